@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Strings.h"
+
+using namespace tarvex;
+
+TEST(Encodings, Utf8RoundTripKeepsEveryPlane) {
+    std::string s = "宋体 Latin 123 ✓ 😀";
+    EXPECT_EQ(WideToUtf8(Utf8ToWide(s)), s);
+    EXPECT_EQ(Utf8ToWide("😀").size(), 2u);
+}
+
+TEST(Encodings, MalformedUtf8BecomesReplacementCharacters) {
+    EXPECT_EQ(Utf8ToWide("a\xFF" "b"), WideString(u"a\uFFFDb"));
+    EXPECT_EQ(Utf8ToWide("\xE4\xB8"), WideString(u"\uFFFD\uFFFD"));  // truncated sequence
+    EXPECT_EQ(Utf8ToWide("\xC0\x80"), WideString(u"\uFFFD\uFFFD"));  // overlong
+}
+
+TEST(Encodings, GbkBothWays) {
+    AnsiString a = WideToAnsi(u"宋体");
+    EXPECT_EQ(a, std::string("\xCB\xCE\xCC\xE5"));
+    EXPECT_EQ(AnsiToWide(a), WideString(u"宋体"));
+    EXPECT_EQ(WideToAnsi(u"€"), std::string("\x80"));
+}
+
+TEST(Encodings, UnmappableCharactersBecomeQuestionMarks) {
+    EXPECT_EQ(WideToAnsi(u"a😀b"), "a?b");        // a surrogate pair is one character
+    EXPECT_EQ(WideToAnsi(u"x\xD800y"), "x?y");    // a lone surrogate too
+    EXPECT_EQ(AnsiToWide("a\xCB"), WideString(u"a\uFFFD"));  // lead byte at the end
+}
+
+TEST(Casing, ThreeRulesStayApart) {
+    EXPECT_EQ(UpperCase(u"abc ä ｆ"), WideString(u"ABC ä ｆ"));
+    EXPECT_EQ(AnsiUpperCase(u"abc ä ｆ"), WideString(u"ABC Ä Ｆ"));
+    EXPECT_EQ(UpperCopy(u"straße"), WideString(u"STRAßE"));  // length never changes
+    EXPECT_EQ(AnsiUpperCase(std::string("ab\xCB\xCE")), std::string("AB\xCB\xCE"));
+}
+
+TEST(Comparison, OrdinalAndCollated) {
+    EXPECT_EQ(CompareText(u"abc", u"ABC"), 0);
+    EXPECT_LT(CompareText(u"ab", u"abc"), 0);
+    EXPECT_GT(CompareStr(u"b", u"B"), 0);
+    // Pinyin order: 阿 (a) < 北 (bei) < 中 (zhong), although code points order them otherwise.
+    EXPECT_LT(AnsiCompareStr(u"阿", u"北"), 0);
+    EXPECT_LT(AnsiCompareStr(u"北", u"中"), 0);
+    EXPECT_EQ(AnsiCompareText(u"Abc", u"aBC"), 0);
+    EXPECT_NE(AnsiCompareStr(u"Abc", u"aBC"), 0);
+}
+
+TEST(Editing, OneBasedAndClamped) {
+    EXPECT_EQ(Trim(u"\t a b \r\n"), WideString(u"a b"));
+    EXPECT_EQ(Pos(u"b", u"abcb"), 2);
+    EXPECT_EQ(Pos(u"", u"abc"), 0);
+    EXPECT_EQ(PosFrom(u"b", u"abcb", 3), 4);
+    EXPECT_EQ(PosFrom(u"b", u"abcb", 99), 0);
+    EXPECT_EQ(Copy(u"abcdef", 2, 3), WideString(u"bcd"));
+    EXPECT_EQ(Copy(u"abcdef", 0, 2), WideString(u"ab"));
+    EXPECT_EQ(Copy(u"abcdef", 5, 100), WideString(u"ef"));
+    EXPECT_EQ(Copy(u"abcdef", 7, 1), WideString());
+    WideString s = u"abcdef";
+    Delete(s, 2, 2);
+    EXPECT_EQ(s, WideString(u"adef"));
+    Delete(s, 0, 2);
+    EXPECT_EQ(s, WideString(u"adef"));
+    Insert(u"XY", s, 2);
+    EXPECT_EQ(s, WideString(u"aXYdef"));
+    Insert(u"!", s, 100);
+    EXPECT_EQ(s, WideString(u"aXYdef!"));
+}
+
+TEST(Editing, StringReplaceFlags) {
+    EXPECT_EQ(StringReplace(u"aXbxc", u"x", u"-", {}), WideString(u"aXb-c"));
+    EXPECT_EQ(StringReplace(u"aXbxc", u"x", u"-", {rfReplaceAll, rfIgnoreCase}),
+              WideString(u"a-b-c"));
+    EXPECT_EQ(StringReplace(u"abc", u"", u"-", {rfReplaceAll}), WideString(u"abc"));
+}
