@@ -252,6 +252,12 @@ void SetScreenMetrics(int Width, int Height, int Dpi) {
     if (Dpi > 0) Screen().Dpi = Dpi;
 }
 
+void GetScreenMetrics(int* Width, int* Height, int* Dpi) {
+    if (Width) *Width = Screen().Width;
+    if (Height) *Height = Screen().Height;
+    if (Dpi) *Dpi = Screen().Dpi;
+}
+
 int GetDeviceCaps(HDC DC, int Index) {
     TDC* d = DCOf(DC);
     if (!d) return 0;

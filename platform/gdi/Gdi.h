@@ -356,6 +356,7 @@ int GetDCObjectType(HDC DC);  // OBJ_DC or OBJ_MEMDC; 0 for an invalid handle
 int GetDeviceCaps(HDC DC, int Index);
 // The screen the display devices report: 96 dpi and its size in pixels by default.
 void SetScreenMetrics(int Width, int Height, int Dpi);
+void GetScreenMetrics(int* Width, int* Height, int* Dpi);
 
 int SaveDC(HDC DC);
 BOOL RestoreDC(HDC DC, int SavedDC);  // negative: relative to the current level
