@@ -504,6 +504,10 @@ BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc
 BOOL MaskBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc,
              HBITMAP Mask, int XMask, int YMask, DWORD Rop);
 
+// Paints 32-bit 0xAARRGGBB pixels (straight alpha, rows top-down) into Dest, scaled, over
+// what is there; HALFTONE smooths, other modes pick the nearest pixel.
+BOOL DrawArgbPixels(HDC DC, const RECT& Dest, int Width, int Height, const uint32_t* Pixels, int StretchMode);
+
 // --- Regions and clipping ---------------------------------------------------------------
 HRGN CreateRectRgn(int Left, int Top, int Right, int Bottom);
 HRGN CreateRectRgnIndirect(const RECT* Rect);

@@ -104,6 +104,7 @@ void Release(TGdiObj* O);  // frees an object whose deletion was pending
 TBitmapObj* NewBitmap(int Width, int Height, int Bpp);
 void SyncSurface(TBitmapObj* B);   // bits -> surface when the bits are newer
 void SyncBits(TBitmapObj* B);      // surface -> bits when the surface is newer
+void Quantize(TBitmapObj* B);      // drawn colours -> the colours the bitmap's bits can hold
 TBitmapObj* DefaultMonoBitmap();   // the 1x1 bitmap of a fresh memory DC
 
 // --- Device contexts --------------------------------------------------------------------

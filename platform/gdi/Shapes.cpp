@@ -749,7 +749,9 @@ BOOL SetPixelV(HDC DC, int X, int Y, COLORREF Color) { return SetPixel(DC, X, Y,
 
 COLORREF GetPixel(HDC DC, int X, int Y) {
     TDC* d = DCOf(DC);
-    if (!d || !Prepare(d) || !IsRaster(d)) return CLR_INVALID;
+    if (!d) return CLR_INVALID;
+    Quantize(d->S.Bitmap);
+    if (!Prepare(d) || !IsRaster(d)) return CLR_INVALID;
     int sx = X + d->Off.X, sy = Y + d->Off.Y;
     if (!PointVisible(d, sx, sy)) return CLR_INVALID;
     cairo_surface_flush(d->Surface);
