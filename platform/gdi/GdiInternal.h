@@ -54,6 +54,9 @@ struct TFontFace;  // shared by every font with the same look (see Text.cpp)
 struct TFontObj : TGdiObj {
     TFontObj() : TGdiObj(OBJ_FONT) {}
     LOGFONTW Log{};
+    // The face last used for this font (faces live as long as the process).
+    TFontFace* Face = nullptr;
+    int FaceDpi = 0, FaceKind = -1;
 };
 
 struct TPaletteObj : TGdiObj {
