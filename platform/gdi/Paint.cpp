@@ -1,0 +1,223 @@
+// Brush sources and per-pixel raster operations on image surfaces.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/GdiInternal.h"
+
+namespace tarvex::gdi {
+
+namespace {
+
+// 8x8 hatch patterns, one byte per row, most significant bit leftmost.
+const uint8_t kHatch[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00},  // HS_HORIZONTAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
+    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
+};
+
+inline uint32_t Rop2Px(int Rop, uint32_t P, uint32_t D) {
+    uint32_t r;
+    switch (Rop) {
+        case R2_BLACK: r = 0; break;
+        case R2_NOTMERGEPEN: r = ~(P | D); break;
+        case R2_MASKNOTPEN: r = ~P & D; break;
+        case R2_NOTCOPYPEN: r = ~P; break;
+        case R2_MASKPENNOT: r = P & ~D; break;
+        case R2_NOT: r = ~D; break;
+        case R2_XORPEN: r = P ^ D; break;
+        case R2_NOTMASKPEN: r = ~(P & D); break;
+        case R2_MASKPEN: r = P & D; break;
+        case R2_NOTXORPEN: r = ~(P ^ D); break;
+        case R2_NOP: return D;
+        case R2_MERGENOTPEN: r = ~P | D; break;
+        case R2_MERGEPENNOT: r = P | ~D; break;
+        case R2_MERGEPEN: r = P | D; break;
+        case R2_WHITE: r = 0xFFFFFF; break;
+        default: r = P; break;
+    }
+    return (r & 0xFFFFFF) | 0xFF000000u;
+}
+
+inline uint32_t* PixelRow(cairo_surface_t* S, int Y) {
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(S) +
+                                       size_t(Y) * size_t(cairo_image_surface_get_stride(S)));
+}
+
+void MarkDirty(cairo_surface_t* S, const std::vector<TRect>& Rects) {
+    for (const TRect& r : Rects)
+        cairo_surface_mark_dirty_rectangle(S, r.Left, r.Top, r.Width(), r.Height());
+}
+
+}  // namespace
+
+uint32_t TPaintSource::At(int X, int Y) const {
+    if (!Tile) return Solid;
+    int tx = (X - OrgX) % TileW, ty = (Y - OrgY) % TileH;
+    if (tx < 0) tx += TileW;
+    if (ty < 0) ty += TileH;
+    return Tile[size_t(ty) * size_t(TileStride) + size_t(tx)];
+}
+
+bool TPaintSource::Transparent(int X, int Y) const {
+    if (!TileMask) return false;
+    int tx = (X - OrgX) % TileW, ty = (Y - OrgY) % TileH;
+    if (tx < 0) tx += TileW;
+    if (ty < 0) ty += TileH;
+    return TileMask[size_t(ty) * size_t(TileW) + size_t(tx)] == 0;
+}
+
+bool BrushSource(TDC* D, TBrushObj* B, TPaintSource& Out, bool HonourBkMode) {
+    if (!B || B->Style == BS_NULL) return false;
+    Out.OrgX = D->DcOrg.X + D->S.BrushOrg.X;
+    Out.OrgY = D->DcOrg.Y + D->S.BrushOrg.Y;
+    bool dcBrush = B == Obj<TBrushObj>(GetStockObject(DC_BRUSH), OBJ_BRUSH);
+    COLORREF color = MapForTarget(D, dcBrush ? D->S.DCBrushColor : B->Color);
+    if (B->Style == BS_SOLID) {
+        Out.Solid = ToPixel(color);
+        return true;
+    }
+    if (B->Style == BS_HATCHED) {
+        bool opaque = !HonourBkMode || D->S.BkMode == OPAQUE;
+        uint32_t on = ToPixel(color), off = ToPixel(MapForTarget(D, D->S.BkColor));
+        Out.Storage.resize(64);
+        if (!opaque) Out.MaskStorage.resize(64);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                bool set = (kHatch[B->Hatch][y] >> (7 - x)) & 1;
+                Out.Storage[size_t(y * 8 + x)] = set ? on : off;
+                if (!opaque) Out.MaskStorage[size_t(y * 8 + x)] = set;
+            }
+        Out.Tile = Out.Storage.data();
+        Out.TileW = Out.TileH = Out.TileStride = 8;
+        if (!opaque) Out.TileMask = Out.MaskStorage.data();
+        return true;
+    }
+    if (B->Pattern) {
+        cairo_surface_flush(B->Pattern);
+        int w = cairo_image_surface_get_width(B->Pattern), h = cairo_image_surface_get_height(B->Pattern);
+        Out.Storage.resize(size_t(w) * size_t(h));
+        uint32_t fg = ToPixel(MapForTarget(D, D->S.TextColor)), bg = ToPixel(MapForTarget(D, D->S.BkColor));
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = PixelRow(B->Pattern, y);
+            for (int x = 0; x < w; ++x) {
+                uint32_t p = row[x] | 0xFF000000u;
+                if (B->MonoPattern) p = (p & 0xFFFFFF) ? bg : fg;
+                Out.Storage[size_t(y * w + x)] = p;
+            }
+        }
+        Out.Tile = Out.Storage.data();
+        Out.TileW = w;
+        Out.TileH = h;
+        Out.TileStride = w;
+        return true;
+    }
+    return false;
+}
+
+void Rop2Rects(TDC* D, const std::vector<TRect>& Rects, const TPaintSource& Src, int Rop) {
+    if (Rects.empty() || Rop == R2_NOP) return;
+    cairo_surface_t* s = D->Surface;
+    cairo_surface_flush(s);
+    for (const TRect& r : Rects) {
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            uint32_t* row = PixelRow(s, y);
+            if (!Src.Tile && Rop == R2_COPYPEN) {
+                std::fill(row + r.Left, row + r.Right, Src.Solid);
+                continue;
+            }
+            for (int x = r.Left; x < r.Right; ++x) {
+                if (Src.TileMask && Src.Transparent(x, y)) continue;
+                row[x] = Rop2Px(Rop, Src.At(x, y), row[x]);
+            }
+        }
+    }
+    MarkDirty(s, Rects);
+    Drawn(D);
+}
+
+void Rop2Mask(TDC* D, cairo_surface_t* Mask, TRect Bounds, const TPaintSource& Src, int Rop) {
+    if (Rop == R2_NOP) return;
+    std::vector<TRect> rects = ClipRects(D, Bounds);
+    if (rects.empty()) return;
+    cairo_surface_flush(Mask);
+    cairo_surface_t* s = D->Surface;
+    cairo_surface_flush(s);
+    const unsigned char* m = cairo_image_surface_get_data(Mask);
+    int ms = cairo_image_surface_get_stride(Mask);
+    for (const TRect& r : rects) {
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            uint32_t* row = PixelRow(s, y);
+            const unsigned char* mrow = m + size_t(y - Bounds.Top) * size_t(ms);
+            for (int x = r.Left; x < r.Right; ++x) {
+                if (mrow[x - Bounds.Left] < 128) continue;
+                if (Src.TileMask && Src.Transparent(x, y)) continue;
+                row[x] = Rop2Px(Rop, Src.At(x, y), row[x]);
+            }
+        }
+    }
+    MarkDirty(s, rects);
+    Drawn(D);
+}
+
+cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode) {
+    if (!B || B->Style == BS_NULL) return nullptr;
+    if (B->Style == BS_SOLID) {
+        bool dcBrush = B == Obj<TBrushObj>(GetStockObject(DC_BRUSH), OBJ_BRUSH);
+        COLORREF c = MapForTarget(D, dcBrush ? D->S.DCBrushColor : B->Color);
+        return cairo_pattern_create_rgb(GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+    }
+    TPaintSource src;
+    if (!BrushSource(D, B, src, HonourBkMode)) return nullptr;
+    // The tile as an ARGB32 surface, transparent in the gaps of a transparent hatch.
+    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.TileW, src.TileH);
+    cairo_surface_flush(tile);
+    for (int y = 0; y < src.TileH; ++y) {
+        uint32_t* row = PixelRow(tile, y);
+        for (int x = 0; x < src.TileW; ++x) {
+            size_t i = size_t(y * src.TileW + x);
+            bool gap = src.TileMask && !src.TileMask[i];
+            row[x] = gap ? 0 : (src.Storage[i] | 0xFF000000u);
+        }
+    }
+    cairo_surface_mark_dirty(tile);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(tile);
+    cairo_surface_destroy(tile);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+    // User space is logical; the tile's (0,0) sits on the brush origin of the device.
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, D->Off.X - D->DcOrg.X - D->S.BrushOrg.X,
+                                D->Off.Y - D->DcOrg.Y - D->S.BrushOrg.Y);
+    cairo_pattern_set_matrix(p, &m);
+    return p;
+}
+
+void FillSurfaceRects(TDC* D, const std::vector<TRect>& Rects, TBrushObj* B, int Rop,
+                      bool HonourBkMode) {
+    if (Rects.empty()) return;
+    if (IsRaster(D)) {
+        TPaintSource src;
+        if (!BrushSource(D, B, src, HonourBkMode)) return;
+        Rop2Rects(D, Rects, src, Rop);
+        return;
+    }
+    cairo_pattern_t* p = BrushPattern(D, B, HonourBkMode);
+    if (!p) return;
+    cairo_save(D->Cr);
+    cairo_identity_matrix(D->Cr);
+    cairo_pattern_t* q = p;
+    cairo_matrix_t m;
+    cairo_pattern_get_matrix(q, &m);
+    cairo_matrix_translate(&m, -D->Off.X, -D->Off.Y);
+    cairo_pattern_set_matrix(q, &m);
+    for (const TRect& r : Rects) cairo_rectangle(D->Cr, r.Left, r.Top, r.Width(), r.Height());
+    cairo_set_source(D->Cr, q);
+    cairo_fill(D->Cr);
+    cairo_restore(D->Cr);
+    cairo_pattern_destroy(p);
+}
+
+}  // namespace tarvex::gdi

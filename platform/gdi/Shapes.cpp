@@ -1,0 +1,803 @@
+// Lines, shapes, fills and single pixels, with the original's pixel conventions:
+// rectangles exclude their right and bottom edge, a cosmetic LineTo excludes its end pixel,
+// broken cosmetic pens fill their gaps with the background colour when it is opaque,
+// brush patterns align to the device origin and binary raster operations work per pixel.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/gdi/GdiInternal.h"
+
+namespace tarvex {
+
+using namespace gdi;
+
+namespace {
+
+using TPathFn = std::function<void(cairo_t*)>;
+
+struct TStroke {
+    double Width = 1;
+    cairo_line_cap_t Cap = CAIRO_LINE_CAP_BUTT;
+    cairo_line_join_t Join = CAIRO_LINE_JOIN_MITER;
+    std::vector<double> Dashes;
+};
+
+// Dash patterns in pixels: cosmetic pens as the original draws them; geometric ones in
+// units of the pen width.
+const std::vector<int>& CosmeticPattern(int Style) {
+    static const std::vector<int> none, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
+        dashDotDot{9, 3, 3, 3, 3, 3}, alternate{1, 1};
+    switch (Style) {
+        case PS_DASH: return dash;
+        case PS_DOT: return dot;
+        case PS_DASHDOT: return dashDot;
+        case PS_DASHDOTDOT: return dashDotDot;
+        case PS_ALTERNATE: return alternate;
+        default: return none;
+    }
+}
+
+std::vector<int> PenPattern(const TPenObj* P) {
+    int s = P->DashStyle();
+    if (s == PS_USERSTYLE) {
+        std::vector<int> v;
+        for (DWORD e : P->UserStyle) v.push_back(int(std::min<DWORD>(e, 1u << 20)) * (P->Geometric ? 1 : 1));
+        bool any = false;
+        for (int e : v) any = any || e > 0;
+        return any ? v : std::vector<int>{};
+    }
+    if (!P->Geometric) return CosmeticPattern(s);
+    int w = P->Width;
+    switch (s) {
+        case PS_DASH: return {3 * w, w};
+        case PS_DOT: return {w, w};
+        case PS_DASHDOT: return {3 * w, w, w, w};
+        case PS_DASHDOTDOT: return {3 * w, w, w, w, w, w};
+        default: return {};
+    }
+}
+
+bool PatternOn(const std::vector<int>& Pat, int Pos) {
+    if (Pat.empty()) return true;
+    int period = 0;
+    for (int e : Pat) period += e;
+    if (period <= 0) return true;
+    int p = Pos % period;
+    if (p < 0) p += period;
+    for (size_t i = 0; i < Pat.size(); ++i) {
+        if (p < Pat[i]) return i % 2 == 0;
+        p -= Pat[i];
+    }
+    return true;
+}
+
+COLORREF PenColor(TDC* D, TPenObj* P) {
+    if (P == Obj<TPenObj>(GetStockObject(DC_PEN), OBJ_PEN)) return MapForTarget(D, D->S.DCPenColor);
+    return MapForTarget(D, P->Color);
+}
+
+inline TRect ToSurface(TDC* D, TRect R) {
+    return {R.Left + D->Off.X, R.Top + D->Off.Y, R.Right + D->Off.X, R.Bottom + D->Off.Y};
+}
+
+// Clipped surface rectangles of a list of logical ones.
+std::vector<TRect> SurfaceRects(TDC* D, std::initializer_list<TRect> Logical) {
+    std::vector<TRect> out;
+    for (const TRect& r : Logical) {
+        auto c = ClipRects(D, ToSurface(D, r));
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
+}
+
+void ApplyStroke(cairo_t* Cr, const TStroke& S) {
+    cairo_set_line_width(Cr, S.Width);
+    cairo_set_line_cap(Cr, S.Cap);
+    cairo_set_line_join(Cr, S.Join);
+    if (!S.Dashes.empty()) cairo_set_dash(Cr, S.Dashes.data(), int(S.Dashes.size()), 0);
+    else cairo_set_dash(Cr, nullptr, 0, 0);
+}
+
+// Fills or strokes a path given in logical coordinates, with a brush or a plain colour and
+// any binary raster operation.
+void RenderPath(TDC* D, const TPathFn& Path, const TStroke* St, int FillRule, TBrushObj* Brush,
+                COLORREF Color, int Rop, bool HonourBk) {
+    cairo_t* cr = D->Cr;
+    bool raster = IsRaster(D);
+    cairo_fill_rule_t rule = FillRule == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
+    if (!raster || Rop == R2_COPYPEN) {
+        cairo_pattern_t* src = Brush ? BrushPattern(D, Brush, HonourBk)
+                                     : cairo_pattern_create_rgb(GetRValue(Color) / 255.0, GetGValue(Color) / 255.0,
+                                                                GetBValue(Color) / 255.0);
+        if (!src) return;
+        cairo_save(cr);
+        if (raster) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_new_path(cr);
+        Path(cr);
+        cairo_set_source(cr, src);
+        if (St) {
+            ApplyStroke(cr, *St);
+            cairo_stroke(cr);
+        } else {
+            cairo_set_fill_rule(cr, rule);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        cairo_pattern_destroy(src);
+        Drawn(D);
+        return;
+    }
+    TPaintSource src;
+    if (Brush) {
+        if (!BrushSource(D, Brush, src, HonourBk)) return;
+    } else {
+        src.Solid = ToPixel(Color);
+    }
+    // Rasterise into a mask first, then combine pixel by pixel.
+    double x1, y1, x2, y2;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    Path(cr);
+    if (St) {
+        ApplyStroke(cr, *St);
+        cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+    } else {
+        cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    }
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    if (x2 <= x1 || y2 <= y1) return;
+    TRect b{int(std::floor(x1)) + D->Off.X - 1, int(std::floor(y1)) + D->Off.Y - 1,
+            int(std::ceil(x2)) + D->Off.X + 1, int(std::ceil(y2)) + D->Off.Y + 1};
+    TRect clipBox = TRegion::FromRects(D->Eff).Bounds();
+    b = {std::max(b.Left, clipBox.Left), std::max(b.Top, clipBox.Top), std::min(b.Right, clipBox.Right),
+         std::min(b.Bottom, clipBox.Bottom)};
+    if (b.IsEmpty()) return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, b.Width(), b.Height());
+    cairo_t* mc = cairo_create(mask);
+    cairo_set_antialias(mc, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(mc, D->Off.X - b.Left, D->Off.Y - b.Top);
+    Path(mc);
+    cairo_set_source_rgba(mc, 0, 0, 0, 1);
+    if (St) {
+        ApplyStroke(mc, *St);
+        cairo_stroke(mc);
+    } else {
+        cairo_set_fill_rule(mc, rule);
+        cairo_fill(mc);
+    }
+    cairo_destroy(mc);
+    Rop2Mask(D, mask, b, src, Rop);
+    cairo_surface_destroy(mask);
+}
+
+// Pixels of a cosmetic line from A to B (logical), without B.
+template <class F> void Bresenham(int X0, int Y0, int X1, int Y1, F Plot) {
+    int dx = std::abs(X1 - X0), sx = X0 < X1 ? 1 : -1;
+    int dy = -std::abs(Y1 - Y0), sy = Y0 < Y1 ? 1 : -1;
+    int err = dx + dy;
+    while (!(X0 == X1 && Y0 == Y1)) {
+        Plot(X0, Y0);
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; X0 += sx; }
+        if (e2 <= dx) { err += dx; Y0 += sy; }
+    }
+}
+
+// A one-pixel line on an image surface, pixel by pixel.
+void CosmeticLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
+    COLORREF color = PenColor(D, P);
+    std::vector<int> pat = PenPattern(P);
+    int rop = D->S.Rop2;
+    bool opaque = D->S.BkMode == OPAQUE;
+    if (!IsRaster(D)) {
+        // Vector targets: a butt-capped stroke through pixel centres.
+        TStroke st;
+        for (int e : pat) st.Dashes.push_back(e);
+        auto path = [&](cairo_t* c) {
+            cairo_move_to(c, A.X + 0.5, A.Y + 0.5);
+            cairo_line_to(c, B.X + 0.5, B.Y + 0.5);
+        };
+        if (!pat.empty() && opaque) {
+            TStroke solid;
+            RenderPath(D, path, &solid, ALTERNATE, nullptr, MapForTarget(D, D->S.BkColor), R2_COPYPEN, false);
+        }
+        RenderPath(D, path, &st, ALTERNATE, nullptr, color, R2_COPYPEN, false);
+        return;
+    }
+    if (pat.empty() && (A.X == B.X || A.Y == B.Y)) {
+        // A solid horizontal or vertical line is a rectangle one pixel thick.
+        TRect r;
+        if (A.Y == B.Y) r = A.X < B.X ? TRect{A.X, A.Y, B.X, A.Y + 1} : TRect{B.X + 1, A.Y, A.X + 1, A.Y + 1};
+        else r = A.Y < B.Y ? TRect{A.X, A.Y, A.X + 1, B.Y} : TRect{A.X, B.Y + 1, A.X + 1, A.Y + 1};
+        TPaintSource src;
+        src.Solid = ToPixel(color);
+        Rop2Rects(D, ClipRects(D, ToSurface(D, r)), src, rop);
+        return;
+    }
+    TPaintSource on, off;
+    on.Solid = ToPixel(color);
+    off.Solid = ToPixel(MapForTarget(D, D->S.BkColor));
+    std::vector<TRect> onPix, offPix;
+    int pos = D->StylePos;
+    Bresenham(A.X, A.Y, B.X, B.Y, [&](int x, int y) {
+        bool isOn = PatternOn(pat, pos++);
+        int sx = x + D->Off.X, sy = y + D->Off.Y;
+        if (!PointVisible(D, sx, sy)) return;
+        if (isOn) onPix.push_back({sx, sy, sx + 1, sy + 1});
+        else if (opaque) offPix.push_back({sx, sy, sx + 1, sy + 1});
+    });
+    D->StylePos = pos;
+    Rop2Rects(D, offPix, off, rop);
+    Rop2Rects(D, onPix, on, rop);
+}
+
+// The pixel span a geometric pen of width W covers across a line at coordinate C.
+inline std::pair<int, int> CrossSpan(int C, int W) { return {C - W / 2, C - W / 2 + W}; }
+
+// A geometric line. Horizontal and vertical ones with square or flat caps are computed
+// exactly (the frames of cells depend on it); the rest goes through cairo.
+void GeometricLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
+    COLORREF color = PenColor(D, P);
+    int w = P->Width;
+    DWORD cap = P->Cap();
+    std::vector<int> pat = PenPattern(P);
+    bool axis = (A.X == B.X) != (A.Y == B.Y);
+    if (A.X == B.X && A.Y == B.Y) return;
+    if (axis && IsRaster(D) && (cap != PS_ENDCAP_ROUND || w <= 2)) {
+        bool horz = A.Y == B.Y;
+        int c0 = horz ? A.X : A.Y, c1 = horz ? B.X : B.Y, c = horz ? A.Y : A.X;
+        int lo = std::min(c0, c1), hi = std::max(c0, c1);
+        int s0, s1;
+        if (cap == PS_ENDCAP_FLAT) { s0 = lo; s1 = hi; }
+        else { s0 = lo - w / 2; s1 = hi - w / 2 + w; }
+        auto [x0, x1] = CrossSpan(c, w);
+        TPaintSource src;
+        src.Solid = ToPixel(color);
+        std::vector<TRect> rects;
+        auto add = [&](int a, int b) {
+            if (b <= a) return;
+            TRect r = horz ? TRect{a, x0, b, x1} : TRect{x0, a, x1, b};
+            auto cr = ClipRects(D, ToSurface(D, r));
+            rects.insert(rects.end(), cr.begin(), cr.end());
+        };
+        if (pat.empty()) {
+            add(s0, s1);
+        } else {
+            // Dashes run from the start point; gaps stay untouched.
+            bool forward = c1 >= c0;
+            int len = s1 - s0;
+            int i = 0;
+            while (i < len) {
+                bool on = PatternOn(pat, i);
+                int j = i + 1;
+                while (j < len && PatternOn(pat, j) == on) ++j;
+                if (on) {
+                    if (forward) add(s0 + i, s0 + j);
+                    else add(s1 - j, s1 - i);
+                }
+                i = j;
+            }
+        }
+        Rop2Rects(D, rects, src, D->S.Rop2);
+        return;
+    }
+    TStroke st;
+    st.Width = w;
+    st.Cap = cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE : cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND;
+    for (int e : pat) st.Dashes.push_back(e);
+    RenderPath(D, [&](cairo_t* c) {
+        cairo_move_to(c, A.X + 0.5, A.Y + 0.5);
+        cairo_line_to(c, B.X + 0.5, B.Y + 0.5);
+    }, &st, ALTERNATE, nullptr, color, D->S.Rop2, false);
+}
+
+void PenLine(TDC* D, TPoint A, TPoint B) {
+    TPenObj* p = D->S.Pen;
+    if (!p || p->DashStyle() == PS_NULL) return;
+    if (p->Geometric) GeometricLine(D, A, B, p);
+    else CosmeticLine(D, A, B, p);
+}
+
+TStroke PenStroke(const TPenObj* P) {
+    TStroke st;
+    st.Width = P->Geometric ? P->Width : 1;
+    DWORD cap = P->Cap(), join = P->Join();
+    st.Cap = cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE : cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND;
+    st.Join = join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER : join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_ROUND;
+    if (!P->Geometric) { st.Cap = CAIRO_LINE_CAP_BUTT; st.Join = CAIRO_LINE_JOIN_MITER; }
+    for (int e : PenPattern(P)) st.Dashes.push_back(e);
+    return st;
+}
+
+bool HasPen(TDC* D) { return D->S.Pen && D->S.Pen->DashStyle() != PS_NULL; }
+
+// A closed outline of a curve through pixel centres with the current pen.
+void StrokeOutline(TDC* D, const TPathFn& Path) {
+    if (!HasPen(D)) return;
+    TStroke st = PenStroke(D->S.Pen);
+    TPenObj* p = D->S.Pen;
+    if (!p->Geometric && !st.Dashes.empty() && D->S.BkMode == OPAQUE) {
+        TStroke solid = st;
+        solid.Dashes.clear();
+        RenderPath(D, Path, &solid, ALTERNATE, nullptr, MapForTarget(D, D->S.BkColor), D->S.Rop2, false);
+    }
+    RenderPath(D, Path, &st, ALTERNATE, nullptr, PenColor(D, p), D->S.Rop2, false);
+}
+
+void Normalize(int& L, int& T, int& R, int& B) {
+    if (L > R) std::swap(L, R);
+    if (T > B) std::swap(T, B);
+}
+
+void EllipsePath(cairo_t* C, double CX, double CY, double RX, double RY) {
+    if (RX <= 0 || RY <= 0) return;
+    cairo_save(C);
+    cairo_translate(C, CX, CY);
+    cairo_scale(C, RX, RY);
+    cairo_new_sub_path(C);
+    cairo_arc(C, 0, 0, 1, 0, 2 * M_PI);
+    cairo_close_path(C);
+    cairo_restore(C);
+}
+
+void RoundRectPath(cairo_t* C, double L, double T, double R, double B, double RX, double RY) {
+    RX = std::min(RX, (R - L) / 2);
+    RY = std::min(RY, (B - T) / 2);
+    if (RX <= 0 || RY <= 0) {
+        cairo_rectangle(C, L, T, R - L, B - T);
+        return;
+    }
+    cairo_new_sub_path(C);
+    auto corner = [&](double cx, double cy, double a0) {
+        cairo_save(C);
+        cairo_translate(C, cx, cy);
+        cairo_scale(C, RX, RY);
+        cairo_arc(C, 0, 0, 1, a0, a0 + M_PI / 2);
+        cairo_restore(C);
+    };
+    corner(R - RX, T + RY, -M_PI / 2);
+    corner(R - RX, B - RY, 0);
+    corner(L + RX, B - RY, M_PI / 2);
+    corner(L + RX, T + RY, M_PI);
+    cairo_close_path(C);
+}
+
+uint32_t* SurfaceRow(cairo_surface_t* S, int Y) {
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(S) +
+                                       size_t(Y) * size_t(cairo_image_surface_get_stride(S)));
+}
+
+}  // namespace
+
+// --- Lines ------------------------------------------------------------------------------
+
+BOOL LineTo(HDC DC, int X, int Y) {
+    TDC* d = DCOf(DC);
+    if (!d) return 0;
+    TPoint a = d->S.CurPos;
+    d->S.CurPos = {X, Y};
+    if (Prepare(d)) PenLine(d, a, {X, Y});
+    return 1;
+}
+
+BOOL Polyline(HDC DC, const POINT* Pts, int Count) {
+    TDC* d = DCOf(DC);
+    if (!d || !Pts || Count < 2) return 0;
+    if (!Prepare(d) || !HasPen(d)) return 1;
+    TPenObj* p = d->S.Pen;
+    bool allAxis = true;
+    for (int i = 1; i < Count; ++i) allAxis = allAxis && (Pts[i].X == Pts[i - 1].X || Pts[i].Y == Pts[i - 1].Y);
+    if (!p->Geometric || (allAxis && p->Width <= 2) || Count == 2) {
+        int keep = d->StylePos;
+        d->StylePos = 0;
+        for (int i = 1; i < Count; ++i) PenLine(d, Pts[i - 1], Pts[i]);
+        d->StylePos = keep;
+        return 1;
+    }
+    TStroke st = PenStroke(p);
+    RenderPath(d, [&](cairo_t* c) {
+        cairo_move_to(c, Pts[0].X + 0.5, Pts[0].Y + 0.5);
+        for (int i = 1; i < Count; ++i) cairo_line_to(c, Pts[i].X + 0.5, Pts[i].Y + 0.5);
+    }, &st, ALTERNATE, nullptr, PenColor(d, p), d->S.Rop2, false);
+    return 1;
+}
+
+BOOL PolylineTo(HDC DC, const POINT* Pts, DWORD Count) {
+    TDC* d = DCOf(DC);
+    if (!d || !Pts) return 0;
+    std::vector<POINT> v;
+    v.push_back(d->S.CurPos);
+    v.insert(v.end(), Pts, Pts + Count);
+    if (Count > 0) d->S.CurPos = Pts[Count - 1];
+    return Polyline(DC, v.data(), int(v.size()));
+}
+
+BOOL PolyPolyline(HDC DC, const POINT* Pts, const DWORD* Counts, DWORD Polys) {
+    if (!Pts || !Counts) return 0;
+    size_t at = 0;
+    for (DWORD i = 0; i < Polys; ++i) {
+        if (Counts[i] < 2) return 0;
+        Polyline(DC, Pts + at, int(Counts[i]));
+        at += Counts[i];
+    }
+    return 1;
+}
+
+// --- Filled shapes ----------------------------------------------------------------------
+
+BOOL Rectangle(HDC DC, int L, int T, int R, int B) {
+    TDC* d = DCOf(DC);
+    if (!d) return 0;
+    Normalize(L, T, R, B);
+    if (R == L || B == T || !Prepare(d)) return 1;
+    TPenObj* p = d->S.Pen;
+    int rop = d->S.Rop2;
+    if (!HasPen(d)) {
+        // Without a pen the fill stops one pixel short on the right and at the bottom.
+        FillSurfaceRects(d, SurfaceRects(d, {TRect{L, T, R - 1, B - 1}}), d->S.Brush, rop, true);
+        return 1;
+    }
+    int w = p->Geometric ? p->Width : 1;
+    bool styled = !PenPattern(p).empty();
+    bool inside = p->DashStyle() == PS_INSIDEFRAME;
+    bool roundJoin = p->Geometric && p->Join() == PS_JOIN_ROUND && w > 2 && !inside;
+    // The frame's outer box and the hole it leaves.
+    TRect outer = inside ? TRect{L, T, R, B}
+                         : TRect{L - w / 2, T - w / 2, R - 1 - w / 2 + w, B - 1 - w / 2 + w};
+    TRect hole = inside ? TRect{L + w, T + w, R - w, B - w}
+                        : TRect{L - w / 2 + w, T - w / 2 + w, R - 1 - w / 2, B - 1 - w / 2};
+    if (!hole.IsEmpty()) FillSurfaceRects(d, SurfaceRects(d, {hole}), d->S.Brush, rop, true);
+    if (!p->Geometric && styled) {
+        // Walk the border like connected LineTo calls.
+        int keep = d->StylePos;
+        d->StylePos = 0;
+        if (R - L <= 1 || B - T <= 1) {
+            PenLine(d, {L, T}, {R - 1 == L ? L : R - 1, B - 1 == T ? T : B - 1});
+        } else {
+            PenLine(d, {L, T}, {R - 1, T});
+            PenLine(d, {R - 1, T}, {R - 1, B - 1});
+            PenLine(d, {R - 1, B - 1}, {L, B - 1});
+            PenLine(d, {L, B - 1}, {L, T});
+        }
+        d->StylePos = keep;
+        return 1;
+    }
+    if (styled || roundJoin || !IsRaster(d)) {
+        TStroke st = PenStroke(p);
+        double inset = inside ? w / 2.0 : 0.5 - (w % 2 ? 0 : 0.5);
+        RenderPath(d, [&](cairo_t* c) {
+            if (inside) cairo_rectangle(c, L + inset, T + inset, R - L - 2 * inset, B - T - 2 * inset);
+            else cairo_rectangle(c, L + inset, T + inset, R - L - 1, B - T - 1);
+        }, &st, ALTERNATE, nullptr, PenColor(d, p), rop, false);
+        return 1;
+    }
+    TPaintSource src;
+    src.Solid = ToPixel(PenColor(d, p));
+    std::vector<TRect> frame;
+    if (hole.IsEmpty()) {
+        frame = SurfaceRects(d, {outer});
+    } else {
+        frame = SurfaceRects(d, {TRect{outer.Left, outer.Top, outer.Right, hole.Top},
+                                 TRect{outer.Left, hole.Bottom, outer.Right, outer.Bottom},
+                                 TRect{outer.Left, hole.Top, hole.Left, hole.Bottom},
+                                 TRect{hole.Right, hole.Top, outer.Right, hole.Bottom}});
+    }
+    Rop2Rects(d, frame, src, rop);
+    return 1;
+}
+
+BOOL Ellipse(HDC DC, int L, int T, int R, int B) {
+    TDC* d = DCOf(DC);
+    if (!d) return 0;
+    Normalize(L, T, R, B);
+    if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
+    RenderPath(d, [&](cairo_t* c) {
+        EllipsePath(c, (L + R - 1) / 2.0, (T + B - 1) / 2.0, (R - 1 - L) / 2.0, (B - 1 - T) / 2.0);
+    }, nullptr, ALTERNATE, d->S.Brush, 0, d->S.Rop2, true);
+    StrokeOutline(d, [&](cairo_t* c) {
+        EllipsePath(c, (L + R) / 2.0, (T + B) / 2.0, (R - L - 1) / 2.0, (B - T - 1) / 2.0);
+    });
+    return 1;
+}
+
+BOOL RoundRect(HDC DC, int L, int T, int R, int B, int W, int H) {
+    TDC* d = DCOf(DC);
+    if (!d) return 0;
+    Normalize(L, T, R, B);
+    if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
+    double rx = std::abs(W) / 2.0, ry = std::abs(H) / 2.0;
+    RenderPath(d, [&](cairo_t* c) { RoundRectPath(c, L, T, R - 1, B - 1, rx, ry); }, nullptr, ALTERNATE,
+               d->S.Brush, 0, d->S.Rop2, true);
+    StrokeOutline(d, [&](cairo_t* c) { RoundRectPath(c, L + 0.5, T + 0.5, R - 0.5, B - 0.5, rx, ry); });
+    return 1;
+}
+
+BOOL PolyPolygon(HDC DC, const POINT* Pts, const int* Counts, int Polys) {
+    TDC* d = DCOf(DC);
+    if (!d || !Pts || !Counts || Polys <= 0) return 0;
+    for (int i = 0; i < Polys; ++i)
+        if (Counts[i] < 2) return 0;
+    if (!Prepare(d)) return 1;
+    RenderPath(d, [&](cairo_t* c) {
+        size_t at = 0;
+        for (int i = 0; i < Polys; ++i) {
+            cairo_move_to(c, Pts[at].X, Pts[at].Y);
+            for (int k = 1; k < Counts[i]; ++k) cairo_line_to(c, Pts[at + size_t(k)].X, Pts[at + size_t(k)].Y);
+            cairo_close_path(c);
+            at += size_t(Counts[i]);
+        }
+    }, nullptr, d->S.PolyFillMode, d->S.Brush, 0, d->S.Rop2, true);
+    if (!HasPen(d)) return 1;
+    TPenObj* p = d->S.Pen;
+    size_t at = 0;
+    for (int i = 0; i < Polys; ++i) {
+        const POINT* q = Pts + at;
+        int n = Counts[i];
+        if (!p->Geometric) {
+            int keep = d->StylePos;
+            d->StylePos = 0;
+            for (int k = 0; k < n; ++k) PenLine(d, q[k], q[(k + 1) % n]);
+            d->StylePos = keep;
+        } else {
+            TStroke st = PenStroke(p);
+            RenderPath(d, [&](cairo_t* c) {
+                cairo_move_to(c, q[0].X + 0.5, q[0].Y + 0.5);
+                for (int k = 1; k < n; ++k) cairo_line_to(c, q[k].X + 0.5, q[k].Y + 0.5);
+                cairo_close_path(c);
+            }, &st, ALTERNATE, nullptr, PenColor(d, p), d->S.Rop2, false);
+        }
+        at += size_t(n);
+    }
+    return 1;
+}
+
+BOOL Polygon(HDC DC, const POINT* Pts, int Count) { return PolyPolygon(DC, Pts, &Count, 1); }
+
+// --- Rectangle fills --------------------------------------------------------------------
+
+int FillRect(HDC DC, const RECT* Rect, HBRUSH Brush) {
+    TDC* d = DCOf(DC);
+    auto* b = Obj<TBrushObj>(Brush, OBJ_BRUSH);
+    if (!d || !Rect || !b) return 0;
+    if (Rect->IsEmpty() || !Prepare(d)) return 1;
+    FillSurfaceRects(d, SurfaceRects(d, {*Rect}), b, R2_COPYPEN, true);
+    return 1;
+}
+
+int FrameRect(HDC DC, const RECT* Rect, HBRUSH Brush) {
+    TDC* d = DCOf(DC);
+    auto* b = Obj<TBrushObj>(Brush, OBJ_BRUSH);
+    if (!d || !Rect || !b) return 0;
+    TRect r = *Rect;
+    if (r.IsEmpty() || !Prepare(d)) return 1;
+    std::vector<TRect> f;
+    if (r.Width() <= 2 || r.Height() <= 2) f = SurfaceRects(d, {r});
+    else
+        f = SurfaceRects(d, {TRect{r.Left, r.Top, r.Right, r.Top + 1}, TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom},
+                             TRect{r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1},
+                             TRect{r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}});
+    FillSurfaceRects(d, f, b, R2_COPYPEN, true);
+    return 1;
+}
+
+BOOL InvertRect(HDC DC, const RECT* Rect) {
+    TDC* d = DCOf(DC);
+    if (!d || !Rect) return 0;
+    if (Rect->IsEmpty() || !Prepare(d)) return 1;
+    if (!IsRaster(d)) return 1;  // inversion needs the pixels
+    TPaintSource src;
+    Rop2Rects(d, SurfaceRects(d, {*Rect}), src, R2_NOT);
+    return 1;
+}
+
+BOOL DrawFocusRect(HDC DC, const RECT* Rect) {
+    TDC* d = DCOf(DC);
+    if (!d || !Rect) return 0;
+    TRect r = *Rect;
+    if (r.IsEmpty() || !Prepare(d) || !IsRaster(d)) return 1;
+    // Every other pixel of a one-pixel frame is XORed with the bk colour, the others with
+    // the text colour (a monochrome 50% pattern brush, aligned to the brush origin).
+    TPaintSource src;
+    std::vector<uint32_t> tile{ToPixel(MapForTarget(d, d->S.BkColor)), ToPixel(MapForTarget(d, d->S.TextColor)),
+                               ToPixel(MapForTarget(d, d->S.TextColor)), ToPixel(MapForTarget(d, d->S.BkColor))};
+    src.Tile = tile.data();
+    src.TileW = src.TileH = src.TileStride = 2;
+    src.OrgX = d->DcOrg.X + d->S.BrushOrg.X;
+    src.OrgY = d->DcOrg.Y + d->S.BrushOrg.Y;
+    std::vector<TRect> f;
+    if (r.Height() == 1) f = SurfaceRects(d, {r});
+    else if (r.Width() == 1) f = SurfaceRects(d, {r});
+    else
+        f = SurfaceRects(d, {TRect{r.Left, r.Top, r.Right, r.Top + 1}, TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom},
+                             TRect{r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1},
+                             TRect{r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}});
+    Rop2Rects(d, f, src, R2_XORPEN);
+    return 1;
+}
+
+BOOL PatBlt(HDC DC, int X, int Y, int W, int H, DWORD Rop) {
+    TDC* d = DCOf(DC);
+    if (!d) return 0;
+    TRect r{std::min(X, X + W), std::min(Y, Y + H), std::max(X, X + W), std::max(Y, Y + H)};
+    if (r.IsEmpty() || !Prepare(d)) return 1;
+    uint8_t code = uint8_t(Rop >> 16);
+    // Pattern and destination only: map onto the matching binary operation.
+    int rop2;
+    switch (code) {
+        case 0x00: rop2 = R2_BLACK; break;
+        case 0xFF: rop2 = R2_WHITE; break;
+        case 0xF0: rop2 = R2_COPYPEN; break;
+        case 0x0F: rop2 = R2_NOTCOPYPEN; break;
+        case 0x5A: rop2 = R2_XORPEN; break;
+        case 0xA5: rop2 = R2_NOTXORPEN; break;
+        case 0x55: rop2 = R2_NOT; break;
+        case 0xAA: rop2 = R2_NOP; break;
+        case 0xA0: rop2 = R2_MASKPEN; break;
+        case 0xFA: rop2 = R2_MERGEPEN; break;
+        case 0x0A: rop2 = R2_MASKNOTPEN; break;
+        case 0xAF: rop2 = R2_MERGENOTPEN; break;
+        case 0x50: rop2 = R2_MASKPENNOT; break;
+        case 0xF5: rop2 = R2_MERGEPENNOT; break;
+        case 0x05: rop2 = R2_NOTMERGEPEN; break;
+        case 0x5F: rop2 = R2_NOTMASKPEN; break;
+        default: return 0;  // uses a source
+    }
+    auto rects = SurfaceRects(d, {r});
+    if (rop2 == R2_BLACK || rop2 == R2_WHITE || rop2 == R2_NOT || rop2 == R2_NOP) {
+        if (!IsRaster(d) && rop2 != R2_BLACK && rop2 != R2_WHITE) return 1;
+        TPaintSource src;
+        if (IsRaster(d)) {
+            Rop2Rects(d, rects, src, rop2);
+        } else {
+            auto* b = Obj<TBrushObj>(GetStockObject(rop2 == R2_BLACK ? BLACK_BRUSH : WHITE_BRUSH), OBJ_BRUSH);
+            FillSurfaceRects(d, rects, b, R2_COPYPEN, false);
+        }
+        return 1;
+    }
+    if (!IsRaster(d) && rop2 != R2_COPYPEN) return 1;
+    FillSurfaceRects(d, rects, d->S.Brush, rop2, false);
+    return 1;
+}
+
+// --- Regions ----------------------------------------------------------------------------
+
+static std::vector<TRect> RegionSurfaceRects(TDC* D, const TRegion& R) {
+    std::vector<TRect> out;
+    for (const TRect& r : R.Rects()) {
+        auto c = ClipRects(D, ToSurface(D, r));
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
+}
+
+BOOL FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush) {
+    TDC* d = DCOf(DC);
+    auto* g = Obj<TRegionObj>(Rgn, OBJ_REGION);
+    auto* b = Obj<TBrushObj>(Brush, OBJ_BRUSH);
+    if (!d || !g || !b) return 0;
+    if (Prepare(d)) FillSurfaceRects(d, RegionSurfaceRects(d, g->Rgn), b, R2_COPYPEN, true);
+    return 1;
+}
+
+BOOL PaintRgn(HDC DC, HRGN Rgn) {
+    TDC* d = DCOf(DC);
+    auto* g = Obj<TRegionObj>(Rgn, OBJ_REGION);
+    if (!d || !g) return 0;
+    if (Prepare(d)) FillSurfaceRects(d, RegionSurfaceRects(d, g->Rgn), d->S.Brush, d->S.Rop2, true);
+    return 1;
+}
+
+BOOL InvertRgn(HDC DC, HRGN Rgn) {
+    TDC* d = DCOf(DC);
+    auto* g = Obj<TRegionObj>(Rgn, OBJ_REGION);
+    if (!d || !g) return 0;
+    if (Prepare(d) && IsRaster(d)) {
+        TPaintSource src;
+        Rop2Rects(d, RegionSurfaceRects(d, g->Rgn), src, R2_NOT);
+    }
+    return 1;
+}
+
+BOOL FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, int W, int H) {
+    TDC* d = DCOf(DC);
+    auto* g = Obj<TRegionObj>(Rgn, OBJ_REGION);
+    auto* b = Obj<TBrushObj>(Brush, OBJ_BRUSH);
+    if (!d || !g || !b || W < 0 || H < 0) return 0;
+    // The frame is the region minus the region shrunk by W and H.
+    TRegion inner = g->Rgn;
+    W = std::min(W, 1000);
+    H = std::min(H, 1000);
+    for (int k = 1; k <= std::max(W, H); ++k) {
+        int dx = std::min(k, W), dy = std::min(k, H);
+        for (auto [ox, oy] : {std::pair{dx, 0}, std::pair{-dx, 0}, std::pair{0, dy}, std::pair{0, -dy}}) {
+            TRegion s = g->Rgn;
+            s.Offset(ox, oy);
+            inner = TRegion::Combine(inner, s, TRegion::opAnd);
+        }
+    }
+    TRegion frame = TRegion::Combine(g->Rgn, inner, TRegion::opDiff);
+    if (Prepare(d)) FillSurfaceRects(d, RegionSurfaceRects(d, frame), b, R2_COPYPEN, true);
+    return 1;
+}
+
+// --- Pixels -----------------------------------------------------------------------------
+
+COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color) {
+    TDC* d = DCOf(DC);
+    if (!d || !Prepare(d)) return CLR_INVALID;
+    COLORREF c = MapForTarget(d, Color);
+    int sx = X + d->Off.X, sy = Y + d->Off.Y;
+    if (!PointVisible(d, sx, sy)) return CLR_INVALID;
+    if (IsRaster(d)) {
+        cairo_surface_flush(d->Surface);
+        SurfaceRow(d->Surface, sy)[sx] = ToPixel(c);
+        cairo_surface_mark_dirty_rectangle(d->Surface, sx, sy, 1, 1);
+        Drawn(d);
+    } else {
+        cairo_save(d->Cr);
+        SetSourceColor(d->Cr, c);
+        cairo_rectangle(d->Cr, X, Y, 1, 1);
+        cairo_fill(d->Cr);
+        cairo_restore(d->Cr);
+    }
+    return c;
+}
+
+BOOL SetPixelV(HDC DC, int X, int Y, COLORREF Color) { return SetPixel(DC, X, Y, Color) != CLR_INVALID; }
+
+COLORREF GetPixel(HDC DC, int X, int Y) {
+    TDC* d = DCOf(DC);
+    if (!d || !Prepare(d) || !IsRaster(d)) return CLR_INVALID;
+    int sx = X + d->Off.X, sy = Y + d->Off.Y;
+    if (!PointVisible(d, sx, sy)) return CLR_INVALID;
+    cairo_surface_flush(d->Surface);
+    return FromPixel(SurfaceRow(d->Surface, sy)[sx]);
+}
+
+// --- Edges ------------------------------------------------------------------------------
+
+BOOL DrawEdgeColors(HDC DC, RECT* Rect, UINT Edge, UINT Flags, const COLORREF C[7]) {
+    TDC* d = DCOf(DC);
+    if (!d || !Rect) return 0;
+    TRect r = *Rect;
+    enum { Light, DkShadow, Highlight, Shadow, Face, Frame, Window };
+    COLORREF outerTL, outerBR, innerTL, innerBR;
+    bool hasOuter = Edge & BDR_OUTER, hasInner = Edge & BDR_INNER;
+    bool soft = Flags & BF_SOFT;
+    if (Edge & BDR_RAISEDOUTER) { outerTL = soft ? C[Highlight] : C[Light]; outerBR = C[DkShadow]; }
+    else { outerTL = C[Shadow]; outerBR = C[Highlight]; }
+    if (Edge & BDR_RAISEDINNER) { innerTL = soft ? C[Light] : C[Highlight]; innerBR = C[Shadow]; }
+    else { innerTL = soft ? C[Shadow] : C[DkShadow]; innerBR = C[Light]; }
+    if (Flags & BF_MONO) { outerTL = outerBR = C[Frame]; innerTL = innerBR = C[Window]; }
+    else if (Flags & BF_FLAT) { outerTL = outerBR = C[Shadow]; innerTL = innerBR = C[Face]; }
+    auto band = [&](COLORREF tl, COLORREF br) {
+        if (r.IsEmpty()) return;
+        auto line = [&](TRect x, COLORREF c) {
+            if (c == 0xFFFFFFFF || x.IsEmpty()) return;
+            HBRUSH b = CreateSolidBrush(c);
+            FillRect(DC, &x, b);
+            DeleteObject(b);
+        };
+        if (Flags & BF_LEFT) line({r.Left, r.Top, r.Left + 1, r.Bottom}, tl);
+        if (Flags & BF_TOP) line({r.Left, r.Top, r.Right, r.Top + 1}, tl);
+        if (Flags & BF_RIGHT) line({r.Right - 1, r.Top, r.Right, r.Bottom}, br);
+        if (Flags & BF_BOTTOM) line({r.Left, r.Bottom - 1, r.Right, r.Bottom}, br);
+        if (Flags & BF_LEFT) ++r.Left;
+        if (Flags & BF_TOP) ++r.Top;
+        if (Flags & BF_RIGHT) --r.Right;
+        if (Flags & BF_BOTTOM) --r.Bottom;
+    };
+    if (hasOuter) band(outerTL, outerBR);
+    if (hasInner) band(innerTL, innerBR);
+    if ((Flags & BF_MIDDLE) && !r.IsEmpty()) {
+        HBRUSH b = CreateSolidBrush((Flags & BF_MONO) ? C[Window] : C[Face]);
+        FillRect(DC, &r, b);
+        DeleteObject(b);
+    }
+    if (Flags & BF_ADJUST) *Rect = r;
+    return 1;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,745 @@
+// Fonts and text on pango: the alias file loaded once through fontconfig, one pango context
+// per kind of device, a face per distinct logical font with its metrics, and a cache of
+// shaped single-line layouts (shaping costs far more than drawing shaped glyphs).
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <unordered_map>
+
+#include "platform/gdi/GdiInternal.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+using namespace gdi;
+
+namespace {
+
+const char kFontsConf[] =
+#include "platform/gdi/FontsConf.inc"
+    ;
+
+// --- Font map and contexts --------------------------------------------------------------
+
+std::string FindWineFontDir() {
+    const char* env = getenv("TARVEX_WINE_FONT_DIR");
+    std::vector<std::string> dirs;
+    if (env && *env) dirs.push_back(env);
+    dirs.insert(dirs.end(), {"/usr/share/wine/fonts", "/usr/lib/wine/fonts", "/usr/local/share/wine/fonts",
+                             "/opt/wine-stable/share/wine/fonts"});
+    for (const auto& d : dirs) {
+        struct stat st{};
+        if (stat((d + "/tahoma.ttf").c_str(), &st) == 0) return d;
+    }
+    return {};
+}
+
+PangoFontMap* FontMap() {
+    static PangoFontMap* map = [] {
+        FcConfig* cfg = FcInitLoadConfig();
+        FcConfigParseAndLoadFromMemory(cfg, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue);
+        // Only Wine's Tahoma: its other faces would shadow real ones (System, Symbol).
+        std::string wine = FindWineFontDir();
+        if (!wine.empty())
+            for (const char* f : {"tahoma.ttf", "tahomabd.ttf"})
+                FcConfigAppFontAddFile(cfg, reinterpret_cast<const FcChar8*>((wine + "/" + f).c_str()));
+        FcConfigBuildFonts(cfg);
+        PangoFontMap* fm = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fm), cfg);
+        FcConfigDestroy(cfg);
+        // Other pango users in the process see the same fonts.
+        pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(fm));
+        return fm;
+    }();
+    return map;
+}
+
+enum TTextKind { tkScreen, tkScreenMono, tkPrint, tkCount };
+
+PangoContext* Context(TTextKind Kind) {
+    static PangoContext* ctx[tkCount] = {};
+    if (ctx[Kind]) return ctx[Kind];
+    PangoContext* c = pango_font_map_create_context(FontMap());
+    pango_cairo_context_set_resolution(c, 96);  // sizes are absolute; this only affects points
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, Kind == tkScreenMono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fo, Kind == tkPrint ? CAIRO_HINT_STYLE_NONE : CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(fo, Kind == tkPrint ? CAIRO_HINT_METRICS_OFF : CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(c, fo);
+    cairo_font_options_destroy(fo);
+    pango_context_set_round_glyph_positions(c, Kind != tkPrint);
+    pango_context_set_language(c, pango_language_from_string("zh-cn"));
+    ctx[Kind] = c;
+    return c;
+}
+
+// --- Faces ------------------------------------------------------------------------------
+
+struct TShaped {
+    PangoLayout* Layout = nullptr;
+    int Width = 0;  // logical width in pixels (before horizontal scaling)
+};
+
+struct TFace {
+    TTextKind Kind;
+    PangoFontDescription* Desc = nullptr;
+    PangoAttrList* Attrs = nullptr;  // underline, strike-out
+    int Em = 12;
+    int Ascent = 0, Descent = 0, Height = 0, AveWidth = 0, MaxWidth = 0;
+    double ScaleX = 1;  // from lfWidth
+    LOGFONTW Log{};
+    std::unordered_map<std::u16string, TShaped> Cache;
+    PangoLayout* Scratch = nullptr;  // for one-off measuring and wrapping
+};
+
+struct TFaceKey {
+    std::u16string Face;
+    int Height, Width, Weight, DpiY, Kind;
+    uint8_t Italic, Underline, Strike, Pitch;
+    bool operator<(const TFaceKey& o) const {
+        return std::tie(Face, Height, Width, Weight, DpiY, Kind, Italic, Underline, Strike, Pitch) <
+               std::tie(o.Face, o.Height, o.Width, o.Weight, o.DpiY, o.Kind, o.Italic, o.Underline, o.Strike, o.Pitch);
+    }
+};
+
+std::map<TFaceKey, TFace*>& Faces() {
+    static auto* m = new std::map<TFaceKey, TFace*>();
+    return *m;
+}
+
+size_t& CachedLayouts() {
+    static size_t n = 0;
+    return n;
+}
+constexpr size_t kMaxCachedLayouts = 20000;
+
+void ClearShapeCaches() {
+    for (auto& [k, f] : Faces()) {
+        for (auto& [t, s] : f->Cache) g_object_unref(s.Layout);
+        f->Cache.clear();
+    }
+    CachedLayouts() = 0;
+}
+
+std::u16string FaceName(const LOGFONTW& L) {
+    std::u16string s;
+    for (int i = 0; i < LF_FACESIZE && L.lfFaceName[i]; ++i) s.push_back(L.lfFaceName[i]);
+    return s;
+}
+
+PangoLayout* NewLayout(TFace* F) {
+    PangoLayout* l = pango_layout_new(Context(F->Kind));
+    pango_layout_set_font_description(l, F->Desc);
+    if (F->Attrs) pango_layout_set_attributes(l, F->Attrs);
+    if (F->AveWidth > 0) {
+        PangoTabArray* tabs = pango_tab_array_new_with_positions(1, TRUE, PANGO_TAB_LEFT, 8 * F->AveWidth);
+        pango_layout_set_tabs(l, tabs);
+        pango_tab_array_free(tabs);
+    }
+    return l;
+}
+
+void FaceMetrics(TFace* F) {
+    PangoLayout* l = NewLayout(F);
+    pango_layout_set_text(l, "Wg", -1);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(l, nullptr, &logical);
+    F->Ascent = PANGO_PIXELS(pango_layout_get_baseline(l));
+    F->Height = logical.height;
+    F->Descent = F->Height - F->Ascent;
+    PangoFontMetrics* m = pango_context_get_metrics(Context(F->Kind), F->Desc, pango_language_from_string("en"));
+    F->AveWidth = std::max(1, PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m)));
+    pango_font_metrics_unref(m);
+    pango_layout_set_text(l, "W", -1);
+    pango_layout_get_pixel_extents(l, nullptr, &logical);
+    F->MaxWidth = std::max(logical.width, F->Em);
+    g_object_unref(l);
+}
+
+TTextKind KindOf(TDC* D) {
+    if (D->Kind == dkPrinter || D->Kind == dkMetafile) return tkPrint;
+    return IsMonoTarget(D) ? tkScreenMono : tkScreen;
+}
+
+TFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
+    TFaceKey key{FaceName(L), L.lfHeight, L.lfWidth, L.lfWeight, DpiY, int(Kind),
+                 uint8_t(L.lfItalic != 0), uint8_t(L.lfUnderline != 0), uint8_t(L.lfStrikeOut != 0),
+                 uint8_t(L.lfPitchAndFamily & 3)};
+    auto& faces = Faces();
+    auto it = faces.find(key);
+    if (it != faces.end()) return it->second;
+    auto* f = new TFace();
+    f->Kind = Kind;
+    f->Log = L;
+    f->Desc = pango_font_description_new();
+    std::u16string face = key.Face;
+    if (face.empty() || face == u"System" || face == u"Default")
+        face = (L.lfPitchAndFamily & 3) == FIXED_PITCH ? u"Courier New" : u"宋体";
+    pango_font_description_set_family(f->Desc, WideToUtf8(face).c_str());
+    int weight = L.lfWeight == 0 ? 400 : std::clamp(int(L.lfWeight), 100, 1000);
+    pango_font_description_set_weight(f->Desc, PangoWeight(weight));
+    pango_font_description_set_style(f->Desc, L.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    // Heights: negative is the em, positive the cell (ascent + descent), 0 a default size.
+    int h = L.lfHeight;
+    if (h == 0) h = -std::max(1, (12 * DpiY + 48) / 96);
+    h = std::clamp(h, -16384, 16384);
+    if (h < 0) {
+        f->Em = -h;
+    } else {
+        // The largest em whose hinted cell still fits the asked height, starting from the
+        // ratio at a large size.
+        auto cellAt = [&](int em) {
+            pango_font_description_set_absolute_size(f->Desc, double(em) * PANGO_SCALE);
+            FaceMetrics(f);
+            return f->Height;
+        };
+        int big = cellAt(1000);
+        int em = std::max(1, int(std::lround(h * (big > 0 ? 1000.0 / big : 1.0))));
+        for (int i = 0; i < 8 && em > 1 && cellAt(em) > h; ++i) --em;
+        for (int i = 0; i < 8 && cellAt(em + 1) <= h; ++i) ++em;
+        f->Em = em;
+    }
+    pango_font_description_set_absolute_size(f->Desc, double(f->Em) * PANGO_SCALE);
+    if (L.lfUnderline || L.lfStrikeOut) {
+        f->Attrs = pango_attr_list_new();
+        if (L.lfUnderline) pango_attr_list_insert(f->Attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (L.lfStrikeOut) pango_attr_list_insert(f->Attrs, pango_attr_strikethrough_new(TRUE));
+    }
+    FaceMetrics(f);
+    if (L.lfWidth > 0 && f->AveWidth > 0) f->ScaleX = double(std::min<LONG>(L.lfWidth, 16384)) / f->AveWidth;
+    f->Scratch = NewLayout(f);
+    faces.emplace(key, f);
+    return f;
+}
+
+TFace* DCFace(TDC* D) {
+    static const LOGFONTW fallback = [] {
+        LOGFONTW l{};
+        l.lfHeight = -12;
+        l.lfWeight = 400;
+        return l;
+    }();
+    return FaceFor(D->S.Font ? D->S.Font->Log : fallback, D->DpiY, KindOf(D));
+}
+
+// Text as pango wants it: UTF-8, with control characters (which the original shows as
+// nothing or boxes) replaced by zero-width spaces so that no line breaks.
+std::string ToUtf8Line(std::u16string_view S) {
+    std::u16string t(S);
+    for (auto& c : t)
+        if (c < 0x20 && c != u'\t') c = 0x200B;
+    return WideToUtf8(t);
+}
+
+int Scaled(TFace* F, int W) { return F->ScaleX == 1 ? W : int(std::lround(W * F->ScaleX)); }
+
+const TShaped& Shape(TFace* F, std::u16string_view S) {
+    std::u16string key(S);
+    auto it = F->Cache.find(key);
+    if (it != F->Cache.end()) return it->second;
+    if (CachedLayouts() >= kMaxCachedLayouts) ClearShapeCaches();
+    TShaped s;
+    s.Layout = NewLayout(F);
+    std::string u = ToUtf8Line(S);
+    pango_layout_set_text(s.Layout, u.c_str(), int(u.size()));
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(s.Layout, nullptr, &logical);
+    s.Width = logical.width;
+    ++CachedLayouts();
+    return F->Cache.emplace(std::move(key), s).first->second;
+}
+
+int TextWidth(TFace* F, std::u16string_view S) {
+    if (S.empty()) return 0;
+    return Scaled(F, Shape(F, S).Width);
+}
+
+void SetColor(TDC* D, COLORREF C) { SetSourceColor(D->Cr, MapForTarget(D, C)); }
+
+// Draws one shaped line with its top-left at (X, Y) in the current user space.
+void ShowShaped(TDC* D, TFace* F, const TShaped& S, double X, double Y) {
+    cairo_t* cr = D->Cr;
+    if (F->ScaleX != 1) {
+        cairo_save(cr);
+        cairo_translate(cr, X, Y);
+        cairo_scale(cr, F->ScaleX, 1);
+        cairo_move_to(cr, 0, F->Ascent);
+        pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(S.Layout, 0));
+        cairo_restore(cr);
+        return;
+    }
+    cairo_move_to(cr, X, Y + F->Ascent);
+    pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(S.Layout, 0));
+}
+
+void FillBk(TDC* D, double X, double Y, double W, double H) {
+    if (W <= 0 || H <= 0) return;
+    cairo_t* cr = D->Cr;
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    SetColor(D, D->S.BkColor);
+    cairo_rectangle(cr, X, Y, W, H);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// UTF-16 index -> byte offset in the UTF-8 form made by ToUtf8Line.
+std::vector<int> ByteOffsets(std::u16string_view S) {
+    std::vector<int> off(S.size() + 1, 0);
+    int b = 0;
+    for (size_t i = 0; i < S.size(); ++i) {
+        off[i] = b;
+        char16_t c = S[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
+            b += 4;
+            off[i + 1] = b;  // the low surrogate maps past the character
+            ++i;
+            continue;
+        }
+        b += c < 0x20 && c != u'\t' ? 3 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+    off[S.size()] = b;
+    return off;
+}
+
+// Cumulative widths after each UTF-16 unit.
+std::vector<int> CharEnds(TFace* F, std::u16string_view S) {
+    std::vector<int> ends(S.size(), 0);
+    if (S.empty()) return ends;
+    const TShaped& sh = Shape(F, S);
+    std::vector<int> off = ByteOffsets(S);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(sh.Layout, 0);
+    for (size_t i = 0; i < S.size(); ++i) {
+        int x = 0;
+        if (i + 1 == S.size()) x = sh.Width * PANGO_SCALE;
+        else pango_layout_line_index_to_x(line, off[i + 1], FALSE, &x);
+        ends[i] = Scaled(F, PANGO_PIXELS(x));
+    }
+    for (size_t i = 1; i < ends.size(); ++i) ends[i] = std::max(ends[i], ends[i - 1]);
+    return ends;
+}
+
+}  // namespace
+
+// --- Text output ------------------------------------------------------------------------
+
+BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCHAR* Text, UINT Count,
+                 const int* Dx) {
+    TDC* d = DCOf(DC);
+    if (!d || (Count > 0 && !Text)) return 0;
+    Count = std::min<UINT>(Count, 1u << 24);
+    std::u16string_view s(Text ? Text : u"", Count);
+    TFace* f = DCFace(d);
+    if (d->S.TextAlign & TA_UPDATECP) { X = d->S.CurPos.X; Y = d->S.CurPos.Y; }
+    int width;
+    std::vector<int> ends;
+    if (Dx) {
+        int acc = 0;
+        for (UINT i = 0; i < Count; ++i) { acc += Dx[i]; }
+        width = acc;
+    } else {
+        width = TextWidth(f, s);
+    }
+    if (d->S.TextAlign & TA_UPDATECP) {
+        UINT h = d->S.TextAlign & (TA_CENTER);
+        if (h == TA_LEFT) d->S.CurPos.X += width;
+        else if (h == TA_RIGHT) d->S.CurPos.X -= width;
+    }
+    if (!Prepare(d)) return 1;
+    cairo_t* cr = d->Cr;
+    bool opaqueRect = (Options & ETO_OPAQUE) && Rect;
+    if (opaqueRect && !Rect->IsEmpty()) FillBk(d, Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
+    if (Count == 0) {
+        Drawn(d);
+        return 1;
+    }
+    cairo_save(cr);
+    if ((Options & ETO_CLIPPED) && Rect) {
+        cairo_rectangle(cr, Rect->Left, Rect->Top, std::max(0, Rect->Width()), std::max(0, Rect->Height()));
+        cairo_clip(cr);
+    }
+    // Offsets of the text's top-left from the reference point (before rotation).
+    double ox = 0, oy = 0;
+    switch (d->S.TextAlign & TA_CENTER) {
+        case TA_RIGHT: ox = -width; break;
+        case TA_CENTER: ox = -width / 2; break;
+        default: break;
+    }
+    switch (d->S.TextAlign & TA_BASELINE) {
+        case TA_BOTTOM: oy = -f->Height; break;
+        case TA_BASELINE: oy = -f->Ascent; break;
+        default: break;
+    }
+    int esc = d->S.Font ? d->S.Font->Log.lfEscapement % 3600 : 0;
+    cairo_translate(cr, X, Y);
+    if (esc != 0) cairo_rotate(cr, -esc * M_PI / 1800.0);
+    if (d->S.BkMode == OPAQUE && !opaqueRect) FillBk(d, ox, oy, width, f->Height);
+    SetColor(d, d->S.TextColor);
+    if (esc != 0) {
+        // Rotated glyphs: lay the text out for this transformation.
+        PangoLayout* l = pango_cairo_create_layout(cr);
+        pango_cairo_context_set_font_options(pango_layout_get_context(l),
+                                             pango_cairo_context_get_font_options(Context(f->Kind)));
+        pango_layout_set_font_description(l, f->Desc);
+        if (f->Attrs) pango_layout_set_attributes(l, f->Attrs);
+        std::string u = ToUtf8Line(s);
+        pango_layout_set_text(l, u.c_str(), int(u.size()));
+        if (f->ScaleX != 1) cairo_scale(cr, f->ScaleX, 1);
+        cairo_move_to(cr, ox / f->ScaleX, oy + f->Ascent);
+        pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(l, 0));
+        g_object_unref(l);
+    } else if (Dx) {
+        double x = ox;
+        for (UINT i = 0; i < Count; ++i) {
+            size_t n = (s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < Count) ? 2 : 1;
+            ShowShaped(d, f, Shape(f, s.substr(i, n)), x, oy);
+            x += Dx[i];
+            if (n == 2) { ++i; x += Dx[i]; }
+        }
+    } else {
+        ShowShaped(d, f, Shape(f, s), ox, oy);
+    }
+    cairo_restore(cr);
+    Drawn(d);
+    return 1;
+}
+
+BOOL TextOutW(HDC DC, int X, int Y, const WCHAR* Text, int Count) {
+    if (Count < 0) return 0;
+    return ExtTextOutW(DC, X, Y, 0, nullptr, Text, UINT(Count), nullptr);
+}
+
+BOOL GetTextExtentPoint32W(HDC DC, const WCHAR* Text, int Count, SIZE* Size) {
+    TDC* d = DCOf(DC);
+    if (!d || !Size || Count < 0 || (Count > 0 && !Text)) return 0;
+    TFace* f = DCFace(d);
+    std::u16string_view s(Text ? Text : u"", size_t(Count));
+    Size->cx = TextWidth(f, s) + d->S.CharExtra * Count;
+    Size->cy = f->Height;
+    return 1;
+}
+
+BOOL GetTextExtentExPointW(HDC DC, const WCHAR* Text, int Count, int MaxExtent, int* Fit, int* Dx, SIZE* Size) {
+    TDC* d = DCOf(DC);
+    if (!d || Count < 0 || (Count > 0 && !Text)) return 0;
+    TFace* f = DCFace(d);
+    std::u16string_view s(Text ? Text : u"", size_t(Count));
+    std::vector<int> ends = CharEnds(f, s);
+    if (Fit) {
+        int n = 0;
+        while (n < Count && (MaxExtent < 0 || ends[size_t(n)] <= MaxExtent)) ++n;
+        *Fit = n;
+    }
+    if (Dx)
+        for (int i = 0; i < Count; ++i) Dx[i] = ends[size_t(i)];
+    if (Size) {
+        Size->cx = ends.empty() ? 0 : ends.back();
+        Size->cy = f->Height;
+    }
+    return 1;
+}
+
+BOOL GetTextMetricsW(HDC DC, TEXTMETRICW* M) {
+    TDC* d = DCOf(DC);
+    if (!d || !M) return 0;
+    TFace* f = DCFace(d);
+    *M = {};
+    M->tmHeight = f->Height;
+    M->tmAscent = f->Ascent;
+    M->tmDescent = f->Descent;
+    M->tmInternalLeading = std::max(0, f->Height - f->Em);
+    M->tmExternalLeading = 0;
+    M->tmAveCharWidth = Scaled(f, f->AveWidth);
+    M->tmMaxCharWidth = Scaled(f, f->MaxWidth);
+    M->tmWeight = f->Log.lfWeight ? f->Log.lfWeight : FW_NORMAL;
+    M->tmDigitizedAspectX = M->tmDigitizedAspectY = d->DpiY;
+    M->tmFirstChar = 0x20;
+    M->tmLastChar = 0xFFFC;
+    M->tmDefaultChar = 0x1F;
+    M->tmBreakChar = 0x20;
+    M->tmItalic = f->Log.lfItalic ? 1 : 0;
+    M->tmUnderlined = f->Log.lfUnderline ? 1 : 0;
+    M->tmStruckOut = f->Log.lfStrikeOut ? 1 : 0;
+    // Outline fonts; the fixed-pitch bit is set for variable-pitch fonts, as the original does.
+    M->tmPitchAndFamily = uint8_t(TMPF_TRUETYPE | TMPF_VECTOR |
+                                  ((f->Log.lfPitchAndFamily & 3) == FIXED_PITCH ? 0 : TMPF_FIXED_PITCH));
+    M->tmCharSet = f->Log.lfCharSet;
+    return 1;
+}
+
+BOOL GetCharWidth32W(HDC DC, UINT First, UINT Last, int* Widths) {
+    TDC* d = DCOf(DC);
+    if (!d || !Widths || Last < First || Last > 0xFFFF) return 0;
+    TFace* f = DCFace(d);
+    for (UINT c = First; c <= Last; ++c) {
+        char16_t ch = char16_t(c);
+        Widths[c - First] = TextWidth(f, std::u16string_view(&ch, 1));
+    }
+    return 1;
+}
+
+int GetTextFaceW(HDC DC, int Count, WCHAR* Face) {
+    TDC* d = DCOf(DC);
+    if (!d || !d->S.Font) return 0;
+    std::u16string s = FaceName(d->S.Font->Log);
+    if (!Face) return int(s.size()) + 1;
+    if (Count <= 0) return 0;
+    int n = std::min<int>(int(s.size()), Count - 1);
+    std::copy_n(s.begin(), n, Face);
+    Face[n] = 0;
+    return n;
+}
+
+// --- DrawText ---------------------------------------------------------------------------
+
+namespace {
+
+struct TTextLine {
+    std::u16string Text;
+    int Width = 0;
+    int Underline = -1;  // index of the prefix-underlined character in Text
+};
+
+// Removes '&' prefixes: "&&" is "&", "&x" underlines x.
+std::u16string StripPrefix(std::u16string_view S, int& Underline) {
+    std::u16string out;
+    Underline = -1;
+    for (size_t i = 0; i < S.size(); ++i) {
+        if (S[i] == u'&' && i + 1 < S.size()) {
+            ++i;
+            if (S[i] != u'&') Underline = int(out.size());
+        } else if (S[i] == u'&') {
+            continue;  // a trailing '&' shows nothing
+        }
+        out.push_back(S[i]);
+    }
+    return out;
+}
+
+std::u16string TrimRightSpaces(std::u16string s) {
+    while (!s.empty() && (s.back() == u' ' || s.back() == u'\t' || s.back() == 0x3000)) s.pop_back();
+    return s;
+}
+
+std::u16string Ellipsize(TFace* F, const std::u16string& S, int Max) {
+    static const std::u16string dots = u"...";
+    if (TextWidth(F, S) <= Max) return S;
+    int lo = 0, hi = int(S.size());
+    while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (TextWidth(F, S.substr(0, size_t(mid)) + dots) <= Max) lo = mid;
+        else hi = mid - 1;
+    }
+    // Do not cut a surrogate pair.
+    if (lo > 0 && S[size_t(lo) - 1] >= 0xD800 && S[size_t(lo) - 1] <= 0xDBFF) --lo;
+    return S.substr(0, size_t(lo)) + dots;
+}
+
+// Breaks one paragraph at the width W with pango.
+void Wrap(TFace* F, const std::u16string& Para, int W, bool BreakWords, std::vector<TTextLine>& Out) {
+    PangoLayout* l = F->Scratch;
+    std::string u = ToUtf8Line(Para);
+    pango_layout_set_text(l, u.c_str(), int(u.size()));
+    double scale = F->ScaleX > 0 ? F->ScaleX : 1;
+    pango_layout_set_width(l, std::max(1, int(W / scale)) * PANGO_SCALE);
+    pango_layout_set_wrap(l, BreakWords ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
+    PangoAttrList* attrs = F->Attrs ? pango_attr_list_copy(F->Attrs) : pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(l, attrs);
+    pango_attr_list_unref(attrs);
+    std::vector<int> off = ByteOffsets(Para);
+    int n = pango_layout_get_line_count(l);
+    for (int i = 0; i < n; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(l, i);
+        int b0 = line->start_index, b1 = line->start_index + line->length;
+        size_t c0 = size_t(std::lower_bound(off.begin(), off.end(), b0) - off.begin());
+        size_t c1 = size_t(std::lower_bound(off.begin(), off.end(), b1) - off.begin());
+        c0 = std::min(c0, Para.size());
+        c1 = std::min(std::max(c1, c0), Para.size());
+        TTextLine t;
+        t.Text = Para.substr(c0, c1 - c0);
+        Out.push_back(std::move(t));
+    }
+    pango_layout_set_width(l, -1);
+    pango_layout_set_attributes(l, F->Attrs);
+}
+
+}  // namespace
+
+int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
+    TDC* d = DCOf(DC);
+    if (!d || !Rect || (!Text && Count != 0)) return 0;
+    std::u16string_view src;
+    if (Text) {
+        if (Count < 0) src = std::u16string_view(Text);
+        else src = std::u16string_view(Text, size_t(Count));
+    }
+    TFace* f = DCFace(d);
+    int lh = f->Height;
+    int w = Rect->Right - Rect->Left;
+    bool single = Format & DT_SINGLELINE;
+    bool prefix = !(Format & DT_NOPREFIX);
+
+    // Paragraphs, then lines.
+    std::vector<std::u16string> paras;
+    {
+        std::u16string cur;
+        for (size_t i = 0; i < src.size(); ++i) {
+            char16_t c = src[i];
+            if (c == u'\r' || c == u'\n') {
+                if (single) continue;
+                if (c == u'\r' && i + 1 < src.size() && src[i + 1] == u'\n') ++i;
+                paras.push_back(std::move(cur));
+                cur.clear();
+                continue;
+            }
+            cur.push_back(c);
+        }
+        if (!cur.empty() || paras.empty()) paras.push_back(std::move(cur));
+        if (src.empty()) paras.clear();
+    }
+    std::vector<TTextLine> lines;
+    for (auto& p : paras) {
+        int ul = -1;
+        std::u16string t = prefix ? StripPrefix(p, ul) : p;
+        if ((Format & DT_WORDBREAK) && !single && !t.empty()) {
+            size_t first = lines.size();
+            Wrap(f, t, w, Format & DT_EDITCONTROL, lines);
+            // Carry the prefix underline into the line that holds it.
+            size_t at = 0;
+            for (size_t i = first; i < lines.size() && ul >= 0; ++i) {
+                if (size_t(ul) < at + lines[i].Text.size()) {
+                    lines[i].Underline = int(size_t(ul) - at);
+                    break;
+                }
+                at += lines[i].Text.size();
+            }
+        } else {
+            TTextLine line;
+            line.Text = std::move(t);
+            line.Underline = ul;
+            lines.push_back(std::move(line));
+        }
+    }
+    int maxW = 0;
+    bool ellipsis = Format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
+    for (auto& l : lines) {
+        l.Text = (Format & DT_WORDBREAK) ? TrimRightSpaces(l.Text) : l.Text;
+        if (ellipsis && !(Format & DT_CALCRECT)) l.Text = Ellipsize(f, l.Text, w);
+        l.Width = TextWidth(f, l.Text);
+        maxW = std::max(maxW, l.Width);
+    }
+    int total = int(lines.size()) * lh;
+    if (Format & DT_CALCRECT) {
+        if (ellipsis && !(Format & DT_WORDBREAK)) maxW = std::min(maxW, std::max(w, 0));
+        Rect->Right = Rect->Left + maxW;
+        Rect->Bottom = Rect->Top + total;
+        return total;
+    }
+    int y = Rect->Top;
+    if (single) {
+        if (Format & DT_VCENTER) y = Rect->Top + (Rect->Bottom - Rect->Top - lh) / 2;
+        else if (Format & DT_BOTTOM) y = Rect->Bottom - lh;
+    }
+    int result = (single && (Format & (DT_VCENTER | DT_BOTTOM))) ? y + lh - Rect->Top : total;
+    if (lines.empty() || !Prepare(d)) return result;
+    cairo_t* cr = d->Cr;
+    cairo_save(cr);
+    if (!(Format & DT_NOCLIP)) {
+        cairo_rectangle(cr, Rect->Left, Rect->Top, std::max(0, w), std::max(0, Rect->Bottom - Rect->Top));
+        cairo_clip(cr);
+    }
+    for (auto& l : lines) {
+        int x = Rect->Left;
+        if (Format & DT_CENTER) x = Rect->Left + (w - l.Width) / 2;
+        else if (Format & DT_RIGHT) x = Rect->Right - l.Width;
+        if (d->S.BkMode == OPAQUE) FillBk(d, x, y, l.Width, lh);
+        if (!l.Text.empty()) {
+            SetColor(d, d->S.TextColor);
+            ShowShaped(d, f, Shape(f, l.Text), x, y);
+            if (l.Underline >= 0 && size_t(l.Underline) < l.Text.size() && !(Format & DT_HIDEPREFIX)) {
+                std::vector<int> ends = CharEnds(f, l.Text);
+                int x0 = l.Underline > 0 ? ends[size_t(l.Underline) - 1] : 0, x1 = ends[size_t(l.Underline)];
+                cairo_save(cr);
+                cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+                cairo_rectangle(cr, x + x0, y + f->Ascent + 1, std::max(1, x1 - x0), std::max(1, f->Em / 12));
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
+        }
+        y += lh;
+    }
+    cairo_restore(cr);
+    Drawn(d);
+    return result;
+}
+
+// --- ANSI forms -------------------------------------------------------------------------
+
+static std::u16string FromAnsi(const char* Text, int Count) {
+    if (!Text) return {};
+    std::string_view s = Count < 0 ? std::string_view(Text) : std::string_view(Text, size_t(Count));
+    return AnsiToWide(s);
+}
+
+BOOL TextOutA(HDC DC, int X, int Y, const char* Text, int Count) {
+    if (Count < 0) return 0;
+    std::u16string w = FromAnsi(Text, Count);
+    return TextOutW(DC, X, Y, w.c_str(), int(w.size()));
+}
+
+BOOL ExtTextOutA(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const char* Text, UINT Count, const int* Dx) {
+    std::u16string w = FromAnsi(Text, int(Count));
+    // Per-byte advances cannot follow the conversion; the text keeps its own widths.
+    (void)Dx;
+    return ExtTextOutW(DC, X, Y, Options, Rect, w.c_str(), UINT(w.size()), nullptr);
+}
+
+int DrawTextA(HDC DC, const char* Text, int Count, RECT* Rect, UINT Format) {
+    std::u16string w = FromAnsi(Text, Count);
+    return DrawTextW(DC, w.c_str(), int(w.size()), Rect, Format);
+}
+
+BOOL GetTextExtentPoint32A(HDC DC, const char* Text, int Count, SIZE* Size) {
+    if (Count < 0) return 0;
+    std::u16string w = FromAnsi(Text, Count);
+    return GetTextExtentPoint32W(DC, w.c_str(), int(w.size()), Size);
+}
+
+// --- Diagnostics ------------------------------------------------------------------------
+
+static std::string PatternString(PangoFont* Font, const char* Object) {
+    if (!Font || !PANGO_IS_FC_FONT(Font)) return {};
+    FcPattern* p = pango_fc_font_get_pattern(PANGO_FC_FONT(Font));
+    FcChar8* v = nullptr;
+    if (FcPatternGetString(p, Object, 0, &v) != FcResultMatch || !v) return {};
+    return reinterpret_cast<const char*>(v);
+}
+
+std::string ResolveFontFamily(const std::u16string& FaceName) {
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, WideToUtf8(FaceName).c_str());
+    pango_font_description_set_absolute_size(desc, 12 * PANGO_SCALE);
+    PangoFont* font = pango_context_load_font(Context(tkScreen), desc);
+    std::string s = PatternString(font, FC_FAMILY);
+    if (font) g_object_unref(font);
+    pango_font_description_free(desc);
+    return s;
+}
+
+std::string ResolveFontFile(const LOGFONTW& L) {
+    TFace* f = FaceFor(L, 96, tkScreen);
+    PangoFont* font = pango_context_load_font(Context(tkScreen), f->Desc);
+    std::string s = PatternString(font, FC_FILE);
+    if (font) g_object_unref(font);
+    return s;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,14 @@
+// Sanitizer settings built into every test executable, so that running a test binary by
+// hand and through ctest behave alike (ctest's per-test environment holds only one of the
+// variables that tarvex_tests asks for).
+#ifndef TARVEX_SOURCE_DIR
+#define TARVEX_SOURCE_DIR "."
+#endif
+
+extern "C" {
+const char* __lsan_default_options() {
+    return "suppressions=" TARVEX_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
+}
+const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+}

@@ -1,0 +1,252 @@
+// Font resolution through the alias file, metrics, text output and DrawText layout.
+#include "GdiTestUtil.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+LOGFONTW Font(const char16_t* Face, int Height, int Weight = FW_NORMAL) {
+    LOGFONTW l{};
+    l.lfHeight = Height;
+    l.lfWeight = Weight;
+    l.lfCharSet = DEFAULT_CHARSET;
+    for (int i = 0; Face[i] && i < LF_FACESIZE - 1; ++i) l.lfFaceName[i] = Face[i];
+    return l;
+}
+
+// A canvas with a font selected for the test's lifetime.
+struct TTextDC : TCanvasDC {
+    explicit TTextDC(const LOGFONTW& L, int W = 200, int H = 100) : TCanvasDC(W, H) {
+        F = CreateFontIndirectW(&L);
+        OldFont = SelectObject(DC, F);
+    }
+    ~TTextDC() {
+        SelectObject(DC, OldFont);
+        DeleteObject(F);
+    }
+    SIZE Extent(std::u16string_view S) {
+        SIZE s{};
+        GetTextExtentPoint32W(DC, S.data(), int(S.size()), &s);
+        return s;
+    }
+    int Calc(std::u16string_view S, RECT& R, UINT Format) {
+        return DrawTextW(DC, S.data(), int(S.size()), &R, Format | DT_CALCRECT);
+    }
+    HFONT F;
+    HGDIOBJ OldFont;
+};
+
+}  // namespace
+
+TEST(Fonts, AliasesResolveToTheShippedSubstitutes) {
+    EXPECT_EQ(ResolveFontFamily(u"宋体"), "AR PL UMing CN");
+    EXPECT_EQ(ResolveFontFamily(u"SimSun"), "AR PL UMing CN");
+    EXPECT_EQ(ResolveFontFamily(u"新宋体"), "AR PL UMing CN");
+    EXPECT_EQ(ResolveFontFamily(u"Arial"), "Liberation Sans");
+    EXPECT_EQ(ResolveFontFamily(u"MS Sans Serif"), "Liberation Sans");
+    EXPECT_EQ(ResolveFontFamily(u"Small Fonts"), "DejaVu Sans");
+    EXPECT_NE(ResolveFontFile(Font(u"宋体", -12)).find("uming"), std::string::npos);
+    // Wine's Tahoma when fonts-wine is there, a sans face otherwise.
+    std::string tahoma = ResolveFontFamily(u"Tahoma");
+    EXPECT_TRUE(tahoma == "Tahoma" || tahoma == "DejaVu Sans") << tahoma;
+}
+
+TEST(Fonts, SongTypeNineMeasuresTwelveAndSixPixelsPerCharacter) {
+    TTextDC t(Font(u"宋体", -12));  // 9 pt at 96 dpi
+    EXPECT_EQ(t.Extent(u"中").cx, 12);
+    EXPECT_EQ(t.Extent(u"中文字").cx, 36);
+    EXPECT_EQ(t.Extent(u"A").cx, 6);
+    EXPECT_EQ(t.Extent(u"Latin123").cx, 48);
+    EXPECT_EQ(t.Extent(u"宋体9号 中文 Latin 123"), (SIZE{132, 13}));
+    TEXTMETRICW tm;
+    ASSERT_TRUE(GetTextMetricsW(t.DC, &tm));
+    EXPECT_EQ(tm.tmHeight, 13);
+    EXPECT_EQ(tm.tmAscent, 11);
+    EXPECT_EQ(tm.tmDescent, 2);
+    EXPECT_EQ(tm.tmAveCharWidth, 6);
+    EXPECT_EQ(tm.tmInternalLeading, 1);
+    EXPECT_EQ(t.Extent(u"").cx, 0);
+    EXPECT_EQ(t.Extent(u"").cy, 13);
+}
+
+TEST(Fonts, PositiveHeightIsTheCellHeight) {
+    TTextDC em(Font(u"宋体", -24));
+    TEXTMETRICW a, b;
+    GetTextMetricsW(em.DC, &a);
+    TTextDC cell(Font(u"宋体", a.tmHeight));
+    GetTextMetricsW(cell.DC, &b);
+    EXPECT_EQ(b.tmHeight, a.tmHeight);
+    EXPECT_EQ(cell.Extent(u"中").cx, 24);
+}
+
+TEST(Fonts, GetObjectReturnsTheLogicalFont) {
+    LOGFONTW l = Font(u"Tahoma", -11, FW_BOLD);
+    l.lfEscapement = 900;
+    HFONT f = CreateFontIndirectW(&l);
+    LOGFONTW back{};
+    EXPECT_EQ(GetObjectW(f, sizeof back, &back), int(sizeof(LOGFONTW)));
+    EXPECT_EQ(back.lfHeight, -11);
+    EXPECT_EQ(back.lfWeight, FW_BOLD);
+    EXPECT_EQ(back.lfEscapement, 900);
+    EXPECT_EQ(std::u16string(back.lfFaceName), u"Tahoma");
+    DeleteObject(f);
+}
+
+TEST(TextOut, DrawsInTheTextColourFromTheTopLeftAndFillsWhenOpaque) {
+    TTextDC t(Font(u"宋体", -12), 60, 30);
+    SetTextColor(t.DC, kBlack);
+    SetBkColor(t.DC, kBlue);
+    SetBkMode(t.DC, TRANSPARENT);
+    TextOutW(t.DC, 10, 5, u"中", 1);
+    EXPECT_GT(t.Count(kBlack, {10, 5, 22, 18}), 10);
+    EXPECT_EQ(t.Count(kBlack, {0, 0, 60, 5}), 0);
+    EXPECT_EQ(t.Count(kBlue), 0);
+    t.Clear(kWhite);
+    SetBkMode(t.DC, OPAQUE);
+    TextOutW(t.DC, 10, 5, u"中", 1);
+    EXPECT_EQ(t.At(10, 5), kBlue);
+    EXPECT_EQ(t.At(21, 17), kBlue);
+    EXPECT_EQ(t.At(22, 17), kWhite);
+    EXPECT_EQ(t.At(21, 18), kWhite);
+}
+
+TEST(TextOut, ExtTextOutOpaqueFillsTheWholeRectangleAndClips) {
+    TTextDC t(Font(u"宋体", -12), 60, 30);
+    SetBkColor(t.DC, kBlue);
+    RECT r{5, 5, 40, 25};
+    ExtTextOutW(t.DC, 8, 8, ETO_OPAQUE | ETO_CLIPPED, &r, u"中文中文中文", 6, nullptr);
+    EXPECT_EQ(t.At(5, 5), kBlue);
+    EXPECT_EQ(t.At(39, 24), kBlue);
+    EXPECT_EQ(t.Count(kBlack, {40, 0, 60, 30}), 0);
+    EXPECT_GT(t.Count(kBlack, {8, 8, 40, 21}), 20);
+    // No text: just the fill, a common way to paint a rectangle.
+    SetBkColor(t.DC, kRed);
+    ExtTextOutW(t.DC, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    EXPECT_EQ(t.Count(kRed), 35 * 20);
+}
+
+TEST(TextOut, EscapementTurnsTextAboutItsReferencePoint) {
+    LOGFONTW l = Font(u"宋体", -12);
+    l.lfEscapement = 900;  // upwards
+    TTextDC t(l, 60, 60);
+    SetBkMode(t.DC, TRANSPARENT);
+    TextOutW(t.DC, 20, 50, u"中文", 2);
+    // The text runs up from (20, 50) with its top to the left.
+    EXPECT_GT(t.Count(kBlack, {20, 26, 33, 50}), 20);
+    EXPECT_EQ(t.Count(kBlack, {33, 0, 60, 60}), 0);
+    EXPECT_EQ(t.Count(kBlack, {0, 0, 60, 25}), 0);
+}
+
+TEST(DrawText, LinesAddUpToLineHeights) {
+    TTextDC t(Font(u"宋体", -12));
+    RECT r{0, 0, 100, 0};
+    EXPECT_EQ(t.Calc(u"一\r\n二\r\n三", r, DT_LEFT), 39);
+    EXPECT_EQ(r, (RECT{0, 0, 12, 39}));
+    r = {0, 0, 100, 0};
+    EXPECT_EQ(t.Calc(u"一\n二\r三", r, DT_LEFT), 39);
+    r = {0, 0, 100, 0};
+    EXPECT_EQ(t.Calc(u"一\r\n二\r\n三", r, DT_SINGLELINE), 13);
+    EXPECT_EQ(r.Right, 36);
+}
+
+TEST(DrawText, CalcRectWithWordBreakWrapsAtTheWidth) {
+    TTextDC t(Font(u"宋体", -12));
+    // "aaa bbb ccc" is 66 px wide; 40 px hold one word a line.
+    RECT r{0, 0, 40, 0};
+    EXPECT_EQ(t.Calc(u"aaa bbb ccc", r, DT_WORDBREAK), 39);
+    EXPECT_EQ(r, (RECT{0, 0, 18, 39}));
+    // Without DT_WORDBREAK one line, as wide as the text.
+    r = {0, 0, 40, 0};
+    EXPECT_EQ(t.Calc(u"aaa bbb ccc", r, 0), 13);
+    EXPECT_EQ(r.Right, 66);
+    // CJK breaks between characters.
+    r = {0, 0, 40, 0};
+    EXPECT_EQ(t.Calc(u"中文中文中文", r, DT_WORDBREAK), 26);
+    EXPECT_EQ(r.Right, 36);
+    // The grid's measuring flags.
+    r = {0, 0, 40, 0};
+    EXPECT_EQ(t.Calc(u"aaa bbb ccc", r, 0x2C10 & ~DT_CALCRECT), 39);
+}
+
+TEST(DrawText, EditControlBreaksAWordLongerThanTheLine) {
+    TTextDC t(Font(u"宋体", -12));
+    RECT r{0, 0, 30, 0};
+    EXPECT_EQ(t.Calc(u"abcdefghij", r, DT_WORDBREAK | DT_EDITCONTROL), 26);
+    EXPECT_EQ(r.Right, 30);
+    r = {0, 0, 30, 0};
+    EXPECT_EQ(t.Calc(u"abcdefghij", r, DT_WORDBREAK), 13);
+    EXPECT_EQ(r.Right, 60);
+}
+
+TEST(DrawText, PrefixesAndNoPrefix) {
+    TTextDC t(Font(u"宋体", -12));
+    RECT r{0, 0, 100, 0};
+    t.Calc(u"a&&b", r, 0);
+    EXPECT_EQ(r.Right, 18);  // "a&b"
+    r = {0, 0, 100, 0};
+    t.Calc(u"a&&b", r, DT_NOPREFIX);
+    EXPECT_EQ(r.Right, 24);
+    r = {0, 0, 100, 0};
+    t.Calc(u"&File", r, 0);
+    EXPECT_EQ(r.Right, 24);
+}
+
+TEST(DrawText, EndEllipsisShortensTheDrawnText) {
+    TTextDC t(Font(u"宋体", -12), 200, 20);
+    SetBkMode(t.DC, TRANSPARENT);
+    RECT r{0, 0, 40, 20};
+    DrawTextW(t.DC, u"abcdefghijkl", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+    EXPECT_EQ(t.Count(kBlack, {40, 0, 200, 20}), 0);
+    EXPECT_GT(t.Count(kBlack, {0, 0, 40, 20}), 10);
+    t.Clear(kWhite);
+    DrawTextW(t.DC, u"abcdefghijkl", -1, &r, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_GT(t.Count(kBlack, {40, 0, 200, 20}), 10);
+}
+
+TEST(DrawText, AlignsAndCentresVertically) {
+    TTextDC t(Font(u"宋体", -12), 100, 40);
+    SetBkColor(t.DC, kBlue);
+    RECT r{0, 0, 100, 40};
+    EXPECT_EQ(DrawTextW(t.DC, u"中", 1, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE), 13 + 13);
+    // The opaque cell of the text shows where it went: 12 x 13 at (88, 13).
+    EXPECT_EQ(t.At(88, 13), kBlue);
+    EXPECT_EQ(t.At(99, 25), kBlue);
+    EXPECT_EQ(t.At(87, 13), kWhite);
+    EXPECT_EQ(t.At(88, 12), kWhite);
+    t.Clear(kWhite);
+    DrawTextW(t.DC, u"中", 1, &r, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+    EXPECT_EQ(t.At(44, 27), kBlue);
+    EXPECT_EQ(t.At(43, 27), kWhite);
+    EXPECT_EQ(t.At(55, 39), kBlue);
+    // Clipped to the rectangle unless DT_NOCLIP.
+    t.Clear(kWhite);
+    RECT small{0, 0, 6, 6};
+    DrawTextW(t.DC, u"中", 1, &small, DT_LEFT);
+    EXPECT_EQ(t.Count(kWhite, {0, 0, 6, 6}), 0);
+    EXPECT_EQ(t.Count(kWhite), 100 * 40 - 36);
+}
+
+TEST(DrawText, AnsiFormsTakeCodePage936) {
+    TTextDC t(Font(u"宋体", -12));
+    SIZE s{};
+    const char gbk[] = "\xD6\xD0\xCE\xC4";  // 中文
+    EXPECT_TRUE(GetTextExtentPoint32A(t.DC, gbk, 4, &s));
+    EXPECT_EQ(s.cx, 24);
+    RECT r{0, 0, 100, 0};
+    EXPECT_EQ(DrawTextA(t.DC, gbk, -1, &r, DT_CALCRECT), 13);
+    EXPECT_EQ(r.Right, 24);
+}
+
+TEST(DrawText, ExtentsPerCharacterAndFit) {
+    TTextDC t(Font(u"宋体", -12));
+    int fit = 0, dx[4];
+    SIZE s;
+    GetTextExtentExPointW(t.DC, u"a中b文", 4, 25, &fit, dx, &s);
+    EXPECT_EQ(fit, 3);
+    EXPECT_EQ(dx[0], 6);
+    EXPECT_EQ(dx[1], 18);
+    EXPECT_EQ(dx[2], 24);
+    EXPECT_EQ(dx[3], 36);
+    EXPECT_EQ(s.cx, 36);
+}
