@@ -562,3 +562,15 @@ COLORREF GetWindowPixel(HWND Wnd, TPoint ClientPoint) {
 }
 
 }  // namespace tarvex
+
+namespace tarvex {
+
+void PresentWindows() { wm::FlushPresent(); }
+
+bool MessageCanArrive() {
+    MSG m;
+    if (PeekMessage(m, nullptr, 0, 0, PM_NOREMOVE)) return true;
+    return !wm::S().Timers.empty() || InputPending();
+}
+
+}  // namespace tarvex

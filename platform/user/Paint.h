@@ -98,3 +98,11 @@ void FillRectWithClassBrush(HDC DC, const TRect& Rect, uintptr_t Background);
 void PaintNonClientTo(HWND Wnd, HDC DC);
 
 }  // namespace tarvex
+
+namespace tarvex {
+// Shows what was drawn since the last call (the message loops do this when idle).
+void PresentWindows();
+// True when a message is waiting or a timer will bring one; false when nothing can come
+// (short of another thread posting).
+bool MessageCanArrive();
+}  // namespace tarvex
