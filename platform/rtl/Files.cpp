@@ -1,0 +1,253 @@
+#include "platform/rtl/Files.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+namespace {
+
+bool IsDelimiter(WideChar c) { return c == u'/' || c == u'\\'; }
+
+std::string Native(const WideString& Name) { return WideToUtf8(Name); }
+
+// Index of the last delimiter, or npos.
+size_t LastDelimiter(const WideString& S) {
+    for (size_t i = S.size(); i-- > 0;)
+        if (IsDelimiter(S[i])) return i;
+    return WideString::npos;
+}
+
+// Index of the extension's dot in the last name component, or npos.
+size_t ExtDot(const WideString& S) {
+    for (size_t i = S.size(); i-- > 0;) {
+        if (S[i] == u'.') return i;
+        if (IsDelimiter(S[i])) break;
+    }
+    return WideString::npos;
+}
+
+void RandomBytes(void* Buffer, size_t Count) {
+    auto* p = static_cast<uint8_t*>(Buffer);
+    size_t got = 0;
+    while (got < Count) {
+        ssize_t n = getrandom(p + got, Count - got, 0);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    if (got < Count) {  // no kernel entropy call: fall back to the library generator
+        static thread_local std::mt19937_64 gen{std::random_device{}()};
+        for (; got < Count; ++got) p[got] = static_cast<uint8_t>(gen());
+    }
+}
+
+WideString Hex(uint64_t Value, int Digits) {
+    static const char16_t kDigits[] = u"0123456789ABCDEF";
+    WideString out(static_cast<size_t>(Digits), u'0');
+    for (int i = Digits - 1; i >= 0; --i, Value >>= 4) out[static_cast<size_t>(i)] = kDigits[Value & 15];
+    return out;
+}
+
+WideString ErrnoText(int Err) { return Utf8ToWide(std::strerror(Err)); }
+
+}  // namespace
+
+bool FileExists(const WideString& FileName) {
+    struct stat st;
+    return !FileName.empty() && ::stat(Native(FileName).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const WideString& Name) {
+    struct stat st;
+    return !Name.empty() && ::stat(Native(Name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ForceDirectories(const WideString& Dir) {
+    WideString d = ExcludeTrailingPathDelimiter(Dir);
+    if (d.empty()) return false;
+    if (DirectoryExists(d)) return true;
+    WideString parent = ExcludeTrailingPathDelimiter(ExtractFilePath(d));
+    if (!parent.empty() && parent != d && !ForceDirectories(parent)) return false;
+    return ::mkdir(Native(d).c_str(), 0777) == 0 || DirectoryExists(d);
+}
+
+bool DeleteFile(const WideString& FileName) {
+    if (FileName.empty() || DirectoryExists(FileName)) return false;
+    return ::unlink(Native(FileName).c_str()) == 0;
+}
+
+bool RenameFile(const WideString& OldName, const WideString& NewName) {
+    struct stat st;
+    if (OldName.empty() || NewName.empty()) return false;
+    if (::lstat(Native(NewName).c_str(), &st) == 0) return false;
+    return ::rename(Native(OldName).c_str(), Native(NewName).c_str()) == 0;
+}
+
+WideString ExtractFileExt(const WideString& FileName) {
+    size_t dot = ExtDot(FileName);
+    return dot == WideString::npos ? WideString() : FileName.substr(dot);
+}
+
+WideString ExtractFileName(const WideString& FileName) {
+    size_t d = LastDelimiter(FileName);
+    return d == WideString::npos ? FileName : FileName.substr(d + 1);
+}
+
+WideString ExtractFilePath(const WideString& FileName) {
+    size_t d = LastDelimiter(FileName);
+    return d == WideString::npos ? WideString() : FileName.substr(0, d + 1);
+}
+
+WideString ChangeFileExt(const WideString& FileName, const WideString& Extension) {
+    size_t dot = ExtDot(FileName);
+    return (dot == WideString::npos ? FileName : FileName.substr(0, dot)) + Extension;
+}
+
+WideString IncludeTrailingPathDelimiter(const WideString& S) {
+    if (!S.empty() && IsDelimiter(S.back())) return S;
+    return S + PathDelim;
+}
+
+WideString ExcludeTrailingPathDelimiter(const WideString& S) {
+    if (S.size() > 1 && IsDelimiter(S.back())) return S.substr(0, S.size() - 1);
+    return S;
+}
+
+WideString GetTempPath() {
+    const char* dir = std::getenv("TMPDIR");
+    if (dir == nullptr || *dir == 0) dir = "/tmp";
+    return IncludeTrailingPathDelimiter(Utf8ToWide(dir));
+}
+
+WideString GetTempFileName(const WideString& Path, const WideString& Prefix) {
+    WideString dir = Path.empty() ? WideString() : IncludeTrailingPathDelimiter(Path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint32_t r;
+        RandomBytes(&r, sizeof r);
+        WideString name = dir + Prefix + Hex(r, 8) + u".tmp";
+        int fd = ::open(Native(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) break;
+    }
+    return WideString();
+}
+
+Integer CreateGUID(TGUID& Guid) {
+    uint8_t b[16];
+    RandomBytes(b, sizeof b);
+    b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);  // version 4
+    b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    Guid.D1 = static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+              static_cast<uint32_t>(b[2]) << 8 | b[3];
+    Guid.D2 = static_cast<uint16_t>(b[4] << 8 | b[5]);
+    Guid.D3 = static_cast<uint16_t>(b[6] << 8 | b[7]);
+    std::memcpy(Guid.D4, b + 8, 8);
+    return 0;
+}
+
+WideString GUIDToString(const TGUID& Guid) {
+    WideString s = u"{" + Hex(Guid.D1, 8) + u"-" + Hex(Guid.D2, 4) + u"-" + Hex(Guid.D3, 4) + u"-";
+    for (int i = 0; i < 8; ++i) {
+        if (i == 2) s += u'-';
+        s += Hex(Guid.D4[i], 2);
+    }
+    return s + u"}";
+}
+
+bool ReadFileBytes(const WideString& FileName, std::string& Data) {
+    Data.clear();
+    int fd = ::open(Native(FileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Read to the end rather than trusting the size, which may change under us.
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            Data.append(buf, static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ok = n == 0;
+            break;
+        }
+    }
+    ::close(fd);
+    if (!ok) Data.clear();
+    return ok;
+}
+
+void WriteFileAtomic(const WideString& FileName, std::string_view Data) {
+    // Write through a symbolic link to the file it names, keeping the link.
+    std::string target = Native(FileName);
+    char resolved[PATH_MAX];
+    struct stat lst;
+    if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) &&
+        ::realpath(target.c_str(), resolved) != nullptr)
+        target = resolved;
+
+    auto fail = [&](int err) {
+        throw EFCreateError(FormatStrMessage(SFCreateError(), FileName) + u". " + ErrnoText(err));
+    };
+    std::string tmp = target + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) fail(errno);
+    struct stat st;
+    mode_t mode = 0644;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    size_t done = 0;
+    int err = 0;
+    while (done < Data.size()) {
+        ssize_t n = ::write(fd, Data.data() + done, Data.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
+    }
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(tmp.c_str());
+        fail(err);
+    }
+}
+
+}  // namespace tarvex

@@ -1,0 +1,55 @@
+// File names and files: the run-time library's file routines over POSIX. File names
+// are UTF-16 in the API and UTF-8 on disk. Both '/' and '\' count as delimiters when a
+// name is taken apart; '/' is the one added.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/Types.h"
+
+namespace tarvex {
+
+constexpr WideChar PathDelim = u'/';
+
+bool FileExists(const WideString& FileName);  // false for a directory
+bool DirectoryExists(const WideString& Name);
+bool ForceDirectories(const WideString& Dir);
+// DeleteFile never raises; false when nothing was deleted.
+bool DeleteFile(const WideString& FileName);
+// As on the original platform, renaming onto an existing file fails.
+bool RenameFile(const WideString& OldName, const WideString& NewName);
+
+WideString ExtractFileExt(const WideString& FileName);   // ".txt", with the dot
+WideString ExtractFileName(const WideString& FileName);
+WideString ExtractFilePath(const WideString& FileName);  // with the trailing delimiter
+WideString ChangeFileExt(const WideString& FileName, const WideString& Extension);
+WideString IncludeTrailingPathDelimiter(const WideString& S);
+WideString ExcludeTrailingPathDelimiter(const WideString& S);
+
+// The user's temporary folder ($TMPDIR, else /tmp), always with the trailing delimiter.
+WideString GetTempPath();
+// Creates a new empty file Path + Prefix + eight hex digits + ".tmp" and answers its
+// name; empty when no file could be created.
+WideString GetTempFileName(const WideString& Path, const WideString& Prefix);
+
+struct TGUID {
+    uint32_t D1 = 0;
+    uint16_t D2 = 0;
+    uint16_t D3 = 0;
+    uint8_t D4[8] = {};
+    bool operator==(const TGUID&) const = default;
+};
+// A random (version 4) GUID; answers 0 (S_OK) on success.
+Integer CreateGUID(TGUID& Guid);
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
+WideString GUIDToString(const TGUID& Guid);
+
+// Whole-file helpers for the stores built on files. ReadFileBytes answers false when the
+// file cannot be read. WriteFileAtomic writes a temporary file beside the target and
+// renames it over, so a reader sees the old or the new contents, never a mix; it raises
+// EFCreateError naming the file when that fails.
+bool ReadFileBytes(const WideString& FileName, std::string& Data);
+void WriteFileAtomic(const WideString& FileName, std::string_view Data);
+
+}  // namespace tarvex

@@ -1,0 +1,352 @@
+#include "platform/rtl/IniFiles.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+namespace {
+
+bool ParseInteger(std::u16string_view s, Integer& out) {
+    bool neg = false;
+    size_t i = 0;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
+    int base = 10;
+    if (i < s.size() && s[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size()) return false;
+    uint64_t v = 0;
+    for (; i < s.size(); ++i) {
+        WideChar c = s[i];
+        int d = c >= u'0' && c <= u'9'   ? c - u'0'
+                : base == 16 && c >= u'a' && c <= u'f' ? c - u'a' + 10
+                : base == 16 && c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                       : -1;
+        if (d < 0) return false;
+        v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+        if (v > 0xFFFFFFFFull) return false;
+    }
+    if (base == 16) {
+        // Hexadecimal covers the whole 32-bit pattern, as "$FFFFFFFF" = -1.
+        uint32_t bits = static_cast<uint32_t>(v);
+        out = static_cast<Integer>(neg ? 0u - bits : bits);
+        return true;
+    }
+    int64_t sv = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    if (sv < INT32_MIN || sv > INT32_MAX) return false;
+    out = static_cast<Integer>(sv);
+    return true;
+}
+
+WideString IntegerText(Integer v) {
+    std::string s = std::to_string(v);
+    return WideString(s.begin(), s.end());
+}
+
+// General format with 15 significant digits and a bare exponent ("1E20", "1.5E-6").
+WideString FloatText(double v) {
+    if (std::isnan(v)) return u"NAN";
+    if (std::isinf(v)) return v < 0 ? u"-INF" : u"INF";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15G", v);
+    std::string s = buf, out;
+    size_t e = s.find('E');
+    if (e == std::string::npos) {
+        out = s;
+    } else {
+        out = s.substr(0, e + 1);
+        size_t i = e + 1;
+        if (s[i] == '-') out += s[i];
+        if (s[i] == '-' || s[i] == '+') ++i;
+        while (i + 1 < s.size() && s[i] == '0') ++i;
+        out += s.substr(i);
+    }
+    return WideString(out.begin(), out.end());
+}
+
+bool ParseFloat(std::u16string_view s, double& out) {
+    std::string a;
+    for (WideChar c : s) {
+        if (c > 0x7F) return false;
+        a += static_cast<char>(c);
+    }
+    const char* p = a.data();
+    const char* end = p + a.size();
+    if (p != end && *p == '+') ++p;
+    if (p == end) return false;
+    auto r = std::from_chars(p, end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+bool HasLineBreak(std::u16string_view s) {
+    return s.find_first_of(u"\r\n") != std::u16string_view::npos;
+}
+
+// "[Name]" lines: the trimmed name, or false for any other line.
+bool HeaderName(const WideString& Line, WideString& Name) {
+    WideString t = Trim(Line);
+    if (t.empty() || t[0] != u'[') return false;
+    size_t close = t.find(u']');
+    Name = Trim(std::u16string_view(t).substr(1, close == WideString::npos ? WideString::npos : close - 1));
+    return true;
+}
+
+// "Key=Value" lines (not comments): trimmed key and value.
+bool KeyLine(const WideString& Line, WideString& Key, WideString& Value) {
+    WideString t = TrimLeft(Line);
+    if (t.empty() || t[0] == u';' || t[0] == u'[') return false;
+    size_t eq = t.find(u'=');
+    if (eq == WideString::npos) return false;
+    Key = Trim(std::u16string_view(t).substr(0, eq));
+    Value = Trim(std::u16string_view(t).substr(eq + 1));
+    return true;
+}
+
+bool SameName(const WideString& a, const WideString& b) { return AnsiSameText(a, b); }
+
+}  // namespace
+
+// --- TCustomIniFile -------------------------------------------------------------------
+
+Integer TCustomIniFile::ReadInteger(const WideString& Section, const WideString& Ident, Integer Default) {
+    Integer v;
+    return ParseInteger(ReadString(Section, Ident, WideString()), v) ? v : Default;
+}
+
+void TCustomIniFile::WriteInteger(const WideString& Section, const WideString& Ident, Integer Value) {
+    WriteString(Section, Ident, IntegerText(Value));
+}
+
+bool TCustomIniFile::ReadBool(const WideString& Section, const WideString& Ident, bool Default) {
+    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const WideString& Section, const WideString& Ident, bool Value) {
+    WriteString(Section, Ident, Value ? u"1" : u"0");
+}
+
+double TCustomIniFile::ReadFloat(const WideString& Section, const WideString& Ident, double Default) {
+    double v;
+    return ParseFloat(ReadString(Section, Ident, WideString()), v) ? v : Default;
+}
+
+void TCustomIniFile::WriteFloat(const WideString& Section, const WideString& Ident, double Value) {
+    WriteString(Section, Ident, FloatText(Value));
+}
+
+bool TCustomIniFile::SectionExists(const WideString& Section) {
+    TStringList keys;
+    ReadSection(Section, &keys);
+    return keys.GetCount() > 0;
+}
+
+bool TCustomIniFile::ValueExists(const WideString& Section, const WideString& Ident) {
+    TStringList keys;
+    ReadSection(Section, &keys);
+    return keys.IndexOf(Ident) >= 0;
+}
+
+// --- TIniFile -------------------------------------------------------------------------
+
+TIniFile::TIniFile(const WideString& FileName) : TCustomIniFile(FileName) { Refresh(); }
+
+void TIniFile::Refresh() {
+    TStamp now;
+    struct stat st;
+    if (::stat(WideToUtf8(GetFileName()).c_str(), &st) == 0) {
+        now.Size = st.st_size;
+        now.MTimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        now.Inode = static_cast<int64_t>(st.st_ino);
+    }
+    if (now == FStamp) return;
+    FStamp = now;
+    FLines.clear();
+    std::string bytes;
+    if (now.Size < 0 || !ReadFileBytes(GetFileName(), bytes)) return;  // missing: empty
+    WideString text = DecodeTextBytes(bytes);
+    size_t p = 0, n = text.size();
+    while (p < n) {
+        size_t start = p;
+        while (p < n && text[p] != u'\r' && text[p] != u'\n') ++p;
+        FLines.push_back(text.substr(start, p - start));
+        if (p < n && text[p] == u'\r') ++p;
+        if (p < n && text[p] == u'\n') ++p;
+    }
+}
+
+void TIniFile::Save(std::vector<WideString> Previous) {
+    WideString text;
+    for (const WideString& line : FLines) {
+        text += line;
+        text += u"\r\n";
+    }
+    try {
+        WriteFileAtomic(GetFileName(), EncodeTextBytes(text));
+    } catch (const Exception& e) {
+        FLines = std::move(Previous);
+        throw EIniFileException(FormatStrMessage(SIniFileWriteError(), GetFileName()) + u": " +
+                                e.GetMessage());
+    }
+    FStamp = TStamp();
+    Refresh();  // takes the new stamp; the lines read back are ours
+}
+
+Integer TIniFile::FindSection(const WideString& Section) const {
+    WideString name;
+    for (size_t i = 0; i < FLines.size(); ++i)
+        if (HeaderName(FLines[i], name) && SameName(name, Section)) return static_cast<Integer>(i);
+    return -1;
+}
+
+Integer TIniFile::SectionEnd(Integer Header) const {
+    WideString name;
+    size_t i = static_cast<size_t>(Header) + 1;
+    while (i < FLines.size() && !HeaderName(FLines[i], name)) ++i;
+    return static_cast<Integer>(i);
+}
+
+Integer TIniFile::FindKey(Integer Header, const WideString& Ident) const {
+    WideString key, value;
+    for (Integer i = Header + 1, end = SectionEnd(Header); i < end; ++i)
+        if (KeyLine(FLines[static_cast<size_t>(i)], key, value) && SameName(key, Ident)) return i;
+    return -1;
+}
+
+WideString TIniFile::ReadString(const WideString& Section, const WideString& Ident,
+                                const WideString& Default) {
+    Refresh();
+    Integer h = FindSection(Section);
+    if (h < 0) return Default;
+    Integer k = FindKey(h, Ident);
+    if (k < 0) return Default;
+    WideString key, value;
+    KeyLine(FLines[static_cast<size_t>(k)], key, value);
+    return value;
+}
+
+void TIniFile::WriteString(const WideString& Section, const WideString& Ident, const WideString& Value) {
+    WideString ident = Trim(Ident);
+    if (HasLineBreak(Section) || Section.find(u']') != WideString::npos || ident.empty() ||
+        HasLineBreak(ident) || ident.find(u'=') != WideString::npos || ident[0] == u'[' ||
+        ident[0] == u';' || HasLineBreak(Value))
+        throw EIniFileException(FormatStrMessage(SIniFileWriteError(), GetFileName()) +
+                                u": the section, key or value cannot be stored in an ini file");
+    Refresh();
+    std::vector<WideString> previous = FLines;
+    Integer h = FindSection(Section);
+    if (h < 0) {
+        if (!FLines.empty() && !Trim(FLines.back()).empty()) FLines.emplace_back();
+        FLines.push_back(u"[" + Section + u"]");
+        FLines.push_back(ident + u"=" + Value);
+    } else if (Integer k = FindKey(h, ident); k >= 0) {
+        WideString key, old;
+        KeyLine(FLines[static_cast<size_t>(k)], key, old);
+        FLines[static_cast<size_t>(k)] = key + u"=" + Value;
+    } else {
+        Integer at = SectionEnd(h);
+        while (at > h + 1 && Trim(FLines[static_cast<size_t>(at - 1)]).empty()) --at;
+        FLines.insert(FLines.begin() + at, ident + u"=" + Value);
+    }
+    Save(std::move(previous));
+}
+
+void TIniFile::ReadSection(const WideString& Section, TStrings* Strings) {
+    Refresh();
+    Strings->BeginUpdate();
+    try {
+        Strings->Clear();
+        Integer h = FindSection(Section);
+        WideString key, value;
+        if (h >= 0)
+            for (Integer i = h + 1, end = SectionEnd(h); i < end; ++i)
+                if (KeyLine(FLines[static_cast<size_t>(i)], key, value)) Strings->Add(key);
+    } catch (...) {
+        Strings->EndUpdate();
+        throw;
+    }
+    Strings->EndUpdate();
+}
+
+void TIniFile::ReadSections(TStrings* Strings) {
+    Refresh();
+    Strings->BeginUpdate();
+    try {
+        Strings->Clear();
+        WideString name;
+        std::vector<WideString> seen;
+        for (const WideString& line : FLines) {
+            if (!HeaderName(line, name)) continue;
+            bool dup = false;
+            for (const WideString& s : seen) dup = dup || SameName(s, name);
+            if (dup) continue;
+            seen.push_back(name);
+            Strings->Add(name);
+        }
+    } catch (...) {
+        Strings->EndUpdate();
+        throw;
+    }
+    Strings->EndUpdate();
+}
+
+void TIniFile::ReadSectionValues(const WideString& Section, TStrings* Strings) {
+    Refresh();
+    Strings->BeginUpdate();
+    try {
+        Strings->Clear();
+        Integer h = FindSection(Section);
+        WideString key, value;
+        if (h >= 0)
+            for (Integer i = h + 1, end = SectionEnd(h); i < end; ++i)
+                if (KeyLine(FLines[static_cast<size_t>(i)], key, value)) Strings->Add(key + u"=" + value);
+    } catch (...) {
+        Strings->EndUpdate();
+        throw;
+    }
+    Strings->EndUpdate();
+}
+
+void TIniFile::EraseSection(const WideString& Section) {
+    Refresh();
+    std::vector<WideString> previous = FLines;
+    bool changed = false;
+    for (Integer h; (h = FindSection(Section)) >= 0;) {
+        Integer end = SectionEnd(h);
+        FLines.erase(FLines.begin() + h, FLines.begin() + end);
+        changed = true;
+    }
+    if (changed) Save(std::move(previous));
+}
+
+void TIniFile::DeleteKey(const WideString& Section, const WideString& Ident) {
+    Refresh();
+    Integer h = FindSection(Section);
+    if (h < 0) return;
+    Integer k = FindKey(h, Ident);
+    if (k < 0) return;
+    std::vector<WideString> previous = FLines;
+    FLines.erase(FLines.begin() + k);
+    Save(std::move(previous));
+}
+
+// Every change is on disk when its call returns: nothing is left to write, and writing
+// the lines again could undo a change another program made meanwhile.
+void TIniFile::UpdateFile() {}
+
+}  // namespace tarvex

@@ -1,0 +1,81 @@
+// Ini files: sections of "Key=Value" lines, names compared without regard to case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+namespace tarvex {
+
+class TStrings;
+
+class TCustomIniFile : public TObject {
+public:
+    explicit TCustomIniFile(const WideString& FileName) : FFileName(FileName) {}
+    const WideString& GetFileName() const { return FFileName; }
+
+    virtual WideString ReadString(const WideString& Section, const WideString& Ident,
+                                  const WideString& Default) = 0;
+    virtual void WriteString(const WideString& Section, const WideString& Ident,
+                             const WideString& Value) = 0;
+    // Decimal, or hexadecimal as "$1A" or "0x1A"; Default when the text is no number.
+    virtual Integer ReadInteger(const WideString& Section, const WideString& Ident, Integer Default);
+    virtual void WriteInteger(const WideString& Section, const WideString& Ident, Integer Value);
+    // Written as "1"/"0"; any non-zero integer reads as true.
+    virtual bool ReadBool(const WideString& Section, const WideString& Ident, bool Default);
+    virtual void WriteBool(const WideString& Section, const WideString& Ident, bool Value);
+    // Written with '.' and up to 15 significant digits ("1.5", "1E20").
+    virtual double ReadFloat(const WideString& Section, const WideString& Ident, double Default);
+    virtual void WriteFloat(const WideString& Section, const WideString& Ident, double Value);
+
+    virtual void ReadSection(const WideString& Section, TStrings* Strings) = 0;
+    virtual void ReadSections(TStrings* Strings) = 0;
+    virtual void ReadSectionValues(const WideString& Section, TStrings* Strings) = 0;
+    virtual void EraseSection(const WideString& Section) = 0;
+    virtual void DeleteKey(const WideString& Section, const WideString& Ident) = 0;
+    virtual void UpdateFile() = 0;
+    virtual bool SectionExists(const WideString& Section);
+    virtual bool ValueExists(const WideString& Section, const WideString& Ident);
+
+private:
+    WideString FFileName;
+};
+
+// An ini file on disk. Every change is written at once (atomically: a reader sees the old
+// or the new file), keeping every other line, comments included. The file is read again
+// when it changed on disk since it was last seen. A missing file reads as empty; a file
+// that cannot be written raises EIniFileException naming it. Names and values holding a
+// line break are refused with EIniFileException, since they would break the file apart.
+class TIniFile : public TCustomIniFile {
+public:
+    explicit TIniFile(const WideString& FileName);
+
+    WideString ReadString(const WideString& Section, const WideString& Ident,
+                          const WideString& Default) override;
+    void WriteString(const WideString& Section, const WideString& Ident,
+                     const WideString& Value) override;
+    void ReadSection(const WideString& Section, TStrings* Strings) override;
+    void ReadSections(TStrings* Strings) override;
+    void ReadSectionValues(const WideString& Section, TStrings* Strings) override;
+    void EraseSection(const WideString& Section) override;
+    void DeleteKey(const WideString& Section, const WideString& Ident) override;
+    void UpdateFile() override;
+
+private:
+    struct TStamp {
+        int64_t Size = -1, MTimeNs = 0, Inode = 0;
+        bool operator==(const TStamp&) const = default;
+    };
+    void Refresh();
+    void Save(std::vector<WideString> Previous);
+    Integer FindSection(const WideString& Section) const;  // line of the header, or -1
+    Integer SectionEnd(Integer Header) const;              // line after the section
+    Integer FindKey(Integer Header, const WideString& Ident) const;
+
+    std::vector<WideString> FLines;
+    TStamp FStamp;
+};
+
+}  // namespace tarvex

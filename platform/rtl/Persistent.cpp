@@ -1,0 +1,42 @@
+#include "platform/rtl/Persistent.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+WideString ClassNameOf(const TObject* Object) {
+    if (Object == nullptr) return u"nil";
+    const char* raw = typeid(*Object).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
+                                                std::free);
+    std::string s = status == 0 && name ? name.get() : raw;
+    size_t colon = s.rfind("::");
+    if (colon != std::string::npos) s.erase(0, colon + 2);
+    return Utf8ToWide(s);
+}
+
+void TPersistent::Assign(TPersistent* Source) {
+    if (Source != nullptr) {
+        Source->AssignTo(this);
+    } else {
+        AssignError(nullptr);
+    }
+}
+
+void TPersistent::AssignTo(TPersistent* Dest) { Dest->AssignError(this); }
+
+void TPersistent::AssignError(TPersistent* Source) {
+    WideString msg = FormatStrMessage(SAssignError(), ClassNameOf(Source));
+    throw EConvertError(FormatStrMessage(msg, ClassNameOf(this)));
+}
+
+}  // namespace tarvex

@@ -1,0 +1,22 @@
+// The root of objects that can be copied into one another with Assign.
+#pragma once
+
+#include "platform/rtl/Types.h"
+
+namespace tarvex {
+
+class TPersistent : public TObject {
+public:
+    // Asks Source to copy itself into this object (Source->AssignTo(this)); raises
+    // EConvertError when neither side knows the other.
+    virtual void Assign(TPersistent* Source);
+
+protected:
+    virtual void AssignTo(TPersistent* Dest);
+    [[noreturn]] void AssignError(TPersistent* Source);
+};
+
+// The class name of an object without its namespace ("TStringList"), "nil" for nullptr.
+WideString ClassNameOf(const TObject* Object);
+
+}  // namespace tarvex

@@ -1,0 +1,44 @@
+#include "platform/rtl/RtlConsts.h"
+
+#include <string>
+
+namespace tarvex {
+
+WideString SListIndexError() { return u"List index out of bounds (%d)"; }
+WideString SListCapacityError() { return u"List capacity out of bounds (%d)"; }
+WideString SListCountError() { return u"List count out of bounds (%d)"; }
+WideString SDuplicateString() { return u"String list does not allow duplicates"; }
+WideString SSortedListError() { return u"Operation not allowed on sorted string list"; }
+WideString SReadError() { return u"Stream read error"; }
+WideString SWriteError() { return u"Stream write error"; }
+WideString SFCreateError() { return u"Cannot create file %s"; }
+WideString SFOpenError() { return u"Cannot open file %s"; }
+WideString SMemoryStreamError() { return u"Out of memory while expanding memory stream"; }
+WideString SIniFileWriteError() { return u"Unable to write to %s"; }
+WideString SRegCreateFailed() { return u"Failed to create key %s"; }
+WideString SRegSetDataFailed() { return u"Failed to set data for '%s'"; }
+WideString SRegGetDataFailed() { return u"Failed to get data for '%s'"; }
+WideString SInvalidRegType() { return u"Invalid data type for '%s'"; }
+WideString SAssignError() { return u"Cannot assign a %s to a %s"; }
+
+namespace {
+
+WideString FillFirst(std::u16string_view Fmt, std::u16string_view Spec, std::u16string_view Value) {
+    WideString out(Fmt);
+    size_t at = out.find(Spec);
+    if (at != WideString::npos) out.replace(at, Spec.size(), Value);
+    return out;
+}
+
+}  // namespace
+
+WideString FormatIntMessage(std::u16string_view Fmt, Int64 Value) {
+    std::string digits = std::to_string(Value);
+    return FillFirst(Fmt, u"%d", WideString(digits.begin(), digits.end()));
+}
+
+WideString FormatStrMessage(std::u16string_view Fmt, std::u16string_view Value) {
+    return FillFirst(Fmt, u"%s", Value);
+}
+
+}  // namespace tarvex
