@@ -20,6 +20,18 @@ WideString SRegSetDataFailed() { return u"Failed to set data for '%s'"; }
 WideString SRegGetDataFailed() { return u"Failed to get data for '%s'"; }
 WideString SInvalidRegType() { return u"Invalid data type for '%s'"; }
 WideString SAssignError() { return u"Cannot assign a %s to a %s"; }
+WideString SInvalidMetafile() { return u"Metafile is not valid"; }
+WideString SUnknownClipboardFormat() { return u"Unsupported clipboard format"; }
+WideString SScanLine() { return u"Scan line index out of range"; }
+WideString SOutOfResources() { return u"Out of system resources"; }
+WideString SCannotShowModal() { return u"Cannot make a visible window modal"; }
+WideString SInvalidVerb() { return u"Invalid object verb"; }
+WideString SInvalidStreamFormat() { return u"Invalid stream format"; }
+WideString SInvalidLinkSource() { return u"Cannot link to an invalid source"; }
+WideString SCannotBreakLink() { return u"The link cannot be broken"; }
+WideString SLinkProperties() { return u"Link Properties"; }
+WideString SLinkedObject() { return u"Linked %s"; }
+WideString SPropDlgCaption() { return u"%s Properties"; }
 
 namespace {
 

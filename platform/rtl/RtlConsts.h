@@ -1,5 +1,5 @@
-// Messages of the run-time library itself (lists, streams, files, ini files, the
-// registry store). The system's own texts live in its message table, not here.
+// Messages of the run-time and class library (lists, streams, files, ini files, the
+// registry store, graphics, forms, OLE). The system's own texts live in its message table.
 #pragma once
 
 #include <string_view>
@@ -24,6 +24,20 @@ WideString SRegSetDataFailed();   // %s: the value name
 WideString SRegGetDataFailed();   // %s: the value name
 WideString SInvalidRegType();     // %s: the value name
 WideString SAssignError();        // %s, %s: the source and the target class
+
+// Messages of the class library's graphics, forms and OLE container.
+WideString SInvalidMetafile();
+WideString SUnknownClipboardFormat();
+WideString SScanLine();
+WideString SOutOfResources();
+WideString SCannotShowModal();
+WideString SInvalidVerb();
+WideString SInvalidStreamFormat();
+WideString SInvalidLinkSource();
+WideString SCannotBreakLink();
+WideString SLinkProperties();
+WideString SLinkedObject();       // %s: the object's user type name
+WideString SPropDlgCaption();     // %s: the object's user type name
 
 // Fill the first %d (or %s) of a message. Enough for the messages above, which carry
 // one argument each; everything else goes through Format.
