@@ -1,7 +1,5 @@
 #include "platform/rtl/RtlConsts.h"
 
-#include <string>
-
 namespace tarvex {
 
 WideString SListIndexError() { return u"List index out of bounds (%d)"; }
@@ -32,25 +30,5 @@ WideString SCannotBreakLink() { return u"The link cannot be broken"; }
 WideString SLinkProperties() { return u"Link Properties"; }
 WideString SLinkedObject() { return u"Linked %s"; }
 WideString SPropDlgCaption() { return u"%s Properties"; }
-
-namespace {
-
-WideString FillFirst(std::u16string_view Fmt, std::u16string_view Spec, std::u16string_view Value) {
-    WideString out(Fmt);
-    size_t at = out.find(Spec);
-    if (at != WideString::npos) out.replace(at, Spec.size(), Value);
-    return out;
-}
-
-}  // namespace
-
-WideString FormatIntMessage(std::u16string_view Fmt, Int64 Value) {
-    std::string digits = std::to_string(Value);
-    return FillFirst(Fmt, u"%d", WideString(digits.begin(), digits.end()));
-}
-
-WideString FormatStrMessage(std::u16string_view Fmt, std::u16string_view Value) {
-    return FillFirst(Fmt, u"%s", Value);
-}
 
 }  // namespace tarvex

@@ -2,8 +2,6 @@
 // registry store, graphics, forms, OLE). The system's own texts live in its message table.
 #pragma once
 
-#include <string_view>
-
 #include "platform/rtl/Types.h"
 
 namespace tarvex {
@@ -38,10 +36,5 @@ WideString SCannotBreakLink();
 WideString SLinkProperties();
 WideString SLinkedObject();       // %s: the object's user type name
 WideString SPropDlgCaption();     // %s: the object's user type name
-
-// Fill the first %d (or %s) of a message. Enough for the messages above, which carry
-// one argument each; everything else goes through Format.
-WideString FormatIntMessage(std::u16string_view Fmt, Int64 Value);
-WideString FormatStrMessage(std::u16string_view Fmt, std::u16string_view Value);
 
 }  // namespace tarvex
