@@ -131,7 +131,7 @@ void TIniFile::Save(std::vector<WideString> Previous) {
 Integer TIniFile::FindSection(const WideString& Section) const {
     WideString name;
     for (size_t i = 0; i < FLines.size(); ++i)
-        if (HeaderName(FLines[i], name) && SameName(name, Section)) return static_cast<Integer>(i);
+        if (HeaderName(FLines[i], name) && SameName(name, Trim(Section))) return static_cast<Integer>(i);
     return -1;
 }
 
@@ -143,9 +143,9 @@ Integer TIniFile::SectionEnd(Integer Header) const {
 }
 
 Integer TIniFile::FindKey(Integer Header, const WideString& Ident) const {
-    WideString key, value;
+    WideString key, value, ident = Trim(Ident);  // keys are stored trimmed
     for (Integer i = Header + 1, end = SectionEnd(Header); i < end; ++i)
-        if (KeyLine(FLines[static_cast<size_t>(i)], key, value) && SameName(key, Ident)) return i;
+        if (KeyLine(FLines[static_cast<size_t>(i)], key, value) && SameName(key, ident)) return i;
     return -1;
 }
 
