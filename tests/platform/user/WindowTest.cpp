@@ -331,8 +331,9 @@ TEST_F(UserTest, CaptureTakesEveryMouseMessageAndReportsItsLoss) {
     auto moves = Messages(a, {WM_MOUSEMOVE});
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_TRUE(Messages(b, {WM_MOUSEMOVE}).empty());
-    for (auto& e : Log)
+    for (auto& e : Log) {
         if (e.Msg == WM_MOUSEMOVE) EXPECT_EQ(LParamToPoint(e.lParam), (TPoint{200, 50}));
+    }
     Log.clear();
     SetCapture(b);
     ASSERT_EQ(Messages(a, {WM_CAPTURECHANGED}).size(), 1u);
