@@ -332,7 +332,9 @@ TEST_F(UserTest, CaptureTakesEveryMouseMessageAndReportsItsLoss) {
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_TRUE(Messages(b, {WM_MOUSEMOVE}).empty());
     for (auto& e : Log) {
-        if (e.Msg == WM_MOUSEMOVE) EXPECT_EQ(LParamToPoint(e.lParam), (TPoint{200, 50}));
+        if (e.Msg == WM_MOUSEMOVE) {
+            EXPECT_EQ(LParamToPoint(e.lParam), (TPoint{200, 50}));
+        }
     }
     Log.clear();
     SetCapture(b);
