@@ -1,0 +1,333 @@
+#include "platform/rtl/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+namespace {
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int HexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    return -1;
+}
+
+bool IsBlank(char16_t c) { return c <= u' '; }
+
+std::u16string_view TrimView(std::u16string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+[[noreturn]] void ConvertError(std::u16string_view s, const char16_t* what) {
+    WideString msg = u"'";
+    msg += s;
+    msg += u"' is not a valid ";
+    msg += what;
+    throw EConvertError(msg);
+}
+
+// Integer text into Bits bits of two's complement (32 or 64).
+bool ParseInteger(std::u16string_view s, int bits, Int64& out) {
+    size_t i = 0, n = s.size();
+    while (i < n && s[i] == u' ') ++i;
+    bool negative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+    const UInt64 wordMax = bits == 64 ? std::numeric_limits<UInt64>::max() : 0xFFFFFFFFull;
+    UInt64 v = 0;
+    bool hex = false;
+    if (i < n && s[i] == u'$') {
+        hex = true;
+        ++i;
+    } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i == n) return false;
+    if (hex) {
+        for (; i < n; ++i) {
+            int h = HexValue(s[i]);
+            if (h < 0 || v > (wordMax >> 4)) return false;
+            v = (v << 4) | static_cast<UInt64>(h);
+        }
+        // The digits fill the word; reinterpret as signed of that width.
+        Int64 signedValue = bits == 64 ? static_cast<Int64>(v) : static_cast<Int64>(static_cast<int32_t>(static_cast<uint32_t>(v)));
+        if (negative) {
+            if (signedValue == (bits == 64 ? std::numeric_limits<Int64>::min() : Int64(INT32_MIN)))
+                return false;
+            signedValue = -signedValue;
+        }
+        out = signedValue;
+        return true;
+    }
+    const UInt64 limit = (wordMax >> 1) + (negative ? 1 : 0);
+    for (; i < n; ++i) {
+        if (!IsDigit(s[i])) return false;
+        unsigned d = s[i] - u'0';
+        if (v > (limit - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    out = negative ? static_cast<Int64>(0 - v) : static_cast<Int64>(v);
+    return true;
+}
+
+// A float's syntax. Returns the index of the first character that does not fit (s.size()
+// when everything fits); Complete tells whether the text so far is a whole number.
+struct TNumberScan {
+    bool Negative = false;
+    std::string Digits;  // every mantissa digit, in order
+    int IntDigits = 0;   // how many of them stand before the decimal point
+    long Exp = 0;        // clamped to +-1e6
+    size_t Stop = 0;
+    bool Complete = false;
+};
+
+TNumberScan ScanNumber(std::u16string_view s, size_t i, char16_t decSep) {
+    TNumberScan r;
+    size_t n = s.size();
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) r.Negative = s[i++] == u'-';
+    while (i < n && IsDigit(s[i])) r.Digits += static_cast<char>(s[i++]);
+    r.IntDigits = static_cast<int>(r.Digits.size());
+    if (i < n && s[i] == decSep) {
+        ++i;
+        while (i < n && IsDigit(s[i])) r.Digits += static_cast<char>(s[i++]);
+    }
+    if (r.Digits.empty()) {
+        r.Stop = i;
+        return r;
+    }
+    if (i < n && (s[i] == u'E' || s[i] == u'e')) {
+        ++i;
+        bool expNeg = false;
+        if (i < n && (s[i] == u'+' || s[i] == u'-')) expNeg = s[i++] == u'-';
+        if (i == n || !IsDigit(s[i])) {
+            r.Stop = i;
+            return r;
+        }
+        long e = 0;
+        while (i < n && IsDigit(s[i])) {
+            if (e < 1000000) e = e * 10 + (s[i] - u'0');
+            ++i;
+        }
+        r.Exp = expNeg ? -e : e;
+    }
+    r.Stop = i;
+    r.Complete = true;
+    return r;
+}
+
+enum TFloatResult { frOk, frOverflow };
+
+TFloatResult ScanToDouble(const TNumberScan& r, double& out) {
+    // Leading zeros and the decimal magnitude decide overflow against underflow.
+    size_t first = r.Digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        out = 0.0;
+        return frOk;
+    }
+    std::string text;
+    text.reserve(r.Digits.size() + 16);
+    if (r.Negative) text += '-';
+    text.append(r.Digits, 0, r.IntDigits);
+    if (r.IntDigits == 0) text += '0';
+    if (static_cast<size_t>(r.IntDigits) < r.Digits.size()) {
+        text += '.';
+        text.append(r.Digits, r.IntDigits);
+    }
+    text += 'e';
+    text += std::to_string(r.Exp);
+    double v = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        long magnitude = static_cast<long>(r.IntDigits) - static_cast<long>(first) + r.Exp;
+        if (magnitude > 0) return frOverflow;
+        out = 0.0;
+        return frOk;
+    }
+    if (res.ec != std::errc() || !std::isfinite(v)) return frOverflow;
+    out = v;
+    return frOk;
+}
+
+bool ParseFloat(std::u16string_view s, double& out) {
+    std::u16string_view t = TrimView(s);
+    TNumberScan r = ScanNumber(t, 0, DecimalSeparator);
+    if (!r.Complete || r.Stop != t.size()) return false;
+    return ScanToDouble(r, out) == frOk;
+}
+
+bool ParseCurrency(std::u16string_view s, Currency& out) {
+    std::u16string_view t = TrimView(s);
+    TNumberScan r = ScanNumber(t, 0, DecimalSeparator);
+    if (!r.Complete || r.Stop != t.size()) return false;
+    size_t first = r.Digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        out = Currency();
+        return true;
+    }
+    std::string digits = r.Digits.substr(first);
+    long intDigits = static_cast<long>(r.IntDigits) - static_cast<long>(first);
+    long n = static_cast<long>(digits.size());
+    // value * 10^4 = digits * 10^k
+    long k = intDigits - n + r.Exp + 4;
+    long whole = n + k;  // digits of the scaled integer part
+    if (whole > 19) return false;
+    UInt64 v = 0;
+    for (long i = 0; i < whole; ++i) v = v * 10 + (i < n ? digits[i] - '0' : 0);
+    if (whole < n) {
+        // Round half to even on the digits that fall below a ten-thousandth.
+        long restStart = whole < 0 ? 0 : whole;
+        bool up;
+        if (whole < 0) {
+            up = false;
+        } else {
+            char d = digits[restStart];
+            bool tail = digits.find_first_not_of('0', restStart + 1) != std::string::npos;
+            up = d > '5' || (d == '5' && (tail || (v & 1) != 0));
+        }
+        if (up) ++v;
+    }
+    const UInt64 limit = static_cast<UInt64>(std::numeric_limits<Int64>::max()) + (r.Negative ? 1 : 0);
+    if (v > limit) return false;
+    out = Currency::FromRaw(r.Negative ? static_cast<Int64>(0 - v) : static_cast<Int64>(v));
+    return true;
+}
+
+void ValImpl(std::u16string_view s, double& value, int& code) {
+    value = 0;
+    size_t i = 0;
+    while (i < s.size() && s[i] == u' ') ++i;
+    TNumberScan r = ScanNumber(s, i, u'.');
+    if (!r.Complete || r.Stop != s.size()) {
+        code = static_cast<int>(r.Stop) + 1;
+        return;
+    }
+    double v;
+    if (ScanToDouble(r, v) != frOk) {
+        code = static_cast<int>(s.size()) + 1;
+        return;
+    }
+    value = v;
+    code = 0;
+}
+
+WideString Hex(UInt64 v, int digits) {
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    char16_t buf[16];
+    int n = 0;
+    do {
+        buf[n++] = kHex[v & 15];
+        v >>= 4;
+    } while (v != 0);
+    WideString out;
+    if (digits > 64) digits = 64;
+    for (int i = n; i < digits; ++i) out += u'0';
+    while (n > 0) out += buf[--n];
+    return out;
+}
+
+}  // namespace
+
+WideString IntToStr(Int64 Value) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, Value);
+    return WideString(buf, res.ptr);
+}
+
+WideString IntToHex(Integer Value, int Digits) { return Hex(static_cast<uint32_t>(Value), Digits); }
+WideString IntToHex(Cardinal Value, int Digits) { return Hex(Value, Digits); }
+WideString IntToHex(Int64 Value, int Digits) { return Hex(static_cast<UInt64>(Value), Digits); }
+
+bool TryStrToInt(std::u16string_view S, Integer& Value) {
+    Int64 v;
+    if (!ParseInteger(S, 32, v)) return false;
+    Value = static_cast<Integer>(v);
+    return true;
+}
+bool TryStrToInt(std::string_view S, Integer& Value) { return TryStrToInt(AnsiToWide(S), Value); }
+
+Integer StrToInt(std::u16string_view S) {
+    Integer v;
+    if (!TryStrToInt(S, v)) ConvertError(S, u"integer value");
+    return v;
+}
+Integer StrToInt(std::string_view S) { return StrToInt(AnsiToWide(S)); }
+
+Integer StrToIntDef(std::u16string_view S, Integer Default) {
+    Integer v;
+    return TryStrToInt(S, v) ? v : Default;
+}
+Integer StrToIntDef(std::string_view S, Integer Default) { return StrToIntDef(AnsiToWide(S), Default); }
+
+bool TryStrToInt64(std::u16string_view S, Int64& Value) { return ParseInteger(S, 64, Value); }
+bool TryStrToInt64(std::string_view S, Int64& Value) { return TryStrToInt64(AnsiToWide(S), Value); }
+
+Int64 StrToInt64(std::u16string_view S) {
+    Int64 v;
+    if (!TryStrToInt64(S, v)) ConvertError(S, u"integer value");
+    return v;
+}
+Int64 StrToInt64(std::string_view S) { return StrToInt64(AnsiToWide(S)); }
+
+Int64 StrToInt64Def(std::u16string_view S, Int64 Default) {
+    Int64 v;
+    return TryStrToInt64(S, v) ? v : Default;
+}
+Int64 StrToInt64Def(std::string_view S, Int64 Default) { return StrToInt64Def(AnsiToWide(S), Default); }
+
+bool TextToFloat(std::u16string_view S, double& Value) { return ParseFloat(S, Value); }
+bool TextToFloat(std::string_view S, double& Value) { return ParseFloat(AnsiToWide(S), Value); }
+bool TryStrToFloat(std::u16string_view S, double& Value) { return ParseFloat(S, Value); }
+bool TryStrToFloat(std::string_view S, double& Value) { return ParseFloat(AnsiToWide(S), Value); }
+
+double StrToFloat(std::u16string_view S) {
+    double v;
+    if (!ParseFloat(S, v)) ConvertError(S, u"floating point value");
+    return v;
+}
+double StrToFloat(std::string_view S) { return StrToFloat(AnsiToWide(S)); }
+
+double StrToFloatDef(std::u16string_view S, double Default) {
+    double v;
+    return ParseFloat(S, v) ? v : Default;
+}
+double StrToFloatDef(std::string_view S, double Default) { return StrToFloatDef(AnsiToWide(S), Default); }
+
+void Val(std::u16string_view S, double& Value, int& Code) { ValImpl(S, Value, Code); }
+void Val(std::string_view S, double& Value, int& Code) {
+    // Positions count bytes of the narrow text; only ASCII can be part of a number, so the
+    // first non-ASCII byte is where the wide scan stops too.
+    WideString w(S.begin(), S.end());
+    for (auto& c : w) c = static_cast<unsigned char>(c) < 0x80 ? c : u'?';
+    ValImpl(w, Value, Code);
+}
+
+bool TryStrToCurr(std::u16string_view S, Currency& Value) { return ParseCurrency(S, Value); }
+bool TryStrToCurr(std::string_view S, Currency& Value) { return ParseCurrency(AnsiToWide(S), Value); }
+
+Currency StrToCurr(std::u16string_view S) {
+    Currency v;
+    if (!ParseCurrency(S, v)) ConvertError(S, u"floating point value");
+    return v;
+}
+Currency StrToCurr(std::string_view S) { return StrToCurr(AnsiToWide(S)); }
+
+Currency StrToCurrDef(std::u16string_view S, Currency Default) {
+    Currency v;
+    return ParseCurrency(S, v) ? v : Default;
+}
+Currency StrToCurrDef(std::string_view S, Currency Default) { return StrToCurrDef(AnsiToWide(S), Default); }
+
+}  // namespace tarvex
