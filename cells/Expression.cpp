@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "cells/ExpressionValues.h"
 #include "grid/GridUtils.h"
@@ -59,8 +60,10 @@ TCharClass ClassOf(unsigned char c, bool first) {
 // A double-byte character of the ANSI code page is read as one character, so that its
 // trail byte is never taken for a bracket or an operator.
 int CharLength(const AnsiString& s, size_t i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    return c >= 0x81 && c <= 0xFE && i + 1 < s.size() ? 2 : 1;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x81 || c > 0xFE || i + 1 >= s.size()) return 1;
+    const unsigned char t = static_cast<unsigned char>(s[i + 1]);
+    return t >= 0x40 && t <= 0xFE && t != 0x7F ? 2 : 1;
 }
 
 bool IsOpen(const TExpToken* t) { return t->GetTokenType() == ttParenthesis && t->GetText() == "("; }
@@ -149,6 +152,31 @@ TExpToken* TExpParser::ReadNextToken() {
 struct TExpNode::TTokenTable {
     std::vector<TExpToken*> Tokens;
     std::vector<int> Match;  // the partner of a paired parenthesis, -1 otherwise
+    // For an operator met by a node's scan: the previous operator of the same rank outside
+    // parentheses in that node, -1 when none.
+    std::vector<int> PrevSameRank;
+
+    // The nodes below the root live in chunks of the table and go with it, in one loop
+    // however deep the tree is.
+    static constexpr size_t ChunkNodes = 32;
+    std::vector<TExpNode*> Chunks;
+    size_t Count = 0;
+
+    TTokenTable() = default;
+    TTokenTable(const TTokenTable&) = delete;
+    TTokenTable& operator=(const TTokenTable&) = delete;
+    ~TTokenTable() {
+        for (size_t i = Count; i-- > 0;) Chunks[i / ChunkNodes][i % ChunkNodes].~TExpNode();
+        for (TExpNode* c : Chunks) std::allocator<TExpNode>().deallocate(c, ChunkNodes);
+    }
+
+    void* Allocate() {
+        if (Count == Chunks.size() * ChunkNodes) {
+            Chunks.reserve(Chunks.size() + 1);
+            Chunks.push_back(std::allocator<TExpNode>().allocate(ChunkNodes));
+        }
+        return &Chunks[Count / ChunkNodes][Count % ChunkNodes];
+    }
 };
 
 TExpNode::TExpNode(TExpOwner* AOwner, TExpNode* AParent, std::vector<TExpToken*> ATokens)
@@ -164,6 +192,7 @@ TExpNode::TExpNode(TExpOwner* AOwner, TExpNode* AParent, std::vector<TExpToken*>
     // A ")" pairs with the latest unpaired "(", which is where the depth counted from that
     // "(" first returns to zero.
     FTable->Match.assign(t.size(), -1);
+    FTable->PrevSameRank.assign(t.size(), -1);
     std::vector<int> open;
     for (int i = 0; i < FHi; ++i) {
         if (IsOpen(t[i])) {
@@ -187,28 +216,13 @@ TExpNode::TExpNode(TExpNode* AParent, int ALo, int AHi)
     if (AHi - ALo == 1) FToken = At(ALo);
 }
 
-TExpNode::~TExpNode() {
-    // A long operator chain is a deep left spine: free it in a loop, not by recursion.
-    std::vector<std::unique_ptr<TExpNode>> pending;
-    while (!FChildren.empty()) {
-        pending.push_back(std::move(FChildren.back()));
-        FChildren.pop_back();
-    }
-    while (!pending.empty()) {
-        std::unique_ptr<TExpNode> node = std::move(pending.back());
-        pending.pop_back();
-        while (!node->FChildren.empty()) {
-            pending.push_back(std::move(node->FChildren.back()));
-            node->FChildren.pop_back();
-        }
-    }
-}
+TExpNode::~TExpNode() = default;
 
 TExpToken* TExpNode::At(int Absolute) const { return FTable->Tokens[Absolute]; }
 
 TExpNode* TExpNode::GetChildren(int Index) const {
     if (Index < 0 || Index >= ChildCount()) return nullptr;
-    return FChildren[Index].get();
+    return FChildren[Index];
 }
 
 TExpToken* TExpNode::GetToken(int Index) const {
@@ -217,15 +231,18 @@ TExpToken* TExpNode::GetToken(int Index) const {
 }
 
 void TExpNode::AddChild(int ALo, int AHi) {
-    FChildren.push_back(std::unique_ptr<TExpNode>(new TExpNode(this, ALo, AHi)));
+    if (FChildren.empty()) FChildren.reserve(2);
+    TExpNode* child = new (FTable->Allocate()) TExpNode(this, ALo, AHi);
+    ++FTable->Count;
+    FChildren.push_back(child);
 }
 
 void TExpNode::Build() {
     TNestingGuard guard("Compile error: expression nested too deeply.");
     // Splitting goes down the left children in a loop; the right children are built
     // afterwards, deepest first, which is the order a recursive build takes.
-    std::vector<TExpNode*> spine;
-    for (TExpNode* n = this;;) {
+    TExpNode* n = this;
+    for (;;) {
         if (n->TokenCount() < 2) break;
         n->RemoveSorroundingParenthesis();
         if (n->TokenCount() < 2) break;
@@ -235,11 +252,12 @@ void TExpNode::Build() {
             break;
         }
         n->Split(index);
-        spine.push_back(n);
-        n = n->FChildren.front().get();
+        n = n->FChildren.front();
     }
-    for (auto it = spine.rbegin(); it != spine.rend(); ++it)
-        if ((*it)->FChildren.size() > 1) (*it)->FChildren[1]->Build();
+    while (n != this) {
+        n = n->FParent;
+        if (n->FChildren.size() > 1) n->FChildren[1]->Build();
+    }
 }
 
 void TExpNode::RemoveSorroundingParenthesis() {
@@ -252,14 +270,16 @@ void TExpNode::RemoveSorroundingParenthesis() {
     }
     if (FLo == lo) return;
     FToken = FHi - FLo == 1 ? At(FLo) : nullptr;
-    FSplitHint.clear();
+    FSplitHint = -1;
 }
 
 int TExpNode::FindLSOTI() {
-    if (!FSplitHint.empty()) return FSplitHint.back() - FLo;
+    if (FSplitHint >= 0) return (FFound = FSplitHint) - FLo;
     static const char Ranks[] = "+-*/^!";
     const std::vector<int>& match = FTable->Match;
-    int bestRank = 99;
+    std::vector<int>& prev = FTable->PrevSameRank;
+    int last[6] = {-1, -1, -1, -1, -1, -1};
+    int bestRank = 6;
     // Only the tokens outside parentheses opened within the node can split it, so a
     // closed group is passed over in one step.
     for (int i = FLo; i < FHi; ++i) {
@@ -271,14 +291,13 @@ int TExpNode::FindLSOTI() {
             Fail("Compile error: parenthesis mismatch.");
         } else if (t->GetTokenType() == ttOperation) {
             int rank = static_cast<int>(std::strchr(Ranks, t->GetText()[0]) - Ranks);
-            if (rank < bestRank) {
-                bestRank = rank;
-                FSplitHint.clear();
-            }
-            if (rank == bestRank) FSplitHint.push_back(i);  // equal ranks: the rightmost splits
+            prev[i] = last[rank];
+            last[rank] = i;  // equal ranks: the rightmost splits
+            if (rank < bestRank) bestRank = rank;
         }
     }
-    return FSplitHint.empty() ? -1 : FSplitHint.back() - FLo;
+    FFound = bestRank < 6 ? last[bestRank] : -1;
+    return FFound < 0 ? -1 : FFound - FLo;
 }
 
 void TExpNode::SplitToChildren(int Index) {
@@ -290,12 +309,10 @@ void TExpNode::Split(int Index) {
     const int op = FLo + Index;
     AddChild(FLo, op);
     if (op + 1 < FHi) AddChild(op + 1, FHi);
-    // The left child holds the remaining operators of this rank and splits at the last.
-    if (!FSplitHint.empty() && FSplitHint.back() == op) {
-        FSplitHint.pop_back();
-        FChildren.front()->FSplitHint = std::move(FSplitHint);
-    }
-    FSplitHint.clear();
+    // The left child holds the remaining operators of this rank, if any, and splits at the
+    // last of them.
+    if (op == FFound) FChildren.front()->FSplitHint = FTable->PrevSameRank[op];
+    FSplitHint = -1;
     FLo = op;
     FHi = op + 1;
     FToken = At(op);
@@ -355,19 +372,18 @@ void TExpNode::Calculate(Variant& Value) {
     }
     // Operators down the left children are taken in a loop: every operand count is checked
     // on the way down, then the values are combined on the way up, left operand first.
-    std::vector<TExpNode*> spine;
     TExpNode* n = this;
-    for (; n->IsOperation(); n = n->FChildren.front().get()) {
+    for (; n->IsOperation(); n = n->FChildren.front()) {
         const size_t need = n->FToken->GetText()[0] == '!' ? 1 : 2;
         if (n->FChildren.size() != need) Fail("Calculate error: syntax tree fault.");
-        spine.push_back(n);
     }
     Variant result;
     n->Calculate(result);
-    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+    while (n != this) {
+        n = n->FParent;
         Variant right;
-        if ((*it)->FChildren.size() > 1) (*it)->FChildren[1]->Calculate(right);
-        CalculateOperation((*it)->FToken->GetText()[0], result, right);
+        if (n->FChildren.size() > 1) n->FChildren[1]->Calculate(right);
+        CalculateOperation(n->FToken->GetText()[0], result, right);
     }
     Value = std::move(result);
 }
@@ -496,7 +512,13 @@ Variant FloatValue(long double V) {
 }
 
 double ArgumentNumber(const Variant& V) {
-    if (V.Type() == varInteger) return V.AsInteger();  // its text reads back exactly
+    // Integers and whole doubles of up to 15 digits are written exactly, so their text
+    // reads back as the same value; everything else makes the round trip.
+    if (V.Type() == varInteger) return V.AsInteger();
+    if (V.Type() == varDouble) {
+        const double d = V.AsDouble();
+        if (d == std::trunc(d) && std::fabs(d) < 1e15) return d + 0.0;
+    }
     return StrToFloatDef(std::string_view(NarrowOf(V)), 0);
 }
 

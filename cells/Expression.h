@@ -121,7 +121,7 @@ private:
 
     TExpOwner* FOwner;
     TExpNode* FParent;
-    std::vector<std::unique_ptr<TExpNode>> FChildren;
+    std::vector<TExpNode*> FChildren;  // owned through the tree's table
     // The node's tokens are the range [FLo, FHi) of the tree's token table, which the root
     // owns; the table also pairs the parentheses once for the whole tree, so that no step of
     // Build has to rescan what lies inside them.
@@ -130,9 +130,10 @@ private:
     int FLo, FHi;
     int FLevel;
     TExpToken* FToken = nullptr;
-    // Positions of the operators of the rank this node splits at, left of the split: the
-    // left child splits at the last of them without scanning again.
-    std::vector<int> FSplitHint;
+    // Where a left child splits when its parent already knows: the parent's next operator
+    // of the same rank. -1 when the node has to scan.
+    int FSplitHint = -1;
+    int FFound = -1;  // the operator FindLSOTI answered, as a position in the table
 };
 
 // Tokenizes Text, builds a tree with Owner and calculates it; the engine's one entry point
