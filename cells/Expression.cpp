@@ -392,7 +392,7 @@ void TExpNode::Evaluate(Variant& Value) {
     TVariantArray args(FChildren.size());
     for (size_t i = 0; i < FChildren.size(); ++i) FChildren[i]->Calculate(args[i]);
     Variant result = IntValue(0);
-    FOwner->EvaluateName(this, FToken->GetText(), args, result);
+    if (FOwner) FOwner->EvaluateName(this, FToken->GetText(), args, result);
     Value = std::move(result);
 }
 

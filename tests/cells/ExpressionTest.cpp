@@ -180,6 +180,13 @@ TEST(Expression, DeepNestingIsAnEngineError) {
     for (int i = 0; i < 5000; ++i) calls += "ABS(";
     calls += "1" + std::string(5000, ')');
     EXPECT_EQ(ErrorOf(calls), "Compile error: expression nested too deeply.");
+    // Just within the bound, building and calculating both work.
+    calls = "-1";
+    for (int i = 0; i < 1900; ++i) calls = "ABS(" + calls + ")";
+    ExpectFloat(calls, 1);
+    nested = "1";
+    for (int i = 0; i < 1900; ++i) nested = "1+(" + nested + ")";
+    ExpectFloat(nested, 1901);
     // Operator chains are no nesting, however long.
     std::string sum = "1";
     for (int i = 0; i < 100000; ++i) sum += i % 2 ? "+1" : "-1";
@@ -404,10 +411,15 @@ TEST(UserFunctions, RecursionStopsAtTheNestingBound) {
     EXPECT_EQ(ErrorOf("a(1)", &e), "Function \"a\" is nested too deeply.");  // the 257th call
     // The component is usable afterwards, with its depth count back at zero.
     ExpectFloat("c(3)", 3, &e);
-    SetLines(e, {"d(n)=n"});
-    std::string text = "1";
-    for (int i = 0; i < 255; ++i) text = "d(" + text + ")";
-    ExpectFloat(text, 1, &e);
+
+    // 256 calls nested in each other are allowed, the 257th is not.
+    TStringList lines;
+    lines.Add(u"g0(x)=x");
+    for (int i = 1; i <= 256; ++i)
+        lines.Add(AnsiToWide("g" + std::to_string(i) + "(x)=g" + std::to_string(i - 1) + "(x)+1"));
+    e.SetFunctions(&lines);
+    ExpectFloat("g255(1)", 256, &e);
+    EXPECT_EQ(ErrorOf("g256(1)", &e), "Function \"g0\" is nested too deeply.");
 }
 
 TEST(UserFunctions, ReentrantEventStopsAtTheBound) {
