@@ -84,8 +84,11 @@ Int64 CurrencyToInt64(Int64 raw) {
 
 // Operations that need the representation.
 struct TVariantOps {
+    // The text of a text variant; Empty counts as the empty text.
     static WideString Text(const Variant& v) {
-        return v.FType == varString ? AnsiToWide(v.FAnsi) : v.FWide;
+        if (v.FType == varOleStr) return v.FWide;
+        if (v.FType == varString) return AnsiToWide(v.FAnsi);
+        return WideString();
     }
 
     // A text read as a number for arithmetic and conversion: Int64 when it is an integer,
@@ -250,8 +253,7 @@ struct TVariantOps {
         bool lt = IsText(l.FType) || (l.FType == varEmpty && IsText(r.FType));
         bool rt = IsText(r.FType) || (r.FType == varEmpty && IsText(l.FType));
         if (lt && rt) {
-            WideString a = l.FType == varEmpty ? WideString() : Text(l);
-            WideString b = r.FType == varEmpty ? WideString() : Text(r);
+            WideString a = Text(l), b = Text(r);
             int c = AnsiCompareStr(a, b);
             if (c == 0) c = CompareStr(a, b);
             return c < 0 ? -1 : c > 0 ? 1 : 0;

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "TempDir.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Strings.h"
+
+using namespace tarvex;
+
+TEST(FileNames, TakenApart) {
+    struct Case {
+        const char16_t *Name, *Ext, *File, *Path;
+    } cases[] = {
+        {u"/a/b/报表.xls", u".xls", u"报表.xls", u"/a/b/"},
+        {u"/a.dir/file", u"", u"file", u"/a.dir/"},
+        {u"C:\\t\\x.tar.gz", u".gz", u"x.tar.gz", u"C:\\t\\"},
+        {u"name", u"", u"name", u""},
+        {u".bashrc", u".bashrc", u".bashrc", u""},
+        {u"/dir/", u"", u"", u"/dir/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExtractFileExt(c.Name), c.Ext) << WideToUtf8(c.Name);
+        EXPECT_EQ(ExtractFileName(c.Name), c.File) << WideToUtf8(c.Name);
+        EXPECT_EQ(ExtractFilePath(c.Name), c.Path) << WideToUtf8(c.Name);
+    }
+    EXPECT_EQ(ChangeFileExt(u"/a/b.txt", u".bmp"), u"/a/b.bmp");
+    EXPECT_EQ(ChangeFileExt(u"/a.d/b", u".bmp"), u"/a.d/b.bmp");
+    EXPECT_EQ(ChangeFileExt(u"b.txt", u""), u"b");
+    EXPECT_EQ(IncludeTrailingPathDelimiter(u"/tmp"), u"/tmp/");
+    EXPECT_EQ(IncludeTrailingPathDelimiter(u"/tmp/"), u"/tmp/");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter(u"/tmp/"), u"/tmp");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter(u"/"), u"/");
+}
+
+TEST(Files, ExistDeleteRename) {
+    test::TempDir dir;
+    WideString a = dir.WPath("甲.txt"), b = dir.WPath("乙.txt");
+    EXPECT_FALSE(FileExists(a));
+    std::ofstream(WideToUtf8(a)) << "x";
+    EXPECT_TRUE(FileExists(a));
+    EXPECT_FALSE(FileExists(dir.WPath()));  // a directory is no file
+    EXPECT_TRUE(DirectoryExists(dir.WPath()));
+    EXPECT_TRUE(RenameFile(a, b));
+    EXPECT_FALSE(FileExists(a));
+    std::ofstream(WideToUtf8(a)) << "y";
+    EXPECT_FALSE(RenameFile(a, b));  // never onto an existing file
+    EXPECT_TRUE(DeleteFile(a));
+    EXPECT_FALSE(DeleteFile(a));     // never raises
+    EXPECT_FALSE(DeleteFile(u""));
+    EXPECT_TRUE(ForceDirectories(dir.WPath("x/y/z")));
+    EXPECT_TRUE(DirectoryExists(dir.WPath("x/y/z")));
+}
+
+TEST(Files, TempPathAndUniqueNames) {
+    WideString tmp = GetTempPath();
+    ASSERT_FALSE(tmp.empty());
+    EXPECT_EQ(tmp.back(), u'/');
+    test::TempDir dir;
+    std::set<WideString> seen;
+    for (int i = 0; i < 20; ++i) {
+        WideString n = GetTempFileName(dir.WPath(), u"Ryx");
+        ASSERT_FALSE(n.empty());
+        EXPECT_TRUE(FileExists(n));
+        EXPECT_TRUE(seen.insert(n).second);
+        EXPECT_EQ(ExtractFileExt(n), u".tmp");
+        EXPECT_EQ(ExtractFileName(n).substr(0, 3), u"Ryx");
+    }
+    EXPECT_TRUE(GetTempFileName(dir.WPath("missing"), u"x").empty());
+}
+
+TEST(Guids, BracedUpperCaseAndUnique) {
+    TGUID g;
+    EXPECT_EQ(CreateGUID(g), 0);
+    std::string s = WideToUtf8(GUIDToString(g));
+    EXPECT_TRUE(std::regex_match(s, std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})"))) << s;
+    TGUID fixed{0x01234567, 0x89AB, 0xCDEF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+    EXPECT_EQ(GUIDToString(fixed), u"{01234567-89AB-CDEF-0123-456789ABCDEF}");
+    TGUID h;
+    CreateGUID(h);
+    EXPECT_FALSE(g == h);
+}
+
+TEST(Files, AtomicWriteReplacesWholeAndFailsClearly) {
+    test::TempDir dir;
+    WideString f = dir.WPath("a");
+    WriteFileAtomic(f, "one");
+    WriteFileAtomic(f, "two!");
+    std::string data;
+    ASSERT_TRUE(ReadFileBytes(f, data));
+    EXPECT_EQ(data, "two!");
+    EXPECT_THROW(WriteFileAtomic(dir.WPath("no/dir/a"), "x"), EFCreateError);
+    EXPECT_FALSE(ReadFileBytes(dir.WPath("none"), data));
+    EXPECT_FALSE(ReadFileBytes(dir.WPath(), data));
+}
