@@ -109,8 +109,8 @@ bool MatchStr(std::string_view S, std::string_view Mask, AnsiChar SingleChar, An
     if (!MatchAt(S, 0, prefix, SingleChar)) return false;
     size_t pos = prefix.size();
 
-    std::string_view middle = Mask.substr(first + 1, last - first - (last > first ? 1 : 0));
-    if (last == first) middle = {};
+    std::string_view middle =
+        last > first ? Mask.substr(first + 1, last - first - 1) : std::string_view();
     while (!middle.empty()) {
         size_t cut = middle.find(MultiChar);
         std::string_view seg = middle.substr(0, cut);
