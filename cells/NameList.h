@@ -15,7 +15,9 @@ using TFreeProc = void (*)(void* P);
 // Negative, 0 or positive as Item1 orders before, with or after Item2.
 using TCompareFunc = Integer (*)(const void* Item1, const void* Item2);
 
-// The ELF hash of the key's UTF-16 code units, modulo Size; "" hashes to 0.
+// The ELF hash of the key's UTF-16 code units, modulo Size; "" hashes to 0. A table
+// created with HashKey spreads its keys by the ELF value with its bits mixed, which keeps
+// names that count up from piling into long probe clusters.
 Integer HashKey(const WideString& Key, Integer Size);
 // Table sizes: 2 for N <= 2, else the smallest prime >= N (N made odd first); numbers
 // above 16,801,801 come back odd and unchecked.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
 
 namespace tarvex {
@@ -13,7 +14,7 @@ TObjList::~TObjList() {
 }
 
 void TObjList::Error(const WideString& Msg, Integer Data) const {
-    throw EListError(FormatIntMessage(Msg, Data));
+    throw EListError(Format(Msg, {Data}));
 }
 
 // True (after reporting) when Index is outside 0..Limit-1.

@@ -492,9 +492,6 @@ BOOL InvertRgn(HDC DC, HRGN Rgn);
 COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color);
 BOOL SetPixelV(HDC DC, int X, int Y, COLORREF Color);
 COLORREF GetPixel(HDC DC, int X, int Y);  // CLR_INVALID outside the clip or surface
-// DrawEdge with the colours given: 3D light, 3D dark shadow, button highlight, button
-// shadow, button face, window frame, window (the window layer passes its system colours).
-BOOL DrawEdgeColors(HDC DC, RECT* Rect, UINT Edge, UINT Flags, const COLORREF Colors[7]);
 
 BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc,
             DWORD Rop);

@@ -758,48 +758,4 @@ COLORREF GetPixel(HDC DC, int X, int Y) {
     return FromPixel(SurfaceRow(d->Surface, sy)[sx]);
 }
 
-// --- Edges ------------------------------------------------------------------------------
-
-BOOL DrawEdgeColors(HDC DC, RECT* Rect, UINT Edge, UINT Flags, const COLORREF C[7]) {
-    TDC* d = DCOf(DC);
-    if (!d || !Rect) return 0;
-    TRect r = *Rect;
-    enum { Light, DkShadow, Highlight, Shadow, Face, Frame, Window };
-    COLORREF outerTL, outerBR, innerTL, innerBR;
-    bool hasOuter = Edge & BDR_OUTER, hasInner = Edge & BDR_INNER;
-    bool soft = Flags & BF_SOFT;
-    if (Edge & BDR_RAISEDOUTER) { outerTL = soft ? C[Highlight] : C[Light]; outerBR = C[DkShadow]; }
-    else { outerTL = C[Shadow]; outerBR = C[Highlight]; }
-    if (Edge & BDR_RAISEDINNER) { innerTL = soft ? C[Light] : C[Highlight]; innerBR = C[Shadow]; }
-    else { innerTL = soft ? C[Shadow] : C[DkShadow]; innerBR = C[Light]; }
-    if (Flags & BF_MONO) { outerTL = outerBR = C[Frame]; innerTL = innerBR = C[Window]; }
-    else if (Flags & BF_FLAT) { outerTL = outerBR = C[Shadow]; innerTL = innerBR = C[Face]; }
-    auto band = [&](COLORREF tl, COLORREF br) {
-        if (r.IsEmpty()) return;
-        auto line = [&](TRect x, COLORREF c) {
-            if (c == 0xFFFFFFFF || x.IsEmpty()) return;
-            HBRUSH b = CreateSolidBrush(c);
-            FillRect(DC, &x, b);
-            DeleteObject(b);
-        };
-        if (Flags & BF_LEFT) line({r.Left, r.Top, r.Left + 1, r.Bottom}, tl);
-        if (Flags & BF_TOP) line({r.Left, r.Top, r.Right, r.Top + 1}, tl);
-        if (Flags & BF_RIGHT) line({r.Right - 1, r.Top, r.Right, r.Bottom}, br);
-        if (Flags & BF_BOTTOM) line({r.Left, r.Bottom - 1, r.Right, r.Bottom}, br);
-        if (Flags & BF_LEFT) ++r.Left;
-        if (Flags & BF_TOP) ++r.Top;
-        if (Flags & BF_RIGHT) --r.Right;
-        if (Flags & BF_BOTTOM) --r.Bottom;
-    };
-    if (hasOuter) band(outerTL, outerBR);
-    if (hasInner) band(innerTL, innerBR);
-    if ((Flags & BF_MIDDLE) && !r.IsEmpty()) {
-        HBRUSH b = CreateSolidBrush((Flags & BF_MONO) ? C[Window] : C[Face]);
-        FillRect(DC, &r, b);
-        DeleteObject(b);
-    }
-    if (Flags & BF_ADJUST) *Rect = r;
-    return 1;
-}
-
 }  // namespace tarvex

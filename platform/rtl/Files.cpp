@@ -13,6 +13,7 @@
 #include <random>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/Strings.h"
 
@@ -213,7 +214,7 @@ void WriteFileAtomic(const WideString& FileName, std::string_view Data) {
         target = resolved;
 
     auto fail = [&](int err) {
-        throw EFCreateError(FormatStrMessage(SFCreateError(), FileName) + u". " + ErrnoText(err));
+        throw EFCreateError(Format(SFCreateError(), {FileName}) + u". " + ErrnoText(err));
     };
     std::string tmp = target + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());

@@ -2,14 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FloatText.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
@@ -17,82 +15,6 @@
 namespace tarvex {
 
 namespace {
-
-bool ParseInteger(std::u16string_view s, Integer& out) {
-    bool neg = false;
-    size_t i = 0;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
-    int base = 10;
-    if (i < s.size() && s[i] == u'$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= s.size()) return false;
-    uint64_t v = 0;
-    for (; i < s.size(); ++i) {
-        WideChar c = s[i];
-        int d = c >= u'0' && c <= u'9'   ? c - u'0'
-                : base == 16 && c >= u'a' && c <= u'f' ? c - u'a' + 10
-                : base == 16 && c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                                       : -1;
-        if (d < 0) return false;
-        v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-        if (v > 0xFFFFFFFFull) return false;
-    }
-    if (base == 16) {
-        // Hexadecimal covers the whole 32-bit pattern, as "$FFFFFFFF" = -1.
-        uint32_t bits = static_cast<uint32_t>(v);
-        out = static_cast<Integer>(neg ? 0u - bits : bits);
-        return true;
-    }
-    int64_t sv = neg ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-    if (sv < INT32_MIN || sv > INT32_MAX) return false;
-    out = static_cast<Integer>(sv);
-    return true;
-}
-
-WideString IntegerText(Integer v) {
-    std::string s = std::to_string(v);
-    return WideString(s.begin(), s.end());
-}
-
-// General format with 15 significant digits and a bare exponent ("1E20", "1.5E-6").
-WideString FloatText(double v) {
-    if (std::isnan(v)) return u"NAN";
-    if (std::isinf(v)) return v < 0 ? u"-INF" : u"INF";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", v);
-    std::string s = buf, out;
-    size_t e = s.find('E');
-    if (e == std::string::npos) {
-        out = s;
-    } else {
-        out = s.substr(0, e + 1);
-        size_t i = e + 1;
-        if (s[i] == '-') out += s[i];
-        if (s[i] == '-' || s[i] == '+') ++i;
-        while (i + 1 < s.size() && s[i] == '0') ++i;
-        out += s.substr(i);
-    }
-    return WideString(out.begin(), out.end());
-}
-
-bool ParseFloat(std::u16string_view s, double& out) {
-    std::string a;
-    for (WideChar c : s) {
-        if (c > 0x7F) return false;
-        a += static_cast<char>(c);
-    }
-    const char* p = a.data();
-    const char* end = p + a.size();
-    if (p != end && *p == '+') ++p;
-    if (p == end) return false;
-    auto r = std::from_chars(p, end, out);
-    return r.ec == std::errc() && r.ptr == end;
-}
 
 bool HasLineBreak(std::u16string_view s) {
     return s.find_first_of(u"\r\n") != std::u16string_view::npos;
@@ -125,12 +47,11 @@ bool SameName(const WideString& a, const WideString& b) { return AnsiSameText(a,
 // --- TCustomIniFile -------------------------------------------------------------------
 
 Integer TCustomIniFile::ReadInteger(const WideString& Section, const WideString& Ident, Integer Default) {
-    Integer v;
-    return ParseInteger(ReadString(Section, Ident, WideString()), v) ? v : Default;
+    return StrToIntDef(ReadString(Section, Ident, WideString()), Default);
 }
 
 void TCustomIniFile::WriteInteger(const WideString& Section, const WideString& Ident, Integer Value) {
-    WriteString(Section, Ident, IntegerText(Value));
+    WriteString(Section, Ident, IntToStr(Value));
 }
 
 bool TCustomIniFile::ReadBool(const WideString& Section, const WideString& Ident, bool Default) {
@@ -143,11 +64,11 @@ void TCustomIniFile::WriteBool(const WideString& Section, const WideString& Iden
 
 double TCustomIniFile::ReadFloat(const WideString& Section, const WideString& Ident, double Default) {
     double v;
-    return ParseFloat(ReadString(Section, Ident, WideString()), v) ? v : Default;
+    return TryStrToFloat(ReadString(Section, Ident, WideString()), v) ? v : Default;
 }
 
 void TCustomIniFile::WriteFloat(const WideString& Section, const WideString& Ident, double Value) {
-    WriteString(Section, Ident, FloatText(Value));
+    WriteString(Section, Ident, FloatToStr(Value));
 }
 
 bool TCustomIniFile::SectionExists(const WideString& Section) {
@@ -200,7 +121,7 @@ void TIniFile::Save(std::vector<WideString> Previous) {
         WriteFileAtomic(GetFileName(), EncodeTextBytes(text));
     } catch (const Exception& e) {
         FLines = std::move(Previous);
-        throw EIniFileException(FormatStrMessage(SIniFileWriteError(), GetFileName()) + u": " +
+        throw EIniFileException(Format(SIniFileWriteError(), {GetFileName()}) + u": " +
                                 e.GetMessage());
     }
     FStamp = TStamp();
@@ -210,7 +131,7 @@ void TIniFile::Save(std::vector<WideString> Previous) {
 Integer TIniFile::FindSection(const WideString& Section) const {
     WideString name;
     for (size_t i = 0; i < FLines.size(); ++i)
-        if (HeaderName(FLines[i], name) && SameName(name, Section)) return static_cast<Integer>(i);
+        if (HeaderName(FLines[i], name) && SameName(name, Trim(Section))) return static_cast<Integer>(i);
     return -1;
 }
 
@@ -222,9 +143,9 @@ Integer TIniFile::SectionEnd(Integer Header) const {
 }
 
 Integer TIniFile::FindKey(Integer Header, const WideString& Ident) const {
-    WideString key, value;
+    WideString key, value, ident = Trim(Ident);  // keys are stored trimmed
     for (Integer i = Header + 1, end = SectionEnd(Header); i < end; ++i)
-        if (KeyLine(FLines[static_cast<size_t>(i)], key, value) && SameName(key, Ident)) return i;
+        if (KeyLine(FLines[static_cast<size_t>(i)], key, value) && SameName(key, ident)) return i;
     return -1;
 }
 
@@ -245,7 +166,7 @@ void TIniFile::WriteString(const WideString& Section, const WideString& Ident, c
     if (HasLineBreak(Section) || Section.find(u']') != WideString::npos || ident.empty() ||
         HasLineBreak(ident) || ident.find(u'=') != WideString::npos || ident[0] == u'[' ||
         ident[0] == u';' || HasLineBreak(Value))
-        throw EIniFileException(FormatStrMessage(SIniFileWriteError(), GetFileName()) +
+        throw EIniFileException(Format(SIniFileWriteError(), {GetFileName()}) +
                                 u": the section, key or value cannot be stored in an ini file");
     Refresh();
     std::vector<WideString> previous = FLines;

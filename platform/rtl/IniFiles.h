@@ -20,13 +20,13 @@ public:
                                   const WideString& Default) = 0;
     virtual void WriteString(const WideString& Section, const WideString& Ident,
                              const WideString& Value) = 0;
-    // Decimal, or hexadecimal as "$1A" or "0x1A"; Default when the text is no number.
+    // StrToIntDef's rules: decimal, or hexadecimal as "$1A" or "0x1A".
     virtual Integer ReadInteger(const WideString& Section, const WideString& Ident, Integer Default);
     virtual void WriteInteger(const WideString& Section, const WideString& Ident, Integer Value);
     // Written as "1"/"0"; any non-zero integer reads as true.
     virtual bool ReadBool(const WideString& Section, const WideString& Ident, bool Default);
     virtual void WriteBool(const WideString& Section, const WideString& Ident, bool Value);
-    // Written with '.' and up to 15 significant digits ("1.5", "1E20").
+    // FloatToStr and StrToFloat, with the process decimal separator ("1.5", "1E20").
     virtual double ReadFloat(const WideString& Section, const WideString& Ident, double Default);
     virtual void WriteFloat(const WideString& Section, const WideString& Ident, double Value);
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
 
 namespace tarvex {
@@ -60,7 +61,7 @@ TList::~TList() {
 }
 
 void TList::Error(const WideString& Msg, Integer Data) {
-    throw EListError(FormatIntMessage(Msg, Data));
+    throw EListError(Format(Msg, {Data}));
 }
 
 Integer TList::Add(void* Item) {

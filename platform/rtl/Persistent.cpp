@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/Strings.h"
 
@@ -35,8 +36,7 @@ void TPersistent::Assign(TPersistent* Source) {
 void TPersistent::AssignTo(TPersistent* Dest) { Dest->AssignError(this); }
 
 void TPersistent::AssignError(TPersistent* Source) {
-    WideString msg = FormatStrMessage(SAssignError(), ClassNameOf(Source));
-    throw EConvertError(FormatStrMessage(msg, ClassNameOf(this)));
+    throw EConvertError(Format(SAssignError(), {ClassNameOf(Source), ClassNameOf(this)}));
 }
 
 }  // namespace tarvex

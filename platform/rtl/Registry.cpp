@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/StringList.h"
@@ -453,7 +455,7 @@ HKEY NextHandle() {
 }
 
 [[noreturn]] void Raise(WideString (*Msg)(), const WideString& Arg, const WideString& Why = WideString()) {
-    WideString m = FormatStrMessage(Msg(), Arg);
+    WideString m = Format(Msg(), {Arg});
     if (!Why.empty()) m += u": " + Why;
     throw ERegistryException(m);
 }
@@ -723,10 +725,7 @@ WideString TRegistryIniFile::ReadString(const WideString& Section, const WideStr
     switch (FRegistry.GetDataType(Ident)) {
         case rdString:
         case rdExpandString: return FRegistry.ReadString(Ident);
-        case rdInteger: {
-            std::string s = std::to_string(FRegistry.ReadInteger(Ident));
-            return WideString(s.begin(), s.end());
-        }
+        case rdInteger: return IntToStr(FRegistry.ReadInteger(Ident));
         default: return Default;
     }
 }
@@ -746,8 +745,7 @@ Integer TRegistryIniFile::ReadInteger(const WideString& Section, const WideStrin
 void TRegistryIniFile::WriteInteger(const WideString& Section, const WideString& Ident, Integer Value) {
     if (!OpenSection(Section, true)) Raise(SRegCreateFailed, Section);
     if (FRegistry.GetDataType(Ident) == rdString) {
-        std::string s = std::to_string(Value);
-        FRegistry.WriteString(Ident, WideString(s.begin(), s.end()));
+        FRegistry.WriteString(Ident, IntToStr(Value));
     } else {
         FRegistry.WriteInteger(Ident, Value);
     }

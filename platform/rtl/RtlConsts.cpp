@@ -1,7 +1,5 @@
 #include "platform/rtl/RtlConsts.h"
 
-#include <string>
-
 namespace tarvex {
 
 WideString SListIndexError() { return u"List index out of bounds (%d)"; }
@@ -20,25 +18,17 @@ WideString SRegSetDataFailed() { return u"Failed to set data for '%s'"; }
 WideString SRegGetDataFailed() { return u"Failed to get data for '%s'"; }
 WideString SInvalidRegType() { return u"Invalid data type for '%s'"; }
 WideString SAssignError() { return u"Cannot assign a %s to a %s"; }
-
-namespace {
-
-WideString FillFirst(std::u16string_view Fmt, std::u16string_view Spec, std::u16string_view Value) {
-    WideString out(Fmt);
-    size_t at = out.find(Spec);
-    if (at != WideString::npos) out.replace(at, Spec.size(), Value);
-    return out;
-}
-
-}  // namespace
-
-WideString FormatIntMessage(std::u16string_view Fmt, Int64 Value) {
-    std::string digits = std::to_string(Value);
-    return FillFirst(Fmt, u"%d", WideString(digits.begin(), digits.end()));
-}
-
-WideString FormatStrMessage(std::u16string_view Fmt, std::u16string_view Value) {
-    return FillFirst(Fmt, u"%s", Value);
-}
+WideString SInvalidMetafile() { return u"Metafile is not valid"; }
+WideString SUnknownClipboardFormat() { return u"Unsupported clipboard format"; }
+WideString SScanLine() { return u"Scan line index out of range"; }
+WideString SOutOfResources() { return u"Out of system resources"; }
+WideString SCannotShowModal() { return u"Cannot make a visible window modal"; }
+WideString SInvalidVerb() { return u"Invalid object verb"; }
+WideString SInvalidStreamFormat() { return u"Invalid stream format"; }
+WideString SInvalidLinkSource() { return u"Cannot link to an invalid source"; }
+WideString SCannotBreakLink() { return u"The link cannot be broken"; }
+WideString SLinkProperties() { return u"Link Properties"; }
+WideString SLinkedObject() { return u"Linked %s"; }
+WideString SPropDlgCaption() { return u"%s Properties"; }
 
 }  // namespace tarvex

@@ -1,8 +1,6 @@
-// Messages of the run-time library itself (lists, streams, files, ini files, the
-// registry store). The system's own texts live in its message table, not here.
+// Messages of the run-time and class library (lists, streams, files, ini files, the
+// registry store, graphics, forms, OLE). The system's own texts live in its message table.
 #pragma once
-
-#include <string_view>
 
 #include "platform/rtl/Types.h"
 
@@ -25,9 +23,18 @@ WideString SRegGetDataFailed();   // %s: the value name
 WideString SInvalidRegType();     // %s: the value name
 WideString SAssignError();        // %s, %s: the source and the target class
 
-// Fill the first %d (or %s) of a message. Enough for the messages above, which carry
-// one argument each; everything else goes through Format.
-WideString FormatIntMessage(std::u16string_view Fmt, Int64 Value);
-WideString FormatStrMessage(std::u16string_view Fmt, std::u16string_view Value);
+// Messages of the class library's graphics, forms and OLE container.
+WideString SInvalidMetafile();
+WideString SUnknownClipboardFormat();
+WideString SScanLine();
+WideString SOutOfResources();
+WideString SCannotShowModal();
+WideString SInvalidVerb();
+WideString SInvalidStreamFormat();
+WideString SInvalidLinkSource();
+WideString SCannotBreakLink();
+WideString SLinkProperties();
+WideString SLinkedObject();       // %s: the object's user type name
+WideString SPropDlgCaption();     // %s: the object's user type name
 
 }  // namespace tarvex

@@ -12,6 +12,8 @@
 #include <stdexcept>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/Strings.h"
 
@@ -19,18 +21,13 @@ namespace tarvex {
 
 namespace {
 
-WideString Num(Int64 v) {
-    std::string s = std::to_string(v);
-    return WideString(s.begin(), s.end());
-}
-
 WideString ShortMessage(const WideString& Base, Integer Wanted, Integer Got) {
-    return Base + u" (" + Num(Wanted) + u" bytes requested, " + Num(std::max(Got, 0)) +
+    return Base + u" (" + IntToStr(Wanted) + u" bytes requested, " + IntToStr(std::max(Got, 0)) +
            u" moved)";
 }
 
 WideString FileError(const WideString& Fmt, const WideString& FileName, int Err) {
-    return FormatStrMessage(Fmt, u"\"" + FileName + u"\"") + u". " + Utf8ToWide(std::strerror(Err));
+    return Format(Fmt, {u"\"" + FileName + u"\""}) + u". " + Utf8ToWide(std::strerror(Err));
 }
 
 }  // namespace
@@ -60,7 +57,7 @@ void TStream::WriteBuffer(const void* Buffer, Integer Count) {
 
 Int64 TStream::CopyFrom(TStream* Source, Int64 Count) {
     if (Source == nullptr) throw EReadError(SReadError());
-    if (Count < 0) throw EReadError(SReadError() + u" (negative count " + Num(Count) + u")");
+    if (Count < 0) throw EReadError(SReadError() + u" (negative count " + IntToStr(Count) + u")");
     if (Count == 0) {
         Source->SetPosition(0);
         Count = Source->GetSize();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -35,7 +36,7 @@ std::string EncodeTextBytes(std::u16string_view Text) {
 // --- TStrings -------------------------------------------------------------------------
 
 void TStrings::Error(const WideString& Msg, Integer Data) {
-    throw EStringListError(FormatIntMessage(Msg, Data));
+    throw EStringListError(Format(Msg, {Data}));
 }
 
 void TStrings::Put(Integer Index, const WideString& S) {

@@ -293,7 +293,14 @@ struct Collator {
             err = U_ZERO_ERROR;
             col = ucol_open("", &err);
         }
-        if (col) ucol_setStrength(col, strength);
+        if (col) {
+            ucol_setStrength(col, strength);
+            // Pinyin order among Chinese characters, but Latin text before Chinese as the
+            // original platform sorts (the "zh" tailoring would put Han first).
+            UErrorCode e2 = U_ZERO_ERROR;
+            const int32_t none = UCOL_REORDER_CODE_NONE;
+            ucol_setReorderCodes(col, &none, 1, &e2);
+        }
     }
     ~Collator() {
         if (col) ucol_close(col);

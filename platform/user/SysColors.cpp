@@ -38,7 +38,6 @@ struct TSysColors {
         RGB(0, 0, 128),      // COLOR_MENUHILIGHT
         RGB(192, 192, 192),  // COLOR_MENUBAR
     };
-    HBRUSH Brushes[kSysColorCount] = {};
 };
 
 TSysColors& Sys() {
@@ -53,24 +52,12 @@ COLORREF GetSysColor(int Index) {
     return Sys().Colors[Index];
 }
 
-HBRUSH GetSysColorBrush(int Index) {
-    if (Index < 0 || Index >= kSysColorCount) return nullptr;
-    HBRUSH& b = Sys().Brushes[Index];
-    if (!b) {
-        b = CreateSolidBrush(Sys().Colors[Index]);
-        MakeGdiObjectPermanent(b);
-    }
-    return b;
-}
-
 BOOL SetSysColors(int Count, const int* Elements, const COLORREF* Values) {
     if (Count < 0 || (Count > 0 && (!Elements || !Values))) return 0;
     for (int i = 0; i < Count; ++i) {
         int e = Elements[i];
         if (e < 0 || e >= kSysColorCount) continue;
         Sys().Colors[e] = Values[i] & 0xFFFFFF;
-        // Old brushes stay valid for whoever holds them; new requests get the new colour.
-        Sys().Brushes[e] = nullptr;
     }
     return 1;
 }
@@ -111,14 +98,6 @@ int GetSystemMetrics(int Index) {
         case SM_CXFOCUSBORDER: case SM_CYFOCUSBORDER: return 1;
         default: return 0;
     }
-}
-
-BOOL DrawEdge(HDC DC, RECT* Rect, UINT Edge, UINT Flags) {
-    const COLORREF c[7] = {GetSysColor(COLOR_3DLIGHT),    GetSysColor(COLOR_3DDKSHADOW),
-                           GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW),
-                           GetSysColor(COLOR_BTNFACE),     GetSysColor(COLOR_WINDOWFRAME),
-                           GetSysColor(COLOR_WINDOW)};
-    return DrawEdgeColors(DC, Rect, Edge, Flags, c);
 }
 
 }  // namespace tarvex

@@ -23,9 +23,7 @@ constexpr int kSysColorCount = 31;
 
 // The colour of a display element; 0 for an unknown index.
 COLORREF GetSysColor(int Index);
-// A solid brush of that colour, owned by the system: DeleteObject leaves it alone.
-HBRUSH GetSysColorBrush(int Index);
-// Changes display-element colours for the process (the brushes follow).
+// Changes display-element colours for the process (GetSysColorBrush follows).
 BOOL SetSysColors(int Count, const int* Elements, const COLORREF* Values);
 
 enum : int {
@@ -52,8 +50,5 @@ enum : int {
 // Sizes in pixels of the classic look; screen sizes come from the display set with
 // SetScreenMetrics. 0 for an unknown index.
 int GetSystemMetrics(int Index);
-
-// A 3D edge in the system colours (button highlight, shadow, face ...).
-BOOL DrawEdge(HDC DC, RECT* Rect, UINT Edge, UINT Flags);
 
 }  // namespace tarvex

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -281,4 +282,16 @@ TEST(RecordList, SortedOrderDecidesBinaryOrLinearSearch) {
     sorted.Clear();
     EXPECT_TRUE(sorted.GetIsSorted());
     EXPECT_GT(sorted.GetCapacity(), 0);
+}
+
+TEST(NameList, NamesThatCountUpDoNotPileIntoLongClusters) {
+    TNameList t(1000, HashKey, nullptr);
+    const int n = 100000;
+    for (int i = 0; i < n; ++i) t.Insert(u"CELL_" + Key(i), P(i + 1));
+    std::vector<bool> used(static_cast<size_t>(t.GetSize()));
+    TNameSlot* slot;
+    for (int i = 0; i < n; ++i) used[static_cast<size_t>(t.IndexOf(u"CELL_" + Key(i), slot))] = true;
+    int longest = 0, run = 0;
+    for (bool u : used) longest = std::max(longest, run = u ? run + 1 : 0);
+    EXPECT_LT(longest, 300);  // the bare ELF value modulo the size gives runs in the thousands
 }

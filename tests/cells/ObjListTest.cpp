@@ -4,6 +4,7 @@
 
 #include "cells/ObjList.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
 
 using namespace tarvex;
@@ -51,8 +52,8 @@ TEST(ObjList, InsertAtCountAppendsAndBeyondRaises) {
     l.Insert(1, P(2));
     l.Insert(0, P(0));
     EXPECT_EQ(Items(l), (V{0, 1, 2}));
-    EXPECT_EQ(MessageOf([&] { l.Insert(4, P(9)); }), FormatIntMessage(SListIndexError(), 4));
-    EXPECT_EQ(MessageOf([&] { l.Insert(-1, P(9)); }), FormatIntMessage(SListIndexError(), -1));
+    EXPECT_EQ(MessageOf([&] { l.Insert(4, P(9)); }), Format(SListIndexError(), {4}));
+    EXPECT_EQ(MessageOf([&] { l.Insert(-1, P(9)); }), Format(SListIndexError(), {-1}));
     EXPECT_EQ(Items(l), (V{0, 1, 2}));
 }
 
@@ -65,9 +66,9 @@ TEST(ObjList, BadIndexesRaiseAndLeaveTheListAlone) {
     EXPECT_THROW(l.Get(2), EListError);
     EXPECT_THROW(l.Put(-1, P(3)), EListError);
     EXPECT_THROW(l.Delete(2), EListError);
-    EXPECT_EQ(MessageOf([&] { l.Exchange(0, 5); }), FormatIntMessage(SListIndexError(), 5));
-    EXPECT_EQ(MessageOf([&] { l.Move(7, 0); }), FormatIntMessage(SListIndexError(), 7));
-    EXPECT_EQ(MessageOf([&] { l.Move(0, 9); }), FormatIntMessage(SListIndexError(), 9));
+    EXPECT_EQ(MessageOf([&] { l.Exchange(0, 5); }), Format(SListIndexError(), {5}));
+    EXPECT_EQ(MessageOf([&] { l.Move(7, 0); }), Format(SListIndexError(), {7}));
+    EXPECT_EQ(MessageOf([&] { l.Move(0, 9); }), Format(SListIndexError(), {9}));
     EXPECT_EQ(Items(l), (V{1, 2}));
     EXPECT_EQ(l.Remove(P(7)), -1);
     EXPECT_EQ(l.Extract(P(7)), nullptr);
@@ -108,16 +109,16 @@ TEST(ObjList, SetCountAndSetCapacityRules) {
     EXPECT_EQ(l.GetCapacity(), 5);
     l.SetCount(2);
     EXPECT_EQ(l.GetCapacity(), 5);
-    EXPECT_EQ(MessageOf([&] { l.SetCapacity(1); }), FormatIntMessage(SListCapacityError(), 1));
+    EXPECT_EQ(MessageOf([&] { l.SetCapacity(1); }), Format(SListCapacityError(), {1}));
     EXPECT_EQ(MessageOf([&] { l.SetCapacity(MaxListSize + 1); }),
-              FormatIntMessage(SListCapacityError(), MaxListSize + 1));
-    EXPECT_EQ(MessageOf([&] { l.SetCount(-1); }), FormatIntMessage(SListCountError(), -1));
+              Format(SListCapacityError(), {MaxListSize + 1}));
+    EXPECT_EQ(MessageOf([&] { l.SetCount(-1); }), Format(SListCountError(), {-1}));
     EXPECT_EQ(l.GetCount(), 2);
     l.Clear();
     EXPECT_EQ(l.GetCount(), 0);
     EXPECT_EQ(l.GetCapacity(), 0);
     EXPECT_EQ(l.GetList(), nullptr);
-    EXPECT_EQ(FormatIntMessage(SListIndexError(), 12), u"List index out of bounds (12)");
+    EXPECT_EQ(Format(SListIndexError(), {12}), u"List index out of bounds (12)");
 }
 
 TEST(ObjList, SortsByTheCompareFunction) {

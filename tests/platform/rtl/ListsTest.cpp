@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/RtlConsts.h"
 
@@ -40,7 +41,7 @@ TEST(List, BadIndexesRaiseListErrorWithTheNumber) {
         l.Get(3);
         FAIL();
     } catch (const EListError& e) {
-        EXPECT_EQ(e.GetMessage(), FormatIntMessage(SListIndexError(), 3));
+        EXPECT_EQ(e.GetMessage(), Format(SListIndexError(), {3}));
     }
     EXPECT_THROW(l.Insert(2, P(2)), EListError);
     EXPECT_THROW(l.Delete(-1), EListError);

@@ -43,6 +43,8 @@ TEST(Comparison, OrdinalAndCollated) {
     // Pinyin order: 阿 (a) < 北 (bei) < 中 (zhong), although code points order them otherwise.
     EXPECT_LT(AnsiCompareStr(u"阿", u"北"), 0);
     EXPECT_LT(AnsiCompareStr(u"北", u"中"), 0);
+    EXPECT_LT(AnsiCompareStr(u"Zebra", u"阿"), 0);  // Latin before Chinese
+    EXPECT_LT(AnsiCompareStr(u"123", u"abc"), 0);
     EXPECT_EQ(AnsiCompareText(u"Abc", u"aBC"), 0);
     EXPECT_NE(AnsiCompareStr(u"Abc", u"aBC"), 0);
 }

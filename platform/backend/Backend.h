@@ -1,0 +1,14 @@
+// Chooses the display at start-up: a real screen (SDL) when the program wants one and a
+// display is there, memory otherwise. TARVEX_BACKEND=headless|sdl overrides the choice.
+#pragma once
+
+namespace tarvex {
+
+enum TBackendKind { bkHeadless, bkSdl };
+
+TBackendKind StartBackend(bool WantScreen);
+TBackendKind CurrentBackend();
+// The SDL display, for an explicit choice (tests); false when SDL cannot start.
+bool StartSdlDisplay();
+
+}  // namespace tarvex

@@ -1,0 +1,84 @@
+// The display under the window system. Top-level windows draw into one surface each; the
+// display decides where those surfaces live (memory, or a real window on screen) and feeds
+// keyboard and mouse input back through the input functions below. The built-in display
+// keeps everything in memory; platform/backend installs the others.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/user/UserTypes.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace tarvex {
+
+class TDisplay {
+public:
+    virtual ~TDisplay() = default;
+    virtual const char* Name() const = 0;
+    virtual bool IsHeadless() const { return true; }
+
+    // A top-level window came into being, moved, was shown or hidden, or went away.
+    virtual void WindowCreated(HWND Wnd) {}
+    virtual void WindowDestroyed(HWND Wnd) {}
+    virtual void WindowBoundsChanged(HWND Wnd, const TRect& ScreenRect) {}
+    virtual void WindowVisibilityChanged(HWND Wnd, bool Visible) {}
+    virtual void WindowTextChanged(HWND Wnd, std::u16string_view Text) {}
+    virtual void WindowActivated(HWND Wnd) {}
+
+    // The RGB24 surface a top-level window draws into, Width x Height (its window
+    // rectangle). The window system owns no reference to what is returned beyond the
+    // next call for the same window; the display keeps the surface alive.
+    virtual cairo_surface_t* WindowSurface(HWND Wnd, int Width, int Height) = 0;
+    // Drawing in Rect (window coordinates) is finished and may be shown.
+    virtual void Present(HWND Wnd, const TRect& Rect) {}
+
+    // Collects pending input and wakes up; waits at most TimeoutMs (negative: until
+    // something arrives). Returns at once when Wake was called meanwhile.
+    virtual void WaitEvents(int TimeoutMs) = 0;
+    // Interrupts WaitEvents; may be called from any thread.
+    virtual void Wake() = 0;
+
+    virtual TRect ScreenRect() const { return {0, 0, 1920, 1080}; }
+    virtual TRect WorkArea() const { return {0, 0, 1920, 1040}; }
+
+    // The system clipboard's text, for displays that share it with other programs.
+    virtual bool HasSystemClipboard() const { return false; }
+    virtual bool GetClipboardText(WideString& Text) { return false; }
+    virtual void SetClipboardText(const WideString& Text) {}
+
+    virtual void SetCursorShape(HCURSOR Cursor) {}
+};
+
+// Installs a display (null: the built-in memory display). Windows that exist keep the
+// display they were made with, so install it before the first window.
+void SetDisplay(std::unique_ptr<TDisplay> Display);
+TDisplay& GetDisplay();
+
+// --- Input, as a display (or a test) reports it ------------------------------------------------
+// Raw events go into the input queue in order and become window messages when the queue
+// reaches them, so capture and focus changes made by earlier messages decide where later
+// events go. Screen coordinates throughout.
+enum TInputMouseButton : uint8_t { imbLeft, imbRight, imbMiddle };
+
+void InputKey(WORD VirtKey, bool Down, bool TextFollows = false);
+// Characters typed (committed input-method text included), delivered as WM_CHAR.
+void InputText(std::u16string_view Text);
+void InputMouseMove(TPoint ScreenPoint);
+void InputMouseButton(TInputMouseButton Button, bool Down, TPoint ScreenPoint);
+void InputMouseWheel(int Delta, TPoint ScreenPoint, bool Horizontal = false);
+// The state the next input will see (a display that learns of modifiers only with keys).
+bool InputPending();
+// Throws every queued event away (tests that start afresh).
+void ClearInput();
+
+// Called by a display when the user closes a top-level window (WM_CLOSE is posted) or
+// resizes it (the window gets the new size).
+void InputCloseWindow(HWND Wnd);
+void InputWindowResized(HWND Wnd, int Width, int Height);
+void InputWindowMoved(HWND Wnd, int X, int Y);
+// The display lost its surface contents (exposed): repaints the whole window.
+void InputWindowExposed(HWND Wnd);
+
+}  // namespace tarvex

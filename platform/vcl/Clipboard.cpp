@@ -1,0 +1,89 @@
+#include "platform/vcl/Clipboard.h"
+
+#include "platform/user/GlobalMemory.h"
+#include "platform/vcl/Forms.h"
+
+namespace tarvex {
+
+TClipboard* Clipboard() {
+    static TClipboard* c = new TClipboard;
+    return c;
+}
+
+void TClipboard::Open() {
+    if (FOpenRefCount == 0) {
+        if (!OpenClipboard(Application()->GetHandle())) throw EClipboardException("Cannot open clipboard");
+        FEmptied = false;
+    }
+    ++FOpenRefCount;
+}
+
+void TClipboard::Close() {
+    if (FOpenRefCount == 0) return;
+    if (--FOpenRefCount == 0) CloseClipboard();
+}
+
+void TClipboard::Clear() {
+    Open();
+    EmptyClipboard();
+    FEmptied = true;
+    Close();
+}
+
+bool TClipboard::HasFormat(UINT Format) const { return IsClipboardFormatAvailable(Format) != FALSE; }
+
+WideString TClipboard::GetAsText() {
+    Open();
+    WideString s;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        size_t n = GlobalSize(static_cast<HGLOBAL>(h)) / 2;
+        if (auto* p = static_cast<const WideChar*>(GlobalLock(static_cast<HGLOBAL>(h)))) {
+            size_t len = 0;
+            while (len < n && p[len]) ++len;
+            s.assign(p, len);
+            GlobalUnlock(static_cast<HGLOBAL>(h));
+        }
+    }
+    Close();
+    return s;
+}
+
+void TClipboard::SetAsText(const WideString& Value) {
+    SetAsHandle(CF_UNICODETEXT, GlobalAllocCopy(Value.c_str(), (Value.size() + 1) * sizeof(WideChar)));
+}
+
+HANDLE TClipboard::GetAsHandle(UINT Format) {
+    Open();
+    HANDLE h = GetClipboardData(Format);
+    Close();
+    return h;
+}
+
+void TClipboard::SetAsHandle(UINT Format, HANDLE Value) {
+    Open();
+    try {
+        if (!FEmptied) {
+            EmptyClipboard();
+            FEmptied = true;
+        }
+        SetClipboardData(Format, Value);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
+}
+
+int TClipboard::GetFormatCount() { return CountClipboardFormats(); }
+
+UINT TClipboard::GetFormats(int Index) {
+    Open();
+    UINT f = EnumClipboardFormats(0);
+    for (int i = 0; f && i < Index; ++i) f = EnumClipboardFormats(f);
+    Close();
+    return f;
+}
+
+void TClipboard::Assign(TPersistent* Source) { TPersistent::Assign(Source); }
+
+}  // namespace tarvex
