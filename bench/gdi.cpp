@@ -98,6 +98,27 @@ void BM_Repaint5000CellsUnshaped(benchmark::State& state) {
 }
 BENCHMARK(BM_Repaint5000CellsUnshaped)->Unit(benchmark::kMillisecond);
 
+// The grid's clip bracket around each cell: save the clip region, narrow it, draw, restore.
+void BM_Repaint5000CellsClipBracket(benchmark::State& state) {
+    TScreen s;
+    auto texts = CellTexts(110);
+    HRGN saved = CreateRectRgn(0, 0, 0, 0);
+    SetBkMode(s.DC, TRANSPARENT);
+    for (auto _ : state) {
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c) {
+                const std::u16string& t = texts[size_t(r * kCols + c) % texts.size()];
+                int had = GetClipRgn(s.DC, saved);
+                IntersectClipRect(s.DC, c * kCellW + 1, r * kCellH + 1, (c + 1) * kCellW, (r + 1) * kCellH);
+                TextOutW(s.DC, c * kCellW + 2, r * kCellH + 4, t.c_str(), int(t.size()));
+                SelectClipRgn(s.DC, had == 1 ? saved : nullptr);
+            }
+    }
+    DeleteObject(saved);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRows * kCols);
+}
+BENCHMARK(BM_Repaint5000CellsClipBracket)->Unit(benchmark::kMillisecond);
+
 // The grid's cell borders: a geometric square-capped pen made, selected and deleted per line.
 void BM_CellBordersWithGeometricPens(benchmark::State& state) {
     TScreen s;

@@ -145,6 +145,7 @@ struct TDC {
     // Derived: the clip in surface coordinates and the logical-to-surface offset.
     std::vector<TRect> Eff;
     bool EffValid = false;
+    bool CairoClipValid = false;  // Eff applied to the cairo context
     TPoint Off;
     int StylePos = 0;  // position in a cosmetic pen's dash pattern
     ~TDC();
