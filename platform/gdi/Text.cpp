@@ -351,7 +351,14 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
     TFontFace* f = DCFace(d);
     if (d->S.TextAlign & TA_UPDATECP) { X = d->S.CurPos.X; Y = d->S.CurPos.Y; }
     int width;
-    std::vector<int> ends;
+    std::vector<int> extra;
+    if (!Dx && d->S.CharExtra != 0 && Count > 0) {
+        // Character extra spacing: draw with explicit advances.
+        std::vector<int> ends = CharEnds(f, s);
+        extra.resize(Count);
+        for (UINT i = 0; i < Count; ++i) extra[i] = ends[i] - (i ? ends[i - 1] : 0) + d->S.CharExtra;
+        Dx = extra.data();
+    }
     if (Dx) {
         int acc = 0;
         for (UINT i = 0; i < Count; ++i) { acc += Dx[i]; }

@@ -1121,10 +1121,28 @@ void TBitmap::LoadFromStream(TStream* Stream) {
     Int64 avail = Stream->GetSize() - start;
     if (avail <= 0) throw EInvalidGraphic("Bitmap image is not valid");
     if (avail > (Int64(1) << 31) - 1) avail = (Int64(1) << 31) - 1;
-    std::vector<uint8_t> data(static_cast<size_t>(avail));
-    size_t got = size_t(Stream->Read(data.data(), Integer(avail)));
+    // The file header gives the bitmap's size; a wrong one falls back to the rest of the stream.
+    uint8_t head[14] = {};
+    Integer n = Stream->Read(head, sizeof head);
+    Stream->SetPosition(start);
+    uint32_t size = n == 14 ? uint32_t(head[2] | head[3] << 8 | head[4] << 16 | uint32_t(head[5]) << 24) : 0;
+    auto decode = [&](Int64 Count, size_t& Used) {
+        std::vector<uint8_t> data(static_cast<size_t>(Count));
+        size_t got = size_t(Stream->Read(data.data(), Integer(Count)));
+        Stream->SetPosition(start);
+        return DecodeBmp(data.data(), got, &Used);
+    };
     size_t used = 0;
-    TDib d = DecodeBmp(data.data(), got, &used);
+    TDib d;
+    if (size >= 14 + 12 && size < avail) {
+        try {
+            d = decode(size, used);
+        } catch (const EInvalidGraphic&) {
+            d = decode(avail, used);
+        }
+    } else {
+        d = decode(avail, used);
+    }
     Stream->SetPosition(start + Int64(used));
     SetDib(d);
     Changed(this);

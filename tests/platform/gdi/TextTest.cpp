@@ -250,3 +250,13 @@ TEST(DrawText, ExtentsPerCharacterAndFit) {
     EXPECT_EQ(dx[3], 36);
     EXPECT_EQ(s.cx, 36);
 }
+
+TEST(TextOut, CharacterExtraSpacingWidensMeasuringAndDrawing) {
+    TTextDC t(Font(u"宋体", -12), 80, 20);
+    SetBkMode(t.DC, TRANSPARENT);
+    SetTextCharacterExtra(t.DC, 4);
+    EXPECT_EQ(t.Extent(u"中中").cx, 24 + 8);
+    TextOutW(t.DC, 0, 0, u"中中", 2);
+    EXPECT_EQ(t.Count(kBlack, {12, 0, 16, 20}), 0);  // the gap after the first character
+    EXPECT_GT(t.Count(kBlack, {16, 0, 28, 20}), 10);
+}
