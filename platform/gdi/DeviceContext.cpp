@@ -564,6 +564,7 @@ BOOL MoveToEx(HDC DC, int X, int Y, POINT* Old) {
     if (Old) *Old = d->S.CurPos;
     d->S.CurPos = {X, Y};
     d->StylePos = 0;
+    PathMoveTo(d, {X, Y});
     return 1;
 }
 

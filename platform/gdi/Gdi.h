@@ -505,6 +505,18 @@ BOOL MaskBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, i
 // what is there; HALFTONE smooths, other modes pick the nearest pixel.
 BOOL DrawArgbPixels(HDC DC, const RECT& Dest, int Width, int Height, const uint32_t* Pixels, int StretchMode);
 
+// Paths: between BeginPath and EndPath, lines and shapes are recorded instead of drawn
+// (a rectangle adds its four corners as given). PathToRegion fills the figures with the
+// polygon fill mode; the region is in device units.
+BOOL BeginPath(HDC DC);
+BOOL EndPath(HDC DC);
+BOOL AbortPath(HDC DC);
+BOOL CloseFigure(HDC DC);
+HRGN PathToRegion(HDC DC);
+BOOL FillPath(HDC DC);
+BOOL StrokePath(HDC DC);
+BOOL StrokeAndFillPath(HDC DC);
+
 // --- Regions and clipping ---------------------------------------------------------------
 HRGN CreateRectRgn(int Left, int Top, int Right, int Bottom);
 HRGN CreateRectRgnIndirect(const RECT* Rect);

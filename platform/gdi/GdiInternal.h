@@ -148,6 +148,10 @@ struct TDC {
     bool CairoClipValid = false;  // Eff applied to the cairo context
     TPoint Off;
     int StylePos = 0;  // position in a cosmetic pen's dash pattern
+    // A path being recorded (BeginPath) or finished (EndPath): figures in logical units.
+    bool PathOpen = false, PathDone = false;
+    std::vector<std::vector<TPoint>> Figures;
+    bool FigureOpen = false;
     ~TDC();
 };
 
@@ -195,6 +199,10 @@ void Rop2Rects(TDC* D, const std::vector<TRect>& Rects, const TPaintSource& Src,
 // The same on the pixels set in an A8 mask covering Bounds.
 void Rop2Mask(TDC* D, cairo_surface_t* Mask, TRect Bounds, const TPaintSource& Src, int Rop2);
 std::vector<TRect> ClipRects(TDC* D, const TRect& SurfaceRect);
+// Path recording: true when the call went into the open path instead of drawing.
+bool PathMoveTo(TDC* D, TPoint P);
+bool PathLineTo(TDC* D, TPoint From, TPoint To);
+bool PathFigure(TDC* D, const std::vector<TPoint>& Closed);
 bool PointVisible(TDC* D, int SX, int SY);
 
 // Cairo helpers: a pattern for a brush honouring the brush origin (null for a null brush).

@@ -378,6 +378,7 @@ BOOL LineTo(HDC DC, int X, int Y) {
     if (!d) return 0;
     TPoint a = d->S.CurPos;
     d->S.CurPos = {X, Y};
+    if (PathLineTo(d, a, {X, Y})) return 1;
     if (Prepare(d)) PenLine(d, a, {X, Y});
     return 1;
 }
@@ -385,6 +386,11 @@ BOOL LineTo(HDC DC, int X, int Y) {
 BOOL Polyline(HDC DC, const POINT* Pts, int Count) {
     TDC* d = DCOf(DC);
     if (!d || !Pts || Count < 2) return 0;
+    if (d->PathOpen) {
+        PathMoveTo(d, Pts[0]);
+        for (int i = 1; i < Count; ++i) PathLineTo(d, Pts[i - 1], Pts[i]);
+        return 1;
+    }
     if (!Prepare(d) || !HasPen(d)) return 1;
     TPenObj* p = d->S.Pen;
     bool allAxis = true;
@@ -431,6 +437,7 @@ BOOL Rectangle(HDC DC, int L, int T, int R, int B) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     Normalize(L, T, R, B);
+    if (PathFigure(d, {{L, T}, {R, T}, {R, B}, {L, B}})) return 1;
     if (R == L || B == T || !Prepare(d)) return 1;
     TPenObj* p = d->S.Pen;
     int rop = d->S.Rop2;
@@ -488,10 +495,21 @@ BOOL Rectangle(HDC DC, int L, int T, int R, int B) {
     return 1;
 }
 
+static std::vector<TPoint> EllipsePoints(int L, int T, int R, int B) {
+    std::vector<TPoint> v;
+    double cx = (L + R) / 2.0, cy = (T + B) / 2.0, rx = (R - L) / 2.0, ry = (B - T) / 2.0;
+    for (int i = 0; i < 64; ++i) {
+        double a = 2 * M_PI * i / 64;
+        v.push_back({int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a)))});
+    }
+    return v;
+}
+
 BOOL Ellipse(HDC DC, int L, int T, int R, int B) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     Normalize(L, T, R, B);
+    if (PathFigure(d, EllipsePoints(L, T, R, B))) return 1;
     if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
     RenderPath(d, [&](cairo_t* c) {
         EllipsePath(c, (L + R - 1) / 2.0, (T + B - 1) / 2.0, (R - 1 - L) / 2.0, (B - 1 - T) / 2.0);
@@ -506,6 +524,7 @@ BOOL RoundRect(HDC DC, int L, int T, int R, int B, int W, int H) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     Normalize(L, T, R, B);
+    if (PathFigure(d, {{L, T}, {R, T}, {R, B}, {L, B}})) return 1;
     if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
     double rx = std::abs(W) / 2.0, ry = std::abs(H) / 2.0;
     RenderPath(d, [&](cairo_t* c) { RoundRectPath(c, L, T, R - 1, B - 1, rx, ry); }, nullptr, ALTERNATE,
@@ -519,6 +538,14 @@ BOOL PolyPolygon(HDC DC, const POINT* Pts, const int* Counts, int Polys) {
     if (!d || !Pts || !Counts || Polys <= 0) return 0;
     for (int i = 0; i < Polys; ++i)
         if (Counts[i] < 2) return 0;
+    if (d->PathOpen) {
+        size_t at = 0;
+        for (int i = 0; i < Polys; ++i) {
+            PathFigure(d, std::vector<TPoint>(Pts + at, Pts + at + size_t(Counts[i])));
+            at += size_t(Counts[i]);
+        }
+        return 1;
+    }
     if (!Prepare(d)) return 1;
     RenderPath(d, [&](cairo_t* c) {
         size_t at = 0;

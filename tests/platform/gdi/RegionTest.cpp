@@ -81,3 +81,34 @@ TEST(Regions, FillFrameAndPaint) {
     DeleteObject(r);
     DeleteObject(red);
 }
+
+TEST(Paths, ColumnRunsBecomeARegion) {
+    TCanvasDC c(10, 10);
+    BeginPath(c.DC);
+    // Column 2, rows 1 .. 4, as a closed figure of lines; column 3 rows 2 .. 5 as a rectangle.
+    MoveToEx(c.DC, 2, 1, nullptr);
+    LineTo(c.DC, 2, 5);
+    LineTo(c.DC, 3, 5);
+    LineTo(c.DC, 3, 1);
+    CloseFigure(c.DC);
+    Rectangle(c.DC, 3, 2, 4, 6);
+    EndPath(c.DC);
+    EXPECT_EQ(c.Count(kBlack), 0);  // nothing was drawn
+    HRGN r = PathToRegion(c.DC);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(PtInRegion(r, 2, 1));
+    EXPECT_TRUE(PtInRegion(r, 2, 4));
+    EXPECT_FALSE(PtInRegion(r, 2, 5));
+    EXPECT_TRUE(PtInRegion(r, 3, 5));
+    EXPECT_FALSE(PtInRegion(r, 3, 1));
+    EXPECT_FALSE(PtInRegion(r, 4, 3));
+    int area = 0;
+    for (const TRect& x : GetRegionRects(r)) area += x.Width() * x.Height();
+    EXPECT_EQ(area, 8);
+    DeleteObject(r);
+    EXPECT_EQ(PathToRegion(c.DC), nullptr);  // the path is used up
+    // After the path, drawing draws again.
+    MoveToEx(c.DC, 0, 0, nullptr);
+    LineTo(c.DC, 5, 0);
+    EXPECT_EQ(c.Count(kBlack), 5);
+}
