@@ -353,6 +353,7 @@ cairo_surface_t* GetDCSurface(HDC DC);  // the surface drawn into (no reference 
 TDeviceKind GetDCKind(HDC DC);
 int GetObjectType(HGDIOBJ Obj);
 int GetDCObjectType(HDC DC);  // OBJ_DC or OBJ_MEMDC; 0 for an invalid handle
+inline int GetObjectType(HDC DC) { return GetDCObjectType(DC); }
 int GetDeviceCaps(HDC DC, int Index);
 // The screen the display devices report: 96 dpi and its size in pixels by default.
 void SetScreenMetrics(int Width, int Height, int Dpi);
@@ -565,6 +566,32 @@ BOOL ExtTextOutA(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const cha
                  UINT Count, const int* Dx);
 int DrawTextA(HDC DC, const char* Text, int Count, RECT* Rect, UINT Format);
 BOOL GetTextExtentPoint32A(HDC DC, const char* Text, int Count, SIZE* Size);
+
+// Font enumeration. The LOGFONTW handed to the callback is the start of an
+// ENUMLOGFONTEXW, the TEXTMETRICW that of a NEWTEXTMETRICW. Families are the alias names
+// (宋体, Tahoma, Arial, ...) and then the installed outline fonts; a family that covers
+// simplified Chinese is listed for GB2312_CHARSET as well as ANSI_CHARSET.
+struct ENUMLOGFONTEXW {
+    LOGFONTW elfLogFont;
+    WCHAR elfFullName[64];
+    WCHAR elfStyle[32];
+    WCHAR elfScript[32];
+};
+struct NEWTEXTMETRICW : TEXTMETRICW {
+    DWORD ntmFlags;
+    UINT ntmSizeEM;
+    UINT ntmCellHeight;
+    UINT ntmAvgWidth;
+};
+enum : DWORD { RASTER_FONTTYPE = 1, DEVICE_FONTTYPE = 2, TRUETYPE_FONTTYPE = 4 };
+using FONTENUMPROCW = int (*)(const LOGFONTW* LogFont, const TEXTMETRICW* Metrics, DWORD FontType,
+                              intptr_t LParam);
+// Filter: an empty face name lists every family once per character set, a face name that
+// family's character sets; DEFAULT_CHARSET takes every set, another value only that one.
+// Stops when Proc returns 0, and returns Proc's last result.
+int EnumFontFamiliesExW(HDC DC, const LOGFONTW* Filter, FONTENUMPROCW Proc, intptr_t LParam, DWORD Flags);
+// Every family once (Family null), or the styles of one family.
+int EnumFontFamiliesW(HDC DC, const WCHAR* Family, FONTENUMPROCW Proc, intptr_t LParam);
 
 // The font family pango resolves for a face name (after the alias file), for diagnostics.
 std::string ResolveFontFamily(const std::u16string& FaceName);

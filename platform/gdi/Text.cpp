@@ -840,4 +840,125 @@ std::string ResolveFontFile(const LOGFONTW& L) {
     return s;
 }
 
+// --- Font enumeration -------------------------------------------------------------------
+
+namespace {
+
+// The names of the alias file, listed first as the components know them.
+const char16_t* const kAliasFamilies[] = {u"宋体", u"新宋体", u"SimSun", u"NSimSun", u"黑体", u"SimHei",
+                                          u"Tahoma", u"Arial", u"MS Sans Serif", u"Microsoft Sans Serif",
+                                          u"Times New Roman", u"Courier New", u"Small Fonts"};
+
+struct TFamily {
+    std::u16string Name;
+    bool Chinese = false;
+    bool Fixed = false;
+};
+
+std::vector<TFamily> Families() {
+    std::vector<TFamily> out;
+    FcConfig* cfg = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(FontMap()));
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_LANG, FC_SPACING, nullptr);
+    FcFontSet* set = FcFontList(cfg, pat, os);
+    FcLangSet* zh = FcLangSetCreate();
+    FcLangSetAdd(zh, reinterpret_cast<const FcChar8*>("zh-cn"));
+    std::map<std::u16string, TFamily> real;
+    std::vector<std::u16string> order;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* fam = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch || !fam) continue;
+        std::u16string name = Utf8ToWide(reinterpret_cast<const char*>(fam));
+        FcLangSet* langs = nullptr;
+        bool chinese = FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &langs) == FcResultMatch && langs &&
+                       FcLangSetContains(langs, zh);
+        int spacing = 0;
+        bool fixed = FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing) == FcResultMatch &&
+                     spacing >= FC_MONO;
+        auto [it, fresh] = real.emplace(name, TFamily{name, chinese, fixed});
+        if (fresh) order.push_back(name);
+        else it->second.Chinese = it->second.Chinese || chinese;
+    }
+    FcLangSetDestroy(zh);
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    for (const char16_t* a : kAliasFamilies) {
+        std::string target = ResolveFontFamily(a);
+        auto it = real.find(Utf8ToWide(target));
+        if (it == real.end()) continue;
+        out.push_back({a, it->second.Chinese, it->second.Fixed});
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& n : order) out.push_back(real[n]);
+    return out;
+}
+
+int Report(TDC* D, const TFamily& F, uint8_t Charset, FONTENUMPROCW Proc, intptr_t LParam) {
+    ENUMLOGFONTEXW e{};
+    LOGFONTW& l = e.elfLogFont;
+    l.lfHeight = -12;
+    l.lfWeight = FW_NORMAL;
+    l.lfCharSet = Charset;
+    l.lfOutPrecision = 3;
+    l.lfClipPrecision = 2;
+    l.lfQuality = 1;
+    l.lfPitchAndFamily = F.Fixed ? FIXED_PITCH : VARIABLE_PITCH;
+    for (size_t i = 0; i < F.Name.size() && i < LF_FACESIZE - 1; ++i) l.lfFaceName[i] = F.Name[i];
+    for (size_t i = 0; i < F.Name.size() && i < 63; ++i) e.elfFullName[i] = F.Name[i];
+    const char16_t* style = u"Regular";
+    for (size_t i = 0; style[i]; ++i) e.elfStyle[i] = style[i];
+    const char16_t* script = Charset == GB2312_CHARSET ? u"CHINESE_GB2312" : u"Western";
+    for (size_t i = 0; script[i]; ++i) e.elfScript[i] = script[i];
+    NEWTEXTMETRICW tm{};
+    TFontFace* face = FaceFor(l, D ? D->DpiY : 96, tkScreen);
+    tm.tmHeight = face->Height;
+    tm.tmAscent = face->Ascent;
+    tm.tmDescent = face->Descent;
+    tm.tmInternalLeading = std::max(0, face->Height - face->Em);
+    tm.tmAveCharWidth = face->AveWidth;
+    tm.tmMaxCharWidth = face->MaxWidth;
+    tm.tmWeight = FW_NORMAL;
+    tm.tmPitchAndFamily = uint8_t(TMPF_TRUETYPE | TMPF_VECTOR | (F.Fixed ? 0 : TMPF_FIXED_PITCH));
+    tm.tmCharSet = Charset;
+    tm.ntmSizeEM = 2048;
+    tm.ntmCellHeight = UINT(face->Height);
+    tm.ntmAvgWidth = UINT(face->AveWidth);
+    return Proc(&e.elfLogFont, &tm, TRUETYPE_FONTTYPE, LParam);
+}
+
+}  // namespace
+
+int EnumFontFamiliesExW(HDC DC, const LOGFONTW* Filter, FONTENUMPROCW Proc, intptr_t LParam, DWORD) {
+    if (!Proc) return 0;
+    TDC* d = DCOf(DC);
+    std::u16string want = Filter ? FaceName(*Filter) : std::u16string();
+    uint8_t charset = Filter ? Filter->lfCharSet : DEFAULT_CHARSET;
+    int result = 1;
+    for (const TFamily& f : Families()) {
+        if (!want.empty() && !SameText(want, f.Name)) continue;
+        for (uint8_t cs : {uint8_t(ANSI_CHARSET), uint8_t(GB2312_CHARSET)}) {
+            if (cs == GB2312_CHARSET && !f.Chinese) continue;
+            if (charset != DEFAULT_CHARSET && charset != cs) continue;
+            result = Report(d, f, cs, Proc, LParam);
+            if (!result) return 0;
+        }
+    }
+    return result;
+}
+
+int EnumFontFamiliesW(HDC DC, const WCHAR* Family, FONTENUMPROCW Proc, intptr_t LParam) {
+    if (!Proc) return 0;
+    TDC* d = DCOf(DC);
+    std::u16string want = Family ? std::u16string(Family) : std::u16string();
+    int result = 1;
+    for (const TFamily& f : Families()) {
+        if (!want.empty() && !SameText(want, f.Name)) continue;
+        result = Report(d, f, f.Chinese && !want.empty() ? uint8_t(GB2312_CHARSET) : uint8_t(ANSI_CHARSET), Proc, LParam);
+        if (!result) return 0;
+    }
+    return result;
+}
+
 }  // namespace tarvex
