@@ -934,7 +934,7 @@ int EnumFontFamiliesExW(HDC DC, const LOGFONTW* Filter, FONTENUMPROCW Proc, intp
     if (!Proc) return 0;
     TDC* d = DCOf(DC);
     std::u16string want = Filter ? FaceName(*Filter) : std::u16string();
-    uint8_t charset = Filter ? Filter->lfCharSet : DEFAULT_CHARSET;
+    uint8_t charset = Filter ? Filter->lfCharSet : uint8_t(DEFAULT_CHARSET);
     int result = 1;
     for (const TFamily& f : Families()) {
         if (!want.empty() && !SameText(want, f.Name)) continue;

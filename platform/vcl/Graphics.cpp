@@ -86,6 +86,36 @@ TColor StringToColor(const WideString& S) {
 
 // --- Drawing objects --------------------------------------------------------------------
 
+HPALETTE CopyPalette(HPALETTE Palette) {
+    if (!Palette) return nullptr;
+    UINT n = GetPaletteEntries(Palette, 0, 0, nullptr);
+    if (n == 0) return nullptr;
+    std::vector<uint8_t> buf(sizeof(LOGPALETTE) + n * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = uint16_t(n);
+    GetPaletteEntries(Palette, 0, n, lp->palPalEntry);
+    return CreatePalette(lp);
+}
+
+HPALETTE SystemPalette16() {
+    static HPALETTE pal = [] {
+        static const uint8_t rgb[16][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},   {128, 128, 0},
+                                           {0, 0, 128},     {128, 0, 128},   {0, 128, 128}, {192, 192, 192},
+                                           {128, 128, 128}, {255, 0, 0},     {0, 255, 0},   {255, 255, 0},
+                                           {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
+        std::vector<uint8_t> buf(sizeof(LOGPALETTE) + 16 * sizeof(PALETTEENTRY));
+        auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
+        lp->palVersion = 0x300;
+        lp->palNumEntries = 16;
+        for (int i = 0; i < 16; ++i) lp->palPalEntry[i] = {rgb[i][0], rgb[i][1], rgb[i][2], 0};
+        HPALETTE h = CreatePalette(lp);
+        MakeGdiObjectPermanent(h);
+        return h;
+    }();
+    return pal;
+}
+
 WideString DefFontName() { return u"MS Sans Serif"; }
 
 void TGraphicsObject::Changed() {

@@ -107,6 +107,11 @@ enum TBrushStyle : uint8_t {
     bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
 };
 
+// A new palette with the entries of Palette (null for null); the caller owns it.
+HPALETTE CopyPalette(HPALETTE Palette);
+// The 16 colours of the standard VGA palette, owned by the library (never delete it).
+HPALETTE SystemPalette16();
+
 // The face a font named "Default" stands for, and the look of a new TFont.
 WideString DefFontName();
 constexpr int DefFontHeight = -11;  // 8 pt at 96 dpi

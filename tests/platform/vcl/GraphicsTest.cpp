@@ -1,6 +1,8 @@
 // Colours, fonts, pens, brushes and the canvas kept in step with its device context.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Graphics.h"
 
@@ -294,4 +296,21 @@ TEST(Canvas, ChangeEventsBracketDrawing) {
     b->GetCanvas()->Lock();
     EXPECT_EQ(b->GetCanvas()->GetLockCount(), 1);
     b->GetCanvas()->Unlock();
+}
+
+TEST(Palettes, CopyAndTheSixteenColourPalette) {
+    HPALETTE sys = SystemPalette16();
+    PALETTEENTRY e[16];
+    ASSERT_EQ(GetPaletteEntries(sys, 0, 16, e), 16u);
+    EXPECT_EQ(e[7].peRed, 192);
+    EXPECT_EQ(e[15].peBlue, 255);
+    HPALETTE copy = CopyPalette(sys);
+    ASSERT_NE(copy, sys);
+    PALETTEENTRY c[16];
+    GetPaletteEntries(copy, 0, 16, c);
+    EXPECT_EQ(std::memcmp(c, e, sizeof e), 0);
+    DeleteObject(copy);
+    DeleteObject(sys);  // the library's own palette survives
+    EXPECT_EQ(GetPaletteEntries(sys, 0, 0, nullptr), 16u);
+    EXPECT_EQ(CopyPalette(nullptr), nullptr);
 }
