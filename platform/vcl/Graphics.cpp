@@ -1207,6 +1207,4 @@ bool TBitmap::SaveToPngFile(const std::string& FileName) {
     return SaveBitmapToPng(GetHandle(), FileName);
 }
 
-void TBitmap::CanvasChanged() { Changed(this); }
-
 }  // namespace tarvex

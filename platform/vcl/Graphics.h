@@ -458,7 +458,6 @@ private:
     friend class TBitmapCanvas;
     void NewImage(int W, int H, TPixelFormat PF, HBITMAP CopyFrom);
     void FreeHandle();
-    void CanvasChanged();
     HBITMAP FHandle = nullptr;
     int FWidth = 0, FHeight = 0;
     TPixelFormat FPixelFormat = pfDevice;
