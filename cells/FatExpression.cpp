@@ -8,8 +8,8 @@
 
 namespace tarvex {
 
-TFatExpression::TFatExpression(TObject* AOwner)
-    : FOwner(AOwner),
+TFatExpression::TFatExpression(TComponent* AOwner)
+    : TComponent(AOwner),
       FInfo("Expression evaluator: arithmetic, 61 built-in functions, user-defined functions "
             "and names resolved by the OnEvaluate event."),
       FFunctions(std::make_unique<TStringList>()) {}

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cells/Expression.h"
+#include "platform/vcl/Component.h"
 
 namespace tarvex {
 
@@ -15,14 +16,11 @@ class TFunction;
 
 enum TEvaluateOrder : uint8_t { eoInternalFirst, eoEventFirst };
 
-class TFatExpression : public TObject, public TExpOwner {
+// A component: its owner (the grid) frees it.
+class TFatExpression : public TComponent, public TExpOwner {
 public:
-    // The owner is kept, not owned; the component will take its place among the owner's
-    // components once it is one.
-    explicit TFatExpression(TObject* AOwner = nullptr);
+    explicit TFatExpression(TComponent* AOwner = nullptr);
     ~TFatExpression() override;
-
-    TObject* GetOwner() const { return FOwner; }
 
     // The first "%" becomes "/100" ("50%" is stored as "50/100").
     const AnsiString& GetText() const { return FText; }
@@ -56,7 +54,6 @@ private:
     void EvaluateName(TExpNode* Node, const AnsiString& Name, const TVariantArray& Args,
                       Variant& Value) override;
 
-    TObject* FOwner;
     AnsiString FInfo;
     AnsiString FText;
     TEvaluateOrder FEvaluateOrder = eoInternalFirst;

@@ -48,12 +48,20 @@ TControl* GetMouseControl() { return MouseControl; }
 void FreeDeviceContexts() {
     auto dcs = std::move(CanvasDcs);
     CanvasDcs.clear();
-    for (auto& [c, dc] : dcs) ReleaseDC(c->HandleAllocated() ? c->GetHandle() : nullptr, dc);
+    for (auto& [c, dc] : dcs) {
+        if (c->FCanvas) c->FCanvas->SetHandle(nullptr);
+        ReleaseDC(c->HandleAllocated() ? c->GetHandle() : nullptr, dc);
+    }
 }
 
 // --- TControl ------------------------------------------------------------------------------
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+    FFont->OnChange = [this](TObject*) {
+        if (!FFontFromParent) FParentFont = false;
+        Perform(CM_FONTCHANGED, 0, 0);
+    };
+}
 
 TControl::~TControl() {
     ForgetControl(this);
@@ -124,6 +132,12 @@ void TControl::SetColor(TColor Value) {
     FColor = Value;
     FParentColor = false;
     Perform(CM_COLORCHANGED, 0, 0);
+}
+
+void TControl::SetParentFont(bool Value) {
+    if (FParentFont == Value) return;
+    FParentFont = Value;
+    if (Value && FParent) Perform(CM_PARENTFONTCHANGED, 0, 0);
 }
 
 void TControl::SetParentColor(bool Value) {
@@ -406,7 +420,17 @@ void TControl::CMParentColorChanged(TMessage&) {
         Invalidate();
     }
 }
-void TControl::CMParentFontChanged(TMessage&) { Invalidate(); }
+void TControl::CMParentFontChanged(TMessage&) {
+    if (!FParentFont || !FParent) return;
+    FFontFromParent = true;
+    try {
+        FFont->Assign(FParent->GetFont());
+    } catch (...) {
+        FFontFromParent = false;
+        throw;
+    }
+    FFontFromParent = false;
+}
 void TControl::CMHintShow(TMessage&) {}
 void TControl::CMMouseEnter(TMessage&) {
     if (FParent) FParent->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(this));
@@ -542,6 +566,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->FParent = this;
     FControls.push_back(AControl);
     if (AControl->FParentColor) AControl->FColor = FColor;
+    if (AControl->FParentFont) AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
     Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), TRUE);
     if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
         w->UpdateShowing();
@@ -1054,6 +1079,17 @@ void TWinControl::CMShowingChanged(TMessage&) {
 
 void TWinControl::CMDesignHitTest(TMessage& Message) { Message.Result = 0; }
 void TWinControl::CMCtl3DChanged(TMessage&) {}
+
+void TWinControl::SetCtl3D(bool Value) {
+    if (FCtl3D == Value) return;
+    FCtl3D = Value;
+    Perform(CM_CTL3DCHANGED, 0, 0);
+}
+
+void TWinControl::CMFontChanged(TMessage& Message) {
+    TControl::CMFontChanged(Message);
+    for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTFONTCHANGED, 0, 0);
+}
 void TWinControl::CMControlChange(TMessage&) {}
 
 void TWinControl::CMEnter(TMessage&) { DoEnter(); }
@@ -1076,6 +1112,22 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomControl::~TCustomControl() {
+    if (FCanvas) FCanvas->SetHandle(nullptr);
+    auto it = std::find_if(CanvasDcs.begin(), CanvasDcs.end(), [this](auto& p) { return p.first == this; });
+    if (it != CanvasDcs.end()) {
+        ReleaseDC(FHandle, it->second);
+        CanvasDcs.erase(it);
+    }
+}
+
+TCanvas* TCustomControl::GetCanvas() {
+    if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
+    FCanvas->SetHandle(GetCanvasHandle());
+    return FCanvas.get();
+}
+
+void TCustomControl::ReleaseCanvasDC() {
+    if (FCanvas) FCanvas->SetHandle(nullptr);
     auto it = std::find_if(CanvasDcs.begin(), CanvasDcs.end(), [this](auto& p) { return p.first == this; });
     if (it != CanvasDcs.end()) {
         ReleaseDC(FHandle, it->second);
@@ -1094,28 +1146,22 @@ HDC TCustomControl::GetCanvasHandle() {
 
 void TCustomControl::PaintWindow(HDC DC) {
     // A DC taken outside WM_PAINT would draw over what is painted now: give it back.
-    auto it = std::find_if(CanvasDcs.begin(), CanvasDcs.end(), [this](auto& p) { return p.first == this; });
-    if (it != CanvasDcs.end()) {
-        ReleaseDC(FHandle, it->second);
-        CanvasDcs.erase(it);
-    }
+    ReleaseCanvasDC();
     HDC saved = FPaintDC;
     FPaintDC = DC;
     try {
         Paint();
     } catch (...) {
+        if (FCanvas) FCanvas->SetHandle(nullptr);
         FPaintDC = saved;
         throw;
     }
+    if (FCanvas) FCanvas->SetHandle(nullptr);
     FPaintDC = saved;
 }
 
 void TCustomControl::WMNCDestroy(TMessage& Message) {
-    auto it = std::find_if(CanvasDcs.begin(), CanvasDcs.end(), [this](auto& p) { return p.first == this; });
-    if (it != CanvasDcs.end()) {
-        ReleaseDC(FHandle, it->second);
-        CanvasDcs.erase(it);
-    }
+    ReleaseCanvasDC();
     TWinControl::WMNCDestroy(Message);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
 
 namespace tarvex {
@@ -28,6 +29,16 @@ enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMidd
 using TShiftState = TSet<TShiftStateItem, uint8_t>;
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
+enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+// Owner-drawn list items.
+enum TOwnerDrawStateItem : uint8_t {
+    odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive,
+    odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
+};
+using TOwnerDrawState = TSet<TOwnerDrawStateItem, uint16_t>;
 
 enum TControlStyleItem : uint8_t {
     csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
@@ -47,6 +58,10 @@ using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, 
 using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, WideChar& Key)>;
+
+class TWinControl;
+using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
 TShiftState KeysToShiftState(WPARAM Keys);
 TShiftState KeyDataToShiftState(LONG KeyData);
@@ -103,6 +118,12 @@ public:
     void SetParentColor(bool Value);
     TCursor GetCursor() const { return FCursor; }
     void SetCursor(TCursor Value);
+    // The control's font; a change (also through the object) sends CM_FONTCHANGED. With
+    // ParentFont the control takes its parent's font whenever that one changes.
+    TFont* GetFont() const { return FFont.get(); }
+    void SetFont(TFont* Value) { FFont->Assign(Value); }
+    bool GetParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
     const WideString& GetHint() const { return FHint; }
     void SetHint(const WideString& Value) { FHint = Value; }
     bool GetShowHint() const { return FShowHint; }
@@ -190,6 +211,9 @@ protected:
     bool FEnabled = true;
     TColor FColor = static_cast<TColor>(0xFF00000F);   // clBtnFace
     bool FParentColor = true;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    bool FFontFromParent = false;   // the font change being handled came from the parent
     TCursor FCursor = crDefault;
     WideString FHint;
     bool FShowHint = false;
@@ -236,6 +260,8 @@ public:
     virtual bool CanFocus();
     bool Focused();
     virtual void SetFocus();
+    bool GetCtl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);          // CM_CTL3DCHANGED when it changes
     bool GetTabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
     int GetTabOrder() const;
@@ -314,6 +340,7 @@ protected:
     virtual void CMExit(TMessage& Message);
     void CMVisibleChanged(TMessage& Message) override;
     void CMEnabledChanged(TMessage& Message) override;
+    void CMFontChanged(TMessage& Message) override;
 
     HWND FHandle = nullptr;
     HWND FParentWindow = nullptr;
@@ -335,13 +362,19 @@ public:
     // A device context on the control usable at any time: the paint DC inside Paint,
     // otherwise one on the window's surface, released when the message loop goes idle.
     HDC GetCanvasHandle();
+    // A canvas on GetCanvasHandle: valid until the message loop goes idle or Paint ends,
+    // so take it anew for each piece of drawing rather than keeping the DC it holds.
+    TCanvas* GetCanvas();
     bool GetDoubleBuffered() const { return FDoubleBuffered; }
     void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
 
 protected:
     void PaintWindow(HDC DC) override;
     void WMNCDestroy(TMessage& Message) override;
+    void ReleaseCanvasDC();
     HDC FPaintDC = nullptr;
+    std::unique_ptr<TCanvas> FCanvas;
+    friend void FreeDeviceContexts();
     bool FDoubleBuffered = false;
 };
 

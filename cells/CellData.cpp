@@ -1,0 +1,23 @@
+// The per-cell override record.
+#include "cells/CellData.h"
+
+namespace tarvex {
+
+TCellData::TCellData() = default;
+
+// Only the reference is let go: an adapter hears Detach when it is replaced, not here.
+TCellData::~TCellData() = default;
+
+bool TCellData::TestSet(Byte Bit) const {
+    if (Bit < 64) return (FData >> Bit) & 1u;
+    if (Bit < 128) return (FData2 >> (Bit - 64)) & 1u;
+    return false;
+}
+
+void TCellData::SetCellDataAdapter(std::shared_ptr<ICellDataAdapter> Value) {
+    if (FAdapter) FAdapter->Detach();
+    FAdapter = std::move(Value);
+    if (FAdapter) FAdapter->Attach(this);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,355 @@
+// The cell's record and its readers: each attribute answers from the record when the
+// cell has one, else from its column, the grid or a constant.
+#include "cells/CellInfo.h"
+
+#include "cells/ObjList.h"
+#include "columns/RyxColumn.h"
+#include "grid/RyxGrid.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+namespace {
+const WideString EmptyText;
+}
+
+const WideString& TCellRec::Text(WideString TCellTexts::*Field) const {
+    return FTexts ? (*FTexts).*Field : EmptyText;
+}
+
+void TCellRec::SetText(WideString TCellTexts::*Field, const WideString& Value) {
+    if (!FTexts) {
+        if (Value.empty()) return;
+        FTexts = std::make_unique<TCellTexts>();
+    }
+    (*FTexts).*Field = Value;
+}
+
+TRyxColumn* TCellInfo::Column() const {
+    if (TRyxColumn* c = FOwner->Columns(FCol)) return c;
+    // A cell outside the column list (never in a consistent grid) still answers defaults.
+    static TRyxColumn fallback(nullptr);
+    return &fallback;
+}
+
+void TCellInfo::CheckNil() {
+    if (FData) return;
+    FData = std::make_unique<TCellRec>();
+    SetDefault();
+}
+
+void TCellInfo::SetDefault() {
+    if (!FData) FData = std::make_unique<TCellRec>();
+    TCellRec& r = *FData;
+    const TRyxColumn* c = Column();
+    r = TCellRec{};
+    SetBitRange(&r.BoolData1, 8, 12);   // the four grid lines and NeedDraw
+    r.SetBool(cbVerticalText, c->GetVerticalText());
+    r.SetBool(cbFixCell, c->GetFixCell());
+    r.SetBool(cbReadOnly, c->GetReadOnly());
+    r.SetBool(cbThousandSeparators, c->GetThousandSeparators());
+    r.SetBool(cbDirectInput, c->GetDirectInput());
+    r.SetBool(cbTileGraphic, c->GetTileGraphic());
+    r.SetBool(cbStretch, c->GetStretch());
+    r.SetBool(cbStretchFine, c->GetStretchFine());
+    r.SetBool(cbTransparent, c->GetTransparent());
+    r.SetBool(cbAutoHeight, c->GetAutoHeight());
+    r.SetBool(cbWordWrap, c->GetWordWrap());
+
+    r.Set(cbHorAlignment, FOwner->GetDefaultAlignment(FRow, FCol));
+    r.Set(cbVerAlignment, c->GetVerAlignment());
+    r.Set(cbGraphicHorAlign, c->GetGraphicHorAlignment());
+    r.Set(cbGraphicVerAlign, c->GetGraphicVerAlignment());
+    r.Set(cbValueType, c->GetValueType());
+    // The same rule as a cell without record, so that the first write keeps the type.
+    r.Set(cbCellType, FOwner->GetDefaultCellType(FRow, FCol));
+
+    r.Set(cbBiasStyle, c->GetBiasStyle());
+    r.Set(cbBrushStyle, c->GetBrushStyle());
+    r.Set(cbBiasDirection, c->GetBiasDirection());
+
+    r.FBackColor = c->GetBackColor();
+    r.FBiasColor = c->GetBiasColor();
+    r.FRows = 1;
+    r.FCols = 1;
+    r.FMergeCol = -1;
+    r.FMergeRow = -1;
+
+    r.SetText(&TCellTexts::Mask, c->GetMask());
+    r.Set(cbDigits, static_cast<uint32_t>(std::clamp(c->GetDigits(), 0, 255)));
+    r.FMaxLength = static_cast<uint32_t>(std::max(c->GetMaxLength(), 0));
+    r.Set(cbPasswordChar, static_cast<uint8_t>(c->GetPasswordChar()));
+    r.Set(cbLeftFrameWidth, 1);
+    r.Set(cbBottomFrameWidth, 1);
+    r.Set(cbRightFrameWidth, 1);
+    r.Set(cbTopFrameWidth, 1);
+    r.Set(cbBiasWidth, static_cast<uint32_t>(std::clamp(c->GetBiasWidth(), 0, 255)));
+
+    r.FTransparentColor = c->GetTransparentColor();
+    r.FComboItemHeight = static_cast<uint16_t>(c->GetComboItemHeight());
+    TCellRec::SetLo(r.tmData1, c->GetTextLMargin());
+    TCellRec::SetHi(r.tmData1, c->GetTextTMargin());
+    TCellRec::SetLo(r.tmData2, c->GetTextRMargin());
+    TCellRec::SetHi(r.tmData2, c->GetTextBMargin());
+    TCellRec::SetLo(r.gmData1, c->GetGraphicLMargin());
+    TCellRec::SetHi(r.gmData1, c->GetGraphicTMargin());
+    TCellRec::SetLo(r.gmData2, c->GetGraphicRMargin());
+    TCellRec::SetHi(r.gmData2, c->GetGraphicBMargin());
+    r.FImageIndex = c->GetImageIndex();
+    r.FCursor = c->GetCursor();
+    r.SetText(&TCellTexts::Hint, c->GetHint());
+    r.FItemIndex = -1;
+    r.FIncrement = c->GetIncrement();
+    r.FFormulaValue = 0;
+
+    r.SetText(&TCellTexts::ValueChecked, c->GetValueChecked());
+    r.SetText(&TCellTexts::ValueUnChecked, c->GetValueUnChecked());
+    r.SetBool(cbTrimZero, c->GetTrimZero());
+    r.SetText(&TCellTexts::Tag, c->GetTag());
+    r.FFontAngle = c->GetFontAngle();
+    r.SetBool(cbShrinkToFit, c->GetShrinkToFit());
+    r.SetBool(cbPrintable, c->GetPrintable());
+    r.SetBool(cbPrintCurrencyLine, c->GetPrintCurrencyLine());
+    r.FVerticalTextSpace = c->GetVerticalTextSpace();
+    r.FTabNextRow = -1;
+    r.FTabNextCol = -1;
+    r.SetBool(cbShowCurrencyLine, c->GetShowCurrencyLine());
+    r.FDropDownCount = c->GetDropDownCount();
+    r.Set(cbCharCase, c->GetCharCase());
+}
+
+// --- Text ----------------------------------------------------------------------------------
+
+WideString TCellInfo::GetText() const {
+    TCustomRyxGrid* g = FOwner;
+    if (g->FEditorMode) {
+        if (g->EditorOnCell(ectEdit, FRow, FCol)) return g->GetEditorText(ectEdit);
+        if (g->EditorOnCell(ectMemo, FRow, FCol)) return g->GetEditorText(ectMemo);
+        if (GetCellType() == ctRichEdit && g->EditorOnCell(ectRichEdit, FRow, FCol))
+            return g->GetEditorText(ectRichEdit);
+    }
+    if (TField* f = g->MasterDBField(FRow, FCol)) return g->GetFieldText(f);
+    if (!GetFieldName().empty()) return WideString();
+    if (g->GetDBNo(FRow, FCol) != -1) return g->ReadBodyFieldText(FRow, FCol);
+    if (GetCellType() == ctRichEdit && FRichStream) {
+        WideString plain;
+        if (g->RichStreamToText(FRichStream.get(), plain)) return plain;
+    }
+    return FText;
+}
+
+WideString TCellInfo::GetDisplayText() const { return FOwner->CellDisplayText(FRow, FCol); }
+
+bool TCellInfo::GetChecked() const {
+    TCustomRyxGrid* g = FOwner;
+    bool stored = Bool(cbChecked, false);
+    if (TField* f = g->MasterDBField(FRow, FCol)) {
+        WideString on = GetValueChecked(), off = GetValueUnChecked();
+        if (g->FieldIsBoolean(f)) return g->FieldAsBoolean(f);
+        if (on == off) return stored;
+        return g->GetFieldText(f) == on;
+    }
+    if (g->GetDBNo(FRow, FCol) != -1) return g->ReadBodyFieldChecked(FRow, FCol, stored);
+    return stored;
+}
+
+bool TCellInfo::GetIsNumber() const { return Bool(cbIsNumber, false); }
+
+Variant TCellInfo::GetFormulaValue() const { return FData ? FData->FFormulaValue : Variant(0); }
+
+Integer TCellInfo::GetItemIndex() const {
+    if (FItems && GetCellType() == ctCombo) return FItems->IndexOf(GetText());
+    return FData ? FData->FItemIndex : -1;
+}
+
+double TCellInfo::GetIncrement() const { return FData ? FData->FIncrement : Column()->GetIncrement(); }
+
+WideString TCellInfo::GetValueChecked() const {
+    return FData ? FData->Text(&TCellTexts::ValueChecked) : Column()->GetValueChecked();
+}
+
+WideString TCellInfo::GetValueUnChecked() const {
+    return FData ? FData->Text(&TCellTexts::ValueUnChecked) : Column()->GetValueUnChecked();
+}
+
+WideString TCellInfo::GetFieldName() const {
+    return FData ? FData->Text(&TCellTexts::FieldName) : WideString();
+}
+
+bool TCellInfo::GetTrimZero() const { return Bool(cbTrimZero, Column()->GetTrimZero()); }
+
+TValueType TCellInfo::GetValueType() const {
+    return static_cast<TValueType>(Packed(cbValueType, Column()->GetValueType()));
+}
+
+Integer TCellInfo::GetDigits() const {
+    return static_cast<Integer>(Packed(cbDigits, static_cast<uint32_t>(Column()->GetDigits())));
+}
+
+TCellType TCellInfo::GetCellType() const {
+    return FData ? static_cast<TCellType>(FData->Get(cbCellType)) : FOwner->GetDefaultCellType(FRow, FCol);
+}
+
+WideString TCellInfo::GetName() const { return FData ? FData->Text(&TCellTexts::Name) : WideString(); }
+
+WideString TCellInfo::GetMask() const {
+    TCustomRyxGrid* g = FOwner;
+    if (TField* f = g->MasterDBField(FRow, FCol)) return g->FieldEditMask(f);
+    if (g->IsBodyDBCell(FRow, FCol))
+        if (TField* f = g->BodyField(FCol)) return g->FieldEditMask(f);
+    return FData ? FData->Text(&TCellTexts::Mask) : Column()->GetMask();
+}
+
+WideString TCellInfo::GetTag() const { return FData ? FData->Text(&TCellTexts::Tag) : Column()->GetTag(); }
+WideString TCellInfo::GetLeftText() const { return FData ? FData->Text(&TCellTexts::LeftText) : WideString(); }
+WideString TCellInfo::GetRightText() const { return FData ? FData->Text(&TCellTexts::RightText) : WideString(); }
+WideString TCellInfo::GetHint() const { return FData ? FData->Text(&TCellTexts::Hint) : Column()->GetHint(); }
+
+// --- Look -----------------------------------------------------------------------------------
+
+TAlignment TCellInfo::GetAlignment() const {
+    return FData ? static_cast<TAlignment>(FData->Get(cbHorAlignment)) : FOwner->GetDefaultAlignment(FRow, FCol);
+}
+TVerAlignment TCellInfo::GetVerAlignment() const {
+    return static_cast<TVerAlignment>(Packed(cbVerAlignment, Column()->GetVerAlignment()));
+}
+TColor TCellInfo::GetBackColor() const { return FData ? FData->FBackColor : Column()->GetBackColor(); }
+TColor TCellInfo::GetBiasColor() const { return FData ? FData->FBiasColor : Column()->GetBiasColor(); }
+TBiasDirection TCellInfo::GetBiasDirection() const {
+    return static_cast<TBiasDirection>(Packed(cbBiasDirection, Column()->GetBiasDirection()));
+}
+TPenStyle TCellInfo::GetBiasStyle() const {
+    return static_cast<TPenStyle>(Packed(cbBiasStyle, Column()->GetBiasStyle()));
+}
+Integer TCellInfo::GetBiasWidth() const {
+    return FData ? static_cast<Integer>(FData->Get(cbBiasWidth)) : Column()->GetBiasWidth();
+}
+bool TCellInfo::GetTransparent() const { return Bool(cbTransparent, Column()->GetTransparent()); }
+TColor TCellInfo::GetTransparentColor() const {
+    return FData ? FData->FTransparentColor : Column()->GetTransparentColor();
+}
+bool TCellInfo::GetReadOnly() const { return Bool(cbReadOnly, Column()->GetReadOnly()); }
+bool TCellInfo::GetFixCell() const { return Bool(cbFixCell, Column()->GetFixCell()); }
+bool TCellInfo::GetDirectInput() const { return Bool(cbDirectInput, Column()->GetDirectInput()); }
+bool TCellInfo::GetStretch() const { return Bool(cbStretch, Column()->GetStretch()); }
+bool TCellInfo::GetStretchFine() const { return Bool(cbStretchFine, Column()->GetStretchFine()); }
+bool TCellInfo::GetTileGraphic() const { return Bool(cbTileGraphic, Column()->GetTileGraphic()); }
+bool TCellInfo::GetThousandSeparators() const {
+    return Bool(cbThousandSeparators, Column()->GetThousandSeparators());
+}
+bool TCellInfo::GetVerticalText() const { return Bool(cbVerticalText, Column()->GetVerticalText()); }
+bool TCellInfo::GetWordWrap() const { return Bool(cbWordWrap, Column()->GetWordWrap()); }
+bool TCellInfo::GetAutoHeight() const { return Bool(cbAutoHeight, Column()->GetAutoHeight()); }
+AnsiChar TCellInfo::GetPasswordChar() const {
+    return FData ? static_cast<AnsiChar>(FData->Get(cbPasswordChar)) : Column()->GetPasswordChar();
+}
+Integer TCellInfo::GetMaxLength() const {
+    return FData ? static_cast<Integer>(FData->FMaxLength) : Column()->GetMaxLength();
+}
+bool TCellInfo::GetSetParentFont() const { return Bool(cbParentFont, false); }
+bool TCellInfo::GetCtl3D() const { return Bool(cbCtl3D, false); }
+Integer TCellInfo::GetTabNextRow() const { return FData ? FData->FTabNextRow : -1; }
+Integer TCellInfo::GetTabNextCol() const { return FData ? FData->FTabNextCol : -1; }
+bool TCellInfo::GetAdded() const { return Bool(cbAdded, false); }
+
+// --- Borders --------------------------------------------------------------------------------
+
+bool TCellInfo::GetLeftLine() const { return Bool(cbLeftLine, true); }
+bool TCellInfo::GetRightLine() const { return Bool(cbRightLine, true); }
+bool TCellInfo::InternalTopLine() const { return Bool(cbTopLine, true); }
+bool TCellInfo::InternalBottomLine() const { return Bool(cbBottomLine, true); }
+
+bool TCellInfo::GetTopLine() const {
+    const TCustomRyxGrid* g = FOwner;
+    const TRyxColumn* c = g->Columns(FCol);
+    const TRowInfo* r = g->GetRowInfo(FRow);
+    if (!c || !r || !c->GetColGrouped() || FRow < g->FGroupHeaderRow || FRow > g->FGroupFooterRow)
+        return InternalTopLine();
+    if (r->RowType == 0) return false;
+    if (r->RowType == 2 && FCol < r->GroupedCol) return false;
+    if (r->RowType == 1 && FCol < r->GroupedCol - 1) return false;
+    return InternalTopLine();
+}
+
+bool TCellInfo::GetBottomLine() const {
+    const TCustomRyxGrid* g = FOwner;
+    const TRyxColumn* c = g->Columns(FCol);
+    const TRowInfo* r = g->GetRowInfo(FRow);
+    if (!c || !r || !c->GetColGrouped() || FRow < g->FGroupHeaderRow || FRow > g->FGroupFooterRow)
+        return InternalBottomLine();
+    if (r->Reserved > 0 && FCol >= r->Reserved - 1) return InternalBottomLine();
+    if (r->RowType == 1 && FCol < r->GroupedCol) {
+        if (g->Expanded(FRow)) return false;
+        return FCol == r->GroupedCol - 1 ? InternalBottomLine() : false;
+    }
+    if (r->RowType == 0) return false;
+    if (r->RowType == 2 && FCol < r->GroupedCol - 1) return false;
+    return InternalBottomLine();
+}
+
+bool TCellInfo::GetLeftFrame() const { return Bool(cbLeftFrame, false); }
+bool TCellInfo::GetTopFrame() const { return Bool(cbTopFrame, false); }
+bool TCellInfo::GetRightFrame() const { return Bool(cbRightFrame, false); }
+bool TCellInfo::GetBottomFrame() const { return Bool(cbBottomFrame, false); }
+Integer TCellInfo::GetLeftFrameWidth() const { return static_cast<Integer>(Packed(cbLeftFrameWidth, 1)); }
+Integer TCellInfo::GetTopFrameWidth() const { return static_cast<Integer>(Packed(cbTopFrameWidth, 1)); }
+Integer TCellInfo::GetRightFrameWidth() const { return static_cast<Integer>(Packed(cbRightFrameWidth, 1)); }
+Integer TCellInfo::GetBottomFrameWidth() const { return static_cast<Integer>(Packed(cbBottomFrameWidth, 1)); }
+TColor TCellInfo::GetLeftFrameColor() const { return FData ? FData->FLeftFrameColor : 0; }
+TColor TCellInfo::GetTopFrameColor() const { return FData ? FData->FTopFrameColor : 0; }
+TColor TCellInfo::GetRightFrameColor() const { return FData ? FData->FRightFrameColor : 0; }
+TColor TCellInfo::GetBottomFrameColor() const { return FData ? FData->FBottomFrameColor : 0; }
+TPenStyle TCellInfo::GetLeftFrameStyle() const { return static_cast<TPenStyle>(Packed(cbLeftFrameStyle, psSolid)); }
+TPenStyle TCellInfo::GetTopFrameStyle() const { return static_cast<TPenStyle>(Packed(cbTopFrameStyle, psSolid)); }
+TPenStyle TCellInfo::GetRightFrameStyle() const { return static_cast<TPenStyle>(Packed(cbRightFrameStyle, psSolid)); }
+TPenStyle TCellInfo::GetBottomFrameStyle() const {
+    return static_cast<TPenStyle>(Packed(cbBottomFrameStyle, psSolid));
+}
+bool TCellInfo::GetLeftLineR() const { return Bool(cbLeftLineR, false); }
+bool TCellInfo::GetTopLineR() const { return Bool(cbTopLineR, false); }
+bool TCellInfo::GetRightLineR() const { return Bool(cbRightLineR, false); }
+bool TCellInfo::GetBottomLineR() const { return Bool(cbBottomLineR, false); }
+// The marks exist only in a record: a cell without one has none to set or clear.
+void TCellInfo::SetLeftLineR(bool Value) { if (FData) FData->SetBool(cbLeftLineR, Value); }
+void TCellInfo::SetTopLineR(bool Value) { if (FData) FData->SetBool(cbTopLineR, Value); }
+void TCellInfo::SetRightLineR(bool Value) { if (FData) FData->SetBool(cbRightLineR, Value); }
+void TCellInfo::SetBottomLineR(bool Value) { if (FData) FData->SetBool(cbBottomLineR, Value); }
+
+// --- Merged areas ---------------------------------------------------------------------------
+
+Integer TCellInfo::GetRows() const { return FData ? static_cast<Integer>(FData->FRows) : 1; }
+Integer TCellInfo::GetCols() const { return FData ? static_cast<Integer>(FData->FCols) : 1; }
+Integer TCellInfo::GetMergeRow() const { return FData ? FData->FMergeRow : -1; }
+Integer TCellInfo::GetMergeCol() const { return FData ? FData->FMergeCol : -1; }
+bool TCellInfo::GetNeedDraw() const { return Bool(cbNeedDraw, true); }
+
+// --- Objects made on first read ----------------------------------------------------------------
+
+TFont* TCellInfo::GetFont() {
+    if (!FFont) {
+        FFont = std::make_unique<TFont>();
+        FFont->Assign(FOwner->GetFont());
+        FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
+    }
+    return FFont.get();
+}
+
+TRyxStrings* TCellInfo::GetItems() {
+    if (!FItems) {
+        FItems = std::make_unique<TRyxStrings>();
+        if (TRyxStrings* own = Column()->GetItems()) FItems->Assign(own);
+        FItems->OnChange = [this](TObject* Sender) { ItemsChange(Sender); };
+    }
+    return FItems.get();
+}
+
+TPicture* TCellInfo::GetGraphic() {
+    if (!FGraphic) {
+        FGraphic = std::make_unique<TPicture>();
+        if (TPicture* own = Column()->GetGraphic()) FGraphic->Assign(own);
+        FGraphic->OnChange = [this](TObject* Sender) { bmpChange(Sender); };
+    }
+    return FGraphic.get();
+}
+
+}  // namespace tarvex

@@ -1,0 +1,361 @@
+// A cell's life: creation and destruction, copying one cell onto another, repainting
+// itself, the change handlers of its own font, items and picture, marking the cells a
+// merged area covers, and the rectangle it takes on screen.
+#include <algorithm>
+
+#include "cells/CellInfo.h"
+#include "cells/NameList.h"
+#include "cells/ObjList.h"
+#include "columns/RyxColumn.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+TCellInfo::TCellInfo(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol)
+    : FOwner(AOwner), FRow(ARow), FCol(ACol) {}
+
+TCellInfo::~TCellInfo() {
+    TCustomRyxGrid* g = FOwner;
+    if (!g->FDestroying) {
+        g->DeleteMergeCell(this);
+        g->DeleteFormulaCell(this);
+        g->DeleteFormulaCellList(FRow, FCol, FText, false);
+    }
+    if (FData && g->FNameList) {
+        const WideString& name = FData->Text(&TCellTexts::Name);
+        TCellInfo* holder = nullptr;
+        if (!name.empty() && g->FNameList->Find(AnsiUpperCase(name), holder) && holder == this)
+            g->FNameList->Delete(AnsiUpperCase(name));
+    }
+    if (FFont) FFont->OnChange = nullptr;
+    if (FItems) FItems->OnChange = nullptr;
+    if (FGraphic) FGraphic->OnChange = nullptr;
+}
+
+void TCellInfo::SetCellAdapter(std::shared_ptr<ICellAdapter> Value) {
+    if (FCellAdapter) FCellAdapter->Detach();
+    FCellAdapter = std::move(Value);
+    if (FCellAdapter) FCellAdapter->Attach(this);
+}
+
+// --- Copy ----------------------------------------------------------------------------------------
+
+void TCellInfo::CopyRich(TCellInfo* Source) {
+    if (!Source->FRichStream) return;
+    if (!FRichStream) {
+        if (Source->FRichStream->GetSize() == 0) return;
+        FRichStream = std::make_unique<TMemoryStream>();
+    }
+    FRichStream->Clear();
+    FRichStream->CopyFrom(Source->FRichStream.get(), 0);
+}
+
+void TCellInfo::LightCopy(TCellInfo* Source) {
+    TCustomRyxGrid* g = FOwner;
+    SetText(Source->GetText());
+    CopyRich(Source);
+    if (Source->PeekFont()) GetFont()->Assign(Source->FFont.get());
+    else if (PeekFont()) FFont->Assign(g->GetFont());
+    if (Source->PeekItems()) GetItems()->Assign(Source->FItems.get());
+    else if (PeekItems()) FItems->Clear();
+    if (Source->PeekGraphic()) SetGraphic(Source->FGraphic.get());
+    else if (PeekGraphic()) FGraphic->SetGraphic(nullptr);
+}
+
+void TCellInfo::FullCopy(TCellInfo* Source, bool Internal) {
+    TCustomRyxGrid* g = FOwner;
+    CheckNil();
+    ++g->FUpdateCount;
+    try {
+        TCellRec& r = *FData;
+        r.SetBool(cbReadOnly, Source->GetReadOnly());
+        r.SetBool(cbFixCell, Source->GetFixCell());
+        r.SetBool(cbWordWrap, Source->GetWordWrap());
+        r.SetBool(cbAutoHeight, Source->GetAutoHeight());
+        r.SetBool(cbParentFont, Source->GetSetParentFont());
+        r.SetBool(cbChecked, Source->GetChecked());
+        r.SetBool(cbThousandSeparators, Source->GetThousandSeparators());
+        r.SetBool(cbDirectInput, Source->GetDirectInput());
+        r.SetBool(cbTileGraphic, Source->GetTileGraphic());
+        r.SetBool(cbStretchFine, Source->GetStretchFine());
+        r.SetBool(cbStretch, Source->GetStretch());
+        r.SetBool(cbVerticalText, Source->GetVerticalText());
+        r.SetBool(cbTransparent, Source->GetTransparent());
+
+        r.Set(cbPasswordChar, static_cast<uint8_t>(Source->GetPasswordChar()));
+        r.Set(cbHorAlignment, Source->GetAlignment());
+        r.Set(cbCellType, Source->GetCellType());
+        r.Set(cbGraphicHorAlign, Source->GetGraphicHorAlignment());
+        r.Set(cbGraphicVerAlign, Source->GetGraphicVerAlignment());
+        TCellRec::SetLo(r.tmData1, Source->GetTextLMargin());
+        TCellRec::SetHi(r.tmData1, Source->GetTextTMargin());
+        TCellRec::SetLo(r.tmData2, Source->GetTextRMargin());
+        TCellRec::SetHi(r.tmData2, Source->GetTextBMargin());
+        TCellRec::SetLo(r.gmData1, Source->GetGraphicLMargin());
+        TCellRec::SetHi(r.gmData1, Source->GetGraphicTMargin());
+        TCellRec::SetLo(r.gmData2, Source->GetGraphicRMargin());
+        TCellRec::SetHi(r.gmData2, Source->GetGraphicBMargin());
+        r.Set(cbValueType, Source->GetValueType());
+        r.Set(cbBiasDirection, Source->GetBiasDirection());
+        r.Set(cbBiasStyle, Source->GetBiasStyle());
+        r.Set(cbVerAlignment, Source->GetVerAlignment());
+        r.FBackColor = Source->GetBackColor();
+        r.FBiasColor = Source->GetBiasColor();
+        r.FTransparentColor = Source->GetTransparentColor();
+        r.Set(cbDigits, static_cast<uint32_t>(std::clamp(Source->GetDigits(), 0, 255)));
+        r.FMaxLength = static_cast<uint32_t>(std::max(Source->GetMaxLength(), 0));
+        r.Set(cbBiasWidth, static_cast<uint32_t>(std::clamp(Source->GetBiasWidth(), 0, 3)));
+
+        if (!Internal) {
+            SetRows(Source->GetRows());
+            SetCols(Source->GetCols());
+        }
+        SetText(Source->GetText());
+        CopyRich(Source);
+
+        TCellRec& q = *FData;
+        q.SetText(&TCellTexts::LeftText, Source->GetLeftText());
+        q.SetText(&TCellTexts::RightText, Source->GetRightText());
+        q.SetText(&TCellTexts::Mask, Source->GetMask());
+        q.SetText(&TCellTexts::Tag, Source->GetTag());
+        q.FComboItemHeight = static_cast<uint16_t>(Source->GetComboItemHeight());
+        q.FImageIndex = Source->GetImageIndex();
+        q.SetBool(cbCtl3D, Source->GetCtl3D());
+        q.FCursor = Source->GetCursor();
+        q.SetText(&TCellTexts::Hint, Source->GetHint());
+        q.FItemIndex = Source->GetItemIndex();
+        q.FIncrement = Source->GetIncrement();
+        q.FFormulaValue = Source->GetFormulaValue();
+        q.Set(cbBrushStyle, Source->GetBrushStyle());
+        q.SetText(&TCellTexts::ValueChecked, Source->GetValueChecked());
+        q.SetText(&TCellTexts::ValueUnChecked, Source->GetValueUnChecked());
+        q.SetBool(cbTrimZero, Source->GetTrimZero());
+        q.FFontAngle = Source->GetFontAngle();
+        if (!Internal) SetNumber(Source->GetIsNumber());
+        q.SetBool(cbShrinkToFit, Source->GetShrinkToFit());
+        q.SetBool(cbPrintable, Source->GetPrintable());
+        q.SetBool(cbPrintCurrencyLine, Source->GetPrintCurrencyLine());
+        q.FVerticalTextSpace = Source->GetVerticalTextSpace();
+        q.FTabNextRow = Source->GetTabNextRow();
+        q.FTabNextCol = Source->GetTabNextCol();
+        q.SetBool(cbShowCurrencyLine, Source->GetShowCurrencyLine());
+        q.FDropDownCount = Source->GetDropDownCount();
+        q.Set(cbCharCase, Source->GetCharCase());
+        if (Internal) SetNumber(Source->GetIsNumber());
+        SetFieldName(Source->GetFieldName());
+
+        if (Source->PeekFont()) GetFont()->Assign(Source->FFont.get());
+        else if (PeekFont()) FFont->Assign(g->GetFont());
+        if (Source->PeekItems()) GetItems()->Assign(Source->FItems.get());
+        else if (PeekItems()) FItems->Clear();
+        if (Source->PeekGraphic()) SetGraphic(Source->FGraphic.get());
+        else if (PeekGraphic()) FGraphic->SetGraphic(nullptr);
+
+        // Through the border setters, so that the neighbours take the shared sides.
+        SetBottomLine(Internal ? Source->InternalBottomLine() : Source->GetBottomLine());
+        SetLeftLine(Source->GetLeftLine());
+        SetTopLine(Internal ? Source->InternalTopLine() : Source->GetTopLine());
+        SetRightLine(Source->GetRightLine());
+        SetTopFrame(Source->GetTopFrame());
+        SetBottomFrame(Source->GetBottomFrame());
+        SetRightFrame(Source->GetRightFrame());
+        SetLeftFrame(Source->GetLeftFrame());
+        SetTopFrameStyle(Source->GetTopFrameStyle());
+        SetLeftFrameStyle(Source->GetLeftFrameStyle());
+        SetRightFrameStyle(Source->GetRightFrameStyle());
+        SetBottomFrameStyle(Source->GetBottomFrameStyle());
+        SetRightFrameColor(Source->GetRightFrameColor());
+        SetLeftFrameColor(Source->GetLeftFrameColor());
+        SetTopFrameColor(Source->GetTopFrameColor());
+        SetBottomFrameColor(Source->GetBottomFrameColor());
+        SetLeftFrameWidth(Source->GetLeftFrameWidth());
+        SetBottomFrameWidth(Source->GetBottomFrameWidth());
+        SetRightFrameWidth(Source->GetRightFrameWidth());
+        SetTopFrameWidth(Source->GetTopFrameWidth());
+    } catch (...) {
+        g->DecUpdateCount();
+        DrawSelf();
+        throw;
+    }
+    g->DecUpdateCount();
+    DrawSelf();
+}
+
+namespace {
+
+// Whether a cell, as its getters report it, differs from the built-in defaults.
+bool NotDefaultCell(const TCellInfo* C, TColor GridColor) {
+    return C->GetReadOnly() || C->GetAlignment() != taLeftJustify || C->GetBackColor() != GridColor ||
+           C->GetRows() != 1 || C->GetCols() != 1 || C->GetFixCell() || !C->GetLeftText().empty() ||
+           !C->GetRightText().empty() || C->GetWordWrap() || !C->GetName().empty() || !C->GetMask().empty() ||
+           C->GetAutoHeight() || C->GetCellType() != ctEdit || C->GetBiasColor() != 0 || C->GetChecked() ||
+           !C->GetBottomLine() || !C->GetTopLine() || !C->GetLeftLine() || !C->GetRightLine() ||
+           C->GetValueType() != vtString || C->GetDigits() != 2 || !C->GetThousandSeparators() ||
+           C->GetPasswordChar() != 0 || C->GetMaxLength() != 0 || !C->GetDirectInput() || C->GetLeftFrame() ||
+           C->GetTopFrame() || C->GetRightFrame() || C->GetBottomFrame() || C->GetTileGraphic() ||
+           C->GetStretch() || C->GetStretchFine() || !C->GetTag().empty() || C->GetVerticalText() ||
+           C->GetLeftFrameWidth() != 1 || C->GetTopFrameWidth() != 1 || C->GetRightFrameWidth() != 1 ||
+           C->GetBottomFrameWidth() != 1 || C->GetLeftFrameColor() != 0 || C->GetTopFrameColor() != 0 ||
+           C->GetRightFrameColor() != 0 || C->GetBottomFrameColor() != 0 || C->GetLeftFrameStyle() != psSolid ||
+           C->GetTopFrameStyle() != psSolid || C->GetRightFrameStyle() != psSolid ||
+           C->GetBottomFrameStyle() != psSolid || C->GetBiasDirection() != bdDown || C->GetBiasWidth() != 1 ||
+           C->GetBiasStyle() != psSolid || C->GetVerAlignment() != vtaCenter || C->GetTransparentColor() != 0 ||
+           C->GetTransparent() || C->GetComboItemHeight() != 13 || C->GetGraphicHorAlignment() != taCenter ||
+           C->GetGraphicVerAlignment() != vtaCenter || C->GetTextLMargin() != 3 || C->GetTextTMargin() != 2 ||
+           C->GetTextRMargin() != 4 || C->GetTextBMargin() != 2 || C->GetGraphicLMargin() != 4 ||
+           C->GetGraphicTMargin() != 2 || C->GetGraphicRMargin() != 4 || C->GetGraphicBMargin() != 2 ||
+           C->GetImageIndex() != -1 || C->GetCtl3D() || C->GetCursor() != crDefault || !C->GetHint().empty() ||
+           C->GetItemIndex() != -1 || C->GetIncrement() != 1.0 || C->GetBrushStyle() != bsSolid ||
+           !C->GetValueChecked().empty() || !C->GetValueUnChecked().empty();
+}
+
+}  // namespace
+
+void TCellInfo::Assign(TCellInfo* Source) {
+    if (!Source || Source == this) return;
+    if (Source->FData || FData || NotDefaultCell(Source, FOwner->GetColor())) FullCopy(Source, false);
+    else LightCopy(Source);
+}
+
+void TCellInfo::InternalAssign(TCellInfo* Source) {
+    if (!Source || Source == this) return;
+    if (!Source->FData && !FData) {
+        LightCopy(Source);
+        return;
+    }
+    if (!Source->FData) {
+        TCustomRyxGrid* g = FOwner;
+        ++g->FUpdateCount;
+        try {
+            // The reset below forgets the name; the name table must forget it too.
+            SetName(WideString());
+            SetDefault();
+            FObject = nullptr;
+            LightCopy(Source);
+        } catch (...) {
+            g->DecUpdateCount();
+            DrawSelf();
+            throw;
+        }
+        g->DecUpdateCount();
+        DrawSelf();
+        return;
+    }
+    FullCopy(Source, true);
+}
+
+// --- Repaint ------------------------------------------------------------------------------------
+
+void TCellInfo::DrawSelf() {
+    TCustomRyxGrid* g = FOwner;
+    if (g->FUpdateCount != 0 || !g->HandleAllocated() || g->FDestroying) return;
+    g->RestoreFocus();
+    TRect r = GetRect();
+    TRect client = g->GetClientRect();
+    TRect vis = Rect(std::max(r.Left, client.Left), std::max(r.Top, client.Top), std::min(r.Right, client.Right),
+                     std::min(r.Bottom, client.Bottom));
+    if (!vis.IsEmpty()) g->UpdateCell(g->GetCanvas(), this, 0, 0, false, true);
+    DrawOutCell();
+    g->DrawFocusRect(g->GetCanvas());
+}
+
+void TCellInfo::FontChanged(TObject*) {
+    if ((FData && FData->GetBool(cbParentFont)) || FOwner->Assigning) return;
+    DrawSelf();
+    if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FFont.get());
+    else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FFont.get());
+}
+
+void TCellInfo::ItemsChange(TObject*) {
+    const TCellType t = GetCellType();
+    if (t == ctCombo) {
+        if (FData) FData->FItemIndex = -1;
+        if (FOwner->FEditorMode && FOwner->FRow == FRow && FOwner->FCol == FCol) FOwner->SetEditorPickList(FItems.get());
+    }
+    if (t == ctCombo || t == ctRadioButton) DrawSelf();
+}
+
+void TCellInfo::bmpChange(TObject*) {
+    if (!FOwner->Assigning) DrawSelf();
+}
+
+// --- Merged areas -----------------------------------------------------------------------------
+
+void TCellInfo::CalNeedDraw() {
+    const Integer rows = GetRows(), cols = GetCols();
+    if (cols < 2 && rows < 2) return;
+    TCustomRyxGrid* g = FOwner;
+    for (Integer j = 0; j < rows; ++j)
+        for (Integer i = 0; i < cols; ++i) {
+            if (i == 0 && j == 0) continue;
+            if (g->ErrorRowCol(FRow + j, FCol + i)) continue;
+            TCellInfo* c = g->Cells(FRow + j, FCol + i);
+            c->CheckNil();
+            c->FData->SetBool(cbNeedDraw, false);
+            c->FData->FMergeRow = FRow;
+            c->FData->FMergeCol = FCol;
+            c->FData->FRows = 1;
+            c->FData->FCols = 1;
+        }
+}
+
+void TCellInfo::RestoreNeedDraw() {
+    const Integer rows = GetRows(), cols = GetCols();
+    if (cols < 2 && rows < 2) return;
+    TCustomRyxGrid* g = FOwner;
+    for (Integer j = 0; j < rows; ++j)
+        for (Integer i = 0; i < cols; ++i) {
+            TCellInfo* c = g->PeekCell(FRow + j, FCol + i);
+            if (!c) continue;
+            c->CheckNil();
+            c->FData->SetBool(cbNeedDraw, true);
+            c->FData->FMergeRow = -1;
+            c->FData->FMergeCol = -1;
+        }
+}
+
+// --- Geometry -------------------------------------------------------------------------------------
+
+TRect TCellInfo::GetFR() const { return FOwner->GetCellRect(FRow, FCol); }
+
+TRect TCellInfo::GetRect() const {
+    const TCustomRyxGrid* g = FOwner;
+    if (!GetNeedDraw()) {
+        TCellInfo* m = g->PeekCell(GetMergeRow(), GetMergeCol());
+        if (!m || m == this || !m->GetNeedDraw()) return g->GetCellRect(FRow, FCol);
+        return m->GetRect();
+    }
+    TRect r = g->GetCellRect(FRow, FCol);
+    const Integer rows = GetRows(), cols = GetCols();
+    if (cols < 2 && rows < 2) return r;
+    Integer lr = FRow + rows - 1, lc = FCol + cols - 1;
+    const bool fixRows = g->CheckFixRowCount(), fixCols = g->CheckFixColCount();
+    // A frozen master whose area reaches into the scrolled part ends at the frozen edge
+    // while the rows (columns) it covers there are scrolled away.
+    if (fixRows && FRow <= g->FFixRowCount - 1 && lr > g->FFixRowCount - 1 && lr < g->FLeftTop.Row)
+        lr = g->FFixRowCount - 1;
+    if (fixCols && FCol <= g->FFixColCount - 1 && lc > g->FFixColCount - 1 && lc < g->FLeftTop.Col)
+        lc = g->FFixColCount - 1;
+    const TRect last = g->GetCellRect(lr, lc);
+    r.Right = last.Right;
+    r.Bottom = last.Bottom;
+    Integer fr = FRow, fc = FCol;
+    if (fixRows && FRow > g->FFixRowCount - 1 && FRow < g->FLeftTop.Row && lr >= g->FLeftTop.Row) fr = g->FLeftTop.Row;
+    if (fixCols && FCol > g->FFixColCount - 1 && FCol < g->FLeftTop.Col && lc >= g->FLeftTop.Col) fc = g->FLeftTop.Col;
+    if (fr != FRow || fc != FCol) {
+        const TRect first = g->GetCellRect(fr, fc);
+        r.Left = first.Left;
+        r.Top = first.Top;
+    }
+    return r;
+}
+
+bool TCellInfo::GetSelected() const {
+    const TCustomRyxGrid* g = FOwner;
+    return g->FMultiSelBegin.Row != -1 && FRow >= g->FMultiSelBegin.Row && FRow <= g->FMultiSelEnd.Row &&
+           FCol >= g->FMultiSelBegin.Col && FCol <= g->FMultiSelEnd.Col;
+}
+
+}  // namespace tarvex

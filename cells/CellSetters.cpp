@@ -1,0 +1,644 @@
+// Writing a cell's attributes: the setters make the record on demand, store, keep an
+// editor open on the cell in step and repaint the cell; the border setters keep the side
+// two cells share identical on both; the span setters merge; SetText runs the bound
+// field, the formulas and the events.
+#include <algorithm>
+
+#include "cells/CellInfo.h"
+#include "cells/CellReference.h"
+#include "cells/NameList.h"
+#include "cells/ObjList.h"
+#include "cells/RyxConsts.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/FloatText.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/MessageBox.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+void TCellInfo::StoreBool(TCellBits B, bool Value, bool Repaint) {
+    CheckNil();
+    FData->SetBool(B, Value);
+    if (Repaint) DrawSelf();
+}
+
+void TCellInfo::StorePacked(TCellBits B, uint32_t Value, bool Repaint) {
+    CheckNil();
+    FData->Set(B, Value);
+    if (Repaint) DrawSelf();
+}
+
+void TCellInfo::StoreText(WideString TCellTexts::*Field, const WideString& Value) {
+    CheckNil();
+    FData->SetText(Field, Value);
+}
+
+bool TCellInfo::EditorOnCell(int Kind) const {
+    return FOwner->FEditorMode && FOwner->EditorOnCell(static_cast<TEditControlType>(Kind), FRow, FCol);
+}
+
+void TCellInfo::HideEditor() {
+    if (FOwner->FEditorMode && FOwner->FRow == FRow && FOwner->FCol == FCol) FOwner->HideEditor();
+}
+
+// --- Plain setters --------------------------------------------------------------------------
+
+void TCellInfo::SetAlignment(TAlignment Value) {
+    if (GetAlignment() != Value) StorePacked(cbHorAlignment, Value, true);
+}
+void TCellInfo::SetVerAlignment(TVerAlignment Value) {
+    if (GetVerAlignment() != Value) StorePacked(cbVerAlignment, Value, true);
+}
+void TCellInfo::SetBiasColor(TColor Value) {
+    if (GetBiasColor() == Value) return;
+    CheckNil();
+    FData->FBiasColor = Value;
+    DrawSelf();
+}
+void TCellInfo::SetBiasDirection(TBiasDirection Value) {
+    if (GetBiasDirection() != Value) StorePacked(cbBiasDirection, Value, true);
+}
+void TCellInfo::SetBiasStyle(TPenStyle Value) {
+    if (GetBiasStyle() != Value) StorePacked(cbBiasStyle, Value, true);
+}
+void TCellInfo::SetStretch(bool Value) {
+    if (GetStretch() != Value) StoreBool(cbStretch, Value, true);
+}
+void TCellInfo::SetStretchFine(bool Value) {
+    if (GetStretchFine() != Value) StoreBool(cbStretchFine, Value, true);
+}
+void TCellInfo::SetTileGraphic(bool Value) {
+    if (GetTileGraphic() != Value) StoreBool(cbTileGraphic, Value, true);
+}
+void TCellInfo::SetThousandSeparators(bool Value) {
+    if (GetThousandSeparators() != Value) StoreBool(cbThousandSeparators, Value, true);
+}
+void TCellInfo::SetVerticalText(bool Value) {
+    if (GetVerticalText() != Value) StoreBool(cbVerticalText, Value, true);
+}
+
+void TCellInfo::SetReadOnly(bool Value) {
+    if (GetReadOnly() == Value) return;
+    CheckNil();
+    HideEditor();
+    FData->SetBool(cbReadOnly, Value);
+}
+
+void TCellInfo::SetDirectInput(bool Value) {
+    if (GetDirectInput() == Value) return;
+    CheckNil();
+    HideEditor();
+    FData->SetBool(cbDirectInput, Value);
+}
+
+void TCellInfo::SetFixCell(bool Value) {
+    if (GetFixCell() == Value) return;
+    StoreBool(cbFixCell, Value, false);
+    HideEditor();
+    DrawSelf();
+}
+
+void TCellInfo::SetAutoHeight(bool Value) {
+    if (GetAutoHeight() == Value) return;
+    if (!GetNeedDraw()) {
+        StoreBool(cbAutoHeight, Value, false);
+        return;
+    }
+    FOwner->RestoreFocus();
+    StoreBool(cbAutoHeight, Value, true);
+}
+
+void TCellInfo::SetBackColor(TColor Value) {
+    if (GetBackColor() == Value) return;
+    CheckNil();
+    FData->FBackColor = Value;
+    for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit})
+        if (EditorOnCell(k)) {
+            FOwner->SetEditorColor(k, Value);
+            break;
+        }
+    DrawSelf();
+}
+
+void TCellInfo::SetWordWrap(bool Value) {
+    if (GetWordWrap() == Value) return;
+    StoreBool(cbWordWrap, Value, false);
+    if (EditorOnCell(ectRichEdit)) FOwner->SetEditorWordWrap(ectRichEdit, Value);
+    else if (EditorOnCell(ectMemo)) FOwner->SetEditorWordWrap(ectMemo, Value);
+    DrawSelf();
+}
+
+void TCellInfo::SetPasswordChar(AnsiChar Value) {
+    if (GetPasswordChar() == Value) return;
+    StorePacked(cbPasswordChar, static_cast<uint8_t>(Value), false);
+    if (EditorOnCell(ectEdit)) FOwner->SetEditorPasswordChar(Value);
+    else DrawSelf();
+}
+
+void TCellInfo::SetMaxLength(Integer Value) {
+    if (Value < 0 || GetMaxLength() == Value) return;
+    CheckNil();
+    FData->FMaxLength = static_cast<uint32_t>(Value);
+    for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit})
+        if (EditorOnCell(k)) {
+            FOwner->SetEditorMaxLength(k, Value);
+            break;
+        }
+}
+
+void TCellInfo::SetMask(const WideString& Value) {
+    if (GetMask() == Value) return;
+    TCustomRyxGrid* g = FOwner;
+    if (TField* f = g->MasterDBField(FRow, FCol)) {
+        g->SetFieldEditMask(f, Value);
+        return;
+    }
+    if (g->IsBodyDBCell(FRow, FCol)) {
+        if (TField* f = g->BodyField(FCol)) g->SetFieldEditMask(f, Value);
+        return;
+    }
+    StoreText(&TCellTexts::Mask, Value);
+    if (EditorOnCell(ectEdit)) g->SetEditorEditMask(Value);
+}
+
+void TCellInfo::SetBiasWidth(Integer Value) {
+    if (Value < 0) return;
+    Value = std::min(Value, 3);
+    if (GetBiasWidth() != Value) StorePacked(cbBiasWidth, static_cast<uint32_t>(Value), true);
+}
+
+namespace {
+bool HasDrawnPicture(TPicture* P) {
+    return P && P->GetGraphic() && P->GetWidth() != 0 && P->GetHeight() != 0;
+}
+}  // namespace
+
+void TCellInfo::SetTransparent(bool Value) {
+    if (GetTransparent() == Value) return;
+    StoreBool(cbTransparent, Value, false);
+    if (HasDrawnPicture(FGraphic.get())) DrawSelf();
+}
+
+void TCellInfo::SetTransparentColor(TColor Value) {
+    if (GetTransparentColor() == Value) return;
+    CheckNil();
+    FData->FTransparentColor = Value;
+    if (HasDrawnPicture(FGraphic.get())) DrawSelf();
+}
+
+void TCellInfo::SetLeftText(const WideString& Value) {
+    if (GetLeftText() == Value) return;
+    CheckNil();
+    HideEditor();
+    FData->SetText(&TCellTexts::LeftText, Value);
+    if (!Value.empty()) SetText(WideString());
+    DrawSelf();
+}
+
+void TCellInfo::SetRightText(const WideString& Value) {
+    if (GetRightText() == Value) return;
+    CheckNil();
+    HideEditor();
+    FData->SetText(&TCellTexts::RightText, Value);
+    if (!Value.empty()) SetText(WideString());
+    DrawSelf();
+}
+
+void TCellInfo::SetFont(TFont* Value) {
+    GetFont()->Assign(Value);
+    if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FFont.get());
+    else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FFont.get());
+    DrawSelf();
+}
+
+void TCellInfo::SetGraphic(TPicture* Value) {
+    GetGraphic()->Assign(Value);
+    DrawSelf();
+}
+
+void TCellInfo::SetItems(TStrings* Value) { GetItems()->Assign(Value); }
+
+void TCellInfo::SetTabNextRow(Integer Value) {
+    if (GetTabNextRow() == Value) return;
+    CheckNil();
+    FData->FTabNextRow = Value;
+}
+
+void TCellInfo::SetTabNextCol(Integer Value) {
+    if (GetTabNextCol() == Value) return;
+    CheckNil();
+    FData->FTabNextCol = Value;
+}
+
+void TCellInfo::SetTag(const WideString& Value) {
+    if (GetTag() != Value) StoreText(&TCellTexts::Tag, Value);
+}
+
+void TCellInfo::SetAdded(bool Value) {
+    if (GetAdded() != Value) StoreBool(cbAdded, Value, false);
+}
+
+void TCellInfo::SetParent_Font(bool Value) {
+    if (GetSetParentFont() != Value) StoreBool(cbParentFont, Value, false);
+}
+
+// --- Shared borders ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr TCellBits LineBits[4] = {cbLeftLine, cbTopLine, cbRightLine, cbBottomLine};
+constexpr TCellBits FrameBits[4] = {cbLeftFrame, cbTopFrame, cbRightFrame, cbBottomFrame};
+constexpr TCellBits WidthBits[4] = {cbLeftFrameWidth, cbTopFrameWidth, cbRightFrameWidth, cbBottomFrameWidth};
+constexpr TCellBits StyleBits[4] = {cbLeftFrameStyle, cbTopFrameStyle, cbRightFrameStyle, cbBottomFrameStyle};
+constexpr TCellBits MarkBits[4] = {cbLeftLineR, cbTopLineR, cbRightLineR, cbBottomLineR};
+
+TColor& ColorField(TCellRec& R, int Side) {
+    switch (Side) {
+        case 0: return R.FLeftFrameColor;
+        case 1: return R.FTopFrameColor;
+        case 2: return R.FRightFrameColor;
+        default: return R.FBottomFrameColor;
+    }
+}
+
+int Opposite(int Side) { return (Side + 2) % 4; }
+
+}  // namespace
+
+uint32_t TCellInfo::BorderValue(int Side, TBorderKind Kind) const {
+    switch (Kind) {
+        case bkLine: return Bool(LineBits[Side], true);
+        case bkFrame: return Bool(FrameBits[Side], false);
+        case bkWidth: return Packed(WidthBits[Side], 1);
+        case bkColor: return FData ? static_cast<uint32_t>(ColorField(*FData, Side)) : 0;
+        default: return Packed(StyleBits[Side], psSolid);
+    }
+}
+
+void TCellInfo::StoreBorder(int Side, TBorderKind Kind, uint32_t Value) {
+    CheckNil();
+    switch (Kind) {
+        case bkLine: FData->SetBool(LineBits[Side], Value != 0); break;
+        case bkFrame: FData->SetBool(FrameBits[Side], Value != 0); break;
+        case bkWidth: FData->Set(WidthBits[Side], Value); break;
+        case bkColor: ColorField(*FData, Side) = static_cast<TColor>(Value); break;
+        case bkStyle: FData->Set(StyleBits[Side], Value); break;
+    }
+}
+
+void TCellInfo::SetBorder(int Side, TBorderKind Kind, uint32_t Value) {
+    TCustomRyxGrid* g = FOwner;
+    if (Kind == bkWidth) Value = static_cast<uint32_t>(std::clamp(static_cast<Integer>(Value), 1, 3));
+    CheckNil();
+    uint32_t old = BorderValue(Side, Kind);
+    if (old != Value) {
+        g->RestoreFocus();
+        if (Kind == bkLine || Kind == bkFrame)
+            FData->SetBool(MarkBits[Side], BorderValue(Side, bkLine) && BorderValue(Side, bkFrame) &&
+                                               BorderValue(Side, bkWidth) == 3);
+        else if (Kind == bkWidth)
+            FData->SetBool(MarkBits[Side], old >= 2 && Value < 2);
+        StoreBorder(Side, Kind, Value);
+    }
+    // What an empty slot answers; a missing neighbour is made only to hold something else.
+    static constexpr uint32_t EmptyValue[5] = {1, 0, 1, 0, psSolid};
+    const bool needNeighbour = Value != EmptyValue[Kind];
+    const Integer rows = GetRows(), cols = GetCols();
+    const Integer count = (Side == 0 || Side == 2) ? rows : cols;
+    for (Integer i = 0; i < count; ++i) {
+        Integer r, c;
+        switch (Side) {
+            case 0: r = FRow + i; c = FCol; break;
+            case 1: r = FRow; c = FCol + i; break;
+            case 2: r = FRow + i; c = FCol + cols - 1; break;
+            default: r = FRow + rows - 1; c = FCol + i; break;
+        }
+        TCellInfo* cell = g->Cells(r, c);
+        if (!cell) continue;
+        cell->StoreBorder(Side, Kind, Value);
+        static constexpr int dr[4] = {0, -1, 0, 1}, dc[4] = {-1, 0, 1, 0};
+        const Integer nr = r + dr[Side], nc = c + dc[Side];
+        if (g->ErrorRowCol(nr, nc)) continue;
+        TCellInfo* n = g->PeekCell(nr, nc);
+        if (!n && needNeighbour) n = g->Cells(nr, nc);
+        if (n) n->StoreBorder(Opposite(Side), Kind, Value);
+    }
+    DrawSelf();
+}
+
+void TCellInfo::SetLeftLine(bool Value) { SetBorder(0, bkLine, Value); }
+void TCellInfo::SetTopLine(bool Value) { SetBorder(1, bkLine, Value); }
+void TCellInfo::SetRightLine(bool Value) { SetBorder(2, bkLine, Value); }
+void TCellInfo::SetBottomLine(bool Value) { SetBorder(3, bkLine, Value); }
+void TCellInfo::SetLeftFrame(bool Value) { SetBorder(0, bkFrame, Value); }
+void TCellInfo::SetTopFrame(bool Value) { SetBorder(1, bkFrame, Value); }
+void TCellInfo::SetRightFrame(bool Value) { SetBorder(2, bkFrame, Value); }
+void TCellInfo::SetBottomFrame(bool Value) { SetBorder(3, bkFrame, Value); }
+void TCellInfo::SetLeftFrameWidth(Integer Value) { SetBorder(0, bkWidth, static_cast<uint32_t>(std::clamp(Value, 1, 3))); }
+void TCellInfo::SetTopFrameWidth(Integer Value) { SetBorder(1, bkWidth, static_cast<uint32_t>(std::clamp(Value, 1, 3))); }
+void TCellInfo::SetRightFrameWidth(Integer Value) { SetBorder(2, bkWidth, static_cast<uint32_t>(std::clamp(Value, 1, 3))); }
+void TCellInfo::SetBottomFrameWidth(Integer Value) { SetBorder(3, bkWidth, static_cast<uint32_t>(std::clamp(Value, 1, 3))); }
+void TCellInfo::SetLeftFrameColor(TColor Value) { SetBorder(0, bkColor, static_cast<uint32_t>(Value)); }
+void TCellInfo::SetTopFrameColor(TColor Value) { SetBorder(1, bkColor, static_cast<uint32_t>(Value)); }
+void TCellInfo::SetRightFrameColor(TColor Value) { SetBorder(2, bkColor, static_cast<uint32_t>(Value)); }
+void TCellInfo::SetBottomFrameColor(TColor Value) { SetBorder(3, bkColor, static_cast<uint32_t>(Value)); }
+void TCellInfo::SetLeftFrameStyle(TPenStyle Value) { SetBorder(0, bkStyle, Value); }
+void TCellInfo::SetTopFrameStyle(TPenStyle Value) { SetBorder(1, bkStyle, Value); }
+void TCellInfo::SetRightFrameStyle(TPenStyle Value) { SetBorder(2, bkStyle, Value); }
+void TCellInfo::SetBottomFrameStyle(TPenStyle Value) { SetBorder(3, bkStyle, Value); }
+
+// --- Merge spans ------------------------------------------------------------------------------
+
+void TCellInfo::SetCols(Integer Value) { SetSpan(true, Value); }
+void TCellInfo::SetRows(Integer Value) { SetSpan(false, Value); }
+
+void TCellInfo::SetSpan(bool Columns, Integer Value) {
+    if (Value <= 0) return;
+    TCustomRyxGrid* g = FOwner;
+    Integer n = Value;
+    CheckNil();
+    RestoreNeedDraw();
+    // The area stops at the grid's edge.
+    if (Columns) {
+        if (FCol + n > g->FCols) n = g->FCols - FCol;
+        if (FRow + static_cast<Integer>(FData->FRows) > g->FRows) FData->FRows = static_cast<uint32_t>(std::max(g->FRows - FRow, 1));
+    } else {
+        if (FRow + n > g->FRows) n = g->FRows - FRow;
+        if (FCol + static_cast<Integer>(FData->FCols) > g->FCols) FData->FCols = static_cast<uint32_t>(std::max(g->FCols - FCol, 1));
+    }
+    n = std::max(n, 1);
+    if (n > 1) g->AddMergeCell(this);
+    const Integer current = Columns ? GetCols() : GetRows();
+    if (current < n) {
+        // A growing area swallows every merged area it touches.
+        TCellArea a = Columns ? g->InternalGetSelection(FRow, FCol, FRow + GetRows() - 1, FCol + n - 1)
+                              : g->InternalGetSelection(FRow, FCol, FRow + n - 1, FCol + GetCols() - 1);
+        n = Columns ? a.Col2 - a.Col1 + 1 : a.Row2 - a.Row1 + 1;
+        if (a.Row1 != FRow || a.Col1 != FCol) {
+            TCellInfo* master = g->Cells(a.Row1, a.Col1);
+            if (master) {
+                master->SetRows(a.Row2 - a.Row1 + 1);
+                master->SetCols(a.Col2 - a.Col1 + 1);
+            }
+            // The areas the new master swallowed are no masters any more.
+            for (Integer i = g->FMergeCells->GetCount() - 1; i >= 0; --i) {
+                auto* m = static_cast<TCellInfo*>(g->FMergeCells->Get(i));
+                if (m && (!m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2))) g->FMergeCells->Delete(i);
+            }
+            return;
+        }
+        if (Columns && a.Row2 - a.Row1 + 1 > GetRows()) FData->FRows = static_cast<uint32_t>(a.Row2 - a.Row1 + 1);
+        if (!Columns && a.Col2 - a.Col1 + 1 > GetCols()) FData->FCols = static_cast<uint32_t>(a.Col2 - a.Col1 + 1);
+    }
+    if (Columns) {
+        FData->FCols = static_cast<uint32_t>(n);
+    } else {
+        g->RestoreFocus();
+        FData->FRows = static_cast<uint32_t>(n);
+    }
+    TRect r;
+    ++g->FUpdateCount;
+    try {
+        CalNeedDraw();
+        if (Columns) g->RestoreFocus();
+        g->UpdateTitlePanelSize();
+        if (Columns)
+            r = Rect(g->GetMinColsW(FCol - 1) + g->FLeftMargin + g->FLeftOff, 0, g->GetWidth(), g->GetHeight());
+        else
+            r = Rect(0, g->GetMinRowsH(FRow - 1) + g->FTopMargin + g->FTopOff, g->GetWidth(), g->GetHeight());
+    } catch (...) {
+        --g->FUpdateCount;
+        throw;
+    }
+    --g->FUpdateCount;
+    if (g->FUpdateCount == 0) g->InvalidateRect(r, false);
+    if (GetRows() < 2 && GetCols() < 2) g->DeleteMergeCell(this);
+    if (g->FUpdateCount == 0) g->UpdateCrossFlag();
+    if (g->FEditorMode) {
+        for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit}) {
+            Integer er = FRow, ec = FCol;
+            bool on = g->EditorOnCell(k, er, ec);
+            if (!on && !GetNeedDraw()) {
+                er = GetMergeRow();
+                ec = GetMergeCol();
+                on = g->EditorOnCell(k, er, ec);
+            }
+            if (on) {
+                TRect e;
+                g->CellEditRect(ec, er, e);
+                g->UpdateEditorPos(k, e);
+                break;
+            }
+        }
+    }
+}
+
+// --- Text --------------------------------------------------------------------------------------
+
+void TCellInfo::ChangeFormulaText(const WideString& OldText, const WideString& NewText,
+                                  const std::function<void()>& Store) {
+    TCustomRyxGrid* g = FOwner;
+    const bool oldFormula = IsFormulaText(OldText);
+    const bool newFormula = IsFormulaText(NewText);
+    if (oldFormula) {
+        if (!newFormula) g->DeleteFormulaCell(this);
+        g->DeleteFormulaCellList(FRow, FCol, OldText, false);
+    }
+    Store();
+    if (newFormula) {
+        g->AddFormulaCell(this);
+        g->AddFormulaCellList(FRow, FCol, NewText);
+        if (g->FUpdateCount == 0) EvaluateFormula();
+    }
+    if (g->FUpdateCount == 0) {
+        g->FFormulaUpdatedList->Clear();
+        g->UpdateFormulaFromCell(FRow, FCol);
+        g->FFormulaUpdatedList->Clear();
+    }
+}
+
+void TCellInfo::WriteBoundText(const WideString& Value) {
+    TCustomRyxGrid* g = FOwner;
+    bool written = false;
+    if (TField* f = g->MasterDBField(FRow, FCol)) {
+        g->EditFieldDataSet(f);
+        g->SetFieldText(f, Value);
+        written = true;
+    } else if (g->GetDBNo(FRow, FCol) != -1 && g->FieldCanModify(g->BodyField(FCol))) {
+        g->WriteBodyFieldText(FRow, FCol, Value);
+        written = true;
+    }
+    if (written && EditorOnCell(ectEdit)) {
+        g->FBeforeText = Value;
+        g->SetEditorText(ectEdit, Value);
+    }
+}
+
+void TCellInfo::SetText(const WideString& Value) {
+    // The text before any change: the bound field below may already answer the new one.
+    const WideString old = GetText();
+    if (old == Value) return;
+    TCustomRyxGrid* g = FOwner;
+    SetNumber(false);
+    if (!g->Assigning) WriteBoundText(Value);
+    ChangeFormulaText(old, Value, [&] {
+        FText = Value;
+        if (!FText.empty() && FData) {
+            FData->SetText(&TCellTexts::LeftText, WideString());
+            FData->SetText(&TCellTexts::RightText, WideString());
+        }
+        if (!g->Assigning) {
+            const TCellType t = GetCellType();
+            if (t == ctCombo && FItems) {
+                CheckNil();
+                FData->FItemIndex = FItems->IndexOf(FText);
+            } else if (t == ctRichEdit) {
+                if (EditorOnCell(ectRichEdit)) {
+                    g->SetEditorText(ectRichEdit, FText);
+                    g->FBeforeStream->Clear();
+                    g->SaveRichEditor(g->FBeforeStream.get());
+                } else {
+                    SetRichText(FText);
+                }
+            }
+        }
+        DrawSelf();
+        if (EditorOnCell(ectEdit)) {
+            g->FBeforeText = FText;
+            g->SetEditorText(ectEdit, FText);
+        } else if (EditorOnCell(ectMemo)) {
+            g->FBeforeText = FText;
+            g->SetEditorText(ectMemo, FText);
+        }
+        if (!g->Assigning && FCol == g->FSortCol) {
+            g->FSortCol = -1;
+            if (g->FTopPanel) g->FTopPanel->Invalidate();
+        }
+        SetNumber(false);
+    });
+    if (!g->Assigning) {
+        if (g->OnChange) g->OnChange(g, FRow, FCol);
+        if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
+    }
+}
+
+void TCellInfo::SetValueType(TValueType Value) {
+    if (GetValueType() == Value) return;
+    StorePacked(cbValueType, Value, false);
+    if (FText.empty() || FOwner->Assigning || IsFormulaText(FText)) return;
+    switch (Value) {
+        case vtWord: {
+            WideString s = IntToStr(StrToIntDef(FText, 0));
+            FText = !s.empty() && s[0] == u'-' ? WideString() : s;
+            break;
+        }
+        case vtInteger: FText = IntToStr(StrToIntDef(FText, 0)); break;
+        case vtFloat:
+        case vtCurrency: FText = FloatToStr(StrToFloatDef(FText, 0)); break;
+        case vtNegInt: {
+            Integer v = StrToIntDef(FText, 0);
+            FText = IntToStr(v > 0 ? 0 : v);
+            break;
+        }
+        case vtPosFloat: {
+            double v = StrToFloatDef(FText, 0);
+            FText = FloatToStr(v >= 0 ? v : 0);
+            break;
+        }
+        case vtNegFloat: {
+            double v = StrToFloatDef(FText, 0);
+            FText = FloatToStr(v > 0 ? 0 : v);
+            break;
+        }
+        default: break;
+    }
+    DrawSelf();
+}
+
+void TCellInfo::SetDigits(Integer Value) {
+    CheckNil();
+    // The record keeps digits in one byte.
+    const Integer d = std::clamp(Value, 0, 255);
+    if (static_cast<Integer>(FData->Get(cbDigits)) == d) return;
+    FData->Set(cbDigits, static_cast<uint32_t>(d));
+    const TValueType vt = GetValueType();
+    const bool numeric = vt == vtFloat || vt == vtNegInt || vt == vtPosFloat || vt == vtNegFloat || vt == vtCurrency;
+    // An empty cell stays empty: formatting it would invent a value.
+    if (numeric && !FText.empty() && !IsFormulaText(FText)) {
+        WideString fmt = d == 0 ? WideString(u"%.f") : u"%." + IntToStr(d) + u"f";
+        FText = Format(fmt, {StrToFloatDef(FText, 0)});
+    }
+    DrawSelf();
+}
+
+void TCellInfo::SetCellType(TCellType Value) {
+    if (GetCellType() == Value) return;
+    const TCellType old = GetCellType();
+    CheckNil();
+    HideEditor();
+    FData->Set(cbCellType, Value);
+    TCustomRyxGrid* g = FOwner;
+    if (!g->Assigning) {
+        if (Value == ctRichEdit) {
+            if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
+            g->TextToRichStream(FText, FFont ? FFont.get() : g->GetFont(), FRichStream.get());
+        } else if (old == ctRichEdit) {
+            WideString plain;
+            if (FRichStream && g->RichStreamToText(FRichStream.get(), plain)) SetText(plain);
+            if (FRichStream) FRichStream->Clear();
+        }
+    }
+    DrawSelf();
+}
+
+void TCellInfo::SetChecked(bool Value) {
+    if (GetChecked() == Value) return;
+    StoreBool(cbChecked, Value, false);
+    TCustomRyxGrid* g = FOwner;
+    if (TField* f = g->MasterDBField(FRow, FCol)) {
+        if (g->FieldCanModify(f)) {
+            g->EditFieldDataSet(f);
+            WideString on = GetValueChecked(), off = GetValueUnChecked();
+            if (!g->FieldIsBoolean(f) && on != off) g->SetFieldText(f, Value ? on : off);
+            else g->SetFieldAsBoolean(f, Value);
+        }
+    } else if (g->GetDBNo(FRow, FCol) != -1 && g->FieldCanModify(g->BodyField(FCol))) {
+        g->WriteBodyFieldChecked(FRow, FCol, Value);
+    }
+    if (GetCellType() == ctCheckBox) {
+        DrawSelf();
+        if (!g->Assigning) {
+            if (g->OnChange) g->OnChange(g, FRow, FCol);
+            if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
+        }
+    }
+}
+
+void TCellInfo::SetName(const WideString& Value) {
+    const WideString current = GetName();
+    if (Value == current) return;
+    TCustomRyxGrid* g = FOwner;
+    TNameList* table = g->FNameList.get();
+    const WideString key = AnsiUpperCase(Value);
+    if (!Value.empty()) {
+        TCellInfo* holder = nullptr;
+        // The cell's own name in another letter case is no duplicate.
+        if (table->Find(key, holder) && holder != this) {
+            if (!FLoading) {
+                g->MessageBox(Format(SDuplicateCellName(), {Value}), SErrorCaption(), MB_ICONINFORMATION);
+                return;
+            }
+            if (holder) holder->SetName(WideString());
+        }
+    }
+    if (!current.empty()) table->Delete(AnsiUpperCase(current));
+    if (!Value.empty()) table->Insert(key, this);
+    StoreText(&TCellTexts::Name, Value);
+}
+
+}  // namespace tarvex

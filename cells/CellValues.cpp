@@ -1,0 +1,197 @@
+// Typed views of a cell's text, the selection of list and radio cells, the value-related
+// attributes, and the cell's rich text kept as RTF bytes.
+#include <algorithm>
+
+#include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/FloatText.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/Clipboard.h"
+
+namespace tarvex {
+
+// --- Typed values -------------------------------------------------------------------------------
+
+bool TCellInfo::GetAsBoolean() const {
+    const WideString t = GetText();
+    if (CompareText(t, u"True") == 0) return true;
+    if (CompareText(t, u"False") == 0) return false;
+    Integer v = 0;
+    return TryStrToInt(t, v) && v != 0;
+}
+
+void TCellInfo::SetAsBoolean(bool Value) { SetText(Value ? u"1" : u"0"); }
+
+Integer TCellInfo::GetAsInteger() const { return StrToIntDef(GetText(), 0); }
+
+void TCellInfo::SetAsInteger(Integer Value) {
+    SetText(IntToStr(Value));
+    SetNumber(true);
+}
+
+double TCellInfo::GetAsFloat() const { return StrToFloatDef(GetText(), 0); }
+
+void TCellInfo::SetAsFloat(double Value) {
+    SetText(FloatToStr(Value));
+    SetNumber(true);
+}
+
+Currency TCellInfo::GetAsCurrency() const { return StrToCurrDef(GetText(), Currency()); }
+
+void TCellInfo::SetAsCurrency(Currency Value) {
+    SetText(CurrToStr(Value));
+    SetNumber(true);
+}
+
+TDateTime TCellInfo::GetAsDateTime() const { return StrToDateTime(GetText()); }
+
+void TCellInfo::SetAsDateTime(TDateTime Value) { SetText(DateTimeToStr(Value)); }
+
+void TCellInfo::SetNumber(bool Value) {
+    if (GetIsNumber() == Value) return;
+    StoreBool(cbIsNumber, Value, false);
+}
+
+void TCellInfo::SetFormulaValue(const Variant& Value) {
+    CheckNil();
+    FData->FFormulaValue = Value;
+}
+
+// --- Lists and value attributes ------------------------------------------------------------------
+
+void TCellInfo::SetItemIndex(Integer Value) {
+    TRyxStrings* items = GetItems();
+    if (items->GetCount() == 0 || Value == GetItemIndex()) return;
+    CheckNil();
+    const Integer index = Value < 0 ? -1 : std::min(Value, items->GetCount() - 1);
+    FData->FItemIndex = index;
+    TCustomRyxGrid* g = FOwner;
+    const TCellType t = GetCellType();
+    if (t == ctCombo && !g->Assigning) {
+        WideString text = index >= 0 ? items->Get(index) : WideString();
+        if (g->OnSetText) g->OnSetText(g, FRow, FCol, text);
+        // The chosen item replaces the text as a typed text would, formulas included.
+        ChangeFormulaText(GetText(), text, [&] { FText = text; });
+        if (TField* f = g->MasterDBField(FRow, FCol)) {
+            if (g->FieldCanModify(f)) {
+                g->EditFieldDataSet(f);
+                g->SetFieldText(f, text);
+            }
+        } else if (g->GetDBNo(FRow, FCol) != -1 && g->FieldCanModify(g->BodyField(FCol))) {
+            g->WriteBodyFieldText(FRow, FCol, text);
+        }
+    }
+    if (t != ctCombo && t != ctRadioButton) return;
+    DrawSelf();
+    if (t == ctCombo && EditorOnCell(ectEdit)) {
+        g->FBeforeText = FText;
+        g->SetEditorText(ectEdit, FText);
+    }
+    if (t == ctRadioButton && !g->Assigning) {
+        if (g->OnChange) g->OnChange(g, FRow, FCol);
+        if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
+    }
+}
+
+void TCellInfo::SetIncrement(double Value) {
+    if (GetIncrement() == Value) return;
+    CheckNil();
+    FData->FIncrement = Value;
+}
+
+void TCellInfo::SetValueChecked(const WideString& Value) {
+    if (GetValueChecked() == Value) return;
+    StoreText(&TCellTexts::ValueChecked, Value);
+    DrawSelf();
+}
+
+void TCellInfo::SetValueUnChecked(const WideString& Value) {
+    if (GetValueUnChecked() == Value) return;
+    StoreText(&TCellTexts::ValueUnChecked, Value);
+    DrawSelf();
+}
+
+void TCellInfo::SetFieldName(const WideString& Value) {
+    if (GetFieldName() == Value) return;
+    StoreText(&TCellTexts::FieldName, Value);
+    DrawSelf();
+}
+
+void TCellInfo::SetTrimZero(bool Value) {
+    if (GetTrimZero() != Value) StoreBool(cbTrimZero, Value, true);
+}
+
+void TCellInfo::SetHint(const WideString& Value) {
+    if (GetHint() == Value) return;
+    StoreText(&TCellTexts::Hint, Value);
+    if (FOwner->HasOption(agoShowHintSymbol)) DrawSelf();
+}
+
+// --- Rich text --------------------------------------------------------------------------------------
+
+bool TCellInfo::HasRichText() const { return FRichStream && FRichStream->GetSize() > 0; }
+
+void TCellInfo::LoadRichTextFromStream(TStream* Stream) {
+    if (!Stream) return;
+    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
+    FRichStream->Clear();
+    FRichStream->CopyFrom(Stream, 0);
+    if (GetCellType() != ctRichEdit) return;
+    TCustomRyxGrid* g = FOwner;
+    if (EditorOnCell(ectRichEdit)) {
+        g->FBeforeStream->Clear();
+        g->FBeforeStream->CopyFrom(FRichStream.get(), 0);
+        FRichStream->SetPosition(0);
+        g->LoadRichEditor(FRichStream.get());
+    }
+    DrawSelf();
+    if (!g->Assigning) {
+        if (g->OnChange) g->OnChange(g, FRow, FCol);
+        if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
+    }
+}
+
+void TCellInfo::SaveRichTextToStream(TStream* Stream) const {
+    if (!Stream || !HasRichText()) return;
+    const Int64 size = FRichStream->GetSize();
+    Stream->WriteBuffer(FRichStream->GetMemory(), static_cast<Integer>(size));
+}
+
+void TCellInfo::LoadRichTextFromFile(const WideString& FileName) {
+    if (!FileExists(FileName)) return;
+    TFileStream f(FileName, fmOpenRead | fmShareDenyNone);
+    LoadRichTextFromStream(&f);
+}
+
+void TCellInfo::SaveRichTextToFile(const WideString& FileName) const {
+    if (!HasRichText()) return;
+    // A file that cannot be replaced is an error to report, not a save to skip.
+    if (FileExists(FileName) && !DeleteFile(FileName)) throw EFCreateError(Format(SFCreateError(), {FileName}));
+    TFileStream f(FileName, fmCreate);
+    SaveRichTextToStream(&f);
+}
+
+void TCellInfo::SetRichText(const WideString& Value) {
+    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
+    FOwner->TextToRichStream(Value, GetFont(), FRichStream.get());
+}
+
+void TCellInfo::PasteFromClipboard() {
+    TCustomRyxGrid* g = FOwner;
+    if (GetCellType() != ctRichEdit) {
+        if (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT))
+            SetText(g->ReadClipboardText());
+        return;
+    }
+    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
+    g->PasteClipboardToRichStream(FRichStream.get());
+    DrawSelf();
+}
+
+}  // namespace tarvex

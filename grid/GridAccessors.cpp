@@ -1,0 +1,514 @@
+// Small queries of the grid: cells and columns by position, range guards, flat indexes,
+// row and column sizes and visibility, read-only and default-type rules, cell colours and
+// the selection tint, and where a cell lies on the printed page.
+#include <algorithm>
+#include <cmath>
+
+#include "cells/CellData.h"
+#include "cells/CellInfo.h"
+#include "cells/NameList.h"
+#include "cells/ObjList.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "grid/GridUtils.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/RtlMath.h"
+#include "platform/user/Paint.h"
+
+namespace tarvex {
+
+// --- Cells and columns ---------------------------------------------------------------------------
+
+bool TCustomRyxGrid::ErrorRow(Integer ARow) const { return FRows < 1 || FCols < 1 || ARow < 0 || ARow > FRows - 1; }
+bool TCustomRyxGrid::ErrorCol(Integer ACol) const { return FRows < 1 || FCols < 1 || ACol < 0 || ACol > FCols - 1; }
+
+TCellInfo* TCustomRyxGrid::Cells(Integer ARow, Integer ACol) {
+    if (ErrorRowCol(ARow, ACol)) return nullptr;
+    const Integer index = ARow * FCols + ACol;
+    TCellInfo* c = FCellList->Get(index);
+    if (!c) {
+        c = new TCellInfo(this, ARow, ACol);
+        FCellList->Put(index, c);
+    }
+    return c;
+}
+
+TCellInfo* TCustomRyxGrid::PeekCell(Integer ARow, Integer ACol) const {
+    if (ErrorRowCol(ARow, ACol) || !FCellList) return nullptr;
+    return FCellList->Get(ARow * FCols + ACol);
+}
+
+TCellInfo* TCustomRyxGrid::GetCellByIndex(Integer Index) const { return FCellList ? FCellList->Get(Index) : nullptr; }
+
+Integer TCustomRyxGrid::GetCellCount() const { return FCellList ? FCellList->GetCount() : 0; }
+
+TRyxColumn* TCustomRyxGrid::Columns(Integer Index) const {
+    if (!FColumns || Index < 0 || Index >= FColumns->GetCount()) return nullptr;
+    return static_cast<TRyxColumn*>(FColumns->Get(Index));
+}
+
+const TRowInfo* TCustomRyxGrid::GetRowInfo(Integer ARow) const {
+    if (ARow < 0 || ARow >= static_cast<Integer>(FRowHeights.size())) return nullptr;
+    return &FRowHeights[static_cast<size_t>(ARow)];
+}
+
+Integer TCustomRyxGrid::GetRowByIndex(Integer Index) const { return Index < 0 || FCols <= 0 ? -1 : Index / FCols; }
+Integer TCustomRyxGrid::GetColByIndex(Integer Index) const { return Index < 0 || FCols <= 0 ? -1 : Index % FCols; }
+
+Integer TCustomRyxGrid::GetRow() {
+    Integer r = GetRowByIndex(FFocusIndex);
+    if (r < 0 || r > FRows - 1) {
+        FRow = -1;
+        return -1;
+    }
+    return r;
+}
+
+Integer TCustomRyxGrid::GetCol() { return GetColByIndex(FFocusIndex); }
+
+Integer TCustomRyxGrid::GetRealRow() {
+    if (ErrorRow(FRow)) FRow = -1;
+    return FRow;
+}
+
+Integer TCustomRyxGrid::GetRealCol() {
+    if (ErrorCol(FCol)) FCol = -1;
+    return FCol;
+}
+
+TCellInfo* TCustomRyxGrid::GetSelCell() {
+    if (ErrorRowCol(FRow, FCol)) return nullptr;
+    TCellInfo* c = Cells(FRow, FCol);
+    if (!c->GetNeedDraw()) {
+        if (TCellInfo* m = Cells(c->GetMergeRow(), c->GetMergeCol())) return m;
+    }
+    return c;
+}
+
+bool TCustomRyxGrid::EqualCellRect(Integer Index1, Integer Index2) {
+    auto rectOf = [this](Integer Index) {
+        if (TCellInfo* c = GetCellByIndex(Index)) return c->GetRect();
+        return GetCellRect(GetRowByIndex(Index), GetColByIndex(Index));
+    };
+    return rectOf(Index1) == rectOf(Index2);
+}
+
+WideString TCustomRyxGrid::GetCellLabel(Integer ARow, Integer ACol) const {
+    if (ARow < 0 || ACol < 0) return WideString();
+    const AnsiString letters = ColToColText(ACol);
+    WideString s(letters.begin(), letters.end());
+    const std::string row = std::to_string(static_cast<long long>(ARow) + 1);
+    s.append(row.begin(), row.end());
+    return s;
+}
+
+TCellArea TCustomRyxGrid::GetSelectionArea() const {
+    return {FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col};
+}
+
+Integer TCustomRyxGrid::GetPriorVisibleCol(Integer ACol) const {
+    const TRyxColumn* own = Columns(ACol);
+    if (ACol == 0 || !own || (own->FVisible && own->FWidth > 0)) return ACol;
+    for (Integer c = ACol - 1; c >= 0; --c) {
+        const TRyxColumn* col = Columns(c);
+        if (col && col->FVisible && col->FWidth > 0) return c;
+    }
+    return ACol;
+}
+
+Integer TCustomRyxGrid::GetPriorVisibleRow(Integer ARow) const {
+    const TRowInfo* r = GetRowInfo(ARow);
+    if (ARow == 0 || !r || (r->Visible && r->Height > 0)) return ARow;
+    for (Integer i = ARow - 1; i >= 0; --i) {
+        const TRowInfo& p = FRowHeights[static_cast<size_t>(i)];
+        if (p.Visible && p.Height > 0) return i;
+    }
+    return ARow;
+}
+
+// --- Visibility and hidden runs ---------------------------------------------------------------------
+
+bool TCustomRyxGrid::GetRowVisible(Integer ARow) const {
+    const TRowInfo* r = GetRowInfo(ARow);
+    return !r || r->Visible;
+}
+
+bool TCustomRyxGrid::GetColVisible(Integer ACol) const {
+    const TRyxColumn* c = Columns(ACol);
+    return !c || c->FVisible;
+}
+
+void TCustomRyxGrid::SetColVisible(Integer ACol, bool Value) {
+    if (TRyxColumn* c = Columns(ACol)) c->SetVisible(Value);
+}
+
+void TCustomRyxGrid::SetRowVisible(Integer ARow, bool Value) {
+    if (ErrorRow(ARow)) return;
+    TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
+    if (r.Visible == Value) return;
+    const bool wasZero = r.Height == 0;
+    HideEditor();
+    r.Visible = Value;
+    if (FUnitType != utPixel) {
+        r.PhyHeight = Value ? r.PhyCloneHeight : 0;
+        r.Height = PhyToPixelHeight(r.PhyHeight);
+        r.CloneHeight = r.Height;
+    } else {
+        r.Height = Value ? r.CloneHeight : 0;
+    }
+    CalTotalWH(1, ARow);
+    CalHeight(ARow);
+    if (wasZero != (r.Height == 0)) {
+        FFormulaUpdatedList->Clear();
+        for (Integer c = 0; c < FCols; ++c) UpdateFormulaFromCell(ARow, c);
+        FFormulaUpdatedList->Clear();
+    }
+    if (!Assigning && OnRowVisibleChanged) OnRowVisibleChanged(this, ARow);
+}
+
+Integer TCustomRyxGrid::RowType(Integer ARow, Integer& State, Integer& GroupCol) const {
+    State = 0;
+    GroupCol = -1;
+    const TRowInfo* r = GetRowInfo(ARow);
+    if (!r || ErrorRow(ARow)) return 0;
+    if (r->RowType == 1) State = r->State;
+    if (FGrouped && r->GroupedCol >= 1) GroupCol = r->GroupedCol - 1;
+    return r->RowType;
+}
+
+namespace {
+bool RowShown(const TRowInfo& R) { return R.Height != 0 && R.Visible; }
+}  // namespace
+
+Integer TCustomRyxGrid::GetNextVisibleRow(Integer ARow) const {
+    const TRowInfo* r = GetRowInfo(ARow);
+    if (!r || RowShown(*r)) return ARow;
+    for (Integer i = ARow + 1; i < FRows; ++i)
+        if (FRowHeights[static_cast<size_t>(i)].Height > 0) return i;
+    return ARow;
+}
+
+Integer TCustomRyxGrid::GetNextVisibleCol(Integer ACol) const {
+    const TRyxColumn* c = Columns(ACol);
+    if (!c || c->FWidth > 0) return ACol;
+    for (Integer i = ACol + 1; i < FCols; ++i)
+        if (Columns(i)->FWidth > 0) return i;
+    return ACol;
+}
+
+Integer TCustomRyxGrid::GetFirstNoHeightRow(Integer ARow) const {
+    Integer result = ARow;
+    for (Integer i = ARow - 1; i >= 0 && i < FRows; --i) {
+        if (RowShown(FRowHeights[static_cast<size_t>(i)])) break;
+        result = i;
+    }
+    return result;
+}
+
+Integer TCustomRyxGrid::GetLastNoHeightRow(Integer ARow) const {
+    Integer result = ARow;
+    for (Integer i = ARow + 1; i >= 0 && i < FRows; ++i) {
+        if (RowShown(FRowHeights[static_cast<size_t>(i)])) break;
+        result = i;
+    }
+    return result;
+}
+
+Integer TCustomRyxGrid::GetFirstNoWidthCol(Integer ACol) const {
+    Integer result = ACol;
+    for (Integer i = ACol - 1; i >= 0 && i < FCols; --i) {
+        const TRyxColumn* c = Columns(i);
+        if (c->FWidth != 0 && c->FVisible) break;
+        result = i;
+    }
+    return result;
+}
+
+Integer TCustomRyxGrid::GetLastNoWidthCol(Integer ACol) const {
+    Integer result = ACol;
+    for (Integer i = ACol + 1; i >= 0 && i < FCols; ++i) {
+        const TRyxColumn* c = Columns(i);
+        if (c->FWidth != 0 && c->FVisible) break;
+        result = i;
+    }
+    return result;
+}
+
+// --- Sizes ------------------------------------------------------------------------------------------
+
+Integer TCustomRyxGrid::GetColWidth(Integer ACol) const {
+    const TRyxColumn* c = Columns(ACol);
+    if (!c || ErrorCol(ACol)) return 0;
+    return c->FVisible ? c->FWidth : c->CloneWidth;
+}
+
+Integer TCustomRyxGrid::GetRowHeight(Integer ARow) const {
+    const TRowInfo* r = GetRowInfo(ARow);
+    if (!r) return 0;
+    return r->Visible ? r->Height : r->CloneHeight;
+}
+
+double TCustomRyxGrid::GetPhyColWidth(Integer ACol) const {
+    const TRyxColumn* c = Columns(ACol);
+    if (!c) return 0.0;
+    return c->FVisible ? c->FPhyWidth : c->FPhyCloneWidth;
+}
+
+double TCustomRyxGrid::GetPhyRowHeight(Integer ARow) const {
+    const TRowInfo* r = GetRowInfo(ARow);
+    if (!r) return 0.0;
+    return r->Visible ? r->PhyHeight : r->PhyCloneHeight;
+}
+
+Integer TCustomRyxGrid::GetColsW(Integer ACol) const {
+    const TRyxColumn* c = ACol < FCols ? Columns(ACol) : nullptr;
+    return c ? c->TotalWidth : 0;
+}
+
+Integer TCustomRyxGrid::GetRowsH(Integer ARow) const {
+    if (ARow < 0 || ARow >= FRows) return 0;
+    const TRowInfo* r = GetRowInfo(ARow);
+    return r ? r->TotalHeight : 0;
+}
+
+Integer TCustomRyxGrid::GetGridWidth() const {
+    return GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
+}
+
+Integer TCustomRyxGrid::GetGridHeight() const {
+    return GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
+}
+
+TRect TCustomRyxGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
+    if (FPrintZoom == 100) {
+        TRect r = Rect(GetColsW(ACol - 1), GetRowsH(ARow - 1), GetColsW(ACol), GetRowsH(ARow));
+        r.Right = std::min(r.Right, GetColsW(FCols - 1));
+        r.Bottom = std::min(r.Bottom, GetRowsH(FRows - 1));
+        return r;
+    }
+    auto colEdge = [this](Integer C) {
+        return C >= 0 && C < static_cast<Integer>(FPrintColWidths.size()) ? FPrintColWidths[static_cast<size_t>(C)].TotalWidth : 0;
+    };
+    auto rowEdge = [this](Integer R) {
+        return R >= 0 && R < static_cast<Integer>(FPrintRowHeights.size()) ? FPrintRowHeights[static_cast<size_t>(R)].TotalHeight : 0;
+    };
+    TRect r = Rect(colEdge(ACol - 1), rowEdge(ARow - 1), colEdge(ACol), rowEdge(ARow));
+    r.Right = std::min(r.Right, colEdge(static_cast<Integer>(FPrintColWidths.size()) - 1));
+    r.Bottom = std::min(r.Bottom, rowEdge(static_cast<Integer>(FPrintRowHeights.size()) - 1));
+    return r;
+}
+
+TRect TCustomRyxGrid::GetDrawRect(const TRect& R, Integer W, Integer H, TAlignment Align, TVerAlignment VerAlign) {
+    Integer left = R.Left, top = R.Top;
+    switch (Align) {
+        case taRightJustify: left = R.Right - W; break;
+        case taCenter: left = R.Left + std::max((R.Width() - W) / 2, 0); break;
+        default: break;
+    }
+    switch (VerAlign) {
+        case vtaBottom: top = R.Bottom - H; break;
+        case vtaCenter: top = R.Top + std::max((R.Height() - H) / 2, 0); break;
+        default: break;
+    }
+    return Bounds(left, top, W, H);
+}
+
+// --- Cell state ----------------------------------------------------------------------------------------
+
+bool TCustomRyxGrid::CellIsReadOnly(Integer ARow, Integer ACol) const {
+    const TRowInfo* r = GetRowInfo(ARow);
+    if (r && r->RowType >= 1 && r->RowType <= 3) return true;
+    const TRyxColumn* c = Columns(ACol);
+    return c && c->FColGrouped && ARow >= FGroupHeaderRow && ARow <= FGroupFooterRow;
+}
+
+bool TCustomRyxGrid::GetCellReadOnly(Integer ARow, Integer ACol) {
+    if (ErrorRowCol(ARow, ACol)) return true;
+    if (TCellInfo* c = PeekCell(ARow, ACol)) return CellReadOnly(c);
+    bool readOnly = !FOptions.Contains(agoEditing) || DataCellReadOnly(ARow, ACol) || CellIsReadOnly(ARow, ACol);
+    if (OnGetReadOnly) OnGetReadOnly(this, ARow, ACol, readOnly);
+    return readOnly;
+}
+
+bool TCustomRyxGrid::CellReadOnly(TCellInfo* Cell) {
+    if (!Cell) return true;
+    const Integer r = Cell->GetRow(), c = Cell->GetCol();
+    bool readOnly = Cell->GetReadOnly() || !FOptions.Contains(agoEditing) || DataCellReadOnly(r, c) ||
+                    CellIsReadOnly(r, c);
+    if (OnGetReadOnly) OnGetReadOnly(this, r, c, readOnly);
+    return readOnly;
+}
+
+TAlignment TCustomRyxGrid::GetDefaultAlignment(Integer, Integer ACol) const {
+    const TRyxColumn* c = Columns(ACol);
+    return c ? c->GetAlignment() : taLeftJustify;
+}
+
+TCellType TCustomRyxGrid::GetDefaultCellType(Integer ARow, Integer ACol) const {
+    const TRyxColumn* c = Columns(ACol);
+    const TCellType own = c ? c->GetCellType() : ctEdit;
+    TField* f = MasterDBField(ARow, ACol);
+    if (!f && IsBodyDBCell(ARow, ACol)) f = BodyField(ACol);
+    if (!f) return own;
+    if (FieldIsBoolean(f) || (c && c->GetValueChecked() != c->GetValueUnChecked())) return ctCheckBox;
+    if (FieldIsDate(f)) return ctDate;
+    return own;
+}
+
+TCellType TCustomRyxGrid::GetCellType(Integer ARow, Integer ACol) const {
+    if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetCellType();
+    return GetDefaultCellType(ARow, ACol);
+}
+
+TColor TCustomRyxGrid::GetCellBackColor(Integer ARow, Integer ACol) const {
+    if (ErrorRowCol(ARow, ACol)) return GetColor();
+    if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetBackColor();
+    return Columns(ACol)->GetBackColor();
+}
+
+bool TCustomRyxGrid::IsStringValue(const Variant& V) {
+    return V.Type() == varOleStr || V.Type() == varString;
+}
+
+Integer TCustomRyxGrid::RealRows() const {
+    if (!FGrouped) return FRows;
+    Integer n = 0;
+    for (const TRowInfo& r : FRowHeights)
+        if (r.DBRecNo > 0) ++n;
+    return n;
+}
+
+TColor TCustomRyxGrid::GetCellDrawColor(TCellInfo* Cell) {
+    if (!Cell) return HandleAllocated() ? GetCanvas()->GetBrush()->GetColor() : GetColor();
+    TColor color = Cell->GetBackColor();
+    const TRowInfo* r = GetRowInfo(Cell->GetRow());
+    if (OnDrawCellColor && r && r->RowType == 0) OnDrawCellColor(this, Cell->GetRow(), Cell->GetCol(), color);
+    if (OnGetCellData) {
+        FTempCellData->Init();
+        OnGetCellData(this, Cell->GetRow(), Cell->GetCol(), FTempCellData.get());
+        if (FTempCellData->TestSet(cdBackColor)) color = FTempCellData->GetBackColor();
+    }
+    return color;
+}
+
+TColor TCustomRyxGrid::GetTransColor(TColor Color) const {
+    // The colour shown, system colours resolved, blended with the focus colour's channels.
+    const COLORREF c = ColorToRGB(Color);
+    auto mix = [](uint32_t A, Byte B) {
+        const Int64 v = Round(0.4 * static_cast<double>(A & 0xFF) + 0.6 * static_cast<double>(B));
+        return static_cast<uint32_t>(std::clamp<Int64>(v, 0, 255));
+    };
+    return static_cast<TColor>(mix(c, FRValue) | (mix(c >> 8, FGValue) << 8) | (mix(c >> 16, FBValue) << 16));
+}
+
+bool TCustomRyxGrid::PrecedingCol3D(Integer ARow, Integer ACol) {
+    if (ACol == 0) return FLeftPanel && FLeftPanel->GetWidth() > 0;
+    bool result = false;
+    if (TCellInfo* c = PeekCell(ARow, ACol - 1)) {
+        TCellInfo* m = c->GetNeedDraw() ? c : PeekCell(c->GetMergeRow(), c->GetMergeCol());
+        result = (m ? m : c)->GetCtl3D();
+    }
+    if (OnGetCellData) {
+        FTempCellData->Init();
+        OnGetCellData(this, ARow, ACol - 1, FTempCellData.get());
+        if (FTempCellData->TestSet(cdCtl3D)) result = FTempCellData->GetCtl3D();
+    }
+    return result;
+}
+
+bool TCustomRyxGrid::PrecedingRow3D(Integer ARow, Integer ACol) {
+    if (ARow == 0) return FTopPanel && FTopPanel->GetHeight() > 0;
+    bool result = false;
+    if (TCellInfo* c = PeekCell(ARow - 1, ACol)) {
+        TCellInfo* m = c->GetNeedDraw() ? c : PeekCell(c->GetMergeRow(), c->GetMergeCol());
+        result = (m ? m : c)->GetCtl3D();
+    }
+    if (OnGetCellData) {
+        FTempCellData->Init();
+        OnGetCellData(this, ARow - 1, ACol, FTempCellData.get());
+        if (FTempCellData->TestSet(cdCtl3D)) result = FTempCellData->GetCtl3D();
+    }
+    return result;
+}
+
+TInplaceRichEdit* TCustomRyxGrid::GetRichEdit() const {
+    return FEditType == ectRichEdit && FEditorMode && EditorOnCell(ectRichEdit, FRow, FCol) ? FRichEdit : nullptr;
+}
+
+// --- Focus, row selection, fields, height re-layout ----------------------------------------------------
+
+void TCustomRyxGrid::InternalSetRow(bool Flag) {
+    if (FCol == -1) return;
+    RestoreFocus();
+    FFocusIndex = FRow * FCols + FCol;
+    FCol = GetCol();
+    FRow = GetRow();
+    if (FEditorMode) HideEditor();
+    if (!Flag || !HandleAllocated()) return;
+    if (FOptions.Contains(agoAlwaysShowEditor)) {
+        if (GetCellReadOnly(FRow, FCol)) {
+            FSaveIndex = -1;
+            DrawFocusRect(GetCanvas());
+        }
+    } else if (TCellInfo* c = PeekCell(FRow, FCol)) {
+        const TCellType t = c->GetCellType();
+        if (t == ctCheckBox || t == ctRadioButton) {
+            FSaveIndex = -1;
+            DrawFocusRect(GetCanvas());
+        }
+    }
+}
+
+void TCustomRyxGrid::SelectRow() {
+    if (!FOptions.Contains(agoRowSelect)) return;
+    InternalClearSelection();
+    if (!ErrorRowCol(FRow, FCol)) {
+        const TCellArea a = InternalGetSelection(FRow, 0, FRow, FCols - 1);
+        FMultiSelBegin = RowCol(a.Row1, a.Col1);
+        FMultiSelEnd = RowCol(a.Row2, a.Col2);
+        FOldSelectionArea = {FRow, 0, FRow, FCols - 1};
+    } else {
+        FMultiSelBegin = FMultiSelEnd = RowCol(-1, -1);
+    }
+    OldMinMoveSelRowCol = FMultiSelBegin;
+    OldMaxMoveSelRowCol = FMultiSelEnd;
+    if (FMultiSelBegin.Row == -1) return;
+    State = gsSelection;
+    if (!HandleAllocated()) return;
+    FInvalidating = true;
+    const TRect s = GetSelRect();
+    const TRect r = GetRectInClient(Rect(s.Left - 2, s.Top - 2, s.Right + 2, s.Bottom + 2));
+    if (!r.IsEmpty()) tarvex::InvalidateRect(FHandle, &r, FALSE);
+    FInvalidating = false;
+}
+
+void TCustomRyxGrid::UpdateFields() {
+    for (Integer i = 0; i < FCols; ++i) {
+        TRyxColumn* c = Columns(i);
+        c->FField = BodyFieldByName(c->GetFieldName());
+    }
+}
+
+void TCustomRyxGrid::CalHeight(Integer ARow) {
+    InUpdate = true;
+    try {
+        FGridHeight = GetGridHeight();
+        UpdateScrollRange();
+    } catch (...) {
+        InUpdate = false;
+        throw;
+    }
+    InUpdate = false;
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
+        UpdateTitlePanelSize();
+        const TRect r = Rect(0, GetMinRowsH(ARow - 1) + FTopMargin + FTopOff, GetWidth(), GetHeight());
+        UpdatePanelRect(1, r);
+        SendMessage(FHandle, WM_SETREDRAW, 1, 0);
+        InvalidateRect(r, false);
+    }
+    UpdateControlPos();
+}
+
+}  // namespace tarvex

@@ -1,0 +1,211 @@
+// Row and column counts: rebuilding the sheet empty with new counts, the grid-file
+// loader's raw setters, and emptying the grid, its rows, its columns or its cells.
+#include "cells/CellInfo.h"
+#include "cells/NameList.h"
+#include "cells/ObjList.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "grid/RyxGrid.h"
+
+namespace tarvex {
+
+void TCustomRyxGrid::SetRows(Integer Value) {
+    if (Value < 0) return;
+    InterSetRows(Value);
+}
+
+void TCustomRyxGrid::InterSetRows(Integer Value) {
+    if (Value < 0 || Value == FRows) return;
+    FSorted = false;
+    SetGroupedFalse();
+    if (FEditorMode) HideEditor();
+    ClearSelection();
+    ClearRow();
+    FRows = Value;
+    FRowHeights.assign(static_cast<size_t>(FRows), TRowInfo{});
+    for (Integer i = 0; i < FRows; ++i) FreshRow(FRowHeights[static_cast<size_t>(i)], i);
+    InUpdate = true;
+    try {
+        FGridHeight = GetGridHeight();
+        UpdateScrollRange();
+    } catch (...) {
+        InUpdate = false;
+        throw;
+    }
+    InUpdate = false;
+    ClearItem();
+    FCellList->SetCapacity(FRows * FCols);
+    FCellList->SetCount(FRows * FCols);
+    UpdateTitlePanelSize();
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    Invalidate();
+    UpdateControlPos();
+}
+
+void TCustomRyxGrid::SetCols(Integer Value) {
+    if (Value < 0 || Value == FCols) return;
+    if (FEditorMode) HideEditor();
+    ClearSelection();
+    ClearCol();
+    FFocusIndex = -1;
+    Init();
+    FCols = Value;
+    FColumnUserDefined = false;
+    for (Integer i = 0; i < FCols; ++i) {
+        TRyxColumn* c = NewColumn(i, FDefaultColWidth);
+        c->TotalWidth = (i + 1) * FDefaultColWidth;
+        FColumns->Add(c);
+    }
+    InUpdate = true;
+    try {
+        FGridWidth = GetGridWidth();
+        UpdateScrollRange();
+    } catch (...) {
+        InUpdate = false;
+        throw;
+    }
+    InUpdate = false;
+    ClearItem();
+    FCellList->SetCapacity(FRows * FCols);
+    FCellList->SetCount(FRows * FCols);
+    UpdateTitlePanelSize();
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    Invalidate();
+    UpdateControlPos();
+}
+
+void TCustomRyxGrid::InternalSetRows(Integer Value) {
+    FRows = std::max(Value, 0);
+    FGridHeight = FRows * FDefaultRowHeight;
+    FRowHeights.assign(static_cast<size_t>(FRows), TRowInfo{});
+    for (TRowInfo& r : FRowHeights) {
+        r.Height = r.CloneHeight = FDefaultRowHeight;
+        r.PhyHeight = r.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
+        r.Visible = true;
+    }
+    UpdateControlPos();
+}
+
+void TCustomRyxGrid::InternalSetCols(Integer Value) {
+    ClearSelection();
+    FFocusIndex = -1;
+    Init();
+    FCols = std::max(Value, 0);
+    FGridWidth = FCols * FDefaultColWidth;
+    for (Integer i = 0; i < FCols; ++i) FColumns->Add(NewColumn(FColumns->GetCount(), FDefaultColWidth));
+    UpdateControlPos();
+}
+
+void TCustomRyxGrid::ClearItem() {
+    FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = RowCol(0, 0);
+    if (FCellList) {
+        // Every cell goes, so the lists that refer to cells go as a whole first.
+        if (FMergeCells) FMergeCells->Clear();
+        if (FFormulaList) FFormulaList->Clear();
+        if (FFormulaCellList) FFormulaCellList->Clear();
+        for (Integer i = FCellList->GetCount() - 1; i >= 0; --i) {
+            TCellInfo* c = FCellList->Get(i);
+            if (!c) continue;
+            FCellList->Put(i, nullptr);
+            delete c;
+        }
+        FCellList->Clear();
+    }
+    ClearOleObject();
+    ClearChart();
+}
+
+void TCustomRyxGrid::ClearColumnObj() {
+    if (!FColumns) return;
+    for (Integer i = FColumns->GetCount() - 1; i >= 0; --i) delete static_cast<TRyxColumn*>(FColumns->Get(i));
+    FColumns->Clear();
+}
+
+void TCustomRyxGrid::Clear() {
+    if (FEditorMode) HideEditor();
+    FRows = FCols = 0;
+    FRow = FCol = -1;
+    FSaveIndex = -1;
+    FTopOff = FTopSpace;
+    FLeftOff = FLeftSpace;
+    SetPosition(0, sbHorizontal);
+    SetPosition(0, sbVertical);
+    FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = RowCol(0, 0);
+    ClearItem();
+    FRowHeights.clear();
+    ClearColumnObj();
+    CalTotalWH(0, 0);
+    FFocusIndex = -1;
+    FPtInRect = false;
+    FPtIndex = FMovingCol = FMovingRow = -1;
+    FDownPoint = OldPoint = Point(-1, -1);
+    MoveDownRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = RowCol(-1, -1);
+    State = gsNormal;
+    UpdateTitlePanelSize();
+    ClearOleObject();
+    ClearChart();
+    if (FSortCol != -1) {
+        FSortCol = -1;
+        if (FTopPanel) FTopPanel->Invalidate();
+    }
+    if (FShowPagesLine) GetPages();
+    FColumnUserDefined = false;
+    Invalidate();
+}
+
+void TCustomRyxGrid::ClearRow() {
+    if (FEditorMode) HideEditor();
+    FRows = 0;
+    FRow = -1;
+    FSaveIndex = -1;
+    FTopOff = FTopSpace;
+    FLeftOff = FLeftSpace;
+    SetPosition(0, sbHorizontal);
+    SetPosition(0, sbVertical);
+    ClearItem();
+    FRowHeights.clear();
+    CalTotalWH(1, 0);
+    FFocusIndex = -1;
+    FPtInRect = false;
+    FPtIndex = FMovingCol = FMovingRow = -1;
+    FDownPoint = OldPoint = Point(-1, -1);
+    State = gsNormal;
+    UpdateTitlePanelSize();
+    if (FSortCol != -1) {
+        FSortCol = -1;
+        if (FTopPanel) FTopPanel->Invalidate();
+    }
+    if (FShowPagesLine) GetPages();
+    Invalidate();
+}
+
+void TCustomRyxGrid::ClearCol() {
+    if (FEditorMode) HideEditor();
+    FCols = 0;
+    FCol = -1;
+    FSaveIndex = -1;
+    FTopOff = FTopSpace;
+    FLeftOff = FLeftSpace;
+    SetPosition(0, sbHorizontal);
+    SetPosition(0, sbVertical);
+    ClearItem();
+    ClearColumnObj();
+    CalTotalWH(2, 0);
+    FFocusIndex = -1;
+    FPtInRect = false;
+    FPtIndex = FMovingCol = FMovingRow = -1;
+    FDownPoint = OldPoint = Point(-1, -1);
+    State = gsNormal;
+    UpdateTitlePanelSize();
+    if (FSortCol != -1) {
+        FSortCol = -1;
+        if (FTopPanel) FTopPanel->Invalidate();
+    }
+    if (FShowPagesLine) GetPages();
+    FColumnUserDefined = false;
+    Invalidate();
+}
+
+}  // namespace tarvex

@@ -1,0 +1,68 @@
+// The window messages the grid answers itself in this layer: painting held back while an
+// update bracket is open, showing, font, colour and 3-D changes, the standard tooltip,
+// and the grid's modal message box.
+#include "cells/ObjList.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "grid/RyxGrid.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/Paint.h"
+
+namespace tarvex {
+
+Integer TCustomRyxGrid::MessageBox(const WideString& Text, const WideString& Caption, Integer Flags) {
+    HWND owner = HandleAllocated() ? FHandle : nullptr;
+    return ::tarvex::MessageBox(owner, Text, Caption, static_cast<UINT>(Flags));
+}
+
+void TCustomRyxGrid::WMPaint(TWMPaint& Message) {
+    if (FUpdateCount > 0) {
+        // Nothing is painted now; the bracket's close repaints the whole control, so the
+        // region is let go instead of asking for WM_PAINT again and again.
+        if (HandleAllocated()) ValidateRect(FHandle, nullptr);
+        Message.Result = 0;
+        return;
+    }
+    TCustomControl::WMPaint(Message);
+}
+
+void TCustomRyxGrid::CMShowingChanged(TMessage& Message) {
+    TCustomControl::CMShowingChanged(Message);
+    if (FDestroying) return;
+    FCreating = false;
+    BackGroundChange(nullptr);
+    if (GetShowing()) UpdateScrollRange();
+}
+
+void TCustomRyxGrid::CMFontChanged(TMessage& Message) {
+    TCustomControl::CMFontChanged(Message);
+    if (FColumns) {
+        ++FUpdateCount;
+        try {
+            for (Integer i = 0; i < FColumns->GetCount(); ++i)
+                static_cast<TRyxColumn*>(FColumns->Get(i))->GetTitle()->GetFont()->Assign(GetFont());
+        } catch (...) {
+            --FUpdateCount;
+            throw;
+        }
+        --FUpdateCount;
+    }
+    if (FLeftPanel) FLeftPanel->Invalidate();
+    if (FTopPanel) FTopPanel->Invalidate();
+}
+
+void TCustomRyxGrid::CMColorChanged(TMessage& Message) {
+    TCustomControl::CMColorChanged(Message);
+    if (FLeftPanel) FLeftPanel->Invalidate();
+    if (FTopPanel) FTopPanel->Invalidate();
+}
+
+void TCustomRyxGrid::CMCtl3DChanged(TMessage& Message) {
+    TCustomControl::CMCtl3DChanged(Message);
+    if (HandleAllocated()) RecreateWnd();
+}
+
+// Cell hints come from the grid's own hint window.
+void TCustomRyxGrid::CMHintShow(TMessage& Message) { Message.Result = 1; }
+
+}  // namespace tarvex

@@ -1,0 +1,169 @@
+// Setters of the grid's look and of its remaining published properties: focus, title and
+// shadow colours, the background and scroll-bar pictures, column titles, the print zoom,
+// the ledger currency look and the data sources.
+#include "cells/CellInfo.h"
+#include "cells/ObjList.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/RtlMath.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+void TCustomRyxGrid::SetFocusColor(TColor Value) {
+    FFocusColor = Value;
+    // The tint blends with the colour shown: a system colour counts as its RGB.
+    const COLORREF rgb = ColorToRGB(Value);
+    FRValue = static_cast<Byte>(rgb & 0xFF);
+    FGValue = static_cast<Byte>((rgb >> 8) & 0xFF);
+    FBValue = static_cast<Byte>((rgb >> 16) & 0xFF);
+    BackGroundChange(nullptr);
+    if (FUpdateCount != 0) return;
+    if (FMultiSelBegin.Row == -1) RefreshCell(GetRealRow(), GetRealCol());
+    else Invalidate();
+}
+
+void TCustomRyxGrid::SetTitleColor(TColor Value) {
+    if (Value == FTitleColor) return;
+    FTitleColor = Value;
+    for (Integer i = 0; i < FColumns->GetCount(); ++i) Columns(i)->GetTitle()->FColor = Value;
+    if (FLeftPanel) FLeftPanel->Invalidate();
+    if (FTopPanel) FTopPanel->Invalidate();
+    if (FUpdateCount == 0) Invalidate();
+}
+
+void TCustomRyxGrid::SetShadowColor(TColor Value) {
+    if (Value == FShadowColor) return;
+    FShadowColor = Value;
+    Invalidate();
+}
+
+void TCustomRyxGrid::SetBackGround(TPicture* Value) { FBackGround->Assign(Value); }
+
+void TCustomRyxGrid::SetTileBackGround(bool Value) {
+    if (Value == FTileBackGround) return;
+    FTileBackGround = Value;
+    BackGroundChange(nullptr);
+}
+
+void TCustomRyxGrid::SetLockBackGround(bool Value) {
+    if (Value == FLockBackGround) return;
+    FLockBackGround = Value;
+    if (FUpdateCount == 0) Invalidate();
+}
+
+void TCustomRyxGrid::SetScroll16Bitmap(TPicture* Value) { FScroll16Bitmap->Assign(Value); }
+void TCustomRyxGrid::SetScroll18Bitmap(TPicture* Value) { FScroll18Bitmap->Assign(Value); }
+
+void TCustomRyxGrid::SetColumnTitleFont(TFont* Value) { FColumnTitleFont->Assign(Value); }
+
+TRyxStrings* TCustomRyxGrid::GetColumnTitles() {
+    ++FUpdateCount;
+    try {
+        FColumnTitles->Clear();
+        bool any = false;
+        for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+            const WideString& caption = Columns(i)->GetTitle()->GetCaption();
+            any = any || !caption.empty();
+            FColumnTitles->Add(caption);
+        }
+        if (!any) FColumnTitles->Clear();
+    } catch (...) {
+        --FUpdateCount;
+        throw;
+    }
+    --FUpdateCount;
+    return FColumnTitles.get();
+}
+
+void TCustomRyxGrid::SetColumnTitles(TStrings* Value) {
+    FColumnTitles->Assign(Value);
+    if (FTopPanel) FTopPanel->Invalidate();
+}
+
+void TCustomRyxGrid::SetColumnTitleAlign(TAlignment Value) {
+    if (Value != FColumnTitleAlign) FColumnTitleAlign = Value;
+}
+
+namespace {
+Integer Zoomed(Integer Value, Integer Zoom) {
+    return static_cast<Integer>(Round(static_cast<double>(static_cast<Int64>(Value) * Zoom) / 100.0));
+}
+}  // namespace
+
+void TCustomRyxGrid::SetZoom(Integer Value) {
+    FPrintZoom = Value;
+    FPrintRowHeights.assign(FRowHeights.size(), TRowInfo{});
+    Integer total = 0;
+    for (size_t i = 0; i < FRowHeights.size(); ++i) {
+        FPrintRowHeights[i] = FRowHeights[i];
+        FPrintRowHeights[i].Height = Zoomed(FRowHeights[i].Height, FPrintZoom);
+        total += FPrintRowHeights[i].Height;
+        FPrintRowHeights[i].TotalHeight = total;
+    }
+    FPrintColWidths.assign(static_cast<size_t>(std::max(FCols, 0)), TPrintColWidth{});
+    total = 0;
+    for (Integer i = 0; i < FCols; ++i) {
+        TPrintColWidth& w = FPrintColWidths[static_cast<size_t>(i)];
+        w.Width = Zoomed(Columns(i)->FWidth, FPrintZoom);
+        total += w.Width;
+        w.TotalWidth = total;
+    }
+}
+
+Integer TCustomRyxGrid::GetPrintTitleHeight() const {
+    return FPrintZoom == 100 ? FTitleHeight : Zoomed(FTitleHeight, FPrintZoom);
+}
+
+Integer TCustomRyxGrid::GetPrintTitleWidth() const {
+    return FPrintZoom == 100 ? FTitleWidth : Zoomed(FTitleWidth, FPrintZoom);
+}
+
+void TCustomRyxGrid::SetCurrencySymbol(const WideString& Value) {
+    if (Value == FCurrencySymbol) return;
+    FCurrencySymbol = Value;
+    Invalidate();
+}
+
+void TCustomRyxGrid::SetDecimalSeparatorColor(TColor Value) {
+    if (Value == FDecimalSeparatorColor) return;
+    FDecimalSeparatorColor = Value;
+    Invalidate();
+}
+
+void TCustomRyxGrid::SetThousandSeparatorColor(TColor Value) {
+    if (Value == FThousandSeparatorColor) return;
+    FThousandSeparatorColor = Value;
+    Invalidate();
+}
+
+void TCustomRyxGrid::SetCurrencySeparatorColor(TColor Value) {
+    if (Value == FCurrencySeparatorColor) return;
+    FCurrencySeparatorColor = Value;
+    Invalidate();
+}
+
+void TCustomRyxGrid::SetCurrencyCellWidth(Integer Value) {
+    if (Value == FCurrencyCellWidth) return;
+    FCurrencyCellWidth = Value;
+    Invalidate();
+}
+
+void TCustomRyxGrid::SetCurrencyDigits(Integer Value) {
+    if (Value == FCurrencyDigits) return;
+    FCurrencyDigits = Value;
+    Invalidate();
+}
+
+void TCustomRyxGrid::SetShowGroupFooter(bool Value) {
+    if (Value == FShowGroupFooter) return;
+    FShowGroupFooter = Value;
+    ReGroup();
+}
+
+void TCustomRyxGrid::SetDataSource(TDataSource* Value) { FDataSource = Value; }
+
+void TCustomRyxGrid::SetMasterDataSource(TDataSource* Value) { FMasterDataSource = Value; }
+
+}  // namespace tarvex

@@ -1,0 +1,478 @@
+// Lengths: conversions between screen pixels and millimetres or inches, row heights and
+// column widths in both, the cumulative edges every cell rectangle comes from, default
+// sizes, page margins and inner spaces, the cell and block rectangles, scrolling a cell
+// into view, and the partial repaints of the size changes.
+#include <algorithm>
+
+#include "cells/CellInfo.h"
+#include "cells/NameList.h"
+#include "cells/ObjList.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/RtlMath.h"
+#include "platform/user/Paint.h"
+
+namespace tarvex {
+
+// --- Conversions at the screen's resolution -----------------------------------------------------
+
+namespace {
+
+int ScreenDpi(int Index) {
+    HDC dc = GetDC(nullptr);
+    const int dpi = dc ? GetDeviceCaps(dc, Index) : 96;
+    if (dc) ReleaseDC(nullptr, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+Integer RoundToPixel(double V) {
+    const Int64 r = Round(V);
+    return static_cast<Integer>(std::clamp<Int64>(r, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+double PixelToXmm(Integer Pixels) { return static_cast<double>(Pixels) / ScreenDpi(LOGPIXELSX) * 25.4; }
+double PixelToYmm(Integer Pixels) {
+    return static_cast<double>(Round(static_cast<double>(Pixels) / ScreenDpi(LOGPIXELSY) * 25.4));
+}
+double PixelToXInch(Integer Pixels) { return static_cast<double>(Pixels) / ScreenDpi(LOGPIXELSX); }
+double PixelToYInch(Integer Pixels) { return static_cast<double>(Pixels) / ScreenDpi(LOGPIXELSY); }
+Integer XmmToPixel(double Value) { return RoundToPixel(ScreenDpi(LOGPIXELSX) * Value / 25.4); }
+Integer YmmToPixel(double Value) { return RoundToPixel(ScreenDpi(LOGPIXELSY) * Value / 25.4); }
+Integer XInchToPixel(double Value) { return RoundToPixel(ScreenDpi(LOGPIXELSX) * Value); }
+Integer YInchToPixel(double Value) { return RoundToPixel(ScreenDpi(LOGPIXELSY) * Value); }
+
+double TCustomRyxGrid::PixelToPhyWidth(Integer Pixels) const {
+    switch (FUnitType) {
+        case utMillimeter: return tarvex::PixelToXmm(Pixels);
+        case utInch: return tarvex::PixelToXInch(Pixels);
+        default: return Pixels;
+    }
+}
+
+double TCustomRyxGrid::PixelToPhyHeight(Integer Pixels) const {
+    switch (FUnitType) {
+        case utMillimeter: return tarvex::PixelToYmm(Pixels);
+        case utInch: return tarvex::PixelToYInch(Pixels);
+        default: return Pixels;
+    }
+}
+
+Integer TCustomRyxGrid::PhyToPixelWidth(double Value) const {
+    switch (FUnitType) {
+        case utMillimeter: return tarvex::XmmToPixel(Value);
+        case utInch: return tarvex::XInchToPixel(Value);
+        default: return RoundToPixel(Value);
+    }
+}
+
+Integer TCustomRyxGrid::PhyToPixelHeight(double Value) const {
+    switch (FUnitType) {
+        case utMillimeter: return tarvex::YmmToPixel(Value);
+        case utInch: return tarvex::YInchToPixel(Value);
+        default: return RoundToPixel(Value);
+    }
+}
+
+void TCustomRyxGrid::SetUnitType(TUnitType Value) {
+    if (Value == FUnitType) return;
+    FUnitType = Value;
+    for (Integer i = 0; i < FCols; ++i) {
+        TRyxColumn* c = Columns(i);
+        c->FPhyWidth = PixelToPhyWidth(c->FWidth);
+        c->FPhyCloneWidth = c->FPhyWidth;
+    }
+    for (TRowInfo& r : FRowHeights) {
+        r.PhyHeight = PixelToPhyHeight(r.Height);
+        r.PhyCloneHeight = r.PhyHeight;
+    }
+    FPhyLeftMargin = PixelToPhyWidth(FLeftMargin);
+    FPhyRightMargin = PixelToPhyWidth(FRightMargin);
+    FPhyTopMargin = PixelToPhyHeight(FTopMargin);
+    FPhyBottomMargin = PixelToPhyHeight(FBottomMargin);
+}
+
+// --- Row heights and column widths ------------------------------------------------------------------
+
+void TCustomRyxGrid::SetRowHeight(Integer ARow, Integer Value) {
+    if (!HandleAllocated() || ErrorRow(ARow)) return;
+    TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
+    r.PhyHeight = r.PhyCloneHeight = Value >= 0 ? PixelToPhyHeight(Value) : 0;
+    InternalSetRowHeight(ARow, Value);
+}
+
+void TCustomRyxGrid::SetPhyRowHeight(Integer ARow, double Value) {
+    if (!HandleAllocated() || ErrorRow(ARow)) return;
+    TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
+    r.PhyHeight = r.PhyCloneHeight = Value < 0.0 ? 0.0 : Value;
+    InternalSetRowHeight(ARow, PhyToPixelHeight(r.PhyHeight));
+}
+
+void TCustomRyxGrid::InternalSetRowHeight(Integer ARow, Integer Value) {
+    if (!HandleAllocated() || ErrorRow(ARow)) return;
+    TRowInfo& row = FRowHeights[static_cast<size_t>(ARow)];
+    const bool wasZero = row.Height == 0;
+    RestoreFocus();
+    if (Value > 0) row.Visible = true;
+    row.Height = row.CloneHeight = std::max(Value, 0);
+    if (FAutoHeightUpdating || FUpdateCount > 0) {
+        if (FUpdateCount > 0) FNeedReCalHeight = true;
+    } else {
+        CalTotalWH(1, ARow);
+        InUpdate = true;
+        try {
+            FGridHeight = GetGridHeight();
+            UpdateScrollRange();
+        } catch (...) {
+            InUpdate = false;
+            throw;
+        }
+        InUpdate = false;
+        CalViewRegion();
+        if (FShowPagesLine) GetPages();
+        if (GetVisible()) {
+            UpdateTitlePanelSize();
+            const TRect r = Rect(0, GetMinRowsH(ARow) + FTopMargin + FTopOff, GetClientWidth(), GetClientHeight());
+            UpdatePanelRect(1, r);
+            SendMessage(FHandle, WM_SETREDRAW, 1, 0);
+            InvalidateRect(r, false);
+        }
+        UpdateControlPos();
+    }
+    if (wasZero != (row.Height == 0)) {
+        FFormulaUpdatedList->Clear();
+        for (Integer c = 0; c < FCols; ++c) UpdateFormulaFromCell(ARow, c);
+        FFormulaUpdatedList->Clear();
+    }
+    if (!Assigning && OnRowHeightChanged) OnRowHeightChanged(this, ARow);
+}
+
+void TCustomRyxGrid::SetColWidth(Integer ACol, Integer Value) {
+    if (TRyxColumn* c = ErrorCol(ACol) ? nullptr : Columns(ACol)) c->SetWidth(Value);
+}
+
+void TCustomRyxGrid::SetPhyColWidth(Integer ACol, double Value) {
+    if (TRyxColumn* c = ErrorCol(ACol) ? nullptr : Columns(ACol)) c->SetPhyWidth(Value);
+}
+
+void TCustomRyxGrid::SetDefaultColWidth(Integer Value) {
+    if (Value < 1 || Value == FDefaultColWidth) return;
+    BeginUpdate();
+    try {
+        for (Integer i = 0; i < FCols; ++i) {
+            TRyxColumn* c = Columns(i);
+            if (c->FWidth == FDefaultColWidth) {
+                c->FWidth = c->CloneWidth = Value;
+                c->FPhyWidth = c->FPhyCloneWidth = PixelToPhyWidth(Value);
+            } else if (!c->FVisible) {
+                c->CloneWidth = Value;
+                c->FPhyCloneWidth = PixelToPhyWidth(Value);
+            }
+        }
+        CalTotalWH(2, 0);
+        CalWidth(0);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    FDefaultColWidth = Value;
+}
+
+void TCustomRyxGrid::SetDefaultRowHeight(Integer Value) {
+    if (Value < 1 || Value == FDefaultRowHeight) return;
+    BeginUpdate();
+    try {
+        bool changed = false;
+        for (Integer i = 0; i < FRows; ++i) {
+            // While another grid is copied in, rows that have a height of their own stay.
+            if (Assigning && (i >= static_cast<Integer>(FCustomRows.size()) || FCustomRows[static_cast<size_t>(i)]))
+                continue;
+            TRowInfo& r = FRowHeights[static_cast<size_t>(i)];
+            if (r.Height == FDefaultRowHeight) {
+                r.Height = r.CloneHeight = Value;
+                r.PhyHeight = r.PhyCloneHeight = PixelToPhyHeight(Value);
+                changed = true;
+            } else if (!r.Visible) {
+                r.CloneHeight = Value;
+                r.PhyCloneHeight = PixelToPhyHeight(Value);
+                changed = true;
+            }
+        }
+        if (changed) {
+            CalTotalWH(1, 0);
+            CalHeight(0);
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    FDefaultRowHeight = Value;
+}
+
+void TCustomRyxGrid::CalTotalWH(Integer Kind, Integer From) {
+    From = std::max(From, 0);
+    if ((Kind == 0 || Kind == 1) && FRows > 0) {
+        Integer total = From > 0 && From - 1 < static_cast<Integer>(FRowHeights.size())
+                            ? FRowHeights[static_cast<size_t>(From - 1)].TotalHeight : 0;
+        for (Integer i = From; i < static_cast<Integer>(FRowHeights.size()); ++i) {
+            total += FRowHeights[static_cast<size_t>(i)].Height;
+            FRowHeights[static_cast<size_t>(i)].TotalHeight = total;
+        }
+    }
+    if ((Kind == 0 || Kind == 2) && FColumns && FColumns->GetCount() > 0) {
+        const Integer n = FColumns->GetCount();
+        Integer total = From > 0 && From - 1 < n ? Columns(From - 1)->TotalWidth : 0;
+        for (Integer i = From; i < n; ++i) {
+            TRyxColumn* c = Columns(i);
+            total += c->FWidth;
+            c->TotalWidth = total;
+            c->FIndex = i;
+        }
+    }
+}
+
+void TCustomRyxGrid::SetWidthHeight() {
+    InUpdate = true;
+    try {
+        FGridWidth = GetGridWidth();
+        FGridHeight = GetGridHeight();
+        UpdateScrollRange();
+    } catch (...) {
+        InUpdate = false;
+        throw;
+    }
+    InUpdate = false;
+}
+
+void TCustomRyxGrid::CalWidth(Integer ACol) {
+    InUpdate = true;
+    try {
+        FGridWidth = GetGridWidth();
+        UpdateScrollRange();
+    } catch (...) {
+        InUpdate = false;
+        throw;
+    }
+    InUpdate = false;
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
+        UpdateTitlePanelSize();
+        const TRect r = Rect(GetMinColsW(ACol) + FLeftMargin + FLeftOff, 0, GetWidth(), GetHeight());
+        UpdatePanelRect(2, r);
+        SendMessage(FHandle, WM_SETREDRAW, 1, 0);
+        InvalidateRect(r, false);
+    }
+    UpdateControlPos();
+}
+
+// --- Margins and spaces ----------------------------------------------------------------------------------
+
+void TCustomRyxGrid::SetLeftMargin(Integer Value) {
+    if (FGridType != gtInvoice || Value < 0 || Value == FLeftMargin) return;
+    FPhyLeftMargin = PixelToPhyWidth(Value);
+    InternalSetLeftMargin(Value);
+}
+void TCustomRyxGrid::SetTopMargin(Integer Value) {
+    if (FGridType != gtInvoice || Value < 0 || Value == FTopMargin) return;
+    FPhyTopMargin = PixelToPhyHeight(Value);
+    InternalSetTopMargin(Value);
+}
+void TCustomRyxGrid::SetRightMargin(Integer Value) {
+    if (FGridType != gtInvoice || Value < 0 || Value == FRightMargin) return;
+    FPhyRightMargin = PixelToPhyWidth(Value);
+    InternalSetRightMargin(Value);
+}
+void TCustomRyxGrid::SetBottomMargin(Integer Value) {
+    if (FGridType != gtInvoice || Value < 0 || Value == FBottomMargin) return;
+    FPhyBottomMargin = PixelToPhyHeight(Value);
+    InternalSetBottomMargin(Value);
+}
+
+void TCustomRyxGrid::SetPhyLeftMargin(double Value) {
+    if (FGridType != gtInvoice || Value < 0.0) return;
+    FPhyLeftMargin = Value;
+    InternalSetLeftMargin(PhyToPixelWidth(Value));
+}
+void TCustomRyxGrid::SetPhyTopMargin(double Value) {
+    if (FGridType != gtInvoice || Value < 0.0) return;
+    FPhyTopMargin = Value;
+    InternalSetTopMargin(PhyToPixelHeight(Value));
+}
+void TCustomRyxGrid::SetPhyRightMargin(double Value) {
+    if (FGridType != gtInvoice || Value < 0.0) return;
+    FPhyRightMargin = Value;
+    InternalSetRightMargin(PhyToPixelWidth(Value));
+}
+void TCustomRyxGrid::SetPhyBottomMargin(double Value) {
+    if (FGridType != gtInvoice || Value < 0.0) return;
+    FPhyBottomMargin = Value;
+    InternalSetBottomMargin(PhyToPixelHeight(Value));
+}
+
+void TCustomRyxGrid::InternalSetLeftMargin(Integer Value) {
+    FLeftMargin = Value;
+    SetWidthHeight();
+    UpdateTitlePanelSize();
+    CalViewRegion();
+    Invalidate();
+    UpdateControlPos();
+}
+void TCustomRyxGrid::InternalSetTopMargin(Integer Value) {
+    FTopMargin = Value;
+    SetWidthHeight();
+    UpdateTitlePanelSize();
+    CalViewRegion();
+    Invalidate();
+    UpdateControlPos();
+}
+void TCustomRyxGrid::InternalSetRightMargin(Integer Value) {
+    FRightMargin = Value;
+    SetWidthHeight();
+    CalViewRegion();
+    Invalidate();
+    UpdateControlPos();
+}
+void TCustomRyxGrid::InternalSetBottomMargin(Integer Value) {
+    FBottomMargin = Value;
+    SetWidthHeight();
+    CalViewRegion();
+    Invalidate();
+    UpdateControlPos();
+}
+
+void TCustomRyxGrid::SetLeftSpace(Integer Value) {
+    if (FGridType != gtInvoice || Value < 0 || Value == FLeftSpace) return;
+    FLeftSpace = Value;
+    FLeftOff = FLeftSpace;
+    SetPosition(0, sbHorizontal);
+    SetWidthHeight();
+    CalViewRegion();
+    UpdateTitlePanelSize();
+    Invalidate();
+    UpdateControlPos();
+}
+void TCustomRyxGrid::SetTopSpace(Integer Value) {
+    if (FGridType != gtInvoice || Value < 0 || Value == FTopSpace) return;
+    FTopSpace = Value;
+    FTopOff = FTopSpace;
+    SetPosition(0, sbVertical);
+    SetWidthHeight();
+    CalViewRegion();
+    UpdateTitlePanelSize();
+    Invalidate();
+    UpdateControlPos();
+}
+void TCustomRyxGrid::SetRightSpace(Integer Value) {
+    if (FGridType != gtInvoice || Value < 0 || Value == FRightSpace) return;
+    FRightSpace = Value;
+    SetWidthHeight();
+    CalViewRegion();
+    Invalidate();
+    UpdateControlPos();
+}
+void TCustomRyxGrid::SetBottomSpace(Integer Value) {
+    if (FGridType != gtInvoice || Value < 0 || Value == FBottomSpace) return;
+    FBottomSpace = Value;
+    SetWidthHeight();
+    CalViewRegion();
+    Invalidate();
+    UpdateControlPos();
+}
+
+Integer TCustomRyxGrid::GetLSpace() const {
+    if (FGridType == gtInvoice) return FLeftSpace;
+    return (FFixColCount > 0 ? GetColsW(FFixColCount - 1) : 0) + FLeftSpace;
+}
+
+Integer TCustomRyxGrid::GetTSpace() const {
+    if (FGridType == gtInvoice) return FTopSpace;
+    return (FFixRowCount > 0 ? GetRowsH(FFixRowCount - 1) : 0) + FTopSpace;
+}
+
+Integer TCustomRyxGrid::GetInnerWidth() const { return GetColsW(FCols - 1); }
+Integer TCustomRyxGrid::GetInnerHeight() const { return GetRowsH(FRows - 1); }
+
+Integer TCustomRyxGrid::GetInnerPrintWidth() const {
+    if (FPrintZoom == 100) return GetInnerWidth();
+    return FPrintColWidths.empty() ? 0 : FPrintColWidths.back().TotalWidth;
+}
+
+Integer TCustomRyxGrid::GetInnerPrintHeight() const {
+    if (FPrintZoom == 100) return GetInnerHeight();
+    return FPrintRowHeights.empty() ? 0 : FPrintRowHeights.back().TotalHeight;
+}
+
+// --- Rectangles ----------------------------------------------------------------------------------------------
+
+TRect TCustomRyxGrid::GetCellRect(Integer ARow, Integer ACol) const {
+    Integer hOff = FLeftOff, vOff = FTopOff;
+    if (FGridType != gtInvoice) {
+        if (FFixRowCount > 0 && ARow < FFixRowCount) vOff = FTitleHeight;
+        if (FFixColCount > 0 && ACol < FFixColCount) hOff = FTitleWidth;
+    }
+    return Rect(GetColsW(ACol - 1) + FLeftMargin + hOff, GetRowsH(ARow - 1) + FTopMargin + vOff,
+                GetColsW(ACol) + FLeftMargin + hOff, GetRowsH(ARow) + FTopMargin + vOff);
+}
+
+TRect TCustomRyxGrid::InternalCellRect(Integer ARow, Integer ACol) const {
+    return Rect(GetColsW(ACol - 1) + FLeftMargin + FLeftOff, GetRowsH(ARow - 1) + FTopMargin + FTopOff,
+                GetColsW(ACol) + FLeftMargin + FLeftOff, GetRowsH(ARow) + FTopMargin + FTopOff);
+}
+
+TRect TCustomRyxGrid::RegionRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) const {
+    if (Row1 == -1 || Col1 == -1 || Row2 == -1 || Col2 == -1) return TRect{};
+    auto rectOf = [this](Integer R, Integer C) {
+        if (TCellInfo* cell = PeekCell(R, C)) return cell->GetRect();
+        return GetCellRect(R, C);
+    };
+    const TRect a = rectOf(Row1, Col1), b = rectOf(Row2, Col2);
+    return Rect(a.Left, a.Top, b.Right, b.Bottom);
+}
+
+void TCustomRyxGrid::RestoreDraw() {
+    for (Integer i = 0; i < FMergeCells->GetCount(); ++i)
+        if (auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i))) m->RestoreNeedDraw();
+}
+
+void TCustomRyxGrid::InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase) {
+    RestoreFocus();
+    Rect = tarvex::Rect(Rect.Left - 2, Rect.Top - 2, Rect.Right + 2, Rect.Bottom + 2);
+    if (!HandleAllocated()) return;
+    HDC dc = GetCanvas()->GetHandle();
+    HRGN saved = CreateRectRgn(0, 0, 0, 0);
+    const int status = GetClipRgn(dc, saved);
+    InternalUpdate(Handle, &Rect, Erase);
+    dc = GetCanvas()->GetHandle();
+    SelectClipRgn(dc, status > 0 ? saved : nullptr);
+    DeleteObject(saved);
+}
+
+void TCustomRyxGrid::UpdatePanelRect(Integer Kind, const TRect& Rect) {
+    if (FGridType == gtInvoice || FInScroll) return;
+    TInnerPanel* p = Kind == 1 ? FLeftPanel : Kind == 2 ? FTopPanel : nullptr;
+    if (!p || !p->HandleAllocated()) return;
+    const Integer w = p->GetWidth(), h = p->GetHeight();
+    auto fit = [](Integer V, Integer Size) { return V < 0 ? -1 : V > Size ? Size + 1 : V; };
+    TRect r;
+    if (Kind == 1) r = tarvex::Rect(0, fit(Rect.Top - FTitleHeight, h), w, fit(Rect.Bottom + 2 - FTitleHeight, h));
+    else r = tarvex::Rect(fit(Rect.Left, w), 0, fit(Rect.Right + 1, w), h);
+    tarvex::InvalidateRect(p->GetHandle(), &r, FALSE);
+}
+
+void TCustomRyxGrid::SetLineColor(TColor Value) {
+    if (Value == FLineColor) return;
+    FLineColor = Value;
+    Invalidate();
+}
+
+void TCustomRyxGrid::SetRTFLineSpace(double Value) {
+    FRTFLineSpace = Value;
+    FLineSpace = static_cast<Integer>(Round(Value * 1440.0 / 25.4));
+}
+
+}  // namespace tarvex

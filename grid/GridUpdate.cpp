@@ -1,0 +1,316 @@
+// The update bracket and the two ways the grid asks for a repaint: a rectangle added to
+// the window's update region, or single cells painted at once on the control's canvas,
+// clipped off the frozen rows and columns.
+#include "cells/CellInfo.h"
+#include "cells/ObjList.h"
+#include "columns/InnerPanel.h"
+#include "grid/RyxGrid.h"
+#include "platform/user/Paint.h"
+#include "platform/vcl/Forms.h"
+
+namespace tarvex {
+
+void TCustomRyxGrid::BeginUpdate() {
+    if (GetVisible()) {
+        RestoreFocus();
+        if (HandleAllocated()) SendMessage(FHandle, WM_SETREDRAW, 0, 0);
+    }
+    ++FUpdateCount;
+}
+
+void TCustomRyxGrid::EndUpdate() {
+    if (FUpdateCount > 0) {
+        DecUpdateCount();
+    } else {
+        FUpdateCount = 0;
+        UpdateFormula(false);
+    }
+    if (FUpdateCount != 0) return;
+    UpdateCrossFlag();
+    if (FNeedReCalHeight) {
+        CalTotalWH(1, 0);
+        InUpdate = true;
+        try {
+            FGridHeight = GetGridHeight();
+            UpdateScrollRange();
+        } catch (...) {
+            InUpdate = false;
+            throw;
+        }
+        InUpdate = false;
+        CalViewRegion();
+        if (FShowPagesLine) GetPages();
+        UpdateControlPos();
+    }
+    UpdateTitlePanelSize();
+    if (GetVisible()) {
+        if (HandleAllocated()) SendMessage(FHandle, WM_SETREDRAW, 1, 0);
+        EndUpdateOle();
+        EndUpdateUserControl();
+        EndUpdateChart();
+        Invalidate();
+        if (FEditorMode) {
+            TRect r;
+            CellEditRect(FCol, FRow, r);
+            UpdateEditorPos(FEditType, r);
+        }
+    }
+}
+
+void TCustomRyxGrid::EndUpdate(const TRect& R) {
+    Application()->ProcessMessages();
+    if (FUpdateCount > 0) --FUpdateCount;
+    else FUpdateCount = 0;
+    if (FUpdateCount != 0) return;
+    UpdateFormula(false);
+    UpdateCrossFlag();
+    if (FNeedReCalHeight) {
+        CalTotalWH(1, 0);
+        InUpdate = true;
+        try {
+            FGridHeight = GetGridHeight();
+            UpdateScrollRange();
+        } catch (...) {
+            InUpdate = false;
+            throw;
+        }
+        InUpdate = false;
+        CalViewRegion();
+        if (FShowPagesLine) GetPages();
+        UpdateControlPos();
+    }
+    UpdateTitlePanelSize();
+    if (GetVisible()) {
+        if (HandleAllocated()) SendMessage(FHandle, WM_SETREDRAW, 1, 0);
+        EndUpdateOle();
+        EndUpdateUserControl();
+        EndUpdateChart();
+        if (R.IsEmpty()) Invalidate();
+        else InvalidateRect(R, false);
+        if (FEditorMode) {
+            TRect r;
+            CellEditRect(FCol, FRow, r);
+            UpdateEditorPos(FEditType, r);
+        }
+    }
+}
+
+void TCustomRyxGrid::InternalEndUpdate() {
+    if (FUpdateCount > 0) --FUpdateCount;
+    else FUpdateCount = 0;
+    if (FUpdateCount != 0) return;
+    if (FNeedReCalHeight) {
+        CalTotalWH(1, 0);
+        InUpdate = true;
+        try {
+            FGridHeight = GetGridHeight();
+            UpdateScrollRange();
+        } catch (...) {
+            InUpdate = false;
+            throw;
+        }
+        InUpdate = false;
+        CalViewRegion();
+        if (FShowPagesLine) GetPages();
+        UpdateControlPos();
+    }
+    UpdateTitlePanelSize();
+    if (GetVisible()) {
+        if (HandleAllocated()) SendMessage(FHandle, WM_SETREDRAW, 1, 0);
+        EndUpdateOle();
+        EndUpdateUserControl();
+        EndUpdateChart();
+        Invalidate();
+        if (FEditorMode) {
+            TRect r;
+            CellEditRect(FCol, FRow, r);
+            UpdateEditorPos(FEditType, r);
+        }
+    }
+}
+
+void TCustomRyxGrid::DecUpdateCount() {
+    if (FUpdateCount < 1) {
+        FUpdateCount = 0;
+        UpdateFormula(false);
+        return;
+    }
+    if (--FUpdateCount == 0) UpdateFormula(false);
+}
+
+void TCustomRyxGrid::UpdateTitlePanelSize() {
+    if (FGridType == gtInvoice) return;
+    if (FLeftPanel)
+        FLeftPanel->SetBounds(0, FTitleHeight, FTitleWidth <= 0 ? 0 : FTitleWidth + 1,
+                              GetClientHeight() - FTitleHeight + 3);
+    if (FTopPanel) FTopPanel->SetBounds(0, 0, GetClientWidth() + 3, FTitleHeight <= 0 ? 0 : FTitleHeight + 1);
+    if (FEditorMode) UpdateEdit();
+}
+
+void TCustomRyxGrid::InvalidateRect(const TRect& R, bool Erase) {
+    if (!HandleAllocated()) return;
+    RestoreFocus();
+    TRect r = R;
+    if (!r.IsEmpty()) r = Rect(r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2);
+    InternalUpdate(FHandle, &r, Erase);
+}
+
+bool TCustomRyxGrid::InternalUpdate(HWND Wnd, const TRect* R, bool) {
+    FInvalidating = true;
+    bool result = true;
+    try {
+        if (!R || R->IsEmpty()) {
+            tarvex::InvalidateRect(Wnd, nullptr, FALSE);
+        } else {
+            const TRect r = GetRectInClient(*R);
+            if (r.IsEmpty()) result = false;
+            else tarvex::InvalidateRect(Wnd, &r, FALSE);
+        }
+        if (HandleAllocated()) DrawFocusRect(GetCanvas());
+    } catch (...) {
+        FInvalidating = false;
+        throw;
+    }
+    FInvalidating = false;
+    return result;
+}
+
+TRect TCustomRyxGrid::GetRectInClient(const TRect& R) {
+    const TRect c = Rect(0, 0, GetClientWidth(), GetClientHeight());
+    TRect r = Rect(std::max(R.Left, c.Left), std::max(R.Top, c.Top), std::min(R.Right, c.Right),
+                   std::min(R.Bottom, c.Bottom));
+    if (r.IsEmpty()) return TRect{};
+    return r;
+}
+
+void TCustomRyxGrid::UpdateSelection() { InvalidateRect(GetSelRect(), false); }
+
+void TCustomRyxGrid::UpdatePanel(Integer Kind) {
+    if (FGridType == gtInvoice) return;
+    TInnerPanel* p = Kind == 1 ? FLeftPanel : Kind == 2 ? FTopPanel : nullptr;
+    if (!p || !p->HandleAllocated()) return;
+    const TRect r = Rect(0, 0, p->GetWidth(), p->GetHeight());
+    tarvex::InvalidateRect(p->GetHandle(), &r, FALSE);
+}
+
+void TCustomRyxGrid::RestoreFocus() {
+    if (FOptions.Contains(agoRowSelect) || FRestoreFocused) return;
+    if (FSaveIndex == -1 || FCols <= 0) return;
+    const Integer r = FSaveIndex / FCols, c = FSaveIndex % FCols;
+    if (r == FRow && c == FCol) return;
+    if (ErrorRowCol(r, c) || !HandleAllocated()) return;
+    FRestoreFocused = true;
+    try {
+        TCanvas* canvas = GetCanvas();
+        if (TCellInfo* cell = PeekCell(r, c)) {
+            const Integer keep = FRow;
+            FRow = -1;
+            try {
+                UpdateCell(canvas, cell, 0, 0, false, false);
+            } catch (...) {
+                FRow = keep;
+                throw;
+            }
+            FRow = keep;
+        } else {
+            UpdateEmptyCell(canvas, r, c, 0, 0, false, false);
+        }
+        DrawPagesLine(canvas);
+    } catch (...) {
+        FRestoreFocused = false;
+        throw;
+    }
+    FRestoreFocused = false;
+}
+
+void TCustomRyxGrid::RefreshCell(Integer ARow, Integer ACol) {
+    if (ErrorRowCol(ARow, ACol) || !HandleAllocated()) return;
+    TCellInfo* cell = PeekCell(ARow, ACol);
+    const bool selected = cell ? cell->GetSelected() : Selected(ARow, ACol);
+    const bool current = ARow == FRow && ACol == FCol;
+    if (current) RestoreFocus();
+    if (cell) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
+    else UpdateEmptyCell(GetCanvas(), ARow, ACol, 0, 0, selected, false);
+    if (current && ARow * FCols + ACol != FSaveIndex) DrawFocusRect(GetCanvas());
+}
+
+void TCustomRyxGrid::RefreshCell(TCellInfo* Cell) {
+    if (!Cell || !HandleAllocated()) return;
+    const bool current = Cell->GetRow() == GetRealRow() && Cell->GetCol() == GetRealCol();
+    if (current) RestoreFocus();
+    UpdateCell(GetCanvas(), Cell, 0, 0, false, false);
+    if (current) DrawFocusRect(GetCanvas());
+}
+
+void TCustomRyxGrid::UpdateCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2) {
+    if (!Cell || !Canvas) return;
+    const TRect cell = Cell->GetRect();
+    const TRect r = GetRectInClient(cell);
+    if (r.IsEmpty()) return;
+    HRGN rgn = nullptr;
+    Integer status = 0;
+    const bool clipped = SaveUpdateRegion(Cell->GetRow(), Cell->GetCol(), rgn, status);
+    try {
+        DrawCell(Canvas, Cell, A, B, F1, F2);
+    } catch (...) {
+        if (clipped) RestoreUpdateRegion(rgn, status);
+        throw;
+    }
+    if (clipped) RestoreUpdateRegion(rgn, status);
+}
+
+void TCustomRyxGrid::UpdateEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1,
+                                     bool F2) {
+    if (!Canvas) return;
+    const TRect r = GetRectInClient(GetCellRect(ARow, ACol));
+    if (r.IsEmpty()) return;
+    HRGN rgn = nullptr;
+    Integer status = 0;
+    const bool clipped = SaveUpdateRegion(ARow, ACol, rgn, status);
+    try {
+        DrawEmptyCell(Canvas, ARow, ACol, A, B, F1, F2);
+    } catch (...) {
+        if (clipped) RestoreUpdateRegion(rgn, status);
+        throw;
+    }
+    if (clipped) RestoreUpdateRegion(rgn, status);
+}
+
+bool TCustomRyxGrid::SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Integer& Status) {
+    const bool fixRows = CheckFixRowCount(), fixCols = CheckFixColCount();
+    if (!fixRows && !fixCols) return false;
+    if (TCellInfo* c = PeekCell(ARow, ACol); c && !c->GetNeedDraw()) {
+        ARow = c->GetMergeRow();
+        ACol = c->GetMergeCol();
+    }
+    const bool inFixRows = ARow < FFixRowCount, inFixCols = ACol < FFixColCount;
+    if (FFixRowCount == 0 && inFixCols) return false;
+    if (FFixColCount == 0 && inFixRows) return false;
+    if (FFixRowCount > 0 && FFixColCount > 0 && inFixRows && inFixCols) return false;
+    if (!HandleAllocated()) return false;
+    HDC dc = GetCanvas()->GetHandle();
+    Rgn = CreateRectRgn(0, 0, 0, 0);
+    Status = GetClipRgn(dc, Rgn);
+    const Integer colEdge = fixCols ? GetCellRect(0, FFixColCount - 1).Right : 0;
+    const Integer rowEdge = fixRows ? GetCellRect(FFixRowCount - 1, 0).Bottom : 0;
+    const Integer left0 = GetCellRect(0, 0).Left, top0 = GetCellRect(0, 0).Top;
+    TRect clip;
+    if (fixCols && !fixRows) clip = Rect(colEdge, top0, GetClientWidth(), GetClientHeight());
+    else if (fixRows && !fixCols) clip = Rect(left0, rowEdge, GetClientWidth(), GetClientHeight());
+    else if (!inFixRows && !inFixCols) clip = Rect(colEdge, rowEdge, GetClientWidth(), GetClientHeight());
+    else if (inFixCols) clip = Rect(left0, rowEdge, GetClientWidth(), GetClientHeight());
+    else clip = Rect(colEdge, top0, GetClientWidth(), GetClientHeight());
+    IntersectClipRect(dc, clip.Left, clip.Top, clip.Right, clip.Bottom);
+    return true;
+}
+
+void TCustomRyxGrid::RestoreUpdateRegion(HRGN Rgn, Integer Status) {
+    if (HandleAllocated()) {
+        HDC dc = GetCanvas()->GetHandle();
+        if (Status == 0) SelectClipRgn(dc, nullptr);
+        else if (Status > 0) SelectClipRgn(dc, Rgn);
+    }
+    if (Rgn) DeleteObject(Rgn);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,884 @@
+// The grid control. TCustomRyxGrid does the work; TRyxGrid publishes it. The class is
+// declared here in sections by concern, and its members are defined by concern in the
+// files named at each section.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "cells/CellTypes.h"
+#include "cells/Expression.h"
+#include "cells/RyxStrings.h"
+#include "cells/ValueTypes.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Variant.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+
+namespace tarvex {
+
+class TCellInfo;
+class TCellList;
+class TCellData;
+class TObjList;
+class TNameList;
+class TRyxColumn;
+class TFatExpression;
+class TTimer;
+class TPicture;
+class TCustomImageList;
+class TChangeLink;
+class TInnerPanel;
+// Classes of the subsystems that come later; the grid keeps their objects in the fields
+// below and leaves them nil until those subsystems create them.
+class TCariHint;
+class TRyxFindDialog;
+class TWScroll;
+class TInplaceEditorList;
+class TInplaceMemo;
+class TInplaceRichEdit;
+class THintPanel;
+class TRyxGridDataLink;
+class TDataSource;
+class TDataSet;
+class TDataLink;
+class TField;
+
+// --- Types --------------------------------------------------------------------------------
+
+enum TGridType : uint8_t { gtExcel, gtInvoice, gtGrid };
+enum TUnitType : uint8_t { utPixel, utMillimeter, utInch };
+
+enum TRyxGridOption : uint8_t {
+    agoShadow, agoAlwaysShowEditor, agoRowSizing, agoColSizing, agoHiddenSizing,
+    agoMultiSelect, agoShowColIndex, agoShowExcelTitle, agoEditing, agoRowMoving,
+    agoColMoving, agoSorting, agoShowFilter, agoRowSelect, agoCanCopy, agoCanPaste,
+    agoCanSelectAll, agoCanInsert, agoCanAppend, agoCanDelete, agoConfirmDelete, agoCanCut,
+    agoAutoCalFormula, agoAutoSelectRow, agoAutoSelectCol, agoSelAllOnEdit,
+    agoShowHintSymbol, agoQuickShowHint, agoShowSizeInfo, agoAutoNextRowCol, agoAutoMerge,
+    agoAlwaysShowButton
+};
+using TRyxGridOptions = TSet<TRyxGridOption, uint32_t>;
+// What a grid made in code starts with, and the default a form stream leaves out.
+constexpr uint32_t DefaultGridOptions = 0x35FFC1FC;
+constexpr uint32_t PublishedGridOptions = 0x15FFC1FC;
+
+// A cell position, row then column; (-1, -1) is none.
+struct TRowCol {
+    Integer Row = -1;
+    Integer Col = -1;
+    constexpr bool operator==(const TRowCol&) const = default;
+};
+constexpr TRowCol RowCol(Integer Row, Integer Col) { return {Row, Col}; }
+
+// A block: top row, left column, bottom row, right column.
+struct TCellArea {
+    Integer Row1 = -1;
+    Integer Col1 = -1;
+    Integer Row2 = -1;
+    Integer Col2 = -1;
+    constexpr bool operator==(const TCellArea&) const = default;
+};
+
+enum TState : uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
+enum TMoveDirectory : uint8_t { mdNone, mdLeft, mdTop, mdRight, mdBottom };
+enum TEditControlType : uint8_t { ectEdit, ectRichEdit, ectMemo };
+
+// One row. The grid file stores it byte for byte, so its layout is fixed.
+struct TRowInfo {
+    Integer Height = 0;        // 0 for a hidden row
+    Integer TotalHeight = 0;   // bottom edge: the sum of the heights up to this row
+    Integer CloneHeight = 0;   // kept while hidden
+    bool Visible = false;
+    uint8_t Pad1[3] = {};
+    Integer DBRecNo = 0;       // dataset record shown, from 1; 0 none
+    Integer RowType = 0;       // 0 ordinary, 1 group header, 2 group footer, 3 total
+    Integer GroupedCol = 0;    // grouped column + 1 for a group row
+    Integer State = 0;         // group header state
+    Integer Reserved = 0;      // set by grouping
+    Integer Pad2 = 0;
+    double PhyHeight = 0;      // Height in the grid's unit
+    double PhyCloneHeight = 0;
+};
+static_assert(sizeof(TRowInfo) == 56);
+static_assert(offsetof(TRowInfo, Height) == 0 && offsetof(TRowInfo, TotalHeight) == 4 &&
+              offsetof(TRowInfo, CloneHeight) == 8 && offsetof(TRowInfo, Visible) == 12 &&
+              offsetof(TRowInfo, DBRecNo) == 16 && offsetof(TRowInfo, RowType) == 20 &&
+              offsetof(TRowInfo, GroupedCol) == 24 && offsetof(TRowInfo, State) == 28 &&
+              offsetof(TRowInfo, Reserved) == 32 && offsetof(TRowInfo, PhyHeight) == 40 &&
+              offsetof(TRowInfo, PhyCloneHeight) == 48);
+
+// One dependant of a referenced position in the formula dependency table.
+struct TFormulaRef {
+    Integer Row = 0;
+    Integer Col = 0;
+};
+
+// A column at the print zoom; the second field is the cumulative right edge.
+struct TPrintColWidth {
+    Integer Width = 0;
+    Integer TotalWidth = 0;
+    Integer Reserved1 = 0;
+    Integer Reserved2 = 0;
+};
+static_assert(sizeof(TPrintColWidth) == 16);
+
+// --- Events ---------------------------------------------------------------------------------
+
+using TGridEvent = std::function<void(TObject* Sender, Integer Row, Integer Col)>;
+using TGridBeforeEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, bool& CanSelect)>;
+using TTextEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, WideString& Text)>;
+using TRowTitleEvent = std::function<void(TObject* Sender, Integer Row)>;
+using TColumnTitleEvent = std::function<void(TObject* Sender, Integer Col)>;
+using TDrawCellEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, TCanvas* Canvas,
+                                          TRect R, bool& Handled)>;
+using TDrawCellColorEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, TColor& BKColor)>;
+using TSetCursorEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, TRect R, Integer X,
+                                           Integer Y, TCursor& ACursor)>;
+using TGetCellDataEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, TCellData* CellData)>;
+using TGetAlignmentEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, TAlignment& HorzAlign,
+                                              TVerAlignment& VertAlign)>;
+using TGetReadOnlyEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, bool& ReadOnly)>;
+using TDrawGridRectEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
+using TSaveProgressEvent = std::function<void(TObject* Sender, Integer Count, Integer Pos)>;
+using TImportCellEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, WideString& Value,
+                                            bool& Handled)>;
+using TExportCellEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, bool& IsString)>;
+using TFilterEvent = std::function<void(TObject* Sender, bool& CanFilter)>;
+using TGetPageBreakEvent = std::function<void(TObject* Sender, Integer Row, bool& ToBreak)>;
+using TChangeEvent = std::function<void(TObject* Sender, Integer Index)>;
+using TSizeChangeEvent = std::function<void(TObject* Sender, Integer Index, bool& CanChange)>;
+using TOnCompareFunc = std::function<void(TObject* Sender, Integer Col, const WideString& Data1,
+                                          const WideString& Data2, Integer& Result)>;
+
+// Screen conversions at the screen's LOGPIXELSX/LOGPIXELSY, 25.4 millimetres to the inch.
+// PixelToYmm rounds to whole millimetres, PixelToXmm does not; pixel results are rounded
+// half to even.
+double PixelToXmm(Integer Pixels);
+double PixelToYmm(Integer Pixels);
+double PixelToXInch(Integer Pixels);
+double PixelToYInch(Integer Pixels);
+Integer XmmToPixel(double Value);
+Integer YmmToPixel(double Value);
+Integer XInchToPixel(double Value);
+Integer YInchToPixel(double Value);
+
+// The process-wide file-format version every writer writes; readers set it while they read.
+extern Integer FileVersion;
+
+class TCustomRyxGrid : public TCustomControl {
+public:
+    // ===== Construction and destruction (GridCreate.cpp) ==================================
+    explicit TCustomRyxGrid(TComponent* AOwner);
+    ~TCustomRyxGrid() override;
+    // Resets the current cell and the mouse state.
+    void Init();
+    AnsiString GetVersion() const { return "7.2"; }
+    void SetVersion(const AnsiString&) {}
+    const AnsiString& GetAbout() const { return FAbout; }
+    void SetAbout(const AnsiString&) {}
+    bool IsActiveControl();
+    static TCustomForm* GetTopParentForm(TControl* Control);
+    static bool CanFocusControl(TControl* Control);
+    bool GetDestroying() const { return FDestroying; }
+    bool GetCreating() const { return FCreating; }
+
+    // ===== Options and grid type (GridOptions.cpp) ========================================
+    TRyxGridOptions GetOptions() const { return FOptions; }
+    void SetOptions(TRyxGridOptions Value);
+    bool HasOption(TRyxGridOption O) const { return FOptions.Contains(O); }
+    TGridType GetGridType() const { return FGridType; }
+    void SetGridType(TGridType Value);
+    Integer GetShadowWidth() const;
+    Integer GetTitleHeight() const { return FTitleHeight; }
+    void SetTitleHeight(Integer Value);
+    Integer GetTitleWidth() const { return FTitleWidth; }
+    void SetTitleWidth(Integer Value);
+    void ChangeTitleWH();
+    TColor GetTitleLineColor() const { return FTitleLineColor; }
+    void SetTitleLineColor(TColor Value);
+    TColor GetBackColor() const { return FBackColor; }
+    void SetBackColor(TColor Value);
+    TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+    TScrollStyle GetScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
+    TCustomImageList* GetImages() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    void ImageListChange(TObject* Sender);
+    bool GetIncludeHiddenData() const { return FIncludeHiddenData; }
+    void SetIncludeHiddenData(bool Value);
+    Integer GetLeftMargin() const { return FLeftMargin; }
+    Integer GetTopMargin() const { return FTopMargin; }
+    Integer GetRightMargin() const { return FRightMargin; }
+    Integer GetBottomMargin() const { return FBottomMargin; }
+    Integer GetLeftSpace() const { return FLeftSpace; }
+    Integer GetTopSpace() const { return FTopSpace; }
+    Integer GetRightSpace() const { return FRightSpace; }
+    Integer GetBottomSpace() const { return FBottomSpace; }
+
+    // ===== Update bracket and repaint requests (GridUpdate.cpp) =============================
+    void BeginUpdate();
+    void EndUpdate();
+    void EndUpdate(const TRect& R);
+    // Closes a bracket without the formula and merge-flag updates.
+    void InternalEndUpdate();
+    // Lowers the count; at 0 the formulas are updated.
+    void DecUpdateCount();
+    bool GetLocking() const { return FUpdateCount > 0; }
+    Integer GetUpdateCount() const { return FUpdateCount; }
+    void ResetUpdate() { FUpdateCount = 0; }
+    void UpdateTitlePanelSize();
+    void InvalidateRect(const TRect& R, bool Erase);
+    bool InternalUpdate(HWND Wnd, const TRect* R, bool Erase);
+    TRect GetRectInClient(const TRect& R);
+    void UpdateSelection();
+    void UpdatePanel(Integer Kind);
+    void RestoreFocus();
+    void RefreshCell(Integer ARow, Integer ACol);
+    void RefreshCell(TCellInfo* Cell);
+    void UpdateCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2);
+    void UpdateEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1, bool F2);
+    bool SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Integer& Status);
+    void RestoreUpdateRegion(HRGN Rgn, Integer Status);
+
+    // ===== Window messages (GridMessages.cpp) ================================================
+    // The grid's modal message box; the pressed button's identifier.
+    Integer MessageBox(const WideString& Text, const WideString& Caption, Integer Flags);
+
+    // ===== Cells, rows and columns (GridAccessors.cpp, GridCounts.cpp) =======================
+    Integer GetRows() const { return FRows; }
+    void SetRows(Integer Value);
+    Integer GetCols() const { return FCols; }
+    void SetCols(Integer Value);
+    void InterSetRows(Integer Value);
+    // The grid-file loader's setters: no checks and no clearing of cells.
+    void InternalSetRows(Integer Value);
+    void InternalSetCols(Integer Value);
+    void Clear();
+    void ClearRow();
+    void ClearCol();
+    // Frees every cell object, leaving empty slots.
+    void ClearItem();
+    void ClearColumnObj();
+    // The cell object of a position, made on first access; nil out of range.
+    TCellInfo* Cells(Integer ARow, Integer ACol);
+    // The cell object when one exists; never makes one.
+    TCellInfo* PeekCell(Integer ARow, Integer ACol) const;
+    TCellInfo* GetCellByIndex(Integer Index) const;
+    Integer GetCellCount() const;
+    TRyxColumn* Columns(Integer Index) const;
+    bool ErrorRow(Integer ARow) const;
+    bool ErrorCol(Integer ACol) const;
+    bool ErrorRowCol(Integer ARow, Integer ACol) const { return ErrorRow(ARow) || ErrorCol(ACol); }
+    const TRowInfo* GetRowInfo(Integer ARow) const;
+    bool GetRowVisible(Integer ARow) const;
+    void SetRowVisible(Integer ARow, bool Value);
+    bool GetColVisible(Integer ACol) const;
+    void SetColVisible(Integer ACol, bool Value);
+    Integer RowType(Integer ARow, Integer& State, Integer& GroupCol) const;
+    Integer GetNextVisibleRow(Integer ARow) const;
+    Integer GetNextVisibleCol(Integer ACol) const;
+    Integer GetFirstNoHeightRow(Integer ARow) const;
+    Integer GetFirstNoWidthCol(Integer ACol) const;
+    Integer GetLastNoHeightRow(Integer ARow) const;
+    Integer GetLastNoWidthCol(Integer ACol) const;
+    Integer GetRowByIndex(Integer Index) const;
+    Integer GetColByIndex(Integer Index) const;
+    Integer GetRow();
+    Integer GetCol();
+    Integer GetRealRow();
+    Integer GetRealCol();
+    TCellInfo* GetSelCell();
+    bool EqualCellRect(Integer Index1, Integer Index2);
+    WideString GetCellLabel(Integer ARow, Integer ACol) const;
+    TCellArea GetSelectionArea() const;
+    Integer GetPriorVisibleCol(Integer ACol) const;
+    Integer GetPriorVisibleRow(Integer ARow) const;
+    Integer GetColWidth(Integer ACol) const;
+    Integer GetRowHeight(Integer ARow) const;
+    double GetPhyColWidth(Integer ACol) const;
+    double GetPhyRowHeight(Integer ARow) const;
+    Integer GetColsW(Integer ACol) const;
+    Integer GetRowsH(Integer ARow) const;
+    Integer GetGridWidth() const;
+    Integer GetGridHeight() const;
+    TRect GetCellPrintRect(Integer ARow, Integer ACol) const;
+    static TRect GetDrawRect(const TRect& R, Integer W, Integer H, TAlignment Align, TVerAlignment VerAlign);
+    bool CellIsReadOnly(Integer ARow, Integer ACol) const;
+    bool GetCellReadOnly(Integer ARow, Integer ACol);
+    TAlignment GetDefaultAlignment(Integer ARow, Integer ACol) const;
+    TCellType GetDefaultCellType(Integer ARow, Integer ACol) const;
+    // The type of a position: the cell's, or for an empty slot the default one.
+    TCellType GetCellType(Integer ARow, Integer ACol) const;
+    TColor GetCellBackColor(Integer ARow, Integer ACol) const;
+    static bool IsStringValue(const Variant& V);
+    Integer RealRows() const;
+    TColor GetCellDrawColor(TCellInfo* Cell);
+    // The selection tint: 0.4 of Color and 0.6 of the focus colour per channel.
+    TColor GetTransColor(TColor Color) const;
+    bool PrecedingCol3D(Integer ARow, Integer ACol);
+    bool PrecedingRow3D(Integer ARow, Integer ACol);
+    TInplaceRichEdit* GetRichEdit() const;
+    void InternalSetRow(bool Flag);
+    void SelectRow();
+    void UpdateFields();
+    void CalHeight(Integer ARow);
+
+    // ===== Sizes, units, margins and spaces (GridSizes.cpp) ===================================
+    TUnitType GetUnitType() const { return FUnitType; }
+    void SetUnitType(TUnitType Value);
+    // A pixel size in the current unit, and back.
+    double PixelToPhyWidth(Integer Pixels) const;
+    double PixelToPhyHeight(Integer Pixels) const;
+    Integer PhyToPixelWidth(double Value) const;
+    Integer PhyToPixelHeight(double Value) const;
+    void SetRowHeight(Integer ARow, Integer Value);
+    void SetPhyRowHeight(Integer ARow, double Value);
+    void InternalSetRowHeight(Integer ARow, Integer Value);
+    void SetColWidth(Integer ACol, Integer Value);
+    void SetPhyColWidth(Integer ACol, double Value);
+    Integer GetDefaultColWidth() const { return FDefaultColWidth; }
+    void SetDefaultColWidth(Integer Value);
+    Integer GetDefaultRowHeight() const { return FDefaultRowHeight; }
+    void SetDefaultRowHeight(Integer Value);
+    void CalTotalWH(Integer Kind, Integer From);
+    void SetWidthHeight();
+    void CalWidth(Integer ACol);
+    void SetLeftMargin(Integer Value);
+    void SetTopMargin(Integer Value);
+    void SetRightMargin(Integer Value);
+    void SetBottomMargin(Integer Value);
+    double GetPhyLeftMargin() const { return FPhyLeftMargin; }
+    double GetPhyTopMargin() const { return FPhyTopMargin; }
+    double GetPhyRightMargin() const { return FPhyRightMargin; }
+    double GetPhyBottomMargin() const { return FPhyBottomMargin; }
+    void SetPhyLeftMargin(double Value);
+    void SetPhyTopMargin(double Value);
+    void SetPhyRightMargin(double Value);
+    void SetPhyBottomMargin(double Value);
+    void InternalSetLeftMargin(Integer Value);
+    void InternalSetTopMargin(Integer Value);
+    void InternalSetRightMargin(Integer Value);
+    void InternalSetBottomMargin(Integer Value);
+    void SetLeftSpace(Integer Value);
+    void SetTopSpace(Integer Value);
+    void SetRightSpace(Integer Value);
+    void SetBottomSpace(Integer Value);
+    Integer GetLSpace() const;
+    Integer GetTSpace() const;
+    Integer GetInnerWidth() const;
+    Integer GetInnerHeight() const;
+    Integer GetInnerPrintWidth() const;
+    Integer GetInnerPrintHeight() const;
+    TRect GetCellRect(Integer ARow, Integer ACol) const;
+    TRect InternalCellRect(Integer ARow, Integer ACol) const;
+    TRect RegionRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) const;
+    bool ShowCell(Integer ARow, Integer ACol);
+    void RestoreDraw();
+    void InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase);
+    void UpdatePanelRect(Integer Kind, const TRect& Rect);
+    TColor GetLineColor() const { return FLineColor; }
+    void SetLineColor(TColor Value);
+    double GetRTFLineSpace() const { return FRTFLineSpace; }
+    void SetRTFLineSpace(double Value);
+    Integer GetLineSpace() const { return FLineSpace; }
+    double PixelToXmm(Integer Pixels) const { return tarvex::PixelToXmm(Pixels); }
+    double PixelToYmm(Integer Pixels) const { return tarvex::PixelToYmm(Pixels); }
+    double PixelToXInch(Integer Pixels) const { return tarvex::PixelToXInch(Pixels); }
+    double PixelToYInch(Integer Pixels) const { return tarvex::PixelToYInch(Pixels); }
+    Integer XmmToPixel(double Value) const { return tarvex::XmmToPixel(Value); }
+    Integer YmmToPixel(double Value) const { return tarvex::YmmToPixel(Value); }
+    Integer XInchToPixel(double Value) const { return tarvex::XInchToPixel(Value); }
+    Integer YInchToPixel(double Value) const { return tarvex::YInchToPixel(Value); }
+
+    // ===== Frame and line lookups (cells/CellFrames.cpp) ======================================
+    bool CellTopLine(Integer Row, Integer Col, TCellData* CellData);
+    bool CellLeftLine(Integer Row, Integer Col, TCellData* CellData);
+    bool CellRightLine(Integer Row, Integer Col, TCellData* CellData);
+    bool CellBottomLine(Integer Row, Integer Col, TCellData* CellData);
+    bool CellTopFrame(Integer Row, Integer Col, TCellData* CellData);
+    bool CellLeftFrame(Integer Row, Integer Col, TCellData* CellData);
+    bool CellRightFrame(Integer Row, Integer Col, TCellData* CellData);
+    bool CellBottomFrame(Integer Row, Integer Col, TCellData* CellData);
+    Integer CellTopFrameWidth(Integer Row, Integer Col, TCellData* CellData);
+    Integer CellLeftFrameWidth(Integer Row, Integer Col, TCellData* CellData);
+    Integer CellRightFrameWidth(Integer Row, Integer Col, TCellData* CellData);
+    Integer CellBottomFrameWidth(Integer Row, Integer Col, TCellData* CellData);
+    Integer TopLine_LeftOff(Integer Row, Integer Col, TCellData* CellData);
+    Integer TopLine_RightOff(Integer Row, Integer Col, TCellData* CellData);
+    Integer BottomLine_LeftOff(Integer Row, Integer Col, TCellData* CellData);
+    Integer BottomLine_RightOff(Integer Row, Integer Col, TCellData* CellData);
+    Integer LeftLine_TopOff(Integer Row, Integer Col, TCellData* CellData);
+    Integer LeftLine_BottomOff(Integer Row, Integer Col, TCellData* CellData);
+    Integer RightLine_TopOff(Integer Row, Integer Col, TCellData* CellData);
+    Integer RightLine_BottomOff(Integer Row, Integer Col, TCellData* CellData);
+    static Integer Cross_LeftOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
+                                 bool F3, Integer W3, bool L4, bool F4, Integer W4);
+    static Integer Cross_TopOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
+                                bool F3, Integer W3, bool L4, bool F4, Integer W4);
+    static Integer Cross_RightOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
+                                  bool F3, Integer W3, bool L4, bool F4, Integer W4);
+    static Integer Cross_BottomOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
+                                   bool F3, Integer W3, bool L4, bool F4, Integer W4);
+    TCellData* GetCellDataGet() const { return FCellDataGet.get(); }
+    TCellData* GetCellData() const { return FCellData.get(); }
+    TCellData* GetTempCellData() const { return FTempCellData.get(); }
+
+    // ===== Appearance and other published properties (GridProperties.cpp) =====================
+    TColor GetFocusColor() const { return FFocusColor; }
+    void SetFocusColor(TColor Value);
+    TColor GetTitleColor() const { return FTitleColor; }
+    void SetTitleColor(TColor Value);
+    TColor GetShadowColor() const { return FShadowColor; }
+    void SetShadowColor(TColor Value);
+    TPicture* GetBackGround() const { return FBackGround.get(); }
+    void SetBackGround(TPicture* Value);
+    bool GetTileBackGround() const { return FTileBackGround; }
+    void SetTileBackGround(bool Value);
+    bool GetLockBackGround() const { return FLockBackGround; }
+    void SetLockBackGround(bool Value);
+    TPicture* GetScroll16Bitmap() const { return FScroll16Bitmap.get(); }
+    void SetScroll16Bitmap(TPicture* Value);
+    TPicture* GetScroll18Bitmap() const { return FScroll18Bitmap.get(); }
+    void SetScroll18Bitmap(TPicture* Value);
+    TFont* GetColumnTitleFont() const { return FColumnTitleFont.get(); }
+    void SetColumnTitleFont(TFont* Value);
+    TRyxStrings* GetColumnTitles();
+    void SetColumnTitles(TStrings* Value);
+    TAlignment GetColumnTitleAlign() const { return FColumnTitleAlign; }
+    void SetColumnTitleAlign(TAlignment Value);
+    Integer GetPrintZoom() const { return FPrintZoom; }
+    void SetPrintZoom(Integer Value) { SetZoom(Value); }
+    void SetZoom(Integer Value);
+    Integer GetPrintTitleHeight() const;
+    Integer GetPrintTitleWidth() const;
+    const WideString& GetCurrencySymbol() const { return FCurrencySymbol; }
+    void SetCurrencySymbol(const WideString& Value);
+    TColor GetCurrencyDecimalSeparatorColor() const { return FDecimalSeparatorColor; }
+    void SetDecimalSeparatorColor(TColor Value);
+    TColor GetCurrencyThousandSeparatorColor() const { return FThousandSeparatorColor; }
+    void SetThousandSeparatorColor(TColor Value);
+    TColor GetCurrencySeparatorColor() const { return FCurrencySeparatorColor; }
+    void SetCurrencySeparatorColor(TColor Value);
+    Integer GetCurrencyCellWidth() const { return FCurrencyCellWidth; }
+    void SetCurrencyCellWidth(Integer Value);
+    Integer GetCurrencyDigits() const { return FCurrencyDigits; }
+    void SetCurrencyDigits(Integer Value);
+    TMoveDirectory GetMoveDirEnter() const { return FMoveDirEnter; }
+    void SetMoveDirEnter(TMoveDirectory Value) { FMoveDirEnter = Value; }
+    bool GetShowGroupFooter() const { return FShowGroupFooter; }
+    void SetShowGroupFooter(bool Value);
+    bool GetAutoShowBlobField() const { return FAutoShowBlobField; }
+    void SetAutoShowBlobField(bool Value) { FAutoShowBlobField = Value; }
+    bool GetExportHiddenRow() const { return FExportHiddenRow; }
+    void SetExportHiddenRow(bool Value) { FExportHiddenRow = Value; }
+    bool GetExportHiddenCol() const { return FExportHiddenCol; }
+    void SetExportHiddenCol(bool Value) { FExportHiddenCol = Value; }
+    bool GetPasteReadOnly() const { return FPasteReadOnly; }
+    void SetPasteReadOnly(bool Value) { FPasteReadOnly = Value; }
+    Integer GetSortBeginRow() const { return FSortBeginRow; }
+    void SetSortBeginRow(Integer Value) { FSortBeginRow = Value; }
+    Integer GetSortEndRow() const { return FSortEndRow; }
+    void SetSortEndRow(Integer Value) { FSortEndRow = Value; }
+    Integer GetFilterBeginRow() const { return FFilterBeginRow; }
+    void SetFilterBeginRow(Integer Value) { FFilterBeginRow = Value; }
+    Integer GetFilterEndRow() const { return FFilterEndRow; }
+    void SetFilterEndRow(Integer Value) { FFilterEndRow = Value; }
+    TDataSource* GetDataSource() const { return FDataSource; }
+    void SetDataSource(TDataSource* Value);
+    TDataSource* GetMasterDataSource() const { return FMasterDataSource; }
+    void SetMasterDataSource(TDataSource* Value);
+
+    // ===== Merged cells and fixed areas (interim: GridInterim.cpp) ===========================
+    Integer GetFixRowCount() const { return FFixRowCount; }
+    void SetFixRowCount(Integer Value);
+    Integer GetFixColCount() const { return FFixColCount; }
+    void SetFixColCount(Integer Value);
+    bool CheckFixRowCount() const;
+    bool CheckFixColCount() const;
+    Integer GetTitleRows() const { return FTitleRows; }
+    void SetTitleRows(Integer Value);
+    Integer GetFooterRows() const { return FFooterRows; }
+    void SetFooterRows(Integer Value);
+    Integer GetMovingOnRow() const { return FMovingOnRow; }
+    void SetMovingOnRow(Integer Value);
+    Integer GetMovingOnCol() const { return FMovingOnCol; }
+    void SetMovingOnCol(Integer Value);
+    void AddMergeCell(TCellInfo* Cell);
+    void DeleteMergeCell(TCellInfo* Cell);
+    void CalMergeCell();
+    void DelRowOfMergeCell(Integer ARow, Integer Count);
+    void DelColOfMergeCell(Integer ACol, Integer Count);
+    void ResetCellFrame(TCellInfo* Cell);
+    Integer GetMinRowsH(Integer ARow) const;
+    Integer GetMinColsW(Integer ACol) const;
+    void UpdateCrossFlag();
+    Integer GetMergeCount() const;
+
+    // ===== Scrolling and view region (interim: GridInterim.cpp) ===============================
+    void SetPosition(Integer Value, TScrollBarKind Kind);
+    void CalViewRegion();
+    void UpdateScrollRange();
+    bool CalPosition(TScrollBarKind Kind);
+
+    // ===== Selection and focus (interim: GridInterim.cpp) ====================================
+    TCellArea InternalGetSelection(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) const;
+    bool Selected(Integer ARow, Integer ACol) const;
+    void ClearSelection();
+    void InternalClearSelection();
+    void SetFocusCell(Integer ARow, Integer ACol);
+
+    // ===== Formulas (interim: GridInterim.cpp) ===============================================
+    void UpdateFormula(bool Force);
+    void RefreshFormula() { UpdateFormula(true); }
+    void AddFormulaCell(TCellInfo* Cell);
+    void DeleteFormulaCell(TCellInfo* Cell);
+    void AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula);
+    void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge);
+    void UpdateFormulaFromCell(Integer ARow, Integer ACol);
+    void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
+    void DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args, Integer ArgCount,
+                    Variant& Value, bool& Done);
+    TCellInfo* CellByName(const WideString& Name) const;
+    TRyxColumn* ColumnByName(const WideString& Name) const;
+    Integer GetFormulaCount() const;
+
+    // ===== Painting and editing (interim: GridInterim.cpp) ===================================
+    virtual void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2);
+    virtual void DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2);
+    void DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1, bool F2);
+    void DrawFocusRect(TCanvas* Canvas);
+    void DrawPagesLine(TCanvas* Canvas);
+    void GetPages();
+    void ClearPagesList();
+    void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
+    TRect GetSelRect();
+    void CellEditRect(Integer ACol, Integer ARow, TRect& Rect);
+    WideString CellDisplayText(Integer ARow, Integer ACol);
+    void BackGroundChange(TObject* Sender);
+    void ColumnTitleFontChange(TObject* Sender);
+    void Scroll16BitmapChange(TObject* Sender);
+    void Scroll18BitmapChange(TObject* Sender);
+    void HideEditor();
+    void ShowEditor();
+    void UpdateEdit();
+    bool GetEditorMode() const { return FEditorMode; }
+    void OnSpinTimer(TObject* Sender);
+    bool CellReadOnly(TCellInfo* Cell);
+
+    // ===== Title panels, grouping and find (interim: GridInterim.cpp) =========================
+    void TitleChange(TObject* Sender);
+    void DoFind(TObject* Sender);
+    void SetGroupedFalse();
+    bool Expanded(Integer ARow) const;
+    bool CalAutoHeight_Col(Integer ACol);
+    void ReGroup();
+    bool GetGrouped() const { return FGrouped; }
+    TInnerPanel* GetLeftPanel() const { return FLeftPanel; }
+    TInnerPanel* GetTopPanel() const { return FTopPanel; }
+
+    // ===== Embedded objects (interim: GridInterim.cpp) ========================================
+    void UpdateControlPos();
+    void ClearOleObject();
+    void ClearChart();
+    void ClearUserControl();
+    void ClearRichList(TObjList* List);
+    void EndUpdateOle();
+    void EndUpdateUserControl();
+    void EndUpdateChart();
+
+    // ===== Database binding (interim: GridInterim.cpp) ========================================
+    TField* MasterDBField(Integer ARow, Integer ACol) const;
+    bool IsMasterDBCell(Integer ARow, Integer ACol) const;
+    bool IsBodyDBCell(Integer ARow, Integer ACol) const;
+    bool InDBBody(Integer ARow, Integer ACol) const;
+    Integer GetDBNo(Integer ARow, Integer ACol) const;
+    bool DataCellReadOnly(Integer ARow, Integer ACol) const;
+    WideString GetFieldText(TField* Field) const;
+    void SetFieldText(TField* Field, const WideString& Text);
+    WideString GetCellText(Integer ARow, Integer ACol);
+
+    // ===== Copying ===============================================================================
+    bool GetAssigning() const { return Assigning; }
+    void SetAssigning(bool Value) { Assigning = Value; }
+
+    // ===== Events =================================================================================
+    TGridEvent OnUpdateData, OnButtonClick, OnAfterEdit, OnChange, OnShowEditor;
+    TGridEvent FOnAfterSelectCell;    // OnAfterEnterCell
+    TGridBeforeEvent FOnBeforeSelectCell;   // OnBeforeEnterCell
+    TGridEvent FOnUnSelectCell;       // OnLeaveCell
+    TTextEvent OnGetText, OnSetText, OnEditText;
+    TSaveProgressEvent OnSaveProgress, OnImportExportProgress;
+    TOnCompareFunc OnSortCompareFunc;
+    TChangeEvent OnRowVisibleChanged, OnColVisibleChanged, OnRowHeightChanged, OnColWidthChanged,
+        OnRowMoved, OnColMoved, OnSorted;
+    TSizeChangeEvent OnBeforeColumnWidthChange, OnBeforeRowHeightChange;
+    TNotifyEvent OnFiltered, OnLeftTopChange, OnRichEditSelectionChange;
+    TFilterEvent OnBeforeFilter;
+    TDrawItemEvent OnDrawComboItem;
+    TMeasureItemEvent OnMeasureComboItem;
+    TDrawCellEvent OnDrawCell;
+    TDrawCellColorEvent OnDrawCellColor;
+    TSetCursorEvent OnSetCursor;
+    TOnEvaluate OnEvaluate;
+    TRowTitleEvent OnClickRowTitle;
+    TColumnTitleEvent OnClickColumnTitle;
+    TGetPageBreakEvent OnGetPageBreak;
+    TGetAlignmentEvent OnGetAlignment;
+    TGetReadOnlyEvent OnGetReadOnly;
+    TGetCellDataEvent OnGetCellData;
+    TImportCellEvent OnImportCell;
+    TExportCellEvent OnExportCell;
+    TDrawGridRectEvent OnDrawGridBackground, OnDrawGridForeground, OnDrawTitle;
+    // The published names of the three focus-move events.
+    TGridEvent& OnAfterEnterCell = FOnAfterSelectCell;
+    TGridBeforeEvent& OnBeforeEnterCell = FOnBeforeSelectCell;
+    TGridEvent& OnLeaveCell = FOnUnSelectCell;
+
+    // Registered clipboard formats of the grid's block and of CSV text.
+    static UINT ClipFormat;
+    static UINT CF_CSV;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
+    void Paint() override;
+    void WMPaint(TWMPaint& Message) override;
+    void CMShowingChanged(TMessage& Message) override;
+    void CMFontChanged(TMessage& Message) override;
+    void CMColorChanged(TMessage& Message) override;
+    void CMCtl3DChanged(TMessage& Message) override;
+    void CMHintShow(TMessage& Message) override;
+    virtual void LinkActive(TDataLink* DataLink, bool Value);
+
+    // The grid's cell, column and panel objects reach its state directly.
+    friend class TCellInfo;
+    friend class TRyxColumn;
+    friend class TRyxColumnTitle;
+    friend class TInnerPanel;
+
+    // Editor hooks: whether an editor of the kind stands on the cell, and its properties.
+    bool EditorOnCell(TEditControlType Kind, Integer ARow, Integer ACol) const;
+    WideString GetEditorText(TEditControlType Kind) const;
+    void SetEditorText(TEditControlType Kind, const WideString& Text);
+    void SetEditorColor(TEditControlType Kind, TColor Color);
+    void SetEditorFont(TEditControlType Kind, TFont* Font);
+    void SetEditorPasswordChar(AnsiChar Value);
+    void SetEditorMaxLength(TEditControlType Kind, Integer Value);
+    void SetEditorEditMask(const WideString& Value);
+    void SetEditorWordWrap(TEditControlType Kind, bool Value);
+    void SetEditorPickList(TStrings* Items);
+    void UpdateEditorPos(TEditControlType Kind, const TRect& R);
+    void LoadRichEditor(TMemoryStream* Stream);
+    void SaveRichEditor(TMemoryStream* Stream);
+    // Rich text conversions behind the pool of off-screen rich edit controls.
+    void TextToRichStream(const WideString& Text, TFont* Font, TMemoryStream* Stream);
+    bool RichStreamToText(TMemoryStream* Stream, WideString& Text);
+    void PasteClipboardToRichStream(TMemoryStream* Stream);
+    WideString ReadClipboardText();
+    // Bound-field details the cells use.
+    bool FieldIsBoolean(TField* Field) const;
+    bool FieldIsDate(TField* Field) const;
+    bool FieldCanModify(TField* Field) const;
+    bool FieldAsBoolean(TField* Field) const;
+    void SetFieldAsBoolean(TField* Field, bool Value);
+    WideString FieldEditMask(TField* Field) const;
+    void SetFieldEditMask(TField* Field, const WideString& Value);
+    void EditFieldDataSet(TField* Field);
+    TField* BodyField(Integer ACol) const;
+    TField* BodyFieldByName(const WideString& Name) const;
+    WideString ReadBodyFieldText(Integer ARow, Integer ACol);
+    bool ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored);
+    void WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text);
+    void WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value);
+
+    // Private helpers of the sections above.
+    TRyxColumn* NewColumn(Integer Index, Integer Width);
+    void FreshRow(TRowInfo& R, Integer Index) const;
+
+    // ===== Owned objects ============================================================================
+    TTimer* FSpinTimer = nullptr;   // owned as a component
+    std::unique_ptr<TNameList> FFormulaUpdatedList;
+    std::unique_ptr<TNameList> FRefFormulaCell;
+    std::unique_ptr<TNameList> FFormulaCellList;
+    TInnerPanel* FLeftPanel = nullptr;
+    TInnerPanel* FTopPanel = nullptr;
+    TCariHint* FRyxHint = nullptr;
+    std::unique_ptr<TBitmap> FDrawBmp, FDownArrowBmp, FBackFocusBmp, FBackBmp, FTitleBack, FSortDownBmp,
+        FSortUpBmp;
+    std::unique_ptr<TCellData> FCellDataGet, FCellData, FTempCellData;
+    std::unique_ptr<TNameList> FColumnNameList;
+    std::unique_ptr<TNameList> FNameList;
+    TRyxFindDialog* FFindDialog = nullptr;
+    std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
+    TWScroll* FWScroll = nullptr;
+    std::unique_ptr<TObjList> FPagesList, FRefList, FFormulaList, FColumns, FMergeCells, FAutoHeightRows,
+        FOleObjectList, FControlList, FChartList, FDrawRichList, FTempRichList;
+    std::unique_ptr<TCellList> FCellList;
+    std::unique_ptr<TFont> FColumnTitleFont;
+    std::unique_ptr<TRyxStrings> FColumnTitles;
+    std::unique_ptr<TMemoryStream> FBeforeStream;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
+    TFatExpression* FFatExp = nullptr;   // owned as a component
+    TInplaceMemo* FMemoEdit = nullptr;
+    TInplaceRichEdit* FRichEdit = nullptr;
+    TInplaceEditorList* FEdit = nullptr;
+    std::unique_ptr<TPen> FSavePen;
+    std::unique_ptr<TBrush> FSaveBrush;
+    HCURSOR FCursorHandle = nullptr;     // the screen's cursor table owns it
+    std::vector<TRowInfo> FRowHeights;
+    std::vector<TRowInfo> FPrintRowHeights;
+    std::vector<TPrintColWidth> FPrintColWidths;
+    std::vector<uint8_t> FCustomRows;   // rows with a height of their own while assigning
+    TRyxGridDataLink* FDataLink = nullptr;
+    TRyxGridDataLink* FMasterDataLink = nullptr;
+    TDataSource* FDataSource = nullptr;
+    TDataSource* FMasterDataSource = nullptr;
+    std::unique_ptr<TFileStream> FDFMStream;
+    WideString FDFMFile;
+    THintPanel* FHintPanel = nullptr;
+    bool FOwnerHintPanel = false;
+    TCustomImageList* FImages = nullptr;
+
+    // ===== Size and shape ===========================================================================
+    Integer FRows = 4;
+    Integer FCols = 4;
+    Integer FDefaultRowHeight = 18;
+    Integer FDefaultColWidth = 60;
+    Integer FFixRowCount = 0;
+    Integer FFixColCount = 0;
+    Integer FTitleRows = 0;
+    Integer FFooterRows = 0;
+    TGridType FGridType = gtInvoice;
+    TUnitType FUnitType = utPixel;
+
+    // ===== Page geometry (pixels, and the margins in the current unit) ====================================
+    Integer FLeftMargin = 30, FTopMargin = 30, FRightMargin = 30, FBottomMargin = 30;
+    double FPhyLeftMargin = 30, FPhyTopMargin = 30, FPhyRightMargin = 30, FPhyBottomMargin = 30;
+    Integer FLeftSpace = 10, FTopSpace = 10, FRightSpace = 10, FBottomSpace = 10;
+    Integer FLeftOff = 10, FTopOff = 10;
+    Integer FTitleHeight = 20, FTitleWidth = 40;
+    Integer FButtonWidth = 0;
+    Integer FGridWidth = 0, FGridHeight = 0;
+
+    // ===== Options, colours and looks ====================================================================
+    TRyxGridOptions FOptions = TRyxGridOptions::FromBits(DefaultGridOptions);
+    TColor FBackColor = clAppWorkSpace;
+    TColor FLineColor = 0xC0C0C0;
+    TColor FTitleLineColor = 0x808080;
+    TColor FTitleColor = clBtnFace;
+    TColor FShadowColor = 0;
+    TColor FFocusColor = clHighlight;
+    Byte FRValue = 0, FGValue = 0, FBValue = 0;
+    TColor FGroupHeaderColor = 0xFFFFFF, FGroupFooterColor = 0xFFFFFF;
+    TColor FCurrencySeparatorColor = 0xC0C0C0;
+    TColor FDecimalSeparatorColor = 0xFF;
+    TColor FThousandSeparatorColor = 0x8000;
+    Integer FCurrencyDigits = 2;
+    Integer FCurrencyCellWidth = 12;
+    WideString FCurrencySymbol;
+    TFormBorderStyle FBorderStyle = bsSingle;
+    TScrollStyle FScrollBars = ssBoth;
+    AnsiString FAbout;
+    double FRTFLineSpace = 0.0;
+    Integer FLineSpace = 0;
+    bool FShowPagesLine = false;
+
+    // ===== Printing and export =========================================================================
+    Integer FPrintZoom = 100;
+    bool FExportHiddenRow = true, FExportHiddenCol = true;
+    bool FIncludeHiddenData = false;
+    bool FPasteReadOnly = true;
+
+    // ===== Background =====================================================================================
+    bool FTileBackGround = false;
+    bool FLockBackGround = true;
+
+    // ===== Sorting, filtering, grouping, titles ============================================================
+    Integer FSortCol = -1;
+    bool FSortASC = true;
+    bool FSortting = false;
+    bool FSorted = false;
+    Integer FSortBeginRow = 0, FSortEndRow = -1;
+    Integer FFilterBeginRow = 0, FFilterEndRow = -1;
+    bool FShowGroupFooter = true;
+    bool FGrouped = false;
+    Integer FGroupHeaderRow = -1, FGroupFooterRow = -1;
+    TAlignment FColumnTitleAlign = taCenter;
+    bool FColumnUserDefined = false;
+    bool FLoadText = false;
+
+    // ===== Editing and moving ==============================================================================
+    TMoveDirectory FMoveDirEnter = mdBottom;
+    bool FEditorMode = false;
+    TEditControlType FEditType = ectEdit;
+    bool FShowingEdit = false;
+    bool FChanging = false;
+    bool FChangingCell = false;
+    bool FEditChanging = false;
+    bool FInserting = false;
+    bool FKeyFired = false;
+    bool FRestoreFocused = false;
+    bool FUseDataList = false;
+    bool FDoKeyExit = false;
+    bool FListVisible = false;
+    bool FInCombo = false;
+    WideString FBeforeText;
+    WideString FEditText;
+
+    // ===== Current cell, selection and mouse state ============================================================
+    Integer FRow = -1, FCol = -1;
+    Integer FFocusIndex = -1;
+    Integer FSaveIndex = -1;
+    TState State = gsNormal;
+    bool InUpdate = false;
+    bool FPtInRect = false;
+    Integer FPtIndex = -1;
+    Integer FMovingCol = -1, FMovingRow = -1;
+    Integer FMovingOnRow = 0, FMovingOnCol = 0;
+    TRowCol FHintCell;
+    TRowCol FMultiSelBegin, FMultiSelEnd;
+    TCellArea FOldSelectionArea;
+    TRowCol MinMoveSelRowCol, MaxMoveSelRowCol;
+    TRowCol OldMoveSelRowCol, OldMaxMoveSelRowCol, OldMinMoveSelRowCol, MoveDownRowCol;
+    TPoint FDownPoint{-1, -1}, OldPoint{-1, -1}, FLinkDownPoint{-1, -1};
+    TPoint FHitTest;
+    TPoint FMouseDownPoint;
+    bool FMouseDowned = false;
+
+    // ===== View region ======================================================================================
+    TRowCol FLeftTop{0, 0}, FRightBottom{0, 0}, FFixLeftTop{0, 0}, FFixRightBottom{0, 0};
+    bool FInScroll = false;
+    bool FCrossFixRow = false, FCrossFixCol = false;
+
+    // ===== Update and life cycle ============================================================================
+    Integer FUpdateCount = 0;
+    bool FInvalidating = false;
+    bool FPrinting = false;
+    bool FCreating = true;
+    bool FDestroying = false;
+    bool FNeedReCalHeight = false;
+    bool FDesigning = false;
+    bool TimerUpdate = false;
+    bool FUpdateShowCell = false;
+    bool FShowCelling = false, FShowH = false, FShowW = false;
+    bool FAutoHeightUpdating = false;
+    bool FUpdateBufferCount = false;
+    bool FAutoShowBlobField = false;
+    bool Assigning = false;
+    Integer FFormulaPasses = 0;   // full recalculation passes run, for tests and benchmarks
+};
+
+// The published grid: the properties and events of TCustomRyxGrid.
+class TRyxGrid : public TCustomRyxGrid {
+public:
+    explicit TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {}
+};
+
+}  // namespace tarvex
