@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/Graphics.h"
 
 namespace tarvex {
 
@@ -116,6 +117,33 @@ void LoadFontFromStream(TFontRecord& Font, TStream* Stream) {
     Font.Italic = style[1] != 0;
     Font.Underline = style[2] != 0;
     Font.StrikeOut = style[3] != 0;
+}
+
+void FontToRecord(TFont* Font, TFontRecord& Record) {
+    if (!Font) return;
+    Record.Name = Font->GetName();
+    Record.Size = Font->GetSize();
+    Record.Charset = Font->GetCharset();
+    Record.Color = Font->GetColor();
+    const TFontStyles s = Font->GetStyle();
+    Record.Bold = s.Contains(fsBold);
+    Record.Italic = s.Contains(fsItalic);
+    Record.Underline = s.Contains(fsUnderline);
+    Record.StrikeOut = s.Contains(fsStrikeOut);
+}
+
+void RecordToFont(const TFontRecord& Record, TFont* Font) {
+    if (!Font) return;
+    if (!Record.Name.empty()) Font->SetName(Record.Name);
+    Font->SetSize(Record.Size);
+    Font->SetCharset(Record.Charset);
+    Font->SetColor(Record.Color);
+    TFontStyles s;
+    if (Record.Bold) s.Include(fsBold);
+    if (Record.Italic) s.Include(fsItalic);
+    if (Record.Underline) s.Include(fsUnderline);
+    if (Record.StrikeOut) s.Include(fsStrikeOut);
+    Font->SetStyle(s);
 }
 
 }  // namespace tarvex

@@ -9,6 +9,7 @@
 namespace tarvex {
 
 class TStream;
+class TFont;
 
 // The font values a font record carries. A font object is copied into one of these before
 // writing and takes its values back after reading.
@@ -32,6 +33,10 @@ void SaveTextToStream(TStream* Stream, std::u16string_view Text);
 WideString LoadTextFromStream(TStream* Stream);
 // As LoadTextFromStream, reading ANSI bytes when Version is below 9.
 WideString LoadTextFromStream2(TStream* Stream, Integer Version);
+
+// A font's values into a record and back; an empty name in the record keeps the font's.
+void FontToRecord(TFont* Font, TFontRecord& Record);
+void RecordToFont(const TFontRecord& Record, TFont* Font);
 
 void SaveFontToStream(const TFontRecord& Font, TStream* Stream);
 // An empty name in the record keeps Font's name. A stream that ends inside the record

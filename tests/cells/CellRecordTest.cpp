@@ -1,0 +1,158 @@
+// A cell without attribute record answers from its column and the grid; the first write
+// makes the record from the column's values; font, items and picture come on first read.
+#include "grid/GridFixture.h"
+
+#include "platform/vcl/Pictures.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+TEST_F(GridTest, FreshCellAnswersItsColumnAndTheConstants) {
+    TCellInfo* c = Cell(1, 2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetData(), nullptr);
+    EXPECT_EQ(c->GetRow(), 1);
+    EXPECT_EQ(c->GetCol(), 2);
+    EXPECT_EQ(c->GetRows(), 1);
+    EXPECT_EQ(c->GetCols(), 1);
+    EXPECT_EQ(c->GetMergeRow(), -1);
+    EXPECT_EQ(c->GetMergeCol(), -1);
+    EXPECT_TRUE(c->GetNeedDraw());
+    EXPECT_TRUE(c->GetLeftLine() && c->GetTopLine() && c->GetRightLine() && c->GetBottomLine());
+    EXPECT_FALSE(c->GetLeftFrame() || c->GetTopFrame() || c->GetRightFrame() || c->GetBottomFrame());
+    EXPECT_EQ(c->GetLeftFrameWidth(), 1);
+    EXPECT_EQ(c->GetBottomFrameWidth(), 1);
+    EXPECT_EQ(c->GetTopFrameColor(), 0);
+    EXPECT_EQ(c->GetRightFrameStyle(), psSolid);
+    EXPECT_EQ(c->GetTabNextRow(), -1);
+    EXPECT_EQ(c->GetTabNextCol(), -1);
+    EXPECT_EQ(c->GetItemIndex(), -1);
+    EXPECT_EQ(c->GetFormulaValue(), Variant(0));
+    EXPECT_FALSE(c->GetCtl3D());
+    EXPECT_FALSE(c->GetIsNumber());
+    EXPECT_EQ(c->GetName(), u"");
+    // The column's values.
+    TRyxColumn* col = Column(2);
+    EXPECT_EQ(c->GetBackColor(), col->GetBackColor());
+    EXPECT_EQ(c->GetAlignment(), taLeftJustify);
+    EXPECT_EQ(c->GetVerAlignment(), vtaCenter);
+    EXPECT_EQ(c->GetDigits(), 2);
+    EXPECT_TRUE(c->GetThousandSeparators());
+    EXPECT_TRUE(c->GetDirectInput());
+    EXPECT_EQ(c->GetComboItemHeight(), 13);
+    EXPECT_EQ(c->GetTextLMargin(), 3);
+    EXPECT_EQ(c->GetGraphicTMargin(), 2);
+    EXPECT_EQ(c->GetImageIndex(), -1);
+    EXPECT_DOUBLE_EQ(c->GetIncrement(), 1.0);
+    EXPECT_EQ(c->GetVerticalTextSpace(), 3);
+    EXPECT_EQ(c->GetDropDownCount(), 7);
+    EXPECT_TRUE(c->GetPrintable());
+    EXPECT_EQ(c->GetCellType(), ctEdit);
+    EXPECT_EQ(c->GetValueType(), vtString);
+    // Nothing was made by those reads.
+    EXPECT_EQ(c->GetData(), nullptr);
+    EXPECT_FALSE(c->PeekFont());
+    EXPECT_FALSE(c->PeekItems());
+    EXPECT_FALSE(c->PeekGraphic());
+}
+
+TEST_F(GridTest, FreshCellFollowsItsColumnAtOnce) {
+    TCellInfo* plain = Cell(0, 1);
+    TCellInfo* formatted = Cell(1, 1);
+    formatted->SetBackColor(clYellow);
+    Column(1)->SetDigits(4);
+    Column(1)->SetHint(u"column hint");
+    EXPECT_EQ(plain->GetDigits(), 4);
+    EXPECT_EQ(plain->GetHint(), u"column hint");
+    // A column setter writes its value into cells that have a record too.
+    EXPECT_EQ(formatted->GetDigits(), 4);
+    EXPECT_EQ(formatted->GetHint(), u"column hint");
+    EXPECT_EQ(plain->GetData(), nullptr);
+}
+
+TEST_F(GridTest, FirstWriteCopiesTheColumnValues) {
+    TRyxColumn* col = Column(2);
+    col->SetReadOnly(true);
+    col->SetWordWrap(true);
+    col->SetValueType(vtCurrency);
+    col->SetDigits(3);
+    col->SetMask(u"999");
+    col->SetHint(u"hint");
+    col->SetCharCase(ecUpperCase);
+    col->SetAlignment(taRightJustify);
+    col->SetCellType(ctCombo);
+    col->SetGraphicBMargin(7);
+    col->SetTag(u"t");
+    TCellInfo* c = Cell(3, 2);
+    c->SetBackColor(clRed);
+    ASSERT_NE(c->GetData(), nullptr);
+    EXPECT_TRUE(c->GetReadOnly());
+    EXPECT_TRUE(c->GetWordWrap());
+    EXPECT_EQ(c->GetValueType(), vtCurrency);
+    EXPECT_EQ(c->GetDigits(), 3);
+    EXPECT_EQ(c->GetMask(), u"999");
+    EXPECT_EQ(c->GetHint(), u"hint");
+    EXPECT_EQ(c->GetCharCase(), ecUpperCase);
+    EXPECT_EQ(c->GetAlignment(), taRightJustify);
+    EXPECT_EQ(c->GetCellType(), ctCombo);   // one write never changes the type
+    EXPECT_EQ(c->GetGraphicBMargin(), 7);
+    EXPECT_EQ(c->GetTag(), u"t");
+    EXPECT_EQ(c->GetBackColor(), clRed);
+    // The record keeps its copy when only the column's field changes later.
+    col->SetCellType(ctEdit);
+    EXPECT_EQ(c->GetCellType(), ctEdit);   // written by the column setter
+}
+
+TEST_F(GridTest, WritingTheCurrentValueMakesNoRecord) {
+    TCellInfo* c = Cell(0, 0);
+    c->SetTextLMargin(3);
+    c->SetIncrement(1.0);
+    c->SetBackColor(c->GetBackColor());
+    c->SetLeftLine(true);   // a border setter makes the record whatever the value
+    TCellInfo* d = Cell(2, 2);
+    d->SetIncrement(1.0);
+    d->SetTabNextRow(-1);
+    d->SetGraphicLMargin(4);
+    EXPECT_EQ(d->GetData(), nullptr);
+}
+
+TEST_F(GridTest, FontItemsAndPictureAreMadeOnFirstRead) {
+    TCellInfo* c = Cell(1, 1);
+    TFont* f = c->GetFont();
+    ASSERT_TRUE(c->PeekFont());
+    EXPECT_EQ(f->GetName(), Grid->GetFont()->GetName());
+    f->SetName(u"Arial");
+    EXPECT_EQ(Grid->GetFont()->GetName(), u"Tahoma");
+
+    Column(1)->GetItems()->Add(u"one");
+    Column(1)->GetItems()->Add(u"two");
+    TRyxStrings* items = c->GetItems();
+    EXPECT_TRUE(c->PeekItems());
+    ASSERT_EQ(items->GetCount(), 2);
+    items->Add(u"three");
+    EXPECT_EQ(Column(1)->GetItems()->GetCount(), 2);
+
+    EXPECT_NE(c->GetGraphic(), nullptr);
+    EXPECT_TRUE(c->PeekGraphic());
+    EXPECT_EQ(Cell(0, 0)->PeekGraphic(), false);
+}
+
+TEST_F(GridTest, ColumnItemChangesReachCellsWithTheirOwnList) {
+    TCellInfo* own = Cell(0, 1);
+    own->GetItems();
+    TCellInfo* none = Cell(1, 1);
+    Column(1)->GetItems()->Add(u"a");
+    EXPECT_EQ(own->GetItems()->GetCount(), 1);
+    EXPECT_FALSE(none->PeekItems());
+}
+
+TEST_F(GridTest, TabTargetsAndTagStoreWithoutRepaint) {
+    TCellInfo* c = Cell(1, 1);
+    c->SetTabNextRow(3);
+    c->SetTabNextCol(2);
+    c->SetTag(u"x");
+    EXPECT_EQ(c->GetTabNextRow(), 3);
+    EXPECT_EQ(c->GetTabNextCol(), 2);
+    EXPECT_EQ(c->GetTag(), u"x");
+    EXPECT_EQ(Grid->Invalidates, 0);
+}

@@ -1,0 +1,113 @@
+// Lengths in pixels, millimetres and inches; row heights and column widths; margins and
+// spaces; cell rectangles.
+#include "grid/GridFixture.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+TEST(GridUnits, ConversionsAtNinetySixDpi) {
+    EXPECT_DOUBLE_EQ(PixelToYmm(18), 5.0);
+    EXPECT_DOUBLE_EQ(PixelToXmm(18), 4.7625);
+    EXPECT_EQ(YmmToPixel(5), 19);
+    EXPECT_EQ(XmmToPixel(25.4), 96);
+    EXPECT_DOUBLE_EQ(PixelToXInch(48), 0.5);
+    EXPECT_EQ(XInchToPixel(1.0), 96);
+    EXPECT_EQ(YInchToPixel(0.5), 48);
+}
+
+TEST_F(GridTest, UnitTypeRecomputesPhysicalSizesOnly) {
+    Grid->SetUnitType(utMillimeter);
+    EXPECT_DOUBLE_EQ(Grid->GetPhyColWidth(0), PixelToXmm(60));
+    EXPECT_DOUBLE_EQ(Grid->GetPhyRowHeight(0), 5.0);
+    EXPECT_DOUBLE_EQ(Grid->GetPhyLeftMargin(), PixelToXmm(30));
+    EXPECT_EQ(Grid->GetColWidth(0), 60);
+    Grid->SetPhyRowHeight(1, 10.0);
+    EXPECT_EQ(Grid->GetRowHeight(1), YmmToPixel(10.0));
+    Grid->SetUnitType(utInch);
+    EXPECT_DOUBLE_EQ(Grid->GetPhyColWidth(0), 60.0 / 96.0);
+}
+
+TEST_F(GridTest, RowHeightZeroHidesBySizeOnly) {
+    Grid->SetRowHeight(1, 0);
+    EXPECT_EQ(Grid->GetRowHeight(1), 0);
+    EXPECT_TRUE(Grid->GetRowVisible(1));
+    EXPECT_EQ(Grid->GetRowsH(3), 54);
+    Grid->SetRowVisible(2, false);
+    EXPECT_FALSE(Grid->GetRowVisible(2));
+    EXPECT_EQ(Grid->GetRowHeight(2), 18);   // the kept height
+    Grid->SetRowHeight(2, 10);
+    EXPECT_TRUE(Grid->GetRowVisible(2));
+    EXPECT_EQ(Grid->GetRowHeight(2), 10);
+    EXPECT_EQ(Grid->GetRowsH(3), 46);
+}
+
+TEST_F(GridTest, RowHeightEventFires) {
+    std::vector<Integer> rows;
+    Grid->OnRowHeightChanged = [&](TObject*, Integer Index) { rows.push_back(Index); };
+    Grid->SetRowHeight(3, 30);
+    Grid->SetRowHeight(9, 30);   // no such row
+    EXPECT_EQ(rows, std::vector<Integer>{3});
+}
+
+TEST_F(GridTest, MarginsExistOnlyOnInvoiceGrids) {
+    Grid->SetLeftMargin(10);
+    EXPECT_EQ(Grid->GetLeftMargin(), 10);
+    EXPECT_EQ(Grid->FGridWidth, 240 + 10 + 30);
+    Grid->SetLeftMargin(-1);
+    EXPECT_EQ(Grid->GetLeftMargin(), 10);
+    Grid->SetGridType(gtExcel);
+    Grid->SetLeftMargin(10);
+    EXPECT_EQ(Grid->GetLeftMargin(), 0);
+    Grid->SetLeftSpace(5);
+    EXPECT_EQ(Grid->GetLeftSpace(), Grid->GetTitleWidth());
+}
+
+TEST_F(GridTest, DefaultRowHeightChangesRowsAtTheOldDefault) {
+    Grid->SetRowHeight(1, 30);
+    Grid->SetRowVisible(2, false);
+    Grid->SetDefaultRowHeight(24);
+    EXPECT_EQ(Grid->GetDefaultRowHeight(), 24);
+    EXPECT_EQ(Grid->GetRowHeight(0), 24);
+    EXPECT_EQ(Grid->GetRowHeight(1), 30);
+    EXPECT_EQ(Grid->GetRowHeight(2), 24);   // the kept height of the hidden row
+    EXPECT_FALSE(Grid->GetRowVisible(2));
+    EXPECT_EQ(Grid->GetRowsH(3), 24 + 30 + 0 + 24);
+    Grid->SetDefaultColWidth(0);
+    EXPECT_EQ(Grid->GetDefaultColWidth(), 60);
+    Grid->SetDefaultColWidth(50);
+    EXPECT_EQ(Grid->GetColWidth(3), 50);
+    EXPECT_EQ(Grid->GetColsW(3), 200);
+}
+
+TEST_F(GridTest, LineSpaceInTwips) {
+    Grid->SetRTFLineSpace(5);
+    EXPECT_EQ(Grid->GetLineSpace(), 283);
+}
+
+TEST_F(GridTest, EdgesAndRectangles) {
+    EXPECT_EQ(Grid->GetColsW(-1), 0);
+    EXPECT_EQ(Grid->GetRowsH(-1), 0);
+    EXPECT_EQ(Grid->GetColsW(4), 0);
+    // Page margin 30 and inner space 10 before the first cell.
+    EXPECT_EQ(Grid->GetCellRect(0, 0), Rect(40, 40, 100, 58));
+    EXPECT_EQ(Grid->GetCellRect(1, 2), Rect(160, 58, 220, 76));
+    EXPECT_EQ(Grid->RegionRect(0, 0, 1, 1), Rect(40, 40, 160, 76));
+    EXPECT_EQ(Grid->RegionRect(-1, 0, 1, 1), TRect{});
+}
+
+TEST_F(GridTest, CountsRebuildTheSheetEmpty) {
+    Cell(1, 1)->SetText(u"gone");
+    Grid->SetRows(10);
+    EXPECT_EQ(Grid->GetRows(), 10);
+    EXPECT_EQ(Grid->GetCellCount(), 40);
+    EXPECT_EQ(Peek(1, 1), nullptr);
+    EXPECT_EQ(Grid->GetRowsH(9), 180);
+    Grid->SetCols(3);
+    EXPECT_EQ(Grid->GetCellCount(), 30);
+    EXPECT_EQ(Grid->GetColsW(2), 180);
+    Grid->SetRows(10);   // unchanged: nothing happens
+    EXPECT_EQ(Grid->GetCellCount(), 30);
+    EXPECT_EQ(Grid->Cells(-1, 0), nullptr);
+    Grid->SetCols(0);
+    EXPECT_EQ(Grid->Cells(0, 0), nullptr);
+}
