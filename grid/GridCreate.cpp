@@ -24,16 +24,22 @@
 namespace tarvex {
 
 Integer FileVersion = 14;
+bool Win32PlatformIsUnicode = false;
+bool Win32PlatformIsXP = false;
+bool Win32PlatformIs2003 = false;
 UINT TCustomRyxGrid::ClipFormat = 0;
 UINT TCustomRyxGrid::CF_CSV = 0;
 
 namespace {
 
-// The grid unit's start-up, once per process: dates in the host's default format read
-// "yyyy-mm-dd".
+// The grid unit's start-up, once per process: the platform flags, and dates in the host's
+// default format read "yyyy-mm-dd".
 void StartGridUnit() {
     static std::once_flag once;
     std::call_once(once, [] {
+        Win32PlatformIsUnicode = true;
+        Win32PlatformIsXP = true;
+        Win32PlatformIs2003 = true;
         ShortDateFormat = u"yyyy-mm-dd";
         DateSeparator = u'-';
     });

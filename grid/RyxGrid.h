@@ -168,6 +168,11 @@ Integer YInchToPixel(double Value);
 
 // The process-wide file-format version every writer writes; readers set it while they read.
 extern Integer FileVersion;
+// Platform flags the grid unit's start-up sets once: wide text calls, and the window
+// features of the later system versions, are always available here.
+extern bool Win32PlatformIsUnicode;
+extern bool Win32PlatformIsXP;
+extern bool Win32PlatformIs2003;
 
 class TCustomRyxGrid : public TCustomControl {
 public:
@@ -638,6 +643,10 @@ public:
     TGridEvent& OnAfterEnterCell = FOnAfterSelectCell;
     TGridBeforeEvent& OnBeforeEnterCell = FOnBeforeSelectCell;
     TGridEvent& OnLeaveCell = FOnUnSelectCell;
+
+    // Plain published fields.
+    bool HorzScrollTracking = false;
+    bool VertScrollTracking = false;
 
     // Registered clipboard formats of the grid's block and of CSV text.
     static UINT ClipFormat;

@@ -165,3 +165,24 @@ TEST_F(BorderTest, Ctl3DRoundTripLeavesPlainCell) {
     EXPECT_EQ(c->GetBackColor(), 0xFFFFFF);
     EXPECT_EQ(c->GetBrushStyle(), bsSolid);
 }
+
+TEST_F(BorderTest, RemovedThickFrameAtTheEdgeRepaintsTheStripOutsideTheSheet) {
+    Grid->SetColor(clRed);
+    TCellInfo* c = Cell(2, 0);
+    Grid->BeginUpdate();
+    c->SetLeftFrame(true);
+    c->SetLeftFrameWidth(3);
+    c->SetLeftFrame(false);
+    Grid->EndUpdate();
+    headless::Pump();
+    TCanvas* canvas = Grid->GetCanvas();
+    canvas->SetPixel(38, 60, clBlue);
+    canvas->SetPixel(38, 150, clBlue);
+    c->DrawOutCell();
+    canvas = Grid->GetCanvas();
+    // The sheet starts at x 40; the strip two pixels left of it is the grid's colour over
+    // the whole sheet height.
+    EXPECT_EQ(canvas->GetPixel(38, 60), clRed);
+    EXPECT_EQ(canvas->GetPixel(38, 150), clRed);
+    EXPECT_FALSE(c->GetLeftLineR());
+}
