@@ -158,6 +158,8 @@ void SyncBits(TBitmapObj* B) {
         return;
     }
     B->SurfaceNewer = false;
+    // Fewer bits than the surface: the surface must show the colours the bits kept.
+    if (B->Bpp <= 16) B->BitsNewer = true;
     cairo_surface_flush(B->Surface);
     bool mono = B->Bpp == 1 && B->Colors.empty();
     std::unordered_map<uint32_t, uint8_t> nearest;
@@ -230,6 +232,14 @@ void SyncBits(TBitmapObj* B) {
                 break;
         }
     }
+}
+
+void Quantize(TBitmapObj* B) {
+    // Drawing happens in 24-bit colour; a bitmap with fewer bits shows what its bits hold.
+    if (!B || !B->SurfaceNewer || !B->SeparateBits() || B->Bpp > 16) return;
+    SyncBits(B);
+    B->BitsNewer = true;
+    SyncSurface(B);
 }
 
 TBitmapObj* DefaultMonoBitmap() {
@@ -537,6 +547,7 @@ BOOL GdiFlush() {
 cairo_surface_t* GetBitmapSurface(HBITMAP Bitmap) {
     auto* b = Obj<TBitmapObj>(Bitmap, OBJ_BITMAP);
     if (!b) return nullptr;
+    Quantize(b);
     SyncSurface(b);
     if (b->SeparateBits()) b->SurfaceNewer = true;  // the caller may draw on it
     return b->Surface;
@@ -565,6 +576,7 @@ void BitmapBitsChanged(HBITMAP Bitmap) {
 bool SaveBitmapToPng(HBITMAP Bitmap, const std::string& FileName) {
     auto* b = Obj<TBitmapObj>(Bitmap, OBJ_BITMAP);
     if (!b) return false;
+    Quantize(b);
     SyncSurface(b);
     return cairo_surface_write_to_png(b->Surface, FileName.c_str()) == CAIRO_STATUS_SUCCESS;
 }

@@ -53,6 +53,8 @@ struct TSourceImage {
 bool SampleSource(TDC* Dst, TDC* Src, int XSrc, int YSrc, int SW, int SH, int DW, int DH, bool FlipX, bool FlipY,
                   TSourceImage& Out) {
     if (!IsRaster(Src)) return false;
+    Quantize(Src->S.Bitmap);
+    SyncSurface(Src->S.Bitmap);
     cairo_surface_t* s = Src->Surface;
     cairo_surface_flush(s);
     int sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
@@ -238,9 +240,48 @@ int SetDIBitsToDevice(HDC DC, int XDest, int YDest, DWORD Width, DWORD Height, i
     return r ? int(Lines) : 0;
 }
 
+BOOL DrawArgbPixels(HDC DC, const RECT& Dest, int Width, int Height, const uint32_t* Pixels, int StretchMode) {
+    TDC* d = DCOf(DC);
+    if (!d || !Pixels || Width <= 0 || Height <= 0) return 0;
+    if (Dest.IsEmpty() || !Prepare(d)) return 1;
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width, Height);
+    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(img);
+        return 0;
+    }
+    cairo_surface_flush(img);
+    for (int y = 0; y < Height; ++y) {
+        uint32_t* row = Row(img, y);
+        const uint32_t* in = Pixels + size_t(y) * size_t(Width);
+        for (int x = 0; x < Width; ++x) {
+            // cairo wants premultiplied alpha.
+            uint32_t p = in[x], a = p >> 24;
+            if (a == 255) { row[x] = p; continue; }
+            uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(img);
+    cairo_t* cr = d->Cr;
+    cairo_save(cr);
+    cairo_rectangle(cr, Dest.Left, Dest.Top, Dest.Width(), Dest.Height());
+    cairo_clip(cr);
+    cairo_translate(cr, Dest.Left, Dest.Top);
+    cairo_scale(cr, double(Dest.Width()) / Width, double(Dest.Height()) / Height);
+    cairo_set_source_surface(cr, img, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), StretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(img);
+    Drawn(d);
+    return 1;
+}
+
 bool SaveDCToPng(HDC DC, const std::string& FileName) {
     TDC* d = DCOf(DC);
     if (!d || !d->Surface) return false;
+    Quantize(d->S.Bitmap);
     if (d->S.Bitmap) SyncSurface(d->S.Bitmap);
     cairo_surface_flush(d->Surface);
     return cairo_surface_write_to_png(d->Surface, FileName.c_str()) == CAIRO_STATUS_SUCCESS;

@@ -106,6 +106,7 @@ void SetSourceColor(cairo_t* Cr, COLORREF C) {
 void UpdateEffectiveClip(TDC* D) {
     D->Eff.clear();
     D->EffValid = true;
+    D->CairoClipValid = false;
     if (!D->Surface) return;
     int w = 0, h = 0;
     if (cairo_surface_get_type(D->Surface) == CAIRO_SURFACE_TYPE_IMAGE) {
@@ -114,7 +115,12 @@ void UpdateEffectiveClip(TDC* D) {
     } else {
         w = h = 1 << 28;  // vector targets: limited by their page only
     }
-    TRegion r(TRect{0, 0, w, h});
+    TRect bounds{0, 0, w, h};
+    if (!D->SysClip && !D->S.Clip) {
+        D->Eff.push_back(bounds);
+        return;
+    }
+    TRegion r(bounds);
     if (D->SysClip) {
         TRegion s = *D->SysClip;
         s.Offset(D->DcOrg.X, D->DcOrg.Y);
@@ -126,23 +132,28 @@ void UpdateEffectiveClip(TDC* D) {
         r = TRegion::Combine(r, c, TRegion::opAnd);
     }
     D->Eff = r.Rects();
-    if (D->Cr) {
-        cairo_reset_clip(D->Cr);
-        cairo_identity_matrix(D->Cr);
-        if (D->Eff.empty()) {
-            cairo_rectangle(D->Cr, 0, 0, 0, 0);
-        } else {
-            for (const TRect& e : D->Eff) cairo_rectangle(D->Cr, e.Left, e.Top, e.Width(), e.Height());
-        }
-        cairo_clip(D->Cr);
-        ApplyMatrix(D);
+}
+
+// Gives the cairo context the clip of Eff (in surface coordinates).
+static void ApplyCairoClip(TDC* D) {
+    D->CairoClipValid = true;
+    if (!D->Cr) return;
+    cairo_reset_clip(D->Cr);
+    cairo_identity_matrix(D->Cr);
+    if (D->Eff.empty()) {
+        cairo_rectangle(D->Cr, 0, 0, 0, 0);
+    } else {
+        for (const TRect& e : D->Eff) cairo_rectangle(D->Cr, e.Left, e.Top, e.Width(), e.Height());
     }
+    cairo_clip(D->Cr);
+    ApplyMatrix(D);
 }
 
 bool Prepare(TDC* D) {
     if (!D->Cr) return false;
     if (D->S.Bitmap) SyncSurface(D->S.Bitmap);
     if (!D->EffValid) UpdateEffectiveClip(D);
+    if (!D->CairoClipValid) ApplyCairoClip(D);
     return !D->Eff.empty();
 }
 
@@ -231,6 +242,7 @@ BOOL DeleteDC(HDC DC) {
 cairo_surface_t* GetDCSurface(HDC DC) {
     TDC* d = DCOf(DC);
     if (!d) return nullptr;
+    Quantize(d->S.Bitmap);
     if (d->S.Bitmap) SyncSurface(d->S.Bitmap);
     return d->Surface;
 }
@@ -250,6 +262,12 @@ void SetScreenMetrics(int Width, int Height, int Dpi) {
     if (Width > 0) Screen().Width = Width;
     if (Height > 0) Screen().Height = Height;
     if (Dpi > 0) Screen().Dpi = Dpi;
+}
+
+void GetScreenMetrics(int* Width, int* Height, int* Dpi) {
+    if (Width) *Width = Screen().Width;
+    if (Height) *Height = Screen().Height;
+    if (Dpi) *Dpi = Screen().Dpi;
 }
 
 int GetDeviceCaps(HDC DC, int Index) {
@@ -546,6 +564,7 @@ BOOL MoveToEx(HDC DC, int X, int Y, POINT* Old) {
     if (Old) *Old = d->S.CurPos;
     d->S.CurPos = {X, Y};
     d->StylePos = 0;
+    PathMoveTo(d, {X, Y});
     return 1;
 }
 
@@ -560,8 +579,8 @@ BOOL GetCurrentPositionEx(HDC DC, POINT* Pt) {
 
 static int ClipKind(TDC* d) {
     UpdateEffectiveClip(d);
-    TRegion r = TRegion::FromRects(d->Eff);
-    return r.Kind();
+    // Eff is already banded: its rectangle count tells the kind.
+    return d->Eff.empty() ? NULLREGION : d->Eff.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 int SelectClipRgn(HDC DC, HRGN Rgn) { return ExtSelectClipRgn(DC, Rgn, RGN_COPY); }
@@ -628,7 +647,7 @@ int GetClipRgn(HDC DC, HRGN Rgn) {
 int GetClipBox(HDC DC, RECT* Rect) {
     TDC* d = DCOf(DC);
     if (!d || !Rect) return ERROR;
-    UpdateEffectiveClip(d);
+    if (!d->EffValid) UpdateEffectiveClip(d);
     TRegion r = TRegion::FromRects(d->Eff);
     TRect b = r.Bounds();
     if (r.IsEmpty()) b = {};

@@ -353,9 +353,11 @@ cairo_surface_t* GetDCSurface(HDC DC);  // the surface drawn into (no reference 
 TDeviceKind GetDCKind(HDC DC);
 int GetObjectType(HGDIOBJ Obj);
 int GetDCObjectType(HDC DC);  // OBJ_DC or OBJ_MEMDC; 0 for an invalid handle
+inline int GetObjectType(HDC DC) { return GetDCObjectType(DC); }
 int GetDeviceCaps(HDC DC, int Index);
 // The screen the display devices report: 96 dpi and its size in pixels by default.
 void SetScreenMetrics(int Width, int Height, int Dpi);
+void GetScreenMetrics(int* Width, int* Height, int* Dpi);
 
 int SaveDC(HDC DC);
 BOOL RestoreDC(HDC DC, int SavedDC);  // negative: relative to the current level
@@ -491,9 +493,6 @@ BOOL InvertRgn(HDC DC, HRGN Rgn);
 COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color);
 BOOL SetPixelV(HDC DC, int X, int Y, COLORREF Color);
 COLORREF GetPixel(HDC DC, int X, int Y);  // CLR_INVALID outside the clip or surface
-// DrawEdge with the colours given: 3D light, 3D dark shadow, button highlight, button
-// shadow, button face, window frame, window (the window layer passes its system colours).
-BOOL DrawEdgeColors(HDC DC, RECT* Rect, UINT Edge, UINT Flags, const COLORREF Colors[7]);
 
 BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc,
             DWORD Rop);
@@ -502,6 +501,22 @@ BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc
 // Foreground raster operation where Mask has a 1 bit, background one where it has 0.
 BOOL MaskBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int XSrc, int YSrc,
              HBITMAP Mask, int XMask, int YMask, DWORD Rop);
+
+// Paints 32-bit 0xAARRGGBB pixels (straight alpha, rows top-down) into Dest, scaled, over
+// what is there; HALFTONE smooths, other modes pick the nearest pixel.
+BOOL DrawArgbPixels(HDC DC, const RECT& Dest, int Width, int Height, const uint32_t* Pixels, int StretchMode);
+
+// Paths: between BeginPath and EndPath, lines and shapes are recorded instead of drawn
+// (a rectangle adds its four corners as given). PathToRegion fills the figures with the
+// polygon fill mode; the region is in device units.
+BOOL BeginPath(HDC DC);
+BOOL EndPath(HDC DC);
+BOOL AbortPath(HDC DC);
+BOOL CloseFigure(HDC DC);
+HRGN PathToRegion(HDC DC);
+BOOL FillPath(HDC DC);
+BOOL StrokePath(HDC DC);
+BOOL StrokeAndFillPath(HDC DC);
 
 // --- Regions and clipping ---------------------------------------------------------------
 HRGN CreateRectRgn(int Left, int Top, int Right, int Bottom);
@@ -551,6 +566,32 @@ BOOL ExtTextOutA(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const cha
                  UINT Count, const int* Dx);
 int DrawTextA(HDC DC, const char* Text, int Count, RECT* Rect, UINT Format);
 BOOL GetTextExtentPoint32A(HDC DC, const char* Text, int Count, SIZE* Size);
+
+// Font enumeration. The LOGFONTW handed to the callback is the start of an
+// ENUMLOGFONTEXW, the TEXTMETRICW that of a NEWTEXTMETRICW. Families are the alias names
+// (宋体, Tahoma, Arial, ...) and then the installed outline fonts; a family that covers
+// simplified Chinese is listed for GB2312_CHARSET as well as ANSI_CHARSET.
+struct ENUMLOGFONTEXW {
+    LOGFONTW elfLogFont;
+    WCHAR elfFullName[64];
+    WCHAR elfStyle[32];
+    WCHAR elfScript[32];
+};
+struct NEWTEXTMETRICW : TEXTMETRICW {
+    DWORD ntmFlags;
+    UINT ntmSizeEM;
+    UINT ntmCellHeight;
+    UINT ntmAvgWidth;
+};
+enum : DWORD { RASTER_FONTTYPE = 1, DEVICE_FONTTYPE = 2, TRUETYPE_FONTTYPE = 4 };
+using FONTENUMPROCW = int (*)(const LOGFONTW* LogFont, const TEXTMETRICW* Metrics, DWORD FontType,
+                              intptr_t LParam);
+// Filter: an empty face name lists every family once per character set, a face name that
+// family's character sets; DEFAULT_CHARSET takes every set, another value only that one.
+// Stops when Proc returns 0, and returns Proc's last result.
+int EnumFontFamiliesExW(HDC DC, const LOGFONTW* Filter, FONTENUMPROCW Proc, intptr_t LParam, DWORD Flags);
+// Every family once (Family null), or the styles of one family.
+int EnumFontFamiliesW(HDC DC, const WCHAR* Family, FONTENUMPROCW Proc, intptr_t LParam);
 
 // The font family pango resolves for a face name (after the alias file), for diagnostics.
 std::string ResolveFontFamily(const std::u16string& FaceName);

@@ -54,6 +54,9 @@ struct TFontFace;  // shared by every font with the same look (see Text.cpp)
 struct TFontObj : TGdiObj {
     TFontObj() : TGdiObj(OBJ_FONT) {}
     LOGFONTW Log{};
+    // The face last used for this font (faces live as long as the process).
+    TFontFace* Face = nullptr;
+    int FaceDpi = 0, FaceKind = -1;
 };
 
 struct TPaletteObj : TGdiObj {
@@ -104,6 +107,7 @@ void Release(TGdiObj* O);  // frees an object whose deletion was pending
 TBitmapObj* NewBitmap(int Width, int Height, int Bpp);
 void SyncSurface(TBitmapObj* B);   // bits -> surface when the bits are newer
 void SyncBits(TBitmapObj* B);      // surface -> bits when the surface is newer
+void Quantize(TBitmapObj* B);      // drawn colours -> the colours the bitmap's bits can hold
 TBitmapObj* DefaultMonoBitmap();   // the 1x1 bitmap of a fresh memory DC
 
 // --- Device contexts --------------------------------------------------------------------
@@ -141,8 +145,13 @@ struct TDC {
     // Derived: the clip in surface coordinates and the logical-to-surface offset.
     std::vector<TRect> Eff;
     bool EffValid = false;
+    bool CairoClipValid = false;  // Eff applied to the cairo context
     TPoint Off;
     int StylePos = 0;  // position in a cosmetic pen's dash pattern
+    // A path being recorded (BeginPath) or finished (EndPath): figures in logical units.
+    bool PathOpen = false, PathDone = false;
+    std::vector<std::vector<TPoint>> Figures;
+    bool FigureOpen = false;
     ~TDC();
 };
 
@@ -190,6 +199,10 @@ void Rop2Rects(TDC* D, const std::vector<TRect>& Rects, const TPaintSource& Src,
 // The same on the pixels set in an A8 mask covering Bounds.
 void Rop2Mask(TDC* D, cairo_surface_t* Mask, TRect Bounds, const TPaintSource& Src, int Rop2);
 std::vector<TRect> ClipRects(TDC* D, const TRect& SurfaceRect);
+// Path recording: true when the call went into the open path instead of drawing.
+bool PathMoveTo(TDC* D, TPoint P);
+bool PathLineTo(TDC* D, TPoint From, TPoint To);
+bool PathFigure(TDC* D, const std::vector<TPoint>& Closed);
 bool PointVisible(TDC* D, int SX, int SY);
 
 // Cairo helpers: a pattern for a brush honouring the brush origin (null for a null brush).

@@ -134,6 +134,7 @@ HBRUSH CreateHatchBrush(int Hatch, COLORREF Color) {
 HBRUSH CreatePatternBrush(HBITMAP Bitmap) {
     auto* bm = Obj<TBitmapObj>(Bitmap, OBJ_BITMAP);
     if (!bm || bm->Width <= 0 || bm->Height <= 0) return nullptr;
+    Quantize(bm);
     SyncSurface(bm);
     auto* b = new TBrushObj();
     b->Style = BS_PATTERN;

@@ -127,6 +127,11 @@ void TRegion::Offset(int DX, int DY) {
 TRegion TRegion::Combine(const TRegion& A, const TRegion& B, TOp Op) {
     TRegion out;
     if (Op == opAnd && (A.IsEmpty() || B.IsEmpty())) return out;
+    if (Op == opAnd && A.FRects.size() == 1 && B.FRects.size() == 1) {
+        const TRect &a = A.FRects[0], &b = B.FRects[0];
+        return TRegion(TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                             std::min(a.Bottom, b.Bottom)});
+    }
     if (Op == opDiff && A.IsEmpty()) return out;
     if (B.IsEmpty() && Op != opAnd) return A;
     if (A.IsEmpty() && (Op == opOr || Op == opXor)) return B;

@@ -378,6 +378,7 @@ BOOL LineTo(HDC DC, int X, int Y) {
     if (!d) return 0;
     TPoint a = d->S.CurPos;
     d->S.CurPos = {X, Y};
+    if (PathLineTo(d, a, {X, Y})) return 1;
     if (Prepare(d)) PenLine(d, a, {X, Y});
     return 1;
 }
@@ -385,6 +386,11 @@ BOOL LineTo(HDC DC, int X, int Y) {
 BOOL Polyline(HDC DC, const POINT* Pts, int Count) {
     TDC* d = DCOf(DC);
     if (!d || !Pts || Count < 2) return 0;
+    if (d->PathOpen) {
+        PathMoveTo(d, Pts[0]);
+        for (int i = 1; i < Count; ++i) PathLineTo(d, Pts[i - 1], Pts[i]);
+        return 1;
+    }
     if (!Prepare(d) || !HasPen(d)) return 1;
     TPenObj* p = d->S.Pen;
     bool allAxis = true;
@@ -431,6 +437,7 @@ BOOL Rectangle(HDC DC, int L, int T, int R, int B) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     Normalize(L, T, R, B);
+    if (PathFigure(d, {{L, T}, {R, T}, {R, B}, {L, B}})) return 1;
     if (R == L || B == T || !Prepare(d)) return 1;
     TPenObj* p = d->S.Pen;
     int rop = d->S.Rop2;
@@ -488,10 +495,21 @@ BOOL Rectangle(HDC DC, int L, int T, int R, int B) {
     return 1;
 }
 
+static std::vector<TPoint> EllipsePoints(int L, int T, int R, int B) {
+    std::vector<TPoint> v;
+    double cx = (L + R) / 2.0, cy = (T + B) / 2.0, rx = (R - L) / 2.0, ry = (B - T) / 2.0;
+    for (int i = 0; i < 64; ++i) {
+        double a = 2 * M_PI * i / 64;
+        v.push_back({int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a)))});
+    }
+    return v;
+}
+
 BOOL Ellipse(HDC DC, int L, int T, int R, int B) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     Normalize(L, T, R, B);
+    if (PathFigure(d, EllipsePoints(L, T, R, B))) return 1;
     if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
     RenderPath(d, [&](cairo_t* c) {
         EllipsePath(c, (L + R - 1) / 2.0, (T + B - 1) / 2.0, (R - 1 - L) / 2.0, (B - 1 - T) / 2.0);
@@ -506,6 +524,7 @@ BOOL RoundRect(HDC DC, int L, int T, int R, int B, int W, int H) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     Normalize(L, T, R, B);
+    if (PathFigure(d, {{L, T}, {R, T}, {R, B}, {L, B}})) return 1;
     if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
     double rx = std::abs(W) / 2.0, ry = std::abs(H) / 2.0;
     RenderPath(d, [&](cairo_t* c) { RoundRectPath(c, L, T, R - 1, B - 1, rx, ry); }, nullptr, ALTERNATE,
@@ -519,6 +538,14 @@ BOOL PolyPolygon(HDC DC, const POINT* Pts, const int* Counts, int Polys) {
     if (!d || !Pts || !Counts || Polys <= 0) return 0;
     for (int i = 0; i < Polys; ++i)
         if (Counts[i] < 2) return 0;
+    if (d->PathOpen) {
+        size_t at = 0;
+        for (int i = 0; i < Polys; ++i) {
+            PathFigure(d, std::vector<TPoint>(Pts + at, Pts + at + size_t(Counts[i])));
+            at += size_t(Counts[i]);
+        }
+        return 1;
+    }
     if (!Prepare(d)) return 1;
     RenderPath(d, [&](cairo_t* c) {
         size_t at = 0;
@@ -749,55 +776,13 @@ BOOL SetPixelV(HDC DC, int X, int Y, COLORREF Color) { return SetPixel(DC, X, Y,
 
 COLORREF GetPixel(HDC DC, int X, int Y) {
     TDC* d = DCOf(DC);
-    if (!d || !Prepare(d) || !IsRaster(d)) return CLR_INVALID;
+    if (!d) return CLR_INVALID;
+    Quantize(d->S.Bitmap);
+    if (!Prepare(d) || !IsRaster(d)) return CLR_INVALID;
     int sx = X + d->Off.X, sy = Y + d->Off.Y;
     if (!PointVisible(d, sx, sy)) return CLR_INVALID;
     cairo_surface_flush(d->Surface);
     return FromPixel(SurfaceRow(d->Surface, sy)[sx]);
-}
-
-// --- Edges ------------------------------------------------------------------------------
-
-BOOL DrawEdgeColors(HDC DC, RECT* Rect, UINT Edge, UINT Flags, const COLORREF C[7]) {
-    TDC* d = DCOf(DC);
-    if (!d || !Rect) return 0;
-    TRect r = *Rect;
-    enum { Light, DkShadow, Highlight, Shadow, Face, Frame, Window };
-    COLORREF outerTL, outerBR, innerTL, innerBR;
-    bool hasOuter = Edge & BDR_OUTER, hasInner = Edge & BDR_INNER;
-    bool soft = Flags & BF_SOFT;
-    if (Edge & BDR_RAISEDOUTER) { outerTL = soft ? C[Highlight] : C[Light]; outerBR = C[DkShadow]; }
-    else { outerTL = C[Shadow]; outerBR = C[Highlight]; }
-    if (Edge & BDR_RAISEDINNER) { innerTL = soft ? C[Light] : C[Highlight]; innerBR = C[Shadow]; }
-    else { innerTL = soft ? C[Shadow] : C[DkShadow]; innerBR = C[Light]; }
-    if (Flags & BF_MONO) { outerTL = outerBR = C[Frame]; innerTL = innerBR = C[Window]; }
-    else if (Flags & BF_FLAT) { outerTL = outerBR = C[Shadow]; innerTL = innerBR = C[Face]; }
-    auto band = [&](COLORREF tl, COLORREF br) {
-        if (r.IsEmpty()) return;
-        auto line = [&](TRect x, COLORREF c) {
-            if (c == 0xFFFFFFFF || x.IsEmpty()) return;
-            HBRUSH b = CreateSolidBrush(c);
-            FillRect(DC, &x, b);
-            DeleteObject(b);
-        };
-        if (Flags & BF_LEFT) line({r.Left, r.Top, r.Left + 1, r.Bottom}, tl);
-        if (Flags & BF_TOP) line({r.Left, r.Top, r.Right, r.Top + 1}, tl);
-        if (Flags & BF_RIGHT) line({r.Right - 1, r.Top, r.Right, r.Bottom}, br);
-        if (Flags & BF_BOTTOM) line({r.Left, r.Bottom - 1, r.Right, r.Bottom}, br);
-        if (Flags & BF_LEFT) ++r.Left;
-        if (Flags & BF_TOP) ++r.Top;
-        if (Flags & BF_RIGHT) --r.Right;
-        if (Flags & BF_BOTTOM) --r.Bottom;
-    };
-    if (hasOuter) band(outerTL, outerBR);
-    if (hasInner) band(innerTL, innerBR);
-    if ((Flags & BF_MIDDLE) && !r.IsEmpty()) {
-        HBRUSH b = CreateSolidBrush((Flags & BF_MONO) ? C[Window] : C[Face]);
-        FillRect(DC, &r, b);
-        DeleteObject(b);
-    }
-    if (Flags & BF_ADJUST) *Rect = r;
-    return 1;
 }
 
 }  // namespace tarvex

@@ -20,6 +20,29 @@ namespace tarvex {
 
 using namespace gdi;
 
+namespace gdi {
+
+enum TTextKind { tkScreen, tkScreenMono, tkPrint, tkCount };
+
+struct TShaped {
+    PangoLayout* Layout = nullptr;
+    int Width = 0;  // logical width in pixels (before horizontal scaling)
+};
+
+struct TFontFace {
+    TTextKind Kind;
+    PangoFontDescription* Desc = nullptr;
+    PangoAttrList* Attrs = nullptr;  // underline, strike-out
+    int Em = 12;
+    int Ascent = 0, Descent = 0, Height = 0, AveWidth = 0, MaxWidth = 0;
+    double ScaleX = 1;  // from lfWidth
+    LOGFONTW Log{};
+    std::unordered_map<std::u16string, TShaped> Cache;
+    PangoLayout* Scratch = nullptr;  // for one-off measuring
+};
+
+}  // namespace gdi
+
 namespace {
 
 const char kFontsConf[] =
@@ -61,7 +84,6 @@ PangoFontMap* FontMap() {
     return map;
 }
 
-enum TTextKind { tkScreen, tkScreenMono, tkPrint, tkCount };
 
 PangoContext* Context(TTextKind Kind) {
     static PangoContext* ctx[tkCount] = {};
@@ -82,35 +104,18 @@ PangoContext* Context(TTextKind Kind) {
 
 // --- Faces ------------------------------------------------------------------------------
 
-struct TShaped {
-    PangoLayout* Layout = nullptr;
-    int Width = 0;  // logical width in pixels (before horizontal scaling)
-};
-
-struct TFace {
-    TTextKind Kind;
-    PangoFontDescription* Desc = nullptr;
-    PangoAttrList* Attrs = nullptr;  // underline, strike-out
-    int Em = 12;
-    int Ascent = 0, Descent = 0, Height = 0, AveWidth = 0, MaxWidth = 0;
-    double ScaleX = 1;  // from lfWidth
-    LOGFONTW Log{};
-    std::unordered_map<std::u16string, TShaped> Cache;
-    PangoLayout* Scratch = nullptr;  // for one-off measuring and wrapping
-};
-
-struct TFaceKey {
+struct TFontFaceKey {
     std::u16string Face;
     int Height, Width, Weight, DpiY, Kind;
     uint8_t Italic, Underline, Strike, Pitch;
-    bool operator<(const TFaceKey& o) const {
+    bool operator<(const TFontFaceKey& o) const {
         return std::tie(Face, Height, Width, Weight, DpiY, Kind, Italic, Underline, Strike, Pitch) <
                std::tie(o.Face, o.Height, o.Width, o.Weight, o.DpiY, o.Kind, o.Italic, o.Underline, o.Strike, o.Pitch);
     }
 };
 
-std::map<TFaceKey, TFace*>& Faces() {
-    static auto* m = new std::map<TFaceKey, TFace*>();
+std::map<TFontFaceKey, TFontFace*>& Faces() {
+    static auto* m = new std::map<TFontFaceKey, TFontFace*>();
     return *m;
 }
 
@@ -134,11 +139,11 @@ std::u16string FaceName(const LOGFONTW& L) {
     return s;
 }
 
-PangoLayout* NewLayout(TFace* F) {
+PangoLayout* NewLayout(TFontFace* F, bool Tabs = true) {
     PangoLayout* l = pango_layout_new(Context(F->Kind));
     pango_layout_set_font_description(l, F->Desc);
     if (F->Attrs) pango_layout_set_attributes(l, F->Attrs);
-    if (F->AveWidth > 0) {
+    if (Tabs && F->AveWidth > 0) {
         PangoTabArray* tabs = pango_tab_array_new_with_positions(1, TRUE, PANGO_TAB_LEFT, 8 * F->AveWidth);
         pango_layout_set_tabs(l, tabs);
         pango_tab_array_free(tabs);
@@ -146,7 +151,7 @@ PangoLayout* NewLayout(TFace* F) {
     return l;
 }
 
-void FaceMetrics(TFace* F) {
+void FaceMetrics(TFontFace* F) {
     PangoLayout* l = NewLayout(F);
     pango_layout_set_text(l, "Wg", -1);
     PangoRectangle logical;
@@ -168,14 +173,14 @@ TTextKind KindOf(TDC* D) {
     return IsMonoTarget(D) ? tkScreenMono : tkScreen;
 }
 
-TFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
-    TFaceKey key{FaceName(L), L.lfHeight, L.lfWidth, L.lfWeight, DpiY, int(Kind),
+TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
+    TFontFaceKey key{FaceName(L), L.lfHeight, L.lfWidth, L.lfWeight, DpiY, int(Kind),
                  uint8_t(L.lfItalic != 0), uint8_t(L.lfUnderline != 0), uint8_t(L.lfStrikeOut != 0),
                  uint8_t(L.lfPitchAndFamily & 3)};
     auto& faces = Faces();
     auto it = faces.find(key);
     if (it != faces.end()) return it->second;
-    auto* f = new TFace();
+    auto* f = new TFontFace();
     f->Kind = Kind;
     f->Log = L;
     f->Desc = pango_font_description_new();
@@ -219,14 +224,21 @@ TFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
     return f;
 }
 
-TFace* DCFace(TDC* D) {
+TFontFace* DCFace(TDC* D) {
     static const LOGFONTW fallback = [] {
         LOGFONTW l{};
         l.lfHeight = -12;
         l.lfWeight = 400;
         return l;
     }();
-    return FaceFor(D->S.Font ? D->S.Font->Log : fallback, D->DpiY, KindOf(D));
+    TFontObj* f = D->S.Font;
+    TTextKind kind = KindOf(D);
+    if (!f) return FaceFor(fallback, D->DpiY, kind);
+    if (f->Face && f->FaceDpi == D->DpiY && f->FaceKind == int(kind)) return f->Face;
+    f->Face = FaceFor(f->Log, D->DpiY, kind);
+    f->FaceDpi = D->DpiY;
+    f->FaceKind = int(kind);
+    return f->Face;
 }
 
 // Text as pango wants it: UTF-8, with control characters (which the original shows as
@@ -238,15 +250,15 @@ std::string ToUtf8Line(std::u16string_view S) {
     return WideToUtf8(t);
 }
 
-int Scaled(TFace* F, int W) { return F->ScaleX == 1 ? W : int(std::lround(W * F->ScaleX)); }
+int Scaled(TFontFace* F, int W) { return F->ScaleX == 1 ? W : int(std::lround(W * F->ScaleX)); }
 
-const TShaped& Shape(TFace* F, std::u16string_view S) {
+const TShaped& Shape(TFontFace* F, std::u16string_view S) {
     std::u16string key(S);
     auto it = F->Cache.find(key);
     if (it != F->Cache.end()) return it->second;
     if (CachedLayouts() >= kMaxCachedLayouts) ClearShapeCaches();
     TShaped s;
-    s.Layout = NewLayout(F);
+    s.Layout = NewLayout(F, S.find(u'\t') != std::u16string_view::npos);
     std::string u = ToUtf8Line(S);
     pango_layout_set_text(s.Layout, u.c_str(), int(u.size()));
     PangoRectangle logical;
@@ -256,7 +268,7 @@ const TShaped& Shape(TFace* F, std::u16string_view S) {
     return F->Cache.emplace(std::move(key), s).first->second;
 }
 
-int TextWidth(TFace* F, std::u16string_view S) {
+int TextWidth(TFontFace* F, std::u16string_view S) {
     if (S.empty()) return 0;
     return Scaled(F, Shape(F, S).Width);
 }
@@ -264,7 +276,7 @@ int TextWidth(TFace* F, std::u16string_view S) {
 void SetColor(TDC* D, COLORREF C) { SetSourceColor(D->Cr, MapForTarget(D, C)); }
 
 // Draws one shaped line with its top-left at (X, Y) in the current user space.
-void ShowShaped(TDC* D, TFace* F, const TShaped& S, double X, double Y) {
+void ShowShaped(TDC* D, TFontFace* F, const TShaped& S, double X, double Y) {
     cairo_t* cr = D->Cr;
     if (F->ScaleX != 1) {
         cairo_save(cr);
@@ -310,7 +322,7 @@ std::vector<int> ByteOffsets(std::u16string_view S) {
 }
 
 // Cumulative widths after each UTF-16 unit.
-std::vector<int> CharEnds(TFace* F, std::u16string_view S) {
+std::vector<int> CharEnds(TFontFace* F, std::u16string_view S) {
     std::vector<int> ends(S.size(), 0);
     if (S.empty()) return ends;
     const TShaped& sh = Shape(F, S);
@@ -336,10 +348,17 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
     if (!d || (Count > 0 && !Text)) return 0;
     Count = std::min<UINT>(Count, 1u << 24);
     std::u16string_view s(Text ? Text : u"", Count);
-    TFace* f = DCFace(d);
+    TFontFace* f = DCFace(d);
     if (d->S.TextAlign & TA_UPDATECP) { X = d->S.CurPos.X; Y = d->S.CurPos.Y; }
     int width;
-    std::vector<int> ends;
+    std::vector<int> extra;
+    if (!Dx && d->S.CharExtra != 0 && Count > 0) {
+        // Character extra spacing: draw with explicit advances.
+        std::vector<int> ends = CharEnds(f, s);
+        extra.resize(Count);
+        for (UINT i = 0; i < Count; ++i) extra[i] = ends[i] - (i ? ends[i - 1] : 0) + d->S.CharExtra;
+        Dx = extra.data();
+    }
     if (Dx) {
         int acc = 0;
         for (UINT i = 0; i < Count; ++i) { acc += Dx[i]; }
@@ -419,7 +438,7 @@ BOOL TextOutW(HDC DC, int X, int Y, const WCHAR* Text, int Count) {
 BOOL GetTextExtentPoint32W(HDC DC, const WCHAR* Text, int Count, SIZE* Size) {
     TDC* d = DCOf(DC);
     if (!d || !Size || Count < 0 || (Count > 0 && !Text)) return 0;
-    TFace* f = DCFace(d);
+    TFontFace* f = DCFace(d);
     std::u16string_view s(Text ? Text : u"", size_t(Count));
     Size->cx = TextWidth(f, s) + d->S.CharExtra * Count;
     Size->cy = f->Height;
@@ -429,7 +448,7 @@ BOOL GetTextExtentPoint32W(HDC DC, const WCHAR* Text, int Count, SIZE* Size) {
 BOOL GetTextExtentExPointW(HDC DC, const WCHAR* Text, int Count, int MaxExtent, int* Fit, int* Dx, SIZE* Size) {
     TDC* d = DCOf(DC);
     if (!d || Count < 0 || (Count > 0 && !Text)) return 0;
-    TFace* f = DCFace(d);
+    TFontFace* f = DCFace(d);
     std::u16string_view s(Text ? Text : u"", size_t(Count));
     std::vector<int> ends = CharEnds(f, s);
     if (Fit) {
@@ -449,7 +468,7 @@ BOOL GetTextExtentExPointW(HDC DC, const WCHAR* Text, int Count, int MaxExtent, 
 BOOL GetTextMetricsW(HDC DC, TEXTMETRICW* M) {
     TDC* d = DCOf(DC);
     if (!d || !M) return 0;
-    TFace* f = DCFace(d);
+    TFontFace* f = DCFace(d);
     *M = {};
     M->tmHeight = f->Height;
     M->tmAscent = f->Ascent;
@@ -477,7 +496,7 @@ BOOL GetTextMetricsW(HDC DC, TEXTMETRICW* M) {
 BOOL GetCharWidth32W(HDC DC, UINT First, UINT Last, int* Widths) {
     TDC* d = DCOf(DC);
     if (!d || !Widths || Last < First || Last > 0xFFFF) return 0;
-    TFace* f = DCFace(d);
+    TFontFace* f = DCFace(d);
     for (UINT c = First; c <= Last; ++c) {
         char16_t ch = char16_t(c);
         Widths[c - First] = TextWidth(f, std::u16string_view(&ch, 1));
@@ -503,7 +522,7 @@ namespace {
 
 struct TTextLine {
     std::u16string Text;
-    int Width = 0;
+    int Width = -1;  // -1 until measured
     int Underline = -1;  // index of the prefix-underlined character in Text
 };
 
@@ -528,7 +547,7 @@ std::u16string TrimRightSpaces(std::u16string s) {
     return s;
 }
 
-std::u16string Ellipsize(TFace* F, const std::u16string& S, int Max) {
+std::u16string Ellipsize(TFontFace* F, const std::u16string& S, int Max) {
     static const std::u16string dots = u"...";
     if (TextWidth(F, S) <= Max) return S;
     int lo = 0, hi = int(S.size());
@@ -542,33 +561,150 @@ std::u16string Ellipsize(TFace* F, const std::u16string& S, int Max) {
     return S.substr(0, size_t(lo)) + dots;
 }
 
-// Breaks one paragraph at the width W with pango.
-void Wrap(TFace* F, const std::u16string& Para, int W, bool BreakWords, std::vector<TTextLine>& Out) {
-    PangoLayout* l = F->Scratch;
-    std::string u = ToUtf8Line(Para);
-    pango_layout_set_text(l, u.c_str(), int(u.size()));
-    double scale = F->ScaleX > 0 ? F->ScaleX : 1;
-    pango_layout_set_width(l, std::max(1, int(W / scale)) * PANGO_SCALE);
-    pango_layout_set_wrap(l, BreakWords ? PANGO_WRAP_WORD_CHAR : PANGO_WRAP_WORD);
-    PangoAttrList* attrs = F->Attrs ? pango_attr_list_copy(F->Attrs) : pango_attr_list_new();
-    pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
-    pango_layout_set_attributes(l, attrs);
-    pango_attr_list_unref(attrs);
-    std::vector<int> off = ByteOffsets(Para);
-    int n = pango_layout_get_line_count(l);
-    for (int i = 0; i < n; ++i) {
-        PangoLayoutLine* line = pango_layout_get_line_readonly(l, i);
-        int b0 = line->start_index, b1 = line->start_index + line->length;
-        size_t c0 = size_t(std::lower_bound(off.begin(), off.end(), b0) - off.begin());
-        size_t c1 = size_t(std::lower_bound(off.begin(), off.end(), b1) - off.begin());
-        c0 = std::min(c0, Para.size());
-        c1 = std::min(std::max(c1, c0), Para.size());
-        TTextLine t;
-        t.Text = Para.substr(c0, c1 - c0);
-        Out.push_back(std::move(t));
+// Breaks one paragraph at the width W: the paragraph is shaped once and broken greedily at
+// the break opportunities pango finds (spaces, between CJK characters), blanks at a break
+// staying on the line they end. A word longer than the line overflows it, unless
+// BreakWords, which breaks it between characters.
+void Wrap(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std::vector<TTextLine>& Out) {
+    const TShaped& sh = Shape(F, Para);
+    int nAttrs = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(sh.Layout, &nAttrs);
+    std::vector<size_t> cp;  // UTF-16 index of each character
+    for (size_t i = 0; i < Para.size(); ++i) {
+        cp.push_back(i);
+        if (Para[i] >= 0xD800 && Para[i] <= 0xDBFF && i + 1 < Para.size() && Para[i + 1] >= 0xDC00 && Para[i + 1] <= 0xDFFF)
+            ++i;
     }
-    pango_layout_set_width(l, -1);
-    pango_layout_set_attributes(l, F->Attrs);
+    size_t n = cp.size();
+    cp.push_back(Para.size());
+    if (!attrs || size_t(nAttrs) != n + 1) {  // cannot happen; keep the paragraph whole
+        TTextLine t;
+        t.Text = Para;
+        Out.push_back(std::move(t));
+        return;
+    }
+    // Left edge of every character in pango units; the end is the line's width.
+    std::vector<int> xs(n + 1, 0);
+    PangoLayoutIter* it = pango_layout_get_iter(sh.Layout);
+    for (size_t k = 0; k < n; ++k) {
+        PangoRectangle r;
+        pango_layout_iter_get_char_extents(it, &r);
+        xs[k] = r.x;
+        pango_layout_iter_next_char(it);
+    }
+    pango_layout_iter_free(it);
+    xs[n] = sh.Width * PANGO_SCALE;
+    for (size_t k = 1; k <= n; ++k) xs[k] = std::max(xs[k], xs[k - 1]);
+    auto trimmedEnd = [&](size_t From, size_t End) {
+        while (End > From && attrs[End - 1].is_white) --End;
+        return End;
+    };
+    auto width = [&](size_t From, size_t End) { return Scaled(F, PANGO_PIXELS(xs[End] - xs[From])); };
+    size_t start = 0;
+    while (start < n) {
+        size_t end = n, lastBreak = 0;
+        for (size_t k = start; k < n; ++k) {
+            if (k > start && attrs[k].is_line_break) lastBreak = k;
+            if (k == start || width(start, trimmedEnd(start, k + 1)) <= W) continue;
+            if (lastBreak > start) end = lastBreak;
+            else if (BreakWords) end = k;
+            else {
+                end = k + 1;
+                while (end < n && !attrs[end].is_line_break) ++end;
+            }
+            break;
+        }
+        TTextLine t;
+        t.Text = Para.substr(cp[start], cp[end] - cp[start]);
+        t.Width = width(start, trimmedEnd(start, end));
+        Out.push_back(std::move(t));
+        start = end;
+        if (start < n && start > 0)
+            while (start < n && attrs[start].is_white) ++start;  // blanks after a break are dropped
+    }
+}
+
+// Lines of a DrawText call before ellipsis, with their widths. Cached: the grid measures a
+// wrapped cell and then draws it with the same text and width.
+struct TTextBlock {
+    std::vector<TTextLine> Lines;
+    int MaxWidth = 0;
+};
+
+struct TBlockKey {
+    TFontFace* Face;
+    int Width;
+    UINT Flags;
+    std::u16string Text;
+    bool operator==(const TBlockKey&) const = default;
+};
+
+struct TBlockKeyHash {
+    size_t operator()(const TBlockKey& K) const {
+        size_t h = std::hash<std::u16string>()(K.Text);
+        h ^= std::hash<const void*>()(K.Face) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h ^= size_t(K.Width) * 31 + K.Flags;
+        return h;
+    }
+};
+
+const TTextBlock& LayoutText(TFontFace* F, std::u16string_view Src, int W, UINT Format) {
+    static std::unordered_map<TBlockKey, TTextBlock, TBlockKeyHash> cache;
+    const UINT layoutFlags = DT_WORDBREAK | DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL;
+    bool wraps = (Format & DT_WORDBREAK) && !(Format & DT_SINGLELINE);
+    TBlockKey key{F, wraps ? W : 0, Format & layoutFlags, std::u16string(Src)};
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= 4096) cache.clear();
+    bool single = Format & DT_SINGLELINE;
+    bool prefix = !(Format & DT_NOPREFIX);
+    // Paragraphs, then lines.
+    std::vector<std::u16string> paras;
+    {
+        std::u16string cur;
+        for (size_t i = 0; i < Src.size(); ++i) {
+            char16_t c = Src[i];
+            if (c == u'\r' || c == u'\n') {
+                if (single) continue;
+                if (c == u'\r' && i + 1 < Src.size() && Src[i + 1] == u'\n') ++i;
+                paras.push_back(std::move(cur));
+                cur.clear();
+                continue;
+            }
+            cur.push_back(c);
+        }
+        if (!cur.empty() || paras.empty()) paras.push_back(std::move(cur));
+        if (Src.empty()) paras.clear();
+    }
+    TTextBlock b;
+    for (auto& p : paras) {
+        int ul = -1;
+        std::u16string t = prefix ? StripPrefix(p, ul) : p;
+        if (wraps && !t.empty()) {
+            size_t first = b.Lines.size();
+            Wrap(F, t, W, Format & DT_EDITCONTROL, b.Lines);
+            // Carry the prefix underline into the line that holds it.
+            size_t at = 0;
+            for (size_t i = first; i < b.Lines.size() && ul >= 0; ++i) {
+                if (size_t(ul) < at + b.Lines[i].Text.size()) {
+                    b.Lines[i].Underline = int(size_t(ul) - at);
+                    break;
+                }
+                at += b.Lines[i].Text.size();
+            }
+        } else {
+            TTextLine line;
+            line.Text = std::move(t);
+            line.Underline = ul;
+            b.Lines.push_back(std::move(line));
+        }
+    }
+    for (auto& l : b.Lines) {
+        if (Format & DT_WORDBREAK) l.Text = TrimRightSpaces(l.Text);
+        if (l.Width < 0) l.Width = TextWidth(F, l.Text);
+        b.MaxWidth = std::max(b.MaxWidth, l.Width);
+    }
+    return cache.emplace(std::move(key), std::move(b)).first->second;
 }
 
 }  // namespace
@@ -581,61 +717,23 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
         if (Count < 0) src = std::u16string_view(Text);
         else src = std::u16string_view(Text, size_t(Count));
     }
-    TFace* f = DCFace(d);
+    TFontFace* f = DCFace(d);
     int lh = f->Height;
     int w = Rect->Right - Rect->Left;
     bool single = Format & DT_SINGLELINE;
-    bool prefix = !(Format & DT_NOPREFIX);
-
-    // Paragraphs, then lines.
-    std::vector<std::u16string> paras;
-    {
-        std::u16string cur;
-        for (size_t i = 0; i < src.size(); ++i) {
-            char16_t c = src[i];
-            if (c == u'\r' || c == u'\n') {
-                if (single) continue;
-                if (c == u'\r' && i + 1 < src.size() && src[i + 1] == u'\n') ++i;
-                paras.push_back(std::move(cur));
-                cur.clear();
-                continue;
-            }
-            cur.push_back(c);
-        }
-        if (!cur.empty() || paras.empty()) paras.push_back(std::move(cur));
-        if (src.empty()) paras.clear();
-    }
-    std::vector<TTextLine> lines;
-    for (auto& p : paras) {
-        int ul = -1;
-        std::u16string t = prefix ? StripPrefix(p, ul) : p;
-        if ((Format & DT_WORDBREAK) && !single && !t.empty()) {
-            size_t first = lines.size();
-            Wrap(f, t, w, Format & DT_EDITCONTROL, lines);
-            // Carry the prefix underline into the line that holds it.
-            size_t at = 0;
-            for (size_t i = first; i < lines.size() && ul >= 0; ++i) {
-                if (size_t(ul) < at + lines[i].Text.size()) {
-                    lines[i].Underline = int(size_t(ul) - at);
-                    break;
-                }
-                at += lines[i].Text.size();
-            }
-        } else {
-            TTextLine line;
-            line.Text = std::move(t);
-            line.Underline = ul;
-            lines.push_back(std::move(line));
-        }
-    }
-    int maxW = 0;
+    const TTextBlock& block = LayoutText(f, src, w, Format);
+    int maxW = block.MaxWidth;
     bool ellipsis = Format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
-    for (auto& l : lines) {
-        l.Text = (Format & DT_WORDBREAK) ? TrimRightSpaces(l.Text) : l.Text;
-        if (ellipsis && !(Format & DT_CALCRECT)) l.Text = Ellipsize(f, l.Text, w);
-        l.Width = TextWidth(f, l.Text);
-        maxW = std::max(maxW, l.Width);
+    std::vector<TTextLine> shortened;
+    if (ellipsis && !(Format & DT_CALCRECT) && maxW > w) {
+        shortened = block.Lines;
+        for (auto& l : shortened) {
+            if (l.Width <= w) continue;
+            l.Text = Ellipsize(f, l.Text, w);
+            l.Width = TextWidth(f, l.Text);
+        }
     }
+    const std::vector<TTextLine>& lines = shortened.empty() ? block.Lines : shortened;
     int total = int(lines.size()) * lh;
     if (Format & DT_CALCRECT) {
         if (ellipsis && !(Format & DT_WORDBREAK)) maxW = std::min(maxW, std::max(w, 0));
@@ -735,11 +833,132 @@ std::string ResolveFontFamily(const std::u16string& FaceName) {
 }
 
 std::string ResolveFontFile(const LOGFONTW& L) {
-    TFace* f = FaceFor(L, 96, tkScreen);
+    TFontFace* f = FaceFor(L, 96, tkScreen);
     PangoFont* font = pango_context_load_font(Context(tkScreen), f->Desc);
     std::string s = PatternString(font, FC_FILE);
     if (font) g_object_unref(font);
     return s;
+}
+
+// --- Font enumeration -------------------------------------------------------------------
+
+namespace {
+
+// The names of the alias file, listed first as the components know them.
+const char16_t* const kAliasFamilies[] = {u"宋体", u"新宋体", u"SimSun", u"NSimSun", u"黑体", u"SimHei",
+                                          u"Tahoma", u"Arial", u"MS Sans Serif", u"Microsoft Sans Serif",
+                                          u"Times New Roman", u"Courier New", u"Small Fonts"};
+
+struct TFamily {
+    std::u16string Name;
+    bool Chinese = false;
+    bool Fixed = false;
+};
+
+std::vector<TFamily> Families() {
+    std::vector<TFamily> out;
+    FcConfig* cfg = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(FontMap()));
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_LANG, FC_SPACING, nullptr);
+    FcFontSet* set = FcFontList(cfg, pat, os);
+    FcLangSet* zh = FcLangSetCreate();
+    FcLangSetAdd(zh, reinterpret_cast<const FcChar8*>("zh-cn"));
+    std::map<std::u16string, TFamily> real;
+    std::vector<std::u16string> order;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* fam = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) != FcResultMatch || !fam) continue;
+        std::u16string name = Utf8ToWide(reinterpret_cast<const char*>(fam));
+        FcLangSet* langs = nullptr;
+        bool chinese = FcPatternGetLangSet(set->fonts[i], FC_LANG, 0, &langs) == FcResultMatch && langs &&
+                       FcLangSetContains(langs, zh);
+        int spacing = 0;
+        bool fixed = FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing) == FcResultMatch &&
+                     spacing >= FC_MONO;
+        auto [it, fresh] = real.emplace(name, TFamily{name, chinese, fixed});
+        if (fresh) order.push_back(name);
+        else it->second.Chinese = it->second.Chinese || chinese;
+    }
+    FcLangSetDestroy(zh);
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    for (const char16_t* a : kAliasFamilies) {
+        std::string target = ResolveFontFamily(a);
+        auto it = real.find(Utf8ToWide(target));
+        if (it == real.end()) continue;
+        out.push_back({a, it->second.Chinese, it->second.Fixed});
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& n : order) out.push_back(real[n]);
+    return out;
+}
+
+int Report(TDC* D, const TFamily& F, uint8_t Charset, FONTENUMPROCW Proc, intptr_t LParam) {
+    ENUMLOGFONTEXW e{};
+    LOGFONTW& l = e.elfLogFont;
+    l.lfHeight = -12;
+    l.lfWeight = FW_NORMAL;
+    l.lfCharSet = Charset;
+    l.lfOutPrecision = 3;
+    l.lfClipPrecision = 2;
+    l.lfQuality = 1;
+    l.lfPitchAndFamily = F.Fixed ? FIXED_PITCH : VARIABLE_PITCH;
+    for (size_t i = 0; i < F.Name.size() && i < LF_FACESIZE - 1; ++i) l.lfFaceName[i] = F.Name[i];
+    for (size_t i = 0; i < F.Name.size() && i < 63; ++i) e.elfFullName[i] = F.Name[i];
+    const char16_t* style = u"Regular";
+    for (size_t i = 0; style[i]; ++i) e.elfStyle[i] = style[i];
+    const char16_t* script = Charset == GB2312_CHARSET ? u"CHINESE_GB2312" : u"Western";
+    for (size_t i = 0; script[i]; ++i) e.elfScript[i] = script[i];
+    NEWTEXTMETRICW tm{};
+    TFontFace* face = FaceFor(l, D ? D->DpiY : 96, tkScreen);
+    tm.tmHeight = face->Height;
+    tm.tmAscent = face->Ascent;
+    tm.tmDescent = face->Descent;
+    tm.tmInternalLeading = std::max(0, face->Height - face->Em);
+    tm.tmAveCharWidth = face->AveWidth;
+    tm.tmMaxCharWidth = face->MaxWidth;
+    tm.tmWeight = FW_NORMAL;
+    tm.tmPitchAndFamily = uint8_t(TMPF_TRUETYPE | TMPF_VECTOR | (F.Fixed ? 0 : TMPF_FIXED_PITCH));
+    tm.tmCharSet = Charset;
+    tm.ntmSizeEM = 2048;
+    tm.ntmCellHeight = UINT(face->Height);
+    tm.ntmAvgWidth = UINT(face->AveWidth);
+    return Proc(&e.elfLogFont, &tm, TRUETYPE_FONTTYPE, LParam);
+}
+
+}  // namespace
+
+int EnumFontFamiliesExW(HDC DC, const LOGFONTW* Filter, FONTENUMPROCW Proc, intptr_t LParam, DWORD) {
+    if (!Proc) return 0;
+    TDC* d = DCOf(DC);
+    std::u16string want = Filter ? FaceName(*Filter) : std::u16string();
+    uint8_t charset = Filter ? Filter->lfCharSet : uint8_t(DEFAULT_CHARSET);
+    int result = 1;
+    for (const TFamily& f : Families()) {
+        if (!want.empty() && !SameText(want, f.Name)) continue;
+        for (uint8_t cs : {uint8_t(ANSI_CHARSET), uint8_t(GB2312_CHARSET)}) {
+            if (cs == GB2312_CHARSET && !f.Chinese) continue;
+            if (charset != DEFAULT_CHARSET && charset != cs) continue;
+            result = Report(d, f, cs, Proc, LParam);
+            if (!result) return 0;
+        }
+    }
+    return result;
+}
+
+int EnumFontFamiliesW(HDC DC, const WCHAR* Family, FONTENUMPROCW Proc, intptr_t LParam) {
+    if (!Proc) return 0;
+    TDC* d = DCOf(DC);
+    std::u16string want = Family ? std::u16string(Family) : std::u16string();
+    int result = 1;
+    for (const TFamily& f : Families()) {
+        if (!want.empty() && !SameText(want, f.Name)) continue;
+        result = Report(d, f, f.Chinese && !want.empty() ? uint8_t(GB2312_CHARSET) : uint8_t(ANSI_CHARSET), Proc, LParam);
+        if (!result) return 0;
+    }
+    return result;
 }
 
 }  // namespace tarvex

@@ -250,3 +250,54 @@ TEST(DrawText, ExtentsPerCharacterAndFit) {
     EXPECT_EQ(dx[3], 36);
     EXPECT_EQ(s.cx, 36);
 }
+
+TEST(TextOut, CharacterExtraSpacingWidensMeasuringAndDrawing) {
+    TTextDC t(Font(u"宋体", -12), 80, 20);
+    SetBkMode(t.DC, TRANSPARENT);
+    SetTextCharacterExtra(t.DC, 4);
+    EXPECT_EQ(t.Extent(u"中中").cx, 24 + 8);
+    TextOutW(t.DC, 0, 0, u"中中", 2);
+    EXPECT_EQ(t.Count(kBlack, {12, 0, 16, 20}), 0);  // the gap after the first character
+    EXPECT_GT(t.Count(kBlack, {16, 0, 28, 20}), 10);
+}
+
+TEST(Fonts, EnumerationListsTheAliasesAndTheirCharacterSets) {
+    struct TSeen {
+        std::vector<std::pair<std::u16string, int>> Entries;
+    } seen;
+    auto proc = [](const LOGFONTW* L, const TEXTMETRICW* M, DWORD Type, intptr_t P) -> int {
+        auto* s = reinterpret_cast<TSeen*>(P);
+        s->Entries.push_back({std::u16string(L->lfFaceName), L->lfCharSet});
+        EXPECT_EQ(Type, DWORD(TRUETYPE_FONTTYPE));
+        EXPECT_GT(M->tmHeight, 0);
+        return 1;
+    };
+    LOGFONTW filter{};
+    filter.lfCharSet = DEFAULT_CHARSET;
+    EXPECT_EQ(EnumFontFamiliesExW(nullptr, &filter, proc, reinterpret_cast<intptr_t>(&seen), 0), 1);
+    auto has = [&](const std::u16string& F, int Cs) {
+        for (auto& e : seen.Entries)
+            if (e.first == F && e.second == Cs) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(u"宋体", GB2312_CHARSET));
+    EXPECT_TRUE(has(u"宋体", ANSI_CHARSET));
+    EXPECT_TRUE(has(u"Arial", ANSI_CHARSET));
+    EXPECT_FALSE(has(u"Arial", GB2312_CHARSET));
+    // One family, and stopping early.
+    seen.Entries.clear();
+    const char16_t face[] = u"Tahoma";
+    std::copy(face, face + 7, filter.lfFaceName);
+    EnumFontFamiliesExW(nullptr, &filter, proc, reinterpret_cast<intptr_t>(&seen), 0);
+    ASSERT_FALSE(seen.Entries.empty());
+    EXPECT_EQ(seen.Entries[0].first, u"Tahoma");
+    int calls = 0;
+    EXPECT_EQ(EnumFontFamiliesW(nullptr, nullptr,
+                                [](const LOGFONTW*, const TEXTMETRICW*, DWORD, intptr_t P) -> int {
+                                    ++*reinterpret_cast<int*>(P);
+                                    return 0;
+                                },
+                                reinterpret_cast<intptr_t>(&calls)),
+              0);
+    EXPECT_EQ(calls, 1);
+}

@@ -1,0 +1,150 @@
+// The formula language: the tokenizer and the expression tree that splits a token list at
+// its weakest operator, recognises calls and computes every node's value. Names met in a
+// tree (calls and bare identifiers) are resolved by the tree's owner.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+#include "platform/rtl/Variant.h"
+
+namespace tarvex {
+
+enum TTokenType : uint8_t {
+    ttNone,
+    ttNumeric,
+    ttParenthesis,
+    ttOperation,
+    ttString,
+    ttParamDelimitor,
+    ttVariable
+};
+
+using TVariantArray = std::vector<Variant>;
+
+// Eval is the function name as written, Args the calculated arguments in order.
+using TOnEvaluate = std::function<void(TObject* Sender, const WideString& Eval,
+                                       const TVariantArray& Args, Integer ArgCount,
+                                       Variant& Value, bool& Done)>;
+using TOnVariable = std::function<void(TObject* Sender, const AnsiString& Variable,
+                                       Variant& Value, bool& Done)>;
+
+class TExpToken : public TObject {
+public:
+    TExpToken(AnsiString AText, TTokenType ATokenType)
+        : FText(std::move(AText)), FTokenType(ATokenType) {}
+    const AnsiString& GetText() const { return FText; }
+    TTokenType GetTokenType() const { return FTokenType; }
+
+private:
+    AnsiString FText;  // for a variable, the text between the brackets
+    TTokenType FTokenType;
+};
+
+class TExpParser : public TObject {
+public:
+    TExpParser() = default;
+    ~TExpParser() override;
+
+    // Stored with leading and trailing blanks removed.
+    void SetExpression(std::string_view Value);
+    const AnsiString& GetExpression() const { return FExpression; }
+
+    // Both answer nil at the end of the text; every token read stays in the list.
+    TExpToken* ReadFirstToken();
+    TExpToken* ReadNextToken();
+    int TokenCount() const { return static_cast<int>(FTokens.size()); }
+    TExpToken* GetToken(int Index);  // nil outside the list
+    void Clear();
+
+private:
+    AnsiString FExpression;
+    std::deque<TExpToken> FTokens;  // a deque keeps token addresses stable for the nodes
+    int FPos = 1;                   // 1-based position of the next character
+};
+
+class TExpNode;
+
+// What a tree asks when it meets a name: the formula component or a user function.
+class TExpOwner {
+public:
+    virtual void EvaluateName(TExpNode* Node, const AnsiString& Name, const TVariantArray& Args,
+                              Variant& Value) = 0;
+
+protected:
+    ~TExpOwner() = default;
+};
+
+class TExpNode : public TObject {
+public:
+    // The tokens are references into a parser, which must outlive the tree.
+    TExpNode(TExpOwner* AOwner, TExpNode* AParent, std::vector<TExpToken*> ATokens);
+    ~TExpNode() override;
+
+    void Build();
+    void Calculate(Variant& Value);
+    void Evaluate(Variant& Value);
+    void Variable(Variant& Value);
+
+    TExpNode* GetChildren(int Index) const;
+    int ChildCount() const { return static_cast<int>(FChildren.size()); }
+    TExpToken* GetToken(int Index) const;
+    int TokenCount() const { return FHi - FLo; }
+    TExpToken* GetExpToken() const { return FToken; }
+    TExpNode* GetParent() const { return FParent; }
+    int GetLevel() const { return FLevel; }
+
+    // The steps of Build.
+    void RemoveSorroundingParenthesis();
+    int FindLSOTI();  // index of the operator to split at, -1 when none
+    void SplitToChildren(int Index);
+    bool ParseFunction();
+    bool ParseVariable();
+
+    // Kept for callers that walk a tree; the engine never fires them.
+    TOnEvaluate OnEvaluate;
+    TOnVariable OnVariable;
+
+private:
+    struct TTokenTable;
+    TExpNode(TExpNode* AParent, int ALo, int AHi);
+    TExpToken* At(int Absolute) const;
+    void AddChild(int ALo, int AHi);
+    void Split(int Index);  // SplitToChildren without building the children
+    bool IsOperation() const;
+    // Combines the operand values; the result replaces L.
+    static void CalculateOperation(char Op, Variant& L, Variant& R);
+
+    TExpOwner* FOwner;
+    TExpNode* FParent;
+    std::vector<TExpNode*> FChildren;  // owned through the tree's table
+    // The node's tokens are the range [FLo, FHi) of the tree's token table, which the root
+    // owns; the table also pairs the parentheses once for the whole tree, so that no step of
+    // Build has to rescan what lies inside them.
+    std::unique_ptr<TTokenTable> FOwnTable;
+    TTokenTable* FTable;
+    int FLo, FHi;
+    int FLevel;
+    TExpToken* FToken = nullptr;
+    // Where a left child splits when its parent already knows: the parent's next operator
+    // of the same rank. -1 when the node has to scan.
+    int FSplitHint = -1;
+    int FFound = -1;  // the operator FindLSOTI answered, as a position in the table
+};
+
+// Tokenizes Text, builds a tree with Owner and calculates it; the engine's one entry point
+// for the formula component and user functions.
+Variant CalculateExpression(TExpOwner* Owner, std::string_view Text);
+
+// The rounding of the ROUND function and of the "!" operator: to four decimals half to
+// even first, then half away from zero by the first decimal.
+double RoundHalfAway(double X);
+
+// n! in floating point: 1 for n <= 1, +Inf past 170.
+double FactorialOf(double N);
+
+}  // namespace tarvex

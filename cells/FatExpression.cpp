@@ -1,0 +1,79 @@
+#include "cells/FatExpression.h"
+
+#include "cells/ExpressionValues.h"
+#include "cells/UserFunctions.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+TFatExpression::TFatExpression(TObject* AOwner)
+    : FOwner(AOwner),
+      FInfo("Expression evaluator: arithmetic, 61 built-in functions, user-defined functions "
+            "and names resolved by the OnEvaluate event."),
+      FFunctions(std::make_unique<TStringList>()) {}
+
+TFatExpression::~TFatExpression() = default;
+
+void TFatExpression::SetText(std::string_view Value) {
+    if (Value != FText) FText = AnsiString(Value);
+    const size_t p = FText.find('%');
+    if (p != AnsiString::npos) FText.replace(p, 1, "/100");
+}
+
+TStrings* TFatExpression::GetFunctions() const { return FFunctions.get(); }
+
+void TFatExpression::SetFunctions(const TStrings* Value) {
+    FFunctions->Clear();
+    if (Value) FFunctions->AddStrings(Value);
+}
+
+Variant TFatExpression::GetValue() {
+    Compile();
+    return FValue;
+}
+
+void TFatExpression::Compile() { FValue = CalculateExpression(this, FText); }
+
+void TFatExpression::EvaluateName(TExpNode*, const AnsiString& Name, const TVariantArray& Args,
+                                  Variant& Value) {
+    Evaluate(Name, Args, Value);
+}
+
+void TFatExpression::Evaluate(const AnsiString& Name, const TVariantArray& Args,
+                              Variant& Value) {
+    const Integer count = static_cast<Integer>(Args.size());
+    if (FEvaluateOrder == eoEventFirst && OnEvaluate) {
+        bool done = false;
+        OnEvaluate(this, AnsiToWide(Name), Args, count, Value, done);
+        if (done) return;
+    } else {
+        Value = IntValue(0);
+    }
+
+    if (EvaluateBuiltIn(Name, Args, Value)) return;
+
+    if (std::unique_ptr<TFunction> f = FindFunction(Name)) {
+        if (FFunctionNesting >= MaxFunctionNesting)
+            throw Exception(u"Function \"" + AnsiToWide(Name) + u"\" is nested too deeply.");
+        ++FFunctionNesting;
+        try {
+            Value = FloatValue(f->Call(Args));
+        } catch (...) {
+            --FFunctionNesting;
+            throw;
+        }
+        --FFunctionNesting;
+        return;
+    }
+
+    if (FEvaluateOrder == eoInternalFirst && OnEvaluate) {
+        bool done = false;
+        OnEvaluate(this, AnsiToWide(Name), Args, count, Value, done);
+        return;
+    }
+    Value = IntValue(0);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,85 @@
+#include "cells/KeyFilter.h"
+
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+namespace {
+
+bool IsDigit(WideChar c) { return c >= '0' && c <= '9'; }
+
+// Types whose text is a decimal amount with a single point.
+bool IsDecimalType(TValueType t) {
+    return t == vtFloat || (t >= vtCurrency && t <= vtChineseShortCurr);
+}
+
+bool AllowedByType(TValueType t, WideChar k, bool emptyText) {
+    bool sign = k == '+' || k == '-';
+    switch (t) {
+        case vtWord: return IsDigit(k);
+        case vtInteger: return sign || IsDigit(k);
+        case vtNegInt: return emptyText ? k == '-' : (k == '-' || IsDigit(k));
+        case vtPosFloat: return k == '+' || k == '.' || IsDigit(k);
+        case vtNegFloat: return emptyText ? k == '-' : (k == '-' || k == '.' || IsDigit(k));
+        default: return sign || k == '.' || IsDigit(k);  // the decimal types
+    }
+}
+
+}  // namespace
+
+void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, WideChar& Key,
+                      TValueType ValueType, int Digits, bool AllowLeadingPoint) {
+    const WideChar k = Key;
+    if (k < 32) return;
+    if (k == '=' && Text.empty()) return;
+    const bool startsEq = !Text.empty() && Text[0] == '=';
+    const bool formula = startsEq && !(Text.size() >= 2 && Text[1] == '=');
+    if (formula && k != '=') return;
+    if (ValueType == vtString || ValueType == vtChineseDate) return;
+
+    const bool startsFormula = k == '=' && SelStart == 0 && !startsEq;
+    if (!AllowedByType(ValueType, k, Text.empty())) {
+        if (!startsFormula) Key = 0;
+        return;
+    }
+
+    // The searches run on the ANSI form; numeric texts are ASCII, so positions agree.
+    const AnsiString s = WideToAnsi(Text);
+    if (k == '+' || k == '-') {
+        bool hasSign = s.find_first_of("+-") != AnsiString::npos;
+        if ((hasSign && SelLength == 0) || SelStart > 0) {
+            Key = 0;
+            return;
+        }
+    }
+    if (k == '.' && IsDecimalType(ValueType)) {
+        if (s.find('.') != AnsiString::npos || (SelStart == 0 && !AllowLeadingPoint)) {
+            Key = 0;
+            return;
+        }
+    }
+    const bool limitsDecimals =
+        IsDecimalType(ValueType) || ValueType == vtPosFloat || ValueType == vtNegFloat;
+    if (limitsDecimals && Digits > 0) {
+        int p = Pos(std::string_view("."), s);
+        if (p > 0 && p <= SelStart && SelLength <= 0 && Length(s) - p >= Digits) Key = 0;
+    }
+}
+
+bool IsNumber(std::string_view S) {
+    if (S.empty()) return false;
+    int points = 0;
+    for (size_t i = 0; i < S.size(); ++i) {
+        char c = S[i];
+        if (c == '+' || c == '-') {
+            if (i != 0 || i == S.size() - 1) return false;
+        } else if (c == '.') {
+            if (++points > 1) return false;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,20 @@
+// The typed-key filter of cell editors and the plain-number test.
+#pragma once
+
+#include <string_view>
+
+#include "cells/ValueTypes.h"
+#include "platform/rtl/Types.h"
+
+namespace tarvex {
+
+// Clears Key (sets it to 0) when the value type does not allow it at the caret. SelStart is
+// the 0-based caret, SelLength the selection, Digits the decimals allowed (0: no limit).
+// AllowLeadingPoint lets a pasted "." start a number.
+void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, WideChar& Key,
+                      TValueType ValueType, int Digits, bool AllowLeadingPoint);
+
+// An optional leading sign, digits and at most one point; no blanks, no exponent.
+bool IsNumber(std::string_view S);
+
+}  // namespace tarvex

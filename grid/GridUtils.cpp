@@ -1,0 +1,137 @@
+#include "grid/GridUtils.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+int CharPos(AnsiChar Ch, std::string_view S) {
+    size_t p = S.find(Ch);
+    return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+AnsiString ColToColText(Integer ACol) {
+    AnsiString r;
+    int64_t n = ACol;
+    while (n >= 0) {
+        r.insert(r.begin(), static_cast<char>('A' + n % 26));
+        n = n / 26 - 1;
+    }
+    return r;
+}
+
+Integer ColTextToCol(std::string_view S) {
+    int64_t n = 0;
+    for (char ch : S) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+        n = n * 26 + (static_cast<int64_t>(c) - 64);
+        // n - 1 is the result; past 32 bits the letters name no column.
+        if (n - 1 > INT32_MAX || n - 1 < INT32_MIN) return -1;
+    }
+    return static_cast<Integer>(n - 1);
+}
+
+void ParseColRow(std::string_view S, Integer& ACol, Integer& ARow) {
+    ACol = -1;
+    ARow = -1;
+    size_t i = 0;
+    while (i < S.size() && ((S[i] >= 'A' && S[i] <= 'Z') || (S[i] >= 'a' && S[i] <= 'z'))) ++i;
+    if (i > 0) ACol = ColTextToCol(S.substr(0, i));
+    std::string_view rest = S.substr(i);
+    if (rest.empty()) return;
+    int64_t row = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') return;
+        row = row * 10 + (c - '0');
+        if (row > INT32_MAX) return;
+    }
+    ARow = static_cast<Integer>(row);
+}
+
+void DeleteCommas(std::string_view S, AnsiString& Result) {
+    Result.clear();
+    Result.reserve(S.size());
+    for (char c : S)
+        if (c != ',') Result.push_back(c);
+}
+
+AnsiString DeleteCommas(std::string_view S) {
+    AnsiString r;
+    DeleteCommas(S, r);
+    return r;
+}
+
+WideString ReplaceStr(std::u16string_view S, std::u16string_view OldPattern,
+                      std::u16string_view NewPattern) {
+    if (OldPattern.empty()) return WideString(S);
+    WideString r;
+    size_t from = 0;
+    for (;;) {
+        size_t p = S.find(OldPattern, from);
+        if (p == std::u16string_view::npos) break;
+        r.append(S.substr(from, p - from));
+        r.append(NewPattern);
+        from = p + OldPattern.size();
+    }
+    if (from == 0) return WideString(S);
+    r.append(S.substr(from));
+    return r;
+}
+
+AnsiChar WideCharToAnsiChar(WideChar C) {
+    return C > 0xF8F5 ? '*' : static_cast<AnsiChar>(C & 0xFF);
+}
+
+namespace {
+
+// Mask piece against the text at Offset, position by position.
+bool MatchAt(std::string_view S, size_t Offset, std::string_view Piece, AnsiChar SingleChar) {
+    if (Offset + Piece.size() > S.size()) return false;
+    for (size_t i = 0; i < Piece.size(); ++i)
+        if (Piece[i] != SingleChar && Piece[i] != S[Offset + i]) return false;
+    return true;
+}
+
+}  // namespace
+
+bool MatchStr(std::string_view S, std::string_view Mask, AnsiChar SingleChar, AnsiChar MultiChar) {
+    size_t first = Mask.find(MultiChar);
+    if (first == std::string_view::npos) {
+        if (S.empty() || Mask.empty() || S.size() != Mask.size()) return false;
+        return MatchAt(S, 0, Mask, SingleChar);
+    }
+    size_t last = Mask.rfind(MultiChar);
+    std::string_view prefix = Mask.substr(0, first);
+    if (!MatchAt(S, 0, prefix, SingleChar)) return false;
+    size_t pos = prefix.size();
+
+    std::string_view middle =
+        last > first ? Mask.substr(first + 1, last - first - 1) : std::string_view();
+    while (!middle.empty()) {
+        size_t cut = middle.find(MultiChar);
+        std::string_view seg = middle.substr(0, cut);
+        middle = cut == std::string_view::npos ? std::string_view() : middle.substr(cut + 1);
+        if (seg.empty()) continue;  // a run of MultiChar counts as one
+        size_t k = pos;
+        while (k + seg.size() <= S.size() && !MatchAt(S, k, seg, SingleChar)) ++k;
+        if (k + seg.size() > S.size()) return false;
+        pos = k + seg.size();
+    }
+
+    std::string_view suffix = Mask.substr(last + 1);
+    if (suffix.empty()) return true;
+    if (S.size() - pos < suffix.size()) return false;
+    return MatchAt(S, S.size() - suffix.size(), suffix, SingleChar);
+}
+
+AnsiString GetTempFile(std::string_view Prefix, std::string_view Ext) {
+    TGUID guid;
+    CreateGUID(guid);
+    return WideToAnsi(GetTempPath() + GUIDToString(guid)) + AnsiString(Ext);
+}
+
+}  // namespace tarvex

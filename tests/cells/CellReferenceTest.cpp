@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "cells/CellReference.h"
+#include "platform/rtl/StringList.h"
+
+using namespace tarvex;
+
+TEST(CellReference, Labels) {
+    EXPECT_EQ(CellLabel(0, 0), u"A1");
+    EXPECT_EQ(CellLabel(11, 1), u"B12");
+    EXPECT_EQ(CellLabel(-1, 0), u"");
+    EXPECT_EQ(CellLabel(0, -1), u"");
+}
+
+TEST(CellReference, ReferenceTokens) {
+    for (const char* s : {"A1", "AB12", "ab12", "a1b2", ""}) EXPECT_TRUE(IsCellReference(s)) << s;
+    for (const char* s : {"A", "1A", "$A1", "A-1", "A1 ", " A1", "A$1"})
+        EXPECT_FALSE(IsCellReference(s)) << s;
+}
+
+TEST(FormulaText, Recognition) {
+    EXPECT_FALSE(IsFormulaText(u"="));
+    EXPECT_FALSE(IsFormulaText(u"==1"));
+    EXPECT_TRUE(IsFormulaText(u"=1"));
+    EXPECT_TRUE(IsFormulaText(u"=A1+1"));
+    EXPECT_FALSE(IsFormulaText(u" =A1"));
+    EXPECT_FALSE(IsFormulaText(u""));
+}
+
+TEST(FormulaText, DisplayConversion) {
+    struct Case { const char16_t* In; const char16_t* Out; } cases[] = {
+        {u"", u""}, {u"'", u"'"}, {u"'=", u"="}, {u"''", u"''"}, {u"=1", u"=1"},
+        {u"'=A1", u"=A1"}, {u"''=1", u"'=1"}, {u"'abc", u"'abc"}, {u"'''", u"'''"},
+        {u"==x", u"==x"}, {u"a'=b", u"a'=b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ConvertCellText(c.In), c.Out);
+}
+
+TEST(FormulaText, RowShift) {
+    struct Case { const char16_t* In; int Delta; const char16_t* Out; } cases[] = {
+        {u"=SUM(A1:A3)*B2", 2, u"=SUM(A3:A5)*B4"},
+        {u"=SUM(A1:A3)*B2", -1, u"=SUM(:A2)*B1"},
+        {u"=$A$1+1", 5, u"=$A$1+1"},
+        {u"=A1 +1", 5, u"=A1 +1"},
+        {u"A1+1", 5, u"A1+1"},
+        {u"=a1^b2!", 1, u"=A2^B3!"},
+        {u"=A0+1", 1, u"=A1+1"},
+        {u"=A2147483647+1", 1, u"=+1"},
+        {u"=A99999999999+1", 1, u"=A99999999999+1"},
+        {u"=中文+A1", 1, u"=中文+A2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IncFormulaRow(c.In, c.Delta), c.Out);
+}
+
+TEST(FormulaText, ParseString) {
+    TStringList list;
+    ParseString(u"A1:B3", u":", &list);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.Get(0), u"A1");
+    EXPECT_EQ(list.Get(1), u"B3");
+    ParseString(u"A1:", u":", &list);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.Get(0), u"A1");
+    ParseString(u":B3", u":", &list);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.Get(0), u"");
+    EXPECT_EQ(list.Get(1), u"B3");
+    ParseString(u"a::b", u"::", &list);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.Get(1), u"b");
+    ParseString(u"", u":", &list);
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST(FormulaText, SearchesByFormulaByte) {
+    EXPECT_EQ(TextPos(u"above", u"=SUM(ABOVE)", 1), 6);
+    EXPECT_EQ(TextPos(u"x", u"abc", 1), 0);
+    EXPECT_EQ(FindCharForward(u"=A1+B2*C3", {'+', '*'}, 1), 4);
+    EXPECT_EQ(FindCharForward(u"=A1+B2*C3", {'+', '*'}, 5), 7);
+    EXPECT_EQ(FindCharForward(u"=A1+B2", {'+'}, 0), 4);
+    EXPECT_EQ(FindCharForward(u"=A1+B2", {'+'}, 7), 0);
+    EXPECT_EQ(FindCharForward(u"", {'+'}, 1), 0);
+    EXPECT_EQ(FindCharBack(u"=A1+B2*C3", {'+', '*'}, 9), 7);
+    EXPECT_EQ(FindCharBack(u"=A1+B2*C3", {'+', '*'}, 6), 4);
+    EXPECT_EQ(FindCharBack(u"=A1+B2*C3", {'+', '*'}, 3), 0);
+    EXPECT_EQ(FindCharBack(u"=A1+B2", {'+'}, 10), 0);
+    // U+4E2B has the low byte of "+"; private-use characters above U+F8F5 count as "*".
+    EXPECT_EQ(FindCharForward(u"a\u4E2Bb", {'+'}, 1), 2);
+    EXPECT_EQ(FindCharForward(u"a\uF8F6b", {'*'}, 1), 2);
+}

@@ -1,0 +1,316 @@
+// Colours, fonts, pens, brushes and the canvas kept in step with its device context.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Graphics.h"
+
+using namespace tarvex;
+
+namespace {
+
+// A white 32-bit bitmap to draw on.
+std::unique_ptr<TBitmap> White(int W, int H) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf32bit);
+    b->SetSize(W, H);
+    return b;
+}
+
+}  // namespace
+
+TEST(Colors, SystemColoursResolveOnlyForDrawing) {
+    EXPECT_EQ(clBtnFace, TColor(0xFF00000F));
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0xC0C0C0u);
+    EXPECT_EQ(ColorToRGB(clHighlight), 0x800000u);
+    EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFFu);
+    EXPECT_EQ(ColorToRGB(clRed), 0x0000FFu);
+    EXPECT_EQ(ColorToRGB(clNone), 0x1FFFFFFFu);
+}
+
+TEST(Colors, NamesAndNumbers) {
+    EXPECT_EQ(ColorToString(clBtnFace), u"clBtnFace");
+    EXPECT_EQ(ColorToString(clSilver), u"clSilver");
+    EXPECT_EQ(ColorToString(0xC08080), u"$00C08080");
+    EXPECT_EQ(ColorToString(TColor(0xFF000019)), u"$FF000019");
+    EXPECT_EQ(StringToColor(u"clInfoBk"), clInfoBk);
+    EXPECT_EQ(StringToColor(u"CLRED"), clRed);
+    EXPECT_EQ(StringToColor(u"clLtGray"), clSilver);
+    EXPECT_EQ(StringToColor(u"$FF00"), 0xFF00);
+    EXPECT_EQ(StringToColor(u"255"), 255);
+    EXPECT_THROW(StringToColor(u"clNoSuch"), EConvertError);
+    TColor c = 0;
+    EXPECT_FALSE(IdentToColor(u"", c));
+}
+
+TEST(FontObject, DefaultsSizeAndHeight) {
+    TFont f;
+    EXPECT_EQ(f.GetName(), u"MS Sans Serif");
+    EXPECT_EQ(f.GetSize(), 8);
+    EXPECT_EQ(f.GetHeight(), -11);
+    EXPECT_EQ(f.GetCharset(), 1);
+    EXPECT_EQ(f.GetColor(), clWindowText);
+    f.SetSize(9);
+    EXPECT_EQ(f.GetHeight(), -12);
+    f.SetHeight(-16);
+    EXPECT_EQ(f.GetSize(), 12);
+    LOGFONTW l{};
+    f.SetStyle({fsBold, fsUnderline});
+    f.SetName(u"宋体");
+    f.SetCharset(GB2312_CHARSET);
+    GetObjectW(f.GetHandle(), sizeof l, &l);
+    EXPECT_EQ(l.lfHeight, -16);
+    EXPECT_EQ(l.lfWeight, FW_BOLD);
+    EXPECT_TRUE(l.lfUnderline);
+    EXPECT_FALSE(l.lfItalic);
+    EXPECT_EQ(l.lfCharSet, GB2312_CHARSET);
+    EXPECT_EQ(WideString(l.lfFaceName), u"宋体");
+    f.SetName(u"");
+    EXPECT_EQ(f.GetName(), u"宋体");  // an empty name is ignored
+}
+
+TEST(FontObject, EachAssignmentReportsAChange) {
+    TFont f;
+    int n = 0;
+    f.OnChange = [&](TObject*) { ++n; };
+    f.SetName(u"Tahoma");
+    f.SetSize(8);
+    f.SetCharset(1);
+    f.SetColor(clRed);
+    f.SetStyle({});
+    f.SetStyle({fsBold});
+    EXPECT_EQ(n, 6);
+    f.SetColor(clRed);  // an unchanged colour is no change
+    EXPECT_EQ(n, 6);
+}
+
+TEST(FontObject, AssignAcrossResolutionsKeepsThePointSize) {
+    TFont screen, printer;
+    screen.SetSize(9);
+    screen.SetStyle({fsItalic});
+    printer.SetPixelsPerInch(600);
+    printer.Assign(&screen);
+    EXPECT_EQ(printer.GetSize(), 9);
+    EXPECT_EQ(printer.GetHeight(), -75);
+    EXPECT_EQ(printer.GetStyle(), TFontStyles{fsItalic});
+    TFont copy;
+    copy.Assign(&screen);
+    EXPECT_EQ(copy.GetHeight(), -12);
+}
+
+TEST(FontObject, AdoptsAHandleAndItsLogicalFont) {
+    LOGFONTW l{};
+    l.lfHeight = -20;
+    l.lfWeight = FW_BOLD;
+    l.lfItalic = 1;
+    const char16_t face[] = u"Arial";
+    std::copy(face, face + 6, l.lfFaceName);
+    TFont f;
+    HFONT h = CreateFontIndirectW(&l);
+    f.SetHandle(h);
+    EXPECT_EQ(f.GetHandle(), h);
+    EXPECT_EQ(f.GetHeight(), -20);
+    EXPECT_EQ(f.GetName(), u"Arial");
+    EXPECT_EQ(f.GetStyle(), (TFontStyles{fsBold, fsItalic}));
+}
+
+TEST(PenAndBrush, HandlesFollowTheProperties) {
+    TPen p;
+    p.SetStyle(psDot);
+    p.SetColor(clBtnShadow);
+    LOGPEN lp{};
+    GetObjectW(p.GetHandle(), sizeof lp, &lp);
+    EXPECT_EQ(lp.lopnStyle, UINT(PS_DOT));
+    EXPECT_EQ(lp.lopnColor, 0x808080u);
+    TBrush b;
+    b.SetStyle(bsBDiagonal);
+    b.SetColor(clBlue);  // a colour leaves a hatch alone
+    LOGBRUSH lb{};
+    GetObjectW(b.GetHandle(), sizeof lb, &lb);
+    EXPECT_EQ(lb.lbStyle, UINT(BS_HATCHED));
+    EXPECT_EQ(lb.lbHatch, uintptr_t(HS_BDIAGONAL));
+    b.SetStyle(bsClear);
+    b.SetColor(clRed);  // but makes a clear brush solid
+    EXPECT_EQ(b.GetStyle(), bsSolid);
+    TPen q;
+    q.Assign(&p);
+    EXPECT_EQ(q.GetStyle(), psDot);
+    EXPECT_EQ(q.GetColor(), clBtnShadow);
+}
+
+TEST(Canvas, PenBrushAndFontStayInStepWithTheDC) {
+    auto b = White(40, 40);
+    TCanvas* c = b->GetCanvas();
+    c->GetBrush()->SetColor(clRed);
+    c->FillRect(Rect(0, 0, 10, 10));
+    EXPECT_EQ(c->GetPixel(9, 9), clRed);
+    EXPECT_EQ(c->GetPixel(10, 9), clWhite);
+    // Raw calls on the handle see the same objects.
+    HDC dc = c->GetHandle();
+    EXPECT_EQ(GetBkColor(dc), 0x0000FFu);
+    c->GetPen()->SetColor(clBlue);
+    c->GetBrush()->SetColor(clLime);
+    c->Rectangle(10, 10, 20, 20);
+    EXPECT_EQ(c->GetPixel(10, 10), clBlue);
+    EXPECT_EQ(c->GetPixel(19, 19), clBlue);
+    EXPECT_EQ(c->GetPixel(15, 15), clLime);
+    EXPECT_EQ(c->GetPixel(20, 20), clWhite);
+    c->MoveTo(0, 30);
+    c->LineTo(10, 30);
+    EXPECT_EQ(c->GetPenPos(), Point(10, 30));
+    EXPECT_EQ(c->GetPixel(9, 30), clBlue);
+    EXPECT_EQ(c->GetPixel(10, 30), clWhite);
+    c->SetPixel(35, 35, clBtnFace);
+    EXPECT_EQ(c->GetPixel(35, 35), clSilver);
+}
+
+TEST(Canvas, HatchedBrushKeepsItsGapsTransparent) {
+    auto b = White(16, 16);
+    TCanvas* c = b->GetCanvas();
+    c->GetBrush()->SetColor(clBlack);
+    c->GetBrush()->SetStyle(bsBDiagonal);
+    c->FillRect(Rect(0, 0, 16, 16));
+    EXPECT_EQ(c->GetPixel(7, 0), clBlack);
+    EXPECT_EQ(c->GetPixel(0, 7), clBlack);
+    EXPECT_EQ(c->GetPixel(0, 0), clWhite);
+    EXPECT_EQ(c->GetPixel(1, 1), clWhite);
+}
+
+TEST(Canvas, XorPenTwiceRestores) {
+    auto b = White(30, 30);
+    TCanvas* c = b->GetCanvas();
+    c->GetBrush()->SetColor(clTeal);
+    c->FillRect(Rect(0, 0, 15, 30));
+    auto snapshot = [&] {
+        std::vector<TColor> v;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x) v.push_back(c->GetPixel(x, y));
+        return v;
+    };
+    auto before = snapshot();
+    c->GetPen()->SetMode(pmXor);
+    c->GetPen()->SetStyle(psDot);
+    c->GetPen()->SetColor(clBlack);
+    c->GetBrush()->SetStyle(bsSolid);
+    c->GetBrush()->SetColor(clWhite);
+    for (int i = 0; i < 2; ++i) {
+        c->MoveTo(2, 5);
+        c->LineTo(28, 5);
+    }
+    EXPECT_EQ(snapshot(), before);
+    c->GetPen()->SetMode(pmCopy);
+    c->GetBrush()->SetColor(clWhite);
+    c->DrawFocusRect(Rect(3, 3, 20, 20));
+    EXPECT_NE(snapshot(), before);
+    c->DrawFocusRect(Rect(3, 3, 20, 20));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST(Canvas, TextMovesThePenAndTextRectClipsAndFills) {
+    auto b = White(80, 30);
+    TCanvas* c = b->GetCanvas();
+    c->GetFont()->SetName(u"宋体");
+    c->GetFont()->SetSize(9);
+    EXPECT_EQ(c->TextWidth(u"中文"), 24);
+    EXPECT_EQ(c->TextHeight(u"Wg"), 13);
+    EXPECT_EQ(c->TextExtent(u"ab"), (TSize{12, 13}));
+    c->GetBrush()->SetStyle(bsClear);
+    c->TextOut(5, 5, u"中文");
+    EXPECT_EQ(c->GetPenPos(), Point(29, 5));
+    c->GetBrush()->SetColor(clYellow);
+    c->TextRect(Rect(40, 0, 60, 20), 42, 2, u"中文中文");
+    EXPECT_EQ(c->GetPixel(40, 0), clYellow);
+    EXPECT_EQ(c->GetPixel(59, 19), clYellow);
+    EXPECT_EQ(c->GetPixel(60, 5), clWhite);
+    b->GetCanvas()->GetBrush()->SetStyle(bsClear);
+    c->TextRect(Rect(0, 20, 10, 30), 0, 20, u"中文");
+    EXPECT_EQ(c->GetPixel(12, 25), clWhite);  // clipped at 10
+}
+
+TEST(Canvas, AttachesToAnyDC) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateBitmap(10, 10, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    {
+        TCanvas c;
+        EXPECT_THROW(c.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);
+        c.SetHandle(dc);
+        c.GetBrush()->SetColor(clBlue);
+        c.FillRect(Rect(0, 0, 5, 5));
+        EXPECT_EQ(GetPixel(dc, 4, 4), 0xFF0000u);
+        c.SetHandle(nullptr);
+    }
+    // The canvas put the stock objects back before letting go.
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(NULL_BRUSH));
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
+
+TEST(Canvas, CopyRectDrawAndBrushCopy) {
+    auto src = White(8, 8);
+    src->GetCanvas()->GetBrush()->SetColor(clFuchsia);
+    src->GetCanvas()->FillRect(Rect(0, 0, 8, 8));
+    src->GetCanvas()->GetBrush()->SetColor(clBlack);
+    src->GetCanvas()->FillRect(Rect(2, 2, 6, 6));
+    auto dst = White(32, 32);
+    TCanvas* c = dst->GetCanvas();
+    c->CopyRect(Rect(0, 0, 16, 16), src->GetCanvas(), Rect(0, 0, 8, 8));
+    EXPECT_EQ(c->GetPixel(0, 0), clFuchsia);
+    EXPECT_EQ(c->GetPixel(4, 4), clBlack);
+    EXPECT_EQ(c->GetPixel(11, 11), clBlack);
+    EXPECT_EQ(c->GetPixel(12, 12), clFuchsia);
+    // The key colour shows the brush.
+    c->GetBrush()->SetColor(clBtnFace);
+    c->BrushCopy(Rect(16, 16, 24, 24), src.get(), Rect(0, 0, 8, 8), clFuchsia);
+    EXPECT_EQ(c->GetPixel(16, 16), clSilver);
+    EXPECT_EQ(c->GetPixel(19, 19), clBlack);
+    // A transparent bitmap leaves its key colour's pixels alone.
+    dst->GetCanvas()->GetBrush()->SetColor(clWhite);
+    c->FillRect(Rect(0, 0, 32, 32));
+    src->SetTransparent(true);
+    EXPECT_EQ(src->GetTransparentColor() & 0xFFFFFF, clFuchsia);  // bottom-left pixel
+    c->Draw(24, 24, src.get());
+    EXPECT_EQ(c->GetPixel(24, 24), clWhite);
+    EXPECT_EQ(c->GetPixel(27, 27), clBlack);
+    c->StretchDraw(Rect(0, 0, 16, 16), src.get());
+    EXPECT_EQ(c->GetPixel(1, 1), clWhite);
+    EXPECT_EQ(c->GetPixel(8, 8), clBlack);
+}
+
+TEST(Canvas, ChangeEventsBracketDrawing) {
+    auto b = White(4, 4);
+    int changing = 0, changed = 0, bitmapChanged = 0;
+    b->OnChange = [&](TObject*) { ++bitmapChanged; };
+    b->GetCanvas()->OnChanging = [&](TObject*) { ++changing; };
+    TNotifyEvent keep = b->GetCanvas()->OnChange;
+    b->GetCanvas()->OnChange = [&](TObject* s) {
+        ++changed;
+        keep(s);
+    };
+    b->GetCanvas()->FillRect(Rect(0, 0, 2, 2));
+    EXPECT_EQ(changing, 1);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(bitmapChanged, 1);
+    b->GetCanvas()->Lock();
+    EXPECT_EQ(b->GetCanvas()->GetLockCount(), 1);
+    b->GetCanvas()->Unlock();
+}
+
+TEST(Palettes, CopyAndTheSixteenColourPalette) {
+    HPALETTE sys = SystemPalette16();
+    PALETTEENTRY e[16];
+    ASSERT_EQ(GetPaletteEntries(sys, 0, 16, e), 16u);
+    EXPECT_EQ(e[7].peRed, 192);
+    EXPECT_EQ(e[15].peBlue, 255);
+    HPALETTE copy = CopyPalette(sys);
+    ASSERT_NE(copy, sys);
+    PALETTEENTRY c[16];
+    GetPaletteEntries(copy, 0, 16, c);
+    EXPECT_EQ(std::memcmp(c, e, sizeof e), 0);
+    DeleteObject(copy);
+    DeleteObject(sys);  // the library's own palette survives
+    EXPECT_EQ(GetPaletteEntries(sys, 0, 0, nullptr), 16u);
+    EXPECT_EQ(CopyPalette(nullptr), nullptr);
+}
