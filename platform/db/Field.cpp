@@ -15,6 +15,8 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Pictures.h"
 
 namespace tarvex {
 
@@ -758,6 +760,17 @@ void TBlobField::LoadFromFile(const WideString& FileName) {
     LoadFromStream(&fs);
 }
 
+namespace {
+
+std::string GraphicBytes(TGraphic* Graphic) {
+    TMemoryStream ms;
+    Graphic->SaveToStream(&ms);
+    return std::string(static_cast<const char*>(ms.Memory()), static_cast<size_t>(ms.GetSize()));
+}
+
+}  // namespace
+
+// Pictures are stored as their file bytes; a bitmap in a graphic field may get the header.
 void TBlobField::Assign(TPersistent* Source) {
     if (auto* b = dynamic_cast<TBlobField*>(Source)) {
         if (b->GetIsNull()) Clear();
@@ -768,12 +781,47 @@ void TBlobField::Assign(TPersistent* Source) {
         SetAsString(s->GetText());
         return;
     }
+    TGraphic* graphic = dynamic_cast<TGraphic*>(Source);
+    if (auto* p = dynamic_cast<TPicture*>(Source)) {
+        graphic = p->GetGraphic();
+        if (!graphic || graphic->GetEmpty()) {
+            Clear();
+            return;
+        }
+    }
+    if (graphic) {
+        std::string bytes = graphic->GetEmpty() ? std::string() : GraphicBytes(graphic);
+        auto* g = dynamic_cast<TGraphicField*>(this);
+        if (bytes.empty()) Clear();
+        else if (g && dynamic_cast<TBitmap*>(graphic)) g->SetGraphicData(bytes);
+        else SetBlobData(bytes);
+        return;
+    }
     TField::Assign(Source);
 }
 
+// A bitmap reads the content as a bitmap file (after a graphic header); a picture takes
+// whatever format the content shows. Empty content empties the picture.
 void TBlobField::AssignTo(TPersistent* Dest) {
     if (auto* s = dynamic_cast<TStrings*>(Dest)) {
         s->SetText(GetAsString());
+        return;
+    }
+    auto* bitmap = dynamic_cast<TBitmap*>(Dest);
+    auto* picture = dynamic_cast<TPicture*>(Dest);
+    if (bitmap || picture) {
+        std::string bytes = GetBlobData();
+        if (HasGraphicHeader(bytes)) bytes.erase(0, 8);
+        if (bytes.empty()) {
+            if (bitmap) bitmap->SetSize(0, 0);
+            else picture->SetGraphic(nullptr);
+            return;
+        }
+        TMemoryStream ms;
+        ms.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+        ms.SetPosition(0);
+        if (bitmap) bitmap->LoadFromStream(&ms);
+        else picture->LoadFromStream(&ms);
         return;
     }
     TField::AssignTo(Dest);
@@ -836,10 +884,6 @@ void TGraphicField::SetGraphicData(const std::string& Bytes) {
     for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
     SetBlobData(out + Bytes);
 }
-
-void TGraphicField::Assign(TPersistent* Source) { TBlobField::Assign(Source); }
-
-void TGraphicField::AssignTo(TPersistent* Dest) { TBlobField::AssignTo(Dest); }
 
 WideString FieldTypeName(TFieldType DataType) {
     switch (DataType) {

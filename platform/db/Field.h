@@ -370,7 +370,10 @@ public:
 };
 
 // Binary content. Value is the bytes (a narrow-text Variant); the texts are "(Blob)" for
-// an empty field and "(BLOB)" for one with content, as for memos and graphics.
+// an empty field and "(BLOB)" for one with content, as for memos and graphics. Assign takes
+// another BLOB field, strings, or a picture or graphic (stored as its file bytes); assigning
+// the field to a TBitmap or TPicture loads the content into it (EInvalidGraphic when the
+// content is no picture).
 class TBlobField : public TField {
 public:
     explicit TBlobField(TComponent* AOwner);
@@ -422,10 +425,6 @@ public:
     void SetGraphicData(const std::string& Bytes);
     bool GetGraphicHeader() const { return FGraphicHeader; }
     void SetGraphicHeader(bool Value) { FGraphicHeader = Value; }
-    void Assign(TPersistent* Source) override;
-
-protected:
-    void AssignTo(TPersistent* Dest) override;
 
 private:
     bool FGraphicHeader = false;

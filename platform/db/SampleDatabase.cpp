@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/db/SQLiteDataSet.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 
 namespace tarvex {
@@ -91,18 +92,16 @@ void CreateSampleTables(TSQLiteDatabase* Database, int ProductCount) {
         for (int i = 1; i <= ProductCount; ++i) {
             int cat = (i - 1) % 5;
             WideString code = IntToStr(10000 + i);
+            code[0] = u'P';
             params.ParamByName(u"id")->SetValue(i);
-            params.ParamByName(u"code")->SetValue(u"P" + code.substr(1));
+            params.ParamByName(u"code")->SetValue(code);
             params.ParamByName(u"name")->SetValue(WideString(names[(i - 1) % 10]) + u" " + IntToStr(i));
             params.ParamByName(u"cat")->SetValue(cat + 1);
             params.ParamByName(u"price")->SetValue(Currency::FromRaw(Int64(i) * 12345 % 5000000 + 9900));
             params.ParamByName(u"qty")->SetValue((i * 37) % 120);
             params.ParamByName(u"stock")->SetValue((i % 4) != 0);
-            params.ParamByName(u"added")->SetValue(u"2024-" + WideString(i % 12 + 1 < 10 ? u"0" : u"") +
-                                                   IntToStr(i % 12 + 1) + u"-" + WideString(i % 28 + 1 < 10 ? u"0" : u"") +
-                                                   IntToStr(i % 28 + 1));
-            params.ParamByName(u"updated")->SetValue(u"2024-06-01 " + WideString(i % 24 < 10 ? u"0" : u"") +
-                                                     IntToStr(i % 24) + u":30:00");
+            params.ParamByName(u"added")->SetValue(Format(u"2024-%.2d-%.2d", {i % 12 + 1, i % 28 + 1}));
+            params.ParamByName(u"updated")->SetValue(Format(u"2024-06-01 %.2d:30:00", {i % 24}));
             params.ParamByName(u"weight")->SetValue(0.25 * i);
             params.ParamByName(u"notes")->SetValue(i % 3 == 0 ? Null() : Variant(u"第 " + IntToStr(i) + u" 号商品的备注"));
             params.ParamByName(u"photo")->SetValue(

@@ -7,6 +7,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/TempDir.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Pictures.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -314,4 +316,36 @@ TEST_F(FieldTest, PersistentFieldsStayAndBindByName) {
     delete ghost;
     Q->Open();
     EXPECT_TRUE(Q->GetActive());
+}
+
+TEST_F(FieldTest, PicturesGoIntoAndComeOutOfGraphicFields) {
+    auto* photo = static_cast<TGraphicField*>(F(u"Photo"));
+    TBitmap source;
+    source.SetSize(7, 5);
+    Q->Edit();
+    photo->SetGraphicHeader(true);
+    photo->Assign(&source);
+    EXPECT_TRUE(HasGraphicHeader(photo->GetBlobData()));
+    EXPECT_EQ(photo->GetGraphicData().substr(0, 2), "BM");
+    Q->Post();
+    TBitmap back;
+    back.Assign(photo);
+    EXPECT_EQ(back.GetWidth(), 7);
+    EXPECT_EQ(back.GetHeight(), 5);
+    TPicture picture;
+    picture.Assign(photo);
+    ASSERT_NE(picture.GetGraphic(), nullptr);
+    EXPECT_EQ(picture.GetWidth(), 7);
+    // An empty picture clears the field, and an empty field empties the picture.
+    Q->Edit();
+    TPicture empty;
+    photo->Assign(&empty);
+    EXPECT_TRUE(photo->GetIsNull());
+    picture.Assign(photo);
+    EXPECT_EQ(picture.GetGraphic(), nullptr);
+    // Content that is no picture is refused by the picture, not by the field.
+    photo->SetBlobData("not a picture at all");
+    EXPECT_THROW(back.Assign(photo), EInvalidGraphic);
+    photo->SetBlobData(std::string("BM\x10\0\0\0", 6));   // a truncated bitmap file
+    EXPECT_THROW(back.Assign(photo), EInvalidGraphic);
 }
