@@ -440,11 +440,16 @@ TGetResult TDataSet::FetchRecord(TRecordBuffer* Buffer, TGetMode GetMode, bool D
     return r;
 }
 
+// Slots are made as records arrive (Spare), so a window larger than the data costs nothing.
 void TDataSet::SetBufListSize(int Value) {
-    size_t want = Value > 0 ? static_cast<size_t>(Value) + 1 : 0;
-    if (FBuffers.size() > want) FBuffers.resize(want);
-    while (FBuffers.size() < want) FBuffers.push_back(AllocRecordBuffer());
+    size_t most = Value > 0 ? static_cast<size_t>(Value) + 1 : 0;
+    if (FBuffers.size() > most) FBuffers.resize(most);
     FBufferCount = Value;
+}
+
+TRecordBuffer* TDataSet::Spare() {
+    while (FBuffers.size() <= static_cast<size_t>(FRecordCount)) FBuffers.push_back(AllocRecordBuffer());
+    return FBuffers[static_cast<size_t>(FRecordCount)].get();
 }
 
 void TDataSet::MoveBuffer(int CurIndex, int NewIndex) {
@@ -487,7 +492,7 @@ void TDataSet::UpdateCursorPos() {
 
 bool TDataSet::GetNextRecord() {
     if (FRecordCount > 0) SetCurrentRecord(FRecordCount - 1);
-    bool ok = FetchRecord(FBuffers[static_cast<size_t>(FRecordCount)].get(), gmNext, true) == grOK;
+    bool ok = FetchRecord(Spare(), gmNext, true) == grOK;
     if (ok) {
         if (FRecordCount == 0) ActivateBuffers();
         else if (FRecordCount < FBufferCount) ++FRecordCount;
@@ -502,7 +507,7 @@ bool TDataSet::GetNextRecord() {
 bool TDataSet::GetPriorRecord() {
     CheckBiDirectional();
     if (FRecordCount > 0) SetCurrentRecord(0);
-    bool ok = FetchRecord(FBuffers[static_cast<size_t>(FRecordCount)].get(), gmPrior, true) == grOK;
+    bool ok = FetchRecord(Spare(), gmPrior, true) == grOK;
     if (ok) {
         if (FRecordCount == 0) {
             ActivateBuffers();
@@ -848,6 +853,7 @@ void TDataSet::EndInsertAppend() {
 void TDataSet::Insert() {
     BeginInsertAppend();
     TBookmark current = FRecordCount > 0 ? GetBookmarkData(ActiveBuffer()) : TBookmark();
+    Spare();
     MoveBuffer(FRecordCount, FActiveRecord);
     // The cursor's slot may have shifted; find it again when next needed.
     CursorPosChanged();
@@ -863,7 +869,7 @@ void TDataSet::Insert() {
 void TDataSet::Append() {
     BeginInsertAppend();
     ClearBuffers();
-    TRecordBuffer* buf = FBuffers[0].get();
+    TRecordBuffer* buf = Spare();
     InitRecord(buf);
     buf->BookmarkFlag = bfEOF;
     FRecordCount = 1;
@@ -928,8 +934,8 @@ void TDataSet::Refresh() {
 
 void TDataSet::Resync(TResyncMode Mode) {
     CheckActive();
-    if (FBuffers.empty()) return;
-    TRecordBuffer* spare = FBuffers[static_cast<size_t>(FRecordCount)].get();
+    if (FBufferCount == 0) return;
+    TRecordBuffer* spare = Spare();
     if (Mode.Contains(rmExact)) {
         CursorPosChanged();
         if (FetchRecord(spare, gmCurrent, true) != grOK) DatabaseError(SRecordNotFound(), this);

@@ -249,6 +249,7 @@ private:
 
     TGetResult FetchRecord(TRecordBuffer* Buffer, TGetMode GetMode, bool DoCheck);
     void SetBufListSize(int Value);
+    TRecordBuffer* Spare();   // the slot after the records, made when missing
     void SetBufferCount(int Value);
     void MoveBuffer(int CurIndex, int NewIndex);
     void ActivateBuffers();
@@ -268,7 +269,7 @@ private:
     std::unique_ptr<TFields> FFields;
     std::unique_ptr<TFieldDefs> FFieldDefs;
     std::vector<TDataSource*> FDataSources;
-    std::vector<std::unique_ptr<TRecordBuffer>> FBuffers;   // BufferCount slots and a spare
+    std::vector<std::unique_ptr<TRecordBuffer>> FBuffers;   // up to BufferCount slots and a spare
     std::unique_ptr<TRecordBuffer> FFilterBuffer;
     TRecordBuffer* FCalcBuffer = nullptr;
     TDataSetState FState = dsInactive;

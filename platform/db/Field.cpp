@@ -369,7 +369,7 @@ void TIntegerField::SetAsCurrency(Currency Value) { SetAsFloat(Value.ToDouble())
 Variant TIntegerField::GetAsVariant() const {
     Variant v;
     if (!GetData(v)) return Null();
-    if (VarIsStr(v)) return v;   // a stored value that is no number stays visible as it is
+    if (VarIsStr(v) || v.Type() == varDouble) return v;   // stored as something else
     return IntVariant(v.AsInt64());
 }
 void TIntegerField::SetAsVariant(const Variant& Value) {
@@ -385,7 +385,7 @@ void TIntegerField::DoGetText(WideString& Text, bool DisplayText) const {
         Text.clear();
         return;
     }
-    if (VarIsStr(v)) {
+    if (VarIsStr(v) || v.Type() == varDouble) {   // stored as something else: shown as it is
         Text = v.AsWideString();
         return;
     }

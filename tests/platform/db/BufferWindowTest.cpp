@@ -99,9 +99,12 @@ TEST_F(WindowTest, TheDatasetWindowGrowsToTheLargestLink) {
     big.SetActiveRecord(19);
     EXPECT_EQ(N->FieldByName(u"N")->GetAsInteger(), 20);
     big.SetActiveRecord(9);
-    // A window larger than the records holds them all.
+    // A window larger than the records holds them all, and costs only what they need.
     big.SetBufferCount(30);
     EXPECT_EQ(big.GetRecordCount(), 20);
+    big.SetBufferCount(1 << 30);
+    EXPECT_EQ(big.GetRecordCount(), 20);
+    EXPECT_EQ(big.GetActiveRecord(), 9);
     big.SetBufferCount(1);
     big.SetDataSource(nullptr);
     EXPECT_EQ(N->GetBufferCount(), 1);

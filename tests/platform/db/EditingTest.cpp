@@ -373,3 +373,30 @@ TEST_F(EditTest, ABadDatabaseFileIsAClearError) {
     EXPECT_THROW(q.Open(), EDatabaseError);
     EXPECT_FALSE(q.GetActive());
 }
+
+TEST_F(EditTest, StoredValuesOfOtherKindsAreShownAsTheyAreAndKept) {
+    Db->ExecSQL(u"CREATE TABLE Odd (ID INTEGER PRIMARY KEY, N INTEGER, D DATE, B BOOLEAN, C CURRENCY, T TEXT)");
+    Db->ExecSQL(u"INSERT INTO Odd VALUES (1, 'abc', 'someday', 'maybe', 'lots', 42)");
+    Db->ExecSQL(u"INSERT INTO Odd VALUES (2, 1.5, 45000, 2.0, 12.345678, 9999999999)");
+    auto q = MakeQuery(u"SELECT * FROM Odd ORDER BY ID");
+    q->Open();
+    struct {
+        const char16_t* Field;
+        const char16_t* Text;
+    } first[] = {{u"N", u"abc"}, {u"D", u"someday"}, {u"B", u"maybe"}, {u"C", u"lots"}, {u"T", u"42"}};
+    for (auto& c : first) EXPECT_EQ(q->FieldByName(c.Field)->GetDisplayText(), c.Text) << WideToUtf8(c.Field);
+    EXPECT_THROW(q->FieldByName(u"N")->GetAsInteger(), EVariantError);
+    q->Edit();
+    q->FieldByName(u"T")->SetAsString(u"changed");
+    q->Post();
+    q->Next();
+    EXPECT_EQ(q->FieldByName(u"N")->GetText(), u"1.5");
+    EXPECT_TRUE(q->FieldByName(u"B")->GetAsBoolean());
+    EXPECT_EQ(q->FieldByName(u"D")->GetText(), u"1970-01-01");   // a number in a date column is a Unix time
+    q->Edit();
+    q->FieldByName(u"T")->SetAsString(u"also");
+    q->Post();
+    auto raw = MakeQuery(u"SELECT typeof(N) || ':' || N || '|' || D || '|' || B || '|' || C AS R FROM Odd ORDER BY ID");
+    raw->Open();
+    EXPECT_EQ(Names(raw.get(), u"R"), (std::vector<std::string>{"text:abc|someday|maybe|lots", "real:1.5|45000|2|12.345678"}));
+}
