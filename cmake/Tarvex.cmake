@@ -38,7 +38,7 @@ function(tarvex_tests)
     endif()
     string(REPLACE "/" "_" stem ${dir})
     set(exe test_${stem})
-    add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/SanitizerDefaults.cpp)
+    add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestDefaults.cpp)
     target_compile_definitions(${exe} PRIVATE TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     # A platform folder's tests link only that layer and the ones below it.
@@ -48,10 +48,6 @@ function(tarvex_tests)
       set(libs ${TARVEX_ALL_LIBRARIES})
     endif()
     target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${exe}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-      PROPERTIES ENVIRONMENT
-        "TARVEX_BACKEND=headless;TARVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   endforeach()
 endfunction()

@@ -73,9 +73,9 @@ WideString ColorToString(TColor Color) {
     WideString s;
     if (ColorToIdent(Color, s)) return s;
     static const char16_t hex[] = u"0123456789ABCDEF";
-    s = u"$";
-    for (int i = 7; i >= 0; --i) s.push_back(hex[(uint32_t(Color) >> (4 * i)) & 15]);
-    return s;
+    WideString out(9, u'$');
+    for (int i = 0; i < 8; ++i) out[8 - i] = hex[(uint32_t(Color) >> (4 * i)) & 15];
+    return out;
 }
 
 TColor StringToColor(const WideString& S) {
