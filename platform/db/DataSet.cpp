@@ -262,7 +262,8 @@ void TDataSet::RemoveDataSource(TDataSource* Source) {
 
 TField* TDataSet::FieldByName(const WideString& FieldName) const { return FFields->FieldByName(FieldName); }
 
-void TDataSet::GetFieldNames(TStrings* List) const {
+void TDataSet::GetFieldNames(TStrings* List) {
+    if (FFields->GetCount() == 0 && !GetActive()) FFieldDefs->Update();
     List->BeginUpdate();
     try {
         List->Clear();

@@ -94,8 +94,9 @@ public:
     TField* FindField(const WideString& FieldName) const { return FFields->FindField(FieldName); }
     // EDatabaseError "Field 'X' not found" when there is no such field.
     TField* FieldByName(const WideString& FieldName) const;
-    // The fields' names, or the definitions' while no field exists.
-    void GetFieldNames(TStrings* List) const;
+    // The fields' names, or while no field exists the columns' (read from the record
+    // source when closed).
+    void GetFieldNames(TStrings* List);
     // Several fields named "A;B": a Variant array; one field: its value.
     Variant GetFieldValues(const WideString& FieldNames) const;
     void SetFieldValues(const WideString& FieldNames, const Variant& Values);

@@ -25,6 +25,8 @@ void TDataSource::SetDataSet(TDataSet* Value) {
         FDataSet = nullptr;
         old->RemoveDataSource(this);
         old->RemoveFreeNotification(this);
+        // The links let go of the old records before they see the new ones.
+        UpdateState();
     }
     FDataSet = Value;
     if (FDataSet) {

@@ -168,3 +168,14 @@ TEST_F(LinkTest, AFieldDataLinkOnAMissingFieldRaises) {
     EXPECT_THROW(fl.SetFieldName(u"Nope"), EDatabaseError);
     fl.SetDataSource(nullptr);
 }
+
+TEST_F(LinkTest, SwitchingBetweenOpenDatasetsDeactivatesFirst) {
+    auto other = MakeQuery(u"SELECT Name FROM People WHERE ID = 3");
+    other->Open();
+    Q->Open();
+    Link.Log.clear();
+    Source->SetDataSet(other.get());
+    EXPECT_EQ(Link.Log, (Log{"inactive", "active"}));
+    EXPECT_EQ(Link.GetDataSet()->FieldByName(u"Name")->GetAsString(), u"王五");
+    Source->SetDataSet(nullptr);
+}

@@ -22,7 +22,6 @@ public:
     std::vector<std::string> Log;
     std::vector<int> Scrolls;
     int FocusTaken = 0;
-    using TDataLink::SetVisualControl;
 
 protected:
     void ActiveChanged() override { Log.push_back(GetActive() ? "active" : "inactive"); }

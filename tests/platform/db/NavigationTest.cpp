@@ -186,6 +186,9 @@ TEST_F(DbTest, ChangingTheSqlClosesTheDataset) {
 }
 
 TEST_F(DbTest, FieldDefsCanBeReadWhileClosed) {
+    TStringList names;
+    Q->GetFieldNames(&names);
+    EXPECT_EQ(names.GetCount(), 13);
     Q->GetFieldDefs()->Update();
     EXPECT_FALSE(Q->GetActive());
     ASSERT_EQ(Q->GetFieldDefs()->GetCount(), 13);
