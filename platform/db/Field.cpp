@@ -685,8 +685,9 @@ void TDateTimeField::DoGetText(WideString& Text, bool DisplayText) const {
 
 // --- BLOBs ------------------------------------------------------------------------------
 
-TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner, ftBlob, 0) {}
-TBlobField::TBlobField(TComponent* AOwner, TFieldType ADataType) : TField(AOwner, ADataType, 0) {}
+// Size 1: the content lives outside the record (BlobSize is its length).
+TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner, ftBlob, 1) {}
+TBlobField::TBlobField(TComponent* AOwner, TFieldType ADataType) : TField(AOwner, ADataType, 1) {}
 TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner, ftMemo) {}
 TGraphicField::TGraphicField(TComponent* AOwner) : TBlobField(AOwner, ftGraphic) {}
 

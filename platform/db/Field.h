@@ -373,7 +373,8 @@ public:
 // an empty field and "(BLOB)" for one with content, as for memos and graphics. Assign takes
 // another BLOB field, strings, or a picture or graphic (stored as its file bytes); assigning
 // the field to a TBitmap or TPicture loads the content into it (EInvalidGraphic when the
-// content is no picture).
+// content is no picture). Size is 1, as the content lives outside the record; BlobSize is
+// the content's length.
 class TBlobField : public TField {
 public:
     explicit TBlobField(TComponent* AOwner);

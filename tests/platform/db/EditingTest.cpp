@@ -400,3 +400,14 @@ TEST_F(EditTest, StoredValuesOfOtherKindsAreShownAsTheyAreAndKept) {
     raw->Open();
     EXPECT_EQ(Names(raw.get(), u"R"), (std::vector<std::string>{"text:abc|someday|maybe|lots", "real:1.5|45000|2|12.345678"}));
 }
+
+TEST_F(EditTest, DatesBeforeTheEpochDayKeepTheirTime) {
+    const TDateTime old = EncodeDate(1850, 5, 6);
+    ASSERT_LT(old, 0);
+    Q->Edit();
+    Q->FieldByName(u"Seen")->SetAsDateTime(old - 0.25);   // 06:00 of that day
+    Q->Post();
+    Q->Close();
+    Q->Open();
+    EXPECT_EQ(Q->FieldByName(u"Seen")->GetText(), u"1850-05-06 6:00:00");
+}

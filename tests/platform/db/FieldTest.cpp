@@ -211,6 +211,7 @@ TEST_F(FieldTest, ReadOnlyFieldsRefuseWrites) {
 TEST_F(FieldTest, BlobsStreamAndFileTheirBytes) {
     auto* data = static_cast<TBlobField*>(F(u"Data"));
     EXPECT_EQ(data->GetBlobType(), ftBlob);
+    EXPECT_EQ(data->GetSize(), 1);
     EXPECT_EQ(data->GetBlobSize(), 0);
     std::string bytes;
     for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i * 7);
