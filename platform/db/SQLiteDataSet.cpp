@@ -99,23 +99,12 @@ Variant RawValue(sqlite3_stmt* S, int Col) {
 
 // --- dates as ISO text ------------------------------------------------------------------
 
-WideString Two(int N) {
-    WideString s = IntToStr(N);
-    return s.size() < 2 ? u"0" + s : s;
-}
-
 WideString FormatIso(double Value, TFieldType Type) {
-    Word y, m, d, h, n, s, ms;
-    DecodeDateTime(Value, y, m, d, h, n, s, ms);
-    WideString date = IntToStr(y);
-    while (date.size() < 4) date.insert(date.begin(), u'0');
-    date += u"-" + Two(m) + u"-" + Two(d);
-    WideString time = Two(h) + u":" + Two(n) + u":" + Two(s);
-    if (ms) {
-        WideString f = IntToStr(ms);
-        while (f.size() < 3) f.insert(f.begin(), u'0');
-        time += u"." + f;
-    }
+    Word y, m, d, h, n, sec, ms;
+    DecodeDateTime(Value, y, m, d, h, n, sec, ms);
+    WideString date = Format(u"%.4d-%.2d-%.2d", {int(y), int(m), int(d)});
+    WideString time = ms ? Format(u"%.2d:%.2d:%.2d.%.3d", {int(h), int(n), int(sec), int(ms)})
+                         : Format(u"%.2d:%.2d:%.2d", {int(h), int(n), int(sec)});
     if (Type == ftDate) return date;
     if (Type == ftTime) return time;
     return date + u" " + time;
