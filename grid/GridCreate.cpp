@@ -331,6 +331,7 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     TCustomControl::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
     if (AComponent == FImages) FImages = nullptr;
+    ForgetDataComponent(AComponent);
 }
 
 void TCustomRyxGrid::Loaded() { TCustomControl::Loaded(); }

@@ -398,26 +398,11 @@ void TCustomRyxGrid::EndUpdateOle() {}
 void TCustomRyxGrid::EndUpdateUserControl() {}
 void TCustomRyxGrid::EndUpdateChart() {}
 
-// ===== Database binding (exchange/ with platform/db) ====================================================
+// ===== Rows bound to a dataset's records (exchange/) =====================================================
 
-TField* TCustomRyxGrid::MasterDBField(Integer, Integer) const { return nullptr; }
-bool TCustomRyxGrid::IsMasterDBCell(Integer, Integer) const { return false; }
 bool TCustomRyxGrid::IsBodyDBCell(Integer, Integer) const { return false; }
 bool TCustomRyxGrid::InDBBody(Integer, Integer) const { return false; }
 Integer TCustomRyxGrid::GetDBNo(Integer, Integer) const { return -1; }
-bool TCustomRyxGrid::DataCellReadOnly(Integer, Integer) const { return false; }
-WideString TCustomRyxGrid::GetFieldText(TField*) const { return WideString(); }
-void TCustomRyxGrid::SetFieldText(TField*, const WideString&) {}
-bool TCustomRyxGrid::FieldIsBoolean(TField*) const { return false; }
-bool TCustomRyxGrid::FieldIsDate(TField*) const { return false; }
-bool TCustomRyxGrid::FieldCanModify(TField*) const { return false; }
-bool TCustomRyxGrid::FieldAsBoolean(TField*) const { return false; }
-void TCustomRyxGrid::SetFieldAsBoolean(TField*, bool) {}
-WideString TCustomRyxGrid::FieldEditMask(TField*) const { return WideString(); }
-void TCustomRyxGrid::SetFieldEditMask(TField*, const WideString&) {}
-void TCustomRyxGrid::EditFieldDataSet(TField*) {}
-TField* TCustomRyxGrid::BodyField(Integer) const { return nullptr; }
-TField* TCustomRyxGrid::BodyFieldByName(const WideString&) const { return nullptr; }
 WideString TCustomRyxGrid::ReadBodyFieldText(Integer, Integer) { return WideString(); }
 bool TCustomRyxGrid::ReadBodyFieldChecked(Integer, Integer, bool Stored) { return Stored; }
 void TCustomRyxGrid::WriteBodyFieldText(Integer, Integer, const WideString&) {}

@@ -162,8 +162,4 @@ void TCustomRyxGrid::SetShowGroupFooter(bool Value) {
     ReGroup();
 }
 
-void TCustomRyxGrid::SetDataSource(TDataSource* Value) { FDataSource = Value; }
-
-void TCustomRyxGrid::SetMasterDataSource(TDataSource* Value) { FMasterDataSource = Value; }
-
 }  // namespace tarvex

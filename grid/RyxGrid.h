@@ -596,7 +596,7 @@ public:
     void EndUpdateUserControl();
     void EndUpdateChart();
 
-    // ===== Database binding (interim: GridInterim.cpp) ========================================
+    // ===== Database binding (GridDataFields.cpp; rows bound to records: interim) ===============
     TField* MasterDBField(Integer ARow, Integer ACol) const;
     bool IsMasterDBCell(Integer ARow, Integer ACol) const;
     bool IsBodyDBCell(Integer ARow, Integer ACol) const;
@@ -702,6 +702,7 @@ protected:
     void EditFieldDataSet(TField* Field);
     TField* BodyField(Integer ACol) const;
     TField* BodyFieldByName(const WideString& Name) const;
+    void ForgetDataComponent(TComponent* AComponent);
     WideString ReadBodyFieldText(Integer ARow, Integer ACol);
     bool ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored);
     void WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text);
