@@ -460,6 +460,7 @@ private:
     uint32_t BorderValue(int Side, TBorderKind Kind) const;
     void StoreBorder(int Side, TBorderKind Kind, uint32_t Value);
     void SetSpan(bool Columns, Integer Value);
+    void DropSwallowedMasters();
     void CopyRich(TCellInfo* Source);
     void LightCopy(TCellInfo* Source);
     void FullCopy(TCellInfo* Source, bool Internal);

@@ -354,6 +354,15 @@ void TCellInfo::SetBottomFrameStyle(TPenStyle Value) { SetBorder(3, bkStyle, Val
 
 // --- Merge spans ------------------------------------------------------------------------------
 
+// Areas a grown area swallowed are covered now: they leave the grid's list of masters.
+void TCellInfo::DropSwallowedMasters() {
+    TObjList* list = FOwner->FMergeCells.get();
+    for (Integer i = list->GetCount() - 1; i >= 0; --i) {
+        auto* m = static_cast<TCellInfo*>(list->Get(i));
+        if (m && m != this && (!m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2))) list->Delete(i);
+    }
+}
+
 void TCellInfo::SetCols(Integer Value) { SetSpan(true, Value); }
 void TCellInfo::SetRows(Integer Value) { SetSpan(false, Value); }
 
@@ -385,11 +394,7 @@ void TCellInfo::SetSpan(bool Columns, Integer Value) {
                 master->SetRows(a.Row2 - a.Row1 + 1);
                 master->SetCols(a.Col2 - a.Col1 + 1);
             }
-            // The areas the new master swallowed are no masters any more.
-            for (Integer i = g->FMergeCells->GetCount() - 1; i >= 0; --i) {
-                auto* m = static_cast<TCellInfo*>(g->FMergeCells->Get(i));
-                if (m && (!m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2))) g->FMergeCells->Delete(i);
-            }
+            DropSwallowedMasters();
             return;
         }
         if (Columns && a.Row2 - a.Row1 + 1 > GetRows()) FData->FRows = static_cast<uint32_t>(a.Row2 - a.Row1 + 1);
@@ -405,6 +410,7 @@ void TCellInfo::SetSpan(bool Columns, Integer Value) {
     ++g->FUpdateCount;
     try {
         CalNeedDraw();
+        DropSwallowedMasters();
         if (Columns) g->RestoreFocus();
         g->UpdateTitlePanelSize();
         if (Columns)

@@ -112,3 +112,20 @@ TEST_F(BindingTest, FreedDataSourceIsForgotten) {
     EXPECT_EQ(Grid->GetDataSource(), nullptr);
     EXPECT_EQ(Grid->GetMasterDataSource(), nullptr);
 }
+
+TEST_F(BindingTest, DefaultTypeOfABoundCell) {
+    Cell(3, 0)->SetFieldName(u"Paid");
+    Cell(3, 1)->SetFieldName(u"Due");
+    Cell(3, 2)->SetFieldName(u"Flag");
+    Cell(3, 3)->SetFieldName(u"Title");
+    EXPECT_EQ(Grid->GetDefaultCellType(3, 0), ctCheckBox);
+    EXPECT_EQ(Grid->GetDefaultCellType(3, 1), ctDate);
+    EXPECT_EQ(Grid->GetDefaultCellType(3, 2), ctEdit);
+    // Different checked and unchecked texts make any bound field a check box.
+    Column(2)->SetValueChecked(u"Y");
+    Column(2)->SetValueUnChecked(u"N");
+    EXPECT_EQ(Grid->GetDefaultCellType(3, 2), ctCheckBox);
+    Column(3)->SetCellType(ctMemo);
+    EXPECT_EQ(Grid->GetDefaultCellType(3, 3), ctMemo);
+    EXPECT_EQ(Grid->GetDefaultCellType(2, 2), ctEdit);   // an unbound cell: its column's type
+}

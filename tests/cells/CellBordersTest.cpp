@@ -139,6 +139,19 @@ TEST_F(BorderTest, GrowingOverAnotherAreaReRootsTheMerge) {
     EXPECT_EQ(Grid->GetMergeCount(), 1);
 }
 
+TEST_F(BorderTest, AreaGrownOverAnotherFromItsOwnCornerAbsorbsIt) {
+    TCellInfo* inner = Cell(1, 1);
+    inner->SetRows(2);
+    inner->SetCols(2);
+    TCellInfo* outer = Cell(1, 0);
+    outer->SetCols(3);   // touches the inner area: widened to rows 1..2
+    EXPECT_EQ(outer->GetRows(), 2);
+    EXPECT_EQ(outer->GetCols(), 3);
+    EXPECT_FALSE(inner->GetNeedDraw());
+    EXPECT_EQ(inner->GetMergeCol(), 0);
+    EXPECT_EQ(Grid->GetMergeCount(), 1);
+}
+
 TEST_F(BorderTest, NeighbourIndexesAtTheEdges) {
     TCellInfo* c = Cell(0, 0);
     EXPECT_EQ(c->LeftCell(), -1);
