@@ -105,3 +105,28 @@ TEST(GridLife, CrossCursorOutlivesTheGridThatInstalledIt) {
     EXPECT_EQ(Screen()->GetCursors(crCross), first);
     EXPECT_TRUE(GetCursorInfo(Screen()->GetCursors(crCross), info));
 }
+
+TEST_F(GridTest, BorderStyleDecidesTheFrame) {
+    auto style = [&] { return static_cast<DWORD>(GetWindowLong(Grid->GetHandle(), GWL_STYLE)); };
+    auto exStyle = [&] { return static_cast<DWORD>(GetWindowLong(Grid->GetHandle(), GWL_EXSTYLE)); };
+    EXPECT_NE(exStyle() & WS_EX_CLIENTEDGE, 0u);
+    EXPECT_EQ(style() & WS_BORDER, 0u);
+    Grid->SetCtl3D(false);
+    EXPECT_NE(style() & WS_BORDER, 0u);
+    EXPECT_EQ(exStyle() & WS_EX_CLIENTEDGE, 0u);
+    Grid->SetBorderStyle(bsNone);
+    EXPECT_EQ(style() & WS_BORDER, 0u);
+    EXPECT_EQ(exStyle() & WS_EX_CLIENTEDGE, 0u);
+}
+
+TEST_F(GridTest, FormAndFocusQueries) {
+    EXPECT_EQ(TCustomRyxGrid::GetTopParentForm(Grid), Form);
+    EXPECT_TRUE(TCustomRyxGrid::CanFocusControl(Grid));
+    EXPECT_FALSE(TCustomRyxGrid::CanFocusControl(Form));
+    Form->SetActiveControl(Grid);
+    EXPECT_TRUE(Grid->IsActiveControl());
+    TRyxGrid loose(nullptr);
+    EXPECT_EQ(TCustomRyxGrid::GetTopParentForm(&loose), nullptr);
+    EXPECT_FALSE(TCustomRyxGrid::CanFocusControl(&loose));
+    EXPECT_FALSE(loose.IsActiveControl());
+}
