@@ -97,23 +97,32 @@ void TCustomRyxGrid::SetUnitType(TUnitType Value) {
 // --- Row heights and column widths ------------------------------------------------------------------
 
 void TCustomRyxGrid::SetRowHeight(Integer ARow, Integer Value) {
-    if (!HandleAllocated() || ErrorRow(ARow)) return;
+    if (ErrorRow(ARow)) return;
     TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
     r.PhyHeight = r.PhyCloneHeight = Value >= 0 ? PixelToPhyHeight(Value) : 0;
     InternalSetRowHeight(ARow, Value);
 }
 
 void TCustomRyxGrid::SetPhyRowHeight(Integer ARow, double Value) {
-    if (!HandleAllocated() || ErrorRow(ARow)) return;
+    if (ErrorRow(ARow)) return;
     TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
     r.PhyHeight = r.PhyCloneHeight = Value < 0.0 ? 0.0 : Value;
     InternalSetRowHeight(ARow, PhyToPixelHeight(r.PhyHeight));
 }
 
 void TCustomRyxGrid::InternalSetRowHeight(Integer ARow, Integer Value) {
-    if (!HandleAllocated() || ErrorRow(ARow)) return;
+    if (ErrorRow(ARow)) return;
     TRowInfo& row = FRowHeights[static_cast<size_t>(ARow)];
     const bool wasZero = row.Height == 0;
+    if (!HandleAllocated()) {
+        // A height set before there is a window is kept like a column width; the layout,
+        // formulas and events come with the window.
+        if (Value > 0) row.Visible = true;
+        row.Height = row.CloneHeight = std::max(Value, 0);
+        CalTotalWH(1, ARow);
+        FGridHeight = GetGridHeight();
+        return;
+    }
     RestoreFocus();
     if (Value > 0) row.Visible = true;
     row.Height = row.CloneHeight = std::max(Value, 0);

@@ -111,3 +111,17 @@ TEST_F(GridTest, CountsRebuildTheSheetEmpty) {
     Grid->SetCols(0);
     EXPECT_EQ(Grid->Cells(0, 0), nullptr);
 }
+
+TEST(GridWithoutWindow, RowHeightsAreKeptBeforeTheWindow) {
+    TRyxGrid grid(nullptr);
+    int events = 0;
+    grid.OnRowHeightChanged = [&](TObject*, Integer) { ++events; };
+    grid.SetRowHeight(1, 30);
+    grid.SetPhyRowHeight(2, 0);
+    EXPECT_EQ(grid.GetRowHeight(1), 30);
+    EXPECT_DOUBLE_EQ(grid.GetPhyRowHeight(1), 30.0);
+    EXPECT_EQ(grid.GetRowHeight(2), 0);
+    EXPECT_EQ(grid.GetRowsH(3), 18 + 30 + 0 + 18);
+    EXPECT_EQ(events, 0);
+    EXPECT_FALSE(grid.HandleAllocated());
+}
