@@ -366,6 +366,63 @@ TColor TCustomRyxGrid::GetCellBackColor(Integer ARow, Integer ACol) const {
     return Columns(ACol)->GetBackColor();
 }
 
+namespace {
+
+enum TGroupLine { glHidden, glDecide };
+
+}  // namespace
+
+// In a grouped column inside the group rows the row record decides first whether the line
+// exists at all; then the cell's own line, then an override.
+static bool CellLine(TCustomRyxGrid* G, Integer ARow, Integer ACol, bool Top, TCellData* Data,
+                     const std::function<TGroupLine(const TRowInfo&, Integer)>& Group, bool InGroup) {
+    if (G->ErrorRowCol(ARow, ACol)) return true;
+    if (InGroup) {
+        const TRowInfo& r = *G->GetRowInfo(ARow);
+        if (Group(r, r.GroupedCol - 1) == glHidden) return false;
+    }
+    bool result = true;
+    if (TCellInfo* c = G->PeekCell(ARow, ACol)) result = Top ? c->InternalTopLine() : c->InternalBottomLine();
+    if (G->OnGetCellData) {
+        Data->Init();
+        G->OnGetCellData(G, ARow, ACol, Data);
+        if (Data->TestSet(Top ? cdTopLine : cdBottomLine)) result = Top ? Data->GetTopLine() : Data->GetBottomLine();
+    }
+    return result;
+}
+
+bool TCustomRyxGrid::GetCellTopLine(Integer ARow, Integer ACol) {
+    const TRyxColumn* col = Columns(ACol);
+    const bool inGroup = !ErrorRowCol(ARow, ACol) && col && col->FColGrouped && ARow >= FGroupHeaderRow &&
+                         ARow <= FGroupFooterRow;
+    return CellLine(this, ARow, ACol, true, FTempCellData.get(), [ACol](const TRowInfo& R, Integer G) {
+        switch (R.RowType) {
+            case 0: return glHidden;
+            case 1: return ACol < G ? glHidden : glDecide;
+            case 2: return ACol <= G ? glHidden : glDecide;
+            default: return glDecide;
+        }
+    }, inGroup);
+}
+
+bool TCustomRyxGrid::GetCellBottomLine(Integer ARow, Integer ACol) {
+    const TRyxColumn* col = Columns(ACol);
+    const bool inGroup = !ErrorRowCol(ARow, ACol) && col && col->FColGrouped && ARow >= FGroupHeaderRow &&
+                         ARow <= FGroupFooterRow;
+    return CellLine(this, ARow, ACol, false, FTempCellData.get(), [ACol](const TRowInfo& R, Integer G) {
+        if (R.Reserved > 0 && ACol >= R.Reserved - 1) return glDecide;
+        switch (R.RowType) {
+            case 0: return glHidden;
+            case 1:
+                if (ACol < G) return glHidden;
+                if (ACol == G) return (R.State & 1) == 0 ? glDecide : glHidden;
+                return glDecide;
+            case 2: return ACol < G ? glHidden : glDecide;
+            default: return glDecide;
+        }
+    }, inGroup);
+}
+
 bool TCustomRyxGrid::IsStringValue(const Variant& V) {
     return V.Type() == varOleStr || V.Type() == varString;
 }

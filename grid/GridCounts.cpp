@@ -10,12 +10,13 @@
 namespace tarvex {
 
 void TCustomRyxGrid::SetRows(Integer Value) {
-    if (Value < 0) return;
+    if (Value < 0 || DataSetRecordCount(ActiveBodyDataSet())) return;
     InterSetRows(Value);
 }
 
 void TCustomRyxGrid::InterSetRows(Integer Value) {
     if (Value < 0 || Value == FRows) return;
+    CheckSheetSize(Value, FCols);
     FSorted = false;
     SetGroupedFalse();
     if (FEditorMode) HideEditor();
@@ -45,6 +46,7 @@ void TCustomRyxGrid::InterSetRows(Integer Value) {
 
 void TCustomRyxGrid::SetCols(Integer Value) {
     if (Value < 0 || Value == FCols) return;
+    CheckSheetSize(FRows, Value);
     if (FEditorMode) HideEditor();
     ClearSelection();
     ClearCol();
@@ -77,6 +79,7 @@ void TCustomRyxGrid::SetCols(Integer Value) {
 }
 
 void TCustomRyxGrid::InternalSetRows(Integer Value) {
+    CheckSheetSize(Value, 0);
     FRows = std::max(Value, 0);
     FGridHeight = FRows * FDefaultRowHeight;
     FRowHeights.assign(static_cast<size_t>(FRows), TRowInfo{});
@@ -89,6 +92,7 @@ void TCustomRyxGrid::InternalSetRows(Integer Value) {
 }
 
 void TCustomRyxGrid::InternalSetCols(Integer Value) {
+    CheckSheetSize(0, Value);
     ClearSelection();
     FFocusIndex = -1;
     Init();

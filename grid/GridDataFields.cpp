@@ -28,6 +28,12 @@ TField* TCustomRyxGrid::MasterDBField(Integer ARow, Integer ACol) const {
     return name.empty() ? nullptr : ds->FindField(name);
 }
 
+TDataSet* TCustomRyxGrid::ActiveBodyDataSet() const { return ActiveDataSet(FDataSource); }
+
+bool TCustomRyxGrid::DataSetRecordCount(TDataSet* DataSet) {
+    return DataSet && (DataSet->GetState() == dsInsert || DataSet->GetRecordCount() > 0);
+}
+
 bool TCustomRyxGrid::IsMasterDBCell(Integer ARow, Integer ACol) const { return MasterDBField(ARow, ACol) != nullptr; }
 
 bool TCustomRyxGrid::DataCellReadOnly(Integer ARow, Integer ACol) const {

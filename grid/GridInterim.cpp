@@ -15,237 +15,6 @@
 
 namespace tarvex {
 
-// ===== Merged cells and fixed areas (grid/GridMerge.cpp) =============================================
-
-bool TCustomRyxGrid::CheckFixRowCount() const { return FGridType != gtInvoice && FFixRowCount > 0; }
-bool TCustomRyxGrid::CheckFixColCount() const { return FGridType != gtInvoice && FFixColCount > 0; }
-
-void TCustomRyxGrid::SetFixRowCount(Integer Value) {
-    if (Value < 0 || Value == FFixRowCount) return;
-    FFixRowCount = Value;
-    if (FGridType == gtInvoice) return;
-    SetPosition(0, sbHorizontal);
-    SetPosition(0, sbVertical);
-    FLeftOff = FLeftSpace;
-    FTopOff = FTopSpace;
-    CalViewRegion();
-    Invalidate();
-    UpdateControlPos();
-}
-
-void TCustomRyxGrid::SetFixColCount(Integer Value) {
-    if (Value < 0 || Value == FFixColCount) return;
-    FFixColCount = Value;
-    if (FGridType == gtInvoice) return;
-    SetPosition(0, sbHorizontal);
-    SetPosition(0, sbVertical);
-    FLeftOff = FLeftSpace;
-    FTopOff = FTopSpace;
-    CalViewRegion();
-    Invalidate();
-    UpdateControlPos();
-}
-
-void TCustomRyxGrid::SetTitleRows(Integer Value) {
-    FTitleRows = std::clamp(Value, 0, std::max(FRows - FFooterRows, 0));
-    FColumnUserDefined = FColumnUserDefined || FTitleRows >= 1;
-}
-
-void TCustomRyxGrid::SetFooterRows(Integer Value) {
-    FFooterRows = std::clamp(Value, 0, std::max(FRows - FTitleRows, 0));
-    FColumnUserDefined = FColumnUserDefined || FFooterRows >= 1;
-}
-
-void TCustomRyxGrid::SetMovingOnRow(Integer Value) {
-    if (Value != FMovingOnRow) FMovingOnRow = std::max(Value, 0);
-}
-
-void TCustomRyxGrid::SetMovingOnCol(Integer Value) {
-    if (Value != FMovingOnCol) FMovingOnCol = std::max(Value, 0);
-}
-
-void TCustomRyxGrid::AddMergeCell(TCellInfo* Cell) {
-    if (Cell && FMergeCells->IndexOf(Cell) < 0) FMergeCells->Add(Cell);
-}
-
-void TCustomRyxGrid::DeleteMergeCell(TCellInfo* Cell) {
-    if (!FMergeCells) return;
-    for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i)
-        if (FMergeCells->Get(i) == Cell) {
-            FMergeCells->Delete(i);
-            return;
-        }
-}
-
-void TCustomRyxGrid::CalMergeCell() {
-    for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-        if (i >= FMergeCells->GetCount()) continue;
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
-        if (!m || (m->GetRows() < 2 && m->GetCols() < 2)) {
-            FMergeCells->Delete(i);
-            continue;
-        }
-        m->SetCols(m->GetCols());
-        m->SetRows(m->GetRows());
-    }
-}
-
-void TCustomRyxGrid::DelRowOfMergeCell(Integer, Integer) {}
-void TCustomRyxGrid::DelColOfMergeCell(Integer, Integer) {}
-
-void TCustomRyxGrid::ResetCellFrame(TCellInfo* Cell) {
-    if (!Cell) return;
-    ++FUpdateCount;
-    try {
-        if (!Cell->GetTopLine()) { Cell->SetTopLine(true); Cell->SetTopLine(false); }
-        if (!Cell->GetLeftLine()) { Cell->SetLeftLine(true); Cell->SetLeftLine(false); }
-        if (!Cell->GetBottomLine()) { Cell->SetBottomLine(true); Cell->SetBottomLine(false); }
-        if (!Cell->GetRightLine()) { Cell->SetRightLine(true); Cell->SetRightLine(false); }
-        if (Cell->GetTopFrame()) { Cell->SetTopFrame(false); Cell->SetTopFrame(true); }
-        if (Cell->GetLeftFrame()) { Cell->SetLeftFrame(false); Cell->SetLeftFrame(true); }
-        if (Cell->GetRightFrame()) { Cell->SetRightFrame(false); Cell->SetRightFrame(true); }
-        if (Cell->GetBottomFrame()) { Cell->SetBottomFrame(false); Cell->SetBottomFrame(true); }
-    } catch (...) {
-        --FUpdateCount;
-        throw;
-    }
-    --FUpdateCount;
-}
-
-Integer TCustomRyxGrid::GetMinRowsH(Integer ARow) const {
-    Integer top = ARow;
-    auto scan = [&](Integer From, Integer To) {
-        for (Integer c = From; c <= To; ++c) {
-            TCellInfo* cell = PeekCell(ARow, c);
-            if (cell && !cell->GetNeedDraw() && cell->GetMergeRow() < top) top = cell->GetMergeRow();
-        }
-    };
-    scan(FFixLeftTop.Col, FFixRightBottom.Col);
-    scan(FLeftTop.Col, FRightBottom.Col);
-    return GetRowsH(top - 1);
-}
-
-Integer TCustomRyxGrid::GetMinColsW(Integer ACol) const {
-    Integer left = ACol;
-    auto scan = [&](Integer From, Integer To) {
-        for (Integer r = From; r <= To; ++r) {
-            TCellInfo* cell = PeekCell(r, ACol);
-            if (cell && !cell->GetNeedDraw() && cell->GetMergeCol() < left) left = cell->GetMergeCol();
-        }
-    };
-    scan(FFixLeftTop.Row, FFixRightBottom.Row);
-    scan(FLeftTop.Row, FRightBottom.Row);
-    return GetColsW(left - 1);
-}
-
-void TCustomRyxGrid::UpdateCrossFlag() {
-    FCrossFixRow = FCrossFixCol = false;
-    if (FGridType == gtInvoice || (FFixRowCount <= 0 && FFixColCount <= 0)) return;
-    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
-        if (!m) continue;
-        if (FFixRowCount > 0 && m->GetRow() + m->GetRows() - 1 > FFixRowCount - 1) FCrossFixRow = true;
-        if (FFixColCount > 0 && m->GetCol() + m->GetCols() - 1 > FFixColCount - 1) FCrossFixCol = true;
-        if ((FCrossFixRow || FFixRowCount <= 0) && (FCrossFixCol || FFixColCount <= 0)) break;
-    }
-}
-
-Integer TCustomRyxGrid::GetMergeCount() const { return FMergeCells ? FMergeCells->GetCount() : 0; }
-
-// ===== Scrolling and view region (grid/GridScroll.cpp) ===============================================
-
-void TCustomRyxGrid::SetPosition(Integer, TScrollBarKind) {}
-void TCustomRyxGrid::UpdateScrollRange() {}
-bool TCustomRyxGrid::CalPosition(TScrollBarKind) { return false; }
-bool TCustomRyxGrid::ShowCell(Integer, Integer) { return false; }
-
-// The rows and columns at least partly inside the client area.
-void TCustomRyxGrid::CalViewRegion() {
-    if (FRows <= 0 || FCols <= 0) {
-        FLeftTop = FRightBottom = RowCol(0, 0);
-        return;
-    }
-    const Integer w = GetClientWidth(), h = GetClientHeight();
-    Integer first = CheckFixRowCount() ? std::min(FFixRowCount, FRows - 1) : 0;
-    while (first < FRows - 1 && GetCellRect(first, 0).Bottom <= 0) ++first;
-    Integer last = first;
-    while (last < FRows - 1 && GetCellRect(last + 1, 0).Top < h) ++last;
-    Integer firstCol = CheckFixColCount() ? std::min(FFixColCount, FCols - 1) : 0;
-    while (firstCol < FCols - 1 && GetCellRect(0, firstCol).Right <= 0) ++firstCol;
-    Integer lastCol = firstCol;
-    while (lastCol < FCols - 1 && GetCellRect(0, lastCol + 1).Left < w) ++lastCol;
-    FLeftTop = RowCol(first, firstCol);
-    FRightBottom = RowCol(last, lastCol);
-}
-
-// ===== Selection and focus (grid/GridSelection.cpp) ==================================================
-
-TCellArea TCustomRyxGrid::InternalGetSelection(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) const {
-    Integer top = std::min(ARow1, ARow2), bottom = std::max(ARow1, ARow2);
-    Integer left = std::min(ACol1, ACol2), right = std::max(ACol1, ACol2);
-    bool moved = true;
-    while (moved) {
-        moved = false;
-        for (Integer i = 0; i < FMergeCells->GetCount() && !moved; ++i) {
-            auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
-            if (!m) continue;
-            const Integer r1 = m->GetRow(), c1 = m->GetCol();
-            const Integer r2 = r1 + m->GetRows() - 1, c2 = c1 + m->GetCols() - 1;
-            if (r2 < top || r1 > bottom || c2 < left || c1 > right) continue;
-            const Integer nt = std::min(top, r1), nb = std::max(bottom, r2);
-            const Integer nl = std::min(left, c1), nr = std::max(right, c2);
-            if (nt != top || nb != bottom || nl != left || nr != right) {
-                top = nt;
-                bottom = nb;
-                left = nl;
-                right = nr;
-                moved = true;
-            }
-        }
-    }
-    if (FOptions.Contains(agoRowSelect) && !Assigning) {
-        left = 0;
-        right = FCols - 1;
-    }
-    return {top, left, bottom, right};
-}
-
-bool TCustomRyxGrid::Selected(Integer ARow, Integer ACol) const {
-    return FMultiSelBegin.Row != -1 && ARow >= FMultiSelBegin.Row && ARow <= FMultiSelEnd.Row &&
-           ACol >= FMultiSelBegin.Col && ACol <= FMultiSelEnd.Col;
-}
-
-void TCustomRyxGrid::ClearSelection() {
-    if (FMultiSelBegin == RowCol(-1, -1) && FMultiSelEnd == RowCol(-1, -1)) return;
-    const TRect r = GetSelRect();
-    MinMoveSelRowCol = MaxMoveSelRowCol = RowCol(-1, -1);
-    FMultiSelBegin = FMultiSelEnd = RowCol(-1, -1);
-    State = gsNormal;
-    InvalidateRect(r, false);
-}
-
-void TCustomRyxGrid::InternalClearSelection() { ClearSelection(); }
-
-void TCustomRyxGrid::SetFocusCell(Integer ARow, Integer ACol) {
-    if (ErrorRowCol(ARow, ACol)) return;
-    const Integer oldIndex = FFocusIndex;
-    const Integer newIndex = ARow * FCols + ACol;
-    if (FRow >= 0 && FCol >= 0 && FOnUnSelectCell) FOnUnSelectCell(this, FRow, FCol);
-    if (FOnBeforeSelectCell) {
-        bool can = true;
-        FOnBeforeSelectCell(this, ARow, ACol, can);
-        if (!can) return;
-    }
-    ClearSelection();
-    if (oldIndex >= 0) RestoreFocus();
-    if (newIndex != oldIndex) HideEditor();
-    FFocusIndex = newIndex;
-    FRow = ARow;
-    FCol = ACol;
-    SelectRow();
-    if (newIndex != oldIndex && FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-}
-
 // ===== Formulas (cells/CellFormula.cpp) ==============================================================
 
 void TCustomRyxGrid::UpdateFormula(bool Force) {
@@ -358,6 +127,45 @@ void TCustomRyxGrid::PasteClipboardToRichStream(TMemoryStream*) {}
 
 WideString TCustomRyxGrid::ReadClipboardText() { return Clipboard()->GetAsText(); }
 
+// ===== Keyboard searches (grid/GridKeyboard.cpp) ======================================================
+
+bool TCustomRyxGrid::CellFixed(TCellInfo* Cell) const {
+    if (!Cell) return false;
+    if (!Cell->GetNeedDraw())
+        if (TCellInfo* m = PeekCell(Cell->GetMergeRow(), Cell->GetMergeCol())) return m->GetFixCell();
+    return Cell->GetFixCell();
+}
+
+bool TCustomRyxGrid::FindRightEnterCell(Integer& ARow, Integer& ACol) {
+    if (ErrorRowCol(ARow, ACol)) return false;
+    const Integer start = ARow * FCols + ACol;
+    TCellInfo* own = PeekCell(ARow, ACol);
+    const Integer mergeRow = own && !own->GetNeedDraw() ? own->GetMergeRow() : ARow;
+    for (Integer c = ACol + 1; c < FCols; ++c) {
+        TCellInfo* cell = PeekCell(ARow, c);
+        const Integer index = ARow * FCols + c;
+        if ((!cell || !CellFixed(cell)) && !EqualCellRect(start, index) && CellCanSetFocus(index, true)) {
+            ACol = c;
+            return true;
+        }
+    }
+    if (!FOptions.Contains(agoAutoNextRowCol)) return false;
+    while (ARow < FRows - 1) {
+        ++ARow;
+        for (Integer c = 0; c < FCols; ++c) {
+            TCellInfo* cell = PeekCell(ARow, c);
+            if (cell && !cell->GetNeedDraw() && cell->GetMergeRow() == mergeRow) continue;
+            if (cell && CellFixed(cell)) continue;
+            const Integer index = ARow * FCols + c;
+            if (!EqualCellRect(start, index) && CellCanSetFocus(index, true)) {
+                ACol = c;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // ===== Title panels, grouping and find (columns/) ======================================================
 
 void TCustomRyxGrid::TitleChange(TObject*) {}
@@ -407,6 +215,11 @@ WideString TCustomRyxGrid::ReadBodyFieldText(Integer, Integer) { return WideStri
 bool TCustomRyxGrid::ReadBodyFieldChecked(Integer, Integer, bool Stored) { return Stored; }
 void TCustomRyxGrid::WriteBodyFieldText(Integer, Integer, const WideString&) {}
 void TCustomRyxGrid::WriteBodyFieldChecked(Integer, Integer, bool) {}
+
+Integer TCustomRyxGrid::GetActiveRow(Integer ARow) const { return ARow - FTitleRows + 1; }
+void TCustomRyxGrid::SetActiveRecNo(Integer) {}
+void TCustomRyxGrid::ShowBlob() {}
+void TCustomRyxGrid::InternalDataChanged(TDataLink*, Integer, Integer) {}
 
 WideString TCustomRyxGrid::GetCellText(Integer ARow, Integer ACol) {
     if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetText();

@@ -1,6 +1,6 @@
-// The window messages the grid answers itself in this layer: painting held back while an
-// update bracket is open, showing, font, colour and 3-D changes, the standard tooltip,
-// and the grid's modal message box.
+// The window messages the grid answers itself in this layer: sizing, painting held back
+// while an update bracket is open, showing, font, colour and 3-D changes, the standard
+// tooltip, and the grid's modal message box.
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
@@ -24,6 +24,25 @@ void TCustomRyxGrid::WMPaint(TWMPaint& Message) {
         return;
     }
     TCustomControl::WMPaint(Message);
+}
+
+void TCustomRyxGrid::WMSize(TWMSize& Message) {
+    TCustomControl::WMSize(Message);
+    if (FDestroying) return;
+    CalViewRegion();
+    if (!InUpdate && !GetComponentState().Contains(csLoading)) UpdateScrollRange();
+    UpdateTitlePanelSize();
+    Invalidate();
+    if (FEditorMode) {
+        TRect r;
+        CellEditRect(FCol, FRow, r);
+        for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit})
+            if (EditorOnCell(k, FRow, FCol)) {
+                UpdateEditorPos(k, r);
+                break;
+            }
+    }
+    UpdateControlPos();
 }
 
 void TCustomRyxGrid::CMShowingChanged(TMessage& Message) {

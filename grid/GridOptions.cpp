@@ -179,7 +179,17 @@ void TCustomRyxGrid::SetBorderStyle(TFormBorderStyle Value) {
 void TCustomRyxGrid::SetScrollBars(TScrollStyle Value) {
     if (Value == FScrollBars) return;
     FScrollBars = Value;
-    if (HandleAllocated()) RecreateWnd();
+    if (!HandleAllocated()) return;
+    BeginUpdate();
+    try {
+        SendMessage(FHandle, WM_VSCROLL, SB_TOP, 0);
+        SendMessage(FHandle, WM_HSCROLL, SB_TOP, 0);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    RecreateWnd();
 }
 
 void TCustomRyxGrid::SetImages(TCustomImageList* Value) {

@@ -320,6 +320,9 @@ public:
     // The type of a position: the cell's, or for an empty slot the default one.
     TCellType GetCellType(Integer ARow, Integer ACol) const;
     TColor GetCellBackColor(Integer ARow, Integer ACol) const;
+    // Whether the top (bottom) grid line of a cell is drawn, grouped rows and overrides included.
+    bool GetCellTopLine(Integer ARow, Integer ACol);
+    bool GetCellBottomLine(Integer ARow, Integer ACol);
     static bool IsStringValue(const Variant& V);
     Integer RealRows() const;
     TColor GetCellDrawColor(TCellInfo* Cell);
@@ -498,7 +501,11 @@ public:
     TDataSource* GetMasterDataSource() const { return FMasterDataSource; }
     void SetMasterDataSource(TDataSource* Value);
 
-    // ===== Merged cells and fixed areas (interim: GridInterim.cpp) ===========================
+    // ===== Merged cells and fixed areas (GridMerge.cpp) =======================================
+    // Merges the block with the given corners; an invalid or 1 x 1 block is left alone.
+    void MergeCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
+    void MergeSelection();
+    void CalFixViewRegion();
     Integer GetFixRowCount() const { return FFixRowCount; }
     void SetFixRowCount(Integer Value);
     Integer GetFixColCount() const { return FFixColCount; }
@@ -524,18 +531,85 @@ public:
     void UpdateCrossFlag();
     Integer GetMergeCount() const;
 
-    // ===== Scrolling and view region (interim: GridInterim.cpp) ===============================
+    // ===== Scrolling and view region (GridScroll.cpp) ===========================================
+    // Moves the thumb only; callers re-place the view with the scroll code 255.
     void SetPosition(Integer Value, TScrollBarKind Kind);
+    Integer Position(TScrollBarKind Kind) const;
+    Integer GetRang(TScrollBarKind Kind) const;
+    // The largest position the bar allows.
+    Integer RealRange(TScrollBarKind Kind) const;
+    void SetScrollPageSize(TScrollBarKind Bar, Integer Range);
+    Integer ControlSize(TScrollBarKind Kind, bool ControlSB, bool AssumeSB);
     void CalViewRegion();
     void UpdateScrollRange();
     bool CalPosition(TScrollBarKind Kind);
+    // Applies a scroll code to the bar FKind; false when the view is not to change.
+    bool ScrollMessage(TWMScroll& Msg);
+    void CheckScroll();
+    Integer GetNextRowHeight();
+    Integer GetUpRowHeight();
+    Integer GetNextColWidth();
+    Integer GetUpColWidth();
+    Integer GetNext18RowHeight();
+    Integer GetUp18RowHeight();
+    Integer GetNext18ColWidth();
+    Integer GetUp18ColWidth();
+    // The row (Horz false) or column whose span holds the pixel Pos, searched from Lo to Hi
+    // (below 0: the first and the last); a far edge belongs to the next one; -1 when none.
+    Integer InternalFirstCell(Integer Pos, bool Horz, Integer Lo, Integer Hi) const;
+    Integer GetFirstCell(Integer Pos, bool Horz, Integer Lo, Integer Hi) const;
+    Integer GetLeftFixSpace() const;
+    Integer GetTopFixSpace() const;
+    TCellArea CalPrintViewRegion(Integer Width, Integer Height, Integer OffsetX, Integer OffsetY) const;
+    Integer GetLeftCol() const { return FLeftTop.Col; }
+    Integer GetTopRow() const { return FLeftTop.Row; }
+    Integer GetRightCol() const { return FRightBottom.Col; }
+    Integer GetBottomRow() const { return FRightBottom.Row; }
+    void SetLeftCol(Integer Value);
+    void SetTopRow(Integer Value);
+    // Keep and restore both scroll positions around a refill of the rows.
+    void SaveBookmark();
+    void RestoreBookmark();
 
-    // ===== Selection and focus (interim: GridInterim.cpp) ====================================
+    // ===== Selection and focus (GridSelection.cpp) ==============================================
     TCellArea InternalGetSelection(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) const;
     bool Selected(Integer ARow, Integer ACol) const;
     void ClearSelection();
     void InternalClearSelection();
     void SetFocusCell(Integer ARow, Integer ACol);
+    void SelectNext() { InternalSelectNext(false); }
+    void InternalSelectNext(bool AFlag);
+    void SetRow(Integer Value);
+    void SetCol(Integer Value);
+    bool CellCanSetFocus(Integer Index, bool DoEvent);
+    void GetNearSelectCell(bool SetIndex);
+    void SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
+    bool IsSelectionActive() const;
+
+    // ===== Row and column structure (GridStructure.cpp) =========================================
+    void AppendRow() { AppendRow(1, false); }
+    void AppendRow(Integer Count, bool CopyFormat);
+    void AppendCol() { AppendCol(1, false); }
+    void AppendCol(Integer Count, bool CopyFormat);
+    void InsertRow(Integer ARow, Integer Count, bool CopyFormat);
+    void InsertCol(Integer ACol, Integer Count);
+    void DeleteRow(Integer ARow);
+    void DeleteCol(Integer ACol);
+    // Frees the cell of a slot and removes the slot; DeleteItem2 leaves the slot empty.
+    void DeleteItem(Integer Index);
+    void DeleteItem2(Integer Index);
+
+    // ===== Hit testing (GridHitTest.cpp) ========================================================
+    // The cell under a client point, a covered cell answered by its master; never created.
+    TCellInfo* InternalCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
+    // The same, making the cell object of an empty slot.
+    TCellInfo* CellFromPoint(const TPoint& P);
+    // The same without pulling the point into the sheet: nil and (-1, -1) outside it.
+    TCellInfo* HintCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
+    bool PeekCell(const TPoint& P);
+    void GetRealRowCol(Integer& ARow, Integer& ACol) const;
+    // The cell under a point as itself, a covered cell not mapped to its master.
+    void RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol);
 
     // ===== Formulas (interim: GridInterim.cpp) ===============================================
     void UpdateFormula(bool Force);
@@ -575,6 +649,10 @@ public:
     void OnSpinTimer(TObject* Sender);
     bool CellReadOnly(TCellInfo* Cell);
 
+    // ===== Keyboard searches (interim: GridInterim.cpp) ==========================================
+    bool FindRightEnterCell(Integer& ARow, Integer& ACol);
+    bool CellFixed(TCellInfo* Cell) const;
+
     // ===== Title panels, grouping and find (interim: GridInterim.cpp) =========================
     void TitleChange(TObject* Sender);
     void DoFind(TObject* Sender);
@@ -606,6 +684,13 @@ public:
     WideString GetFieldText(TField* Field) const;
     void SetFieldText(TField* Field, const WideString& Text);
     WideString GetCellText(Integer ARow, Integer ACol);
+    // The bound dataset when it is open; nil otherwise.
+    TDataSet* ActiveBodyDataSet() const;
+    static bool DataSetRecordCount(TDataSet* DataSet);
+    Integer GetActiveRow(Integer ARow) const;
+    void SetActiveRecNo(Integer RecNo);
+    void ShowBlob();
+    void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
 
     // ===== Copying ===============================================================================
     bool GetAssigning() const { return Assigning; }
@@ -664,6 +749,9 @@ protected:
     void CMColorChanged(TMessage& Message) override;
     void CMCtl3DChanged(TMessage& Message) override;
     void CMHintShow(TMessage& Message) override;
+    void WMSize(TWMSize& Message) override;
+    void WMHScroll(TWMScroll& Message) override;
+    void WMVScroll(TWMScroll& Message) override;
     virtual void LinkActive(TDataLink* DataLink, bool Value);
 
     // The grid's cell, column and panel objects reach its state directly.
@@ -711,6 +799,20 @@ protected:
     // Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);
     void FreshRow(TRowInfo& R, Integer Index) const;
+    // Helpers of the row and column structure (GridStructure.cpp).
+    void CheckSheetSize(Int64 Rows, Int64 Cols) const;
+    void GrowCellList(Int64 Count);
+    void InsertColumnSlots(Integer At, Integer Count);
+    void RemoveColumnSlot(Integer At);
+    void FreeSlot(Integer Index);
+    void RowCountChanged();
+    void ColCountChanged();
+    void RepaintFrom(Integer Kind, Integer Index);
+    void CopyFormats(bool Rows, Integer Source, Integer First, Integer Count);
+    void NumberDataRows();
+    void EditorAfterStructure();
+    void FillEmptyRows(Integer Count);
+    void FillEmptyCols(Integer Count);
 
     // ===== Owned objects ============================================================================
     TTimer* FSpinTimer = nullptr;   // owned as a component
@@ -865,6 +967,10 @@ protected:
     // ===== View region ======================================================================================
     TRowCol FLeftTop{0, 0}, FRightBottom{0, 0}, FFixLeftTop{0, 0}, FFixRightBottom{0, 0};
     bool FInScroll = false;
+    TScrollBarKind FKind = sbHorizontal;   // the bar whose message is being handled
+    bool FUpdateScroll = false;
+    bool FPainting = false;                // set by painting while it paints
+    Integer FOldVertBookmark = 0, FOldHorzBookmark = 0;
     bool FCrossFixRow = false, FCrossFixCol = false;
 
     // ===== Update and life cycle ============================================================================

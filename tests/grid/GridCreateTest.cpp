@@ -70,6 +70,9 @@ TEST_F(GridTest, ScrollBarsDecideTheWindowStyle) {
         TScrollStyle Bars;
         bool V, H;
     } cases[] = {{ssNone, false, false}, {ssHorizontal, false, true}, {ssVertical, true, false}, {ssBoth, true, true}};
+    // A sheet larger than the window in both directions: a bar shows only where it can scroll.
+    Grid->SetRows(100);
+    Grid->SetCols(30);
     for (const Case& c : cases) {
         Grid->SetScrollBars(c.Bars);
         const DWORD style = static_cast<DWORD>(GetWindowLong(Grid->GetHandle(), GWL_STYLE));

@@ -1,0 +1,605 @@
+// The shape of the sheet at run time: appending, inserting and deleting rows and columns
+// with their cells, row records, column objects, merged areas, formulas and the focus
+// kept in step, and freeing single cell slots.
+#include <algorithm>
+#include <cstring>
+
+#include "cells/CellInfo.h"
+#include "cells/ObjList.h"
+#include "cells/RyxConsts.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "grid/RyxGrid.h"
+#include "platform/db/DataSource.h"
+#include "platform/rtl/RtlConsts.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/Paint.h"
+
+namespace tarvex {
+
+namespace {
+
+Integer FocusIndexOf(Integer ARow, Integer ACol, Integer Cols) {
+    return ARow >= 0 && ACol >= 0 ? ARow * Cols + ACol : -1;
+}
+
+}  // namespace
+
+// --- Slots ----------------------------------------------------------------------------------------
+
+void TCustomRyxGrid::CheckSheetSize(Int64 Rows, Int64 Cols) const {
+    // The cell list holds Rows x Cols slots; a shape it cannot hold is refused before
+    // anything changes.
+    if (Rows <= MaxListSize && Cols <= MaxListSize && Rows * Cols <= MaxListSize) return;
+    FCellList->Error(SListCountError, static_cast<Integer>(std::min<Int64>(Rows * Cols, INT32_MAX)));
+}
+
+void TCustomRyxGrid::GrowCellList(Int64 Count) {
+    const Integer n = static_cast<Integer>(Count);
+    if (n > FCellList->GetCapacity()) {
+        // Rows added one by one should not copy the whole list each time.
+        const Int64 roomy = static_cast<Int64>(FCellList->GetCapacity()) * 5 / 4;
+        FCellList->SetCapacity(static_cast<Integer>(std::clamp<Int64>(roomy, n, MaxListSize)));
+    }
+    FCellList->SetCount(n);
+}
+
+void TCustomRyxGrid::FreeSlot(Integer Index) {
+    TCellInfo* c = FCellList->Get(Index);
+    if (!c) return;
+    FCellList->Put(Index, nullptr);
+    delete c;
+}
+
+void TCustomRyxGrid::DeleteItem(Integer Index) {
+    if (Index < 0 || Index >= GetCellCount()) return;
+    FreeSlot(Index);
+    FCellList->Delete(Index);
+}
+
+void TCustomRyxGrid::DeleteItem2(Integer Index) {
+    if (Index < 0 || Index >= GetCellCount()) return;
+    FreeSlot(Index);
+}
+
+// Count empty slots before column At of every row; the column count is the caller's.
+void TCustomRyxGrid::InsertColumnSlots(Integer At, Integer Count) {
+    const Integer oldCols = FCols, newCols = FCols + Count, rows = FRows;
+    GrowCellList(static_cast<Int64>(rows) * newCols);
+    void** a = FCellList->GetList();
+    for (Integer r = rows - 1; r >= 0; --r) {
+        const size_t src = static_cast<size_t>(r) * oldCols, dst = static_cast<size_t>(r) * newCols;
+        std::memmove(a + dst + At + Count, a + src + At, static_cast<size_t>(oldCols - At) * sizeof(void*));
+        std::memmove(a + dst, a + src, static_cast<size_t>(At) * sizeof(void*));
+        std::fill(a + dst + At, a + dst + At + Count, nullptr);
+    }
+}
+
+// Drops the (already emptied) slot of column At from every row.
+void TCustomRyxGrid::RemoveColumnSlot(Integer At) {
+    const Integer oldCols = FCols, newCols = FCols - 1, rows = FRows;
+    void** a = FCellList->GetList();
+    for (Integer r = 0; r < rows; ++r) {
+        const size_t src = static_cast<size_t>(r) * oldCols, dst = static_cast<size_t>(r) * newCols;
+        std::memmove(a + dst, a + src, static_cast<size_t>(At) * sizeof(void*));
+        std::memmove(a + dst + At, a + src + At + 1, static_cast<size_t>(oldCols - At - 1) * sizeof(void*));
+    }
+    FCellList->SetCount(rows * newCols);
+}
+
+// --- Common steps -----------------------------------------------------------------------------------
+
+void TCustomRyxGrid::RowCountChanged() {
+    InUpdate = true;
+    try {
+        FGridHeight = GetGridHeight();
+        UpdateScrollRange();
+    } catch (...) {
+        InUpdate = false;
+        throw;
+    }
+    InUpdate = false;
+}
+
+void TCustomRyxGrid::ColCountChanged() {
+    InUpdate = true;
+    try {
+        FGridWidth = GetGridWidth();
+        UpdateScrollRange();
+    } catch (...) {
+        InUpdate = false;
+        throw;
+    }
+    InUpdate = false;
+}
+
+void TCustomRyxGrid::RepaintFrom(Integer Kind, Integer Index) {
+    const Integer shadow = GetShadowWidth();
+    TRect r;
+    if (Kind == 1) r = Rect(0, GetMinRowsH(Index) + FTopMargin + FTopOff, GetWidth() - shadow, GetHeight() - shadow);
+    else r = Rect(GetMinColsW(Index) + FLeftMargin + FLeftOff, 0, GetWidth() - shadow, GetHeight() - shadow);
+    UpdatePanelRect(Kind, r);
+    if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
+        SendMessage(FHandle, WM_SETREDRAW, 1, 0);
+        InvalidateRect(r, false);
+    }
+}
+
+void TCustomRyxGrid::NumberDataRows() {
+    if (!FSorted)
+        for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r)
+            FRowHeights[static_cast<size_t>(r)].DBRecNo = r - FTitleRows + 1;
+    FSorted = true;
+}
+
+void TCustomRyxGrid::EditorAfterStructure() {
+    if (!FOptions.Contains(agoAlwaysShowEditor) || ErrorRowCol(FRow, FCol) || GetCellReadOnly(FRow, FCol)) return;
+    RestoreFocus();
+    ShowEditor();
+}
+
+// Each new row (column) from First on takes the formats of the row (column) Source; an area
+// the new line lands in grows by one, once per new line.
+void TCustomRyxGrid::CopyFormats(bool Rows, Integer Source, Integer First, Integer Count) {
+    std::vector<TCellInfo*> grown;
+    ++FUpdateCount;
+    try {
+        const Integer across = Rows ? FCols : FRows;
+        for (Integer i = 0; i < Count; ++i) {
+            const Integer line = First + i;
+            for (Integer k = 0; k < across; ++k) {
+                TCellInfo* src = Rows ? PeekCell(Source, k) : PeekCell(k, Source);
+                if (!src) continue;
+                TCellInfo* cell = Rows ? Cells(line, k) : Cells(k, line);
+                if (!cell) continue;
+                if (!cell->GetNeedDraw()) {
+                    TCellInfo* m = PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
+                    if (m && !m->GetAdded() && (Rows ? m->GetRows() : m->GetCols()) > 1) {
+                        m->SetAdded(true);
+                        if (Rows) m->SetRows(m->GetRows() + 1);
+                        else m->SetCols(m->GetCols() + 1);
+                        grown.push_back(m);
+                    }
+                }
+                cell->CheckNil();
+                // A new cell outside any area repeats the source's span along the line.
+                if (cell->GetNeedDraw()) {
+                    const Integer span = Rows ? src->GetCols() : src->GetRows();
+                    if (span != (Rows ? cell->GetCols() : cell->GetRows())) {
+                        if (Rows) cell->SetCols(span);
+                        else cell->SetRows(span);
+                    }
+                }
+                cell->InternalAssign(src);
+                cell->SetText(WideString());
+                ResetCellFrame(src);
+            }
+            for (TCellInfo* m : grown) m->SetAdded(false);
+            grown.clear();
+        }
+    } catch (...) {
+        for (TCellInfo* m : grown) m->SetAdded(false);
+        --FUpdateCount;
+        throw;
+    }
+    --FUpdateCount;
+}
+
+// --- Empty grids --------------------------------------------------------------------------------------
+
+void TCustomRyxGrid::FillEmptyRows(Integer Count) {
+    CheckSheetSize(Count, FCols);
+    FRows = Count;
+    ClearItem();
+    FRowHeights.assign(static_cast<size_t>(FRows), TRowInfo{});
+    for (Integer i = 0; i < FRows; ++i) FreshRow(FRowHeights[static_cast<size_t>(i)], i);
+    FCellList->SetCount(FRows * FCols);
+    FFocusIndex = FocusIndexOf(-1, -1, FCols);
+    FRow = -1;
+    RowCountChanged();
+    UpdateTitlePanelSize();
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    Invalidate();
+}
+
+void TCustomRyxGrid::FillEmptyCols(Integer Count) {
+    CheckSheetSize(FRows, Count);
+    ClearColumnObj();
+    ClearItem();
+    FCols = Count;
+    for (Integer i = 0; i < FCols; ++i) {
+        TRyxColumn* c = NewColumn(i, FDefaultColWidth);
+        c->TotalWidth = (i + 1) * FDefaultColWidth;
+        FColumns->Add(c);
+    }
+    FCellList->SetCount(FRows * FCols);
+    FFocusIndex = -1;
+    FCol = -1;
+    ColCountChanged();
+    UpdateTitlePanelSize();
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    Invalidate();
+}
+
+// --- Appending ----------------------------------------------------------------------------------------
+
+void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
+    if (!HandleAllocated() || Count < 1) return;
+    CheckSheetSize(static_cast<Int64>(FRows) + Count, FCols);
+    if (ActiveBodyDataSet()) NumberDataRows();
+    ClearSelection();
+    if (FRows < 1) {
+        FillEmptyRows(Count);
+        UpdateControlPos();
+        return;
+    }
+    const Integer n = FRows;
+    if (FRow >= 0) RestoreFocus();
+    GrowCellList(static_cast<Int64>(n + Count) * FCols);
+    FRows += Count;
+    const TRowInfo last = FRowHeights.back();
+    FRowHeights.resize(static_cast<size_t>(FRows));
+    for (Integer i = n; i < FRows; ++i) {
+        TRowInfo& r = FRowHeights[static_cast<size_t>(i)];
+        r = last;
+        if (last.Height < 2) {
+            r.Height = r.CloneHeight = FDefaultRowHeight;
+            r.PhyHeight = r.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
+        }
+        r.DBRecNo = r.RowType = r.GroupedCol = 0;
+        r.TotalHeight = FRowHeights[static_cast<size_t>(i - 1)].TotalHeight + r.Height;
+    }
+    RowCountChanged();
+    UpdateTitlePanelSize();
+    if (CopyFormat) {
+        CopyFormats(true, n - 1, n, Count);
+    } else {
+        for (Integer c = 0; c < FCols; ++c)
+            if (TCellInfo* cell = PeekCell(n - 1, c)) ResetCellFrame(cell);
+    }
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    RepaintFrom(1, n - 2);
+    UpdateControlPos();
+}
+
+void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
+    if (!HandleAllocated() || Count < 1) return;
+    CheckSheetSize(FRows, static_cast<Int64>(FCols) + Count);
+    ClearSelection();
+    if (FCols < 1) {
+        FillEmptyCols(Count);
+        UpdateControlPos();
+        return;
+    }
+    const Integer n = FCols;
+    if (FCol >= 0) RestoreFocus();
+    InsertColumnSlots(n, Count);
+    FCols += Count;
+    FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
+    TRyxColumn* lastCol = Columns(n - 1);
+    const Integer width = lastCol->FWidth < 2 ? FDefaultColWidth : lastCol->FWidth;
+    Integer total = lastCol->TotalWidth;
+    for (Integer i = n; i < FCols; ++i) {
+        TRyxColumn* c = NewColumn(i, width);
+        total += width;
+        c->TotalWidth = total;
+        FColumns->Add(c);
+    }
+    ColCountChanged();
+    UpdateTitlePanelSize();
+    if (CopyFormat) {
+        CopyFormats(false, n - 1, n, Count);
+    } else {
+        for (Integer r = 0; r < FRows; ++r)
+            if (TCellInfo* cell = PeekCell(r, n - 1)) ResetCellFrame(cell);
+    }
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    RepaintFrom(2, n - 2);
+    UpdateControlPos();
+}
+
+// --- Inserting ------------------------------------------------------------------------------------------
+
+void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
+    if (!HandleAllocated() || Count < 1) return;
+    if (FGrouped) {
+        MessageBox(u"Can not insert row on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    CheckSheetSize(static_cast<Int64>(FRows) + Count, FCols);
+    if (ActiveBodyDataSet()) {
+        ARow = std::clamp(ARow, 0, std::max(FRows - 1, 0));
+        NumberDataRows();
+    }
+    ClearSelection();
+    if (FRows < 1) {
+        FillEmptyRows(Count);
+        UpdateControlPos();
+        return;
+    }
+    HideEditor();
+    RestoreDraw();
+    ARow = std::clamp(ARow, 0, FRows - 1);
+    if (FRow >= 0) RestoreFocus();
+
+    // Cells: everything from row ARow on moves down in one block.
+    const Integer oldCount = GetCellCount();
+    const Integer from = ARow * FCols;
+    for (Integer i = from; i < oldCount; ++i)
+        if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() + Count);
+    GrowCellList(static_cast<Int64>(FRows + Count) * FCols);
+    void** a = FCellList->GetList();
+    const size_t gap = static_cast<size_t>(Count) * FCols;
+    std::memmove(a + from + gap, a + from, static_cast<size_t>(oldCount - from) * sizeof(void*));
+    std::fill(a + from, a + from + gap, nullptr);
+    FRows += Count;
+
+    // Row records.
+    Integer h = FRowHeights[static_cast<size_t>(ARow > 0 ? ARow - 1 : 0)].Height;
+    if (h < 2) h = FDefaultRowHeight;
+    const Integer base = ARow > 0 ? FRowHeights[static_cast<size_t>(ARow - 1)].TotalHeight : 0;
+    TRowInfo fresh;
+    fresh.Height = fresh.CloneHeight = h;
+    fresh.PhyHeight = fresh.PhyCloneHeight = PixelToPhyHeight(h);
+    fresh.Visible = true;
+    FRowHeights.insert(FRowHeights.begin() + ARow, static_cast<size_t>(Count), fresh);
+    for (Integer i = 0; i < Count; ++i) FRowHeights[static_cast<size_t>(ARow + i)].TotalHeight = base + h * (i + 1);
+    for (Integer i = ARow + Count; i < FRows; ++i) FRowHeights[static_cast<size_t>(i)].TotalHeight += Count * h;
+
+    if (FRow >= ARow) FRow += Count;
+    FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
+
+    CalMergeCell();
+    RowCountChanged();
+    UpdateTitlePanelSize();
+    if (CopyFormat) {
+        CopyFormats(true, ARow > 0 ? ARow - 1 : ARow + Count, ARow, Count);
+    } else {
+        // The lines on both sides of the new rows take the borders they share with them.
+        for (Integer c = 0; c < FCols; ++c) {
+            if (TCellInfo* cell = PeekCell(ARow - 1, c)) ResetCellFrame(cell);
+            if (TCellInfo* cell = PeekCell(ARow + Count, c)) ResetCellFrame(cell);
+        }
+    }
+    ResetFormula(ARow, Count, 1, false, true);
+    UpdateTitlePanelSize();
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    RepaintFrom(1, ARow - 1);
+    UpdateControlPos();
+    EditorAfterStructure();
+}
+
+void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
+    if (!HandleAllocated() || Count < 1) return;
+    if (FGrouped) {
+        MessageBox(u"Can not insert column on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    CheckSheetSize(FRows, static_cast<Int64>(FCols) + Count);
+    ClearSelection();
+    if (FCols < 1) {
+        FillEmptyCols(Count);
+        UpdateControlPos();
+        return;
+    }
+    HideEditor();
+    RestoreDraw();
+    ACol = std::clamp(ACol, 0, FCols - 1);
+    if (FCol >= 0) RestoreFocus();
+
+    for (Integer i = 0; i < GetCellCount(); ++i)
+        if (TCellInfo* c = FCellList->Get(i); c && c->GetCol() >= ACol) c->SetCol(c->GetCol() + Count);
+    InsertColumnSlots(ACol, Count);
+    FCols += Count;
+
+    Integer w = Columns(ACol > 0 ? ACol - 1 : 0)->FWidth;
+    if (w < 2) w = FDefaultColWidth;
+    for (Integer i = 0; i < Count; ++i) FColumns->Insert(ACol + i, NewColumn(ACol + i, w));
+    CalTotalWH(2, ACol);
+
+    if (FCol >= ACol) FCol += Count;
+    FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
+
+    ++FUpdateCount;
+    try {
+        CalMergeCell();
+    } catch (...) {
+        DecUpdateCount();
+        throw;
+    }
+    DecUpdateCount();
+    ColCountChanged();
+    UpdateTitlePanelSize();
+    CopyFormats(false, ACol > 0 ? ACol - 1 : ACol + Count, ACol, Count);
+    ResetFormula(ACol, Count, 2, false, true);
+    UpdateTitlePanelSize();
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    RepaintFrom(2, ACol - 1);
+    UpdateControlPos();
+    EditorAfterStructure();
+}
+
+// --- Deleting -------------------------------------------------------------------------------------------
+
+void TCustomRyxGrid::DeleteRow(Integer ARow) {
+    if (!HandleAllocated()) return;
+    if (FGrouped) {
+        MessageBox(u"Can not delete row on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    if (ActiveBodyDataSet() && FRows > 0) {
+        ARow = std::clamp(ARow, 0, FRows - 1);
+        if (ARow >= FTitleRows && ARow < FRows - FFooterRows) {
+            // A row that shows a record is never deleted here.
+            if (!FSorted || FRowHeights[static_cast<size_t>(ARow)].DBRecNo > 0) return;
+        } else if (ARow < FTitleRows) {
+            --FTitleRows;
+        } else {
+            --FFooterRows;
+        }
+    }
+    if (FEditorMode) HideEditor();
+    ClearSelection();
+    if (FRows <= 1) {
+        ClearRow();
+        UpdateControlPos();
+        return;
+    }
+    ARow = std::clamp(ARow, 0, FRows - 1);
+    if (FRow >= 0) RestoreFocus();
+    DelRowOfMergeCell(ARow, 1);
+
+    const Integer oldRows = FRows;
+    const Integer from = ARow * FCols;
+    if (ARow < FRows - 1) {
+        for (Integer c = FCols - 1; c >= 0; --c) FreeSlot(from + c);
+        void** a = FCellList->GetList();
+        const Integer count = GetCellCount();
+        std::memmove(a + from, a + from + FCols, static_cast<size_t>(count - from - FCols) * sizeof(void*));
+        FCellList->SetCount(count - FCols);
+    } else {
+        for (Integer c = FCols - 1; c >= 0; --c) DeleteItem(from + c);
+    }
+    const Integer h = FRowHeights[static_cast<size_t>(ARow)].Height;
+    FRowHeights.erase(FRowHeights.begin() + ARow);
+    FRows = oldRows - 1;
+    for (Integer i = ARow; i < FRows; ++i) FRowHeights[static_cast<size_t>(i)].TotalHeight -= h;
+    for (Integer i = from; i < GetCellCount(); ++i)
+        if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() - 1);
+    for (Integer i = from; i < GetCellCount(); ++i) {
+        TCellInfo* m = FCellList->Get(i);
+        if (!m || !m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2)) continue;
+        for (Integer j = 0; j < m->GetRows(); ++j)
+            for (Integer k = 0; k < m->GetCols(); ++k)
+                if (TCellInfo* c = (j || k) ? PeekCell(m->GetRow() + j, m->GetCol() + k) : nullptr; c && c->FData)
+                    c->FData->FMergeRow = m->GetRow();
+    }
+
+    bool announce = false;
+    if (ARow > 0 && ARow < oldRows - 1) {
+        if (FRow > ARow) --FRow;
+        announce = true;
+    } else if (ARow == oldRows - 1) {
+        if (FRow == ARow) {
+            FRow = ARow - 1;
+            announce = true;
+        }
+    } else if (FRow <= 0) {
+        FRow = -1;
+    } else {
+        --FRow;
+        announce = true;
+    }
+    FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
+
+    CalMergeCell();
+    RowCountChanged();
+    const bool moved = CalPosition(sbVertical);
+    ResetFormula(ARow, 1, 3, false, true);
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    // Handlers see the sheet complete again.
+    if (announce) {
+        SelectRow();
+        if (!ErrorRowCol(FRow, FCol) && FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
+        ShowBlob();
+    }
+    UpdateTitlePanelSize();
+    if (moved) {
+        SendMessage(FHandle, WM_HSCROLL, 255, 0);
+        SendMessage(FHandle, WM_VSCROLL, 255, 0);
+    } else {
+        RepaintFrom(1, ARow - 1);
+    }
+    UpdateControlPos();
+    EditorAfterStructure();
+}
+
+void TCustomRyxGrid::DeleteCol(Integer ACol) {
+    if (!HandleAllocated()) return;
+    if (FGrouped) {
+        MessageBox(u"Can not delete column on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    if (FEditorMode) HideEditor();
+    ClearSelection();
+    auto designed = [this] {
+        if (GetComponentState().Contains(csDesigning) && FDataSource && FDataSource->GetDataSet())
+            FColumnUserDefined = true;
+    };
+    if (FCols <= 1) {
+        ClearCol();
+        UpdateControlPos();
+        designed();
+        return;
+    }
+    ACol = std::clamp(ACol, 0, FCols - 1);
+    if (FCol >= 0) RestoreFocus();
+    DelColOfMergeCell(ACol, 1);
+
+    const Integer oldCols = FCols;
+    for (Integer r = FRows - 1; r >= 0; --r) FreeSlot(r * FCols + ACol);
+    RemoveColumnSlot(ACol);
+    FCols = oldCols - 1;
+    for (Integer i = 0; i < GetCellCount(); ++i)
+        if (TCellInfo* c = FCellList->Get(i); c && c->GetCol() > ACol) c->SetCol(c->GetCol() - 1);
+    for (Integer i = 0; i < GetCellCount(); ++i) {
+        TCellInfo* m = FCellList->Get(i);
+        if (!m || m->GetCol() < ACol || !m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2)) continue;
+        for (Integer j = 0; j < m->GetRows(); ++j)
+            for (Integer k = 0; k < m->GetCols(); ++k)
+                if (TCellInfo* c = (j || k) ? PeekCell(m->GetRow() + j, m->GetCol() + k) : nullptr; c && c->FData)
+                    c->FData->FMergeCol = m->GetCol();
+    }
+    TRyxColumn* gone = Columns(ACol);
+    FColumns->Delete(ACol);
+    delete gone;
+    CalTotalWH(2, ACol);
+
+    bool announce = false;
+    if (ACol > 0 && ACol < oldCols - 1) {
+        if (FCol > ACol) --FCol;
+        announce = FCol >= ACol;
+    } else if (ACol == oldCols - 1) {
+        if (FCol == ACol) {
+            FCol = ACol - 1;
+            announce = true;
+        }
+    } else if (FCol <= 0) {
+        FCol = -1;
+    } else {
+        --FCol;
+        announce = true;
+    }
+    FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
+
+    CalMergeCell();
+    ColCountChanged();
+    const bool moved = CalPosition(sbHorizontal);
+    ResetFormula(ACol, 1, 4, false, true);
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    if (announce) {
+        SelectRow();
+        if (!ErrorRowCol(FRow, FCol) && FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
+        ShowBlob();
+    }
+    UpdateTitlePanelSize();
+    if (moved) {
+        SendMessage(FHandle, WM_HSCROLL, 255, 0);
+        SendMessage(FHandle, WM_VSCROLL, 255, 0);
+    } else {
+        RepaintFrom(2, ACol - 1);
+    }
+    UpdateControlPos();
+    EditorAfterStructure();
+    designed();
+}
+
+}  // namespace tarvex
