@@ -50,6 +50,15 @@ public:
     using TCustomRyxGrid::FGroupHeaderRow;
     using TCustomRyxGrid::FGroupFooterRow;
     using TCustomRyxGrid::State;
+    // Structure, view and selection state.
+    using TCustomRyxGrid::FColumns;
+    using TCustomRyxGrid::FFixLeftTop;
+    using TCustomRyxGrid::FFixRightBottom;
+    using TCustomRyxGrid::FLeftTop;
+    using TCustomRyxGrid::FRightBottom;
+    using TCustomRyxGrid::FOldSelectionArea;
+    using TCustomRyxGrid::FSorted;
+    using TCustomRyxGrid::FChangingCell;
 };
 
 // A form shown headless with one grid on it.
