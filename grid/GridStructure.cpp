@@ -472,9 +472,10 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     for (Integer i = ARow; i < FRows; ++i) FRowHeights[static_cast<size_t>(i)].TotalHeight -= h;
     for (Integer i = from; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() - 1);
-    for (Integer i = from; i < GetCellCount(); ++i) {
-        TCellInfo* m = FCellList->Get(i);
-        if (!m || !m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2)) continue;
+    // The covered cells of the masters that moved name their new row.
+    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
+        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        if (!m || m->GetRow() < ARow || !m->GetNeedDraw()) continue;
         for (Integer j = 0; j < m->GetRows(); ++j)
             for (Integer k = 0; k < m->GetCols(); ++k)
                 if (TCellInfo* c = (j || k) ? PeekCell(m->GetRow() + j, m->GetCol() + k) : nullptr; c && c->FData)
@@ -549,9 +550,9 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     FCols = oldCols - 1;
     for (Integer i = 0; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i); c && c->GetCol() > ACol) c->SetCol(c->GetCol() - 1);
-    for (Integer i = 0; i < GetCellCount(); ++i) {
-        TCellInfo* m = FCellList->Get(i);
-        if (!m || m->GetCol() < ACol || !m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2)) continue;
+    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
+        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        if (!m || m->GetCol() < ACol || !m->GetNeedDraw()) continue;
         for (Integer j = 0; j < m->GetRows(); ++j)
             for (Integer k = 0; k < m->GetCols(); ++k)
                 if (TCellInfo* c = (j || k) ? PeekCell(m->GetRow() + j, m->GetCol() + k) : nullptr; c && c->FData)
