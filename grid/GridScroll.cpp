@@ -530,79 +530,53 @@ bool CanTakeFocus(TCustomRyxGrid* G) {
 
 }  // namespace
 
-void TCustomRyxGrid::WMHScroll(TWMScroll& Message) {
+void TCustomRyxGrid::WMHScroll(TWMScroll& Message) { ScrollHandler(sbHorizontal, Message); }
+void TCustomRyxGrid::WMVScroll(TWMScroll& Message) { ScrollHandler(sbVertical, Message); }
+
+void TCustomRyxGrid::ScrollHandler(TScrollBarKind Kind, TWMScroll& Message) {
     const Integer code = static_cast<WORD>(Message.ScrollCode());
     if (code == SB_ENDSCROLL) {
         FUpdateShowCell = true;
         return;
     }
     if (FDestroying || !HandleAllocated() || FPainting) return;
-    HideEditor();
-    // The grid's own re-placing code comes from code, never from the user: it must not
-    // pull the keyboard focus away from another control.
-    if (code != 255 && CanTakeFocus(this)) {
-        try {
-            SetFocus();
-        } catch (...) {
-        }
-    }
-    FKind = sbHorizontal;
-    if (!ScrollMessage(Message)) return;
-    const Integer off = FLeftSpace - Position(sbHorizontal);
-    if (off == FLeftOff) return;
-    FLeftOff = off;
-    CalViewRegion();
-    FInScroll = true;
-    try {
-        if (FUpdateCount == 0) {
-            const bool embedded = FOleObjectList->GetCount() > 0 || FControlList->GetCount() > 0 ||
-                                  FChartList->GetCount() > 0;
-            if (!FCrossFixCol && (FGridType == gtInvoice || !embedded)) {
-                TRect r = Rect(0, 0, GetClientWidth(), GetClientHeight());
-                if (FGridType != gtInvoice && FLeftPanel) r.Left = FTitleWidth;
-                if (CheckFixColCount() && FCols > 0) r.Left = GetCellRect(0, std::min(FFixColCount, FCols) - 1).Right + 1;
-                InternalUpdate(FHandle, &r, false);
-            } else {
-                Invalidate();
+    // The grid's own re-placing code comes from code, never from the user: it neither
+    // pulls the keyboard focus away from another control nor closes an editor while the
+    // view stays where it is.
+    const bool own = code == 255;
+    if (!own) {
+        HideEditor();
+        if (CanTakeFocus(this)) {
+            try {
+                SetFocus();
+            } catch (...) {
             }
         }
-        UpdateControlPos();
-    } catch (...) {
-        FInScroll = false;
-        throw;
     }
-    FInScroll = false;
-}
-
-void TCustomRyxGrid::WMVScroll(TWMScroll& Message) {
-    const Integer code = static_cast<WORD>(Message.ScrollCode());
-    if (code == SB_ENDSCROLL) {
-        FUpdateShowCell = true;
-        return;
-    }
-    if (FDestroying || !HandleAllocated() || FPainting) return;
-    HideEditor();
-    if (code != 255 && CanTakeFocus(this)) {
-        try {
-            SetFocus();
-        } catch (...) {
-        }
-    }
-    FKind = sbVertical;
+    FKind = Kind;
     if (!ScrollMessage(Message)) return;
-    const Integer off = FTopSpace - Position(sbVertical);
-    if (off == FTopOff) return;
-    FTopOff = off;
+    const bool vert = Kind == sbVertical;
+    Integer& offset = vert ? FTopOff : FLeftOff;
+    const Integer off = (vert ? FTopSpace : FLeftSpace) - Position(Kind);
+    if (off == offset) return;
+    if (own) HideEditor();
+    offset = off;
     CalViewRegion();
     FInScroll = true;
     try {
         if (FUpdateCount == 0) {
             const bool embedded = FOleObjectList->GetCount() > 0 || FControlList->GetCount() > 0 ||
                                   FChartList->GetCount() > 0;
-            if (!FCrossFixRow && (FGridType == gtInvoice || !embedded)) {
+            if (!(vert ? FCrossFixRow : FCrossFixCol) && (FGridType == gtInvoice || !embedded)) {
+                // The frozen part and the title panel keep their pixels.
                 TRect r = Rect(0, 0, GetClientWidth(), GetClientHeight());
-                if (FGridType != gtInvoice && FTopPanel) r.Top = FTitleHeight;
-                if (CheckFixRowCount() && FRows > 0) r.Top = GetCellRect(std::min(FFixRowCount, FRows) - 1, 0).Bottom + 1;
+                if (vert) {
+                    if (FGridType != gtInvoice && FTopPanel) r.Top = FTitleHeight;
+                    if (CheckFixRowCount() && FRows > 0) r.Top = GetCellRect(std::min(FFixRowCount, FRows) - 1, 0).Bottom + 1;
+                } else {
+                    if (FGridType != gtInvoice && FLeftPanel) r.Left = FTitleWidth;
+                    if (CheckFixColCount() && FCols > 0) r.Left = GetCellRect(0, std::min(FFixColCount, FCols) - 1).Right + 1;
+                }
                 InternalUpdate(FHandle, &r, false);
             } else {
                 Invalidate();

@@ -546,6 +546,8 @@ public:
     // Applies a scroll code to the bar FKind; false when the view is not to change.
     bool ScrollMessage(TWMScroll& Msg);
     void CheckScroll();
+    // Both scroll handlers: one scroll code applied to one bar, then the view re-placed.
+    void ScrollHandler(TScrollBarKind Kind, TWMScroll& Message);
     Integer GetNextRowHeight();
     Integer GetUpRowHeight();
     Integer GetNextColWidth();

@@ -59,6 +59,7 @@ public:
     using TCustomRyxGrid::FOldSelectionArea;
     using TCustomRyxGrid::FSorted;
     using TCustomRyxGrid::FChangingCell;
+    using TCustomRyxGrid::FEditorMode;
 };
 
 // A form shown headless with one grid on it.

@@ -295,6 +295,16 @@ TEST_F(ScrollTest, TheGridsOwnReplacingLeavesTheKeyboardFocusAlone) {
     EXPECT_EQ(GetFocus(), Grid->GetHandle());
 }
 
+TEST_F(ScrollTest, AnOpenEditorClosesOnlyWhenTheViewMoves) {
+    Sheet(100, 4);
+    Grid->FEditorMode = true;
+    Grid->SetBounds(0, 0, 420, 320);   // re-placed, not moved
+    headless::Pump();
+    EXPECT_TRUE(Grid->FEditorMode);
+    V(SB_LINEDOWN);
+    EXPECT_FALSE(Grid->FEditorMode);
+}
+
 TEST_F(ScrollTest, ThePrintViewRegionCoversTheGivenRectangle) {
     Sheet(100, 20);
     const TCellArea a = Grid->CalPrintViewRegion(200, 100, 40 + 60 * 2 + 10, 20 + 30 * 5);
