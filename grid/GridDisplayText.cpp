@@ -77,9 +77,6 @@ void TrimZeros(WideString& Text) {
     Text.erase(end);
 }
 
-// Format rounds to at most 18 decimals; a negative count from an override means none.
-Integer Decimals(Integer Digits) { return std::clamp(Digits, 0, 18); }
-
 void FormatValue(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero, WideString& Text) {
     if (Text.empty()) return;
     const bool isFloat = ValueType == vtFloat || ValueType == vtPosFloat || ValueType == vtNegFloat ||
@@ -99,24 +96,24 @@ void FormatValue(TValueType ValueType, bool Separators, Integer Digits, bool Tri
                 CutAtDecimal(Text);
                 return;
             case vtPercent:
-                Text = Format(u"%.*n", {Decimals(Digits - 2), StrToFloatDef(Text, 0) * 100});
+                Text = Format(u"%.*n", {std::max(Digits - 2, 0), StrToFloatDef(Text, 0) * 100});
                 if (TrimZero) TrimZeros(Text);
                 Text += u"%";
                 return;
             default:
                 if (!isFloat) return;
-                Text = Format(u"%.*n", {Decimals(Digits), StrToFloatDef(Text, 0)});
+                Text = Format(u"%.*n", {Digits, StrToFloatDef(Text, 0)});
                 if (TrimZero) TrimZeros(Text);
                 return;
         }
     }
     if (Separators) return;
     if (ValueType == vtPercent) {
-        Text = Format(u"%.*f", {Decimals(Digits - 2), StrToFloatDef(Text, 0) * 100});
+        Text = Format(u"%.*f", {std::max(Digits - 2, 0), StrToFloatDef(Text, 0) * 100});
         if (TrimZero) TrimZeros(Text);
         Text += u"%";
     } else if (isFloat) {
-        Text = Format(u"%.*f", {Decimals(Digits), StrToFloatDef(Text, 0)});
+        Text = Format(u"%.*f", {Digits, StrToFloatDef(Text, 0)});
         if (TrimZero) TrimZeros(Text);
     }
 }
