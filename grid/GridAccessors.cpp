@@ -25,6 +25,8 @@ bool TCustomRyxGrid::ErrorCol(Integer ACol) const { return FRows < 1 || FCols < 
 TCellInfo* TCustomRyxGrid::Cells(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return nullptr;
     const Integer index = ARow * FCols + ACol;
+    // After ClearItem the list may hold fewer slots than the shape: no cell there.
+    if (index >= FCellList->GetCount()) return nullptr;
     TCellInfo* c = FCellList->Get(index);
     if (!c) {
         c = new TCellInfo(this, ARow, ACol);

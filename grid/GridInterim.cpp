@@ -4,12 +4,15 @@
 // already the real one; everything else does nothing visible.
 #include <algorithm>
 
+#include "cells/CellData.h"
 #include "cells/CellInfo.h"
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "grid/RotatedText.h"
 #include "grid/RyxGrid.h"
+#include "grid/TextOutput.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Clipboard.h"
 
@@ -97,7 +100,109 @@ void TCustomRyxGrid::CellEditRect(Integer ACol, Integer ARow, TRect& Rect) {
     Rect = c ? c->GetRect() : GetCellRect(ARow, ACol);
 }
 
-WideString TCustomRyxGrid::CellDisplayText(Integer ARow, Integer ACol) { return GetCellText(ARow, ACol); }
+// ===== Automatic row height (grid/GridAutoHeight.cpp) ================================================
+// Measures as the painted text lays out; rich text cells are measured by their plain text
+// until the rich edit control exists.
+
+Integer TCustomRyxGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text) {
+    if (ErrorRowCol(ARow, ACol)) return FDefaultRowHeight;
+    TCellInfo* cell = PeekCell(ARow, ACol);
+    TRyxColumn* column = Columns(ACol);
+    TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
+    if (r.Right - r.Left == 0 || r.Bottom - r.Top == 0) return FDefaultRowHeight;
+
+    TCanvas* canvas = FDrawBmp->GetCanvas();
+    canvas->GetFont()->Assign(cell && cell->PeekFont() ? cell->GetFont() : GetFont());
+    Word lm = cell ? cell->GetTextLMargin() : column->GetTextLMargin();
+    Word tm = cell ? cell->GetTextTMargin() : column->GetTextTMargin();
+    Word rm = cell ? cell->GetTextRMargin() : column->GetTextRMargin();
+    Word bm = cell ? cell->GetTextBMargin() : column->GetTextBMargin();
+    TAlignment align = cell ? cell->GetAlignment() : column->GetAlignment();
+    bool vertical = cell ? cell->GetVerticalText() : column->GetVerticalText();
+    bool shrink = cell ? cell->GetShrinkToFit() : column->GetShrinkToFit();
+    Integer angle = cell ? cell->GetFontAngle() : column->GetFontAngle();
+    Integer space = cell ? cell->GetVerticalTextSpace() : column->GetVerticalTextSpace();
+    if (OnGetCellData) {
+        TCellData* d = FTempCellData.get();
+        d->Init();
+        OnGetCellData(this, ARow, ACol, d);
+        TFont* f = canvas->GetFont();
+        if (d->TestSet(cdFontSize)) f->SetSize(d->GetFontSize());
+        TFontStyles style = f->GetStyle();
+        auto flag = [&](TCellDataAttr A, TFontStyle S, bool On) {
+            if (!d->TestSet(A)) return;
+            if (On) style.Include(S);
+            else style.Exclude(S);
+        };
+        flag(cdFontBold, fsBold, d->GetFontBold());
+        flag(cdFontItalic, fsItalic, d->GetFontItalic());
+        flag(cdFontStrikethrough, fsStrikeOut, d->GetFontStrikethrough());
+        flag(cdFontUnderline, fsUnderline, d->GetFontUnderline());
+        f->SetStyle(style);
+        if (d->TestSet(cdFontCharset)) f->SetCharset(d->GetFontCharset());
+        if (d->TestSet(cdFontName)) f->SetName(AnsiToWide(d->GetFontName()));
+        if (d->TestSet(cdFontColor)) f->SetColor(d->GetFontColor());
+        if (d->TestSet(cdTextLMargin)) lm = d->GetTextLMargin();
+        if (d->TestSet(cdTextTMargin)) tm = d->GetTextTMargin();
+        if (d->TestSet(cdTextRMargin)) rm = d->GetTextRMargin();
+        if (d->TestSet(cdTextBMargin)) bm = d->GetTextBMargin();
+        if (d->TestSet(cdHorAlignment)) align = d->GetHorAlignment();
+        if (d->TestSet(cdVerticalText)) vertical = d->GetVerticalText();
+        if (d->TestSet(cdShrinkToFit)) shrink = d->GetShrinkToFit();
+        if (d->TestSet(cdFontAngle)) angle = d->GetFontAngle();
+        if (d->TestSet(cdVerticalTextSpace)) space = d->GetVerticalTextSpace();
+    }
+
+    Integer total = tm + bm;
+    if (!vertical || shrink) {
+        r.Left += lm;
+        r.Right -= rm;
+        if (angle % 360 == 0) {
+            const UINT h = align == taRightJustify ? DT_RIGHT : align == taCenter ? DT_CENTER : DT_LEFT;
+            TRect m = r;
+            RyxDrawText(canvas->GetHandle(), Text.c_str(), Integer(Text.size()), m,
+                        DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX | DT_EDITCONTROL | h);
+            total += m.Bottom - m.Top;
+        } else {
+            Integer w = CanvasTextWidth(canvas, Text), h = CanvasTextHeight(canvas, Text), ox = 0, oy = 0;
+            CalcRotatedExtent(w, h, angle, ox, oy);
+            total += h;
+        }
+        if (cell && cell->GetRows() > 1)
+            for (Integer i = ARow + 1; i < ARow + cell->GetRows() && i < FRows; ++i) total -= GetRowHeight(i);
+        if (total < 0) total = FDefaultRowHeight;
+    } else {
+        for (WideChar c : Text) {
+            const WideString one(1, c);
+            if (IsTurnedVerticalChar(c)) {
+                Integer w = CanvasTextWidth(canvas, one), h = CanvasTextHeight(canvas, one), ox = 0, oy = 0;
+                CalcRotatedExtent(w, h, 270, ox, oy);
+                total += h + space;
+            } else if (c == u' ') {
+                total += space + 1;
+            } else {
+                total += CanvasTextHeight(canvas, one) + space;
+            }
+        }
+        if (!Text.empty()) total -= space;
+    }
+    return std::max(total, FDefaultRowHeight);
+}
+
+Integer TCustomRyxGrid::GetMaxRowAutoHeightIndex(Integer ARow) {
+    if (ErrorRow(ARow)) return -1;
+    Integer best = -1, bestHeight = 0;
+    for (Integer c = 0; c < FCols; ++c) {
+        TCellInfo* cell = PeekCell(ARow, c);
+        if (cell ? !cell->GetNeedDraw() : !Columns(c)->GetAutoHeight()) continue;
+        const Integer h = GetRowAutoHeight(ARow, c, CellDisplayText(ARow, c));
+        if (best < 0 || h > bestHeight) {
+            best = c;
+            bestHeight = h;
+        }
+    }
+    return best;
+}
 
 // ===== In-place editors (grid/GridEditors.cpp) =========================================================
 

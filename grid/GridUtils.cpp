@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -132,6 +133,23 @@ AnsiString GetTempFile(std::string_view Prefix, std::string_view Ext) {
     TGUID guid;
     CreateGUID(guid);
     return WideToAnsi(GetTempPath() + GUIDToString(guid)) + AnsiString(Ext);
+}
+
+AnsiString MakeTempFileName() { return GetTempFile("", ".tmp"); }
+
+Currency AnsiStrToCurrDef(std::string_view S, Currency Default) { return StrToCurrDef(S, Default); }
+
+bool PtInCellRect(const TRect& Rect, const TPoint& Pt) {
+    TRect r = Rect;
+    if (r.Right == r.Left) {
+        --r.Left;
+        ++r.Right;
+    }
+    if (r.Bottom == r.Top) {
+        --r.Top;
+        ++r.Bottom;
+    }
+    return Pt.X >= r.Left - 1 && Pt.X < r.Right + 1 && Pt.Y >= r.Top - 1 && Pt.Y < r.Bottom + 1;
 }
 
 }  // namespace tarvex

@@ -3,8 +3,10 @@
 // temporary file names. None of them keeps state.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/Types.h"
 
 namespace tarvex {
@@ -38,5 +40,27 @@ bool MatchStr(std::string_view S, std::string_view Mask, AnsiChar SingleChar, An
 // A fresh name in the temporary folder: the folder, a new braced GUID and Ext (which carries
 // its own dot, or is empty). Prefix is accepted for the callers' sake and not used.
 AnsiString GetTempFile(std::string_view Prefix, std::string_view Ext);
+// A fresh ".tmp" name in the temporary folder.
+AnsiString MakeTempFileName();
+
+// S as a currency amount with the process's decimal separator, no thousand separators;
+// Default when it is no number.
+Currency AnsiStrToCurrDef(std::string_view S, Currency Default);
+
+// Pt within Rect grown by a pixel on every side (a line of zero width or height by two),
+// right and bottom edges excluded.
+bool PtInCellRect(const TRect& Rect, const TPoint& Pt);
+
+// The variable is cleared before the object goes, so nothing reaches a half-freed object.
+template <class T>
+void FreeAndNilObject(T*& Obj) {
+    T* old = Obj;
+    Obj = nullptr;
+    delete old;
+}
+template <class T>
+void FreeAndNilObject(std::unique_ptr<T>& Obj) {
+    Obj.reset();
+}
 
 }  // namespace tarvex

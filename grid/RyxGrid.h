@@ -436,6 +436,43 @@ public:
     TCellData* GetCellData() const { return FCellData.get(); }
     TCellData* GetTempCellData() const { return FTempCellData.get(); }
 
+    // ===== Cell texts: display text, layout, vertical text (GridDisplayText.cpp, GridText.cpp,
+    // VerticalText.cpp) ==========================================================================
+    // Formats Text for the cell's value type; a nil CellData asks OnGetCellData afresh.
+    void AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData);
+    void AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxColumn* Column, WideString& Text,
+                                  TCellData* CellData);
+    // The editor's text: the thousand separators taken out again.
+    void DeleteThousandSept(TCellInfo* Cell, WideString& Text);
+    void AddPassWord(AnsiChar Ch, WideString& Text);
+    void AddEmptyCellPassWord(TRyxColumn* Column, WideString& Text);
+    // Word-wrapped text inside Rect; true when the row height changed instead and nothing
+    // was drawn.
+    bool DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, TRect& Rect);
+    bool DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
+                               const WideString& Text, TRect& Rect, TAlignment Alignment);
+    TRect GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Alignment,
+                      TVerAlignment VerAlignment, Integer Angle);
+    // Makes the canvas font smaller until Text fits the width of Rect; never below 1 pixel.
+    void ShrinkFontToFit(TCanvas* Canvas, const WideString& Text, const TRect& Rect);
+    void DrawBoldText() {}
+    void DrawVerticalText(Integer Space, TCanvas* Canvas, const TRect& Rect, const WideString& Text,
+                          TAlignment Alignment, TVerAlignment VerAlignment);
+protected:
+    // Group member rows show nothing in their grouped column, footers nothing left of theirs.
+    bool GroupBlank(Integer ARow, Integer ACol) const;
+    TCellData* OverrideRecord(Integer ARow, Integer ACol, TCellData* CellData);
+    // The display text of a cell object; WithSymbol puts the currency symbol in front.
+    WideString FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol);
+    bool DrawWrappedText(TCanvas* Canvas, Integer ARow, Integer ACol, const WideString& Text, const TRect& Rect,
+                         const Word (&Margins)[4], TAlignment Alignment, TVerAlignment VerAlignment,
+                         bool AutoHeight);
+public:
+
+    // ===== Automatic row height (interim: GridInterim.cpp) ========================================
+    Integer GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text);
+    Integer GetMaxRowAutoHeightIndex(Integer ARow);
+
     // ===== Appearance and other published properties (GridProperties.cpp) =====================
     TColor GetFocusColor() const { return FFocusColor; }
     void SetFocusColor(TColor Value);

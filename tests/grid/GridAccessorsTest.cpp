@@ -107,3 +107,9 @@ TEST_F(GridTest, PrintRectAtZoom) {
     Grid->SetZoom(150);
     EXPECT_EQ(Grid->GetPrintTitleHeight(), 30);
 }
+
+TEST_F(GridTest, NoCellIsMadeWhereTheListHasNoSlot) {
+    Grid->ClearItem();  // empties the cell list but keeps the shape
+    EXPECT_EQ(Grid->Cells(0, 0), nullptr);
+    EXPECT_EQ(Grid->PeekCell(0, 0), nullptr);
+}

@@ -1,0 +1,238 @@
+// The text a cell shows, derived from what it stores: formula values in place of formulas,
+// thousand separators and fixed decimals, percentages, Chinese numerals for amounts and
+// dates, password masks; and the reverse step that gives the editor its text back.
+#include <algorithm>
+
+#include "cells/CellData.h"
+#include "cells/CellInfo.h"
+#include "cells/CellReference.h"
+#include "cells/ChineseMoney.h"
+#include "columns/RyxColumn.h"
+#include "grid/GridUtils.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+namespace {
+
+// Numerals of the date parts: the year's digits use 0..9, months 1..12, days 1..31.
+const char16_t* const DateNumerals[32] = {
+    u"○", u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九",
+    u"十", u"十一", u"十二", u"十三", u"十四", u"十五", u"十六", u"十七", u"十八", u"十九",
+    u"二十", u"二十一", u"二十二", u"二十三", u"二十四", u"二十五", u"二十六", u"二十七",
+    u"二十八", u"二十九", u"三十", u"三十一"};
+
+WideString ChineseDateText(const WideString& Text) {
+    TDateTime d = 0;
+    if (!TryStrToDate(Text, d)) d = 0;
+    Word y = 0, m = 0, day = 0;
+    DecodeDate(d, y, m, day);
+    WideString r;
+    for (char16_t c : Format(u"%.4d", {Integer(y)}))
+        if (c >= u'0' && c <= u'9') r += DateNumerals[c - u'0'];
+    r += u"年";
+    r += DateNumerals[std::min<Word>(m, 31)];
+    r += u"月";
+    r += DateNumerals[std::min<Word>(day, 31)];
+    r += u"日";
+    return r;
+}
+
+// The Chinese forms of amounts and dates; false for the other value types.
+bool ChineseConversion(TValueType ValueType, WideString& Text) {
+    switch (ValueType) {
+        case vtChineseLongCurr:
+            Text = ChineseFullMoney(AnsiStrToCurrDef(WideToAnsi(Text), Currency()));
+            return true;
+        case vtChineseShortCurr:
+            Text = ChineseMoney(AnsiStrToCurrDef(WideToAnsi(Text), Currency()));
+            return true;
+        case vtChineseDate:
+            Text = ChineseDateText(Text);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The formats below put the process's decimal separator in, so that is what the cut and
+// the trimming look for.
+void CutAtDecimal(WideString& Text) {
+    const size_t p = Text.find(DecimalSeparator);
+    if (p != WideString::npos) Text.erase(p);
+}
+
+void TrimZeros(WideString& Text) {
+    const size_t p = Text.find(DecimalSeparator);
+    if (p == WideString::npos) return;
+    size_t end = Text.size();
+    while (end > p + 1 && Text[end - 1] == u'0') --end;
+    if (end == p + 1) end = p;
+    Text.erase(end);
+}
+
+void FormatValue(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero, WideString& Text) {
+    if (Text.empty()) return;
+    const bool isFloat = ValueType == vtFloat || ValueType == vtPosFloat || ValueType == vtNegFloat ||
+                         ValueType == vtCurrency;
+    if (Separators && ValueType != vtString) {
+        switch (ValueType) {
+            case vtWord: {
+                // A word holds 16 bits: larger values wrap.
+                const Word w = Word(StrToIntDef(Text, 0));
+                Text = Format(u"%n", {double(w)});
+                CutAtDecimal(Text);
+                return;
+            }
+            case vtInteger:
+            case vtNegInt:
+                Text = Format(u"%n", {StrToFloatDef(Text, 0)});
+                CutAtDecimal(Text);
+                return;
+            case vtPercent:
+                Text = Format(u"%.*n", {std::max(Digits - 2, 0), StrToFloatDef(Text, 0) * 100});
+                if (TrimZero) TrimZeros(Text);
+                Text += u"%";
+                return;
+            default:
+                if (!isFloat) return;
+                Text = Format(u"%.*n", {Digits, StrToFloatDef(Text, 0)});
+                if (TrimZero) TrimZeros(Text);
+                return;
+        }
+    }
+    if (Separators) return;
+    if (ValueType == vtPercent) {
+        Text = Format(u"%.*f", {std::max(Digits - 2, 0), StrToFloatDef(Text, 0) * 100});
+        if (TrimZero) TrimZeros(Text);
+        Text += u"%";
+    } else if (isFloat) {
+        Text = Format(u"%.*f", {Digits, StrToFloatDef(Text, 0)});
+        if (TrimZero) TrimZeros(Text);
+    }
+}
+
+// A formula's last value in the general number format; nothing for values without a text.
+WideString FormulaValueText(const Variant& Value) {
+    if (Value.Type() & varArray) return WideString();
+    try {
+        return VarToStr(Value);
+    } catch (const Exception&) {
+        return WideString();
+    }
+}
+
+WideString Masked(AnsiChar Ch, size_t Length) {
+    const WideString c = AnsiToWide(std::string_view(&Ch, 1));
+    return WideString(Length, c.size() == 1 ? c[0] : u'?');
+}
+
+}  // namespace
+
+bool TCustomRyxGrid::GroupBlank(Integer ARow, Integer ACol) const {
+    const TRowInfo* row = GetRowInfo(ARow);
+    const TRyxColumn* column = Columns(ACol);
+    if (!row || !column) return false;
+    if (row->RowType == 0 && column->GetColGrouped() && FGroupHeaderRow <= ARow && ARow <= FGroupFooterRow)
+        return true;
+    return row->RowType == 2 && ACol < row->GroupedCol;
+}
+
+TCellData* TCustomRyxGrid::OverrideRecord(Integer ARow, Integer ACol, TCellData* CellData) {
+    if (CellData) return CellData;
+    FTempCellData->Init();
+    if (OnGetCellData) OnGetCellData(this, ARow, ACol, FTempCellData.get());
+    return FTempCellData.get();
+}
+
+WideString TCustomRyxGrid::FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol) {
+    WideString text = Cell->GetText();
+    if (IsFormulaText(text)) text = FormulaValueText(Cell->GetFormulaValue());
+    else text = ConvertCellText(text);
+    if (OnGetText) OnGetText(this, Cell->GetRow(), Cell->GetCol(), text);
+    AddThousandSept(Cell, text, CellData);
+    if (Cell->GetIsNumber()) {
+        const size_t p = text.find(DecimalSeparator);
+        const size_t digits = size_t(std::max(Cell->GetDigits(), 0));
+        // Cut, not rounded: the stored value keeps its precision.
+        if (p != WideString::npos && text.size() - (p + 1) > digits) text.resize(p + 1 + digits);
+    }
+    if (WithSymbol && !text.empty() && Cell->GetValueType() == vtCurrency) text = FCurrencySymbol + text;
+    if (Cell->GetPasswordChar() != 0) AddPassWord(Cell->GetPasswordChar(), text);
+    return text;
+}
+
+WideString TCustomRyxGrid::CellDisplayText(Integer ARow, Integer ACol) {
+    if (ErrorRowCol(ARow, ACol)) return WideString();
+    if (GroupBlank(ARow, ACol)) return WideString();
+    if (TCellInfo* cell = PeekCell(ARow, ACol)) return FormatCellText(cell, nullptr, false);
+
+    TRyxColumn* column = Columns(ACol);
+    WideString text;
+    if (IsBodyDBCell(ARow, ACol)) {
+        TField* field = column->GetField();
+        // Check-mark cells show no text.
+        const bool check = (field && FieldIsBoolean(field)) ||
+                           column->GetValueChecked() != column->GetValueUnChecked();
+        if (!check) text = GetCellText(ARow, ACol);
+    } else {
+        text = GetCellText(ARow, ACol);
+    }
+    if (OnGetText) OnGetText(this, ARow, ACol, text);
+    if (text.empty()) return text;
+    // Ledger cells draw their digits column by column from the raw text.
+    if (column->GetValueType() == vtCurrency && column->GetShowCurrencyLine()) return text;
+    AddEmptyCellThousandSept(ARow, ACol, column, text, nullptr);
+    AddEmptyCellPassWord(column, text);
+    return text;
+}
+
+void TCustomRyxGrid::AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData) {
+    if (!Cell) return;
+    const TValueType vt = Cell->GetValueType();
+    if (vt == vtChineseCurrency) return;
+    if (!Text.empty() && ChineseConversion(vt, Text)) return;
+    TCellData* data = OverrideRecord(Cell->GetRow(), Cell->GetCol(), CellData);
+    const bool separators = data->TestSet(cdThousandSeparators) ? data->GetThousandSeparators()
+                                                                 : Cell->GetThousandSeparators();
+    const Integer digits = data->TestSet(cdDigits) ? data->GetDigits() : Cell->GetDigits();
+    const bool trim = data->TestSet(cdTrimZero) ? data->GetTrimZero() : Cell->GetTrimZero();
+    FormatValue(vt, separators, digits, trim, Text);
+}
+
+void TCustomRyxGrid::AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxColumn* Column, WideString& Text,
+                                              TCellData* CellData) {
+    if (!Column) return;
+    const TValueType vt = Column->GetValueType();
+    if (vt == vtChineseCurrency) return;
+    if (!Text.empty() && ChineseConversion(vt, Text)) return;
+    TCellData* data = OverrideRecord(ARow, ACol, CellData);
+    const bool separators = data->TestSet(cdThousandSeparators) ? data->GetThousandSeparators()
+                                                                 : Column->GetThousandSeparators();
+    const Integer digits = data->TestSet(cdDigits) ? data->GetDigits() : Column->GetDigits();
+    const bool trim = data->TestSet(cdTrimZero) ? data->GetTrimZero() : Column->GetTrimZero();
+    FormatValue(vt, separators, digits, trim, Text);
+}
+
+void TCustomRyxGrid::DeleteThousandSept(TCellInfo* Cell, WideString& Text) {
+    if (!Cell || Cell->GetValueType() == vtString || Text.empty() || !Cell->GetThousandSeparators()) return;
+    // The separator the formats put in; another one would take the decimal point away.
+    const WideChar sep = ThousandSeparator;
+    if (sep == 0) return;
+    Text.erase(std::remove(Text.begin(), Text.end(), sep), Text.end());
+}
+
+void TCustomRyxGrid::AddPassWord(AnsiChar Ch, WideString& Text) { Text = Masked(Ch, Text.size()); }
+
+void TCustomRyxGrid::AddEmptyCellPassWord(TRyxColumn* Column, WideString& Text) {
+    if (!Column || Column->GetPasswordChar() == 0) return;
+    AddPassWord(Column->GetPasswordChar(), Text);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,76 @@
+#include "grid/TextOutput.h"
+
+#include <string_view>
+
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Graphics.h"
+
+namespace tarvex {
+
+int RyxDrawText(HDC DC, const WideChar* Str, int Count, TRect& Rect, UINT Format) {
+    if (Win32PlatformIsUnicode) return DrawTextW(DC, Str, Count, &Rect, Format);
+    std::u16string_view text;
+    if (Str) text = Count < 0 ? std::u16string_view(Str) : std::u16string_view(Str, size_t(Count));
+    const AnsiString ansi = WideToAnsi(text);
+    return DrawTextA(DC, ansi.c_str(), -1, &Rect, Format);
+}
+
+void CanvasTextOut(TCanvas* Canvas, Integer X, Integer Y, const WideString& Text) {
+    if (!Canvas) return;
+    Canvas->Changing();
+    Canvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
+    HDC dc = Canvas->GetHandle();
+    const UINT flags = UINT(Canvas->GetTextFlags());
+    if (Win32PlatformIsUnicode) {
+        ExtTextOutW(dc, X, Y, flags, nullptr, Text.c_str(), UINT(Text.size()), nullptr);
+    } else {
+        const AnsiString ansi = WideToAnsi(Text);
+        ExtTextOutA(dc, X, Y, flags, nullptr, ansi.c_str(), UINT(ansi.size()), nullptr);
+    }
+    Canvas->MoveTo(X + CanvasTextWidth(Canvas, Text), Y);
+    Canvas->Changed();
+}
+
+void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, const WideString& Text) {
+    if (!Canvas) return;
+    Canvas->Changing();
+    Canvas->RequiredState({csHandleValid, csFontValid, csBrushValid});
+    HDC dc = Canvas->GetHandle();
+    UINT options = UINT(Canvas->GetTextFlags()) | ETO_CLIPPED;
+    if (Canvas->GetBrush()->GetStyle() != bsClear) options |= ETO_OPAQUE;
+    if (Win32PlatformIsUnicode) {
+        ExtTextOutW(dc, X, Y, options, &Rect, Text.c_str(), UINT(Text.size()), nullptr);
+    } else {
+        const AnsiString ansi = WideToAnsi(Text);
+        ExtTextOutA(dc, X, Y, options, &Rect, ansi.c_str(), UINT(ansi.size()), nullptr);
+    }
+    Canvas->Changed();
+}
+
+void CanvasTextExtent(TCanvas* Canvas, const WideString& Text, TSize& Size) {
+    Size = TSize{};
+    if (!Canvas) return;
+    Canvas->RequiredState({csHandleValid, csFontValid});
+    HDC dc = Canvas->GetHandle();
+    if (Win32PlatformIsUnicode) {
+        GetTextExtentPoint32W(dc, Text.c_str(), int(Text.size()), &Size);
+    } else {
+        const AnsiString ansi = WideToAnsi(Text);
+        GetTextExtentPoint32A(dc, ansi.c_str(), int(ansi.size()), &Size);
+    }
+}
+
+Integer CanvasTextWidth(TCanvas* Canvas, const WideString& Text) {
+    TSize s;
+    CanvasTextExtent(Canvas, Text, s);
+    return s.cx;
+}
+
+Integer CanvasTextHeight(TCanvas* Canvas, const WideString& Text) {
+    TSize s;
+    CanvasTextExtent(Canvas, Text, s);
+    return s.cy;
+}
+
+}  // namespace tarvex
