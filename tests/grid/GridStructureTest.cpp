@@ -71,6 +71,17 @@ TEST_F(StructureTest, AppendRowWithFormatCopyTakesTheLastRowsFormats) {
     EXPECT_EQ(Text(5, 1), u"B6");
 }
 
+TEST_F(StructureTest, FormatCopyRepeatsTheSourcesSpanAlongTheNewLine) {
+    Grid->MergeCells(5, 0, 5, 2);    // A6:C6
+    Grid->MergeCells(4, 3, 5, 3);    // D5:D6 ends with the sheet: it does not grow
+    Grid->AppendRow(2, true);
+    ASSERT_TRUE(SheetIsSound(Grid));
+    EXPECT_EQ(Area(6, 0), std::make_pair(1, 3));
+    EXPECT_EQ(Area(7, 0), std::make_pair(1, 3));
+    EXPECT_EQ(Area(4, 3), std::make_pair(2, 1));
+    EXPECT_EQ(Grid->GetMergeCount(), 4);
+}
+
 TEST_F(StructureTest, AppendColTakesTheLastColumnsWidth) {
     Grid->SetColWidth(3, 75);
     Grid->AppendCol(2, false);
