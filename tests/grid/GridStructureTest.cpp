@@ -288,7 +288,9 @@ TEST_F(StructureTest, DeleteRowMovesTheFocusByItsRules) {
         ASSERT_TRUE(SheetIsSound(Grid)) << c.Focus << " " << c.Deleted;
         EXPECT_EQ(Grid->FRow, c.Expected) << c.Focus << " " << c.Deleted;
         EXPECT_EQ(entered.size(), c.Event ? 1u : 0u) << c.Focus << " " << c.Deleted;
-        if (c.Expected < 0) EXPECT_EQ(Grid->FFocusIndex, -1);
+        if (c.Expected < 0) {
+            EXPECT_EQ(Grid->FFocusIndex, -1);
+        }
     }
 }
 
@@ -327,7 +329,9 @@ TEST_F(StructureTest, DeletingInsideAndAcrossMergedAreas) {
         ASSERT_TRUE(SheetIsSound(Grid)) << c.Deleted;
         EXPECT_EQ(Area(c.MasterRow, 1), std::make_pair(4, 2)) << c.Deleted;
         EXPECT_EQ(Grid->GetMergeCount(), 1);
-        if (c.Deleted == 1) EXPECT_EQ(Text(1, 1), u"B3");   // the cell that was below the master
+        if (c.Deleted == 1) {  // the cell that was below the master
+            EXPECT_EQ(Text(1, 1), u"B3");
+        }
     }
 }
 
