@@ -86,6 +86,8 @@ struct TCellArea {
 enum TState : uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
 enum TMoveDirectory : uint8_t { mdNone, mdLeft, mdTop, mdRight, mdBottom };
 enum TEditControlType : uint8_t { ectEdit, ectRichEdit, ectMemo };
+// The button an in-cell editor shows at the cell's edge.
+enum TEditStyle : uint8_t { esSimple, esEllipsis, esPickList };
 
 // One row. The grid file stores it byte for byte, so its layout is fixed.
 struct TRowInfo {
@@ -664,6 +666,22 @@ public:
     TCellInfo* CellByName(const WideString& Name) const;
     TRyxColumn* ColumnByName(const WideString& Name) const;
     Integer GetFormulaCount() const;
+
+    // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
+    // (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
+    //  grid/GridLedger.cpp)
+    TColor BrushColor(TColor Color, bool Selected);
+    void CopyBackGround(TCanvas* Canvas, const TRect& R, const TRect& Clip, bool Selected);
+    void PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, bool Pressed);
+    void PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPressed, bool DownPressed);
+    void DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color);
+    void DrawHintSymbol(TCanvas* Canvas, const TRect& R);
+    bool DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer X, Integer Y);
+    TCellType DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, const TRect& Rect, bool& DBPicture,
+                                   TRect& PictureRect);
+    void DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, const TRect& TextRect, Integer Y,
+                         TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol, const WideString& Text,
+                         double Value, AnsiChar MaskChar, bool Chinese);
 
     // ===== Painting and editing (interim: GridInterim.cpp) ===================================
     virtual void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2);
