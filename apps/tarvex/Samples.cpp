@@ -1,0 +1,384 @@
+#include "apps/tarvex/Samples.h"
+
+#include <cstdint>
+#include <filesystem>
+
+#include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/Paint.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex::samples {
+
+namespace {
+
+constexpr TColor Rgb(int R, int G, int B) { return TColor(R | (G << 8) | (B << 16)); }
+
+const TColor InkBlue = Rgb(20, 50, 120);
+const TColor HeaderFill = Rgb(222, 233, 247);
+const TColor TotalFill = Rgb(253, 246, 227);
+const TColor TitleRed = Rgb(170, 20, 20);
+
+void SetBold(TCellInfo* Cell, int Size = 0, TColor Color = clBlack) {
+    TFont* f = Cell->GetFont();
+    f->SetStyle(TFontStyles{fsBold});
+    if (Size) f->SetSize(Size);
+    f->SetColor(Color);
+}
+
+// Cell text, alignment and, for numbers, the value type in one call.
+TCellInfo* Put(TCustomRyxGrid* G, Integer R, Integer C, const WideString& Text,
+               TAlignment Align = taLeftJustify) {
+    TCellInfo* cell = G->Cells(R, C);
+    cell->SetText(Text);
+    cell->SetAlignment(Align);
+    cell->SetVerAlignment(vtaCenter);
+    return cell;
+}
+
+// A frame around the block, on its outer sides only.
+void FrameBlock(TCustomRyxGrid* G, Integer R1, Integer C1, Integer R2, Integer C2, Integer Width,
+                TPenStyle Style, TColor Color) {
+    for (Integer c = C1; c <= C2; ++c) {
+        TCellInfo* top = G->Cells(R1, c);
+        top->SetTopFrame(true);
+        top->SetTopFrameWidth(Width);
+        top->SetTopFrameStyle(Style);
+        top->SetTopFrameColor(Color);
+        TCellInfo* bottom = G->Cells(R2, c);
+        bottom->SetBottomFrame(true);
+        bottom->SetBottomFrameWidth(Width);
+        bottom->SetBottomFrameStyle(Style);
+        bottom->SetBottomFrameColor(Color);
+    }
+    for (Integer r = R1; r <= R2; ++r) {
+        TCellInfo* left = G->Cells(r, C1);
+        left->SetLeftFrame(true);
+        left->SetLeftFrameWidth(Width);
+        left->SetLeftFrameStyle(Style);
+        left->SetLeftFrameColor(Color);
+        TCellInfo* right = G->Cells(r, C2);
+        right->SetRightFrame(true);
+        right->SetRightFrameWidth(Width);
+        right->SetRightFrameStyle(Style);
+        right->SetRightFrameColor(Color);
+    }
+}
+
+// A line under the cells, as on the signature lines of a paper form.
+void Underline(TCustomRyxGrid* G, Integer R, Integer C1, Integer C2, TPenStyle Style) {
+    for (Integer c = C1; c <= C2; ++c) {
+        TCellInfo* cell = G->Cells(R, c);
+        cell->SetBottomFrame(true);
+        cell->SetBottomFrameWidth(1);
+        cell->SetBottomFrameStyle(Style);
+        cell->SetBottomFrameColor(InkBlue);
+    }
+}
+
+void NoLines(TCustomRyxGrid* G, Integer R1, Integer R2) {
+    for (Integer r = R1; r <= R2; ++r)
+        for (Integer c = 0; c < G->GetCols(); ++c) {
+            TCellInfo* cell = G->Cells(r, c);
+            cell->SetLeftLine(false);
+            cell->SetRightLine(false);
+            cell->SetTopLine(false);
+            cell->SetBottomLine(false);
+        }
+}
+
+// The company mark: a blue disc with a white bar and a red corner, drawn pixel by pixel.
+void MakeLogo(TPicture* Picture) {
+    constexpr int W = 40, H = 36;
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(W, H);
+    for (int y = 0; y < H; ++y) {
+        auto* row = static_cast<uint8_t*>(bmp.ScanLine(y));
+        for (int x = 0; x < W; ++x) {
+            const int dx = x - W / 2, dy = y - H / 2;
+            uint8_t r = 255, g = 255, b = 255;
+            if (dx * dx + dy * dy <= 17 * 17) {
+                r = 30, g = 80 + y * 2, b = 170 + y;
+                const bool bar = (y >= 9 && y <= 13 && x >= 10 && x <= 29) || (x >= 18 && x <= 21 && y >= 9 && y <= 28);
+                if (bar) r = g = b = 255;
+                if (dx > 8 && dy > 8) r = 220, g = 40, b = 40;
+            }
+            row[x * 3] = b;
+            row[x * 3 + 1] = g;
+            row[x * 3 + 2] = r;
+        }
+    }
+    Picture->SetBitmap(&bmp);
+}
+
+struct TItem {
+    const char16_t* Name;
+    const char16_t* Spec;
+    int Quantity;
+    double Price;
+    bool Paid;
+    const char16_t* Note;
+};
+
+const TItem Items[invoice::ItemCount] = {
+    {u"激光打印机", u"LJ-2200", 2, 1899.00, true, u""},
+    {u"办公椅", u"人体工学", 6, 688.50, true, u"含安装"},
+    {u"A4 复印纸", u"80g 5包/箱", 20, 125.00, false, u""},
+    {u"投影仪", u"4K 3000流明", 1, 6499.00, false, u"分期"},
+    {u"硒鼓", u"原装", 8, 359.90, true, u""},
+};
+
+}  // namespace
+
+double InvoiceItemAmount(Integer Item) { return Items[Item].Quantity * Items[Item].Price; }
+
+double InvoiceTotal() {
+    double sum = 0;
+    for (Integer i = 0; i < invoice::ItemCount; ++i) sum += InvoiceItemAmount(i);
+    return sum;
+}
+
+void BuildInvoice(TCustomRyxGrid* G) {
+    using namespace invoice;
+    G->BeginUpdate();
+    G->SetGridType(gtInvoice);
+    G->SetOptions(G->GetOptions() + TRyxGridOptions{agoShadow});
+    G->SetShadowColor(Rgb(90, 90, 90));
+    G->SetLeftMargin(24);
+    G->SetRightMargin(24);
+    G->SetTopMargin(20);
+    G->SetBottomMargin(20);
+    G->GetFont()->SetName(u"宋体");
+    G->GetFont()->SetSize(10);
+    G->SetRows(Rows);
+    G->SetCols(Cols);
+    G->SetCurrencySymbol(u"￥");
+    G->SetCurrencyCellWidth(12);
+    G->SetCurrencyDigits(2);
+
+    const Integer widths[Cols] = {64, 120, 96, 50, 84, 136, 44, 84};
+    for (Integer c = 0; c < Cols; ++c) G->SetColWidth(c, widths[c]);
+    for (Integer r = 0; r < Rows; ++r) G->SetRowHeight(r, 26);
+    G->SetRowHeight(TitleRow, 48);
+    G->SetRowHeight(1, 24);
+    G->SetRowHeight(2, 24);
+    G->SetRowHeight(HeaderRow, 42);
+    G->SetRowHeight(LedgerRow + 1, 12);
+
+    // Heading: the mark, the title over the rest of the row, buyer and dates under it.
+    NoLines(G, 0, 2);
+    NoLines(G, LedgerRow + 1, Rows - 1);
+    TPicture logo;
+    MakeLogo(&logo);
+    TCellInfo* mark = G->Cells(LogoRow, LogoCol);
+    mark->SetGraphic(&logo);
+    mark->SetGraphicHorAlignment(taCenter);
+    mark->SetGraphicVerAlignment(vtaCenter);
+    G->MergeCells(TitleRow, 1, TitleRow, Cols - 1);
+    TCellInfo* title = Put(G, TitleRow, 1, u"销 售 发 票", taCenter);
+    SetBold(title, 20, TitleRed);
+    G->MergeCells(1, 1, 1, 3);
+    G->MergeCells(1, 5, 1, 7);
+    G->MergeCells(2, 1, 2, 3);
+    G->MergeCells(2, 5, 2, 7);
+    Put(G, 1, 0, u"购货单位", taRightJustify);
+    Put(G, 1, 1, u"华东贸易有限公司");
+    Put(G, 1, 4, u"开票日期", taRightJustify);
+    Put(G, 1, 5, u"2024-05-18");
+    Put(G, 2, 0, u"发票号码", taRightJustify);
+    Put(G, 2, 1, u"No. 00012345");
+    Put(G, 2, 4, u"币种", taRightJustify);
+    Put(G, 2, 5, u"人民币");
+    Underline(G, 1, 1, 3, psSolid);
+    Underline(G, 1, 5, 7, psSolid);
+    Underline(G, 2, 1, 3, psSolid);
+    Underline(G, 2, 5, 7, psSolid);
+
+    // Column headings; the first one is split by a diagonal into the two headings it joins.
+    TCellInfo* corner = G->Cells(HeaderRow, DiagonalCol);
+    corner->SetLeftText(u"序号");
+    corner->SetRightText(u"项目");
+    corner->SetBiasDirection(bdDown);
+    corner->SetBiasColor(InkBlue);
+    const char16_t* heads[Cols] = {u"", u"品名", u"规格", u"数量", u"单价", u"金  额", u"已付", u"备注"};
+    for (Integer c = 0; c < Cols; ++c) {
+        TCellInfo* cell = c == DiagonalCol ? corner : Put(G, HeaderRow, c, heads[c], taCenter);
+        cell->SetBackColor(HeaderFill);
+        SetBold(cell, 0, InkBlue);
+    }
+
+    // Item rows.
+    for (Integer i = 0; i < ItemCount; ++i) {
+        const Integer r = FirstItemRow + i;
+        const TItem& it = Items[i];
+        Put(G, r, 0, IntToStr(i + 1), taCenter);
+        Put(G, r, 1, it.Name);
+        Put(G, r, 2, it.Spec);
+        Put(G, r, QtyCol, IntToStr(it.Quantity), taRightJustify)->SetValueType(vtInteger);
+        TCellInfo* price = Put(G, r, PriceCol, Format(u"%.2f", {it.Price}), taRightJustify);
+        price->SetValueType(vtFloat);
+        price->SetThousandSeparators(true);
+        price->SetDigits(2);
+        TCellInfo* amount = Put(G, r, AmountCol, Format(u"%.2f", {InvoiceItemAmount(i)}), taRightJustify);
+        amount->SetValueType(vtCurrency);
+        amount->SetShowCurrencyLine(true);
+        TCellInfo* paid = Put(G, r, PaidCol, u"", taCenter);
+        paid->SetCellType(ctCheckBox);
+        paid->SetChecked(it.Paid);
+        Put(G, r, 7, it.Note);
+    }
+
+    // The total, and the total again in Chinese numerals: spelled out, and in a ledger.
+    G->MergeCells(TotalRow, 0, TotalRow, AmountCol - 1);
+    G->MergeCells(TotalRow, AmountCol + 1, TotalRow, Cols - 1);
+    SetBold(Put(G, TotalRow, 0, u"合    计", taCenter));
+    const WideString first = G->GetCellLabel(FirstItemRow, AmountCol);
+    const WideString last = G->GetCellLabel(FirstItemRow + ItemCount - 1, AmountCol);
+    TCellInfo* total = Put(G, TotalRow, AmountCol, u"=SUM(" + first + u":" + last + u")", taRightJustify);
+    total->SetValueType(vtCurrency);
+    total->SetShowCurrencyLine(true);
+    SetBold(total);
+    for (Integer c = 0; c < Cols; ++c) G->Cells(TotalRow, c)->SetBackColor(TotalFill);
+
+    const WideString totalRef = u"=" + G->GetCellLabel(TotalRow, AmountCol);
+    G->MergeCells(WordsRow, 0, WordsRow, 1);
+    G->MergeCells(WordsRow, 2, WordsRow, Cols - 1);
+    Put(G, WordsRow, 0, u"金额（大写）", taCenter);
+    Put(G, WordsRow, 2, totalRef)->SetValueType(vtChineseLongCurr);
+    G->MergeCells(LedgerRow, 0, LedgerRow, AmountCol - 1);
+    G->MergeCells(LedgerRow, AmountCol + 1, LedgerRow, Cols - 1);
+    Put(G, LedgerRow, 0, u"大写金额（分栏）", taCenter);
+    TCellInfo* ledger = Put(G, LedgerRow, AmountCol, totalRef, taRightJustify);
+    ledger->SetValueType(vtChineseCurrency);
+    Put(G, LedgerRow, AmountCol + 1, u"（壹至玖按位填写）", taCenter)->GetFont()->SetColor(clGray);
+
+    // Frames: a heavy border round the table, a double-weight rule under the headings, a
+    // dashed rule over the total and a dash-dot rule over the amounts in words.
+    FrameBlock(G, HeaderRow, 0, LedgerRow, Cols - 1, 3, psSolid, InkBlue);
+    for (Integer c = 0; c < Cols; ++c) {
+        TCellInfo* h = G->Cells(HeaderRow, c);
+        h->SetBottomFrame(true);
+        h->SetBottomFrameWidth(2);
+        h->SetBottomFrameColor(InkBlue);
+        TCellInfo* t = G->Cells(TotalRow, c);
+        t->SetTopFrame(true);
+        t->SetTopFrameStyle(psDash);
+        t->SetTopFrameColor(InkBlue);
+        TCellInfo* w = G->Cells(WordsRow, c);
+        w->SetTopFrame(true);
+        w->SetTopFrameStyle(psDashDot);
+        w->SetTopFrameColor(InkBlue);
+    }
+
+    // Signatures under the table.
+    const Integer sign = Rows - 1;
+    Put(G, sign, 0, u"开票人", taRightJustify);
+    Put(G, sign, 1, u"李明", taCenter);
+    Put(G, sign, 2, u"复核", taRightJustify);
+    Put(G, sign, 3, u"王芳", taCenter);
+    G->MergeCells(sign, 5, sign, 7);
+    Put(G, sign, 4, u"收款单位", taRightJustify);
+    Put(G, sign, 5, u"（盖章）", taCenter);
+    Underline(G, sign, 1, 1, psDot);
+    Underline(G, sign, 3, 3, psDot);
+    Underline(G, sign, 5, 7, psDot);
+
+    G->EndUpdate();
+    G->SetFocusCell(FirstItemRow, 1);
+}
+
+void BuildWorksheet(TCustomRyxGrid* G) {
+    using namespace worksheet;
+    G->BeginUpdate();
+    G->SetGridType(gtExcel);
+    G->GetFont()->SetName(u"宋体");
+    G->GetFont()->SetSize(10);
+    G->SetRows(Rows);
+    G->SetCols(Cols);
+    const Integer widths[Cols] = {64, 110, 72, 86, 64, 150, 90, 90, 90};
+    for (Integer c = 0; c < Cols; ++c) G->SetColWidth(c, widths[c]);
+    for (Integer r = 0; r < Rows; ++r) G->SetRowHeight(r, 22);
+    G->SetRowHeight(0, 26);
+
+    const char16_t* heads[Cols] = {u"地区", u"销售额", u"数量", u"日期", u"增长",
+                                   u"签约日期", u"一季度", u"二季度", u"三季度"};
+    for (Integer c = 0; c < Cols; ++c) {
+        TCellInfo* h = Put(G, 0, c, heads[c], taCenter);
+        h->SetBackColor(HeaderFill);
+        SetBold(h, 0, InkBlue);
+    }
+    const char16_t* places[] = {u"北京", u"上海", u"广州", u"深圳", u"天津", u"重庆", u"杭州",
+                                u"南京", u"武汉", u"成都", u"西安", u"沈阳", u"长沙", u"郑州",
+                                u"济南", u"青岛", u"厦门", u"福州", u"昆明", u"南宁", u"合肥",
+                                u"南昌", u"太原", u"石家庄", u"哈尔滨", u"长春", u"兰州", u"贵阳",
+                                u"海口"};
+    for (Integer r = 1; r < Rows; ++r) {
+        const Integer i = r - 1;
+        TCellInfo* name = Put(G, r, 0, places[i], taCenter);
+        name->SetBackColor(Rgb(242, 242, 242));
+        // Figures that vary from row to row without looking random.
+        const double sales = 182345.6 + i * 73519.27 + (i % 4) * 10021.5;
+        TCellInfo* s = Put(G, r, AmountCol, Format(u"%.2f", {sales}), taRightJustify);
+        s->SetValueType(vtFloat);
+        s->SetThousandSeparators(true);
+        TCellInfo* q = Put(G, r, QuantityCol, IntToStr(1200 + i * 937), taRightJustify);
+        q->SetValueType(vtInteger);
+        q->SetThousandSeparators(true);
+        Put(G, r, DateCol, Format(u"2024-%.2d-%.2d", {1 + i % 12, 1 + (i * 7) % 28}), taCenter);
+        TCellInfo* p = Put(G, r, ShareCol, Format(u"%.3f", {((i * 37) % 50 - 12) / 200.0}), taRightJustify);
+        p->SetValueType(vtPercent);
+        p->SetDigits(3);
+        if (((i * 37) % 50 - 12) < 0) p->GetFont()->SetColor(clRed);
+        TCellInfo* d = Put(G, r, 5, Format(u"2023-%.2d-%.2d", {1 + (i * 5) % 12, 1 + (i * 3) % 28}), taCenter);
+        d->SetValueType(vtChineseDate);
+        for (Integer q4 = 0; q4 < 3; ++q4) {
+            TCellInfo* v = Put(G, r, 6 + q4, Format(u"%.1f", {sales / 4 * (0.8 + 0.15 * ((i + q4) % 3))}), taRightJustify);
+            v->SetValueType(vtFloat);
+            v->SetDigits(1);
+            v->SetThousandSeparators(true);
+        }
+    }
+    G->SetFixRowCount(FixRows);
+    G->SetFixColCount(FixCols);
+    G->EndUpdate();
+    G->SelectCells(Selection.Row1, Selection.Col1, Selection.Row2, Selection.Col2);
+}
+
+TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample) : TForm(AOwner) {
+    SetPosition(poScreenCenter);
+    // The frame's size is known once the window exists; the client sizes below need it.
+    HandleNeeded();
+    Grid = new TRyxGrid(this);
+    Grid->SetParent(this);
+    Grid->SetAlign(alClient);
+    if (Sample == smInvoice) {
+        SetText(u"Tarvex 演示：销售发票");
+        BuildInvoice(Grid);
+        // Room for the whole sheet, its shadow and the grid's border; the window shows
+        // all of it, so it needs no scroll bars.
+        Grid->SetScrollBars(ssNone);
+        SetClientWidth(Grid->GetGridWidth() + 4 + 2 * Grid->GetLeftSpace());
+        SetClientHeight(Grid->GetGridHeight() + 4 + 2 * Grid->GetTopSpace());
+    } else {
+        SetText(u"Tarvex 演示：工作表");
+        BuildWorksheet(Grid);
+        SetClientWidth(720);
+        SetClientHeight(400);
+    }
+    SetActiveControl(Grid);
+}
+
+bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName) {
+    Form->Show();
+    Application()->ProcessMessages();
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(Utf8FileName).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    return SaveWindowToPng(Form->GetHandle(), Utf8FileName);
+}
+
+}  // namespace tarvex::samples

@@ -1,0 +1,53 @@
+// The two sample sheets of the demo, built in code: an invoice form and a worksheet. The
+// positions below are where the samples put their notable cells, for whoever checks them.
+#pragma once
+
+#include <string>
+
+#include "grid/RyxGrid.h"
+#include "platform/vcl/Forms.h"
+
+namespace tarvex::samples {
+
+// The invoice: a gtInvoice sheet with a title, a diagonal header, item rows, a total and
+// the total again in Chinese financial numerals.
+namespace invoice {
+constexpr Integer Rows = 14, Cols = 8;
+constexpr Integer TitleRow = 0, LogoRow = 0, LogoCol = 0;
+constexpr Integer HeaderRow = 3, DiagonalCol = 0;
+constexpr Integer FirstItemRow = 4, ItemCount = 5;
+constexpr Integer QtyCol = 3, PriceCol = 4, AmountCol = 5, PaidCol = 6;
+constexpr Integer TotalRow = FirstItemRow + ItemCount;   // 9
+constexpr Integer WordsRow = TotalRow + 1;               // the total in Chinese numerals
+constexpr Integer LedgerRow = WordsRow + 1;              // the total in a Chinese ledger
+}  // namespace invoice
+
+// The worksheet: a gtExcel sheet of monthly figures with a frozen title row and name column.
+namespace worksheet {
+constexpr Integer Rows = 30, Cols = 9;
+constexpr Integer FixRows = 1, FixCols = 1;
+constexpr Integer AmountCol = 1, QuantityCol = 2, DateCol = 3, ShareCol = 4;
+// The block that is selected when the sample is built.
+constexpr TCellArea Selection{3, 1, 6, 4};
+}  // namespace worksheet
+
+void BuildInvoice(TCustomRyxGrid* Grid);
+void BuildWorksheet(TCustomRyxGrid* Grid);
+
+// The amounts of the invoice's item rows, in row order, and their sum.
+double InvoiceItemAmount(Integer Item);
+double InvoiceTotal();
+
+// A form with one sample grid filling its client area, sized to show the whole sheet (the
+// worksheet: a window onto it).
+class TSampleForm : public TForm {
+public:
+    enum TSample { smInvoice, smWorksheet };
+    TSampleForm(TComponent* AOwner, TSample Sample);
+    TRyxGrid* Grid = nullptr;
+};
+
+// Shows the form, lets it paint, and writes what it shows to a PNG file.
+bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName);
+
+}  // namespace tarvex::samples
