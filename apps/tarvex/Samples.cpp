@@ -39,16 +39,19 @@ TCellInfo* Put(TCustomRyxGrid* G, Integer R, Integer C, const WideString& Text,
     return cell;
 }
 
-// A frame around the block, on its outer sides only.
+// A frame around the block, on its outer sides only. A frame shows only where its side
+// has a line, so the line is switched on with it.
 void FrameBlock(TCustomRyxGrid* G, Integer R1, Integer C1, Integer R2, Integer C2, Integer Width,
                 TPenStyle Style, TColor Color) {
     for (Integer c = C1; c <= C2; ++c) {
         TCellInfo* top = G->Cells(R1, c);
+        top->SetTopLine(true);
         top->SetTopFrame(true);
         top->SetTopFrameWidth(Width);
         top->SetTopFrameStyle(Style);
         top->SetTopFrameColor(Color);
         TCellInfo* bottom = G->Cells(R2, c);
+        bottom->SetBottomLine(true);
         bottom->SetBottomFrame(true);
         bottom->SetBottomFrameWidth(Width);
         bottom->SetBottomFrameStyle(Style);
@@ -56,11 +59,13 @@ void FrameBlock(TCustomRyxGrid* G, Integer R1, Integer C1, Integer R2, Integer C
     }
     for (Integer r = R1; r <= R2; ++r) {
         TCellInfo* left = G->Cells(r, C1);
+        left->SetLeftLine(true);
         left->SetLeftFrame(true);
         left->SetLeftFrameWidth(Width);
         left->SetLeftFrameStyle(Style);
         left->SetLeftFrameColor(Color);
         TCellInfo* right = G->Cells(r, C2);
+        right->SetRightLine(true);
         right->SetRightFrame(true);
         right->SetRightFrameWidth(Width);
         right->SetRightFrameStyle(Style);
@@ -72,6 +77,7 @@ void FrameBlock(TCustomRyxGrid* G, Integer R1, Integer C1, Integer R2, Integer C
 void Underline(TCustomRyxGrid* G, Integer R, Integer C1, Integer C2, TPenStyle Style) {
     for (Integer c = C1; c <= C2; ++c) {
         TCellInfo* cell = G->Cells(R, c);
+        cell->SetBottomLine(true);
         cell->SetBottomFrame(true);
         cell->SetBottomFrameWidth(1);
         cell->SetBottomFrameStyle(Style);
@@ -299,7 +305,7 @@ void BuildWorksheet(TCustomRyxGrid* G) {
     G->GetFont()->SetSize(10);
     G->SetRows(Rows);
     G->SetCols(Cols);
-    const Integer widths[Cols] = {64, 110, 72, 86, 64, 150, 90, 90, 90};
+    const Integer widths[Cols] = {64, 110, 72, 86, 64, 196, 90, 90, 90};
     for (Integer c = 0; c < Cols; ++c) G->SetColWidth(c, widths[c]);
     for (Integer r = 0; r < Rows; ++r) G->SetRowHeight(r, 22);
     G->SetRowHeight(0, 26);
@@ -366,10 +372,19 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample) : TForm(AOwner) {
     } else {
         SetText(u"Tarvex 演示：工作表");
         BuildWorksheet(Grid);
-        SetClientWidth(720);
+        SetClientWidth(760);
         SetClientHeight(400);
+        FScrollOnShow = true;
     }
     SetActiveControl(Grid);
+}
+
+// The grid scrolls only once it is shown: before that it has no scroll range.
+void TSampleForm::DoShow() {
+    TForm::DoShow();
+    if (!FScrollOnShow) return;
+    FScrollOnShow = false;
+    Grid->SetTopRow(worksheet::TopRow);
 }
 
 bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName) {

@@ -27,8 +27,10 @@ namespace worksheet {
 constexpr Integer Rows = 30, Cols = 9;
 constexpr Integer FixRows = 1, FixCols = 1;
 constexpr Integer AmountCol = 1, QuantityCol = 2, DateCol = 3, ShareCol = 4;
-// The block that is selected when the sample is built.
-constexpr TCellArea Selection{3, 1, 6, 4};
+// The block that is selected when the sample is built, and the first body row its window
+// shows: scrolled down a little, so the frozen title row stands over later rows.
+constexpr TCellArea Selection{7, 1, 10, 4};
+constexpr Integer TopRow = 5;
 }  // namespace worksheet
 
 void BuildInvoice(TCustomRyxGrid* Grid);
@@ -45,6 +47,12 @@ public:
     enum TSample { smInvoice, smWorksheet };
     TSampleForm(TComponent* AOwner, TSample Sample);
     TRyxGrid* Grid = nullptr;
+
+protected:
+    void DoShow() override;
+
+private:
+    bool FScrollOnShow = false;
 };
 
 // Shows the form, lets it paint, and writes what it shows to a PNG file.

@@ -125,6 +125,7 @@ TEST_F(DemoSamples, WorksheetFreezesItsTitleRowAndNameColumn) {
     EXPECT_EQ(g->GetFixColCount(), FixCols);
     EXPECT_TRUE(g->CheckFixRowCount());
     EXPECT_TRUE(g->CheckFixColCount());
+    EXPECT_EQ(g->GetTopRow(), TopRow);
     EXPECT_EQ(g->GetSelectionArea(), Selection);
     EXPECT_TRUE(g->IsSelectionActive());
     EXPECT_TRUE(g->Selected(Selection.Row2, Selection.Col2));
