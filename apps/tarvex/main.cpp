@@ -31,8 +31,7 @@ int RunOnScreen() {
         if (seconds > 0) {
             auto* timer = new TTimer(invoice);
             timer->SetInterval(static_cast<UINT>(seconds) * 1000);
-            timer->OnTimer = [invoice](TObject*) { invoice->Close(); };
-            timer->SetEnabled(true);
+            timer->SetOnTimer([invoice](TObject*) { invoice->Close(); });
         }
     }
     sheet->Show();
