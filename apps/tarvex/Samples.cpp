@@ -210,6 +210,11 @@ void BuildInvoice(TCustomRyxGrid* G) {
     corner->SetRightText(u"项目");
     corner->SetBiasDirection(bdDown);
     corner->SetBiasColor(InkBlue);
+    // The corner texts keep clear of the heavy frame round the table.
+    corner->SetTextLMargin(6);
+    corner->SetTextTMargin(4);
+    corner->SetTextRMargin(6);
+    corner->SetTextBMargin(4);
     const char16_t* heads[Cols] = {u"", u"品名", u"规格", u"数量", u"单价", u"金  额", u"已付", u"备注"};
     for (Integer c = 0; c < Cols; ++c) {
         TCellInfo* cell = c == DiagonalCol ? corner : Put(G, HeaderRow, c, heads[c], taCenter);
