@@ -91,9 +91,6 @@ void TCustomRyxGrid::DrawCurrenyCell(TCanvas*, const TRect&, const TRect&, Integ
 // ===== Painting (grid/GridPaint*.cpp) ===============================================================
 
 void TCustomRyxGrid::Paint() {}
-void TCustomRyxGrid::DrawCell(TCanvas*, TCellInfo*, Integer, Integer, bool, bool) {}
-void TCustomRyxGrid::DrawFocusSelectCell(TCanvas*, TCellInfo*, Integer, Integer, bool, bool) {}
-void TCustomRyxGrid::DrawEmptyCell(TCanvas*, Integer, Integer, Integer, Integer, bool, bool) {}
 void TCustomRyxGrid::DrawFocusRect(TCanvas*) {}
 void TCustomRyxGrid::DrawPagesLine(TCanvas*) {}
 void TCustomRyxGrid::GetPages() {}
