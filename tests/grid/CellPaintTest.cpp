@@ -253,6 +253,45 @@ TEST_F(CellPaintTest, ThickFrameRunsThroughTheJunction) {
     EXPECT_EQ(Px(r.Left, my), Grid->GetLineColor());
 }
 
+// The two worked junctions of a top-left corner with 3-pixel frames.
+TEST_F(CellPaintTest, ThickCornersMeetCleanly) {
+    auto frame = [&](Integer R, Integer Col, bool Left, TColor Color) {
+        TCellInfo* c = Cell(R, Col);
+        if (Left) {
+            c->SetLeftFrame(true);
+            c->SetLeftFrameWidth(3);
+            c->SetLeftFrameColor(Color);
+        } else {
+            c->SetTopFrame(true);
+            c->SetTopFrameWidth(3);
+            c->SetTopFrameColor(Color);
+        }
+    };
+    frame(1, 1, true, Red);
+    frame(1, 1, false, Blue);
+    const TRect r = At(1, 1);
+    const Integer x = r.Left, y = r.Top;
+    // Neighbours plain: the top frame dominates and starts one pixel left of the corner.
+    EXPECT_EQ(Grid->TopLine_LeftOff(1, 1, nullptr), -1);
+    EXPECT_EQ(Grid->LeftLine_TopOff(1, 1, nullptr), 2);
+    DrawOff(1, 1);
+    EXPECT_EQ(Px(x - 1, y + 1), Blue);
+    EXPECT_EQ(Px(x, y + 1), Blue);
+    EXPECT_EQ(Px(x, y + 5), Red);
+
+    // Four 3-pixel arms: both lines stop short and the corner pixel is copied inward.
+    frame(1, 0, false, Blue);
+    frame(0, 1, true, Red);
+    EXPECT_EQ(Grid->TopLine_LeftOff(1, 1, nullptr), 2);
+    EXPECT_EQ(Grid->LeftLine_TopOff(1, 1, nullptr), 2);
+    Clear();
+    DrawOff(1, 1);
+    EXPECT_EQ(Px(x, y), Paper);
+    EXPECT_EQ(Px(x + 1, y + 1), Paper);
+    EXPECT_EQ(Px(x + 5, y), Blue);
+    EXPECT_EQ(Px(x, y + 5), Red);
+}
+
 TEST_F(CellPaintTest, SelectedFrameIsTinted) {
     TCellInfo* cell = Cell(1, 1);
     cell->SetLeftFrame(true);
