@@ -68,9 +68,6 @@ void TCellInfo::EvaluateFormula() {}
 // ===== Painting (grid/GridPaint*.cpp) ===============================================================
 
 void TCustomRyxGrid::Paint() {}
-void TCustomRyxGrid::DrawCell(TCanvas*, TCellInfo*, Integer, Integer, bool, bool) {}
-void TCustomRyxGrid::DrawFocusSelectCell(TCanvas*, TCellInfo*, Integer, Integer, bool, bool) {}
-void TCustomRyxGrid::DrawEmptyCell(TCanvas*, Integer, Integer, Integer, Integer, bool, bool) {}
 void TCustomRyxGrid::DrawFocusRect(TCanvas*) {}
 void TCustomRyxGrid::DrawPagesLine(TCanvas*) {}
 void TCustomRyxGrid::GetPages() {}

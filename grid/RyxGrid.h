@@ -733,10 +733,38 @@ protected:
                            Integer ARow, Integer ACol, const TPictureLook& Look, TRect& PictureRect);
 public:
 
+    // ===== Cell painting and borders (grid/GridPaintCell.cpp, grid/GridBorders.cpp) ===========
+    // Each answers true when an automatic row height changed instead; the caller then stops
+    // its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
+    virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool Unused);
+    virtual bool DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool Selected, Integer X, Integer Y);
+    bool DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer X, Integer Y, bool Selected,
+                       bool Monochrome);
+    // The outline of the block whose master sits at CellIndex; R is the block as drawn.
+    void Rectangle(TCanvas* Canvas, const TRect& R, Integer CellIndex, Integer X, Integer Y, bool Unused,
+                   bool Monochrome, bool Selected, bool Focused, TColor BackColor);
+    void RectangleEmptyCell(TCanvas* Canvas, const TRect& R, Integer ARow, Integer ACol, bool KeepBottom,
+                            bool KeepTop, Integer X, Integer Y, bool Unused, bool Monochrome, bool Selected,
+                            bool Focused, TColor BackColor);
+protected:
+    struct TCellPaint;
+    bool PaintCellObject(TCellPaint& P, TCellInfo* Cell);
+    void PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor);
+    void PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type);
+    bool FireDrawCell(TCellPaint& P);
+    void PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType Type);
+    void PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect, TAlignment Horz,
+                       TVerAlignment Vert, Integer Space, bool Vertical, bool Shrink, Integer Angle,
+                       bool CurrencyLines, TValueType ValueType, AnsiChar PasswordChar);
+    // The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
+    TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
+    friend void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
+                              const WideString& Caption, Integer TextTopOff, bool Bold, TAlignment Alignment,
+                              TFont* Font, TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected,
+                              bool ColumnTitle, TColor SkipFillColor);
+public:
+
     // ===== Painting and editing (interim: GridInterim.cpp) ===================================
-    virtual void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2);
-    virtual void DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2);
-    void DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1, bool F2);
     void DrawFocusRect(TCanvas* Canvas);
     void DrawPagesLine(TCanvas* Canvas);
     void GetPages();
@@ -1103,5 +1131,14 @@ class TRyxGrid : public TCustomRyxGrid {
 public:
     explicit TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {}
 };
+
+// ===== Title cell face (grid/TitleCell.cpp) ==================================================
+// One title cell of a title panel: face (or the application's OnDrawTitle drawing), filter
+// and sort bitmaps, the right and bottom title lines and the caption. SkipFillColor -1
+// always fills.
+void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
+                   const WideString& Caption, Integer TextTopOff, bool Bold, TAlignment Alignment, TFont* Font,
+                   TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected, bool ColumnTitle,
+                   TColor SkipFillColor);
 
 }  // namespace tarvex
