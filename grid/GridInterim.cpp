@@ -65,35 +65,9 @@ Integer TCustomRyxGrid::GetFormulaCount() const { return FFormulaList ? FFormula
 
 void TCellInfo::EvaluateFormula() {}
 
-// ===== Pieces drawn inside cells (grid/GridTint.cpp, GridCellButtons.cpp, GridCellPictures.cpp,
-// GridGlyphs.cpp, GridLedger.cpp) =======================================================================
-
-TColor TCustomRyxGrid::BrushColor(TColor Color, bool) { return Color; }
-void TCustomRyxGrid::CopyBackGround(TCanvas*, const TRect&, const TRect&, bool) {}
-void TCustomRyxGrid::PaintButton(TCanvas*, const TRect&, TEditStyle, bool) {}
-void TCustomRyxGrid::PaintSpinButton(TCanvas*, const TRect&, bool, bool) {}
-void TCustomRyxGrid::DrawButtonFace(TCanvas*, const TRect&, TColor) {}
-void TCustomRyxGrid::DrawHintSymbol(TCanvas*, const TRect&) {}
-bool TCustomRyxGrid::DrawGraphic(TCanvas*, TCellInfo*, const TRect&, TRect& PictureRect, Integer, Integer) {
-    PictureRect = TRect{};
-    return false;
-}
-TCellType TCustomRyxGrid::DrawEmptyCellGraphic(TCanvas*, Integer, Integer ACol, const TRect&, bool& DBPicture,
-                                               TRect& PictureRect) {
-    DBPicture = false;
-    PictureRect = TRect{};
-    TRyxColumn* column = Columns(ACol);
-    return column ? column->GetCellType() : ctEdit;
-}
-void TCustomRyxGrid::DrawCurrenyCell(TCanvas*, const TRect&, const TRect&, Integer, TColor, TColor,
-                                     const AnsiString&, const WideString&, double, AnsiChar, bool) {}
-
 // ===== Painting (grid/GridPaint*.cpp) ===============================================================
 
 void TCustomRyxGrid::Paint() {}
-void TCustomRyxGrid::DrawCell(TCanvas*, TCellInfo*, Integer, Integer, bool, bool) {}
-void TCustomRyxGrid::DrawFocusSelectCell(TCanvas*, TCellInfo*, Integer, Integer, bool, bool) {}
-void TCustomRyxGrid::DrawEmptyCell(TCanvas*, Integer, Integer, Integer, Integer, bool, bool) {}
 void TCustomRyxGrid::DrawFocusRect(TCanvas*) {}
 void TCustomRyxGrid::DrawPagesLine(TCanvas*) {}
 void TCustomRyxGrid::GetPages() {}

@@ -1,6 +1,8 @@
 // Setters of the grid's look and of its remaining published properties: focus, title and
 // shadow colours, the background and scroll-bar pictures, column titles, the print zoom,
 // the ledger currency look and the data sources.
+#include <algorithm>
+
 #include "cells/CellInfo.h"
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
@@ -123,37 +125,39 @@ Integer TCustomRyxGrid::GetPrintTitleWidth() const {
 void TCustomRyxGrid::SetCurrencySymbol(const WideString& Value) {
     if (Value == FCurrencySymbol) return;
     FCurrencySymbol = Value;
-    Invalidate();
+    if (FUpdateCount == 0) Invalidate();
 }
 
 void TCustomRyxGrid::SetDecimalSeparatorColor(TColor Value) {
     if (Value == FDecimalSeparatorColor) return;
     FDecimalSeparatorColor = Value;
-    Invalidate();
+    if (FUpdateCount == 0) Invalidate();
 }
 
 void TCustomRyxGrid::SetThousandSeparatorColor(TColor Value) {
     if (Value == FThousandSeparatorColor) return;
     FThousandSeparatorColor = Value;
-    Invalidate();
+    if (FUpdateCount == 0) Invalidate();
 }
 
 void TCustomRyxGrid::SetCurrencySeparatorColor(TColor Value) {
     if (Value == FCurrencySeparatorColor) return;
     FCurrencySeparatorColor = Value;
-    Invalidate();
+    if (FUpdateCount == 0) Invalidate();
 }
 
 void TCustomRyxGrid::SetCurrencyCellWidth(Integer Value) {
+    // A digit column is at least one pixel wide, or the ruling would never end.
+    Value = std::max<Integer>(Value, 1);
     if (Value == FCurrencyCellWidth) return;
     FCurrencyCellWidth = Value;
-    Invalidate();
+    if (FUpdateCount == 0) Invalidate();
 }
 
 void TCustomRyxGrid::SetCurrencyDigits(Integer Value) {
     if (Value == FCurrencyDigits) return;
     FCurrencyDigits = Value;
-    Invalidate();
+    if (FUpdateCount == 0) Invalidate();
 }
 
 void TCustomRyxGrid::SetShowGroupFooter(bool Value) {

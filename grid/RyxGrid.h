@@ -31,6 +31,7 @@ class TTimer;
 class TPicture;
 class TCustomImageList;
 class TChangeLink;
+struct TPictureLook;
 class TInnerPanel;
 // Classes of the subsystems that come later; the grid keeps their objects in the fields
 // below and leaves them nil until those subsystems create them.
@@ -670,23 +671,100 @@ public:
     // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
     // (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
     //  grid/GridLedger.cpp)
+    // The fill of a cell: selected cells blend towards the focus colour, or towards grey
+    // while the grid is not active.
     TColor BrushColor(TColor Color, bool Selected);
+    // Per channel the mean of the two colours taken 60 % of the way to 225; Contrast pushes
+    // the result away from 122.
+    static TColor LightenColor(TColor Color, TColor Other, bool Contrast);
+    // Blends every pixel of a 24-bit bitmap in place: 0.4 of its own, 0.6 of the focus colour.
+    void AlphaBlendColor(TBitmap* Bitmap);
+    // The part of the background picture (the tinted copy when Selected) under R, into Clip.
     void CopyBackGround(TCanvas* Canvas, const TRect& R, const TRect& Clip, bool Selected);
+    // R covered with copies of Graphic stretched to the tile size, from the top-left corner.
+    static void DrawGraphicTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Integer TileWidth,
+                                 Integer TileHeight);
+    // The drop-down or ellipsis button at the cell's right edge (left edge right to left).
     void PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, bool Pressed);
+    bool OverCellButton(const TRect& R, const TPoint& P) const;
     void PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPressed, bool DownPressed);
+    // Down and Up both false off the button; the middle line belongs to the up half.
+    void OverCellSpinButton(const TRect& R, const TPoint& P, bool& Down, bool& Up) const;
+    // One half of a spin button: the face and a small black triangle pointing up or down.
+    static void DrawSpinButtonFace(TCanvas* Canvas, bool Up, const TRect& R, bool Pressed);
+    TRect CellButtonRect(const TRect& R) const;
+    TRect CellSpinRect(const TRect& R) const;
+    // The drop-down arrow glyph, drawn here when none was loaded.
+    TBitmap* DownArrowGlyph();
     void DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color);
     void DrawHintSymbol(TCanvas* Canvas, const TRect& R);
+    // The cell's picture, check box or radio items inside its graphic margins. PictureRect
+    // gets the drawn area relative to Rect's corner, with its width and height in Right and
+    // Bottom. True only when the picture came from the bound database field.
     bool DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer X, Integer Y);
+    // The same for a slot without a cell object, from its column; answers the cell type the
+    // slot is drawn as (a bound Boolean field makes a check box).
     TCellType DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, const TRect& Rect, bool& DBPicture,
                                    TRect& PictureRect);
+    // The picture of a cell as drawn, cut to its drawn area; the ratios place it in the cell.
+    bool GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, double& XRatio, double& YRatio);
+    // Bmp at its own size, without the pixels of TransColor (clDefault: of its bottom-left
+    // pixel; clNone: a plain copy).
+    static void DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor);
+    // The picture in the bound BLOB field of the cell's record, read by content; nil when
+    // AutoShowBlobField is off, the cell is not bound or the field holds no picture.
+    std::unique_ptr<TGraphic> GetDBCellGraphic(Integer ARow, Integer ACol);
+    // State 0 unchecked, 1 checked, 2 grayed; a flat box gets a one-pixel frame of the face
+    // or shadow colour.
+    static void DrawCheckFrame(HDC DC, const TRect& Rect, Integer State, bool Enabled, bool Flat, bool Pushed,
+                               bool FaceFrame);
+    // All items in one row when they fit, else in columns; the width of the drawn items.
+    static Integer DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TRyxStrings* Items, Integer ItemIndex);
+    // The radio item drawn under a client point, -1 for none.
+    Integer GetRadioButton(Integer ARow, Integer ACol, const TPoint& P);
+    // The font attributes an OnGetCellData handler assigned.
+    static void ApplyCellDataFont(TFont* Font, const TCellData* Data, bool WithCharset);
+    // Digit columns ruled right to left inside TextRect, lines from LineRect's top to bottom.
     void DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, const TRect& TextRect, Integer Y,
                          TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol, const WideString& Text,
                          double Value, AnsiChar MaskChar, bool Chinese);
+protected:
+    bool DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const TRect& A, TPicture* Picture, Integer ImageIndex,
+                           Integer ARow, Integer ACol, const TPictureLook& Look, TRect& PictureRect);
+public:
+
+    // ===== Cell painting and borders (grid/GridPaintCell.cpp, grid/GridBorders.cpp) ===========
+    // Each answers true when an automatic row height changed instead; the caller then stops
+    // its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
+    virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool Unused);
+    virtual bool DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool Selected, Integer X, Integer Y);
+    bool DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer X, Integer Y, bool Selected,
+                       bool Monochrome);
+    // The outline of the block whose master sits at CellIndex; R is the block as drawn.
+    void Rectangle(TCanvas* Canvas, const TRect& R, Integer CellIndex, Integer X, Integer Y, bool Unused,
+                   bool Monochrome, bool Selected, bool Focused, TColor BackColor);
+    void RectangleEmptyCell(TCanvas* Canvas, const TRect& R, Integer ARow, Integer ACol, bool KeepBottom,
+                            bool KeepTop, Integer X, Integer Y, bool Unused, bool Monochrome, bool Selected,
+                            bool Focused, TColor BackColor);
+protected:
+    struct TCellPaint;
+    bool PaintCellObject(TCellPaint& P, TCellInfo* Cell);
+    void PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor);
+    void PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type);
+    bool FireDrawCell(TCellPaint& P);
+    void PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType Type);
+    void PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect, TAlignment Horz,
+                       TVerAlignment Vert, Integer Space, bool Vertical, bool Shrink, Integer Angle,
+                       bool CurrencyLines, TValueType ValueType, AnsiChar PasswordChar);
+    // The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
+    TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
+    friend void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
+                              const WideString& Caption, Integer TextTopOff, bool Bold, TAlignment Alignment,
+                              TFont* Font, TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected,
+                              bool ColumnTitle, TColor SkipFillColor);
+public:
 
     // ===== Painting and editing (interim: GridInterim.cpp) ===================================
-    virtual void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2);
-    virtual void DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2);
-    void DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1, bool F2);
     void DrawFocusRect(TCanvas* Canvas);
     void DrawPagesLine(TCanvas* Canvas);
     void GetPages();
@@ -1053,5 +1131,14 @@ class TRyxGrid : public TCustomRyxGrid {
 public:
     explicit TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {}
 };
+
+// ===== Title cell face (grid/TitleCell.cpp) ==================================================
+// One title cell of a title panel: face (or the application's OnDrawTitle drawing), filter
+// and sort bitmaps, the right and bottom title lines and the caption. SkipFillColor -1
+// always fills.
+void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
+                   const WideString& Caption, Integer TextTopOff, bool Bold, TAlignment Alignment, TFont* Font,
+                   TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected, bool ColumnTitle,
+                   TColor SkipFillColor);
 
 }  // namespace tarvex

@@ -312,9 +312,10 @@ BOOL DrawFrameControl(HDC DC, TRect* Rect, UINT Type, UINT State) {
             }
             TRect box = r;
             DrawEdge(DC, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-            Fill(DC, box, inactive || pushed ? COLOR_BTNFACE : COLOR_WINDOW);
+            const bool grayed = (State & DFCS_BUTTON3STATE) && !(State & DFCS_BUTTONRADIO);
+            Fill(DC, box, inactive || pushed || grayed ? COLOR_BTNFACE : COLOR_WINDOW);
             if (State & DFCS_CHECKED) {
-                HBRUSH b = CreateSolidBrush(GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+                HBRUSH b = CreateSolidBrush(GetSysColor(inactive || grayed ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
                 if (State & DFCS_BUTTONRADIO) {
                     TRect dot = box;
                     InflateRect(&dot, -box.Width() / 3, -box.Height() / 3);

@@ -111,6 +111,12 @@ TPoint TControl::ScreenToClient(TPoint P) {
     return {P.X - o.X, P.Y - o.Y};
 }
 
+void TControl::SetBiDiMode(TBiDiMode Value) {
+    if (Value == FBiDiMode) return;
+    FBiDiMode = Value;
+    Invalidate();
+}
+
 void TControl::SetVisible(bool Value) {
     if (FVisible == Value) return;
     InvalidateControl(true, false);

@@ -77,6 +77,9 @@ struct TCreateParams {
     WideString WinClassName;
 };
 
+// Reading order and alignment of a control's text and parts.
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* AOwner);
@@ -107,6 +110,10 @@ public:
 
     bool GetVisible() const { return FVisible; }
     void SetVisible(bool Value);
+    TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value);
+    // Parts that sit at the right edge move to the left edge.
+    bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
     virtual bool GetShowing() const;
@@ -208,6 +215,7 @@ protected:
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     bool FVisible = true;
+    TBiDiMode FBiDiMode = bdLeftToRight;
     bool FEnabled = true;
     TColor FColor = static_cast<TColor>(0xFF00000F);   // clBtnFace
     bool FParentColor = true;

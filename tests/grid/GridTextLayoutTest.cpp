@@ -150,6 +150,8 @@ protected:
 
 TEST_F(AutoHeightTest, RowGrowsToItsWrappedTextOnScreenOnly) {
     ASSERT_GT(Needed, Grid->GetDefaultRowHeight() + 3);
+    // Setting the text repainted the cell on screen, which already grew the row.
+    Grid->SetRowHeight(1, Grid->GetDefaultRowHeight());
     EXPECT_EQ(Grid->GetRowAutoHeight(1, 1, LongText), Needed);
     EXPECT_EQ(Grid->GetMaxRowAutoHeightIndex(1), 1);
     // Printing measures on another canvas and never resizes.

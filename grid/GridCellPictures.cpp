@@ -1,0 +1,367 @@
+// The picture of a cell inside its graphic margins: the cell's or column's picture, the
+// bound database field's picture, or an image of the grid's image list; check-box and
+// radio cells show their glyphs in the same area. Also the picture of a cell rendered for
+// export, and the transparent bitmap blit.
+#include <algorithm>
+#include <memory>
+
+#include "cells/CellData.h"
+#include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
+#include "grid/RyxGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+// The attributes a picture is placed by, each from the override record when assigned.
+struct TPictureLook {
+    Word LMargin = 0, TMargin = 0, RMargin = 0, BMargin = 0;
+    TAlignment HorAlign = taLeftJustify;
+    TVerAlignment VerAlign = vtaTop;
+    bool Stretch = false, StretchFine = false, Tile = false, Transparent = false;
+    TColor TransparentColor = clNone;
+};
+
+namespace {
+
+template <class Source>
+TPictureLook LookOf(const Source* S, const TCellData* D) {
+    TPictureLook l;
+    l.LMargin = D->TestSet(cdGraphicLMargin) ? D->GetGraphicLMargin() : S->GetGraphicLMargin();
+    l.TMargin = D->TestSet(cdGraphicTMargin) ? D->GetGraphicTMargin() : S->GetGraphicTMargin();
+    l.RMargin = D->TestSet(cdGraphicRMargin) ? D->GetGraphicRMargin() : S->GetGraphicRMargin();
+    l.BMargin = D->TestSet(cdGraphicBMargin) ? D->GetGraphicBMargin() : S->GetGraphicBMargin();
+    l.HorAlign = D->TestSet(cdGraphicHorAlign) ? D->GetGraphicHorAlign() : S->GetGraphicHorAlignment();
+    l.VerAlign = D->TestSet(cdGraphicVerAlign) ? D->GetGraphicVerAlign() : S->GetGraphicVerAlignment();
+    l.Stretch = D->TestSet(cdStretch) ? D->GetStretch() : S->GetStretch();
+    l.StretchFine = D->TestSet(cdStretchFine) ? D->GetStretchFine() : S->GetStretchFine();
+    l.Tile = D->TestSet(cdTileGraphic) ? D->GetTileGraphic() : S->GetTileGraphic();
+    l.Transparent = D->TestSet(cdTransparent) ? D->GetTransparent() : S->GetTransparent();
+    l.TransparentColor = D->TestSet(cdTransparentColor) ? D->GetTransparentColor() : S->GetTransparentColor();
+    return l;
+}
+
+TRect PictureArea(const TRect& Rect, const TPictureLook& L) {
+    return TRect{Rect.Left + L.LMargin, Rect.Top + L.TMargin, Rect.Right - L.RMargin, Rect.Bottom - L.BMargin};
+}
+
+Integer PlaceX(const TRect& A, Integer W, TAlignment Align) {
+    if (Align == taRightJustify) return A.Right - W;
+    if (Align == taCenter) return A.Left + (A.Width() - W) / 2;
+    return A.Left;
+}
+
+Integer PlaceY(const TRect& A, Integer H, TVerAlignment Align) {
+    if (Align == vtaBottom) return A.Bottom - H;
+    if (Align == vtaCenter) return A.Top + (A.Height() - H) / 2;
+    return A.Top;
+}
+
+// Clips a canvas to a rectangle for its lifetime and puts the previous clip back.
+class TClipGuard {
+public:
+    TClipGuard(TCanvas* Canvas, const TRect& R) : FDC(Canvas->GetHandle()), FSaved(CreateRectRgn(0, 0, 0, 0)) {
+        FHad = GetClipRgn(FDC, FSaved) == 1;
+        IntersectClipRect(FDC, R.Left, R.Top, R.Right, R.Bottom);
+    }
+    ~TClipGuard() {
+        SelectClipRgn(FDC, FHad ? FSaved : nullptr);
+        DeleteObject(FSaved);
+    }
+    TClipGuard(const TClipGuard&) = delete;
+    TClipGuard& operator=(const TClipGuard&) = delete;
+
+private:
+    HDC FDC;
+    HRGN FSaved;
+    bool FHad = false;
+};
+
+// A picture from the bytes of a field, by its content; nil for bytes that hold none.
+std::unique_ptr<TGraphic> GraphicFromBytes(const std::string& Bytes) {
+    if (Bytes.empty()) return nullptr;
+    const WideString ext =
+        TPicture::ExtensionOfContent(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
+    TGraphicClass cls = ext.empty() ? nullptr : TPicture::FindGraphicClass(ext);
+    std::unique_ptr<TGraphic> g = cls ? cls->Create() : nullptr;
+    if (!g) return nullptr;
+    TMemoryStream ms;
+    ms.Write(Bytes.data(), static_cast<Integer>(Bytes.size()));
+    ms.SetPosition(0);
+    try {
+        g->LoadFromStream(&ms);
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    return g;
+}
+
+}  // namespace
+
+void TCustomRyxGrid::ApplyCellDataFont(TFont* Font, const TCellData* Data, bool WithCharset) {
+    if (!Font || !Data) return;
+    if (Data->TestSet(cdFontName)) Font->SetName(AnsiToWide(Data->GetFontName()));
+    TFontStyles style = Font->GetStyle();
+    auto flag = [&](TCellDataAttr A, TFontStyle S, bool On) {
+        if (!Data->TestSet(A)) return;
+        if (On) style.Include(S);
+        else style.Exclude(S);
+    };
+    flag(cdFontBold, fsBold, Data->GetFontBold());
+    flag(cdFontItalic, fsItalic, Data->GetFontItalic());
+    flag(cdFontUnderline, fsUnderline, Data->GetFontUnderline());
+    flag(cdFontStrikethrough, fsStrikeOut, Data->GetFontStrikethrough());
+    Font->SetStyle(style);
+    if (Data->TestSet(cdFontSize)) Font->SetSize(Data->GetFontSize());
+    if (Data->TestSet(cdFontColor)) Font->SetColor(Data->GetFontColor());
+    if (WithCharset && Data->TestSet(cdFontCharset)) Font->SetCharset(Data->GetFontCharset());
+}
+
+std::unique_ptr<TGraphic> TCustomRyxGrid::GetDBCellGraphic(Integer ARow, Integer ACol) {
+    if (!FAutoShowBlobField || !IsBodyDBCell(ARow, ACol)) return nullptr;
+    auto* field = dynamic_cast<TBlobField*>(BodyField(ACol));
+    TDataSet* ds = field ? field->GetDataSet() : nullptr;
+    if (!ds) return nullptr;
+    std::string bytes;
+    const int old = ds->GetRecNo(), rec = GetActiveRow(ARow);
+    // The record is visited and left again without the controls hearing of it.
+    ds->DisableControls();
+    try {
+        if (rec != old) ds->SetRecNo(rec);
+        bytes = field->GetBlobData();
+    } catch (const Exception&) {
+        bytes.clear();
+    }
+    try {
+        if (ds->GetRecNo() != old) ds->SetRecNo(old);
+    } catch (const Exception&) {
+    }
+    ds->EnableControls();
+    return GraphicFromBytes(bytes);
+}
+
+bool TCustomRyxGrid::DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const TRect& A, TPicture* Picture,
+                                       Integer ImageIndex, Integer ARow, Integer ACol, const TPictureLook& Look,
+                                       TRect& PictureRect) {
+    const Integer W = A.Width(), H = A.Height();
+    // A picture area without size shows nothing.
+    if (W <= 0 || H <= 0) return false;
+
+    TGraphic* g = nullptr;
+    std::unique_ptr<TGraphic> temp;
+    bool db = false;
+    if (Picture && Picture->GetGraphic() && Picture->GetWidth() > 0 && Picture->GetHeight() > 0) {
+        g = Picture->GetGraphic();
+    } else {
+        if (FAutoShowBlobField) {
+            temp = GetDBCellGraphic(ARow, ACol);
+            if (temp && temp->GetWidth() > 0 && temp->GetHeight() > 0) {
+                g = temp.get();
+                db = true;
+            } else {
+                temp.reset();
+            }
+        }
+        if (!g && FImages && ImageIndex >= 0 && ImageIndex < FImages->GetCount() && FImages->GetWidth() > 0 &&
+            FImages->GetHeight() > 0) {
+            auto bmp = std::make_unique<TBitmap>();
+            bmp->SetSize(FImages->GetWidth(), FImages->GetHeight());
+            bmp->GetCanvas()->FillRect(TRect{0, 0, bmp->GetWidth(), bmp->GetHeight()});
+            FImages->Draw(bmp->GetCanvas(), 0, 0, ImageIndex);
+            temp = std::move(bmp);
+            g = temp.get();
+        }
+    }
+    if (!g) return false;
+    const Integer w0 = g->GetWidth(), h0 = g->GetHeight();
+    if (w0 <= 0 || h0 <= 0) return db;
+
+    Integer w = w0, h = h0;
+    if (Look.Stretch) {
+        w = W;
+        h = H;
+        if (Look.StretchFine) {
+            if (static_cast<double>(w0) / W <= static_cast<double>(h0) / H)
+                w = static_cast<Integer>(static_cast<Int64>(w0) * H / h0);
+            else
+                h = static_cast<Integer>(static_cast<Int64>(h0) * W / w0);
+        }
+    }
+    if (Look.Transparent) {
+        if (auto* bmp = dynamic_cast<TBitmap*>(g)) {
+            Assigning = true;
+            bmp->SetTransparentColor(Look.TransparentColor);
+            bmp->SetTransparent(true);
+            Assigning = false;
+        }
+    }
+    // A picture whose data cannot be drawn leaves its area as it was.
+    try {
+        if (Look.Tile) {
+            DrawGraphicTiles(Canvas, g, A, w, h);
+            PictureRect = TRect{A.Left - Rect.Left, A.Top - Rect.Top, W, H};
+        } else if (Look.Stretch && !Look.StretchFine) {
+            Canvas->StretchDraw(A, g);
+            PictureRect = TRect{A.Left - Rect.Left, A.Top - Rect.Top, W, H};
+        } else {
+            const Integer x = PlaceX(A, w, Look.HorAlign), y = PlaceY(A, h, Look.VerAlign);
+            {
+                TClipGuard clip(Canvas, A);
+                Canvas->StretchDraw(TRect{x, y, x + w, y + h}, g);
+            }
+            PictureRect = TRect{x - Rect.Left, y - Rect.Top, w, h};
+        }
+    } catch (const Exception&) {
+        Assigning = false;
+    }
+    return db;
+}
+
+bool TCustomRyxGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer,
+                                 Integer) {
+    if (!Canvas || !Cell || Rect.IsEmpty()) return false;
+    const TPictureLook look = LookOf(Cell, FCellData.get());
+    const TRect a = PictureArea(Rect, look);
+    const TCellType type = Cell->GetCellType();
+
+    if (type == ctCheckBox) {
+        const Integer x = PlaceX(a, 11, look.HorAlign), y = PlaceY(a, 11, look.VerAlign);
+        PictureRect = TRect{x - Rect.Left, y - Rect.Top, 11, 11};
+        DrawCheckFrame(Canvas->GetHandle(), TRect{x, y, x + 11, y + 11}, Cell->GetChecked() ? 1 : 0, true, true,
+                       false, false);
+        return false;
+    }
+    if (type == ctRadioButton) {
+        TRyxStrings* items = Cell->PeekItems() ? Cell->GetItems() : Cell->Column()->GetItems();
+        if (!items || items->GetCount() == 0) return false;
+        TClipGuard clip(Canvas, a);
+        Canvas->GetFont()->Assign(Cell->PeekFont() ? Cell->GetFont() : GetFont());
+        ApplyCellDataFont(Canvas->GetFont(), FCellData.get(), true);
+        const Integer r0 = Cell->GetRow(), c0 = Cell->GetCol();
+        const bool holdsFocus = FRow >= r0 && FRow < r0 + Cell->GetRows() && FCol >= c0 && FCol < c0 + Cell->GetCols();
+        if (holdsFocus && FMultiSelBegin.Row == -1 && IsSelectionActive()) Canvas->GetFont()->SetColor(clWhite);
+        const Integer width = DrawRadioButton(Canvas, a, items, Cell->GetItemIndex());
+        PictureRect = TRect{a.Left - Rect.Left, a.Top - Rect.Top, width, a.Height()};
+        return false;
+    }
+    TPicture* picture = Cell->PeekGraphic() ? Cell->GetGraphic() : Cell->Column()->GetGraphic();
+    return DrawPictureInArea(Canvas, Rect, a, picture, Cell->GetImageIndex(), Cell->GetRow(), Cell->GetCol(), look,
+                             PictureRect);
+}
+
+TCellType TCustomRyxGrid::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, const TRect& Rect,
+                                               bool& DBPicture, TRect& PictureRect) {
+    DBPicture = false;
+    TRyxColumn* column = Columns(ACol);
+    if (!column) return ctEdit;
+    TCellType type = column->GetCellType();
+    const bool bound = IsBodyDBCell(ARow, ACol);
+    if (bound) {
+        TField* field = BodyField(ACol);
+        if (FieldIsBoolean(field) || column->GetValueChecked() != column->GetValueUnChecked()) type = ctCheckBox;
+        else if (FieldIsDate(field)) type = ctDate;
+    }
+    if (!Canvas || Rect.IsEmpty()) return type;
+    const TPictureLook look = LookOf(column, FCellData.get());
+    const TRect a = PictureArea(Rect, look);
+
+    if (type == ctCheckBox) {
+        const Integer x = PlaceX(a, 11, look.HorAlign), y = PlaceY(a, 11, look.VerAlign);
+        PictureRect = TRect{x - Rect.Left, y - Rect.Top, 11, 11};
+        // Only a bound box reads its state; every other empty slot shows an unchecked one.
+        const bool checked = bound && ReadBodyFieldChecked(ARow, ACol, false);
+        DrawCheckFrame(Canvas->GetHandle(), TRect{x, y, x + 11, y + 11}, checked ? 1 : 0, true, true, false, false);
+        return type;
+    }
+    if (type == ctRadioButton) {
+        TRyxStrings* items = column->GetItems();
+        if (!items || items->GetCount() == 0) return type;
+        TClipGuard clip(Canvas, a);
+        Canvas->GetFont()->Assign(GetFont());   // columns carry no font of their own
+        ApplyCellDataFont(Canvas->GetFont(), FCellData.get(), true);
+        if (FRow == ARow && FCol == ACol && FMultiSelBegin.Row == -1 && IsSelectionActive())
+            Canvas->GetFont()->SetColor(clWhite);
+        const Integer width = DrawRadioButton(Canvas, a, items, -1);
+        PictureRect = TRect{a.Left - Rect.Left, a.Top - Rect.Top, width, a.Height()};
+        return type;
+    }
+    DBPicture = DrawPictureInArea(Canvas, Rect, a, column->GetGraphic(), column->GetImageIndex(), ARow, ACol, look,
+                                  PictureRect);
+    return type;
+}
+
+bool TCustomRyxGrid::GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, double& XRatio, double& YRatio) {
+    if (!Bmp || ErrorRowCol(ARow, ACol)) return false;
+    TCellInfo* cell = PeekCell(ARow, ACol);
+    const TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
+    const Integer w = r.Width(), h = r.Height();
+    if (w <= 0 || h <= 0) return false;
+    auto scratch = std::make_unique<TBitmap>();
+    scratch->SetSize(w, h);
+    // The attributes of this cell, not of whatever was drawn last.
+    FCellData->Init();
+    if (OnGetCellData) OnGetCellData(this, ARow, ACol, FCellData.get());
+    TRect pr{};
+    const TRect area{0, 0, w, h};
+    if (cell) {
+        DrawGraphic(scratch->GetCanvas(), cell, area, pr, 0, 0);
+    } else {
+        bool db = false;
+        DrawEmptyCellGraphic(scratch->GetCanvas(), ARow, ACol, area, db, pr);
+    }
+    if (pr.Right == 0) return false;
+    XRatio = static_cast<double>(pr.Left) / w;
+    YRatio = static_cast<double>(pr.Top) / h;
+    Bmp->SetSize(pr.Right, pr.Bottom);
+    Bmp->GetCanvas()->CopyRect(TRect{0, 0, pr.Right, pr.Bottom}, scratch->GetCanvas(),
+                               TRect{pr.Left, pr.Top, pr.Left + pr.Right, pr.Top + pr.Bottom});
+    return true;
+}
+
+void TCustomRyxGrid::DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor) {
+    if (!Canvas || !Bmp || Bmp->GetEmpty()) return;
+    const Integer w = Bmp->GetWidth(), h = Bmp->GetHeight();
+    HDC dst = Canvas->GetHandle();
+    const bool mono = Bmp->GetMonochrome();
+    const int oldMode = mono ? GetStretchBltMode(dst) : SetStretchBltMode(dst, COLORONCOLOR);
+    TCanvas* srcCanvas = Bmp->GetCanvas();
+    srcCanvas->Lock();
+    HDC src = srcCanvas->GetHandle();
+    if (TransColor == clNone) {
+        StretchBlt(dst, X, Y, w, h, src, 0, 0, w, h, Canvas->GetCopyMode());
+    } else {
+        COLORREF trans;
+        if (mono) trans = 0xFFFFFF;
+        else if (TransColor == clDefault) trans = static_cast<COLORREF>(srcCanvas->GetPixel(0, h - 1)) & 0xFFFFFF;
+        else trans = ColorToRGB(TransColor) & 0xFFFFFF;
+        // The source as colour, a mask that is set where it has the transparent colour, and
+        // the source copied through the mask so that the destination shows there.
+        HDC img = CreateCompatibleDC(dst);
+        HBITMAP imgBmp = CreateBitmap(w, h, 1, 32, nullptr);
+        HGDIOBJ oldImg = SelectObject(img, imgBmp);
+        SetTextColor(img, 0);
+        SetBkColor(img, 0xFFFFFF);
+        BitBlt(img, 0, 0, w, h, src, 0, 0, SRCCOPY);
+        HDC maskDC = CreateCompatibleDC(dst);
+        HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
+        HGDIOBJ oldMask = SelectObject(maskDC, mask);
+        SetBkColor(img, trans);
+        BitBlt(maskDC, 0, 0, w, h, img, 0, 0, SRCCOPY);
+        SelectObject(maskDC, oldMask);
+        DeleteDC(maskDC);
+        MaskBlt(dst, X, Y, w, h, img, 0, 0, mask, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
+        DeleteObject(mask);
+        SelectObject(img, oldImg);
+        DeleteObject(imgBmp);
+        DeleteDC(img);
+    }
+    srcCanvas->Unlock();
+    SetStretchBltMode(dst, oldMode);
+}
+
+}  // namespace tarvex
