@@ -24,8 +24,11 @@ int RunOnScreen() {
     sheet->SetPosition(poDesigned);
     invoice->SetLeft(20);
     invoice->SetTop(20);
-    sheet->SetLeft(invoice->GetLeft() + invoice->GetWidth() + 12);
-    sheet->SetTop(60);
+    // Side by side where the screen is wide enough, else one over the other, cascaded.
+    const int right = invoice->GetLeft() + invoice->GetWidth() + 12;
+    const bool beside = right + sheet->GetWidth() <= Screen()->GetWidth();
+    sheet->SetLeft(beside ? right : invoice->GetLeft() + 60);
+    sheet->SetTop(beside ? 60 : invoice->GetTop() + 90);
     if (const char* env = std::getenv("TARVEX_DEMO_SECONDS")) {
         const int seconds = std::atoi(env);
         if (seconds > 0) {
