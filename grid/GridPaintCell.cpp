@@ -13,6 +13,7 @@
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
@@ -83,9 +84,10 @@ WideString VariantText(const Variant& Value) {
     }
 }
 
-// Cuts the decimals beyond Digits; no rounding.
+// Cuts the decimals beyond Digits; no rounding. The text was made with the process's
+// decimal separator, so that is the one to look for.
 void CutDigits(WideString& Text, Integer Digits) {
-    const size_t p = Text.find(u'.');
+    const size_t p = Text.find(DecimalSeparator);
     if (p == WideString::npos || Digits < 0) return;
     if (Text.size() - (p + 1) > size_t(Digits)) Text.resize(p + 1 + size_t(Digits));
 }

@@ -10,17 +10,6 @@ namespace {
 
 constexpr TColor SelectedTitleFace = 0x2D4249;
 
-// Bmp at (X, Y) at its own size, leaving out the pixels of TransColor.
-void BlitWithout(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor) {
-    TCanvas* src = Bmp->GetCanvas();
-    const TColor trans = ColorToRGB(TransColor) & 0xFFFFFF;
-    for (Integer y = 0; y < Bmp->GetHeight(); ++y)
-        for (Integer x = 0; x < Bmp->GetWidth(); ++x) {
-            const TColor c = src->GetPixel(x, y) & 0xFFFFFF;
-            if (c != trans) Canvas->SetPixel(X + x, Y + y, c);
-        }
-}
-
 }  // namespace
 
 void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
@@ -50,11 +39,12 @@ void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColo
         }
     }
     if (FilterBmp)
-        BlitWithout(Canvas, R.Right - 3 - FilterBmp->GetWidth(), R.Bottom - 3 - FilterBmp->GetHeight(), FilterBmp,
-                    FilterBmp->GetCanvas()->GetPixel(2, 2));
+        TCustomRyxGrid::DrawBitmapTransparent(Canvas, R.Right - 3 - FilterBmp->GetWidth(),
+                                              R.Bottom - 3 - FilterBmp->GetHeight(), FilterBmp,
+                                              FilterBmp->GetCanvas()->GetPixel(2, 2));
     if (SortBmp) {
         const Integer x = FilterBmp ? R.Left + 3 : R.Right - 13;
-        BlitWithout(Canvas, x, R.Bottom - 12, SortBmp, SortBmp->GetCanvas()->GetPixel(0, 0));
+        TCustomRyxGrid::DrawBitmapTransparent(Canvas, x, R.Bottom - 12, SortBmp, SortBmp->GetCanvas()->GetPixel(0, 0));
     }
 
     pen->SetColor(Selected ? TColor(0x000000) : LineColor);

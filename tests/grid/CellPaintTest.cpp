@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GridFixture.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
 
@@ -162,6 +163,27 @@ TEST_F(CellPaintTest, NumberDigitsAreCutAndCurrencyGetsItsSymbol) {
     EXPECT_TRUE(Ink(TRect{a.Left + 1, a.Top + 1, a.Right, a.Bottom}).empty());
 }
 
+// Number texts are made with the process's decimal separator, so the cut looks for it.
+TEST_F(CellPaintTest, DigitCutFollowsTheDecimalSeparator) {
+    const WideChar saved = DecimalSeparator;
+    DecimalSeparator = u',';
+    TCellInfo* cell = Cell(1, 1);
+    cell->SetText(u"12,3456");
+    cell->SetNumber(true);
+    cell->SetDigits(2);
+    Cell(1, 3)->SetText(u"12,34");
+    Clear();
+    DrawOff(1, 1);
+    DrawOff(1, 3);
+    DecimalSeparator = saved;
+    const TRect a = At(1, 1), b = At(1, 3);
+    bool same = true;
+    for (Integer y = a.Top + 1; y < a.Bottom; ++y)
+        for (Integer x = a.Left + 1; x < a.Right; ++x) same = same && Px(x, y) == Px(x + b.Left - a.Left, y);
+    EXPECT_TRUE(same);
+    EXPECT_FALSE(Ink(TRect{a.Left + 1, a.Top + 1, a.Right, a.Bottom}).empty());
+}
+
 TEST_F(CellPaintTest, MergedBlockIsDrawnOnceByItsMaster) {
     Grid->MergeCells(1, 1, 2, 2);
     Cell(1, 1)->SetBackColor(Green);
@@ -214,11 +236,16 @@ TEST_F(CellPaintTest, ThreeDCellHasNoBordersAndMonochromeHasNoBackground) {
     EXPECT_EQ(Px(r.Left, my), clBlack);
     EXPECT_EQ(Px(mx, my), Paper);
 
+    // A 3D cell draws no grid lines: its face's light edges lie on the left and top sides,
+    // its dark edges on the right and bottom grid lines.
     Clear();
     Cell(1, 1)->SetCtl3D(true);
     DrawOff(1, 1);
-    EXPECT_EQ(Px(r.Left, my), Paper);
-    EXPECT_EQ(Px(mx, r.Top), Paper);
+    EXPECT_EQ(Px(r.Left, my), clWhite);
+    EXPECT_EQ(Px(mx, r.Top), clWhite);
+    EXPECT_EQ(Px(r.Right, my), TColor(0x808080));
+    EXPECT_EQ(Px(mx, r.Bottom), TColor(0x808080));
+    EXPECT_EQ(Px(mx, my), ColorToRGB(clBtnFace));   // the 3D look brings the button-face colour
 }
 
 TEST_F(CellPaintTest, MissingSideTakesTheNeighbourColour) {
