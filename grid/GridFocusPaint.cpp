@@ -168,10 +168,13 @@ void TCustomRyxGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side)
         }
     }
     if (style != psSolid && style != psClear && style != psInsideFrame) {
-        // The gaps of a broken line show white, not what was under it.
+        // The gaps of a broken line show white, not what was under it: the white goes
+        // under it solid, or a thin pen would leave its own gaps in the brush colour.
         pen->SetColor(clWhite);
+        pen->SetStyle(psSolid);
         Canvas->MoveTo(P1.X, P1.Y);
         Canvas->LineTo(P2.X, P2.Y);
+        pen->SetStyle(style);
         pen->SetColor(color);
     }
     HDC dc = Canvas->GetHandle();
