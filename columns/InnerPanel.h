@@ -15,8 +15,19 @@ public:
     TCustomRyxGrid* GetGrid() const { return FGrid; }
     int GetPanelType() const { return FType; }
 
+    // The grid's paint draws the title cells of what it draws, through these.
+    void DrawLeftTopCorner();
+    void DrawLeftCell(int ARow);
+    void DrawTopCell(int ACol);
+    void DrawLastCol(bool Flag);
+    void DrawLastRow();
+    void DrawTopButtonDown();
+    void DrawLeftButtonDown();
+
 protected:
+    friend class TCustomRyxGrid;
     void Paint() override;
+    bool FDowned = false;   // a title button is held down
 
 private:
     TCustomRyxGrid* FGrid;

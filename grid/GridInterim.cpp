@@ -67,30 +67,6 @@ void TCellInfo::EvaluateFormula() {}
 
 // ===== Painting (grid/GridPaint*.cpp) ===============================================================
 
-void TCustomRyxGrid::Paint() {}
-void TCustomRyxGrid::DrawFocusRect(TCanvas*) {}
-void TCustomRyxGrid::DrawPagesLine(TCanvas*) {}
-void TCustomRyxGrid::GetPages() {}
-void TCustomRyxGrid::ClearPagesList() {
-    if (FPagesList) FPagesList->Clear();
-}
-void TCustomRyxGrid::BackGroundChange(TObject*) {}
-void TCustomRyxGrid::ColumnTitleFontChange(TObject*) {}
-void TCustomRyxGrid::Scroll16BitmapChange(TObject*) {}
-void TCustomRyxGrid::Scroll18BitmapChange(TObject*) {}
-
-void TCustomRyxGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer) {
-    if (!Canvas) return;
-    Canvas->MoveTo(P1.X, P1.Y);
-    Canvas->LineTo(P2.X, P2.Y);
-}
-
-TRect TCustomRyxGrid::GetSelRect() {
-    if (FMultiSelBegin.Row != -1)
-        return RegionRect(FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col);
-    if (ErrorRowCol(FRow, FCol)) return TRect{};
-    return RegionRect(FRow, FCol, FRow, FCol);
-}
 
 void TCustomRyxGrid::CellEditRect(Integer ACol, Integer ARow, TRect& Rect) {
     TCellInfo* c = PeekCell(ARow, ACol);
@@ -185,6 +161,9 @@ Integer TCustomRyxGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
     }
     return std::max(total, FDefaultRowHeight);
 }
+
+// Rows still grow while their text is drawn; measuring them ahead comes with this file.
+void TCustomRyxGrid::CalAutoHeight_Row(Integer) {}
 
 Integer TCustomRyxGrid::GetMaxRowAutoHeightIndex(Integer ARow) {
     if (ErrorRow(ARow)) return -1;

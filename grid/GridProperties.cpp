@@ -13,19 +13,6 @@
 
 namespace tarvex {
 
-void TCustomRyxGrid::SetFocusColor(TColor Value) {
-    FFocusColor = Value;
-    // The tint blends with the colour shown: a system colour counts as its RGB.
-    const COLORREF rgb = ColorToRGB(Value);
-    FRValue = static_cast<Byte>(rgb & 0xFF);
-    FGValue = static_cast<Byte>((rgb >> 8) & 0xFF);
-    FBValue = static_cast<Byte>((rgb >> 16) & 0xFF);
-    BackGroundChange(nullptr);
-    if (FUpdateCount != 0) return;
-    if (FMultiSelBegin.Row == -1) RefreshCell(GetRealRow(), GetRealCol());
-    else Invalidate();
-}
-
 void TCustomRyxGrid::SetTitleColor(TColor Value) {
     if (Value == FTitleColor) return;
     FTitleColor = Value;

@@ -475,6 +475,8 @@ public:
     // ===== Automatic row height (interim: GridInterim.cpp) ========================================
     Integer GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text);
     Integer GetMaxRowAutoHeightIndex(Integer ARow);
+    // Measures a row's automatic-height cells before it is drawn.
+    void CalAutoHeight_Row(Integer ARow);
 
     // ===== Appearance and other published properties (GridProperties.cpp) =====================
     TColor GetFocusColor() const { return FFocusColor; }
@@ -826,6 +828,28 @@ public:
     void SetActiveRecNo(Integer RecNo);
     void ShowBlob();
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
+
+    // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================
+    // (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp)
+    // Draws the frozen regions and the body; X, Y are subtracted from every cell's position.
+    void DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochrome);
+    // Fills Rect minus ExcludeRect with the canvas brush; the column at ExcludeRect.Right stays.
+    void FillExcludeRect(TCanvas* Canvas, const TRect& Rect, const TRect& ExcludeRect);
+    // The drag selection has reached (ARow, ACol): repaints the cells that change state.
+    void DrawSelection(TCellInfo* Cell, Integer ARow, Integer ACol);
+    // The dotted XOR line of sizing and moving; drawn twice it is gone.
+    void DrawMovingLine(const TPoint& P1, const TPoint& P2);
+    bool GetShowPagesLine() const { return FShowPagesLine; }
+    void SetShowPagesLine(bool Value);
+    // Draws the sheet region at sheet pixel (X, Y), Width x Height, with its corner at (0, 0).
+    void DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer X, Integer Y, bool Monochrome);
+protected:
+    // One visit of the paint loops; true when a row height changed and the pass must stop.
+    bool PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, const TCellArea& Bounds, Integer X,
+                       Integer Y, bool Monochrome, const TRect* Clip);
+    // One region of a selection repaint; false when a drawing pass had to stop.
+    bool RepaintSelectionRegion(const TCellArea& Region, bool Leaving, bool Ctrl, bool Body);
+public:
 
     // ===== Copying ===============================================================================
     bool GetAssigning() const { return Assigning; }

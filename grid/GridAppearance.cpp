@@ -1,0 +1,70 @@
+// The background picture with its focus-tinted copy, the focus colour that tints it, the
+// scroll-bar glyph pictures that switch the skin, and the column title font's change.
+#include "grid/RyxGrid.h"
+#include "platform/rtl/RtlMath.h"
+#include "platform/user/Messages.h"
+#include "platform/user/User.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+namespace {
+
+// A bitmap of at least one pixel each way held by the picture, or nil.
+TBitmap* GlyphStrip(TPicture* Picture) {
+    auto* b = Picture ? dynamic_cast<TBitmap*>(Picture->GetGraphic()) : nullptr;
+    return b && b->GetWidth() >= 1 && b->GetHeight() >= 1 ? b : nullptr;
+}
+
+// The skinned scroll bars come with the support controls; until then the grid keeps the
+// standard ones whatever the glyph pictures say.
+void SkinScrollBars(TWScroll*, TBitmap*, bool) {}
+
+}  // namespace
+
+void TCustomRyxGrid::BackGroundChange(TObject*) {
+    if (FCreating || !FBackGround) return;
+    TGraphic* graphic = FBackGround->GetGraphic();
+    if (!graphic || graphic->GetEmpty()) {
+        if (FUpdateCount == 0) Invalidate();
+        return;
+    }
+    FBackBmp->SetSize(graphic->GetWidth(), graphic->GetHeight());
+    FBackBmp->GetCanvas()->Draw(0, 0, graphic);
+    FBackFocusBmp->Assign(FBackBmp.get());
+    FBackFocusBmp->SetPixelFormat(pf24bit);
+    AlphaBlendColor(FBackFocusBmp.get());
+    if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
+        SendMessage(FHandle, WM_SETREDRAW, 1, 0);
+        Invalidate();
+    }
+}
+
+void TCustomRyxGrid::SetFocusColor(TColor Value) {
+    FFocusColor = Value;
+    // The tint blends with the colour shown: a system colour counts as its RGB.
+    const COLORREF rgb = ColorToRGB(Value);
+    FRValue = static_cast<Byte>(rgb & 0xFF);
+    FGValue = static_cast<Byte>((rgb >> 8) & 0xFF);
+    FBValue = static_cast<Byte>((rgb >> 16) & 0xFF);
+    FBackFocusBmp->Assign(FBackBmp.get());
+    FBackFocusBmp->SetPixelFormat(pf24bit);
+    AlphaBlendColor(FBackFocusBmp.get());
+    if (FUpdateCount != 0) return;
+    if (FMultiSelBegin.Row == -1) RefreshCell(GetRealRow(), GetRealCol());
+    else Invalidate();
+}
+
+void TCustomRyxGrid::ColumnTitleFontChange(TObject*) {}
+
+void TCustomRyxGrid::Scroll16BitmapChange(TObject*) {
+    TBitmap* own = GlyphStrip(FScroll16Bitmap.get());
+    SkinScrollBars(FWScroll, own, own && GlyphStrip(FScroll18Bitmap.get()));
+}
+
+void TCustomRyxGrid::Scroll18BitmapChange(TObject*) {
+    TBitmap* own = GlyphStrip(FScroll18Bitmap.get());
+    SkinScrollBars(FWScroll, own, own && GlyphStrip(FScroll16Bitmap.get()));
+}
+
+}  // namespace tarvex
