@@ -163,10 +163,10 @@ void BuildInvoice(TCustomRyxGrid* G) {
     G->SetRows(Rows);
     G->SetCols(Cols);
     G->SetCurrencySymbol(u"￥");
-    G->SetCurrencyCellWidth(12);
+    G->SetCurrencyCellWidth(14);
     G->SetCurrencyDigits(2);
 
-    const Integer widths[Cols] = {64, 120, 96, 50, 84, 136, 44, 84};
+    const Integer widths[Cols] = {64, 120, 96, 50, 84, 150, 44, 84};
     for (Integer c = 0; c < Cols; ++c) G->SetColWidth(c, widths[c]);
     for (Integer r = 0; r < Rows; ++r) G->SetRowHeight(r, 26);
     G->SetRowHeight(TitleRow, 48);
@@ -265,6 +265,8 @@ void BuildInvoice(TCustomRyxGrid* G) {
     Put(G, LedgerRow, 0, u"大写金额（分栏）", taCenter);
     TCellInfo* ledger = Put(G, LedgerRow, AmountCol, totalRef, taRightJustify);
     ledger->SetValueType(vtChineseCurrency);
+    // Chinese digits are wider than Arabic ones: a smaller size keeps each in its column.
+    ledger->GetFont()->SetSize(8);
     Put(G, LedgerRow, AmountCol + 1, u"（壹至玖按位填写）", taCenter)->GetFont()->SetColor(clGray);
 
     // Frames: a heavy border round the table, a double-weight rule under the headings, a

@@ -114,7 +114,7 @@ TEST_F(DemoSamples, InvoiceTotalIsTheSumOfTheAmounts) {
     if (VarIsEmpty(v) || v.AsDouble() == 0) GTEST_SKIP() << "formulas are not evaluated yet";
     EXPECT_NEAR(v.AsDouble(), samples::InvoiceTotal(), 1e-6);
     const Currency c = Currency(samples::InvoiceTotal());
-    EXPECT_EQ(g->CellDisplayText(WordsRow, 2), ChineseMoney(c));
+    EXPECT_EQ(g->CellDisplayText(WordsRow, 2), ChineseFullMoney(c));
 }
 
 TEST_F(DemoSamples, WorksheetFreezesItsTitleRowAndNameColumn) {
