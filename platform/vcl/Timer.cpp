@@ -27,11 +27,14 @@ LRESULT TTimer::WndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 void TTimer::UpdateTimer() {
     KillTimer(FWindow, 1);
     // Like the class library's timer: no event handler, no timer.
-    if (FInterval != 0 && FEnabled && OnTimer) SetTimer(FWindow, 1, FInterval, nullptr);
+    FArmed = FInterval != 0 && FEnabled && OnTimer;
+    if (FArmed) SetTimer(FWindow, 1, FInterval, nullptr);
 }
 
 void TTimer::SetEnabled(bool Value) {
-    if (Value == FEnabled) return;
+    // The handler is a plain member that may have been assigned since the last update:
+    // enabling an enabled timer that is not running yet starts it.
+    if (Value == FEnabled && (!Value || FArmed || !OnTimer)) return;
     FEnabled = Value;
     UpdateTimer();
 }

@@ -26,6 +26,7 @@ private:
     HWND FWindow = nullptr;
     UINT FInterval = 1000;
     bool FEnabled = true;
+    bool FArmed = false;   // a system timer is running for this component
 };
 
 }  // namespace tarvex

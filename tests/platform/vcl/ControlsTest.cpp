@@ -228,6 +228,18 @@ TEST_F(VclTest, TimerFiresOnTheClock) {
     EXPECT_EQ(n, 1);
 }
 
+// Events are plain members: a handler assigned directly starts the timer when it is enabled.
+TEST_F(VclTest, TimerWithADirectlyAssignedHandlerStartsWhenEnabled) {
+    int n = 0;
+    auto* t = new TTimer(Form);
+    t->SetInterval(100);
+    t->OnTimer = [&](TObject*) { ++n; };
+    t->SetEnabled(true);
+    AdvanceClock(100);
+    headless::Pump();
+    EXPECT_EQ(n, 1);
+}
+
 TEST(ClipboardObject, TextRoundTrip) {
     Clipboard()->SetAsText(u"剪贴板 text");
     EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
