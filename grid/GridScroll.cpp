@@ -101,6 +101,18 @@ void TCustomRyxGrid::UpdateScrollRange() {
     Integer W = 0, Hh = 0;
     FUpdateScroll = true;
     try {
+        // Two bars that stand only because of each other both go: a sheet that fits the
+        // client area without bars needs neither.
+        {
+            const DWORD style = static_cast<DWORD>(GetWindowLong(FHandle, GWL_STYLE));
+            const Integer fullW = GetClientWidth() + ((style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+            const Integer fullH = GetClientHeight() + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+            if ((style & (WS_HSCROLL | WS_VSCROLL)) && FGridWidth + FLeftSpace + FRightSpace <= fullW &&
+                FGridHeight + FTopSpace + FBottomSpace <= fullH) {
+                if (horz) SetScrollPageSize(sbHorizontal, 0);
+                if (vert) SetScrollPageSize(sbVertical, 0);
+            }
+        }
         // A bar that appears or goes changes the client area, and with it the other range.
         for (int pass = 0; pass < 3; ++pass) {
             const Integer cw = GetClientWidth(), ch = GetClientHeight();

@@ -5,6 +5,7 @@
 
 #include "platform/backend/Headless.h"
 #include "platform/user/ScrollBar.h"
+#include "platform/user/SysColors.h"
 #include "platform/user/User.h"
 
 using namespace tarvex;
@@ -76,6 +77,22 @@ TEST_F(ScrollTest, RangesFollowTheSheetAndTheClientArea) {
     EXPECT_EQ(Grid->RealRange(sbVertical), 100 * 30 + 20 - Grid->GetClientHeight());
     Grid->AppendRow(10, false);
     EXPECT_EQ(Grid->RealRange(sbVertical), 110 * 30 + 20 - Grid->GetClientHeight());
+}
+
+// Grown to where the sheet fits only without bars, the window drops both of them.
+TEST_F(ScrollTest, BarsThatStandOnlyForEachOtherGo) {
+    Sheet(12, 8);
+    const DWORD both = WS_HSCROLL | WS_VSCROLL;
+    ASSERT_EQ(GetWindowLong(H(), GWL_STYLE) & both, both);
+    const Integer sheetW = Grid->RealRange(sbHorizontal) + Grid->GetClientWidth();
+    const Integer sheetH = Grid->RealRange(sbVertical) + Grid->GetClientHeight();
+    const Integer fullW = Grid->GetClientWidth() + GetSystemMetrics(SM_CXVSCROLL);
+    const Integer fullH = Grid->GetClientHeight() + GetSystemMetrics(SM_CYHSCROLL);
+    Grid->SetBounds(0, 0, 400 + sheetW - fullW, 300 + sheetH - fullH);
+    headless::Pump();
+    EXPECT_EQ(GetWindowLong(H(), GWL_STYLE) & both, 0);
+    EXPECT_EQ(Grid->GetClientWidth(), sheetW);
+    EXPECT_EQ(Grid->GetClientHeight(), sheetH);
 }
 
 TEST_F(ScrollTest, LineStepsMoveByWholeRowsAndColumns) {
