@@ -345,7 +345,10 @@ TEST_F(CellPaintTest, FocusedCellOnScreenIsFilledWithTheTintAndWrittenWhite) {
     Grid->DrawCell(canvas, Cell(1, 1), 0, 0, false, false);
     const TRect r = Cell(1, 1)->GetRect();
     EXPECT_EQ(canvas->GetFont()->GetColor(), clWhite);
-    EXPECT_EQ(canvas->GetPixel(r.Right - 3, r.Bottom - 3) & 0xFFFFFF, ColorToRGB(Grid->BrushColor(Yellow, true)));
+    EXPECT_EQ(canvas->GetPixel(r.Right - 3, r.Bottom - 3) & 0xFFFFFF, ColorToRGB(Grid->GetFocusColor()));
+    Grid->SetFocusColor(TColor(0x804020));
+    Grid->DrawCell(canvas, Cell(1, 1), 0, 0, false, false);
+    EXPECT_EQ(canvas->GetPixel(r.Right - 3, r.Bottom - 3) & 0xFFFFFF, TColor(0x804020));
     // Printing shows neither the focus fill nor white text.
     DrawOff(1, 1);
     EXPECT_NE(C()->GetFont()->GetColor(), clWhite);
