@@ -411,11 +411,8 @@ bool TCustomRyxGrid::PaintCellObject(TCellPaint& P, TCellInfo* Cell) {
 
     TRect textRect{cr.Left + lm, cr.Top + tm, cr.Right - rm, cr.Bottom - bm};
     const bool hidden = GroupBlank(row, col);
-    if (type == ctRichEdit && !hidden) {
-        // Rich text renders through a rich edit control, which this build does not have yet.
-        canvas->GetFont()->SetColor(clBlack);
-        return false;
-    }
+    // Rich text cells show their plain text, laid out like any other text, until rich text
+    // can be rendered.
     const bool shrink = TARVEX_PICK(d, cdShrinkToFit, GetShrinkToFit, Cell->GetShrinkToFit());
     const bool vertical = TARVEX_PICK(d, cdVerticalText, GetVerticalText, Cell->GetVerticalText());
     const bool wrap = TARVEX_PICK(d, cdWordWrap, GetWordWrap, Cell->GetWordWrap());

@@ -184,6 +184,22 @@ TEST_F(CellPaintTest, DigitCutFollowsTheDecimalSeparator) {
     EXPECT_FALSE(Ink(TRect{a.Left + 1, a.Top + 1, a.Right, a.Bottom}).empty());
 }
 
+// Until rich text can be rendered, a rich text cell shows its plain text as a text cell would.
+TEST_F(CellPaintTest, RichTextCellShowsItsPlainText) {
+    Cell(1, 1)->SetCellType(ctRichEdit);
+    Cell(1, 1)->SetText(u"Rich");
+    Cell(1, 3)->SetText(u"Rich");
+    Clear();
+    DrawOff(1, 1);
+    DrawOff(1, 3);
+    const TRect a = At(1, 1), b = At(1, 3);
+    bool same = true;
+    for (Integer y = a.Top + 1; y < a.Bottom; ++y)
+        for (Integer x = a.Left + 1; x < a.Right; ++x) same = same && Px(x, y) == Px(x + b.Left - a.Left, y);
+    EXPECT_TRUE(same);
+    EXPECT_FALSE(Ink(TRect{a.Left + 1, a.Top + 1, a.Right, a.Bottom}).empty());
+}
+
 TEST_F(CellPaintTest, MergedBlockIsDrawnOnceByItsMaster) {
     Grid->MergeCells(1, 1, 2, 2);
     Cell(1, 1)->SetBackColor(Green);
