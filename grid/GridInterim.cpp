@@ -18,55 +18,7 @@
 
 namespace tarvex {
 
-// ===== Formulas (cells/CellFormula.cpp) ==============================================================
-
-void TCustomRyxGrid::UpdateFormula(bool Force) {
-    if (FUpdateCount > 0 || (!Force && !FOptions.Contains(agoAutoCalFormula))) return;
-    ++FFormulaPasses;
-}
-
-void TCustomRyxGrid::AddFormulaCell(TCellInfo* Cell) {
-    if (Cell && FFormulaList->IndexOf(Cell) < 0) FFormulaList->Add(Cell);
-}
-
-void TCustomRyxGrid::DeleteFormulaCell(TCellInfo* Cell) {
-    if (!FFormulaList) return;
-    for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i)
-        if (FFormulaList->Get(i) == Cell) {
-            FFormulaList->Delete(i);
-            return;
-        }
-}
-
-void TCustomRyxGrid::AddFormulaCellList(Integer, Integer, const WideString&) {}
-void TCustomRyxGrid::DeleteFormulaCellList(Integer, Integer, const WideString&, bool) {}
-void TCustomRyxGrid::UpdateFormulaFromCell(Integer, Integer) {}
-void TCustomRyxGrid::ResetFormula(Integer, Integer, Integer, bool, bool) {}
-
-void TCustomRyxGrid::DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args,
-                                Integer ArgCount, Variant& Value, bool& Done) {
-    Done = false;
-    if (OnEvaluate) OnEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
-}
-
-TCellInfo* TCustomRyxGrid::CellByName(const WideString& Name) const {
-    TCellInfo* cell = nullptr;
-    if (Name.empty() || !FNameList->Find(AnsiUpperCase(Name), cell)) return nullptr;
-    return cell;
-}
-
-TRyxColumn* TCustomRyxGrid::ColumnByName(const WideString& Name) const {
-    TRyxColumn* column = nullptr;
-    if (Name.empty() || !FColumnNameList->Find(AnsiUpperCase(Name), column)) return nullptr;
-    return column;
-}
-
-Integer TCustomRyxGrid::GetFormulaCount() const { return FFormulaList ? FFormulaList->GetCount() : 0; }
-
-void TCellInfo::EvaluateFormula() {}
-
-// ===== Painting (grid/GridPaint*.cpp) ===============================================================
-
+// ===== Editor placement (grid/GridEditors.cpp) =========================================================
 
 void TCustomRyxGrid::CellEditRect(Integer ACol, Integer ARow, TRect& Rect) {
     TCellInfo* c = PeekCell(ARow, ACol);

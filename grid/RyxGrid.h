@@ -655,20 +655,36 @@ public:
     // The cell under a point as itself, a covered cell not mapped to its master.
     void RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol);
 
-    // ===== Formulas (interim: GridInterim.cpp) ===============================================
+    // ===== Formulas (GridFormulas.cpp: lists, propagation, rewriting, names;
+    //        GridFormulaEval.cpp: evaluation) ==================================================
     void UpdateFormula(bool Force);
     void RefreshFormula() { UpdateFormula(true); }
     void AddFormulaCell(TCellInfo* Cell);
     void DeleteFormulaCell(TCellInfo* Cell);
+    // The positions Formula references as seen from Cell, in the order met; nothing at all
+    // for a malformed formula.
+    void GetFormulaCellList(TCellInfo* Cell, const WideString& Formula, std::vector<TFormulaRef>& List);
     void AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula);
     void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge);
     void UpdateFormulaFromCell(Integer ARow, Integer ACol);
     void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
+    // A free expression (no leading "=") over this grid's cells; referenced formulas give
+    // their stored values.
+    Variant Evaluate(const WideString& Expression);
     void DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args, Integer ArgCount,
                     Variant& Value, bool& Done);
     TCellInfo* CellByName(const WideString& Name) const;
     TRyxColumn* ColumnByName(const WideString& Name) const;
     Integer GetFormulaCount() const;
+    static bool IsFormulaText(std::u16string_view Text);
+    WideString ColToText(Integer ACol) const;
+    Integer TextToCol(const WideString& Text) const;
+
+    // Counts of the formula lists kept beside them for constant-time membership.
+    struct TFormulaIndex;
+    struct TFormulaIndexDeleter {
+        void operator()(TFormulaIndex* P) const;
+    };
 
     // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
     // (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
@@ -972,6 +988,18 @@ protected:
     void EditorAfterStructure();
     void FillEmptyRows(Integer Count);
     void FillEmptyCols(Integer Count);
+
+    // ===== Formula internals (GridFormulas.cpp, GridFormulaEval.cpp) ==========================
+    TFormulaIndex& FormulaIndex();
+    // Runs the evaluation of Cell and of the referenced formulas it needs first, with an
+    // explicit work list so that long chains cannot exhaust the stack.
+    void EvaluateCellFormula(TCellInfo* Cell);
+    bool FormulaHiddenRow(Integer ARow) const;
+    bool FormulaHiddenCol(Integer ACol) const;
+    // Whether a range block is small enough to be spelled out position by position.
+    bool FormulaBlockFits(Integer Top, Integer Left, Integer Bottom, Integer Right) const;
+    friend class TFormulaEngine;
+    std::unique_ptr<TFormulaIndex, TFormulaIndexDeleter> FFormulaIndex;
 
     // ===== Owned objects ============================================================================
     TTimer* FSpinTimer = nullptr;   // owned as a component

@@ -158,6 +158,7 @@ TEST_F(TextGridTest, FormulaShowsItsValueWhichOnGetTextSeesFirst) {
     EXPECT_EQ(Grid->CellDisplayText(2, 1), u"99.00");
     Grid->OnGetText = nullptr;
     cell->SetValueType(vtString);
+    cell->SetNumber(false);  // as an evaluation to a text leaves it: no decimals cut
     cell->SetFormulaValue(Variant(WideString(u"文字")));
     EXPECT_EQ(Grid->CellDisplayText(2, 1), u"文字");
     cell->SetFormulaValue(Variant(1.0 / 3));

@@ -1,0 +1,17 @@
+// The grid unit's routine that moves the rows of a formula's references, as the exporters
+// call it with the grid they export.
+#pragma once
+
+#include <string_view>
+
+#include "platform/rtl/Types.h"
+
+namespace tarvex {
+
+class TCustomRyxGrid;
+
+// Formula with every row reference moved by Delta (labels as the grid writes them); a
+// reference moved above the first row becomes the empty text.
+WideString IncFormulaRow(const TCustomRyxGrid* Grid, std::u16string_view Formula, Integer Delta);
+
+}  // namespace tarvex

@@ -1,0 +1,433 @@
+// Formulas in the grid: evaluation of references, ranges and "Above", circular references,
+// the dependency table and propagation, full passes, the update bracket and the rewrite of
+// references when rows and columns are inserted or deleted.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "grid/GridFixture.h"
+
+#include "cells/CellReference.h"
+#include "cells/NameList.h"
+#include "cells/RyxConsts.h"
+#include "grid/GridFormulas.h"
+#include "platform/rtl/Exceptions.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+class TFormulaProbe : public TRyxGrid {
+public:
+    using TRyxGrid::TRyxGrid;
+    using TCustomRyxGrid::FFormulaCellList;
+    using TCustomRyxGrid::FFormulaList;
+    using TCustomRyxGrid::FFormulaUpdatedList;
+    using TCustomRyxGrid::FRefFormulaCell;
+    using TCustomRyxGrid::FRefList;
+};
+
+// A headless 10 x 5 grid; formulas may call TICK(n), which records n when it is calculated
+// and adds nothing.
+class FormulaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form = new TForm(nullptr);
+        Form->SetBounds(0, 0, 800, 600);
+        Grid = new TFormulaProbe(Form);
+        Grid->SetParent(Form);
+        Form->Show();
+        headless::Pump();
+        Grid->SetCols(5);
+        Grid->SetRows(10);
+        Grid->OnEvaluate = [this](TObject*, const WideString& Name, const TVariantArray& Args, Integer,
+                                  Variant& Value, bool& Done) {
+            if (Name != u"TICK" || Args.empty()) return;
+            Ticks.push_back(Args[0].AsInteger());
+            Value = 0;
+            Done = true;
+        };
+    }
+    void TearDown() override {
+        delete Form;
+        Form = nullptr;
+        headless::Pump();
+    }
+    TCellInfo* Cell(Integer R, Integer C) { return Grid->Cells(R, C); }
+    void Set(Integer R, Integer C, const char16_t* Text) { Cell(R, C)->SetText(Text); }
+    Variant Value(Integer R, Integer C) { return Cell(R, C)->GetFormulaValue(); }
+    double Number(Integer R, Integer C) { return Value(R, C).AsDouble(); }
+    // Dependants recorded under a position, as (row, col) pairs.
+    std::vector<std::pair<Integer, Integer>> Dependants(Integer R, Integer C) {
+        std::vector<std::pair<Integer, Integer>> out;
+        TObjList* list = nullptr;
+        if (!Grid->FFormulaCellList->Find(Key(R, C), list)) return out;
+        for (Integer i = 0; i < list->GetCount(); ++i) {
+            auto* d = static_cast<TFormulaRef*>(list->Get(i));
+            out.emplace_back(d->Row, d->Col);
+        }
+        return out;
+    }
+    static WideString Key(Integer R, Integer C) {
+        const std::string k = std::to_string(R) + "-" + std::to_string(C);
+        return WideString(k.begin(), k.end());
+    }
+    // The lists are sound: no evaluation is left in progress and every listed formula cell
+    // is a formula, once.
+    void ExpectSoundLists() {
+        EXPECT_EQ(Grid->FRefList->GetCount(), 0);
+        EXPECT_EQ(Grid->FRefFormulaCell->GetCount(), 0);
+        EXPECT_EQ(Grid->FFormulaUpdatedList->GetCount(), 0);
+        std::set<void*> seen;
+        for (Integer i = 0; i < Grid->FFormulaList->GetCount(); ++i) {
+            auto* c = static_cast<TCellInfo*>(Grid->FFormulaList->Get(i));
+            ASSERT_NE(c, nullptr);
+            ASSERT_TRUE(IsFormulaText(c->GetText()));
+            ASSERT_TRUE(seen.insert(c).second);
+        }
+    }
+
+    TForm* Form = nullptr;
+    TFormulaProbe* Grid = nullptr;
+    std::vector<Integer> Ticks;
+};
+
+}  // namespace
+
+TEST_F(FormulaTest, ReferencesRangesAndNumbers) {
+    Set(0, 0, u"1");
+    Set(1, 0, u"2");
+    Set(2, 0, u"3");
+    struct Case {
+        const char16_t* Formula;
+        double Value;
+    } cases[] = {
+        {u"=SUM(A1:A3)", 6},      {u"=A1+A2*A3", 7},       {u"=a1+1", 2},
+        {u"=A1:A3", 0},           {u"=SUM(A1 : A3)", 0},   {u"=SUM(A3:A1)", 6},
+        {u"=SUM(A1:A2:A3)", 6},   {u"=SUM( A1 , A2 )", 3}, {u"=MAX(A1:A3)*2", 6},
+    };
+    for (const Case& c : cases) {
+        Set(0, 3, c.Formula);
+        EXPECT_DOUBLE_EQ(Number(0, 3), c.Value) << std::string(c.Formula, c.Formula + 14);
+        EXPECT_EQ(Cell(0, 3)->GetIsNumber(), c.Value != 0);  // an early end sets no flag
+    }
+    Set(0, 0, u"-2");
+    Set(0, 3, u"=10-A1");
+    EXPECT_DOUBLE_EQ(Number(0, 3), 12);
+    Set(0, 0, u"1,234.5");
+    Set(0, 3, u"=A1*2");
+    EXPECT_DOUBLE_EQ(Number(0, 3), 2469);
+}
+
+TEST_F(FormulaTest, EmptyCellsAndTexts) {
+    Set(0, 0, u"5");
+    Set(0, 3, u"=A1+A2");
+    EXPECT_DOUBLE_EQ(Number(0, 3), 5);
+    // Texts among the references are handed over as literals; "&" joins them.
+    Set(2, 0, u"abc");
+    Set(3, 0, u"def");
+    Set(0, 3, u"=A3&A4");
+    EXPECT_TRUE(TCustomRyxGrid::IsStringValue(Value(0, 3)));
+    EXPECT_EQ(Value(0, 3).AsWideString(), u"abcdef");
+    EXPECT_FALSE(Cell(0, 3)->GetIsNumber());
+    // A number plus a text is the formula component's error, and it reaches the caller.
+    EXPECT_THROW(Set(0, 3, u"=A1+A2+A3"), Exception);
+    EXPECT_EQ(Value(0, 3), Variant(0));
+    // An error met while the dependants of a change are recalculated reaches the caller too.
+    Set(1, 0, u"2");
+    Set(0, 3, u"=1/A2");
+    EXPECT_DOUBLE_EQ(Number(0, 3), 0.5);
+    EXPECT_THROW(Set(1, 0, u"0"), Exception);
+    EXPECT_EQ(Value(0, 3), Variant(0));
+    Set(0, 3, u"0");
+    Set(1, 0, u"");
+    // A text with a colon inside a range ends the evaluation quietly.
+    Set(2, 0, u"12:30");
+    Set(0, 3, u"=SUM(A1:A3)");
+    EXPECT_EQ(Value(0, 3), Variant(0));
+    // An empty range leaves an empty call, which counts as 0.
+    Grid->SetRowHeight(1, 0);
+    Set(1, 1, u"=SUM(A2:A2)");
+    EXPECT_EQ(Value(1, 1), Variant(0));
+}
+
+TEST_F(FormulaTest, AboveSumsTheBodyOfTheColumn) {
+    Grid->SetTitleRows(1);
+    Set(0, 0, u"100");  // title row: left out
+    for (Integer r = 1; r <= 4; ++r) Set(r, 0, std::u16string(1, char16_t(u'0' + r)).c_str());
+    Set(5, 0, u"=SUM(Above)");
+    EXPECT_DOUBLE_EQ(Number(5, 0), 10);
+    Set(5, 0, u"=sum(above)*2");
+    EXPECT_DOUBLE_EQ(Number(5, 0), 20);
+    Set(5, 0, u"=SUM( Above )");  // the range text then holds blanks: no range
+    EXPECT_EQ(Value(5, 0), Variant(0));
+    // In the first row the keyword is 0; followed by an operator it is no keyword at all.
+    Set(0, 1, u"=SUM(Above)");
+    EXPECT_DOUBLE_EQ(Number(0, 1), 0);
+    Set(5, 1, u"=Above+1");
+    EXPECT_DOUBLE_EQ(Number(5, 1), 1);
+    // Without title rows the range starts at the first row.
+    Grid->SetTitleRows(0);
+    Set(5, 0, u"=SUM(Above)");
+    EXPECT_DOUBLE_EQ(Number(5, 0), 110);
+}
+
+TEST_F(FormulaTest, HiddenRowsAndColumnsAreLeftOutUnlessAsked) {
+    for (Integer r = 0; r < 3; ++r) Set(r, 0, u"1");
+    Set(0, 1, u"7");
+    Grid->SetRowHeight(1, 0);
+    Set(5, 0, u"=SUM(A1:A3)");
+    EXPECT_DOUBLE_EQ(Number(5, 0), 2);
+    Set(5, 2, u"=A2+B1");
+    EXPECT_DOUBLE_EQ(Number(5, 2), 7);
+    Grid->SetColWidth(1, 0);
+    Set(5, 2, u"=A1+B1");
+    EXPECT_DOUBLE_EQ(Number(5, 2), 1);
+    Grid->SetIncludeHiddenData(true);
+    Grid->RefreshFormula();
+    EXPECT_DOUBLE_EQ(Number(5, 0), 3);
+    EXPECT_DOUBLE_EQ(Number(5, 2), 8);
+}
+
+TEST_F(FormulaTest, CircularReferencesFromSetTextReachTheCaller) {
+    Set(0, 0, u"=B1");
+    EXPECT_EQ(Value(0, 0), Variant(0));
+    try {
+        Set(0, 1, u"=A1");
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.GetMessage(), SCircularReference());
+    }
+    EXPECT_EQ(Cell(0, 1)->GetText(), u"=A1");
+    ExpectSoundLists();
+    EXPECT_THROW(Set(2, 2, u"=C3+1"), Exception);
+    ExpectSoundLists();
+    // Breaking the cycle makes both calculable again.
+    Set(0, 1, u"4");
+    EXPECT_DOUBLE_EQ(Number(0, 0), 4);
+}
+
+TEST_F(FormulaTest, CircularReferencesInTheFullPassAreDropped) {
+    Grid->BeginUpdate();
+    Set(0, 0, u"=B1");
+    Set(0, 1, u"=A1");
+    Set(0, 2, u"=1+2");
+    Grid->EndUpdate();
+    EXPECT_EQ(Grid->GetFormulaCount(), 1);
+    EXPECT_EQ(Value(0, 0), Variant(0));
+    EXPECT_EQ(Value(0, 1), Variant(0));
+    EXPECT_DOUBLE_EQ(Number(0, 2), 3);
+    EXPECT_TRUE(Dependants(0, 0).empty());
+    EXPECT_TRUE(Dependants(0, 1).empty());
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, PropagationRecalculatesEachDependantOnce) {
+    Set(0, 0, u"1");
+    Set(0, 1, u"=A1*2+TICK(2)");
+    Set(0, 2, u"=B1+1+TICK(3)");
+    Set(0, 3, u"=SUM(A1:C1)+TICK(4)");
+    EXPECT_EQ(Dependants(0, 0), (std::vector<std::pair<Integer, Integer>>{{0, 1}, {0, 3}}));
+    EXPECT_EQ(Dependants(0, 1), (std::vector<std::pair<Integer, Integer>>{{0, 2}, {0, 3}}));
+    EXPECT_EQ(Dependants(0, 2), (std::vector<std::pair<Integer, Integer>>{{0, 3}}));
+    Ticks.clear();
+    Set(0, 0, u"5");
+    EXPECT_DOUBLE_EQ(Number(0, 1), 10);
+    EXPECT_DOUBLE_EQ(Number(0, 2), 11);
+    EXPECT_DOUBLE_EQ(Number(0, 3), 26);
+    // The dependants of A1 are walked from the last recorded: D1 first, which needs B1 and C1
+    // evaluated before it; nothing is calculated twice.
+    EXPECT_EQ(Ticks, (std::vector<Integer>{2, 3, 4}));
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, ReferencedFormulasAreEvaluatedInTheOrderMet) {
+    Grid->BeginUpdate();
+    Set(0, 2, u"=TICK(3)");
+    Set(0, 1, u"=TICK(2)");
+    Set(0, 0, u"=B1+C1+TICK(1)");
+    Ticks.clear();
+    Grid->EndUpdate();
+    EXPECT_EQ(Ticks, (std::vector<Integer>{2, 3, 1}));
+    // A chain evaluates its links first, each once.
+    Grid->BeginUpdate();
+    Set(3, 0, u"=A5+1+TICK(4)");
+    Set(4, 0, u"=A6+1+TICK(5)");
+    Set(5, 0, u"1");
+    Grid->EndUpdate();
+    Ticks.clear();
+    Grid->FFormulaUpdatedList->Clear();
+    Cell(3, 0)->EvaluateFormula();
+    Grid->FFormulaUpdatedList->Clear();
+    EXPECT_DOUBLE_EQ(Number(3, 0), 3);
+    EXPECT_EQ(Ticks, (std::vector<Integer>{5, 4}));
+}
+
+TEST_F(FormulaTest, AFormulaOnAnEmptyCellFollowsIt) {
+    Set(0, 1, u"=A5*2");
+    EXPECT_EQ(Dependants(4, 0), (std::vector<std::pair<Integer, Integer>>{{0, 1}}));
+    Set(4, 0, u"4");
+    EXPECT_DOUBLE_EQ(Number(0, 1), 8);
+    // A formula that stops being one leaves the list; its stale record goes on the next change.
+    Set(0, 1, u"x");
+    EXPECT_EQ(Grid->GetFormulaCount(), 0);
+    EXPECT_TRUE(Dependants(4, 0).empty());
+}
+
+TEST_F(FormulaTest, UpdateBracketDefersAndAutoCalculationCanBeOff) {
+    Set(0, 0, u"2");
+    Grid->BeginUpdate();
+    Grid->BeginUpdate();
+    Set(0, 1, u"=A1*3");
+    Set(0, 0, u"4");
+    Grid->EndUpdate();
+    EXPECT_EQ(Value(0, 1), Variant(0));
+    Grid->EndUpdate();
+    EXPECT_DOUBLE_EQ(Number(0, 1), 12);
+
+    TRyxGridOptions o = Grid->GetOptions();
+    o.Exclude(agoAutoCalFormula);
+    Grid->SetOptions(o);
+    Grid->BeginUpdate();
+    Set(1, 1, u"=A1+1");
+    Grid->EndUpdate();
+    EXPECT_EQ(Value(1, 1), Variant(0));
+    Grid->RefreshFormula();
+    EXPECT_DOUBLE_EQ(Number(1, 1), 5);
+}
+
+TEST_F(FormulaTest, InsertedAndDeletedRowsRewriteReferences) {
+    struct Case {
+        const char16_t* Formula;
+        bool Insert;  // InsertRow(2, 1), else DeleteRow(Row)
+        Integer Row;
+        const char16_t* After;
+    } cases[] = {
+        {u"=A5", true, 2, u"=A6"},
+        {u"=A5", false, 2, u"=A4"},
+        {u"=A1 +1", true, 0, u"=A1 +1"},          // tokens are not trimmed
+        {u"=SUM(A1:A3)*B2", true, 1, u"=SUM(A1:A4)*B3"},
+        {u"=A3+A4", false, 2, u"=A2+A3"},     // the deleted row's reference moves to its neighbour
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Set(1, 4, c.Formula);
+        if (c.Insert) Grid->InsertRow(c.Row, 1, false);
+        else Grid->DeleteRow(c.Row);
+        const Integer row = c.Row <= 1 ? (c.Insert ? 2 : 0) : 1;
+        EXPECT_EQ(Cell(row, 4)->GetText(), c.After);
+        ExpectSoundLists();
+        TearDown();
+    }
+}
+
+TEST_F(FormulaTest, DeletingTheFirstRowEmptiesItsReferences) {
+    for (Integer r = 0; r < 3; ++r) Set(r, 0, u"1");
+    Set(5, 1, u"=SUM(A1:A3)");
+    EXPECT_DOUBLE_EQ(Number(5, 1), 3);
+    Grid->DeleteRow(0);
+    EXPECT_EQ(Cell(4, 1)->GetText(), u"=SUM(:A2)");
+    EXPECT_EQ(Value(4, 1), Variant(0));
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, RewrittenFormulasFollowTheirCells) {
+    Set(4, 0, u"2");
+    Set(0, 1, u"=A5*10");
+    Grid->InsertRow(2, 2, false);
+    EXPECT_EQ(Cell(0, 1)->GetText(), u"=A7*10");
+    Set(6, 0, u"3");
+    EXPECT_DOUBLE_EQ(Number(0, 1), 30);
+    Grid->DeleteRow(3);
+    EXPECT_EQ(Cell(0, 1)->GetText(), u"=A6*10");
+    Set(5, 0, u"4");
+    EXPECT_DOUBLE_EQ(Number(0, 1), 40);
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, ColumnsInsertedAndDeletedRewriteReferences) {
+    Set(0, 0, u"1");
+    Set(0, 2, u"5");
+    Set(3, 3, u"=C1+A1");
+    Grid->InsertCol(1, 2);
+    EXPECT_EQ(Cell(3, 5)->GetText(), u"=E1+A1");
+    Set(0, 4, u"6");
+    EXPECT_DOUBLE_EQ(Number(3, 5), 7);
+    Grid->DeleteCol(1);
+    EXPECT_EQ(Cell(3, 4)->GetText(), u"=D1+A1");
+    Grid->DeleteCol(0);
+    EXPECT_EQ(Cell(3, 3)->GetText(), u"=C1+");
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, FreeExpressionsTakeStoredValues) {
+    Set(0, 0, u"1");
+    Set(1, 0, u"2");
+    Set(2, 0, u"3");
+    EXPECT_DOUBLE_EQ(Grid->Evaluate(u"SUM(A1:A3)*2").AsDouble(), 12);
+    EXPECT_EQ(Grid->Evaluate(u"SUM(A1:A3"), Variant(0));
+    Set(0, 0, u"=5");
+    Cell(0, 0)->SetFormulaValue(Variant(9));  // stale on purpose
+    EXPECT_DOUBLE_EQ(Grid->Evaluate(u"SUM(A1:A3)").AsDouble(), 14);
+}
+
+TEST_F(FormulaTest, NamesAreLookedUpWithoutCaseAndNotInFormulas) {
+    Cell(0, 0)->SetName(u"Total");
+    Set(0, 0, u"3");
+    EXPECT_EQ(Grid->CellByName(u"total"), Cell(0, 0));
+    EXPECT_EQ(Grid->CellByName(u"nothing"), nullptr);
+    Set(0, 1, u"=Total*2");
+    EXPECT_DOUBLE_EQ(Number(0, 1), 0);
+    EXPECT_EQ(Grid->ColToText(27), u"AB");
+    EXPECT_EQ(Grid->TextToCol(u"aa"), 26);
+    EXPECT_TRUE(TCustomRyxGrid::IsFormulaText(u"=1"));
+    EXPECT_EQ(IncFormulaRow(Grid, u"=SUM(A1:A3)*B2", 2), u"=SUM(A3:A5)*B4");
+}
+
+TEST_F(FormulaTest, CorruptFormulasGiveZeroOrAClearErrorAndKeepTheListsSound) {
+    const char16_t* texts[] = {
+        u"=SUM(A1:",      u"=SUM(:)",         u"=(((",            u"=1+",
+        u"=A1:B",         u"=SUM(A1:A3",      u"=\"",             u"=SUM(A0:A2)",
+        u"=SUM(A1:A999999999)", u"=A99999999999", u"=ZZZZZZZZZZZZ1", u"=1/0",
+        u"=SUM(A1:1)",    u"=)A1:A2(",        u"=SUM(A1:B2:)",    u"=\"a\"&\"b\"",
+        u"=SUM(Above:A1)", u"=A1\u4E00+1",    u"=SUM((A1:A2))",   u"=,:,",
+    };
+    Set(0, 0, u"1");
+    Set(1, 0, u"2");
+    for (const char16_t* t : texts) {
+        try {
+            Set(3, 1, t);
+            const Variant v = Value(3, 1);
+            EXPECT_TRUE(v.Type() != varEmpty);
+        } catch (const Exception& e) {
+            EXPECT_FALSE(e.GetMessage().empty());
+        }
+        ExpectSoundLists();
+    }
+    // The same texts met by a full pass: the failing ones leave the list.
+    Grid->BeginUpdate();
+    for (Integer i = 0; i < Integer(std::size(texts)); ++i) Set(i % 10, 2 + i / 10, texts[i]);
+    Grid->EndUpdate();
+    ExpectSoundLists();
+    Grid->RefreshFormula();
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, AHundredThousandDeepChainNeedsNoDeepStack) {
+    constexpr Integer kRows = 100000;
+    Grid->SetCols(1);
+    Grid->SetRows(kRows);
+    Grid->BeginUpdate();
+    Set(0, 0, u"1");
+    for (Integer r = 1; r < kRows; ++r) {
+        const std::string f = "=A" + std::to_string(r) + "+1";
+        Cell(r, 0)->SetText(WideString(f.begin(), f.end()));
+    }
+    Grid->EndUpdate();  // the pass starts at the last formula, which needs the whole chain
+    EXPECT_DOUBLE_EQ(Number(kRows - 1, 0), kRows);
+    EXPECT_DOUBLE_EQ(Number(kRows / 2, 0), kRows / 2 + 1);
+    Set(0, 0, u"2");    // and the change of its head runs down all of it
+    EXPECT_DOUBLE_EQ(Number(kRows - 1, 0), kRows + 1);
+    ExpectSoundLists();
+}
