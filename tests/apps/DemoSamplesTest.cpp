@@ -111,7 +111,6 @@ TEST_F(DemoSamples, InvoiceTotalIsTheSumOfTheAmounts) {
     EXPECT_EQ(total->GetText(), u"=SUM(F5:F9)");
     EXPECT_EQ(g->GetFormulaCount(), 3);
     const Variant v = total->GetFormulaValue();
-    if (VarIsEmpty(v) || v.AsDouble() == 0) GTEST_SKIP() << "formulas are not evaluated yet";
     EXPECT_NEAR(v.AsDouble(), samples::InvoiceTotal(), 1e-6);
     const Currency c = Currency(samples::InvoiceTotal());
     EXPECT_EQ(g->CellDisplayText(WordsRow, 2), ChineseFullMoney(c));
