@@ -25,6 +25,8 @@ WideString FormulaKey(Integer ARow, Integer ACol);
 // quote, ")" or "," after it) by the range from the first body row of the column to the row
 // above, or by "0" in the first row.
 void ReplaceAbove(WideString& S, Integer ARow, Integer ACol, Integer TitleRows);
+// Where "Above", in any case, first occurs in S at or after From; npos when nowhere.
+size_t FindAbove(std::u16string_view S, size_t From);
 
 // The range around the first ":" of a text: where its text starts and how long it is, and
 // the block it spans (rows counted from 0).

@@ -236,8 +236,11 @@ void TCustomRyxGrid::TFormulaIndexDeleter::operator()(TFormulaIndex* P) const { 
 TCustomRyxGrid::TFormulaIndex& TCustomRyxGrid::FormulaIndex() {
     if (!FFormulaIndex) FFormulaIndex.reset(new TFormulaIndex);
     // The list is emptied as a whole when every cell goes; its counts go with it.
-    if (FFormulaList && FFormulaList->GetCount() == 0) FFormulaIndex->Listed.clear();
-    if (FRefList && FRefList->GetCount() == 0) FFormulaIndex->Evaluating.clear();
+    // (clear() wipes every bucket, so it runs only when something is left to wipe.)
+    if (FFormulaList && FFormulaList->GetCount() == 0 && !FFormulaIndex->Listed.empty())
+        FFormulaIndex->Listed.clear();
+    if (FRefList && FRefList->GetCount() == 0 && !FFormulaIndex->Evaluating.empty())
+        FFormulaIndex->Evaluating.clear();
     return *FFormulaIndex;
 }
 

@@ -269,7 +269,7 @@ void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bo
         }
         const WideString old = cell->GetText();
         if (cell->GetCellType() == ctRichEdit || !tarvex::IsFormulaText(old)) continue;
-        if (TextPos(u"Above", old, 1) > 0) recalc = true;
+        if (FindAbove(old, 0) != std::u16string_view::npos) recalc = true;
         const std::u16string_view body = std::u16string_view(old).substr(1);
         SplitFormulaTokens(body, true, tokens);
         WideString text = u"=";
