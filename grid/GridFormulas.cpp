@@ -213,7 +213,25 @@ void TCustomRyxGrid::UpdateFormula(bool Force) {
     if (FUpdateCount > 0 || (!Force && !FOptions.Contains(agoAutoCalFormula))) return;
     ++FFormulaPasses;
     TFormulaIndex& index = FormulaIndex();
+    struct TPass {
+        TFormulaIndex& Index;
+        bool Outer;
+        explicit TPass(TFormulaIndex& I) : Index(I), Outer(!I.InPass) { Index.InPass = true; }
+        ~TPass() {
+            if (!Outer) return;
+            Index.InPass = false;
+            Index.Failed.clear();
+        }
+    } pass(index);
     FFormulaUpdatedList->Clear();
+    auto drop = [&](TCellInfo* Cell, Integer From, const WideString& Text) {
+        for (Integer j = std::min(From, FFormulaList->GetCount() - 1); j >= 0; --j)
+            if (FFormulaList->Get(j) == Cell) {
+                DropListed(FFormulaList.get(), index.Listed, j);
+                break;
+            }
+        DeleteFormulaCellList(Cell->GetRow(), Cell->GetCol(), Text, false);
+    };
     for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i) {
         if (i >= FFormulaList->GetCount()) {
             i = FFormulaList->GetCount();
@@ -226,25 +244,23 @@ void TCustomRyxGrid::UpdateFormula(bool Force) {
         }
         const WideString text = cell->GetText();
         if (cell->GetCellType() == ctRichEdit || !tarvex::IsFormulaText(text)) {
-            DropListed(FFormulaList.get(), index.Listed, i);
-            DeleteFormulaCellList(cell->GetRow(), cell->GetCol(), text, false);
+            drop(cell, i, text);
             continue;
         }
         WideString key = FormulaKey(cell->GetRow(), cell->GetCol());
         void* unused = nullptr;
         if (FFormulaUpdatedList->Find(key, unused)) continue;
+        if (index.Failed.count(cell)) {
+            drop(cell, i, text);
+            continue;
+        }
         try {
             cell->EvaluateFormula();
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception&) {
             // A circular or rejected formula leaves the recalculation; its value stays 0.
-            for (Integer j = std::min(i, FFormulaList->GetCount() - 1); j >= 0; --j)
-                if (FFormulaList->Get(j) == cell) {
-                    DropListed(FFormulaList.get(), index.Listed, j);
-                    break;
-                }
-            DeleteFormulaCellList(cell->GetRow(), cell->GetCol(), text, false);
+            drop(cell, i, text);
             continue;
         }
         FFormulaUpdatedList->Insert(key, nullptr);

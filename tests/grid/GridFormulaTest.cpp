@@ -431,3 +431,23 @@ TEST_F(FormulaTest, AHundredThousandDeepChainNeedsNoDeepStack) {
     EXPECT_DOUBLE_EQ(Number(kRows - 1, 0), kRows + 1);
     ExpectSoundLists();
 }
+
+TEST_F(FormulaTest, AFailureUnderALongChainDropsTheChainInOneWalk) {
+    // Every link fails because the head does; each is evaluated once, not walked again from
+    // every later link.
+    constexpr Integer kRows = 10000;
+    Grid->SetCols(1);
+    Grid->SetRows(kRows);
+    Grid->BeginUpdate();
+    Set(0, 0, u"=1/0");
+    for (Integer r = 1; r < kRows; ++r) {
+        const std::string f = "=A" + std::to_string(r) + "+1+TICK(1)";
+        Cell(r, 0)->SetText(WideString(f.begin(), f.end()));
+    }
+    Ticks.clear();
+    Grid->EndUpdate();
+    EXPECT_EQ(Grid->GetFormulaCount(), 0);
+    EXPECT_TRUE(Ticks.empty());
+    EXPECT_EQ(Value(kRows - 1, 0), Variant(0));
+    ExpectSoundLists();
+}
