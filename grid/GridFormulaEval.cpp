@@ -295,7 +295,6 @@ void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) {
         }
     };
     auto start = [&](TEvalFrame& F, TCellInfo* C, const WideString& Text) {
-        F.Cell = C;
         C->CheckNil();
         C->FData->FFormulaValue = 0;
         F.S = Text.substr(1);
@@ -307,7 +306,7 @@ void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) {
 
     TFormulaEngine engine(this, false);
     std::vector<TEvalFrame> frames;
-    frames.emplace_back();
+    frames.emplace_back().Cell = Cell;
     enter(Cell);
     frames.back().RefEntries = 1;
     try {
@@ -318,8 +317,7 @@ void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) {
             if (step == ssNeed) {
                 // The referenced formula enters the guard once for the formula that needs it
                 // and once for its own evaluation.
-                TEvalFrame child;
-                frames.push_back(std::move(child));
+                frames.emplace_back().Cell = need;
                 enter(need);
                 frames.back().RefEntries = 1;
                 enter(need);
