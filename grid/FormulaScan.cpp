@@ -26,27 +26,42 @@ WideString FormulaKey(Integer ARow, Integer ACol) {
     return WideString(p, end);
 }
 
+size_t FindAbove(std::u16string_view S, size_t From) {
+    // Only the ASCII letters upper-case to "ABOVE", so an ASCII search without regard to case
+    // finds what an upper-cased search would, at the positions of S itself.
+    static constexpr std::u16string_view kUpper = u"ABOVE";
+    for (size_t i = From; i + kUpper.size() <= S.size(); ++i) {
+        size_t k = 0;
+        for (; k < kUpper.size(); ++k) {
+            char16_t c = S[i + k];
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+            if (c != kUpper[k]) break;
+        }
+        if (k == kUpper.size()) return i;
+    }
+    return std::u16string_view::npos;
+}
+
 void ReplaceAbove(WideString& S, Integer ARow, Integer ACol, Integer TitleRows) {
-    static constexpr std::u16string_view kAbove = u"Above";
-    int from = 1;
+    constexpr size_t kLength = 5;
+    size_t from = 0;
     for (;;) {
-        const int p = TextPos(kAbove, S, from);
-        if (p == 0) return;
-        const size_t at = static_cast<size_t>(p - 1);
+        const size_t at = FindAbove(S, from);
+        if (at == std::u16string_view::npos) return;
         const char16_t before = at == 0 ? u' ' : S[at - 1];
-        const size_t after = at + kAbove.size();
+        const size_t after = at + kLength;
         const char16_t next = after >= S.size() ? u' ' : S[after];
         const bool standsAlone = (before == u' ' || before == u'(' || before == u')' || before == u',') &&
                                  (next == u' ' || next == u'"' || next == u')' || next == u',');
         if (!standsAlone) {
-            from = p + 1;
+            from = at + 1;
             continue;
         }
         WideString range;
         if (ARow <= 0) range = u"0";
         else range = CellLabel(ARow > TitleRows ? TitleRows : 0, ACol) + u":" + CellLabel(ARow - 1, ACol);
-        S.replace(at, kAbove.size(), range);
-        from = p + static_cast<int>(range.size());
+        S.replace(at, kLength, range);
+        from = at + range.size();
     }
 }
 

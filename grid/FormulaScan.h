@@ -3,6 +3,7 @@
 // single references. Internal to the grid's formula files.
 #pragma once
 
+#include <exception>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,11 @@ namespace tarvex {
 struct TCustomRyxGrid::TFormulaIndex {
     std::unordered_map<const TCellInfo*, Integer> Listed;      // occurrences in FFormulaList
     std::unordered_map<const TCellInfo*, Integer> Evaluating;  // occurrences in FRefList
+    // During a full pass: the formulas whose evaluation failed, with the error. Evaluated
+    // again they would fail the same way, and a long chain over a failing formula would be
+    // walked again from every one of its links.
+    bool InPass = false;
+    std::unordered_map<const TCellInfo*, std::exception_ptr> Failed;
 };
 
 // "%d-%d" of the position, both counted from 0.
@@ -25,6 +31,8 @@ WideString FormulaKey(Integer ARow, Integer ACol);
 // quote, ")" or "," after it) by the range from the first body row of the column to the row
 // above, or by "0" in the first row.
 void ReplaceAbove(WideString& S, Integer ARow, Integer ACol, Integer TitleRows);
+// Where "Above", in any case, first occurs in S at or after From; npos when nowhere.
+size_t FindAbove(std::u16string_view S, size_t From);
 
 // The range around the first ":" of a text: where its text starts and how long it is, and
 // the block it spans (rows counted from 0).

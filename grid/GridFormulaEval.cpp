@@ -3,6 +3,8 @@
 // grid's formula component. Referenced formulas are evaluated first; a chain of them is
 // followed with an explicit work list, one frame per formula, so that its length is bounded
 // by memory and not by the stack, while the order of evaluation stays depth first.
+#include <charconv>
+#include <cmath>
 #include <new>
 
 #include "cells/CellInfo.h"
@@ -53,6 +55,15 @@ bool HasEmptyCall(std::u16string_view S) {
 }
 
 WideString NumberItem(double V) {
+    // Whole numbers below 10^15 are what FloatToStr writes as plain digits; they are the
+    // common case and need none of its general formatting.
+    if (V == std::trunc(V) && std::fabs(V) < 1e15) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof(buf), static_cast<long long>(V));
+        WideString s(buf, r.ptr);
+        if (V < 0) return u"(" + s + u")";
+        return s;
+    }
     WideString s = FloatToStr(V);
     if (V < 0) return u"(" + s + u")";
     return s;
@@ -194,7 +205,11 @@ private:
             return ikItem;
         }
         if (!FFree) {
-            if (G->FormulaIndex().Evaluating.count(cell)) throw Exception(SCircularReference());
+            TCustomRyxGrid::TFormulaIndex& index = G->FormulaIndex();
+            if (index.Evaluating.count(cell)) throw Exception(SCircularReference());
+            if (index.InPass)
+                if (auto failed = index.Failed.find(cell); failed != index.Failed.end())
+                    std::rethrow_exception(failed->second);
             void* unused = nullptr;
             if (!G->FFormulaUpdatedList->Find(FormulaKey(cell->GetRow(), cell->GetCol()), unused)) {
                 Need = cell;
@@ -236,8 +251,11 @@ void TCustomRyxGrid::TFormulaIndexDeleter::operator()(TFormulaIndex* P) const { 
 TCustomRyxGrid::TFormulaIndex& TCustomRyxGrid::FormulaIndex() {
     if (!FFormulaIndex) FFormulaIndex.reset(new TFormulaIndex);
     // The list is emptied as a whole when every cell goes; its counts go with it.
-    if (FFormulaList && FFormulaList->GetCount() == 0) FFormulaIndex->Listed.clear();
-    if (FRefList && FRefList->GetCount() == 0) FFormulaIndex->Evaluating.clear();
+    // (clear() wipes every bucket, so it runs only when something is left to wipe.)
+    if (FFormulaList && FFormulaList->GetCount() == 0 && !FFormulaIndex->Listed.empty())
+        FFormulaIndex->Listed.clear();
+    if (FRefList && FRefList->GetCount() == 0 && !FFormulaIndex->Evaluating.empty())
+        FFormulaIndex->Evaluating.clear();
     return *FFormulaIndex;
 }
 
@@ -277,7 +295,6 @@ void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) {
         }
     };
     auto start = [&](TEvalFrame& F, TCellInfo* C, const WideString& Text) {
-        F.Cell = C;
         C->CheckNil();
         C->FData->FFormulaValue = 0;
         F.S = Text.substr(1);
@@ -289,7 +306,7 @@ void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) {
 
     TFormulaEngine engine(this, false);
     std::vector<TEvalFrame> frames;
-    frames.emplace_back();
+    frames.emplace_back().Cell = Cell;
     enter(Cell);
     frames.back().RefEntries = 1;
     try {
@@ -300,8 +317,7 @@ void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) {
             if (step == ssNeed) {
                 // The referenced formula enters the guard once for the formula that needs it
                 // and once for its own evaluation.
-                TEvalFrame child;
-                frames.push_back(std::move(child));
+                frames.emplace_back().Cell = need;
                 enter(need);
                 frames.back().RefEntries = 1;
                 enter(need);
@@ -324,6 +340,7 @@ void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) {
         }
     } catch (...) {
         while (!frames.empty()) {
+            if (index.InPass) index.Failed.emplace(frames.back().Cell, std::current_exception());
             leave(frames.back());
             frames.pop_back();
         }

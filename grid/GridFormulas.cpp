@@ -59,6 +59,10 @@ void DropListed(TObjList* List, std::unordered_map<const TCellInfo*, Integer>& L
 
 // --- Dependants -----------------------------------------------------------------------------------
 
+namespace {
+constexpr Integer kRecentDependants = 64;
+}
+
 void TCustomRyxGrid::GetFormulaCellList(TCellInfo* Cell, const WideString& Formula, std::vector<TFormulaRef>& List) {
     if (!Cell || Cell->GetCellType() == ctRichEdit || !tarvex::IsFormulaText(Formula)) return;
     WideString s = Formula.substr(1);
@@ -101,8 +105,13 @@ void TCustomRyxGrid::AddFormulaCellList(Integer ARow, Integer ACol, const WideSt
         const WideString key = FormulaKey(p.Row, p.Col);
         TObjList* list = nullptr;
         if (FFormulaCellList->Find(key, list)) {
+            // A repeat within this formula is the list's last record. Only the recent records
+            // are looked at: a position many formulas read (a rate, a total) has a list as long
+            // as the sheet, and a full scan per formula made entering such sheets quadratic.
+            // An older record of this cell can only be a stale one, which does no harm.
             bool there = false;
-            for (Integer i = list->GetCount() - 1; i >= 0 && !there; --i) {
+            const Integer stop = std::max(0, list->GetCount() - kRecentDependants);
+            for (Integer i = list->GetCount() - 1; i >= stop && !there; --i) {
                 auto* d = static_cast<TFormulaRef*>(list->Get(i));
                 there = d && d->Row == ARow && d->Col == ACol;
             }
@@ -213,7 +222,25 @@ void TCustomRyxGrid::UpdateFormula(bool Force) {
     if (FUpdateCount > 0 || (!Force && !FOptions.Contains(agoAutoCalFormula))) return;
     ++FFormulaPasses;
     TFormulaIndex& index = FormulaIndex();
+    struct TPass {
+        TFormulaIndex& Index;
+        bool Outer;
+        explicit TPass(TFormulaIndex& I) : Index(I), Outer(!I.InPass) { Index.InPass = true; }
+        ~TPass() {
+            if (!Outer) return;
+            Index.InPass = false;
+            Index.Failed.clear();
+        }
+    } pass(index);
     FFormulaUpdatedList->Clear();
+    auto drop = [&](TCellInfo* Cell, Integer From, const WideString& Text) {
+        for (Integer j = std::min(From, FFormulaList->GetCount() - 1); j >= 0; --j)
+            if (FFormulaList->Get(j) == Cell) {
+                DropListed(FFormulaList.get(), index.Listed, j);
+                break;
+            }
+        DeleteFormulaCellList(Cell->GetRow(), Cell->GetCol(), Text, false);
+    };
     for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i) {
         if (i >= FFormulaList->GetCount()) {
             i = FFormulaList->GetCount();
@@ -226,25 +253,23 @@ void TCustomRyxGrid::UpdateFormula(bool Force) {
         }
         const WideString text = cell->GetText();
         if (cell->GetCellType() == ctRichEdit || !tarvex::IsFormulaText(text)) {
-            DropListed(FFormulaList.get(), index.Listed, i);
-            DeleteFormulaCellList(cell->GetRow(), cell->GetCol(), text, false);
+            drop(cell, i, text);
             continue;
         }
         WideString key = FormulaKey(cell->GetRow(), cell->GetCol());
         void* unused = nullptr;
         if (FFormulaUpdatedList->Find(key, unused)) continue;
+        if (index.Failed.count(cell)) {
+            drop(cell, i, text);
+            continue;
+        }
         try {
             cell->EvaluateFormula();
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception&) {
             // A circular or rejected formula leaves the recalculation; its value stays 0.
-            for (Integer j = std::min(i, FFormulaList->GetCount() - 1); j >= 0; --j)
-                if (FFormulaList->Get(j) == cell) {
-                    DropListed(FFormulaList.get(), index.Listed, j);
-                    break;
-                }
-            DeleteFormulaCellList(cell->GetRow(), cell->GetCol(), text, false);
+            drop(cell, i, text);
             continue;
         }
         FFormulaUpdatedList->Insert(key, nullptr);
@@ -269,7 +294,7 @@ void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bo
         }
         const WideString old = cell->GetText();
         if (cell->GetCellType() == ctRichEdit || !tarvex::IsFormulaText(old)) continue;
-        if (TextPos(u"Above", old, 1) > 0) recalc = true;
+        if (FindAbove(old, 0) != std::u16string_view::npos) recalc = true;
         const std::u16string_view body = std::u16string_view(old).substr(1);
         SplitFormulaTokens(body, true, tokens);
         WideString text = u"=";
@@ -299,10 +324,15 @@ void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bo
             if (r >= 0 && c >= 0 && r < INT32_MAX && c < INT32_MAX)
                 text += GetCellLabel(static_cast<Integer>(r), static_cast<Integer>(c));
         }
-        DeleteFormulaCellList(cell->GetRow(), cell->GetCol(), old, true);
         cell->FText = text;
-        AddFormulaCellList(cell->GetRow(), cell->GetCol(), text);
     }
+    // Every formula is recorded again for its new text. Removing each formula's old records
+    // one by one, checking every other dependant of the same positions, is quadratic in the
+    // number of formulas that read one cell; the table rebuilt from the formulas is the same.
+    FFormulaCellList->Clear();
+    for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i)
+        if (auto* cell = static_cast<TCellInfo*>(FFormulaList->Get(i)))
+            AddFormulaCellList(cell->GetRow(), cell->GetCol(), cell->GetText());
     if (Recalc && recalc) UpdateFormula(false);
 }
 

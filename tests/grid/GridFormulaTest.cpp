@@ -431,3 +431,44 @@ TEST_F(FormulaTest, AHundredThousandDeepChainNeedsNoDeepStack) {
     EXPECT_DOUBLE_EQ(Number(kRows - 1, 0), kRows + 1);
     ExpectSoundLists();
 }
+
+TEST_F(FormulaTest, AFailureUnderALongChainDropsTheChainInOneWalk) {
+    // Every link fails because the head does; each is evaluated once, not walked again from
+    // every later link.
+    constexpr Integer kRows = 10000;
+    Grid->SetCols(1);
+    Grid->SetRows(kRows);
+    Grid->BeginUpdate();
+    Set(0, 0, u"=1/0");
+    for (Integer r = 1; r < kRows; ++r) {
+        const std::string f = "=A" + std::to_string(r) + "+1+TICK(1)";
+        Cell(r, 0)->SetText(WideString(f.begin(), f.end()));
+    }
+    Ticks.clear();
+    Grid->EndUpdate();
+    EXPECT_EQ(Grid->GetFormulaCount(), 0);
+    EXPECT_TRUE(Ticks.empty());
+    EXPECT_EQ(Value(kRows - 1, 0), Variant(0));
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, ManyFormulasReadingOneCellFollowItAcrossARewrite) {
+    constexpr Integer kRows = 300;
+    Grid->SetRows(kRows);
+    Grid->BeginUpdate();
+    Set(0, 0, u"2");
+    for (Integer r = 1; r < kRows; ++r) {
+        const std::string f = "=A1*" + std::to_string(r) + "+A1";
+        Cell(r, 1)->SetText(WideString(f.begin(), f.end()));
+    }
+    Grid->EndUpdate();
+    EXPECT_EQ(Dependants(0, 0).size(), size_t(kRows - 1));
+    Grid->InsertRow(0, 1, false);
+    EXPECT_EQ(Cell(kRows, 1)->GetText(), u"=A2*299+A2");
+    EXPECT_EQ(Dependants(1, 0).size(), size_t(kRows - 1));
+    EXPECT_TRUE(Dependants(0, 0).empty());
+    Set(1, 0, u"3");
+    EXPECT_DOUBLE_EQ(Number(kRows, 1), 3 * 299 + 3);
+    EXPECT_DOUBLE_EQ(Number(2, 1), 3 * 1 + 3);
+    ExpectSoundLists();
+}

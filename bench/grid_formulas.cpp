@@ -1,0 +1,127 @@
+// Formulas in the grid: a 100 000-deep chain entered in one update bracket and recalculated
+// when it closes, the change of its head recalculating every dependant, 100 000 rows x 5
+// columns of eleven-reference formulas on the row above, and one SUM over a million cells.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "cells/CellInfo.h"
+#include "grid/RyxGrid.h"
+#include "platform/backend/Headless.h"
+#include "platform/vcl/Forms.h"
+
+using namespace tarvex;
+
+namespace {
+
+const bool Headless = [] {
+    setenv("TARVEX_BACKEND", "headless", 0);
+    return true;
+}();
+
+struct TGridOnForm {
+    std::unique_ptr<TForm> Form;
+    TRyxGrid* Grid;
+    TGridOnForm(Integer Rows, Integer Cols) {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 1024, 768);
+        Grid = new TRyxGrid(Form.get());
+        Grid->SetParent(Form.get());
+        Grid->SetBounds(0, 0, 1000, 740);
+        Form->Show();
+        headless::Pump();
+        Grid->SetCols(Cols);
+        Grid->SetRows(Rows);
+    }
+};
+
+WideString W(const std::string& S) { return WideString(S.begin(), S.end()); }
+
+constexpr Integer kChain = 100000;
+
+void EnterChain(TRyxGrid* Grid) {
+    Grid->BeginUpdate();
+    Grid->Cells(0, 0)->SetText(u"1");
+    for (Integer n = 2; n <= kChain; ++n) Grid->Cells(n - 1, 0)->SetText(W("=A" + std::to_string(n - 1) + "+1"));
+    Grid->EndUpdate();
+}
+
+double Value(TRyxGrid* Grid, Integer R, Integer C) { return Grid->Cells(R, C)->GetFormulaValue().AsDouble(); }
+
+void Chain(benchmark::State& State) {
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto g = std::make_unique<TGridOnForm>(kChain, 1);
+        State.ResumeTiming();
+        EnterChain(g->Grid);
+        State.PauseTiming();
+        if (Value(g->Grid, kChain - 1, 0) != kChain) State.SkipWithError("A100000 is not 100000");
+        g.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(Chain)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void Edit(benchmark::State& State) {
+    TGridOnForm g(kChain, 1);
+    EnterChain(g.Grid);
+    int head = 1;
+    for (auto _ : State) {
+        ++head;
+        g.Grid->Cells(0, 0)->SetText(W(std::to_string(head)));
+        State.PauseTiming();
+        if (Value(g.Grid, kChain - 1, 0) != kChain - 1 + head) State.SkipWithError("A100000 is not A1 + 99999");
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(Edit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void Wide(benchmark::State& State) {
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto g = std::make_unique<TGridOnForm>(kChain, 5);
+        TRyxGrid* grid = g->Grid;
+        State.ResumeTiming();
+        grid->BeginUpdate();
+        for (Integer c = 0; c < 5; ++c) grid->Cells(0, c)->SetText(W(std::to_string(100 * (c + 1))));
+        for (Integer n = 2; n <= kChain; ++n) {
+            const std::string p = std::to_string(n - 1);
+            const std::string A = "A" + p, B = "B" + p, C = "C" + p, D = "D" + p, E = "E" + p;
+            const std::string common = "=" + D + "*" + E + "-" + D + "*(" + B + "+" + C + ")+" + C + "*(" + D + "-" + A +
+                                       ")-" + C + "*" + C + "+";
+            for (Integer c = 0; c < 5; ++c) {
+                const std::string x(1, char('A' + c));
+                grid->Cells(n - 1, c)->SetText(W(common + x + p));
+            }
+        }
+        grid->EndUpdate();
+        State.PauseTiming();
+        if (Value(grid, kChain - 1, 4) != 500 || Value(grid, 9, 0) != 100) State.SkipWithError("wrong values");
+        g.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(Wide)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Sum(benchmark::State& State) {
+    constexpr Integer kRows = 1000000;
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto g = std::make_unique<TGridOnForm>(kRows, 2);
+        TRyxGrid* grid = g->Grid;
+        State.ResumeTiming();
+        grid->BeginUpdate();
+        for (Integer n = 1; n <= kRows; ++n) grid->Cells(n - 1, 0)->SetText(W(std::to_string(n)));
+        grid->Cells(0, 1)->SetText(u"=SUM(A1:A1000000)");
+        grid->EndUpdate();
+        State.PauseTiming();
+        if (Value(grid, 0, 1) != 500000500000.0) State.SkipWithError("B1 is not 500000500000");
+        g.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(Sum)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
