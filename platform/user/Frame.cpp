@@ -1,6 +1,7 @@
 // The non-client area: frame, caption and scroll-bar layout, hit testing and the classic
 // drawing of frames, edges and frame controls.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/user/Paint.h"
@@ -269,6 +270,34 @@ BOOL DrawEdge(HDC DC, TRect* Rect, UINT Edge, UINT Flags) {
     return TRUE;
 }
 
+namespace {
+
+// A round radio button in the sunken look: an outer ring dark at the top left and light at
+// the bottom right, an inner ring likewise, the window colour inside and a dot when chosen.
+BOOL RadioGlyph(HDC DC, const TRect& R, UINT State) {
+    const bool pushed = State & DFCS_PUSHED, inactive = State & DFCS_INACTIVE;
+    const int n = std::min(R.Width(), R.Height());
+    const int x0 = R.Left + (R.Width() - n) / 2, y0 = R.Top + (R.Height() - n) / 2;
+    const double c = (n - 1) / 2.0, outer = n / 2.0;
+    const COLORREF inside = GetSysColor(inactive || pushed ? COLOR_BTNFACE : COLOR_WINDOW);
+    const COLORREF dot = GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double d = std::hypot(x - c, y - c);
+            const bool topLeft = x + y < n - 1;
+            COLORREF colour;
+            if (d >= outer + 0.3) continue;
+            if (d >= outer - 1) colour = GetSysColor(topLeft ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT);
+            else if (d >= outer - 2) colour = GetSysColor(topLeft ? COLOR_3DDKSHADOW : COLOR_3DLIGHT);
+            else if ((State & DFCS_CHECKED) && d < n / 6.0) colour = dot;
+            else colour = inside;
+            SetPixelV(DC, x0 + x, y0 + y, colour);
+        }
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL DrawFrameControl(HDC DC, TRect* Rect, UINT Type, UINT State) {
     if (!Rect || Rect->IsEmpty()) return FALSE;
     TRect r = *Rect;
@@ -310,6 +339,7 @@ BOOL DrawFrameControl(HDC DC, TRect* Rect, UINT Type, UINT State) {
                 DrawEdge(DC, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
                 return TRUE;
             }
+            if (State & DFCS_BUTTONRADIO) return RadioGlyph(DC, r, State);
             TRect box = r;
             DrawEdge(DC, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
             const bool grayed = (State & DFCS_BUTTON3STATE) && !(State & DFCS_BUTTONRADIO);

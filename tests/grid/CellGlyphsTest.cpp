@@ -103,6 +103,10 @@ TEST_F(CellPiecesTest, RadioItemsFitInOneRow) {
         EXPECT_EQ(Pixel(g.X, g.Y + 6), Shadow) << i;        // the glyph's left edge
         EXPECT_NE(Pixel(g.X - 1, g.Y + 6), Shadow) << i;
         EXPECT_EQ(Pixel(g.X + 5, g.Y + 5), i == 1 ? clBlack : clWhite) << i;   // the mark
+        // The glyph is round: its corners keep the background, its bottom right is lit.
+        EXPECT_EQ(Pixel(g.X, g.Y), Pixel(g.X - 1, g.Y)) << i;
+        EXPECT_EQ(Pixel(g.X + 11, g.Y + 11), Pixel(g.X - 1, g.Y)) << i;
+        EXPECT_EQ(Pixel(g.X + 11, g.Y + 6), clWhite) << i;
     }
     // Captions start 3 pixels right of their glyph.
     const TPoint g0 = e.Glyphs[0];
