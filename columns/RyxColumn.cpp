@@ -481,15 +481,7 @@ void TRyxColumn::WidthChanged(bool WasZero, bool Visibility) {
     }
     const bool heightsChanged = FWidth == 0 && g->CalAutoHeight_Col(FIndex);
     if (Visibility) {
-        g->InUpdate = true;
-        try {
-            g->FGridWidth = g->GetGridWidth();
-            g->UpdateScrollRange();
-        } catch (...) {
-            g->InUpdate = false;
-            throw;
-        }
-        g->InUpdate = false;
+        g->ResizeSheet(true, false);
         g->CalViewRegion();
         if (g->FShowPagesLine) g->GetPages();
     } else {

@@ -549,15 +549,7 @@ void TCustomRyxGrid::UpdateFields() {
 }
 
 void TCustomRyxGrid::CalHeight(Integer ARow) {
-    InUpdate = true;
-    try {
-        FGridHeight = GetGridHeight();
-        UpdateScrollRange();
-    } catch (...) {
-        InUpdate = false;
-        throw;
-    }
-    InUpdate = false;
+    ResizeSheet(false, true);
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {

@@ -25,15 +25,7 @@ void TCustomRyxGrid::InterSetRows(Integer Value) {
     FRows = Value;
     FRowHeights.assign(static_cast<size_t>(FRows), TRowInfo{});
     for (Integer i = 0; i < FRows; ++i) FreshRow(FRowHeights[static_cast<size_t>(i)], i);
-    InUpdate = true;
-    try {
-        FGridHeight = GetGridHeight();
-        UpdateScrollRange();
-    } catch (...) {
-        InUpdate = false;
-        throw;
-    }
-    InUpdate = false;
+    ResizeSheet(false, true);
     ClearItem();
     FCellList->SetCapacity(FRows * FCols);
     FCellList->SetCount(FRows * FCols);
@@ -59,15 +51,7 @@ void TCustomRyxGrid::SetCols(Integer Value) {
         c->TotalWidth = (i + 1) * FDefaultColWidth;
         FColumns->Add(c);
     }
-    InUpdate = true;
-    try {
-        FGridWidth = GetGridWidth();
-        UpdateScrollRange();
-    } catch (...) {
-        InUpdate = false;
-        throw;
-    }
-    InUpdate = false;
+    ResizeSheet(true, false);
     ClearItem();
     FCellList->SetCapacity(FRows * FCols);
     FCellList->SetCount(FRows * FCols);

@@ -78,46 +78,34 @@ Integer TCustomRyxGrid::GetMergeCount() const { return FMergeCells ? FMergeCells
 
 // --- Areas cut by rows or columns that go -------------------------------------------------------------
 
-namespace {
-
 // Makes the cell at (R, C) the master of a Rows x Cols part of a cut area, written into the
 // records directly: the merge list repair re-marks everything once afterwards.
-void MakePartMaster(TCustomRyxGrid* G, Integer R, Integer C, Integer Rows, Integer Cols,
-                    const std::function<void(TCellInfo*)>& Mark) {
-    TCellInfo* part = G->Cells(R, C);
-    if (!part) return;
-    Mark(part);
+void TCustomRyxGrid::MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols) {
+    TCellInfo* master = Cells(R, C);
+    if (!master) return;
+    master->CheckNil();
+    TCellRec& m = *master->FData;
+    m.FRows = static_cast<uint32_t>(Rows);
+    m.FCols = static_cast<uint32_t>(Cols);
+    m.SetBool(cbNeedDraw, true);
+    m.FMergeRow = m.FMergeCol = -1;
+    if (Rows > 1 || Cols > 1) AddMergeCell(master);
     for (Integer j = 0; j < Rows; ++j)
         for (Integer k = 0; k < Cols; ++k) {
-            if (j == 0 && k == 0) continue;
-            if (G->ErrorRowCol(R + j, C + k)) continue;
-            Mark(G->Cells(R + j, C + k));
+            if ((j == 0 && k == 0) || ErrorRowCol(R + j, C + k)) continue;
+            TCellInfo* cell = Cells(R + j, C + k);
+            cell->CheckNil();
+            TCellRec& d = *cell->FData;
+            d.SetBool(cbNeedDraw, false);
+            d.FMergeRow = R;
+            d.FMergeCol = C;
         }
 }
-
-}  // namespace
 
 void TCustomRyxGrid::DelRowOfMergeCell(Integer ARow, Integer Count) {
     if (!FMergeCells || Count < 1 || ErrorRow(ARow)) return;
     Count = std::min(Count, FRows - ARow);
     const Integer after = ARow + Count;   // the first row past the range
-    auto part = [this](Integer R, Integer C, Integer Rows, Integer Cols) {
-        MakePartMaster(this, R, C, Rows, Cols, [&](TCellInfo* Cell) {
-            Cell->CheckNil();
-            TCellRec& d = *Cell->FData;
-            if (Cell->GetRow() == R && Cell->GetCol() == C) {
-                d.FRows = static_cast<uint32_t>(Rows);
-                d.FCols = static_cast<uint32_t>(Cols);
-                d.SetBool(cbNeedDraw, true);
-                d.FMergeRow = d.FMergeCol = -1;
-                if (Rows > 1 || Cols > 1) AddMergeCell(Cell);
-            } else {
-                d.SetBool(cbNeedDraw, false);
-                d.FMergeRow = R;
-                d.FMergeCol = C;
-            }
-        });
-    };
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
         auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
         if (!m || !m->FData || m->GetRows() < 2) continue;
@@ -127,10 +115,10 @@ void TCustomRyxGrid::DelRowOfMergeCell(Integer ARow, Integer Count) {
             // The master stays above: the area closes over the gap, or ends where it begins.
             const Integer kept = mr + old >= after ? old - Count : ARow - mr;
             m->FData->FRows = static_cast<uint32_t>(kept);
-            part(ARow, mc, old - kept, cols);
+            MakePartMaster(ARow, mc, old - kept, cols);
         } else if (mr < after && mr + old > after) {
             // The master goes: the part below the range gets a master of its own.
-            part(after, mc, mr + old - after, cols);
+            MakePartMaster(after, mc, mr + old - after, cols);
             m->FData->FRows = static_cast<uint32_t>(after - mr);
         }
     }
@@ -140,23 +128,6 @@ void TCustomRyxGrid::DelColOfMergeCell(Integer ACol, Integer Count) {
     if (!FMergeCells || Count < 1 || ErrorCol(ACol)) return;
     Count = std::min(Count, FCols - ACol);
     const Integer after = ACol + Count;
-    auto part = [this](Integer R, Integer C, Integer Rows, Integer Cols) {
-        MakePartMaster(this, R, C, Rows, Cols, [&](TCellInfo* Cell) {
-            Cell->CheckNil();
-            TCellRec& d = *Cell->FData;
-            if (Cell->GetRow() == R && Cell->GetCol() == C) {
-                d.FRows = static_cast<uint32_t>(Rows);
-                d.FCols = static_cast<uint32_t>(Cols);
-                d.SetBool(cbNeedDraw, true);
-                d.FMergeRow = d.FMergeCol = -1;
-                if (Rows > 1 || Cols > 1) AddMergeCell(Cell);
-            } else {
-                d.SetBool(cbNeedDraw, false);
-                d.FMergeRow = R;
-                d.FMergeCol = C;
-            }
-        });
-    };
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
         auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
         if (!m || !m->FData || m->GetCols() < 2) continue;
@@ -165,9 +136,9 @@ void TCustomRyxGrid::DelColOfMergeCell(Integer ACol, Integer Count) {
             if (mc + old - 1 < ACol) continue;
             const Integer kept = mc + old >= after ? old - Count : ACol - mc;
             m->FData->FCols = static_cast<uint32_t>(kept);
-            part(mr, ACol, rows, old - kept);
+            MakePartMaster(mr, ACol, rows, old - kept);
         } else if (mc < after && mc + old > after) {
-            part(mr, after, rows, mc + old - after);
+            MakePartMaster(mr, after, rows, mc + old - after);
             m->FData->FCols = static_cast<uint32_t>(after - mc);
         }
     }

@@ -100,16 +100,7 @@ void TCustomRyxGrid::SetGridType(TGridType Value) {
         if (FLeftPanel) FLeftPanel->SetWidth(0);
         if (FTopPanel) FTopPanel->SetWidth(0);
     }
-    InUpdate = true;
-    try {
-        FGridHeight = GetGridHeight();
-        FGridWidth = GetGridWidth();
-        UpdateScrollRange();
-    } catch (...) {
-        InUpdate = false;
-        throw;
-    }
-    InUpdate = false;
+    ResizeSheet(true, true);
     UpdateTitlePanelSize();
     CalViewRegion();
     Invalidate();
@@ -142,14 +133,7 @@ void TCustomRyxGrid::ChangeTitleWH() {
     SetPosition(0, sbVertical);
     if (FLeftPanel) FLeftPanel->SetBounds(FLeftPanel->GetLeft(), FTitleHeight, FTitleWidth + 1, GetClientHeight() - FTitleHeight);
     if (FTopPanel) FTopPanel->SetBounds(0, 0, GetClientWidth(), FTitleHeight + 1);
-    InUpdate = true;
-    try {
-        UpdateScrollRange();
-    } catch (...) {
-        InUpdate = false;
-        throw;
-    }
-    InUpdate = false;
+    ResizeSheet(false, false);
     UpdateTitlePanelSize();
     CalViewRegion();
     Invalidate();

@@ -130,15 +130,7 @@ void TCustomRyxGrid::InternalSetRowHeight(Integer ARow, Integer Value) {
         if (FUpdateCount > 0) FNeedReCalHeight = true;
     } else {
         CalTotalWH(1, ARow);
-        InUpdate = true;
-        try {
-            FGridHeight = GetGridHeight();
-            UpdateScrollRange();
-        } catch (...) {
-            InUpdate = false;
-            throw;
-        }
-        InUpdate = false;
+        ResizeSheet(false, true);
         CalViewRegion();
         if (FShowPagesLine) GetPages();
         if (GetVisible()) {
@@ -244,29 +236,21 @@ void TCustomRyxGrid::CalTotalWH(Integer Kind, Integer From) {
     }
 }
 
-void TCustomRyxGrid::SetWidthHeight() {
+void TCustomRyxGrid::ResizeSheet(bool Width, bool Height) {
+    struct TReset {
+        bool& Flag;
+        ~TReset() { Flag = false; }
+    } reset{InUpdate};
     InUpdate = true;
-    try {
-        FGridWidth = GetGridWidth();
-        FGridHeight = GetGridHeight();
-        UpdateScrollRange();
-    } catch (...) {
-        InUpdate = false;
-        throw;
-    }
-    InUpdate = false;
+    if (Width) FGridWidth = GetGridWidth();
+    if (Height) FGridHeight = GetGridHeight();
+    UpdateScrollRange();
 }
 
+void TCustomRyxGrid::SetWidthHeight() { ResizeSheet(true, true); }
+
 void TCustomRyxGrid::CalWidth(Integer ACol) {
-    InUpdate = true;
-    try {
-        FGridWidth = GetGridWidth();
-        UpdateScrollRange();
-    } catch (...) {
-        InUpdate = false;
-        throw;
-    }
-    InUpdate = false;
+    ResizeSheet(true, false);
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {

@@ -89,29 +89,9 @@ void TCustomRyxGrid::RemoveColumnSlot(Integer At) {
 
 // --- Common steps -----------------------------------------------------------------------------------
 
-void TCustomRyxGrid::RowCountChanged() {
-    InUpdate = true;
-    try {
-        FGridHeight = GetGridHeight();
-        UpdateScrollRange();
-    } catch (...) {
-        InUpdate = false;
-        throw;
-    }
-    InUpdate = false;
-}
+void TCustomRyxGrid::RowCountChanged() { ResizeSheet(false, true); }
 
-void TCustomRyxGrid::ColCountChanged() {
-    InUpdate = true;
-    try {
-        FGridWidth = GetGridWidth();
-        UpdateScrollRange();
-    } catch (...) {
-        InUpdate = false;
-        throw;
-    }
-    InUpdate = false;
-}
+void TCustomRyxGrid::ColCountChanged() { ResizeSheet(true, false); }
 
 void TCustomRyxGrid::RepaintFrom(Integer Kind, Integer Index) {
     const Integer shadow = GetShadowWidth();
@@ -425,6 +405,49 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     EditorAfterStructure();
 }
 
+// The covered cells of the merged areas that moved (masters at or after From) name their
+// master's new row or column.
+void TCustomRyxGrid::RenameCoveredCells(bool Rows, Integer From) {
+    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
+        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        if (!m || (Rows ? m->GetRow() : m->GetCol()) < From || !m->GetNeedDraw()) continue;
+        for (Integer j = 0; j < m->GetRows(); ++j)
+            for (Integer k = 0; k < m->GetCols(); ++k) {
+                TCellInfo* c = (j || k) ? PeekCell(m->GetRow() + j, m->GetCol() + k) : nullptr;
+                if (!c || !c->FData) continue;
+                if (Rows) c->FData->FMergeRow = m->GetRow();
+                else c->FData->FMergeCol = m->GetCol();
+            }
+    }
+}
+
+// What follows the removal of row or column Index: merges, sizes, scroll position,
+// formulas, the focus announcement and the repaint.
+void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce) {
+    CalMergeCell();
+    if (Rows) RowCountChanged();
+    else ColCountChanged();
+    const bool moved = CalPosition(Rows ? sbVertical : sbHorizontal);
+    ResetFormula(Index, 1, Rows ? 3 : 4, false, true);
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    // Handlers see the sheet complete again.
+    if (Announce) {
+        SelectRow();
+        if (!ErrorRowCol(FRow, FCol) && FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
+        ShowBlob();
+    }
+    UpdateTitlePanelSize();
+    if (moved) {
+        SendMessage(FHandle, WM_HSCROLL, 255, 0);
+        SendMessage(FHandle, WM_VSCROLL, 255, 0);
+    } else {
+        RepaintFrom(Rows ? 1 : 2, Index - 1);
+    }
+    UpdateControlPos();
+    EditorAfterStructure();
+}
+
 // --- Deleting -------------------------------------------------------------------------------------------
 
 void TCustomRyxGrid::DeleteRow(Integer ARow) {
@@ -472,15 +495,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     for (Integer i = ARow; i < FRows; ++i) FRowHeights[static_cast<size_t>(i)].TotalHeight -= h;
     for (Integer i = from; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() - 1);
-    // The covered cells of the masters that moved name their new row.
-    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
-        if (!m || m->GetRow() < ARow || !m->GetNeedDraw()) continue;
-        for (Integer j = 0; j < m->GetRows(); ++j)
-            for (Integer k = 0; k < m->GetCols(); ++k)
-                if (TCellInfo* c = (j || k) ? PeekCell(m->GetRow() + j, m->GetCol() + k) : nullptr; c && c->FData)
-                    c->FData->FMergeRow = m->GetRow();
-    }
+    RenameCoveredCells(true, ARow);
 
     bool announce = false;
     if (ARow > 0 && ARow < oldRows - 1) {
@@ -499,27 +514,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     }
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
 
-    CalMergeCell();
-    RowCountChanged();
-    const bool moved = CalPosition(sbVertical);
-    ResetFormula(ARow, 1, 3, false, true);
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
-    // Handlers see the sheet complete again.
-    if (announce) {
-        SelectRow();
-        if (!ErrorRowCol(FRow, FCol) && FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-        ShowBlob();
-    }
-    UpdateTitlePanelSize();
-    if (moved) {
-        SendMessage(FHandle, WM_HSCROLL, 255, 0);
-        SendMessage(FHandle, WM_VSCROLL, 255, 0);
-    } else {
-        RepaintFrom(1, ARow - 1);
-    }
-    UpdateControlPos();
-    EditorAfterStructure();
+    FinishDelete(true, ARow, announce);
 }
 
 void TCustomRyxGrid::DeleteCol(Integer ACol) {
@@ -550,14 +545,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     FCols = oldCols - 1;
     for (Integer i = 0; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i); c && c->GetCol() > ACol) c->SetCol(c->GetCol() - 1);
-    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
-        if (!m || m->GetCol() < ACol || !m->GetNeedDraw()) continue;
-        for (Integer j = 0; j < m->GetRows(); ++j)
-            for (Integer k = 0; k < m->GetCols(); ++k)
-                if (TCellInfo* c = (j || k) ? PeekCell(m->GetRow() + j, m->GetCol() + k) : nullptr; c && c->FData)
-                    c->FData->FMergeCol = m->GetCol();
-    }
+    RenameCoveredCells(false, ACol);
     TRyxColumn* gone = Columns(ACol);
     FColumns->Delete(ACol);
     delete gone;
@@ -580,26 +568,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     }
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
 
-    CalMergeCell();
-    ColCountChanged();
-    const bool moved = CalPosition(sbHorizontal);
-    ResetFormula(ACol, 1, 4, false, true);
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
-    if (announce) {
-        SelectRow();
-        if (!ErrorRowCol(FRow, FCol) && FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-        ShowBlob();
-    }
-    UpdateTitlePanelSize();
-    if (moved) {
-        SendMessage(FHandle, WM_HSCROLL, 255, 0);
-        SendMessage(FHandle, WM_VSCROLL, 255, 0);
-    } else {
-        RepaintFrom(2, ACol - 1);
-    }
-    UpdateControlPos();
-    EditorAfterStructure();
+    FinishDelete(false, ACol, announce);
     designed();
 }
 

@@ -27,34 +27,7 @@ void TCustomRyxGrid::EndUpdate() {
     }
     if (FUpdateCount != 0) return;
     UpdateCrossFlag();
-    if (FNeedReCalHeight) {
-        CalTotalWH(1, 0);
-        InUpdate = true;
-        try {
-            FGridHeight = GetGridHeight();
-            UpdateScrollRange();
-        } catch (...) {
-            InUpdate = false;
-            throw;
-        }
-        InUpdate = false;
-        CalViewRegion();
-        if (FShowPagesLine) GetPages();
-        UpdateControlPos();
-    }
-    UpdateTitlePanelSize();
-    if (GetVisible()) {
-        if (HandleAllocated()) SendMessage(FHandle, WM_SETREDRAW, 1, 0);
-        EndUpdateOle();
-        EndUpdateUserControl();
-        EndUpdateChart();
-        Invalidate();
-        if (FEditorMode) {
-            TRect r;
-            CellEditRect(FCol, FRow, r);
-            UpdateEditorPos(FEditType, r);
-        }
-    }
+    CloseUpdate(TRect{});
 }
 
 void TCustomRyxGrid::EndUpdate(const TRect& R) {
@@ -64,17 +37,22 @@ void TCustomRyxGrid::EndUpdate(const TRect& R) {
     if (FUpdateCount != 0) return;
     UpdateFormula(false);
     UpdateCrossFlag();
+    CloseUpdate(R);
+}
+
+void TCustomRyxGrid::InternalEndUpdate() {
+    if (FUpdateCount > 0) --FUpdateCount;
+    else FUpdateCount = 0;
+    if (FUpdateCount != 0) return;
+    CloseUpdate(TRect{});
+}
+
+// The work of the outermost bracket's end: the heights that waited, the title panels, and
+// one repaint of R (all of the control when R is empty).
+void TCustomRyxGrid::CloseUpdate(const TRect& R) {
     if (FNeedReCalHeight) {
         CalTotalWH(1, 0);
-        InUpdate = true;
-        try {
-            FGridHeight = GetGridHeight();
-            UpdateScrollRange();
-        } catch (...) {
-            InUpdate = false;
-            throw;
-        }
-        InUpdate = false;
+        ResizeSheet(false, true);
         CalViewRegion();
         if (FShowPagesLine) GetPages();
         UpdateControlPos();
@@ -87,40 +65,6 @@ void TCustomRyxGrid::EndUpdate(const TRect& R) {
         EndUpdateChart();
         if (R.IsEmpty()) Invalidate();
         else InvalidateRect(R, false);
-        if (FEditorMode) {
-            TRect r;
-            CellEditRect(FCol, FRow, r);
-            UpdateEditorPos(FEditType, r);
-        }
-    }
-}
-
-void TCustomRyxGrid::InternalEndUpdate() {
-    if (FUpdateCount > 0) --FUpdateCount;
-    else FUpdateCount = 0;
-    if (FUpdateCount != 0) return;
-    if (FNeedReCalHeight) {
-        CalTotalWH(1, 0);
-        InUpdate = true;
-        try {
-            FGridHeight = GetGridHeight();
-            UpdateScrollRange();
-        } catch (...) {
-            InUpdate = false;
-            throw;
-        }
-        InUpdate = false;
-        CalViewRegion();
-        if (FShowPagesLine) GetPages();
-        UpdateControlPos();
-    }
-    UpdateTitlePanelSize();
-    if (GetVisible()) {
-        if (HandleAllocated()) SendMessage(FHandle, WM_SETREDRAW, 1, 0);
-        EndUpdateOle();
-        EndUpdateUserControl();
-        EndUpdateChart();
-        Invalidate();
         if (FEditorMode) {
             TRect r;
             CellEditRect(FCol, FRow, r);

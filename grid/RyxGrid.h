@@ -980,7 +980,14 @@ protected:
     void InsertColumnSlots(Integer At, Integer Count);
     void RemoveColumnSlot(Integer At);
     void FreeSlot(Integer Index);
+    // Recomputes the sheet's width and/or height and the scroll ranges, with InUpdate set
+    // meanwhile so that the scroll handling does not re-enter the size calculation.
+    void ResizeSheet(bool Width, bool Height);
+    void CloseUpdate(const TRect& R);
     void RowCountChanged();
+    void RenameCoveredCells(bool Rows, Integer From);
+    void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);
+    void FinishDelete(bool Rows, Integer Index, bool Announce);
     void ColCountChanged();
     void RepaintFrom(Integer Kind, Integer Index);
     void CopyFormats(bool Rows, Integer Source, Integer First, Integer Count);
