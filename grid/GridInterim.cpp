@@ -51,22 +51,7 @@ Integer TCustomRyxGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
         TCellData* d = FTempCellData.get();
         d->Init();
         OnGetCellData(this, ARow, ACol, d);
-        TFont* f = canvas->GetFont();
-        if (d->TestSet(cdFontSize)) f->SetSize(d->GetFontSize());
-        TFontStyles style = f->GetStyle();
-        auto flag = [&](TCellDataAttr A, TFontStyle S, bool On) {
-            if (!d->TestSet(A)) return;
-            if (On) style.Include(S);
-            else style.Exclude(S);
-        };
-        flag(cdFontBold, fsBold, d->GetFontBold());
-        flag(cdFontItalic, fsItalic, d->GetFontItalic());
-        flag(cdFontStrikethrough, fsStrikeOut, d->GetFontStrikethrough());
-        flag(cdFontUnderline, fsUnderline, d->GetFontUnderline());
-        f->SetStyle(style);
-        if (d->TestSet(cdFontCharset)) f->SetCharset(d->GetFontCharset());
-        if (d->TestSet(cdFontName)) f->SetName(AnsiToWide(d->GetFontName()));
-        if (d->TestSet(cdFontColor)) f->SetColor(d->GetFontColor());
+        ApplyCellDataFont(canvas->GetFont(), d, true);
         if (d->TestSet(cdTextLMargin)) lm = d->GetTextLMargin();
         if (d->TestSet(cdTextTMargin)) tm = d->GetTextTMargin();
         if (d->TestSet(cdTextRMargin)) rm = d->GetTextRMargin();

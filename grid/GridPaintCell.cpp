@@ -96,6 +96,27 @@ void CutDigits(WideString& Text, Integer Digits) {
 
 // --- Shared steps ----------------------------------------------------------------------------------
 
+// The canvas reset, the back colour after OnDrawCellColor and the override record, the
+// pen and brush of the cell's drawing mode, and the rectangle inside the left and top lines.
+void TCustomRyxGrid::PrepareCellCanvas(TCellPaint& P, TColor BackColor) {
+    TBrush* brush = P.Canvas->GetBrush();
+    TPen* pen = P.Canvas->GetPen();
+    brush->SetStyle(bsSolid);
+    pen->SetStyle(psSolid);
+    pen->SetMode(pmCopy);
+    P.BackColor = BackColor;
+    const TRowInfo* rowInfo = GetRowInfo(P.Row);
+    if (OnDrawCellColor && rowInfo && rowInfo->RowType == 0) OnDrawCellColor(this, P.Row, P.Col, P.BackColor);
+    const TCellData* d = FCellData.get();
+    if (d->TestSet(cdBackColor)) P.BackColor = d->GetBackColor();
+    pen->SetWidth(1);
+    pen->SetColor(P.Monochrome ? clBlack : FLineColor);
+    brush->SetColor(P.Monochrome ? clWhite : P.BackColor);
+    P.InnerRect = P.CellRect;
+    P.InnerRect.Left += 1;
+    P.InnerRect.Top += 1;
+}
+
 void TCustomRyxGrid::PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor) {
     TCanvas* canvas = P.Canvas;
     TBrush* brush = canvas->GetBrush();
@@ -135,23 +156,7 @@ void TCustomRyxGrid::PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type)
     TFont* f = P.Canvas->GetFont();
     f->Assign(Font);
     const TCellData* d = FCellData.get();
-    if (HasAnyOverride(d)) {
-        if (d->TestSet(cdFontSize)) f->SetSize(d->GetFontSize());
-        TFontStyles style = f->GetStyle();
-        auto flag = [&](TCellDataAttr A, TFontStyle S, bool On) {
-            if (!d->TestSet(A)) return;
-            if (On) style.Include(S);
-            else style.Exclude(S);
-        };
-        flag(cdFontBold, fsBold, d->GetFontBold());
-        flag(cdFontItalic, fsItalic, d->GetFontItalic());
-        flag(cdFontStrikethrough, fsStrikeOut, d->GetFontStrikethrough());
-        flag(cdFontUnderline, fsUnderline, d->GetFontUnderline());
-        f->SetStyle(style);
-        if (d->TestSet(cdFontCharset)) f->SetCharset(d->GetFontCharset());
-        if (d->TestSet(cdFontName)) f->SetName(AnsiToWide(d->GetFontName()));
-        if (d->TestSet(cdFontColor)) f->SetColor(d->GetFontColor());
-    }
+    if (HasAnyOverride(d)) ApplyCellDataFont(f, d, true);
     if (Type == ctHyperLink) f->SetColor(clBlue);
     // White on the focus colour the single focused cell is filled with.
     if (P.Focused && FMultiSelBegin.Row == -1 && IsSelectionActive()) f->SetColor(clWhite);
@@ -284,28 +289,9 @@ bool TCustomRyxGrid::PaintCellObject(TCellPaint& P, TCellInfo* Cell) {
     TCanvas* canvas = P.Canvas;
     TCellData* d = FCellData.get();
     const Integer row = P.Row, col = P.Col;
+    PrepareCellCanvas(P, Cell->GetBackColor());
     TBrush* brush = canvas->GetBrush();
     TPen* pen = canvas->GetPen();
-    brush->SetStyle(bsSolid);
-    pen->SetStyle(psSolid);
-    pen->SetMode(pmCopy);
-
-    P.BackColor = Cell->GetBackColor();
-    const TRowInfo* rowInfo = GetRowInfo(row);
-    if (OnDrawCellColor && rowInfo && rowInfo->RowType == 0) OnDrawCellColor(this, row, col, P.BackColor);
-    if (d->TestSet(cdBackColor)) P.BackColor = d->GetBackColor();
-    if (P.Monochrome) {
-        pen->SetColor(clBlack);
-        pen->SetWidth(1);
-        brush->SetColor(clWhite);
-    } else {
-        pen->SetColor(FLineColor);
-        pen->SetWidth(1);
-        brush->SetColor(P.BackColor);
-    }
-    P.InnerRect = P.CellRect;
-    P.InnerRect.Left += 1;
-    P.InnerRect.Top += 1;
 
     const TCellType type = Cell->GetCellType();
     const TBrushStyle style = TARVEX_PICK(d, cdBrushStyle, GetBrushStyle, Cell->GetBrushStyle());
@@ -487,21 +473,9 @@ bool TCustomRyxGrid::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, 
     Shift(p.CellRect, -X, -Y);
     if (!p.OnScreen) Shift(p.CellRect, -FLeftMargin, -FTopMargin);
 
+    PrepareCellCanvas(p, column->GetBackColor());
     TBrush* brush = Canvas->GetBrush();
-    TPen* pen = Canvas->GetPen();
-    brush->SetStyle(bsSolid);
-    pen->SetStyle(psSolid);
-    pen->SetMode(pmCopy);
-    p.BackColor = column->GetBackColor();
     const TRowInfo* rowInfo = GetRowInfo(ARow);
-    if (OnDrawCellColor && rowInfo && rowInfo->RowType == 0) OnDrawCellColor(this, ARow, ACol, p.BackColor);
-    if (d->TestSet(cdBackColor)) p.BackColor = d->GetBackColor();
-    pen->SetWidth(1);
-    pen->SetColor(Monochrome ? clBlack : FLineColor);
-    brush->SetColor(Monochrome ? clWhite : p.BackColor);
-    p.InnerRect = p.CellRect;
-    p.InnerRect.Left += 1;
-    p.InnerRect.Top += 1;
 
     // Inside a group the grouped column hides the lines between its member rows.
     bool keepTop = true, keepBottom = true;

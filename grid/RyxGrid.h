@@ -767,6 +767,7 @@ public:
 protected:
     struct TCellPaint;
     bool PaintCellObject(TCellPaint& P, TCellInfo* Cell);
+    void PrepareCellCanvas(TCellPaint& P, TColor BackColor);
     void PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor);
     void PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type);
     bool FireDrawCell(TCellPaint& P);
