@@ -23,47 +23,43 @@ struct TSideLook {
     Integer Width = 1;
 };
 
+// Where each side's attributes live, in the cell and in the override record.
+struct TSideAccess {
+    bool (TCellInfo::*Line)() const;
+    bool (TCellInfo::*Frame)() const;
+    TColor (TCellInfo::*Color)() const;
+    TPenStyle (TCellInfo::*Style)() const;
+    Integer (TCellInfo::*Width)() const;
+    bool (TCellData::*DLine)() const;
+    bool (TCellData::*DFrame)() const;
+    TColor (TCellData::*DColor)() const;
+    TPenStyle (TCellData::*DStyle)() const;
+    Integer (TCellData::*DWidth)() const;
+    TCellDataAttr LineBit, FrameBit, ColorBit, StyleBit, WidthBit;
+};
+
+#define TARVEX_SIDE(S)                                                                                    \
+    TSideAccess {                                                                                         \
+        &TCellInfo::Get##S##Line, &TCellInfo::Get##S##Frame, &TCellInfo::Get##S##FrameColor,              \
+            &TCellInfo::Get##S##FrameStyle, &TCellInfo::Get##S##FrameWidth, &TCellData::Get##S##Line,     \
+            &TCellData::Get##S##Frame, &TCellData::Get##S##FrameColor, &TCellData::Get##S##FrameStyle,    \
+            &TCellData::Get##S##FrameWidth, cd##S##Line, cd##S##Frame, cd##S##FrameColor,                 \
+            cd##S##FrameStyle, cd##S##FrameWidth                                                          \
+    }
+// Indexed by side code - 1.
+const TSideAccess SideAccess[4] = {TARVEX_SIDE(Left), TARVEX_SIDE(Top), TARVEX_SIDE(Right), TARVEX_SIDE(Bottom)};
+#undef TARVEX_SIDE
+
 // One side of a slot: an override first, else the slot's cell, else the defaults.
 TSideLook SideOf(const TCellData* D, const TCellInfo* Slot, TSideCode Side) {
+    const TSideAccess& a = SideAccess[Side - 1];
     TSideLook s;
-    switch (Side) {
-        case scLeft:
-            if (Slot) s = {Slot->GetLeftLine(), Slot->GetLeftFrame(), Slot->GetLeftFrameColor(),
-                           Slot->GetLeftFrameStyle(), Slot->GetLeftFrameWidth()};
-            if (D->TestSet(cdLeftLine)) s.Line = D->GetLeftLine();
-            if (D->TestSet(cdLeftFrame)) s.Frame = D->GetLeftFrame();
-            if (D->TestSet(cdLeftFrameColor)) s.Color = D->GetLeftFrameColor();
-            if (D->TestSet(cdLeftFrameStyle)) s.Style = D->GetLeftFrameStyle();
-            if (D->TestSet(cdLeftFrameWidth)) s.Width = D->GetLeftFrameWidth();
-            break;
-        case scTop:
-            if (Slot) s = {Slot->GetTopLine(), Slot->GetTopFrame(), Slot->GetTopFrameColor(),
-                           Slot->GetTopFrameStyle(), Slot->GetTopFrameWidth()};
-            if (D->TestSet(cdTopLine)) s.Line = D->GetTopLine();
-            if (D->TestSet(cdTopFrame)) s.Frame = D->GetTopFrame();
-            if (D->TestSet(cdTopFrameColor)) s.Color = D->GetTopFrameColor();
-            if (D->TestSet(cdTopFrameStyle)) s.Style = D->GetTopFrameStyle();
-            if (D->TestSet(cdTopFrameWidth)) s.Width = D->GetTopFrameWidth();
-            break;
-        case scRight:
-            if (Slot) s = {Slot->GetRightLine(), Slot->GetRightFrame(), Slot->GetRightFrameColor(),
-                           Slot->GetRightFrameStyle(), Slot->GetRightFrameWidth()};
-            if (D->TestSet(cdRightLine)) s.Line = D->GetRightLine();
-            if (D->TestSet(cdRightFrame)) s.Frame = D->GetRightFrame();
-            if (D->TestSet(cdRightFrameColor)) s.Color = D->GetRightFrameColor();
-            if (D->TestSet(cdRightFrameStyle)) s.Style = D->GetRightFrameStyle();
-            if (D->TestSet(cdRightFrameWidth)) s.Width = D->GetRightFrameWidth();
-            break;
-        case scBottom:
-            if (Slot) s = {Slot->GetBottomLine(), Slot->GetBottomFrame(), Slot->GetBottomFrameColor(),
-                           Slot->GetBottomFrameStyle(), Slot->GetBottomFrameWidth()};
-            if (D->TestSet(cdBottomLine)) s.Line = D->GetBottomLine();
-            if (D->TestSet(cdBottomFrame)) s.Frame = D->GetBottomFrame();
-            if (D->TestSet(cdBottomFrameColor)) s.Color = D->GetBottomFrameColor();
-            if (D->TestSet(cdBottomFrameStyle)) s.Style = D->GetBottomFrameStyle();
-            if (D->TestSet(cdBottomFrameWidth)) s.Width = D->GetBottomFrameWidth();
-            break;
-    }
+    if (Slot) s = {(Slot->*a.Line)(), (Slot->*a.Frame)(), (Slot->*a.Color)(), (Slot->*a.Style)(), (Slot->*a.Width)()};
+    if (D->TestSet(a.LineBit)) s.Line = (D->*a.DLine)();
+    if (D->TestSet(a.FrameBit)) s.Frame = (D->*a.DFrame)();
+    if (D->TestSet(a.ColorBit)) s.Color = (D->*a.DColor)();
+    if (D->TestSet(a.StyleBit)) s.Style = (D->*a.DStyle)();
+    if (D->TestSet(a.WidthBit)) s.Width = (D->*a.DWidth)();
     s.Frame = s.Line && s.Frame;
     return s;
 }
