@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Cursors.h"
+#include "platform/user/ListBoxWindow.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
 
@@ -506,6 +507,14 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     Params.WinClassName = ClassNameOf(this);
 }
 
+void TWinControl::CreateSubClass(TCreateParams& Params, const char16_t* ControlClassName) {
+    WNDCLASS wc;
+    if (!GetClassInfo(nullptr, ControlClassName, wc)) return;
+    const UINT keep = Params.WindowClass.style & (CS_VREDRAW | CS_HREDRAW);
+    Params.WindowClass = wc;
+    Params.WindowClass.style = (wc.style & ~UINT(CS_VREDRAW | CS_HREDRAW)) | keep;
+}
+
 void TWinControl::CreateWnd() {
     TCreateParams params;
     CreateParams(params);
@@ -791,7 +800,39 @@ void TWinControl::WndProc(TMessage& Message) {
     TControl::WndProc(Message);
 }
 
+// Messages a standard control sends its parent about itself go back to the control's
+// object as CN_ messages; true when one was found.
+static bool Reflect(TWinControl* Self, HWND Child, TMessage& Message) {
+    TControl* c = Child ? FindControl(Child) : nullptr;
+    if (!c || c == Self) return false;
+    Message.Result = c->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+    return true;
+}
+
 void TWinControl::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+        case WM_NOTIFY:
+            if (Message.LParam && Reflect(this, reinterpret_cast<const NMHDR*>(Message.LParam)->hwndFrom, Message))
+                return;
+            break;
+        case WM_DRAWITEM:
+            if (Message.LParam && Reflect(this, reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam)->hwndItem, Message))
+                return;
+            break;
+        case WM_MEASUREITEM:
+            if (Message.LParam && Reflect(this, reinterpret_cast<const MEASUREITEMSTRUCT*>(Message.LParam)->hwndItem, Message))
+                return;
+            break;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSTATIC:
+            if (Reflect(this, reinterpret_cast<HWND>(Message.LParam), Message)) return;
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (Message.LParam && Reflect(this, reinterpret_cast<HWND>(Message.LParam), Message)) return;
+            break;
+    }
     switch (Message.Msg) {
         case WM_PAINT: { TWMPaint m(Message); WMPaint(m); return; }
         case WM_SIZE: { TWMSize m(Message); WMSize(m); return; }
