@@ -177,7 +177,7 @@ void TDBLookupListBox::Paint() {
 
 void TDBLookupListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) {
-        if (GetParent() && CanFocus() && !Focused()) SetFocus();
+        if ((GetWindowLongPtr(GetHandle(), GWL_STYLE) & WS_CHILD) && CanFocus() && !Focused()) SetFocus();
         SelectRow(RowAt(Y), true);
         FTracking = true;
         SetMouseCapture(true);

@@ -93,7 +93,8 @@ private:
     void Char(char16_t Ch);
     void Copy();
     void Paste();
-    void Paint();
+    // Into DC when given (WM_PAINT with a device context, as the class library sends it).
+    void Paint(HDC Given);
     void ScrollLines(int Delta);
 
     HWND FWnd;
@@ -542,10 +543,11 @@ void TEdit::Paste() {
     if (!s.empty()) ReplaceSel(std::move(s));
 }
 
-void TEdit::Paint() {
+void TEdit::Paint(HDC Given) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(FWnd, ps);
+    HDC dc = Given ? Given : BeginPaint(FWnd, ps);
     if (!dc) return;
+    const int saved = SaveDC(dc);
     TRect client;
     GetClientRect(FWnd, client);
     const DWORD st = Style();
@@ -590,7 +592,8 @@ void TEdit::Paint() {
         if (!s.empty()) TextOutW(dc, x, y, s.data(), int(s.size()));
         RestoreDC(dc, saved);
     }
-    EndPaint(FWnd, ps);
+    RestoreDC(dc, saved);
+    if (!Given) EndPaint(FWnd, ps);
 }
 
 LRESULT TEdit::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -602,7 +605,7 @@ LRESULT TEdit::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             Relayout();
             return 0;
         }
-        case WM_PAINT: Paint(); return 0;
+        case WM_PAINT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_SIZE:
             FRectSet = false;

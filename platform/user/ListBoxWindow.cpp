@@ -51,7 +51,8 @@ private:
     void Redraw() { InvalidateRect(FWnd, nullptr, FALSE); }
     int Insert(int At, const std::u16string& Text, ULONG_PTR Data);
     int Find(int Start, const char16_t* Text, bool Exact) const;
-    void Paint();
+    // Into DC when given (WM_PAINT with a device context, as the class library sends it).
+    void Paint(HDC Given);
     void DrawItem(HDC DC, int I, const TRect& R);
 
     HWND FWnd;
@@ -259,10 +260,11 @@ void TListBox::DrawItem(HDC DC, int I, const TRect& R) {
     SetBkColor(DC, back);
 }
 
-void TListBox::Paint() {
+void TListBox::Paint(HDC Given) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(FWnd, ps);
+    HDC dc = Given ? Given : BeginPaint(FWnd, ps);
     if (!dc) return;
+    const int saved = SaveDC(dc);
     TRect client;
     GetClientRect(FWnd, client);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -282,7 +284,8 @@ void TListBox::Paint() {
         DrawItem(dc, i, r);
         y = r.Bottom;
     }
-    EndPaint(FWnd, ps);
+    RestoreDC(dc, saved);
+    if (!Given) EndPaint(FWnd, ps);
 }
 
 LRESULT TListBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -295,7 +298,7 @@ LRESULT TListBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             UpdateScroll();
             return 0;
         }
-        case WM_PAINT: Paint(); return 0;
+        case WM_PAINT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_SIZE:
             Integral();

@@ -66,7 +66,8 @@ private:
     void ShowMonthOf(int Day);
     void Select(int Day, bool Announce);
     void Notify(UINT Code);
-    void Paint();
+    // Into DC when given (WM_PAINT with a device context, as the class library sends it).
+    void Paint(HDC Given);
 
     HWND FWnd;
     HWND FOwner = nullptr;
@@ -138,10 +139,11 @@ void TMonthCal::Notify(UINT Code) {
     SendMessage(target, WM_NOTIFY, nm.nmhdr.idFrom, reinterpret_cast<LPARAM>(&nm));
 }
 
-void TMonthCal::Paint() {
+void TMonthCal::Paint(HDC Given) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(FWnd, ps);
+    HDC dc = Given ? Given : BeginPaint(FWnd, ps);
     if (!dc) return;
+    const int saved = SaveDC(dc);
     TRect client;
     GetClientRect(FWnd, client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
@@ -203,7 +205,8 @@ void TMonthCal::Paint() {
         WideString t = u"今天: " + DateToStr(TDateTime(FToday));
         DrawTextW(dc, t.c_str(), int(t.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
-    EndPaint(FWnd, ps);
+    RestoreDC(dc, saved);
+    if (!Given) EndPaint(FWnd, ps);
 }
 
 LRESULT TMonthCal::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -214,7 +217,7 @@ LRESULT TMonthCal::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             Measure();
             return 0;
         }
-        case WM_PAINT: Paint(); return 0;
+        case WM_PAINT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_SETFONT:
             FFont = reinterpret_cast<HFONT>(wParam);

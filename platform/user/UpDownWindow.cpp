@@ -39,7 +39,8 @@ private:
     void WriteBuddy() const;
     void SetBuddy(HWND Buddy);
     void Place();
-    void Paint();
+    // Into DC when given (WM_PAINT with a device context, as the class library sends it).
+    void Paint(HDC Given);
 
     HWND FWnd;
     int FMin = 0, FMax = 100, FPos = 0, FBase = 10;
@@ -160,10 +161,11 @@ void TUpDown::SetBuddy(HWND Buddy) {
     WriteBuddy();
 }
 
-void TUpDown::Paint() {
+void TUpDown::Paint(HDC Given) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(FWnd, ps);
+    HDC dc = Given ? Given : BeginPaint(FWnd, ps);
     if (!dc) return;
+    const int saved = SaveDC(dc);
     for (bool up : {true, false}) {
         TRect r = Half(up);
         UINT state = Horz() ? (up ? DFCS_SCROLLRIGHT : DFCS_SCROLLLEFT) : (up ? DFCS_SCROLLUP : DFCS_SCROLLDOWN);
@@ -171,7 +173,8 @@ void TUpDown::Paint() {
         if (GetWindowLongPtr(FWnd, GWL_STYLE) & WS_DISABLED) state |= DFCS_INACTIVE;
         DrawFrameControl(dc, &r, DFC_SCROLL, state);
     }
-    EndPaint(FWnd, ps);
+    RestoreDC(dc, saved);
+    if (!Given) EndPaint(FWnd, ps);
 }
 
 LRESULT TUpDown::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -182,7 +185,7 @@ LRESULT TUpDown::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
                 if (prev) SetBuddy(prev);
             }
             return 0;
-        case WM_PAINT: Paint(); return 0;
+        case WM_PAINT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {

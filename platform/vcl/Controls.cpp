@@ -376,13 +376,17 @@ void TControl::DoMouseUp(TWMMouse& Message, TMouseButton Button) {
     MouseUp(Button, KeysToShiftState(Message.Keys()), Message.XPos(), Message.YPos());
 }
 
+// The default window procedure sees every mouse message first, so that the standard
+// control classes under a control keep working.
 void TControl::WMLButtonDown(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
     if (FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
     DoMouseDown(Message, mbLeft, {});
 }
 
 void TControl::WMLButtonUp(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
     if (FControlState.Contains(csClicked)) {
         FControlState.Exclude(csClicked);
@@ -392,17 +396,31 @@ void TControl::WMLButtonUp(TWMMouse& Message) {
 }
 
 void TControl::WMLButtonDblClk(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
     if (FControlStyle.Contains(csClickEvents)) DblClick();
     DoMouseDown(Message, mbLeft, {ssDouble});
 }
 
-void TControl::WMRButtonDown(TWMMouse& Message) { DoMouseDown(Message, mbRight, {}); }
-void TControl::WMRButtonUp(TWMMouse& Message) { DoMouseUp(Message, mbRight); }
-void TControl::WMMButtonDown(TWMMouse& Message) { DoMouseDown(Message, mbMiddle, {}); }
-void TControl::WMMButtonUp(TWMMouse& Message) { DoMouseUp(Message, mbMiddle); }
+void TControl::WMRButtonDown(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
+    DoMouseDown(Message, mbRight, {});
+}
+void TControl::WMRButtonUp(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
+    DoMouseUp(Message, mbRight);
+}
+void TControl::WMMButtonDown(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
+    DoMouseDown(Message, mbMiddle, {});
+}
+void TControl::WMMButtonUp(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
+    DoMouseUp(Message, mbMiddle);
+}
 
 void TControl::WMMouseMove(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
     if (!FControlStyle.Contains(csNoStdEvents)) MouseMove(KeysToShiftState(Message.Keys()), Message.XPos(), Message.YPos());
 }
 
