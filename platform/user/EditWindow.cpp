@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/user/ControlClass.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
-#include "platform/user/Cursors.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
@@ -880,22 +880,7 @@ LRESULT TEdit::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(FWnd, Msg, wParam, lParam);
 }
 
-TEdit* StateOf(HWND Wnd) { return reinterpret_cast<TEdit*>(GetWindowLongPtr(Wnd, 0)); }
 
-LRESULT EditProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    if (Msg == WM_NCCREATE) {
-        SetWindowLongPtr(Wnd, 0, reinterpret_cast<LONG_PTR>(new TEdit(Wnd)));
-        return DefWindowProc(Wnd, Msg, wParam, lParam);
-    }
-    TEdit* e = StateOf(Wnd);
-    if (Msg == WM_NCDESTROY) {
-        SetWindowLongPtr(Wnd, 0, 0);
-        delete e;
-        return DefWindowProc(Wnd, Msg, wParam, lParam);
-    }
-    if (!e) return DefWindowProc(Wnd, Msg, wParam, lParam);
-    return e->Proc(Msg, wParam, lParam);
-}
 
 }  // namespace
 
@@ -903,13 +888,7 @@ void RegisterEditClass() {
     static bool done = false;
     if (done) return;
     done = true;
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = EditProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-    wc.lpszClassName = WC_EDIT;
-    RegisterClass(wc);
+    wm::RegisterControlClass(WC_EDIT, wm::ControlProc<TEdit>, IDC_IBEAM, CS_DBLCLKS);
 }
 
 }  // namespace tarvex

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/rtl/Strings.h"
-#include "platform/user/Cursors.h"
+#include "platform/user/ControlClass.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
 #include "platform/user/SysColors.h"
@@ -508,20 +508,6 @@ LRESULT TListBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(FWnd, Msg, wParam, lParam);
 }
 
-LRESULT ListBoxProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    if (Msg == WM_NCCREATE) {
-        SetWindowLongPtr(Wnd, 0, reinterpret_cast<LONG_PTR>(new TListBox(Wnd)));
-        return DefWindowProc(Wnd, Msg, wParam, lParam);
-    }
-    auto* l = reinterpret_cast<TListBox*>(GetWindowLongPtr(Wnd, 0));
-    if (Msg == WM_NCDESTROY) {
-        SetWindowLongPtr(Wnd, 0, 0);
-        delete l;
-        return DefWindowProc(Wnd, Msg, wParam, lParam);
-    }
-    if (!l) return DefWindowProc(Wnd, Msg, wParam, lParam);
-    return l->Proc(Msg, wParam, lParam);
-}
 
 }  // namespace
 
@@ -529,13 +515,7 @@ void RegisterListBoxClass() {
     static bool done = false;
     if (done) return;
     done = true;
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ListBoxProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_LISTBOX;
-    RegisterClass(wc);
+    wm::RegisterControlClass(WC_LISTBOX, wm::ControlProc<TListBox>, IDC_ARROW, CS_DBLCLKS);
 }
 
 }  // namespace tarvex

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/user/ControlClass.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/NumberText.h"
-#include "platform/user/Cursors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/User.h"
@@ -358,20 +358,6 @@ LRESULT TMonthCal::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(FWnd, Msg, wParam, lParam);
 }
 
-LRESULT MonthCalProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    if (Msg == WM_NCCREATE) {
-        SetWindowLongPtr(Wnd, 0, reinterpret_cast<LONG_PTR>(new TMonthCal(Wnd)));
-        return DefWindowProc(Wnd, Msg, wParam, lParam);
-    }
-    auto* m = reinterpret_cast<TMonthCal*>(GetWindowLongPtr(Wnd, 0));
-    if (Msg == WM_NCDESTROY) {
-        SetWindowLongPtr(Wnd, 0, 0);
-        delete m;
-        return DefWindowProc(Wnd, Msg, wParam, lParam);
-    }
-    if (!m) return DefWindowProc(Wnd, Msg, wParam, lParam);
-    return m->Proc(Msg, wParam, lParam);
-}
 
 }  // namespace
 
@@ -379,13 +365,7 @@ void RegisterMonthCalClass() {
     static bool done = false;
     if (done) return;
     done = true;
-    WNDCLASS wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = MonthCalProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = MONTHCAL_CLASS;
-    RegisterClass(wc);
+    wm::RegisterControlClass(MONTHCAL_CLASS, wm::ControlProc<TMonthCal>, IDC_ARROW, CS_DBLCLKS);
 }
 
 }  // namespace tarvex

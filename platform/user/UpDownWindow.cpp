@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/user/ControlClass.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
-#include "platform/user/Cursors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/User.h"
@@ -289,20 +289,6 @@ LRESULT BuddyProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     return old ? CallWindowProc(old, Wnd, Msg, wParam, lParam) : DefWindowProc(Wnd, Msg, wParam, lParam);
 }
 
-LRESULT UpDownProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    if (Msg == WM_NCCREATE) {
-        SetWindowLongPtr(Wnd, 0, reinterpret_cast<LONG_PTR>(new TUpDown(Wnd)));
-        return DefWindowProc(Wnd, Msg, wParam, lParam);
-    }
-    TUpDown* u = StateOf(Wnd);
-    if (!u) return DefWindowProc(Wnd, Msg, wParam, lParam);
-    LRESULT r = u->Proc(Msg, wParam, lParam);
-    if (Msg == WM_NCDESTROY) {
-        SetWindowLongPtr(Wnd, 0, 0);
-        delete u;
-    }
-    return r;
-}
 
 }  // namespace
 
@@ -310,12 +296,7 @@ void RegisterUpDownClass() {
     static bool done = false;
     if (done) return;
     done = true;
-    WNDCLASS wc;
-    wc.lpfnWndProc = UpDownProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = UPDOWN_CLASS;
-    RegisterClass(wc);
+    wm::RegisterControlClass(UPDOWN_CLASS, wm::ControlProc<TUpDown>, IDC_ARROW, 0);
 }
 
 }  // namespace tarvex
