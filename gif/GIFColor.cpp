@@ -525,10 +525,10 @@ std::unique_ptr<TBitmap> ReduceColors(TBitmap* Bitmap, TColorReduction ColorRedu
     switch (ColorReduction) {
         case rmWindows20: palette = CopyPalette(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE))); break;
         case rmWindows256: {
+            // Without a screen device context the halftone palette is the same.
             HDC dc = GetDC(nullptr);
-            if (!dc) throw EOutOfResources("Not enough storage is available to process this command");
             palette = CreateHalftonePalette(dc);
-            ReleaseDC(nullptr, dc);
+            if (dc) ReleaseDC(nullptr, dc);
             break;
         }
         case rmWindowsGray: palette = GrayPalette({0, 128, 192, 255}); break;
