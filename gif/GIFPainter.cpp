@@ -38,8 +38,7 @@ std::unique_ptr<TBitmap> CopyOfCanvas(TCanvas* Canvas, const TRect& R, COLORREF 
 }  // namespace
 
 TGIFPainter::TGIFPainter(TGIFImage* AImage, TCanvas* ACanvas, const TRect& ARect, TGIFDrawOptions Options)
-    : TThread(true),
-      FImage(AImage),
+    : FImage(AImage),
       FCanvas(ACanvas),
       FRect(ARect),
       FDrawOptions(Options),

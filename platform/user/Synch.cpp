@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/user/Clock.h"
+#include "platform/user/Display.h"
 #include "platform/user/User.h"
 
 namespace tarvex {
@@ -180,6 +181,9 @@ bool TThreadGate::Suspended() const {
 }
 
 TWorkerRecord* RegisterWorker(TThreadGate* Gate) {
+    // The thread's posts wake the display: it is made here, on the registering thread,
+    // rather than on first use by the new one.
+    GetDisplay();
     auto* r = new TWorkerRecord;
     r->Gate = Gate;
     std::lock_guard<std::mutex> lock(Lock());

@@ -108,10 +108,9 @@ bool CheckSynchronize() {
     return ran;
 }
 
-TThread::TThread(bool CreateSuspended) : FState(std::make_shared<TState>()) {
+TThread::TThread() : FState(std::make_shared<TState>()) {
     MainThreadId();   // the thread that makes threads is the user-interface thread
     ThreadWindow();
-    if (!CreateSuspended) Start();
 }
 
 TThread::~TThread() {

@@ -28,7 +28,9 @@ extern const WideChar* const ThreadWindowClassName;   // "TThreadWindow"
 
 class TThread : public TObject {
 public:
-    explicit TThread(bool CreateSuspended);
+    // Made suspended: Resume starts it. (It cannot start from its own constructor, where
+    // the Execute of the class being made is not there yet.)
+    TThread();
     // A thread that runs is terminated and waited for (synchronize calls keep running
     // meanwhile when this is the user-interface thread); one never started never runs.
     ~TThread() override;

@@ -27,8 +27,10 @@ struct TManualClock {
 
 class TLambdaThread : public TThread {
 public:
-    TLambdaThread(bool Suspended, std::function<void(TLambdaThread*)> Body)
-        : TThread(Suspended), FBody(std::move(Body)) {}
+    // Started at once unless Suspended.
+    TLambdaThread(bool Suspended, std::function<void(TLambdaThread*)> Body) : FBody(std::move(Body)) {
+        if (!Suspended) Resume();
+    }
     using TThread::Synchronize;
     using TThread::Terminated;
 
