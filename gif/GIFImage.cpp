@@ -594,6 +594,8 @@ TGIFPainter* TGIFImage::Paint(TCanvas* ACanvas, const TRect& Rect, TGIFDrawOptio
     return p;
 }
 
+bool TGIFImage::GetAnimating() const { return FDrawPainter && !FDrawPainter->GetTerminated(); }
+
 void TGIFImage::PaintStart() {
     TThreadListLock lock(*FPainters);
     for (size_t i = 0; i < lock.Items().size(); ++i) PainterAt(lock.Items(), i)->Start();

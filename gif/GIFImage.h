@@ -114,6 +114,8 @@ public:
     void StopDraw();
     TThreadList& GetPainters() { return *FPainters; }
     TGIFPainter* GetDrawPainter() const { return FDrawPainter; }
+    // An animation started by Draw is running: a change now is its next frame.
+    bool GetAnimating() const;
 
     // For the parts of the picture: progress through OnProgress, and the palette flag.
     void ReportProgress(TProgressStage Stage, Byte PercentDone, bool RedrawNow, const TRect& R, const char* Msg);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "gif/GIFImage.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace tarvex {
@@ -148,8 +149,17 @@ void TGIFItem::Warning(TGIFSeverity Severity, const AnsiString& Message) {
 }
 
 void TGIFItem::SaveToFile(const WideString& FileName) {
-    TFileStream s(FileName, fmCreate);
-    SaveToStream(&s);
+    const WideString temp = FileName + u".part";
+    try {
+        {
+            TFileStream s(temp, fmCreate);
+            SaveToStream(&s);
+        }
+        if (!ReplaceFile(temp, FileName)) throw EFCreateError(u"Cannot create file \"" + FileName + u"\"");
+    } catch (...) {
+        DeleteFile(temp);
+        throw;
+    }
 }
 
 void TGIFItem::LoadFromFile(const WideString& FileName) {
