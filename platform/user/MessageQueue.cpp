@@ -420,12 +420,14 @@ static BOOL PostToQueue(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = static_cast<DWORD>(ClockMs());
+    // The cursor position is the user-interface thread's to read.
+    const bool mainThread = GetCurrentThreadId() == MainThreadId();
+    if (mainThread) m.pt = st.CursorPos;
     {
         std::lock_guard<std::mutex> lock(st.QueueLock);
-        m.pt = st.CursorPos;
         st.Posted.push_back(m);
     }
-    if (GetCurrentThreadId() != MainThreadId()) Wake();
+    if (!mainThread) Wake();
     return TRUE;
 }
 
