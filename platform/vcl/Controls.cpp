@@ -1054,7 +1054,15 @@ void TWinControl::WMSysCommand(TMessage& Message) { DefaultHandler(Message); }
 void TWinControl::WMGetDlgCode(TWMGetDlgCode& Message) { DefaultHandler(Message.Message); }
 
 void TWinControl::WMEraseBkgnd(TMessage& Message) {
-    Message.Result = 1;   // controls paint their whole background themselves
+    // A control that paints every pixel itself is not filled first: that would flicker.
+    if (!FControlStyle.Contains(csOpaque) && FHandle && Message.WParam) {
+        TRect r;
+        ::tarvex::GetClientRect(FHandle, r);
+        HBRUSH brush = CreateSolidBrush(ColorToRGB(FColor));
+        FillRect(reinterpret_cast<HDC>(Message.WParam), &r, brush);
+        DeleteObject(brush);
+    }
+    Message.Result = 1;
 }
 
 void TWinControl::WMContextMenu(TMessage& Message) { DefaultHandler(Message); }
