@@ -782,6 +782,9 @@ protected:
                               TFont* Font, TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected,
                               bool ColumnTitle, TColor SkipFillColor);
 public:
+    // The title background of R (in Panel's coordinates) where OnDrawTitle is assigned: the
+    // application draws the grid-sized title bitmap there, and that part is copied to Canvas.
+    void DrawTitleBackground(TControl* Panel, TCanvas* Canvas, const TRect& R);
 
     // ===== Painting and editing (interim: GridInterim.cpp) ===================================
     void DrawFocusRect(TCanvas* Canvas);

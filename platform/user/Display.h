@@ -105,7 +105,5 @@ void ClearInput();
 void InputCloseWindow(HWND Wnd);
 void InputWindowResized(HWND Wnd, int Width, int Height);
 void InputWindowMoved(HWND Wnd, int X, int Y);
-// The display lost its surface contents (exposed): repaints the whole window.
-void InputWindowExposed(HWND Wnd);
 
 }  // namespace tarvex

@@ -421,9 +421,9 @@ void TControl::CMVisibleChanged(TMessage&) { InvalidateControl(true, false); }
 void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 void TControl::CMFontChanged(TMessage&) { Invalidate(); }
 void TControl::CMParentColorChanged(TMessage&) {
-    if (FParentColor && FParent) {
+    if (FParentColor && FParent && FColor != FParent->GetColor()) {
         FColor = FParent->GetColor();
-        Invalidate();
+        Perform(CM_COLORCHANGED, 0, 0);
     }
 }
 void TControl::CMParentFontChanged(TMessage&) {
@@ -1098,6 +1098,12 @@ void TWinControl::SetCtl3D(bool Value) {
     if (FCtl3D == Value) return;
     FCtl3D = Value;
     Perform(CM_CTL3DCHANGED, 0, 0);
+}
+
+// Children that take the parent's colour take the new one and show it.
+void TWinControl::CMColorChanged(TMessage& Message) {
+    TControl::CMColorChanged(Message);
+    for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTCOLORCHANGED, 0, 0);
 }
 
 void TWinControl::CMFontChanged(TMessage& Message) {
