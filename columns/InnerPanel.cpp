@@ -17,7 +17,7 @@ void TInnerPanel::Paint() {
     canvas->GetBrush()->SetColor(FGrid->GetBackColor());
     const TRect r = GetClientRect();
     canvas->FillRect(r);
-    FGrid->DrawTitleBackground(this, canvas, r);
+    FGrid->CopyTitleDrawing(this, canvas, r);
 }
 void TInnerPanel::DrawLeftTopCorner() {}
 void TInnerPanel::DrawLeftCell(int) {}

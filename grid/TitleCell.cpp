@@ -12,17 +12,6 @@ constexpr TColor SelectedTitleFace = 0x2D4249;
 
 }  // namespace
 
-void TCustomRyxGrid::DrawTitleBackground(TControl* Panel, TCanvas* Canvas, const TRect& R) {
-    if (!Panel || !Canvas || !OnDrawTitle) return;
-    TBitmap* back = FTitleBack.get();
-    if (back->GetWidth() != GetWidth() || back->GetHeight() != GetHeight()) back->SetSize(GetWidth(), GetHeight());
-    const TPoint tl = ScreenToClient(Panel->ClientToScreen(TPoint{R.Left, R.Top}));
-    const TPoint br = ScreenToClient(Panel->ClientToScreen(TPoint{R.Right, R.Bottom}));
-    const TRect r2{tl.X, tl.Y, br.X, br.Y};
-    OnDrawTitle(this, back->GetCanvas(), r2);
-    Canvas->CopyRect(R, back->GetCanvas(), r2);
-}
-
 void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
                    const WideString& Caption, Integer TextTopOff, bool, TAlignment Alignment, TFont* Font,
                    TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected, bool ColumnTitle,
@@ -38,7 +27,7 @@ void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColo
 
     if (SkipFillColor == TColor(-1) || SkipFillColor != brush->GetColor()) {
         Canvas->FillRect(R);
-        if (Grid) Grid->DrawTitleBackground(Panel, Canvas, R);
+        if (Grid) Grid->CopyTitleDrawing(Panel, Canvas, R);
     }
     if (FilterBmp)
         TCustomRyxGrid::DrawBitmapTransparent(Canvas, R.Right - 3 - FilterBmp->GetWidth(),

@@ -52,6 +52,9 @@ public:
     virtual void SetClipboardText(const WideString& Text) {}
 
     virtual void SetCursorShape(HCURSOR Cursor) {}
+    // Where the focused window's caret is (window coordinates of top-level Wnd): an input
+    // method puts its candidate window there.
+    virtual void SetTextInputRect(HWND Wnd, const TRect& Rect) {}
 };
 
 // The built-in display: every top-level window draws into an image surface in memory. A
