@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -101,10 +102,7 @@ public:
 
         // A click on the worksheet's caption activates it and gives its grid the focus: the
         // selection takes the focused colours.
-        headless::MouseMoveScreen(CaptionPoint(Sheet));
-        headless::MouseButtonScreen(CaptionPoint(Sheet), imbLeft, true);
-        headless::MouseButtonScreen(CaptionPoint(Sheet), imbLeft, false);
-        Settle();
+        ClickCaption(Sheet);
         EXPECT_EQ(GetActiveWindow(), Sheet->GetHandle());
         EXPECT_TRUE(Sheet->Grid->IsSelectionActive());
         Look("sheet-clicked");
@@ -114,10 +112,7 @@ public:
         EXPECT_EQ(GetActiveWindow(), nullptr);
         EXPECT_FALSE(Sheet->Grid->IsSelectionActive());
         Look("keyboard-elsewhere");
-        headless::MouseMoveScreen(CaptionPoint(Sheet));
-        headless::MouseButtonScreen(CaptionPoint(Sheet), imbLeft, true);
-        headless::MouseButtonScreen(CaptionPoint(Sheet), imbLeft, false);
-        Settle();
+        ClickCaption(Sheet);
         EXPECT_EQ(GetActiveWindow(), Sheet->GetHandle());
 
         // Another program's window over the worksheet, then gone.
@@ -159,6 +154,12 @@ protected:
     }
 
     static TPoint CaptionPoint(TForm* Form) { return {Form->GetLeft() + 60, Form->GetTop() + 10}; }
+    void ClickCaption(TForm* Form) {
+        headless::MouseMoveScreen(CaptionPoint(Form));
+        headless::MouseButtonScreen(CaptionPoint(Form), imbLeft, true);
+        headless::MouseButtonScreen(CaptionPoint(Form), imbLeft, false);
+        Settle();
+    }
 
     samples::TSampleForm* Invoice = nullptr;
     samples::TSampleForm* Sheet = nullptr;
