@@ -206,10 +206,9 @@ private:
         cairo_surface_t* drawn = DrawnSurface(Wnd);
         if (it == FWindows.end() || !drawn) return;
         TWin& w = it->second;
+        // The sizes may differ for a moment while the window is being sized: the next paint
+        // brings the drawing to the new size.
         const int width = cairo_image_surface_get_width(drawn), height = cairo_image_surface_get_height(drawn);
-        int cw, ch;
-        SDL_GetWindowSize(w.Sdl, &cw, &ch);
-        if (cw != width || ch != height) SDL_SetWindowSize(w.Sdl, width, height);
         SDL_Surface* screen = SDL_GetWindowSurface(w.Sdl);
         if (!screen) return;
         if (!w.Placed) {

@@ -1,6 +1,7 @@
 // The demo's windows on a real X display show exactly what the headless display renders of
 // the same windows in the same state: where the demo places them, after they open, after the
-// focus moved by a click, and after other windows covered them and went away. The test runs
+// focus moved by a click or went to another program, after other windows covered them and
+// went away, and after a window was moved and sized. The test runs
 // an X server of its own (Xvfb) and reads the screen back from it.
 #include <gtest/gtest.h>
 
@@ -131,6 +132,11 @@ public:
         Settle();
         EXPECT_EQ(GetActiveWindow(), Sheet->GetHandle());
         Look("own-window-gone");
+
+        // Moved and sized by the program: the screen follows.
+        Sheet->SetBounds(Sheet->GetLeft() + 20, Sheet->GetTop() + 30, Sheet->GetWidth() - 120, Sheet->GetHeight() + 60);
+        Settle();
+        Look("sheet-moved-and-sized");
 
         delete Sheet;
         delete Invoice;

@@ -26,13 +26,14 @@ struct TLogEntry {
     UINT Msg;
     WPARAM wParam;
     LPARAM lParam;
+    HWND Focus = nullptr;   // GetFocus() as the message arrived
 };
 std::vector<TLogEntry> Log;
 std::vector<TRect> Painted;   // rcPaint of each WM_PAINT
 std::vector<BOOL> PaintErase;   // fErase of each WM_PAINT
 
 LRESULT LogProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    Log.push_back({Wnd, Msg, wParam, lParam});
+    Log.push_back({Wnd, Msg, wParam, lParam, GetFocus()});
     if (Msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(Wnd, ps);
@@ -304,6 +305,7 @@ TEST_F(UserTest, FocusChangeSendsKillThenSetWithTheOtherWindow) {
     EXPECT_EQ(Log[0].Wnd, a);
     EXPECT_EQ(Log[0].Msg, static_cast<UINT>(WM_KILLFOCUS));
     EXPECT_EQ(Log[0].wParam, reinterpret_cast<WPARAM>(b));
+    EXPECT_EQ(Log[0].Focus, b);   // what the losing window repaints at once is drawn unfocused
     EXPECT_EQ(Log[1].Wnd, b);
     EXPECT_EQ(Log[1].Msg, static_cast<UINT>(WM_SETFOCUS));
     EXPECT_EQ(Log[1].wParam, reinterpret_cast<WPARAM>(a));
