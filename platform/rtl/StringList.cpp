@@ -247,7 +247,9 @@ WideString TStrings::GetCommaText() const {
 }
 
 void TStrings::SetCommaText(const WideString& Value) {
-    auto isBlank = [](WideChar c) { return c >= 1 && c <= u' '; };
+    // A token runs while characters are above the blank, so U+0000 must count among the
+    // blanks: otherwise nothing would ever step over it.
+    auto isBlank = [](WideChar c) { return c <= u' '; };
     BeginUpdate();
     try {
         Clear();

@@ -100,6 +100,31 @@ TEST(StringList, CommaTextReadsBlanksAndEmptyFieldsLikeTheClassLibrary) {
     }
 }
 
+TEST(StringList, CommaTextTakesU0000AsABlank) {
+    using S = std::u16string;
+    struct Case {
+        S Text;
+        V Expected;
+    } cases[] = {
+        {S(u"a\0b", 3), {u"a", u"b"}},
+        {S(u"\0", 1), {}},
+        {S(u"\0\0a\0,\0b\0", 8), {u"a", u"b"}},
+        {S(u"a,\0", 3), {u"a"}},
+        {S(u"\"a\0b\"", 5), {S(u"a\0b", 3)}},
+    };
+    for (const Case& c : cases) {
+        TStringList l;
+        l.SetCommaText(c.Text);
+        EXPECT_EQ(Items(l), c.Expected) << c.Text.size();
+    }
+    // An item holding U+0000 is quoted on the way out and comes back whole.
+    TStringList l, back;
+    l.Add(S(u"x\0y", 3));
+    l.Add(u"z");
+    back.SetCommaText(l.GetCommaText());
+    EXPECT_EQ(Items(back), Items(l));
+}
+
 TEST(StringList, ValuesAndNames) {
     TStringList l;
     l.SetText(u"Col0=10\r\nname=x=y\r\nplain");
