@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev libicu-dev libfontconfig-dev libfreetype-dev
   fonts-arphic-uming fonts-wine fonts-liberation2 fonts-dejavu-core
   xvfb xauth
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

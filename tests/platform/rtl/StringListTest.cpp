@@ -304,6 +304,26 @@ TEST(StringList, FilesAreCodePage936UnlessMarked) {
     EXPECT_THROW(l.LoadFromFile(dir.WPath("missing")), EFOpenError);
 }
 
+TEST(StringList, FilesLoseNoCharacterWhateverTheyStartWith) {
+    // "锘" is EF BB in code page 936: with "俊" (BF A1) after it, the file would start like a
+    // UTF-8 mark. A lone surrogate has no UTF-8 form at all.
+    const std::u16string lone(1, static_cast<char16_t>(0xD800));
+    for (const V& lines : {V{u"锘俊", u"x"}, V{u"锘"}, V{u"a" + lone, u"b"}, V{lone + u"宋体😀"}}) {
+        TStringList l, back;
+        for (const WideString& s : lines) l.Add(s);
+        TMemoryStream file;
+        l.SaveToStream(&file);
+        file.SetPosition(0);
+        back.LoadFromStream(&file);
+        EXPECT_EQ(Items(back), lines) << WideToUtf8(lines[0]);
+    }
+    TStringList l;
+    l.Add(u"锘");
+    TMemoryStream file;
+    l.SaveToStream(&file);
+    EXPECT_EQ(file.GetSize(), 4);  // "锘" alone stays code page 936
+}
+
 TEST(StringList, LoadFromStreamReadsFromThePosition) {
     TMemoryStream s;
     s.WriteBuffer("skip|a\r\nb", 9);
