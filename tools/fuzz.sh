@@ -30,6 +30,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_CO
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF -DTARVEX_SANITIZE=OFF >/dev/null
 cmake --build "$build" --target fuzz_all -j "$jobs"
 mapfile -t targets < "$build/fuzz-targets.txt"
+# Reports name functions and lines where a symbolizer is at hand.
+for s in llvm-symbolizer-16 llvm-symbolizer; do
+  if command -v "$s" >/dev/null; then export ASAN_SYMBOLIZER_PATH; ASAN_SYMBOLIZER_PATH=$(command -v "$s"); break; fi
+done
 
 # Runs one target; prints one line: name, executions, verdict.
 run() {
