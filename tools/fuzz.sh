@@ -9,7 +9,8 @@
 #                                  the whole run stays within TARVEX_FUZZ_BUDGET seconds (180)
 #   tools/fuzz.sh list             the targets
 # Each target starts from its seeds (fuzz/seeds/TARGET) and the inputs that once broke
-# something (tests/*/fuzz-regressions/TARGET), with its dictionary (fuzz/TARGET.dict) if any.
+# something (tests/*/fuzz-regressions/TARGET), with its dictionary (fuzz/TARGET.dict) and
+# libFuzzer options (fuzz/TARGET.options, one a line) if any.
 # Any finding (crash, sanitizer report, leak, hang, excess memory) fails the run; the input is
 # kept in build/fuzz/findings/TARGET/ and the report in build/fuzz/logs/TARGET.log.
 set -euo pipefail
@@ -25,10 +26,15 @@ usage() {
 [ $# -ge 1 ] || usage
 
 "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF -DTARVEX_SANITIZE=OFF >/dev/null
-cmake --build "$build" --target fuzz_all -j "$jobs"
+mkdir -p "$build"
+# Runs started side by side by hand build one after the other, never over a running target.
+(
+  flock 9
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF -DTARVEX_SANITIZE=OFF >/dev/null
+  cmake --build "$build" --target fuzz_all -j "$jobs"
+) 9> "$build/.build-lock"
 mapfile -t targets < "$build/fuzz-targets.txt"
 # Reports name functions and lines where a symbolizer is at hand.
 for s in llvm-symbolizer-16 llvm-symbolizer; do
@@ -47,6 +53,9 @@ run() {
   local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
                  -artifact_prefix="$findings/")
   [ -f "$root/fuzz/$name.dict" ] && options+=(-dict="$root/fuzz/$name.dict")
+  if [ -f "$root/fuzz/$name.options" ]; then
+    while IFS= read -r o; do [ -n "$o" ] && [ "${o#\#}" = "$o" ] && options+=("$o"); done < "$root/fuzz/$name.options"
+  fi
   local status=0
   "$bin" "${options[@]}" "${inputs[@]}" > "$log" 2>&1 || status=$?
   echo "$status" > "$build/logs/$name.status"
