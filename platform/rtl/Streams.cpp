@@ -176,8 +176,11 @@ std::string TStringStream::GetDataString() {
 }
 
 std::string TStringStream::ReadString(Integer Count) {
-    Int64 avail = GetSize() - GetPosition();
-    std::string s(static_cast<size_t>(std::clamp<Int64>(Count, 0, std::max<Int64>(avail, 0))), '\0');
+    // A position before the data (a negative Seek) reads nothing, as Read does; counting
+    // from it would promise more bytes than the stream holds.
+    const Int64 size = GetSize(), pos = GetPosition();
+    if (Count <= 0 || pos < 0 || pos >= size) return std::string();
+    std::string s(static_cast<size_t>(std::min<Int64>(Count, size - pos)), '\0');
     s.resize(static_cast<size_t>(Read(s.data(), static_cast<Integer>(s.size()))));
     return s;
 }
