@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -50,7 +51,7 @@ std::vector<GifColorType> PhotoPalette() {
 }
 
 void PhotoRgb(int W, int H, int Seed, std::vector<uint8_t>& Rgb) {
-    std::mt19937 rng(uint32_t(Seed));
+    std::mt19937 rng{uint32_t(Seed)};
     std::normal_distribution<double> grain(0, 6);
     Rgb.resize(size_t(W) * H * 3);
     for (int y = 0; y < H; ++y)
