@@ -713,10 +713,6 @@ void InputWindowMoved(HWND Wnd, int X, int Y) {
     SetWindowPos(Wnd, nullptr, X, Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void InputWindowExposed(HWND Wnd) {
-    if (TWnd* w = Live(Wnd)) InvalidateWhole(w, true);
-}
-
 SHORT GetKeyState(int VirtKey) {
     if (VirtKey < 0 || VirtKey > 255) return 0;
     BYTE b = S().KeyState[VirtKey];
