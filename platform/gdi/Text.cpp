@@ -340,6 +340,17 @@ std::vector<int> CharEnds(TFontFace* F, std::u16string_view S) {
 
 }  // namespace
 
+namespace gdi {
+
+int TextKindOf(TDC* D) { return KindOf(D); }
+int TextKindOf(TDeviceKind Kind) { return Kind == dkPrinter || Kind == dkMetafile ? tkPrint : tkScreen; }
+PangoContext* TextContext(int Kind) { return Context(TTextKind(std::clamp(Kind, 0, int(tkCount) - 1))); }
+PangoFontDescription* FontDescription(const LOGFONTW& LogFont, int DpiY, int Kind) {
+    return FaceFor(LogFont, DpiY, TTextKind(std::clamp(Kind, 0, int(tkCount) - 1)))->Desc;
+}
+
+}  // namespace gdi
+
 // --- Text output ------------------------------------------------------------------------
 
 BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCHAR* Text, UINT Count,
