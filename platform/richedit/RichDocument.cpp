@@ -101,6 +101,26 @@ void TRichFragment::AppendFragment(const TRichFragment& O) {
     for (const auto& [pos, obj] : O.Objects) Objects.emplace_back(pos + base, obj);
 }
 
+TRichFragment TRichFragment::Left(int N) const {
+    TRichFragment f;
+    N = std::clamp(N, 0, Length());
+    for (size_t r = 0; r < Runs.size(); ++r) {
+        int s = Runs[r].Start;
+        int e = std::min(N, r + 1 < Runs.size() ? Runs[r + 1].Start : Length());
+        if (e <= s) continue;
+        int fmt = Runs[r].Format;
+        f.Append(std::u16string_view(Text).substr(size_t(s), size_t(e - s)), fmt < 0 ? nullptr : &CharFormats[size_t(fmt)]);
+    }
+    if (Runs.empty()) f.Append(std::u16string_view(Text).substr(0, size_t(N)), nullptr);
+    size_t ends = 0;
+    for (int i = 0; i < N; ++i)
+        if (Text[size_t(i)] == u'\r') ++ends;
+    f.ParaFormats.assign(ParaFormats.begin(), ParaFormats.begin() + std::min(ends, ParaFormats.size()));
+    for (const auto& [pos, obj] : Objects)
+        if (pos < N) f.Objects.emplace_back(pos, obj);
+    return f;
+}
+
 const TRichCharFormat* TRichFragment::FormatAt(int I) const {
     auto it = std::upper_bound(Runs.begin(), Runs.end(), I, [](int v, const TRun& r) { return v < r.Start; });
     if (it == Runs.begin()) return nullptr;

@@ -54,6 +54,8 @@ struct TRichFragment {
     void AppendObject(TRichObjectRef Object, const TRichCharFormat* Format);
     void AppendFragment(const TRichFragment& Other);
     int Length() const { return int(Text.size()); }
+    // The first N characters with their formats, paragraph ends and objects.
+    TRichFragment Left(int N) const;
     // The format of character I (null for the default).
     const TRichCharFormat* FormatAt(int I) const;
 
