@@ -193,11 +193,11 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
 
     if (FTopPanel) {
         FTopPanel->DrawLastCol(FGridType == gtExcel);
-        if (FTopPanel->FDowned) FTopPanel->DrawTopButtonDown();
+        if (FTopPanel->GetDowned()) FTopPanel->DrawTopButtonDown();
     }
     if (FLeftPanel) {
         FLeftPanel->DrawLastRow();
-        if (FLeftPanel->FDowned) FLeftPanel->DrawLeftButtonDown();
+        if (FLeftPanel->GetDowned()) FLeftPanel->DrawLeftButtonDown();
     }
 }
 
