@@ -128,13 +128,6 @@ struct STYLESTRUCT {
     DWORD styleNew = 0;
 };
 
-// The header every WM_NOTIFY record starts with.
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
-
 struct SCROLLINFO {
     UINT cbSize = sizeof(SCROLLINFO);
     UINT fMask = 0;
