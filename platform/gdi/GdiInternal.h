@@ -140,6 +140,7 @@ struct TDC {
     cairo_t* Cr = nullptr;
     bool OwnsSurface = false;
     TPoint DcOrg;                        // device (0,0) on the surface
+    int PageWidth = 0, PageHeight = 0;   // paged devices: the page in device pixels
     std::optional<TRegion> SysClip;      // device coordinates
     TDCState S;
     std::vector<TDCState> Saved;

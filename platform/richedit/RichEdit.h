@@ -69,12 +69,6 @@ constexpr UINT EM_POSFROMCHAR = 0x00D6;
 constexpr UINT EM_CHARFROMPOS = 0x00D7;
 
 
-// The header every WM_NOTIFY record starts with.
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
 
 
 // --- Styles of the rich edit classes ---------------------------------------------------------

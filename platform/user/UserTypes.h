@@ -156,6 +156,13 @@ struct TRACKMOUSEEVENT {
     DWORD dwHoverTime = 0;
 };
 
+// WM_NOTIFY: every notification record starts with this header.
+struct NMHDR {
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;   // negative codes, as the original, stored in an unsigned word
+};
+
 struct MONITORINFO {
     DWORD cbSize = sizeof(MONITORINFO);
     TRect rcMonitor;
