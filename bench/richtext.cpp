@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -42,7 +43,7 @@ std::string MakeRtf() {
             c.Face = font.Face;
             c.CharSet = font.CharSet;
             c.PitchAndFamily = font.Pf;
-            c.Height = (9 + pick(8)) * 20;
+            c.Height = (pick(3) == 0 ? 12 : pick(2) ? 9 : 16) * 20;   // three sizes, as a form has
             DWORD e = effects[size_t(pick(11))];
             c.Effects |= e;
             if (e == CFE_UNDERLINE) c.UnderlineType = BYTE(1 + pick(5));
@@ -135,6 +136,21 @@ void PeakMemory(benchmark::State& State) {
     State.counters["rtf_MB"] = double(Rtf().size()) / (1024.0 * 1024.0);
 }
 
+// First, so that its first run is a cold one: fonts found and loaded for the first time.
+void BM_RichLoadAndFirstPage(benchmark::State& State) {
+    static double cold = -1;
+    TWindow w;
+    for (auto _ : State) {
+        auto t0 = std::chrono::steady_clock::now();
+        w.Load();
+        FirstPage(w.Edit);
+        if (cold < 0) cold = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    State.counters["cold_ms"] = cold;
+    PeakMemory(State);
+}
+BENCHMARK(BM_RichLoadAndFirstPage)->Unit(benchmark::kMillisecond);
+
 void BM_RichStreamIn(benchmark::State& State) {
     TWindow w;
     for (auto _ : State) w.Load();
@@ -166,16 +182,6 @@ void BM_RichFirstPage(benchmark::State& State) {
 }
 BENCHMARK(BM_RichFirstPage)->Unit(benchmark::kMillisecond);
 
-void BM_RichLoadAndFirstPage(benchmark::State& State) {
-    TWindow w;
-    for (auto _ : State) {
-        w.Load();
-        FirstPage(w.Edit);
-    }
-    PeakMemory(State);
-}
-BENCHMARK(BM_RichLoadAndFirstPage)->Unit(benchmark::kMillisecond);
-
 void BM_RichAllPagesToPdf(benchmark::State& State) {
     TWindow w;
     w.Load();
@@ -187,7 +193,8 @@ void BM_RichAllPagesToPdf(benchmark::State& State) {
         fr.hdc = fr.hdcTarget = dc;
         fr.rc = fr.rcPage = TRect{1440, 1440, (4961 - 600) * 1440 / 600, (7016 - 600) * 1440 / 600};
         fr.chrg = CHARRANGE{0, -1};
-        LRESULT len = SendMessage(w.Edit, WM_GETTEXTLENGTH, 0, 0);
+        GETTEXTLENGTHEX g{GTL_DEFAULT, 1200};
+        LRESULT len = SendMessage(w.Edit, EM_GETTEXTLENGTHEX, WPARAM(&g), 0);
         LONG last = 0;
         pages = 0;
         for (;;) {

@@ -214,6 +214,9 @@ int TextKindOf(TDC* D);
 int TextKindOf(TDeviceKind Kind);
 PangoContext* TextContext(int Kind);
 PangoFontDescription* FontDescription(const LOGFONTW& LogFont, int DpiY, int Kind);
+// Only the family, style and em of a logical font (lfHeight negative: the em in pixels),
+// without measuring it: for text whose lines are stacked by their own rules.
+PangoFontDescription* EmFontDescription(const LOGFONTW& LogFont);
 
 // Cairo helpers: a pattern for a brush honouring the brush origin (null for a null brush).
 cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/TextLayout.h"
@@ -124,6 +125,18 @@ struct TTextLayout::TImpl {
         FirstsValid = std::min(FirstsValid, From + 1);
     }
 
+    // Pango keeps a few hundred font sets and forgets the rest; a document with more font
+    // sizes and styles than that would sort the system's fonts again for every run. A set
+    // held here keeps its sorted font list alive, so that a set made again finds it.
+    static void Retain(PangoContext* Ctx, PangoFontDescription* Desc) {
+        static std::set<std::pair<PangoContext*, PangoFontDescription*>> done;
+        if (!done.insert({Ctx, Desc}).second) return;
+        static std::vector<PangoFontset*> kept;
+        PangoFontMap* map = pango_context_get_font_map(Ctx);
+        for (PangoLanguage* lang : {pango_context_get_language(Ctx), pango_language_from_string("en")})
+            if (PangoFontset* f = pango_font_map_load_fontset(map, Ctx, Desc, lang)) kept.push_back(f);
+    }
+
     PangoFontDescription* Font(const TTextStyle& S) const {
         LOGFONTW lf{};
         double size = S.SizeTwips;
@@ -135,7 +148,9 @@ struct TTextLayout::TImpl {
         lf.lfPitchAndFamily = S.PitchAndFamily;
         size_t n = std::min<size_t>(S.Face.size(), LF_FACESIZE - 1);
         for (size_t i = 0; i < n; ++i) lf.lfFaceName[i] = S.Face[i];
-        return FontDescription(lf, Dpi, TextKindOf(Kind));
+        PangoFontDescription* desc = EmFontDescription(lf);
+        Retain(TextContext(TextKindOf(Kind)), desc);
+        return desc;
     }
 
     void AddStyle(PangoAttrList* L, const TTextStyle& S, guint From, guint To) {
@@ -170,6 +185,22 @@ struct TTextLayout::TImpl {
             PangoRectangle none{0, 0, 0, 0};
             add(pango_attr_shape_new(&none, &none));
         }
+    }
+
+    // Font metrics cost a shaping of sample text: once per font description.
+    static void Strut(PangoContext* Ctx, PangoFontDescription* Desc, double& Ascent, double& Descent) {
+        static std::map<std::pair<PangoContext*, PangoFontDescription*>, std::pair<double, double>> cache;
+        auto key = std::make_pair(Ctx, Desc);
+        auto it = cache.find(key);
+        if (it == cache.end()) {
+            PangoFontMetrics* m = pango_context_get_metrics(Ctx, Desc, nullptr);
+            it = cache.emplace(key, std::make_pair(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE),
+                                                   pango_font_metrics_get_descent(m) / double(PANGO_SCALE)))
+                     .first;
+            pango_font_metrics_unref(m);
+        }
+        Ascent = it->second.first;
+        Descent = it->second.second;
     }
 
     void Build(TParaLayout& P) {
@@ -258,11 +289,7 @@ struct TTextLayout::TImpl {
         pango_layout_set_tabs(l, tabs);
         pango_tab_array_free(tabs);
 
-        // An empty or all-hidden line still has the height of its paragraph mark's font.
-        PangoFontMetrics* m = pango_context_get_metrics(ctx, Font(mark), nullptr);
-        double strutAsc = pango_font_metrics_get_ascent(m) / double(PANGO_SCALE);
-        double strutDesc = pango_font_metrics_get_descent(m) / double(PANGO_SCALE);
-        pango_font_metrics_unref(m);
+        PangoFontDescription* markFont = Font(mark);
 
         double y = Px(T.SpaceBefore);
         PangoLayoutIter* it = pango_layout_get_iter(l);
@@ -273,8 +300,10 @@ struct TTextLayout::TImpl {
             pango_layout_line_get_extents(ln, nullptr, &lg);
             double asc = -lg.y / double(PANGO_SCALE), h = lg.height / double(PANGO_SCALE);
             if (h <= 0) {
-                asc = strutAsc;
-                h = strutAsc + strutDesc;
+                // An empty or all-hidden line still has the height of its paragraph mark's font.
+                double strutDesc = 0;
+                Strut(ctx, markFont, asc, strutDesc);
+                h = asc + strutDesc;
             }
             double desc = h - asc;
             double lh = h;
@@ -519,9 +548,11 @@ void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, in
     TDC* d = DCOf(DC);
     if (!d || LastLine < FirstLine) return;
     auto& F = *Layout.F;
-    int total = Layout.TotalLines();
     FirstLine = std::max(0, FirstLine);
-    LastLine = std::min(LastLine, total - 1);
+    if (F.Paras.empty()) return;
+    // Lay out no further than the last line asked for.
+    int lastPara = Layout.ParagraphOfLine(LastLine);
+    LastLine = std::min(LastLine, Layout.FirstLineOf(lastPara) + Layout.LineCount(lastPara) - 1);
     if (LastLine < FirstLine) return;
     if (!Layout.Fits(DC)) {
         // Another resolution: the same paragraphs laid out for this device, the same text

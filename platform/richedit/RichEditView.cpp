@@ -478,26 +478,30 @@ LRESULT TRichEditor::FormatRange(WPARAM Render, FORMATRANGE* Range) {
     if (from >= len && len > 0) return len;
     int p = FDoc.ParagraphOf(from);
     int first = l.FirstLineOf(p) + l.LineOfChar(p, from - FDoc.ParagraphStart(p));
-    int total = l.TotalLines();
     int avail = MulDiv(Range->rc.Bottom - Range->rc.Top, ty, 1440);
     int top0 = l.ParagraphTop(p) + l.GetLine(p, first - l.FirstLineOf(p)).Top;
     int last = first;
     int next = len;
-    for (int g = first; g < total; ++g) {
-        int q = l.ParagraphOfLine(g);
-        TTextLine li = l.GetLine(q, g - l.FirstLineOf(q));
-        int start = FDoc.ParagraphStart(q) + li.Start;
-        if (g > first && start >= to) {
-            next = to;
-            break;
+    // Paragraph by paragraph, so that only what the page needs is laid out.
+    bool full = false;
+    for (int q = p, g = first; q < FDoc.ParagraphCount() && !full; ++q) {
+        int top = l.ParagraphTop(q);
+        for (int k = q == p ? first - l.FirstLineOf(p) : 0; k < l.LineCount(q); ++k, ++g) {
+            TTextLine li = l.GetLine(q, k);
+            int start = FDoc.ParagraphStart(q) + li.Start;
+            if (g > first && start >= to) {
+                next = to;
+                full = true;
+                break;
+            }
+            // At least one line on every page: a line taller than the page is clipped.
+            if (top + li.Top + li.Height - top0 > avail && g > first) {
+                next = start;
+                full = true;
+                break;
+            }
+            last = g;
         }
-        int bottom = l.ParagraphTop(q) + li.Top + li.Height - top0;
-        // At least one line on every page: a line taller than the page is clipped.
-        if (bottom > avail && g > first) {
-            next = start;
-            break;
-        }
-        last = g;
     }
     if (Render) {
         HDC dc = Range->hdc;

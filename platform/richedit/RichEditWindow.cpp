@@ -172,7 +172,7 @@ void TRichEditor::AfterMessage() {
             Notify(EN_REQUESTRESIZE, &rr.nmhdr);
         }
     }
-    if (IsWindow(FWnd) && FScrollDirty) UpdateScrollBars();
+    if (IsWindow(FWnd) && FScrollDirty && HasStyle(WS_VSCROLL | WS_HSCROLL)) UpdateScrollBars();
     --FDepth;
 }
 
