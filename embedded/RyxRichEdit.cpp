@@ -65,20 +65,21 @@ TRichPrintTarget RichEditPrintTarget = PdfJob;
 
 // --- Construction and window ---------------------------------------------------------------------
 
-TRyxCustomRichEdit::TRyxCustomRichEdit(TComponent* AOwner) : TWinControl(AOwner) {
+TRyxCustomRichEdit::TRyxCustomRichEdit(TComponent* AOwner) : TCustomMemo(AOwner) {
     InitRichEdit();
     FControlStyle.Exclude(csSetCaption);
     FSelAttributes = std::make_unique<TRyxTextAttributes>(this, atSelected);
     FDefAttributes = std::make_unique<TRyxTextAttributes>(this, atDefaultText);
     FWordAttributes = std::make_unique<TRyxTextAttributes>(this, atWord);
     FParagraph = std::make_unique<TRyxParaAttributes>(this);
-    FRichEditStrings = std::make_unique<TRichEditStrings>(this);
+    auto lines = std::make_unique<TRichEditStrings>(this);
+    FRichEditStrings = lines.get();
+    FLines = std::move(lines);
+    FScrollBars = ssBoth;
     SetTabStop(true);
     SetBounds(FLeft, FTop, 185, 89);
     FPopupMenu = std::make_unique<TPopupRichMenu>(nullptr);
     FPopupMenu->SetRichEdit(this);
-    FParentColor = false;
-    FColor = clWindow;
     int dpi = 96;
     GetScreenMetrics(nullptr, nullptr, &dpi);
     FScreenLogPixels = dpi;
@@ -99,22 +100,11 @@ LRESULT TRyxCustomRichEdit::Send(UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void TRyxCustomRichEdit::CreateParams(TCreateParams& Params) {
-    TWinControl::CreateParams(Params);
-    Params.Style |= ES_MULTILINE;
-    if (!FWordWrap) Params.Style |= ES_AUTOHSCROLL;
-    if (FReadOnly) Params.Style |= ES_READONLY;
-    if (FAlignment == taRightJustify) Params.Style |= ES_RIGHT;
-    if (FAlignment == taCenter) Params.Style |= ES_CENTER;
-    if (FBorderStyle == bsSingle) {
-        if (GetCtl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
-        else Params.Style |= WS_BORDER;
-    }
-    WNDCLASS wc;
-    if (GetClassInfo(nullptr, RichEditVersion == 1 ? RICHEDIT_CLASS10 : RICHEDIT_CLASS, wc)) {
-        Params.WindowClass = wc;
-        Params.WindowClass.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
-        Params.WinClassName = ClassNameOf(this) + (RichEditVersion == 1 ? u"10" : u"20");
-    }
+    TCustomMemo::CreateParams(Params);
+    CreateSubClass(Params, RichEditVersion == 1 ? RICHEDIT_CLASS10 : RICHEDIT_CLASS);
+    Params.WindowClass.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
+    // One class name per library level: each keeps the window procedure of its own class.
+    Params.WinClassName = ClassNameOf(this) + (RichEditVersion == 1 ? u"10" : u"20");
     Params.Style &= ~DWORD(WS_HSCROLL | WS_VSCROLL);
     Params.Style |= ES_SAVESEL | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
@@ -126,7 +116,7 @@ void TRyxCustomRichEdit::CreateParams(TCreateParams& Params) {
 
 void TRyxCustomRichEdit::CreateWindowHandle(const TCreateParams& Params) {
     TRect bounds = GetBoundsRect();
-    TWinControl::CreateWindowHandle(Params);
+    TCustomMemo::CreateWindowHandle(Params);
     if (HandleAllocated() && !(GetBoundsRect() == bounds))
         SetWindowPos(GetHandle(), nullptr, bounds.Left, bounds.Top, bounds.Width(), bounds.Height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -147,7 +137,7 @@ void TRyxCustomRichEdit::UpdateStyles() {
 void TRyxCustomRichEdit::CreateWnd() {
     TRichStreamFormat format = GetStreamFormat();
     TRichStreamModes mode = GetStreamMode();
-    TWinControl::CreateWnd();
+    TCustomMemo::CreateWnd();   // the memo's window, with its font
     FDefAttributes->Assign(GetFont());
     // Chinese systems: the font takes the system's character set.
     if (GetFont()->GetCharset() != GB2312_CHARSET) GetFont()->SetCharset(GB2312_CHARSET);
@@ -175,12 +165,11 @@ void TRyxCustomRichEdit::CreateWnd() {
         SetStreamMode(mode);
     }
     if (RichEditVersion == 1) Send(WM_SETFONT, 0, 0);
-    SetModified(FModified);
+    SetModified(FModifiedSaved);   // streaming the text in cleared it
 }
 
 void TRyxCustomRichEdit::DestroyWnd() {
     if (HandleAllocated() && !GetComponentState().Contains(csDestroying)) {
-        FModified = GetModified();
         FMemStream = std::make_unique<TMemoryStream>();
         TRichStreamFormat format = GetStreamFormat();
         TRichStreamModes mode = GetStreamMode();
@@ -202,7 +191,7 @@ void TRyxCustomRichEdit::DestroyWnd() {
         FRichEditStrings->SaveToStream(FMemStream.get());
         FMemStream->SetPosition(0);
     }
-    TWinControl::DestroyWnd();
+    TCustomMemo::DestroyWnd();
 }
 
 void TRyxCustomRichEdit::UpdateHostNames() {}   // no object can live in the text yet
@@ -231,19 +220,7 @@ void TRyxCustomRichEdit::SetTitle(const WideString& Value) {
     UpdateHostNames();
 }
 
-// --- The memo's properties -------------------------------------------------------------------------
-
-void TRyxCustomRichEdit::SetAlignment(TAlignment Value) {
-    if (FAlignment == Value) return;
-    FAlignment = Value;
-    RecreateWnd();
-}
-
-void TRyxCustomRichEdit::SetBorderStyle(TFormBorderStyle Value) {
-    if (FBorderStyle == Value) return;
-    FBorderStyle = Value;
-    RecreateWnd();
-}
+// --- Where the rich edit window differs from the edit window under a memo ------------------------------
 
 void TRyxCustomRichEdit::SetMaxLength(int Value) {
     FMaxLength = Value;
@@ -251,11 +228,6 @@ void TRyxCustomRichEdit::SetMaxLength(int Value) {
 }
 
 void TRyxCustomRichEdit::DoSetMaxLength(int Value) { Send(EM_EXLIMITTEXT, 0, Value ? Value : 0x00FFFFFF); }
-
-void TRyxCustomRichEdit::SetReadOnly(bool Value) {
-    FReadOnly = Value;
-    if (HandleAllocated()) Send(EM_SETREADONLY, Value ? 1 : 0);
-}
 
 void TRyxCustomRichEdit::SetScrollBars(TScrollStyle Value) {
     FScrollBars = Value;
@@ -268,24 +240,11 @@ void TRyxCustomRichEdit::SetWordWrap(bool Value) {
     UpdateStyles();
 }
 
-bool TRyxCustomRichEdit::GetModified() { return HandleAllocated() ? Send(EM_GETMODIFY) != 0 : FModified; }
-
-void TRyxCustomRichEdit::SetModified(bool Value) {
-    if (HandleAllocated()) Send(EM_SETMODIFY, Value ? 1 : 0);
-    else FModified = Value;
-}
-
 WideString TRyxCustomRichEdit::GetSelText() {
     CHARRANGE r = GetSelection();
     return GetTextRange(r.cpMin, r.cpMax);
 }
 
-void TRyxCustomRichEdit::SetSelText(const WideString& Value) { Send(EM_REPLACESEL, 0, LPARAM(Value.c_str())); }
-void TRyxCustomRichEdit::SelectAll() { Send(EM_SETSEL, 0, -1); }
-void TRyxCustomRichEdit::ClearSelection() { Send(WM_CLEAR); }
-void TRyxCustomRichEdit::CopyToClipboard() { Send(WM_COPY); }
-void TRyxCustomRichEdit::CutToClipboard() { Send(WM_CUT); }
-void TRyxCustomRichEdit::PasteFromClipboard() { Send(WM_PASTE); }
 void TRyxCustomRichEdit::Undo() { Send(WM_UNDO); }
 bool TRyxCustomRichEdit::GetCanUndo() { return HandleAllocated() && Send(EM_CANUNDO) != 0; }
 
@@ -493,7 +452,7 @@ void TRyxCustomRichEdit::SetPlainText(bool Value) {
             struct TChange {
                 TRichEditStrings* S;
                 ~TChange() { S->EnableChange(true); }
-            } change{FRichEditStrings.get()};
+            } change{FRichEditStrings};
             Send(WM_SETTEXT, 0, LPARAM(u""));
             UpdateTextModes(Value);
             FPlainText = Value;
@@ -511,17 +470,17 @@ void TRyxCustomRichEdit::Dispatch(TMessage& Message) {
             FDefAttributes->Assign(GetFont());
             return;
         case CM_FONTCHANGED:
-            TWinControl::Dispatch(Message);
+            TCustomMemo::Dispatch(Message);
             if (HandleAllocated()) FDefAttributes->Assign(GetFont());
             return;
         case CM_COLORCHANGED:
-            TWinControl::Dispatch(Message);
+            TCustomMemo::Dispatch(Message);
             if (HandleAllocated()) Send(EM_SETBKGNDCOLOR, 0, LPARAM(ColorToRGB(GetColor())));
             return;
         case CM_BIDIMODECHANGED: {
             if (!HandleAllocated() && !GetParent() && !GetParentWindow()) return;
             HandleNeeded();
-            TWinControl::Dispatch(Message);
+            TCustomMemo::Dispatch(Message);
             PARAFORMAT2 p{};
             p.cbSize = RichEditVersion >= 2 ? sizeof(PARAFORMAT2) : sizeof(PARAFORMAT);
             Send(EM_GETPARAFORMAT, 0, LPARAM(&p));
@@ -541,7 +500,7 @@ void TRyxCustomRichEdit::Dispatch(TMessage& Message) {
         }
         case WM_PAINT:
             if (RichEditVersion >= 2) {
-                TWinControl::Dispatch(Message);
+                TCustomMemo::Dispatch(Message);
                 return;
             }
             if (RichEditPainting) {
@@ -560,25 +519,19 @@ void TRyxCustomRichEdit::Dispatch(TMessage& Message) {
                     TRect meet;
                     if (IntersectRect(&meet, &strip, &update)) InvalidateRect(GetHandle(), &strip, FALSE);
                 }
-                TWinControl::Dispatch(Message);
+                TCustomMemo::Dispatch(Message);
             }
             return;
         case WM_DESTROY:
             CloseObjects();
-            TWinControl::Dispatch(Message);
+            TCustomMemo::Dispatch(Message);
             return;
         case WM_GETDLGCODE:
-            TWinControl::Dispatch(Message);
+            TCustomMemo::Dispatch(Message);
             if (FWantTabs) Message.Result |= DLGC_WANTTAB;
             else Message.Result &= ~DLGC_WANTTAB;
             if (!FWantReturns) Message.Result &= ~DLGC_WANTALLKEYS;
             return;
-        case CN_COMMAND:
-            if (HIWORD(Message.WParam) == EN_CHANGE) {
-                Change();
-                return;
-            }
-            break;
         case CN_NOTIFY: {
             const auto* h = reinterpret_cast<const NMHDR*>(Message.LParam);
             if (!h) return;
@@ -624,11 +577,11 @@ void TRyxCustomRichEdit::Dispatch(TMessage& Message) {
             return;
         default: break;
     }
-    TWinControl::Dispatch(Message);
+    TCustomMemo::Dispatch(Message);
 }
 
 void TRyxCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TWinControl::MouseUp(Button, Shift, X, Y);
+    TCustomMemo::MouseUp(Button, Shift, X, Y);
     if (Button == mbRight && FPopupMenu) {
         FPopupMenu->Init();
         TPoint p = ClientToScreen(TPoint{X, Y});
@@ -637,10 +590,6 @@ void TRyxCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
 }
 
 // --- Events ----------------------------------------------------------------------------------------
-
-void TRyxCustomRichEdit::Change() {
-    if (OnChange) OnChange(this);
-}
 
 void TRyxCustomRichEdit::SelectionChange() {
     if (OnSelectionChange) OnSelectionChange(this);

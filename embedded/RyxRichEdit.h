@@ -12,6 +12,7 @@
 #include "platform/vcl/Conversion.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Memo.h"
 #include "platform/vcl/Menus.h"
 
 namespace tarvex {
@@ -251,41 +252,20 @@ struct TRichPrintJob {
 using TRichPrintTarget = std::function<TRichPrintJob(const WideString& Title)>;
 extern TRichPrintTarget RichEditPrintTarget;
 
-class TRyxCustomRichEdit : public TWinControl {
+class TRyxCustomRichEdit : public TCustomMemo {
 public:
     explicit TRyxCustomRichEdit(TComponent* AOwner);
     ~TRyxCustomRichEdit() override;
 
-    // --- The memo's properties --------------------------------------------------------------
-    TAlignment GetAlignment() const { return FAlignment; }
-    void SetAlignment(TAlignment Value);
-    TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
-    void SetBorderStyle(TFormBorderStyle Value);
-    int GetMaxLength() const { return FMaxLength; }
-    void SetMaxLength(int Value);
-    bool GetReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool Value);
-    TScrollStyle GetScrollBars() const { return FScrollBars; }
-    void SetScrollBars(TScrollStyle Value);
-    bool GetWantTabs() const { return FWantTabs; }
-    void SetWantTabs(bool Value) { FWantTabs = Value; }
-    bool GetWantReturns() const { return FWantReturns; }
-    void SetWantReturns(bool Value) { FWantReturns = Value; }
-    bool GetWordWrap() const { return FWordWrap; }
+    // --- Where the rich edit window differs from the edit window under a memo -------------------
+    // The limit goes as characters (0: the largest text), word wrap and scroll bars change
+    // the window's styles instead of making the window again.
+    void SetMaxLength(int Value) override;
     void SetWordWrap(bool Value);
-    bool GetModified();
-    void SetModified(bool Value);
+    void SetScrollBars(TScrollStyle Value);
     WideString GetSelText();
-    void SetSelText(const WideString& Value);
-    void SelectAll();
-    void ClearSelection();
-    void CopyToClipboard();
-    void CutToClipboard();
-    void PasteFromClipboard();
     void Undo();
     bool GetCanUndo();
-    TStrings* GetLines() const { return FRichEditStrings.get(); }
-    void SetLines(TStrings* Value) { SetRichEditStrings(Value); }
 
     // --- Selection and text -----------------------------------------------------------------
     CHARRANGE GetSelection();
@@ -314,7 +294,6 @@ public:
     virtual void Clear();
     int GetUndoLimit() const { return FUndoLimit; }
     void SetUndoLimit(int Value);
-    bool GetHideSelection() const { return FHideSelection; }
     void SetHideSelection(bool Value);
     bool GetAutoURLDetect();
     void SetAutoURLDetect(bool Value);
@@ -379,7 +358,7 @@ public:
     virtual void Print(const WideString& Caption);
     static void RegisterConversionFormat(const WideString& AExtension, bool APlainText, TConversionClass AConversionClass);
 
-    TNotifyEvent OnChange, OnSelectionChange;
+    TNotifyEvent OnSelectionChange;
     TRichEditResizeEvent OnResizeRequest;
     TRichEditProtectChange OnProtectChange;
     TRichEditProtectChangeEx OnProtectChangeEx;
@@ -403,7 +382,6 @@ protected:
     virtual bool ProtectChange(const TMessage& Message, int StartPos, int EndPos);
     virtual bool SaveClipboard(int NumObj, int NumChars);
     virtual void URLClick(const WideString& URLText, TMouseButton Button);
-    virtual void Change();
     void UpdateTextModes(bool PlainText);
     void UpdateHostNames();
     bool FindEditText(TFindDialog* Dialog, bool AdjustPos, bool Events);
@@ -423,11 +401,9 @@ protected:
     TParaAlignment FOldParaAlignment = paLeftJustify;
     int FScreenLogPixels = 96;
     int FUndoLimit = 100;
-    std::unique_ptr<TRichEditStrings> FRichEditStrings;
+    TRichEditStrings* FRichEditStrings;   // the memo's line list
     std::unique_ptr<TMemoryStream> FMemStream;
-    bool FHideSelection = true;
     TRichLangOptions FLangOptions{rlAutoFont};
-    bool FModified = false;
     bool FLinesUpdating = false;
     TRect FPageRect;
     CHARRANGE FClickRange{-1, -1};
@@ -442,16 +418,6 @@ protected:
     std::unique_ptr<TPopupRichMenu> FPopupMenu;
     bool FAllowInPlace = true;
     TConversionClass FDefaultConverter;
-
-    // The memo's state.
-    TAlignment FAlignment = taLeftJustify;
-    TFormBorderStyle FBorderStyle = bsSingle;
-    int FMaxLength = 0;
-    bool FReadOnly = false;
-    TScrollStyle FScrollBars = ssBoth;
-    bool FWantTabs = false;
-    bool FWantReturns = true;
-    bool FWordWrap = true;
 
 };
 

@@ -8,6 +8,7 @@
 #include "platform/richedit/Rtf.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/Paint.h"
@@ -338,14 +339,29 @@ void TRichEditor::Paint() {
             }
         }
     }
-    if (focused && a == b && r.Height() > 0) {
-        int h = 0;
-        TPoint c = PosOf(FActive, &h);
-        TRect caret{c.X, c.Y, c.X + 1, c.Y + std::max(1, h)};
-        InvertRect(dc, &caret);
-    }
     RestoreDC(dc, saved);
     EndPaint(FWnd, ps);
+}
+
+void TRichEditor::UpdateCaret() {
+    if (GetCaretWindow() != FWnd) return;
+    if (FAnchor != FActive) {
+        if (!FCaretHidden) HideCaret(FWnd);
+        FCaretHidden = true;
+        return;
+    }
+    int h = 0;
+    TPoint p = PosOf(FActive, &h);
+    h = std::max(1, h);
+    if (h != FCaretHeight) {
+        // A new caret starts hidden.
+        FCaretHeight = h;
+        CreateCaret(FWnd, nullptr, 1, h);
+        FCaretHidden = true;
+    }
+    SetCaretPos(p.X, p.Y);
+    if (FCaretHidden) ShowCaret(FWnd);
+    FCaretHidden = false;
 }
 
 void TRichEditor::UpdateScrollBars() {

@@ -7,6 +7,7 @@
 
 #include "platform/richedit/RichEditor.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Paint.h"
@@ -173,6 +174,7 @@ void TRichEditor::AfterMessage() {
         }
     }
     if (IsWindow(FWnd) && FScrollDirty && HasStyle(WS_VSCROLL | WS_HSCROLL)) UpdateScrollBars();
+    if (IsWindow(FWnd)) UpdateCaret();
     --FDepth;
 }
 
@@ -202,13 +204,22 @@ LRESULT TRichEditor::Dispatch(UINT Msg, WPARAM wParam, LPARAM lParam) {
             FScrollDirty = true;
             InvalidateView();
             return 0;
-        case WM_SETFOCUS:
+        case WM_SETFOCUS: {
+            int h = 0;
+            PosOf(FActive, &h);
+            FCaretHeight = std::max(1, h);
+            CreateCaret(FWnd, nullptr, 1, FCaretHeight);
+            FCaretHidden = true;
+            UpdateCaret();
             InvalidateView();
             Command(EN_SETFOCUS);
             return 0;
+        }
         case WM_KILLFOCUS:
             CloseTyping();
             FMouseSelecting = false;
+            if (GetCaretWindow() == FWnd) DestroyCaret();
+            FCaretHidden = true;
             InvalidateView();
             Command(EN_KILLFOCUS);
             return 0;

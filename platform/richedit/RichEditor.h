@@ -96,6 +96,8 @@ private:
     int LineWidth() const;
     bool WordWrap() const;
     void Paint();
+    // The system caret follows the selection while the window has the focus.
+    void UpdateCaret();
     void InvalidateView();
     void UpdateScrollBars();
     void ScrollTo(int X, int Y);
@@ -170,6 +172,8 @@ private:
     CHARRANGE FNotifiedSel{0, 0};
     int FNotifiedHeight = -1;
     bool FScrollDirty = true;
+    int FCaretHeight = 0;
+    bool FCaretHidden = true;
 };
 
 }  // namespace tarvex
