@@ -65,6 +65,8 @@ TARVEX_FUZZ_TARGET(gif_picture) {
         img.Draw(canvas.GetCanvas(), TRect{0, 0, 24, 24});
     } catch (const GIFException&) {
         // A logical screen larger than its frames' data justifies is not made into a bitmap.
+    } catch (const EOutOfResources&) {
+        // Nor is one wider or taller than a bitmap can be.
     }
     return 0;
 }
