@@ -5,7 +5,7 @@
 #include <new>
 
 #include "cells/ExpressionValues.h"
-#include "grid/GridUtils.h"
+#include "cells/CellReference.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/RtlMath.h"

@@ -10,7 +10,7 @@
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "columns/RyxColumn.h"
-#include "grid/FormulaScan.h"
+#include "cells/FormulaScan.h"
 #include "grid/GridFormulas.h"
 #include "grid/GridUtils.h"
 #include "grid/RyxGrid.h"

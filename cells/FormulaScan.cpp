@@ -1,9 +1,8 @@
-#include "grid/FormulaScan.h"
+#include "cells/FormulaScan.h"
 
 #include <cstdint>
 
 #include "cells/CellReference.h"
-#include "grid/GridUtils.h"
 
 namespace tarvex {
 

@@ -1,28 +1,16 @@
 // The pieces of a formula text that evaluation, dependency recording and the reference
 // rewrite read alike: position keys, the "Above" keyword, ranges around a colon, tokens and
-// single references. Internal to the grid's formula files.
+// single references.
 #pragma once
 
-#include <exception>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "grid/RyxGrid.h"
+#include "platform/rtl/Types.h"
 
 namespace tarvex {
-
-// Counts beside FFormulaList and FRefList: the lists are scanned linearly, and a sheet of
-// many formulas would otherwise pay a scan for every formula entered or evaluated.
-struct TCustomRyxGrid::TFormulaIndex {
-    std::unordered_map<const TCellInfo*, Integer> Listed;      // occurrences in FFormulaList
-    std::unordered_map<const TCellInfo*, Integer> Evaluating;  // occurrences in FRefList
-    // During a full pass: the formulas whose evaluation failed, with the error. Evaluated
-    // again they would fail the same way, and a long chain over a failing formula would be
-    // walked again from every one of its links.
-    bool InPass = false;
-    std::unordered_map<const TCellInfo*, std::exception_ptr> Failed;
-};
 
 // "%d-%d" of the position, both counted from 0.
 WideString FormulaKey(Integer ARow, Integer ACol);
