@@ -120,7 +120,18 @@ void TCellInfo::SetDefault() {
 
 // --- Text ----------------------------------------------------------------------------------
 
+const WideString* TCellInfo::PeekText() const {
+    TCustomRyxGrid* g = FOwner;
+    if (g->FEditorMode && (g->EditorOnCell(ectEdit, FRow, FCol) || g->EditorOnCell(ectMemo, FRow, FCol) ||
+                           (GetCellType() == ctRichEdit && g->EditorOnCell(ectRichEdit, FRow, FCol))))
+        return nullptr;
+    if (g->MasterDBField(FRow, FCol) || !GetFieldName().empty() || g->GetDBNo(FRow, FCol) != -1) return nullptr;
+    if (GetCellType() == ctRichEdit && FRichStream) return nullptr;
+    return &FText;
+}
+
 WideString TCellInfo::GetText() const {
+    if (const WideString* t = PeekText()) return *t;
     TCustomRyxGrid* g = FOwner;
     if (g->FEditorMode) {
         if (g->EditorOnCell(ectEdit, FRow, FCol)) return g->GetEditorText(ectEdit);

@@ -448,24 +448,7 @@ void TCellInfo::SetSpan(bool Columns, Integer Value) {
 
 void TCellInfo::ChangeFormulaText(const WideString& OldText, const WideString& NewText,
                                   const std::function<void()>& Store) {
-    TCustomRyxGrid* g = FOwner;
-    const bool oldFormula = IsFormulaText(OldText);
-    const bool newFormula = IsFormulaText(NewText);
-    if (oldFormula) {
-        if (!newFormula) g->DeleteFormulaCell(this);
-        g->DeleteFormulaCellList(FRow, FCol, OldText, false);
-    }
-    Store();
-    if (newFormula) {
-        g->AddFormulaCell(this);
-        g->AddFormulaCellList(FRow, FCol, NewText);
-        if (g->FUpdateCount == 0) EvaluateFormula();
-    }
-    if (g->FUpdateCount == 0) {
-        g->FFormulaUpdatedList->Clear();
-        g->UpdateFormulaFromCell(FRow, FCol);
-        g->FFormulaUpdatedList->Clear();
-    }
+    FOwner->FormulaTextChanged(this, OldText, NewText, Store);
 }
 
 void TCellInfo::WriteBoundText(const WideString& Value) {

@@ -507,9 +507,7 @@ void TRyxColumn::WidthChanged(bool WasZero, bool Visibility) {
     }
     if (Visibility) g->UpdateControlPos();
     if (WasZero != (FWidth == 0)) {
-        g->FFormulaUpdatedList->Clear();
-        for (Integer r = 0; r < g->GetRows(); ++r) g->UpdateFormulaFromCell(r, FIndex);
-        g->FFormulaUpdatedList->Clear();
+        g->UpdateFormulaFromCol(FIndex);
     }
     if (!g->Assigning) {
         if (Visibility) {

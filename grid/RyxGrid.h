@@ -27,6 +27,7 @@ class TObjList;
 class TNameList;
 class TRyxColumn;
 class TFatExpression;
+class TFormulaEngine;
 class TTimer;
 class TPicture;
 class TCustomImageList;
@@ -655,8 +656,7 @@ public:
     // The cell under a point as itself, a covered cell not mapped to its master.
     void RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol);
 
-    // ===== Formulas (GridFormulas.cpp: lists, propagation, rewriting, names;
-    //        GridFormulaEval.cpp: evaluation) ==================================================
+    // ===== Formulas (GridFormulas.cpp; the engine behind them: grid/FormulaEngine.h) =========
     void UpdateFormula(bool Force);
     void RefreshFormula() { UpdateFormula(true); }
     void AddFormulaCell(TCellInfo* Cell);
@@ -667,7 +667,17 @@ public:
     void AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula);
     void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge);
     void UpdateFormulaFromCell(Integer ARow, Integer ACol);
+    // The dependants of every cell of a row or a column, after its size or visibility changed.
+    void UpdateFormulaFromRow(Integer ARow);
+    void UpdateFormulaFromCol(Integer ACol);
     void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
+    // The formula steps around a change of a cell's stored text: the old formula's
+    // registrations go, Store runs, the new formula is registered and evaluated and the
+    // dependants are recalculated.
+    void FormulaTextChanged(TCellInfo* Cell, const WideString& OldText, const WideString& NewText,
+                            const std::function<void()>& Store);
+    // The evaluation behind TCellInfo::EvaluateFormula.
+    void EvaluateCellFormula(TCellInfo* Cell);
     // A free expression (no leading "=") over this grid's cells; referenced formulas give
     // their stored values.
     Variant Evaluate(const WideString& Expression);
@@ -680,11 +690,18 @@ public:
     WideString ColToText(Integer ACol) const;
     Integer TextToCol(const WideString& Text) const;
 
-    // Counts of the formula lists kept beside them for constant-time membership.
-    struct TFormulaIndex;
-    struct TFormulaIndexDeleter {
-        void operator()(TFormulaIndex* P) const;
-    };
+    // What the formula engine reads and writes of the grid.
+    // Hidden rows and columns are left out of formulas unless grouped or asked to include them.
+    bool FormulaHiddenRow(Integer ARow) const;
+    bool FormulaHiddenCol(Integer ACol) const;
+    // Whether a range block is small enough to be read: positions beyond the sheet count as
+    // empty cells, and a block reaching far beyond it would only spell out millions of them.
+    bool FormulaBlockFits(Integer Top, Integer Left, Integer Bottom, Integer Right) const;
+    TFatExpression* GetFormulaParser() const { return FFatExp; }
+    // Paints a cell whose formula value changed at once (nothing while the grid goes).
+    void RepaintFormulaCell(TCellInfo* Cell);
+    // Replaces a formula's text as the reference rewrite does: no events, no repaint.
+    void RewriteFormulaText(TCellInfo* Cell, const WideString& Text);
 
     // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
     // (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
@@ -914,6 +931,11 @@ public:
     static UINT CF_CSV;
 
 protected:
+    // The formula engine, and a way for tests to put another in its place (before any
+    // formula is entered).
+    TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
+    void SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine);
+
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -997,23 +1019,9 @@ protected:
     void FillEmptyRows(Integer Count);
     void FillEmptyCols(Integer Count);
 
-    // ===== Formula internals (GridFormulas.cpp, GridFormulaEval.cpp) ==========================
-    TFormulaIndex& FormulaIndex();
-    // Runs the evaluation of Cell and of the referenced formulas it needs first, with an
-    // explicit work list so that long chains cannot exhaust the stack.
-    void EvaluateCellFormula(TCellInfo* Cell);
-    bool FormulaHiddenRow(Integer ARow) const;
-    bool FormulaHiddenCol(Integer ACol) const;
-    // Whether a range block is small enough to be spelled out position by position.
-    bool FormulaBlockFits(Integer Top, Integer Left, Integer Bottom, Integer Right) const;
-    friend class TFormulaEngine;
-    std::unique_ptr<TFormulaIndex, TFormulaIndexDeleter> FFormulaIndex;
-
     // ===== Owned objects ============================================================================
     TTimer* FSpinTimer = nullptr;   // owned as a component
-    std::unique_ptr<TNameList> FFormulaUpdatedList;
-    std::unique_ptr<TNameList> FRefFormulaCell;
-    std::unique_ptr<TNameList> FFormulaCellList;
+    std::unique_ptr<TFormulaEngine> FFormulas;
     TInnerPanel* FLeftPanel = nullptr;
     TInnerPanel* FTopPanel = nullptr;
     TCariHint* FRyxHint = nullptr;
@@ -1025,7 +1033,7 @@ protected:
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
-    std::unique_ptr<TObjList> FPagesList, FRefList, FFormulaList, FColumns, FMergeCells, FAutoHeightRows,
+    std::unique_ptr<TObjList> FPagesList, FColumns, FMergeCells, FAutoHeightRows,
         FOleObjectList, FControlList, FChartList, FDrawRichList, FTempRichList;
     std::unique_ptr<TCellList> FCellList;
     std::unique_ptr<TFont> FColumnTitleFont;

@@ -10,6 +10,7 @@
 #include "cells/CellReference.h"
 #include "cells/NameList.h"
 #include "cells/RyxConsts.h"
+#include "grid/FormulaEngine.h"
 #include "grid/GridFormulas.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -21,11 +22,7 @@ namespace {
 class TFormulaProbe : public TRyxGrid {
 public:
     using TRyxGrid::TRyxGrid;
-    using TCustomRyxGrid::FFormulaCellList;
-    using TCustomRyxGrid::FFormulaList;
-    using TCustomRyxGrid::FFormulaUpdatedList;
-    using TCustomRyxGrid::FRefFormulaCell;
-    using TCustomRyxGrid::FRefList;
+    using TCustomRyxGrid::GetFormulaEngine;
 };
 
 // A headless 10 x 5 grid; formulas may call TICK(n), which records n when it is calculated
@@ -58,30 +55,23 @@ protected:
     void Set(Integer R, Integer C, const char16_t* Text) { Cell(R, C)->SetText(Text); }
     Variant Value(Integer R, Integer C) { return Cell(R, C)->GetFormulaValue(); }
     double Number(Integer R, Integer C) { return Value(R, C).AsDouble(); }
-    // Dependants recorded under a position, as (row, col) pairs.
+    // Dependants recorded under a position, as (row, col) pairs, oldest first.
     std::vector<std::pair<Integer, Integer>> Dependants(Integer R, Integer C) {
+        std::vector<TFormulaRef> list;
+        Grid->GetFormulaEngine()->GetDependants(R, C, list);
         std::vector<std::pair<Integer, Integer>> out;
-        TObjList* list = nullptr;
-        if (!Grid->FFormulaCellList->Find(Key(R, C), list)) return out;
-        for (Integer i = 0; i < list->GetCount(); ++i) {
-            auto* d = static_cast<TFormulaRef*>(list->Get(i));
-            out.emplace_back(d->Row, d->Col);
-        }
+        for (const TFormulaRef& d : list) out.emplace_back(d.Row, d.Col);
         return out;
     }
-    static WideString Key(Integer R, Integer C) {
-        const std::string k = std::to_string(R) + "-" + std::to_string(C);
-        return WideString(k.begin(), k.end());
-    }
-    // The lists are sound: no evaluation is left in progress and every listed formula cell
-    // is a formula, once.
+    // The lists are sound: no evaluation or propagation is left in progress, nothing is
+    // marked as recalculated, and every listed formula cell is a formula, once.
     void ExpectSoundLists() {
-        EXPECT_EQ(Grid->FRefList->GetCount(), 0);
-        EXPECT_EQ(Grid->FRefFormulaCell->GetCount(), 0);
-        EXPECT_EQ(Grid->FFormulaUpdatedList->GetCount(), 0);
+        EXPECT_TRUE(Grid->GetFormulaEngine()->Idle());
+        std::vector<TCellInfo*> cells;
+        Grid->GetFormulaEngine()->GetFormulaCells(cells);
+        EXPECT_EQ(static_cast<Integer>(cells.size()), Grid->GetFormulaCount());
         std::set<void*> seen;
-        for (Integer i = 0; i < Grid->FFormulaList->GetCount(); ++i) {
-            auto* c = static_cast<TCellInfo*>(Grid->FFormulaList->Get(i));
+        for (TCellInfo* c : cells) {
             ASSERT_NE(c, nullptr);
             ASSERT_TRUE(IsFormulaText(c->GetText()));
             ASSERT_TRUE(seen.insert(c).second);
@@ -257,9 +247,9 @@ TEST_F(FormulaTest, ReferencedFormulasAreEvaluatedInTheOrderMet) {
     Set(5, 0, u"1");
     Grid->EndUpdate();
     Ticks.clear();
-    Grid->FFormulaUpdatedList->Clear();
+    Grid->GetFormulaEngine()->ClearUpdated();
     Cell(3, 0)->EvaluateFormula();
-    Grid->FFormulaUpdatedList->Clear();
+    Grid->GetFormulaEngine()->ClearUpdated();
     EXPECT_DOUBLE_EQ(Number(3, 0), 3);
     EXPECT_EQ(Ticks, (std::vector<Integer>{5, 4}));
 }
