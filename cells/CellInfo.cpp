@@ -125,8 +125,9 @@ const WideString* TCellInfo::PeekText() const {
     if (g->FEditorMode && (g->EditorOnCell(ectEdit, FRow, FCol) || g->EditorOnCell(ectMemo, FRow, FCol) ||
                            (GetCellType() == ctRichEdit && g->EditorOnCell(ectRichEdit, FRow, FCol))))
         return nullptr;
-    if (g->MasterDBField(FRow, FCol) || !GetFieldName().empty() || g->GetDBNo(FRow, FCol) != -1) return nullptr;
-    if (GetCellType() == ctRichEdit && FRichStream) return nullptr;
+    if (FData && !FData->Text(&TCellTexts::FieldName).empty()) return nullptr;   // bound or blank
+    if (g->GetDBNo(FRow, FCol) != -1) return nullptr;
+    if (FRichStream && GetCellType() == ctRichEdit) return nullptr;
     return &FText;
 }
 

@@ -32,6 +32,10 @@ struct TFormulaRange {
 enum TRangeFind : uint8_t { rfNone, rfFound, rfMalformed };
 TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range);
 
+// Whether a character separates tokens: the operator separators, and ":" when WithColon;
+// characters are classified by their formula byte.
+bool IsFormulaSeparator(char16_t C, bool WithColon);
+
 // Cuts S into tokens at the operator separators (with ":" as well when WithColon); every
 // separator is a token of its own. Tokens are (offset, length) pairs into S.
 using TTokenSpan = std::pair<uint32_t, uint32_t>;

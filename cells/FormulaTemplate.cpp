@@ -15,59 +15,99 @@ bool IsMark(char16_t C) { return C == kSingleMark || C == kRangeMark; }
 
 }  // namespace
 
+size_t TFormulaCompiler::TCodeHash::operator()(const TCodeKey& K) const {
+    uint64_t h = 0xCBF29CE484222325ull ^ (K.Quits ? 0x9E37u : 0);
+    auto mix = [&h](uint64_t V) {
+        h ^= V;
+        h *= 0x100000001B3ull;
+        h ^= h >> 32;
+    };
+    for (char16_t c : K.Template) mix(c);
+    for (size_t i = 0; i < K.Count; ++i) {
+        const TFormulaHole& x = K.Holes[i];
+        mix(static_cast<uint64_t>(x.Top) * 31 + static_cast<uint64_t>(x.Left) + (x.Range ? 7 : 0));
+        if (x.Range) mix(static_cast<uint64_t>(x.Bottom) * 31 + static_cast<uint64_t>(x.Right));
+    }
+    return static_cast<size_t>(h);
+}
+
+size_t TFormulaCompiler::TCodeHash::operator()(const PFormulaCode& C) const {
+    return (*this)(TCodeKey{C->Template, C->Quits, C->Holes.data(), C->Holes.size()});
+}
+
+bool TFormulaCompiler::TCodeEqual::operator()(const TCodeKey& A, const PFormulaCode& B) const {
+    if (A.Quits != B->Quits || A.Count != B->Holes.size() || A.Template != B->Template) return false;
+    for (size_t i = 0; i < A.Count; ++i)
+        if (!(A.Holes[i] == B->Holes[i])) return false;
+    return true;
+}
+
 void TFormulaCompiler::Clear() {
     FShapes.clear();
     FCodes.clear();
 }
 
 PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, Integer ACol, Integer TitleRows) {
-    TFormulaCode code;
-    WideString s(Text.substr(Text.empty() ? 0 : 1));
-    ReplaceAbove(s, ARow, ACol, TitleRows);
-    bool marked = false;
-    for (char16_t c : s) marked = marked || IsMark(c);
-    // The ranges, left to right, each replaced by the place its values take.
-    for (;;) {
-        TFormulaRange r;
-        const TRangeFind found = FindFormulaRange(s, r);
-        if (found == rfNone) break;
-        if (found == rfMalformed) {
-            code.Quits = true;
-            break;
+    const std::u16string_view body = Text.substr(Text.empty() ? 0 : 1);
+    std::u16string& t = FTemplate;
+    std::vector<TFormulaHole>& holes = FHoles;
+    t.clear();
+    holes.clear();
+    bool marked = false, quits = false;
+    Integer ranges = 0;
+    auto single = [&](std::u16string_view Token) {
+        Integer row, col;
+        if (ParseFormulaReference(Token, row, col)) {
+            holes.push_back({false, Int64(row) - ARow, Int64(col) - ACol, Int64(row) - ARow, Int64(col) - ACol});
+            t += kSingleMark;
+        } else {
+            t += Token;
         }
-        code.Holes.push_back({true, Int64(r.Top) - ARow, Int64(r.Left) - ACol, Int64(r.Bottom) - ARow,
-                              Int64(r.Right) - ACol});
-        s.replace(r.From, r.Length, 1, kRangeMark);
-    }
-    code.Ranges = static_cast<Integer>(code.Holes.size());
-    std::u16string t;
-    // The single references; every other token is kept trimmed, as the rewrite keeps it.
-    if (!code.Quits) {
-        std::vector<TTokenSpan> tokens;
-        SplitFormulaTokens(s, false, tokens);
-        t.reserve(s.size());
-        const std::u16string_view view(s);
-        for (const TTokenSpan& span : tokens) {
-            const std::u16string_view token = TrimView(view.substr(span.first, span.second));
-            Integer row, col;
-            if (ParseFormulaReference(token, row, col)) {
-                code.Holes.push_back({false, Int64(row) - ARow, Int64(col) - ACol, Int64(row) - ARow, Int64(col) - ACol});
-                t += kSingleMark;
-            } else {
-                t += token;
+    };
+    for (char16_t c : body) marked = marked || IsMark(c);
+    if (body.find(u':') == std::u16string_view::npos && FindAbove(body, 0) == std::u16string_view::npos) {
+        // No range and no "Above": the single references are read straight off the text.
+        size_t from = 0;
+        for (size_t i = 0; i <= body.size(); ++i) {
+            if (i < body.size() && !IsFormulaSeparator(body[i], false)) continue;
+            single(TrimView(body.substr(from, i - from)));
+            if (i < body.size()) t += body[i];
+            from = i + 1;
+        }
+    } else {
+        WideString s(body);
+        ReplaceAbove(s, ARow, ACol, TitleRows);
+        // The ranges, left to right, each replaced by the place its values take.
+        for (;;) {
+            TFormulaRange r;
+            const TRangeFind found = FindFormulaRange(s, r);
+            if (found == rfNone) break;
+            if (found == rfMalformed) {
+                quits = true;
+                break;
             }
+            holes.push_back({true, Int64(r.Top) - ARow, Int64(r.Left) - ACol, Int64(r.Bottom) - ARow,
+                             Int64(r.Right) - ACol});
+            s.replace(r.From, r.Length, 1, kRangeMark);
+        }
+        ranges = static_cast<Integer>(holes.size());
+        if (!quits) {
+            // The single references; every other token is kept trimmed, as the rewrite keeps it.
+            std::vector<TTokenSpan> tokens;
+            SplitFormulaTokens(s, false, tokens);
+            const std::u16string_view view(s);
+            for (const TTokenSpan& span : tokens) single(TrimView(view.substr(span.first, span.second)));
         }
     }
     // One code for every formula of this template and these relative holes.
-    std::u16string key = t;
-    key += code.Quits ? u'\1' : u'\2';
-    for (const TFormulaHole& h : code.Holes) {
-        key += h.Range ? u'R' : u'S';
-        for (Int64 v : {h.Top, h.Left, h.Bottom, h.Right})
-            for (int k = 0; k < 4; ++k) key += static_cast<char16_t>(static_cast<uint64_t>(v) >> (16 * k));
-    }
-    if (auto it = FCodes.find(key); it != FCodes.end()) return it->second;
-    if (!code.Quits) {
+    const TCodeKey key{t, quits, holes.data(), holes.size()};
+    if (auto it = FCodes.find(key); it != FCodes.end()) return *it;
+    TFormulaCode code;
+    code.Template = t;
+    code.Holes = holes;
+    code.Quits = quits;
+    code.Ranges = ranges;
+    if (!quits) {
         if (marked) {
             // The formula's own text holds a mark: it cannot be told from a hole.
             static const auto textual = std::make_shared<const TFormulaShape>();
@@ -79,7 +119,7 @@ PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, I
     auto shared = std::make_shared<const TFormulaCode>(std::move(code));
     // A bound keeps a stream of distinct formulas from growing the table without end.
     if (FCodes.size() >= (1u << 20)) FCodes.clear();
-    FCodes.emplace(std::move(key), shared);
+    FCodes.insert(shared);
     return shared;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/Types.h"
@@ -47,6 +48,7 @@ struct TFormulaShape {
 
 struct TFormulaCode {
     std::shared_ptr<const TFormulaShape> Shape;
+    std::u16string Template;   // the text around the holes
     std::vector<TFormulaHole> Holes;
     // A malformed range ends the evaluation, value 0, once the holes before it are read.
     bool Quits = false;
@@ -65,7 +67,28 @@ public:
 private:
     std::shared_ptr<const TFormulaShape> ShapeOf(const std::u16string& Template);
     std::unordered_map<std::u16string, std::shared_ptr<const TFormulaShape>> FShapes;
-    std::unordered_map<std::u16string, PFormulaCode> FCodes;   // by template and holes
+    // The codes by template, quits mark and holes; looked up with a view of the three.
+    struct TCodeKey {
+        std::u16string_view Template;
+        bool Quits;
+        const TFormulaHole* Holes;
+        size_t Count;
+    };
+    struct TCodeHash {
+        using is_transparent = void;
+        size_t operator()(const TCodeKey& K) const;
+        size_t operator()(const PFormulaCode& C) const;
+    };
+    struct TCodeEqual {
+        using is_transparent = void;
+        bool operator()(const TCodeKey& A, const PFormulaCode& B) const;
+        bool operator()(const PFormulaCode& A, const TCodeKey& B) const { return (*this)(B, A); }
+        bool operator()(const PFormulaCode& A, const PFormulaCode& B) const { return A == B; }
+    };
+    std::unordered_set<PFormulaCode, TCodeHash, TCodeEqual> FCodes;
+    // Kept between calls so that a formula of a known shape compiles without allocating.
+    std::u16string FTemplate;
+    std::vector<TFormulaHole> FHoles;
 };
 
 }  // namespace tarvex

@@ -67,9 +67,14 @@ WideString NumberItem(double V) {
 uint64_t TextHash(std::u16string_view S) {
     static const uint64_t key = std::random_device{}() * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
     uint64_t h = key ^ (S.size() * 0xFF51AFD7ED558CCDull);
-    for (char16_t c : S) {
-        h ^= c;
-        h *= 0x100000001B3ull;
+    size_t i = 0;
+    for (; i + 4 <= S.size(); i += 4) {
+        const uint64_t v = uint64_t(S[i]) | uint64_t(S[i + 1]) << 16 | uint64_t(S[i + 2]) << 32 | uint64_t(S[i + 3]) << 48;
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    for (; i < S.size(); ++i) {
+        h = (h ^ S[i]) * 0x100000001B3ull;
         h ^= h >> 29;
     }
     return h;
@@ -200,6 +205,7 @@ private:
     std::vector<AnsiString> FTexts;
     size_t FTextCount = 0;
     std::vector<TFormulaDependants::TDependant> FDeps;
+    std::vector<TFormulaBlock> FBlocks;
     WideString FScratch;
 };
 
@@ -390,9 +396,8 @@ void TCompiledFormulas::AddFormulaCellList(Integer ARow, Integer ACol, const Wid
     if (G->ErrorRowCol(ARow, ACol)) return;
     TCellInfo* cell = G->PeekCell(ARow, ACol);
     if (!cell) return;
-    std::vector<TFormulaBlock> blocks;
-    if (!Blocks(cell, Formula, blocks) || blocks.empty()) return;
-    FDependants.Add(ARow, ACol, blocks);
+    if (!Blocks(cell, Formula, FBlocks) || FBlocks.empty()) return;
+    FDependants.Add(ARow, ACol, FBlocks);
 }
 
 void TCompiledFormulas::DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge) {
@@ -515,23 +520,26 @@ void TCompiledFormulas::UpdateFormula() {
         const uint32_t id = FList[i];
         if (!id) continue;
         TCellInfo* cell = FRecords[id - 1].Cell;
-        const WideString text = cell->GetText();
-        if (cell->GetCellType() == ctRichEdit || !IsFormulaText(text)) {
-            drop(FRecords[id - 1], text);
+        WideString copy;
+        const WideString* stored = cell->PeekText();
+        const WideString& text = stored ? *stored : (copy = cell->GetText());
+        if (!IsFormulaText(text) || cell->GetCellType() == ctRichEdit) {
+            drop(FRecords[id - 1], WideString(text));
             continue;
         }
         if (Done(cell->GetRow(), cell->GetCol())) continue;
         if (FRecords[id - 1].Failed && FRecords[id - 1].FailedPass == FPass) {
-            drop(FRecords[id - 1], text);
+            drop(FRecords[id - 1], WideString(text));
             continue;
         }
+        const WideString* before = stored;
         try {
             EvaluateFormula(cell);
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception&) {
             // A circular or rejected formula leaves the recalculation; its value stays 0.
-            if (TRecord* r = RecordOf(cell, false)) drop(*r, text);
+            if (TRecord* r = RecordOf(cell, false)) drop(*r, before ? *before : copy);
             continue;
         }
         MarkDone(cell->GetRow(), cell->GetCol());
@@ -715,10 +723,11 @@ void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
 // pass, to be evaluated first, or ready with its value.
 TItemKind TCompiledFormulas::FormulaState(TCellInfo* Cell, bool Free, TCellInfo*& Need) {
     if (Free) return ikItem;
-    TRecord* r = RecordOf(Cell, false);
+    TPositionEntry* e = FPositions.Find(Cell->GetRow(), Cell->GetCol());
+    TRecord* r = e && e->Formula && FRecords[e->Formula - 1].Cell == Cell ? &FRecords[e->Formula - 1] : nullptr;
     if (r && r->Evaluating) throw Exception(SCircularReference());
     if (FInPass && r && r->Failed && r->FailedPass == FPass) std::rethrow_exception(r->Failed);
-    if (!Done(Cell->GetRow(), Cell->GetCol())) {
+    if (!e || e->Done != FMark) {
         Need = Cell;
         return ikNeed;
     }
