@@ -161,6 +161,7 @@ private:
         return e && e->Done == FMark;
     }
     void MarkDone(Integer Row, Integer Col);
+    std::vector<std::pair<Integer, Integer>> Marked();
     void Unlist(TRecord& R);
 
     // --- Positions a formula names ---
@@ -341,10 +342,22 @@ void TCompiledFormulas::Clear() {
     FListed = 0;
     FRecords.clear();
     FFreeRecords.clear();
+    const std::vector<std::pair<Integer, Integer>> marked = Marked();
     FPositions.Clear();
     FDependants.Clear();
-    FMarked = 0;
+    for (const auto& [row, col] : marked) FPositions.At(row, col).Done = FMark;
     FInProgress = 0;
+}
+
+// The positions marked as recalculated: marks are kept by position, and a failure in a
+// propagation leaves them standing until the next one begins.
+std::vector<std::pair<Integer, Integer>> TCompiledFormulas::Marked() {
+    std::vector<std::pair<Integer, Integer>> marked;
+    if (FMarked)
+        FPositions.ForEach([&](Integer Row, Integer Col, TPositionEntry& E) {
+            if (E.Done == FMark) marked.emplace_back(Row, Col);
+        });
+    return marked;
 }
 
 // --- The positions a formula names ------------------------------------------------------------------
@@ -550,12 +563,14 @@ void TCompiledFormulas::UpdateFormula() {
 // --- Rewriting references -----------------------------------------------------------------------------------
 
 bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer Kind, bool Clamp) {
-    // The cells have moved: every record is found again at its cell's new place.
+    // The cells have moved: every record is found again at its cell's new place. Marks of
+    // recalculation stay where they were, as they are kept by position.
+    const std::vector<std::pair<Integer, Integer>> marked = Marked();
     FPositions.Clear();
     FDependants.Clear();
     for (uint32_t id = 0; id < FRecords.size(); ++id)
         if (FRecords[id].Used) FPositions.At(FRecords[id].Cell->GetRow(), FRecords[id].Cell->GetCol()).Formula = id + 1;
-    FMarked = 0;
+    for (const auto& [row, col] : marked) FPositions.At(row, col).Done = FMark;
     FInProgress = 0;
 
     bool recalc = false;

@@ -1010,7 +1010,7 @@ protected:
     void RowCountChanged();
     void RenameCoveredCells(bool Rows, Integer From);
     void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);
-    void FinishDelete(bool Rows, Integer Index, bool Announce);
+    void FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc);
     void ColCountChanged();
     void RepaintFrom(Integer Kind, Integer Index);
     void CopyFormats(bool Rows, Integer Source, Integer First, Integer Count);
