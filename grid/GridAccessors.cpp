@@ -161,7 +161,7 @@ void TCustomRyxGrid::SetRowVisible(Integer ARow, bool Value) {
     CalTotalWH(1, ARow);
     CalHeight(ARow);
     if (wasZero != (r.Height == 0)) {
-        UpdateFormulaFromRow(ARow);
+        LineVisibilityChanged(true, ARow);
     }
     if (!Assigning && OnRowVisibleChanged) OnRowVisibleChanged(this, ARow);
 }

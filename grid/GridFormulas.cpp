@@ -39,18 +39,6 @@ void TCustomRyxGrid::DeleteFormulaCellList(Integer ARow, Integer ACol, const Wid
 
 void TCustomRyxGrid::UpdateFormulaFromCell(Integer ARow, Integer ACol) { FFormulas->UpdateFormulaFromCell(ARow, ACol); }
 
-void TCustomRyxGrid::UpdateFormulaFromRow(Integer ARow) {
-    FFormulas->ClearUpdated();
-    for (Integer c = 0; c < FCols; ++c) UpdateFormulaFromCell(ARow, c);
-    FFormulas->ClearUpdated();
-}
-
-void TCustomRyxGrid::UpdateFormulaFromCol(Integer ACol) {
-    FFormulas->ClearUpdated();
-    for (Integer r = 0; r < FRows; ++r) UpdateFormulaFromCell(r, ACol);
-    FFormulas->ClearUpdated();
-}
-
 void TCustomRyxGrid::UpdateFormula(bool Force) {
     if (FUpdateCount > 0 || (!Force && !FOptions.Contains(agoAutoCalFormula))) return;
     ++FFormulaPasses;
@@ -59,27 +47,6 @@ void TCustomRyxGrid::UpdateFormula(bool Force) {
 
 void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc) {
     if (FFormulas->RewriteReferences(Index, Count, Kind, Clamp) && Recalc) UpdateFormula(false);
-}
-
-void TCustomRyxGrid::FormulaTextChanged(TCellInfo* Cell, const WideString& OldText, const WideString& NewText,
-                                        const std::function<void()>& Store) {
-    const bool oldFormula = tarvex::IsFormulaText(OldText);
-    const bool newFormula = tarvex::IsFormulaText(NewText);
-    if (oldFormula) {
-        if (!newFormula) DeleteFormulaCell(Cell);
-        DeleteFormulaCellList(Cell->GetRow(), Cell->GetCol(), OldText, false);
-    }
-    Store();
-    if (newFormula) {
-        AddFormulaCell(Cell);
-        AddFormulaCellList(Cell->GetRow(), Cell->GetCol(), NewText);
-        if (FUpdateCount == 0) Cell->EvaluateFormula();
-    }
-    if (FUpdateCount == 0) {
-        FFormulas->ClearUpdated();
-        UpdateFormulaFromCell(Cell->GetRow(), Cell->GetCol());
-        FFormulas->ClearUpdated();
-    }
 }
 
 void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) { FFormulas->EvaluateFormula(Cell); }
@@ -119,7 +86,6 @@ void TCustomRyxGrid::RepaintFormulaCell(TCellInfo* Cell) {
     if (HandleAllocated() && !FDestroying) UpdateCell(GetCanvas(), Cell, 0, 0, false, false);
 }
 
-void TCustomRyxGrid::RewriteFormulaText(TCellInfo* Cell, const WideString& Text) { Cell->FText = Text; }
 
 // --- Names and the unit's formula routines ------------------------------------------------------------
 

@@ -173,6 +173,18 @@ TTextKind KindOf(TDC* D) {
     return IsMonoTarget(D) ? tkScreenMono : tkScreen;
 }
 
+// The family, weight and slant of a logical font ("System" and "Default" are the default
+// face).
+void SetFamilyAndStyle(PangoFontDescription* Desc, const LOGFONTW& L) {
+    std::u16string face = FaceName(L);
+    if (face.empty() || face == u"System" || face == u"Default")
+        face = (L.lfPitchAndFamily & 3) == FIXED_PITCH ? u"Courier New" : u"宋体";
+    pango_font_description_set_family(Desc, WideToUtf8(face).c_str());
+    int weight = L.lfWeight == 0 ? 400 : std::clamp(int(L.lfWeight), 100, 1000);
+    pango_font_description_set_weight(Desc, PangoWeight(weight));
+    pango_font_description_set_style(Desc, L.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+}
+
 TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
     TFontFaceKey key{FaceName(L), L.lfHeight, L.lfWidth, L.lfWeight, DpiY, int(Kind),
                  uint8_t(L.lfItalic != 0), uint8_t(L.lfUnderline != 0), uint8_t(L.lfStrikeOut != 0),
@@ -184,13 +196,7 @@ TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
     f->Kind = Kind;
     f->Log = L;
     f->Desc = pango_font_description_new();
-    std::u16string face = key.Face;
-    if (face.empty() || face == u"System" || face == u"Default")
-        face = (L.lfPitchAndFamily & 3) == FIXED_PITCH ? u"Courier New" : u"宋体";
-    pango_font_description_set_family(f->Desc, WideToUtf8(face).c_str());
-    int weight = L.lfWeight == 0 ? 400 : std::clamp(int(L.lfWeight), 100, 1000);
-    pango_font_description_set_weight(f->Desc, PangoWeight(weight));
-    pango_font_description_set_style(f->Desc, L.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    SetFamilyAndStyle(f->Desc, L);
     // Heights: negative is the em, positive the cell (ascent + descent), 0 a default size.
     int h = L.lfHeight;
     if (h == 0) h = -std::max(1, (12 * DpiY + 48) / 96);
@@ -339,6 +345,30 @@ std::vector<int> CharEnds(TFontFace* F, std::u16string_view S) {
 }
 
 }  // namespace
+
+namespace gdi {
+
+int TextKindOf(TDC* D) { return KindOf(D); }
+int TextKindOf(TDeviceKind Kind) { return Kind == dkPrinter || Kind == dkMetafile ? tkPrint : tkScreen; }
+PangoContext* TextContext(int Kind) { return Context(TTextKind(std::clamp(Kind, 0, int(tkCount) - 1))); }
+PangoFontDescription* FontDescription(const LOGFONTW& LogFont, int DpiY, int Kind) {
+    return FaceFor(LogFont, DpiY, TTextKind(std::clamp(Kind, 0, int(tkCount) - 1)))->Desc;
+}
+
+PangoFontDescription* EmFontDescription(const LOGFONTW& LogFont) {
+    static auto* cache = new std::map<TFontFaceKey, PangoFontDescription*>();
+    TFontFaceKey key{FaceName(LogFont), LogFont.lfHeight, 0, LogFont.lfWeight, 0, 0, uint8_t(LogFont.lfItalic != 0), 0, 0,
+                     uint8_t(LogFont.lfPitchAndFamily & 3)};
+    auto it = cache->find(key);
+    if (it != cache->end()) return it->second;
+    PangoFontDescription* d = pango_font_description_new();
+    SetFamilyAndStyle(d, LogFont);
+    pango_font_description_set_absolute_size(d, double(std::clamp(-LogFont.lfHeight, 1, 16384)) * PANGO_SCALE);
+    cache->emplace(key, d);
+    return d;
+}
+
+}  // namespace gdi
 
 // --- Text output ------------------------------------------------------------------------
 
@@ -564,8 +594,8 @@ std::u16string Ellipsize(TFontFace* F, const std::u16string& S, int Max) {
 // Breaks one paragraph at the width W: the paragraph is shaped once and broken greedily at
 // the break opportunities pango finds (spaces, between CJK characters), blanks at a break
 // staying on the line they end. A word longer than the line overflows it, unless
-// BreakWords, which breaks it between characters.
-void Wrap(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std::vector<TTextLine>& Out) {
+// BreakWords, which breaks it between characters. Spans are UTF-16 offsets into Para.
+void WrapSpans(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std::vector<TTextSpan>& Out) {
     const TShaped& sh = Shape(F, Para);
     int nAttrs = 0;
     const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(sh.Layout, &nAttrs);
@@ -578,9 +608,7 @@ void Wrap(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std:
     size_t n = cp.size();
     cp.push_back(Para.size());
     if (!attrs || size_t(nAttrs) != n + 1) {  // cannot happen; keep the paragraph whole
-        TTextLine t;
-        t.Text = Para;
-        Out.push_back(std::move(t));
+        Out.push_back({0, int(Para.size()), TextWidth(F, Para)});
         return;
     }
     // Left edge of every character in pango units; the end is the line's width.
@@ -614,13 +642,21 @@ void Wrap(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std:
             }
             break;
         }
-        TTextLine t;
-        t.Text = Para.substr(cp[start], cp[end] - cp[start]);
-        t.Width = width(start, trimmedEnd(start, end));
-        Out.push_back(std::move(t));
+        Out.push_back({int(cp[start]), int(cp[end]), width(start, trimmedEnd(start, end))});
         start = end;
         if (start < n && start > 0)
             while (start < n && attrs[start].is_white) ++start;  // blanks after a break are dropped
+    }
+}
+
+void Wrap(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std::vector<TTextLine>& Out) {
+    std::vector<TTextSpan> spans;
+    WrapSpans(F, Para, W, BreakWords, spans);
+    for (const TTextSpan& s : spans) {
+        TTextLine t;
+        t.Text = Para.substr(size_t(s.Start), size_t(s.End - s.Start));
+        t.Width = s.Width;
+        Out.push_back(std::move(t));
     }
 }
 
@@ -777,6 +813,16 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
     cairo_restore(cr);
     Drawn(d);
     return result;
+}
+
+int WrapParagraph(HDC DC, const WCHAR* Text, int Count, int Width, bool BreakWords, std::vector<TTextSpan>& Lines) {
+    Lines.clear();
+    TDC* d = DCOf(DC);
+    if (!d || (!Text && Count != 0)) return 0;
+    std::u16string para = Count < 0 ? std::u16string(Text) : std::u16string(Text, size_t(Count));
+    if (para.empty()) return 0;
+    WrapSpans(DCFace(d), para, Width, BreakWords, Lines);
+    return int(Lines.size());
 }
 
 // --- ANSI forms -------------------------------------------------------------------------
