@@ -50,7 +50,12 @@ public:
         FData = 0;
         FData2 = 0;
     }
+    // The marks of attributes 0 to 63 only, or of 64 and up only.
+    void InitData() { FData = 0; }
+    void InitData2() { FData2 = 0; }
     bool TestSet(Byte Bit) const;
+    // Whether any attribute is assigned.
+    bool AnySet() const { return FData != 0 || FData2 != 0; }
 
     // Detach on the old adapter, then Attach on the new one with this record.
     void SetCellDataAdapter(std::shared_ptr<ICellDataAdapter> Value);

@@ -168,6 +168,8 @@ public:
     // stored text.
     WideString GetText() const;
     void SetText(const WideString& Value);
+    // An editor's text stored as it stands: no formula work, no repaint, no events.
+    void StoreEditedText(const WideString& Value);
     // The stored text replaced as it stands: no bound field, formulas, events or repaint
     // (the grid rewrites formulas after a structure change this way).
     void InternalSetText(const WideString& Value) { FText = Value; }

@@ -1,0 +1,267 @@
+// The drop-down list, calendar and spin buttons of cells when no editor is open: a cell's
+// button (with agoAlwaysShowButton) drops the grid's own pick list, lookup list or calendar,
+// which write their choice straight into the cell; the spin buttons step its number.
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+
+#include "cells/CellData.h"
+#include "cells/CellInfo.h"
+#include "cells/RyxStrings.h"
+#include "columns/RyxColumn.h"
+#include "grid/InplaceEditorList.h"
+#include "grid/PopupEditListbox.h"
+#include "grid/PopupMonthCalendar.h"
+#include "grid/RyxGrid.h"
+#include "grid/TextOutput.h"
+#include "platform/db/DBLookupList.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/FloatText.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
+#include "platform/vcl/Forms.h"
+
+namespace tarvex {
+
+namespace {
+
+// The item list of a combo cell (its own, else its column's) when it holds a line.
+TRyxStrings* ComboItems(TCustomRyxGrid* G, TCellInfo* Cell, Integer ACol) {
+    if (!Cell || Cell->GetCellType() != ctCombo) return nullptr;
+    TRyxStrings* items = Cell->PeekItems() ? Cell->GetItems() : nullptr;
+    if (!items && G->Columns(ACol)) items = G->Columns(ACol)->GetItems();
+    return items && items->GetCount() > 0 ? items : nullptr;
+}
+
+// The popups float; their window's parent is the editor, else the grid.
+TWinControl* PopupParent(TCustomRyxGrid* G) {
+    if (TInplaceEditorList* e = G->GetInplaceEditor()) return e;
+    return G;
+}
+
+}  // namespace
+
+void TCustomRyxGrid::CreatePopupCalendar() {
+    if (FPopupCalendar) return;
+    FPopupCalendar = new TPopupMonthCalendar(this);
+    FPopupCalendar->SetParentFont(false);
+    FPopupCalendar->SetVisible(false);
+    FPopupCalendar->SetParent(this);
+    FPopupCalendar->SetAutoSize(true);
+}
+
+TPopupEditListbox* TCustomRyxGrid::GetPickList(Integer ARow, Integer ACol) {
+    if (!FPickList) {
+        FPickList = new TPopupEditListbox(this);
+        FPickList->SetVisible(false);
+        FPickList->SetParent(PopupParent(this));
+        FPickList->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+            ListMouseUp(S, B, Sh, X, Y);
+        };
+        FPickList->SetIntegralHeight(true);
+        FPickList->SetItemHeight(11);
+    }
+    FPickList->SetOwners(this, nullptr, ARow, ACol);
+    if (!FLookupSource) FLookupSource = new TDataSource(this);
+    return FPickList;
+}
+
+void TCustomRyxGrid::InitPopupList(Integer ARow, Integer ACol) {
+    GetRealRowCol(ARow, ACol);
+    GetPickList(ARow, ACol);
+    TCellInfo* cell = Cells(ARow, ACol);
+    TRyxStrings* items = cell->PeekItems() ? cell->GetItems() : Columns(ACol)->GetItems();
+    if (items) {
+        FPickList->GetItems()->Assign(items);
+        if (OnDrawComboItem) {
+            FPickList->OnDrawItem = OnDrawComboItem;
+            if (OnMeasureComboItem) {
+                FPickList->SetStyle(lbOwnerDrawVariable);
+                FPickList->OnMeasureItem = OnMeasureComboItem;
+            } else {
+                FPickList->SetStyle(lbOwnerDrawFixed);
+            }
+        } else {
+            FPickList->SetStyle(lbStandard);
+        }
+        FPickList->SetItemHeight(Columns(ACol)->GetComboItemHeight());
+    }
+    FActiveList = nullptr;
+    FEditStyle = GetSelfEditStyle(ACol, ARow);
+    if (ComboItems(this, cell, ACol)) FActiveList = FPickList;
+    if (FUseDataList) {
+        if (!FDataList) {
+            FDataList = new TPopupDataList(this);
+            FDataList->SetVisible(false);
+            FDataList->SetParent(PopupParent(this));
+            FDataList->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+                ListMouseUp(S, B, Sh, X, Y);
+            };
+        }
+        FActiveList = FDataList;
+    }
+}
+
+void TCustomRyxGrid::DropDownPopupList() {
+    if (!FActiveList || !FPickList) return;
+    const Integer r = FPickList->GetRow(), c = FPickList->GetCol();
+    TCellInfo* cell = PeekCell(r, c);
+    const Integer rows = DropDownRowCount(r, c, 7);
+    if (FListVisible || !cell) return;
+    TColor color = cell->GetBackColor();
+    Integer state = 0, group = 0;
+    if (OnDrawCellColor && RowType(r, state, group) == 0) OnDrawCellColor(this, r, c, color);
+    if (OnGetCellData) {
+        FTempCellData->InitData();
+        OnGetCellData(this, r, c, FTempCellData.get());
+        if (FTempCellData->TestSet(cdBackColor)) color = FTempCellData->GetBackColor();
+    }
+    TFont* font = cell->PeekFont() ? cell->GetFont() : GetFont();
+    const TRect rect = cell->GetRect();
+    if (FActiveList == FDataList) {
+        TField* field = MasterDBField(r, c);
+        if (!field) field = Columns(c)->GetField();
+        if (!field) return;
+        FDataList->SetColor(color);
+        FDataList->GetFont()->Assign(font);
+        FDataList->SetRowCount(rows);
+        FLookupSource->SetDataSet(field->GetLookupDataSet());
+        FDataList->SetKeyField(field->GetLookupKeyFields());
+        FDataList->SetListField(field->GetLookupResultField());
+        FDataList->SetListSource(FLookupSource);
+        TField* key = field->GetDataSet() ? field->GetDataSet()->FindField(field->GetKeyFields()) : nullptr;
+        FDataList->SetKeyValue(key ? key->GetValue() : Variant());
+    } else {
+        FPickList->SetWidth(rect.Width());
+        FPickList->SetColor(color);
+        FPickList->GetFont()->Assign(font);
+        const Integer count = FPickList->GetCount(), ih = FPickList->GetItemHeight();
+        FPickList->SetHeight((count < rows ? count : rows) * ih + 4);
+        const WideString text = cell->GetText();
+        FPickList->SetItemIndex(text.empty() ? -1 : FPickList->GetItems()->IndexOf(text));
+        TCanvas* canvas = GetDrawCanvas();
+        canvas->GetFont()->Assign(GetFont());
+        Integer widest = FPickList->GetClientWidth();
+        for (Integer i = 0; i < count; ++i) widest = std::max(widest, CanvasTextWidth(canvas, FPickList->GetItems()->Get(i)));
+        FPickList->SetClientWidth(widest + 5);
+    }
+    TPoint p = ClientToScreen({rect.Left, rect.Top});
+    Integer y = p.Y + rect.Height();
+    if (y + FActiveList->GetHeight() > Screen()->GetHeight()) y = p.Y - FActiveList->GetHeight();
+    SetWindowPos(FActiveList->GetHandle(), nullptr, p.X, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    FListVisible = true;
+}
+
+void TCustomRyxGrid::CloseUp(bool Accept) {
+    if (!FListVisible || !FActiveList || (FActiveList != FPickList && FActiveList != FDataList)) return;
+    if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
+    const bool fromPick = FActiveList == FPickList;
+    const Integer index = fromPick ? FPickList->GetItemIndex() : -1;
+    const WideString value = fromPick ? (index >= 0 ? FPickList->GetItems()->Get(index) : WideString())
+                                      : VarToStr(FDataList->GetKeyValue());
+    SetWindowPos(FActiveList->GetHandle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    FListVisible = false;
+    if (FDataList) FDataList->SetListSource(nullptr);
+    if (FLookupSource) FLookupSource->SetDataSet(nullptr);
+    Invalidate();
+    if (!Accept) return;
+    if (!fromPick) UpdateDataList(value);
+    else if (index >= 0) Cells(FPickList->GetRow(), FPickList->GetCol())->SetText(value);
+}
+
+void TCustomRyxGrid::UpdateDataList(const WideString& KeyValue) {
+    const Integer r = FPickList ? FPickList->GetRow() : FRow, c = FPickList ? FPickList->GetCol() : FCol;
+    TField* field = MasterDBField(r, c);
+    const bool master = field != nullptr;
+    if (!field && Columns(c)) field = Columns(c)->GetField();
+    if (!field) return;
+    Cells(r, c)->SetText(KeyValue);
+    WriteLookupKey(field, master, KeyValue);
+}
+
+void TCustomRyxGrid::ListMouseUp(TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
+    if (Button != mbLeft || !FActiveList) return;
+    CloseUp(FActiveList->GetClientRect().Contains({X, Y}));
+}
+
+void TCustomRyxGrid::DoDropDownKeys(WORD& Key, TShiftState Shift) {
+    if ((Key != VK_RETURN && Key != VK_ESCAPE) || !FListVisible || Shift.Contains(ssAlt)) return;
+    CloseUp(Key == VK_RETURN);
+    // The Enter character that follows does not move the focus.
+    if (Key == VK_RETURN) FDoKeyExit = true;
+    Key = 0;
+}
+
+void TCustomRyxGrid::DoPopupListKeyDown(WORD& Key, TShiftState Shift) {
+    if (!FPickList) return;
+    const Integer r = FPickList->GetRow(), c = FPickList->GetCol();
+    TCellInfo* cell = PeekCell(r, c);
+    if (!cell) return;
+    TRyxStrings* items = ComboItems(this, cell, c);
+    const TCellType t = cell->GetCellType();
+    if (Key == VK_RETURN && Shift == TShiftState{ssCtrl} && (t == ctButton || (t == ctCombo && !items))) {
+        MSG m;
+        if (HandleAllocated() && PeekMessage(m, FHandle, WM_CHAR, WM_CHAR, PM_REMOVE) && m.message == WM_QUIT)
+            PostQuitMessage(static_cast<int>(m.wParam));
+        return;
+    }
+    if ((Key == VK_UP || Key == VK_DOWN) && items && FActiveList == FPickList && !CellReadOnly(cell) &&
+        FPickList->GetCount() > 0) {
+        TStrings* list = FPickList->GetItems();
+        Integer i = FPickList->GetItemIndex();
+        const WideString text = cell->GetText();
+        if (i < 0 || AnsiUpperCase(list->Get(i)) != AnsiUpperCase(text)) i = list->IndexOf(text);
+        Integer next = i;
+        if (Key == VK_UP && i >= 1) next = i - 1;
+        if (Key == VK_DOWN && i < list->GetCount() - 1) next = i + 1;
+        if (next != i) {
+            FPickList->SetItemIndex(next);
+            cell->SetText(list->Get(next));
+        }
+    }
+}
+
+void TCustomRyxGrid::StoreCalendarDate(Integer ARow, Integer ACol, const WideString& Text) {
+    TCellInfo* cell = Cells(ARow, ACol);
+    if (!cell || Text == cell->GetText()) return;
+    TRestore<bool> changing(FChanging, true);
+    SetEditText(ACol, ARow, Text, true);
+    RefreshCell(ARow, ACol);
+    if (OnUpdateData) OnUpdateData(this, ARow, ACol);
+}
+
+// --- Spin buttons ----------------------------------------------------------------------------------------
+
+long double TCustomRyxGrid::GetCellValue(TCellInfo* Cell) {
+    const TValueType vt = Cell->GetValueType();
+    const WideString text = Cell->GetText();
+    if (vt == vtWord || vt == vtInteger || vt == vtNegInt) return StrToIntDef(text, 0);
+    return StrToFloatDef(text, 0);
+}
+
+void TCustomRyxGrid::SetCellValue(TCellInfo* Cell, long double Value) {
+    const TValueType vt = Cell->GetValueType();
+    if (vt == vtWord || vt == vtInteger || vt == vtNegInt) {
+        std::fesetround(FE_TONEAREST);   // ties go to the even neighbour
+        Cell->SetText(IntToStr(static_cast<Int64>(std::nearbyintl(Value))));
+    } else {
+        Cell->SetText(FloatToStr(static_cast<double>(Value)));
+    }
+}
+
+void TCustomRyxGrid::IncCellText(TCellInfo* Cell) { SetCellValue(Cell, GetCellValue(Cell) + Cell->GetIncrement()); }
+void TCustomRyxGrid::DecCellText(TCellInfo* Cell) { SetCellValue(Cell, GetCellValue(Cell) - Cell->GetIncrement()); }
+
+void TCustomRyxGrid::OnSpinTimer(TObject*) {
+    if (!FCellButtonPress) return;
+    TCellInfo* cell = Cells(FCellPressRow, FCellPressCol);
+    if (!cell) return;
+    if (FCellPressUp) IncCellText(cell);
+    else DecCellText(cell);
+}
+
+}  // namespace tarvex
