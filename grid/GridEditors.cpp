@@ -28,9 +28,9 @@ namespace tarvex {
 
 namespace {
 
+// Rich text cells open nothing until there is a rich edit control to edit them in.
 bool EditableType(TCellType T) {
-    return T == ctEdit || T == ctCombo || T == ctButton || T == ctDate || T == ctRichEdit || T == ctSpinEdit ||
-           T == ctMemo;
+    return T == ctEdit || T == ctCombo || T == ctButton || T == ctDate || T == ctSpinEdit || T == ctMemo;
 }
 
 }  // namespace
@@ -49,8 +49,7 @@ static TCellInfo* EditableCell(TCustomRyxGrid* G, Integer ARow, Integer ACol) {
         cell = G->Cells(ARow, ACol);
     }
     if (!cell || G->CellReadOnly(cell)) return nullptr;
-    const TCellType t = cell->GetCellType();
-    return t == ctCheckBox || t == ctRadioButton ? nullptr : cell;
+    return EditableType(cell->GetCellType()) || cell->GetCellType() == ctHyperLink ? cell : nullptr;
 }
 
 bool TCustomRyxGrid::CellCanEdit(Integer ARow, Integer ACol) {
