@@ -148,10 +148,8 @@ void TCustomRyxGrid::DropDownPopupList() {
         for (Integer i = 0; i < count; ++i) widest = std::max(widest, CanvasTextWidth(canvas, FPickList->GetItems()->Get(i)));
         FPickList->SetClientWidth(widest + 5);
     }
-    TPoint p = ClientToScreen({rect.Left, rect.Top});
-    Integer y = p.Y + rect.Height();
-    if (y + FActiveList->GetHeight() > Screen()->GetHeight()) y = p.Y - FActiveList->GetHeight();
-    SetWindowPos(FActiveList->GetHandle(), nullptr, p.X, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    const TPoint p = ClientToScreen({rect.Left, rect.Top});
+    ShowDropDown(FActiveList, Bounds(p.X, p.Y, rect.Width(), rect.Height()));
     FListVisible = true;
 }
 

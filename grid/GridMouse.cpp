@@ -439,11 +439,9 @@ void TCustomRyxGrid::ReleaseCellButton(Integer X, Integer Y) {
             CreatePopupCalendar();
             FPopupCalendar->SetCell(r, c);
             const WideString text = PeekCell(r, c) ? PeekCell(r, c)->GetText() : WideString();
-            FPopupCalendar->SetDate(text.empty() ? Date() : StrToDateTimeDef(text, Date()));
-            TPoint p = ClientToScreen({client.Left, client.Top});
-            Integer y = p.Y + client.Height();
-            if (y + FPopupCalendar->GetHeight() > Screen()->GetHeight()) y = p.Y - FPopupCalendar->GetHeight();
-            SetWindowPos(FPopupCalendar->GetHandle(), nullptr, p.X, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            FPopupCalendar->SetDate(CalendarDate(text));
+            const TPoint p = ClientToScreen({client.Left, client.Top});
+            ShowDropDown(FPopupCalendar, Bounds(p.X, p.Y, client.Width(), client.Height()));
             FPopupCalendarVisible = true;
             break;
         }

@@ -113,10 +113,8 @@ void TInplaceEditorList::BoundsChanged() {
 
 void TInplaceEditorList::PlaceList() {
     if (!FActiveList) return;
-    TPoint p = ClientToScreen({0, 0});
-    int y = p.Y + GetHeight();
-    if (y + FActiveList->GetHeight() > Screen()->GetHeight()) y = p.Y - FActiveList->GetHeight();
-    SetWindowPos(FActiveList->GetHandle(), nullptr, p.X, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    const TPoint p = ClientToScreen({0, 0});
+    ShowDropDown(FActiveList, Bounds(p.X, p.Y, GetWidth(), GetHeight()));
 }
 
 void TInplaceEditorList::DropDown() {
@@ -153,7 +151,7 @@ void TInplaceEditorList::DropDown() {
         FPickList->SetClientWidth(widest + 5);
     } else if (FActiveList == FMonthCalendar) {
         const WideString text = GetEditText();
-        FMonthCalendar->SetDate(text.empty() ? Date() : StrToDateTimeDef(text, Date()));
+        FMonthCalendar->SetDate(CalendarDate(text));
     }
     (void)cell;
     PlaceList();

@@ -9,6 +9,18 @@
 
 namespace tarvex {
 
+void ShowDropDown(TWinControl* List, const TRect& Owner) {
+    // The window is made first: making it settles its height (a list shows whole items only).
+    const HWND h = List->GetHandle();
+    TRect wr;
+    GetWindowRect(h, wr);
+    int y = Owner.Bottom;
+    if (y + wr.Height() > Screen()->GetHeight()) y = Owner.Top - wr.Height();
+    SetWindowPos(h, nullptr, Owner.Left, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+TDateTime CalendarDate(const WideString& Text) { return Text.empty() ? Date() : StrToDateTimeDef(Text, Date()); }
+
 TCellInfo* TInplaceState::EditedCell() const {
     if (!FGrid || FGrid->ErrorRowCol(FRow, FCol)) return nullptr;
     return FGrid->Cells(FRow, FCol);

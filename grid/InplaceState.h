@@ -3,6 +3,7 @@
 // routines that place, hide, repaint and route keys the same way for all of them.
 #pragma once
 
+#include "platform/rtl/DateTime.h"
 #include "platform/vcl/Controls.h"
 
 namespace tarvex {
@@ -12,6 +13,12 @@ class TCellInfo;
 
 // The button an in-cell editor shows at the cell's edge.
 enum TEditStyle : uint8_t { esSimple, esEllipsis, esPickList };
+
+// Shows a drop-down at the left edge of Owner (screen coordinates) just below it, or just
+// above it when it would leave the screen; neither sized nor activated.
+void ShowDropDown(TWinControl* List, const TRect& Owner);
+// The date a calendar opens on for a cell text: the text's date, else today.
+TDateTime CalendarDate(const WideString& Text);
 
 class TInplaceState {
 public:
