@@ -6,6 +6,7 @@
 
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
+#include "cells/CellLook.h"
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"

@@ -45,6 +45,9 @@ void TCustomRyxGrid::WMSize(TWMSize& Message) {
     UpdateControlPos();
 }
 
+// The focused cell and the selection are drawn in other colours while the grid has the
+// focus: what shows them is repainted when the focus comes or goes. (The in-place editors'
+// share of these two messages comes with the editors.)
 void TCustomRyxGrid::CMShowingChanged(TMessage& Message) {
     TCustomControl::CMShowingChanged(Message);
     if (FDestroying) return;

@@ -34,6 +34,7 @@ class TCustomImageList;
 class TChangeLink;
 struct TPictureLook;
 class TInnerPanel;
+struct TCellLook;
 // Classes of the subsystems that come later; the grid keeps their objects in the fields
 // below and leaves them nil until those subsystems create them.
 class TCariHint;
@@ -364,6 +365,9 @@ public:
     void UpdateEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1, bool F2);
     bool SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Integer& Status);
     void RestoreUpdateRegion(HRGN Rgn, Integer Status);
+    // The clip that keeps a scrolled cell off the frozen rows and columns; false when the
+    // cell needs none.
+    bool FrozenClip(Integer ARow, Integer ACol, TRect& Clip);
 
     // ===== Window messages (GridMessages.cpp) ================================================
     // The grid's modal message box; the pressed button's identifier.
@@ -579,14 +583,29 @@ protected:
     TCellData* OverrideRecord(Integer ARow, Integer ACol, TCellData* CellData);
     // The display text of a cell object; WithSymbol puts the currency symbol in front.
     WideString FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol);
-    bool DrawWrappedText(TCanvas* Canvas, Integer ARow, Integer ACol, const WideString& Text, const TRect& Rect,
-                         const Word (&Margins)[4], TAlignment Alignment, TVerAlignment VerAlignment,
-                         bool AutoHeight);
+    // The look of a position with CellData, or with a fresh override record from
+    // OnGetCellData when CellData is nil.
+    void ResolveLook(TCellLook& L, TCellInfo* Cell, Integer ARow, Integer ACol, TCellData* CellData);
+    // The one routine of a position's text: Painted gives the text as the cell drawing shows
+    // it (ledger cells keep their raw digits for the ruled drawing, bound check-mark cells show
+    // none), else the display text; WithSymbol puts the currency symbol before an amount.
+    WideString ShownText(const TCellLook& L, bool Painted, bool WithSymbol);
+    // The text an automatic row height is measured by: the text as painted.
+    WideString AutoHeightText(const TCellLook& L);
+    // A bound Boolean or check-valued cell shows a check glyph instead of its text.
+    bool BoundCheckCell(const TCellLook& L) const;
+    // Text word-wrapped inside Rect with the look's margins and alignments; true when the
+    // row height changed instead and nothing was drawn.
+    bool DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect);
 public:
 
     // ===== Automatic row height (GridAutoHeight.cpp) ================================================
     // The pixel height the cell's text needs; DefaultRowHeight at least.
     Integer GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text);
+    // The height Text needs in a position with its look.
+    Integer MeasureAutoHeight(const TCellLook& L, const WideString& Text);
+    // The height the text of a position needs as it is painted.
+    Integer AutoHeightOf(Integer ARow, Integer ACol);
     Integer GetMaxRowAutoHeightIndex(Integer ARow);
     // Measures a row's automatic-height cells (painting does before it draws the row); true
     // when its height changed.
@@ -873,6 +892,8 @@ public:
                          TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol, const WideString& Text,
                          double Value, AnsiChar MaskChar, bool Chinese);
 protected:
+    // The picture, check box or radio items of a cell object from its look.
+    bool DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
     bool DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const TRect& A, TPicture* Picture, Integer ImageIndex,
                            Integer ARow, Integer ACol, const TPictureLook& Look, TRect& PictureRect);
 public:
@@ -892,15 +913,19 @@ public:
                             bool Focused, TColor BackColor);
 protected:
     struct TCellPaint;
-    bool PaintCellObject(TCellPaint& P, TCellInfo* Cell);
+    // The whole drawing of one cell from its resolved look, with or without a cell object.
+    bool PaintCell(TCellPaint& P);
+    void PaintCellBorders(TCellPaint& P);
+    // Whether a slot of a grouped column keeps its top and bottom lines inside its group.
+    void GroupLines(Integer ARow, Integer ACol, bool& KeepTop, bool& KeepBottom);
+    // The text alignments after OnGetAlignment and the overrides, which win over the event.
+    void TextAlignment(const TCellLook& L, TAlignment& Horz, TVerAlignment& Vert, Integer& Space);
     void PrepareCellCanvas(TCellPaint& P, TColor BackColor);
     void PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor);
     void PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type);
     bool FireDrawCell(TCellPaint& P);
     void PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType Type);
-    void PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect, TAlignment Horz,
-                       TVerAlignment Vert, Integer Space, bool Vertical, bool Shrink, Integer Angle,
-                       bool CurrencyLines, TValueType ValueType, AnsiChar PasswordChar);
+    void PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect);
     // The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
 public:
