@@ -9,6 +9,7 @@
 #include "cells/CellInfo.h"
 #include "cells/RyxStrings.h"
 #include "columns/RyxColumn.h"
+#include "grid/DropDownLists.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/PopupEditListbox.h"
 #include "grid/PopupMonthCalendar.h"
@@ -29,13 +30,6 @@ namespace tarvex {
 namespace {
 
 // The item list of a combo cell (its own, else its column's) when it holds a line.
-TRyxStrings* ComboItems(TCustomRyxGrid* G, TCellInfo* Cell, Integer ACol) {
-    if (!Cell || Cell->GetCellType() != ctCombo) return nullptr;
-    TRyxStrings* items = Cell->PeekItems() ? Cell->GetItems() : nullptr;
-    if (!items && G->Columns(ACol)) items = G->Columns(ACol)->GetItems();
-    return items && items->GetCount() > 0 ? items : nullptr;
-}
-
 // The popups float; their window's parent is the editor, else the grid.
 TWinControl* PopupParent(TCustomRyxGrid* G) {
     if (TInplaceEditorList* e = G->GetInplaceEditor()) return e;
@@ -45,25 +39,37 @@ TWinControl* PopupParent(TCustomRyxGrid* G) {
 }  // namespace
 
 void TCustomRyxGrid::CreatePopupCalendar() {
-    if (FPopupCalendar) return;
-    FPopupCalendar = new TPopupMonthCalendar(this);
-    FPopupCalendar->SetParentFont(false);
-    FPopupCalendar->SetVisible(false);
-    FPopupCalendar->SetParent(this);
-    FPopupCalendar->SetAutoSize(true);
+    if (!FPopupCalendar) FPopupCalendar = MakeCalendar(this, this);
+}
+
+TRyxStrings* TCustomRyxGrid::ComboItemsOf(TCellInfo* Cell) {
+    if (!Cell || Cell->GetCellType() != ctCombo) return nullptr;
+    TRyxStrings* items = Cell->PeekItems() ? Cell->GetItems() : nullptr;
+    if (!items && Columns(Cell->GetCol())) items = Columns(Cell->GetCol())->GetItems();
+    return items && items->GetCount() > 0 ? items : nullptr;
+}
+
+void TCustomRyxGrid::LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, Integer ItemHeight) {
+    List->GetItems()->Assign(Items);
+    if (OnDrawComboItem) {
+        List->OnDrawItem = OnDrawComboItem;
+        if (OnMeasureComboItem) {
+            List->SetStyle(lbOwnerDrawVariable);
+            List->OnMeasureItem = OnMeasureComboItem;
+        } else {
+            List->SetStyle(lbOwnerDrawFixed);
+        }
+    } else {
+        List->SetStyle(lbStandard);
+    }
+    List->SetItemHeight(ItemHeight);
 }
 
 TPopupEditListbox* TCustomRyxGrid::GetPickList(Integer ARow, Integer ACol) {
-    if (!FPickList) {
-        FPickList = new TPopupEditListbox(this);
-        FPickList->SetVisible(false);
-        FPickList->SetParent(PopupParent(this));
-        FPickList->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+    if (!FPickList)
+        FPickList = MakePickList(this, PopupParent(this), [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
             ListMouseUp(S, B, Sh, X, Y);
-        };
-        FPickList->SetIntegralHeight(true);
-        FPickList->SetItemHeight(11);
-    }
+        });
     FPickList->SetOwners(this, nullptr, ARow, ACol);
     if (!FLookupSource) FLookupSource = new TDataSource(this);
     return FPickList;
@@ -74,33 +80,15 @@ void TCustomRyxGrid::InitPopupList(Integer ARow, Integer ACol) {
     GetPickList(ARow, ACol);
     TCellInfo* cell = Cells(ARow, ACol);
     TRyxStrings* items = cell->PeekItems() ? cell->GetItems() : Columns(ACol)->GetItems();
-    if (items) {
-        FPickList->GetItems()->Assign(items);
-        if (OnDrawComboItem) {
-            FPickList->OnDrawItem = OnDrawComboItem;
-            if (OnMeasureComboItem) {
-                FPickList->SetStyle(lbOwnerDrawVariable);
-                FPickList->OnMeasureItem = OnMeasureComboItem;
-            } else {
-                FPickList->SetStyle(lbOwnerDrawFixed);
-            }
-        } else {
-            FPickList->SetStyle(lbStandard);
-        }
-        FPickList->SetItemHeight(Columns(ACol)->GetComboItemHeight());
-    }
+    if (items) LoadPickList(FPickList, items, Columns(ACol)->GetComboItemHeight());
     FActiveList = nullptr;
     FEditStyle = GetSelfEditStyle(ACol, ARow);
-    if (ComboItems(this, cell, ACol)) FActiveList = FPickList;
+    if (ComboItemsOf(cell)) FActiveList = FPickList;
     if (FUseDataList) {
-        if (!FDataList) {
-            FDataList = new TPopupDataList(this);
-            FDataList->SetVisible(false);
-            FDataList->SetParent(PopupParent(this));
-            FDataList->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+        if (!FDataList)
+            FDataList = MakeDataList(this, PopupParent(this), [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
                 ListMouseUp(S, B, Sh, X, Y);
-            };
-        }
+            });
         FActiveList = FDataList;
     }
 }
@@ -125,28 +113,9 @@ void TCustomRyxGrid::DropDownPopupList() {
         TField* field = MasterDBField(r, c);
         if (!field) field = Columns(c)->GetField();
         if (!field) return;
-        FDataList->SetColor(color);
-        FDataList->GetFont()->Assign(font);
-        FDataList->SetRowCount(rows);
-        FLookupSource->SetDataSet(field->GetLookupDataSet());
-        FDataList->SetKeyField(field->GetLookupKeyFields());
-        FDataList->SetListField(field->GetLookupResultField());
-        FDataList->SetListSource(FLookupSource);
-        TField* key = field->GetDataSet() ? field->GetDataSet()->FindField(field->GetKeyFields()) : nullptr;
-        FDataList->SetKeyValue(key ? key->GetValue() : Variant());
+        FillLookupList(FDataList, FLookupSource, field, color, font, rows);
     } else {
-        FPickList->SetWidth(rect.Width());
-        FPickList->SetColor(color);
-        FPickList->GetFont()->Assign(font);
-        const Integer count = FPickList->GetCount(), ih = FPickList->GetItemHeight();
-        FPickList->SetHeight((count < rows ? count : rows) * ih + 4);
-        const WideString text = cell->GetText();
-        FPickList->SetItemIndex(text.empty() ? -1 : FPickList->GetItems()->IndexOf(text));
-        TCanvas* canvas = GetDrawCanvas();
-        canvas->GetFont()->Assign(GetFont());
-        Integer widest = FPickList->GetClientWidth();
-        for (Integer i = 0; i < count; ++i) widest = std::max(widest, CanvasTextWidth(canvas, FPickList->GetItems()->Get(i)));
-        FPickList->SetClientWidth(widest + 5);
+        FillPickList(FPickList, rect.Width(), color, font, rows, cell->GetText(), GetDrawCanvas(), GetFont());
     }
     const TPoint p = ClientToScreen({rect.Left, rect.Top});
     ShowDropDown(FActiveList, Bounds(p.X, p.Y, rect.Width(), rect.Height()));
@@ -199,27 +168,16 @@ void TCustomRyxGrid::DoPopupListKeyDown(WORD& Key, TShiftState Shift) {
     const Integer r = FPickList->GetRow(), c = FPickList->GetCol();
     TCellInfo* cell = PeekCell(r, c);
     if (!cell) return;
-    TRyxStrings* items = ComboItems(this, cell, c);
+    TRyxStrings* items = ComboItemsOf(cell);
     const TCellType t = cell->GetCellType();
     if (Key == VK_RETURN && Shift == TShiftState{ssCtrl} && (t == ctButton || (t == ctCombo && !items))) {
-        MSG m;
-        if (HandleAllocated() && PeekMessage(m, FHandle, WM_CHAR, WM_CHAR, PM_REMOVE) && m.message == WM_QUIT)
-            PostQuitMessage(static_cast<int>(m.wParam));
+        DropPendingChar(FHandle);
         return;
     }
     if ((Key == VK_UP || Key == VK_DOWN) && items && FActiveList == FPickList && !CellReadOnly(cell) &&
         FPickList->GetCount() > 0) {
-        TStrings* list = FPickList->GetItems();
-        Integer i = FPickList->GetItemIndex();
-        const WideString text = cell->GetText();
-        if (i < 0 || AnsiUpperCase(list->Get(i)) != AnsiUpperCase(text)) i = list->IndexOf(text);
-        Integer next = i;
-        if (Key == VK_UP && i >= 1) next = i - 1;
-        if (Key == VK_DOWN && i < list->GetCount() - 1) next = i + 1;
-        if (next != i) {
-            FPickList->SetItemIndex(next);
-            cell->SetText(list->Get(next));
-        }
+        const Integer next = FPickList->Step(cell->GetText(), Key == VK_UP);
+        if (next >= 0) cell->SetText(FPickList->GetItems()->Get(next));
     }
 }
 

@@ -213,21 +213,8 @@ static bool FillEdit(TCustomRyxGrid* G, TInplaceEditorList* E, Integer ARow, Int
     TRyxStrings* items = cell->PeekItems() ? cell->GetItems() : nullptr;
     if (!items && G->Columns(cell->GetCol())) items = G->Columns(cell->GetCol())->GetItems();
     if (items && E->GetPickList()) {
-        TPopupEditListbox* list = E->PeekPickList();
-        list->GetItems()->Assign(items);
-        list->SetOwners(G, E, ARow, ACol);
-        if (G->OnDrawComboItem) {
-            list->OnDrawItem = G->OnDrawComboItem;
-            if (G->OnMeasureComboItem) {
-                list->SetStyle(lbOwnerDrawVariable);
-                list->OnMeasureItem = G->OnMeasureComboItem;
-            } else {
-                list->SetStyle(lbOwnerDrawFixed);
-            }
-        } else {
-            list->SetStyle(lbStandard);
-        }
-        list->SetItemHeight(cell->GetComboItemHeight());
+        E->PeekPickList()->SetOwners(G, E, ARow, ACol);
+        G->LoadPickList(E->PeekPickList(), items, cell->GetComboItemHeight());
     }
     E->SetEditMask(cell->GetMask());
     {

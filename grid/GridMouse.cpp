@@ -9,6 +9,7 @@
 #include "cells/RyxStrings.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "grid/DropDownLists.h"
 #include "grid/GridUtils.h"
 #include "grid/HintPanel.h"
 #include "grid/InplaceEditorList.h"
@@ -59,29 +60,27 @@ bool OpenableUrl(const WideString& Text) {
 
 // --- Hints of sizes -------------------------------------------------------------------------------
 
-WideString TCustomRyxGrid::WidthInfo(Integer AWidth) const {
-    switch (FUnitType) {
-        case utPixel: return Format(u"%s%d %s", {SWidthLabel(), AWidth, SPixelLabel()});
-        case utMillimeter:
-            return Format(u"%s%.2f %s (%d %s)",
-                          {SWidthLabel(), PixelToXmm(AWidth), SMillimeterLabel(), AWidth, SPixelLabel()});
-        case utInch:
-            return Format(u"%s%.2f %s (%d %s)", {SWidthLabel(), PixelToXInch(AWidth), SInchLabel(), AWidth, SPixelLabel()});
+namespace {
+
+// "label pixels unit", or with millimetres and inches the measure first and the pixels in
+// brackets.
+WideString SizeInfo(TUnitType Unit, const WideString& Label, Integer Pixels, double Mm, double Inch) {
+    switch (Unit) {
+        case utPixel: return Format(u"%s%d %s", {Label, Pixels, SPixelLabel()});
+        case utMillimeter: return Format(u"%s%.2f %s (%d %s)", {Label, Mm, SMillimeterLabel(), Pixels, SPixelLabel()});
+        case utInch: return Format(u"%s%.2f %s (%d %s)", {Label, Inch, SInchLabel(), Pixels, SPixelLabel()});
     }
     return WideString();
 }
 
+}  // namespace
+
+WideString TCustomRyxGrid::WidthInfo(Integer AWidth) const {
+    return SizeInfo(FUnitType, SWidthLabel(), AWidth, PixelToXmm(AWidth), PixelToXInch(AWidth));
+}
+
 WideString TCustomRyxGrid::HeightInfo(Integer AHeight) const {
-    switch (FUnitType) {
-        case utPixel: return Format(u"%s%d %s", {SHeightLabel(), AHeight, SPixelLabel()});
-        case utMillimeter:
-            return Format(u"%s%.2f %s (%d %s)",
-                          {SHeightLabel(), PixelToYmm(AHeight), SMillimeterLabel(), AHeight, SPixelLabel()});
-        case utInch:
-            return Format(u"%s%.2f %s (%d %s)",
-                          {SHeightLabel(), PixelToYInch(AHeight), SInchLabel(), AHeight, SPixelLabel()});
-    }
-    return WideString();
+    return SizeInfo(FUnitType, SHeightLabel(), AHeight, PixelToYmm(AHeight), PixelToYInch(AHeight));
 }
 
 void TCustomRyxGrid::CheckHintPanel() {
@@ -238,12 +237,6 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     }
 
     const bool held = Button == mbLeft && LeftHeld();
-    auto startDrag = [&](Integer R, Integer C) {
-        OldMoveSelRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = MoveDownRowCol = RowCol(R, C);
-        FOldSelectionArea = {R, C, R, C};
-        State = gsSelecting;
-        MoveDownPoint = OldMovingPoint = p;
-    };
     auto startTimer = [&] {
         if (held && FOptions.Contains(agoMultiSelect) && HandleAllocated())
             SetTimer(FHandle, kAutoScrollTimer, kAutoScrollPeriod, nullptr);
@@ -255,7 +248,7 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
             SelectRow();
             return;
         }
-        if (held) startDrag(FRow, FCol);
+        if (held) StartDrag(FRow, FCol, p);
         FPtInRect = true;
         FPtIndex = FFocusIndex;
         TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -274,6 +267,13 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     }
     PressOnCell(r, c, Button, Shift, false, held);
     startTimer();
+}
+
+void TCustomRyxGrid::StartDrag(Integer R, Integer C, TPoint P) {
+    OldMoveSelRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = MoveDownRowCol = RowCol(R, C);
+    FOldSelectionArea = {R, C, R, C};
+    State = gsSelecting;
+    MoveDownPoint = OldMovingPoint = P;
 }
 
 void TCustomRyxGrid::InsertReference(Integer R, Integer C) {
@@ -303,12 +303,7 @@ void TCustomRyxGrid::PressOnCell(Integer R, Integer C, TMouseButton Button, TShi
         SelectRow();
         return;
     }
-    if (LeftHeld) {
-        OldMoveSelRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = MoveDownRowCol = RowCol(R, C);
-        FOldSelectionArea = {R, C, R, C};
-        State = gsSelecting;
-        MoveDownPoint = OldMovingPoint = FMouseDownPoint;
-    }
+    if (LeftHeld) StartDrag(R, C, FMouseDownPoint);
     FPtInRect = false;
     const TPoint p = FMouseDownPoint;
     if (R == FRow && C == FCol) {

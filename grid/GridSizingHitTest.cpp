@@ -19,20 +19,20 @@ bool TCustomRyxGrid::CanShowHidden() const {
     return true;
 }
 
-bool TCustomRyxGrid::ToMoveCol(const TPoint& P, Integer& ACol) {
-    const bool ok = ToMove(true, P, ACol);
-    if (!ok || !OnBeforeColumnWidthChange) return ok;
+// The border found, when the event lets it be sized.
+static bool SizingAllowed(TCustomRyxGrid* G, const TSizeChangeEvent& Ask, bool Found, Integer Index) {
+    if (!Found || !Ask) return Found;
     bool can = true;
-    OnBeforeColumnWidthChange(this, ACol, can);
+    Ask(G, Index, can);
     return can;
 }
 
+bool TCustomRyxGrid::ToMoveCol(const TPoint& P, Integer& ACol) {
+    return SizingAllowed(this, OnBeforeColumnWidthChange, ToMove(true, P, ACol), ACol);
+}
+
 bool TCustomRyxGrid::ToMoveRow(const TPoint& P, Integer& ARow) {
-    const bool ok = ToMove(false, P, ARow);
-    if (!ok || !OnBeforeRowHeightChange) return ok;
-    bool can = true;
-    OnBeforeRowHeightChange(this, ARow, can);
-    return can;
+    return SizingAllowed(this, OnBeforeRowHeightChange, ToMove(false, P, ARow), ARow);
 }
 
 bool TCustomRyxGrid::ToMove(bool Cols, const TPoint& P, Integer& Index) {

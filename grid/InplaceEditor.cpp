@@ -52,12 +52,7 @@ void TInplaceEditor::CreateWnd() {
 }
 
 void TInplaceEditor::WndProc(TMessage& Message) {
-    if (Message.Msg == WM_SETFOCUS) {
-        if (!FocusRefused(this)) Dispatch(Message);
-        return;
-    }
-    ContinueClick(Message);
-    TCustomMaskEdit::WndProc(Message);
+    if (!PreviewMessage(this, Message)) TCustomMaskEdit::WndProc(Message);
 }
 
 // The form keeps the grid as its focused control (the editor is part of it).

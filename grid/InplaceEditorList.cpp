@@ -5,6 +5,7 @@
 #include "cells/CellInfo.h"
 #include "cells/RyxStrings.h"
 #include "columns/RyxColumn.h"
+#include "grid/DropDownLists.h"
 #include "grid/GridUtils.h"
 #include "grid/PopupEditListbox.h"
 #include "grid/PopupMonthCalendar.h"
@@ -46,36 +47,16 @@ TInplaceEditorList::TInplaceEditorList(TComponent* AOwner) : TInplaceEditor(AOwn
 
 TCustomListBox* TInplaceEditorList::GetPickList() {
     if (!FPickList) {
-        FPickList = new TPopupEditListbox(this);
-        FPickList->SetOwners(FGrid, this, FRow, FCol);
-        FPickList->SetVisible(false);
-        FPickList->SetParent(this);
-        FPickList->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+        FPickList = MakePickList(this, this, [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
             ListMouseUp(S, B, Sh, X, Y);
-        };
-        FPickList->SetIntegralHeight(true);
-        FPickList->SetItemHeight(11);
+        });
+        FPickList->SetOwners(FGrid, this, FRow, FCol);
     }
-    if (!FMonthCalendar) {
-        FMonthCalendar = new TPopupMonthCalendar(this);
-        FMonthCalendar->SetParentFont(false);
-        FMonthCalendar->SetVisible(false);
-        FMonthCalendar->SetParent(this);
-        FMonthCalendar->SetAutoSize(true);
-    }
+    if (!FMonthCalendar) FMonthCalendar = MakeCalendar(this, this);
     return FPickList;
 }
 
-TRyxStrings* TInplaceEditorList::CellItems() const {
-    TCellInfo* cell = FGrid ? FGrid->PeekCell(FRow, FCol) : nullptr;
-    if (!cell || cell->GetCellType() != ctCombo) return nullptr;
-    TRyxStrings* items = cell->PeekItems() ? cell->GetItems() : nullptr;
-    if (!items) {
-        TRyxColumn* c = FGrid->Columns(FCol);
-        items = c ? c->GetItems() : nullptr;
-    }
-    return items && items->GetCount() > 0 ? items : nullptr;
-}
+TRyxStrings* TInplaceEditorList::CellItems() const { return FGrid ? FGrid->ComboItemsOf(FGrid->PeekCell(FRow, FCol)) : nullptr; }
 
 void TInplaceEditorList::UpdateContents() {
     TCellInfo* cell = EditedCell();
@@ -86,21 +67,17 @@ void TInplaceEditorList::UpdateContents() {
     else if (cell->GetCellType() == ctDate) FActiveList = FMonthCalendar;
     TInplaceEditor::UpdateContents();
     if (FUseDataList) {
-        if (!FDataList) {
-            FDataList = new TPopupDataList(this);
-            FDataList->SetVisible(false);
-            FDataList->SetParent(this);
-            FDataList->OnMouseUp = [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+        if (!FDataList)
+            FDataList = MakeDataList(this, this, [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
                 ListMouseUp(S, B, Sh, X, Y);
-            };
-        }
+            });
         FActiveList = FDataList;
     }
 }
 
-void TInplaceEditorList::BoundsChanged() {
+void TInplaceEditorList::SetTextRect(bool WithButton) {
     TRect r{2, 2, GetWidth() - 2, GetHeight()};
-    if (FEditStyle != esSimple) {
+    if (WithButton) {
         if (FGrid && FGrid->UseRightToLeftAlignment()) r.Left += FButtonWidth - 2;
         else r.Right -= FButtonWidth;
     }
@@ -108,6 +85,10 @@ void TInplaceEditorList::BoundsChanged() {
     r.Left += FLeftMargin;
     SendMessage(GetHandle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
     SendMessage(GetHandle(), WM_USER + 49, 0, 0);
+}
+
+void TInplaceEditorList::BoundsChanged() {
+    SetTextRect(FEditStyle != esSimple);
     if (FListVisible) PlaceList();
 }
 
@@ -124,31 +105,10 @@ void TInplaceEditorList::DropDown() {
     bool master = false;
     TField* field = CellField(FGrid, FRow, FCol, master);
     if (FActiveList == FDataList && field) {
-        FDataList->SetColor(GetColor());
-        FDataList->GetFont()->Assign(GetFont());
-        FDataList->SetRowCount(rows);
-        FLookupSource->SetDataSet(field->GetLookupDataSet());
-        FDataList->SetKeyField(field->GetLookupKeyFields());
-        FDataList->SetListField(field->GetLookupResultField());
-        FDataList->SetListSource(FLookupSource);
-        TField* key = field->GetDataSet() ? field->GetDataSet()->FindField(field->GetKeyFields()) : nullptr;
-        FDataList->SetKeyValue(key ? key->GetValue() : Variant());
+        FillLookupList(FDataList, FLookupSource, field, GetColor(), GetFont(), rows);
     } else if (FActiveList == FPickList) {
-        FPickList->SetWidth(GetWidth());
         DoGetPickListItems();
-        FPickList->SetColor(GetColor());
-        FPickList->GetFont()->Assign(GetFont());
-        const Integer count = FPickList->GetCount();
-        const Integer ih = FPickList->GetItemHeight();
-        FPickList->SetHeight((count >= rows ? rows : count) * ih + 4);
-        const WideString text = GetEditText();
-        FPickList->SetItemIndex(text.empty() ? -1 : FPickList->GetItems()->IndexOf(text));
-        TCanvas* canvas = FGrid->GetDrawCanvas();
-        canvas->GetFont()->Assign(GetFont());
-        Integer widest = FPickList->GetClientWidth();
-        for (Integer i = 0; i < count; ++i)
-            widest = std::max(widest, CanvasTextWidth(canvas, FPickList->GetItems()->Get(i)));
-        FPickList->SetClientWidth(widest + 5);
+        FillPickList(FPickList, GetWidth(), GetColor(), GetFont(), rows, GetEditText(), FGrid->GetDrawCanvas(), GetFont());
     } else if (FActiveList == FMonthCalendar) {
         const WideString text = GetEditText();
         FMonthCalendar->SetDate(CalendarDate(text));
@@ -234,20 +194,23 @@ TRect TInplaceEditorList::ButtonRect() {
 
 bool TInplaceEditorList::OverButton(TPoint P) { return PtInCellRect(ButtonRect(), P); }
 
-void TInplaceEditorList::TrackButton(int X, int Y) {
-    const bool pressed = OverButton({X, Y});
-    if (pressed == FPressed) return;
-    FPressed = pressed;
+void TInplaceEditorList::PressLook(bool& Pressed, bool Now) {
+    if (Now == Pressed) return;
+    Pressed = Now;
     TRect r = ButtonRect();
     if (HandleAllocated()) InvalidateRect(FHandle, &r, FALSE);
 }
 
-void TInplaceEditorList::StopTracking() {
-    if (!FTracking) return;
-    TrackButton(-1, -1);
-    FTracking = false;
+void TInplaceEditorList::EndPress(bool& Tracking, bool& Pressed) {
+    if (!Tracking) return;
+    PressLook(Pressed, false);
+    Tracking = false;
     SetMouseCapture(false);
 }
+
+void TInplaceEditorList::TrackButton(int X, int Y) { PressLook(FPressed, OverButton({X, Y})); }
+
+void TInplaceEditorList::StopTracking() { EndPress(FTracking, FPressed); }
 
 void TInplaceEditorList::ListMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
     if (Button != mbLeft || !FActiveList) return;
@@ -324,25 +287,14 @@ void TInplaceEditorList::KeyDown(WORD& Key, TShiftState Shift) {
     TRyxStrings* items = CellItems();
     if (Key == VK_RETURN && Shift == TShiftState{ssCtrl} && (type == ctButton || (type == ctCombo && !items))) {
         DoEditButtonClick();
-        MSG m;
-        if (PeekMessage(m, GetHandle(), WM_CHAR, WM_CHAR, PM_REMOVE) && m.message == WM_QUIT)
-            PostQuitMessage(static_cast<int>(m.wParam));
+        DropPendingChar(GetHandle());
         Key = 0;
         return;
     }
     if ((Key == VK_UP || Key == VK_DOWN) && items && FActiveList && FActiveList == FPickList &&
         !FGrid->CellReadOnly(cell) && FPickList->GetCount() > 0) {
-        TStrings* list = FPickList->GetItems();
-        int i = FPickList->GetItemIndex();
-        const WideString text = GetEditText();
-        if (i < 0 || AnsiUpperCase(list->Get(i)) != AnsiUpperCase(text)) i = list->IndexOf(text);
-        int next = i;
-        if (Key == VK_UP && i >= 1) next = i - 1;
-        if (Key == VK_DOWN && i < list->GetCount() - 1) next = i + 1;
-        if (next != i) {
-            FPickList->SetItemIndex(next);
-            Commit(list->Get(next), false);
-        }
+        const Integer next = FPickList->Step(GetEditText(), Key == VK_UP);
+        if (next >= 0) Commit(FPickList->GetItems()->Get(next), false);
         FGrid->SetInCombo(true);
     }
     TInplaceEditor::KeyDown(Key, Shift);

@@ -63,6 +63,12 @@ protected:
     void DblClick() override;
     // The cell's item list (its own, else its column's) when it is a combo cell with items.
     TRyxStrings* CellItems() const;
+    // The text rectangle inside the borders and margins, beside the button when there is one.
+    void SetTextRect(bool WithButton);
+    // A followed button: its look follows Now (stored in Pressed, the button repainted when it
+    // changes); the end of a press releases it and gives the mouse capture back.
+    void PressLook(bool& Pressed, bool Now);
+    void EndPress(bool& Tracking, bool& Pressed);
     // Decides the active list for the edited cell as a press would.
     void ChooseListForPress(bool& ComboWithItems);
     // A chosen text goes into the edit window and the cell, with the grid's change steps.

@@ -20,12 +20,7 @@ void TInplaceMemo::CreateWnd() {
 }
 
 void TInplaceMemo::WndProc(TMessage& Message) {
-    if (Message.Msg == WM_SETFOCUS) {
-        if (!FocusRefused(this)) Dispatch(Message);
-        return;
-    }
-    ContinueClick(Message);
-    TBaseMemo::WndProc(Message);
+    if (!PreviewMessage(this, Message)) TBaseMemo::WndProc(Message);
 }
 
 void TInplaceMemo::WMSetFocus(TWMSetFocus& Message) { DefaultHandler(Message.Message); }

@@ -72,15 +72,7 @@ TRect TInplaceSpinEditor::ButtonRect() {
     return {GetWidth() - FButtonWidth, 0, GetWidth(), GetHeight()};
 }
 
-void TInplaceSpinEditor::BoundsChanged() {
-    TRect r{2, 2, GetWidth() - 2, GetHeight()};
-    if (FGrid && FGrid->UseRightToLeftAlignment()) r.Left += FButtonWidth - 2;
-    else r.Right -= FButtonWidth;
-    r.Right -= FRightMargin;
-    r.Left += FLeftMargin;
-    SendMessage(GetHandle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
-    SendMessage(GetHandle(), WM_USER + 49, 0, 0);
-}
+void TInplaceSpinEditor::BoundsChanged() { SetTextRect(true); }
 
 void TInplaceSpinEditor::KeyDown(WORD& Key, TShiftState Shift) {
     TCellInfo* cell = EditedCell();
@@ -96,18 +88,11 @@ void TInplaceSpinEditor::KeyDown(WORD& Key, TShiftState Shift) {
 void TInplaceSpinEditor::TrackSpin(int X, int Y) {
     const TRect r = ButtonRect();
     const bool pressed = PtInCellRect(r, {X, Y});
-    if (pressed == FSpinPressed) return;
-    if (pressed) FPressUpBtn = r.Height() / 2 >= Y;
-    FSpinPressed = pressed;
-    if (HandleAllocated()) InvalidateRect(FHandle, &r, FALSE);
+    if (pressed && !FSpinPressed) FPressUpBtn = r.Height() / 2 >= Y;
+    PressLook(FSpinPressed, pressed);
 }
 
-void TInplaceSpinEditor::StopSpinTracking() {
-    if (!FSpinTracking) return;
-    TrackSpin(-1, -1);
-    FSpinTracking = false;
-    SetMouseCapture(false);
-}
+void TInplaceSpinEditor::StopSpinTracking() { EndPress(FSpinTracking, FSpinPressed); }
 
 void TInplaceSpinEditor::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TInplaceEditorList::MouseDown(Button, Shift, X, Y);

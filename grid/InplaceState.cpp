@@ -9,17 +9,12 @@
 
 namespace tarvex {
 
-void ShowDropDown(TWinControl* List, const TRect& Owner) {
-    // The window is made first: making it settles its height (a list shows whole items only).
-    const HWND h = List->GetHandle();
-    TRect wr;
-    GetWindowRect(h, wr);
-    int y = Owner.Bottom;
-    if (y + wr.Height() > Screen()->GetHeight()) y = Owner.Top - wr.Height();
-    SetWindowPos(h, nullptr, Owner.Left, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+void DropPendingChar(HWND Wnd) {
+    if (!Wnd) return;   // no window: no message of its own to take
+    MSG m;
+    if (PeekMessage(m, Wnd, WM_CHAR, WM_CHAR, PM_REMOVE) && m.message == WM_QUIT)
+        PostQuitMessage(static_cast<int>(m.wParam));
 }
-
-TDateTime CalendarDate(const WideString& Text) { return Text.empty() ? Date() : StrToDateTimeDef(Text, Date()); }
 
 TCellInfo* TInplaceState::EditedCell() const {
     if (!FGrid || FGrid->ErrorRowCol(FRow, FCol)) return nullptr;
@@ -32,15 +27,17 @@ bool TInplaceState::CanModifyCell(int MaxLength) const {
     return (!cell || !FGrid->CellReadOnly(cell)) && MaxLength >= 0;
 }
 
-bool TInplaceState::FocusRefused(TWinControl* Self) const {
-    TCustomForm* form = TCustomRyxGrid::GetTopParentForm(Self);
-    return form && FGrid && !form->SetFocusedControl(FGrid);
-}
-
-void TInplaceState::ContinueClick(TMessage& Message) {
-    if (Message.Msg != WM_LBUTTONDOWN) return;
-    if (FClickTime && GetMessageTime() - FClickTime < Integer(GetDoubleClickTime())) Message.Msg = WM_LBUTTONDBLCLK;
-    FClickTime = 0;
+bool TInplaceState::PreviewMessage(TWinControl* Self, TMessage& Message) {
+    if (Message.Msg == WM_SETFOCUS) {
+        TCustomForm* form = TCustomRyxGrid::GetTopParentForm(Self);
+        if (!(form && FGrid && !form->SetFocusedControl(FGrid))) Self->Dispatch(Message);
+        return true;
+    }
+    if (Message.Msg == WM_LBUTTONDOWN) {
+        if (FClickTime && GetMessageTime() - FClickTime < Integer(GetDoubleClickTime())) Message.Msg = WM_LBUTTONDBLCLK;
+        FClickTime = 0;
+    }
+    return false;
 }
 
 void TInplaceState::RepaintWithCell(TWinControl* Self, bool SwallowErrors) {

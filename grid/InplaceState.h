@@ -3,7 +3,6 @@
 // routines that place, hide, repaint and route keys the same way for all of them.
 #pragma once
 
-#include "platform/rtl/DateTime.h"
 #include "platform/vcl/Controls.h"
 
 namespace tarvex {
@@ -14,11 +13,9 @@ class TCellInfo;
 // The button an in-cell editor shows at the cell's edge.
 enum TEditStyle : uint8_t { esSimple, esEllipsis, esPickList };
 
-// Shows a drop-down at the left edge of Owner (screen coordinates) just below it, or just
-// above it when it would leave the screen; neither sized nor activated.
-void ShowDropDown(TWinControl* List, const TRect& Owner);
-// The date a calendar opens on for a cell text: the text's date, else today.
-TDateTime CalendarDate(const WideString& Text);
+// The character message waiting for Wnd goes (a quit met there is posted again): the key
+// that made it has been handled whole.
+void DropPendingChar(HWND Wnd);
 
 class TInplaceState {
 public:
@@ -40,10 +37,11 @@ protected:
     TCellInfo* EditedCell() const;
     // True when the text may change: the cell is not read-only and MaxLength not negative.
     bool CanModifyCell(int MaxLength) const;
-    // WM_SETFOCUS is taken only when the form makes the grid its focused control.
-    bool FocusRefused(TWinControl* Self) const;
-    // The second click of a double click whose first one opened the editor on the grid.
-    void ContinueClick(TMessage& Message);
+    // What both editors do with a message before their control sees it: WM_SETFOCUS is
+    // taken only when the form makes the grid its focused control, and the second click of
+    // a double click whose first one opened the editor on the grid becomes a double click.
+    // True when the message was taken here.
+    bool PreviewMessage(TWinControl* Self, TMessage& Message);
     // ValidateRect and InvalidateRect of the window, then the grid's current cell at once.
     void RepaintWithCell(TWinControl* Self, bool SwallowErrors);
     // Hidden with an empty rectangle; the focus goes back to the grid when it had it.

@@ -1,6 +1,7 @@
 #include "grid/PopupEditListbox.h"
 
 #include "cells/CellInfo.h"
+#include "grid/DropDownLists.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Strings.h"
@@ -24,17 +25,23 @@ void TPopupEditListbox::SetOwners(TCustomRyxGrid* Grid, TInplaceEditorList* Edit
 
 void TPopupEditListbox::CreateParams(TCreateParams& Params) {
     TCustomListBox::CreateParams(Params);
-    Params.Style |= WS_BORDER;
-    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-    Params.WindowClass.style = CS_SAVEBITS;
+    PopupParams(Params);
 }
 
 // Floats over every window, drawn as focused while the editor or the grid keeps the focus.
 void TPopupEditListbox::CreateWnd() {
     TCustomListBox::CreateWnd();
-    if (!HandleAllocated()) return;
-    ::tarvex::SetParent(FHandle, nullptr);
-    CallWindowProc(FDefWndProc, FHandle, WM_SETFOCUS, 0, 0);
+    if (HandleAllocated()) FloatPopup(FHandle, FDefWndProc);
+}
+
+Integer TPopupEditListbox::Step(const WideString& Text, bool Up) {
+    TStrings* items = GetItems();
+    Integer i = GetItemIndex();
+    if (i < 0 || AnsiUpperCase(items->Get(i)) != AnsiUpperCase(Text)) i = items->IndexOf(Text);
+    const Integer next = Up ? (i >= 1 ? i - 1 : i) : (i < items->GetCount() - 1 ? i + 1 : i);
+    if (next == i) return -1;
+    SetItemIndex(next);
+    return next;
 }
 
 void TPopupEditListbox::KeyPress(WideChar& Key) {

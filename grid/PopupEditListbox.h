@@ -19,6 +19,9 @@ public:
     // The type-ahead search, public so that the editor can hand it the characters typed
     // into a cell without direct input.
     void KeyPress(WideChar& Key) override;
+    // Up or down one item from the item Text names (the chosen one when it matches Text
+    // without regard to case): the new item's index, -1 when there is none to go to.
+    Integer Step(const WideString& Text, bool Up);
 
 protected:
     void CreateParams(TCreateParams& Params) override;

@@ -1,5 +1,6 @@
 #include "grid/PopupMonthCalendar.h"
 
+#include "grid/DropDownLists.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/RyxGrid.h"
 #include "platform/user/MonthCalWindow.h"
@@ -10,16 +11,12 @@ TPopupMonthCalendar::TPopupMonthCalendar(TComponent* AOwner) : TMonthCalendar(AO
 
 void TPopupMonthCalendar::CreateParams(TCreateParams& Params) {
     TMonthCalendar::CreateParams(Params);
-    Params.Style |= WS_BORDER;
-    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-    Params.WindowClass.style = CS_SAVEBITS;
+    PopupParams(Params);
 }
 
 void TPopupMonthCalendar::CreateWnd() {
     TMonthCalendar::CreateWnd();
-    if (!HandleAllocated()) return;
-    ::tarvex::SetParent(FHandle, nullptr);
-    CallWindowProc(FDefWndProc, FHandle, WM_SETFOCUS, 0, 0);
+    if (HandleAllocated()) FloatPopup(FHandle, FDefWndProc);
 }
 
 void TPopupMonthCalendar::HidePopup() {

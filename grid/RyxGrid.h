@@ -996,6 +996,10 @@ public:
     void StorePickedText(Integer ACol, Integer ARow, WideString Text, unsigned Flags);
     // A lookup choice: the key field of the cell's bound field takes the value.
     void WriteLookupKey(TField* Field, bool Master, const WideString& KeyValue);
+    // The item list of a combo cell (its own, else its column's) when it holds items.
+    TRyxStrings* ComboItemsOf(TCellInfo* Cell);
+    // A pick list takes Items, the grid's owner-drawing events and the item height.
+    void LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, Integer ItemHeight);
     // The rows a drop-down shows for the cell: OnGetCellData's count, the cell's, Default.
     Integer DropDownRowCount(Integer ARow, Integer ACol, Integer Default);
     // A day picked in the grid's own calendar goes into the cell.
@@ -1248,6 +1252,8 @@ protected:
     // The mouse's pieces (GridMouse.cpp).
     void PressOnCell(Integer R, Integer C, TMouseButton Button, TShiftState Shift, bool ReferenceMode, bool LeftHeld);
     void InsertReference(Integer R, Integer C);
+    // A left press held on (R, C) at P may become a drag selection.
+    void StartDrag(Integer R, Integer C, TPoint P);
     void StartSizing(bool Cols, Integer Index, Integer X, Integer Y);
     void DrawSizingLine();
     void ToggleOnPress(Integer ARow, Integer ACol, TCellInfo* Cell, TCellType Type, TShiftState Shift,
