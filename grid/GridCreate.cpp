@@ -23,7 +23,7 @@
 
 namespace tarvex {
 
-Integer FileVersion = 14;
+Integer GridFileVersion = 14;
 bool Win32PlatformIsUnicode = false;
 bool Win32PlatformIsXP = false;
 bool Win32PlatformIs2003 = false;

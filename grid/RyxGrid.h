@@ -170,7 +170,7 @@ Integer XInchToPixel(double Value);
 Integer YInchToPixel(double Value);
 
 // The process-wide file-format version every writer writes; readers set it while they read.
-extern Integer FileVersion;
+extern Integer GridFileVersion;
 // Platform flags the grid unit's start-up sets once: wide text calls, and the window
 // features of the later system versions, are always available here.
 extern bool Win32PlatformIsUnicode;
