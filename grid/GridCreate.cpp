@@ -334,7 +334,6 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     ForgetDataComponent(AComponent);
 }
 
-void TCustomRyxGrid::Loaded() { TCustomControl::Loaded(); }
 
 bool TCustomRyxGrid::IsActiveControl() {
     if (TCustomForm* form = GetParentForm(this)) return form->GetActiveControl() == this;

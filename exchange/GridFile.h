@@ -1,0 +1,47 @@
+// The grid file's packing: the plain body's length, then the body as one zlib stream at the
+// highest level. The grid's own SaveToStream and LoadFromStream are in grid/RyxGrid.h.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/Streams.h"
+
+namespace tarvex {
+
+class TCompressionStream;
+
+// The version every grid file is written in.
+constexpr Integer CurrentGridFileVersion = 14;
+
+// Replaces the whole content of Stream by its packed form.
+void PackGridStream(TStream* Stream);
+// Replaces a packed body (from offset 0) by the plain one. A stated length below 0 or beyond
+// what zlib can make of the packed bytes raises EDecompressionError before anything is
+// reserved; packed data that ends early raises the stream's or the decompressor's error.
+void UnpackGridStream(TStream* Stream);
+// The same from bytes in memory into Plain.
+void UnpackGridBody(std::string_view Packed, std::vector<Byte>& Plain);
+
+// Writes a packed body into a stream from its position, the plain bytes given piece by piece.
+class TPackedBodyWriter {
+public:
+    explicit TPackedBodyWriter(TStream* Dest);
+    ~TPackedBodyWriter();
+    TPackedBodyWriter(const TPackedBodyWriter&) = delete;
+    TPackedBodyWriter& operator=(const TPackedBodyWriter&) = delete;
+    void Write(const void* Data, size_t Count);
+    // Ends the packed data and puts the plain length in front of it; the stream stands
+    // behind the packed data.
+    void Finish();
+
+private:
+    TStream* FDest;
+    Int64 FStart;
+    Int64 FPlain = 0;
+    std::unique_ptr<TCompressionStream> FPacker;
+};
+
+}  // namespace tarvex
