@@ -377,6 +377,23 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
         if (InRange(b, Last)) (this->*Set)(static_cast<decltype(Last)>(b));
         return true;
     };
+    // Borders are shared with the neighbours: a value the cell already shows is not set
+    // again, so that the neighbours are left as they are.
+    auto lineField = [&](bool (TCellInfo::*Get)() const, void (TCellInfo::*Set)(bool)) {
+        if (!r.Bool(f)) return false;
+        if ((this->*Get)() != f) (this->*Set)(f);
+        return true;
+    };
+    auto borderInt = [&](auto Get, void (TCellInfo::*Set)(Integer)) {
+        if (!r.I32(i)) return false;
+        if ((this->*Get)() != i) (this->*Set)(i);
+        return true;
+    };
+    auto borderStyle = [&](TPenStyle (TCellInfo::*Get)() const, void (TCellInfo::*Set)(TPenStyle)) {
+        if (!r.U8(b)) return false;
+        if (InRange(b, psInsideFrame) && (this->*Get)() != b) (this->*Set)(static_cast<TPenStyle>(b));
+        return true;
+    };
     auto marginField = [&](void (TCellInfo::*Set)(Word)) {
         if (!r.I32(i)) return false;
         (this->*Set)(static_cast<Word>(i));
@@ -391,26 +408,34 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
     autoHeightRead = true;
     if (!enumField(&TCellInfo::SetCellType, ctMemo) || !enumField(&TCellInfo::SetGraphicHorAlignment, taCenter) ||
         !colorField(&TCellInfo::SetBiasColor) || !boolField(&TCellInfo::SetChecked) ||
-        !boolField(&TCellInfo::SetTopLine) || !boolField(&TCellInfo::SetLeftLine) ||
-        !boolField(&TCellInfo::SetRightLine) || !boolField(&TCellInfo::SetBottomLine) ||
+        !lineField(&TCellInfo::InternalTopLine, &TCellInfo::SetTopLine) ||
+        !lineField(&TCellInfo::GetLeftLine, &TCellInfo::SetLeftLine) ||
+        !lineField(&TCellInfo::GetRightLine, &TCellInfo::SetRightLine) ||
+        !lineField(&TCellInfo::InternalBottomLine, &TCellInfo::SetBottomLine) ||
         !enumField(&TCellInfo::SetValueType, vtChineseDate) || !intField(&TCellInfo::SetDigits) ||
         !boolField(&TCellInfo::SetThousandSeparators))
         return r.Position();
     if (!r.U8(b)) return r.Position();
     SetPasswordChar(static_cast<AnsiChar>(b));
     if (!intField(&TCellInfo::SetMaxLength) || !boolField(&TCellInfo::SetDirectInput) ||
-        !boolField(&TCellInfo::SetLeftFrame) || !boolField(&TCellInfo::SetTopFrame) ||
-        !boolField(&TCellInfo::SetRightFrame) || !boolField(&TCellInfo::SetBottomFrame) ||
+        !lineField(&TCellInfo::GetLeftFrame, &TCellInfo::SetLeftFrame) ||
+        !lineField(&TCellInfo::GetTopFrame, &TCellInfo::SetTopFrame) ||
+        !lineField(&TCellInfo::GetRightFrame, &TCellInfo::SetRightFrame) ||
+        !lineField(&TCellInfo::GetBottomFrame, &TCellInfo::SetBottomFrame) ||
         !boolField(&TCellInfo::SetTileGraphic) || !boolField(&TCellInfo::SetStretch) ||
         !boolField(&TCellInfo::SetStretchFine) || !boolField(&TCellInfo::SetVerticalText) ||
-        !intField(&TCellInfo::SetLeftFrameWidth) || !intField(&TCellInfo::SetTopFrameWidth) ||
-        !intField(&TCellInfo::SetRightFrameWidth) || !intField(&TCellInfo::SetBottomFrameWidth) ||
-        !colorField(&TCellInfo::SetLeftFrameColor) || !colorField(&TCellInfo::SetRightFrameColor) ||
-        !colorField(&TCellInfo::SetTopFrameColor) || !colorField(&TCellInfo::SetBottomFrameColor) ||
-        !enumField(&TCellInfo::SetLeftFrameStyle, psInsideFrame) ||
-        !enumField(&TCellInfo::SetTopFrameStyle, psInsideFrame) ||
-        !enumField(&TCellInfo::SetRightFrameStyle, psInsideFrame) ||
-        !enumField(&TCellInfo::SetBottomFrameStyle, psInsideFrame) ||
+        !borderInt(&TCellInfo::GetLeftFrameWidth, &TCellInfo::SetLeftFrameWidth) ||
+        !borderInt(&TCellInfo::GetTopFrameWidth, &TCellInfo::SetTopFrameWidth) ||
+        !borderInt(&TCellInfo::GetRightFrameWidth, &TCellInfo::SetRightFrameWidth) ||
+        !borderInt(&TCellInfo::GetBottomFrameWidth, &TCellInfo::SetBottomFrameWidth) ||
+        !borderInt(&TCellInfo::GetLeftFrameColor, &TCellInfo::SetLeftFrameColor) ||
+        !borderInt(&TCellInfo::GetRightFrameColor, &TCellInfo::SetRightFrameColor) ||
+        !borderInt(&TCellInfo::GetTopFrameColor, &TCellInfo::SetTopFrameColor) ||
+        !borderInt(&TCellInfo::GetBottomFrameColor, &TCellInfo::SetBottomFrameColor) ||
+        !borderStyle(&TCellInfo::GetLeftFrameStyle, &TCellInfo::SetLeftFrameStyle) ||
+        !borderStyle(&TCellInfo::GetTopFrameStyle, &TCellInfo::SetTopFrameStyle) ||
+        !borderStyle(&TCellInfo::GetRightFrameStyle, &TCellInfo::SetRightFrameStyle) ||
+        !borderStyle(&TCellInfo::GetBottomFrameStyle, &TCellInfo::SetBottomFrameStyle) ||
         !enumField(&TCellInfo::SetBiasDirection, bdUp) || !intField(&TCellInfo::SetBiasWidth) ||
         !enumField(&TCellInfo::SetBiasStyle, psInsideFrame) || !colorField(&TCellInfo::SetTransparentColor) ||
         !boolField(&TCellInfo::SetTransparent))

@@ -349,7 +349,8 @@ struct TWorkingBody {
     std::string_view Body;
 };
 
-void MakeWorkingBody(TStream* Stream, TWorkingBody& W) {
+// False when the data is too short to hold a version and a magic, however it is packed.
+bool MakeWorkingBody(TStream* Stream, TWorkingBody& W) {
     const Int64 size = Stream->GetSize();
     if (size > INT32_MAX) throw EReadError(u"Grid data too large");
     W.Raw.resize(size_t(std::max<Int64>(size, 0)));
@@ -361,7 +362,10 @@ void MakeWorkingBody(TStream* Stream, TWorkingBody& W) {
                                      all.substr(all.size() - MarkerSize) == PlainMarker)) {
         packed = all.substr(all.size() - MarkerSize) == PackedMarker;
         all.remove_suffix(MarkerSize);
-    } else if (all.size() >= 4) {
+        if (all.size() < (packed ? 4 : 8)) return false;
+    } else {
+        // Without a marker, a first number above 10 is the length of a packed body.
+        if (all.size() < 8) return false;
         int32_t first;
         std::memcpy(&first, all.data(), 4);
         packed = first > 10;
@@ -372,6 +376,7 @@ void MakeWorkingBody(TStream* Stream, TWorkingBody& W) {
     } else {
         W.Body = all;
     }
+    return true;
 }
 
 }  // namespace
@@ -384,11 +389,11 @@ void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
     }
     // The file is taken whole and its magic checked before anything of the grid changes.
     TWorkingBody work;
-    MakeWorkingBody(Stream, work);
+    const bool whole = MakeWorkingBody(Stream, work);
     TRecordReader r(work.Body.data(), work.Body.size());
     Integer version;
     char magic[4];
-    if (!r.I32(version) || !r.Tag(magic) || !r.IsTag(magic, "RGRD")) {
+    if (!whole || !r.I32(version) || !r.Tag(magic) || !r.IsTag(magic, "RGRD")) {
         MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
@@ -398,6 +403,14 @@ void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
         TLoadBracket bracket(this);
         {
             TAssigningGuard assigning(this);
+            // A load that fails part way leaves the sheet sound, with what was read.
+            struct TRecover {
+                TCustomRyxGrid* Grid;
+                int Uncaught = std::uncaught_exceptions();
+                ~TRecover() {
+                    if (std::uncaught_exceptions() > Uncaught) Grid->RecoverSheet();
+                }
+            } recover{this};
             if (FNameList) FNameList->Clear();
             if (FColumnNameList) FColumnNameList->Clear();
             SetPosition(0, sbHorizontal);
@@ -438,6 +451,21 @@ void TCustomRyxGrid::ResetShape(Integer Rows, Integer Cols, size_t BodySize) {
     FCustomRows.assign(size_t(Rows), 0);
     ClearItem();
     FCellList->SetCount(Rows * Cols);
+}
+
+void TCustomRyxGrid::RecoverSheet() {
+    Int64 h = 0, w = 0;
+    for (const TRowInfo& ri : FRowHeights) h += ri.Height;
+    for (Integer c = 0; c < FCols; ++c) w += Columns(c)->GetWidth();
+    if (h > MaxSheetPixels)
+        for (TRowInfo& ri : FRowHeights) ri.Height = ri.CloneHeight = std::min<Integer>(FDefaultRowHeight, 18);
+    if (w > MaxSheetPixels)
+        for (Integer c = 0; c < FCols; ++c) Columns(c)->FWidth = Columns(c)->CloneWidth = std::min<Integer>(FDefaultColWidth, 60);
+    CalTotalWH(0, 0);
+    FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
+    FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
+    FCustomRows.clear();
+    CalMergeCell();
 }
 
 // Heights and widths as a file gives them must add up to a sheet the grid can measure.

@@ -1038,6 +1038,8 @@ protected:
     void WriteGridBlock(std::string& Out, bool SaveAllRows);
     void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
     void CheckSheetTotals();
+    // After a load that failed part way: sizes the grid can measure, totals and merges.
+    void RecoverSheet();
     void ReadLegacyStructure(TRecordReader& R, size_t BodySize);
     void ReadGridBlock(TRecordReader& Body, Integer Version, size_t BodySize);
     void ReadGridProperties(TRecordReader& R, Integer Version);

@@ -2,6 +2,8 @@
 // writers against and to feed the readers older, shorter and damaged records.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -67,6 +69,25 @@ public:
 private:
     std::string FData;
 };
+
+// Equal byte strings, or where they first differ.
+inline ::testing::AssertionResult SameBytes(const std::string& A, const std::string& B) {
+    if (A == B) return ::testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < A.size() && i < B.size() && A[i] == B[i]) ++i;
+    auto hex = [](const std::string& S, size_t At) {
+        std::string r;
+        static const char* d = "0123456789ABCDEF";
+        for (size_t k = At; k < S.size() && k < At + 12; ++k) {
+            r += d[uint8_t(S[k]) >> 4];
+            r += d[uint8_t(S[k]) & 15];
+            r += ' ';
+        }
+        return r;
+    };
+    return ::testing::AssertionFailure() << "sizes " << A.size() << " and " << B.size() << ", first difference at "
+                                         << i << ": " << hex(A, i) << "| " << hex(B, i);
+}
 
 inline std::string Contents(TMemoryStream& S) {
     return std::string(static_cast<const char*>(S.GetMemory()), size_t(S.GetSize()));

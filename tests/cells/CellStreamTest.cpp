@@ -456,3 +456,21 @@ TEST_F(GridTest, NotDefaultCellAsTheCopyUsesIt) {
     Column(3)->SetBackColor(clYellow);
     EXPECT_TRUE(probe->notDefaultCell(Cell(1, 3)));
 }
+
+TEST_F(GridTest, ABorderTheCellAlreadyShowsLeavesItsNeighboursAlone) {
+    Grid->Cells(0, 0)->SetText(u"甲");
+    Grid->MergeCells(1, 0, 2, 1);
+    std::string rec;
+    Peek(1, 0)->SaveToRecord(rec);
+    ASSERT_EQ(rec.substr(0, 4), "Cell");
+    TCellInfo* c = Cell(1, 0);
+    c->SetRows(1);
+    c->SetCols(1);
+    Cell(0, 0);
+    Grid->DeleteItem2(0);
+    TCellInfo* above = Cell(0, 0);
+    above->SetText(u"甲");
+    LoadInto(c, rec, false, true);
+    EXPECT_EQ(c->GetRows(), 2);
+    EXPECT_EQ(above->GetData(), nullptr);
+}

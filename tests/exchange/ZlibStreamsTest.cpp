@@ -123,7 +123,7 @@ TEST(DecompressionStream, SeeksForwardOrToTheStartOnly) {
     EXPECT_THROW(d.Seek(100, soFromBeginning), EDecompressionError);
     EXPECT_THROW(d.Seek(-1, soFromCurrent), EDecompressionError);
     EXPECT_THROW(d.Seek(0, soFromEnd), EDecompressionError);
-    EXPECT_EQ(d.Seek(0, soFromBeginning), 30010);   // the bytes made so far, then again from 0
+    EXPECT_EQ(d.Seek(0, soFromBeginning), 0);   // again from the start
     d.ReadBuffer(b, 10);
     EXPECT_EQ(std::string(b, 10), plain.substr(0, 10));
     EXPECT_THROW(d.Write(b, 1), EDecompressionError);
