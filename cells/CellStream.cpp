@@ -367,6 +367,12 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
         (this->*Set)(i);
         return true;
     };
+    // A merged area never reaches past the sheet.
+    auto spanField = [&](void (TCellInfo::*Set)(Integer), Integer Most) {
+        if (!r.I32(i)) return false;
+        (this->*Set)(std::min(i, Most));
+        return true;
+    };
     auto colorField = [&](void (TCellInfo::*Set)(TColor)) {
         if (!r.I32(i)) return false;
         (this->*Set)(i);
@@ -401,7 +407,8 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
     };
     if (!boolField(&TCellInfo::SetReadOnly) || !enumField(&TCellInfo::SetAlignment, taCenter) ||
         !enumField(&TCellInfo::SetVerAlignment, vtaCenter) || !colorField(&TCellInfo::SetBackColor) ||
-        !intField(&TCellInfo::SetRows) || !intField(&TCellInfo::SetCols) || !boolField(&TCellInfo::SetFixCell) ||
+        !spanField(&TCellInfo::SetRows, g->GetRows()) || !spanField(&TCellInfo::SetCols, g->GetCols()) ||
+        !boolField(&TCellInfo::SetFixCell) ||
         !boolField(&TCellInfo::SetWordWrap))
         return r.Position();
     if (!r.Bool(autoHeight)) return r.Position();

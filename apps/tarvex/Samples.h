@@ -33,6 +33,8 @@ constexpr TCellArea Selection{7, 1, 10, 4};
 constexpr Integer TopRow = 5;
 }  // namespace worksheet
 
+// The samples built in code: their content, then where the demo puts the focus or the
+// selection.
 void BuildInvoice(TCustomRyxGrid* Grid);
 void BuildWorksheet(TCustomRyxGrid* Grid);
 
@@ -41,11 +43,12 @@ double InvoiceItemAmount(Integer Item);
 double InvoiceTotal();
 
 // A form with one sample grid filling its client area, sized to show the whole sheet (the
-// worksheet: a window onto it).
+// worksheet: a window onto it). The grid is loaded from the sample's kept file, or, with
+// FromCode, built in code.
 class TSampleForm : public TForm {
 public:
     enum TSample { smInvoice, smWorksheet };
-    TSampleForm(TComponent* AOwner, TSample Sample);
+    TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode = false);
     TRyxGrid* Grid = nullptr;
 
 protected:
@@ -57,5 +60,11 @@ private:
 
 // Shows the form, lets it paint, and writes what it shows to a PNG file.
 bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName);
+
+// The samples' grid files ("invoice.tvd", "worksheet.tvd") kept in the repository's samples
+// folder; Folder empty: that folder.
+std::string SampleFile(TSampleForm::TSample Sample, const std::string& Folder = std::string());
+// Builds both samples in code and saves them into Folder (empty: the samples folder).
+void SaveSamples(const std::string& Folder = std::string());
 
 }  // namespace tarvex::samples
