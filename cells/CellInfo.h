@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "cells/CellTypes.h"
 #include "cells/RyxStrings.h"
@@ -492,6 +493,7 @@ private:
     void FullCopy(TCellInfo* Source, bool Internal);
     void RepaintPosition(Integer ARow, Integer ACol);
     void ReadRecordFromStream(TStream* Stream, bool ApplySize, TRecordKind Kind);
+    void StoreRichText(std::string_view Bytes);
 
     TObject* FObject = nullptr;
     std::shared_ptr<ICellAdapter> FCellAdapter;

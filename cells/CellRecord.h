@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cells/CellTypes.h"
+#include "cells/StreamText.h"
 #include "cells/ValueTypes.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
@@ -20,11 +21,7 @@ struct TCellRecordValues {
     bool HasItems = false;    // an item list of its own, written as its text
     WideString Items;
     std::string Picture;      // the graphic as it saves itself; empty for none
-    WideString FontName;
-    Integer FontSize = 0;
-    Byte FontCharset = 0;
-    TColor FontColor = 0;
-    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    TFontRecord Font;         // the name empty for a cell without a font of its own
     bool ReadOnly = false;
     TAlignment HorAlignment = taLeftJustify;
     TVerAlignment VerAlignment = vtaCenter;

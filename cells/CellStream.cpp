@@ -22,11 +22,12 @@ void WriteCellRecord(const TCellRecordValues& V, std::string& Out) {
     if (V.HasItems) w.Text(V.Items);
     else w.I32(0);
     w.Blob(V.Picture);
-    w.Text(V.FontName);
-    w.I32(V.FontSize);
-    w.U8(V.FontCharset);
-    w.I32(V.FontColor);
-    for (bool b : {V.Bold, V.Italic, V.Underline, V.StrikeOut}) w.Bool(b);
+    // The font record's values, with the name as a stream text.
+    w.Text(V.Font.Name);
+    w.I32(V.Font.Size);
+    w.U8(V.Font.Charset);
+    w.I32(V.Font.Color);
+    for (bool b : {V.Font.Bold, V.Font.Italic, V.Font.Underline, V.Font.StrikeOut}) w.Bool(b);
     w.Bool(V.ReadOnly);
     w.U8(V.HorAlignment);
     w.U8(V.VerAlignment);
@@ -116,25 +117,9 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     V.Mask = GetMask();
     V.HasItems = PeekItems();
     V.Items = V.HasItems ? GetItems()->GetText() : WideString();
-    V.Picture.clear();
-    if (PeekGraphic()) {
-        TGraphic* gr = GetGraphic()->GetGraphic();
-        if (gr && gr->GetWidth() > 0 && gr->GetHeight() > 0) {
-            TMemoryStream ms;
-            gr->SaveToStream(&ms);
-            V.Picture.assign(static_cast<const char*>(ms.GetMemory()), size_t(ms.GetSize()));
-        }
-    }
-    TFont* font = PeekFont() ? GetFont() : g->GetFont();
-    V.FontName = PeekFont() ? font->GetName() : WideString();
-    V.FontSize = font->GetSize();
-    V.FontCharset = font->GetCharset();
-    V.FontColor = font->GetColor();
-    const TFontStyles style = font->GetStyle();
-    V.Bold = style.Contains(fsBold);
-    V.Italic = style.Contains(fsItalic);
-    V.Underline = style.Contains(fsUnderline);
-    V.StrikeOut = style.Contains(fsStrikeOut);
+    V.Picture = PeekGraphic() ? TCustomRyxGrid::StoredPictureBytes(GetGraphic()) : std::string();
+    FontToRecord(PeekFont() ? GetFont() : g->GetFont(), V.Font);
+    if (!PeekFont()) V.Font.Name.clear();
     V.ReadOnly = GetReadOnly();
     V.HorAlignment = GetAlignment();
     V.VerAlignment = GetVerAlignment();
@@ -345,14 +330,7 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
         if (!r.Skip(CellLayoutBytes)) return r.Position();
         // The hint is passed over by its byte count, which is right for both text forms.
         if (!r.I32(i) || !r.Skip(size_t(std::max(i, 0)) + 14)) return r.Position();
-        if (!r.Blob(bytes)) return r.Position();
-        if (!bytes.empty()) {
-            if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-            FRichStream->Clear();
-            FRichStream->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
-        } else if (FRichStream) {
-            FRichStream->Clear();
-        }
+        if (r.Blob(bytes)) StoreRichText(bytes);
         return r.Position();
     }
 
@@ -478,13 +456,7 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
     if (!r.F80(d)) return r.Position();
     SetIncrement(d);
     if (!r.Blob(bytes)) return r.Position();
-    if (!bytes.empty()) {
-        if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-        FRichStream->Clear();
-        FRichStream->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
-    } else if (FRichStream) {
-        FRichStream->Clear();
-    }
+    StoreRichText(bytes);
     if (!r.F80(d)) return r.Position();
     CheckNil();
     SetFormulaValue(Variant(d));
@@ -508,6 +480,17 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
         !enumField(&TCellInfo::SetCharCase, ecLowerCase))
         return r.Position();
     return r.Position();
+}
+
+// Rich text bytes of a record: none empties the cell's rich text, which is kept.
+void TCellInfo::StoreRichText(std::string_view Bytes) {
+    if (!Bytes.empty()) {
+        if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
+        FRichStream->Clear();
+        FRichStream->WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+    } else if (FRichStream) {
+        FRichStream->Clear();
+    }
 }
 
 void TCellInfo::LoadFromStream(TStream* Stream, bool ApplySize) { ReadRecordFromStream(Stream, ApplySize, rkFull); }

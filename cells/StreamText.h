@@ -24,6 +24,8 @@ struct TFontRecord {
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;
+
+    bool operator==(const TFontRecord&) const = default;
 };
 
 // The first version whose stream texts hold UTF-16.

@@ -43,14 +43,7 @@ void TRyxColumn::SaveToRecord(std::string& Out) {
     w.Bool(FAutoHeight);
     w.U8(FCellType);
     w.Text(FItems->GetText());
-    TGraphic* g = FGraphic->GetGraphic();
-    if (g && g->GetWidth() > 0 && g->GetHeight() > 0) {
-        TMemoryStream ms;
-        g->SaveToStream(&ms);
-        w.Blob(std::string_view(static_cast<const char*>(ms.GetMemory()), size_t(ms.GetSize())));
-    } else {
-        w.I32(0);
-    }
+    w.Blob(TCustomRyxGrid::StoredPictureBytes(FGraphic.get()));
     w.I32(FBiasColor);
     w.U8(FValueType);
     w.I32(FDigits);

@@ -72,15 +72,8 @@ void TCustomRyxGrid::SaveCellRecord(Integer ARow, Integer ACol, std::string& Out
     if (OnGetText) OnGetText(this, ARow, ACol, v.Text);
     v.Mask = col->GetMask();
     // No font of its own: an empty name, so that a load does not give the cell one.
-    TFont* font = GetFont();
-    v.FontSize = font->GetSize();
-    v.FontCharset = font->GetCharset();
-    v.FontColor = font->GetColor();
-    const TFontStyles style = font->GetStyle();
-    v.Bold = style.Contains(fsBold);
-    v.Italic = style.Contains(fsItalic);
-    v.Underline = style.Contains(fsUnderline);
-    v.StrikeOut = style.Contains(fsStrikeOut);
+    FontToRecord(GetFont(), v.Font);
+    v.Font.Name.clear();
     v.ReadOnly = col->GetReadOnly();
     v.HorAlignment = GetDefaultAlignment(ARow, ACol);
     v.VerAlignment = col->GetVerAlignment();

@@ -249,14 +249,7 @@ void TCustomRyxGrid::WriteGridBlock(std::string& Out, bool SaveAllRows) {
     w.Bool(FShowGroupFooter);
     w.Bool(FShowPagesLine);
     w.Bool(FAutoShowBlobField);
-    TGraphic* back = FBackGround->GetGraphic();
-    if (back && back->GetWidth() > 0 && back->GetHeight() > 0) {
-        TMemoryStream ms;
-        back->SaveToStream(&ms);
-        w.Blob(std::string_view(static_cast<const char*>(ms.GetMemory()), size_t(ms.GetSize())));
-    } else {
-        w.I32(0);
-    }
+    w.Blob(StoredPictureBytes(FBackGround.get()));
     w.I32(0);   // reserved
     w.I32(0);
     w.U8(0);
@@ -477,37 +470,42 @@ void TCustomRyxGrid::CheckSheetTotals() {
     CalTotalWH(0, 0);
 }
 
+// The 16-byte records of older files, one per row and then one per column: a size (Height
+// or Width), a running total that is computed again, the kept size and visibility.
+void TCustomRyxGrid::ReadSizeRecords(TRecordReader& R, bool MarkRows) {
+    auto read = [&R](Integer& Size, Integer& Clone, bool& Visible) {
+        Integer total;
+        R.I32(Size);
+        R.I32(total);
+        R.I32(Clone);
+        R.Bool(Visible);
+        R.Skip(3);
+    };
+    Integer size, clone;
+    bool visible;
+    for (Integer i = 0; i < FRows; ++i) {
+        read(size, clone, visible);
+        if (MarkRows) FCustomRows[size_t(i)] = 1;
+        TRowInfo& ri = FRowHeights[size_t(i)];
+        ri.Height = SanePixels(size) ? size : FDefaultRowHeight;
+        ri.CloneHeight = SanePixels(clone) ? clone : ri.Height;
+        ri.Visible = visible;
+    }
+    for (Integer i = 0; i < FCols; ++i) {
+        read(size, clone, visible);
+        TRyxColumn* c = Columns(i);
+        c->FWidth = SanePixels(size) ? size : FDefaultColWidth;
+        c->CloneWidth = SanePixels(clone) ? clone : c->FWidth;
+        c->FVisible = visible;
+    }
+}
+
 void TCustomRyxGrid::ReadLegacyStructure(TRecordReader& R, size_t BodySize) {
     Integer rows, cols;
     if (!R.I32(rows) || !R.I32(cols)) Malformed("no row and column counts");
     if (rows < 0 || cols < 0 || (Int64(rows) + cols) * 16 > Int64(R.Left())) Malformed("counts past the data");
     ResetShape(rows, cols, BodySize);
-    for (Integer i = 0; i < rows; ++i) {
-        Integer height, total, clone;
-        bool visible;
-        R.I32(height);
-        R.I32(total);
-        R.I32(clone);
-        R.Bool(visible);
-        R.Skip(3);
-        TRowInfo& ri = FRowHeights[size_t(i)];
-        ri.Height = SanePixels(height) ? height : FDefaultRowHeight;
-        ri.CloneHeight = SanePixels(clone) ? clone : ri.Height;
-        ri.Visible = visible;
-    }
-    for (Integer i = 0; i < cols; ++i) {
-        Integer width, total, clone;
-        bool visible;
-        R.I32(width);
-        R.I32(total);
-        R.I32(clone);
-        R.Bool(visible);
-        R.Skip(3);
-        TRyxColumn* c = Columns(i);
-        c->FWidth = SanePixels(width) ? width : FDefaultColWidth;
-        c->CloneWidth = SanePixels(clone) ? clone : c->FWidth;
-        c->FVisible = visible;
-    }
+    ReadSizeRecords(R, false);
     CheckSheetTotals();
 }
 
@@ -526,20 +524,7 @@ void TCustomRyxGrid::ReadGridBlock(TRecordReader& Body, Integer Version, size_t 
 
     if (Version == 4) {
         if (Int64(rows) * 16 + Int64(cols) * 16 > Int64(r.Left())) Malformed("rows past the data");
-        for (Integer i = 0; i < rows; ++i) {
-            Integer height, total, clone;
-            bool visible;
-            r.I32(height);
-            r.I32(total);
-            r.I32(clone);
-            r.Bool(visible);
-            r.Skip(3);
-            FCustomRows[size_t(i)] = 1;
-            TRowInfo& ri = FRowHeights[size_t(i)];
-            ri.Height = SanePixels(height) ? height : FDefaultRowHeight;
-            ri.CloneHeight = SanePixels(clone) ? clone : ri.Height;
-            ri.Visible = visible;
-        }
+        ReadSizeRecords(r, true);
     } else {
         const size_t size = Version == 5 ? 16 : Version <= 11 ? 36 : RowRecordSize;
         for (;;) {
@@ -582,23 +567,8 @@ void TCustomRyxGrid::ReadGridBlock(TRecordReader& Body, Integer Version, size_t 
         }
     }
 
-    if (Version == 4) {
-        for (Integer i = 0; i < cols; ++i) {
-            Integer width, total, clone;
-            bool visible;
-            r.I32(width);
-            r.I32(total);
-            r.I32(clone);
-            r.Bool(visible);
-            r.Skip(3);
-            TRyxColumn* c = Columns(i);
-            c->FWidth = SanePixels(width) ? width : FDefaultColWidth;
-            c->CloneWidth = SanePixels(clone) ? clone : c->FWidth;
-            c->FVisible = visible;
-        }
-    } else {
+    if (Version != 4)
         for (Integer i = 0; i < cols; ++i) r.Skip(Columns(i)->LoadFromRecord(r.Here(), r.Left()));
-    }
     CheckSheetTotals();
     ReadGridProperties(r, Version);
     if (Version == 4)

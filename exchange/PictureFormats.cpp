@@ -101,4 +101,12 @@ void TCustomRyxGrid::LoadStoredPicture(TPicture* Picture, const void* Data, size
     }
 }
 
+std::string TCustomRyxGrid::StoredPictureBytes(TPicture* Picture) {
+    TGraphic* g = Picture ? Picture->GetGraphic() : nullptr;
+    if (!g || g->GetWidth() <= 0 || g->GetHeight() <= 0) return std::string();
+    TMemoryStream ms;
+    g->SaveToStream(&ms);
+    return std::string(static_cast<const char*>(ms.GetMemory()), size_t(ms.GetSize()));
+}
+
 }  // namespace tarvex

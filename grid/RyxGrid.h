@@ -912,6 +912,9 @@ public:
     // Loads stored picture bytes as the kind the tests find; a picture that cannot be
     // loaded leaves Picture as it was.
     static void LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size);
+    // The bytes a stored picture is kept as: its graphic in its own format; none for an
+    // empty picture or one without width or height.
+    static std::string StoredPictureBytes(TPicture* Picture);
     // Column widths in a section of an ini file or a registry key.
     void SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
     void LoadLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
@@ -1041,6 +1044,7 @@ protected:
     // After a load that failed part way: sizes the grid can measure, totals and merges.
     void RecoverSheet();
     void ReadLegacyStructure(TRecordReader& R, size_t BodySize);
+    void ReadSizeRecords(TRecordReader& R, bool MarkRows);
     void ReadGridBlock(TRecordReader& Body, Integer Version, size_t BodySize);
     void ReadGridProperties(TRecordReader& R, Integer Version);
     void ReadFrames(TRecordReader& R, Integer Version);
