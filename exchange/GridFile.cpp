@@ -163,18 +163,10 @@ void PackGridStream(TStream* Stream) {
 
 void UnpackGridBody(std::string_view Packed, std::vector<Byte>& Plain) {
     Plain.clear();
-    if (Packed.size() < 4) throw EReadError(u"Packed grid data too short");
-    int32_t n;
-    std::memcpy(&n, Packed.data(), 4);
-    // zlib packs at best 1032 to 1: a larger stated length cannot be the truth.
-    if (n < 0 || Int64(n) > MaxInflateRatio * Int64(Packed.size() - 4)) throw EDecompressionError("error");
-    Plain.resize(size_t(n));
-    if (n == 0) return;
-    TMemoryStream source;
-    source.WriteBuffer(Packed.data() + 4, static_cast<Integer>(Packed.size() - 4));
-    source.SetPosition(0);
-    TDecompressionStream inflater(&source);
-    inflater.ReadBuffer(Plain.data(), n);
+    TGridBodyReader body(Packed, true);
+    TRecordReader r(nullptr, 0);
+    body.Take(body.Size(), r);
+    Plain.assign(r.Here(), r.Here() + body.Size());
 }
 
 void UnpackGridStream(TStream* Stream) {
@@ -186,6 +178,50 @@ void UnpackGridStream(TStream* Stream) {
     Stream->SetPosition(0);
     if (!plain.empty()) Stream->WriteBuffer(plain.data(), static_cast<Integer>(plain.size()));
     Stream->SetPosition(0);
+}
+
+// --- The body as the reader takes it ----------------------------------------------------------
+
+TGridBodyReader::TGridBodyReader(std::string_view Plain) : FPlain(Plain), FSize(Plain.size()) {}
+
+TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
+    if (Packed.size() < 4) throw EReadError(u"Packed grid data too short");
+    int32_t n;
+    std::memcpy(&n, Packed.data(), 4);
+    // zlib packs at best 1032 to 1: a larger stated length cannot be the truth.
+    if (n < 0 || Int64(n) > MaxInflateRatio * Int64(Packed.size() - 4)) throw EDecompressionError("error");
+    FSize = size_t(n);
+    FPacked = std::make_unique<TMemoryStream>();
+    FPacked->WriteBuffer(Packed.data() + 4, static_cast<Integer>(Packed.size() - 4));
+    FPacked->SetPosition(0);
+    FInflater = std::make_unique<TDecompressionStream>(FPacked.get());
+}
+
+TGridBodyReader::~TGridBodyReader() = default;
+
+bool TGridBodyReader::Take(size_t Count, TRecordReader& Out) {
+    if (Count > Left()) return false;
+    if (!FInflater) {
+        Out = TRecordReader(FPlain.data() + FTaken, Count);
+        FTaken += Count;
+        return true;
+    }
+    if (FEnd - FStart < Count) {
+        // Keep what is left in front and unpack behind it, a megabyte or what is asked.
+        if (FEnd > FStart) std::memmove(FBuffer.data(), FBuffer.data() + FStart, FEnd - FStart);
+        FEnd -= FStart;
+        FStart = 0;
+        const size_t want = std::min(std::max(Count, size_t(1) << 20), Left());
+        if (FBuffer.size() < want) FBuffer.resize(want);
+        const size_t room = std::min(FBuffer.size(), Left()) - FEnd;
+        const Integer got = FInflater->Read(FBuffer.data() + FEnd, static_cast<Integer>(room));
+        FEnd += size_t(got);
+        if (FEnd < Count) throw EReadError(u"Packed grid data ends before its stated length");
+    }
+    Out = TRecordReader(FBuffer.data() + FStart, Count);
+    FStart += Count;
+    FTaken += Count;
+    return true;
 }
 
 // --- Writing ---------------------------------------------------------------------------------
@@ -334,42 +370,35 @@ void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRo
 
 namespace {
 
-// The body of a grid file as the reader works on it: a marker cut off, a packed body
-// unpacked. Bytes of the caller's stream are copied once.
-struct TWorkingBody {
-    std::string Raw;
-    std::vector<Byte> Plain;
-    std::string_view Body;
-};
-
-// False when the data is too short to hold a version and a magic, however it is packed.
-bool MakeWorkingBody(TStream* Stream, TWorkingBody& W) {
+// The bytes of a grid file: the stream's own memory when it is a memory stream, else a copy.
+std::string_view FileBytes(TStream* Stream, std::string& Copy) {
     const Int64 size = Stream->GetSize();
     if (size > INT32_MAX) throw EReadError(u"Grid data too large");
-    W.Raw.resize(size_t(std::max<Int64>(size, 0)));
+    if (auto* m = dynamic_cast<TMemoryStream*>(Stream))
+        return std::string_view(static_cast<const char*>(m->GetMemory()), size_t(std::max<Int64>(size, 0)));
+    Copy.resize(size_t(std::max<Int64>(size, 0)));
     Stream->SetPosition(0);
-    if (!W.Raw.empty()) Stream->ReadBuffer(W.Raw.data(), static_cast<Integer>(W.Raw.size()));
-    std::string_view all(W.Raw);
+    if (!Copy.empty()) Stream->ReadBuffer(Copy.data(), static_cast<Integer>(Copy.size()));
+    return Copy;
+}
+
+// The body of a grid file with its marker cut off; nil when the data is too short to hold a
+// version and a magic, however it is packed.
+std::unique_ptr<TGridBodyReader> OpenBody(std::string_view All) {
     bool packed = false;
-    if (all.size() >= MarkerSize && (all.substr(all.size() - MarkerSize) == PackedMarker ||
-                                     all.substr(all.size() - MarkerSize) == PlainMarker)) {
-        packed = all.substr(all.size() - MarkerSize) == PackedMarker;
-        all.remove_suffix(MarkerSize);
-        if (all.size() < (packed ? 4 : 8)) return false;
+    if (All.size() >= MarkerSize &&
+        (All.substr(All.size() - MarkerSize) == PackedMarker || All.substr(All.size() - MarkerSize) == PlainMarker)) {
+        packed = All.substr(All.size() - MarkerSize) == PackedMarker;
+        All.remove_suffix(MarkerSize);
+        if (All.size() < (packed ? 4 : 8)) return nullptr;
     } else {
         // Without a marker, a first number above 10 is the length of a packed body.
-        if (all.size() < 8) return false;
+        if (All.size() < 8) return nullptr;
         int32_t first;
-        std::memcpy(&first, all.data(), 4);
+        std::memcpy(&first, All.data(), 4);
         packed = first > 10;
     }
-    if (packed) {
-        UnpackGridBody(all, W.Plain);
-        W.Body = std::string_view(reinterpret_cast<const char*>(W.Plain.data()), W.Plain.size());
-    } else {
-        W.Body = all;
-    }
-    return true;
+    return packed ? std::make_unique<TGridBodyReader>(All, true) : std::make_unique<TGridBodyReader>(All);
 }
 
 }  // namespace
@@ -380,13 +409,13 @@ void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
         MessageBox(SLinkDataError(), SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
-    // The file is taken whole and its magic checked before anything of the grid changes.
-    TWorkingBody work;
-    const bool whole = MakeWorkingBody(Stream, work);
-    TRecordReader r(work.Body.data(), work.Body.size());
+    // The version and the magic are checked before anything of the grid changes.
+    std::string copy;
+    std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
+    TRecordReader r(nullptr, 0);
     Integer version;
     char magic[4];
-    if (!whole || !r.I32(version) || !r.Tag(magic) || !r.IsTag(magic, "RGRD")) {
+    if (!body || !body->Take(8, r) || !r.I32(version) || !r.Tag(magic) || !r.IsTag(magic, "RGRD")) {
         MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
@@ -411,9 +440,9 @@ void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
             FLeftOff = FLeftSpace;
             FTopOff = FTopSpace;
             GridFileVersion = version;
-            if (version < 4) ReadLegacyStructure(r, work.Body.size());
-            else ReadGridBlock(r, version, work.Body.size());
-            ReadFrames(r, version);
+            if (version < 4) ReadLegacyStructure(*body);
+            else ReadGridBlock(*body, version);
+            ReadFrames(*body, version);
         }
         FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
         FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
@@ -500,27 +529,29 @@ void TCustomRyxGrid::ReadSizeRecords(TRecordReader& R, bool MarkRows) {
     }
 }
 
-void TCustomRyxGrid::ReadLegacyStructure(TRecordReader& R, size_t BodySize) {
+void TCustomRyxGrid::ReadLegacyStructure(TGridBodyReader& Body) {
+    TRecordReader r(nullptr, 0);
     Integer rows, cols;
-    if (!R.I32(rows) || !R.I32(cols)) Malformed("no row and column counts");
-    if (rows < 0 || cols < 0 || (Int64(rows) + cols) * 16 > Int64(R.Left())) Malformed("counts past the data");
-    ResetShape(rows, cols, BodySize);
-    ReadSizeRecords(R, false);
+    if (!Body.Take(8, r) || !r.I32(rows) || !r.I32(cols)) Malformed("no row and column counts");
+    if (rows < 0 || cols < 0 || (Int64(rows) + cols) * 16 > Int64(Body.Left())) Malformed("counts past the data");
+    ResetShape(rows, cols, Body.Size());
+    Body.Take(size_t(Int64(rows) + cols) * 16, r);
+    ReadSizeRecords(r, false);
     CheckSheetTotals();
 }
 
-void TCustomRyxGrid::ReadGridBlock(TRecordReader& Body, Integer Version, size_t BodySize) {
+void TCustomRyxGrid::ReadGridBlock(TGridBodyReader& Body, Integer Version) {
+    TRecordReader r(nullptr, 0);
     Integer length;
-    if (!Body.I32(length)) Malformed("no grid block");
+    if (!Body.Take(4, r) || !r.I32(length)) Malformed("no grid block");
     if (length < 0 || size_t(length) > Body.Left()) Malformed("grid block past the data");
-    TRecordReader r(Body.Here(), size_t(length));
-    Body.Skip(size_t(length));
+    Body.Take(size_t(length), r);
 
     Integer rows, cols;
     if (!r.I32(rows) || !r.I32(cols)) Malformed("no row and column counts");
     // Every column has a record of at least its length.
     if (cols < 0 || Int64(cols) * (Version == 4 ? 16 : 4) > Int64(r.Left())) Malformed("columns past the data");
-    ResetShape(rows, cols, BodySize);
+    ResetShape(rows, cols, Body.Size());
 
     if (Version == 4) {
         if (Int64(rows) * 16 + Int64(cols) * 16 > Int64(r.Left())) Malformed("rows past the data");
@@ -772,14 +803,15 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
     BackGroundChange(FBackGround.get());
 }
 
-void TCustomRyxGrid::ReadFrames(TRecordReader& r, Integer Version) {
+void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version) {
     const Integer count = FCellList->GetCount();
+    TRecordReader r(nullptr, 0);
     for (;;) {
         Integer index, length;
-        if (!r.I32(index) || !r.I32(length)) return;
-        if (length < 0 || size_t(length) > r.Left()) Malformed("frame past the data");
+        if (!Body.Take(8, r) || !r.I32(index) || !r.I32(length)) return;
+        if (length < 0 || size_t(length) > Body.Left()) Malformed("frame past the data");
+        Body.Take(size_t(length), r);
         const Byte* p = r.Here();
-        r.Skip(size_t(length));
         if (length < 4) continue;
         if (std::memcmp(p, "Cell", 4) == 0 || std::memcmp(p, "Cel_", 4) == 0) {
             // A frame for a position outside the sheet is passed over.

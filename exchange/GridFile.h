@@ -25,6 +25,40 @@ void UnpackGridStream(TStream* Stream);
 // The same from bytes in memory into Plain.
 void UnpackGridBody(std::string_view Packed, std::vector<Byte>& Plain);
 
+class TDecompressionStream;
+class TRecordReader;
+
+// The plain body of a grid file as its reader takes it, piece by piece: straight from the
+// bytes of a plain body, or unpacked as it goes from a packed one, so that a large file is
+// never held unpacked as a whole.
+class TGridBodyReader {
+public:
+    explicit TGridBodyReader(std::string_view Plain);
+    // A packed body: the stated plain length, then the zlib data. EDecompressionError for a
+    // length below 0 or beyond what zlib can make of the packed bytes.
+    TGridBodyReader(std::string_view Packed, bool IsPacked);
+    ~TGridBodyReader();
+    TGridBodyReader(const TGridBodyReader&) = delete;
+    TGridBodyReader& operator=(const TGridBodyReader&) = delete;
+    // The next Count bytes, taken: a reader valid until the next Take. False when fewer are
+    // left; packed data that ends before its stated length raises EReadError or the
+    // decompressor's error.
+    bool Take(size_t Count, TRecordReader& Out);
+    // The plain bytes not taken yet, by the stated length of a packed body.
+    size_t Left() const { return FSize - FTaken; }
+    size_t Size() const { return FSize; }
+
+private:
+    std::string_view FPlain;
+    size_t FSize = 0;
+    size_t FTaken = 0;
+    // Packed: the unpacked bytes not taken yet stand in FBuffer from FStart to FEnd.
+    std::unique_ptr<TMemoryStream> FPacked;
+    std::unique_ptr<TDecompressionStream> FInflater;
+    std::vector<Byte> FBuffer;
+    size_t FStart = 0, FEnd = 0;
+};
+
 // Writes a packed body into a stream from its position, the plain bytes given piece by piece.
 class TPackedBodyWriter {
 public:

@@ -50,6 +50,7 @@ class TDataLink;
 class TField;
 class TFiler;
 class TRecordReader;
+class TGridBodyReader;
 
 // --- Types --------------------------------------------------------------------------------
 
@@ -1043,11 +1044,11 @@ protected:
     void CheckSheetTotals();
     // After a load that failed part way: sizes the grid can measure, totals and merges.
     void RecoverSheet();
-    void ReadLegacyStructure(TRecordReader& R, size_t BodySize);
+    void ReadLegacyStructure(TGridBodyReader& Body);
     void ReadSizeRecords(TRecordReader& R, bool MarkRows);
-    void ReadGridBlock(TRecordReader& Body, Integer Version, size_t BodySize);
+    void ReadGridBlock(TGridBodyReader& Body, Integer Version);
     void ReadGridProperties(TRecordReader& R, Integer Version);
-    void ReadFrames(TRecordReader& R, Integer Version);
+    void ReadFrames(TGridBodyReader& Body, Integer Version);
 
     // Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);

@@ -12,6 +12,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/SQLiteDataSet.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/vcl/Pictures.h"
 
 using namespace tarvex;
@@ -446,4 +447,20 @@ TEST_F(GridFileTest, AGridBoundToRecordsRefusesToLoad) {
     EXPECT_EQ(shown[0], SLinkDataError());
     EXPECT_EQ(Other->GetRows(), 6);
     Other->SetDataSource(nullptr);
+}
+
+TEST_F(GridFileTest, APackedFileLargerThanTheReadersPieceComesBackWhole) {
+    Grid->SetCols(10);
+    Grid->SetRows(500);   // some 1.5 MB unpacked, read a megabyte at a time
+    Grid->BeginUpdate();
+    for (Integer r = 0; r < 500; ++r)
+        for (Integer c = 0; c < 10; ++c) Grid->Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
+    Grid->EndUpdate();
+    const std::string packed = Save(Grid, true);
+    Load(Other, packed);
+    EXPECT_EQ(Other->GetRows(), 500);
+    EXPECT_EQ(Other->PeekCell(499, 9)->GetText(), u"r499c9");
+    EXPECT_TRUE(SameBytes(Save(Other, true), packed));
+    // Cut inside the packed data: what came before stays, and the error is the read error.
+    EXPECT_THROW(Load(Other, packed.substr(0, packed.size() / 2) + "Encrypt"), Exception);
 }
