@@ -8,12 +8,6 @@ TCellData::TCellData() = default;
 // Only the reference is let go: an adapter hears Detach when it is replaced, not here.
 TCellData::~TCellData() = default;
 
-bool TCellData::TestSet(Byte Bit) const {
-    if (Bit < 64) return (FData >> Bit) & 1u;
-    if (Bit < 128) return (FData2 >> (Bit - 64)) & 1u;
-    return false;
-}
-
 void TCellData::SetCellDataAdapter(std::shared_ptr<ICellDataAdapter> Value) {
     if (FAdapter) FAdapter->Detach();
     FAdapter = std::move(Value);

@@ -50,7 +50,13 @@ public:
         FData = 0;
         FData2 = 0;
     }
-    bool TestSet(Byte Bit) const;
+    bool TestSet(Byte Bit) const {
+        if (Bit < 64) return (FData >> Bit) & 1u;
+        if (Bit < 128) return (FData2 >> (Bit - 64)) & 1u;
+        return false;
+    }
+    // Whether the handler assigned anything at all.
+    bool AnySet() const { return FData != 0 || FData2 != 0; }
 
     // Detach on the old adapter, then Attach on the new one with this record.
     void SetCellDataAdapter(std::shared_ptr<ICellDataAdapter> Value);

@@ -122,12 +122,7 @@ void TCellInfo::SetDefault() {
 
 WideString TCellInfo::GetText() const {
     TCustomRyxGrid* g = FOwner;
-    if (g->FEditorMode) {
-        if (g->EditorOnCell(ectEdit, FRow, FCol)) return g->GetEditorText(ectEdit);
-        if (g->EditorOnCell(ectMemo, FRow, FCol)) return g->GetEditorText(ectMemo);
-        if (GetCellType() == ctRichEdit && g->EditorOnCell(ectRichEdit, FRow, FCol))
-            return g->GetEditorText(ectRichEdit);
-    }
+    if (WideString editing; g->EditorTextOf(this, editing)) return editing;
     if (TField* f = g->MasterDBField(FRow, FCol)) return g->GetFieldText(f);
     if (!GetFieldName().empty()) return WideString();
     if (g->GetDBNo(FRow, FCol) != -1) return g->ReadBodyFieldText(FRow, FCol);
@@ -263,8 +258,7 @@ bool TCellInfo::GetTopLine() const {
     const TCustomRyxGrid* g = FOwner;
     const TRyxColumn* c = g->Columns(FCol);
     const TRowInfo* r = g->GetRowInfo(FRow);
-    if (!c || !r || !c->GetColGrouped() || FRow < g->FGroupHeaderRow || FRow > g->FGroupFooterRow)
-        return InternalTopLine();
+    if (!c || !r || !c->GetColGrouped() || !g->InGroupRows(FRow)) return InternalTopLine();
     if (r->RowType == 0) return false;
     if (r->RowType == 2 && FCol < r->GroupedCol) return false;
     if (r->RowType == 1 && FCol < r->GroupedCol - 1) return false;
@@ -275,8 +269,7 @@ bool TCellInfo::GetBottomLine() const {
     const TCustomRyxGrid* g = FOwner;
     const TRyxColumn* c = g->Columns(FCol);
     const TRowInfo* r = g->GetRowInfo(FRow);
-    if (!c || !r || !c->GetColGrouped() || FRow < g->FGroupHeaderRow || FRow > g->FGroupFooterRow)
-        return InternalBottomLine();
+    if (!c || !r || !c->GetColGrouped() || !g->InGroupRows(FRow)) return InternalBottomLine();
     if (r->Reserved > 0 && FCol >= r->Reserved - 1) return InternalBottomLine();
     if (r->RowType == 1 && FCol < r->GroupedCol) {
         if (g->Expanded(FRow)) return false;

@@ -171,6 +171,9 @@ public:
     // stored text.
     WideString GetText() const;
     void SetText(const WideString& Value);
+    // The stored text replaced as it stands: no bound field, formulas, events or repaint
+    // (the grid rewrites formulas after a structure change this way).
+    void InternalSetText(const WideString& Value) { FText = Value; }
     WideString GetDisplayText() const;
     bool GetAsBoolean() const;
     void SetAsBoolean(bool Value);
@@ -461,13 +464,13 @@ public:
     void DrawOutCell();
     // Closes the grid's editor when it is open on this cell.
     void HideEditor();
+    // The column whose defaults the cell answers until it has a record.
+    TRyxColumn* Column() const;
 
 private:
-    friend class TCustomRyxGrid;
     void FontChanged(TObject* Sender);
     void ItemsChange(TObject* Sender);
     void bmpChange(TObject* Sender);
-    TRyxColumn* Column() const;
     bool Bool(TCellBits B, bool Default) const { return FData ? FData->GetBool(B) : Default; }
     uint32_t Packed(TCellBits B, uint32_t Default) const { return FData ? FData->Get(B) : Default; }
     // CheckNil, store, and repaint when asked.
@@ -487,7 +490,6 @@ private:
     uint32_t BorderValue(int Side, TBorderKind Kind) const;
     void StoreBorder(int Side, TBorderKind Kind, uint32_t Value);
     void SetSpan(bool Columns, Integer Value);
-    void DropSwallowedMasters();
     void CopyRich(TCellInfo* Source);
     void LightCopy(TCellInfo* Source);
     void FullCopy(TCellInfo* Source, bool Internal);

@@ -139,9 +139,8 @@ void TCellInfo::SetCtl3D(bool Value) {
     CheckNil();
     FData->SetBool(cbCtl3D, Value);
     FData->Set(cbBrushStyle, bsSolid);
-    TCustomRyxGrid* g = FOwner;
-    ++g->FUpdateCount;
-    try {
+    {
+        TCustomRyxGrid::TUpdateHold hold(FOwner);
         SetLeftLine(true);
         SetTopLine(true);
         SetRightLine(true);
@@ -159,11 +158,7 @@ void TCellInfo::SetCtl3D(bool Value) {
         SetRightFrameColor(0x808080);
         SetBottomFrameColor(0x808080);
         SetBackColor(Value ? clBtnFace : TColor(0xFFFFFF));
-    } catch (...) {
-        --g->FUpdateCount;
-        throw;
     }
-    --g->FUpdateCount;
     DrawSelf();
 }
 

@@ -18,17 +18,12 @@ TCellInfo::TCellInfo(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol)
 
 TCellInfo::~TCellInfo() {
     TCustomRyxGrid* g = FOwner;
-    if (!g->FDestroying) {
+    if (!g->GetDestroying()) {
         g->DeleteMergeCell(this);
         g->DeleteFormulaCell(this);
         g->DeleteFormulaCellList(FRow, FCol, FText, false);
     }
-    if (FData && g->FNameList) {
-        const WideString& name = FData->Text(&TCellTexts::Name);
-        TCellInfo* holder = nullptr;
-        if (!name.empty() && g->FNameList->Find(AnsiUpperCase(name), holder) && holder == this)
-            g->FNameList->Delete(AnsiUpperCase(name));
-    }
+    if (FData) g->RemoveCellName(FData->Text(&TCellTexts::Name), this);
     if (FFont) FFont->OnChange = nullptr;
     if (FItems) FItems->OnChange = nullptr;
     if (FGraphic) FGraphic->OnChange = nullptr;
@@ -67,8 +62,8 @@ void TCellInfo::LightCopy(TCellInfo* Source) {
 void TCellInfo::FullCopy(TCellInfo* Source, bool Internal) {
     TCustomRyxGrid* g = FOwner;
     CheckNil();
-    ++g->FUpdateCount;
-    try {
+    {
+        TCustomRyxGrid::TUpdateHold hold(g, true);
         TCellRec& r = *FData;
         r.SetBool(cbReadOnly, Source->GetReadOnly());
         r.SetBool(cbFixCell, Source->GetFixCell());
@@ -174,12 +169,7 @@ void TCellInfo::FullCopy(TCellInfo* Source, bool Internal) {
         SetBottomFrameWidth(Source->GetBottomFrameWidth());
         SetRightFrameWidth(Source->GetRightFrameWidth());
         SetTopFrameWidth(Source->GetTopFrameWidth());
-    } catch (...) {
-        g->DecUpdateCount();
-        DrawSelf();
-        throw;
     }
-    g->DecUpdateCount();
     DrawSelf();
 }
 
@@ -223,20 +213,14 @@ void TCellInfo::InternalAssign(TCellInfo* Source) {
         return;
     }
     if (!Source->FData) {
-        TCustomRyxGrid* g = FOwner;
-        ++g->FUpdateCount;
-        try {
+        {
+            TCustomRyxGrid::TUpdateHold hold(FOwner, true);
             // The reset below forgets the name; the name table must forget it too.
             SetName(WideString());
             SetDefault();
             FObject = nullptr;
             LightCopy(Source);
-        } catch (...) {
-            g->DecUpdateCount();
-            DrawSelf();
-            throw;
         }
-        g->DecUpdateCount();
         DrawSelf();
         return;
     }
@@ -247,7 +231,7 @@ void TCellInfo::InternalAssign(TCellInfo* Source) {
 
 void TCellInfo::DrawSelf() {
     TCustomRyxGrid* g = FOwner;
-    if (g->FUpdateCount != 0 || !g->HandleAllocated() || g->FDestroying) return;
+    if (g->IsUpdating() || !g->HandleAllocated() || g->GetDestroying()) return;
     g->RestoreFocus();
     TRect r = GetRect();
     TRect client = g->GetClientRect();
@@ -259,7 +243,7 @@ void TCellInfo::DrawSelf() {
 }
 
 void TCellInfo::FontChanged(TObject*) {
-    if ((FData && FData->GetBool(cbParentFont)) || FOwner->Assigning) return;
+    if ((FData && FData->GetBool(cbParentFont)) || FOwner->GetAssigning()) return;
     DrawSelf();
     if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FFont.get());
     else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FFont.get());
@@ -269,13 +253,13 @@ void TCellInfo::ItemsChange(TObject*) {
     const TCellType t = GetCellType();
     if (t == ctCombo) {
         if (FData) FData->FItemIndex = -1;
-        if (FOwner->FEditorMode && FOwner->FRow == FRow && FOwner->FCol == FCol) FOwner->SetEditorPickList(FItems.get());
+        if (FOwner->EditingCell(FRow, FCol)) FOwner->SetEditorPickList(FItems.get());
     }
     if (t == ctCombo || t == ctRadioButton) DrawSelf();
 }
 
 void TCellInfo::bmpChange(TObject*) {
-    if (!FOwner->Assigning) DrawSelf();
+    if (!FOwner->GetAssigning()) DrawSelf();
 }
 
 // --- Merged areas -----------------------------------------------------------------------------
@@ -331,16 +315,16 @@ TRect TCellInfo::GetRect() const {
     const bool fixRows = g->CheckFixRowCount(), fixCols = g->CheckFixColCount();
     // A frozen master whose area reaches into the scrolled part ends at the frozen edge
     // while the rows (columns) it covers there are scrolled away.
-    if (fixRows && FRow <= g->FFixRowCount - 1 && lr > g->FFixRowCount - 1 && lr < g->FLeftTop.Row)
-        lr = g->FFixRowCount - 1;
-    if (fixCols && FCol <= g->FFixColCount - 1 && lc > g->FFixColCount - 1 && lc < g->FLeftTop.Col)
-        lc = g->FFixColCount - 1;
+    const Integer fixRowCount = g->GetFixRowCount(), fixColCount = g->GetFixColCount();
+    const Integer top = g->GetTopRow(), left = g->GetLeftCol();
+    if (fixRows && FRow <= fixRowCount - 1 && lr > fixRowCount - 1 && lr < top) lr = fixRowCount - 1;
+    if (fixCols && FCol <= fixColCount - 1 && lc > fixColCount - 1 && lc < left) lc = fixColCount - 1;
     const TRect last = g->GetCellRect(lr, lc);
     r.Right = last.Right;
     r.Bottom = last.Bottom;
     Integer fr = FRow, fc = FCol;
-    if (fixRows && FRow > g->FFixRowCount - 1 && FRow < g->FLeftTop.Row && lr >= g->FLeftTop.Row) fr = g->FLeftTop.Row;
-    if (fixCols && FCol > g->FFixColCount - 1 && FCol < g->FLeftTop.Col && lc >= g->FLeftTop.Col) fc = g->FLeftTop.Col;
+    if (fixRows && FRow > fixRowCount - 1 && FRow < top && lr >= top) fr = top;
+    if (fixCols && FCol > fixColCount - 1 && FCol < left && lc >= left) fc = left;
     if (fr != FRow || fc != FCol) {
         const TRect first = g->GetCellRect(fr, fc);
         r.Left = first.Left;
@@ -349,10 +333,6 @@ TRect TCellInfo::GetRect() const {
     return r;
 }
 
-bool TCellInfo::GetSelected() const {
-    const TCustomRyxGrid* g = FOwner;
-    return g->FMultiSelBegin.Row != -1 && FRow >= g->FMultiSelBegin.Row && FRow <= g->FMultiSelEnd.Row &&
-           FCol >= g->FMultiSelBegin.Col && FCol <= g->FMultiSelEnd.Col;
-}
+bool TCellInfo::GetSelected() const { return FOwner->InMultiSelection(FRow, FCol); }
 
 }  // namespace tarvex

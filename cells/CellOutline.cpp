@@ -40,9 +40,9 @@ void TCellInfo::DrawOutCell() {
             default: g->LineTo(canvas, Point(bl.Left - 2, bl.Bottom + 2), Point(br.Right + 2, br.Bottom + 2), 4); break;
         }
         if (side == 0 || side == 2)
-            for (Integer r = g->FLeftTop.Row; r <= g->FRightBottom.Row; ++r) RepaintPosition(r, FCol);
+            for (Integer r = g->GetTopRow(); r <= g->GetBottomRow(); ++r) RepaintPosition(r, FCol);
         else
-            for (Integer c = g->FLeftTop.Col; c <= g->FRightBottom.Col; ++c) RepaintPosition(FRow, c);
+            for (Integer c = g->GetLeftCol(); c <= g->GetRightCol(); ++c) RepaintPosition(FRow, c);
     }
 
     bool any = false;

@@ -39,11 +39,11 @@ void TCellInfo::StoreText(WideString TCellTexts::*Field, const WideString& Value
 }
 
 bool TCellInfo::EditorOnCell(int Kind) const {
-    return FOwner->FEditorMode && FOwner->EditorOnCell(static_cast<TEditControlType>(Kind), FRow, FCol);
+    return FOwner->EditorShowing(static_cast<TEditControlType>(Kind), FRow, FCol);
 }
 
 void TCellInfo::HideEditor() {
-    if (FOwner->FEditorMode && FOwner->FRow == FRow && FOwner->FCol == FCol) FOwner->HideEditor();
+    if (FOwner->EditingCell(FRow, FCol)) FOwner->HideEditor();
 }
 
 // --- Plain setters --------------------------------------------------------------------------
@@ -354,31 +354,23 @@ void TCellInfo::SetBottomFrameStyle(TPenStyle Value) { SetBorder(3, bkStyle, Val
 
 // --- Merge spans ------------------------------------------------------------------------------
 
-// Areas a grown area swallowed are covered now: they leave the grid's list of masters.
-void TCellInfo::DropSwallowedMasters() {
-    TObjList* list = FOwner->FMergeCells.get();
-    for (Integer i = list->GetCount() - 1; i >= 0; --i) {
-        auto* m = static_cast<TCellInfo*>(list->Get(i));
-        if (m && m != this && (!m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2))) list->Delete(i);
-    }
-}
-
 void TCellInfo::SetCols(Integer Value) { SetSpan(true, Value); }
 void TCellInfo::SetRows(Integer Value) { SetSpan(false, Value); }
 
 void TCellInfo::SetSpan(bool Columns, Integer Value) {
     if (Value <= 0) return;
     TCustomRyxGrid* g = FOwner;
+    const Integer gridRows = g->GetRows(), gridCols = g->GetCols();
     Integer n = Value;
     CheckNil();
     RestoreNeedDraw();
     // The area stops at the grid's edge.
     if (Columns) {
-        if (FCol + n > g->FCols) n = g->FCols - FCol;
-        if (FRow + static_cast<Integer>(FData->FRows) > g->FRows) FData->FRows = static_cast<uint32_t>(std::max(g->FRows - FRow, 1));
+        if (FCol + n > gridCols) n = gridCols - FCol;
+        if (FRow + static_cast<Integer>(FData->FRows) > gridRows) FData->FRows = static_cast<uint32_t>(std::max(gridRows - FRow, 1));
     } else {
-        if (FRow + n > g->FRows) n = g->FRows - FRow;
-        if (FCol + static_cast<Integer>(FData->FCols) > g->FCols) FData->FCols = static_cast<uint32_t>(std::max(g->FCols - FCol, 1));
+        if (FRow + n > gridRows) n = gridRows - FRow;
+        if (FCol + static_cast<Integer>(FData->FCols) > gridCols) FData->FCols = static_cast<uint32_t>(std::max(gridCols - FCol, 1));
     }
     n = std::max(n, 1);
     if (n > 1) g->AddMergeCell(this);
@@ -394,7 +386,7 @@ void TCellInfo::SetSpan(bool Columns, Integer Value) {
                 master->SetRows(a.Row2 - a.Row1 + 1);
                 master->SetCols(a.Col2 - a.Col1 + 1);
             }
-            DropSwallowedMasters();
+            g->DropSwallowedMasters(this);
             return;
         }
         if (Columns && a.Row2 - a.Row1 + 1 > GetRows()) FData->FRows = static_cast<uint32_t>(a.Row2 - a.Row1 + 1);
@@ -407,32 +399,28 @@ void TCellInfo::SetSpan(bool Columns, Integer Value) {
         FData->FRows = static_cast<uint32_t>(n);
     }
     TRect r;
-    ++g->FUpdateCount;
-    try {
+    {
+        TCustomRyxGrid::TUpdateHold hold(g);
         CalNeedDraw();
-        DropSwallowedMasters();
+        g->DropSwallowedMasters(this);
         if (Columns) g->RestoreFocus();
         g->UpdateTitlePanelSize();
         if (Columns)
-            r = Rect(g->GetMinColsW(FCol - 1) + g->FLeftMargin + g->FLeftOff, 0, g->GetWidth(), g->GetHeight());
+            r = Rect(g->GetMinColsW(FCol - 1) + g->SheetLeft(), 0, g->GetWidth(), g->GetHeight());
         else
-            r = Rect(0, g->GetMinRowsH(FRow - 1) + g->FTopMargin + g->FTopOff, g->GetWidth(), g->GetHeight());
-    } catch (...) {
-        --g->FUpdateCount;
-        throw;
+            r = Rect(0, g->GetMinRowsH(FRow - 1) + g->SheetTop(), g->GetWidth(), g->GetHeight());
     }
-    --g->FUpdateCount;
-    if (g->FUpdateCount == 0) g->InvalidateRect(r, false);
+    if (!g->IsUpdating()) g->InvalidateRect(r, false);
     if (GetRows() < 2 && GetCols() < 2) g->DeleteMergeCell(this);
-    if (g->FUpdateCount == 0) g->UpdateCrossFlag();
-    if (g->FEditorMode) {
+    if (!g->IsUpdating()) g->UpdateCrossFlag();
+    if (g->GetEditorMode()) {
         for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit}) {
             Integer er = FRow, ec = FCol;
-            bool on = g->EditorOnCell(k, er, ec);
+            bool on = g->EditorShowing(k, er, ec);
             if (!on && !GetNeedDraw()) {
                 er = GetMergeRow();
                 ec = GetMergeCol();
-                on = g->EditorOnCell(k, er, ec);
+                on = g->EditorShowing(k, er, ec);
             }
             if (on) {
                 TRect e;
@@ -459,13 +447,9 @@ void TCellInfo::ChangeFormulaText(const WideString& OldText, const WideString& N
     if (newFormula) {
         g->AddFormulaCell(this);
         g->AddFormulaCellList(FRow, FCol, NewText);
-        if (g->FUpdateCount == 0) EvaluateFormula();
+        if (!g->IsUpdating()) EvaluateFormula();
     }
-    if (g->FUpdateCount == 0) {
-        g->FFormulaUpdatedList->Clear();
-        g->UpdateFormulaFromCell(FRow, FCol);
-        g->FFormulaUpdatedList->Clear();
-    }
+    g->FormulaTextChanged(FRow, FCol);
 }
 
 void TCellInfo::WriteBoundText(const WideString& Value) {
@@ -479,10 +463,7 @@ void TCellInfo::WriteBoundText(const WideString& Value) {
         g->WriteBodyFieldText(FRow, FCol, Value);
         written = true;
     }
-    if (written && EditorOnCell(ectEdit)) {
-        g->FBeforeText = Value;
-        g->SetEditorText(ectEdit, Value);
-    }
+    if (written && EditorOnCell(ectEdit)) g->ResetEditorText(ectEdit, Value);
 }
 
 void TCellInfo::SetText(const WideString& Value) {
@@ -491,43 +472,30 @@ void TCellInfo::SetText(const WideString& Value) {
     if (old == Value) return;
     TCustomRyxGrid* g = FOwner;
     SetNumber(false);
-    if (!g->Assigning) WriteBoundText(Value);
+    if (!g->GetAssigning()) WriteBoundText(Value);
     ChangeFormulaText(old, Value, [&] {
         FText = Value;
         if (!FText.empty() && FData) {
             FData->SetText(&TCellTexts::LeftText, WideString());
             FData->SetText(&TCellTexts::RightText, WideString());
         }
-        if (!g->Assigning) {
+        if (!g->GetAssigning()) {
             const TCellType t = GetCellType();
             if (t == ctCombo && FItems) {
                 CheckNil();
                 FData->FItemIndex = FItems->IndexOf(FText);
             } else if (t == ctRichEdit) {
-                if (EditorOnCell(ectRichEdit)) {
-                    g->SetEditorText(ectRichEdit, FText);
-                    g->FBeforeStream->Clear();
-                    g->SaveRichEditor(g->FBeforeStream.get());
-                } else {
-                    SetRichText(FText);
-                }
+                if (EditorOnCell(ectRichEdit)) g->ResetEditorText(ectRichEdit, FText);
+                else SetRichText(FText);
             }
         }
         DrawSelf();
-        if (EditorOnCell(ectEdit)) {
-            g->FBeforeText = FText;
-            g->SetEditorText(ectEdit, FText);
-        } else if (EditorOnCell(ectMemo)) {
-            g->FBeforeText = FText;
-            g->SetEditorText(ectMemo, FText);
-        }
-        if (!g->Assigning && FCol == g->FSortCol) {
-            g->FSortCol = -1;
-            if (g->FTopPanel) g->FTopPanel->Invalidate();
-        }
+        if (EditorOnCell(ectEdit)) g->ResetEditorText(ectEdit, FText);
+        else if (EditorOnCell(ectMemo)) g->ResetEditorText(ectMemo, FText);
+        if (!g->GetAssigning()) g->SortBroken(FCol);
         SetNumber(false);
     });
-    if (!g->Assigning) {
+    if (!g->GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
         if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
     }
@@ -536,7 +504,7 @@ void TCellInfo::SetText(const WideString& Value) {
 void TCellInfo::SetValueType(TValueType Value) {
     if (GetValueType() == Value) return;
     StorePacked(cbValueType, Value, false);
-    if (FText.empty() || FOwner->Assigning || IsFormulaText(FText)) return;
+    if (FText.empty() || FOwner->GetAssigning() || IsFormulaText(FText)) return;
     switch (Value) {
         case vtWord: {
             WideString s = IntToStr(StrToIntDef(FText, 0));
@@ -589,7 +557,7 @@ void TCellInfo::SetCellType(TCellType Value) {
     HideEditor();
     FData->Set(cbCellType, Value);
     TCustomRyxGrid* g = FOwner;
-    if (!g->Assigning) {
+    if (!g->GetAssigning()) {
         if (Value == ctRichEdit) {
             if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
             g->TextToRichStream(FText, FFont ? FFont.get() : g->GetFont(), FRichStream.get());
@@ -618,7 +586,7 @@ void TCellInfo::SetChecked(bool Value) {
     }
     if (GetCellType() == ctCheckBox) {
         DrawSelf();
-        if (!g->Assigning) {
+        if (!g->GetAssigning()) {
             if (g->OnChange) g->OnChange(g, FRow, FCol);
             if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
         }
@@ -629,21 +597,19 @@ void TCellInfo::SetName(const WideString& Value) {
     const WideString current = GetName();
     if (Value == current) return;
     TCustomRyxGrid* g = FOwner;
-    TNameList* table = g->FNameList.get();
-    const WideString key = AnsiUpperCase(Value);
     if (!Value.empty()) {
-        TCellInfo* holder = nullptr;
         // The cell's own name in another letter case is no duplicate.
-        if (table->Find(key, holder) && holder != this) {
+        TCellInfo* holder = g->CellByName(Value);
+        if (holder && holder != this) {
             if (!FLoading) {
                 g->MessageBox(Format(SDuplicateCellName(), {Value}), SErrorCaption(), MB_ICONINFORMATION);
                 return;
             }
-            if (holder) holder->SetName(WideString());
+            holder->SetName(WideString());
         }
     }
-    if (!current.empty()) table->Delete(AnsiUpperCase(current));
-    if (!Value.empty()) table->Insert(key, this);
+    g->RemoveCellName(current, nullptr);
+    if (!Value.empty()) g->AddCellName(Value, this);
     StoreText(&TCellTexts::Name, Value);
 }
 

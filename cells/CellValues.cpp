@@ -73,7 +73,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
     FData->FItemIndex = index;
     TCustomRyxGrid* g = FOwner;
     const TCellType t = GetCellType();
-    if (t == ctCombo && !g->Assigning) {
+    if (t == ctCombo && !g->GetAssigning()) {
         WideString text = index >= 0 ? items->Get(index) : WideString();
         if (g->OnSetText) g->OnSetText(g, FRow, FCol, text);
         // The chosen item replaces the text as a typed text would, formulas included.
@@ -89,11 +89,8 @@ void TCellInfo::SetItemIndex(Integer Value) {
     }
     if (t != ctCombo && t != ctRadioButton) return;
     DrawSelf();
-    if (t == ctCombo && EditorOnCell(ectEdit)) {
-        g->FBeforeText = FText;
-        g->SetEditorText(ectEdit, FText);
-    }
-    if (t == ctRadioButton && !g->Assigning) {
+    if (t == ctCombo && EditorOnCell(ectEdit)) g->ResetEditorText(ectEdit, FText);
+    if (t == ctRadioButton && !g->GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
         if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
     }
@@ -144,14 +141,9 @@ void TCellInfo::LoadRichTextFromStream(TStream* Stream) {
     FRichStream->CopyFrom(Stream, 0);
     if (GetCellType() != ctRichEdit) return;
     TCustomRyxGrid* g = FOwner;
-    if (EditorOnCell(ectRichEdit)) {
-        g->FBeforeStream->Clear();
-        g->FBeforeStream->CopyFrom(FRichStream.get(), 0);
-        FRichStream->SetPosition(0);
-        g->LoadRichEditor(FRichStream.get());
-    }
+    if (EditorOnCell(ectRichEdit)) g->ResetRichEditor(FRichStream.get());
     DrawSelf();
-    if (!g->Assigning) {
+    if (!g->GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
         if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
     }

@@ -55,8 +55,8 @@ void TRyxColumnTitle::FontChanged(TObject*) { Invalidate(); }
 
 void TRyxColumnTitle::Invalidate() {
     TCustomRyxGrid* g = FColumn ? FColumn->GetGrid() : nullptr;
-    if (!g || g->Assigning || g->FUpdateCount != 0 || !g->FTopPanel) return;
-    g->FTopPanel->Invalidate();
+    if (!g || g->GetAssigning() || g->IsUpdating() || !g->GetTopPanel()) return;
+    g->GetTopPanel()->Invalidate();
 }
 
 }  // namespace tarvex

@@ -23,11 +23,13 @@ public:
     void DrawLastRow();
     void DrawTopButtonDown();
     void DrawLeftButtonDown();
+    // A title button is held down.
+    bool GetDowned() const { return FDowned; }
+    // The grid paints the panels itself while an update bracket holds its own sheet still.
+    void Paint() override;
 
 protected:
-    friend class TCustomRyxGrid;
-    void Paint() override;
-    bool FDowned = false;   // a title button is held down
+    bool FDowned = false;
 
 private:
     TCustomRyxGrid* FGrid;

@@ -8,8 +8,10 @@
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "cells/RyxConsts.h"
+#include "gif/GIFImage.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
@@ -27,7 +29,7 @@ TRyxColumn::TRyxColumn(TCustomRyxGrid* AGrid)
 }
 
 TRyxColumn::~TRyxColumn() {
-    if (!FName.empty() && FGrid && FGrid->FColumnNameList) FGrid->FColumnNameList->Delete(AnsiUpperCase(FName));
+    if (FGrid) FGrid->RemoveColumnName(FName, nullptr);
     FItems->OnChange = nullptr;
     FGraphic->OnChange = nullptr;
 }
@@ -88,7 +90,7 @@ void TRyxColumn::SetDefault() {
     FCharCase = ecNormal;
 }
 
-bool TRyxColumn::GridAssigning() const { return FGrid && FGrid->Assigning; }
+bool TRyxColumn::GridAssigning() const { return FGrid && FGrid->GetAssigning(); }
 
 bool TRyxColumn::HasWindow() const { return FGrid && FGrid->HandleAllocated(); }
 
@@ -105,19 +107,12 @@ template <class T, class W>
 void TRyxColumn::SetCellDefault(T& Field, const T& Value, bool Bracket, W Write) {
     if (Field == Value) return;
     Field = Value;
-    Bracket = Bracket && FGrid;
-    if (Bracket) FGrid->BeginUpdate();
-    try {
-        ForEachCellRecord([&](TCellRec& R) { Write(R, Value); });
-    } catch (...) {
-        if (Bracket) FGrid->EndUpdate();
-        throw;
-    }
-    if (Bracket) FGrid->EndUpdate();
+    TCustomRyxGrid::TUpdateBracket bracket(Bracket ? FGrid : nullptr);
+    ForEachCellRecord([&](TCellRec& R) { Write(R, Value); });
 }
 
 void TRyxColumn::HideGridEditor() {
-    if (FGrid && FGrid->GetRealCol() == FIndex && FGrid->FEditorMode) FGrid->HideEditor();
+    if (FGrid && FGrid->GetRealCol() == FIndex && FGrid->GetEditorMode()) FGrid->HideEditor();
 }
 
 // --- Cell defaults --------------------------------------------------------------------------------
@@ -163,9 +158,9 @@ void TRyxColumn::SetDigits(Integer Value) {
 
 void TRyxColumn::SetBackColor(TColor Value) {
     if (FBackColor == Value) return;
-    if (FGrid && FGrid->FEditorMode && FGrid->GetRealCol() == FIndex) {
+    if (FGrid && FGrid->GetRealCol() == FIndex) {
         for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit})
-            if (FGrid->EditorOnCell(k, FGrid->GetRealRow(), FIndex)) {
+            if (FGrid->EditorShowing(k, FGrid->GetRealRow(), FIndex)) {
                 FGrid->SetEditorColor(k, Value);
                 break;
             }
@@ -217,7 +212,7 @@ void TRyxColumn::SetVerticalTextSpace(Integer Value) {
 
 void TRyxColumn::SetPasswordChar(AnsiChar Value) {
     if (FPasswordChar == Value) return;
-    if (FGrid && FGrid->EditorOnCell(ectEdit, FGrid->GetRealRow(), FIndex) && FGrid->FEditorMode)
+    if (FGrid && FGrid->EditorShowing(ectEdit, FGrid->GetRealRow(), FIndex))
         FGrid->SetEditorPasswordChar(Value);
     SetCellDefault(FPasswordChar, Value, true,
                    [](TCellRec& R, AnsiChar V) { R.Set(cbPasswordChar, static_cast<uint8_t>(V)); });
@@ -255,16 +250,16 @@ void TRyxColumn::SetIncrement(double Value) {
 
 void TRyxColumn::SetMask(const WideString& Value) {
     if (FMask == Value) return;
-    if (FGrid && FGrid->FEditorMode && FGrid->EditorOnCell(ectEdit, FGrid->GetRealRow(), FIndex))
+    if (FGrid && FGrid->EditorShowing(ectEdit, FGrid->GetRealRow(), FIndex))
         FGrid->SetEditorEditMask(Value);
     SetCellDefault(FMask, Value, false, [](TCellRec& R, const WideString& V) { R.SetText(&TCellTexts::Mask, V); });
 }
 
 void TRyxColumn::SetMaxLength(Integer Value) {
     if (FMaxLength == Value) return;
-    if (FGrid && FGrid->FEditorMode) {
+    if (FGrid) {
         for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit})
-            if (FGrid->EditorOnCell(k, FGrid->GetRealRow(), FIndex)) {
+            if (FGrid->EditorShowing(k, FGrid->GetRealRow(), FIndex)) {
                 FGrid->SetEditorMaxLength(k, Value);
                 break;
             }
@@ -294,29 +289,23 @@ void TRyxColumn::SetReadOnly(bool Value) {
 void TRyxColumn::SetCellType(TCellType Value) {
     if (FCellType == Value) return;
     HideGridEditor();
-    if (FGrid) FGrid->BeginUpdate();
-    try {
-        if (FGrid) {
-            for (Integer r = 0; r < FGrid->GetRows(); ++r) {
-                TCellInfo* c = FGrid->PeekCell(r, FIndex);
-                if (!c) continue;
-                const TCellType old = c->GetCellType();
-                if (TCellRec* rec = c->GetData()) rec->Set(cbCellType, Value);
-                if (Value == ctRichEdit) {
-                    c->SetRichText(c->GetText());
-                } else if (old == ctRichEdit) {
-                    WideString plain;
-                    if (c->GetRichStream() && FGrid->RichStreamToText(c->GetRichStream(), plain)) c->SetText(plain);
-                    if (c->GetRichStream()) c->GetRichStream()->Clear();
-                }
+    TCustomRyxGrid::TUpdateBracket bracket(FGrid);
+    if (FGrid) {
+        for (Integer r = 0; r < FGrid->GetRows(); ++r) {
+            TCellInfo* c = FGrid->PeekCell(r, FIndex);
+            if (!c) continue;
+            const TCellType old = c->GetCellType();
+            if (TCellRec* rec = c->GetData()) rec->Set(cbCellType, Value);
+            if (Value == ctRichEdit) {
+                c->SetRichText(c->GetText());
+            } else if (old == ctRichEdit) {
+                WideString plain;
+                if (c->GetRichStream() && FGrid->RichStreamToText(c->GetRichStream(), plain)) c->SetText(plain);
+                if (c->GetRichStream()) c->GetRichStream()->Clear();
             }
         }
-        FCellType = Value;
-    } catch (...) {
-        if (FGrid) FGrid->EndUpdate();
-        throw;
     }
-    if (FGrid) FGrid->EndUpdate();
+    FCellType = Value;
 }
 
 void TRyxColumn::SetItems(TStrings* Value) { FItems->Assign(Value); }
@@ -325,32 +314,27 @@ void TRyxColumn::SetGraphic(TPicture* Value) { FGraphic->Assign(Value); }
 
 void TRyxColumn::ItemsChange(TObject*) {
     if (FAssigning || GridAssigning() || !FGrid) return;
-    FGrid->BeginUpdate();
-    try {
-        for (Integer r = 0; r < FGrid->GetRows(); ++r) {
-            TCellInfo* c = FGrid->PeekCell(r, FIndex);
-            if (c && c->PeekItems()) c->GetItems()->Assign(FItems.get());
-        }
-    } catch (...) {
-        FGrid->EndUpdate();
-        throw;
+    TCustomRyxGrid::TUpdateBracket bracket(FGrid);
+    for (Integer r = 0; r < FGrid->GetRows(); ++r) {
+        TCellInfo* c = FGrid->PeekCell(r, FIndex);
+        if (c && c->PeekItems()) c->GetItems()->Assign(FItems.get());
     }
-    FGrid->EndUpdate();
 }
 
 void TRyxColumn::PictureChange(TObject*) {
     if (FAssigning || GridAssigning() || !FGrid) return;
-    FGrid->BeginUpdate();
-    try {
-        for (Integer r = 0; r < FGrid->GetRows(); ++r) {
-            TCellInfo* c = FGrid->PeekCell(r, FIndex);
-            if (c && c->PeekGraphic()) c->SetGraphic(FGraphic.get());
-        }
-    } catch (...) {
-        FGrid->EndUpdate();
-        throw;
+    // The next frame of an animated picture is no new picture for the cells that hold
+    // their own: the cells that show the column's are drawn again.
+    if (auto* gif = dynamic_cast<TGIFImage*>(FGraphic->GetGraphic()); gif && gif->GetAnimating()) {
+        const TRect c = FGrid->GetCellRect(0, FIndex);
+        FGrid->InvalidateRect(TRect{c.Left, 0, c.Right, FGrid->GetClientRect().Bottom}, false);
+        return;
     }
-    FGrid->EndUpdate();
+    TCustomRyxGrid::TUpdateBracket bracket(FGrid);
+    for (Integer r = 0; r < FGrid->GetRows(); ++r) {
+        TCellInfo* c = FGrid->PeekCell(r, FIndex);
+        if (c && c->PeekGraphic()) c->SetGraphic(FGraphic.get());
+    }
 }
 
 // --- The column itself --------------------------------------------------------------------------------
@@ -371,30 +355,30 @@ void TRyxColumn::SetFieldName(const WideString& Value) {
     FFieldName = Value;
     if (!FGrid) return;
     FField = FGrid->BodyFieldByName(Value);
-    if (FGrid->FUpdateCount == 0) FGrid->Invalidate();
-    FGrid->FColumnUserDefined = true;
+    if (!FGrid->IsUpdating()) FGrid->Invalidate();
+    FGrid->SetColumnUserDefined();
 }
 
 void TRyxColumn::SetName(const WideString& Value) {
     if (Value == FName) return;
-    TNameList* table = FGrid ? FGrid->FColumnNameList.get() : nullptr;
     if (Value.empty()) {
-        if (table && !FName.empty()) table->Delete(AnsiUpperCase(FName));
+        if (FGrid) FGrid->RemoveColumnName(FName, nullptr);
         FName.clear();
         return;
     }
-    const WideString key = AnsiUpperCase(Value);
-    TRyxColumn* holder = nullptr;
     // The column's own name in another spelling is a rename, not a clash.
-    if (table && table->Find(key, holder) && holder != this) {
+    TRyxColumn* holder = FGrid ? FGrid->ColumnByName(Value) : nullptr;
+    if (holder && holder != this) {
         if (!GridAssigning()) {
             FGrid->MessageBox(Format(SDuplicateColumnName(), {Value}), SErrorCaption(), MB_ICONINFORMATION);
             return;
         }
-        if (holder) holder->SetName(WideString());
+        holder->SetName(WideString());
     }
-    if (table && !FName.empty()) table->Delete(AnsiUpperCase(FName));
-    if (table) table->Insert(key, this);
+    if (FGrid) {
+        FGrid->RemoveColumnName(FName, nullptr);
+        FGrid->AddColumnName(Value, this);
+    }
     FName = Value;
 }
 
@@ -458,7 +442,7 @@ void TRyxColumn::InternalSetWidth(Integer Value) {
 void TRyxColumn::SetVisible(bool Value) {
     if (Value == FVisible) return;
     const bool wasZero = FWidth == 0;
-    if (FGrid && FGrid->FEditorMode) FGrid->HideEditor();
+    if (FGrid && FGrid->GetEditorMode()) FGrid->HideEditor();
     FVisible = Value;
     if (FGrid && FGrid->GetUnitType() != utPixel) {
         FPhyWidth = Value ? FPhyCloneWidth : 0;
@@ -472,52 +456,7 @@ void TRyxColumn::SetVisible(bool Value) {
 }
 
 void TRyxColumn::WidthChanged(bool WasZero, bool Visibility) {
-    TCustomRyxGrid* g = FGrid;
-    if (!g) return;
-    if (!HasWindow()) {
-        // Keep the sheet width in step; scroll ranges and repaint come with the window.
-        g->FGridWidth = g->GetGridWidth();
-        return;
-    }
-    const bool heightsChanged = FWidth == 0 && g->CalAutoHeight_Col(FIndex);
-    if (Visibility) {
-        g->ResizeSheet(true, false);
-        g->CalViewRegion();
-        if (g->FShowPagesLine) g->GetPages();
-    } else {
-        g->CalWidth(FIndex);
-    }
-    if (g->FUpdateCount == 0 && g->GetVisible()) {
-        TRect r;
-        if (heightsChanged) {
-            g->UpdateTitlePanelSize();
-            r = g->GetClientRect();
-            g->UpdatePanelRect(2, r);
-            g->UpdatePanelRect(1, r);
-        } else if (Visibility) {
-            g->UpdateTitlePanelSize();
-            r = Rect(g->GetMinColsW(FIndex - 1) + g->FLeftMargin + g->FLeftOff, 0, g->GetClientWidth(),
-                     g->GetClientHeight());
-            g->UpdatePanelRect(2, r);
-        }
-        if (heightsChanged || Visibility) {
-            SendMessage(g->GetHandle(), WM_SETREDRAW, 1, 0);
-            g->InvalidateRect(r, false);
-        }
-    }
-    if (Visibility) g->UpdateControlPos();
-    if (WasZero != (FWidth == 0)) {
-        g->FFormulaUpdatedList->Clear();
-        for (Integer r = 0; r < g->GetRows(); ++r) g->UpdateFormulaFromCell(r, FIndex);
-        g->FFormulaUpdatedList->Clear();
-    }
-    if (!g->Assigning) {
-        if (Visibility) {
-            if (g->OnColVisibleChanged) g->OnColVisibleChanged(g, FIndex);
-        } else if (g->OnColWidthChanged) {
-            g->OnColWidthChanged(g, FIndex);
-        }
-    }
+    if (FGrid) FGrid->ColWidthChanged(FIndex, WasZero, Visibility);
 }
 
 // --- Copy ---------------------------------------------------------------------------------------------------
@@ -535,15 +474,11 @@ void TRyxColumn::Assign(TRyxColumn* Source) {
     FMask = Source->FMask;
     FAutoHeight = Source->FAutoHeight;
     FCellType = Source->FCellType;
-    FAssigning = true;
-    try {
+    {
+        TRestore<bool> assigning(FAssigning, true);
         FItems->Assign(Source->FItems.get());
         FGraphic->Assign(Source->FGraphic.get());
-    } catch (...) {
-        FAssigning = false;
-        throw;
     }
-    FAssigning = false;
     FBiasColor = Source->FBiasColor;
     FValueType = Source->FValueType;
     FDigits = Source->FDigits;
@@ -594,67 +529,63 @@ void TRyxColumn::Assign(TRyxColumn* Source) {
     FCharCase = Source->FCharCase;
 
     if (!FGrid) return;
-    ++FGrid->FUpdateCount;
-    try {
-        for (Integer r = 0; r < FGrid->GetRows(); ++r) {
-            TCellInfo* c = FGrid->PeekCell(r, FIndex);
-            if (!c) continue;
-            if (c->PeekItems()) c->GetItems()->Assign(FItems.get());
-            if (c->PeekGraphic()) c->GetGraphic()->Assign(FGraphic.get());
-            TCellRec* rec = c->GetData();
-            if (!rec) continue;
-            rec->SetBool(cbReadOnly, FReadOnly);
-            rec->Set(cbHorAlignment, FAlignment);
-            rec->Set(cbVerAlignment, FVerAlignment);
-            rec->SetBool(cbFixCell, FFixCell);
-            rec->FBackColor = FBackColor;
-            rec->SetBool(cbWordWrap, FWordWrap);
-            rec->SetText(&TCellTexts::Mask, FMask);
-            rec->SetBool(cbAutoHeight, FAutoHeight);
-            rec->Set(cbCellType, FCellType);
-            c->SetItems(FItems.get());
-            rec->FBiasColor = FBiasColor;
-            rec->Set(cbValueType, FValueType);
-            rec->Set(cbDigits, static_cast<uint32_t>(std::clamp(FDigits, 0, 255)));
-            rec->SetBool(cbThousandSeparators, FThousandSeparators);
-            rec->Set(cbPasswordChar, static_cast<uint8_t>(FPasswordChar));
-            rec->FMaxLength = static_cast<uint32_t>(std::max(FMaxLength, 0));
-            rec->SetBool(cbDirectInput, FDirectInput);
-            rec->SetBool(cbTileGraphic, FTileGraphic);
-            rec->SetBool(cbStretch, FStretch);
-            rec->SetBool(cbStretchFine, FStretchFine);
-            rec->SetBool(cbVerticalText, FVerticalText);
-            rec->Set(cbBiasDirection, FBiasDirection);
-            rec->Set(cbBiasWidth, static_cast<uint32_t>(std::clamp(FBiasWidth, 0, 3)));
-            rec->Set(cbBiasStyle, FBiasStyle);
-            rec->FTransparentColor = FTransparentColor;
-            rec->SetBool(cbTransparent, FTransparent);
-            rec->FComboItemHeight = static_cast<uint16_t>(FComboItemHeight);
-            rec->Set(cbGraphicHorAlign, FGraphicHorAlignment);
-            rec->Set(cbGraphicVerAlign, FGraphicVerAlignment);
-            TCellRec::SetLo(rec->tmData1, FTextLMargin);
-            TCellRec::SetHi(rec->tmData1, FTextTMargin);
-            TCellRec::SetLo(rec->tmData2, FTextRMargin);
-            TCellRec::SetHi(rec->tmData2, FTextBMargin);
-            TCellRec::SetLo(rec->gmData1, FGraphicLMargin);
-            TCellRec::SetHi(rec->gmData1, FGraphicTMargin);
-            TCellRec::SetLo(rec->gmData2, FGraphicRMargin);
-            TCellRec::SetHi(rec->gmData2, FGraphicBMargin);
-            rec->FImageIndex = FImageIndex;
-            rec->SetBool(cbCtl3D, false);
-            rec->FCursor = FCursor;
-            rec->SetText(&TCellTexts::Hint, FHint);
-            rec->FIncrement = FIncrement;
-            rec->Set(cbBrushStyle, FBrushStyle);
-            rec->SetBool(cbTrimZero, FTrimZero);
-        }
-    } catch (...) {
-        --FGrid->FUpdateCount;
-        throw;
+    {
+        TCustomRyxGrid::TUpdateHold hold(FGrid);
+    for (Integer r = 0; r < FGrid->GetRows(); ++r) {
+        TCellInfo* c = FGrid->PeekCell(r, FIndex);
+        if (!c) continue;
+        if (c->PeekItems()) c->GetItems()->Assign(FItems.get());
+        if (c->PeekGraphic()) c->GetGraphic()->Assign(FGraphic.get());
+        TCellRec* rec = c->GetData();
+        if (!rec) continue;
+        rec->SetBool(cbReadOnly, FReadOnly);
+        rec->Set(cbHorAlignment, FAlignment);
+        rec->Set(cbVerAlignment, FVerAlignment);
+        rec->SetBool(cbFixCell, FFixCell);
+        rec->FBackColor = FBackColor;
+        rec->SetBool(cbWordWrap, FWordWrap);
+        rec->SetText(&TCellTexts::Mask, FMask);
+        rec->SetBool(cbAutoHeight, FAutoHeight);
+        rec->Set(cbCellType, FCellType);
+        c->SetItems(FItems.get());
+        rec->FBiasColor = FBiasColor;
+        rec->Set(cbValueType, FValueType);
+        rec->Set(cbDigits, static_cast<uint32_t>(std::clamp(FDigits, 0, 255)));
+        rec->SetBool(cbThousandSeparators, FThousandSeparators);
+        rec->Set(cbPasswordChar, static_cast<uint8_t>(FPasswordChar));
+        rec->FMaxLength = static_cast<uint32_t>(std::max(FMaxLength, 0));
+        rec->SetBool(cbDirectInput, FDirectInput);
+        rec->SetBool(cbTileGraphic, FTileGraphic);
+        rec->SetBool(cbStretch, FStretch);
+        rec->SetBool(cbStretchFine, FStretchFine);
+        rec->SetBool(cbVerticalText, FVerticalText);
+        rec->Set(cbBiasDirection, FBiasDirection);
+        rec->Set(cbBiasWidth, static_cast<uint32_t>(std::clamp(FBiasWidth, 0, 3)));
+        rec->Set(cbBiasStyle, FBiasStyle);
+        rec->FTransparentColor = FTransparentColor;
+        rec->SetBool(cbTransparent, FTransparent);
+        rec->FComboItemHeight = static_cast<uint16_t>(FComboItemHeight);
+        rec->Set(cbGraphicHorAlign, FGraphicHorAlignment);
+        rec->Set(cbGraphicVerAlign, FGraphicVerAlignment);
+        TCellRec::SetLo(rec->tmData1, FTextLMargin);
+        TCellRec::SetHi(rec->tmData1, FTextTMargin);
+        TCellRec::SetLo(rec->tmData2, FTextRMargin);
+        TCellRec::SetHi(rec->tmData2, FTextBMargin);
+        TCellRec::SetLo(rec->gmData1, FGraphicLMargin);
+        TCellRec::SetHi(rec->gmData1, FGraphicTMargin);
+        TCellRec::SetLo(rec->gmData2, FGraphicRMargin);
+        TCellRec::SetHi(rec->gmData2, FGraphicBMargin);
+        rec->FImageIndex = FImageIndex;
+        rec->SetBool(cbCtl3D, false);
+        rec->FCursor = FCursor;
+        rec->SetText(&TCellTexts::Hint, FHint);
+        rec->FIncrement = FIncrement;
+        rec->Set(cbBrushStyle, FBrushStyle);
+        rec->SetBool(cbTrimZero, FTrimZero);
     }
-    --FGrid->FUpdateCount;
+    }
     if (FGrid->HandleAllocated()) {
-        TRect r = Rect(FGrid->GetMinColsW(FIndex) + FGrid->FLeftMargin + FGrid->FLeftOff, 0,
+        TRect r = Rect(FGrid->GetMinColsW(FIndex) + FGrid->SheetLeft(), 0,
                        FGrid->GetClientWidth(), FGrid->GetClientHeight());
         ::tarvex::InvalidateRect(FGrid->GetHandle(), &r, FALSE);
     }

@@ -79,6 +79,8 @@ public:
     void SetFont(TFont* Value);
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value);
+    // The grid's title colour reaches every title at once; the grid repaints the panels.
+    void InternalSetColor(TColor Value) { FColor = Value; }
     TAlignment GetAlignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
     void SetColumnTitleAdapter(std::shared_ptr<IColumnTitleAdapter> Value);
@@ -86,8 +88,6 @@ public:
     void Invalidate();
 
 private:
-    friend class TRyxColumn;
-    friend class TCustomRyxGrid;
     void FontChanged(TObject* Sender);
 
     TRyxColumn* FColumn;

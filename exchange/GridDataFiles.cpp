@@ -43,7 +43,7 @@ void TCustomRyxGrid::SaveToFile(const WideString& FileName, bool SaveAllRows) {
         TFileStream file(temp.Name, fmCreate);
         SaveToStream(&file, true, SaveAllRows);
     }
-    if (!ReplaceFileByRename(temp.Name, FileName)) throw EFCreateError(Format(SFCreateError(), {FileName}));
+    if (!ReplaceFile(temp.Name, FileName)) throw EFCreateError(Format(SFCreateError(), {FileName}));
     temp.Name.clear();
 }
 

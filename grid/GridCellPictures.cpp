@@ -7,7 +7,9 @@
 
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
+#include "cells/CellLook.h"
 #include "columns/RyxColumn.h"
+#include "grid/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -18,33 +20,7 @@
 
 namespace tarvex {
 
-// The attributes a picture is placed by, each from the override record when assigned.
-struct TPictureLook {
-    Word LMargin = 0, TMargin = 0, RMargin = 0, BMargin = 0;
-    TAlignment HorAlign = taLeftJustify;
-    TVerAlignment VerAlign = vtaTop;
-    bool Stretch = false, StretchFine = false, Tile = false, Transparent = false;
-    TColor TransparentColor = clNone;
-};
-
 namespace {
-
-template <class Source>
-TPictureLook LookOf(const Source* S, const TCellData* D) {
-    TPictureLook l;
-    l.LMargin = D->TestSet(cdGraphicLMargin) ? D->GetGraphicLMargin() : S->GetGraphicLMargin();
-    l.TMargin = D->TestSet(cdGraphicTMargin) ? D->GetGraphicTMargin() : S->GetGraphicTMargin();
-    l.RMargin = D->TestSet(cdGraphicRMargin) ? D->GetGraphicRMargin() : S->GetGraphicRMargin();
-    l.BMargin = D->TestSet(cdGraphicBMargin) ? D->GetGraphicBMargin() : S->GetGraphicBMargin();
-    l.HorAlign = D->TestSet(cdGraphicHorAlign) ? D->GetGraphicHorAlign() : S->GetGraphicHorAlignment();
-    l.VerAlign = D->TestSet(cdGraphicVerAlign) ? D->GetGraphicVerAlign() : S->GetGraphicVerAlignment();
-    l.Stretch = D->TestSet(cdStretch) ? D->GetStretch() : S->GetStretch();
-    l.StretchFine = D->TestSet(cdStretchFine) ? D->GetStretchFine() : S->GetStretchFine();
-    l.Tile = D->TestSet(cdTileGraphic) ? D->GetTileGraphic() : S->GetTileGraphic();
-    l.Transparent = D->TestSet(cdTransparent) ? D->GetTransparent() : S->GetTransparent();
-    l.TransparentColor = D->TestSet(cdTransparentColor) ? D->GetTransparentColor() : S->GetTransparentColor();
-    return l;
-}
 
 TRect PictureArea(const TRect& Rect, const TPictureLook& L) {
     return TRect{Rect.Left + L.LMargin, Rect.Top + L.TMargin, Rect.Right - L.RMargin, Rect.Bottom - L.BMargin};
@@ -61,26 +37,6 @@ Integer PlaceY(const TRect& A, Integer H, TVerAlignment Align) {
     if (Align == vtaCenter) return A.Top + (A.Height() - H) / 2;
     return A.Top;
 }
-
-// Clips a canvas to a rectangle for its lifetime and puts the previous clip back.
-class TClipGuard {
-public:
-    TClipGuard(TCanvas* Canvas, const TRect& R) : FDC(Canvas->GetHandle()), FSaved(CreateRectRgn(0, 0, 0, 0)) {
-        FHad = GetClipRgn(FDC, FSaved) == 1;
-        IntersectClipRect(FDC, R.Left, R.Top, R.Right, R.Bottom);
-    }
-    ~TClipGuard() {
-        SelectClipRgn(FDC, FHad ? FSaved : nullptr);
-        DeleteObject(FSaved);
-    }
-    TClipGuard(const TClipGuard&) = delete;
-    TClipGuard& operator=(const TClipGuard&) = delete;
-
-private:
-    HDC FDC;
-    HRGN FSaved;
-    bool FHad = false;
-};
 
 // A picture from the bytes of a field, by its content; nil for bytes that hold none.
 std::unique_ptr<TGraphic> GraphicFromBytes(const std::string& Bytes) {
@@ -222,77 +178,56 @@ bool TCustomRyxGrid::DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const
     return db;
 }
 
-bool TCustomRyxGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer,
-                                 Integer) {
-    if (!Canvas || !Cell || Rect.IsEmpty()) return false;
-    const TPictureLook look = LookOf(Cell, FCellData.get());
+bool TCustomRyxGrid::DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect) {
+    if (!Canvas || Rect.IsEmpty() || !L.Column) return false;
+    TCellInfo* cell = L.Cell;
+    const TPictureLook& look = L.Picture;
     const TRect a = PictureArea(Rect, look);
-    const TCellType type = Cell->GetCellType();
+    const bool bound = !cell && IsBodyDBCell(L.Row, L.Col);
 
-    if (type == ctCheckBox) {
+    if (L.CellType == ctCheckBox) {
         const Integer x = PlaceX(a, 11, look.HorAlign), y = PlaceY(a, 11, look.VerAlign);
         PictureRect = TRect{x - Rect.Left, y - Rect.Top, 11, 11};
-        DrawCheckFrame(Canvas->GetHandle(), TRect{x, y, x + 11, y + 11}, Cell->GetChecked() ? 1 : 0, true, true,
-                       false, false);
+        // A slot reads its state from its bound field; every other empty slot shows an
+        // unchecked box.
+        const bool checked = cell ? cell->GetChecked() : bound && ReadBodyFieldChecked(L.Row, L.Col, false);
+        DrawCheckFrame(Canvas->GetHandle(), TRect{x, y, x + 11, y + 11}, checked ? 1 : 0, true, true, false, false);
         return false;
     }
-    if (type == ctRadioButton) {
-        TRyxStrings* items = Cell->PeekItems() ? Cell->GetItems() : Cell->Column()->GetItems();
+    if (L.CellType == ctRadioButton) {
+        TRyxStrings* items = cell && cell->PeekItems() ? cell->GetItems() : L.Column->GetItems();
         if (!items || items->GetCount() == 0) return false;
         TClipGuard clip(Canvas, a);
-        Canvas->GetFont()->Assign(Cell->PeekFont() ? Cell->GetFont() : GetFont());
-        ApplyCellDataFont(Canvas->GetFont(), FCellData.get(), true);
-        const Integer r0 = Cell->GetRow(), c0 = Cell->GetCol();
-        const bool holdsFocus = FRow >= r0 && FRow < r0 + Cell->GetRows() && FCol >= c0 && FCol < c0 + Cell->GetCols();
+        Canvas->GetFont()->Assign(L.Font);
+        ApplyCellDataFont(Canvas->GetFont(), L.Data, true);
+        const Integer rows = cell ? cell->GetRows() : 1, cols = cell ? cell->GetCols() : 1;
+        const bool holdsFocus = FRow >= L.Row && FRow < L.Row + rows && FCol >= L.Col && FCol < L.Col + cols;
         if (holdsFocus && FMultiSelBegin.Row == -1 && IsSelectionActive()) Canvas->GetFont()->SetColor(clWhite);
-        const Integer width = DrawRadioButton(Canvas, a, items, Cell->GetItemIndex());
+        const Integer width = DrawRadioButton(Canvas, a, items, cell ? cell->GetItemIndex() : -1);
         PictureRect = TRect{a.Left - Rect.Left, a.Top - Rect.Top, width, a.Height()};
         return false;
     }
-    TPicture* picture = Cell->PeekGraphic() ? Cell->GetGraphic() : Cell->Column()->GetGraphic();
-    return DrawPictureInArea(Canvas, Rect, a, picture, Cell->GetImageIndex(), Cell->GetRow(), Cell->GetCol(), look,
-                             PictureRect);
+    TPicture* picture = cell && cell->PeekGraphic() ? cell->GetGraphic() : L.Column->GetGraphic();
+    const Integer image = cell ? cell->GetImageIndex() : L.Column->GetImageIndex();
+    return DrawPictureInArea(Canvas, Rect, a, picture, image, L.Row, L.Col, look, PictureRect);
+}
+
+bool TCustomRyxGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer,
+                                 Integer) {
+    if (!Canvas || !Cell || Rect.IsEmpty()) return false;
+    TCellLook look;
+    look.Resolve(this, Cell, Cell->GetRow(), Cell->GetCol(), FCellData.get());
+    return DrawCellGraphic(Canvas, look, Rect, PictureRect);
 }
 
 TCellType TCustomRyxGrid::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, const TRect& Rect,
                                                bool& DBPicture, TRect& PictureRect) {
     DBPicture = false;
-    TRyxColumn* column = Columns(ACol);
-    if (!column) return ctEdit;
-    TCellType type = column->GetCellType();
-    const bool bound = IsBodyDBCell(ARow, ACol);
-    if (bound) {
-        TField* field = BodyField(ACol);
-        if (FieldIsBoolean(field) || column->GetValueChecked() != column->GetValueUnChecked()) type = ctCheckBox;
-        else if (FieldIsDate(field)) type = ctDate;
-    }
-    if (!Canvas || Rect.IsEmpty()) return type;
-    const TPictureLook look = LookOf(column, FCellData.get());
-    const TRect a = PictureArea(Rect, look);
-
-    if (type == ctCheckBox) {
-        const Integer x = PlaceX(a, 11, look.HorAlign), y = PlaceY(a, 11, look.VerAlign);
-        PictureRect = TRect{x - Rect.Left, y - Rect.Top, 11, 11};
-        // Only a bound box reads its state; every other empty slot shows an unchecked one.
-        const bool checked = bound && ReadBodyFieldChecked(ARow, ACol, false);
-        DrawCheckFrame(Canvas->GetHandle(), TRect{x, y, x + 11, y + 11}, checked ? 1 : 0, true, true, false, false);
-        return type;
-    }
-    if (type == ctRadioButton) {
-        TRyxStrings* items = column->GetItems();
-        if (!items || items->GetCount() == 0) return type;
-        TClipGuard clip(Canvas, a);
-        Canvas->GetFont()->Assign(GetFont());   // columns carry no font of their own
-        ApplyCellDataFont(Canvas->GetFont(), FCellData.get(), true);
-        if (FRow == ARow && FCol == ACol && FMultiSelBegin.Row == -1 && IsSelectionActive())
-            Canvas->GetFont()->SetColor(clWhite);
-        const Integer width = DrawRadioButton(Canvas, a, items, -1);
-        PictureRect = TRect{a.Left - Rect.Left, a.Top - Rect.Top, width, a.Height()};
-        return type;
-    }
-    DBPicture = DrawPictureInArea(Canvas, Rect, a, column->GetGraphic(), column->GetImageIndex(), ARow, ACol, look,
-                                  PictureRect);
-    return type;
+    if (!Columns(ACol)) return ctEdit;
+    TCellLook look;
+    look.Resolve(this, nullptr, ARow, ACol, FCellData.get());
+    if (Canvas && !Rect.IsEmpty()) DBPicture = DrawCellGraphic(Canvas, look, Rect, PictureRect);
+    return look.CellType;
 }
 
 bool TCustomRyxGrid::GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, double& XRatio, double& YRatio) {

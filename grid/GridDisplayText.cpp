@@ -5,6 +5,7 @@
 
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
+#include "cells/CellLook.h"
 #include "cells/CellReference.h"
 #include "cells/ChineseMoney.h"
 #include "columns/RyxColumn.h"
@@ -77,8 +78,9 @@ void TrimZeros(WideString& Text) {
     Text.erase(end);
 }
 
+// Formats Text for its value type: the Chinese forms, separators, decimals, percentages.
 void FormatValue(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero, WideString& Text) {
-    if (Text.empty()) return;
+    if (Text.empty() || ValueType == vtChineseCurrency || ChineseConversion(ValueType, Text)) return;
     const bool isFloat = ValueType == vtFloat || ValueType == vtPosFloat || ValueType == vtNegFloat ||
                          ValueType == vtCurrency;
     if (Separators && ValueType != vtString) {
@@ -128,6 +130,13 @@ WideString FormulaValueText(const Variant& Value) {
     }
 }
 
+// Cuts the decimals beyond Digits; no rounding.
+void CutDigits(WideString& Text, Integer Digits) {
+    const size_t p = Text.find(DecimalSeparator);
+    if (p == WideString::npos || Digits < 0) return;
+    if (Text.size() - (p + 1) > size_t(Digits)) Text.resize(p + 1 + size_t(Digits));
+}
+
 WideString Masked(AnsiChar Ch, size_t Length) {
     const WideString c = AnsiToWide(std::string_view(&Ch, 1));
     return WideString(Length, c.size() == 1 ? c[0] : u'?');
@@ -151,67 +160,72 @@ TCellData* TCustomRyxGrid::OverrideRecord(Integer ARow, Integer ACol, TCellData*
     return FTempCellData.get();
 }
 
-WideString TCustomRyxGrid::FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol) {
-    WideString text = Cell->GetText();
-    if (IsFormulaText(text)) text = FormulaValueText(Cell->GetFormulaValue());
-    else text = ConvertCellText(text);
-    if (OnGetText) OnGetText(this, Cell->GetRow(), Cell->GetCol(), text);
-    AddThousandSept(Cell, text, CellData);
-    if (Cell->GetIsNumber()) {
-        const size_t p = text.find(DecimalSeparator);
-        const size_t digits = size_t(std::max(Cell->GetDigits(), 0));
-        // Cut, not rounded: the stored value keeps its precision.
-        if (p != WideString::npos && text.size() - (p + 1) > digits) text.resize(p + 1 + digits);
+void TCustomRyxGrid::ResolveLook(TCellLook& L, TCellInfo* Cell, Integer ARow, Integer ACol, TCellData* CellData) {
+    L.Resolve(this, Cell, ARow, ACol, OverrideRecord(ARow, ACol, CellData));
+}
+
+bool TCustomRyxGrid::BoundCheckCell(const TCellLook& L) const {
+    if (TField* field = MasterDBField(L.Row, L.Col))
+        return FieldIsBoolean(field) || L.Cell->GetValueChecked() != L.Cell->GetValueUnChecked();
+    if (!IsBodyDBCell(L.Row, L.Col) || !L.Column) return false;
+    return FieldIsBoolean(L.Column->GetField()) || L.Column->GetValueChecked() != L.Column->GetValueUnChecked();
+}
+
+WideString TCustomRyxGrid::ShownText(const TCellLook& L, bool Painted, bool WithSymbol) {
+    if (GroupBlank(L.Row, L.Col)) return WideString();
+    WideString text;
+    // Bound check-mark cells show a glyph instead of a text.
+    if (!((Painted || !L.Cell) && BoundCheckCell(L))) {
+        if (L.Cell) {
+            text = L.Cell->GetText();
+            text = IsFormulaText(text) ? FormulaValueText(L.Cell->GetFormulaValue()) : ConvertCellText(text);
+        } else {
+            text = GetCellText(L.Row, L.Col);
+        }
     }
-    if (WithSymbol && !text.empty() && Cell->GetValueType() == vtCurrency) text = FCurrencySymbol + text;
-    if (Cell->GetPasswordChar() != 0) AddPassWord(Cell->GetPasswordChar(), text);
+    if (OnGetText) OnGetText(this, L.Row, L.Col, text);
+    if (text.empty()) return text;
+    // Ledger cells draw their digits column by column from the raw text; a slot of a ledger
+    // column keeps the raw text as its display text too.
+    const bool ledger = Painted ? L.CurrencyLines() : !L.Cell && L.ValueType == vtCurrency && L.ShowCurrencyLine;
+    if (!ledger) FormatValue(L.ValueType, L.ThousandSeparators, L.Digits, L.TrimZero, text);
+    // Cut, not rounded: the stored value keeps its precision.
+    if (L.IsNumber) CutDigits(text, L.Digits);
+    if (ledger) return text;
+    if (WithSymbol && L.ValueType == vtCurrency) text = FCurrencySymbol + text;
+    if (L.PasswordChar != 0) AddPassWord(L.PasswordChar, text);
     return text;
+}
+
+WideString TCustomRyxGrid::FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol) {
+    TCellLook look;
+    ResolveLook(look, Cell, Cell->GetRow(), Cell->GetCol(), CellData);
+    return ShownText(look, false, WithSymbol);
 }
 
 WideString TCustomRyxGrid::CellDisplayText(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return WideString();
     if (GroupBlank(ARow, ACol)) return WideString();
-    if (TCellInfo* cell = PeekCell(ARow, ACol)) return FormatCellText(cell, nullptr, false);
-
-    TRyxColumn* column = Columns(ACol);
-    WideString text;
-    if (IsBodyDBCell(ARow, ACol)) {
-        TField* field = column->GetField();
-        // Check-mark cells show no text.
-        const bool check = (field && FieldIsBoolean(field)) ||
-                           column->GetValueChecked() != column->GetValueUnChecked();
-        if (!check) text = GetCellText(ARow, ACol);
-    } else {
-        text = GetCellText(ARow, ACol);
-    }
-    if (OnGetText) OnGetText(this, ARow, ACol, text);
-    if (text.empty()) return text;
-    // Ledger cells draw their digits column by column from the raw text.
-    if (column->GetValueType() == vtCurrency && column->GetShowCurrencyLine()) return text;
-    AddEmptyCellThousandSept(ARow, ACol, column, text, nullptr);
-    AddEmptyCellPassWord(column, text);
-    return text;
+    TCellLook look;
+    ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
+    return ShownText(look, false, false);
 }
+
+WideString TCustomRyxGrid::AutoHeightText(const TCellLook& L) { return ShownText(L, true, true); }
 
 void TCustomRyxGrid::AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData) {
     if (!Cell) return;
-    const TValueType vt = Cell->GetValueType();
-    if (vt == vtChineseCurrency) return;
-    if (!Text.empty() && ChineseConversion(vt, Text)) return;
-    TCellData* data = OverrideRecord(Cell->GetRow(), Cell->GetCol(), CellData);
-    const bool separators = data->TestSet(cdThousandSeparators) ? data->GetThousandSeparators()
-                                                                 : Cell->GetThousandSeparators();
-    const Integer digits = data->TestSet(cdDigits) ? data->GetDigits() : Cell->GetDigits();
-    const bool trim = data->TestSet(cdTrimZero) ? data->GetTrimZero() : Cell->GetTrimZero();
-    FormatValue(vt, separators, digits, trim, Text);
+    TCellLook look;
+    ResolveLook(look, Cell, Cell->GetRow(), Cell->GetCol(), CellData);
+    FormatValue(look.ValueType, look.ThousandSeparators, look.Digits, look.TrimZero, Text);
 }
 
 void TCustomRyxGrid::AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxColumn* Column, WideString& Text,
                                               TCellData* CellData) {
     if (!Column) return;
     const TValueType vt = Column->GetValueType();
-    if (vt == vtChineseCurrency) return;
-    if (!Text.empty() && ChineseConversion(vt, Text)) return;
+    // Amounts and dates in Chinese need no override record.
+    if (vt == vtChineseCurrency || (!Text.empty() && ChineseConversion(vt, Text))) return;
     TCellData* data = OverrideRecord(ARow, ACol, CellData);
     const bool separators = data->TestSet(cdThousandSeparators) ? data->GetThousandSeparators()
                                                                  : Column->GetThousandSeparators();

@@ -295,8 +295,7 @@ void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) {
         }
     };
     auto start = [&](TEvalFrame& F, TCellInfo* C, const WideString& Text) {
-        C->CheckNil();
-        C->FData->FFormulaValue = 0;
+        C->SetFormulaValue(0);
         F.S = Text.substr(1);
         ReplaceAbove(F.S, C->GetRow(), C->GetCol(), FTitleRows);
     };
@@ -330,7 +329,7 @@ void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) {
             if (step == ssDone) {
                 bool number = true;
                 const Variant value = engine.Calculate(f, number);
-                done->FData->FFormulaValue = value;
+                done->SetFormulaValue(value);
                 done->SetNumber(number);
                 if (HandleAllocated() && !FDestroying) UpdateCell(GetCanvas(), done, 0, 0, false, false);
             }

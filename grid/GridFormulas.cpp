@@ -324,7 +324,7 @@ void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bo
             if (r >= 0 && c >= 0 && r < INT32_MAX && c < INT32_MAX)
                 text += GetCellLabel(static_cast<Integer>(r), static_cast<Integer>(c));
         }
-        cell->FText = text;
+        cell->InternalSetText(text);
     }
     // Every formula is recorded again for its new text. Removing each formula's old records
     // one by one, checking every other dependant of the same positions, is quadratic in the

@@ -6,6 +6,7 @@
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
+#include "grid/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "platform/user/Paint.h"
@@ -94,14 +95,12 @@ void TCustomRyxGrid::DrawCheckFrame(HDC DC, const TRect& Rect, Integer State, bo
         return;
     }
     // The control's 3-D edge is drawn outside the clip, leaving a one-pixel flat frame.
-    HRGN saved = CreateRectRgn(0, 0, 0, 0);
-    const bool hadClip = GetClipRgn(DC, saved) == 1;
-    IntersectClipRect(DC, r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
-    TRect grown = r;
-    InflateRect(&grown, 1, 1);
-    DrawFrameControl(DC, &grown, DFC_BUTTON, flags);
-    SelectClipRgn(DC, hadClip ? saved : nullptr);
-    DeleteObject(saved);
+    {
+        TClipGuard clip(DC, tarvex::Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1));
+        TRect grown = r;
+        InflateRect(&grown, 1, 1);
+        DrawFrameControl(DC, &grown, DFC_BUTTON, flags);
+    }
     FrameRect(DC, &r, GetSysColorBrush(FaceFrame ? COLOR_BTNFACE : COLOR_BTNSHADOW));
 }
 

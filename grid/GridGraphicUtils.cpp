@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "grid/ClipGuard.h"
 #include "platform/user/Messages.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/vcl/Controls.h"
@@ -130,15 +131,10 @@ void DrawTiledGraphic(bool Tile, TCanvas* Canvas, TGraphic* Graphic, Integer W, 
     const Integer r0 = FloorDiv(area.Top, H), r1 = FloorDiv(area.Bottom, H);
     const Integer x0 = c0 * W - Src.Left + Dest.Left, y0 = r0 * H - Src.Top + Dest.Top;
 
-    HDC dc = Canvas->GetHandle();
-    HRGN saved = CreateRectRgn(0, 0, 0, 0);
-    const bool hadClip = GetClipRgn(dc, saved) == 1;
-    IntersectClipRect(dc, Dest.Left, Dest.Top, Dest.Right, Dest.Bottom);
+    TClipGuard clip(Canvas, Dest);
     if (!Tile && outside) Canvas->FillRect(Dest);
     for (Integer k = 0; k <= c1 - c0; ++k)
         for (Integer m = 0; m <= r1 - r0; ++m) Canvas->Draw(x0 + k * W, y0 + m * H, Graphic);
-    SelectClipRgn(Canvas->GetHandle(), hadClip ? saved : nullptr);
-    DeleteObject(saved);
 }
 
 }  // namespace tarvex

@@ -7,6 +7,7 @@
 
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
+#include "cells/CellLook.h"
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
@@ -32,40 +33,26 @@ void TCustomRyxGrid::CellEditRect(Integer ACol, Integer ARow, TRect& Rect) {
 
 Integer TCustomRyxGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text) {
     if (ErrorRowCol(ARow, ACol)) return FDefaultRowHeight;
-    TCellInfo* cell = PeekCell(ARow, ACol);
-    TRyxColumn* column = Columns(ACol);
-    TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
+    TCellLook look;
+    ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
+    return MeasureAutoHeight(look, Text);
+}
+
+Integer TCustomRyxGrid::MeasureAutoHeight(const TCellLook& L, const WideString& Text) {
+    TCellInfo* cell = L.Cell;
+    TRect r = cell ? cell->GetRect() : GetCellRect(L.Row, L.Col);
     if (r.Right - r.Left == 0 || r.Bottom - r.Top == 0) return FDefaultRowHeight;
 
     TCanvas* canvas = FDrawBmp->GetCanvas();
-    canvas->GetFont()->Assign(cell && cell->PeekFont() ? cell->GetFont() : GetFont());
-    Word lm = cell ? cell->GetTextLMargin() : column->GetTextLMargin();
-    Word tm = cell ? cell->GetTextTMargin() : column->GetTextTMargin();
-    Word rm = cell ? cell->GetTextRMargin() : column->GetTextRMargin();
-    Word bm = cell ? cell->GetTextBMargin() : column->GetTextBMargin();
-    TAlignment align = cell ? cell->GetAlignment() : column->GetAlignment();
-    bool vertical = cell ? cell->GetVerticalText() : column->GetVerticalText();
-    bool shrink = cell ? cell->GetShrinkToFit() : column->GetShrinkToFit();
-    Integer angle = cell ? cell->GetFontAngle() : column->GetFontAngle();
-    Integer space = cell ? cell->GetVerticalTextSpace() : column->GetVerticalTextSpace();
-    if (OnGetCellData) {
-        TCellData* d = FTempCellData.get();
-        d->Init();
-        OnGetCellData(this, ARow, ACol, d);
-        ApplyCellDataFont(canvas->GetFont(), d, true);
-        if (d->TestSet(cdTextLMargin)) lm = d->GetTextLMargin();
-        if (d->TestSet(cdTextTMargin)) tm = d->GetTextTMargin();
-        if (d->TestSet(cdTextRMargin)) rm = d->GetTextRMargin();
-        if (d->TestSet(cdTextBMargin)) bm = d->GetTextBMargin();
-        if (d->TestSet(cdHorAlignment)) align = d->GetHorAlignment();
-        if (d->TestSet(cdVerticalText)) vertical = d->GetVerticalText();
-        if (d->TestSet(cdShrinkToFit)) shrink = d->GetShrinkToFit();
-        if (d->TestSet(cdFontAngle)) angle = d->GetFontAngle();
-        if (d->TestSet(cdVerticalTextSpace)) space = d->GetVerticalTextSpace();
-    }
+    canvas->GetFont()->Assign(L.Font);
+    ApplyCellDataFont(canvas->GetFont(), L.Data, true);
+    const Word lm = L.TextMargins[0], tm = L.TextMargins[1], rm = L.TextMargins[2], bm = L.TextMargins[3];
+    const TAlignment align = L.HorzOver ? L.OverAlignment : L.Alignment;
+    const Integer angle = L.FontAngle;
+    const Integer space = L.SpaceOver ? L.OverVerticalTextSpace : L.VerticalTextSpace;
 
     Integer total = tm + bm;
-    if (!vertical || shrink) {
+    if (!L.VerticalText || L.ShrinkToFit) {
         r.Left += lm;
         r.Right -= rm;
         if (angle % 360 == 0) {
@@ -80,7 +67,7 @@ Integer TCustomRyxGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
             total += h;
         }
         if (cell && cell->GetRows() > 1)
-            for (Integer i = ARow + 1; i < ARow + cell->GetRows() && i < FRows; ++i) total -= GetRowHeight(i);
+            for (Integer i = L.Row + 1; i < L.Row + cell->GetRows() && i < FRows; ++i) total -= GetRowHeight(i);
         if (total < 0) total = FDefaultRowHeight;
     } else {
         for (WideChar c : Text) {
@@ -109,7 +96,10 @@ Integer TCustomRyxGrid::GetMaxRowAutoHeightIndex(Integer ARow) {
     for (Integer c = 0; c < FCols; ++c) {
         TCellInfo* cell = PeekCell(ARow, c);
         if (cell ? !cell->GetNeedDraw() : !Columns(c)->GetAutoHeight()) continue;
-        const Integer h = GetRowAutoHeight(ARow, c, CellDisplayText(ARow, c));
+        // Measured by the text as it is painted.
+        TCellLook look;
+        ResolveLook(look, cell, ARow, c, nullptr);
+        const Integer h = MeasureAutoHeight(look, AutoHeightText(look));
         if (best < 0 || h > bestHeight) {
             best = c;
             bestHeight = h;

@@ -84,7 +84,7 @@ void TCustomRyxGrid::MakePartMaster(Integer R, Integer C, Integer Rows, Integer 
     TCellInfo* master = Cells(R, C);
     if (!master) return;
     master->CheckNil();
-    TCellRec& m = *master->FData;
+    TCellRec& m = *master->GetData();
     m.FRows = static_cast<uint32_t>(Rows);
     m.FCols = static_cast<uint32_t>(Cols);
     m.SetBool(cbNeedDraw, true);
@@ -95,7 +95,7 @@ void TCustomRyxGrid::MakePartMaster(Integer R, Integer C, Integer Rows, Integer 
             if ((j == 0 && k == 0) || ErrorRowCol(R + j, C + k)) continue;
             TCellInfo* cell = Cells(R + j, C + k);
             cell->CheckNil();
-            TCellRec& d = *cell->FData;
+            TCellRec& d = *cell->GetData();
             d.SetBool(cbNeedDraw, false);
             d.FMergeRow = R;
             d.FMergeCol = C;
@@ -108,18 +108,18 @@ void TCustomRyxGrid::DelRowOfMergeCell(Integer ARow, Integer Count) {
     const Integer after = ARow + Count;   // the first row past the range
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
         auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
-        if (!m || !m->FData || m->GetRows() < 2) continue;
+        if (!m || !m->GetData() || m->GetRows() < 2) continue;
         const Integer mr = m->GetRow(), mc = m->GetCol(), old = m->GetRows(), cols = m->GetCols();
         if (mr < ARow) {
             if (mr + old - 1 < ARow) continue;
             // The master stays above: the area closes over the gap, or ends where it begins.
             const Integer kept = mr + old >= after ? old - Count : ARow - mr;
-            m->FData->FRows = static_cast<uint32_t>(kept);
+            m->GetData()->FRows = static_cast<uint32_t>(kept);
             MakePartMaster(ARow, mc, old - kept, cols);
         } else if (mr < after && mr + old > after) {
             // The master goes: the part below the range gets a master of its own.
             MakePartMaster(after, mc, mr + old - after, cols);
-            m->FData->FRows = static_cast<uint32_t>(after - mr);
+            m->GetData()->FRows = static_cast<uint32_t>(after - mr);
         }
     }
 }
@@ -130,16 +130,16 @@ void TCustomRyxGrid::DelColOfMergeCell(Integer ACol, Integer Count) {
     const Integer after = ACol + Count;
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
         auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
-        if (!m || !m->FData || m->GetCols() < 2) continue;
+        if (!m || !m->GetData() || m->GetCols() < 2) continue;
         const Integer mr = m->GetRow(), mc = m->GetCol(), old = m->GetCols(), rows = m->GetRows();
         if (mc < ACol) {
             if (mc + old - 1 < ACol) continue;
             const Integer kept = mc + old >= after ? old - Count : ACol - mc;
-            m->FData->FCols = static_cast<uint32_t>(kept);
+            m->GetData()->FCols = static_cast<uint32_t>(kept);
             MakePartMaster(mr, ACol, rows, old - kept);
         } else if (mc < after && mc + old > after) {
             MakePartMaster(mr, after, rows, mc + old - after);
-            m->FData->FCols = static_cast<uint32_t>(after - mc);
+            m->GetData()->FCols = static_cast<uint32_t>(after - mc);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "cells/CellInfo.h"
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
+#include "grid/ClipGuard.h"
 #include "grid/RyxGrid.h"
 
 namespace tarvex {
@@ -17,21 +18,6 @@ TRect Intersection(const TRect& A, const TRect& B) {
     if (!IntersectRect(&r, &A, &B)) return TRect{};
     return r;
 }
-
-// The canvas clip as it was when the drawing began, put back and freed on every exit.
-class TSavedClip {
-public:
-    explicit TSavedClip(HDC DC) : FDC(DC), FRgn(CreateRectRgn(0, 0, 0, 0)) { FStatus = GetClipRgn(DC, FRgn); }
-    ~TSavedClip() { DeleteObject(FRgn); }
-    TSavedClip(const TSavedClip&) = delete;
-    TSavedClip& operator=(const TSavedClip&) = delete;
-    void Restore() { SelectClipRgn(FDC, FStatus == 1 ? FRgn : nullptr); }
-
-private:
-    HDC FDC;
-    HRGN FRgn;
-    int FStatus = 0;
-};
 
 }  // namespace
 
@@ -133,7 +119,9 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
     Canvas->GetPen()->SetColor(FLineColor);
 
     HDC dc = Canvas->GetHandle();
-    TSavedClip saved(dc);
+    // The body's clip stays on the canvas for what is drawn after the cells.
+    TClipGuard saved(dc);
+    saved.KeepAtEnd();
     const bool fixRows = CheckFixRowCount(), fixCols = CheckFixColCount();
     const Integer lastRow = FRows - 1, lastCol = FCols - 1;
     const Integer topRow = std::max(FLeftTop.Row, 0), bottomRow = std::min(FRightBottom.Row, lastRow);
@@ -193,11 +181,11 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
 
     if (FTopPanel) {
         FTopPanel->DrawLastCol(FGridType == gtExcel);
-        if (FTopPanel->FDowned) FTopPanel->DrawTopButtonDown();
+        if (FTopPanel->GetDowned()) FTopPanel->DrawTopButtonDown();
     }
     if (FLeftPanel) {
         FLeftPanel->DrawLastRow();
-        if (FLeftPanel->FDowned) FLeftPanel->DrawLeftButtonDown();
+        if (FLeftPanel->GetDowned()) FLeftPanel->DrawLeftButtonDown();
     }
 }
 

@@ -16,7 +16,7 @@ namespace tarvex {
 void TCustomRyxGrid::SetTitleColor(TColor Value) {
     if (Value == FTitleColor) return;
     FTitleColor = Value;
-    for (Integer i = 0; i < FColumns->GetCount(); ++i) Columns(i)->GetTitle()->FColor = Value;
+    for (Integer i = 0; i < FColumns->GetCount(); ++i) Columns(i)->GetTitle()->InternalSetColor(Value);
     if (FLeftPanel) FLeftPanel->Invalidate();
     if (FTopPanel) FTopPanel->Invalidate();
     if (FUpdateCount == 0) Invalidate();

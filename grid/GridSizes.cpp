@@ -9,6 +9,7 @@
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "grid/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/user/Paint.h"
@@ -436,13 +437,8 @@ void TCustomRyxGrid::InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase
     RestoreFocus();
     Rect = tarvex::Rect(Rect.Left - 2, Rect.Top - 2, Rect.Right + 2, Rect.Bottom + 2);
     if (!HandleAllocated()) return;
-    HDC dc = GetCanvas()->GetHandle();
-    HRGN saved = CreateRectRgn(0, 0, 0, 0);
-    const int status = GetClipRgn(dc, saved);
+    TClipGuard clip(GetCanvas());
     InternalUpdate(Handle, &Rect, Erase);
-    dc = GetCanvas()->GetHandle();
-    SelectClipRgn(dc, status > 0 ? saved : nullptr);
-    DeleteObject(saved);
 }
 
 void TCustomRyxGrid::UpdatePanelRect(Integer Kind, const TRect& Rect) {

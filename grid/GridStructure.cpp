@@ -414,9 +414,9 @@ void TCustomRyxGrid::RenameCoveredCells(bool Rows, Integer From) {
         for (Integer j = 0; j < m->GetRows(); ++j)
             for (Integer k = 0; k < m->GetCols(); ++k) {
                 TCellInfo* c = (j || k) ? PeekCell(m->GetRow() + j, m->GetCol() + k) : nullptr;
-                if (!c || !c->FData) continue;
-                if (Rows) c->FData->FMergeRow = m->GetRow();
-                else c->FData->FMergeCol = m->GetCol();
+                if (!c || !c->GetData()) continue;
+                if (Rows) c->GetData()->FMergeRow = m->GetRow();
+                else c->GetData()->FMergeCol = m->GetCol();
             }
     }
 }

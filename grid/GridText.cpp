@@ -6,7 +6,9 @@
 
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
+#include "cells/CellLook.h"
 #include "columns/RyxColumn.h"
+#include "grid/ClipGuard.h"
 #include "grid/RotatedText.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
@@ -29,80 +31,60 @@ UINT HorizontalFlag(TAlignment Alignment) {
 
 }  // namespace
 
-bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, Integer ARow, Integer ACol, const WideString& Text,
-                                     const TRect& Rect, const Word (&Margins)[4], TAlignment Alignment,
-                                     TVerAlignment VerAlignment, bool AutoHeight) {
-    const TCellData* data = FCellData.get();
-    const TCellDataAttr attrs[4] = {cdTextLMargin, cdTextTMargin, cdTextRMargin, cdTextBMargin};
-    Word m[4];
-    for (int i = 0; i < 4; ++i) m[i] = Margins[i];
-    if (data) {
-        if (data->TestSet(attrs[0])) m[0] = data->GetTextLMargin();
-        if (data->TestSet(attrs[1])) m[1] = data->GetTextTMargin();
-        if (data->TestSet(attrs[2])) m[2] = data->GetTextRMargin();
-        if (data->TestSet(attrs[3])) m[3] = data->GetTextBMargin();
-    }
+bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text,
+                                     const TRect& Rect) {
     TRect r = Rect;
-    r.Left += m[0];
-    r.Top += m[1];
-    r.Right -= m[2];
-    r.Bottom -= m[3];
+    r.Left += L.TextMargins[0];
+    r.Top += L.TextMargins[1];
+    r.Right -= L.TextMargins[2];
+    r.Bottom -= L.TextMargins[3];
     const TRect clip = r;
 
-    TAlignment h = Alignment;
-    TVerAlignment v = VerAlignment;
-    if (OnGetAlignment) OnGetAlignment(this, ARow, ACol, h, v);
-    // An override from OnGetCellData wins over the event.
-    if (data && data->TestSet(cdHorAlignment)) h = data->GetHorAlignment();
-    if (data && data->TestSet(cdVerAlignment)) v = data->GetVerAlignment();
+    TAlignment h = L.Alignment;
+    TVerAlignment v = L.VerAlignment;
+    Integer space = L.VerticalTextSpace;
+    TextAlignment(L, h, v, space);
 
     HDC dc = Canvas->GetHandle();
     TRect measured = r;
     RyxDrawText(dc, Text.c_str(), Integer(Text.size()), measured, MeasureFlags | HorizontalFlag(h));
     const Integer textHeight = measured.Bottom - measured.Top;
-    const Integer space = r.Bottom - r.Top;
+    const Integer room = r.Bottom - r.Top;
 
     // Only the screen resizes rows; a difference of two pixels is left alone so that a row
     // does not flicker between heights.
-    const TRowInfo* row = GetRowInfo(ARow);
-    if (Canvas == FCanvas.get() && !Text.empty() && AutoHeight && row && row->Height > 0 &&
-        std::abs(textHeight - space) > 2 && GetMaxRowAutoHeightIndex(ARow) == ACol) {
-        const Integer needed = GetRowAutoHeight(ARow, ACol, Text);
+    const TRowInfo* row = GetRowInfo(L.Row);
+    if (Canvas == FCanvas.get() && !Text.empty() && L.AutoHeight && row && row->Height > 0 &&
+        std::abs(textHeight - room) > 2 && GetMaxRowAutoHeightIndex(L.Row) == L.Col) {
+        const Integer needed = GetRowAutoHeight(L.Row, L.Col, Text);
         if (needed != row->Height) {
-            SetRowHeight(ARow, needed);
+            SetRowHeight(L.Row, needed);
             return true;
         }
     }
 
     if (v == vtaBottom) r.Top = r.Bottom - textHeight;
-    else if (v == vtaCenter) r.Top += (space - textHeight) / 2;
+    else if (v == vtaCenter) r.Top += (room - textHeight) / 2;
 
-    HRGN saved = CreateRectRgn(0, 0, 0, 0);
-    const bool hadClip = GetClipRgn(dc, saved) == 1;
-    IntersectClipRect(dc, clip.Left, clip.Top, clip.Right, clip.Bottom);
+    TClipGuard guard(dc, clip);
     RyxDrawText(dc, Text.c_str(), Integer(Text.size()), r, DrawFlags | HorizontalFlag(h));
-    SelectClipRgn(dc, hadClip ? saved : nullptr);
-    DeleteObject(saved);
     return false;
 }
 
 bool TCustomRyxGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, TRect& Rect) {
     if (!Canvas || !Cell) return false;
-    const Integer row = Cell->GetRow(), col = Cell->GetCol();
-    const WideString text = GroupBlank(row, col) ? WideString() : FormatCellText(Cell, FCellData.get(), true);
-    const Word margins[4] = {Cell->GetTextLMargin(), Cell->GetTextTMargin(), Cell->GetTextRMargin(),
-                             Cell->GetTextBMargin()};
-    return DrawWrappedText(Canvas, row, col, text, Rect, margins, Cell->GetAlignment(), Cell->GetVerAlignment(),
-                           Cell->GetAutoHeight());
+    TCellLook look;
+    look.Resolve(this, Cell, Cell->GetRow(), Cell->GetCol(), FCellData.get());
+    return DrawWrappedText(Canvas, look, ShownText(look, false, true), Rect);
 }
 
 bool TCustomRyxGrid::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
                                            const WideString& Text, TRect& Rect, TAlignment Alignment) {
     if (!Canvas || !Column) return false;
-    const Word margins[4] = {Column->GetTextLMargin(), Column->GetTextTMargin(), Column->GetTextRMargin(),
-                             Column->GetTextBMargin()};
-    return DrawWrappedText(Canvas, ARow, ACol, Text, Rect, margins, Alignment, Column->GetVerAlignment(),
-                           Column->GetAutoHeight());
+    TCellLook look;
+    look.Resolve(this, nullptr, ARow, ACol, FCellData.get());
+    look.Alignment = Alignment;
+    return DrawWrappedText(Canvas, look, Text, Rect);
 }
 
 TRect TCustomRyxGrid::GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Alignment,

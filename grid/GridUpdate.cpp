@@ -1,9 +1,12 @@
 // The update bracket and the two ways the grid asks for a repaint: a rectangle added to
 // the window's update region, or single cells painted at once on the control's canvas,
 // clipped off the frozen rows and columns.
+#include <optional>
+
 #include "cells/CellInfo.h"
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
+#include "grid/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
@@ -188,39 +191,32 @@ void TCustomRyxGrid::RefreshCell(TCellInfo* Cell) {
 
 void TCustomRyxGrid::UpdateCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2) {
     if (!Cell || !Canvas) return;
-    const TRect cell = Cell->GetRect();
-    const TRect r = GetRectInClient(cell);
-    if (r.IsEmpty()) return;
-    HRGN rgn = nullptr;
-    Integer status = 0;
-    const bool clipped = SaveUpdateRegion(Cell->GetRow(), Cell->GetCol(), rgn, status);
-    try {
-        DrawCell(Canvas, Cell, A, B, F1, F2);
-    } catch (...) {
-        if (clipped) RestoreUpdateRegion(rgn, status);
-        throw;
-    }
-    if (clipped) RestoreUpdateRegion(rgn, status);
+    if (GetRectInClient(Cell->GetRect()).IsEmpty()) return;
+    std::optional<TClipGuard> clip;
+    if (TRect r; FrozenClip(Cell->GetRow(), Cell->GetCol(), r)) clip.emplace(GetCanvas(), r);
+    DrawCell(Canvas, Cell, A, B, F1, F2);
 }
 
 void TCustomRyxGrid::UpdateEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1,
                                      bool F2) {
     if (!Canvas) return;
-    const TRect r = GetRectInClient(GetCellRect(ARow, ACol));
-    if (r.IsEmpty()) return;
-    HRGN rgn = nullptr;
-    Integer status = 0;
-    const bool clipped = SaveUpdateRegion(ARow, ACol, rgn, status);
-    try {
-        DrawEmptyCell(Canvas, ARow, ACol, A, B, F1, F2);
-    } catch (...) {
-        if (clipped) RestoreUpdateRegion(rgn, status);
-        throw;
-    }
-    if (clipped) RestoreUpdateRegion(rgn, status);
+    if (GetRectInClient(GetCellRect(ARow, ACol)).IsEmpty()) return;
+    std::optional<TClipGuard> clip;
+    if (TRect r; FrozenClip(ARow, ACol, r)) clip.emplace(GetCanvas(), r);
+    DrawEmptyCell(Canvas, ARow, ACol, A, B, F1, F2);
 }
 
 bool TCustomRyxGrid::SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Integer& Status) {
+    TRect clip;
+    if (!FrozenClip(ARow, ACol, clip)) return false;
+    HDC dc = GetCanvas()->GetHandle();
+    Rgn = CreateRectRgn(0, 0, 0, 0);
+    Status = GetClipRgn(dc, Rgn);
+    IntersectClipRect(dc, clip.Left, clip.Top, clip.Right, clip.Bottom);
+    return true;
+}
+
+bool TCustomRyxGrid::FrozenClip(Integer ARow, Integer ACol, TRect& Clip) {
     const bool fixRows = CheckFixRowCount(), fixCols = CheckFixColCount();
     if (!fixRows && !fixCols) return false;
     if (TCellInfo* c = PeekCell(ARow, ACol); c && !c->GetNeedDraw()) {
@@ -232,19 +228,15 @@ bool TCustomRyxGrid::SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Int
     if (FFixColCount == 0 && inFixRows) return false;
     if (FFixRowCount > 0 && FFixColCount > 0 && inFixRows && inFixCols) return false;
     if (!HandleAllocated()) return false;
-    HDC dc = GetCanvas()->GetHandle();
-    Rgn = CreateRectRgn(0, 0, 0, 0);
-    Status = GetClipRgn(dc, Rgn);
     const Integer colEdge = fixCols ? GetCellRect(0, FFixColCount - 1).Right : 0;
     const Integer rowEdge = fixRows ? GetCellRect(FFixRowCount - 1, 0).Bottom : 0;
     const Integer left0 = GetCellRect(0, 0).Left, top0 = GetCellRect(0, 0).Top;
-    TRect clip;
+    TRect& clip = Clip;
     if (fixCols && !fixRows) clip = Rect(colEdge, top0, GetClientWidth(), GetClientHeight());
     else if (fixRows && !fixCols) clip = Rect(left0, rowEdge, GetClientWidth(), GetClientHeight());
     else if (!inFixRows && !inFixCols) clip = Rect(colEdge, rowEdge, GetClientWidth(), GetClientHeight());
     else if (inFixCols) clip = Rect(left0, rowEdge, GetClientWidth(), GetClientHeight());
     else clip = Rect(colEdge, top0, GetClientWidth(), GetClientHeight());
-    IntersectClipRect(dc, clip.Left, clip.Top, clip.Right, clip.Bottom);
     return true;
 }
 

@@ -34,6 +34,7 @@ class TCustomImageList;
 class TChangeLink;
 struct TPictureLook;
 class TInnerPanel;
+struct TCellLook;
 // Classes of the subsystems that come later; the grid keeps their objects in the fields
 // below and leaves them nil until those subsystems create them.
 class TCariHint;
@@ -200,6 +201,112 @@ public:
     bool GetDestroying() const { return FDestroying; }
     bool GetCreating() const { return FCreating; }
 
+    // ===== What the grid's cells, columns and title panels ask of it (GridCellSupport.cpp) ======
+    // Inside an update bracket, or a quiet change that repaints once when it is done.
+    bool IsUpdating() const { return FUpdateCount > 0; }
+    // An editor of the kind is open on the cell.
+    bool EditorShowing(TEditControlType Kind, Integer ARow, Integer ACol) const;
+    // The editor is open on the focus cell and the focus cell is (ARow, ACol).
+    bool EditingCell(Integer ARow, Integer ACol) const { return FEditorMode && FRow == ARow && FCol == ACol; }
+    // The text an open editor holds for the cell (the rich text editor only for a rich text
+    // cell); false when no editor is open on it.
+    bool EditorTextOf(const TCellInfo* Cell, WideString& Text) const;
+    // An open editor of the kind shows Text, and takes it as the text it started with.
+    void ResetEditorText(TEditControlType Kind, const WideString& Text);
+    // The rich text editor shows the content of Stream and takes it as its starting content.
+    void ResetRichEditor(TMemoryStream* Stream);
+    // A cell of the sorted column changed: the sort mark goes.
+    void SortBroken(Integer ACol);
+    // The text at (ARow, ACol) changed: the formulas that read it follow, unless a bracket
+    // is open (its end recalculates them all).
+    void FormulaTextChanged(Integer ARow, Integer ACol);
+    // A row (Rows) or column was hidden or shown: the formulas that read it follow.
+    void LineVisibilityChanged(bool Rows, Integer Index);
+    // Group rows hide the lines inside a grouped column.
+    bool InGroupRows(Integer ARow) const { return ARow >= FGroupHeaderRow && ARow <= FGroupFooterRow; }
+    bool InMultiSelection(Integer ARow, Integer ACol) const;
+    // The grid's left (top) edge of the sheet in client pixels.
+    Integer SheetLeft() const { return FLeftMargin + FLeftOff; }
+    Integer SheetTop() const { return FTopMargin + FTopOff; }
+    // The name tables: an entry is added, or removed (only when Holder holds it, if given).
+    void AddCellName(const WideString& Name, TCellInfo* Cell);
+    void RemoveCellName(const WideString& Name, TCellInfo* Holder);
+    void AddColumnName(const WideString& Name, TRyxColumn* Column);
+    void RemoveColumnName(const WideString& Name, TRyxColumn* Holder);
+    void SetColumnUserDefined() { FColumnUserDefined = true; }
+    // The merged areas a grown area swallowed are covered now: they leave the list of masters.
+    void DropSwallowedMasters(TCellInfo* Grown);
+    // A column's width or visibility changed: sizes, automatic heights, formulas, events and
+    // repaint follow.
+    void ColWidthChanged(Integer ACol, bool WasZero, bool Visibility);
+    // The part of the OnDrawTitle drawing under R of a title panel, copied onto Canvas.
+    void CopyTitleDrawing(TControl* Panel, TCanvas* Canvas, const TRect& R);
+
+    // Holds the update count up for a scope: a change of many parts that repaints once when
+    // it is done. The count comes down on every way out; with Settle, a normal way out that
+    // brings it to 0 updates the formulas as DecUpdateCount does.
+    class TUpdateHold {
+    public:
+        explicit TUpdateHold(TCustomRyxGrid* G, bool Settle = false);
+        ~TUpdateHold() noexcept(false);
+        TUpdateHold(const TUpdateHold&) = delete;
+        TUpdateHold& operator=(const TUpdateHold&) = delete;
+
+    private:
+        TCustomRyxGrid* FGrid;
+        bool FSettle;
+        int FExceptions;
+    };
+    // An update bracket for a scope: BeginUpdate now, EndUpdate on the way out. When an
+    // exception is already leaving, a failure of EndUpdate does not replace it.
+    class TUpdateBracket {
+    public:
+        explicit TUpdateBracket(TCustomRyxGrid* G);
+        ~TUpdateBracket() noexcept(false);
+        TUpdateBracket(const TUpdateBracket&) = delete;
+        TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+    private:
+        TCustomRyxGrid* FGrid;
+        int FExceptions;
+    };
+
+    // Editor hooks: whether an editor of the kind stands on the cell, and its properties.
+    bool EditorOnCell(TEditControlType Kind, Integer ARow, Integer ACol) const;
+    WideString GetEditorText(TEditControlType Kind) const;
+    void SetEditorText(TEditControlType Kind, const WideString& Text);
+    void SetEditorColor(TEditControlType Kind, TColor Color);
+    void SetEditorFont(TEditControlType Kind, TFont* Font);
+    void SetEditorPasswordChar(AnsiChar Value);
+    void SetEditorMaxLength(TEditControlType Kind, Integer Value);
+    void SetEditorEditMask(const WideString& Value);
+    void SetEditorWordWrap(TEditControlType Kind, bool Value);
+    void SetEditorPickList(TStrings* Items);
+    void UpdateEditorPos(TEditControlType Kind, const TRect& R);
+    void LoadRichEditor(TMemoryStream* Stream);
+    void SaveRichEditor(TMemoryStream* Stream);
+    // Rich text conversions behind the pool of off-screen rich edit controls.
+    void TextToRichStream(const WideString& Text, TFont* Font, TMemoryStream* Stream);
+    bool RichStreamToText(TMemoryStream* Stream, WideString& Text);
+    void PasteClipboardToRichStream(TMemoryStream* Stream);
+    WideString ReadClipboardText();
+    // Bound-field details the cells use.
+    bool FieldIsBoolean(TField* Field) const;
+    bool FieldIsDate(TField* Field) const;
+    bool FieldCanModify(TField* Field) const;
+    bool FieldAsBoolean(TField* Field) const;
+    void SetFieldAsBoolean(TField* Field, bool Value);
+    WideString FieldEditMask(TField* Field) const;
+    void SetFieldEditMask(TField* Field, const WideString& Value);
+    void EditFieldDataSet(TField* Field);
+    TField* BodyField(Integer ACol) const;
+    TField* BodyFieldByName(const WideString& Name) const;
+    void ForgetDataComponent(TComponent* AComponent);
+    WideString ReadBodyFieldText(Integer ARow, Integer ACol);
+    bool ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored);
+    void WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text);
+    void WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value);
+
     // ===== Options and grid type (GridOptions.cpp) ========================================
     TRyxGridOptions GetOptions() const { return FOptions; }
     void SetOptions(TRyxGridOptions Value);
@@ -260,6 +367,9 @@ public:
     void UpdateEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1, bool F2);
     bool SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Integer& Status);
     void RestoreUpdateRegion(HRGN Rgn, Integer Status);
+    // The clip that keeps a scrolled cell off the frozen rows and columns; false when the
+    // cell needs none.
+    bool FrozenClip(Integer ARow, Integer ACol, TRect& Clip);
 
     // ===== Window messages (GridMessages.cpp) ================================================
     // The grid's modal message box; the pressed button's identifier.
@@ -475,13 +585,26 @@ protected:
     TCellData* OverrideRecord(Integer ARow, Integer ACol, TCellData* CellData);
     // The display text of a cell object; WithSymbol puts the currency symbol in front.
     WideString FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol);
-    bool DrawWrappedText(TCanvas* Canvas, Integer ARow, Integer ACol, const WideString& Text, const TRect& Rect,
-                         const Word (&Margins)[4], TAlignment Alignment, TVerAlignment VerAlignment,
-                         bool AutoHeight);
+    // The look of a position with CellData, or with a fresh override record from
+    // OnGetCellData when CellData is nil.
+    void ResolveLook(TCellLook& L, TCellInfo* Cell, Integer ARow, Integer ACol, TCellData* CellData);
+    // The one routine of a position's text: Painted gives the text as the cell drawing shows
+    // it (ledger cells keep their raw digits for the ruled drawing, bound check-mark cells show
+    // none), else the display text; WithSymbol puts the currency symbol before an amount.
+    WideString ShownText(const TCellLook& L, bool Painted, bool WithSymbol);
+    // The text an automatic row height is measured by: the text as painted.
+    WideString AutoHeightText(const TCellLook& L);
+    // A bound Boolean or check-valued cell shows a check glyph instead of its text.
+    bool BoundCheckCell(const TCellLook& L) const;
+    // Text word-wrapped inside Rect with the look's margins and alignments; true when the
+    // row height changed instead and nothing was drawn.
+    bool DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect);
 public:
 
     // ===== Automatic row height (interim: GridInterim.cpp) ========================================
     Integer GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text);
+    // The height Text needs in a position with its look.
+    Integer MeasureAutoHeight(const TCellLook& L, const WideString& Text);
     Integer GetMaxRowAutoHeightIndex(Integer ARow);
     // Measures a row's automatic-height cells before it is drawn.
     void CalAutoHeight_Row(Integer ARow);
@@ -666,6 +789,9 @@ public:
     // ===== Formulas (GridFormulas.cpp: lists, propagation, rewriting, names;
     //        GridFormulaEval.cpp: evaluation) ==================================================
     void UpdateFormula(bool Force);
+    // Runs the evaluation of Cell and of the referenced formulas it needs first, with an
+    // explicit work list so that long chains cannot exhaust the stack.
+    void EvaluateCellFormula(TCellInfo* Cell);
     void RefreshFormula() { UpdateFormula(true); }
     void AddFormulaCell(TCellInfo* Cell);
     void DeleteFormulaCell(TCellInfo* Cell);
@@ -755,6 +881,8 @@ public:
                          TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol, const WideString& Text,
                          double Value, AnsiChar MaskChar, bool Chinese);
 protected:
+    // The picture, check box or radio items of a cell object from its look.
+    bool DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
     bool DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const TRect& A, TPicture* Picture, Integer ImageIndex,
                            Integer ARow, Integer ACol, const TPictureLook& Look, TRect& PictureRect);
 public:
@@ -774,21 +902,21 @@ public:
                             bool Focused, TColor BackColor);
 protected:
     struct TCellPaint;
-    bool PaintCellObject(TCellPaint& P, TCellInfo* Cell);
+    // The whole drawing of one cell from its resolved look, with or without a cell object.
+    bool PaintCell(TCellPaint& P);
+    void PaintCellBorders(TCellPaint& P);
+    // Whether a slot of a grouped column keeps its top and bottom lines inside its group.
+    void GroupLines(Integer ARow, Integer ACol, bool& KeepTop, bool& KeepBottom);
+    // The text alignments after OnGetAlignment and the overrides, which win over the event.
+    void TextAlignment(const TCellLook& L, TAlignment& Horz, TVerAlignment& Vert, Integer& Space);
     void PrepareCellCanvas(TCellPaint& P, TColor BackColor);
     void PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor);
     void PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type);
     bool FireDrawCell(TCellPaint& P);
     void PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType Type);
-    void PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect, TAlignment Horz,
-                       TVerAlignment Vert, Integer Space, bool Vertical, bool Shrink, Integer Angle,
-                       bool CurrencyLines, TValueType ValueType, AnsiChar PasswordChar);
+    void PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect);
     // The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
-    friend void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
-                              const WideString& Caption, Integer TextTopOff, bool Bold, TAlignment Alignment,
-                              TFont* Font, TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected,
-                              bool ColumnTitle, TColor SkipFillColor);
 public:
 
     // ===== Painting and editing (interim: GridInterim.cpp) ===================================
@@ -985,51 +1113,12 @@ protected:
     void CMCtl3DChanged(TMessage& Message) override;
     void CMHintShow(TMessage& Message) override;
     void WMSize(TWMSize& Message) override;
+    void WMSetFocus(TWMSetFocus& Message) override;
+    void WMKillFocus(TWMKillFocus& Message) override;
     void WMHScroll(TWMScroll& Message) override;
     void WMVScroll(TWMScroll& Message) override;
     virtual void LinkActive(TDataLink* DataLink, bool Value);
 
-    // The grid's cell, column and panel objects reach its state directly.
-    friend class TCellInfo;
-    friend class TRyxColumn;
-    friend class TRyxColumnTitle;
-    friend class TInnerPanel;
-
-    // Editor hooks: whether an editor of the kind stands on the cell, and its properties.
-    bool EditorOnCell(TEditControlType Kind, Integer ARow, Integer ACol) const;
-    WideString GetEditorText(TEditControlType Kind) const;
-    void SetEditorText(TEditControlType Kind, const WideString& Text);
-    void SetEditorColor(TEditControlType Kind, TColor Color);
-    void SetEditorFont(TEditControlType Kind, TFont* Font);
-    void SetEditorPasswordChar(AnsiChar Value);
-    void SetEditorMaxLength(TEditControlType Kind, Integer Value);
-    void SetEditorEditMask(const WideString& Value);
-    void SetEditorWordWrap(TEditControlType Kind, bool Value);
-    void SetEditorPickList(TStrings* Items);
-    void UpdateEditorPos(TEditControlType Kind, const TRect& R);
-    void LoadRichEditor(TMemoryStream* Stream);
-    void SaveRichEditor(TMemoryStream* Stream);
-    // Rich text conversions behind the pool of off-screen rich edit controls.
-    void TextToRichStream(const WideString& Text, TFont* Font, TMemoryStream* Stream);
-    bool RichStreamToText(TMemoryStream* Stream, WideString& Text);
-    void PasteClipboardToRichStream(TMemoryStream* Stream);
-    WideString ReadClipboardText();
-    // Bound-field details the cells use.
-    bool FieldIsBoolean(TField* Field) const;
-    bool FieldIsDate(TField* Field) const;
-    bool FieldCanModify(TField* Field) const;
-    bool FieldAsBoolean(TField* Field) const;
-    void SetFieldAsBoolean(TField* Field, bool Value);
-    WideString FieldEditMask(TField* Field) const;
-    void SetFieldEditMask(TField* Field, const WideString& Value);
-    void EditFieldDataSet(TField* Field);
-    TField* BodyField(Integer ACol) const;
-    TField* BodyFieldByName(const WideString& Name) const;
-    void ForgetDataComponent(TComponent* AComponent);
-    WideString ReadBodyFieldText(Integer ARow, Integer ACol);
-    bool ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored);
-    void WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text);
-    void WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value);
 
     // Frames of objects this grid does not show yet ("OleD", "ChtD"), written back as read.
     struct TKeptFrame {
@@ -1077,9 +1166,6 @@ protected:
 
     // ===== Formula internals (GridFormulas.cpp, GridFormulaEval.cpp) ==========================
     TFormulaIndex& FormulaIndex();
-    // Runs the evaluation of Cell and of the referenced formulas it needs first, with an
-    // explicit work list so that long chains cannot exhaust the stack.
-    void EvaluateCellFormula(TCellInfo* Cell);
     bool FormulaHiddenRow(Integer ARow) const;
     bool FormulaHiddenCol(Integer ACol) const;
     // Whether a range block is small enough to be spelled out position by position.

@@ -27,16 +27,7 @@ void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColo
 
     if (SkipFillColor == TColor(-1) || SkipFillColor != brush->GetColor()) {
         Canvas->FillRect(R);
-        if (Grid && Panel && Grid->OnDrawTitle) {
-            TBitmap* back = Grid->FTitleBack.get();
-            if (back->GetWidth() != Grid->GetWidth() || back->GetHeight() != Grid->GetHeight())
-                back->SetSize(Grid->GetWidth(), Grid->GetHeight());
-            const TPoint tl = Grid->ScreenToClient(Panel->ClientToScreen(TPoint{R.Left, R.Top}));
-            const TPoint br = Grid->ScreenToClient(Panel->ClientToScreen(TPoint{R.Right, R.Bottom}));
-            const TRect r2{tl.X, tl.Y, br.X, br.Y};
-            Grid->OnDrawTitle(Grid, back->GetCanvas(), r2);
-            Canvas->CopyRect(R, back->GetCanvas(), r2);
-        }
+        if (Grid) Grid->CopyTitleDrawing(Panel, Canvas, R);
     }
     if (FilterBmp)
         TCustomRyxGrid::DrawBitmapTransparent(Canvas, R.Right - 3 - FilterBmp->GetWidth(),

@@ -102,11 +102,11 @@ bool RenameFile(const WideString& OldName, const WideString& NewName) {
     return ::rename(Native(OldName).c_str(), Native(NewName).c_str()) == 0;
 }
 
-bool ReplaceFileByRename(const WideString& Source, const WideString& Target) {
-    if (Source.empty() || Target.empty()) return false;
-    const std::string src = Native(Source);
+bool ReplaceFile(const WideString& OldName, const WideString& NewName) {
+    if (OldName.empty() || NewName.empty()) return false;
+    const std::string src = Native(OldName);
     // Through a symbolic link to the file it names, keeping the link.
-    std::string target = Native(Target);
+    std::string target = Native(NewName);
     char resolved[PATH_MAX];
     struct stat lst;
     if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(target.c_str(), resolved) != nullptr)
@@ -270,7 +270,7 @@ void WriteFileAtomic(const WideString& FileName, std::string_view Data) {
         }
     }
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && !ReplaceFileByRename(Utf8ToWide(tmp), FileName)) err = errno ? errno : EIO;
+    if (err == 0 && !ReplaceFile(Utf8ToWide(tmp), FileName)) err = errno ? errno : EIO;
     if (err != 0) {
         ::unlink(tmp.c_str());
         fail(err);

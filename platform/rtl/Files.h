@@ -19,11 +19,11 @@ bool ForceDirectories(const WideString& Dir);
 bool DeleteFile(const WideString& FileName);
 // As on the original platform, renaming onto an existing file fails.
 bool RenameFile(const WideString& OldName, const WideString& NewName);
-// Puts the file Source in Target's place in one step, so that a reader sees the old or the
-// new contents, never a mix: Source is flushed to disk, takes the permissions of the file it
-// replaces and then the name Target (through a symbolic link, the file the link names).
-// False, with Source left where it was, when that fails.
-bool ReplaceFileByRename(const WideString& Source, const WideString& Target);
+// Renames in one step, taking the place of an existing file, so that a reader sees the old
+// or the new contents, never a mix: OldName is flushed to disk, takes the permissions of the
+// file it replaces and then the name NewName (through a symbolic link, the file the link
+// names). False, with OldName left where it was, when that fails.
+bool ReplaceFile(const WideString& OldName, const WideString& NewName);
 // The read-only attribute: a file without write permission for its owner. Even a user
 // whom the system would let write it counts the file as read-only.
 bool FileIsReadOnly(const WideString& FileName);

@@ -94,11 +94,18 @@ LRESULT Send(TWnd* W, UINT Msg, WPARAM wParam, LPARAM lParam) {
     return SendMessage(W->Handle, Msg, wParam, lParam);
 }
 
+static TWndClass* FindRegistered(const WideString& Upper) {
+    for (auto& c : S().Classes)
+        if (c->UpperName == Upper) return c.get();
+    return nullptr;
+}
+
+// The standard control classes register themselves the first time their name is asked for.
 static TWndClass* FindClass(std::u16string_view Name) {
     WideString up = UpperCase(Name);
-    for (auto& c : S().Classes)
-        if (c->UpperName == up) return c.get();
-    return nullptr;
+    if (TWndClass* c = FindRegistered(up)) return c;
+    if (!RegisterStandardClass(up)) return nullptr;
+    return FindRegistered(up);
 }
 
 // Sends WM_NCCALCSIZE for the window's present rectangle and stores the client area.
@@ -371,6 +378,38 @@ HWND AllocateHWnd(WNDPROC Proc) {
 }
 
 void DeallocateHWnd(HWND Wnd) { DestroyWindow(Wnd); }
+
+HWND FindWindowEx(HWND Parent, HWND ChildAfter, const WideChar* ClassName, const WideChar* WindowName) {
+    const bool messageOnly = Parent == HWND_MESSAGE;
+    TWnd* parent = messageOnly ? nullptr : Live(Parent);
+    if (Parent && !messageOnly && !parent) return nullptr;
+    TWndClass* cls = ClassName ? FindClass(ClassName) : nullptr;
+    if (ClassName && !cls) return nullptr;
+    auto matches = [&](TWnd* w) {
+        return !w->Dead && (!cls || w->Class == cls) && (!WindowName || w->Text == WindowName);
+    };
+    std::vector<TWnd*> list;
+    if (parent) {
+        list = parent->Children;
+    } else if (messageOnly) {
+        // Message-only windows have no z-order: in the order they were made.
+        for (auto& [key, w] : S().Windows)
+            if (w->MessageOnly) list.push_back(w);
+        std::sort(list.begin(), list.end(),
+                  [](TWnd* a, TWnd* b) { return HandleToInt(a->Handle) < HandleToInt(b->Handle); });
+    } else {
+        list = S().TopLevels;
+    }
+    bool started = ChildAfter == nullptr;
+    for (TWnd* w : list) {
+        if (!started) {
+            started = w->Handle == ChildAfter;
+            continue;
+        }
+        if (matches(w)) return w->Handle;
+    }
+    return nullptr;
+}
 
 // --- Long values ------------------------------------------------------------------------------
 

@@ -286,7 +286,6 @@ std::vector<TFileFormat>& FileFormats() {
         v.push_back({u"jpeg", u"JPEG Image File", GraphicClassOf<TJPEGImage>()});
         v.push_back({u"bmp", u"Bitmaps", GraphicClassOf<TBitmap>()});
         v.push_back({u"ico", u"Icons", GraphicClassOf<TIcon>()});
-        v.push_back({u"gif", u"GIF Image", GraphicClassOf<TUndecodedGraphic>()});
         v.push_back({u"emf", u"Enhanced Metafiles", GraphicClassOf<TUndecodedGraphic>()});
         v.push_back({u"wmf", u"Metafiles", GraphicClassOf<TUndecodedGraphic>()});
         return v;
@@ -522,16 +521,11 @@ int32_t S32(const uint8_t* P) {
     return static_cast<int32_t>(uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24);
 }
 
-// The size a header gives: a GIF's logical screen, an enhanced metafile's bounds (inclusive,
-// in device pixels), a placeable metafile's box at its own units per inch shown at 96.
+// The size a header gives: an enhanced metafile's bounds (inclusive, in device pixels), a
+// placeable metafile's box at its own units per inch shown at 96.
 bool HeaderSize(const std::vector<uint8_t>& D, int& W, int& H) {
     const uint8_t* p = D.data();
     const size_t n = D.size();
-    if (n >= 10 && IsGifData(p, n)) {
-        W = p[6] | p[7] << 8;
-        H = p[8] | p[9] << 8;
-        return true;
-    }
     if (n >= 44 && IsEmfData(p, n)) {
         const int64_t w = int64_t(S32(p + 16)) - S32(p + 8) + 1, h = int64_t(S32(p + 20)) - S32(p + 12) + 1;
         W = int(std::clamp<int64_t>(w, 0, 1 << 20));

@@ -91,7 +91,7 @@ private:
 };
 
 // A picture kept as the bytes it came in, for the kinds the platform does not draw yet
-// (GIF, enhanced and placeable Windows metafiles): its size comes from the header, it draws
+// (enhanced and placeable Windows metafiles): its size comes from the header, it draws
 // nothing, and it is written back unchanged.
 class TUndecodedGraphic : public TGraphic {
 public:
@@ -104,8 +104,8 @@ public:
     // The size comes from the data; these raise EInvalidGraphicOperation.
     void SetWidth(int Value) override;
     void SetHeight(int Value) override;
-    // Reads the rest of the stream; EInvalidGraphic unless it starts as a GIF, an enhanced
-    // metafile or a placeable Windows metafile.
+    // Reads the rest of the stream; EInvalidGraphic unless it starts as an enhanced metafile
+    // or a placeable Windows metafile.
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) override;
     const std::vector<uint8_t>& GetData() const { return FData; }

@@ -70,11 +70,14 @@ TEST(PictureFormats, StoredPicturesLoadAsTheKindFoundOrNotAtAll) {
     b.SaveToStream(&bmp);
     TCustomRyxGrid::LoadStoredPicture(&p, bmp.GetMemory(), size_t(bmp.GetSize()));
     EXPECT_EQ(p.GetWidth(), 4);
-    // GIF and metafiles are kept as their bytes.
-    const std::string gif("GIF89a\x05\x00\x07\x00\x00\x00\x00;", 14);
-    TCustomRyxGrid::LoadStoredPicture(&p, gif.data(), gif.size());
+    // Metafiles are kept as their bytes.
+    std::string emf = Emf();
+    emf[16] = 4;   // bounds 0, 0 .. 4, 6
+    emf[20] = 6;
+    TCustomRyxGrid::LoadStoredPicture(&p, emf.data(), emf.size());
     ASSERT_NE(dynamic_cast<TUndecodedGraphic*>(p.GetGraphic()), nullptr);
     EXPECT_EQ(p.GetWidth(), 5);
+    EXPECT_EQ(p.GetHeight(), 7);
     // Damaged bytes leave the picture as it was.
     const std::string bad("BM\xFF\xFF\xFF\xFF garbage garbage", 22);
     TCustomRyxGrid::LoadStoredPicture(&p, bad.data(), bad.size());

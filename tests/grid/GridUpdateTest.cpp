@@ -2,6 +2,8 @@
 // close, and the rectangles added to the update region.
 #include "grid/GridFixture.h"
 
+#include <stdexcept>
+
 #include "platform/user/Paint.h"
 
 using namespace tarvex;
@@ -79,4 +81,24 @@ TEST_F(GridTest, RestoreFocusDoesNothingWithRowSelect) {
     Grid->FSaveIndex = 5;
     Grid->RestoreFocus();   // must not touch the cell at index 5
     EXPECT_EQ(Grid->GetCellByIndex(5), nullptr);
+}
+
+// A change of many parts that fails half-way leaves no bracket open behind it.
+TEST_F(GridTest, UpdateGuardsCloseOnEveryWayOut) {
+    const int passes = Grid->FFormulaPasses;
+    try {
+        TCustomRyxGrid::TUpdateBracket bracket(Grid);
+        TCustomRyxGrid::TUpdateHold hold(Grid, true);
+        EXPECT_EQ(Grid->GetUpdateCount(), 2);
+        throw std::runtime_error("half-way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(Grid->IsUpdating());
+    EXPECT_EQ(Grid->Invalidates, 1);   // the bracket's close still repaints
+    {
+        TCustomRyxGrid::TUpdateHold hold(Grid, true);
+        EXPECT_TRUE(Grid->IsUpdating());
+    }
+    EXPECT_FALSE(Grid->IsUpdating());
+    EXPECT_EQ(Grid->FFormulaPasses, passes + 2);   // the bracket's close and the settled hold
 }

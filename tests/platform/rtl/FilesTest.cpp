@@ -105,7 +105,7 @@ TEST(Files, ReplaceByRenameKeepsTheOldFilesPermissions) {
     WriteFileAtomic(target, "old");
     ASSERT_EQ(::chmod(dir.Path("目标.tvd").c_str(), 0640), 0);
     WriteFileAtomic(source, "new contents");
-    EXPECT_TRUE(ReplaceFileByRename(source, target));
+    EXPECT_TRUE(ReplaceFile(source, target));
     EXPECT_FALSE(FileExists(source));
     std::string data;
     ASSERT_TRUE(ReadFileBytes(target, data));
@@ -114,9 +114,9 @@ TEST(Files, ReplaceByRenameKeepsTheOldFilesPermissions) {
     ASSERT_EQ(::stat(dir.Path("目标.tvd").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // Nothing to move, or nowhere to put it: the source stays.
-    EXPECT_FALSE(ReplaceFileByRename(dir.WPath("missing"), target));
+    EXPECT_FALSE(ReplaceFile(dir.WPath("missing"), target));
     WriteFileAtomic(source, "x");
-    EXPECT_FALSE(ReplaceFileByRename(source, dir.WPath("no/dir/t")));
+    EXPECT_FALSE(ReplaceFile(source, dir.WPath("no/dir/t")));
     EXPECT_TRUE(FileExists(source));
 }
 

@@ -360,8 +360,6 @@ TEST(Picture, StreamAndClipboardByContent) {
 
 namespace {
 
-std::string GifBytes() { return std::string("GIF89a\x21\x00\x0c\x00\x80\x00\x00" "rest of it", 23); }
-
 std::string EmfBytes() {
     std::string b(108, '\0');
     auto put = [&](size_t at, int32_t v) {
@@ -390,7 +388,7 @@ TEST(UndecodedGraphic, KeepsItsBytesAndTakesItsSizeFromTheHeader) {
         std::string Bytes;
         const char* Ext;
         int W, H;
-    } cases[] = {{GifBytes(), "gif", 0x21, 0x0C}, {EmfBytes(), "emf", 100, 50}, {WmfBytes(), "wmf", 96, 48}};
+    } cases[] = {{EmfBytes(), "emf", 100, 50}, {WmfBytes(), "wmf", 96, 48}};
     TempDir dir;
     for (const Case& c : cases) {
         const std::string file = dir.Path(std::string("p.") + c.Ext);
