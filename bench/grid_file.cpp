@@ -1,13 +1,15 @@
 // The grid file of a 100 000 x 10 grid: column A the row number, B a float with two
 // decimals, C "item" and the row number, the rest alternating integers and short texts;
 // once more with column J holding =A{n}+B{n}. SaveToFile and LoadFromFile apart, with the
-// plain body's size and MB/s, the file's size, the peak memory of each, and for comparison
+// plain body's size and MB/s, the file's size, the peak heap growth of each, and for comparison
 // the same plain body packed by zlib alone at level 9 (its time) and by gzip -9 (its bytes).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,22 +60,11 @@ std::unique_ptr<TRyxGrid> MakeGrid(bool Formulas) {
     return g;
 }
 
-// Peak resident memory since the last reset, and the reset (Linux: "5" into clear_refs).
-long PeakKb() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
-long RssKb() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The heap's live bytes and their peak since ResetPeak, counted by the operators new and
+// delete below (the library's objects, strings, lists and buffers go through them).
+std::atomic<long long> LiveBytes{0}, PeakBytes{0};
+void ResetPeak() { PeakBytes = LiveBytes.load(); }
+double PeakMbSince(long long Before) { return double(PeakBytes.load() - Before) / (1 << 20); }
 
 std::string TempName(const char* Stem) {
     return (std::filesystem::temp_directory_path() / (std::string(Stem) + std::to_string(::getpid()) + ".tvd")).string();
@@ -90,18 +81,18 @@ void Save(benchmark::State& state) {
     auto grid = MakeGrid(formulas);
     const std::string file = TempName("tarvex-bench-save-");
     const double body = double(PlainBody(grid.get()).size());
-    long peak = 0;
+    double peak = 0;
     for (auto _ : state) {
-        const long before = RssKb();
+        const long long before = LiveBytes;
         ResetPeak();
         grid->SaveToFile(Utf8ToWide(file), true);
-        peak = std::max(peak, PeakKb() - before);
+        peak = std::max(peak, PeakMbSince(before));
     }
     state.counters["plain_MB/s"] =
         benchmark::Counter(body / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["plain_bytes"] = body;
     state.counters["file_bytes"] = double(std::filesystem::file_size(file));
-    state.counters["peak_MB"] = double(peak) / 1024;
+    state.counters["peak_MB"] = peak;
     std::filesystem::remove(file);
 }
 BENCHMARK(Save)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -115,16 +106,16 @@ void Load(benchmark::State& state) {
         body = double(PlainBody(grid.get()).size());
         grid->SaveToFile(Utf8ToWide(file), true);
     }
-    long peak = 0;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto grid = std::make_unique<TRyxGrid>(nullptr);
-        const long before = RssKb();
+        const long long before = LiveBytes;
         ResetPeak();
         state.ResumeTiming();
         grid->LoadFromFile(Utf8ToWide(file));
         state.PauseTiming();
-        peak = std::max(peak, PeakKb() - before);
+        peak = std::max(peak, PeakMbSince(before));
         benchmark::DoNotOptimize(grid->GetCellCount());
         grid.reset();
         state.ResumeTiming();
@@ -132,7 +123,7 @@ void Load(benchmark::State& state) {
     state.counters["plain_MB/s"] =
         benchmark::Counter(body / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["file_bytes"] = double(std::filesystem::file_size(file));
-    state.counters["peak_MB"] = double(peak) / 1024;
+    state.counters["peak_MB"] = peak;
     std::filesystem::remove(file);
 }
 BENCHMARK(Load)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -160,3 +151,23 @@ void RawDeflate(benchmark::State& state) {
 BENCHMARK(RawDeflate)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// Counting operators: each block carries its size in front.
+void* operator new(std::size_t Size) {
+    void* p = std::malloc(Size + 16);
+    if (!p) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = Size;
+    const long long now = LiveBytes += static_cast<long long>(Size);
+    if (now > PeakBytes) PeakBytes = now;
+    return static_cast<char*>(p) + 16;
+}
+void* operator new[](std::size_t Size) { return operator new(Size); }
+void operator delete(void* P) noexcept {
+    if (!P) return;
+    char* base = static_cast<char*>(P) - 16;
+    LiveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(base));
+    std::free(base);
+}
+void operator delete[](void* P) noexcept { operator delete(P); }
+void operator delete(void* P, std::size_t) noexcept { operator delete(P); }
+void operator delete[](void* P, std::size_t) noexcept { operator delete(P); }
