@@ -3,6 +3,7 @@
 // the rule is small and fixed (the merge list, the selection block, cell names) it is
 // already the real one; everything else does nothing visible.
 #include <algorithm>
+#include <cstring>
 
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
@@ -70,9 +71,11 @@ void TCustomRyxGrid::ShowCellHint(const WideString&, const TPoint&) {}
 void TCustomRyxGrid::UpdateControlPos() {}
 void TCustomRyxGrid::ClearOleObject() {
     if (FOleObjectList) FOleObjectList->Clear();
+    std::erase_if(FKeptFrames, [](const TKeptFrame& F) { return std::memcmp(F.Tag, "OleD", 4) == 0; });
 }
 void TCustomRyxGrid::ClearChart() {
     if (FChartList) FChartList->Clear();
+    std::erase_if(FKeptFrames, [](const TKeptFrame& F) { return std::memcmp(F.Tag, "ChtD", 4) == 0; });
 }
 void TCustomRyxGrid::ClearUserControl() {
     if (FControlList) FControlList->Clear();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cells/CellTypes.h"
@@ -54,10 +55,15 @@ class TDataSource;
 class TDataSet;
 class TDataLink;
 class TField;
+class TFiler;
+class TRecordReader;
+class TGridBodyReader;
 
 // --- Types --------------------------------------------------------------------------------
 
 enum TGridType : uint8_t { gtExcel, gtInvoice, gtGrid };
+// Where a column-width layout is kept.
+enum TLocation : uint8_t { slRegistry, slIniFile };
 enum TUnitType : uint8_t { utPixel, utMillimeter, utInch };
 
 enum TRyxGridOption : uint8_t {
@@ -178,7 +184,7 @@ Integer XInchToPixel(double Value);
 Integer YInchToPixel(double Value);
 
 // The process-wide file-format version every writer writes; readers set it while they read.
-extern Integer FileVersion;
+extern Integer GridFileVersion;
 // Platform flags the grid unit's start-up sets once: wide text calls, and the window
 // features of the later system versions, are always available here.
 extern bool Win32PlatformIsUnicode;
@@ -350,6 +356,8 @@ public:
     void InternalEndUpdate();
     // Lowers the count; at 0 the formulas are updated.
     void DecUpdateCount();
+    // Raises the count without switching the window's redrawing off (the cell readers).
+    void IncUpdateCount() { ++FUpdateCount; }
     bool GetLocking() const { return FUpdateCount > 0; }
     Integer GetUpdateCount() const { return FUpdateCount; }
     void ResetUpdate() { FUpdateCount = 0; }
@@ -1156,6 +1164,57 @@ protected:
     bool RepaintSelectionRegion(const TCellArea& Region, bool Leaving, bool Ctrl, bool Body);
 public:
 
+    // ===== Grid files (exchange/GridFile.cpp, exchange/CellSave.cpp, exchange/GridDataFiles.cpp,
+    //       exchange/PictureFormats.cpp, exchange/ColumnLayout.cpp) ===========================
+    // The grid file, packed or plain, as the whole content of Stream. SaveAllRows false
+    // leaves out the body rows between the title and the footer rows (the rows of a bound
+    // dataset), and their cells.
+    void SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows);
+    // Structure, settings, cells and kept objects from the grid file that fills Stream.
+    // Refused with a message box, the grid unchanged, while bound to a dataset with records
+    // and for data that is no grid file; damaged data raises a stream or zlib error and
+    // leaves what was read up to there.
+    void LoadFromStream(TStream* Stream);
+    // Writes beside the file and takes its place only when complete: a failed save keeps
+    // the old file; a read-only file raises EFCreateError.
+    void SaveToFile(const WideString& FileName, bool SaveAllRows);
+    // A missing file is no error and changes nothing.
+    void LoadFromFile(const WideString& FileName);
+    // Whether the grid file keeps the position (Cell nil: no cell object there).
+    bool CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol);
+    // The cell record of a position, built from its column and the grid when it has no
+    // cell object; SaveCellRecord appends it to Out.
+    void SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream);
+    void SaveCellRecord(Integer ARow, Integer ACol, std::string& Out);
+    // The form-stream property "GridCells": a packed grid file, kept in a temporary file
+    // when read and applied in Loaded.
+    void DefineProperties(TFiler* Filer) override;
+    void WriteBinaryData(TStream* Stream);
+    void ReadBinaryData(TStream* Stream);
+    // The kind of a stored picture from its first bytes.
+    static bool IsBitmap(TStream* Stream);
+    static bool IsJpegImage(TStream* Stream);
+    static bool IsGifImage(TStream* Stream);
+    static bool IsEmfImage(TStream* Stream);
+    static bool IsWmfImage(TStream* Stream);
+    static bool IsIconImage(TStream* Stream);
+    // Loads stored picture bytes as the kind the tests find; a picture that cannot be
+    // loaded leaves Picture as it was.
+    static void LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size);
+    // The bytes a stored picture is kept as: its graphic in its own format; none for an
+    // empty picture or one without width or height.
+    static std::string StoredPictureBytes(TPicture* Picture);
+    // Column widths in a section of an ini file or a registry key.
+    void SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
+    void LoadLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
+
+    // ===== Structure copy (grid/GridStructureCopy.cpp) ===========================================
+    // Gives the block at (DestRow, DestCol) the formats of the block at (SrcRow, SrcCol), and
+    // the texts when WithText; names move with the copy. Nothing happens unless both blocks
+    // lie in the sheet.
+    void CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCount, Integer ColCount, Integer DestRow,
+                       Integer DestCol, bool WithText);
+
     // ===== Copying ===============================================================================
     bool GetAssigning() const { return Assigning; }
     void SetAssigning(bool Value) { Assigning = Value; }
@@ -1281,6 +1340,25 @@ protected:
     bool ToMove(bool Cols, const TPoint& P, Integer& Index);
     Integer MoveIndex(bool Cols, Integer Pos, Integer Index, Integer Other);
 
+
+    // Frames of objects this grid does not show yet ("OleD", "ChtD"), written back as read.
+    struct TKeptFrame {
+        char Tag[4];
+        Integer Index;
+        std::string Payload;
+    };
+    std::vector<TKeptFrame> FKeptFrames;
+    // Helpers of the grid file (exchange/GridFile.cpp).
+    void WriteGridBlock(std::string& Out, bool SaveAllRows);
+    void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
+    void CheckSheetTotals();
+    // After a load that failed part way: sizes the grid can measure, totals and merges.
+    void RecoverSheet();
+    void ReadLegacyStructure(TGridBodyReader& Body);
+    void ReadSizeRecords(TRecordReader& R, bool MarkRows);
+    void ReadGridBlock(TGridBodyReader& Body, Integer Version);
+    void ReadGridProperties(TRecordReader& R, Integer Version);
+    void ReadFrames(TGridBodyReader& Body, Integer Version);
 
     // Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);
