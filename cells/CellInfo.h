@@ -171,9 +171,8 @@ public:
     // answers instead), without a copy; nil otherwise.
     const WideString* PeekText() const;
     void SetText(const WideString& Value);
-    // The stored text replaced as the rewrite of formula references does: no events, no
-    // repaint, no formula steps.
-    void RewriteText(const WideString& Value) { FText = Value; }
+    // An editor's text stored as it stands: no formula work, no repaint, no events.
+    void StoreEditedText(const WideString& Value);
     // The stored text replaced as it stands: no bound field, formulas, events or repaint
     // (the grid rewrites formulas after a structure change this way).
     void InternalSetText(const WideString& Value) { FText = Value; }
