@@ -14,6 +14,7 @@
 #include "grid/InplaceMemo.h"
 #include "grid/InplaceSpinEditor.h"
 #include "grid/PopupEditListbox.h"
+#include "grid/FormulaEngine.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
@@ -447,9 +448,9 @@ void TCustomRyxGrid::CommitFormula(TCellInfo* Cell, const WideString& Value) {
         AddFormulaCellList(r, c, Value);
         Cell->EvaluateFormula();
     }
-    FFormulaUpdatedList->Clear();
+    FFormulas->ClearUpdated();
     UpdateFormulaFromCell(r, c);
-    FFormulaUpdatedList->Clear();
+    FFormulas->ClearUpdated();
 }
 
 void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol) {

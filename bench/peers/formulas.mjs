@@ -83,7 +83,7 @@ function peer(peerDir, workload, repeat) {
 // --- The comparison -------------------------------------------------------------------------------
 
 function ours(bench, filter, repetitions) {
-  const args = [`--benchmark_filter=^${filter}$`, '--benchmark_format=json'];
+  const args = [`--benchmark_filter=^${filter}(/|$)`, '--benchmark_format=json'];
   if (repetitions > 1) args.push(`--benchmark_repetitions=${repetitions}`);
   const r = spawnSync(bench, args, { encoding: 'utf8', maxBuffer: 1 << 26 });
   if (r.status !== 0) throw new Error(`${bench} ${filter}: ${r.stderr}`);
