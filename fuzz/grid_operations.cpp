@@ -93,7 +93,9 @@ void CheckFormulas(TProbeGrid* G, const std::set<TCellInfo*>& Before, const std:
         if (!c || c->GetCellType() == ctRichEdit || !IsFormulaText(c->GetText())) continue;
         if (now.count(c) || !Before.count(c)) continue;
         const bool lost = SoundBefore.count(c) || Evaluates(c);
-        if (lost) std::fprintf(stderr, "after %s: %s at (%d, %d)\n", Trail.c_str(), WideToUtf8(c->GetText()).c_str(), c->GetRow(), c->GetCol());
+        if (lost)
+            std::fprintf(stderr, "after %s: %s at (%d, %d)\n", Trail.c_str(), WideToUtf8(c->GetText()).c_str(),
+                         c->GetRow(), c->GetCol());
         TARVEX_FUZZ_CHECK(!lost, "a sound formula left the formula list");
     }
 }
