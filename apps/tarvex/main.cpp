@@ -4,8 +4,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "apps/tarvex/Samples.h"
+#include "platform/user/Clock.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
 
@@ -17,18 +19,7 @@ namespace {
 // With a screen: both samples in their own windows until the invoice window is closed.
 // TARVEX_DEMO_SECONDS closes it by itself after that many seconds (for unattended runs).
 int RunOnScreen() {
-    auto* invoice = new TSampleForm(Application(), TSampleForm::smInvoice);
-    Application()->SetMainForm(invoice);
-    auto* sheet = new TSampleForm(Application(), TSampleForm::smWorksheet);
-    invoice->SetPosition(poDesigned);
-    sheet->SetPosition(poDesigned);
-    invoice->SetLeft(20);
-    invoice->SetTop(20);
-    // Side by side where the screen is wide enough, else one over the other, cascaded.
-    const int right = invoice->GetLeft() + invoice->GetWidth() + 12;
-    const bool beside = right + sheet->GetWidth() <= Screen()->GetWidth();
-    sheet->SetLeft(beside ? right : invoice->GetLeft() + 60);
-    sheet->SetTop(beside ? 60 : invoice->GetTop() + 90);
+    TSampleForm* const invoice = OpenDemoWindows().Invoice;
     if (const char* env = std::getenv("TARVEX_DEMO_SECONDS")) {
         const int seconds = std::atoi(env);
         if (seconds > 0) {
@@ -37,29 +28,36 @@ int RunOnScreen() {
             timer->SetOnTimer([invoice](TObject*) { invoice->Close(); });
         }
     }
-    sheet->Show();
     Application()->Run();
     DoneApplication();
     return 0;
 }
 
-// Without one: both samples as pictures in Dir.
+// Without one: both samples as pictures in Dir; the invoice at three steps of its logo's
+// animation, on the manual clock.
 int RenderFiles(const std::filesystem::path& Dir) {
-    const std::filesystem::path files[2] = {Dir / "invoice.png", Dir / "worksheet.png"};
-    const TSampleForm::TSample kinds[2] = {TSampleForm::smInvoice, TSampleForm::smWorksheet};
+    SetManualClock(true);
+    const std::vector<std::string> invoice = {(Dir / "invoice.png").string(), (Dir / "invoice-2.png").string(),
+                                              (Dir / "invoice-3.png").string()};
+    const std::string sheet = (Dir / "worksheet.png").string();
     int failed = 0;
-    for (int i = 0; i < 2; ++i) {
-        auto* form = new TSampleForm(Application(), kinds[i]);
-        if (!RenderToPng(form, files[i].string())) {
-            std::fprintf(stderr, "tarvex: could not write %s\n", files[i].string().c_str());
-            ++failed;
-        }
-        delete form;
+    auto* form = new TSampleForm(Application(), TSampleForm::smInvoice);
+    if (!RenderStepsToPng(form, invoice, unsigned(invoice::LogoDelay * 12))) {
+        std::fprintf(stderr, "tarvex: could not write %s\n", invoice[0].c_str());
+        ++failed;
     }
+    delete form;
+    form = new TSampleForm(Application(), TSampleForm::smWorksheet);
+    if (!RenderToPng(form, sheet)) {
+        std::fprintf(stderr, "tarvex: could not write %s\n", sheet.c_str());
+        ++failed;
+    }
+    delete form;
     DoneApplication();
     if (failed) return 1;
-    std::printf("No screen: the demo sheets were written to\n  %s\n  %s\n", files[0].string().c_str(),
-                files[1].string().c_str());
+    std::printf("No screen: the demo sheets were written to\n");
+    for (const std::string& f : invoice) std::printf("  %s\n", f.c_str());
+    std::printf("  %s\n(the invoice at three steps of its logo's animation)\n", sheet.c_str());
     return 0;
 }
 

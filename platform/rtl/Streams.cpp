@@ -11,6 +11,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/rtl/Files.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
@@ -267,6 +269,20 @@ void TFileStream::SetSize(Int64 NewSize) {
         throw EStreamError(FileError(u"Cannot set the size of file %s", FFileName,
                                      NewSize < 0 ? EINVAL : errno));
     if (GetPosition() > NewSize) Seek(NewSize, soFromBeginning);
+}
+
+void WriteFileReplacing(const WideString& FileName, const std::function<void(TStream*)>& Write) {
+    const WideString temp = FileName + u".part";
+    try {
+        {
+            TFileStream s(temp, fmCreate);
+            Write(&s);
+        }
+        if (!ReplaceFile(temp, FileName)) throw EFCreateError(u"Cannot create file \"" + FileName + u"\"");
+    } catch (...) {
+        DeleteFile(temp);
+        throw;
+    }
 }
 
 }  // namespace tarvex

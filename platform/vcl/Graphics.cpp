@@ -686,8 +686,7 @@ void TGraphic::LoadFromFile(const WideString& FileName) {
 }
 
 void TGraphic::SaveToFile(const WideString& FileName) {
-    TFileStream s(FileName, fmCreate);
-    SaveToStream(&s);
+    WriteFileReplacing(FileName, [this](TStream* S) { SaveToStream(S); });
 }
 
 void TGraphic::LoadFromClipboardFormat(UINT, const std::vector<uint8_t>&, HPALETTE) {
