@@ -66,11 +66,12 @@ void Texts(fuzz::TFuzzInput& In) {
 }
 
 // Whether S is ASCII with few ranges, and every reference-like piece of it (letters, then
-// digits) stays within 26 columns and 99 rows. The present formula engine spells out a range
-// reaching far past the sheet position by position, both to evaluate it and to record its
-// dependants (seconds for "SUM(A464440:A2)"); its replacement bounds that, and this filter
-// goes then: the seed rewrite-range-past-the-sheet shows the cost. (The engine reads a
-// character by its low byte, so other text could spell references too.)
+// digits) stays within 26 columns and 99 rows. A formula the engine cannot compile is
+// evaluated through its rewritten text, which spells a range out position by position, up to
+// a million past the sheet ("=(A464440:A2)" takes seconds): until that path is bounded too,
+// such texts are left out here rather than found again and again; the seed
+// rewrite-range-past-the-sheet shows the cost. (The engine reads a character by its low
+// byte, so other text could spell references too.)
 bool WithinReach(std::string_view S) {
     if (std::count(S.begin(), S.end(), ':') > 8) return false;
     if (std::any_of(S.begin(), S.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return false;

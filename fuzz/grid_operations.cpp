@@ -24,11 +24,13 @@ using namespace tarvex::test;
 namespace {
 
 constexpr Integer kMaxRows = 60, kMaxCols = 16;
-// References reach this far; ranges beyond the sheet are the formula engine's to bound.
-constexpr int kReach = 40;
 
+// Mostly near the sheet, now and then far past it: a range costs what the sheet holds, not
+// what it spans.
 WideString Reference(fuzz::TFuzzInput& In) {
-    const Integer row = In.Int(0, kReach - 1), col = In.Int(0, kReach / 2 - 1);
+    const bool far = In.Int(0, 7) == 0;
+    const Integer row = far ? In.Int(0, 999999) : In.Int(0, 39);
+    const Integer col = far ? In.Int(0, 16383) : In.Int(0, 19);
     return CellLabel(row, col);
 }
 
@@ -78,12 +80,6 @@ std::set<TCellInfo*> Sound(TProbeGrid* G) {
         if (c && Evaluates(c)) s.insert(c);
     return s;
 }
-
-// The present formula engine loses a formula whose column an insertion moves (it reads its
-// old text at its new place, fails as circular and leaves the list) and is being replaced.
-// Once it is, an insertion, which cannot make a sound formula circular, keeps every sound
-// formula listed: set this to true then. The seed formula-then-insert-col shows the loss.
-constexpr bool kInsertionsKeepSoundFormulas = false;
 
 // A formula listed before the step and still on the sheet after it is listed still, or
 // fails when evaluated on its own; after an insertion, one that evaluated before is listed
@@ -194,8 +190,8 @@ TARVEX_FUZZ_TARGET(grid_operations) {
         const int op = in.Int(0, 26);
         trail += std::to_string(op) + " ";
         const std::set<TCellInfo*> before = Listed(grid);
-        const std::set<TCellInfo*> sound =
-            kInsertionsKeepSoundFormulas && IsInsertion(op) ? Sound(grid) : std::set<TCellInfo*>();
+        // An insertion cannot make a sound formula circular: every one stays listed.
+        const std::set<TCellInfo*> sound = IsInsertion(op) ? Sound(grid) : std::set<TCellInfo*>();
         try {
             Step(grid, in, op);
         } catch (const Exception&) {
