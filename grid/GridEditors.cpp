@@ -10,6 +10,7 @@
 #include "cells/NameList.h"
 #include "cells/RyxStrings.h"
 #include "columns/RyxColumn.h"
+#include "grid/FormulaEngine.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/InplaceMemo.h"
 #include "grid/InplaceSpinEditor.h"
