@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/SdlKeyboard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Display.h"
@@ -18,59 +19,6 @@
 
 namespace tarvex {
 namespace {
-
-WORD KeyToVk(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<WORD>('A' + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<WORD>('0' + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<WORD>(VK_F1 + (k - SDLK_F1));
-    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<WORD>(VK_NUMPAD1 + (k - SDLK_KP_1));
-    switch (k) {
-        case SDLK_KP_0: return VK_NUMPAD0;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-        case SDLK_ESCAPE: return VK_ESCAPE;
-        case SDLK_BACKSPACE: return VK_BACK;
-        case SDLK_TAB: return VK_TAB;
-        case SDLK_SPACE: return VK_SPACE;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_PAGEUP: return VK_PRIOR;
-        case SDLK_PAGEDOWN: return VK_NEXT;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_END: return VK_END;
-        case SDLK_INSERT: return VK_INSERT;
-        case SDLK_DELETE: return VK_DELETE;
-        case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-        case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-        case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-        case SDLK_CAPSLOCK: return VK_CAPITAL;
-        case SDLK_SEMICOLON: return VK_OEM_1;
-        case SDLK_EQUALS: return VK_OEM_PLUS;
-        case SDLK_COMMA: return VK_OEM_COMMA;
-        case SDLK_MINUS: return VK_OEM_MINUS;
-        case SDLK_PERIOD: return VK_OEM_PERIOD;
-        case SDLK_SLASH: return VK_OEM_2;
-        case SDLK_BACKQUOTE: return VK_OEM_3;
-        case SDLK_LEFTBRACKET: return VK_OEM_4;
-        case SDLK_BACKSLASH: return VK_OEM_5;
-        case SDLK_RIGHTBRACKET: return VK_OEM_6;
-        case SDLK_QUOTE: return VK_OEM_7;
-        case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-        case SDLK_KP_PLUS: return VK_ADD;
-        case SDLK_KP_MINUS: return VK_SUBTRACT;
-        case SDLK_KP_PERIOD: return VK_DECIMAL;
-        case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    }
-    return 0;
-}
-
-// Printable keys pressed without Ctrl or Alt: SDL sends their text separately.
-bool TextFollows(WORD Vk, Uint16 Mod) {
-    if (Mod & (KMOD_CTRL | KMOD_ALT)) return false;
-    return (Vk >= '0' && Vk <= 'Z') || Vk == VK_SPACE || (Vk >= VK_NUMPAD0 && Vk <= VK_DIVIDE) ||
-           (Vk >= VK_OEM_1 && Vk <= VK_OEM_7);
-}
 
 SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* Area, void* Data) {
     HWND h = static_cast<HWND>(Data);
@@ -118,8 +66,11 @@ public:
     void WindowCreated(HWND Wnd) override {
         TRect r;
         GetWindowRect(Wnd, r);
-        SDL_Window* w = SDL_CreateWindow("", r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()),
-                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
+        // Drop-downs float above everything and are never given the keyboard.
+        Uint32 flags = NeverActive(Wnd) ? SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU |
+                                              SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR
+                                        : SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE;
+        SDL_Window* w = SDL_CreateWindow("", r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()), flags);
         if (!w) return;
         SDL_SetWindowHitTest(w, HitTest, Wnd);
         FWindows[Wnd] = {w, nullptr, nullptr, 0, 0};
@@ -225,6 +176,12 @@ public:
     }
     void SetClipboardText(const WideString& Text) override { SDL_SetClipboardText(WideToUtf8(Text).c_str()); }
 
+    void SetTextInputRect(HWND Wnd, const TRect& R) override {
+        if (FWindows.find(Wnd) == FWindows.end()) return;
+        SDL_Rect rc{R.Left, R.Top, R.Width(), R.Height()};
+        SDL_SetTextInputRect(&rc);
+    }
+
     void SetCursorShape(HCURSOR Cursor) override {
         TCursorInfo info;
         if (!GetCursorInfo(Cursor, info)) return;
@@ -279,12 +236,9 @@ private:
     void Handle(const SDL_Event& e) {
         switch (e.type) {
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                WORD vk = KeyToVk(e.key.keysym.sym);
-                if (vk) InputKey(vk, e.type == SDL_KEYDOWN, e.type == SDL_KEYDOWN && TextFollows(vk, e.key.keysym.mod));
-                break;
-            }
-            case SDL_TEXTINPUT: InputText(Utf8ToWide(e.text.text)); break;
+            case SDL_KEYUP:
+            case SDL_TEXTEDITING:
+            case SDL_TEXTINPUT: FKeyboard.Handle(e); break;
             case SDL_MOUSEMOTION: InputMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y)); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -309,7 +263,7 @@ private:
                     case SDL_WINDOWEVENT_MOVED: InputWindowMoved(h, e.window.data1, e.window.data2); break;
                     case SDL_WINDOWEVENT_EXPOSED: InputWindowExposed(h); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        if (GetActiveWindow() != h && IsWindowEnabled(h)) SetActiveWindow(h);
+                        if (GetActiveWindow() != h && IsWindowEnabled(h) && !NeverActive(h)) SetActiveWindow(h);
                         break;
                 }
                 break;
@@ -317,6 +271,12 @@ private:
         }
     }
 
+    static bool NeverActive(HWND Wnd) {
+        const LONG_PTR ex = GetWindowLongPtr(Wnd, GWL_EXSTYLE);
+        return (ex & WS_EX_NOACTIVATE) || ((ex & WS_EX_TOOLWINDOW) && (ex & WS_EX_TOPMOST));
+    }
+
+    TSdlKeyboard FKeyboard;
     std::map<HWND, TWin> FWindows;
     std::map<Uint32, HWND> FById;
     std::map<HWND, cairo_surface_t*> FFallback;

@@ -553,6 +553,16 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
 // Count -1: up to the terminating zero. Returns the text height (0 on failure); with
 // DT_VCENTER or DT_BOTTOM the offset of the bottom from the top of the rectangle.
 int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format);
+// The lines DrawText with DT_WORDBREAK makes of one paragraph (no line breaks in it) at
+// Width in the DC's font, DT_EDITCONTROL's breaking of over-long words when BreakWords:
+// UTF-16 offsets of each line's text and its width without trailing blanks. Blanks that a
+// break swallows lie between one line's End and the next line's Start.
+struct TTextSpan {
+    int Start = 0;
+    int End = 0;
+    int Width = 0;
+};
+int WrapParagraph(HDC DC, const WCHAR* Text, int Count, int Width, bool BreakWords, std::vector<TTextSpan>& Lines);
 BOOL GetTextExtentPoint32W(HDC DC, const WCHAR* Text, int Count, SIZE* Size);
 // Fit and per-character extents (the Dx array of cumulative widths, as the original).
 BOOL GetTextExtentExPointW(HDC DC, const WCHAR* Text, int Count, int MaxExtent, int* Fit,

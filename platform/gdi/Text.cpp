@@ -564,8 +564,8 @@ std::u16string Ellipsize(TFontFace* F, const std::u16string& S, int Max) {
 // Breaks one paragraph at the width W: the paragraph is shaped once and broken greedily at
 // the break opportunities pango finds (spaces, between CJK characters), blanks at a break
 // staying on the line they end. A word longer than the line overflows it, unless
-// BreakWords, which breaks it between characters.
-void Wrap(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std::vector<TTextLine>& Out) {
+// BreakWords, which breaks it between characters. Spans are UTF-16 offsets into Para.
+void WrapSpans(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std::vector<TTextSpan>& Out) {
     const TShaped& sh = Shape(F, Para);
     int nAttrs = 0;
     const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(sh.Layout, &nAttrs);
@@ -578,9 +578,7 @@ void Wrap(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std:
     size_t n = cp.size();
     cp.push_back(Para.size());
     if (!attrs || size_t(nAttrs) != n + 1) {  // cannot happen; keep the paragraph whole
-        TTextLine t;
-        t.Text = Para;
-        Out.push_back(std::move(t));
+        Out.push_back({0, int(Para.size()), TextWidth(F, Para)});
         return;
     }
     // Left edge of every character in pango units; the end is the line's width.
@@ -614,13 +612,21 @@ void Wrap(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std:
             }
             break;
         }
-        TTextLine t;
-        t.Text = Para.substr(cp[start], cp[end] - cp[start]);
-        t.Width = width(start, trimmedEnd(start, end));
-        Out.push_back(std::move(t));
+        Out.push_back({int(cp[start]), int(cp[end]), width(start, trimmedEnd(start, end))});
         start = end;
         if (start < n && start > 0)
             while (start < n && attrs[start].is_white) ++start;  // blanks after a break are dropped
+    }
+}
+
+void Wrap(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std::vector<TTextLine>& Out) {
+    std::vector<TTextSpan> spans;
+    WrapSpans(F, Para, W, BreakWords, spans);
+    for (const TTextSpan& s : spans) {
+        TTextLine t;
+        t.Text = Para.substr(size_t(s.Start), size_t(s.End - s.Start));
+        t.Width = s.Width;
+        Out.push_back(std::move(t));
     }
 }
 
@@ -777,6 +783,16 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
     cairo_restore(cr);
     Drawn(d);
     return result;
+}
+
+int WrapParagraph(HDC DC, const WCHAR* Text, int Count, int Width, bool BreakWords, std::vector<TTextSpan>& Lines) {
+    Lines.clear();
+    TDC* d = DCOf(DC);
+    if (!d || (!Text && Count != 0)) return 0;
+    std::u16string para = Count < 0 ? std::u16string(Text) : std::u16string(Text, size_t(Count));
+    if (para.empty()) return 0;
+    WrapSpans(DCFace(d), para, Width, BreakWords, Lines);
+    return int(Lines.size());
 }
 
 // --- ANSI forms -------------------------------------------------------------------------

@@ -49,6 +49,9 @@ public:
     virtual void SetClipboardText(const WideString& Text) {}
 
     virtual void SetCursorShape(HCURSOR Cursor) {}
+    // Where the focused window's caret is (window coordinates of top-level Wnd): an input
+    // method puts its candidate window there.
+    virtual void SetTextInputRect(HWND Wnd, const TRect& Rect) {}
 };
 
 // Installs a display (null: the built-in memory display). Windows that exist keep the

@@ -6,6 +6,7 @@ namespace wm {
 
 void WindowGoingAway(TWnd* W) {
     auto& st = S();
+    CaretWindowGoingAway(W);
     if (TWnd* f = Find(st.Focus); f && IsDescendant(W, f)) {
         HWND old = st.Focus;
         st.Focus = nullptr;

@@ -386,6 +386,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& Paint) {
 }
 
 BOOL EndPaint(HWND Wnd, const PAINTSTRUCT& Paint) {
+    PaintCaret(Wnd, Paint.hdc);
     if (Paint.hdc) ReleaseDC(Wnd, Paint.hdc);
     return TRUE;
 }

@@ -94,11 +94,18 @@ LRESULT Send(TWnd* W, UINT Msg, WPARAM wParam, LPARAM lParam) {
     return SendMessage(W->Handle, Msg, wParam, lParam);
 }
 
+static TWndClass* FindRegistered(const WideString& Upper) {
+    for (auto& c : S().Classes)
+        if (c->UpperName == Upper) return c.get();
+    return nullptr;
+}
+
+// The standard control classes register themselves the first time their name is asked for.
 static TWndClass* FindClass(std::u16string_view Name) {
     WideString up = UpperCase(Name);
-    for (auto& c : S().Classes)
-        if (c->UpperName == up) return c.get();
-    return nullptr;
+    if (TWndClass* c = FindRegistered(up)) return c;
+    if (!RegisterStandardClass(up)) return nullptr;
+    return FindRegistered(up);
 }
 
 // Sends WM_NCCALCSIZE for the window's present rectangle and stores the client area.

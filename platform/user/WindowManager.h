@@ -204,4 +204,12 @@ void WindowGoingAway(TWnd* W);
 void ActivateAfterHide(TWnd* W);
 void MouseActivate(TWnd* Target, LRESULT HitTest, UINT Msg);
 
+// Registers the standard control class of that (upper-case) name; false for other names
+// (StdClasses.cpp).
+bool RegisterStandardClass(const WideString& UpperName);
+
+// The caret (Caret.cpp): gone with its window; drawn by the owner's EndPaint.
+void CaretWindowGoingAway(TWnd* W);
+void PaintCaret(HWND Wnd, HDC DC);
+
 }  // namespace tarvex::wm

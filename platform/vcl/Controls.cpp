@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Cursors.h"
+#include "platform/user/ListBoxWindow.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
 
@@ -375,13 +376,17 @@ void TControl::DoMouseUp(TWMMouse& Message, TMouseButton Button) {
     MouseUp(Button, KeysToShiftState(Message.Keys()), Message.XPos(), Message.YPos());
 }
 
+// The default window procedure sees every mouse message first, so that the standard
+// control classes under a control keep working.
 void TControl::WMLButtonDown(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
     if (FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
     DoMouseDown(Message, mbLeft, {});
 }
 
 void TControl::WMLButtonUp(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
     if (FControlState.Contains(csClicked)) {
         FControlState.Exclude(csClicked);
@@ -391,17 +396,31 @@ void TControl::WMLButtonUp(TWMMouse& Message) {
 }
 
 void TControl::WMLButtonDblClk(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
     if (FControlStyle.Contains(csClickEvents)) DblClick();
     DoMouseDown(Message, mbLeft, {ssDouble});
 }
 
-void TControl::WMRButtonDown(TWMMouse& Message) { DoMouseDown(Message, mbRight, {}); }
-void TControl::WMRButtonUp(TWMMouse& Message) { DoMouseUp(Message, mbRight); }
-void TControl::WMMButtonDown(TWMMouse& Message) { DoMouseDown(Message, mbMiddle, {}); }
-void TControl::WMMButtonUp(TWMMouse& Message) { DoMouseUp(Message, mbMiddle); }
+void TControl::WMRButtonDown(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
+    DoMouseDown(Message, mbRight, {});
+}
+void TControl::WMRButtonUp(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
+    DoMouseUp(Message, mbRight);
+}
+void TControl::WMMButtonDown(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
+    DoMouseDown(Message, mbMiddle, {});
+}
+void TControl::WMMButtonUp(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
+    DoMouseUp(Message, mbMiddle);
+}
 
 void TControl::WMMouseMove(TWMMouse& Message) {
+    DefaultHandler(Message.Message);
     if (!FControlStyle.Contains(csNoStdEvents)) MouseMove(KeysToShiftState(Message.Keys()), Message.XPos(), Message.YPos());
 }
 
@@ -504,6 +523,14 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     Params.WindowClass.lpfnWndProc = DefWindowProc;
     Params.WindowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     Params.WinClassName = ClassNameOf(this);
+}
+
+void TWinControl::CreateSubClass(TCreateParams& Params, const char16_t* ControlClassName) {
+    WNDCLASS wc;
+    if (!GetClassInfo(nullptr, ControlClassName, wc)) return;
+    const UINT keep = Params.WindowClass.style & (CS_VREDRAW | CS_HREDRAW);
+    Params.WindowClass = wc;
+    Params.WindowClass.style = (wc.style & ~UINT(CS_VREDRAW | CS_HREDRAW)) | keep;
 }
 
 void TWinControl::CreateWnd() {
@@ -791,7 +818,39 @@ void TWinControl::WndProc(TMessage& Message) {
     TControl::WndProc(Message);
 }
 
+// Messages a standard control sends its parent about itself go back to the control's
+// object as CN_ messages; true when one was found.
+static bool Reflect(TWinControl* Self, HWND Child, TMessage& Message) {
+    TControl* c = Child ? FindControl(Child) : nullptr;
+    if (!c || c == Self) return false;
+    Message.Result = c->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+    return true;
+}
+
 void TWinControl::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+        case WM_NOTIFY:
+            if (Message.LParam && Reflect(this, reinterpret_cast<const NMHDR*>(Message.LParam)->hwndFrom, Message))
+                return;
+            break;
+        case WM_DRAWITEM:
+            if (Message.LParam && Reflect(this, reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam)->hwndItem, Message))
+                return;
+            break;
+        case WM_MEASUREITEM:
+            if (Message.LParam && Reflect(this, reinterpret_cast<const MEASUREITEMSTRUCT*>(Message.LParam)->hwndItem, Message))
+                return;
+            break;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSTATIC:
+            if (Reflect(this, reinterpret_cast<HWND>(Message.LParam), Message)) return;
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (Message.LParam && Reflect(this, reinterpret_cast<HWND>(Message.LParam), Message)) return;
+            break;
+    }
     switch (Message.Msg) {
         case WM_PAINT: { TWMPaint m(Message); WMPaint(m); return; }
         case WM_SIZE: { TWMSize m(Message); WMSize(m); return; }

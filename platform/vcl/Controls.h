@@ -293,6 +293,9 @@ public:
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
+    // Builds the window on a standard control class: its procedure becomes the default
+    // handling of every message this control does not take itself.
+    void CreateSubClass(TCreateParams& Params, const char16_t* ControlClassName);
     virtual void CreateWnd();
     virtual void CreateWindowHandle(const TCreateParams& Params);
     virtual void CreateHandle();

@@ -1,0 +1,86 @@
+// Keys and text from SDL: an input method's committed text in order, and the keys it
+// consumed while composing kept from every window.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/backend/SdlKeyboard.h"
+#include "platform/user/Display.h"
+#include "platform/user/User.h"
+
+using namespace tarvex;
+
+namespace {
+
+std::vector<std::pair<UINT, WPARAM>> Got;
+
+LRESULT Proc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (Msg == WM_CHAR || Msg == WM_KEYDOWN || Msg == WM_KEYUP) Got.push_back({Msg, wParam});
+    return DefWindowProc(Wnd, Msg, wParam, lParam);
+}
+
+class SdlKeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASS wc;
+        wc.lpfnWndProc = Proc;
+        wc.lpszClassName = u"SdlKeys";
+        RegisterClass(wc);
+        Wnd = CreateWindowEx(0, u"SdlKeys", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+        SetFocus(Wnd);
+        ClearInput();
+        ProcessPendingMessages();
+        Got.clear();
+    }
+    void TearDown() override { DestroyWindow(Wnd); }
+    void Text(const char* Utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, Utf8, sizeof e.text.text - 1);
+        Keys.Handle(e);
+    }
+    void Editing(const char* Utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        std::strncpy(e.edit.text, Utf8, sizeof e.edit.text - 1);
+        Keys.Handle(e);
+    }
+    void Key(SDL_Keycode K, bool Down) {
+        SDL_Event e{};
+        e.type = Down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = K;
+        Keys.Handle(e);
+    }
+    TSdlKeyboard Keys;
+    HWND Wnd = nullptr;
+};
+
+TEST_F(SdlKeyboardTest, CommittedTextSplitOverEventsArrivesInOrder) {
+    // SDL splits long text into events of at most 32 bytes; ten Chinese characters are 30.
+    const char* parts[] = {"一二三四五六七八九十", "甲乙丙丁戊己庚辛壬癸", "ab"};
+    for (const char* p : parts) Text(p);
+    ProcessPendingMessages();
+    std::u16string got;
+    for (auto [m, w] : Got)
+        if (m == WM_CHAR) got.push_back(char16_t(w));
+    EXPECT_EQ(got, u"一二三四五六七八九十甲乙丙丁戊己庚辛壬癸ab");
+}
+
+TEST_F(SdlKeyboardTest, KeysTakenWhileComposingReachNoWindow) {
+    Editing("zhong");
+    EXPECT_TRUE(Keys.Composing());
+    Key(SDLK_RETURN, true);    // the input method's own Enter commits
+    Text("中");
+    Key(SDLK_RETURN, false);   // its release is kept back too
+    Editing("");
+    Key(SDLK_RETURN, true);    // after composing, keys go through again
+    Key(SDLK_RETURN, false);
+    ProcessPendingMessages();
+    std::vector<std::pair<UINT, WPARAM>> want{
+        {WM_CHAR, u'中'}, {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13}, {WM_KEYUP, VK_RETURN}};
+    EXPECT_EQ(Got, want);
+}
+
+}  // namespace
