@@ -713,6 +713,10 @@ public:
     void CheckScroll();
     // Both scroll handlers: one scroll code applied to one bar, then the view re-placed.
     void ScrollHandler(TScrollBarKind Kind, TWMScroll& Message);
+    // A scroll of the sheet by Shift pixels inside Region: the pixels that stay visible are
+    // copied and the uncovered strip painted, unless something fixed in the window forbids it.
+    void ScrollRegion(bool Vert, Integer Shift, const TRect& Region);
+    bool CanScrollByCopy() const;
     Integer GetNextRowHeight();
     Integer GetUpRowHeight();
     Integer GetNextColWidth();
