@@ -7,7 +7,18 @@ namespace tarvex {
 
 TInnerPanel::TInnerPanel(TCustomRyxGrid* AGrid, int AType) : TCustomControl(AGrid), FGrid(AGrid), FType(AType) {}
 
-void TInnerPanel::Paint() {}
+// Until the titles are drawn, a panel of a sheet without rows or columns shows the grid's
+// back colour, and any other shows its own background.
+void TInnerPanel::Paint() {
+    if (FGrid->GetGridType() == gtInvoice) return;
+    if (FGrid->GetRows() >= 1 && FGrid->GetCols() >= 1) return;
+    TCanvas* canvas = GetCanvas();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    canvas->GetBrush()->SetColor(FGrid->GetBackColor());
+    const TRect r = GetClientRect();
+    canvas->FillRect(r);
+    FGrid->CopyTitleDrawing(this, canvas, r);
+}
 void TInnerPanel::DrawLeftTopCorner() {}
 void TInnerPanel::DrawLeftCell(int) {}
 void TInnerPanel::DrawTopCell(int) {}

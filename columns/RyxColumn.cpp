@@ -8,6 +8,7 @@
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "cells/RyxConsts.h"
+#include "gif/GIFImage.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Restore.h"
@@ -322,6 +323,13 @@ void TRyxColumn::ItemsChange(TObject*) {
 
 void TRyxColumn::PictureChange(TObject*) {
     if (FAssigning || GridAssigning() || !FGrid) return;
+    // The next frame of an animated picture is no new picture for the cells that hold
+    // their own: the cells that show the column's are drawn again.
+    if (auto* gif = dynamic_cast<TGIFImage*>(FGraphic->GetGraphic()); gif && gif->GetAnimating()) {
+        const TRect c = FGrid->GetCellRect(0, FIndex);
+        FGrid->InvalidateRect(TRect{c.Left, 0, c.Right, FGrid->GetClientRect().Bottom}, false);
+        return;
+    }
     TCustomRyxGrid::TUpdateBracket bracket(FGrid);
     for (Integer r = 0; r < FGrid->GetRows(); ++r) {
         TCellInfo* c = FGrid->PeekCell(r, FIndex);

@@ -10,6 +10,7 @@
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "gif/GIFTypes.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
@@ -37,6 +38,8 @@ namespace {
 void StartGridUnit() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The units before the grid's start first: the GIF codec's picture formats.
+        StartGIFUnit();
         Win32PlatformIsUnicode = true;
         Win32PlatformIsXP = true;
         Win32PlatformIs2003 = true;

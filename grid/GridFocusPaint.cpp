@@ -156,27 +156,24 @@ void TCustomRyxGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side)
             P2.Y -= tail;
         }
     }
-    if (style != psSolid && style != psClear && style != psInsideFrame) {
-        // The gaps of a broken line show white, not what was under it: the white goes
-        // under it solid, or a thin pen would leave its own gaps in the brush colour.
-        pen->SetColor(clWhite);
-        pen->SetStyle(psSolid);
-        Canvas->MoveTo(P1.X, P1.Y);
-        Canvas->LineTo(P2.X, P2.Y);
-        pen->SetStyle(style);
-        pen->SetColor(color);
-    }
     HDC dc = Canvas->GetHandle();
-    const LOGBRUSH lb{BS_SOLID, ColorToRGB(color), 0};
-    HPEN geometric = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | DWORD(style), DWORD(w), &lb, 0, nullptr);
-    // A style the system cannot make geometric is drawn with the canvas pen as it is.
-    HGDIOBJ old = geometric ? SelectObject(dc, geometric) : nullptr;
-    MoveToEx(dc, P1.X, P1.Y, nullptr);
-    ::tarvex::LineTo(dc, P2.X, P2.Y);
-    if (geometric) {
-        SelectObject(dc, old);
-        DeleteObject(geometric);
-    }
+    // A geometric pen with square ends covers both end points, so line ends meet at the
+    // junctions. The gaps of a broken line show white, not what was under it: the same
+    // line goes under it in solid white first, end points included.
+    const auto draw = [&](DWORD Style, TColor Color) {
+        const LOGBRUSH lb{BS_SOLID, ColorToRGB(Color), 0};
+        HPEN geometric = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | Style, DWORD(w), &lb, 0, nullptr);
+        // A style the system cannot make geometric is drawn with the canvas pen as it is.
+        HGDIOBJ old = geometric ? SelectObject(dc, geometric) : nullptr;
+        MoveToEx(dc, P1.X, P1.Y, nullptr);
+        ::tarvex::LineTo(dc, P2.X, P2.Y);
+        if (geometric) {
+            SelectObject(dc, old);
+            DeleteObject(geometric);
+        }
+    };
+    if (style != psSolid && style != psClear && style != psInsideFrame) draw(PS_SOLID, clWhite);
+    draw(DWORD(style), color);
 }
 
 void TCustomRyxGrid::DrawMovingLine(const TPoint& P1, const TPoint& P2) {

@@ -45,6 +45,27 @@ void TCustomRyxGrid::WMSize(TWMSize& Message) {
     UpdateControlPos();
 }
 
+// The focused cell and the selection are drawn in other colours while the grid has the
+// focus: what shows them is repainted when the focus comes or goes. (The in-place editors'
+// share of these two messages comes with the editors.)
+void TCustomRyxGrid::WMSetFocus(TWMSetFocus& Message) {
+    TCustomControl::WMSetFocus(Message);
+    if (FDestroying) return;
+    if (FMultiSelBegin.Row != -1) {
+        Invalidate();
+        return;
+    }
+    const bool buttonDown = GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0;
+    if (!ErrorRowCol(FRow, FCol) && !FEditorMode && !buttonDown) RefreshCell(FRow, FCol);
+}
+
+void TCustomRyxGrid::WMKillFocus(TWMKillFocus& Message) {
+    TCustomControl::WMKillFocus(Message);
+    if (FDestroying) return;
+    if (FMultiSelBegin.Row != -1) Invalidate();
+    else if (!ErrorRowCol(FRow, FCol) && !FChangingCell) RefreshCell(FRow, FCol);
+}
+
 void TCustomRyxGrid::CMShowingChanged(TMessage& Message) {
     TCustomControl::CMShowingChanged(Message);
     if (FDestroying) return;

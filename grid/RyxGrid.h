@@ -1058,6 +1058,8 @@ protected:
     void CMCtl3DChanged(TMessage& Message) override;
     void CMHintShow(TMessage& Message) override;
     void WMSize(TWMSize& Message) override;
+    void WMSetFocus(TWMSetFocus& Message) override;
+    void WMKillFocus(TWMKillFocus& Message) override;
     void WMHScroll(TWMScroll& Message) override;
     void WMVScroll(TWMScroll& Message) override;
     virtual void LinkActive(TDataLink* DataLink, bool Value);

@@ -394,6 +394,26 @@ void TSampleForm::DoShow() {
     Grid->SetTopRow(worksheet::TopRow);
 }
 
+TDemoWindows OpenDemoWindows() {
+    TDemoWindows w;
+    w.Invoice = new TSampleForm(Application(), TSampleForm::smInvoice);
+    Application()->SetMainForm(w.Invoice);
+    w.Worksheet = new TSampleForm(Application(), TSampleForm::smWorksheet);
+    TSampleForm* const invoice = w.Invoice;
+    TSampleForm* const sheet = w.Worksheet;
+    invoice->SetPosition(poDesigned);
+    sheet->SetPosition(poDesigned);
+    invoice->SetLeft(20);
+    invoice->SetTop(20);
+    const int right = invoice->GetLeft() + invoice->GetWidth() + 12;
+    const bool beside = right + sheet->GetWidth() <= Screen()->GetWidth();
+    sheet->SetLeft(beside ? right : invoice->GetLeft() + 60);
+    sheet->SetTop(beside ? 60 : invoice->GetTop() + 90);
+    sheet->Show();
+    invoice->Show();
+    return w;
+}
+
 bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName) {
     Form->Show();
     Application()->ProcessMessages();

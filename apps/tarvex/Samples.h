@@ -55,6 +55,16 @@ private:
     bool FScrollOnShow = false;
 };
 
+// The demo's two windows as it opens them on a screen: the invoice at the top left and the
+// worksheet beside it, or cascaded under it where the screen is too narrow. Both are shown,
+// the invoice last, so that it is the active one. The application owns them; the invoice is
+// its main form.
+struct TDemoWindows {
+    TSampleForm* Invoice = nullptr;
+    TSampleForm* Worksheet = nullptr;
+};
+TDemoWindows OpenDemoWindows();
+
 // Shows the form, lets it paint, and writes what it shows to a PNG file.
 bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName);
 

@@ -17,18 +17,7 @@ namespace {
 // With a screen: both samples in their own windows until the invoice window is closed.
 // TARVEX_DEMO_SECONDS closes it by itself after that many seconds (for unattended runs).
 int RunOnScreen() {
-    auto* invoice = new TSampleForm(Application(), TSampleForm::smInvoice);
-    Application()->SetMainForm(invoice);
-    auto* sheet = new TSampleForm(Application(), TSampleForm::smWorksheet);
-    invoice->SetPosition(poDesigned);
-    sheet->SetPosition(poDesigned);
-    invoice->SetLeft(20);
-    invoice->SetTop(20);
-    // Side by side where the screen is wide enough, else one over the other, cascaded.
-    const int right = invoice->GetLeft() + invoice->GetWidth() + 12;
-    const bool beside = right + sheet->GetWidth() <= Screen()->GetWidth();
-    sheet->SetLeft(beside ? right : invoice->GetLeft() + 60);
-    sheet->SetTop(beside ? 60 : invoice->GetTop() + 90);
+    TSampleForm* const invoice = OpenDemoWindows().Invoice;
     if (const char* env = std::getenv("TARVEX_DEMO_SECONDS")) {
         const int seconds = std::atoi(env);
         if (seconds > 0) {
@@ -37,7 +26,6 @@ int RunOnScreen() {
             timer->SetOnTimer([invoice](TObject*) { invoice->Close(); });
         }
     }
-    sheet->Show();
     Application()->Run();
     DoneApplication();
     return 0;

@@ -1,7 +1,9 @@
-// The screen display over SDL2: one borderless SDL window per top-level window, drawn
-// into straight through cairo (the window surface has cairo's RGB24 layout). We draw the
-// frames ourselves, so the look matches the memory display; SDL's hit test lets the
-// window manager move and size the windows by our captions and frames.
+// The screen display over SDL2: one borderless SDL window per top-level window. Windows draw
+// into the memory display's surfaces, and what is presented is copied from there into the
+// SDL window's surface, so the screen shows exactly what a headless run renders, and an
+// uncovered window is shown again without being repainted. We draw the frames ourselves;
+// SDL's hit test lets the window manager move and size the windows by our captions and
+// frames.
 #include <SDL.h>
 #include <cairo.h>
 
@@ -39,13 +41,10 @@ SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* Area, void* Data) {
     return SDL_HITTEST_NORMAL;
 }
 
-class TSdlDisplay : public TDisplay {
+class TSdlDisplay : public TMemoryDisplay {
 public:
     ~TSdlDisplay() override {
-        for (auto& [h, w] : FWindows) {
-            if (w.Cairo) cairo_surface_destroy(w.Cairo);
-            SDL_DestroyWindow(w.Sdl);
-        }
+        for (auto& [h, w] : FWindows) SDL_DestroyWindow(w.Sdl);
         for (auto& [id, c] : FCursors) SDL_FreeCursor(c);
         SDL_StopTextInput();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -54,6 +53,12 @@ public:
     bool IsHeadless() const override { return false; }
 
     bool Start() {
+        // We draw in software: a window surface kept by SDL itself needs no GL renderer, and
+        // making one re-creates the window (at 0,0 on X11, SDL 2.26). The environment may
+        // still ask for one.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Ctrl+C and kill end the program as they end any other.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "tarvex: no screen (%s)\n", SDL_GetError());
             return false;
@@ -73,13 +78,14 @@ public:
         SDL_Window* w = SDL_CreateWindow("", r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()), flags);
         if (!w) return;
         SDL_SetWindowHitTest(w, HitTest, Wnd);
-        FWindows[Wnd] = {w, nullptr, nullptr, 0, 0};
+        FWindows[Wnd] = TWin{w};
         FById[SDL_GetWindowID(w)] = Wnd;
     }
     void WindowDestroyed(HWND Wnd) override {
+        TMemoryDisplay::WindowDestroyed(Wnd);
+        if (FFocusLost == Wnd) FFocusLost = nullptr;
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end()) return;
-        if (it->second.Cairo) cairo_surface_destroy(it->second.Cairo);
         FById.erase(SDL_GetWindowID(it->second.Sdl));
         SDL_DestroyWindow(it->second.Sdl);
         FWindows.erase(it);
@@ -108,33 +114,7 @@ public:
             SDL_RaiseWindow(it->second.Sdl);
     }
 
-    cairo_surface_t* WindowSurface(HWND Wnd, int Width, int Height) override {
-        auto it = FWindows.find(Wnd);
-        if (it == FWindows.end()) return Fallback(Wnd, Width, Height);
-        TWin& w = it->second;
-        int cw, ch;
-        SDL_GetWindowSize(w.Sdl, &cw, &ch);
-        if (cw != Width || ch != Height) SDL_SetWindowSize(w.Sdl, std::max(1, Width), std::max(1, Height));
-        SDL_Surface* s = SDL_GetWindowSurface(w.Sdl);
-        if (!s || (s->format->format != SDL_PIXELFORMAT_RGB888 && s->format->format != SDL_PIXELFORMAT_ARGB8888))
-            return Fallback(Wnd, Width, Height);
-        if (w.Cairo && w.Pixels == s->pixels && w.W == s->w && w.H == s->h) return w.Cairo;
-        if (w.Cairo) cairo_surface_destroy(w.Cairo);
-        w.Cairo = cairo_image_surface_create_for_data(static_cast<unsigned char*>(s->pixels), CAIRO_FORMAT_RGB24,
-                                                      s->w, s->h, s->pitch);
-        w.Pixels = s->pixels;
-        w.W = s->w;
-        w.H = s->h;
-        return w.Cairo;
-    }
-
-    void Present(HWND Wnd, const TRect& R) override {
-        auto it = FWindows.find(Wnd);
-        if (it == FWindows.end()) return;
-        if (it->second.Cairo) cairo_surface_flush(it->second.Cairo);
-        SDL_Rect rc{R.Left, R.Top, R.Width(), R.Height()};
-        SDL_UpdateWindowSurfaceRects(it->second.Sdl, &rc, 1);
-    }
+    void Present(HWND Wnd, const TRect& R) override { Show(Wnd, R); }
 
     void WaitEvents(int TimeoutMs) override {
         SDL_Event e;
@@ -142,6 +122,13 @@ public:
         while (got) {
             Handle(e);
             got = SDL_PollEvent(&e);
+        }
+        // The keyboard went to a window that is not one of ours: the window that had it is
+        // no longer active and is drawn so.
+        if (HWND lost = FFocusLost) {
+            FFocusLost = nullptr;
+            SDL_Window* k = SDL_GetKeyboardFocus();
+            if (GetActiveWindow() == lost && !(k && Owner(SDL_GetWindowID(k)))) SetActiveWindow(nullptr);
         }
     }
 
@@ -207,19 +194,49 @@ public:
 private:
     struct TWin {
         SDL_Window* Sdl = nullptr;
-        cairo_surface_t* Cairo = nullptr;
+        // The SDL surface last shown into: a new one (the window was sized) holds nothing.
         void* Pixels = nullptr;
         int W = 0, H = 0;
+        bool Placed = false;
     };
 
-    // A window SDL could not give a suitable surface: draw in memory (nothing shows).
-    cairo_surface_t* Fallback(HWND Wnd, int Width, int Height) {
-        auto& s = FFallback[Wnd];
-        if (!s || cairo_image_surface_get_width(s) != Width || cairo_image_surface_get_height(s) != Height) {
-            if (s) cairo_surface_destroy(s);
-            s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, Width), std::max(1, Height));
+    // Copies Rect (window coordinates) of what the window has drawn onto the screen.
+    void Show(HWND Wnd, TRect Rect) {
+        auto it = FWindows.find(Wnd);
+        cairo_surface_t* drawn = DrawnSurface(Wnd);
+        if (it == FWindows.end() || !drawn) return;
+        TWin& w = it->second;
+        // The sizes may differ for a moment while the window is being sized: the next paint
+        // brings the drawing to the new size.
+        const int width = cairo_image_surface_get_width(drawn), height = cairo_image_surface_get_height(drawn);
+        SDL_Surface* screen = SDL_GetWindowSurface(w.Sdl);
+        if (!screen) return;
+        if (!w.Placed) {
+            // Making the surface may have made the window anew: it goes where it belongs.
+            w.Placed = true;
+            TRect r;
+            if (GetWindowRect(Wnd, r)) SDL_SetWindowPosition(w.Sdl, r.Left, r.Top);
         }
-        return s;
+        if (screen->pixels != w.Pixels || screen->w != w.W || screen->h != w.H) {
+            Rect = {0, 0, width, height};
+            w.Pixels = screen->pixels;
+            w.W = screen->w;
+            w.H = screen->h;
+        }
+        const TRect bounds{0, 0, std::min(width, screen->w), std::min(height, screen->h)};
+        IntersectRect(&Rect, &Rect, &bounds);
+        if (Rect.IsEmpty()) return;
+        cairo_surface_flush(drawn);
+        // Cairo's RGB24 is SDL's RGB888; a screen of another format gets the pixels converted.
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(drawn), width, height, 32,
+                                                               cairo_image_surface_get_stride(drawn),
+                                                               SDL_PIXELFORMAT_RGB888);
+        if (!from) return;
+        SDL_Rect rc{Rect.Left, Rect.Top, Rect.Width(), Rect.Height()};
+        SDL_Rect to = rc;
+        SDL_BlitSurface(from, &rc, screen, &to);
+        SDL_FreeSurface(from);
+        SDL_UpdateWindowSurfaceRects(w.Sdl, &rc, 1);
     }
 
     HWND Owner(Uint32 WindowId) {
@@ -261,10 +278,17 @@ private:
                     case SDL_WINDOWEVENT_CLOSE: InputCloseWindow(h); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: InputWindowResized(h, e.window.data1, e.window.data2); break;
                     case SDL_WINDOWEVENT_MOVED: InputWindowMoved(h, e.window.data1, e.window.data2); break;
-                    case SDL_WINDOWEVENT_EXPOSED: InputWindowExposed(h); break;
+                    // The screen lost what it showed: it is shown again as drawn.
+                    case SDL_WINDOWEVENT_EXPOSED: {
+                        TRect r;
+                        if (GetWindowRect(h, r)) Show(h, {0, 0, r.Width(), r.Height()});
+                        break;
+                    }
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (FFocusLost == h) FFocusLost = nullptr;
                         if (GetActiveWindow() != h && IsWindowEnabled(h) && !NeverActive(h)) SetActiveWindow(h);
                         break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: FFocusLost = h; break;
                 }
                 break;
             }
@@ -279,7 +303,7 @@ private:
     TSdlKeyboard FKeyboard;
     std::map<HWND, TWin> FWindows;
     std::map<Uint32, HWND> FById;
-    std::map<HWND, cairo_surface_t*> FFallback;
+    HWND FFocusLost = nullptr;   // lost the keyboard in the events being handled
     std::map<int, SDL_Cursor*> FCursors;
     Uint32 FWakeEvent = 0;
 };

@@ -462,6 +462,18 @@ int GetDIBits(HDC, HBITMAP Bitmap, UINT Start, UINT Lines, void* Bits, BITMAPINF
     if (hh != b->Height) hh = std::min(hh, b->Height);
     if (Start >= UINT(b->Height)) return 0;
     Lines = std::min<UINT>(Lines, UINT(b->Height) - Start);
+    // A palette DIB asked for in its own layout keeps its indices: the rows are copied (a
+    // trip through colours would merge entries that show the same colour).
+    if (b->IsDIB && b->Bpp <= 8 && b->Bpp == h.biBitCount && h.biCompression == BI_RGB && !b->Colors.empty()) {
+        SyncBits(b);
+        const size_t stride = size_t(DibStride(b->Width, b->Bpp));
+        for (UINT i = 0; i < Lines; ++i) {
+            const int scan = int(Start + i);
+            const int y = topDown ? scan : b->Height - 1 - scan;
+            std::memcpy(static_cast<uint8_t*>(Bits) + size_t(i) * stride, BitsRow(b, y), stride);
+        }
+        return int(Lines);
+    }
     // Convert through a temporary DIB of the asked layout.
     BITMAPINFOHEADER th = h;
     th.biHeight = b->Height;

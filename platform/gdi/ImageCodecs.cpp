@@ -595,7 +595,10 @@ bool IsPngData(const uint8_t* D, size_t N) {
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     return D && N >= 8 && std::memcmp(D, sig, 8) == 0;
 }
-bool IsGifData(const uint8_t* D, size_t N) { return D && N >= 6 && std::memcmp(D, "GIF8", 4) == 0; }
+// "GIF" in any case; the version is the reader's business.
+bool IsGifData(const uint8_t* D, size_t N) {
+    return D && N > 6 && (D[0] | 0x20) == 'g' && (D[1] | 0x20) == 'i' && (D[2] | 0x20) == 'f';
+}
 bool IsEmfData(const uint8_t* D, size_t N) { return D && N >= 44 && U32(D) == 1 && U32(D + 40) == 0x464D4520; }
 bool IsWmfData(const uint8_t* D, size_t N) {
     if (!D || N < 18) return false;

@@ -102,6 +102,11 @@ bool RenameFile(const WideString& OldName, const WideString& NewName) {
     return ::rename(Native(OldName).c_str(), Native(NewName).c_str()) == 0;
 }
 
+bool ReplaceFile(const WideString& OldName, const WideString& NewName) {
+    if (OldName.empty() || NewName.empty()) return false;
+    return ::rename(Native(OldName).c_str(), Native(NewName).c_str()) == 0;
+}
+
 WideString ExtractFileExt(const WideString& FileName) {
     size_t dot = ExtDot(FileName);
     return dot == WideString::npos ? WideString() : FileName.substr(dot);

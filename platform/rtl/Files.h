@@ -19,6 +19,8 @@ bool ForceDirectories(const WideString& Dir);
 bool DeleteFile(const WideString& FileName);
 // As on the original platform, renaming onto an existing file fails.
 bool RenameFile(const WideString& OldName, const WideString& NewName);
+// Renames in one step, taking the place of an existing file.
+bool ReplaceFile(const WideString& OldName, const WideString& NewName);
 
 WideString ExtractFileExt(const WideString& FileName);   // ".txt", with the dot
 WideString ExtractFileName(const WideString& FileName);

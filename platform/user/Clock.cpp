@@ -1,5 +1,7 @@
 #include "platform/user/Clock.h"
 
+#include "platform/user/Synch.h"
+
 #include <atomic>
 #include <chrono>
 
@@ -22,12 +24,19 @@ uint64_t ClockMs() { return GManual ? GManualMs.load() : RealMs(); }
 void SetManualClock(bool Manual) {
     if (Manual && !GManual) GManualMs = RealMs();
     GManual = Manual;
+    ClockMoved();
 }
 
 bool IsManualClock() { return GManual; }
 
-void AdvanceClock(uint64_t Ms) { GManualMs += Ms; }
+void AdvanceClock(uint64_t Ms) {
+    GManualMs += Ms;
+    ClockMoved();
+}
 
-void SetClockMs(uint64_t Ms) { GManualMs = Ms; }
+void SetClockMs(uint64_t Ms) {
+    GManualMs = Ms;
+    ClockMoved();
+}
 
 }  // namespace tarvex

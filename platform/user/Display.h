@@ -1,10 +1,13 @@
 // The display under the window system. Top-level windows draw into one surface each; the
-// display decides where those surfaces live (memory, or a real window on screen) and feeds
-// keyboard and mouse input back through the input functions below. The built-in display
-// keeps everything in memory; platform/backend installs the others.
+// display decides where those surfaces live and what shows them, and feeds keyboard and
+// mouse input back through the input functions below. The built-in display keeps everything
+// in memory; platform/backend installs the others.
 #pragma once
 
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "platform/user/UserTypes.h"
@@ -54,6 +57,30 @@ public:
     virtual void SetTextInputRect(HWND Wnd, const TRect& Rect) {}
 };
 
+// The built-in display: every top-level window draws into an image surface in memory. A
+// new surface is white; a resized one keeps what was drawn and is white beyond it. A display
+// that shows windows on a screen draws into these same surfaces and copies them out when
+// they are presented, so a screen shows exactly what the memory display holds.
+class TMemoryDisplay : public TDisplay {
+public:
+    ~TMemoryDisplay() override;
+    const char* Name() const override { return "memory"; }
+    void WindowDestroyed(HWND Wnd) override;
+    cairo_surface_t* WindowSurface(HWND Wnd, int Width, int Height) override;
+    void WaitEvents(int TimeoutMs) override;
+    void Wake() override;
+
+protected:
+    // What a window has drawn so far; null before its first drawing.
+    cairo_surface_t* DrawnSurface(HWND Wnd) const;
+
+private:
+    std::map<HWND, cairo_surface_t*> FSurfaces;
+    std::mutex FLock;
+    std::condition_variable FWake;
+    bool FWoken = false;
+};
+
 // Installs a display (null: the built-in memory display). Windows that exist keep the
 // display they were made with, so install it before the first window.
 void SetDisplay(std::unique_ptr<TDisplay> Display);
@@ -81,7 +108,5 @@ void ClearInput();
 void InputCloseWindow(HWND Wnd);
 void InputWindowResized(HWND Wnd, int Width, int Height);
 void InputWindowMoved(HWND Wnd, int X, int Y);
-// The display lost its surface contents (exposed): repaints the whole window.
-void InputWindowExposed(HWND Wnd);
 
 }  // namespace tarvex

@@ -79,10 +79,16 @@ HWND SetFocus(HWND Wnd) {
         prev = st.Focus;
     }
     if (prev && Live(prev)) {
+        // The focus has moved when the window losing it hears so: what it repaints at once
+        // is drawn without the focus.
+        st.Focus = Wnd;
         SendMessage(prev, WM_KILLFOCUS, reinterpret_cast<WPARAM>(Wnd), 0);
-        if (st.Focus != prev) return prev;   // the handler moved the focus itself
+        if (st.Focus != Wnd) return prev;   // the handler moved the focus itself
     }
-    if (!Live(Wnd)) return prev;
+    if (!Live(Wnd)) {
+        if (st.Focus == Wnd) st.Focus = nullptr;
+        return prev;
+    }
     st.Focus = Wnd;
     SendMessage(Wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(prev && Live(prev) ? prev : nullptr), 0);
     return prev;

@@ -420,12 +420,14 @@ static BOOL PostToQueue(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = static_cast<DWORD>(ClockMs());
+    // The cursor position is the user-interface thread's to read.
+    const bool mainThread = GetCurrentThreadId() == MainThreadId();
+    if (mainThread) m.pt = st.CursorPos;
     {
         std::lock_guard<std::mutex> lock(st.QueueLock);
-        m.pt = st.CursorPos;
         st.Posted.push_back(m);
     }
-    if (GetCurrentThreadId() != MainThreadId()) Wake();
+    if (!mainThread) Wake();
     return TRUE;
 }
 
@@ -709,10 +711,6 @@ void InputWindowMoved(HWND Wnd, int X, int Y) {
     if (!w || !w->IsTopLevel()) return;
     if (w->Rect.Left == X && w->Rect.Top == Y) return;
     SetWindowPos(Wnd, nullptr, X, Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void InputWindowExposed(HWND Wnd) {
-    if (TWnd* w = Live(Wnd)) InvalidateWhole(w, true);
 }
 
 SHORT GetKeyState(int VirtKey) {

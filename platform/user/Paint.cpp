@@ -61,9 +61,17 @@ cairo_region_t* VisibleRegion(const TWnd* W, bool Client, bool ClipChildren) {
             if (s->Visible()) SubtractRect(rgn, WindowRectInRoot(s));
         }
     }
-    if (ClipChildren)
-        for (const TWnd* k : W->Children)
-            if (k->Visible()) SubtractRect(rgn, WindowRectInRoot(k));
+    if (ClipChildren) {
+        // A child shows only inside this window's client area: what of it reaches past the
+        // client (into a frame or a scroll bar) is still this window's to draw.
+        const TRect client = ClientRectInRoot(W);
+        for (const TWnd* k : W->Children) {
+            if (!k->Visible()) continue;
+            const TRect child = WindowRectInRoot(k);
+            TRect shown;
+            if (IntersectRect(&shown, &client, &child)) SubtractRect(rgn, shown);
+        }
+    }
     return rgn;
 }
 
@@ -155,7 +163,7 @@ TWnd* WindowOfDc(HDC DC) {
 
 }  // namespace
 
-void InvalidateWindowRegion(TWnd* W, const cairo_region_t* ClientRgn, bool Children, bool Frame) {
+void InvalidateWindowRegion(TWnd* W, const cairo_region_t* ClientRgn, bool Children, bool Frame, bool Erase) {
     if (!IsVisibleChain(W) || W->MessageOnly) return;
     cairo_rectangle_int_t cr{0, 0, W->Client.Width(), W->Client.Height()};
     cairo_region_t* r = ClientRgn ? cairo_region_copy(ClientRgn) : cairo_region_create_rectangle(&cr);
@@ -163,6 +171,7 @@ void InvalidateWindowRegion(TWnd* W, const cairo_region_t* ClientRgn, bool Child
     if (!cairo_region_is_empty(r)) {
         if (!W->Update) W->Update = cairo_region_create();
         cairo_region_union(W->Update, r);
+        if (Erase) W->EraseBkgnd = true;
     }
     if (Frame) W->NcDirty = true;
     if (Children || !(W->Style & WS_CLIPCHILDREN)) {
@@ -179,7 +188,7 @@ void InvalidateWindowRegion(TWnd* W, const cairo_region_t* ClientRgn, bool Child
                 if (!cairo_region_is_empty(nc)) c->NcDirty = true;
                 cairo_region_destroy(nc);
                 cairo_region_translate(part, -c->Client.Left, -c->Client.Top);
-                InvalidateWindowRegion(c, part, Children, false);
+                InvalidateWindowRegion(c, part, Children, false, Erase);
             }
             cairo_region_destroy(part);
         }
@@ -188,13 +197,13 @@ void InvalidateWindowRegion(TWnd* W, const cairo_region_t* ClientRgn, bool Child
     if (W->Update || W->NcDirty) Wake();
 }
 
-void InvalidateWhole(TWnd* W, bool Frame) { InvalidateWindowRegion(W, nullptr, true, Frame); }
+void InvalidateWhole(TWnd* W, bool Frame) { InvalidateWindowRegion(W, nullptr, true, Frame, true); }
 
 void InvalidateParentArea(TWnd* W, const TRect& RectInParentClient) {
     if (!W->Parent) return;
     cairo_rectangle_int_t c = CR(RectInParentClient);
     cairo_region_t* r = cairo_region_create_rectangle(&c);
-    InvalidateWindowRegion(W->Parent, r, true, false);
+    InvalidateWindowRegion(W->Parent, r, true, false, true);
     cairo_region_destroy(r);
 }
 
@@ -223,6 +232,7 @@ void FlushPresent() {
 }
 
 void DiscardPaintState(TWnd* W) {
+    W->EraseBkgnd = false;
     if (W->Update) {
         cairo_region_destroy(W->Update);
         W->Update = nullptr;
@@ -233,7 +243,7 @@ void DiscardPaintState(TWnd* W) {
 
 using namespace wm;
 
-BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL) {
+BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase) {
     if (!Wnd) {
         for (TWnd* t : S().TopLevels) InvalidateWhole(t, true);
         return TRUE;
@@ -241,12 +251,12 @@ BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL) {
     TWnd* w = Live(Wnd);
     if (!w) return FALSE;
     if (!Rect) {
-        InvalidateWindowRegion(w, nullptr, false, false);
+        InvalidateWindowRegion(w, nullptr, false, false, Erase != FALSE);
         return TRUE;
     }
     cairo_rectangle_int_t c = CR(*Rect);
     cairo_region_t* r = cairo_region_create_rectangle(&c);
-    InvalidateWindowRegion(w, r, false, false);
+    InvalidateWindowRegion(w, r, false, false, Erase != FALSE);
     cairo_region_destroy(r);
     return TRUE;
 }
@@ -256,7 +266,7 @@ BOOL InvalidateRgn(HWND Wnd, HRGN Rgn, BOOL Erase) {
     if (!w) return FALSE;
     if (!Rgn) return InvalidateRect(Wnd, nullptr, Erase);
     cairo_region_t* r = FromHrgn(Rgn);
-    InvalidateWindowRegion(w, r, false, false);
+    InvalidateWindowRegion(w, r, false, false, Erase != FALSE);
     cairo_region_destroy(r);
     return TRUE;
 }
@@ -270,6 +280,7 @@ BOOL ValidateRect(HWND Wnd, const TRect* Rect) {
         return TRUE;
     }
     if (w->Update) SubtractRect(w->Update, *Rect);
+    if (!w->Update || cairo_region_is_empty(w->Update)) w->EraseBkgnd = false;
     return TRUE;
 }
 
@@ -281,6 +292,7 @@ BOOL ValidateRgn(HWND Wnd, HRGN Rgn) {
         cairo_region_t* r = FromHrgn(Rgn);
         cairo_region_subtract(w->Update, r);
         cairo_region_destroy(r);
+        if (cairo_region_is_empty(w->Update)) w->EraseBkgnd = false;
     }
     return TRUE;
 }
@@ -343,20 +355,23 @@ BOOL RedrawWindow(HWND Wnd, const TRect* Update, HRGN UpdateRgn, UINT Flags) {
         cairo_rectangle_int_t c = CR(*Update);
         r = cairo_region_create_rectangle(&c);
     }
+    const bool erase = (Flags & RDW_ERASE) != 0;
     if (Flags & RDW_INVALIDATE) {
         if (Flags & RDW_NOCHILDREN) {
             DWORD saved = w->Style;
             w->Style |= WS_CLIPCHILDREN;
-            InvalidateWindowRegion(w, r, false, (Flags & RDW_FRAME) != 0);
+            InvalidateWindowRegion(w, r, false, (Flags & RDW_FRAME) != 0, erase);
             w->Style = saved;
         } else {
-            InvalidateWindowRegion(w, r, children, (Flags & RDW_FRAME) != 0);
+            InvalidateWindowRegion(w, r, children, (Flags & RDW_FRAME) != 0, erase);
         }
     }
+    if (Flags & RDW_NOERASE) w->EraseBkgnd = false;
     if (Flags & RDW_INTERNALPAINT) w->InternalPaint = true;
     if (Flags & RDW_VALIDATE) {
         if (r && w->Update) cairo_region_subtract(w->Update, r);
         else if (!r) DiscardPaintState(w);
+        if (!w->Update || cairo_region_is_empty(w->Update)) w->EraseBkgnd = false;
         if (Flags & RDW_NOINTERNALPAINT) w->InternalPaint = false;
         if (Flags & RDW_NOFRAME) w->NcDirty = false;
     }
@@ -378,12 +393,17 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& Paint) {
     cairo_region_t* upd = w->Update ? w->Update : cairo_region_create();
     w->Update = nullptr;
     w->InternalPaint = false;
+    const bool erase = w->EraseBkgnd;
+    w->EraseBkgnd = false;
     cairo_rectangle_int_t cr{0, 0, w->Client.Width(), w->Client.Height()};
     cairo_region_intersect_rectangle(upd, &cr);
     Paint.rcPaint = RegionBox(upd);
-    Paint.fErase = FALSE;
     Paint.hdc = MakeWindowDC(w, true, upd, (w->Style & WS_CLIPCHILDREN) != 0);
     cairo_region_destroy(upd);
+    // The background goes first, through the same DC; a window that leaves it alone is told
+    // so by fErase.
+    if (erase && Paint.hdc)
+        Paint.fErase = SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(Paint.hdc), 0) ? FALSE : TRUE;
     return Paint.hdc;
 }
 
@@ -562,7 +582,8 @@ int ScrollWindowEx(HWND Wnd, int Dx, int Dy, const TRect* Scroll, const TRect* C
             return ERROR;
         }
     }
-    if (Flags & SW_INVALIDATE) InvalidateWindowRegion(w, uncovered, (Flags & SW_SCROLLCHILDREN) != 0, false);
+    if (Flags & SW_INVALIDATE)
+        InvalidateWindowRegion(w, uncovered, (Flags & SW_SCROLLCHILDREN) != 0, false, (Flags & SW_ERASE) != 0);
     if (UpdateRgn) {
         HRGN h = ToHrgn(uncovered, {0, 0});
         CombineRgn(UpdateRgn, h, nullptr, RGN_COPY);
@@ -577,7 +598,7 @@ int ScrollWindowEx(HWND Wnd, int Dx, int Dy, const TRect* Scroll, const TRect* C
 
 BOOL ScrollWindow(HWND Wnd, int Dx, int Dy, const TRect* Scroll, const TRect* Clip) {
     return ScrollWindowEx(Wnd, Dx, Dy, Scroll, Clip, nullptr, nullptr,
-                          SW_INVALIDATE | (Scroll ? 0 : SW_SCROLLCHILDREN)) != ERROR;
+                          SW_INVALIDATE | SW_ERASE | (Scroll ? 0 : SW_SCROLLCHILDREN)) != ERROR;
 }
 
 int SetWindowRgn(HWND Wnd, HRGN Rgn, BOOL Redraw) {

@@ -1,5 +1,5 @@
-// Invalidation and painting: the update region of a window (in client coordinates, never
-// marked for erasing), WM_PAINT with BeginPaint/EndPaint, device contexts on the window's
+// Invalidation and painting: the update region of a window (in client coordinates) and
+// whether it asks for erasing, WM_PAINT with BeginPaint/EndPaint, device contexts on the window's
 // surface usable at any time, scrolling of window contents, and the drawing helpers the
 // window system draws its frames with.
 #pragma once
@@ -18,7 +18,8 @@ struct PAINTSTRUCT {
     BYTE rgbReserved[32] = {};
 };
 
-// Erase is accepted and ignored: no update region is ever marked for erasing.
+// With Erase the window gets WM_ERASEBKGND before its next paint; the mark stays until that
+// paint or until the whole update region is validated.
 BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase);
 BOOL InvalidateRgn(HWND Wnd, HRGN Rgn, BOOL Erase);
 BOOL ValidateRect(HWND Wnd, const TRect* Rect);
@@ -32,7 +33,8 @@ BOOL RedrawWindow(HWND Wnd, const TRect* Update, HRGN UpdateRgn, UINT Flags);
 BOOL LockWindowUpdate(HWND Wnd);
 
 // The DC is clipped to the update region (and to what of the window can be seen), which
-// is then valid. Nothing is erased: fErase is always FALSE.
+// is then valid. When the region asks for erasing, WM_ERASEBKGND is sent with the DC first;
+// fErase is TRUE when the window left the background alone (returned 0).
 HDC BeginPaint(HWND Wnd, PAINTSTRUCT& Paint);
 BOOL EndPaint(HWND Wnd, const PAINTSTRUCT& Paint);
 // A DC on the client area (GetDC) or the whole window (GetWindowDC), drawing straight into

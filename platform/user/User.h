@@ -43,6 +43,13 @@ BOOL IsWindow(HWND Wnd);
 // A hidden window that only receives messages (the class library's message windows).
 HWND AllocateHWnd(WNDPROC Proc);
 void DeallocateHWnd(HWND Wnd);
+// The first window after ChildAfter (null: from the start) with that class and text (null
+// matches any): among Parent's children, the top-level windows (Parent null) or the
+// message-only windows (Parent HWND_MESSAGE).
+HWND FindWindowEx(HWND Parent, HWND ChildAfter, const WideChar* ClassName, const WideChar* WindowName);
+inline HWND FindWindow(const WideChar* ClassName, const WideChar* WindowName) {
+    return FindWindowEx(nullptr, nullptr, ClassName, WindowName);
+}
 
 // --- Window procedures ------------------------------------------------------------------
 LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam);

@@ -379,6 +379,38 @@ HWND AllocateHWnd(WNDPROC Proc) {
 
 void DeallocateHWnd(HWND Wnd) { DestroyWindow(Wnd); }
 
+HWND FindWindowEx(HWND Parent, HWND ChildAfter, const WideChar* ClassName, const WideChar* WindowName) {
+    const bool messageOnly = Parent == HWND_MESSAGE;
+    TWnd* parent = messageOnly ? nullptr : Live(Parent);
+    if (Parent && !messageOnly && !parent) return nullptr;
+    TWndClass* cls = ClassName ? FindClass(ClassName) : nullptr;
+    if (ClassName && !cls) return nullptr;
+    auto matches = [&](TWnd* w) {
+        return !w->Dead && (!cls || w->Class == cls) && (!WindowName || w->Text == WindowName);
+    };
+    std::vector<TWnd*> list;
+    if (parent) {
+        list = parent->Children;
+    } else if (messageOnly) {
+        // Message-only windows have no z-order: in the order they were made.
+        for (auto& [key, w] : S().Windows)
+            if (w->MessageOnly) list.push_back(w);
+        std::sort(list.begin(), list.end(),
+                  [](TWnd* a, TWnd* b) { return HandleToInt(a->Handle) < HandleToInt(b->Handle); });
+    } else {
+        list = S().TopLevels;
+    }
+    bool started = ChildAfter == nullptr;
+    for (TWnd* w : list) {
+        if (!started) {
+            started = w->Handle == ChildAfter;
+            continue;
+        }
+        if (matches(w)) return w->Handle;
+    }
+    return nullptr;
+}
+
 // --- Long values ------------------------------------------------------------------------------
 
 LONG_PTR GetWindowLongPtr(HWND Wnd, int Index) {

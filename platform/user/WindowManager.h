@@ -63,6 +63,7 @@ struct TWnd {
     std::map<ATOM, HANDLE> Props;
     std::vector<uint8_t> Extra;
     cairo_region_t* Update = nullptr;       // client coordinates; null when valid
+    bool EraseBkgnd = false;                // the next BeginPaint sends WM_ERASEBKGND
     bool NcDirty = false;
     bool InternalPaint = false;
     bool RedrawOff = false;
@@ -161,7 +162,9 @@ void RecalcClient(TWnd* W, bool SendSize);
 void Wake();
 
 // Painting (Paint.cpp)
-void InvalidateWindowRegion(TWnd* W, const cairo_region_t* ClientRgn, bool Children, bool Frame);
+// Erase marks the invalidated windows for WM_ERASEBKGND. What the window system invalidates
+// itself (shown, moved, sized, uncovered) is always erased.
+void InvalidateWindowRegion(TWnd* W, const cairo_region_t* ClientRgn, bool Children, bool Frame, bool Erase);
 void InvalidateWhole(TWnd* W, bool Frame);
 void InvalidateParentArea(TWnd* W, const TRect& RectInParentClient);
 bool FindPaintWindow(HWND Filter, MSG& Msg);

@@ -440,9 +440,9 @@ void TControl::CMVisibleChanged(TMessage&) { InvalidateControl(true, false); }
 void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 void TControl::CMFontChanged(TMessage&) { Invalidate(); }
 void TControl::CMParentColorChanged(TMessage&) {
-    if (FParentColor && FParent) {
+    if (FParentColor && FParent && FColor != FParent->GetColor()) {
         FColor = FParent->GetColor();
-        Invalidate();
+        Perform(CM_COLORCHANGED, 0, 0);
     }
 }
 void TControl::CMParentFontChanged(TMessage&) {
@@ -1113,7 +1113,15 @@ void TWinControl::WMSysCommand(TMessage& Message) { DefaultHandler(Message); }
 void TWinControl::WMGetDlgCode(TWMGetDlgCode& Message) { DefaultHandler(Message.Message); }
 
 void TWinControl::WMEraseBkgnd(TMessage& Message) {
-    Message.Result = 1;   // controls paint their whole background themselves
+    // A control that paints every pixel itself is not filled first: that would flicker.
+    if (!FControlStyle.Contains(csOpaque) && FHandle && Message.WParam) {
+        TRect r;
+        ::tarvex::GetClientRect(FHandle, r);
+        HBRUSH brush = CreateSolidBrush(ColorToRGB(FColor));
+        FillRect(reinterpret_cast<HDC>(Message.WParam), &r, brush);
+        DeleteObject(brush);
+    }
+    Message.Result = 1;
 }
 
 void TWinControl::WMContextMenu(TMessage& Message) { DefaultHandler(Message); }
@@ -1149,6 +1157,12 @@ void TWinControl::SetCtl3D(bool Value) {
     if (FCtl3D == Value) return;
     FCtl3D = Value;
     Perform(CM_CTL3DCHANGED, 0, 0);
+}
+
+// Children that take the parent's colour take the new one and show it.
+void TWinControl::CMColorChanged(TMessage& Message) {
+    TControl::CMColorChanged(Message);
+    for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTCOLORCHANGED, 0, 0);
 }
 
 void TWinControl::CMFontChanged(TMessage& Message) {

@@ -351,6 +351,7 @@ protected:
     virtual void CMExit(TMessage& Message);
     void CMVisibleChanged(TMessage& Message) override;
     void CMEnabledChanged(TMessage& Message) override;
+    void CMColorChanged(TMessage& Message) override;
     void CMFontChanged(TMessage& Message) override;
 
     HWND FHandle = nullptr;

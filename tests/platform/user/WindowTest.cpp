@@ -1,6 +1,8 @@
 // Windows, messages, the queue, timers, focus, capture, painting and scroll bars.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
+#include "platform/user/SysColors.h"
 #include "platform/user/User.h"
 #include "platform/rtl/Strings.h"
 
@@ -23,16 +26,19 @@ struct TLogEntry {
     UINT Msg;
     WPARAM wParam;
     LPARAM lParam;
+    HWND Focus = nullptr;   // GetFocus() as the message arrived
 };
 std::vector<TLogEntry> Log;
 std::vector<TRect> Painted;   // rcPaint of each WM_PAINT
+std::vector<BOOL> PaintErase;   // fErase of each WM_PAINT
 
 LRESULT LogProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    Log.push_back({Wnd, Msg, wParam, lParam});
+    Log.push_back({Wnd, Msg, wParam, lParam, GetFocus()});
     if (Msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(Wnd, ps);
         Painted.push_back(ps.rcPaint);
+        PaintErase.push_back(ps.fErase);
         HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
         FillRect(dc, &ps.rcPaint, b);
         DeleteObject(b);
@@ -299,6 +305,7 @@ TEST_F(UserTest, FocusChangeSendsKillThenSetWithTheOtherWindow) {
     EXPECT_EQ(Log[0].Wnd, a);
     EXPECT_EQ(Log[0].Msg, static_cast<UINT>(WM_KILLFOCUS));
     EXPECT_EQ(Log[0].wParam, reinterpret_cast<WPARAM>(b));
+    EXPECT_EQ(Log[0].Focus, b);   // what the losing window repaints at once is drawn unfocused
     EXPECT_EQ(Log[1].Wnd, b);
     EXPECT_EQ(Log[1].Msg, static_cast<UINT>(WM_SETFOCUS));
     EXPECT_EQ(Log[1].wParam, reinterpret_cast<WPARAM>(a));
@@ -365,7 +372,7 @@ TEST_F(UserTest, MouseGoesToTheChildUnderThePointWithHitTestAndCursorFirst) {
     EXPECT_EQ(Messages(c, {WM_LBUTTONDBLCLK}).size(), 1u);
 }
 
-TEST_F(UserTest, InvalidationIsPaintedOnceAsTheUnionAndNeverErased) {
+TEST_F(UserTest, InvalidationIsPaintedOnceAsTheUnionAndErasedOnlyWhenAsked) {
     HWND h = Top(0, 0, 200, 100);
     ProcessPendingMessages();
     HDC dc = GetDC(h);   // a DC outside WM_PAINT draws at once
@@ -376,8 +383,8 @@ TEST_F(UserTest, InvalidationIsPaintedOnceAsTheUnionAndNeverErased) {
     Painted.clear();
     Log.clear();
     TRect a{10, 10, 20, 20}, b{30, 5, 40, 15};
-    InvalidateRect(h, &a, TRUE);
-    InvalidateRect(h, &b, TRUE);
+    InvalidateRect(h, &a, FALSE);
+    InvalidateRect(h, &b, FALSE);
     TRect upd;
     ASSERT_TRUE(GetUpdateRect(h, &upd, FALSE));
     EXPECT_EQ(upd, (TRect{10, 5, 40, 20}));
@@ -392,6 +399,107 @@ TEST_F(UserTest, InvalidationIsPaintedOnceAsTheUnionAndNeverErased) {
     EXPECT_EQ(GetWindowPixel(h, {15, 15}), RGB(0, 0, 255));
     EXPECT_NE(GetWindowPixel(h, {25, 18}), RGB(0, 0, 255));
     EXPECT_FALSE(GetUpdateRect(h, &upd, FALSE));
+
+    // One part asking for erasing makes the whole paint erase; a class without a
+    // background leaves it to the paint, which is told so.
+    Log.clear();
+    PaintErase.clear();
+    InvalidateRect(h, &a, FALSE);
+    InvalidateRect(h, &b, TRUE);
+    ProcessPendingMessages();
+    // Sent from inside BeginPaint, with the paint's own DC.
+    EXPECT_EQ(Messages(h, {WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_EQ(PaintErase, (std::vector<BOOL>{TRUE}));
+    // Validating the whole region drops the erase with it.
+    Log.clear();
+    InvalidateRect(h, &a, TRUE);
+    ValidateRect(h, nullptr);
+    InvalidateRect(h, &b, FALSE);
+    ProcessPendingMessages();
+    EXPECT_EQ(Messages(h, {WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_PAINT}));
+}
+
+// What nothing paints shows the class background: on showing, after a move of a child, and
+// where an invalidation asks for erasing, always inside the update region only.
+TEST_F(UserTest, TheClassBackgroundFillsWhatIsErased) {
+    static const HBRUSH red = [] {
+        HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+        MakeGdiObjectPermanent(b);
+        return b;
+    }();
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASS wc;
+        wc.lpfnWndProc = [](HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            Log.push_back({Wnd, Msg, wParam, lParam});
+            return DefWindowProc(Wnd, Msg, wParam, lParam);   // paints nothing itself
+        };
+        wc.lpszClassName = u"TestErase";
+        wc.hbrBackground = reinterpret_cast<uintptr_t>(red);
+        ASSERT_NE(RegisterClass(wc), 0);
+        registered = true;
+    }
+    HWND h = CreateWindowEx(0, u"TestErase", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+    FWindows.push_back(h);
+    ProcessPendingMessages();
+    EXPECT_EQ(Messages(h, {WM_ERASEBKGND, WM_PAINT}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_EQ(GetWindowPixel(h, {0, 0}), RGB(255, 0, 0));
+    EXPECT_EQ(GetWindowPixel(h, {199, 99}), RGB(255, 0, 0));
+
+    HDC dc = GetDC(h);
+    TRect all{0, 0, 200, 100};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(h, dc);
+    TRect a{10, 10, 20, 20}, b{30, 5, 40, 15};
+    InvalidateRect(h, &a, TRUE);
+    InvalidateRect(h, &b, FALSE);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetWindowPixel(h, {15, 15}), RGB(255, 0, 0));
+    EXPECT_EQ(GetWindowPixel(h, {35, 10}), RGB(255, 0, 0));   // erasing covers the whole paint
+    EXPECT_EQ(GetWindowPixel(h, {25, 18}), RGB(255, 255, 255));
+    InvalidateRect(h, &a, FALSE);
+    dc = GetDC(h);
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(h, dc);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetWindowPixel(h, {15, 15}), RGB(255, 255, 255));
+
+    // A child moved away uncovers its old place, which the parent erases.
+    HWND c = CreateWindowEx(0, u"TestLog", u"", WS_CHILD | WS_VISIBLE, 50, 50, 20, 20, h, nullptr, nullptr, nullptr);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetWindowPixel(h, {55, 55}), RGB(0, 0, 255));
+    SetWindowPos(c, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetWindowPixel(h, {55, 55}), RGB(255, 0, 0));
+    EXPECT_EQ(GetWindowPixel(h, {105, 55}), RGB(0, 0, 255));
+}
+
+// A child reaching past its parent's client area is cut off there: the parent's scroll bar
+// is drawn whole over the part of the child that lies under it.
+TEST_F(UserTest, AChildShowsOnlyInsideItsParentsClientArea) {
+    HWND h = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_CLIPCHILDREN);
+    TRect client;
+    GetClientRect(h, client);
+    ASSERT_EQ(client.Width(), 200 - GetSystemMetrics(SM_CXVSCROLL));
+    HWND c = CreateWindowEx(0, u"TestLog", u"", WS_CHILD | WS_VISIBLE, 0, 0, client.Width() + 3, 40, h, nullptr,
+                            nullptr, nullptr);
+    ASSERT_TRUE(c);
+    ProcessPendingMessages();
+    cairo_surface_t* s = GetWindowSurface(h);
+    ASSERT_TRUE(s);
+    cairo_surface_flush(s);
+    auto pixel = [&](int X, int Y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                            Y * cairo_image_surface_get_stride(s));
+        const uint32_t p = row[X];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+    EXPECT_EQ(pixel(client.Right - 1, 5), RGB(0, 0, 255));
+    for (int x = client.Right; x < client.Right + 3; ++x)
+        for (int y = 0; y < 40; ++y) ASSERT_NE(pixel(x, y), RGB(0, 0, 255)) << x << "," << y;
+    // The up arrow's light left edge is there.
+    EXPECT_EQ(pixel(client.Right, 5), GetSysColor(COLOR_3DLIGHT));
 }
 
 // Scrolling a window's contents moves its own visible pixels and asks only for the strip it

@@ -190,6 +190,48 @@ TEST_F(VclTest, InvalidatePaintsOnceWithTheControlsPaint) {
     EXPECT_EQ(GetWindowPixel(Ctl->GetHandle(), {5, 5}), RGB(0, 0, 0));
 }
 
+// Paints its left half only.
+class THalfControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    void SetOpaque() { FControlStyle.Include(csOpaque); }
+
+protected:
+    void Paint() override {
+        TRect r = GetClientRect();
+        r.Right /= 2;
+        HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+        FillRect(GetCanvasHandle(), &r, b);
+        DeleteObject(b);
+    }
+};
+
+// What a control does not paint shows its colour, which follows its parent's; a control that
+// paints all of itself is not filled first.
+TEST_F(VclTest, ControlsAreFilledWithTheirColourUnlessOpaque) {
+    auto* half = new THalfControl(Form);
+    half->SetParent(Form);
+    half->SetBounds(120, 10, 100, 80);
+    Form->SetColor(TColor(RGB(255, 0, 0)));
+    headless::Pump();
+    EXPECT_EQ(GetWindowPixel(half->GetHandle(), {10, 40}), RGB(0, 0, 255));
+    EXPECT_EQ(GetWindowPixel(half->GetHandle(), {90, 40}), RGB(255, 0, 0));
+    EXPECT_EQ(GetWindowPixel(Form->GetHandle(), {250, 150}), RGB(255, 0, 0));
+    half->SetColor(TColor(RGB(0, 255, 0)));
+    headless::Pump();
+    EXPECT_EQ(GetWindowPixel(half->GetHandle(), {90, 40}), RGB(0, 255, 0));
+
+    half->SetOpaque();
+    HDC dc = GetDC(half->GetHandle());
+    TRect all = half->GetClientRect();
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(half->GetHandle(), dc);
+    half->Invalidate();
+    headless::Pump();
+    EXPECT_EQ(GetWindowPixel(half->GetHandle(), {10, 40}), RGB(0, 0, 255));
+    EXPECT_EQ(GetWindowPixel(half->GetHandle(), {90, 40}), RGB(0, 0, 0));
+}
+
 TEST_F(VclTest, FocusMovesBetweenControlsWithEnterAndExit) {
     auto* other = new TTestControl(Form);
     other->SetParent(Form);
