@@ -537,6 +537,9 @@ public:
     Integer LeftLine_BottomOff(Integer Row, Integer Col, TCellData* CellData);
     Integer RightLine_TopOff(Integer Row, Integer Col, TCellData* CellData);
     Integer RightLine_BottomOff(Integer Row, Integer Col, TCellData* CellData);
+    // All eight of a single cell at once: left line top and bottom end, top line left and
+    // right end, right line top and bottom end, bottom line left and right end.
+    void CellLineOffsets(Integer Row, Integer Col, TCellData* CellData, Integer (&Off)[8]);
     static Integer Cross_LeftOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
                                  bool F3, Integer W3, bool L4, bool F4, Integer W4);
     static Integer Cross_TopOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
@@ -921,6 +924,7 @@ public:
     void GetPages();
     void ClearPagesList();
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
+    HPEN LinePen(DWORD Style, Integer Width, COLORREF Color);
     TRect GetSelRect();
     void CellEditRect(Integer ACol, Integer ARow, TRect& Rect);
     WideString CellDisplayText(Integer ARow, Integer ACol);
@@ -1127,6 +1131,14 @@ protected:
     TInplaceRichEdit* FRichEdit = nullptr;
     TInplaceEditorList* FEdit = nullptr;
     std::unique_ptr<TPen> FSavePen;
+    // The geometric pen of the last border line, kept for the next line of the same kind.
+    struct TLinePen {
+        HPEN Handle = nullptr;
+        DWORD Style = 0;
+        Integer Width = 0;
+        COLORREF Color = 0;
+        ~TLinePen();
+    } FLinePen;
     std::unique_ptr<TBrush> FSaveBrush;
     HCURSOR FCursorHandle = nullptr;     // the screen's cursor table owns it
     std::vector<TRowInfo> FRowHeights;
