@@ -38,9 +38,16 @@ struct TShaped {
     bool Prepared = false;
     bool Plain = false;
     std::vector<TGlyphRun> Runs;
+    // The coverage of all glyphs on their own, made on the second drawing on a raster target:
+    // one composite then draws the line. Its top-left lies at (MaskX, MaskY) from the origin.
+    cairo_surface_t* Mask = nullptr;
+    int MaskX = 0, MaskY = 0;
+    int Draws = 0;
 };
 
 void FreeShaped(TShaped& S) {
+    if (S.Mask) cairo_surface_destroy(S.Mask);
+    S.Mask = nullptr;
     for (TGlyphRun& r : S.Runs) cairo_scaled_font_destroy(r.Font);
     S.Runs.clear();
     g_object_unref(S.Layout);
@@ -358,10 +365,69 @@ void PrepareGlyphs(TFontFace* F, TShaped& S) {
     S.Plain = true;
 }
 
+// The glyphs of a plain line drawn alone into an alpha surface, for lines drawn again and
+// again (a grid repaints the same texts). Large lines keep drawing glyph by glyph.
+void MakeMask(TShaped& S) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const TGlyphRun& r : S.Runs) {
+        if (r.Glyphs.empty()) continue;
+        cairo_text_extents_t e;
+        cairo_scaled_font_glyph_extents(r.Font, r.Glyphs.data(), int(r.Glyphs.size()), &e);
+        if (e.width <= 0 || e.height <= 0) continue;
+        // The extents count from the first glyph's place.
+        const double l = r.Glyphs[0].x + e.x_bearing, t = r.Glyphs[0].y + e.y_bearing, rr = l + e.width,
+                     b = t + e.height;
+        x0 = any ? std::min(x0, l) : l;
+        y0 = any ? std::min(y0, t) : t;
+        x1 = any ? std::max(x1, rr) : rr;
+        y1 = any ? std::max(y1, b) : b;
+        any = true;
+    }
+    if (!any) return;
+    // A pixel of room each side for the antialiased edges.
+    const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
+    const int w = int(std::ceil(x1)) + 1 - left, h = int(std::ceil(y1)) + 1 - top;
+    if (w <= 0 || h <= 0 || int64_t(w) * h > 64 * 1024) return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* m = cairo_create(mask);
+    cairo_translate(m, -left, -top);
+    for (const TGlyphRun& r : S.Runs) {
+        if (r.Glyphs.empty()) continue;
+        cairo_set_scaled_font(m, r.Font);
+        cairo_show_glyphs(m, r.Glyphs.data(), int(r.Glyphs.size()));
+    }
+    cairo_destroy(m);
+    cairo_surface_flush(mask);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return;
+    }
+    S.Mask = mask;
+    S.MaskX = left;
+    S.MaskY = top;
+}
+
+// Whether user space is the device's pixels moved by whole pixels, where a coverage mask
+// lands exactly where the glyphs would.
+bool WholePixelSpace(cairo_t* Cr, double X, double Y) {
+    cairo_matrix_t m;
+    cairo_get_matrix(Cr, &m);
+    const double dx = m.x0 + X, dy = m.y0 + Y;
+    return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && dx == std::floor(dx) && dy == std::floor(dy);
+}
+
 // Draws one shaped line with its top-left at (X, Y) in the current user space.
 void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
     cairo_t* cr = D->Cr;
     if (!S.Prepared) PrepareGlyphs(F, S);
+    if (S.Plain && F->ScaleX == 1 && IsRaster(D) && WholePixelSpace(cr, X, Y + F->Ascent)) {
+        if (!S.Mask && ++S.Draws == 2) MakeMask(S);
+        if (S.Mask) {
+            cairo_mask_surface(cr, S.Mask, X + S.MaskX, Y + F->Ascent + S.MaskY);
+            return;
+        }
+    }
     if (S.Plain && F->ScaleX == 1) {
         cairo_translate(cr, X, Y + F->Ascent);
         for (const TGlyphRun& r : S.Runs) {
