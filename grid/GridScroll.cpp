@@ -101,8 +101,8 @@ void TCustomRyxGrid::UpdateScrollRange() {
     const bool horz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
     const bool vert = FScrollBars == ssVertical || FScrollBars == ssBoth;
     Integer W = 0, Hh = 0;
-    FUpdateScroll = true;
-    try {
+    {
+        TFlagScope updating(FUpdateScroll);
         // Two bars that stand only because of each other both go: a sheet that fits the
         // client area without bars needs neither.
         {
@@ -124,8 +124,8 @@ void TCustomRyxGrid::UpdateScrollRange() {
             if (vert) SetScrollPageSize(sbVertical, Hh);
             if (GetClientWidth() == cw && GetClientHeight() == ch) break;
         }
-        FShowCelling = true;
-        try {
+        {
+            TFlagScope showing(FShowCelling);
             const bool live = FUpdateCount == 0 && GetVisible() && !InUpdate;
             bool lost = false;
             if (W == 0 && FShowW) {
@@ -157,16 +157,8 @@ void TCustomRyxGrid::UpdateScrollRange() {
                 SendMessage(FHandle, WM_VSCROLL, 255, 0);
             }
             if (lost) UpdateControlPos();
-        } catch (...) {
-            FShowCelling = false;
-            throw;
         }
-        FShowCelling = false;
-    } catch (...) {
-        FUpdateScroll = false;
-        throw;
     }
-    FUpdateScroll = false;
     FShowW = W > 0;
     FShowH = Hh > 0;
     CalViewRegion();

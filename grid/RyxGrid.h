@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cells/CellTypes.h"
+#include "cells/OwnedList.h"
 #include "cells/Expression.h"
 #include "cells/RyxStrings.h"
 #include "cells/ValueTypes.h"
@@ -1119,8 +1120,10 @@ protected:
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
-    std::unique_ptr<TObjList> FPagesList, FRefList, FFormulaList, FColumns, FMergeCells, FAutoHeightRows,
-        FOleObjectList, FControlList, FChartList, FDrawRichList, FTempRichList;
+    std::unique_ptr<TObjList> FRefList, FFormulaList, FMergeCells, FAutoHeightRows, FOleObjectList, FControlList,
+        FChartList, FDrawRichList, FTempRichList;
+    std::unique_ptr<TOwnedList<TRyxColumn>> FColumns;
+    std::unique_ptr<TOwnedList<TRect>> FPagesList;   // page outlines in sheet pixels
     std::unique_ptr<TCellList> FCellList;
     std::unique_ptr<TFont> FColumnTitleFont;
     std::unique_ptr<TRyxStrings> FColumnTitles;
