@@ -205,7 +205,10 @@ void TGIFGraphicControlExtension::SetDisposal(TDisposalMethod Value) {
 
 void TGIFGraphicControlExtension::SaveToStream(TStream* Stream) {
     TGIFExtension::SaveToStream(Stream);
-    Stream->WriteBuffer(&FGCExtension, 6);
+    // The record's last byte was read whatever it held; what is written ends its block.
+    TGIFGCERec rec = FGCExtension;
+    rec.Terminator = 0;
+    Stream->WriteBuffer(&rec, 6);
 }
 
 void TGIFGraphicControlExtension::LoadFromStream(TStream* Stream) {

@@ -9,6 +9,7 @@
 #include "cells/RyxConsts.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "grid/FormulaEngine.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Restore.h"
 #include "platform/db/DataSource.h"
@@ -312,9 +313,14 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     GrowCellList(static_cast<Int64>(FRows + Count) * FCols);
     void** a = FCellList->GetList();
     const size_t gap = static_cast<size_t>(Count) * FCols;
-    std::memmove(a + from + gap, a + from, static_cast<size_t>(oldCount - from) * sizeof(void*));
-    std::fill(a + from, a + from + gap, nullptr);
+    // A grid without columns has no slots at all (and no list to move).
+    if (gap > 0) {
+        std::memmove(a + from + gap, a + from, static_cast<size_t>(oldCount - from) * sizeof(void*));
+        std::fill(a + from, a + from + gap, nullptr);
+    }
     FRows += Count;
+    // The formulas follow their cells before anything can recalculate them.
+    const bool recalc = FFormulas->RewriteReferences(ARow, Count, 1, false);
 
     // Row records.
     Integer h = FRowHeights[static_cast<size_t>(ARow > 0 ? ARow - 1 : 0)].Height;
@@ -343,7 +349,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
             if (TCellInfo* cell = PeekCell(ARow + Count, c)) ResetCellFrame(cell);
         }
     }
-    ResetFormula(ARow, Count, 1, false, true);
+    if (recalc) UpdateFormula(false);
     UpdateTitlePanelSize();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
@@ -379,6 +385,8 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     if (w < 2) w = FDefaultColWidth;
     for (Integer i = 0; i < Count; ++i) FColumns->Insert(ACol + i, NewColumn(ACol + i, w));
     CalTotalWH(2, ACol);
+    // The formulas follow their cells before the bracket below closes with a recalculation.
+    const bool recalc = FFormulas->RewriteReferences(ACol, Count, 2, false);
 
     if (FCol >= ACol) FCol += Count;
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
@@ -390,7 +398,7 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     ColCountChanged();
     UpdateTitlePanelSize();
     CopyFormats(false, ACol > 0 ? ACol - 1 : ACol + Count, ACol, Count);
-    ResetFormula(ACol, Count, 2, false, true);
+    if (recalc) UpdateFormula(false);
     UpdateTitlePanelSize();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
@@ -417,12 +425,12 @@ void TCustomRyxGrid::RenameCoveredCells(bool Rows, Integer From) {
 
 // What follows the removal of row or column Index: merges, sizes, scroll position,
 // formulas, the focus announcement and the repaint.
-void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce) {
+void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc) {
     CalMergeCell();
     if (Rows) RowCountChanged();
     else ColCountChanged();
     const bool moved = CalPosition(Rows ? sbVertical : sbHorizontal);
-    ResetFormula(Index, 1, Rows ? 3 : 4, false, true);
+    if (Recalc) UpdateFormula(false);
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     // Handlers see the sheet complete again.
@@ -476,9 +484,11 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     const Integer from = ARow * FCols;
     if (ARow < FRows - 1) {
         for (Integer c = FCols - 1; c >= 0; --c) FreeSlot(from + c);
-        void** a = FCellList->GetList();
         const Integer count = GetCellCount();
-        std::memmove(a + from, a + from + FCols, static_cast<size_t>(count - from - FCols) * sizeof(void*));
+        if (count - from - FCols > 0) {
+            void** a = FCellList->GetList();
+            std::memmove(a + from, a + from + FCols, static_cast<size_t>(count - from - FCols) * sizeof(void*));
+        }
         FCellList->SetCount(count - FCols);
     } else {
         for (Integer c = FCols - 1; c >= 0; --c) DeleteItem(from + c);
@@ -490,6 +500,8 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     for (Integer i = from; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() - 1);
     RenameCoveredCells(true, ARow);
+    // The formulas follow their cells before anything can recalculate them.
+    const bool recalc = FFormulas->RewriteReferences(ARow, 1, 3, false);
 
     bool announce = false;
     if (ARow > 0 && ARow < oldRows - 1) {
@@ -508,7 +520,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     }
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
 
-    FinishDelete(true, ARow, announce);
+    FinishDelete(true, ARow, announce, recalc);
 }
 
 void TCustomRyxGrid::DeleteCol(Integer ACol) {
@@ -542,6 +554,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     RenameCoveredCells(false, ACol);
     FColumns->Delete(ACol);
     CalTotalWH(2, ACol);
+    const bool recalc = FFormulas->RewriteReferences(ACol, 1, 4, false);
 
     bool announce = false;
     if (ACol > 0 && ACol < oldCols - 1) {
@@ -560,7 +573,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     }
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
 
-    FinishDelete(false, ACol, announce);
+    FinishDelete(false, ACol, announce, recalc);
     designed();
 }
 
