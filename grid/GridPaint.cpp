@@ -198,8 +198,9 @@ bool TCustomRyxGrid::PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, 
         if (ARow > cell->GetMergeRow() && ARow - 1 >= Bounds.Row1 && ARow - 1 <= Bounds.Row2) return false;
     }
     if (Clip) {
+        // Only what the update region holds is painted: a scroll asks for a strip or two.
         const TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
-        if (Intersection(r, *Clip).IsEmpty()) return false;
+        if (Intersection(r, *Clip).IsEmpty() || !RectVisible(Canvas->GetHandle(), &r)) return false;
     }
     Canvas->GetBrush()->SetStyle(bsSolid);
     if (cell) return DrawCell(Canvas, cell, X, Y, Monochrome, false);
