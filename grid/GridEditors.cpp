@@ -10,6 +10,7 @@
 #include "cells/NameList.h"
 #include "cells/RyxStrings.h"
 #include "columns/RyxColumn.h"
+#include "grid/FormulaEngine.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/InplaceMemo.h"
 #include "grid/InplaceSpinEditor.h"
@@ -447,9 +448,9 @@ void TCustomRyxGrid::CommitFormula(TCellInfo* Cell, const WideString& Value) {
         AddFormulaCellList(r, c, Value);
         Cell->EvaluateFormula();
     }
-    FFormulaUpdatedList->Clear();
+    FFormulas->ClearUpdated();
     UpdateFormulaFromCell(r, c);
-    FFormulaUpdatedList->Clear();
+    FFormulas->ClearUpdated();
 }
 
 void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol) {
