@@ -34,6 +34,15 @@ void TCustomRyxGrid::Paint() {
         if (FTopPanel) FTopPanel->Paint();
         return;
     }
+    // A row or column sizing line is an inverted overlay: what this paint covers of it is
+    // drawn again on top, so that it stays on screen and the next inversion still erases it.
+    struct TSizingLineOnTop {
+        TCustomRyxGrid* G;
+        ~TSizingLineOnTop() {
+            if ((G->State == gsColSizing || G->State == gsRowSizing) && G->OldPoint != TPoint{-1, -1})
+                G->DrawSizingLine();
+        }
+    } sizingLine{this};
     TCanvas* canvas = GetCanvas();
     const TRect client = Rect(0, 0, GetClientWidth(), GetClientHeight());
     const bool hasCells = FRows >= 1 && FCols >= 1;
