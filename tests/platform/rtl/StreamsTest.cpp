@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "AllocationProbe.h"
 #include "TempDir.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -178,4 +179,22 @@ TEST(FileStream, CreateReplacesAFileButNotAReadOnlyOne) {
     EXPECT_EQ(std::memcmp(b, "ab", 2), 0);
     EXPECT_EQ(r2.GetSize(), 2);
     FileSetReadOnly(name, false);
+}
+
+TEST(StringStream, ReadStringBeforeTheDataReadsAndAllocatesNothing) {
+    TStringStream s("abc");
+    for (Int64 offset : {Int64{-1}, Int64{-(64 << 20)}, Int64{-2147483647}}) {
+        s.Seek(offset, soFromBeginning);
+        test::TAllocationProbe probe;
+        EXPECT_EQ(s.ReadString(0x7FFFFFFF), "") << offset;
+        if (probe.Works()) {
+            EXPECT_LT(probe.Largest(), 1024u) << offset;
+        }
+        EXPECT_EQ(s.GetPosition(), offset);  // reading nothing moves nothing
+    }
+    s.Seek(10, soFromBeginning);
+    EXPECT_EQ(s.ReadString(5), "");
+    s.Seek(1, soFromBeginning);
+    EXPECT_EQ(s.ReadString(-5), "");
+    EXPECT_EQ(s.ReadString(0x7FFFFFFF), "bc");
 }

@@ -1,0 +1,70 @@
+// GIF pictures from any bytes: a load answers a picture whose frames hold as many pixels as
+// their sizes say, or raises a GIF error, and allocates no more than the data justifies;
+// what loads is saved (unless a pixel lies outside its colour table, which the writer
+// refuses) and loads again to the same frames and pixels; its bitmap and its first frame
+// are drawn.
+#include <cstring>
+
+#include "fuzz/FuzzTarget.h"
+#include "gif/GIFImage.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+
+using namespace tarvex;
+
+namespace {
+
+void CheckFrames(TGIFImage& Img) {
+    for (int i = 0; i < Img.GetImages()->Count(); ++i) {
+        TGIFSubImage* f = Img.GetImages()->GetImage(i);
+        if (f->GetEmpty()) continue;
+        TARVEX_FUZZ_CHECK(int64_t(f->GetDataSize()) == int64_t(f->GetWidth()) * f->GetHeight(),
+                          "a frame holds another number of pixels than its size says");
+        TARVEX_FUZZ_CHECK(f->GetLeft() + f->GetWidth() <= Img.GetWidth() && f->GetTop() + f->GetHeight() <= Img.GetHeight(),
+                          "a frame lies outside the logical screen");
+    }
+}
+
+}  // namespace
+
+TARVEX_FUZZ_TARGET(gif_picture) {
+    TMemoryStream in;
+    in.Write(Data, static_cast<Integer>(Size));
+    in.SetPosition(0);
+    TGIFImage img;
+    try {
+        img.LoadFromStream(&in);
+    } catch (const Exception&) {
+        return 0;
+    }
+    CheckFrames(img);
+    TMemoryStream out;
+    try {
+        img.SaveToStream(&out);
+    } catch (const GIFException&) {
+        return 0;   // no frames, or a pixel outside its colour table
+    }
+    out.SetPosition(0);
+    TGIFImage again;
+    again.LoadFromStream(&out);
+    TARVEX_FUZZ_CHECK(again.GetImages()->Count() == img.GetImages()->Count(), "a saved picture reads back another frame count");
+    for (int i = 0; i < img.GetImages()->Count(); ++i) {
+        TGIFSubImage *a = img.GetImages()->GetImage(i), *b = again.GetImages()->GetImage(i);
+        TARVEX_FUZZ_CHECK(a->GetBoundsRect() == b->GetBoundsRect(), "a saved frame reads back another size");
+        TARVEX_FUZZ_CHECK(a->GetDataSize() == b->GetDataSize() &&
+                              (a->GetDataSize() == 0 || std::memcmp(a->GetData(), b->GetData(), size_t(a->GetDataSize())) == 0),
+                          "a saved frame reads back other pixels");
+    }
+    try {
+        img.GetBitmap();
+        TBitmap canvas;
+        canvas.SetSize(24, 24);
+        TGIFDrawOptions still = img.GetDrawOptions();
+        still.Exclude(goAnimate);
+        img.SetDrawOptions(still);
+        img.Draw(canvas.GetCanvas(), TRect{0, 0, 24, 24});
+    } catch (const GIFException&) {
+        // A logical screen larger than its frames' data justifies is not made into a bitmap.
+    }
+    return 0;
+}
