@@ -3,20 +3,14 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-<<<<<<< HEAD
 #include <memory>
-
-#include "cells/CellInfo.h"
-#include "columns/RyxColumn.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
-=======
 #include <thread>
 
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
 #include "gif/GIFImage.h"
->>>>>>> main
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"

@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "apps/tarvex/Samples.h"
-<<<<<<< HEAD
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
-=======
 #include "platform/user/Clock.h"
->>>>>>> main
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
 
