@@ -199,6 +199,8 @@ public:
     void SetComboItemHeight(Integer Value);
     TCursor GetCursor() const { return FCursor; }
     void SetCursor(TCursor Value);
+    // Fits the column's width to its contents.
+    void AutoWidth();
     const WideString& GetHint() const { return FHint; }
     void SetHint(const WideString& Value);
     const WideString& GetTag() const { return FTag; }
