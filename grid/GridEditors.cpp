@@ -447,9 +447,7 @@ void TCustomRyxGrid::CommitFormula(TCellInfo* Cell, const WideString& Value) {
         AddFormulaCellList(r, c, Value);
         Cell->EvaluateFormula();
     }
-    FFormulaUpdatedList->Clear();
     UpdateFormulaFromCell(r, c);
-    FFormulaUpdatedList->Clear();
 }
 
 void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol) {
