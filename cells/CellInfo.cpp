@@ -120,7 +120,17 @@ void TCellInfo::SetDefault() {
 
 // --- Text ----------------------------------------------------------------------------------
 
+const WideString* TCellInfo::PeekText() const {
+    TCustomRyxGrid* g = FOwner;
+    if (WideString editing; g->EditorTextOf(this, editing)) return nullptr;   // an open editor answers
+    if (FData && !FData->Text(&TCellTexts::FieldName).empty()) return nullptr;   // bound or blank
+    if (g->GetDBNo(FRow, FCol) != -1) return nullptr;
+    if (FRichStream && GetCellType() == ctRichEdit) return nullptr;
+    return &FText;
+}
+
 WideString TCellInfo::GetText() const {
+    if (const WideString* t = PeekText()) return *t;
     TCustomRyxGrid* g = FOwner;
     if (WideString editing; g->EditorTextOf(this, editing)) return editing;
     if (TField* f = g->MasterDBField(FRow, FCol)) return g->GetFieldText(f);

@@ -167,7 +167,13 @@ public:
     // An open editor's text, a bound field's text, the plain text of rich content, or the
     // stored text.
     WideString GetText() const;
+    // The stored text when it is what GetText answers (no editor, bound field or rich content
+    // answers instead), without a copy; nil otherwise.
+    const WideString* PeekText() const;
     void SetText(const WideString& Value);
+    // The stored text replaced as the rewrite of formula references does: no events, no
+    // repaint, no formula steps.
+    void RewriteText(const WideString& Value) { FText = Value; }
     // The stored text replaced as it stands: no bound field, formulas, events or repaint
     // (the grid rewrites formulas after a structure change this way).
     void InternalSetText(const WideString& Value) { FText = Value; }

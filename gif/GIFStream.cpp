@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "gif/GIFImage.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace tarvex {
@@ -149,17 +148,7 @@ void TGIFItem::Warning(TGIFSeverity Severity, const AnsiString& Message) {
 }
 
 void TGIFItem::SaveToFile(const WideString& FileName) {
-    const WideString temp = FileName + u".part";
-    try {
-        {
-            TFileStream s(temp, fmCreate);
-            SaveToStream(&s);
-        }
-        if (!ReplaceFile(temp, FileName)) throw EFCreateError(u"Cannot create file \"" + FileName + u"\"");
-    } catch (...) {
-        DeleteFile(temp);
-        throw;
-    }
+    WriteFileReplacing(FileName, [this](TStream* S) { SaveToStream(S); });
 }
 
 void TGIFItem::LoadFromFile(const WideString& FileName) {

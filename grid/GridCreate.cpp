@@ -10,6 +10,7 @@
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "grid/FormulaEngine.h"
 #include "gif/GIFTypes.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Files.h"
@@ -89,14 +90,6 @@ HCURSOR InstallCrossCursor() {
     return installed;
 }
 
-// The dependency table owns its lists of dependant positions.
-void DisposeDependants(void* P) {
-    auto* list = static_cast<TObjList*>(P);
-    if (!list) return;
-    for (Integer i = 0; i < list->GetCount(); ++i) delete static_cast<TFormulaRef*>(list->Get(i));
-    delete list;
-}
-
 }  // namespace
 
 TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -107,9 +100,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FSpinTimer->OnTimer = [this](TObject* Sender) { OnSpinTimer(Sender); };
     FButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
 
-    FFormulaUpdatedList = std::make_unique<TNameList>(1000, HashKey, nullptr);
-    FRefFormulaCell = std::make_unique<TNameList>(1000, HashKey, nullptr);
-    FFormulaCellList = std::make_unique<TNameList>(10000, HashKey, DisposeDependants);
+    FFormulas = NewFormulaEngine(this);
 
     FLeftPanel = new TInnerPanel(this, 1);
     FLeftPanel->SetParent(this);
@@ -144,8 +135,6 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FColumnTitles = std::make_unique<TRyxStrings>();
     FColumnTitles->OnChange = [this](TObject* Sender) { TitleChange(Sender); };
 
-    FRefList = std::make_unique<TObjList>();
-    FFormulaList = std::make_unique<TObjList>();
     FCellList = std::make_unique<TCellList>();
     FColumns = std::make_unique<TObjList>();
     FBeforeStream = std::make_unique<TMemoryStream>();
@@ -243,7 +232,6 @@ TCustomRyxGrid::~TCustomRyxGrid() {
 
     ClearItem();
 
-    FRefList.reset();
     ClearRichList(FDrawRichList.get());
     ClearRichList(FTempRichList.get());
     FDrawRichList.reset();
@@ -259,7 +247,6 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     if (!FDFMFile.empty() && FileExists(FDFMFile)) DeleteFile(FDFMFile);
 
     FMergeCells.reset();
-    FFormulaList.reset();
     FAutoHeightRows.reset();
     FColumnTitles->OnChange = nullptr;
     FColumnTitles.reset();
@@ -272,9 +259,7 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     FPrintColWidths.clear();
     FCustomRows.clear();
 
-    FFormulaCellList.reset();
-    FRefFormulaCell.reset();
-    FFormulaUpdatedList.reset();
+    FFormulas.reset();
 }
 
 void TCustomRyxGrid::FreshRow(TRowInfo& R, Integer Index) const {

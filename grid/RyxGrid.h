@@ -27,6 +27,7 @@ class TObjList;
 class TNameList;
 class TRyxColumn;
 class TFatExpression;
+class TFormulaEngine;
 class TTimer;
 class TPicture;
 class TCustomImageList;
@@ -778,8 +779,7 @@ public:
     // The cell under a point as itself, a covered cell not mapped to its master.
     void RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol);
 
-    // ===== Formulas (GridFormulas.cpp: lists, propagation, rewriting, names;
-    //        GridFormulaEval.cpp: evaluation) ==================================================
+    // ===== Formulas (GridFormulas.cpp; the engine behind them: grid/FormulaEngine.h) =========
     void UpdateFormula(bool Force);
     // Runs the evaluation of Cell and of the referenced formulas it needs first, with an
     // explicit work list so that long chains cannot exhaust the stack.
@@ -806,11 +806,16 @@ public:
     WideString ColToText(Integer ACol) const;
     Integer TextToCol(const WideString& Text) const;
 
-    // Counts of the formula lists kept beside them for constant-time membership.
-    struct TFormulaIndex;
-    struct TFormulaIndexDeleter {
-        void operator()(TFormulaIndex* P) const;
-    };
+    // What the formula engine reads and writes of the grid.
+    // Hidden rows and columns are left out of formulas unless grouped or asked to include them.
+    bool FormulaHiddenRow(Integer ARow) const;
+    bool FormulaHiddenCol(Integer ACol) const;
+    // Whether a range block is small enough to be read: positions beyond the sheet count as
+    // empty cells, and a block reaching far beyond it would only spell out millions of them.
+    bool FormulaBlockFits(Integer Top, Integer Left, Integer Bottom, Integer Right) const;
+    TFatExpression* GetFormulaParser() const { return FFatExp; }
+    // Paints a cell whose formula value changed at once (nothing while the grid goes).
+    void RepaintFormulaCell(TCellInfo* Cell);
 
     // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
     // (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
@@ -1042,6 +1047,11 @@ public:
     static UINT CF_CSV;
 
 protected:
+    // The formula engine, and a way for tests to put another in its place (before any
+    // formula is entered).
+    TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
+    void SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine);
+
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -1077,7 +1087,7 @@ protected:
     void RowCountChanged();
     void RenameCoveredCells(bool Rows, Integer From);
     void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);
-    void FinishDelete(bool Rows, Integer Index, bool Announce);
+    void FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc);
     void ColCountChanged();
     void RepaintFrom(Integer Kind, Integer Index);
     void CopyFormats(bool Rows, Integer Source, Integer First, Integer Count);
@@ -1086,20 +1096,9 @@ protected:
     void FillEmptyRows(Integer Count);
     void FillEmptyCols(Integer Count);
 
-    // ===== Formula internals (GridFormulas.cpp, GridFormulaEval.cpp) ==========================
-    TFormulaIndex& FormulaIndex();
-    bool FormulaHiddenRow(Integer ARow) const;
-    bool FormulaHiddenCol(Integer ACol) const;
-    // Whether a range block is small enough to be spelled out position by position.
-    bool FormulaBlockFits(Integer Top, Integer Left, Integer Bottom, Integer Right) const;
-    friend class TFormulaEngine;
-    std::unique_ptr<TFormulaIndex, TFormulaIndexDeleter> FFormulaIndex;
-
     // ===== Owned objects ============================================================================
     TTimer* FSpinTimer = nullptr;   // owned as a component
-    std::unique_ptr<TNameList> FFormulaUpdatedList;
-    std::unique_ptr<TNameList> FRefFormulaCell;
-    std::unique_ptr<TNameList> FFormulaCellList;
+    std::unique_ptr<TFormulaEngine> FFormulas;
     TInnerPanel* FLeftPanel = nullptr;
     TInnerPanel* FTopPanel = nullptr;
     TCariHint* FRyxHint = nullptr;
@@ -1111,7 +1110,7 @@ protected:
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
-    std::unique_ptr<TObjList> FPagesList, FRefList, FFormulaList, FColumns, FMergeCells, FAutoHeightRows,
+    std::unique_ptr<TObjList> FPagesList, FColumns, FMergeCells, FAutoHeightRows,
         FOleObjectList, FControlList, FChartList, FDrawRichList, FTempRichList;
     std::unique_ptr<TCellList> FCellList;
     std::unique_ptr<TFont> FColumnTitleFont;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "grid/RyxGrid.h"
 #include "platform/vcl/Forms.h"
@@ -14,6 +15,9 @@ namespace tarvex::samples {
 namespace invoice {
 constexpr Integer Rows = 14, Cols = 8;
 constexpr Integer TitleRow = 0, LogoRow = 0, LogoCol = 0;
+// The logo is an animated GIF: frames, and the delay of each in hundredths of a second
+// (the picture's painter takes 12 ms for each).
+constexpr int LogoFrames = 4, LogoDelay = 40;
 constexpr Integer HeaderRow = 3, DiagonalCol = 0;
 constexpr Integer FirstItemRow = 4, ItemCount = 5;
 constexpr Integer QtyCol = 3, PriceCol = 4, AmountCol = 5, PaidCol = 6;
@@ -67,5 +71,8 @@ TDemoWindows OpenDemoWindows();
 
 // Shows the form, lets it paint, and writes what it shows to a PNG file.
 bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName);
+// The same at steps of the manual clock (which the caller has switched on): the first
+// file at once, each next one StepMs later, when the animations have drawn their frames.
+bool RenderStepsToPng(TCustomForm* Form, const std::vector<std::string>& Utf8FileNames, unsigned StepMs);
 
 }  // namespace tarvex::samples

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "apps/tarvex/Samples.h"
+#include "platform/user/Clock.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
 
@@ -31,23 +33,31 @@ int RunOnScreen() {
     return 0;
 }
 
-// Without one: both samples as pictures in Dir.
+// Without one: both samples as pictures in Dir; the invoice at three steps of its logo's
+// animation, on the manual clock.
 int RenderFiles(const std::filesystem::path& Dir) {
-    const std::filesystem::path files[2] = {Dir / "invoice.png", Dir / "worksheet.png"};
-    const TSampleForm::TSample kinds[2] = {TSampleForm::smInvoice, TSampleForm::smWorksheet};
+    SetManualClock(true);
+    const std::vector<std::string> invoice = {(Dir / "invoice.png").string(), (Dir / "invoice-2.png").string(),
+                                              (Dir / "invoice-3.png").string()};
+    const std::string sheet = (Dir / "worksheet.png").string();
     int failed = 0;
-    for (int i = 0; i < 2; ++i) {
-        auto* form = new TSampleForm(Application(), kinds[i]);
-        if (!RenderToPng(form, files[i].string())) {
-            std::fprintf(stderr, "tarvex: could not write %s\n", files[i].string().c_str());
-            ++failed;
-        }
-        delete form;
+    auto* form = new TSampleForm(Application(), TSampleForm::smInvoice);
+    if (!RenderStepsToPng(form, invoice, unsigned(invoice::LogoDelay * 12))) {
+        std::fprintf(stderr, "tarvex: could not write %s\n", invoice[0].c_str());
+        ++failed;
     }
+    delete form;
+    form = new TSampleForm(Application(), TSampleForm::smWorksheet);
+    if (!RenderToPng(form, sheet)) {
+        std::fprintf(stderr, "tarvex: could not write %s\n", sheet.c_str());
+        ++failed;
+    }
+    delete form;
     DoneApplication();
     if (failed) return 1;
-    std::printf("No screen: the demo sheets were written to\n  %s\n  %s\n", files[0].string().c_str(),
-                files[1].string().c_str());
+    std::printf("No screen: the demo sheets were written to\n");
+    for (const std::string& f : invoice) std::printf("  %s\n", f.c_str());
+    std::printf("  %s\n(the invoice at three steps of its logo's animation)\n", sheet.c_str());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // the end of the data), ReadBuffer/WriteBuffer raise when the whole count cannot move.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,5 +102,9 @@ private:
     WideString FFileName;
     int FHandle = -1;
 };
+
+// Writes a file through Write: beside it first, then renamed into its place, so that a
+// failure leaves the file as it was.
+void WriteFileReplacing(const WideString& FileName, const std::function<void(TStream*)>& Write);
 
 }  // namespace tarvex

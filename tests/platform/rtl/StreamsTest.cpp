@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "AllocationProbe.h"
 #include "TempDir.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -153,4 +154,22 @@ TEST(StringStream, HoldsBytes) {
     EXPECT_EQ(s.ReadString(5), "c");
     s.WriteString("de");
     EXPECT_EQ(s.GetDataString(), "abcde");
+}
+
+TEST(StringStream, ReadStringBeforeTheDataReadsAndAllocatesNothing) {
+    TStringStream s("abc");
+    for (Int64 offset : {Int64{-1}, Int64{-(64 << 20)}, Int64{-2147483647}}) {
+        s.Seek(offset, soFromBeginning);
+        test::TAllocationProbe probe;
+        EXPECT_EQ(s.ReadString(0x7FFFFFFF), "") << offset;
+        if (probe.Works()) {
+            EXPECT_LT(probe.Largest(), 1024u) << offset;
+        }
+        EXPECT_EQ(s.GetPosition(), offset);  // reading nothing moves nothing
+    }
+    s.Seek(10, soFromBeginning);
+    EXPECT_EQ(s.ReadString(5), "");
+    s.Seek(1, soFromBeginning);
+    EXPECT_EQ(s.ReadString(-5), "");
+    EXPECT_EQ(s.ReadString(0x7FFFFFFF), "bc");
 }
