@@ -38,6 +38,11 @@ void TCellInfo::CheckNil() {
     SetDefault();
 }
 
+void TCellInfo::StoreEditedText(const WideString& Value) {
+    CheckNil();
+    FText = Value;
+}
+
 void TCellInfo::SetDefault() {
     if (!FData) FData = std::make_unique<TCellRec>();
     TCellRec& r = *FData;

@@ -610,7 +610,7 @@ bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer 
             if (r >= 0 && c >= 0 && r < INT32_MAX && c < INT32_MAX)
                 text += CellLabel(static_cast<Integer>(r), static_cast<Integer>(c));
         }
-        cell->RewriteText(text);
+        cell->InternalSetText(text);
     }
     // Every formula is recorded again for its new text, from the last to the first.
     for (size_t i = FList.size(); i-- > 0;)

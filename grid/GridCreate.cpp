@@ -25,7 +25,7 @@
 
 namespace tarvex {
 
-Integer FileVersion = 14;
+Integer GridFileVersion = 14;
 bool Win32PlatformIsUnicode = false;
 bool Win32PlatformIsXP = false;
 bool Win32PlatformIs2003 = false;
@@ -322,7 +322,6 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     ForgetDataComponent(AComponent);
 }
 
-void TCustomRyxGrid::Loaded() { TCustomControl::Loaded(); }
 
 bool TCustomRyxGrid::IsActiveControl() {
     if (TCustomForm* form = GetParentForm(this)) return form->GetActiveControl() == this;

@@ -369,7 +369,7 @@ public:
                 if (r >= 0 && c >= 0 && r < INT32_MAX && c < INT32_MAX)
                     text += CellLabel(static_cast<Integer>(r), static_cast<Integer>(c));
             }
-            cell->RewriteText(text);
+            cell->InternalSetText(text);
         }
         FFormulaCellList->Clear();
         for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i)
