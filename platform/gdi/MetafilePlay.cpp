@@ -102,7 +102,7 @@ private:
     bool Dib(const TRecordReader& R, uint32_t OffBmi, uint32_t CbBmi, uint32_t OffBits, uint32_t CbBits,
              const BITMAPINFO*& Info, const uint8_t*& Bits) const {
         if (CbBmi < 40 || !R.Has(OffBmi, CbBmi) || !R.Has(OffBits, CbBits)) return false;
-        const auto* bi = reinterpret_cast<const BITMAPINFO*>(R.Ptr(OffBmi, CbBmi));
+        const uint8_t* bi = R.Ptr(OffBmi, CbBmi);
         BITMAPINFOHEADER h;
         std::memcpy(&h, bi, sizeof h);
         if (h.biSize < 40 || h.biSize > CbBmi || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return false;
@@ -117,10 +117,14 @@ private:
         if (bpp <= 8 && colors > (int64_t(1) << bpp)) return false;
         int64_t masks = h.biCompression == BI_BITFIELDS ? 12 : 0;
         if (h.biSize + masks + colors * 4 > CbBmi) return false;
-        Info = bi;
+        // An aligned copy: the record's bytes need not be aligned for the header's fields.
+        InfoStore.assign((CbBmi + 3) / 4, 0);
+        std::memcpy(InfoStore.data(), bi, CbBmi);
+        Info = reinterpret_cast<const BITMAPINFO*>(InfoStore.data());
         Bits = R.Ptr(OffBits, CbBits);
         return true;
     }
+    mutable std::vector<uint32_t> InfoStore;
     HGDIOBJ PatternBrush(const TRecordReader& R, bool Mono);
     void Clip(const TRecordReader& R);
     void Blt(const TRecordReader& R, uint32_t Type);

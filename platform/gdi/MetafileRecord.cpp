@@ -571,7 +571,7 @@ HDC CreateEnhMetaFileW(HDC Ref, const WCHAR* File, const RECT* Frame, const WCHA
     if (Description) {
         // "CreatedBy\0Title\0\0": up to the double terminator.
         size_t i = 0;
-        while (i < 4096 && !(Description[i] == 0 && (i == 0 || Description[i - 1] == 0))) ++i;
+        while (i < 4096 && !(i > 0 && Description[i] == 0 && Description[i - 1] == 0)) ++i;
         r->Description.assign(Description, i);
         if (!r->Description.empty()) r->Description.push_back(0);
     }

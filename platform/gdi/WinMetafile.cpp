@@ -214,8 +214,11 @@ struct TWmfPlay {
                 const size_t bitsAt = hs + colors * 4;
                 const size_t need = size_t(((int64_t(bw) * bpp + 31) / 32) * 4) * size_t(std::abs(bh));
                 if (bitsAt > dibBytes || need > dibBytes - bitsAt) break;
+                // Records are only 2-byte aligned: the header and colours go to aligned memory.
+                std::vector<uint32_t> info((bitsAt + 3) / 4, 0);
+                std::memcpy(info.data(), dib, bitsAt);
                 StretchDIBits(DC, X(dx), Y(dy), dw * SignX, dh * SignY, sx, sy, sw, sh, dib + bitsAt,
-                              reinterpret_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS, rop);
+                              reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, rop);
                 break;
             }
             default: break;
