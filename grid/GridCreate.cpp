@@ -11,7 +11,9 @@
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
 #include "gif/GIFTypes.h"
+#include "grid/PrintLink.h"
 #include "grid/RyxGrid.h"
+#include "print/metafile/MetafileEn.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/user/Clipboard.h"
@@ -40,6 +42,7 @@ void StartGridUnit() {
     std::call_once(once, [] {
         // The units before the grid's start first: the GIF codec's picture formats.
         StartGIFUnit();
+        StartMetafileUnit();
         Win32PlatformIsUnicode = true;
         Win32PlatformIsXP = true;
         Win32PlatformIs2003 = true;
@@ -334,6 +337,7 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     TCustomControl::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
     if (AComponent == FImages) FImages = nullptr;
+    if (AComponent == FPrintControl) FPrintControl = nullptr;
     ForgetDataComponent(AComponent);
 }
 

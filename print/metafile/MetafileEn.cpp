@@ -2,6 +2,7 @@
 #include "print/metafile/MetafileEn.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -11,6 +12,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clipboard.h"
 #include "platform/vcl/Clipboard.h"
+#include "platform/vcl/Pictures.h"
 
 namespace tarvex {
 
@@ -69,6 +71,16 @@ Integer MetafileScreenPixelsPerInch() {
         return dpi;
     }();
     return ppi;
+}
+
+void StartMetafileUnit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        MetafileScreenPixelsPerInch();
+        TPicture::RegisterFileFormat(u"emf", u"Enhanced Metafiles", GraphicClassOf<TMetafileEn>());
+        TPicture::RegisterFileFormat(u"wmf", u"Metafiles", GraphicClassOf<TMetafileEn>());
+        TPicture::RegisterClipboardFormat(CF_ENHMETAFILE, GraphicClassOf<TMetafileEn>());
+    });
 }
 
 TMetafileImage::~TMetafileImage() {

@@ -106,5 +106,8 @@ private:
 
 // The screen's vertical pixels per inch, read once: the unit of the picture's pixel sizes.
 Integer MetafileScreenPixelsPerInch();
+// The unit's start-up, once per process: the picture class takes the "emf" and "wmf" file
+// extensions and the clipboard's enhanced metafiles.
+void StartMetafileUnit();
 
 }  // namespace tarvex
