@@ -1,9 +1,11 @@
 // The print components' message windows and the queue of jobs that wait for the printer.
 #include "print/MessageWindow.h"
 
+#include <exception>
 #include <vector>
 
 #include "platform/user/User.h"
+#include "platform/vcl/Printers.h"
 
 namespace tarvex {
 
@@ -47,9 +49,10 @@ LRESULT TPrintMessageWindow::Proc(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
 
 bool PrintJobRunning() { return Jobs().Running > 0; }
 
-TPrintJobGuard::TPrintJobGuard() { ++Jobs().Running; }
+TPrintJobGuard::TPrintJobGuard() : FExceptions(std::uncaught_exceptions()) { ++Jobs().Running; }
 
 TPrintJobGuard::~TPrintJobGuard() {
+    if (std::uncaught_exceptions() > FExceptions && Printer()->GetPrinting()) Printer()->Abort();
     TJobState& j = Jobs();
     if (--j.Running > 0) return;
     std::vector<TDeferred> waiting;

@@ -24,13 +24,17 @@ private:
 
 // One print job at a time: a job asked for by message while another runs waits for it.
 bool PrintJobRunning();
-// Brackets a job; when the last job ends, the requests that waited are posted again.
+// Brackets a job: an exception leaving it aborts the printer's open document, and when the
+// last job ends the requests that waited are posted again.
 class TPrintJobGuard {
 public:
     TPrintJobGuard();
     ~TPrintJobGuard();
     TPrintJobGuard(const TPrintJobGuard&) = delete;
     TPrintJobGuard& operator=(const TPrintJobGuard&) = delete;
+
+private:
+    int FExceptions;
 };
 // Keeps Msg for Wnd until the running job ends.
 void DeferPrintMessage(HWND Wnd, UINT Msg);

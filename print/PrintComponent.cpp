@@ -139,6 +139,9 @@ void TRyxPrint::GetSettings() {
             FpgWidth = Integer(RoundHalfAway(GetDeviceCaps(dc, PHYSICALWIDTH) / double(GetDeviceCaps(dc, LOGPIXELSX)) * 25.4));
             FpgHeight =
                 Integer(RoundHalfAway(GetDeviceCaps(dc, PHYSICALHEIGHT) / double(GetDeviceCaps(dc, LOGPIXELSY)) * 25.4));
+            // The paper's own width and length, not the page turned: the size written back
+            // for a user-defined paper must be the size read.
+            if (m->dmOrientation != DMORIENT_PORTRAIT) std::swap(FpgWidth, FpgHeight);
         }
         FBin = m->dmDefaultSource;
         FOrientation = m->dmOrientation == DMORIENT_PORTRAIT ? poPortrait : poLandscape;

@@ -1,6 +1,5 @@
 // The print job: paper and title for the printer, one document with the selected pages,
 // copies and collation, inside the progress window or directly, and the preview.
-#include <exception>
 #include <vector>
 
 #include "grid/RyxGrid.h"
@@ -16,18 +15,6 @@
 namespace tarvex {
 
 namespace {
-
-// The document begun is aborted when an exception leaves the job before it ends.
-class TAbortOnThrow {
-public:
-    TAbortOnThrow() : FExceptions(std::uncaught_exceptions()) {}
-    ~TAbortOnThrow() {
-        if (std::uncaught_exceptions() > FExceptions && Printer()->GetPrinting()) Printer()->Abort();
-    }
-
-private:
-    int FExceptions;
-};
 
 struct TScaleReset {
     TRyxPrint* P;
@@ -88,7 +75,6 @@ void TRyxPrint::InternalPrintReport() {
     Terminated = false;
     TPrintJobGuard job;
     Printer()->BeginDoc();
-    TAbortOnThrow abortOnThrow;
     const bool ok = InternalPrint(true);
     if (!ok || Terminated) Printer()->Abort();
     else Printer()->EndDoc();

@@ -348,7 +348,11 @@ int StartDocW(HDC DC, const DOCINFOW* Info) {
     } else {
         WideString folder = p->Info.Port.empty() ? WideString(u".") : p->Info.Port;
         if (!DirectoryExists(folder) && !ForceDirectories(folder)) return SP_ERROR;
-        p->FinalFile = WideToUtf8(IncludeTrailingPathDelimiter(folder)) + SafeTitle(title) + ext;
+        // A document never replaces another: a second one of the same title is numbered.
+        const std::string stem = WideToUtf8(IncludeTrailingPathDelimiter(folder)) + SafeTitle(title);
+        p->FinalFile = stem + ext;
+        for (int n = 2; access(p->FinalFile.c_str(), F_OK) == 0 && n < 100000; ++n)
+            p->FinalFile = stem + " (" + std::to_string(n) + ")" + ext;
     }
     static std::atomic<int> serial{0};
     std::string base = p->FinalFile.empty() ? WideToUtf8(GetTempPath()) + "tarvex-job" : p->FinalFile;

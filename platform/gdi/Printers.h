@@ -4,8 +4,9 @@
 // printer (DeviceCapabilities, DocumentProperties).
 //
 // A printer prints at 600 dots per inch. A document is written to a temporary file beside
-// its destination and takes its name only when it ends, so an aborted job leaves nothing;
-// a queue printer hands the finished file to the spooler.
+// its destination ("<title>.pdf", numbered when that exists already) and takes its name
+// only when it ends, so an aborted job leaves nothing; a queue printer hands the finished
+// file to the spooler.
 #pragma once
 
 #include <functional>

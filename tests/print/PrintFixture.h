@@ -13,6 +13,7 @@
 #include "cells/CellInfo.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
 #include "platform/backend/Headless.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/Forms.h"
