@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "cells/CellTypes.h"
 #include "cells/RyxStrings.h"
@@ -20,6 +21,8 @@ struct TCellRec;
 class TObjList;
 class TPicture;
 class TField;
+class TStream;
+class TRecordReader;
 
 enum TFilterType : uint8_t { ftAll, ftTop10, ftCustom, ftBlanks, ftNonBlanks };
 enum TFilterCondition : uint8_t {
@@ -196,6 +199,8 @@ public:
     void SetComboItemHeight(Integer Value);
     TCursor GetCursor() const { return FCursor; }
     void SetCursor(TCursor Value);
+    // Fits the column's width to its contents.
+    void AutoWidth();
     const WideString& GetHint() const { return FHint; }
     void SetHint(const WideString& Value);
     const WideString& GetTag() const { return FTag; }
@@ -254,6 +259,16 @@ public:
     // Closes the grid's editor when it is open on this column.
     void HideGridEditor();
 
+    // --- Column record (ColumnStream.cpp) -----------------------------------------------------
+    // Appends the record: its byte count, then the payload beginning "_Col".
+    void SaveToStream(TStream* Stream);
+    void SaveToRecord(std::string& Out);
+    // Reads one record from the stream's position and moves past the whole of it; an
+    // unknown magic leaves the column as it was, a shorter record its missing fields.
+    void LoadFromStream(TStream* Stream);
+    // The same over bytes in memory; answers the bytes taken.
+    size_t LoadFromRecord(const void* Data, size_t Size);
+
     // Fields the grid and the neighbouring subsystems keep directly.
     Integer FIndex = 0;
     Integer TotalWidth = 0;
@@ -274,6 +289,7 @@ public:
     Integer FOriGroupCol = -1;
 
 private:
+    void ReadPayload(TRecordReader& R);
     void ItemsChange(TObject* Sender);
     void PictureChange(TObject* Sender);
     // Stores the value; then writes it into every cell of the column that has a record,

@@ -11,6 +11,7 @@
 
 #include "cells/CellReference.h"
 #include "fuzz/FuzzTarget.h"
+#include "grid/FormulaEngine.h"
 #include "grid/SheetFaults.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
@@ -50,7 +51,9 @@ WideString Formula(fuzz::TFuzzInput& In) {
 
 std::set<TCellInfo*> Listed(TProbeGrid* G) {
     std::set<TCellInfo*> s;
-    for (Integer i = 0; i < G->FFormulaList->GetCount(); ++i) s.insert(static_cast<TCellInfo*>(G->FFormulaList->Get(i)));
+    std::vector<TCellInfo*> cells;
+    G->GetFormulaEngine()->GetFormulaCells(cells);
+    s.insert(cells.begin(), cells.end());
     return s;
 }
 

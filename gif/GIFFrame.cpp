@@ -329,6 +329,7 @@ void TGIFSubImage::LoadFromStream(TStream* Stream) {
         const int entries = 2 << (FImageDescriptor.PackedFields & 7);
         if (entries < 2 || entries > 256) RaiseGIFError(sImageBadColorSize);
         FColorMap->LoadFromStream(Stream, entries);
+        FColorMap->SetOptimized((FImageDescriptor.PackedFields & 0x20) != 0);
     }
     Decompress(Stream);
     if (GIFImageRenderOnLoad) GetBitmap();

@@ -524,6 +524,8 @@ void TGIFHeader::LoadFromStream(TStream* Stream) {
         const int entries = 2 << (FLogicalScreenDescriptor.PackedFields & 7);
         if (entries < 2 || entries > 256) RaiseGIFError(sScreenBadColorSize);
         FColorMap->LoadFromStream(Stream, entries);
+        // The sort flag says the table was ordered by use; a save writes it again.
+        FColorMap->SetOptimized((FLogicalScreenDescriptor.PackedFields & 0x08) != 0);
     } else {
         FColorMap->Clear();
     }

@@ -8,6 +8,10 @@
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
 #include "gif/GIFImage.h"
+#include <memory>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
@@ -381,7 +385,39 @@ void BuildWorksheet(TCustomRyxGrid* G) {
     G->SelectCells(Selection.Row1, Selection.Col1, Selection.Row2, Selection.Col2);
 }
 
-TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample) : TForm(AOwner) {
+namespace {
+
+// The sample's content comes from its kept file; the focus and the selection are the
+// demo's, not the file's.
+void LoadSample(TCustomRyxGrid* G, TSampleForm::TSample Sample) {
+    const WideString file = Utf8ToWide(SampleFile(Sample));
+    if (!FileExists(file)) throw EFOpenError(u"Sample file " + file + u" is missing: run \"tarvex samples\"");
+    G->LoadFromFile(file);
+    if (Sample == TSampleForm::smInvoice) {
+        G->SetFocusCell(invoice::FirstItemRow, 1);
+    } else {
+        const TCellArea& s = worksheet::Selection;
+        G->SelectCells(s.Row1, s.Col1, s.Row2, s.Col2);
+    }
+}
+
+}  // namespace
+
+std::string SampleFile(TSampleForm::TSample Sample, const std::string& Folder) {
+    const std::filesystem::path dir = Folder.empty() ? std::filesystem::path(TARVEX_SAMPLES_DIR) : std::filesystem::path(Folder);
+    return (dir / (Sample == TSampleForm::smInvoice ? "invoice.tvd" : "worksheet.tvd")).string();
+}
+
+void SaveSamples(const std::string& Folder) {
+    std::error_code ec;
+    if (!Folder.empty()) std::filesystem::create_directories(Folder, ec);
+    for (auto kind : {TSampleForm::smInvoice, TSampleForm::smWorksheet}) {
+        std::unique_ptr<TSampleForm> form(new TSampleForm(nullptr, kind, true));
+        form->Grid->SaveToFile(Utf8ToWide(SampleFile(kind, Folder)), true);
+    }
+}
+
+TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TForm(AOwner) {
     SetPosition(poScreenCenter);
     // The frame's size is known once the window exists; the client sizes below need it.
     HandleNeeded();
@@ -390,7 +426,8 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample) : TForm(AOwner) {
     Grid->SetAlign(alClient);
     if (Sample == smInvoice) {
         SetText(u"Tarvex 演示：销售发票");
-        BuildInvoice(Grid);
+        if (FromCode) BuildInvoice(Grid);
+        else LoadSample(Grid, Sample);
         // Room for the whole sheet, its shadow and the grid's border; the window shows
         // all of it, so it needs no scroll bars.
         Grid->SetScrollBars(ssNone);
@@ -398,7 +435,8 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample) : TForm(AOwner) {
         SetClientHeight(Grid->GetGridHeight() + 4 + 2 * Grid->GetTopSpace());
     } else {
         SetText(u"Tarvex 演示：工作表");
-        BuildWorksheet(Grid);
+        if (FromCode) BuildWorksheet(Grid);
+        else LoadSample(Grid, Sample);
         SetClientWidth(760);
         SetClientHeight(400);
         FScrollOnShow = true;

@@ -37,6 +37,8 @@ constexpr TCellArea Selection{7, 1, 10, 4};
 constexpr Integer TopRow = 5;
 }  // namespace worksheet
 
+// The samples built in code: their content, then where the demo puts the focus or the
+// selection.
 void BuildInvoice(TCustomRyxGrid* Grid);
 void BuildWorksheet(TCustomRyxGrid* Grid);
 
@@ -45,11 +47,12 @@ double InvoiceItemAmount(Integer Item);
 double InvoiceTotal();
 
 // A form with one sample grid filling its client area, sized to show the whole sheet (the
-// worksheet: a window onto it).
+// worksheet: a window onto it). The grid is loaded from the sample's kept file, or, with
+// FromCode, built in code.
 class TSampleForm : public TForm {
 public:
     enum TSample { smInvoice, smWorksheet };
-    TSampleForm(TComponent* AOwner, TSample Sample);
+    TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode = false);
     TRyxGrid* Grid = nullptr;
 
 protected:
@@ -74,5 +77,11 @@ bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName);
 // The same at steps of the manual clock (which the caller has switched on): the first
 // file at once, each next one StepMs later, when the animations have drawn their frames.
 bool RenderStepsToPng(TCustomForm* Form, const std::vector<std::string>& Utf8FileNames, unsigned StepMs);
+
+// The samples' grid files ("invoice.tvd", "worksheet.tvd") kept in the repository's samples
+// folder; Folder empty: that folder.
+std::string SampleFile(TSampleForm::TSample Sample, const std::string& Folder = std::string());
+// Builds both samples in code and saves them into Folder (empty: the samples folder).
+void SaveSamples(const std::string& Folder = std::string());
 
 }  // namespace tarvex::samples

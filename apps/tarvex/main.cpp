@@ -8,6 +8,8 @@
 
 #include "apps/tarvex/Samples.h"
 #include "platform/user/Clock.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
 
@@ -65,16 +67,39 @@ int RunDemo(int argc, char** argv) {
     std::filesystem::path dir = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path("out") / "demo";
     dir = std::filesystem::absolute(dir);
     Application()->Initialize(true);
-    return Application()->GetScreenBackend() ? RunOnScreen() : RenderFiles(dir);
+    try {
+        return Application()->GetScreenBackend() ? RunOnScreen() : RenderFiles(dir);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "tarvex: %s\n", WideToUtf8(e.GetMessage()).c_str());
+        return 1;
+    }
+}
+
+// Builds the samples in code and keeps them as grid files.
+int RunSamples(int argc, char** argv) {
+    const std::string dir = argc > 2 ? argv[2] : std::string();
+    Application()->Initialize(false);
+    try {
+        SaveSamples(dir);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "tarvex: %s\n", WideToUtf8(e.GetMessage()).c_str());
+        DoneApplication();
+        return 1;
+    }
+    std::printf("Samples written to\n  %s\n  %s\n", SampleFile(TSampleForm::smInvoice, dir).c_str(),
+                SampleFile(TSampleForm::smWorksheet, dir).c_str());
+    DoneApplication();
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* cmd = argc > 1 ? argv[1] : "demo";
-    if (std::strcmp(cmd, "demo") != 0 || argc > 3) {
-        std::fprintf(stderr, "usage: tarvex demo [folder for the pictures when there is no screen]\n");
-        return 2;
-    }
-    return RunDemo(argc, argv);
+    if (argc <= 3 && std::strcmp(cmd, "demo") == 0) return RunDemo(argc, argv);
+    if (argc <= 3 && std::strcmp(cmd, "samples") == 0) return RunSamples(argc, argv);
+    std::fprintf(stderr,
+                 "usage: tarvex demo [folder for the pictures when there is no screen]\n"
+                 "       tarvex samples [folder; the repository's samples folder when left out]\n");
+    return 2;
 }

@@ -14,6 +14,7 @@
 #include "platform/rtl/Files.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/RtlConsts.h"
@@ -196,6 +197,8 @@ void TStringStream::WriteString(const std::string& AString) {
 TFileStream::TFileStream(const WideString& FileName, Word Mode) : FFileName(FileName) {
     std::string name = WideToUtf8(FileName);
     if ((Mode & 0xFF00) == 0xFF00) {
+        // A read-only file is not replaced, whoever asks.
+        if (FileIsReadOnly(FileName)) throw EFCreateError(FileError(SFCreateError(), FileName, EACCES));
         FHandle = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (FHandle < 0) throw EFCreateError(FileError(SFCreateError(), FileName, errno));
     } else {

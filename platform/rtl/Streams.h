@@ -82,8 +82,9 @@ public:
 
 class TFileStream : public TStream {
 public:
+    // fmCreate makes the file anew, replacing an existing one unless it is read-only.
     // Raises EFCreateError (fmCreate) or EFOpenError naming the file. Share flags are
-    // accepted and not enforced.
+    // accepted and not enforced: fmShareDenyNone readers and writers always coexist.
     TFileStream(const WideString& FileName, Word Mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;

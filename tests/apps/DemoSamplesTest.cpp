@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "RecordBytes.h"
 #include "apps/tarvex/Samples.h"
 #include "cells/CellInfo.h"
 #include "cells/ChineseMoney.h"
@@ -194,6 +195,20 @@ TEST_F(DemoSamples, BothSamplesRenderToReadablePictures) {
         headless::Pump();
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(DemoSamples, TheKeptFilesHoldWhatTheCodeBuilds) {
+    for (auto kind : {TSampleForm::smInvoice, TSampleForm::smWorksheet}) {
+        std::unique_ptr<TSampleForm> built(new TSampleForm(nullptr, kind, true));
+        std::unique_ptr<TSampleForm> kept(new TSampleForm(nullptr, kind));
+        TMemoryStream a, b;
+        built->Grid->SaveToStream(&a, false, true);
+        kept->Grid->SaveToStream(&b, false, true);
+        EXPECT_TRUE(SameBytes(Contents(a), Contents(b))) << samples::SampleFile(kind);
+        EXPECT_EQ(kept->GetClientWidth(), built->GetClientWidth());
+        EXPECT_EQ(kept->GetClientHeight(), built->GetClientHeight());
+    }
+    headless::Pump();
 }
 
 }  // namespace

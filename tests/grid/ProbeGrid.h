@@ -23,7 +23,7 @@ public:
     using TCustomRyxGrid::FColumnNameList;
     using TCustomRyxGrid::FCol;
     using TCustomRyxGrid::FFocusIndex;
-    using TCustomRyxGrid::FFormulaList;
+    using TCustomRyxGrid::GetFormulaEngine;
     using TCustomRyxGrid::FFormulaPasses;
     using TCustomRyxGrid::FGridHeight;
     using TCustomRyxGrid::FGridWidth;

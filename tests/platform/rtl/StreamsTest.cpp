@@ -6,6 +6,7 @@
 #include "AllocationProbe.h"
 #include "TempDir.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 
 using namespace tarvex;
@@ -172,4 +173,28 @@ TEST(StringStream, ReadStringBeforeTheDataReadsAndAllocatesNothing) {
     s.Seek(1, soFromBeginning);
     EXPECT_EQ(s.ReadString(-5), "");
     EXPECT_EQ(s.ReadString(0x7FFFFFFF), "bc");
+}
+
+TEST(FileStream, CreateReplacesAFileButNotAReadOnlyOne) {
+    test::TempDir dir;
+    const WideString name = dir.WPath("f");
+    {
+        TFileStream f(name, fmCreate);
+        f.WriteBuffer("long contents", 13);
+    }
+    {
+        TFileStream f(name, fmCreate);   // made anew, empty
+        EXPECT_EQ(f.GetSize(), 0);
+        f.WriteBuffer("ab", 2);
+    }
+    ASSERT_TRUE(FileSetReadOnly(name, true));
+    EXPECT_THROW(TFileStream(name, fmCreate), EFCreateError);
+    // Readers that deny nothing open it side by side, and change nothing.
+    TFileStream r1(name, fmOpenRead | fmShareDenyNone);
+    TFileStream r2(name, fmOpenRead | fmShareDenyNone);
+    char b[2];
+    r1.ReadBuffer(b, 2);
+    EXPECT_EQ(std::memcmp(b, "ab", 2), 0);
+    EXPECT_EQ(r2.GetSize(), 2);
+    FileSetReadOnly(name, false);
 }

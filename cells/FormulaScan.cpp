@@ -1,9 +1,8 @@
-#include "grid/FormulaScan.h"
+#include "cells/FormulaScan.h"
 
 #include <cstdint>
 
 #include "cells/CellReference.h"
-#include "grid/GridUtils.h"
 
 namespace tarvex {
 
@@ -70,7 +69,9 @@ namespace {
 bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-bool IsOperatorSeparator(char16_t c, bool WithColon) {
+}  // namespace
+
+bool IsFormulaSeparator(char16_t c, bool WithColon) {
     switch (WideCharToAnsiChar(c)) {
         case '!': case '%': case '&': case '(': case ')': case '*': case '+': case ',': case '-':
         case '/': case '^':
@@ -81,8 +82,6 @@ bool IsOperatorSeparator(char16_t c, bool WithColon) {
             return false;
     }
 }
-
-}  // namespace
 
 TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range) {
     const size_t colon = S.find(u':');
@@ -132,7 +131,7 @@ void SplitFormulaTokens(std::u16string_view S, bool WithColon, std::vector<TToke
     Tokens.clear();
     uint32_t from = 0;
     for (uint32_t i = 0; i < S.size(); ++i) {
-        if (!IsOperatorSeparator(S[i], WithColon)) continue;
+        if (!IsFormulaSeparator(S[i], WithColon)) continue;
         Tokens.emplace_back(from, i - from);
         Tokens.emplace_back(i, 1);
         from = i + 1;
@@ -141,20 +140,24 @@ void SplitFormulaTokens(std::u16string_view S, bool WithColon, std::vector<TToke
 }
 
 bool ParseFormulaReference(std::u16string_view Token, Integer& ARow, Integer& ACol) {
-    // Only ASCII letters and digits make a reference; any other character, in whatever code
-    // page, fails the test, so the token needs no conversion.
+    // Letters, then digits, nothing else; read as ParseColRow reads the token's ANSI form,
+    // with a column or row beyond 32 bits naming nothing.
     if (Token.empty() || !IsAsciiLetter(Token.front()) || !IsAsciiDigit(Token.back())) return false;
-    std::string ansi;
-    ansi.reserve(Token.size());
-    for (char16_t c : Token) {
-        if (!IsAsciiLetter(c) && !IsAsciiDigit(c)) return false;
-        ansi.push_back(static_cast<char>(c));
+    size_t i = 0;
+    int64_t col = 0;
+    for (; i < Token.size() && IsAsciiLetter(Token[i]); ++i) {
+        const char16_t c = Token[i] >= u'a' ? static_cast<char16_t>(Token[i] - 32) : Token[i];
+        col = col * 26 + (c - 64);
+        if (col - 1 > INT32_MAX) return false;
     }
-    Integer col, row;
-    ParseColRow(ansi, col, row);
-    if (col < 0 || row < 0) return false;
-    ARow = row - 1;
-    ACol = col;
+    int64_t row = 0;
+    for (; i < Token.size(); ++i) {
+        if (!IsAsciiDigit(Token[i])) return false;
+        row = row * 10 + (Token[i] - u'0');
+        if (row > INT32_MAX) return false;
+    }
+    ARow = static_cast<Integer>(row - 1);
+    ACol = static_cast<Integer>(col - 1);
     return true;
 }
 

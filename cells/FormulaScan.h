@@ -1,28 +1,16 @@
 // The pieces of a formula text that evaluation, dependency recording and the reference
 // rewrite read alike: position keys, the "Above" keyword, ranges around a colon, tokens and
-// single references. Internal to the grid's formula files.
+// single references.
 #pragma once
 
-#include <exception>
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "grid/RyxGrid.h"
+#include "platform/rtl/Types.h"
 
 namespace tarvex {
-
-// Counts beside FFormulaList and FRefList: the lists are scanned linearly, and a sheet of
-// many formulas would otherwise pay a scan for every formula entered or evaluated.
-struct TCustomRyxGrid::TFormulaIndex {
-    std::unordered_map<const TCellInfo*, Integer> Listed;      // occurrences in FFormulaList
-    std::unordered_map<const TCellInfo*, Integer> Evaluating;  // occurrences in FRefList
-    // During a full pass: the formulas whose evaluation failed, with the error. Evaluated
-    // again they would fail the same way, and a long chain over a failing formula would be
-    // walked again from every one of its links.
-    bool InPass = false;
-    std::unordered_map<const TCellInfo*, std::exception_ptr> Failed;
-};
 
 // "%d-%d" of the position, both counted from 0.
 WideString FormulaKey(Integer ARow, Integer ACol);
@@ -43,6 +31,10 @@ struct TFormulaRange {
 };
 enum TRangeFind : uint8_t { rfNone, rfFound, rfMalformed };
 TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range);
+
+// Whether a character separates tokens: the operator separators, and ":" when WithColon;
+// characters are classified by their formula byte.
+bool IsFormulaSeparator(char16_t C, bool WithColon);
 
 // Cuts S into tokens at the operator separators (with ":" as well when WithColon); every
 // separator is a token of its own. Tokens are (offset, length) pairs into S.
