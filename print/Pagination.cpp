@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cells/ObjList.h"
+#include "cells/OwnedList.h"
 #include "cells/RyxConsts.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
@@ -315,12 +316,9 @@ Integer TRyxPrint::GetRyxGridPages(std::vector<TRect>& Pages, const TRect& Area)
     return across;
 }
 
-Integer TRyxPrint::GetPagesRect(TObjList* List) {
+Integer TRyxPrint::GetPagesRect(TOwnedList<TRect>* List) {
     if (FPageColumns < 1) FPageColumns = 1;
-    if (List) {
-        for (Integer i = 0; i < List->GetCount(); ++i) delete static_cast<TRect*>(List->Get(i));
-        List->Clear();
-    }
+    if (List) List->Clear();
     ClampRepeated();
     SettingPrinter();
     const TRect area = PaginationArea();

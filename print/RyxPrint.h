@@ -91,7 +91,7 @@ public:
     // The pages of the grid for an area of Area's size (grid print pixels) appended to Pages;
     // sets HorzPages and VertPages and answers the pages across.
     Integer GetRyxGridPages(std::vector<TRect>& Pages, const TRect& Area);
-    Integer GetPagesRect(TObjList* List) override;
+    Integer GetPagesRect(TOwnedList<TRect>* List) override;
     void InitRecord(Integer& PageNo, Integer& PageCount);
     TCellArea CalPrintViewRegion(Integer Width, Integer Height, Integer X, Integer Y);
     void ClearPages() { PageList.clear(); }

@@ -3,6 +3,7 @@
 #include "PrintFixture.h"
 
 #include "cells/ObjList.h"
+#include "cells/OwnedList.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace tarvex::test {
@@ -239,12 +240,11 @@ TEST_F(PaginationTest, PageBreakDisplayOfTheGrid) {
     Grid->SetShowPagesLine(true);
     // The grid's own list holds the pages, at the zoomed title height as pagination does.
     EXPECT_EQ(Print->GetPagesRect(nullptr), 1);
-    TObjList list;
+    TOwnedList<TRect> list;
     list.Add(new TRect{1, 2, 3, 4});  // emptied first
     EXPECT_EQ(Print->GetPagesRect(&list), 1);
     EXPECT_EQ(list.GetCount(), 4);
-    EXPECT_EQ(*static_cast<TRect*>(list.Get(0)), (TRect{0, 0, 200, 1000}));
-    for (Integer i = 0; i < list.GetCount(); ++i) delete static_cast<TRect*>(list.Get(i));
+    EXPECT_EQ(*list.Get(0), (TRect{0, 0, 200, 1000}));
     EXPECT_TRUE(Print->First);  // the display does not settle pagination
 }
 
