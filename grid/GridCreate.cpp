@@ -12,7 +12,9 @@
 #include "columns/RyxColumn.h"
 #include "grid/FormulaEngine.h"
 #include "gif/GIFTypes.h"
+#include "grid/PrintLink.h"
 #include "grid/RyxGrid.h"
+#include "print/metafile/MetafileEn.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/user/Clipboard.h"
@@ -41,6 +43,7 @@ void StartGridUnit() {
     std::call_once(once, [] {
         // The units before the grid's start first: the GIF codec's picture formats.
         StartGIFUnit();
+        StartMetafileUnit();
         Win32PlatformIsUnicode = true;
         Win32PlatformIsXP = true;
         Win32PlatformIs2003 = true;
@@ -319,6 +322,7 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     TCustomControl::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
     if (AComponent == FImages) FImages = nullptr;
+    if (AComponent == FPrintControl) FPrintControl = nullptr;
     ForgetDataComponent(AComponent);
 }
 

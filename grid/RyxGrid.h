@@ -56,6 +56,7 @@ class TDataSource;
 class TDataSet;
 class TDataLink;
 class TField;
+class TGridPrintLink;
 class TFiler;
 class TRecordReader;
 class TGridBodyReader;
@@ -956,8 +957,12 @@ public:
     // ===== Painting and editing (interim: GridInterim.cpp) ===================================
     void DrawFocusRect(TCanvas* Canvas);
     void DrawPagesLine(TCanvas* Canvas);
+    // The page outlines from the bound print component; none without one.
     void GetPages();
     void ClearPagesList();
+    // The print component bound to the grid (it sets itself here), or nil.
+    TGridPrintLink* GetPrintControl() const { return FPrintControl; }
+    void SetPrintControl(TGridPrintLink* Value);
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
     HPEN LinePen(DWORD Style, Integer Width, COLORREF Color);
     TRect GetSelRect();
@@ -1491,6 +1496,7 @@ protected:
     double FRTFLineSpace = 0.0;
     Integer FLineSpace = 0;
     bool FShowPagesLine = false;
+    TGridPrintLink* FPrintControl = nullptr;
 
     // ===== Printing and export =========================================================================
     Integer FPrintZoom = 100;
