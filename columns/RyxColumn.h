@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "cells/CellTypes.h"
 #include "cells/RyxStrings.h"
@@ -20,6 +21,7 @@ struct TCellRec;
 class TObjList;
 class TPicture;
 class TField;
+struct TSortData;
 
 enum TFilterType : uint8_t { ftAll, ftTop10, ftCustom, ftBlanks, ftNonBlanks };
 enum TFilterCondition : uint8_t {
@@ -253,6 +255,11 @@ public:
 
     // Closes the grid's editor when it is open on this column.
     void HideGridEditor();
+    // Whether one cell text passes this column's filter; AllDigits: every ranked key of a
+    // Top 10 filter is a number.
+    bool Filter(const WideString& Text, bool AllDigits) const;
+    // Fits the column's width to its widest displayed text and its title.
+    void AutoWidth();
 
     // Fields the grid and the neighbouring subsystems keep directly.
     Integer FIndex = 0;
@@ -262,7 +269,8 @@ public:
     Integer FWidth = 0;
     double FPhyWidth = 0;
     double FPhyCloneWidth = 0;
-    std::unique_ptr<TObjList> FSortDataList;
+    // The ranked keys of a Top 10 filter while DoFilter runs.
+    std::unique_ptr<std::vector<TSortData>> FSortDataList;
     bool FIsAllDigits = false;
     TTop10Filter Top10Filter;
     TCustomFilter CustomFilter;

@@ -326,14 +326,18 @@ void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bo
         }
         cell->InternalSetText(text);
     }
-    // Every formula is recorded again for its new text. Removing each formula's old records
-    // one by one, checking every other dependant of the same positions, is quadratic in the
-    // number of formulas that read one cell; the table rebuilt from the formulas is the same.
+    RebuildFormulaDependencies();
+    if (Recalc && recalc) UpdateFormula(false);
+}
+
+// Every formula is recorded again for its text at its position. Removing each formula's old
+// records one by one, checking every other dependant of the same positions, is quadratic in
+// the number of formulas that read one cell; the table rebuilt from the formulas is the same.
+void TCustomRyxGrid::RebuildFormulaDependencies() {
     FFormulaCellList->Clear();
     for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i)
         if (auto* cell = static_cast<TCellInfo*>(FFormulaList->Get(i)))
             AddFormulaCellList(cell->GetRow(), cell->GetCol(), cell->GetText());
-    if (Recalc && recalc) UpdateFormula(false);
 }
 
 // --- Names and the unit's formula routines ----------------------------------------------------------------

@@ -174,26 +174,10 @@ bool TCustomRyxGrid::FindRightEnterCell(Integer& ARow, Integer& ACol) {
     return false;
 }
 
-// ===== Title panels, grouping and find (columns/) ======================================================
+// ===== Title panels (columns/) ==========================================================================
 
 void TCustomRyxGrid::TitleChange(TObject*) {}
-void TCustomRyxGrid::DoFind(TObject*) {}
-void TCustomRyxGrid::ReGroup() {}
 bool TCustomRyxGrid::CalAutoHeight_Col(Integer) { return false; }
-
-void TCustomRyxGrid::SetGroupedFalse() {
-    FGrouped = false;
-    for (Integer i = 0; i < FColumns->GetCount(); ++i) {
-        TRyxColumn* c = Columns(i);
-        c->FColGrouped = false;
-        c->FOriGroupCol = -1;
-    }
-}
-
-bool TCustomRyxGrid::Expanded(Integer ARow) const {
-    const TRowInfo* r = GetRowInfo(ARow);
-    return r && r->RowType == 1 && (r->State & 1) != 0;
-}
 
 // ===== Embedded objects (embedded/) ====================================================================
 

@@ -1,4 +1,7 @@
 // The standard control classes, registered on first use of their names.
+#include "platform/user/ButtonWindow.h"
+#include "platform/user/ComboBoxWindow.h"
+#include "platform/user/Dialogs.h"
 #include "platform/user/EditWindow.h"
 #include "platform/user/ListBoxWindow.h"
 #include "platform/user/MonthCalWindow.h"
@@ -13,10 +16,13 @@ bool RegisterStandardClass(const WideString& UpperName) {
         void (*Register)();
     };
     static const TEntry kClasses[] = {
+        {u"BUTTON", RegisterButtonClass},
+        {u"COMBOBOX", RegisterComboBoxClass},
         {u"EDIT", RegisterEditClass},
         {u"LISTBOX", RegisterListBoxClass},
         {u"SYSMONTHCAL32", RegisterMonthCalClass},
         {u"MSCTLS_UPDOWN32", RegisterUpDownClass},
+        {u"STATIC", RegisterStaticClass},
     };
     static bool busy = false;   // a class's own registration looks its name up again
     if (busy) return false;

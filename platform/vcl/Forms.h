@@ -80,6 +80,9 @@ protected:
     virtual void WMActivate(TWMActivate& Message);
     virtual void WMClose(TMessage& Message);
     virtual void CMRelease(TMessage& Message);
+    // Tab and Shift+Tab move among the tab stops, the arrows among the controls beside the
+    // active one; Enter and Esc go on to the controls (the default and cancel buttons).
+    void CMDialogKey(TMessage& Message) override;
     void CMShowingChanged(TMessage& Message) override;
     void CMVisibleChanged(TMessage& Message) override;
     void WMNCDestroy(TMessage& Message) override;
@@ -138,6 +141,9 @@ public:
     void SetHintHidePause(int Value) { FHintHidePause = Value; }
     bool UseRightToLeftReading() const { return false; }
     bool GetScreenBackend() const { return FScreenBackend; }
+    // A modeless dialog window whose keyboard the message loop hands to the dialog manager.
+    HWND GetDialogHandle() const { return FDialogHandle; }
+    void SetDialogHandle(HWND Value) { FDialogHandle = Value; }
 
     TIdleEvent OnIdle;
     TExceptionEvent OnException;
@@ -150,6 +156,7 @@ private:
     void Idle();
     TCustomForm* FMainForm = nullptr;
     HWND FHandle = nullptr;
+    HWND FDialogHandle = nullptr;
     bool FTerminated = false;
     bool FShowHint = true;
     bool FScreenBackend = false;
