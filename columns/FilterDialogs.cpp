@@ -38,6 +38,8 @@ TComboBox* AddCombo(TForm* Form, int Left, int Top, int Width) {
 void DialogForm(TForm* Form, int ClientWidth, int ClientHeight) {
     Form->SetBorderStyle(bsDialog);
     Form->SetPosition(poDesktopCenter);
+    // The frame's size is known once the window exists; the client size needs it.
+    Form->HandleNeeded();
     Form->SetClientWidth(ClientWidth);
     Form->SetClientHeight(ClientHeight);
 }

@@ -35,7 +35,7 @@ void TCustomRyxGrid::SetRowState(Integer ARow, bool Value) {
 }
 
 void TCustomRyxGrid::ClickGroupHeader(Integer ARow) {
-    if (ErrorRowCol(ARow, FCol) || FRowHeights[size_t(ARow)].RowType != 1) return;
+    if (ErrorRow(ARow) || FRowHeights[size_t(ARow)].RowType != 1) return;
     if (Expanded(ARow)) CloseNode(ARow);
     else ExpandNode(ARow);
 }

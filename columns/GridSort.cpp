@@ -234,6 +234,8 @@ bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) {
     {
         TUpdateBracket bracket(this);
         RearrangeRows(list, first, block);
+        // The formulas keep their texts; the positions they are recorded under moved.
+        RebuildFormulaDependencies();
         CalTotalWH(1, 0);
         CalMergeCell();
         CalViewRegion();

@@ -100,14 +100,14 @@ void Cancel(TMenuLoop& L) {
     L.Done = true;
 }
 
-// The next selectable item from the hot one in that direction, round the ends.
+// The next enabled item from the hot one in that direction, round the ends.
 void Step(TMenuLoop& L, int Dir) {
     const int n = int(L.Menu->Items.size());
     if (n == 0) return;
     int i = L.Hot;
     for (int k = 0; k < n; ++k) {
         i = i < 0 ? (Dir > 0 ? 0 : n - 1) : (i + Dir + n) % n;
-        if (Selectable(L, i)) {
+        if (Selectable(L, i) && L.Menu->Items[size_t(i)].Enabled()) {
             SetHot(L, i);
             return;
         }
@@ -464,7 +464,11 @@ BOOL TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int, HWND Owner, const
         }
         switch (msg.message) {
             case WM_KEYDOWN:
-            case WM_SYSKEYDOWN: KeyDown(loop, msg.wParam); continue;
+            case WM_SYSKEYDOWN:
+                // The character of a letter key comes as WM_CHAR for the mnemonics.
+                TranslateMessage(msg);
+                KeyDown(loop, msg.wParam);
+                continue;
             case WM_CHAR:
             case WM_SYSCHAR: CharTyped(loop, WideChar(msg.wParam)); continue;
             case WM_KEYUP:

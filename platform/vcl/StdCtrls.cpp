@@ -260,9 +260,9 @@ void TCheckBox::SetState(TCheckBoxState Value) {
 
 void TCheckBox::Toggle() {
     switch (FState) {
-        case cbUnchecked: SetState(FAllowGrayed ? cbGrayed : cbChecked); break;
-        case cbChecked: SetState(cbUnchecked); break;
-        case cbGrayed: SetState(cbChecked); break;
+        case cbsUnchecked: SetState(FAllowGrayed ? cbsGrayed : cbsChecked); break;
+        case cbsChecked: SetState(cbsUnchecked); break;
+        case cbsGrayed: SetState(cbsChecked); break;
     }
 }
 

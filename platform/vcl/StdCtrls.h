@@ -91,13 +91,13 @@ protected:
     TModalResult FModalResult = mrNone;
 };
 
-enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
+enum TCheckBoxState : uint8_t { cbsUnchecked, cbsChecked, cbsGrayed };
 
 class TCheckBox : public TButtonControl {
 public:
     explicit TCheckBox(TComponent* AOwner);
-    bool GetChecked() const { return FState == cbChecked; }
-    void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+    bool GetChecked() const { return FState == cbsChecked; }
+    void SetChecked(bool Value) { SetState(Value ? cbsChecked : cbsUnchecked); }
     TCheckBoxState GetState() const { return FState; }
     // A change calls Click (OnClick), as a user's click does.
     void SetState(TCheckBoxState Value);
@@ -111,7 +111,7 @@ protected:
     void CMDialogChar(TMessage& Message) override;
     void Toggle();
 
-    TCheckBoxState FState = cbUnchecked;
+    TCheckBoxState FState = cbsUnchecked;
     bool FAllowGrayed = false;
 };
 
