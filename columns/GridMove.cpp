@@ -104,39 +104,26 @@ void TCustomRyxGrid::GetToNewRow(Integer AFrom, Integer ACount, Integer& ARow, I
     ARow = NewIndex(AFrom, ACount, ARow, ATo);
 }
 
-void TCustomRyxGrid::ResetColOfMergeCell(Integer ACol, Integer ACount) {
-    for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
-        if (!m || m->GetCols() < 2) continue;
-        const Integer mc = m->GetCol(), cols = m->GetCols();
-        if (!(mc < ACol && ACol <= mc + cols - 1)) continue;
-        const Integer n = std::min(ACount, mc + cols - ACol);
-        for (Integer c = mc + cols - n; c < mc + cols; ++c) {
-            TCellInfo* cell = PeekCell(m->GetRow(), c);
-            if (!cell) continue;
-            cell->CheckNil();
-            TCellRec& d = *cell->GetData();
-            d.FRows = uint32_t(m->GetRows());
-            if (cell->GetRows() >= 2 || cell->GetCols() >= 2) AddMergeCell(cell);
-            d.SetBool(cbNeedDraw, true);
-            d.FMergeRow = d.FMergeCol = -1;
-        }
-    }
-}
+void TCustomRyxGrid::ResetColOfMergeCell(Integer ACol, Integer ACount) { CutMergedAreas(false, ACol, ACount); }
+void TCustomRyxGrid::ResetRowOfMergeCell(Integer ARow, Integer ACount) { CutMergedAreas(true, ARow, ACount); }
 
-void TCustomRyxGrid::ResetRowOfMergeCell(Integer ARow, Integer ACount) {
+// Each area that crosses the boundary before line Index gives up its last lines (at most
+// Count, at most those from the boundary on): the cells of its first row (column) there
+// become masters of their own as high (wide) as the area.
+void TCustomRyxGrid::CutMergedAreas(bool Rows, Integer Index, Integer Count) {
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
         auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
-        if (!m || m->GetRows() < 2) continue;
-        const Integer mr = m->GetRow(), rows = m->GetRows();
-        if (!(mr < ARow && ARow <= mr + rows - 1)) continue;
-        const Integer n = std::min(ACount, mr + rows - ARow);
-        for (Integer r = mr + rows - n; r < mr + rows; ++r) {
-            TCellInfo* cell = PeekCell(r, m->GetCol());
+        if (!m) continue;
+        const Integer start = Rows ? m->GetRow() : m->GetCol(), span = Rows ? m->GetRows() : m->GetCols();
+        if (span < 2 || !(start < Index && Index <= start + span - 1)) continue;
+        const Integer n = std::min(Count, start + span - Index);
+        for (Integer k = start + span - n; k < start + span; ++k) {
+            TCellInfo* cell = Rows ? PeekCell(k, m->GetCol()) : PeekCell(m->GetRow(), k);
             if (!cell) continue;
             cell->CheckNil();
             TCellRec& d = *cell->GetData();
-            d.FCols = uint32_t(m->GetCols());
+            if (Rows) d.FCols = uint32_t(m->GetCols());
+            else d.FRows = uint32_t(m->GetRows());
             if (cell->GetRows() >= 2 || cell->GetCols() >= 2) AddMergeCell(cell);
             d.SetBool(cbNeedDraw, true);
             d.FMergeRow = d.FMergeCol = -1;

@@ -66,6 +66,13 @@ Integer TCustomRyxGrid::InternalExpandNode(Integer ARow, bool Expand) {
     }
 }
 
+Integer TCustomRyxGrid::OutermostHeader(Integer ARow) const {
+    while (ARow > FGroupHeaderRow &&
+           !(FRowHeights[size_t(ARow)].RowType == 1 && FRowHeights[size_t(ARow)].GroupedCol == 1))
+        --ARow;
+    return ARow;
+}
+
 Integer TCustomRyxGrid::SetExpandNode(Integer ARow) {
     TRowInfo& head = FRowHeights[size_t(ARow)];
     const Integer level = head.RowType == 1 ? head.GroupedCol : -1;
@@ -109,10 +116,7 @@ void TCustomRyxGrid::ExpandNode(Integer ARow) {
         SetRowState(ARow, true);
         ShowRow(FRowHeights[size_t(ARow)], true);
         InternalExpandNode(ARow, true);
-        Integer top = ARow;
-        while (top > FGroupHeaderRow && !(FRowHeights[size_t(top)].RowType == 1 && FRowHeights[size_t(top)].GroupedCol == 1))
-            --top;
-        SetExpandNode(top);
+        SetExpandNode(OutermostHeader(ARow));
         SetHeaderPicture(ARow, true);
     }
     CalTotalWH(1, ARow);
@@ -132,10 +136,7 @@ void TCustomRyxGrid::CloseNode(Integer ARow) {
             }
             ShowRow(row, false);
         }
-        Integer top = ARow;
-        while (top > FGroupHeaderRow && !(FRowHeights[size_t(top)].RowType == 1 && FRowHeights[size_t(top)].GroupedCol == 1))
-            --top;
-        SetExpandNode(top);
+        SetExpandNode(OutermostHeader(ARow));
         SetRowState(ARow, false);
         SetHeaderPicture(ARow, false);
     }
@@ -143,7 +144,12 @@ void TCustomRyxGrid::CloseNode(Integer ARow) {
     CalHeight(ARow);
 }
 
-void TCustomRyxGrid::ExpandAllNode() {
+void TCustomRyxGrid::ExpandAllNode() { SetAllNodes(true); }
+void TCustomRyxGrid::CloseAllNode() { SetAllNodes(false); }
+
+// Every header from the first one on opened (every row shown) or closed (only the outermost
+// headers shown).
+void TCustomRyxGrid::SetAllNodes(bool Open) {
     if (!FGrouped) return;
     Integer firstHeader = -1;
     {
@@ -152,38 +158,16 @@ void TCustomRyxGrid::ExpandAllNode() {
             TRowInfo& row = FRowHeights[size_t(r)];
             if (firstHeader < 0 && row.RowType != 1) continue;
             if (firstHeader < 0) firstHeader = r;
-            ShowRow(row, true);
+            if (!Open) row.Reserved = 0;
+            ShowRow(row, Open || (row.RowType == 1 && row.GroupedCol == 1));
             if (row.RowType == 1) {
-                SetRowState(r, true);
-                SetHeaderPicture(r, true);
+                SetRowState(r, Open);
+                SetHeaderPicture(r, Open);
             }
         }
-        if (firstHeader >= 0)
+        if (Open && firstHeader >= 0)
             for (Integer r = firstHeader; r <= FGroupFooterRow && r < FRows; ++r)
                 if (FRowHeights[size_t(r)].RowType == 1 && FRowHeights[size_t(r)].GroupedCol == 1) SetExpandNode(r);
-    }
-    if (firstHeader < 0) return;
-    CalTotalWH(1, firstHeader);
-    CalHeight(firstHeader);
-}
-
-void TCustomRyxGrid::CloseAllNode() {
-    if (!FGrouped) return;
-    Integer firstHeader = -1;
-    {
-        TUpdateHold hold(this);
-        for (Integer r = std::max(FGroupHeaderRow, 0); r <= FGroupFooterRow && r < FRows; ++r) {
-            TRowInfo& row = FRowHeights[size_t(r)];
-            if (firstHeader < 0 && row.RowType != 1) continue;
-            if (firstHeader < 0) firstHeader = r;
-            row.Reserved = 0;
-            const bool top = row.RowType == 1 && row.GroupedCol == 1;
-            ShowRow(row, top);
-            if (row.RowType == 1) {
-                SetRowState(r, false);
-                SetHeaderPicture(r, false);
-            }
-        }
     }
     if (firstHeader < 0) return;
     CalTotalWH(1, firstHeader);

@@ -1031,6 +1031,9 @@ protected:
     void ClearGroupRow(Integer ARow);
     // The header cell's outline picture.
     void SetHeaderPicture(Integer ARow, bool Open);
+    void SetAllNodes(bool Open);
+    // The nearest outermost header at or above ARow.
+    Integer OutermostHeader(Integer ARow) const;
 public:
 
     // ===== Moving columns and rows (columns/GridMove.cpp) ===========================================
@@ -1043,6 +1046,7 @@ public:
 protected:
     // Rewrites the references of every formula after a move (Cols: a column move).
     void FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo);
+    void CutMergedAreas(bool Rows, Integer Index, Integer Count);
 public:
 
     // ===== Find (columns/GridFind.cpp) =================================================================

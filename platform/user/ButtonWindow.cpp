@@ -85,14 +85,7 @@ void TButton::Paint(HDC Given) {
     TRect c;
     GetClientRect(FWnd, c);
     const bool enabled = !(Style() & WS_DISABLED);
-    HWND parent = GetParent(FWnd);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-    HBRUSH back = nullptr;
-    if (parent && (Style() & WS_CHILD))
-        back = reinterpret_cast<HBRUSH>(SendMessage(parent, Push() ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC,
-                                                    reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(FWnd)));
-    if (!back) back = GetSysColorBrush(COLOR_BTNFACE);
+    HBRUSH back = wm::ParentBrush(FWnd, dc, Push() ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC, COLOR_BTNFACE);
     const COLORREF ink = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
     SelectObject(dc, Font());
     SetBkMode(dc, TRANSPARENT);
@@ -165,20 +158,9 @@ void TButton::Paint(HDC Given) {
 }
 
 LRESULT TButton::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT r = 0; wm::CommonControlMessage(FWnd, FFont, Msg, wParam, lParam, r)) return r;
     switch (Msg) {
         case WM_PAINT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_SETFONT:
-            FFont = reinterpret_cast<HFONT>(wParam);
-            if (lParam) InvalidateRect(FWnd, nullptr, FALSE);
-            return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(FFont);
-        case WM_SETTEXT: {
-            const LRESULT r = DefWindowProc(FWnd, Msg, wParam, lParam);
-            InvalidateRect(FWnd, nullptr, FALSE);
-            return r;
-        }
-        case WM_ENABLE: InvalidateRect(FWnd, nullptr, FALSE); return 0;
         case WM_GETDLGCODE:
             if (Type() == BS_GROUPBOX) return DLGC_STATIC;
             if (Radio()) return DLGC_BUTTON | DLGC_RADIOBUTTON;

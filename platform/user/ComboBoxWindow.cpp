@@ -246,14 +246,8 @@ void TComboBox::Paint(HDC Given) {
     TRect c;
     GetClientRect(FWnd, c);
     const bool enabled = !(Style() & WS_DISABLED);
-    HWND parent = GetParent(FWnd);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    HBRUSH back = nullptr;
-    if (parent && (Style() & WS_CHILD))
-        back = reinterpret_cast<HBRUSH>(SendMessage(parent, enabled ? WM_CTLCOLORLISTBOX : WM_CTLCOLORSTATIC,
-                                                    reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(FWnd)));
-    if (!back) back = GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    HBRUSH back = wm::ParentBrush(FWnd, dc, enabled ? WM_CTLCOLORLISTBOX : WM_CTLCOLORSTATIC,
+                                  enabled ? COLOR_WINDOW : COLOR_BTNFACE);
     const COLORREF ink = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
     TRect edge = c;
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -284,10 +278,11 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_SETFONT:
-            FFont = reinterpret_cast<HFONT>(wParam);
-            if (lParam) InvalidateRect(FWnd, nullptr, FALSE);
-            return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(FFont);
+        case WM_GETFONT: {
+            LRESULT r = 0;
+            wm::CommonControlMessage(FWnd, FFont, Msg, wParam, lParam, r);
+            return r;
+        }
         case WM_GETTEXT: {
             if (!lParam || wParam == 0) return 0;
             const std::u16string t = Valid(FCurSel) ? FItems[size_t(FCurSel)].Text : std::u16string();

@@ -37,18 +37,6 @@ HWND ChildOf(HWND Dlg, HWND W) {
     return W;
 }
 
-WideChar Mnemonic(const WideString& Text) {
-    for (size_t i = 0; i + 1 < Text.size(); ++i)
-        if (Text[i] == u'&') {
-            if (Text[i + 1] == u'&') {
-                ++i;
-                continue;
-            }
-            return AnsiUpperCase(Text.substr(i + 1, 1))[0];
-        }
-    return 0;
-}
-
 HWND DefaultButton(HWND Dlg) {
     const LRESULT def = SendMessage(Dlg, DM_GETDEFID, 0, 0);
     if (HIWORD(def) == DC_HASDEFID)
@@ -75,7 +63,7 @@ bool Accelerator(HWND Dlg, WideChar C) {
     const std::vector<HWND> v = Controls(Dlg);
     for (size_t i = 0; i < v.size(); ++i) {
         HWND h = v[i];
-        if (!IsWindowVisible(h) || Mnemonic(GetWindowText(h)) != up) continue;
+        if (!IsWindowVisible(h) || MnemonicChar(GetWindowText(h)) != up) continue;
         if (IsButtonClass(h)) {
             if (!IsWindowEnabled(h)) continue;
             const DWORD t = ButtonType(h);
@@ -100,6 +88,18 @@ bool Accelerator(HWND Dlg, WideChar C) {
 }
 
 }  // namespace
+
+WideChar MnemonicChar(std::u16string_view Caption) {
+    for (size_t i = 0; i + 1 < Caption.size(); ++i)
+        if (Caption[i] == u'&') {
+            if (Caption[i + 1] == u'&') {
+                ++i;
+                continue;
+            }
+            return AnsiUpperCase(Caption.substr(i + 1, 1))[0];
+        }
+    return 0;
+}
 
 HWND GetDlgItem(HWND Dlg, int Id) {
     for (HWND h = GetWindow(Dlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
@@ -233,20 +233,9 @@ class TStatic {
 public:
     explicit TStatic(HWND Wnd) : FWnd(Wnd) {}
     LRESULT Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
+        if (LRESULT r = 0; wm::CommonControlMessage(FWnd, FFont, Msg, wParam, lParam, r)) return r;
         switch (Msg) {
             case WM_PAINT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
-            case WM_ERASEBKGND: return 1;
-            case WM_SETFONT:
-                FFont = reinterpret_cast<HFONT>(wParam);
-                if (lParam) InvalidateRect(FWnd, nullptr, FALSE);
-                return 0;
-            case WM_GETFONT: return reinterpret_cast<LRESULT>(FFont);
-            case WM_SETTEXT: {
-                const LRESULT r = DefWindowProc(FWnd, Msg, wParam, lParam);
-                InvalidateRect(FWnd, nullptr, FALSE);
-                return r;
-            }
-            case WM_ENABLE: InvalidateRect(FWnd, nullptr, FALSE); return 0;
             case WM_GETDLGCODE: return DLGC_STATIC;
             case WM_NCHITTEST: return HTTRANSPARENT;
         }
@@ -262,13 +251,7 @@ private:
         TRect c;
         GetClientRect(FWnd, c);
         const DWORD style = DWORD(GetWindowLongPtr(FWnd, GWL_STYLE));
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        HBRUSH back = nullptr;
-        if (HWND parent = GetParent(FWnd); parent && (style & WS_CHILD))
-            back = reinterpret_cast<HBRUSH>(SendMessage(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                        reinterpret_cast<LPARAM>(FWnd)));
-        FillRect(dc, &c, back ? back : GetSysColorBrush(COLOR_BTNFACE));
+        FillRect(dc, &c, wm::ParentBrush(FWnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE));
         if (style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         SelectObject(dc, FFont ? FFont : GetStockObject(DEFAULT_GUI_FONT));
         SetBkMode(dc, TRANSPARENT);

@@ -26,6 +26,10 @@ constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;
 constexpr WORD DC_HASDEFID = 0x534B;
 
+// The character after the first single "&" of a caption, upper-cased ("&&" is a plain "&");
+// 0 when the caption has none.
+WideChar MnemonicChar(std::u16string_view Caption);
+
 // True when the message belonged to the dialog (it has then been handled or dispatched).
 BOOL IsDialogMessage(HWND Dlg, MSG& Msg);
 HWND GetDlgItem(HWND Dlg, int Id);

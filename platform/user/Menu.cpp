@@ -9,6 +9,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Cursors.h"
+#include "platform/user/Dialogs.h"
 #include "platform/user/Display.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
@@ -46,19 +47,6 @@ int ItemIndex(const TMenu* M, UINT Item, UINT Flags) {
     for (size_t i = 0; i < M->Items.size(); ++i)
         if (!M->Items[i].Separator() && M->Items[i].Id == Item) return int(i);
     return -1;
-}
-
-// The character after a single "&", upper-cased; 0 when the text has none.
-WideChar Mnemonic(const WideString& Text) {
-    for (size_t i = 0; i + 1 < Text.size(); ++i)
-        if (Text[i] == u'&') {
-            if (Text[i + 1] == u'&') {
-                ++i;
-                continue;
-            }
-            return AnsiUpperCase(Text.substr(i + 1, 1))[0];
-        }
-    return 0;
 }
 
 constexpr int kFrame = 3;
@@ -152,7 +140,7 @@ void CharTyped(TMenuLoop& L, WideChar C) {
         for (size_t i = 0; i < L.Menu->Items.size(); ++i) {
             const TMenuEntry& e = L.Menu->Items[i];
             if (e.Separator() || !e.Enabled()) continue;
-            WideChar m = pass == 0 ? Mnemonic(e.Text) : 0;
+            WideChar m = pass == 0 ? MnemonicChar(e.Text) : 0;
             if (pass == 1 && !e.Text.empty()) m = AnsiUpperCase(e.Text.substr(0, 1))[0];
             if (m == up) hits.push_back(int(i));
         }

@@ -530,6 +530,17 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     Params.WinClassName = ClassNameOf(this);
 }
 
+void TWinControl::SendFont() {
+    if (HandleAllocated()) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()->GetHandle()), TRUE);
+}
+
+LRESULT TWinControl::ControlColor(HDC DC, TBrush* Brush) {
+    SetTextColor(DC, ColorToRGB(GetFont()->GetColor()));
+    SetBkColor(DC, ColorToRGB(FColor));
+    Brush->SetColor(FColor);
+    return reinterpret_cast<LRESULT>(Brush->GetHandle());
+}
+
 void TWinControl::CreateSubClass(TCreateParams& Params, const char16_t* ControlClassName) {
     WNDCLASS wc;
     if (!GetClassInfo(nullptr, ControlClassName, wc)) return;

@@ -304,6 +304,11 @@ public:
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
+    // WM_SETFONT with the control's font, for a control over a standard window class.
+    void SendFont();
+    // A standard window's CtlColor answered: text in the font's colour on the control's
+    // colour, with Brush set to it.
+    LRESULT ControlColor(HDC DC, TBrush* Brush);
     // Builds the window on a standard control class: its procedure becomes the default
     // handling of every message this control does not take itself.
     void CreateSubClass(TCreateParams& Params, const char16_t* ControlClassName);

@@ -5,21 +5,15 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/ButtonWindow.h"
 #include "platform/user/ComboBoxWindow.h"
+#include "platform/user/Dialogs.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/User.h"
 
 namespace tarvex {
 
 bool IsAccel(WideChar C, const WideString& Caption) {
-    for (size_t i = 0; i + 1 < Caption.size(); ++i)
-        if (Caption[i] == u'&') {
-            if (Caption[i + 1] == u'&') {
-                ++i;
-                continue;
-            }
-            return AnsiUpperCase(Caption.substr(i + 1, 1)) == AnsiUpperCase(WideString(1, C));
-        }
-    return false;
+    const WideChar m = MnemonicChar(Caption);
+    return m != 0 && m == AnsiUpperCase(WideString(1, C))[0];
 }
 
 namespace {
@@ -149,10 +143,6 @@ TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner), FBrush
     FTabStop = true;
 }
 
-void TButtonControl::SendFont() {
-    if (HandleAllocated()) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()->GetHandle()), TRUE);
-}
-
 void TButtonControl::CreateWnd() {
     TWinControl::CreateWnd();
     SendFont();
@@ -167,14 +157,7 @@ void TButtonControl::Dispatch(TMessage& Message) {
             Message.Result = 1;
             return;
         case CN_CTLCOLORBTN:
-        case CN_CTLCOLORSTATIC: {
-            auto dc = reinterpret_cast<HDC>(Message.WParam);
-            SetTextColor(dc, ColorToRGB(GetFont()->GetColor()));
-            SetBkColor(dc, ColorToRGB(FColor));
-            FBrush->SetColor(FColor);
-            Message.Result = reinterpret_cast<LRESULT>(FBrush->GetHandle());
-            return;
-        }
+        case CN_CTLCOLORSTATIC: Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam), FBrush.get()); return;
         case CM_FONTCHANGED:
             TWinControl::Dispatch(Message);
             SendFont();
@@ -337,10 +320,6 @@ void TComboBox::CreateParams(TCreateParams& Params) {
     Params.Style |= CBS_DROPDOWNLIST;
 }
 
-void TComboBox::SendFont() {
-    if (HandleAllocated()) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()->GetHandle()), TRUE);
-}
-
 void TComboBox::CreateWnd() {
     TWinControl::CreateWnd();
     if (!FHandle) return;
@@ -393,14 +372,7 @@ void TComboBox::Dispatch(TMessage& Message) {
             Message.Result = 1;
             return;
         case CN_CTLCOLORLISTBOX:
-        case CN_CTLCOLORSTATIC: {
-            auto dc = reinterpret_cast<HDC>(Message.WParam);
-            SetTextColor(dc, ColorToRGB(GetFont()->GetColor()));
-            SetBkColor(dc, ColorToRGB(FColor));
-            FBrush->SetColor(FColor);
-            Message.Result = reinterpret_cast<LRESULT>(FBrush->GetHandle());
-            return;
-        }
+        case CN_CTLCOLORSTATIC: Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam), FBrush.get()); return;
         case CM_FONTCHANGED:
             TWinControl::Dispatch(Message);
             SendFont();

@@ -59,7 +59,6 @@ public:
 protected:
     void CreateWnd() override;
     void Dispatch(TMessage& Message) override;
-    void SendFont();
     // BN_CLICKED from the window.
     virtual void ButtonClicked();
     std::unique_ptr<TBrush> FBrush;
@@ -160,7 +159,6 @@ protected:
     void Dispatch(TMessage& Message) override;
     void ItemsChanged(TObject* Sender);
     void Reload();
-    void SendFont();
     virtual void Change();
 
     std::unique_ptr<TStringList> FItems;

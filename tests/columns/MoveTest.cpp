@@ -157,8 +157,9 @@ TEST_F(MoveTest, MergedAreasAreCutWhereTheBlockLeavesAndLands) {
     Grid->MergeCells(0, 1, 0, 3);
     ASSERT_TRUE(Grid->MoveCol(0, 1, 2));
     for (Integer c = 0; c < 5; ++c)
-        if (TCellInfo* cell = Grid->PeekCell(0, c); cell && !cell->GetNeedDraw())
+        if (TCellInfo* cell = Grid->PeekCell(0, c); cell && !cell->GetNeedDraw()) {
             EXPECT_TRUE(Grid->PeekCell(cell->GetMergeRow(), cell->GetMergeCol())) << c;
+        }
 }
 
 }  // namespace

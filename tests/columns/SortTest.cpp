@@ -55,7 +55,9 @@ TEST_F(SortTest, EqualKeysKeepTheirOrderSoSuccessiveSortsCombine) {
     for (Integer r = 1; r < 40; ++r) {
         const Integer a0 = StrToInt(Grid->GetCellText(r - 1, 0)), a1 = StrToInt(Grid->GetCellText(r, 0));
         ASSERT_LE(a0, a1);
-        if (a0 == a1) EXPECT_LE(StrToInt(Grid->GetCellText(r - 1, 1)), StrToInt(Grid->GetCellText(r, 1))) << r;
+        if (a0 == a1) {
+            EXPECT_LE(StrToInt(Grid->GetCellText(r - 1, 1)), StrToInt(Grid->GetCellText(r, 1))) << r;
+        }
     }
 }
 
@@ -118,7 +120,9 @@ TEST_F(SortTest, TheCompareHandlerSeesAscendingSignsAndDecides) {
     Grid->Sort(0, false);
     for (const auto& [pair, sign] : seenDesc)
         for (const auto& [p2, s2] : seenAsc)
-            if (pair == p2) EXPECT_EQ(sign, s2) << WideToUtf8(pair);
+            if (pair == p2) {
+                EXPECT_EQ(sign, s2) << WideToUtf8(pair);
+            }
     // Reversed by the handler: an ascending sort comes out descending.
     Grid->OnSortCompareFunc = [](TObject*, Integer, const WideString&, const WideString&, Integer& R) { R = -R; };
     Grid->Sort(0, true);
