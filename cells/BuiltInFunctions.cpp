@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cells/BuiltInAggregates.h"
 #include "cells/ExpressionValues.h"
 #include "cells/FatExpression.h"
 #include "platform/rtl/Exceptions.h"
@@ -200,17 +201,15 @@ void FnRandBetween(const TArgs& A, Variant& V) {
     V = IntValue(std::uniform_int_distribution<Integer>(a, b)(Random()));
 }
 
-void FnMax(const TArgs& A, Variant& V) {
-    double m = X(A, 0);
-    for (size_t i = 1; i < A.size(); ++i) m = std::max(m, X(A, i));
-    V = FloatValue(m);
+// The numeric arguments of a built-in, for the aggregates.
+auto EachArgument(const TArgs& A) {
+    return [&A](auto&& Visit) {
+        for (size_t i = 0; i < A.size(); ++i) Visit(X(A, i), 1);
+    };
 }
 
-void FnMin(const TArgs& A, Variant& V) {
-    double m = X(A, 0);
-    for (size_t i = 1; i < A.size(); ++i) m = std::min(m, X(A, i));
-    V = FloatValue(m);
-}
+void FnMax(const TArgs& A, Variant& V) { V = AggregateOf(bkMax, A.size(), EachArgument(A)); }
+void FnMin(const TArgs& A, Variant& V) { V = AggregateOf(bkMin, A.size(), EachArgument(A)); }
 
 void FnRadians(const TArgs& A, Variant& V) { V = FloatValue(static_cast<long double>(X(A, 0)) * Pi / 180); }
 void FnDegrees(const TArgs& A, Variant& V) { V = FloatValue(static_cast<long double>(X(A, 0)) * 180 / Pi); }
@@ -265,17 +264,8 @@ void FnLn(const TArgs& A, Variant& V) {
     V = x > 0 ? FloatValue(std::log(static_cast<long double>(x))) : IntValue(0);
 }
 
-void FnSum(const TArgs& A, Variant& V) {
-    long double s = 0;
-    for (size_t i = 0; i < A.size(); ++i) s += X(A, i);
-    V = FloatValue(s);
-}
-
-void FnAvg(const TArgs& A, Variant& V) {
-    long double s = 0;
-    for (size_t i = 0; i < A.size(); ++i) s += X(A, i);
-    V = FloatValue(s / A.size());
-}
+void FnSum(const TArgs& A, Variant& V) { V = AggregateOf(bkSum, A.size(), EachArgument(A)); }
+void FnAvg(const TArgs& A, Variant& V) { V = AggregateOf(bkAvg, A.size(), EachArgument(A)); }
 
 void FnConcatenate(const TArgs& A, Variant& V) {
     WideString s;
@@ -374,15 +364,29 @@ static_assert(std::size(BuiltIns) == 61);
 
 }  // namespace
 
-bool EvaluateBuiltIn(const AnsiString& Name, const TVariantArray& Args, Variant& Value) {
-    static const std::unordered_map<std::string, const TBuiltInEntry*> Index = [] {
-        std::unordered_map<std::string, const TBuiltInEntry*> m;
-        for (const TBuiltInEntry& e : BuiltIns) m.emplace(e.Name, &e);
+int FindBuiltIn(std::string_view Name) {
+    static const std::unordered_map<std::string, int> Index = [] {
+        std::unordered_map<std::string, int> m;
+        for (size_t i = 0; i < std::size(BuiltIns); ++i) m.emplace(BuiltIns[i].Name, static_cast<int>(i));
         return m;
     }();
-    auto it = Index.find(UpperCase(std::string_view(Name)));
-    if (it == Index.end() || Args.size() < it->second->MinArgs) return false;
-    it->second->Fn(Args, Value);
+    auto it = Index.find(UpperCase(Name));
+    return it == Index.end() ? -1 : it->second;
+}
+
+unsigned BuiltInMinArgs(int Index) { return BuiltIns[Index].MinArgs; }
+
+TBuiltInKind BuiltInKind(int Index) {
+    const TBuiltIn f = BuiltIns[Index].Fn;
+    return f == FnSum ? bkSum : f == FnAvg ? bkAvg : f == FnMax ? bkMax : f == FnMin ? bkMin : bkOther;
+}
+
+void CallBuiltIn(int Index, const TVariantArray& Args, Variant& Value) { BuiltIns[Index].Fn(Args, Value); }
+
+bool EvaluateBuiltIn(const AnsiString& Name, const TVariantArray& Args, Variant& Value) {
+    const int i = FindBuiltIn(Name);
+    if (i < 0 || Args.size() < BuiltIns[i].MinArgs) return false;
+    BuiltIns[i].Fn(Args, Value);
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
         FData = 0;
         FData2 = 0;
     }
+    // The marks of attributes 0 to 63 only, or of 64 and up only.
+    void InitData() { FData = 0; }
+    void InitData2() { FData2 = 0; }
     bool TestSet(Byte Bit) const {
         if (Bit < 64) return (FData >> Bit) & 1u;
         if (Bit < 128) return (FData2 >> (Bit - 64)) & 1u;

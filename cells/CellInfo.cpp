@@ -38,6 +38,11 @@ void TCellInfo::CheckNil() {
     SetDefault();
 }
 
+void TCellInfo::StoreEditedText(const WideString& Value) {
+    CheckNil();
+    FText = Value;
+}
+
 void TCellInfo::SetDefault() {
     if (!FData) FData = std::make_unique<TCellRec>();
     TCellRec& r = *FData;
@@ -120,7 +125,17 @@ void TCellInfo::SetDefault() {
 
 // --- Text ----------------------------------------------------------------------------------
 
+const WideString* TCellInfo::PeekText() const {
+    TCustomRyxGrid* g = FOwner;
+    if (WideString editing; g->EditorTextOf(this, editing)) return nullptr;   // an open editor answers
+    if (FData && !FData->Text(&TCellTexts::FieldName).empty()) return nullptr;   // bound or blank
+    if (g->GetDBNo(FRow, FCol) != -1) return nullptr;
+    if (FRichStream && GetCellType() == ctRichEdit) return nullptr;
+    return &FText;
+}
+
 WideString TCellInfo::GetText() const {
+    if (const WideString* t = PeekText()) return *t;
     TCustomRyxGrid* g = FOwner;
     if (WideString editing; g->EditorTextOf(this, editing)) return editing;
     if (TField* f = g->MasterDBField(FRow, FCol)) return g->GetFieldText(f);

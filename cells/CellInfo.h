@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "cells/CellTypes.h"
 #include "cells/RyxStrings.h"
@@ -24,6 +26,7 @@ class TFont;
 class TPicture;
 class TMemoryStream;
 class TStream;
+struct TCellRecordValues;
 
 // Where a packed attribute lives: one of the five words of the record, its first bit and
 // its width in bits.
@@ -167,7 +170,12 @@ public:
     // An open editor's text, a bound field's text, the plain text of rich content, or the
     // stored text.
     WideString GetText() const;
+    // The stored text when it is what GetText answers (no editor, bound field or rich content
+    // answers instead), without a copy; nil otherwise.
+    const WideString* PeekText() const;
     void SetText(const WideString& Value);
+    // An editor's text stored as it stands: no formula work, no repaint, no events.
+    void StoreEditedText(const WideString& Value);
     // The stored text replaced as it stands: no bound field, formulas, events or repaint
     // (the grid rewrites formulas after a structure change this way).
     void InternalSetText(const WideString& Value) { FText = Value; }
@@ -428,6 +436,30 @@ public:
     TCellInfo* GetRightCell() const;
     TCellInfo* GetBottomCell() const;
 
+    // --- Cell record (CellStream.cpp) ------------------------------------------------------
+    // Empties Stream, writes the record and leaves the stream at 0. An empty text is
+    // written as the grid's OnGetText gives it.
+    void SaveToStream(TStream* Stream);
+    // Appends the record to Out.
+    void SaveToRecord(std::string& Out);
+    // The values the record of this cell holds.
+    void GetRecordValues(TCellRecordValues& V);
+    // Read one record from the stream's position, stopping quietly where the record ends
+    // early; the grid's update count is raised meanwhile. ApplySize lets the record's
+    // column width and row height change the grid.
+    void LoadFromStream(TStream* Stream, bool ApplySize);
+    // The grid file's reader: keeps the stored back colour of a 3-D cell, and reads a
+    // "Cel_" record into a cell without attribute record without making one.
+    void InternalLoadFromStream2(TStream* Stream, bool ApplySize);
+    // Text, LeftText and RightText only.
+    void CopyTextFromStream(TStream* Stream);
+    enum TRecordKind : uint8_t { rkFull, rkGridFile, rkTexts };
+    // The readers over bytes in memory; answers the bytes taken.
+    size_t LoadFromRecord(const void* Data, size_t Size, bool ApplySize, TRecordKind Kind);
+    // Whether ACell, as its getters report it, differs from the built-in defaults (this
+    // cell gives only its grid's colour, the default back colour).
+    bool notDefaultCell(const TCellInfo* ACell) const;
+
     // --- Copy and repaint -------------------------------------------------------------------
     void Assign(TCellInfo* Source);
     // The grid's copy for new rows and columns: never copies the merge span.
@@ -467,6 +499,8 @@ private:
     void LightCopy(TCellInfo* Source);
     void FullCopy(TCellInfo* Source, bool Internal);
     void RepaintPosition(Integer ARow, Integer ACol);
+    void ReadRecordFromStream(TStream* Stream, bool ApplySize, TRecordKind Kind);
+    void StoreRichText(std::string_view Bytes);
 
     TObject* FObject = nullptr;
     std::shared_ptr<ICellAdapter> FCellAdapter;

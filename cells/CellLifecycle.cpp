@@ -173,10 +173,9 @@ void TCellInfo::FullCopy(TCellInfo* Source, bool Internal) {
     DrawSelf();
 }
 
-namespace {
-
-// Whether a cell, as its getters report it, differs from the built-in defaults.
-bool NotDefaultCell(const TCellInfo* C, TColor GridColor) {
+bool TCellInfo::notDefaultCell(const TCellInfo* C) const {
+    if (!C) return false;
+    const TColor GridColor = FOwner->GetColor();
     return C->GetReadOnly() || C->GetAlignment() != taLeftJustify || C->GetBackColor() != GridColor ||
            C->GetRows() != 1 || C->GetCols() != 1 || C->GetFixCell() || !C->GetLeftText().empty() ||
            !C->GetRightText().empty() || C->GetWordWrap() || !C->GetName().empty() || !C->GetMask().empty() ||
@@ -201,11 +200,9 @@ bool NotDefaultCell(const TCellInfo* C, TColor GridColor) {
            !C->GetValueChecked().empty() || !C->GetValueUnChecked().empty();
 }
 
-}  // namespace
-
 void TCellInfo::Assign(TCellInfo* Source) {
     if (!Source || Source == this) return;
-    if (Source->FData || FData || NotDefaultCell(Source, FOwner->GetColor())) FullCopy(Source, false);
+    if (Source->FData || FData || notDefaultCell(Source)) FullCopy(Source, false);
     else LightCopy(Source);
 }
 

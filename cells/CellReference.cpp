@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "grid/GridUtils.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 
@@ -26,6 +25,60 @@ bool IsShiftSeparator(WideChar c) {
 }
 
 }  // namespace
+
+AnsiString ColToColText(Integer ACol) {
+    AnsiString r;
+    int64_t n = ACol;
+    while (n >= 0) {
+        r.insert(r.begin(), static_cast<char>('A' + n % 26));
+        n = n / 26 - 1;
+    }
+    return r;
+}
+
+Integer ColTextToCol(std::string_view S) {
+    int64_t n = 0;
+    for (char ch : S) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+        n = n * 26 + (static_cast<int64_t>(c) - 64);
+        // n - 1 is the result; past 32 bits the letters name no column.
+        if (n - 1 > INT32_MAX || n - 1 < INT32_MIN) return -1;
+    }
+    return static_cast<Integer>(n - 1);
+}
+
+void ParseColRow(std::string_view S, Integer& ACol, Integer& ARow) {
+    ACol = -1;
+    ARow = -1;
+    size_t i = 0;
+    while (i < S.size() && IsLetter(S[i])) ++i;
+    if (i > 0) ACol = ColTextToCol(S.substr(0, i));
+    std::string_view rest = S.substr(i);
+    if (rest.empty()) return;
+    int64_t row = 0;
+    for (char c : rest) {
+        if (!IsDigit(c)) return;
+        row = row * 10 + (c - '0');
+        if (row > INT32_MAX) return;
+    }
+    ARow = static_cast<Integer>(row);
+}
+
+AnsiChar WideCharToAnsiChar(WideChar C) { return C > 0xF8F5 ? '*' : static_cast<AnsiChar>(C & 0xFF); }
+
+void DeleteCommas(std::string_view S, AnsiString& Result) {
+    Result.clear();
+    Result.reserve(S.size());
+    for (char c : S)
+        if (c != ',') Result.push_back(c);
+}
+
+AnsiString DeleteCommas(std::string_view S) {
+    AnsiString r;
+    DeleteCommas(S, r);
+    return r;
+}
 
 int TextPos(std::u16string_view SubText, std::u16string_view Text, int Offset) {
     return PosFrom(UpperCopy(SubText), UpperCopy(Text), Offset);

@@ -12,6 +12,22 @@ namespace tarvex {
 
 class TStrings;
 
+// Column letters in bijective base 26: 0 "A", 25 "Z", 26 "AA"; empty for a negative column.
+AnsiString ColToColText(Integer ACol);
+// The column the letters name (case ignored); -1 for the empty text and for letters whose
+// number does not fit 32 bits. Other characters are not rejected: they count code - 64.
+Integer ColTextToCol(std::string_view S);
+// Splits "B12" into column 1 and row 12 (the row as written, counted from 1). A part that is
+// missing, malformed or too large for 32 bits is answered as -1.
+void ParseColRow(std::string_view S, Integer& ACol, Integer& ARow);
+
+// The byte that classifies a character in formulas: its low byte, or '*' above U+F8F5.
+AnsiChar WideCharToAnsiChar(WideChar C);
+
+// S without its "," characters.
+void DeleteCommas(std::string_view S, AnsiString& Result);
+AnsiString DeleteCommas(std::string_view S);
+
 // 1-based position of SubText in Text at or after Offset, compared upper-cased with the
 // full Unicode rules; 0 when absent.
 int TextPos(std::u16string_view SubText, std::u16string_view Text, int Offset);

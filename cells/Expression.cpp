@@ -5,7 +5,7 @@
 #include <new>
 
 #include "cells/ExpressionValues.h"
-#include "grid/GridUtils.h"
+#include "cells/CellReference.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/RtlMath.h"
@@ -15,29 +15,10 @@ namespace tarvex {
 
 namespace {
 
-// Recursion of Build and Calculate across every tree on this thread, user-function bodies
-// and re-entrant evaluations included. Operator chains are walked in loops and do not
-// count; nested parentheses and calls do. The bound keeps hostile input such as thousands of
-// nested parentheses from exhausting the stack.
-constexpr int MaxNesting = 2000;
-// A nested evaluation (a user function's body, or a formula evaluated from OnEvaluate)
-// takes several times the stack of one tree level.
-constexpr int EvaluationWeight = 4;
 thread_local int GNesting = 0;
+thread_local int GPeak = 0;
 
-class TNestingGuard {
-public:
-    TNestingGuard(const char* Message, int Weight = 1) : FWeight(Weight) {
-        if (GNesting + Weight > MaxNesting) throw Exception(Message);
-        GNesting += Weight;
-    }
-    ~TNestingGuard() { GNesting -= FWeight; }
-    TNestingGuard(const TNestingGuard&) = delete;
-    TNestingGuard& operator=(const TNestingGuard&) = delete;
-
-private:
-    int FWeight;
-};
+using TNestingGuard = TExpressionNesting;
 
 enum TCharClass { ccNone, ccParenthesis, ccDelimiter, ccBracket, ccOperation, ccNumeric, ccString };
 
@@ -72,6 +53,22 @@ bool IsClose(const TExpToken* t) { return t->GetTokenType() == ttParenthesis && 
 [[noreturn]] void Fail(const char* Message) { throw Exception(Message); }
 
 }  // namespace
+
+TExpressionNesting::TExpressionNesting(const char* Message, int Weight) : FWeight(Weight) {
+    if (GNesting + Weight > MaxExpressionNesting) throw Exception(Message);
+    GNesting += Weight;
+    if (GNesting > GPeak) GPeak = GNesting;
+}
+
+TExpressionNesting::~TExpressionNesting() { GNesting -= FWeight; }
+
+TExpressionLevel::TExpressionLevel(int Level) : FSaved(GNesting) { GNesting = Level; }
+
+TExpressionLevel::~TExpressionLevel() { GNesting = FSaved; }
+
+int ExpressionNesting() { return GNesting; }
+int ExpressionNestingPeak() { return GPeak; }
+void ResetExpressionNestingPeak() { GPeak = GNesting; }
 
 // --- Parser ---------------------------------------------------------------------------
 
@@ -383,7 +380,7 @@ void TExpNode::Calculate(Variant& Value) {
         n = n->FParent;
         Variant right;
         if (n->FChildren.size() > 1) n->FChildren[1]->Calculate(right);
-        CalculateOperation(n->FToken->GetText()[0], result, right);
+        CalculateOperator(n->FToken->GetText()[0], result, right);
     }
     Value = std::move(result);
 }
@@ -423,7 +420,7 @@ bool BlankOrMinus(const Variant& V) {
 
 }  // namespace
 
-void TExpNode::CalculateOperation(char Op, Variant& L, Variant& R) {
+void CalculateOperator(char Op, Variant& L, Variant& R) {
     Variant& Value = L;
     const bool lt = IsNarrow(L), rt = Op != '!' && IsNarrow(R);
     long double a = 0, b = 0;
@@ -488,7 +485,7 @@ void TExpNode::CalculateOperation(char Op, Variant& L, Variant& R) {
 // --- Entry point and shared numerics ----------------------------------------------------
 
 Variant CalculateExpression(TExpOwner* Owner, std::string_view Text) {
-    TNestingGuard guard("Calculate error: expression nested too deeply.", EvaluationWeight);
+    TNestingGuard guard("Calculate error: expression nested too deeply.", ExpressionEvaluationWeight);
     TExpParser parser;
     parser.SetExpression(Text);
     for (TExpToken* t = parser.ReadFirstToken(); t; t = parser.ReadNextToken()) {

@@ -74,6 +74,11 @@ class TExpOwner {
 public:
     virtual void EvaluateName(TExpNode* Node, const AnsiString& Name, const TVariantArray& Args,
                               Variant& Value) = 0;
+    // Whether a call reaches the built-in functions before anything else (no event is asked
+    // first), so that a compiled program may call them directly.
+    virtual bool BuiltInsFirst() const { return false; }
+    // The value of the parameter at Index of the body being calculated (user functions).
+    virtual void ParameterValue(int Index, Variant& Value) { Value = Variant(0); }
 
 protected:
     ~TExpOwner() = default;
@@ -116,8 +121,6 @@ private:
     void AddChild(int ALo, int AHi);
     void Split(int Index);  // SplitToChildren without building the children
     bool IsOperation() const;
-    // Combines the operand values; the result replaces L.
-    static void CalculateOperation(char Op, Variant& L, Variant& R);
 
     TExpOwner* FOwner;
     TExpNode* FParent;
@@ -136,9 +139,48 @@ private:
     int FFound = -1;  // the operator FindLSOTI answered, as a position in the table
 };
 
-// Tokenizes Text, builds a tree with Owner and calculates it; the engine's one entry point
-// for the formula component and user functions.
+// Tokenizes Text, builds a tree with Owner and calculates it: the tree path, which the
+// compiled programs (cells/ExpressionProgram.h) stand in for where they can.
 Variant CalculateExpression(TExpOwner* Owner, std::string_view Text);
+
+// Combines two operand values by one of "+-*/^!"; the result replaces L.
+void CalculateOperator(char Op, Variant& L, Variant& R);
+
+// How deeply trees are built and calculated on this thread, nested evaluations included.
+// Hostile input such as thousands of nested parentheses stops at the bound with an error
+// instead of exhausting the stack.
+constexpr int MaxExpressionNesting = 2000;
+// A nested evaluation (a user function's body, a formula evaluated from OnEvaluate) counts
+// this much on top of the levels of its tree.
+constexpr int ExpressionEvaluationWeight = 4;
+int ExpressionNesting();
+// The deepest level reached since the last reset; compiling measures a build with it.
+int ExpressionNestingPeak();
+void ResetExpressionNestingPeak();
+
+// Holds Weight levels for its lifetime; raises Message when they would pass the bound.
+class TExpressionNesting {
+public:
+    explicit TExpressionNesting(const char* Message, int Weight = 1);
+    ~TExpressionNesting();
+    TExpressionNesting(const TExpressionNesting&) = delete;
+    TExpressionNesting& operator=(const TExpressionNesting&) = delete;
+
+private:
+    int FWeight;
+};
+
+// Sets the level to Level for its lifetime (the level of a call inside a compiled program).
+class TExpressionLevel {
+public:
+    explicit TExpressionLevel(int Level);
+    ~TExpressionLevel();
+    TExpressionLevel(const TExpressionLevel&) = delete;
+    TExpressionLevel& operator=(const TExpressionLevel&) = delete;
+
+private:
+    int FSaved;
+};
 
 // The rounding of the ROUND function and of the "!" operator: to four decimals half to
 // even first, then half away from zero by the first decimal.

@@ -1,5 +1,6 @@
 #include "cells/FatExpression.h"
 
+#include "cells/ExpressionProgram.h"
 #include "cells/ExpressionValues.h"
 #include "cells/UserFunctions.h"
 #include "platform/rtl/Exceptions.h"
@@ -15,6 +16,19 @@ TFatExpression::TFatExpression(TComponent* AOwner)
       FFunctions(std::make_unique<TStringList>()) {}
 
 TFatExpression::~TFatExpression() = default;
+
+class TFatExpression::TEvaluation {
+public:
+    explicit TEvaluation(TFatExpression& E) : FE(E) {
+        if (FE.FEvaluations++ == 0) FE.FLinesRead = false;
+    }
+    ~TEvaluation() { --FE.FEvaluations; }
+    TEvaluation(const TEvaluation&) = delete;
+    TEvaluation& operator=(const TEvaluation&) = delete;
+
+private:
+    TFatExpression& FE;
+};
 
 void TFatExpression::SetText(std::string_view Value) {
     if (Value != FText) FText = AnsiString(Value);
@@ -34,7 +48,29 @@ Variant TFatExpression::GetValue() {
     return FValue;
 }
 
-void TFatExpression::Compile() { FValue = CalculateExpression(this, FText); }
+void TFatExpression::Compile() {
+    TEvaluation evaluation(*this);
+    std::shared_ptr<const TExpProgram> program;
+    if (auto it = FPrograms.find(FText); it != FPrograms.end()) {
+        program = it->second;
+    } else {
+        program = CompileExpression(FText);
+        // The texts of one sheet's formulas repeat; a bound keeps a stream of distinct ones
+        // from growing the table without end.
+        if (FPrograms.size() >= 4096) FPrograms.clear();
+        FPrograms.emplace(FText, program);
+    }
+    if (!CanRunExpression(*program)) {
+        FValue = CalculateExpression(this, FText);
+        return;
+    }
+    FValue = RunExpression(*program, this);
+}
+
+Variant TFatExpression::Run(const TExpProgram& Program, const TExpHoleValues* Holes) {
+    TEvaluation evaluation(*this);
+    return RunExpression(Program, this, Holes);
+}
 
 void TFatExpression::EvaluateName(TExpNode*, const AnsiString& Name, const TVariantArray& Args,
                                   Variant& Value) {
@@ -54,7 +90,7 @@ void TFatExpression::Evaluate(const AnsiString& Name, const TVariantArray& Args,
 
     if (EvaluateBuiltIn(Name, Args, Value)) return;
 
-    if (std::unique_ptr<TFunction> f = FindFunction(Name)) {
+    if (TFunction* f = LookupFunction(Name)) {
         if (FFunctionNesting >= MaxFunctionNesting)
             throw Exception(u"Function \"" + AnsiToWide(Name) + u"\" is nested too deeply.");
         ++FFunctionNesting;

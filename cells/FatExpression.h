@@ -2,8 +2,12 @@
 // from its built-in functions, its user-defined functions and its OnEvaluate event.
 #pragma once
 
+#include <climits>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "cells/Expression.h"
 #include "platform/vcl/Component.h"
@@ -13,6 +17,8 @@ namespace tarvex {
 class TStrings;
 class TStringList;
 class TFunction;
+class TExpProgram;
+struct TExpHoleValues;
 
 enum TEvaluateOrder : uint8_t { eoInternalFirst, eoEventFirst };
 
@@ -33,16 +39,22 @@ public:
     TEvaluateOrder GetEvaluateOrder() const { return FEvaluateOrder; }
     void SetEvaluateOrder(TEvaluateOrder Value) { FEvaluateOrder = Value; }
 
-    // Compiles and calculates the text again on every call. A failure raises and leaves the
-    // last value in place.
+    // Calculates the text; a text is compiled once and its program kept. A failure raises
+    // and leaves the last value in place.
     Variant GetValue();
     void Compile();
+    // Runs a compiled program with this component resolving its calls, as one evaluation.
+    Variant Run(const TExpProgram& Program, const TExpHoleValues* Holes);
     // Resolves one call: built-ins, user functions and OnEvaluate in the configured order.
     // An unknown name gives the integer 0.
     void Evaluate(const AnsiString& Name, const TVariantArray& Args, Variant& Value);
     // The first definition line whose name matches without regard to case; every line up
     // to it is parsed again, so a malformed one fails the lookup. Nil when none matches.
     std::unique_ptr<TFunction> FindFunction(const AnsiString& Name);
+    // The same answer from the definitions as they were read at the start of the outermost
+    // evaluation running: each line is parsed once, not once per call. The function stays
+    // owned by the component.
+    TFunction* LookupFunction(const AnsiString& Name);
 
     TOnEvaluate OnEvaluate;
     TOnVariable OnVariable;  // published for compatibility; a bracketed name is its own value
@@ -50,9 +62,22 @@ public:
     // How deeply user functions may call each other before the evaluation stops.
     static constexpr int MaxFunctionNesting = 256;
 
+    bool BuiltInsFirst() const override { return !(FEvaluateOrder == eoEventFirst && OnEvaluate); }
+
 private:
     void EvaluateName(TExpNode* Node, const AnsiString& Name, const TVariantArray& Args,
                       Variant& Value) override;
+    // Counts the evaluations running; the outermost one reads the definitions afresh.
+    class TEvaluation;
+    void ReadFunctionLines();
+
+    struct TFunctionLine {
+        AnsiString Text;
+        std::unique_ptr<TFunction> Function;   // nil for a blank line or one that failed
+        WideString Error;                      // why the line failed
+        bool Failed = false;
+        bool Read = false;
+    };
 
     AnsiString FInfo;
     AnsiString FText;
@@ -60,10 +85,23 @@ private:
     Variant FValue;
     std::unique_ptr<TStringList> FFunctions;
     int FFunctionNesting = 0;
+    int FEvaluations = 0;
+    bool FLinesRead = false;
+    std::vector<TFunctionLine> FLines;
+    std::unordered_map<std::string, size_t> FLineOfName;   // upper-cased name: first line defining it
+    size_t FFirstFailedLine = SIZE_MAX;
+    std::unordered_map<std::string, std::shared_ptr<const TExpProgram>> FPrograms;
 };
 
 // Resolves Name among the built-in functions (ASCII case ignored). False when there is no
 // such built-in or it got fewer arguments than it needs.
 bool EvaluateBuiltIn(const AnsiString& Name, const TVariantArray& Args, Variant& Value);
+// The same in steps, for compiled calls: the built-in's index (-1 when there is none), the
+// arguments it needs at least, what kind of aggregate it is, and the call itself.
+int FindBuiltIn(std::string_view Name);
+unsigned BuiltInMinArgs(int Index);
+enum TBuiltInKind : uint8_t;
+TBuiltInKind BuiltInKind(int Index);
+void CallBuiltIn(int Index, const TVariantArray& Args, Variant& Value);
 
 }  // namespace tarvex

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "cells/RecordIO.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -83,40 +84,51 @@ WideString LoadTextFromStream2(TStream* Stream, Integer Version) {
     return AnsiToWide(ReadBytes(Stream, count));
 }
 
-void SaveFontToStream(const TFontRecord& Font, TStream* Stream) {
+void SaveFontRecord(const TFontRecord& Font, TRecordWriter& W) {
     const AnsiString name = WideToAnsi(Font.Name);
-    if (name.size() > INT_MAX) throw EWriteError("Font name too long for a stream record");
-    WriteInt32(Stream, static_cast<Integer>(name.size()));
-    if (!name.empty()) Stream->WriteBuffer(name.data(), static_cast<Integer>(name.size()));
-    WriteInt32(Stream, Font.Size);
-    Stream->WriteBuffer(&Font.Charset, 1);
-    WriteInt32(Stream, Font.Color);
-    const Byte style[4] = {Font.Bold, Font.Italic, Font.Underline, Font.StrikeOut};
-    Stream->WriteBuffer(style, 4);
+    if (name.size() > INT_MAX / 2) throw EWriteError("Font name too long for a stream record");
+    W.I32(static_cast<Integer>(name.size()));
+    W.Bytes(name.data(), name.size());
+    W.I32(Font.Size);
+    W.U8(Font.Charset);
+    W.I32(Font.Color);
+    for (bool b : {Font.Bold, Font.Italic, Font.Underline, Font.StrikeOut}) W.Bool(b);
+}
+
+bool LoadFontRecord(TFontRecord& Font, TRecordReader& R) {
+    Integer n;
+    if (!R.I32(n)) return false;
+    if (n > 0) {
+        if (size_t(n) > R.Left()) return false;
+        Font.Name = AnsiToWide(std::string_view(reinterpret_cast<const char*>(R.Here()), size_t(n)));
+        R.Skip(size_t(n));
+    }
+    Integer v;
+    Byte b;
+    if (!R.I32(v)) return false;
+    Font.Size = v;
+    if (!R.U8(b)) return false;
+    Font.Charset = b;
+    if (!R.I32(v)) return false;
+    Font.Color = v;
+    for (bool* style : {&Font.Bold, &Font.Italic, &Font.Underline, &Font.StrikeOut})
+        if (!R.Bool(*style)) return false;
+    return true;
+}
+
+void SaveFontToStream(const TFontRecord& Font, TStream* Stream) {
+    std::string bytes;
+    TRecordWriter w(bytes);
+    SaveFontRecord(Font, w);
+    Stream->WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
 }
 
 void LoadFontFromStream(TFontRecord& Font, TStream* Stream) {
-    Integer n;
-    if (!ReadInt32(Stream, n)) return;
-    if (n > 0) {
-        const std::string name = ReadBytes(Stream, n);
-        if (static_cast<Integer>(name.size()) < n) return;
-        Font.Name = AnsiToWide(name);
-    }
-    Integer size, color;
-    Byte charset;
-    if (!ReadInt32(Stream, size)) return;
-    Font.Size = size;
-    if (Stream->Read(&charset, 1) != 1) return;
-    Font.Charset = charset;
-    if (!ReadInt32(Stream, color)) return;
-    Font.Color = color;
-    Byte style[4] = {0, 0, 0, 0};
-    Stream->Read(style, 4);
-    Font.Bold = style[0] != 0;
-    Font.Italic = style[1] != 0;
-    Font.Underline = style[2] != 0;
-    Font.StrikeOut = style[3] != 0;
+    std::string buffer;
+    const std::string_view data = StreamRest(Stream, buffer);
+    TRecordReader r(data.data(), data.size());
+    // A record that ends early has used up the stream.
+    TakeBytes(Stream, LoadFontRecord(Font, r) ? r.Position() : data.size());
 }
 
 void FontToRecord(TFont* Font, TFontRecord& Record) {

@@ -10,6 +10,8 @@ namespace tarvex {
 
 class TStream;
 class TFont;
+class TRecordReader;
+class TRecordWriter;
 
 // The font values a font record carries. A font object is copied into one of these before
 // writing and takes its values back after reading.
@@ -22,6 +24,8 @@ struct TFontRecord {
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;
+
+    bool operator==(const TFontRecord&) const = default;
 };
 
 // The first version whose stream texts hold UTF-16.
@@ -42,5 +46,9 @@ void SaveFontToStream(const TFontRecord& Font, TStream* Stream);
 // An empty name in the record keeps Font's name. A stream that ends inside the record
 // leaves the fields that were not read unchanged.
 void LoadFontFromStream(TFontRecord& Font, TStream* Stream);
+// The same inside a record being written or read; false when the record ends inside the
+// font record (the fields read before it are kept).
+void SaveFontRecord(const TFontRecord& Font, TRecordWriter& W);
+bool LoadFontRecord(TFontRecord& Font, TRecordReader& R);
 
 }  // namespace tarvex

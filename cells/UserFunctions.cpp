@@ -1,5 +1,6 @@
 #include "cells/UserFunctions.h"
 
+#include "cells/ExpressionProgram.h"
 #include "cells/ExpressionValues.h"
 #include "cells/FatExpression.h"
 #include "platform/rtl/Exceptions.h"
@@ -27,6 +28,7 @@ void TFunction::SetAsString(std::string_view Value) {
     FAsString = AnsiString(Value);
     FName.clear();
     FFunction.clear();
+    FProgram.reset();
 
     const size_t eq = Value.find('=');
     if (eq == std::string_view::npos) return;
@@ -77,10 +79,32 @@ void TFunction::SetAsString(std::string_view Value) {
 }
 
 long double TFunction::Call(const TVariantArray& Args) {
-    FValues.clear();
-    FValues.reserve(Args.size());
+    class TFrame {
+    public:
+        explicit TFrame(TFunction& F) : FF(F), FBase(F.FValues.size()) { FF.FFrames.push_back(FBase); }
+        ~TFrame() {
+            FF.FValues.resize(FBase);
+            FF.FFrames.pop_back();
+        }
+        TFrame(const TFrame&) = delete;
+        TFrame& operator=(const TFrame&) = delete;
+
+    private:
+        TFunction& FF;
+        size_t FBase;
+    } frame(*this);
     for (const Variant& a : Args) FValues.push_back(NumberOf(a));
-    return NumberOf(CalculateExpression(this, FFunction));
+    if (!FProgram) FProgram = CompileExpression(FFunction, FArgs.get());
+    if (!CanRunExpression(*FProgram)) return NumberOf(CalculateExpression(this, FFunction));
+    return NumberOf(RunExpression(*FProgram, this));
+}
+
+bool TFunction::BuiltInsFirst() const { return FOwner->BuiltInsFirst(); }
+
+void TFunction::ParameterValue(int Index, Variant& Value) {
+    const size_t base = FFrames.empty() ? 0 : FFrames.back();
+    const size_t i = base + static_cast<size_t>(Index);
+    Value = i < FValues.size() ? FloatValue(FValues[i]) : FloatValue(0.0);
 }
 
 void TFunction::EvalArgs(TExpNode* Node, const AnsiString& Name, const TVariantArray& Args,
@@ -88,7 +112,7 @@ void TFunction::EvalArgs(TExpNode* Node, const AnsiString& Name, const TVariantA
     const WideString name = AnsiToWide(Name);
     for (int i = 0; i < FArgCount; ++i) {
         if (!SameText(FArgs->Get(i), name)) continue;
-        Value = static_cast<size_t>(i) < FValues.size() ? FloatValue(FValues[i]) : FloatValue(0.0);
+        ParameterValue(i, Value);
         return;
     }
     FOwner->Evaluate(Name, Args, Value);
@@ -103,6 +127,47 @@ std::unique_ptr<TFunction> TFatExpression::FindFunction(const AnsiString& Name) 
         if (SameText(f->GetName(), Name)) return f;
     }
     return nullptr;
+}
+
+void TFatExpression::ReadFunctionLines() {
+    const Integer count = FFunctions->GetCount();
+    FLines.resize(static_cast<size_t>(count));
+    for (Integer i = 0; i < count; ++i) {
+        TFunctionLine& line = FLines[static_cast<size_t>(i)];
+        AnsiString text = WideToAnsi(FFunctions->Get(i));
+        if (line.Read && line.Text == text) continue;  // parsed before, unchanged
+        line = TFunctionLine();
+        line.Text = std::move(text);
+        line.Read = true;
+        if (Trim(line.Text).empty()) continue;
+        auto f = std::make_unique<TFunction>(this);
+        try {
+            f->SetAsString(line.Text);
+            line.Function = std::move(f);
+        } catch (const Exception& e) {
+            line.Error = e.GetMessage();
+            line.Failed = true;
+        }
+    }
+    FLineOfName.clear();
+    FFirstFailedLine = SIZE_MAX;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        const TFunctionLine& line = FLines[i];
+        if (line.Failed) {
+            if (FFirstFailedLine == SIZE_MAX) FFirstFailedLine = i;
+        } else if (line.Function && !line.Function->GetName().empty()) {
+            FLineOfName.emplace(UpperCase(std::string_view(line.Function->GetName())), i);
+        }
+    }
+    FLinesRead = true;
+}
+
+TFunction* TFatExpression::LookupFunction(const AnsiString& Name) {
+    if (!FLinesRead) ReadFunctionLines();
+    const auto it = FLineOfName.find(UpperCase(std::string_view(Name)));
+    const size_t at = it == FLineOfName.end() ? SIZE_MAX : it->second;
+    if (FFirstFailedLine < at) throw Exception(FLines[FFirstFailedLine].Error);
+    return at == SIZE_MAX ? nullptr : FLines[at].Function.get();
 }
 
 }  // namespace tarvex

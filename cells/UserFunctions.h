@@ -12,6 +12,7 @@ namespace tarvex {
 
 class TFatExpression;
 class TStringList;
+class TExpProgram;
 
 class TFunction : public TObject, public TExpOwner {
 public:
@@ -28,11 +29,15 @@ public:
     TStringList* GetArgs() const { return FArgs.get(); }
 
     // Calculates the body with the arguments bound to the parameters in order. A parameter
-    // without an argument counts as 0.
+    // without an argument counts as 0. The body is compiled on the first call; calls may
+    // nest (a function calling itself through others), each with its own arguments.
     long double Call(const TVariantArray& Args);
     // Resolves a name met in the body: a parameter first, then the owner's names.
     void EvalArgs(TExpNode* Node, const AnsiString& Name, const TVariantArray& Args,
                   Variant& Value);
+
+    bool BuiltInsFirst() const override;
+    void ParameterValue(int Index, Variant& Value) override;
 
 private:
     void EvaluateName(TExpNode* Node, const AnsiString& Name, const TVariantArray& Args,
@@ -46,7 +51,11 @@ private:
     TFatExpression* FOwner;
     int FArgCount = 0;
     std::unique_ptr<TStringList> FArgs;
+    // The argument values of the calls in progress, innermost last; FFrames holds where each
+    // call's values start.
     std::vector<long double> FValues;
+    std::vector<size_t> FFrames;
+    std::shared_ptr<const TExpProgram> FProgram;
 };
 
 }  // namespace tarvex

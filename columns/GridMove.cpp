@@ -10,6 +10,7 @@
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
 #include "grid/GridUtils.h"
+#include "grid/FormulaEngine.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Strings.h"
@@ -133,9 +134,9 @@ void TCustomRyxGrid::CutMergedAreas(bool Rows, Integer Index, Integer Count) {
 
 void TCustomRyxGrid::FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo) {
     std::vector<TFormulaToken> tokens;
-    for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i) {
-        auto* cell = static_cast<TCellInfo*>(FFormulaList->Get(i));
-        if (!cell) continue;
+    std::vector<TCellInfo*> cells;
+    FFormulas->GetFormulaCells(cells);
+    for (TCellInfo* cell : cells) {
         const WideString old = cell->GetText();
         if (!IsFormulaText(old) || cell->GetCellType() == ctRichEdit) continue;
         Tokenize(std::u16string_view(old).substr(1), tokens);

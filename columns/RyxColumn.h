@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cells/CellTypes.h"
@@ -22,6 +23,8 @@ class TObjList;
 class TPicture;
 class TField;
 struct TSortData;
+class TStream;
+class TRecordReader;
 
 enum TFilterType : uint8_t { ftAll, ftTop10, ftCustom, ftBlanks, ftNonBlanks };
 enum TFilterCondition : uint8_t {
@@ -261,6 +264,16 @@ public:
     // Fits the column's width to its widest displayed text and its title.
     void AutoWidth();
 
+    // --- Column record (ColumnStream.cpp) -----------------------------------------------------
+    // Appends the record: its byte count, then the payload beginning "_Col".
+    void SaveToStream(TStream* Stream);
+    void SaveToRecord(std::string& Out);
+    // Reads one record from the stream's position and moves past the whole of it; an
+    // unknown magic leaves the column as it was, a shorter record its missing fields.
+    void LoadFromStream(TStream* Stream);
+    // The same over bytes in memory; answers the bytes taken.
+    size_t LoadFromRecord(const void* Data, size_t Size);
+
     // Fields the grid and the neighbouring subsystems keep directly.
     Integer FIndex = 0;
     Integer TotalWidth = 0;
@@ -282,6 +295,7 @@ public:
     Integer FOriGroupCol = -1;
 
 private:
+    void ReadPayload(TRecordReader& R);
     void ItemsChange(TObject* Sender);
     void PictureChange(TObject* Sender);
     // Stores the value; then writes it into every cell of the column that has a record,

@@ -79,10 +79,12 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
         FStarted = false;
         FDowned = true;
         FOldDrawPoint = FCurrPoint = TPoint{T.Left, T.Top};
-        if (selecting) {
-            if (Shift.Contains(ssShift) && focusValid) FOwner->SelectCells(0, FOwner->GetRealCol(), rows - 1, FDownCol);
-            else FOwner->SelectCells(0, FDownCol, rows - 1, FDownCol);
-        }
+        // The grid's own press moves its focus to the title's column and clears the
+        // selection, so the whole column is selected after it.
+        const Integer anchor = Shift.Contains(ssShift) && focusValid ? FOwner->GetRealCol() : FDownCol;
+        FOwner->TitleMouseDown(Button, Shift, gp.X, gp.Y);
+        if (selecting) FOwner->SelectCells(0, anchor, rows - 1, FDownCol);
+        return;
     } else {
         Integer row = -1, col = -1;
         FOwner->RealCellFromPoint(gp, row, col);
@@ -97,12 +99,10 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
         FStarted = false;
         FDowned = true;
         FOldDrawPoint = FCurrPoint = TPoint{T.Left, T.Top};
-        if (selecting) {
-            if (Shift.Contains(ssShift) && focusValid) FOwner->SelectCells(FOwner->GetRealRow(), 0, FDownRow, cols - 1);
-            else FOwner->SelectCells(FDownRow, 0, FDownRow, cols - 1);
-        }
+        const Integer anchor = Shift.Contains(ssShift) && focusValid ? FOwner->GetRealRow() : FDownRow;
+        FOwner->TitleMouseDown(Button, Shift, gp.X, gp.Y);
+        if (selecting) FOwner->SelectCells(anchor, 0, FDownRow, cols - 1);
     }
-    FOwner->TitleMouseDown(Button, Shift, gp.X, gp.Y);
 }
 
 void TInnerPanel::MouseMove(TShiftState Shift, int X, int Y) {

@@ -5,10 +5,6 @@
 
 namespace tarvex {
 
-void TCustomRyxGrid::TitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    MouseDown(Button, Shift, X, Y);
-}
-
 void TCustomRyxGrid::TitleMouseMove(TShiftState Shift, Integer X, Integer Y) { MouseMove(Shift, X, Y); }
 
 void TCustomRyxGrid::TitleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

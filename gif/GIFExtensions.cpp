@@ -205,7 +205,10 @@ void TGIFGraphicControlExtension::SetDisposal(TDisposalMethod Value) {
 
 void TGIFGraphicControlExtension::SaveToStream(TStream* Stream) {
     TGIFExtension::SaveToStream(Stream);
-    Stream->WriteBuffer(&FGCExtension, 6);
+    // The record's last byte was read whatever it held; what is written ends its block.
+    TGIFGCERec rec = FGCExtension;
+    rec.Terminator = 0;
+    Stream->WriteBuffer(&rec, 6);
 }
 
 void TGIFGraphicControlExtension::LoadFromStream(TStream* Stream) {
@@ -347,8 +350,9 @@ void TGIFApplicationExtension::SetAuthentication(const AnsiString& Value) {
 
 void TGIFApplicationExtension::SaveToStream(TStream* Stream) {
     TGIFExtension::SaveToStream(Stream);
-    WriteStreamByte(Stream, 11);
+    WriteStreamByte(Stream, uint8_t(11 + FIdentTail.size()));
     Stream->WriteBuffer(&FIdent, 11);
+    if (!FIdentTail.empty()) Stream->WriteBuffer(FIdentTail.data(), Integer(FIdentTail.size()));
     SaveData(Stream);
 }
 
@@ -358,9 +362,15 @@ void TGIFApplicationExtension::LoadFromStream(TStream* Stream) {
     ReadStreamExact(Stream, &size, 1);
     if (size < 10) RaiseGIFError(sBadBlockSize);
     ReadStreamExact(Stream, &FIdent, 11);
-    // A longer block's extra bytes are skipped; a ten-byte one gives its last byte back.
-    const Int64 target = std::min(Stream->GetPosition() + (int(size) - 11), Stream->GetSize());
-    Stream->SetPosition(target);
+    // A longer block's extra bytes are kept; a ten-byte one gives its last byte back.
+    FIdentTail.clear();
+    if (size > 11) {
+        FIdentTail.resize(size_t(size - 11));
+        const Integer got = Stream->Read(FIdentTail.data(), Integer(FIdentTail.size()));
+        FIdentTail.resize(size_t(std::max<Integer>(0, got)));
+    } else {
+        Stream->SetPosition(Stream->GetPosition() + (int(size) - 11));
+    }
     LoadData(Stream);
 }
 

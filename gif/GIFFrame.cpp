@@ -196,8 +196,7 @@ TBitmap* TGIFSubImage::GetBitmap() {
     if (image) image->ReportProgress(psStarting, 0, false, TRect{}, sProgressRendering);
     bool ok = false;
     try {
-        if (image && image->GetDoDither()) DoGetDitherBitmap();
-        else DoGetBitmap();
+        DoGetBitmap(image && image->GetDoDither());
         ok = true;
     } catch (...) {
         if (image) image->ReportProgress(psEnding, 0, image->GetPaletteModified(), TRect{}, sProgressRendering);
@@ -232,31 +231,7 @@ struct TMaskBuffer {
 
 }  // namespace
 
-void TGIFSubImage::DoGetBitmap() {
-    auto bmp = std::make_unique<TBitmap>();
-    const int w = GetWidth(), h = GetHeight();
-    const bool masking = FNeedMask && FTransparent;
-    FNeedMask = false;
-    const bool newMask = masking && !FMask;
-    const int t = newMask && FGCE ? FGCE->GetTransparentColorIndex() : -1;
-    {
-        TDIBWriter writer(bmp.get(), pf8bit, w, h, GetPalette());
-        std::unique_ptr<TMaskBuffer> mask = newMask ? std::make_unique<TMaskBuffer>(w, h) : nullptr;
-        for (int y = 0; y < h; ++y) {
-            if (y % 32 == 0 && FGIFImage)
-                FGIFImage->ReportProgress(psRunning, Byte(MulDiv(y, 100, h)), false, TRect{}, sProgressRendering);
-            const uint8_t* src = FData.data() + size_t(y) * size_t(w);
-            std::memcpy(writer.GetScanline(y), src, size_t(w));
-            if (mask && t >= 0)
-                for (int x = 0; x < w; ++x)
-                    if (src[x] == t) mask->Set(x, y);
-        }
-        if (mask && mask->Any) MakeMask(mask->Bits);
-    }
-    FBitmap = std::move(bmp);
-}
-
-void TGIFSubImage::DoGetDitherBitmap() {
+void TGIFSubImage::DoGetBitmap(bool Dither) {
     auto bmp = std::make_unique<TBitmap>();
     const int w = GetWidth(), h = GetHeight();
     const bool masking = FNeedMask && FTransparent;
@@ -264,8 +239,10 @@ void TGIFSubImage::DoGetDitherBitmap() {
     const bool newMask = masking && !FMask;
     const int t = newMask && FGCE ? FGCE->GetTransparentColorIndex() : -1;
     HPALETTE palette = GetPalette();
-    TNetscapeColorLookup lookup(palette);
-    TFloydSteinbergDitherer ditherer(w, &lookup);
+    // Dithered: every pixel's colour onto the web palette, rows serpentine.
+    std::unique_ptr<TNetscapeColorLookup> lookup = Dither ? std::make_unique<TNetscapeColorLookup>(palette) : nullptr;
+    std::unique_ptr<TFloydSteinbergDitherer> ditherer =
+        Dither ? std::make_unique<TFloydSteinbergDitherer>(w, lookup.get()) : nullptr;
     TGIFColorMap* colors = GetActiveColorMap();
     const int count = colors->GetCount();
     {
@@ -276,18 +253,26 @@ void TGIFSubImage::DoGetDitherBitmap() {
                 FGIFImage->ReportProgress(psRunning, Byte(MulDiv(y, 100, h)), false, TRect{}, sProgressRendering);
             const uint8_t* src = FData.data() + size_t(y) * size_t(w);
             uint8_t* dst = writer.GetScanline(y);
-            for (int x = ditherer.GetColumn(); x >= 0 && x < w; x = ditherer.GetColumn()) {
+            if (!ditherer) {
+                std::memcpy(dst, src, size_t(w));
+                if (mask && t >= 0)
+                    for (int x = 0; x < w; ++x)
+                        if (src[x] == t) mask->Set(x, y);
+                continue;
+            }
+            for (int x = ditherer->GetColumn(); x >= 0 && x < w; x = ditherer->GetColumn()) {
                 const uint8_t p = src[x];
                 if (mask && p == t) {
+                    // A transparent pixel takes no part in the dithering.
                     mask->Set(x, y);
-                    ditherer.NextColumn();
+                    ditherer->NextColumn();
                     continue;
                 }
                 const TGIFColor c = count > 0 ? colors->Entry(p < count ? p : 0) : TGIFColor{};
                 uint8_t r, g, b;
-                dst[x] = ditherer.Dither(c.Red, c.Green, c.Blue, r, g, b);
+                dst[x] = ditherer->Dither(c.Red, c.Green, c.Blue, r, g, b);
             }
-            ditherer.NextLine();
+            ditherer->NextLine();
         }
         if (mask && mask->Any) MakeMask(mask->Bits);
     }
@@ -344,6 +329,7 @@ void TGIFSubImage::LoadFromStream(TStream* Stream) {
         const int entries = 2 << (FImageDescriptor.PackedFields & 7);
         if (entries < 2 || entries > 256) RaiseGIFError(sImageBadColorSize);
         FColorMap->LoadFromStream(Stream, entries);
+        FColorMap->SetOptimized((FImageDescriptor.PackedFields & 0x20) != 0);
     }
     Decompress(Stream);
     if (GIFImageRenderOnLoad) GetBitmap();

@@ -115,8 +115,8 @@ protected:
 
 private:
     void Prepare();
-    void DoGetBitmap();
-    void DoGetDitherBitmap();
+    // The frame as an 8-bit bitmap of its palette, or dithered onto the web palette.
+    void DoGetBitmap(bool Dither);
     void AssignFrame(TGIFSubImage* Source);
     void AssignBitmap(TBitmap* Source);
     void AssignGraphic(TGraphic* Source);

@@ -127,24 +127,19 @@ bool TGIFImage::GetDoDither() const {
     return FDrawOptions.Contains(goDither) && (!FDrawOptions.Contains(goAutoDither) || DoAutoDither);
 }
 
-void TGIFImage::SetWidth(int Value) {
-    for (int i = 0; i < FImages->Count(); ++i) {
-        TGIFSubImage* f = FImages->GetImage(i);
-        if (f->GetLeft() + f->GetWidth() > Value) RaiseGIFError(sBadWidth);
-    }
-    if (Value == GetWidth()) return;
-    FHeader->SetWidth(Value);
-    FreeBitmap();
-    Changed(this);
-}
+void TGIFImage::SetWidth(int Value) { SetScreenSize(Value, GetHeight()); }
 
-void TGIFImage::SetHeight(int Value) {
+void TGIFImage::SetHeight(int Value) { SetScreenSize(GetWidth(), Value); }
+
+void TGIFImage::SetScreenSize(int Width, int Height) {
     for (int i = 0; i < FImages->Count(); ++i) {
         TGIFSubImage* f = FImages->GetImage(i);
-        if (f->GetTop() + f->GetHeight() > Value) RaiseGIFError(sBadHeight);
+        if (f->GetLeft() + f->GetWidth() > Width) RaiseGIFError(sBadWidth);
+        if (f->GetTop() + f->GetHeight() > Height) RaiseGIFError(sBadHeight);
     }
-    if (Value == GetHeight()) return;
-    FHeader->SetHeight(Value);
+    if (Width == GetWidth() && Height == GetHeight()) return;
+    FHeader->SetWidth(Width);
+    FHeader->SetHeight(Height);
     FreeBitmap();
     Changed(this);
 }

@@ -131,6 +131,8 @@ protected:
     void AssignTo(TPersistent* Dest) override;
 
 private:
+    // Every frame must fit: sBadWidth, sBadHeight.
+    void SetScreenSize(int Width, int Height);
     void DrawTiled(TCanvas* ACanvas, const TRect& Rect, TBitmap* Bitmap);
     // Runs the thread window's synchronize messages while Done answers false; false when
     // WM_QUIT came (it is posted again) or there is no thread window.

@@ -409,6 +409,9 @@ public:
 
 protected:
     TGIFApplicationRec FIdent;
+    // Bytes of an identifier block longer than 11, written back as they came so that the
+    // block reads again as the same unknown one.
+    std::vector<uint8_t> FIdentTail;
 };
 
 class TGIFUnknownAppExtension : public TGIFApplicationExtension {

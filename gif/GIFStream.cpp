@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "gif/GIFImage.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace tarvex {
@@ -149,17 +148,7 @@ void TGIFItem::Warning(TGIFSeverity Severity, const AnsiString& Message) {
 }
 
 void TGIFItem::SaveToFile(const WideString& FileName) {
-    const WideString temp = FileName + u".part";
-    try {
-        {
-            TFileStream s(temp, fmCreate);
-            SaveToStream(&s);
-        }
-        if (!ReplaceFile(temp, FileName)) throw EFCreateError(u"Cannot create file \"" + FileName + u"\"");
-    } catch (...) {
-        DeleteFile(temp);
-        throw;
-    }
+    WriteFileReplacing(FileName, [this](TStream* S) { SaveToStream(S); });
 }
 
 void TGIFItem::LoadFromFile(const WideString& FileName) {
@@ -535,6 +524,8 @@ void TGIFHeader::LoadFromStream(TStream* Stream) {
         const int entries = 2 << (FLogicalScreenDescriptor.PackedFields & 7);
         if (entries < 2 || entries > 256) RaiseGIFError(sScreenBadColorSize);
         FColorMap->LoadFromStream(Stream, entries);
+        // The sort flag says the table was ordered by use; a save writes it again.
+        FColorMap->SetOptimized((FLogicalScreenDescriptor.PackedFields & 0x08) != 0);
     } else {
         FColorMap->Clear();
     }

@@ -161,9 +161,7 @@ void TCustomRyxGrid::SetRowVisible(Integer ARow, bool Value) {
     CalTotalWH(1, ARow);
     CalHeight(ARow);
     if (wasZero != (r.Height == 0)) {
-        FFormulaUpdatedList->Clear();
-        for (Integer c = 0; c < FCols; ++c) UpdateFormulaFromCell(ARow, c);
-        FFormulaUpdatedList->Clear();
+        LineVisibilityChanged(true, ARow);
     }
     if (!Assigning && OnRowVisibleChanged) OnRowVisibleChanged(this, ARow);
 }

@@ -19,8 +19,12 @@ TRect TCustomRyxGrid::CellSpinRect(const TRect& R) const {
 }
 
 void TCustomRyxGrid::PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, bool Pressed) {
+    PaintButtonFace(Canvas, CellButtonRect(R), EditStyle, Pressed);
+}
+
+void TCustomRyxGrid::PaintButtonFace(TCanvas* Canvas, TRect B, TEditStyle EditStyle, bool Pressed) {
     if (!Canvas || EditStyle == esSimple) return;
-    TRect b = CellButtonRect(R);
+    TRect& b = B;
     InflateRect(&b, -1, -1);
     b.Top -= 1;
     const TColor light = clSilver, dark = clBtnShadow;

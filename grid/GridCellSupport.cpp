@@ -8,6 +8,7 @@
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "grid/FormulaEngine.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Paint.h"
@@ -92,18 +93,18 @@ void TCustomRyxGrid::SortBroken(Integer ACol) {
 
 void TCustomRyxGrid::FormulaTextChanged(Integer ARow, Integer ACol) {
     if (FUpdateCount != 0) return;
-    FFormulaUpdatedList->Clear();
+    FFormulas->ClearUpdated();
     UpdateFormulaFromCell(ARow, ACol);
-    FFormulaUpdatedList->Clear();
+    FFormulas->ClearUpdated();
 }
 
 void TCustomRyxGrid::LineVisibilityChanged(bool Rows, Integer Index) {
-    FFormulaUpdatedList->Clear();
+    FFormulas->ClearUpdated();
     if (Rows)
         for (Integer c = 0; c < FCols; ++c) UpdateFormulaFromCell(Index, c);
     else
         for (Integer r = 0; r < FRows; ++r) UpdateFormulaFromCell(r, Index);
-    FFormulaUpdatedList->Clear();
+    FFormulas->ClearUpdated();
 }
 
 bool TCustomRyxGrid::InMultiSelection(Integer ARow, Integer ACol) const {

@@ -5,6 +5,7 @@
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "grid/FormulaEngine.h"
 #include "grid/RyxGrid.h"
 
 namespace tarvex {
@@ -91,8 +92,7 @@ void TCustomRyxGrid::ClearItem() {
     if (FCellList) {
         // Every cell goes, so the lists that refer to cells go as a whole first.
         if (FMergeCells) FMergeCells->Clear();
-        if (FFormulaList) FFormulaList->Clear();
-        if (FFormulaCellList) FFormulaCellList->Clear();
+        if (FFormulas) FFormulas->Clear();
         for (Integer i = FCellList->GetCount() - 1; i >= 0; --i) {
             TCellInfo* c = FCellList->Get(i);
             if (!c) continue;

@@ -12,6 +12,7 @@
 #include "columns/ModuleBitmaps.h"
 #include "columns/RyxColumn.h"
 #include "controls/RyxDialogs.h"
+#include "grid/FormulaEngine.h"
 #include "gif/GIFTypes.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Files.h"
@@ -26,7 +27,7 @@
 
 namespace tarvex {
 
-Integer FileVersion = 14;
+Integer GridFileVersion = 14;
 bool Win32PlatformIsUnicode = false;
 bool Win32PlatformIsXP = false;
 bool Win32PlatformIs2003 = false;
@@ -95,14 +96,6 @@ HCURSOR InstallCrossCursor() {
     return installed;
 }
 
-// The dependency table owns its lists of dependant positions.
-void DisposeDependants(void* P) {
-    auto* list = static_cast<TObjList*>(P);
-    if (!list) return;
-    for (Integer i = 0; i < list->GetCount(); ++i) delete static_cast<TFormulaRef*>(list->Get(i));
-    delete list;
-}
-
 }  // namespace
 
 TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -113,9 +106,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FSpinTimer->OnTimer = [this](TObject* Sender) { OnSpinTimer(Sender); };
     FButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
 
-    FFormulaUpdatedList = std::make_unique<TNameList>(1000, HashKey, nullptr);
-    FRefFormulaCell = std::make_unique<TNameList>(1000, HashKey, nullptr);
-    FFormulaCellList = std::make_unique<TNameList>(10000, HashKey, DisposeDependants);
+    FFormulas = NewFormulaEngine(this);
 
     FLeftPanel = new TInnerPanel(this, 1);
     FLeftPanel->SetParent(this);
@@ -152,8 +143,6 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FColumnTitles = std::make_unique<TRyxStrings>();
     FColumnTitles->OnChange = [this](TObject* Sender) { TitleChange(Sender); };
 
-    FRefList = std::make_unique<TObjList>();
-    FFormulaList = std::make_unique<TObjList>();
     FCellList = std::make_unique<TCellList>();
     FColumns = std::make_unique<TObjList>();
     FBeforeStream = std::make_unique<TMemoryStream>();
@@ -254,7 +243,6 @@ TCustomRyxGrid::~TCustomRyxGrid() {
 
     ClearItem();
 
-    FRefList.reset();
     ClearRichList(FDrawRichList.get());
     ClearRichList(FTempRichList.get());
     FDrawRichList.reset();
@@ -270,7 +258,6 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     if (!FDFMFile.empty() && FileExists(FDFMFile)) DeleteFile(FDFMFile);
 
     FMergeCells.reset();
-    FFormulaList.reset();
     FAutoHeightRows.reset();
     FColumnTitles->OnChange = nullptr;
     FColumnTitles.reset();
@@ -283,9 +270,7 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     FPrintColWidths.clear();
     FCustomRows.clear();
 
-    FFormulaCellList.reset();
-    FRefFormulaCell.reset();
-    FFormulaUpdatedList.reset();
+    FFormulas.reset();
 }
 
 void TCustomRyxGrid::FreshRow(TRowInfo& R, Integer Index) const {
@@ -348,7 +333,6 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     ForgetDataComponent(AComponent);
 }
 
-void TCustomRyxGrid::Loaded() { TCustomControl::Loaded(); }
 
 bool TCustomRyxGrid::IsActiveControl() {
     if (TCustomForm* form = GetParentForm(this)) return form->GetActiveControl() == this;

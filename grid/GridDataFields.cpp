@@ -36,12 +36,17 @@ bool TCustomRyxGrid::DataSetRecordCount(TDataSet* DataSet) {
 
 bool TCustomRyxGrid::IsMasterDBCell(Integer ARow, Integer ACol) const { return MasterDBField(ARow, ACol) != nullptr; }
 
+// A lookup field is edited through its key field; a BLOB other than a memo is no text.
+static bool FieldReadOnly(const TField* F) {
+    if (!F) return true;
+    if (F->GetFieldKind() == fkLookup) return false;
+    const bool blob = F->IsBlob() && F->GetDataType() != ftMemo && F->GetDataType() != ftFmtMemo;
+    return !F->GetCanModify() || blob;
+}
+
 bool TCustomRyxGrid::DataCellReadOnly(Integer ARow, Integer ACol) const {
-    if (TField* f = MasterDBField(ARow, ACol)) return !f->GetCanModify();
-    if (IsBodyDBCell(ARow, ACol)) {
-        TField* f = BodyField(ACol);
-        return !f || !f->GetCanModify();
-    }
+    if (TField* f = MasterDBField(ARow, ACol)) return FieldReadOnly(f);
+    if (IsBodyDBCell(ARow, ACol)) return FieldReadOnly(BodyField(ACol));
     return false;
 }
 

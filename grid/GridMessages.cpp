@@ -1,12 +1,20 @@
 // The window messages the grid answers itself in this layer: sizing, painting held back
 // while an update bracket is open, showing, font, colour and 3-D changes, the standard
 // tooltip, and the grid's modal message box.
+#include "cells/CellData.h"
+#include "cells/CellInfo.h"
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "grid/InplaceEditorList.h"
+#include "grid/InplaceMemo.h"
+#include "grid/PopupMonthCalendar.h"
 #include "grid/RyxGrid.h"
+#include "platform/rtl/Restore.h"
+#include "platform/user/Cursors.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
+#include "platform/vcl/Forms.h"
 
 namespace tarvex {
 
@@ -33,39 +41,13 @@ void TCustomRyxGrid::WMSize(TWMSize& Message) {
     if (!InUpdate && !GetComponentState().Contains(csLoading)) UpdateScrollRange();
     UpdateTitlePanelSize();
     Invalidate();
-    if (FEditorMode) {
-        TRect r;
-        CellEditRect(FCol, FRow, r);
-        for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit})
-            if (EditorOnCell(k, FRow, FCol)) {
-                UpdateEditorPos(k, r);
-                break;
-            }
-    }
+    PlaceOpenEditor();
     UpdateControlPos();
 }
 
 // The focused cell and the selection are drawn in other colours while the grid has the
 // focus: what shows them is repainted when the focus comes or goes. (The in-place editors'
 // share of these two messages comes with the editors.)
-void TCustomRyxGrid::WMSetFocus(TWMSetFocus& Message) {
-    TCustomControl::WMSetFocus(Message);
-    if (FDestroying) return;
-    if (FMultiSelBegin.Row != -1) {
-        Invalidate();
-        return;
-    }
-    const bool buttonDown = GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0;
-    if (!ErrorRowCol(FRow, FCol) && !FEditorMode && !buttonDown) RefreshCell(FRow, FCol);
-}
-
-void TCustomRyxGrid::WMKillFocus(TWMKillFocus& Message) {
-    TCustomControl::WMKillFocus(Message);
-    if (FDestroying) return;
-    if (FMultiSelBegin.Row != -1) Invalidate();
-    else if (!ErrorRowCol(FRow, FCol) && !FChangingCell) RefreshCell(FRow, FCol);
-}
-
 void TCustomRyxGrid::CMShowingChanged(TMessage& Message) {
     TCustomControl::CMShowingChanged(Message);
     if (FDestroying) return;
@@ -104,5 +86,223 @@ void TCustomRyxGrid::CMCtl3DChanged(TMessage& Message) {
 
 // Cell hints come from the grid's own hint window.
 void TCustomRyxGrid::CMHintShow(TMessage& Message) { Message.Result = 1; }
+
+// --- The input layer's messages ----------------------------------------------------------------------
+
+void TCustomRyxGrid::PlaceOpenEditor() {
+    if (!FEditorMode) return;
+    TRect r;
+    CellEditRect(FCol, FRow, r);
+    if (FEdit && FEdit->GetRow() == FRow && FEdit->GetCol() == FCol) FEdit->UpdatePos(r);
+    else if (FMemoEdit && FMemoEdit->GetRow() == FRow && FMemoEdit->GetCol() == FCol) FMemoEdit->UpdatePos(r);
+}
+
+void TCustomRyxGrid::WMWindowPosChanged(TWMWindowPosMsg& Message) {
+    TCustomControl::WMWindowPosChanged(Message);
+    if (!FDestroying) PlaceOpenEditor();
+}
+
+// A pick list dropped down by the grid itself takes the keys the grid does not.
+void TCustomRyxGrid::WndProc(TMessage& Message) {
+    TCustomControl::WndProc(Message);
+    if (Message.Msg != WM_KEYDOWN && Message.Msg != WM_CHAR && Message.Msg != WM_SYSKEYDOWN) return;
+    if (FDestroying || FEditStyle != esPickList || !FListVisible) return;
+    WORD key = static_cast<WORD>(Message.WParam);
+    if (key == VK_DOWN || key == VK_UP) return;
+    DoDropDownKeys(key, KeyDataToShiftState(LONG(Message.LParam)));
+    if (key != 0 && FListVisible && FActiveList && FActiveList->HandleAllocated())
+        SendMessage(FActiveList->GetHandle(), Message.Msg, key, Message.LParam);
+}
+
+void TCustomRyxGrid::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+        case WM_USER + 110: return;   // releases the mouse: nothing to do
+        case WM_USER + 111:
+            if (!FDestroying) InternalShowEditor();
+            return;
+    }
+    TCustomControl::Dispatch(Message);
+}
+
+void TCustomRyxGrid::WMKillFocus(TWMKillFocus& Message) {
+    TCustomControl::WMKillFocus(Message);
+    if (FDestroying) return;
+    if (FPopupCalendarVisible && FPopupCalendar) {
+        FPopupCalendarVisible = false;
+        FPopupCalendar->HidePopup();
+    }
+    CloseUp(false);
+    if (TCustomForm* form = GetParentForm(this))
+        if (TWinControl* active = form->GetActiveControl(); active && active->GetParent() == this) RestoreFocus();
+    const HWND to = Message.FocusedWnd();
+    const bool toEditor = to && ((FEdit && FEdit->HandleAllocated() && to == FEdit->GetHandle()) ||
+                                 (FMemoEdit && FMemoEdit->HandleAllocated() && to == FMemoEdit->GetHandle()));
+    if (FEditorMode && !toEditor) HideEditor();
+    if (FMultiSelBegin.Row != -1) Invalidate();
+    else if (!ErrorRowCol(FRow, FCol) && !FChangingCell) RefreshCell(FRow, FCol);
+}
+
+void TCustomRyxGrid::WMSetFocus(TWMSetFocus& Message) {
+    TCustomControl::WMSetFocus(Message);
+    if (FDestroying) return;
+    const HWND from = Message.FocusedWnd();
+    const bool fromEditor = from && ((FEdit && FEdit->HandleAllocated() && from == FEdit->GetHandle()) ||
+                                     (FMemoEdit && FMemoEdit->HandleAllocated() && from == FMemoEdit->GetHandle()));
+    if (FEditorMode && !fromEditor) UpdateEdit();
+    if (FMultiSelBegin.Row != -1) {
+        Invalidate();
+    } else if (!ErrorRowCol(FRow, FCol) && !FEditorMode && !FEditHiding && !(GetKeyState(VK_LBUTTON) & 0x8000) &&
+               !(GetKeyState(VK_MBUTTON) & 0x8000) && !(GetKeyState(VK_RBUTTON) & 0x8000)) {
+        RefreshCell(FRow, FCol);
+    }
+}
+
+// Tab leaves the grid only from its last tab cell.
+void TCustomRyxGrid::WMGetDlgCode(TWMGetDlgCode& Message) {
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if (!((GetKeyState(VK_TAB) & 0x8000) && IsLastTabCell(FRow, FCol))) Message.Result |= DLGC_WANTTAB;
+}
+
+// A character typed on a closed cell opens the editor with it.
+void TCustomRyxGrid::WMChar(TWMChar& Message) {
+    if (FFocusIndex < 0 || FFocusIndex >= GetCellCount()) {
+        TCustomControl::WMChar(Message);
+        return;
+    }
+    TCellInfo* cell = Cells(GetRowByIndex(FFocusIndex), GetColByIndex(FFocusIndex));
+    if (cell && !cell->GetNeedDraw()) cell = Cells(cell->GetMergeRow(), cell->GetMergeCol());
+    const WideChar ch = static_cast<WideChar>(Message.CharCode());
+    const TCellType t = cell ? cell->GetCellType() : ctEdit;
+    if (!cell || t == ctCheckBox || t == ctRadioButton || (cell->GetFixCell() && !FDesigning) || CellReadOnly(cell) ||
+        (ch < 32 && ch != 8)) {
+        TCustomControl::WMChar(Message);
+        return;
+    }
+    RestoreFocus();
+    ShowCell(cell->GetRow(), cell->GetCol());
+    ShowEditorChar(ch);
+}
+
+void TCustomRyxGrid::WMNCHitTest(TWMNCHitTest& Message) {
+    TCustomControl::WMNCHitTest(Message);
+    FHitTest = Message.Pos();
+}
+
+void TCustomRyxGrid::WMLButtonDown(TWMMouse& Message) {
+    TCustomControl::WMLButtonDown(Message);
+    if (FDestroying) return;
+    const Integer time = GetMessageTime();
+    if (FEdit) FEdit->SetClickTime(time);
+    if (FMemoEdit) FMemoEdit->SetClickTime(time);
+}
+
+void TCustomRyxGrid::WMTimer(TWMTimer& Message) {
+    if (!FDestroying) Timer(this);
+}
+
+void TCustomRyxGrid::WMCancelMode(TWMCancelMode& Message) {
+    TCustomControl::WMCancelMode(Message);
+    if (!FDestroying) CancelMode();
+}
+
+void TCustomRyxGrid::CMCancelMode(TMessage& Message) {
+    if (FPopupCalendarVisible && FPopupCalendar) {
+        if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
+        FPopupCalendarVisible = false;
+        FPopupCalendar->HidePopup();
+    }
+    if (reinterpret_cast<TControl*>(Message.LParam) != FActiveList || !FActiveList) CloseUp(false);
+    if (FEditorMode) {
+        if (FEditType == ectEdit && FEdit) FEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
+        else if (FEditType == ectMemo && FMemoEdit) FMemoEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
+    }
+    TCustomControl::CMCancelMode(Message);
+    CancelMode();
+}
+
+// Every change in an editor is stored into its cell at once.
+void TCustomRyxGrid::WMCommand(TWMCommand& Message) {
+    TCustomControl::WMCommand(Message);
+    if (FLoadText || FDestroying || Message.NotifyCode() != EN_CHANGE) return;
+    const HWND from = Message.Ctl();
+    const bool ours = (FEdit && FEdit->HandleAllocated() && from == FEdit->GetHandle() && FEdit->Visible()) ||
+                      (FMemoEdit && FMemoEdit->HandleAllocated() && from == FMemoEdit->GetHandle() && FMemoEdit->Visible());
+    if (!ours) return;
+    TRestore<bool> changing(FChanging, true);
+    UpdateText();
+}
+
+void TCustomRyxGrid::WMSetCursor(TWMSetCursor& Message) {
+    if (FDesigning || FDestroying) {
+        TCustomControl::WMSetCursor(Message);
+        return;
+    }
+    bool chosen = false, showHint = false;
+    TCursor cursor = crDefault;
+    WideString hint;
+    const HWND under = WindowFromPoint(FHitTest);
+    const bool ours = under == FHandle || (FLeftPanel && FLeftPanel->HandleAllocated() && under == FLeftPanel->GetHandle()) ||
+                      (FTopPanel && FTopPanel->HandleAllocated() && under == FTopPanel->GetHandle());
+    if (Message.HitTest() == HTCLIENT && ours) {
+        chosen = true;
+        const TPoint p = ScreenToClient(FHitTest);
+        Integer index = -1;
+        if (State == gsNormal || State == gsSelection) {
+            if (FOptions.Contains(agoColSizing) && ToMoveCol(p, index)) {
+                cursor = crHSplit;
+            } else if (FOptions.Contains(agoRowSizing) && ToMoveRow(p, index)) {
+                cursor = crVSplit;
+            } else {
+                Integer r = -1, c = -1;
+                TCellInfo* cell = HintCellFromPoint(p, r, c);
+                auto inMark = [&] {
+                    const TRect cr = CellRect(r, c);
+                    return p.X >= cr.Right - 7 && p.X <= cr.Right && p.Y >= cr.Top && p.Y <= cr.Top + 7;
+                };
+                const bool symbol = FOptions.Contains(agoShowHintSymbol) && !FOptions.Contains(agoQuickShowHint);
+                if (GetShowHint() && FHintCell != RowCol(-1, -1) && RowCol(r, c) != FHintCell) {
+                    FHintCell = RowCol(-1, -1);
+                    CancelCellHint();
+                } else if (symbol && RowCol(r, c) == FHintCell && FHintCell.Row != -1 && !inMark()) {
+                    FHintCell = RowCol(-1, -1);
+                    CancelCellHint();
+                }
+                if (r != -1 && RowCol(r, c) != FHintCell) {
+                    hint = cell ? cell->GetHint() : Columns(c)->GetHint();
+                    if (OnGetCellData) {
+                        FCellData->Init();
+                        OnGetCellData(this, r, c, FCellData.get());
+                        if (FCellData->TestSet(cdHint)) hint = FCellData->GetHint();
+                    }
+                    if (!hint.empty() && (!symbol || inMark())) {
+                        FHintCell = RowCol(r, c);
+                        showHint = true;
+                    }
+                }
+                if (r != -1) {
+                    const TCellType type = cell ? cell->GetCellType() : Columns(c)->GetCellType();
+                    if (type == ctHyperLink) cursor = crHandPoint;
+                    else cursor = cell && cell->GetCursor() != crDefault ? cell->GetCursor() : GetCursor();
+                    if (OnSetCursor) OnSetCursor(this, r, c, CellRect(r, c), p.X, p.Y, cursor);
+                    if (OnGetCellData) {
+                        FCellData->Init();
+                        OnGetCellData(this, r, c, FCellData.get());
+                        if (FCellData->TestSet(cdCursor)) cursor = FCellData->GetCursor();
+                    }
+                }
+            }
+        }
+        // A sizing drag keeps the cursor its border showed.
+        if (State == gsColSizing) cursor = crHSplit;
+        else if (State == gsRowSizing) cursor = crVSplit;
+    }
+    if (chosen) {
+        ::tarvex::SetCursor(Screen()->GetCursors(cursor));
+        Message.Result = 1;
+    } else {
+        TCustomControl::WMSetCursor(Message);
+    }
+    if (showHint) ShowCellHint(hint, FHitTest);
+}
 
 }  // namespace tarvex

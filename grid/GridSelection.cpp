@@ -142,18 +142,24 @@ void TCustomRyxGrid::GetNearSelectCell(bool SetIndex) {
 
 // --- Moving the focus ---------------------------------------------------------------------------------
 
-namespace {
-
-bool FocusFrameOnly(TCustomRyxGrid* G, Integer ARow, Integer ACol) {
-    if (G->GetCellReadOnly(ARow, ACol)) return true;
-    if (TCellInfo* c = G->PeekCell(ARow, ACol)) {
+bool TCustomRyxGrid::FocusFrameOnly(Integer ARow, Integer ACol) {
+    if (GetCellReadOnly(ARow, ACol)) return true;
+    if (TCellInfo* c = PeekCell(ARow, ACol)) {
         const TCellType t = c->GetCellType();
         return t == ctCheckBox || t == ctRadioButton;
     }
     return false;
 }
 
-}  // namespace
+void TCustomRyxGrid::EnterTail() {
+    if (FRow < 0 || FCol < 0) return;
+    if (FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
+    if (FOptions.Contains(agoAlwaysShowEditor) && !GetCellReadOnly(FRow, FCol)) {
+        RestoreFocus();
+        ShowEditor();
+    }
+    ShowBlob();
+}
 
 void TCustomRyxGrid::SetFocusCell(Integer ARow, Integer ACol) {
     if (FRows <= 0 || ErrorRowCol(ARow, ACol)) return;
@@ -179,16 +185,11 @@ void TCustomRyxGrid::SetFocusCell(Integer ARow, Integer ACol) {
     GetNearSelectCell(true);
     ShowCell(FRow, FCol);
     if (HandleAllocated()) {
-        if (!FOptions.Contains(agoAlwaysShowEditor) || FocusFrameOnly(this, FRow, FCol)) DrawFocusRect(GetCanvas());
+        if (!FOptions.Contains(agoAlwaysShowEditor) || FocusFrameOnly(FRow, FCol)) DrawFocusRect(GetCanvas());
         if (GetCellRect(FRow, FCol).Right >= GetClientWidth()) SendMessage(FHandle, WM_HSCROLL, SB_LINERIGHT, 0);
     }
-    if (FFocusIndex == oldIndex || FRow < 0 || FCol < 0) return;
-    if (FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-    if (FOptions.Contains(agoAlwaysShowEditor) && !GetCellReadOnly(FRow, FCol)) {
-        RestoreFocus();
-        ShowEditor();
-    }
-    ShowBlob();
+    if (FFocusIndex == oldIndex) return;
+    EnterTail();
 }
 
 void TCustomRyxGrid::InternalSelectNext(bool) {
@@ -216,19 +217,14 @@ void TCustomRyxGrid::InternalSelectNext(bool) {
     }
     ShowCell(FRow, FCol);
     if (HandleAllocated()) {
-        if (!FOptions.Contains(agoAlwaysShowEditor) || FocusFrameOnly(this, FRow, FCol)) DrawFocusRect(GetCanvas());
+        if (!FOptions.Contains(agoAlwaysShowEditor) || FocusFrameOnly(FRow, FCol)) DrawFocusRect(GetCanvas());
         UpdateWindow(FHandle);
         if (FLeftPanel && FLeftPanel->HandleAllocated()) UpdateWindow(FLeftPanel->GetHandle());
         if (FTopPanel && FTopPanel->HandleAllocated()) UpdateWindow(FTopPanel->GetHandle());
         if (GetCellRect(FRow, FCol).Right >= GetClientWidth()) SendMessage(FHandle, WM_HSCROLL, SB_LINERIGHT, 0);
     }
-    if (FFocusIndex == oldIndex || FRow < 0 || FCol < 0) return;
-    if (FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-    if (FOptions.Contains(agoAlwaysShowEditor) && !GetCellReadOnly(FRow, FCol)) {
-        RestoreFocus();
-        ShowEditor();
-    }
-    ShowBlob();
+    if (FFocusIndex == oldIndex) return;
+    EnterTail();
 }
 
 // The focus index names a cell only when both the row and the column do.
@@ -265,14 +261,7 @@ void TCustomRyxGrid::SetCol(Integer Value) {
             SelectRow();
             FSaveIndex = -1;
             if (HandleAllocated()) DrawFocusRect(GetCanvas());
-            if (FRow >= 0 && FCol >= 0) {
-                if (FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-                if (FOptions.Contains(agoAlwaysShowEditor) && !GetCellReadOnly(FRow, FCol)) {
-                    RestoreFocus();
-                    ShowEditor();
-                }
-                ShowBlob();
-            }
+            EnterTail();
         }
     } catch (...) {
         FChangingCell = false;
@@ -306,14 +295,7 @@ void TCustomRyxGrid::SetRow(Integer Value) {
         if (FRow == -1) FCol = FFocusIndex = -1;
         SelectRow();
         InternalSetRow(true);
-        if (FRow >= 0 && FCol >= 0) {
-            if (FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-            if (FOptions.Contains(agoAlwaysShowEditor) && !GetCellReadOnly(FRow, FCol)) {
-                RestoreFocus();
-                ShowEditor();
-            }
-            ShowBlob();
-        }
+        EnterTail();
     } catch (...) {
         FChangingCell = false;
         throw;

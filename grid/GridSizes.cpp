@@ -144,9 +144,7 @@ void TCustomRyxGrid::InternalSetRowHeight(Integer ARow, Integer Value) {
         UpdateControlPos();
     }
     if (wasZero != (row.Height == 0)) {
-        FFormulaUpdatedList->Clear();
-        for (Integer c = 0; c < FCols; ++c) UpdateFormulaFromCell(ARow, c);
-        FFormulaUpdatedList->Clear();
+        LineVisibilityChanged(true, ARow);
     }
     if (!Assigning && OnRowHeightChanged) OnRowHeightChanged(this, ARow);
 }

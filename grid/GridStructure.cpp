@@ -9,6 +9,7 @@
 #include "cells/RyxConsts.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "grid/FormulaEngine.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/RtlConsts.h"
@@ -314,9 +315,14 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     GrowCellList(static_cast<Int64>(FRows + Count) * FCols);
     void** a = FCellList->GetList();
     const size_t gap = static_cast<size_t>(Count) * FCols;
-    std::memmove(a + from + gap, a + from, static_cast<size_t>(oldCount - from) * sizeof(void*));
-    std::fill(a + from, a + from + gap, nullptr);
+    // A grid without columns has no slots at all (and no list to move).
+    if (gap > 0) {
+        std::memmove(a + from + gap, a + from, static_cast<size_t>(oldCount - from) * sizeof(void*));
+        std::fill(a + from, a + from + gap, nullptr);
+    }
     FRows += Count;
+    // The formulas follow their cells before anything can recalculate them.
+    const bool recalc = FFormulas->RewriteReferences(ARow, Count, 1, false);
 
     // Row records.
     Integer h = FRowHeights[static_cast<size_t>(ARow > 0 ? ARow - 1 : 0)].Height;
@@ -345,7 +351,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
             if (TCellInfo* cell = PeekCell(ARow + Count, c)) ResetCellFrame(cell);
         }
     }
-    ResetFormula(ARow, Count, 1, false, true);
+    if (recalc) UpdateFormula(false);
     UpdateTitlePanelSize();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
@@ -381,6 +387,8 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     if (w < 2) w = FDefaultColWidth;
     for (Integer i = 0; i < Count; ++i) FColumns->Insert(ACol + i, NewColumn(ACol + i, w));
     CalTotalWH(2, ACol);
+    // The formulas follow their cells before the bracket below closes with a recalculation.
+    const bool recalc = FFormulas->RewriteReferences(ACol, Count, 2, false);
 
     if (FCol >= ACol) FCol += Count;
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
@@ -396,7 +404,7 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     ColCountChanged();
     UpdateTitlePanelSize();
     CopyFormats(false, ACol > 0 ? ACol - 1 : ACol + Count, ACol, Count);
-    ResetFormula(ACol, Count, 2, false, true);
+    if (recalc) UpdateFormula(false);
     UpdateTitlePanelSize();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
@@ -423,12 +431,12 @@ void TCustomRyxGrid::RenameCoveredCells(bool Rows, Integer From) {
 
 // What follows the removal of row or column Index: merges, sizes, scroll position,
 // formulas, the focus announcement and the repaint.
-void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce) {
+void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc) {
     CalMergeCell();
     if (Rows) RowCountChanged();
     else ColCountChanged();
     const bool moved = CalPosition(Rows ? sbVertical : sbHorizontal);
-    ResetFormula(Index, 1, Rows ? 3 : 4, false, true);
+    if (Recalc) UpdateFormula(false);
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     // Handlers see the sheet complete again.
@@ -482,9 +490,11 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     const Integer from = ARow * FCols;
     if (ARow < FRows - 1) {
         for (Integer c = FCols - 1; c >= 0; --c) FreeSlot(from + c);
-        void** a = FCellList->GetList();
         const Integer count = GetCellCount();
-        std::memmove(a + from, a + from + FCols, static_cast<size_t>(count - from - FCols) * sizeof(void*));
+        if (count - from - FCols > 0) {
+            void** a = FCellList->GetList();
+            std::memmove(a + from, a + from + FCols, static_cast<size_t>(count - from - FCols) * sizeof(void*));
+        }
         FCellList->SetCount(count - FCols);
     } else {
         for (Integer c = FCols - 1; c >= 0; --c) DeleteItem(from + c);
@@ -496,6 +506,8 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     for (Integer i = from; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() - 1);
     RenameCoveredCells(true, ARow);
+    // The formulas follow their cells before anything can recalculate them.
+    const bool recalc = FFormulas->RewriteReferences(ARow, 1, 3, false);
 
     bool announce = false;
     if (ARow > 0 && ARow < oldRows - 1) {
@@ -514,7 +526,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     }
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
 
-    FinishDelete(true, ARow, announce);
+    FinishDelete(true, ARow, announce, recalc);
 }
 
 void TCustomRyxGrid::DeleteCol(Integer ACol) {
@@ -550,6 +562,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     FColumns->Delete(ACol);
     delete gone;
     CalTotalWH(2, ACol);
+    const bool recalc = FFormulas->RewriteReferences(ACol, 1, 4, false);
 
     bool announce = false;
     if (ACol > 0 && ACol < oldCols - 1) {
@@ -568,7 +581,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     }
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
 
-    FinishDelete(false, ACol, announce);
+    FinishDelete(false, ACol, announce, recalc);
     designed();
 }
 

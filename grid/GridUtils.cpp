@@ -14,58 +14,6 @@ int CharPos(AnsiChar Ch, std::string_view S) {
     return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-AnsiString ColToColText(Integer ACol) {
-    AnsiString r;
-    int64_t n = ACol;
-    while (n >= 0) {
-        r.insert(r.begin(), static_cast<char>('A' + n % 26));
-        n = n / 26 - 1;
-    }
-    return r;
-}
-
-Integer ColTextToCol(std::string_view S) {
-    int64_t n = 0;
-    for (char ch : S) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-        n = n * 26 + (static_cast<int64_t>(c) - 64);
-        // n - 1 is the result; past 32 bits the letters name no column.
-        if (n - 1 > INT32_MAX || n - 1 < INT32_MIN) return -1;
-    }
-    return static_cast<Integer>(n - 1);
-}
-
-void ParseColRow(std::string_view S, Integer& ACol, Integer& ARow) {
-    ACol = -1;
-    ARow = -1;
-    size_t i = 0;
-    while (i < S.size() && ((S[i] >= 'A' && S[i] <= 'Z') || (S[i] >= 'a' && S[i] <= 'z'))) ++i;
-    if (i > 0) ACol = ColTextToCol(S.substr(0, i));
-    std::string_view rest = S.substr(i);
-    if (rest.empty()) return;
-    int64_t row = 0;
-    for (char c : rest) {
-        if (c < '0' || c > '9') return;
-        row = row * 10 + (c - '0');
-        if (row > INT32_MAX) return;
-    }
-    ARow = static_cast<Integer>(row);
-}
-
-void DeleteCommas(std::string_view S, AnsiString& Result) {
-    Result.clear();
-    Result.reserve(S.size());
-    for (char c : S)
-        if (c != ',') Result.push_back(c);
-}
-
-AnsiString DeleteCommas(std::string_view S) {
-    AnsiString r;
-    DeleteCommas(S, r);
-    return r;
-}
-
 WideString ReplaceStr(std::u16string_view S, std::u16string_view OldPattern,
                       std::u16string_view NewPattern) {
     if (OldPattern.empty()) return WideString(S);
@@ -81,10 +29,6 @@ WideString ReplaceStr(std::u16string_view S, std::u16string_view OldPattern,
     if (from == 0) return WideString(S);
     r.append(S.substr(from));
     return r;
-}
-
-AnsiChar WideCharToAnsiChar(WideChar C) {
-    return C > 0xF8F5 ? '*' : static_cast<AnsiChar>(C & 0xFF);
 }
 
 namespace {

@@ -1,11 +1,12 @@
-// Free routines of the grid unit shared by painting, formulas, titles and the readers:
-// column letters and cell references, small text helpers, wildcard matching and
-// temporary file names. None of them keeps state.
+// Free routines of the grid unit shared by painting, titles and the readers: small text
+// helpers, wildcard matching and temporary file names. None of them keeps state. The column
+// letters and cell references live with the cell model (cells/CellReference.h).
 #pragma once
 
 #include <memory>
 #include <string_view>
 
+#include "cells/CellReference.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Types.h"
 
@@ -14,25 +15,9 @@ namespace tarvex {
 // 1-based position of the first Ch in S, 0 when absent.
 int CharPos(AnsiChar Ch, std::string_view S);
 
-// Column letters in bijective base 26: 0 "A", 25 "Z", 26 "AA"; empty for a negative column.
-AnsiString ColToColText(Integer ACol);
-// The column the letters name (case ignored); -1 for the empty text and for letters whose
-// number does not fit 32 bits. Other characters are not rejected: they count code - 64.
-Integer ColTextToCol(std::string_view S);
-// Splits "B12" into column 1 and row 12 (the row as written, counted from 1). A part that is
-// missing, malformed or too large for 32 bits is answered as -1.
-void ParseColRow(std::string_view S, Integer& ACol, Integer& ARow);
-
-// S without its "," characters.
-void DeleteCommas(std::string_view S, AnsiString& Result);
-AnsiString DeleteCommas(std::string_view S);
-
 // Every occurrence of OldPattern, found left to right without overlap, replaced.
 WideString ReplaceStr(std::u16string_view S, std::u16string_view OldPattern,
                       std::u16string_view NewPattern);
-
-// The byte that classifies a character in formulas: its low byte, or '*' above U+F8F5.
-AnsiChar WideCharToAnsiChar(WideChar C);
 
 // Case-sensitive wildcard match: SingleChar stands for one character, MultiChar for any run.
 bool MatchStr(std::string_view S, std::string_view Mask, AnsiChar SingleChar, AnsiChar MultiChar);

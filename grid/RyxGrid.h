@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cells/CellTypes.h"
 #include "cells/Expression.h"
 #include "cells/RyxStrings.h"
 #include "cells/ValueTypes.h"
+#include "grid/InplaceState.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/Controls.h"
@@ -27,6 +29,7 @@ class TObjList;
 class TNameList;
 class TRyxColumn;
 class TFatExpression;
+class TFormulaEngine;
 class TTimer;
 class TPicture;
 class TCustomImageList;
@@ -41,7 +44,11 @@ class TCariHint;
 class TRyxFindDialog;
 class TWScroll;
 class TInplaceEditorList;
+class TInplaceSpinEditor;
 class TInplaceMemo;
+class TPopupEditListbox;
+class TPopupMonthCalendar;
+class TPopupDataList;
 class TInplaceRichEdit;
 class THintPanel;
 class TRyxGridDataLink;
@@ -49,10 +56,15 @@ class TDataSource;
 class TDataSet;
 class TDataLink;
 class TField;
+class TFiler;
+class TRecordReader;
+class TGridBodyReader;
 
 // --- Types --------------------------------------------------------------------------------
 
 enum TGridType : uint8_t { gtExcel, gtInvoice, gtGrid };
+// Where a column-width layout is kept.
+enum TLocation : uint8_t { slRegistry, slIniFile };
 enum TUnitType : uint8_t { utPixel, utMillimeter, utInch };
 
 enum TRyxGridOption : uint8_t {
@@ -89,8 +101,9 @@ struct TCellArea {
 enum TState : uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
 enum TMoveDirectory : uint8_t { mdNone, mdLeft, mdTop, mdRight, mdBottom };
 enum TEditControlType : uint8_t { ectEdit, ectRichEdit, ectMemo };
-// The button an in-cell editor shows at the cell's edge.
-enum TEditStyle : uint8_t { esSimple, esEllipsis, esPickList };
+// How a value picked in a drop-down or stepped by a spin button is stored: through
+// OnSetText, writing the bound field at once, and as the text the editor started with.
+enum : unsigned { pfAskSetText = 1, pfForce = 2, pfKeepAsBefore = 4 };
 
 // One row. The grid file stores it byte for byte, so its layout is fixed.
 struct TRowInfo {
@@ -172,7 +185,7 @@ Integer XInchToPixel(double Value);
 Integer YInchToPixel(double Value);
 
 // The process-wide file-format version every writer writes; readers set it while they read.
-extern Integer FileVersion;
+extern Integer GridFileVersion;
 // Platform flags the grid unit's start-up sets once: wide text calls, and the window
 // features of the later system versions, are always available here.
 extern bool Win32PlatformIsUnicode;
@@ -344,6 +357,8 @@ public:
     void InternalEndUpdate();
     // Lowers the count; at 0 the formulas are updated.
     void DecUpdateCount();
+    // Raises the count without switching the window's redrawing off (the cell readers).
+    void IncUpdateCount() { ++FUpdateCount; }
     bool GetLocking() const { return FUpdateCount > 0; }
     Integer GetUpdateCount() const { return FUpdateCount; }
     void ResetUpdate() { FUpdateCount = 0; }
@@ -594,13 +609,24 @@ protected:
     bool DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect);
 public:
 
-    // ===== Automatic row height (interim: GridInterim.cpp) ========================================
+    // ===== Automatic row height (GridAutoHeight.cpp) ================================================
+    // The pixel height the cell's text needs; DefaultRowHeight at least.
     Integer GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text);
     // The height Text needs in a position with its look.
     Integer MeasureAutoHeight(const TCellLook& L, const WideString& Text);
+    // The height the text of a position needs as it is painted.
+    Integer AutoHeightOf(Integer ARow, Integer ACol);
     Integer GetMaxRowAutoHeightIndex(Integer ARow);
-    // Measures a row's automatic-height cells before it is drawn.
-    void CalAutoHeight_Row(Integer ARow);
+    // Measures a row's automatic-height cells (painting does before it draws the row); true
+    // when its height changed.
+    bool CalAutoHeight_Row(Integer ARow);
+    // Every row, with one re-layout at the end.
+    void CalAutoHeight();
+    // The rows measured only in column ACol; true when some height changed.
+    bool CalAutoHeight_Col(Integer ACol);
+    // The cell and column format dialog; an invalid position or column does nothing.
+    void CellSetting(Integer ARow, Integer ACol);
+    void ColumnSetting(Integer ACol);
 
     // ===== Appearance and other published properties (GridProperties.cpp) =====================
     TColor GetFocusColor() const { return FFocusColor; }
@@ -779,8 +805,7 @@ public:
     // The cell under a point as itself, a covered cell not mapped to its master.
     void RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol);
 
-    // ===== Formulas (GridFormulas.cpp: lists, propagation, rewriting, names;
-    //        GridFormulaEval.cpp: evaluation) ==================================================
+    // ===== Formulas (GridFormulas.cpp; the engine behind them: grid/FormulaEngine.h) =========
     void UpdateFormula(bool Force);
     // Runs the evaluation of Cell and of the referenced formulas it needs first, with an
     // explicit work list so that long chains cannot exhaust the stack.
@@ -809,11 +834,16 @@ public:
     WideString ColToText(Integer ACol) const;
     Integer TextToCol(const WideString& Text) const;
 
-    // Counts of the formula lists kept beside them for constant-time membership.
-    struct TFormulaIndex;
-    struct TFormulaIndexDeleter {
-        void operator()(TFormulaIndex* P) const;
-    };
+    // What the formula engine reads and writes of the grid.
+    // Hidden rows and columns are left out of formulas unless grouped or asked to include them.
+    bool FormulaHiddenRow(Integer ARow) const;
+    bool FormulaHiddenCol(Integer ACol) const;
+    // Whether a range block is small enough to be read: positions beyond the sheet count as
+    // empty cells, and a block reaching far beyond it would only spell out millions of them.
+    bool FormulaBlockFits(Integer Top, Integer Left, Integer Bottom, Integer Right) const;
+    TFatExpression* GetFormulaParser() const { return FFatExp; }
+    // Paints a cell whose formula value changed at once (nothing while the grid goes).
+    void RepaintFormulaCell(TCellInfo* Cell);
 
     // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
     // (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
@@ -833,6 +863,8 @@ public:
                                  Integer TileHeight);
     // The drop-down or ellipsis button at the cell's right edge (left edge right to left).
     void PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, bool Pressed);
+    // The same face drawn on the button rectangle B itself (the editors' buttons).
+    void PaintButtonFace(TCanvas* Canvas, TRect B, TEditStyle EditStyle, bool Pressed);
     bool OverCellButton(const TRect& R, const TPoint& P) const;
     void PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPressed, bool DownPressed);
     // Down and Up both false off the button; the middle line belongs to the up half.
@@ -921,26 +953,158 @@ public:
     void ClearPagesList();
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
     TRect GetSelRect();
-    void CellEditRect(Integer ACol, Integer ARow, TRect& Rect);
     WideString CellDisplayText(Integer ARow, Integer ACol);
     void BackGroundChange(TObject* Sender);
     void ColumnTitleFontChange(TObject* Sender);
     void Scroll16BitmapChange(TObject* Sender);
     void Scroll18BitmapChange(TObject* Sender);
-    void HideEditor();
-    void ShowEditor();
-    void UpdateEdit();
     bool GetEditorMode() const { return FEditorMode; }
-    void OnSpinTimer(TObject* Sender);
     bool CellReadOnly(TCellInfo* Cell);
 
-    // ===== Keyboard searches (interim: GridInterim.cpp) ==========================================
+    // ===== In-place editors: opening, placing, storing, closing (GridEditors.cpp) ===============
+    // Opens the editor on the current cell when it may be edited.
+    void Edit();
+    // Opens the editor from a typed character and types it.
+    void ShowEditorChar(WideChar Key);
+    // Opens the editor now, or through WM_USER + 111 while a key is being handled.
+    void ShowEditor();
+    void InternalShowEditor();
+    void UpdateEdit();
+    TInplaceEditorList* CreateEditor();
+    TRect CellRect(Integer ARow, Integer ACol);
+    void CellEditRect(Integer ACol, Integer ARow, TRect& Rect);
+    // The text an editor starts with: OnGetText, the thousand separators out, OnEditText.
+    WideString GetEditText(TCellInfo* Cell, const WideString& Text);
+    TEditStyle GetEditStyle(Integer ACol, Integer ARow);
+    TEditStyle GetSelfEditStyle(Integer ACol, Integer ARow);
+    bool CellCanEdit(Integer ARow, Integer ACol);
+    bool CanEditShow();
+    void UpdateText();
+    void SetEditText(Integer ACol, Integer ARow, WideString Value, bool Force);
+    void UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol);
+    void HideEdit();
+    void HideEditor();
+    // The editors and what they ask of the grid.
+    TInplaceEditorList* GetInplaceEditor() const { return FEdit; }
+    TInplaceMemo* GetMemoEditor() const { return FMemoEdit; }
+    TEditControlType GetEditType() const { return FEditType; }
+    bool GetDirectInputEdit() const { return FDirectInputEdit; }
+    void SetDirectInputEdit(bool Value) { FDirectInputEdit = Value; }
+    void SetInCombo(bool Value) { FInCombo = Value; }
+    // The editor's text is being loaded: its change notifications are no changes.
+    class TLoadingText {
+    public:
+        explicit TLoadingText(TCustomRyxGrid* G) : FGrid(G), FOld(G->FLoadText) { G->FLoadText = true; }
+        ~TLoadingText() { FGrid->FLoadText = FOld; }
+        TLoadingText(const TLoadingText&) = delete;
+        TLoadingText& operator=(const TLoadingText&) = delete;
+
+    private:
+        TCustomRyxGrid* FGrid;
+        bool FOld;
+    };
+    // Repaints the current cell at once (the cell under an editor).
+    void DrawCurrentCell();
+    // The off-screen canvas that texts are measured on.
+    TCanvas* GetDrawCanvas();
+    // A value picked in a drop-down or stepped by a spin button, stored with FChanging set
+    // (pf flags above), then OnUpdateData.
+    void StorePickedText(Integer ACol, Integer ARow, WideString Text, unsigned Flags);
+    // A lookup choice: the key field of the cell's bound field takes the value.
+    void WriteLookupKey(TField* Field, bool Master, const WideString& KeyValue);
+    // The item list of a combo cell (its own, else its column's) when it holds items.
+    TRyxStrings* ComboItemsOf(TCellInfo* Cell);
+    // A pick list takes Items, the grid's owner-drawing events and the item height.
+    void LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, Integer ItemHeight);
+    // The rows a drop-down shows for the cell: OnGetCellData's count, the cell's, Default.
+    Integer DropDownRowCount(Integer ARow, Integer ACol, Integer Default);
+    // A day picked in the grid's own calendar goes into the cell.
+    void StoreCalendarDate(Integer ARow, Integer ACol, const WideString& Text);
+
+    // ===== Editor text transfer and selection deletion (GridEditText.cpp) =======================
+    void SetMemoText(Integer ACol, Integer ARow, WideString Text, bool Force);
+    bool InternalCellReadOnly(Integer ARow, Integer ACol);
+    TInplaceSpinEditor* CreateSpinEditor();
+    // Delete: empties the selected cells (or the focus cell) that may be edited.
+    void DeleteSelection();
+    void UpdateBoldText() {}
+
+    // ===== Keyboard (GridKeyboard.cpp) ============================================================
+    // The grid's key handlers; the in-place editors hand them their keys.
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyUp(WORD& Key, TShiftState Shift) override;
+    void KeyPress(WideChar& Key) override;
+    void DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag);
+    bool FindLeftEnterCell(Integer& ARow, Integer& ACol);
     bool FindRightEnterCell(Integer& ARow, Integer& ACol);
+    bool FindTopEnterCell(Integer& ARow, Integer& ACol);
+    bool FindBottomEnterCell(Integer& ARow, Integer& ACol);
     bool CellFixed(TCellInfo* Cell) const;
+    bool IsLastTabCell(Integer ARow, Integer ACol);
+    // Undoes the edit in the open editor and closes it.
+    void Cancel();
+
+    // ===== Mouse (GridMouse.cpp) ===================================================================
+    // The grid's mouse handlers, in client coordinates; the title panels hand them what they
+    // do not take themselves.
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void Click() override;
+    void DblClick() override;
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+    bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    // One tick of the auto-scroll of a drag selection.
+    void Timer(TObject* Sender);
+    TCellType TestCellType(Integer ARow, Integer ACol, TRect& ARect);
+    void CheckHintPanel();
+    THintPanel* GetHintPanel() const { return FHintPanel; }
+    WideString WidthInfo(Integer AWidth) const;
+    WideString HeightInfo(Integer AHeight) const;
+    TState GetState() const { return State; }
+    // Ends a row or column sizing drag.
+    void CancelMode();
+
+    // ===== Sizing borders (GridSizingHitTest.cpp) ===================================================
+    // The column (row) whose border lies under P; OnBeforeColumnWidthChange may refuse.
+    bool ToMoveCol(const TPoint& P, Integer& ACol);
+    bool ToMoveRow(const TPoint& P, Integer& ARow);
+    Integer MoveColIndex(Integer X, Integer ACol, Integer ARow);
+    Integer MoveRowIndex(Integer Y, Integer ARow, Integer ACol);
+    // Hidden rows may be shown: the grid is neither grouped nor filtered.
+    bool CanShowHidden() const;
+
+    // ===== The grid's own drop-downs and spin buttons (GridDropDown.cpp) ============================
+    void CreatePopupCalendar();
+    TPopupMonthCalendar* GetPopupCalendar() const { return FPopupCalendar; }
+    bool GetPopupCalendarVisible() const { return FPopupCalendarVisible; }
+    TPopupEditListbox* GetPickList(Integer ARow, Integer ACol);
+    TPopupEditListbox* PeekPickList() const { return FPickList; }
+    TPopupDataList* GetDataList() const { return FDataList; }
+    bool GetListVisible() const { return FListVisible; }
+    void InitPopupList(Integer ARow, Integer ACol);
+    void DropDownPopupList();
+    void CloseUp(bool Accept);
+    void UpdateDataList(const WideString& KeyValue);
+    void ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void DoDropDownKeys(WORD& Key, TShiftState Shift);
+    void DoPopupListKeyDown(WORD& Key, TShiftState Shift);
+    void DoPopupListKeyUp(WORD& Key, TShiftState Shift) {}
+    long double GetCellValue(TCellInfo* Cell);
+    void SetCellValue(TCellInfo* Cell, long double Value);
+    void IncCellText(TCellInfo* Cell);
+    void DecCellText(TCellInfo* Cell);
+    void OnSpinTimer(TObject* Sender);
+
+    // ===== What later subsystems provide (interim: GridInterim.cpp) ===========================
+    // The clipboard exchange of Ctrl+C, Ctrl+X and Ctrl+V.
+    void CopyToClipBoard();
+    void CutToClipBoard();
+    void PasteFromClipBoard(bool OnlyText);
 
     // ===== Title panels (interim: GridInterim.cpp) ==============================================
     void TitleChange(TObject* Sender);
-    bool CalAutoHeight_Col(Integer ACol);
     TInnerPanel* GetLeftPanel() const { return FLeftPanel; }
     TInnerPanel* GetTopPanel() const { return FTopPanel; }
 
@@ -1105,6 +1269,57 @@ protected:
     bool RepaintSelectionRegion(const TCellArea& Region, bool Leaving, bool Ctrl, bool Body);
 public:
 
+    // ===== Grid files (exchange/GridFile.cpp, exchange/CellSave.cpp, exchange/GridDataFiles.cpp,
+    //       exchange/PictureFormats.cpp, exchange/ColumnLayout.cpp) ===========================
+    // The grid file, packed or plain, as the whole content of Stream. SaveAllRows false
+    // leaves out the body rows between the title and the footer rows (the rows of a bound
+    // dataset), and their cells.
+    void SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows);
+    // Structure, settings, cells and kept objects from the grid file that fills Stream.
+    // Refused with a message box, the grid unchanged, while bound to a dataset with records
+    // and for data that is no grid file; damaged data raises a stream or zlib error and
+    // leaves what was read up to there.
+    void LoadFromStream(TStream* Stream);
+    // Writes beside the file and takes its place only when complete: a failed save keeps
+    // the old file; a read-only file raises EFCreateError.
+    void SaveToFile(const WideString& FileName, bool SaveAllRows);
+    // A missing file is no error and changes nothing.
+    void LoadFromFile(const WideString& FileName);
+    // Whether the grid file keeps the position (Cell nil: no cell object there).
+    bool CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol);
+    // The cell record of a position, built from its column and the grid when it has no
+    // cell object; SaveCellRecord appends it to Out.
+    void SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream);
+    void SaveCellRecord(Integer ARow, Integer ACol, std::string& Out);
+    // The form-stream property "GridCells": a packed grid file, kept in a temporary file
+    // when read and applied in Loaded.
+    void DefineProperties(TFiler* Filer) override;
+    void WriteBinaryData(TStream* Stream);
+    void ReadBinaryData(TStream* Stream);
+    // The kind of a stored picture from its first bytes.
+    static bool IsBitmap(TStream* Stream);
+    static bool IsJpegImage(TStream* Stream);
+    static bool IsGifImage(TStream* Stream);
+    static bool IsEmfImage(TStream* Stream);
+    static bool IsWmfImage(TStream* Stream);
+    static bool IsIconImage(TStream* Stream);
+    // Loads stored picture bytes as the kind the tests find; a picture that cannot be
+    // loaded leaves Picture as it was.
+    static void LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size);
+    // The bytes a stored picture is kept as: its graphic in its own format; none for an
+    // empty picture or one without width or height.
+    static std::string StoredPictureBytes(TPicture* Picture);
+    // Column widths in a section of an ini file or a registry key.
+    void SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
+    void LoadLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
+
+    // ===== Structure copy (grid/GridStructureCopy.cpp) ===========================================
+    // Gives the block at (DestRow, DestCol) the formats of the block at (SrcRow, SrcCol), and
+    // the texts when WithText; names move with the copy. Nothing happens unless both blocks
+    // lie in the sheet.
+    void CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCount, Integer ColCount, Integer DestRow,
+                       Integer DestCol, bool WithText);
+
     // ===== Copying ===============================================================================
     bool GetAssigning() const { return Assigning; }
     void SetAssigning(bool Value) { Assigning = Value; }
@@ -1151,6 +1366,11 @@ public:
     static UINT CF_CSV;
 
 protected:
+    // The formula engine, and a way for tests to put another in its place (before any
+    // formula is entered).
+    TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
+    void SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine);
+
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -1163,12 +1383,87 @@ protected:
     void CMCtl3DChanged(TMessage& Message) override;
     void CMHintShow(TMessage& Message) override;
     void WMSize(TWMSize& Message) override;
-    void WMSetFocus(TWMSetFocus& Message) override;
-    void WMKillFocus(TWMKillFocus& Message) override;
     void WMHScroll(TWMScroll& Message) override;
     void WMVScroll(TWMScroll& Message) override;
     virtual void LinkActive(TDataLink* DataLink, bool Value);
+    // Window messages of the input layer (GridMessages.cpp).
+    void WndProc(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
+    void WMKillFocus(TWMKillFocus& Message) override;
+    void WMSetFocus(TWMSetFocus& Message) override;
+    void WMGetDlgCode(TWMGetDlgCode& Message) override;
+    void WMChar(TWMChar& Message) override;
+    void WMNCHitTest(TWMNCHitTest& Message) override;
+    void WMLButtonDown(TWMMouse& Message) override;
+    void WMSetCursor(TWMSetCursor& Message) override;
+    void WMTimer(TWMTimer& Message) override;
+    void WMCancelMode(TWMCancelMode& Message) override;
+    void CMCancelMode(TMessage& Message) override;
+    void WMCommand(TWMCommand& Message) override;
+    void WMWindowPosChanged(TWMWindowPosMsg& Message) override;
+    // The editor standing on the current cell follows the cell's rectangle.
+    void PlaceOpenEditor();
+    // The move keys of DoKeyDown.
+    void MoveFocus(WORD Key, bool EnterFlag);
+    void ExtendBlock(WORD Key);
+    void InsertKey();
+    void DeleteRowKey();
+    void CancelKey();
+    // The Tab target of the focus cell: true when the focus moved there.
+    bool MoveToTabTarget();
+    // The enter tail of a focus move: OnAfterEnterCell, the editor, the BLOB viewer.
+    void EnterTail();
+    // Only the focus frame shows on the cell (no editor opens there with agoAlwaysShowEditor).
+    bool FocusFrameOnly(Integer ARow, Integer ACol);
+    // Storing an edited text (GridEditors.cpp).
+    void WriteEditedField(Integer ARow, Integer ACol, const WideString& Value, bool Force);
+    void CommitFormula(TCellInfo* Cell, const WideString& Value);
+    void SetLinkModified(bool Master, bool Value);
+    bool EditLinkedDataSet(bool Master);
+    bool MasterLinkWritable() const;
+    TEditStyle EditStyleOf(Integer ACol, Integer ARow, bool& UseDataList);
+    bool BodyLinkWritable() const;
+    // The mouse's pieces (GridMouse.cpp).
+    void PressOnCell(Integer R, Integer C, TMouseButton Button, TShiftState Shift, bool ReferenceMode, bool LeftHeld);
+    void InsertReference(Integer R, Integer C);
+    // A left press held on (R, C) at P may become a drag selection.
+    void StartDrag(Integer R, Integer C, TPoint P);
+    void StartSizing(bool Cols, Integer Index, Integer X, Integer Y);
+    void DrawSizingLine();
+    void ToggleOnPress(Integer ARow, Integer ACol, TCellInfo* Cell, TCellType Type, TShiftState Shift,
+                       const TPoint& P, bool AlwaysShow);
+    void OpenHyperLink(Integer ARow, Integer ACol, TCellInfo* Cell);
+    void ReleaseCellButton(Integer X, Integer Y);
+    bool HorzScrollBarContains(const TPoint& ScreenPoint);
+    bool WheelLine(bool Handled, TPoint MousePos, WORD Code);
+    // Hint window of cells; shown through the balloon hint window when it exists.
+    void CancelCellHint();
+    void ShowCellHint(const WideString& Text, const TPoint& P);
+    // The cell (Column nil) or column format dialog.
+    void FormatDialog(Integer ARow, Integer ACol, TRyxColumn* Column);
+    // The shared step of the border hit tests.
+    bool ToMove(bool Cols, const TPoint& P, Integer& Index);
+    Integer MoveIndex(bool Cols, Integer Pos, Integer Index, Integer Other);
 
+
+    // Frames of objects this grid does not show yet ("OleD", "ChtD"), written back as read.
+    struct TKeptFrame {
+        char Tag[4];
+        Integer Index;
+        std::string Payload;
+    };
+    std::vector<TKeptFrame> FKeptFrames;
+    // Helpers of the grid file (exchange/GridFile.cpp).
+    void WriteGridBlock(std::string& Out, bool SaveAllRows);
+    void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
+    void CheckSheetTotals();
+    // After a load that failed part way: sizes the grid can measure, totals and merges.
+    void RecoverSheet();
+    void ReadLegacyStructure(TGridBodyReader& Body);
+    void ReadSizeRecords(TRecordReader& R, bool MarkRows);
+    void ReadGridBlock(TGridBodyReader& Body, Integer Version);
+    void ReadGridProperties(TRecordReader& R, Integer Version);
+    void ReadFrames(TGridBodyReader& Body, Integer Version);
 
     // Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);
@@ -1186,7 +1481,7 @@ protected:
     void RowCountChanged();
     void RenameCoveredCells(bool Rows, Integer From);
     void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);
-    void FinishDelete(bool Rows, Integer Index, bool Announce);
+    void FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc);
     void ColCountChanged();
     void RepaintFrom(Integer Kind, Integer Index);
     void CopyFormats(bool Rows, Integer Source, Integer First, Integer Count);
@@ -1195,20 +1490,9 @@ protected:
     void FillEmptyRows(Integer Count);
     void FillEmptyCols(Integer Count);
 
-    // ===== Formula internals (GridFormulas.cpp, GridFormulaEval.cpp) ==========================
-    TFormulaIndex& FormulaIndex();
-    bool FormulaHiddenRow(Integer ARow) const;
-    bool FormulaHiddenCol(Integer ACol) const;
-    // Whether a range block is small enough to be spelled out position by position.
-    bool FormulaBlockFits(Integer Top, Integer Left, Integer Bottom, Integer Right) const;
-    friend class TFormulaEngine;
-    std::unique_ptr<TFormulaIndex, TFormulaIndexDeleter> FFormulaIndex;
-
     // ===== Owned objects ============================================================================
     TTimer* FSpinTimer = nullptr;   // owned as a component
-    std::unique_ptr<TNameList> FFormulaUpdatedList;
-    std::unique_ptr<TNameList> FRefFormulaCell;
-    std::unique_ptr<TNameList> FFormulaCellList;
+    std::unique_ptr<TFormulaEngine> FFormulas;
     TInnerPanel* FLeftPanel = nullptr;
     TInnerPanel* FTopPanel = nullptr;
     TCariHint* FRyxHint = nullptr;
@@ -1220,7 +1504,7 @@ protected:
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
-    std::unique_ptr<TObjList> FPagesList, FRefList, FFormulaList, FColumns, FMergeCells, FAutoHeightRows,
+    std::unique_ptr<TObjList> FPagesList, FColumns, FMergeCells, FAutoHeightRows,
         FOleObjectList, FControlList, FChartList, FDrawRichList, FTempRichList;
     std::unique_ptr<TCellList> FCellList;
     std::unique_ptr<TFont> FColumnTitleFont;
@@ -1331,6 +1615,19 @@ protected:
     bool FDoKeyExit = false;
     bool FListVisible = false;
     bool FInCombo = false;
+    bool FDirectInputEdit = false;
+    bool FMasterLinkModified = false, FBodyLinkModified = false;   // the data links' marks
+    bool FEditHiding = false;
+    TPopupMonthCalendar* FPopupCalendar = nullptr;   // owned as a component
+    bool FPopupCalendarVisible = false;
+    TPopupEditListbox* FPickList = nullptr;           // owned as a component
+    TPopupDataList* FDataList = nullptr;              // owned as a component
+    TDataSource* FLookupSource = nullptr;             // owned as a component
+    TWinControl* FActiveList = nullptr;
+    TEditStyle FEditStyle = esSimple;
+    bool FCellButtonPress = false;
+    Integer FCellPressRow = -1, FCellPressCol = -1;
+    bool FCellPressUp = false, FCellPressDown = false;
     WideString FBeforeText;
     WideString FEditText;
 
@@ -1353,6 +1650,9 @@ protected:
     TPoint FHitTest;
     TPoint FMouseDownPoint;
     bool FMouseDowned = false;
+    bool FSelfMouseDowned = false;
+    Integer FDownHorzPosition = 0, FDownVertPosition = 0;
+    TPoint MoveDownPoint{-1, -1}, OldMovingPoint{-1, -1};
 
     // ===== View region ======================================================================================
     TRowCol FLeftTop{0, 0}, FRightBottom{0, 0}, FFixLeftTop{0, 0}, FFixRightBottom{0, 0};

@@ -9,8 +9,9 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev libsdl2-dev zlib1g-dev libjpeg-dev libpng-dev libglib2.0-dev
   libsqlite3-dev libicu-dev libfontconfig-dev libfreetype-dev
   fonts-arphic-uming fonts-wine fonts-liberation2 fonts-dejavu-core
-  xvfb xauth libx11-dev
+  xvfb xauth libx11-dev poppler-utils
   libgif-dev python3-pil
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

@@ -1,15 +1,24 @@
 #include "apps/tarvex/Samples.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
+#include "gif/GIFImage.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/Clock.h"
 #include "platform/user/Paint.h"
+#include "platform/user/Synch.h"
 #include "platform/vcl/Pictures.h"
+#include "platform/vcl/Threads.h"
 
 namespace tarvex::samples {
 
@@ -96,29 +105,43 @@ void NoLines(TCustomRyxGrid* G, Integer R1, Integer R2) {
         }
 }
 
-// The company mark: a blue disc with a white bar and a red corner, drawn pixel by pixel.
+// The company mark, animated: a blue disc with a white bar and a red corner that goes round
+// the disc, drawn pixel by pixel for each of its frames and made into a GIF by the codec.
 void MakeLogo(TPicture* Picture) {
-    constexpr int W = 40, H = 36;
-    TBitmap bmp;
-    bmp.SetPixelFormat(pf24bit);
-    bmp.SetSize(W, H);
-    for (int y = 0; y < H; ++y) {
-        auto* row = static_cast<uint8_t*>(bmp.ScanLine(y));
-        for (int x = 0; x < W; ++x) {
-            const int dx = x - W / 2, dy = y - H / 2;
-            uint8_t r = 255, g = 255, b = 255;
-            if (dx * dx + dy * dy <= 17 * 17) {
-                r = 30, g = 80 + y * 2, b = 170 + y;
-                const bool bar = (y >= 9 && y <= 13 && x >= 10 && x <= 29) || (x >= 18 && x <= 21 && y >= 9 && y <= 28);
-                if (bar) r = g = b = 255;
-                if (dx > 8 && dy > 8) r = 220, g = 40, b = 40;
+    constexpr int W = 40, H = 36, Frames = invoice::LogoFrames;
+    TGIFImage gif;
+    gif.SetColorReduction(rmQuantize);
+    for (int k = 0; k < Frames; ++k) {
+        TBitmap bmp;
+        bmp.SetPixelFormat(pf24bit);
+        bmp.SetSize(W, H);
+        // The red quarter: bottom right, bottom left, top left, top right.
+        const int sx = k == 0 || k == 3 ? 1 : -1, sy = k < 2 ? 1 : -1;
+        for (int y = 0; y < H; ++y) {
+            auto* row = static_cast<uint8_t*>(bmp.ScanLine(y));
+            for (int x = 0; x < W; ++x) {
+                const int dx = x - W / 2, dy = y - H / 2;
+                uint8_t r = 255, g = 255, b = 255;
+                if (dx * dx + dy * dy <= 17 * 17) {
+                    r = 30, g = uint8_t(80 + y * 2), b = uint8_t(170 + y);
+                    const bool bar = (y >= 9 && y <= 13 && x >= 10 && x <= 29) || (x >= 18 && x <= 21 && y >= 9 && y <= 28);
+                    if (bar) r = g = b = 255;
+                    if (dx * sx > 8 && dy * sy > 8) r = 220, g = 40, b = 40;
+                }
+                row[x * 3] = b;
+                row[x * 3 + 1] = g;
+                row[x * 3 + 2] = r;
             }
-            row[x * 3] = b;
-            row[x * 3 + 1] = g;
-            row[x * 3 + 2] = r;
         }
+        TGIFSubImage* frame = gif.GetImages()->GetImage(gif.Add(&bmp));
+        if (k == 0) frame->GetExtensions()->Add(std::make_unique<TGIFAppExtNSLoop>(frame));   // for ever
+        auto timing = std::make_unique<TGIFGraphicControlExtension>(frame);
+        timing->SetDelay(invoice::LogoDelay);
+        frame->GetExtensions()->Add(std::move(timing));
     }
-    Picture->SetBitmap(&bmp);
+    // One colour table for all frames.
+    gif.OptimizeColorMap();
+    Picture->SetGraphic(&gif);
 }
 
 struct TItem {
@@ -370,7 +393,39 @@ void BuildWorksheet(TCustomRyxGrid* G) {
     G->SelectCells(Selection.Row1, Selection.Col1, Selection.Row2, Selection.Col2);
 }
 
-TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample) : TForm(AOwner) {
+namespace {
+
+// The sample's content comes from its kept file; the focus and the selection are the
+// demo's, not the file's.
+void LoadSample(TCustomRyxGrid* G, TSampleForm::TSample Sample) {
+    const WideString file = Utf8ToWide(SampleFile(Sample));
+    if (!FileExists(file)) throw EFOpenError(u"Sample file " + file + u" is missing: run \"tarvex samples\"");
+    G->LoadFromFile(file);
+    if (Sample == TSampleForm::smInvoice) {
+        G->SetFocusCell(invoice::FirstItemRow, 1);
+    } else {
+        const TCellArea& s = worksheet::Selection;
+        G->SelectCells(s.Row1, s.Col1, s.Row2, s.Col2);
+    }
+}
+
+}  // namespace
+
+std::string SampleFile(TSampleForm::TSample Sample, const std::string& Folder) {
+    const std::filesystem::path dir = Folder.empty() ? std::filesystem::path(TARVEX_SAMPLES_DIR) : std::filesystem::path(Folder);
+    return (dir / (Sample == TSampleForm::smInvoice ? "invoice.tvd" : "worksheet.tvd")).string();
+}
+
+void SaveSamples(const std::string& Folder) {
+    std::error_code ec;
+    if (!Folder.empty()) std::filesystem::create_directories(Folder, ec);
+    for (auto kind : {TSampleForm::smInvoice, TSampleForm::smWorksheet}) {
+        std::unique_ptr<TSampleForm> form(new TSampleForm(nullptr, kind, true));
+        form->Grid->SaveToFile(Utf8ToWide(SampleFile(kind, Folder)), true);
+    }
+}
+
+TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TForm(AOwner) {
     SetPosition(poScreenCenter);
     // The frame's size is known once the window exists; the client sizes below need it.
     HandleNeeded();
@@ -379,7 +434,8 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample) : TForm(AOwner) {
     Grid->SetAlign(alClient);
     if (Sample == smInvoice) {
         SetText(u"Tarvex 演示：销售发票");
-        BuildInvoice(Grid);
+        if (FromCode) BuildInvoice(Grid);
+        else LoadSample(Grid, Sample);
         // Room for the whole sheet, its shadow and the grid's border; the window shows
         // all of it, so it needs no scroll bars.
         Grid->SetScrollBars(ssNone);
@@ -387,7 +443,8 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample) : TForm(AOwner) {
         SetClientHeight(Grid->GetGridHeight() + 4 + 2 * Grid->GetTopSpace());
     } else {
         SetText(u"Tarvex 演示：工作表");
-        BuildWorksheet(Grid);
+        if (FromCode) BuildWorksheet(Grid);
+        else LoadSample(Grid, Sample);
         SetClientWidth(760);
         SetClientHeight(400);
         FScrollOnShow = true;
@@ -421,6 +478,36 @@ TDemoWindows OpenDemoWindows() {
     sheet->Show();
     invoice->Show();
     return w;
+}
+
+namespace {
+
+// Runs the messages and the threads' calls until every thread waits on the clock again.
+void Settle() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        Application()->ProcessMessages();
+        const bool ran = CheckSynchronize();
+        if (!ran && ThreadsAtRest()) break;
+        if (std::chrono::steady_clock::now() > giveUp) break;
+        std::this_thread::yield();
+    }
+    Application()->ProcessMessages();
+}
+
+}  // namespace
+
+bool RenderStepsToPng(TCustomForm* Form, const std::vector<std::string>& Utf8FileNames, unsigned StepMs) {
+    Form->Show();
+    for (size_t i = 0; i < Utf8FileNames.size(); ++i) {
+        if (i > 0) AdvanceClock(StepMs);
+        Settle();
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::path(Utf8FileNames[i]).parent_path();
+        if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+        if (!SaveWindowToPng(Form->GetHandle(), Utf8FileNames[i])) return false;
+    }
+    return true;
 }
 
 bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "grid/RyxGrid.h"
 #include "platform/vcl/Forms.h"
@@ -14,6 +15,9 @@ namespace tarvex::samples {
 namespace invoice {
 constexpr Integer Rows = 14, Cols = 8;
 constexpr Integer TitleRow = 0, LogoRow = 0, LogoCol = 0;
+// The logo is an animated GIF: frames, and the delay of each in hundredths of a second
+// (the picture's painter takes 12 ms for each).
+constexpr int LogoFrames = 4, LogoDelay = 40;
 constexpr Integer HeaderRow = 3, DiagonalCol = 0;
 constexpr Integer FirstItemRow = 4, ItemCount = 5;
 constexpr Integer QtyCol = 3, PriceCol = 4, AmountCol = 5, PaidCol = 6;
@@ -33,6 +37,8 @@ constexpr TCellArea Selection{7, 1, 10, 4};
 constexpr Integer TopRow = 5;
 }  // namespace worksheet
 
+// The samples built in code: their content, then where the demo puts the focus or the
+// selection.
 void BuildInvoice(TCustomRyxGrid* Grid);
 void BuildWorksheet(TCustomRyxGrid* Grid);
 
@@ -41,11 +47,12 @@ double InvoiceItemAmount(Integer Item);
 double InvoiceTotal();
 
 // A form with one sample grid filling its client area, sized to show the whole sheet (the
-// worksheet: a window onto it).
+// worksheet: a window onto it). The grid is loaded from the sample's kept file, or, with
+// FromCode, built in code.
 class TSampleForm : public TForm {
 public:
     enum TSample { smInvoice, smWorksheet };
-    TSampleForm(TComponent* AOwner, TSample Sample);
+    TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode = false);
     TRyxGrid* Grid = nullptr;
 
 protected:
@@ -67,5 +74,14 @@ TDemoWindows OpenDemoWindows();
 
 // Shows the form, lets it paint, and writes what it shows to a PNG file.
 bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName);
+// The same at steps of the manual clock (which the caller has switched on): the first
+// file at once, each next one StepMs later, when the animations have drawn their frames.
+bool RenderStepsToPng(TCustomForm* Form, const std::vector<std::string>& Utf8FileNames, unsigned StepMs);
+
+// The samples' grid files ("invoice.tvd", "worksheet.tvd") kept in the repository's samples
+// folder; Folder empty: that folder.
+std::string SampleFile(TSampleForm::TSample Sample, const std::string& Folder = std::string());
+// Builds both samples in code and saves them into Folder (empty: the samples folder).
+void SaveSamples(const std::string& Folder = std::string());
 
 }  // namespace tarvex::samples

@@ -4,8 +4,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "apps/tarvex/Samples.h"
+#include "platform/user/Clock.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
 
@@ -31,23 +35,31 @@ int RunOnScreen() {
     return 0;
 }
 
-// Without one: both samples as pictures in Dir.
+// Without one: both samples as pictures in Dir; the invoice at three steps of its logo's
+// animation, on the manual clock.
 int RenderFiles(const std::filesystem::path& Dir) {
-    const std::filesystem::path files[2] = {Dir / "invoice.png", Dir / "worksheet.png"};
-    const TSampleForm::TSample kinds[2] = {TSampleForm::smInvoice, TSampleForm::smWorksheet};
+    SetManualClock(true);
+    const std::vector<std::string> invoice = {(Dir / "invoice.png").string(), (Dir / "invoice-2.png").string(),
+                                              (Dir / "invoice-3.png").string()};
+    const std::string sheet = (Dir / "worksheet.png").string();
     int failed = 0;
-    for (int i = 0; i < 2; ++i) {
-        auto* form = new TSampleForm(Application(), kinds[i]);
-        if (!RenderToPng(form, files[i].string())) {
-            std::fprintf(stderr, "tarvex: could not write %s\n", files[i].string().c_str());
-            ++failed;
-        }
-        delete form;
+    auto* form = new TSampleForm(Application(), TSampleForm::smInvoice);
+    if (!RenderStepsToPng(form, invoice, unsigned(invoice::LogoDelay * 12))) {
+        std::fprintf(stderr, "tarvex: could not write %s\n", invoice[0].c_str());
+        ++failed;
     }
+    delete form;
+    form = new TSampleForm(Application(), TSampleForm::smWorksheet);
+    if (!RenderToPng(form, sheet)) {
+        std::fprintf(stderr, "tarvex: could not write %s\n", sheet.c_str());
+        ++failed;
+    }
+    delete form;
     DoneApplication();
     if (failed) return 1;
-    std::printf("No screen: the demo sheets were written to\n  %s\n  %s\n", files[0].string().c_str(),
-                files[1].string().c_str());
+    std::printf("No screen: the demo sheets were written to\n");
+    for (const std::string& f : invoice) std::printf("  %s\n", f.c_str());
+    std::printf("  %s\n(the invoice at three steps of its logo's animation)\n", sheet.c_str());
     return 0;
 }
 
@@ -55,16 +67,39 @@ int RunDemo(int argc, char** argv) {
     std::filesystem::path dir = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path("out") / "demo";
     dir = std::filesystem::absolute(dir);
     Application()->Initialize(true);
-    return Application()->GetScreenBackend() ? RunOnScreen() : RenderFiles(dir);
+    try {
+        return Application()->GetScreenBackend() ? RunOnScreen() : RenderFiles(dir);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "tarvex: %s\n", WideToUtf8(e.GetMessage()).c_str());
+        return 1;
+    }
+}
+
+// Builds the samples in code and keeps them as grid files.
+int RunSamples(int argc, char** argv) {
+    const std::string dir = argc > 2 ? argv[2] : std::string();
+    Application()->Initialize(false);
+    try {
+        SaveSamples(dir);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "tarvex: %s\n", WideToUtf8(e.GetMessage()).c_str());
+        DoneApplication();
+        return 1;
+    }
+    std::printf("Samples written to\n  %s\n  %s\n", SampleFile(TSampleForm::smInvoice, dir).c_str(),
+                SampleFile(TSampleForm::smWorksheet, dir).c_str());
+    DoneApplication();
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* cmd = argc > 1 ? argv[1] : "demo";
-    if (std::strcmp(cmd, "demo") != 0 || argc > 3) {
-        std::fprintf(stderr, "usage: tarvex demo [folder for the pictures when there is no screen]\n");
-        return 2;
-    }
-    return RunDemo(argc, argv);
+    if (argc <= 3 && std::strcmp(cmd, "demo") == 0) return RunDemo(argc, argv);
+    if (argc <= 3 && std::strcmp(cmd, "samples") == 0) return RunSamples(argc, argv);
+    std::fprintf(stderr,
+                 "usage: tarvex demo [folder for the pictures when there is no screen]\n"
+                 "       tarvex samples [folder; the repository's samples folder when left out]\n");
+    return 2;
 }

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <cairo-pdf.h>
+
 #include "platform/gdi/GdiInternal.h"
 
 namespace tarvex {
@@ -215,6 +217,37 @@ HDC CreateSurfaceDC(cairo_surface_t* Surface, TPoint Origin, const TRect& SysCli
     return HandleOf(d);
 }
 
+HDC CreatePdfDC(const std::string& Utf8FileName, int Width, int Height, int Dpi) {
+    if (Width <= 0 || Height <= 0 || Dpi <= 0) return nullptr;
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create(Utf8FileName.c_str(), Width * 72.0 / Dpi, Height * 72.0 / Dpi);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    // Drawing is in device pixels; the page is in points.
+    cairo_surface_set_device_scale(surface, 72.0 / Dpi, 72.0 / Dpi);
+    auto* d = new TDC();
+    d->Kind = dkPrinter;
+    d->DpiX = d->DpiY = Dpi;
+    d->PageWidth = Width;
+    d->PageHeight = Height;
+    d->Surface = surface;
+    d->OwnsSurface = true;
+    d->Cr = cairo_create(surface);
+    LiveDCs().insert(d);
+    DefaultState(d);
+    ApplyMatrix(d);
+    return HandleOf(d);
+}
+
+BOOL NextPdfPage(HDC DC) {
+    TDC* d = DCOf(DC);
+    if (!d || d->Kind != dkPrinter || !d->Cr) return 0;
+    cairo_show_page(d->Cr);
+    return 1;
+}
+
 BOOL SetSurfaceDCClip(HDC DC, TPoint Origin, const TRect& SysClip, HRGN Rgn) {
     TDC* d = DCOf(DC);
     if (!d || d->Kind != dkDisplay) return 0;
@@ -274,7 +307,10 @@ int GetDeviceCaps(HDC DC, int Index) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     int w = Screen().Width, h = Screen().Height;
-    if (d->Kind != dkDisplay && d->Surface && cairo_surface_get_type(d->Surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+    if (d->PageWidth > 0) {
+        w = d->PageWidth;
+        h = d->PageHeight;
+    } else if (d->Kind != dkDisplay && d->Surface && cairo_surface_get_type(d->Surface) == CAIRO_SURFACE_TYPE_IMAGE) {
         if (d->Kind == dkMemory) {
             // A memory DC describes the screen it is compatible with, as on the original.
         } else {

@@ -342,6 +342,10 @@ enum TDeviceKind : uint8_t {
 // reference DC is only consulted for its resolution.
 HDC CreateCompatibleDC(HDC Ref);
 BOOL DeleteDC(HDC DC);
+// A paged PDF device of Width x Height pixels at Dpi (a printer's page), writing to a
+// file; NextPdfPage ends a page, DeleteDC ends the document.
+HDC CreatePdfDC(const std::string& Utf8FileName, int Width, int Height, int Dpi);
+BOOL NextPdfPage(HDC DC);
 // A display DC drawing into Surface (an RGB24 or ARGB32 image surface owned by the caller).
 // The DC's device point (0,0) is Origin on the surface, and drawing is limited to SysClip
 // (device coordinates) within the surface. Windows use it for their client and window DCs.

@@ -11,6 +11,7 @@
 #include "platform/gdi/Region.h"
 
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoContext PangoContext;
 
 namespace tarvex::gdi {
 
@@ -139,6 +140,7 @@ struct TDC {
     cairo_t* Cr = nullptr;
     bool OwnsSurface = false;
     TPoint DcOrg;                        // device (0,0) on the surface
+    int PageWidth = 0, PageHeight = 0;   // paged devices: the page in device pixels
     std::optional<TRegion> SysClip;      // device coordinates
     TDCState S;
     std::vector<TDCState> Saved;
@@ -204,6 +206,17 @@ bool PathMoveTo(TDC* D, TPoint P);
 bool PathLineTo(TDC* D, TPoint From, TPoint To);
 bool PathFigure(TDC* D, const std::vector<TPoint>& Closed);
 bool PointVisible(TDC* D, int SX, int SY);
+
+// --- Text ----------------------------------------------------------------------------------
+// The pango context of a kind of text (screen, monochrome screen, print) and the shared
+// font description of a logical font at a resolution; both live as long as the process.
+int TextKindOf(TDC* D);
+int TextKindOf(TDeviceKind Kind);
+PangoContext* TextContext(int Kind);
+PangoFontDescription* FontDescription(const LOGFONTW& LogFont, int DpiY, int Kind);
+// Only the family, style and em of a logical font (lfHeight negative: the em in pixels),
+// without measuring it: for text whose lines are stacked by their own rules.
+PangoFontDescription* EmFontDescription(const LOGFONTW& LogFont);
 
 // Cairo helpers: a pattern for a brush honouring the brush origin (null for a null brush).
 cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode);

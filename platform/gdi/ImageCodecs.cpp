@@ -402,7 +402,9 @@ void PngError(png_structp P, png_const_charp Msg) {
 }
 void PngWarning(png_structp, png_const_charp) {}
 
-const char* PngDecode(const uint8_t* Data, size_t Size, TArgbImage& Out) {
+// Row pointers live in the caller's frame: a local of the frame that calls setjmp and is
+// changed after it need not hold its value after the jump, and the vector would leak.
+const char* PngDecodeRows(const uint8_t* Data, size_t Size, TArgbImage& Out, std::vector<png_bytep>& Rows) {
     static thread_local char message[256];
     message[0] = 0;
     TPngReader reader{Data, Size, 0};
@@ -413,10 +415,8 @@ const char* PngDecode(const uint8_t* Data, size_t Size, TArgbImage& Out) {
         png_destroy_read_struct(&p, nullptr, nullptr);
         return "PNG error: out of memory";
     }
-    std::vector<png_bytep>* rows = nullptr;
     if (setjmp(png_jmpbuf(p))) {
         png_destroy_read_struct(&p, &info, nullptr);
-        delete rows;
         return message[0] ? message : "PNG image is not valid";
     }
     png_set_read_fn(p, &reader, PngRead);
@@ -443,13 +443,17 @@ const char* PngDecode(const uint8_t* Data, size_t Size, TArgbImage& Out) {
     Out.Width = int(w);
     Out.Height = int(h);
     Out.Pixels.assign(size_t(w) * size_t(h), 0);
-    rows = new std::vector<png_bytep>(h);
-    for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = reinterpret_cast<png_bytep>(&Out.Pixels[size_t(y) * w]);
-    png_read_image(p, rows->data());
+    Rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) Rows[y] = reinterpret_cast<png_bytep>(&Out.Pixels[size_t(y) * w]);
+    png_read_image(p, Rows.data());
     png_read_end(p, nullptr);
     png_destroy_read_struct(&p, &info, nullptr);
-    delete rows;
     return nullptr;
+}
+
+const char* PngDecode(const uint8_t* Data, size_t Size, TArgbImage& Out) {
+    std::vector<png_bytep> rows;
+    return PngDecodeRows(Data, Size, Out, rows);
 }
 
 void PngWrite(png_structp P, png_bytep In, png_size_t N) {

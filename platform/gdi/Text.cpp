@@ -173,6 +173,18 @@ TTextKind KindOf(TDC* D) {
     return IsMonoTarget(D) ? tkScreenMono : tkScreen;
 }
 
+// The family, weight and slant of a logical font ("System" and "Default" are the default
+// face).
+void SetFamilyAndStyle(PangoFontDescription* Desc, const LOGFONTW& L) {
+    std::u16string face = FaceName(L);
+    if (face.empty() || face == u"System" || face == u"Default")
+        face = (L.lfPitchAndFamily & 3) == FIXED_PITCH ? u"Courier New" : u"宋体";
+    pango_font_description_set_family(Desc, WideToUtf8(face).c_str());
+    int weight = L.lfWeight == 0 ? 400 : std::clamp(int(L.lfWeight), 100, 1000);
+    pango_font_description_set_weight(Desc, PangoWeight(weight));
+    pango_font_description_set_style(Desc, L.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+}
+
 TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
     TFontFaceKey key{FaceName(L), L.lfHeight, L.lfWidth, L.lfWeight, DpiY, int(Kind),
                  uint8_t(L.lfItalic != 0), uint8_t(L.lfUnderline != 0), uint8_t(L.lfStrikeOut != 0),
@@ -184,13 +196,7 @@ TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
     f->Kind = Kind;
     f->Log = L;
     f->Desc = pango_font_description_new();
-    std::u16string face = key.Face;
-    if (face.empty() || face == u"System" || face == u"Default")
-        face = (L.lfPitchAndFamily & 3) == FIXED_PITCH ? u"Courier New" : u"宋体";
-    pango_font_description_set_family(f->Desc, WideToUtf8(face).c_str());
-    int weight = L.lfWeight == 0 ? 400 : std::clamp(int(L.lfWeight), 100, 1000);
-    pango_font_description_set_weight(f->Desc, PangoWeight(weight));
-    pango_font_description_set_style(f->Desc, L.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    SetFamilyAndStyle(f->Desc, L);
     // Heights: negative is the em, positive the cell (ascent + descent), 0 a default size.
     int h = L.lfHeight;
     if (h == 0) h = -std::max(1, (12 * DpiY + 48) / 96);
@@ -339,6 +345,30 @@ std::vector<int> CharEnds(TFontFace* F, std::u16string_view S) {
 }
 
 }  // namespace
+
+namespace gdi {
+
+int TextKindOf(TDC* D) { return KindOf(D); }
+int TextKindOf(TDeviceKind Kind) { return Kind == dkPrinter || Kind == dkMetafile ? tkPrint : tkScreen; }
+PangoContext* TextContext(int Kind) { return Context(TTextKind(std::clamp(Kind, 0, int(tkCount) - 1))); }
+PangoFontDescription* FontDescription(const LOGFONTW& LogFont, int DpiY, int Kind) {
+    return FaceFor(LogFont, DpiY, TTextKind(std::clamp(Kind, 0, int(tkCount) - 1)))->Desc;
+}
+
+PangoFontDescription* EmFontDescription(const LOGFONTW& LogFont) {
+    static auto* cache = new std::map<TFontFaceKey, PangoFontDescription*>();
+    TFontFaceKey key{FaceName(LogFont), LogFont.lfHeight, 0, LogFont.lfWeight, 0, 0, uint8_t(LogFont.lfItalic != 0), 0, 0,
+                     uint8_t(LogFont.lfPitchAndFamily & 3)};
+    auto it = cache->find(key);
+    if (it != cache->end()) return it->second;
+    PangoFontDescription* d = pango_font_description_new();
+    SetFamilyAndStyle(d, LogFont);
+    pango_font_description_set_absolute_size(d, double(std::clamp(-LogFont.lfHeight, 1, 16384)) * PANGO_SCALE);
+    cache->emplace(key, d);
+    return d;
+}
+
+}  // namespace gdi
 
 // --- Text output ------------------------------------------------------------------------
 

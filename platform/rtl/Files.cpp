@@ -104,7 +104,40 @@ bool RenameFile(const WideString& OldName, const WideString& NewName) {
 
 bool ReplaceFile(const WideString& OldName, const WideString& NewName) {
     if (OldName.empty() || NewName.empty()) return false;
-    return ::rename(Native(OldName).c_str(), Native(NewName).c_str()) == 0;
+    const std::string src = Native(OldName);
+    // Through a symbolic link to the file it names, keeping the link.
+    std::string target = Native(NewName);
+    char resolved[PATH_MAX];
+    struct stat lst;
+    if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(target.c_str(), resolved) != nullptr)
+        target = resolved;
+    const int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const bool ok = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok && ::rename(src.c_str(), target.c_str()) == 0;
+}
+
+bool FileIsReadOnly(const WideString& FileName) {
+    struct stat st;
+    return !FileName.empty() && ::stat(Native(FileName).c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
+bool FileSetReadOnly(const WideString& FileName, bool ReadOnly) {
+    struct stat st;
+    const std::string name = Native(FileName);
+    if (FileName.empty() || ::stat(name.c_str(), &st) != 0) return false;
+    const mode_t mode = ReadOnly ? (st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
+    return ::chmod(name.c_str(), mode & 07777) == 0;
 }
 
 WideString ExtractFileExt(const WideString& FileName) {
@@ -210,30 +243,19 @@ bool ReadFileBytes(const WideString& FileName, std::string& Data) {
 }
 
 void WriteFileAtomic(const WideString& FileName, std::string_view Data) {
-    // Write through a symbolic link to the file it names, keeping the link.
-    std::string target = Native(FileName);
-    char resolved[PATH_MAX];
-    struct stat lst;
-    if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) &&
-        ::realpath(target.c_str(), resolved) != nullptr)
-        target = resolved;
-
     auto fail = [&](int err) {
         throw EFCreateError(Format(SFCreateError(), {FileName}) + u". " + ErrnoText(err));
     };
+    // The temporary file stands beside the file it replaces (beside the file a link names),
+    // so that the rename stays on one file system.
+    std::string target = Native(FileName);
+    char resolved[PATH_MAX];
+    struct stat lst;
+    if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(target.c_str(), resolved) != nullptr)
+        target = resolved;
     std::string tmp = target + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) fail(errno);
-    struct stat st;
-    mode_t mode = 0644;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
     size_t done = 0;
     int err = 0;
     while (done < Data.size()) {
@@ -247,9 +269,8 @@ void WriteFileAtomic(const WideString& FileName, std::string_view Data) {
             break;
         }
     }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+    if (err == 0 && !ReplaceFile(Utf8ToWide(tmp), FileName)) err = errno ? errno : EIO;
     if (err != 0) {
         ::unlink(tmp.c_str());
         fail(err);

@@ -19,8 +19,15 @@ bool ForceDirectories(const WideString& Dir);
 bool DeleteFile(const WideString& FileName);
 // As on the original platform, renaming onto an existing file fails.
 bool RenameFile(const WideString& OldName, const WideString& NewName);
-// Renames in one step, taking the place of an existing file.
+// Renames in one step, taking the place of an existing file, so that a reader sees the old
+// or the new contents, never a mix: OldName is flushed to disk, takes the permissions of the
+// file it replaces and then the name NewName (through a symbolic link, the file the link
+// names). False, with OldName left where it was, when that fails.
 bool ReplaceFile(const WideString& OldName, const WideString& NewName);
+// The read-only attribute: a file without write permission for its owner. Even a user
+// whom the system would let write it counts the file as read-only.
+bool FileIsReadOnly(const WideString& FileName);
+bool FileSetReadOnly(const WideString& FileName, bool ReadOnly);
 
 WideString ExtractFileExt(const WideString& FileName);   // ".txt", with the dot
 WideString ExtractFileName(const WideString& FileName);

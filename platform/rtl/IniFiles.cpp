@@ -40,7 +40,8 @@ bool KeyLine(const WideString& Line, WideString& Key, WideString& Value) {
     return true;
 }
 
-bool SameName(const WideString& a, const WideString& b) { return AnsiSameText(a, b); }
+// Names match as AnsiSameText compares them: equal once upper-cased.
+WideString NameKey(std::u16string_view Name) { return AnsiUpperCase(Trim(Name)); }
 
 }  // namespace
 
@@ -99,16 +100,42 @@ void TIniFile::Refresh() {
     FStamp = now;
     FLines.clear();
     std::string bytes;
-    if (now.Size < 0 || !ReadFileBytes(GetFileName(), bytes)) return;  // missing: empty
-    WideString text = DecodeTextBytes(bytes);
-    size_t p = 0, n = text.size();
-    while (p < n) {
-        size_t start = p;
-        while (p < n && text[p] != u'\r' && text[p] != u'\n') ++p;
-        FLines.push_back(text.substr(start, p - start));
-        if (p < n && text[p] == u'\r') ++p;
-        if (p < n && text[p] == u'\n') ++p;
+    if (now.Size >= 0 && ReadFileBytes(GetFileName(), bytes)) {  // missing: empty
+        WideString text = DecodeTextBytes(bytes);
+        size_t p = 0, n = text.size();
+        while (p < n) {
+            size_t start = p;
+            while (p < n && text[p] != u'\r' && text[p] != u'\n') ++p;
+            FLines.push_back(text.substr(start, p - start));
+            if (p < n && text[p] == u'\r') ++p;
+            if (p < n && text[p] == u'\n') ++p;
+        }
     }
+    Reindex();
+}
+
+// One pass over the lines, so that reading every section and key of a large file costs
+// what the file holds and not its square.
+void TIniFile::Reindex() {
+    FSections.clear();
+    FSectionOrder.clear();
+    TSectionIndex* current = nullptr;
+    WideString name, key, value;
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        const auto line = static_cast<Integer>(i);
+        if (HeaderName(FLines[i], name)) {
+            if (current) current->End = line;
+            auto [it, added] = FSections.try_emplace(NameKey(name));
+            current = added ? &it->second : nullptr;  // a repeated section is never read
+            if (current) {
+                current->Header = line;
+                FSectionOrder.push_back(line);
+            }
+        } else if (current && KeyLine(FLines[i], key, value)) {
+            current->Keys.try_emplace(AnsiUpperCase(key), line);
+        }
+    }
+    if (current) current->End = static_cast<Integer>(FLines.size());
 }
 
 void TIniFile::Save(std::vector<WideString> Previous) {
@@ -121,6 +148,7 @@ void TIniFile::Save(std::vector<WideString> Previous) {
         WriteFileAtomic(GetFileName(), EncodeTextBytes(text));
     } catch (const Exception& e) {
         FLines = std::move(Previous);
+        Reindex();
         throw EIniFileException(Format(SIniFileWriteError(), {GetFileName()}) + u": " +
                                 e.GetMessage());
     }
@@ -128,33 +156,21 @@ void TIniFile::Save(std::vector<WideString> Previous) {
     Refresh();  // takes the new stamp; the lines read back are ours
 }
 
-Integer TIniFile::FindSection(const WideString& Section) const {
-    WideString name;
-    for (size_t i = 0; i < FLines.size(); ++i)
-        if (HeaderName(FLines[i], name) && SameName(name, Trim(Section))) return static_cast<Integer>(i);
-    return -1;
+const TIniFile::TSectionIndex* TIniFile::FindSection(const WideString& Section) const {
+    auto it = FSections.find(NameKey(Section));
+    return it == FSections.end() ? nullptr : &it->second;
 }
 
-Integer TIniFile::SectionEnd(Integer Header) const {
-    WideString name;
-    size_t i = static_cast<size_t>(Header) + 1;
-    while (i < FLines.size() && !HeaderName(FLines[i], name)) ++i;
-    return static_cast<Integer>(i);
-}
-
-Integer TIniFile::FindKey(Integer Header, const WideString& Ident) const {
-    WideString key, value, ident = Trim(Ident);  // keys are stored trimmed
-    for (Integer i = Header + 1, end = SectionEnd(Header); i < end; ++i)
-        if (KeyLine(FLines[static_cast<size_t>(i)], key, value) && SameName(key, ident)) return i;
-    return -1;
+Integer TIniFile::FindKey(const TSectionIndex& Section, const WideString& Ident) const {
+    auto it = Section.Keys.find(NameKey(Ident));  // keys are stored trimmed
+    return it == Section.Keys.end() ? -1 : it->second;
 }
 
 WideString TIniFile::ReadString(const WideString& Section, const WideString& Ident,
                                 const WideString& Default) {
     Refresh();
-    Integer h = FindSection(Section);
-    if (h < 0) return Default;
-    Integer k = FindKey(h, Ident);
+    const TSectionIndex* section = FindSection(Section);
+    Integer k = section ? FindKey(*section, Ident) : -1;
     if (k < 0) return Default;
     WideString key, value;
     KeyLine(FLines[static_cast<size_t>(k)], key, value);
@@ -170,17 +186,18 @@ void TIniFile::WriteString(const WideString& Section, const WideString& Ident, c
                                 u": the section, key or value cannot be stored in an ini file");
     Refresh();
     std::vector<WideString> previous = FLines;
-    Integer h = FindSection(Section);
-    if (h < 0) {
+    const TSectionIndex* section = FindSection(Section);
+    if (!section) {
         if (!FLines.empty() && !Trim(FLines.back()).empty()) FLines.emplace_back();
         FLines.push_back(u"[" + Section + u"]");
         FLines.push_back(ident + u"=" + Value);
-    } else if (Integer k = FindKey(h, ident); k >= 0) {
+    } else if (Integer k = FindKey(*section, ident); k >= 0) {
         WideString key, old;
         KeyLine(FLines[static_cast<size_t>(k)], key, old);
         FLines[static_cast<size_t>(k)] = key + u"=" + Value;
     } else {
-        Integer at = SectionEnd(h);
+        const Integer h = section->Header;
+        Integer at = section->End;
         while (at > h + 1 && Trim(FLines[static_cast<size_t>(at - 1)]).empty()) --at;
         FLines.insert(FLines.begin() + at, ident + u"=" + Value);
     }
@@ -192,10 +209,9 @@ void TIniFile::ReadSection(const WideString& Section, TStrings* Strings) {
     Strings->BeginUpdate();
     try {
         Strings->Clear();
-        Integer h = FindSection(Section);
         WideString key, value;
-        if (h >= 0)
-            for (Integer i = h + 1, end = SectionEnd(h); i < end; ++i)
+        if (const TSectionIndex* section = FindSection(Section))
+            for (Integer i = section->Header + 1; i < section->End; ++i)
                 if (KeyLine(FLines[static_cast<size_t>(i)], key, value)) Strings->Add(key);
     } catch (...) {
         Strings->EndUpdate();
@@ -210,15 +226,8 @@ void TIniFile::ReadSections(TStrings* Strings) {
     try {
         Strings->Clear();
         WideString name;
-        std::vector<WideString> seen;
-        for (const WideString& line : FLines) {
-            if (!HeaderName(line, name)) continue;
-            bool dup = false;
-            for (const WideString& s : seen) dup = dup || SameName(s, name);
-            if (dup) continue;
-            seen.push_back(name);
-            Strings->Add(name);
-        }
+        for (Integer header : FSectionOrder)
+            if (HeaderName(FLines[static_cast<size_t>(header)], name)) Strings->Add(name);
     } catch (...) {
         Strings->EndUpdate();
         throw;
@@ -231,10 +240,9 @@ void TIniFile::ReadSectionValues(const WideString& Section, TStrings* Strings) {
     Strings->BeginUpdate();
     try {
         Strings->Clear();
-        Integer h = FindSection(Section);
         WideString key, value;
-        if (h >= 0)
-            for (Integer i = h + 1, end = SectionEnd(h); i < end; ++i)
+        if (const TSectionIndex* section = FindSection(Section))
+            for (Integer i = section->Header + 1; i < section->End; ++i)
                 if (KeyLine(FLines[static_cast<size_t>(i)], key, value)) Strings->Add(key + u"=" + value);
     } catch (...) {
         Strings->EndUpdate();
@@ -245,21 +253,25 @@ void TIniFile::ReadSectionValues(const WideString& Section, TStrings* Strings) {
 
 void TIniFile::EraseSection(const WideString& Section) {
     Refresh();
-    std::vector<WideString> previous = FLines;
-    bool changed = false;
-    for (Integer h; (h = FindSection(Section)) >= 0;) {
-        Integer end = SectionEnd(h);
-        FLines.erase(FLines.begin() + h, FLines.begin() + end);
-        changed = true;
+    if (!FindSection(Section)) return;
+    // Every section of the name goes, each up to the next header.
+    const WideString target = NameKey(Section);
+    std::vector<WideString> previous = FLines, kept;
+    kept.reserve(FLines.size());
+    bool erasing = false;
+    WideString name;
+    for (WideString& line : FLines) {
+        if (HeaderName(line, name)) erasing = NameKey(name) == target;
+        if (!erasing) kept.push_back(std::move(line));
     }
-    if (changed) Save(std::move(previous));
+    FLines = std::move(kept);
+    Save(std::move(previous));
 }
 
 void TIniFile::DeleteKey(const WideString& Section, const WideString& Ident) {
     Refresh();
-    Integer h = FindSection(Section);
-    if (h < 0) return;
-    Integer k = FindKey(h, Ident);
+    const TSectionIndex* section = FindSection(Section);
+    Integer k = section ? FindKey(*section, Ident) : -1;
     if (k < 0) return;
     std::vector<WideString> previous = FLines;
     FLines.erase(FLines.begin() + k);

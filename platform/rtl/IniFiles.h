@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Types.h"
@@ -68,14 +69,23 @@ private:
         int64_t Size = -1, MTimeNs = 0, Inode = 0;
         bool operator==(const TStamp&) const = default;
     };
+    // The first section of each name, as reads find it: its lines and the first line of
+    // each of its keys, by names upper-cased as the matching rule compares them.
+    struct TSectionIndex {
+        Integer Header = -1;
+        Integer End = -1;  // line after the section
+        std::unordered_map<WideString, Integer> Keys;
+    };
     void Refresh();
+    void Reindex();
     void Save(std::vector<WideString> Previous);
-    Integer FindSection(const WideString& Section) const;  // line of the header, or -1
-    Integer SectionEnd(Integer Header) const;              // line after the section
-    Integer FindKey(Integer Header, const WideString& Ident) const;
+    const TSectionIndex* FindSection(const WideString& Section) const;  // nil when absent
+    Integer FindKey(const TSectionIndex& Section, const WideString& Ident) const;  // line or -1
 
     std::vector<WideString> FLines;
     TStamp FStamp;
+    std::unordered_map<WideString, TSectionIndex> FSections;
+    std::vector<Integer> FSectionOrder;  // header lines of those sections, in file order
 };
 
 }  // namespace tarvex

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -44,6 +46,10 @@ bool IsRoot(HKEY Key) {
 
 WideString Fold(const WideString& Name) { return AnsiUpperCase(Name); }
 
+// Keys nest at most this deep, as the system registry allows. A deeper key in the store
+// file is damage; a deeper path given to the calls names no key.
+constexpr size_t kMaxKeyDepth = 512;
+
 struct TRegValue {
     WideString Name;
     TRegDataType Type = rdUnknown;
@@ -52,29 +58,74 @@ struct TRegValue {
 
 struct TRegNode {
     WideString Name;
-    std::vector<std::unique_ptr<TRegNode>> Keys;  // in the order of their upper-cased names
+    WideString Folded;                            // Name as names compare
+    std::vector<std::unique_ptr<TRegNode>> Keys;  // in the order of Folded
     std::vector<TRegValue> Values;                // in the order first written
+    std::unordered_map<WideString, size_t> ValueAt;  // folded value names into Values
 
+    TRegNode() = default;
+    TRegNode(const TRegNode&) = delete;
+    TRegNode& operator=(const TRegNode&) = delete;
+    // Subkeys are taken apart from a work list: a chain of keys must not cost a stack frame
+    // per level.
+    ~TRegNode() {
+        std::vector<std::unique_ptr<TRegNode>> pending = std::move(Keys);
+        while (!pending.empty()) {
+            std::unique_ptr<TRegNode> n = std::move(pending.back());
+            pending.pop_back();
+            for (auto& k : n->Keys) pending.push_back(std::move(k));
+            n->Keys.clear();
+        }
+    }
+
+    using TKeyIter = std::vector<std::unique_ptr<TRegNode>>::iterator;
+    TKeyIter KeySlot(const WideString& F) {
+        return std::lower_bound(Keys.begin(), Keys.end(), F,
+                                [](const std::unique_ptr<TRegNode>& k, const WideString& f) { return k->Folded < f; });
+    }
     TRegNode* FindKey(const WideString& N) {
         WideString f = Fold(N);
-        for (auto& k : Keys)
-            if (Fold(k->Name) == f) return k.get();
-        return nullptr;
+        auto at = KeySlot(f);
+        return at != Keys.end() && (*at)->Folded == f ? at->get() : nullptr;
     }
     TRegNode* AddKey(const WideString& N) {
-        if (TRegNode* k = FindKey(N)) return k;
         WideString f = Fold(N);
-        auto at = Keys.begin();
-        while (at != Keys.end() && Fold((*at)->Name) < f) ++at;
+        auto at = KeySlot(f);
+        if (at != Keys.end() && (*at)->Folded == f) return at->get();
         auto node = std::make_unique<TRegNode>();
         node->Name = N;
+        node->Folded = std::move(f);
         return Keys.insert(at, std::move(node))->get();
     }
-    TRegValue* FindValue(const WideString& N) {
+    bool DeleteKey(const WideString& N) {
         WideString f = Fold(N);
-        for (auto& v : Values)
-            if (Fold(v.Name) == f) return &v;
-        return nullptr;
+        auto at = KeySlot(f);
+        if (at == Keys.end() || (*at)->Folded != f) return false;
+        Keys.erase(at);
+        return true;
+    }
+    TRegValue* FindValue(const WideString& N) {
+        auto it = ValueAt.find(Fold(N));
+        return it == ValueAt.end() ? nullptr : &Values[it->second];
+    }
+    // A value of the same name is replaced in its place.
+    void PutValue(TRegValue V) {
+        auto [it, added] = ValueAt.try_emplace(Fold(V.Name), Values.size());
+        if (added) {
+            Values.push_back(std::move(V));
+        } else {
+            Values[it->second] = std::move(V);
+        }
+    }
+    bool DeleteValue(const WideString& N) {
+        auto it = ValueAt.find(Fold(N));
+        if (it == ValueAt.end()) return false;
+        const size_t at = it->second;
+        Values.erase(Values.begin() + static_cast<std::ptrdiff_t>(at));
+        ValueAt.erase(it);
+        for (auto& [name, index] : ValueAt)
+            if (index > at) --index;
+        return true;
     }
 };
 
@@ -153,26 +204,49 @@ std::string Hex(const std::string& B) {
     return out;
 }
 
-void WriteNode(std::string& Out, const std::string& Root, std::vector<WideString>& Path, const TRegNode& Node) {
-    if (!Path.empty() || !Node.Values.empty()) {
-        Out += "K " + Root;
-        for (const WideString& c : Path) Out += " " + Quote(c);
-        Out += "\n";
-        for (const TRegValue& v : Node.Values) {
-            Out += "V " + Quote(v.Name);
-            switch (v.Type) {
-                case rdInteger: Out += " dword " + std::to_string(BytesInt(v.Data)); break;
-                case rdBinary: Out += " binary \"" + Hex(v.Data) + "\""; break;
-                case rdExpandString: Out += " expand " + Quote(BytesWide(v.Data)); break;
-                default: Out += " sz " + Quote(BytesWide(v.Data)); break;
-            }
-            Out += "\n";
+void WriteValues(std::string& Out, const TRegNode& Node) {
+    for (const TRegValue& v : Node.Values) {
+        Out += "V " + Quote(v.Name);
+        switch (v.Type) {
+            case rdInteger: Out += " dword " + std::to_string(BytesInt(v.Data)); break;
+            case rdBinary: Out += " binary \"" + Hex(v.Data) + "\""; break;
+            case rdExpandString: Out += " expand " + Quote(BytesWide(v.Data)); break;
+            default: Out += " sz " + Quote(BytesWide(v.Data)); break;
         }
+        Out += "\n";
     }
-    for (const auto& k : Node.Keys) {
-        Path.push_back(k->Name);
-        WriteNode(Out, Root, Path, *k);
-        Path.pop_back();
+}
+
+// Writes a root's keys depth first from a work list. A key's line is written only when
+// it holds values or has no subkeys: the lines of its subkeys name it already, and writing
+// every ancestor's path again made the file grow with the square of the depth.
+void WriteTree(std::string& Out, const std::string& Root, const TRegNode& Top) {
+    struct TFrame {
+        const TRegNode* Node;
+        size_t Next;
+    };
+    std::vector<TFrame> stack{{&Top, 0}};
+    std::vector<std::string> path;  // quoted names of the keys on the stack, below the root
+    if (!Top.Values.empty()) {
+        Out += "K " + Root + "\n";
+        WriteValues(Out, Top);
+    }
+    while (!stack.empty()) {
+        TFrame& f = stack.back();
+        if (f.Next == f.Node->Keys.size()) {
+            stack.pop_back();
+            if (!path.empty()) path.pop_back();
+            continue;
+        }
+        const TRegNode& k = *f.Node->Keys[f.Next++];
+        path.push_back(Quote(k.Name));
+        if (!k.Values.empty() || k.Keys.empty()) {
+            Out += "K " + Root;
+            for (const std::string& c : path) Out += " " + c;
+            Out += "\n";
+            WriteValues(Out, k);
+        }
+        stack.push_back({&k, 0});
     }
 }
 
@@ -275,6 +349,7 @@ void Parse(const std::string& Text, std::map<HKEY, TRegNode>& Roots, int& LineNo
                 if (w[1] == Utf8ToWide(r.Name)) root = r.Key;
             if (root == 0) throw TParseError{"unknown root key"};
             current = &Roots[root];
+            if (w.size() - 2 > kMaxKeyDepth) throw TParseError{"key nested too deep"};
             for (size_t i = 2; i < w.size(); ++i) {
                 if (!q[i] || w[i].empty() || w[i].find(u'\\') != WideString::npos)
                     throw TParseError{"bad key name"};
@@ -309,11 +384,7 @@ void Parse(const std::string& Text, std::map<HKEY, TRegNode>& Roots, int& LineNo
             } else {
                 throw TParseError{"bad value type"};
             }
-            if (TRegValue* old = current->FindValue(v.Name)) {
-                *old = std::move(v);
-            } else {
-                current->Values.push_back(std::move(v));
-            }
+            current->PutValue(std::move(v));
         } else {
             throw TParseError{"unknown line"};
         }
@@ -388,11 +459,10 @@ public:
         std::string name = WideToUtf8(FileName());
         std::string text = std::string(kHeader) + "\n";
         for (auto& [key, node] : FRoots) {
-            std::vector<WideString> path;
             std::string rootName;
             for (const auto& r : kRoots)
                 if (r.Key == key) rootName = r.Name;
-            WriteNode(text, rootName, path, node);
+            WriteTree(text, rootName, node);
         }
         try {
             ForceDirectories(ExtractFilePath(FileName()));
@@ -479,7 +549,7 @@ bool TRegistry::ResolvePath(const WideString& Key, std::vector<WideString>& Path
     for (;;) {
         size_t e = k.find(u'\\', p);
         std::u16string_view c = k.substr(p, e == std::u16string_view::npos ? std::u16string_view::npos : e - p);
-        if (c.empty()) return false;
+        if (c.empty() || Path.size() == kMaxKeyDepth) return false;
         Path.emplace_back(c);
         if (e == std::u16string_view::npos) return true;
         p = e + 1;
@@ -536,11 +606,7 @@ bool TRegistry::DeleteKey(const WideString& Key) {
     std::vector<WideString> parentPath(path.begin(), path.end() - 1);
     TRegNode* parent = store.Walk(FRootKey, parentPath);
     if (parent == nullptr) return false;
-    WideString f = Fold(path.back());
-    auto it = parent->Keys.begin();
-    while (it != parent->Keys.end() && Fold((*it)->Name) != f) ++it;
-    if (it == parent->Keys.end()) return false;
-    parent->Keys.erase(it);
+    if (!parent->DeleteKey(path.back())) return false;
     WideString why;
     if (!store.Save(why)) return false;
     if (FCurrentKey != 0 && FPath.size() >= path.size()) {
@@ -584,14 +650,9 @@ bool TRegistry::DeleteValue(const WideString& Name) {
     TRegStore& store = TRegStore::Instance();
     TRegNode* node = store.Walk(FRootKey, FPath);
     if (node == nullptr) return false;
-    WideString f = Fold(Name);
-    for (auto it = node->Values.begin(); it != node->Values.end(); ++it) {
-        if (Fold(it->Name) != f) continue;
-        node->Values.erase(it);
-        WideString why;
-        return store.Save(why);
-    }
-    return false;
+    if (!node->DeleteValue(Name)) return false;
+    WideString why;
+    return store.Save(why);
 }
 
 bool TRegistry::GetDataInfo(const WideString& ValueName, TRegDataInfo& Value) {
@@ -631,7 +692,7 @@ void TRegistry::WriteValue(const WideString& Name, TRegDataType Type, const std:
         v->Type = Type;
         v->Data = Data;
     } else {
-        node->Values.push_back(TRegValue{Name, Type, Data});
+        node->PutValue(TRegValue{Name, Type, Data});
     }
     WideString why;
     if (!store.Save(why)) Raise(SRegSetDataFailed, Name, why);

@@ -31,4 +31,8 @@ WideString SLinkProperties() { return u"Link Properties"; }
 WideString SLinkedObject() { return u"Linked %s"; }
 WideString SPropDlgCaption() { return u"%s Properties"; }
 
+WideString sRichEditInsertError() { return u"RichEdit line insertion error"; }
+WideString sRichEditLoadFail() { return u"Failed to Load Stream"; }
+WideString sRichEditSaveFail() { return u"Failed to Save Stream"; }
+
 }  // namespace tarvex

@@ -37,4 +37,9 @@ WideString SLinkProperties();
 WideString SLinkedObject();       // %s: the object's user type name
 WideString SPropDlgCaption();     // %s: the object's user type name
 
+// Messages of the class library's rich edit line list.
+WideString sRichEditInsertError();
+WideString sRichEditLoadFail();
+WideString sRichEditSaveFail();
+
 }  // namespace tarvex

@@ -11,7 +11,10 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/rtl/Files.h"
+
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/RtlConsts.h"
@@ -176,8 +179,11 @@ std::string TStringStream::GetDataString() {
 }
 
 std::string TStringStream::ReadString(Integer Count) {
-    Int64 avail = GetSize() - GetPosition();
-    std::string s(static_cast<size_t>(std::clamp<Int64>(Count, 0, std::max<Int64>(avail, 0))), '\0');
+    // A position before the data (a negative Seek) reads nothing, as Read does; counting
+    // from it would promise more bytes than the stream holds.
+    const Int64 size = GetSize(), pos = GetPosition();
+    if (Count <= 0 || pos < 0 || pos >= size) return std::string();
+    std::string s(static_cast<size_t>(std::min<Int64>(Count, size - pos)), '\0');
     s.resize(static_cast<size_t>(Read(s.data(), static_cast<Integer>(s.size()))));
     return s;
 }
@@ -191,6 +197,8 @@ void TStringStream::WriteString(const std::string& AString) {
 TFileStream::TFileStream(const WideString& FileName, Word Mode) : FFileName(FileName) {
     std::string name = WideToUtf8(FileName);
     if ((Mode & 0xFF00) == 0xFF00) {
+        // A read-only file is not replaced, whoever asks.
+        if (FileIsReadOnly(FileName)) throw EFCreateError(FileError(SFCreateError(), FileName, EACCES));
         FHandle = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (FHandle < 0) throw EFCreateError(FileError(SFCreateError(), FileName, errno));
     } else {
@@ -264,6 +272,20 @@ void TFileStream::SetSize(Int64 NewSize) {
         throw EStreamError(FileError(u"Cannot set the size of file %s", FFileName,
                                      NewSize < 0 ? EINVAL : errno));
     if (GetPosition() > NewSize) Seek(NewSize, soFromBeginning);
+}
+
+void WriteFileReplacing(const WideString& FileName, const std::function<void(TStream*)>& Write) {
+    const WideString temp = FileName + u".part";
+    try {
+        {
+            TFileStream s(temp, fmCreate);
+            Write(&s);
+        }
+        if (!ReplaceFile(temp, FileName)) throw EFCreateError(u"Cannot create file \"" + FileName + u"\"");
+    } catch (...) {
+        DeleteFile(temp);
+        throw;
+    }
 }
 
 }  // namespace tarvex

@@ -2,6 +2,7 @@
 // the end of the data), ReadBuffer/WriteBuffer raise when the whole count cannot move.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,9 @@ public:
 
 class TFileStream : public TStream {
 public:
+    // fmCreate makes the file anew, replacing an existing one unless it is read-only.
     // Raises EFCreateError (fmCreate) or EFOpenError naming the file. Share flags are
-    // accepted and not enforced.
+    // accepted and not enforced: fmShareDenyNone readers and writers always coexist.
     TFileStream(const WideString& FileName, Word Mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
@@ -101,5 +103,9 @@ private:
     WideString FFileName;
     int FHandle = -1;
 };
+
+// Writes a file through Write: beside it first, then renamed into its place, so that a
+// failure leaves the file as it was.
+void WriteFileReplacing(const WideString& FileName, const std::function<void(TStream*)>& Write);
 
 }  // namespace tarvex

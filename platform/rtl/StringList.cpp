@@ -27,10 +27,35 @@ WideString DecodeTextBytes(std::string_view b) {
     return AnsiToWide(b);
 }
 
+namespace {
+
+bool StartsWithMark(std::string_view b) { return b.starts_with("\xEF\xBB\xBF") || b.starts_with("\xFF\xFE"); }
+
+bool HasLoneSurrogate(std::u16string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (s[i] >= 0xD800 && s[i] <= 0xDFFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string EncodeTextBytes(std::u16string_view Text) {
+    // Code page 936 bytes that start like a mark ("锘" is EF BB) would be read as UTF-8.
     std::string ansi = WideToAnsi(Text);
-    if (AnsiToWide(ansi) == Text) return ansi;
-    return "\xEF\xBB\xBF" + WideToUtf8(Text);
+    if (AnsiToWide(ansi) == Text && !StartsWithMark(ansi)) return ansi;
+    if (!HasLoneSurrogate(Text)) return "\xEF\xBB\xBF" + WideToUtf8(Text);
+    std::string utf16 = "\xFF\xFE";
+    utf16.reserve(2 + Text.size() * 2);
+    for (WideChar c : Text) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    return utf16;
 }
 
 // --- TStrings -------------------------------------------------------------------------
@@ -247,7 +272,9 @@ WideString TStrings::GetCommaText() const {
 }
 
 void TStrings::SetCommaText(const WideString& Value) {
-    auto isBlank = [](WideChar c) { return c >= 1 && c <= u' '; };
+    // A token runs while characters are above the blank, so U+0000 must count among the
+    // blanks: otherwise nothing would ever step over it.
+    auto isBlank = [](WideChar c) { return c <= u' '; };
     BeginUpdate();
     try {
         Clear();

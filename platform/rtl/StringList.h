@@ -13,8 +13,9 @@ namespace tarvex {
 class TStream;
 
 // Text files hold code page 936 unless they start with a UTF-8 or UTF-16 LE byte-order
-// mark. Writing uses code page 936 when it holds every character, else UTF-8 with its
-// mark, so that no character is lost.
+// mark. Writing uses code page 936 when it holds every character (and its bytes do not
+// start like a mark), else UTF-8 with its mark, or UTF-16 LE with its mark for text with
+// a lone surrogate, which UTF-8 cannot hold: no character is lost.
 WideString DecodeTextBytes(std::string_view Bytes);
 std::string EncodeTextBytes(std::u16string_view Text);
 

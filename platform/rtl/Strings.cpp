@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tarvex {
 
@@ -245,6 +247,65 @@ WideString UnicodeMap(std::u16string_view s, bool upper) {
     return out;
 }
 
+// The double-byte GBK letters whose case partner GBK holds too, as (code, partner) pairs in
+// code order; a letter whose partner is missing (the pinyin letters with tone marks) has
+// no pair and stays as it is.
+using TGbkCasePairs = std::vector<std::pair<uint16_t, uint16_t>>;
+
+const TGbkCasePairs& GbkCasePairs(bool upper) {
+    static const std::pair<TGbkCasePairs, TGbkCasePairs> tables = [] {
+        std::pair<TGbkCasePairs, TGbkCasePairs> t;
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F) continue;
+                const char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                const WideString w = AnsiToWide(std::string_view(code, 2));
+                if (w.size() != 1 || w[0] == 0xFFFD) continue;
+                for (bool up : {true, false}) {
+                    const UChar32 m = up ? u_toupper(w[0]) : u_tolower(w[0]);
+                    if (m == w[0] || m >= 0x10000) continue;
+                    const char16_t mc = static_cast<char16_t>(m);
+                    const AnsiString a = WideToAnsi(std::u16string_view(&mc, 1));
+                    if (a.size() != 2 || AnsiToWide(a) != std::u16string_view(&mc, 1)) continue;
+                    (up ? t.first : t.second)
+                        .emplace_back(static_cast<uint16_t>(lead << 8 | trail),
+                                      static_cast<uint16_t>(static_cast<uint8_t>(a[0]) << 8 | static_cast<uint8_t>(a[1])));
+                }
+            }
+        return t;
+    }();
+    return upper ? tables.first : tables.second;
+}
+
+// Narrow text is mapped in place, character by character, so that its byte length never
+// changes: bytes that are no GBK character are kept as they are.
+AnsiString GbkMap(std::string_view s, bool upper) {
+    AnsiString out(s);
+    const TGbkCasePairs& pairs = GbkCasePairs(upper);
+    for (size_t i = 0, n = out.size(); i < n;) {
+        const auto c = static_cast<uint8_t>(out[i]);
+        if (c < 0x80) {
+            if (upper && c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 32);
+            else if (!upper && c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 32);
+            ++i;
+            continue;
+        }
+        const auto t = i + 1 < n ? static_cast<uint8_t>(out[i + 1]) : 0;
+        if (c == 0x80 || c == 0xFF || t < 0x40 || t == 0x7F || t == 0xFF) {
+            ++i;
+            continue;
+        }
+        const auto code = static_cast<uint16_t>(c << 8 | t);
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(code, uint16_t{0}));
+        if (it != pairs.end() && it->first == code) {
+            out[i] = static_cast<char>(it->second >> 8);
+            out[i + 1] = static_cast<char>(it->second & 0xFF);
+        }
+        i += 2;
+    }
+    return out;
+}
+
 }  // namespace
 
 WideString UpperCase(std::u16string_view s) { return AsciiMap<WideString>(s, true); }
@@ -255,11 +316,11 @@ WideString AnsiUpperCase(std::u16string_view s) { return UnicodeMap(s, true); }
 WideString AnsiLowerCase(std::u16string_view s) { return UnicodeMap(s, false); }
 AnsiString AnsiUpperCase(std::string_view s) {
     if (AllAscii(s)) return UpperCase(s);
-    return WideToAnsi(UnicodeMap(AnsiToWide(s), true));
+    return GbkMap(s, true);
 }
 AnsiString AnsiLowerCase(std::string_view s) {
     if (AllAscii(s)) return LowerCase(s);
-    return WideToAnsi(UnicodeMap(AnsiToWide(s), false));
+    return GbkMap(s, false);
 }
 WideString UpperCopy(std::u16string_view s) { return UnicodeMap(s, true); }
 WideChar UpCase(WideChar c) { return (c >= 'a' && c <= 'z') ? WideChar(c - 32) : c; }

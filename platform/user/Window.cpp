@@ -636,6 +636,9 @@ BOOL ShowWindow(HWND Wnd, int CmdShow) {
         if (!Live(Wnd)) return TRUE;
         SetWindowPos(Wnd, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // A hidden window cannot keep the keyboard: it goes back to the parent.
+        TWnd* f = Find(GetFocus());
+        if ((w = Live(Wnd)) && f && IsDescendant(w, f)) SetFocus(w->Parent ? w->Parent->Handle : nullptr);
         return TRUE;
     }
     bool activate = !(CmdShow == SW_SHOWNA || CmdShow == SW_SHOWNOACTIVATE ||

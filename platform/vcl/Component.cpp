@@ -130,11 +130,12 @@ void TComponent::BeginLoading() {
     for (TComponent* c : FComponents) c->BeginLoading();
 }
 
-void TComponent::EndLoading() {
+void TComponent::EndLoading(bool CallLoaded) {
     FComponentState.Exclude(csReading);
     std::vector<TComponent*> owned = FComponents;
-    for (TComponent* c : owned) c->EndLoading();
-    Loaded();
+    for (TComponent* c : owned) c->EndLoading(CallLoaded);
+    if (CallLoaded) Loaded();
+    else FComponentState.Exclude(csLoading);
 }
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }

@@ -16,6 +16,8 @@ using TComponentState = TSet<TComponentStateItem, uint16_t>;
 
 enum TOperation : uint8_t { opInsert, opRemove };
 
+class TFiler;
+
 class TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* AOwner);
@@ -50,9 +52,11 @@ public:
     void Destroying();
     void SetDesigning(bool Value, bool SetChildren = true);
     // The reading of a component from a stream: csLoading and csReading until EndLoading,
-    // which calls Loaded.
+    // which calls Loaded; a reading given up ends without Loaded (CallLoaded false).
     void BeginLoading();
-    void EndLoading();
+    void EndLoading(bool CallLoaded = true);
+    // Declares the properties the component keeps in a form stream (ComponentStreams.h).
+    virtual void DefineProperties(TFiler* Filer) {}
 
 protected:
     virtual void Notification(TComponent* AComponent, TOperation Operation);

@@ -628,6 +628,7 @@ void TWinControl::InsertControl(TControl* AControl) {
 void TWinControl::RemoveControl(TControl* AControl) {
     auto it = std::find(FControls.begin(), FControls.end(), AControl);
     if (it == FControls.end()) return;
+    if (TCustomForm* form = GetParentForm(this)) form->DefocusControl(AControl);
     if (!GetComponentState().Contains(csDestroying))
         Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), FALSE);
     if (auto* w = dynamic_cast<TWinControl*>(AControl)) w->DestroyHandle();

@@ -146,6 +146,17 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     return true;
 }
 
+void TCustomForm::DefocusControl(TControl* Control) {
+    // Parents only: the control may be half destroyed, but its place in the tree is kept.
+    auto inside = [Control](TControl* C) {
+        for (; C; C = C->GetParent())
+            if (C == Control) return true;
+        return false;
+    };
+    if (inside(FActiveControl)) FActiveControl = nullptr;
+    if (inside(FFocusedControl)) FFocusedControl = nullptr;
+}
+
 void TCustomForm::SetFocusedControlFromWindow(TWinControl* Control) {
     if (Control != this) FActiveControl = Control;
     if (FFocusedControl == Control) return;

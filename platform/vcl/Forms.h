@@ -56,6 +56,9 @@ public:
     void FocusControl(TWinControl* Control);
     bool SetFocusedControl(TWinControl* Control);
     void SetFocusedControlFromWindow(TWinControl* Control);
+    // A control leaving the form (destroyed or moved to another parent), with everything
+    // inside it, stops being its active or focused control.
+    void DefocusControl(TControl* Control);
     bool DoKeyDown(TWMKey& Message) { return TWinControl::DoKeyDown(Message); }
     bool DoKeyUp(TWMKey& Message) { return TWinControl::DoKeyUp(Message); }
     bool DoKeyPress(TWMKey& Message) { return TWinControl::DoKeyPress(Message); }

@@ -5,7 +5,6 @@
 
 #include "platform/gdi/ImageCodecs.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/RtlMath.h"
@@ -688,19 +687,7 @@ void TGraphic::LoadFromFile(const WideString& FileName) {
 }
 
 void TGraphic::SaveToFile(const WideString& FileName) {
-    // Written beside the file and renamed when complete, so that a failure leaves the file
-    // as it was.
-    const WideString temp = FileName + u".part";
-    try {
-        {
-            TFileStream s(temp, fmCreate);
-            SaveToStream(&s);
-        }
-        if (!ReplaceFile(temp, FileName)) throw EFCreateError(u"Cannot create file \"" + FileName + u"\"");
-    } catch (...) {
-        DeleteFile(temp);
-        throw;
-    }
+    WriteFileReplacing(FileName, [this](TStream* S) { SaveToStream(S); });
 }
 
 void TGraphic::LoadFromClipboardFormat(UINT, const std::vector<uint8_t>&, HPALETTE) {

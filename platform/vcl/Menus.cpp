@@ -76,6 +76,8 @@ TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::mak
 TPopupMenu::~TPopupMenu() = default;
 
 void TPopupMenu::Popup(int X, int Y) {
+    FPopupPoint = TPoint{X, Y};
+    ++FPopupCount;
     if (OnPopup) OnPopup(this);
     HMENU menu = CreatePopupMenu();
     std::vector<TMenuItem*> shown;

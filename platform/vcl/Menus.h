@@ -1,6 +1,7 @@
 // Menu items and pop-up menus. A pop-up menu shows the visible items of its Items at a
 // screen point (the window system's menu loop) and calls the chosen item's Click after the
-// loop has ended. A checked radio item clears the other radio items of its GroupIndex.
+// loop has ended. A checked radio item clears the other radio items of its GroupIndex. The
+// menu remembers where it was last asked to pop up and how often.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,8 @@ public:
 
     const WideString& GetCaption() const { return FCaption; }
     void SetCaption(const WideString& Value) { FCaption = Value; }
+    int GetTag() const { return FTag; }
+    void SetTag(int Value) { FTag = Value; }
     bool GetChecked() const { return FChecked; }
     void SetChecked(bool Value);
     bool GetRadioItem() const { return FRadioItem; }
@@ -41,6 +44,8 @@ public:
     int GetMenuIndex() const;
     void Add(TMenuItem* Item);
     void Insert(int Index, TMenuItem* Item);
+    void Add(std::unique_ptr<TMenuItem> Item) { Add(Item.release()); }
+    void Insert(int Index, std::unique_ptr<TMenuItem> Item) { Insert(Index, Item.release()); }
     // Takes the item out without freeing it.
     void Remove(TMenuItem* Item);
     void Delete(int Index);
@@ -53,6 +58,7 @@ public:
 
 private:
     WideString FCaption;
+    int FTag = 0;
     bool FChecked = false;
     bool FRadioItem = false;
     Byte FGroupIndex = 0;
@@ -77,11 +83,15 @@ public:
     void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
     // Shows the menu with its top-left at the screen point and runs it; OnPopup first.
     virtual void Popup(int X, int Y);
+    TPoint GetPopupPoint() const { return FPopupPoint; }
+    int GetPopupCount() const { return FPopupCount; }
 
     TNotifyEvent OnPopup;
 
 private:
     std::unique_ptr<TMenuItem> FItems;
+    TPoint FPopupPoint;
+    int FPopupCount = 0;
     TMenuAutoFlag FAutoHotkeys = maAutomatic;
     TMenuAutoFlag FAutoLineReduction = maAutomatic;
     TComponent* FPopupComponent = nullptr;

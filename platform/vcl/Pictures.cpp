@@ -286,6 +286,8 @@ std::vector<TFileFormat>& FileFormats() {
         v.push_back({u"jpeg", u"JPEG Image File", GraphicClassOf<TJPEGImage>()});
         v.push_back({u"bmp", u"Bitmaps", GraphicClassOf<TBitmap>()});
         v.push_back({u"ico", u"Icons", GraphicClassOf<TIcon>()});
+        v.push_back({u"emf", u"Enhanced Metafiles", GraphicClassOf<TUndecodedGraphic>()});
+        v.push_back({u"wmf", u"Metafiles", GraphicClassOf<TUndecodedGraphic>()});
         return v;
     }();
     return list;
@@ -509,5 +511,70 @@ void TPicture::AssignTo(TPersistent* Dest) {
     }
     TPersistent::AssignTo(Dest);
 }
+
+// --- TUndecodedGraphic ----------------------------------------------------------------
+
+namespace {
+
+int16_t S16(const uint8_t* P) { return static_cast<int16_t>(P[0] | P[1] << 8); }
+int32_t S32(const uint8_t* P) {
+    return static_cast<int32_t>(uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24);
+}
+
+// The size a header gives: an enhanced metafile's bounds (inclusive, in device pixels), a
+// placeable metafile's box at its own units per inch shown at 96.
+bool HeaderSize(const std::vector<uint8_t>& D, int& W, int& H) {
+    const uint8_t* p = D.data();
+    const size_t n = D.size();
+    if (n >= 44 && IsEmfData(p, n)) {
+        const int64_t w = int64_t(S32(p + 16)) - S32(p + 8) + 1, h = int64_t(S32(p + 20)) - S32(p + 12) + 1;
+        W = int(std::clamp<int64_t>(w, 0, 1 << 20));
+        H = int(std::clamp<int64_t>(h, 0, 1 << 20));
+        return true;
+    }
+    if (n >= 22 && p[0] == 0xD7 && p[1] == 0xCD && p[2] == 0xC6 && p[3] == 0x9A) {
+        const int inch = p[14] | p[15] << 8;
+        const int w = S16(p + 10) - S16(p + 6), h = S16(p + 12) - S16(p + 8);
+        W = inch > 0 ? std::max(0, w * 96 / inch) : 0;
+        H = inch > 0 ? std::max(0, h * 96 / inch) : 0;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TUndecodedGraphic::Assign(TPersistent* Source) {
+    if (auto* g = dynamic_cast<TUndecodedGraphic*>(Source)) {
+        if (g == this) return;
+        FData = g->FData;
+        FWidth = g->FWidth;
+        FHeight = g->FHeight;
+        Changed(this);
+        return;
+    }
+    if (!Source) {
+        FData.clear();
+        FWidth = FHeight = 0;
+        Changed(this);
+        return;
+    }
+    TGraphic::Assign(Source);
+}
+
+void TUndecodedGraphic::SetWidth(int) { throw EInvalidGraphicOperation("Cannot change the size of this picture"); }
+void TUndecodedGraphic::SetHeight(int) { throw EInvalidGraphicOperation("Cannot change the size of this picture"); }
+
+void TUndecodedGraphic::LoadFromStream(TStream* Stream) {
+    std::vector<uint8_t> data = ReadRest(Stream);
+    int w = 0, h = 0;
+    if (!HeaderSize(data, w, h)) throw EInvalidGraphic("Unknown picture format");
+    FData = std::move(data);
+    FWidth = w;
+    FHeight = h;
+    Changed(this);
+}
+
+void TUndecodedGraphic::SaveToStream(TStream* Stream) { Write(Stream, FData); }
 
 }  // namespace tarvex

@@ -90,6 +90,31 @@ private:
     bool FGrayscale = false;
 };
 
+// A picture kept as the bytes it came in, for the kinds the platform does not draw yet
+// (enhanced and placeable Windows metafiles): its size comes from the header, it draws
+// nothing, and it is written back unchanged.
+class TUndecodedGraphic : public TGraphic {
+public:
+    TGraphicClass ClassType() const override { return GraphicClassOf<TUndecodedGraphic>(); }
+    void Assign(TPersistent* Source) override;
+    void Draw(TCanvas* ACanvas, const TRect& R) override {}
+    bool GetEmpty() const override { return FData.empty(); }
+    int GetWidth() const override { return FWidth; }
+    int GetHeight() const override { return FHeight; }
+    // The size comes from the data; these raise EInvalidGraphicOperation.
+    void SetWidth(int Value) override;
+    void SetHeight(int Value) override;
+    // Reads the rest of the stream; EInvalidGraphic unless it starts as an enhanced metafile
+    // or a placeable Windows metafile.
+    void LoadFromStream(TStream* Stream) override;
+    void SaveToStream(TStream* Stream) override;
+    const std::vector<uint8_t>& GetData() const { return FData; }
+
+private:
+    std::vector<uint8_t> FData;
+    int FWidth = 0, FHeight = 0;
+};
+
 class TPicture : public TPersistent {
 public:
     TPicture();

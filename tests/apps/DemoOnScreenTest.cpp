@@ -18,11 +18,14 @@
 
 #include "XServer.h"
 #include "apps/tarvex/Samples.h"
+#include "cells/CellInfo.h"
+#include "gif/GIFImage.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/Headless.h"
 #include "platform/user/Display.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Pictures.h"
 
 namespace tarvex::test {
 namespace {
@@ -98,6 +101,10 @@ public:
         const TDemoWindows w = samples::OpenDemoWindows();
         Invoice = w.Invoice;
         Sheet = w.Worksheet;
+        // The logo's animation runs on the real clock: both runs hold it at its first frame.
+        using namespace samples::invoice;
+        if (auto* logo = dynamic_cast<TGIFImage*>(Invoice->Grid->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
+            logo->SetAnimationSpeed(0);
         Settle();
         Look("opened");
 

@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "RecordBytes.h"
 #include "apps/tarvex/Samples.h"
 #include "cells/CellInfo.h"
 #include "cells/ChineseMoney.h"
+#include "gif/GIFImage.h"
 #include "platform/backend/Headless.h"
+#include "platform/user/Clock.h"
+#include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Pictures.h"
@@ -141,6 +145,41 @@ TEST_F(DemoSamples, WorksheetShowsValuesByType) {
     EXPECT_EQ(g->CellDisplayText(1, 5), u"二○二三年一月一日");
 }
 
+TEST_F(DemoSamples, InvoiceLogoIsAnAnimatedGifThatPlaysInItsCell) {
+    using namespace samples::invoice;
+    SetManualClock(true);
+    TCustomRyxGrid* g = Make(TSampleForm::smInvoice);
+    auto* gif = dynamic_cast<TGIFImage*>(g->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic());
+    ASSERT_NE(gif, nullptr);
+    EXPECT_EQ(gif->GetImages()->Count(), LogoFrames);
+    EXPECT_GT(gif->GetColorMap()->GetCount(), 4);   // one table for all frames
+    // The red quarter goes round: bottom right, then bottom left, then top left.
+    const TRect cell = g->GetCellRect(LogoRow, LogoCol);
+    const TPoint centre{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
+    auto red = [&](int Dx, int Dy) {
+        const COLORREF c = GetWindowPixel(g->GetHandle(), Point(centre.X + Dx, centre.Y + Dy));
+        return GetRValue(c) > 180 && GetGValue(c) < 90 && GetBValue(c) < 90;
+    };
+    const std::vector<std::string> files = {"a.png", "b.png", "c.png"};
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tarvex-logo-" + std::to_string(::getpid()));
+    std::vector<std::string> paths;
+    for (const auto& f : files) paths.push_back((dir / f).string());
+    std::vector<std::pair<bool, bool>> corners;   // bottom right, bottom left after each step
+    for (size_t i = 0; i < paths.size(); ++i) {
+        ASSERT_TRUE(samples::RenderStepsToPng(Form, {paths[i]}, 0));
+        corners.push_back({red(10, 10), red(-10, 10)});
+        AdvanceClock(LogoDelay * 12);
+    }
+    EXPECT_EQ(corners, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {false, false}}));
+    for (const auto& p : paths) EXPECT_TRUE(std::filesystem::exists(p));
+    std::filesystem::remove_all(dir);
+    delete Form;
+    Form = nullptr;
+    headless::Pump();
+    SetManualClock(false);
+}
+
 TEST_F(DemoSamples, BothSamplesRenderToReadablePictures) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("tarvex-demo-" + std::to_string(::getpid()));
@@ -156,6 +195,20 @@ TEST_F(DemoSamples, BothSamplesRenderToReadablePictures) {
         headless::Pump();
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(DemoSamples, TheKeptFilesHoldWhatTheCodeBuilds) {
+    for (auto kind : {TSampleForm::smInvoice, TSampleForm::smWorksheet}) {
+        std::unique_ptr<TSampleForm> built(new TSampleForm(nullptr, kind, true));
+        std::unique_ptr<TSampleForm> kept(new TSampleForm(nullptr, kind));
+        TMemoryStream a, b;
+        built->Grid->SaveToStream(&a, false, true);
+        kept->Grid->SaveToStream(&b, false, true);
+        EXPECT_TRUE(SameBytes(Contents(a), Contents(b))) << samples::SampleFile(kind);
+        EXPECT_EQ(kept->GetClientWidth(), built->GetClientWidth());
+        EXPECT_EQ(kept->GetClientHeight(), built->GetClientHeight());
+    }
+    headless::Pump();
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "cells/CellReference.h"
+#include "cells/FormulaScan.h"
 #include "platform/rtl/StringList.h"
 
 using namespace tarvex;
@@ -87,4 +91,32 @@ TEST(FormulaText, SearchesByFormulaByte) {
     // U+4E2B has the low byte of "+"; private-use characters above U+F8F5 count as "*".
     EXPECT_EQ(FindCharForward(u"a\u4E2Bb", {'+'}, 1), 2);
     EXPECT_EQ(FindCharForward(u"a\uF8F6b", {'*'}, 1), 2);
+}
+
+TEST(FormulaText, ReferenceTokensReadAsTheirAnsiForm) {
+    // A token is a reference when IsCellReference holds and ParseColRow finds both parts.
+    auto reference = [](const std::string& T, Integer& Row, Integer& Col) {
+        if (T.empty() || !IsCellReference(T)) return false;
+        ParseColRow(T, Col, Row);
+        if (Col < 0 || Row < 0) return false;
+        --Row;
+        return true;
+    };
+    const char pieces[] = "aAzZbQ0123456789$-1 ";
+    std::mt19937 rng(7);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t;
+        const int n = 1 + static_cast<int>(rng() % 14);
+        for (int k = 0; k < n; ++k) t += pieces[rng() % (sizeof(pieces) - 1)];
+        if (i % 50 == 0) t = "FXSHRX" + std::string(1, "WXYZ"[rng() % 4]) + std::to_string(rng());
+        if (i % 50 == 1) t = "A" + std::to_string(2147483640 + rng() % 20);
+        Integer r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        const bool want = reference(t, r1, c1);
+        const bool got = ParseFormulaReference(std::u16string(t.begin(), t.end()), r2, c2);
+        ASSERT_EQ(got, want) << t;
+        if (want) {
+            EXPECT_EQ(r2, r1) << t;
+            EXPECT_EQ(c2, c1) << t;
+        }
+    }
 }

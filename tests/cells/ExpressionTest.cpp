@@ -456,3 +456,12 @@ TEST(Expression, FuzzedOperatorSoup) {
     }
     EXPECT_GT(failures, 0);
 }
+
+TEST(BuiltIns, SearchCountsBytesLikePosAfterPinyinLetters) {
+    // "é" has no upper case in GBK; upper-casing must keep its two bytes.
+    const AnsiString text = "[" + WideToAnsi(W("éx")) + "]";
+    ExpectInt("POS([x], " + text + ")", 3);
+    ExpectInt("SEARCH([x], " + text + ")", 3);
+    ExpectInt("SEARCH([X], " + text + ")", 3);
+    ExpectInt("SEARCH([" + WideToAnsi(W("é")) + "], [a" + WideToAnsi(W("é")) + "])", 2);
+}

@@ -168,9 +168,12 @@ TEST_F(TitlePanelTest, APressedTitleShowsItsSunkenEdges) {
     EXPECT_EQ(GetWindowPixel(Top(), {t.Left, 8}), PressedGrey);
     EXPECT_EQ(GetWindowPixel(Top(), {t.Left + 8, t.Top}), PressedGrey);
     EXPECT_EQ(GetWindowPixel(Top(), {t.Right, 8}), COLORREF(0xFFFFFF));
-    // Painted again while held, it keeps the look.
+    // The press reached the cells and moved the focus into this column: painted again while
+    // held, the title keeps its pressed look, now the focused column's one-pixel black edge.
+    EXPECT_EQ(Grid->GetRealCol(), 2);
     Grid->GetTopPanel()->Invalidate();
-    EXPECT_EQ(TopPixel(t.Left, 8), PressedGrey);
+    EXPECT_EQ(TopPixel(t.Left, 8), COLORREF(0));
+    EXPECT_EQ(TopPixel(t.Left + 1, 8), GetSysColor(COLOR_BTNFACE));
     headless::MouseUp(Top(), {(t.Left + t.Right) / 2, 8});
     headless::Pump();
     EXPECT_EQ(TopPixel(t.Left + 8, t.Top + 1), GetSysColor(COLOR_BTNFACE));

@@ -10,6 +10,7 @@
 #include "gif/GIFColor.h"
 #include "gif/GIFFixture.h"
 #include "gif/GIFImage.h"
+#include "platform/vcl/Pictures.h"
 
 using namespace tarvex;
 using namespace tarvex::testing;
@@ -399,6 +400,35 @@ TEST(GIFColor, TransparentBitmapsGiveATransparentFrameWhenThereIsRoom) {
     TGIFImage img2;
     img2.Add(&full);
     EXPECT_FALSE(img2.GetImages()->GetImage(0)->GetTransparent());
+}
+
+TEST(GIFColor, AnIconsFullyTransparentPixelsBecomeTheFramesTransparency) {
+    TArgbImage a;
+    a.Width = 3;
+    a.Height = 2;
+    a.HasAlpha = true;
+    a.Pixels = {0xFFFF0000u, 0x00000000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF0000FFu, 0x00FFFFFFu};
+    TIcon icon;
+    icon.SetImage(a);
+    TGIFImage img;
+    img.SetColorReduction(rmNone);
+    img.Add(&icon);
+    TGIFSubImage* f = img.GetImages()->GetImage(0);
+    ASSERT_TRUE(f->GetTransparent());
+    const int t = f->GetGraphicControlExtension()->GetTransparentColorIndex();
+    EXPECT_EQ(f->GetPixel(1, 0), t);
+    EXPECT_EQ(f->GetPixel(2, 1), t);
+    EXPECT_NE(f->GetPixel(0, 0), t);
+    EXPECT_EQ(f->GetColorMap()->GetColor(f->GetPixel(0, 0)), clRed);
+}
+
+TEST(GIFColor, DesignTimeRegistrationStopsLooping) {
+    const TGIFDrawOptions before = GIFImageDefaultDrawOptions;
+    ASSERT_TRUE(before.Contains(goLoop));
+    EXPECT_EQ(before.Bits(), 0x060F);
+    Register();
+    EXPECT_FALSE(GIFImageDefaultDrawOptions.Contains(goLoop));
+    GIFImageDefaultDrawOptions = before;
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include <random>
 
 #include "gif/GIFImage.h"
+#include "gif/GIFPainter.h"
 #include "gif/GiflibFixture.h"
+#include "platform/user/Clock.h"
+#include "platform/vcl/ThreadsFixture.h"
 
 using namespace tarvex;
 using namespace tarvex::testing;
@@ -239,6 +242,75 @@ TEST(GIFCrossDecode, BothEncodersOutputDecodesInGiflibAndPillowToOurs) {
             EXPECT_TRUE(got == want) << "Pillow reading ours " << k << " frame " << i;
         }
     }
+}
+
+const char* kPillowCompose = R"(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1] + "/compose.gif")
+for i in range(im.n_frames):
+    im.seek(i)
+    open("%s/compose.%d.rgba" % (sys.argv[1], i), "wb").write(im.convert("RGBA").tobytes())
+)";
+
+TEST(GIFCrossDecode, ComposedFramesEqualPillowsWhereOpaque) {
+    // Frames that keep, dispose to the background and restore the previous picture, with
+    // transparent pixels, played by a painter on the manual clock.
+    struct TSpec {
+        TRect Bounds;
+        TDisposalMethod Disposal;
+    };
+    const TSpec specs[] = {{TRect{0, 0, 16, 12}, dmNoDisposal},
+                           {TRect{2, 2, 10, 8}, dmBackground},
+                           {TRect{4, 3, 14, 11}, dmPrevious},
+                           {TRect{0, 0, 8, 6}, dmNoDisposal},
+                           {TRect{6, 5, 16, 12}, dmNone}};
+    std::mt19937 rng(4);
+    TGIFImage img;
+    for (uint32_t c : Palette(8, 5)) img.GetColorMap()->Add(TColor((c >> 16) | (c & 0xFF00) | (c & 0xFF) << 16));
+    for (const TSpec& s : specs) {
+        auto f = std::make_unique<TGIFSubImage>(&img);
+        f->SetBoundsRect(s.Bounds);
+        for (int i = 0; i < f->GetDataSize(); ++i) f->GetData()[i] = uint8_t(rng() % 8);
+        auto g = std::make_unique<TGIFGraphicControlExtension>(f.get());
+        g->SetDelay(10);
+        g->SetDisposal(s.Disposal);
+        g->SetTransparent(true);
+        g->SetTransparentColorIndex(7);
+        f->GetExtensions()->Add(std::move(g));
+        img.Add(std::move(f));
+    }
+    TTempDir dir;
+    WriteFile(dir.Path / "compose.gif", SaveBytes(img));
+    ASSERT_TRUE(RunPython(kPillowCompose, dir.Path));
+
+    SetManualClock(true);
+    TBitmap target;
+    target.SetPixelFormat(pf24bit);
+    target.SetSize(16, 12);
+    img.Paint(target.GetCanvas(), TRect{0, 0, 16, 12}, {goAsync, goAnimate, goTransparent});
+    ASSERT_TRUE(RunUntilThreadsRest());
+    for (int i = 0; i < int(std::size(specs)); ++i) {
+        if (i > 0) {
+            AdvanceClock(120);
+            ASSERT_TRUE(RunUntilThreadsRest());
+        }
+        const Bytes theirs = ReadFile(dir.Path / ("compose." + std::to_string(i) + ".rgba"));
+        ASSERT_EQ(theirs.size(), size_t(16 * 12 * 4));
+        int compared = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const uint8_t* p = &theirs[size_t(y * 16 + x) * 4];
+                if (p[3] != 255) continue;
+                const COLORREF c = COLORREF(target.GetCanvas()->GetPixel(x, y));
+                EXPECT_EQ(RGB(p[0], p[1], p[2]), c & 0xFFFFFF) << "frame " << i << " at " << x << "," << y;
+                ++compared;
+            }
+        EXPECT_GT(compared, 60) << "frame " << i;
+    }
+    img.PaintStop();
+    EXPECT_TRUE(RunUntilThreadsGone());
+    SetManualClock(false);
 }
 
 }  // namespace

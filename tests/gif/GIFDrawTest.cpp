@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "gif/GIFFixture.h"
 #include "gif/GIFImage.h"
@@ -358,6 +359,21 @@ TEST_F(GIFDrawTest, LoadingReportsProgressAndAFailedLoadGoesBack) {
     ms.SetPosition(0);
     EXPECT_THROW(back.LoadFromStream(&ms), GIFException);
     EXPECT_EQ(ms.GetPosition(), 0);
+}
+
+TEST_F(GIFDrawTest, DitheringPicturesShowWebColoursOnly) {
+    // A grey between two web levels, drawn with dithering forced on.
+    auto img = Picture(8, 8, {TColor(0x7F7F7F), clRed}, {{TRect{0, 0, 8, 8}, 0}});
+    img->SetDrawOptions({goDither});
+    ASSERT_TRUE(img->GetDoDither());
+    img->Draw(Paper.GetCanvas(), TRect{0, 0, 8, 8});
+    std::set<TColor> seen;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) seen.insert(Pixel(x, y));
+    EXPECT_EQ(seen, (std::set<TColor>{TColor(0x666666), TColor(0x999999)}));
+    // Automatic dithering follows the screen, which is no palette device.
+    img->SetDrawOptions({goDither, goAutoDither});
+    EXPECT_FALSE(img->GetDoDither());
 }
 
 }  // namespace

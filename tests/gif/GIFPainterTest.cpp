@@ -274,4 +274,18 @@ TEST_F(GIFPainterTest, OneFramePictureIsNeverAnimated) {
     EXPECT_EQ(RegisteredWorkers(), 0);
 }
 
+TEST_F(GIFPainterTest, PauseHoldsThePaintersAndResumeLetsThemGoOn) {
+    auto img = Animation({clRed, clLime, clBlue}, {10, 10, 10});
+    Play(*img);
+    img->PaintPause();
+    Advance(1000);
+    EXPECT_EQ(Shown(), clRed);
+    img->PaintResume();
+    ASSERT_TRUE(RunUntilThreadsRest());
+    // The wait was long over: the next frame comes at once, and half of the time beyond
+    // its wait is taken off the one after, which leaves none: the last frame follows.
+    EXPECT_EQ(Shown(), clBlue);
+    img->PaintStop();
+}
+
 }  // namespace

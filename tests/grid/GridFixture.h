@@ -1,66 +1,14 @@
-// A form with a grid that has a window (headless), freed after each test, and a grid
-// subclass that counts its repaint requests and opens its state to the tests.
+// A form with a grid that has a window (headless), freed after each test.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
+#include "grid/ProbeGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/Forms.h"
 
 namespace tarvex::test {
-
-class TProbeGrid : public TRyxGrid {
-public:
-    using TRyxGrid::TRyxGrid;
-    int Invalidates = 0;
-    void Invalidate() override {
-        ++Invalidates;
-        TRyxGrid::Invalidate();
-    }
-    using TCustomRyxGrid::FCellList;
-    using TCustomRyxGrid::FColumnNameList;
-    using TCustomRyxGrid::FCol;
-    using TCustomRyxGrid::FFocusIndex;
-    using TCustomRyxGrid::FFormulaList;
-    using TCustomRyxGrid::FFormulaPasses;
-    using TCustomRyxGrid::FGridHeight;
-    using TCustomRyxGrid::FGridWidth;
-    using TCustomRyxGrid::FGrouped;
-    using TCustomRyxGrid::FBValue;
-    using TCustomRyxGrid::FGValue;
-    using TCustomRyxGrid::FRValue;
-    using TCustomRyxGrid::FLeftOff;
-    using TCustomRyxGrid::FTopOff;
-    using TCustomRyxGrid::FMergeCells;
-    using TCustomRyxGrid::FMultiSelBegin;
-    using TCustomRyxGrid::FMultiSelEnd;
-    using TCustomRyxGrid::FNameList;
-    using TCustomRyxGrid::FNeedReCalHeight;
-    using TCustomRyxGrid::FRow;
-    using TCustomRyxGrid::FRowHeights;
-    using TCustomRyxGrid::FSaveIndex;
-    using TCustomRyxGrid::FCursorHandle;
-    using TCustomRyxGrid::FGroupHeaderRow;
-    using TCustomRyxGrid::FGroupFooterRow;
-    using TCustomRyxGrid::State;
-    // Structure, view and selection state.
-    using TCustomRyxGrid::FColumns;
-    using TCustomRyxGrid::FFixLeftTop;
-    using TCustomRyxGrid::FFixRightBottom;
-    using TCustomRyxGrid::FLeftTop;
-    using TCustomRyxGrid::FRightBottom;
-    using TCustomRyxGrid::FOldSelectionArea;
-    using TCustomRyxGrid::FSorted;
-    using TCustomRyxGrid::FChangingCell;
-    using TCustomRyxGrid::FEditorMode;
-};
 
 // A form shown headless with one grid on it.
 class GridTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 // Formulas in the grid: evaluation of references, ranges and "Above", circular references,
 // the dependency table and propagation, full passes, the update bracket and the rewrite of
 // references when rows and columns are inserted or deleted.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "cells/CellReference.h"
 #include "cells/NameList.h"
 #include "cells/RyxConsts.h"
+#include "grid/FormulaEngine.h"
 #include "grid/GridFormulas.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -21,11 +23,7 @@ namespace {
 class TFormulaProbe : public TRyxGrid {
 public:
     using TRyxGrid::TRyxGrid;
-    using TCustomRyxGrid::FFormulaCellList;
-    using TCustomRyxGrid::FFormulaList;
-    using TCustomRyxGrid::FFormulaUpdatedList;
-    using TCustomRyxGrid::FRefFormulaCell;
-    using TCustomRyxGrid::FRefList;
+    using TCustomRyxGrid::GetFormulaEngine;
 };
 
 // A headless 10 x 5 grid; formulas may call TICK(n), which records n when it is calculated
@@ -58,30 +56,23 @@ protected:
     void Set(Integer R, Integer C, const char16_t* Text) { Cell(R, C)->SetText(Text); }
     Variant Value(Integer R, Integer C) { return Cell(R, C)->GetFormulaValue(); }
     double Number(Integer R, Integer C) { return Value(R, C).AsDouble(); }
-    // Dependants recorded under a position, as (row, col) pairs.
+    // Dependants recorded under a position, as (row, col) pairs, oldest first.
     std::vector<std::pair<Integer, Integer>> Dependants(Integer R, Integer C) {
+        std::vector<TFormulaRef> list;
+        Grid->GetFormulaEngine()->GetDependants(R, C, list);
         std::vector<std::pair<Integer, Integer>> out;
-        TObjList* list = nullptr;
-        if (!Grid->FFormulaCellList->Find(Key(R, C), list)) return out;
-        for (Integer i = 0; i < list->GetCount(); ++i) {
-            auto* d = static_cast<TFormulaRef*>(list->Get(i));
-            out.emplace_back(d->Row, d->Col);
-        }
+        for (const TFormulaRef& d : list) out.emplace_back(d.Row, d.Col);
         return out;
     }
-    static WideString Key(Integer R, Integer C) {
-        const std::string k = std::to_string(R) + "-" + std::to_string(C);
-        return WideString(k.begin(), k.end());
-    }
-    // The lists are sound: no evaluation is left in progress and every listed formula cell
-    // is a formula, once.
+    // The lists are sound: no evaluation or propagation is left in progress, nothing is
+    // marked as recalculated, and every listed formula cell is a formula, once.
     void ExpectSoundLists() {
-        EXPECT_EQ(Grid->FRefList->GetCount(), 0);
-        EXPECT_EQ(Grid->FRefFormulaCell->GetCount(), 0);
-        EXPECT_EQ(Grid->FFormulaUpdatedList->GetCount(), 0);
+        EXPECT_TRUE(Grid->GetFormulaEngine()->Idle());
+        std::vector<TCellInfo*> cells;
+        Grid->GetFormulaEngine()->GetFormulaCells(cells);
+        EXPECT_EQ(static_cast<Integer>(cells.size()), Grid->GetFormulaCount());
         std::set<void*> seen;
-        for (Integer i = 0; i < Grid->FFormulaList->GetCount(); ++i) {
-            auto* c = static_cast<TCellInfo*>(Grid->FFormulaList->Get(i));
+        for (TCellInfo* c : cells) {
             ASSERT_NE(c, nullptr);
             ASSERT_TRUE(IsFormulaText(c->GetText()));
             ASSERT_TRUE(seen.insert(c).second);
@@ -257,9 +248,9 @@ TEST_F(FormulaTest, ReferencedFormulasAreEvaluatedInTheOrderMet) {
     Set(5, 0, u"1");
     Grid->EndUpdate();
     Ticks.clear();
-    Grid->FFormulaUpdatedList->Clear();
+    Grid->GetFormulaEngine()->ClearUpdated();
     Cell(3, 0)->EvaluateFormula();
-    Grid->FFormulaUpdatedList->Clear();
+    Grid->GetFormulaEngine()->ClearUpdated();
     EXPECT_DOUBLE_EQ(Number(3, 0), 3);
     EXPECT_EQ(Ticks, (std::vector<Integer>{5, 4}));
 }
@@ -470,5 +461,115 @@ TEST_F(FormulaTest, ManyFormulasReadingOneCellFollowItAcrossARewrite) {
     Set(1, 0, u"3");
     EXPECT_DOUBLE_EQ(Number(kRows, 1), 3 * 299 + 3);
     EXPECT_DOUBLE_EQ(Number(2, 1), 3 * 1 + 3);
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, StructureChangesRewriteFormulasBeforeAnythingRecalculates) {
+    // Each case fills cells, changes the structure, and expects the formulas rewritten to
+    // name the cells they named before, with their values, still listed. Read with their old
+    // texts after the move, the formulas would name themselves or each other in a cycle.
+    struct TCell {
+        const char* Label;
+        const char16_t* Text;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<TCell> Before;
+        std::function<void(TRyxGrid*)> Change;
+        std::vector<TCell> After;
+        std::vector<std::pair<const char*, double>> Values;
+    } cases[] = {
+        {"column inserted, formula lands on itself", {{"B1", u"7"}, {"A1", u"=B1*2"}},
+         [](TRyxGrid* G) { G->InsertCol(0, 1); }, {{"B1", u"=C1*2"}}, {{"B1", 14}}},
+        {"column inserted, formulas land in a cycle", {{"B1", u"3"}, {"B2", u"4"}, {"A1", u"=B2"}, {"A2", u"=B1"}},
+         [](TRyxGrid* G) { G->InsertCol(0, 1); }, {{"B1", u"=C2"}, {"B2", u"=C1"}}, {{"B1", 4}, {"B2", 3}}},
+        {"row inserted, formula lands on itself", {{"A2", u"7"}, {"A1", u"=A2*2"}},
+         [](TRyxGrid* G) { G->InsertRow(0, 1, false); }, {{"A2", u"=A3*2"}}, {{"A2", 14}}},
+        {"row inserted, formulas land in a cycle", {{"A2", u"3"}, {"B2", u"4"}, {"A1", u"=B2"}, {"B1", u"=A2"}},
+         [](TRyxGrid* G) { G->InsertRow(0, 1, false); }, {{"A2", u"=B3"}, {"B2", u"=A3"}}, {{"A2", 4}, {"B2", 3}}},
+        {"row deleted, formula lands on itself", {{"A1", u"x"}, {"A2", u"5"}, {"A3", u"=A2+1"}},
+         [](TRyxGrid* G) { G->DeleteRow(0); }, {{"A2", u"=A1+1"}}, {{"A2", 6}}},
+        {"row deleted, formulas land in a cycle", {{"A1", u"x"}, {"A2", u"3"}, {"B2", u"4"}, {"A3", u"=B2"}, {"B3", u"=A2"}},
+         [](TRyxGrid* G) { G->DeleteRow(0); }, {{"A2", u"=B1"}, {"B2", u"=A1"}}, {{"A2", 4}, {"B2", 3}}},
+        {"column deleted, formula lands on itself", {{"B1", u"5"}, {"C1", u"=B1+1"}},
+         [](TRyxGrid* G) { G->DeleteCol(0); }, {{"B1", u"=A1+1"}}, {{"B1", 6}}},
+        {"column deleted, formulas land in a cycle", {{"B1", u"3"}, {"B2", u"4"}, {"C1", u"=B2"}, {"C2", u"=B1"}},
+         [](TRyxGrid* G) { G->DeleteCol(0); }, {{"B1", u"=A2"}, {"B2", u"=A1"}}, {{"B1", 4}, {"B2", 3}}},
+    };
+    auto at = [&](const char* Label) {
+        Integer col, row;
+        ParseColRow(Label, col, row);
+        return Cell(row - 1, col);
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (const TCell& x : c.Before) at(x.Label)->SetText(x.Text);
+        const Integer formulas = Grid->GetFormulaCount();
+        EXPECT_NO_THROW(c.Change(Grid)) << c.Name;
+        for (const TCell& x : c.After) EXPECT_EQ(at(x.Label)->GetText(), x.Text) << c.Name << " " << x.Label;
+        for (const auto& [label, value] : c.Values) {
+            EXPECT_DOUBLE_EQ(at(label)->GetFormulaValue().AsDouble(), value) << c.Name << " " << label;
+        }
+        EXPECT_EQ(Grid->GetFormulaCount(), formulas) << c.Name;
+        // The formulas keep following what they read.
+        at(c.Values[0].first)->GetText();
+        ExpectSoundLists();
+        TearDown();
+    }
+    // The case as first reported: a 2 x 2 grid.
+    SetUp();
+    Grid->SetCols(2);
+    Grid->SetRows(2);
+    Set(0, 1, u"7");
+    Set(0, 0, u"=B1*2");
+    Grid->InsertCol(0, 1);
+    EXPECT_EQ(Cell(0, 1)->GetText(), u"=C1*2");
+    EXPECT_DOUBLE_EQ(Number(0, 1), 14);
+    Set(0, 2, u"8");
+    EXPECT_DOUBLE_EQ(Number(0, 1), 16);
+    EXPECT_EQ(Grid->GetFormulaCount(), 1);
+}
+
+TEST_F(FormulaTest, RowsComeAndGoOnAGridWithoutColumns) {
+    Grid->SetCols(0);
+    Grid->InsertRow(0, 2, false);
+    EXPECT_EQ(Grid->GetRows(), 12);
+    Grid->DeleteRow(0);
+    Grid->DeleteRow(5);
+    EXPECT_EQ(Grid->GetRows(), 10);
+    EXPECT_EQ(Grid->GetCellCount(), 0);
+}
+
+TEST_F(FormulaTest, RangesReachingFarPastTheSheetCostWhatItHolds) {
+    // A 5 x 6 sheet: the million rows of the range are empty positions, counted as such.
+    Grid->SetCols(6);
+    Grid->SetRows(5);
+    for (Integer r = 0; r < 5; ++r) Set(r, 0, std::u16string(1, char16_t(u'1' + r)).c_str());
+    struct Case {
+        const char16_t* Formula;
+        double Value;
+    } cases[] = {
+        {u"=SUM(A1:A1000000)", 15},
+        {u"=AVG(A1:A1000000)", 15.0 / 1000000},
+        {u"=MAX(A1:A1000000)", 5},
+        {u"=MIN(A1:A1000000)", 0},
+        {u"=SUM(A1:A1000000)+SUM(A1:A1000000)+SUM(B1:C500000)+SUM(A1000000:A1)", 45},
+        {u"=SUM(A1:E200000)", 15},
+    };
+    for (const Case& c : cases) {
+        Set(0, 5, c.Formula);
+        EXPECT_DOUBLE_EQ(Number(0, 5), c.Value) << std::string(c.Formula, c.Formula + 6);
+    }
+    // With a text among the values the empty positions read as empty texts: still nothing.
+    Set(1, 1, u"abc");
+    Set(0, 5, u"=SUM(A1:B500000)");
+    EXPECT_DOUBLE_EQ(Number(0, 5), 15);
+    // A block larger than the sheet by more than a million positions is no range at all.
+    Set(0, 5, u"=SUM(A1:B1000000)");
+    EXPECT_EQ(Value(0, 5), Variant(0));
+    // The formula follows changes of the cells it reads.
+    Set(0, 5, u"=SUM(A1:A1000000)");
+    Set(4, 0, u"10");
+    EXPECT_DOUBLE_EQ(Number(0, 5), 20);
     ExpectSoundLists();
 }

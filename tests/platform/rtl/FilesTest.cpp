@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <regex>
 #include <set>
@@ -95,4 +97,38 @@ TEST(Files, AtomicWriteReplacesWholeAndFailsClearly) {
     EXPECT_THROW(WriteFileAtomic(dir.WPath("no/dir/a"), "x"), EFCreateError);
     EXPECT_FALSE(ReadFileBytes(dir.WPath("none"), data));
     EXPECT_FALSE(ReadFileBytes(dir.WPath(), data));
+}
+
+TEST(Files, ReplaceByRenameKeepsTheOldFilesPermissions) {
+    test::TempDir dir;
+    WideString target = dir.WPath("目标.tvd"), source = dir.WPath("new.tmp");
+    WriteFileAtomic(target, "old");
+    ASSERT_EQ(::chmod(dir.Path("目标.tvd").c_str(), 0640), 0);
+    WriteFileAtomic(source, "new contents");
+    EXPECT_TRUE(ReplaceFile(source, target));
+    EXPECT_FALSE(FileExists(source));
+    std::string data;
+    ASSERT_TRUE(ReadFileBytes(target, data));
+    EXPECT_EQ(data, "new contents");
+    struct stat st;
+    ASSERT_EQ(::stat(dir.Path("目标.tvd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // Nothing to move, or nowhere to put it: the source stays.
+    EXPECT_FALSE(ReplaceFile(dir.WPath("missing"), target));
+    WriteFileAtomic(source, "x");
+    EXPECT_FALSE(ReplaceFile(source, dir.WPath("no/dir/t")));
+    EXPECT_TRUE(FileExists(source));
+}
+
+TEST(Files, ReadOnlyAttributeIsTheOwnersWriteBit) {
+    test::TempDir dir;
+    WideString f = dir.WPath("a");
+    EXPECT_FALSE(FileIsReadOnly(f));   // no file
+    WriteFileAtomic(f, "x");
+    EXPECT_FALSE(FileIsReadOnly(f));
+    EXPECT_TRUE(FileSetReadOnly(f, true));
+    EXPECT_TRUE(FileIsReadOnly(f));
+    EXPECT_TRUE(FileSetReadOnly(f, false));
+    EXPECT_FALSE(FileIsReadOnly(f));
+    EXPECT_FALSE(FileSetReadOnly(dir.WPath("missing"), true));
 }

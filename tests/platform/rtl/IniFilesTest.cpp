@@ -2,9 +2,11 @@
 
 #include <fstream>
 
+#include "AllocationProbe.h"
 #include "TempDir.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 
 using namespace tarvex;
@@ -144,4 +146,63 @@ TEST(IniFile, CorruptAndBinaryFilesReadWithoutHarm) {
     TIniFile ini(dir.WPath("j.ini"));
     EXPECT_EQ(ini.ReadString(u"S", u"k", u""), u"v");
     EXPECT_EQ(ini.ReadString(u"[", u"", u"d"), u"d");
+}
+
+TEST(IniFile, ReadingEverySectionOfALargeFileCostsWhatItHolds) {
+    test::TempDir dir;
+    constexpr int kSections = 3000;
+    std::string text;
+    for (int i = 0; i < kSections; ++i)
+        text += "[Section" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+    text += "[section0]\r\nk=repeat\r\n";  // a repeated section is neither listed nor read
+    std::ofstream(dir.Path("big.ini"), std::ios::binary) << text;
+    TIniFile ini(dir.WPath("big.ini"));
+    TStringList sections;
+    test::TAllocationProbe probe;
+    ini.ReadSections(&sections);
+    ASSERT_EQ(sections.GetCount(), kSections);
+    EXPECT_EQ(sections.Get(0), u"Section0");
+    EXPECT_EQ(sections.Get(kSections - 1), u"Section" + IntToStr(kSections - 1));
+    bool all = true;
+    for (int i = 0; i < kSections; ++i)
+        all = all && ini.ReadString(u"SECTION" + IntToStr(i), u"K", u"") == IntToStr(i);
+    EXPECT_TRUE(all);
+    // A linear reader allocates a few times per section; one that scans the file for every
+    // section allocates for every pair of them.
+    if (probe.Works()) {
+        EXPECT_LT(probe.Count(), 200u * kSections);
+    }
+}
+
+TEST(IniFile, ManyKeysOfOneSectionReadOnceEach) {
+    test::TempDir dir;
+    constexpr int kKeys = 3000;
+    std::string text = "[A]\r\n";
+    for (int i = 0; i < kKeys; ++i) text += "LongKeyName" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    text += "LONGKEYNAME0=second\r\n[B]\r\nkey0=b\r\n";
+    std::ofstream(dir.Path("keys.ini"), std::ios::binary) << text;
+    TIniFile ini(dir.WPath("keys.ini"));
+    test::TAllocationProbe probe;
+    bool all = true;
+    for (int i = 0; i < kKeys; ++i)
+        all = all && ini.ReadString(u"a", u" longkeyname" + IntToStr(i) + u" ", u"") == IntToStr(i);
+    EXPECT_TRUE(all);  // the first of equal keys wins
+    EXPECT_EQ(ini.ReadString(u"B", u"key0", u""), u"b");
+    if (probe.Works()) {
+        EXPECT_LT(probe.Count(), 200u * kKeys);
+    }
+}
+
+TEST(IniFile, EraseSectionTakesEverySectionOfTheNameAndKeepsTheRest) {
+    test::TempDir dir;
+    std::ofstream(dir.Path("d.ini"), std::ios::binary)
+        << "; head\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n[ a ]\r\nz=3\r\n[C]\r\nw=4\r\n";
+    TIniFile ini(dir.WPath("d.ini"));
+    ini.EraseSection(u"A");
+    EXPECT_EQ(ReadAll(dir.Path("d.ini")), "; head\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\n");
+    TStringList l;
+    ini.ReadSections(&l);
+    EXPECT_EQ(l.GetCommaText(), u"B,C");
+    ini.WriteString(u"B", u"q", u"5");  // written after the section's last key
+    EXPECT_EQ(ReadAll(dir.Path("d.ini")), "; head\r\n[B]\r\ny=2\r\nq=5\r\n[C]\r\nw=4\r\n");
 }

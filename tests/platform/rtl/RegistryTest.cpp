@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "AllocationProbe.h"
 #include "TempDir.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -190,4 +192,80 @@ TEST_F(RegistryTest, IniCallsOverTheRegistry) {
     EXPECT_FALSE(ini.ValueExists(u"Other", u"k"));
     ini.EraseSection(u"\\Software");  // only subkeys of the file's key can go
     EXPECT_TRUE(ini.SectionExists(u"Grid1"));
+}
+
+namespace {
+
+WideString DeepPath(size_t Depth) {
+    WideString path;
+    for (size_t i = 0; i < Depth; ++i) path += (i ? u"\\k" : u"k") + WideString(1, static_cast<WideChar>(u'a' + i % 26));
+    return path;
+}
+
+}  // namespace
+
+TEST_F(RegistryTest, KeysNestAtMostFiveHundredTwelveDeep) {
+    TRegistry r;
+    EXPECT_FALSE(r.OpenKey(DeepPath(513), true));
+    EXPECT_FALSE(r.OpenKey(DeepPath(100000), true));
+    EXPECT_THROW(r.CreateKey(DeepPath(5000)), ERegistryException);
+    EXPECT_FALSE(r.KeyExists(DeepPath(513)));
+    EXPECT_FALSE(r.KeyExists(u"ka"));  // nothing of a refused path was created
+    // The deepest key allowed is written with its path once, not with every ancestor's.
+    ASSERT_TRUE(r.OpenKey(DeepPath(512), true));
+    r.WriteInteger(u"depth", 512);
+    EXPECT_LT(std::filesystem::file_size(StorePath()), 8u * 1024);
+    EXPECT_FALSE(r.OpenKey(u"one more", true));  // relative to the open key: too deep
+    TRegistry again;
+    ASSERT_TRUE(again.OpenKey(DeepPath(512), false));
+    EXPECT_EQ(again.ReadInteger(u"depth"), 512);
+    ASSERT_TRUE(again.OpenKey(u"\\" + DeepPath(511), false));
+    EXPECT_TRUE(again.HasSubKeys());
+    EXPECT_TRUE(r.DeleteKey(u"\\ka"));
+    EXPECT_FALSE(again.KeyExists(u"\\ka"));
+}
+
+TEST_F(RegistryTest, StoreWithAKeyTooDeepIsDamage) {
+    ForceDirectories(FDir.WPath("cfg"));
+    std::string line = "K HKEY_CURRENT_USER";
+    for (int i = 0; i < 20000; ++i) line += " \"k\"";
+    std::ofstream(StorePath(), std::ios::binary)
+        << "TARVEX-REGISTRY 1\nK HKEY_CURRENT_USER \"A\"\nV \"x\" dword 1\n" << line << "\n";
+    TRegistry r;
+    EXPECT_FALSE(r.KeyExists(u"A"));
+    EXPECT_NE(GetRegistryLoadError().find(u"too deep"), WideString::npos);
+    // Nothing is lost: the damaged file is kept aside at the next write.
+    ASSERT_TRUE(r.OpenKey(u"B", true));
+    EXPECT_TRUE(FileExists(FDir.WPath("cfg/registry.corrupt")));
+}
+
+TEST_F(RegistryTest, ManyKeysAndValuesKeepTheirOrders) {
+    TRegistry r;
+    ASSERT_TRUE(r.OpenKey(u"Wide", true));
+    constexpr int kCount = 3000;
+    ForceDirectories(FDir.WPath("cfg"));
+    std::string text = "TARVEX-REGISTRY 1\nK HKEY_CURRENT_USER \"Wide\"\n";
+    for (int i = kCount - 1; i >= 0; --i) text += "V \"Value" + std::to_string(i) + "\" dword " + std::to_string(i) + "\n";
+    text += "V \"VALUE7\" dword 70\n";  // the same name again replaces the value in its place
+    for (int i = 0; i < kCount; ++i) text += "K HKEY_CURRENT_USER \"Wide\" \"Key" + std::to_string(i) + "\"\n";
+    std::ofstream(StorePath(), std::ios::binary) << text;
+    SetRegistryFileName(FDir.WPath("cfg/registry"));
+    test::TAllocationProbe probe;
+    ASSERT_TRUE(r.OpenKey(u"\\Wide", false));
+    TStringList names;
+    r.GetValueNames(&names);
+    ASSERT_EQ(names.GetCount(), kCount);
+    EXPECT_EQ(names.Get(0), u"Value2999");
+    EXPECT_EQ(r.ReadInteger(u"value7"), 70);
+    r.GetKeyNames(&names);
+    ASSERT_EQ(names.GetCount(), kCount);
+    EXPECT_EQ(names.Get(0), u"Key0");
+    EXPECT_EQ(names.Get(1), u"Key1");
+    EXPECT_EQ(names.Get(2), u"Key10");  // ordered by the upper-cased names
+    if (probe.Works()) {
+        EXPECT_LT(probe.Count(), 400u * kCount);
+    }
+    EXPECT_TRUE(r.DeleteValue(u"VALUE2999"));
+    EXPECT_EQ(r.ReadInteger(u"Value0"), 0);
+    EXPECT_FALSE(r.ValueExists(u"Value2999"));
 }

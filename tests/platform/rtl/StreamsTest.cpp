@@ -3,8 +3,10 @@
 #include <cstring>
 #include <fstream>
 
+#include "AllocationProbe.h"
 #include "TempDir.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 
 using namespace tarvex;
@@ -153,4 +155,46 @@ TEST(StringStream, HoldsBytes) {
     EXPECT_EQ(s.ReadString(5), "c");
     s.WriteString("de");
     EXPECT_EQ(s.GetDataString(), "abcde");
+}
+
+TEST(StringStream, ReadStringBeforeTheDataReadsAndAllocatesNothing) {
+    TStringStream s("abc");
+    for (Int64 offset : {Int64{-1}, Int64{-(64 << 20)}, Int64{-2147483647}}) {
+        s.Seek(offset, soFromBeginning);
+        test::TAllocationProbe probe;
+        EXPECT_EQ(s.ReadString(0x7FFFFFFF), "") << offset;
+        if (probe.Works()) {
+            EXPECT_LT(probe.Largest(), 1024u) << offset;
+        }
+        EXPECT_EQ(s.GetPosition(), offset);  // reading nothing moves nothing
+    }
+    s.Seek(10, soFromBeginning);
+    EXPECT_EQ(s.ReadString(5), "");
+    s.Seek(1, soFromBeginning);
+    EXPECT_EQ(s.ReadString(-5), "");
+    EXPECT_EQ(s.ReadString(0x7FFFFFFF), "bc");
+}
+
+TEST(FileStream, CreateReplacesAFileButNotAReadOnlyOne) {
+    test::TempDir dir;
+    const WideString name = dir.WPath("f");
+    {
+        TFileStream f(name, fmCreate);
+        f.WriteBuffer("long contents", 13);
+    }
+    {
+        TFileStream f(name, fmCreate);   // made anew, empty
+        EXPECT_EQ(f.GetSize(), 0);
+        f.WriteBuffer("ab", 2);
+    }
+    ASSERT_TRUE(FileSetReadOnly(name, true));
+    EXPECT_THROW(TFileStream(name, fmCreate), EFCreateError);
+    // Readers that deny nothing open it side by side, and change nothing.
+    TFileStream r1(name, fmOpenRead | fmShareDenyNone);
+    TFileStream r2(name, fmOpenRead | fmShareDenyNone);
+    char b[2];
+    r1.ReadBuffer(b, 2);
+    EXPECT_EQ(std::memcmp(b, "ab", 2), 0);
+    EXPECT_EQ(r2.GetSize(), 2);
+    FileSetReadOnly(name, false);
 }

@@ -100,6 +100,31 @@ TEST(StringList, CommaTextReadsBlanksAndEmptyFieldsLikeTheClassLibrary) {
     }
 }
 
+TEST(StringList, CommaTextTakesU0000AsABlank) {
+    using S = std::u16string;
+    struct Case {
+        S Text;
+        V Expected;
+    } cases[] = {
+        {S(u"a\0b", 3), {u"a", u"b"}},
+        {S(u"\0", 1), {}},
+        {S(u"\0\0a\0,\0b\0", 8), {u"a", u"b"}},
+        {S(u"a,\0", 3), {u"a"}},
+        {S(u"\"a\0b\"", 5), {S(u"a\0b", 3)}},
+    };
+    for (const Case& c : cases) {
+        TStringList l;
+        l.SetCommaText(c.Text);
+        EXPECT_EQ(Items(l), c.Expected) << c.Text.size();
+    }
+    // An item holding U+0000 is quoted on the way out and comes back whole.
+    TStringList l, back;
+    l.Add(S(u"x\0y", 3));
+    l.Add(u"z");
+    back.SetCommaText(l.GetCommaText());
+    EXPECT_EQ(Items(back), Items(l));
+}
+
 TEST(StringList, ValuesAndNames) {
     TStringList l;
     l.SetText(u"Col0=10\r\nname=x=y\r\nplain");
@@ -277,6 +302,26 @@ TEST(StringList, FilesAreCodePage936UnlessMarked) {
     EXPECT_EQ(Items(back), (V{u"宋体😀"}));
 
     EXPECT_THROW(l.LoadFromFile(dir.WPath("missing")), EFOpenError);
+}
+
+TEST(StringList, FilesLoseNoCharacterWhateverTheyStartWith) {
+    // "锘" is EF BB in code page 936: with "俊" (BF A1) after it, the file would start like a
+    // UTF-8 mark. A lone surrogate has no UTF-8 form at all.
+    const std::u16string lone(1, static_cast<char16_t>(0xD800));
+    for (const V& lines : {V{u"锘俊", u"x"}, V{u"锘"}, V{u"a" + lone, u"b"}, V{lone + u"宋体😀"}}) {
+        TStringList l, back;
+        for (const WideString& s : lines) l.Add(s);
+        TMemoryStream file;
+        l.SaveToStream(&file);
+        file.SetPosition(0);
+        back.LoadFromStream(&file);
+        EXPECT_EQ(Items(back), lines) << WideToUtf8(lines[0]);
+    }
+    TStringList l;
+    l.Add(u"锘");
+    TMemoryStream file;
+    l.SaveToStream(&file);
+    EXPECT_EQ(file.GetSize(), 4);  // "锘" alone stays code page 936
 }
 
 TEST(StringList, LoadFromStreamReadsFromThePosition) {

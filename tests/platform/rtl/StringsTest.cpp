@@ -37,6 +37,28 @@ TEST(Casing, ThreeRulesStayApart) {
     EXPECT_EQ(AnsiUpperCase(std::string("ab\xCB\xCE")), std::string("AB\xCB\xCE"));
 }
 
+TEST(Casing, NarrowGbkTextKeepsItsByteLength) {
+    // Pinyin letters whose other case GBK does not hold stay as they are, both ways.
+    const WideString pinyin = W("āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜüńňɑɡ");
+    const AnsiString narrow = WideToAnsi(pinyin);
+    ASSERT_EQ(narrow.size(), pinyin.size() * 2);
+    EXPECT_EQ(AnsiUpperCase(narrow), narrow);
+    EXPECT_EQ(AnsiLowerCase(narrow), narrow);
+    // Letters whose partner GBK holds are mapped, ASCII among them.
+    struct Case { const char* Lower; const char* Upper; } cases[] = {
+        {"éx 中", "éX 中"}, {"αβω", "ΑΒΩ"}, {"абя", "АБЯ"}, {"ａｚ", "ＡＺ"}, {"ⅰⅹ", "ⅠⅩ"},
+    };
+    for (const Case& c : cases) {
+        const AnsiString lo = WideToAnsi(W(c.Lower)), up = WideToAnsi(W(c.Upper));
+        EXPECT_EQ(AnsiToWide(AnsiUpperCase(lo)), W(c.Upper)) << c.Lower;
+        EXPECT_EQ(AnsiToWide(AnsiLowerCase(up)), W(c.Lower)) << c.Upper;
+        EXPECT_EQ(AnsiUpperCase(lo).size(), lo.size()) << c.Lower;
+    }
+    // Bytes that are no GBK character are kept, not replaced.
+    for (const std::string& bad : {std::string("a\x81"), std::string("\x80" "b\xFF"), std::string("\xA8\x7Fz")})
+        EXPECT_EQ(AnsiUpperCase(bad), UpperCase(bad)) << bad;
+}
+
 TEST(Comparison, OrdinalAndCollated) {
     EXPECT_EQ(CompareText(u"abc", u"ABC"), 0);
     EXPECT_LT(CompareText(u"ab", u"abc"), 0);

@@ -314,6 +314,23 @@ TEST_F(UserTest, FocusChangeSendsKillThenSetWithTheOtherWindow) {
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
+TEST_F(UserTest, HidingTheFocusedWindowOrItsParentGivesTheFocusToTheParent) {
+    HWND p = Top();
+    HWND a = Child(p, 0, 0, 50, 50), b = Child(a, 0, 0, 20, 20);
+    SetFocus(b);
+    ShowWindow(b, SW_HIDE);
+    EXPECT_EQ(GetFocus(), a);
+    ShowWindow(b, SW_SHOW);
+    SetFocus(b);
+    ShowWindow(a, SW_HIDE);
+    EXPECT_EQ(GetFocus(), p);
+    ShowWindow(a, SW_SHOW);
+    HWND c = Child(p, 60, 0, 50, 50);
+    SetFocus(c);
+    ShowWindow(a, SW_HIDE);   // the focus lies elsewhere
+    EXPECT_EQ(GetFocus(), c);
+}
+
 TEST_F(UserTest, FocusInAnotherTopLevelWindowActivatesIt) {
     HWND t1 = Top(), t2 = Top(500, 100);
     HWND c = Child(t2, 0, 0, 20, 20);

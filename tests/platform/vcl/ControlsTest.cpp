@@ -245,6 +245,35 @@ TEST_F(VclTest, FocusMovesBetweenControlsWithEnterAndExit) {
     EXPECT_EQ(seen, (std::vector<std::string>{"exit", "enter"}));
 }
 
+TEST_F(VclTest, AControlThatLeavesTheFormIsNoLongerItsActiveControl) {
+    // Destroyed while active and focused, inside a panel, or moved to another form.
+    ASSERT_EQ(Form->GetActiveControl(), Ctl);
+    delete Ctl;
+    Ctl = nullptr;
+    EXPECT_EQ(Form->GetActiveControl(), nullptr);
+    auto* panel = new TTestControl(Form);
+    panel->SetParent(Form);
+    auto* inner = new TTestControl(Form);
+    inner->SetParent(panel);
+    Form->SetActiveControl(inner);
+    inner->SetFocus();
+    ASSERT_EQ(Form->GetActiveControl(), inner);
+    delete panel;
+    EXPECT_EQ(Form->GetActiveControl(), nullptr);
+    auto* moving = new TTestControl(nullptr);  // freed with the form it moves to
+    moving->SetParent(Form);
+    moving->SetFocus();
+    ASSERT_EQ(Form->GetActiveControl(), moving);
+    TForm other(nullptr);
+    moving->SetParent(&other);
+    EXPECT_EQ(Form->GetActiveControl(), nullptr);
+    // The focus can move on without anything left behind.
+    auto* next = new TTestControl(Form);
+    next->SetParent(Form);
+    next->SetFocus();
+    EXPECT_EQ(Form->GetActiveControl(), next);
+}
+
 TEST_F(VclTest, ShowModalWithoutAScreenIsAnsweredByTheResponder) {
     auto* dialog = new TForm(nullptr);
     TCustomForm::ModalResponder() = [](TCustomForm* F) { F->SetModalResult(mrOk); };

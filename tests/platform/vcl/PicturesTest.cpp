@@ -1,6 +1,7 @@
 // Bitmaps, JPEG/PNG/icon graphics and TPicture's choice of class.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "platform/rtl/Exceptions.h"
@@ -355,4 +356,63 @@ TEST(Picture, StreamAndClipboardByContent) {
     q.LoadFromClipboardFormat(8, dib, nullptr);
     EXPECT_EQ(q.GetWidth(), 6);
     EXPECT_THROW(q.LoadFromClipboardFormat(12345, dib, nullptr), EInvalidGraphic);
+}
+
+namespace {
+
+std::string EmfBytes() {
+    std::string b(108, '\0');
+    auto put = [&](size_t at, int32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char(uint32_t(v) >> (8 * i));
+    };
+    put(0, 1);
+    put(8, 10);   // bounds 10, 20 .. 109, 69
+    put(12, 20);
+    put(16, 109);
+    put(20, 69);
+    put(40, 0x464D4520);
+    return b;
+}
+
+std::string WmfBytes() {
+    std::string b(40, '\0');
+    const uint8_t head[] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xB0, 0x04, 0x58, 0x02, 0xB0, 0x04};
+    std::memcpy(b.data(), head, sizeof head);   // box 0,0 .. 1200,600 at 1200 units per inch
+    return b;
+}
+
+}  // namespace
+
+TEST(UndecodedGraphic, KeepsItsBytesAndTakesItsSizeFromTheHeader) {
+    struct Case {
+        std::string Bytes;
+        const char* Ext;
+        int W, H;
+    } cases[] = {{EmfBytes(), "emf", 100, 50}, {WmfBytes(), "wmf", 96, 48}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string file = dir.Path(std::string("p.") + c.Ext);
+        std::ofstream(file, std::ios::binary) << c.Bytes;
+        TPicture pic;
+        pic.LoadFromFile(Utf8ToWide(file));
+        auto* g = dynamic_cast<TUndecodedGraphic*>(pic.GetGraphic());
+        ASSERT_NE(g, nullptr) << c.Ext;
+        EXPECT_EQ(pic.GetWidth(), c.W) << c.Ext;
+        EXPECT_EQ(pic.GetHeight(), c.H) << c.Ext;
+        TMemoryStream out;
+        g->SaveToStream(&out);
+        EXPECT_EQ(std::string(static_cast<const char*>(out.GetMemory()), size_t(out.GetSize())), c.Bytes) << c.Ext;
+        // A copy holds the same bytes.
+        TPicture copy;
+        copy.Assign(&pic);
+        EXPECT_TRUE(copy.GetGraphic()->Equals(g)) << c.Ext;
+    }
+    // Bytes of none of the three kinds are refused.
+    TMemoryStream junk;
+    junk.WriteBuffer("not a picture at all", 20);
+    junk.SetPosition(0);
+    TUndecodedGraphic u;
+    EXPECT_THROW(u.LoadFromStream(&junk), EInvalidGraphic);
+    EXPECT_TRUE(u.GetEmpty());
+    EXPECT_THROW(u.SetWidth(3), EInvalidGraphicOperation);
 }

@@ -1,0 +1,173 @@
+// The grid file of a 100 000 x 10 grid: column A the row number, B a float with two
+// decimals, C "item" and the row number, the rest alternating integers and short texts;
+// once more with column J holding =A{n}+B{n}. SaveToFile and LoadFromFile apart, with the
+// plain body's size and MB/s, the file's size, the peak heap growth of each, and for comparison
+// the same plain body packed by zlib alone at level 9 (its time) and by gzip -9 (its bytes).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "cells/CellInfo.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+
+using namespace tarvex;
+
+namespace {
+
+const bool Headless = [] {
+    setenv("TARVEX_BACKEND", "headless", 0);
+    return true;
+}();
+
+constexpr Integer Rows = 100000, Cols = 10;
+
+std::unique_ptr<TRyxGrid> MakeGrid(bool Formulas) {
+    auto g = std::make_unique<TRyxGrid>(nullptr);
+    g->SetCols(Cols);
+    g->SetRows(Rows);
+    g->BeginUpdate();
+    char buf[32];
+    for (Integer r = 0; r < Rows; ++r) {
+        const Integer n = r + 1;
+        g->Cells(r, 0)->SetText(IntToStr(n));
+        std::snprintf(buf, sizeof buf, "%.2f", n * 1.25 + 0.37);
+        g->Cells(r, 1)->SetText(Utf8ToWide(buf));
+        g->Cells(r, 2)->SetText(u"item" + IntToStr(n));
+        for (Integer c = 3; c < Cols; ++c) {
+            if (Formulas && c == 9) {
+                g->Cells(r, c)->SetText(u"=A" + IntToStr(n) + u"+B" + IntToStr(n));
+            } else if (c % 2 == 1) {
+                g->Cells(r, c)->SetText(IntToStr(n * c % 100003));
+            } else {
+                g->Cells(r, c)->SetText(u"t" + IntToStr(n % 977));
+            }
+        }
+    }
+    g->EndUpdate();
+    return g;
+}
+
+// The heap's live bytes and their peak since ResetPeak, counted by the operators new and
+// delete below (the library's objects, strings, lists and buffers go through them).
+std::atomic<long long> LiveBytes{0}, PeakBytes{0};
+void ResetPeak() { PeakBytes = LiveBytes.load(); }
+double PeakMbSince(long long Before) { return double(PeakBytes.load() - Before) / (1 << 20); }
+
+std::string TempName(const char* Stem) {
+    return (std::filesystem::temp_directory_path() / (std::string(Stem) + std::to_string(::getpid()) + ".tvd")).string();
+}
+
+std::string PlainBody(TRyxGrid* G) {
+    TMemoryStream s;
+    G->SaveToStream(&s, false, true);
+    return std::string(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize() - 7));
+}
+
+void Save(benchmark::State& state) {
+    const bool formulas = state.range(0) != 0;
+    auto grid = MakeGrid(formulas);
+    const std::string file = TempName("tarvex-bench-save-");
+    const double body = double(PlainBody(grid.get()).size());
+    double peak = 0;
+    for (auto _ : state) {
+        const long long before = LiveBytes;
+        ResetPeak();
+        grid->SaveToFile(Utf8ToWide(file), true);
+        peak = std::max(peak, PeakMbSince(before));
+    }
+    state.counters["plain_MB/s"] =
+        benchmark::Counter(body / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["plain_bytes"] = body;
+    state.counters["file_bytes"] = double(std::filesystem::file_size(file));
+    state.counters["peak_MB"] = peak;
+    std::filesystem::remove(file);
+}
+BENCHMARK(Save)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void Load(benchmark::State& state) {
+    const bool formulas = state.range(0) != 0;
+    const std::string file = TempName("tarvex-bench-load-");
+    double body = 0;
+    {
+        auto grid = MakeGrid(formulas);
+        body = double(PlainBody(grid.get()).size());
+        grid->SaveToFile(Utf8ToWide(file), true);
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = std::make_unique<TRyxGrid>(nullptr);
+        const long long before = LiveBytes;
+        ResetPeak();
+        state.ResumeTiming();
+        grid->LoadFromFile(Utf8ToWide(file));
+        state.PauseTiming();
+        peak = std::max(peak, PeakMbSince(before));
+        benchmark::DoNotOptimize(grid->GetCellCount());
+        grid.reset();
+        state.ResumeTiming();
+    }
+    state.counters["plain_MB/s"] =
+        benchmark::Counter(body / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["file_bytes"] = double(std::filesystem::file_size(file));
+    state.counters["peak_MB"] = peak;
+    std::filesystem::remove(file);
+}
+BENCHMARK(Load)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: zlib alone at level 9 on the same plain body, and gzip -9's bytes of it.
+void RawDeflate(benchmark::State& state) {
+    const std::string body = PlainBody(MakeGrid(state.range(0) != 0).get());
+    std::vector<Bytef> out(compressBound(uLong(body.size())));
+    uLongf n = 0;
+    for (auto _ : state) {
+        n = uLongf(out.size());
+        compress2(out.data(), &n, reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), 9);
+    }
+    state.counters["zlib9_bytes"] = double(n);
+    const std::string plain = TempName("tarvex-bench-body-");
+    std::ofstream(plain, std::ios::binary) << body;
+    const std::string cmd = "gzip -9 -c '" + plain + "' | wc -c";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        long long gz = 0;
+        if (std::fscanf(p, "%lld", &gz) == 1) state.counters["gzip9_bytes"] = double(gz);
+        pclose(p);
+    }
+    std::filesystem::remove(plain);
+}
+BENCHMARK(RawDeflate)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+// Counting operators: each block carries its size in front.
+void* operator new(std::size_t Size) {
+    void* p = std::malloc(Size + 16);
+    if (!p) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = Size;
+    const long long now = LiveBytes += static_cast<long long>(Size);
+    if (now > PeakBytes) PeakBytes = now;
+    return static_cast<char*>(p) + 16;
+}
+void* operator new[](std::size_t Size) { return operator new(Size); }
+void operator delete(void* P) noexcept {
+    if (!P) return;
+    char* base = static_cast<char*>(P) - 16;
+    LiveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(base));
+    std::free(base);
+}
+void operator delete[](void* P) noexcept { operator delete(P); }
+void operator delete(void* P, std::size_t) noexcept { operator delete(P); }
+void operator delete[](void* P, std::size_t) noexcept { operator delete(P); }

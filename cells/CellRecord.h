@@ -1,0 +1,92 @@
+// The cell record: the stream form of one cell, tagged "Cell" when the cell has its own
+// attribute record and "Cel_" when it has none, with 103 fields in a fixed order. The
+// writer takes the values from this structure, filled from a cell object or, for a
+// position without one, from its column and the grid; the layout is written in one place.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cells/CellTypes.h"
+#include "cells/StreamText.h"
+#include "cells/ValueTypes.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Graphics.h"
+
+namespace tarvex {
+
+struct TCellRecordValues {
+    bool HasRecord = false;   // tag "Cell", else "Cel_"
+    WideString Text, LeftText, RightText, Name, Tag, Mask;
+    bool HasItems = false;    // an item list of its own, written as its text
+    WideString Items;
+    std::string Picture;      // the graphic as it saves itself; empty for none
+    TFontRecord Font;         // the name empty for a cell without a font of its own
+    bool ReadOnly = false;
+    TAlignment HorAlignment = taLeftJustify;
+    TVerAlignment VerAlignment = vtaCenter;
+    TColor BackColor = 0;
+    Integer Rows = 1, Cols = 1;
+    bool FixCell = false, WordWrap = false, AutoHeight = false;
+    TCellType CellType = ctEdit;
+    TAlignment GraphicHorAlign = taCenter;
+    TColor BiasColor = 0;
+    bool Checked = false;
+    bool TopLine = true, LeftLine = true, RightLine = true, BottomLine = true;
+    TValueType ValueType = vtString;
+    Integer Digits = 2;
+    bool ThousandSeparators = true;
+    AnsiChar PasswordChar = 0;
+    Integer MaxLength = 0;
+    bool DirectInput = true;
+    bool LeftFrame = false, TopFrame = false, RightFrame = false, BottomFrame = false;
+    bool TileGraphic = false, Stretch = false, StretchFine = false, VerticalText = false;
+    Integer LeftFrameWidth = 1, TopFrameWidth = 1, RightFrameWidth = 1, BottomFrameWidth = 1;
+    TColor LeftFrameColor = 0, RightFrameColor = 0, TopFrameColor = 0, BottomFrameColor = 0;
+    TPenStyle LeftFrameStyle = psSolid, TopFrameStyle = psSolid, RightFrameStyle = psSolid,
+              BottomFrameStyle = psSolid;
+    TBiasDirection BiasDirection = bdDown;
+    Integer BiasWidth = 1;
+    TPenStyle BiasStyle = psSolid;
+    TColor TransparentColor = 0;
+    bool Transparent = false;
+    Integer ColWidth = 0, RowHeight = 0;
+    Integer ComboItemHeight = 13;
+    TVerAlignment GraphicVerAlign = vtaCenter;
+    Word GraphicLMargin = 4, GraphicTMargin = 2, GraphicRMargin = 4, GraphicBMargin = 2;
+    Word TextLMargin = 3, TextTMargin = 2, TextRMargin = 4, TextBMargin = 2;
+    Integer ImageIndex = -1;
+    bool Ctl3D = false;
+    TCursor Cursor = 0;
+    WideString Hint;
+    Integer ItemIndex = -1;
+    double Increment = 1.0;
+    std::string_view RichText;   // the bytes as they are; empty for none
+    double FormulaValue = 0;
+    TBrushStyle BrushStyle = bsSolid;
+    bool IsNumber = false;
+    WideString ValueChecked, ValueUnChecked, FieldName;
+    bool TrimZero = false;
+    Integer FontAngle = 0;
+    bool ShrinkToFit = false, Printable = true, PrintCurrencyLine = true;
+    Integer VerticalTextSpace = 3;
+    double PhyColWidth = 0, PhyRowHeight = 0;
+    Integer TabNextRow = -1, TabNextCol = -1;
+    bool ShowCurrencyLine = true;
+    Integer DropDownCount = 7;
+    TEditCharCase CharCase = ecNormal;
+
+    bool operator==(const TCellRecordValues&) const = default;
+};
+
+// Appends the record of V to Out.
+void WriteCellRecord(const TCellRecordValues& V, std::string& Out);
+
+// A record whose attribute fields are all empty: the fixed fields with the tag, and a
+// count for each of the twelve texts and two blobs.
+constexpr size_t EmptyCellRecordSize = 289;
+// Fields 18 to 65, and 68 to 80, as the short reading of the grid file skips them.
+constexpr size_t CellAttributeBytes = 96;
+constexpr size_t CellLayoutBytes = 44;
+
+}  // namespace tarvex

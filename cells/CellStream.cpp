@@ -1,0 +1,510 @@
+// The cell record: writing a cell, and its three readers (the whole record through the
+// setters, the grid file's reader that keeps cells without attribute record so, and the
+// texts alone).
+#include <cmath>
+
+#include "cells/CellInfo.h"
+#include "cells/CellRecord.h"
+#include "cells/RecordIO.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+// --- Writing ------------------------------------------------------------------------------
+
+void WriteCellRecord(const TCellRecordValues& V, std::string& Out) {
+    TRecordWriter w(Out);
+    w.Tag(V.HasRecord ? "Cell" : "Cel_");
+    for (const WideString* t : {&V.Text, &V.LeftText, &V.RightText, &V.Name, &V.Tag, &V.Mask}) w.Text(*t);
+    if (V.HasItems) w.Text(V.Items);
+    else w.I32(0);
+    w.Blob(V.Picture);
+    // The font record's values, with the name as a stream text.
+    w.Text(V.Font.Name);
+    w.I32(V.Font.Size);
+    w.U8(V.Font.Charset);
+    w.I32(V.Font.Color);
+    for (bool b : {V.Font.Bold, V.Font.Italic, V.Font.Underline, V.Font.StrikeOut}) w.Bool(b);
+    w.Bool(V.ReadOnly);
+    w.U8(V.HorAlignment);
+    w.U8(V.VerAlignment);
+    w.I32(V.BackColor);
+    w.I32(V.Rows);
+    w.I32(V.Cols);
+    w.Bool(V.FixCell);
+    w.Bool(V.WordWrap);
+    w.Bool(V.AutoHeight);
+    w.U8(V.CellType);
+    w.U8(V.GraphicHorAlign);
+    w.I32(V.BiasColor);
+    w.Bool(V.Checked);
+    for (bool b : {V.TopLine, V.LeftLine, V.RightLine, V.BottomLine}) w.Bool(b);
+    w.U8(V.ValueType);
+    w.I32(V.Digits);
+    w.Bool(V.ThousandSeparators);
+    w.U8(static_cast<Byte>(V.PasswordChar));
+    w.I32(V.MaxLength);
+    w.Bool(V.DirectInput);
+    for (bool b : {V.LeftFrame, V.TopFrame, V.RightFrame, V.BottomFrame}) w.Bool(b);
+    for (bool b : {V.TileGraphic, V.Stretch, V.StretchFine, V.VerticalText}) w.Bool(b);
+    for (Integer i : {V.LeftFrameWidth, V.TopFrameWidth, V.RightFrameWidth, V.BottomFrameWidth}) w.I32(i);
+    for (TColor c : {V.LeftFrameColor, V.RightFrameColor, V.TopFrameColor, V.BottomFrameColor}) w.I32(c);
+    for (TPenStyle s : {V.LeftFrameStyle, V.TopFrameStyle, V.RightFrameStyle, V.BottomFrameStyle}) w.U8(s);
+    w.U8(V.BiasDirection);
+    w.I32(V.BiasWidth);
+    w.U8(V.BiasStyle);
+    w.I32(V.TransparentColor);
+    w.Bool(V.Transparent);
+    w.I32(V.ColWidth);
+    w.I32(V.RowHeight);
+    w.I32(V.ComboItemHeight);
+    w.U8(V.GraphicVerAlign);
+    for (Word m : {V.GraphicLMargin, V.GraphicTMargin, V.GraphicRMargin, V.GraphicBMargin, V.TextLMargin,
+                   V.TextTMargin, V.TextRMargin, V.TextBMargin})
+        w.I32(m);
+    w.I32(V.ImageIndex);
+    w.Bool(V.Ctl3D);
+    w.I16(V.Cursor);
+    w.Text(V.Hint);
+    w.I32(V.ItemIndex);
+    w.F80(V.Increment);
+    w.Blob(V.RichText);
+    w.F80(V.FormulaValue);
+    w.U8(V.BrushStyle);
+    w.Bool(V.IsNumber);
+    w.Text(V.ValueChecked);
+    w.Text(V.ValueUnChecked);
+    w.Text(V.FieldName);
+    w.Bool(V.TrimZero);
+    w.I32(V.FontAngle);
+    w.Bool(V.ShrinkToFit);
+    w.Bool(V.Printable);
+    w.Bool(V.PrintCurrencyLine);
+    w.I32(V.VerticalTextSpace);
+    w.F64(V.PhyColWidth);
+    w.F64(V.PhyRowHeight);
+    w.I32(V.TabNextRow);
+    w.I32(V.TabNextCol);
+    w.Bool(V.ShowCurrencyLine);
+    w.I32(V.DropDownCount);
+    w.U8(V.CharCase);
+}
+
+namespace {
+
+// A formula value as the record keeps it: its text form taken as a number, 0 when that
+// text is no number.
+double StoredFormulaValue(const Variant& V) {
+    if (V.Type() == varEmpty || V.Type() == varInteger) return V.Type() == varEmpty ? 0 : V.AsInteger();
+    double d = 0;
+    return TryStrToFloat(V.AsWideString(), d) ? d : 0;
+}
+
+}  // namespace
+
+void TCellInfo::GetRecordValues(TCellRecordValues& V) {
+    TCustomRyxGrid* g = FOwner;
+    V.HasRecord = GetData() != nullptr;
+    V.Text = GetText();
+    if (V.Text.empty() && g->OnGetText) g->OnGetText(g, FRow, FCol, V.Text);
+    V.LeftText = GetLeftText();
+    V.RightText = GetRightText();
+    V.Name = GetName();
+    V.Tag = GetTag();
+    V.Mask = GetMask();
+    V.HasItems = PeekItems();
+    V.Items = V.HasItems ? GetItems()->GetText() : WideString();
+    V.Picture = PeekGraphic() ? TCustomRyxGrid::StoredPictureBytes(GetGraphic()) : std::string();
+    FontToRecord(PeekFont() ? GetFont() : g->GetFont(), V.Font);
+    if (!PeekFont()) V.Font.Name.clear();
+    V.ReadOnly = GetReadOnly();
+    V.HorAlignment = GetAlignment();
+    V.VerAlignment = GetVerAlignment();
+    V.BackColor = GetBackColor();
+    V.Rows = GetRows();
+    V.Cols = GetCols();
+    V.FixCell = GetFixCell();
+    V.WordWrap = GetWordWrap();
+    V.AutoHeight = GetAutoHeight();
+    V.CellType = GetCellType();
+    V.GraphicHorAlign = GetGraphicHorAlignment();
+    V.BiasColor = GetBiasColor();
+    V.Checked = GetChecked();
+    V.TopLine = InternalTopLine();
+    V.LeftLine = GetLeftLine();
+    V.RightLine = GetRightLine();
+    V.BottomLine = InternalBottomLine();
+    V.ValueType = GetValueType();
+    V.Digits = GetDigits();
+    V.ThousandSeparators = GetThousandSeparators();
+    V.PasswordChar = GetPasswordChar();
+    V.MaxLength = GetMaxLength();
+    V.DirectInput = GetDirectInput();
+    V.LeftFrame = GetLeftFrame();
+    V.TopFrame = GetTopFrame();
+    V.RightFrame = GetRightFrame();
+    V.BottomFrame = GetBottomFrame();
+    V.TileGraphic = GetTileGraphic();
+    V.Stretch = GetStretch();
+    V.StretchFine = GetStretchFine();
+    V.VerticalText = GetVerticalText();
+    V.LeftFrameWidth = GetLeftFrameWidth();
+    V.TopFrameWidth = GetTopFrameWidth();
+    V.RightFrameWidth = GetRightFrameWidth();
+    V.BottomFrameWidth = GetBottomFrameWidth();
+    V.LeftFrameColor = GetLeftFrameColor();
+    V.RightFrameColor = GetRightFrameColor();
+    V.TopFrameColor = GetTopFrameColor();
+    V.BottomFrameColor = GetBottomFrameColor();
+    V.LeftFrameStyle = GetLeftFrameStyle();
+    V.TopFrameStyle = GetTopFrameStyle();
+    V.RightFrameStyle = GetRightFrameStyle();
+    V.BottomFrameStyle = GetBottomFrameStyle();
+    V.BiasDirection = GetBiasDirection();
+    V.BiasWidth = GetBiasWidth();
+    V.BiasStyle = GetBiasStyle();
+    V.TransparentColor = GetTransparentColor();
+    V.Transparent = GetTransparent();
+    V.ColWidth = g->GetColWidth(FCol);
+    V.RowHeight = g->GetRowHeight(FRow);
+    V.ComboItemHeight = GetComboItemHeight();
+    V.GraphicVerAlign = GetGraphicVerAlignment();
+    V.GraphicLMargin = GetGraphicLMargin();
+    V.GraphicTMargin = GetGraphicTMargin();
+    V.GraphicRMargin = GetGraphicRMargin();
+    V.GraphicBMargin = GetGraphicBMargin();
+    V.TextLMargin = GetTextLMargin();
+    V.TextTMargin = GetTextTMargin();
+    V.TextRMargin = GetTextRMargin();
+    V.TextBMargin = GetTextBMargin();
+    V.ImageIndex = GetImageIndex();
+    V.Ctl3D = GetCtl3D();
+    V.Cursor = GetCursor();
+    V.Hint = GetHint();
+    V.ItemIndex = GetItemIndex();
+    V.Increment = GetIncrement();
+    const TMemoryStream* rich = GetRichStream();
+    V.RichText = rich && const_cast<TMemoryStream*>(rich)->GetSize() > 0
+                     ? std::string_view(static_cast<const char*>(const_cast<TMemoryStream*>(rich)->GetMemory()),
+                                        size_t(const_cast<TMemoryStream*>(rich)->GetSize()))
+                     : std::string_view();
+    V.FormulaValue = StoredFormulaValue(GetFormulaValue());
+    V.BrushStyle = GetBrushStyle();
+    V.IsNumber = GetIsNumber();
+    V.ValueChecked = GetValueChecked();
+    V.ValueUnChecked = GetValueUnChecked();
+    V.FieldName = GetFieldName();
+    V.TrimZero = GetTrimZero();
+    V.FontAngle = GetFontAngle();
+    V.ShrinkToFit = GetShrinkToFit();
+    V.Printable = GetPrintable();
+    V.PrintCurrencyLine = GetPrintCurrencyLine();
+    V.VerticalTextSpace = GetVerticalTextSpace();
+    V.PhyColWidth = g->GetPhyColWidth(FCol);
+    V.PhyRowHeight = g->GetPhyRowHeight(FRow);
+    V.TabNextRow = GetTabNextRow();
+    V.TabNextCol = GetTabNextCol();
+    V.ShowCurrencyLine = GetShowCurrencyLine();
+    V.DropDownCount = GetDropDownCount();
+    V.CharCase = GetCharCase();
+}
+
+void TCellInfo::SaveToRecord(std::string& Out) {
+    TCellRecordValues v;
+    GetRecordValues(v);
+    WriteCellRecord(v, Out);
+}
+
+void TCellInfo::SaveToStream(TStream* Stream) {
+    std::string record;
+    SaveToRecord(record);
+    Stream->SetSize(0);
+    Stream->WriteBuffer(record.data(), static_cast<Integer>(record.size()));
+    Stream->SetPosition(0);
+}
+
+// --- Reading ------------------------------------------------------------------------------
+
+namespace {
+
+// Ordinals a record may hold for each enumeration; others are not applied.
+template <class E>
+bool InRange(Byte V, E Last) {
+    return V <= static_cast<Byte>(Last);
+}
+
+// A physical size that converts to pixels without overflow.
+bool UsablePhySize(double V) { return std::isfinite(V) && V >= 0 && V < 1e6; }
+
+}  // namespace
+
+// The work of the three readers. Kind: rkFull reads the whole record through the setters,
+// rkGridFile as rkFull but keeping the back colour at Ctl3D and reading a "Cel_" record
+// into a cell without attribute record in the short form, rkTexts the first three texts.
+// Answers the bytes taken.
+size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, TRecordKind Kind) {
+    TCustomRyxGrid* g = FOwner;
+    TRecordReader r(Data, Size);
+    const Integer version = GridFileVersion;
+    bool autoHeightRead = false, autoHeight = false, tagCell = false;
+
+    // The finishing steps, also after a stop and when an exception leaves the reader.
+    struct TFinish {
+        TCellInfo* Cell;
+        TCustomRyxGrid* Grid;
+        bool& AutoHeightRead;
+        bool& AutoHeight;
+        bool& TagCell;
+        bool Texts;
+        ~TFinish() {
+            Cell->SetLoading(false);
+            Grid->DecUpdateCount();
+            if (!Texts && AutoHeightRead && (Cell->GetData() || TagCell)) Cell->SetAutoHeight(AutoHeight);
+            Cell->DrawSelf();
+        }
+    };
+    g->IncUpdateCount();
+    SetLoading(true);
+    TFinish finish{this, g, autoHeightRead, autoHeight, tagCell, Kind == rkTexts};
+
+    char tag[4];
+    if (!r.Tag(tag)) return r.Position();
+    tagCell = r.IsTag(tag, "Cell");
+    if (!tagCell && !r.IsTag(tag, "Cel_")) return r.Position();
+
+    WideString t;
+    if (!r.Text(t, version)) return r.Position();
+    SetText(t);
+    // The texts that an empty value only clears on a cell that has its record.
+    auto optionalText = [&](void (TCellInfo::*Set)(const WideString&)) {
+        if (!r.Text(t, version)) return false;
+        if (!t.empty() || GetData()) (this->*Set)(t);
+        return true;
+    };
+    if (!optionalText(&TCellInfo::SetLeftText) || !optionalText(&TCellInfo::SetRightText)) return r.Position();
+    if (Kind == rkTexts) return r.Position();
+    if (!optionalText(&TCellInfo::SetName) || !optionalText(&TCellInfo::SetTag) ||
+        !optionalText(&TCellInfo::SetMask))
+        return r.Position();
+
+    if (!r.Text(t, version)) return r.Position();
+    if (!t.empty()) GetItems()->SetText(t);
+    else if (PeekItems()) GetItems()->Clear();
+
+    std::string_view bytes;
+    if (!r.Blob(bytes)) return r.Position();
+    if (!bytes.empty()) TCustomRyxGrid::LoadStoredPicture(GetGraphic(), bytes.data(), bytes.size());
+    else if (PeekGraphic()) GetGraphic()->SetGraphic(nullptr);
+
+    if (!r.Text(t, version)) return r.Position();
+    if (!t.empty()) GetFont()->SetName(t);
+    Integer i;
+    Byte b;
+    bool f;
+    if (!r.I32(i)) return r.Position();
+    if (PeekFont()) GetFont()->SetSize(i);
+    if (!r.U8(b)) return r.Position();
+    if (PeekFont()) GetFont()->SetCharset(b);
+    if (!r.I32(i)) return r.Position();
+    if (PeekFont()) GetFont()->SetColor(i);
+    if (PeekFont()) GetFont()->SetStyle(TFontStyles());
+    for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) {
+        if (!r.Bool(f)) return r.Position();
+        if (f && PeekFont()) GetFont()->SetStyle(GetFont()->GetStyle() + TFontStyles{s});
+    }
+
+    if (Kind == rkGridFile && !GetData() && !tagCell) {
+        // The short form: a cell saved without attribute record stays without one.
+        if (!r.Skip(CellAttributeBytes)) return r.Position();
+        if (ApplySize) {
+            if (!r.I32(i)) return r.Position();
+            if (i != g->GetColWidth(FCol)) g->SetColWidth(FCol, i);
+            if (!r.I32(i)) return r.Position();
+            if (i != g->GetRowHeight(FRow)) g->SetRowHeight(FRow, i);
+        } else if (!r.Skip(8)) {
+            return r.Position();
+        }
+        if (!r.Skip(CellLayoutBytes)) return r.Position();
+        // The hint is passed over by its byte count, which is right for both text forms.
+        if (!r.I32(i) || !r.Skip(size_t(std::max(i, 0)) + 14)) return r.Position();
+        if (r.Blob(bytes)) StoreRichText(bytes);
+        return r.Position();
+    }
+
+    // Fields 18 to 65 through their setters; AutoHeight waits for the finishing steps.
+    auto boolField = [&](void (TCellInfo::*Set)(bool)) {
+        if (!r.Bool(f)) return false;
+        (this->*Set)(f);
+        return true;
+    };
+    auto intField = [&](void (TCellInfo::*Set)(Integer)) {
+        if (!r.I32(i)) return false;
+        (this->*Set)(i);
+        return true;
+    };
+    // A merged area never reaches past the sheet.
+    auto spanField = [&](void (TCellInfo::*Set)(Integer), Integer Most) {
+        if (!r.I32(i)) return false;
+        (this->*Set)(std::min(i, Most));
+        return true;
+    };
+    auto colorField = [&](void (TCellInfo::*Set)(TColor)) {
+        if (!r.I32(i)) return false;
+        (this->*Set)(i);
+        return true;
+    };
+    auto enumField = [&](auto Set, auto Last) {
+        if (!r.U8(b)) return false;
+        if (InRange(b, Last)) (this->*Set)(static_cast<decltype(Last)>(b));
+        return true;
+    };
+    // Borders are shared with the neighbours: a value the cell already shows is not set
+    // again, so that the neighbours are left as they are.
+    auto lineField = [&](bool (TCellInfo::*Get)() const, void (TCellInfo::*Set)(bool)) {
+        if (!r.Bool(f)) return false;
+        if ((this->*Get)() != f) (this->*Set)(f);
+        return true;
+    };
+    auto borderInt = [&](auto Get, void (TCellInfo::*Set)(Integer)) {
+        if (!r.I32(i)) return false;
+        if ((this->*Get)() != i) (this->*Set)(i);
+        return true;
+    };
+    auto borderStyle = [&](TPenStyle (TCellInfo::*Get)() const, void (TCellInfo::*Set)(TPenStyle)) {
+        if (!r.U8(b)) return false;
+        if (InRange(b, psInsideFrame) && (this->*Get)() != b) (this->*Set)(static_cast<TPenStyle>(b));
+        return true;
+    };
+    auto marginField = [&](void (TCellInfo::*Set)(Word)) {
+        if (!r.I32(i)) return false;
+        (this->*Set)(static_cast<Word>(i));
+        return true;
+    };
+    if (!boolField(&TCellInfo::SetReadOnly) || !enumField(&TCellInfo::SetAlignment, taCenter) ||
+        !enumField(&TCellInfo::SetVerAlignment, vtaCenter) || !colorField(&TCellInfo::SetBackColor) ||
+        !spanField(&TCellInfo::SetRows, g->GetRows()) || !spanField(&TCellInfo::SetCols, g->GetCols()) ||
+        !boolField(&TCellInfo::SetFixCell) ||
+        !boolField(&TCellInfo::SetWordWrap))
+        return r.Position();
+    if (!r.Bool(autoHeight)) return r.Position();
+    autoHeightRead = true;
+    if (!enumField(&TCellInfo::SetCellType, ctMemo) || !enumField(&TCellInfo::SetGraphicHorAlignment, taCenter) ||
+        !colorField(&TCellInfo::SetBiasColor) || !boolField(&TCellInfo::SetChecked) ||
+        !lineField(&TCellInfo::InternalTopLine, &TCellInfo::SetTopLine) ||
+        !lineField(&TCellInfo::GetLeftLine, &TCellInfo::SetLeftLine) ||
+        !lineField(&TCellInfo::GetRightLine, &TCellInfo::SetRightLine) ||
+        !lineField(&TCellInfo::InternalBottomLine, &TCellInfo::SetBottomLine) ||
+        !enumField(&TCellInfo::SetValueType, vtChineseDate) || !intField(&TCellInfo::SetDigits) ||
+        !boolField(&TCellInfo::SetThousandSeparators))
+        return r.Position();
+    if (!r.U8(b)) return r.Position();
+    SetPasswordChar(static_cast<AnsiChar>(b));
+    if (!intField(&TCellInfo::SetMaxLength) || !boolField(&TCellInfo::SetDirectInput) ||
+        !lineField(&TCellInfo::GetLeftFrame, &TCellInfo::SetLeftFrame) ||
+        !lineField(&TCellInfo::GetTopFrame, &TCellInfo::SetTopFrame) ||
+        !lineField(&TCellInfo::GetRightFrame, &TCellInfo::SetRightFrame) ||
+        !lineField(&TCellInfo::GetBottomFrame, &TCellInfo::SetBottomFrame) ||
+        !boolField(&TCellInfo::SetTileGraphic) || !boolField(&TCellInfo::SetStretch) ||
+        !boolField(&TCellInfo::SetStretchFine) || !boolField(&TCellInfo::SetVerticalText) ||
+        !borderInt(&TCellInfo::GetLeftFrameWidth, &TCellInfo::SetLeftFrameWidth) ||
+        !borderInt(&TCellInfo::GetTopFrameWidth, &TCellInfo::SetTopFrameWidth) ||
+        !borderInt(&TCellInfo::GetRightFrameWidth, &TCellInfo::SetRightFrameWidth) ||
+        !borderInt(&TCellInfo::GetBottomFrameWidth, &TCellInfo::SetBottomFrameWidth) ||
+        !borderInt(&TCellInfo::GetLeftFrameColor, &TCellInfo::SetLeftFrameColor) ||
+        !borderInt(&TCellInfo::GetRightFrameColor, &TCellInfo::SetRightFrameColor) ||
+        !borderInt(&TCellInfo::GetTopFrameColor, &TCellInfo::SetTopFrameColor) ||
+        !borderInt(&TCellInfo::GetBottomFrameColor, &TCellInfo::SetBottomFrameColor) ||
+        !borderStyle(&TCellInfo::GetLeftFrameStyle, &TCellInfo::SetLeftFrameStyle) ||
+        !borderStyle(&TCellInfo::GetTopFrameStyle, &TCellInfo::SetTopFrameStyle) ||
+        !borderStyle(&TCellInfo::GetRightFrameStyle, &TCellInfo::SetRightFrameStyle) ||
+        !borderStyle(&TCellInfo::GetBottomFrameStyle, &TCellInfo::SetBottomFrameStyle) ||
+        !enumField(&TCellInfo::SetBiasDirection, bdUp) || !intField(&TCellInfo::SetBiasWidth) ||
+        !enumField(&TCellInfo::SetBiasStyle, psInsideFrame) || !colorField(&TCellInfo::SetTransparentColor) ||
+        !boolField(&TCellInfo::SetTransparent))
+        return r.Position();
+
+    // The sizes of the cell's column and row.
+    if (!r.I32(i)) return r.Position();
+    if (ApplySize && i != g->GetColWidth(FCol)) g->SetColWidth(FCol, i);
+    if (!r.I32(i)) return r.Position();
+    if (ApplySize && i != g->GetRowHeight(FRow)) g->SetRowHeight(FRow, i);
+
+    if (!intField(&TCellInfo::SetComboItemHeight) || !enumField(&TCellInfo::SetGraphicVerAlignment, vtaCenter) ||
+        !marginField(&TCellInfo::SetGraphicLMargin) || !marginField(&TCellInfo::SetGraphicTMargin) ||
+        !marginField(&TCellInfo::SetGraphicRMargin) || !marginField(&TCellInfo::SetGraphicBMargin) ||
+        !marginField(&TCellInfo::SetTextLMargin) || !marginField(&TCellInfo::SetTextTMargin) ||
+        !marginField(&TCellInfo::SetTextRMargin) || !marginField(&TCellInfo::SetTextBMargin) ||
+        !intField(&TCellInfo::SetImageIndex))
+        return r.Position();
+    if (!r.Bool(f)) return r.Position();
+    {
+        // The 3-D look repaints the back colour; the grid file keeps the stored one.
+        const TColor back = GetBackColor();
+        SetCtl3D(f);
+        if (Kind == rkGridFile) SetBackColor(back);
+    }
+    int16_t cursor;
+    if (!r.I16(cursor)) return r.Position();
+    SetCursor(cursor);
+    if (!r.Text(t, version)) return r.Position();
+    SetHint(t);
+    if (!intField(&TCellInfo::SetItemIndex)) return r.Position();
+    double d;
+    if (!r.F80(d)) return r.Position();
+    SetIncrement(d);
+    if (!r.Blob(bytes)) return r.Position();
+    StoreRichText(bytes);
+    if (!r.F80(d)) return r.Position();
+    CheckNil();
+    SetFormulaValue(Variant(d));
+    if (!enumField(&TCellInfo::SetBrushStyle, bsDiagCross) || !boolField(&TCellInfo::SetNumber)) return r.Position();
+    for (auto set : {&TCellInfo::SetValueChecked, &TCellInfo::SetValueUnChecked, &TCellInfo::SetFieldName}) {
+        if (!r.Text(t, version)) return r.Position();
+        (this->*set)(t);
+    }
+    if (!boolField(&TCellInfo::SetTrimZero) || !intField(&TCellInfo::SetFontAngle) ||
+        !boolField(&TCellInfo::SetShrinkToFit) || !boolField(&TCellInfo::SetPrintable) ||
+        !boolField(&TCellInfo::SetPrintCurrencyLine) || !intField(&TCellInfo::SetVerticalTextSpace))
+        return r.Position();
+    // The physical sizes come after the pixel ones and decide in grids not measured in pixels.
+    const bool physical = ApplySize && g->GetUnitType() != utPixel;
+    if (!r.F64(d)) return r.Position();
+    if (physical && UsablePhySize(d)) g->SetPhyColWidth(FCol, d);
+    if (!r.F64(d)) return r.Position();
+    if (physical && UsablePhySize(d)) g->SetPhyRowHeight(FRow, d);
+    if (!intField(&TCellInfo::SetTabNextRow) || !intField(&TCellInfo::SetTabNextCol) ||
+        !boolField(&TCellInfo::SetShowCurrencyLine) || !intField(&TCellInfo::SetDropDownCount) ||
+        !enumField(&TCellInfo::SetCharCase, ecLowerCase))
+        return r.Position();
+    return r.Position();
+}
+
+// Rich text bytes of a record: none empties the cell's rich text, which is kept.
+void TCellInfo::StoreRichText(std::string_view Bytes) {
+    if (!Bytes.empty()) {
+        if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
+        FRichStream->Clear();
+        FRichStream->WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+    } else if (FRichStream) {
+        FRichStream->Clear();
+    }
+}
+
+void TCellInfo::LoadFromStream(TStream* Stream, bool ApplySize) { ReadRecordFromStream(Stream, ApplySize, rkFull); }
+
+void TCellInfo::InternalLoadFromStream2(TStream* Stream, bool ApplySize) {
+    ReadRecordFromStream(Stream, ApplySize, rkGridFile);
+}
+
+void TCellInfo::CopyTextFromStream(TStream* Stream) { ReadRecordFromStream(Stream, false, rkTexts); }
+
+void TCellInfo::ReadRecordFromStream(TStream* Stream, bool ApplySize, TRecordKind Kind) {
+    std::string buffer;
+    const std::string_view data = StreamRest(Stream, buffer);
+    TakeBytes(Stream, LoadFromRecord(data.data(), data.size(), ApplySize, Kind));
+}
+
+}  // namespace tarvex

@@ -1,0 +1,171 @@
+#include "cells/FormulaScan.h"
+
+#include <cstdint>
+
+#include "cells/CellReference.h"
+
+namespace tarvex {
+
+WideString FormulaKey(Integer ARow, Integer ACol) {
+    // Keys are made for every lookup of a recalculation; Format would dominate it.
+    char16_t buf[24];
+    char16_t* end = buf + sizeof(buf) / sizeof(buf[0]);
+    char16_t* p = end;
+    auto put = [&p](Integer V) {
+        uint32_t u = V < 0 ? 0u - static_cast<uint32_t>(V) : static_cast<uint32_t>(V);
+        do {
+            *--p = static_cast<char16_t>(u'0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (V < 0) *--p = u'-';
+    };
+    put(ACol);
+    *--p = u'-';
+    put(ARow);
+    return WideString(p, end);
+}
+
+size_t FindAbove(std::u16string_view S, size_t From) {
+    // Only the ASCII letters upper-case to "ABOVE", so an ASCII search without regard to case
+    // finds what an upper-cased search would, at the positions of S itself.
+    static constexpr std::u16string_view kUpper = u"ABOVE";
+    for (size_t i = From; i + kUpper.size() <= S.size(); ++i) {
+        size_t k = 0;
+        for (; k < kUpper.size(); ++k) {
+            char16_t c = S[i + k];
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+            if (c != kUpper[k]) break;
+        }
+        if (k == kUpper.size()) return i;
+    }
+    return std::u16string_view::npos;
+}
+
+void ReplaceAbove(WideString& S, Integer ARow, Integer ACol, Integer TitleRows) {
+    constexpr size_t kLength = 5;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = FindAbove(S, from);
+        if (at == std::u16string_view::npos) return;
+        const char16_t before = at == 0 ? u' ' : S[at - 1];
+        const size_t after = at + kLength;
+        const char16_t next = after >= S.size() ? u' ' : S[after];
+        const bool standsAlone = (before == u' ' || before == u'(' || before == u')' || before == u',') &&
+                                 (next == u' ' || next == u'"' || next == u')' || next == u',');
+        if (!standsAlone) {
+            from = at + 1;
+            continue;
+        }
+        WideString range;
+        if (ARow <= 0) range = u"0";
+        else range = CellLabel(ARow > TitleRows ? TitleRows : 0, ACol) + u":" + CellLabel(ARow - 1, ACol);
+        S.replace(at, kLength, range);
+        from = at + range.size();
+    }
+}
+
+namespace {
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+bool IsFormulaSeparator(char16_t c, bool WithColon) {
+    switch (WideCharToAnsiChar(c)) {
+        case '!': case '%': case '&': case '(': case ')': case '*': case '+': case ',': case '-':
+        case '/': case '^':
+            return true;
+        case ':':
+            return WithColon;
+        default:
+            return false;
+    }
+}
+
+TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range) {
+    const size_t colon = S.find(u':');
+    if (colon == std::u16string_view::npos) return rfNone;
+    const int back = FindCharBack(S, {'(', ')', ','}, static_cast<int>(colon) + 1);
+    const int forward = FindCharForward(S, {'(', ')', ','}, static_cast<int>(colon) + 1);
+    if (back == 0 || forward == 0) return rfMalformed;
+    Range.From = static_cast<size_t>(back);
+    Range.Length = static_cast<size_t>(forward - back - 1);
+    const std::u16string_view text = S.substr(Range.From, Range.Length);
+    std::string ansi;
+    ansi.reserve(text.size());
+    for (char16_t c : text) {
+        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != u':') return rfMalformed;
+        ansi.push_back(static_cast<char>(c));
+    }
+    // The pieces between the colons: every one kept but an empty last one.
+    bool any = false;
+    size_t from = 0;
+    for (;;) {
+        const size_t p = ansi.find(':', from);
+        const bool last = p == std::string::npos;
+        const std::string_view part = std::string_view(ansi).substr(from, last ? std::string::npos : p - from);
+        if (last && part.empty()) break;
+        if (part.empty() || part.find_first_not_of("0123456789") == std::string_view::npos) return rfMalformed;
+        Integer col, row;
+        ParseColRow(part, col, row);
+        if (col < 0 || row < 0) return rfMalformed;
+        --row;
+        if (!any) {
+            Range.Top = Range.Bottom = row;
+            Range.Left = Range.Right = col;
+            any = true;
+        } else {
+            Range.Top = std::min(Range.Top, row);
+            Range.Bottom = std::max(Range.Bottom, row);
+            Range.Left = std::min(Range.Left, col);
+            Range.Right = std::max(Range.Right, col);
+        }
+        if (last) break;
+        from = p + 1;
+    }
+    return any ? rfFound : rfMalformed;
+}
+
+void SplitFormulaTokens(std::u16string_view S, bool WithColon, std::vector<TTokenSpan>& Tokens) {
+    Tokens.clear();
+    uint32_t from = 0;
+    for (uint32_t i = 0; i < S.size(); ++i) {
+        if (!IsFormulaSeparator(S[i], WithColon)) continue;
+        Tokens.emplace_back(from, i - from);
+        Tokens.emplace_back(i, 1);
+        from = i + 1;
+    }
+    Tokens.emplace_back(from, static_cast<uint32_t>(S.size()) - from);
+}
+
+bool ParseFormulaReference(std::u16string_view Token, Integer& ARow, Integer& ACol) {
+    // Letters, then digits, nothing else; read as ParseColRow reads the token's ANSI form,
+    // with a column or row beyond 32 bits naming nothing.
+    if (Token.empty() || !IsAsciiLetter(Token.front()) || !IsAsciiDigit(Token.back())) return false;
+    size_t i = 0;
+    int64_t col = 0;
+    for (; i < Token.size() && IsAsciiLetter(Token[i]); ++i) {
+        const char16_t c = Token[i] >= u'a' ? static_cast<char16_t>(Token[i] - 32) : Token[i];
+        col = col * 26 + (c - 64);
+        if (col - 1 > INT32_MAX) return false;
+    }
+    int64_t row = 0;
+    for (; i < Token.size(); ++i) {
+        if (!IsAsciiDigit(Token[i])) return false;
+        row = row * 10 + (Token[i] - u'0');
+        if (row > INT32_MAX) return false;
+    }
+    ARow = static_cast<Integer>(row - 1);
+    ACol = static_cast<Integer>(col - 1);
+    return true;
+}
+
+std::u16string_view TrimView(std::u16string_view S) {
+    size_t a = 0, b = S.size();
+    while (a < b && S[a] <= u' ') ++a;
+    while (b > a && S[b - 1] <= u' ') --b;
+    return S.substr(a, b - a);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,50 @@
+// The pieces of a formula text that evaluation, dependency recording and the reference
+// rewrite read alike: position keys, the "Above" keyword, ranges around a colon, tokens and
+// single references.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+namespace tarvex {
+
+// "%d-%d" of the position, both counted from 0.
+WideString FormulaKey(Integer ARow, Integer ACol);
+
+// Replaces each "Above" standing alone (a blank, "(", ")" or "," before it; a blank, a double
+// quote, ")" or "," after it) by the range from the first body row of the column to the row
+// above, or by "0" in the first row.
+void ReplaceAbove(WideString& S, Integer ARow, Integer ACol, Integer TitleRows);
+// Where "Above", in any case, first occurs in S at or after From; npos when nowhere.
+size_t FindAbove(std::u16string_view S, size_t From);
+
+// The range around the first ":" of a text: where its text starts and how long it is, and
+// the block it spans (rows counted from 0).
+struct TFormulaRange {
+    size_t From = 0;
+    size_t Length = 0;
+    Integer Top = 0, Left = 0, Bottom = 0, Right = 0;
+};
+enum TRangeFind : uint8_t { rfNone, rfFound, rfMalformed };
+TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range);
+
+// Whether a character separates tokens: the operator separators, and ":" when WithColon;
+// characters are classified by their formula byte.
+bool IsFormulaSeparator(char16_t C, bool WithColon);
+
+// Cuts S into tokens at the operator separators (with ":" as well when WithColon); every
+// separator is a token of its own. Tokens are (offset, length) pairs into S.
+using TTokenSpan = std::pair<uint32_t, uint32_t>;
+void SplitFormulaTokens(std::u16string_view S, bool WithColon, std::vector<TTokenSpan>& Tokens);
+
+// A reference token as written (untrimmed): row counted from 0 and column, both found.
+bool ParseFormulaReference(std::u16string_view Token, Integer& ARow, Integer& ACol);
+
+// Blanks and control characters trimmed at both ends.
+std::u16string_view TrimView(std::u16string_view S);
+
+}  // namespace tarvex

@@ -1,0 +1,202 @@
+#include "cells/FormulaTemplate.h"
+
+#include "cells/ExpressionProgram.h"
+#include "cells/FormulaScan.h"
+
+namespace tarvex {
+
+namespace {
+
+// Where the holes stand in a template: characters no formula the compiler takes can hold.
+constexpr char16_t kSingleMark = 0xE051;
+constexpr char16_t kRangeMark = 0xE052;
+
+bool IsMark(char16_t C) { return C == kSingleMark || C == kRangeMark; }
+
+}  // namespace
+
+size_t TFormulaCompiler::TCodeHash::operator()(const TCodeKey& K) const {
+    uint64_t h = 0xCBF29CE484222325ull ^ (K.Quits ? 0x9E37u : 0);
+    auto mix = [&h](uint64_t V) {
+        h ^= V;
+        h *= 0x100000001B3ull;
+        h ^= h >> 32;
+    };
+    for (char16_t c : K.Template) mix(c);
+    for (size_t i = 0; i < K.Count; ++i) {
+        const TFormulaHole& x = K.Holes[i];
+        mix(static_cast<uint64_t>(x.Top) * 31 + static_cast<uint64_t>(x.Left) + (x.Range ? 7 : 0));
+        if (x.Range) mix(static_cast<uint64_t>(x.Bottom) * 31 + static_cast<uint64_t>(x.Right));
+    }
+    return static_cast<size_t>(h);
+}
+
+size_t TFormulaCompiler::TCodeHash::operator()(const PFormulaCode& C) const {
+    return (*this)(TCodeKey{C->Template, C->Quits, C->Holes.data(), C->Holes.size()});
+}
+
+bool TFormulaCompiler::TCodeEqual::operator()(const TCodeKey& A, const PFormulaCode& B) const {
+    if (A.Quits != B->Quits || A.Count != B->Holes.size() || A.Template != B->Template) return false;
+    for (size_t i = 0; i < A.Count; ++i)
+        if (!(A.Holes[i] == B->Holes[i])) return false;
+    return true;
+}
+
+void TFormulaCompiler::Clear() {
+    FShapes.clear();
+    FCodes.clear();
+}
+
+PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, Integer ACol, Integer TitleRows) {
+    const std::u16string_view body = Text.substr(Text.empty() ? 0 : 1);
+    std::u16string& t = FTemplate;
+    std::vector<TFormulaHole>& holes = FHoles;
+    t.clear();
+    holes.clear();
+    bool marked = false, quits = false;
+    Integer ranges = 0;
+    auto single = [&](std::u16string_view Token) {
+        Integer row, col;
+        if (ParseFormulaReference(Token, row, col)) {
+            holes.push_back({false, Int64(row) - ARow, Int64(col) - ACol, Int64(row) - ARow, Int64(col) - ACol});
+            t += kSingleMark;
+        } else {
+            t += Token;
+        }
+    };
+    for (char16_t c : body) marked = marked || IsMark(c);
+    if (body.find(u':') == std::u16string_view::npos && FindAbove(body, 0) == std::u16string_view::npos) {
+        // No range and no "Above": the single references are read straight off the text.
+        size_t from = 0;
+        for (size_t i = 0; i <= body.size(); ++i) {
+            if (i < body.size() && !IsFormulaSeparator(body[i], false)) continue;
+            single(TrimView(body.substr(from, i - from)));
+            if (i < body.size()) t += body[i];
+            from = i + 1;
+        }
+    } else {
+        WideString s(body);
+        ReplaceAbove(s, ARow, ACol, TitleRows);
+        // The ranges, left to right, each replaced by the place its values take.
+        for (;;) {
+            TFormulaRange r;
+            const TRangeFind found = FindFormulaRange(s, r);
+            if (found == rfNone) break;
+            if (found == rfMalformed) {
+                quits = true;
+                break;
+            }
+            holes.push_back({true, Int64(r.Top) - ARow, Int64(r.Left) - ACol, Int64(r.Bottom) - ARow,
+                             Int64(r.Right) - ACol});
+            s.replace(r.From, r.Length, 1, kRangeMark);
+        }
+        ranges = static_cast<Integer>(holes.size());
+        if (!quits) {
+            // The single references; every other token is kept trimmed, as the rewrite keeps it.
+            std::vector<TTokenSpan> tokens;
+            SplitFormulaTokens(s, false, tokens);
+            const std::u16string_view view(s);
+            for (const TTokenSpan& span : tokens) single(TrimView(view.substr(span.first, span.second)));
+        }
+    }
+    // One code for every formula of this template and these relative holes.
+    const TCodeKey key{t, quits, holes.data(), holes.size()};
+    if (auto it = FCodes.find(key); it != FCodes.end()) return *it;
+    TFormulaCode code;
+    code.Template = t;
+    code.Holes = holes;
+    code.Quits = quits;
+    code.Ranges = ranges;
+    if (!quits) {
+        if (marked) {
+            // The formula's own text holds a mark: it cannot be told from a hole.
+            static const auto textual = std::make_shared<const TFormulaShape>();
+            code.Shape = textual;
+        } else {
+            code.Shape = ShapeOf(t);
+        }
+    }
+    auto shared = std::make_shared<const TFormulaCode>(std::move(code));
+    // A bound keeps a stream of distinct formulas from growing the table without end.
+    if (FCodes.size() >= (1u << 20)) FCodes.clear();
+    FCodes.insert(shared);
+    return shared;
+}
+
+std::shared_ptr<const TFormulaShape> TFormulaCompiler::ShapeOf(const std::u16string& Template) {
+    if (auto it = FShapes.find(Template); it != FShapes.end()) return it->second;
+    auto shape = std::make_shared<TFormulaShape>();
+    const std::u16string& t = Template;
+    shape->EmptyCall = t.find(u"()") != std::u16string::npos || t.find(u"( )") != std::u16string::npos;
+    // The holes in the order the template shows them: ranges first were numbered first.
+    Integer ranges = 0, singles = 0;
+    for (char16_t c : t) {
+        if (c == kRangeMark) ++ranges;
+        else if (c == kSingleMark) ++singles;
+    }
+    const size_t holes = static_cast<size_t>(ranges + singles);
+    shape->BetweenParens.assign(holes, 0);
+    shape->OpensArguments.assign(holes, 0);
+    std::vector<int> holeAt(t.size(), -1);
+    Integer nextRange = 0, nextSingle = ranges;
+    bool compilable = true;
+    int percents = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i];
+        if (IsMark(c)) {
+            const int h = c == kRangeMark ? nextRange++ : nextSingle++;
+            holeAt[i] = h;
+            const char16_t before = i > 0 ? t[i - 1] : 0, after = i + 1 < t.size() ? t[i + 1] : 0;
+            shape->BetweenParens[h] = before == u'(' && after == u')';
+            shape->OpensArguments[h] = before == u'(' && after == u',';
+            continue;
+        }
+        // Literal texts and variables, characters beyond ASCII or below the blank: their
+        // reading depends on the values around them or fails with a position.
+        if (c == u'"' || c == u'[' || c == u']' || c >= 0x7F || c < 0x20) compilable = false;
+        if (c == u'%') ++percents;
+        if (c == u'&') shape->Ampersand = true;
+    }
+    if (percents > 1) compilable = false;
+    if (compilable) {
+        // The component replaces the first "%" by "/100"; "&" reads as "+" in the texts that
+        // reach it (those holding a quoted value).
+        std::vector<std::string> texts;
+        std::vector<TExpPiece> pieces;
+        std::string text;
+        auto flush = [&] {
+            texts.push_back(std::move(text));
+            text.clear();
+        };
+        texts.reserve(holes + 1);
+        std::vector<int> order;   // per piece: -1 text (index in texts), or the hole
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (holeAt[i] >= 0) {
+                flush();
+                order.push_back(-1);
+                order.push_back(holeAt[i]);
+                continue;
+            }
+            const char16_t c = t[i];
+            if (c == u'%') text += "/100";
+            else if (c == u'&') text += '+';
+            else text += static_cast<char>(c);
+        }
+        flush();
+        order.push_back(-1);
+        size_t nextText = 0;
+        for (int o : order) {
+            if (o < 0) {
+                if (!texts[nextText].empty()) pieces.push_back({texts[nextText], -1, false});
+                ++nextText;
+            } else {
+                pieces.push_back({std::string_view(), o, o < ranges});
+            }
+        }
+        shape->Program = CompileTemplate(pieces);
+    }
+    FShapes.emplace(Template, shape);
+    return shape;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,121 @@
+// A grid file kept outside the grid: as a data file on disk, and as the binary property
+// "GridCells" of the form that hosts the grid, applied once the form has read everything.
+#include <exception>
+
+#include "columns/InnerPanel.h"
+#include "grid/GridUtils.h"
+#include "grid/RyxGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/ComponentStreams.h"
+
+namespace tarvex {
+
+namespace {
+
+// Deletes the temporary file of a save unless it has taken the target's place.
+struct TTempFileGuard {
+    WideString Name;
+    ~TTempFileGuard() {
+        if (!Name.empty()) DeleteFile(Name);
+    }
+};
+
+bool BoundWithRecords(TDataSource* Source) {
+    TDataSet* ds = Source ? Source->GetDataSet() : nullptr;
+    return ds && ds->GetActive() && TCustomRyxGrid::DataSetRecordCount(ds);
+}
+
+}  // namespace
+
+void TCustomRyxGrid::SaveToFile(const WideString& FileName, bool SaveAllRows) {
+    // The new file is written beside the old one and takes its place only when complete, so
+    // a failed save keeps the old file. A read-only file is not replaced.
+    if (FileIsReadOnly(FileName)) throw EFCreateError(Format(SFCreateError(), {FileName}));
+    TTempFileGuard temp{GetTempFileName(ExtractFilePath(FileName), u"Tarvex")};
+    if (temp.Name.empty()) throw EFCreateError(Format(SFCreateError(), {FileName}));
+    {
+        TFileStream file(temp.Name, fmCreate);
+        SaveToStream(&file, true, SaveAllRows);
+    }
+    if (!ReplaceFile(temp.Name, FileName)) throw EFCreateError(Format(SFCreateError(), {FileName}));
+    temp.Name.clear();
+}
+
+void TCustomRyxGrid::LoadFromFile(const WideString& FileName) {
+    if (!FileExists(FileName)) return;
+    TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
+    LoadFromStream(&file);
+}
+
+void TCustomRyxGrid::DefineProperties(TFiler* Filer) {
+    TCustomControl::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        "GridCells", [this](TStream* S) { ReadBinaryData(S); }, [this](TStream* S) { WriteBinaryData(S); }, true);
+}
+
+void TCustomRyxGrid::WriteBinaryData(TStream* Stream) {
+    // The body rows of a bound grid come from its dataset.
+    SaveToStream(Stream, true, !BoundWithRecords(FDataSource));
+}
+
+void TCustomRyxGrid::ReadBinaryData(TStream* Stream) {
+    if (!FDFMStream) {
+        FDFMFile = AnsiToWide(MakeTempFileName());
+        FDFMStream = std::make_unique<TFileStream>(FDFMFile, fmCreate);
+    } else {
+        FDFMStream->SetSize(0);
+        FDFMStream->SetPosition(0);
+    }
+    const Int64 size = Stream->GetSize();
+    Stream->SetPosition(0);
+    if (size > 0) FDFMStream->CopyFrom(Stream, size);
+    FDFMStream->SetPosition(0);
+}
+
+void TCustomRyxGrid::Loaded() {
+    TCustomControl::Loaded();
+    if (GetParent()) HandleNeeded();
+    if (FLeftPanel) FLeftPanel->BringToFront();
+    if (FTopPanel) FTopPanel->BringToFront();
+    if (!FDFMStream) return;
+    // The kept bytes and their file go whatever happens below.
+    struct TDropKept {
+        TCustomRyxGrid* Grid;
+        ~TDropKept() {
+            Grid->FDFMStream.reset();
+            if (!Grid->FDFMFile.empty() && FileExists(Grid->FDFMFile)) DeleteFile(Grid->FDFMFile);
+            Grid->FDFMFile.clear();
+        }
+    } drop{this};
+    // Errors are not reported: a form is made even when its grid's stored cells cannot be
+    // read. The grid's dataset is set aside meanwhile, so that its records cannot refuse the
+    // load, and is bound again whether or not the load succeeded.
+    bool loaded = false;
+    TDataSource* source = FDataSource;
+    FDataSource = nullptr;
+    try {
+        LoadFromStream(FDFMStream.get());
+        loaded = true;
+    } catch (const std::exception&) {
+    }
+    FDataSource = source;
+    try {
+        BeginUpdate();
+        IncUpdateCount();
+        UpdateFields();
+        DecUpdateCount();
+        TDataSet* ds = FDataSource ? FDataSource->GetDataSet() : nullptr;
+        if (ds && ds->GetActive()) LinkActive(nullptr, true);
+        EndUpdate();
+        if (loaded) CalViewRegion();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace tarvex

@@ -1,0 +1,835 @@
+// The grid file: version, magic "RGRD", the grid block (structure and settings), tagged
+// frames for the cells and the objects, the body packed with zlib or plain, and the end
+// marker "Encrypt" (packed) or "Decrypt" (plain). Older versions are read too.
+#include "exchange/GridFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+#include "cells/CellInfo.h"
+#include "cells/NameList.h"
+#include "cells/ObjList.h"
+#include "cells/RecordIO.h"
+#include "cells/RyxConsts.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "exchange/ZlibStreams.h"
+#include "grid/RyxGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/MessageBox.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr char PackedMarker[] = "Encrypt";
+constexpr char PlainMarker[] = "Decrypt";
+constexpr size_t MarkerSize = 7;
+constexpr size_t RowRecordSize = 56;
+
+// The running totals of the sheet stay well inside an Integer, margins added.
+constexpr Int64 MaxSheetPixels = INT32_MAX / 2;
+// A file may describe a sheet larger than its bytes (rows and cells are stored sparsely),
+// but not without bound: its rows, slots and columns may take this much memory, or this
+// many times the size of the body, whichever is more.
+constexpr Int64 SheetFloorBytes = 8 << 20;
+constexpr Int64 SheetBytesPerBodyByte = 4096;
+
+Int64 SheetBytes(Int64 Rows, Int64 Cols) {
+    return Rows * (Int64(sizeof(TRowInfo)) + 1) + Rows * Cols * Int64(sizeof(void*)) + Cols * 1024;
+}
+
+[[noreturn]] void Malformed(const char* What) {
+    throw EReadError(u"Grid data is damaged: " + AnsiToWide(What));
+}
+
+bool SanePixels(Integer V) { return V >= 0 && V <= MaxStoredPixels; }
+bool SaneLength(double V) { return std::isfinite(V) && V >= 0 && V < 1e6; }
+
+// Raises the grid's update count for a whole load and gives back the file-format version
+// when the load ends, also when it ends in an error (then an error of EndUpdate itself is
+// not reported over the first one).
+class TLoadBracket {
+public:
+    explicit TLoadBracket(TCustomRyxGrid* Grid) : FGrid(Grid), FVersion(GridFileVersion) { FGrid->BeginUpdate(); }
+    ~TLoadBracket() {
+        GridFileVersion = FVersion;
+        if (std::uncaught_exceptions() > FUncaught) {
+            try {
+                FGrid->EndUpdate();
+            } catch (const Exception&) {
+            }
+        } else {
+            FGrid->EndUpdate();
+        }
+    }
+    TLoadBracket(const TLoadBracket&) = delete;
+    TLoadBracket& operator=(const TLoadBracket&) = delete;
+
+private:
+    TCustomRyxGrid* FGrid;
+    Integer FVersion;
+    int FUncaught = std::uncaught_exceptions();
+};
+
+// Ends the grid's assigning state when the reading of the file ends.
+struct TAssigningGuard {
+    TCustomRyxGrid* Grid;
+    explicit TAssigningGuard(TCustomRyxGrid* G) : Grid(G) { Grid->SetAssigning(true); }
+    ~TAssigningGuard() { Grid->SetAssigning(false); }
+};
+
+// The body on its way to the stream: straight, or through the packer.
+class TBodySink {
+public:
+    TBodySink(TStream* Dest, bool Pack) : FDest(Dest) {
+        if (Pack) FPacker = std::make_unique<TPackedBodyWriter>(Dest);
+    }
+    std::string& Buffer() { return FBuffer; }
+    void Spill() {
+        if (FBuffer.size() >= (1u << 20)) Flush();
+    }
+    void Finish() {
+        Flush();
+        if (FPacker) FPacker->Finish();
+    }
+
+private:
+    void Flush() {
+        if (FBuffer.empty()) return;
+        if (FPacker) FPacker->Write(FBuffer.data(), FBuffer.size());
+        else FDest->WriteBuffer(FBuffer.data(), static_cast<Integer>(FBuffer.size()));
+        FBuffer.clear();
+    }
+    TStream* FDest;
+    std::unique_ptr<TPackedBodyWriter> FPacker;
+    std::string FBuffer;
+};
+
+void WriteFontBlock(TRecordWriter& W, TFont* Font) {
+    W.Text(Font->GetName());
+    W.I32(Font->GetSize());
+    W.U8(Font->GetCharset());
+    W.I32(Font->GetColor());
+    const TFontStyles s = Font->GetStyle();
+    for (TFontStyle f : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) W.Bool(s.Contains(f));
+}
+
+}  // namespace
+
+// --- Packing ---------------------------------------------------------------------------------
+
+TPackedBodyWriter::TPackedBodyWriter(TStream* Dest) : FDest(Dest), FStart(Dest->GetPosition()) {
+    const Byte zero[4] = {};
+    FDest->WriteBuffer(zero, 4);
+    FPacker = std::make_unique<TCompressionStream>(zlib::clMax, FDest);
+}
+
+TPackedBodyWriter::~TPackedBodyWriter() = default;
+
+void TPackedBodyWriter::Write(const void* Data, size_t Count) {
+    if (Count > size_t(INT32_MAX) || FPlain + Int64(Count) > INT32_MAX)
+        throw EWriteError("Grid data too large for one grid file");
+    FPacker->Write(Data, static_cast<Integer>(Count));
+    FPlain += Int64(Count);
+}
+
+void TPackedBodyWriter::Finish() {
+    FPacker->Finish();
+    const Int64 end = FDest->GetPosition();
+    FDest->SetPosition(FStart);
+    const uint32_t n = static_cast<uint32_t>(FPlain);
+    const Byte b[4] = {Byte(n), Byte(n >> 8), Byte(n >> 16), Byte(n >> 24)};
+    FDest->WriteBuffer(b, 4);
+    FDest->SetPosition(end);
+}
+
+void PackGridStream(TStream* Stream) {
+    TMemoryStream plain;
+    plain.LoadFromStream(Stream);
+    Stream->SetSize(0);
+    Stream->SetPosition(0);
+    TPackedBodyWriter w(Stream);
+    w.Write(plain.GetMemory(), size_t(plain.GetSize()));
+    w.Finish();
+}
+
+void UnpackGridBody(std::string_view Packed, std::vector<Byte>& Plain) {
+    Plain.clear();
+    TGridBodyReader body(Packed, true);
+    TRecordReader r(nullptr, 0);
+    body.Take(body.Size(), r);
+    Plain.assign(r.Here(), r.Here() + body.Size());
+}
+
+void UnpackGridStream(TStream* Stream) {
+    TMemoryStream packed;
+    packed.LoadFromStream(Stream);
+    std::vector<Byte> plain;
+    UnpackGridBody(std::string_view(static_cast<const char*>(packed.GetMemory()), size_t(packed.GetSize())), plain);
+    Stream->SetSize(0);
+    Stream->SetPosition(0);
+    if (!plain.empty()) Stream->WriteBuffer(plain.data(), static_cast<Integer>(plain.size()));
+    Stream->SetPosition(0);
+}
+
+// --- The body as the reader takes it ----------------------------------------------------------
+
+TGridBodyReader::TGridBodyReader(std::string_view Plain) : FPlain(Plain), FSize(Plain.size()) {}
+
+TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
+    if (Packed.size() < 4) throw EReadError(u"Packed grid data too short");
+    int32_t n;
+    std::memcpy(&n, Packed.data(), 4);
+    // zlib packs at best 1032 to 1: a larger stated length cannot be the truth.
+    if (n < 0 || Int64(n) > MaxInflateRatio * Int64(Packed.size() - 4)) throw EDecompressionError("error");
+    FSize = size_t(n);
+    FPacked = std::make_unique<TMemoryStream>();
+    FPacked->WriteBuffer(Packed.data() + 4, static_cast<Integer>(Packed.size() - 4));
+    FPacked->SetPosition(0);
+    FInflater = std::make_unique<TDecompressionStream>(FPacked.get());
+}
+
+TGridBodyReader::~TGridBodyReader() = default;
+
+bool TGridBodyReader::Take(size_t Count, TRecordReader& Out) {
+    if (Count > Left()) return false;
+    if (!FInflater) {
+        Out = TRecordReader(FPlain.data() + FTaken, Count);
+        FTaken += Count;
+        return true;
+    }
+    if (FEnd - FStart < Count) {
+        // Keep what is left in front and unpack behind it, a megabyte or what is asked.
+        if (FEnd > FStart) std::memmove(FBuffer.data(), FBuffer.data() + FStart, FEnd - FStart);
+        FEnd -= FStart;
+        FStart = 0;
+        const size_t want = std::min(std::max(Count, size_t(1) << 20), Left());
+        if (FBuffer.size() < want) FBuffer.resize(want);
+        const size_t room = std::min(FBuffer.size(), Left()) - FEnd;
+        const Integer got = FInflater->Read(FBuffer.data() + FEnd, static_cast<Integer>(room));
+        FEnd += size_t(got);
+        if (FEnd < Count) throw EReadError(u"Packed grid data ends before its stated length");
+    }
+    Out = TRecordReader(FBuffer.data() + FStart, Count);
+    FStart += Count;
+    FTaken += Count;
+    return true;
+}
+
+// --- Writing ---------------------------------------------------------------------------------
+
+void TCustomRyxGrid::WriteGridBlock(std::string& Out, bool SaveAllRows) {
+    TRecordWriter w(Out);
+    w.I32(SaveAllRows ? FRows : FTitleRows + FFooterRows);
+    w.I32(FCols);
+    auto row = [&](Integer R, Integer Index) {
+        const TRowInfo& ri = FRowHeights[size_t(R)];
+        if (FUnitType == utPixel && ri.Height == FDefaultRowHeight && ri.RowType == 0) return;
+        TRowInfo copy = ri;
+        copy.DBRecNo = 0;
+        Byte bytes[RowRecordSize] = {};
+        std::memcpy(bytes, &copy, RowRecordSize);
+        bytes[12] = copy.Visible ? 1 : 0;
+        std::memset(bytes + 13, 0, 3);
+        std::memset(bytes + 36, 0, 4);
+        w.I32(Index);
+        w.Tag("RowD");
+        w.Bytes(bytes, RowRecordSize);
+    };
+    for (Integer r = 0; r < FTitleRows; ++r) row(r, r);
+    if (SaveAllRows)
+        for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r) row(r, r);
+    for (Integer r = FRows - FFooterRows; r < FRows; ++r) row(r, SaveAllRows ? r : r - FRows + FFooterRows + FTitleRows);
+    for (Integer c = 0; c < FCols; ++c) Columns(c)->SaveToRecord(Out);
+
+    w.U8(FGridType);
+    w.I32(GetColor());
+    w.Bool(GetCtl3D());
+    w.I32(FFixRowCount);
+    w.I32(FFixColCount);
+    for (Integer m : {FLeftMargin, FTopMargin, FRightMargin, FBottomMargin}) w.I32(m);
+    w.I32(FBackColor);
+    w.I32(FLineColor);
+    w.U8(FBorderStyle);
+    for (Integer s : {FLeftSpace, FTopSpace, FRightSpace, FBottomSpace}) w.I32(s);
+    w.I32(FShadowColor);
+    w.I32(FMovingOnRow);
+    w.I32(FMovingOnCol);
+    w.I32(4);
+    w.I32(static_cast<int32_t>(FOptions.Bits()));
+    w.Text(GetColumnTitles()->GetText());
+    w.U8(FColumnTitleAlign);
+    WriteFontBlock(w, FColumnTitleFont.get());
+    w.I32(FSortBeginRow);
+    w.I32(FSortEndRow);
+    w.Bool(GetShowHint());
+    WriteFontBlock(w, GetFont());
+    w.I32(FFooterRows);
+    w.I32(FTitleRows);
+    w.I32(FSortCol);
+    w.Bool(FSortASC);
+    w.I32(0);   // reserved: two empty texts and a zero byte
+    w.I32(0);
+    w.U8(0);
+    w.I32(FDefaultRowHeight);
+    w.I32(FDefaultColWidth);
+    w.F64(FRTFLineSpace);
+    w.Bool(FShowGroupFooter);
+    w.Bool(FShowPagesLine);
+    w.Bool(FAutoShowBlobField);
+    w.Blob(StoredPictureBytes(FBackGround.get()));
+    w.I32(0);   // reserved
+    w.I32(0);
+    w.U8(0);
+    w.Bool(FColumnUserDefined);
+    w.Bool(FIncludeHiddenData);
+    w.Bool(FGrouped);
+    w.I32(FGroupHeaderRow);
+    w.I32(FGroupFooterRow);
+    w.Text(FCurrencySymbol);
+    w.I32(FCurrencyCellWidth);
+    w.I32(FCurrencyDigits);
+    w.I32(FDecimalSeparatorColor);
+    w.I32(FThousandSeparatorColor);
+    w.I32(FTitleColor);
+    w.I32(FTitleHeight);
+    w.I32(FTitleWidth);
+    w.I32(FCurrencySeparatorColor);
+    w.Bool(FTileBackGround);
+    w.I32(FFocusColor);
+    w.Bool(FLockBackGround);
+    w.Bool(HorzScrollTracking);
+    w.Bool(VertScrollTracking);
+    w.U8(FMoveDirEnter);
+    w.I32(FTitleLineColor);
+    w.U8(FUnitType);
+    for (double m : {FPhyLeftMargin, FPhyRightMargin, FPhyTopMargin, FPhyBottomMargin}) w.F64(m);
+}
+
+void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows) {
+    // Title and footer rows brought into range, in the grid itself.
+    FTitleRows = std::clamp(FTitleRows, 0, FRows);
+    FFooterRows = std::clamp(FFooterRows, 0, FRows);
+    if (FTitleRows + FFooterRows > FRows) FFooterRows = FRows - FTitleRows;
+
+    Stream->SetPosition(0);
+    TBodySink sink(Stream, Compress);
+    std::string& out = sink.Buffer();
+    TRecordWriter w(out);
+    w.I32(CurrentGridFileVersion);
+    w.Tag("RGRD");
+    const size_t lengthAt = w.Size();
+    w.I32(0);
+    WriteGridBlock(out, SaveAllRows);
+    w.PatchI32(lengthAt, static_cast<int32_t>(out.size() - lengthAt - 4));
+    // No print component is linked here, so there are no print settings to keep.
+
+    const Integer n = FRows * FCols, title = FTitleRows * FCols, footer = FFooterRows * FCols;
+    auto cells = [&](Integer From, Integer To, Integer Shift) {
+        for (Integer i = From; i < To; ++i) {
+            if (OnSaveProgress) OnSaveProgress(this, n - 1, i);
+            TCellInfo* cell = FCellList->Get(i);
+            const Integer r = i / FCols, c = i % FCols;
+            if (!CellChanged(cell, r, c)) continue;
+            w.I32(i - Shift);
+            const size_t at = w.Size();
+            w.I32(0);
+            SaveCellRecord(r, c, out);
+            w.PatchI32(at, static_cast<int32_t>(out.size() - at - 4));
+            sink.Spill();
+        }
+    };
+    if (FCols > 0) {
+        cells(0, title, 0);
+        if (SaveAllRows) cells(title, n - footer, 0);
+        cells(n - footer, n, SaveAllRows ? 0 : n - footer - title);
+    }
+    // Objects this grid cannot show yet go back as they came, the OLE objects first.
+    for (const char* tag : {"OleD", "ChtD"})
+        for (const TKeptFrame& f : FKeptFrames)
+            if (std::memcmp(f.Tag, tag, 4) == 0) {
+                w.I32(f.Index);
+                w.I32(static_cast<int32_t>(f.Payload.size()));
+                w.Bytes(f.Payload.data(), f.Payload.size());
+                sink.Spill();
+            }
+    sink.Finish();
+    Stream->WriteBuffer(Compress ? PackedMarker : PlainMarker, MarkerSize);
+    Stream->SetSize(Stream->GetPosition());
+}
+
+// --- Reading ---------------------------------------------------------------------------------
+
+namespace {
+
+// The bytes of a grid file: the stream's own memory when it is a memory stream, else a copy.
+std::string_view FileBytes(TStream* Stream, std::string& Copy) {
+    const Int64 size = Stream->GetSize();
+    if (size > INT32_MAX) throw EReadError(u"Grid data too large");
+    if (auto* m = dynamic_cast<TMemoryStream*>(Stream))
+        return std::string_view(static_cast<const char*>(m->GetMemory()), size_t(std::max<Int64>(size, 0)));
+    Copy.resize(size_t(std::max<Int64>(size, 0)));
+    Stream->SetPosition(0);
+    if (!Copy.empty()) Stream->ReadBuffer(Copy.data(), static_cast<Integer>(Copy.size()));
+    return Copy;
+}
+
+// The body of a grid file with its marker cut off; nil when the data is too short to hold a
+// version and a magic, however it is packed.
+std::unique_ptr<TGridBodyReader> OpenBody(std::string_view All) {
+    bool packed = false;
+    if (All.size() >= MarkerSize &&
+        (All.substr(All.size() - MarkerSize) == PackedMarker || All.substr(All.size() - MarkerSize) == PlainMarker)) {
+        packed = All.substr(All.size() - MarkerSize) == PackedMarker;
+        All.remove_suffix(MarkerSize);
+        if (All.size() < (packed ? 4 : 8)) return nullptr;
+    } else {
+        // Without a marker, a first number above 10 is the length of a packed body.
+        if (All.size() < 8) return nullptr;
+        int32_t first;
+        std::memcpy(&first, All.data(), 4);
+        packed = first > 10;
+    }
+    return packed ? std::make_unique<TGridBodyReader>(All, true) : std::make_unique<TGridBodyReader>(All);
+}
+
+}  // namespace
+
+void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
+    if (FDataSource && FDataSource->GetDataSet() && FDataSource->GetDataSet()->GetActive() &&
+        DataSetRecordCount(FDataSource->GetDataSet())) {
+        MessageBox(SLinkDataError(), SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    // The version and the magic are checked before anything of the grid changes.
+    std::string copy;
+    std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
+    TRecordReader r(nullptr, 0);
+    Integer version;
+    char magic[4];
+    if (!body || !body->Take(8, r) || !r.I32(version) || !r.Tag(magic) || !r.IsTag(magic, "RGRD")) {
+        MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+
+    if (FEditorMode) HideEditor();
+    {
+        TLoadBracket bracket(this);
+        {
+            TAssigningGuard assigning(this);
+            // A load that fails part way leaves the sheet sound, with what was read.
+            struct TRecover {
+                TCustomRyxGrid* Grid;
+                int Uncaught = std::uncaught_exceptions();
+                ~TRecover() {
+                    if (std::uncaught_exceptions() > Uncaught) Grid->RecoverSheet();
+                }
+            } recover{this};
+            if (FNameList) FNameList->Clear();
+            if (FColumnNameList) FColumnNameList->Clear();
+            SetPosition(0, sbHorizontal);
+            SetPosition(0, sbVertical);
+            FLeftOff = FLeftSpace;
+            FTopOff = FTopSpace;
+            GridFileVersion = version;
+            if (version < 4) ReadLegacyStructure(*body);
+            else ReadGridBlock(*body, version);
+            ReadFrames(*body, version);
+        }
+        FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
+        FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
+        FTopOff = FTopSpace;
+        FLeftOff = FLeftSpace;
+        InUpdate = false;
+        CalMergeCell();
+        if (FAutoHeightRows) FAutoHeightRows->Clear();
+        UpdateTitlePanelSize();
+        UpdateScrollRange();
+        CalViewRegion();
+        if (FShowPagesLine) GetPages();
+    }
+    if (FTopPanel) FTopPanel->Invalidate();
+    if (FLeftPanel) FLeftPanel->Invalidate();
+    if (OnLeftTopChange) OnLeftTopChange(this);
+}
+
+// Rows, columns and the cell list of the new shape, once the shape is known to fit.
+void TCustomRyxGrid::ResetShape(Integer Rows, Integer Cols, size_t BodySize) {
+    if (Rows < 0 || Cols < 0) Malformed("negative row or column count");
+    if (SheetBytes(Rows, Cols) > std::max<Int64>(SheetFloorBytes, SheetBytesPerBodyByte * Int64(BodySize)))
+        Malformed("sheet far larger than its data");
+    CheckSheetSize(Rows, Cols);
+    Clear();
+    InternalSetRows(Rows);
+    InternalSetCols(Cols);
+    FCustomRows.assign(size_t(Rows), 0);
+    ClearItem();
+    FCellList->SetCount(Rows * Cols);
+}
+
+void TCustomRyxGrid::RecoverSheet() {
+    Int64 h = 0, w = 0;
+    for (const TRowInfo& ri : FRowHeights) h += ri.Height;
+    for (Integer c = 0; c < FCols; ++c) w += Columns(c)->GetWidth();
+    if (h > MaxSheetPixels)
+        for (TRowInfo& ri : FRowHeights) ri.Height = ri.CloneHeight = std::min<Integer>(FDefaultRowHeight, 18);
+    if (w > MaxSheetPixels)
+        for (Integer c = 0; c < FCols; ++c) Columns(c)->FWidth = Columns(c)->CloneWidth = std::min<Integer>(FDefaultColWidth, 60);
+    CalTotalWH(0, 0);
+    FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
+    FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
+    FCustomRows.clear();
+    CalMergeCell();
+}
+
+// Heights and widths as a file gives them must add up to a sheet the grid can measure.
+void TCustomRyxGrid::CheckSheetTotals() {
+    Int64 h = 0, w = 0;
+    for (const TRowInfo& ri : FRowHeights) h += ri.Height;
+    for (Integer c = 0; c < FCols; ++c) w += Columns(c)->GetWidth();
+    if (h > MaxSheetPixels || w > MaxSheetPixels) Malformed("sheet too large to measure");
+    CalTotalWH(0, 0);
+}
+
+// The 16-byte records of older files, one per row and then one per column: a size (Height
+// or Width), a running total that is computed again, the kept size and visibility.
+void TCustomRyxGrid::ReadSizeRecords(TRecordReader& R, bool MarkRows) {
+    auto read = [&R](Integer& Size, Integer& Clone, bool& Visible) {
+        Integer total;
+        R.I32(Size);
+        R.I32(total);
+        R.I32(Clone);
+        R.Bool(Visible);
+        R.Skip(3);
+    };
+    Integer size, clone;
+    bool visible;
+    for (Integer i = 0; i < FRows; ++i) {
+        read(size, clone, visible);
+        if (MarkRows) FCustomRows[size_t(i)] = 1;
+        TRowInfo& ri = FRowHeights[size_t(i)];
+        ri.Height = SanePixels(size) ? size : FDefaultRowHeight;
+        ri.CloneHeight = SanePixels(clone) ? clone : ri.Height;
+        ri.Visible = visible;
+    }
+    for (Integer i = 0; i < FCols; ++i) {
+        read(size, clone, visible);
+        TRyxColumn* c = Columns(i);
+        c->FWidth = SanePixels(size) ? size : FDefaultColWidth;
+        c->CloneWidth = SanePixels(clone) ? clone : c->FWidth;
+        c->FVisible = visible;
+    }
+}
+
+void TCustomRyxGrid::ReadLegacyStructure(TGridBodyReader& Body) {
+    TRecordReader r(nullptr, 0);
+    Integer rows, cols;
+    if (!Body.Take(8, r) || !r.I32(rows) || !r.I32(cols)) Malformed("no row and column counts");
+    if (rows < 0 || cols < 0 || (Int64(rows) + cols) * 16 > Int64(Body.Left())) Malformed("counts past the data");
+    ResetShape(rows, cols, Body.Size());
+    Body.Take(size_t(Int64(rows) + cols) * 16, r);
+    ReadSizeRecords(r, false);
+    CheckSheetTotals();
+}
+
+void TCustomRyxGrid::ReadGridBlock(TGridBodyReader& Body, Integer Version) {
+    TRecordReader r(nullptr, 0);
+    Integer length;
+    if (!Body.Take(4, r) || !r.I32(length)) Malformed("no grid block");
+    if (length < 0 || size_t(length) > Body.Left()) Malformed("grid block past the data");
+    Body.Take(size_t(length), r);
+
+    Integer rows, cols;
+    if (!r.I32(rows) || !r.I32(cols)) Malformed("no row and column counts");
+    // Every column has a record of at least its length.
+    if (cols < 0 || Int64(cols) * (Version == 4 ? 16 : 4) > Int64(r.Left())) Malformed("columns past the data");
+    ResetShape(rows, cols, Body.Size());
+
+    if (Version == 4) {
+        if (Int64(rows) * 16 + Int64(cols) * 16 > Int64(r.Left())) Malformed("rows past the data");
+        ReadSizeRecords(r, true);
+    } else {
+        const size_t size = Version == 5 ? 16 : Version <= 11 ? 36 : RowRecordSize;
+        for (;;) {
+            const size_t at = r.Position();
+            Integer index;
+            char tag[4];
+            if (!r.I32(index) || !r.Tag(tag) || !r.IsTag(tag, "RowD")) {
+                r.SetPosition(at);
+                break;
+            }
+            if (r.Left() < size) Malformed("row record past the data");
+            const Byte* p = r.Here();
+            r.Skip(size);
+            // A row outside the sheet is passed over.
+            if (index < 0 || index >= rows) continue;
+            FCustomRows[size_t(index)] = 1;
+            TRowInfo& ri = FRowHeights[size_t(index)];
+            auto i32 = [p](size_t At) {
+                int32_t v;
+                std::memcpy(&v, p + At, 4);
+                return v;
+            };
+            ri.Height = i32(0);
+            ri.CloneHeight = i32(8);
+            ri.Visible = p[12] != 0;
+            if (!SanePixels(ri.Height) || !SanePixels(ri.CloneHeight)) Malformed("row height out of range");
+            if (size >= 36) {
+                ri.DBRecNo = i32(16);
+                ri.RowType = i32(20);
+                ri.GroupedCol = i32(24);
+                ri.State = i32(28);
+                ri.Reserved = i32(32);
+            }
+            if (size == RowRecordSize) {
+                std::memcpy(&ri.PhyHeight, p + 40, 8);
+                std::memcpy(&ri.PhyCloneHeight, p + 48, 8);
+            }
+            if (size != RowRecordSize || !SaneLength(ri.PhyHeight)) ri.PhyHeight = ri.Height;
+            if (size != RowRecordSize || !SaneLength(ri.PhyCloneHeight)) ri.PhyCloneHeight = ri.CloneHeight;
+        }
+    }
+
+    if (Version != 4)
+        for (Integer i = 0; i < cols; ++i) r.Skip(Columns(i)->LoadFromRecord(r.Here(), r.Left()));
+    CheckSheetTotals();
+    ReadGridProperties(r, Version);
+    if (Version == 4)
+        for (Integer i = 0; i < cols; ++i) Columns(i)->SetDefault();
+}
+
+// The settings after the columns, in their order. A file of an older version ends
+// earlier: what it lacks keeps the grid's value, with the exceptions noted below.
+void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
+    Integer i;
+    Byte b;
+    bool f;
+    double d;
+    WideString t;
+    // Runs the steps of the font block that are present; false when it ends early.
+    auto fontBlock = [&](TFont* Font, bool Rename) {
+        if (!r.Text(t, Version)) return false;
+        if (!t.empty()) Font->SetName(t);
+        if (Rename && Font->GetName() == u"MS Sans Serif") Font->SetName(u"Arial");
+        if (!r.I32(i)) return false;
+        Font->SetSize(i);
+        if (!r.U8(b)) return false;
+        Font->SetCharset(b);
+        if (!r.I32(i)) return false;
+        Font->SetColor(i);
+        for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) {
+            if (!r.Bool(f)) return false;
+            Font->SetStyle(f ? Font->GetStyle() + TFontStyles{s} : Font->GetStyle() - TFontStyles{s});
+        }
+        return true;
+    };
+    auto pixels = [&](void (TCustomRyxGrid::*Set)(Integer)) {
+        if (!r.I32(i)) return false;
+        if (SanePixels(i)) (this->*Set)(i);
+        return true;
+    };
+
+    bool haveSymbol = false, haveUserDefined = false;
+    // The reading in table order; every return leaves the properties after it as they were.
+    [&] {
+        if (!r.U8(b)) return;
+        if (b <= gtGrid) SetGridType(static_cast<TGridType>(b));
+        if (!r.I32(i)) return;
+        SetColor(i);
+        if (!r.Bool(f)) return;
+        SetCtl3D(f);
+        if (!r.I32(i)) return;
+        SetFixRowCount(std::min(i, FRows));
+        if (!r.I32(i)) return;
+        SetFixColCount(std::min(i, FCols));
+        if (!pixels(&TCustomRyxGrid::SetLeftMargin) || !pixels(&TCustomRyxGrid::SetTopMargin) ||
+            !pixels(&TCustomRyxGrid::SetRightMargin) || !pixels(&TCustomRyxGrid::SetBottomMargin))
+            return;
+        if (!r.I32(i)) return;
+        SetBackColor(i);
+        if (!r.I32(i)) return;
+        SetLineColor(i);
+        if (!r.U8(b)) return;
+        if (b <= bsSizeToolWin) SetBorderStyle(static_cast<TFormBorderStyle>(b));
+        if (!pixels(&TCustomRyxGrid::SetLeftSpace) || !pixels(&TCustomRyxGrid::SetTopSpace) ||
+            !pixels(&TCustomRyxGrid::SetRightSpace) || !pixels(&TCustomRyxGrid::SetBottomSpace))
+            return;
+        if (!r.I32(i)) return;
+        SetShadowColor(i);
+        if (!r.I32(i)) return;
+        SetMovingOnRow(i);
+        if (!r.I32(i)) return;
+        SetMovingOnCol(i);
+        // Options: a word of bits, two bytes before version 7; later versions add options
+        // that did not exist when the file was written.
+        uint32_t bits = 0;
+        if (Version >= 7) {
+            Integer n;
+            if (!r.I32(n)) return;
+            const size_t take = size_t(std::clamp(n, 0, 4));
+            if (r.Left() < take) return;
+            std::memcpy(&bits, r.Here(), take);
+            r.Skip(take);
+            if (n > 4 && !r.Skip(size_t(n) - 4)) return;
+        } else {
+            if (r.Left() < 2) return;
+            bits = uint32_t(r.Here()[0]) | uint32_t(r.Here()[1]) << 8;
+            r.Skip(2);
+        }
+        TRyxGridOptions options = TRyxGridOptions::FromBits(bits);
+        SetOptions(options);
+        if (Version < 8) SetOptions(options.Include(agoAutoCalFormula));
+        if (Version < 10) SetOptions(options.Include(agoAutoSelectRow).Include(agoAutoSelectCol));
+        if (Version < 11) SetOptions(options.Include(agoShowHintSymbol));
+        if (Version < 12) SetOptions(options.Include(agoShowSizeInfo));
+        if (Version < 13) SetOptions(options.Include(agoAutoNextRowCol));
+
+        if (!r.Text(t, Version)) return;
+        FColumnTitles->Clear();
+        FColumnTitles->SetText(t);
+        if (!r.U8(b)) return;
+        if (b <= taCenter) SetColumnTitleAlign(static_cast<TAlignment>(b));
+        if (!fontBlock(FColumnTitleFont.get(), false)) return;
+        if (Version == 4) {
+            for (Integer c = 0; c < FCols; ++c) {
+                TRyxColumnTitle* title = Columns(c)->GetTitle();
+                title->GetFont()->Assign(FColumnTitleFont.get());
+                title->SetCaption(c < FColumnTitles->GetCount() ? FColumnTitles->Get(c) : WideString());
+                title->SetAlignment(FColumnTitleAlign);
+            }
+            if (FColumnTitles->GetCount() > 0) SetGridType(gtGrid);
+        }
+        if (!r.I32(FSortBeginRow) || !r.I32(FSortEndRow) || !r.Bool(f)) return;
+        SetShowHint(f);
+        if (!fontBlock(GetFont(), true)) return;
+        if (!r.I32(i)) return;
+        SetFooterRows(i);
+        if (!r.I32(i)) return;
+        SetTitleRows(i);
+        if (!r.I32(FSortCol) || !r.Bool(FSortASC)) return;
+
+        // Reserved: two texts and a byte; missing, the reading goes on at DefaultRowHeight.
+        if (r.Left() >= 4) {
+            if (!r.Text(t, Version) || !r.Text(t, Version) || !r.U8(b)) return;
+        }
+        const bool haveDefault = r.I32(i);
+        if (haveDefault && i <= MaxStoredPixels) {
+            // The rows at the old default take the new one unless that makes the sheet too tall.
+            Int64 total = 0;
+            for (size_t k = 0; k < FRowHeights.size(); ++k)
+                total += !FCustomRows[k] && FRowHeights[k].Height == FDefaultRowHeight ? i : FRowHeights[k].Height;
+            if (total <= MaxSheetPixels) SetDefaultRowHeight(i);
+        }
+        FCustomRows.clear();
+        if (!haveDefault) return;
+        if (!r.I32(i)) return;
+        if (SanePixels(i)) FDefaultColWidth = i;
+
+        // Without a line space, the reading goes on at the second reserved group.
+        if (r.F64(d)) {
+            if (std::isfinite(d) && std::fabs(d) < 1e6) SetRTFLineSpace(d);
+            if (!r.Bool(FShowGroupFooter) || !r.Bool(FShowPagesLine) || !r.Bool(FAutoShowBlobField)) return;
+            Integer n;
+            if (!r.I32(n)) return;
+            if (n < 0 || size_t(n) > r.Left()) Malformed("background picture past the data");
+            if (n > 0) LoadStoredPicture(FBackGround.get(), r.Here(), size_t(n));
+            r.Skip(size_t(n));
+        }
+        if (r.Left() >= 4) {
+            if (!r.Text(t, Version) || !r.Text(t, Version) || !r.U8(b)) return;
+        }
+        if (!r.Bool(FColumnUserDefined)) return;
+        haveUserDefined = true;
+        if (!r.Bool(FIncludeHiddenData) || !r.Bool(FGrouped) || !r.I32(FGroupHeaderRow) ||
+            !r.I32(FGroupFooterRow))
+            return;
+        if (!r.Text(t, Version)) return;
+        FCurrencySymbol = t;
+        haveSymbol = true;
+        if (!r.I32(i)) return;
+        if (SanePixels(i)) FCurrencyCellWidth = i;
+        if (!r.I32(i)) return;
+        if (i >= 0 && i <= 20) FCurrencyDigits = i;
+        if (!r.I32(FDecimalSeparatorColor) || !r.I32(FThousandSeparatorColor) || !r.I32(FTitleColor)) return;
+        if (!r.I32(i)) return;
+        if (SanePixels(i)) FTitleHeight = i;
+        if (!r.I32(i)) return;
+        if (SanePixels(i)) FTitleWidth = i;
+        ChangeTitleWH();
+        if (!r.I32(FCurrencySeparatorColor) || !r.Bool(FTileBackGround) || !r.I32(i)) return;
+        // The old default focus colour became the system's highlight colour.
+        SetFocusColor(Version <= 13 && i == 0xCAB2A9 ? TColor(clHighlight) : TColor(i));
+        if (!r.Bool(FLockBackGround) || !r.Bool(HorzScrollTracking) || !r.Bool(VertScrollTracking) || !r.U8(b))
+            return;
+        if (b <= mdBottom) FMoveDirEnter = static_cast<TMoveDirectory>(b);
+        if (!r.I32(FTitleLineColor) || !r.U8(b)) return;
+        if (b <= utInch) FUnitType = static_cast<TUnitType>(b);
+        for (double* m : {&FPhyLeftMargin, &FPhyRightMargin, &FPhyTopMargin, &FPhyBottomMargin}) {
+            if (!r.F64(d)) return;
+            if (SaneLength(d)) *m = d;
+        }
+    }();
+    FCustomRows.clear();
+    // Files older than this setting count their columns as the user's own.
+    if (!haveUserDefined) FColumnUserDefined = true;
+    if (!haveSymbol) return;
+
+    // The physical sizes decide in a grid not measured in pixels.
+    if (Version <= 11) {
+        const bool mm = FUnitType == utMillimeter, inch = FUnitType == utInch;
+        auto x = [&](Integer px) { return mm ? PixelToXmm(px) : inch ? PixelToXInch(px) : double(px); };
+        auto y = [&](Integer px) { return mm ? PixelToYmm(px) : inch ? PixelToYInch(px) : double(px); };
+        FPhyLeftMargin = x(FLeftMargin);
+        FPhyRightMargin = x(FRightMargin);
+        FPhyTopMargin = y(FTopMargin);
+        FPhyBottomMargin = y(FBottomMargin);
+    }
+    if (FUnitType != utPixel) {
+        SetPhyLeftMargin(FPhyLeftMargin);
+        SetPhyTopMargin(FPhyTopMargin);
+        SetPhyRightMargin(FPhyRightMargin);
+        SetPhyBottomMargin(FPhyBottomMargin);
+        for (Integer c = 0; c < FCols; ++c) Columns(c)->SetPhyWidth(Columns(c)->GetPhyWidth());
+        CheckSheetTotals();
+    }
+    BackGroundChange(FBackGround.get());
+}
+
+void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version) {
+    const Integer count = FCellList->GetCount();
+    TRecordReader r(nullptr, 0);
+    for (;;) {
+        Integer index, length;
+        if (!Body.Take(8, r) || !r.I32(index) || !r.I32(length)) return;
+        if (length < 0 || size_t(length) > Body.Left()) Malformed("frame past the data");
+        Body.Take(size_t(length), r);
+        const Byte* p = r.Here();
+        if (length < 4) continue;
+        if (std::memcmp(p, "Cell", 4) == 0 || std::memcmp(p, "Cel_", 4) == 0) {
+            // A frame for a position outside the sheet is passed over.
+            if (index < 0 || index >= count || FCols <= 0) continue;
+            TCellInfo* cell = Cells(index / FCols, index % FCols);
+            cell->LoadFromRecord(p, size_t(length), false, TCellInfo::rkGridFile);
+            if (Version < 6 && cell->PeekFont() && cell->GetFont()->GetName() == u"MS Sans Serif")
+                cell->GetFont()->SetName(u"Arial");
+        } else if (std::memcmp(p, "OleD", 4) == 0 || std::memcmp(p, "ChtD", 4) == 0) {
+            TKeptFrame kept;
+            std::memcpy(kept.Tag, p, 4);
+            kept.Index = index;
+            kept.Payload.assign(reinterpret_cast<const char*>(p), size_t(length));
+            FKeptFrames.push_back(std::move(kept));
+        }
+        // "PrnD" needs a linked print component, which does not exist here; other tags
+        // are not ours.
+    }
+}
+
+}  // namespace tarvex

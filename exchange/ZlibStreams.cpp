@@ -1,0 +1,259 @@
+#include "exchange/ZlibStreams.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/rtl/Exceptions.h"
+
+namespace tarvex {
+
+WideString sTargetBufferTooSmall() { return u"ZLib error: target buffer may be too small"; }
+WideString sInvalidStreamOp() { return u"Invalid stream operation"; }
+
+namespace {
+
+int Check(int Code) {
+    if (Code < 0) throw ECompressionError("error");
+    return Code;
+}
+
+int DCheck(int Code) {
+    if (Code < 0) throw EDecompressionError("error");
+    return Code;
+}
+
+int LevelOf(TCompressionLevel L) {
+    switch (L) {
+        case zlib::clNone: return Z_NO_COMPRESSION;
+        case zlib::clFastest: return Z_BEST_SPEED;
+        case zlib::clMax: return Z_BEST_COMPRESSION;
+        default: return Z_DEFAULT_COMPRESSION;
+    }
+}
+
+// Ends a zlib stream record when the routine that started it leaves.
+struct TDeflateEnd {
+    z_stream* Z;
+    ~TDeflateEnd() { deflateEnd(Z); }
+};
+struct TInflateEnd {
+    z_stream* Z;
+    ~TInflateEnd() { inflateEnd(Z); }
+};
+
+}  // namespace
+
+// --- TCustomZlibStream ----------------------------------------------------------------
+
+TCustomZlibStream::TCustomZlibStream(TStream* Strm)
+    : FStrm(Strm),
+      FStrmPos(Strm->GetPosition()),
+      FZRec(std::make_unique<z_stream>()),
+      FBuffer(std::make_unique<Byte[]>(BufferSize)) {}
+
+TCustomZlibStream::~TCustomZlibStream() = default;
+
+void TCustomZlibStream::Progress(TObject* Sender) {
+    if (OnProgress) OnProgress(Sender);
+}
+
+// --- TCompressionStream ----------------------------------------------------------------
+
+TCompressionStream::TCompressionStream(TCompressionLevel CompressionLevel, TStream* Dest) : TCustomZlibStream(Dest) {
+    FZRec->next_out = FBuffer.get();
+    FZRec->avail_out = BufferSize;
+    Check(deflateInit(FZRec.get(), LevelOf(CompressionLevel)));
+}
+
+TCompressionStream::~TCompressionStream() {
+    if (!FFinished) {
+        try {
+            Finish();
+        } catch (const Exception&) {
+            // A destructor cannot report; callers that must know call Finish.
+        }
+    }
+    deflateEnd(FZRec.get());
+}
+
+void TCompressionStream::Finish() {
+    if (FFinished) return;
+    FFinished = true;
+    z_stream* z = FZRec.get();
+    z->next_in = nullptr;
+    z->avail_in = 0;
+    if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
+    for (;;) {
+        const int r = Check(deflate(z, Z_FINISH));
+        if (r == Z_STREAM_END || z->avail_out != 0) break;
+        FStrm->WriteBuffer(FBuffer.get(), BufferSize);
+        z->next_out = FBuffer.get();
+        z->avail_out = BufferSize;
+    }
+    if (z->avail_out < uInt(BufferSize)) FStrm->WriteBuffer(FBuffer.get(), BufferSize - Integer(z->avail_out));
+    FStrmPos = FStrm->GetPosition();
+}
+
+Integer TCompressionStream::Read(void*, Integer) { throw ECompressionError(sInvalidStreamOp()); }
+
+Integer TCompressionStream::Write(const void* Buffer, Integer Count) {
+    if (Count <= 0) return 0;
+    if (FFinished) throw ECompressionError(sInvalidStreamOp());
+    z_stream* z = FZRec.get();
+    z->next_in = static_cast<Bytef*>(const_cast<void*>(Buffer));
+    z->avail_in = uInt(Count);
+    if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
+    while (z->avail_in > 0) {
+        Check(deflate(z, Z_NO_FLUSH));
+        if (z->avail_out == 0) {
+            FStrm->WriteBuffer(FBuffer.get(), BufferSize);
+            z->next_out = FBuffer.get();
+            z->avail_out = BufferSize;
+            FStrmPos = FStrm->GetPosition();
+            Progress(this);
+        }
+    }
+    return Count;
+}
+
+Int64 TCompressionStream::Seek(Int64 Offset, Word Origin) {
+    if (Offset == 0 && Origin == soFromCurrent) return Int64(FZRec->total_in);
+    throw ECompressionError(sInvalidStreamOp());
+}
+
+float TCompressionStream::GetCompressionRate() const {
+    if (FZRec->total_in == 0) return 0;
+    return float((1.0 - double(FZRec->total_out) / double(FZRec->total_in)) * 100.0);
+}
+
+// --- TDecompressionStream -----------------------------------------------------------------
+
+TDecompressionStream::TDecompressionStream(TStream* Source) : TCustomZlibStream(Source) {
+    FZRec->next_in = FBuffer.get();
+    FZRec->avail_in = 0;
+    Check(inflateInit(FZRec.get()));
+}
+
+TDecompressionStream::~TDecompressionStream() {
+    if (FZRec->avail_in > 0) FStrm->Seek(-Int64(FZRec->avail_in), soFromCurrent);
+    inflateEnd(FZRec.get());
+}
+
+Integer TDecompressionStream::Read(void* Buffer, Integer Count) {
+    if (Count <= 0) return 0;
+    z_stream* z = FZRec.get();
+    z->next_out = static_cast<Bytef*>(Buffer);
+    z->avail_out = uInt(Count);
+    if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
+    while (z->avail_out > 0 && !FEnd) {
+        if (z->avail_in == 0) {
+            const Integer got = FStrm->Read(FBuffer.get(), BufferSize);
+            z->next_in = FBuffer.get();
+            z->avail_in = uInt(std::max(got, 0));
+            FStrmPos = FStrm->GetPosition();
+            Progress(this);
+        }
+        // Nothing more to read and nothing in hand: the packed data is cut short, which
+        // inflate reports as an error rather than waiting for more.
+        if (Check(inflate(z, Z_NO_FLUSH)) == Z_STREAM_END) FEnd = true;
+    }
+    return Count - Integer(z->avail_out);
+}
+
+Integer TDecompressionStream::Write(const void*, Integer) { throw EDecompressionError(sInvalidStreamOp()); }
+
+Int64 TDecompressionStream::Seek(Int64 Offset, Word Origin) {
+    z_stream* z = FZRec.get();
+    if (Offset == 0 && Origin == soFromBeginning) {
+        DCheck(inflateReset(z));
+        z->next_in = FBuffer.get();
+        z->avail_in = 0;
+        FEnd = false;
+        FStrm->SetPosition(0);
+        FStrmPos = 0;
+        return Int64(z->total_out);
+    }
+    if (Origin == soFromBeginning && Offset - Int64(z->total_out) >= 1) {
+        Offset -= Int64(z->total_out);
+    } else if (!(Origin == soFromCurrent && Offset >= 0)) {
+        throw EDecompressionError(sInvalidStreamOp());
+    }
+    Byte drop[8192];
+    while (Offset > 0) {
+        const Integer want = Integer(std::min<Int64>(Offset, sizeof drop));
+        const Integer got = Read(drop, want);
+        Offset -= got;
+        if (got < want) break;   // the end of the data
+    }
+    return Int64(z->total_out);
+}
+
+// --- Buffer routines -------------------------------------------------------------------
+
+void CompressBuf(const void* InBuf, Integer InBytes, std::vector<Byte>& OutBuf) {
+    OutBuf.clear();
+    z_stream z{};
+    size_t size = size_t((InBytes + InBytes / 10 + 12 + 255) & ~255);
+    OutBuf.resize(size);
+    z.next_in = static_cast<Bytef*>(const_cast<void*>(InBuf));
+    z.avail_in = uInt(std::max(InBytes, 0));
+    z.next_out = OutBuf.data();
+    z.avail_out = uInt(size);
+    Check(deflateInit(&z, Z_BEST_COMPRESSION));
+    TDeflateEnd end{&z};
+    while (Check(deflate(&z, Z_FINISH)) != Z_STREAM_END) {
+        size += 256;
+        OutBuf.resize(size);
+        z.next_out = OutBuf.data() + z.total_out;
+        z.avail_out = uInt(size - z.total_out);
+    }
+    OutBuf.resize(z.total_out);
+}
+
+void DecompressBuf(const void* InBuf, Integer InBytes, Integer OutEstimate, std::vector<Byte>& OutBuf) {
+    OutBuf.clear();
+    if (InBytes <= 0) throw EDecompressionError("error");
+    const size_t step = size_t((Int64(InBytes) + 255) & ~Int64(255));
+    const Int64 limit = Int64(InBytes) * MaxInflateRatio + 1024;
+    size_t size = OutEstimate > 0 ? size_t(std::min<Int64>(OutEstimate, limit)) : step;
+    z_stream z{};
+    OutBuf.resize(size);
+    z.next_in = static_cast<Bytef*>(const_cast<void*>(InBuf));
+    z.avail_in = uInt(InBytes);
+    z.next_out = OutBuf.data();
+    z.avail_out = uInt(size);
+    DCheck(inflateInit(&z));
+    TInflateEnd end{&z};
+    for (;;) {
+        const int r = inflate(&z, Z_FINISH);
+        if (r == Z_STREAM_END) break;
+        // Room left over and still no end: the input is cut short.
+        if (r != Z_BUF_ERROR || z.avail_out > 0 || Int64(size) >= limit) {
+            OutBuf.clear();
+            throw EDecompressionError("error");
+        }
+        size = size_t(std::min<Int64>(Int64(size + step), limit));
+        OutBuf.resize(size);
+        z.next_out = OutBuf.data() + z.total_out;
+        z.avail_out = uInt(size - z.total_out);
+    }
+    OutBuf.resize(z.total_out);
+}
+
+Integer DecompressToUserBuf(const void* InBuf, Integer InBytes, void* OutBuf, Integer BufSize) {
+    z_stream z{};
+    z.next_in = static_cast<Bytef*>(const_cast<void*>(InBuf));
+    z.avail_in = uInt(std::max(InBytes, 0));
+    z.next_out = static_cast<Bytef*>(OutBuf);
+    z.avail_out = uInt(std::max(BufSize, 0));
+    DCheck(inflateInit(&z));
+    TInflateEnd end{&z};
+    const int r = inflate(&z, Z_FINISH);
+    if (r != Z_STREAM_END && r != Z_BUF_ERROR) DCheck(r);
+    if (r != Z_STREAM_END) throw EZlibError(sTargetBufferTooSmall());
+    return Integer(z.total_out);
+}
+
+}  // namespace tarvex

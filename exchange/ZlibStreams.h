@@ -1,0 +1,96 @@
+// zlib's deflate and inflate as streams of the class library's kind, and three routines that
+// pack and unpack whole buffers. The packed grid file goes through these.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Streams.h"
+
+struct z_stream_s;
+
+namespace tarvex {
+
+// Messages of the compression streams.
+WideString sTargetBufferTooSmall();   // "ZLib error: target buffer may be too small"
+WideString sInvalidStreamOp();        // "Invalid stream operation"
+
+// zlib levels 0, 1, the default and 9. The names clNone and clDefault are colours elsewhere,
+// so the levels live in a namespace of their own: zlib::clMax.
+namespace zlib {
+enum TCompressionLevel : uint8_t { clNone, clFastest, clDefault, clMax };
+}  // namespace zlib
+using zlib::TCompressionLevel;
+
+class TCustomZlibStream : public TStream {
+public:
+    // Works on Strm (not owned) from its current position.
+    explicit TCustomZlibStream(TStream* Strm);
+    ~TCustomZlibStream() override;
+    TCustomZlibStream(const TCustomZlibStream&) = delete;
+    TCustomZlibStream& operator=(const TCustomZlibStream&) = delete;
+
+    TNotifyEvent OnProgress;   // once per transfer buffer
+
+    static constexpr Integer BufferSize = 0x20000;
+
+protected:
+    virtual void Progress(TObject* Sender);
+    TStream* FStrm;
+    Int64 FStrmPos;            // how far this object has read or written FStrm
+    std::unique_ptr<z_stream_s> FZRec;
+    std::unique_ptr<Byte[]> FBuffer;
+};
+
+// Write-only: what is written comes out packed into the underlying stream.
+class TCompressionStream : public TCustomZlibStream {
+public:
+    TCompressionStream(TCompressionLevel CompressionLevel, TStream* Dest);
+    // Finishes the packed data unless Finish did; an error then is not reported.
+    ~TCompressionStream() override;
+    Integer Read(void* Buffer, Integer Count) override;    // ECompressionError
+    Integer Write(const void* Buffer, Integer Count) override;
+    // Only Seek(0, soFromCurrent): the bytes taken in so far.
+    Int64 Seek(Int64 Offset, Word Origin) override;
+    // Writes the rest of the packed data; errors reach the caller. Nothing may be written after.
+    void Finish();
+    // 0 before any input, else (1 - out / in) x 100.
+    float GetCompressionRate() const;
+
+private:
+    bool FFinished = false;
+};
+
+// Read-only: reads the packed data of the underlying stream and answers it unpacked.
+class TDecompressionStream : public TCustomZlibStream {
+public:
+    explicit TDecompressionStream(TStream* Source);
+    // Leaves the source right behind the packed data.
+    ~TDecompressionStream() override;
+    // Answers fewer bytes than asked only at the end of the packed data. Damaged or cut
+    // data raises ECompressionError.
+    Integer Read(void* Buffer, Integer Count) override;
+    Integer Write(const void* Buffer, Integer Count) override;   // EDecompressionError
+    // To the start, or forward by reading and dropping; anything else raises.
+    Int64 Seek(Int64 Offset, Word Origin) override;
+
+private:
+    bool FEnd = false;   // the packed data has ended
+};
+
+// The whole of InBuf packed at level 9.
+void CompressBuf(const void* InBuf, Integer InBytes, std::vector<Byte>& OutBuf);
+// The whole of InBuf unpacked; OutEstimate is a first guess of the size (0: none). Damaged,
+// cut or empty data raises EDecompressionError; nothing larger than zlib's largest ratio of
+// the input is ever allocated.
+void DecompressBuf(const void* InBuf, Integer InBytes, Integer OutEstimate, std::vector<Byte>& OutBuf);
+// Unpacks into the caller's buffer; EZlibError when it does not hold the whole data. Answers
+// the bytes written.
+Integer DecompressToUserBuf(const void* InBuf, Integer InBytes, void* OutBuf, Integer BufSize);
+
+// zlib never packs better than 1032 to 1: a plain length above this is no packed data of
+// that many bytes.
+constexpr Int64 MaxInflateRatio = 1032;
+
+}  // namespace tarvex

@@ -1,0 +1,167 @@
+// A grid driven by any sequence of operations: structure (rows and columns inserted,
+// appended, deleted, hidden, sized), merges, frozen rows and columns, titles and footers,
+// selection and focus, and formulas entered and recalculated. After every step the sheet
+// keeps the invariants the structure tests check, and a formula on the sheet that was in the
+// formula list stays there unless it now fails on its own (a circular or rejected formula
+// leaves the recalculation by design).
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "cells/CellReference.h"
+#include "fuzz/FuzzTarget.h"
+#include "grid/FormulaEngine.h"
+#include "grid/SheetFaults.h"
+#include "platform/backend/Headless.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Forms.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+constexpr Integer kMaxRows = 60, kMaxCols = 16;
+// References reach this far; ranges beyond the sheet are the formula engine's to bound.
+constexpr int kReach = 40;
+
+WideString Reference(fuzz::TFuzzInput& In) {
+    return CellLabel(In.Int(0, kReach - 1), In.Int(0, kReach / 2 - 1));
+}
+
+// "=" and a few terms: references, numbers, sums over ranges, "Above", joined by operators.
+WideString Formula(fuzz::TFuzzInput& In) {
+    static const char16_t* const kOps[] = {u"+", u"-", u"*", u"/"};
+    WideString f = u"=";
+    for (int terms = In.Int(1, 4), i = 0; i < terms; ++i) {
+        if (i) f += kOps[In.Int(0, 3)];
+        switch (In.Int(0, 5)) {
+            case 0:
+            case 1: f += Reference(In); break;
+            case 2: f += u"SUM(" + Reference(In) + u":" + Reference(In) + u")"; break;
+            case 3: f += Utf8ToWide(std::to_string(In.Int(0, 999))); break;
+            case 4: f += u"SUM(Above)"; break;
+            default: f += u"(" + Reference(In) + u"+1)"; break;
+        }
+    }
+    return f;
+}
+
+std::set<TCellInfo*> Listed(TProbeGrid* G) {
+    std::set<TCellInfo*> s;
+    std::vector<TCellInfo*> cells;
+    G->GetFormulaEngine()->GetFormulaCells(cells);
+    s.insert(cells.begin(), cells.end());
+    return s;
+}
+
+// A formula listed before the step and still on the sheet after it is listed still, or
+// fails when evaluated on its own.
+void CheckFormulas(TProbeGrid* G, const std::set<TCellInfo*>& Before, const std::string& Trail) {
+    const std::set<TCellInfo*> now = Listed(G);
+    for (Integer i = 0; i < G->GetCellCount(); ++i) {
+        TCellInfo* c = G->GetCellByIndex(i);
+        if (!c || c->GetCellType() == ctRichEdit || !IsFormulaText(c->GetText())) continue;
+        if (now.count(c) || !Before.count(c)) continue;
+        bool fails = false;
+        try {
+            c->EvaluateFormula();
+        } catch (const Exception&) {
+            fails = true;
+        }
+        if (!fails) std::fprintf(stderr, "after %s: %s at (%d, %d)\n", Trail.c_str(), WideToUtf8(c->GetText()).c_str(), c->GetRow(), c->GetCol());
+        TARVEX_FUZZ_CHECK(fails, "a sound formula left the formula list");
+    }
+}
+
+void Step(TProbeGrid* G, fuzz::TFuzzInput& In, int Op) {
+    const Integer rows = G->GetRows(), cols = G->GetCols();
+    const Integer row = In.Int(-1, rows), col = In.Int(-1, cols);
+    switch (Op) {
+        case 0: if (rows < kMaxRows) G->InsertRow(row, In.Int(1, 3), In.Bool()); break;
+        case 1: if (rows < kMaxRows) G->AppendRow(In.Int(1, 2), In.Bool()); break;
+        case 2: G->DeleteRow(row); break;
+        case 3: if (cols < kMaxCols) G->InsertCol(col, In.Int(1, 2)); break;
+        case 4: if (cols < kMaxCols) G->AppendCol(1, In.Bool()); break;
+        case 5: G->DeleteCol(col); break;
+        case 6: G->MergeCells(row, col, row + In.Int(-1, 3), col + In.Int(-1, 2)); break;
+        case 7:
+            if (G->GetMergeCount() > 0) {
+                auto* m = static_cast<TCellInfo*>(G->FMergeCells->Get(In.Int(0, G->GetMergeCount() - 1)));
+                m->SetRows(In.Int(1, 3));
+                m->SetCols(In.Int(1, 3));
+            }
+            break;
+        case 8: G->SetRowHeight(row, In.Int(0, 40)); break;
+        case 9: G->SetColWidth(col, In.Int(0, 90)); break;
+        case 10: G->SetRowVisible(row, In.Bool()); break;
+        case 11: G->SetColVisible(col, In.Bool()); break;
+        case 12: G->SetFocusCell(row, col); break;
+        case 13: G->SelectCells(row, col, In.Int(-1, rows), In.Int(-1, cols)); break;
+        case 14: G->SetFixRowCount(In.Int(-1, 4)); break;
+        case 15: G->SetFixColCount(In.Int(-1, 3)); break;
+        case 16: G->SetTitleRows(In.Int(0, 3)); break;
+        case 17: G->SetFooterRows(In.Int(0, 2)); break;
+        case 18:
+        case 19:
+        case 20:
+            if (!G->ErrorRowCol(row, col)) G->Cells(row, col)->SetText(Formula(In));
+            break;
+        case 21:
+            if (!G->ErrorRowCol(row, col)) G->Cells(row, col)->SetText(Utf8ToWide(std::to_string(In.Int(-50, 500))));
+            break;
+        case 22: G->RefreshFormula(); break;
+        case 23: {  // several texts in one update bracket
+            G->BeginUpdate();
+            for (int n = In.Int(1, 4); n > 0; --n) {
+                const Integer r = In.Int(0, rows - 1), c = In.Int(0, cols - 1);
+                if (!G->ErrorRowCol(r, c)) G->Cells(r, c)->SetText(In.Bool() ? Formula(In) : u"7");
+            }
+            G->EndUpdate();
+            break;
+        }
+        case 24: G->SetRows(In.Int(0, kMaxRows)); break;
+        case 25: G->SetCols(In.Int(0, kMaxCols)); break;
+        default: G->SetGridType(In.Bool() ? gtExcel : gtInvoice); break;
+    }
+}
+
+}  // namespace
+
+TARVEX_FUZZ_TARGET(grid_operations) {
+    fuzz::TFuzzInput in(Data, Size);
+    // A form of its own, so that an input finds nothing of the ones before it.
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    auto* grid = new TProbeGrid(form.get());
+    grid->SetParent(form.get());
+    form->Show();
+    grid->SetGridType(in.Bool() ? gtExcel : gtInvoice);
+    grid->SetCols(in.Int(1, 8));
+    grid->SetRows(in.Int(1, 12));
+    std::string trail;
+    for (int step = 0; step < 48 && !in.Empty(); ++step) {
+        const int op = in.Int(0, 26);
+        trail += std::to_string(op) + " ";
+        const std::set<TCellInfo*> before = Listed(grid);
+        try {
+            Step(grid, in, op);
+        } catch (const Exception&) {
+            // A user error (a circular formula, a refused merge) leaves the grid as it was.
+        }
+        const std::string fault = SheetFault(grid);
+        if (!fault.empty()) std::fprintf(stderr, "after %s: %s\n", trail.c_str(), fault.c_str());
+        TARVEX_FUZZ_CHECK(fault.empty(), "the sheet lost an invariant");
+        CheckFormulas(grid, before, trail);
+        // An emptied grid grows again so that the sequence goes on.
+        if (grid->GetRows() == 0) grid->AppendRow(1, false);
+        if (grid->GetCols() == 0) grid->AppendCol(1, false);
+    }
+    grid->Invalidate();
+    headless::Pump();
+    form.reset();
+    headless::Pump();
+    return 0;
+}

@@ -1,0 +1,1124 @@
+// The grid's formula engine. Every formula is compiled once (cells/FormulaTemplate.h): the
+// positions it reads and a program for the rest of its text. Evaluating it reads those
+// positions as values (numbers as numbers, ranges walked over the cell list) and runs the
+// program. Where the values would change how the formula's rewritten text reads, the
+// evaluation takes the rewrite itself, which is the definition the compiled path follows:
+// the references and ranges replaced by the values written as text and the result handed
+// to the formula component.
+//
+// Bookkeeping is by position (grid/FormulaPositions.h): the formula record of each cell,
+// the mark of the recalculation in progress (a number per pass instead of a set of keys) and
+// the dependants. Referenced formulas are evaluated first on an explicit work list, and
+// dependants are recalculated depth first on another, so that neither a long chain of
+// references nor a long chain of dependants needs a deep stack.
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <random>
+
+#include "cells/CellInfo.h"
+#include "cells/CellReference.h"
+#include "cells/ExpressionProgram.h"
+#include "cells/FatExpression.h"
+#include "cells/FormulaScan.h"
+#include "cells/FormulaTemplate.h"
+#include "cells/RyxConsts.h"
+#include "grid/FormulaEngine.h"
+#include "grid/FormulaPositions.h"
+#include "grid/GridUtils.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FloatText.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+namespace {
+
+// Stands for an empty referenced cell in the rewritten text until it is known whether the
+// texts met were numbers.
+constexpr std::u16string_view kPlaceholder = u"\\*_*\\";
+
+bool HasEmptyCall(std::u16string_view S) {
+    return S.find(u"()") != std::u16string_view::npos || S.find(u"( )") != std::u16string_view::npos;
+}
+
+// A number as the rewrite writes it into the text.
+WideString NumberItem(double V) {
+    // Whole numbers below 10^15 are what FloatToStr writes as plain digits; they are the
+    // common case and need none of its general formatting.
+    if (V == std::trunc(V) && std::fabs(V) < 1e15) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof(buf), static_cast<long long>(V));
+        WideString s(buf, r.ptr);
+        if (V < 0) return u"(" + s + u")";
+        return s;
+    }
+    WideString s = FloatToStr(V);
+    if (V < 0) return u"(" + s + u")";
+    return s;
+}
+
+// The formula's own text hashed with a key of this process: a formula cannot be made to
+// pass for another whose code is kept.
+uint64_t TextHash(std::u16string_view S) {
+    static const uint64_t key = std::random_device{}() * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+    uint64_t h = key ^ (S.size() * 0xFF51AFD7ED558CCDull);
+    size_t i = 0;
+    for (; i + 4 <= S.size(); i += 4) {
+        const uint64_t v = uint64_t(S[i]) | uint64_t(S[i + 1]) << 16 | uint64_t(S[i + 2]) << 32 | uint64_t(S[i + 3]) << 48;
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    for (; i < S.size(); ++i) {
+        h = (h ^ S[i]) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+bool IsSeparatorChar(char16_t C) {
+    switch (WideCharToAnsiChar(C)) {
+        case '!': case '%': case '&': case '(': case ')': case '*': case '+': case ',': case '-':
+        case '/': case '^':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Which way the rewrite of a formula goes on: finished, ended early (value 0), waiting for a
+// referenced formula, or to be done over from its text.
+enum TStep : uint8_t { stDone, stQuit, stNeed, stText };
+enum TItemKind : uint8_t { ikItem, ikNone, ikNeed, ikText };
+
+}  // namespace
+
+class TCompiledFormulas final : public TFormulaEngine {
+public:
+    explicit TCompiledFormulas(TCustomRyxGrid* Grid) : G(Grid), FDependants(FPositions) {}
+
+    void AddFormulaCell(TCellInfo* Cell) override;
+    void DeleteFormulaCell(TCellInfo* Cell) override;
+    Integer GetFormulaCount() const override { return FListed; }
+    void GetFormulaCells(std::vector<TCellInfo*>& Cells) const override;
+    void GetFormulaCellList(TCellInfo* Cell, const WideString& Formula, std::vector<TFormulaRef>& List) override;
+    void AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula) override;
+    void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge) override;
+    void GetDependants(Integer ARow, Integer ACol, std::vector<TFormulaRef>& List) override;
+    void ClearUpdated() override;
+    void UpdateFormulaFromCell(Integer ARow, Integer ACol) override;
+    void UpdateFormula() override;
+    bool RewriteReferences(Integer Index, Integer Count, Integer Kind, bool Clamp) override;
+    void EvaluateFormula(TCellInfo* Cell) override;
+    Variant Evaluate(const WideString& Expression) override;
+    void Clear() override;
+    bool Idle() const override { return FInProgress == 0 && FMarked == 0 && FEvaluating == 0; }
+
+private:
+    struct TRecord {
+        TCellInfo* Cell = nullptr;
+        PFormulaCode Code;              // compiled from the text with this hash, at this place
+        uint64_t Hash = 0;
+        Integer Row = 0, Col = 0, TitleRows = 0;
+        Integer List = -1;              // its entry in the formula list, -1 when not listed
+        uint32_t Evaluating = 0;        // how often it stands among the evaluations in progress
+        uint32_t FailedPass = 0;        // the full pass in which it failed, with the error
+        std::exception_ptr Failed;
+        bool Used = false;
+    };
+
+    // One formula being evaluated; it resumes where it stopped when a referenced formula
+    // had to be evaluated first.
+    struct TTextState;
+    struct TFrame {
+        TCellInfo* Cell = nullptr;
+        Integer RefEntries = 0;
+        bool Text = false;
+        // Compiled: the holes read so far and where this frame's values start.
+        PFormulaCode Code;
+        Integer Row = 0, Col = 0;
+        size_t Hole = 0;
+        bool Started = false;   // the current hole has its start recorded
+        bool InRange = false;
+        TFormulaBlock Block;
+        Integer R = 0, C = 0;
+        size_t Items = 0, Begins = 0, Texts = 0;
+        bool NonNumeric = false, AnyText = false;
+        std::unique_ptr<TTextState> State;   // when rewriting the text
+    };
+
+    // --- Records and marks ---
+    TRecord* RecordOf(TCellInfo* Cell, bool Create);
+    uint32_t NewRecord(TCellInfo* Cell);
+    void FreeRecord(uint32_t Id);
+    const TFormulaCode& CodeOf(TRecord& R, std::u16string_view Text);
+    bool Done(Integer Row, Integer Col) {
+        TPositionEntry* e = FPositions.Find(Row, Col);
+        return e && e->Done == FMark;
+    }
+    void MarkDone(Integer Row, Integer Col);
+    std::vector<std::pair<Integer, Integer>> Marked();
+    void Unlist(TRecord& R);
+
+    // --- Positions a formula names ---
+    // False when nothing at all is registered for it (malformed, or a block too large).
+    bool Blocks(TCellInfo* Cell, const WideString& Formula, std::vector<TFormulaBlock>& Out);
+    TFormulaBlock Absolute(const TFormulaHole& H, Integer Row, Integer Col) const;
+    TFormulaBlock Widened(TFormulaBlock B) const;
+
+    // --- Evaluation ---
+    void Start(TFrame& F);
+    void StartText(TFrame& F);
+    TStep Advance(TFrame& F, TCellInfo*& Need);
+    TStep AdvanceText(TFrame& F, TCellInfo*& Need, bool Free);
+    TItemKind Item(TFrame& F, Integer ARow, Integer ACol, bool Single, TCellInfo*& Need);
+    TItemKind TextItem(TFrame& F, const WideString& T, bool Single);
+    TItemKind NumberValue(double V);
+    TItemKind Plain(TFrame& F, std::u16string_view Text, bool Single);
+    TItemKind FormulaState(TCellInfo* Cell, bool Free, TCellInfo*& Need);
+    // Steps after the holes are read: true with the value, false when the text must decide.
+    bool Finish(TFrame& F, Variant& Value, bool& Number);
+    Variant FinishText(TFrame& F, bool Free, bool& Number);
+    void Enter(TCellInfo* Cell, Integer Times);
+    void Leave(TFrame& F);
+
+    TCustomRyxGrid* G;
+    TFormulaPositions FPositions;
+    TFormulaDependants FDependants;
+    TFormulaCompiler FCompiler;
+    std::vector<TRecord> FRecords;
+    std::vector<uint32_t> FFreeRecords;
+    std::vector<uint32_t> FList;   // record + 1; 0 where an entry was removed
+    Integer FListed = 0;
+    uint32_t FMark = 1;
+    size_t FMarked = 0;
+    size_t FInProgress = 0;
+    size_t FEvaluating = 0;
+    uint32_t FPass = 0;
+    bool FInPass = false;
+    // The values of the frames being evaluated, as a stack.
+    std::vector<TExpItem> FItems;
+    std::vector<uint32_t> FBegins;
+    std::vector<AnsiString> FTexts;
+    size_t FTextCount = 0;
+    std::vector<TFormulaDependants::TDependant> FDeps;
+    std::vector<TFormulaBlock> FBlocks;
+    WideString FScratch;
+};
+
+// The rewrite's state of a frame that goes by its text.
+struct TCompiledFormulas::TTextState {
+    WideString S;
+    bool NonNumeric = false;
+    bool InRange = false;
+    TFormulaRange Range;
+    Integer R = 0, C = 0;
+    WideString Items;
+    bool AnyItem = false;
+    bool InSingles = false;
+    std::vector<TTokenSpan> Tokens;
+    size_t Token = 0;
+    WideString Out;
+};
+
+std::unique_ptr<TFormulaEngine> NewFormulaEngine(TCustomRyxGrid* Grid) {
+    return std::make_unique<TCompiledFormulas>(Grid);
+}
+
+// --- Records, the list and the marks --------------------------------------------------------------
+
+uint32_t TCompiledFormulas::NewRecord(TCellInfo* Cell) {
+    uint32_t id;
+    if (!FFreeRecords.empty()) {
+        id = FFreeRecords.back();
+        FFreeRecords.pop_back();
+    } else {
+        id = static_cast<uint32_t>(FRecords.size());
+        FRecords.emplace_back();
+    }
+    TRecord& r = FRecords[id];
+    r = TRecord();
+    r.Cell = Cell;
+    r.Used = true;
+    return id;
+}
+
+void TCompiledFormulas::FreeRecord(uint32_t Id) {
+    TRecord& r = FRecords[Id];
+    if (TPositionEntry* e = FPositions.Find(r.Cell->GetRow(), r.Cell->GetCol()); e && e->Formula == Id + 1)
+        e->Formula = 0;
+    r = TRecord();
+    FFreeRecords.push_back(Id);
+}
+
+TCompiledFormulas::TRecord* TCompiledFormulas::RecordOf(TCellInfo* Cell, bool Create) {
+    const Integer row = Cell->GetRow(), col = Cell->GetCol();
+    TPositionEntry* e = Create ? &FPositions.At(row, col) : FPositions.Find(row, col);
+    if (e && e->Formula && FRecords[e->Formula - 1].Cell == Cell) return &FRecords[e->Formula - 1];
+    if (!Create) return nullptr;
+    const uint32_t id = NewRecord(Cell);
+    FPositions.At(row, col).Formula = id + 1;
+    return &FRecords[id];
+}
+
+const TFormulaCode& TCompiledFormulas::CodeOf(TRecord& R, std::u16string_view Text) {
+    const uint64_t hash = TextHash(Text);
+    const Integer row = R.Cell->GetRow(), col = R.Cell->GetCol(), title = G->GetTitleRows();
+    if (!R.Code || R.Hash != hash || R.Row != row || R.Col != col || R.TitleRows != title) {
+        R.Code = FCompiler.Compile(Text, row, col, title);
+        R.Hash = hash;
+        R.Row = row;
+        R.Col = col;
+        R.TitleRows = title;
+    }
+    return *R.Code;
+}
+
+void TCompiledFormulas::MarkDone(Integer Row, Integer Col) {
+    TPositionEntry& e = FPositions.At(Row, Col);
+    if (e.Done == FMark) return;
+    e.Done = FMark;
+    ++FMarked;
+}
+
+void TCompiledFormulas::ClearUpdated() {
+    if (FMarked == 0) return;
+    FMarked = 0;
+    if (++FMark == 0) {
+        // After four billion passes the marks start over.
+        FPositions.ForEach([](Integer, Integer, TPositionEntry& e) { e.Done = 0; });
+        FMark = 1;
+    }
+}
+
+void TCompiledFormulas::AddFormulaCell(TCellInfo* Cell) {
+    TRecord* r = RecordOf(Cell, true);
+    if (r->List >= 0) return;
+    // Entries removed are left as gaps while a pass may be walking the list; the list is
+    // closed up when they are many and no pass runs.
+    if (!FInPass && FList.size() > 64 && static_cast<size_t>(FListed) * 2 < FList.size()) {
+        size_t n = 0;
+        for (uint32_t id : FList) {
+            if (!id) continue;
+            FRecords[id - 1].List = static_cast<Integer>(n);
+            FList[n++] = id;
+        }
+        FList.resize(n);
+    }
+    r = RecordOf(Cell, false);
+    r->List = static_cast<Integer>(FList.size());
+    FList.push_back(static_cast<uint32_t>(r - FRecords.data()) + 1);
+    ++FListed;
+}
+
+void TCompiledFormulas::Unlist(TRecord& R) {
+    if (R.List < 0) return;
+    FList[static_cast<size_t>(R.List)] = 0;
+    R.List = -1;
+    --FListed;
+}
+
+void TCompiledFormulas::DeleteFormulaCell(TCellInfo* Cell) {
+    TRecord* r = RecordOf(Cell, false);
+    if (!r) return;
+    Unlist(*r);
+    // The cell stops being a formula or goes: its compiled form goes with it, unless an
+    // evaluation of it is still running.
+    if (r->Evaluating == 0) FreeRecord(static_cast<uint32_t>(r - FRecords.data()));
+}
+
+void TCompiledFormulas::GetFormulaCells(std::vector<TCellInfo*>& Cells) const {
+    Cells.clear();
+    for (uint32_t id : FList)
+        if (id) Cells.push_back(FRecords[id - 1].Cell);
+}
+
+void TCompiledFormulas::Clear() {
+    FList.clear();
+    FListed = 0;
+    FRecords.clear();
+    FFreeRecords.clear();
+    const std::vector<std::pair<Integer, Integer>> marked = Marked();
+    FPositions.Clear();
+    FDependants.Clear();
+    for (const auto& [row, col] : marked) FPositions.At(row, col).Done = FMark;
+    FInProgress = 0;
+}
+
+// The positions marked as recalculated: marks are kept by position, and a failure in a
+// propagation leaves them standing until the next one begins.
+std::vector<std::pair<Integer, Integer>> TCompiledFormulas::Marked() {
+    std::vector<std::pair<Integer, Integer>> marked;
+    if (FMarked)
+        FPositions.ForEach([&](Integer Row, Integer Col, TPositionEntry& E) {
+            if (E.Done == FMark) marked.emplace_back(Row, Col);
+        });
+    return marked;
+}
+
+// --- The positions a formula names ------------------------------------------------------------------
+
+TFormulaBlock TCompiledFormulas::Absolute(const TFormulaHole& H, Integer Row, Integer Col) const {
+    return {static_cast<Integer>(H.Top + Row), static_cast<Integer>(H.Left + Col), static_cast<Integer>(H.Bottom + Row),
+            static_cast<Integer>(H.Right + Col)};
+}
+
+TFormulaBlock TCompiledFormulas::Widened(TFormulaBlock B) const {
+    // A block of several rows and several columns takes in the merged areas it touches.
+    if (B.Top != B.Bottom && B.Left != B.Right) {
+        const TCellArea a = G->InternalGetSelection(B.Top, B.Left, B.Bottom, B.Right);
+        B = {a.Row1, a.Col1, a.Row2, a.Col2};
+    }
+    return B;
+}
+
+bool TCompiledFormulas::Blocks(TCellInfo* Cell, const WideString& Formula, std::vector<TFormulaBlock>& Out) {
+    Out.clear();
+    if (!Cell || Cell->GetCellType() == ctRichEdit || !IsFormulaText(Formula)) return false;
+    TRecord* r = RecordOf(Cell, false);
+    PFormulaCode code = r ? (CodeOf(*r, Formula), r->Code)
+                          : FCompiler.Compile(Formula, Cell->GetRow(), Cell->GetCol(), G->GetTitleRows());
+    if (code->Quits) return false;
+    for (Integer i = 0; i < static_cast<Integer>(code->Holes.size()); ++i) {
+        TFormulaBlock b = Absolute(code->Holes[static_cast<size_t>(i)], Cell->GetRow(), Cell->GetCol());
+        if (i < code->Ranges) {
+            b = Widened(b);
+            if (!G->FormulaBlockFits(b.Top, b.Left, b.Bottom, b.Right)) {
+                Out.clear();
+                return false;
+            }
+        }
+        Out.push_back(b);
+    }
+    return true;
+}
+
+void TCompiledFormulas::GetFormulaCellList(TCellInfo* Cell, const WideString& Formula, std::vector<TFormulaRef>& List) {
+    std::vector<TFormulaBlock> blocks;
+    if (!Blocks(Cell, Formula, blocks)) return;
+    for (const TFormulaBlock& b : blocks)
+        for (Integer row = b.Top; row <= b.Bottom; ++row)
+            for (Integer col = b.Left; col <= b.Right; ++col) List.push_back({row, col});
+}
+
+void TCompiledFormulas::AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula) {
+    if (G->ErrorRowCol(ARow, ACol)) return;
+    TCellInfo* cell = G->PeekCell(ARow, ACol);
+    if (!cell) return;
+    if (!Blocks(cell, Formula, FBlocks) || FBlocks.empty()) return;
+    FDependants.Add(ARow, ACol, FBlocks);
+}
+
+void TCompiledFormulas::DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge) {
+    if (G->ErrorRowCol(ARow, ACol)) return;
+    std::vector<TFormulaBlock> blocks;
+    if (!Blocks(G->PeekCell(ARow, ACol), Formula, blocks) || blocks.empty()) return;
+    if (!Purge) {
+        FDependants.Remove(ARow, ACol, blocks);
+        return;
+    }
+    // Every listing of this formula goes, and so does every other dependant whose text no
+    // longer names the position.
+    std::vector<TFormulaDependants::TDependant> found;
+    std::vector<TFormulaRef> uses;
+    for (const TFormulaBlock& b : blocks)
+        for (Integer row = b.Top; row <= b.Bottom; ++row)
+            for (Integer col = b.Left; col <= b.Right; ++col) {
+                FDependants.Collect(row, col, found);
+                for (const auto& d : found) {
+                    if (d.Row == ARow && d.Col == ACol) {
+                        FDependants.Drop(d.Reg, row, col);
+                        continue;
+                    }
+                    uses.clear();
+                    if (TCellInfo* other = G->ErrorRowCol(d.Row, d.Col) ? nullptr : G->PeekCell(d.Row, d.Col))
+                        GetFormulaCellList(other, other->GetText(), uses);
+                    bool still = false;
+                    for (const TFormulaRef& u : uses) still = still || (u.Row == row && u.Col == col);
+                    if (!still) FDependants.Drop(d.Reg, row, col);
+                }
+            }
+}
+
+void TCompiledFormulas::GetDependants(Integer ARow, Integer ACol, std::vector<TFormulaRef>& List) {
+    List.clear();
+    std::vector<TFormulaDependants::TDependant> found;
+    FDependants.Collect(ARow, ACol, found);
+    for (size_t i = found.size(); i-- > 0;) List.push_back({found[i].Row, found[i].Col});
+}
+
+// --- Recalculation ------------------------------------------------------------------------------------
+
+void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
+    // Depth first over the dependants, each level's walk kept on a work list rather than on
+    // the stack; FDeps holds every level's dependants, newest first, one stretch per level.
+    struct TLevel {
+        Integer Row, Col;
+        size_t Next, End;
+    };
+    std::vector<TLevel> levels;
+    std::vector<TFormulaDependants::TDependant> found;
+    const size_t base = FDeps.size();
+    auto descend = [&](Integer R, Integer C) {
+        if (TPositionEntry* e = FPositions.Find(R, C); e && (e->Flags & TFormulaPositions::pfInProgress)) return;
+        if (!FDependants.Collect(R, C, found)) return;
+        FPositions.At(R, C).Flags |= TFormulaPositions::pfInProgress;
+        ++FInProgress;
+        const size_t begin = FDeps.size();
+        FDeps.insert(FDeps.end(), found.begin(), found.end());
+        levels.push_back({R, C, begin, FDeps.size()});
+    };
+    auto ascend = [&] {
+        const TLevel& l = levels.back();
+        FPositions.At(l.Row, l.Col).Flags &= ~TFormulaPositions::pfInProgress;
+        --FInProgress;
+        levels.pop_back();
+        FDeps.resize(levels.empty() ? base : levels.back().End);
+    };
+    descend(ARow, ACol);
+    try {
+        while (!levels.empty()) {
+            TLevel& level = levels.back();
+            if (level.Next == level.End) {
+                ascend();
+                continue;
+            }
+            const TFormulaDependants::TDependant d = FDeps[level.Next++];
+            if (G->ErrorRowCol(d.Row, d.Col)) continue;
+            TCellInfo* cell = G->PeekCell(d.Row, d.Col);
+            bool formula = false;
+            if (cell && cell->GetCellType() != ctRichEdit) {
+                const WideString* stored = cell->PeekText();
+                formula = IsFormulaText(stored ? *stored : cell->GetText());
+            }
+            if (!formula) {
+                // The dependency went stale.
+                FDependants.Drop(d.Reg, level.Row, level.Col);
+                continue;
+            }
+            if (Done(d.Row, d.Col)) continue;
+            cell->EvaluateFormula();
+            MarkDone(d.Row, d.Col);
+            descend(d.Row, d.Col);
+        }
+    } catch (...) {
+        while (!levels.empty()) ascend();
+        throw;
+    }
+}
+
+void TCompiledFormulas::UpdateFormula() {
+    struct TPassGuard {
+        TCompiledFormulas& E;
+        bool Outer;
+        explicit TPassGuard(TCompiledFormulas& Engine) : E(Engine), Outer(!Engine.FInPass) {
+            if (Outer) ++E.FPass;
+            E.FInPass = true;
+        }
+        ~TPassGuard() {
+            if (Outer) E.FInPass = false;
+        }
+    } pass(*this);
+    ClearUpdated();
+    auto drop = [&](TRecord& R, const WideString& Text) {
+        Unlist(R);
+        DeleteFormulaCellList(R.Cell->GetRow(), R.Cell->GetCol(), Text, false);
+    };
+    for (size_t i = FList.size(); i-- > 0;) {
+        if (i >= FList.size()) continue;
+        const uint32_t id = FList[i];
+        if (!id) continue;
+        TCellInfo* cell = FRecords[id - 1].Cell;
+        WideString copy;
+        const WideString* stored = cell->PeekText();
+        const WideString& text = stored ? *stored : (copy = cell->GetText());
+        if (!IsFormulaText(text) || cell->GetCellType() == ctRichEdit) {
+            drop(FRecords[id - 1], WideString(text));
+            continue;
+        }
+        if (Done(cell->GetRow(), cell->GetCol())) continue;
+        if (FRecords[id - 1].Failed && FRecords[id - 1].FailedPass == FPass) {
+            drop(FRecords[id - 1], WideString(text));
+            continue;
+        }
+        const WideString* before = stored;
+        try {
+            EvaluateFormula(cell);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) {
+            // A circular or rejected formula leaves the recalculation; its value stays 0.
+            if (TRecord* r = RecordOf(cell, false)) drop(*r, before ? *before : copy);
+            continue;
+        }
+        MarkDone(cell->GetRow(), cell->GetCol());
+    }
+    ClearUpdated();
+}
+
+// --- Rewriting references -----------------------------------------------------------------------------------
+
+bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer Kind, bool Clamp) {
+    // The cells have moved: every record is found again at its cell's new place. Marks of
+    // recalculation stay where they were, as they are kept by position.
+    const std::vector<std::pair<Integer, Integer>> marked = Marked();
+    FPositions.Clear();
+    FDependants.Clear();
+    for (uint32_t id = 0; id < FRecords.size(); ++id)
+        if (FRecords[id].Used) FPositions.At(FRecords[id].Cell->GetRow(), FRecords[id].Cell->GetCol()).Formula = id + 1;
+    for (const auto& [row, col] : marked) FPositions.At(row, col).Done = FMark;
+    FInProgress = 0;
+
+    bool recalc = false;
+    std::vector<TTokenSpan> tokens;
+    for (size_t i = FList.size(); i-- > 0;) {
+        if (!FList[i]) continue;
+        TCellInfo* cell = FRecords[FList[i] - 1].Cell;
+        const WideString old = cell->GetText();
+        if (cell->GetCellType() == ctRichEdit || !IsFormulaText(old)) continue;
+        if (FindAbove(old, 0) != std::u16string_view::npos) recalc = true;
+        const std::u16string_view body = std::u16string_view(old).substr(1);
+        SplitFormulaTokens(body, true, tokens);
+        WideString text = u"=";
+        for (const TTokenSpan& t : tokens) {
+            const std::u16string_view token = body.substr(t.first, t.second);
+            Integer row, col;
+            if (!ParseFormulaReference(token, row, col)) {
+                text += token;
+                continue;
+            }
+            Int64 r = row, c = col;
+            if (Clamp) {
+                const Int64 last = static_cast<Int64>(G->GetRows()) - G->GetFooterRows() - 1;
+                if (r > last) r = last;
+            } else if (Kind == 1 && r >= Index) {
+                r += Count;
+            } else if (Kind == 2 && c >= Index) {
+                c += Count;
+            } else if (Kind == 3 && r >= Index) {
+                r -= Count;
+                recalc = true;
+            } else if (Kind == 4 && c >= Index) {
+                c -= Count;
+                recalc = true;
+            }
+            // A label whose numbers would not read back within 32 bits names no cell.
+            if (r >= 0 && c >= 0 && r < INT32_MAX && c < INT32_MAX)
+                text += CellLabel(static_cast<Integer>(r), static_cast<Integer>(c));
+        }
+        cell->InternalSetText(text);
+    }
+    // Every formula is recorded again for its new text, from the last to the first.
+    for (size_t i = FList.size(); i-- > 0;)
+        if (FList[i]) {
+            TCellInfo* cell = FRecords[FList[i] - 1].Cell;
+            AddFormulaCellList(cell->GetRow(), cell->GetCol(), cell->GetText());
+        }
+    return recalc;
+}
+
+// --- Evaluation -------------------------------------------------------------------------------------------
+
+void TCompiledFormulas::Enter(TCellInfo* Cell, Integer Times) {
+    RecordOf(Cell, true)->Evaluating += static_cast<uint32_t>(Times);
+    FEvaluating += static_cast<size_t>(Times);
+}
+
+void TCompiledFormulas::Leave(TFrame& F) {
+    if (F.RefEntries == 0) return;
+    if (TRecord* r = RecordOf(F.Cell, false)) {
+        r->Evaluating -= static_cast<uint32_t>(F.RefEntries);
+        // A cell that stopped being a formula while it was evaluated lets its record go now.
+        if (r->Evaluating == 0 && r->List < 0 && !IsFormulaText(F.Cell->GetText()))
+            FreeRecord(static_cast<uint32_t>(r - FRecords.data()));
+    }
+    FEvaluating -= static_cast<size_t>(F.RefEntries);
+    F.RefEntries = 0;
+}
+
+void TCompiledFormulas::Start(TFrame& F) {
+    F.Cell->SetFormulaValue(Variant(0));
+    TRecord* r = RecordOf(F.Cell, true);
+    const WideString* stored = F.Cell->PeekText();
+    if (!stored) FScratch = F.Cell->GetText();
+    const TFormulaCode& code = CodeOf(*r, stored ? *stored : FScratch);
+    F.Code = r->Code;
+    F.Row = F.Cell->GetRow();
+    F.Col = F.Cell->GetCol();
+    F.Items = FItems.size();
+    F.Begins = FBegins.size();
+    F.Texts = FTextCount;
+    if (!code.Quits && (!code.Shape || !code.Shape->Program)) StartText(F);
+}
+
+void TCompiledFormulas::StartText(TFrame& F) {
+    FItems.resize(F.Items);
+    FBegins.resize(F.Begins);
+    FTextCount = F.Texts;
+    F.Text = true;
+    F.State = std::make_unique<TTextState>();
+    if (F.Cell) {
+        F.State->S = F.Cell->GetText().substr(1);
+        ReplaceAbove(F.State->S, F.Cell->GetRow(), F.Cell->GetCol(), G->GetTitleRows());
+    }
+}
+
+void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
+    {
+        const WideString* stored = Cell->PeekText();
+        if (Cell->GetCellType() == ctRichEdit || !IsFormulaText(stored ? *stored : Cell->GetText())) return;
+    }
+    std::vector<TFrame> frames;
+    frames.emplace_back().Cell = Cell;
+    Enter(Cell, 1);
+    frames.back().RefEntries = 1;
+    try {
+        Start(frames.back());
+        while (!frames.empty()) {
+            TCellInfo* need = nullptr;
+            TFrame& f = frames.back();
+            const TStep step = f.Text ? AdvanceText(f, need, false) : Advance(f, need);
+            if (step == stText) {
+                StartText(f);
+                continue;
+            }
+            if (step == stNeed) {
+                // The referenced formula enters the guard once for the formula that needs it
+                // and once for its own evaluation.
+                TFrame& n = frames.emplace_back();
+                n.Cell = need;
+                Enter(need, 2);
+                n.RefEntries = 2;
+                Start(n);
+                continue;
+            }
+            TCellInfo* done = f.Cell;
+            if (step == stDone) {
+                Variant value;
+                bool number = true;
+                if (f.Text) {
+                    value = FinishText(f, false, number);
+                } else if (!Finish(f, value, number)) {
+                    StartText(f);
+                    continue;
+                }
+                done->SetFormulaValue(value);
+                done->SetNumber(number);
+                G->RepaintFormulaCell(done);
+            }
+            Leave(f);
+            FItems.resize(f.Items);
+            FBegins.resize(f.Begins);
+            FTextCount = f.Texts;
+            frames.pop_back();
+            if (!frames.empty()) MarkDone(done->GetRow(), done->GetCol());
+        }
+    } catch (...) {
+        while (!frames.empty()) {
+            if (FInPass)
+                if (TRecord* r = RecordOf(frames.back().Cell, false); r && !(r->Failed && r->FailedPass == FPass)) {
+                    r->Failed = std::current_exception();
+                    r->FailedPass = FPass;
+                }
+            Leave(frames.back());
+            FItems.resize(frames.back().Items);
+            FBegins.resize(frames.back().Begins);
+            FTextCount = frames.back().Texts;
+            frames.pop_back();
+        }
+        throw;
+    }
+}
+
+// The evaluation state of a referenced formula cell: in progress (circular), failed in this
+// pass, to be evaluated first, or ready with its value.
+TItemKind TCompiledFormulas::FormulaState(TCellInfo* Cell, bool Free, TCellInfo*& Need) {
+    if (Free) return ikItem;
+    TPositionEntry* e = FPositions.Find(Cell->GetRow(), Cell->GetCol());
+    TRecord* r = e && e->Formula && FRecords[e->Formula - 1].Cell == Cell ? &FRecords[e->Formula - 1] : nullptr;
+    if (r && r->Evaluating) throw Exception(SCircularReference());
+    if (FInPass && r && r->Failed && r->FailedPass == FPass) std::rethrow_exception(r->Failed);
+    if (!e || e->Done != FMark) {
+        Need = Cell;
+        return ikNeed;
+    }
+    return ikItem;
+}
+
+TStep TCompiledFormulas::Advance(TFrame& F, TCellInfo*& Need) {
+    const TFormulaCode& code = *F.Code;
+    const Integer rows = G->GetRows(), cols = G->GetCols();
+    while (F.Hole < code.Holes.size()) {
+        const TFormulaHole& hole = code.Holes[F.Hole];
+        if (!F.Started) {
+            if (static_cast<Integer>(F.Hole) < code.Ranges) {
+                const TFormulaBlock b = Widened(Absolute(hole, F.Row, F.Col));
+                if (!G->FormulaBlockFits(b.Top, b.Left, b.Bottom, b.Right)) return stQuit;
+                F.Block = b;
+                F.R = b.Top;
+                F.C = b.Left;
+            }
+            FBegins.push_back(static_cast<uint32_t>(FItems.size() - F.Items));
+            F.Started = true;
+        }
+        if (static_cast<Integer>(F.Hole) >= code.Ranges) {
+            const TFormulaBlock b = Absolute(hole, F.Row, F.Col);
+            const TItemKind k = Item(F, b.Top, b.Left, true, Need);
+            if (k == ikNeed) return stNeed;
+            if (k == ikText) return stText;
+        } else {
+            const TFormulaBlock& b = F.Block;
+            const Integer lastCol = std::min(b.Right, cols - 1);
+            while (F.R <= b.Bottom) {
+                if ((F.R < 0 || F.R >= rows) && F.C == b.Left) {
+                    // Rows outside the sheet hold no cells: each column there that exists and
+                    // shows gives an empty item. They come as one run.
+                    const Integer last = F.R < 0 ? std::min(b.Bottom, -1) : b.Bottom;
+                    Int64 shown = 0;
+                    for (Integer c = std::max(b.Left, 0); c <= lastCol; ++c) shown += G->FormulaHiddenCol(c) ? 0 : 1;
+                    const Int64 count = (Int64(last) - F.R + 1) * shown;
+                    if (count > 0) {
+                        TExpItem item;
+                        item.Kind = TExpItem::ikBlank;
+                        item.Count = static_cast<uint32_t>(count);
+                        FItems.push_back(item);
+                    }
+                    F.R = last + 1;
+                    continue;
+                }
+                for (; F.C <= lastCol; ++F.C) {
+                    const TItemKind k = Item(F, F.R, F.C, false, Need);
+                    if (k == ikNeed) return stNeed;
+                    if (k == ikText) return stText;
+                }
+                ++F.R;
+                F.C = b.Left;
+            }
+        }
+        ++F.Hole;
+        F.Started = false;
+    }
+    if (code.Quits) return stQuit;
+    FBegins.push_back(static_cast<uint32_t>(FItems.size() - F.Items));
+    return stDone;
+}
+
+TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Single, TCellInfo*& Need) {
+    auto blank = [&] {
+        if (!Single) return ikNone;
+        FItems.push_back({TExpItem::ikBlank, 1, 0, 0});
+        return ikItem;
+    };
+    if (G->FormulaHiddenRow(ARow) || ACol >= G->GetCols() || G->FormulaHiddenCol(ACol)) return blank();
+    const TRowInfo* info = G->GetRowInfo(ARow);
+    TCellInfo* cell = G->PeekCell(ARow, ACol);
+    if ((info && info->RowType != 0) || (cell && !cell->GetNeedDraw())) return blank();
+    if (!cell) return Plain(F, G->GetCellText(ARow, ACol), Single);
+    WideString copy;
+    const WideString* text = cell->PeekText();
+    if (!text) text = &(copy = cell->GetText());
+    if (!IsFormulaText(*text) || cell->GetCellType() == ctRichEdit) return Plain(F, *text, Single);
+    const TItemKind state = FormulaState(cell, false, Need);
+    if (state != ikItem) return state;
+    const TCellRec* rec = cell->GetData();
+    const Variant zero(0);
+    const Variant& v = rec ? rec->FFormulaValue : zero;
+    if (TCustomRyxGrid::IsStringValue(v)) return TextItem(F, v.AsWideString(), Single);
+    return NumberValue(v.AsDouble());
+}
+
+// A number as an item: the value the rewrite's text reads back.
+TItemKind TCompiledFormulas::NumberValue(double V) {
+    if (!std::isfinite(V)) return ikText;   // written as a name the component would look up
+    double x;
+    if (V == std::trunc(V) && std::fabs(V) < 1e15) {
+        x = V == 0 ? 0.0 : V;
+    } else {
+        WideString s = FloatToStr(V);
+        std::u16string_view digits(s);
+        if (!digits.empty() && digits[0] == u'-') digits.remove_prefix(1);
+        for (char16_t c : digits)
+            if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'E' || c == u'-')) return ikText;
+        int code;
+        Val(digits, x, code);
+        if (code != 0) return ikText;
+        if (V < 0) x = -x;
+    }
+    FItems.push_back({TExpItem::ikNumber, 1, 0, x});
+    return ikItem;
+}
+
+TItemKind TCompiledFormulas::Plain(TFrame& F, std::u16string_view Text, bool Single) {
+    if (Text.empty()) {
+        FItems.push_back({TExpItem::ikBlank, 1, 0, 0});
+        return ikItem;
+    }
+    std::u16string_view digits = Text;
+    if (Text.find(u',') != std::u16string_view::npos) {
+        FScratch.clear();
+        for (char16_t c : Text)
+            if (c != u',') FScratch += c;
+        digits = FScratch;
+    }
+    double v = 0;
+    int code = 0;
+    Val(digits, v, code);
+    if (code == 0) return NumberValue(v);
+    F.NonNumeric = true;
+    return TextItem(F, WideString(Text), Single);
+}
+
+// A text as an item: handed over between quotes, read by the component as a narrow text.
+// A text holding what would change how the rewritten formula reads sends the formula to its
+// text.
+TItemKind TCompiledFormulas::TextItem(TFrame& F, const WideString& T, bool Single) {
+    for (char16_t c : T)
+        if (c == u'"' || c == u'[' || c == u']' || c == u'%' || c == u'\\' || (!Single && c == u':')) return ikText;
+    WideString t;
+    std::u16string_view use = T;
+    if (!Single) {
+        // The values of a range are cut into tokens again with the rest of the formula: the
+        // blanks around separators are trimmed, and a piece that reads as a reference would
+        // be replaced.
+        bool separators = false;
+        for (char16_t c : T) separators = separators || IsSeparatorChar(c);
+        if (separators) {
+            size_t from = 0;
+            bool first = true;
+            for (size_t i = 0; i <= T.size(); ++i) {
+                if (i < T.size() && !IsSeparatorChar(T[i])) continue;
+                std::u16string_view piece = std::u16string_view(T).substr(from, i - from);
+                const bool last = i == T.size();
+                if (first && last) {
+                    t += piece;
+                } else if (first) {
+                    while (!piece.empty() && piece.back() <= u' ') piece.remove_suffix(1);
+                    t += piece;
+                } else if (last) {
+                    while (!piece.empty() && piece.front() <= u' ') piece.remove_prefix(1);
+                    t += piece;
+                } else {
+                    piece = TrimView(piece);
+                    Integer r, c;
+                    if (ParseFormulaReference(piece, r, c)) return ikText;
+                    t += piece;
+                }
+                if (i < T.size()) t += T[i];
+                first = false;
+                from = i + 1;
+            }
+            use = t;
+        }
+    }
+    AnsiString narrow = WideToAnsi(use);
+    for (char& c : narrow)
+        if (c == '&') c = '+';
+    if (FTextCount == FTexts.size()) FTexts.emplace_back();
+    FTexts[FTextCount] = std::move(narrow);
+    FItems.push_back({TExpItem::ikText, 1, static_cast<uint32_t>(FTextCount - F.Texts), 0});
+    ++FTextCount;
+    F.AnyText = true;
+    return ikItem;
+}
+
+bool TCompiledFormulas::Finish(TFrame& F, Variant& Value, bool& Number) {
+    const TFormulaCode& code = *F.Code;
+    const TFormulaShape& shape = *code.Shape;
+    const bool quoted = F.AnyText;
+    if (!quoted && shape.Ampersand) return false;   // the tokenizer's error names a position
+    const TExpItem* items = FItems.data() + F.Items;
+    const uint32_t* begin = FBegins.data() + F.Begins;
+    auto vanishes = [&](const TExpItem& I) {
+        return quoted && (I.Kind == TExpItem::ikText || (I.Kind == TExpItem::ikBlank && F.NonNumeric));
+    };
+    bool empty = shape.EmptyCall;
+    for (size_t h = 0; h < code.Holes.size(); ++h) {
+        const uint32_t n = begin[h + 1] - begin[h];
+        uint64_t count = 0;
+        for (uint32_t k = begin[h]; k < begin[h + 1]; ++k) count += items[k].Count;
+        if (static_cast<Integer>(h) < code.Ranges && count == 0 && shape.OpensArguments[h]) return false;
+        if (shape.BetweenParens[h] && (count == 0 || (count == 1 && n == 1 && vanishes(items[begin[h]])))) empty = true;
+    }
+    if (empty) {
+        Value = Variant(0);
+        Number = true;
+        return true;
+    }
+    if (!CanRunExpression(*shape.Program)) return false;
+    TExpHoleValues holes;
+    holes.Items = items;
+    holes.Begin = begin;
+    holes.Texts = FTexts.data() + F.Texts;
+    holes.BlankIsText = F.NonNumeric;
+    Value = G->GetFormulaParser()->Run(*shape.Program, &holes);
+    Number = !quoted;
+    return true;
+}
+
+// --- The rewrite of the text --------------------------------------------------------------------------------
+
+TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
+    TTextState& T = *F.State;
+    auto item = [&](Integer ARow, Integer ACol, bool Single, WideString& Out) -> TItemKind {
+        if (G->FormulaHiddenRow(ARow) || ACol >= G->GetCols() || G->FormulaHiddenCol(ACol)) {
+            if (!Single) return ikNone;
+            Out = kPlaceholder;
+            return ikItem;
+        }
+        const TRowInfo* info = G->GetRowInfo(ARow);
+        TCellInfo* cell = G->PeekCell(ARow, ACol);
+        if ((info && info->RowType != 0) || (cell && !cell->GetNeedDraw())) {
+            if (!Single) return ikNone;
+            Out = kPlaceholder;
+            return ikItem;
+        }
+        auto plain = [&](const WideString& Text) {
+            if (Text.empty()) {
+                Out = kPlaceholder;
+                return;
+            }
+            WideString digits;
+            digits.reserve(Text.size());
+            for (char16_t c : Text)
+                if (c != u',') digits += c;
+            double v = 0;
+            int code = 0;
+            Val(digits, v, code);
+            if (code == 0) {
+                Out = NumberItem(v);
+                return;
+            }
+            Out = u"\"" + Text + u"\"";
+            T.NonNumeric = true;
+        };
+        if (!cell) {
+            plain(G->GetCellText(ARow, ACol));
+            return ikItem;
+        }
+        const WideString text = cell->GetText();
+        if (!IsFormulaText(text) || (!Free && cell->GetCellType() == ctRichEdit)) {
+            plain(text);
+            return ikItem;
+        }
+        const TItemKind state = FormulaState(cell, Free, Need);
+        if (state != ikItem) return state;
+        const Variant v = cell->GetFormulaValue();
+        if (TCustomRyxGrid::IsStringValue(v)) Out = u"\"" + v.AsWideString() + u"\"";
+        else Out = NumberItem(v.AsDouble());
+        return ikItem;
+    };
+
+    if (!T.InSingles) {
+        for (;;) {
+            if (!T.InRange) {
+                TFormulaRange r;
+                const TRangeFind found = FindFormulaRange(T.S, r);
+                if (found == rfNone) break;
+                if (found == rfMalformed) return stQuit;
+                const TFormulaBlock b = Widened({r.Top, r.Left, r.Bottom, r.Right});
+                r.Top = b.Top;
+                r.Left = b.Left;
+                r.Bottom = b.Bottom;
+                r.Right = b.Right;
+                if (!G->FormulaBlockFits(r.Top, r.Left, r.Bottom, r.Right)) return stQuit;
+                T.Range = r;
+                T.R = r.Top;
+                T.C = r.Left;
+                T.Items.clear();
+                T.AnyItem = false;
+                T.InRange = true;
+            }
+            for (; T.R <= T.Range.Bottom; ++T.R, T.C = T.Range.Left) {
+                for (; T.C <= T.Range.Right; ++T.C) {
+                    WideString one;
+                    const TItemKind k = item(T.R, T.C, false, one);
+                    if (k == ikNeed) return stNeed;
+                    if (k == ikNone) continue;
+                    if (T.AnyItem) T.Items += u',';
+                    T.Items += one;
+                    T.AnyItem = true;
+                }
+            }
+            T.S.replace(T.Range.From, T.Range.Length, T.Items);
+            T.Items.clear();
+            T.InRange = false;
+        }
+        T.InSingles = true;
+        SplitFormulaTokens(T.S, false, T.Tokens);
+        T.Token = 0;
+        T.Out.clear();
+    }
+    for (; T.Token < T.Tokens.size(); ++T.Token) {
+        const std::u16string_view token =
+            TrimView(std::u16string_view(T.S).substr(T.Tokens[T.Token].first, T.Tokens[T.Token].second));
+        Integer row, col;
+        if (!ParseFormulaReference(token, row, col)) {
+            T.Out += token;
+            continue;
+        }
+        WideString one;
+        if (item(row, col, true, one) == ikNeed) return stNeed;
+        T.Out += one;
+    }
+    T.S = std::move(T.Out);
+    T.Out.clear();
+    T.Tokens.clear();
+    return stDone;
+}
+
+Variant TCompiledFormulas::FinishText(TFrame& F, bool Free, bool& Number) {
+    TTextState& T = *F.State;
+    TFatExpression* parser = G->GetFormulaParser();
+    WideString s = ReplaceStr(T.S, kPlaceholder, T.NonNumeric ? std::u16string_view(u"\"\"") : u"0");
+    if (s.find(u'"') == WideString::npos) {
+        Number = true;
+        if (HasEmptyCall(s)) return Variant(0);
+        parser->SetText(WideToAnsi(TrimView(s)));
+        return parser->GetValue();
+    }
+    s = WideString(TrimView(s));
+    bool open = true;
+    for (char16_t& c : s) {
+        if (c == u'"') {
+            c = open ? u'[' : u']';
+            open = !open;
+        } else if (c == u'&') {
+            c = u'+';
+        }
+    }
+    WideString bare;
+    bare.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != u'[') {
+            bare += s[i];
+            continue;
+        }
+        const size_t close = s.find(u']', i + 1);
+        if (close == WideString::npos) break;
+        i = close;
+    }
+    if (HasEmptyCall(bare)) {
+        Number = true;
+        return Variant(0);
+    }
+    Number = false;
+    parser->SetText(WideToAnsi(s));
+    return parser->GetValue();
+}
+
+Variant TCompiledFormulas::Evaluate(const WideString& Expression) {
+    TFrame f;
+    f.Text = true;
+    f.State = std::make_unique<TTextState>();
+    f.State->S = Expression;
+    TCellInfo* need = nullptr;
+    if (AdvanceText(f, need, true) != stDone) return Variant(0);
+    bool number = true;
+    return FinishText(f, true, number);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,344 @@
+#include "grid/FormulaPositions.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+namespace {
+
+constexpr uint32_t kSingle = 0xFFFFFFFFu;
+constexpr int kStretchBits = 8;
+constexpr Integer kMaxStretchRow = Integer(1) << 24;
+constexpr Integer kMaxStretchCol = Integer(1) << 16;
+// How many of a position's latest dependants are looked at for a repeat: a position many
+// formulas read (a rate, a total) has a list as long as the sheet.
+constexpr int kRecent = 64;
+
+}  // namespace
+
+// --- Positions ------------------------------------------------------------------------------------
+
+TPositionEntry* TFormulaPositions::Find(Integer Row, Integer Col) {
+    if (Row >= 0 && Row < kMaxRow && Col >= 0 && Col < kMaxCol) {
+        if (static_cast<size_t>(Col) >= FColumns.size()) return nullptr;
+        const auto& pages = FColumns[static_cast<size_t>(Col)];
+        const size_t p = static_cast<size_t>(Row) >> kPageBits;
+        if (p >= pages.size() || !pages[p]) return nullptr;
+        return &pages[p]->Entries[Row & ((1 << kPageBits) - 1)];
+    }
+    auto it = FFar.find(Key(Row, Col));
+    return it == FFar.end() ? nullptr : &it->second;
+}
+
+TPositionEntry& TFormulaPositions::At(Integer Row, Integer Col) {
+    if (Row >= 0 && Row < kMaxRow && Col >= 0 && Col < kMaxCol) {
+        if (static_cast<size_t>(Col) >= FColumns.size()) FColumns.resize(static_cast<size_t>(Col) + 1);
+        auto& pages = FColumns[static_cast<size_t>(Col)];
+        const size_t p = static_cast<size_t>(Row) >> kPageBits;
+        if (p >= pages.size()) pages.resize(p + 1);
+        if (!pages[p]) pages[p] = std::make_unique<TPage>();
+        return pages[p]->Entries[Row & ((1 << kPageBits) - 1)];
+    }
+    return FFar[Key(Row, Col)];
+}
+
+void TFormulaPositions::Clear() {
+    FColumns.clear();
+    FFar.clear();
+}
+
+// --- Dependants -----------------------------------------------------------------------------------
+
+Int64 TFormulaDependants::ExpandLimit = 64;
+
+uint64_t TFormulaDependants::HashOf(const std::vector<TFormulaBlock>& Refs) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ Refs.size();
+    auto mix = [&h](uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+    };
+    for (const TFormulaBlock& b : Refs) {
+        mix(Key(b.Top, b.Left));
+        mix(Key(b.Bottom, b.Right));
+    }
+    return h;
+}
+
+uint32_t TFormulaDependants::NewLink(uint32_t Reg, uint32_t Next, uint32_t Block) {
+    uint32_t id;
+    if (FFreeLinks) {
+        id = FFreeLinks - 1;
+        FFreeLinks = FLinks[id].Next;
+    } else {
+        id = static_cast<uint32_t>(FLinks.size());
+        FLinks.emplace_back();
+    }
+    FLinks[id] = {Reg, Next, Block};
+    ++FRegs[Reg].Links;
+    ++FLiveLinks;
+    return id + 1;
+}
+
+void TFormulaDependants::FreeLink(uint32_t Link) {
+    TLink& l = FLinks[Link - 1];
+    const uint32_t reg = l.Reg;
+    l.Next = FFreeLinks;
+    FFreeLinks = Link;
+    TReg& r = FRegs[reg];
+    if (!r.Live) --FDeadLinks;
+    else --FLiveLinks;
+    if (--r.Links == 0 && !r.Live) Release(reg);
+}
+
+// A dead registration's slot is reused once no link points at it any more.
+void TFormulaDependants::Release(uint32_t Reg) {
+    TReg& r = FRegs[Reg];
+    r.Blocks.reset();
+    r.Holes.reset();
+    FFreeRegs.push_back(Reg);
+}
+
+void TFormulaDependants::Kill(uint32_t Reg) {
+    TReg& r = FRegs[Reg];
+    if (!r.Live) return;
+    r.Live = false;
+    // Out of its dependant's chain of registrations.
+    if (TPositionEntry* e = FPositions.Find(r.Row, r.Col)) {
+        uint32_t* p = &e->Regs;
+        while (*p && *p != Reg + 1) p = &FRegs[*p - 1].Older;
+        if (*p) *p = r.Older;
+    }
+    FLiveLinks -= r.Links;
+    FDeadLinks += r.Links;
+    if (r.Links == 0) Release(Reg);
+    // Dead links are unlinked when their lists are walked; a sweep clears them when they
+    // have piled up where no walk comes.
+    if (FDeadLinks > FLiveLinks + 65536) Sweep();
+}
+
+uint32_t& TFormulaDependants::StretchHead(Integer Col, Integer Stretch) {
+    if (Stretch >= 0 && Stretch < (kMaxStretchRow >> kStretchBits) && Col >= 0 && Col < kMaxStretchCol) {
+        if (static_cast<size_t>(Col) >= FStretches.size()) FStretches.resize(static_cast<size_t>(Col) + 1);
+        auto& s = FStretches[static_cast<size_t>(Col)];
+        if (static_cast<size_t>(Stretch) >= s.size()) s.resize(static_cast<size_t>(Stretch) + 1, 0);
+        return s[static_cast<size_t>(Stretch)];
+    }
+    return FFarStretches[Key(Stretch, Col)];
+}
+
+uint32_t* TFormulaDependants::FindStretchHead(Integer Col, Integer Stretch) {
+    if (Stretch >= 0 && Stretch < (kMaxStretchRow >> kStretchBits) && Col >= 0 && Col < kMaxStretchCol) {
+        if (static_cast<size_t>(Col) >= FStretches.size()) return nullptr;
+        auto& s = FStretches[static_cast<size_t>(Col)];
+        return static_cast<size_t>(Stretch) < s.size() ? &s[static_cast<size_t>(Stretch)] : nullptr;
+    }
+    auto it = FFarStretches.find(Key(Stretch, Col));
+    return it == FFarStretches.end() ? nullptr : &it->second;
+}
+
+bool TFormulaDependants::Covers(const TReg& R, Integer Row, Integer Col) const {
+    if (!R.Blocks) return false;
+    if (R.Holes && R.Holes->count(Key(Row, Col))) return false;
+    for (const TFormulaBlock& b : *R.Blocks)
+        if (b.Contains(Row, Col)) return true;
+    return false;
+}
+
+void TFormulaDependants::Add(Integer DRow, Integer DCol, const std::vector<TFormulaBlock>& Refs) {
+    uint32_t reg;
+    if (!FFreeRegs.empty()) {
+        reg = FFreeRegs.back();
+        FFreeRegs.pop_back();
+    } else {
+        reg = static_cast<uint32_t>(FRegs.size());
+        FRegs.emplace_back();
+    }
+    {
+        TReg& r = FRegs[reg];
+        r.Row = DRow;
+        r.Col = DCol;
+        r.Seq = ++FSeq;
+        r.Hash = HashOf(Refs);
+        r.Links = 0;
+        r.Live = true;
+        r.Blocks.reset();
+        r.Holes.reset();
+        TPositionEntry& d = FPositions.At(DRow, DCol);
+        r.Older = d.Regs;
+        d.Regs = reg + 1;
+    }
+    // The large blocks first, so that the positions they cover are not linked again.
+    for (const TFormulaBlock& b : Refs) {
+        if (b.Area() <= ExpandLimit) continue;
+        TReg& r = FRegs[reg];
+        if (!r.Blocks) r.Blocks = std::make_unique<std::vector<TFormulaBlock>>();
+        if (std::find(r.Blocks->begin(), r.Blocks->end(), b) != r.Blocks->end()) continue;
+        r.Blocks->push_back(b);
+        const uint32_t index = static_cast<uint32_t>(r.Blocks->size() - 1);
+        for (Integer c = b.Left; c <= b.Right; ++c)
+            for (Integer s = b.Top >> kStretchBits; s <= (b.Bottom >> kStretchBits); ++s) {
+                uint32_t& head = StretchHead(c, s);
+                head = NewLink(reg, head, index);
+            }
+    }
+    for (const TFormulaBlock& b : Refs) {
+        if (b.Area() > ExpandLimit) continue;
+        for (Integer row = b.Top; row <= b.Bottom; ++row)
+            for (Integer col = b.Left; col <= b.Right; ++col) {
+                if (Covers(FRegs[reg], row, col)) continue;
+                TPositionEntry& e = FPositions.At(row, col);
+                // A repeat among the latest listings is not listed again.
+                bool there = false;
+                int seen = 0;
+                uint32_t* prev = &e.Links;
+                while (*prev && seen < kRecent && !there) {
+                    const uint32_t id = *prev;
+                    const TLink& l = FLinks[id - 1];
+                    const TReg& r = FRegs[l.Reg];
+                    if (!r.Live) {
+                        *prev = l.Next;
+                        FreeLink(id);
+                        continue;
+                    }
+                    there = r.Row == DRow && r.Col == DCol;
+                    ++seen;
+                    prev = &FLinks[id - 1].Next;
+                }
+                if (!there) e.Links = NewLink(reg, e.Links, kSingle);
+            }
+    }
+}
+
+bool TFormulaDependants::Collect(Integer Row, Integer Col, std::vector<TDependant>& Out) {
+    Out.clear();
+    bool stretches = false;
+    if (TPositionEntry* e = FPositions.Find(Row, Col)) {
+        uint32_t* prev = &e->Links;
+        while (*prev) {
+            const uint32_t id = *prev;
+            const TLink& l = FLinks[id - 1];
+            const TReg& r = FRegs[l.Reg];
+            if (!r.Live) {
+                *prev = l.Next;
+                FreeLink(id);
+                continue;
+            }
+            Out.push_back({l.Reg, r.Row, r.Col});
+            prev = &FLinks[id - 1].Next;
+        }
+    }
+    if (uint32_t* head = FindStretchHead(Col, Row >> kStretchBits)) {
+        uint32_t* prev = head;
+        while (*prev) {
+            const uint32_t id = *prev;
+            const TLink& l = FLinks[id - 1];
+            const TReg& r = FRegs[l.Reg];
+            if (!r.Live) {
+                *prev = l.Next;
+                FreeLink(id);
+                continue;
+            }
+            if ((*r.Blocks)[l.Block].Contains(Row, Col) && !(r.Holes && r.Holes->count(Key(Row, Col)))) {
+                Out.push_back({l.Reg, r.Row, r.Col});
+                stretches = true;
+            }
+            prev = &FLinks[id - 1].Next;
+        }
+    }
+    if (stretches) {
+        // Both lists are newest first; together they are ordered by registration, each
+        // registration once.
+        std::stable_sort(Out.begin(), Out.end(),
+                         [this](const TDependant& A, const TDependant& B) { return FRegs[A.Reg].Seq > FRegs[B.Reg].Seq; });
+        Out.erase(std::unique(Out.begin(), Out.end(), [](const TDependant& A, const TDependant& B) { return A.Reg == B.Reg; }),
+                  Out.end());
+    }
+    return !Out.empty();
+}
+
+void TFormulaDependants::Drop(uint32_t Reg, Integer Row, Integer Col) {
+    if (!FRegs[Reg].Live) return;
+    if (TPositionEntry* e = FPositions.Find(Row, Col)) {
+        uint32_t* prev = &e->Links;
+        while (*prev) {
+            const uint32_t id = *prev;
+            if (FLinks[id - 1].Reg == Reg) {
+                *prev = FLinks[id - 1].Next;
+                FreeLink(id);
+                continue;
+            }
+            prev = &FLinks[id - 1].Next;
+        }
+    }
+    TReg& r = FRegs[Reg];
+    if (r.Blocks) {
+        for (const TFormulaBlock& b : *r.Blocks)
+            if (b.Contains(Row, Col)) {
+                if (!r.Holes) r.Holes = std::make_unique<std::unordered_set<uint64_t>>();
+                r.Holes->insert(Key(Row, Col));
+                break;
+            }
+    }
+}
+
+bool TFormulaDependants::RemoveOne(Integer DRow, Integer DCol, Integer Row, Integer Col) {
+    std::vector<TDependant> found;
+    Collect(Row, Col, found);
+    for (const TDependant& d : found)
+        if (d.Row == DRow && d.Col == DCol) {
+            Drop(d.Reg, Row, Col);
+            return true;
+        }
+    return false;
+}
+
+void TFormulaDependants::Remove(Integer DRow, Integer DCol, const std::vector<TFormulaBlock>& Refs) {
+    if (Refs.empty()) return;
+    // The usual case: the registration of exactly these blocks goes as a whole.
+    if (TPositionEntry* d = FPositions.Find(DRow, DCol); d && d->Regs) {
+        const uint32_t reg = d->Regs - 1;
+        if (FRegs[reg].Hash == HashOf(Refs)) {
+            Kill(reg);
+            return;
+        }
+    }
+    for (const TFormulaBlock& b : Refs)
+        for (Integer row = b.Top; row <= b.Bottom; ++row)
+            for (Integer col = b.Left; col <= b.Right; ++col) RemoveOne(DRow, DCol, row, col);
+}
+
+void TFormulaDependants::Sweep() {
+    auto sweep = [this](uint32_t& head) {
+        uint32_t* prev = &head;
+        while (*prev) {
+            const uint32_t id = *prev;
+            if (!FRegs[FLinks[id - 1].Reg].Live) {
+                *prev = FLinks[id - 1].Next;
+                FreeLink(id);
+                continue;
+            }
+            prev = &FLinks[id - 1].Next;
+        }
+    };
+    FPositions.ForEach([&](Integer, Integer, TPositionEntry& e) { sweep(e.Links); });
+    for (auto& column : FStretches)
+        for (uint32_t& head : column) sweep(head);
+    for (auto& [key, head] : FFarStretches) sweep(head);
+}
+
+void TFormulaDependants::Clear() {
+    FRegs.clear();
+    FFreeRegs.clear();
+    FLinks.clear();
+    FFreeLinks = 0;
+    FStretches.clear();
+    FFarStretches.clear();
+    FDeadLinks = FLiveLinks = 0;
+    FPositions.ForEach([](Integer, Integer, TPositionEntry& e) {
+        e.Links = 0;
+        e.Regs = 0;
+    });
+}
+
+}  // namespace tarvex

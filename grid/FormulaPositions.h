@@ -1,0 +1,144 @@
+// The formula bookkeeping of a grid kept by cell position: per position the formula record
+// of the cell there, the mark of the recalculation in progress, and the dependants of the
+// position, each registration of a formula in one record and each position it names linked
+// to it. Positions are stored column by column in pages of rows, so that neighbouring cells
+// share memory; positions far outside any sheet go to a side table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+namespace tarvex {
+
+// A block of positions, rows and columns counted from 0; a single reference is 1 x 1.
+struct TFormulaBlock {
+    Integer Top = 0, Left = 0, Bottom = 0, Right = 0;
+    Int64 Area() const { return (Int64(Bottom) - Top + 1) * (Int64(Right) - Left + 1); }
+    bool Contains(Integer Row, Integer Col) const {
+        return Row >= Top && Row <= Bottom && Col >= Left && Col <= Right;
+    }
+    bool operator==(const TFormulaBlock&) const = default;
+};
+
+struct TPositionEntry {
+    uint32_t Formula = 0;   // the formula record of the cell here, + 1
+    uint32_t Done = 0;      // equal to the current mark: recalculated in this pass
+    uint32_t Links = 0;     // the newest dependant registered here one by one, + 1
+    uint32_t Regs = 0;      // the newest registration of the formula here, + 1
+    uint32_t Flags = 0;
+};
+
+class TFormulaPositions {
+public:
+    enum : uint32_t { pfInProgress = 1 };
+
+    TPositionEntry* Find(Integer Row, Integer Col);
+    TPositionEntry& At(Integer Row, Integer Col);
+    void Clear();
+    // Every entry made, with its position.
+    template <class TVisit>
+    void ForEach(TVisit&& Visit);
+
+private:
+    static constexpr int kPageBits = 8;
+    static constexpr Integer kMaxRow = Integer(1) << 24;
+    static constexpr Integer kMaxCol = Integer(1) << 16;
+    struct TPage {
+        TPositionEntry Entries[1 << kPageBits];
+    };
+    static uint64_t Key(Integer Row, Integer Col) { return (uint64_t(uint32_t(Row)) << 32) | uint32_t(Col); }
+
+    std::vector<std::vector<std::unique_ptr<TPage>>> FColumns;
+    std::unordered_map<uint64_t, TPositionEntry> FFar;
+};
+
+template <class TVisit>
+void TFormulaPositions::ForEach(TVisit&& Visit) {
+    for (size_t c = 0; c < FColumns.size(); ++c)
+        for (size_t p = 0; p < FColumns[c].size(); ++p)
+            if (TPage* page = FColumns[c][p].get())
+                for (Integer i = 0; i < (1 << kPageBits); ++i)
+                    Visit(static_cast<Integer>((p << kPageBits) + i), static_cast<Integer>(c), page->Entries[i]);
+    for (auto& [key, entry] : FFar)
+        Visit(static_cast<Integer>(static_cast<uint32_t>(key >> 32)), static_cast<Integer>(static_cast<uint32_t>(key)),
+              entry);
+}
+
+// The dependants of positions. A formula at D is registered with the blocks its text names;
+// a position then lists D once for every registration covering it, newest first, which is
+// the order propagation walks. Small blocks are linked position by position; a large range
+// is kept as one block, found through the stretch of 256 rows of each column it covers, so
+// that a range costs what it spans in stretches, not in cells.
+class TFormulaDependants {
+public:
+    explicit TFormulaDependants(TFormulaPositions& Positions) : FPositions(Positions) {}
+
+    // Registers the formula at (DRow, DCol) as a dependant of every position of Refs, in
+    // order; a position already listing it among its latest dependants is left alone.
+    void Add(Integer DRow, Integer DCol, const std::vector<TFormulaBlock>& Refs);
+    // Removes one listing of the formula at (DRow, DCol) from every position of Refs (its
+    // latest, walking from the newest).
+    void Remove(Integer DRow, Integer DCol, const std::vector<TFormulaBlock>& Refs);
+    // One listing of (DRow, DCol) at (Row, Col): false when there is none.
+    bool RemoveOne(Integer DRow, Integer DCol, Integer Row, Integer Col);
+
+    struct TDependant {
+        uint32_t Reg;
+        Integer Row, Col;
+    };
+    // The dependants listed at (Row, Col), newest first; false when there are none.
+    bool Collect(Integer Row, Integer Col, std::vector<TDependant>& Out);
+    // The listing of registration Reg at (Row, Col) goes (it went stale).
+    void Drop(uint32_t Reg, Integer Row, Integer Col);
+    void Clear();
+
+    // Blocks of up to this many positions are linked position by position (tests lower it
+    // to put the block path under test).
+    static Int64 ExpandLimit;
+
+private:
+    struct TReg {
+        Integer Row = 0, Col = 0;   // the dependant
+        uint64_t Seq = 0;
+        uint64_t Hash = 0;          // of the blocks registered
+        uint32_t Older = 0;         // the previous registration of the same dependant, + 1
+        uint32_t Links = 0;         // links still pointing here
+        bool Live = false;
+        std::unique_ptr<std::vector<TFormulaBlock>> Blocks;   // the large blocks
+        std::unique_ptr<std::unordered_set<uint64_t>> Holes;  // positions dropped from them
+    };
+    struct TLink {
+        uint32_t Reg = 0;
+        uint32_t Next = 0;   // + 1
+        uint32_t Block = 0;  // for a stretch link: which of the registration's blocks
+    };
+
+    static uint64_t Key(Integer Row, Integer Col) { return (uint64_t(uint32_t(Row)) << 32) | uint32_t(Col); }
+    static uint64_t HashOf(const std::vector<TFormulaBlock>& Refs);
+    uint32_t NewLink(uint32_t Reg, uint32_t Next, uint32_t Block);
+    void FreeLink(uint32_t Link);
+    void Release(uint32_t Reg);
+    void Kill(uint32_t Reg);
+    uint32_t& StretchHead(Integer Col, Integer Stretch);
+    uint32_t* FindStretchHead(Integer Col, Integer Stretch);
+    bool Covers(const TReg& R, Integer Row, Integer Col) const;
+    void Sweep();
+
+    TFormulaPositions& FPositions;
+    std::vector<TReg> FRegs;
+    std::vector<uint32_t> FFreeRegs;
+    std::vector<TLink> FLinks;
+    uint32_t FFreeLinks = 0;   // + 1
+    std::vector<std::vector<uint32_t>> FStretches;   // per column, per 256 rows: newest link + 1
+    std::unordered_map<uint64_t, uint32_t> FFarStretches;
+    uint64_t FSeq = 0;
+    size_t FDeadLinks = 0, FLiveLinks = 0;
+    std::vector<TDependant> FScratch;
+};
+
+}  // namespace tarvex

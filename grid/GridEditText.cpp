@@ -1,0 +1,48 @@
+// The memo editor's commit (the single-line editor's steps), the read-only test of a
+// position, the spin editor's creation, and Delete emptying the selected cells.
+#include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
+#include "grid/InplaceSpinEditor.h"
+#include "grid/RyxGrid.h"
+
+namespace tarvex {
+
+void TCustomRyxGrid::SetMemoText(Integer ACol, Integer ARow, WideString Text, bool Force) {
+    SetEditText(ACol, ARow, std::move(Text), Force);
+}
+
+bool TCustomRyxGrid::InternalCellReadOnly(Integer ARow, Integer ACol) {
+    if (ErrorRowCol(ARow, ACol)) return true;
+    if (TCellInfo* c = PeekCell(ARow, ACol)) return CellReadOnly(c);
+    bool readOnly = Columns(ACol)->GetReadOnly() || !FOptions.Contains(agoEditing) || DataCellReadOnly(ARow, ACol) ||
+                    CellIsReadOnly(ARow, ACol);
+    if (OnGetReadOnly) OnGetReadOnly(this, ARow, ACol, readOnly);
+    return readOnly;
+}
+
+TInplaceSpinEditor* TCustomRyxGrid::CreateSpinEditor() { return new TInplaceSpinEditor(this); }
+
+void TCustomRyxGrid::DeleteSelection() {
+    if (!FOptions.Contains(agoEditing)) return;
+    TCellArea block;
+    if (FMultiSelBegin.Row == -1 || FMultiSelBegin.Col == -1 || FMultiSelEnd.Row == -1 || FMultiSelEnd.Col == -1) {
+        if (FEditorMode || ErrorRowCol(FRow, FCol)) return;
+        Integer r = FRow, c = FCol;
+        GetRealRowCol(r, c);
+        block = {r, c, r, c};
+    } else {
+        block = {FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col};
+        if (block.Row2 < block.Row1) return;
+    }
+    TUpdateBracket bracket(this);
+    for (Integer r = block.Row1; r <= block.Row2; ++r)
+        for (Integer c = block.Col1; c <= block.Col2; ++c) {
+            TCellInfo* cell = PeekCell(r, c);
+            // Read-only cells keep their text; each emptied cell is announced once.
+            if (!cell || CellReadOnly(cell)) continue;
+            if (!cell->GetText().empty()) cell->SetText(WideString());
+            else if (OnChange) OnChange(this, r, c);
+        }
+}
+
+}  // namespace tarvex

@@ -1,0 +1,682 @@
+// The grid's side of in-place editing: whether the focus cell may be edited, opening the
+// editor its type calls for and filling and placing it over the cell, storing what is typed
+// (live on every change and when the editor closes), repainting the neighbours a committed
+// cell's thick frames touch, and closing the editor again. The cells reach the open editor
+// through the hooks at the end.
+#include <algorithm>
+
+#include "cells/CellData.h"
+#include "cells/CellInfo.h"
+#include "cells/NameList.h"
+#include "cells/RyxStrings.h"
+#include "columns/RyxColumn.h"
+#include "grid/InplaceEditorList.h"
+#include "grid/InplaceMemo.h"
+#include "grid/InplaceSpinEditor.h"
+#include "grid/PopupEditListbox.h"
+#include "grid/FormulaEngine.h"
+#include "grid/RyxGrid.h"
+#include "platform/db/DataLink.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Restore.h"
+#include "platform/user/Caret.h"
+#include "platform/user/EditWindow.h"
+#include "platform/user/ListBoxWindow.h"
+
+namespace tarvex {
+
+namespace {
+
+// Rich text cells open nothing until there is a rich edit control to edit them in.
+bool EditableType(TCellType T) {
+    return T == ctEdit || T == ctCombo || T == ctButton || T == ctDate || T == ctSpinEdit || T == ctMemo;
+}
+
+}  // namespace
+
+// --- Whether a cell may be edited -------------------------------------------------------------------
+
+// The shared check: an empty slot of an editable type gets its cell object, then the
+// object decides. False leaves the slot as it was.
+static TCellInfo* EditableCell(TCustomRyxGrid* G, Integer ARow, Integer ACol) {
+    TCellInfo* cell = G->PeekCell(ARow, ACol);
+    if (!cell) {
+        bool readOnly = G->DataCellReadOnly(ARow, ACol);
+        if (!readOnly) readOnly = G->CellIsReadOnly(ARow, ACol);
+        if (G->OnGetReadOnly) G->OnGetReadOnly(G, ARow, ACol, readOnly);
+        if (readOnly || !G->HasOption(agoEditing) || !EditableType(G->GetCellType(ARow, ACol))) return nullptr;
+        cell = G->Cells(ARow, ACol);
+    }
+    if (!cell || G->CellReadOnly(cell)) return nullptr;
+    return EditableType(cell->GetCellType()) || cell->GetCellType() == ctHyperLink ? cell : nullptr;
+}
+
+bool TCustomRyxGrid::CellCanEdit(Integer ARow, Integer ACol) {
+    if (ErrorRowCol(ARow, ACol)) return false;
+    GetRealRowCol(ARow, ACol);
+    return EditableCell(this, ARow, ACol) != nullptr;
+}
+
+bool TCustomRyxGrid::CanEditShow() {
+    if (!FEditorMode || FDesigning || !HandleAllocated()) return false;
+    return FOptions.Contains(agoAlwaysShowEditor) || IsActiveControl();
+}
+
+void TCustomRyxGrid::Edit() {
+    if (FEditorMode || FRow < 0 || FCol < 0 || ErrorRowCol(FRow, FCol)) return;
+    if (!EditableCell(this, FRow, FCol) && !PeekCell(FRow, FCol)) return;
+    Integer r = FRow, c = FCol;
+    GetRealRowCol(r, c);
+    TCellInfo* master = PeekCell(r, c);
+    if (!master || CellReadOnly(master)) return;
+    const TCellType t = master->GetCellType();
+    if (t == ctCheckBox || t == ctRadioButton) return;
+    RestoreFocus();
+    if (CanFocus() && HandleAllocated() && IsWindowEnabled(FHandle) && IsWindowVisible(FHandle)) SetFocus();
+    ShowEditor();
+}
+
+void TCustomRyxGrid::ShowEditor() {
+    if (FKeyFired) {
+        if (HandleAllocated()) PostMessage(FHandle, WM_USER + 111, 0, 0);
+        return;
+    }
+    InternalShowEditor();
+}
+
+void TCustomRyxGrid::InternalShowEditor() {
+    if (ErrorRowCol(FRow, FCol)) return;
+    Integer r = GetRealRow(), c = GetRealCol();
+    GetRealRowCol(r, c);
+    TCellInfo* cell = EditableCell(this, r, c);
+    if (!cell) return;
+    FEditorMode = true;
+    FBeforeText = cell->GetText();
+    // A bound field goes into edit state for the editor.
+    auto bind = [&](TField* Field, bool Master) {
+        FEditText = GetFieldText(Field);
+        SetLinkModified(Master, false);
+        const bool blob = Field->IsBlob() && Field->GetDataType() != ftMemo && Field->GetDataType() != ftFmtMemo;
+        if (Field->GetCanModify() && !blob && Field->GetDataSet()) {
+            TRestore<bool> changing(FEditChanging, true);
+            Field->GetDataSet()->Edit();
+        }
+    };
+    if (TField* f = MasterDBField(r, c)) bind(f, true);
+    else if (IsBodyDBCell(r, c) && Columns(c)->GetField()) bind(Columns(c)->GetField(), false);
+    else FEditText.clear();
+    const TCellType t = cell->GetCellType();
+    FEditType = t == ctRichEdit ? ectRichEdit : t == ctMemo ? ectMemo : ectEdit;
+    {
+        TRestore<bool> showing(FShowingEdit, true);
+        UpdateEdit();
+    }
+    FDirectInputEdit = false;
+    if (OnShowEditor) OnShowEditor(this, r, c);
+}
+
+void TCustomRyxGrid::ShowEditorChar(WideChar Key) {
+    ShowEditor();
+    if (!FEditorMode) return;
+    FDirectInputEdit = true;
+    Integer r = GetRealRow(), c = GetRealCol();
+    GetRealRowCol(r, c);
+    TCellInfo* cell = PeekCell(r, c);
+    if (!cell || (!cell->GetDirectInput() && cell->GetCellType() == ctCombo)) return;
+    switch (FEditType) {
+        case ectEdit:
+            if (!FEdit) return;
+            FEdit->SetEditText(WideString());
+            PostMessage(FEdit->GetHandle(), WM_CHAR, Key, 0);
+            break;
+        case ectMemo:
+            if (!FMemoEdit) return;
+            FMemoEdit->SetSelStart(FMemoEdit->GetText().size());
+            PostMessage(FMemoEdit->GetHandle(), WM_CHAR, Key, 0);
+            break;
+        case ectRichEdit: return;   // no rich text editor yet
+    }
+    if (OnChange) OnChange(this, r, c);
+}
+
+// --- Filling and placing -----------------------------------------------------------------------------
+
+namespace {
+
+// The editor's colour: the cell's, OnDrawCellColor's for ordinary rows, and for the
+// single-line editor the back colour OnGetCellData assigns.
+TColor EditorColor(TCustomRyxGrid* G, TCellInfo* Cell, bool AskCellData) {
+    TColor c = Cell->GetBackColor();
+    Integer state, group;
+    if (G->OnDrawCellColor && G->RowType(Cell->GetRow(), state, group) == 0)
+        G->OnDrawCellColor(G, Cell->GetRow(), Cell->GetCol(), c);
+    if (AskCellData && G->OnGetCellData) {
+        TCellData* d = G->GetTempCellData();
+        d->Init();
+        G->OnGetCellData(G, Cell->GetRow(), Cell->GetCol(), d);
+        if (d->TestSet(cdBackColor)) c = d->GetBackColor();
+    }
+    return c;
+}
+
+// Where the caret goes when the editor opens; false: under the mouse after the move.
+bool PlaceCaret(TCustomRyxGrid* G, TCustomEdit* E, TCellInfo* Cell, bool Masked) {
+    const HWND h = E->GetHandle();
+    if (G->HasOption(agoSelAllOnEdit)) {
+        SendMessage(h, EM_SETSEL, 0, -1);
+        return true;
+    }
+    if (Masked) {
+        SendMessage(h, EM_SETSEL, 0, 0);
+        return true;
+    }
+    if (Cell->GetWordWrap() || Cell->GetVerticalText() || Cell->GetAutoHeight()) {
+        const Integer len = GetWindowTextLength(h);
+        SendMessage(h, EM_SETSEL, WPARAM(len), len);
+        return true;
+    }
+    return false;
+}
+
+void SetEditorMargins(TCustomEdit* E, TCellInfo* Cell) {
+    SendMessage(E->GetHandle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                MAKELPARAM(WORD(Cell->GetTextLMargin()), WORD(Cell->GetTextRMargin())));
+}
+
+// The caret under the mouse: the character index at the cursor.
+void CaretUnderMouse(TCustomEdit* E) {
+    TPoint p;
+    GetCursorPos(p);
+    p = E->ScreenToClient(p);
+    const LRESULT r = SendMessage(E->GetHandle(), EM_CHARFROMPOS, 0, MAKELPARAM(WORD(p.X), WORD(p.Y)));
+    E->SetSelStart(LOWORD(static_cast<uintptr_t>(r)));
+    E->SetSelLength(0);
+}
+
+}  // namespace
+
+// The single-line editor's fill; true when the caret goes under the mouse.
+static bool FillEdit(TCustomRyxGrid* G, TInplaceEditorList* E, Integer ARow, Integer ACol) {
+    E->SetCell(ARow, ACol);
+    TCellInfo* cell = G->Cells(ARow, ACol);
+    if (!cell->GetNeedDraw()) cell = G->Cells(cell->GetMergeRow(), cell->GetMergeCol());
+    switch (cell->GetCellType()) {
+        case ctEdit: E->SetEditStyle(esSimple); break;
+        case ctCombo:
+        case ctDate: E->SetEditStyle(esPickList); break;
+        case ctButton: E->SetEditStyle(esEllipsis); break;
+        default: break;
+    }
+    E->SetColor(EditorColor(G, cell, true));
+    E->SetMaxLength(cell->GetMaxLength());
+    TRyxStrings* items = cell->PeekItems() ? cell->GetItems() : nullptr;
+    if (!items && G->Columns(cell->GetCol())) items = G->Columns(cell->GetCol())->GetItems();
+    if (items && E->GetPickList()) {
+        E->PeekPickList()->SetOwners(G, E, ARow, ACol);
+        G->LoadPickList(E->PeekPickList(), items, cell->GetComboItemHeight());
+    }
+    E->SetEditMask(cell->GetMask());
+    {
+        TCustomRyxGrid::TLoadingText loading(G);
+        E->SetPasswordChar(WideChar(static_cast<unsigned char>(cell->GetPasswordChar())));
+    }
+    E->SetCharCase(cell->GetCharCase());
+    E->SetWordWrap(cell->GetWordWrap());
+    E->SetAlignment(cell->GetAlignment());
+    E->SetDirectInput(cell->GetDirectInput());
+    const bool readOnly = G->CellReadOnly(cell);
+    E->SetReadOnly(readOnly);
+    E->GetFont()->Assign(cell->PeekFont() ? cell->GetFont() : G->GetFont());
+    E->SetEnabled(!readOnly);
+    E->UpdateContents();
+    const bool underMouse = !PlaceCaret(G, E, cell, E->IsMasked());
+    E->SetMargins(Integer(cell->GetTextLMargin()) - 3, Integer(cell->GetTextRMargin()) - 4);
+    SetEditorMargins(E, cell);
+    return underMouse;
+}
+
+static bool FillMemo(TCustomRyxGrid* G, TInplaceMemo* M, Integer ARow, Integer ACol) {
+    M->SetCell(ARow, ACol);
+    TCellInfo* cell = G->Cells(ARow, ACol);
+    if (!cell->GetNeedDraw()) cell = G->Cells(cell->GetMergeRow(), cell->GetMergeCol());
+    const bool readOnly = G->CellReadOnly(cell);
+    M->SetReadOnly(readOnly);
+    M->SetEnabled(!readOnly);
+    M->GetFont()->Assign(cell->PeekFont() ? cell->GetFont() : G->GetFont());
+    M->SetCharCase(cell->GetCharCase());
+    M->SetWordWrap(cell->GetWordWrap());
+    M->SetDirectInput(cell->GetDirectInput());
+    M->UpdateContents();
+    M->SetHideSelection(false);
+    M->SetScrollBars(cell->GetWordWrap() ? ssVertical : ssBoth);
+    M->SetColor(EditorColor(G, cell, false));
+    const bool underMouse = !PlaceCaret(G, M, cell, false);
+    M->SetAlignment(cell->GetAlignment());
+    SetEditorMargins(M, cell);
+    return underMouse;
+}
+
+void TCustomRyxGrid::UpdateEdit() {
+    Integer r = FRow, c = FCol;
+    GetRealRowCol(r, c);
+    if (!CanEditShow()) return;
+    TRect rect;
+    switch (FEditType) {
+        case ectEdit: {
+            TCellInfo* sel = GetSelCell();
+            const bool spin = sel && sel->GetCellType() == ctSpinEdit;
+            if (FEdit && (dynamic_cast<TInplaceSpinEditor*>(FEdit) != nullptr) != spin) {
+                delete FEdit;
+                FEdit = nullptr;
+            }
+            bool underMouse = false;
+            if (!FEdit) {
+                FEdit = spin ? CreateSpinEditor() : CreateEditor();
+                FEdit->SetGrid(this);
+                FEdit->SetParent(this);
+                underMouse = FillEdit(this, FEdit, r, c);
+            }
+            if (FEdit->GetCol() != c || FEdit->GetRow() != r) {
+                HideEdit();
+                if (CanEditShow()) underMouse = FillEdit(this, FEdit, r, c);
+            }
+            if (auto* s = dynamic_cast<TInplaceSpinEditor*>(FEdit); s && sel) s->SetIncrement(sel->GetIncrement());
+            if (!CanEditShow()) return;
+            CellEditRect(c, r, rect);
+            FEdit->Move(rect);
+            if (underMouse) CaretUnderMouse(FEdit);
+            break;
+        }
+        case ectMemo: {
+            bool underMouse = false;
+            if (!FMemoEdit) {
+                FMemoEdit = new TInplaceMemo(this);
+                FMemoEdit->SetGrid(this);
+                FMemoEdit->SetParent(this);
+                underMouse = FillMemo(this, FMemoEdit, r, c);
+            } else if (FMemoEdit->GetCol() != c || FMemoEdit->GetRow() != r) {
+                HideEdit();
+                if (CanEditShow()) underMouse = FillMemo(this, FMemoEdit, r, c);
+            }
+            if (!CanEditShow()) return;
+            CellEditRect(c, r, rect);
+            FMemoEdit->Move(rect);
+            if (underMouse) CaretUnderMouse(FMemoEdit);
+            break;
+        }
+        case ectRichEdit: break;   // waits for the rich edit control
+    }
+}
+
+TInplaceEditorList* TCustomRyxGrid::CreateEditor() {
+    auto* e = new TInplaceEditorList(this);
+    if (!FDesigning) e->GetPickList();
+    return e;
+}
+
+TRect TCustomRyxGrid::CellRect(Integer ARow, Integer ACol) {
+    if (ErrorRowCol(ARow, ACol)) return TRect{};
+    if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetRect();
+    return GetCellRect(ARow, ACol);
+}
+
+void TCustomRyxGrid::CellEditRect(Integer ACol, Integer ARow, TRect& Rect) {
+    if (TCellInfo* c = PeekCell(ARow, ACol)) {
+        Rect = c->GetRect();
+    } else if (ErrorRowCol(ARow, ACol)) {
+        Rect = TRect{};
+        return;
+    } else {
+        Rect = GetCellRect(ARow, ACol);
+    }
+    Rect.Left = std::max(Rect.Left, 0) + 1;
+    Rect.Top = std::max(Rect.Top, 0) + 1;
+}
+
+WideString TCustomRyxGrid::GetEditText(TCellInfo* Cell, const WideString& Text) {
+    WideString r = Text;
+    if (OnGetText) OnGetText(this, Cell->GetRow(), Cell->GetCol(), r);
+    DeleteThousandSept(Cell, r);
+    if (OnEditText) OnEditText(this, Cell->GetRow(), Cell->GetCol(), r);
+    return r;
+}
+
+// The style decided for the bound lookup field, else by the cell's type; UseDataList says
+// the lookup list serves the cell.
+TEditStyle TCustomRyxGrid::EditStyleOf(Integer ACol, Integer ARow, bool& UseDataList) {
+    TCustomRyxGrid* G = this;
+    UseDataList = false;
+    auto lookup = [&](TField* F, bool LinkWritable) {
+        if (!F || F->GetFieldKind() != fkLookup || !F->GetDataSet()) return false;
+        TField* key = F->GetDataSet()->FindField(F->GetKeyFields());
+        return key && key->GetCanModify() && !F->GetReadOnly() && LinkWritable;
+    };
+    if (TField* f = G->MasterDBField(ARow, ACol)) {
+        if (lookup(f, G->MasterLinkWritable())) {
+            UseDataList = true;
+            return esPickList;
+        }
+    } else if (G->IsBodyDBCell(ARow, ACol)) {
+        if (lookup(G->Columns(ACol)->GetField(), G->BodyLinkWritable())) {
+            UseDataList = true;
+            return esPickList;
+        }
+    }
+    switch (G->Cells(ARow, ACol)->GetCellType()) {
+        case ctCombo:
+        case ctDate: return esPickList;
+        case ctButton: return esEllipsis;
+        default: return esSimple;
+    }
+}
+
+TEditStyle TCustomRyxGrid::GetEditStyle(Integer ACol, Integer ARow) {
+    if (ErrorRowCol(ARow, ACol)) return esSimple;
+    bool use = false;
+    const TEditStyle s = EditStyleOf(ACol, ARow, use);
+    if (FEdit) FEdit->SetUseDataList(use);
+    return s;
+}
+
+TEditStyle TCustomRyxGrid::GetSelfEditStyle(Integer ACol, Integer ARow) {
+    if (ErrorRowCol(ARow, ACol)) return esSimple;
+    return EditStyleOf(ACol, ARow, FUseDataList);
+}
+
+// --- Storing and closing ------------------------------------------------------------------------------
+
+void TCustomRyxGrid::UpdateText() {
+    switch (FEditType) {
+        case ectEdit:
+            if (FEdit && FEdit->GetCol() != -1 && FEdit->GetRow() != -1)
+                SetEditText(FEdit->GetCol(), FEdit->GetRow(), FEdit->GetText(), false);
+            break;
+        case ectMemo:
+            if (FMemoEdit && FMemoEdit->GetCol() != -1 && FMemoEdit->GetRow() != -1)
+                SetMemoText(FMemoEdit->GetCol(), FMemoEdit->GetRow(), FMemoEdit->GetText(), false);
+            break;
+        case ectRichEdit: break;
+    }
+}
+
+void TCustomRyxGrid::SetEditText(Integer ACol, Integer ARow, WideString Value, bool Force) {
+    if (ErrorRowCol(ARow, ACol)) return;
+    TCellInfo* cell = Cells(ARow, ACol);
+    // A read-only cell keeps its text: the commit only repaints it.
+    if (CellReadOnly(cell)) {
+        if (!FChanging) UpdateRoundCell(GetCanvas(), cell->GetRow(), cell->GetCol());
+        return;
+    }
+    if (!FChanging && OnSetText) OnSetText(this, cell->GetRow(), cell->GetCol(), Value);
+    cell->StoreEditedText(Value);
+    if (cell->GetCol() == FSortCol && Value != FBeforeText) SortBroken(cell->GetCol());
+    if (!FChanging) UpdateRoundCell(GetCanvas(), cell->GetRow(), cell->GetCol());
+    if (FChanging && OnChange) OnChange(this, cell->GetRow(), cell->GetCol());
+    FEditText = Value;
+    WriteEditedField(cell->GetRow(), cell->GetCol(), Value, Force);
+    if (FChanging) return;
+    if (Value == FBeforeText && !IsFormulaText(Value)) return;
+    CommitFormula(cell, Value);
+    // The events name the cell actually stored.
+    if (OnUpdateData) OnUpdateData(this, cell->GetRow(), cell->GetCol());
+    if (OnAfterEdit) OnAfterEdit(this, cell->GetRow(), cell->GetCol());
+}
+
+void TCustomRyxGrid::WriteEditedField(Integer ARow, Integer ACol, const WideString& Value, bool Force) {
+    TField* field = MasterDBField(ARow, ACol);
+    const bool master = field != nullptr;
+    if (!field && IsBodyDBCell(ARow, ACol)) field = Columns(ACol)->GetField();
+    if (!field || GetFieldText(field) == Value) return;
+    SetLinkModified(master, true);
+    TDataSet* ds = field->GetDataSet();
+    if ((!FChanging || Force) && ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert)) {
+        SetFieldText(field, Value);
+        SetLinkModified(master, false);
+    }
+}
+
+void TCustomRyxGrid::CommitFormula(TCellInfo* Cell, const WideString& Value) {
+    const Integer r = Cell->GetRow(), c = Cell->GetCol();
+    if (IsFormulaText(FBeforeText)) {
+        DeleteFormulaCell(Cell);
+        DeleteFormulaCellList(r, c, FBeforeText, false);
+    }
+    if (IsFormulaText(Value)) {
+        AddFormulaCell(Cell);
+        AddFormulaCellList(r, c, Value);
+        Cell->EvaluateFormula();
+    }
+    FFormulas->ClearUpdated();
+    UpdateFormulaFromCell(r, c);
+    FFormulas->ClearUpdated();
+}
+
+void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol) {
+    TCellInfo* cell = PeekCell(ARow, ACol);
+    if (!cell || !Canvas) return;
+    Integer R = ARow, C = ACol;
+    if (!cell->GetNeedDraw()) {
+        R = cell->GetMergeRow();
+        C = cell->GetMergeCol();
+        cell = PeekCell(R, C);
+        if (!cell) return;
+    }
+    UpdateCell(Canvas, cell, 0, 0, false, false);
+    TCellData* d = FCellData.get();
+    d->Init();
+    if (OnGetCellData) OnGetCellData(this, R, C, d);
+    const bool any = d->AnySet();
+    auto line = [&](Byte Bit, bool Own, bool (TCellData::*Get)() const) { return any && d->TestSet(Bit) ? (d->*Get)() : Own; };
+    auto width = [&](Byte Bit, Integer Own, Integer (TCellData::*Get)() const) {
+        return any && d->TestSet(Bit) ? (d->*Get)() : Own;
+    };
+    const bool lf = line(cdLeftLine, cell->GetLeftLine(), &TCellData::GetLeftLine) &&
+                    line(cdLeftFrame, cell->GetLeftFrame(), &TCellData::GetLeftFrame) &&
+                    width(cdLeftFrameWidth, cell->GetLeftFrameWidth(), &TCellData::GetLeftFrameWidth) >= 2;
+    const bool tf = line(cdTopLine, cell->GetTopLine(), &TCellData::GetTopLine) &&
+                    line(cdTopFrame, cell->GetTopFrame(), &TCellData::GetTopFrame) &&
+                    width(cdTopFrameWidth, cell->GetTopFrameWidth(), &TCellData::GetTopFrameWidth) >= 2;
+    const bool rf = line(cdRightLine, cell->GetRightLine(), &TCellData::GetRightLine) &&
+                    line(cdRightFrame, cell->GetRightFrame(), &TCellData::GetRightFrame) &&
+                    width(cdRightFrameWidth, cell->GetRightFrameWidth(), &TCellData::GetRightFrameWidth) >= 2;
+    const bool bf = line(cdBottomLine, cell->GetBottomLine(), &TCellData::GetBottomLine) &&
+                    line(cdBottomFrame, cell->GetBottomFrame(), &TCellData::GetBottomFrame) &&
+                    width(cdBottomFrameWidth, cell->GetBottomFrameWidth(), &TCellData::GetBottomFrameWidth) >= 2;
+    auto repaint = [&](Integer r, Integer c) {
+        if (TCellInfo* n = PeekCell(r, c)) UpdateCell(Canvas, n, 0, 0, false, false);
+    };
+    bool L = false, T = false, Rt = false, B = false;
+    if (C >= 1 && lf) {
+        repaint(R, C - 1);
+        L = true;
+    }
+    if (R > 0 && tf) {
+        repaint(R - 1, C);
+        T = true;
+    }
+    if (C < FCols - 1 && rf) {
+        repaint(R, C + 1);
+        Rt = true;
+    }
+    if (R < FRows - 1 && bf) {
+        repaint(R + 1, C);
+        B = true;
+    }
+    if (R > 0 && C > 0 && (L || T)) repaint(R - 1, C - 1);
+    if (R > 0 && C < FCols - 1 && (T || Rt)) repaint(R - 1, C + 1);
+    if (R < FRows - 1 && C < FCols - 1 && (Rt || B)) repaint(R + 1, C + 1);
+    if (R < FRows - 1 && C >= 1 && (L || B)) repaint(R + 1, C - 1);
+}
+
+void TCustomRyxGrid::HideEdit() {
+    auto close = [this](TWinControl* E, auto* Editor) {
+        UpdateText();
+        Editor->SetCell(-1, -1);
+        if (E->HandleAllocated()) ShowWindow(E->GetHandle(), SW_HIDE);
+    };
+    switch (FEditType) {
+        case ectEdit:
+            if (FEdit) close(FEdit, FEdit);
+            break;
+        case ectMemo:
+            if (FMemoEdit) close(FMemoEdit, FMemoEdit);
+            break;
+        case ectRichEdit: break;
+    }
+}
+
+void TCustomRyxGrid::HideEditor() {
+    if (!FEditorMode) return;
+    FEditorMode = false;
+    {
+        // The flag and the texts are cleared even when the commit raises.
+        struct TClear {
+            TCustomRyxGrid* G;
+            ~TClear() {
+                G->FBeforeText.clear();
+                G->FEditText.clear();
+                G->FEditHiding = false;
+            }
+        } clear{this};
+        FEditHiding = true;
+        HideEdit();
+        UpdateControlPos();
+    }
+    if (!HandleAllocated()) return;
+    if (FOptions.Contains(agoRowSelect)) SelectRow();
+    else if (!FChangingCell) DrawFocusRect(GetCanvas());
+    DrawPagesLine(GetCanvas());
+}
+
+// --- What the editors ask of the grid --------------------------------------------------------------------
+
+void TCustomRyxGrid::DrawCurrentCell() {
+    if (ErrorRowCol(FRow, FCol) || !HandleAllocated()) return;
+    DrawCell(GetCanvas(), Cells(FRow, FCol), 0, 0, false, false);
+}
+
+TCanvas* TCustomRyxGrid::GetDrawCanvas() { return FDrawBmp->GetCanvas(); }
+
+void TCustomRyxGrid::StorePickedText(Integer ACol, Integer ARow, WideString Text, unsigned Flags) {
+    TRestore<bool> changing(FChanging, true);
+    if ((Flags & pfAskSetText) && OnSetText) OnSetText(this, ARow, ACol, Text);
+    SetEditText(ACol, ARow, Text, (Flags & pfForce) != 0);
+    if (Flags & pfKeepAsBefore) FBeforeText = Text;
+    if (OnUpdateData) OnUpdateData(this, ARow, ACol);
+}
+
+void TCustomRyxGrid::WriteLookupKey(TField* Field, bool Master, const WideString& KeyValue) {
+    TDataSet* ds = Field ? Field->GetDataSet() : nullptr;
+    TField* key = ds ? ds->FindField(Field->GetKeyFields()) : nullptr;
+    if (key && key->GetCanModify() && EditLinkedDataSet(Master)) key->SetAsString(KeyValue);
+}
+
+// The data links' marks and edit state, kept here for the links' datasets.
+void TCustomRyxGrid::SetLinkModified(bool Master, bool Value) {
+    (Master ? FMasterLinkModified : FBodyLinkModified) = Value;
+}
+
+bool TCustomRyxGrid::EditLinkedDataSet(bool Master) {
+    TDataSource* source = Master ? FMasterDataSource : FDataSource;
+    TDataSet* ds = source ? source->GetDataSet() : nullptr;
+    if (!ds || !ds->GetActive()) return false;
+    if (ds->GetState() != dsEdit && ds->GetState() != dsInsert) {
+        if (!ds->GetCanModify()) return false;
+        ds->Edit();
+    }
+    return ds->GetState() == dsEdit || ds->GetState() == dsInsert;
+}
+
+bool TCustomRyxGrid::MasterLinkWritable() const {
+    TDataSet* ds = FMasterDataSource ? FMasterDataSource->GetDataSet() : nullptr;
+    return ds && ds->GetActive() && ds->GetCanModify();
+}
+
+bool TCustomRyxGrid::BodyLinkWritable() const {
+    TDataSet* ds = ActiveBodyDataSet();
+    return ds && ds->GetCanModify();
+}
+
+Integer TCustomRyxGrid::DropDownRowCount(Integer ARow, Integer ACol, Integer Default) {
+    TCellInfo* cell = PeekCell(ARow, ACol);
+    Integer rows = cell ? cell->GetDropDownCount() : Default;
+    if (OnGetCellData) {
+        TCellData* d = FTempCellData.get();
+        d->InitData2();
+        OnGetCellData(this, ARow, ACol, d);
+        if (d->TestSet(cdDropDownCount)) rows = d->GetDropDownCount();
+    }
+    return rows < 1 ? 7 : rows;
+}
+
+// --- The hooks the cells call -----------------------------------------------------------------------------
+
+bool TCustomRyxGrid::EditorOnCell(TEditControlType Kind, Integer ARow, Integer ACol) const {
+    switch (Kind) {
+        case ectEdit: return FEdit && FEdit->GetRow() == ARow && FEdit->GetCol() == ACol && FEdit->Visible();
+        case ectMemo:
+            return FMemoEdit && FMemoEdit->GetRow() == ARow && FMemoEdit->GetCol() == ACol && FMemoEdit->Visible();
+        case ectRichEdit: return false;
+    }
+    return false;
+}
+
+WideString TCustomRyxGrid::GetEditorText(TEditControlType Kind) const {
+    if (Kind == ectEdit && FEdit) return FEdit->GetText();
+    if (Kind == ectMemo && FMemoEdit) return FMemoEdit->GetText();
+    return WideString();
+}
+
+void TCustomRyxGrid::SetEditorText(TEditControlType Kind, const WideString& Text) {
+    TRestore<bool> loading(FLoadText, true);
+    if (Kind == ectEdit && FEdit) FEdit->SetText(Text);
+    else if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetText(Text);
+}
+
+void TCustomRyxGrid::SetEditorColor(TEditControlType Kind, TColor Color) {
+    if (Kind == ectEdit && FEdit) FEdit->SetColor(Color);
+    else if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetColor(Color);
+}
+
+void TCustomRyxGrid::SetEditorFont(TEditControlType Kind, TFont* Font) {
+    if (Kind == ectEdit && FEdit) FEdit->GetFont()->Assign(Font);
+    else if (Kind == ectMemo && FMemoEdit) FMemoEdit->GetFont()->Assign(Font);
+}
+
+void TCustomRyxGrid::SetEditorPasswordChar(AnsiChar Value) {
+    if (!FEdit) return;
+    TRestore<bool> loading(FLoadText, true);
+    FEdit->SetPasswordChar(WideChar(static_cast<unsigned char>(Value)));
+}
+
+void TCustomRyxGrid::SetEditorMaxLength(TEditControlType Kind, Integer Value) {
+    if (Kind == ectEdit && FEdit) FEdit->SetMaxLength(Value);
+    else if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetMaxLength(Value);
+}
+
+void TCustomRyxGrid::SetEditorEditMask(const WideString& Value) {
+    if (!FEdit) return;
+    TRestore<bool> loading(FLoadText, true);
+    FEdit->SetEditMask(Value);
+}
+
+void TCustomRyxGrid::SetEditorWordWrap(TEditControlType Kind, bool Value) {
+    if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetWordWrap(Value);
+}
+
+void TCustomRyxGrid::SetEditorPickList(TStrings* Items) {
+    if (FEdit && Items) FEdit->GetPickList()->GetItems()->Assign(Items);
+}
+
+void TCustomRyxGrid::UpdateEditorPos(TEditControlType Kind, const TRect& R) {
+    if (Kind == ectEdit && FEdit) FEdit->UpdatePos(R);
+    else if (Kind == ectMemo && FMemoEdit) FMemoEdit->UpdatePos(R);
+}
+
+// Rich text cells open no editor until the rich edit control exists.
+void TCustomRyxGrid::LoadRichEditor(TMemoryStream*) {}
+void TCustomRyxGrid::SaveRichEditor(TMemoryStream*) {}
+
+}  // namespace tarvex

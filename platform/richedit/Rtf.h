@@ -1,0 +1,33 @@
+// Rich text format, read and written by hand in the dialect rich edit controls use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/richedit/RichDocument.h"
+
+namespace tarvex {
+
+// Whether the bytes start (after blanks) with "{\rtf".
+bool LooksLikeRtf(std::string_view Data);
+
+struct TRtfContent {
+    TRichFragment Piece;          // the text with its formats and objects
+    TRichParaFormat LastPara;     // the format of the paragraph after the last paragraph end
+    TRichCharFormat LastChar;     // the format of the final paragraph mark
+};
+
+// Reads rich text. Paragraph ends become CR (EolLength 1) or CR LF (2). With Whole the
+// content is a document: a final paragraph end is its last paragraph mark, not a new empty
+// paragraph. Reading stops quietly at damage, at nesting deeper than the reader keeps, or
+// after MaxChars characters; what was read stays. False when the data is no rich text.
+bool ReadRtf(std::string_view Data, int EolLength, bool Whole, size_t MaxChars, TRtfContent& Out);
+
+// Writes From..To of a document. With Whole the final paragraph mark is written too (the
+// document reads back as it was); NoObjects writes a blank for each object.
+std::string WriteRtf(const TRichDocument& Doc, int From, int To, bool Whole, bool NoObjects);
+
+// The label of paragraph P (bullet or number), counted over its list.
+std::u16string ParagraphLabel(const TRichDocument& Doc, int P);
+
+}  // namespace tarvex

@@ -1,0 +1,1005 @@
+// The rich text reader: one pass over the bytes with a stack of group states. Every count
+// and number is checked against the data, and damage ends the reading quietly.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include "platform/richedit/Rtf.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr size_t kMaxDepth = 512;
+constexpr size_t kMaxTableEntries = 65536;
+constexpr int kMaxSkip = 64;
+
+enum TDest : uint8_t {
+    dNormal, dSkip, dFontTable, dColorTable, dPict, dObject, dObjectResult, dPn, dPnTextA, dPnTextB,
+    dListTable, dListOverrides, dLevelText
+};
+
+struct TState {
+    TRichCharFormat C;
+    TRichParaFormat P;
+    int Li = 0, Fi = 0, Sl = 0, SlMult = 0;
+    int Uc = 1;
+    TDest Dest = dNormal;
+    TRichFragment* Target = nullptr;
+    int TabAlign = 0, TabLeader = 0;
+    bool InTable = false;
+    bool StarNext = false;     // "\*" seen: the next keyword is an optional destination
+    bool FontSet = false;      // a \f or \plain was read (else the default font applies)
+};
+
+struct TFontEntry {
+    std::u16string Name;
+    int CharSet = DEFAULT_CHARSET;
+    BYTE PitchFamily = 0;
+};
+
+struct TField {
+    size_t Depth = 0;
+    TRichFragment Inst, Result;
+    TRichFragment* Parent = nullptr;
+};
+
+struct TPict {
+    size_t Depth = 0, Start = 0;
+    TRichObject::TPictType Type = TRichObject::ptNone;
+    int PicW = 0, PicH = 0, GoalW = 0, GoalH = 0, ScaleX = 100, ScaleY = 100;
+    std::string Data;
+    int Nibble = -1;
+};
+
+struct TObj {
+    size_t Depth = 0, Start = 0;
+    int W = 0, H = 0;
+    bool HasPict = false;
+    TPict Pict;
+    TRichCharFormat Format;
+};
+
+struct TList {
+    int Id = 0;
+    int Nfc = -1;
+    std::string LevelText;
+};
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+class TRtfReader {
+public:
+    TRtfReader(std::string_view In, int Eol, size_t MaxChars) : FIn(In), FMaxChars(MaxChars) {
+        FEol = Eol == 2 ? u"\r\n" : u"\r";
+    }
+
+    void Run(TRtfContent& Out) {
+        FMain = &Out.Piece;
+        FCur.Target = FMain;
+        FCur.C = PlainFormat();
+        while (FPos < FIn.size() && !FStop) {
+            char c = FIn[FPos];
+            if (c == '{') {
+                ++FPos;
+                Flush();
+                FSkip = 0;
+                if (FStack.size() >= kMaxDepth) {
+                    FStop = true;
+                    break;
+                }
+                FStack.push_back(FCur);
+                FGroupStart.push_back(FPos - 1);
+                FCur.StarNext = false;
+            } else if (c == '}') {
+                ++FPos;
+                Flush();
+                FSkip = 0;
+                if (FStack.empty()) {
+                    FStop = true;   // the document's closing brace
+                    break;
+                }
+                // A cell end read inside a field stays in the field.
+                if (FPendingTab && FPendingTabTarget != FStack.back().Target) PutPendingTab();
+                EndGroup();
+                FCur = FStack.back();
+                FStack.pop_back();
+                FGroupStart.pop_back();
+            } else if (c == '\\') {
+                ++FPos;
+                Control();
+            } else if (c == '\r' || c == '\n' || c == 0) {
+                ++FPos;
+            } else {
+                ++FPos;
+                if (FSkip > 0) {
+                    --FSkip;
+                    continue;
+                }
+                TextByte(uint8_t(c));
+            }
+        }
+        Flush();
+        // Fields and objects left open by damaged data keep what they had.
+        while (!FFields.empty()) CloseField();
+        if (FPendingTab) FPendingTab = false;
+        TRichFragment& piece = *FMain;
+        Out.LastPara = ParaNow(FCur);
+        Out.LastChar = FCur.C;
+        if (FWhole && FLastWasEnd && !piece.ParaFormats.empty() && piece.Text.size() >= FEol.size() &&
+            std::u16string_view(piece.Text).substr(piece.Text.size() - FEol.size()) == FEol) {
+            // The final paragraph end is the document's last paragraph mark.
+            const TRichCharFormat* f = piece.FormatAt(int(piece.Text.size()) - 1);
+            if (f) Out.LastChar = *f;
+            Out.LastPara = piece.ParaFormats.back();
+            piece.ParaFormats.pop_back();
+            size_t n = piece.Text.size() - FEol.size();
+            piece.Text.resize(n);
+            while (!piece.Runs.empty() && piece.Runs.back().Start >= int(n)) piece.Runs.pop_back();
+        }
+    }
+
+    bool FWhole = false;
+
+private:
+    // --- Formats ----------------------------------------------------------------------------
+    TRichCharFormat PlainFormat() const {
+        TRichCharFormat f;
+        f.Height = 240;
+        f.Face.clear();
+        f.CharSet = DEFAULT_CHARSET;
+        auto it = FFonts.find(FDefFont);
+        if (it != FFonts.end()) ApplyFont(f, it->second);
+        return f;
+    }
+
+    static void ApplyFont(TRichCharFormat& F, const TFontEntry& E) {
+        F.Face = E.Name;
+        F.CharSet = BYTE(E.CharSet);
+        F.PitchAndFamily = E.PitchFamily;
+    }
+
+    TRichParaFormat ParaNow(const TState& S) const {
+        TRichParaFormat p = S.P;
+        p.StartIndent = S.Li + S.Fi;
+        p.Offset = -S.Fi;
+        if (S.Sl == 0) {
+            p.LineSpacingRule = 0;
+            p.LineSpacing = 0;
+        } else if (S.SlMult) {
+            if (S.Sl == 360) p.LineSpacingRule = 1, p.LineSpacing = 0;
+            else if (S.Sl == 480) p.LineSpacingRule = 2, p.LineSpacing = 0;
+            else p.LineSpacingRule = 5, p.LineSpacing = std::max(0, S.Sl / 12);
+        } else if (S.Sl > 0) {
+            p.LineSpacingRule = 3, p.LineSpacing = S.Sl;
+        } else {
+            p.LineSpacingRule = 4, p.LineSpacing = -S.Sl;
+        }
+        return p;
+    }
+
+    int CodePage() const { return CharsetToCodePage(FCur.C.CharSet, FAnsiCp); }
+
+    // --- Text -------------------------------------------------------------------------------
+    void TextByte(uint8_t B) {
+        switch (FCur.Dest) {
+            case dNormal:
+                if (FBytes.empty()) FBytesCp = CodePage();
+                FBytes.push_back(char(B));
+                break;
+            case dFontTable:
+                if (B == ';') {
+                    CommitFont();
+                } else {
+                    FFontName.push_back(char(B));
+                }
+                break;
+            case dColorTable:
+                if (B == ';') CommitColor();
+                break;
+            case dPict: PictByte(B); break;
+            case dPnTextA: FPnA.push_back(char(B)); break;
+            case dPnTextB: FPnB.push_back(char(B)); break;
+            case dLevelText: FLevelText.push_back(char(B)); break;
+            default: break;
+        }
+    }
+
+    void WideChar(char16_t C) {
+        switch (FCur.Dest) {
+            case dNormal:
+                FlushBytes();
+                FWide.push_back(C);
+                break;
+            case dFontTable: FFontWide.push_back(C); break;
+            case dPnTextA: FPnA += WideToAnsi(std::u16string(1, C)); break;
+            case dPnTextB: FPnB += WideToAnsi(std::u16string(1, C)); break;
+            default: break;
+        }
+    }
+
+    void FlushBytes() {
+        if (FBytes.empty()) return;
+        FWide += CodePageToWide(FBytesCp, FBytes);
+        FBytes.clear();
+    }
+
+    void PutPendingTab() {
+        if (!FPendingTab) return;
+        FPendingTab = false;
+        FPendingTabTarget->Append(u"\t", &FPendingTabFormat);
+        ++FChars;
+    }
+
+    // Everything read since the last format change goes out with the format it was read in.
+    void Flush() {
+        FlushBytes();
+        if (FWide.empty()) return;
+        std::u16string text;
+        text.swap(FWide);
+        text.erase(std::remove(text.begin(), text.end(), char16_t(0)), text.end());
+        for (auto& c : text)
+            if (c == u'\r' || c == u'\n') c = u' ';
+        if (text.empty()) return;
+        PutPendingTab();
+        if (FChars + text.size() > FMaxChars) {
+            text.resize(FMaxChars > FChars ? FMaxChars - FChars : 0);
+            FStop = true;
+        }
+        FChars += text.size();
+        FCur.Target->Append(text, &FCur.C);
+        FLastWasEnd = false;
+    }
+
+    void ParagraphEnd(bool Row) {
+        Flush();
+        if (FCur.Dest != dNormal) return;
+        if (Row) {
+            FPendingTab = false;
+        } else {
+            PutPendingTab();
+        }
+        if (FChars + FEol.size() > FMaxChars) {
+            FStop = true;
+            return;
+        }
+        TRichParaFormat p = ParaNow(FCur);
+        if (Row) {
+            p.Effects = WORD((p.Effects & ~PFE_TABLEROW) | PFE_TABLECELL);
+            p.TabCount = SHORT(std::min<size_t>(FCellx.size(), MAX_TAB_STOPS));
+            for (int i = 0; i < MAX_TAB_STOPS; ++i) p.Tabs[i] = i < p.TabCount ? FCellx[size_t(i)] : 0;
+        }
+        FChars += FEol.size();
+        FCur.Target->AppendEnd(FEol, &FCur.C, p);
+        FLastWasEnd = FCur.Target == FMain;
+    }
+
+    void Special(char16_t C) {
+        if (FCur.Dest == dNormal) {
+            FlushBytes();
+            FWide.push_back(C);
+        } else {
+            WideChar(C);
+        }
+    }
+
+    // --- Tables of the header -----------------------------------------------------------------
+    void CommitFont() {
+        if (FFontNum >= 0 && FFonts.size() < kMaxTableEntries) {
+            TFontEntry e = FFontEntry;
+            int cp = CharsetToCodePage(e.CharSet, FAnsiCp);
+            e.Name = CodePageToWide(cp, FFontName) + FFontWide;
+            e.Name = Trim(e.Name);
+            FFonts[FFontNum] = e;
+        }
+        FFontNum = -1;
+        FFontName.clear();
+        FFontWide.clear();
+        FFontEntry = TFontEntry{};
+    }
+
+    void CommitColor() {
+        if (FColors.size() < kMaxTableEntries) {
+            if (FColorSet) FColors.push_back(RGB(FRed, FGreen, FBlue));
+            else FColors.push_back(std::nullopt);
+        }
+        FRed = FGreen = FBlue = 0;
+        FColorSet = false;
+    }
+
+    std::optional<COLORREF> Color(int N) const {
+        if (N <= 0 || size_t(N) >= FColors.size()) return std::nullopt;
+        return FColors[size_t(N)];
+    }
+
+    // --- Pictures and objects ----------------------------------------------------------------
+    void PictByte(uint8_t B) {
+        int v = HexValue(char(B));
+        if (v < 0) return;
+        if (FPict.Nibble < 0) {
+            FPict.Nibble = v;
+        } else {
+            FPict.Data.push_back(char(FPict.Nibble * 16 + v));
+            FPict.Nibble = -1;
+        }
+    }
+
+    static void PictSize(const TPict& P, int& W, int& H) {
+        auto scaled = [](int v, int s) { return int(std::clamp<int64_t>(int64_t(v) * std::clamp(s, 1, 10000) / 100, 0, 0x7FFFFF)); };
+        int w = P.GoalW, h = P.GoalH;
+        bool metafile = P.Type == TRichObject::ptWmf || P.Type == TRichObject::ptEmf;
+        if (w <= 0) w = metafile ? int(int64_t(std::max(0, P.PicW)) * 1440 / 2540) : std::max(0, P.PicW) * 15;
+        if (h <= 0) h = metafile ? int(int64_t(std::max(0, P.PicH)) * 1440 / 2540) : std::max(0, P.PicH) * 15;
+        W = scaled(w, P.ScaleX);
+        H = scaled(h, P.ScaleY);
+        if (W <= 0) W = 1440;
+        if (H <= 0) H = 1440;
+    }
+
+    void InsertObject(const std::shared_ptr<TRichObject>& O, const TRichCharFormat& F) {
+        Flush();
+        PutPendingTab();
+        if (FChars + 1 > FMaxChars) {
+            FStop = true;
+            return;
+        }
+        ++FChars;
+        FCur.Target->AppendObject(O, &F);
+        FLastWasEnd = false;
+    }
+
+    void EndPict() {
+        size_t end = FPos;   // just past the closing brace
+        if (FObj && FObj->Depth < FPict.Depth) {
+            FObj->HasPict = true;
+            FObj->Pict = FPict;
+            return;
+        }
+        auto o = std::make_shared<TRichObject>();
+        o->Rtf.assign(FIn.substr(FPict.Start, end - FPict.Start));
+        o->PictType = FPict.Type;
+        o->PictData = std::move(FPict.Data);
+        PictSize(FPict, o->WidthTwips, o->HeightTwips);
+        InsertObject(o, FPictFormat);
+    }
+
+    void EndObject() {
+        size_t end = FPos;
+        auto o = std::make_shared<TRichObject>();
+        o->Rtf.assign(FIn.substr(FObj->Start, end - FObj->Start));
+        if (FObj->HasPict) {
+            o->PictType = FObj->Pict.Type;
+            o->PictData = FObj->Pict.Data;
+            PictSize(FObj->Pict, o->WidthTwips, o->HeightTwips);
+        }
+        if (FObj->W > 0) o->WidthTwips = FObj->W;
+        if (FObj->H > 0) o->HeightTwips = FObj->H;
+        if (o->WidthTwips <= 0) o->WidthTwips = 1440;
+        if (o->HeightTwips <= 0) o->HeightTwips = 1440;
+        TRichCharFormat f = FObj->Format;
+        FObj.reset();
+        InsertObject(o, f);
+    }
+
+    // --- Fields ---------------------------------------------------------------------------------
+    void CloseField() {
+        std::unique_ptr<TField> f = std::move(FFields.back());
+        FFields.pop_back();
+        std::u16string inst = Trim(f->Inst.Text);
+        bool link = inst.empty() || UpperCase(inst.substr(0, 9)) == u"HYPERLINK";
+        auto mark = [](TRichFragment& P, DWORD Effects) {
+            for (auto& c : P.CharFormats) c.Effects |= Effects;
+        };
+        if (link) {
+            mark(f->Inst, CFE_LINK | CFE_HIDDEN);
+            mark(f->Result, CFE_LINK);
+            f->Parent->AppendFragment(f->Inst);
+        }
+        f->Parent->AppendFragment(f->Result);
+        if (f->Parent == FMain && (f->Inst.Length() > 0 || f->Result.Length() > 0)) FLastWasEnd = false;
+    }
+
+    TField* FieldAt(size_t Depth) {
+        for (auto& f : FFields)
+            if (f->Depth == Depth) return f.get();
+        return nullptr;
+    }
+
+    // --- Groups ---------------------------------------------------------------------------------
+    void EndGroup() {
+        size_t depth = FStack.size();
+        switch (FCur.Dest) {
+            case dFontTable:
+                if (FFontNum >= 0) CommitFont();
+                if (FStack.empty() || FStack.back().Dest != dFontTable) {
+                    // The table is complete: text without a font of its own takes the default.
+                    auto it = FFonts.find(FDefFont);
+                    if (it != FFonts.end())
+                        for (TState& s : FStack)
+                            if (!s.FontSet) ApplyFont(s.C, it->second);
+                }
+                break;
+            case dPnTextA:
+            case dPnTextB:
+            case dLevelText:
+                break;
+            default: break;
+        }
+        if (FPictActive && FPict.Depth == depth) {
+            FPictActive = false;
+            EndPict();
+        }
+        if (FObj && FObj->Depth == depth) EndObject();
+        if (FPnDepth == depth) {
+            FPnDepth = 0;
+            // The numbering leaves this group with the paragraph state around it.
+            TRichParaFormat& p = FStack.back().P;
+            p.Numbering = FCur.P.Numbering;
+            p.NumberingStart = FCur.P.NumberingStart;
+            p.NumberingTab = FCur.P.NumberingTab;
+            if (p.Numbering == PFN_BULLET) {
+                p.NumberingStyle = PFNS_PAREN;
+            } else {
+                std::string a = Trim(FPnA), b = Trim(FPnB);
+                if (b == "(" && a == ")") p.NumberingStyle = PFNS_PARENS;
+                else if (a == ")") p.NumberingStyle = PFNS_PAREN;
+                else if (a == ".") p.NumberingStyle = PFNS_PERIOD;
+                else p.NumberingStyle = PFNS_PLAIN;
+            }
+        }
+        if (FListDepth == depth && FCur.Dest == dListTable) FListDepth = 0;
+        if (FListEntryDepth == depth) {
+            FLists.push_back(FList);
+            FListEntryDepth = 0;
+        }
+        if (FLevelDepth == depth) FLevelDepth = 0;
+        if (FLevelTextDepth == depth) {
+            if (FList.LevelText.empty()) FList.LevelText = FLevelText;
+            FLevelTextDepth = 0;
+        }
+        if (FOverrideDepth == depth) {
+            if (FOverrideLs > 0) FOverrides[FOverrideLs] = FOverrideId;
+            FOverrideDepth = 0;
+        }
+        if (TField* f = FieldAt(depth)) {
+            (void)f;
+            CloseField();
+        }
+    }
+
+    void SetDest(TDest D) { FCur.Dest = D; }
+
+    // --- Control words ----------------------------------------------------------------------
+    void Control() {
+        if (FPos >= FIn.size()) return;
+        char c = FIn[FPos];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            ++FPos;
+            Symbol(c);
+            return;
+        }
+        size_t start = FPos;
+        while (FPos < FIn.size() && FPos - start < 32 &&
+               ((FIn[FPos] >= 'a' && FIn[FPos] <= 'z') || (FIn[FPos] >= 'A' && FIn[FPos] <= 'Z')))
+            ++FPos;
+        while (FPos < FIn.size() && ((FIn[FPos] >= 'a' && FIn[FPos] <= 'z') || (FIn[FPos] >= 'A' && FIn[FPos] <= 'Z')))
+            ++FPos;   // an over-long word is cut, not split into text
+        std::string_view word = FIn.substr(start, std::min<size_t>(FPos - start, 32));
+        bool has = false, neg = false;
+        int64_t value = 0;
+        if (FPos < FIn.size() && FIn[FPos] == '-' && FPos + 1 < FIn.size() && FIn[FPos + 1] >= '0' && FIn[FPos + 1] <= '9') {
+            neg = true;
+            ++FPos;
+        }
+        int digits = 0;
+        while (FPos < FIn.size() && FIn[FPos] >= '0' && FIn[FPos] <= '9') {
+            if (digits < 10) value = value * 10 + (FIn[FPos] - '0');
+            ++digits;
+            ++FPos;
+            has = true;
+        }
+        if (FPos < FIn.size() && FIn[FPos] == ' ') ++FPos;
+        value = std::clamp<int64_t>(neg ? -value : value, INT32_MIN, INT32_MAX);
+        if (word == "bin") {
+            // Raw bytes: skipped everywhere, kept only as picture data.
+            int64_t n = has ? value : 0;
+            if (n < 0 || uint64_t(n) > FIn.size() - FPos) {
+                FStop = true;
+                return;
+            }
+            if (FSkip > 0) {
+                --FSkip;
+            } else if (FCur.Dest == dPict) {
+                FPict.Data.append(FIn.substr(FPos, size_t(n)));
+            }
+            FPos += size_t(n);
+            return;
+        }
+        if (FSkip > 0) {
+            --FSkip;
+            return;
+        }
+        Keyword(word, int(value), has);
+    }
+
+    void Symbol(char c) {
+        if (c == '\'') {
+            if (FPos + 2 > FIn.size()) {
+                FStop = true;
+                return;
+            }
+            int h = HexValue(FIn[FPos]), l = HexValue(FIn[FPos + 1]);
+            FPos += 2;
+            if (h < 0 || l < 0) return;
+            if (FSkip > 0) {
+                --FSkip;
+                return;
+            }
+            if (FCur.Dest == dPict) return;   // escaped bytes are no picture data
+            TextByte(uint8_t(h * 16 + l));
+            return;
+        }
+        if (FSkip > 0) {
+            --FSkip;
+            return;
+        }
+        switch (c) {
+            case '\\': case '{': case '}': TextByte(uint8_t(c)); break;
+            case '*': FCur.StarNext = true; break;
+            case '~': Special(0x00A0); break;
+            case '-': Special(0x00AD); break;
+            case '_': Special(0x2011); break;
+            case '\r': case '\n': if (FCur.Dest == dNormal) Keyword("par", 0, false); break;
+            case '\t': Special(u'\t'); break;
+            default: break;
+        }
+    }
+
+    bool Toggle(int Value, bool Has) const { return !Has || Value != 0; }
+
+    void Effect(DWORD Bit, int Value, bool Has) {
+        Flush();
+        if (Toggle(Value, Has)) FCur.C.Effects |= Bit;
+        else FCur.C.Effects &= ~Bit;
+        if (Bit == CFE_BOLD) FCur.C.Weight = Toggle(Value, Has) ? FW_BOLD : FW_NORMAL;
+    }
+
+    void Underline(BYTE Type) {
+        Flush();
+        FCur.C.UnderlineType = Type;
+        if (Type) FCur.C.Effects |= CFE_UNDERLINE;
+        else FCur.C.Effects &= ~CFE_UNDERLINE;
+    }
+
+    void Keyword(std::string_view W, int V, bool Has) {
+        bool star = FCur.StarNext;
+        FCur.StarNext = false;
+        TDest dest = FCur.Dest;
+        if (dest == dSkip) return;
+
+        // Destinations.
+        if (W == "fonttbl") { Flush(); SetDest(dFontTable); return; }
+        if (W == "colortbl") { Flush(); SetDest(dColorTable); return; }
+        if (W == "stylesheet" || W == "info" || W == "header" || W == "footer" || W == "headerl" ||
+            W == "headerr" || W == "headerf" || W == "footerl" || W == "footerr" || W == "footerf" ||
+            W == "footnote" || W == "annotation" || W == "pntext" || W == "listtext" || W == "xe" ||
+            W == "tc" || W == "rxe" || W == "txe" || W == "revtbl" || W == "filetbl" || W == "objdata" ||
+            W == "objclass" || W == "objname" || W == "template" || W == "atnid" || W == "atnauthor" ||
+            W == "nonshppict") {
+            Flush();
+            SetDest(dSkip);
+            return;
+        }
+        if (W == "listtable") { SetDest(dListTable); FListDepth = FStack.size(); return; }
+        if (W == "listoverridetable") { SetDest(dListOverrides); return; }
+        if (dest == dListTable || dest == dListOverrides || dest == dLevelText) {
+            ListKeyword(W, V, Has);
+            return;
+        }
+        if (W == "field") {
+            Flush();
+            if (dest != dNormal) return;
+            auto f = std::make_unique<TField>();
+            f->Depth = FStack.size();
+            f->Parent = FCur.Target;
+            f->Result.CharFormats.reserve(1);
+            FFields.push_back(std::move(f));
+            return;
+        }
+        if (W == "fldinst") {
+            Flush();
+            TField* f = FFields.empty() ? nullptr : FFields.back().get();
+            if (!f || dest != dNormal) { SetDest(dSkip); return; }
+            FCur.Target = &f->Inst;
+            return;
+        }
+        if (W == "fldrslt") {
+            Flush();
+            TField* f = FFields.empty() ? nullptr : FFields.back().get();
+            if (!f || dest != dNormal) { SetDest(dSkip); return; }
+            FCur.Target = &f->Result;
+            return;
+        }
+        if (W == "pict") {
+            Flush();
+            if (FPictActive || (dest != dNormal && dest != dObjectResult)) { SetDest(dSkip); return; }
+            FPict = TPict{};
+            FPict.Depth = FStack.size();
+            FPict.Start = FGroupStart.empty() ? 0 : FGroupStart.back();
+            FPictFormat = FCur.C;
+            FPictActive = true;
+            SetDest(dPict);
+            return;
+        }
+        if (W == "shppict") return;   // its picture is read where it stands
+        if (W == "object") {
+            Flush();
+            if (FObj || dest != dNormal) { SetDest(dSkip); return; }
+            FObj = std::make_unique<TObj>();
+            FObj->Depth = FStack.size();
+            FObj->Start = FGroupStart.empty() ? 0 : FGroupStart.back();
+            FObj->Format = FCur.C;
+            SetDest(dObject);
+            return;
+        }
+        if (W == "result") {
+            if (dest == dObject) SetDest(dObjectResult);
+            return;
+        }
+        if (W == "pn") {
+            Flush();
+            if (dest != dNormal) { SetDest(dSkip); return; }
+            SetDest(dPn);
+            FPnDepth = FStack.size();
+            FPnA.clear();
+            FPnB.clear();
+            FCur.P.Numbering = PFN_ARABIC;
+            FCur.P.NumberingStart = 0;
+            FCur.P.NumberingTab = 0;
+            return;
+        }
+        if (W == "pntxta") { if (dest == dPn) SetDest(dPnTextA); else SetDest(dSkip); return; }
+        if (W == "pntxtb") { if (dest == dPn) SetDest(dPnTextB); else SetDest(dSkip); return; }
+        if (star) {
+            // An optional destination this reader does not know.
+            Flush();
+            SetDest(dSkip);
+            return;
+        }
+
+        switch (dest) {
+            case dFontTable: FontKeyword(W, V, Has); return;
+            case dColorTable:
+                if (W == "red") FRed = std::clamp(V, 0, 255), FColorSet = true;
+                else if (W == "green") FGreen = std::clamp(V, 0, 255), FColorSet = true;
+                else if (W == "blue") FBlue = std::clamp(V, 0, 255), FColorSet = true;
+                return;
+            case dPict: PictKeyword(W, V); return;
+            case dObject:
+                if (W == "objw") FObj->W = std::clamp(V, 0, 0x7FFFFF);
+                else if (W == "objh") FObj->H = std::clamp(V, 0, 0x7FFFFF);
+                return;
+            case dPn: PnKeyword(W, V); return;
+            case dObjectResult: return;
+            default: break;
+        }
+        if (dest == dPnTextA || dest == dPnTextB) {
+            if (W == "u") WideChar(char16_t(V < 0 ? V + 65536 : V));
+            else if (W == "bullet") WideChar(0x2022);
+            return;
+        }
+        if (dest != dNormal) return;
+        BodyKeyword(W, V, Has);
+    }
+
+    void FontKeyword(std::string_view W, int V, bool Has) {
+        if (W == "f") {
+            if (FFontNum >= 0) CommitFont();
+            FFontNum = std::max(0, V);
+        } else if (W == "fcharset") {
+            FFontEntry.CharSet = std::clamp(V, 0, 255);
+        } else if (W == "fprq") {
+            FFontEntry.PitchFamily = BYTE((FFontEntry.PitchFamily & 0xF0) | std::clamp(V, 0, 2));
+        } else if (W == "fnil" || W == "froman" || W == "fswiss" || W == "fmodern" || W == "fscript" || W == "fdecor") {
+            static const char* names[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor"};
+            for (int i = 0; i < 6; ++i)
+                if (W == names[i]) FFontEntry.PitchFamily = BYTE((i << 4) | (FFontEntry.PitchFamily & 3));
+        } else if (W == "u") {
+            FFontWide.push_back(char16_t(V < 0 ? V + 65536 : V));
+            FSkip = std::min(FCur.Uc, kMaxSkip);
+        } else if (W == "uc") {
+            FCur.Uc = std::clamp(V, 0, kMaxSkip);
+        }
+        (void)Has;
+    }
+
+    void PictKeyword(std::string_view W, int V) {
+        if (W == "pngblip") FPict.Type = TRichObject::ptPng;
+        else if (W == "jpegblip") FPict.Type = TRichObject::ptJpeg;
+        else if (W == "dibitmap") FPict.Type = TRichObject::ptDib;
+        else if (W == "wmetafile") FPict.Type = TRichObject::ptWmf;
+        else if (W == "emfblip") FPict.Type = TRichObject::ptEmf;
+        else if (W == "wbitmap") FPict.Type = TRichObject::ptBitmap;
+        else if (W == "picw") FPict.PicW = std::clamp(V, 0, 0x7FFFFF);
+        else if (W == "pich") FPict.PicH = std::clamp(V, 0, 0x7FFFFF);
+        else if (W == "picwgoal") FPict.GoalW = std::clamp(V, 0, 0x7FFFFF);
+        else if (W == "pichgoal") FPict.GoalH = std::clamp(V, 0, 0x7FFFFF);
+        else if (W == "picscalex") FPict.ScaleX = std::clamp(V, 1, 10000);
+        else if (W == "picscaley") FPict.ScaleY = std::clamp(V, 1, 10000);
+    }
+
+    void PnKeyword(std::string_view W, int V) {
+        TRichParaFormat& p = FCur.P;
+        if (W == "pnlvlblt") p.Numbering = PFN_BULLET;
+        else if (W == "pndec") { if (p.Numbering != PFN_BULLET) p.Numbering = PFN_ARABIC; }
+        else if (W == "pnlcltr") { if (p.Numbering != PFN_BULLET) p.Numbering = PFN_LCLETTER; }
+        else if (W == "pnucltr") { if (p.Numbering != PFN_BULLET) p.Numbering = PFN_UCLETTER; }
+        else if (W == "pnlcrm") { if (p.Numbering != PFN_BULLET) p.Numbering = PFN_LCROMAN; }
+        else if (W == "pnucrm") { if (p.Numbering != PFN_BULLET) p.Numbering = PFN_UCROMAN; }
+        else if (W == "pnstart") p.NumberingStart = WORD(std::clamp(V, 0, 65535));
+        else if (W == "pnindent") p.NumberingTab = WORD(std::clamp(V, 0, 65535));
+    }
+
+    void ListKeyword(std::string_view W, int V, bool) {
+        if (FCur.Dest == dListTable) {
+            if (W == "list") { FList = TList{}; FListEntryDepth = FStack.size(); }
+            else if (W == "listlevel") { if (FLevelDepth == 0) { FLevelDepth = FStack.size(); ++FLevelCount; } }
+            else if (W == "levelnfc" || W == "levelnfcn") { if (FList.Nfc < 0) FList.Nfc = V; }
+            else if (W == "listid") FList.Id = V;
+            else if (W == "leveltext") { FLevelText.clear(); FLevelTextDepth = FStack.size(); SetDest(dLevelText); }
+        } else if (FCur.Dest == dListOverrides) {
+            if (W == "listoverride") { FOverrideDepth = FStack.size(); FOverrideId = 0; FOverrideLs = 0; }
+            else if (W == "listid") FOverrideId = V;
+            else if (W == "ls") FOverrideLs = V;
+        } else if (FCur.Dest == dLevelText) {
+            if (W == "u") FLevelText += WideToAnsi(std::u16string(1, char16_t(V < 0 ? V + 65536 : V)));
+        }
+    }
+
+    void ApplyList(int Ls) {
+        auto o = FOverrides.find(Ls);
+        int id = o == FOverrides.end() ? -1 : o->second;
+        for (const TList& l : FLists) {
+            if (l.Id != id) continue;
+            TRichParaFormat& p = FCur.P;
+            switch (l.Nfc) {
+                case 0: p.Numbering = PFN_ARABIC; break;
+                case 1: p.Numbering = PFN_UCROMAN; break;
+                case 2: p.Numbering = PFN_LCROMAN; break;
+                case 3: p.Numbering = PFN_UCLETTER; break;
+                case 4: p.Numbering = PFN_LCLETTER; break;
+                case 23: p.Numbering = PFN_BULLET; break;
+                default: p.Numbering = 0; break;
+            }
+            if (p.Numbering && p.Numbering != PFN_BULLET) {
+                std::string t = l.LevelText;
+                while (!t.empty() && (t.back() == ';' || t.back() == ' ')) t.pop_back();
+                char last = t.empty() ? 0 : t.back();
+                p.NumberingStyle = last == '.' ? PFNS_PERIOD : last == ')' ? PFNS_PAREN : PFNS_PLAIN;
+            }
+            return;
+        }
+    }
+
+    void BodyKeyword(std::string_view W, int V, bool Has) {
+        TRichCharFormat& c = FCur.C;
+        TRichParaFormat& p = FCur.P;
+        // Text and paragraph structure.
+        if (W == "par" || W == "sect" || W == "page") {
+            if (FCur.InTable) { Special(0x0B); return; }
+            ParagraphEnd(false);
+            return;
+        }
+        if (W == "line") { Special(0x0B); return; }
+        if (W == "tab") { Special(u'\t'); return; }
+        if (W == "cell" || W == "nestcell") {
+            Flush();
+            PutPendingTab();
+            FPendingTab = true;
+            FPendingTabFormat = c;
+            FPendingTabTarget = FCur.Target;
+            return;
+        }
+        if (W == "row" || W == "nestrow") { ParagraphEnd(true); return; }
+        if (W == "u") {
+            Special(char16_t(V < 0 ? V + 65536 : V));
+            FSkip = std::min(FCur.Uc, kMaxSkip);
+            return;
+        }
+        static const std::pair<const char*, char16_t> specials[] = {
+            {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},
+            {"qmspace", 0x2005}, {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},
+            {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"zwj", 0x200D}, {"zwnj", 0x200C},
+            {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B}, {"zwnbo", 0xFEFF}};
+        for (const auto& [name, ch] : specials)
+            if (W == name) { Special(ch); return; }
+
+        // Document settings.
+        if (W == "uc") { FCur.Uc = std::clamp(V, 0, kMaxSkip); return; }
+        if (W == "ansicpg") { if (IsKnownCodePage(V)) FAnsiCp = V; return; }
+        if (W == "ansi") { FAnsiCp = 1252; return; }
+        if (W == "mac") { FAnsiCp = 10000; return; }
+        if (W == "pc" || W == "pca") { FAnsiCp = 437; return; }
+        if (W == "deff") { FDefFont = V; return; }
+
+        Flush();
+        // Character formats.
+        if (W == "plain") { c = PlainFormat(); FCur.FontSet = true; return; }
+        if (W == "b") { Effect(CFE_BOLD, V, Has); return; }
+        if (W == "i") { Effect(CFE_ITALIC, V, Has); return; }
+        if (W == "strike" || W == "striked") { Effect(CFE_STRIKEOUT, V, Has); return; }
+        if (W == "v") { Effect(CFE_HIDDEN, V, Has); return; }
+        if (W == "protect") { Effect(CFE_PROTECTED, V, Has); return; }
+        if (W == "caps") { Effect(CFE_ALLCAPS, V, Has); return; }
+        if (W == "scaps") { Effect(CFE_SMALLCAPS, V, Has); return; }
+        if (W == "outl") { Effect(CFE_OUTLINE, V, Has); return; }
+        if (W == "shad") { Effect(CFE_SHADOW, V, Has); return; }
+        if (W == "embo") { Effect(CFE_EMBOSS, V, Has); return; }
+        if (W == "impr") { Effect(CFE_IMPRINT, V, Has); return; }
+        if (W == "revised") { Effect(CFE_REVISED, V, Has); return; }
+        if (W == "disabled") { Effect(CFE_DISABLED, V, Has); return; }
+        if (W == "ul" || W == "ulth" || W == "uldash" || W == "ulldash" || W == "ulthdash") {
+            Underline(Toggle(V, Has) ? CFU_UNDERLINE : CFU_UNDERLINENONE);
+            return;
+        }
+        if (W == "ulnone") { Underline(CFU_UNDERLINENONE); return; }
+        if (W == "ulw") { Underline(Toggle(V, Has) ? CFU_UNDERLINEWORD : 0); return; }
+        if (W == "uldb") { Underline(Toggle(V, Has) ? CFU_UNDERLINEDOUBLE : 0); return; }
+        if (W == "uld" || W == "ulthd" || W == "uldashd" || W == "uldashdd") {
+            Underline(Toggle(V, Has) ? CFU_UNDERLINEDOTTED : 0);
+            return;
+        }
+        if (W == "ulwave" || W == "ulhwave" || W == "ululdbwave") { Underline(Toggle(V, Has) ? CFU_UNDERLINEWAVE : 0); return; }
+        if (W == "sub") { c.Effects = (c.Effects & ~CFE_SUPERSCRIPT) | CFE_SUBSCRIPT; return; }
+        if (W == "super") { c.Effects = (c.Effects & ~CFE_SUBSCRIPT) | CFE_SUPERSCRIPT; return; }
+        if (W == "nosupersub") { c.Effects &= ~(CFE_SUBSCRIPT | CFE_SUPERSCRIPT); return; }
+        if (W == "up") { c.Offset = std::clamp((Has ? V : 6) * 10, -32760, 32760); return; }
+        if (W == "dn") { c.Offset = std::clamp(-(Has ? V : 6) * 10, -32760, 32760); return; }
+        if (W == "fs") { if (Has && V > 0) c.Height = std::clamp(V, 2, 3276) * 10; return; }
+        if (W == "f") {
+            auto it = FFonts.find(V);
+            if (it != FFonts.end()) ApplyFont(c, it->second);
+            FCur.FontSet = true;
+            return;
+        }
+        if (W == "cf") {
+            auto col = Color(V);
+            if (col) c.Effects &= ~CFE_AUTOCOLOR, c.TextColor = *col;
+            else c.Effects |= CFE_AUTOCOLOR, c.TextColor = 0;
+            return;
+        }
+        if (W == "highlight" || W == "cb" || W == "chcbpat") {
+            auto col = Color(V);
+            if (col) c.Effects &= ~CFE_AUTOBACKCOLOR, c.BackColor = *col;
+            else c.Effects |= CFE_AUTOBACKCOLOR, c.BackColor = 0;
+            return;
+        }
+        if (W == "expndtw") { c.Spacing = SHORT(std::clamp(V, -32768, 32767)); return; }
+        if (W == "expnd") { c.Spacing = SHORT(std::clamp(V * 5, -32768, 32767)); return; }
+        if (W == "kerning") { c.Kerning = WORD(std::clamp(V * 10, 0, 65535)); return; }
+        if (W == "lang") { c.Lcid = DWORD(std::max(0, V)); return; }
+        if (W == "cs") { c.Style = SHORT(std::clamp(V, -32768, 32767)); return; }
+        if (W == "animtext") { c.Animation = BYTE(std::clamp(V, 0, 255)); return; }
+        if (W == "revauth") { c.RevAuthor = BYTE(std::clamp(V, 0, 255)); return; }
+
+        // Paragraph formats.
+        if (W == "pard") {
+            p = TRichParaFormat{};
+            FCur.Li = FCur.Fi = FCur.Sl = FCur.SlMult = 0;
+            FCur.InTable = false;
+            FCur.TabAlign = FCur.TabLeader = 0;
+            return;
+        }
+        if (W == "ql") { p.Alignment = PFA_LEFT; return; }
+        if (W == "qr") { p.Alignment = PFA_RIGHT; return; }
+        if (W == "qc") { p.Alignment = PFA_CENTER; return; }
+        if (W == "qj" || W == "qd") { p.Alignment = PFA_JUSTIFY; return; }
+        if (W == "fi") { FCur.Fi = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return; }
+        if (W == "li") { FCur.Li = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return; }
+        if (W == "ri") { p.RightIndent = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return; }
+        if (W == "sb") { p.SpaceBefore = std::clamp(V, 0, 0x7FFFFF); return; }
+        if (W == "sa") { p.SpaceAfter = std::clamp(V, 0, 0x7FFFFF); return; }
+        if (W == "sl") { FCur.Sl = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return; }
+        if (W == "slmult") { FCur.SlMult = V ? 1 : 0; return; }
+        if (W == "s") { p.Style = SHORT(std::clamp(V, -32768, 32767)); return; }
+        if (W == "outlinelevel") { p.OutlineLevel = BYTE(std::clamp(V, 0, 255)); return; }
+        if (W == "shading") { p.ShadingWeight = WORD(std::clamp(V, 0, 65535)); return; }
+        if (W == "intbl") { FCur.InTable = true; return; }
+        if (W == "trowd") { FCellx.clear(); return; }
+        if (W == "cellx") { if (FCellx.size() < MAX_TAB_STOPS) FCellx.push_back(std::clamp(V, 0, 0xFFFFFF)); return; }
+        if (W == "tqr") { FCur.TabAlign = 2; return; }
+        if (W == "tqc") { FCur.TabAlign = 1; return; }
+        if (W == "tqdec") { FCur.TabAlign = 3; return; }
+        if (W == "tldot") { FCur.TabLeader = 1; return; }
+        if (W == "tlhyph") { FCur.TabLeader = 2; return; }
+        if (W == "tlul") { FCur.TabLeader = 3; return; }
+        if (W == "tlth") { FCur.TabLeader = 4; return; }
+        if (W == "tleq") { FCur.TabLeader = 5; return; }
+        if (W == "tx" || W == "tb") {
+            int align = W == "tb" ? 4 : FCur.TabAlign;
+            if (p.TabCount < MAX_TAB_STOPS)
+                p.Tabs[p.TabCount++] = (std::clamp(V, 0, 0xFFFFFF)) | (align << 24) | (FCur.TabLeader << 28);
+            FCur.TabAlign = FCur.TabLeader = 0;
+            return;
+        }
+        if (W == "ls") { ApplyList(V); return; }
+    }
+
+    std::string_view FIn;
+    size_t FPos = 0;
+    size_t FMaxChars;
+    size_t FChars = 0;
+    std::u16string FEol;
+    bool FStop = false;
+    int FSkip = 0;
+    TState FCur;
+    std::vector<TState> FStack;
+    std::vector<size_t> FGroupStart;
+    TRichFragment* FMain = nullptr;
+    TRichFragment* FPendingTabTarget = nullptr;
+    bool FLastWasEnd = false;
+
+    int FAnsiCp = 1252;
+    int FDefFont = 0;
+    std::string FBytes;
+    int FBytesCp = 1252;
+    std::u16string FWide;
+
+    std::map<int, TFontEntry> FFonts;
+    int FFontNum = -1;
+    TFontEntry FFontEntry;
+    std::string FFontName;
+    std::u16string FFontWide;
+    std::vector<std::optional<COLORREF>> FColors;
+    int FRed = 0, FGreen = 0, FBlue = 0;
+    bool FColorSet = false;
+
+    std::vector<std::unique_ptr<TField>> FFields;
+    TPict FPict;
+    bool FPictActive = false;
+    TRichCharFormat FPictFormat;
+    std::unique_ptr<TObj> FObj;
+
+    size_t FPnDepth = 0;
+    std::string FPnA, FPnB;
+
+    std::vector<int> FCellx;
+    bool FPendingTab = false;
+    TRichCharFormat FPendingTabFormat;
+
+    std::vector<TList> FLists;
+    TList FList;
+    size_t FListDepth = 0, FListEntryDepth = 0, FLevelDepth = 0, FLevelTextDepth = 0, FOverrideDepth = 0;
+    int FLevelCount = 0;
+    std::string FLevelText;
+    std::map<int, int> FOverrides;
+    int FOverrideId = 0, FOverrideLs = 0;
+};
+
+}  // namespace
+
+bool LooksLikeRtf(std::string_view Data) {
+    size_t i = 0;
+    while (i < Data.size() && (Data[i] == ' ' || Data[i] == '\t' || Data[i] == '\r' || Data[i] == '\n')) ++i;
+    return Data.substr(i, 5) == "{\\rtf";
+}
+
+bool ReadRtf(std::string_view Data, int EolLength, bool Whole, size_t MaxChars, TRtfContent& Out) {
+    Out = TRtfContent{};
+    if (!LooksLikeRtf(Data)) return false;
+    size_t i = Data.find('{');
+    TRtfReader r(Data.substr(i + 1), EolLength, MaxChars);
+    r.FWhole = Whole;
+    r.Run(Out);
+    return true;
+}
+
+}  // namespace tarvex

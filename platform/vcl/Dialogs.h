@@ -1,0 +1,65 @@
+// The common dialogs' components: their settings and events. Until the dialog windows
+// exist, Execute shows nothing and answers False; callers that run a dialog's events
+// (find, replace) can be driven by calling them directly.
+#pragma once
+
+#include "platform/user/UserTypes.h"
+#include "platform/vcl/Component.h"
+
+namespace tarvex {
+
+enum TFindOption : uint8_t {
+    frDown, frFindNext, frHideMatchCase, frHideWholeWord, frHideUpDown, frMatchCase, frDisableMatchCase,
+    frDisableUpDown, frDisableWholeWord, frReplace, frReplaceAll, frWholeWord, frShowHelp
+};
+using TFindOptions = TSet<TFindOption, uint16_t>;
+
+class TFindDialog : public TComponent {
+public:
+    explicit TFindDialog(TComponent* AOwner) : TComponent(AOwner) {}
+    const WideString& GetFindText() const { return FFindText; }
+    void SetFindText(const WideString& Value) { FFindText = Value; }
+    TFindOptions GetOptions() const { return FOptions; }
+    void SetOptions(TFindOptions Value) { FOptions = Value; }
+    // The dialog's window; none while the dialog window does not exist.
+    HWND GetHandle() const { return nullptr; }
+    virtual bool Execute() { return false; }
+
+    TNotifyEvent OnFind, OnClose;
+
+protected:
+    WideString FFindText;
+    TFindOptions FOptions{frDown};
+};
+
+class TReplaceDialog : public TFindDialog {
+public:
+    explicit TReplaceDialog(TComponent* AOwner) : TFindDialog(AOwner) {}
+    const WideString& GetReplaceText() const { return FReplaceText; }
+    void SetReplaceText(const WideString& Value) { FReplaceText = Value; }
+
+    TNotifyEvent OnReplace;
+
+private:
+    WideString FReplaceText;
+};
+
+class TOpenDialog : public TComponent {
+public:
+    explicit TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+    const WideString& GetFileName() const { return FFileName; }
+    void SetFileName(const WideString& Value) { FFileName = Value; }
+    const WideString& GetFilter() const { return FFilter; }
+    void SetFilter(const WideString& Value) { FFilter = Value; }
+    virtual bool Execute() { return false; }
+
+private:
+    WideString FFileName, FFilter;
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+    explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+};
+
+}  // namespace tarvex

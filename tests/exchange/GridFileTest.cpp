@@ -1,0 +1,466 @@
+// The grid file: the documented bytes of a new grid, a round trip per grid property, the
+// rows left out for a bound grid, older versions and the reader's refusals.
+#include <zlib.h>
+
+#include <functional>
+
+#include "AllocationWatch.h"
+#include "GridFileFixture.h"
+#include "cells/RyxConsts.h"
+#include "exchange/GridFile.h"
+#include "exchange/ZlibStreams.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/SQLiteDataSet.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/vcl/Pictures.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+TBytes GridFontBlock(TFont* F) {
+    TBytes b;
+    const TFontStyles s = F->GetStyle();
+    b.Text(F->GetName()).I32(F->GetSize()).U8(F->GetCharset()).I32(F->GetColor());
+    b.U8(s.Contains(fsBold)).U8(s.Contains(fsItalic)).U8(s.Contains(fsUnderline)).U8(s.Contains(fsStrikeOut));
+    return b;
+}
+
+}  // namespace
+
+TEST_F(GridFileTest, ANewGridSavedPlainIsTheDocumentedBytes) {
+    TCustomRyxGrid* g = Grid;
+    TBytes block;
+    block.I32(4).I32(4);   // no row records: every row has the default height in pixels
+    for (Integer c = 0; c < 4; ++c) {
+        std::string col;
+        g->Columns(c)->SaveToRecord(col);
+        block.Raw(col);
+    }
+    block.U8(gtInvoice).I32(g->GetColor()).U8(g->GetCtl3D()).I32(0).I32(0);
+    block.I32(30).I32(30).I32(30).I32(30).I32(g->GetBackColor()).I32(g->GetLineColor()).U8(g->GetBorderStyle());
+    block.I32(10).I32(10).I32(10).I32(10).I32(g->GetShadowColor()).I32(0).I32(0);
+    block.I32(4).I32(Integer(g->GetOptions().Bits()));
+    block.I32(0).U8(taCenter).Append(GridFontBlock(g->GetColumnTitleFont()));
+    block.I32(0).I32(-1).U8(g->GetShowHint()).Append(GridFontBlock(g->GetFont()));
+    block.I32(0).I32(0).I32(-1).U8(1);                  // footer, title rows, sort column, ascending
+    block.I32(0).I32(0).U8(0);                          // reserved
+    block.I32(18).I32(60).F64(0).U8(1).U8(0).U8(0).I32(0);
+    block.I32(0).I32(0).U8(0);                          // reserved
+    block.U8(0).U8(0).U8(0).I32(-1).I32(-1);
+    block.I32(0).I32(12).I32(2).I32(0xFF).I32(0x8000).I32(g->GetTitleColor()).I32(20).I32(40);
+    block.I32(g->GetCurrencySeparatorColor()).U8(0).I32(g->GetFocusColor()).U8(1).U8(0).U8(0).U8(mdBottom);
+    block.I32(g->GetTitleLineColor()).U8(utPixel).F64(30).F64(30).F64(30).F64(30);
+    EXPECT_TRUE(SameBytes(Save(g), PlainFile(14, block, TBytes())));
+}
+
+TEST_F(GridFileTest, EveryGridPropertyComesBack) {
+    struct Case {
+        const char* Name;
+        std::function<void(TCustomRyxGrid*)> Set;
+        std::function<bool(TCustomRyxGrid*)> Same;
+    };
+    TBitmap bmp;
+    bmp.SetSize(8, 6);
+    const Case cases[] = {
+        {"Color", [](auto g) { g->SetColor(0xE0E0E0); }, [](auto g) { return g->GetColor() == 0xE0E0E0; }},
+        {"Ctl3D", [](auto g) { g->SetCtl3D(false); }, [](auto g) { return !g->GetCtl3D(); }},
+        {"FixRowCount", [](auto g) { g->SetFixRowCount(1); }, [](auto g) { return g->GetFixRowCount() == 1; }},
+        {"FixColCount", [](auto g) { g->SetFixColCount(1); }, [](auto g) { return g->GetFixColCount() == 1; }},
+        {"Margins", [](auto g) { g->SetLeftMargin(41), g->SetTopMargin(42), g->SetRightMargin(43), g->SetBottomMargin(44); },
+         [](auto g) { return g->GetLeftMargin() == 41 && g->GetTopMargin() == 42 && g->GetRightMargin() == 43 && g->GetBottomMargin() == 44; }},
+        {"BackColor", [](auto g) { g->SetBackColor(0x123456); }, [](auto g) { return g->GetBackColor() == 0x123456; }},
+        {"LineColor", [](auto g) { g->SetLineColor(0x654321); }, [](auto g) { return g->GetLineColor() == 0x654321; }},
+        {"BorderStyle", [](auto g) { g->SetBorderStyle(bsNone); }, [](auto g) { return g->GetBorderStyle() == bsNone; }},
+        {"Spaces", [](auto g) { g->SetLeftSpace(12), g->SetTopSpace(13), g->SetRightSpace(14), g->SetBottomSpace(15); },
+         [](auto g) { return g->GetLeftSpace() == 12 && g->GetTopSpace() == 13 && g->GetRightSpace() == 14 && g->GetBottomSpace() == 15; }},
+        {"ShadowColor", [](auto g) { g->SetShadowColor(0x777777); }, [](auto g) { return g->GetShadowColor() == 0x777777; }},
+        {"Moving", [](auto g) { g->SetMovingOnRow(2), g->SetMovingOnCol(3); },
+         [](auto g) { return g->GetMovingOnRow() == 2 && g->GetMovingOnCol() == 3; }},
+        {"Options", [](auto g) { g->SetOptions(g->GetOptions() - TRyxGridOptions{agoEditing} + TRyxGridOptions{agoRowSelect}); },
+         [](auto g) { return !g->HasOption(agoEditing) && g->HasOption(agoRowSelect); }},
+        {"ColumnTitles", [](auto g) { g->Columns(1)->GetTitle()->SetCaption(u"乙"); },
+         [](auto g) { return g->Columns(1)->GetTitle()->GetCaption() == u"乙" && g->GetColumnTitles()->GetCount() == 4; }},
+        {"ColumnTitleAlign", [](auto g) { g->SetColumnTitleAlign(taRightJustify); }, [](auto g) { return g->GetColumnTitleAlign() == taRightJustify; }},
+        {"ColumnTitleFont", [](auto g) { g->GetColumnTitleFont()->SetName(u"宋体"), g->GetColumnTitleFont()->SetSize(13); },
+         [](auto g) { return g->GetColumnTitleFont()->GetName() == u"宋体" && g->GetColumnTitleFont()->GetSize() == 13; }},
+        {"SortRows", [](auto g) { g->SetSortBeginRow(1), g->SetSortEndRow(2); },
+         [](auto g) { return g->GetSortBeginRow() == 1 && g->GetSortEndRow() == 2; }},
+        {"ShowHint", [](auto g) { g->SetShowHint(false); }, [](auto g) { return !g->GetShowHint(); }},
+        {"Font", [](auto g) { g->GetFont()->SetName(u"宋体"), g->GetFont()->SetStyle(TFontStyles{fsBold, fsUnderline}); },
+         [](auto g) { return g->GetFont()->GetName() == u"宋体" && g->GetFont()->GetStyle() == TFontStyles{fsBold, fsUnderline}; }},
+        {"TitleAndFooterRows", [](auto g) { g->SetTitleRows(1), g->SetFooterRows(1); },
+         [](auto g) { return g->GetTitleRows() == 1 && g->GetFooterRows() == 1; }},
+        {"DefaultRowHeight", [](auto g) { g->SetDefaultRowHeight(24); },
+         [](auto g) { return g->GetDefaultRowHeight() == 24 && g->GetRowHeight(3) == 24; }},
+        {"DefaultColWidth", [](auto g) { g->SetDefaultColWidth(80); }, [](auto g) { return g->GetDefaultColWidth() == 80; }},
+        {"RTFLineSpace", [](auto g) { g->SetRTFLineSpace(2.5); }, [](auto g) { return g->GetRTFLineSpace() == 2.5; }},
+        {"ShowGroupFooter", [](auto g) { g->SetShowGroupFooter(false); }, [](auto g) { return !g->GetShowGroupFooter(); }},
+        {"AutoShowBlobField", [](auto g) { g->SetAutoShowBlobField(true); }, [](auto g) { return g->GetAutoShowBlobField(); }},
+        {"BackGround", [&](auto g) { g->GetBackGround()->SetBitmap(&bmp); },
+         [](auto g) { return g->GetBackGround()->GetWidth() == 8 && g->GetBackGround()->GetHeight() == 6; }},
+        {"IncludeHiddenData", [](auto g) { g->SetIncludeHiddenData(true); }, [](auto g) { return g->GetIncludeHiddenData(); }},
+        {"Currency",
+         [](auto g) {
+             g->SetCurrencySymbol(u"￥"), g->SetCurrencyCellWidth(15), g->SetCurrencyDigits(3);
+             g->SetDecimalSeparatorColor(0x0000AA), g->SetThousandSeparatorColor(0x00AA00), g->SetCurrencySeparatorColor(0xAA0000);
+         },
+         [](auto g) {
+             return g->GetCurrencySymbol() == u"￥" && g->GetCurrencyCellWidth() == 15 && g->GetCurrencyDigits() == 3 &&
+                    g->GetCurrencyDecimalSeparatorColor() == 0x0000AA && g->GetCurrencyThousandSeparatorColor() == 0x00AA00 &&
+                    g->GetCurrencySeparatorColor() == 0xAA0000;
+         }},
+        {"TitleLook", [](auto g) { g->SetTitleColor(0x00DDEE), g->SetTitleLineColor(0x333333); },
+         [](auto g) { return g->GetTitleColor() == 0x00DDEE && g->GetTitleLineColor() == 0x333333; }},
+        {"Background look", [](auto g) { g->SetTileBackGround(true), g->SetLockBackGround(false); },
+         [](auto g) { return g->GetTileBackGround() && !g->GetLockBackGround(); }},
+        {"FocusColor", [](auto g) { g->SetFocusColor(0xAA5500); }, [](auto g) { return g->GetFocusColor() == 0xAA5500; }},
+        {"Scrolling", [](auto g) { g->HorzScrollTracking = true, g->VertScrollTracking = true, g->SetMoveDirEnter(mdRight); },
+         [](auto g) { return g->HorzScrollTracking && g->VertScrollTracking && g->GetMoveDirEnter() == mdRight; }},
+        {"RowHeight", [](auto g) { g->SetRowHeight(2, 40); }, [](auto g) { return g->GetRowHeight(2) == 40; }},
+        {"HiddenRow", [](auto g) { g->SetRowVisible(1, false); }, [](auto g) { return !g->GetRowVisible(1) && g->GetRowInfo(1)->Height == 0 && g->GetRowHeight(1) == 24; }},
+        {"ColWidth", [](auto g) { g->SetColWidth(3, 99); }, [](auto g) { return g->GetColWidth(3) == 99; }},
+        {"Rows", [](auto g) { g->SetRows(7), g->SetCols(5); }, [](auto g) { return g->GetRows() == 7 && g->GetCols() == 5; }},
+        {"GridType", [](auto g) { g->SetGridType(gtExcel); }, [](auto g) { return g->GetGridType() == gtExcel; }},
+        {"UnitType", [](auto g) { g->SetUnitType(utMillimeter); g->SetPhyColWidth(0, 12.5); },
+         [](auto g) { return g->GetUnitType() == utMillimeter && g->GetPhyColWidth(0) == 12.5; }},
+    };
+    for (const Case& k : cases) {
+        k.Set(Grid);
+        const std::string bytes = Save(Grid);
+        Load(Other, bytes);
+        EXPECT_TRUE(k.Same(Other)) << k.Name;
+        // What was loaded saves to the same bytes: nothing of the file was lost. In a grid
+        // measured in millimetres the pixel sizes come from the millimetres, rounded.
+        if (Grid->GetUnitType() == utPixel) EXPECT_TRUE(SameBytes(Save(Other), bytes)) << k.Name;
+        const std::string again = Save(Other);
+        Load(Other, again);
+        EXPECT_TRUE(SameBytes(Save(Other), again)) << k.Name;
+    }
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(GridFileTest, WithoutTheBodyRowsTheFooterFollowsTheTitle) {
+    Grid->SetRows(10);
+    Grid->SetTitleRows(2);
+    Grid->SetFooterRows(1);
+    Grid->SetRowHeight(9, 33);
+    Grid->Cells(9, 1)->SetText(u"合计");
+    Grid->Cells(0, 0)->SetText(u"标题");
+    Grid->Cells(5, 0)->SetText(u"body");
+    std::vector<Integer> progress;
+    Grid->OnSaveProgress = [&](TObject*, Integer Count, Integer Pos) {
+        EXPECT_EQ(Count, 10 * 4 - 1);
+        progress.push_back(Pos);
+    };
+    const std::string bytes = Save(Grid, false, false);
+    Grid->OnSaveProgress = nullptr;
+    EXPECT_EQ(progress.size(), size_t(3 * 4));   // title and footer positions only
+    int32_t rows;
+    std::memcpy(&rows, bytes.data() + 12, 4);
+    EXPECT_EQ(rows, 3);
+    // The footer row's record has index 2.
+    int32_t index;
+    std::memcpy(&index, bytes.data() + 20, 4);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(bytes.substr(24, 4), "RowD");
+    Load(Other, bytes);
+    EXPECT_EQ(Other->GetRows(), 3);
+    EXPECT_EQ(Other->GetRowHeight(2), 33);
+    ASSERT_NE(Other->PeekCell(2, 1), nullptr);
+    EXPECT_EQ(Other->PeekCell(2, 1)->GetText(), u"合计");
+    EXPECT_EQ(Other->PeekCell(0, 0)->GetText(), u"标题");
+}
+
+TEST_F(GridFileTest, TitleAndFooterRowsAreBroughtIntoRange) {
+    Grid->SetRows(6);
+    Grid->SetTitleRows(5);
+    Grid->SetFooterRows(4);
+    Load(Other, Save(Grid));
+    EXPECT_EQ(Grid->GetFooterRows(), 1);
+    EXPECT_EQ(Other->GetTitleRows(), 5);
+    EXPECT_EQ(Other->GetFooterRows(), 1);
+}
+
+TEST_F(GridFileTest, RowsHaveARecordOnlyWhenTheyDiffer) {
+    auto rowRecords = [](const std::string& B) {
+        size_t n = 0;
+        for (size_t at = B.find("RowD"); at != std::string::npos; at = B.find("RowD", at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(rowRecords(Save(Grid)), 0u);
+    Grid->SetRowHeight(1, 30);
+    EXPECT_EQ(rowRecords(Save(Grid)), 1u);
+    Grid->SetRowHeight(1, Grid->GetDefaultRowHeight());
+    Grid->SetUnitType(utMillimeter);
+    EXPECT_EQ(rowRecords(Save(Grid)), 4u);
+}
+
+TEST_F(GridFileTest, PackedFilesAreZlibAndTheMarkerMayBeMissing) {
+    Grid->Cells(1, 1)->SetText(u"packed");
+    const std::string plain = Save(Grid);
+    const std::string packed = Save(Grid, true);
+    ASSERT_EQ(packed.substr(packed.size() - 7), "Encrypt");
+    // Plain zlib inflates the body to the plain body of the same grid.
+    int32_t n;
+    std::memcpy(&n, packed.data(), 4);
+    EXPECT_EQ(size_t(n), plain.size() - 7);
+    std::vector<Bytef> body(static_cast<size_t>(n), 0);
+    uLongf got = body.size();
+    ASSERT_EQ(uncompress(body.data(), &got, reinterpret_cast<const Bytef*>(packed.data() + 4), uLong(packed.size() - 11)), Z_OK);
+    EXPECT_EQ(std::string(body.begin(), body.end()), plain.substr(0, plain.size() - 7));
+    // Without the marker: a first number above 10 is a packed body, 10 or less a plain one.
+    Load(Other, packed.substr(0, packed.size() - 7));
+    ASSERT_NE(Other->PeekCell(1, 1), nullptr);
+    EXPECT_EQ(Other->PeekCell(1, 1)->GetText(), u"packed");
+    TBytes v10;
+    v10.Raw(PlainFile(10, TBytes().I32(2).I32(2).Append(ShortColumn(u"x", false)).Append(ShortColumn(u"y", false)),
+                      TBytes(), false));
+    Load(Other, v10.Str());
+    EXPECT_EQ(Other->GetRows(), 2);
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(GridFileTest, PackingRoutinesRoundTripAndRefuseImpossibleLengths) {
+    TMemoryStream s;
+    const std::string text(300000, 'q');
+    s.WriteBuffer(text.data(), Integer(text.size()));
+    PackGridStream(&s);
+    EXPECT_LT(s.GetSize(), 10000);
+    UnpackGridStream(&s);
+    EXPECT_EQ(Contents(s), text);
+    // A stated length beyond zlib's ratio, or below 0, is refused before anything is made.
+    for (int32_t bad : {-1, 1032 * 8 + 1, 0x7FFFFFFF}) {
+        TBytes b;
+        b.I32(bad).Raw(std::string_view("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+        TMemoryStream p;
+        b.Into(p);
+        TAllocationWatch watch;
+        EXPECT_THROW(UnpackGridStream(&p), EDecompressionError) << bad;
+        EXPECT_LT(watch.LargestAllocation(), size_t(1) << 20) << bad;
+    }
+    // A body that inflates to fewer bytes than stated is an error.
+    TBytes shortBody;
+    shortBody.I32(100).Raw(std::string_view("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+    TMemoryStream p;
+    shortBody.Into(p);
+    EXPECT_THROW(UnpackGridStream(&p), EReadError);
+}
+
+TEST_F(GridFileTest, OlderVersionsLoad) {
+    struct Case {
+        Integer Version;
+        const char* Why;
+    } cases[] = {{4, "untagged rows and columns"}, {5, "16-byte rows"}, {8, "ANSI texts"},
+                 {11, "36-byte rows, options added"}, {13, "the old focus colour"}, {14, "current"}};
+    for (const Case& k : cases) {
+        const bool ansi = k.Version < 9;
+        TBytes block;
+        block.I32(3).I32(2);
+        if (k.Version == 4) {
+            for (int r = 0; r < 3; ++r) block.I32(r == 1 ? 30 : 18).I32(0).I32(r == 1 ? 30 : 18).U8(1).Raw(std::string(3, '\0'));
+            for (int c = 0; c < 2; ++c) block.I32(70).I32(0).I32(70).U8(1).Raw(std::string(3, '\0'));
+        } else {
+            const size_t size = k.Version == 5 ? 16 : k.Version <= 11 ? 36 : 56;
+            std::string rec(size, '\0');
+            rec[0] = 30;
+            rec[8] = 30;
+            rec[12] = 1;
+            block.I32(1).Raw("RowD").Raw(rec);
+            block.Append(ShortColumn(u"甲", ansi)).Append(ShortColumn(u"乙", ansi));
+        }
+        block.Append(PropertiesUntil(SampleProperties(k.Version), nullptr));
+        // A cell with a text in the file's text form.
+        TBytes cell;
+        cell.Raw("Cel_").Text(u"旧版", ansi);
+        const std::string file = PlainFile(k.Version, block, CellFrame(1, cell.Str()));
+        Load(Other, file);
+        EXPECT_TRUE(Shown().empty()) << k.Version;
+        EXPECT_EQ(Other->GetRows(), 3) << k.Version;
+        EXPECT_EQ(Other->GetRowHeight(1), 30) << k.Version;
+        EXPECT_EQ(Other->GetColumnTitles()->GetCount(), 2) << k.Version;
+        ASSERT_NE(Other->PeekCell(0, 1), nullptr) << k.Version;
+        EXPECT_EQ(Other->PeekCell(0, 1)->GetText(), u"旧版") << k.Version;
+        EXPECT_EQ(Other->GetFont()->GetName(), u"Arial") << k.Version;             // renamed
+        EXPECT_EQ(Other->GetColumnTitleFont()->GetName(), u"MS Sans Serif") << k.Version;
+        EXPECT_EQ(Other->GetFont()->GetStyle(), (TFontStyles{fsBold, fsUnderline})) << k.Version;
+        EXPECT_EQ(Other->HasOption(agoAutoCalFormula), k.Version < 8) << k.Version;
+        EXPECT_EQ(Other->HasOption(agoShowHintSymbol), k.Version < 11) << k.Version;
+        EXPECT_EQ(Other->HasOption(agoAutoNextRowCol), k.Version < 13) << k.Version;
+        EXPECT_EQ(Other->GetFocusColor(), k.Version <= 13 ? TColor(clHighlight) : TColor(0xCAB2A9)) << k.Version;
+        EXPECT_EQ(Other->GetCurrencySymbol(), u"$") << k.Version;
+        EXPECT_EQ(Other->GetDefaultRowHeight(), 22) << k.Version;
+        if (k.Version == 4) {
+            EXPECT_EQ(Other->GetGridType(), gtGrid);   // titles in the file make a titled grid
+            EXPECT_EQ(Other->Columns(1)->GetTitle()->GetCaption(), u"乙");
+        }
+        EXPECT_EQ(GridFileVersion, 14);
+    }
+}
+
+TEST_F(GridFileTest, ALegacyFileHasOnlyRowsAndColumns) {
+    TBytes body;
+    body.I32(3).Raw("RGRD").I32(2).I32(2);
+    body.I32(25).I32(0).I32(25).U8(1).Raw(std::string(3, '\0'));
+    body.I32(18).I32(0).I32(18).U8(0).Raw(std::string(3, '\0'));
+    body.I32(90).I32(0).I32(90).U8(1).Raw(std::string(3, '\0'));
+    body.I32(50).I32(0).I32(50).U8(1).Raw(std::string(3, '\0'));
+    TBytes cell;
+    cell.Raw("Cel_").Text(u"v3", true);
+    body.Append(CellFrame(3, cell.Str())).Raw("Decrypt");
+    Load(Other, body.Str());
+    EXPECT_EQ(Other->GetRows(), 2);
+    EXPECT_EQ(Other->GetRowHeight(0), 25);
+    EXPECT_FALSE(Other->GetRowVisible(1));
+    EXPECT_EQ(Other->GetColWidth(0), 90);
+    EXPECT_EQ(Other->GetColsW(1), 140);
+    EXPECT_EQ(Other->PeekCell(1, 1)->GetText(), u"v3");
+}
+
+TEST_F(GridFileTest, BlocksCutAtEachDocumentedPoint) {
+    struct Case {
+        const char* Stop;
+        std::function<void(TCustomRyxGrid*)> Check;
+    } cases[] = {
+        {"ReservedA", [](auto g) { EXPECT_EQ(g->GetDefaultRowHeight(), 18); }},
+        {"RTFLineSpace", [](auto g) { EXPECT_EQ(g->GetDefaultColWidth(), 70); }},
+        {"ReservedB", [](auto g) { EXPECT_TRUE(g->GetAutoShowBlobField()); }},
+        {"ColumnUserDefined", [](auto g) { EXPECT_FALSE(g->GetIncludeHiddenData()); }},
+        {"CurrencySymbol", [](auto g) { EXPECT_EQ(g->GetFocusColor(), TColor(clHighlight)); EXPECT_EQ(g->GetCurrencySymbol(), u""); }},
+        {"UnitType", [](auto g) { EXPECT_EQ(g->GetTitleLineColor(), 0x555555); EXPECT_DOUBLE_EQ(g->GetPhyLeftMargin(), 11); }},
+    };
+    for (const Case& k : cases) {
+        TBytes block;
+        block.I32(2).I32(1).Append(ShortColumn(u"c", false)).Append(PropertiesUntil(SampleProperties(11), k.Stop));
+        Other->SetFocusColor(clHighlight);
+        Other->SetAutoShowBlobField(false);
+        Other->SetIncludeHiddenData(false);
+        Load(Other, PlainFile(11, block, TBytes()));
+        EXPECT_TRUE(Shown().empty()) << k.Stop;
+        EXPECT_EQ(Other->GetLeftMargin(), 11) << k.Stop;
+        k.Check(Other);
+    }
+}
+
+TEST_F(GridFileTest, FramesOfOtherKindsArePassedOverOrKept) {
+    TBytes block;
+    block.I32(2).I32(2).Append(ShortColumn(u"a", false)).Append(ShortColumn(u"b", false));
+    TBytes a, b;
+    a.Raw("Cel_").Text(u"one");
+    b.Raw("Cel_").Text(u"two");
+    TBytes frames;
+    frames.Append(CellFrame(0, a.Str()));
+    frames.I32(0).I32(9).Raw("XYZW12345");           // unknown
+    frames.I32(0).I32(8).Raw("PrnDabcd");            // print settings: no print component
+    frames.I32(1).I32(10).Raw("OleDole-01");
+    frames.I32(0).I32(9).Raw("ChtDchart");
+    frames.I32(0).I32(10).Raw("OleDole-00");
+    frames.Append(CellFrame(3, b.Str()));
+    frames.Append(CellFrame(77, a.Str()));   // outside the sheet: passed over
+    Load(Other, PlainFile(14, block, frames));
+    EXPECT_EQ(Other->PeekCell(0, 0)->GetText(), u"one");
+    EXPECT_EQ(Other->PeekCell(1, 1)->GetText(), u"two");
+    // The objects go back after the cells, OLE objects first, each as it came.
+    const std::string again = Save(Other);
+    const size_t ole1 = again.find("OleDole-01"), ole0 = again.find("OleDole-00"), cht = again.find("ChtDchart");
+    ASSERT_NE(ole1, std::string::npos);
+    ASSERT_NE(ole0, std::string::npos);
+    ASSERT_NE(cht, std::string::npos);
+    EXPECT_LT(ole1, ole0);
+    EXPECT_LT(ole0, cht);
+    EXPECT_GT(ole1, again.find(std::string("t\0w\0o\0", 6)));
+    int32_t index;
+    std::memcpy(&index, again.data() + ole1 - 8, 4);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(again.find("PrnD"), std::string::npos);
+    EXPECT_EQ(again.find("XYZW"), std::string::npos);
+    // A grid cleared of its objects has none to write.
+    Other->Clear();
+    EXPECT_EQ(Save(Other).find("OleD"), std::string::npos);
+}
+
+TEST_F(GridFileTest, RowsOutsideTheSheetAndOddOptionSizesAreTakenSafely) {
+    TBytes block;
+    block.I32(2).I32(1);
+    std::string rec(56, '\0');
+    rec[0] = 40;
+    rec[8] = 40;
+    rec[12] = 1;
+    block.I32(5).Raw("RowD").Raw(rec);    // row 5 of 2: passed over
+    block.I32(1).Raw("RowD").Raw(rec);
+    block.Append(ShortColumn(u"c", false));
+    std::vector<TProperty> props = SampleProperties(14);
+    for (TProperty& p : props)
+        if (std::string(p.Name) == "Options") p.Bytes = TBytes().I32(2).U8(0x00).U8(0x01);   // agoEditing only
+    block.Append(PropertiesUntil(props, nullptr));
+    Load(Other, PlainFile(14, block, TBytes()));
+    EXPECT_EQ(Other->GetRowHeight(1), 40);
+    EXPECT_EQ(Other->GetRowHeight(0), 22);
+    EXPECT_EQ(Other->GetOptions().Bits(), TRyxGridOptions{agoEditing}.Bits());
+    for (TProperty& p : props)
+        if (std::string(p.Name) == "Options") p.Bytes = TBytes().I32(8).I32(0x00000100).I32(-1);
+    TBytes block2;
+    block2.I32(2).I32(1).Append(ShortColumn(u"c", false)).Append(PropertiesUntil(props, nullptr));
+    Load(Other, PlainFile(14, block2, TBytes()));
+    EXPECT_EQ(Other->GetOptions().Bits(), TRyxGridOptions{agoEditing}.Bits());
+    EXPECT_EQ(Other->GetCurrencySymbol(), u"$");   // the rest of the block read in step
+}
+
+TEST_F(GridFileTest, AFileThatIsNoGridFileLeavesTheGridAsItWas) {
+    Grid->SetRows(5);
+    Grid->Cells(0, 0)->SetName(u"Keep");
+    Grid->Cells(1, 1)->SetText(u"still here");
+    for (const std::string& bad :
+         {std::string(), std::string("\x0E\x00", 2), std::string("\x0E\x00\x00\x00RG", 6),
+          std::string("\x09\x00\x00\x00RGRX\x00\x00\x00\x00", 12), std::string("\x0E\x00\x00\x00RGRXDecrypt", 15),
+          std::string("Decrypt"), std::string("\x01\x00" "Encrypt", 9)}) {
+        Load(Grid, bad);
+        const std::vector<WideString> shown = Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], SInvalidDataType());
+        EXPECT_EQ(Grid->GetRows(), 5);
+        EXPECT_EQ(Grid->PeekCell(1, 1)->GetText(), u"still here");
+        EXPECT_EQ(Grid->CellByName(u"Keep"), Grid->PeekCell(0, 0));
+    }
+}
+
+TEST_F(GridFileTest, AGridBoundToRecordsRefusesToLoad) {
+    TSQLiteDatabase db(nullptr);
+    db.SetFileName(u":memory:");
+    db.Open();
+    db.ExecSQL(u"CREATE TABLE T (A INTEGER)");
+    db.ExecSQL(u"INSERT INTO T VALUES (1)");
+    TSQLiteQuery q(nullptr);
+    q.SetDatabase(&db);
+    q.GetSQL()->SetText(u"SELECT * FROM T");
+    TDataSource source(nullptr);
+    source.SetDataSet(&q);
+    q.Open();
+    const std::string file = Save(Grid);
+    Other->SetRows(6);
+    Other->SetDataSource(&source);
+    Load(Other, file);
+    const std::vector<WideString> shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], SLinkDataError());
+    EXPECT_EQ(Other->GetRows(), 6);
+    Other->SetDataSource(nullptr);
+}
+
+TEST_F(GridFileTest, APackedFileLargerThanTheReadersPieceComesBackWhole) {
+    Grid->SetCols(10);
+    Grid->SetRows(500);   // some 1.5 MB unpacked, read a megabyte at a time
+    Grid->BeginUpdate();
+    for (Integer r = 0; r < 500; ++r)
+        for (Integer c = 0; c < 10; ++c) Grid->Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
+    Grid->EndUpdate();
+    const std::string packed = Save(Grid, true);
+    Load(Other, packed);
+    EXPECT_EQ(Other->GetRows(), 500);
+    EXPECT_EQ(Other->PeekCell(499, 9)->GetText(), u"r499c9");
+    EXPECT_TRUE(SameBytes(Save(Other, true), packed));
+    // Cut inside the packed data: what came before stays, and the error is the read error.
+    EXPECT_THROW(Load(Other, packed.substr(0, packed.size() / 2) + "Encrypt"), Exception);
+}

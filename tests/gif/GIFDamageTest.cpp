@@ -1,0 +1,224 @@
+// Damaged GIF data: every prefix of an animated file, flipped bytes, crafted codes and
+// sizes. Each load ends with an error or with warnings, never with a crash or a hang, and
+// allocates no more than the data can justify (measured through the allocator's hooks
+// when the sanitizers provide them).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+
+#include "gif/GIFFixture.h"
+#include "gif/GIFImage.h"
+#include "gif/GiflibFixture.h"
+
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void*, size_t),
+                                              void (*Free)(const volatile void*)) __attribute__((weak));
+size_t __sanitizer_get_allocated_size(const volatile void* Ptr) __attribute__((weak));
+}
+
+using namespace tarvex;
+using namespace tarvex::testing;
+
+namespace {
+
+std::atomic<int64_t> GLive{0}, GPeak{0};
+std::atomic<bool> GCounting{false};
+
+void OnMalloc(const volatile void*, size_t Size) {
+    if (!GCounting) return;
+    const int64_t now = GLive += int64_t(Size);
+    int64_t peak = GPeak;
+    while (now > peak && !GPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void OnFree(const volatile void* Ptr) {
+    if (!GCounting || !Ptr || !__sanitizer_get_allocated_size) return;
+    GLive -= int64_t(__sanitizer_get_allocated_size(Ptr));
+}
+
+// The most bytes held at once while Fn runs (0 without the allocator's hooks).
+template <class F>
+int64_t PeakBytes(F Fn) {
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks &&
+                               __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    GLive = 0;
+    GPeak = 0;
+    GCounting = hooked;
+    Fn();
+    GCounting = false;
+    return GPeak;
+}
+
+// What a picture may hold for data it cannot trust: the pixels of all its frames within
+// the unjustified budget, a second copy for interlacing, and small change.
+constexpr int64_t kCap = 2 * GIFMaxUnjustifiedPixels + 8 * 1024 * 1024;
+
+// Loads, and when that works, saves and loads again: an error is fine, a crash is not.
+void Survive(const Bytes& Data) {
+    TGIFImage img;
+    int warnings = 0;
+    img.OnWarning = [&](TObject*, TGIFSeverity, const AnsiString&) { ++warnings; };
+    try {
+        LoadBytes(img, Data);
+        img.GetBitmap();
+        TMemoryStream out;
+        img.SaveToStream(&out);
+        out.SetPosition(0);
+        TGIFImage again;
+        again.LoadFromStream(&out);
+    } catch (const Exception&) {
+    }
+}
+
+Bytes AnimatedFile() {
+    std::mt19937 rng(1);
+    TPlainPicture p;
+    p.Width = 31;
+    p.Height = 23;
+    p.GlobalColors = GreyRamp(16);
+    p.Loops = 0;
+    for (int i = 0; i < 4; ++i) {
+        TPlainFrame f;
+        f.Left = i;
+        f.Top = i;
+        f.Width = 31 - i;
+        f.Height = 23 - i;
+        f.Interlace = i == 1;
+        if (i == 2) f.LocalColors = GreyRamp(256);
+        const int colours = i == 2 ? 256 : 16;
+        for (int k = 0; k < f.Width * f.Height; ++k) f.Pixels.push_back(uint8_t(rng() % uint32_t(colours)));
+        f.Delay = 5;
+        f.Disposal = i % 4;
+        f.Transparent = i == 3 ? 2 : -1;
+        if (i == 0) f.Comments = {"damage"};
+        p.Frames.push_back(f);
+    }
+    return GiflibEncode(p);
+}
+
+TEST(GIFDamage, EveryPrefixOfAnAnimatedFile) {
+    const Bytes file = AnimatedFile();
+    int64_t worst = 0;
+    for (size_t n = 0; n <= file.size(); ++n) {
+        const Bytes prefix(file.begin(), file.begin() + std::ptrdiff_t(n));
+        worst = std::max(worst, PeakBytes([&] { Survive(prefix); }));
+    }
+    EXPECT_LT(worst, kCap);
+    // A prefix cut in the frames' data shows what came.
+    TGIFImage img;
+    TWarnings w(img);
+    LoadBytes(img, Bytes(file.begin(), file.begin() + std::ptrdiff_t(file.size() * 2 / 3)));
+    EXPECT_GE(img.GetImages()->Count(), 1);
+}
+
+TEST(GIFDamage, FlippedBytes) {
+    const Bytes file = AnimatedFile();
+    std::mt19937 rng(2);
+    int64_t worst = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Bytes b = file;
+        const int flips = 1 + int(rng() % 4);
+        for (int k = 0; k < flips; ++k) b[rng() % b.size()] ^= uint8_t(1 << (rng() % 8));
+        worst = std::max(worst, PeakBytes([&] { Survive(b); }));
+    }
+    EXPECT_LT(worst, kCap);
+}
+
+TEST(GIFDamage, HugeSizesWithoutDataAreRefusedBeforeAllocating) {
+    // A 65535 x 65535 frame with three bytes of data.
+    Bytes b = GifHeader(65535, 65535, GreyRamp(2));
+    Append(b, GifFrame(0, 0, 65535, 65535, 2, Bytes{0x4C, 0x01}));
+    b.push_back(0x3B);
+    int64_t peak = PeakBytes([&] {
+        TGIFImage img;
+        try {
+            LoadBytes(img, b);
+            ADD_FAILURE();
+        } catch (const GIFException& E) {
+            EXPECT_EQ(E.GetMessage(), u"Invalid image dimensions");
+        }
+    });
+    EXPECT_LT(peak, kCap);
+    // A huge logical screen around a small frame: the picture loads, but its screen is
+    // not made into a bitmap.
+    Bytes s = GifHeader(65535, 65535, GreyRamp(2));
+    Append(s, GifFrame(0, 0, 1, 1, 2, Bytes{0x4C, 0x01}));
+    s.push_back(0x3B);
+    TGIFImage img;
+    LoadBytes(img, s);
+    ASSERT_EQ(img.GetImages()->Count(), 1);
+    peak = PeakBytes([&] { EXPECT_THROW(img.GetBitmap(), GIFException); });
+    EXPECT_LT(peak, kCap);
+    // A frame of zero size on such a screen takes the screen's size: refused alike.
+    Bytes z = GifHeader(65535, 65535, GreyRamp(2));
+    Append(z, GifFrame(0, 0, 0, 0, 2, Bytes{0x4C, 0x01}));
+    z.push_back(0x3B);
+    TGIFImage img2;
+    EXPECT_THROW(LoadBytes(img2, z), GIFException);
+}
+
+TEST(GIFDamage, ACutLargeFrameWithinTheBudgetShowsWhatCame) {
+    // 3000 x 3000 with a few codes: within the budget of unjustified pixels.
+    Bytes b = GifHeader(3000, 3000, GreyRamp(4));
+    TCodeWriter w;
+    w.Put(4, 3);
+    w.Put(3, 3);
+    Append(b, GifFrame(0, 0, 3000, 3000, 2, w.Finish()));
+    TGIFImage img;
+    TWarnings warnings(img);
+    LoadBytes(img, b);
+    ASSERT_EQ(img.GetImages()->Count(), 1);
+    EXPECT_EQ(img.GetImages()->GetImage(0)->GetPixel(0, 0), 3);
+    EXPECT_EQ(img.GetImages()->GetImage(0)->GetPixel(2999, 2999), 0);
+    EXPECT_TRUE(warnings.Has(sDecodeTooFewBits));
+}
+
+TEST(GIFDamage, CraftedBlocks) {
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"sub-block longer than the data", [] {
+             Bytes b = GifHeader(1, 1, GreyRamp(2));
+             Append(b, {0x21, 0xFE, 200, 'a', 'b'});
+             return b;
+         }()},
+        {"application block cut in its identifier", [] {
+             Bytes b = GifHeader(1, 1, GreyRamp(2));
+             Append(b, {0x21, 0xFF, 11, 'N', 'E', 'T'});
+             return b;
+         }()},
+        {"loop block cut", [] {
+             Bytes b = GifHeader(1, 1, GreyRamp(2));
+             Append(b, {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 9, 1});
+             return b;
+         }()},
+        {"graphic control cut", [] {
+             Bytes b = GifHeader(1, 1, GreyRamp(2));
+             Append(b, {0x21, 0xF9, 4, 1});
+             return b;
+         }()},
+        {"introducer at the end", [] {
+             Bytes b = GifHeader(1, 1, GreyRamp(2));
+             b.push_back(0x21);
+             return b;
+         }()},
+        {"local table cut", [] {
+             Bytes b = GifHeader(1, 1, {});
+             Append(b, {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x87, 1, 2, 3});
+             return b;
+         }()},
+    };
+    for (const auto& [name, data] : cases) {
+        TGIFImage img;
+        TWarnings w(img);
+        try {
+            LoadBytes(img, data);
+            EXPECT_FALSE(w.Messages.empty()) << name;
+        } catch (const GIFException& E) {
+            EXPECT_FALSE(E.GetMessage().empty()) << name;
+        }
+        Survive(data);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,661 @@
+#include "grid/FormulaOracle.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <unordered_map>
+
+#include "cells/CellInfo.h"
+#include "cells/CellReference.h"
+#include "cells/FatExpression.h"
+#include "cells/FormulaScan.h"
+#include "cells/NameList.h"
+#include "cells/ObjList.h"
+#include "cells/RyxConsts.h"
+#include "grid/GridUtils.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FloatText.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+
+namespace tarvex::test {
+
+namespace {
+
+constexpr std::u16string_view kPlaceholder = u"\\*_*\\";
+constexpr Integer kRecentDependants = 64;
+
+enum TScanStep : uint8_t { ssDone, ssQuit, ssNeed };
+enum TItemKind : uint8_t { ikItem, ikNone, ikNeed };
+
+struct TEvalFrame {
+    TCellInfo* Cell = nullptr;
+    WideString S;
+    Integer RefEntries = 0;
+    bool NonNumeric = false;
+    bool InRange = false;
+    TFormulaRange Range;
+    Integer R = 0, C = 0;
+    WideString Items;
+    bool AnyItem = false;
+    bool InSingles = false;
+    std::vector<TTokenSpan> Tokens;
+    size_t Token = 0;
+    WideString Out;
+};
+
+bool HasEmptyCall(std::u16string_view S) {
+    return S.find(u"()") != std::u16string_view::npos || S.find(u"( )") != std::u16string_view::npos;
+}
+
+WideString NumberItem(double V) {
+    if (V == std::trunc(V) && std::fabs(V) < 1e15) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof(buf), static_cast<long long>(V));
+        WideString s(buf, r.ptr);
+        if (V < 0) return u"(" + s + u")";
+        return s;
+    }
+    WideString s = FloatToStr(V);
+    if (V < 0) return u"(" + s + u")";
+    return s;
+}
+
+void DisposeDependants(void* P) {
+    auto* list = static_cast<TObjList*>(P);
+    if (!list) return;
+    for (Integer i = 0; i < list->GetCount(); ++i) delete static_cast<TFormulaRef*>(list->Get(i));
+    delete list;
+}
+
+class TOracle final : public TFormulaEngine {
+public:
+    explicit TOracle(TCustomRyxGrid* Grid)
+        : G(Grid),
+          FFormulaList(std::make_unique<TObjList>()),
+          FRefList(std::make_unique<TObjList>()),
+          FFormulaUpdatedList(std::make_unique<TNameList>(1000, HashKey, nullptr)),
+          FRefFormulaCell(std::make_unique<TNameList>(1000, HashKey, nullptr)),
+          FFormulaCellList(std::make_unique<TNameList>(10000, HashKey, DisposeDependants)) {}
+
+    void AddFormulaCell(TCellInfo* Cell) override {
+        if (!Cell) return;
+        TIndex& index = FormulaIndex();
+        Integer& n = index.Listed[Cell];
+        if (n > 0) return;
+        FFormulaList->Add(Cell);
+        n = 1;
+    }
+
+    void DeleteFormulaCell(TCellInfo* Cell) override {
+        TIndex& index = FormulaIndex();
+        auto it = index.Listed.find(Cell);
+        if (it == index.Listed.end()) return;
+        for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i)
+            if (FFormulaList->Get(i) == Cell) {
+                FFormulaList->Delete(i);
+                break;
+            }
+        if (--it->second <= 0) index.Listed.erase(it);
+    }
+
+    Integer GetFormulaCount() const override { return FFormulaList->GetCount(); }
+
+    void GetFormulaCells(std::vector<TCellInfo*>& Cells) const override {
+        Cells.clear();
+        for (Integer i = 0; i < FFormulaList->GetCount(); ++i) Cells.push_back(static_cast<TCellInfo*>(FFormulaList->Get(i)));
+    }
+
+    void GetFormulaCellList(TCellInfo* Cell, const WideString& Formula, std::vector<TFormulaRef>& List) override {
+        if (!Cell || Cell->GetCellType() == ctRichEdit || !IsFormulaText(Formula)) return;
+        WideString s = Formula.substr(1);
+        ReplaceAbove(s, Cell->GetRow(), Cell->GetCol(), G->GetTitleRows());
+        std::vector<TFormulaRef> found;
+        for (;;) {
+            TFormulaRange r;
+            const TRangeFind kind = FindFormulaRange(s, r);
+            if (kind == rfNone) break;
+            if (kind == rfMalformed) return;
+            if (r.Top != r.Bottom && r.Left != r.Right) {
+                const TCellArea a = G->InternalGetSelection(r.Top, r.Left, r.Bottom, r.Right);
+                r.Top = a.Row1;
+                r.Left = a.Col1;
+                r.Bottom = a.Row2;
+                r.Right = a.Col2;
+            }
+            if (!G->FormulaBlockFits(r.Top, r.Left, r.Bottom, r.Right)) return;
+            for (Integer row = r.Top; row <= r.Bottom; ++row)
+                for (Integer col = r.Left; col <= r.Right; ++col) found.push_back({row, col});
+            s.erase(r.From, r.Length);
+        }
+        std::vector<TTokenSpan> tokens;
+        SplitFormulaTokens(s, false, tokens);
+        const std::u16string_view view(s);
+        for (const TTokenSpan& t : tokens) {
+            Integer row, col;
+            if (ParseFormulaReference(TrimView(view.substr(t.first, t.second)), row, col)) found.push_back({row, col});
+        }
+        List.insert(List.end(), found.begin(), found.end());
+    }
+
+    void AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula) override {
+        if (G->ErrorRowCol(ARow, ACol)) return;
+        TCellInfo* cell = G->PeekCell(ARow, ACol);
+        if (!cell) return;
+        std::vector<TFormulaRef> refs;
+        GetFormulaCellList(cell, Formula, refs);
+        for (const TFormulaRef& p : refs) {
+            const WideString key = FormulaKey(p.Row, p.Col);
+            TObjList* list = nullptr;
+            if (FFormulaCellList->Find(key, list)) {
+                bool there = false;
+                const Integer stop = std::max(0, list->GetCount() - kRecentDependants);
+                for (Integer i = list->GetCount() - 1; i >= stop && !there; --i) {
+                    auto* d = static_cast<TFormulaRef*>(list->Get(i));
+                    there = d && d->Row == ARow && d->Col == ACol;
+                }
+                if (!there) {
+                    auto rec = std::make_unique<TFormulaRef>(TFormulaRef{ARow, ACol});
+                    list->Add(rec.get());
+                    rec.release();
+                }
+                continue;
+            }
+            auto fresh = std::make_unique<TObjList>();
+            auto rec = std::make_unique<TFormulaRef>(TFormulaRef{ARow, ACol});
+            fresh->Add(rec.get());
+            rec.release();
+            if (FFormulaCellList->Insert(key, fresh.get())) fresh.release();
+            else delete static_cast<TFormulaRef*>(fresh->Get(0));
+        }
+    }
+
+    void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge) override {
+        if (G->ErrorRowCol(ARow, ACol)) return;
+        std::vector<TFormulaRef> refs;
+        GetFormulaCellList(G->PeekCell(ARow, ACol), Formula, refs);
+        for (const TFormulaRef& p : refs) {
+            TObjList* list = nullptr;
+            if (!FFormulaCellList->Find(FormulaKey(p.Row, p.Col), list) || !list) continue;
+            for (Integer i = list->GetCount() - 1; i >= 0; --i) {
+                auto* d = static_cast<TFormulaRef*>(list->Get(i));
+                if (!d) continue;
+                if (d->Row == ARow && d->Col == ACol) {
+                    list->Delete(i);
+                    delete d;
+                    if (!Purge) break;
+                    continue;
+                }
+                if (!Purge) continue;
+                std::vector<TFormulaRef> uses;
+                if (TCellInfo* other = G->ErrorRowCol(d->Row, d->Col) ? nullptr : G->PeekCell(d->Row, d->Col))
+                    GetFormulaCellList(other, other->GetText(), uses);
+                bool still = false;
+                for (const TFormulaRef& u : uses)
+                    if (u.Row == p.Row && u.Col == p.Col) {
+                        still = true;
+                        break;
+                    }
+                if (!still) {
+                    list->Delete(i);
+                    delete d;
+                }
+            }
+        }
+    }
+
+    void GetDependants(Integer ARow, Integer ACol, std::vector<TFormulaRef>& List) override {
+        List.clear();
+        TObjList* list = nullptr;
+        if (!FFormulaCellList->Find(FormulaKey(ARow, ACol), list)) return;
+        for (Integer i = 0; i < list->GetCount(); ++i) List.push_back(*static_cast<TFormulaRef*>(list->Get(i)));
+    }
+
+    void ClearUpdated() override { FFormulaUpdatedList->Clear(); }
+
+    void UpdateFormulaFromCell(Integer ARow, Integer ACol) override {
+        struct TLevel {
+            WideString Key;
+            Integer Next;
+        };
+        std::vector<TLevel> levels;
+        auto descend = [&](Integer R, Integer C) {
+            WideString key = FormulaKey(R, C);
+            void* unused = nullptr;
+            TObjList* list = nullptr;
+            if (FRefFormulaCell->Find(key, unused) || !FFormulaCellList->Find(key, list) || !list) return;
+            FRefFormulaCell->Insert(key, nullptr);
+            levels.push_back({std::move(key), list->GetCount() - 1});
+        };
+        descend(ARow, ACol);
+        try {
+            while (!levels.empty()) {
+                TLevel& level = levels.back();
+                TObjList* list = nullptr;
+                if (FFormulaCellList->Find(level.Key, list) && list && level.Next >= list->GetCount())
+                    level.Next = list->GetCount() - 1;
+                if (!list || level.Next < 0) {
+                    FRefFormulaCell->Delete(level.Key);
+                    levels.pop_back();
+                    continue;
+                }
+                const Integer i = level.Next--;
+                auto* d = static_cast<TFormulaRef*>(list->Get(i));
+                if (!d || G->ErrorRowCol(d->Row, d->Col)) continue;
+                TCellInfo* cell = G->PeekCell(d->Row, d->Col);
+                if (!cell || cell->GetCellType() == ctRichEdit || !IsFormulaText(cell->GetText())) {
+                    list->Delete(i);
+                    delete d;
+                    continue;
+                }
+                const Integer r = d->Row, c = d->Col;
+                WideString key = FormulaKey(r, c);
+                void* unused = nullptr;
+                if (FFormulaUpdatedList->Find(key, unused)) continue;
+                cell->EvaluateFormula();
+                FFormulaUpdatedList->Insert(key, nullptr);
+                descend(r, c);
+            }
+        } catch (...) {
+            for (const TLevel& level : levels) FRefFormulaCell->Delete(level.Key);
+            throw;
+        }
+    }
+
+    void UpdateFormula() override {
+        TIndex& index = FormulaIndex();
+        struct TPass {
+            TIndex& Index;
+            bool Outer;
+            explicit TPass(TIndex& I) : Index(I), Outer(!I.InPass) { Index.InPass = true; }
+            ~TPass() {
+                if (!Outer) return;
+                Index.InPass = false;
+                Index.Failed.clear();
+            }
+        } pass(index);
+        FFormulaUpdatedList->Clear();
+        auto drop = [&](TCellInfo* Cell, Integer From, const WideString& Text) {
+            for (Integer j = std::min(From, FFormulaList->GetCount() - 1); j >= 0; --j)
+                if (FFormulaList->Get(j) == Cell) {
+                    auto* cell = static_cast<TCellInfo*>(FFormulaList->Get(j));
+                    FFormulaList->Delete(j);
+                    auto it = index.Listed.find(cell);
+                    if (it != index.Listed.end() && --it->second <= 0) index.Listed.erase(it);
+                    break;
+                }
+            DeleteFormulaCellList(Cell->GetRow(), Cell->GetCol(), Text, false);
+        };
+        for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i) {
+            if (i >= FFormulaList->GetCount()) {
+                i = FFormulaList->GetCount();
+                continue;
+            }
+            auto* cell = static_cast<TCellInfo*>(FFormulaList->Get(i));
+            if (!cell) {
+                FFormulaList->Delete(i);
+                continue;
+            }
+            const WideString text = cell->GetText();
+            if (cell->GetCellType() == ctRichEdit || !IsFormulaText(text)) {
+                drop(cell, i, text);
+                continue;
+            }
+            WideString key = FormulaKey(cell->GetRow(), cell->GetCol());
+            void* unused = nullptr;
+            if (FFormulaUpdatedList->Find(key, unused)) continue;
+            if (index.Failed.count(cell)) {
+                drop(cell, i, text);
+                continue;
+            }
+            try {
+                cell->EvaluateFormula();
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (const std::exception&) {
+                drop(cell, i, text);
+                continue;
+            }
+            FFormulaUpdatedList->Insert(key, nullptr);
+        }
+        FFormulaUpdatedList->Clear();
+    }
+
+    bool RewriteReferences(Integer Index, Integer Count, Integer Kind, bool Clamp) override {
+        bool recalc = false;
+        std::vector<TTokenSpan> tokens;
+        for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i) {
+            if (i >= FFormulaList->GetCount()) {
+                i = FFormulaList->GetCount();
+                continue;
+            }
+            auto* cell = static_cast<TCellInfo*>(FFormulaList->Get(i));
+            if (!cell) {
+                FFormulaList->Delete(i);
+                continue;
+            }
+            const WideString old = cell->GetText();
+            if (cell->GetCellType() == ctRichEdit || !IsFormulaText(old)) continue;
+            if (FindAbove(old, 0) != std::u16string_view::npos) recalc = true;
+            const std::u16string_view body = std::u16string_view(old).substr(1);
+            SplitFormulaTokens(body, true, tokens);
+            WideString text = u"=";
+            for (const TTokenSpan& t : tokens) {
+                const std::u16string_view token = body.substr(t.first, t.second);
+                Integer row, col;
+                if (!ParseFormulaReference(token, row, col)) {
+                    text += token;
+                    continue;
+                }
+                Int64 r = row, c = col;
+                if (Clamp) {
+                    const Int64 last = static_cast<Int64>(G->GetRows()) - G->GetFooterRows() - 1;
+                    if (r > last) r = last;
+                } else if (Kind == 1 && r >= Index) {
+                    r += Count;
+                } else if (Kind == 2 && c >= Index) {
+                    c += Count;
+                } else if (Kind == 3 && r >= Index) {
+                    r -= Count;
+                    recalc = true;
+                } else if (Kind == 4 && c >= Index) {
+                    c -= Count;
+                    recalc = true;
+                }
+                if (r >= 0 && c >= 0 && r < INT32_MAX && c < INT32_MAX)
+                    text += CellLabel(static_cast<Integer>(r), static_cast<Integer>(c));
+            }
+            cell->InternalSetText(text);
+        }
+        FFormulaCellList->Clear();
+        for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i)
+            if (auto* cell = static_cast<TCellInfo*>(FFormulaList->Get(i)))
+                AddFormulaCellList(cell->GetRow(), cell->GetCol(), cell->GetText());
+        return recalc;
+    }
+
+    void EvaluateFormula(TCellInfo* Cell) override;
+    Variant Evaluate(const WideString& Expression) override;
+
+    void Clear() override {
+        FFormulaList->Clear();
+        FFormulaCellList->Clear();
+    }
+
+    std::string Describe() const {
+        return "refs " + std::to_string(FRefList->GetCount()) + " propagating " + std::to_string(FRefFormulaCell->GetCount()) +
+               " marked " + std::to_string(FFormulaUpdatedList->GetCount());
+    }
+
+    bool Idle() const override {
+        return FRefList->GetCount() == 0 && FRefFormulaCell->GetCount() == 0 && FFormulaUpdatedList->GetCount() == 0;
+    }
+
+private:
+    struct TIndex {
+        std::unordered_map<const TCellInfo*, Integer> Listed;
+        std::unordered_map<const TCellInfo*, Integer> Evaluating;
+        bool InPass = false;
+        std::unordered_map<const TCellInfo*, std::exception_ptr> Failed;
+    };
+
+    TIndex& FormulaIndex() {
+        if (FFormulaList->GetCount() == 0 && !FIndex.Listed.empty()) FIndex.Listed.clear();
+        if (FRefList->GetCount() == 0 && !FIndex.Evaluating.empty()) FIndex.Evaluating.clear();
+        return FIndex;
+    }
+
+    // The rewrite of one formula's text.
+    TScanStep Advance(TEvalFrame& F, TCellInfo*& Need, bool Free) {
+        if (!F.InSingles) {
+            for (;;) {
+                if (!F.InRange) {
+                    TFormulaRange r;
+                    const TRangeFind found = FindFormulaRange(F.S, r);
+                    if (found == rfNone) break;
+                    if (found == rfMalformed) return ssQuit;
+                    if (r.Top != r.Bottom && r.Left != r.Right) {
+                        const TCellArea a = G->InternalGetSelection(r.Top, r.Left, r.Bottom, r.Right);
+                        r.Top = a.Row1;
+                        r.Left = a.Col1;
+                        r.Bottom = a.Row2;
+                        r.Right = a.Col2;
+                    }
+                    if (!G->FormulaBlockFits(r.Top, r.Left, r.Bottom, r.Right)) return ssQuit;
+                    F.Range = r;
+                    F.R = r.Top;
+                    F.C = r.Left;
+                    F.Items.clear();
+                    F.AnyItem = false;
+                    F.InRange = true;
+                }
+                for (; F.R <= F.Range.Bottom; ++F.R, F.C = F.Range.Left) {
+                    for (; F.C <= F.Range.Right; ++F.C) {
+                        WideString item;
+                        const TItemKind k = Item(F, F.R, F.C, false, item, Need, Free);
+                        if (k == ikNeed) return ssNeed;
+                        if (k == ikNone) continue;
+                        if (F.AnyItem) F.Items += u',';
+                        F.Items += item;
+                        F.AnyItem = true;
+                    }
+                }
+                F.S.replace(F.Range.From, F.Range.Length, F.Items);
+                F.Items.clear();
+                F.InRange = false;
+            }
+            F.InSingles = true;
+            SplitFormulaTokens(F.S, false, F.Tokens);
+            F.Token = 0;
+            F.Out.clear();
+        }
+        for (; F.Token < F.Tokens.size(); ++F.Token) {
+            const std::u16string_view token =
+                TrimView(std::u16string_view(F.S).substr(F.Tokens[F.Token].first, F.Tokens[F.Token].second));
+            Integer row, col;
+            if (!ParseFormulaReference(token, row, col)) {
+                F.Out += token;
+                continue;
+            }
+            WideString item;
+            if (Item(F, row, col, true, item, Need, Free) == ikNeed) return ssNeed;
+            F.Out += item;
+        }
+        F.S = std::move(F.Out);
+        F.Out.clear();
+        F.Tokens.clear();
+        return ssDone;
+    }
+
+    Variant Calculate(TEvalFrame& F, bool& Number) {
+        TFatExpression* parser = G->GetFormulaParser();
+        WideString s = ReplaceStr(F.S, kPlaceholder, F.NonNumeric ? std::u16string_view(u"\"\"") : u"0");
+        if (s.find(u'"') == WideString::npos) {
+            Number = true;
+            if (HasEmptyCall(s)) return Variant(0);
+            parser->SetText(WideToAnsi(TrimView(s)));
+            return parser->GetValue();
+        }
+        s = WideString(TrimView(s));
+        bool open = true;
+        for (char16_t& c : s) {
+            if (c == u'"') {
+                c = open ? u'[' : u']';
+                open = !open;
+            } else if (c == u'&') {
+                c = u'+';
+            }
+        }
+        WideString bare;
+        bare.reserve(s.size());
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] != u'[') {
+                bare += s[i];
+                continue;
+            }
+            const size_t close = s.find(u']', i + 1);
+            if (close == WideString::npos) break;
+            i = close;
+        }
+        if (HasEmptyCall(bare)) {
+            Number = true;
+            return Variant(0);
+        }
+        Number = false;
+        parser->SetText(WideToAnsi(s));
+        return parser->GetValue();
+    }
+
+    TItemKind Item(TEvalFrame& F, Integer ARow, Integer ACol, bool Single, WideString& Out, TCellInfo*& Need,
+                   bool Free) {
+        if (G->FormulaHiddenRow(ARow) || ACol >= G->GetCols() || G->FormulaHiddenCol(ACol)) {
+            if (!Single) return ikNone;
+            Out = kPlaceholder;
+            return ikItem;
+        }
+        const TRowInfo* info = G->GetRowInfo(ARow);
+        TCellInfo* cell = G->PeekCell(ARow, ACol);
+        if ((info && info->RowType != 0) || (cell && !cell->GetNeedDraw())) {
+            if (!Single) return ikNone;
+            Out = kPlaceholder;
+            return ikItem;
+        }
+        if (!cell) {
+            PlainItem(F, G->GetCellText(ARow, ACol), Out);
+            return ikItem;
+        }
+        const WideString text = cell->GetText();
+        if (!IsFormulaText(text) || (!Free && cell->GetCellType() == ctRichEdit)) {
+            PlainItem(F, text, Out);
+            return ikItem;
+        }
+        if (!Free) {
+            TIndex& index = FormulaIndex();
+            if (index.Evaluating.count(cell)) throw Exception(SCircularReference());
+            if (index.InPass)
+                if (auto failed = index.Failed.find(cell); failed != index.Failed.end())
+                    std::rethrow_exception(failed->second);
+            void* unused = nullptr;
+            if (!FFormulaUpdatedList->Find(FormulaKey(cell->GetRow(), cell->GetCol()), unused)) {
+                Need = cell;
+                return ikNeed;
+            }
+        }
+        const Variant v = cell->GetFormulaValue();
+        if (TCustomRyxGrid::IsStringValue(v)) Out = u"\"" + v.AsWideString() + u"\"";
+        else Out = NumberItem(v.AsDouble());
+        return ikItem;
+    }
+
+    void PlainItem(TEvalFrame& F, const WideString& Text, WideString& Out) {
+        if (Text.empty()) {
+            Out = kPlaceholder;
+            return;
+        }
+        WideString digits;
+        digits.reserve(Text.size());
+        for (char16_t c : Text)
+            if (c != u',') digits += c;
+        double v = 0;
+        int code = 0;
+        Val(digits, v, code);
+        if (code == 0) {
+            Out = NumberItem(v);
+            return;
+        }
+        Out = u"\"" + Text + u"\"";
+        F.NonNumeric = true;
+    }
+
+    TCustomRyxGrid* G;
+    std::unique_ptr<TObjList> FFormulaList, FRefList;
+    std::unique_ptr<TNameList> FFormulaUpdatedList, FRefFormulaCell, FFormulaCellList;
+    TIndex FIndex;
+};
+
+void TOracle::EvaluateFormula(TCellInfo* Cell) {
+    TIndex& index = FormulaIndex();
+    auto enter = [&](TCellInfo* C) {
+        FRefList->Add(C);
+        ++index.Evaluating[C];
+    };
+    auto leave = [&](const TEvalFrame& F) {
+        for (Integer i = 0; i < F.RefEntries; ++i) {
+            const Integer last = FRefList->GetCount() - 1;
+            if (last < 0) break;
+            auto* c = static_cast<TCellInfo*>(FRefList->Get(last));
+            FRefList->Delete(last);
+            auto it = index.Evaluating.find(c);
+            if (it != index.Evaluating.end() && --it->second <= 0) index.Evaluating.erase(it);
+        }
+    };
+    auto start = [&](TEvalFrame& F, TCellInfo* C, const WideString& Text) {
+        C->SetFormulaValue(Variant(0));
+        F.S = Text.substr(1);
+        ReplaceAbove(F.S, C->GetRow(), C->GetCol(), G->GetTitleRows());
+    };
+
+    const WideString text = Cell->GetText();
+    if (Cell->GetCellType() == ctRichEdit || !IsFormulaText(text)) return;
+
+    std::vector<TEvalFrame> frames;
+    frames.emplace_back().Cell = Cell;
+    enter(Cell);
+    frames.back().RefEntries = 1;
+    try {
+        start(frames.back(), Cell, text);
+        while (!frames.empty()) {
+            TCellInfo* need = nullptr;
+            const TScanStep step = Advance(frames.back(), need, false);
+            if (step == ssNeed) {
+                frames.emplace_back().Cell = need;
+                enter(need);
+                frames.back().RefEntries = 1;
+                enter(need);
+                frames.back().RefEntries = 2;
+                start(frames.back(), need, need->GetText());
+                continue;
+            }
+            TEvalFrame& f = frames.back();
+            TCellInfo* done = f.Cell;
+            if (step == ssDone) {
+                bool number = true;
+                const Variant value = Calculate(f, number);
+                done->SetFormulaValue(value);
+                done->SetNumber(number);
+                G->RepaintFormulaCell(done);
+            }
+            leave(f);
+            frames.pop_back();
+            if (!frames.empty()) FFormulaUpdatedList->Insert(FormulaKey(done->GetRow(), done->GetCol()), nullptr);
+        }
+    } catch (...) {
+        while (!frames.empty()) {
+            if (index.InPass) index.Failed.emplace(frames.back().Cell, std::current_exception());
+            leave(frames.back());
+            frames.pop_back();
+        }
+        throw;
+    }
+}
+
+Variant TOracle::Evaluate(const WideString& Expression) {
+    TEvalFrame f;
+    f.S = Expression;
+    TCellInfo* need = nullptr;
+    if (Advance(f, need, true) != ssDone) return Variant(0);
+    bool number = true;
+    return Calculate(f, number);
+}
+
+}  // namespace
+
+std::unique_ptr<TFormulaEngine> NewFormulaOracle(TCustomRyxGrid* Grid) { return std::make_unique<TOracle>(Grid); }
+
+std::string DescribeOracle(TFormulaEngine* Oracle) { return static_cast<TOracle*>(Oracle)->Describe(); }
+
+}  // namespace tarvex::test

@@ -1,0 +1,112 @@
+// What must hold after every structural operation: list lengths, cells at their slots,
+// cumulative edges, merge masters and the areas they cover, a focus inside the cell list,
+// and a selection inside the sheet. Shared by the structure tests and the fuzz targets.
+#pragma once
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "grid/ProbeGrid.h"
+
+namespace tarvex::test {
+
+// Empty while the sheet is sound, else what is wrong.
+inline std::string SheetFault(TProbeGrid* G) {
+    std::ostringstream why;
+    auto fail = [&]() { return why.str(); };
+    const Integer rows = G->GetRows(), cols = G->GetCols();
+    if (static_cast<Integer>(G->FRowHeights.size()) != rows) {
+        why << "row records " << G->FRowHeights.size() << " for " << rows << " rows";
+        return fail();
+    }
+    if (G->FColumns->GetCount() != cols) {
+        why << "column objects " << G->FColumns->GetCount() << " for " << cols << " columns";
+        return fail();
+    }
+    if (G->GetCellCount() != rows * cols) {
+        why << "cell slots " << G->GetCellCount() << " for " << rows << " x " << cols;
+        return fail();
+    }
+    for (Integer i = 0; i < G->GetCellCount(); ++i)
+        if (TCellInfo* c = G->GetCellByIndex(i); c && (c->GetRow() != i / cols || c->GetCol() != i % cols)) {
+            why << "slot " << i << " holds the cell of (" << c->GetRow() << ", " << c->GetCol() << ")";
+            return fail();
+        }
+    Integer total = 0;
+    for (Integer r = 0; r < rows; ++r) {
+        total += G->FRowHeights[static_cast<size_t>(r)].Height;
+        if (G->FRowHeights[static_cast<size_t>(r)].TotalHeight != total) {
+            why << "row " << r << " bottom " << G->FRowHeights[static_cast<size_t>(r)].TotalHeight << ", sum " << total;
+            return fail();
+        }
+    }
+    total = 0;
+    for (Integer c = 0; c < cols; ++c) {
+        TRyxColumn* col = G->Columns(c);
+        total += col->GetWidth();
+        if (col->GetIndex() != c || G->GetColsW(c) != total) {
+            why << "column " << c << " index " << col->GetIndex() << " right edge " << G->GetColsW(c) << ", sum " << total;
+            return fail();
+        }
+    }
+    // Masters: live, listed once, larger than 1 x 1, inside the sheet, covering their area.
+    std::set<TCellInfo*> masters;
+    for (Integer i = 0; i < G->GetMergeCount(); ++i) {
+        auto* m = static_cast<TCellInfo*>(G->FMergeCells->Get(i));
+        if (!m || !masters.insert(m).second) {
+            why << "merge entry " << i << " is nil or listed twice";
+            return fail();
+        }
+        const Integer r = m->GetRow(), c = m->GetCol();
+        if (G->PeekCell(r, c) != m || !m->GetNeedDraw()) {
+            why << "merge master of (" << r << ", " << c << ") is not a live master";
+            return fail();
+        }
+        if (m->GetRows() < 2 && m->GetCols() < 2) {
+            why << "merge master (" << r << ", " << c << ") spans 1 x 1";
+            return fail();
+        }
+        if (r + m->GetRows() > rows || c + m->GetCols() > cols) {
+            why << "merged area at (" << r << ", " << c << ") of " << m->GetRows() << " x " << m->GetCols()
+                << " leaves the " << rows << " x " << cols << " sheet";
+            return fail();
+        }
+        for (Integer j = 0; j < m->GetRows(); ++j)
+            for (Integer k = 0; k < m->GetCols(); ++k) {
+                if (!j && !k) continue;
+                TCellInfo* cell = G->PeekCell(r + j, c + k);
+                if (!cell || cell->GetNeedDraw() || cell->GetMergeRow() != r || cell->GetMergeCol() != c) {
+                    why << "cell (" << r + j << ", " << c + k << ") is not covered by the master at (" << r << ", "
+                        << c << ")";
+                    return fail();
+                }
+            }
+    }
+    // No covered cell without a listed master around it.
+    for (Integer i = 0; i < G->GetCellCount(); ++i) {
+        TCellInfo* c = G->GetCellByIndex(i);
+        if (!c || c->GetNeedDraw()) continue;
+        TCellInfo* m = G->PeekCell(c->GetMergeRow(), c->GetMergeCol());
+        if (!m || !masters.count(m) || c->GetRow() >= m->GetRow() + m->GetRows() ||
+            c->GetCol() >= m->GetCol() + m->GetCols()) {
+            why << "covered cell (" << c->GetRow() << ", " << c->GetCol() << ") names no master around it";
+            return fail();
+        }
+    }
+    const Integer fi = G->FFocusIndex;
+    if (fi != -1 && (fi < 0 || fi >= G->GetCellCount() || G->FRow < 0 || G->FCol < 0 ||
+                     G->FRow >= rows || G->FCol >= cols || fi != G->FRow * cols + G->FCol)) {
+        why << "focus index " << fi << " for (" << G->FRow << ", " << G->FCol << ") on " << rows << " x " << cols;
+        return fail();
+    }
+    const TRowCol b = G->FMultiSelBegin, e = G->FMultiSelEnd;
+    if (!(b == RowCol(-1, -1) && e == RowCol(-1, -1)) &&
+        (G->ErrorRowCol(b.Row, b.Col) || G->ErrorRowCol(e.Row, e.Col) || b.Row > e.Row || b.Col > e.Col)) {
+        why << "selection (" << b.Row << ", " << b.Col << ")-(" << e.Row << ", " << e.Col << ") outside the sheet";
+        return fail();
+    }
+    return std::string();
+}
+
+}  // namespace tarvex::test

@@ -1,0 +1,257 @@
+// The rich edit window driven by messages and input.
+#include "RichEditFixture.h"
+
+namespace tarvex {
+namespace {
+
+using test::HostLog;
+using Engine = test::RichEditTest;
+
+TEST_F(Engine, TextGoesInAndComesBackWithCrLf) {
+    SetText("第一行\r\nline two\nthree");
+    EXPECT_EQ(Utf8(), "第一行\r\nline two\r\nthree");
+    EXPECT_EQ(Send(EM_GETLINECOUNT), 3);
+    EXPECT_EQ(Send(EM_LINEINDEX, 1), 4);
+    EXPECT_EQ(Send(EM_LINELENGTH, 4), 8);
+    GETTEXTLENGTHEX g{GTL_DEFAULT, 1200};
+    EXPECT_EQ(Send(EM_GETTEXTLENGTHEX, WPARAM(&g)), 3 + 1 + 8 + 1 + 5);
+}
+
+TEST_F(Engine, EmptyControlHasOneLine) {
+    EXPECT_EQ(Send(EM_GETLINECOUNT), 1);
+    EXPECT_EQ(Send(EM_LINEINDEX, 0), 0);
+    EXPECT_EQ(Send(EM_LINEINDEX, 1), -1);
+    SetText("a\r");
+    EXPECT_EQ(Send(EM_GETLINECOUNT), 2);
+}
+
+TEST_F(Engine, TypingGroupsIntoOneUndoStepNamedTyping) {
+    Focus();
+    Type("abc中文");
+    EXPECT_EQ(Utf8(), "abc中文");
+    EXPECT_EQ(Send(EM_GETUNDONAME), UID_TYPING);
+    EXPECT_TRUE(Send(EM_CANUNDO));
+    Send(EM_UNDO);
+    EXPECT_EQ(Utf8(), "");
+    EXPECT_EQ(Send(EM_GETREDONAME), UID_TYPING);
+    Send(EM_REDO);
+    EXPECT_EQ(Utf8(), "abc中文");
+}
+
+TEST_F(Engine, UndoNamesFollowTheAction) {
+    Focus();
+    Type("hello world");
+    Key(VK_BACK);
+    EXPECT_EQ(Send(EM_GETUNDONAME), UID_DELETE);
+    Select(0, 5);
+    Send(WM_CUT);
+    EXPECT_EQ(Send(EM_GETUNDONAME), UID_CUT);
+    Send(WM_PASTE);
+    EXPECT_EQ(Send(EM_GETUNDONAME), UID_PASTE);
+    EXPECT_EQ(Utf8(), "hello worl");
+    Send(EM_UNDO);
+    Send(EM_UNDO);
+    EXPECT_EQ(Utf8(), "hello worl");
+    Send(EM_UNDO);
+    EXPECT_EQ(Utf8(), "hello world");
+}
+
+}  // namespace
+}  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+using test::HostLog;
+using Engine = test::RichEditTest;
+
+TEST_F(Engine, MasksTellWhichAttributesAreUniformOverAMixedSelection) {
+    SetText("bold plain");
+    Select(0, 4);
+    SetCharFormat(CFM_BOLD | CFM_COLOR, CFE_BOLD);
+    CHARFORMAT2W red{};
+    red.cbSize = sizeof(red);
+    red.dwMask = CFM_COLOR;
+    red.crTextColor = RGB(255, 0, 0);
+    Send(EM_SETCHARFORMAT, SCF_SELECTION, LPARAM(&red));
+    Select(0, 10);
+    CHARFORMAT2W cf = CharFormat();
+    EXPECT_FALSE(cf.dwMask & CFM_BOLD);
+    EXPECT_FALSE(cf.dwMask & CFM_COLOR);
+    EXPECT_TRUE(cf.dwMask & CFM_ITALIC);
+    EXPECT_TRUE(cf.dwMask & CFM_FACE);
+    EXPECT_TRUE(cf.dwMask & CFM_SIZE);
+    Select(0, 4);
+    cf = CharFormat();
+    EXPECT_TRUE(cf.dwMask & CFM_BOLD);
+    EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
+    EXPECT_EQ(cf.crTextColor, RGB(255, 0, 0));
+    EXPECT_FALSE(cf.dwEffects & CFE_AUTOCOLOR);
+}
+
+TEST_F(Engine, ParagraphMasksOverMixedParagraphs) {
+    SetText("one\rtwo\rthree");
+    Select(0, 0);
+    PARAFORMAT2 pf{};
+    pf.cbSize = sizeof(pf);
+    pf.dwMask = PFM_ALIGNMENT;
+    pf.wAlignment = PFA_CENTER;
+    Send(EM_SETPARAFORMAT, 0, LPARAM(&pf));
+    Select(0, 6);
+    PARAFORMAT2 got{};
+    got.cbSize = sizeof(got);
+    Send(EM_GETPARAFORMAT, 0, LPARAM(&got));
+    EXPECT_FALSE(got.dwMask & PFM_ALIGNMENT);
+    EXPECT_TRUE(got.dwMask & PFM_STARTINDENT);
+    Select(0, 4);   // up to the start of the second paragraph: only the first
+    Send(EM_GETPARAFORMAT, 0, LPARAM(&got));
+    EXPECT_TRUE(got.dwMask & PFM_ALIGNMENT);
+    EXPECT_EQ(got.wAlignment, PFA_CENTER);
+}
+
+TEST_F(Engine, ProtectedTextAsksTheHostAndKeepsItsTextWhenRefused) {
+    SetText("keep this");
+    Select(0, 4);
+    SetCharFormat(CFM_PROTECTED, CFE_PROTECTED);
+    Focus();
+    Select(1, 1);
+    HostLog().Clear();
+    Type("x");
+    EXPECT_EQ(Utf8(), "keep this");
+    ASSERT_EQ(HostLog().Count(EN_PROTECTED), 1);
+    EXPECT_EQ(HostLog().Notes.back().Msg, UINT(WM_CHAR));
+    EXPECT_EQ(HostLog().Notes.back().Range.cpMin, 1);
+    HostLog().ProtectedAnswer = 0;   // allowed now
+    Type("x");
+    EXPECT_EQ(Utf8(), "kxeep this");
+    // At the edge of the protected run nothing is asked.
+    HostLog().Clear();
+    Select(9, 9);
+    Type("!");
+    EXPECT_EQ(HostLog().Count(EN_PROTECTED), 0);
+    // Taking the protection away never asks.
+    Select(0, 5);
+    SetCharFormat(CFM_PROTECTED, 0);
+    EXPECT_EQ(HostLog().Count(EN_PROTECTED), 0);
+}
+
+TEST_F(Engine, ProtectedTextRefusesReplaceAndFormatsWhenTheHostSaysNo) {
+    SetText("abcdef");
+    Select(2, 4);
+    SetCharFormat(CFM_PROTECTED, CFE_PROTECTED);
+    Select(1, 3);
+    Send(EM_REPLACESEL, 1, LPARAM(u"Z"));
+    EXPECT_EQ(Utf8(), "abcdef");
+    SetCharFormat(CFM_BOLD, CFE_BOLD);
+    Select(2, 2);
+    EXPECT_FALSE(CharFormat().dwEffects & CFE_BOLD);
+    EXPECT_EQ(HostLog().Count(EN_PROTECTED), 2);
+}
+
+TEST_F(Engine, ChineseFindAndWholeWords) {
+    SetText("输入法中文输入，中文字体 and words");
+    FINDTEXTEXW f{};
+    f.chrg = CHARRANGE{0, -1};
+    f.lpstrText = u"中文";
+    EXPECT_EQ(Send(EM_FINDTEXTEXW, FR_DOWN, LPARAM(&f)), 3);
+    EXPECT_EQ(f.chrgText.cpMin, 3);
+    EXPECT_EQ(f.chrgText.cpMax, 5);
+    f.chrg = CHARRANGE{4, -1};
+    EXPECT_EQ(Send(EM_FINDTEXTEXW, FR_DOWN, LPARAM(&f)), 8);
+    // Backward from a position toward the start.
+    f.chrg = CHARRANGE{8, 0};
+    EXPECT_EQ(Send(EM_FINDTEXTEXW, 0, LPARAM(&f)), 3);
+    f.lpstrText = u"WORDS";
+    f.chrg = CHARRANGE{0, -1};
+    EXPECT_EQ(Send(EM_FINDTEXTEXW, FR_DOWN, LPARAM(&f)), 17);
+    EXPECT_EQ(Send(EM_FINDTEXTEXW, FR_DOWN | FR_MATCHCASE, LPARAM(&f)), -1);
+    f.lpstrText = u"word";
+    EXPECT_EQ(Send(EM_FINDTEXTEXW, FR_DOWN | FR_WHOLEWORD, LPARAM(&f)), -1);
+    EXPECT_EQ(Send(EM_FINDTEXTEXW, FR_DOWN, LPARAM(&f)), 17);
+    // The narrow form finds what code page 936 can say.
+    FINDTEXTEXA a{};
+    std::string gbk = WideToAnsi(u"字体");
+    a.chrg = CHARRANGE{0, -1};
+    a.lpstrText = gbk.c_str();
+    EXPECT_EQ(Send(EM_FINDTEXTEX, FR_DOWN, LPARAM(&a)), 10);
+}
+
+TEST_F(Engine, ChineseWordsBreakByDictionary) {
+    SetText("我们使用中文输入法 hello, world");
+    // "中文" is a word of its own: a double click on 文 selects it.
+    int wl = int(Send(EM_FINDWORDBREAK, WB_LEFT, 5));
+    int wr = int(Send(EM_FINDWORDBREAK, WB_RIGHTBREAK, 5));
+    EXPECT_EQ(wl, 4);
+    EXPECT_EQ(wr, 6);
+    EXPECT_FALSE(Send(EM_FINDWORDBREAK, WB_ISDELIMITER, 5));
+    EXPECT_TRUE(Send(EM_FINDWORDBREAK, WB_ISDELIMITER, 9));
+    EXPECT_EQ(Send(EM_FINDWORDBREAK, WB_MOVEWORDRIGHT, 10), 15);
+    EXPECT_EQ(Send(EM_FINDWORDBREAK, WB_MOVEWORDLEFT, 4), 2);
+    EXPECT_EQ(Send(EM_FINDWORDBREAK, WB_MOVEWORDLEFT, 6), 4);
+    Focus();
+    TPoint a = PosOf(5), b = PosOf(6);
+    Click(TPoint{(a.X + b.X) / 2, a.Y + 3}, true);
+    CHARRANGE r = Selection();
+    EXPECT_EQ(r.cpMin, 4);
+    EXPECT_EQ(r.cpMax, 6);
+}
+
+TEST_F(Engine, LinkClicksReachTheHostWithTheLinkRange) {
+    SetText("see HYPERLINK \"http://x.cn\"here now");
+    Select(4, 27);
+    SetCharFormat(CFM_LINK | CFM_HIDDEN, CFE_LINK | CFE_HIDDEN);
+    Select(27, 31);
+    SetCharFormat(CFM_LINK, CFE_LINK);
+    HostLog().Clear();
+    TPoint a = PosOf(28);
+    Click(TPoint{a.X + 1, a.Y + 3});
+    std::vector<UINT> msgs;
+    for (auto& n : HostLog().Notes)
+        if (n.Code == EN_LINK && n.Msg != WM_SETCURSOR && n.Msg != WM_MOUSEMOVE) {
+            msgs.push_back(n.Msg);
+            EXPECT_EQ(n.Range.cpMin, 27);
+            EXPECT_EQ(n.Range.cpMax, 31);
+        }
+    EXPECT_EQ(msgs, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    // Plain text is no link.
+    HostLog().Clear();
+    TPoint p = PosOf(1);
+    Click(TPoint{p.X + 1, p.Y + 3});
+    EXPECT_EQ(HostLog().Count(EN_LINK), 0);
+}
+
+TEST_F(Engine, SelectionChangesAreNotified) {
+    SetText("abcdef");
+    HostLog().Clear();
+    Select(1, 3);
+    ASSERT_GE(HostLog().Count(EN_SELCHANGE), 1);
+    EXPECT_EQ(HostLog().Notes.back().Range.cpMin, 1);
+    EXPECT_EQ(HostLog().Notes.back().Range.cpMax, 3);
+    HostLog().Clear();
+    Select(1, 3);
+    EXPECT_EQ(HostLog().Count(EN_SELCHANGE), 0);
+}
+
+TEST_F(Engine, LimitTextCutsWhatDoesNotFit) {
+    Send(EM_EXLIMITTEXT, 0, 5);
+    EXPECT_EQ(Send(EM_GETLIMITTEXT), 5);
+    Focus();
+    Type("abcdefgh");
+    EXPECT_EQ(Utf8(), "abcde");
+    Send(EM_EXLIMITTEXT, 0, 0x00FFFFFF);
+    EXPECT_EQ(Send(EM_GETLIMITTEXT), 16777215);
+}
+
+TEST_F(Engine, ReadOnlyRefusesTypingButNotMessages) {
+    SetText("fixed");
+    Send(EM_SETREADONLY, 1);
+    Focus();
+    Type("x");
+    EXPECT_EQ(Utf8(), "fixed");
+    Select(0, 0);
+    Send(EM_REPLACESEL, 0, LPARAM(u">"));
+    EXPECT_EQ(Utf8(), ">fixed");
+}
+
+}  // namespace
+}  // namespace tarvex
