@@ -133,7 +133,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FScroll18Bitmap->OnChange = [this](TObject* Sender) { Scroll18BitmapChange(Sender); };
     FTitleBack = std::make_unique<TBitmap>();
 
-    FPagesList = std::make_unique<TObjList>();
+    FPagesList = std::make_unique<TOwnedList<TRect>>();
     FSortDownBmp = std::make_unique<TBitmap>();
     FSortDownBmp->LoadFromResourceName(nullptr, u"SortDown");
     FSortUpBmp = std::make_unique<TBitmap>();
@@ -144,7 +144,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FColumnTitles->OnChange = [this](TObject* Sender) { TitleChange(Sender); };
 
     FCellList = std::make_unique<TCellList>();
-    FColumns = std::make_unique<TObjList>();
+    FColumns = std::make_unique<TOwnedList<TRyxColumn>>();
     FBeforeStream = std::make_unique<TMemoryStream>();
     FImageChangeLink = std::make_unique<TChangeLink>();
     FImageChangeLink->OnChange = [this](TObject* Sender) { ImageListChange(Sender); };
