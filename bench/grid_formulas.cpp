@@ -1,6 +1,8 @@
 // Formulas in the grid: a 100 000-deep chain entered in one update bracket and recalculated
 // when it closes, the change of its head recalculating every dependant, 100 000 rows x 5
 // columns of eleven-reference formulas on the row above, and one SUM over a million cells.
+// Each workload runs warm (repeated in one process, "<name>/warm") and cold (once, "<name>/cold",
+// meant to be started in a fresh process each time, as bench/peers/formulas.sh does).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -62,7 +64,8 @@ void Chain(benchmark::State& State) {
         State.ResumeTiming();
     }
 }
-BENCHMARK(Chain)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Chain)->Name("chain/warm")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Chain)->Name("chain/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Edit(benchmark::State& State) {
     TGridOnForm g(kChain, 1);
@@ -76,7 +79,8 @@ void Edit(benchmark::State& State) {
         State.ResumeTiming();
     }
 }
-BENCHMARK(Edit)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Edit)->Name("edit/warm")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Edit)->Name("edit/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Wide(benchmark::State& State) {
     for (auto _ : State) {
@@ -103,7 +107,8 @@ void Wide(benchmark::State& State) {
         State.ResumeTiming();
     }
 }
-BENCHMARK(Wide)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Wide)->Name("wide/warm")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Wide)->Name("wide/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Sum(benchmark::State& State) {
     constexpr Integer kRows = 1000000;
@@ -122,6 +127,7 @@ void Sum(benchmark::State& State) {
         State.ResumeTiming();
     }
 }
-BENCHMARK(Sum)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Sum)->Name("sum/warm")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Sum)->Name("sum/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -2,59 +2,14 @@
 // repaint, the repaint after one line of scrolling, and the repaint after one cell changed.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
-
-#include "cells/CellInfo.h"
-#include "grid/RyxGrid.h"
-#include "platform/backend/Headless.h"
+#include "bench/Viewport.h"
 #include "platform/user/Messages.h"
-#include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
-#include "platform/vcl/Forms.h"
 
 using namespace tarvex;
+using namespace tarvex::bench;
 
 namespace {
-
-const bool Headless = [] {
-    setenv("TARVEX_BACKEND", "headless", 0);
-    return true;
-}();
-
-struct TViewport {
-    std::unique_ptr<TForm> Form;
-    TRyxGrid* Grid;
-    TViewport() {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 2000, 1200);
-        Grid = new TRyxGrid(Form.get());
-        Grid->SetParent(Form.get());
-        Grid->SetGridType(gtExcel);
-        Grid->SetBounds(0, 0, 1920, 1080);
-        Form->Show();
-        headless::Pump();
-        Grid->SetBounds(0, 0, 1920 + (1920 - Grid->GetClientWidth()), 1080 + (1080 - Grid->GetClientHeight()));
-        Grid->SetCols(30);
-        Grid->SetRows(100000);
-        Grid->BeginUpdate();
-        for (Integer r = 0; r < 100000; ++r)
-            for (Integer c = 0; c < 30; ++c) Grid->Cells(r, c)->SetText(u"单元 " + IntToWide(r * 30 + c));
-        Grid->EndUpdate();
-        Grid->SetTopRow(50000);
-        headless::Pump();
-    }
-    static WideString IntToWide(Integer V) {
-        const std::string s = std::to_string(V);
-        return WideString(s.begin(), s.end());
-    }
-    void PaintNow() { UpdateWindow(Grid->GetHandle()); }
-};
-
-TViewport& Viewport() {
-    static TViewport v;
-    return v;
-}
 
 void FullRepaint(benchmark::State& State) {
     TViewport& v = Viewport();

@@ -111,6 +111,40 @@ static Integer Lookup(TCustomRyxGrid* G, Integer Row, Integer Col, TCellData* Ce
     return V == vLine ? 1 : V == vFrame ? 0 : 1;
 }
 
+// All three values of one side of (Row, Col) at once, with one look at the cell and one
+// override record: what Lookup answers for the line, the frame and the width.
+static TArm ArmOf(TCustomRyxGrid* G, Integer Row, Integer Col, TCellData* CellData, TSide S, TCellData* Scratch,
+                  const TGetCellDataEvent& Event) {
+    TCellInfo* cell = G->PeekCell(Row, Col);
+    bool inside = false;   // a side inside a merged area has no line
+    if (cell) {
+        TCellInfo* master = cell->GetNeedDraw() ? cell : G->PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
+        if (!master) master = cell;
+        const Integer mr = master->GetRow(), mc = master->GetCol();
+        switch (S) {
+            case sTop: inside = mr != Row; break;
+            case sLeft: inside = mc != Col; break;
+            case sBottom: inside = mr + master->GetRows() - 1 != Row; break;
+            case sRight: inside = mc + master->GetCols() - 1 != Col; break;
+        }
+    }
+    TArm a{true, false, 1};
+    if (cell) a = {CellValue(cell, vLine, S) != 0, CellValue(cell, vFrame, S) != 0, CellValue(cell, vWidth, S)};
+    if (Event) {
+        TCellData* d = CellData;
+        if (!d) {
+            d = Scratch;
+            d->Init();
+            Event(G, Row, Col, d);
+        }
+        if (d->TestSet(OverrideBit[vLine][S])) a.Line = OverrideValue(d, vLine, S) != 0;
+        if (d->TestSet(OverrideBit[vFrame][S])) a.Frame = OverrideValue(d, vFrame, S) != 0;
+        if (d->TestSet(OverrideBit[vWidth][S])) a.Width = OverrideValue(d, vWidth, S);
+    }
+    if (inside) a.Line = false;
+    return a;
+}
+
 #define TARVEX_FRAME_LOOKUP(Type, Name, V, S)                                                   \
     Type TCustomRyxGrid::Name(Integer Row, Integer Col, TCellData* CellData) {                  \
         return static_cast<Type>(Lookup(this, Row, Col, CellData, V, S, FCellDataGet.get(), OnGetCellData)); \
@@ -170,21 +204,7 @@ static Integer JunctionOffset(TCustomRyxGrid* G, const TArmRef (&Refs)[4], TCell
             arms[i] = Absent;
             continue;
         }
-        TCellData* d = a.Own ? CellData : nullptr;
-        switch (a.Side) {
-            case sLeft:
-                arms[i] = {G->CellLeftLine(a.Row, a.Col, d), G->CellLeftFrame(a.Row, a.Col, d), G->CellLeftFrameWidth(a.Row, a.Col, d)};
-                break;
-            case sTop:
-                arms[i] = {G->CellTopLine(a.Row, a.Col, d), G->CellTopFrame(a.Row, a.Col, d), G->CellTopFrameWidth(a.Row, a.Col, d)};
-                break;
-            case sRight:
-                arms[i] = {G->CellRightLine(a.Row, a.Col, d), G->CellRightFrame(a.Row, a.Col, d), G->CellRightFrameWidth(a.Row, a.Col, d)};
-                break;
-            case sBottom:
-                arms[i] = {G->CellBottomLine(a.Row, a.Col, d), G->CellBottomFrame(a.Row, a.Col, d), G->CellBottomFrameWidth(a.Row, a.Col, d)};
-                break;
-        }
+        arms[i] = ArmOf(G, a.Row, a.Col, a.Own ? CellData : nullptr, a.Side, G->GetCellDataGet(), G->OnGetCellData);
     }
     return CrossOff(arms, Which);
 }
@@ -236,5 +256,29 @@ TARVEX_JUNCTION(TopLine_RightOff, TopRight, 0)
 TARVEX_JUNCTION(RightLine_TopOff, TopRight, 3)
 
 #undef TARVEX_JUNCTION
+
+// The eight junction offsets of a single cell with one look at each of the twelve sides
+// that meet at its corners: the four of the cell and two of each neighbour.
+void TCustomRyxGrid::CellLineOffsets(Integer Row, Integer Col, TCellData* CellData, Integer (&Off)[8]) {
+    TCellData* scratch = GetCellDataGet();
+    auto arm = [&](Integer R, Integer C, TSide S, bool Own, bool Present) {
+        return Present ? ArmOf(this, R, C, Own ? CellData : nullptr, S, scratch, OnGetCellData) : Absent;
+    };
+    const bool left = Col >= 1, up = Row >= 1, right = Col < GetCols() - 1, down = Row < GetRows() - 1;
+    const TArm l = arm(Row, Col, sLeft, true, true), t = arm(Row, Col, sTop, true, true),
+               r = arm(Row, Col, sRight, true, true), b = arm(Row, Col, sBottom, true, true);
+    const TArm topLeft[4] = {arm(Row, Col - 1, sTop, false, left), arm(Row - 1, Col, sLeft, false, up), t, l};
+    const TArm topRight[4] = {t, arm(Row - 1, Col, sRight, false, up), arm(Row, Col + 1, sTop, false, right), r};
+    const TArm bottomLeft[4] = {arm(Row, Col - 1, sBottom, false, left), l, b, arm(Row + 1, Col, sLeft, false, down)};
+    const TArm bottomRight[4] = {b, r, arm(Row, Col + 1, sBottom, false, right), arm(Row + 1, Col, sRight, false, down)};
+    Off[0] = CrossOff(topLeft, 3);       // left line, top end
+    Off[1] = CrossOff(bottomLeft, 1);    // left line, bottom end
+    Off[2] = CrossOff(topLeft, 2);       // top line, left end
+    Off[3] = CrossOff(topRight, 0);      // top line, right end
+    Off[4] = CrossOff(topRight, 3);      // right line, top end
+    Off[5] = CrossOff(bottomRight, 1);   // right line, bottom end
+    Off[6] = CrossOff(bottomLeft, 2);    // bottom line, left end
+    Off[7] = CrossOff(bottomRight, 0);   // bottom line, right end
+}
 
 }  // namespace tarvex

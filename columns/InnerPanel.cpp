@@ -19,6 +19,8 @@ void TInnerPanel::Paint() {
     canvas->FillRect(r);
     FGrid->CopyTitleDrawing(this, canvas, r);
 }
+void TInnerPanel::WMNCHitTest(TWMNCHitTest& Message) { Message.Result = HTTRANSPARENT; }
+
 void TInnerPanel::DrawLeftTopCorner() {}
 void TInnerPanel::DrawLeftCell(int) {}
 void TInnerPanel::DrawTopCell(int) {}

@@ -29,6 +29,10 @@ public:
     void Paint() override;
 
 protected:
+    // Until the panels take the mouse themselves it passes through them to the grid, which
+    // sizes columns and rows by the borders in the title strips.
+    void WMNCHitTest(TWMNCHitTest& Message) override;
+
     bool FDowned = false;
 
 private:

@@ -27,7 +27,9 @@ bool RegisterTarget(const char* Name, TFuzzEntry Entry);
 }
 
 // Typed values from the front of the input; past its end every value is 0 or empty, so a
-// target never has to ask how much is left.
+// target never has to ask how much is left. Take them one declaration at a time, never two
+// in one call's arguments or one expression: compilers evaluate those in different orders,
+// and an input must mean the same to the fuzz build and the test build.
 class TFuzzInput {
 public:
     TFuzzInput(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}

@@ -66,10 +66,12 @@ void Texts(fuzz::TFuzzInput& In) {
 }
 
 // Whether S is ASCII with few ranges, and every reference-like piece of it (letters, then
-// digits) stays within 26 columns and 99 rows. Ranges reaching far past the sheet are spelled
-// out position by position by the present formula engine, which its replacement bounds;
-// until then such texts are left out here rather than found again and again. (The engine
-// reads a character by its low byte, so other text could spell references too.)
+// digits) stays within 26 columns and 99 rows. A formula the engine cannot compile is
+// evaluated through its rewritten text, which spells a range out position by position, up to
+// a million past the sheet ("=(A464440:A2)" takes seconds): until that path is bounded too,
+// such texts are left out here rather than found again and again; the seed
+// rewrite-range-past-the-sheet shows the cost. (The engine reads a character by its low
+// byte, so other text could spell references too.)
 bool WithinReach(std::string_view S) {
     if (std::count(S.begin(), S.end(), ':') > 8) return false;
     if (std::any_of(S.begin(), S.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return false;
@@ -89,8 +91,7 @@ void Rewrite(fuzz::TFuzzInput& In) {
     form->SetBounds(0, 0, 300, 200);
     auto* grid = new TProbeGrid(form.get());
     grid->SetParent(form.get());
-    // The rewrite alone: texts here are any text, and evaluating ranges that reach far past the
-    // sheet is the formula engine's to bound (grid_operations evaluates formulas within reach).
+    // No recalculation passes: the texts are any text (entering one still evaluates it).
     TRyxGridOptions options = grid->GetOptions();
     options.Exclude(agoAutoCalFormula);
     grid->SetOptions(options);

@@ -1,7 +1,7 @@
 // The 10-byte extended float of the stored formats: every double survives the trip through
-// it bit for bit (a signalling NaN comes back quiet), and every 10 bytes decode to what the processor's own extended type rounds
-// them to (where the processor has one), or to their arithmetic value where it calls the
-// encoding invalid but the codec promises the value.
+// it bit for bit (a signalling NaN comes back quiet), and every 10 bytes decode to what the
+// processor's own extended type rounds them to (where the processor has one), or to their
+// arithmetic value where it calls the encoding invalid but the codec promises the value.
 #include <cfloat>
 #include <cmath>
 #include <cstring>

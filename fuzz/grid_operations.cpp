@@ -3,7 +3,7 @@
 // selection and focus, and formulas entered and recalculated. After every step the sheet
 // keeps the invariants the structure tests check, and a formula on the sheet that was in the
 // formula list stays there unless it now fails on its own (a circular or rejected formula
-// leaves the recalculation by design).
+// leaves the recalculation by design; an insertion never makes a sound formula fail).
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -24,11 +24,14 @@ using namespace tarvex::test;
 namespace {
 
 constexpr Integer kMaxRows = 60, kMaxCols = 16;
-// References reach this far; ranges beyond the sheet are the formula engine's to bound.
-constexpr int kReach = 40;
 
+// Mostly near the sheet, now and then far past it: a range costs what the sheet holds, not
+// what it spans.
 WideString Reference(fuzz::TFuzzInput& In) {
-    return CellLabel(In.Int(0, kReach - 1), In.Int(0, kReach / 2 - 1));
+    const bool far = In.Int(0, 7) == 0;
+    const Integer row = far ? In.Int(0, 999999) : In.Int(0, 39);
+    const Integer col = far ? In.Int(0, 16383) : In.Int(0, 19);
+    return CellLabel(row, col);
 }
 
 // "=" and a few terms: references, numbers, sums over ranges, "Above", joined by operators.
@@ -40,7 +43,11 @@ WideString Formula(fuzz::TFuzzInput& In) {
         switch (In.Int(0, 5)) {
             case 0:
             case 1: f += Reference(In); break;
-            case 2: f += u"SUM(" + Reference(In) + u":" + Reference(In) + u")"; break;
+            case 2: {
+                const WideString from = Reference(In), to = Reference(In);
+                f += u"SUM(" + from + u":" + to + u")";
+                break;
+            }
             case 3: f += Utf8ToWide(std::to_string(In.Int(0, 999))); break;
             case 4: f += u"SUM(Above)"; break;
             default: f += u"(" + Reference(In) + u"+1)"; break;
@@ -57,41 +64,74 @@ std::set<TCellInfo*> Listed(TProbeGrid* G) {
     return s;
 }
 
+bool Evaluates(TCellInfo* C) {
+    try {
+        C->EvaluateFormula();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// The listed formulas that evaluate.
+std::set<TCellInfo*> Sound(TProbeGrid* G) {
+    std::set<TCellInfo*> s;
+    for (TCellInfo* c : Listed(G))
+        if (c && Evaluates(c)) s.insert(c);
+    return s;
+}
+
 // A formula listed before the step and still on the sheet after it is listed still, or
-// fails when evaluated on its own.
-void CheckFormulas(TProbeGrid* G, const std::set<TCellInfo*>& Before, const std::string& Trail) {
+// fails when evaluated on its own; after an insertion, one that evaluated before is listed
+// still whatever it does now.
+void CheckFormulas(TProbeGrid* G, const std::set<TCellInfo*>& Before, const std::set<TCellInfo*>& SoundBefore,
+                   const std::string& Trail) {
     const std::set<TCellInfo*> now = Listed(G);
     for (Integer i = 0; i < G->GetCellCount(); ++i) {
         TCellInfo* c = G->GetCellByIndex(i);
         if (!c || c->GetCellType() == ctRichEdit || !IsFormulaText(c->GetText())) continue;
         if (now.count(c) || !Before.count(c)) continue;
-        bool fails = false;
-        try {
-            c->EvaluateFormula();
-        } catch (const Exception&) {
-            fails = true;
-        }
-        if (!fails) std::fprintf(stderr, "after %s: %s at (%d, %d)\n", Trail.c_str(), WideToUtf8(c->GetText()).c_str(), c->GetRow(), c->GetCol());
-        TARVEX_FUZZ_CHECK(fails, "a sound formula left the formula list");
+        const bool lost = SoundBefore.count(c) || Evaluates(c);
+        if (lost)
+            std::fprintf(stderr, "after %s: %s at (%d, %d)\n", Trail.c_str(), WideToUtf8(c->GetText()).c_str(),
+                         c->GetRow(), c->GetCol());
+        TARVEX_FUZZ_CHECK(!lost, "a sound formula left the formula list");
     }
 }
+
+bool IsInsertion(int Op) { return Op == 0 || Op == 1 || Op == 3 || Op == 4; }
 
 void Step(TProbeGrid* G, fuzz::TFuzzInput& In, int Op) {
     const Integer rows = G->GetRows(), cols = G->GetCols();
     const Integer row = In.Int(-1, rows), col = In.Int(-1, cols);
     switch (Op) {
-        case 0: if (rows < kMaxRows) G->InsertRow(row, In.Int(1, 3), In.Bool()); break;
-        case 1: if (rows < kMaxRows) G->AppendRow(In.Int(1, 2), In.Bool()); break;
+        case 0: {
+            const Integer count = In.Int(1, 3);
+            const bool format = In.Bool();
+            if (rows < kMaxRows) G->InsertRow(row, count, format);
+            break;
+        }
+        case 1: {
+            const Integer count = In.Int(1, 2);
+            const bool format = In.Bool();
+            if (rows < kMaxRows) G->AppendRow(count, format);
+            break;
+        }
         case 2: G->DeleteRow(row); break;
         case 3: if (cols < kMaxCols) G->InsertCol(col, In.Int(1, 2)); break;
         case 4: if (cols < kMaxCols) G->AppendCol(1, In.Bool()); break;
         case 5: G->DeleteCol(col); break;
-        case 6: G->MergeCells(row, col, row + In.Int(-1, 3), col + In.Int(-1, 2)); break;
+        case 6: {
+            const Integer bottom = row + In.Int(-1, 3), right = col + In.Int(-1, 2);
+            G->MergeCells(row, col, bottom, right);
+            break;
+        }
         case 7:
             if (G->GetMergeCount() > 0) {
                 auto* m = static_cast<TCellInfo*>(G->FMergeCells->Get(In.Int(0, G->GetMergeCount() - 1)));
-                m->SetRows(In.Int(1, 3));
-                m->SetCols(In.Int(1, 3));
+                const Integer r = In.Int(1, 3), c = In.Int(1, 3);
+                m->SetRows(r);
+                m->SetCols(c);
             }
             break;
         case 8: G->SetRowHeight(row, In.Int(0, 40)); break;
@@ -99,7 +139,11 @@ void Step(TProbeGrid* G, fuzz::TFuzzInput& In, int Op) {
         case 10: G->SetRowVisible(row, In.Bool()); break;
         case 11: G->SetColVisible(col, In.Bool()); break;
         case 12: G->SetFocusCell(row, col); break;
-        case 13: G->SelectCells(row, col, In.Int(-1, rows), In.Int(-1, cols)); break;
+        case 13: {
+            const Integer row2 = In.Int(-1, rows), col2 = In.Int(-1, cols);
+            G->SelectCells(row, col, row2, col2);
+            break;
+        }
         case 14: G->SetFixRowCount(In.Int(-1, 4)); break;
         case 15: G->SetFixColCount(In.Int(-1, 3)); break;
         case 16: G->SetTitleRows(In.Int(0, 3)); break;
@@ -146,6 +190,8 @@ TARVEX_FUZZ_TARGET(grid_operations) {
         const int op = in.Int(0, 26);
         trail += std::to_string(op) + " ";
         const std::set<TCellInfo*> before = Listed(grid);
+        // An insertion cannot make a sound formula circular: every one stays listed.
+        const std::set<TCellInfo*> sound = IsInsertion(op) ? Sound(grid) : std::set<TCellInfo*>();
         try {
             Step(grid, in, op);
         } catch (const Exception&) {
@@ -154,7 +200,7 @@ TARVEX_FUZZ_TARGET(grid_operations) {
         const std::string fault = SheetFault(grid);
         if (!fault.empty()) std::fprintf(stderr, "after %s: %s\n", trail.c_str(), fault.c_str());
         TARVEX_FUZZ_CHECK(fault.empty(), "the sheet lost an invariant");
-        CheckFormulas(grid, before, trail);
+        CheckFormulas(grid, before, sound, trail);
         // An emptied grid grows again so that the sequence goes on.
         if (grid->GetRows() == 0) grid->AppendRow(1, false);
         if (grid->GetCols() == 0) grid->AppendCol(1, false);

@@ -49,9 +49,12 @@ void ExactRoundTrips(fuzz::TFuzzInput& In) {
         TARVEX_FUZZ_CHECK(db == d || (d == 0 && db == 0), "a double does not come back from 18 digits");
     }
     // Every format writes something for every value.
-    for (TFloatFormat f : {ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency})
-        FloatToStrF(d, f, In.Int(1, 18), In.Int(0, 18));
-    CurrToStrF(c, static_cast<TFloatFormat>(In.Int(0, ffCurrency)), In.Int(0, 18));
+    for (TFloatFormat f : {ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency}) {
+        const int precision = In.Int(1, 18), digits = In.Int(0, 18);
+        FloatToStrF(d, f, precision, digits);
+    }
+    const auto format = static_cast<TFloatFormat>(In.Int(0, ffCurrency));
+    CurrToStrF(c, format, In.Int(0, 18));
 }
 
 void ArbitraryText(fuzz::TFuzzInput& In) {

@@ -36,7 +36,8 @@ void BmpAgain(const TDib& D) {
                           back.Header.biBitCount == D.Header.biBitCount,
                       "a bitmap written and read again changed its size");
     const size_t bytes = static_cast<size_t>(D.Stride()) * static_cast<size_t>(std::abs(D.Height()));
-    TARVEX_FUZZ_CHECK(back.Bits.size() >= bytes && std::equal(D.Bits.begin(), D.Bits.begin() + static_cast<std::ptrdiff_t>(bytes), back.Bits.begin()),
+    const auto end = D.Bits.begin() + static_cast<std::ptrdiff_t>(bytes);
+    TARVEX_FUZZ_CHECK(back.Bits.size() >= bytes && std::equal(D.Bits.begin(), end, back.Bits.begin()),
                       "a bitmap written and read again changed its bits");
 }
 

@@ -44,8 +44,8 @@ std::vector<WideString> Dump(bool Written = true) {
                     continue;
                 TRegDataInfo info;
                 TARVEX_FUZZ_CHECK(r.GetDataInfo(v, info), "a listed value has no data");
-                WideString line = IntToHex(static_cast<Cardinal>(root), 8) + u" V " + path + u" | " + v + u" " + WideString(1, static_cast<WideChar>(u'0' + info.RegData)) +
-                                  u" " + Utf8ToWide(std::to_string(info.DataSize));
+                WideString line = IntToHex(static_cast<Cardinal>(root), 8) + u" V " + path + u" | " + v + u" " +
+                                  IntToStr(info.RegData) + u" " + IntToStr(info.DataSize);
                 if (info.RegData == rdString || info.RegData == rdExpandString) line += u" " + r.ReadString(v);
                 if (info.RegData == rdInteger) line += u" " + Utf8ToWide(std::to_string(r.ReadInteger(v)));
                 out.push_back(line);

@@ -99,7 +99,8 @@ void Operations(fuzz::TFuzzInput& In) {
                 TARVEX_FUZZ_CHECK(got == (n ? m.Bytes.substr(static_cast<size_t>(m.Pos), n) : std::string()),
                                   "ReadString delivered other bytes");
                 if (probe.Works())
-                    TARVEX_FUZZ_CHECK(probe.Largest() <= static_cast<size_t>(m.Size()) + 64, "ReadString allocated beyond the data");
+                    TARVEX_FUZZ_CHECK(probe.Largest() <= static_cast<size_t>(m.Size()) + 64,
+                                      "ReadString allocated beyond the data");
                 m.Pos += static_cast<Int64>(n);
                 break;
             }

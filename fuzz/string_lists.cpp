@@ -18,17 +18,6 @@ bool SameItems(const TStrings& A, const TStrings& B) {
     return true;
 }
 
-bool HasLoneSurrogate(std::u16string_view S) {
-    for (size_t i = 0; i < S.size(); ++i) {
-        const char16_t c = S[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -79,20 +68,23 @@ TARVEX_FUZZ_TARGET(string_lists) {
     back.LoadFromStream(&file);
     // Editing calls at any index raise or keep the list whole.
     const Integer count = back.GetCount();
+    const int edit = in.Int(0, 5);
+    const Integer one = in.Int(-2, 14), two = in.Int(-2, 14);
+    const WideString name = in.Wide(8), value = in.Wide(8);
     try {
-        switch (in.Int(0, 5)) {
-            case 0: back.Move(in.Int(-2, 14), in.Int(-2, 14)); break;
-            case 1: back.Exchange(in.Int(-2, 14), in.Int(-2, 14)); break;
-            case 2: back.Delete(in.Int(-2, 14)); break;
-            case 3: back.Insert(in.Int(-2, 14), text); break;
-            case 4: back.SetValues(in.Wide(8), in.Wide(8)); break;
-            default: back.Put(in.Int(-2, 14), text); break;
+        switch (edit) {
+            case 0: back.Move(one, two); break;
+            case 1: back.Exchange(one, two); break;
+            case 2: back.Delete(one); break;
+            case 3: back.Insert(one, text); break;
+            case 4: back.SetValues(name, value); break;
+            default: back.Put(one, text); break;
         }
     } catch (const EStringListError&) {
         TARVEX_FUZZ_CHECK(back.GetCount() == count, "a refused edit changed the list");
     }
     for (Integer i = 0; i < back.GetCount(); ++i) back.GetNames(i);
-    back.GetValues(in.Wide(8));
+    back.GetValues(name);
     back.IndexOf(text);
     back.IndexOfName(text);
     return 0;

@@ -12,17 +12,6 @@ namespace {
 
 int Sign(int X) { return (X > 0) - (X < 0); }
 
-bool HasLoneSurrogate(std::u16string_view S) {
-    for (size_t i = 0; i < S.size(); ++i) {
-        const char16_t c = S[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            return true;
-        }
-    }
-    return false;
-}
 
 void Encodings(const std::string& Bytes, const WideString& Wide) {
     const WideString fromUtf8 = Utf8ToWide(Bytes);

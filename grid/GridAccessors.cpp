@@ -45,8 +45,7 @@ TCellInfo* TCustomRyxGrid::GetCellByIndex(Integer Index) const { return FCellLis
 Integer TCustomRyxGrid::GetCellCount() const { return FCellList ? FCellList->GetCount() : 0; }
 
 TRyxColumn* TCustomRyxGrid::Columns(Integer Index) const {
-    if (!FColumns || Index < 0 || Index >= FColumns->GetCount()) return nullptr;
-    return static_cast<TRyxColumn*>(FColumns->Get(Index));
+    return FColumns ? FColumns->Get(Index) : nullptr;
 }
 
 const TRowInfo* TCustomRyxGrid::GetRowInfo(Integer ARow) const {

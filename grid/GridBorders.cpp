@@ -157,26 +157,21 @@ void TCustomRyxGrid::Rectangle(TCanvas* Canvas, const TRect& R, Integer CellInde
             };
 
             Integer lt = 0, lb = 0, tl = 0, tr = 0, rt = 0, rb = 0, bl = 0, br = 0;
-            if (onLeft) {
-                lt = LeftLine_TopOff(sr, sc, lookData);
-                lb = LeftLine_BottomOff(sr, sc, lookData);
-                draw(scLeft, TPoint{s.Left, s.Top + lt}, TPoint{s.Left, s.Bottom + lb});
+            if (onLeft && onTop && onRight && onBottom) {
+                // A single cell: its eight ends in one pass.
+                Integer off[8];
+                CellLineOffsets(sr, sc, lookData, off);
+                lt = off[0], lb = off[1], tl = off[2], tr = off[3], rt = off[4], rb = off[5], bl = off[6], br = off[7];
+            } else {
+                if (onLeft) lt = LeftLine_TopOff(sr, sc, lookData), lb = LeftLine_BottomOff(sr, sc, lookData);
+                if (onTop) tl = TopLine_LeftOff(sr, sc, lookData), tr = TopLine_RightOff(sr, sc, lookData);
+                if (onRight) rt = RightLine_TopOff(sr, sc, lookData), rb = RightLine_BottomOff(sr, sc, lookData);
+                if (onBottom) bl = BottomLine_LeftOff(sr, sc, lookData), br = BottomLine_RightOff(sr, sc, lookData);
             }
-            if (onTop) {
-                tl = TopLine_LeftOff(sr, sc, lookData);
-                tr = TopLine_RightOff(sr, sc, lookData);
-                draw(scTop, TPoint{s.Left + tl, s.Top}, TPoint{s.Right + tr, s.Top});
-            }
-            if (onRight) {
-                rt = RightLine_TopOff(sr, sc, lookData);
-                rb = RightLine_BottomOff(sr, sc, lookData);
-                draw(scRight, TPoint{s.Right, s.Top + rt}, TPoint{s.Right, s.Bottom + rb});
-            }
-            if (onBottom) {
-                bl = BottomLine_LeftOff(sr, sc, lookData);
-                br = BottomLine_RightOff(sr, sc, lookData);
-                draw(scBottom, TPoint{s.Left + bl, s.Bottom}, TPoint{s.Right + br, s.Bottom});
-            }
+            if (onLeft) draw(scLeft, TPoint{s.Left, s.Top + lt}, TPoint{s.Left, s.Bottom + lb});
+            if (onTop) draw(scTop, TPoint{s.Left + tl, s.Top}, TPoint{s.Right + tr, s.Top});
+            if (onRight) draw(scRight, TPoint{s.Right, s.Top + rt}, TPoint{s.Right, s.Bottom + rb});
+            if (onBottom) draw(scBottom, TPoint{s.Left + bl, s.Bottom}, TPoint{s.Right + br, s.Bottom});
             if (onLeft && onTop) TouchCorner(Canvas, s.Left, s.Top, 1, 1, lt, tl);
             if (onRight && onTop) TouchCorner(Canvas, s.Right, s.Top, -1, 1, tr, rt);
             if (onRight && onBottom) TouchCorner(Canvas, s.Right, s.Bottom, -1, -1, rb, br);

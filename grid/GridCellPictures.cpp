@@ -11,6 +11,7 @@
 #include "columns/RyxColumn.h"
 #include "grid/ClipGuard.h"
 #include "grid/RyxGrid.h"
+#include "platform/rtl/Restore.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Exceptions.h"
@@ -150,10 +151,9 @@ bool TCustomRyxGrid::DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const
     }
     if (Look.Transparent) {
         if (auto* bmp = dynamic_cast<TBitmap*>(g)) {
-            Assigning = true;
+            TFlagScope assigning(Assigning);
             bmp->SetTransparentColor(Look.TransparentColor);
             bmp->SetTransparent(true);
-            Assigning = false;
         }
     }
     // A picture whose data cannot be drawn leaves its area as it was.
@@ -173,7 +173,6 @@ bool TCustomRyxGrid::DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const
             PictureRect = TRect{x - Rect.Left, y - Rect.Top, w, h};
         }
     } catch (const Exception&) {
-        Assigning = false;
     }
     return db;
 }

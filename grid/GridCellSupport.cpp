@@ -92,7 +92,10 @@ void TCustomRyxGrid::SortBroken(Integer ACol) {
 }
 
 void TCustomRyxGrid::FormulaTextChanged(Integer ARow, Integer ACol) {
-    if (FUpdateCount != 0) return;
+    if (FUpdateCount == 0) RecalcDependants(ARow, ACol);
+}
+
+void TCustomRyxGrid::RecalcDependants(Integer ARow, Integer ACol) {
     FFormulas->ClearUpdated();
     UpdateFormulaFromCell(ARow, ACol);
     FFormulas->ClearUpdated();

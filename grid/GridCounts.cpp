@@ -106,9 +106,7 @@ void TCustomRyxGrid::ClearItem() {
 }
 
 void TCustomRyxGrid::ClearColumnObj() {
-    if (!FColumns) return;
-    for (Integer i = FColumns->GetCount() - 1; i >= 0; --i) delete static_cast<TRyxColumn*>(FColumns->Get(i));
-    FColumns->Clear();
+    if (FColumns) FColumns->Clear();
 }
 
 void TCustomRyxGrid::Clear() {

@@ -127,7 +127,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FScroll18Bitmap->OnChange = [this](TObject* Sender) { Scroll18BitmapChange(Sender); };
     FTitleBack = std::make_unique<TBitmap>();
 
-    FPagesList = std::make_unique<TObjList>();
+    FPagesList = std::make_unique<TOwnedList<TRect>>();
     FSortDownBmp = std::make_unique<TBitmap>();
     FSortUpBmp = std::make_unique<TBitmap>();
     FColumnTitleFont = std::make_unique<TFont>();
@@ -136,7 +136,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FColumnTitles->OnChange = [this](TObject* Sender) { TitleChange(Sender); };
 
     FCellList = std::make_unique<TCellList>();
-    FColumns = std::make_unique<TObjList>();
+    FColumns = std::make_unique<TOwnedList<TRyxColumn>>();
     FBeforeStream = std::make_unique<TMemoryStream>();
     FImageChangeLink = std::make_unique<TChangeLink>();
     FImageChangeLink->OnChange = [this](TObject* Sender) { ImageListChange(Sender); };

@@ -14,7 +14,6 @@
 #include "grid/InplaceMemo.h"
 #include "grid/InplaceSpinEditor.h"
 #include "grid/PopupEditListbox.h"
-#include "grid/FormulaEngine.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSet.h"
@@ -448,9 +447,7 @@ void TCustomRyxGrid::CommitFormula(TCellInfo* Cell, const WideString& Value) {
         AddFormulaCellList(r, c, Value);
         Cell->EvaluateFormula();
     }
-    FFormulas->ClearUpdated();
-    UpdateFormulaFromCell(r, c);
-    FFormulas->ClearUpdated();
+    RecalcDependants(r, c);
 }
 
 void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol) {

@@ -139,6 +139,24 @@ TRect TCustomRyxGrid::GetSelRect() {
     return RegionRect(b.Row1, b.Col1, b.Row2, b.Col2);
 }
 
+TCustomRyxGrid::TLinePen::~TLinePen() {
+    if (Handle) DeleteObject(Handle);
+}
+
+// A square-ended geometric pen; the last one made is kept, as neighbouring lines mostly
+// share theirs.
+HPEN TCustomRyxGrid::LinePen(DWORD Style, Integer Width, COLORREF Color) {
+    TLinePen& p = FLinePen;
+    if (p.Handle && p.Style == Style && p.Width == Width && p.Color == Color) return p.Handle;
+    if (p.Handle) DeleteObject(p.Handle);
+    const LOGBRUSH lb{BS_SOLID, Color, 0};
+    p.Handle = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | Style, DWORD(Width), &lb, 0, nullptr);
+    p.Style = Style;
+    p.Width = Width;
+    p.Color = Color;
+    return p.Handle;
+}
+
 void TCustomRyxGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side) {
     if (!Canvas) return;
     TPen* pen = Canvas->GetPen();
@@ -161,16 +179,12 @@ void TCustomRyxGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side)
     // junctions. The gaps of a broken line show white, not what was under it: the same
     // line goes under it in solid white first, end points included.
     const auto draw = [&](DWORD Style, TColor Color) {
-        const LOGBRUSH lb{BS_SOLID, ColorToRGB(Color), 0};
-        HPEN geometric = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | Style, DWORD(w), &lb, 0, nullptr);
+        HPEN geometric = LinePen(Style, w, ColorToRGB(Color));
         // A style the system cannot make geometric is drawn with the canvas pen as it is.
         HGDIOBJ old = geometric ? SelectObject(dc, geometric) : nullptr;
         MoveToEx(dc, P1.X, P1.Y, nullptr);
         ::tarvex::LineTo(dc, P2.X, P2.Y);
-        if (geometric) {
-            SelectObject(dc, old);
-            DeleteObject(geometric);
-        }
+        if (geometric) SelectObject(dc, old);
     };
     if (style != psSolid && style != psClear && style != psInsideFrame) draw(PS_SOLID, clWhite);
     draw(DWORD(style), color);

@@ -148,21 +148,15 @@ void TCustomRyxGrid::DelColOfMergeCell(Integer ACol, Integer Count) {
 
 void TCustomRyxGrid::ResetCellFrame(TCellInfo* Cell) {
     if (!Cell) return;
-    ++FUpdateCount;
-    try {
-        if (!Cell->GetTopLine()) { Cell->SetTopLine(true); Cell->SetTopLine(false); }
-        if (!Cell->GetLeftLine()) { Cell->SetLeftLine(true); Cell->SetLeftLine(false); }
-        if (!Cell->GetBottomLine()) { Cell->SetBottomLine(true); Cell->SetBottomLine(false); }
-        if (!Cell->GetRightLine()) { Cell->SetRightLine(true); Cell->SetRightLine(false); }
-        if (Cell->GetTopFrame()) { Cell->SetTopFrame(false); Cell->SetTopFrame(true); }
-        if (Cell->GetLeftFrame()) { Cell->SetLeftFrame(false); Cell->SetLeftFrame(true); }
-        if (Cell->GetRightFrame()) { Cell->SetRightFrame(false); Cell->SetRightFrame(true); }
-        if (Cell->GetBottomFrame()) { Cell->SetBottomFrame(false); Cell->SetBottomFrame(true); }
-    } catch (...) {
-        --FUpdateCount;
-        throw;
-    }
-    --FUpdateCount;
+    TUpdateHold hold(this);
+    if (!Cell->GetTopLine()) { Cell->SetTopLine(true); Cell->SetTopLine(false); }
+    if (!Cell->GetLeftLine()) { Cell->SetLeftLine(true); Cell->SetLeftLine(false); }
+    if (!Cell->GetBottomLine()) { Cell->SetBottomLine(true); Cell->SetBottomLine(false); }
+    if (!Cell->GetRightLine()) { Cell->SetRightLine(true); Cell->SetRightLine(false); }
+    if (Cell->GetTopFrame()) { Cell->SetTopFrame(false); Cell->SetTopFrame(true); }
+    if (Cell->GetLeftFrame()) { Cell->SetLeftFrame(false); Cell->SetLeftFrame(true); }
+    if (Cell->GetRightFrame()) { Cell->SetRightFrame(false); Cell->SetRightFrame(true); }
+    if (Cell->GetBottomFrame()) { Cell->SetBottomFrame(false); Cell->SetBottomFrame(true); }
 }
 
 // --- Repaint starts -----------------------------------------------------------------------------------

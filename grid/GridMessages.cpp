@@ -59,15 +59,8 @@ void TCustomRyxGrid::CMShowingChanged(TMessage& Message) {
 void TCustomRyxGrid::CMFontChanged(TMessage& Message) {
     TCustomControl::CMFontChanged(Message);
     if (FColumns) {
-        ++FUpdateCount;
-        try {
-            for (Integer i = 0; i < FColumns->GetCount(); ++i)
-                static_cast<TRyxColumn*>(FColumns->Get(i))->GetTitle()->GetFont()->Assign(GetFont());
-        } catch (...) {
-            --FUpdateCount;
-            throw;
-        }
-        --FUpdateCount;
+        TUpdateHold hold(this);
+        for (Integer i = 0; i < FColumns->GetCount(); ++i) FColumns->Get(i)->GetTitle()->GetFont()->Assign(GetFont());
     }
     if (FLeftPanel) FLeftPanel->Invalidate();
     if (FTopPanel) FTopPanel->Invalidate();

@@ -164,15 +164,11 @@ void TCustomRyxGrid::SetScrollBars(TScrollStyle Value) {
     if (Value == FScrollBars) return;
     FScrollBars = Value;
     if (!HandleAllocated()) return;
-    BeginUpdate();
-    try {
+    {
+        TUpdateBracket bracket(this);
         SendMessage(FHandle, WM_VSCROLL, SB_TOP, 0);
         SendMessage(FHandle, WM_HSCROLL, SB_TOP, 0);
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
     RecreateWnd();
 }
 

@@ -16,9 +16,7 @@ void TCustomRyxGrid::SetShowPagesLine(bool Value) {
 void TCustomRyxGrid::GetPages() { ClearPagesList(); }
 
 void TCustomRyxGrid::ClearPagesList() {
-    if (!FPagesList) return;
-    for (Integer i = 0; i < FPagesList->GetCount(); ++i) delete static_cast<TRect*>(FPagesList->Get(i));
-    FPagesList->Clear();
+    if (FPagesList) FPagesList->Clear();
 }
 
 void TCustomRyxGrid::DrawPagesLine(TCanvas* Canvas) {
@@ -28,7 +26,7 @@ void TCustomRyxGrid::DrawPagesLine(TCanvas* Canvas) {
     pen->SetWidth(2);
     const Integer dx = FLeftOff + FLeftMargin, dy = FTopOff + FTopMargin;
     for (Integer i = 0; i < FPagesList->GetCount(); ++i) {
-        const auto* page = static_cast<const TRect*>(FPagesList->Get(i));
+        const TRect* page = FPagesList->Get(i);
         if (!page) continue;
         const TRect r = Rect(page->Left + dx, page->Top + dy, page->Right + dx, page->Bottom + dy);
         Canvas->MoveTo(r.Left, r.Top);

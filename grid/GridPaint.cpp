@@ -34,6 +34,15 @@ void TCustomRyxGrid::Paint() {
         if (FTopPanel) FTopPanel->Paint();
         return;
     }
+    // A row or column sizing line is an inverted overlay: what this paint covers of it is
+    // drawn again on top, so that it stays on screen and the next inversion still erases it.
+    struct TSizingLineOnTop {
+        TCustomRyxGrid* G;
+        ~TSizingLineOnTop() {
+            if ((G->State == gsColSizing || G->State == gsRowSizing) && G->OldPoint != TPoint{-1, -1})
+                G->DrawSizingLine();
+        }
+    } sizingLine{this};
     TCanvas* canvas = GetCanvas();
     const TRect client = Rect(0, 0, GetClientWidth(), GetClientHeight());
     const bool hasCells = FRows >= 1 && FCols >= 1;
@@ -198,8 +207,9 @@ bool TCustomRyxGrid::PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, 
         if (ARow > cell->GetMergeRow() && ARow - 1 >= Bounds.Row1 && ARow - 1 <= Bounds.Row2) return false;
     }
     if (Clip) {
+        // Only what the update region holds is painted: a scroll asks for a strip or two.
         const TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
-        if (Intersection(r, *Clip).IsEmpty()) return false;
+        if (Intersection(r, *Clip).IsEmpty() || !RectVisible(Canvas->GetHandle(), &r)) return false;
     }
     Canvas->GetBrush()->SetStyle(bsSolid);
     if (cell) return DrawCell(Canvas, cell, X, Y, Monochrome, false);

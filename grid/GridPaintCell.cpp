@@ -316,13 +316,23 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
             DrawHintSymbol(canvas, P.CellRect);
     };
 
+    // The focus look of the background takes its colours from the font: a cell object without
+    // an OnDrawCell handler prepares its font first, a slot just before its text.
+    bool fontReady = false;
+    auto font = [&] {
+        if (!fontReady) PrepareCellFont(P, L.Font, fontType);
+        fontReady = true;
+    };
+    if (cell && !OnDrawCell) font();
     PaintCellBackground(P, L.BrushStyle, L.BiasColor);
-    PrepareCellFont(P, L.Font, fontType);
-    if (OnDrawCell && FireDrawCell(P)) {
-        PaintCellBorders(P);
-        hint();
-        PaintCellButtons(canvas, P.CellRect, L.CellType);
-        return false;
+    if (OnDrawCell) {
+        font();
+        if (FireDrawCell(P)) {
+            PaintCellBorders(P);
+            hint();
+            PaintCellButtons(canvas, P.CellRect, L.CellType);
+            return false;
+        }
     }
 
     // Decorations.
@@ -397,6 +407,7 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
         PaintCellButtons(canvas, P.CellRect, L.CellType);
         return false;
     }
+    font();
     if (!cell && L.ValueType != vtChineseCurrency && flowing) {
         const bool result = DrawWrappedText(canvas, L, text, P.CellRect);
         PaintCellButtons(canvas, P.CellRect, L.CellType);

@@ -48,8 +48,8 @@ void TCustomRyxGrid::SetScroll18Bitmap(TPicture* Value) { FScroll18Bitmap->Assig
 void TCustomRyxGrid::SetColumnTitleFont(TFont* Value) { FColumnTitleFont->Assign(Value); }
 
 TRyxStrings* TCustomRyxGrid::GetColumnTitles() {
-    ++FUpdateCount;
-    try {
+    {
+        TUpdateHold hold(this);
         FColumnTitles->Clear();
         bool any = false;
         for (Integer i = 0; i < FColumns->GetCount(); ++i) {
@@ -58,11 +58,7 @@ TRyxStrings* TCustomRyxGrid::GetColumnTitles() {
             FColumnTitles->Add(caption);
         }
         if (!any) FColumnTitles->Clear();
-    } catch (...) {
-        --FUpdateCount;
-        throw;
     }
-    --FUpdateCount;
     return FColumnTitles.get();
 }
 

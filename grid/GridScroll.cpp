@@ -9,9 +9,11 @@
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
 #include "grid/RyxGrid.h"
+#include "platform/rtl/Restore.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
 #include "platform/user/SysColors.h"
+#include "platform/vcl/Pictures.h"
 
 namespace tarvex {
 
@@ -99,8 +101,8 @@ void TCustomRyxGrid::UpdateScrollRange() {
     const bool horz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
     const bool vert = FScrollBars == ssVertical || FScrollBars == ssBoth;
     Integer W = 0, Hh = 0;
-    FUpdateScroll = true;
-    try {
+    {
+        TFlagScope updating(FUpdateScroll);
         // Two bars that stand only because of each other both go: a sheet that fits the
         // client area without bars needs neither.
         {
@@ -122,8 +124,8 @@ void TCustomRyxGrid::UpdateScrollRange() {
             if (vert) SetScrollPageSize(sbVertical, Hh);
             if (GetClientWidth() == cw && GetClientHeight() == ch) break;
         }
-        FShowCelling = true;
-        try {
+        {
+            TFlagScope showing(FShowCelling);
             const bool live = FUpdateCount == 0 && GetVisible() && !InUpdate;
             bool lost = false;
             if (W == 0 && FShowW) {
@@ -155,16 +157,8 @@ void TCustomRyxGrid::UpdateScrollRange() {
                 SendMessage(FHandle, WM_VSCROLL, 255, 0);
             }
             if (lost) UpdateControlPos();
-        } catch (...) {
-            FShowCelling = false;
-            throw;
         }
-        FShowCelling = false;
-    } catch (...) {
-        FUpdateScroll = false;
-        throw;
     }
-    FUpdateScroll = false;
     FShowW = W > 0;
     FShowH = Hh > 0;
     CalViewRegion();
@@ -572,34 +566,74 @@ void TCustomRyxGrid::ScrollHandler(TScrollBarKind Kind, TWMScroll& Message) {
     const Integer off = (vert ? FTopSpace : FLeftSpace) - Position(Kind);
     if (off == offset) return;
     if (own) HideEditor();
+    const Integer shift = off - offset;
     offset = off;
     CalViewRegion();
-    FInScroll = true;
-    try {
-        if (FUpdateCount == 0) {
-            const bool embedded = FOleObjectList->GetCount() > 0 || FControlList->GetCount() > 0 ||
-                                  FChartList->GetCount() > 0;
-            if (!(vert ? FCrossFixRow : FCrossFixCol) && (FGridType == gtInvoice || !embedded)) {
-                // The frozen part and the title panel keep their pixels.
-                TRect r = Rect(0, 0, GetClientWidth(), GetClientHeight());
-                if (vert) {
-                    if (FGridType != gtInvoice && FTopPanel) r.Top = FTitleHeight;
-                    if (CheckFixRowCount() && FRows > 0) r.Top = GetCellRect(std::min(FFixRowCount, FRows) - 1, 0).Bottom + 1;
-                } else {
-                    if (FGridType != gtInvoice && FLeftPanel) r.Left = FTitleWidth;
-                    if (CheckFixColCount() && FCols > 0) r.Left = GetCellRect(0, std::min(FFixColCount, FCols) - 1).Right + 1;
-                }
-                InternalUpdate(FHandle, &r, false);
+    TRestore<bool> inScroll(FInScroll, true);
+    if (FUpdateCount == 0) {
+        const bool embedded = FOleObjectList->GetCount() > 0 || FControlList->GetCount() > 0 ||
+                              FChartList->GetCount() > 0;
+        if (!(vert ? FCrossFixRow : FCrossFixCol) && (FGridType == gtInvoice || !embedded)) {
+            // The frozen part and the title panel keep their pixels. The line on the frozen
+            // edge is the scrolled cells' own first line, which they draw over the frozen
+            // cells' last one: it moves with them.
+            TRect r = Rect(0, 0, GetClientWidth(), GetClientHeight());
+            if (vert) {
+                if (FGridType != gtInvoice && FTopPanel) r.Top = FTitleHeight;
+                if (CheckFixRowCount() && FRows > 0) r.Top = GetCellRect(std::min(FFixRowCount, FRows) - 1, 0).Bottom;
             } else {
-                Invalidate();
+                if (FGridType != gtInvoice && FLeftPanel) r.Left = FTitleWidth;
+                // The frozen rows' scrolled cells start one pixel left of the frozen edge.
+                if (CheckFixColCount() && FCols > 0) r.Left = GetCellRect(0, std::min(FFixColCount, FCols) - 1).Right - 1;
             }
+            ScrollRegion(vert, shift, r);
+        } else {
+            Invalidate();
         }
-        UpdateControlPos();
-    } catch (...) {
-        FInScroll = false;
-        throw;
     }
-    FInScroll = false;
+    UpdateControlPos();
+}
+
+bool TCustomRyxGrid::CanScrollByCopy() const {
+    // What stays put in the window while the sheet moves cannot be copied along with it.
+    const TGraphic* picture = FBackGround ? FBackGround->GetGraphic() : nullptr;
+    if (picture && picture->GetWidth() > 0 && picture->GetHeight() > 0) return false;
+    return !OnDrawGridBackground && !OnDrawGridForeground;
+}
+
+void TCustomRyxGrid::ScrollRegion(bool Vert, Integer Shift, const TRect& Region) {
+    const Integer extent = Vert ? Region.Height() : Region.Width();
+    if (Shift == 0 || std::abs(Shift) >= extent || !CanScrollByCopy()) {
+        InternalUpdate(FHandle, &Region, false);
+        return;
+    }
+    // The pixels that stay visible move; only the strip the move uncovers is painted, reaching
+    // a few pixels further in where a neighbour's thick frame may lie. Along the edge the cells
+    // leave by, and along the frozen edge, what overlapped from a cell now gone is painted again.
+    ScrollWindowEx(FHandle, Vert ? 0 : Shift, Vert ? Shift : 0, &Region, &Region, nullptr, nullptr, SW_INVALIDATE);
+    constexpr Integer Reach = 4;
+    TRect strip = Region, head = Region, tail = Region;
+    if (Vert) {
+        if (Shift < 0) strip.Top = std::max(Region.Top, Region.Bottom + Shift - Reach);
+        else strip.Bottom = std::min(Region.Bottom, Region.Top + Shift + Reach);
+        head.Bottom = std::min(Region.Bottom, Region.Top + Reach + 1);
+        tail.Top = std::max(Region.Top, Region.Bottom - Reach - 1);
+    } else {
+        if (Shift < 0) strip.Left = std::max(Region.Left, Region.Right + Shift - Reach);
+        else strip.Right = std::min(Region.Right, Region.Left + Shift + Reach);
+        head.Right = std::min(Region.Right, Region.Left + Reach + 1);
+        tail.Left = std::max(Region.Left, Region.Right - Reach - 1);
+    }
+    tarvex::InvalidateRect(FHandle, &head, FALSE);
+    tarvex::InvalidateRect(FHandle, &tail, FALSE);
+    // The focus cell is drawn at once with whatever colours the canvas holds, and again by
+    // the paint with the colours the paint leaves: the paint's drawing is the one to keep.
+    if (!ErrorRowCol(FRow, FCol)) {
+        const TCellInfo* cell = PeekCell(FRow, FCol);
+        TRect focus = cell ? cell->GetRect() : GetCellRect(FRow, FCol);
+        if (IntersectRect(&focus, &focus, &Region)) tarvex::InvalidateRect(FHandle, &focus, FALSE);
+    }
+    InternalUpdate(FHandle, &strip, false);
 }
 
 // --- Scrolling to a place -------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
 #include "grid/RyxGrid.h"
+#include "platform/rtl/Restore.h"
 #include "platform/user/Paint.h"
 
 namespace tarvex {
@@ -236,71 +237,53 @@ void TCustomRyxGrid::SetCol(Integer Value) {
     // Any negative column means no focus.
     if (Value < -1) Value = -1;
     if (FRows <= 0 || FCols <= 0 || Value > FCols - 1 || Value == FCol) return;
-    FChangingCell = true;
-    try {
-        HideEditor();
-        if (FRow >= 0 && FCol >= 0 && FOnUnSelectCell) FOnUnSelectCell(this, FRow, FCol);
-        if (FRow >= 0 && Value >= 0 && FOnBeforeSelectCell) {
-            bool can = true;
-            FOnBeforeSelectCell(this, FRow, Value, can);
-            if (!can) {
-                FChangingCell = false;
-                return;
-            }
-        }
-        FCol = Value;
-        FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
-        ClearSelection();
-        if (FFocusIndex >= 0) RestoreFocus();
-        if (FCol == -1) FRow = FFocusIndex = -1;
-        if (FRow != -1) {
-            FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
-            FCol = GetCol();
-            FRow = GetRow();
-            GetNearSelectCell(true);
-            SelectRow();
-            FSaveIndex = -1;
-            if (HandleAllocated()) DrawFocusRect(GetCanvas());
-            EnterTail();
-        }
-    } catch (...) {
-        FChangingCell = false;
-        throw;
+    TFlagScope changing(FChangingCell);
+    HideEditor();
+    if (FRow >= 0 && FCol >= 0 && FOnUnSelectCell) FOnUnSelectCell(this, FRow, FCol);
+    if (FRow >= 0 && Value >= 0 && FOnBeforeSelectCell) {
+        bool can = true;
+        FOnBeforeSelectCell(this, FRow, Value, can);
+        if (!can) return;
     }
-    FChangingCell = false;
+    FCol = Value;
+    FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
+    ClearSelection();
+    if (FFocusIndex >= 0) RestoreFocus();
+    if (FCol == -1) FRow = FFocusIndex = -1;
+    if (FRow != -1) {
+        FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
+        FCol = GetCol();
+        FRow = GetRow();
+        GetNearSelectCell(true);
+        SelectRow();
+        FSaveIndex = -1;
+        if (HandleAllocated()) DrawFocusRect(GetCanvas());
+        EnterTail();
+    }
 }
 
 void TCustomRyxGrid::SetRow(Integer Value) {
     if (Value < -1) Value = -1;
     if (FRows <= 0 || FCols <= 0 || Value > FRows - 1 || Value == FRow) return;
-    FChangingCell = true;
-    try {
-        HideEditor();
-        if (FRow >= 0 && FCol >= 0 && FOnUnSelectCell) FOnUnSelectCell(this, FRow, FCol);
-        if (Value >= 0 && FCol >= 0 && FOnBeforeSelectCell) {
-            bool can = true;
-            FOnBeforeSelectCell(this, Value, FCol, can);
-            if (!can) {
-                FChangingCell = false;
-                return;
-            }
-        }
-        if (Value != FRow && Value >= 0 && FCol >= 0 && !IsMasterDBCell(Value, FCol) && InDBBody(Value, FCol))
-            SetActiveRecNo(GetActiveRow(Value));
-        ClearSelection();
-        FRow = Value;
-        FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
-        GetNearSelectCell(false);
-        FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
-        if (FRow == -1) FCol = FFocusIndex = -1;
-        SelectRow();
-        InternalSetRow(true);
-        EnterTail();
-    } catch (...) {
-        FChangingCell = false;
-        throw;
+    TFlagScope changing(FChangingCell);
+    HideEditor();
+    if (FRow >= 0 && FCol >= 0 && FOnUnSelectCell) FOnUnSelectCell(this, FRow, FCol);
+    if (Value >= 0 && FCol >= 0 && FOnBeforeSelectCell) {
+        bool can = true;
+        FOnBeforeSelectCell(this, Value, FCol, can);
+        if (!can) return;
     }
-    FChangingCell = false;
+    if (Value != FRow && Value >= 0 && FCol >= 0 && !IsMasterDBCell(Value, FCol) && InDBBody(Value, FCol))
+        SetActiveRecNo(GetActiveRow(Value));
+    ClearSelection();
+    FRow = Value;
+    FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
+    GetNearSelectCell(false);
+    FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
+    if (FRow == -1) FCol = FFocusIndex = -1;
+    SelectRow();
+    InternalSetRow(true);
+    EnterTail();
 }
 
 }  // namespace tarvex

@@ -159,8 +159,8 @@ void TCustomRyxGrid::SetPhyColWidth(Integer ACol, double Value) {
 
 void TCustomRyxGrid::SetDefaultColWidth(Integer Value) {
     if (Value < 1 || Value == FDefaultColWidth) return;
-    BeginUpdate();
-    try {
+    {
+        TUpdateBracket bracket(this);
         for (Integer i = 0; i < FCols; ++i) {
             TRyxColumn* c = Columns(i);
             if (c->FWidth == FDefaultColWidth) {
@@ -173,18 +173,14 @@ void TCustomRyxGrid::SetDefaultColWidth(Integer Value) {
         }
         CalTotalWH(2, 0);
         CalWidth(0);
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
     FDefaultColWidth = Value;
 }
 
 void TCustomRyxGrid::SetDefaultRowHeight(Integer Value) {
     if (Value < 1 || Value == FDefaultRowHeight) return;
-    BeginUpdate();
-    try {
+    {
+        TUpdateBracket bracket(this);
         bool changed = false;
         for (Integer i = 0; i < FRows; ++i) {
             // While another grid is copied in, rows that have a height of their own stay.
@@ -205,11 +201,7 @@ void TCustomRyxGrid::SetDefaultRowHeight(Integer Value) {
             CalTotalWH(1, 0);
             CalHeight(0);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
     FDefaultRowHeight = Value;
 }
 

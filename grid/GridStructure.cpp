@@ -11,6 +11,7 @@
 #include "columns/RyxColumn.h"
 #include "grid/FormulaEngine.h"
 #include "grid/RyxGrid.h"
+#include "platform/rtl/Restore.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/user/MessageBox.h"
@@ -123,47 +124,44 @@ void TCustomRyxGrid::EditorAfterStructure() {
 // the new line lands in grows by one, once per new line.
 void TCustomRyxGrid::CopyFormats(bool Rows, Integer Source, Integer First, Integer Count) {
     std::vector<TCellInfo*> grown;
-    ++FUpdateCount;
-    try {
-        const Integer across = Rows ? FCols : FRows;
-        for (Integer i = 0; i < Count; ++i) {
-            const Integer line = First + i;
-            for (Integer k = 0; k < across; ++k) {
-                TCellInfo* src = Rows ? PeekCell(Source, k) : PeekCell(k, Source);
-                if (!src) continue;
-                TCellInfo* cell = Rows ? Cells(line, k) : Cells(k, line);
-                if (!cell) continue;
-                if (!cell->GetNeedDraw()) {
-                    TCellInfo* m = PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
-                    if (m && !m->GetAdded() && (Rows ? m->GetRows() : m->GetCols()) > 1) {
-                        m->SetAdded(true);
-                        if (Rows) m->SetRows(m->GetRows() + 1);
-                        else m->SetCols(m->GetCols() + 1);
-                        grown.push_back(m);
-                    }
-                }
-                cell->CheckNil();
-                // A new cell outside any area repeats the source's span along the line.
-                if (cell->GetNeedDraw()) {
-                    const Integer span = Rows ? src->GetCols() : src->GetRows();
-                    if (span != (Rows ? cell->GetCols() : cell->GetRows())) {
-                        if (Rows) cell->SetCols(span);
-                        else cell->SetRows(span);
-                    }
-                }
-                cell->InternalAssign(src);
-                cell->SetText(WideString());
-                ResetCellFrame(src);
-            }
-            for (TCellInfo* m : grown) m->SetAdded(false);
-            grown.clear();
-        }
-    } catch (...) {
+    TUpdateHold hold(this);
+    // The grow marks of an unfinished line are taken back on the way out.
+    TOnExit unmark([&grown] {
         for (TCellInfo* m : grown) m->SetAdded(false);
-        --FUpdateCount;
-        throw;
+    });
+    const Integer across = Rows ? FCols : FRows;
+    for (Integer i = 0; i < Count; ++i) {
+        const Integer line = First + i;
+        for (Integer k = 0; k < across; ++k) {
+            TCellInfo* src = Rows ? PeekCell(Source, k) : PeekCell(k, Source);
+            if (!src) continue;
+            TCellInfo* cell = Rows ? Cells(line, k) : Cells(k, line);
+            if (!cell) continue;
+            if (!cell->GetNeedDraw()) {
+                TCellInfo* m = PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
+                if (m && !m->GetAdded() && (Rows ? m->GetRows() : m->GetCols()) > 1) {
+                    m->SetAdded(true);
+                    if (Rows) m->SetRows(m->GetRows() + 1);
+                    else m->SetCols(m->GetCols() + 1);
+                    grown.push_back(m);
+                }
+            }
+            cell->CheckNil();
+            // A new cell outside any area repeats the source's span along the line.
+            if (cell->GetNeedDraw()) {
+                const Integer span = Rows ? src->GetCols() : src->GetRows();
+                if (span != (Rows ? cell->GetCols() : cell->GetRows())) {
+                    if (Rows) cell->SetCols(span);
+                    else cell->SetRows(span);
+                }
+            }
+            cell->InternalAssign(src);
+            cell->SetText(WideString());
+            ResetCellFrame(src);
+        }
+        for (TCellInfo* m : grown) m->SetAdded(false);
+        grown.clear();
     }
-    --FUpdateCount;
 }
 
 // --- Empty grids --------------------------------------------------------------------------------------
@@ -393,14 +391,10 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     if (FCol >= ACol) FCol += Count;
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
 
-    ++FUpdateCount;
-    try {
+    {
+        TUpdateHold hold(this, true);
         CalMergeCell();
-    } catch (...) {
-        DecUpdateCount();
-        throw;
     }
-    DecUpdateCount();
     ColCountChanged();
     UpdateTitlePanelSize();
     CopyFormats(false, ACol > 0 ? ACol - 1 : ACol + Count, ACol, Count);
@@ -558,9 +552,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     for (Integer i = 0; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i); c && c->GetCol() > ACol) c->SetCol(c->GetCol() - 1);
     RenameCoveredCells(false, ACol);
-    TRyxColumn* gone = Columns(ACol);
     FColumns->Delete(ACol);
-    delete gone;
     CalTotalWH(2, ACol);
     const bool recalc = FFormulas->RewriteReferences(ACol, 1, 4, false);
 

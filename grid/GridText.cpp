@@ -95,8 +95,11 @@ TRect TCustomRyxGrid::GetTextRect(TCanvas* Canvas, const WideString& Text, const
         size_t end = Text.find_first_of(u"\r\n", start);
         if (end == WideString::npos) end = Text.size();
         if (end > start) {
-            const WideString line = Text.substr(start, end - start);
-            Integer w = CanvasTextWidth(Canvas, line), h = CanvasTextHeight(Canvas, line);
+            // One measure of each line; a text of one line is measured as it is.
+            TSize size;
+            if (start == 0 && end == Text.size()) CanvasTextExtent(Canvas, Text, size);
+            else CanvasTextExtent(Canvas, Text.substr(start, end - start), size);
+            Integer w = size.cx, h = size.cy;
             if (Angle % 360 != 0) {
                 Integer ox = 0, oy = 0;
                 CalcRotatedExtent(w, h, Angle, ox, oy);

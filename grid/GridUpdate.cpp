@@ -8,6 +8,7 @@
 #include "columns/InnerPanel.h"
 #include "grid/ClipGuard.h"
 #include "grid/RyxGrid.h"
+#include "platform/rtl/Restore.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
 
@@ -103,22 +104,16 @@ void TCustomRyxGrid::InvalidateRect(const TRect& R, bool Erase) {
 }
 
 bool TCustomRyxGrid::InternalUpdate(HWND Wnd, const TRect* R, bool) {
-    FInvalidating = true;
+    TFlagScope invalidating(FInvalidating);
     bool result = true;
-    try {
-        if (!R || R->IsEmpty()) {
-            tarvex::InvalidateRect(Wnd, nullptr, FALSE);
-        } else {
-            const TRect r = GetRectInClient(*R);
-            if (r.IsEmpty()) result = false;
-            else tarvex::InvalidateRect(Wnd, &r, FALSE);
-        }
-        if (HandleAllocated()) DrawFocusRect(GetCanvas());
-    } catch (...) {
-        FInvalidating = false;
-        throw;
+    if (!R || R->IsEmpty()) {
+        tarvex::InvalidateRect(Wnd, nullptr, FALSE);
+    } else {
+        const TRect r = GetRectInClient(*R);
+        if (r.IsEmpty()) result = false;
+        else tarvex::InvalidateRect(Wnd, &r, FALSE);
     }
-    FInvalidating = false;
+    if (HandleAllocated()) DrawFocusRect(GetCanvas());
     return result;
 }
 
@@ -146,28 +141,16 @@ void TCustomRyxGrid::RestoreFocus() {
     const Integer r = FSaveIndex / FCols, c = FSaveIndex % FCols;
     if (r == FRow && c == FCol) return;
     if (ErrorRowCol(r, c) || !HandleAllocated()) return;
-    FRestoreFocused = true;
-    try {
-        TCanvas* canvas = GetCanvas();
-        if (TCellInfo* cell = PeekCell(r, c)) {
-            const Integer keep = FRow;
-            FRow = -1;
-            try {
-                UpdateCell(canvas, cell, 0, 0, false, false);
-            } catch (...) {
-                FRow = keep;
-                throw;
-            }
-            FRow = keep;
-        } else {
-            UpdateEmptyCell(canvas, r, c, 0, 0, false, false);
-        }
-        DrawPagesLine(canvas);
-    } catch (...) {
-        FRestoreFocused = false;
-        throw;
+    TFlagScope restoring(FRestoreFocused);
+    TCanvas* canvas = GetCanvas();
+    if (TCellInfo* cell = PeekCell(r, c)) {
+        // Drawn as it looks without the focus.
+        TRestore<Integer> noFocus(FRow, -1);
+        UpdateCell(canvas, cell, 0, 0, false, false);
+    } else {
+        UpdateEmptyCell(canvas, r, c, 0, 0, false, false);
     }
-    FRestoreFocused = false;
+    DrawPagesLine(canvas);
 }
 
 void TCustomRyxGrid::RefreshCell(Integer ARow, Integer ACol) {

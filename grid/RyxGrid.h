@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cells/CellTypes.h"
+#include "cells/OwnedList.h"
 #include "cells/Expression.h"
 #include "cells/RyxStrings.h"
 #include "cells/ValueTypes.h"
@@ -227,6 +228,8 @@ public:
     // The text at (ARow, ACol) changed: the formulas that read it follow, unless a bracket
     // is open (its end recalculates them all).
     void FormulaTextChanged(Integer ARow, Integer ACol);
+    // The formulas that read (ARow, ACol) are recalculated now.
+    void RecalcDependants(Integer ARow, Integer ACol);
     // A row (Rows) or column was hidden or shown: the formulas that read it follow.
     void LineVisibilityChanged(bool Rows, Integer Index);
     // Group rows hide the lines inside a grouped column.
@@ -552,6 +555,9 @@ public:
     Integer LeftLine_BottomOff(Integer Row, Integer Col, TCellData* CellData);
     Integer RightLine_TopOff(Integer Row, Integer Col, TCellData* CellData);
     Integer RightLine_BottomOff(Integer Row, Integer Col, TCellData* CellData);
+    // All eight of a single cell at once: left line top and bottom end, top line left and
+    // right end, right line top and bottom end, bottom line left and right end.
+    void CellLineOffsets(Integer Row, Integer Col, TCellData* CellData, Integer (&Off)[8]);
     static Integer Cross_LeftOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
                                  bool F3, Integer W3, bool L4, bool F4, Integer W4);
     static Integer Cross_TopOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
@@ -739,6 +745,10 @@ public:
     void CheckScroll();
     // Both scroll handlers: one scroll code applied to one bar, then the view re-placed.
     void ScrollHandler(TScrollBarKind Kind, TWMScroll& Message);
+    // A scroll of the sheet by Shift pixels inside Region: the pixels that stay visible are
+    // copied and the uncovered strip painted, unless something fixed in the window forbids it.
+    void ScrollRegion(bool Vert, Integer Shift, const TRect& Region);
+    bool CanScrollByCopy() const;
     Integer GetNextRowHeight();
     Integer GetUpRowHeight();
     Integer GetNextColWidth();
@@ -949,6 +959,7 @@ public:
     void GetPages();
     void ClearPagesList();
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
+    HPEN LinePen(DWORD Style, Integer Width, COLORREF Color);
     TRect GetSelRect();
     WideString CellDisplayText(Integer ARow, Integer ACol);
     void BackGroundChange(TObject* Sender);
@@ -1399,8 +1410,10 @@ protected:
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
-    std::unique_ptr<TObjList> FPagesList, FColumns, FMergeCells, FAutoHeightRows,
-        FOleObjectList, FControlList, FChartList, FDrawRichList, FTempRichList;
+    std::unique_ptr<TObjList> FMergeCells, FAutoHeightRows, FOleObjectList, FControlList, FChartList, FDrawRichList,
+        FTempRichList;
+    std::unique_ptr<TOwnedList<TRyxColumn>> FColumns;
+    std::unique_ptr<TOwnedList<TRect>> FPagesList;   // page outlines in sheet pixels
     std::unique_ptr<TCellList> FCellList;
     std::unique_ptr<TFont> FColumnTitleFont;
     std::unique_ptr<TRyxStrings> FColumnTitles;
@@ -1411,6 +1424,14 @@ protected:
     TInplaceRichEdit* FRichEdit = nullptr;
     TInplaceEditorList* FEdit = nullptr;
     std::unique_ptr<TPen> FSavePen;
+    // The geometric pen of the last border line, kept for the next line of the same kind.
+    struct TLinePen {
+        HPEN Handle = nullptr;
+        DWORD Style = 0;
+        Integer Width = 0;
+        COLORREF Color = 0;
+        ~TLinePen();
+    } FLinePen;
     std::unique_ptr<TBrush> FSaveBrush;
     HCURSOR FCursorHandle = nullptr;     // the screen's cursor table owns it
     std::vector<TRowInfo> FRowHeights;

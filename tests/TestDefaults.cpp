@@ -1,6 +1,7 @@
-// Settings built into every test executable, so that running a test binary by hand and
-// through ctest behave alike: the sanitizers' options, and the headless backend even when
-// a display is there (a test sets TARVEX_BACKEND itself when it wants the screen).
+// Settings built into every test and fuzz executable, so that running one by hand and
+// through ctest or tools/fuzz.sh behave alike: the sanitizers' options, and the headless
+// backend even when a display is there (a test sets TARVEX_BACKEND itself when it wants the
+// screen).
 #include <cstdlib>
 
 #ifndef TARVEX_SOURCE_DIR

@@ -3,13 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
 #include "gif/GIFImage.h"
-#include <memory>
-
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "apps/tarvex/Samples.h"
-#include "platform/user/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/Clock.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Timer.h"
 

@@ -706,8 +706,12 @@ BOOL RectVisible(HDC DC, const RECT* R) {
     TDC* d = DCOf(DC);
     if (!d || !R) return 0;
     if (!d->EffValid) UpdateEffectiveClip(d);
-    TRect s{R->Left + d->Off.X, R->Top + d->Off.Y, R->Right + d->Off.X, R->Bottom + d->Off.Y};
-    return !ClipRects(d, s).empty();
+    const TRect s{R->Left + d->Off.X, R->Top + d->Off.Y, R->Right + d->Off.X, R->Bottom + d->Off.Y};
+    if (s.IsEmpty()) return 0;
+    for (const TRect& e : d->Eff)
+        if (std::max(e.Left, s.Left) < std::min(e.Right, s.Right) && std::max(e.Top, s.Top) < std::min(e.Bottom, s.Bottom))
+            return 1;
+    return 0;
 }
 
 }  // namespace tarvex

@@ -24,9 +24,43 @@ namespace gdi {
 
 enum TTextKind { tkScreen, tkScreenMono, tkPrint, tkCount };
 
+// The glyphs of one run of a shaped line, placed from the line's origin on its baseline.
+struct TGlyphRun {
+    cairo_scaled_font_t* Font = nullptr;   // referenced
+    std::vector<cairo_glyph_t> Glyphs;
+};
+
 struct TShaped {
     PangoLayout* Layout = nullptr;
     int Width = 0;  // logical width in pixels (before horizontal scaling)
+    // Filled on the first drawing; Plain is false when the line needs pango's renderer
+    // (glyphs it draws as boxes), and then Runs stays empty.
+    bool Prepared = false;
+    bool Plain = false;
+    std::vector<TGlyphRun> Runs;
+    // The coverage of all glyphs on their own, made on the second drawing on a raster target:
+    // one composite then draws the line. Its top-left lies at (MaskX, MaskY) from the origin.
+    cairo_surface_t* Mask = nullptr;
+    int MaskX = 0, MaskY = 0;
+    int Draws = 0;
+};
+
+void FreeShaped(TShaped& S) {
+    if (S.Mask) cairo_surface_destroy(S.Mask);
+    S.Mask = nullptr;
+    for (TGlyphRun& r : S.Runs) cairo_scaled_font_destroy(r.Font);
+    S.Runs.clear();
+    g_object_unref(S.Layout);
+}
+
+// Looked up by a view of the text, so that a lookup makes no string.
+struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view S) const { return std::hash<std::u16string_view>()(S); }
+};
+struct TTextEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view A, std::u16string_view B) const { return A == B; }
 };
 
 struct TFontFace {
@@ -37,7 +71,10 @@ struct TFontFace {
     int Ascent = 0, Descent = 0, Height = 0, AveWidth = 0, MaxWidth = 0;
     double ScaleX = 1;  // from lfWidth
     LOGFONTW Log{};
-    std::unordered_map<std::u16string, TShaped> Cache;
+    std::unordered_map<std::u16string, TShaped, TTextHash, TTextEqual> Cache;
+    // The last entry looked up: a text is measured and then drawn, often several times over.
+    const std::u16string* LastKey = nullptr;
+    TShaped* Last = nullptr;
     PangoLayout* Scratch = nullptr;  // for one-off measuring
 };
 
@@ -127,8 +164,10 @@ constexpr size_t kMaxCachedLayouts = 20000;
 
 void ClearShapeCaches() {
     for (auto& [k, f] : Faces()) {
-        for (auto& [t, s] : f->Cache) g_object_unref(s.Layout);
+        for (auto& [t, s] : f->Cache) FreeShaped(s);
         f->Cache.clear();
+        f->LastKey = nullptr;
+        f->Last = nullptr;
     }
     CachedLayouts() = 0;
 }
@@ -258,10 +297,15 @@ std::string ToUtf8Line(std::u16string_view S) {
 
 int Scaled(TFontFace* F, int W) { return F->ScaleX == 1 ? W : int(std::lround(W * F->ScaleX)); }
 
-const TShaped& Shape(TFontFace* F, std::u16string_view S) {
+TShaped& Shape(TFontFace* F, std::u16string_view S) {
+    if (F->LastKey && *F->LastKey == S) return *F->Last;
+    auto it = F->Cache.find(S);
+    if (it != F->Cache.end()) {
+        F->LastKey = &it->first;
+        F->Last = &it->second;
+        return it->second;
+    }
     std::u16string key(S);
-    auto it = F->Cache.find(key);
-    if (it != F->Cache.end()) return it->second;
     if (CachedLayouts() >= kMaxCachedLayouts) ClearShapeCaches();
     TShaped s;
     s.Layout = NewLayout(F, S.find(u'\t') != std::u16string_view::npos);
@@ -271,7 +315,10 @@ const TShaped& Shape(TFontFace* F, std::u16string_view S) {
     pango_layout_get_pixel_extents(s.Layout, nullptr, &logical);
     s.Width = logical.width;
     ++CachedLayouts();
-    return F->Cache.emplace(std::move(key), s).first->second;
+    auto added = F->Cache.emplace(std::move(key), s).first;
+    F->LastKey = &added->first;
+    F->Last = &added->second;
+    return added->second;
 }
 
 int TextWidth(TFontFace* F, std::u16string_view S) {
@@ -281,9 +328,122 @@ int TextWidth(TFontFace* F, std::u16string_view S) {
 
 void SetColor(TDC* D, COLORREF C) { SetSourceColor(D->Cr, MapForTarget(D, C)); }
 
+// The glyphs pango's renderer would draw for a line without decorations, taken once so that
+// drawing the line again is one glyph call per run.
+void PrepareGlyphs(TFontFace* F, TShaped& S) {
+    S.Prepared = true;
+    if (F->Attrs) return;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(S.Layout, 0);
+    if (!line) return;
+    int runX = 0;
+    for (GSList* l = line->runs; l; l = l->next) {
+        auto* run = static_cast<PangoGlyphItem*>(l->data);
+        PangoGlyphString* glyphs = run->glyphs;
+        PangoFont* font = run->item->analysis.font;
+        if (!font || !PANGO_IS_CAIRO_FONT(font)) {
+            S.Runs.clear();
+            return;
+        }
+        TGlyphRun out;
+        int x = 0;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& g = glyphs->glyphs[i];
+            if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+                for (TGlyphRun& r : S.Runs) cairo_scaled_font_destroy(r.Font);
+                S.Runs.clear();
+                return;
+            }
+            if (g.glyph != PANGO_GLYPH_EMPTY)
+                out.Glyphs.push_back({g.glyph, double(runX + x + g.geometry.x_offset) / PANGO_SCALE,
+                                      double(g.geometry.y_offset) / PANGO_SCALE});
+            x += g.geometry.width;
+        }
+        runX += x;
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+        if (!scaled) {
+            for (TGlyphRun& r : S.Runs) cairo_scaled_font_destroy(r.Font);
+            S.Runs.clear();
+            return;
+        }
+        out.Font = cairo_scaled_font_reference(scaled);
+        S.Runs.push_back(std::move(out));
+    }
+    S.Plain = true;
+}
+
+// The glyphs of a plain line drawn alone into an alpha surface, for lines drawn again and
+// again (a grid repaints the same texts). Large lines keep drawing glyph by glyph.
+void MakeMask(TShaped& S) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const TGlyphRun& r : S.Runs) {
+        if (r.Glyphs.empty()) continue;
+        cairo_text_extents_t e;
+        cairo_scaled_font_glyph_extents(r.Font, r.Glyphs.data(), int(r.Glyphs.size()), &e);
+        if (e.width <= 0 || e.height <= 0) continue;
+        // The extents count from the first glyph's place.
+        const double l = r.Glyphs[0].x + e.x_bearing, t = r.Glyphs[0].y + e.y_bearing, rr = l + e.width,
+                     b = t + e.height;
+        x0 = any ? std::min(x0, l) : l;
+        y0 = any ? std::min(y0, t) : t;
+        x1 = any ? std::max(x1, rr) : rr;
+        y1 = any ? std::max(y1, b) : b;
+        any = true;
+    }
+    if (!any) return;
+    // A pixel of room each side for the antialiased edges.
+    const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
+    const int w = int(std::ceil(x1)) + 1 - left, h = int(std::ceil(y1)) + 1 - top;
+    if (w <= 0 || h <= 0 || int64_t(w) * h > 64 * 1024) return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* m = cairo_create(mask);
+    cairo_translate(m, -left, -top);
+    for (const TGlyphRun& r : S.Runs) {
+        if (r.Glyphs.empty()) continue;
+        cairo_set_scaled_font(m, r.Font);
+        cairo_show_glyphs(m, r.Glyphs.data(), int(r.Glyphs.size()));
+    }
+    cairo_destroy(m);
+    cairo_surface_flush(mask);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return;
+    }
+    S.Mask = mask;
+    S.MaskX = left;
+    S.MaskY = top;
+}
+
+// Whether user space is the device's pixels moved by whole pixels, where a coverage mask
+// lands exactly where the glyphs would.
+bool WholePixelSpace(cairo_t* Cr, double X, double Y) {
+    cairo_matrix_t m;
+    cairo_get_matrix(Cr, &m);
+    const double dx = m.x0 + X, dy = m.y0 + Y;
+    return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && dx == std::floor(dx) && dy == std::floor(dy);
+}
+
 // Draws one shaped line with its top-left at (X, Y) in the current user space.
-void ShowShaped(TDC* D, TFontFace* F, const TShaped& S, double X, double Y) {
+void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
     cairo_t* cr = D->Cr;
+    if (!S.Prepared) PrepareGlyphs(F, S);
+    if (S.Plain && F->ScaleX == 1 && IsRaster(D) && WholePixelSpace(cr, X, Y + F->Ascent)) {
+        if (!S.Mask && ++S.Draws == 2) MakeMask(S);
+        if (S.Mask) {
+            cairo_mask_surface(cr, S.Mask, X + S.MaskX, Y + F->Ascent + S.MaskY);
+            return;
+        }
+    }
+    if (S.Plain && F->ScaleX == 1) {
+        cairo_translate(cr, X, Y + F->Ascent);
+        for (const TGlyphRun& r : S.Runs) {
+            if (r.Glyphs.empty()) continue;
+            cairo_set_scaled_font(cr, r.Font);
+            cairo_show_glyphs(cr, r.Glyphs.data(), int(r.Glyphs.size()));
+        }
+        cairo_translate(cr, -X, -(Y + F->Ascent));
+        return;
+    }
     if (F->ScaleX != 1) {
         cairo_save(cr);
         cairo_translate(cr, X, Y);

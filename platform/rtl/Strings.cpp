@@ -88,6 +88,17 @@ std::string WideToUtf8(std::u16string_view s) {
     return out;
 }
 
+bool HasLoneSurrogate(std::u16string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (s[i] >= 0xD800 && s[i] <= 0xDFFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // --- GBK ----------------------------------------------------------------------------
 
 namespace {

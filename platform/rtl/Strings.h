@@ -20,6 +20,9 @@ std::string WideToUtf8(std::u16string_view Text);
 AnsiString WideToAnsi(std::u16string_view Text);
 WideString AnsiToWide(std::string_view Ansi);
 
+// Whether S holds a surrogate without its partner, which no other encoding can hold.
+bool HasLoneSurrogate(std::u16string_view S);
+
 // Short forms for literals in code and tests: W("中文") is the UTF-16 text of UTF-8 source.
 inline WideString W(std::string_view Utf8) { return Utf8ToWide(Utf8); }
 

@@ -2,7 +2,9 @@
 #include "platform/user/Paint.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/user/WindowManager.h"
 
@@ -460,6 +462,61 @@ HWND WindowFromDC(HDC DC) {
     return w ? w->Handle : nullptr;
 }
 
+namespace {
+
+// Moves the pixels of Dest (client coordinates) in from Dest shifted back by (Dx, Dy), row by
+// row within the window's surface, where both places are the window's own visible pixels.
+// Answers the part moved (client coordinates), or nil when the surface is no plain 32-bit
+// image and the general blit has to do it.
+cairo_region_t* MovePixels(TWnd* W, const TRect& Dest, int Dx, int Dy) {
+    TWnd* root = Root(W);
+    cairo_surface_t* s = GetDisplay().WindowSurface(root->Handle, root->Rect.Width(), root->Rect.Height());
+    if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+    const cairo_format_t format = cairo_image_surface_get_format(s);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return nullptr;
+    const TRect client = ClientRectInRoot(W);
+    // What may move: visible at its new place and at its old one, inside the surface.
+    cairo_region_t* moved = VisibleRegion(W, true, (W->Style & WS_CLIPCHILDREN) != 0);
+    cairo_region_t* from = cairo_region_copy(moved);
+    cairo_region_translate(from, Dx, Dy);
+    cairo_region_intersect(moved, from);
+    cairo_region_destroy(from);
+    TRect d = Dest;
+    OffsetRect(&d, client.Left, client.Top);
+    TRect surface{0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+    TRect bounds = surface;
+    OffsetRect(&bounds, Dx, Dy);
+    IntersectRect(&bounds, &bounds, &surface);
+    IntersectRect(&d, &d, &bounds);
+    const cairo_rectangle_int_t cd = CR(d);
+    cairo_region_intersect_rectangle(moved, &cd);
+
+    std::vector<cairo_rectangle_int_t> rects(size_t(cairo_region_num_rectangles(moved)));
+    for (size_t i = 0; i < rects.size(); ++i) cairo_region_get_rectangle(moved, int(i), &rects[i]);
+    // Each rectangle is read before any other one writes over its source.
+    std::sort(rects.begin(), rects.end(), [Dx, Dy](const cairo_rectangle_int_t& a, const cairo_rectangle_int_t& b) {
+        if (a.y != b.y) return Dy > 0 ? a.y > b.y : a.y < b.y;
+        return Dx > 0 ? a.x > b.x : a.x < b.x;
+    });
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const size_t stride = size_t(cairo_image_surface_get_stride(s));
+    for (const cairo_rectangle_int_t& r : rects) {
+        const size_t bytes = size_t(r.width) * 4;
+        for (int i = 0; i < r.height; ++i) {
+            const int y = Dy > 0 ? r.y + r.height - 1 - i : r.y + i;
+            std::memmove(data + size_t(y) * stride + size_t(r.x) * 4,
+                         data + size_t(y - Dy) * stride + size_t(r.x - Dx) * 4, bytes);
+        }
+        cairo_surface_mark_dirty_rectangle(s, r.x, r.y, r.width, r.height);
+        MarkDirty(W, TRect{r.x, r.y, r.x + r.width, r.y + r.height});
+    }
+    cairo_region_translate(moved, -client.Left, -client.Top);
+    return moved;
+}
+
+}  // namespace
+
 int ScrollWindowEx(HWND Wnd, int Dx, int Dy, const TRect* Scroll, const TRect* Clip, HRGN UpdateRgn,
                    TRect* Update, UINT Flags) {
     TWnd* w = Live(Wnd);
@@ -477,19 +534,28 @@ int ScrollWindowEx(HWND Wnd, int Dx, int Dy, const TRect* Scroll, const TRect* C
     IntersectRect(&dest, &moved, &area);
     IntersectRect(&dest, &dest, &clip);
 
-    // Copy the pixels that stay visible.
+    // Copy the pixels that stay visible; what could not be copied is painted instead.
+    cairo_region_t* shifted = nullptr;
     if (!dest.IsEmpty() && IsVisibleChain(w)) {
-        HDC dc = MakeWindowDC(w, true, nullptr, (w->Style & WS_CLIPCHILDREN) != 0);
-        if (dc) {
-            BitBlt(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), dc, dest.Left - Dx, dest.Top - Dy,
-                   0x00CC0020 /*SRCCOPY*/);
-            ReleaseDC(Wnd, dc);
+        shifted = MovePixels(w, dest, Dx, Dy);
+        if (!shifted) {
+            HDC dc = MakeWindowDC(w, true, nullptr, (w->Style & WS_CLIPCHILDREN) != 0);
+            if (dc) {
+                BitBlt(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), dc, dest.Left - Dx, dest.Top - Dy,
+                       0x00CC0020 /*SRCCOPY*/);
+                ReleaseDC(Wnd, dc);
+            }
         }
     }
     // What was uncovered needs painting; a pending update region moves with the pixels.
     cairo_rectangle_int_t s = CR(src);
     cairo_region_t* uncovered = cairo_region_create_rectangle(&s);
-    if (!dest.IsEmpty()) SubtractRect(uncovered, dest);
+    if (shifted) {
+        cairo_region_subtract(uncovered, shifted);
+        cairo_region_destroy(shifted);
+    } else if (!dest.IsEmpty()) {
+        SubtractRect(uncovered, dest);
+    }
     if (w->Update && !src.IsEmpty()) {
         cairo_region_t* inside = cairo_region_copy(w->Update);
         cairo_region_intersect_rectangle(inside, &s);

@@ -8,6 +8,8 @@
 
 #include "RecordBytes.h"
 #include "apps/tarvex/Samples.h"
+#include "exchange/GridFile.h"
+#include "platform/rtl/Files.h"
 #include "cells/CellInfo.h"
 #include "cells/ChineseMoney.h"
 #include "gif/GIFImage.h"
@@ -199,14 +201,22 @@ TEST_F(DemoSamples, BothSamplesRenderToReadablePictures) {
 
 TEST_F(DemoSamples, TheKeptFilesHoldWhatTheCodeBuilds) {
     for (auto kind : {TSampleForm::smInvoice, TSampleForm::smWorksheet}) {
+        // The kept file, unpacked, is the plain body the code builds.
         std::unique_ptr<TSampleForm> built(new TSampleForm(nullptr, kind, true));
-        std::unique_ptr<TSampleForm> kept(new TSampleForm(nullptr, kind));
-        TMemoryStream a, b;
+        TMemoryStream a;
         built->Grid->SaveToStream(&a, false, true);
-        kept->Grid->SaveToStream(&b, false, true);
-        EXPECT_TRUE(SameBytes(Contents(a), Contents(b))) << samples::SampleFile(kind);
-        EXPECT_EQ(kept->GetClientWidth(), built->GetClientWidth());
-        EXPECT_EQ(kept->GetClientHeight(), built->GetClientHeight());
+        std::string kept;
+        ASSERT_TRUE(ReadFileBytes(Utf8ToWide(samples::SampleFile(kind)), kept)) << samples::SampleFile(kind);
+        ASSERT_EQ(kept.substr(kept.size() - 7), "Encrypt");
+        std::vector<Byte> plain;
+        UnpackGridBody(std::string_view(kept).substr(0, kept.size() - 7), plain);
+        const std::string body = Contents(a);
+        EXPECT_TRUE(SameBytes(std::string(plain.begin(), plain.end()), body.substr(0, body.size() - 7)))
+            << samples::SampleFile(kind) << ": run \"tarvex samples\"";
+        // And the demo's form made from it has the built one's size.
+        std::unique_ptr<TSampleForm> loaded(new TSampleForm(nullptr, kind));
+        EXPECT_EQ(loaded->GetClientWidth(), built->GetClientWidth());
+        EXPECT_EQ(loaded->GetClientHeight(), built->GetClientHeight());
     }
     headless::Pump();
 }

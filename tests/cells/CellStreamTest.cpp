@@ -2,7 +2,7 @@
 // (whole record, grid file, texts only), shorter and damaged records.
 #include <functional>
 
-#include "AllocationWatch.h"
+#include "AllocationProbe.h"
 #include "RecordBytes.h"
 #include "cells/CellRecord.h"
 #include "grid/GridFixture.h"
@@ -439,9 +439,9 @@ TEST_F(GridTest, CountsPastTheRecordStopItQuietlyAndAllocateNothing) {
         s.replace(k.At, 4, std::string("\xF0\xFF\xFF\x7F", 4));
         TCellInfo* c = Cell(1, 1);
         c->SetText(u"before");
-        TAllocationWatch watch;
+        TAllocationProbe watch;
         LoadInto(c, s);
-        EXPECT_LT(watch.LargestAllocation(), size_t(1) << 20) << k.What;
+        EXPECT_LT(watch.Largest(), size_t(1) << 20) << k.What;
         EXPECT_EQ(c->GetText(), k.At == 4 ? u"before" : u"") << k.What;
         EXPECT_EQ(Grid->GetUpdateCount(), 0) << k.What;
     }

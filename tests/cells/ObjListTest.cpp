@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cells/ObjList.h"
+#include "cells/OwnedList.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
@@ -164,4 +165,56 @@ TEST(CellList, GetOutsideAnswersNilPutRaises) {
     cells.Put(1 * 3 + 2, fake);
     EXPECT_EQ(cells.Get(5), fake);
     EXPECT_THROW(cells.Put(6, fake), EListError);
+}
+
+namespace {
+
+// Counts its live instances and records what its list held when it went.
+struct TTracked {
+    static inline int Live = 0;
+    static inline int SeenCount = -1;
+    tarvex::TOwnedList<TTracked>* List = nullptr;
+    explicit TTracked(tarvex::TOwnedList<TTracked>* L = nullptr) : List(L) { ++Live; }
+    ~TTracked() {
+        --Live;
+        if (List) SeenCount = List->GetCount();
+    }
+};
+
+}  // namespace
+
+TEST(OwnedList, FreesWhatItHoldsOnEveryWayOut) {
+    TTracked::Live = 0;
+    {
+        tarvex::TOwnedList<TTracked> list;
+        list.Add(new TTracked(&list));
+        list.Add(std::make_unique<TTracked>(&list));
+        list.Insert(0, new TTracked(&list));
+        list.Add(nullptr);   // a place may stand empty
+        EXPECT_EQ(list.GetCount(), 4);
+        EXPECT_EQ(TTracked::Live, 3);
+        EXPECT_EQ(list.Get(3), nullptr);
+        EXPECT_EQ(list.Get(-1), nullptr);
+        EXPECT_EQ(list.Get(4), nullptr);
+
+        // An item going sees the list without itself.
+        list.Delete(1);
+        EXPECT_EQ(TTracked::SeenCount, 3);
+        EXPECT_EQ(TTracked::Live, 2);
+
+        std::unique_ptr<TTracked> taken = list.Extract(0);
+        ASSERT_TRUE(taken);
+        taken->List = nullptr;
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(TTracked::Live, 2);
+        taken.reset();
+        EXPECT_EQ(TTracked::Live, 1);
+
+        list.Add(new TTracked);
+        list.Clear();
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_EQ(TTracked::Live, 0);
+        list.Add(new TTracked);
+    }
+    EXPECT_EQ(TTracked::Live, 0);
 }

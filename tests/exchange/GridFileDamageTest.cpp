@@ -1,6 +1,6 @@
 // Damaged grid files: every prefix, flipped bytes and absurd lengths end with a clear error
 // or a quiet stop, leave a sound sheet, and take no memory beyond the data.
-#include "AllocationWatch.h"
+#include "AllocationProbe.h"
 #include "GridFileFixture.h"
 #include "cells/RyxConsts.h"
 #include "grid/SheetInvariants.h"
@@ -53,7 +53,7 @@ constexpr size_t Cap = 48u << 20;
 class GridFileDamage : public GridFileTest {
 protected:
     void Check(const std::string& Bytes, const std::string& What) {
-        TAllocationWatch watch;
+        TAllocationProbe watch;
         const std::string how = TryLoad(Other, Bytes);
         EXPECT_LT(watch.PeakGrowth(), Cap) << What << " " << how;
         EXPECT_TRUE(SheetIsSound(Other)) << What << " " << how;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "AllocationWatch.h"
+#include "AllocationProbe.h"
 #include "GridFileFixture.h"
 #include "cells/RyxConsts.h"
 #include "exchange/GridFile.h"
@@ -237,9 +237,9 @@ TEST_F(GridFileTest, PackingRoutinesRoundTripAndRefuseImpossibleLengths) {
         b.I32(bad).Raw(std::string_view("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
         TMemoryStream p;
         b.Into(p);
-        TAllocationWatch watch;
+        TAllocationProbe watch;
         EXPECT_THROW(UnpackGridStream(&p), EDecompressionError) << bad;
-        EXPECT_LT(watch.LargestAllocation(), size_t(1) << 20) << bad;
+        EXPECT_LT(watch.Largest(), size_t(1) << 20) << bad;
     }
     // A body that inflates to fewer bytes than stated is an error.
     TBytes shortBody;

@@ -494,3 +494,47 @@ TEST_F(CellPaintTest, TitleCaptionIsWhiteWhenSelected) {
 }
 
 }  // namespace tarvex::test
+
+namespace tarvex::test {
+
+// The eight ends of a single cell found in one pass agree with the eight single lookups,
+// over frames, widths, missing lines, merged areas, the sheet's edges and overrides.
+TEST_F(CellPaintTest, OneLookAtTheCornersAgreesWithTheSingleLookups) {
+    Grid->SetRows(6);
+    Grid->SetCols(6);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t N) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % N;
+    };
+    for (Integer r = 0; r < 6; ++r)
+        for (Integer c = 0; c < 6; ++c) {
+            if (next(3) == 0) continue;
+            TCellInfo* cell = Cell(r, c);
+            if (next(2)) cell->SetLeftFrame(true), cell->SetLeftFrameWidth(Integer(next(3)) + 1);
+            if (next(2)) cell->SetTopFrame(true), cell->SetTopFrameWidth(Integer(next(3)) + 1);
+            if (next(3) == 0) cell->SetRightLine(false);
+            if (next(3) == 0) cell->SetBottomFrame(true), cell->SetBottomFrameWidth(3);
+        }
+    Grid->MergeCells(2, 2, 3, 3);
+    for (bool overrides : {false, true}) {
+        if (overrides)
+            Grid->OnGetCellData = [](TObject*, Integer R, Integer Col, TCellData* D) {
+                if ((R + Col) % 2) D->SetTopFrameWidth(2), D->SetTopFrame(true);
+                if (R == 4) D->SetLeftLine(false);
+            };
+        for (Integer r = 0; r < 6; ++r)
+            for (Integer c = 0; c < 6; ++c) {
+                Integer off[8];
+                Grid->CellLineOffsets(r, c, nullptr, off);
+                const Integer single[8] = {Grid->LeftLine_TopOff(r, c, nullptr),  Grid->LeftLine_BottomOff(r, c, nullptr),
+                                           Grid->TopLine_LeftOff(r, c, nullptr),  Grid->TopLine_RightOff(r, c, nullptr),
+                                           Grid->RightLine_TopOff(r, c, nullptr), Grid->RightLine_BottomOff(r, c, nullptr),
+                                           Grid->BottomLine_LeftOff(r, c, nullptr), Grid->BottomLine_RightOff(r, c, nullptr)};
+                for (int i = 0; i < 8; ++i)
+                    EXPECT_EQ(off[i], single[i]) << "cell " << r << "," << c << " end " << i << " overrides " << overrides;
+            }
+    }
+}
+
+}  // namespace tarvex::test

@@ -240,12 +240,34 @@ TEST_F(MouseTest, EscapeEndsASizingAndErasesItsLine) {
     const auto before = column(x);
     Down(p);
     Move({x, p.Y});
-    EXPECT_NE(column(x), before);
+    const auto during = column(x);
+    EXPECT_NE(during, before);
+    // A repaint meanwhile keeps the line, and the next inversion still erases it.
+    Grid->Invalidate();
+    headless::Pump();
+    EXPECT_EQ(column(x), during);
     Key(VK_ESCAPE);
     EXPECT_EQ(Grid->State, gsNormal);
     EXPECT_EQ(column(x), before);
     Up({x, p.Y});
     EXPECT_EQ(Grid->GetColWidth(2), 60);
+}
+
+TEST_F(MouseTest, BordersInTheTitleStripsOfAWorksheetSizeThroughThePanels) {
+    Grid->SetGridType(gtExcel);
+    headless::Pump();
+    Grid->SetColWidth(2, 60);
+    const TPoint col{Grid->GetCellRect(0, 2).Right, 10};
+    Down(col);
+    EXPECT_EQ(Grid->State, gsColSizing);
+    Up({col.X + 15, col.Y});
+    EXPECT_EQ(Grid->GetColWidth(2), 75);
+    const Integer h = Grid->GetRowHeight(3);
+    const TPoint row{20, Grid->GetCellRect(3, 0).Bottom};
+    Down(row);
+    EXPECT_EQ(Grid->State, gsRowSizing);
+    Up({row.X, row.Y + 7});
+    EXPECT_EQ(Grid->GetRowHeight(3), h + 7);
 }
 
 TEST_F(MouseTest, ARefusedWidthChangeTakesNoBorder) {

@@ -519,6 +519,41 @@ TEST_F(UserTest, AChildShowsOnlyInsideItsParentsClientArea) {
     EXPECT_EQ(pixel(client.Right, 5), GetSysColor(COLOR_3DLIGHT));
 }
 
+// Scrolling a window's contents moves its own visible pixels and asks only for the strip it
+// uncovered and for what had a child window over its source.
+TEST_F(UserTest, ScrollingMovesTheWindowsOwnPixelsAndInvalidatesTheRest) {
+    HWND h = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND c = Child(h, 150, 60, 50, 40);
+    ProcessPendingMessages();
+    HDC dc = GetDC(h);
+    for (int y = 0; y < 100; ++y) {
+        TRect line{0, y, 200, y + 1};
+        HBRUSH b = CreateSolidBrush(RGB(y, 255 - y, 7));
+        FillRect(dc, &line, b);
+        DeleteObject(b);
+    }
+    ReleaseDC(h, dc);
+    ProcessPendingMessages();
+    Painted.clear();
+    TRect area{0, 0, 200, 100};
+    ScrollWindowEx(h, 0, -10, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+    // Row 30 shows what row 40 showed; the strip at the bottom and the rows whose source lay
+    // under the child are to be painted.
+    EXPECT_EQ(GetWindowPixel(h, {20, 30}), RGB(40, 215, 7));
+    EXPECT_EQ(GetWindowPixel(h, {20, 0}), RGB(10, 245, 7));
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetUpdateRgn(h, rgn, FALSE), NULLREGION);
+    EXPECT_TRUE(PtInRegion(rgn, 20, 95));
+    EXPECT_TRUE(PtInRegion(rgn, 160, 55));
+    EXPECT_FALSE(PtInRegion(rgn, 20, 50));
+    EXPECT_FALSE(PtInRegion(rgn, 160, 40));
+    DeleteObject(rgn);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetWindowPixel(h, {20, 95}), RGB(0, 0, 255));
+    EXPECT_EQ(GetWindowPixel(h, {20, 89}), RGB(99, 156, 7));
+    DestroyWindow(c);
+}
+
 TEST_F(UserTest, SetRedrawOffHoldsPaintingUntilTurnedOn) {
     HWND h = Top(0, 0, 200, 100);
     ProcessPendingMessages();

@@ -1,0 +1,99 @@
+// Keys on the viewport grid: each key injected as the keyboard would send it and the queue
+// pumped until idle, its repaint included. Down held for 1 000 repeats, PgDn held for 200,
+// 100 characters typed into an open editor, and typing into closed cells with Enter after
+// each. Each run reports the median and the 99th percentile time of one keystroke.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "bench/Viewport.h"
+#include "platform/user/Display.h"
+#include "platform/user/User.h"
+
+using namespace tarvex;
+using namespace tarvex::bench;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// Times one keystroke: its events queued, then everything they cause, painting included.
+double Keystroke(const std::function<void()>& Inject) {
+    const auto t0 = TClock::now();
+    Inject();
+    headless::Pump();
+    return std::chrono::duration<double, std::micro>(TClock::now() - t0).count();
+}
+
+void Report(benchmark::State& State, std::vector<double>& Times) {
+    std::sort(Times.begin(), Times.end());
+    const auto at = [&](double Q) { return Times[std::min(Times.size() - 1, size_t(Q * double(Times.size())))]; };
+    State.counters["median_us"] = at(0.5);
+    State.counters["p99_us"] = at(0.99);
+    State.counters["keys"] = double(Times.size());
+}
+
+// The focus on the first column of the first row shown, no editor open.
+TViewport& Start(Integer Row) {
+    TViewport& v = Viewport();
+    if (v.Grid->GetEditorMode()) v.Grid->HideEditor();
+    v.Grid->SetFocus();
+    v.Grid->SetTopRow(Row);
+    v.Grid->SetFocusCell(Row, 1);
+    headless::Pump();
+    return v;
+}
+
+void HeldKey(benchmark::State& State, WORD Key, int Repeats) {
+    std::vector<double> times;
+    for (auto _ : State) {
+        Start(50000);
+        for (int i = 0; i < Repeats; ++i) times.push_back(Keystroke([&] { InputKey(Key, true); }));
+        InputKey(Key, false);
+        headless::Pump();
+    }
+    Report(State, times);
+}
+
+void DownHeld(benchmark::State& State) { HeldKey(State, VK_DOWN, 1000); }
+BENCHMARK(DownHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void PageDownHeld(benchmark::State& State) { HeldKey(State, VK_NEXT, 200); }
+BENCHMARK(PageDownHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void TypeIntoOpenEditor(benchmark::State& State) {
+    std::vector<double> times;
+    for (auto _ : State) {
+        TViewport& v = Start(50000);
+        headless::PressKey(VK_F2);
+        headless::Pump();
+        for (int i = 0; i < 100; ++i) times.push_back(Keystroke([&] { InputText(i % 2 ? u"中" : u"x"); }));
+        headless::PressKey(VK_ESCAPE);
+        headless::Pump();
+        benchmark::DoNotOptimize(v.Grid->GetEditorMode());
+    }
+    Report(State, times);
+}
+BENCHMARK(TypeIntoOpenEditor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A character opens each closed cell's editor, Enter commits it and moves down.
+void TypeIntoClosedCells(benchmark::State& State) {
+    std::vector<double> times;
+    for (auto _ : State) {
+        Start(50000);
+        for (int i = 0; i < 100; ++i) {
+            times.push_back(Keystroke([] { InputText(u"7"); }));
+            times.push_back(Keystroke([] {
+                InputKey(VK_RETURN, true);
+                InputKey(VK_RETURN, false);
+            }));
+        }
+    }
+    Report(State, times);
+}
+BENCHMARK(TypeIntoClosedCells)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,64 @@
+// Grid files from any bytes: a load ends in a loaded grid, a refusal with a message or an
+// error of the library, and in every case leaves a sound sheet, the file-format version as it
+// was and no update bracket open; what loads is written again, and that file loads without
+// a refusal or an error. Seeds: the demo's samples, plain copies of them, and older versions.
+#include <memory>
+#include <string>
+
+#include "fuzz/FuzzTarget.h"
+#include "grid/SheetFaults.h"
+#include "platform/backend/Headless.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/user/MessageBox.h"
+#include "platform/vcl/Forms.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+bool Load(TProbeGrid* G, const void* Data, size_t Size) {
+    TMemoryStream s;
+    if (Size > 0) s.WriteBuffer(Data, static_cast<Integer>(Size));
+    s.SetPosition(0);
+    try {
+        G->LoadFromStream(&s);
+    } catch (const Exception&) {
+        return false;
+    }
+    const bool refused = !MessageBoxResponder().Shown().empty();
+    MessageBoxResponder().Clear();
+    return !refused;
+}
+
+void CheckSound(TProbeGrid* G) {
+    const std::string fault = SheetFault(G);
+    if (!fault.empty()) std::fprintf(stderr, "%s\n", fault.c_str());
+    TARVEX_FUZZ_CHECK(fault.empty(), "a load left the sheet unsound");
+    TARVEX_FUZZ_CHECK(GridFileVersion == 14, "a load left another file-format version");
+    TARVEX_FUZZ_CHECK(G->GetUpdateCount() == 0 && !G->GetAssigning(), "a load left the grid updating");
+}
+
+}  // namespace
+
+TARVEX_FUZZ_TARGET(grid_file) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    auto* grid = new TProbeGrid(form.get());
+    grid->SetParent(form.get());
+    form->Show();
+    const bool loaded = Load(grid, Data, Size);
+    CheckSound(grid);
+    if (loaded) {
+        TMemoryStream again;
+        grid->SaveToStream(&again, false, true);
+        auto* copy = new TProbeGrid(form.get());
+        copy->SetParent(form.get());
+        TARVEX_FUZZ_CHECK(Load(copy, again.GetMemory(), size_t(again.GetSize())), "a written grid file does not load");
+        CheckSound(copy);
+    }
+    form.reset();
+    headless::Pump();
+    return 0;
+}
