@@ -11,6 +11,7 @@
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
 #include "grid/FormulaEngine.h"
+#include "exchange/GridDataLink.h"
 #include "gif/GIFTypes.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Files.h"
@@ -345,6 +346,5 @@ bool TCustomRyxGrid::CanFocusControl(TControl* Control) {
     return form->GetVisible() && form->GetEnabled() && Control->GetVisible() && Control->GetEnabled();
 }
 
-void TCustomRyxGrid::LinkActive(TDataLink*, bool) {}
 
 }  // namespace tarvex
