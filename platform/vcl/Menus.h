@@ -24,6 +24,14 @@ public:
     bool GetDefault() const { return FDefault; }
     void SetDefault(bool Value) { FDefault = Value; }
     bool IsLine() const { return FCaption == u"-"; }
+    // A checked radio item unchecks the other radio items of its group under the same parent.
+    bool GetChecked() const { return FChecked; }
+    void SetChecked(bool Value);
+    bool GetRadioItem() const { return FRadioItem; }
+    void SetRadioItem(bool Value) { FRadioItem = Value; }
+    int GetGroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(int Value) { FGroupIndex = Value; }
+    TMenuItem* GetParent() const { return FParent; }
 
     // Child items, owned by this item.
     int GetCount() const { return int(FItems.size()); }
@@ -41,6 +49,9 @@ private:
     int FTag = 0;
     bool FEnabled = true;
     bool FDefault = false;
+    bool FChecked = false, FRadioItem = false;
+    int FGroupIndex = 0;
+    TMenuItem* FParent = nullptr;
     std::vector<std::unique_ptr<TMenuItem>> FItems;
 };
 
