@@ -379,29 +379,24 @@ void TfrmRyxPreview::SetRanges() {
 }
 
 void TfrmRyxPreview::SetHPosition(int Value) {
-    FHBar.Position = std::clamp(Value, 0, FHBar.Max);
-    if (FPaintBox->HandleAllocated()) {
-        SCROLLINFO si{};
-        si.cbSize = sizeof(si);
-        si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE | SIF_DISABLENOSCROLL;
-        si.nMax = FHBar.Max;
-        si.nPos = FHBar.Position;
-        SetScrollInfo(FPaintBox->GetHandle(), SB_HORZ, si, TRUE);
-    }
+    MoveBar(FHBar, SB_HORZ, Value);
     FPaintBox->SetOffX(FHBar.Position);
 }
 
 void TfrmRyxPreview::SetVPosition(int Value) {
-    FVBar.Position = std::clamp(Value, 0, FVBar.Max);
-    if (FPaintBox->HandleAllocated()) {
-        SCROLLINFO si{};
-        si.cbSize = sizeof(si);
-        si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE | SIF_DISABLENOSCROLL;
-        si.nMax = FVBar.Max;
-        si.nPos = FVBar.Position;
-        SetScrollInfo(FPaintBox->GetHandle(), SB_VERT, si, TRUE);
-    }
+    MoveBar(FVBar, SB_VERT, Value);
     FPaintBox->SetOffY(FVBar.Position);
+}
+
+void TfrmRyxPreview::MoveBar(TPreviewBar& Bar, int Kind, int Value) {
+    Bar.Position = std::clamp(Value, 0, Bar.Max);
+    if (!FPaintBox->HandleAllocated()) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE | SIF_DISABLENOSCROLL;
+    si.nMax = Bar.Max;
+    si.nPos = Bar.Position;
+    SetScrollInfo(FPaintBox->GetHandle(), Kind, si, TRUE);
 }
 
 void TfrmRyxPreview::SetPageNo(Integer Page) {

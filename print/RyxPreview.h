@@ -118,6 +118,8 @@ private:
     TMenuItem* ScaleItem(Integer Tag) const;
     // The scroll ranges of the page at the panel's present size.
     void SetRanges();
+    // The bar's position, clamped, shown in the panel's frame.
+    void MoveBar(TPreviewBar& Bar, int Kind, int Value);
     void ZoomKeyPress(TObject* Sender, WideChar& Key);
     void PageKeyPress(TObject* Sender, WideChar& Key);
     TRyxCompositePrint* FCompositeReport = nullptr;
