@@ -1534,7 +1534,8 @@ protected:
     void ReadSizeRecords(TRecordReader& R, bool MarkRows);
     void ReadGridBlock(TGridBodyReader& Body, Integer Version);
     void ReadGridProperties(TRecordReader& R, Integer Version);
-    void ReadFrames(TGridBodyReader& Body, Integer Version);
+    // OuterVersion: the file-format version of the read around this one (14 when none).
+    void ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion);
 
     // Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);

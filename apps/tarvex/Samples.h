@@ -78,6 +78,11 @@ bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName);
 // file at once, each next one StepMs later, when the animations have drawn their frames.
 bool RenderStepsToPng(TCustomForm* Form, const std::vector<std::string>& Utf8FileNames, unsigned StepMs);
 
+// The invoice and a long report printed as PDF files into Folder ("invoice.pdf", "report.pdf":
+// title row on every page, "[PAGE#]/[TOTALPAGES]" in the page header), and the report's first
+// two pages in the preview window as PNG files. Answers the files written.
+std::vector<std::string> PrintSamples(const std::string& Folder);
+
 // The samples' grid files ("invoice.tvd", "worksheet.tvd") kept in the repository's samples
 // folder; Folder empty: that folder.
 std::string SampleFile(TSampleForm::TSample Sample, const std::string& Folder = std::string());

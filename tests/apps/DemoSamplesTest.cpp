@@ -2,10 +2,13 @@
 // that can be read back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include "PdfTools.h"
 #include "RecordBytes.h"
 #include "apps/tarvex/Samples.h"
 #include "exchange/GridFile.h"
@@ -219,6 +222,32 @@ TEST_F(DemoSamples, TheKeptFilesHoldWhatTheCodeBuilds) {
         EXPECT_EQ(loaded->GetClientHeight(), built->GetClientHeight());
     }
     headless::Pump();
+}
+
+}  // namespace
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+namespace {
+
+TEST(DemoPrinting, TheInvoiceAndAReportGoToPdfAndThePreview) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tarvex-demo-print-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    const std::vector<std::string> files = samples::PrintSamples(dir.string());
+    headless::Pump();
+    ASSERT_EQ(files.size(), 4u);
+    for (const std::string& f : files) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+    if (HavePoppler()) {
+        const int pages = PdfPageCount(files[1]);
+        EXPECT_GT(pages, 3);
+        // The title row and the page header on a later page.
+        const std::string last = PdfText(files[1], pages);
+        EXPECT_NE(last.find("Quantity"), std::string::npos);
+        EXPECT_NE(last.find(std::to_string(pages) + "/" + std::to_string(pages)), std::string::npos);
+        EXPECT_EQ(PdfPageCount(files[0]), 1);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
