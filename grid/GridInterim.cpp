@@ -25,29 +25,9 @@ void TCustomRyxGrid::TextToRichStream(const WideString&, TFont*, TMemoryStream*)
 bool TCustomRyxGrid::RichStreamToText(TMemoryStream*, WideString&) { return false; }
 void TCustomRyxGrid::PasteClipboardToRichStream(TMemoryStream*) {}
 
-// ===== Title panels, grouping and find (columns/) ======================================================
-
-void TCustomRyxGrid::ShowFindDialog() {}
-void TCustomRyxGrid::ClickGroupHeader(Integer) {}
-void TRyxColumn::AutoWidth() {}
+// ===== Title panels (columns/) ==========================================================================
 
 void TCustomRyxGrid::TitleChange(TObject*) {}
-void TCustomRyxGrid::DoFind(TObject*) {}
-void TCustomRyxGrid::ReGroup() {}
-
-void TCustomRyxGrid::SetGroupedFalse() {
-    FGrouped = false;
-    for (Integer i = 0; i < FColumns->GetCount(); ++i) {
-        TRyxColumn* c = Columns(i);
-        c->FColGrouped = false;
-        c->FOriGroupCol = -1;
-    }
-}
-
-bool TCustomRyxGrid::Expanded(Integer ARow) const {
-    const TRowInfo* r = GetRowInfo(ARow);
-    return r && r->RowType == 1 && (r->State & 1) != 0;
-}
 
 // ===== Support controls (controls/) ========================================================================
 
