@@ -1154,8 +1154,9 @@ public:
     bool TitleSizingDown(const TPoint& GP);
     // A release ends a sizing started on the titles, applying the size.
     void TitleSizingUp(TMouseButton Button, const TPoint& GP);
-    // A double click on a column's sizing border fits the column; true when it did.
-    bool TitleBorderDblClick(const TPoint& P);
+    // A double click on a column's sizing border (P in grid client coordinates) fits the
+    // column; true when it did.
+    bool AutoWidthAtBorder(const TPoint& P);
     void HideSizeHint();
 
     // ===== Sorting (columns/GridSort.cpp) ========================================================
@@ -1497,6 +1498,8 @@ protected:
     // A left press held on (R, C) at P may become a drag selection.
     void StartDrag(Integer R, Integer C, TPoint P);
     void StartSizing(bool Cols, Integer Index, Integer X, Integer Y);
+    // Ends a sizing under way at (X, Y): the line goes and the size is taken.
+    void EndSizing(Integer X, Integer Y);
     void DrawSizingLine();
     void ToggleOnPress(Integer ARow, Integer ACol, TCellInfo* Cell, TCellType Type, TShiftState Shift,
                        const TPoint& P, bool AlwaysShow);
