@@ -47,7 +47,7 @@ public:
         FItems.erase(FItems.begin() + From);
         FItems.insert(FItems.begin() + To, std::move(item));
     }
-    // Items [First, Last) turn round so that the one at Middle comes first (std::rotate).
+    // The items in [First, Last) turn so that the one at Middle comes first.
     void Rotate(Integer First, Integer Middle, Integer Last) {
         if (First < 0 || First > Middle || Middle > Last || Last > GetCount()) return;
         std::rotate(FItems.begin() + First, FItems.begin() + Middle, FItems.begin() + Last);

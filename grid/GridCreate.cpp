@@ -14,7 +14,9 @@
 #include "controls/RyxDialogs.h"
 #include "grid/FormulaEngine.h"
 #include "gif/GIFTypes.h"
+#include "grid/PrintLink.h"
 #include "grid/RyxGrid.h"
+#include "print/metafile/MetafileEn.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/user/Clipboard.h"
@@ -45,6 +47,7 @@ void StartGridUnit() {
         // dialogs' registered messages. The module's bitmaps are there from the start.
         RegisterModuleBitmaps();
         StartGIFUnit();
+        StartMetafileUnit();
         RegisterWindowMessage(FINDMSGSTRING);
         RegisterWindowMessage(HELPMSGSTRING);
         Win32PlatformIsUnicode = true;
@@ -330,6 +333,7 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     TCustomControl::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
     if (AComponent == FImages) FImages = nullptr;
+    if (AComponent == FPrintControl) FPrintControl = nullptr;
     ForgetDataComponent(AComponent);
 }
 

@@ -16,7 +16,6 @@
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "platform/rtl/Strings.h"
-#include "platform/vcl/Clipboard.h"
 
 namespace tarvex {
 
@@ -25,14 +24,6 @@ namespace tarvex {
 void TCustomRyxGrid::TextToRichStream(const WideString&, TFont*, TMemoryStream*) {}
 bool TCustomRyxGrid::RichStreamToText(TMemoryStream*, WideString&) { return false; }
 void TCustomRyxGrid::PasteClipboardToRichStream(TMemoryStream*) {}
-
-WideString TCustomRyxGrid::ReadClipboardText() { return Clipboard()->GetAsText(); }
-
-// ===== Clipboard exchange (exchange/) =====================================================================
-
-void TCustomRyxGrid::CopyToClipBoard() {}
-void TCustomRyxGrid::CutToClipBoard() {}
-void TCustomRyxGrid::PasteFromClipBoard(bool) {}
 
 // ===== Title panels (columns/) ==========================================================================
 

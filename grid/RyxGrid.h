@@ -57,8 +57,10 @@ class TDataSource;
 class TDataSet;
 class TDataLink;
 class TField;
+class TGridPrintLink;
 class TFiler;
 class TRecordReader;
+struct TCellBlockHeader;
 class TGridBodyReader;
 
 // --- Types --------------------------------------------------------------------------------
@@ -959,8 +961,12 @@ public:
     // ===== Painting and editing (interim: GridInterim.cpp) ===================================
     void DrawFocusRect(TCanvas* Canvas);
     void DrawPagesLine(TCanvas* Canvas);
+    // The page outlines from the bound print component; none without one.
     void GetPages();
     void ClearPagesList();
+    // The print component bound to the grid (it sets itself here), or nil.
+    TGridPrintLink* GetPrintControl() const { return FPrintControl; }
+    void SetPrintControl(TGridPrintLink* Value);
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
     HPEN LinePen(DWORD Style, Integer Width, COLORREF Color);
     TRect GetSelRect();
@@ -1108,8 +1114,23 @@ public:
     void DecCellText(TCellInfo* Cell);
     void OnSpinTimer(TObject* Sender);
 
-    // ===== What later subsystems provide (interim: GridInterim.cpp) ===========================
-    // The clipboard exchange of Ctrl+C, Ctrl+X and Ctrl+V.
+    // ===== "Cells" blocks and cells files (exchange/CellBlocks.cpp) ===========================
+    // The block of the rectangle; nothing is written for a rectangle outside the grid.
+    void SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, TStream* Stream);
+    // The block of the selection; with the editor open and no block selected, the cell's
+    // text goes to the clipboard instead.
+    void SaveSelectionToStream(TStream* Stream);
+    // Places the block at the stream's position with its first entry at (ARow, ACol); the
+    // stream is left after the block's last entry.
+    void LoadCellsFromStream(TStream* Stream, Integer ARow, Integer ACol, bool ApplySize, bool SkipHidden);
+    void LoadCellsFromStream_OnlyText(TStream* Stream, Integer ARow, Integer ACol);
+    void SaveCellsToFile(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, const WideString& FileName);
+    void SaveSelectionToFile(const WideString& FileName);
+    void LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize);
+
+    // ===== Clipboard exchange (exchange/ClipboardExchange.cpp) =================================
+    // Copy and cut place "CSV", Unicode text and the grid's block; a cut block moves its cells
+    // when it is pasted back into this grid with the clipboard unchanged since.
     void CopyToClipBoard();
     void CutToClipBoard();
     void PasteFromClipBoard(bool OnlyText);
@@ -1378,6 +1399,18 @@ public:
     static UINT CF_CSV;
 
 protected:
+    // Block placement: every attribute, stepping over hidden lines, or the texts alone.
+    enum TBlockPlacement : uint8_t { bpFull, bpSkipHidden, bpTexts };
+    void PlaceCellBlock(TStream* Stream, Integer ARow, Integer ACol, TBlockPlacement How, bool ApplySize);
+    void PlaceCellEntries(TRecordReader& Rd, const TCellBlockHeader& H, Integer ARow, Integer ACol,
+                          TBlockPlacement How, bool ApplySize);
+    // The rectangle a copy takes; EditorCopied when the open editor takes the copy instead.
+    TCellArea BlockSelectionArea(bool& EditorCopied);
+    void CopyCells(bool Cut);
+    // Spreads tab-separated lines over the cells from the focus on.
+    void PasteTextGrid(const WideString& Text);
+    bool PasteCellBlock(bool OnlyText);
+
     // The formula engine, and a way for tests to put another in its place (before any
     // formula is entered).
     TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
@@ -1599,12 +1632,14 @@ protected:
     double FRTFLineSpace = 0.0;
     Integer FLineSpace = 0;
     bool FShowPagesLine = false;
+    TGridPrintLink* FPrintControl = nullptr;
 
     // ===== Printing and export =========================================================================
     Integer FPrintZoom = 100;
     bool FExportHiddenRow = true, FExportHiddenCol = true;
     bool FIncludeHiddenData = false;
     bool FPasteReadOnly = true;
+    DWORD FCutSequence = 0;   // the clipboard's sequence number right after this grid's cut
 
     // ===== Background =====================================================================================
     bool FTileBackGround = false;
