@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cells/CellInfo.h"
+#include "cells/CellParts.h"
 #include "columns/RyxColumn.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
@@ -77,7 +78,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
         WideString text = index >= 0 ? items->Get(index) : WideString();
         if (g->OnSetText) g->OnSetText(g, FRow, FCol, text);
         // The chosen item replaces the text as a typed text would, formulas included.
-        ChangeFormulaText(GetText(), text, [&] { FText = text; });
+        ChangeFormulaText(GetText(), text, [&] { AssignText(FText, text); });
         if (TField* f = g->MasterDBField(FRow, FCol)) {
             if (g->FieldCanModify(f)) {
                 g->EditFieldDataSet(f);
@@ -132,16 +133,16 @@ void TCellInfo::SetHint(const WideString& Value) {
 
 // --- Rich text --------------------------------------------------------------------------------------
 
-bool TCellInfo::HasRichText() const { return FRichStream && FRichStream->GetSize() > 0; }
+bool TCellInfo::HasRichText() const { return RichPart() && RichPart()->GetSize() > 0; }
 
 void TCellInfo::LoadRichTextFromStream(TStream* Stream) {
     if (!Stream) return;
-    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-    FRichStream->Clear();
-    FRichStream->CopyFrom(Stream, 0);
+    if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
+    RichPart()->Clear();
+    RichPart()->CopyFrom(Stream, 0);
     if (GetCellType() != ctRichEdit) return;
     TCustomRyxGrid* g = FOwner;
-    if (EditorOnCell(ectRichEdit)) g->ResetRichEditor(FRichStream.get());
+    if (EditorOnCell(ectRichEdit)) g->ResetRichEditor(RichPart());
     DrawSelf();
     if (!g->GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
@@ -151,8 +152,8 @@ void TCellInfo::LoadRichTextFromStream(TStream* Stream) {
 
 void TCellInfo::SaveRichTextToStream(TStream* Stream) const {
     if (!Stream || !HasRichText()) return;
-    const Int64 size = FRichStream->GetSize();
-    Stream->WriteBuffer(FRichStream->GetMemory(), static_cast<Integer>(size));
+    const Int64 size = RichPart()->GetSize();
+    Stream->WriteBuffer(RichPart()->GetMemory(), static_cast<Integer>(size));
 }
 
 void TCellInfo::LoadRichTextFromFile(const WideString& FileName) {
@@ -170,8 +171,8 @@ void TCellInfo::SaveRichTextToFile(const WideString& FileName) const {
 }
 
 void TCellInfo::SetRichText(const WideString& Value) {
-    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-    FOwner->TextToRichStream(Value, GetFont(), FRichStream.get());
+    if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
+    FOwner->TextToRichStream(Value, GetFont(), RichPart());
 }
 
 void TCellInfo::PasteFromClipboard() {
@@ -181,8 +182,8 @@ void TCellInfo::PasteFromClipboard() {
             SetText(g->ReadClipboardText());
         return;
     }
-    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-    g->PasteClipboardToRichStream(FRichStream.get());
+    if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
+    g->PasteClipboardToRichStream(RichPart());
     DrawSelf();
 }
 
