@@ -130,7 +130,7 @@ const WideString* TCellInfo::PeekText() const {
     if (WideString editing; g->EditorTextOf(this, editing)) return nullptr;   // an open editor answers
     if (FData && !FData->Text(&TCellTexts::FieldName).empty()) return nullptr;   // bound or blank
     if (g->GetDBNo(FRow, FCol) != -1) return nullptr;
-    if (FRichStream && GetCellType() == ctRichEdit) return nullptr;
+    if (HasRichText() && GetCellType() == ctRichEdit) return nullptr;
     return &FText;
 }
 
@@ -141,10 +141,8 @@ WideString TCellInfo::GetText() const {
     if (TField* f = g->MasterDBField(FRow, FCol)) return g->GetFieldText(f);
     if (!GetFieldName().empty()) return WideString();
     if (g->GetDBNo(FRow, FCol) != -1) return g->ReadBodyFieldText(FRow, FCol);
-    if (GetCellType() == ctRichEdit && FRichStream) {
-        WideString plain;
-        if (g->RichStreamToText(FRichStream.get(), plain)) return plain;
-    }
+    // A rich text cell without rich content still answers its text.
+    if (GetCellType() == ctRichEdit && HasRichText()) return const_cast<TCellInfo*>(this)->RichPlainText();
     return FText;
 }
 

@@ -558,14 +558,8 @@ void TCellInfo::SetCellType(TCellType Value) {
     FData->Set(cbCellType, Value);
     TCustomRyxGrid* g = FOwner;
     if (!g->GetAssigning()) {
-        if (Value == ctRichEdit) {
-            if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-            g->TextToRichStream(FText, FFont ? FFont.get() : g->GetFont(), FRichStream.get());
-        } else if (old == ctRichEdit) {
-            WideString plain;
-            if (FRichStream && g->RichStreamToText(FRichStream.get(), plain)) SetText(plain);
-            if (FRichStream) FRichStream->Clear();
-        }
+        if (Value == ctRichEdit) ConvertPlainToRich();
+        else if (old == ctRichEdit) ConvertRichToPlain();
     }
     DrawSelf();
 }

@@ -4,6 +4,7 @@
 
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
+#include "embedded/RichEditPool.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -139,6 +140,10 @@ void TCellInfo::LoadRichTextFromStream(TStream* Stream) {
     if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
     FRichStream->Clear();
     FRichStream->CopyFrom(Stream, 0);
+    RichContentChanged();
+}
+
+void TCellInfo::RichContentChanged() {
     if (GetCellType() != ctRichEdit) return;
     TCustomRyxGrid* g = FOwner;
     if (EditorOnCell(ectRichEdit)) g->ResetRichEditor(FRichStream.get());
@@ -169,9 +174,64 @@ void TCellInfo::SaveRichTextToFile(const WideString& FileName) const {
     SaveRichTextToStream(&f);
 }
 
-void TCellInfo::SetRichText(const WideString& Value) {
+void TCellInfo::SetRichText(const WideString& Value) { RichFromPlain(Value, GetFont()); }
+
+void TCellInfo::RichFromPlain(const WideString& Text, TFont* Font) {
+    TRichEditLoan e(FOwner->GetTempRichList(), 3);
+    e->GetDefAttributes()->AssignFont(Font);
+    e->SetText(Text);
+    AssignRich(e.Get());
+}
+
+void TCellInfo::ConvertPlainToRich() { RichFromPlain(FText, FFont ? FFont.get() : FOwner->GetFont()); }
+
+WideString TCellInfo::RichPlainText() {
+    TRichEditLoan e(FOwner->GetTempRichList(), 3);
+    AssignToRich(e.Get());
+    return e->GetText();
+}
+
+void TCellInfo::ConvertRichToPlain() {
+    if (!FRichStream) return;
+    if (HasRichText()) SetText(RichPlainText());
+    FRichStream->Clear();
+}
+
+void TCellInfo::AssignRich(TRyxCustomRichEdit* RichEdit) {
+    if (!RichEdit) return;
     if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-    FOwner->TextToRichStream(Value, GetFont(), FRichStream.get());
+    FRichStream->Clear();
+    RichEdit->GetLines()->SaveToStream(FRichStream.get());
+}
+
+void TCellInfo::LoadRichTextFromRichEdit(TRyxCustomRichEdit* RichEdit) {
+    if (!RichEdit) return;
+    AssignRich(RichEdit);
+    RichContentChanged();
+}
+
+void TCellInfo::AssignToRich(TRyxCustomRichEdit* RichEdit) {
+    if (!RichEdit) return;
+    // The open editor's text is shown as it stands; the cell keeps its own until the commit,
+    // so that a cancelled edit leaves its bytes as they were.
+    if (EditorOnCell(ectRichEdit)) {
+        TMemoryStream editing;
+        FOwner->SaveRichEditor(&editing);
+        editing.SetPosition(0);
+        RichEdit->GetLines()->LoadFromStream(&editing);
+        return;
+    }
+    SaveRichTextToRichEdit(RichEdit);
+}
+
+void TCellInfo::SaveRichTextToRichEdit(TRyxCustomRichEdit* RichEdit) const {
+    if (!RichEdit) return;
+    if (!HasRichText()) {
+        RichEdit->SetText(WideString());
+        return;
+    }
+    FRichStream->SetPosition(0);
+    RichEdit->GetLines()->LoadFromStream(FRichStream.get());
 }
 
 void TCellInfo::PasteFromClipboard() {
@@ -181,8 +241,12 @@ void TCellInfo::PasteFromClipboard() {
             SetText(g->ReadClipboardText());
         return;
     }
-    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-    g->PasteClipboardToRichStream(FRichStream.get());
+    {
+        TRichEditLoan e(g->GetTempRichList(), 3);
+        e->SetText(WideString());
+        e->PasteFromClipboard();
+        AssignRich(e.Get());
+    }
     DrawSelf();
 }
 

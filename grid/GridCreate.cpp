@@ -10,6 +10,7 @@
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "embedded/RichEditPool.h"
 #include "grid/FormulaEngine.h"
 #include "gif/GIFTypes.h"
 #include "grid/RyxGrid.h"
@@ -160,8 +161,8 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FGValue = static_cast<Byte>((focus >> 8) & 0xFF);
     FBValue = static_cast<Byte>((focus >> 16) & 0xFF);
 
-    FDrawRichList = std::make_unique<TObjList>();
-    FTempRichList = std::make_unique<TObjList>();
+    FDrawRichList = std::make_unique<TRichEditList>([this] { return MakePooledRichEdit(); });
+    FTempRichList = std::make_unique<TRichEditList>([this] { return MakePooledRichEdit(); });
 
     FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csOpaque, csDoubleClicks, csReplicatable};
     SetDoubleBuffered(true);
@@ -232,8 +233,8 @@ TCustomRyxGrid::~TCustomRyxGrid() {
 
     ClearItem();
 
-    ClearRichList(FDrawRichList.get());
-    ClearRichList(FTempRichList.get());
+    ClearRichList(*FDrawRichList);
+    ClearRichList(*FTempRichList);
     FDrawRichList.reset();
     FTempRichList.reset();
     FBeforeStream.reset();

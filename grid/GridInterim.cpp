@@ -20,15 +20,9 @@
 
 namespace tarvex {
 
-// ===== Rich text controls (embedded/ with platform/richedit) ==========================================
-
-void TCustomRyxGrid::TextToRichStream(const WideString&, TFont*, TMemoryStream*) {}
-bool TCustomRyxGrid::RichStreamToText(TMemoryStream*, WideString&) { return false; }
-void TCustomRyxGrid::PasteClipboardToRichStream(TMemoryStream*) {}
+// ===== Clipboard exchange (exchange/) =====================================================================
 
 WideString TCustomRyxGrid::ReadClipboardText() { return Clipboard()->GetAsText(); }
-
-// ===== Clipboard exchange (exchange/) =====================================================================
 
 void TCustomRyxGrid::CopyToClipBoard() {}
 void TCustomRyxGrid::CutToClipBoard() {}
@@ -79,9 +73,6 @@ void TCustomRyxGrid::ClearChart() {
 }
 void TCustomRyxGrid::ClearUserControl() {
     if (FControlList) FControlList->Clear();
-}
-void TCustomRyxGrid::ClearRichList(TObjList* List) {
-    if (List) List->Clear();
 }
 void TCustomRyxGrid::EndUpdateOle() {}
 void TCustomRyxGrid::EndUpdateUserControl() {}
