@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cells/BlockPool.h"
 #include "cells/CellTypes.h"
 #include "cells/RyxStrings.h"
 #include "cells/ValueTypes.h"
@@ -28,6 +29,7 @@ class TMemoryStream;
 class TStream;
 class TRyxCustomRichEdit;
 struct TCellRecordValues;
+struct TCellParts;
 
 // Where a packed attribute lives: one of the five words of the record, its first bit and
 // its width in bits.
@@ -68,9 +70,35 @@ struct TCellTexts {
         FieldName;
 };
 
+// What few records hold, in one block made when one of it is set: the texts, the Tab
+// targets, and a formula value other than the integer 0 every record starts with.
+struct TCellSide {
+    Variant FormulaValue = 0;
+    int32_t TabNextRow = -1;
+    int32_t TabNextCol = -1;
+    std::unique_ptr<TCellTexts> Texts;
+    bool Empty() const;
+};
+
+// The record's formula value; its block carries the record's other rare fields as well.
+class TCellSideSlot {
+public:
+    operator const Variant&() const;
+    TCellSideSlot& operator=(const Variant& Value);
+    const WideString& Text(WideString TCellTexts::*Field) const;
+    void SetText(WideString TCellTexts::*Field, const WideString& Value);
+    int32_t GetTabNext(bool Row) const;
+    void SetTabNext(bool Row, int32_t Value);
+
+private:
+    TCellSide& Side();
+    void DropWhenEmpty();
+    std::unique_ptr<TCellSide> FSide;
+};
+
 // The attribute record. Booleans and small enumerations share five 32-bit words (see the
 // cb constants); the rest are plain fields.
-struct TCellRec {
+struct TCellRec : TPooled<TCellRec> {
     uint32_t BoolData1 = 0;
     uint32_t typeData1 = 0;
     uint32_t typeData2 = 0;
@@ -98,12 +126,12 @@ struct TCellRec {
     int32_t FImageIndex = 0;
     int32_t FFontAngle = 0;
     int32_t FVerticalTextSpace = 0;
-    int32_t FTabNextRow = 0;
-    int32_t FTabNextCol = 0;
     int32_t FDropDownCount = 0;
     double FIncrement = 0;   // an 80-bit value in stored records
-    Variant FFormulaValue;
-    std::unique_ptr<TCellTexts> FTexts;
+    TCellSideSlot FFormulaValue;   // with the texts and the Tab targets
+
+    int32_t GetTabNext(bool Row) const { return FFormulaValue.GetTabNext(Row); }
+    void SetTabNext(bool Row, int32_t Value) { FFormulaValue.SetTabNext(Row, Value); }
 
     uint32_t Get(TCellBits B) const {
         return (WordAt(B.Word) >> B.Shift) & Mask(B.Width);
@@ -121,9 +149,9 @@ struct TCellRec {
     static void SetLo(uint32_t& W, Word V) { W = (W & 0xFFFF0000u) | V; }
     static void SetHi(uint32_t& W, Word V) { W = (W & 0x0000FFFFu) | (uint32_t(V) << 16); }
 
-    const WideString& Text(WideString TCellTexts::*Field) const;
+    const WideString& Text(WideString TCellTexts::*Field) const { return FFormulaValue.Text(Field); }
     // Stores a text; the text block is made only for a non-empty one.
-    void SetText(WideString TCellTexts::*Field, const WideString& Value);
+    void SetText(WideString TCellTexts::*Field, const WideString& Value) { FFormulaValue.SetText(Field, Value); }
 
 private:
     static constexpr uint32_t Mask(int Width) { return Width >= 32 ? ~0u : (1u << Width) - 1; }
@@ -140,7 +168,7 @@ private:
 };
 using PCellRec = TCellRec*;
 
-class TCellInfo : public TObject {
+class TCellInfo : public TObject, public TPooled<TCellInfo> {
 public:
     // Stores grid and position; nothing else is made.
     TCellInfo(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol);
@@ -157,8 +185,8 @@ public:
     void SetCol(Integer Value) { FCol = Value; }
     bool GetLoading() const { return FLoading; }
     void SetLoading(bool Value) { FLoading = Value; }
-    TObject* GetObj() const { return FObject; }
-    void SetObj(TObject* Value) { FObject = Value; }   // never freed by the cell
+    TObject* GetObj() const;
+    void SetObj(TObject* Value);   // never freed by the cell
     void SetCellAdapter(std::shared_ptr<ICellAdapter> Value);
     // The attribute record, nil until the first attribute write.
     TCellRec* GetData() const { return FData.get(); }
@@ -179,7 +207,7 @@ public:
     void StoreEditedText(const WideString& Value);
     // The stored text replaced as it stands: no bound field, formulas, events or repaint
     // (the grid rewrites formulas after a structure change this way).
-    void InternalSetText(const WideString& Value) { FText = Value; }
+    void InternalSetText(const WideString& Value) { AssignText(FText, Value); }
     WideString GetDisplayText() const;
     bool GetAsBoolean() const;
     void SetAsBoolean(bool Value);
@@ -231,7 +259,7 @@ public:
     void SetHint(const WideString& Value);
 
     // --- Rich text (RTF bytes) --------------------------------------------------------
-    TMemoryStream* GetRichStream() const { return FRichStream.get(); }
+    TMemoryStream* GetRichStream() const;
     bool HasRichText() const;
     void LoadRichTextFromStream(TStream* Stream);
     void SaveRichTextToStream(TStream* Stream) const;
@@ -261,9 +289,9 @@ public:
     void SetItems(TStrings* Value);
     TPicture* GetGraphic();
     void SetGraphic(TPicture* Value);
-    bool PeekFont() const { return FFont != nullptr; }
-    bool PeekItems() const { return FItems != nullptr; }
-    bool PeekGraphic() const { return FGraphic != nullptr; }
+    bool PeekFont() const { return FontPart() != nullptr; }
+    bool PeekItems() const { return ItemsPart() != nullptr; }
+    bool PeekGraphic() const { return GraphicPart() != nullptr; }
     bool GetSetParentFont() const;
     void SetParent_Font(bool Value);
 
@@ -487,6 +515,12 @@ public:
     TRyxColumn* Column() const;
 
 private:
+    // A text in a block of its own length: a plain assignment beyond the string's inline
+    // room reserves twice that room, which a million cells feel.
+    static void AssignText(WideString& To, const WideString& From) {
+        if (From.size() > To.capacity()) To = WideString(From);
+        else To = From;
+    }
     void FontChanged(TObject* Sender);
     void ItemsChange(TObject* Sender);
     void bmpChange(TObject* Sender);
@@ -520,16 +554,20 @@ private:
     // A rich text cell shows new rich text: its open editor, its drawing and the events.
     void RichContentChanged();
 
-    TObject* FObject = nullptr;
-    std::shared_ptr<ICellAdapter> FCellAdapter;
+    // The parts few cells have (font, items, picture, rich text, object, adapter), made on
+    // the first write of one of them: a cell with text and a record stays small.
+    TCellParts& Parts();
+    TFont* FontPart() const;
+    TRyxStrings* ItemsPart() const;
+    TPicture* GraphicPart() const;
+    TMemoryStream* RichPart() const;
+
     TCustomRyxGrid* FOwner;
-    std::unique_ptr<TFont> FFont;
-    std::unique_ptr<TRyxStrings> FItems;
-    std::unique_ptr<TPicture> FGraphic;
-    std::unique_ptr<TMemoryStream> FRichStream;
-    Integer FRow, FCol;
-    bool FLoading = false;
+    Integer FRow;
+    Integer FCol : 31;
+    bool FLoading : 1 = false;
     std::unique_ptr<TCellRec> FData;
+    std::unique_ptr<TCellParts> FParts;
     WideString FText;
 };
 

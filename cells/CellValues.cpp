@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cells/CellInfo.h"
+#include "cells/CellParts.h"
 #include "columns/RyxColumn.h"
 #include "embedded/RichEditPool.h"
 #include "grid/RyxGrid.h"
@@ -78,7 +79,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
         WideString text = index >= 0 ? items->Get(index) : WideString();
         if (g->OnSetText) g->OnSetText(g, FRow, FCol, text);
         // The chosen item replaces the text as a typed text would, formulas included.
-        ChangeFormulaText(GetText(), text, [&] { FText = text; });
+        ChangeFormulaText(GetText(), text, [&] { AssignText(FText, text); });
         if (TField* f = g->MasterDBField(FRow, FCol)) {
             if (g->FieldCanModify(f)) {
                 g->EditFieldDataSet(f);
@@ -133,20 +134,20 @@ void TCellInfo::SetHint(const WideString& Value) {
 
 // --- Rich text --------------------------------------------------------------------------------------
 
-bool TCellInfo::HasRichText() const { return FRichStream && FRichStream->GetSize() > 0; }
+bool TCellInfo::HasRichText() const { return RichPart() && RichPart()->GetSize() > 0; }
 
 void TCellInfo::LoadRichTextFromStream(TStream* Stream) {
     if (!Stream) return;
-    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-    FRichStream->Clear();
-    FRichStream->CopyFrom(Stream, 0);
+    if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
+    RichPart()->Clear();
+    RichPart()->CopyFrom(Stream, 0);
     RichContentChanged();
 }
 
 void TCellInfo::RichContentChanged() {
     if (GetCellType() != ctRichEdit) return;
     TCustomRyxGrid* g = FOwner;
-    if (EditorOnCell(ectRichEdit)) g->ResetRichEditor(FRichStream.get());
+    if (EditorOnCell(ectRichEdit)) g->ResetRichEditor(RichPart());
     DrawSelf();
     if (!g->GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
@@ -156,8 +157,8 @@ void TCellInfo::RichContentChanged() {
 
 void TCellInfo::SaveRichTextToStream(TStream* Stream) const {
     if (!Stream || !HasRichText()) return;
-    const Int64 size = FRichStream->GetSize();
-    Stream->WriteBuffer(FRichStream->GetMemory(), static_cast<Integer>(size));
+    const Int64 size = RichPart()->GetSize();
+    Stream->WriteBuffer(RichPart()->GetMemory(), static_cast<Integer>(size));
 }
 
 void TCellInfo::LoadRichTextFromFile(const WideString& FileName) {
@@ -183,7 +184,7 @@ void TCellInfo::RichFromPlain(const WideString& Text, TFont* Font) {
     AssignRich(e.Get());
 }
 
-void TCellInfo::ConvertPlainToRich() { RichFromPlain(FText, FFont ? FFont.get() : FOwner->GetFont()); }
+void TCellInfo::ConvertPlainToRich() { RichFromPlain(FText, FontPart() ? FontPart() : FOwner->GetFont()); }
 
 WideString TCellInfo::RichPlainText() {
     TRichEditLoan e(FOwner->GetTempRichList(), 3);
@@ -192,16 +193,16 @@ WideString TCellInfo::RichPlainText() {
 }
 
 void TCellInfo::ConvertRichToPlain() {
-    if (!FRichStream) return;
+    if (!RichPart()) return;
     if (HasRichText()) SetText(RichPlainText());
-    FRichStream->Clear();
+    RichPart()->Clear();
 }
 
 void TCellInfo::AssignRich(TRyxCustomRichEdit* RichEdit) {
     if (!RichEdit) return;
-    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-    FRichStream->Clear();
-    RichEdit->GetLines()->SaveToStream(FRichStream.get());
+    if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
+    RichPart()->Clear();
+    RichEdit->GetLines()->SaveToStream(RichPart());
 }
 
 void TCellInfo::LoadRichTextFromRichEdit(TRyxCustomRichEdit* RichEdit) {
@@ -230,8 +231,8 @@ void TCellInfo::SaveRichTextToRichEdit(TRyxCustomRichEdit* RichEdit) const {
         RichEdit->SetText(WideString());
         return;
     }
-    FRichStream->SetPosition(0);
-    RichEdit->GetLines()->LoadFromStream(FRichStream.get());
+    RichPart()->SetPosition(0);
+    RichEdit->GetLines()->LoadFromStream(RichPart());
 }
 
 void TCellInfo::PasteFromClipboard() {

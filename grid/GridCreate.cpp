@@ -14,6 +14,7 @@
 #include "controls/RyxDialogs.h"
 #include "embedded/RichEditPool.h"
 #include "grid/FormulaEngine.h"
+#include "exchange/GridDataLink.h"
 #include "gif/GIFTypes.h"
 #include "grid/PrintLink.h"
 #include "grid/RyxGrid.h"
@@ -361,6 +362,5 @@ bool TCustomRyxGrid::CanFocusControl(TControl* Control) {
     return form->GetVisible() && form->GetEnabled() && Control->GetVisible() && Control->GetEnabled();
 }
 
-void TCustomRyxGrid::LinkActive(TDataLink*, bool) {}
 
 }  // namespace tarvex
