@@ -168,7 +168,7 @@ const WideString* TCellInfo::PeekText() const {
     if (WideString editing; g->EditorTextOf(this, editing)) return nullptr;   // an open editor answers
     if (FData && !FData->Text(&TCellTexts::FieldName).empty()) return nullptr;   // bound or blank
     if (g->GetDBNo(FRow, FCol) != -1) return nullptr;
-    if (RichPart() && GetCellType() == ctRichEdit) return nullptr;
+    if (HasRichText() && GetCellType() == ctRichEdit) return nullptr;
     return &FText;
 }
 
@@ -179,10 +179,8 @@ WideString TCellInfo::GetText() const {
     if (TField* f = g->MasterDBField(FRow, FCol)) return g->GetFieldText(f);
     if (!GetFieldName().empty()) return WideString();
     if (g->GetDBNo(FRow, FCol) != -1) return g->ReadBodyFieldText(FRow, FCol);
-    if (GetCellType() == ctRichEdit && RichPart()) {
-        WideString plain;
-        if (g->RichStreamToText(RichPart(), plain)) return plain;
-    }
+    // A rich text cell without rich content still answers its text.
+    if (GetCellType() == ctRichEdit && HasRichText()) return const_cast<TCellInfo*>(this)->RichPlainText();
     return FText;
 }
 

@@ -27,6 +27,7 @@ class TFont;
 class TPicture;
 class TMemoryStream;
 class TStream;
+class TRyxCustomRichEdit;
 struct TCellRecordValues;
 struct TCellParts;
 
@@ -265,8 +266,21 @@ public:
     void LoadRichTextFromFile(const WideString& FileName);
     // EFCreateError when an existing file cannot be replaced.
     void SaveRichTextToFile(const WideString& FileName) const;
+    // Plain text into rich text in the cell's font (made when missing).
     void SetRichText(const WideString& Value);
     void PasteFromClipboard();
+    // The control's content becomes the cell's rich text; no repaint, no events.
+    void AssignRich(TRyxCustomRichEdit* RichEdit);
+    // As AssignRich; a rich text cell then shows it (in its open editor too) and reports the change.
+    void LoadRichTextFromRichEdit(TRyxCustomRichEdit* RichEdit);
+    // The control shows the cell's rich text, or the text of the cell's open editor.
+    void AssignToRich(TRyxCustomRichEdit* RichEdit);
+    // The control shows the cell's rich text as stored; empty when there is none.
+    void SaveRichTextToRichEdit(TRyxCustomRichEdit* RichEdit) const;
+    // Type changes: the text becomes rich in the cell's own font (else the grid's), or the
+    // rich text's plain text becomes the text and the rich text is emptied.
+    void ConvertPlainToRich();
+    void ConvertRichToPlain();
 
     // --- Font, items, picture: made on first read ---------------------------------------
     TFont* GetFont();
@@ -535,6 +549,10 @@ private:
     void RepaintPosition(Integer ARow, Integer ACol);
     void ReadRecordFromStream(TStream* Stream, bool ApplySize, TRecordKind Kind);
     void StoreRichText(std::string_view Bytes);
+    void RichFromPlain(const WideString& Text, TFont* Font);
+    WideString RichPlainText();
+    // A rich text cell shows new rich text: its open editor, its drawing and the events.
+    void RichContentChanged();
 
     // The parts few cells have (font, items, picture, rich text, object, adapter), made on
     // the first write of one of them: a cell with text and a record stays small.

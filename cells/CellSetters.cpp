@@ -559,14 +559,8 @@ void TCellInfo::SetCellType(TCellType Value) {
     FData->Set(cbCellType, Value);
     TCustomRyxGrid* g = FOwner;
     if (!g->GetAssigning()) {
-        if (Value == ctRichEdit) {
-            if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
-            g->TextToRichStream(FText, FontPart() ? FontPart() : g->GetFont(), RichPart());
-        } else if (old == ctRichEdit) {
-            WideString plain;
-            if (RichPart() && g->RichStreamToText(RichPart(), plain)) SetText(plain);
-            if (RichPart()) RichPart()->Clear();
-        }
+        if (Value == ctRichEdit) ConvertPlainToRich();
+        else if (old == ctRichEdit) ConvertRichToPlain();
     }
     DrawSelf();
 }

@@ -5,6 +5,7 @@
 #include "cells/CellInfo.h"
 #include "cells/CellParts.h"
 #include "columns/RyxColumn.h"
+#include "embedded/RichEditPool.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -140,6 +141,10 @@ void TCellInfo::LoadRichTextFromStream(TStream* Stream) {
     if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
     RichPart()->Clear();
     RichPart()->CopyFrom(Stream, 0);
+    RichContentChanged();
+}
+
+void TCellInfo::RichContentChanged() {
     if (GetCellType() != ctRichEdit) return;
     TCustomRyxGrid* g = FOwner;
     if (EditorOnCell(ectRichEdit)) g->ResetRichEditor(RichPart());
@@ -170,9 +175,64 @@ void TCellInfo::SaveRichTextToFile(const WideString& FileName) const {
     SaveRichTextToStream(&f);
 }
 
-void TCellInfo::SetRichText(const WideString& Value) {
+void TCellInfo::SetRichText(const WideString& Value) { RichFromPlain(Value, GetFont()); }
+
+void TCellInfo::RichFromPlain(const WideString& Text, TFont* Font) {
+    TRichEditLoan e(FOwner->GetTempRichList(), 3);
+    e->GetDefAttributes()->AssignFont(Font);
+    e->SetText(Text);
+    AssignRich(e.Get());
+}
+
+void TCellInfo::ConvertPlainToRich() { RichFromPlain(FText, FontPart() ? FontPart() : FOwner->GetFont()); }
+
+WideString TCellInfo::RichPlainText() {
+    TRichEditLoan e(FOwner->GetTempRichList(), 3);
+    AssignToRich(e.Get());
+    return e->GetText();
+}
+
+void TCellInfo::ConvertRichToPlain() {
+    if (!RichPart()) return;
+    if (HasRichText()) SetText(RichPlainText());
+    RichPart()->Clear();
+}
+
+void TCellInfo::AssignRich(TRyxCustomRichEdit* RichEdit) {
+    if (!RichEdit) return;
     if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
-    FOwner->TextToRichStream(Value, GetFont(), RichPart());
+    RichPart()->Clear();
+    RichEdit->GetLines()->SaveToStream(RichPart());
+}
+
+void TCellInfo::LoadRichTextFromRichEdit(TRyxCustomRichEdit* RichEdit) {
+    if (!RichEdit) return;
+    AssignRich(RichEdit);
+    RichContentChanged();
+}
+
+void TCellInfo::AssignToRich(TRyxCustomRichEdit* RichEdit) {
+    if (!RichEdit) return;
+    // The open editor's text is shown as it stands; the cell keeps its own until the commit,
+    // so that a cancelled edit leaves its bytes as they were.
+    if (EditorOnCell(ectRichEdit)) {
+        TMemoryStream editing;
+        FOwner->SaveRichEditor(&editing);
+        editing.SetPosition(0);
+        RichEdit->GetLines()->LoadFromStream(&editing);
+        return;
+    }
+    SaveRichTextToRichEdit(RichEdit);
+}
+
+void TCellInfo::SaveRichTextToRichEdit(TRyxCustomRichEdit* RichEdit) const {
+    if (!RichEdit) return;
+    if (!HasRichText()) {
+        RichEdit->SetText(WideString());
+        return;
+    }
+    RichPart()->SetPosition(0);
+    RichEdit->GetLines()->LoadFromStream(RichPart());
 }
 
 void TCellInfo::PasteFromClipboard() {
@@ -182,8 +242,12 @@ void TCellInfo::PasteFromClipboard() {
             SetText(g->ReadClipboardText());
         return;
     }
-    if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
-    g->PasteClipboardToRichStream(RichPart());
+    {
+        TRichEditLoan e(g->GetTempRichList(), 3);
+        e->SetText(WideString());
+        e->PasteFromClipboard();
+        AssignRich(e.Get());
+    }
     DrawSelf();
 }
 

@@ -19,12 +19,6 @@
 
 namespace tarvex {
 
-// ===== Rich text controls (embedded/ with platform/richedit) ==========================================
-
-void TCustomRyxGrid::TextToRichStream(const WideString&, TFont*, TMemoryStream*) {}
-bool TCustomRyxGrid::RichStreamToText(TMemoryStream*, WideString&) { return false; }
-void TCustomRyxGrid::PasteClipboardToRichStream(TMemoryStream*) {}
-
 // ===== Title panels (columns/) ==========================================================================
 
 void TCustomRyxGrid::TitleChange(TObject*) {}
@@ -50,9 +44,6 @@ void TCustomRyxGrid::ClearChart() {
 }
 void TCustomRyxGrid::ClearUserControl() {
     if (FControlList) FControlList->Clear();
-}
-void TCustomRyxGrid::ClearRichList(TObjList* List) {
-    if (List) List->Clear();
 }
 void TCustomRyxGrid::EndUpdateOle() {}
 void TCustomRyxGrid::EndUpdateUserControl() {}

@@ -194,7 +194,7 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         if (!ref) HideEditor();
     }
     if (FEditorMode) {
-        TWinControl* editor = FEditType == ectMemo ? static_cast<TWinControl*>(FMemoEdit) : FEdit;
+        TWinControl* editor = EditorControl(FEditType);
         if (editor && !editor->GetEnabled() && editor->GetBoundsRect().Contains(p)) return;
     }
     if (!FDesigning) {

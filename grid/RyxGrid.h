@@ -47,6 +47,8 @@ class TWScroll;
 class TInplaceEditorList;
 class TInplaceSpinEditor;
 class TInplaceMemo;
+class TPooledRichEdit;
+class TRichEditList;
 class TPopupEditListbox;
 class TPopupMonthCalendar;
 class TPopupDataList;
@@ -298,10 +300,8 @@ public:
     void UpdateEditorPos(TEditControlType Kind, const TRect& R);
     void LoadRichEditor(TMemoryStream* Stream);
     void SaveRichEditor(TMemoryStream* Stream);
-    // Rich text conversions behind the pool of off-screen rich edit controls.
-    void TextToRichStream(const WideString& Text, TFont* Font, TMemoryStream* Stream);
-    bool RichStreamToText(TMemoryStream* Stream, WideString& Text);
-    void PasteClipboardToRichStream(TMemoryStream* Stream);
+    // The pool of hidden rich edits that convert and measure rich text (three kept).
+    TRichEditList& GetTempRichList();
     WideString ReadClipboardText();
     // Bound-field details the cells use.
     bool FieldIsBoolean(TField* Field) const;
@@ -954,6 +954,18 @@ protected:
     bool FireDrawCell(TCellPaint& P);
     void PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType Type);
     void PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect);
+
+    // ===== Rich text cells (GridRichText.cpp) =====================================================
+    std::unique_ptr<TPooledRichEdit> MakePooledRichEdit();
+    void PaintRichText(TCanvas* Canvas, TCellInfo* Cell, Integer Width, const TRect& TextRect, bool Wrap,
+                       TColor Color);
+    // The height a rich text cell needs at Width; DefaultRowHeight at least.
+    Integer MeasureRichHeight(TCellInfo* Cell, Integer Width);
+    // The rich text editor, made with its grid, parent and selection event on first need.
+    TInplaceRichEdit* RichEditor();
+    void RichEditSelectionChange(TObject* Sender);
+    // FBeforeStream takes the cell's rich text as the editor opens on it.
+    void KeepRichBefore(TCellInfo* Cell);
     // The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
 public:
@@ -1004,6 +1016,10 @@ public:
     // The editors and what they ask of the grid.
     TInplaceEditorList* GetInplaceEditor() const { return FEdit; }
     TInplaceMemo* GetMemoEditor() const { return FMemoEdit; }
+    // The control of an editor kind, nil before its first use.
+    TWinControl* EditorControl(TEditControlType Kind) const;
+    // True when Wnd is the window of one of the grid's editors; Visible asks it to be shown.
+    bool IsEditorWindow(HWND Wnd, bool Visible) const;
     TEditControlType GetEditType() const { return FEditType; }
     bool GetDirectInputEdit() const { return FDirectInputEdit; }
     void SetDirectInputEdit(bool Value) { FDirectInputEdit = Value; }
@@ -1040,6 +1056,7 @@ public:
 
     // ===== Editor text transfer and selection deletion (GridEditText.cpp) =======================
     void SetMemoText(Integer ACol, Integer ARow, WideString Text, bool Force);
+    void SetRichEditText(Integer ACol, Integer ARow);
     bool InternalCellReadOnly(Integer ARow, Integer ACol);
     TInplaceSpinEditor* CreateSpinEditor();
     // Delete: empties the selected cells (or the focus cell) that may be edited.
@@ -1257,7 +1274,6 @@ public:
     void ClearOleObject();
     void ClearChart();
     void ClearUserControl();
-    void ClearRichList(TObjList* List);
     void EndUpdateOle();
     void EndUpdateUserControl();
     void EndUpdateChart();
@@ -1576,8 +1592,9 @@ protected:
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
-    std::unique_ptr<TObjList> FMergeCells, FAutoHeightRows, FOleObjectList, FControlList, FChartList, FDrawRichList,
-        FTempRichList;
+    std::unique_ptr<TObjList> FMergeCells, FAutoHeightRows, FOleObjectList, FControlList, FChartList;
+    // Hidden rich edits lent to draw rich text cells (five kept) and for other work (three).
+    std::unique_ptr<TRichEditList> FDrawRichList, FTempRichList;
     std::unique_ptr<TOwnedList<TRyxColumn>> FColumns;
     std::unique_ptr<TOwnedList<TRect>> FPagesList;   // page outlines in sheet pixels
     std::unique_ptr<TCellList> FCellList;

@@ -8,6 +8,7 @@
 
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
+#include "embedded/RichEditPool.h"
 #include "gif/GIFImage.h"
 #include "print/RyxPreview.h"
 #include "print/RyxPrint.h"
@@ -200,6 +201,7 @@ void BuildInvoice(TCustomRyxGrid* G) {
     G->SetRowHeight(2, 24);
     G->SetRowHeight(HeaderRow, 42);
     G->SetRowHeight(LedgerRow + 1, 12);
+    G->SetRowHeight(RemarksRow, 92);
 
     // Heading: the mark, the title over the rest of the row, buyer and dates under it.
     NoLines(G, 0, 2);
@@ -312,6 +314,33 @@ void BuildInvoice(TCustomRyxGrid* G) {
         w->SetTopFrameStyle(psDashDot);
         w->SetTopFrameColor(InkBlue);
     }
+
+    // Remarks in rich text: a bold heading, the amount due in red, the details as bullets.
+    G->MergeCells(RemarksRow, 1, RemarksRow, Cols - 1);
+    Put(G, RemarksRow, 0, u"备注", taRightJustify)->SetVerAlignment(vtaTop);
+    TCellInfo* remarks = G->Cells(RemarksRow, 1);
+    remarks->SetCellType(ctRichEdit);
+    remarks->SetTextTMargin(4);
+    remarks->SetTextLMargin(6);
+    {
+        const WideString amount = u"￥" + Format(u"%.2f", {InvoiceTotal()});
+        const WideString heading = u"付款说明";
+        const WideString due = u"请于 2024-06-17 前付清 ";
+        TRichEditLoan e(G->GetTempRichList(), 3);
+        e->GetDefAttributes()->AssignFont(G->GetFont());
+        e->SetText(heading + u"\r" + due + amount + u" 元。\r开户银行：中国工商银行上海分行\r账号：1001 2345 6789 0000");
+        e->SetSelection(0, Integer(heading.size()), false);
+        e->GetSelAttributes()->SetStyle(TFontStyles{fsBold});
+        e->GetSelAttributes()->SetColor(InkBlue);
+        const Integer at = Integer(heading.size() + 1 + due.size());
+        e->SetSelection(at, at + Integer(amount.size()), false);
+        e->GetSelAttributes()->SetStyle(TFontStyles{fsBold});
+        e->GetSelAttributes()->SetColor(TitleRed);
+        e->SetSelection(Integer(heading.size() + 1), -1, false);
+        e->GetParagraph()->SetNumbering(nsBullet);
+        remarks->AssignRich(e.Get());
+    }
+    FrameBlock(G, RemarksRow, 1, RemarksRow, Cols - 1, 1, psSolid, InkBlue);
 
     // Signatures under the table.
     const Integer sign = Rows - 1;

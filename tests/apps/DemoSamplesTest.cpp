@@ -20,6 +20,8 @@
 #include "platform/user/Clock.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Pictures.h"
 
@@ -110,6 +112,18 @@ TEST_F(DemoSamples, InvoiceCellsCarryTheirKinds) {
     EXPECT_EQ(g->Cells(TotalRow, AmountCol)->GetTopFrameStyle(), psDash);
     EXPECT_EQ(g->Cells(WordsRow, 2)->GetTopFrameStyle(), psDashDot);
     EXPECT_EQ(g->Cells(Rows - 1, 1)->GetBottomFrameStyle(), psDot);
+
+    // The remarks are rich text: a bold heading, the amount due in red, bulleted details.
+    TCellInfo* remarks = g->Cells(RemarksRow, 1);
+    ASSERT_EQ(remarks->GetCellType(), ctRichEdit);
+    ASSERT_TRUE(remarks->HasRichText());
+    TMemoryStream* s = remarks->GetRichStream();
+    const std::string rtf(static_cast<const char*>(s->GetMemory()), size_t(s->GetSize()));
+    EXPECT_NE(rtf.find("\\b"), std::string::npos);
+    EXPECT_NE(rtf.find("\\red170\\green20\\blue20"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\pnlvlblt"), std::string::npos);
+    EXPECT_EQ(remarks->GetText().substr(0, 4), u"付款说明");
+    EXPECT_NE(remarks->GetText().find(u"￥" + Format(u"%.2f", {samples::InvoiceTotal()})), WideString::npos);
 }
 
 TEST_F(DemoSamples, InvoiceTotalIsTheSumOfTheAmounts) {
