@@ -47,6 +47,11 @@ public:
         FItems.erase(FItems.begin() + From);
         FItems.insert(FItems.begin() + To, std::move(item));
     }
+    // The items in [First, Last) turn so that the one at Middle comes first.
+    void Rotate(Integer First, Integer Middle, Integer Last) {
+        if (First < 0 || First > Middle || Middle > Last || Last > GetCount()) return;
+        std::rotate(FItems.begin() + First, FItems.begin() + Middle, FItems.begin() + Last);
+    }
     // Frees every item, last first, each one out of the list before it goes.
     void Clear() {
         while (!FItems.empty()) {

@@ -19,7 +19,17 @@
 namespace tarvex {
 
 Integer TCustomRyxGrid::MessageBox(const WideString& Text, const WideString& Caption, Integer Flags) {
-    HWND owner = HandleAllocated() ? FHandle : nullptr;
+    const HWND owner = HandleAllocated() ? FHandle : nullptr;
+    const HWND active = GetActiveWindow();
+    if (Application()->UseRightToLeftReading()) Flags |= MB_RTLREADING;
+    // However the box ends, the window that was active is again, and the grid has the keys.
+    TOnExit back([this, active] {
+        if (active && IsWindow(active)) SetActiveWindow(active);
+        if (HandleAllocated()) {
+            ::tarvex::SetFocus(FHandle);
+            SendMessage(FHandle, CM_UIACTIVATE, 0, 0);
+        }
+    });
     return ::tarvex::MessageBox(owner, Text, Caption, static_cast<UINT>(Flags));
 }
 
