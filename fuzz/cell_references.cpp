@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cells/CellReference.h"
+#include "cells/FormulaTemplate.h"
 #include "fuzz/FuzzTarget.h"
 #include "grid/SheetFaults.h"
 #include "platform/backend/Headless.h"
@@ -66,11 +67,7 @@ void Texts(fuzz::TFuzzInput& In) {
 }
 
 // Whether S is ASCII with few ranges, and every reference-like piece of it (letters, then
-// digits) stays within 26 columns and 99 rows. A formula the engine cannot compile is
-// evaluated through its rewritten text, which spells a range out position by position, up to
-// a million past the sheet ("=(A464440:A2)" takes seconds): until that path is bounded too,
-// such texts are left out here rather than found again and again; the seed
-// rewrite-range-past-the-sheet shows the cost. (The engine reads a character by its low
+// digits) stays within 26 columns and 99 rows. (The engine reads a character by its low
 // byte, so other text could spell references too.)
 bool WithinReach(std::string_view S) {
     if (std::count(S.begin(), S.end(), ':') > 8) return false;
@@ -86,6 +83,22 @@ bool WithinReach(std::string_view S) {
     return true;
 }
 
+// Whether the engine evaluates Formula through its rewritten text rather than its compiled
+// program, on a sheet whose other cells are empty: no program (literal texts, bare ranges,
+// names...), an "&", or a range opening an argument list (it may read as empty). That path
+// still spells a range out position by position, up to a million past the sheet
+// ("=(A464440:A2)" takes seconds, three such ranges two minutes): until it is bounded, its
+// texts are kept within reach here rather than found again and again; the seed
+// rewrite-range-past-the-sheet shows the cost. Compiled formulas reach as far as they like.
+bool TakesTheTextPath(const WideString& Formula, Integer ARow, Integer ACol, Integer TitleRows) {
+    TFormulaCompiler compiler;
+    const PFormulaCode code = compiler.Compile(Formula, ARow, ACol, TitleRows);
+    if (code->Quits) return false;   // reads the ranges before the malformed one, then ends
+    if (!code->Shape || !code->Shape->Program || code->Shape->Ampersand) return true;
+    return std::any_of(code->Shape->OpensArguments.begin(), code->Shape->OpensArguments.end(),
+                       [](uint8_t Opens) { return Opens != 0; });
+}
+
 void Rewrite(fuzz::TFuzzInput& In) {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 300, 200);
@@ -99,10 +112,11 @@ void Rewrite(fuzz::TFuzzInput& In) {
     grid->SetRows(In.Int(1, 8));
     const Integer row = In.Int(0, grid->GetRows() - 1), col = In.Int(0, grid->GetCols() - 1);
     const int ops = In.Int(1, 6);
-    std::string text = In.Until('\n');
-    if (!WithinReach(text)) return;
+    const std::string text = In.Until('\n');
+    const WideString formula = u"=" + AnsiToWide(text);
+    if (TakesTheTextPath(formula, row, col, grid->GetTitleRows()) && !WithinReach(text)) return;
     try {
-        grid->Cells(row, col)->SetText(u"=" + AnsiToWide(text));
+        grid->Cells(row, col)->SetText(formula);
     } catch (const Exception&) {
     }
     for (int i = 0; i < ops; ++i) {

@@ -13,6 +13,7 @@
 #include "columns/RyxColumn.h"
 #include "controls/RyxDialogs.h"
 #include "grid/FormulaEngine.h"
+#include "exchange/GridDataLink.h"
 #include "gif/GIFTypes.h"
 #include "grid/PrintLink.h"
 #include "grid/RyxGrid.h"
@@ -360,6 +361,5 @@ bool TCustomRyxGrid::CanFocusControl(TControl* Control) {
     return form->GetVisible() && form->GetEnabled() && Control->GetVisible() && Control->GetEnabled();
 }
 
-void TCustomRyxGrid::LinkActive(TDataLink*, bool) {}
 
 }  // namespace tarvex

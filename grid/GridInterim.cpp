@@ -58,24 +58,8 @@ void TCustomRyxGrid::EndUpdateOle() {}
 void TCustomRyxGrid::EndUpdateUserControl() {}
 void TCustomRyxGrid::EndUpdateChart() {}
 
-// ===== Rows bound to a dataset's records (exchange/) =====================================================
+// ===== BLOB viewer (exchange/) ===========================================================================
 
-bool TCustomRyxGrid::IsBodyDBCell(Integer, Integer) const { return false; }
-bool TCustomRyxGrid::InDBBody(Integer, Integer) const { return false; }
-Integer TCustomRyxGrid::GetDBNo(Integer, Integer) const { return -1; }
-WideString TCustomRyxGrid::ReadBodyFieldText(Integer, Integer) { return WideString(); }
-bool TCustomRyxGrid::ReadBodyFieldChecked(Integer, Integer, bool Stored) { return Stored; }
-void TCustomRyxGrid::WriteBodyFieldText(Integer, Integer, const WideString&) {}
-void TCustomRyxGrid::WriteBodyFieldChecked(Integer, Integer, bool) {}
-
-Integer TCustomRyxGrid::GetActiveRow(Integer ARow) const { return ARow - FTitleRows + 1; }
-void TCustomRyxGrid::SetActiveRecNo(Integer) {}
 void TCustomRyxGrid::ShowBlob() {}
-void TCustomRyxGrid::InternalDataChanged(TDataLink*, Integer, Integer) {}
-
-WideString TCustomRyxGrid::GetCellText(Integer ARow, Integer ACol) {
-    if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetText();
-    return WideString();
-}
 
 }  // namespace tarvex

@@ -1154,8 +1154,9 @@ public:
     bool TitleSizingDown(const TPoint& GP);
     // A release ends a sizing started on the titles, applying the size.
     void TitleSizingUp(TMouseButton Button, const TPoint& GP);
-    // A double click on a column's sizing border fits the column; true when it did.
-    bool TitleBorderDblClick(const TPoint& P);
+    // A double click on a column's sizing border (P in grid client coordinates) fits the
+    // column; true when it did.
+    bool AutoWidthAtBorder(const TPoint& P);
     void HideSizeHint();
 
     // ===== Sorting (columns/GridSort.cpp) ========================================================
@@ -1261,7 +1262,32 @@ public:
     void EndUpdateUserControl();
     void EndUpdateChart();
 
-    // ===== Database binding (GridDataFields.cpp; rows bound to records: interim) ===============
+    // ===== Rows and cells bound to records (exchange/DatabaseBinding.cpp) =========================
+    // A link's dataset opened (Value) or closed.
+    virtual void LinkActive(TDataLink* DataLink, bool Value);
+    // The rows around the records rebuilt, title and footer cells kept; true when changed.
+    bool UpdateRows(Integer ARows, Integer ATitleRows, Integer AFooterRows);
+    void DataChanged(TDataLink* DataLink);
+    void DataScroll(TDataLink* DataLink);
+    void LayoutChanged(TDataLink* DataLink);
+    void LinkEditingChanged(TDataLink* DataLink);
+    void LinkFocusControl(TDataLink* DataLink, TField*& Field);
+    void LinkUpdateData(TDataLink* DataLink);
+    // The grid row showing a slot of the body link's window; -1 when none does.
+    Integer GetRowByActiveRecord(Integer ActiveRecord) const;
+    bool IsDBCell(Integer ARow, Integer ACol) const;
+    bool MasterDataSetActive() const;
+    TField* FindField(const WideString& FieldName) const;
+    TField* GetSelectedField() const;
+    void SetSelectedField(TField* Field);
+    void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
+    bool GetCellChecked(Integer ARow, Integer ACol);
+    // Posts the body dataset's pending record, keeping the link's window in its order.
+    void PostDataSet();
+    TDataLink* GetDataLink() const;
+    TDataLink* GetMasterDataLink() const;
+
+    // ===== Database binding (GridDataFields.cpp) ===================================================
     TField* MasterDBField(Integer ARow, Integer ACol) const;
     bool IsMasterDBCell(Integer ARow, Integer ACol) const;
     bool IsBodyDBCell(Integer ARow, Integer ACol) const;
@@ -1429,7 +1455,6 @@ protected:
     void WMSize(TWMSize& Message) override;
     void WMHScroll(TWMScroll& Message) override;
     void WMVScroll(TWMScroll& Message) override;
-    virtual void LinkActive(TDataLink* DataLink, bool Value);
     // Window messages of the input layer (GridMessages.cpp).
     void WndProc(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
@@ -1473,6 +1498,8 @@ protected:
     // A left press held on (R, C) at P may become a drag selection.
     void StartDrag(Integer R, Integer C, TPoint P);
     void StartSizing(bool Cols, Integer Index, Integer X, Integer Y);
+    // Ends a sizing under way at (X, Y): the line goes and the size is taken.
+    void EndSizing(Integer X, Integer Y);
     void DrawSizingLine();
     void ToggleOnPress(Integer ARow, Integer ACol, TCellInfo* Cell, TCellType Type, TShiftState Shift,
                        const TPoint& P, bool AlwaysShow);
@@ -1576,8 +1603,10 @@ protected:
     std::vector<TRowInfo> FPrintRowHeights;
     std::vector<TPrintColWidth> FPrintColWidths;
     std::vector<uint8_t> FCustomRows;   // rows with a height of their own while assigning
-    TRyxGridDataLink* FDataLink = nullptr;
-    TRyxGridDataLink* FMasterDataLink = nullptr;
+    std::unique_ptr<TRyxGridDataLink> FDataLink;
+    std::unique_ptr<TRyxGridDataLink> FMasterDataLink;
+    bool FInSetRow = false;       // the grid moved the dataset: the next scroll notice is its own
+    bool FGettingCount = false;   // records are being fetched to count them
     TDataSource* FDataSource = nullptr;
     TDataSource* FMasterDataSource = nullptr;
     std::unique_ptr<TFileStream> FDFMStream;

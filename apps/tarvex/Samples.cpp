@@ -445,6 +445,8 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
         SetText(u"Tarvex 演示：工作表");
         if (FromCode) BuildWorksheet(Grid);
         else LoadSample(Grid, Sample);
+        // The filter leaves the heading alone; grid files do not keep where it starts.
+        Grid->SetFilterBeginRow(Grid->GetSortBeginRow());
         SetClientWidth(760);
         SetClientHeight(400);
         FScrollOnShow = true;
