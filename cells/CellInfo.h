@@ -544,6 +544,8 @@ private:
     void StoreBorder(int Side, TBorderKind Kind, uint32_t Value);
     void SetSpan(bool Columns, Integer Value);
     void CopyRich(TCellInfo* Source);
+    // Font, items and picture: the source's when it has them, else back to the defaults.
+    void CopyParts(TCellInfo* Source);
     void LightCopy(TCellInfo* Source);
     void FullCopy(TCellInfo* Source, bool Internal);
     void RepaintPosition(Integer ARow, Integer ACol);

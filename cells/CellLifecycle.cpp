@@ -64,16 +64,19 @@ void TCellInfo::CopyRich(TCellInfo* Source) {
     RichPart()->CopyFrom(Source->RichPart(), 0);
 }
 
-void TCellInfo::LightCopy(TCellInfo* Source) {
-    TCustomRyxGrid* g = FOwner;
-    SetText(Source->GetText());
-    CopyRich(Source);
+void TCellInfo::CopyParts(TCellInfo* Source) {
     if (Source->PeekFont()) GetFont()->Assign(Source->FontPart());
-    else if (PeekFont()) FontPart()->Assign(g->GetFont());
+    else if (PeekFont()) FontPart()->Assign(FOwner->GetFont());
     if (Source->PeekItems()) GetItems()->Assign(Source->ItemsPart());
     else if (PeekItems()) ItemsPart()->Clear();
     if (Source->PeekGraphic()) SetGraphic(Source->GraphicPart());
     else if (PeekGraphic()) GraphicPart()->SetGraphic(nullptr);
+}
+
+void TCellInfo::LightCopy(TCellInfo* Source) {
+    SetText(Source->GetText());
+    CopyRich(Source);
+    CopyParts(Source);
 }
 
 void TCellInfo::FullCopy(TCellInfo* Source, bool Internal) {
@@ -158,12 +161,7 @@ void TCellInfo::FullCopy(TCellInfo* Source, bool Internal) {
         if (Internal) SetNumber(Source->GetIsNumber());
         SetFieldName(Source->GetFieldName());
 
-        if (Source->PeekFont()) GetFont()->Assign(Source->FontPart());
-        else if (PeekFont()) FontPart()->Assign(g->GetFont());
-        if (Source->PeekItems()) GetItems()->Assign(Source->ItemsPart());
-        else if (PeekItems()) ItemsPart()->Clear();
-        if (Source->PeekGraphic()) SetGraphic(Source->GraphicPart());
-        else if (PeekGraphic()) GraphicPart()->SetGraphic(nullptr);
+        CopyParts(Source);
 
         // Through the border setters, so that the neighbours take the shared sides.
         SetBottomLine(Internal ? Source->InternalBottomLine() : Source->GetBottomLine());
