@@ -1211,7 +1211,7 @@ public:
     bool ResetFilter();
 
     // ===== Grouping and the outline (columns/GridGroup.cpp, columns/GridOutline.cpp) ==============
-    bool Group(const WideString& Spec, Integer SortCol, bool Asc);
+    bool Group(const WideString& Keys, Integer SortCol, bool Asc);
     void ReGroup();
     void SetGroupedFalse();
     // The running totals a footer or the grand total shows.
@@ -1239,8 +1239,8 @@ public:
     // Whether the printed cell shows its text (grouping columns only in their headers).
     bool CellTextCanDraw(Integer ARow, Integer ACol) const;
 protected:
-    // The text the grouping specification gives the leading grouped columns.
-    WideString GroupSpec(Integer SortCol, bool Asc) const;
+    // The grouping text ("col:ASC|DESC:True|False;...") of the leading grouped columns.
+    WideString GroupKeys(Integer SortCol, bool Asc) const;
     // A group row's cells emptied for reuse.
     void ClearGroupRow(Integer ARow);
     // The header cell's outline picture.
