@@ -481,6 +481,12 @@ bool TCustomRyxGrid::GetCellChecked(Integer ARow, Integer ACol) {
     return ReadBodyFieldChecked(ARow, ACol, false);
 }
 
+TAlignment TCustomRyxGrid::GetCellAlignment(Integer ARow, Integer ACol) const {
+    if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetHorAlignment();
+    const TRyxColumn* column = Columns(ACol);
+    return column ? column->GetAlignment() : taLeftJustify;
+}
+
 void TCustomRyxGrid::SetCellText(Integer ARow, Integer ACol, const WideString& Text) {
     if (TCellInfo* c = PeekCell(ARow, ACol)) {
         c->SetText(Text);

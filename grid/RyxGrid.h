@@ -579,6 +579,14 @@ public:
     void AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData);
     void AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxColumn* Column, WideString& Text,
                                   TCellData* CellData);
+    // The display form of a value text (Chinese amounts and dates, separators, decimals,
+    // percentages, zero trimming); KeepNegInt leaves vtNegInt texts as stored, as print does.
+    static void FormatValueText(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero,
+                                WideString& Text, bool KeepNegInt = false);
+    // The decimals beyond Digits cut off, not rounded.
+    static void CutDecimals(WideString& Text, Integer Digits);
+    // What a cell object shows before formatting: a formula's value, else its converted text.
+    static WideString CellValueText(TCellInfo* Cell);
     // The editor's text: the thousand separators taken out again.
     void DeleteThousandSept(TCellInfo* Cell, WideString& Text);
     void AddPassWord(AnsiChar Ch, WideString& Text);
@@ -1304,6 +1312,8 @@ public:
     void SetSelectedField(TField* Field);
     void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
     bool GetCellChecked(Integer ARow, Integer ACol);
+    // The horizontal alignment of a position's text: its cell object's, else its column's.
+    TAlignment GetCellAlignment(Integer ARow, Integer ACol) const;
     // Posts the body dataset's pending record, keeping the link's window in its order.
     void PostDataSet();
     TDataLink* GetDataLink() const;
