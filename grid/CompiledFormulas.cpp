@@ -32,6 +32,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -161,7 +162,10 @@ private:
     TFormulaBlock Widened(TFormulaBlock B) const;
 
     // --- Evaluation ---
-    void Start(TFrame& F);
+    // Evaluates a cell known to hold a formula; Text is its stored text when the caller
+    // has read it already, so that it is not looked up again.
+    void Run(TCellInfo* Cell, const WideString* Text);
+    void Start(TFrame& F, const WideString* Text);
     void StartText(TFrame& F);
     TStep Advance(TFrame& F, TCellInfo*& Need);
     TStep AdvanceText(TFrame& F, TCellInfo*& Need, bool Free);
@@ -488,35 +492,35 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
         levels.pop_back();
         FDeps.resize(levels.empty() ? base : levels.back().End);
     };
-    descend(ARow, ACol);
-    try {
-        while (!levels.empty()) {
-            TLevel& level = levels.back();
-            if (level.Next == level.End) {
-                ascend();
-                continue;
-            }
-            const TFormulaDependants::TDependant d = FDeps[level.Next++];
-            if (G->ErrorRowCol(d.Row, d.Col)) continue;
-            TCellInfo* cell = G->PeekCell(d.Row, d.Col);
-            bool formula = false;
-            if (cell && cell->GetCellType() != ctRichEdit) {
-                const WideString* stored = cell->PeekText();
-                formula = IsFormulaText(stored ? *stored : cell->GetText());
-            }
-            if (!formula) {
-                // The dependency went stale.
-                FDependants.Drop(d.Reg, level.Row, level.Col);
-                continue;
-            }
-            if (Done(d.Row, d.Col)) continue;
-            cell->EvaluateFormula();
-            MarkDone(d.Row, d.Col);
-            descend(d.Row, d.Col);
-        }
-    } catch (...) {
+    // Whatever way the walk ends, every level it entered is left again.
+    const TOnExit leave([&] {
         while (!levels.empty()) ascend();
-        throw;
+    });
+    descend(ARow, ACol);
+    while (!levels.empty()) {
+        TLevel& level = levels.back();
+        if (level.Next == level.End) {
+            ascend();
+            continue;
+        }
+        const TFormulaDependants::TDependant d = FDeps[level.Next++];
+        if (G->ErrorRowCol(d.Row, d.Col)) continue;
+        TCellInfo* cell = G->PeekCell(d.Row, d.Col);
+        bool formula = false;
+        const WideString* stored = nullptr;
+        if (cell && cell->GetCellType() != ctRichEdit) {
+            stored = cell->PeekText();
+            formula = IsFormulaText(stored ? *stored : cell->GetText());
+        }
+        if (!formula) {
+            // The dependency went stale.
+            FDependants.Drop(d.Reg, level.Row, level.Col);
+            continue;
+        }
+        if (Done(d.Row, d.Col)) continue;
+        Run(cell, stored);
+        MarkDone(d.Row, d.Col);
+        descend(d.Row, d.Col);
     }
 }
 
@@ -556,7 +560,7 @@ void TCompiledFormulas::UpdateFormula() {
         }
         const WideString* before = stored;
         try {
-            EvaluateFormula(cell);
+            Run(cell, stored);
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception&) {
@@ -649,10 +653,10 @@ void TCompiledFormulas::Leave(TFrame& F) {
     F.RefEntries = 0;
 }
 
-void TCompiledFormulas::Start(TFrame& F) {
+void TCompiledFormulas::Start(TFrame& F, const WideString* Text) {
     F.Cell->SetFormulaValue(Variant(0));
     TRecord* r = RecordOf(F.Cell, true);
-    const WideString* stored = F.Cell->PeekText();
+    const WideString* stored = Text ? Text : F.Cell->PeekText();
     if (!stored) FScratch = F.Cell->GetText();
     const TFormulaCode& code = CodeOf(*r, stored ? *stored : FScratch);
     F.Code = r->Code;
@@ -677,17 +681,19 @@ void TCompiledFormulas::StartText(TFrame& F) {
 }
 
 void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
-    {
-        const WideString* stored = Cell->PeekText();
-        if (Cell->GetCellType() == ctRichEdit || !IsFormulaText(stored ? *stored : Cell->GetText())) return;
-    }
+    const WideString* stored = Cell->PeekText();
+    if (Cell->GetCellType() == ctRichEdit || !IsFormulaText(stored ? *stored : Cell->GetText())) return;
+    Run(Cell, stored);
+}
+
+void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
     TFrameStack stack(*this);
     std::vector<TFrame>& frames = stack.Frames;
     frames.emplace_back().Cell = Cell;
     Enter(Cell, 1);
     frames.back().RefEntries = 1;
     try {
-        Start(frames.back());
+        Start(frames.back(), Text);
         while (!frames.empty()) {
             TCellInfo* need = nullptr;
             TFrame& f = frames.back();
@@ -703,7 +709,7 @@ void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
                 n.Cell = need;
                 Enter(need, 2);
                 n.RefEntries = 2;
-                Start(n);
+                Start(n, nullptr);
                 continue;
             }
             TCellInfo* done = f.Cell;
