@@ -1,5 +1,6 @@
 // Scrolling by copy: the pixels that stay visible move and only the uncovered strip is
-// painted, and what the window shows afterwards is exactly what a full repaint draws.
+// painted, and what the window shows afterwards is exactly what a full repaint draws; the
+// same for formula cells drawn at once when they are recalculated.
 #include <string>
 #include <vector>
 
@@ -123,4 +124,52 @@ TEST_F(ScrollCopyTest, ABackgroundPictureFixedToTheWindowIsRepaintedInstead) {
     Grid->SetBackGround(&picture);
     headless::Pump();
     ScrollAndCompare(WM_VSCROLL, SB_LINEDOWN, "background picture", false);
+}
+
+TEST_F(ScrollCopyTest, RecalculatedFormulasShowWhatAFullRepaintShows) {
+    // Recalculated cells are drawn at once where the view shows them and passed over
+    // elsewhere: frozen rows and columns, the scrolled region, cells scrolled away above and
+    // left of it and cells below it.
+    const struct {
+        TGridType Type;
+        Integer FixRows, FixCols;
+    } sheets[] = {{gtExcel, 0, 0}, {gtExcel, 2, 1}, {gtInvoice, 0, 0}, {gtGrid, 1, 2}};
+    for (const auto& s : sheets) {
+        Sheet(s.Type, s.FixRows, s.FixCols);
+        const std::string what = "type " + std::to_string(int(s.Type)) + " frozen " + std::to_string(s.FixRows) +
+                                 "x" + std::to_string(s.FixCols);
+        for (int i = 0; i < 6; ++i) SendMessage(Grid->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+        SendMessage(Grid->GetHandle(), WM_HSCROLL, SB_LINEDOWN, 0);
+        headless::Pump();
+        const Integer shownRow = Grid->GetTopRow() + 1;
+        Integer formulas = 0;
+        Grid->BeginUpdate();
+        for (Integer r = 1; r < 80; ++r, ++formulas) Cell(r, 3)->SetText(u"=A1+" + IntToStr(r));
+        for (Integer c = 0; c < 14; ++c)
+            if (c != 3) {
+                Cell(shownRow, c)->SetText(u"=A1*" + IntToStr(c + 2));
+                ++formulas;
+            }
+        Grid->EndUpdate();
+        headless::Pump();
+        Integer painted = 0;
+        Grid->OnDrawCellColor = [&](TObject*, Integer, Integer, TColor&) { ++painted; };
+        Cell(0, 0)->SetText(u"7");
+        headless::Pump();
+        Grid->OnDrawCellColor = nullptr;
+        EXPECT_EQ(Cell(79, 3)->GetFormulaValue().AsDouble(), 86) << what;
+        EXPECT_EQ(Cell(shownRow, 13)->GetFormulaValue().AsDouble(), 105) << what;
+        EXPECT_GT(painted, 0) << what;
+        EXPECT_LT(painted, formulas) << what << ": the cells out of view are not drawn";
+        const std::vector<uint32_t> direct = Pixels();
+        Grid->Invalidate();
+        headless::Pump();
+        const std::vector<uint32_t> full = Pixels();
+        ASSERT_EQ(direct.size(), full.size());
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            if (direct[i] != full[i] && differ++ == 0) first = i;
+        EXPECT_EQ(differ, 0u) << what << ": first at (" << first % Grid->GetClientWidth() << ", "
+                              << first / Grid->GetClientWidth() << ")";
+    }
 }
