@@ -127,6 +127,7 @@ private:
     struct TTextState;
     struct TFrame {
         TCellInfo* Cell = nullptr;
+        uint32_t Record = 0;   // the cell's record when it entered, found again only if it went
         Integer RefEntries = 0;
         bool Text = false;
         // Compiled: the holes read so far and where this frame's values start.
@@ -177,8 +178,9 @@ private:
     // Steps after the holes are read: true with the value, false when the text must decide.
     bool Finish(TFrame& F, Variant& Value, bool& Number);
     Variant FinishText(TFrame& F, bool Free, bool& Number);
-    void Enter(TCellInfo* Cell, Integer Times);
+    void Enter(TFrame& F, Integer Times);
     void Leave(TFrame& F);
+    TRecord* FrameRecord(TFrame& F, bool Create);
 
     TCustomRyxGrid* G;
     TFormulaPositions FPositions;
@@ -636,14 +638,23 @@ bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer 
 
 // --- Evaluation -------------------------------------------------------------------------------------------
 
-void TCompiledFormulas::Enter(TCellInfo* Cell, Integer Times) {
-    RecordOf(Cell, true)->Evaluating += static_cast<uint32_t>(Times);
+void TCompiledFormulas::Enter(TFrame& F, Integer Times) {
+    TRecord* r = RecordOf(F.Cell, true);
+    r->Evaluating += static_cast<uint32_t>(Times);
+    F.Record = static_cast<uint32_t>(r - FRecords.data());
+    F.RefEntries = Times;
     FEvaluating += static_cast<size_t>(Times);
+}
+
+TCompiledFormulas::TRecord* TCompiledFormulas::FrameRecord(TFrame& F, bool Create) {
+    if (F.Record < FRecords.size() && FRecords[F.Record].Used && FRecords[F.Record].Cell == F.Cell)
+        return &FRecords[F.Record];
+    return RecordOf(F.Cell, Create);
 }
 
 void TCompiledFormulas::Leave(TFrame& F) {
     if (F.RefEntries == 0) return;
-    if (TRecord* r = RecordOf(F.Cell, false)) {
+    if (TRecord* r = FrameRecord(F, false)) {
         r->Evaluating -= static_cast<uint32_t>(F.RefEntries);
         // A cell that stopped being a formula while it was evaluated lets its record go now.
         if (r->Evaluating == 0 && r->List < 0 && !IsFormulaText(F.Cell->GetText()))
@@ -655,7 +666,7 @@ void TCompiledFormulas::Leave(TFrame& F) {
 
 void TCompiledFormulas::Start(TFrame& F, const WideString* Text) {
     F.Cell->SetFormulaValue(Variant(0));
-    TRecord* r = RecordOf(F.Cell, true);
+    TRecord* r = FrameRecord(F, true);
     const WideString* stored = Text ? Text : F.Cell->PeekText();
     if (!stored) FScratch = F.Cell->GetText();
     const TFormulaCode& code = CodeOf(*r, stored ? *stored : FScratch);
@@ -690,8 +701,7 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
     TFrameStack stack(*this);
     std::vector<TFrame>& frames = stack.Frames;
     frames.emplace_back().Cell = Cell;
-    Enter(Cell, 1);
-    frames.back().RefEntries = 1;
+    Enter(frames.back(), 1);
     try {
         Start(frames.back(), Text);
         while (!frames.empty()) {
@@ -707,8 +717,7 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
                 // and once for its own evaluation.
                 TFrame& n = frames.emplace_back();
                 n.Cell = need;
-                Enter(need, 2);
-                n.RefEntries = 2;
+                Enter(n, 2);
                 Start(n, nullptr);
                 continue;
             }
@@ -736,7 +745,7 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
     } catch (...) {
         while (!frames.empty()) {
             if (FInPass)
-                if (TRecord* r = RecordOf(frames.back().Cell, false); r && !(r->Failed && r->FailedPass == FPass)) {
+                if (TRecord* r = FrameRecord(frames.back(), false); r && !(r->Failed && r->FailedPass == FPass)) {
                     r->Failed = std::current_exception();
                     r->FailedPass = FPass;
                 }
