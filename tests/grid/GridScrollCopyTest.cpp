@@ -16,6 +16,12 @@ using namespace tarvex::test;
 
 namespace {
 
+struct TSheetKind {
+    TGridType Type;
+    Integer FixRows, FixCols;
+};
+const TSheetKind kSheets[] = {{gtExcel, 0, 0}, {gtExcel, 2, 1}, {gtInvoice, 0, 0}, {gtGrid, 1, 2}};
+
 class ScrollCopyTest : public GridTest {
 protected:
     void Sheet(TGridType Type, Integer FixRows, Integer FixCols) {
@@ -65,6 +71,23 @@ protected:
         }
         return px;
     }
+    std::string Sheet(const TSheetKind& K) {
+        Sheet(K.Type, K.FixRows, K.FixCols);
+        return "type " + std::to_string(int(K.Type)) + " frozen " + std::to_string(K.FixRows) + "x" +
+               std::to_string(K.FixCols);
+    }
+    // The window's pixels equal those of a full repaint, done now.
+    void ExpectFullRepaintShows(const std::vector<uint32_t>& Shown, const std::string& What) {
+        Grid->Invalidate();
+        headless::Pump();
+        const std::vector<uint32_t> full = Pixels();
+        ASSERT_EQ(Shown.size(), full.size());
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            if (Shown[i] != full[i] && differ++ == 0) first = i;
+        EXPECT_EQ(differ, 0u) << What << ": first at (" << first % Grid->GetClientWidth() << ", "
+                              << first / Grid->GetClientWidth() << ")";
+    }
     // Pixels after the scroll, the cells the scroll painted, then the pixels of a full repaint.
     void ScrollAndCompare(UINT Message, WORD Code, const std::string& What, bool Copies = true) {
         Integer painted = 0;
@@ -74,32 +97,18 @@ protected:
         const std::vector<uint32_t> scrolled = Pixels();
         const Integer byScroll = painted;
         painted = 0;
-        Grid->Invalidate();
-        headless::Pump();
+        ExpectFullRepaintShows(scrolled, What);
         Grid->OnDrawCellColor = nullptr;
-        const std::vector<uint32_t> full = Pixels();
         // A scroll by copy paints the strip it uncovers and the edges, well under a full paint.
         if (Copies) { EXPECT_LT(byScroll * 3, painted * 2) << What << ": " << byScroll << " of " << painted << " cells"; }
-        ASSERT_EQ(scrolled.size(), full.size());
-        size_t differ = 0, first = 0;
-        for (size_t i = 0; i < full.size(); ++i)
-            if (scrolled[i] != full[i] && differ++ == 0) first = i;
-        EXPECT_EQ(differ, 0u) << What << ": first at (" << first % Grid->GetClientWidth() << ", "
-                              << first / Grid->GetClientWidth() << ")";
     }
 };
 
 }  // namespace
 
 TEST_F(ScrollCopyTest, LineAndPageScrollsShowWhatAFullRepaintShows) {
-    const struct {
-        TGridType Type;
-        Integer FixRows, FixCols;
-    } sheets[] = {{gtExcel, 0, 0}, {gtExcel, 2, 1}, {gtInvoice, 0, 0}, {gtGrid, 1, 2}};
-    for (const auto& s : sheets) {
-        Sheet(s.Type, s.FixRows, s.FixCols);
-        const std::string what = "type " + std::to_string(int(s.Type)) + " frozen " + std::to_string(s.FixRows) +
-                                 "x" + std::to_string(s.FixCols);
+    for (const TSheetKind& s : kSheets) {
+        const std::string what = Sheet(s);
         ScrollAndCompare(WM_VSCROLL, SB_LINEDOWN, what + " line down");
         ScrollAndCompare(WM_VSCROLL, SB_LINEDOWN, what + " second line down");
         ScrollAndCompare(WM_VSCROLL, SB_LINEUP, what + " line up");
@@ -130,14 +139,8 @@ TEST_F(ScrollCopyTest, RecalculatedFormulasShowWhatAFullRepaintShows) {
     // Recalculated cells are drawn at once where the view shows them and passed over
     // elsewhere: frozen rows and columns, the scrolled region, cells scrolled away above and
     // left of it and cells below it.
-    const struct {
-        TGridType Type;
-        Integer FixRows, FixCols;
-    } sheets[] = {{gtExcel, 0, 0}, {gtExcel, 2, 1}, {gtInvoice, 0, 0}, {gtGrid, 1, 2}};
-    for (const auto& s : sheets) {
-        Sheet(s.Type, s.FixRows, s.FixCols);
-        const std::string what = "type " + std::to_string(int(s.Type)) + " frozen " + std::to_string(s.FixRows) +
-                                 "x" + std::to_string(s.FixCols);
+    for (const TSheetKind& s : kSheets) {
+        const std::string what = Sheet(s);
         for (int i = 0; i < 6; ++i) SendMessage(Grid->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
         SendMessage(Grid->GetHandle(), WM_HSCROLL, SB_LINEDOWN, 0);
         headless::Pump();
@@ -161,15 +164,6 @@ TEST_F(ScrollCopyTest, RecalculatedFormulasShowWhatAFullRepaintShows) {
         EXPECT_EQ(Cell(shownRow, 13)->GetFormulaValue().AsDouble(), 105) << what;
         EXPECT_GT(painted, 0) << what;
         EXPECT_LT(painted, formulas) << what << ": the cells out of view are not drawn";
-        const std::vector<uint32_t> direct = Pixels();
-        Grid->Invalidate();
-        headless::Pump();
-        const std::vector<uint32_t> full = Pixels();
-        ASSERT_EQ(direct.size(), full.size());
-        size_t differ = 0, first = 0;
-        for (size_t i = 0; i < full.size(); ++i)
-            if (direct[i] != full[i] && differ++ == 0) first = i;
-        EXPECT_EQ(differ, 0u) << what << ": first at (" << first % Grid->GetClientWidth() << ", "
-                              << first / Grid->GetClientWidth() << ")";
+        ExpectFullRepaintShows(Pixels(), what);
     }
 }
