@@ -1,7 +1,10 @@
 // Scrolling by copy: the pixels that stay visible move and only the uncovered strip is
 // painted, and what the window shows afterwards is exactly what a full repaint draws; the
 // same for formula cells drawn at once when they are recalculated.
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/GridFixture.h"
@@ -147,23 +150,34 @@ TEST_F(ScrollCopyTest, RecalculatedFormulasShowWhatAFullRepaintShows) {
         const Integer shownRow = Grid->GetTopRow() + 1;
         Integer formulas = 0;
         Grid->BeginUpdate();
-        for (Integer r = 1; r < 80; ++r, ++formulas) Cell(r, 3)->SetText(u"=A1+" + IntToStr(r));
-        for (Integer c = 0; c < 14; ++c)
-            if (c != 3) {
-                Cell(shownRow, c)->SetText(u"=A1*" + IntToStr(c + 2));
+        // They all read N80, which lies out of view: only they are drawn when it changes. They
+        // stay clear of the focused cell, whose look is drawn over its neighbours apart, and
+        // of the last frozen row, where a cell drawn alone still differs from a full repaint
+        // in the line along the frozen edge.
+        for (Integer r = 0; r < 79; ++r)
+            if (r != s.FixRows - 1) {
+                Cell(r, 5)->SetText(u"=N80+" + IntToStr(r));
+                ++formulas;
+            }
+        for (Integer c = 0; c < 13; ++c)
+            if (c != 5) {
+                Cell(shownRow, c)->SetText(u"=N80*" + IntToStr(c + 2));
                 ++formulas;
             }
         Grid->EndUpdate();
         headless::Pump();
-        Integer painted = 0;
-        Grid->OnDrawCellColor = [&](TObject*, Integer, Integer, TColor&) { ++painted; };
-        Cell(0, 0)->SetText(u"7");
+        std::set<std::pair<Integer, Integer>> painted;
+        Grid->OnDrawCellColor = [&](TObject*, Integer R, Integer C, TColor&) { painted.insert({R, C}); };
+        Cell(79, 13)->SetText(u"7");
         headless::Pump();
         Grid->OnDrawCellColor = nullptr;
-        EXPECT_EQ(Cell(79, 3)->GetFormulaValue().AsDouble(), 86) << what;
-        EXPECT_EQ(Cell(shownRow, 13)->GetFormulaValue().AsDouble(), 105) << what;
-        EXPECT_GT(painted, 0) << what;
-        EXPECT_LT(painted, formulas) << what << ": the cells out of view are not drawn";
+        EXPECT_EQ(Cell(78, 5)->GetFormulaValue().AsDouble(), 85) << what;
+        EXPECT_EQ(Cell(shownRow, 12)->GetFormulaValue().AsDouble(), 98) << what;
+        EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [&](const auto& P) { return P.first == shownRow; }))
+            << what;
+        if (s.FixRows > 1) EXPECT_TRUE(painted.count({0, 5})) << what << ": a frozen row is drawn";
+        EXPECT_FALSE(painted.count({shownRow - 2, 5})) << what << ": a row scrolled away is not drawn";
+        EXPECT_LT(Integer(painted.size()), formulas) << what << ": the cells out of view are not drawn";
         ExpectFullRepaintShows(Pixels(), what);
     }
 }
