@@ -864,6 +864,8 @@ public:
     TFatExpression* GetFormulaParser() const { return FFatExp; }
     // Paints a cell whose formula value changed at once (nothing while the grid goes).
     void RepaintFormulaCell(TCellInfo* Cell);
+    // Whether a repaint of the view draws the cell at (ARow, ACol) of one row and column.
+    bool CellInView(Integer ARow, Integer ACol) const;
 
     // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
     // (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
@@ -1620,7 +1622,8 @@ protected:
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
-    std::unique_ptr<TObjList> FMergeCells, FAutoHeightRows, FOleObjectList, FControlList, FChartList;
+    std::unique_ptr<TRefList<TCellInfo>> FMergeCells;
+    std::unique_ptr<TObjList> FAutoHeightRows, FOleObjectList, FControlList, FChartList;
     // Hidden rich edits lent to draw rich text cells (five kept) and for other work (three).
     std::unique_ptr<TRichEditList> FDrawRichList, FTempRichList;
     std::unique_ptr<TOwnedList<TRyxColumn>> FColumns;
