@@ -253,13 +253,18 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     btnPrint = button(u"打印", SPrintHint(), 34, [this](TObject*) { PrintClick(); });
     btnPageSetup = button(u"页面", SPageSetupHint(), 34, [this](TObject*) { PageSetupClick(); });
     x += 6;
-    FZoomCombo = new TEdit(this);
+    FZoomCombo = new TComboBox(this);
+    FZoomCombo->SetStyle(csDropDown);
     FZoomCombo->SetParent(this);
-    FZoomCombo->SetBounds(x, 6, 58, 20);
+    FZoomCombo->SetBounds(x, 5, 64, 22);
+    for (const char16_t* z : {u"500%", u"200%", u"150%", u"100%", u"90%", u"80%", u"70%", u"60%", u"50%", u"25%", u"10%"})
+        FZoomCombo->GetItems()->Add(z);
+    FZoomCombo->SetDropDownCount(11);
     FZoomCombo->SetHint(SPrintZoomHint());
     FZoomCombo->SetShowHint(true);
     FZoomCombo->OnKeyPress = [this](TObject* Sender, WideChar& Key) { ZoomKeyPress(Sender, Key); };
-    x += 64;
+    FZoomCombo->OnClick = [this](TObject*) { ZoomSelect(); };
+    x += 70;
     btnFirst = button(u"|◀", SFirstPageHint(), 23, [this](TObject*) { FirstPage(); });
     btnPrior = button(u"◀", SPriorPageHint(), 23, [this](TObject*) { PriorPage(); });
     btnNext = button(u"▶", SNextPageHint(), 23, [this](TObject*) { NextPage(); });

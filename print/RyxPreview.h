@@ -100,7 +100,7 @@ public:
     TSpeedButton *btnZoom = nullptr, *btnZoomFlag = nullptr, *btnPrint = nullptr, *btnPageSetup = nullptr,
                  *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr, *btnGo = nullptr,
                  *btnExit = nullptr;
-    TEdit* FZoomCombo = nullptr;
+    TComboBox* FZoomCombo = nullptr;  // the print zoom: typed, or chosen from its list
     TEdit* FedtPage = nullptr;
     TLabel* lblPage = nullptr;
     TPopupMenu* ScaleMenu = nullptr;

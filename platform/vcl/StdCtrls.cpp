@@ -363,7 +363,7 @@ TComboBox::~TComboBox() { FItems->OnChange = nullptr; }
 void TComboBox::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     CreateSubClass(Params, WC_COMBOBOX);
-    Params.Style |= CBS_DROPDOWNLIST;
+    Params.Style |= FStyle == csDropDown ? CBS_DROPDOWN : CBS_DROPDOWNLIST;
     if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) Params.Style |= CBS_OWNERDRAWFIXED;
 }
 
@@ -395,6 +395,10 @@ void TComboBox::CreateWnd() {
     SendMessage(FHandle, CB_SETMINVISIBLE, WPARAM(FDropDownCount), 0);
     if (FStyle != csDropDownList) SendMessage(FHandle, CB_SETITEMHEIGHT, 0, FItemHeight);
     Reload();
+    if (FStyle == csDropDown) {
+        SetWindowText(FHandle, FText);
+        FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+    }
 }
 
 // The window shows the list afresh: every item, and the selection when it is still one.
@@ -424,7 +428,10 @@ bool TComboBox::GetDroppedDown() { return HandleAllocated() && SendMessage(FHand
 
 void TComboBox::SetDroppedDown(bool Value) { SendMessage(GetHandle(), CB_SHOWDROPDOWN, Value ? TRUE : FALSE, 0); }
 
-WideString TComboBox::GetText() { return FItemIndex >= 0 ? FItems->Get(FItemIndex) : WideString(); }
+WideString TComboBox::GetText() {
+    if (FStyle == csDropDown) return TWinControl::GetText();
+    return FItemIndex >= 0 ? FItems->Get(FItemIndex) : WideString();
+}
 
 void TComboBox::Change() {
     if (OnChange) OnChange(this);
@@ -435,8 +442,13 @@ void TComboBox::Dispatch(TMessage& Message) {
         case CN_COMMAND:
             if (HIWORD(Message.WParam) == CBN_SELCHANGE) {
                 FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+                FText = GetText();
                 Change();
                 Click();
+            } else if (HIWORD(Message.WParam) == CBN_EDITCHANGE) {
+                FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+                FText = GetText();
+                Change();
             }
             Message.Result = 1;
             return;
@@ -447,6 +459,10 @@ void TComboBox::Dispatch(TMessage& Message) {
                           [this](int Index, TRect Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
             Message.Result = TRUE;
             return;
+        case CM_TEXTCHANGED:
+            // A text set in the field selects the item it equals.
+            if (FStyle == csDropDown && HandleAllocated()) FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+            break;
         case CM_FONTCHANGED:
             TWinControl::Dispatch(Message);
             SendFont();

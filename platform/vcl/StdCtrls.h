@@ -135,6 +135,7 @@ enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDra
 
 // A combo box in its drop-down list form: the items of Items, one of them selected. Owner
 // drawn (csOwnerDrawFixed), OnDrawItem paints each item, the shown one too, on GetCanvas.
+// As csDropDown its field is a text of its own that a chosen item replaces.
 class TComboBox : public TWinControl {
 public:
     explicit TComboBox(TComponent* AOwner);

@@ -125,6 +125,41 @@ TEST_F(PreviewTest, TheZoomBoxSetsThePrintZoom) {
     EXPECT_EQ(Preview->GetPageNo(), 1);
 }
 
+TEST_F(PreviewTest, TheZoomBoxListsTheZoomsAndTakesTypedOnes) {
+    TComboBox* z = Preview->FZoomCombo;
+    std::vector<WideString> items;
+    for (int i = 0; i < z->GetItems()->GetCount(); ++i) items.push_back(z->GetItems()->Get(i));
+    EXPECT_EQ(items, (std::vector<WideString>{u"500%", u"200%", u"150%", u"100%", u"90%", u"80%", u"70%", u"60%",
+                                              u"50%", u"25%", u"10%"}));
+    // The shown zoom is the list's item; dropped, five steps down and Enter choose "50%".
+    EXPECT_EQ(z->GetItemIndex(), 3);
+    z->SetFocus();
+    headless::PressKey(VK_F4);
+    headless::Pump();
+    ASSERT_TRUE(z->GetDroppedDown());
+    for (int i = 0; i < 5; ++i) headless::PressKey(VK_DOWN);
+    headless::PressKey(VK_RETURN);
+    headless::Pump();
+    EXPECT_FALSE(z->GetDroppedDown());
+    EXPECT_EQ(z->GetText(), u"50%");
+    EXPECT_EQ(Print->GetPrintZoom(), 50);
+    EXPECT_EQ(FindControl(GetFocus()), Preview->FPaintBox);  // the page takes the focus back
+    // Typed into the field: the whole text is replaced, Enter appends "%" and applies it.
+    z->SetFocus();
+    headless::TypeText(u"75\r");
+    headless::Pump();
+    EXPECT_EQ(z->GetText(), u"75%");
+    EXPECT_EQ(Print->GetPrintZoom(), 75);
+    z->SetFocus();
+    headless::PressKey(VK_END);
+    headless::PressKey(VK_BACK);
+    headless::PressKey(VK_BACK);
+    headless::TypeText(u"x\r");  // "7x": no zoom, the report's comes back
+    headless::Pump();
+    EXPECT_EQ(z->GetText(), u"75%");
+    EXPECT_EQ(Print->GetPrintZoom(), 75);
+}
+
 TEST_F(PreviewTest, ClosingGivesTheZoomBackAndTellsTheReport) {
     int finished = 0;
     Print->OnPrintFinish = [&](TObject*) { ++finished; };
