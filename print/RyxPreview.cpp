@@ -9,6 +9,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/Cursors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
 #include "platform/user/User.h"
@@ -16,6 +17,7 @@
 #include "platform/vcl/PrintDialogs.h"
 #include "platform/vcl/Printers.h"
 #include "print/CompositePrint.h"
+#include "print/PreviewPictures.h"
 #include "print/PrintSetting.h"
 #include "print/PrintUnits.h"
 #include "print/PrnProgressForm.h"
@@ -231,8 +233,10 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     SetPrintFormFont(GetFont(), SPreviewFormFontName(), SPreviewFormFontSize());
     SetBounds(0, 0, 800, 600);
     int x = 4;
-    auto button = [&](const WideString& Caption, const WideString& Hint, int Width, TNotifyEvent Click) {
+    auto button = [&](const WideString& Caption, const WideString& Hint, int Width, TNotifyEvent Click,
+                      int Glyph = -1) {
         auto* b = new TSpeedButton(this);
+        if (Glyph >= 0) DrawPreviewGlyph(b->GetGlyph(), TPreviewGlyph(Glyph));
         b->SetParent(this);
         b->SetBounds(x, 5, Width, 22);
         b->SetCaption(Caption);
@@ -246,12 +250,12 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
         const TPoint p = btnZoom->GetParent()->ClientToScreen({btnZoom->GetLeft(), btnZoom->GetTop() + btnZoom->GetHeight()});
         ScaleMenu->Popup(p.X, p.Y);
     });
-    btnZoomFlag = button(u"放大", SZoomFlagHint(), 34, [this](TObject*) { MagnifierClick(); });
+    btnZoomFlag = button(u"", SZoomFlagHint(), 23, [this](TObject*) { MagnifierClick(); }, pgMagnifier);
     btnZoomFlag->SetGroupIndex(1);
     btnZoomFlag->SetAllowAllUp(true);
     x += 6;
-    btnPrint = button(u"打印", SPrintHint(), 34, [this](TObject*) { PrintClick(); });
-    btnPageSetup = button(u"页面", SPageSetupHint(), 34, [this](TObject*) { PageSetupClick(); });
+    btnPrint = button(u"", SPrintHint(), 25, [this](TObject*) { PrintClick(); }, pgPrint);
+    btnPageSetup = button(u"", SPageSetupHint(), 23, [this](TObject*) { PageSetupClick(); }, pgPageSetup);
     x += 6;
     FZoomCombo = new TComboBox(this);
     FZoomCombo->SetStyle(csDropDown);
@@ -265,10 +269,10 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     FZoomCombo->OnKeyPress = [this](TObject* Sender, WideChar& Key) { ZoomKeyPress(Sender, Key); };
     FZoomCombo->OnClick = [this](TObject*) { ZoomSelect(); };
     x += 70;
-    btnFirst = button(u"|◀", SFirstPageHint(), 23, [this](TObject*) { FirstPage(); });
-    btnPrior = button(u"◀", SPriorPageHint(), 23, [this](TObject*) { PriorPage(); });
-    btnNext = button(u"▶", SNextPageHint(), 23, [this](TObject*) { NextPage(); });
-    btnLast = button(u"▶|", SLastPageHint(), 23, [this](TObject*) { LastPage(); });
+    btnFirst = button(u"", SFirstPageHint(), 23, [this](TObject*) { FirstPage(); }, pgFirst);
+    btnPrior = button(u"", SPriorPageHint(), 23, [this](TObject*) { PriorPage(); }, pgPrior);
+    btnNext = button(u"", SNextPageHint(), 23, [this](TObject*) { NextPage(); }, pgNext);
+    btnLast = button(u"", SLastPageHint(), 23, [this](TObject*) { LastPage(); }, pgLast);
     FedtPage = new TEdit(this);
     FedtPage->SetParent(this);
     FedtPage->SetBounds(x + 2, 6, 27, 20);
@@ -277,7 +281,7 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     x += 33;
     btnGo = button(u"GO", u"", 30, [this](TObject*) { GoPage(); });
     x += 6;
-    btnExit = button(u"✕", SExitHint(), 23, [this](TObject*) { Close(); });
+    btnExit = button(u"", SExitHint(), 23, [this](TObject*) { Close(); }, pgExit);
 
     lblPage = new TLabel(this);
     lblPage->SetParent(this);
@@ -308,6 +312,13 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     FPaintBox->SetParent(this);
     FPaintBox->SetPopupMenu(ScaleMenu);
     Resize();
+
+    // The magnifier cursors belong to the screen from here on: a later preview replaces them.
+    RegisterPreviewCursors();
+    ZoomInHandle = LoadCursor(nullptr, std::u16string_view(u"ZoomIn"));
+    ZoomOutHandle = LoadCursor(nullptr, std::u16string_view(u"ZoomOut"));
+    Screen()->SetCursors(crZoomIn, ZoomInHandle);
+    Screen()->SetCursors(crZoomOut, ZoomOutHandle);
 
     btnZoomFlag->SetDown(true);
     MagnifierClick();

@@ -106,6 +106,7 @@ public:
     TPopupMenu* ScaleMenu = nullptr;
     TTimer* WheelTimer = nullptr;
     TPagePaint* FPaintBox = nullptr;
+    HCURSOR ZoomInHandle = nullptr, ZoomOutHandle = nullptr;  // the screen's cursors 100 and 101
     double Scale = 1.0;
     bool Updating = false;
     Integer PageCount = 0;

@@ -493,6 +493,18 @@ TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
     FHeight = 22;
 }
 
+TSpeedButton::~TSpeedButton() = default;
+
+TBitmap* TSpeedButton::GetGlyph() {
+    if (!FGlyph) FGlyph = std::make_unique<TBitmap>();
+    return FGlyph.get();
+}
+
+void TSpeedButton::SetGlyph(TBitmap* Value) {
+    GetGlyph()->Assign(Value);
+    Invalidate();
+}
+
 void TSpeedButton::SetDown(bool Value) {
     if (FGroupIndex == 0) Value = false;
     if (Value == FDown) return;
@@ -528,6 +540,33 @@ void TSpeedButton::Paint() {
     else if (!FFlat) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
     TRect text = GetClientRect();
     if (FPressed || FDown) text = Rect(text.Left + 1, text.Top + 1, text.Right + 1, text.Bottom + 1);
+    if (FGlyph && !FGlyph->GetEmpty()) {
+        const int gw = FGlyph->GetWidth(), gh = FGlyph->GetHeight();
+        TCanvas c;
+        c.SetHandle(dc);
+        c.GetFont()->Assign(GetFont());
+        const int tw = FText.empty() ? 0 : c.TextWidth(FText) + 2;
+        const int x = text.Left + (text.Width() - gw - tw) / 2, y = text.Top + (text.Height() - gh) / 2;
+        TCanvas* g = FGlyph->GetCanvas();
+        const TColor clear = g->GetPixel(0, gh - 1);
+        if (FEnabled) {
+            c.GetBrush()->SetColor(FDown ? TColor(0xE0E0E0) : clBtnFace);
+            c.BrushCopy(Rect(x, y, x + gw, y + gh), FGlyph.get(), Rect(0, 0, gw, gh), clear);
+        } else {
+            // Embossed: the highlight one pixel down and right, the shadow over it.
+            const COLORREF light = ColorToRGB(clBtnHighlight), shadow = ColorToRGB(clBtnShadow);
+            for (int pass = 0; pass < 2; ++pass)
+                for (int py = 0; py < gh; ++py)
+                    for (int px = 0; px < gw; ++px)
+                        if (g->GetPixel(px, py) != clear)
+                            SetPixel(dc, x + px + 1 - pass, y + py + 1 - pass, pass ? shadow : light);
+        }
+        c.SetHandle(nullptr);
+        text.Left = x + gw + 2;
+        if (!FText.empty())
+            DrawCaption(dc, GetFont(), FEnabled ? GetFont()->GetColor() : clGrayText, text, FText, DT_LEFT);
+        return;
+    }
     DrawCaption(dc, GetFont(), FEnabled ? GetFont()->GetColor() : clGrayText, text, FText, DT_CENTER);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/user/Paint.h"
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
+#include "platform/user/Cursors.h"
+#include "print/PreviewPictures.h"
 #include "print/RyxPreview.h"
 
 namespace tarvex::test {
@@ -110,6 +112,44 @@ TEST_F(PreviewTest, TheMagnifierSwitchesBetweenTheWholePageAndActualSize) {
     EXPECT_EQ(Preview->Scale, 1.0);
     Preview->btnZoomFlag->Click();  // let up: a plain pointer, and a press drags the page
     EXPECT_EQ(p->GetCursor(), crDefault);
+}
+
+TEST_F(PreviewTest, TheButtonsShowTheirPicturesAndTheMagnifierItsCursors) {
+    HWND form = Preview->GetHandle();
+    HDC dc = GetDC(form);
+    auto at = [&](TControl* C, int X, int Y) { return TColor(GetPixel(dc, C->GetLeft() + X, C->GetTop() + Y)); };
+    auto count = [&](TControl* C, TColor Colour) {
+        int n = 0;
+        for (int y = 0; y < C->GetHeight(); ++y)
+            for (int x = 0; x < C->GetWidth(); ++x) n += at(C, x, y) == Colour;
+        return n;
+    };
+    // The printer's grey body and white paper in the middle of the print button; no teal shows.
+    EXPECT_GT(count(Preview->btnPrint, TColor(0xC0C0C0)), 20);
+    EXPECT_GT(count(Preview->btnPrint, clWhite), 10);
+    EXPECT_EQ(count(Preview->btnPrint, TColor(0x008080)), 0);
+    // On page 1 "first" is disabled: embossed, no black; "next" shows its black arrow.
+    ASSERT_FALSE(Preview->btnFirst->GetEnabled());
+    EXPECT_EQ(count(Preview->btnFirst, clBlack), 0);
+    EXPECT_GT(count(Preview->btnFirst, ColorToRGB(clBtnShadow)), 10);
+    EXPECT_GT(count(Preview->btnNext, clBlack), 10);
+    const int mid = Preview->btnNext->GetHeight() / 2;
+    EXPECT_EQ(at(Preview->btnNext, Preview->btnNext->GetWidth() / 2, mid), clBlack);
+    ReleaseDC(form, dc);
+    // The cursors: a lens around the hot spot, with a plus for zooming in and a minus for out.
+    for (TCursor id : {TCursor(100), TCursor(101)}) {
+        TCursorInfo info;
+        ASSERT_TRUE(GetCursorInfo(Screen()->GetCursors(id), info)) << id;
+        ASSERT_NE(info.Pixels, nullptr);
+        EXPECT_EQ(info.HotX, ZoomCursorLensX);
+        EXPECT_EQ(info.HotY, ZoomCursorLensY);
+        auto px = [&](int X, int Y) { return info.Pixels[Y * info.Width + X]; };
+        EXPECT_EQ(px(info.HotX + 3, info.HotY), 0xFF000000u) << id;   // the bar of the sign
+        EXPECT_EQ(px(info.HotX + 3, info.HotY + 3), 0xFFFFFFFFu) << id;  // glass
+        EXPECT_EQ(px(info.HotX, info.HotY - 3), id == 100 ? 0xFF000000u : 0xFFFFFFFFu) << id;
+        EXPECT_EQ(px(0, 31), 0u);  // transparent outside
+    }
+    headless::SaveScreenshot(form, (Folder.parent_path() / "tarvex-preview-toolbar.png").string());
 }
 
 TEST_F(PreviewTest, TheZoomBoxSetsThePrintZoom) {
