@@ -32,6 +32,20 @@ void DrawPreviewGlyph(TBitmap* Bitmap, TPreviewGlyph Glyph) {
         DrawPrinterIcon(Bitmap);
         return;
     }
+    if (Glyph == pgPageUp || Glyph == pgPageDown) {
+        // Two stacked arrow heads pointing up or down.
+        Bitmap->SetSize(9, 9);
+        TCanvas* c = Bitmap->GetCanvas();
+        c->GetBrush()->SetColor(Clear);
+        c->FillRect(Rect(0, 0, 9, 9));
+        c->GetBrush()->SetColor(clBlack);
+        for (int head = 0; head < 2; ++head)
+            for (int row = 0; row < 4; ++row) {
+                const int y = head * 4 + (Glyph == pgPageUp ? row : 3 - row);
+                c->FillRect(Rect(4 - row, y, 5 + row, y + 1));
+            }
+        return;
+    }
     Bitmap->SetSize(16, 16);
     TCanvas* c = Bitmap->GetCanvas();
     c->GetBrush()->SetColor(Clear);
@@ -85,7 +99,9 @@ void DrawPreviewGlyph(TBitmap* Bitmap, TPreviewGlyph Glyph) {
             c->GetBrush()->SetColor(clBlack);
             c->FillRect(Rect(9, 7, 12, 9));
             break;
-        case pgPrint: break;
+        case pgPrint:
+        case pgPageUp:
+        case pgPageDown: break;
     }
 }
 

@@ -5,9 +5,11 @@
 
 namespace tarvex {
 
-enum TPreviewGlyph : uint8_t { pgMagnifier, pgPrint, pgPageSetup, pgFirst, pgPrior, pgNext, pgLast, pgExit };
+enum TPreviewGlyph : uint8_t {
+    pgMagnifier, pgPrint, pgPageSetup, pgFirst, pgPrior, pgNext, pgLast, pgExit, pgPageUp, pgPageDown
+};
 
-// A 16 x 16 glyph (18 x 16 for the printer) on the transparent teal of its bottom left pixel.
+// A 16 x 16 glyph (18 x 16 for the printer, 9 x 9 for the small page buttons) on the transparent teal of its bottom left pixel.
 void DrawPreviewGlyph(TBitmap* Bitmap, TPreviewGlyph Glyph);
 
 // The module's cursor resources "ZoomIn" (a magnifier with a plus) and "ZoomOut" (with a

@@ -4,6 +4,8 @@
 
 #include "cells/RyxConsts.h"
 #include "platform/user/Paint.h"
+#include "platform/user/ScrollBar.h"
+#include "platform/user/SysColors.h"
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/user/Cursors.h"
@@ -70,7 +72,7 @@ TEST_F(PreviewTest, TheSheetIsCentredOrScrolled) {
     EXPECT_EQ(p->FViewWidth, Print->GetPageScreenWidth());
     TRect sheet = p->SheetRect();
     EXPECT_EQ(sheet.Left, (w - 20 - p->FViewWidth) / 2 + 10);
-    EXPECT_FALSE(Preview->GetHBar().Enabled);
+    EXPECT_FALSE(Preview->HScrollBar->GetEnabled());
     // Grey around the sheet, white paper, the page's text drawn on it.
     EXPECT_EQ(Pixel(3, 3), TColor(0x808080));
     EXPECT_EQ(Pixel(sheet.Left + 5, sheet.Top + 5), clWhite);
@@ -80,23 +82,77 @@ TEST_F(PreviewTest, TheSheetIsCentredOrScrolled) {
     EXPECT_EQ(Preview->Scale, 2.0);
     sheet = p->SheetRect();
     EXPECT_EQ(sheet.Left, 10);
-    EXPECT_TRUE(Preview->GetHBar().Enabled);
-    EXPECT_EQ(Preview->GetHBar().Max, p->FViewWidth + 20 - w);
+    EXPECT_TRUE(Preview->HScrollBar->GetEnabled());
+    EXPECT_EQ(Preview->HScrollBar->GetMax(), p->FViewWidth + 20 - w);
     Preview->SetHPosition(1 << 20);  // clamped
-    EXPECT_EQ(Preview->GetHBar().Position, Preview->GetHBar().Max);
-    EXPECT_EQ(p->SheetRect().Left, 10 - Preview->GetHBar().Max);
+    EXPECT_EQ(Preview->HScrollBar->GetPosition(), Preview->HScrollBar->GetMax());
+    EXPECT_EQ(p->SheetRect().Left, 10 - Preview->HScrollBar->GetMax());
     // The keys move the page.
     p->SetFocus();
     headless::PressKey(VK_END);
     headless::Pump();
-    EXPECT_EQ(Preview->GetVBar().Position, Preview->GetVBar().Max);
+    EXPECT_EQ(Preview->VScrollBar->GetPosition(), Preview->VScrollBar->GetMax());
     headless::PressKey(VK_HOME);
     headless::Pump();
-    EXPECT_EQ(Preview->GetVBar().Position, 0);
+    EXPECT_EQ(Preview->VScrollBar->GetPosition(), 0);
     // The whole page fits the panel's height.
     Preview->ApplyScale(2);
     EXPECT_LE(p->FViewHeight, p->GetClientHeight() - 20 + 1);
-    EXPECT_FALSE(Preview->GetVBar().Enabled);
+    EXPECT_FALSE(Preview->VScrollBar->GetEnabled());
+}
+
+TEST_F(PreviewTest, TheBarsAndPageButtonsStandBesideThePage) {
+    TPagePaint* p = Preview->FPaintBox;
+    TScrollBar *h = Preview->HScrollBar, *v = Preview->VScrollBar;
+    const int w = Preview->GetClientWidth(), bottom = Preview->GetClientHeight() - 18;
+    // The right strip: the bar, then "page up" and "page down" at its foot; the bottom strip:
+    // the framed page label, then the bar.
+    EXPECT_EQ(v->GetLeft(), p->GetLeft() + p->GetWidth());
+    const int strip = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(v->GetWidth(), strip);
+    EXPECT_EQ(Preview->PgDown->GetTop(), bottom - 16);
+    EXPECT_EQ(Preview->PgUp->GetTop(), bottom - 32);
+    EXPECT_EQ(v->GetTop() + v->GetHeight(), Preview->PgUp->GetTop());
+    EXPECT_EQ(h->GetTop(), bottom);
+    EXPECT_EQ(h->GetLeft(), Preview->Bevel1->GetLeft() + Preview->Bevel1->GetWidth());
+    EXPECT_EQ(h->GetLeft() + h->GetWidth(), w - strip);
+    // Both bars show: at 100 % the page is taller than the panel, not wider.
+    SCROLLBARINFO info;
+    ASSERT_TRUE(GetScrollBarInfo(v->GetHandle(), OBJID_VSCROLL, info));
+    EXPECT_EQ(info.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);
+    EXPECT_GT(info.xyThumbBottom, info.xyThumbTop);
+    EXPECT_TRUE(v->GetEnabled());
+    EXPECT_FALSE(h->GetEnabled());
+    EXPECT_FALSE(h->GetTabStop());
+    EXPECT_EQ(Preview->PgUp->GetHint(), SPriorPageHint());
+    EXPECT_EQ(Preview->PgDown->GetHint(), SNextPageHint());
+    // The page buttons turn the pages.
+    headless::Click(Preview->GetHandle(), {Preview->PgDown->GetLeft() + 8, Preview->PgDown->GetTop() + 8});
+    headless::Pump();
+    EXPECT_EQ(Preview->GetPageNo(), 2);
+    headless::Click(Preview->GetHandle(), {Preview->PgUp->GetLeft() + 8, Preview->PgUp->GetTop() + 8});
+    headless::Pump();
+    EXPECT_EQ(Preview->GetPageNo(), 1);
+    // At 200 % both bars scroll: an arrow of the bar moves the page by SmallChange, the keys
+    // by their multiples of it.
+    Preview->ApplyScale(200);
+    ASSERT_TRUE(h->GetEnabled());
+    ASSERT_TRUE(v->GetEnabled());
+    const int left = p->SheetRect().Left;
+    const TPoint arrow = headless::WindowToScreenPoint(h->GetHandle(), {h->GetWidth() - 4, 8});
+    headless::MouseButtonScreen(arrow, imbLeft, true);
+    headless::MouseButtonScreen(arrow, imbLeft, false);
+    headless::Pump();
+    EXPECT_EQ(h->GetPosition(), 10);
+    EXPECT_EQ(p->SheetRect().Left, left - 10);
+    p->SetFocus();
+    for (auto [key, want] : {std::pair{VK_NEXT, 160}, {VK_DOWN, 190}, {VK_PRIOR, 30}, {VK_UP, 0}, {VK_RIGHT, 40}}) {
+        headless::PressKey(key);
+        headless::Pump();
+        EXPECT_EQ(key == VK_RIGHT ? h->GetPosition() : v->GetPosition(), want) << key;
+    }
+    EXPECT_EQ(p->GetOffY(), 0);
+    EXPECT_EQ(p->GetOffX(), 40);
 }
 
 TEST_F(PreviewTest, TheMagnifierSwitchesBetweenTheWholePageAndActualSize) {
@@ -219,15 +275,15 @@ TEST_F(PreviewTest, TheWheelTurnsThePageAtTheBottom) {
     Preview->ApplyScale(200);
     TPagePaint* p = Preview->FPaintBox;
     const TPoint inside = headless::ClientToScreenPoint(p->GetHandle(), {40, 40});
-    Preview->SetVPosition(Preview->GetVBar().Max);
+    Preview->SetVPosition(Preview->VScrollBar->GetMax());
     headless::MouseWheel(p->GetHandle(), {40, 40}, -120);
     headless::Pump();
     EXPECT_EQ(Preview->GetPageNo(), 2);
-    EXPECT_EQ(Preview->GetVBar().Position, 0);
+    EXPECT_EQ(Preview->VScrollBar->GetPosition(), 0);
     EXPECT_TRUE(Preview->FWheeled);
     headless::MouseWheel(p->GetHandle(), {40, 40}, -120);  // does not scroll the new page yet
     headless::Pump();
-    EXPECT_EQ(Preview->GetVBar().Position, 0);
+    EXPECT_EQ(Preview->VScrollBar->GetPosition(), 0);
     (void)inside;
 }
 
