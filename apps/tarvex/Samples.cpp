@@ -516,6 +516,18 @@ void TSampleForm::AddGroupButtons() {
         b->OnClick = [this, i](TObject*) { RunGroupCommand(TGroupCommand(i)); };
         GroupButtons.push_back(b);
     }
+    Report = new TRyxPrint(this);
+    Report->SetRyxGrid(Grid);
+    Report->SetDocumentName(u"worksheet");
+    Report->SetTitleRows(worksheet::FixRows);
+    Report->GetPageHeader()->SetMiddleText(u"[PAGE#]/[TOTALPAGES]");
+    Report->SetModalPreview(false);
+    PreviewButton = new TButton(this);
+    PreviewButton->SetParent(this);
+    PreviewButton->SetCaption(u"打印预览");
+    PreviewButton->SetBounds(left + 12, 5, 80, 24);
+    PreviewButton->SetTabStop(false);
+    PreviewButton->OnClick = [this](TObject*) { Report->ShowReport(); };
 }
 
 void TSampleForm::RunGroupCommand(TGroupCommand Command) {
