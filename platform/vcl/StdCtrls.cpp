@@ -144,6 +144,9 @@ void TLabel::CMDialogChar(TMessage& Message) {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner), FBrush(std::make_unique<TBrush>()) {
     FTabStop = true;
+    // The button window says when it was clicked (BN_CLICKED); the mouse's own click would
+    // be a second one.
+    FControlStyle.Exclude(csClickEvents);
 }
 
 void TButtonControl::CreateWnd() {
