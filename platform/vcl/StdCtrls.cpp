@@ -419,6 +419,8 @@ void TComboBox::ItemsChanged(TObject*) { Reload(); }
 void TComboBox::SetItemIndex(int Value) {
     if (Value < 0 || Value >= FItems->GetCount()) Value = -1;
     FItemIndex = Value;
+    // An editable field takes the chosen item's text.
+    if (FStyle == csDropDown && Value >= 0) FText = FItems->Get(Value);
     if (HandleAllocated()) SendMessage(FHandle, CB_SETCURSEL, WPARAM(Value), 0);
 }
 
@@ -464,7 +466,10 @@ void TComboBox::Dispatch(TMessage& Message) {
             return;
         case CM_TEXTCHANGED:
             // A text set in the field selects the item it equals.
-            if (FStyle == csDropDown && HandleAllocated()) FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+            if (FStyle == csDropDown) {
+                if (HandleAllocated()) FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+                else FItemIndex = FItems->IndexOf(FText);
+            }
             break;
         case CM_FONTCHANGED:
             TWinControl::Dispatch(Message);

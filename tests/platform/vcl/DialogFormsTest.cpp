@@ -190,10 +190,13 @@ TEST_F(DialogFormTest, AnOwnerDrawnComboBoxDrawsItsFieldAndListThroughItsOwner) 
         Key(VK_F4);
         headless::Pump();
         EXPECT_EQ(SendMessage(c->GetHandle(), CB_GETITEMHEIGHT, 0, 0), 18);
-        std::vector<std::pair<int, bool>> list(drawn.begin(), drawn.end());
+        // The dropped list's items, each drawn as an item of the list, not of the field.
+        std::vector<int> list;
+        for (auto [index, field] : drawn)
+            if (!field) list.push_back(index);
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
-        EXPECT_EQ(list, (std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {2, false}}));
+        EXPECT_EQ(list, (std::vector<int>{0, 1, 2}));
         Key(VK_DOWN);
         Key(VK_RETURN);
         headless::Pump();
