@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "cells/RyxConsts.h"
 #include "grid/RyxGrid.h"
@@ -9,13 +10,16 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/Cursors.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
+#include "platform/user/SysColors.h"
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/vcl/PrintDialogs.h"
 #include "platform/vcl/Printers.h"
 #include "print/CompositePrint.h"
+#include "print/PreviewPictures.h"
 #include "print/PrintSetting.h"
 #include "print/PrintUnits.h"
 #include "print/PrnProgressForm.h"
@@ -58,11 +62,6 @@ TPagePaint::TPagePaint(TComponent* AOwner) : TCustomControl(AOwner) {
     // An A4 sheet at the screen's resolution until a page is set up.
     FViewWidth = XmmToPixel(210);
     FViewHeight = YmmToPixel(297);
-}
-
-void TPagePaint::CreateParams(TCreateParams& Params) {
-    TCustomControl::CreateParams(Params);
-    Params.Style |= WS_HSCROLL | WS_VSCROLL;
 }
 
 void TPagePaint::SetPageNo(Integer Value) {
@@ -146,16 +145,16 @@ void TPagePaint::Paint() {
 void TPagePaint::KeyDown(WORD& Key, TShiftState Shift) {
     TCustomControl::KeyDown(Key, Shift);
     if (!FPreview) return;
-    const TPreviewBar &h = FPreview->GetHBar(), &v = FPreview->GetVBar();
+    const TScrollBar &h = *FPreview->HScrollBar, &v = *FPreview->VScrollBar;
     switch (Key) {
-        case VK_PRIOR: FPreview->SetVPosition(v.Position - v.SmallChange * 16); break;
-        case VK_NEXT: FPreview->SetVPosition(v.Position + v.SmallChange * 16); break;
-        case VK_END: FPreview->SetVPosition(v.Max); break;
+        case VK_PRIOR: FPreview->SetVPosition(v.GetPosition() - v.GetSmallChange() * 16); break;
+        case VK_NEXT: FPreview->SetVPosition(v.GetPosition() + v.GetSmallChange() * 16); break;
+        case VK_END: FPreview->SetVPosition(v.GetMax()); break;
         case VK_HOME: FPreview->SetVPosition(0); break;
-        case VK_LEFT: FPreview->SetHPosition(h.Position - h.SmallChange * 3); break;
-        case VK_RIGHT: FPreview->SetHPosition(h.Position + h.SmallChange * 3); break;
-        case VK_UP: FPreview->SetVPosition(v.Position - v.SmallChange * 3); break;
-        case VK_DOWN: FPreview->SetVPosition(v.Position + v.SmallChange * 3); break;
+        case VK_LEFT: FPreview->SetHPosition(h.GetPosition() - h.GetSmallChange() * 3); break;
+        case VK_RIGHT: FPreview->SetHPosition(h.GetPosition() + h.GetSmallChange() * 3); break;
+        case VK_UP: FPreview->SetVPosition(v.GetPosition() - v.GetSmallChange() * 3); break;
+        case VK_DOWN: FPreview->SetVPosition(v.GetPosition() + v.GetSmallChange() * 3); break;
         default: return;
     }
     Key = 0;
@@ -177,7 +176,7 @@ void TPagePaint::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
     FDown = true;
     FDownPoint = {X, Y};
-    FDownPos = {FPreview->GetHBar().Position, FPreview->GetVBar().Position};
+    FDownPos = {FPreview->HScrollBar->GetPosition(), FPreview->VScrollBar->GetPosition()};
 }
 
 void TPagePaint::MouseMove(TShiftState Shift, int X, int Y) {
@@ -195,35 +194,6 @@ void TPagePaint::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 
 void TPagePaint::WMGetDlgCode(TWMGetDlgCode& Message) { Message.Message.Result = DLGC_WANTARROWS; }
 
-void TPagePaint::WMHScroll(TWMScroll& Message) { Scrolled(SB_HORZ, Message); }
-void TPagePaint::WMVScroll(TWMScroll& Message) { Scrolled(SB_VERT, Message); }
-
-void TPagePaint::Scrolled(int Bar, TWMScroll& Message) {
-    if (!FPreview) return;
-    const TPreviewBar& b = Bar == SB_HORZ ? FPreview->GetHBar() : FPreview->GetVBar();
-    int pos = b.Position;
-    switch (Message.ScrollCode()) {
-        case SB_LINEUP: pos -= b.SmallChange; break;
-        case SB_LINEDOWN: pos += b.SmallChange; break;
-        case SB_PAGEUP: pos -= b.LargeChange; break;
-        case SB_PAGEDOWN: pos += b.LargeChange; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO si{};
-            si.cbSize = sizeof(si);
-            si.fMask = SIF_TRACKPOS;
-            GetScrollInfo(FHandle, Bar, si);
-            pos = si.nTrackPos;
-            break;
-        }
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = b.Max; break;
-        default: return;
-    }
-    if (Bar == SB_HORZ) FPreview->SetHPosition(pos);
-    else FPreview->SetVPosition(pos);
-}
-
 // --- The form ----------------------------------------------------------------------------
 
 TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
@@ -231,8 +201,10 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     SetPrintFormFont(GetFont(), SPreviewFormFontName(), SPreviewFormFontSize());
     SetBounds(0, 0, 800, 600);
     int x = 4;
-    auto button = [&](const WideString& Caption, const WideString& Hint, int Width, TNotifyEvent Click) {
+    auto button = [&](const WideString& Caption, const WideString& Hint, int Width, TNotifyEvent Click,
+                      int Glyph = -1) {
         auto* b = new TSpeedButton(this);
+        if (Glyph >= 0) DrawPreviewGlyph(b->GetGlyph(), TPreviewGlyph(Glyph));
         b->SetParent(this);
         b->SetBounds(x, 5, Width, 22);
         b->SetCaption(Caption);
@@ -246,24 +218,29 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
         const TPoint p = btnZoom->GetParent()->ClientToScreen({btnZoom->GetLeft(), btnZoom->GetTop() + btnZoom->GetHeight()});
         ScaleMenu->Popup(p.X, p.Y);
     });
-    btnZoomFlag = button(u"放大", SZoomFlagHint(), 34, [this](TObject*) { MagnifierClick(); });
+    btnZoomFlag = button(u"", SZoomFlagHint(), 23, [this](TObject*) { MagnifierClick(); }, pgMagnifier);
     btnZoomFlag->SetGroupIndex(1);
     btnZoomFlag->SetAllowAllUp(true);
     x += 6;
-    btnPrint = button(u"打印", SPrintHint(), 34, [this](TObject*) { PrintClick(); });
-    btnPageSetup = button(u"页面", SPageSetupHint(), 34, [this](TObject*) { PageSetupClick(); });
+    btnPrint = button(u"", SPrintHint(), 25, [this](TObject*) { PrintClick(); }, pgPrint);
+    btnPageSetup = button(u"", SPageSetupHint(), 23, [this](TObject*) { PageSetupClick(); }, pgPageSetup);
     x += 6;
-    FZoomCombo = new TEdit(this);
+    FZoomCombo = new TComboBox(this);
+    FZoomCombo->SetStyle(csDropDown);
     FZoomCombo->SetParent(this);
-    FZoomCombo->SetBounds(x, 6, 58, 20);
+    FZoomCombo->SetBounds(x, 5, 64, 22);
+    for (const char16_t* z : {u"500%", u"200%", u"150%", u"100%", u"90%", u"80%", u"70%", u"60%", u"50%", u"25%", u"10%"})
+        FZoomCombo->GetItems()->Add(z);
+    FZoomCombo->SetDropDownCount(11);
     FZoomCombo->SetHint(SPrintZoomHint());
     FZoomCombo->SetShowHint(true);
     FZoomCombo->OnKeyPress = [this](TObject* Sender, WideChar& Key) { ZoomKeyPress(Sender, Key); };
-    x += 64;
-    btnFirst = button(u"|◀", SFirstPageHint(), 23, [this](TObject*) { FirstPage(); });
-    btnPrior = button(u"◀", SPriorPageHint(), 23, [this](TObject*) { PriorPage(); });
-    btnNext = button(u"▶", SNextPageHint(), 23, [this](TObject*) { NextPage(); });
-    btnLast = button(u"▶|", SLastPageHint(), 23, [this](TObject*) { LastPage(); });
+    FZoomCombo->OnClick = [this](TObject*) { ZoomSelect(); };
+    x += 70;
+    btnFirst = button(u"", SFirstPageHint(), 23, [this](TObject*) { FirstPage(); }, pgFirst);
+    btnPrior = button(u"", SPriorPageHint(), 23, [this](TObject*) { PriorPage(); }, pgPrior);
+    btnNext = button(u"", SNextPageHint(), 23, [this](TObject*) { NextPage(); }, pgNext);
+    btnLast = button(u"", SLastPageHint(), 23, [this](TObject*) { LastPage(); }, pgLast);
     FedtPage = new TEdit(this);
     FedtPage->SetParent(this);
     FedtPage->SetBounds(x + 2, 6, 27, 20);
@@ -272,10 +249,38 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     x += 33;
     btnGo = button(u"GO", u"", 30, [this](TObject*) { GoPage(); });
     x += 6;
-    btnExit = button(u"✕", SExitHint(), 23, [this](TObject*) { Close(); });
+    btnExit = button(u"", SExitHint(), 23, [this](TObject*) { Close(); }, pgExit);
 
     lblPage = new TLabel(this);
     lblPage->SetParent(this);
+    lblPage->SetAutoSize(false);
+    lblPage->SetLayout(tlCenter);
+    Bevel1 = new TBevel(this);
+    Bevel1->SetParent(this);
+    auto bar = [this](TScrollBarKind Kind, std::function<void(int)> Moved) {
+        auto* b = new TScrollBar(this);
+        b->SetKind(Kind);
+        b->SetParent(this);
+        b->SetParams(0, 0, 32000);
+        b->SetSmallChange(10);
+        b->SetLargeChange(200);
+        b->SetEnabled(false);
+        b->OnChange = [b, Moved](TObject*) { Moved(b->GetPosition()); };
+        return b;
+    };
+    HScrollBar = bar(sbHorizontal, [this](int Pos) { FPaintBox->SetOffX(Pos); });
+    VScrollBar = bar(sbVertical, [this](int Pos) { FPaintBox->SetOffY(Pos); });
+    auto turn = [this](TPreviewGlyph Glyph, const WideString& Hint, TNotifyEvent Click) {
+        auto* b = new TSpeedButton(this);
+        b->SetParent(this);
+        DrawPreviewGlyph(b->GetGlyph(), Glyph);
+        b->SetHint(Hint);
+        b->SetShowHint(true);
+        b->OnClick = std::move(Click);
+        return b;
+    };
+    PgUp = turn(pgPageUp, SPriorPageHint(), [this](TObject*) { PriorPage(); });
+    PgDown = turn(pgPageDown, SNextPageHint(), [this](TObject*) { NextPage(); });
 
     ScaleMenu = new TPopupMenu(this);
     struct { const char16_t* Caption; int Tag; } items[] = {
@@ -303,6 +308,13 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     FPaintBox->SetParent(this);
     FPaintBox->SetPopupMenu(ScaleMenu);
     Resize();
+
+    // The magnifier cursors belong to the screen from here on: a later preview replaces them.
+    RegisterPreviewCursors();
+    ZoomInHandle = LoadCursor(nullptr, std::u16string_view(u"ZoomIn"));
+    ZoomOutHandle = LoadCursor(nullptr, std::u16string_view(u"ZoomOut"));
+    Screen()->SetCursors(crZoomIn, ZoomInHandle);
+    Screen()->SetCursors(crZoomOut, ZoomOutHandle);
 
     btnZoomFlag->SetDown(true);
     MagnifierClick();
@@ -372,41 +384,22 @@ Integer TfrmRyxPreview::GetPageCount() {
 }
 
 void TfrmRyxPreview::SetRanges() {
-    FHBar.Max = std::max(FPaintBox->FViewWidth + 20 - FPaintBox->GetClientWidth(), 0);
-    FVBar.Max = std::max(FPaintBox->FViewHeight + 20 - FPaintBox->GetClientHeight(), 0);
-    FHBar.Enabled = FHBar.Max != 0;
-    FVBar.Enabled = FVBar.Max != 0;
-    FVBar.LargeChange = std::clamp(FPaintBox->GetClientHeight() - FVBar.SmallChange, FVBar.SmallChange, 32767);
-    SetHPosition(FHBar.Position);
-    SetVPosition(FVBar.Position);
-}
-
-void TfrmRyxPreview::SetHPosition(int Value) {
-    MoveBar(FHBar, SB_HORZ, Value);
-    FPaintBox->SetOffX(FHBar.Position);
-}
-
-void TfrmRyxPreview::SetVPosition(int Value) {
-    MoveBar(FVBar, SB_VERT, Value);
-    FPaintBox->SetOffY(FVBar.Position);
-}
-
-void TfrmRyxPreview::MoveBar(TPreviewBar& Bar, int Kind, int Value) {
-    Bar.Position = std::clamp(Value, 0, Bar.Max);
-    if (!FPaintBox->HandleAllocated()) return;
-    SCROLLINFO si{};
-    si.cbSize = sizeof(si);
-    si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE | SIF_DISABLENOSCROLL;
-    si.nMax = Bar.Max;
-    si.nPos = Bar.Position;
-    SetScrollInfo(FPaintBox->GetHandle(), Kind, si, TRUE);
+    for (auto [bar, view, panel] : {std::tuple{HScrollBar, FPaintBox->FViewWidth, FPaintBox->GetClientWidth()},
+                                    std::tuple{VScrollBar, FPaintBox->FViewHeight, FPaintBox->GetClientHeight()}}) {
+        // Positions beyond the new range come back into it.
+        bar->SetParams(bar->GetPosition(), 0, std::max(view + 20 - panel, 0));
+        bar->SetEnabled(bar->GetMax() != 0);
+    }
+    VScrollBar->SetLargeChange(std::clamp(FPaintBox->GetClientHeight() - VScrollBar->GetSmallChange(),
+                                          VScrollBar->GetSmallChange(), 32767));
 }
 
 void TfrmRyxPreview::SetPageNo(Integer Page) {
     if (Page < 1 || Page > PageCount) return;
     TCursorScope cursor;
     FPaintBox->FCanPaint = false;
-    FHBar.Position = FVBar.Position = 0;
+    HScrollBar->SetPosition(0);
+    VScrollBar->SetPosition(0);
     FPaintBox->SetOffX(0);
     FPaintBox->SetOffY(0);
     TRyxPrint* r = GetPrint(Page);
@@ -639,9 +632,20 @@ void TfrmRyxPreview::DoClose(TCloseAction& Action) {
 void TfrmRyxPreview::Resize() {
     TForm::Resize();
     if (!FPaintBox) return;
+    // The right strip is as wide as a scroll bar is (the bar is its window's frame bar).
+    constexpr int top = 33, bottom = 18, turn = 16, label = 120;
+    const int right = GetSystemMetrics(SM_CXVSCROLL);
     const int w = GetClientWidth(), h = GetClientHeight();
-    FPaintBox->SetBounds(0, 33, w, std::max(h - 33 - 18, 0));
-    lblPage->SetBounds(4, h - 17, 160, 16);
+    const int pageBottom = std::max(h - bottom, top);
+    FPaintBox->SetBounds(0, top, std::max(w - right, 0), pageBottom - top);
+    // The vertical bar above the two page buttons at the bottom of the right strip.
+    PgDown->SetBounds(w - right, pageBottom - turn, right, turn);
+    PgUp->SetBounds(w - right, pageBottom - 2 * turn, right, turn);
+    VScrollBar->SetBounds(w - right, top, right, std::max(pageBottom - 2 * turn - top, 0));
+    // Under the page: the framed page label, then the horizontal bar up to the right strip.
+    Bevel1->SetBounds(0, pageBottom, label, bottom);
+    lblPage->SetBounds(3, pageBottom + 1, label - 6, bottom - 2);
+    HScrollBar->SetBounds(label, pageBottom, std::max(w - label - right, 0), bottom);
     if (!ScaleItem(1)->GetChecked() && !ScaleItem(2)->GetChecked()) {
         SetRanges();
     } else if (PageCount > 0) {
@@ -657,15 +661,16 @@ bool TfrmRyxPreview::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
     TForm::DoMouseWheel(Shift, WheelDelta, MousePos);
     const TPoint p = FPaintBox->ScreenToClient(MousePos);
     if (!FPaintBox->GetClientRect().Contains(p)) return true;
+    TScrollBar* v = VScrollBar;
     if (WheelDelta > 0) {
-        if (FVBar.Position != 0) SetVPosition(FVBar.Position - FVBar.SmallChange * 3);
+        if (v->GetPosition() != 0) SetVPosition(v->GetPosition() - v->GetSmallChange() * 3);
         else if (btnPrior->GetEnabled()) PriorPage();
-    } else if (FVBar.Position == FVBar.Max && btnNext->GetEnabled()) {
+    } else if (v->GetPosition() == v->GetMax() && btnNext->GetEnabled()) {
         NextPage();
         FWheeled = true;
         WheelTimer->SetEnabled(true);
     } else if (!FWheeled) {
-        SetVPosition(FVBar.Position + FVBar.SmallChange * 3);
+        SetVPosition(v->GetPosition() + v->GetSmallChange() * 3);
     }
     return true;
 }

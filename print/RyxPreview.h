@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/vcl/Edit.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ScrollBars.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -14,13 +16,6 @@ namespace tarvex {
 class TRyxPrint;
 class TRyxCompositePrint;
 class TfrmRyxPreview;
-
-// One scroll bar of the page panel, drawn in the panel's frame: the position is clamped to
-// 0 .. Max and moves the page.
-struct TPreviewBar {
-    int Position = 0, Max = 0, SmallChange = 10, LargeChange = 200;
-    bool Enabled = false;
-};
 
 class TPagePaint : public TCustomControl {
 public:
@@ -42,18 +37,14 @@ public:
     bool FShowing = true;
 
 protected:
-    void CreateParams(TCreateParams& Params) override;
     void Paint() override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void WMGetDlgCode(TWMGetDlgCode& Message) override;
-    void WMHScroll(TWMScroll& Message) override;
-    void WMVScroll(TWMScroll& Message) override;
 
 private:
-    void Scrolled(int Bar, TWMScroll& Message);
     Integer FOffx = 0, FOffy = 0;
     Integer FPageNo = 1;
     bool FDown = false;
@@ -92,20 +83,25 @@ public:
     void PageSetupClick();
     void MagnifierClick();
 
-    void SetHPosition(int Value);
-    void SetVPosition(int Value);
-    const TPreviewBar& GetHBar() const { return FHBar; }
-    const TPreviewBar& GetVBar() const { return FVBar; }
+    // The scroll bars' positions, clamped; the page follows.
+    void SetHPosition(int Value) { HScrollBar->SetPosition(Value); }
+    void SetVPosition(int Value) { VScrollBar->SetPosition(Value); }
 
     TSpeedButton *btnZoom = nullptr, *btnZoomFlag = nullptr, *btnPrint = nullptr, *btnPageSetup = nullptr,
                  *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr, *btnGo = nullptr,
                  *btnExit = nullptr;
-    TEdit* FZoomCombo = nullptr;
+    TComboBox* FZoomCombo = nullptr;  // the print zoom: typed, or chosen from its list
     TEdit* FedtPage = nullptr;
     TLabel* lblPage = nullptr;
+    TBevel* Bevel1 = nullptr;  // frames the page label
+    // Right of the page the vertical bar with the page-turning buttons under it; under the
+    // page the page label and the horizontal bar.
+    TScrollBar *HScrollBar = nullptr, *VScrollBar = nullptr;
+    TSpeedButton *PgUp = nullptr, *PgDown = nullptr;
     TPopupMenu* ScaleMenu = nullptr;
     TTimer* WheelTimer = nullptr;
     TPagePaint* FPaintBox = nullptr;
+    HCURSOR ZoomInHandle = nullptr, ZoomOutHandle = nullptr;  // the screen's cursors 100 and 101
     double Scale = 1.0;
     bool Updating = false;
     Integer PageCount = 0;
@@ -123,13 +119,10 @@ private:
     void ForEachReport(const std::function<void(TRyxPrint*)>& Action);
     // The scroll ranges of the page at the panel's present size.
     void SetRanges();
-    // The bar's position, clamped, shown in the panel's frame.
-    void MoveBar(TPreviewBar& Bar, int Kind, int Value);
     void ZoomKeyPress(TObject* Sender, WideChar& Key);
     void PageKeyPress(TObject* Sender, WideChar& Key);
     TRyxCompositePrint* FCompositeReport = nullptr;
     TRyxPrint* FReport = nullptr;
-    TPreviewBar FHBar, FVBar;
 };
 
 }  // namespace tarvex

@@ -516,6 +516,23 @@ void TSampleForm::AddGroupButtons() {
         b->OnClick = [this, i](TObject*) { RunGroupCommand(TGroupCommand(i)); };
         GroupButtons.push_back(b);
     }
+    PreviewButton = new TButton(this);
+    PreviewButton->SetParent(this);
+    PreviewButton->SetCaption(u"打印预览");
+    PreviewButton->SetBounds(left + 12, 5, 80, 24);
+    PreviewButton->SetTabStop(false);
+    PreviewButton->OnClick = [this](TObject*) {
+        // Made on first use: a grid with a print bound keeps its settings in its file.
+        if (!Report) {
+            Report = new TRyxPrint(this);
+            Report->SetRyxGrid(Grid);
+            Report->SetDocumentName(u"worksheet");
+            Report->SetTitleRows(worksheet::FixRows);
+            Report->GetPageHeader()->SetMiddleText(u"[PAGE#]/[TOTALPAGES]");
+            Report->SetModalPreview(false);
+        }
+        Report->ShowReport();
+    };
 }
 
 void TSampleForm::RunGroupCommand(TGroupCommand Command) {

@@ -9,6 +9,10 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
+namespace tarvex {
+class TRyxPrint;
+}
+
 namespace tarvex::samples {
 
 // The invoice: a gtInvoice sheet with a title, a diagonal header, item rows, a total and
@@ -53,7 +57,8 @@ double InvoiceTotal();
 
 // A form with one sample grid filling its client area, sized to show the whole sheet (the
 // worksheet: a window onto it, under a strip of buttons that group its rows by the current
-// column, open and close the groups and end the grouping). The grid is loaded from the
+// column, open and close the groups and end the grouping, and one that opens the sheet's
+// print preview). The grid is loaded from the
 // sample's kept file, or, with FromCode, built in code.
 class TSampleForm : public TForm {
 public:
@@ -64,6 +69,10 @@ public:
     // The worksheet's buttons, in the order of TGroupCommand, and what they do.
     std::vector<TButton*> GroupButtons;
     void RunGroupCommand(TGroupCommand Command);
+    // The worksheet's print, made by the button's first press: its title row on every page,
+    // "[PAGE#]/[TOTALPAGES]" above.
+    TButton* PreviewButton = nullptr;
+    TRyxPrint* Report = nullptr;
     static constexpr int GroupStripHeight = 34;
 
 protected:

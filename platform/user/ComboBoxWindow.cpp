@@ -42,9 +42,15 @@ private:
     int ListSel() const;
     void SetListSel(int I);
     void KeyClosed(WPARAM Key);
+    void KeyClosedList(WPARAM Key);
     void KeyDropped(WPARAM Key);
     void Mouse(UINT Msg, LPARAM lParam);
     void Paint(HDC Given);
+    // CBS_DROPDOWN: the field is a one-line editor of its own text.
+    bool Editable() const { return (Style() & 3) == CBS_DROPDOWN; }
+    void SetEditText(std::u16string Text);
+    void EditKey(WPARAM Key);
+    void EditChar(char16_t C);
     bool OwnerDraw() const { return (Style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
     // Hands an item to the parent to draw; false when there is no parent to ask.
     bool DrawItem(HDC DC, int I, const TRect& R, UINT State);
@@ -54,6 +60,9 @@ private:
     HFONT FFont = nullptr;
     std::vector<TItem> FItems;
     int FCurSel = -1;
+    std::u16string FText;  // the editable field's text
+    size_t FCaret = 0;
+    bool FSelAll = false;  // the whole text is selected: typing replaces it
     int FListHeight = 0;   // item height of the list, 0 for the font's
     int FMinVisible = 30;
     bool FFocused = false;
@@ -82,6 +91,11 @@ void TComboBox::Select(int I, bool Notify) {
     if (!Valid(I)) I = -1;
     if (I == FCurSel) return;
     FCurSel = I;
+    if (Editable() && Valid(I)) {
+        FText = FItems[size_t(I)].Text;
+        FCaret = FText.size();
+        FSelAll = true;
+    }
     InvalidateRect(FWnd, nullptr, FALSE);
     if (Notify) this->Notify(CBN_SELCHANGE);
 }
@@ -158,7 +172,60 @@ void TComboBox::CloseUp(bool Accept) {
     }
 }
 
+void TComboBox::SetEditText(std::u16string Text) {
+    FText = std::move(Text);
+    FCaret = FText.size();
+    const int i = Find(-1, FText.c_str(), true);
+    FCurSel = i >= 0 ? i : -1;
+    InvalidateRect(FWnd, nullptr, FALSE);
+}
+
+void TComboBox::EditKey(WPARAM Key) {
+    switch (Key) {
+        case VK_LEFT: FCaret = FSelAll ? 0 : FCaret > 0 ? FCaret - 1 : 0; break;
+        case VK_RIGHT: FCaret = FSelAll ? FText.size() : std::min(FText.size(), FCaret + 1); break;
+        case VK_HOME: FCaret = 0; break;
+        case VK_END: FCaret = FText.size(); break;
+        case VK_DELETE: {
+            std::u16string t = FSelAll ? std::u16string() : FText;
+            const size_t at = FSelAll ? 0 : FCaret;
+            if (at < t.size()) t.erase(at, 1);
+            FSelAll = false;
+            SetEditText(std::move(t));
+            FCaret = at;
+            Notify(CBN_EDITCHANGE);
+            return;
+        }
+        default: KeyClosedList(Key); return;
+    }
+    FSelAll = false;
+    InvalidateRect(FWnd, nullptr, FALSE);
+}
+
+void TComboBox::EditChar(char16_t C) {
+    std::u16string t = FSelAll ? std::u16string() : FText;
+    size_t at = FSelAll ? 0 : FCaret;
+    if (C == u'\b') {
+        if (at == 0) return;
+        t.erase(--at, 1);
+    } else {
+        t.insert(at++, 1, C);
+    }
+    FSelAll = false;
+    SetEditText(std::move(t));
+    FCaret = at;
+    Notify(CBN_EDITCHANGE);
+}
+
 void TComboBox::KeyClosed(WPARAM Key) {
+    if (Editable()) {
+        EditKey(Key);
+        return;
+    }
+    KeyClosedList(Key);
+}
+
+void TComboBox::KeyClosedList(WPARAM Key) {
     if (Count() == 0) return;
     const int page = std::max(1, std::min(Count(), FMinVisible) - 1);
     int i = FCurSel;
@@ -202,6 +269,12 @@ void TComboBox::Mouse(UINT Msg, LPARAM lParam) {
     if (!FList) {
         if (Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK) {
             if (GetFocus() != FWnd) SetFocus(FWnd);
+            if (Editable() && !ButtonRect().Contains(p)) {
+                FSelAll = false;
+                FCaret = FText.size();
+                InvalidateRect(FWnd, nullptr, FALSE);
+                return;
+            }
             FPressedButton = true;
             DropDown();
         }
@@ -283,6 +356,29 @@ void TComboBox::Paint(HDC Given) {
     DrawFrameControl(dc, &button, DFC_SCROLL, state);
     TRect field{edge.Left + 1, edge.Top + 1, button.Left - 1, edge.Bottom - 1};
     const bool highlight = FFocused && !FList;
+    if (Editable()) {
+        FillRect(dc, &field, back);
+        SelectObject(dc, Font());
+        SetBkMode(dc, TRANSPARENT);
+        TRect t{field.Left + 2, field.Top, field.Right, field.Bottom};
+        SIZE ext{};
+        GetTextExtentPoint32W(dc, FText.c_str(), int(FText.size()), &ext);
+        if (highlight && FSelAll && !FText.empty()) {
+            TRect sel{t.Left, t.Top + 1, std::min<int>(t.Left + ext.cx, t.Right), t.Bottom - 1};
+            FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+        }
+        SetTextColor(dc, highlight && FSelAll ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink);
+        DrawTextW(dc, FText.c_str(), int(FText.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+        if (highlight && !FSelAll) {
+            SIZE before{};
+            GetTextExtentPoint32W(dc, FText.c_str(), int(FCaret), &before);
+            TRect caret{t.Left + before.cx, t.Top + 2, t.Left + before.cx + 1, t.Bottom - 2};
+            FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+        }
+        RestoreDC(dc, saved);
+        if (!Given) EndPaint(FWnd, ps);
+        return;
+    }
     if (OwnerDraw() && Valid(FCurSel) &&
         DrawItem(dc, FCurSel, field, ODS_COMBOBOXEDIT | (highlight ? ODS_SELECTED | ODS_FOCUS : 0))) {
         RestoreDC(dc, saved);
@@ -313,16 +409,22 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             wm::CommonControlMessage(FWnd, FFont, Msg, wParam, lParam, r);
             return r;
         }
+        case WM_SETTEXT:
+            if (!Editable()) break;
+            SetEditText(lParam ? std::u16string(reinterpret_cast<const char16_t*>(lParam)) : std::u16string());
+            return TRUE;
         case WM_GETTEXT: {
             if (!lParam || wParam == 0) return 0;
-            const std::u16string t = Valid(FCurSel) ? FItems[size_t(FCurSel)].Text : std::u16string();
+            const std::u16string t = Editable() ? FText : Valid(FCurSel) ? FItems[size_t(FCurSel)].Text : std::u16string();
             const size_t n = std::min<size_t>(t.size(), wParam - 1);
             auto* out = reinterpret_cast<char16_t*>(lParam);
             std::copy_n(t.data(), n, out);
             out[n] = 0;
             return LRESULT(n);
         }
-        case WM_GETTEXTLENGTH: return Valid(FCurSel) ? LRESULT(FItems[size_t(FCurSel)].Text.size()) : 0;
+        case WM_GETTEXTLENGTH:
+            if (Editable()) return LRESULT(FText.size());
+            return Valid(FCurSel) ? LRESULT(FItems[size_t(FCurSel)].Text.size()) : 0;
         case WM_ENABLE:
             if (!wParam) CloseUp(false);
             InvalidateRect(FWnd, nullptr, FALSE);
@@ -330,6 +432,7 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (FList ? DLGC_WANTALLKEYS : 0);
         case WM_SETFOCUS:
             FFocused = true;
+            FSelAll = Editable();
             InvalidateRect(FWnd, nullptr, FALSE);
             Notify(CBN_SETFOCUS);
             return 0;
@@ -356,6 +459,10 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_CHAR: {
             const char16_t key[2] = {char16_t(wParam), 0};
+            if (Editable() && !FList) {
+                if (wParam >= 32 || wParam == u'\b') EditChar(char16_t(wParam));
+                return 0;
+            }
             if (wParam < 32) return 0;
             const int i = Find(FList ? ListSel() : FCurSel, key, false);
             if (i < 0) return 0;

@@ -6,6 +6,8 @@
 // releasing on an item takes it, a press elsewhere closes the list without a change;
 // Enter takes the selected item and Esc keeps the old one. Changes reach the parent as
 // WM_COMMAND with CBN_SELCHANGE; dropping and closing send CBN_DROPDOWN and CBN_CLOSEUP.
+// With CBS_DROPDOWN the field edits a text of its own (WM_GETTEXT, WM_SETTEXT; typing sends
+// CBN_EDITCHANGE, and a text equal to an item selects it); the list then drops from the button.
 // Owner-drawn (CBS_OWNERDRAWFIXED), the parent draws the field's item and the list's items
 // on WM_DRAWITEM (ODT_COMBOBOX, hwndItem the combo box; ODS_COMBOBOXEDIT for the field).
 #pragma once
@@ -53,6 +55,7 @@ constexpr LRESULT CB_ERR = -1;
 constexpr WORD CBN_SELCHANGE = 1;
 constexpr WORD CBN_SETFOCUS = 3;
 constexpr WORD CBN_KILLFOCUS = 4;
+constexpr WORD CBN_EDITCHANGE = 5;
 constexpr WORD CBN_DROPDOWN = 7;
 constexpr WORD CBN_CLOSEUP = 8;
 constexpr WORD CBN_SELENDOK = 9;

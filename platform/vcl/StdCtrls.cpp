@@ -366,7 +366,7 @@ TComboBox::~TComboBox() { FItems->OnChange = nullptr; }
 void TComboBox::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     CreateSubClass(Params, WC_COMBOBOX);
-    Params.Style |= CBS_DROPDOWNLIST;
+    Params.Style |= FStyle == csDropDown ? CBS_DROPDOWN : CBS_DROPDOWNLIST;
     if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) Params.Style |= CBS_OWNERDRAWFIXED;
 }
 
@@ -398,6 +398,10 @@ void TComboBox::CreateWnd() {
     SendMessage(FHandle, CB_SETMINVISIBLE, WPARAM(FDropDownCount), 0);
     if (FStyle != csDropDownList) SendMessage(FHandle, CB_SETITEMHEIGHT, 0, FItemHeight);
     Reload();
+    if (FStyle == csDropDown) {
+        SetWindowText(FHandle, FText);
+        FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+    }
 }
 
 // The window shows the list afresh: every item, and the selection when it is still one.
@@ -415,6 +419,8 @@ void TComboBox::ItemsChanged(TObject*) { Reload(); }
 void TComboBox::SetItemIndex(int Value) {
     if (Value < 0 || Value >= FItems->GetCount()) Value = -1;
     FItemIndex = Value;
+    // An editable field takes the chosen item's text.
+    if (FStyle == csDropDown && Value >= 0) FText = FItems->Get(Value);
     if (HandleAllocated()) SendMessage(FHandle, CB_SETCURSEL, WPARAM(Value), 0);
 }
 
@@ -427,7 +433,10 @@ bool TComboBox::GetDroppedDown() { return HandleAllocated() && SendMessage(FHand
 
 void TComboBox::SetDroppedDown(bool Value) { SendMessage(GetHandle(), CB_SHOWDROPDOWN, Value ? TRUE : FALSE, 0); }
 
-WideString TComboBox::GetText() { return FItemIndex >= 0 ? FItems->Get(FItemIndex) : WideString(); }
+WideString TComboBox::GetText() {
+    if (FStyle == csDropDown) return TWinControl::GetText();
+    return FItemIndex >= 0 ? FItems->Get(FItemIndex) : WideString();
+}
 
 void TComboBox::Change() {
     if (OnChange) OnChange(this);
@@ -438,8 +447,13 @@ void TComboBox::Dispatch(TMessage& Message) {
         case CN_COMMAND:
             if (HIWORD(Message.WParam) == CBN_SELCHANGE) {
                 FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+                FText = GetText();
                 Change();
                 Click();
+            } else if (HIWORD(Message.WParam) == CBN_EDITCHANGE) {
+                FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+                FText = GetText();
+                Change();
             }
             Message.Result = 1;
             return;
@@ -450,6 +464,13 @@ void TComboBox::Dispatch(TMessage& Message) {
                           [this](int Index, TRect Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
             Message.Result = TRUE;
             return;
+        case CM_TEXTCHANGED:
+            // A text set in the field selects the item it equals.
+            if (FStyle == csDropDown) {
+                if (HandleAllocated()) FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+                else FItemIndex = FItems->IndexOf(FText);
+            }
+            break;
         case CM_FONTCHANGED:
             TWinControl::Dispatch(Message);
             SendFont();
@@ -478,6 +499,18 @@ void DrawCaption(HDC DC, TFont* Font, TColor Color, TRect R, const WideString& T
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
     FWidth = 23;
     FHeight = 22;
+}
+
+TSpeedButton::~TSpeedButton() = default;
+
+TBitmap* TSpeedButton::GetGlyph() {
+    if (!FGlyph) FGlyph = std::make_unique<TBitmap>();
+    return FGlyph.get();
+}
+
+void TSpeedButton::SetGlyph(TBitmap* Value) {
+    GetGlyph()->Assign(Value);
+    Invalidate();
 }
 
 void TSpeedButton::SetDown(bool Value) {
@@ -515,6 +548,33 @@ void TSpeedButton::Paint() {
     else if (!FFlat) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
     TRect text = GetClientRect();
     if (FPressed || FDown) text = Rect(text.Left + 1, text.Top + 1, text.Right + 1, text.Bottom + 1);
+    if (FGlyph && !FGlyph->GetEmpty()) {
+        const int gw = FGlyph->GetWidth(), gh = FGlyph->GetHeight();
+        TCanvas c;
+        c.SetHandle(dc);
+        c.GetFont()->Assign(GetFont());
+        const int tw = FText.empty() ? 0 : c.TextWidth(FText) + 2;
+        const int x = text.Left + (text.Width() - gw - tw) / 2, y = text.Top + (text.Height() - gh) / 2;
+        TCanvas* g = FGlyph->GetCanvas();
+        const TColor clear = g->GetPixel(0, gh - 1);
+        if (FEnabled) {
+            c.GetBrush()->SetColor(FDown ? TColor(0xE0E0E0) : clBtnFace);
+            c.BrushCopy(Rect(x, y, x + gw, y + gh), FGlyph.get(), Rect(0, 0, gw, gh), clear);
+        } else {
+            // Embossed: the highlight one pixel down and right, the shadow over it.
+            const COLORREF light = ColorToRGB(clBtnHighlight), shadow = ColorToRGB(clBtnShadow);
+            for (int pass = 0; pass < 2; ++pass)
+                for (int py = 0; py < gh; ++py)
+                    for (int px = 0; px < gw; ++px)
+                        if (g->GetPixel(px, py) != clear)
+                            SetPixel(dc, x + px + 1 - pass, y + py + 1 - pass, pass ? shadow : light);
+        }
+        c.SetHandle(nullptr);
+        text.Left = x + gw + 2;
+        if (!FText.empty())
+            DrawCaption(dc, GetFont(), FEnabled ? GetFont()->GetColor() : clGrayText, text, FText, DT_LEFT);
+        return;
+    }
     DrawCaption(dc, GetFont(), FEnabled ? GetFont()->GetColor() : clGrayText, text, FText, DT_CENTER);
 }
 

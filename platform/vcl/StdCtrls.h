@@ -135,6 +135,7 @@ enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDra
 
 // A combo box in its drop-down list form: the items of Items, one of them selected. Owner
 // drawn (csOwnerDrawFixed), OnDrawItem paints each item, the shown one too, on GetCanvas.
+// As csDropDown its field is a text of its own that a chosen item replaces.
 class TComboBox : public TWinControl {
 public:
     explicit TComboBox(TComponent* AOwner);
@@ -187,10 +188,15 @@ protected:
 };
 
 // A flat tool-bar button without a window. In a group (GroupIndex not 0) it stays down when
-// clicked; with AllowAllUp a second click lets it up again.
+// clicked; with AllowAllUp a second click lets it up again. Its glyph (the colour of its
+// bottom left pixel shows the button through) stands before the caption, or alone in the
+// middle; a disabled button shows it embossed in the shadow colour.
 class TSpeedButton : public TGraphicControl {
 public:
     explicit TSpeedButton(TComponent* AOwner);
+    ~TSpeedButton() override;
+    TBitmap* GetGlyph();
+    void SetGlyph(TBitmap* Value);
     bool GetDown() const { return FDown; }
     void SetDown(bool Value);
     int GetGroupIndex() const { return FGroupIndex; }
@@ -208,6 +214,7 @@ protected:
 
     bool FDown = false, FAllowAllUp = false, FFlat = true, FPressed = false;
     int FGroupIndex = 0;
+    std::unique_ptr<TBitmap> FGlyph;
 };
 
 }  // namespace tarvex

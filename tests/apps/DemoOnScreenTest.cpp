@@ -22,10 +22,12 @@
 #include "gif/GIFImage.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/Headless.h"
+#include "platform/user/ButtonWindow.h"
 #include "platform/user/Display.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Pictures.h"
+#include "print/RyxPreview.h"
 
 namespace tarvex::test {
 namespace {
@@ -144,6 +146,29 @@ public:
         Sheet->SetBounds(Sheet->GetLeft() + 20, Sheet->GetTop() + 30, Sheet->GetWidth() - 120, Sheet->GetHeight() + 60);
         Settle();
         Look("sheet-moved-and-sized");
+
+        // The worksheet's print preview opens over the whole work area; brought to a known
+        // size, it shows the first page on its grey panel under the tool bar.
+        SendMessage(Sheet->PreviewButton->GetHandle(), BM_CLICK, 0, 0);
+        Settle();
+        TfrmRyxPreview* preview = nullptr;
+        for (int i = 0; i < Screen()->GetFormCount(); ++i)
+            if (auto* f = dynamic_cast<TfrmRyxPreview*>(Screen()->GetForm(i))) preview = f;
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->GetBoundsRect(), Screen()->GetWorkAreaRect());
+        EXPECT_EQ(GetActiveWindow(), preview->GetHandle());
+        preview->SetBounds(10, 10, 900, 640);
+        Settle();
+        Pictures["preview"] = Read(preview);
+        std::map<uint32_t, int> colours;
+        for (uint32_t p : Pictures["preview"].Pixels) ++colours[p];
+        const int area = 900 * 640;
+        EXPECT_GT(colours[0x808080], area / 20) << "the grey panel around the sheet";
+        EXPECT_GT(colours[0xFFFFFF], area / 3) << "the sheet";
+        EXPECT_GT(colours[0xC0C0C0], 200) << "the tool bar, the bars and the printer picture";
+        preview->Close();
+        Settle();
+        EXPECT_EQ(GetActiveWindow(), Sheet->GetHandle());
 
         delete Sheet;
         delete Invoice;
@@ -266,6 +291,7 @@ TEST(DemoOnScreen, ShowsWhatTheHeadlessDisplayRenders) {
     THeadless headless;
     headless.Run();
 
+    SavePng(screen.Pictures["preview"], std::filesystem::temp_directory_path() / "tarvex-demo-preview-screen.png");
     ASSERT_EQ(screen.Pictures.size(), headless.Pictures.size());
     for (const auto& [step, picture] : screen.Pictures) EXPECT_TRUE(SamePixels(step, picture, headless.Pictures[step]));
 }

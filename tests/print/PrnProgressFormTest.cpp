@@ -33,6 +33,14 @@ protected:
 };
 
 TEST_F(ProgressTest, TheJobRunsInsideTheWindowWhichCountsThePages) {
+    const TPrintPageEvent count = Print->OnBeforePrintPage;
+    Print->OnBeforePrintPage = [&](TObject* Sender, Integer Page, Integer Copy) {
+        count(Sender, Page, Copy);
+        if (Page != 3 || !PrnProgressForm()) return;
+        // What the window shows while the third page prints.
+        headless::Pump();
+        headless::SaveScreenshot(PrnProgressForm()->GetHandle(), (Folder.parent_path() / "tarvex-progress.png").string());
+    };
     Print->SetCopies(2);
     Print->SetCollate(true);
     Print->PrintReport();

@@ -3,12 +3,14 @@
 // menus; the module's bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Resources.h"
 #include "platform/user/Clock.h"
+#include "platform/user/ComboBoxWindow.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 #include "platform/vcl/Edit.h"
@@ -163,6 +165,82 @@ TEST_F(DialogFormTest, ComboBoxItemsFollowKeysAndClicksPressButtons) {
     EXPECT_EQ(changes, 2);
     Dialog->Combo->SetItemIndex(7);
     EXPECT_EQ(Dialog->Combo->GetItemIndex(), -1);
+}
+
+TEST_F(DialogFormTest, AnOwnerDrawnComboBoxDrawsItsFieldAndListThroughItsOwner) {
+    TComboBox* c = Dialog->Combo;
+    c->SetStyle(csOwnerDrawFixed);
+    c->SetItemHeight(18);
+    std::vector<std::pair<int, bool>> drawn;  // index, in the field
+    c->OnDrawItem = [&](TWinControl*, int Index, TRect R, TOwnerDrawState State) {
+        drawn.emplace_back(Index, State.Contains(odComboBoxEdit));
+        c->GetCanvas()->GetBrush()->SetColor(Index == 1 ? clRed : clBlue);
+        c->GetCanvas()->FillRect(R);
+    };
+    Run([&](TSampleDialog* D) {
+        headless::Pump();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back(), std::make_pair(0, true));
+        // The field shows what the owner drew.
+        HDC dc = GetDC(c->GetHandle());
+        EXPECT_EQ(TColor(GetPixel(dc, 6, 10)), clBlue);
+        ReleaseDC(c->GetHandle(), dc);
+        drawn.clear();
+        c->SetFocus();
+        Key(VK_F4);
+        headless::Pump();
+        EXPECT_EQ(SendMessage(c->GetHandle(), CB_GETITEMHEIGHT, 0, 0), 18);
+        // The dropped list's items, each drawn as an item of the list, not of the field.
+        std::vector<int> list;
+        for (auto [index, field] : drawn)
+            if (!field) list.push_back(index);
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        EXPECT_EQ(list, (std::vector<int>{0, 1, 2}));
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+        headless::Pump();
+        Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(c->GetItemIndex(), 1);
+}
+
+TEST_F(DialogFormTest, AnEditableComboBoxKeepsItsOwnTextAndSelectsTheItemItEquals) {
+    TComboBox* c = Dialog->Combo;
+    c->SetStyle(csDropDown);
+    int changes = 0;
+    c->OnChange = [&changes](TObject*) { ++changes; };
+    c->SetText(u"TWO");  // items compare without case
+    EXPECT_EQ(c->GetItemIndex(), 1);
+    Run([&](TSampleDialog* D) {
+        c->SetFocus();
+        headless::Pump();
+        headless::TypeText(u"fo");  // the focused field's whole text is replaced
+        headless::Pump();
+        EXPECT_EQ(c->GetText(), u"fo");
+        EXPECT_EQ(c->GetItemIndex(), -1);
+        Key(VK_BACK);
+        Key(VK_BACK);
+        Key(VK_BACK);  // nothing left to take
+        headless::TypeText(u"one");
+        headless::Pump();
+        EXPECT_EQ(c->GetText(), u"one");
+        EXPECT_EQ(c->GetItemIndex(), 0);
+        Key(VK_HOME);
+        Key(VK_DELETE);
+        headless::Pump();
+        EXPECT_EQ(c->GetText(), u"ne");
+        // The list drops from the keyboard; the chosen item replaces the text.
+        Key(VK_F4);
+        Key(VK_DOWN);
+        Key(VK_DOWN);
+        Key(VK_RETURN);
+        headless::Pump();
+        EXPECT_EQ(c->GetText(), u"two");
+        Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(c->GetItemIndex(), 1);
+    EXPECT_EQ(changes, 2 + 2 + 3 + 1 + 1);  // typed, taken back (the third had nothing), typed, deleted, chosen
 }
 
 TEST_F(DialogFormTest, LabelsAndBevelsAreDrawnOnTheForm) {
