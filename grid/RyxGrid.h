@@ -973,8 +973,12 @@ protected:
 
     // ===== Rich text cells (GridRichText.cpp) =====================================================
     std::unique_ptr<TPooledRichEdit> MakePooledRichEdit();
+public:
+    // The cell's rich text laid out at Width and clipped to TextRect, at the canvas's pixels
+    // per inch (cell painting, and printing through a screen-sized recording).
     void PaintRichText(TCanvas* Canvas, TCellInfo* Cell, Integer Width, const TRect& TextRect, bool Wrap,
                        TColor Color);
+protected:
     // The height a rich text cell needs at Width; DefaultRowHeight at least.
     Integer MeasureRichHeight(TCellInfo* Cell, Integer Width);
     // The rich text editor, made with its grid, parent and selection event on first need.

@@ -68,7 +68,7 @@ TRect TRyxPrint::GetDrawRect(const TRect& Rect, Integer Width, Integer Height, T
 // --- Cell objects ---------------------------------------------------------------------------
 
 void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P, const TRect& R, const TRect& I,
-                             TColor, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
+                             TColor B, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
                              double AScaleY) {
     TCustomRyxGrid* g = FRyxGrid;
     TPrintCellData* d = FCellData.get();
@@ -110,6 +110,15 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     }
 
     const TRect t{P.Left - SrcX + lm, P.Top - SrcY + tm, P.Right - SrcX - rm, P.Bottom - SrcY - bm};
+    if (Master->GetCellType() == ctRichEdit && g->CellTextCanDraw(row, col)) {
+        // Laid out in twips at the device's own resolution, so its size follows the page.
+        const TRect q = PrintMapRect(t, DstX, DstY, AScaleX, AScaleY);
+        if (q.Right > q.Left && q.Bottom > q.Top)
+            g->PaintRichText(Canvas, Master, Master->GetRect().Width(), q,
+                             Master->GetAutoHeight() || CellWordWrap(row, col, d), B);
+        Canvas->GetFont()->SetColor(clBlack);
+        return;
+    }
     AssignFont(Canvas, font, d);
     const TCellType type = Master->GetCellType();
     if (type == ctHyperLink) Canvas->GetFont()->SetColor(TColor(0xFF0000));
@@ -126,7 +135,6 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     const bool dField = column && g->IsBodyDBCell(row, col) &&
                         (g->FieldIsBoolean(column->GetField()) ||
                          column->GetValueChecked() != column->GetValueUnChecked());
-    // A rich text cell prints its plain text.
     const bool wrapped = (Master->GetAutoHeight() && !vertical) || CellWordWrap(row, col, d);
     if (!shrink && angle % 360 == 0 && !ledger && wrapped) {
         if (!(m && dField)) DrawAutoText(Canvas, Master, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tarvex::test {
 
@@ -54,6 +55,37 @@ inline std::string PdfText(const std::string& File, int Page = 0) {
     std::string cmd = "pdftotext -enc UTF-8 -layout ";
     if (Page > 0) cmd += "-f " + std::to_string(Page) + " -l " + std::to_string(Page) + " ";
     return RunCommand(cmd + "'" + File + "' - 2>/dev/null");
+}
+
+// One page rasterised by pdftoppm at Dpi, the part (X, Y, W, H) of it in that resolution's
+// pixels (W 0: the whole page), as 0xRRGGBB values row by row; empty when it cannot be had.
+struct TPdfRaster {
+    int Width = 0, Height = 0;
+    std::vector<uint32_t> Pixels;
+    uint32_t At(int X, int Y) const {
+        return X >= 0 && Y >= 0 && X < Width && Y < Height ? Pixels[size_t(Y) * size_t(Width) + size_t(X)] : 0xFFFFFFFFu;
+    }
+};
+inline TPdfRaster PdfRaster(const std::string& File, int Page, int Dpi, int X = 0, int Y = 0, int W = 0, int H = 0) {
+    std::string cmd = "pdftoppm -r " + std::to_string(Dpi) + " -f " + std::to_string(Page) + " -l " +
+                      std::to_string(Page);
+    if (W > 0)
+        cmd += " -x " + std::to_string(X) + " -y " + std::to_string(Y) + " -W " + std::to_string(W) + " -H " +
+               std::to_string(H);
+    const std::string ppm = RunCommand(cmd + " '" + File + "' 2>/dev/null");
+    TPdfRaster r;
+    int w = 0, h = 0, max = 0, used = 0;
+    if (ppm.size() < 2 || std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &max, &used) != 3 || max != 255) return r;
+    const size_t start = size_t(used) + 1;
+    if (ppm.size() < start + size_t(w) * size_t(h) * 3) return r;
+    r.Width = w;
+    r.Height = h;
+    r.Pixels.resize(size_t(w) * size_t(h));
+    for (size_t i = 0; i < r.Pixels.size(); ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + start + i * 3);
+        r.Pixels[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    return r;
 }
 
 }  // namespace tarvex::test

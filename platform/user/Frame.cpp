@@ -351,11 +351,13 @@ BOOL DrawFrameControl(HDC DC, TRect* Rect, UINT Type, UINT State) {
                     InflateRect(&dot, -box.Width() / 3, -box.Height() / 3);
                     FillRect(DC, &dot, b);
                 } else {
-                    // A check mark of three-pixel strokes.
-                    int x = box.Left + (box.Width() - 7) / 2, y = box.Top + (box.Height() - 7) / 2 + 2;
+                    // A check mark of three-pixel strokes, in steps of k pixels where the box
+                    // is large (a check box printed at the printer's resolution).
+                    const int k = std::max(1, std::min(box.Width(), box.Height()) / 9);
+                    int x = box.Left + (box.Width() - 7 * k) / 2, y = box.Top + (box.Height() - 7 * k) / 2 + 2 * k;
                     for (int i = 0; i < 7; ++i) {
-                        int yy = i < 3 ? y + i : y + 4 - i;
-                        TRect s{x + i, yy, x + i + 1, yy + 3};
+                        int yy = i < 3 ? y + i * k : y + (4 - i) * k;
+                        TRect s{x + i * k, yy, x + (i + 1) * k, yy + 3 * k};
                         FillRect(DC, &s, b);
                     }
                 }

@@ -5,6 +5,7 @@
 
 #include "columns/RyxColumn.h"
 #include "grid/TextOutput.h"
+#include "PdfTools.h"
 
 namespace tarvex::test {
 
@@ -386,6 +387,96 @@ TEST_F(PrintDrawTest, OnDrawCellHandled) {
     handled = false;
     auto m2 = Region(1.0);
     EXPECT_TRUE(has(Texts(m2.get()), u"own"));
+}
+
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+
+// A small invoice printed to the 600-dpi PDF: its texts read back, and its frame, fill,
+// hatch and ledger colours probed on the rasterised page.
+TEST_F(PrintTest, InvoiceOnThePdf) {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    Sheet(4, 4, 80, 24);
+    Print->SetHorzAutoCenter(false);
+    Print->SetDocumentName(u"invoice");
+    Print->SetShowProgress(false);
+    Grid->Cells(0, 0)->SetText(u"品名");
+    Grid->Cells(0, 1)->SetText(u"Total");
+    TCellInfo* fill = Grid->Cells(1, 1);
+    fill->SetBackColor(TColor(0x00FF00));  // lime: the probe finds the grid by it
+    fill->SetBottomFrame(true);
+    fill->SetBottomFrameWidth(3);
+    fill->SetBottomFrameColor(clRed);
+    TCellInfo* hatch = Grid->Cells(1, 2);
+    hatch->SetBackColor(clYellow);
+    hatch->SetBrushStyle(bsCross);
+    hatch->SetBiasColor(clBlue);
+    TCellInfo* ledger = Grid->Cells(2, 3);
+    ledger->SetValueType(vtCurrency);
+    ledger->SetText(u"1234.56");
+    Grid->SetCurrencyCellWidth(9);
+    Grid->SetDecimalSeparatorColor(clRed);
+    Print->PrintReport();
+    const std::string file = (Folder / "invoice.pdf").string();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string text = PdfText(file, 1);
+    EXPECT_NE(text.find("品名"), std::string::npos);
+    EXPECT_NE(text.find("Total"), std::string::npos);
+
+    // Where the lime cell lies, found at 100 dpi, then probed at 600.
+    const TPdfRaster coarse = PdfRaster(file, 1, 100);
+    ASSERT_GT(coarse.Width, 0);
+    int lx = -1, ly = -1;
+    for (int y = 0; y < coarse.Height && lx < 0; ++y)
+        for (int x = 0; x < coarse.Width; ++x)
+            if (coarse.At(x, y) == 0x00FF00) {
+                lx = x;
+                ly = y;
+                break;
+            }
+    ASSERT_GE(lx, 0);
+    // Cell (1, 1) is 80 x 24 screen pixels: 500 x 150 dots; its left top within 6 dots of
+    // the coarse find.
+    const TPdfRaster fine = PdfRaster(file, 1, 600, lx * 6 - 12, ly * 6 - 12, 1200, 400);
+    ASSERT_GT(fine.Width, 0);
+    int x0 = -1, y0 = -1;
+    for (int y = 0; y < fine.Height && x0 < 0; ++y)
+        for (int x = 0; x < fine.Width; ++x)
+            if (fine.At(x, y) == 0x00FF00) {
+                x0 = x;
+                y0 = y;
+                break;
+            }
+    ASSERT_GE(x0, 0);
+    auto near = [](uint32_t C, uint32_t Want) {
+        auto ch = [](uint32_t V, int S) { return int((V >> S) & 0xFF); };
+        for (int s : {16, 8, 0})
+            if (std::abs(ch(C, s) - ch(Want, s)) > 60) return false;
+        return true;
+    };
+    const int mid = x0 + 250;
+    EXPECT_EQ(fine.At(mid, y0 + 60), 0x00FF00u);
+    // The red frame under it: 3 x 6.25 = 18 dots thick, give or take the edge pixels.
+    int red = 0;
+    for (int y = y0; y < fine.Height; ++y)
+        if (near(fine.At(mid, y), 0xFF0000)) ++red;
+    EXPECT_GE(red, 16);
+    EXPECT_LE(red, 20);
+    // The hatch cell right of it: its yellow ground and blue hatch lines both show.
+    bool yellow = false, blue = false;
+    for (int y = y0 + 20; y < y0 + 120; ++y)
+        for (int x = x0 + 520; x < x0 + 980; ++x) {
+            yellow |= near(fine.At(x, y), 0xFFFF00);
+            blue |= near(fine.At(x, y), 0x0000FF);
+        }
+    EXPECT_TRUE(yellow);
+    EXPECT_TRUE(blue);
+    // The ledger cell below right: a red decimal line among its digit columns.
+    const TPdfRaster ledgerRow = PdfRaster(file, 1, 600, lx * 6 - 12 + x0 + 1000, ly * 6 - 12 + y0 + 160, 520, 120);
+    bool decimal = false;
+    for (int x = 0; x < ledgerRow.Width; ++x) decimal |= near(ledgerRow.At(x, 60), 0xFF0000);
+    EXPECT_TRUE(decimal);
 }
 
 }  // namespace tarvex::test
