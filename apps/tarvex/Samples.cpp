@@ -594,6 +594,8 @@ void TSampleForm::BindLedger() {
     Grid->SetDataSource(Source.get());
     Query->Open();
     Grid->SetFocusCell(ledger::FirstRecordRow, ledger::PhotoCol);
+}
+
 void TSampleForm::AddGroupButtons() {
     auto* strip = new TBevel(this);
     strip->SetParent(this);
