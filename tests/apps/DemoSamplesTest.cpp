@@ -318,7 +318,8 @@ TEST_F(DemoSamples, TheLedgerShowsAndEditsItsRecords) {
     TSQLiteQuery* q = Form->Query.get();
     for (q->First(); !q->GetEof(); q->Next()) quantities += q->FieldByName(u"Quantity")->GetAsInteger();
     g->SetFocusCell(FirstRecordRow, PhotoCol);
-    EXPECT_EQ(g->GetCellText(Products + 1, QuantityCol), IntToStr(quantities));
+    EXPECT_EQ(g->GetCellText(Products + 1, QuantityCol), u"=SUM(D2:D21)") << "clamped to the last record row";
+    EXPECT_EQ(g->PeekCell(Products + 1, QuantityCol)->GetFormulaValue().AsInteger(), quantities);
     ASSERT_NE(frmViewBlob, nullptr);
     EXPECT_TRUE(frmViewBlob->Image1->GetVisible());
     EXPECT_EQ(frmViewBlob->Image1->GetPicture()->GetWidth(), 16);
