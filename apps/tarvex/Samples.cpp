@@ -629,6 +629,8 @@ void TSampleForm::RunGroupCommand(TGroupCommand Command) {
         case gcCloseAll: Grid->CloseAllNode(); break;
         case gcCancel: Grid->CancelGroup(); break;
     }
+    // Rows came, went or closed up: the view starts again at the first row under the titles.
+    Grid->SetTopRow(Grid->GetFixRowCount());
     if (Grid->CanFocus()) Grid->SetFocus();
 }
 
