@@ -4,26 +4,17 @@
 
 #include <memory>
 
+#include "bench/LedgerTable.h"
 #include "platform/db/DataLink.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/SQLiteDataSet.h"
-#include "platform/db/SampleDatabase.h"
 
 using namespace tarvex;
 
 namespace {
 
-constexpr int Rows = 100000;
-
-TSQLiteDatabase* Ledger() {
-    static std::unique_ptr<TSQLiteDatabase> db = [] {
-        auto d = std::make_unique<TSQLiteDatabase>(nullptr);
-        d->SetFileName(u":memory:");
-        CreateLedgerTable(d.get(), u"Ledger", Rows);
-        return d;
-    }();
-    return db.get();
-}
+constexpr int Rows = bench::LedgerRows;
+using bench::Ledger;
 
 std::unique_ptr<TSQLiteQuery> LedgerQuery() {
     auto q = std::make_unique<TSQLiteQuery>(nullptr);

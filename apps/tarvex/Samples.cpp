@@ -6,7 +6,10 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "cells/CellInfo.h"
+#include "cells/CellReference.h"
 #include "columns/RyxColumn.h"
 #include "embedded/RichEditPool.h"
 #include "gif/GIFImage.h"
@@ -20,6 +23,7 @@
 #include "platform/user/Clock.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Synch.h"
+#include "platform/db/SampleDatabase.h"
 #include "platform/gdi/Printers.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Pictures.h"
@@ -434,6 +438,44 @@ void BuildWorksheet(TCustomRyxGrid* G) {
     G->SelectCells(Selection.Row1, Selection.Col1, Selection.Row2, Selection.Col2);
 }
 
+void BuildLedger(TCustomRyxGrid* G) {
+    using namespace ledger;
+    G->BeginUpdate();
+    G->SetGridType(gtExcel);
+    G->GetFont()->SetName(u"宋体");
+    G->GetFont()->SetSize(10);
+    G->SetRows(6);
+    G->SetCols(Cols);
+    G->SetDefaultRowHeight(22);
+    const Integer widths[Cols] = {76, 150, 86, 64, 220, 60};
+    const char16_t* heads[Cols] = {u"编号", u"品名", u"单价", u"数量", u"备注", u"照片"};
+    const char16_t* fields[Cols] = {u"Code", u"Name", u"Price", u"Quantity", u"Notes", u"Photo"};
+    for (Integer c = 0; c < Cols; ++c) {
+        G->SetColWidth(c, widths[c]);
+        G->Columns(c)->SetFieldName(fields[c]);
+        TCellInfo* h = Put(G, 0, c, heads[c], taCenter);
+        h->SetBackColor(HeaderFill);
+        SetBold(h, 0, InkBlue);
+    }
+    G->Columns(PriceCol)->SetAlignment(taRightJustify);
+    G->Columns(QuantityCol)->SetAlignment(taRightJustify);
+    G->SetRowHeight(0, 26);
+    G->SetTitleRows(1);
+    G->SetFooterRows(1);
+    // The total reaches past any number of records: binding clamps it to the last record row.
+    const Integer footer = G->GetRows() - 1;
+    TCellInfo* label = Put(G, footer, CodeCol, u"合计", taCenter);
+    SetBold(label, 0, InkBlue);
+    TCellInfo* total = Put(G, footer, QuantityCol,
+                           u"=SUM(" + CellLabel(1, QuantityCol) + u":" + CellLabel(99999, QuantityCol) + u")",
+                           taRightJustify);
+    total->SetValueType(vtInteger);
+    SetBold(total);
+    for (Integer c = 0; c < Cols; ++c) G->Cells(footer, c)->SetBackColor(TotalFill);
+    G->SetAutoShowBlobField(true);
+    G->EndUpdate();
+}
+
 namespace {
 
 // The sample's content comes from its kept file; the focus and the selection are the
@@ -444,6 +486,8 @@ void LoadSample(TCustomRyxGrid* G, TSampleForm::TSample Sample) {
     G->LoadFromFile(file);
     if (Sample == TSampleForm::smInvoice) {
         G->SetFocusCell(invoice::FirstItemRow, 1);
+    } else if (Sample == TSampleForm::smLedger) {
+        // Focused once its records are there.
     } else {
         const TCellArea& s = worksheet::Selection;
         G->SelectCells(s.Row1, s.Col1, s.Row2, s.Col2);
@@ -454,16 +498,28 @@ void LoadSample(TCustomRyxGrid* G, TSampleForm::TSample Sample) {
 
 std::string SampleFile(TSampleForm::TSample Sample, const std::string& Folder) {
     const std::filesystem::path dir = Folder.empty() ? std::filesystem::path(TARVEX_SAMPLES_DIR) : std::filesystem::path(Folder);
-    return (dir / (Sample == TSampleForm::smInvoice ? "invoice.tvd" : "worksheet.tvd")).string();
+    const char* name = Sample == TSampleForm::smInvoice     ? "invoice.tvd"
+                       : Sample == TSampleForm::smWorksheet ? "worksheet.tvd"
+                                                            : "ledger.tvd";
+    return (dir / name).string();
+}
+
+std::string LedgerDatabaseFile(const std::string& Folder) {
+    const std::filesystem::path dir = Folder.empty() ? std::filesystem::path(TARVEX_SAMPLES_DIR) : std::filesystem::path(Folder);
+    return (dir / "ledger.db").string();
 }
 
 void SaveSamples(const std::string& Folder) {
     std::error_code ec;
     if (!Folder.empty()) std::filesystem::create_directories(Folder, ec);
-    for (auto kind : {TSampleForm::smInvoice, TSampleForm::smWorksheet}) {
+    for (auto kind : {TSampleForm::smInvoice, TSampleForm::smWorksheet, TSampleForm::smLedger}) {
         std::unique_ptr<TSampleForm> form(new TSampleForm(nullptr, kind, true));
         form->Grid->SaveToFile(Utf8ToWide(SampleFile(kind, Folder)), true);
     }
+    // Made anew, so that the file holds the sample tables and nothing left from before.
+    const std::string db = LedgerDatabaseFile(Folder);
+    std::filesystem::remove(db, ec);
+    CreateSampleDatabase(Utf8ToWide(db), ledger::Products);
 }
 
 TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TForm(AOwner) {
@@ -482,7 +538,7 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
         Grid->SetScrollBars(ssNone);
         SetClientWidth(Grid->GetGridWidth() + 4 + 2 * Grid->GetLeftSpace());
         SetClientHeight(Grid->GetGridHeight() + 4 + 2 * Grid->GetTopSpace());
-    } else {
+    } else if (Sample == smWorksheet) {
         SetText(u"Tarvex 演示：工作表");
         if (FromCode) BuildWorksheet(Grid);
         else LoadSample(Grid, Sample);
@@ -492,8 +548,52 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
         SetClientWidth(760);
         SetClientHeight(400 + GroupStripHeight);
         FScrollOnShow = true;
+    } else {
+        SetText(u"Tarvex 演示：商品台账");
+        if (FromCode) {
+            BuildLedger(Grid);
+        } else {
+            LoadSample(Grid, Sample);
+            BindLedger();
+        }
+        // Every record and the total in view.
+        SetClientWidth(720);
+        SetClientHeight(540);
     }
     SetActiveControl(Grid);
+}
+
+TSampleForm::~TSampleForm() {
+    if (Grid) Grid->SetDataSource(nullptr);
+    Query.reset();
+    Source.reset();
+    Database.reset();
+    std::error_code ec;
+    if (!FDatabaseCopy.empty()) std::filesystem::remove(FDatabaseCopy, ec);
+}
+
+// The records come from a copy of the kept database; the focus goes to the first record's
+// photo, which the BLOB viewer shows.
+void TSampleForm::BindLedger() {
+    const std::string kept = LedgerDatabaseFile();
+    if (!std::filesystem::exists(kept)) throw EFOpenError(u"Sample file " + Utf8ToWide(kept) + u" is missing: run \"tarvex samples\"");
+    static int copies = 0;
+    FDatabaseCopy = (std::filesystem::temp_directory_path() /
+                     ("tarvex-ledger-" + std::to_string(getpid()) + "-" + std::to_string(++copies) + ".db"))
+                        .string();
+    std::filesystem::copy_file(kept, FDatabaseCopy, std::filesystem::copy_options::overwrite_existing);
+    Database = std::make_unique<TSQLiteDatabase>(nullptr);
+    Database->SetFileName(Utf8ToWide(FDatabaseCopy));
+    Query = std::make_unique<TSQLiteQuery>(nullptr);
+    Query->SetDatabase(Database.get());
+    Query->GetSQL()->SetText(u"SELECT * FROM Products ORDER BY ID");
+    Source = std::make_unique<TDataSource>(nullptr);
+    Source->SetDataSet(Query.get());
+    // The rows are made for the records once the grid has its window.
+    Grid->HandleNeeded();
+    Grid->SetDataSource(Source.get());
+    Query->Open();
+    Grid->SetFocusCell(ledger::FirstRecordRow, ledger::PhotoCol);
 }
 
 void TSampleForm::AddGroupButtons() {
@@ -587,6 +687,7 @@ TDemoWindows OpenDemoWindows() {
     w.Invoice = new TSampleForm(Application(), TSampleForm::smInvoice);
     Application()->SetMainForm(w.Invoice);
     w.Worksheet = new TSampleForm(Application(), TSampleForm::smWorksheet);
+    w.Ledger = new TSampleForm(Application(), TSampleForm::smLedger);
     TSampleForm* const invoice = w.Invoice;
     TSampleForm* const sheet = w.Worksheet;
     invoice->SetPosition(poDesigned);
@@ -597,6 +698,10 @@ TDemoWindows OpenDemoWindows() {
     const bool beside = right + sheet->GetWidth() <= Screen()->GetWidth();
     sheet->SetLeft(beside ? right : invoice->GetLeft() + 60);
     sheet->SetTop(beside ? 60 : invoice->GetTop() + 90);
+    w.Ledger->SetPosition(poDesigned);
+    w.Ledger->SetLeft(sheet->GetLeft() + 40);
+    w.Ledger->SetTop(sheet->GetTop() + 120);
+    w.Ledger->Show();
     sheet->Show();
     invoice->Show();
     return w;

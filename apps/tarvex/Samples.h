@@ -2,10 +2,13 @@
 // positions below are where the samples put their notable cells, for whoever checks them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "grid/RyxGrid.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/SQLiteDataSet.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -46,10 +49,23 @@ constexpr TCellArea Selection{7, 1, 10, 4};
 constexpr Integer TopRow = 5;
 }  // namespace worksheet
 
+// The ledger: the products of the sample database as rows between a title row and a footer
+// row that totals their quantities; pictures of the photo field in the grid and in the BLOB
+// viewer. The grid file keeps the layout; the records come from the database file kept
+// beside it ("ledger.db", made by the sample-data routine).
+namespace ledger {
+constexpr Integer Cols = 6;
+constexpr Integer CodeCol = 0, NameCol = 1, PriceCol = 2, QuantityCol = 3, NotesCol = 4, PhotoCol = 5;
+constexpr int Products = 20;
+// The first record row, where the demo puts the focus: on the photo, shown in the viewer.
+constexpr Integer FirstRecordRow = 1;
+}  // namespace ledger
+
 // The samples built in code: their content, then where the demo puts the focus or the
 // selection.
 void BuildInvoice(TCustomRyxGrid* Grid);
 void BuildWorksheet(TCustomRyxGrid* Grid);
+void BuildLedger(TCustomRyxGrid* Grid);
 
 // The amounts of the invoice's item rows, in row order, and their sum.
 double InvoiceItemAmount(Integer Item);
@@ -62,9 +78,15 @@ double InvoiceTotal();
 // sample's kept file, or, with FromCode, built in code.
 class TSampleForm : public TForm {
 public:
-    enum TSample { smInvoice, smWorksheet };
+    enum TSample { smInvoice, smWorksheet, smLedger };
     TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode = false);
+    ~TSampleForm() override;
     TRyxGrid* Grid = nullptr;
+    // The ledger's records: a copy of the kept database in the temporary folder, so that
+    // editing them leaves the kept file as it is.
+    std::unique_ptr<TSQLiteDatabase> Database;
+    std::unique_ptr<TSQLiteQuery> Query;
+    std::unique_ptr<TDataSource> Source;
     enum TGroupCommand { gcGroup, gcExpandAll, gcCloseAll, gcCancel };
     // The worksheet's buttons, in the order of TGroupCommand, and what they do.
     std::vector<TButton*> GroupButtons;
@@ -79,18 +101,21 @@ protected:
     void DoShow() override;
 
 private:
+    void BindLedger();
     void AddGroupButtons();
     void ShowTotalsLikeTheirColumns();
     bool FScrollOnShow = false;
+    std::string FDatabaseCopy;
 };
 
-// The demo's two windows as it opens them on a screen: the invoice at the top left and the
+// The demo's windows as it opens them on a screen: the invoice at the top left and the
 // worksheet beside it, or cascaded under it where the screen is too narrow. Both are shown,
 // the invoice last, so that it is the active one. The application owns them; the invoice is
 // its main form.
 struct TDemoWindows {
     TSampleForm* Invoice = nullptr;
     TSampleForm* Worksheet = nullptr;
+    TSampleForm* Ledger = nullptr;
 };
 TDemoWindows OpenDemoWindows();
 
@@ -105,10 +130,13 @@ bool RenderStepsToPng(TCustomForm* Form, const std::vector<std::string>& Utf8Fil
 // two pages in the preview window as PNG files. Answers the files written.
 std::vector<std::string> PrintSamples(const std::string& Folder);
 
-// The samples' grid files ("invoice.tvd", "worksheet.tvd") kept in the repository's samples
-// folder; Folder empty: that folder.
+// The samples' grid files ("invoice.tvd", "worksheet.tvd", "ledger.tvd") kept in the
+// repository's samples folder; Folder empty: that folder.
 std::string SampleFile(TSampleForm::TSample Sample, const std::string& Folder = std::string());
-// Builds both samples in code and saves them into Folder (empty: the samples folder).
+// The ledger's database file kept beside them ("ledger.db").
+std::string LedgerDatabaseFile(const std::string& Folder = std::string());
+// Builds the samples in code and saves them, with the ledger's database, into Folder
+// (empty: the samples folder).
 void SaveSamples(const std::string& Folder = std::string());
 
 }  // namespace tarvex::samples

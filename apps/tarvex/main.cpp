@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/tarvex/Samples.h"
+#include "exchange/ViewBlobForm.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clock.h"
@@ -65,6 +66,14 @@ int RenderFiles(const std::filesystem::path& Dir) {
         ++failed;
     }
     delete form;
+    // The ledger over its records, and the BLOB viewer beside it with the focused photo.
+    const std::string ledgerPng = (Dir / "ledger.png").string(), viewerPng = (Dir / "ledger-viewer.png").string();
+    form = new TSampleForm(Application(), TSampleForm::smLedger);
+    if (!RenderToPng(form, ledgerPng) || !frmViewBlob || !RenderToPng(frmViewBlob, viewerPng)) {
+        std::fprintf(stderr, "tarvex: could not write %s\n", ledgerPng.c_str());
+        ++failed;
+    }
+    delete form;
     const std::vector<std::string> printed = PrintSamples(Dir.string());
     DoneApplication();
     if (failed) return 1;
@@ -73,6 +82,8 @@ int RenderFiles(const std::filesystem::path& Dir) {
     std::printf("(the invoice at three steps of its logo's animation)\n");
     std::printf("  %s\n  %s\n(the worksheet, then grouped by region as its first button does)\n", sheet.c_str(),
                 grouped.c_str());
+    std::printf("  %s\n  %s\n(the ledger bound to its database, and the photo of its focused record)\n",
+                ledgerPng.c_str(), viewerPng.c_str());
     std::printf("and printed to\n");
     for (const std::string& f : printed) std::printf("  %s\n", f.c_str());
     return 0;
@@ -101,8 +112,9 @@ int RunSamples(int argc, char** argv) {
         DoneApplication();
         return 1;
     }
-    std::printf("Samples written to\n  %s\n  %s\n", SampleFile(TSampleForm::smInvoice, dir).c_str(),
-                SampleFile(TSampleForm::smWorksheet, dir).c_str());
+    std::printf("Samples written to\n  %s\n  %s\n  %s\n  %s\n", SampleFile(TSampleForm::smInvoice, dir).c_str(),
+                SampleFile(TSampleForm::smWorksheet, dir).c_str(), SampleFile(TSampleForm::smLedger, dir).c_str(),
+                LedgerDatabaseFile(dir).c_str());
     DoneApplication();
     return 0;
 }

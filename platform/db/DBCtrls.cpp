@@ -9,6 +9,21 @@
 
 namespace tarvex {
 
+namespace {
+
+// The link moved to another source; the control hears when a source it uses is freed.
+void Rebind(TComponent* Control, TFieldDataLink* Link, TDataSource* Value) {
+    if (TDataSource* old = Link->GetDataSource()) old->RemoveFreeNotification(Control);
+    Link->SetDataSource(Value);
+    if (Value) Value->FreeNotification(Control);
+}
+
+bool IsSourceFreed(const TFieldDataLink* Link, TComponent* AComponent, TOperation Operation) {
+    return Operation == opRemove && Link && AComponent == Link->GetDataSource();
+}
+
+}  // namespace
+
 // --- Image -------------------------------------------------------------------------------------------
 
 TDBImage::TDBImage(TComponent* AOwner)
@@ -32,9 +47,7 @@ TDBImage::~TDBImage() {
 TDataSource* TDBImage::GetDataSource() const { return FDataLink->GetDataSource(); }
 
 void TDBImage::SetDataSource(TDataSource* Value) {
-    if (TDataSource* old = FDataLink->GetDataSource()) old->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(Value);
-    if (Value) Value->FreeNotification(this);
+    Rebind(this, FDataLink.get(), Value);
     LoadPicture();
 }
 
@@ -78,7 +91,7 @@ void TDBImage::Paint() {
 
 void TDBImage::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && FDataLink && AComponent == FDataLink->GetDataSource()) SetDataSource(nullptr);
+    if (IsSourceFreed(FDataLink.get(), AComponent, Operation)) SetDataSource(nullptr);
 }
 
 // --- Memo --------------------------------------------------------------------------------------------
@@ -100,9 +113,7 @@ TDBMemo::~TDBMemo() {
 TDataSource* TDBMemo::GetDataSource() const { return FDataLink->GetDataSource(); }
 
 void TDBMemo::SetDataSource(TDataSource* Value) {
-    if (TDataSource* old = FDataLink->GetDataSource()) old->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(Value);
-    if (Value) Value->FreeNotification(this);
+    Rebind(this, FDataLink.get(), Value);
     DataChange();
 }
 
@@ -130,7 +141,7 @@ void TDBMemo::Change() {
 
 void TDBMemo::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomMemo::Notification(AComponent, Operation);
-    if (Operation == opRemove && FDataLink && AComponent == FDataLink->GetDataSource()) SetDataSource(nullptr);
+    if (IsSourceFreed(FDataLink.get(), AComponent, Operation)) SetDataSource(nullptr);
 }
 
 }  // namespace tarvex

@@ -12,6 +12,9 @@
 #include "RecordBytes.h"
 #include "apps/tarvex/Samples.h"
 #include "exchange/GridFile.h"
+#include "exchange/ViewBlobForm.h"
+#include "platform/db/SampleDatabase.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/Files.h"
 #include "cells/CellInfo.h"
 #include "cells/ChineseMoney.h"
@@ -253,7 +256,7 @@ TEST_F(DemoSamples, BothSamplesRenderToReadablePictures) {
 }
 
 TEST_F(DemoSamples, TheKeptFilesHoldWhatTheCodeBuilds) {
-    for (auto kind : {TSampleForm::smInvoice, TSampleForm::smWorksheet}) {
+    for (auto kind : {TSampleForm::smInvoice, TSampleForm::smWorksheet, TSampleForm::smLedger}) {
         // The kept file, unpacked, is the plain body the code builds.
         std::unique_ptr<TSampleForm> built(new TSampleForm(nullptr, kind, true));
         TMemoryStream a;
@@ -272,6 +275,60 @@ TEST_F(DemoSamples, TheKeptFilesHoldWhatTheCodeBuilds) {
         EXPECT_EQ(loaded->GetClientHeight(), built->GetClientHeight());
     }
     headless::Pump();
+}
+
+// The kept database holds, table by table and value by value, what the sample routine makes.
+TEST_F(DemoSamples, TheKeptLedgerDatabaseHoldsWhatTheRoutineMakes) {
+    TSQLiteDatabase kept(nullptr), made(nullptr);
+    kept.SetFileName(Utf8ToWide(samples::LedgerDatabaseFile()));
+    made.SetFileName(u":memory:");
+    CreateSampleTables(&made, samples::ledger::Products);
+    for (const char16_t* table : {u"Categories", u"Products"}) {
+        TSQLiteQuery a(nullptr), b(nullptr);
+        a.SetDatabase(&kept);
+        b.SetDatabase(&made);
+        a.GetSQL()->SetText(WideString(u"SELECT * FROM ") + table + u" ORDER BY ID");
+        b.GetSQL()->SetText(WideString(u"SELECT * FROM ") + table + u" ORDER BY ID");
+        a.Open();
+        b.Open();
+        ASSERT_EQ(a.GetRecordCount(), b.GetRecordCount()) << WideToUtf8(table) << ": run \"tarvex samples\"";
+        ASSERT_EQ(a.GetFieldCount(), b.GetFieldCount());
+        auto value = [](TField* F) { return F->GetIsNull() ? std::string("(null)") : F->GetAsVariant().AsAnsiString(); };
+        for (; !a.GetEof(); a.Next(), b.Next())
+            for (int f = 0; f < a.GetFieldCount(); ++f)
+                EXPECT_EQ(value(a.GetFields()->GetField(f)), value(b.GetFields()->GetField(f)))
+                    << WideToUtf8(table) << " record " << a.GetRecNo() << " field " << f;
+    }
+}
+
+// The ledger shows the records between its title and total rows, the focused photo in the
+// viewer, and edits a copy of the kept database.
+TEST_F(DemoSamples, TheLedgerShowsAndEditsItsRecords) {
+    using namespace samples::ledger;
+    const std::string before = [] {
+        std::string b;
+        ReadFileBytes(Utf8ToWide(samples::LedgerDatabaseFile()), b);
+        return b;
+    }();
+    TCustomRyxGrid* g = Make(TSampleForm::smLedger);
+    ASSERT_EQ(g->GetRows(), 1 + Products + 1);
+    EXPECT_EQ(g->GetCellText(0, NameCol), u"品名");
+    EXPECT_EQ(g->GetCellText(1, NameCol), u"铅笔 1");
+    int quantities = 0;
+    TSQLiteQuery* q = Form->Query.get();
+    for (q->First(); !q->GetEof(); q->Next()) quantities += q->FieldByName(u"Quantity")->GetAsInteger();
+    g->SetFocusCell(FirstRecordRow, PhotoCol);
+    EXPECT_EQ(g->GetCellText(Products + 1, QuantityCol), u"=SUM(D2:D21)") << "clamped to the last record row";
+    EXPECT_EQ(g->PeekCell(Products + 1, QuantityCol)->GetFormulaValue().AsInteger(), quantities);
+    ASSERT_NE(frmViewBlob, nullptr);
+    EXPECT_TRUE(frmViewBlob->Image1->GetVisible());
+    EXPECT_EQ(frmViewBlob->Image1->GetPicture()->GetWidth(), 16);
+    // A name typed into a record's cell reaches the copy's record.
+    g->SetCellText(3, NameCol, u"改过的名字");
+    EXPECT_EQ(g->GetCellText(3, NameCol), u"改过的名字");
+    std::string after;
+    ReadFileBytes(Utf8ToWide(samples::LedgerDatabaseFile()), after);
+    EXPECT_TRUE(after == before) << "the kept database is left as it was";
 }
 
 }  // namespace
