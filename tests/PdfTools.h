@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tarvex::test {
 
@@ -54,6 +57,63 @@ inline std::string PdfText(const std::string& File, int Page = 0) {
     std::string cmd = "pdftotext -enc UTF-8 -layout ";
     if (Page > 0) cmd += "-f " + std::to_string(Page) + " -l " + std::to_string(Page) + " ";
     return RunCommand(cmd + "'" + File + "' - 2>/dev/null");
+}
+
+// A word pdftotext finds, with its box in points from the page's top-left.
+struct TPdfWord {
+    std::string Text;
+    double Left, Top, Right, Bottom;
+};
+
+inline std::vector<TPdfWord> PdfWords(const std::string& File, int Page) {
+    const std::string p = std::to_string(Page);
+    const std::string out = RunCommand("pdftotext -enc UTF-8 -bbox -f " + p + " -l " + p + " '" + File + "' - 2>/dev/null");
+    std::vector<TPdfWord> words;
+    auto number = [&](size_t At, const char* Key) {
+        const size_t k = out.find(Key, At);
+        return k == std::string::npos ? 0.0 : std::atof(out.c_str() + k + std::strlen(Key));
+    };
+    for (size_t at = out.find("<word "); at != std::string::npos; at = out.find("<word ", at + 1)) {
+        const size_t open = out.find('>', at), close = out.find("</word>", at);
+        if (open == std::string::npos || close == std::string::npos) break;
+        words.push_back({out.substr(open + 1, close - open - 1), number(at, "xMin=\""), number(at, "yMin=\""),
+                         number(at, "xMax=\""), number(at, "yMax=\"")});
+    }
+    return words;
+}
+
+// The names of the fonts the document embeds or uses (pdffonts' first column).
+inline std::string PdfFonts(const std::string& File) { return RunCommand("pdffonts '" + File + "' 2>/dev/null"); }
+
+// One page rasterised at Dpi as rows of 0xRRGGBB; empty when pdftoppm fails.
+struct TPdfRaster {
+    int Width = 0, Height = 0;
+    std::vector<uint32_t> Pixels;
+    uint32_t At(int X, int Y) const { return Pixels[size_t(Y) * size_t(Width) + size_t(X)]; }
+};
+
+inline TPdfRaster PdfRaster(const std::string& File, int Page, int Dpi) {
+    const std::string root = File + "-raster", p = std::to_string(Page);
+    RunCommand("pdftoppm -r " + std::to_string(Dpi) + " -f " + p + " -l " + p + " -singlefile '" + File + "' '" + root +
+               "' 2>/dev/null");
+    TPdfRaster r;
+    FILE* f = std::fopen((root + ".ppm").c_str(), "rb");
+    if (!f) return r;
+    int maxv = 0;
+    if (std::fscanf(f, "P6 %d %d %d", &r.Width, &r.Height, &maxv) == 3 && maxv == 255 && r.Width > 0 && r.Height > 0) {
+        std::fgetc(f);
+        std::vector<unsigned char> rgb(size_t(r.Width) * size_t(r.Height) * 3);
+        if (std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size()) {
+            r.Pixels.resize(size_t(r.Width) * size_t(r.Height));
+            for (size_t i = 0; i < r.Pixels.size(); ++i)
+                r.Pixels[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+        } else {
+            r = {};
+        }
+    }
+    std::fclose(f);
+    std::remove((root + ".ppm").c_str());
+    return r;
 }
 
 }  // namespace tarvex::test

@@ -262,6 +262,35 @@ TEST_F(RichCell, LoadingAStreamIntoTheEditedCellShowsItInTheOpenEditor) {
     EXPECT_EQ(c->GetText(), u"new text");
 }
 
+TEST_F(RichCell, TheOpenEditorShowsTheRichTextFormatted) {
+    Grid->SetColWidth(3, 200);
+    TCellInfo* c = Grid->Cells(5, 3);
+    c->SetCellType(ctRichEdit);
+    LoadRtf(c, kRedRun);
+    Focus(5, 3);
+    Key(VK_F2);
+    TInplaceRichEdit* e = Grid->GetRichEdit();
+    ASSERT_NE(e, nullptr);
+    headless::Pump();
+    // The red run lies between the positions of its first and last characters.
+    POINT from{}, to{};
+    SendMessage(e->GetHandle(), EM_POSFROMCHAR, WPARAM(&from), 6);
+    SendMessage(e->GetHandle(), EM_POSFROMCHAR, WPARAM(&to), 13);
+    int red = 0, dark = 0;
+    for (Integer y = from.Y; y < from.Y + 14; ++y)
+        for (Integer x = 0; x < e->GetClientWidth(); ++x) {
+            const TColor p = TColor(GetWindowPixel(e->GetHandle(), Point(x, y)) & 0xFFFFFF);
+            if (Red(p)) {
+                ++red;
+                EXPECT_GE(x, from.X - 1);
+                EXPECT_LE(x, to.X + 1);
+            }
+            dark += (p & 0xFF) < 90 && ((p >> 8) & 0xFF) < 90;
+        }
+    EXPECT_GT(red, 20) << "the open editor does not show its red run";
+    EXPECT_GT(dark, 20) << "the open editor does not show its plain text";
+}
+
 // --- Pools --------------------------------------------------------------------------------------------------------
 
 TEST_F(RichCell, SixNestedBorrowsKeepFiveAndFreeTheSixth) {
