@@ -20,15 +20,7 @@ struct TRichSheet {
     std::unique_ptr<TForm> Form;
     TRyxGrid* Grid;
     TRichSheet() {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 2000, 1200);
-        Grid = new TRyxGrid(Form.get());
-        Grid->SetParent(Form.get());
-        Grid->SetGridType(gtExcel);
-        Grid->SetBounds(0, 0, 1920, 1080);
-        Form->Show();
-        headless::Pump();
-        Grid->SetBounds(0, 0, 1920 + (1920 - Grid->GetClientWidth()), 1080 + (1080 - Grid->GetClientHeight()));
+        Grid = ViewGrid(Form);
         Grid->SetCols(kCols);
         Grid->SetRows(kRows);
         for (Integer c = 0; c < kCols; ++c) Grid->SetColWidth(c, 190);
