@@ -47,9 +47,10 @@ struct TRichSheet {
     void PaintNow() { UpdateWindow(Grid->GetHandle()); }
 };
 
+// Never destroyed: the form would outlive the windowing layer's own statics at exit.
 TRichSheet& Sheet() {
-    static TRichSheet s;
-    return s;
+    static TRichSheet* s = new TRichSheet;
+    return *s;
 }
 
 void RichCellsRepaint(benchmark::State& State) {
