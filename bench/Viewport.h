@@ -19,19 +19,25 @@ inline const bool Headless = [] {
     return true;
 }();
 
+// A worksheet grid on a form shown headless, its client area 1920 x 1080.
+inline TRyxGrid* ViewGrid(std::unique_ptr<TForm>& Form) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 2000, 1200);
+    auto* grid = new TRyxGrid(Form.get());
+    grid->SetParent(Form.get());
+    grid->SetGridType(gtExcel);
+    grid->SetBounds(0, 0, 1920, 1080);
+    Form->Show();
+    headless::Pump();
+    grid->SetBounds(0, 0, 1920 + (1920 - grid->GetClientWidth()), 1080 + (1080 - grid->GetClientHeight()));
+    return grid;
+}
+
 struct TViewport {
     std::unique_ptr<TForm> Form;
     TRyxGrid* Grid;
     TViewport() {
-        Form = std::make_unique<TForm>(nullptr);
-        Form->SetBounds(0, 0, 2000, 1200);
-        Grid = new TRyxGrid(Form.get());
-        Grid->SetParent(Form.get());
-        Grid->SetGridType(gtExcel);
-        Grid->SetBounds(0, 0, 1920, 1080);
-        Form->Show();
-        headless::Pump();
-        Grid->SetBounds(0, 0, 1920 + (1920 - Grid->GetClientWidth()), 1080 + (1080 - Grid->GetClientHeight()));
+        Grid = ViewGrid(Form);
         Grid->SetCols(30);
         Grid->SetRows(100000);
         Grid->BeginUpdate();

@@ -242,47 +242,46 @@ static bool FillEdit(TCustomRyxGrid* G, TInplaceEditorList* E, Integer ARow, Int
     return underMouse;
 }
 
-static bool FillMemo(TCustomRyxGrid* G, TInplaceMemo* M, Integer ARow, Integer ACol) {
-    M->SetCell(ARow, ACol);
+// The fill the memo and rich text editors share; Own runs before the contents load (the
+// memo's font and case). Answers the cell, the merge master where the position is covered.
+template <class TLinesEditor, class TOwn>
+static TCellInfo* FillLines(TCustomRyxGrid* G, TLinesEditor* E, Integer ARow, Integer ACol, TOwn Own) {
+    E->SetCell(ARow, ACol);
     TCellInfo* cell = G->Cells(ARow, ACol);
     if (!cell->GetNeedDraw()) cell = G->Cells(cell->GetMergeRow(), cell->GetMergeCol());
     const bool readOnly = G->CellReadOnly(cell);
-    M->SetReadOnly(readOnly);
-    M->SetEnabled(!readOnly);
-    M->GetFont()->Assign(cell->PeekFont() ? cell->GetFont() : G->GetFont());
-    M->SetCharCase(cell->GetCharCase());
-    M->SetWordWrap(cell->GetWordWrap());
-    M->SetDirectInput(cell->GetDirectInput());
-    M->UpdateContents();
-    M->SetHideSelection(false);
-    M->SetScrollBars(cell->GetWordWrap() ? ssVertical : ssBoth);
-    M->SetColor(EditorColor(G, cell, false));
+    E->SetReadOnly(readOnly);
+    E->SetEnabled(!readOnly);
+    Own(cell);
+    E->SetWordWrap(cell->GetWordWrap());
+    E->SetDirectInput(cell->GetDirectInput());
+    E->UpdateContents();
+    E->SetHideSelection(false);
+    E->SetScrollBars(cell->GetWordWrap() ? ssVertical : ssBoth);
+    E->SetColor(EditorColor(G, cell, false));
+    return cell;
+}
+
+static bool FillMemo(TCustomRyxGrid* G, TInplaceMemo* M, Integer ARow, Integer ACol) {
+    TCellInfo* cell = FillLines(G, M, ARow, ACol, [&](TCellInfo* Cell) {
+        M->GetFont()->Assign(Cell->PeekFont() ? Cell->GetFont() : G->GetFont());
+        M->SetCharCase(Cell->GetCharCase());
+    });
     const bool underMouse = !PlaceCaret(G, M, cell, false);
     M->SetAlignment(cell->GetAlignment());
     SetEditorMargins(M, cell);
     return underMouse;
 }
 
-// No font, alignment or margins: the rich text carries its own.
+// No font, alignment or margins: the rich text carries its own. The caret never goes under
+// the mouse.
 static void FillRich(TCustomRyxGrid* G, TInplaceRichEdit* E, Integer ARow, Integer ACol) {
-    TInplaceRichEdit* e = E;
-    e->SetCell(ARow, ACol);
-    TCellInfo* cell = G->Cells(ARow, ACol);
-    if (!cell->GetNeedDraw()) cell = G->Cells(cell->GetMergeRow(), cell->GetMergeCol());
-    const bool readOnly = G->CellReadOnly(cell);
-    e->SetReadOnly(readOnly);
-    e->SetEnabled(!readOnly);
-    e->SetWordWrap(cell->GetWordWrap());
-    e->SetDirectInput(cell->GetDirectInput());
-    e->UpdateContents();
-    e->SetHideSelection(false);
-    e->SetScrollBars(cell->GetWordWrap() ? ssVertical : ssBoth);
-    e->SetColor(EditorColor(G, cell, false));
-    const HWND h = e->GetHandle();
+    FillLines(G, E, ARow, ACol, [](TCellInfo*) {});
+    const HWND h = E->GetHandle();
     if (G->HasOption(agoSelAllOnEdit)) {
         SendMessage(h, EM_SETSEL, 0, -1);
     } else {
-        const Integer len = Integer(e->GetText().size());
+        const Integer len = Integer(E->GetText().size());
         SendMessage(h, EM_SETSEL, WPARAM(len), len);
     }
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +58,32 @@ inline std::string PdfText(const std::string& File, int Page = 0) {
     if (Page > 0) cmd += "-f " + std::to_string(Page) + " -l " + std::to_string(Page) + " ";
     return RunCommand(cmd + "'" + File + "' - 2>/dev/null");
 }
+
+// A word pdftotext finds, with its box in points from the page's top-left.
+struct TPdfWord {
+    std::string Text;
+    double Left, Top, Right, Bottom;
+};
+
+inline std::vector<TPdfWord> PdfWords(const std::string& File, int Page) {
+    const std::string p = std::to_string(Page);
+    const std::string out = RunCommand("pdftotext -enc UTF-8 -bbox -f " + p + " -l " + p + " '" + File + "' - 2>/dev/null");
+    std::vector<TPdfWord> words;
+    auto number = [&](size_t At, const char* Key) {
+        const size_t k = out.find(Key, At);
+        return k == std::string::npos ? 0.0 : std::atof(out.c_str() + k + std::strlen(Key));
+    };
+    for (size_t at = out.find("<word "); at != std::string::npos; at = out.find("<word ", at + 1)) {
+        const size_t open = out.find('>', at), close = out.find("</word>", at);
+        if (open == std::string::npos || close == std::string::npos) break;
+        words.push_back({out.substr(open + 1, close - open - 1), number(at, "xMin=\""), number(at, "yMin=\""),
+                         number(at, "xMax=\""), number(at, "yMax=\"")});
+    }
+    return words;
+}
+
+// The names of the fonts the document embeds or uses (pdffonts' first column).
+inline std::string PdfFonts(const std::string& File) { return RunCommand("pdffonts '" + File + "' 2>/dev/null"); }
 
 // One page rasterised by pdftoppm at Dpi, the part (X, Y, W, H) of it in that resolution's
 // pixels (W 0: the whole page), as 0xRRGGBB values row by row; empty when it cannot be had.

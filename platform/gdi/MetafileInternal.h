@@ -76,6 +76,12 @@ void RecMaskBlt(TDC* D, const TRect& Dest, TDC* Src, int XSrc, int YSrc, TBitmap
                 DWORD Rop4);
 void RecText(TDC* D, int X, int Y, UINT Options, const RECT* Rect, std::u16string_view Text, const int* Dx,
              int Width, int Height);
+// A laid-out block (TextLayoutRecord's bytes) drawn at (X, Y), Width x Height: one private
+// comment record our player lays out again; other players skip it.
+void RecTextLayout(TDC* D, const std::vector<uint8_t>& Block, int X, int Y, int Width, int Height);
+// The tag that opens that comment's data.
+constexpr uint32_t kTextLayoutTag = 0x54585654;  // "TVXT"
+
 
 // A 32-bit top-down copy of a surface region (surface coordinates), outside pixels white.
 std::vector<uint32_t> GrabPixels(cairo_surface_t* S, int X, int Y, int W, int H);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/gdi/MetafileInternal.h"
+#include "platform/gdi/TextLayout.h"
 
 namespace tarvex {
 
@@ -506,7 +507,15 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
         case EMR_SETDIBITSTODEVICE:
         case EMR_STRETCHDIBITS: Blt(R, Type); break;
         case EMR_EXTTEXTOUTW: Text(R); break;
-        default: break;  // comments and records of other writers
+        case EMR_GDICOMMENT: {
+            // Our laid-out blocks; other comments are not drawings.
+            const uint32_t cb = R.U32(8);
+            if (R.Short || cb < 12 || !R.Has(12, cb) || R.U32(12) != kTextLayoutTag) break;
+            const TPoint at = MP(R.Point(16));
+            PlayTextLayoutRecord(DC, R.Ptr(24, cb - 12), cb - 12, at.X, at.Y, Sy);
+            break;
+        }
+        default: break;  // records of other writers
     }
 }
 

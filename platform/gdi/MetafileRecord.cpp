@@ -548,6 +548,17 @@ void RecText(TDC* D, int X, int Y, UINT Options, const RECT* Rect, std::u16strin
     if (!box.IsEmpty()) Touch(D, box);
 }
 
+void RecTextLayout(TDC* D, const std::vector<uint8_t>& Block, int X, int Y, int Width, int Height) {
+    if (!Recording(D) || Block.empty()) return;
+    TRecordWriter w(EMR_GDICOMMENT);
+    w.U32(uint32_t(4 + 8 + Block.size()));
+    w.U32(kTextLayoutTag);
+    w.Point({X, Y});
+    w.Raw(Block.data(), Block.size());
+    Emit(D->Rec, w);
+    Touch(D, TRect{X, Y, X + std::max(Width, 1), Y + std::max(Height, 1)});
+}
+
 }  // namespace gdi
 
 // --- Making and closing metafile DCs ----------------------------------------------------

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/MetafileInternal.h"
 #include "platform/gdi/TextLayout.h"
 #include "platform/rtl/Strings.h"
 
@@ -544,7 +545,8 @@ cairo_surface_t* ImageSurface(const TArgbImage& Img) {
 
 }  // namespace
 
-void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor) {
+void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor,
+                    int Dpi) {
     TDC* d = DCOf(DC);
     if (!d || LastLine < FirstLine) return;
     auto& F = *Layout.F;
@@ -554,11 +556,22 @@ void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, in
     int lastPara = Layout.ParagraphOfLine(LastLine);
     LastLine = std::min(LastLine, Layout.FirstLineOf(lastPara) + Layout.LineCount(lastPara) - 1);
     if (LastLine < FirstLine) return;
-    if (!Layout.Fits(DC)) {
+    const int dpi = Dpi > 0 ? Dpi : d->DpiY;
+    if (Recording(d)) {
+        const double scale = double(dpi) / F.Dpi;
+        const int p0 = Layout.ParagraphOfLine(FirstLine);
+        const int top = Layout.ParagraphTop(p0) + Layout.GetLine(p0, FirstLine - Layout.FirstLineOf(p0)).Top;
+        const TTextLine last = Layout.GetLine(lastPara, LastLine - Layout.FirstLineOf(lastPara));
+        const int bottom = Layout.ParagraphTop(lastPara) + last.Top + last.Height;
+        RecTextLayout(d, TextLayoutRecord(Layout, FirstLine, LastLine, TextColor, dpi), X, Y,
+                      int(std::lround(F.Width * scale)), int(std::lround((bottom - top) * scale)));
+        return;
+    }
+    if (dpi != F.Dpi || TextKindOf(d->Kind) != TextKindOf(F.Kind)) {
         // Another resolution: the same paragraphs laid out for this device, the same text
         // drawn from the same place.
-        double scale = double(d->DpiY) / F.Dpi;
-        TTextLayout other(d->DpiY, d->Kind, int(std::lround(F.Width * scale)), F.Wrap);
+        double scale = double(dpi) / F.Dpi;
+        TTextLayout other(dpi, d->Kind, int(std::lround(F.Width * scale)), F.Wrap);
         int p0 = Layout.ParagraphOfLine(FirstLine), p1 = Layout.ParagraphOfLine(LastLine);
         std::vector<TTextParagraphRef> paras;
         for (int p = p0; p <= p1; ++p) paras.push_back(F.Paras[size_t(p)].Para);
@@ -567,7 +580,7 @@ void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, in
         TTextLine b = Layout.GetLine(p1, LastLine - Layout.FirstLineOf(p1));
         int f = other.LineOfChar(0, a.Start);
         int l = other.FirstLineOf(p1 - p0) + other.LineOfChar(p1 - p0, std::max(b.Start, b.Start + b.Length - 1));
-        DrawTextLayout(DC, other, X, Y, f, l, TextColor);
+        DrawTextLayout(DC, other, X, Y, f, l, TextColor, dpi);
         return;
     }
     if (!Prepare(d)) return;

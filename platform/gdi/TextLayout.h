@@ -129,7 +129,7 @@ public:
 
 private:
     friend void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, int LastLine,
-                               COLORREF TextColor);
+                               COLORREF TextColor, int Dpi);
     struct TImpl;
     std::unique_ptr<TImpl> F;
 };
@@ -137,7 +137,18 @@ private:
 // Draws lines FirstLine..LastLine (inclusive, counted over all paragraphs) with the top of
 // FirstLine at (X, Y) in logical units. Runs without a colour use TextColor. When DC
 // measures differently the lines are laid out again for it, so every kind of device shows
-// the same lines.
-void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor);
+// the same lines; Dpi other than 0 lays them out for that resolution instead of DC's (a
+// metafile played at a scale). On a metafile DC the call is one record holding the
+// paragraphs drawn, laid out again wherever it is played.
+void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor,
+                    int Dpi = 0);
+
+// The record's bytes: what DrawTextLayout keeps on a metafile for lines FirstLine..LastLine
+// drawn at Dpi (the metafile DC's resolution).
+std::vector<uint8_t> TextLayoutRecord(TTextLayout& Layout, int FirstLine, int LastLine, COLORREF TextColor, int Dpi);
+// Draws a block kept by TextLayoutRecord with its top-left at (X, Y), Scale times the size it
+// was recorded at. Bytes from a file are checked first: anything unsound draws nothing and
+// answers false.
+bool PlayTextLayoutRecord(HDC DC, const uint8_t* Data, size_t Size, int X, int Y, double Scale);
 
 }  // namespace tarvex

@@ -279,9 +279,10 @@ bool TRichEditor::LinkRange(int Pos, CHARRANGE& Range) {
 
 void TRichEditor::InvalidateView() { InvalidateRect(FWnd, nullptr, FALSE); }
 
-void TRichEditor::Paint() {
+// Into Given when the class library has begun the paint and passes its DC along.
+void TRichEditor::Paint(HDC Given) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(FWnd, ps);
+    HDC dc = Given ? Given : BeginPaint(FWnd, ps);
     if (!dc) return;
     TRect client;
     GetClientRect(FWnd, client);
@@ -340,7 +341,7 @@ void TRichEditor::Paint() {
         }
     }
     RestoreDC(dc, saved);
-    EndPaint(FWnd, ps);
+    if (!Given) EndPaint(FWnd, ps);
 }
 
 void TRichEditor::UpdateCaret() {

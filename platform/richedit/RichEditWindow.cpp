@@ -227,7 +227,7 @@ LRESULT TRichEditor::Dispatch(UINT Msg, WPARAM wParam, LPARAM lParam) {
             InvalidateView();
             return 0;
         case WM_PAINT:
-            Paint();
+            Paint(reinterpret_cast<HDC>(wParam));
             return 0;
         case WM_ERASEBKGND:
             return 1;

@@ -95,7 +95,7 @@ private:
     TRect FormatRect() const;
     int LineWidth() const;
     bool WordWrap() const;
-    void Paint();
+    void Paint(HDC Given);
     // The system caret follows the selection while the window has the focus.
     void UpdateCaret();
     void InvalidateView();

@@ -20,6 +20,7 @@
 #include "apps/tarvex/Samples.h"
 #include "cells/CellInfo.h"
 #include "gif/GIFImage.h"
+#include "grid/InplaceRichEdit.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/Headless.h"
 #include "platform/user/ButtonWindow.h"
@@ -170,6 +171,11 @@ public:
         Settle();
         EXPECT_EQ(GetActiveWindow(), Sheet->GetHandle());
 
+        // The invoice's rich remarks edited in place: a click on the cell, a typed line and
+        // its last word made red; the open editor shows the text formatted.
+        EditRemarks();
+        Look("remarks-edited");
+
         delete Sheet;
         delete Invoice;
         Application()->SetMainForm(nullptr);
@@ -197,6 +203,33 @@ protected:
         headless::MouseButtonScreen(CaptionPoint(Form), imbLeft, true);
         headless::MouseButtonScreen(CaptionPoint(Form), imbLeft, false);
         Settle();
+    }
+
+    void EditRemarks() {
+        using namespace samples::invoice;
+        ClickCaption(Invoice);
+        TRyxGrid* g = Invoice->Grid;
+        const TRect r = g->CellRect(RemarksRow, 1);
+        const TPoint at = headless::ClientToScreenPoint(g->GetHandle(), {r.Left + 60, r.Top + 12});
+        headless::MouseMoveScreen(at);
+        headless::MouseButtonScreen(at, imbLeft, true);
+        headless::MouseButtonScreen(at, imbLeft, false);
+        Settle();
+        headless::TypeText(u" 加急 URGENT");
+        Settle();
+        TInplaceRichEdit* e = g->GetRichEdit();
+        ASSERT_NE(e, nullptr) << "the remarks opened no rich text editor";
+        const int end = e->GetSelStart();
+        e->SetSelection(end - 6, end, false);
+        e->GetSelAttributes()->SetColor(clRed);
+        e->SetSelection(end, end, false);
+        // The grid draws the cell under a new editor at once, outside painting, and that
+        // leaves the merged cell's bottom edge darker than a full paint draws it: the window
+        // is painted whole here so that both runs show the editor over a sound cell.
+        RedrawWindow(Invoice->GetHandle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Settle();
+        EXPECT_NE(e->GetText().find(u"URGENT"), WideString::npos);
     }
 
     samples::TSampleForm* Invoice = nullptr;

@@ -126,6 +126,33 @@ TEST_F(RichCell, TheRedRunShowsOnScreenAndTheTextStaysInsideTheCell) {
         for (Integer x = cr.Left - 10; x < cr.Right + 80; ++x) ASSERT_FALSE(Red(Pixel(x, y))) << x << "," << y;
 }
 
+TEST_F(RichCell, ASelectedRichCellShowsTheTintBehindItsTextAndKeepsTheTextInside) {
+    Grid->SetColWidth(1, 90);
+    TCellInfo* c = Grid->Cells(3, 1);
+    c->SetCellType(ctRichEdit);
+    LoadRtf(c, kRedRun);
+    Grid->SetFocus();
+    Grid->SelectCells(2, 0, 4, 2);
+    Grid->Invalidate();
+    headless::Pump();
+    const TColor tint = Grid->BrushColor(clWhite, true);
+    ASSERT_NE(tint, clWhite);
+    const TRect cr = c->GetRect();
+    int tinted = 0, red = 0, all = 0;
+    for (Integer y = cr.Top + 2; y < cr.Bottom - 1; ++y)
+        for (Integer x = cr.Left + 2; x < cr.Right - 1; ++x, ++all) {
+            const TColor p = Pixel(x, y);
+            tinted += p == tint;
+            red += Red(p) || (p != tint && (p & 0xFF) > ((p >> 8) & 0xFF) + 60);
+        }
+    EXPECT_GT(tinted, all / 2) << "the text is not drawn over the tint";
+    EXPECT_GT(red, 10) << "the red run does not show over the tint";
+    // What does not fit stays inside the cell: its right-hand neighbour shows only the tint
+    // and grid lines.
+    for (Integer y = cr.Top + 2; y < cr.Bottom - 1; ++y)
+        for (Integer x = cr.Right + 1; x < cr.Right + 40; ++x) ASSERT_FALSE(Red(Pixel(x, y))) << x << "," << y;
+}
+
 TEST_F(RichCell, AnAutoHeightRowFitsItsRichText) {
     TCellInfo* c = Grid->Cells(4, 2);
     c->SetCellType(ctRichEdit);
@@ -260,6 +287,35 @@ TEST_F(RichCell, LoadingAStreamIntoTheEditedCellShowsItInTheOpenEditor) {
     EXPECT_EQ(Grid->GetRichEdit()->GetText(), u"new text");
     Focus(7, 7);
     EXPECT_EQ(c->GetText(), u"new text");
+}
+
+TEST_F(RichCell, TheOpenEditorShowsTheRichTextFormatted) {
+    Grid->SetColWidth(3, 200);
+    TCellInfo* c = Grid->Cells(5, 3);
+    c->SetCellType(ctRichEdit);
+    LoadRtf(c, kRedRun);
+    Focus(5, 3);
+    Key(VK_F2);
+    TInplaceRichEdit* e = Grid->GetRichEdit();
+    ASSERT_NE(e, nullptr);
+    headless::Pump();
+    // The red run lies between the positions of its first and last characters.
+    POINT from{}, to{};
+    SendMessage(e->GetHandle(), EM_POSFROMCHAR, WPARAM(&from), 6);
+    SendMessage(e->GetHandle(), EM_POSFROMCHAR, WPARAM(&to), 13);
+    int red = 0, dark = 0;
+    for (Integer y = from.Y; y < from.Y + 14; ++y)
+        for (Integer x = 0; x < e->GetClientWidth(); ++x) {
+            const TColor p = TColor(GetWindowPixel(e->GetHandle(), Point(x, y)) & 0xFFFFFF);
+            if (Red(p)) {
+                ++red;
+                EXPECT_GE(x, from.X - 1);
+                EXPECT_LE(x, to.X + 1);
+            }
+            dark += (p & 0xFF) < 90 && ((p >> 8) & 0xFF) < 90;
+        }
+    EXPECT_GT(red, 20) << "the open editor does not show its red run";
+    EXPECT_GT(dark, 20) << "the open editor does not show its plain text";
 }
 
 // --- Pools --------------------------------------------------------------------------------------------------------
