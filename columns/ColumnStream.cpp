@@ -137,7 +137,6 @@ void TRyxColumn::ReadPayload(TRecordReader& r) {
     if (!old && !r.IsTag(tag, "_Col")) return;
     Byte b;
     Integer i;
-    bool f;
     WideString t;
     double d;
 

@@ -8,6 +8,7 @@
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "cells/RyxConsts.h"
+#include "columns/SortData.h"
 #include "gif/GIFImage.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Format.h"

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cells/CellTypes.h"
 #include "cells/RyxStrings.h"
@@ -21,6 +22,7 @@ struct TCellRec;
 class TObjList;
 class TPicture;
 class TField;
+struct TSortData;
 class TStream;
 class TRecordReader;
 
@@ -199,8 +201,6 @@ public:
     void SetComboItemHeight(Integer Value);
     TCursor GetCursor() const { return FCursor; }
     void SetCursor(TCursor Value);
-    // Fits the column's width to its contents.
-    void AutoWidth();
     const WideString& GetHint() const { return FHint; }
     void SetHint(const WideString& Value);
     const WideString& GetTag() const { return FTag; }
@@ -258,6 +258,11 @@ public:
 
     // Closes the grid's editor when it is open on this column.
     void HideGridEditor();
+    // Whether one cell text passes this column's filter; AllDigits: every ranked key of a
+    // Top 10 filter is a number.
+    bool Filter(const WideString& Text, bool AllDigits) const;
+    // Fits the column's width to its widest displayed text and its title.
+    void AutoWidth();
 
     // --- Column record (ColumnStream.cpp) -----------------------------------------------------
     // Appends the record: its byte count, then the payload beginning "_Col".
@@ -277,7 +282,8 @@ public:
     Integer FWidth = 0;
     double FPhyWidth = 0;
     double FPhyCloneWidth = 0;
-    std::unique_ptr<TObjList> FSortDataList;
+    // The ranked keys of a Top 10 filter while DoFilter runs.
+    std::unique_ptr<std::vector<TSortData>> FSortDataList;
     bool FIsAllDigits = false;
     TTop10Filter Top10Filter;
     TCustomFilter CustomFilter;

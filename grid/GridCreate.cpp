@@ -9,10 +9,14 @@
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
+#include "columns/ModuleBitmaps.h"
 #include "columns/RyxColumn.h"
+#include "controls/RyxDialogs.h"
 #include "grid/FormulaEngine.h"
 #include "gif/GIFTypes.h"
+#include "grid/PrintLink.h"
 #include "grid/RyxGrid.h"
+#include "print/metafile/MetafileEn.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/user/Clipboard.h"
@@ -39,8 +43,13 @@ namespace {
 void StartGridUnit() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The units before the grid's start first: the GIF codec's picture formats.
+        // The units before the grid's start first: the GIF codec's picture formats, the
+        // dialogs' registered messages. The module's bitmaps are there from the start.
+        RegisterModuleBitmaps();
         StartGIFUnit();
+        StartMetafileUnit();
+        RegisterWindowMessage(FINDMSGSTRING);
+        RegisterWindowMessage(HELPMSGSTRING);
         Win32PlatformIsUnicode = true;
         Win32PlatformIsXP = true;
         Win32PlatformIs2003 = true;
@@ -129,7 +138,9 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 
     FPagesList = std::make_unique<TOwnedList<TRect>>();
     FSortDownBmp = std::make_unique<TBitmap>();
+    FSortDownBmp->LoadFromResourceName(nullptr, u"SortDown");
     FSortUpBmp = std::make_unique<TBitmap>();
+    FSortUpBmp->LoadFromResourceName(nullptr, u"SortUp");
     FColumnTitleFont = std::make_unique<TFont>();
     FColumnTitleFont->OnChange = [this](TObject* Sender) { ColumnTitleFontChange(Sender); };
     FColumnTitles = std::make_unique<TRyxStrings>();
@@ -140,6 +151,9 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FBeforeStream = std::make_unique<TMemoryStream>();
     FImageChangeLink = std::make_unique<TChangeLink>();
     FImageChangeLink->OnChange = [this](TObject* Sender) { ImageListChange(Sender); };
+
+    FFindDialog = new TRyxFindDialog(this);
+    FFindDialog->OnFind = [this](TObject* Sender) { DoFind(Sender); };
 
     FFatExp = new TFatExpression(this);
     FFatExp->OnEvaluate = [this](TObject* Sender, const WideString& Eval, const TVariantArray& Args,
@@ -319,6 +333,7 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     TCustomControl::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
     if (AComponent == FImages) FImages = nullptr;
+    if (AComponent == FPrintControl) FPrintControl = nullptr;
     ForgetDataComponent(AComponent);
 }
 

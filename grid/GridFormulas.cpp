@@ -49,6 +49,10 @@ void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bo
     if (FFormulas->RewriteReferences(Index, Count, Kind, Clamp) && Recalc) UpdateFormula(false);
 }
 
+// After cells have changed places (sorting, moving, grouping): every formula is found again
+// at its cell and its references recorded anew, nothing shifted.
+void TCustomRyxGrid::RebuildFormulaDependencies() { FFormulas->RewriteReferences(0, 0, 0, false); }
+
 void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) { FFormulas->EvaluateFormula(Cell); }
 
 void TCellInfo::EvaluateFormula() { FOwner->EvaluateCellFormula(this); }

@@ -16,7 +16,6 @@
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "platform/rtl/Strings.h"
-#include "platform/vcl/Clipboard.h"
 
 namespace tarvex {
 
@@ -26,37 +25,9 @@ void TCustomRyxGrid::TextToRichStream(const WideString&, TFont*, TMemoryStream*)
 bool TCustomRyxGrid::RichStreamToText(TMemoryStream*, WideString&) { return false; }
 void TCustomRyxGrid::PasteClipboardToRichStream(TMemoryStream*) {}
 
-WideString TCustomRyxGrid::ReadClipboardText() { return Clipboard()->GetAsText(); }
-
-// ===== Clipboard exchange (exchange/) =====================================================================
-
-void TCustomRyxGrid::CopyToClipBoard() {}
-void TCustomRyxGrid::CutToClipBoard() {}
-void TCustomRyxGrid::PasteFromClipBoard(bool) {}
-
-// ===== Title panels, grouping and find (columns/) ======================================================
-
-void TCustomRyxGrid::ShowFindDialog() {}
-void TCustomRyxGrid::ClickGroupHeader(Integer) {}
-void TRyxColumn::AutoWidth() {}
+// ===== Title panels (columns/) ==========================================================================
 
 void TCustomRyxGrid::TitleChange(TObject*) {}
-void TCustomRyxGrid::DoFind(TObject*) {}
-void TCustomRyxGrid::ReGroup() {}
-
-void TCustomRyxGrid::SetGroupedFalse() {
-    FGrouped = false;
-    for (Integer i = 0; i < FColumns->GetCount(); ++i) {
-        TRyxColumn* c = Columns(i);
-        c->FColGrouped = false;
-        c->FOriGroupCol = -1;
-    }
-}
-
-bool TCustomRyxGrid::Expanded(Integer ARow) const {
-    const TRowInfo* r = GetRowInfo(ARow);
-    return r && r->RowType == 1 && (r->State & 1) != 0;
-}
 
 // ===== Support controls (controls/) ========================================================================
 

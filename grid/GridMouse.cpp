@@ -539,6 +539,14 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
 
 // --- Auto-scroll ------------------------------------------------------------------------------------------
 
+// A title press reaches the cells as a press on the title's column or row, but never starts
+// dragging a block of cells: the title panel selects whole columns and rows itself.
+void TCustomRyxGrid::TitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    MouseDown(Button, Shift, X, Y);
+    if (HandleAllocated()) KillTimer(FHandle, kAutoScrollTimer);
+    if (State == gsSelecting) State = gsNormal;
+}
+
 void TCustomRyxGrid::Timer(TObject*) {
     if (TimerUpdate || FPainting || (State != gsSelecting && State != gsSelection) || !HandleAllocated() ||
         GetFocus() != FHandle)

@@ -2,6 +2,7 @@
 // sheet drawn onto another canvas (printer, metafile, bitmap) at a given offset.
 #include "cells/CellInfo.h"
 #include "cells/ObjList.h"
+#include "grid/PrintLink.h"
 #include "grid/RyxGrid.h"
 
 namespace tarvex {
@@ -12,8 +13,17 @@ void TCustomRyxGrid::SetShowPagesLine(bool Value) {
     Invalidate();
 }
 
-// The print component paginates the grid once it is linked; until then there are no pages.
-void TCustomRyxGrid::GetPages() { ClearPagesList(); }
+void TCustomRyxGrid::GetPages() {
+    if (FPrintControl) FPrintControl->GetPagesRect(FPagesList.get());
+    else ClearPagesList();
+}
+
+void TCustomRyxGrid::SetPrintControl(TGridPrintLink* Value) {
+    if (FPrintControl == Value) return;
+    if (FPrintControl) FPrintControl->RemoveFreeNotification(this);
+    FPrintControl = Value;
+    if (FPrintControl) FPrintControl->FreeNotification(this);
+}
 
 void TCustomRyxGrid::ClearPagesList() {
     if (FPagesList) FPagesList->Clear();

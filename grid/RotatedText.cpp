@@ -43,17 +43,19 @@ double Radians(double Degrees) { return Degrees * M_PI / 180.0; }
 
 }  // namespace
 
-void CalcRotatedExtent(Integer& Width, Integer& Height, Integer Angle, Integer& OffsetX, Integer& OffsetY) {
+void CalcRotatedExtent(Integer& Width, Integer& Height, Integer Angle, Integer& OffsetX, Integer& OffsetY,
+                       TRotatedRounding Round) {
     const Integer w = Width, h = Height;
     if (w == 0) return;
+    if (!Round) Round = RoundEven;
     // y points up, the origin is the upright text's top-left corner.
     const double a = Radians(double(Angle) + 270);
-    const Integer x1 = RoundEven(std::cos(a) * h), y1 = RoundEven(std::sin(a) * h);
+    const Integer x1 = Round(std::cos(a) * h), y1 = Round(std::sin(a) * h);
     const double d = Radians(std::atan(-double(h) / double(w)) * 180.0 / M_PI + Angle);
     const double r = std::sqrt(double(int64_t(h) * h + int64_t(w) * w));
-    const Integer x2 = RoundEven(std::cos(d) * r), y2 = RoundEven(std::sin(d) * r);
+    const Integer x2 = Round(std::cos(d) * r), y2 = Round(std::sin(d) * r);
     const double t = Radians(Angle);
-    const Integer x3 = RoundEven(std::cos(t) * w), y3 = RoundEven(std::sin(t) * w);
+    const Integer x3 = Round(std::cos(t) * w), y3 = Round(std::sin(t) * w);
     const Integer minX = std::min({0, x1, x2, x3}), maxX = std::max({0, x1, x2, x3});
     const Integer minY = std::min({0, y1, y2, y3}), maxY = std::max({0, y1, y2, y3});
     OffsetX = std::abs(minX);

@@ -15,7 +15,11 @@ HFONT CreateAngleFont(TFont* Font, Integer Angle);
 // Replaces Width x Height by the bounding size of that box turned by Angle, and gives the
 // offsets of the text's origin (the upright top-left corner) from the bounding box's left
 // and top edges. A zero Width leaves all four values alone.
-void CalcRotatedExtent(Integer& Width, Integer& Height, Integer Angle, Integer& OffsetX, Integer& OffsetY);
+// The corners are rounded half to even, or by Round when one is given (printing rounds half
+// away from zero).
+using TRotatedRounding = Integer (*)(double);
+void CalcRotatedExtent(Integer& Width, Integer& Height, Integer Angle, Integer& OffsetX, Integer& OffsetY,
+                       TRotatedRounding Round = nullptr);
 // The offsets alone.
 void GetRotatedExtent(Integer Width, Integer Height, Integer Angle, Integer& OffsetX, Integer& OffsetY);
 

@@ -38,6 +38,7 @@ class TChangeLink;
 struct TPictureLook;
 class TInnerPanel;
 struct TCellLook;
+struct TSortData;
 // Classes of the subsystems that come later; the grid keeps their objects in the fields
 // below and leaves them nil until those subsystems create them.
 class TCariHint;
@@ -56,8 +57,10 @@ class TDataSource;
 class TDataSet;
 class TDataLink;
 class TField;
+class TGridPrintLink;
 class TFiler;
 class TRecordReader;
+struct TCellBlockHeader;
 class TGridBodyReader;
 
 // --- Types --------------------------------------------------------------------------------
@@ -686,13 +689,13 @@ public:
     bool GetPasteReadOnly() const { return FPasteReadOnly; }
     void SetPasteReadOnly(bool Value) { FPasteReadOnly = Value; }
     Integer GetSortBeginRow() const { return FSortBeginRow; }
-    void SetSortBeginRow(Integer Value) { FSortBeginRow = Value; }
+    void SetSortBeginRow(Integer Value);
     Integer GetSortEndRow() const { return FSortEndRow; }
-    void SetSortEndRow(Integer Value) { FSortEndRow = Value; }
+    void SetSortEndRow(Integer Value);
     Integer GetFilterBeginRow() const { return FFilterBeginRow; }
-    void SetFilterBeginRow(Integer Value) { FFilterBeginRow = Value; }
+    void SetFilterBeginRow(Integer Value);
     Integer GetFilterEndRow() const { return FFilterEndRow; }
-    void SetFilterEndRow(Integer Value) { FFilterEndRow = Value; }
+    void SetFilterEndRow(Integer Value);
     TDataSource* GetDataSource() const { return FDataSource; }
     void SetDataSource(TDataSource* Value);
     TDataSource* GetMasterDataSource() const { return FMasterDataSource; }
@@ -829,6 +832,8 @@ public:
     void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge);
     void UpdateFormulaFromCell(Integer ARow, Integer ACol);
     void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
+    // The dependency table afresh from every formula's text and position (after cells moved).
+    void RebuildFormulaDependencies();
     // A free expression (no leading "=") over this grid's cells; referenced formulas give
     // their stored values.
     Variant Evaluate(const WideString& Expression);
@@ -956,8 +961,12 @@ public:
     // ===== Painting and editing (interim: GridInterim.cpp) ===================================
     void DrawFocusRect(TCanvas* Canvas);
     void DrawPagesLine(TCanvas* Canvas);
+    // The page outlines from the bound print component; none without one.
     void GetPages();
     void ClearPagesList();
+    // The print component bound to the grid (it sets itself here), or nil.
+    TGridPrintLink* GetPrintControl() const { return FPrintControl; }
+    void SetPrintControl(TGridPrintLink* Value);
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
     HPEN LinePen(DWORD Style, Integer Width, COLORREF Color);
     TRect GetSelRect();
@@ -1105,25 +1114,142 @@ public:
     void DecCellText(TCellInfo* Cell);
     void OnSpinTimer(TObject* Sender);
 
-    // ===== What later subsystems provide (interim: GridInterim.cpp) ===========================
-    // The clipboard exchange of Ctrl+C, Ctrl+X and Ctrl+V.
+    // ===== "Cells" blocks and cells files (exchange/CellBlocks.cpp) ===========================
+    // The block of the rectangle; nothing is written for a rectangle outside the grid.
+    void SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, TStream* Stream);
+    // The block of the selection; with the editor open and no block selected, the cell's
+    // text goes to the clipboard instead.
+    void SaveSelectionToStream(TStream* Stream);
+    // Places the block at the stream's position with its first entry at (ARow, ACol); the
+    // stream is left after the block's last entry.
+    void LoadCellsFromStream(TStream* Stream, Integer ARow, Integer ACol, bool ApplySize, bool SkipHidden);
+    void LoadCellsFromStream_OnlyText(TStream* Stream, Integer ARow, Integer ACol);
+    void SaveCellsToFile(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, const WideString& FileName);
+    void SaveSelectionToFile(const WideString& FileName);
+    void LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize);
+
+    // ===== Clipboard exchange (exchange/ClipboardExchange.cpp) =================================
+    // Copy and cut place "CSV", Unicode text and the grid's block; a cut block moves its cells
+    // when it is pasted back into this grid with the clipboard unchanged since.
     void CopyToClipBoard();
     void CutToClipBoard();
     void PasteFromClipBoard(bool OnlyText);
-    // The find dialog of Ctrl+F.
-    void ShowFindDialog();
-    // Opens or closes the group whose header row is ARow.
-    void ClickGroupHeader(Integer ARow);
 
-    // ===== Title panels, grouping and find (interim: GridInterim.cpp) =========================
+    // ===== Title panels (interim: GridInterim.cpp) ==============================================
     void TitleChange(TObject* Sender);
-    void DoFind(TObject* Sender);
-    void SetGroupedFalse();
-    bool Expanded(Integer ARow) const;
-    void ReGroup();
-    bool GetGrouped() const { return FGrouped; }
     TInnerPanel* GetLeftPanel() const { return FLeftPanel; }
     TInnerPanel* GetTopPanel() const { return FTopPanel; }
+
+    // ===== What the title panels read and hand on (columns/TitlePanelSupport.cpp) =================
+    TRowCol GetFixRightBottom() const { return FFixRightBottom; }
+    TBitmap* GetSortUpBmp() const { return FSortUpBmp.get(); }
+    TBitmap* GetSortDownBmp() const { return FSortDownBmp.get(); }
+    void SetHitTest(TPoint P) { FHitTest = P; }
+    // Presses, moves and releases of the title panels that go on to the grid, in grid
+    // client coordinates.
+    void TitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    void TitleMouseMove(TShiftState Shift, Integer X, Integer Y);
+    void TitleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+    // A left press on a sizing border of the titles starts sizing; true when it did.
+    bool TitleSizingDown(const TPoint& GP);
+    // A release ends a sizing started on the titles, applying the size.
+    void TitleSizingUp(TMouseButton Button, const TPoint& GP);
+    // A double click on a column's sizing border fits the column; true when it did.
+    bool TitleBorderDblClick(const TPoint& P);
+    void HideSizeHint();
+
+    // ===== Sorting (columns/GridSort.cpp) ========================================================
+    // Sorts the rows of the sort range by column ACol; on a grouped grid regroups instead.
+    bool Sort(Integer ACol, bool Asc);
+    // Sorts List stably by Compare: equal entries keep their order.
+    void QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<bool>& IsNumber);
+    Integer Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<bool>& IsNumber);
+    // True when merged cells of unequal sizes forbid sorting the sort range.
+    bool FindErrorMerge();
+    // One entry per row of the filter range, sorted; true when every non-empty key is a number.
+    bool GetSortData(Integer ACol, bool ASC, std::vector<TSortData>& List);
+    Integer GetSortingColIndex() const { return FSortCol; }
+    bool GetSortingColASC() const { return FSortASC; }
+    // The sort mark's column and direction, without repainting or sorting.
+    void SetSortMark(Integer ACol, bool Asc) {
+        FSortCol = ACol;
+        FSortASC = Asc;
+    }
+    bool GetSorted() const { return FSorted; }
+    bool GetSortting() const { return FSortting; }
+protected:
+    // The first and last rows that sorting and grouping rearrange.
+    void SortRange(Integer& First, Integer& Last);
+    // The key text of a slot: its cell's text, the bound record's, or OnGetText's.
+    WideString SortKeyText(Integer ARow, Integer ACol);
+    // Puts the entries' rows at First + i x Block in list order by exchanging rows.
+    void RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block);
+    void ExchangeRows(Integer A, Integer B);
+public:
+
+    // ===== Auto-filter (columns/GridFilter.cpp) ===================================================
+    void DoFilter();
+    // Every column's filter kind back to ftAll; true when one had another.
+    bool ResetFilter();
+
+    // ===== Grouping and the outline (columns/GridGroup.cpp, columns/GridOutline.cpp) ==============
+    bool Group(const WideString& Spec, Integer SortCol, bool Asc);
+    void ReGroup();
+    void SetGroupedFalse();
+    // The running totals a footer or the grand total shows.
+    struct TFooterFormulaData {
+        Integer Count = 0;
+        double Sum = 0;
+    };
+    void SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow, const TFooterFormulaData& Data);
+    bool GetGrouped() const { return FGrouped; }
+    Integer GetGroupHeaderRow() const { return FGroupHeaderRow; }
+    Integer GetGroupFooterRow() const { return FGroupFooterRow; }
+    bool Expanded(Integer ARow) const;
+    void SetRowState(Integer ARow, bool Value);
+    // Opens or closes the header at the current cell.
+    void ClickGroupHeader(Integer ARow);
+    void ExpandNode(Integer ARow);
+    void CloseNode(Integer ARow);
+    void ExpandAllNode();
+    void CloseAllNode();
+    void CancelGroup();
+    // Shows (or only measures) the rows of a group; the number of rows below its header.
+    Integer InternalExpandNode(Integer ARow, bool Expand);
+    // The outline markers of a group afresh; the same count.
+    Integer SetExpandNode(Integer ARow);
+    // Whether the printed cell shows its text (grouping columns only in their headers).
+    bool CellTextCanDraw(Integer ARow, Integer ACol) const;
+protected:
+    // The text the grouping specification gives the leading grouped columns.
+    WideString GroupSpec(Integer SortCol, bool Asc) const;
+    // A group row's cells emptied for reuse.
+    void ClearGroupRow(Integer ARow);
+    // The header cell's outline picture.
+    void SetHeaderPicture(Integer ARow, bool Open);
+    void SetAllNodes(bool Open);
+    // The nearest outermost header at or above ARow.
+    Integer OutermostHeader(Integer ARow) const;
+public:
+
+    // ===== Moving columns and rows (columns/GridMove.cpp) ===========================================
+    bool MoveCol(Integer AFrom, Integer ACount, Integer ATo);
+    bool MoveRow(Integer AFrom, Integer ACount, Integer ATo);
+    void GetToNewCol(Integer AFrom, Integer ACount, Integer& ACol, Integer ATo) const;
+    void GetToNewRow(Integer AFrom, Integer ACount, Integer& ARow, Integer ATo) const;
+    void ResetColOfMergeCell(Integer ACol, Integer ACount);
+    void ResetRowOfMergeCell(Integer ARow, Integer ACount);
+protected:
+    // Rewrites the references of every formula after a move (Cols: a column move).
+    void FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo);
+    void CutMergedAreas(bool Rows, Integer Index, Integer Count);
+public:
+
+    // ===== Find (columns/GridFind.cpp) =================================================================
+    void ShowFindDialog();
+    // One search step of the find dialog in the current column.
+    void DoFind(TObject* Sender);
+    TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
 
     // ===== Embedded objects (interim: GridInterim.cpp) ========================================
     void UpdateControlPos();
@@ -1272,6 +1398,18 @@ public:
     static UINT CF_CSV;
 
 protected:
+    // Block placement: every attribute, stepping over hidden lines, or the texts alone.
+    enum TBlockPlacement : uint8_t { bpFull, bpSkipHidden, bpTexts };
+    void PlaceCellBlock(TStream* Stream, Integer ARow, Integer ACol, TBlockPlacement How, bool ApplySize);
+    void PlaceCellEntries(TRecordReader& Rd, const TCellBlockHeader& H, Integer ARow, Integer ACol,
+                          TBlockPlacement How, bool ApplySize);
+    // The rectangle a copy takes; EditorCopied when the open editor takes the copy instead.
+    TCellArea BlockSelectionArea(bool& EditorCopied);
+    void CopyCells(bool Cut);
+    // Spreads tab-separated lines over the cells from the focus on.
+    void PasteTextGrid(const WideString& Text);
+    bool PasteCellBlock(bool OnlyText);
+
     // The formula engine, and a way for tests to put another in its place (before any
     // formula is entered).
     TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
@@ -1491,12 +1629,14 @@ protected:
     double FRTFLineSpace = 0.0;
     Integer FLineSpace = 0;
     bool FShowPagesLine = false;
+    TGridPrintLink* FPrintControl = nullptr;
 
     // ===== Printing and export =========================================================================
     Integer FPrintZoom = 100;
     bool FExportHiddenRow = true, FExportHiddenCol = true;
     bool FIncludeHiddenData = false;
     bool FPasteReadOnly = true;
+    DWORD FCutSequence = 0;   // the clipboard's sequence number right after this grid's cut
 
     // ===== Background =====================================================================================
     bool FTileBackGround = false;

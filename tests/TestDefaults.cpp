@@ -19,6 +19,8 @@ const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error
 namespace {
 const bool HeadlessByDefault = [] {
     setenv("TARVEX_BACKEND", "headless", 0);
+    // The built-in printers only: no test needs the system's print spooler.
+    setenv("TARVEX_PRINTERS", "builtin", 0);
     setenv("TARVEX_SOURCE_DIR", TARVEX_SOURCE_DIR, 0);
     return true;
 }();

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcairo2-dev libpango1.0-dev libsdl2-dev zlib1g-dev libjpeg-dev libpng-dev libglib2.0-dev
-  libsqlite3-dev libicu-dev libfontconfig-dev libfreetype-dev
+  libsqlite3-dev libicu-dev libfontconfig-dev libfreetype-dev libcups2-dev
   fonts-arphic-uming fonts-wine fonts-liberation2 fonts-dejavu-core
   xvfb xauth libx11-dev poppler-utils
   libgif-dev python3-pil

@@ -380,6 +380,15 @@ void BuildWorksheet(TCustomRyxGrid* G) {
     }
     G->SetFixRowCount(FixRows);
     G->SetFixColCount(FixCols);
+    // The titles sort, filter and move their columns; the rows below the heading are sorted
+    // by the sales figures (the sort mark shows on their title).
+    TRyxGridOptions options = G->GetOptions();
+    options.Include(agoSorting);
+    options.Include(agoShowFilter);
+    options.Include(agoColMoving);
+    G->SetOptions(options);
+    G->SetSortBeginRow(FixRows);
+    G->Sort(AmountCol, true);
     G->EndUpdate();
     G->SelectCells(Selection.Row1, Selection.Col1, Selection.Row2, Selection.Col2);
 }

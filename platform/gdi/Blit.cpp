@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/MetafileInternal.h"
 
 namespace tarvex {
 
@@ -194,11 +194,17 @@ BOOL Transfer(HDC Dest, int X, int Y, int W, int H, HDC Source, int XSrc, int YS
 
 }  // namespace
 
+static TRect DestRect(int X, int Y, int W, int H) {
+    return {std::min(X, X + W), std::min(Y, Y + H), std::max(X, X + W), std::max(Y, Y + H)};
+}
+
 BOOL BitBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int XSrc, int YSrc, DWORD Rop) {
+    if (TDC* d = DCOf(Dest); d && d->Rec) RecBlt(d, DestRect(X, Y, W, H), DCOf(Src), XSrc, YSrc, W, H, Rop);
     return Transfer(Dest, X, Y, W, H, Src, XSrc, YSrc, W, H, Rop, nullptr, 0, 0);
 }
 
 BOOL StretchBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int XSrc, int YSrc, int SW, int SH, DWORD Rop) {
+    if (TDC* d = DCOf(Dest); d && d->Rec) RecBlt(d, DestRect(X, Y, W, H), DCOf(Src), XSrc, YSrc, SW, SH, Rop);
     return Transfer(Dest, X, Y, W, H, Src, XSrc, YSrc, SW, SH, Rop, nullptr, 0, 0);
 }
 
@@ -209,6 +215,8 @@ BOOL MaskBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int XSrc, int YSrc, 
         m = Obj<TBitmapObj>(Mask, OBJ_BITMAP);
         if (!m || m->Bpp != 1) return 0;
     }
+    if (TDC* d = DCOf(Dest); d && d->Rec)
+        RecMaskBlt(d, DestRect(X, Y, W, H), DCOf(Src), XSrc, YSrc, m, XMask, YMask, Rop);
     return Transfer(Dest, X, Y, W, H, Src, XSrc, YSrc, W, H, Rop, m, XMask, YMask);
 }
 
@@ -243,6 +251,7 @@ int SetDIBitsToDevice(HDC DC, int XDest, int YDest, DWORD Width, DWORD Height, i
 BOOL DrawArgbPixels(HDC DC, const RECT& Dest, int Width, int Height, const uint32_t* Pixels, int StretchMode) {
     TDC* d = DCOf(DC);
     if (!d || !Pixels || Width <= 0 || Height <= 0) return 0;
+    RecArgb(d, Dest, Width, Height, Pixels);
     if (Dest.IsEmpty() || !Prepare(d)) return 1;
     cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width, Height);
     if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {

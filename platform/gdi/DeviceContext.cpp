@@ -4,7 +4,8 @@
 
 #include <cairo-pdf.h>
 
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/MetafileInternal.h"
+#include "platform/gdi/Printers.h"
 
 namespace tarvex {
 
@@ -109,13 +110,17 @@ void UpdateEffectiveClip(TDC* D) {
     D->Eff.clear();
     D->EffValid = true;
     D->CairoClipValid = false;
-    if (!D->Surface) return;
+    // A printer outside its pages and a metafile DC draw on no surface, but their clip
+    // still answers as on a page without limits.
+    if (!D->Surface && D->Kind != dkPrinter && D->Kind != dkMetafile) return;
     int w = 0, h = 0;
-    if (cairo_surface_get_type(D->Surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+    if (D->Surface && cairo_surface_get_type(D->Surface) == CAIRO_SURFACE_TYPE_IMAGE) {
         w = cairo_image_surface_get_width(D->Surface);
         h = cairo_image_surface_get_height(D->Surface);
     } else {
-        w = h = 1 << 28;  // vector targets: limited by their page only
+        // Vector targets: limited by their page only (within what cairo's fixed-point
+        // coordinates hold at a printer's device scale).
+        w = h = 1 << 22;
     }
     TRect bounds{0, 0, w, h};
     if (!D->SysClip && !D->S.Clip) {
@@ -241,6 +246,41 @@ HDC CreatePdfDC(const std::string& Utf8FileName, int Width, int Height, int Dpi)
     return HandleOf(d);
 }
 
+namespace gdi {
+
+HDC NewPrinterDC(TPrinterDevice* Device) {
+    auto* d = new TDC();
+    d->Kind = dkPrinter;
+    d->Printer = Device;
+    LiveDCs().insert(d);
+    DefaultState(d);
+    ApplyMatrix(d);
+    return HandleOf(d);
+}
+
+// A recording DC describing its reference device (the screen when there is none).
+HDC NewMetafileDC(TDC* Ref) {
+    auto* d = new TDC();
+    d->Kind = dkMetafile;
+    if (Ref) {
+        d->DpiX = Ref->DpiX;
+        d->DpiY = Ref->DpiY;
+        HDC r = HandleOf(Ref);
+        d->PageWidth = GetDeviceCaps(r, HORZRES);
+        d->PageHeight = GetDeviceCaps(r, VERTRES);
+    } else {
+        d->DpiX = d->DpiY = Screen().Dpi;
+        d->PageWidth = Screen().Width;
+        d->PageHeight = Screen().Height;
+    }
+    LiveDCs().insert(d);
+    DefaultState(d);
+    ApplyMatrix(d);
+    return HandleOf(d);
+}
+
+}  // namespace gdi
+
 BOOL NextPdfPage(HDC DC) {
     TDC* d = DCOf(DC);
     if (!d || d->Kind != dkPrinter || !d->Cr) return 0;
@@ -264,6 +304,8 @@ BOOL DeleteDC(HDC DC) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     LiveDCs().erase(d);
+    DestroyPrinterDevice(d);
+    DestroyRecorder(d);
     if (d->Cr) cairo_destroy(d->Cr);
     d->Cr = nullptr;
     ReleaseState(d->S);
@@ -323,14 +365,14 @@ int GetDeviceCaps(HDC DC, int Index) {
         case DRIVERVERSION: return 0x4000;
         case TECHNOLOGY:
             return d->Kind == dkPrinter ? DT_RASPRINTER : d->Kind == dkMetafile ? DT_METAFILE : DT_RASDISPLAY;
-        case HORZRES: return w;
-        case VERTRES: return h;
+        case HORZRES: return w - 2 * d->OffsetX;
+        case VERTRES: return h - 2 * d->OffsetY;
         case HORZSIZE: return mm(w, d->DpiX);
         case VERTSIZE: return mm(h, d->DpiY);
         case PHYSICALWIDTH: return d->Kind == dkPrinter ? w : 0;
         case PHYSICALHEIGHT: return d->Kind == dkPrinter ? h : 0;
-        case PHYSICALOFFSETX:
-        case PHYSICALOFFSETY: return 0;
+        case PHYSICALOFFSETX: return d->Kind == dkPrinter ? d->OffsetX : 0;
+        case PHYSICALOFFSETY: return d->Kind == dkPrinter ? d->OffsetY : 0;
         case BITSPIXEL: return IsMonoTarget(d) ? 1 : 32;
         case PLANES: return 1;
         case NUMCOLORS: return -1;
@@ -359,6 +401,7 @@ int SaveDC(HDC DC) {
     if (!d) return 0;
     d->Saved.push_back(d->S);
     RetainState(d->Saved.back());
+    RecSimple(d, EMR_SAVEDC);
     return int(d->Saved.size());
 }
 
@@ -368,6 +411,7 @@ BOOL RestoreDC(HDC DC, int Level) {
     int n = int(d->Saved.size());
     if (Level < 0) Level = n + 1 + Level;
     if (Level < 1 || Level > n) return 0;
+    RecValue(d, EMR_RESTOREDC, uint32_t(Level - (n + 1)));
     TBitmapObj* oldBitmap = d->S.Bitmap;
     AddRef(oldBitmap);
     ReleaseState(d->S);
@@ -396,6 +440,7 @@ HGDIOBJ SelectObject(HDC DC, HGDIOBJ H) {
             SelectInto(slot, o);
             s.Pen = static_cast<TPenObj*>(slot);
             d->StylePos = 0;
+            RecSelect(d, o);
             return old;
         }
         case OBJ_BRUSH: {
@@ -403,6 +448,7 @@ HGDIOBJ SelectObject(HDC DC, HGDIOBJ H) {
             TGdiObj* slot = s.Brush;
             SelectInto(slot, o);
             s.Brush = static_cast<TBrushObj*>(slot);
+            RecSelect(d, o);
             return old;
         }
         case OBJ_FONT: {
@@ -410,6 +456,7 @@ HGDIOBJ SelectObject(HDC DC, HGDIOBJ H) {
             TGdiObj* slot = s.Font;
             SelectInto(slot, o);
             s.Font = static_cast<TFontObj*>(slot);
+            RecSelect(d, o);
             return old;
         }
         case OBJ_BITMAP: {
@@ -451,19 +498,26 @@ HPALETTE SelectPalette(HDC DC, HPALETTE Pal, BOOL) {
     TGdiObj* slot = d->S.Palette;
     SelectInto(slot, p);
     d->S.Palette = static_cast<TPaletteObj*>(slot);
+    RecSelect(d, p);
     return static_cast<HPALETTE>(old);
 }
 
-UINT RealizePalette(HDC DC) { return DCOf(DC) ? 0 : CLR_INVALID; }  // true-colour devices
+UINT RealizePalette(HDC DC) {  // true-colour devices
+    TDC* d = DCOf(DC);
+    if (!d) return CLR_INVALID;
+    RecSimple(d, EMR_REALIZEPALETTE);
+    return 0;
+}
 
 // --- Attributes -------------------------------------------------------------------------
 
-#define TARVEX_DC_ATTR(Type, Set, Get, Field, Fail)        \
+#define TARVEX_DC_ATTR(Type, Set, Get, Field, Fail, Record) \
     Type Set(HDC DC, Type Value) {                         \
         TDC* d = DCOf(DC);                                 \
         if (!d) return Fail;                               \
         Type old = d->S.Field;                             \
         d->S.Field = Value;                                \
+        if (uint32_t(Record) != 0) RecValue(d, Record, uint32_t(Value)); \
         return old;                                        \
     }                                                      \
     Type Get(HDC DC) {                                     \
@@ -471,10 +525,11 @@ UINT RealizePalette(HDC DC) { return DCOf(DC) ? 0 : CLR_INVALID; }  // true-colo
         return d ? d->S.Field : Fail;                      \
     }
 
-TARVEX_DC_ATTR(COLORREF, SetTextColor, GetTextColor, TextColor, CLR_INVALID)
-TARVEX_DC_ATTR(COLORREF, SetBkColor, GetBkColor, BkColor, CLR_INVALID)
-TARVEX_DC_ATTR(UINT, SetTextAlign, GetTextAlign, TextAlign, UINT(-1))
-TARVEX_DC_ATTR(int, SetTextCharacterExtra, GetTextCharacterExtra, CharExtra, 0x80000000)
+// Character extra spacing is not a record: the text records carry the widths it makes.
+TARVEX_DC_ATTR(COLORREF, SetTextColor, GetTextColor, TextColor, CLR_INVALID, EMR_SETTEXTCOLOR)
+TARVEX_DC_ATTR(COLORREF, SetBkColor, GetBkColor, BkColor, CLR_INVALID, EMR_SETBKCOLOR)
+TARVEX_DC_ATTR(UINT, SetTextAlign, GetTextAlign, TextAlign, UINT(-1), EMR_SETTEXTALIGN)
+TARVEX_DC_ATTR(int, SetTextCharacterExtra, GetTextCharacterExtra, CharExtra, 0x80000000, 0u)
 #undef TARVEX_DC_ATTR
 
 int SetBkMode(HDC DC, int Mode) {
@@ -482,6 +537,7 @@ int SetBkMode(HDC DC, int Mode) {
     if (!d || (Mode != OPAQUE && Mode != TRANSPARENT)) return 0;
     int old = d->S.BkMode;
     d->S.BkMode = Mode;
+    RecValue(d, EMR_SETBKMODE, uint32_t(d->S.BkMode));
     return old;
 }
 int GetBkMode(HDC DC) { TDC* d = DCOf(DC); return d ? d->S.BkMode : 0; }
@@ -491,6 +547,7 @@ int SetROP2(HDC DC, int Rop) {
     if (!d || Rop < R2_BLACK || Rop > R2_WHITE) return 0;
     int old = d->S.Rop2;
     d->S.Rop2 = Rop;
+    RecValue(d, EMR_SETROP2, uint32_t(d->S.Rop2));
     return old;
 }
 int GetROP2(HDC DC) { TDC* d = DCOf(DC); return d ? d->S.Rop2 : 0; }
@@ -500,6 +557,7 @@ int SetStretchBltMode(HDC DC, int Mode) {
     if (!d || Mode < BLACKONWHITE || Mode > HALFTONE) return 0;
     int old = d->S.StretchMode;
     d->S.StretchMode = Mode;
+    RecValue(d, EMR_SETSTRETCHBLTMODE, uint32_t(d->S.StretchMode));
     return old;
 }
 int GetStretchBltMode(HDC DC) { TDC* d = DCOf(DC); return d ? d->S.StretchMode : 0; }
@@ -509,6 +567,7 @@ int SetPolyFillMode(HDC DC, int Mode) {
     if (!d || (Mode != ALTERNATE && Mode != WINDING)) return 0;
     int old = d->S.PolyFillMode;
     d->S.PolyFillMode = Mode;
+    RecValue(d, EMR_SETPOLYFILLMODE, uint32_t(d->S.PolyFillMode));
     return old;
 }
 int GetPolyFillMode(HDC DC) { TDC* d = DCOf(DC); return d ? d->S.PolyFillMode : 0; }
@@ -540,6 +599,8 @@ static BOOL SetOrg(HDC DC, TPoint TDCState::*Field, int X, int Y, POINT* Old, bo
     if (Old) *Old = p;
     p = Relative ? TPoint{p.X + X, p.Y + Y} : TPoint{X, Y};
     ApplyMatrix(d);
+    RecPoint(d, Field == &TDCState::ViewportOrg ? EMR_SETVIEWPORTORGEX
+                : Field == &TDCState::WindowOrg ? EMR_SETWINDOWORGEX : EMR_SETBRUSHORGEX, p);
     return 1;
 }
 
@@ -600,6 +661,7 @@ BOOL MoveToEx(HDC DC, int X, int Y, POINT* Old) {
     if (Old) *Old = d->S.CurPos;
     d->S.CurPos = {X, Y};
     d->StylePos = 0;
+    RecPoint(d, EMR_MOVETOEX, {X, Y});
     PathMoveTo(d, {X, Y});
     return 1;
 }
@@ -643,6 +705,7 @@ int ExtSelectClipRgn(HDC DC, HRGN Rgn, int Mode) {
         }
         d->S.Clip = TRegion::Combine(cur, g->Rgn, op);
     }
+    RecSelectClip(d, g ? &g->Rgn : nullptr, Mode);
     d->EffValid = false;
     return ClipKind(d);
 }
@@ -656,6 +719,7 @@ static int CombineClipRect(HDC DC, int L, int T, int R, int B, TRegion::TOp Op) 
     // clip limit drawing anyway.
     TRegion cur = d->S.Clip ? *d->S.Clip : TRegion(TRect{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27});
     d->S.Clip = TRegion::Combine(cur, TRegion(r), Op);
+    RecClipRect(d, Op == TRegion::opAnd ? EMR_INTERSECTCLIPRECT : EMR_EXCLUDECLIPRECT, TRect{L, T, R, B});
     d->EffValid = false;
     return ClipKind(d);
 }
@@ -667,6 +731,7 @@ int OffsetClipRgn(HDC DC, int DX, int DY) {
     TDC* d = DCOf(DC);
     if (!d) return ERROR;
     if (d->S.Clip) d->S.Clip->Offset(DX, DY);
+    RecPoint(d, EMR_OFFSETCLIPRGN, {DX, DY});
     d->EffValid = false;
     return ClipKind(d);
 }

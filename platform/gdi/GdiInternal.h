@@ -23,6 +23,7 @@ struct TGdiObj {
     int Selections = 0;  // DCs (and saved DC states) holding it
     bool DeletePending = false;
     bool Permanent = false;  // stock objects
+    int8_t StockIndex = -1;  // GetStockObject's index of a stock object
 };
 
 struct TPenObj : TGdiObj {
@@ -132,6 +133,9 @@ struct TDCState {
     std::optional<TRegion> Clip;  // device coordinates
 };
 
+struct TPrinterDevice;  // Printers.cpp
+struct TMetaRecorder;   // MetafileInternal.h
+
 struct TDC {
     uint32_t Magic = 0x54444331;
     TDeviceKind Kind = dkMemory;
@@ -141,6 +145,9 @@ struct TDC {
     bool OwnsSurface = false;
     TPoint DcOrg;                        // device (0,0) on the surface
     int PageWidth = 0, PageHeight = 0;   // paged devices: the page in device pixels
+    int OffsetX = 0, OffsetY = 0;        // printers: where the printable area starts
+    TPrinterDevice* Printer = nullptr;   // printer DCs: the device and its document (owned)
+    TMetaRecorder* Rec = nullptr;        // metafile DCs: the records made so far (owned)
     std::optional<TRegion> SysClip;      // device coordinates
     TDCState S;
     std::vector<TDCState> Saved;
@@ -159,6 +166,8 @@ struct TDC {
 
 TDC* DCOf(HDC H);
 inline HDC HandleOf(TDC* D) { return reinterpret_cast<HDC>(D); }
+HDC NewPrinterDC(TPrinterDevice* Device);  // the DC owns the device
+void DestroyPrinterDevice(TDC* D);
 
 // Prepares a DC for drawing: brings its bitmap's surface up to date and applies the clip
 // and the origin to its cairo context. Returns false when nothing can be drawn.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/MetafileInternal.h"
 
 namespace tarvex {
 
@@ -22,7 +22,10 @@ std::unordered_set<const void*>& Live() {
 bool IsLiveObject(const void* O) { return Live().count(O) != 0; }
 void RegisterObject(TGdiObj* O) { Live().insert(static_cast<const void*>(O)); }
 
+int StockIndexOf(const TGdiObj* O) { return O && O->Permanent ? O->StockIndex : -1; }
+
 static void Destroy(TGdiObj* O) {
+    ForgetRecordedObject(O);
     Live().erase(static_cast<const void*>(O));
     delete O;
 }
@@ -326,6 +329,7 @@ HGDIOBJ GetStockObject(int Index) {
         default: return nullptr;
     }
     reinterpret_cast<gdi::TGdiObj*>(h)->Permanent = true;
+    reinterpret_cast<gdi::TGdiObj*>(h)->StockIndex = int8_t(Index);
     stock[Index] = h;
     return h;
 }

@@ -187,10 +187,12 @@ cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode) {
     cairo_surface_destroy(tile);
     cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-    // User space is logical; the tile's (0,0) sits on the brush origin of the device.
+    // User space is logical; the tile's (0,0) sits on the brush origin of the device. On a
+    // printer a hatch keeps the size it has on the screen, eight screen pixels.
     cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, D->Off.X - D->DcOrg.X - D->S.BrushOrg.X,
-                                D->Off.Y - D->DcOrg.Y - D->S.BrushOrg.Y);
+    const double k = B->Style == BS_HATCHED && D->Kind == dkPrinter ? D->DpiX / 96.0 : 1.0;
+    cairo_matrix_init_scale(&m, 1 / k, 1 / k);
+    cairo_matrix_translate(&m, D->Off.X - D->DcOrg.X - D->S.BrushOrg.X, D->Off.Y - D->DcOrg.Y - D->S.BrushOrg.Y);
     cairo_pattern_set_matrix(p, &m);
     return p;
 }

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/MetafileInternal.h"
 
 namespace tarvex {
 
@@ -60,6 +60,7 @@ void Clear(TDC* D) {
 BOOL BeginPath(HDC DC) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
+    RecSimple(d, EMR_BEGINPATH);
     Clear(d);
     d->PathOpen = true;
     return 1;
@@ -68,6 +69,7 @@ BOOL BeginPath(HDC DC) {
 BOOL EndPath(HDC DC) {
     TDC* d = DCOf(DC);
     if (!d || !d->PathOpen) return 0;
+    RecSimple(d, EMR_ENDPATH);
     d->PathOpen = false;
     d->PathDone = true;
     d->FigureOpen = false;
@@ -77,6 +79,7 @@ BOOL EndPath(HDC DC) {
 BOOL AbortPath(HDC DC) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
+    RecSimple(d, EMR_ABORTPATH);
     Clear(d);
     return 1;
 }
@@ -84,6 +87,7 @@ BOOL AbortPath(HDC DC) {
 BOOL CloseFigure(HDC DC) {
     TDC* d = DCOf(DC);
     if (!d || !d->PathOpen || !d->FigureOpen) return 0;
+    RecSimple(d, EMR_CLOSEFIGURE);
     d->FigureOpen = false;
     return 1;
 }
@@ -134,6 +138,7 @@ HRGN PathToRegion(HDC DC) {
 static BOOL PaintPath(HDC DC, bool Fill, bool Stroke) {
     TDC* d = DCOf(DC);
     if (!Finished(d)) return 0;
+    RecPathDraw(d, Fill && Stroke ? EMR_STROKEANDFILLPATH : Fill ? EMR_FILLPATH : EMR_STROKEPATH);
     if (Prepare(d)) {
         cairo_t* cr = d->Cr;
         cairo_save(cr);

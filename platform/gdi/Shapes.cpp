@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/MetafileInternal.h"
 
 namespace tarvex {
 
@@ -376,6 +376,7 @@ uint32_t* SurfaceRow(cairo_surface_t* S, int Y) {
 BOOL LineTo(HDC DC, int X, int Y) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
+    RecLineTo(d, {X, Y});
     TPoint a = d->S.CurPos;
     d->S.CurPos = {X, Y};
     if (PathLineTo(d, a, {X, Y})) return 1;
@@ -386,6 +387,7 @@ BOOL LineTo(HDC DC, int X, int Y) {
 BOOL Polyline(HDC DC, const POINT* Pts, int Count) {
     TDC* d = DCOf(DC);
     if (!d || !Pts || Count < 2) return 0;
+    RecPoly(d, EMR_POLYLINE, Pts, Count);
     if (d->PathOpen) {
         PathMoveTo(d, Pts[0]);
         for (int i = 1; i < Count; ++i) PathLineTo(d, Pts[i - 1], Pts[i]);
@@ -413,6 +415,8 @@ BOOL Polyline(HDC DC, const POINT* Pts, int Count) {
 BOOL PolylineTo(HDC DC, const POINT* Pts, DWORD Count) {
     TDC* d = DCOf(DC);
     if (!d || !Pts) return 0;
+    RecPoly(d, EMR_POLYLINETO, Pts, int(Count));
+    TRecordPause pause(d);
     std::vector<POINT> v;
     v.push_back(d->S.CurPos);
     v.insert(v.end(), Pts, Pts + Count);
@@ -422,6 +426,12 @@ BOOL PolylineTo(HDC DC, const POINT* Pts, DWORD Count) {
 
 BOOL PolyPolyline(HDC DC, const POINT* Pts, const DWORD* Counts, DWORD Polys) {
     if (!Pts || !Counts) return 0;
+    for (DWORD i = 0; i < Polys; ++i)
+        if (Counts[i] < 2) return 0;
+    TDC* d = DCOf(DC);
+    if (!d) return 0;
+    RecPolyPoly(d, EMR_POLYPOLYLINE, Pts, Counts, int(Polys));
+    TRecordPause pause(d);
     size_t at = 0;
     for (DWORD i = 0; i < Polys; ++i) {
         if (Counts[i] < 2) return 0;
@@ -437,6 +447,7 @@ BOOL Rectangle(HDC DC, int L, int T, int R, int B) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     Normalize(L, T, R, B);
+    RecBox(d, EMR_RECTANGLE, {L, T, R, B});
     if (PathFigure(d, {{L, T}, {R, T}, {R, B}, {L, B}})) return 1;
     if (R == L || B == T || !Prepare(d)) return 1;
     TPenObj* p = d->S.Pen;
@@ -509,6 +520,7 @@ BOOL Ellipse(HDC DC, int L, int T, int R, int B) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     Normalize(L, T, R, B);
+    RecBox(d, EMR_ELLIPSE, {L, T, R, B});
     if (PathFigure(d, EllipsePoints(L, T, R, B))) return 1;
     if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
     RenderPath(d, [&](cairo_t* c) {
@@ -524,6 +536,7 @@ BOOL RoundRect(HDC DC, int L, int T, int R, int B, int W, int H) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     Normalize(L, T, R, B);
+    RecRoundRect(d, {L, T, R, B}, W, H);
     if (PathFigure(d, {{L, T}, {R, T}, {R, B}, {L, B}})) return 1;
     if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
     double rx = std::abs(W) / 2.0, ry = std::abs(H) / 2.0;
@@ -538,6 +551,12 @@ BOOL PolyPolygon(HDC DC, const POINT* Pts, const int* Counts, int Polys) {
     if (!d || !Pts || !Counts || Polys <= 0) return 0;
     for (int i = 0; i < Polys; ++i)
         if (Counts[i] < 2) return 0;
+    if (Polys == 1) {
+        RecPoly(d, EMR_POLYGON, Pts, Counts[0]);
+    } else {
+        std::vector<DWORD> counts(Counts, Counts + Polys);
+        RecPolyPoly(d, EMR_POLYPOLYGON, Pts, counts.data(), Polys);
+    }
     if (d->PathOpen) {
         size_t at = 0;
         for (int i = 0; i < Polys; ++i) {
@@ -588,6 +607,7 @@ int FillRect(HDC DC, const RECT* Rect, HBRUSH Brush) {
     TDC* d = DCOf(DC);
     auto* b = Obj<TBrushObj>(Brush, OBJ_BRUSH);
     if (!d || !Rect || !b) return 0;
+    if (!Rect->IsEmpty()) RecFillRect(d, *Rect, b);
     if (Rect->IsEmpty() || !Prepare(d)) return 1;
     FillSurfaceRects(d, SurfaceRects(d, {*Rect}), b, R2_COPYPEN, true);
     return 1;
@@ -598,6 +618,14 @@ int FrameRect(HDC DC, const RECT* Rect, HBRUSH Brush) {
     auto* b = Obj<TBrushObj>(Brush, OBJ_BRUSH);
     if (!d || !Rect || !b) return 0;
     TRect r = *Rect;
+    if (Recording(d) && !r.IsEmpty()) {
+        if (r.Width() <= 2 || r.Height() <= 2) RecFillRect(d, r, b);
+        else
+            for (const TRect& e : {TRect{r.Left, r.Top, r.Right, r.Top + 1}, TRect{r.Left, r.Bottom - 1, r.Right, r.Bottom},
+                                   TRect{r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1},
+                                   TRect{r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}})
+                RecFillRect(d, e, b);
+    }
     if (r.IsEmpty() || !Prepare(d)) return 1;
     std::vector<TRect> f;
     if (r.Width() <= 2 || r.Height() <= 2) f = SurfaceRects(d, {r});
@@ -612,6 +640,7 @@ int FrameRect(HDC DC, const RECT* Rect, HBRUSH Brush) {
 BOOL InvertRect(HDC DC, const RECT* Rect) {
     TDC* d = DCOf(DC);
     if (!d || !Rect) return 0;
+    if (!Rect->IsEmpty()) RecPatBlt(d, *Rect, DSTINVERT);
     if (Rect->IsEmpty() || !Prepare(d)) return 1;
     if (!IsRaster(d)) return 1;  // inversion needs the pixels
     TPaintSource src;
@@ -648,6 +677,7 @@ BOOL PatBlt(HDC DC, int X, int Y, int W, int H, DWORD Rop) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     TRect r{std::min(X, X + W), std::min(Y, Y + H), std::max(X, X + W), std::max(Y, Y + H)};
+    RecPatBlt(d, r, Rop);
     if (r.IsEmpty() || !Prepare(d)) return 1;
     uint8_t code = uint8_t(Rop >> 16);
     // Pattern and destination only: map onto the matching binary operation.
@@ -704,6 +734,7 @@ BOOL FillRgn(HDC DC, HRGN Rgn, HBRUSH Brush) {
     auto* g = Obj<TRegionObj>(Rgn, OBJ_REGION);
     auto* b = Obj<TBrushObj>(Brush, OBJ_BRUSH);
     if (!d || !g || !b) return 0;
+    RecRegion(d, EMR_FILLRGN, g->Rgn, b, 0, 0);
     if (Prepare(d)) FillSurfaceRects(d, RegionSurfaceRects(d, g->Rgn), b, R2_COPYPEN, true);
     return 1;
 }
@@ -712,6 +743,7 @@ BOOL PaintRgn(HDC DC, HRGN Rgn) {
     TDC* d = DCOf(DC);
     auto* g = Obj<TRegionObj>(Rgn, OBJ_REGION);
     if (!d || !g) return 0;
+    RecRegion(d, EMR_PAINTRGN, g->Rgn, nullptr, 0, 0);
     if (Prepare(d)) FillSurfaceRects(d, RegionSurfaceRects(d, g->Rgn), d->S.Brush, d->S.Rop2, true);
     return 1;
 }
@@ -720,6 +752,7 @@ BOOL InvertRgn(HDC DC, HRGN Rgn) {
     TDC* d = DCOf(DC);
     auto* g = Obj<TRegionObj>(Rgn, OBJ_REGION);
     if (!d || !g) return 0;
+    RecRegion(d, EMR_INVERTRGN, g->Rgn, nullptr, 0, 0);
     if (Prepare(d) && IsRaster(d)) {
         TPaintSource src;
         Rop2Rects(d, RegionSurfaceRects(d, g->Rgn), src, R2_NOT);
@@ -732,6 +765,7 @@ BOOL FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, int W, int H) {
     auto* g = Obj<TRegionObj>(Rgn, OBJ_REGION);
     auto* b = Obj<TBrushObj>(Brush, OBJ_BRUSH);
     if (!d || !g || !b || W < 0 || H < 0) return 0;
+    RecRegion(d, EMR_FRAMERGN, g->Rgn, b, W, H);
     // The frame is the region minus the region shrunk by W and H.
     TRegion inner = g->Rgn;
     W = std::min(W, 1000);
@@ -753,6 +787,10 @@ BOOL FrameRgn(HDC DC, HRGN Rgn, HBRUSH Brush, int W, int H) {
 
 COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color) {
     TDC* d = DCOf(DC);
+    if (d && Recording(d)) {
+        RecSetPixel(d, {X, Y}, Color);
+        return Color & 0xFFFFFF;
+    }
     if (!d || !Prepare(d)) return CLR_INVALID;
     COLORREF c = MapForTarget(d, Color);
     int sx = X + d->Off.X, sy = Y + d->Off.Y;

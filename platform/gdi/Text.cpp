@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
-#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/MetafileInternal.h"
 #include "platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -556,6 +556,7 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
     } else {
         width = TextWidth(f, s);
     }
+    RecText(d, X, Y, Options, Rect, s, Dx, width, f->Height);
     if (d->S.TextAlign & TA_UPDATECP) {
         UINT h = d->S.TextAlign & (TA_CENTER);
         if (h == TA_LEFT) d->S.CurPos.X += width;
@@ -943,6 +944,21 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
         else if (Format & DT_BOTTOM) y = Rect->Bottom - lh;
     }
     int result = (single && (Format & (DT_VCENTER | DT_BOTTOM))) ? y + lh - Rect->Top : total;
+    if (Recording(d) && !lines.empty()) {
+        // Each line as a text record at its place, aligned to its top-left corner.
+        const UINT align = d->S.TextAlign;
+        if (align != 0) RecValue(d, EMR_SETTEXTALIGN, TA_LEFT | TA_TOP);
+        const UINT opts = (Format & DT_NOCLIP) ? 0u : UINT(ETO_CLIPPED);
+        for (auto& l : lines) {
+            int x = Rect->Left;
+            if (Format & DT_CENTER) x = Rect->Left + (w - l.Width) / 2;
+            else if (Format & DT_RIGHT) x = Rect->Right - l.Width;
+            if (!l.Text.empty()) RecText(d, x, y, opts, opts ? Rect : nullptr, l.Text, nullptr, l.Width, lh);
+            y += lh;
+        }
+        if (align != 0) RecValue(d, EMR_SETTEXTALIGN, align);
+        return result;
+    }
     if (lines.empty() || !Prepare(d)) return result;
     cairo_t* cr = d->Cr;
     cairo_save(cr);

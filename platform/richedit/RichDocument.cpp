@@ -86,15 +86,27 @@ void TRichFragment::AppendObject(TRichObjectRef Object, const TRichCharFormat* F
     Append(std::u16string_view(&kObjectChar, 1), F);
 }
 
-void TRichFragment::AppendFragment(const TRichFragment& O) {
+void TRichFragment::AppendFragment(const TRichFragment& O, DWORD AddEffects) {
     int base = int(Text.size());
+    const std::u16string_view text(O.Text);
     for (size_t r = 0; r < O.Runs.size(); ++r) {
         int s = O.Runs[r].Start;
         int e = r + 1 < O.Runs.size() ? O.Runs[r + 1].Start : int(O.Text.size());
         if (e <= s) continue;
         int f = O.Runs[r].Format;
-        Append(std::u16string_view(O.Text).substr(size_t(s), size_t(e - s)),
-               f < 0 ? nullptr : &O.CharFormats[size_t(f)]);
+        if (f < 0 || !AddEffects) {
+            Append(text.substr(size_t(s), size_t(e - s)), f < 0 ? nullptr : &O.CharFormats[size_t(f)]);
+            continue;
+        }
+        TRichCharFormat marked = O.CharFormats[size_t(f)];
+        marked.Effects |= AddEffects;
+        for (int i = s; i < e;) {
+            const bool eol = text[size_t(i)] == u'\r' || text[size_t(i)] == u'\n';
+            int j = i;
+            while (j < e && (text[size_t(j)] == u'\r' || text[size_t(j)] == u'\n') == eol) ++j;
+            Append(text.substr(size_t(i), size_t(j - i)), eol ? &O.CharFormats[size_t(f)] : &marked);
+            i = j;
+        }
     }
     if (O.Runs.empty()) Append(O.Text, nullptr);
     ParaFormats.insert(ParaFormats.end(), O.ParaFormats.begin(), O.ParaFormats.end());

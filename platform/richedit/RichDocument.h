@@ -52,7 +52,8 @@ struct TRichFragment {
     void Append(std::u16string_view S, const TRichCharFormat* Format);
     void AppendEnd(std::u16string_view Eol, const TRichCharFormat* Format, const TRichParaFormat& Para);
     void AppendObject(TRichObjectRef Object, const TRichCharFormat* Format);
-    void AppendFragment(const TRichFragment& Other);
+    // AddEffects go to every character of Other but its paragraph ends.
+    void AppendFragment(const TRichFragment& Other, DWORD AddEffects = 0);
     int Length() const { return int(Text.size()); }
     // The first N characters with their formats, paragraph ends and objects.
     TRichFragment Left(int N) const;

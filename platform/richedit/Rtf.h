@@ -27,6 +27,13 @@ bool ReadRtf(std::string_view Data, int EolLength, bool Whole, size_t MaxChars, 
 // document reads back as it was); NoObjects writes a blank for each object.
 std::string WriteRtf(const TRichDocument& Doc, int From, int To, bool Whole, bool NoObjects);
 
+// Whether hidden text before a link is its instruction: blank, or HYPERLINK and its target.
+bool IsLinkInstruction(std::u16string_view Text);
+
+// Gives a table row an edge for each of its Cells cells (as many as a row holds): the missing
+// ones 1440 twips apart after the last.
+void FitRowCells(TRichParaFormat& P, int Cells);
+
 // The label of paragraph P (bullet or number), counted over its list.
 std::u16string ParagraphLabel(const TRichDocument& Doc, int P);
 

@@ -97,7 +97,6 @@ public:
                     break;
                 }
                 FStack.push_back(FCur);
-                FGroupStart.push_back(FPos - 1);
                 FCur.StarNext = false;
             } else if (c == '}') {
                 ++FPos;
@@ -112,7 +111,6 @@ public:
                 EndGroup();
                 FCur = FStack.back();
                 FStack.pop_back();
-                FGroupStart.pop_back();
             } else if (c == '\\') {
                 ++FPos;
                 Control();
@@ -171,13 +169,17 @@ private:
         TRichParaFormat p = S.P;
         p.StartIndent = S.Li + S.Fi;
         p.Offset = -S.Fi;
+        if (!p.Numbering) p.NumberingStart = p.NumberingTab = p.NumberingStyle = 0;   // no list, no list details
         if (S.Sl == 0) {
             p.LineSpacingRule = 0;
             p.LineSpacing = 0;
         } else if (S.SlMult) {
-            if (S.Sl == 360) p.LineSpacingRule = 1, p.LineSpacing = 0;
-            else if (S.Sl == 480) p.LineSpacingRule = 2, p.LineSpacing = 0;
-            else p.LineSpacingRule = 5, p.LineSpacing = std::max(0, S.Sl / 12);
+            // Twentieths of a line; one and a half and double lines have rules of their own.
+            const int twentieths = S.Sl / 12;
+            if (twentieths <= 0) p.LineSpacingRule = 0, p.LineSpacing = 0;
+            else if (twentieths == 30) p.LineSpacingRule = 1, p.LineSpacing = 0;
+            else if (twentieths == 40) p.LineSpacingRule = 2, p.LineSpacing = 0;
+            else p.LineSpacingRule = 5, p.LineSpacing = twentieths;
         } else if (S.Sl > 0) {
             p.LineSpacingRule = 3, p.LineSpacing = S.Sl;
         } else {
@@ -219,7 +221,7 @@ private:
                 FlushBytes();
                 FWide.push_back(C);
                 break;
-            case dFontTable: FFontWide.push_back(C); break;
+            case dFontTable: FontChar(C); break;
             case dPnTextA: FPnA += WideToAnsi(std::u16string(1, C)); break;
             case dPnTextB: FPnB += WideToAnsi(std::u16string(1, C)); break;
             default: break;
@@ -276,6 +278,10 @@ private:
             p.Effects = WORD((p.Effects & ~PFE_TABLEROW) | PFE_TABLECELL);
             p.TabCount = SHORT(std::min<size_t>(FCellx.size(), MAX_TAB_STOPS));
             for (int i = 0; i < MAX_TAB_STOPS; ++i) p.Tabs[i] = i < p.TabCount ? FCellx[size_t(i)] : 0;
+            const std::u16string& t = FCur.Target->Text;
+            int cells = 1;
+            for (size_t i = t.size(); i > 0 && t[i - 1] != u'\r' && t[i - 1] != u'\n'; --i) cells += t[i - 1] == u'\t';
+            FitRowCells(p, cells);
         }
         FChars += FEol.size();
         FCur.Target->AppendEnd(FEol, &FCur.C, p);
@@ -295,15 +301,25 @@ private:
     void CommitFont() {
         if (FFontNum >= 0 && FFonts.size() < kMaxTableEntries) {
             TFontEntry e = FFontEntry;
-            int cp = CharsetToCodePage(e.CharSet, FAnsiCp);
-            e.Name = CodePageToWide(cp, FFontName) + FFontWide;
-            e.Name = Trim(e.Name);
+            FontChar(0);
+            // Control characters mean nothing in a face name.
+            std::erase_if(FFontWide, [](char16_t C) { return C < u' '; });
+            e.Name = Trim(FFontWide);
             FFonts[FFontNum] = e;
         }
         FFontNum = -1;
         FFontName.clear();
         FFontWide.clear();
         FFontEntry = TFontEntry{};
+    }
+
+    // A character of a face name after the bytes before it (0 only ends those).
+    void FontChar(char16_t C) {
+        if (!FFontName.empty()) {
+            FFontWide += CodePageToWide(CharsetToCodePage(FFontEntry.CharSet, FAnsiCp), FFontName);
+            FFontName.clear();
+        }
+        if (C) FFontWide.push_back(C);
     }
 
     void CommitColor() {
@@ -336,8 +352,8 @@ private:
         auto scaled = [](int v, int s) { return int(std::clamp<int64_t>(int64_t(v) * std::clamp(s, 1, 10000) / 100, 0, 0x7FFFFF)); };
         int w = P.GoalW, h = P.GoalH;
         bool metafile = P.Type == TRichObject::ptWmf || P.Type == TRichObject::ptEmf;
-        if (w <= 0) w = metafile ? int(int64_t(std::max(0, P.PicW)) * 1440 / 2540) : std::max(0, P.PicW) * 15;
-        if (h <= 0) h = metafile ? int(int64_t(std::max(0, P.PicH)) * 1440 / 2540) : std::max(0, P.PicH) * 15;
+        if (w <= 0) w = metafile ? int(int64_t(std::max(0, P.PicW)) * 1440 / 2540) : std::clamp(P.PicW, 0, 0x7FFFFF / 15) * 15;
+        if (h <= 0) h = metafile ? int(int64_t(std::max(0, P.PicH)) * 1440 / 2540) : std::clamp(P.PicH, 0, 0x7FFFFF / 15) * 15;
         W = scaled(w, P.ScaleX);
         H = scaled(h, P.ScaleY);
         if (W <= 0) W = 1440;
@@ -356,6 +372,12 @@ private:
         FLastWasEnd = false;
     }
 
+    // A picture or object group as it was read, from its keyword to its closing brace: what
+    // its group held before the keyword was read as text of its own.
+    std::string Verbatim(size_t Start, size_t End) const {
+        return "{" + std::string(FIn.substr(Start, End - Start));
+    }
+
     void EndPict() {
         size_t end = FPos;   // just past the closing brace
         if (FObj && FObj->Depth < FPict.Depth) {
@@ -364,7 +386,7 @@ private:
             return;
         }
         auto o = std::make_shared<TRichObject>();
-        o->Rtf.assign(FIn.substr(FPict.Start, end - FPict.Start));
+        o->Rtf = Verbatim(FPict.Start, end);
         o->PictType = FPict.Type;
         o->PictData = std::move(FPict.Data);
         PictSize(FPict, o->WidthTwips, o->HeightTwips);
@@ -374,7 +396,7 @@ private:
     void EndObject() {
         size_t end = FPos;
         auto o = std::make_shared<TRichObject>();
-        o->Rtf.assign(FIn.substr(FObj->Start, end - FObj->Start));
+        o->Rtf = Verbatim(FObj->Start, end);
         if (FObj->HasPict) {
             o->PictType = FObj->Pict.Type;
             o->PictData = FObj->Pict.Data;
@@ -393,17 +415,10 @@ private:
     void CloseField() {
         std::unique_ptr<TField> f = std::move(FFields.back());
         FFields.pop_back();
-        std::u16string inst = Trim(f->Inst.Text);
-        bool link = inst.empty() || UpperCase(inst.substr(0, 9)) == u"HYPERLINK";
-        auto mark = [](TRichFragment& P, DWORD Effects) {
-            for (auto& c : P.CharFormats) c.Effects |= Effects;
-        };
-        if (link) {
-            mark(f->Inst, CFE_LINK | CFE_HIDDEN);
-            mark(f->Result, CFE_LINK);
-            f->Parent->AppendFragment(f->Inst);
-        }
-        f->Parent->AppendFragment(f->Result);
+        const bool link = IsLinkInstruction(f->Inst.Text);
+        // A paragraph end is never part of a link.
+        if (link) f->Parent->AppendFragment(f->Inst, CFE_LINK | CFE_HIDDEN);
+        f->Parent->AppendFragment(f->Result, link ? CFE_LINK : 0);
         if (f->Parent == FMain && (f->Inst.Length() > 0 || f->Result.Length() > 0)) FLastWasEnd = false;
     }
 
@@ -487,6 +502,7 @@ private:
             return;
         }
         size_t start = FPos;
+        FWordStart = start - 1;
         while (FPos < FIn.size() && FPos - start < 32 &&
                ((FIn[FPos] >= 'a' && FIn[FPos] <= 'z') || (FIn[FPos] >= 'A' && FIn[FPos] <= 'Z')))
             ++FPos;
@@ -585,7 +601,9 @@ private:
         TDest dest = FCur.Dest;
         if (dest == dSkip) return;
 
-        // Destinations.
+        // Destinations; the tables only where text could stand (not in a picture, say).
+        const bool table = W == "fonttbl" || W == "colortbl" || W == "listtable" || W == "listoverridetable";
+        if (table && dest != dNormal) { Flush(); SetDest(dSkip); return; }
         if (W == "fonttbl") { Flush(); SetDest(dFontTable); return; }
         if (W == "colortbl") { Flush(); SetDest(dColorTable); return; }
         if (W == "stylesheet" || W == "info" || W == "header" || W == "footer" || W == "headerl" ||
@@ -633,7 +651,7 @@ private:
             if (FPictActive || (dest != dNormal && dest != dObjectResult)) { SetDest(dSkip); return; }
             FPict = TPict{};
             FPict.Depth = FStack.size();
-            FPict.Start = FGroupStart.empty() ? 0 : FGroupStart.back();
+            FPict.Start = FWordStart;
             FPictFormat = FCur.C;
             FPictActive = true;
             SetDest(dPict);
@@ -645,7 +663,7 @@ private:
             if (FObj || dest != dNormal) { SetDest(dSkip); return; }
             FObj = std::make_unique<TObj>();
             FObj->Depth = FStack.size();
-            FObj->Start = FGroupStart.empty() ? 0 : FGroupStart.back();
+            FObj->Start = FWordStart;
             FObj->Format = FCur.C;
             SetDest(dObject);
             return;
@@ -713,7 +731,7 @@ private:
             for (int i = 0; i < 6; ++i)
                 if (W == names[i]) FFontEntry.PitchFamily = BYTE((i << 4) | (FFontEntry.PitchFamily & 3));
         } else if (W == "u") {
-            FFontWide.push_back(char16_t(V < 0 ? V + 65536 : V));
+            FontChar(char16_t(V < 0 ? V + 65536 : V));
             FSkip = std::min(FCur.Uc, kMaxSkip);
         } else if (W == "uc") {
             FCur.Uc = std::clamp(V, 0, kMaxSkip);
@@ -861,8 +879,8 @@ private:
         if (W == "sub") { c.Effects = (c.Effects & ~CFE_SUPERSCRIPT) | CFE_SUBSCRIPT; return; }
         if (W == "super") { c.Effects = (c.Effects & ~CFE_SUBSCRIPT) | CFE_SUPERSCRIPT; return; }
         if (W == "nosupersub") { c.Effects &= ~(CFE_SUBSCRIPT | CFE_SUPERSCRIPT); return; }
-        if (W == "up") { c.Offset = std::clamp((Has ? V : 6) * 10, -32760, 32760); return; }
-        if (W == "dn") { c.Offset = std::clamp(-(Has ? V : 6) * 10, -32760, 32760); return; }
+        if (W == "up") { c.Offset = std::clamp(Has ? V : 6, -3276, 3276) * 10; return; }
+        if (W == "dn") { c.Offset = -std::clamp(Has ? V : 6, -3276, 3276) * 10; return; }
         if (W == "fs") { if (Has && V > 0) c.Height = std::clamp(V, 2, 3276) * 10; return; }
         if (W == "f") {
             auto it = FFonts.find(V);
@@ -883,8 +901,8 @@ private:
             return;
         }
         if (W == "expndtw") { c.Spacing = SHORT(std::clamp(V, -32768, 32767)); return; }
-        if (W == "expnd") { c.Spacing = SHORT(std::clamp(V * 5, -32768, 32767)); return; }
-        if (W == "kerning") { c.Kerning = WORD(std::clamp(V * 10, 0, 65535)); return; }
+        if (W == "expnd") { c.Spacing = SHORT(std::clamp(V, -6553, 6553) * 5); return; }
+        if (W == "kerning") { c.Kerning = WORD(std::clamp(V, 0, 6553) * 10); return; }
         if (W == "lang") { c.Lcid = DWORD(std::max(0, V)); return; }
         if (W == "cs") { c.Style = SHORT(std::clamp(V, -32768, 32767)); return; }
         if (W == "animtext") { c.Animation = BYTE(std::clamp(V, 0, 255)); return; }
@@ -942,7 +960,6 @@ private:
     int FSkip = 0;
     TState FCur;
     std::vector<TState> FStack;
-    std::vector<size_t> FGroupStart;
     TRichFragment* FMain = nullptr;
     TRichFragment* FPendingTabTarget = nullptr;
     bool FLastWasEnd = false;
@@ -956,6 +973,7 @@ private:
     std::map<int, TFontEntry> FFonts;
     int FFontNum = -1;
     TFontEntry FFontEntry;
+    size_t FWordStart = 0;   // the backslash of the control word being read
     std::string FFontName;
     std::u16string FFontWide;
     std::vector<std::optional<COLORREF>> FColors;
@@ -990,6 +1008,20 @@ bool LooksLikeRtf(std::string_view Data) {
     size_t i = 0;
     while (i < Data.size() && (Data[i] == ' ' || Data[i] == '\t' || Data[i] == '\r' || Data[i] == '\n')) ++i;
     return Data.substr(i, 5) == "{\\rtf";
+}
+
+void FitRowCells(TRichParaFormat& P, int Cells) {
+    const int want = std::min(Cells, int(MAX_TAB_STOPS));
+    for (int i = P.TabCount; i < want; ++i) {
+        const LONG last = i > 0 ? (P.Tabs[i - 1] & 0xFFFFFF) : 0;
+        P.Tabs[i] = std::min<LONG>(last + 1440, 0xFFFFFF);
+    }
+    P.TabCount = SHORT(std::max<int>(P.TabCount, want));
+}
+
+bool IsLinkInstruction(std::u16string_view Text) {
+    const std::u16string inst = Trim(std::u16string(Text));
+    return inst.empty() || UpperCase(inst.substr(0, 9)) == u"HYPERLINK";
 }
 
 bool ReadRtf(std::string_view Data, int EolLength, bool Whole, size_t MaxChars, TRtfContent& Out) {

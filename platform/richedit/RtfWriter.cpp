@@ -185,10 +185,9 @@ private:
         Raw("\r\n");
         Kw("viewkind4");
         Kw("uc1");
-        const TFontKey& f0 = FFonts.front();
-        FCur.Face = f0.Face;
-        FCur.CharSet = f0.CharSet;
-        FCur.PitchAndFamily = f0.PitchFamily;
+        // No font yet: the first text states its own, as readers that ignore \deff for the
+        // code page need (the size is the format's default, 12 points).
+        FCur.Face = u"\1";
         FCur.Height = 240;
     }
 
@@ -221,8 +220,12 @@ private:
             Kw(T.Effects & CFE_UNDERLINE ? kinds[std::clamp<int>(T.UnderlineType, 1, 5)] : "ulnone");
         }
         DWORD script = CFE_SUBSCRIPT | CFE_SUPERSCRIPT;
-        if ((FCur.Effects ^ T.Effects) & script)
+        if ((FCur.Effects ^ T.Effects) & script) {
+            // From one to the other through neither, as word processors write it and some
+            // readers need it.
+            if ((FCur.Effects & script) && (T.Effects & script)) Kw("nosupersub");
             Kw(T.Effects & CFE_SUBSCRIPT ? "sub" : T.Effects & CFE_SUPERSCRIPT ? "super" : "nosupersub");
+        }
         if (FCur.Offset != T.Offset) {
             if (T.Offset >= 0) Kw("up", T.Offset / 10);
             else Kw("dn", -T.Offset / 10);
@@ -313,10 +316,14 @@ private:
         }
     }
 
-    void RowPrefix(const TRichParaFormat& P) {
+    // The row definition of paragraph Para: an edge for every cell its text has.
+    void RowPrefix(TRichParaFormat P, int Para) {
         Kw("trowd");
         Kw("trgaph", 108);
         Kw("trleft", -108);
+        const std::u16string_view text = std::u16string_view(D.Text()).substr(
+            size_t(D.ParagraphStart(Para)), size_t(D.ParagraphEnd(Para) - D.ParagraphStart(Para)));
+        FitRowCells(P, 1 + int(std::count(text.begin(), text.end(), u'\t')));
         for (int i = 0; i < P.TabCount && i < MAX_TAB_STOPS; ++i) Kw("cellx", P.Tabs[i] & 0xFFFFFF);
     }
 
@@ -372,6 +379,21 @@ private:
         });
         for (int r = 0; r < int(runs.size());) {
             const TRichCharFormat& f = D.FormatByIndex(fmts[size_t(r)]);
+            if (f.Link() && f.Hidden()) {
+                // Hidden text that no reader takes for a link's instruction is only hidden.
+                int e = r;
+                std::u16string inst;
+                for (; e < int(runs.size()) && D.FormatByIndex(fmts[size_t(e)]).Link() && D.FormatByIndex(fmts[size_t(e)]).Hidden(); ++e)
+                    inst += D.Text().substr(size_t(runs[size_t(e)].first), size_t(runs[size_t(e)].second - runs[size_t(e)].first));
+                if (!IsLinkInstruction(inst)) {
+                    for (; r < e; ++r) {
+                        const TRichCharFormat& h = D.FormatByIndex(fmts[size_t(r)]);
+                        Delta(Without(h, CFE_LINK));
+                        Chars(runs[size_t(r)].first, runs[size_t(r)].second, h, Table);
+                    }
+                    continue;
+                }
+            }
             if (f.Link()) {
                 Field(r, runs, fmts, Table);
                 continue;
@@ -409,7 +431,7 @@ private:
             int a = std::max(FFrom, ps), b = std::min(FTo, pe);
             if (b <= a && !endInRange && !finalMark && !first) break;
             if (table) {
-                RowPrefix(pf);
+                RowPrefix(pf, p);
                 ParaProps(pf);
             } else if (first || !(pf == last)) {
                 ParaProps(pf);

@@ -19,6 +19,11 @@ WideString SRegGetDataFailed() { return u"Failed to get data for '%s'"; }
 WideString SInvalidRegType() { return u"Invalid data type for '%s'"; }
 WideString SAssignError() { return u"Cannot assign a %s to a %s"; }
 WideString SInvalidMetafile() { return u"Metafile is not valid"; }
+WideString SPrinting() { return u"Printing in progress"; }
+WideString SNotPrinting() { return u"Printer is not currently printing"; }
+WideString SInvalidPrinter() { return u"Printer selected is not valid"; }
+WideString SNoDefaultPrinter() { return u"There is no default printer currently selected"; }
+WideString SPrintFailed() { return u"The document could not be started on the printer"; }
 WideString SUnknownClipboardFormat() { return u"Unsupported clipboard format"; }
 WideString SScanLine() { return u"Scan line index out of range"; }
 WideString SOutOfResources() { return u"Out of system resources"; }

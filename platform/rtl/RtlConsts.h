@@ -37,6 +37,13 @@ WideString SLinkProperties();
 WideString SLinkedObject();       // %s: the object's user type name
 WideString SPropDlgCaption();     // %s: the object's user type name
 
+// Messages of the class library's printer object.
+WideString SPrinting();
+WideString SNotPrinting();
+WideString SInvalidPrinter();
+WideString SNoDefaultPrinter();
+WideString SPrintFailed();
+
 // Messages of the class library's rich edit line list.
 WideString sRichEditInsertError();
 WideString sRichEditLoadFail();

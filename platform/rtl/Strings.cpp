@@ -379,10 +379,14 @@ struct Collator {
     }
 };
 
-int Collate(std::u16string_view a, std::u16string_view b, bool caseSensitive) {
+UCollator* TertiaryCollator() {
     thread_local Collator tertiary(UCOL_TERTIARY);
+    return tertiary.col;
+}
+
+int Collate(std::u16string_view a, std::u16string_view b, bool caseSensitive) {
     thread_local Collator secondary(UCOL_SECONDARY);
-    UCollator* c = caseSensitive ? tertiary.col : secondary.col;
+    UCollator* c = caseSensitive ? TertiaryCollator() : secondary.col;
     if (!c) return OrdinalCompare(a, b, !caseSensitive);
     UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar*>(a.data()),
                                       static_cast<int32_t>(a.size()),
@@ -401,6 +405,33 @@ int CompareStr(std::string_view a, std::string_view b) { return OrdinalCompare(a
 int CompareText(std::string_view a, std::string_view b) { return OrdinalCompare(a, b, true); }
 bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
 int AnsiCompareStr(std::u16string_view a, std::u16string_view b) { return Collate(a, b, true); }
+
+// The collation key, then the text's code units (big-endian, so that bytes order as
+// units), which break the ties the collation leaves as AnsiCompareStr does.
+std::string AnsiSortKey(std::u16string_view s) {
+    std::string key;
+    if (UCollator* c = TertiaryCollator()) {
+        const auto* text = reinterpret_cast<const UChar*>(s.data());
+        const auto n = static_cast<int32_t>(s.size());
+        int32_t need = ucol_getSortKey(c, text, n, nullptr, 0);
+        key.resize(size_t(need > 0 ? need : 0));
+        if (need > 0) {
+            ucol_getSortKey(c, text, n, reinterpret_cast<uint8_t*>(key.data()), need);
+            key.pop_back();   // the terminating zero
+        }
+    }
+    key.push_back('\0');
+    for (char16_t u : s) {
+        key.push_back(char(u >> 8));
+        key.push_back(char(u & 0xFF));
+    }
+    return key;
+}
+
+int CompareAnsiSortKeys(std::string_view a, std::string_view b) {
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
 int AnsiCompareText(std::u16string_view a, std::u16string_view b) { return Collate(a, b, false); }
 bool AnsiSameText(std::u16string_view a, std::u16string_view b) {
     return AnsiUpperCase(a) == AnsiUpperCase(b);

@@ -51,6 +51,11 @@ int CompareStr(std::u16string_view S1, std::u16string_view S2);
 int CompareText(std::u16string_view S1, std::u16string_view S2);
 bool SameText(std::u16string_view S1, std::u16string_view S2);
 int AnsiCompareStr(std::u16string_view S1, std::u16string_view S2);
+// A key that orders as AnsiCompareStr does: comparing the keys of two texts byte by byte
+// (CompareAnsiSortKeys) gives the same sign as comparing the texts. For sorting many texts
+// at once: the locale's collation runs once per text instead of once per comparison.
+std::string AnsiSortKey(std::u16string_view S);
+int CompareAnsiSortKeys(std::string_view Key1, std::string_view Key2);
 int AnsiCompareText(std::u16string_view S1, std::u16string_view S2);
 bool AnsiSameText(std::u16string_view S1, std::u16string_view S2);
 int CompareStr(std::string_view S1, std::string_view S2);

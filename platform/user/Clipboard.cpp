@@ -22,6 +22,7 @@ struct TClip {
     HWND Opener = nullptr;
     HWND Owner = nullptr;
     bool Changed = false;
+    DWORD Sequence = 1;
     std::vector<TEntry> Entries;
     WideString LastSystemText;   // what we last gave to or took from the system clipboard
     bool SystemTextKnown = false;
@@ -93,6 +94,7 @@ void TakeSystemText() {
     if (C().SystemTextKnown && text == C().LastSystemText) return;
     C().LastSystemText = text;
     C().SystemTextKnown = true;
+    ++C().Sequence;
     Clear();
     C().Owner = nullptr;
     if (!text.empty()) C().Entries.push_back({CF_UNICODETEXT, MakeUnicode(text), false});
@@ -135,6 +137,7 @@ BOOL EmptyClipboard() {
     Clear();
     C().Owner = C().Opener;
     C().Changed = true;
+    ++C().Sequence;
     return TRUE;
 }
 
@@ -163,6 +166,7 @@ HANDLE SetClipboardData(UINT Format, HANDLE Data) {
             }
     }
     C().Changed = true;
+    ++C().Sequence;
     return Data;
 }
 
@@ -187,6 +191,11 @@ HANDLE GetClipboardData(UINT Format) {
         }
     }
     return nullptr;
+}
+
+DWORD GetClipboardSequenceNumber() {
+    if (!C().Open) TakeSystemText();
+    return C().Sequence;
 }
 
 BOOL IsClipboardFormatAvailable(UINT Format) {

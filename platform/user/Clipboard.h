@@ -41,6 +41,8 @@ HANDLE GetClipboardData(UINT Format);
 BOOL IsClipboardFormatAvailable(UINT Format);
 UINT EnumClipboardFormats(UINT Format);
 int CountClipboardFormats();
+// Rises with every change of the clipboard's content, ours or the desktop's.
+DWORD GetClipboardSequenceNumber();
 UINT RegisterClipboardFormat(std::u16string_view Name);
 inline UINT RegisterClipboardFormatW(std::u16string_view Name) { return RegisterClipboardFormat(Name); }
 WideString GetClipboardFormatName(UINT Format);

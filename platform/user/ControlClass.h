@@ -2,6 +2,7 @@
 // behind each window (in its extra bytes), made at WM_NCCREATE and freed at WM_NCDESTROY.
 #pragma once
 
+#include "platform/gdi/Gdi.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/User.h"
 
@@ -19,6 +20,15 @@ LRESULT ControlProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     return result;
 }
+
+// The messages the controls drawn here answer alike: the background is never erased apart,
+// a font is kept (and answered), a new text or a change of enabling repaints. True when Msg
+// was one of them; Result is its answer.
+bool CommonControlMessage(HWND Wnd, HFONT& Font, UINT Msg, WPARAM wParam, LPARAM lParam, LRESULT& Result);
+// The brush a child control fills its background with: what its parent answers to CtlColor
+// (the DC's text and background colours set beforehand to the defaults), else the brush of
+// the system colour Default.
+HBRUSH ParentBrush(HWND Wnd, HDC DC, UINT CtlColor, int Default);
 
 inline void RegisterControlClass(const char16_t* Name, WNDPROC Proc, WORD Cursor, UINT Style) {
     WNDCLASS wc;

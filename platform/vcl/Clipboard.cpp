@@ -6,7 +6,11 @@
 namespace tarvex {
 
 TClipboard* Clipboard() {
-    static TClipboard* c = new TClipboard;
+    static TClipboard* c = [] {
+        // Bitmaps, palettes and metafiles on the clipboard are drawing objects.
+        SetClipboardObjectDeleter([](HANDLE H) { DeleteObject(static_cast<HGDIOBJ>(H)); });
+        return new TClipboard;
+    }();
     return c;
 }
 

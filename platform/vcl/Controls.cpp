@@ -289,9 +289,14 @@ void TControl::Dispatch(TMessage& Message) {
         case CM_TEXTCHANGED: CMTextChanged(Message); return;
         case CM_CURSORCHANGED: CMCursorChanged(Message); return;
         case CM_CANCELMODE: CMCancelMode(Message); return;
+        case CM_DIALOGKEY: CMDialogKey(Message); return;
+        case CM_DIALOGCHAR: CMDialogChar(Message); return;
     }
     DefaultHandler(Message);
 }
+
+void TControl::CMDialogKey(TMessage& Message) { DefaultHandler(Message); }
+void TControl::CMDialogChar(TMessage& Message) { DefaultHandler(Message); }
 
 void TControl::DefaultHandler(TMessage& Message) {
     switch (Message.Msg) {
@@ -523,6 +528,17 @@ void TWinControl::CreateParams(TCreateParams& Params) {
     Params.WindowClass.lpfnWndProc = DefWindowProc;
     Params.WindowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     Params.WinClassName = ClassNameOf(this);
+}
+
+void TWinControl::SendFont() {
+    if (HandleAllocated()) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()->GetHandle()), TRUE);
+}
+
+LRESULT TWinControl::ControlColor(HDC DC, TBrush* Brush) {
+    SetTextColor(DC, ColorToRGB(GetFont()->GetColor()));
+    SetBkColor(DC, ColorToRGB(FColor));
+    Brush->SetColor(FColor);
+    return reinterpret_cast<LRESULT>(Brush->GetHandle());
 }
 
 void TWinControl::CreateSubClass(TCreateParams& Params, const char16_t* ControlClassName) {
@@ -845,6 +861,7 @@ void TWinControl::Dispatch(TMessage& Message) {
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
         case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
             if (Reflect(this, reinterpret_cast<HWND>(Message.LParam), Message)) return;
             break;
         case WM_HSCROLL:
@@ -1054,7 +1071,77 @@ void TWinControl::WMSetFocus(TWMSetFocus& Message) {
 
 void TWinControl::WMKillFocus(TWMKillFocus& Message) { DefaultHandler(Message.Message); }
 
+bool TWinControl::DialogKey(TWMKey& Message) {
+    LRESULT mask = 0;
+    switch (Message.CharCode()) {
+        case VK_TAB: mask = DLGC_WANTTAB; break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN: mask = DLGC_WANTARROWS; break;
+        case VK_RETURN:
+        case VK_EXECUTE:
+        case VK_ESCAPE:
+        case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
+        default: return false;
+    }
+    TCustomForm* form = GetParentForm(this);
+    if (!form || GetComponentState().Contains(csDesigning)) return false;
+    if (Perform(CM_WANTSPECIALKEY, Message.CharCode(), 0) != 0) return false;
+    if (Perform(WM_GETDLGCODE, 0, 0) & mask) return false;
+    return form->Perform(CM_DIALOGKEY, Message.CharCode(), Message.KeyData()) != 0;
+}
+
+bool TWinControl::DialogChar(TWMKey& Message, bool Alt) {
+    TCustomForm* form = GetParentForm(this);
+    if (!form || GetComponentState().Contains(csDesigning)) return false;
+    if (!Alt && (Message.CharCode() < 32 || (Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS))) return false;
+    return form->Perform(CM_DIALOGCHAR, Message.CharCode(), Message.KeyData()) != 0;
+}
+
+void TWinControl::CMDialogKey(TMessage& Message) {
+    // Offered to every control inside, the first that takes it ends the round.
+    for (size_t i = 0; i < FControls.size(); ++i)
+        if ((Message.Result = FControls[i]->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam)) != 0) return;
+}
+
+void TWinControl::CMDialogChar(TMessage& Message) {
+    for (size_t i = 0; i < FControls.size(); ++i)
+        if ((Message.Result = FControls[i]->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam)) != 0) return;
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) {
+    for (TControl* c : FControls)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) {
+            List.push_back(w);
+            w->GetTabOrderList(List);
+        }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
+                                          bool CheckParent) {
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    if (list.empty()) return nullptr;
+    const int n = int(list.size());
+    auto at = std::find(list.begin(), list.end(), CurControl);
+    int i = at == list.end() ? (GoForward ? n - 1 : 0) : int(at - list.begin());
+    for (int k = 0; k < n; ++k) {
+        i = (i + (GoForward ? 1 : n - 1)) % n;
+        TWinControl* c = list[size_t(i)];
+        if (c == CurControl) break;
+        if ((!CheckTabStop || c->GetTabStop()) && (!CheckParent || c->GetParent() == this) && c->CanFocus())
+            return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop) {
+    if (TWinControl* c = FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop)) c->SetFocus();
+}
+
 void TWinControl::WMKeyDown(TWMKey& Message) {
+    if (DialogKey(Message)) return;
     if (!DoKeyDown(Message)) DefaultHandler(Message.Message);
 }
 
@@ -1063,6 +1150,7 @@ void TWinControl::WMKeyUp(TWMKey& Message) {
 }
 
 void TWinControl::WMChar(TWMChar& Message) {
+    if (DialogChar(Message, false)) return;
     if (!DoKeyPress(Message)) DefaultHandler(Message.Message);
 }
 
@@ -1074,7 +1162,10 @@ void TWinControl::WMSysKeyUp(TWMKey& Message) {
     if (!DoKeyUp(Message)) DefaultHandler(Message.Message);
 }
 
-void TWinControl::WMSysChar(TWMKey& Message) { DefaultHandler(Message.Message); }
+void TWinControl::WMSysChar(TWMKey& Message) {
+    if (DialogChar(Message, true)) return;
+    DefaultHandler(Message.Message);
+}
 
 void TWinControl::WMSetCursor(TWMSetCursor& Message) {
     if (Message.CursorWnd() == FHandle && Message.HitTest() == HTCLIENT) {

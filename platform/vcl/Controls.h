@@ -208,6 +208,10 @@ protected:
     virtual void CMTextChanged(TMessage& Message);
     virtual void CMCursorChanged(TMessage& Message);
     virtual void CMCancelMode(TMessage& Message);
+    // Dialog keys (Enter, Esc) and mnemonic characters offered to the controls of a form;
+    // a control that takes one answers 1.
+    virtual void CMDialogKey(TMessage& Message);
+    virtual void CMDialogChar(TMessage& Message);
 
     void DoMouseDown(TWMMouse& Message, TMouseButton Button, TShiftState Shift);
     void DoMouseUp(TWMMouse& Message, TMouseButton Button);
@@ -274,6 +278,13 @@ public:
     void SetTabStop(bool Value);
     int GetTabOrder() const;
     void SetTabOrder(int Value);
+    // The windowed controls inside this one, each followed by its own, in tab order.
+    void GetTabOrderList(std::vector<TWinControl*>& List);
+    // The control after (GoForward false: before) CurControl in tab order, round the end,
+    // that can take the focus; with CheckTabStop only tab stops, with CheckParent only
+    // direct children. Nil when there is none.
+    TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
+    void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
 
     void Invalidate() override;
     void Update() override;
@@ -293,6 +304,11 @@ public:
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
+    // WM_SETFONT with the control's font, for a control over a standard window class.
+    void SendFont();
+    // A standard window's CtlColor answered: text in the font's colour on the control's
+    // colour, with Brush set to it.
+    LRESULT ControlColor(HDC DC, TBrush* Brush);
     // Builds the window on a standard control class: its procedure becomes the default
     // handling of every message this control does not take itself.
     void CreateSubClass(TCreateParams& Params, const char16_t* ControlClassName);
@@ -349,6 +365,14 @@ protected:
     virtual void CMControlChange(TMessage& Message);
     virtual void CMEnter(TMessage& Message);
     virtual void CMExit(TMessage& Message);
+    void CMDialogKey(TMessage& Message) override;
+    void CMDialogChar(TMessage& Message) override;
+    // Tab, the arrows, Enter and Esc that the control does not take itself (WM_GETDLGCODE)
+    // go to its form as CM_DIALOGKEY first; true when the form took the key.
+    bool DialogKey(TWMKey& Message);
+    // A character the control does not take, or any with Alt, goes to its form as
+    // CM_DIALOGCHAR (mnemonics); true when a control took it.
+    bool DialogChar(TWMKey& Message, bool Alt);
     void CMVisibleChanged(TMessage& Message) override;
     void CMEnabledChanged(TMessage& Message) override;
     void CMColorChanged(TMessage& Message) override;

@@ -30,10 +30,6 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
     }
 }
 
-void TCustomEdit::SendFont() {
-    if (HandleAllocated()) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()->GetHandle()), TRUE);
-}
-
 void TCustomEdit::CreateWnd() {
     TWinControl::CreateWnd();
     if (!FHandle) return;
@@ -138,13 +134,6 @@ void TCustomEdit::Change() {
     if (OnChange) OnChange(this);
 }
 
-LRESULT TCustomEdit::ControlColor(HDC DC) {
-    SetTextColor(DC, ColorToRGB(GetFont()->GetColor()));
-    SetBkColor(DC, ColorToRGB(FColor));
-    FBrush->SetColor(FColor);
-    return reinterpret_cast<LRESULT>(FBrush->GetHandle());
-}
-
 void TCustomEdit::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
         case CN_COMMAND:
@@ -152,7 +141,7 @@ void TCustomEdit::Dispatch(TMessage& Message) {
             return;
         case CN_CTLCOLOREDIT:
         case CN_CTLCOLORSTATIC:
-            Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam));
+            Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam), FBrush.get());
             return;
         case CM_FONTCHANGED:
             TWinControl::Dispatch(Message);

@@ -54,9 +54,6 @@ protected:
     void Dispatch(TMessage& Message) override;
     // EN_CHANGE of the window: OnChange.
     virtual void Change();
-    // The brush and text colour of the window, from Color and Font.
-    LRESULT ControlColor(HDC DC);
-    void SendFont();
 
     int FMaxLength = 0;
     bool FReadOnly = false;

@@ -4,6 +4,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/user/Cursors.h"
+#include "platform/user/Dialogs.h"
 #include "platform/user/Display.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
@@ -273,6 +274,29 @@ void TCustomForm::WMActivate(TWMActivate& Message) {
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
 
+void TCustomForm::CMDialogKey(TMessage& Message) {
+    if (!(GetKeyState(VK_MENU) & 0x8000)) {
+        switch (Message.WParam) {
+            case VK_TAB:
+                if (GetKeyState(VK_CONTROL) & 0x8000) break;
+                SelectNext(FActiveControl, !(GetKeyState(VK_SHIFT) & 0x8000), true);
+                Message.Result = 1;
+                return;
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_UP:
+            case VK_DOWN:
+                if (FActiveControl && FActiveControl->GetParent()) {
+                    FActiveControl->GetParent()->SelectNext(FActiveControl,
+                                                            Message.WParam == VK_RIGHT || Message.WParam == VK_DOWN, false);
+                    Message.Result = 1;
+                }
+                return;
+        }
+    }
+    TWinControl::CMDialogKey(Message);
+}
+
 void TCustomForm::CMRelease(TMessage&) { delete this; }
 
 void TCustomForm::CMVisibleChanged(TMessage& Message) {
@@ -342,6 +366,8 @@ bool TApplication::ProcessMessage() {
         FTerminated = true;
         return true;
     }
+    if (FDialogHandle && !IsWindow(FDialogHandle)) FDialogHandle = nullptr;
+    if (FDialogHandle && IsDialogMessage(FDialogHandle, m)) return true;
     TranslateMessage(m);
     DispatchMessage(m);
     return true;

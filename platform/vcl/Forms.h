@@ -83,6 +83,9 @@ protected:
     virtual void WMActivate(TWMActivate& Message);
     virtual void WMClose(TMessage& Message);
     virtual void CMRelease(TMessage& Message);
+    // Tab and Shift+Tab move among the tab stops, the arrows among the controls beside the
+    // active one; Enter and Esc go on to the controls (the default and cancel buttons).
+    void CMDialogKey(TMessage& Message) override;
     void CMShowingChanged(TMessage& Message) override;
     void CMVisibleChanged(TMessage& Message) override;
     void WMNCDestroy(TMessage& Message) override;
@@ -141,6 +144,9 @@ public:
     void SetHintHidePause(int Value) { FHintHidePause = Value; }
     bool UseRightToLeftReading() const { return false; }
     bool GetScreenBackend() const { return FScreenBackend; }
+    // A modeless dialog window whose keyboard the message loop hands to the dialog manager.
+    HWND GetDialogHandle() const { return FDialogHandle; }
+    void SetDialogHandle(HWND Value) { FDialogHandle = Value; }
 
     TIdleEvent OnIdle;
     TExceptionEvent OnException;
@@ -153,6 +159,7 @@ private:
     void Idle();
     TCustomForm* FMainForm = nullptr;
     HWND FHandle = nullptr;
+    HWND FDialogHandle = nullptr;
     bool FTerminated = false;
     bool FShowHint = true;
     bool FScreenBackend = false;

@@ -6,6 +6,7 @@
 #include "platform/gdi/ImageCodecs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/SysColors.h"
@@ -1142,6 +1143,17 @@ void TBitmap::SetDib(const TDib& Dib) {
     FHeight = Dib.Height();
     FMonochrome = false;
     FPixelFormat = FormatOfDib(Dib);
+}
+
+void TBitmap::LoadFromResourceName(HINSTANCE, std::u16string_view ResName) {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    if (!FindResourceData(RT_BITMAP_NAME, ResName, data, size))
+        throw EResNotFound(u"Resource " + WideString(ResName) + u" not found");
+    TMemoryStream s;
+    s.Write(data, Integer(size));
+    s.SetPosition(0);
+    LoadFromStream(&s);
 }
 
 void TBitmap::LoadFromStream(TStream* Stream) {

@@ -12,6 +12,7 @@
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
+#include "platform/user/UserTypes.h"
 
 namespace tarvex {
 
@@ -420,6 +421,8 @@ public:
     // is not one.
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) override;
+    // The module's bitmap resource of that name (any case); EResNotFound when there is none.
+    void LoadFromResourceName(HINSTANCE Instance, std::u16string_view ResName);
     // CF_DIB (8) and CF_BITMAP (2) as a packed DIB.
     void LoadFromClipboardFormat(UINT Format, const std::vector<uint8_t>& Data, HPALETTE Palette) override;
     void SaveToClipboardFormat(UINT& Format, std::vector<uint8_t>& Data, HPALETTE& Palette) override;

@@ -102,10 +102,6 @@ void TCustomListBox::CreateParams(TCreateParams& Params) {
     }
 }
 
-void TCustomListBox::SendFont() {
-    if (HandleAllocated()) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()->GetHandle()), TRUE);
-}
-
 void TCustomListBox::CreateWnd() {
     TWinControl::CreateWnd();
     if (!FHandle) return;
@@ -256,14 +252,7 @@ void TCustomListBox::Dispatch(TMessage& Message) {
             Message.Result = TRUE;
             return;
         }
-        case CN_CTLCOLORLISTBOX: {
-            HDC dc = reinterpret_cast<HDC>(Message.WParam);
-            SetTextColor(dc, ColorToRGB(GetFont()->GetColor()));
-            SetBkColor(dc, ColorToRGB(FColor));
-            FBrush->SetColor(FColor);
-            Message.Result = reinterpret_cast<LRESULT>(FBrush->GetHandle());
-            return;
-        }
+        case CN_CTLCOLORLISTBOX: Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam), FBrush.get()); return;
         case CM_FONTCHANGED:
             TWinControl::Dispatch(Message);
             SendFont();

@@ -51,7 +51,6 @@ protected:
     void Dispatch(TMessage& Message) override;
     virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
     virtual void MeasureItem(int Index, int& Height);
-    void SendFont();
 
     std::unique_ptr<TStrings> FItems;
     std::unique_ptr<TStringList> FSaveItems;   // the items while there is no window

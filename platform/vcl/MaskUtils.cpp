@@ -1,5 +1,7 @@
 #include "platform/vcl/MaskUtils.h"
 
+#include <algorithm>
+
 #include "platform/rtl/FormatSettings.h"
 
 namespace tarvex {
@@ -187,14 +189,15 @@ WideString TMaskFormat::Strip(std::u16string_view EditText) const {
 }
 
 int TMaskFormat::NextData(int Index) const {
+    if (Index < 0) Index = 0;
     while (Index < Length() && IsLiteral(Index)) ++Index;
-    return Index;
+    return std::min(Index, Length());
 }
 
 int TMaskFormat::PriorData(int Index) const {
-    --Index;
+    Index = std::min(Index, Length()) - 1;
     while (Index >= 0 && IsLiteral(Index)) --Index;
-    return Index;
+    return std::max(Index, -1);
 }
 
 int TMaskFormat::FirstMissing(std::u16string_view EditText) const {

@@ -1,14 +1,18 @@
-// Menus: items with captions, tags and click events, in a tree. The pop-up menu keeps its
-// items and where it was last asked to pop up; drawing and tracking it on screen come with
-// the menu window.
+// Menu items and pop-up menus. A pop-up menu shows the visible items of its Items at a
+// screen point (the window system's menu loop) and calls the chosen item's Click after the
+// loop has ended. A checked radio item clears the other radio items of its GroupIndex. The
+// menu remembers where it was last asked to pop up and how often.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/vcl/Component.h"
+#include "platform/vcl/Controls.h"
 
 namespace tarvex {
+
+enum TMenuAutoFlag : uint8_t { maAutomatic, maManual, maParent };
 
 class TMenuItem : public TComponent {
 public:
@@ -19,19 +23,35 @@ public:
     void SetCaption(const WideString& Value) { FCaption = Value; }
     int GetTag() const { return FTag; }
     void SetTag(int Value) { FTag = Value; }
+    bool GetChecked() const { return FChecked; }
+    void SetChecked(bool Value);
+    bool GetRadioItem() const { return FRadioItem; }
+    void SetRadioItem(bool Value) { FRadioItem = Value; }
+    Byte GetGroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(Byte Value) { FGroupIndex = Value; }
     bool GetEnabled() const { return FEnabled; }
     void SetEnabled(bool Value) { FEnabled = Value; }
+    bool GetVisible() const { return FVisible; }
+    void SetVisible(bool Value) { FVisible = Value; }
     bool GetDefault() const { return FDefault; }
     void SetDefault(bool Value) { FDefault = Value; }
+    // A caption of "-" makes a separator.
     bool IsLine() const { return FCaption == u"-"; }
 
-    // Child items, owned by this item.
     int GetCount() const { return int(FItems.size()); }
-    TMenuItem* GetItem(int Index) const { return FItems.at(size_t(Index)).get(); }
-    void Add(std::unique_ptr<TMenuItem> Item);
-    void Insert(int Index, std::unique_ptr<TMenuItem> Item);
-    void Clear() { FItems.clear(); }
-    // Runs OnClick when the item is enabled.
+    TMenuItem* GetItem(int Index) const;
+    TMenuItem* GetParent() const { return FParentItem; }
+    int GetMenuIndex() const;
+    void Add(TMenuItem* Item);
+    void Insert(int Index, TMenuItem* Item);
+    void Add(std::unique_ptr<TMenuItem> Item) { Add(Item.release()); }
+    void Insert(int Index, std::unique_ptr<TMenuItem> Item) { Insert(Index, Item.release()); }
+    // Takes the item out without freeing it.
+    void Remove(TMenuItem* Item);
+    void Delete(int Index);
+    void Clear();
+
+    // OnClick; the item checks itself first when it is a radio item that was not checked.
     virtual void Click();
 
     TNotifyEvent OnClick;
@@ -39,17 +59,29 @@ public:
 private:
     WideString FCaption;
     int FTag = 0;
+    bool FChecked = false;
+    bool FRadioItem = false;
+    Byte FGroupIndex = 0;
     bool FEnabled = true;
+    bool FVisible = true;
     bool FDefault = false;
-    std::vector<std::unique_ptr<TMenuItem>> FItems;
+    TMenuItem* FParentItem = nullptr;
+    std::vector<TMenuItem*> FItems;   // children, freed with the item unless removed
 };
 
 class TPopupMenu : public TComponent {
 public:
     explicit TPopupMenu(TComponent* AOwner);
     ~TPopupMenu() override;
+
     TMenuItem* GetItems() const { return FItems.get(); }
-    // Remembers the point (screen coordinates) and runs OnPopup.
+    TMenuAutoFlag GetAutoHotkeys() const { return FAutoHotkeys; }
+    void SetAutoHotkeys(TMenuAutoFlag Value) { FAutoHotkeys = Value; }
+    TMenuAutoFlag GetAutoLineReduction() const { return FAutoLineReduction; }
+    void SetAutoLineReduction(TMenuAutoFlag Value) { FAutoLineReduction = Value; }
+    TComponent* GetPopupComponent() const { return FPopupComponent; }
+    void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
+    // Shows the menu with its top-left at the screen point and runs it; OnPopup first.
     virtual void Popup(int X, int Y);
     TPoint GetPopupPoint() const { return FPopupPoint; }
     int GetPopupCount() const { return FPopupCount; }
@@ -60,6 +92,9 @@ private:
     std::unique_ptr<TMenuItem> FItems;
     TPoint FPopupPoint;
     int FPopupCount = 0;
+    TMenuAutoFlag FAutoHotkeys = maAutomatic;
+    TMenuAutoFlag FAutoLineReduction = maAutomatic;
+    TComponent* FPopupComponent = nullptr;
 };
 
 }  // namespace tarvex

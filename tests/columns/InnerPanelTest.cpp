@@ -59,14 +59,16 @@ TEST_F(TitleStripTest, StripsReachPastTheClientAreaButNotOverTheScrollBars) {
         EXPECT_EQ(WindowPixel(x, client.Bottom), GetSysColor(COLOR_3DLIGHT)) << "left arrow, column " << x;
 }
 
-// Before titles are drawn, a strip shows its own background (the grid's colour, which it
-// takes over); a grid without rows or columns has strips in its back colour.
-TEST_F(TitleStripTest, StripsShowTheirBackgroundUntilTitlesAreDrawn) {
+// Titles show the title colour; a grid without rows or columns has strips in its back
+// colour.
+TEST_F(TitleStripTest, StripsShowTitlesOrTheBackColour) {
     TInnerPanel* top = Panel(0);
     TInnerPanel* left = Panel(1);
     ASSERT_TRUE(top && left);
-    EXPECT_EQ(GetWindowPixel(top->GetHandle(), {100, 10}), COLORREF(Face));
-    EXPECT_EQ(GetWindowPixel(left->GetHandle(), {20, 100}), COLORREF(Face));
+    const TRect col = Grid->GetCellRect(0, 1), row = Grid->GetCellRect(3, 0);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(GetWindowPixel(top->GetHandle(), {col.Right - 4, 3}), face);
+    EXPECT_EQ(GetWindowPixel(left->GetHandle(), {4, row.Top + 3 - Grid->GetTitleHeight()}), face);
 
     Grid->SetCols(0);
     headless::Pump();

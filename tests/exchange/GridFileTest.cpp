@@ -134,7 +134,7 @@ TEST_F(GridFileTest, EveryGridPropertyComesBack) {
         EXPECT_TRUE(k.Same(Other)) << k.Name;
         // What was loaded saves to the same bytes: nothing of the file was lost. In a grid
         // measured in millimetres the pixel sizes come from the millimetres, rounded.
-        if (Grid->GetUnitType() == utPixel) EXPECT_TRUE(SameBytes(Save(Other), bytes)) << k.Name;
+        if (Grid->GetUnitType() == utPixel) { EXPECT_TRUE(SameBytes(Save(Other), bytes)) << k.Name; }
         const std::string again = Save(Other);
         Load(Other, again);
         EXPECT_TRUE(SameBytes(Save(Other), again)) << k.Name;

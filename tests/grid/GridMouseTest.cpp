@@ -179,9 +179,9 @@ TEST_P(BorderGripTest, ABorderIsTakenWithinTwoPixels) {
     const bool takes = d >= -2 && d <= 2;
     Integer c = -1, r = -1;
     EXPECT_EQ(Grid->ToMoveCol(ColBorder(2, d), c), takes);
-    if (takes) EXPECT_EQ(c, 2);
+    if (takes) { EXPECT_EQ(c, 2); }
     EXPECT_EQ(Grid->ToMoveRow(RowBorder(4, d), r), takes);
-    if (takes) EXPECT_EQ(r, 4);
+    if (takes) { EXPECT_EQ(r, 4); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizing, BorderGripTest, ::testing::Range(-4, 5));

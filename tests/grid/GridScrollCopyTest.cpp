@@ -78,7 +78,7 @@ protected:
         Grid->OnDrawCellColor = nullptr;
         const std::vector<uint32_t> full = Pixels();
         // A scroll by copy paints the strip it uncovers and the edges, well under a full paint.
-        if (Copies) EXPECT_LT(byScroll * 3, painted * 2) << What << ": " << byScroll << " of " << painted << " cells";
+        if (Copies) { EXPECT_LT(byScroll * 3, painted * 2) << What << ": " << byScroll << " of " << painted << " cells"; }
         ASSERT_EQ(scrolled.size(), full.size());
         size_t differ = 0, first = 0;
         for (size_t i = 0; i < full.size(); ++i)

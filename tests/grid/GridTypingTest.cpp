@@ -145,7 +145,7 @@ TEST_P(EditorRouteTest, TheEditorKeepsOrHandsOnTheKey) {
     EXPECT_EQ(Grid->GetRow(), k.To.Row);
     EXPECT_EQ(Grid->GetCol(), k.To.Col);
     EXPECT_EQ(Text(5, 3), u"abcd");
-    if (k.To == TRowCol{5, 3}) EXPECT_TRUE(Grid->GetEditorMode());
+    if (k.To == TRowCol{5, 3}) { EXPECT_TRUE(Grid->GetEditorMode()); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editor, EditorRouteTest, ::testing::ValuesIn(kRoutes),

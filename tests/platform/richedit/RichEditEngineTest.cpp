@@ -1,5 +1,6 @@
 // The rich edit window driven by messages and input.
 #include "RichEditFixture.h"
+#include "platform/user/Caret.h"
 
 namespace tarvex {
 namespace {
@@ -251,6 +252,33 @@ TEST_F(Engine, ReadOnlyRefusesTypingButNotMessages) {
     Select(0, 0);
     Send(EM_REPLACESEL, 0, LPARAM(u">"));
     EXPECT_EQ(Utf8(), ">fixed");
+}
+
+}  // namespace
+}  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+using Engine = test::RichEditTest;
+
+// The caret is the window system's: made on focus, standing where the engine puts the
+// insertion point, gone with the focus.
+TEST_F(Engine, TheCaretFollowsTheInsertionPoint) {
+    SetText("abc\r\n第二行");
+    Focus();
+    ASSERT_EQ(GetCaretWindow(), FEdit);
+    Select(6, 6);
+    TPoint at{};
+    Send(EM_POSFROMCHAR, WPARAM(&at), 6);
+    TPoint caret;
+    ASSERT_TRUE(GetCaretPos(caret));
+    EXPECT_EQ(caret.X, at.X);
+    EXPECT_EQ(caret.Y, at.Y);
+    EXPECT_GT(caret.Y, 0);   // on the second line
+    SetFocus(FHost);
+    ProcessPendingMessages();
+    EXPECT_EQ(GetCaretWindow(), nullptr);
 }
 
 }  // namespace

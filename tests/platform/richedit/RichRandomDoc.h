@@ -3,6 +3,7 @@
 // the plain numbering style, table rows whose cell stops carry no alignment.
 #pragma once
 
+#include <algorithm>
 #include <random>
 
 #include "platform/richedit/Rtf.h"
@@ -126,6 +127,12 @@ public:
     TRichDocument Document(int Paragraphs) {
         TRichDocument d;
         TRichFragment f;
+        // A table row has an edge for each of its cells, as the reader makes it.
+        auto fit = [](TRichParaFormat P, std::u16string_view Text) {
+            if (P.IsTableRow()) FitRowCells(P, 1 + int(std::count(Text.begin(), Text.end(), u'\t')));
+            return P;
+        };
+        size_t start = 0;
         for (int p = 0; p < Paragraphs; ++p) {
             int pieces = Int(0, 5);
             for (int i = 0; i < pieces; ++i) {
@@ -146,11 +153,12 @@ public:
             }
             if (p + 1 < Paragraphs) {
                 TRichCharFormat c = CharFormat();
-                f.AppendEnd(u"\r", &c, ParaFormat());
+                f.AppendEnd(u"\r", &c, fit(ParaFormat(), std::u16string_view(f.Text).substr(start)));
+                start = f.Text.size();
             }
         }
         d.Replace(0, 0, f);
-        d.SetParaFormat(d.ParagraphCount() - 1, ParaFormat());
+        d.SetParaFormat(d.ParagraphCount() - 1, fit(ParaFormat(), std::u16string_view(f.Text).substr(start)));
         d.SetFinalFormat(d.InternChar(CharFormat()));
         return d;
     }

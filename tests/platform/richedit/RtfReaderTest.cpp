@@ -206,6 +206,61 @@ std::vector<TCase> Cases() {
         {"numbers beyond range are clamped", Hdr() + "\\fs99999999999999\\li-99999999999 a}", "a",
          [](const TRichDocument& d) { EXPECT_EQ(F(d, 0).Height, 32760); }},
         {"deep nesting ends quietly", "{\\rtf1 a" + std::string(20000, '{') + "b" + std::string(20000, '}') + "c}", "a", nullptr},
+        // What the writer cannot write back is read in the form it writes.
+        {"line spacing in twentieths: below one is single, thirty and forty have their rules",
+         Hdr() + "\\sl5\\slmult1 a\\par\\sl361\\slmult1 b\\par\\sl485\\slmult1 c\\par\\sl372\\slmult1 d}", "a\rb\rc\rd",
+         [](const TRichDocument& d) {
+             EXPECT_EQ(d.ParaFormat(0).LineSpacingRule, 0);
+             EXPECT_EQ(d.ParaFormat(1).LineSpacingRule, 1);
+             EXPECT_EQ(d.ParaFormat(2).LineSpacingRule, 2);
+             EXPECT_EQ(d.ParaFormat(3).LineSpacingRule, 5);
+             EXPECT_EQ(d.ParaFormat(3).LineSpacing, 31);
+         }},
+        {"face names keep their order and lose control characters",
+         Hdr("{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\u26?\\u20307?x;}}") + "\\f0 a}", "a",
+         [](const TRichDocument& d) { EXPECT_EQ(F(d, 0).Face, u"宋体x"); }},
+        {"pictures are kept from their keyword, the text before it in their group is text",
+         Hdr() + "{\\b before{\\pict\\pngblip 89}}}", "before\xef\xbf\xbc",
+         [](const TRichDocument& d) {
+             ASSERT_TRUE(d.ObjectAt(6));
+             EXPECT_EQ(d.ObjectAt(6)->Rtf, "{\\pict\\pngblip 89}");
+         }},
+        {"tables inside a picture change nothing", Hdr() + "{\\pict\\pngblip{\\fonttbl{\\f0 Times;}} 89}\\f0 x}", "\xef\xbf\xbcx",
+         [](const TRichDocument& d) { EXPECT_EQ(F(d, 1).Face, u"宋体"); }},
+        {"numbering details without numbering are dropped",
+         Hdr() + "{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext\\'00;}}\\listid3}}"
+                 "{\\*\\listoverridetable{\\listoverride\\listid3\\ls1}}"
+                 "{\\*\\pn\\pnlvlbody\\pndec\\pnstart5\\pnindent300{\\pntxta .}}\\ls1 a}", "a",
+         [](const TRichDocument& d) {
+             const TRichParaFormat& p = d.ParaFormat(0);
+             EXPECT_EQ(p.Numbering, 0);
+             EXPECT_EQ(p.NumberingStart, 0);
+             EXPECT_EQ(p.NumberingStyle, 0);
+             EXPECT_EQ(p.NumberingTab, 0);
+         }},
+        {"offsets, spacing and kerning beyond range are clamped",
+         Hdr() + "\\up2147483647 a\\dn-2147483647 b\\expnd2147483647 c\\kerning2147483647 d}", "abcd",
+         [](const TRichDocument& d) {
+             EXPECT_EQ(F(d, 0).Offset, 32760);
+             EXPECT_EQ(F(d, 1).Offset, 32760);
+             EXPECT_EQ(F(d, 2).Spacing, 32765);
+             EXPECT_EQ(F(d, 3).Kerning, 65530);
+         }},
+        {"a row with more cells than edges gets an edge for each",
+         Hdr() + "\\trowd\\cellx1000\\pard\\intbl a\\cell b\\cell c\\cell\\row}", "a\tb\tc",
+         [](const TRichDocument& d) {
+             const TRichParaFormat& p = d.ParaFormat(0);
+             ASSERT_EQ(p.TabCount, 3);
+             EXPECT_EQ(p.Tabs[1], 2440);
+             EXPECT_EQ(p.Tabs[2], 3880);
+         }},
+        {"a paragraph end inside a link's field is no part of the link",
+         Hdr() + "{\\field{\\*\\fldinst{HYPERLINK \"u\"}}{\\fldrslt{a\\par b}}}}", "HYPERLINK \"u\"a\rb",
+         [](const TRichDocument& d) {
+             EXPECT_TRUE(F(d, 13).Link());
+             EXPECT_FALSE(F(d, 14).Link());
+             EXPECT_TRUE(F(d, 15).Link());
+         }},
         {"an unclosed field keeps its result", Hdr() + "{\\field{\\*\\fldinst{HYPERLINK \"x\"}}{\\fldrslt{text", "HYPERLINK \"x\"text", nullptr},
     };
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Resources.h"
 #include "platform/rtl/Strings.h"
 
 using namespace tarvex;
@@ -69,6 +70,32 @@ TEST(Comparison, OrdinalAndCollated) {
     EXPECT_LT(AnsiCompareStr(u"123", u"abc"), 0);
     EXPECT_EQ(AnsiCompareText(u"Abc", u"aBC"), 0);
     EXPECT_NE(AnsiCompareStr(u"Abc", u"aBC"), 0);
+}
+
+// Sort keys order every pair exactly as the collated comparison does, ties included.
+TEST(Comparison, SortKeysOrderAsTheCollation) {
+    const std::u16string words[] = {u"",      u"a",     u"A",     u"ab",   u"Ab",  u"abc", u"b",   u"10",
+                                    u"9",     u"北京",  u"广州",  u"上海", u"阿",  u"中",  u"中国", u"Zebra",
+                                    u"a b",   u"a\tb", u"é",     u"e",    u"E",   u"\u00a0"};
+    auto sign = [](int V) { return V < 0 ? -1 : (V > 0 ? 1 : 0); };
+    for (const auto& x : words)
+        for (const auto& y : words)
+            EXPECT_EQ(sign(CompareAnsiSortKeys(AnsiSortKey(x), AnsiSortKey(y))), sign(AnsiCompareStr(x, y)))
+                << WideToUtf8(x) << " / " << WideToUtf8(y);
+    EXPECT_LT(CompareAnsiSortKeys(AnsiSortKey(u"北京"), AnsiSortKey(u"广州")), 0);
+    EXPECT_LT(CompareAnsiSortKeys(AnsiSortKey(u"广州"), AnsiSortKey(u"上海")), 0);
+}
+
+TEST(Resources, FoundByTypeAndNameInAnyCase) {
+    static const uint8_t data[] = {1, 2, 3};
+    RegisterResource(u"BITMAP", u"Sample", data, sizeof data);
+    const uint8_t* p = nullptr;
+    size_t n = 0;
+    ASSERT_TRUE(FindResourceData(u"bitmap", u"SAMPLE", p, n));
+    EXPECT_EQ(p, data);
+    EXPECT_EQ(n, 3u);
+    EXPECT_FALSE(FindResourceData(u"BITMAP", u"Other", p, n));
+    EXPECT_FALSE(FindResourceData(u"ICON", u"Sample", p, n));
 }
 
 TEST(Editing, OneBasedAndClamped) {

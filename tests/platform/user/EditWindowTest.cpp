@@ -2,10 +2,14 @@
 // refusals, wrapping as DrawText wraps, and the caret.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "UserControlFixture.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
+#include "platform/user/Display.h"
 #include "platform/user/EditWindow.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/SysColors.h"
@@ -185,7 +189,9 @@ TEST_F(EditTest, StylesAndLimitsRefuseWhatTheyMust) {
         Notes().clear();
         Type(c.Typed);
         EXPECT_EQ(GetWindowText(e), c.Want);
-        if (c.Limit) EXPECT_GT(Count(e, WM_COMMAND, EN_MAXTEXT), 0);
+        if (c.Limit) {
+            EXPECT_GT(Count(e, WM_COMMAND, EN_MAXTEXT), 0);
+        }
         DestroyWindow(e);
     }
 }
@@ -293,6 +299,39 @@ TEST(Caret, CountsItsHidesAndGoesWithItsWindow) {
     DestroyWindow(h);
     EXPECT_EQ(GetCaretWindow(), nullptr);
     EXPECT_FALSE(GetCaretPos(p));
+}
+
+// The input method's candidate window is placed at the caret of the focused window, in the
+// coordinates of its top-level window; a caret of a window without the focus places nothing.
+TEST(Caret, TheInputMethodWindowFollowsTheCaretOfTheFocus) {
+    struct TRecordingDisplay : TMemoryDisplay {
+        std::vector<std::pair<HWND, TRect>>* Seen = nullptr;
+        void SetTextInputRect(HWND Wnd, const TRect& Rect) override { Seen->push_back({Wnd, Rect}); }
+    };
+    std::vector<std::pair<HWND, TRect>> seen;
+    auto display = std::make_unique<TRecordingDisplay>();
+    display->Seen = &seen;
+    SetDisplay(std::move(display));
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = u"CaretRoot";
+    RegisterClass(wc);
+    HWND top = CreateWindowEx(0, u"CaretRoot", u"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, nullptr, nullptr,
+                              nullptr, nullptr);
+    HWND child = CreateWindowEx(0, u"CaretRoot", u"", WS_CHILD | WS_VISIBLE, 20, 30, 100, 40, top, nullptr, nullptr,
+                                nullptr);
+    SetFocus(top);
+    ASSERT_TRUE(CreateCaret(child, nullptr, 2, 12));
+    SetCaretPos(5, 6);
+    EXPECT_TRUE(seen.empty());
+    SetFocus(child);
+    ShowCaret(child);
+    SetCaretPos(7, 8);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().first, top);
+    EXPECT_EQ(seen.back().second, Bounds(27, 38, 2, 12));
+    DestroyWindow(top);
+    SetDisplay(nullptr);
 }
 
 }  // namespace

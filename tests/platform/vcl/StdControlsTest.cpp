@@ -74,6 +74,21 @@ TEST(MaskFormat, FieldsAreReadFromTheEnd) {
     }
 }
 
+// Positions asked for outside the mask answer the mask's own ends.
+TEST(MaskFormat, DataPositionsStayInsideTheMask) {
+    const TMaskFormat m(u"(99)9");
+    EXPECT_EQ(m.Length(), 5);
+    EXPECT_EQ(m.NextData(-3), 1);
+    EXPECT_EQ(m.NextData(2), 2);
+    EXPECT_EQ(m.NextData(3), 4);
+    EXPECT_EQ(m.NextData(5), 5);
+    EXPECT_EQ(m.NextData(95), 5);
+    EXPECT_EQ(m.PriorData(95), 4);
+    EXPECT_EQ(m.PriorData(4), 2);
+    EXPECT_EQ(m.PriorData(1), -1);
+    EXPECT_EQ(m.PriorData(-3), -1);
+}
+
 // The designer's nine sample masks, typed as their examples.
 TEST_F(StdControlTest, TheSampleMasksTakeTheirExamples) {
     DateSeparator = u'-';

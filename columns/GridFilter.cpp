@@ -1,0 +1,176 @@
+// The auto-filter: every ordinary row of the filter range stays visible only when each
+// filtered column accepts its cell text. Group header and footer rows keep their state.
+#include <algorithm>
+#include <vector>
+
+#include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
+#include "columns/SortData.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/RtlMath.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Forms.h"
+
+namespace tarvex {
+
+namespace {
+
+bool Condition(TFilterCondition C, const WideString& T, const WideString& V, bool IsNumber) {
+    if (C == fcNone || C > fcDoesNotContain) return true;
+    if (IsNumber && C <= fcIsLessThanOrEqual) {
+        const double x = StrToFloatDef(T, 0.0);
+        switch (C) {
+            case fcEquals: return x == StrToFloatDef(V, -1.0);
+            case fcDoesNotEqual: return x != StrToFloatDef(V, 0.0);
+            case fcIsGreaterThan: return x > StrToFloatDef(V, 1.0);
+            case fcIsGreaterThanOrEqual: return x >= StrToFloatDef(V, 1.0);
+            case fcIsLessThan: return x < StrToFloatDef(V, -1.0);
+            default: return x <= StrToFloatDef(V, -1.0);
+        }
+    }
+    const int n = Length(V), t = Length(T);
+    switch (C) {
+        case fcEquals: return SameText(T, V);
+        case fcDoesNotEqual: return !SameText(T, V);
+        case fcIsGreaterThan: return CompareText(T, V) > 0;
+        case fcIsGreaterThanOrEqual: return CompareText(T, V) >= 0;
+        case fcIsLessThan: return CompareText(T, V) < 0;
+        case fcIsLessThanOrEqual: return CompareText(T, V) <= 0;
+        case fcBeginsWith: return CompareText(Copy(T, 1, n), V) == 0;
+        case fcDoesNotBeginWith: return CompareText(Copy(T, 1, n), V) != 0;
+        case fcEndsWith: return CompareText(n > t ? T : Copy(T, t - n + 1, n), V) == 0;
+        case fcDoesNotEndWith: return CompareText(n > t ? T : Copy(T, t - n + 1, n), V) != 0;
+        case fcContains: return Pos(V, T) > 0;
+        default: return Pos(V, T) == 0;
+    }
+}
+
+}  // namespace
+
+bool TRyxColumn::Filter(const WideString& Text, bool AllDigits) const {
+    switch (FilterType) {
+        case ftAll: return true;
+        case ftBlanks: return Text.empty();
+        case ftNonBlanks: return !Text.empty();
+        case ftTop10: {
+            if (!FSortDataList) return true;
+            Integer n = Top10Filter.Value;
+            if (!Top10Filter.Item) {
+                const Integer first = FGrid ? FGrid->GetFilterBeginRow() : 0;
+                const Integer last = !FGrid ? 0 : FGrid->GetFilterEndRow() == -1 ? FGrid->GetRows() - 1 : FGrid->GetFilterEndRow();
+                n = Integer(Round(double(Int64(last - first + 1) * Top10Filter.Value) / 100.0));
+            }
+            n = std::min<Integer>(n, Integer(FSortDataList->size()));
+            // Without a place to keep there is no threshold: no row passes.
+            if (n <= 0) return false;
+            const TSortData& key = (*FSortDataList)[size_t(n - 1)];
+            if (Top10Filter.MaxTop) {
+                if (AllDigits) return StrToFloatDef(Text, -1.0) >= key.Value;
+                return AnsiCompareStr(Text, key.Text) >= 0;
+            }
+            if (AllDigits) return StrToFloatDef(Text, 1.0) <= key.Value;
+            return AnsiCompareStr(Text, key.Text) <= 0;
+        }
+        case ftCustom: {
+            const TCustomFilter& f = CustomFilter;
+            if (f.Condition1 == fcNone) return Condition(f.Condition2, Text, f.Value2, f.IsNumber);
+            const bool first = Condition(f.Condition1, Text, f.Value1, f.IsNumber);
+            if (f.Condition2 == fcNone) return first;
+            const bool second = Condition(f.Condition2, Text, f.Value2, f.IsNumber);
+            return f.And2 ? first && second : first || second;
+        }
+    }
+    return true;
+}
+
+void TCustomRyxGrid::SetFilterBeginRow(Integer Value) {
+    if (Value == FFilterBeginRow) return;
+    FFilterBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
+}
+
+void TCustomRyxGrid::SetFilterEndRow(Integer Value) {
+    if (Value == FFilterEndRow) return;
+    FFilterEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
+}
+
+bool TCustomRyxGrid::ResetFilter() {
+    bool any = false;
+    for (Integer c = 0; c < FCols; ++c)
+        if (TRyxColumn* col = Columns(c); col && col->FilterType != ftAll) {
+            col->FilterType = ftAll;
+            any = true;
+        }
+    return any;
+}
+
+void TCustomRyxGrid::DoFilter() {
+    if (FGrouped) return;
+    bool can = true;
+    if (OnBeforeFilter) OnBeforeFilter(this, can);
+    if (!can) return;
+
+    // Cursor, key lists and the update count come back however the run ends.
+    struct TFilterRun {
+        TCustomRyxGrid* Grid;
+        TCursor Cursor;
+        std::vector<TRyxColumn*> Columns;
+        bool Held = false;
+        ~TFilterRun() {
+            for (TRyxColumn* c : Columns) c->FSortDataList.reset();
+            if (Held && --Grid->FUpdateCount == 0 && Grid->GetVisible() && Grid->HandleAllocated()) {
+                SendMessage(Grid->GetHandle(), WM_SETREDRAW, 1, 0);
+                Grid->Invalidate();
+            }
+            Screen()->SetCursor(Cursor);
+        }
+    } run{this, Screen()->GetCursor(), {}};
+    Screen()->SetCursor(crHourGlass);
+
+    const Integer first = std::max(FFilterBeginRow, 0);
+    const Integer last = std::min(FFilterEndRow == -1 ? FRows - 1 : FFilterEndRow, FRows - 1);
+    for (Integer c = 0; c < FCols; ++c) {
+        TRyxColumn* col = Columns(c);
+        if (!col || col->FilterType == ftAll) continue;
+        run.Columns.push_back(col);
+        if (col->FilterType == ftTop10) {
+            col->FSortDataList = std::make_unique<std::vector<TSortData>>();
+            col->FIsAllDigits = GetSortData(c, !col->Top10Filter.MaxTop, *col->FSortDataList);
+        }
+    }
+    ++FUpdateCount;
+    run.Held = true;
+
+    for (Integer r = first; r <= last; ++r) {
+        TRowInfo& row = FRowHeights[size_t(r)];
+        if (row.RowType != 0) continue;
+        bool pass = true;
+        for (TRyxColumn* col : run.Columns) {
+            const Integer c = col->GetIndex();
+            WideString text;
+            if (TCellInfo* cell = PeekCell(r, c)) {
+                if (cell->GetNeedDraw()) text = cell->GetText();
+            } else {
+                text = SortKeyText(r, c);
+            }
+            if (!col->Filter(text, col->FIsAllDigits)) {
+                pass = false;
+                break;
+            }
+        }
+        if (row.Visible == pass) continue;
+        row.Visible = pass;
+        row.Height = pass ? row.CloneHeight : 0;
+        row.PhyHeight = pass ? row.PhyCloneHeight : 0;
+    }
+
+    CalTotalWH(1, 0);
+    ResizeSheet(false, true);
+    CalViewRegion();
+    UpdateControlPos();
+    if (FShowPagesLine) GetPages();
+    if (FUpdateCount < 2) UpdateFormula(false);
+    if (OnFiltered) OnFiltered(this);
+}
+
+}  // namespace tarvex

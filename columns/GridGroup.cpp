@@ -1,0 +1,445 @@
+// Grouping: the rows of the sort range sorted by the grouping columns (moved to the front)
+// with a header row above every run of equal key texts and, where asked, a footer row
+// below it, level by level, and a grand-total row after them all. Footers and the grand
+// total get formulas or values by each column's footer formula type. Group rows of an
+// earlier grouping are used again; new ones are added after the range in one go.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "cells/CellInfo.h"
+#include "cells/CellReference.h"
+#include "cells/ObjList.h"
+#include "cells/RyxConsts.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "columns/SortData.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/FloatText.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/MessageBox.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+namespace {
+
+struct TGroupCol {
+    Integer Col = 0;
+    bool ASC = true;
+    bool ShowFooter = true;
+};
+
+// The items of a specification; false for an empty one, a number that does not convert,
+// a column outside the grid or one named twice.
+bool ParseGroupSpec(const WideString& Spec, Integer Cols, std::vector<TGroupCol>& Items) {
+    Items.clear();
+    if (Spec.empty()) return false;
+    TStringList parts;
+    ParseString(Spec, u";", &parts);
+    for (Integer i = 0; i < parts.GetCount(); ++i) {
+        const WideString item = parts.Get(i);
+        const size_t c1 = item.find(u':');
+        TGroupCol g;
+        if (!TryStrToInt(item.substr(0, c1), g.Col) || g.Col < 0 || g.Col >= Cols) return false;
+        for (const TGroupCol& e : Items)
+            if (e.Col == g.Col) return false;
+        if (c1 != WideString::npos) {
+            const size_t c2 = item.find(u':', c1 + 1);
+            g.ASC = CompareText(item.substr(c1 + 1, c2 == WideString::npos ? WideString::npos : c2 - c1 - 1), u"ASC") == 0;
+            if (c2 != WideString::npos) g.ShowFooter = CompareText(item.substr(c2 + 1), u"True") == 0;
+        }
+        Items.push_back(g);
+    }
+    return !Items.empty();
+}
+
+// One row of the grouped area in its final order: a data row's entry, or a group row
+// taken from the pool of reusable rows.
+struct TPlacedRow {
+    size_t Entry = 0;         // index into the sorted entries
+    Integer RowType = 0;      // 0 data, 1 header, 2 footer
+    Integer Level = 0;        // 1-based level of a header or footer
+};
+
+}  // namespace
+
+WideString TCustomRyxGrid::GroupSpec(Integer SortCol, bool Asc) const {
+    WideString spec;
+    for (Integer i = 0; i < FCols; ++i) {
+        const TRyxColumn* c = Columns(i);
+        if (!c || !c->FColGrouped) break;
+        const bool asc = i == SortCol ? Asc : c->FGroupedASC;
+        spec += IntToStr(i) + (asc ? u":ASC:" : u":DESC:") + (c->FGroupHasFooter ? u"True;" : u"False;");
+    }
+    if (!spec.empty()) spec.pop_back();
+    return spec;
+}
+
+void TCustomRyxGrid::ReGroup() {
+    if (!FGrouped) return;
+    Group(GroupSpec(-1, true), FSortCol, FSortASC);
+}
+
+void TCustomRyxGrid::SetGroupedFalse() {
+    FGrouped = false;
+    for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+        TRyxColumn* c = Columns(i);
+        c->FColGrouped = false;
+        c->FOriGroupCol = -1;
+    }
+}
+
+void TCustomRyxGrid::ClearGroupRow(Integer ARow) {
+    for (Integer c = 0; c < FCols; ++c) {
+        TCellInfo* cell = PeekCell(ARow, c);
+        if (!cell || !cell->GetNeedDraw()) continue;
+        if (cell->GetCols() > 1 || cell->GetRows() > 1) {
+            cell->SetCols(1);
+            cell->SetRows(1);
+        }
+        const WideString text = cell->GetText();
+        if (IsFormulaText(text)) {
+            DeleteFormulaCellList(ARow, c, text, true);
+            DeleteFormulaCell(cell);
+        }
+        if (cell->HasRichText()) cell->SetRichText(WideString());
+        cell->InternalSetText(WideString());
+        if (cell->PeekGraphic()) cell->GetGraphic()->SetGraphic(nullptr);
+    }
+}
+
+void TCustomRyxGrid::SetHeaderPicture(Integer ARow, bool Open) {
+    const TRowInfo* info = GetRowInfo(ARow);
+    if (!info || info->RowType != 1 || ErrorCol(info->GroupedCol - 1)) return;
+    TBitmap bmp;
+    bmp.LoadFromResourceName(nullptr, Open ? u"GroupExpand" : u"GroupClose");
+    Cells(ARow, info->GroupedCol - 1)->GetGraphic()->SetGraphic(&bmp);
+}
+
+void TCustomRyxGrid::SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow,
+                                      const TFooterFormulaData& Data) {
+    const TRowInfo* info = GetRowInfo(ARow);
+    TRyxColumn* column = Columns(ACol);
+    if (!info || !column) return;
+    if (info->RowType == 2 && ACol <= info->GroupedCol - 1) return;
+    WideString text;
+    auto range = [&](const char16_t* Name) {
+        return Format(u"=%s(%s:%s)", {WideString(Name), GetCellLabel(FromRow, ACol), GetCellLabel(ToRow, ACol)});
+    };
+    switch (column->GetFormulaType()) {
+        case ftNone: return;
+        case ftSum: text = range(u"Sum"); break;
+        case ftMin: text = range(u"Min"); break;
+        case ftMax: text = range(u"Max"); break;
+        case ftCount: text = IntToStr(Data.Count); break;
+        // The mean of no rows is shown as nothing.
+        case ftAvg: text = Data.Count > 0 ? FloatToStr(Data.Sum / Data.Count) : WideString(); break;
+    }
+    TCellInfo* cell = Cells(ARow, ACol);
+    cell->CheckNil();
+    cell->InternalSetText(text);
+    if (IsFormulaText(text)) {
+        AddFormulaCell(cell);
+        AddFormulaCellList(ARow, ACol, text);
+    }
+    cell->SetNumber(true);
+}
+
+bool TCustomRyxGrid::Group(const WideString& Spec, Integer SortCol, bool Asc) {
+    // Every refusal comes before anything changes.
+    if (FRows <= 1 || FSortting || !HandleAllocated()) return false;
+    Integer first = 0, last = 0;
+    SortRange(first, last);
+    if (last - first + 1 < 2) return false;
+    std::vector<TGroupCol> items;
+    if (!ParseGroupSpec(Spec, FCols, items)) return false;
+    if (FindErrorMerge()) {
+        MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
+        return false;
+    }
+
+    // The grouping columns go to the front, in the order of the items.
+    SetGroupedFalse();
+    bool sortIsItem = false;
+    for (const TGroupCol& g : items) {
+        Columns(g.Col)->FOriGroupCol = g.Col;
+        sortIsItem = sortIsItem || g.Col == SortCol;
+    }
+    const bool extraSort = !ErrorCol(SortCol) && !sortIsItem;
+    if (extraSort) Columns(SortCol)->FOriGroupCol = SortCol;
+    Integer sortColAfter = SortCol;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Integer from = -1;
+        for (Integer c = 0; c < FCols && from < 0; ++c)
+            if (Columns(c)->FOriGroupCol == items[i].Col) from = c;
+        if (items[i].Col == SortCol) sortColAfter = Integer(i);
+        MoveCol(from, 1, Integer(i));
+        items[i].Col = Integer(i);
+        Columns(Integer(i))->FColGrouped = true;
+    }
+    std::vector<TGroupCol> keys = items;
+    if (extraSort) {
+        for (Integer c = 0; c < FCols; ++c)
+            if (Columns(c)->FOriGroupCol == SortCol) sortColAfter = c;
+        keys.push_back(TGroupCol{sortColAfter, Asc, false});
+    }
+    const size_t levels = items.size();
+
+    {
+        TUpdateBracket bracket(this);
+        struct TSortingGuard {
+            bool& Flag;
+            TCursor Cursor;
+            TSortingGuard(bool& F) : Flag(F), Cursor(Screen()->GetCursor()) {
+                Flag = true;
+                Screen()->SetCursor(crAppStart);
+            }
+            ~TSortingGuard() {
+                Flag = false;
+                Screen()->SetCursor(Cursor);
+            }
+        } sorting(FSortting);
+        HideEditor();
+        if (ResetFilter()) DoFilter();
+
+        // Header merges of the earlier grouping are undone.
+        for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
+            auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+            if (!m || m->GetRow() < first || m->GetRow() > last || m->GetCols() < 2) continue;
+            if (FRowHeights[size_t(m->GetRow())].RowType != 1) continue;
+            m->SetCols(1);
+            m->InternalSetText(WideString());
+            if (m->PeekGraphic()) m->GetGraphic()->SetGraphic(nullptr);
+            m->SetTextLMargin(3);
+        }
+        // The rows start afresh: group rows of before are kept for use again.
+        Integer reusable = 0;
+        for (Integer r = first; r <= last; ++r) {
+            TRowInfo& row = FRowHeights[size_t(r)];
+            if (row.RowType >= 1 && row.RowType <= 3) {
+                ++reusable;
+                if (row.RowType == 3) row.RowType = 2;
+            }
+            row.GroupedCol = row.State = row.Reserved = 0;
+            row.Visible = true;
+            row.Height = row.CloneHeight;
+            row.PhyHeight = row.PhyCloneHeight;
+        }
+        const bool bound = DataSetRecordCount(ActiveBodyDataSet());
+        if (bound) NumberDataRows();
+
+        // The keys, one per grouping column and the extra sort column.
+        std::vector<TSortData> list;
+        list.reserve(size_t(last - first + 1));
+        std::vector<bool> numeric(keys.size(), true);
+        for (Integer r = first; r <= last; ++r) {
+            TCellInfo* lead = PeekCell(r, keys[0].Col);
+            if (lead && !lead->GetNeedDraw()) continue;
+            TSortData& d = list.emplace_back();
+            d.Row = r;
+            d.RowInfo = FRowHeights[size_t(r)];
+            d.Values.resize(keys.size());
+            for (size_t k = 0; k < keys.size(); ++k) {
+                TSortValue& v = d.Values[k];
+                v.ASC = keys[k].ASC;
+                v.Col = keys[k].Col;
+                TCellInfo* cell = PeekCell(r, v.Col);
+                if (!(cell && !cell->GetNeedDraw())) v.Text = SortKeyText(r, v.Col);
+                if (d.RowInfo.RowType != 0 || !numeric[k]) continue;
+                bool number = true;
+                if (!v.Text.empty()) number = TextToFloat(v.Text, v.Value);
+                if (!number) numeric[k] = false;
+            }
+        }
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (!numeric[k])
+                for (TSortData& d : list) d.Values[k].Key = AnsiSortKey(d.Values[k].Text);
+        QuickSort(list, 0, Integer(list.size()) - 1, numeric);
+
+        // The walk: a header above each new key text of a level (and of every level below
+        // it), a footer below each group that ends, where its level asks for one.
+        std::vector<TPlacedRow> placed;
+        std::vector<size_t> open;
+        size_t dataCount = 0;
+        while (dataCount < list.size() && list[dataCount].RowInfo.RowType == 0) ++dataCount;
+        auto closeTo = [&](size_t Level) {
+            while (!open.empty() && open.back() >= Level) {
+                const size_t k = open.back();
+                open.pop_back();
+                if (items[k].ShowFooter) placed.push_back(TPlacedRow{0, 2, Integer(k + 1)});
+            }
+        };
+        for (size_t i = 0; i < dataCount; ++i) {
+            size_t start = levels;
+            for (size_t k = 0; k < levels && start == levels; ++k)
+                if (i == 0 || list[i].Values[k].Text != list[i - 1].Values[k].Text) start = k;
+            if (start < levels) {
+                if (i > 0) closeTo(start);
+                for (size_t k = start; k < levels; ++k) {
+                    placed.push_back(TPlacedRow{0, 1, Integer(k + 1)});
+                    open.push_back(k);
+                }
+            }
+            placed.push_back(TPlacedRow{i, 0, 0});
+        }
+        closeTo(0);
+        const Integer groupRows = Integer(placed.size() - dataCount) + (FShowGroupFooter ? 1 : 0);
+
+        // New rows are added after the range at once; group rows of before are used first.
+        std::vector<size_t> pool;
+        for (size_t i = dataCount; i < list.size(); ++i) pool.push_back(i);
+        if (groupRows > reusable) {
+            const Integer extra = groupRows - reusable;
+            if (last == FRows - 1) AppendRow(extra, false);
+            else InsertRow(last + 1, extra, false);
+            for (Integer r = last + 1; r <= last + extra; ++r) {
+                TRowInfo& row = FRowHeights[size_t(r)];
+                row.Height = row.CloneHeight = FDefaultRowHeight;
+                row.PhyHeight = row.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
+                row.Visible = true;
+                row.RowType = 2;
+                row.GroupedCol = row.State = row.Reserved = 0;
+                TSortData& d = list.emplace_back();
+                d.Row = r;
+                d.RowInfo = row;
+                pool.push_back(list.size() - 1);
+            }
+            last += extra;
+        }
+        size_t nextPooled = 0;
+        std::vector<TSortData> order;
+        order.reserve(list.size());
+        for (TPlacedRow& p : placed) {
+            if (p.RowType == 0) {
+                order.push_back(std::move(list[p.Entry]));
+            } else {
+                p.Entry = pool[nextPooled++];
+                order.push_back(list[p.Entry]);
+            }
+        }
+        if (FShowGroupFooter) order.push_back(list[pool[nextPooled++]]);
+        const size_t leftover = pool.size() - nextPooled;
+        for (size_t i = nextPooled; i < pool.size(); ++i) order.push_back(list[pool[i]]);
+        RearrangeRows(order, first, 1);
+
+        // The group rows take their kinds, texts and pictures in place.
+        TBitmap closed;
+        closed.LoadFromResourceName(nullptr, u"GroupClose");
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const TPlacedRow& p = placed[i];
+            if (p.RowType == 0) continue;
+            const Integer r = first + Integer(i);
+            ClearGroupRow(r);
+            TRowInfo& row = FRowHeights[size_t(r)];
+            row.RowType = p.RowType;
+            row.GroupedCol = p.Level;
+            row.State = 0;
+            if (p.RowType != 1) continue;
+            const Integer k = p.Level - 1;
+            TCellInfo* cell = Cells(r, k);
+            const WideString title = [&] {
+                // The header shows the key text of its level of the first row of its group.
+                for (size_t j = i + 1; j < placed.size(); ++j)
+                    if (placed[j].RowType == 0) return order[j].Values[size_t(k)].Text;
+                return WideString();
+            }();
+            if (cell->GetCellType() == ctRichEdit) cell->SetRichText(title);
+            else cell->InternalSetText(title);
+            cell->GetGraphic()->SetGraphic(&closed);
+            cell->SetGraphicHorAlignment(taLeftJustify);
+            cell->SetTextLMargin(18);
+            cell->SetCols(FCols - k);
+        }
+        const Integer lastGrouped = first + Integer(placed.size()) - 1;
+        if (FShowGroupFooter) {
+            const Integer r = lastGrouped + 1;
+            ClearGroupRow(r);
+            TRowInfo& row = FRowHeights[size_t(r)];
+            row.RowType = 3;
+            row.GroupedCol = row.State = row.Reserved = 0;
+            row.Height = row.CloneHeight = FDefaultRowHeight;
+            row.PhyHeight = row.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
+            row.Visible = true;
+        }
+
+        // Totals, from the bottom up: a footer opens its level's running totals, a data row
+        // adds to every open one and to the grand total, a header closes its level's.
+        std::vector<Integer> formulaCols;
+        for (Integer c = 0; c < FCols; ++c)
+            if (Columns(c)->GetFormulaType() != ftNone) formulaCols.push_back(c);
+        struct TPending {
+            Integer Level;
+            Integer FooterRow;
+            std::vector<TFooterFormulaData> Totals;
+        };
+        std::vector<TPending> pending;
+        std::vector<TFooterFormulaData> grand(formulaCols.size());
+        for (Integer r = lastGrouped; r >= first; --r) {
+            TRowInfo& row = FRowHeights[size_t(r)];
+            if (row.RowType == 2) {
+                pending.push_back(TPending{row.GroupedCol, r, std::vector<TFooterFormulaData>(formulaCols.size())});
+            } else if (row.RowType == 0) {
+                for (size_t k = 0; k < formulaCols.size(); ++k) {
+                    const double v = StrToFloatDef(GetCellText(r, formulaCols[k]), 0.0);
+                    grand[k].Sum += v;
+                    ++grand[k].Count;
+                    for (TPending& p : pending) {
+                        p.Totals[k].Sum += v;
+                        ++p.Totals[k].Count;
+                    }
+                }
+            } else if (row.RowType == 1) {
+                for (size_t j = pending.size(); j-- > 0;)
+                    if (pending[j].Level == row.GroupedCol) {
+                        for (size_t k = 0; k < formulaCols.size(); ++k)
+                            SetFooterFormula(pending[j].FooterRow, formulaCols[k], r + 1, pending[j].FooterRow - 1,
+                                             pending[j].Totals[k]);
+                        pending.erase(pending.begin() + long(j));
+                        break;
+                    }
+            }
+            const bool shown = row.RowType == 1 && row.GroupedCol == 1;
+            row.Visible = shown;
+            row.Height = shown ? row.CloneHeight : 0;
+            row.PhyHeight = shown ? row.PhyCloneHeight : 0;
+        }
+        FGroupHeaderRow = first;
+        FGroupFooterRow = lastGrouped;
+        if (FShowGroupFooter)
+            for (size_t k = 0; k < formulaCols.size(); ++k)
+                SetFooterFormula(lastGrouped + 1, formulaCols[k], FGroupHeaderRow, FGroupFooterRow, grand[k]);
+
+        CalTotalWH(1, 0);
+        CalMergeCell();
+        CalHeight(0);
+        for (size_t i = 0; i < leftover; ++i) DeleteRow(last - Integer(i));
+        RebuildFormulaDependencies();
+        if (bound && !ErrorRow(FRow)) SetActiveRecNo(FRowHeights[size_t(FRow)].DBRecNo);
+        if (FShowPagesLine) GetPages();
+        FSorted = true;
+        const Integer mark = extraSort || sortIsItem ? sortColAfter : SortCol;
+        if (FTopPanel) FTopPanel->SortCol(mark, Asc);
+        SetSortMark(mark, Asc);
+        if (OnSorted) OnSorted(this, FSortCol);
+        FGrouped = true;
+    }
+    SetGroupedFalse();
+    for (size_t i = 0; i < items.size(); ++i) {
+        TRyxColumn* c = Columns(Integer(i));
+        c->FColGrouped = true;
+        c->FGroupedASC = items[i].ASC;
+        c->FGroupHasFooter = items[i].ShowFooter;
+    }
+    FGrouped = true;
+    TRyxGridOptions o = FOptions;
+    o.Exclude(agoShowFilter);
+    SetOptions(o);
+    return true;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,273 @@
+// Sorting the rows of the sort range by one column: keys collected once per row (numbers
+// when every key of the column is one, else texts in the locale's order), a stable sort
+// (rows with equal keys keep their order, so sorting by one column and then another orders
+// by both), and the rows exchanged in place inside one update bracket.
+#include <algorithm>
+#include <numeric>
+
+#include "cells/CellInfo.h"
+#include "cells/ObjList.h"
+#include "cells/RyxConsts.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "columns/SortData.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/MessageBox.h"
+#include "platform/vcl/Forms.h"
+
+namespace tarvex {
+
+namespace {
+
+// Sets the flag and the busy cursor for a long row operation, and takes both back on every
+// way out.
+class TSortingGuard {
+public:
+    explicit TSortingGuard(bool& Flag) : FFlag(Flag), FCursor(Screen()->GetCursor()) {
+        FFlag = true;
+        Screen()->SetCursor(crAppStart);
+    }
+    ~TSortingGuard() {
+        FFlag = false;
+        Screen()->SetCursor(FCursor);
+    }
+    TSortingGuard(const TSortingGuard&) = delete;
+    TSortingGuard& operator=(const TSortingGuard&) = delete;
+
+private:
+    bool& FFlag;
+    TCursor FCursor;
+};
+
+// Keys stay numbers until the first text that is none; an empty text counts as 0.
+void TakeNumber(const WideString& Text, double& Value, bool& Numeric) {
+    if (!Numeric) return;
+    if (Text.empty()) {
+        Value = 0;
+        return;
+    }
+    double v = 0;
+    if (TextToFloat(Text, v)) Value = v;
+    else Numeric = false;
+}
+
+int CompareKey(const WideString& T1, double V1, const std::string& K1, const WideString& T2, double V2,
+               const std::string& K2, bool Asc, bool Number) {
+    int r;
+    if (Number) r = V1 == V2 ? 0 : (V1 > V2 ? 1 : -1);
+    else if (!K1.empty() && !K2.empty()) r = CompareAnsiSortKeys(K1, K2);
+    else r = AnsiCompareStr(T1, T2);
+    return Asc ? r : -r;
+}
+
+}  // namespace
+
+void TCustomRyxGrid::SetSortBeginRow(Integer Value) {
+    if (Value == FSortBeginRow) return;
+    FSortBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
+}
+
+void TCustomRyxGrid::SetSortEndRow(Integer Value) {
+    if (Value == FSortEndRow) return;
+    FSortEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
+}
+
+void TCustomRyxGrid::SortRange(Integer& First, Integer& Last) {
+    First = FSortBeginRow;
+    Last = FSortEndRow == -1 ? FRows - 1 : FSortEndRow;
+    if (DataSetRecordCount(ActiveBodyDataSet())) {
+        First = std::max(First, FTitleRows);
+        if (Last > FRows - FFooterRows - 1) Last = FRows - FFooterRows - 1;
+    }
+}
+
+WideString TCustomRyxGrid::SortKeyText(Integer ARow, Integer ACol) {
+    if (TCellInfo* cell = PeekCell(ARow, ACol)) return cell->GetText();
+    if (IsBodyDBCell(ARow, ACol)) return GetCellText(ARow, ACol);
+    WideString text;
+    if (OnGetText) OnGetText(this, ARow, ACol, text);
+    return text;
+}
+
+Integer TCustomRyxGrid::Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<bool>& IsNumber) {
+    const Integer d = Item1.RowInfo.RowType - Item2.RowInfo.RowType;
+    if (d != 0) return d;
+    auto one = [&](const WideString& T1, double V1, const std::string& K1, const WideString& T2, double V2,
+                   const std::string& K2, bool Asc, Integer Col, bool Number) {
+        Integer r = CompareKey(T1, V1, K1, T2, V2, K2, Asc, Number);
+        if (OnSortCompareFunc) {
+            // The handler sees the ascending answer whatever the direction.
+            if (!Asc) r = -r;
+            OnSortCompareFunc(this, Col, T1, T2, r);
+            if (!Asc) r = -r;
+        }
+        return r;
+    };
+    if (Item1.Values.empty())
+        return one(Item1.Text, Item1.Value, Item1.Key, Item2.Text, Item2.Value, Item2.Key, Item1.ASC, Item1.Col,
+                   !IsNumber.empty() && IsNumber[0]);
+    for (size_t k = 0; k < Item1.Values.size() && k < Item2.Values.size(); ++k) {
+        const TSortValue& a = Item1.Values[k];
+        const TSortValue& b = Item2.Values[k];
+        const Integer r = one(a.Text, a.Value, a.Key, b.Text, b.Value, b.Key, a.ASC, a.Col, k < IsNumber.size() && IsNumber[k]);
+        if (r != 0) return r;
+    }
+    return 0;
+}
+
+void TCustomRyxGrid::QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<bool>& IsNumber) {
+    const auto n = Integer(List.size());
+    if (L < 0 || R < 0 || L >= n || R >= n || L > R) return;
+    std::stable_sort(List.begin() + L, List.begin() + R + 1,
+                     [&](const TSortData& A, const TSortData& B) { return Compare(A, B, IsNumber) < 0; });
+}
+
+bool TCustomRyxGrid::FindErrorMerge() {
+    Integer first = 0, last = 0;
+    SortRange(first, last);
+    // Group header rows span all columns; they never stand in the way.
+    auto headerSpan = [this](Integer ARow, TCellInfo* Cell) {
+        return FRowHeights[size_t(ARow)].RowType == 1 && Cell && (!Cell->GetNeedDraw() || Cell->GetCols() > 1);
+    };
+    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
+        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        if (!m) continue;
+        const Integer mr = m->GetRow(), mc = m->GetCol(), rs = m->GetRows(), cs = m->GetCols();
+        if (ErrorRowCol(mr, mc)) continue;
+        if (cs > 1 && FRowHeights[size_t(mr)].RowType == 1) continue;
+        if (rs > 1 && ((mr < first && mr + rs - 1 >= first) || (mr >= first && mr <= last && mr + rs - 1 > last)))
+            return true;
+        if (mr < first || mr > last || (rs < 2 && cs < 2)) continue;
+        for (Integer r = first; r <= last; ++r) {
+            TCellInfo* c = PeekCell(r, mc);
+            if (headerSpan(r, c)) continue;
+            if (!c) return true;
+            if (c->GetNeedDraw() && ((cs > 1 && c->GetCols() != cs) || (rs > 1 && c->GetRows() != rs))) return true;
+        }
+        if (rs > 1)
+            for (Integer col = 0; col < FCols; ++col) {
+                TCellInfo* c = PeekCell(mr, col);
+                if (headerSpan(mr, c)) continue;
+                if (!c) return true;
+                if (c->GetNeedDraw() && c->GetRows() != rs) return true;
+            }
+    }
+    return false;
+}
+
+void TCustomRyxGrid::ExchangeRows(Integer A, Integer B) {
+    std::swap(FRowHeights[size_t(A)], FRowHeights[size_t(B)]);
+    void** slots = FCellList->GetList();
+    for (Integer c = 0; c < FCols; ++c) {
+        const size_t ia = size_t(A) * size_t(FCols) + size_t(c), ib = size_t(B) * size_t(FCols) + size_t(c);
+        std::swap(slots[ia], slots[ib]);
+        if (auto* cell = static_cast<TCellInfo*>(slots[ia])) {
+            cell->SetRow(A);
+            ResetCellFrame(cell);
+        }
+        if (auto* cell = static_cast<TCellInfo*>(slots[ib])) {
+            cell->SetRow(B);
+            ResetCellFrame(cell);
+        }
+    }
+}
+
+void TCustomRyxGrid::RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block) {
+    // CurRow: where the row that stood at an index before now stands; SavedRow: which row
+    // from before stands at an index now.
+    std::vector<Integer> curRow(static_cast<size_t>(FRows), 0), savedRow(static_cast<size_t>(FRows), 0);
+    std::iota(curRow.begin(), curRow.end(), 0);
+    std::iota(savedRow.begin(), savedRow.end(), 0);
+    for (size_t i = 0; i < List.size(); ++i) {
+        const Integer target = First + Integer(i) * Block;
+        const Integer source = curRow[size_t(List[i].Row)];
+        if (target == source) continue;
+        for (Integer k = 0; k < Block; ++k) {
+            const Integer a = target + k, b = source + k;
+            if (ErrorRow(a) || ErrorRow(b)) continue;
+            ExchangeRows(a, b);
+            curRow[size_t(savedRow[size_t(a)])] = b;
+            curRow[size_t(savedRow[size_t(b)])] = a;
+            std::swap(savedRow[size_t(a)], savedRow[size_t(b)]);
+        }
+    }
+}
+
+bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) {
+    if (FGrouped) {
+        const WideString spec = GroupSpec(ACol, Asc);
+        if (!spec.empty()) return Group(spec, ACol, Asc);
+    }
+    if (ErrorCol(ACol) || FRows <= 0 || FCols <= 0 || FSortting) return false;
+    TSortingGuard sorting(FSortting);
+    if (FindErrorMerge()) {
+        MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
+        return false;
+    }
+    HideEditor();
+    Integer first = 0, last = 0;
+    SortRange(first, last);
+    const bool bound = DataSetRecordCount(ActiveBodyDataSet());
+    if (bound) NumberDataRows();
+
+    std::vector<TSortData> list;
+    list.reserve(size_t(std::max(last - first + 1, 0)));
+    bool numeric = true;
+    for (Integer r = first; r <= last; ++r) {
+        TCellInfo* cell = PeekCell(r, ACol);
+        if (cell && !cell->GetNeedDraw()) continue;
+        TSortData& d = list.emplace_back();
+        d.ASC = Asc;
+        d.Col = ACol;
+        d.Row = r;
+        d.RowInfo = FRowHeights[size_t(r)];
+        d.Text = SortKeyText(r, ACol);
+        TakeNumber(d.Text, d.Value, numeric);
+    }
+    if (!numeric)
+        for (TSortData& d : list) d.Key = AnsiSortKey(d.Text);
+    const TCellInfo* head = ErrorRow(first) ? nullptr : PeekCell(first, ACol);
+    const Integer block = head ? std::max<Integer>(head->GetRows(), 1) : 1;
+    QuickSort(list, 0, Integer(list.size()) - 1, {numeric});
+    {
+        TUpdateBracket bracket(this);
+        RearrangeRows(list, first, block);
+        // The formulas keep their texts; the positions they are recorded under moved.
+        RebuildFormulaDependencies();
+        CalTotalWH(1, 0);
+        CalMergeCell();
+        CalViewRegion();
+        if (bound && !ErrorRow(FRow)) SetActiveRecNo(FRowHeights[size_t(FRow)].DBRecNo);
+        if (FShowPagesLine) GetPages();
+        FSorted = true;
+    }
+    if (FTopPanel) FTopPanel->SortCol(ACol, Asc);
+    SetSortMark(ACol, Asc);
+    if (OnSorted) OnSorted(this, ACol);
+    return true;
+}
+
+bool TCustomRyxGrid::GetSortData(Integer ACol, bool ASC, std::vector<TSortData>& List) {
+    const Integer first = FFilterBeginRow, last = FFilterEndRow == -1 ? FRows - 1 : FFilterEndRow;
+    bool numeric = true;
+    List.clear();
+    List.reserve(size_t(std::max(last - first + 1, 0)));
+    for (Integer r = std::max(first, 0); r <= last && r < FRows; ++r) {
+        TSortData& d = List.emplace_back();
+        d.ASC = ASC;
+        d.Col = ACol;
+        d.Row = r;
+        d.RowInfo.RowType = 0;
+        TCellInfo* cell = PeekCell(r, ACol);
+        if (!(cell && !cell->GetNeedDraw())) d.Text = SortKeyText(r, ACol);
+        TakeNumber(d.Text, d.Value, numeric);
+    }
+    if (!numeric)
+        for (TSortData& d : List) d.Key = AnsiSortKey(d.Text);
+    QuickSort(List, 0, Integer(List.size()) - 1, {numeric});
+    return numeric;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,32 @@
+// The module's own bitmaps, compiled in from columns/bitmaps: sort marks, filter buttons,
+// the drag arrows and the outline boxes.
+#include "columns/ModuleBitmaps.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/rtl/Resources.h"
+
+namespace tarvex {
+
+namespace {
+
+struct TModuleBitmap {
+    const char16_t* Name;
+    const uint8_t* Data;
+    size_t Size;
+};
+
+#include "columns/ModuleBitmaps.inc"
+
+}  // namespace
+
+void RegisterModuleBitmaps() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const TModuleBitmap& b : kModuleBitmaps) RegisterResource(RT_BITMAP_NAME, b.Name, b.Data, b.Size);
+    });
+}
+
+}  // namespace tarvex

@@ -1,0 +1,34 @@
+// The keys of rows being sorted, grouped or ranked: one record per row with its key text
+// (and its number, when every key of its column is one), the row it came from and a copy
+// of its row record, whose row type orders group rows after the data rows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "grid/RyxGrid.h"
+
+namespace tarvex {
+
+struct TSortValue {
+    WideString Text;
+    double Value = 0;   // the text as a number; 0 for an empty text
+    bool ASC = true;
+    Integer Col = 0;
+    std::string Key;    // the text's collation key while it is a text key
+};
+
+struct TSortData {
+    std::vector<TSortValue> Values;   // the keys of a multi-key sort; empty for one key
+    WideString Text;
+    double Value = 0;
+    bool ASC = true;
+    Integer Col = 0;
+    Integer Row = 0;
+    TRowInfo RowInfo;
+    std::string Key;
+};
+
+using TSortList = std::vector<TSortData>;
+
+}  // namespace tarvex

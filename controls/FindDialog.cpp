@@ -1,0 +1,151 @@
+// The find dialog component. A small hidden popup window (the redirector) owns the
+// platform's dialog and hands its notifications to the component; while the dialog is the
+// active window, the application's message loop gives it the dialog keys.
+#include <algorithm>
+#include <cstring>
+
+#include "controls/RyxDialogs.h"
+#include "platform/user/User.h"
+#include "platform/vcl/Forms.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr DWORD kOptionFlags[] = {FR_DOWN,        FR_FINDNEXT,   FR_HIDEMATCHCASE, FR_HIDEWHOLEWORD, FR_HIDEUPDOWN,
+                                  FR_MATCHCASE,   FR_NOMATCHCASE, FR_NOUPDOWN,     FR_NOWHOLEWORD,   FR_REPLACE,
+                                  FR_REPLACEALL,  FR_WHOLEWORD,  FR_SHOWHELP};
+constexpr const char16_t* kOldProcProp = u"TarvexFindDialogProc";
+
+UINT FindMsg() {
+    static const UINT m = RegisterWindowMessage(FINDMSGSTRING);
+    return m;
+}
+
+// The dialog's window procedure while it is open: it is the application's dialog window
+// while it is active.
+LRESULT FindReplaceWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    auto old = reinterpret_cast<WNDPROC>(GetProp(Wnd, kOldProcProp));
+    TApplication* app = Application();
+    if (Msg == WM_NCACTIVATE && wParam && !app->GetDialogHandle()) app->SetDialogHandle(Wnd);
+    if ((Msg == WM_NCACTIVATE && !wParam) || Msg == WM_DESTROY)
+        if (app->GetDialogHandle() == Wnd) app->SetDialogHandle(nullptr);
+    const LRESULT r = old ? CallWindowProc(old, Wnd, Msg, wParam, lParam) : DefWindowProc(Wnd, Msg, wParam, lParam);
+    if (Msg == WM_NCDESTROY) RemoveProp(Wnd, kOldProcProp);
+    return r;
+}
+
+UINT_PTR FindReplaceDialogHook(HWND Dlg, UINT Msg, WPARAM, LPARAM) {
+    if (Msg != WM_INITDIALOG) return 0;
+    const LONG_PTR old = SetWindowLongPtr(Dlg, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FindReplaceWndProc));
+    SetProp(Dlg, kOldProcProp, reinterpret_cast<HANDLE>(old));
+    return 1;
+}
+
+}  // namespace
+
+// A hidden popup owned by the application's form, owner of the dialog. It lives as long as
+// the component.
+class TRedirectorWindow : public TWinControl {
+public:
+    TRedirectorWindow(TRyxFindDialog* Dialog, HWND FormHandle) : TWinControl(nullptr), FDialog(Dialog) {
+        FVisible = false;
+        SetParentWindow(FormHandle);
+    }
+    void Detach() { FDialog = nullptr; }
+
+protected:
+    void CreateParams(TCreateParams& Params) override {
+        TWinControl::CreateParams(Params);
+        Params.Style = WS_POPUP;
+        Params.WndParent = GetParentWindow();
+        Params.Width = Params.Height = 0;
+    }
+    void WndProc(TMessage& Message) override {
+        TWinControl::WndProc(Message);
+        if (Message.Result == 0 && FDialog) Message.Result = FDialog->MessageHook(Message) ? 1 : 0;
+    }
+
+private:
+    TRyxFindDialog* FDialog;
+};
+
+TRyxFindDialog::TRyxFindDialog(TComponent* AOwner) : TComponent(AOwner) {
+    FFindReplace.hwndOwner = Application()->GetHandle();
+    FFindReplace.lpstrFindWhat = FFindText;
+    FFindReplace.wFindWhatLen = sizeof FFindText;
+    FFindReplace.lpstrReplaceWith = FReplaceText;
+    FFindReplace.wReplaceWithLen = sizeof FReplaceText;
+    FFindReplace.lCustData = reinterpret_cast<LPARAM>(this);
+    FFindReplace.lpfnHook = FindReplaceDialogHook;
+}
+
+TRyxFindDialog::~TRyxFindDialog() {
+    if (FFindHandle && IsWindow(FFindHandle)) SendMessage(FFindHandle, WM_CLOSE, 0, 0);
+    if (FRedirector) {
+        FRedirector->Detach();
+        delete FRedirector;
+        FRedirector = nullptr;
+    }
+}
+
+AnsiString TRyxFindDialog::GetFindText() const { return AnsiString(FFindText, ::strnlen(FFindText, sizeof FFindText)); }
+
+void TRyxFindDialog::SetFindText(const AnsiString& Value) {
+    const size_t n = std::min(Value.size(), sizeof FFindText - 1);
+    std::memcpy(FFindText, Value.data(), n);
+    FFindText[n] = 0;
+}
+
+// The first top-level window of the application that belongs to one of its forms.
+static HWND ApplicationFormWindow() {
+    for (int i = 0; i < Screen()->GetFormCount(); ++i) {
+        TCustomForm* f = Screen()->GetForm(i);
+        if (f->HandleAllocated() && !f->GetParent() && IsWindowVisible(f->GetHandle())) return f->GetHandle();
+    }
+    return nullptr;
+}
+
+bool TRyxFindDialog::Execute() {
+    if (FFindHandle && IsWindow(FFindHandle)) {
+        BringWindowToTop(FFindHandle);
+        return true;
+    }
+    FFindReplace.Flags = FR_ENABLEHOOK;
+    FFindReplace.lpfnHook = FindReplaceDialogHook;
+    if (!FRedirector) FRedirector = new TRedirectorWindow(this, ApplicationFormWindow());
+    FFindReplace.hwndOwner = FRedirector->GetHandle();
+    for (size_t i = 0; i < std::size(kOptionFlags); ++i)
+        if (FOptions.Contains(TFindOption(i))) FFindReplace.Flags |= kOptionFlags[i];
+    FFindHandle = FindTextA(&FFindReplace);
+    if (!FFindHandle) {
+        FRedirector->Detach();
+        delete FRedirector;
+        FRedirector = nullptr;
+    }
+    return FFindHandle != nullptr;
+}
+
+void TRyxFindDialog::CloseDialog() {
+    if (FFindHandle && IsWindow(FFindHandle)) PostMessage(FFindHandle, WM_CLOSE, 0, 0);
+}
+
+void TRyxFindDialog::Find() {
+    if (OnFind) OnFind(this);
+}
+
+bool TRyxFindDialog::MessageHook(TMessage& Msg) {
+    if (Msg.Msg != FindMsg() || reinterpret_cast<FINDREPLACEA*>(Msg.LParam) != &FFindReplace) return false;
+    FOptions = TFindOptions{};
+    for (size_t i = 0; i < std::size(kOptionFlags); ++i)
+        if (FFindReplace.Flags & kOptionFlags[i]) FOptions.Include(TFindOption(i));
+    if (FFindReplace.Flags & FR_FINDNEXT) {
+        Find();
+    } else if (FFindReplace.Flags & FR_DIALOGTERM) {
+        // The redirector stays for the next opening; it goes with the component.
+        FFindHandle = nullptr;
+    }
+    return true;
+}
+
+}  // namespace tarvex

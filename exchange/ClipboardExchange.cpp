@@ -1,0 +1,383 @@
+// Copy, cut and paste of cells: tab text for any program, quoted "CSV", and the grid's own
+// "Cells" block followed by a flag byte (1 after a cut). A cut moves its cells only when the
+// block comes back into the grid it was cut from with the clipboard unchanged since; any
+// other paste of it is a copy.
+#include <cstring>
+#include <string>
+
+#include "cells/CellInfo.h"
+#include "cells/RecordIO.h"
+#include "columns/RyxColumn.h"
+#include "exchange/CellBlock.h"
+#include "exchange/ClipboardText.h"
+#include "grid/InplaceEditorList.h"
+#include "grid/InplaceMemo.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Restore.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/Streams.h"
+#include "platform/user/GlobalMemory.h"
+#include "platform/vcl/Clipboard.h"
+
+namespace tarvex {
+
+// --- Texts ----------------------------------------------------------------------------------------
+
+void AppendClipboardCell(const WideString& Text, bool Last, WideString& Tab, WideString& Csv) {
+    Tab += Text;
+    Tab += Last ? u"\r\n" : u"\t";
+    Csv += u'"';
+    for (WideChar ch : Text) {
+        if (ch == u'"') Csv += u'"';
+        Csv += ch;
+    }
+    Csv += Last ? u"\"\r\n" : u"\",";
+}
+
+std::vector<WideString> SplitClipboardLines(const WideString& Text) {
+    std::vector<WideString> lines;
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const WideChar ch = Text[i];
+        if (ch == u'"') quoted = !quoted;
+        else if (!quoted && ch == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') {
+            lines.emplace_back(Text, start, i - start);
+            start = ++i + 1;
+        }
+    }
+    if (start < Text.size()) lines.emplace_back(Text, start);
+    return lines;
+}
+
+std::vector<WideString> SplitClipboardFields(const WideString& Line, WideChar Separator) {
+    std::vector<WideString> fields;
+    WideString field;
+    bool quoted = false;
+    for (WideChar ch : Line) {
+        if (ch == u'"') quoted = !quoted;
+        else if (!quoted && ch == Separator) fields.push_back(std::move(field)), field.clear();
+        else field += ch;
+    }
+    if (!field.empty()) fields.push_back(std::move(field));
+    return fields;
+}
+
+// --- Raw transfer ----------------------------------------------------------------------------------
+
+void CopyToClipbrd(TMemoryStream* Stream, Word Format) {
+    TClipboard* clip = Clipboard();
+    clip->Open();
+    TOnExit close([clip] { clip->Close(); });
+    const size_t n = size_t(Stream->GetSize());
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n);
+    if (!h) return;
+    if (void* p = GlobalLock(h)) {
+        if (n) std::memcpy(p, Stream->GetMemory(), n);
+        GlobalUnlock(h);
+    }
+    clip->SetAsHandle(Format, h);
+}
+
+void LoadFromClipBoard(TMemoryStream* Stream, Word Format) {
+    TClipboard* clip = Clipboard();
+    clip->Open();
+    TOnExit close([clip] { clip->Close(); });
+    HGLOBAL h = static_cast<HGLOBAL>(clip->GetAsHandle(Format));
+    if (!h) return;
+    const size_t n = GlobalSize(h);
+    if (const void* p = GlobalLock(h)) {
+        if (n) Stream->WriteBuffer(p, Integer(n));
+        GlobalUnlock(h);
+    }
+}
+
+// Unicode text, else ANSI text converted, up to the terminator or the data's end.
+WideString TCustomRyxGrid::ReadClipboardText() {
+    TClipboard* clip = Clipboard();
+    clip->Open();
+    TOnExit close([clip] { clip->Close(); });
+    const bool wide = clip->HasFormat(CF_UNICODETEXT);
+    HGLOBAL h = static_cast<HGLOBAL>(clip->GetAsHandle(wide ? CF_UNICODETEXT : CF_TEXT));
+    if (!h) return WideString();
+    const size_t bytes = GlobalSize(h);
+    const void* p = GlobalLock(h);
+    if (!p) return WideString();
+    TOnExit unlock([h] { GlobalUnlock(h); });
+    if (wide) {
+        const auto* w = static_cast<const WideChar*>(p);
+        size_t n = 0;
+        while (n < bytes / 2 && w[n]) ++n;
+        return WideString(w, n);
+    }
+    const auto* a = static_cast<const char*>(p);
+    size_t n = 0;
+    while (n < bytes && a[n]) ++n;
+    return AnsiToWide(AnsiString(a, n));
+}
+
+// --- Copy and cut ----------------------------------------------------------------------------------
+
+namespace {
+
+TCustomEdit* OpenEditor(TInplaceEditorList* Edit, TInplaceMemo* Memo) {
+    if (Memo && Memo->Visible()) return Memo;
+    if (Edit && Edit->Visible()) return Edit;
+    return nullptr;
+}
+
+// A cut cell as its column would make it, in the order its attributes are reset.
+void ResetCutCell(TCustomRyxGrid* G, TCellInfo* C) {
+    const TRyxColumn* col = G->Columns(C->GetCol());
+    C->SetText(WideString());
+    C->SetLeftText(WideString());
+    C->SetRightText(WideString());
+    C->SetName(WideString());
+    C->SetTag(WideString());
+    C->SetMask(col->GetMask());
+    if (C->PeekItems()) C->GetItems()->Clear();
+    if (C->PeekGraphic()) C->SetGraphic(nullptr);
+    C->SetFont(G->GetFont());
+    C->SetReadOnly(col->GetReadOnly());
+    C->SetAlignment(col->GetAlignment());
+    C->SetVerAlignment(col->GetVerAlignment());
+    C->SetBackColor(col->GetBackColor());
+    C->SetRows(1);
+    C->SetCols(1);
+    C->SetFixCell(col->GetFixCell());
+    C->SetWordWrap(col->GetWordWrap());
+    C->SetAutoHeight(col->GetAutoHeight());
+    C->SetCellType(col->GetCellType());
+    C->SetGraphicHorAlignment(col->GetGraphicHorAlignment());
+    C->SetBiasColor(col->GetBiasColor());
+    C->SetChecked(false);
+    C->SetTopLine(true);
+    C->SetLeftLine(true);
+    C->SetRightLine(true);
+    C->SetBottomLine(true);
+    C->SetValueType(col->GetValueType());
+    C->SetDigits(col->GetDigits());
+    C->SetThousandSeparators(col->GetThousandSeparators());
+    C->SetPasswordChar(col->GetPasswordChar());
+    C->SetMaxLength(col->GetMaxLength());
+    C->SetDirectInput(col->GetDirectInput());
+    C->SetLeftFrame(false);
+    C->SetTopFrame(false);
+    C->SetRightFrame(false);
+    C->SetBottomFrame(false);
+    C->SetTileGraphic(col->GetTileGraphic());
+    C->SetStretch(col->GetStretch());
+    C->SetStretchFine(col->GetStretchFine());
+    C->SetVerticalText(col->GetVerticalText());
+    C->SetLeftFrameWidth(1);
+    C->SetTopFrameWidth(1);
+    C->SetRightFrameWidth(1);
+    C->SetBottomFrameWidth(1);
+    C->SetLeftFrameColor(0);
+    C->SetTopFrameColor(0);
+    C->SetRightFrameColor(0);
+    C->SetBottomFrameColor(0);
+    C->SetLeftFrameStyle(psSolid);
+    C->SetTopFrameStyle(psSolid);
+    C->SetRightFrameStyle(psSolid);
+    C->SetBottomFrameStyle(psSolid);
+    C->SetBiasDirection(col->GetBiasDirection());
+    C->SetBiasWidth(col->GetBiasWidth());
+    C->SetBiasStyle(col->GetBiasStyle());
+    C->SetTransparentColor(col->GetTransparentColor());
+    C->SetTransparent(col->GetTransparent());
+    C->SetComboItemHeight(col->GetComboItemHeight());
+    C->SetGraphicVerAlignment(col->GetGraphicVerAlignment());
+    C->SetGraphicLMargin(col->GetGraphicLMargin());
+    C->SetGraphicTMargin(col->GetGraphicTMargin());
+    C->SetGraphicRMargin(col->GetGraphicRMargin());
+    C->SetGraphicBMargin(col->GetGraphicBMargin());
+    C->SetTextLMargin(col->GetTextLMargin());
+    C->SetTextTMargin(col->GetTextTMargin());
+    C->SetTextRMargin(col->GetTextRMargin());
+    C->SetTextBMargin(col->GetTextBMargin());
+    C->SetImageIndex(col->GetImageIndex());
+    C->SetCtl3D(false);
+    C->SetCursor(col->GetCursor());
+    C->SetHint(col->GetHint());
+    C->SetItemIndex(-1);
+    C->SetIncrement(col->GetIncrement());
+    if (TMemoryStream* rich = C->GetRichStream()) rich->Clear();
+    C->SetBrushStyle(col->GetBrushStyle());
+    C->SetNumber(false);
+    C->SetValueChecked(col->GetValueChecked());
+    C->SetValueUnChecked(col->GetValueUnChecked());
+    C->SetFieldName(WideString());
+    C->SetTrimZero(false);
+    C->SetFontAngle(0);
+    C->SetShrinkToFit(false);
+    C->SetPrintable(true);
+    C->SetPrintCurrencyLine(true);
+    C->SetVerticalTextSpace(3);
+    C->SetTabNextRow(-1);
+    C->SetTabNextCol(-1);
+    C->SetShowCurrencyLine(true);
+    C->SetDropDownCount(7);
+    C->SetCharCase(ecNormal);
+}
+
+}  // namespace
+
+void TCustomRyxGrid::CopyToClipBoard() { CopyCells(false); }
+void TCustomRyxGrid::CutToClipBoard() { CopyCells(true); }
+
+void TCustomRyxGrid::CopyCells(bool Cut) {
+    bool editor = false;
+    TCellArea a = BlockSelectionArea(editor);
+    if (editor) {
+        if (TCustomEdit* e = OpenEditor(FEdit, FMemoEdit)) e->CopyToClipboard();
+        return;
+    }
+    if (FMultiSelBegin.Row == -1 || FMultiSelBegin.Col == -1 || FMultiSelEnd.Row == -1 || FMultiSelEnd.Col == -1) {
+        if (ErrorRowCol(FRow, FCol)) return;
+        TCellInfo* cell = Cells(FRow, FCol);
+        if (!cell->GetNeedDraw()) a = {cell->GetMergeRow(), cell->GetMergeCol(), cell->GetMergeRow(), cell->GetMergeCol()};
+    }
+    if (ErrorRowCol(a.Row1, a.Col1) || ErrorRowCol(a.Row2, a.Col2)) return;
+
+    WideString tab, csv, text;
+    for (Integer r = a.Row1; r <= a.Row2; ++r)
+        for (Integer c = a.Col1; c <= a.Col2; ++c) {
+            text = GetCellText(r, c);
+            if (OnGetText) OnGetText(this, r, c, text);
+            AppendClipboardCell(text, c == a.Col2, tab, csv);
+        }
+
+    TClipboard* clip = Clipboard();
+    clip->Open();
+    {
+        TOnExit close([clip] { clip->Close(); });
+        clip->Clear();
+        TMemoryStream s;
+        if (!csv.empty()) {
+            s.WriteBuffer(csv.data(), Integer(csv.size() * 2));
+            CopyToClipbrd(&s, Word(CF_CSV));
+        }
+        if (!tab.empty()) {
+            s.Clear();
+            s.WriteBuffer(tab.c_str(), Integer((tab.size() + 1) * 2));
+            CopyToClipbrd(&s, CF_UNICODETEXT);
+        }
+        s.Clear();
+        SaveCellsToStream(a.Row1, a.Col1, a.Row2 - a.Row1 + 1, a.Col2 - a.Col1 + 1, &s);
+        if (s.GetSize() > 0) {
+            const Byte flag = Cut ? 1 : 0;
+            s.SetPosition(s.GetSize());
+            s.WriteBuffer(&flag, 1);
+            CopyToClipbrd(&s, Word(ClipFormat));
+        }
+    }
+    FCutSequence = Cut ? GetClipboardSequenceNumber() : 0;
+}
+
+// --- Paste -----------------------------------------------------------------------------------------
+
+void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) {
+    if (FRow == -1 || FCol == -1 || !FOptions.Contains(agoEditing)) return;
+    TClipboard* clip = Clipboard();
+    if (clip->HasFormat(ClipFormat)) {
+        PasteCellBlock(OnlyText);
+        return;
+    }
+    if (FEditorMode) {
+        if (TCustomEdit* e = OpenEditor(FEdit, FMemoEdit)) e->PasteFromClipboard();
+        return;
+    }
+    const bool text = clip->HasFormat(CF_TEXT) || clip->HasFormat(CF_UNICODETEXT);
+    if (clip->HasFormat(CF_CSV)) {
+        PasteTextGrid(ReadClipboardText());
+        return;
+    }
+    if (text) {
+        const WideString t = ReadClipboardText();
+        if (t.find(u'\t') != WideString::npos) {
+            PasteTextGrid(t);
+            return;
+        }
+    }
+    // Rich text cells take the plain text too.
+    TCellInfo* cell = GetSelCell();
+    if (!cell || InternalCellReadOnly(cell->GetRow(), cell->GetCol())) return;
+    if (text) cell->SetText(ReadClipboardText());
+}
+
+bool TCustomRyxGrid::PasteCellBlock(bool OnlyText) {
+    HideEditor();
+    // Read-only targets keep their content while the paste runs.
+    FPasteReadOnly = false;
+    TOnExit readOnly([this] { FPasteReadOnly = true; });
+    TMemoryStream s;
+    LoadFromClipBoard(&s, Word(ClipFormat));
+    if (s.GetSize() == 0) return false;
+    // The flag is the byte right after the block's last entry (the clipboard's block may be
+    // longer than what was placed).
+    const auto* data = static_cast<const Byte*>(s.GetMemory());
+    TRecordReader rd(data, size_t(s.GetSize()));
+    TCellBlockHeader h;
+    bool move = false;
+    if (ReadCellBlockHeader(rd, h)) {
+        const int64_t count = (int64_t(h.Bottom) - h.Top + 1) * (int64_t(h.Right) - h.Left + 1);
+        bool whole = count > 0;
+        for (int64_t i = 0; whole && i < count; ++i) whole = SkipCellBlockEntry(rd);
+        Byte flag = 0;
+        move = whole && rd.U8(flag) && flag == 1 && FCutSequence != 0 &&
+               FCutSequence == GetClipboardSequenceNumber() && !ErrorRowCol(h.Top, h.Left) &&
+               !ErrorRowCol(h.Bottom, h.Right);
+    }
+    if (move) {
+        TUpdateBracket bracket(this);
+        for (Integer r = h.Top; r <= h.Bottom; ++r)
+            for (Integer c = h.Left; c <= h.Right; ++c)
+                if (TCellInfo* cell = PeekCell(r, c)) ResetCutCell(this, cell);
+    }
+    s.SetPosition(0);
+    if (OnlyText) LoadCellsFromStream_OnlyText(&s, FRow, FCol);
+    else LoadCellsFromStream(&s, FRow, FCol, true, true);
+    if (move) {
+        Clipboard()->Clear();
+        FCutSequence = 0;
+    }
+    return true;
+}
+
+void TCustomRyxGrid::PasteTextGrid(const WideString& Text) {
+    const std::vector<WideString> lines = SplitClipboardLines(Text);
+    TUpdateBracket bracket(this);
+    auto covered = [this](Integer R, Integer C) {
+        const TCellInfo* cell = PeekCell(R, C);
+        return cell && !cell->GetNeedDraw();
+    };
+    auto rowUsable = [this](Integer R) { return GetRowHeight(R) > 0 && GetRowVisible(R); };
+    auto colUsable = [this](Integer C) { return GetColWidth(C) > 0 && GetColVisible(C); };
+    Integer r = FRow;
+    for (const WideString& line : lines) {
+        if (ErrorRow(r)) break;
+        const std::vector<WideString> fields = SplitClipboardFields(line, u'\t');
+        const bool oneField = fields.size() == 1;
+        for (Integer i = r; i < FRows; ++i)
+            if (rowUsable(i) && !(oneField && covered(i, FCol))) {
+                r = i;
+                break;
+            }
+        if (!rowUsable(r)) break;
+        Integer c = FCol;
+        for (const WideString& field : fields) {
+            for (Integer j = c; j < FCols; ++j)
+                if (colUsable(j) && !(lines.size() == 1 && covered(r, j))) {
+                    c = j;
+                    break;
+                }
+            if (ErrorRowCol(r, c) || !colUsable(c)) break;
+            if (!InternalCellReadOnly(r, c)) Cells(r, c)->SetText(field);
+            ++c;
+        }
+        ++r;
+    }
+}
+
+}  // namespace tarvex

@@ -1,0 +1,117 @@
+// Enhanced metafile records as this layer writes and reads them: the record types, a
+// writer that lays records out byte by byte, and a bounds-checked reader. Only the files
+// of platform/gdi include this.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/Gdi.h"
+
+namespace tarvex::gdi {
+
+enum : uint32_t {
+    EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYLINETO = 6, EMR_POLYPOLYLINE = 7, EMR_POLYPOLYGON = 8,
+    EMR_SETWINDOWEXTEX = 9, EMR_SETWINDOWORGEX = 10, EMR_SETVIEWPORTEXTEX = 11, EMR_SETVIEWPORTORGEX = 12,
+    EMR_SETBRUSHORGEX = 13, EMR_EOF = 14, EMR_SETPIXELV = 15, EMR_SETMAPMODE = 17, EMR_SETBKMODE = 18,
+    EMR_SETPOLYFILLMODE = 19, EMR_SETROP2 = 20, EMR_SETSTRETCHBLTMODE = 21, EMR_SETTEXTALIGN = 22,
+    EMR_SETTEXTCOLOR = 24, EMR_SETBKCOLOR = 25, EMR_OFFSETCLIPRGN = 26, EMR_MOVETOEX = 27,
+    EMR_EXCLUDECLIPRECT = 29, EMR_INTERSECTCLIPRECT = 30, EMR_SAVEDC = 33, EMR_RESTOREDC = 34,
+    EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40,
+    EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_SELECTPALETTE = 48, EMR_CREATEPALETTE = 49,
+    EMR_REALIZEPALETTE = 52, EMR_LINETO = 54, EMR_BEGINPATH = 59, EMR_ENDPATH = 60, EMR_CLOSEFIGURE = 61,
+    EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63, EMR_STROKEPATH = 64, EMR_ABORTPATH = 68,
+    EMR_GDICOMMENT = 70, EMR_FILLRGN = 71, EMR_FRAMERGN = 72, EMR_INVERTRGN = 73, EMR_PAINTRGN = 74,
+    EMR_EXTSELECTCLIPRGN = 75, EMR_BITBLT = 76, EMR_STRETCHBLT = 77, EMR_MASKBLT = 78,
+    EMR_SETDIBITSTODEVICE = 80, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82,
+    EMR_EXTTEXTOUTW = 84, EMR_CREATEMONOBRUSH = 93, EMR_CREATEDIBPATTERNBRUSHPT = 94, EMR_EXTCREATEPEN = 95,
+    EMR_SETTEXTJUSTIFICATION = 120, EMR_ALPHABLEND = 114
+};
+
+constexpr uint32_t kStockFlag = 0x80000000;
+constexpr uint32_t kGraphicsModeCompatible = 1;
+
+// Appends little-endian fields to a record under construction; Finish writes its size,
+// padded to a multiple of four.
+class TRecordWriter {
+public:
+    explicit TRecordWriter(uint32_t Type) { U32(Type); U32(0); }
+    void U32(uint32_t V) { Raw(&V, 4); }
+    void I32(int32_t V) { Raw(&V, 4); }
+    void U16(uint16_t V) { Raw(&V, 2); }
+    void F32(float V) { Raw(&V, 4); }
+    void Rect(const TRect& R) { I32(R.Left); I32(R.Top); I32(R.Right); I32(R.Bottom); }
+    void Point(TPoint P) { I32(P.X); I32(P.Y); }
+    void Raw(const void* P, size_t N) {
+        const auto* b = static_cast<const uint8_t*>(P);
+        Bytes.insert(Bytes.end(), b, b + N);
+    }
+    void Pad() { while (Bytes.size() % 4) Bytes.push_back(0); }
+    size_t Size() const { return Bytes.size(); }
+    void PatchU32(size_t At, uint32_t V) { std::memcpy(Bytes.data() + At, &V, 4); }
+    std::vector<uint8_t>& Finish() {
+        Pad();
+        PatchU32(4, uint32_t(Bytes.size()));
+        return Bytes;
+    }
+    std::vector<uint8_t> Bytes;
+};
+
+// Reads a record's fields; reading past its end gives zeros and marks it short.
+class TRecordReader {
+public:
+    TRecordReader(const uint8_t* P, size_t N) : FP(P), FN(N) {}
+    bool Has(size_t At, size_t N) const { return At <= FN && N <= FN - At; }
+    uint32_t U32(size_t At) const { return Get<uint32_t>(At); }
+    int32_t I32(size_t At) const { return Get<int32_t>(At); }
+    uint16_t U16(size_t At) const { return Get<uint16_t>(At); }
+    float F32(size_t At) const { return Get<float>(At); }
+    TRect Rect(size_t At) const { return {I32(At), I32(At + 4), I32(At + 8), I32(At + 12)}; }
+    TPoint Point(size_t At) const { return {I32(At), I32(At + 4)}; }
+    const uint8_t* Ptr(size_t At, size_t N) const { return Has(At, N) ? FP + At : nullptr; }
+    size_t Size() const { return FN; }
+    mutable bool Short = false;
+
+private:
+    template <class T> T Get(size_t At) const {
+        T v{};
+        if (!Has(At, sizeof(T))) {
+            Short = true;
+            return v;
+        }
+        std::memcpy(&v, FP + At, sizeof(T));
+        return v;
+    }
+    const uint8_t* FP;
+    size_t FN;
+};
+
+// RGNDATA of rectangles in the given coordinates: a 32-byte header, then the rectangles.
+inline void WriteRegionData(TRecordWriter& W, const std::vector<TRect>& Rects) {
+    TRect bound{};
+    for (size_t i = 0; i < Rects.size(); ++i) {
+        const TRect& r = Rects[i];
+        if (i == 0) bound = r;
+        else bound = {std::min(bound.Left, r.Left), std::min(bound.Top, r.Top), std::max(bound.Right, r.Right),
+                      std::max(bound.Bottom, r.Bottom)};
+    }
+    W.U32(32);
+    W.U32(1);  // RDH_RECTANGLES
+    W.U32(uint32_t(Rects.size()));
+    W.U32(uint32_t(Rects.size() * 16));
+    W.Rect(bound);
+    for (const TRect& r : Rects) W.Rect(r);
+}
+
+inline bool ReadRegionData(const TRecordReader& R, size_t At, size_t Bytes, std::vector<TRect>& Out) {
+    Out.clear();
+    if (Bytes < 32 || !R.Has(At, Bytes)) return false;
+    uint32_t header = R.U32(At), count = R.U32(At + 8);
+    if (header < 32 || header > Bytes || count > (Bytes - header) / 16) return false;
+    for (uint32_t i = 0; i < count; ++i) Out.push_back(R.Rect(At + header + 16 * i));
+    return true;
+}
+
+}  // namespace tarvex::gdi

@@ -1,0 +1,83 @@
+// The metafile objects behind HENHMETAFILE, the recorder of a metafile DC and the calls
+// the drawing functions make into it. Only the files of platform/gdi include this.
+#pragma once
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/EmfRecords.h"
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Metafile.h"
+
+namespace tarvex::gdi {
+
+// A metafile: its records, header first, checked when it was made.
+struct TEnhMetaObj : TGdiObj {
+    TEnhMetaObj() : TGdiObj(OBJ_ENHMETAFILE) {}
+    std::vector<uint8_t> Bits;
+    ENHMETAHEADER Head{};  // the header record's fields (zero where an older header ends)
+    const ENHMETAHEADER& Header() const { return Head; }
+};
+TEnhMetaObj* MetaOf(HENHMETAFILE H);
+HENHMETAFILE NewMetafile(std::vector<uint8_t> Bits);
+// Whether Bits are a well-formed enhanced metafile (sizes, signature, record sizes).
+bool ValidEnhMetafile(const uint8_t* Data, size_t Size);
+
+struct TMetaRecorder {
+    TDC* DC = nullptr;
+    std::vector<uint8_t> Records;  // after the header
+    uint32_t Count = 0;
+    RECT Frame{};
+    bool FrameGiven = false;
+    std::u16string Description;
+    SIZEL Device{}, Millimeters{};
+    // Object table: index 0 is reserved; a freed slot is used again.
+    std::unordered_map<const TGdiObj*, uint32_t> Table;
+    std::vector<bool> Used{true};
+    TRect Bounds{};
+    bool HasBounds = false;
+    int Paused = 0;  // nested calls of a drawing function record nothing of their own
+};
+
+void DestroyRecorder(TDC* D);
+// Another object stopped existing: metafiles still recording let go of it.
+void ForgetRecordedObject(const TGdiObj* Obj);
+
+inline bool Recording(TDC* D) { return D->Rec && D->Rec->Paused == 0; }
+struct TRecordPause {
+    explicit TRecordPause(TDC* D) : R(D->Rec) { if (R) ++R->Paused; }
+    ~TRecordPause() { if (R) --R->Paused; }
+    TMetaRecorder* R;
+};
+
+// --- Recording (each checks Recording first) --------------------------------------------
+void RecSimple(TDC* D, uint32_t Type);
+void RecValue(TDC* D, uint32_t Type, uint32_t Value);
+void RecPoint(TDC* D, uint32_t Type, TPoint P);
+void RecClipRect(TDC* D, uint32_t Type, const TRect& R);
+void RecSelectClip(TDC* D, const TRegion* Device, int Mode);
+void RecSelect(TDC* D, TGdiObj* Obj);
+void RecLineTo(TDC* D, TPoint P);
+void RecPoly(TDC* D, uint32_t Type, const POINT* Pts, int Count);
+void RecPolyPoly(TDC* D, uint32_t Type, const POINT* Pts, const DWORD* Counts, int Polys);
+void RecBox(TDC* D, uint32_t Type, const TRect& Box);
+void RecRoundRect(TDC* D, const TRect& Box, int W, int H);
+void RecPathDraw(TDC* D, uint32_t Type);
+// A fill with a brush that need not be selected (FillRect, FrameRect pieces).
+void RecFillRect(TDC* D, const TRect& R, TBrushObj* Brush);
+void RecPatBlt(TDC* D, const TRect& R, DWORD Rop);
+void RecRegion(TDC* D, uint32_t Type, const TRegion& Logical, TBrushObj* Brush, int W, int H);
+void RecSetPixel(TDC* D, TPoint P, COLORREF C);
+// A copy from a source DC (its pixels are taken now) or without a source.
+void RecBlt(TDC* D, const TRect& Dest, TDC* Src, int XSrc, int YSrc, int SW, int SH, DWORD Rop);
+void RecArgb(TDC* D, const TRect& Dest, int W, int H, const uint32_t* Pixels);
+void RecMaskBlt(TDC* D, const TRect& Dest, TDC* Src, int XSrc, int YSrc, TBitmapObj* Mask, int XMask, int YMask,
+                DWORD Rop4);
+void RecText(TDC* D, int X, int Y, UINT Options, const RECT* Rect, std::u16string_view Text, const int* Dx,
+             int Width, int Height);
+
+// A 32-bit top-down copy of a surface region (surface coordinates), outside pixels white.
+std::vector<uint32_t> GrabPixels(cairo_surface_t* S, int X, int Y, int W, int H);
+
+}  // namespace tarvex::gdi

@@ -1,0 +1,194 @@
+// The find dialog.
+#include "platform/user/CommonDialogs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/ButtonWindow.h"
+#include "platform/user/Cursors.h"
+#include "platform/user/Dialogs.h"
+#include "platform/user/EditWindow.h"
+#include "platform/user/Paint.h"
+#include "platform/user/SysColors.h"
+#include "platform/user/User.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr const char16_t* kStateProp = u"TarvexFindDialogState";
+constexpr DWORD kResultFlags = FR_DOWN | FR_WHOLEWORD | FR_MATCHCASE | FR_FINDNEXT | FR_REPLACE | FR_REPLACEALL |
+                               FR_DIALOGTERM;
+
+struct TFindState {
+    FINDREPLACEA* Record = nullptr;
+    UINT FindMsg = 0;
+    HWND LastFocus = nullptr;
+};
+
+TFindState* StateOf(HWND Dlg) { return static_cast<TFindState*>(GetProp(Dlg, kStateProp)); }
+
+// At most Size - 1 bytes of Text in code page 936, never half a character, and a NUL.
+void CopyAnsi(const WideString& Text, char* Buffer, WORD Size) {
+    if (!Buffer || Size == 0) return;
+    const AnsiString a = WideToAnsi(Text);
+    size_t n = 0;
+    while (n < a.size()) {
+        const size_t w = static_cast<uint8_t>(a[n]) >= 0x81 && n + 1 < a.size() ? 2 : 1;
+        if (n + w > size_t(Size) - 1) break;
+        n += w;
+    }
+    std::memcpy(Buffer, a.data(), n);
+    Buffer[n] = 0;
+}
+
+void Report(HWND Dlg, DWORD What) {
+    TFindState* s = StateOf(Dlg);
+    if (!s) return;
+    FINDREPLACEA* fr = s->Record;
+    DWORD flags = fr->Flags & ~kResultFlags;
+    if (IsDlgButtonChecked(Dlg, rad2) == BST_CHECKED) flags |= FR_DOWN;
+    if (IsDlgButtonChecked(Dlg, chx1) == BST_CHECKED) flags |= FR_WHOLEWORD;
+    if (IsDlgButtonChecked(Dlg, chx2) == BST_CHECKED) flags |= FR_MATCHCASE;
+    fr->Flags = flags | What;
+    CopyAnsi(GetDlgItemText(Dlg, edt1), fr->lpstrFindWhat, fr->wFindWhatLen);
+    if (IsWindow(fr->hwndOwner)) SendMessage(fr->hwndOwner, s->FindMsg, 0, reinterpret_cast<LPARAM>(fr));
+}
+
+void Close(HWND Dlg) {
+    Report(Dlg, FR_DIALOGTERM);
+    if (IsWindow(Dlg)) DestroyWindow(Dlg);
+}
+
+LRESULT FindDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    TFindState* s = StateOf(Dlg);
+    if (s && (s->Record->Flags & FR_ENABLEHOOK) && s->Record->lpfnHook && Msg != WM_NCDESTROY)
+        if (s->Record->lpfnHook(Dlg, Msg, wParam, lParam)) return 0;
+    switch (Msg) {
+        case WM_COMMAND:
+            if (!s) break;
+            switch (LOWORD(wParam)) {
+                case IDOK:
+                    if (GetWindowTextLength(GetDlgItem(Dlg, edt1)) > 0) Report(Dlg, FR_FINDNEXT);
+                    return 0;
+                case IDCANCEL: Close(Dlg); return 0;
+                case edt1:
+                    if (HIWORD(wParam) == EN_CHANGE)
+                        EnableWindow(GetDlgItem(Dlg, IDOK), GetWindowTextLength(GetDlgItem(Dlg, edt1)) > 0);
+                    return 0;
+            }
+            return 0;
+        case WM_CLOSE:
+            if (s) Close(Dlg);
+            return 0;
+        case WM_ACTIVATE:
+            if (!s) break;
+            // The dialog gives the focus back to the control that had it.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND f = GetFocus();
+                if (f && IsChild(Dlg, f)) s->LastFocus = f;
+            } else {
+                HWND f = s->LastFocus && IsWindow(s->LastFocus) ? s->LastFocus : GetDlgItem(Dlg, edt1);
+                if (f) SetFocus(f);
+            }
+            return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_NCDESTROY:
+            if (s) {
+                RemoveProp(Dlg, kStateProp);
+                delete s;
+            }
+            break;
+    }
+    return DefWindowProc(Dlg, Msg, wParam, lParam);
+}
+
+void RegisterFindDialogClass() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    WNDCLASS wc;
+    wc.lpfnWndProc = FindDialogProc;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = COLOR_BTNFACE + 1;
+    wc.lpszClassName = FINDDLG_CLASS;
+    RegisterClass(wc);
+}
+
+HWND Child(HWND Dlg, const char16_t* Class, std::u16string_view Text, DWORD Style, int Id, TRect R, DWORD ExStyle = 0) {
+    HWND h = CreateWindowEx(ExStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style, R.Left, R.Top, R.Width(), R.Height(),
+                            Dlg, reinterpret_cast<HMENU>(static_cast<uintptr_t>(Id)), nullptr, nullptr);
+    SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    return h;
+}
+
+}  // namespace
+
+HWND FindTextA(FINDREPLACEA* Record) {
+    if (!Record || Record->lStructSize != sizeof(FINDREPLACEA) || !IsWindow(Record->hwndOwner) ||
+        !Record->lpstrFindWhat || Record->wFindWhatLen < 1)
+        return nullptr;
+    RegisterFindDialogClass();
+    constexpr int kClientW = 354, kClientH = 90;
+    HWND dlg = CreateWindowEx(WS_EX_DLGMODALFRAME, FINDDLG_CLASS, u"查找", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+                              100, 100, Record->hwndOwner, nullptr, nullptr, nullptr);
+    if (!dlg) return nullptr;
+    auto* state = new TFindState;
+    state->Record = Record;
+    state->FindMsg = RegisterWindowMessage(FINDMSGSTRING);
+    SetProp(dlg, kStateProp, state);
+
+    const DWORD f = Record->Flags;
+    Child(dlg, WC_STATIC, u"查找内容(&N):", SS_LEFT, stc1, {8, 13, 82, 29});
+    Child(dlg, WC_EDIT, AnsiToWide(std::string_view(Record->lpstrFindWhat,
+                                                    ::strnlen(Record->lpstrFindWhat, Record->wFindWhatLen))),
+          WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, edt1, {84, 9, 258, 30}, WS_EX_CLIENTEDGE);
+    const DWORD wholeShown = (f & FR_HIDEWHOLEWORD) ? 0 : WS_VISIBLE;
+    const DWORD caseShown = (f & FR_HIDEMATCHCASE) ? 0 : WS_VISIBLE;
+    HWND whole = Child(dlg, WC_BUTTON, u"全字匹配(&W)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, chx1, {8, 42, 120, 60});
+    HWND match = Child(dlg, WC_BUTTON, u"区分大小写(&C)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, chx2, {8, 64, 120, 82});
+    if (!wholeShown) ShowWindow(whole, SW_HIDE);
+    if (!caseShown) ShowWindow(match, SW_HIDE);
+    HWND group = Child(dlg, WC_BUTTON, u"方向", BS_GROUPBOX | WS_GROUP, grp1, {134, 38, 258, 82});
+    HWND up = Child(dlg, WC_BUTTON, u"向上(&U)", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, rad1, {142, 56, 196, 74});
+    HWND down = Child(dlg, WC_BUTTON, u"向下(&D)", BS_AUTORADIOBUTTON, rad2, {200, 56, 254, 74});
+    if (f & FR_HIDEUPDOWN)
+        for (HWND h : {group, up, down}) ShowWindow(h, SW_HIDE);
+    Child(dlg, WC_BUTTON, u"查找下一个(&F)", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, {266, 8, 348, 31});
+    Child(dlg, WC_BUTTON, u"取消", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, {266, 37, 348, 60});
+    CheckDlgButton(dlg, (f & FR_DOWN) ? rad2 : rad1, BST_CHECKED);
+    if (f & FR_WHOLEWORD) CheckDlgButton(dlg, chx1, BST_CHECKED);
+    if (f & FR_MATCHCASE) CheckDlgButton(dlg, chx2, BST_CHECKED);
+    if (f & FR_NOWHOLEWORD) EnableWindow(whole, FALSE);
+    if (f & FR_NOMATCHCASE) EnableWindow(match, FALSE);
+    if (f & FR_NOUPDOWN) {
+        EnableWindow(up, FALSE);
+        EnableWindow(down, FALSE);
+    }
+    EnableWindow(GetDlgItem(dlg, IDOK), GetWindowTextLength(GetDlgItem(dlg, edt1)) > 0);
+
+    // Sized to its client area and placed in the middle of the screen, a third of the way
+    // down; a hook may move it when it starts.
+    const TRect frame = GetClientOffsetRect(dlg);
+    const int w = 100 - frame.Width() + kClientW, h = 100 - frame.Height() + kClientH;
+    const TRect work = GetWorkArea();
+    SetWindowPos(dlg, nullptr, work.Left + (work.Width() - w) / 2, work.Top + (work.Height() - h) / 3, w, h,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if ((f & FR_ENABLEHOOK) && Record->lpfnHook)
+        Record->lpfnHook(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(GetDlgItem(dlg, edt1)),
+                         reinterpret_cast<LPARAM>(Record));
+    if (!IsWindow(dlg)) return nullptr;
+    ShowWindow(dlg, SW_SHOW);
+    if (HWND edit = GetDlgItem(dlg, edt1)) {
+        SetFocus(edit);
+        SendMessage(edit, EM_SETSEL, 0, -1);
+    }
+    return dlg;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,70 @@
+#include "platform/vcl/ExtCtrls.h"
+
+#include "platform/user/Paint.h"
+#include "platform/user/SysColors.h"
+
+namespace tarvex {
+
+TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    FWidth = 50;
+    FHeight = 50;
+}
+
+void TBevel::SetShape(TBevelShape Value) {
+    if (FShape == Value) return;
+    FShape = Value;
+    Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle Value) {
+    if (FStyle == Value) return;
+    FStyle = Value;
+    Invalidate();
+}
+
+// A lowered line is the shadow colour with the highlight after it, a raised one the other
+// way round; a box is four such lines, a frame a box inside a box.
+void TBevel::Paint() {
+    HDC dc = GetCanvasHandle();
+    if (!dc || FShape == bsSpacer) return;
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF first = FStyle == bsLowered ? shadow : light, second = FStyle == bsLowered ? light : shadow;
+    auto line = [dc](int X1, int Y1, int X2, int Y2, COLORREF C) {
+        HBRUSH b = CreateSolidBrush(C);
+        TRect r{X1, Y1, X2, Y2};
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    };
+    const int w = FWidth, h = FHeight;
+    switch (FShape) {
+        case bsTopLine:
+            line(0, 0, w, 1, first);
+            line(0, 1, w, 2, second);
+            break;
+        case bsBottomLine:
+            line(0, h - 2, w, h - 1, first);
+            line(0, h - 1, w, h, second);
+            break;
+        case bsLeftLine:
+            line(0, 0, 1, h, first);
+            line(1, 0, 2, h, second);
+            break;
+        case bsRightLine:
+            line(w - 2, 0, w - 1, h, first);
+            line(w - 1, 0, w, h, second);
+            break;
+        case bsBox: {
+            TRect r{0, 0, w, h};
+            DrawEdge(dc, &r, FStyle == bsLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+            break;
+        }
+        case bsFrame: {
+            TRect r{0, 0, w, h};
+            DrawEdge(dc, &r, FStyle == bsLowered ? EDGE_ETCHED : EDGE_BUMP, BF_RECT);
+            break;
+        }
+        case bsSpacer: break;
+    }
+}
+
+}  // namespace tarvex

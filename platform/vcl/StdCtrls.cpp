@@ -1,0 +1,384 @@
+#include "platform/vcl/StdCtrls.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Strings.h"
+#include "platform/user/ButtonWindow.h"
+#include "platform/user/ComboBoxWindow.h"
+#include "platform/user/Dialogs.h"
+#include "platform/user/SysColors.h"
+#include "platform/user/User.h"
+
+namespace tarvex {
+
+bool IsAccel(WideChar C, const WideString& Caption) {
+    const WideChar m = MnemonicChar(Caption);
+    return m != 0 && m == AnsiUpperCase(WideString(1, C))[0];
+}
+
+namespace {
+
+// A key without Shift, Ctrl or Alt (the Enter and Esc of a dialog).
+bool Plain(LPARAM KeyData) { return KeyDataToShiftState(LONG(KeyData)).Empty(); }
+
+}  // namespace
+
+// --- TLabel -------------------------------------------------------------------------------------
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    FWidth = 65;
+    FHeight = 17;
+    FControlStyle.Include(csOpaque);
+}
+
+void TLabel::SetFocusControl(TWinControl* Value) {
+    if (FFocusControl == Value) return;
+    if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+    FFocusControl = Value;
+    if (Value) Value->FreeNotification(this);
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+void TLabel::SetAutoSize(bool Value) {
+    if (FAutoSize == Value) return;
+    FAutoSize = Value;
+    AdjustBounds();
+}
+
+void TLabel::SetTransparent(bool Value) {
+    if (FTransparent == Value) return;
+    FTransparent = Value;
+    if (Value) FControlStyle.Exclude(csOpaque);
+    else FControlStyle.Include(csOpaque);
+    Invalidate();
+}
+
+void TLabel::SetAlignment(TAlignment Value) {
+    if (FAlignment == Value) return;
+    FAlignment = Value;
+    Invalidate();
+}
+
+void TLabel::SetLayout(TTextLayout Value) {
+    if (FLayout == Value) return;
+    FLayout = Value;
+    Invalidate();
+}
+
+void TLabel::SetWordWrap(bool Value) {
+    if (FWordWrap == Value) return;
+    FWordWrap = Value;
+    AdjustBounds();
+    Invalidate();
+}
+
+UINT TLabel::TextFlags() const {
+    UINT f = FWordWrap ? DT_WORDBREAK : DT_SINGLELINE;
+    if (FAlignment == taRightJustify) f |= DT_RIGHT;
+    else if (FAlignment == taCenter) f |= DT_CENTER;
+    return f;
+}
+
+void TLabel::AdjustBounds() {
+    if (!FAutoSize || GetComponentState().Contains(csLoading)) return;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetFont()->GetHandle());
+    const WideString text = FText.empty() ? WideString(u" ") : FText;
+    TRect r{0, 0, FWordWrap ? FWidth : 0, 0};
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, TextFlags() | DT_CALCRECT);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    int left = FLeft;
+    if (FAlignment == taRightJustify) left += FWidth - r.Width();
+    SetBounds(left, FTop, r.Width(), r.Height());
+}
+
+void TLabel::CMTextChanged(TMessage& Message) {
+    AdjustBounds();
+    TGraphicControl::CMTextChanged(Message);
+}
+
+void TLabel::CMFontChanged(TMessage& Message) {
+    AdjustBounds();
+    TGraphicControl::CMFontChanged(Message);
+}
+
+void TLabel::Paint() {
+    HDC dc = GetCanvasHandle();
+    if (!dc) return;
+    TRect r{0, 0, FWidth, FHeight};
+    if (!FTransparent) {
+        HBRUSH b = CreateSolidBrush(ColorToRGB(FColor));
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    }
+    HGDIOBJ old = SelectObject(dc, GetFont()->GetHandle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, FEnabled ? ColorToRGB(GetFont()->GetColor()) : GetSysColor(COLOR_GRAYTEXT));
+    UINT flags = TextFlags();
+    if (FLayout != tlTop) {
+        TRect m = r;
+        DrawTextW(dc, FText.c_str(), int(FText.size()), &m, flags | DT_CALCRECT);
+        const int dy = FLayout == tlBottom ? r.Height() - m.Height() : (r.Height() - m.Height()) / 2;
+        r.Top += dy;
+    }
+    DrawTextW(dc, FText.c_str(), int(FText.size()), &r, flags);
+    SelectObject(dc, old);
+}
+
+void TLabel::CMDialogChar(TMessage& Message) {
+    if (FFocusControl && FEnabled && IsAccel(WideChar(Message.WParam), FText) && FFocusControl->CanFocus()) {
+        FFocusControl->SetFocus();
+        Message.Result = 1;
+    }
+}
+
+// --- TButtonControl ------------------------------------------------------------------------------
+
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner), FBrush(std::make_unique<TBrush>()) {
+    FTabStop = true;
+}
+
+void TButtonControl::CreateWnd() {
+    TWinControl::CreateWnd();
+    SendFont();
+}
+
+void TButtonControl::ButtonClicked() { Click(); }
+
+void TButtonControl::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+        case CN_COMMAND:
+            if (HIWORD(Message.WParam) == BN_CLICKED) ButtonClicked();
+            Message.Result = 1;
+            return;
+        case CN_CTLCOLORBTN:
+        case CN_CTLCOLORSTATIC: Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam), FBrush.get()); return;
+        case CM_FONTCHANGED:
+            TWinControl::Dispatch(Message);
+            SendFont();
+            return;
+    }
+    TWinControl::Dispatch(Message);
+}
+
+// --- TButton ------------------------------------------------------------------------------------------
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    FWidth = 75;
+    FHeight = 25;
+    FParentColor = false;
+}
+
+void TButton::CreateParams(TCreateParams& Params) {
+    TButtonControl::CreateParams(Params);
+    CreateSubClass(Params, WC_BUTTON);
+    Params.Style |= FDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+}
+
+void TButton::SetDefault(bool Value) {
+    if (FDefault == Value) return;
+    FDefault = Value;
+    if (HandleAllocated()) SendMessage(FHandle, BM_SETSTYLE, Value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void TButton::Click() {
+    if (TCustomForm* form = GetParentForm(this); form && FModalResult != mrNone) form->SetModalResult(FModalResult);
+    TButtonControl::Click();
+}
+
+void TButton::ButtonClicked() { Click(); }
+
+bool TButton::Active() {
+    if (Focused()) return true;
+    if (!FDefault) return false;
+    TCustomForm* form = GetParentForm(this);
+    TWinControl* active = form ? form->GetActiveControl() : nullptr;
+    return !active || !active->Focused() || !dynamic_cast<TButton*>(active);
+}
+
+void TButton::CMDialogKey(TMessage& Message) {
+    const bool enter = Message.WParam == VK_RETURN && Active(), esc = Message.WParam == VK_ESCAPE && FCancel;
+    if ((enter || esc) && Plain(Message.LParam) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+    }
+}
+
+void TButton::CMDialogChar(TMessage& Message) {
+    if (IsAccel(WideChar(Message.WParam), GetCaption()) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+    }
+}
+
+// --- TCheckBox ----------------------------------------------------------------------------------------
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
+    FWidth = 97;
+    FHeight = 17;
+}
+
+void TCheckBox::CreateParams(TCreateParams& Params) {
+    TButtonControl::CreateParams(Params);
+    CreateSubClass(Params, WC_BUTTON);
+    Params.Style |= BS_3STATE;
+}
+
+void TCheckBox::CreateWnd() {
+    TButtonControl::CreateWnd();
+    if (FHandle) SendMessage(FHandle, BM_SETCHECK, WPARAM(FState), 0);
+}
+
+void TCheckBox::SetState(TCheckBoxState Value) {
+    if (FState == Value) return;
+    FState = Value;
+    if (HandleAllocated()) SendMessage(FHandle, BM_SETCHECK, WPARAM(Value), 0);
+    Click();
+}
+
+void TCheckBox::Toggle() {
+    switch (FState) {
+        case cbsUnchecked: SetState(FAllowGrayed ? cbsGrayed : cbsChecked); break;
+        case cbsChecked: SetState(cbsUnchecked); break;
+        case cbsGrayed: SetState(cbsChecked); break;
+    }
+}
+
+void TCheckBox::ButtonClicked() { Toggle(); }
+
+void TCheckBox::CMDialogChar(TMessage& Message) {
+    if (IsAccel(WideChar(Message.WParam), GetCaption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) Toggle();
+        Message.Result = 1;
+    }
+}
+
+// --- TRadioButton -----------------------------------------------------------------------------------
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
+    FWidth = 113;
+    FHeight = 17;
+    FTabStop = false;
+}
+
+void TRadioButton::CreateParams(TCreateParams& Params) {
+    TButtonControl::CreateParams(Params);
+    CreateSubClass(Params, WC_BUTTON);
+    Params.Style |= BS_RADIOBUTTON;
+}
+
+void TRadioButton::CreateWnd() {
+    TButtonControl::CreateWnd();
+    if (FHandle) SendMessage(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TRadioButton::SetChecked(bool Value) {
+    if (FChecked == Value) return;
+    FChecked = Value;
+    SetTabStop(Value);
+    if (HandleAllocated()) SendMessage(FHandle, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (!Value) return;
+    if (FParent)
+        for (int i = 0; i < FParent->GetControlCount(); ++i)
+            if (auto* r = dynamic_cast<TRadioButton*>(FParent->GetControl(i)); r && r != this) r->SetChecked(false);
+    Click();
+}
+
+void TRadioButton::ButtonClicked() { SetChecked(true); }
+
+void TRadioButton::CMDialogChar(TMessage& Message) {
+    if (IsAccel(WideChar(Message.WParam), GetCaption()) && CanFocus()) {
+        SetFocus();
+        SetChecked(true);
+        Message.Result = 1;
+    }
+}
+
+// --- TComboBox ---------------------------------------------------------------------------------------
+
+TComboBox::TComboBox(TComponent* AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()), FBrush(std::make_unique<TBrush>()) {
+    FWidth = 145;
+    FHeight = 21;
+    FTabStop = true;
+    FParentColor = false;
+    FColor = clWindow;
+    FItems->OnChange = [this](TObject* Sender) { ItemsChanged(Sender); };
+}
+
+TComboBox::~TComboBox() { FItems->OnChange = nullptr; }
+
+void TComboBox::CreateParams(TCreateParams& Params) {
+    TWinControl::CreateParams(Params);
+    CreateSubClass(Params, WC_COMBOBOX);
+    Params.Style |= CBS_DROPDOWNLIST;
+}
+
+void TComboBox::CreateWnd() {
+    TWinControl::CreateWnd();
+    if (!FHandle) return;
+    SendFont();
+    SendMessage(FHandle, CB_SETMINVISIBLE, WPARAM(FDropDownCount), 0);
+    Reload();
+}
+
+// The window shows the list afresh: every item, and the selection when it is still one.
+void TComboBox::Reload() {
+    if (FItemIndex >= FItems->GetCount()) FItemIndex = -1;
+    if (!HandleAllocated()) return;
+    SendMessage(FHandle, CB_RESETCONTENT, 0, 0);
+    for (Integer i = 0; i < FItems->GetCount(); ++i)
+        SendMessage(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FItems->Get(i).c_str()));
+    SendMessage(FHandle, CB_SETCURSEL, WPARAM(FItemIndex), 0);
+}
+
+void TComboBox::ItemsChanged(TObject*) { Reload(); }
+
+void TComboBox::SetItemIndex(int Value) {
+    if (Value < 0 || Value >= FItems->GetCount()) Value = -1;
+    FItemIndex = Value;
+    if (HandleAllocated()) SendMessage(FHandle, CB_SETCURSEL, WPARAM(Value), 0);
+}
+
+void TComboBox::SetDropDownCount(int Value) {
+    FDropDownCount = Value;
+    if (HandleAllocated()) SendMessage(FHandle, CB_SETMINVISIBLE, WPARAM(Value), 0);
+}
+
+bool TComboBox::GetDroppedDown() { return HandleAllocated() && SendMessage(FHandle, CB_GETDROPPEDSTATE, 0, 0) != 0; }
+
+void TComboBox::SetDroppedDown(bool Value) { SendMessage(GetHandle(), CB_SHOWDROPDOWN, Value ? TRUE : FALSE, 0); }
+
+WideString TComboBox::GetText() { return FItemIndex >= 0 ? FItems->Get(FItemIndex) : WideString(); }
+
+void TComboBox::Change() {
+    if (OnChange) OnChange(this);
+}
+
+void TComboBox::Dispatch(TMessage& Message) {
+    switch (Message.Msg) {
+        case CN_COMMAND:
+            if (HIWORD(Message.WParam) == CBN_SELCHANGE) {
+                FItemIndex = int(SendMessage(FHandle, CB_GETCURSEL, 0, 0));
+                Change();
+                Click();
+            }
+            Message.Result = 1;
+            return;
+        case CN_CTLCOLORLISTBOX:
+        case CN_CTLCOLORSTATIC: Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam), FBrush.get()); return;
+        case CM_FONTCHANGED:
+            TWinControl::Dispatch(Message);
+            SendFont();
+            return;
+    }
+    TWinControl::Dispatch(Message);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,137 @@
+// Band heights, text heights, the zoomed fonts of printed text and the page-number macros.
+#include <cmath>
+
+#include "grid/RyxGrid.h"
+#include "grid/TextOutput.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+#include "print/RyxPrint.h"
+
+namespace tarvex {
+
+namespace {
+
+// A new font like Font at Zoom percent; the caller owns it.
+HFONT CreateZoomFont(TCanvas* Canvas, TFont* Font, Integer Zoom) {
+    LOGFONTW lf{};
+    lf.lfHeight = LONG(RoundHalfAway(Font->GetHeight() * Zoom / 100.0));
+    const TFontStyles st = Font->GetStyle();
+    lf.lfWeight = st.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = st.Contains(fsItalic);
+    lf.lfUnderline = st.Contains(fsUnderline);
+    lf.lfStrikeOut = st.Contains(fsStrikeOut);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(Canvas->GetHandle(), &tm);
+    const bool trueType = (tm.tmPitchAndFamily & 0x0F & TMPF_TRUETYPE) != 0;
+    lf.lfCharSet = Zoom == 100 || trueType ? Font->GetCharset() : uint8_t(OEM_CHARSET);
+    WideString face = Font->GetName();
+    if (CompareText(face, u"Default") == 0) face = DefFontName();
+    std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), lf.lfFaceName);
+    lf.lfClipPrecision = CLIP_CHARACTER_PRECIS;
+    return CreateFontIndirectW(&lf);
+}
+
+// The font's pixel height for a scale: size at 96 dpi times the scale, rounded half away
+// from zero at scale 1 and cut otherwise.
+Integer ScaledHeight(Integer Size, double Scale) {
+    const double h = Size * 96.0 / 72.0 * Scale;
+    return Integer(Scale == 1.0 ? RoundHalfAway(h) : std::trunc(h));
+}
+
+WideString ReplaceAll(WideString S, std::u16string_view What, const WideString& With) {
+    size_t at = 0;
+    while ((at = S.find(What, at)) != WideString::npos) {
+        S.replace(at, What.size(), With);
+        at += With.size();
+    }
+    return S;
+}
+
+}  // namespace
+
+void TRyxPrint::AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data) {
+    TFont* f = Canvas->GetFont();
+    f->Assign(Font);
+    if (Data) {
+        if (Data->TestSet(cdFontSize)) f->SetSize(Data->GetFontSize());
+        auto style = [&](Byte Bit, TFontStyle S, bool On) {
+            if (!Data->TestSet(Bit)) return;
+            TFontStyles st = f->GetStyle();
+            if (On) st.Include(S);
+            else st.Exclude(S);
+            f->SetStyle(st);
+        };
+        style(cdFontBold, fsBold, Data->GetFontBold());
+        style(cdFontItalic, fsItalic, Data->GetFontItalic());
+        style(cdFontStrikethrough, fsStrikeOut, Data->GetFontStrikethrough());
+        style(cdFontUnderline, fsUnderline, Data->GetFontUnderline());
+        if (Data->TestSet(cdFontCharset)) f->SetCharset(Data->GetFontCharset());
+        if (Data->TestSet(cdFontName)) f->SetName(AnsiToWide(Data->GetFontName()));
+        if (Data->TestSet(cdFontColor)) f->SetColor(Data->GetFontColor());
+    }
+    // The preview and measuring scale the font themselves; a printer canvas sizes it.
+    if (!Printing) f->SetHeight(-ScaledHeight(f->GetSize(), ScaleY));
+    f->SetHandle(CreateZoomFont(Canvas, f, FRyxGrid ? FRyxGrid->GetPrintZoom() : 100));
+}
+
+Integer TRyxPrint::GetTextHeight(const WideString& Text, TFont* Font) {
+    if (!FRyxGrid || Text.empty() || !Font) return 0;
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    TCanvas* c = scratch.GetCanvas();
+    c->GetFont()->Assign(Font);
+    if (!Printing) c->GetFont()->SetHeight(-ScaledHeight(c->GetFont()->GetSize(), ScaleY));
+    SetTextCharacterExtra(c->GetHandle(), 0);
+    c->GetFont()->SetHandle(CreateZoomFont(c, c->GetFont(), FRyxGrid->GetPrintZoom()));
+    Integer sum = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = Text.find(u"\r\n", start);
+        sum += CanvasTextHeight(c, Text.substr(start, end == WideString::npos ? WideString::npos : end - start)) + 2;
+        if (end == WideString::npos) break;
+        start = end + 2;
+    }
+    return sum;
+}
+
+Integer TRyxPrint::GetTitleHeight() {
+    if (FTitle->GetText().empty()) return 0;
+    return GetTextHeight(FTitle->GetText(), FTitle->GetFont()) + 10;
+}
+
+Integer TRyxPrint::GetPageHeaderHeight() {
+    TPageHeaderParams* h = FPageHeader.get();
+    if (h->GetText().empty() && h->GetLeftText().empty() && h->GetMiddleText().empty() && h->GetRightText().empty())
+        return 0;
+    TFont* d = h->GetDetailFont();
+    const Integer detail = std::max({GetTextHeight(h->GetLeftText(), d), GetTextHeight(h->GetMiddleText(), d),
+                                     GetTextHeight(h->GetRightText(), d), 0});
+    const Integer main = GetTextHeight(h->GetText(), h->GetFont());
+    return detail + (main > 0 ? main + 10 : 0) + 10;
+}
+
+namespace {
+
+Integer ThreeTexts(TRyxPrint* P, TFooterParams* F, Integer Extra) {
+    if (F->GetLeftText().empty() && F->GetMiddleText().empty() && F->GetRightText().empty()) return 0;
+    TFont* f = F->GetFont();
+    return std::max({P->GetTextHeight(F->GetLeftText(), f), P->GetTextHeight(F->GetMiddleText(), f),
+                     P->GetTextHeight(F->GetRightText(), f), 0}) +
+           Extra;
+}
+
+}  // namespace
+
+Integer TRyxPrint::GetFooterHeight() { return ThreeTexts(this, FFooter.get(), 20); }
+Integer TRyxPrint::GetSummayHeight() { return ThreeTexts(this, FSummary.get(), 10); }
+Integer TRyxPrint::GetPageFooterHeight() { return ThreeTexts(this, FPageFooter.get(), 10); }
+
+WideString TRyxPrint::ReplaceText(const WideString& Text, Integer PageNo, Integer OwnerPageCount, Integer OwnerPageNo) {
+    if (Text.empty()) return Text;
+    WideString s = ReplaceAll(Text, u"[PAGE#]", IntToStr(PageNo));
+    s = ReplaceAll(s, u"[TOTALPAGES]", IntToStr(GetPageCount()));
+    s = ReplaceAll(s, u"[OWNERPAGE#]", IntToStr(OwnerPageNo));
+    return ReplaceAll(s, u"[OWNERTOTALPAGES]", IntToStr(OwnerPageCount));
+}
+
+}  // namespace tarvex

@@ -1,0 +1,286 @@
+// The print component: prints one grid as a paginated report with five text bands,
+// repeated rows and columns, several pages on one sheet and page-number macros, on the
+// printer or in the preview, with copies, collation and page lists; in record mode the grid
+// is filled and paginated once per record of the application's data. Its settings are
+// saved as the "PrnD" record.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "cells/CellData.h"
+#include "grid/PrintLink.h"
+#include "platform/vcl/Printers.h"
+#include "print/PrintUnits.h"
+#include "print/ReportObj.h"
+
+namespace tarvex {
+
+class TCustomRyxGrid;
+class TBitmap;
+class TForm;
+class TWinControl;
+class TRyxRichEdit;
+class TPrintMessageWindow;
+struct TCellArea;
+
+enum TPrintPages : uint8_t { pgAll, pgOdd, pgEven };
+
+// The band text kinds handed to OnDrawTextBand.
+enum TBandType : uint8_t {
+    btReportTitle, btPageHeader, btPageHeaderLeft, btPageHeaderMiddle, btPageHeaderRight, btFooterLeft,
+    btFooterMiddle, btFooterRight, btSummaryLeft, btSummaryMiddle, btSummaryRight, btPageFooterLeft,
+    btPageFooterMiddle, btPageFooterRight
+};
+
+// The type under which print code passes cell-attribute overrides.
+class TPrintCellData : public TCellData {};
+
+using TPrintPageEvent = std::function<void(TObject* Sender, Integer PageNo, Integer PageCount)>;
+using TPrintTextEvent = std::function<void(TObject* Sender, Integer PageNo, WideString& Text)>;
+using TDrawTextBandEvent = std::function<void(TObject* Sender, TBandType BandType, TCanvas* Canvas,
+                                              const WideString& Text, const TRect& Rect, bool& Handled)>;
+using TPrintCellEvent = std::function<void(TObject* Sender, const TRect& CellArea)>;
+using TPrintUserControlEvent = std::function<void(TObject* Sender, TWinControl* AControl, bool& NeedPrint)>;
+using TGetRecordCountEvent = std::function<void(TObject* Sender, Integer& RecordCount)>;
+using TPrintRecordEvent = std::function<void(TObject* Sender, Integer RecordIndex)>;
+
+// Where a sheet of the document lies in record mode.
+struct TPageRecordEntry {
+    Integer RecordIndex = 0;   // from 0
+    Integer PageInRecord = 0;  // from 1
+    Integer RecordPages = 0;
+};
+
+// The private messages of the print components' windows.
+constexpr UINT WM_PRINTREPORT = 0x0400 + 1;
+constexpr UINT WM_SHOWREPORT = 0x0400 + 2;
+
+class TRyxPrint : public TGridPrintLink {
+public:
+    explicit TRyxPrint(TComponent* AOwner);
+    ~TRyxPrint() override;
+
+    // --- The job (PrintJob.cpp) --------------------------------------------------------
+    // Prints now; EPrinter when the printer is busy with another document.
+    virtual void PrintReport();
+    // Prints on a later turn of the message loop (after any job that is running).
+    virtual void AsyncPrintReport();
+    virtual void ShowReport();
+    // The page loop; false when an exception stopped it.
+    bool InternalPrint(bool Repaginate);
+    void PrintPage(Integer PageNo, bool NewPage);
+    void BeforeModal(TObject* Sender);
+    void TerminateShow();
+    HWND GetWindowHandle() const;
+
+    // --- Printer settings and paper ------------------------------------------------------
+    void GetSettings();
+    void SettingPrinter();
+    void PrepareReport();
+    void SetPrinter(Integer Index);
+    void Init() { First = true; }
+    Integer GetPageScreenWidth();
+    Integer GetPageScreenHeight();
+    double Line_Scale(double Value) const;
+    void AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data);
+
+    // --- Pagination (Pagination.cpp) -----------------------------------------------------
+    Integer GetPageCount();
+    // The pages of the grid for an area of Area's size (grid print pixels) appended to Pages;
+    // sets HorzPages and VertPages and answers the pages across.
+    Integer GetRyxGridPages(std::vector<TRect>& Pages, const TRect& Area);
+    Integer GetPagesRect(TOwnedList<TRect>* List) override;
+    void InitRecord(Integer& PageNo, Integer& PageCount);
+    TCellArea CalPrintViewRegion(Integer Width, Integer Height, Integer X, Integer Y);
+    void ClearPages() { PageList.clear(); }
+    void ClearTitleList() { TitleList.clear(); }
+    void ClearFooterList() { FooterList.clear(); }
+    void ClearTitleColumnList() { TitleColumnList.clear(); }
+    void ClearFooterColumnList() { FooterColumnList.clear(); }
+
+    // --- Page composition (PageComposition.cpp) ------------------------------------------
+    void DrawPage(Integer Page, TCanvas* Canvas, const TRect& Rect);
+    void CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Source, Integer Index, bool ExtendBottom);
+    void DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcX, Integer SrcY, Integer DstX,
+                 Integer DstY, double AScaleX, double AScaleY, bool Mono);
+    void DrawColumnTitles(TCanvas* Canvas, const TRect& Rect, Integer X);
+    static Integer Delta(double Scale);
+    Int64 ZoomValue(Integer Value) const;
+
+    // --- Bands and page texts (PrintBands.cpp) -------------------------------------------
+    Integer GetTitleHeight();
+    Integer GetPageHeaderHeight();
+    Integer GetFooterHeight();
+    Integer GetSummayHeight();
+    Integer GetPageFooterHeight();
+    Integer GetTextHeight(const WideString& Text, TFont* Font);
+    // Note the order: the owner's page count comes before its page number.
+    WideString ReplaceText(const WideString& Text, Integer PageNo, Integer OwnerPageCount, Integer OwnerPageNo);
+
+    // --- The "PrnD" record (PrintSettings.cpp) -------------------------------------------
+    void SaveToStream(TStream* Stream) override;
+    void LoadFromStream(TStream* Stream) override;
+    // Through a temporary file beside it, so a failed save keeps the old file.
+    void SaveToFile(const WideString& FileName);
+    void LoadFromFile(const WideString& FileName);
+    void SetVersion(Integer Version) override;
+    Integer GetVersion() const { return FVersion; }
+
+    // --- Properties ----------------------------------------------------------------------
+    TCustomRyxGrid* GetRyxGrid() const { return FRyxGrid; }
+    void SetRyxGrid(TCustomRyxGrid* Value);
+    Integer GetPageSize() const { return FpgSize; }
+    void SetPageSize(Integer Value) { FpgSize = Value; First = true; }
+    Integer GetPageWidth() const { return FpgWidth; }
+    void SetPageWidth(Integer Value) { FpgWidth = Value; First = true; }
+    Integer GetPageHeight() const { return FpgHeight; }
+    void SetPageHeight(Integer Value) { FpgHeight = Value; First = true; }
+    SmallInt GetBin() const { return FBin; }
+    void SetBin(SmallInt Value) { FBin = Value; First = true; }
+    TPageMargins* GetPageMargins() const { return FPageMargins.get(); }
+    void SetPageMargins(TPageMargins* Value);
+    TPrinterOrientation GetOrientation() const { return FOrientation; }
+    void SetOrientation(TPrinterOrientation Value) { FOrientation = Value; First = true; }
+    TTitleParams* GetReportTitle() const { return FTitle.get(); }
+    void SetTitle(TTitleParams* Value);
+    TPageHeaderParams* GetPageHeader() const { return FPageHeader.get(); }
+    void SetPageHeader(TPageHeaderParams* Value);
+    TFooterParams* GetPageFooter() const { return FPageFooter.get(); }
+    void SetPageFooter(TFooterParams* Value);
+    TFooterParams* GetFooter() const { return FFooter.get(); }
+    void SetFooter(TFooterParams* Value);
+    TFooterParams* GetSummary() const { return FSummary.get(); }
+    void SetSummary(TFooterParams* Value);
+    Integer GetTitleRows() const { return FTitleRows; }
+    void SetTitleRows(Integer Value) { FTitleRows = Value; First = true; }
+    Integer GetFooterRows() const { return FFooterRows; }
+    void SetFooterRows(Integer Value) { FFooterRows = Value; First = true; }
+    Integer GetTitleColumns() const { return FTitleColumns; }
+    void SetTitleColumns(Integer Value) { FTitleColumns = Value; First = true; }
+    Integer GetFooterColumns() const { return FFooterColumns; }
+    void SetFooterColumns(Integer Value) { FFooterColumns = Value; First = true; }
+    bool GetHorzAutoCenter() const { return FHorzAutoCenter; }
+    void SetHorzAutoCenter(bool Value) { FHorzAutoCenter = Value; }
+    bool GetVertAutoCenter() const { return FVertAutoCenter; }
+    void SetVertAutoCenter(bool Value) { FVertAutoCenter = Value; }
+    bool GetColorPrinter() const { return FColorPrinter; }
+    void SetColorPrinter(bool Value) { FColorPrinter = Value; }
+    const WideString& GetDocumentName() const { return FDocumentName; }
+    void SetDocumentName(const WideString& Value) { FDocumentName = Value; }
+    bool GetShowProgress() const { return FShowProgress; }
+    void SetShowProgress(bool Value) { FShowProgress = Value; }
+    bool GetModalPreview() const { return FModalPreview; }
+    void SetModalPreview(bool Value) { FModalPreview = Value; }
+    bool GetDisablePrint() const { return FDisablePrint; }
+    void SetDisablePrint(bool Value) { FDisablePrint = Value; }
+    Integer GetVertSpaceToBreak() const { return FVertSpaceToBreak; }
+    void SetVertSpaceToBreak(Integer Value) { FVertSpaceToBreak = Value; First = true; }
+    Integer GetHorzSpaceToBreak() const { return FHorzSpaceToBreak; }
+    void SetHorzSpaceToBreak(Integer Value) { FHorzSpaceToBreak = Value; First = true; }
+    Integer GetPageColumns() const { return FPageColumns; }
+    void SetPageColumns(Integer Value) { FPageColumns = Value; First = true; }
+    bool GetDirectToPrinter() const { return FDirectToPrinter; }
+    void SetDirectToPrinter(bool Value) { FDirectToPrinter = Value; }
+    Integer GetPrintZoom() const { return FPrintZoom; }
+    // 10 to 1000 percent; another value keeps the zoom. The bound grid takes it too.
+    void SetPrintZoom(Integer Value);
+    bool GetPrintGridLine() const { return FDrawGridLine; }
+    void SetPrintGridLine(bool Value) { FDrawGridLine = Value; }
+    bool GetAutoFillPageFooter() const { return FAutoFillPageFooter; }
+    void SetAutoFillPageFooter(bool Value) { FAutoFillPageFooter = Value; }
+    Integer GetCopies() const { return FCopies; }
+    void SetCopies(Integer Value) { FCopies = Value; }
+    bool GetCollate() const { return FCollate; }
+    void SetCollate(bool Value) { FCollate = Value; }
+    const WideString& GetPageNumbers() const { return FPageNumbers; }
+    void SetPageNumbers(const WideString& Value) { FPageNumbers = Value; }
+    TPrintPages GetPrintPages() const { return FPrintPages; }
+    void SetPrintPages(TPrintPages Value) { FPrintPages = Value; }
+    const TRect& GetCopyToRect() const { return FCopyToRect; }
+    const TRect& GetPrintCellArea() const { return FPrintCellArea; }
+    TBitmap* GetBackBmp() const { return FBackBmp.get(); }
+
+    TPrintTextEvent OnPrintText;
+    TPrintUserControlEvent OnPrintUserControl;
+    TPrintPageEvent OnBeforePrintPage;
+    TPrintPageEvent OnAfterPrintPage;
+    TPrintCellEvent OnPrintCell;
+    TGetRecordCountEvent OnGetRecordCount;
+    TPrintRecordEvent OnPrintRecord;
+    TNotifyEvent OnPrintFinish;
+    TDrawTextBandEvent OnDrawTextBand;
+    TNotifyEvent OnPrintReport;
+
+    // State shared with the preview, the progress window and the composite print.
+    bool First = true;                     // pagination is stale
+    std::vector<TRect> PageList;           // page rectangles, row band outer
+    Integer HorzPages = 0, VertPages = 0;
+    std::vector<TRect> TitleList, FooterList, TitleColumnList, FooterColumnList;
+    std::vector<TPageRecordEntry> PageRecordInfo;  // sheet n at n - 1; empty outside record mode
+    bool Printing = false;
+    bool Terminated = false;
+    double ScaleX = 1.0, ScaleY = 1.0;
+    Integer SaveZoom = 100;
+    Integer PrinterIndex = -1;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void InternalPrintReport();
+    void InternalShowReport();
+    void WndProc(UINT Msg);
+
+private:
+    bool RecordMode() const { return OnGetRecordCount && OnPrintRecord; }
+    // The printable area of one page column in grid print pixels, after the bands.
+    TRect PaginationArea();
+    // The repeated row and column lists from PageList; false when cancelled.
+    bool BuildRepeatedLists();
+    void ClampRepeated();
+    Integer BandSum();
+    void DrawBandText(TCanvas* Canvas, TSectionParams* Band, TFont* Font, TBandType Type, const WideString& Text,
+                      const TRect& R, UINT Flags, Integer Page, Integer OwnerPage, Integer OwnerPages);
+    void FillBand(TCanvas* Canvas, TSectionParams* Band, const TRect& R);
+    // Rows empty rows of the last body row's look, columns SrcLeft..SrcRight, into Out.
+    void DrawFillRows(TCanvas* Canvas, const TRect& Out, Integer SrcLeft, Integer SrcRight, Integer Rows);
+    void SetBackBitmap();
+
+    TRect FPrintCellArea{};
+    bool FAutoFillPageFooter = false;
+    bool FDrawGridLine = true;
+    Integer FCurrRecordIndex = -1;
+    Integer FPageCount = 0;
+    bool FHorzAutoCenter = true, FVertAutoCenter = false;
+    Integer FpgSize = 9, FpgWidth = 0, FpgHeight = 0;
+    Integer FTitleRows = 0, FFooterRows = 0, FTitleColumns = 0, FFooterColumns = 0;
+    TCustomRyxGrid* FRyxGrid = nullptr;
+    std::unique_ptr<TFooterParams> FFooter, FPageFooter, FSummary;
+    std::unique_ptr<TPageHeaderParams> FPageHeader;
+    std::unique_ptr<TPageMargins> FPageMargins;
+    TPrinterOrientation FOrientation = poPortrait;
+    std::unique_ptr<TTitleParams> FTitle;
+    bool FColorPrinter = true;
+    SmallInt FBin = 0;
+    WideString FDevice, FDriver, FPort;
+    bool FCollate = true;
+    Integer FCopies = 1;
+    WideString FPageNumbers;
+    TPrintPages FPrintPages = pgAll;
+    WideString FDocumentName;
+    bool FShowProgress = true, FModalPreview = true;
+    TForm* FRichParent = nullptr;  // owned through the component owner
+    bool FDisablePrint = false;
+    TRyxRichEdit* FRichDrawEdit = nullptr;
+    TRect FCopyToRect{};
+    Integer FHorzSpaceToBreak = 200, FVertSpaceToBreak = 200;
+    Integer FPageColumns = 1;
+    std::unique_ptr<TBitmap> FBackBmp, FBackGround;
+    Integer FVersion = 0;
+    bool FDirectToPrinter = false;
+    Integer FPrintZoom = 100;
+    std::unique_ptr<TPrintCellData> FCellData, FTempCellData, FCellDataGet;
+    std::unique_ptr<TPrintMessageWindow> FHandle;
+};
+
+}  // namespace tarvex

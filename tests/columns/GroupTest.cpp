@@ -1,0 +1,261 @@
+// Grouping with header, footer and grand-total rows, their formulas and values, the outline
+// that opens and closes groups, regrouping, and taking the grouping away again.
+#include "ColumnsFixture.h"
+
+#include "platform/vcl/Pictures.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+class GroupTest : public ColumnsTest {
+protected:
+    // Six rows: a name, a key (column 1) with three values, and an amount summed, averaged
+    // and counted by the footers.
+    void SixRows() {
+        Sheet(6, 5);
+        Column(0, {u"n1", u"n2", u"n3", u"n4", u"n5", u"n6"});
+        Column(1, {u"b", u"a", u"c", u"a", u"b", u"c"});
+        for (Integer c = 2; c <= 4; ++c) Column(c, {u"1", u"2", u"3", u"4", u"5", u"6"});
+        Grid->Columns(2)->SetFormulaType(ftSum);
+        Grid->Columns(3)->SetFormulaType(ftAvg);
+        Grid->Columns(4)->SetFormulaType(ftCount);
+    }
+};
+
+TEST_F(GroupTest, SpecificationsParseOrAreRefused) {
+    struct TCase {
+        const char16_t* Spec;
+        bool Ok;
+        bool Asc;
+        bool Footers;
+    };
+    const TCase cases[] = {{u"1", true, true, true},         {u"1:desc", true, false, true},
+                           {u"1:ASC:false", true, true, false}, {u"1:asc:TRUE", true, true, true},
+                           {u"1;1", false, false, false},      {u"x", false, false, false},
+                           {u"", false, false, false},         {u"9", false, false, false},
+                           {u"1;", true, true, true}};
+    for (const TCase& c : cases) {
+        SixRows();
+        if (Grid->GetGrouped()) Grid->CancelGroup();
+        const Integer rows = Grid->GetRows();
+        EXPECT_EQ(Grid->Group(c.Spec, -1, true), c.Ok) << WideToUtf8(c.Spec);
+        if (!c.Ok) {
+            EXPECT_EQ(Grid->GetRows(), rows);
+            EXPECT_FALSE(Grid->GetGrouped());
+            continue;
+        }
+        EXPECT_TRUE(Grid->Columns(0)->GetColGrouped());
+        EXPECT_EQ(Grid->Columns(0)->FGroupedASC, c.Asc) << WideToUtf8(c.Spec);
+        EXPECT_EQ(Grid->Columns(0)->FGroupHasFooter, c.Footers) << WideToUtf8(c.Spec);
+        Grid->CancelGroup();
+    }
+}
+
+// Three groups with footers and the grand total: 3 headers, 3 footers and 1 total row are
+// added, and the headers and the total are what shows.
+TEST_F(GroupTest, ThreeGroupsAddSevenRowsAndShowFour) {
+    SixRows();
+    AddOption(agoShowFilter);
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    EXPECT_EQ(Grid->GetRows(), 13);
+    EXPECT_EQ(RowTypes(), (std::vector<Integer>{1, 0, 0, 2, 1, 0, 0, 2, 1, 0, 0, 2, 3}));
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 4, 8, 12}));
+    // The key column went to the front; each header shows its key, merged over the row,
+    // with the closed outline picture.
+    EXPECT_EQ(Grid->GetCellText(0, 0), u"a");
+    EXPECT_EQ(Grid->GetCellText(4, 0), u"b");
+    EXPECT_EQ(Grid->GetCellText(8, 0), u"c");
+    TCellInfo* head = Grid->PeekCell(0, 0);
+    EXPECT_EQ(head->GetCols(), 5);
+    EXPECT_EQ(head->GetTextLMargin(), 18);
+    EXPECT_EQ(head->GetGraphicHorAlignment(), taLeftJustify);
+    EXPECT_EQ(head->GetGraphic()->GetWidth(), 9);
+    EXPECT_EQ(Texts(1), W({"", "n2", "n4", "", "", "n1", "n5", "", "", "n3", "n6", "", ""}));
+    // Footers: a sum formula, the mean and the count of the group; nothing in the key column.
+    EXPECT_EQ(Grid->GetCellText(3, 2), u"=Sum(C2:C3)");
+    EXPECT_EQ(Grid->CellDisplayText(3, 2), u"6");
+    EXPECT_EQ(Grid->GetCellText(3, 3), u"3");
+    EXPECT_EQ(Grid->GetCellText(3, 4), u"2");
+    EXPECT_EQ(Grid->GetCellText(3, 0), u"");
+    EXPECT_EQ(Grid->GetCellText(12, 2), u"=Sum(C1:C12)");
+    EXPECT_EQ(Grid->CellDisplayText(12, 2), u"21");
+    EXPECT_EQ(Grid->GetCellText(12, 3), u"3.5");
+    EXPECT_EQ(Grid->GetCellText(12, 4), u"6");
+    EXPECT_EQ(Grid->GetGroupHeaderRow(), 0);
+    EXPECT_EQ(Grid->GetGroupFooterRow(), 11);
+    EXPECT_FALSE(Grid->HasOption(agoShowFilter));
+    EXPECT_TRUE(Grid->GetSorted());
+
+    // Regrouping uses the group rows again: the same rows, the same layout.
+    Grid->ReGroup();
+    EXPECT_EQ(Grid->GetRows(), 13);
+    EXPECT_EQ(RowTypes(), (std::vector<Integer>{1, 0, 0, 2, 1, 0, 0, 2, 1, 0, 0, 2, 3}));
+    EXPECT_EQ(Grid->GetCellText(3, 2), u"=Sum(C2:C3)");
+}
+
+TEST_F(GroupTest, DescendingGroupsAndNoFooters) {
+    SixRows();
+    ASSERT_TRUE(Grid->Group(u"1:desc:false", -1, true));
+    EXPECT_EQ(RowTypes(), (std::vector<Integer>{1, 0, 0, 1, 0, 0, 1, 0, 0, 3}));
+    EXPECT_EQ(Grid->GetCellText(0, 0), u"c");
+    // Without the grand total the grouped area ends at its last row and no total is written.
+    Grid->SetShowGroupFooter(false);
+    EXPECT_EQ(Grid->GetRows(), 9);
+    EXPECT_EQ(Grid->GetGroupFooterRow(), 8);
+    EXPECT_EQ(Grid->GetCellText(8, 2), u"4");   // the last data row keeps its own value
+    // The outline of the last group reaches the last grouped row.
+    Grid->ExpandNode(6);
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 3, 6, 7, 8}));
+    Grid->CloseNode(6);
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 3, 6}));
+    Grid->CancelGroup();
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 1, 2, 3, 4, 5}));
+}
+
+// Group breaks compare the key texts exactly: 1 and 1.0 sort as equal numbers but head
+// groups of their own.
+TEST_F(GroupTest, EqualNumbersWithOtherTextsHeadGroupsOfTheirOwn) {
+    Sheet(3, 2);
+    Column(0, {u"1", u"1.0", u"1"});
+    ASSERT_TRUE(Grid->Group(u"0:ASC:False", -1, true));
+    EXPECT_EQ(RowTypes(), (std::vector<Integer>{1, 0, 1, 0, 1, 0, 3}));
+    EXPECT_EQ(Grid->GetCellText(2, 0), u"1.0");
+}
+
+TEST_F(GroupTest, TwoLevelsOpenAndCloseLevelByLevel) {
+    Sheet(6, 3);
+    Column(0, {u"x", u"x", u"x", u"y", u"y", u"y"});
+    Column(1, {u"p", u"q", u"p", u"p", u"p", u"q"});
+    Column(2, {u"1", u"2", u"3", u"4", u"5", u"6"});
+    ASSERT_TRUE(Grid->Group(u"0;1", -1, true));
+    // x: [p: 1 3] [q: 2]   y: [p: 4 5] [q: 6]
+    EXPECT_EQ(RowTypes(), (std::vector<Integer>{1, 1, 0, 0, 2, 1, 0, 2, 2, 1, 1, 0, 0, 2, 1, 0, 2, 2, 3}));
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 9, 18}));
+    // Opening x shows its inner headers and its footer, not the closed inner groups' rows.
+    Grid->ExpandNode(0);
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 1, 5, 8, 9, 18}));
+    Grid->ExpandNode(1);
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 1, 2, 3, 4, 5, 8, 9, 18}));
+    EXPECT_TRUE(Grid->Expanded(1));
+    // Closing x keeps the inner group open for the next opening.
+    Grid->CloseNode(0);
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 9, 18}));
+    EXPECT_TRUE(Grid->Expanded(1));
+    Grid->ExpandNode(0);
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 1, 2, 3, 4, 5, 8, 9, 18}));
+    // The outline markers: an inner group ends on its footer with its level, the outer one
+    // on its own footer with level 1.
+    EXPECT_EQ(Grid->GetRowInfo(4)->Reserved, 2);
+    EXPECT_EQ(Grid->GetRowInfo(8)->Reserved, 1);
+    // The header picture shows the state.
+    EXPECT_EQ(Grid->PeekCell(0, 0)->GetGraphic()->GetBitmap()->GetCanvas()->GetPixel(4, 2), TColor(0xFFFFFF));
+    EXPECT_EQ(Grid->PeekCell(9, 0)->GetGraphic()->GetBitmap()->GetCanvas()->GetPixel(4, 2), TColor(0));
+
+    // All open, then all closed: back to the state right after grouping.
+    Grid->ExpandAllNode();
+    EXPECT_EQ(VisibleRows().size(), 19u);
+    Grid->CloseAllNode();
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 9, 18}));
+    EXPECT_FALSE(Grid->Expanded(1));
+    // A click on a header toggles it.
+    Grid->ClickGroupHeader(9);
+    EXPECT_TRUE(Grid->Expanded(9));
+    Grid->ClickGroupHeader(9);
+    EXPECT_FALSE(Grid->Expanded(9));
+}
+
+TEST_F(GroupTest, CancelGroupRemovesTheGroupRowsAndShowsEveryRow) {
+    SixRows();
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    Grid->CancelGroup();
+    EXPECT_FALSE(Grid->GetGrouped());
+    EXPECT_EQ(Grid->GetRows(), 6);
+    EXPECT_EQ(RowTypes(), (std::vector<Integer>(6, 0)));
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 1, 2, 3, 4, 5}));
+    // The rows stay in group order, the grouping column at the front.
+    EXPECT_EQ(Texts(0), W({"a", "a", "b", "b", "c", "c"}));
+    EXPECT_EQ(Texts(1), W({"n2", "n4", "n1", "n5", "n3", "n6"}));
+    for (Integer r = 0; r < 6; ++r) EXPECT_EQ(Grid->PeekCell(r, 1)->GetRow(), r);
+    EXPECT_EQ(Grid->GetMergeCount(), 0);
+    // Grouping again starts from the data rows only.
+    ASSERT_TRUE(Grid->Group(u"0", -1, true));
+    EXPECT_EQ(Grid->GetRows(), 13);
+}
+
+TEST_F(GroupTest, SortingAGroupedGridRegroups) {
+    SixRows();
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    // The key column descending: the groups turn round.
+    ASSERT_TRUE(Grid->Sort(0, false));
+    EXPECT_EQ(Grid->GetCellText(0, 0), u"c");
+    EXPECT_EQ(Grid->GetRows(), 13);
+    EXPECT_EQ(Grid->GetSortingColIndex(), 0);
+    EXPECT_FALSE(Grid->GetSortingColASC());
+    // Another column sorts the rows inside each group.
+    ASSERT_TRUE(Grid->Sort(2, false));
+    EXPECT_EQ(Texts(2)[1], u"6");
+    EXPECT_EQ(Texts(2)[2], u"3");
+    EXPECT_EQ(Grid->GetSortingColIndex(), 2);
+    // A new footer formula type regroups with the new footers.
+    Grid->Columns(4)->SetFormulaType(ftMax);
+    EXPECT_EQ(Grid->GetCellText(3, 4), u"=Max(E2:E3)");
+}
+
+// A grouping column that was also the sort column keeps the mark where it went.
+TEST_F(GroupTest, TheSortMarkFollowsTheGroupingColumn) {
+    SixRows();
+    ASSERT_TRUE(Grid->Group(u"1", 1, false));
+    EXPECT_EQ(Grid->GetSortingColIndex(), 0);
+    Grid->CancelGroup();
+    // An extra sort column sorts inside the groups and carries the mark.
+    ASSERT_TRUE(Grid->Group(u"0", 2, false));
+    EXPECT_EQ(Grid->GetSortingColIndex(), 2);
+    EXPECT_EQ(Texts(2)[1], u"4");
+}
+
+TEST_F(GroupTest, AGroupingStartedWhileSortingChangesNothing) {
+    SixRows();
+    bool inner = true;
+    std::vector<WideString> before;
+    Grid->OnSorted = [&](TObject*, Integer) {
+        before = Texts(0);
+        inner = Grid->Group(u"1", -1, true);
+    };
+    Grid->Sort(0, true);
+    EXPECT_FALSE(inner);
+    EXPECT_EQ(Texts(0), before);
+    EXPECT_FALSE(Grid->GetGrouped());
+    Grid->OnSorted = nullptr;
+}
+
+TEST_F(GroupTest, FooterFormulaTypes) {
+    SixRows();
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    TCustomRyxGrid::TFooterFormulaData none;
+    Grid->SetFooterFormula(3, 3, 1, 2, none);
+    EXPECT_EQ(Grid->GetCellText(3, 3), u"");   // the mean of no rows is nothing
+    Grid->SetFooterFormula(3, 0, 1, 2, none);   // the footer's own grouping column stays empty
+    EXPECT_EQ(Grid->GetCellText(3, 0), u"");
+    EXPECT_FALSE(Grid->CellTextCanDraw(3, 0));
+    EXPECT_FALSE(Grid->CellTextCanDraw(1, 0));
+    EXPECT_TRUE(Grid->CellTextCanDraw(1, 1));
+    EXPECT_TRUE(Grid->CellTextCanDraw(0, 0));
+}
+
+TEST_F(GroupTest, GroupedRowsRefuseStructureChangesAndFilters) {
+    SixRows();
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    const Integer rows = Grid->GetRows();
+    Grid->InsertRow(2, 1, false);
+    Grid->DeleteRow(2);
+    EXPECT_EQ(Grid->GetRows(), rows);
+    Grid->Columns(1)->FilterType = ftBlanks;
+    Grid->DoFilter();
+    EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 4, 8, 12}));
+    AddOption(agoShowFilter);
+    EXPECT_FALSE(Grid->HasOption(agoShowFilter));
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Moving columns and rows: the cells and column objects, the formulas rewritten to follow
+// the moved cells, refusals, the sort mark, the events, and merged areas cut.
+#include "ColumnsFixture.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+using MoveTest = ColumnsTest;
+
+TEST_F(MoveTest, ColumnsMoveWithTheirCellsAndObjects) {
+    Sheet(2, 4);
+    for (Integer c = 0; c < 4; ++c) Grid->Cells(0, c)->SetText(WideString(1, char16_t(u'A' + c)));
+    TRyxColumn* a = Grid->Columns(0);
+    Grid->SetColWidth(0, 33);
+    ASSERT_TRUE(Grid->MoveCol(0, 1, 2));
+    std::vector<WideString> row;
+    for (Integer c = 0; c < 4; ++c) row.push_back(Grid->GetCellText(0, c));
+    EXPECT_EQ(row, W({"B", "C", "A", "D"}));
+    EXPECT_EQ(Grid->Columns(2), a);
+    EXPECT_EQ(a->GetIndex(), 2);
+    EXPECT_EQ(Grid->GetColWidth(2), 33);
+    EXPECT_EQ(Grid->PeekCell(0, 2)->GetCol(), 2);
+    // Back to the left: the block lands with its first column at the target.
+    ASSERT_TRUE(Grid->MoveCol(2, 1, 0));
+    row.clear();
+    for (Integer c = 0; c < 4; ++c) row.push_back(Grid->GetCellText(0, c));
+    EXPECT_EQ(row, W({"A", "B", "C", "D"}));
+    // Two columns at once.
+    ASSERT_TRUE(Grid->MoveCol(0, 2, 3));
+    row.clear();
+    for (Integer c = 0; c < 4; ++c) row.push_back(Grid->GetCellText(0, c));
+    EXPECT_EQ(row, W({"C", "D", "A", "B"}));
+}
+
+TEST_F(MoveTest, RefusedMovesChangeNothing) {
+    Sheet(1, 4);
+    Grid->Cells(0, 0)->SetText(u"A");
+    struct TCase {
+        Integer From, Count, To;
+        bool Result;
+    };
+    const TCase cases[] = {{2, 1, 2, true}, {0, 0, 2, false}, {0, 2, 1, false}, {0, 1, 4, false},
+                           {-1, 1, 2, false}, {3, 2, 0, false}, {1, 1, -1, false}};
+    for (const TCase& c : cases) {
+        EXPECT_EQ(Grid->MoveCol(c.From, c.Count, c.To), c.Result) << c.From << "," << c.Count << "," << c.To;
+        EXPECT_EQ(Grid->GetCellText(0, 0), u"A");
+        EXPECT_EQ(Grid->MoveRow(c.From, c.Count, c.To), c.Result) << "rows";
+    }
+}
+
+// References follow the cells they name; "$" references, quoted texts and the other ends
+// of a range that would turn inside out stay.
+TEST_F(MoveTest, FormulasFollowTheMovedColumns) {
+    Sheet(3, 4);
+    Column(0, {u"1", u"", u""});
+    Grid->Cells(0, 1)->SetText(u"2");
+    Grid->Cells(0, 2)->SetText(u"3");
+    struct TCase {
+        const char16_t* Before;
+        const char16_t* After;
+    };
+    const TCase cases[] = {
+        {u"=A1+C1", u"=C1+B1"},
+        {u"=SUM(A1:B1)", u"=SUM(A1:A1)"},
+        {u"=IF(A1>0,B1,0)", u"=IF(C1>0,A1,0)"},
+        {u"=A1&\"A1\"", u"=C1&\"A1\""},
+        {u"=\"A1\"", u"=\"A1\""},
+        {u"=$A$1", u"=$A$1"},
+        {u"=A1 + B1", u"=C1 + A1"},
+        {u"=A1<=C1", u"=C1<=B1"},
+        {u"=SUM(B1:C1)", u"=SUM(A1:B1)"},
+    };
+    for (const TCase& c : cases) {
+        Sheet(3, 4);
+        Grid->Cells(0, 0)->SetText(u"1");
+        Grid->Cells(0, 1)->SetText(u"2");
+        Grid->Cells(0, 2)->SetText(u"3");
+        // Stored as the formula it is, without an evaluation: the engine knows no comparisons.
+        TCellInfo* f = Grid->Cells(2, 3);
+        f->InternalSetText(c.Before);
+        Grid->AddFormulaCell(f);
+        ASSERT_TRUE(Grid->MoveCol(0, 1, 2));
+        EXPECT_EQ(Grid->GetCellText(2, 3), c.After) << WideToUtf8(c.Before);
+    }
+    // The value follows too: =A1+C1 was 1 + 3 and is still.
+    Sheet(3, 4);
+    Grid->Cells(0, 0)->SetText(u"1");
+    Grid->Cells(0, 2)->SetText(u"3");
+    Grid->Cells(2, 3)->SetText(u"=A1+C1");
+    Grid->MoveCol(0, 1, 2);
+    EXPECT_EQ(Grid->CellDisplayText(2, 3), u"4");
+    Grid->Cells(0, 2)->SetText(u"10");   // the moved A column's cell
+    EXPECT_EQ(Grid->CellDisplayText(2, 3), u"13");
+}
+
+TEST_F(MoveTest, RowsMoveAndTheirFormulasFollow) {
+    Sheet(4, 2);
+    Column(0, {u"1", u"2", u"3", u"=A1*10"});
+    ASSERT_TRUE(Grid->MoveRow(0, 1, 2));
+    EXPECT_EQ(Texts(0), W({"2", "3", "1", "=A3*10"}));
+    EXPECT_EQ(Grid->CellDisplayText(3, 0), u"10");
+    ASSERT_TRUE(Grid->MoveRow(3, 1, 0));
+    EXPECT_EQ(Texts(0), W({"=A4*10", "2", "3", "1"}));
+    EXPECT_EQ(Grid->PeekCell(3, 0)->GetRow(), 3);
+}
+
+TEST_F(MoveTest, TheSortMarkFollowsAColumnAndARowMoveEndsIt) {
+    Sheet(3, 3);
+    Column(1, {u"2", u"1", u"3"});
+    Grid->Sort(1, false);
+    Grid->MoveCol(1, 1, 2);
+    EXPECT_EQ(Grid->GetSortingColIndex(), 2);
+    EXPECT_FALSE(Grid->GetSortingColASC());
+    Grid->MoveCol(0, 1, 1);
+    EXPECT_EQ(Grid->GetSortingColIndex(), 2);
+    Grid->MoveRow(0, 1, 1);
+    EXPECT_EQ(Grid->GetSortingColIndex(), -1);
+}
+
+TEST_F(MoveTest, EventsReportWhereTheBlockStarted) {
+    Sheet(3, 3);
+    std::vector<Integer> cols, rows;
+    Grid->OnColMoved = [&cols](TObject*, Integer I) { cols.push_back(I); };
+    Grid->OnRowMoved = [&rows](TObject*, Integer I) { rows.push_back(I); };
+    Grid->MoveCol(2, 1, 0);
+    Grid->MoveRow(0, 1, 2);
+    Grid->MoveCol(1, 1, 1);   // no move, no event
+    EXPECT_EQ(cols, std::vector<Integer>{2});
+    EXPECT_EQ(rows, std::vector<Integer>{0});
+    Integer to = 1;
+    Grid->GetToNewCol(2, 1, to, 0);
+    EXPECT_EQ(to, 2);
+    Integer from = 2;
+    Grid->GetToNewRow(2, 1, from, 0);
+    EXPECT_EQ(from, 0);
+}
+
+// A merged area the block leaves keeps its other part; one it lands in is cut at the
+// landing place.
+TEST_F(MoveTest, MergedAreasAreCutWhereTheBlockLeavesAndLands) {
+    Sheet(2, 5);
+    Grid->MergeCells(0, 0, 0, 2);   // A1:C1
+    Grid->Cells(0, 0)->SetText(u"merged");
+    ASSERT_TRUE(Grid->MoveCol(1, 1, 4));
+    // The area lost its moved column: it spans A1:B1 now, and the moved part stands alone.
+    EXPECT_EQ(Grid->PeekCell(0, 0)->GetCols(), 2);
+    EXPECT_EQ(Grid->GetCellText(0, 0), u"merged");
+    TCellInfo* moved = Grid->PeekCell(0, 4);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(moved->GetNeedDraw());
+    EXPECT_EQ(Grid->GetMergeCount(), 1);
+
+    // A column dropped inside an area B1:D1 cuts it where the column lands.
+    Sheet(2, 5);
+    Grid->MergeCells(0, 1, 0, 3);
+    ASSERT_TRUE(Grid->MoveCol(0, 1, 2));
+    for (Integer c = 0; c < 5; ++c)
+        if (TCellInfo* cell = Grid->PeekCell(0, c); cell && !cell->GetNeedDraw()) {
+            EXPECT_TRUE(Grid->PeekCell(cell->GetMergeRow(), cell->GetMergeCol())) << c;
+        }
+}
+
+}  // namespace

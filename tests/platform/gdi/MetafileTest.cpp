@@ -1,0 +1,379 @@
+// Metafiles: a metafile DC records, the header is byte-exact, playback draws what was
+// recorded at any scale, bad bytes are refused, and Windows metafiles convert both ways.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "GdiTestUtil.h"
+#include "platform/gdi/Metafile.h"
+
+namespace tarvex {
+namespace {
+
+using test::kBlack;
+using test::kBlue;
+using test::kRed;
+using test::kWhite;
+using test::TCanvasDC;
+
+// 100 x 80 screen pixels as a frame in hundredths of a millimetre.
+RECT FrameOf(int W, int H) {
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    RECT f{0, 0, W * GetDeviceCaps(dc, HORZSIZE) * 100 / GetDeviceCaps(dc, HORZRES),
+           H * GetDeviceCaps(dc, VERTSIZE) * 100 / GetDeviceCaps(dc, VERTRES)};
+    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+    return f;
+}
+
+// A red block, a blue cosmetic line, a thick black pen's line and some text.
+HENHMETAFILE Sample(const WCHAR* Description = nullptr) {
+    RECT frame = FrameOf(100, 80);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, Description);
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT block{10, 10, 30, 20};
+    FillRect(dc, &block, red);
+    DeleteObject(red);
+    HPEN blue = CreatePen(PS_SOLID, 1, kBlue);
+    HGDIOBJ old = SelectObject(dc, blue);
+    MoveToEx(dc, 0, 40, nullptr);
+    LineTo(dc, 100, 40);
+    HPEN thick = CreatePen(PS_SOLID, 4, kBlack);
+    SelectObject(dc, thick);
+    MoveToEx(dc, 50, 50, nullptr);
+    LineTo(dc, 50, 70);
+    SelectObject(dc, old);
+    DeleteObject(blue);
+    DeleteObject(thick);
+    return CloseEnhMetaFile(dc);
+}
+
+std::vector<uint8_t> BitsOf(HENHMETAFILE H) {
+    std::vector<uint8_t> b(GetEnhMetaFileBits(H, 0, nullptr));
+    GetEnhMetaFileBits(H, UINT(b.size()), b.data());
+    return b;
+}
+
+uint32_t U32(const std::vector<uint8_t>& B, size_t At) {
+    uint32_t v;
+    std::memcpy(&v, B.data() + At, 4);
+    return v;
+}
+
+TEST(Metafile, HeaderIsBuiltFromItsFields) {
+    HENHMETAFILE mf = Sample(u"Tarvex\0Sheet\0");
+    std::vector<uint8_t> b = BitsOf(mf);
+    RECT frame = FrameOf(100, 80);
+    // The header as the format lays it out, field by field.
+    std::vector<uint8_t> want;
+    auto put = [&](uint32_t v) { want.insert(want.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+    const std::u16string desc(u"Tarvex\0Sheet\0\0", 14);
+    put(1);                                     // EMR_HEADER
+    put(108 + 28);                              // header and description (26 bytes, padded)
+    put(0); put(10); put(100); put(70);         // bounds: block, line and pen, inclusive
+    put(uint32_t(frame.Left)); put(uint32_t(frame.Top)); put(uint32_t(frame.Right)); put(uint32_t(frame.Bottom));
+    put(0x464D4520);
+    put(0x10000);
+    put(uint32_t(b.size()));
+    put(U32(b, 52));                            // records, checked below
+    put(U32(b, 56));                            // handles and reserved, checked below
+    put(14);
+    put(108);
+    put(0);
+    put(1920); put(1080);
+    put(508); put(286);
+    put(0); put(0); put(0);
+    put(508000); put(286000);
+    ASSERT_GE(b.size(), want.size());
+    for (size_t i = 0; i < 108; i += 4) EXPECT_EQ(U32(b, i), U32(want, i)) << "at byte " << i;
+    EXPECT_EQ(std::memcmp(b.data() + 108, desc.data(), 28), 0);
+    ENHMETAHEADER h{};
+    EXPECT_EQ(GetEnhMetaFileHeader(mf, sizeof h, &h), 108u);
+    EXPECT_EQ(h.nHandles, 3);  // slot 0 and the two pens (the brush's slot is used again)
+    // Records: header, the brush and its select around the fill, the fill, the brush's
+    // delete, select back, pen, select, move, line, pen, select, move, line, select back,
+    // two deletes, EOF.
+    size_t n = 0;
+    uint32_t last = 0;
+    for (size_t at = U32(b, 4); at < b.size(); at += U32(b, at + 4)) {
+        ++n;
+        last = U32(b, at);
+    }
+    EXPECT_EQ(h.nRecords, n + 1);
+    EXPECT_EQ(last, 14u);  // EMR_EOF
+    WCHAR d[32] = {};
+    EXPECT_EQ(GetEnhMetaFileDescriptionW(mf, 32, d), 14u);
+    EXPECT_EQ(std::u16string(d, 14), desc);
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(Metafile, PlaysBackAsDrawnAtItsOwnSize) {
+    HENHMETAFILE mf = Sample();
+    TCanvasDC direct(100, 80), played(100, 80);
+    RECT all{0, 0, 100, 80};
+    ASSERT_TRUE(PlayEnhMetaFile(played.DC, mf, &all));
+    // The same calls made directly.
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT block{10, 10, 30, 20};
+    FillRect(direct.DC, &block, red);
+    DeleteObject(red);
+    HPEN blue = CreatePen(PS_SOLID, 1, kBlue), thick = CreatePen(PS_SOLID, 4, kBlack);
+    HGDIOBJ old = SelectObject(direct.DC, blue);
+    MoveToEx(direct.DC, 0, 40, nullptr);
+    LineTo(direct.DC, 100, 40);
+    SelectObject(direct.DC, thick);
+    MoveToEx(direct.DC, 50, 50, nullptr);
+    LineTo(direct.DC, 50, 70);
+    SelectObject(direct.DC, old);
+    DeleteObject(blue);
+    DeleteObject(thick);
+    EXPECT_EQ(played.Snapshot(), direct.Snapshot());
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(Metafile, ScaledPlaybackKeepsCosmeticPensThin) {
+    HENHMETAFILE mf = Sample();
+    TCanvasDC c(300, 240);
+    RECT all{0, 0, 300, 240};
+    PlayEnhMetaFile(c.DC, mf, &all);
+    // The block scales by three: 30..90 across, 30..60 down.
+    EXPECT_EQ(c.At(30, 30), kRed);
+    EXPECT_EQ(c.At(89, 59), kRed);
+    EXPECT_EQ(c.At(90, 45), kWhite);
+    EXPECT_EQ(c.At(29, 45), kWhite);
+    // The cosmetic line stays one pixel high at y = 120.
+    EXPECT_EQ(c.At(200, 120), kBlue);
+    EXPECT_EQ(c.At(200, 119), kWhite);
+    EXPECT_EQ(c.At(200, 121), kWhite);
+    // The 4-pixel pen becomes 12 pixels wide around x = 150.
+    EXPECT_EQ(c.Count(kBlack, {130, 180, 170, 181}), 12);
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(Metafile, TextIsLaidOutAgainAtTheScaledFont) {
+    RECT frame = FrameOf(200, 40);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    std::u16string face = u"Arial";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    HFONT f = CreateFontIndirectW(&lf);
+    SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SIZE small{};
+    GetTextExtentPoint32W(dc, u"Ledger total", 12, &small);
+    TextOutW(dc, 4, 4, u"Ledger total", 12);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    TCanvasDC c(800, 160);
+    RECT all{0, 0, 800, 160};
+    PlayEnhMetaFile(c.DC, mf, &all);
+    // At four times the size the ink reaches about four times as far.
+    int right = 0;
+    for (int x = 0; x < 800; ++x)
+        for (int y = 0; y < 160; ++y)
+            if (c.At(x, y) != kWhite) right = x;
+    EXPECT_GT(right, 16 + 4 * small.cx - 24);
+    EXPECT_LT(right, 16 + 4 * small.cx + 8);
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(Metafile, ClipsOfTheRecordingStayInsideTheTargetsClip) {
+    RECT frame = FrameOf(40, 40);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    IntersectClipRect(dc, 10, 0, 40, 40);
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT all40{0, 0, 40, 40};
+    FillRect(dc, &all40, red);
+    SelectClipRgn(dc, nullptr);  // back to the whole picture
+    RECT strip{0, 0, 40, 5};
+    FillRect(dc, &strip, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DeleteObject(red);
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    TCanvasDC c(40, 40);
+    IntersectClipRect(c.DC, 0, 0, 30, 40);
+    PlayEnhMetaFile(c.DC, mf, &all40);
+    // The target's clip is as it was afterwards.
+    RECT box{};
+    GetClipBox(c.DC, &box);
+    EXPECT_EQ(box, (RECT{0, 0, 30, 40}));
+    SelectClipRgn(c.DC, nullptr);
+    EXPECT_EQ(c.At(5, 20), kWhite);   // clipped by the recording
+    EXPECT_EQ(c.At(15, 20), kRed);
+    EXPECT_EQ(c.At(35, 20), kWhite);  // clipped by the target
+    EXPECT_EQ(c.At(2, 2), kBlack);    // the recording's clip was removed, the target's kept
+    EXPECT_EQ(c.At(35, 2), kWhite);
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(Metafile, TransparentCopiesAndPixelsRecord) {
+    // A 4 x 4 blue picture whose mask keeps its left half only.
+    TCanvasDC src(4, 4);
+    src.Clear(kBlue);
+    HBITMAP mask = CreateBitmap(4, 4, 1, 1, nullptr);
+    HDC mdc = CreateCompatibleDC(nullptr);
+    HGDIOBJ om = SelectObject(mdc, mask);
+    PatBlt(mdc, 0, 0, 4, 4, BLACKNESS);
+    PatBlt(mdc, 2, 0, 2, 4, WHITENESS);
+    SelectObject(mdc, om);
+    DeleteDC(mdc);
+    RECT frame = FrameOf(8, 4);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    MaskBlt(dc, 0, 0, 4, 4, src.DC, 0, 0, mask, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
+    SetPixelV(dc, 6, 1, kRed);
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    DeleteObject(mask);
+    TCanvasDC c(8, 4);
+    c.Clear(RGB(0, 128, 0));
+    RECT all{0, 0, 8, 4};
+    PlayEnhMetaFile(c.DC, mf, &all);
+    EXPECT_EQ(c.At(1, 1), kBlue);
+    EXPECT_EQ(c.At(3, 1), RGB(0, 128, 0));
+    EXPECT_EQ(c.At(6, 1), kRed);
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(Metafile, PlayingIntoARecordingRecordsAgain) {
+    HENHMETAFILE inner = Sample();
+    RECT frame = FrameOf(200, 160);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    RECT place{0, 0, 200, 160};
+    PlayEnhMetaFile(dc, inner, &place);
+    HENHMETAFILE outer = CloseEnhMetaFile(dc);
+    TCanvasDC c(200, 160);
+    PlayEnhMetaFile(c.DC, outer, &place);
+    EXPECT_EQ(c.At(20, 20), kRed);
+    EXPECT_EQ(c.At(150, 80), kBlue);
+    EXPECT_EQ(c.At(150, 81), kWhite);
+    DeleteEnhMetaFile(inner);
+    DeleteEnhMetaFile(outer);
+}
+
+TEST(Metafile, BadBytesAreRefused) {
+    HENHMETAFILE mf = Sample();
+    const std::vector<uint8_t> good = BitsOf(mf);
+    DeleteEnhMetaFile(mf);
+    HENHMETAFILE back = SetEnhMetaFileBits(UINT(good.size()), good.data());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(BitsOf(back), good);
+    DeleteEnhMetaFile(back);
+    struct Case {
+        const char* What;
+        size_t At;
+        uint32_t Value;
+        size_t Size;
+    } cases[] = {
+        {"shorter than a header", 0, 1, 60},
+        {"wrong record type", 0, 2, 0},
+        {"wrong signature", 40, 0x464D4521, 0},
+        {"total past the data", 48, uint32_t(good.size() + 4), 0},
+        {"header size below its fields", 4, 80, 0},
+        {"header size past the total", 4, uint32_t(good.size() + 8), 0},
+        {"record of size zero", 108 + 4, 0, 0},
+        {"record size not a multiple of four", 108 + 4, 14, 0},
+        {"record past the end", 108 + 4, 0x10000, 0},
+        {"cut in the last record", 48, uint32_t(good.size() - 8), good.size() - 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<uint8_t> b = good;
+        std::memcpy(b.data() + c.At, &c.Value, 4);
+        if (c.Size) b.resize(c.Size);
+        EXPECT_EQ(SetEnhMetaFileBits(UINT(b.size()), b.data()), nullptr);
+    }
+}
+
+TEST(Metafile, RecordsOfOtherWritersAreSkipped) {
+    HENHMETAFILE mf = Sample();
+    std::vector<uint8_t> b = BitsOf(mf);
+    DeleteEnhMetaFile(mf);
+    // A comment and a record type nobody knows, in front of the drawing.
+    const uint32_t header = U32(b, 4);
+    std::vector<uint8_t> extra = {70, 0, 0, 0, 16, 0, 0, 0, 4, 0, 0, 0, 'a', 'b', 'c', 'd',
+                                  0x77, 0x77, 0, 0, 12, 0, 0, 0, 1, 2, 3, 4};
+    b.insert(b.begin() + header, extra.begin(), extra.end());
+    uint32_t total = uint32_t(b.size()), records = U32(b, 52) + 2;
+    std::memcpy(b.data() + 48, &total, 4);
+    std::memcpy(b.data() + 52, &records, 4);
+    HENHMETAFILE m2 = SetEnhMetaFileBits(UINT(b.size()), b.data());
+    ASSERT_NE(m2, nullptr);
+    TCanvasDC c(100, 80);
+    RECT all{0, 0, 100, 80};
+    PlayEnhMetaFile(c.DC, m2, &all);
+    EXPECT_EQ(c.At(15, 15), kRed);
+    EXPECT_EQ(c.At(60, 40), kBlue);
+    DeleteEnhMetaFile(m2);
+}
+
+TEST(Metafile, WindowsMetafileRoundTrip) {
+    HENHMETAFILE mf = Sample();
+    const UINT n = GetWinMetaFileBits(mf, 0, nullptr, MM_ANISOTROPIC, nullptr);
+    ASSERT_GT(n, 18u);
+    std::vector<uint8_t> wmf(n);
+    ASSERT_EQ(GetWinMetaFileBits(mf, n, wmf.data(), MM_ANISOTROPIC, nullptr), n);
+    // The 18-byte header: memory metafile, 9 words of header, version 3.0, size in words.
+    EXPECT_EQ(wmf[0], 1);
+    EXPECT_EQ(wmf[2], 9);
+    EXPECT_EQ(wmf[5], 3);
+    EXPECT_EQ(U32(wmf, 6), n / 2);
+    METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, nullptr};
+    HENHMETAFILE back = SetWinMetaFileBits(n, wmf.data(), nullptr, &pict);
+    ASSERT_NE(back, nullptr);
+    TCanvasDC c(100, 80);
+    RECT all{0, 0, 100, 80};
+    PlayEnhMetaFile(c.DC, back, &all);
+    EXPECT_EQ(c.At(15, 15), kRed);
+    EXPECT_EQ(c.At(29, 19), kRed);
+    EXPECT_EQ(c.At(30, 15), kWhite);
+    EXPECT_EQ(c.At(60, 40), kBlue);
+    EXPECT_EQ(c.At(50, 60), kBlack);
+    DeleteEnhMetaFile(back);
+    // Something that is not one.
+    uint8_t junk[40] = {7};
+    EXPECT_EQ(SetWinMetaFileBits(40, junk, nullptr, &pict), nullptr);
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(Metafile, DeletedObjectsLeaveTheTable) {
+    RECT frame = FrameOf(10, 10);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    for (int i = 0; i < 50; ++i) {
+        HPEN p = CreatePen(PS_SOLID, 1, RGB(i, 0, 0));
+        HGDIOBJ old = SelectObject(dc, p);
+        MoveToEx(dc, 0, i % 10, nullptr);
+        LineTo(dc, 10, i % 10);
+        SelectObject(dc, old);
+        DeleteObject(p);
+    }
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(mf, sizeof h, &h);
+    EXPECT_EQ(h.nHandles, 2);  // one slot, used again for each pen
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(Metafile, ARecordingDCMeasuresAndClipsLikeItsReference) {
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_METAFILE);
+    IntersectClipRect(dc, 5, 5, 20, 20);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box, (RECT{5, 5, 20, 20}));
+    EXPECT_TRUE(RectVisible(dc, &box));
+    SIZE s{};
+    EXPECT_TRUE(GetTextExtentPoint32W(dc, u"abc", 3, &s));
+    EXPECT_GT(s.cx, 0);
+    // A frame taken from what was drawn.
+    Rectangle(dc, 10, 10, 50, 30);
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(mf, sizeof h, &h);
+    EXPECT_EQ(h.rclBounds.left, 10);
+    EXPECT_EQ(h.rclBounds.right, 49);
+    EXPECT_GT(h.rclFrame.right, h.rclFrame.left);
+    DeleteEnhMetaFile(mf);
+}
+
+}  // namespace
+}  // namespace tarvex

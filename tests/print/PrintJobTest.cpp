@@ -1,0 +1,175 @@
+// The print job on the built-in PDF printer: page order with copies and collation, page
+// lists and filters, cancelling, the busy printer, deferred requests, failures, and the
+// document read back with pdfinfo and pdftotext.
+#include "PrintFixture.h"
+
+#include "PdfTools.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/RtlConsts.h"
+#include "platform/user/User.h"
+
+namespace tarvex::test {
+namespace {
+
+class PrintJobTest : public PrintTest {
+protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        Sheet(3, 2, 100, 900);  // one row per page: three pages
+        Print->SetShowProgress(false);
+        Print->SetDocumentName(u"job");
+        Print->OnBeforePrintPage = [this](TObject*, Integer Page, Integer) { Order.push_back(Page); };
+        Print->OnPrintFinish = [this](TObject*) { Events.push_back("finish"); };
+        Print->OnPrintReport = [this](TObject*) { Events.push_back("report"); };
+    }
+    std::string File() const { return (Folder / "job.pdf").string(); }
+    int FilePages() const { return std::filesystem::exists(File()) ? PdfPageCount(File()) : 0; }
+    std::vector<Integer> Order;
+    std::vector<std::string> Events;
+};
+
+TEST_F(PrintJobTest, CopiesCollatedOrNot) {
+    struct { bool Collate; Integer Copies; std::vector<Integer> Want; } cases[] = {
+        {true, 2, {1, 2, 3, 1, 2, 3}}, {false, 2, {1, 1, 2, 2, 3, 3}}, {true, 0, {1, 2, 3}}};
+    for (const auto& c : cases) {
+        Order.clear();
+        std::filesystem::remove(File());
+        Print->SetCollate(c.Collate);
+        Print->SetCopies(c.Copies);
+        Print->PrintReport();
+        EXPECT_EQ(Order, c.Want);
+        if (HavePoppler()) EXPECT_EQ(FilePages(), int(c.Want.size()));
+    }
+    EXPECT_EQ(Print->GetCopies(), 1);  // 0 copies print one
+}
+
+TEST_F(PrintJobTest, PageListsAndFilters) {
+    Sheet(5, 2, 100, 900);
+    struct { const char16_t* List; TPrintPages Filter; std::vector<Integer> Want; } cases[] = {
+        {u"2-", pgEven, {2, 4}},
+        {u"1,3,5", pgAll, {1, 3, 5}},
+        {u"", pgOdd, {1, 3, 5}},
+        {u"9,12-14", pgAll, {}},  // pages beyond the count print nothing, not everything
+    };
+    for (const auto& c : cases) {
+        Order.clear();
+        Events.clear();
+        Print->SetPageNumbers(c.List);
+        Print->SetPrintPages(c.Filter);
+        Print->PrintReport();
+        EXPECT_EQ(Order, c.Want) << WideToUtf8(c.List);
+        EXPECT_EQ(Events, (std::vector<std::string>{"finish", "report"}));
+    }
+}
+
+TEST_F(PrintJobTest, ABadPageListStopsBeforeTheDocument) {
+    Print->SetPageNumbers(u"1,x");
+    EXPECT_THROW(Print->PrintReport(), EConvertError);
+    EXPECT_FALSE(Printer()->GetPrinting());
+    EXPECT_TRUE(Events.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+}
+
+TEST_F(PrintJobTest, CancelAfterPageThreeAbortsTheDocument) {
+    Sheet(10, 2, 100, 900);
+    Print->OnAfterPrintPage = [this](TObject*, Integer Page, Integer) {
+        if (Page == 3) Print->Terminated = true;
+    };
+    Print->PrintReport();
+    EXPECT_EQ(Order, (std::vector<Integer>{1, 2, 3}));
+    EXPECT_EQ(Events, (std::vector<std::string>{"finish", "report"}));
+    EXPECT_FALSE(Print->Terminated);
+    EXPECT_FALSE(Printer()->GetPrinting());
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+}
+
+TEST_F(PrintJobTest, FailuresInsideAndAfterThePageLoop) {
+    // Inside the loop: caught, the document aborted, the finish events still fired.
+    Print->OnBeforePrintPage = [](TObject*, Integer Page, Integer) {
+        if (Page == 2) throw Exception(u"drawing failed");
+    };
+    EXPECT_NO_THROW(Print->PrintReport());
+    EXPECT_EQ(Events, (std::vector<std::string>{"finish", "report"}));
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+    // After the loop: the document is aborted and the exception goes on.
+    Print->OnBeforePrintPage = nullptr;
+    Print->OnPrintReport = [](TObject*) { throw Exception(u"report handler failed"); };
+    EXPECT_THROW(Print->PrintReport(), Exception);
+    EXPECT_FALSE(Printer()->GetPrinting());
+    EXPECT_TRUE(std::filesystem::is_empty(Folder));
+}
+
+TEST_F(PrintJobTest, UntitledJobsGetAGuid) {
+    Print->SetDocumentName(u"");
+    Print->PrintReport();
+    Print->PrintReport();
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(Folder)) names.push_back(e.path().filename().string());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_EQ(names[0].size(), 38u + 4u);
+    EXPECT_EQ(names[0][0], '{');
+}
+
+TEST_F(PrintJobTest, ABusyPrinterRefusesADirectJobAndDefersAPostedOne) {
+    Printer()->SetTitle(u"other");
+    Printer()->BeginDoc();
+    try {
+        Print->PrintReport();
+        FAIL() << "a job started inside another document";
+    } catch (const EPrinter& e) {
+        EXPECT_EQ(e.GetMessage(), SPrinting());
+    }
+    Printer()->EndDoc();
+    // A job posted while another runs prints after it.
+    TRyxPrint second(Form);
+    second.SetRyxGrid(Grid);
+    second.SetShowProgress(false);
+    second.SetDocumentName(u"second");
+    std::vector<std::string> order;
+    second.OnPrintReport = [&](TObject*) { order.push_back("second"); };
+    Print->OnAfterPrintPage = [&](TObject*, Integer Page, Integer) {
+        if (Page == 1) {
+            second.AsyncPrintReport();
+            Application()->ProcessMessages();  // it arrives while this job runs
+        }
+    };
+    Print->OnPrintReport = [&](TObject*) { order.push_back("first"); };
+    Print->PrintReport();
+    Application()->ProcessMessages();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(std::filesystem::exists(Folder / "second.pdf"));
+    second.SetRyxGrid(nullptr);
+}
+
+TEST_F(PrintJobTest, ThePdfReadsBack) {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    Sheet(3, 2, 100, 900, true);
+    Print->GetReportTitle()->SetText(u"季度报表");
+    Print->GetPageHeader()->SetRightText(u"[PAGE#]/[TOTALPAGES]");
+    Print->PrintReport();
+    auto info = PdfInfo(File());
+    EXPECT_EQ(info["Pages"], "3");
+    EXPECT_EQ(info["Title"], "job");
+    const std::string p1 = PdfText(File(), 1), p2 = PdfText(File(), 2);
+    EXPECT_NE(p1.find("季度报表"), std::string::npos) << p1;
+    EXPECT_NE(p1.find("1/3"), std::string::npos) << p1;
+    EXPECT_NE(p2.find("2/3"), std::string::npos) << p2;
+    EXPECT_NE(p2.find("2,2"), std::string::npos) << p2;
+    EXPECT_EQ(p2.find("季度报表"), std::string::npos);  // the title is on the first sheet only
+}
+
+TEST_F(PrintJobTest, LandscapeCustomPaperReachesThePdf) {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    Print->SetPageSize(256);
+    Print->SetPageWidth(100);
+    Print->SetPageHeight(150);
+    Print->SetOrientation(poLandscape);
+    Print->SetPageNumbers(u"1");
+    Print->PrintReport();
+    auto info = PdfInfo(File(), 1, 1);
+    EXPECT_EQ(info["Page    1 size"].substr(0, 16), "425.16 x 283.44 ") << info["Page    1 size"];
+}
+
+}  // namespace
+}  // namespace tarvex::test
