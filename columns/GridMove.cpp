@@ -193,8 +193,7 @@ bool TCustomRyxGrid::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
             for (Integer c = lo; c <= hi; ++c)
                 if (auto* cell = static_cast<TCellInfo*>(row[c])) cell->SetCol(c);
         }
-        void** columns = FColumns->GetList();
-        std::rotate(columns + lo, columns + pivot, columns + hi + 1);
+        FColumns->Rotate(lo, pivot, hi);
         for (Integer c = lo; c <= hi; ++c) Columns(c)->FIndex = c;
         CalTotalWH(2, AFrom < ATo ? AFrom : 0);
         SetPosition(0, sbHorizontal);
