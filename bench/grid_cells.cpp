@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "cells/CellInfo.h"
 #include "grid/RyxGrid.h"
@@ -99,5 +102,49 @@ void MemoryPerCell(benchmark::State& state) {
     state.counters["sizeof_TCellRec"] = sizeof(TCellRec);
 }
 BENCHMARK(MemoryPerCell)->Arg(fEmpty)->Arg(fObjects)->Arg(fRecords)->ArgNames({"fill"})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in kB.
+long StatusKb(const char* Field) {
+    FILE* f = fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    const size_t n = strlen(Field);
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, Field, n) == 0) kb = atol(line + n + 1);
+    fclose(f);
+    return kb;
+}
+
+// A 100 000 x 10 grid whose every cell has a text ("item" and a number, too long to sit
+// inside the string) and an attribute record: everything the grid holds for them, per cell,
+// from the heap's count and from the process's peak resident size. Run it alone
+// (--benchmark_filter=MemoryTextAndRecord) so that the peak is its own.
+void MemoryTextAndRecord(benchmark::State& state) {
+    double heap = 0, rss = 0;
+    for (auto _ : state) {
+        const long rssBefore = StatusKb("VmRSS:");
+        const size_t before = HeapInUse();
+        {
+            TRyxGrid grid(nullptr);
+            grid.SetCols(10);
+            grid.SetRows(100000);
+            grid.BeginUpdate();
+            for (Integer r = 0; r < 100000; ++r)
+                for (Integer c = 0; c < 10; ++c) {
+                    TCellInfo* cell = grid.Cells(r, c);
+                    const std::string t = "item" + std::to_string(r * 10 + c + 1000000);
+                    if (state.range(0) & 1) cell->SetText(WideString(t.begin(), t.end()));
+                    if (state.range(0) & 2) cell->SetBackColor(clYellow);
+                }
+            grid.ResetUpdate();
+            heap = static_cast<double>(HeapInUse() - before) / 1e6;
+            rss = static_cast<double>(StatusKb("VmHWM:") - rssBefore) * 1024.0 / 1e6;
+        }
+    }
+    state.counters["heap_bytes_per_cell"] = heap;
+    state.counters["peak_rss_bytes_per_cell"] = rss;
+}
+BENCHMARK(MemoryTextAndRecord)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "GridFileWorkload.h"
 #include "cells/CellInfo.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/NumberText.h"
@@ -24,6 +25,7 @@
 #include "platform/rtl/Strings.h"
 
 using namespace tarvex;
+using namespace tarvex::bench;
 
 namespace {
 
@@ -31,34 +33,6 @@ const bool Headless = [] {
     setenv("TARVEX_BACKEND", "headless", 0);
     return true;
 }();
-
-constexpr Integer Rows = 100000, Cols = 10;
-
-std::unique_ptr<TRyxGrid> MakeGrid(bool Formulas) {
-    auto g = std::make_unique<TRyxGrid>(nullptr);
-    g->SetCols(Cols);
-    g->SetRows(Rows);
-    g->BeginUpdate();
-    char buf[32];
-    for (Integer r = 0; r < Rows; ++r) {
-        const Integer n = r + 1;
-        g->Cells(r, 0)->SetText(IntToStr(n));
-        std::snprintf(buf, sizeof buf, "%.2f", n * 1.25 + 0.37);
-        g->Cells(r, 1)->SetText(Utf8ToWide(buf));
-        g->Cells(r, 2)->SetText(u"item" + IntToStr(n));
-        for (Integer c = 3; c < Cols; ++c) {
-            if (Formulas && c == 9) {
-                g->Cells(r, c)->SetText(u"=A" + IntToStr(n) + u"+B" + IntToStr(n));
-            } else if (c % 2 == 1) {
-                g->Cells(r, c)->SetText(IntToStr(n * c % 100003));
-            } else {
-                g->Cells(r, c)->SetText(u"t" + IntToStr(n % 977));
-            }
-        }
-    }
-    g->EndUpdate();
-    return g;
-}
 
 // The heap's live bytes and their peak since ResetPeak, counted by the operators new and
 // delete below (the library's objects, strings, lists and buffers go through them).

@@ -1,6 +1,7 @@
 // The cell's record and its readers: each attribute answers from the record when the
 // cell has one, else from its column, the grid or a constant.
 #include "cells/CellInfo.h"
+#include "cells/CellParts.h"
 
 #include "cells/ObjList.h"
 #include "columns/RyxColumn.h"
@@ -13,16 +14,53 @@ namespace {
 const WideString EmptyText;
 }
 
-const WideString& TCellRec::Text(WideString TCellTexts::*Field) const {
-    return FTexts ? (*FTexts).*Field : EmptyText;
+TCellSideSlot::operator const Variant&() const {
+    static const Variant zero(0);
+    return FSide ? FSide->FormulaValue : zero;
 }
 
-void TCellRec::SetText(WideString TCellTexts::*Field, const WideString& Value) {
-    if (!FTexts) {
+bool TCellSide::Empty() const {
+    return !Texts && TabNextRow == -1 && TabNextCol == -1 && FormulaValue.Type() == varInteger &&
+           FormulaValue.AsInteger() == 0;
+}
+
+TCellSide& TCellSideSlot::Side() {
+    if (!FSide) FSide = std::make_unique<TCellSide>();
+    return *FSide;
+}
+
+void TCellSideSlot::DropWhenEmpty() {
+    if (FSide && FSide->Empty()) FSide.reset();
+}
+
+TCellSideSlot& TCellSideSlot::operator=(const Variant& Value) {
+    if (!FSide && Value.Type() == varInteger && Value.AsInteger() == 0) return *this;
+    Side().FormulaValue = Value;
+    DropWhenEmpty();
+    return *this;
+}
+
+const WideString& TCellSideSlot::Text(WideString TCellTexts::*Field) const {
+    return FSide && FSide->Texts ? (*FSide->Texts).*Field : EmptyText;
+}
+
+void TCellSideSlot::SetText(WideString TCellTexts::*Field, const WideString& Value) {
+    if (!FSide || !FSide->Texts) {
         if (Value.empty()) return;
-        FTexts = std::make_unique<TCellTexts>();
+        Side().Texts = std::make_unique<TCellTexts>();
     }
-    (*FTexts).*Field = Value;
+    (*FSide->Texts).*Field = Value;
+}
+
+int32_t TCellSideSlot::GetTabNext(bool Row) const {
+    if (!FSide) return -1;
+    return Row ? FSide->TabNextRow : FSide->TabNextCol;
+}
+
+void TCellSideSlot::SetTabNext(bool Row, int32_t Value) {
+    if (!FSide && Value == -1) return;
+    (Row ? Side().TabNextRow : Side().TabNextCol) = Value;
+    DropWhenEmpty();
 }
 
 TRyxColumn* TCellInfo::Column() const {
@@ -40,7 +78,7 @@ void TCellInfo::CheckNil() {
 
 void TCellInfo::StoreEditedText(const WideString& Value) {
     CheckNil();
-    FText = Value;
+    AssignText(FText, Value);
 }
 
 void TCellInfo::SetDefault() {
@@ -116,8 +154,8 @@ void TCellInfo::SetDefault() {
     r.SetBool(cbPrintable, c->GetPrintable());
     r.SetBool(cbPrintCurrencyLine, c->GetPrintCurrencyLine());
     r.FVerticalTextSpace = c->GetVerticalTextSpace();
-    r.FTabNextRow = -1;
-    r.FTabNextCol = -1;
+    r.SetTabNext(true, -1);
+    r.SetTabNext(false, -1);
     r.SetBool(cbShowCurrencyLine, c->GetShowCurrencyLine());
     r.FDropDownCount = c->GetDropDownCount();
     r.Set(cbCharCase, c->GetCharCase());
@@ -130,7 +168,7 @@ const WideString* TCellInfo::PeekText() const {
     if (WideString editing; g->EditorTextOf(this, editing)) return nullptr;   // an open editor answers
     if (FData && !FData->Text(&TCellTexts::FieldName).empty()) return nullptr;   // bound or blank
     if (g->GetDBNo(FRow, FCol) != -1) return nullptr;
-    if (FRichStream && GetCellType() == ctRichEdit) return nullptr;
+    if (HasRichText() && GetCellType() == ctRichEdit) return nullptr;
     return &FText;
 }
 
@@ -141,10 +179,8 @@ WideString TCellInfo::GetText() const {
     if (TField* f = g->MasterDBField(FRow, FCol)) return g->GetFieldText(f);
     if (!GetFieldName().empty()) return WideString();
     if (g->GetDBNo(FRow, FCol) != -1) return g->ReadBodyFieldText(FRow, FCol);
-    if (GetCellType() == ctRichEdit && FRichStream) {
-        WideString plain;
-        if (g->RichStreamToText(FRichStream.get(), plain)) return plain;
-    }
+    // A rich text cell without rich content still answers its text.
+    if (GetCellType() == ctRichEdit && HasRichText()) return const_cast<TCellInfo*>(this)->RichPlainText();
     return FText;
 }
 
@@ -168,7 +204,7 @@ bool TCellInfo::GetIsNumber() const { return Bool(cbIsNumber, false); }
 Variant TCellInfo::GetFormulaValue() const { return FData ? FData->FFormulaValue : Variant(0); }
 
 Integer TCellInfo::GetItemIndex() const {
-    if (FItems && GetCellType() == ctCombo) return FItems->IndexOf(GetText());
+    if (ItemsPart() && GetCellType() == ctCombo) return ItemsPart()->IndexOf(GetText());
     return FData ? FData->FItemIndex : -1;
 }
 
@@ -258,8 +294,8 @@ Integer TCellInfo::GetMaxLength() const {
 }
 bool TCellInfo::GetSetParentFont() const { return Bool(cbParentFont, false); }
 bool TCellInfo::GetCtl3D() const { return Bool(cbCtl3D, false); }
-Integer TCellInfo::GetTabNextRow() const { return FData ? FData->FTabNextRow : -1; }
-Integer TCellInfo::GetTabNextCol() const { return FData ? FData->FTabNextCol : -1; }
+Integer TCellInfo::GetTabNextRow() const { return FData ? FData->GetTabNext(true) : -1; }
+Integer TCellInfo::GetTabNextCol() const { return FData ? FData->GetTabNext(false) : -1; }
 bool TCellInfo::GetAdded() const { return Bool(cbAdded, false); }
 
 // --- Borders --------------------------------------------------------------------------------
@@ -334,30 +370,30 @@ bool TCellInfo::GetNeedDraw() const { return Bool(cbNeedDraw, true); }
 // --- Objects made on first read ----------------------------------------------------------------
 
 TFont* TCellInfo::GetFont() {
-    if (!FFont) {
-        FFont = std::make_unique<TFont>();
-        FFont->Assign(FOwner->GetFont());
-        FFont->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
+    if (!FontPart()) {
+        Parts().Font = std::make_unique<TFont>();
+        FontPart()->Assign(FOwner->GetFont());
+        FontPart()->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
     }
-    return FFont.get();
+    return FontPart();
 }
 
 TRyxStrings* TCellInfo::GetItems() {
-    if (!FItems) {
-        FItems = std::make_unique<TRyxStrings>();
-        if (TRyxStrings* own = Column()->GetItems()) FItems->Assign(own);
-        FItems->OnChange = [this](TObject* Sender) { ItemsChange(Sender); };
+    if (!ItemsPart()) {
+        Parts().Items = std::make_unique<TRyxStrings>();
+        if (TRyxStrings* own = Column()->GetItems()) ItemsPart()->Assign(own);
+        ItemsPart()->OnChange = [this](TObject* Sender) { ItemsChange(Sender); };
     }
-    return FItems.get();
+    return ItemsPart();
 }
 
 TPicture* TCellInfo::GetGraphic() {
-    if (!FGraphic) {
-        FGraphic = std::make_unique<TPicture>();
-        if (TPicture* own = Column()->GetGraphic()) FGraphic->Assign(own);
-        FGraphic->OnChange = [this](TObject* Sender) { bmpChange(Sender); };
+    if (!GraphicPart()) {
+        Parts().Graphic = std::make_unique<TPicture>();
+        if (TPicture* own = Column()->GetGraphic()) GraphicPart()->Assign(own);
+        GraphicPart()->OnChange = [this](TObject* Sender) { bmpChange(Sender); };
     }
-    return FGraphic.get();
+    return GraphicPart();
 }
 
 }  // namespace tarvex

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cells/BlockPool.h"
 #include "cells/CellTypes.h"
 #include "cells/RyxStrings.h"
 #include "cells/ValueTypes.h"
@@ -26,7 +27,9 @@ class TFont;
 class TPicture;
 class TMemoryStream;
 class TStream;
+class TRyxCustomRichEdit;
 struct TCellRecordValues;
+struct TCellParts;
 
 // Where a packed attribute lives: one of the five words of the record, its first bit and
 // its width in bits.
@@ -67,9 +70,35 @@ struct TCellTexts {
         FieldName;
 };
 
+// What few records hold, in one block made when one of it is set: the texts, the Tab
+// targets, and a formula value other than the integer 0 every record starts with.
+struct TCellSide {
+    Variant FormulaValue = 0;
+    int32_t TabNextRow = -1;
+    int32_t TabNextCol = -1;
+    std::unique_ptr<TCellTexts> Texts;
+    bool Empty() const;
+};
+
+// The record's formula value; its block carries the record's other rare fields as well.
+class TCellSideSlot {
+public:
+    operator const Variant&() const;
+    TCellSideSlot& operator=(const Variant& Value);
+    const WideString& Text(WideString TCellTexts::*Field) const;
+    void SetText(WideString TCellTexts::*Field, const WideString& Value);
+    int32_t GetTabNext(bool Row) const;
+    void SetTabNext(bool Row, int32_t Value);
+
+private:
+    TCellSide& Side();
+    void DropWhenEmpty();
+    std::unique_ptr<TCellSide> FSide;
+};
+
 // The attribute record. Booleans and small enumerations share five 32-bit words (see the
 // cb constants); the rest are plain fields.
-struct TCellRec {
+struct TCellRec : TPooled<TCellRec> {
     uint32_t BoolData1 = 0;
     uint32_t typeData1 = 0;
     uint32_t typeData2 = 0;
@@ -97,12 +126,12 @@ struct TCellRec {
     int32_t FImageIndex = 0;
     int32_t FFontAngle = 0;
     int32_t FVerticalTextSpace = 0;
-    int32_t FTabNextRow = 0;
-    int32_t FTabNextCol = 0;
     int32_t FDropDownCount = 0;
     double FIncrement = 0;   // an 80-bit value in stored records
-    Variant FFormulaValue;
-    std::unique_ptr<TCellTexts> FTexts;
+    TCellSideSlot FFormulaValue;   // with the texts and the Tab targets
+
+    int32_t GetTabNext(bool Row) const { return FFormulaValue.GetTabNext(Row); }
+    void SetTabNext(bool Row, int32_t Value) { FFormulaValue.SetTabNext(Row, Value); }
 
     uint32_t Get(TCellBits B) const {
         return (WordAt(B.Word) >> B.Shift) & Mask(B.Width);
@@ -120,9 +149,9 @@ struct TCellRec {
     static void SetLo(uint32_t& W, Word V) { W = (W & 0xFFFF0000u) | V; }
     static void SetHi(uint32_t& W, Word V) { W = (W & 0x0000FFFFu) | (uint32_t(V) << 16); }
 
-    const WideString& Text(WideString TCellTexts::*Field) const;
+    const WideString& Text(WideString TCellTexts::*Field) const { return FFormulaValue.Text(Field); }
     // Stores a text; the text block is made only for a non-empty one.
-    void SetText(WideString TCellTexts::*Field, const WideString& Value);
+    void SetText(WideString TCellTexts::*Field, const WideString& Value) { FFormulaValue.SetText(Field, Value); }
 
 private:
     static constexpr uint32_t Mask(int Width) { return Width >= 32 ? ~0u : (1u << Width) - 1; }
@@ -139,7 +168,7 @@ private:
 };
 using PCellRec = TCellRec*;
 
-class TCellInfo : public TObject {
+class TCellInfo : public TObject, public TPooled<TCellInfo> {
 public:
     // Stores grid and position; nothing else is made.
     TCellInfo(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol);
@@ -156,8 +185,8 @@ public:
     void SetCol(Integer Value) { FCol = Value; }
     bool GetLoading() const { return FLoading; }
     void SetLoading(bool Value) { FLoading = Value; }
-    TObject* GetObj() const { return FObject; }
-    void SetObj(TObject* Value) { FObject = Value; }   // never freed by the cell
+    TObject* GetObj() const;
+    void SetObj(TObject* Value);   // never freed by the cell
     void SetCellAdapter(std::shared_ptr<ICellAdapter> Value);
     // The attribute record, nil until the first attribute write.
     TCellRec* GetData() const { return FData.get(); }
@@ -178,7 +207,7 @@ public:
     void StoreEditedText(const WideString& Value);
     // The stored text replaced as it stands: no bound field, formulas, events or repaint
     // (the grid rewrites formulas after a structure change this way).
-    void InternalSetText(const WideString& Value) { FText = Value; }
+    void InternalSetText(const WideString& Value) { AssignText(FText, Value); }
     WideString GetDisplayText() const;
     bool GetAsBoolean() const;
     void SetAsBoolean(bool Value);
@@ -230,15 +259,28 @@ public:
     void SetHint(const WideString& Value);
 
     // --- Rich text (RTF bytes) --------------------------------------------------------
-    TMemoryStream* GetRichStream() const { return FRichStream.get(); }
+    TMemoryStream* GetRichStream() const;
     bool HasRichText() const;
     void LoadRichTextFromStream(TStream* Stream);
     void SaveRichTextToStream(TStream* Stream) const;
     void LoadRichTextFromFile(const WideString& FileName);
     // EFCreateError when an existing file cannot be replaced.
     void SaveRichTextToFile(const WideString& FileName) const;
+    // Plain text into rich text in the cell's font (made when missing).
     void SetRichText(const WideString& Value);
     void PasteFromClipboard();
+    // The control's content becomes the cell's rich text; no repaint, no events.
+    void AssignRich(TRyxCustomRichEdit* RichEdit);
+    // As AssignRich; a rich text cell then shows it (in its open editor too) and reports the change.
+    void LoadRichTextFromRichEdit(TRyxCustomRichEdit* RichEdit);
+    // The control shows the cell's rich text, or the text of the cell's open editor.
+    void AssignToRich(TRyxCustomRichEdit* RichEdit);
+    // The control shows the cell's rich text as stored; empty when there is none.
+    void SaveRichTextToRichEdit(TRyxCustomRichEdit* RichEdit) const;
+    // Type changes: the text becomes rich in the cell's own font (else the grid's), or the
+    // rich text's plain text becomes the text and the rich text is emptied.
+    void ConvertPlainToRich();
+    void ConvertRichToPlain();
 
     // --- Font, items, picture: made on first read ---------------------------------------
     TFont* GetFont();
@@ -247,9 +289,9 @@ public:
     void SetItems(TStrings* Value);
     TPicture* GetGraphic();
     void SetGraphic(TPicture* Value);
-    bool PeekFont() const { return FFont != nullptr; }
-    bool PeekItems() const { return FItems != nullptr; }
-    bool PeekGraphic() const { return FGraphic != nullptr; }
+    bool PeekFont() const { return FontPart() != nullptr; }
+    bool PeekItems() const { return ItemsPart() != nullptr; }
+    bool PeekGraphic() const { return GraphicPart() != nullptr; }
     bool GetSetParentFont() const;
     void SetParent_Font(bool Value);
 
@@ -473,6 +515,12 @@ public:
     TRyxColumn* Column() const;
 
 private:
+    // A text in a block of its own length: a plain assignment beyond the string's inline
+    // room reserves twice that room, which a million cells feel.
+    static void AssignText(WideString& To, const WideString& From) {
+        if (From.size() > To.capacity()) To = WideString(From);
+        else To = From;
+    }
     void FontChanged(TObject* Sender);
     void ItemsChange(TObject* Sender);
     void bmpChange(TObject* Sender);
@@ -496,22 +544,32 @@ private:
     void StoreBorder(int Side, TBorderKind Kind, uint32_t Value);
     void SetSpan(bool Columns, Integer Value);
     void CopyRich(TCellInfo* Source);
+    // Font, items and picture: the source's when it has them, else back to the defaults.
+    void CopyParts(TCellInfo* Source);
     void LightCopy(TCellInfo* Source);
     void FullCopy(TCellInfo* Source, bool Internal);
     void RepaintPosition(Integer ARow, Integer ACol);
     void ReadRecordFromStream(TStream* Stream, bool ApplySize, TRecordKind Kind);
     void StoreRichText(std::string_view Bytes);
+    void RichFromPlain(const WideString& Text, TFont* Font);
+    WideString RichPlainText();
+    // A rich text cell shows new rich text: its open editor, its drawing and the events.
+    void RichContentChanged();
 
-    TObject* FObject = nullptr;
-    std::shared_ptr<ICellAdapter> FCellAdapter;
+    // The parts few cells have (font, items, picture, rich text, object, adapter), made on
+    // the first write of one of them: a cell with text and a record stays small.
+    TCellParts& Parts();
+    TFont* FontPart() const;
+    TRyxStrings* ItemsPart() const;
+    TPicture* GraphicPart() const;
+    TMemoryStream* RichPart() const;
+
     TCustomRyxGrid* FOwner;
-    std::unique_ptr<TFont> FFont;
-    std::unique_ptr<TRyxStrings> FItems;
-    std::unique_ptr<TPicture> FGraphic;
-    std::unique_ptr<TMemoryStream> FRichStream;
-    Integer FRow, FCol;
-    bool FLoading = false;
+    Integer FRow;
+    Integer FCol : 31;
+    bool FLoading : 1 = false;
     std::unique_ptr<TCellRec> FData;
+    std::unique_ptr<TCellParts> FParts;
     WideString FText;
 };
 

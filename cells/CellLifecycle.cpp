@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cells/CellInfo.h"
+#include "cells/CellParts.h"
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "columns/RyxColumn.h"
@@ -24,39 +25,58 @@ TCellInfo::~TCellInfo() {
         g->DeleteFormulaCellList(FRow, FCol, FText, false);
     }
     if (FData) g->RemoveCellName(FData->Text(&TCellTexts::Name), this);
-    if (FFont) FFont->OnChange = nullptr;
-    if (FItems) FItems->OnChange = nullptr;
-    if (FGraphic) FGraphic->OnChange = nullptr;
+    if (FontPart()) FontPart()->OnChange = nullptr;
+    if (ItemsPart()) ItemsPart()->OnChange = nullptr;
+    if (GraphicPart()) GraphicPart()->OnChange = nullptr;
 }
 
 void TCellInfo::SetCellAdapter(std::shared_ptr<ICellAdapter> Value) {
-    if (FCellAdapter) FCellAdapter->Detach();
-    FCellAdapter = std::move(Value);
-    if (FCellAdapter) FCellAdapter->Attach(this);
+    if (!FParts && !Value) return;
+    std::shared_ptr<ICellAdapter>& adapter = Parts().Adapter;
+    if (adapter) adapter->Detach();
+    adapter = std::move(Value);
+    if (adapter) adapter->Attach(this);
+}
+
+TCellParts& TCellInfo::Parts() {
+    if (!FParts) FParts = std::make_unique<TCellParts>();
+    return *FParts;
+}
+TFont* TCellInfo::FontPart() const { return FParts ? FParts->Font.get() : nullptr; }
+TRyxStrings* TCellInfo::ItemsPart() const { return FParts ? FParts->Items.get() : nullptr; }
+TPicture* TCellInfo::GraphicPart() const { return FParts ? FParts->Graphic.get() : nullptr; }
+TMemoryStream* TCellInfo::RichPart() const { return FParts ? FParts->RichStream.get() : nullptr; }
+TMemoryStream* TCellInfo::GetRichStream() const { return RichPart(); }
+TObject* TCellInfo::GetObj() const { return FParts ? FParts->Object : nullptr; }
+void TCellInfo::SetObj(TObject* Value) {
+    if (FParts || Value) Parts().Object = Value;
 }
 
 // --- Copy ----------------------------------------------------------------------------------------
 
 void TCellInfo::CopyRich(TCellInfo* Source) {
-    if (!Source->FRichStream) return;
-    if (!FRichStream) {
-        if (Source->FRichStream->GetSize() == 0) return;
-        FRichStream = std::make_unique<TMemoryStream>();
+    if (!Source->RichPart()) return;
+    if (!RichPart()) {
+        if (Source->RichPart()->GetSize() == 0) return;
+        Parts().RichStream = std::make_unique<TMemoryStream>();
     }
-    FRichStream->Clear();
-    FRichStream->CopyFrom(Source->FRichStream.get(), 0);
+    RichPart()->Clear();
+    RichPart()->CopyFrom(Source->RichPart(), 0);
+}
+
+void TCellInfo::CopyParts(TCellInfo* Source) {
+    if (Source->PeekFont()) GetFont()->Assign(Source->FontPart());
+    else if (PeekFont()) FontPart()->Assign(FOwner->GetFont());
+    if (Source->PeekItems()) GetItems()->Assign(Source->ItemsPart());
+    else if (PeekItems()) ItemsPart()->Clear();
+    if (Source->PeekGraphic()) SetGraphic(Source->GraphicPart());
+    else if (PeekGraphic()) GraphicPart()->SetGraphic(nullptr);
 }
 
 void TCellInfo::LightCopy(TCellInfo* Source) {
-    TCustomRyxGrid* g = FOwner;
     SetText(Source->GetText());
     CopyRich(Source);
-    if (Source->PeekFont()) GetFont()->Assign(Source->FFont.get());
-    else if (PeekFont()) FFont->Assign(g->GetFont());
-    if (Source->PeekItems()) GetItems()->Assign(Source->FItems.get());
-    else if (PeekItems()) FItems->Clear();
-    if (Source->PeekGraphic()) SetGraphic(Source->FGraphic.get());
-    else if (PeekGraphic()) FGraphic->SetGraphic(nullptr);
+    CopyParts(Source);
 }
 
 void TCellInfo::FullCopy(TCellInfo* Source, bool Internal) {
@@ -133,20 +153,15 @@ void TCellInfo::FullCopy(TCellInfo* Source, bool Internal) {
         q.SetBool(cbPrintable, Source->GetPrintable());
         q.SetBool(cbPrintCurrencyLine, Source->GetPrintCurrencyLine());
         q.FVerticalTextSpace = Source->GetVerticalTextSpace();
-        q.FTabNextRow = Source->GetTabNextRow();
-        q.FTabNextCol = Source->GetTabNextCol();
+        q.SetTabNext(true, Source->GetTabNextRow());
+        q.SetTabNext(false, Source->GetTabNextCol());
         q.SetBool(cbShowCurrencyLine, Source->GetShowCurrencyLine());
         q.FDropDownCount = Source->GetDropDownCount();
         q.Set(cbCharCase, Source->GetCharCase());
         if (Internal) SetNumber(Source->GetIsNumber());
         SetFieldName(Source->GetFieldName());
 
-        if (Source->PeekFont()) GetFont()->Assign(Source->FFont.get());
-        else if (PeekFont()) FFont->Assign(g->GetFont());
-        if (Source->PeekItems()) GetItems()->Assign(Source->FItems.get());
-        else if (PeekItems()) FItems->Clear();
-        if (Source->PeekGraphic()) SetGraphic(Source->FGraphic.get());
-        else if (PeekGraphic()) FGraphic->SetGraphic(nullptr);
+        CopyParts(Source);
 
         // Through the border setters, so that the neighbours take the shared sides.
         SetBottomLine(Internal ? Source->InternalBottomLine() : Source->GetBottomLine());
@@ -218,7 +233,7 @@ void TCellInfo::InternalAssign(TCellInfo* Source) {
             // The reset below forgets the name; the name table must forget it too.
             SetName(WideString());
             SetDefault();
-            FObject = nullptr;
+            SetObj(nullptr);
             LightCopy(Source);
         }
         DrawSelf();
@@ -245,15 +260,15 @@ void TCellInfo::DrawSelf() {
 void TCellInfo::FontChanged(TObject*) {
     if ((FData && FData->GetBool(cbParentFont)) || FOwner->GetAssigning()) return;
     DrawSelf();
-    if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FFont.get());
-    else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FFont.get());
+    if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FontPart());
+    else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FontPart());
 }
 
 void TCellInfo::ItemsChange(TObject*) {
     const TCellType t = GetCellType();
     if (t == ctCombo) {
         if (FData) FData->FItemIndex = -1;
-        if (FOwner->EditingCell(FRow, FCol)) FOwner->SetEditorPickList(FItems.get());
+        if (FOwner->EditingCell(FRow, FCol)) FOwner->SetEditorPickList(ItemsPart());
     }
     if (t == ctCombo || t == ctRadioButton) DrawSelf();
 }

@@ -65,8 +65,6 @@ void ParseColRow(std::string_view S, Integer& ACol, Integer& ARow) {
     ARow = static_cast<Integer>(row);
 }
 
-AnsiChar WideCharToAnsiChar(WideChar C) { return C > 0xF8F5 ? '*' : static_cast<AnsiChar>(C & 0xFF); }
-
 void DeleteCommas(std::string_view S, AnsiString& Result) {
     Result.clear();
     Result.reserve(S.size());

@@ -22,7 +22,7 @@ Integer ColTextToCol(std::string_view S);
 void ParseColRow(std::string_view S, Integer& ACol, Integer& ARow);
 
 // The byte that classifies a character in formulas: its low byte, or '*' above U+F8F5.
-AnsiChar WideCharToAnsiChar(WideChar C);
+inline AnsiChar WideCharToAnsiChar(WideChar C) { return C > 0xF8F5 ? '*' : static_cast<AnsiChar>(C & 0xFF); }
 
 // S without its "," characters.
 void DeleteCommas(std::string_view S, AnsiString& Result);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cells/CellInfo.h"
+#include "cells/CellParts.h"
 #include "cells/CellReference.h"
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
@@ -181,14 +182,14 @@ bool HasDrawnPicture(TPicture* P) {
 void TCellInfo::SetTransparent(bool Value) {
     if (GetTransparent() == Value) return;
     StoreBool(cbTransparent, Value, false);
-    if (HasDrawnPicture(FGraphic.get())) DrawSelf();
+    if (HasDrawnPicture(GraphicPart())) DrawSelf();
 }
 
 void TCellInfo::SetTransparentColor(TColor Value) {
     if (GetTransparentColor() == Value) return;
     CheckNil();
     FData->FTransparentColor = Value;
-    if (HasDrawnPicture(FGraphic.get())) DrawSelf();
+    if (HasDrawnPicture(GraphicPart())) DrawSelf();
 }
 
 void TCellInfo::SetLeftText(const WideString& Value) {
@@ -211,8 +212,8 @@ void TCellInfo::SetRightText(const WideString& Value) {
 
 void TCellInfo::SetFont(TFont* Value) {
     GetFont()->Assign(Value);
-    if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FFont.get());
-    else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FFont.get());
+    if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FontPart());
+    else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FontPart());
     DrawSelf();
 }
 
@@ -226,13 +227,13 @@ void TCellInfo::SetItems(TStrings* Value) { GetItems()->Assign(Value); }
 void TCellInfo::SetTabNextRow(Integer Value) {
     if (GetTabNextRow() == Value) return;
     CheckNil();
-    FData->FTabNextRow = Value;
+    FData->SetTabNext(true, Value);
 }
 
 void TCellInfo::SetTabNextCol(Integer Value) {
     if (GetTabNextCol() == Value) return;
     CheckNil();
-    FData->FTabNextCol = Value;
+    FData->SetTabNext(false, Value);
 }
 
 void TCellInfo::SetTag(const WideString& Value) {
@@ -474,16 +475,16 @@ void TCellInfo::SetText(const WideString& Value) {
     SetNumber(false);
     if (!g->GetAssigning()) WriteBoundText(Value);
     ChangeFormulaText(old, Value, [&] {
-        FText = Value;
+        AssignText(FText, Value);
         if (!FText.empty() && FData) {
             FData->SetText(&TCellTexts::LeftText, WideString());
             FData->SetText(&TCellTexts::RightText, WideString());
         }
         if (!g->GetAssigning()) {
             const TCellType t = GetCellType();
-            if (t == ctCombo && FItems) {
+            if (t == ctCombo && ItemsPart()) {
                 CheckNil();
-                FData->FItemIndex = FItems->IndexOf(FText);
+                FData->FItemIndex = ItemsPart()->IndexOf(FText);
             } else if (t == ctRichEdit) {
                 if (EditorOnCell(ectRichEdit)) g->ResetEditorText(ectRichEdit, FText);
                 else SetRichText(FText);
@@ -558,14 +559,8 @@ void TCellInfo::SetCellType(TCellType Value) {
     FData->Set(cbCellType, Value);
     TCustomRyxGrid* g = FOwner;
     if (!g->GetAssigning()) {
-        if (Value == ctRichEdit) {
-            if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-            g->TextToRichStream(FText, FFont ? FFont.get() : g->GetFont(), FRichStream.get());
-        } else if (old == ctRichEdit) {
-            WideString plain;
-            if (FRichStream && g->RichStreamToText(FRichStream.get(), plain)) SetText(plain);
-            if (FRichStream) FRichStream->Clear();
-        }
+        if (Value == ctRichEdit) ConvertPlainToRich();
+        else if (old == ctRichEdit) ConvertRichToPlain();
     }
     DrawSelf();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cells/CellInfo.h"
+#include "cells/CellParts.h"
 #include "cells/CellRecord.h"
 #include "cells/RecordIO.h"
 #include "grid/RyxGrid.h"
@@ -485,11 +486,11 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
 // Rich text bytes of a record: none empties the cell's rich text, which is kept.
 void TCellInfo::StoreRichText(std::string_view Bytes) {
     if (!Bytes.empty()) {
-        if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-        FRichStream->Clear();
-        FRichStream->WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
-    } else if (FRichStream) {
-        FRichStream->Clear();
+        if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
+        RichPart()->Clear();
+        RichPart()->WriteBuffer(Bytes.data(), static_cast<Integer>(Bytes.size()));
+    } else if (RichPart()) {
+        RichPart()->Clear();
     }
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "cells/CellInfo.h"
+#include "cells/CellParts.h"
 #include "columns/RyxColumn.h"
+#include "embedded/RichEditPool.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -77,7 +79,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
         WideString text = index >= 0 ? items->Get(index) : WideString();
         if (g->OnSetText) g->OnSetText(g, FRow, FCol, text);
         // The chosen item replaces the text as a typed text would, formulas included.
-        ChangeFormulaText(GetText(), text, [&] { FText = text; });
+        ChangeFormulaText(GetText(), text, [&] { AssignText(FText, text); });
         if (TField* f = g->MasterDBField(FRow, FCol)) {
             if (g->FieldCanModify(f)) {
                 g->EditFieldDataSet(f);
@@ -132,16 +134,20 @@ void TCellInfo::SetHint(const WideString& Value) {
 
 // --- Rich text --------------------------------------------------------------------------------------
 
-bool TCellInfo::HasRichText() const { return FRichStream && FRichStream->GetSize() > 0; }
+bool TCellInfo::HasRichText() const { return RichPart() && RichPart()->GetSize() > 0; }
 
 void TCellInfo::LoadRichTextFromStream(TStream* Stream) {
     if (!Stream) return;
-    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-    FRichStream->Clear();
-    FRichStream->CopyFrom(Stream, 0);
+    if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
+    RichPart()->Clear();
+    RichPart()->CopyFrom(Stream, 0);
+    RichContentChanged();
+}
+
+void TCellInfo::RichContentChanged() {
     if (GetCellType() != ctRichEdit) return;
     TCustomRyxGrid* g = FOwner;
-    if (EditorOnCell(ectRichEdit)) g->ResetRichEditor(FRichStream.get());
+    if (EditorOnCell(ectRichEdit)) g->ResetRichEditor(RichPart());
     DrawSelf();
     if (!g->GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
@@ -151,8 +157,8 @@ void TCellInfo::LoadRichTextFromStream(TStream* Stream) {
 
 void TCellInfo::SaveRichTextToStream(TStream* Stream) const {
     if (!Stream || !HasRichText()) return;
-    const Int64 size = FRichStream->GetSize();
-    Stream->WriteBuffer(FRichStream->GetMemory(), static_cast<Integer>(size));
+    const Int64 size = RichPart()->GetSize();
+    Stream->WriteBuffer(RichPart()->GetMemory(), static_cast<Integer>(size));
 }
 
 void TCellInfo::LoadRichTextFromFile(const WideString& FileName) {
@@ -169,9 +175,64 @@ void TCellInfo::SaveRichTextToFile(const WideString& FileName) const {
     SaveRichTextToStream(&f);
 }
 
-void TCellInfo::SetRichText(const WideString& Value) {
-    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-    FOwner->TextToRichStream(Value, GetFont(), FRichStream.get());
+void TCellInfo::SetRichText(const WideString& Value) { RichFromPlain(Value, GetFont()); }
+
+void TCellInfo::RichFromPlain(const WideString& Text, TFont* Font) {
+    TRichEditLoan e(FOwner->GetTempRichList(), 3);
+    e->GetDefAttributes()->AssignFont(Font);
+    e->SetText(Text);
+    AssignRich(e.Get());
+}
+
+void TCellInfo::ConvertPlainToRich() { RichFromPlain(FText, FontPart() ? FontPart() : FOwner->GetFont()); }
+
+WideString TCellInfo::RichPlainText() {
+    TRichEditLoan e(FOwner->GetTempRichList(), 3);
+    AssignToRich(e.Get());
+    return e->GetText();
+}
+
+void TCellInfo::ConvertRichToPlain() {
+    if (!RichPart()) return;
+    if (HasRichText()) SetText(RichPlainText());
+    RichPart()->Clear();
+}
+
+void TCellInfo::AssignRich(TRyxCustomRichEdit* RichEdit) {
+    if (!RichEdit) return;
+    if (!RichPart()) Parts().RichStream = std::make_unique<TMemoryStream>();
+    RichPart()->Clear();
+    RichEdit->GetLines()->SaveToStream(RichPart());
+}
+
+void TCellInfo::LoadRichTextFromRichEdit(TRyxCustomRichEdit* RichEdit) {
+    if (!RichEdit) return;
+    AssignRich(RichEdit);
+    RichContentChanged();
+}
+
+void TCellInfo::AssignToRich(TRyxCustomRichEdit* RichEdit) {
+    if (!RichEdit) return;
+    // The open editor's text is shown as it stands; the cell keeps its own until the commit,
+    // so that a cancelled edit leaves its bytes as they were.
+    if (EditorOnCell(ectRichEdit)) {
+        TMemoryStream editing;
+        FOwner->SaveRichEditor(&editing);
+        editing.SetPosition(0);
+        RichEdit->GetLines()->LoadFromStream(&editing);
+        return;
+    }
+    SaveRichTextToRichEdit(RichEdit);
+}
+
+void TCellInfo::SaveRichTextToRichEdit(TRyxCustomRichEdit* RichEdit) const {
+    if (!RichEdit) return;
+    if (!HasRichText()) {
+        RichEdit->SetText(WideString());
+        return;
+    }
+    RichPart()->SetPosition(0);
+    RichEdit->GetLines()->LoadFromStream(RichPart());
 }
 
 void TCellInfo::PasteFromClipboard() {
@@ -181,8 +242,12 @@ void TCellInfo::PasteFromClipboard() {
             SetText(g->ReadClipboardText());
         return;
     }
-    if (!FRichStream) FRichStream = std::make_unique<TMemoryStream>();
-    g->PasteClipboardToRichStream(FRichStream.get());
+    {
+        TRichEditLoan e(g->GetTempRichList(), 3);
+        e->SetText(WideString());
+        e->PasteFromClipboard();
+        AssignRich(e.Get());
+    }
     DrawSelf();
 }
 

@@ -386,9 +386,12 @@ private:
 
 void ItemValue(const TExpItem& I, const TExpHoleValues& H, Variant& V) {
     switch (I.Kind) {
-        case TExpItem::ikNumber: V = FloatValue(I.Number); break;
+        case TExpItem::ikNumber: V.SetDouble(I.Number); break;
         case TExpItem::ikText: V = NarrowValue(H.Texts[I.Text]); break;
-        default: V = H.BlankIsText ? NarrowValue(AnsiString()) : FloatValue(0.0); break;
+        default:
+            if (H.BlankIsText) V = NarrowValue(AnsiString());
+            else V.SetDouble(0.0);
+            break;
     }
 }
 
@@ -404,7 +407,7 @@ double ItemNumber(const TExpItem& I, const TExpHoleValues& H) {
 // Two doubles combined as the operator rules and the variant arithmetic do.
 bool FastOperator(char Op, Variant& L, const Variant& R) {
     if (L.Type() != varDouble || R.Type() != varDouble) return false;
-    const double x = L.AsDouble(), y = R.AsDouble();
+    const double x = L.DoubleValue(), y = R.DoubleValue();
     double z;
     switch (Op) {
         case '+': z = x + y; break;
@@ -413,13 +416,15 @@ bool FastOperator(char Op, Variant& L, const Variant& R) {
         case '/': {
             if (y == 0) return false;   // the division error names the left operand
             const long double q = static_cast<long double>(x) / static_cast<long double>(y);
-            L = FloatValue(q);
+            z = static_cast<double>(q);
+            if (std::isinf(z) && std::isfinite(q)) return false;   // the overflow is raised below
+            L.SetDouble(z);
             return true;
         }
         default: return false;
     }
     if (!std::isfinite(z) && std::isfinite(x) && std::isfinite(y)) return false;  // raised below
-    L = Variant(z);
+    L.SetDouble(z);
     return true;
 }
 
@@ -434,8 +439,13 @@ Variant RunExpression(const TExpProgram& P, TExpOwner* Owner, const TExpHoleValu
         switch (step.Kind) {
             case TExpStep::skConst: st.push_back(P.Consts[step.Index]); break;
             case TExpStep::skHole: {
-                st.emplace_back();
-                ItemValue(Holes->Items[Holes->Begin[step.Index]], *Holes, st.back());
+                const TExpItem& item = Holes->Items[Holes->Begin[step.Index]];
+                if (item.Kind == TExpItem::ikNumber) {
+                    st.emplace_back(item.Number);
+                } else {
+                    st.emplace_back();
+                    ItemValue(item, *Holes, st.back());
+                }
                 break;
             }
             case TExpStep::skEmpty: st.emplace_back(); break;

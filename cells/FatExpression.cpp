@@ -4,6 +4,7 @@
 #include "cells/ExpressionValues.h"
 #include "cells/UserFunctions.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 
@@ -93,14 +94,8 @@ void TFatExpression::Evaluate(const AnsiString& Name, const TVariantArray& Args,
     if (TFunction* f = LookupFunction(Name)) {
         if (FFunctionNesting >= MaxFunctionNesting)
             throw Exception(u"Function \"" + AnsiToWide(Name) + u"\" is nested too deeply.");
-        ++FFunctionNesting;
-        try {
-            Value = FloatValue(f->Call(Args));
-        } catch (...) {
-            --FFunctionNesting;
-            throw;
-        }
-        --FFunctionNesting;
+        TRestore<int> nesting(FFunctionNesting, FFunctionNesting + 1);
+        Value = FloatValue(f->Call(Args));
         return;
     }
 

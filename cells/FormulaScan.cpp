@@ -6,30 +6,12 @@
 
 namespace tarvex {
 
-WideString FormulaKey(Integer ARow, Integer ACol) {
-    // Keys are made for every lookup of a recalculation; Format would dominate it.
-    char16_t buf[24];
-    char16_t* end = buf + sizeof(buf) / sizeof(buf[0]);
-    char16_t* p = end;
-    auto put = [&p](Integer V) {
-        uint32_t u = V < 0 ? 0u - static_cast<uint32_t>(V) : static_cast<uint32_t>(V);
-        do {
-            *--p = static_cast<char16_t>(u'0' + u % 10);
-            u /= 10;
-        } while (u);
-        if (V < 0) *--p = u'-';
-    };
-    put(ACol);
-    *--p = u'-';
-    put(ARow);
-    return WideString(p, end);
-}
-
 size_t FindAbove(std::u16string_view S, size_t From) {
     // Only the ASCII letters upper-case to "ABOVE", so an ASCII search without regard to case
     // finds what an upper-cased search would, at the positions of S itself.
     static constexpr std::u16string_view kUpper = u"ABOVE";
     for (size_t i = From; i + kUpper.size() <= S.size(); ++i) {
+        if ((S[i] | 0x20) != u'a') continue;
         size_t k = 0;
         for (; k < kUpper.size(); ++k) {
             char16_t c = S[i + k];
@@ -70,18 +52,6 @@ bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' &
 bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
-
-bool IsFormulaSeparator(char16_t c, bool WithColon) {
-    switch (WideCharToAnsiChar(c)) {
-        case '!': case '%': case '&': case '(': case ')': case '*': case '+': case ',': case '-':
-        case '/': case '^':
-            return true;
-        case ':':
-            return WithColon;
-        default:
-            return false;
-    }
-}
 
 TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range) {
     const size_t colon = S.find(u':');

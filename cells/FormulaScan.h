@@ -1,5 +1,5 @@
 // The pieces of a formula text that evaluation, dependency recording and the reference
-// rewrite read alike: position keys, the "Above" keyword, ranges around a colon, tokens and
+// rewrite read alike: the "Above" keyword, ranges around a colon, tokens and
 // single references.
 #pragma once
 
@@ -8,12 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "cells/CellReference.h"
 #include "platform/rtl/Types.h"
 
 namespace tarvex {
-
-// "%d-%d" of the position, both counted from 0.
-WideString FormulaKey(Integer ARow, Integer ACol);
 
 // Replaces each "Above" standing alone (a blank, "(", ")" or "," before it; a blank, a double
 // quote, ")" or "," after it) by the range from the first body row of the column to the row
@@ -34,7 +32,17 @@ TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range);
 
 // Whether a character separates tokens: the operator separators, and ":" when WithColon;
 // characters are classified by their formula byte.
-bool IsFormulaSeparator(char16_t C, bool WithColon);
+inline bool IsFormulaSeparator(char16_t C, bool WithColon) {
+    switch (WideCharToAnsiChar(C)) {
+        case '!': case '%': case '&': case '(': case ')': case '*': case '+': case ',': case '-':
+        case '/': case '^':
+            return true;
+        case ':':
+            return WithColon;
+        default:
+            return false;
+    }
+}
 
 // Cuts S into tokens at the operator separators (with ":" as well when WithColon); every
 // separator is a token of its own. Tokens are (offset, length) pairs into S.

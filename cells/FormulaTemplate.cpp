@@ -22,7 +22,11 @@ size_t TFormulaCompiler::TCodeHash::operator()(const TCodeKey& K) const {
         h *= 0x100000001B3ull;
         h ^= h >> 32;
     };
-    for (char16_t c : K.Template) mix(c);
+    size_t i = 0;
+    for (; i + 4 <= K.Template.size(); i += 4)
+        mix(uint64_t(K.Template[i]) | uint64_t(K.Template[i + 1]) << 16 | uint64_t(K.Template[i + 2]) << 32 |
+            uint64_t(K.Template[i + 3]) << 48);
+    for (; i < K.Template.size(); ++i) mix(K.Template[i]);
     for (size_t i = 0; i < K.Count; ++i) {
         const TFormulaHole& x = K.Holes[i];
         mix(static_cast<uint64_t>(x.Top) * 31 + static_cast<uint64_t>(x.Left) + (x.Range ? 7 : 0));
@@ -64,17 +68,29 @@ PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, I
             t += Token;
         }
     };
-    for (char16_t c : body) marked = marked || IsMark(c);
-    if (body.find(u':') == std::u16string_view::npos && FindAbove(body, 0) == std::u16string_view::npos) {
-        // No range and no "Above": the single references are read straight off the text.
-        size_t from = 0;
-        for (size_t i = 0; i <= body.size(); ++i) {
-            if (i < body.size() && !IsFormulaSeparator(body[i], false)) continue;
-            single(TrimView(body.substr(from, i - from)));
-            if (i < body.size()) t += body[i];
-            from = i + 1;
+    // Without a range, "Above" or a mark the single references are read straight off the
+    // text in one pass.
+    const size_t n = body.size();
+    auto above = [&](size_t i) {
+        return i + 5 <= n && (body[i + 1] | 0x20) == u'b' && (body[i + 2] | 0x20) == u'o' &&
+               (body[i + 3] | 0x20) == u'v' && (body[i + 4] | 0x20) == u'e';
+    };
+    bool plain = true;
+    size_t from = 0;
+    for (size_t i = 0; i <= n && plain; ++i) {
+        if (i < n) {
+            const char16_t c = body[i];
+            if (c == u':' || IsMark(c) || ((c | 0x20) == u'a' && above(i))) plain = false;
+            if (!IsFormulaSeparator(c, false)) continue;
         }
-    } else {
+        single(TrimView(body.substr(from, i - from)));
+        if (i < n) t += body[i];
+        from = i + 1;
+    }
+    if (!plain) {
+        t.clear();
+        holes.clear();
+        for (char16_t c : body) marked = marked || IsMark(c);
         WideString s(body);
         ReplaceAbove(s, ARow, ACol, TitleRows);
         // The ranges, left to right, each replaced by the place its values take.

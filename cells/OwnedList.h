@@ -47,11 +47,10 @@ public:
         FItems.erase(FItems.begin() + From);
         FItems.insert(FItems.begin() + To, std::move(item));
     }
-    // Turns the items from First to Last (both in) so that Middle's comes first, the others
-    // keeping their order, as std::rotate does.
+    // The items in [First, Last) turn so that the one at Middle comes first.
     void Rotate(Integer First, Integer Middle, Integer Last) {
-        if (First < 0 || First > Middle || Middle > Last || Last >= GetCount()) return;
-        std::rotate(FItems.begin() + First, FItems.begin() + Middle, FItems.begin() + Last + 1);
+        if (First < 0 || First > Middle || Middle > Last || Last > GetCount()) return;
+        std::rotate(FItems.begin() + First, FItems.begin() + Middle, FItems.begin() + Last);
     }
     // Frees every item, last first, each one out of the list before it goes.
     void Clear() {

@@ -34,13 +34,13 @@ struct TGroupCol {
     bool ShowFooter = true;
 };
 
-// The items of a specification; false for an empty one, a number that does not convert,
-// a column outside the grid or one named twice.
-bool ParseGroupSpec(const WideString& Spec, Integer Cols, std::vector<TGroupCol>& Items) {
+// The items of a grouping text ("col:ASC|DESC:True|False;..."); false for an empty one, a
+// number that does not convert, a column outside the grid or one named twice.
+bool ParseGroupKeys(const WideString& Keys, Integer Cols, std::vector<TGroupCol>& Items) {
     Items.clear();
-    if (Spec.empty()) return false;
+    if (Keys.empty()) return false;
     TStringList parts;
-    ParseString(Spec, u";", &parts);
+    ParseString(Keys, u";", &parts);
     for (Integer i = 0; i < parts.GetCount(); ++i) {
         const WideString item = parts.Get(i);
         const size_t c1 = item.find(u':');
@@ -68,21 +68,21 @@ struct TPlacedRow {
 
 }  // namespace
 
-WideString TCustomRyxGrid::GroupSpec(Integer SortCol, bool Asc) const {
-    WideString spec;
+WideString TCustomRyxGrid::GroupKeys(Integer SortCol, bool Asc) const {
+    WideString keys;
     for (Integer i = 0; i < FCols; ++i) {
         const TRyxColumn* c = Columns(i);
         if (!c || !c->FColGrouped) break;
         const bool asc = i == SortCol ? Asc : c->FGroupedASC;
-        spec += IntToStr(i) + (asc ? u":ASC:" : u":DESC:") + (c->FGroupHasFooter ? u"True;" : u"False;");
+        keys += IntToStr(i) + (asc ? u":ASC:" : u":DESC:") + (c->FGroupHasFooter ? u"True;" : u"False;");
     }
-    if (!spec.empty()) spec.pop_back();
-    return spec;
+    if (!keys.empty()) keys.pop_back();
+    return keys;
 }
 
 void TCustomRyxGrid::ReGroup() {
     if (!FGrouped) return;
-    Group(GroupSpec(-1, true), FSortCol, FSortASC);
+    Group(GroupKeys(-1, true), FSortCol, FSortASC);
 }
 
 void TCustomRyxGrid::SetGroupedFalse() {
@@ -150,14 +150,14 @@ void TCustomRyxGrid::SetFooterFormula(Integer ARow, Integer ACol, Integer FromRo
     cell->SetNumber(true);
 }
 
-bool TCustomRyxGrid::Group(const WideString& Spec, Integer SortCol, bool Asc) {
+bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
     // Every refusal comes before anything changes.
     if (FRows <= 1 || FSortting || !HandleAllocated()) return false;
     Integer first = 0, last = 0;
     SortRange(first, last);
     if (last - first + 1 < 2) return false;
     std::vector<TGroupCol> items;
-    if (!ParseGroupSpec(Spec, FCols, items)) return false;
+    if (!ParseGroupKeys(Keys, FCols, items)) return false;
     if (FindErrorMerge()) {
         MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
         return false;

@@ -193,7 +193,7 @@ bool TCustomRyxGrid::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
             for (Integer c = lo; c <= hi; ++c)
                 if (auto* cell = static_cast<TCellInfo*>(row[c])) cell->SetCol(c);
         }
-        FColumns->Rotate(lo, pivot, hi);
+        FColumns->Rotate(lo, pivot, hi + 1);
         for (Integer c = lo; c <= hi; ++c) Columns(c)->FIndex = c;
         CalTotalWH(2, AFrom < ATo ? AFrom : 0);
         SetPosition(0, sbHorizontal);

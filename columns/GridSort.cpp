@@ -197,8 +197,8 @@ void TCustomRyxGrid::RearrangeRows(const std::vector<TSortData>& List, Integer F
 
 bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) {
     if (FGrouped) {
-        const WideString spec = GroupSpec(ACol, Asc);
-        if (!spec.empty()) return Group(spec, ACol, Asc);
+        const WideString keys = GroupKeys(ACol, Asc);
+        if (!keys.empty()) return Group(keys, ACol, Asc);
     }
     if (ErrorCol(ACol) || FRows <= 0 || FCols <= 0 || FSortting) return false;
     TSortingGuard sorting(FSortting);

@@ -297,13 +297,8 @@ void TRyxColumn::SetCellType(TCellType Value) {
             if (!c) continue;
             const TCellType old = c->GetCellType();
             if (TCellRec* rec = c->GetData()) rec->Set(cbCellType, Value);
-            if (Value == ctRichEdit) {
-                c->SetRichText(c->GetText());
-            } else if (old == ctRichEdit) {
-                WideString plain;
-                if (c->GetRichStream() && FGrid->RichStreamToText(c->GetRichStream(), plain)) c->SetText(plain);
-                if (c->GetRichStream()) c->GetRichStream()->Clear();
-            }
+            if (Value == ctRichEdit) c->ConvertPlainToRich();
+            else if (old == ctRichEdit) c->ConvertRichToPlain();
         }
     }
     FCellType = Value;

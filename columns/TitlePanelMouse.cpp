@@ -215,7 +215,7 @@ void TInnerPanel::DblClick() {
     TCustomControl::DblClick();
     TPoint p;
     GetCursorPos(p);
-    if (FOwner->TitleBorderDblClick(PanelToGrid(ScreenToClient(p)))) throw EAbort(u"");
+    if (FOwner->AutoWidthAtBorder(PanelToGrid(ScreenToClient(p)))) throw EAbort(u"");
 }
 
 void TInnerPanel::WMSetCursor(TWMSetCursor& Message) {

@@ -11,10 +11,25 @@ void TCustomRyxGrid::TitleMouseUp(TMouseButton Button, TShiftState Shift, Intege
     MouseUp(Button, Shift, X, Y);
 }
 
-// The border hit tests and the sizing state come with the grid's own mouse handling.
-bool TCustomRyxGrid::TitleSizingDown(const TPoint&) { return false; }
-void TCustomRyxGrid::TitleSizingUp(TMouseButton, const TPoint&) {}
-bool TCustomRyxGrid::TitleBorderDblClick(const TPoint&) { return false; }
-void TCustomRyxGrid::HideSizeHint() {}
+bool TCustomRyxGrid::TitleSizingDown(const TPoint& GP) {
+    Integer index = -1;
+    const bool cols = FOptions.Contains(agoColSizing) && ToMoveCol(GP, index);
+    if (!cols && !(FOptions.Contains(agoRowSizing) && ToMoveRow(GP, index))) return false;
+    FMouseDowned = true;
+    StartSizing(cols, index, GP.X, GP.Y);
+    return true;
+}
+
+void TCustomRyxGrid::TitleSizingUp(TMouseButton Button, const TPoint& GP) {
+    if (State == gsRowSizing || State == gsColSizing) {
+        FMouseDowned = false;
+        EndSizing(GP.X, GP.Y);
+    }
+    if (State == gsSelecting || Button != mbLeft) return;
+    FMovingCol = FMovingRow = -1;
+    OldMaxMoveSelRowCol = OldMinMoveSelRowCol = OldMoveSelRowCol;
+    FDownPoint = OldPoint = {-1, -1};
+    State = gsNormal;
+}
 
 }  // namespace tarvex

@@ -8,14 +8,10 @@
 #include "platform/user/CommonDialogs.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Dialogs.h"   // the find options
 
 namespace tarvex {
 
-enum TFindOption : uint8_t {
-    frDown, frFindNext, frHideMatchCase, frHideWholeWord, frHideUpDown, frMatchCase, frDisableMatchCase,
-    frDisableUpDown, frDisableWholeWord, frReplace, frReplaceAll, frWholeWord, frShowHelp
-};
-using TFindOptions = TSet<TFindOption, uint16_t>;
 
 class TRedirectorWindow;
 

@@ -55,6 +55,21 @@ private:
     std::vector<std::unique_ptr<TPooledRichEdit>> FLoose;
 };
 
+// A control lent for one scope and given back on every way out.
+class TRichEditLoan {
+public:
+    TRichEditLoan(TRichEditList& List, int Limit) : FList(List), FEdit(List.Lend(Limit)) {}
+    ~TRichEditLoan() { FList.GiveBack(FEdit); }
+    TRichEditLoan(const TRichEditLoan&) = delete;
+    TRichEditLoan& operator=(const TRichEditLoan&) = delete;
+    TPooledRichEdit* Get() const { return FEdit; }
+    TPooledRichEdit* operator->() const { return FEdit; }
+
+private:
+    TRichEditList& FList;
+    TPooledRichEdit* FEdit;
+};
+
 inline TPooledRichEdit* GetRichEdt(TRichEditList& List, int Index) { return List.Lend(Index); }
 inline void ClearRichList(TRichEditList& List) { List.Clear(); }
 

@@ -12,6 +12,7 @@
 #include "exchange/ClipboardText.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/InplaceMemo.h"
+#include "grid/InplaceRichEdit.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
@@ -120,7 +121,8 @@ WideString TCustomRyxGrid::ReadClipboardText() {
 
 namespace {
 
-TCustomEdit* OpenEditor(TInplaceEditorList* Edit, TInplaceMemo* Memo) {
+TCustomEdit* OpenEditor(TInplaceEditorList* Edit, TInplaceMemo* Memo, TInplaceRichEdit* Rich) {
+    if (Rich && Rich->Visible()) return Rich;
     if (Memo && Memo->Visible()) return Memo;
     if (Edit && Edit->Visible()) return Edit;
     return nullptr;
@@ -230,7 +232,7 @@ void TCustomRyxGrid::CopyCells(bool Cut) {
     bool editor = false;
     TCellArea a = BlockSelectionArea(editor);
     if (editor) {
-        if (TCustomEdit* e = OpenEditor(FEdit, FMemoEdit)) e->CopyToClipboard();
+        if (TCustomEdit* e = OpenEditor(FEdit, FMemoEdit, FRichEdit)) e->CopyToClipboard();
         return;
     }
     if (FMultiSelBegin.Row == -1 || FMultiSelBegin.Col == -1 || FMultiSelEnd.Row == -1 || FMultiSelEnd.Col == -1) {
@@ -285,7 +287,7 @@ void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) {
         return;
     }
     if (FEditorMode) {
-        if (TCustomEdit* e = OpenEditor(FEdit, FMemoEdit)) e->PasteFromClipboard();
+        if (TCustomEdit* e = OpenEditor(FEdit, FMemoEdit, FRichEdit)) e->PasteFromClipboard();
         return;
     }
     const bool text = clip->HasFormat(CF_TEXT) || clip->HasFormat(CF_UNICODETEXT);
@@ -300,10 +302,11 @@ void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) {
             return;
         }
     }
-    // Rich text cells take the plain text too.
     TCellInfo* cell = GetSelCell();
     if (!cell || InternalCellReadOnly(cell->GetRow(), cell->GetCol())) return;
-    if (text) cell->SetText(ReadClipboardText());
+    // A rich text cell takes rich text or plain text, as its rich edit accepts it.
+    if (cell->GetCellType() == ctRichEdit) cell->PasteFromClipboard();
+    else if (text) cell->SetText(ReadClipboardText());
 }
 
 bool TCustomRyxGrid::PasteCellBlock(bool OnlyText) {

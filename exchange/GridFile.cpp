@@ -17,6 +17,7 @@
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
 #include "exchange/ZlibStreams.h"
+#include "grid/PrintLink.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
@@ -330,7 +331,17 @@ void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRo
     w.I32(0);
     WriteGridBlock(out, SaveAllRows);
     w.PatchI32(lengthAt, static_cast<int32_t>(out.size() - lengthAt - 4));
-    // No print component is linked here, so there are no print settings to keep.
+    // The print settings of the bound print component, first of the frames.
+    if (FPrintControl) {
+        TMemoryStream settings;
+        FPrintControl->SaveToStream(&settings);
+        if (settings.GetSize() > 0) {
+            w.I32(0);
+            w.I32(static_cast<int32_t>(settings.GetSize()));
+            w.Bytes(settings.GetMemory(), size_t(settings.GetSize()));
+            sink.Spill();
+        }
+    }
 
     const Integer n = FRows * FCols, title = FTitleRows * FCols, footer = FFooterRows * FCols;
     auto cells = [&](Integer From, Integer To, Integer Shift) {
@@ -439,10 +450,11 @@ void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
             SetPosition(0, sbVertical);
             FLeftOff = FLeftSpace;
             FTopOff = FTopSpace;
+            const Integer outer = GridFileVersion;
             GridFileVersion = version;
             if (version < 4) ReadLegacyStructure(*body);
             else ReadGridBlock(*body, version);
-            ReadFrames(*body, version);
+            ReadFrames(*body, version, outer);
         }
         FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
         FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
@@ -803,7 +815,7 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
     BackGroundChange(FBackGround.get());
 }
 
-void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version) {
+void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion) {
     const Integer count = FCellList->GetCount();
     TRecordReader r(nullptr, 0);
     for (;;) {
@@ -826,9 +838,20 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version) {
             kept.Index = index;
             kept.Payload.assign(reinterpret_cast<const char*>(p), size_t(length));
             FKeptFrames.push_back(std::move(kept));
+        } else if (std::memcmp(p, "PrnD", 4) == 0 && FPrintControl) {
+            // Read as the file's version, then back to the version of the read around it.
+            TMemoryStream settings;
+            settings.WriteBuffer(p, length);
+            settings.SetPosition(0);
+            struct TVersionBack {
+                TGridPrintLink* Link;
+                Integer Version;
+                ~TVersionBack() { Link->SetVersion(Version); }
+            } back{FPrintControl, OuterVersion};
+            FPrintControl->SetVersion(Version);
+            FPrintControl->LoadFromStream(&settings);
         }
-        // "PrnD" needs a linked print component, which does not exist here; other tags
-        // are not ours.
+        // Other tags are not ours.
     }
 }
 

@@ -80,16 +80,6 @@ uint64_t TextHash(std::u16string_view S) {
     return h;
 }
 
-bool IsSeparatorChar(char16_t C) {
-    switch (WideCharToAnsiChar(C)) {
-        case '!': case '%': case '&': case '(': case ')': case '*': case '+': case ',': case '-':
-        case '/': case '^':
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Which way the rewrite of a formula goes on: finished, ended early (value 0), waiting for a
 // referenced formula, or to be done over from its text.
 enum TStep : uint8_t { stDone, stQuit, stNeed, stText };
@@ -208,6 +198,25 @@ private:
     std::vector<TFormulaDependants::TDependant> FDeps;
     std::vector<TFormulaBlock> FBlocks;
     WideString FScratch;
+    // Frame stacks of finished evaluations, kept for the next ones (one per nested evaluation)
+    // so that evaluating a cell allocates nothing once they have grown.
+    std::vector<std::vector<TFrame>> FFrameStacks;
+    struct TFrameStack {
+        TCompiledFormulas& E;
+        std::vector<TFrame> Frames;
+        explicit TFrameStack(TCompiledFormulas& Engine) : E(Engine) {
+            if (!E.FFrameStacks.empty()) {
+                Frames = std::move(E.FFrameStacks.back());
+                E.FFrameStacks.pop_back();
+            }
+        }
+        ~TFrameStack() {
+            Frames.clear();
+            E.FFrameStacks.push_back(std::move(Frames));
+        }
+        TFrameStack(const TFrameStack&) = delete;
+        TFrameStack& operator=(const TFrameStack&) = delete;
+    };
 };
 
 // The rewrite's state of a frame that goes by its text.
@@ -672,7 +681,8 @@ void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
         const WideString* stored = Cell->PeekText();
         if (Cell->GetCellType() == ctRichEdit || !IsFormulaText(stored ? *stored : Cell->GetText())) return;
     }
-    std::vector<TFrame> frames;
+    TFrameStack stack(*this);
+    std::vector<TFrame>& frames = stack.Frames;
     frames.emplace_back().Cell = Cell;
     Enter(Cell, 1);
     frames.back().RefEntries = 1;
@@ -885,12 +895,12 @@ TItemKind TCompiledFormulas::TextItem(TFrame& F, const WideString& T, bool Singl
         // blanks around separators are trimmed, and a piece that reads as a reference would
         // be replaced.
         bool separators = false;
-        for (char16_t c : T) separators = separators || IsSeparatorChar(c);
+        for (char16_t c : T) separators = separators || IsFormulaSeparator(c, false);
         if (separators) {
             size_t from = 0;
             bool first = true;
             for (size_t i = 0; i <= T.size(); ++i) {
-                if (i < T.size() && !IsSeparatorChar(T[i])) continue;
+                if (i < T.size() && !IsFormulaSeparator(T[i], false)) continue;
                 std::u16string_view piece = std::u16string_view(T).substr(from, i - from);
                 const bool last = i == T.size();
                 if (first && last) {

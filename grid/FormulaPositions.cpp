@@ -182,6 +182,7 @@ void TFormulaDependants::Add(Integer DRow, Integer DCol, const std::vector<TForm
                 head = NewLink(reg, head, index);
             }
     }
+    auto dead = [this](const TLink& l) { return !FRegs[l.Reg].Live; };
     for (const TFormulaBlock& b : Refs) {
         if (b.Area() > ExpandLimit) continue;
         for (Integer row = b.Top; row <= b.Bottom; ++row)
@@ -191,20 +192,11 @@ void TFormulaDependants::Add(Integer DRow, Integer DCol, const std::vector<TForm
                 // A repeat among the latest listings is not listed again.
                 bool there = false;
                 int seen = 0;
-                uint32_t* prev = &e.Links;
-                while (*prev && seen < kRecent && !there) {
-                    const uint32_t id = *prev;
-                    const TLink& l = FLinks[id - 1];
+                WalkLinks(e.Links, dead, [&](const TLink& l) {
                     const TReg& r = FRegs[l.Reg];
-                    if (!r.Live) {
-                        *prev = l.Next;
-                        FreeLink(id);
-                        continue;
-                    }
                     there = r.Row == DRow && r.Col == DCol;
-                    ++seen;
-                    prev = &FLinks[id - 1].Next;
-                }
+                    return ++seen < kRecent && !there;
+                });
                 if (!there) e.Links = NewLink(reg, e.Links, kSingle);
             }
     }
@@ -213,39 +205,22 @@ void TFormulaDependants::Add(Integer DRow, Integer DCol, const std::vector<TForm
 bool TFormulaDependants::Collect(Integer Row, Integer Col, std::vector<TDependant>& Out) {
     Out.clear();
     bool stretches = false;
-    if (TPositionEntry* e = FPositions.Find(Row, Col)) {
-        uint32_t* prev = &e->Links;
-        while (*prev) {
-            const uint32_t id = *prev;
-            const TLink& l = FLinks[id - 1];
+    auto dead = [this](const TLink& l) { return !FRegs[l.Reg].Live; };
+    if (TPositionEntry* e = FPositions.Find(Row, Col))
+        WalkLinks(e->Links, dead, [&](const TLink& l) {
             const TReg& r = FRegs[l.Reg];
-            if (!r.Live) {
-                *prev = l.Next;
-                FreeLink(id);
-                continue;
-            }
             Out.push_back({l.Reg, r.Row, r.Col});
-            prev = &FLinks[id - 1].Next;
-        }
-    }
-    if (uint32_t* head = FindStretchHead(Col, Row >> kStretchBits)) {
-        uint32_t* prev = head;
-        while (*prev) {
-            const uint32_t id = *prev;
-            const TLink& l = FLinks[id - 1];
+            return true;
+        });
+    if (uint32_t* head = FindStretchHead(Col, Row >> kStretchBits))
+        WalkLinks(*head, dead, [&](const TLink& l) {
             const TReg& r = FRegs[l.Reg];
-            if (!r.Live) {
-                *prev = l.Next;
-                FreeLink(id);
-                continue;
-            }
             if ((*r.Blocks)[l.Block].Contains(Row, Col) && !(r.Holes && r.Holes->count(Key(Row, Col)))) {
                 Out.push_back({l.Reg, r.Row, r.Col});
                 stretches = true;
             }
-            prev = &FLinks[id - 1].Next;
-        }
-    }
+            return true;
+        });
     if (stretches) {
         // Both lists are newest first; together they are ordered by registration, each
         // registration once.
@@ -259,18 +234,8 @@ bool TFormulaDependants::Collect(Integer Row, Integer Col, std::vector<TDependan
 
 void TFormulaDependants::Drop(uint32_t Reg, Integer Row, Integer Col) {
     if (!FRegs[Reg].Live) return;
-    if (TPositionEntry* e = FPositions.Find(Row, Col)) {
-        uint32_t* prev = &e->Links;
-        while (*prev) {
-            const uint32_t id = *prev;
-            if (FLinks[id - 1].Reg == Reg) {
-                *prev = FLinks[id - 1].Next;
-                FreeLink(id);
-                continue;
-            }
-            prev = &FLinks[id - 1].Next;
-        }
-    }
+    if (TPositionEntry* e = FPositions.Find(Row, Col))
+        WalkLinks(e->Links, [Reg](const TLink& l) { return l.Reg == Reg; }, [](const TLink&) { return true; });
     TReg& r = FRegs[Reg];
     if (r.Blocks) {
         for (const TFormulaBlock& b : *r.Blocks)
@@ -310,16 +275,7 @@ void TFormulaDependants::Remove(Integer DRow, Integer DCol, const std::vector<TF
 
 void TFormulaDependants::Sweep() {
     auto sweep = [this](uint32_t& head) {
-        uint32_t* prev = &head;
-        while (*prev) {
-            const uint32_t id = *prev;
-            if (!FRegs[FLinks[id - 1].Reg].Live) {
-                *prev = FLinks[id - 1].Next;
-                FreeLink(id);
-                continue;
-            }
-            prev = &FLinks[id - 1].Next;
-        }
+        WalkLinks(head, [this](const TLink& l) { return !FRegs[l.Reg].Live; }, [](const TLink&) { return true; });
     };
     FPositions.ForEach([&](Integer, Integer, TPositionEntry& e) { sweep(e.Links); });
     for (auto& column : FStretches)

@@ -122,6 +122,23 @@ private:
     static uint64_t HashOf(const std::vector<TFormulaBlock>& Refs);
     uint32_t NewLink(uint32_t Reg, uint32_t Next, uint32_t Block);
     void FreeLink(uint32_t Link);
+    // Walks the list at Head, newest first: each link Goes says goes is unlinked and freed on
+    // the way; Visit sees every other one and answers whether to go on.
+    template <class Goes, class Visit>
+    void WalkLinks(uint32_t& Head, Goes GoesNow, Visit VisitLink) {
+        uint32_t* prev = &Head;
+        while (*prev) {
+            const uint32_t id = *prev;
+            const TLink& l = FLinks[id - 1];
+            if (GoesNow(l)) {
+                *prev = l.Next;
+                FreeLink(id);
+                continue;
+            }
+            if (!VisitLink(l)) return;
+            prev = &FLinks[id - 1].Next;
+        }
+    }
     void Release(uint32_t Reg);
     void Kill(uint32_t Reg);
     uint32_t& StretchHead(Integer Col, Integer Stretch);

@@ -13,8 +13,7 @@
 
 namespace tarvex {
 
-// Measures as the painted text lays out; rich text cells are measured by their plain text
-// until the rich edit control exists.
+// Measures as the painted text lays out; rich text cells by their laid-out rich text.
 Integer TCustomRyxGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text) {
     if (ErrorRowCol(ARow, ACol)) return FDefaultRowHeight;
     TCellLook look;
@@ -26,6 +25,7 @@ Integer TCustomRyxGrid::MeasureAutoHeight(const TCellLook& L, const WideString& 
     TCellInfo* cell = L.Cell;
     TRect r = cell ? cell->GetRect() : GetCellRect(L.Row, L.Col);
     if (r.Right - r.Left == 0 || r.Bottom - r.Top == 0) return FDefaultRowHeight;
+    if (cell && L.CellType == ctRichEdit) return MeasureRichHeight(cell, r.Right - r.Left);
 
     TCanvas* canvas = FDrawBmp->GetCanvas();
     canvas->GetFont()->Assign(L.Font);

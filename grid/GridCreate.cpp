@@ -12,7 +12,9 @@
 #include "columns/ModuleBitmaps.h"
 #include "columns/RyxColumn.h"
 #include "controls/RyxDialogs.h"
+#include "embedded/RichEditPool.h"
 #include "grid/FormulaEngine.h"
+#include "exchange/GridDataLink.h"
 #include "gif/GIFTypes.h"
 #include "grid/PrintLink.h"
 #include "grid/RyxGrid.h"
@@ -174,8 +176,8 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FGValue = static_cast<Byte>((focus >> 8) & 0xFF);
     FBValue = static_cast<Byte>((focus >> 16) & 0xFF);
 
-    FDrawRichList = std::make_unique<TObjList>();
-    FTempRichList = std::make_unique<TObjList>();
+    FDrawRichList = std::make_unique<TRichEditList>([this] { return MakePooledRichEdit(); });
+    FTempRichList = std::make_unique<TRichEditList>([this] { return MakePooledRichEdit(); });
 
     FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csOpaque, csDoubleClicks, csReplicatable};
     SetDoubleBuffered(true);
@@ -246,8 +248,8 @@ TCustomRyxGrid::~TCustomRyxGrid() {
 
     ClearItem();
 
-    ClearRichList(FDrawRichList.get());
-    ClearRichList(FTempRichList.get());
+    ClearRichList(*FDrawRichList);
+    ClearRichList(*FTempRichList);
     FDrawRichList.reset();
     FTempRichList.reset();
     FBeforeStream.reset();
@@ -360,6 +362,5 @@ bool TCustomRyxGrid::CanFocusControl(TControl* Control) {
     return form->GetVisible() && form->GetEnabled() && Control->GetVisible() && Control->GetEnabled();
 }
 
-void TCustomRyxGrid::LinkActive(TDataLink*, bool) {}
 
 }  // namespace tarvex

@@ -36,26 +36,6 @@ bool TCustomRyxGrid::DataSetRecordCount(TDataSet* DataSet) {
 
 bool TCustomRyxGrid::IsMasterDBCell(Integer ARow, Integer ACol) const { return MasterDBField(ARow, ACol) != nullptr; }
 
-// A lookup field is edited through its key field; a BLOB other than a memo is no text.
-static bool FieldReadOnly(const TField* F) {
-    if (!F) return true;
-    if (F->GetFieldKind() == fkLookup) return false;
-    const bool blob = F->IsBlob() && F->GetDataType() != ftMemo && F->GetDataType() != ftFmtMemo;
-    return !F->GetCanModify() || blob;
-}
-
-bool TCustomRyxGrid::DataCellReadOnly(Integer ARow, Integer ACol) const {
-    if (TField* f = MasterDBField(ARow, ACol)) return FieldReadOnly(f);
-    if (IsBodyDBCell(ARow, ACol)) return FieldReadOnly(BodyField(ACol));
-    return false;
-}
-
-WideString TCustomRyxGrid::GetFieldText(TField* Field) const { return Field ? Field->GetText() : WideString(); }
-
-void TCustomRyxGrid::SetFieldText(TField* Field, const WideString& Text) {
-    if (Field) Field->SetText(Text);
-}
-
 bool TCustomRyxGrid::FieldIsBoolean(TField* Field) const { return Field && Field->GetDataType() == ftBoolean; }
 
 bool TCustomRyxGrid::FieldIsDate(TField* Field) const {
@@ -94,20 +74,6 @@ TField* TCustomRyxGrid::BodyFieldByName(const WideString& Name) const {
     // The grid hears when the field goes, and forgets it in its columns.
     if (f) f->FreeNotification(const_cast<TCustomRyxGrid*>(this));
     return f;
-}
-
-void TCustomRyxGrid::SetDataSource(TDataSource* Value) {
-    if (Value == FDataSource) return;
-    FDataSource = Value;
-    if (Value) Value->FreeNotification(this);
-    UpdateFields();
-}
-
-void TCustomRyxGrid::SetMasterDataSource(TDataSource* Value) {
-    if (Value == FMasterDataSource) return;
-    FMasterDataSource = Value;
-    if (Value) Value->FreeNotification(this);
-    Invalidate();
 }
 
 void TCustomRyxGrid::ForgetDataComponent(TComponent* AComponent) {

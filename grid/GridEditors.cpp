@@ -12,6 +12,7 @@
 #include "columns/RyxColumn.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/InplaceMemo.h"
+#include "grid/InplaceRichEdit.h"
 #include "grid/InplaceSpinEditor.h"
 #include "grid/PopupEditListbox.h"
 #include "grid/RyxGrid.h"
@@ -28,9 +29,9 @@ namespace tarvex {
 
 namespace {
 
-// Rich text cells open nothing until there is a rich edit control to edit them in.
 bool EditableType(TCellType T) {
-    return T == ctEdit || T == ctCombo || T == ctButton || T == ctDate || T == ctSpinEdit || T == ctMemo;
+    return T == ctEdit || T == ctCombo || T == ctButton || T == ctDate || T == ctRichEdit || T == ctSpinEdit ||
+           T == ctMemo;
 }
 
 }  // namespace
@@ -108,6 +109,7 @@ void TCustomRyxGrid::InternalShowEditor() {
     else FEditText.clear();
     const TCellType t = cell->GetCellType();
     FEditType = t == ctRichEdit ? ectRichEdit : t == ctMemo ? ectMemo : ectEdit;
+    if (FEditType == ectRichEdit) KeepRichBefore(cell);
     {
         TRestore<bool> showing(FShowingEdit, true);
         UpdateEdit();
@@ -135,7 +137,11 @@ void TCustomRyxGrid::ShowEditorChar(WideChar Key) {
             FMemoEdit->SetSelStart(FMemoEdit->GetText().size());
             PostMessage(FMemoEdit->GetHandle(), WM_CHAR, Key, 0);
             break;
-        case ectRichEdit: return;   // no rich text editor yet
+        case ectRichEdit:
+            if (!FRichEdit) return;
+            FRichEdit->SetSelStart(Integer(FRichEdit->GetText().size()));
+            PostMessage(FRichEdit->GetHandle(), WM_CHAR, Key, 0);
+            break;
     }
     if (OnChange) OnChange(this, r, c);
 }
@@ -257,6 +263,30 @@ static bool FillMemo(TCustomRyxGrid* G, TInplaceMemo* M, Integer ARow, Integer A
     return underMouse;
 }
 
+// No font, alignment or margins: the rich text carries its own.
+static void FillRich(TCustomRyxGrid* G, TInplaceRichEdit* E, Integer ARow, Integer ACol) {
+    TInplaceRichEdit* e = E;
+    e->SetCell(ARow, ACol);
+    TCellInfo* cell = G->Cells(ARow, ACol);
+    if (!cell->GetNeedDraw()) cell = G->Cells(cell->GetMergeRow(), cell->GetMergeCol());
+    const bool readOnly = G->CellReadOnly(cell);
+    e->SetReadOnly(readOnly);
+    e->SetEnabled(!readOnly);
+    e->SetWordWrap(cell->GetWordWrap());
+    e->SetDirectInput(cell->GetDirectInput());
+    e->UpdateContents();
+    e->SetHideSelection(false);
+    e->SetScrollBars(cell->GetWordWrap() ? ssVertical : ssBoth);
+    e->SetColor(EditorColor(G, cell, false));
+    const HWND h = e->GetHandle();
+    if (G->HasOption(agoSelAllOnEdit)) {
+        SendMessage(h, EM_SETSEL, 0, -1);
+    } else {
+        const Integer len = Integer(e->GetText().size());
+        SendMessage(h, EM_SETSEL, WPARAM(len), len);
+    }
+}
+
 void TCustomRyxGrid::UpdateEdit() {
     Integer r = FRow, c = FCol;
     GetRealRowCol(r, c);
@@ -305,7 +335,16 @@ void TCustomRyxGrid::UpdateEdit() {
             if (underMouse) CaretUnderMouse(FMemoEdit);
             break;
         }
-        case ectRichEdit: break;   // waits for the rich edit control
+        case ectRichEdit: {
+            if (!FRichEdit || FRichEdit->GetCol() != c || FRichEdit->GetRow() != r) {
+                if (FRichEdit) HideEdit();
+                if (CanEditShow()) FillRich(this, RichEditor(), r, c);
+            }
+            if (!CanEditShow()) return;
+            CellEditRect(c, r, rect);
+            FRichEdit->Move(rect);
+            break;
+        }
     }
 }
 
@@ -396,7 +435,10 @@ void TCustomRyxGrid::UpdateText() {
             if (FMemoEdit && FMemoEdit->GetCol() != -1 && FMemoEdit->GetRow() != -1)
                 SetMemoText(FMemoEdit->GetCol(), FMemoEdit->GetRow(), FMemoEdit->GetText(), false);
             break;
-        case ectRichEdit: break;
+        case ectRichEdit:
+            if (FRichEdit && FRichEdit->GetCol() != -1 && FRichEdit->GetRow() != -1)
+                SetRichEditText(FRichEdit->GetCol(), FRichEdit->GetRow());
+            break;
     }
 }
 
@@ -520,7 +562,9 @@ void TCustomRyxGrid::HideEdit() {
         case ectMemo:
             if (FMemoEdit) close(FMemoEdit, FMemoEdit);
             break;
-        case ectRichEdit: break;
+        case ectRichEdit:
+            if (FRichEdit) close(FRichEdit, FRichEdit);
+            break;
     }
 }
 
@@ -610,12 +654,31 @@ Integer TCustomRyxGrid::DropDownRowCount(Integer ARow, Integer ACol, Integer Def
 
 // --- The hooks the cells call -----------------------------------------------------------------------------
 
+TWinControl* TCustomRyxGrid::EditorControl(TEditControlType Kind) const {
+    switch (Kind) {
+        case ectEdit: return FEdit;
+        case ectMemo: return FMemoEdit;
+        case ectRichEdit: return FRichEdit;
+    }
+    return nullptr;
+}
+
+bool TCustomRyxGrid::IsEditorWindow(HWND Wnd, bool Visible) const {
+    if (!Wnd) return false;
+    for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit}) {
+        TWinControl* e = EditorControl(k);
+        if (e && e->HandleAllocated() && e->GetHandle() == Wnd) return !Visible || IsWindowVisible(Wnd);
+    }
+    return false;
+}
+
 bool TCustomRyxGrid::EditorOnCell(TEditControlType Kind, Integer ARow, Integer ACol) const {
     switch (Kind) {
         case ectEdit: return FEdit && FEdit->GetRow() == ARow && FEdit->GetCol() == ACol && FEdit->Visible();
         case ectMemo:
             return FMemoEdit && FMemoEdit->GetRow() == ARow && FMemoEdit->GetCol() == ACol && FMemoEdit->Visible();
-        case ectRichEdit: return false;
+        case ectRichEdit:
+            return FRichEdit && FRichEdit->GetRow() == ARow && FRichEdit->GetCol() == ACol && FRichEdit->Visible();
     }
     return false;
 }
@@ -623,6 +686,7 @@ bool TCustomRyxGrid::EditorOnCell(TEditControlType Kind, Integer ARow, Integer A
 WideString TCustomRyxGrid::GetEditorText(TEditControlType Kind) const {
     if (Kind == ectEdit && FEdit) return FEdit->GetText();
     if (Kind == ectMemo && FMemoEdit) return FMemoEdit->GetText();
+    if (Kind == ectRichEdit && FRichEdit) return FRichEdit->GetText();
     return WideString();
 }
 
@@ -630,16 +694,19 @@ void TCustomRyxGrid::SetEditorText(TEditControlType Kind, const WideString& Text
     TRestore<bool> loading(FLoadText, true);
     if (Kind == ectEdit && FEdit) FEdit->SetText(Text);
     else if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetText(Text);
+    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->SetText(Text);
 }
 
 void TCustomRyxGrid::SetEditorColor(TEditControlType Kind, TColor Color) {
     if (Kind == ectEdit && FEdit) FEdit->SetColor(Color);
     else if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetColor(Color);
+    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->SetColor(Color);
 }
 
 void TCustomRyxGrid::SetEditorFont(TEditControlType Kind, TFont* Font) {
     if (Kind == ectEdit && FEdit) FEdit->GetFont()->Assign(Font);
     else if (Kind == ectMemo && FMemoEdit) FMemoEdit->GetFont()->Assign(Font);
+    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->GetFont()->Assign(Font);
 }
 
 void TCustomRyxGrid::SetEditorPasswordChar(AnsiChar Value) {
@@ -651,6 +718,7 @@ void TCustomRyxGrid::SetEditorPasswordChar(AnsiChar Value) {
 void TCustomRyxGrid::SetEditorMaxLength(TEditControlType Kind, Integer Value) {
     if (Kind == ectEdit && FEdit) FEdit->SetMaxLength(Value);
     else if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetMaxLength(Value);
+    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->SetMaxLength(Value);
 }
 
 void TCustomRyxGrid::SetEditorEditMask(const WideString& Value) {
@@ -661,6 +729,7 @@ void TCustomRyxGrid::SetEditorEditMask(const WideString& Value) {
 
 void TCustomRyxGrid::SetEditorWordWrap(TEditControlType Kind, bool Value) {
     if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetWordWrap(Value);
+    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->SetWordWrap(Value);
 }
 
 void TCustomRyxGrid::SetEditorPickList(TStrings* Items) {
@@ -670,10 +739,7 @@ void TCustomRyxGrid::SetEditorPickList(TStrings* Items) {
 void TCustomRyxGrid::UpdateEditorPos(TEditControlType Kind, const TRect& R) {
     if (Kind == ectEdit && FEdit) FEdit->UpdatePos(R);
     else if (Kind == ectMemo && FMemoEdit) FMemoEdit->UpdatePos(R);
+    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->UpdatePos(R);
 }
-
-// Rich text cells open no editor until the rich edit control exists.
-void TCustomRyxGrid::LoadRichEditor(TMemoryStream*) {}
-void TCustomRyxGrid::SaveRichEditor(TMemoryStream*) {}
 
 }  // namespace tarvex

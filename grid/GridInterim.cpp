@@ -19,12 +19,6 @@
 
 namespace tarvex {
 
-// ===== Rich text controls (embedded/ with platform/richedit) ==========================================
-
-void TCustomRyxGrid::TextToRichStream(const WideString&, TFont*, TMemoryStream*) {}
-bool TCustomRyxGrid::RichStreamToText(TMemoryStream*, WideString&) { return false; }
-void TCustomRyxGrid::PasteClipboardToRichStream(TMemoryStream*) {}
-
 // ===== Title panels (columns/) ==========================================================================
 
 void TCustomRyxGrid::TitleChange(TObject*) {}
@@ -51,31 +45,12 @@ void TCustomRyxGrid::ClearChart() {
 void TCustomRyxGrid::ClearUserControl() {
     if (FControlList) FControlList->Clear();
 }
-void TCustomRyxGrid::ClearRichList(TObjList* List) {
-    if (List) List->Clear();
-}
 void TCustomRyxGrid::EndUpdateOle() {}
 void TCustomRyxGrid::EndUpdateUserControl() {}
 void TCustomRyxGrid::EndUpdateChart() {}
 
-// ===== Rows bound to a dataset's records (exchange/) =====================================================
+// ===== BLOB viewer (exchange/) ===========================================================================
 
-bool TCustomRyxGrid::IsBodyDBCell(Integer, Integer) const { return false; }
-bool TCustomRyxGrid::InDBBody(Integer, Integer) const { return false; }
-Integer TCustomRyxGrid::GetDBNo(Integer, Integer) const { return -1; }
-WideString TCustomRyxGrid::ReadBodyFieldText(Integer, Integer) { return WideString(); }
-bool TCustomRyxGrid::ReadBodyFieldChecked(Integer, Integer, bool Stored) { return Stored; }
-void TCustomRyxGrid::WriteBodyFieldText(Integer, Integer, const WideString&) {}
-void TCustomRyxGrid::WriteBodyFieldChecked(Integer, Integer, bool) {}
-
-Integer TCustomRyxGrid::GetActiveRow(Integer ARow) const { return ARow - FTitleRows + 1; }
-void TCustomRyxGrid::SetActiveRecNo(Integer) {}
 void TCustomRyxGrid::ShowBlob() {}
-void TCustomRyxGrid::InternalDataChanged(TDataLink*, Integer, Integer) {}
-
-WideString TCustomRyxGrid::GetCellText(Integer ARow, Integer ACol) {
-    if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetText();
-    return WideString();
-}
 
 }  // namespace tarvex

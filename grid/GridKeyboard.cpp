@@ -235,7 +235,7 @@ void TCustomRyxGrid::Cancel() {
         case ectMemo:
             if (FMemoEdit) FMemoEdit->SetText(FBeforeText);
             break;
-        case ectRichEdit: break;
+        case ectRichEdit: LoadRichEditor(FBeforeStream.get()); break;
     }
     HideEditor();
 }

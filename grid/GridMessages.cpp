@@ -8,6 +8,7 @@
 #include "columns/RyxColumn.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/InplaceMemo.h"
+#include "grid/InplaceRichEdit.h"
 #include "grid/PopupMonthCalendar.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Restore.h"
@@ -19,7 +20,17 @@
 namespace tarvex {
 
 Integer TCustomRyxGrid::MessageBox(const WideString& Text, const WideString& Caption, Integer Flags) {
-    HWND owner = HandleAllocated() ? FHandle : nullptr;
+    const HWND owner = HandleAllocated() ? FHandle : nullptr;
+    const HWND active = GetActiveWindow();
+    if (Application()->UseRightToLeftReading()) Flags |= MB_RTLREADING;
+    // However the box ends, the window that was active is again, and the grid has the keys.
+    TOnExit back([this, active] {
+        if (active && IsWindow(active)) SetActiveWindow(active);
+        if (HandleAllocated()) {
+            ::tarvex::SetFocus(FHandle);
+            SendMessage(FHandle, CM_UIACTIVATE, 0, 0);
+        }
+    });
     return ::tarvex::MessageBox(owner, Text, Caption, static_cast<UINT>(Flags));
 }
 
@@ -88,6 +99,7 @@ void TCustomRyxGrid::PlaceOpenEditor() {
     CellEditRect(FCol, FRow, r);
     if (FEdit && FEdit->GetRow() == FRow && FEdit->GetCol() == FCol) FEdit->UpdatePos(r);
     else if (FMemoEdit && FMemoEdit->GetRow() == FRow && FMemoEdit->GetCol() == FCol) FMemoEdit->UpdatePos(r);
+    else if (FRichEdit && FRichEdit->GetRow() == FRow && FRichEdit->GetCol() == FCol) FRichEdit->UpdatePos(r);
 }
 
 void TCustomRyxGrid::WMWindowPosChanged(TWMWindowPosMsg& Message) {
@@ -128,8 +140,7 @@ void TCustomRyxGrid::WMKillFocus(TWMKillFocus& Message) {
     if (TCustomForm* form = GetParentForm(this))
         if (TWinControl* active = form->GetActiveControl(); active && active->GetParent() == this) RestoreFocus();
     const HWND to = Message.FocusedWnd();
-    const bool toEditor = to && ((FEdit && FEdit->HandleAllocated() && to == FEdit->GetHandle()) ||
-                                 (FMemoEdit && FMemoEdit->HandleAllocated() && to == FMemoEdit->GetHandle()));
+    const bool toEditor = IsEditorWindow(to, false);
     if (FEditorMode && !toEditor) HideEditor();
     if (FMultiSelBegin.Row != -1) Invalidate();
     else if (!ErrorRowCol(FRow, FCol) && !FChangingCell) RefreshCell(FRow, FCol);
@@ -139,8 +150,7 @@ void TCustomRyxGrid::WMSetFocus(TWMSetFocus& Message) {
     TCustomControl::WMSetFocus(Message);
     if (FDestroying) return;
     const HWND from = Message.FocusedWnd();
-    const bool fromEditor = from && ((FEdit && FEdit->HandleAllocated() && from == FEdit->GetHandle()) ||
-                                     (FMemoEdit && FMemoEdit->HandleAllocated() && from == FMemoEdit->GetHandle()));
+    const bool fromEditor = IsEditorWindow(from, false);
     if (FEditorMode && !fromEditor) UpdateEdit();
     if (FMultiSelBegin.Row != -1) {
         Invalidate();
@@ -187,6 +197,7 @@ void TCustomRyxGrid::WMLButtonDown(TWMMouse& Message) {
     const Integer time = GetMessageTime();
     if (FEdit) FEdit->SetClickTime(time);
     if (FMemoEdit) FMemoEdit->SetClickTime(time);
+    if (FRichEdit) FRichEdit->SetClickTime(time);
 }
 
 void TCustomRyxGrid::WMTimer(TWMTimer& Message) {
@@ -208,6 +219,7 @@ void TCustomRyxGrid::CMCancelMode(TMessage& Message) {
     if (FEditorMode) {
         if (FEditType == ectEdit && FEdit) FEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
         else if (FEditType == ectMemo && FMemoEdit) FMemoEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
+        else if (FEditType == ectRichEdit && FRichEdit) FRichEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
     }
     TCustomControl::CMCancelMode(Message);
     CancelMode();
@@ -218,8 +230,7 @@ void TCustomRyxGrid::WMCommand(TWMCommand& Message) {
     TCustomControl::WMCommand(Message);
     if (FLoadText || FDestroying || Message.NotifyCode() != EN_CHANGE) return;
     const HWND from = Message.Ctl();
-    const bool ours = (FEdit && FEdit->HandleAllocated() && from == FEdit->GetHandle() && FEdit->Visible()) ||
-                      (FMemoEdit && FMemoEdit->HandleAllocated() && from == FMemoEdit->GetHandle() && FMemoEdit->Visible());
+    const bool ours = IsEditorWindow(from, true);
     if (!ours) return;
     TRestore<bool> changing(FChanging, true);
     UpdateText();

@@ -121,6 +121,24 @@ void TCustomRyxGrid::StartSizing(bool Cols, Integer Index, Integer X, Integer Y)
     FHintPanel->ShowMsgHint(WideString(), {p.X, p.Y - FHintPanel->GetHeight() - 10});
 }
 
+void TCustomRyxGrid::EndSizing(Integer X, Integer Y) {
+    if (State == gsRowSizing && !ErrorRow(FMovingRow)) {
+        DrawSizingLine();
+        SetRowHeight(FMovingRow, GetRowHeight(FMovingRow) + Y - FDownPoint.Y);
+        SelectRow();
+    } else if (State == gsColSizing && !ErrorCol(FMovingCol)) {
+        DrawSizingLine();
+        SetColWidth(FMovingCol, GetColWidth(FMovingCol) + X - FDownPoint.X);
+        SelectRow();
+    }
+}
+
+void TCustomRyxGrid::HideSizeHint() {
+    CheckHintPanel();
+    if (FHintPanel->GetParent() || FHintPanel->GetParentWindow())
+        if (FHintPanel->HandleAllocated()) ShowWindow(FHintPanel->GetHandle(), SW_HIDE);
+}
+
 void TCustomRyxGrid::CancelMode() {
     if (State != gsRowSizing && State != gsColSizing) return;
     struct TNormal {
@@ -176,7 +194,7 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         if (!ref) HideEditor();
     }
     if (FEditorMode) {
-        TWinControl* editor = FEditType == ectMemo ? static_cast<TWinControl*>(FMemoEdit) : FEdit;
+        TWinControl* editor = EditorControl(FEditType);
         if (editor && !editor->GetEnabled() && editor->GetBoundsRect().Contains(p)) return;
     }
     if (!FDesigning) {
@@ -456,10 +474,8 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     FChangingCell = false;
     const bool downed = FMouseDowned;
     FMouseDowned = false;
-    CheckHintPanel();
+    HideSizeHint();
     if (HandleAllocated()) KillTimer(FHandle, kAutoScrollTimer);
-    if (FHintPanel->GetParent() || FHintPanel->GetParentWindow())
-        if (FHintPanel->HandleAllocated()) ShowWindow(FHintPanel->GetHandle(), SW_HIDE);
     FSelfMouseDowned = false;
     if (HandleAllocated()) GetCanvas()->GetPen()->SetMode(pmCopy);
     const TPoint p{X, Y};
@@ -472,21 +488,8 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         TCustomControl::MouseUp(Button, Shift, X, Y);
         return;
     }
-    if (State == gsRowSizing) {
-        if (!ErrorRow(FMovingRow)) {
-            DrawSizingLine();
-            SetRowHeight(FMovingRow, GetRowHeight(FMovingRow) + Y - FDownPoint.Y);
-            SelectRow();
-        }
-    } else if (State == gsColSizing) {
-        if (!ErrorCol(FMovingCol)) {
-            DrawSizingLine();
-            SetColWidth(FMovingCol, GetColWidth(FMovingCol) + X - FDownPoint.X);
-            SelectRow();
-        }
-    } else if (downed) {
-        Click();
-    }
+    if (State == gsRowSizing || State == gsColSizing) EndSizing(X, Y);
+    else if (downed) Click();
     if (State != gsSelecting && State != gsSelection) {
         if (Button == mbLeft) {
             FMovingCol = FMovingRow = -1;
@@ -671,17 +674,19 @@ void TCustomRyxGrid::Click() {
     if (box.Contains(FMouseDownPoint) && box.Contains(now)) ClickGroupHeader(FRow);
 }
 
+bool TCustomRyxGrid::AutoWidthAtBorder(const TPoint& P) {
+    Integer col = -1;
+    if (!FOptions.Contains(agoColSizing) || !ToMoveCol(P, col)) return false;
+    Columns(col)->AutoWidth();
+    return true;
+}
+
 void TCustomRyxGrid::DblClick() {
     TCustomControl::DblClick();
     TPoint p;
     GetCursorPos(p);
     p = ScreenToClient(p);
-    Integer col = -1;
-    if (FOptions.Contains(agoColSizing) && ToMoveCol(p, col)) {
-        Columns(col)->AutoWidth();
-        return;
-    }
-    if (ErrorRowCol(FRow, FCol)) return;
+    if (AutoWidthAtBorder(p) || ErrorRowCol(FRow, FCol)) return;
     Integer state = 0, group = 0;
     if (RowType(FRow, state, group) == 1 && FCol == group - 1) ClickGroupHeader(FRow);
 }

@@ -393,8 +393,12 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
         }
     }
 
-    // Rich text cells show their plain text, laid out like any other text, until rich text
-    // can be rendered.
+    const TRect textRect{cr.Left + lm, cr.Top + tm, cr.Right - rm, cr.Bottom - bm};
+    if (cell && L.CellType == ctRichEdit && !GroupBlank(P.Row, P.Col)) {
+        PaintRichText(canvas, cell, cr.Width(), textRect, L.AutoHeight || L.WordWrap,
+                      BrushColor(P.SavedBrush, P.Tint));
+        return false;
+    }
     const bool flowing = (L.AutoHeight && !L.VerticalText) || L.WordWrap;
     if (cell && !L.ShrinkToFit && L.FontAngle % 360 == 0 && !L.CurrencyLines() && flowing) {
         bool result = false;
@@ -413,7 +417,7 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
         PaintCellButtons(canvas, P.CellRect, L.CellType);
         return result;
     }
-    PaintCellText(P, text, TRect{cr.Left + lm, cr.Top + tm, cr.Right - rm, cr.Bottom - bm}, frameRect);
+    PaintCellText(P, text, textRect, frameRect);
     PaintCellButtons(canvas, P.CellRect, L.CellType);
     return false;
 }

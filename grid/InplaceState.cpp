@@ -92,6 +92,10 @@ void TInplaceState::Deselect(TWinControl* Self) {
     SendMessage(Self->GetHandle(), EM_SETSEL, 0x7FFFFFFF, -1);
 }
 
+int TInplaceState::CharFromPos(HWND Wnd, TPoint P) const {
+    return LOWORD(static_cast<uintptr_t>(SendMessage(Wnd, EM_CHARFROMPOS, 0, MAKELPARAM(WORD(P.X), WORD(P.Y)))));
+}
+
 void TInplaceState::RouteKeyDown(TWinControl* Self, WORD& Key, TShiftState Shift, bool Lines, bool CanModify) {
     const HWND h = Self->GetHandle();
     const bool forward = FGrid->HasOption(agoAlwaysShowEditor);
@@ -104,7 +108,7 @@ void TInplaceState::RouteKeyDown(TWinControl* Self, WORD& Key, TShiftState Shift
     int caret = int(e);
     TPoint cp;
     if (GetCaretWindow() == h && GetCaretPos(cp))
-        caret = LOWORD(static_cast<uintptr_t>(SendMessage(h, EM_CHARFROMPOS, 0, MAKELPARAM(WORD(cp.X), WORD(cp.Y)))));
+        caret = CharFromPos(h, cp);
     const bool leftEdge = caret == 0 && s == 0 && (e == 0 || int(e) == len);
     const bool rightEdge = caret == len && (s == 0 || e == s) && int(e) == len;
     auto toGrid = [&] {

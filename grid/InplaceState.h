@@ -19,6 +19,7 @@ void DropPendingChar(HWND Wnd);
 
 class TInplaceState {
 public:
+    virtual ~TInplaceState() = default;
     TCustomRyxGrid* GetGrid() const { return FGrid; }
     void SetGrid(TCustomRyxGrid* Value) { FGrid = Value; }
     Integer GetRow() const { return FRow; }
@@ -52,6 +53,9 @@ protected:
     bool PosEqual(TWinControl* Self, const TRect& Rect) const;
     // Caret to the end, nothing selected.
     static void Deselect(TWinControl* Self);
+    // The character at a point of the editor's window: the edit window's question, which
+    // the rich edit window asks with a point in memory.
+    virtual int CharFromPos(HWND Wnd, TPoint P) const;
     // The key table the editors share; Lines keeps Up, Down, PgUp and PgDn in the editor.
     // Key is 0 when the key went to the grid or was refused.
     void RouteKeyDown(TWinControl* Self, WORD& Key, TShiftState Shift, bool Lines, bool CanModify);

@@ -47,6 +47,8 @@ class TWScroll;
 class TInplaceEditorList;
 class TInplaceSpinEditor;
 class TInplaceMemo;
+class TPooledRichEdit;
+class TRichEditList;
 class TPopupEditListbox;
 class TPopupMonthCalendar;
 class TPopupDataList;
@@ -298,10 +300,8 @@ public:
     void UpdateEditorPos(TEditControlType Kind, const TRect& R);
     void LoadRichEditor(TMemoryStream* Stream);
     void SaveRichEditor(TMemoryStream* Stream);
-    // Rich text conversions behind the pool of off-screen rich edit controls.
-    void TextToRichStream(const WideString& Text, TFont* Font, TMemoryStream* Stream);
-    bool RichStreamToText(TMemoryStream* Stream, WideString& Text);
-    void PasteClipboardToRichStream(TMemoryStream* Stream);
+    // The pool of hidden rich edits that convert and measure rich text (three kept).
+    TRichEditList& GetTempRichList();
     WideString ReadClipboardText();
     // Bound-field details the cells use.
     bool FieldIsBoolean(TField* Field) const;
@@ -954,6 +954,18 @@ protected:
     bool FireDrawCell(TCellPaint& P);
     void PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType Type);
     void PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect);
+
+    // ===== Rich text cells (GridRichText.cpp) =====================================================
+    std::unique_ptr<TPooledRichEdit> MakePooledRichEdit();
+    void PaintRichText(TCanvas* Canvas, TCellInfo* Cell, Integer Width, const TRect& TextRect, bool Wrap,
+                       TColor Color);
+    // The height a rich text cell needs at Width; DefaultRowHeight at least.
+    Integer MeasureRichHeight(TCellInfo* Cell, Integer Width);
+    // The rich text editor, made with its grid, parent and selection event on first need.
+    TInplaceRichEdit* RichEditor();
+    void RichEditSelectionChange(TObject* Sender);
+    // FBeforeStream takes the cell's rich text as the editor opens on it.
+    void KeepRichBefore(TCellInfo* Cell);
     // The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
 public:
@@ -1004,6 +1016,10 @@ public:
     // The editors and what they ask of the grid.
     TInplaceEditorList* GetInplaceEditor() const { return FEdit; }
     TInplaceMemo* GetMemoEditor() const { return FMemoEdit; }
+    // The control of an editor kind, nil before its first use.
+    TWinControl* EditorControl(TEditControlType Kind) const;
+    // True when Wnd is the window of one of the grid's editors; Visible asks it to be shown.
+    bool IsEditorWindow(HWND Wnd, bool Visible) const;
     TEditControlType GetEditType() const { return FEditType; }
     bool GetDirectInputEdit() const { return FDirectInputEdit; }
     void SetDirectInputEdit(bool Value) { FDirectInputEdit = Value; }
@@ -1040,6 +1056,7 @@ public:
 
     // ===== Editor text transfer and selection deletion (GridEditText.cpp) =======================
     void SetMemoText(Integer ACol, Integer ARow, WideString Text, bool Force);
+    void SetRichEditText(Integer ACol, Integer ARow);
     bool InternalCellReadOnly(Integer ARow, Integer ACol);
     TInplaceSpinEditor* CreateSpinEditor();
     // Delete: empties the selected cells (or the focus cell) that may be edited.
@@ -1154,8 +1171,9 @@ public:
     bool TitleSizingDown(const TPoint& GP);
     // A release ends a sizing started on the titles, applying the size.
     void TitleSizingUp(TMouseButton Button, const TPoint& GP);
-    // A double click on a column's sizing border fits the column; true when it did.
-    bool TitleBorderDblClick(const TPoint& P);
+    // A double click on a column's sizing border (P in grid client coordinates) fits the
+    // column; true when it did.
+    bool AutoWidthAtBorder(const TPoint& P);
     void HideSizeHint();
 
     // ===== Sorting (columns/GridSort.cpp) ========================================================
@@ -1193,7 +1211,7 @@ public:
     bool ResetFilter();
 
     // ===== Grouping and the outline (columns/GridGroup.cpp, columns/GridOutline.cpp) ==============
-    bool Group(const WideString& Spec, Integer SortCol, bool Asc);
+    bool Group(const WideString& Keys, Integer SortCol, bool Asc);
     void ReGroup();
     void SetGroupedFalse();
     // The running totals a footer or the grand total shows.
@@ -1221,8 +1239,8 @@ public:
     // Whether the printed cell shows its text (grouping columns only in their headers).
     bool CellTextCanDraw(Integer ARow, Integer ACol) const;
 protected:
-    // The text the grouping specification gives the leading grouped columns.
-    WideString GroupSpec(Integer SortCol, bool Asc) const;
+    // The grouping text ("col:ASC|DESC:True|False;...") of the leading grouped columns.
+    WideString GroupKeys(Integer SortCol, bool Asc) const;
     // A group row's cells emptied for reuse.
     void ClearGroupRow(Integer ARow);
     // The header cell's outline picture.
@@ -1256,12 +1274,36 @@ public:
     void ClearOleObject();
     void ClearChart();
     void ClearUserControl();
-    void ClearRichList(TObjList* List);
     void EndUpdateOle();
     void EndUpdateUserControl();
     void EndUpdateChart();
 
-    // ===== Database binding (GridDataFields.cpp; rows bound to records: interim) ===============
+    // ===== Rows and cells bound to records (exchange/DatabaseBinding.cpp) =========================
+    // A link's dataset opened (Value) or closed.
+    virtual void LinkActive(TDataLink* DataLink, bool Value);
+    // The rows around the records rebuilt, title and footer cells kept; true when changed.
+    bool UpdateRows(Integer ARows, Integer ATitleRows, Integer AFooterRows);
+    void DataChanged(TDataLink* DataLink);
+    void DataScroll(TDataLink* DataLink);
+    void LayoutChanged(TDataLink* DataLink);
+    void LinkEditingChanged(TDataLink* DataLink);
+    void LinkFocusControl(TDataLink* DataLink, TField*& Field);
+    void LinkUpdateData(TDataLink* DataLink);
+    // The grid row showing a slot of the body link's window; -1 when none does.
+    Integer GetRowByActiveRecord(Integer ActiveRecord) const;
+    bool IsDBCell(Integer ARow, Integer ACol) const;
+    bool MasterDataSetActive() const;
+    TField* FindField(const WideString& FieldName) const;
+    TField* GetSelectedField() const;
+    void SetSelectedField(TField* Field);
+    void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
+    bool GetCellChecked(Integer ARow, Integer ACol);
+    // Posts the body dataset's pending record, keeping the link's window in its order.
+    void PostDataSet();
+    TDataLink* GetDataLink() const;
+    TDataLink* GetMasterDataLink() const;
+
+    // ===== Database binding (GridDataFields.cpp) ===================================================
     TField* MasterDBField(Integer ARow, Integer ACol) const;
     bool IsMasterDBCell(Integer ARow, Integer ACol) const;
     bool IsBodyDBCell(Integer ARow, Integer ACol) const;
@@ -1429,7 +1471,6 @@ protected:
     void WMSize(TWMSize& Message) override;
     void WMHScroll(TWMScroll& Message) override;
     void WMVScroll(TWMScroll& Message) override;
-    virtual void LinkActive(TDataLink* DataLink, bool Value);
     // Window messages of the input layer (GridMessages.cpp).
     void WndProc(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
@@ -1473,6 +1514,8 @@ protected:
     // A left press held on (R, C) at P may become a drag selection.
     void StartDrag(Integer R, Integer C, TPoint P);
     void StartSizing(bool Cols, Integer Index, Integer X, Integer Y);
+    // Ends a sizing under way at (X, Y): the line goes and the size is taken.
+    void EndSizing(Integer X, Integer Y);
     void DrawSizingLine();
     void ToggleOnPress(Integer ARow, Integer ACol, TCellInfo* Cell, TCellType Type, TShiftState Shift,
                        const TPoint& P, bool AlwaysShow);
@@ -1507,7 +1550,8 @@ protected:
     void ReadSizeRecords(TRecordReader& R, bool MarkRows);
     void ReadGridBlock(TGridBodyReader& Body, Integer Version);
     void ReadGridProperties(TRecordReader& R, Integer Version);
-    void ReadFrames(TGridBodyReader& Body, Integer Version);
+    // OuterVersion: the file-format version of the read around this one (14 when none).
+    void ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion);
 
     // Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);
@@ -1548,8 +1592,9 @@ protected:
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
-    std::unique_ptr<TObjList> FMergeCells, FAutoHeightRows, FOleObjectList, FControlList, FChartList, FDrawRichList,
-        FTempRichList;
+    std::unique_ptr<TObjList> FMergeCells, FAutoHeightRows, FOleObjectList, FControlList, FChartList;
+    // Hidden rich edits lent to draw rich text cells (five kept) and for other work (three).
+    std::unique_ptr<TRichEditList> FDrawRichList, FTempRichList;
     std::unique_ptr<TOwnedList<TRyxColumn>> FColumns;
     std::unique_ptr<TOwnedList<TRect>> FPagesList;   // page outlines in sheet pixels
     std::unique_ptr<TCellList> FCellList;
@@ -1576,8 +1621,10 @@ protected:
     std::vector<TRowInfo> FPrintRowHeights;
     std::vector<TPrintColWidth> FPrintColWidths;
     std::vector<uint8_t> FCustomRows;   // rows with a height of their own while assigning
-    TRyxGridDataLink* FDataLink = nullptr;
-    TRyxGridDataLink* FMasterDataLink = nullptr;
+    std::unique_ptr<TRyxGridDataLink> FDataLink;
+    std::unique_ptr<TRyxGridDataLink> FMasterDataLink;
+    bool FInSetRow = false;       // the grid moved the dataset: the next scroll notice is its own
+    bool FGettingCount = false;   // records are being fetched to count them
     TDataSource* FDataSource = nullptr;
     TDataSource* FMasterDataSource = nullptr;
     std::unique_ptr<TFileStream> FDFMStream;

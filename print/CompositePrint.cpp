@@ -8,6 +8,8 @@
 #include "platform/rtl/RtlConsts.h"
 #include "platform/user/User.h"
 #include "print/MessageWindow.h"
+#include "print/PrnProgressForm.h"
+#include "print/RyxPreview.h"
 
 namespace tarvex {
 
@@ -159,7 +161,14 @@ void TRyxCompositePrint::InternalPrintReport() {
     Printer()->SetTitle(FDocumentName.empty() ? NewGuidString() : FDocumentName);
     FTerminated = false;
     TPrintJobGuard job;
-    PrintReports(true);
+    if (FShowProgress) {
+        TfrmPrnProgress* progress = NeedPrnProgressForm(this);
+        progress->OnBeforeModal = [this](TObject* Sender) { BeforeModal(Sender); };
+        const Integer count = GetPageCount();
+        progress->Show_Modal(nullptr, this, count);
+    } else {
+        PrintReports(true);
+    }
     if (Printer()->GetPrinting()) {
         if (FTerminated) Printer()->Abort();
         else Printer()->EndDoc();
@@ -170,16 +179,26 @@ void TRyxCompositePrint::InternalPrintReport() {
 
 void TRyxCompositePrint::BeforeModal(TObject*) {
     if (!PrintReports(false) && Printer()->GetPrinting()) Printer()->Abort();
+    // The last document is ended once the window has closed.
+    if (TfrmPrnProgress* progress = PrnProgressForm()) progress->SetModalResult(FTerminated ? mrCancel : mrOk);
 }
 
 void TRyxCompositePrint::InternalShowReport() {
+    auto* preview = new TfrmRyxPreview(this);
+    preview->btnPrint->SetEnabled(!FDisablePrint);
     FTerminated = false;
     for (TRyxPrint* r : FReportList) {
         r->First = true;
         r->Printing = false;
         r->ScaleX = r->ScaleY = 1.0;
     }
-    throw EInvalidOperation(u"The preview window comes with the windows of printing");
+    preview->SetCompositeReport(this);
+    if (!FModalPreview) {
+        preview->Show();
+        return;
+    }
+    preview->ShowModal();
+    FTerminated = false;
 }
 
 }  // namespace tarvex

@@ -10,6 +10,8 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/User.h"
 #include "print/MessageWindow.h"
+#include "print/PrnProgressForm.h"
+#include "print/RyxPreview.h"
 #include "print/RyxPrint.h"
 
 namespace tarvex {
@@ -75,9 +77,18 @@ void TRyxPrint::InternalPrintReport() {
     Terminated = false;
     TPrintJobGuard job;
     Printer()->BeginDoc();
-    const bool ok = InternalPrint(true);
-    if (!ok || Terminated) Printer()->Abort();
-    else Printer()->EndDoc();
+    if (FShowProgress) {
+        // The pages go out from inside the window's modal loop, so Cancel is heard.
+        TfrmPrnProgress* progress = NeedPrnProgressForm(this);
+        progress->OnBeforeModal = [this](TObject* Sender) { BeforeModal(Sender); };
+        Printing = true;
+        const Integer count = GetPageCount();
+        progress->Show_Modal(this, nullptr, count);
+    } else {
+        const bool ok = InternalPrint(true);
+        if (!ok || Terminated) Printer()->Abort();
+        else Printer()->EndDoc();
+    }
     Terminated = false;
 }
 
@@ -87,6 +98,8 @@ void TRyxPrint::BeforeModal(TObject*) {
         if (!ok || Terminated) Printer()->Abort();
         else Printer()->EndDoc();
     }
+    TfrmPrnProgress* progress = PrnProgressForm();
+    if (progress && progress->GetOwner() == this) progress->SetModalResult(Terminated ? mrCancel : mrOk);
 }
 
 // The component keeps no progress window of its own: the shared one closes itself.
@@ -106,7 +119,9 @@ bool TRyxPrint::InternalPrint(bool Repaginate) {
             PrintPage(Page, !firstPage);
             firstPage = false;
         };
-        auto advance = [] {};
+        auto advance = [] {
+            if (TfrmPrnProgress* progress = PrnProgressForm()) progress->SetPosition(progress->GetProgress() + 1);
+        };
         if (FCollate) {
             for (Integer copy = 1; copy <= FCopies && !Terminated; ++copy)
                 for (Integer page = 1; page <= count && !Terminated; ++page) {
@@ -147,11 +162,19 @@ void TRyxPrint::PrintPage(Integer PageNo, bool NewPage) {
 
 void TRyxPrint::InternalShowReport() {
     if (FRyxGrid) FRyxGrid->SetPrintZoom(FPrintZoom);
+    auto* preview = new TfrmRyxPreview(this);
+    preview->btnPrint->SetEnabled(!FDisablePrint);
     Terminated = false;
     First = true;
     Printing = false;
     ScaleX = ScaleY = 1.0;
-    throw EInvalidOperation(u"The preview window comes with the windows of printing");
+    preview->SetReport(this);
+    if (!FModalPreview) {
+        preview->Show();
+        return;
+    }
+    preview->ShowModal();
+    Terminated = false;
 }
 
 }  // namespace tarvex

@@ -8,7 +8,10 @@
 
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
+#include "embedded/RichEditPool.h"
 #include "gif/GIFImage.h"
+#include "print/RyxPreview.h"
+#include "print/RyxPrint.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
@@ -17,6 +20,7 @@
 #include "platform/user/Clock.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Synch.h"
+#include "platform/gdi/Printers.h"
 #include "platform/vcl/Pictures.h"
 #include "platform/vcl/Threads.h"
 
@@ -197,6 +201,7 @@ void BuildInvoice(TCustomRyxGrid* G) {
     G->SetRowHeight(2, 24);
     G->SetRowHeight(HeaderRow, 42);
     G->SetRowHeight(LedgerRow + 1, 12);
+    G->SetRowHeight(RemarksRow, 92);
 
     // Heading: the mark, the title over the rest of the row, buyer and dates under it.
     NoLines(G, 0, 2);
@@ -309,6 +314,33 @@ void BuildInvoice(TCustomRyxGrid* G) {
         w->SetTopFrameStyle(psDashDot);
         w->SetTopFrameColor(InkBlue);
     }
+
+    // Remarks in rich text: a bold heading, the amount due in red, the details as bullets.
+    G->MergeCells(RemarksRow, 1, RemarksRow, Cols - 1);
+    Put(G, RemarksRow, 0, u"备注", taRightJustify)->SetVerAlignment(vtaTop);
+    TCellInfo* remarks = G->Cells(RemarksRow, 1);
+    remarks->SetCellType(ctRichEdit);
+    remarks->SetTextTMargin(4);
+    remarks->SetTextLMargin(6);
+    {
+        const WideString amount = u"￥" + Format(u"%.2f", {InvoiceTotal()});
+        const WideString heading = u"付款说明";
+        const WideString due = u"请于 2024-06-17 前付清 ";
+        TRichEditLoan e(G->GetTempRichList(), 3);
+        e->GetDefAttributes()->AssignFont(G->GetFont());
+        e->SetText(heading + u"\r" + due + amount + u" 元。\r开户银行：中国工商银行上海分行\r账号：1001 2345 6789 0000");
+        e->SetSelection(0, Integer(heading.size()), false);
+        e->GetSelAttributes()->SetStyle(TFontStyles{fsBold});
+        e->GetSelAttributes()->SetColor(InkBlue);
+        const Integer at = Integer(heading.size() + 1 + due.size());
+        e->SetSelection(at, at + Integer(amount.size()), false);
+        e->GetSelAttributes()->SetStyle(TFontStyles{fsBold});
+        e->GetSelAttributes()->SetColor(TitleRed);
+        e->SetSelection(Integer(heading.size() + 1), -1, false);
+        e->GetParagraph()->SetNumbering(nsBullet);
+        remarks->AssignRich(e.Get());
+    }
+    FrameBlock(G, RemarksRow, 1, RemarksRow, Cols - 1, 1, psSolid, InkBlue);
 
     // Signatures under the table.
     const Integer sign = Rows - 1;
@@ -445,6 +477,8 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
         SetText(u"Tarvex 演示：工作表");
         if (FromCode) BuildWorksheet(Grid);
         else LoadSample(Grid, Sample);
+        // The filter leaves the heading alone; grid files do not keep where it starts.
+        Grid->SetFilterBeginRow(Grid->GetSortBeginRow());
         SetClientWidth(760);
         SetClientHeight(400);
         FScrollOnShow = true;
@@ -508,6 +542,68 @@ bool RenderStepsToPng(TCustomForm* Form, const std::vector<std::string>& Utf8Fil
         if (!SaveWindowToPng(Form->GetHandle(), Utf8FileNames[i])) return false;
     }
     return true;
+}
+
+std::vector<std::string> PrintSamples(const std::string& Folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(Folder, ec);
+    SetPrinterSource(prBuiltIn);
+    SetPrintFolder(Folder);
+    std::vector<std::string> written;
+    auto print = [&](TCustomRyxGrid* Grid, TForm* Owner, const WideString& Name) {
+        auto* p = new TRyxPrint(Owner);
+        p->SetRyxGrid(Grid);
+        p->SetShowProgress(false);
+        p->SetDocumentName(Name);
+        p->GetPageHeader()->SetMiddleText(u"[PAGE#]/[TOTALPAGES]");
+        return p;
+    };
+    std::unique_ptr<TSampleForm> invoice(new TSampleForm(Application(), TSampleForm::smInvoice));
+    TRyxPrint* sheet = print(invoice->Grid, invoice.get(), u"invoice");
+    sheet->SetOrientation(poLandscape);  // the form is wider than it is tall
+    sheet->GetPageHeader()->SetMiddleText(u"");
+    sheet->PrintReport();
+    written.push_back((std::filesystem::path(Folder) / "invoice.pdf").string());
+
+    // A report of 200 lines: the title row repeats on every page.
+    std::unique_ptr<TForm> form(new TForm(Application()));
+    form->SetBounds(0, 0, 800, 600);
+    auto* grid = new TRyxGrid(form.get());
+    grid->SetParent(form.get());
+    grid->SetRows(201);
+    grid->SetCols(4);
+    const char16_t* titles[] = {u"No.", u"Item", u"Quantity", u"Amount"};
+    for (Integer c = 0; c < 4; ++c) {
+        grid->SetColWidth(c, c == 1 ? 220 : 110);
+        grid->Cells(0, c)->SetText(titles[c]);
+    }
+    for (Integer r = 1; r <= 200; ++r) {
+        grid->Cells(r, 0)->SetText(IntToStr(r));
+        grid->Cells(r, 1)->SetText(u"Item " + IntToStr(r));
+        grid->Cells(r, 2)->SetText(IntToStr(r % 7 + 1));
+        grid->Cells(r, 3)->SetText(IntToStr((r % 7 + 1) * 25) + u".00");
+    }
+    TRyxPrint* report = print(grid, form.get(), u"report");
+    report->SetTitleRows(1);
+    report->GetReportTitle()->SetText(u"Quarterly sales");
+    report->PrintReport();
+    written.push_back((std::filesystem::path(Folder) / "report.pdf").string());
+
+    report->SetModalPreview(false);
+    report->ShowReport();
+    for (int i = 0; i < Screen()->GetFormCount(); ++i)
+        if (auto* preview = dynamic_cast<TfrmRyxPreview*>(Screen()->GetForm(i))) {
+            preview->SetBounds(0, 0, 1000, 760);
+            for (int page = 1; page <= 2; ++page) {
+                if (page > 1) preview->NextPage();
+                Application()->ProcessMessages();
+                const std::string file =
+                    (std::filesystem::path(Folder) / ("report-preview-" + std::to_string(page) + ".png")).string();
+                if (SaveWindowToPng(preview->GetHandle(), file)) written.push_back(file);
+            }
+            break;
+        }
+    return written;
 }
 
 bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName) {

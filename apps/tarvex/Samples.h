@@ -13,7 +13,7 @@ namespace tarvex::samples {
 // The invoice: a gtInvoice sheet with a title, a diagonal header, item rows, a total and
 // the total again in Chinese financial numerals.
 namespace invoice {
-constexpr Integer Rows = 14, Cols = 8;
+constexpr Integer Rows = 15, Cols = 8;
 constexpr Integer TitleRow = 0, LogoRow = 0, LogoCol = 0;
 // The logo is an animated GIF: frames, and the delay of each in hundredths of a second
 // (the picture's painter takes 12 ms for each).
@@ -24,6 +24,7 @@ constexpr Integer QtyCol = 3, PriceCol = 4, AmountCol = 5, PaidCol = 6;
 constexpr Integer TotalRow = FirstItemRow + ItemCount;   // 9
 constexpr Integer WordsRow = TotalRow + 1;               // the total in Chinese numerals
 constexpr Integer LedgerRow = WordsRow + 1;              // the total in a Chinese ledger
+constexpr Integer RemarksRow = LedgerRow + 2;            // rich text remarks under the table
 }  // namespace invoice
 
 // The worksheet: a gtExcel sheet of monthly figures with a frozen title row and name column.
@@ -77,6 +78,11 @@ bool RenderToPng(TCustomForm* Form, const std::string& Utf8FileName);
 // The same at steps of the manual clock (which the caller has switched on): the first
 // file at once, each next one StepMs later, when the animations have drawn their frames.
 bool RenderStepsToPng(TCustomForm* Form, const std::vector<std::string>& Utf8FileNames, unsigned StepMs);
+
+// The invoice and a long report printed as PDF files into Folder ("invoice.pdf", "report.pdf":
+// title row on every page, "[PAGE#]/[TOTALPAGES]" in the page header), and the report's first
+// two pages in the preview window as PNG files. Answers the files written.
+std::vector<std::string> PrintSamples(const std::string& Folder);
 
 // The samples' grid files ("invoice.tvd", "worksheet.tvd") kept in the repository's samples
 // folder; Folder empty: that folder.

@@ -55,11 +55,14 @@ int RenderFiles(const std::filesystem::path& Dir) {
         ++failed;
     }
     delete form;
+    const std::vector<std::string> printed = PrintSamples(Dir.string());
     DoneApplication();
     if (failed) return 1;
     std::printf("No screen: the demo sheets were written to\n");
     for (const std::string& f : invoice) std::printf("  %s\n", f.c_str());
     std::printf("  %s\n(the invoice at three steps of its logo's animation)\n", sheet.c_str());
+    std::printf("and printed to\n");
+    for (const std::string& f : printed) std::printf("  %s\n", f.c_str());
     return 0;
 }
 

@@ -69,12 +69,17 @@ public:
     void Play(const TRecordReader& R, uint32_t Type);
 
 private:
-    static int Round(double V) { return int(std::floor(V + 0.5)); }
-    int MX(int X) const { return DestL + Round((X - S.Win.X + S.Vp.X - FrameL) * Sx); }
-    int MY(int Y) const { return DestT + Round((Y - S.Win.Y + S.Vp.Y - FrameT) * Sy); }
+    // Coordinates a file holds can be anything: they are worked out in doubles and kept within
+    // a range where adding the destination's offsets cannot overflow.
+    static int Round(double V) {
+        constexpr double kLimit = 1 << 29;
+        return V >= -kLimit && V <= kLimit ? int(std::floor(V + 0.5)) : V > 0 ? int(kLimit) : -int(kLimit);
+    }
+    int MX(int X) const { return DestL + Round((double(X) - S.Win.X + S.Vp.X - FrameL) * Sx); }
+    int MY(int Y) const { return DestT + Round((double(Y) - S.Win.Y + S.Vp.Y - FrameT) * Sy); }
     // Recorded device units (origins already applied) to the target's device units.
-    int DX(int X) const { return DestL + Round((X - FrameL) * Sx) + TargetOff.X; }
-    int DY(int Y) const { return DestT + Round((Y - FrameT) * Sy) + TargetOff.Y; }
+    int DX(int X) const { return DestL + Round((double(X) - FrameL) * Sx) + TargetOff.X; }
+    int DY(int Y) const { return DestT + Round((double(Y) - FrameT) * Sy) + TargetOff.Y; }
     TPoint MP(TPoint P) const { return {MX(P.X), MY(P.Y)}; }
     TRect MR(const TRect& R) const { return {MX(R.Left), MY(R.Top), MX(R.Right), MY(R.Bottom)}; }
     int LX(int W) const { return Round(W * Sx); }

@@ -4,6 +4,8 @@
 // brush patterns align to the device origin and binary raster operations work per pixel.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/gdi/MetafileInternal.h"
@@ -185,6 +187,40 @@ template <class F> void Bresenham(int X0, int Y0, int X1, int Y1, F Plot) {
     }
 }
 
+// Cuts a line of Steps pixels from A to B (logical) to the box of the visible area and a small
+// margin when it is much longer than that box; false when nothing of it can show. Lines of a
+// usual length are left whole, so their pixels are exactly those of the whole line.
+bool CutLongLine(TDC* D, TPoint& A, TPoint& B, int64_t Steps) {
+    if (D->Eff.empty()) return false;
+    TRect box = D->Eff.front();
+    for (const TRect& e : D->Eff) {
+        box.Left = std::min(box.Left, e.Left);
+        box.Top = std::min(box.Top, e.Top);
+        box.Right = std::max(box.Right, e.Right);
+        box.Bottom = std::max(box.Bottom, e.Bottom);
+    }
+    const int64_t span = int64_t(box.Right) - box.Left + (int64_t(box.Bottom) - box.Top) + 16;
+    if (Steps <= 4 * span) return true;
+    const double left = double(box.Left) - D->Off.X - 2, right = double(box.Right) - D->Off.X + 2;
+    const double top = double(box.Top) - D->Off.Y - 2, bottom = double(box.Bottom) - D->Off.Y + 2;
+    const double x0 = A.X, y0 = A.Y, dx = double(B.X) - A.X, dy = double(B.Y) - A.Y;
+    double t0 = 0, t1 = 1;
+    auto edge = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        const double t = q / p;
+        if (p < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (!edge(-dx, x0 - left) || !edge(dx, right - x0) || !edge(-dy, y0 - top) || !edge(dy, bottom - y0))
+        return false;
+    const TPoint a{int(std::lround(x0 + t0 * dx)), int(std::lround(y0 + t0 * dy))};
+    const TPoint b = t1 >= 1 ? B : TPoint{int(std::lround(x0 + t1 * dx)), int(std::lround(y0 + t1 * dy))};
+    A = a;
+    B = b;
+    return true;
+}
+
 // A one-pixel line on an image surface, pixel by pixel.
 void CosmeticLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
     COLORREF color = PenColor(D, P);
@@ -220,15 +256,24 @@ void CosmeticLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
     on.Solid = ToPixel(color);
     off.Solid = ToPixel(MapForTarget(D, D->S.BkColor));
     std::vector<TRect> onPix, offPix;
-    int pos = D->StylePos;
-    Bresenham(A.X, A.Y, B.X, B.Y, [&](int x, int y) {
+    const int start = D->StylePos;
+    const int64_t steps = std::max(std::llabs(int64_t(B.X) - A.X), std::llabs(int64_t(B.Y) - A.Y));
+    // A line far longer than what it can show is cut to the visible area first, so a huge
+    // coordinate costs no more than the view; the pattern goes on as along the whole line.
+    TPoint from = A, to = B;
+    if (!CutLongLine(D, from, to, steps)) {
+        D->StylePos = int(start + steps);
+        return;
+    }
+    int pos = int(start + std::max(std::llabs(int64_t(from.X) - A.X), std::llabs(int64_t(from.Y) - A.Y)));
+    Bresenham(from.X, from.Y, to.X, to.Y, [&](int x, int y) {
         bool isOn = PatternOn(pat, pos++);
         int sx = x + D->Off.X, sy = y + D->Off.Y;
         if (!PointVisible(D, sx, sy)) return;
         if (isOn) onPix.push_back({sx, sy, sx + 1, sy + 1});
         else if (opaque) offPix.push_back({sx, sy, sx + 1, sy + 1});
     });
-    D->StylePos = pos;
+    D->StylePos = int(start + steps);
     Rop2Rects(D, offPix, off, rop);
     Rop2Rects(D, onPix, on, rop);
 }

@@ -276,7 +276,7 @@ public:
     uint32_t MaxRecord = 3;
 };
 
-int16_t Clamp16(double V) { return int16_t(std::clamp(std::lround(V), -32768L, 32767L)); }
+int16_t Clamp16(double V) { return V >= -32768.0 && V <= 32767.0 ? int16_t(std::lround(V)) : V > 0 ? 32767 : -32768; }
 
 std::vector<uint16_t> Bytes16(const uint8_t* P, size_t N) {
     std::vector<uint16_t> w((N + 1) / 2, 0);
@@ -342,9 +342,10 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
     const ENHMETAHEADER& h = m->Header();
     const double mmx = std::max<int32_t>(h.szlMillimeters.cx, 1) * 100.0;
     const double mmy = std::max<int32_t>(h.szlMillimeters.cy, 1) * 100.0;
-    const double fl = h.rclFrame.left * h.szlDevice.cx / mmx, ft = h.rclFrame.top * h.szlDevice.cy / mmy;
-    const double fw = (h.rclFrame.right - h.rclFrame.left) * h.szlDevice.cx / mmx;
-    const double fh = (h.rclFrame.bottom - h.rclFrame.top) * h.szlDevice.cy / mmy;
+    // In doubles: a header's frame and device sizes can be anything a file holds.
+    const double fl = double(h.rclFrame.left) * h.szlDevice.cx / mmx, ft = double(h.rclFrame.top) * h.szlDevice.cy / mmy;
+    const double fw = (double(h.rclFrame.right) - h.rclFrame.left) * h.szlDevice.cx / mmx;
+    const double fh = (double(h.rclFrame.bottom) - h.rclFrame.top) * h.szlDevice.cy / mmy;
     TWmfWriter w;
     w.Rec(META_SETWINDOWORG, {0, 0});
     w.Rec(META_SETWINDOWEXT, {Clamp16(fh), Clamp16(fw)});

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/user/CommonDialogs.h"
 #include "platform/user/EditWindow.h"
 #include "platform/user/User.h"
 
@@ -129,7 +130,7 @@ constexpr int UID_UNKNOWN = 0, UID_TYPING = 1, UID_DELETE = 2, UID_DRAGDROP = 3,
 constexpr WORD SEL_EMPTY = 0, SEL_TEXT = 1, SEL_OBJECT = 2, SEL_MULTICHAR = 4, SEL_MULTIOBJECT = 8;
 constexpr int WB_LEFT = 0, WB_RIGHT = 1, WB_ISDELIMITER = 2, WB_CLASSIFY = 3, WB_MOVEWORDLEFT = 4,
               WB_MOVEWORDRIGHT = 5, WB_LEFTBREAK = 6, WB_RIGHTBREAK = 7;
-constexpr DWORD FR_DOWN = 1, FR_WHOLEWORD = 2, FR_MATCHCASE = 4;
+// EM_FINDTEXT takes the find dialog's FR_DOWN, FR_WHOLEWORD and FR_MATCHCASE.
 
 // Streams
 constexpr DWORD SF_TEXT = 0x0001, SF_RTF = 0x0002, SF_RTFNOOBJS = 0x0003, SF_TEXTIZED = 0x0004,

@@ -307,8 +307,6 @@ Variant::Variant(std::string_view V) : FType(varString) { new (&FAnsi) AnsiStrin
 Variant::Variant(const AnsiString& V) : FType(varString) { new (&FAnsi) AnsiString(V); }
 Variant::Variant(AnsiString&& V) noexcept : FType(varString) { new (&FAnsi) AnsiString(std::move(V)); }
 
-Variant::Variant(const Variant& Other) : FInt(0) { CopyFrom(Other); }
-Variant::Variant(Variant&& Other) noexcept : FInt(0) { MoveFrom(Other); }
 
 Variant& Variant::operator=(const Variant& Other) {
     if (this != &Other) {
@@ -326,8 +324,6 @@ Variant& Variant::operator=(Variant&& Other) noexcept {
     }
     return *this;
 }
-
-Variant::~Variant() { Reset(); }
 
 void Variant::Reset() noexcept {
     if (FType == varOleStr) FWide.~WideString();

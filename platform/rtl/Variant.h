@@ -78,11 +78,36 @@ public:
     Variant(T*) = delete;  // a pointer would silently become a Boolean
     Variant(std::nullptr_t) = delete;
 
-    Variant(const Variant& Other);
-    Variant(Variant&& Other) noexcept;
+    Variant(const Variant& Other) : FInt(0) {
+        if (Other.IsPlain()) CopyPlain(Other);
+        else CopyFrom(Other);
+    }
+    Variant(Variant&& Other) noexcept : FInt(0) {
+        if (!Other.IsPlain()) {
+            MoveFrom(Other);
+            return;
+        }
+        CopyPlain(Other);
+        Other.FType = varEmpty;   // a moved-from value is Empty, as for texts
+        Other.FInt = 0;
+    }
     Variant& operator=(const Variant& Other);
     Variant& operator=(Variant&& Other) noexcept;
-    ~Variant();
+    ~Variant() {
+        if (!IsPlain()) Reset();
+    }
+
+    // Whether the value holds no text or array: copying it copies one word, and dropping it
+    // frees nothing.
+    bool IsPlain() const { return FType != varOleStr && FType != varString && !(FType & varArray); }
+    // The value of a Double as it is stored (only for Type() == varDouble).
+    double DoubleValue() const { return FDouble; }
+    // Becomes the Double V.
+    void SetDouble(double V) {
+        if (!IsPlain()) Reset();
+        FType = varDouble;
+        FDouble = V;
+    }
 
     static Variant FromDateTime(double Value) noexcept;  // a varDate
     static Variant MakeNull() noexcept;
@@ -126,6 +151,11 @@ private:
     friend struct TVariantOps;
 
     void Reset() noexcept;
+    void CopyPlain(const Variant& Other) {
+        if (Other.FType == varDouble || Other.FType == varDate) FDouble = Other.FDouble;
+        else FInt = Other.FInt;
+        FType = Other.FType;
+    }
     void CopyFrom(const Variant& Other);
     void MoveFrom(Variant& Other) noexcept;
 

@@ -30,6 +30,11 @@ struct TGeom {
     bool Enabled = true;
 };
 
+bool LooksDifferent(const TGeom& A, const TGeom& B) {
+    return A.Bar != B.Bar || A.Vert != B.Vert || A.Length != B.Length || A.Arrow != B.Arrow ||
+           A.ThumbStart != B.ThumbStart || A.ThumbLen != B.ThumbLen || A.Enabled != B.Enabled;
+}
+
 int MulDivFloor(int64_t a, int64_t b, int64_t c) { return c == 0 ? 0 : static_cast<int>(a * b / c); }
 
 // Largest position the thumb can reach.
@@ -341,6 +346,11 @@ int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw) {
     TWnd* w = Live(Wnd);
     if (!w || (Bar != SB_HORZ && Bar != SB_VERT)) return 0;
     TScrollData& d = w->Bars[Bar];
+    // A bar on screen is drawn again only when it looks different: a line's scroll in a long
+    // range moves the thumb by less than a pixel.
+    const bool shown = (w->Style & BarStyle(Bar)) != 0;
+    const TGeom before = shown ? Geometry(w, Bar) : TGeom{};
+    const UINT disabledBefore = d.Disabled;
     d.Touched = true;
     if (Info.fMask & SIF_RANGE) {
         d.Min = Info.nMin;
@@ -353,7 +363,9 @@ int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw) {
     bool frame = (Info.fMask & (SIF_RANGE | SIF_PAGE)) &&
                  UpdateVisibility(w, Bar, (Info.fMask & SIF_DISABLENOSCROLL) != 0);
     if (frame) RecalcClient(w, true);
-    else if (Redraw && (w = Live(Wnd)) && (w->Style & BarStyle(Bar))) RedrawBar(w);
+    else if (Redraw && (w = Live(Wnd)) && (w->Style & BarStyle(Bar)) &&
+             (!shown || w->Bars[Bar].Disabled != disabledBefore || LooksDifferent(before, Geometry(w, Bar))))
+        RedrawBar(w);
     return pos;
 }
 

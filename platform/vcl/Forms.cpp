@@ -210,6 +210,7 @@ TModalResult TCustomForm::ShowModal() {
     HWND before = GetActiveWindow();
     TTaskWindowList* disabled = DisableTaskWindows(nullptr);
     TModalResult result = mrCancel;
+    TCloseAction closing = caHide;
     try {
         Show();
         HWND h = GetHandle();
@@ -233,6 +234,7 @@ TModalResult TCustomForm::ShowModal() {
                     DoClose(action);
                 }
                 if (action == caNone) FModalResult = mrNone;
+                closing = action;
             }
         }
         result = FModalResult;
@@ -245,6 +247,8 @@ TModalResult TCustomForm::ShowModal() {
     FModal = false;
     EnableTaskWindows(disabled);
     if (before && IsWindow(before)) ::tarvex::SetActiveWindow(before);
+    // A form that frees itself on closing goes once the caller has its result.
+    if (closing == caFree) Release();
     return result;
 }
 

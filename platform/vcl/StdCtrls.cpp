@@ -5,9 +5,11 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/ButtonWindow.h"
 #include "platform/user/ComboBoxWindow.h"
+#include "platform/user/Paint.h"
 #include "platform/user/Dialogs.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/User.h"
+#include "platform/vcl/Graphics.h"
 
 namespace tarvex {
 
@@ -379,6 +381,82 @@ void TComboBox::Dispatch(TMessage& Message) {
             return;
     }
     TWinControl::Dispatch(Message);
+}
+
+namespace {
+
+// The caption in the rectangle, one line, placed by the alignment and centred down.
+void DrawCaption(HDC DC, TFont* Font, TColor Color, TRect R, const WideString& Text, UINT Align) {
+    TCanvas c;
+    c.SetHandle(DC);
+    c.GetFont()->Assign(Font);
+    c.GetFont()->SetColor(Color);
+    c.GetBrush()->SetStyle(bsClear);
+    RECT r{R.Left, R.Top, R.Right, R.Bottom};
+    DrawTextW(c.GetHandle(), reinterpret_cast<const WCHAR*>(Text.c_str()), int(Text.size()), &r,
+              Align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    c.SetHandle(nullptr);
+}
+
+}  // namespace
+
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+    FWidth = 23;
+    FHeight = 22;
+}
+
+void TSpeedButton::SetDown(bool Value) {
+    if (FGroupIndex == 0) Value = false;
+    if (Value == FDown) return;
+    if (FDown && !Value && !FAllowAllUp) return;
+    FDown = Value;
+    // The other buttons of the group let go.
+    if (FDown && FParent)
+        for (int i = 0; i < FParent->GetControlCount(); ++i)
+            if (auto* b = dynamic_cast<TSpeedButton*>(FParent->GetControl(i)); b && b != this && b->FGroupIndex == FGroupIndex) {
+                b->FDown = false;
+                b->Invalidate();
+            }
+    Invalidate();
+}
+
+void TSpeedButton::Click() {
+    if (FGroupIndex != 0) SetDown(!FDown);
+    TGraphicControl::Click();
+}
+
+void TSpeedButton::Paint() {
+    HDC dc = GetCanvasHandle();
+    if (!dc) return;
+    TRect r = GetClientRect();
+    {
+        TCanvas c;
+        c.SetHandle(dc);
+        c.GetBrush()->SetColor(FDown ? TColor(0xE0E0E0) : clBtnFace);
+        c.FillRect(r);
+        c.SetHandle(nullptr);
+    }
+    if (FPressed || FDown) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    else if (!FFlat) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+    TRect text = GetClientRect();
+    if (FPressed || FDown) text = Rect(text.Left + 1, text.Top + 1, text.Right + 1, text.Bottom + 1);
+    DrawCaption(dc, GetFont(), FEnabled ? GetFont()->GetColor() : clGrayText, text, FText, DT_CENTER);
+}
+
+void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == mbLeft && FEnabled) {
+        FPressed = true;
+        Invalidate();
+    }
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == mbLeft && FPressed) {
+        FPressed = false;
+        Invalidate();
+    }
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
 
 }  // namespace tarvex

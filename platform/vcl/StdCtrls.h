@@ -168,4 +168,28 @@ protected:
     int FDropDownCount = 8;
 };
 
+// A flat tool-bar button without a window. In a group (GroupIndex not 0) it stays down when
+// clicked; with AllowAllUp a second click lets it up again.
+class TSpeedButton : public TGraphicControl {
+public:
+    explicit TSpeedButton(TComponent* AOwner);
+    bool GetDown() const { return FDown; }
+    void SetDown(bool Value);
+    int GetGroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(int Value) { FGroupIndex = Value; }
+    bool GetAllowAllUp() const { return FAllowAllUp; }
+    void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
+    bool GetFlat() const { return FFlat; }
+    void SetFlat(bool Value) { FFlat = Value; }
+    void Click() override;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+    bool FDown = false, FAllowAllUp = false, FFlat = true, FPressed = false;
+    int FGroupIndex = 0;
+};
+
 }  // namespace tarvex

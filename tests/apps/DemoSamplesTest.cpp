@@ -2,10 +2,13 @@
 // that can be read back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
+#include "PdfTools.h"
 #include "RecordBytes.h"
 #include "apps/tarvex/Samples.h"
 #include "exchange/GridFile.h"
@@ -17,6 +20,8 @@
 #include "platform/user/Clock.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Pictures.h"
 
@@ -107,6 +112,18 @@ TEST_F(DemoSamples, InvoiceCellsCarryTheirKinds) {
     EXPECT_EQ(g->Cells(TotalRow, AmountCol)->GetTopFrameStyle(), psDash);
     EXPECT_EQ(g->Cells(WordsRow, 2)->GetTopFrameStyle(), psDashDot);
     EXPECT_EQ(g->Cells(Rows - 1, 1)->GetBottomFrameStyle(), psDot);
+
+    // The remarks are rich text: a bold heading, the amount due in red, bulleted details.
+    TCellInfo* remarks = g->Cells(RemarksRow, 1);
+    ASSERT_EQ(remarks->GetCellType(), ctRichEdit);
+    ASSERT_TRUE(remarks->HasRichText());
+    TMemoryStream* s = remarks->GetRichStream();
+    const std::string rtf(static_cast<const char*>(s->GetMemory()), size_t(s->GetSize()));
+    EXPECT_NE(rtf.find("\\b"), std::string::npos);
+    EXPECT_NE(rtf.find("\\red170\\green20\\blue20"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\pnlvlblt"), std::string::npos);
+    EXPECT_EQ(remarks->GetText().substr(0, 4), u"付款说明");
+    EXPECT_NE(remarks->GetText().find(u"￥" + Format(u"%.2f", {samples::InvoiceTotal()})), WideString::npos);
 }
 
 TEST_F(DemoSamples, InvoiceTotalIsTheSumOfTheAmounts) {
@@ -219,6 +236,32 @@ TEST_F(DemoSamples, TheKeptFilesHoldWhatTheCodeBuilds) {
         EXPECT_EQ(loaded->GetClientHeight(), built->GetClientHeight());
     }
     headless::Pump();
+}
+
+}  // namespace
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+namespace {
+
+TEST(DemoPrinting, TheInvoiceAndAReportGoToPdfAndThePreview) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tarvex-demo-print-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    const std::vector<std::string> files = samples::PrintSamples(dir.string());
+    headless::Pump();
+    ASSERT_EQ(files.size(), 4u);
+    for (const std::string& f : files) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+    if (HavePoppler()) {
+        const int pages = PdfPageCount(files[1]);
+        EXPECT_GT(pages, 3);
+        // The title row and the page header on a later page.
+        const std::string last = PdfText(files[1], pages);
+        EXPECT_NE(last.find("Quantity"), std::string::npos);
+        EXPECT_NE(last.find(std::to_string(pages) + "/" + std::to_string(pages)), std::string::npos);
+        EXPECT_EQ(PdfPageCount(files[0]), 1);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

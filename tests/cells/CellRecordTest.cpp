@@ -156,3 +156,79 @@ TEST_F(GridTest, TabTargetsAndTagStoreWithoutRepaint) {
     EXPECT_EQ(c->GetTag(), u"x");
     EXPECT_EQ(Grid->Invalidates, 0);
 }
+
+// The record's rare fields (texts, Tab targets, a formula value other than 0) share one block
+// made on demand: each answers its default without it, keeps what is written, and goes back
+// to the default when written with it, alone and together.
+TEST_F(GridTest, RareRecordFieldsKeepTheirValuesAndDefaults) {
+    TCellInfo* c = Cell(2, 1);
+    c->SetBackColor(clRed);
+    ASSERT_NE(c->GetData(), nullptr);
+    EXPECT_EQ(c->GetTabNextRow(), -1);
+    EXPECT_EQ(c->GetTabNextCol(), -1);
+    EXPECT_EQ(c->GetFormulaValue(), Variant(0));
+    EXPECT_EQ(c->GetHint(), u"");
+
+    c->SetTabNextRow(7);
+    c->SetFormulaValue(Variant(2.5));
+    c->SetHint(u"提示");
+    EXPECT_EQ(c->GetTabNextRow(), 7);
+    EXPECT_EQ(c->GetTabNextCol(), -1);
+    EXPECT_EQ(c->GetFormulaValue(), Variant(2.5));
+    EXPECT_EQ(c->GetHint(), u"提示");
+
+    c->SetTabNextRow(-1);
+    c->SetFormulaValue(Variant(0));
+    EXPECT_EQ(c->GetHint(), u"提示");
+    EXPECT_EQ(c->GetTabNextRow(), -1);
+    EXPECT_EQ(c->GetFormulaValue(), Variant(0));
+    c->SetHint(u"");
+    c->SetTabNextCol(3);
+    EXPECT_EQ(c->GetTabNextCol(), 3);
+    EXPECT_EQ(c->GetHint(), u"");
+
+    // A text value is kept as text, and an integer 0 differs from a float 0.
+    c->SetFormulaValue(Variant(u"abc"));
+    EXPECT_EQ(c->GetFormulaValue().AsWideString(), u"abc");
+    c->SetFormulaValue(Variant(0.0));
+    EXPECT_EQ(c->GetFormulaValue().Type(), varDouble);
+
+    // A copy carries them over.
+    TCellInfo* d = Cell(3, 1);
+    d->Assign(c);
+    EXPECT_EQ(d->GetTabNextCol(), 3);
+    EXPECT_EQ(d->GetTabNextRow(), -1);
+    EXPECT_EQ(d->GetFormulaValue().Type(), varDouble);
+}
+
+// The object, adapter-free parts of a cell (font, items, picture, rich text, object) are made
+// only when one of them is, and each still answers on its own.
+TEST_F(GridTest, CellPartsAreIndependent) {
+    TCellInfo* c = Cell(0, 0);
+    EXPECT_EQ(c->GetObj(), nullptr);
+    EXPECT_EQ(c->GetRichStream(), nullptr);
+    EXPECT_FALSE(c->PeekFont());
+    c->SetObj(Grid);
+    EXPECT_EQ(c->GetObj(), Grid);
+    EXPECT_FALSE(c->PeekFont() || c->PeekItems() || c->PeekGraphic());
+    EXPECT_EQ(c->GetRichStream(), nullptr);
+    c->GetItems()->Add(u"x");
+    EXPECT_TRUE(c->PeekItems());
+    EXPECT_FALSE(c->PeekFont());
+    c->SetObj(nullptr);
+    EXPECT_EQ(c->GetObj(), nullptr);
+    EXPECT_EQ(c->GetItems()->GetCount(), 1);
+}
+
+// A stored text takes a block of its own length, not the doubled room a plain assignment
+// beyond the inline room would reserve; the layout stays small (a million cells feel it).
+TEST_F(GridTest, CellsKeepTheirTextsAndRecordsCompact) {
+    TCellInfo* c = Cell(0, 0);
+    c->SetText(u"item1000001");
+    ASSERT_NE(c->PeekText(), nullptr);
+    EXPECT_EQ(c->PeekText()->capacity(), c->PeekText()->size());
+    c->SetText(u"甲");
+    EXPECT_EQ(c->GetText(), u"甲");
+    EXPECT_LE(sizeof(TCellInfo), 72u);
+    EXPECT_LE(sizeof(TCellRec), 128u);
+}

@@ -61,7 +61,9 @@ TEST_F(FindTest, TheTextHandlerIsAsked) {
 
 // Ctrl+F's dialog: the text typed and Enter pressed find the next row; the dialog opens once.
 TEST_F(FindTest, TheDialogFindsWhatIsTypedInIt) {
-    Grid->ShowFindDialog();
+    Grid->SetFocus();
+    headless::PressKey('F', headless::kmCtrl);
+    Application()->ProcessMessages();
     HWND dlg = Grid->GetFindDialog()->GetHandle();
     ASSERT_TRUE(dlg);
     Grid->ShowFindDialog();

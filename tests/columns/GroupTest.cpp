@@ -24,9 +24,9 @@ protected:
     }
 };
 
-TEST_F(GroupTest, SpecificationsParseOrAreRefused) {
+TEST_F(GroupTest, GroupingTextsParseOrAreRefused) {
     struct TCase {
-        const char16_t* Spec;
+        const char16_t* Keys;
         bool Ok;
         bool Asc;
         bool Footers;
@@ -40,15 +40,15 @@ TEST_F(GroupTest, SpecificationsParseOrAreRefused) {
         SixRows();
         if (Grid->GetGrouped()) Grid->CancelGroup();
         const Integer rows = Grid->GetRows();
-        EXPECT_EQ(Grid->Group(c.Spec, -1, true), c.Ok) << WideToUtf8(c.Spec);
+        EXPECT_EQ(Grid->Group(c.Keys, -1, true), c.Ok) << WideToUtf8(c.Keys);
         if (!c.Ok) {
             EXPECT_EQ(Grid->GetRows(), rows);
             EXPECT_FALSE(Grid->GetGrouped());
             continue;
         }
         EXPECT_TRUE(Grid->Columns(0)->GetColGrouped());
-        EXPECT_EQ(Grid->Columns(0)->FGroupedASC, c.Asc) << WideToUtf8(c.Spec);
-        EXPECT_EQ(Grid->Columns(0)->FGroupHasFooter, c.Footers) << WideToUtf8(c.Spec);
+        EXPECT_EQ(Grid->Columns(0)->FGroupedASC, c.Asc) << WideToUtf8(c.Keys);
+        EXPECT_EQ(Grid->Columns(0)->FGroupHasFooter, c.Footers) << WideToUtf8(c.Keys);
         Grid->CancelGroup();
     }
 }

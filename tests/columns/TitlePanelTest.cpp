@@ -212,6 +212,61 @@ TEST_F(TitlePanelTest, TitlePressesSelectWholeColumnsAndTheCornerSelectsAll) {
     EXPECT_EQ(Grid->GetSelectionArea(), (TCellArea{0, 0, 5, 3}));
 }
 
+// A press within two pixels of a title border sizes the column; three pixels away it presses
+// the title instead.
+TEST_F(TitlePanelTest, TitleBordersAreTakenWithinTwoPixels) {
+    Grid->SetColWidth(1, 60);
+    const Integer border = Grid->GetCellRect(0, 1).Right;
+    for (int d = -4; d <= 4; ++d) {
+        SCOPED_TRACE(d);
+        headless::MouseDown(Top(), {border + d, 8});
+        headless::Pump();
+        const bool sizing = d >= -2 && d <= 2;
+        EXPECT_EQ(Grid->State == gsColSizing, sizing);
+        EXPECT_EQ(Panel(0)->GetDownCol(), sizing ? -1 : (d < 0 ? 1 : 2));
+        headless::MouseUp(Top(), {border + d + 10, 8});
+        headless::Pump();
+        EXPECT_EQ(Grid->State, gsNormal);
+        EXPECT_EQ(Grid->GetColWidth(1), sizing ? 70 : 60);
+        Grid->SetColWidth(1, 60);
+        AdvanceClock(1000);
+    }
+}
+
+// Zero-width columns after a border: on or left of it the column with a width is sized, right
+// of it the last of the zero-width run.
+TEST_F(TitlePanelTest, ZeroWidthRunsBehindABorder) {
+    Grid->SetColWidth(1, 0);
+    Grid->SetColWidth(2, 0);
+    const Integer border = Grid->GetCellRect(0, 0).Right;
+    for (const auto& [d, col] : std::vector<std::pair<int, Integer>>{{-1, 0}, {0, 0}, {1, 2}}) {
+        SCOPED_TRACE(d);
+        headless::MouseDown(Top(), {border + d, 8});
+        headless::Pump();
+        EXPECT_EQ(Grid->State, gsColSizing);
+        headless::MouseUp(Top(), {border + d + 12, 8});
+        headless::Pump();
+        EXPECT_EQ(Grid->GetColWidth(col), (col == 0 ? 60 : 0) + 12);
+        Grid->SetColWidth(0, 60);
+        Grid->SetColWidth(1, 0);
+        Grid->SetColWidth(2, 0);
+        AdvanceClock(1000);
+    }
+}
+
+TEST_F(TitlePanelTest, ADoubleClickOnATitleBorderFitsTheColumnAndDoesNotSort) {
+    AddOption(agoSorting);
+    Grid->SetColWidth(1, 200);
+    headless::DoubleClick(Top(), {Grid->GetCellRect(0, 1).Right, 8});
+    headless::Pump();
+    const Integer fitted = Grid->GetColWidth(1);
+    EXPECT_LT(fitted, 200);
+    EXPECT_EQ(Grid->GetSortingColIndex(), -1);
+    Grid->SetColWidth(1, 200);
+    Grid->Columns(1)->AutoWidth();
+    EXPECT_EQ(Grid->GetColWidth(1), fitted);
+}
+
 TEST_F(TitlePanelTest, DraggingATitleMovesTheColumnAndDoesNotSort) {
     AddOption(agoColMoving);
     AddOption(agoSorting);

@@ -441,11 +441,13 @@ TEST_F(GridFileTest, AGridBoundToRecordsRefusesToLoad) {
     const std::string file = Save(Grid);
     Other->SetRows(6);
     Other->SetDataSource(&source);
+    const Integer rows = Other->GetRows();   // the record's row, as the binding made it
     Load(Other, file);
     const std::vector<WideString> shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], SLinkDataError());
-    EXPECT_EQ(Other->GetRows(), 6);
+    EXPECT_EQ(Other->GetRows(), rows);
+    EXPECT_EQ(Other->GetCellText(0, 0), u"1");
     Other->SetDataSource(nullptr);
 }
 

@@ -185,19 +185,15 @@ TEST_F(CellPaintTest, DigitCutFollowsTheDecimalSeparator) {
 }
 
 // Until rich text can be rendered, a rich text cell shows its plain text as a text cell would.
-TEST_F(CellPaintTest, RichTextCellShowsItsPlainText) {
+TEST_F(CellPaintTest, RichTextCellIsDrawnThroughItsRichTextInsideTheCell) {
     Cell(1, 1)->SetCellType(ctRichEdit);
-    Cell(1, 1)->SetText(u"Rich");
-    Cell(1, 3)->SetText(u"Rich");
+    Cell(1, 1)->SetText(u"Rich text wider than its cell, cut at its edges");
     Clear();
     DrawOff(1, 1);
-    DrawOff(1, 3);
-    const TRect a = At(1, 1), b = At(1, 3);
-    bool same = true;
-    for (Integer y = a.Top + 1; y < a.Bottom; ++y)
-        for (Integer x = a.Left + 1; x < a.Right; ++x) same = same && Px(x, y) == Px(x + b.Left - a.Left, y);
-    EXPECT_TRUE(same);
+    const TRect a = At(1, 1);
     EXPECT_FALSE(Ink(TRect{a.Left + 1, a.Top + 1, a.Right, a.Bottom}).empty());
+    EXPECT_TRUE(Ink(TRect{a.Right + 1, a.Top + 1, a.Right + 60, a.Bottom}).empty());
+    EXPECT_TRUE(Ink(TRect{a.Left + 1, a.Bottom + 1, a.Right, a.Bottom + 40}).empty());
 }
 
 TEST_F(CellPaintTest, MergedBlockIsDrawnOnceByItsMaster) {

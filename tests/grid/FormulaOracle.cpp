@@ -26,6 +26,26 @@ namespace tarvex::test {
 
 namespace {
 
+// "%d-%d" of the position, both counted from 0: the old engine's key.
+WideString FormulaKey(Integer ARow, Integer ACol) {
+    // Keys are made for every lookup of a recalculation; Format would dominate it.
+    char16_t buf[24];
+    char16_t* end = buf + sizeof(buf) / sizeof(buf[0]);
+    char16_t* p = end;
+    auto put = [&p](Integer V) {
+        uint32_t u = V < 0 ? 0u - static_cast<uint32_t>(V) : static_cast<uint32_t>(V);
+        do {
+            *--p = static_cast<char16_t>(u'0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (V < 0) *--p = u'-';
+    };
+    put(ACol);
+    *--p = u'-';
+    put(ARow);
+    return WideString(p, end);
+}
+
 constexpr std::u16string_view kPlaceholder = u"\\*_*\\";
 constexpr Integer kRecentDependants = 64;
 

@@ -9,6 +9,7 @@
 #include "cells/RyxConsts.h"
 #include "cells/RyxStrings.h"
 #include "platform/user/MessageBox.h"
+#include "platform/vcl/Edit.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -324,6 +325,21 @@ TEST_F(GridInputTest, CtrlDeleteAsksAndDeletesTheRow) {
     Key(VK_DELETE, kmCtrl);
     EXPECT_EQ(Grid->GetRows(), 38);
     EXPECT_EQ(MessageBoxResponder().Shown().size(), 2u);
+}
+
+TEST_F(GridInputTest, TheGridsMessageBoxGivesTheKeysBackToTheGrid) {
+    auto* other = new TEdit(Form);
+    other->SetParent(Form);
+    other->SetBounds(0, 560, 100, 24);
+    headless::Pump();
+    other->SetFocus();
+    headless::Pump();
+    ASSERT_EQ(GetFocus(), other->GetHandle());
+    MessageBoxResponder().Queue(IDOK);
+    EXPECT_EQ(Grid->MessageBox(u"text", u"caption", MB_OKCANCEL), IDOK);
+    ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxResponder().Shown()[0].Owner, H());
+    EXPECT_EQ(GetFocus(), H());
 }
 
 TEST_F(GridInputTest, InsertPutsARowAtTheFocusOrAppendsOne) {

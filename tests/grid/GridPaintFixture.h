@@ -67,6 +67,7 @@ public:
     using TCustomRyxGrid::OldMaxMoveSelRowCol;
     using TCustomRyxGrid::OldMinMoveSelRowCol;
     using TCustomRyxGrid::OldMoveSelRowCol;
+    using TCustomRyxGrid::State;
 };
 
 class GridPaintTest : public ::testing::Test {

@@ -403,7 +403,8 @@ protected:
         Db->SetFileName(u":memory:");
         Db->Open();
         Db->ExecSQL(u"CREATE TABLE Item (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
-        Db->ExecSQL(u"INSERT INTO Item (ID, Name) VALUES (1, 'a')");
+        // Four records: the bound grid's six rows are a title row, the records and a footer row.
+        for (int i = 1; i <= 4; ++i) Db->ExecSQL(u"INSERT INTO Item (ID, Name) VALUES (?, 'a')", {Variant(i)});
         Q = std::make_unique<TSQLiteQuery>(nullptr);
         Q->SetDatabase(Db.get());
         Q->GetSQL()->SetText(u"SELECT * FROM Item");

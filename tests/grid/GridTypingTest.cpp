@@ -38,7 +38,7 @@ const TTypeCase kTyped[] = {
     {"HyperLinkReplaces", [](TCellInfo* C) { C->SetCellType(ctHyperLink); }, true, u"7"},
     {"CheckBoxOpensNothing", [](TCellInfo* C) { C->SetCellType(ctCheckBox); }, false, u"old"},
     {"RadioOpensNothing", [](TCellInfo* C) { C->SetCellType(ctRadioButton); }, false, u"old"},
-    {"RichTextOpensNothing", [](TCellInfo* C) { C->SetCellType(ctRichEdit); }, false, u"old"},
+    {"RichTextAppends", [](TCellInfo* C) { C->SetCellType(ctRichEdit); }, true, u"old7\r\n"},
     {"ReadOnlyOpensNothing", [](TCellInfo* C) { C->SetReadOnly(true); }, false, u"old"},
     {"FixedOpensNothing", [](TCellInfo* C) { C->SetFixCell(true); }, false, u"old"},
 };

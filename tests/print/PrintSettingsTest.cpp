@@ -2,6 +2,8 @@
 // or foreign data.
 #include "PrintFixture.h"
 
+#include <algorithm>
+
 #include "cells/StreamText.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
@@ -188,6 +190,57 @@ TEST_F(PrintTest, ForeignTruncatedAndCorruptRecordsChangeNothingOrStopQuietly) {
         EXPECT_EQ(p.GetPrintZoom(), 100) << k.At;
         EXPECT_EQ(p.GetTitleRows(), k.Value == 0 ? 3 : 0) << k.At;
     }
+}
+
+TEST_F(PrintTest, GridFilesKeepTheSettingsOfTheBoundComponent) {
+    Sheet(4, 3, 64, 20, true);
+    Print->SetDirectToPrinter(true);
+    Print->SetTitleRows(1);
+    Print->SetPrintZoom(90);
+    Print->GetPageHeader()->SetMiddleText(u"[PAGE#]/[TOTALPAGES]");
+    Print->GetPageMargins()->SetLeft(21);
+    TMemoryStream record;
+    Print->SaveToStream(&record);
+    const std::vector<uint8_t> want = Bytes(record);
+    TMemoryStream file;
+    Grid->SaveToStream(&file, false, true);
+    // The record stands once in the file, whole, as the first frame after the grid block.
+    const std::vector<uint8_t> bytes = Bytes(file);
+    const auto at = std::search(bytes.begin(), bytes.end(), want.begin(), want.end());
+    ASSERT_NE(at, bytes.end());
+    EXPECT_EQ(std::search(at + 1, bytes.end(), want.begin(), want.end()), bytes.end());
+    int32_t index, length;
+    std::memcpy(&index, &*(at - 8), 4);
+    std::memcpy(&length, &*(at - 4), 4);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(size_t(length), want.size());
+
+    TRyxGrid* other = new TRyxGrid(Form);
+    TRyxPrint* back = new TRyxPrint(Form);
+    back->SetRyxGrid(other);
+    DataVersion = 9;
+    file.SetPosition(0);
+    other->LoadFromStream(&file);
+    TMemoryStream again;
+    back->SaveToStream(&again);
+    EXPECT_EQ(Bytes(again), want);
+    EXPECT_TRUE(back->GetDirectToPrinter());  // read as the file's version, 14
+    EXPECT_EQ(other->Cells(3, 2)->GetText(), u"4,3");
+    // Afterwards the versions are those of no read under way.
+    EXPECT_EQ(GridFileVersion, 14);
+    EXPECT_EQ(back->GetVersion(), 14);
+    EXPECT_EQ(DataVersion, 14);
+
+    // A grid without a component skips the frame and writes none.
+    TRyxGrid* plain = new TRyxGrid(Form);
+    file.SetPosition(0);
+    plain->LoadFromStream(&file);
+    EXPECT_EQ(plain->Cells(3, 2)->GetText(), u"4,3");
+    TMemoryStream none;
+    plain->SaveToStream(&none, false, true);
+    const std::vector<uint8_t> plainBytes = Bytes(none);
+    const char tag[] = "PrnD";
+    EXPECT_EQ(std::search(plainBytes.begin(), plainBytes.end(), tag, tag + 4), plainBytes.end());
 }
 
 TEST_F(PrintTest, FilesThroughATemporaryName) {

@@ -106,6 +106,32 @@ TEST(EdgeRules, BrokenCosmeticPensFillGapsOnlyWhenOpaque) {
     }
 }
 
+TEST(EdgeRules, LinesFarLongerThanTheViewDrawWhatShowsWithTheirPatternInStep) {
+    TCanvasDC c(64, 64);
+    HPEN solid = CreatePen(PS_SOLID, 0, kBlack);
+    HGDIOBJ old = SelectObject(c.DC, solid);
+    MoveToEx(c.DC, -1000000000, -1000000000, nullptr);
+    LineTo(c.DC, 1000000000, 1000000000);
+    EXPECT_EQ(c.At(0, 0), kBlack);
+    EXPECT_EQ(c.At(10, 10), kBlack);
+    EXPECT_EQ(c.At(63, 63), kBlack);
+    EXPECT_EQ(c.At(10, 11), kWhite);
+    EXPECT_EQ(c.Count(kBlack), 64);
+    MoveToEx(c.DC, -2000000000, 5, nullptr);  // nowhere near the view
+    LineTo(c.DC, -1000000000, 2000000000);
+    EXPECT_EQ(c.Count(kBlack), 64);
+    HPEN dot = CreatePen(PS_DOT, 1, kRed);
+    SelectObject(c.DC, dot);
+    MoveToEx(c.DC, -600000000, 40, nullptr);  // a whole number of dot periods before x = 0
+    LineTo(c.DC, 60, 40);
+    for (int x : {0, 2, 6, 8}) EXPECT_EQ(c.At(x, 40), kRed) << x;
+    for (int x : {3, 5, 9}) EXPECT_EQ(c.At(x, 40), kWhite) << x;
+    EXPECT_EQ(c.At(60, 40), kWhite);
+    SelectObject(c.DC, old);
+    DeleteObject(solid);
+    DeleteObject(dot);
+}
+
 TEST(EdgeRules, HatchesAlignToTheDeviceOrigin) {
     struct Case {
         int Hatch;

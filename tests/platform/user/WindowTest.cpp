@@ -656,6 +656,24 @@ TEST_F(ScrollBarTest, PositionIsClampedToRangeLessPage) {
     EXPECT_EQ(GetScrollPos(h, SB_VERT), 0);
 }
 
+// A position change that leaves the thumb on the same pixels draws nothing again; one that
+// moves it draws the frame once.
+TEST_F(ScrollBarTest, TheBarIsDrawnAgainOnlyWhenItLooksDifferent) {
+    HWND h = Make();
+    ProcessPendingMessages();
+    Log.clear();
+    SetScrollPos(h, SB_VERT, 1, TRUE);
+    ProcessPendingMessages();
+    EXPECT_TRUE(Messages(h, {WM_NCPAINT}).empty());
+    SetScrollPos(h, SB_VERT, 100000, TRUE);
+    ProcessPendingMessages();
+    EXPECT_EQ(Messages(h, {WM_NCPAINT}).size(), 1u);
+    Log.clear();
+    EnableScrollBar(h, SB_VERT, ESB_DISABLE_BOTH);
+    ProcessPendingMessages();
+    EXPECT_EQ(Messages(h, {WM_NCPAINT}).size(), 1u);
+}
+
 TEST_F(ScrollBarTest, ClicksOnEachPartSendTheirCodes) {
     HWND h = Make();
     SCROLLBARINFO sbi;

@@ -1,0 +1,56 @@
+// Blocks of one size for the grid's many small objects (cells and their records), cut from
+// large slabs: no allocator header and no rounding per object, which a sheet of a million
+// cells feels. The slabs go back when the last block of the pool is given back.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace tarvex {
+
+class TBlockPool {
+public:
+    explicit TBlockPool(size_t BlockSize);
+    TBlockPool(const TBlockPool&) = delete;
+    TBlockPool& operator=(const TBlockPool&) = delete;
+
+    void* Take();
+    void Give(void* Block) noexcept;
+    size_t GetBlockSize() const { return FBlockSize; }
+
+private:
+    struct TFree {
+        TFree* Next;
+    };
+    static constexpr size_t SlabBytes = 256 * 1024;
+
+    const size_t FBlockSize;
+    std::mutex FLock;
+    std::vector<char*> FSlabs;
+    TFree* FFree = nullptr;
+    char* FCut = nullptr;   // the next uncut block of the newest slab
+    char* FEnd = nullptr;
+    size_t FLive = 0;
+};
+
+// A class's own pool of blocks of its size; larger derived objects use the heap. The pool is
+// never destroyed, so objects that outlive static destruction can still be freed.
+template <class T>
+struct TPooled {
+    static TBlockPool& Pool() {
+        static_assert(alignof(T) <= 8, "blocks are cut at multiples of 8 bytes");
+        static TBlockPool* pool = new TBlockPool(sizeof(T));
+        return *pool;
+    }
+    static void* operator new(size_t Size) {
+        return Size == sizeof(T) ? Pool().Take() : ::operator new(Size);
+    }
+    static void operator delete(void* P, size_t Size) noexcept {
+        if (!P) return;
+        if (Size == sizeof(T)) Pool().Give(P);
+        else ::operator delete(P);
+    }
+};
+
+}  // namespace tarvex

@@ -1,0 +1,601 @@
+#include "print/RyxPreview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cells/RyxConsts.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/Paint.h"
+#include "platform/user/ScrollBar.h"
+#include "platform/user/User.h"
+#include "platform/user/VirtualKeys.h"
+#include "print/CompositePrint.h"
+#include "print/PrintUnits.h"
+#include "print/PrnProgressForm.h"
+#include "print/RyxPrint.h"
+#include "print/metafile/MetafileEn.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr TCursor crZoomIn = 100, crZoomOut = 101;
+
+// Halves to even, as everywhere in the preview.
+Integer RoundEven(double Value) { return Integer(std::nearbyint(Value)); }
+
+// "页 %d/%d " with the page and the count.
+WideString PageText(Integer Page, Integer Count) {
+    WideString s = SPageNo();
+    for (Integer v : {Page, Count}) {
+        const size_t at = s.find(u"%d");
+        if (at != WideString::npos) s.replace(at, 2, IntToStr(v));
+    }
+    return s;
+}
+
+struct TCursorScope {
+    TCursorScope() { Screen()->SetCursor(crAppStart); }
+    ~TCursorScope() { Screen()->SetCursor(crDefault); }
+};
+
+}  // namespace
+
+// --- The page panel ----------------------------------------------------------------------
+
+TPagePaint::TPagePaint(TComponent* AOwner) : TCustomControl(AOwner) {
+    FControlStyle.Exclude(csAcceptsControls);
+    FControlStyle.Include(csOpaque);
+    FDoubleBuffered = true;
+    FTabStop = true;
+    // An A4 sheet at the screen's resolution until a page is set up.
+    FViewWidth = XmmToPixel(210);
+    FViewHeight = YmmToPixel(297);
+}
+
+void TPagePaint::CreateParams(TCreateParams& Params) {
+    TCustomControl::CreateParams(Params);
+    Params.Style |= WS_HSCROLL | WS_VSCROLL;
+}
+
+void TPagePaint::SetPageNo(Integer Value) {
+    FPageNo = Value;
+    if (!FShowing && HandleAllocated()) {
+        Invalidate();
+        Update();
+    }
+}
+
+void TPagePaint::SetOffX(Integer Value) {
+    if (Value == FOffx) return;
+    if (HandleAllocated()) {
+        const TRect r = GetClientRect();
+        ScrollWindowEx(FHandle, FOffx - Value, 0, &r, &r, nullptr, nullptr, SW_INVALIDATE);
+    }
+    FOffx = Value;
+}
+
+void TPagePaint::SetOffY(Integer Value) {
+    if (Value == FOffy) return;
+    if (HandleAllocated()) {
+        const TRect r = GetClientRect();
+        ScrollWindowEx(FHandle, 0, FOffy - Value, &r, &r, nullptr, nullptr, SW_INVALIDATE);
+    }
+    FOffy = Value;
+}
+
+TRect TPagePaint::SheetRect() {
+    const Integer w = GetClientWidth(), h = GetClientHeight();
+    const Integer x0 = w - 20 > FViewWidth ? (w - 20 - FViewWidth) / 2 + 10 : 10;
+    const Integer y0 = h - 20 > FViewHeight ? (h - 20 - FViewHeight) / 2 + 10 : 10;
+    return Rect(x0 - FOffx, y0 - FOffy, x0 + FViewWidth - FOffx, y0 + FViewHeight - FOffy);
+}
+
+void TPagePaint::Paint() {
+    if (!FCanPaint) return;
+    const Integer w = GetClientWidth(), h = GetClientHeight();
+    if (w <= 0 || h <= 0) return;
+    TMetafileEn page;
+    page.SetWidth(w);
+    page.SetHeight(h);
+    {
+        TMetafileCanvasEn c(&page, nullptr);
+        c.GetBrush()->SetColor(TColor(0x808080));
+        c.FillRect(Rect(0, 0, w, h));
+        TRect sheet = SheetRect();
+        c.GetPen()->SetColor(clBlack);
+        c.GetBrush()->SetColor(clWhite);
+        c.Rectangle(sheet);
+        c.GetBrush()->SetColor(clBlack);
+        c.FillRect(Rect(sheet.Left + 1, sheet.Bottom, sheet.Right + 1, sheet.Bottom + 1));
+        c.FillRect(Rect(sheet.Right, sheet.Top + 1, sheet.Right + 1, sheet.Bottom + 1));
+        TRyxPrint* r = FPreview ? FPreview->GetPrint(FPageNo) : nullptr;
+        if (r) {
+            const double scale = FPreview->Scale;
+            TPageMargins* m = r->GetPageMargins();
+            sheet = Rect(sheet.Left + XmmToPixel(m->GetLeft() * scale), sheet.Top + YmmToPixel(m->GetTop() * scale),
+                         sheet.Right - XmmToPixel(m->GetRight() * scale),
+                         sheet.Bottom - YmmToPixel(m->GetBottom() * scale));
+            if (FPreview->GetReport()) {
+                const double sx = r->ScaleX, sy = r->ScaleY;
+                r->ScaleX = r->ScaleY = scale;
+                struct TBack {
+                    TRyxPrint* R;
+                    double X, Y;
+                    ~TBack() { R->ScaleX = X, R->ScaleY = Y; }
+                } back{r, sx, sy};
+                r->DrawPage(FPageNo, &c, sheet);
+            } else if (TRyxCompositePrint* cr = FPreview->GetCompositeReport()) {
+                cr->DrawPage(FPageNo, &c, sheet, scale);
+            }
+        }
+    }
+    TBitmap shown;
+    shown.SetSize(w, h);
+    shown.GetCanvas()->Draw(0, 0, &page);
+    GetCanvas()->Draw(0, 0, &shown);
+}
+
+void TPagePaint::KeyDown(WORD& Key, TShiftState Shift) {
+    TCustomControl::KeyDown(Key, Shift);
+    if (!FPreview) return;
+    const TPreviewBar &h = FPreview->GetHBar(), &v = FPreview->GetVBar();
+    switch (Key) {
+        case VK_PRIOR: FPreview->SetVPosition(v.Position - v.SmallChange * 16); break;
+        case VK_NEXT: FPreview->SetVPosition(v.Position + v.SmallChange * 16); break;
+        case VK_END: FPreview->SetVPosition(v.Max); break;
+        case VK_HOME: FPreview->SetVPosition(0); break;
+        case VK_LEFT: FPreview->SetHPosition(h.Position - h.SmallChange * 3); break;
+        case VK_RIGHT: FPreview->SetHPosition(h.Position + h.SmallChange * 3); break;
+        case VK_UP: FPreview->SetVPosition(v.Position - v.SmallChange * 3); break;
+        case VK_DOWN: FPreview->SetVPosition(v.Position + v.SmallChange * 3); break;
+        default: return;
+    }
+    Key = 0;
+}
+
+void TPagePaint::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (CanFocus()) SetFocus();
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    if (!FPreview) return;
+    if (Button == mbLeft && FCursor == crZoomIn) {
+        SetCursor(crZoomOut);
+        FPreview->ApplyScale(100);
+        return;
+    }
+    if (Button == mbLeft && FCursor == crZoomOut) {
+        SetCursor(crZoomIn);
+        FPreview->ApplyScale(2);
+        return;
+    }
+    FDown = true;
+    FDownPoint = {X, Y};
+    FDownPos = {FPreview->GetHBar().Position, FPreview->GetVBar().Position};
+}
+
+void TPagePaint::MouseMove(TShiftState Shift, int X, int Y) {
+    TCustomControl::MouseMove(Shift, X, Y);
+    if (!FDown || !FPreview) return;
+    // The page follows the hand.
+    FPreview->SetVPosition(FDownPos.Y + FDownPoint.Y - Y);
+    FPreview->SetHPosition(FDownPos.X + FDownPoint.X - X);
+}
+
+void TPagePaint::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    FDown = false;
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TPagePaint::WMGetDlgCode(TWMGetDlgCode& Message) { Message.Message.Result = DLGC_WANTARROWS; }
+
+void TPagePaint::WMHScroll(TWMScroll& Message) { Scrolled(SB_HORZ, Message); }
+void TPagePaint::WMVScroll(TWMScroll& Message) { Scrolled(SB_VERT, Message); }
+
+void TPagePaint::Scrolled(int Bar, TWMScroll& Message) {
+    if (!FPreview) return;
+    const TPreviewBar& b = Bar == SB_HORZ ? FPreview->GetHBar() : FPreview->GetVBar();
+    int pos = b.Position;
+    switch (Message.ScrollCode()) {
+        case SB_LINEUP: pos -= b.SmallChange; break;
+        case SB_LINEDOWN: pos += b.SmallChange; break;
+        case SB_PAGEUP: pos -= b.LargeChange; break;
+        case SB_PAGEDOWN: pos += b.LargeChange; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            SCROLLINFO si{};
+            si.cbSize = sizeof(si);
+            si.fMask = SIF_TRACKPOS;
+            GetScrollInfo(FHandle, Bar, si);
+            pos = si.nTrackPos;
+            break;
+        }
+        case SB_TOP: pos = 0; break;
+        case SB_BOTTOM: pos = b.Max; break;
+        default: return;
+    }
+    if (Bar == SB_HORZ) FPreview->SetHPosition(pos);
+    else FPreview->SetVPosition(pos);
+}
+
+// --- The form ----------------------------------------------------------------------------
+
+TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
+    SetCaption(SPreviewFormCaption());
+    SetPrintFormFont(GetFont(), SPreviewFormFontName(), SPreviewFormFontSize());
+    SetBounds(0, 0, 800, 600);
+    int x = 4;
+    auto button = [&](const WideString& Caption, const WideString& Hint, int Width, TNotifyEvent Click) {
+        auto* b = new TSpeedButton(this);
+        b->SetParent(this);
+        b->SetBounds(x, 5, Width, 22);
+        b->SetCaption(Caption);
+        b->SetHint(Hint);
+        b->SetShowHint(true);
+        b->OnClick = std::move(Click);
+        x += Width + 2;
+        return b;
+    };
+    btnZoom = button(SZoomCaption(), SZoomHint(), 53, [this](TObject*) {
+        const TPoint p = btnZoom->GetParent()->ClientToScreen({btnZoom->GetLeft(), btnZoom->GetTop() + btnZoom->GetHeight()});
+        ScaleMenu->Popup(p.X, p.Y);
+    });
+    btnZoomFlag = button(u"放大", SZoomFlagHint(), 34, [this](TObject*) { MagnifierClick(); });
+    btnZoomFlag->SetGroupIndex(1);
+    btnZoomFlag->SetAllowAllUp(true);
+    x += 6;
+    btnPrint = button(u"打印", SPrintHint(), 34, [this](TObject*) { PrintClick(); });
+    btnPageSetup = button(u"页面", SPageSetupHint(), 34, nullptr);
+    btnPageSetup->SetEnabled(false);  // the page-setup dialog comes later
+    x += 6;
+    FZoomCombo = new TEdit(this);
+    FZoomCombo->SetParent(this);
+    FZoomCombo->SetBounds(x, 6, 58, 20);
+    FZoomCombo->SetHint(SPrintZoomHint());
+    FZoomCombo->SetShowHint(true);
+    FZoomCombo->OnKeyPress = [this](TObject* Sender, WideChar& Key) { ZoomKeyPress(Sender, Key); };
+    x += 64;
+    btnFirst = button(u"|◀", SFirstPageHint(), 23, [this](TObject*) { FirstPage(); });
+    btnPrior = button(u"◀", SPriorPageHint(), 23, [this](TObject*) { PriorPage(); });
+    btnNext = button(u"▶", SNextPageHint(), 23, [this](TObject*) { NextPage(); });
+    btnLast = button(u"▶|", SLastPageHint(), 23, [this](TObject*) { LastPage(); });
+    FedtPage = new TEdit(this);
+    FedtPage->SetParent(this);
+    FedtPage->SetBounds(x + 2, 6, 27, 20);
+    FedtPage->SetText(u"1");
+    FedtPage->OnKeyPress = [this](TObject* Sender, WideChar& Key) { PageKeyPress(Sender, Key); };
+    x += 33;
+    btnGo = button(u"GO", u"", 30, [this](TObject*) { GoPage(); });
+    x += 6;
+    btnExit = button(u"✕", SExitHint(), 23, [this](TObject*) { Close(); });
+
+    lblPage = new TLabel(this);
+    lblPage->SetParent(this);
+
+    ScaleMenu = new TPopupMenu(this);
+    struct { const char16_t* Caption; int Tag; } items[] = {
+        {u"200%", 200}, {u"150%", 150}, {u"100%", 100}, {u"50%", 50}, {u"10%", 10}, {nullptr, 1}, {nullptr, 2}};
+    for (const auto& it : items) {
+        auto item = std::make_unique<TMenuItem>(ScaleMenu);
+        item->SetCaption(it.Caption ? WideString(it.Caption) : it.Tag == 1 ? SPageWidth() : SPageHeight());
+        item->SetTag(it.Tag);
+        item->SetRadioItem(true);
+        item->SetGroupIndex(1);
+        item->OnClick = [this](TObject* Sender) { ApplyScale(static_cast<TMenuItem*>(Sender)->GetTag()); };
+        ScaleMenu->GetItems()->Add(std::move(item));
+    }
+    ScaleItem(100)->SetChecked(true);
+
+    WheelTimer = new TTimer(this);
+    WheelTimer->SetEnabled(false);
+    WheelTimer->SetInterval(300);
+    WheelTimer->OnTimer = [this](TObject*) {
+        FWheeled = false;
+        WheelTimer->SetEnabled(false);
+    };
+
+    FPaintBox = new TPagePaint(this);
+    FPaintBox->SetParent(this);
+    FPaintBox->SetPopupMenu(ScaleMenu);
+    Resize();
+
+    btnZoomFlag->SetDown(true);
+    MagnifierClick();
+    SetActiveControl(FPaintBox);
+}
+
+TfrmRyxPreview::~TfrmRyxPreview() {
+    Destroying();
+    // A report that goes itself hears nothing more.
+    auto finish = [](TRyxPrint* R) {
+        if (!R || R->GetComponentState().Contains(csDestroying)) return;
+        if (R->OnPrintFinish) R->OnPrintFinish(R);
+        R->SetPrintZoom(R->SaveZoom);
+    };
+    if (FReport) {
+        finish(FReport);
+    } else if (FCompositeReport && !FCompositeReport->GetComponentState().Contains(csDestroying)) {
+        for (Integer i = 0; i < FCompositeReport->GetReportCount(); ++i) finish(FCompositeReport->GetPrint(i));
+    }
+}
+
+TMenuItem* TfrmRyxPreview::ScaleItem(Integer Tag) const {
+    TMenuItem* items = ScaleMenu->GetItems();
+    for (int i = 0; i < items->GetCount(); ++i)
+        if (items->GetItem(i)->GetTag() == Tag) return items->GetItem(i);
+    return nullptr;
+}
+
+void TfrmRyxPreview::SetReport(TRyxPrint* Report) {
+    if (Report == FReport) return;
+    FReport = Report;
+    if (FReport) {
+        FReport->Terminated = false;
+        FCompositeReport = nullptr;
+        FZoomCombo->SetText(IntToStr(FReport->GetPrintZoom()) + u"%");
+        FReport->SaveZoom = FReport->GetPrintZoom();
+    }
+    FPaintBox->SetOffX(0);
+    FPaintBox->SetOffY(0);
+    FPaintBox->SetPageNo(1);
+}
+
+void TfrmRyxPreview::SetCompositeReport(TRyxCompositePrint* Report) {
+    if (Report == FCompositeReport) return;
+    FCompositeReport = Report;
+    if (FCompositeReport) {
+        FCompositeReport->SetTerminated(false);
+        FReport = nullptr;
+        for (Integer i = 0; i < FCompositeReport->GetReportCount(); ++i)
+            FCompositeReport->GetPrint(i)->SaveZoom = FCompositeReport->GetPrint(i)->GetPrintZoom();
+    }
+    FPaintBox->SetOffX(0);
+    FPaintBox->SetOffY(0);
+    FPaintBox->SetPageNo(1);
+}
+
+TRyxPrint* TfrmRyxPreview::GetPrint(Integer Page) {
+    if (FReport) return FReport;
+    if (FCompositeReport) return FCompositeReport->GetRyxPrints(Page);
+    return nullptr;
+}
+
+Integer TfrmRyxPreview::GetPageCount() {
+    if (FReport) return FReport->GetPageCount();
+    if (FCompositeReport) return FCompositeReport->GetPageCount();
+    return 0;
+}
+
+void TfrmRyxPreview::SetRanges() {
+    FHBar.Max = std::max(FPaintBox->FViewWidth + 20 - FPaintBox->GetClientWidth(), 0);
+    FVBar.Max = std::max(FPaintBox->FViewHeight + 20 - FPaintBox->GetClientHeight(), 0);
+    FHBar.Enabled = FHBar.Max != 0;
+    FVBar.Enabled = FVBar.Max != 0;
+    FVBar.LargeChange = std::clamp(FPaintBox->GetClientHeight() - FVBar.SmallChange, FVBar.SmallChange, 32767);
+    SetHPosition(FHBar.Position);
+    SetVPosition(FVBar.Position);
+}
+
+void TfrmRyxPreview::SetHPosition(int Value) {
+    MoveBar(FHBar, SB_HORZ, Value);
+    FPaintBox->SetOffX(FHBar.Position);
+}
+
+void TfrmRyxPreview::SetVPosition(int Value) {
+    MoveBar(FVBar, SB_VERT, Value);
+    FPaintBox->SetOffY(FVBar.Position);
+}
+
+void TfrmRyxPreview::MoveBar(TPreviewBar& Bar, int Kind, int Value) {
+    Bar.Position = std::clamp(Value, 0, Bar.Max);
+    if (!FPaintBox->HandleAllocated()) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE | SIF_DISABLENOSCROLL;
+    si.nMax = Bar.Max;
+    si.nPos = Bar.Position;
+    SetScrollInfo(FPaintBox->GetHandle(), Kind, si, TRUE);
+}
+
+void TfrmRyxPreview::SetPageNo(Integer Page) {
+    if (Page < 1 || Page > PageCount) return;
+    TCursorScope cursor;
+    FPaintBox->FCanPaint = false;
+    FHBar.Position = FVBar.Position = 0;
+    FPaintBox->SetOffX(0);
+    FPaintBox->SetOffY(0);
+    TRyxPrint* r = GetPrint(Page);
+    if (!r) {
+        lblPage->SetCaption(u"");
+        FPaintBox->FCanPaint = true;
+        return;
+    }
+    Updating = true;
+    FPaintBox->FViewWidth = RoundEven(r->GetPageScreenWidth() * Scale);
+    FPaintBox->FViewHeight = RoundEven(r->GetPageScreenHeight() * Scale);
+    SetRanges();
+    FPaintBox->FCanPaint = true;
+    FPaintBox->SetPageNo(Page);
+    FPaintBox->FCanPaint = false;
+    lblPage->SetCaption(PageCount < 1 ? WideString() : PageText(Page, PageCount));
+    btnFirst->SetEnabled(PageCount >= 1 && Page != 1);
+    btnPrior->SetEnabled(PageCount >= 1 && Page != 1);
+    btnLast->SetEnabled(PageCount > 0 && Page != PageCount);
+    btnNext->SetEnabled(PageCount > 0 && Page != PageCount);
+    FedtPage->SetText(IntToStr(Page));
+    FPaintBox->FCanPaint = true;
+    Updating = false;
+}
+
+void TfrmRyxPreview::ApplyScale(Integer Tag) {
+    TRyxPrint* r = GetPrint(FPaintBox->GetPageNo());
+    if (!r) {
+        lblPage->SetCaption(u"");
+        return;
+    }
+    const Integer w = r->GetPageScreenWidth(), h = r->GetPageScreenHeight();
+    if (Tag == 1) Scale = double(FPaintBox->GetClientWidth() - 20) / std::max(w, 1);
+    else if (Tag == 2) Scale = double(FPaintBox->GetClientHeight() - 20) / std::max(h, 1);
+    else Scale = Tag / 100.0;
+    if (TMenuItem* item = ScaleItem(Tag)) item->SetChecked(true);
+    SetPageNo(FPaintBox->GetPageNo());
+}
+
+void TfrmRyxPreview::MagnifierClick() {
+    if (!btnZoomFlag->GetDown()) FPaintBox->SetCursor(crDefault);
+    else FPaintBox->SetCursor(ScaleItem(100)->GetChecked() ? crZoomOut : crZoomIn);
+}
+
+void TfrmRyxPreview::ZoomSelect() {
+    TRyxPrint* r = GetPrint(FPaintBox->GetPageNo());
+    auto restore = [&] {
+        if (r) FZoomCombo->SetText(IntToStr(r->GetPrintZoom()) + u"%");
+    };
+    WideString text = Trim(FZoomCombo->GetText());
+    Integer zoom = 0;
+    if (text.empty() || text.back() != u'%') {
+        if (!TryStrToInt(text, zoom) || zoom < 1) restore();
+        else FZoomCombo->SetText(text + u"%");
+        text = FZoomCombo->GetText();
+    }
+    // A zoom that is no number, or none the reports take, is refused.
+    if (!text.empty() && text.back() == u'%') {
+        if (!TryStrToInt(std::u16string_view(text).substr(0, text.size() - 1), zoom) || zoom < 10 || zoom > 1000) {
+            restore();
+        } else {
+            bool changed = false;
+            auto apply = [&](TRyxPrint* R) {
+                if (R->GetPrintZoom() == zoom) return;
+                R->SetPrintZoom(zoom);
+                R->Init();
+                changed = true;
+            };
+            if (FReport) apply(FReport);
+            else if (FCompositeReport)
+                for (Integer i = 0; i < FCompositeReport->GetReportCount(); ++i) apply(FCompositeReport->GetPrint(i));
+            if (changed) {
+                PageCount = GetPageCount();
+                SetPageNo(1);
+            }
+        }
+    }
+    SetActiveControl(FPaintBox);
+    if (FPaintBox->CanFocus()) FPaintBox->SetFocus();
+}
+
+void TfrmRyxPreview::ZoomKeyPress(TObject*, WideChar& Key) {
+    if (Key != u'\r') return;
+    Key = 0;
+    ZoomSelect();
+}
+
+void TfrmRyxPreview::PageKeyPress(TObject*, WideChar& Key) {
+    if (Key == u'\r') {
+        Key = 0;
+        GoPage();
+    } else if (Key != u'\b' && (Key < u'0' || Key > u'9')) {
+        Key = 0;  // whole page numbers only
+    }
+}
+
+void TfrmRyxPreview::FirstPage() {
+    if (Updating || PageCount < 1) return;
+    if (FPaintBox->GetPageNo() != 1) SetPageNo(1);
+}
+
+void TfrmRyxPreview::PriorPage() {
+    if (Updating || PageCount < 1) return;
+    if (FPaintBox->GetPageNo() > 1) SetPageNo(FPaintBox->GetPageNo() - 1);
+}
+
+void TfrmRyxPreview::NextPage() {
+    if (Updating || PageCount < 1) return;
+    if (FPaintBox->GetPageNo() < PageCount) SetPageNo(FPaintBox->GetPageNo() + 1);
+}
+
+void TfrmRyxPreview::LastPage() {
+    if (Updating || PageCount < 1) return;
+    if (FPaintBox->GetPageNo() != PageCount) SetPageNo(PageCount);
+}
+
+void TfrmRyxPreview::GoPage() {
+    if (Updating || PageCount < 1) return;
+    const WideString text = Trim(FedtPage->GetText());
+    if (text.empty()) return;
+    Integer page = 0;
+    if (!TryStrToInt(text, page)) page = FPaintBox->GetPageNo();
+    SetPageNo(page);
+}
+
+void TfrmRyxPreview::PrintClick() {
+    if (!PrinterInstalled()) {
+        MessageBox(GetHandle(), SNoPrinter(), SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    if (!GetPrint(FPaintBox->GetPageNo())) return;
+    if (FReport) FReport->PrintReport();
+    else FCompositeReport->PrintReport();
+    auto rescale = [&](TRyxPrint* R) { R->ScaleX = R->ScaleY = Scale; };
+    if (FReport) rescale(FReport);
+    else
+        for (Integer i = 0; i < FCompositeReport->GetReportCount(); ++i) rescale(FCompositeReport->GetPrint(i));
+    PageCount = GetPageCount();
+}
+
+void TfrmRyxPreview::DoShow() {
+    TCursorScope cursor;
+    FPaintBox->FPreview = this;
+    PageCount = GetPageCount();
+    const TRect wa = Screen()->GetWorkAreaRect();
+    SetBounds(wa.Left, wa.Top, wa.Width(), wa.Height());
+    if (FReport) FReport->Terminated = false;
+    else if (FCompositeReport) FCompositeReport->SetTerminated(false);
+    SetPageNo(1);
+    FPaintBox->FShowing = false;
+    TForm::DoShow();
+}
+
+void TfrmRyxPreview::DoClose(TCloseAction& Action) {
+    Action = caFree;
+    if (FReport) FReport->Terminated = true;
+    else if (FCompositeReport) FCompositeReport->SetTerminated(true);
+    TForm::DoClose(Action);
+}
+
+void TfrmRyxPreview::Resize() {
+    TForm::Resize();
+    if (!FPaintBox) return;
+    const int w = GetClientWidth(), h = GetClientHeight();
+    FPaintBox->SetBounds(0, 33, w, std::max(h - 33 - 18, 0));
+    lblPage->SetBounds(4, h - 17, 160, 16);
+    if (!ScaleItem(1)->GetChecked() && !ScaleItem(2)->GetChecked()) {
+        SetRanges();
+    } else if (PageCount > 0) {
+        const bool could = FPaintBox->FCanPaint;
+        FPaintBox->FCanPaint = false;
+        ApplyScale(ScaleItem(1)->GetChecked() ? 1 : 2);
+        FPaintBox->FCanPaint = could;
+        FPaintBox->Invalidate();
+    }
+}
+
+bool TfrmRyxPreview::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+    TForm::DoMouseWheel(Shift, WheelDelta, MousePos);
+    const TPoint p = FPaintBox->ScreenToClient(MousePos);
+    if (!FPaintBox->GetClientRect().Contains(p)) return true;
+    if (WheelDelta > 0) {
+        if (FVBar.Position != 0) SetVPosition(FVBar.Position - FVBar.SmallChange * 3);
+        else if (btnPrior->GetEnabled()) PriorPage();
+    } else if (FVBar.Position == FVBar.Max && btnNext->GetEnabled()) {
+        NextPage();
+        FWheeled = true;
+        WheelTimer->SetEnabled(true);
+    } else if (!FWheeled) {
+        SetVPosition(FVBar.Position + FVBar.SmallChange * 3);
+    }
+    return true;
+}
+
+}  // namespace tarvex

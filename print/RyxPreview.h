@@ -1,0 +1,130 @@
+// The print preview: one page of a report or of a composite report at a chosen view scale,
+// with page turning, the view-scale menu and magnifier, the reports' print zoom, and
+// printing. Each page is composed by the report into a metafile and played from there.
+#pragma once
+
+#include "platform/vcl/Edit.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Timer.h"
+
+namespace tarvex {
+
+class TRyxPrint;
+class TRyxCompositePrint;
+class TfrmRyxPreview;
+
+// One scroll bar of the page panel, drawn in the panel's frame: the position is clamped to
+// 0 .. Max and moves the page.
+struct TPreviewBar {
+    int Position = 0, Max = 0, SmallChange = 10, LargeChange = 200;
+    bool Enabled = false;
+};
+
+class TPagePaint : public TCustomControl {
+public:
+    explicit TPagePaint(TComponent* AOwner);
+    Integer GetPageNo() const { return FPageNo; }
+    // Stores the page and, unless the form is still being shown, paints at once.
+    void SetPageNo(Integer Value);
+    Integer GetOffX() const { return FOffx; }
+    Integer GetOffY() const { return FOffy; }
+    // Moves the pixels already shown by the difference and paints only the uncovered strip.
+    void SetOffX(Integer Value);
+    void SetOffY(Integer Value);
+    // Where the sheet lies on the panel now.
+    TRect SheetRect();
+
+    TfrmRyxPreview* FPreview = nullptr;
+    Integer FViewWidth = 0, FViewHeight = 0;
+    bool FCanPaint = true;
+    bool FShowing = true;
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Paint() override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void WMGetDlgCode(TWMGetDlgCode& Message) override;
+    void WMHScroll(TWMScroll& Message) override;
+    void WMVScroll(TWMScroll& Message) override;
+
+private:
+    void Scrolled(int Bar, TWMScroll& Message);
+    Integer FOffx = 0, FOffy = 0;
+    Integer FPageNo = 1;
+    bool FDown = false;
+    TPoint FDownPoint{}, FDownPos{};
+};
+
+class TfrmRyxPreview : public TForm {
+public:
+    explicit TfrmRyxPreview(TComponent* AOwner);
+    ~TfrmRyxPreview() override;
+
+    void SetReport(TRyxPrint* Report);
+    TRyxPrint* GetReport() const { return FReport; }
+    void SetCompositeReport(TRyxCompositePrint* Report);
+    TRyxCompositePrint* GetCompositeReport() const { return FCompositeReport; }
+    // The report that holds the page: the bound one, or the composite's member.
+    TRyxPrint* GetPrint(Integer Page);
+    Integer GetPageCount();
+    // Sets a page up and shows it; pages out of range are ignored.
+    void SetPageNo(Integer Page);
+    Integer GetPageNo() const { return FPaintBox->GetPageNo(); }
+
+    // The view-scale menu's item with that tag: a percentage, 1 the page width, 2 the page.
+    void ApplyScale(Integer Tag);
+    // The print zoom of the zoom box's text, on Enter or a choice.
+    void ZoomSelect();
+    void FirstPage();
+    void PriorPage();
+    void NextPage();
+    void LastPage();
+    // The page typed in the page box.
+    void GoPage();
+    void PrintClick();
+    void MagnifierClick();
+
+    void SetHPosition(int Value);
+    void SetVPosition(int Value);
+    const TPreviewBar& GetHBar() const { return FHBar; }
+    const TPreviewBar& GetVBar() const { return FVBar; }
+
+    TSpeedButton *btnZoom = nullptr, *btnZoomFlag = nullptr, *btnPrint = nullptr, *btnPageSetup = nullptr,
+                 *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr, *btnGo = nullptr,
+                 *btnExit = nullptr;
+    TEdit* FZoomCombo = nullptr;
+    TEdit* FedtPage = nullptr;
+    TLabel* lblPage = nullptr;
+    TPopupMenu* ScaleMenu = nullptr;
+    TTimer* WheelTimer = nullptr;
+    TPagePaint* FPaintBox = nullptr;
+    double Scale = 1.0;
+    bool Updating = false;
+    Integer PageCount = 0;
+    bool FWheeled = false;
+
+protected:
+    void DoShow() override;
+    void DoClose(TCloseAction& Action) override;
+    void Resize() override;
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+private:
+    TMenuItem* ScaleItem(Integer Tag) const;
+    // The scroll ranges of the page at the panel's present size.
+    void SetRanges();
+    // The bar's position, clamped, shown in the panel's frame.
+    void MoveBar(TPreviewBar& Bar, int Kind, int Value);
+    void ZoomKeyPress(TObject* Sender, WideChar& Key);
+    void PageKeyPress(TObject* Sender, WideChar& Key);
+    TRyxCompositePrint* FCompositeReport = nullptr;
+    TRyxPrint* FReport = nullptr;
+    TPreviewBar FHBar, FVBar;
+};
+
+}  // namespace tarvex
