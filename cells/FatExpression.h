@@ -64,7 +64,7 @@ public:
     // How many user function calls one evaluation may make (nested evaluations included)
     // before it stops: functions defined in layers, each calling the next twice, would
     // otherwise double the work with every layer.
-    static constexpr int MaxFunctionCalls = 100000;
+    static constexpr int MaxFunctionCalls = 200000;
 
     bool BuiltInsFirst() const override { return !(FEvaluateOrder == eoEventFirst && OnEvaluate); }
 
