@@ -237,6 +237,7 @@ private:
     // The rewritten text calculated; false when its runs must be written out first.
     bool CalculateText(std::u16string_view S, bool NonNumeric, bool& Number, Variant& Value);
     bool CalculateRuns(std::u16string_view S, bool NonNumeric, Variant& Value);
+    bool ShortRuns(const std::vector<AnsiString>& Texts, bool NonNumeric, Variant& Value);
     void Enter(TCellInfo* Cell, Integer Times);
     void Leave(TFrame& F);
 
@@ -1241,15 +1242,16 @@ bool TCompiledFormulas::CalculateRuns(std::u16string_view S, bool NonNumeric, Va
     }
     texts.push_back(WideToAnsi(S.substr(from)));
     // The component reads the first "%" as "/100".
-    for (AnsiString& t : texts)
+    std::vector<AnsiString> read = texts;
+    for (AnsiString& t : read)
         if (const size_t p = t.find('%'); p != AnsiString::npos) {
             t.replace(p, 1, "/100");
             break;
         }
     std::vector<TExpPiece> pieces;
     std::vector<uint32_t> begins;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        pieces.push_back({texts[i], -1, false});
+    for (size_t i = 0; i < read.size(); ++i) {
+        pieces.push_back({read[i], -1, false});
         if (i < items.size()) {
             pieces.push_back({std::string_view(), static_cast<int>(i), true});
             begins.push_back(static_cast<uint32_t>(i));
@@ -1258,12 +1260,38 @@ bool TCompiledFormulas::CalculateRuns(std::u16string_view S, bool NonNumeric, Va
     begins.push_back(static_cast<uint32_t>(items.size()));
     // Where the runs do not stand as arguments of their own, the text is written out.
     const std::shared_ptr<const TExpProgram> program = CompileTemplate(pieces);
-    if (!program || !CanRunExpression(*program)) return false;
+    if (!program || !CanRunExpression(*program)) return ShortRuns(texts, NonNumeric, Value);
     TExpHoleValues holes;
     holes.Items = items.data();
     holes.Begin = begins.data();
     holes.BlankIsText = NonNumeric;
     Value = parser->Run(*program, &holes);
+    return true;
+}
+
+bool TCompiledFormulas::ShortRuns(const std::vector<AnsiString>& Texts, bool NonNumeric, Variant& Value) {
+    // Runs of empty texts inside brackets: there each blank's two brackets close one name and
+    // open the next, and the tokenizer reads one more name "," beside the others in the same
+    // operand. However many there are, that operand counts as 0: one blank stands for the run.
+    if (!NonNumeric) return false;   // the blanks are digits inside a name: they all count
+    AnsiString text;
+    bool inside = false;
+    for (size_t i = 0; i < Texts.size(); ++i) {
+        inside = InsideBrackets(Texts[i], inside);
+        text += Texts[i];
+        if (i + 1 == Texts.size()) break;
+        if (!inside) return false;
+        text += "][";
+    }
+    TFatExpression* parser = G->GetFormulaParser();
+    parser->SetText(text);
+    try {
+        Value = parser->GetValue();
+    } catch (const Exception& e) {
+        // The tokenizer's message names a position, which counts every blank.
+        if (WideToAnsi(e.GetMessage()).rfind("Parse error:", 0) == 0) return false;
+        throw;
+    }
     return true;
 }
 

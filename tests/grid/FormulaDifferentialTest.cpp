@@ -373,13 +373,15 @@ TEST_P(FormulaFarRanges, MatchTheTextWrittenInFull) {
         Both("Evaluate " + expr, [&](TDiffGrid* G) { got[G == grids[0] ? 0 : 1] = Show(G->Evaluate(W(expr))); });
         ASSERT_EQ(got[0], got[1]) << Log;
     }
-    // A quote left open makes the blanks part of a text; a hidden column is left out.
-    Both("Set B2 quote", [&](TDiffGrid* G) { G->Cells(1, 1)->SetText(u"\"q"); });
+    // A quote or bracket left open puts the blanks inside brackets; a hidden column is left out.
     Both("ColWidth 2", [&](TDiffGrid* G) { G->SetColWidth(2, 0); });
-    for (const char* f : {"=SUM(A1:D2000,\"x\")", "=LEN(CONCATENATE(A1:D2000,\"x\"))", "=A1:D2000&\"x\""}) {
-        Both(std::string("Set E3 ") + f, [&](TDiffGrid* G) { G->Cells(2, 4)->SetText(W(f)); });
-        Compare();
-    }
+    for (const char* b2 : {"\"q", "a[b"})
+        for (const char* f : {"=SUM(A1:D2000,\"x\")", "=LEN(CONCATENATE(A1:D2000,\"x\"))", "=A1:D2000&\"x\"",
+                              "=SUM(A1:D2000,\"x\")+{", "=LEN(A1:D2000&\"x)\")&{\"", "=SUM(A1:D2000,B1:B2000,\"x\")"}) {
+            Both(std::string("Set B2 ") + b2, [&](TDiffGrid* G) { G->Cells(1, 1)->SetText(W(b2)); });
+            Both(std::string("Set E3 ") + f, [&](TDiffGrid* G) { G->Cells(2, 4)->SetText(W(f)); });
+            Compare();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheet, FormulaFarRanges, ::testing::Values(3));
