@@ -130,4 +130,20 @@ void Sum(benchmark::State& State) {
 BENCHMARK(Sum)->Name("sum/warm")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Sum)->Name("sum/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Formulas that go by their rewritten text (a literal text among the arguments, "&", the
+// grid's Evaluate) with ranges reaching a million rows past a 5 x 5 sheet: the cost is what
+// the sheet holds.
+void FarText(benchmark::State& State) {
+    TGridOnForm g(5, 5);
+    for (Integer r = 0; r < 5; ++r) g.Grid->Cells(r, 0)->SetText(W(std::to_string(r + 1)));
+    for (auto _ : State) {
+        g.Grid->Cells(0, 1)->SetText(u"=SUM(A1:A1000000,\"x\")");
+        g.Grid->Cells(1, 1)->SetText(u"=SUM(A1:A1000000,C1:D1000000,\"1\")&AVG(A1:E200000,\"2\")");
+        benchmark::DoNotOptimize(g.Grid->Evaluate(u"MAX(A1:A1000000,\"7\")"));
+        g.Grid->Cells(0, 1)->SetText(u"");
+        g.Grid->Cells(1, 1)->SetText(u"");
+    }
+}
+BENCHMARK(FarText)->Name("far-text")->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

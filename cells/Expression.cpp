@@ -40,7 +40,7 @@ TCharClass ClassOf(unsigned char c, bool first) {
 
 // A double-byte character of the ANSI code page is read as one character, so that its
 // trail byte is never taken for a bracket or an operator.
-int CharLength(const AnsiString& s, size_t i) {
+int CharLength(std::string_view s, size_t i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x81 || c > 0xFE || i + 1 >= s.size()) return 1;
     const unsigned char t = static_cast<unsigned char>(s[i + 1]);
@@ -65,6 +65,12 @@ TExpressionNesting::~TExpressionNesting() { GNesting -= FWeight; }
 TExpressionLevel::TExpressionLevel(int Level) : FSaved(GNesting) { GNesting = Level; }
 
 TExpressionLevel::~TExpressionLevel() { GNesting = FSaved; }
+
+bool InsideBrackets(std::string_view Text, bool Inside) {
+    for (size_t i = 0; i < Text.size(); i += static_cast<size_t>(CharLength(Text, i)))
+        if ((Text[i] == '[' || Text[i] == ']') && CharLength(Text, i) == 1) Inside = !Inside;
+    return Inside;
+}
 
 int ExpressionNesting() { return GNesting; }
 int ExpressionNestingPeak() { return GPeak; }

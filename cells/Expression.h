@@ -143,6 +143,11 @@ private:
 // compiled programs (cells/ExpressionProgram.h) stand in for where they can.
 Variant CalculateExpression(TExpOwner* Owner, std::string_view Text);
 
+// Whether the tokenizer, having read Text after a point where it stood inside brackets or
+// not (Inside), stands inside brackets: every bracket outside a double-byte character opens
+// or closes a bracketed name. Meaningful for a text the tokenizer reads without error.
+bool InsideBrackets(std::string_view Text, bool Inside = false);
+
 // Combines two operand values by one of "+-*/^!"; the result replaces L.
 void CalculateOperator(char Op, Variant& L, Variant& R);
 

@@ -21,7 +21,10 @@ TFatExpression::~TFatExpression() = default;
 class TFatExpression::TEvaluation {
 public:
     explicit TEvaluation(TFatExpression& E) : FE(E) {
-        if (FE.FEvaluations++ == 0) FE.FLinesRead = false;
+        if (FE.FEvaluations++ == 0) {
+            FE.FLinesRead = false;
+            FE.FFunctionCalls = 0;
+        }
     }
     ~TEvaluation() { --FE.FEvaluations; }
     TEvaluation(const TEvaluation&) = delete;
@@ -94,6 +97,8 @@ void TFatExpression::Evaluate(const AnsiString& Name, const TVariantArray& Args,
     if (TFunction* f = LookupFunction(Name)) {
         if (FFunctionNesting >= MaxFunctionNesting)
             throw Exception(u"Function \"" + AnsiToWide(Name) + u"\" is nested too deeply.");
+        if (++FFunctionCalls > MaxFunctionCalls)
+            throw Exception(u"Function \"" + AnsiToWide(Name) + u"\" is called too often in one evaluation.");
         TRestore<int> nesting(FFunctionNesting, FFunctionNesting + 1);
         Value = FloatValue(f->Call(Args));
         return;

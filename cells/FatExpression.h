@@ -61,6 +61,10 @@ public:
 
     // How deeply user functions may call each other before the evaluation stops.
     static constexpr int MaxFunctionNesting = 256;
+    // How many user function calls one evaluation may make (nested evaluations included)
+    // before it stops: functions defined in layers, each calling the next twice, would
+    // otherwise double the work with every layer.
+    static constexpr int MaxFunctionCalls = 200000;
 
     bool BuiltInsFirst() const override { return !(FEvaluateOrder == eoEventFirst && OnEvaluate); }
 
@@ -85,6 +89,7 @@ private:
     Variant FValue;
     std::unique_ptr<TStringList> FFunctions;
     int FFunctionNesting = 0;
+    int FFunctionCalls = 0;
     int FEvaluations = 0;
     bool FLinesRead = false;
     std::vector<TFunctionLine> FLines;

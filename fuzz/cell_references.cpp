@@ -2,13 +2,11 @@
 // moving a formula's rows down and up again gives it back; searches stay inside the text;
 // a formula entered in a grid survives its rows and columns being inserted and deleted
 // around it (the rewrite of its references) without breaking the sheet.
-#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <string>
 
 #include "cells/CellReference.h"
-#include "cells/FormulaTemplate.h"
 #include "fuzz/FuzzTarget.h"
 #include "grid/SheetFaults.h"
 #include "platform/backend/Headless.h"
@@ -66,39 +64,6 @@ void Texts(fuzz::TFuzzInput& In) {
     IncFormulaRow(f, -delta);
 }
 
-// Whether S is ASCII with few ranges, and every reference-like piece of it (letters, then
-// digits) stays within 26 columns and 99 rows. (The engine reads a character by its low
-// byte, so other text could spell references too.)
-bool WithinReach(std::string_view S) {
-    if (std::count(S.begin(), S.end(), ':') > 8) return false;
-    if (std::any_of(S.begin(), S.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return false;
-    for (size_t i = 0; i < S.size();) {
-        size_t letters = 0, digits = 0;
-        while (i < S.size() && ((S[i] | 0x20) >= 'a' && (S[i] | 0x20) <= 'z')) ++letters, ++i;
-        while (i < S.size() && S[i] >= '0' && S[i] <= '9') ++digits, ++i;
-        if (letters > 1 && digits > 0) return false;
-        if (digits > 2) return false;
-        if (!letters && !digits) ++i;
-    }
-    return true;
-}
-
-// Whether the engine evaluates Formula through its rewritten text rather than its compiled
-// program, on a sheet whose other cells are empty: no program (literal texts, bare ranges,
-// names...), an "&", or a range opening an argument list (it may read as empty). That path
-// still spells a range out position by position, up to a million past the sheet
-// ("=(A464440:A2)" takes seconds, three such ranges two minutes): until it is bounded, its
-// texts are kept within reach here rather than found again and again; the seed
-// rewrite-range-past-the-sheet shows the cost. Compiled formulas reach as far as they like.
-bool TakesTheTextPath(const WideString& Formula, Integer ARow, Integer ACol, Integer TitleRows) {
-    TFormulaCompiler compiler;
-    const PFormulaCode code = compiler.Compile(Formula, ARow, ACol, TitleRows);
-    if (code->Quits) return false;   // reads the ranges before the malformed one, then ends
-    if (!code->Shape || !code->Shape->Program || code->Shape->Ampersand) return true;
-    return std::any_of(code->Shape->OpensArguments.begin(), code->Shape->OpensArguments.end(),
-                       [](uint8_t Opens) { return Opens != 0; });
-}
-
 void Rewrite(fuzz::TFuzzInput& In) {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 300, 200);
@@ -114,7 +79,6 @@ void Rewrite(fuzz::TFuzzInput& In) {
     const int ops = In.Int(1, 6);
     const std::string text = In.Until('\n');
     const WideString formula = u"=" + AnsiToWide(text);
-    if (TakesTheTextPath(formula, row, col, grid->GetTitleRows()) && !WithinReach(text)) return;
     try {
         grid->Cells(row, col)->SetText(formula);
     } catch (const Exception&) {

@@ -3,7 +3,8 @@
 // selection and focus, and formulas entered and recalculated. After every step the sheet
 // keeps the invariants the structure tests check, and a formula on the sheet that was in the
 // formula list stays there unless it now fails on its own (a circular or rejected formula
-// leaves the recalculation by design; an insertion never makes a sound formula fail).
+// leaves the recalculation by design; on a sheet without title rows and merged areas an
+// insertion never makes a sound formula fail).
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -101,6 +102,12 @@ void CheckFormulas(TProbeGrid* G, const std::set<TCellInfo*>& Before, const std:
 
 bool IsInsertion(int Op) { return Op == 0 || Op == 1 || Op == 3 || Op == 4; }
 
+// Whether an insertion keeps every formula reading what it read. "Above" starts at the
+// first body row, so rows pushed down out of the title rows join what it sums (a divisor
+// may become 0, a formula may come to read itself); a range of several rows and columns
+// takes in the merged areas it touches, and an insertion may widen those.
+bool InsertionKeepsReadings(TProbeGrid* G) { return G->GetTitleRows() == 0 && G->GetMergeCount() == 0; }
+
 void Step(TProbeGrid* G, fuzz::TFuzzInput& In, int Op) {
     const Integer rows = G->GetRows(), cols = G->GetCols();
     const Integer row = In.Int(-1, rows), col = In.Int(-1, cols);
@@ -190,8 +197,10 @@ TARVEX_FUZZ_TARGET(grid_operations) {
         const int op = in.Int(0, 26);
         trail += std::to_string(op) + " ";
         const std::set<TCellInfo*> before = Listed(grid);
-        // An insertion cannot make a sound formula circular: every one stays listed.
-        const std::set<TCellInfo*> sound = IsInsertion(op) ? Sound(grid) : std::set<TCellInfo*>();
+        // An insertion that keeps what formulas read cannot make a sound one fail: every one
+        // stays listed.
+        const std::set<TCellInfo*> sound =
+            IsInsertion(op) && InsertionKeepsReadings(grid) ? Sound(grid) : std::set<TCellInfo*>();
         try {
             Step(grid, in, op);
         } catch (const Exception&) {

@@ -43,6 +43,67 @@ namespace {
 // texts met were numbers.
 constexpr std::u16string_view kPlaceholder = u"\\*_*\\";
 
+// A run of empty positions beyond the sheet stands in the rewritten text as one mark around
+// its count, between two blanks written out: the text then costs what the sheet holds, and
+// the run is handed to the formula component as a range's values are. A cell's own text
+// never holds the mark: it is swapped for a character that reads and converts alike.
+constexpr char16_t kRunMark = u'\uFFFF';
+constexpr char16_t kRunMarkStandIn = u'\uFFFE';
+// Runs of fewer blanks are written out.
+constexpr Int64 kShortestRun = 4;
+
+void Unmark(WideString& S) {
+    for (char16_t& c : S)
+        if (c == kRunMark) c = kRunMarkStandIn;
+}
+
+// Count blanks separated by commas, as a range's empty positions are written.
+void AppendBlanks(WideString& Out, Int64 Count) {
+    constexpr Int64 most = Int64(UINT32_MAX) - 2;
+    bool first = true;
+    while (Count > 0) {
+        if (!first) Out += u',';
+        first = false;
+        if (Count < kShortestRun) {
+            Out += kPlaceholder;
+            --Count;
+            continue;
+        }
+        const Int64 inner = std::min(Count - 2, most);
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof(digits), inner);
+        Out += kPlaceholder;
+        Out += u',';
+        Out += kRunMark;
+        Out.append(digits, r.ptr);
+        Out += kRunMark;
+        Out += u',';
+        Out += kPlaceholder;
+        Count -= inner + 2;
+    }
+}
+
+// The runs written out in full.
+WideString WithoutRuns(std::u16string_view S) {
+    WideString out;
+    size_t from = 0;
+    for (;;) {
+        const size_t open = S.find(kRunMark, from);
+        if (open == std::u16string_view::npos) break;
+        const size_t close = S.find(kRunMark, open + 1);
+        out.append(S.substr(from, open - from));
+        Int64 count = 0;
+        for (size_t i = open + 1; i < close; ++i) count = count * 10 + (S[i] - u'0');
+        for (Int64 i = 0; i < count; ++i) {
+            if (i) out += u',';
+            out += kPlaceholder;
+        }
+        from = close + 1;
+    }
+    out.append(S.substr(from));
+    return out;
+}
+
 bool HasEmptyCall(std::u16string_view S) {
     return S.find(u"()") != std::u16string_view::npos || S.find(u"( )") != std::u16string_view::npos;
 }
@@ -178,6 +239,10 @@ private:
     // Steps after the holes are read: true with the value, false when the text must decide.
     bool Finish(TFrame& F, Variant& Value, bool& Number);
     Variant FinishText(TFrame& F, bool Free, bool& Number);
+    // The rewritten text calculated; false when its runs must be written out first.
+    bool CalculateText(std::u16string_view S, bool NonNumeric, bool& Number, Variant& Value);
+    bool CalculateRuns(std::u16string_view S, bool NonNumeric, Variant& Value);
+    bool ShortRuns(const std::vector<AnsiString>& Texts, bool NonNumeric, Variant& Value);
     void Enter(TFrame& F, Integer Times);
     void Leave(TFrame& F);
     TRecord* FrameRecord(TFrame& F, bool Create);
@@ -687,6 +752,7 @@ void TCompiledFormulas::StartText(TFrame& F) {
     F.State = std::make_unique<TTextState>();
     if (F.Cell) {
         F.State->S = F.Cell->GetText().substr(1);
+        Unmark(F.State->S);
         ReplaceAbove(F.State->S, F.Cell->GetRow(), F.Cell->GetCol(), G->GetTitleRows());
     }
 }
@@ -988,7 +1054,7 @@ bool TCompiledFormulas::Finish(TFrame& F, Variant& Value, bool& Number) {
 
 TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
     TTextState& T = *F.State;
-    auto item = [&](Integer ARow, Integer ACol, bool Single, WideString& Out) -> TItemKind {
+    auto read = [&](Integer ARow, Integer ACol, bool Single, WideString& Out) -> TItemKind {
         if (G->FormulaHiddenRow(ARow) || ACol >= G->GetCols() || G->FormulaHiddenCol(ACol)) {
             if (!Single) return ikNone;
             Out = kPlaceholder;
@@ -1036,6 +1102,11 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
         else Out = NumberItem(v.AsDouble());
         return ikItem;
     };
+    auto item = [&](Integer ARow, Integer ACol, bool Single, WideString& Out) {
+        const TItemKind k = read(ARow, ACol, Single, Out);
+        if (k == ikItem) Unmark(Out);
+        return k;
+    };
 
     if (!T.InSingles) {
         for (;;) {
@@ -1057,8 +1128,25 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
                 T.AnyItem = false;
                 T.InRange = true;
             }
+            const Integer rows = G->GetRows(), lastCol = std::min(T.Range.Right, G->GetCols() - 1);
             for (; T.R <= T.Range.Bottom; ++T.R, T.C = T.Range.Left) {
-                for (; T.C <= T.Range.Right; ++T.C) {
+                if ((T.R < 0 || T.R >= rows) && T.C == T.Range.Left) {
+                    // Rows outside the sheet hold no cells: each column there that exists and
+                    // shows gives a blank. They are written as one run.
+                    const Integer last = T.R < 0 ? std::min(T.Range.Bottom, -1) : T.Range.Bottom;
+                    Int64 shown = 0;
+                    for (Integer c = std::max(T.Range.Left, 0); c <= lastCol; ++c)
+                        shown += G->FormulaHiddenCol(c) ? 0 : 1;
+                    const Int64 count = (Int64(last) - T.R + 1) * shown;
+                    if (count > 0) {
+                        if (T.AnyItem) T.Items += u',';
+                        AppendBlanks(T.Items, count);
+                        T.AnyItem = true;
+                    }
+                    T.R = last;
+                    continue;
+                }
+                for (; T.C <= lastCol; ++T.C) {
                     WideString one;
                     const TItemKind k = item(T.R, T.C, false, one);
                     if (k == ikNeed) return stNeed;
@@ -1095,15 +1183,25 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
     return stDone;
 }
 
-Variant TCompiledFormulas::FinishText(TFrame& F, bool Free, bool& Number) {
+Variant TCompiledFormulas::FinishText(TFrame& F, bool, bool& Number) {
     TTextState& T = *F.State;
-    TFatExpression* parser = G->GetFormulaParser();
-    WideString s = ReplaceStr(T.S, kPlaceholder, T.NonNumeric ? std::u16string_view(u"\"\"") : u"0");
+    Variant value;
+    if (!CalculateText(T.S, T.NonNumeric, Number, value)) {
+        T.S = WithoutRuns(T.S);
+        CalculateText(T.S, T.NonNumeric, Number, value);
+    }
+    return value;
+}
+
+bool TCompiledFormulas::CalculateText(std::u16string_view S, bool NonNumeric, bool& Number, Variant& Value) {
+    WideString s = ReplaceStr(S, kPlaceholder, NonNumeric ? std::u16string_view(u"\"\"") : u"0");
     if (s.find(u'"') == WideString::npos) {
         Number = true;
-        if (HasEmptyCall(s)) return Variant(0);
-        parser->SetText(WideToAnsi(TrimView(s)));
-        return parser->GetValue();
+        if (HasEmptyCall(s)) {
+            Value = Variant(0);
+            return true;
+        }
+        return CalculateRuns(TrimView(s), NonNumeric, Value);
     }
     s = WideString(TrimView(s));
     bool open = true;
@@ -1128,11 +1226,88 @@ Variant TCompiledFormulas::FinishText(TFrame& F, bool Free, bool& Number) {
     }
     if (HasEmptyCall(bare)) {
         Number = true;
-        return Variant(0);
+        Value = Variant(0);
+        return true;
     }
     Number = false;
-    parser->SetText(WideToAnsi(s));
-    return parser->GetValue();
+    return CalculateRuns(s, NonNumeric, Value);
+}
+
+bool TCompiledFormulas::CalculateRuns(std::u16string_view S, bool NonNumeric, Variant& Value) {
+    TFatExpression* parser = G->GetFormulaParser();
+    if (S.find(kRunMark) == std::u16string_view::npos) {
+        parser->SetText(WideToAnsi(S));
+        Value = parser->GetValue();
+        return true;
+    }
+    // The text around the runs, each run a hole whose values are spread over the call around
+    // it, as a range's are in a compiled formula.
+    std::vector<AnsiString> texts;
+    std::vector<TExpItem> items;
+    size_t from = 0;
+    for (;;) {
+        const size_t open = S.find(kRunMark, from);
+        if (open == std::u16string_view::npos) break;
+        const size_t close = S.find(kRunMark, open + 1);
+        texts.push_back(WideToAnsi(S.substr(from, open - from)));
+        uint32_t count = 0;
+        for (size_t i = open + 1; i < close; ++i) count = count * 10 + static_cast<uint32_t>(S[i] - u'0');
+        items.push_back({TExpItem::ikBlank, count, 0, 0});
+        from = close + 1;
+    }
+    texts.push_back(WideToAnsi(S.substr(from)));
+    // The component reads the first "%" as "/100".
+    std::vector<AnsiString> read = texts;
+    for (AnsiString& t : read)
+        if (const size_t p = t.find('%'); p != AnsiString::npos) {
+            t.replace(p, 1, "/100");
+            break;
+        }
+    std::vector<TExpPiece> pieces;
+    std::vector<uint32_t> begins;
+    for (size_t i = 0; i < read.size(); ++i) {
+        pieces.push_back({read[i], -1, false});
+        if (i < items.size()) {
+            pieces.push_back({std::string_view(), static_cast<int>(i), true});
+            begins.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    begins.push_back(static_cast<uint32_t>(items.size()));
+    // Where the runs do not stand as arguments of their own, the text is written out.
+    const std::shared_ptr<const TExpProgram> program = CompileTemplate(pieces);
+    if (!program || !CanRunExpression(*program)) return ShortRuns(texts, NonNumeric, Value);
+    TExpHoleValues holes;
+    holes.Items = items.data();
+    holes.Begin = begins.data();
+    holes.BlankIsText = NonNumeric;
+    Value = parser->Run(*program, &holes);
+    return true;
+}
+
+bool TCompiledFormulas::ShortRuns(const std::vector<AnsiString>& Texts, bool NonNumeric, Variant& Value) {
+    // Runs of empty texts inside brackets: there each blank's two brackets close one name and
+    // open the next, and the tokenizer reads one more name "," beside the others in the same
+    // operand. However many there are, that operand counts as 0: one blank stands for the run.
+    if (!NonNumeric) return false;   // the blanks are digits inside a name: they all count
+    AnsiString text;
+    bool inside = false;
+    for (size_t i = 0; i < Texts.size(); ++i) {
+        inside = InsideBrackets(Texts[i], inside);
+        text += Texts[i];
+        if (i + 1 == Texts.size()) break;
+        if (!inside) return false;
+        text += "][";
+    }
+    TFatExpression* parser = G->GetFormulaParser();
+    parser->SetText(text);
+    try {
+        Value = parser->GetValue();
+    } catch (const Exception& e) {
+        // The tokenizer's message names a position, which counts every blank.
+        if (WideToAnsi(e.GetMessage()).rfind("Parse error:", 0) == 0) return false;
+        throw;
+    }
+    return true;
 }
 
 Variant TCompiledFormulas::Evaluate(const WideString& Expression) {
@@ -1140,6 +1315,7 @@ Variant TCompiledFormulas::Evaluate(const WideString& Expression) {
     f.Text = true;
     f.State = std::make_unique<TTextState>();
     f.State->S = Expression;
+    Unmark(f.State->S);
     TCellInfo* need = nullptr;
     if (AdvanceText(f, need, true) != stDone) return Variant(0);
     bool number = true;

@@ -422,6 +422,26 @@ TEST(UserFunctions, RecursionStopsAtTheNestingBound) {
     EXPECT_EQ(ErrorOf("g256(1)", &e), "Function \"g0\" is nested too deeply.");
 }
 
+TEST(UserFunctions, LayeredCallsStopAtTheCallBudget) {
+    // Each layer calls the next twice: 2^n calls for n layers.
+    auto layers = [](TFatExpression& E, int N) {
+        TStringList lines;
+        for (int i = 0; i < N; ++i)
+            lines.Add(AnsiToWide("a" + std::to_string(i) + "(x)=a" + std::to_string(i + 1) + "(x)+a" +
+                                 std::to_string(i + 1) + "(x)"));
+        lines.Add(AnsiToWide("a" + std::to_string(N) + "(x)=x"));
+        E.SetFunctions(&lines);
+    };
+    TFatExpression e;
+    // 22 layers would make four million calls: the evaluation stops with an error instead.
+    layers(e, 22);
+    EXPECT_EQ(ErrorOf("a0(1)", &e), "Function \"a22\" is called too often in one evaluation.");
+    // 2^17 - 1 calls stay within the budget and give the layers' result: the budget is per
+    // evaluation, and the next one starts afresh.
+    layers(e, 16);
+    ExpectFloat("a0(1)", 65536, &e);
+}
+
 TEST(UserFunctions, ReentrantEventStopsAtTheBound) {
     TFatExpression e;
     e.OnEvaluate = [&](TObject*, const WideString&, const TVariantArray&, Integer, Variant& Value,

@@ -95,6 +95,48 @@ TEST_F(MoveTest, FormulasFollowTheMovedColumns) {
     EXPECT_EQ(Grid->CellDisplayText(2, 3), u"13");
 }
 
+// A formula that moves onto the cell it names, or two that land naming each other, keep
+// their values and stay in the formula list: the texts are rewritten before anything
+// recalculates (read with their old texts at the new places they would be circular).
+TEST_F(MoveTest, FormulasLandingOnWhatTheyNamedStayListed) {
+    struct TSet {
+        Integer Row, Col;
+        const char16_t* Text;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TSet> Before;
+        bool Cols;
+        Integer From, To;
+        std::vector<TSet> After;
+        std::vector<const char16_t*> Shown;   // what the After cells show
+    };
+    const TCase cases[] = {
+        {"column onto itself", {{0, 1, u"7"}, {0, 0, u"=B1*2"}}, true, 1, 0, {{0, 1, u"=A1*2"}}, {u"14"}},
+        {"columns into a cycle", {{0, 1, u"3"}, {1, 1, u"4"}, {0, 0, u"=B2"}, {1, 0, u"=B1"}}, true, 1, 0,
+         {{0, 1, u"=A2"}, {1, 1, u"=A1"}}, {u"4", u"3"}},
+        {"row onto itself", {{1, 0, u"7"}, {0, 0, u"=A2*2"}}, false, 1, 0, {{1, 0, u"=A1*2"}}, {u"14"}},
+        {"rows into a cycle", {{1, 0, u"3"}, {1, 1, u"4"}, {0, 0, u"=B2"}, {0, 1, u"=A2"}}, false, 1, 0,
+         {{1, 0, u"=B1"}, {1, 1, u"=A1"}}, {u"4", u"3"}},
+    };
+    for (const TCase& c : cases) {
+        Sheet(3, 3);
+        for (const TSet& x : c.Before) Grid->Cells(x.Row, x.Col)->SetText(x.Text);
+        const Integer formulas = Grid->GetFormulaCount();
+        ASSERT_TRUE(c.Cols ? Grid->MoveCol(c.From, 1, c.To) : Grid->MoveRow(c.From, 1, c.To)) << c.Name;
+        for (size_t i = 0; i < c.After.size(); ++i) {
+            const TSet& x = c.After[i];
+            EXPECT_EQ(Grid->GetCellText(x.Row, x.Col), x.Text) << c.Name;
+            EXPECT_EQ(Grid->CellDisplayText(x.Row, x.Col), c.Shown[i]) << c.Name;
+        }
+        EXPECT_EQ(Grid->GetFormulaCount(), formulas) << c.Name;
+        // A full recalculation keeps them too.
+        Grid->RefreshFormula();
+        EXPECT_EQ(Grid->GetFormulaCount(), formulas) << c.Name;
+        EXPECT_EQ(Grid->CellDisplayText(c.After[0].Row, c.After[0].Col), c.Shown[0]) << c.Name;
+    }
+}
+
 TEST_F(MoveTest, RowsMoveAndTheirFormulasFollow) {
     Sheet(4, 2);
     Column(0, {u"1", u"2", u"3", u"=A1*10"});

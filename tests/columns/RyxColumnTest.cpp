@@ -96,6 +96,25 @@ TEST_F(GridTest, ColumnNamesAreUniqueWithoutRegardToCase) {
     EXPECT_EQ(MessageBoxResponder().Shown()[0].Flags, MB_ICONINFORMATION);
 }
 
+TEST_F(GridTest, NamesDifferingInPinyinLettersAreDifferentNames) {
+    // Letters with tone marks have no other case in the narrow code page: upper-casing keeps
+    // them, so these names stay apart instead of all reading as "?".
+    Column(0)->SetName(u"\u0101mount");   // āmount
+    Column(1)->SetName(u"\u00E1mount");   // ámount
+    Column(2)->SetName(u"\u01CEmount");   // ǎmount
+    EXPECT_EQ(Column(1)->GetName(), u"\u00E1mount");
+    EXPECT_EQ(Column(2)->GetName(), u"\u01CEmount");
+    EXPECT_TRUE(MessageBoxResponder().Shown().empty());
+    EXPECT_EQ(Grid->ColumnByName(u"\u0101MOUNT"), Column(0));
+    EXPECT_EQ(Grid->ColumnByName(u"\u00E1mount"), Column(1));
+    EXPECT_EQ(Grid->ColumnByName(u"\u01CEMount"), Column(2));
+    EXPECT_EQ(Grid->ColumnByName(u"\u00E0mount"), nullptr);
+    Cell(0, 0)->SetName(u"\u01D6");   // ǖ
+    Cell(0, 1)->SetName(u"\u01D8");   // ǘ
+    EXPECT_EQ(Grid->CellByName(u"\u01D6"), Cell(0, 0));
+    EXPECT_EQ(Grid->CellByName(u"\u01D8"), Cell(0, 1));
+}
+
 TEST_F(GridTest, ColumnRenamedToItsOwnNameInAnotherCase) {
     Column(0)->SetName(u"Amount");
     Column(0)->SetName(u"AMOUNT");

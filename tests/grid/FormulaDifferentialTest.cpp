@@ -16,6 +16,7 @@
 
 #include "cells/CellReference.h"
 #include "cells/FatExpression.h"
+#include "cells/FormulaScan.h"
 #include "grid/FormulaEngine.h"
 #include "grid/FormulaPositions.h"
 #include "platform/rtl/Exceptions.h"
@@ -339,5 +340,50 @@ TEST_P(FormulaDifferential, RandomSheetsMatchTheTextRewrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FormulaDifferential, ::testing::Range(1, 41));
+
+// Ranges reaching far past a small sheet in formulas that go by their rewritten text: the
+// empty positions beyond the sheet are counted, not written out, with the results of the
+// text written in full.
+class FormulaFarRanges : public FormulaDifferential {};
+
+TEST_P(FormulaFarRanges, MatchTheTextWrittenInFull) {
+    const char* cells[][2] = {{"A1", "5"}, {"A2", "x,y"}, {"B1", "2.5"}, {"B2", "abc"}, {"C1", "=A1*2"},
+                              {"C2", "=\"t\"&B2"}, {"D1", "7"}};
+    for (const auto& c : cells) {
+        Integer r, col;
+        ASSERT_TRUE(ParseFormulaReference(W(c[0]), r, col));
+        Both(std::string("Set ") + c[0], [&](TDiffGrid* G) { G->Cells(r, col)->SetText(W(c[1])); });
+    }
+    Compare();
+    const char* formulas[] = {
+        "=SUM(A1:A2000,\"x\")",          "=AVG(A1:A2000,\"x\")",       "=AVG(D1:D2000,\"1\")",
+        "=MAX(B3:C2000,\"-1\")",         "=MIN(D1:D2000,\"1\")",       "=SUM(A1:A2000,B1:B2000,\"x\")",
+        "=SUM(1+A1:A2000*2,\"x\")",      "=A1:A2000&\"x\"",            "=(D1:D2000)*2",
+        "=D1:D2000",                      "=SUM((D1:D2000),\"x\")",     "=CONCATENATE(C2:C2000,\"x\")",
+        "=LEN(CONCATENATE(C2:C2000))",    "=g(D1:D2000,\"1\")",         "=SUM(D1:E2000,\"x\")&C2",
+        "=SUM(A1:ZZ3,\"x\")",             "=SUM(A1:A2000)%+\"2\"",       "=SUM(D1:D2000,,\"x\")",
+        "=SUM(D2000:D1,\"x\")",          "=SUM(D1:D2000 ,\"x\")",      "=SUM(D1:D2000)&\"x",
+    };
+    for (const char* f : formulas) {
+        Both(std::string("Set E3 ") + f, [&](TDiffGrid* G) { G->Cells(2, 4)->SetText(W(f)); });
+        Compare();
+        std::string got[2];
+        TDiffGrid* grids[2] = {Engine.Grid, Oracle.Grid};
+        const std::string expr = std::string(f).substr(1);
+        Both("Evaluate " + expr, [&](TDiffGrid* G) { got[G == grids[0] ? 0 : 1] = Show(G->Evaluate(W(expr))); });
+        ASSERT_EQ(got[0], got[1]) << Log;
+    }
+    // A quote or bracket left open puts the blanks inside brackets; a hidden column is left out.
+    Both("ColWidth 2", [&](TDiffGrid* G) { G->SetColWidth(2, 0); });
+    for (const char* b2 : {"\"q", "a[b"})
+        for (const char* f : {"=SUM(A1:D2000,\"x\")", "=LEN(CONCATENATE(A1:D2000,\"x\"))", "=A1:D2000&\"x\"",
+                              "=SUM(A1:D2000,\"x\")+{", "=LEN(A1:D2000&\"x)\")&{\"", "=SUM(A1:D2000,B1:B2000,\"x\")"}) {
+            Both(std::string("Set B2 ") + b2, [&](TDiffGrid* G) { G->Cells(1, 1)->SetText(W(b2)); });
+            Both(std::string("Set E3 ") + f, [&](TDiffGrid* G) { G->Cells(2, 4)->SetText(W(f)); });
+            Compare();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheet, FormulaFarRanges, ::testing::Values(3));
 
 }  // namespace
