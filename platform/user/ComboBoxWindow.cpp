@@ -31,6 +31,9 @@ private:
     bool Valid(int I) const { return I >= 0 && I < Count(); }
     HFONT Font() const { return FFont ? FFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
     int ItemHeight() const;
+    bool OwnerDraw() const { return (Style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+    // An item drawn by the parent: in the list (from the list's own request) or in the face.
+    void DrawItem(const DRAWITEMSTRUCT& From, bool Face);
     void Notify(WORD Code);
     // Selects I (-1: none) and tells the parent when it changed and Notify is set.
     void Select(int I, bool Notify);
@@ -73,6 +76,18 @@ void TComboBox::Notify(WORD Code) {
     if (!parent || !(Style() & WS_CHILD)) return;
     const auto id = static_cast<WORD>(GetWindowLongPtr(FWnd, GWLP_ID));
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, Code), reinterpret_cast<LPARAM>(FWnd));
+}
+
+void TComboBox::DrawItem(const DRAWITEMSTRUCT& From, bool Face) {
+    HWND parent = GetParent(FWnd);
+    if (!parent) return;
+    DRAWITEMSTRUCT dis = From;
+    dis.CtlType = ODT_COMBOBOX;
+    dis.CtlID = UINT(GetWindowLongPtr(FWnd, GWLP_ID));
+    dis.hwndItem = FWnd;
+    if (Face) dis.itemState |= ODS_COMBOBOXEDIT;
+    if (Valid(int(dis.itemID))) dis.itemData = FItems[dis.itemID].Data;
+    SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
 }
 
 void TComboBox::Select(int I, bool Notify) {
@@ -123,6 +138,7 @@ void TComboBox::DropDown() {
     if (y + h > screen.Bottom && r.Top - h >= screen.Top) y = r.Top - h;
     DWORD style = WS_POPUP | WS_BORDER | LBS_NOINTEGRALHEIGHT;
     if (Count() > shown) style |= WS_VSCROLL;
+    if (OwnerDraw()) style |= LBS_OWNERDRAWFIXED;
     FList = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_LISTBOX, u"", style, r.Left, y, r.Width(), h, FWnd,
                            nullptr, nullptr, nullptr);
     if (!FList) return;
@@ -259,6 +275,24 @@ void TComboBox::Paint(HDC Given) {
     DrawFrameControl(dc, &button, DFC_SCROLL, state);
     TRect field{edge.Left + 1, edge.Top + 1, button.Left - 1, edge.Bottom - 1};
     const bool highlight = FFocused && !FList;
+    if (OwnerDraw()) {
+        FillRect(dc, &field, back);
+        if (Valid(FCurSel)) {
+            DRAWITEMSTRUCT dis;
+            dis.itemID = UINT(FCurSel);
+            dis.itemAction = ODA_DRAWENTIRE;
+            dis.itemState = (highlight ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+            dis.hDC = dc;
+            dis.rcItem = field;
+            const int inner = SaveDC(dc);
+            IntersectClipRect(dc, field.Left, field.Top, field.Right, field.Bottom);
+            DrawItem(dis, true);
+            RestoreDC(dc, inner);
+        }
+        RestoreDC(dc, saved);
+        if (!Given) EndPaint(FWnd, ps);
+        return;
+    }
     if (highlight) FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
     if (Valid(FCurSel)) {
         SelectObject(dc, Font());
@@ -277,6 +311,14 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
     switch (Msg) {
         case WM_PAINT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_ERASEBKGND: return 1;
+        // The dropped list asks its owner, this window, to draw and measure its items.
+        case WM_DRAWITEM:
+            if (lParam && FList && reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem == FList)
+                DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), false);
+            return TRUE;
+        case WM_MEASUREITEM:
+            if (lParam) reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = UINT(ItemHeight());
+            return TRUE;
         case WM_SETFONT:
         case WM_GETFONT: {
             LRESULT r = 0;

@@ -5,6 +5,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/ButtonWindow.h"
 #include "platform/user/ComboBoxWindow.h"
+#include "platform/user/ListBoxWindow.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Dialogs.h"
 #include "platform/user/SysColors.h"
@@ -143,6 +144,8 @@ void TLabel::CMDialogChar(TMessage& Message) {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner), FBrush(std::make_unique<TBrush>()) {
     FTabStop = true;
+    // The window's BN_CLICKED makes the click; a mouse click must not make a second one.
+    FControlStyle.Exclude(csClickEvents);
 }
 
 void TButtonControl::CreateWnd() {
@@ -305,7 +308,8 @@ void TRadioButton::CMDialogChar(TMessage& Message) {
 // --- TComboBox ---------------------------------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* AOwner)
-    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()), FBrush(std::make_unique<TBrush>()) {
+    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()), FBrush(std::make_unique<TBrush>()),
+      FCanvas(std::make_unique<TCanvas>()) {
     FWidth = 145;
     FHeight = 21;
     FTabStop = true;
@@ -320,6 +324,21 @@ void TComboBox::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     CreateSubClass(Params, WC_COMBOBOX);
     Params.Style |= CBS_DROPDOWNLIST;
+    if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) Params.Style |= CBS_OWNERDRAWFIXED;
+}
+
+void TComboBox::SetItemHeight(int Value) {
+    FItemHeight = std::max(0, Value);
+    if (HandleAllocated() && FItemHeight > 0) SendMessage(FHandle, CB_SETITEMHEIGHT, 0, FItemHeight);
+}
+
+void TComboBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+    if (OnDrawItem) {
+        OnDrawItem(this, Index, Rect, State);
+        return;
+    }
+    FCanvas->FillRect(Rect);
+    if (Index >= 0 && Index < FItems->GetCount()) FCanvas->TextOut(Rect.Left + 2, Rect.Top, FItems->Get(Index));
 }
 
 void TComboBox::CreateWnd() {
@@ -327,6 +346,7 @@ void TComboBox::CreateWnd() {
     if (!FHandle) return;
     SendFont();
     SendMessage(FHandle, CB_SETMINVISIBLE, WPARAM(FDropDownCount), 0);
+    if (FItemHeight > 0) SendMessage(FHandle, CB_SETITEMHEIGHT, 0, FItemHeight);
     Reload();
 }
 
@@ -373,6 +393,25 @@ void TComboBox::Dispatch(TMessage& Message) {
             }
             Message.Result = 1;
             return;
+        case CN_DRAWITEM: {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+            TOwnerDrawState state;
+            if (dis->itemState & ODS_SELECTED) state.Include(odSelected);
+            if (dis->itemState & ODS_FOCUS) state.Include(odFocused);
+            if (dis->itemState & ODS_DISABLED) state.Include(odDisabled);
+            if (dis->itemState & ODS_COMBOBOXEDIT) state.Include(odComboBoxEdit);
+            FCanvas->SetHandle(dis->hDC);
+            FCanvas->GetFont()->Assign(GetFont());
+            FCanvas->GetBrush()->SetColor(FColor);
+            if (state.Contains(odSelected)) {
+                FCanvas->GetBrush()->SetColor(clHighlight);
+                FCanvas->GetFont()->SetColor(clHighlightText);
+            }
+            DrawItem(int(dis->itemID), dis->rcItem, state);
+            FCanvas->SetHandle(nullptr);
+            Message.Result = TRUE;
+            return;
+        }
         case CN_CTLCOLORLISTBOX:
         case CN_CTLCOLORSTATIC: Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam), FBrush.get()); return;
         case CM_FONTCHANGED:
@@ -400,9 +439,17 @@ void DrawCaption(HDC DC, TFont* Font, TColor Color, TRect R, const WideString& T
 
 }  // namespace
 
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
     FWidth = 23;
     FHeight = 22;
+    FGlyph->OnChange = [this](TObject*) { Invalidate(); };
+}
+
+TSpeedButton::~TSpeedButton() { FGlyph->OnChange = nullptr; }
+
+void TSpeedButton::SetGlyph(TBitmap* Value) {
+    FGlyph->Assign(Value);
+    Invalidate();
 }
 
 void TSpeedButton::SetDown(bool Value) {
@@ -440,6 +487,16 @@ void TSpeedButton::Paint() {
     else if (!FFlat) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
     TRect text = GetClientRect();
     if (FPressed || FDown) text = Rect(text.Left + 1, text.Top + 1, text.Right + 1, text.Bottom + 1);
+    if (!FGlyph->GetEmpty()) {
+        TCanvas c;
+        c.SetHandle(dc);
+        const int gw = FGlyph->GetWidth(), gh = FGlyph->GetHeight();
+        const int x = text.Left + (text.Width() - gw) / 2, y = text.Top + (text.Height() - gh) / 2;
+        c.Draw(FText.empty() ? x : text.Left + 2, y, FGlyph.get());
+        c.SetHandle(nullptr);
+        if (FText.empty()) return;
+        text.Left += gw + 4;
+    }
     DrawCaption(dc, GetFont(), FEnabled ? GetFont()->GetColor() : clGrayText, text, FText, DT_CENTER);
 }
 

@@ -150,8 +150,15 @@ public:
     bool GetDroppedDown();
     void SetDroppedDown(bool Value);
     WideString GetText() override;
+    // The height of an item in the list (0: the font's).
+    int GetItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value);
+    // The canvas an owner-drawn item is drawn on while OnDrawItem runs.
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
 
     TNotifyEvent OnChange;
+    // Owner-drawn styles: draws an item, in the list or (odComboBoxEdit) in the face.
+    TDrawItemEvent OnDrawItem;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -160,9 +167,12 @@ protected:
     void ItemsChanged(TObject* Sender);
     void Reload();
     virtual void Change();
+    virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
 
     std::unique_ptr<TStringList> FItems;
     std::unique_ptr<TBrush> FBrush;
+    std::unique_ptr<TCanvas> FCanvas;
+    int FItemHeight = 0;
     TComboBoxStyle FStyle = csDropDownList;
     int FItemIndex = -1;
     int FDropDownCount = 8;
@@ -173,6 +183,10 @@ protected:
 class TSpeedButton : public TGraphicControl {
 public:
     explicit TSpeedButton(TComponent* AOwner);
+    ~TSpeedButton() override;
+    // The picture drawn in the middle, before the caption (empty at first).
+    TBitmap* GetGlyph() const { return FGlyph.get(); }
+    void SetGlyph(TBitmap* Value);
     bool GetDown() const { return FDown; }
     void SetDown(bool Value);
     int GetGroupIndex() const { return FGroupIndex; }
@@ -190,6 +204,7 @@ protected:
 
     bool FDown = false, FAllowAllUp = false, FFlat = true, FPressed = false;
     int FGroupIndex = 0;
+    std::unique_ptr<TBitmap> FGlyph;
 };
 
 }  // namespace tarvex
