@@ -154,9 +154,10 @@ HWND FindTextA(FINDREPLACEA* Record) {
     HWND match = Child(dlg, WC_BUTTON, u"区分大小写(&C)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, chx2, {8, 64, 120, 82});
     if (!wholeShown) ShowWindow(whole, SW_HIDE);
     if (!caseShown) ShowWindow(match, SW_HIDE);
-    HWND group = Child(dlg, WC_BUTTON, u"方向", BS_GROUPBOX | WS_GROUP, grp1, {134, 38, 258, 82});
-    HWND up = Child(dlg, WC_BUTTON, u"向上(&U)", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, rad1, {142, 56, 196, 74});
-    HWND down = Child(dlg, WC_BUTTON, u"向下(&D)", BS_AUTORADIOBUTTON, rad2, {200, 56, 254, 74});
+    // The group is wide enough for both captions after their marks.
+    HWND group = Child(dlg, WC_BUTTON, u"方向", BS_GROUPBOX | WS_GROUP, grp1, {126, 38, 258, 84});
+    HWND up = Child(dlg, WC_BUTTON, u"向上(&U)", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, rad1, {131, 56, 192, 76});
+    HWND down = Child(dlg, WC_BUTTON, u"向下(&D)", BS_AUTORADIOBUTTON, rad2, {194, 56, 255, 76});
     if (f & FR_HIDEUPDOWN)
         for (HWND h : {group, up, down}) ShowWindow(h, SW_HIDE);
     Child(dlg, WC_BUTTON, u"查找下一个(&F)", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, {266, 8, 348, 31});
