@@ -1,6 +1,6 @@
-// The format dialog: OK over a 1 000 x 20 block of a 1 000 x 20 grid whose cells exist, and
+// The format dialog and the balloon hint: OK over a 1 000 x 20 block of a 1 000 x 20 grid whose cells exist, and
 // over the same block of empty slots (OK creates every cell); and making the dialog, which
-// fills the font page with the installed families and loads one cell. Each run checks a
+// fills the font page with the installed families and loads one cell; one balloon shown. Each run checks a
 // written value; a wrong result ends the run with an error.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 
 #include "cells/CellInfo.h"
 #include "controls/EntityStyleForm.h"
+#include "controls/RyxHint.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Forms.h"
@@ -72,8 +73,21 @@ void BM_FormatDialogCreateAndLoad(benchmark::State& State) {
     }
 }
 
+// One balloon of two lines drawn, shaped and shown (the window already made).
+void BM_BalloonShown(benchmark::State& State) {
+    TCariHint hint(nullptr);
+    hint.SetDirection(hdDownRight);
+    const TPoint p{400, 300};
+    hint.ActivateHintPos(u"单元格提示\r\n第二行", p, 0);
+    for (auto _ : State) {
+        hint.ActivateHintPos(u"单元格提示\r\n第二行", p, 0);
+        if (!hint.GetPlacement().Balloon) State.SkipWithError("no balloon");
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_BalloonShown)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_FormatDialogOkOverFilledBlock)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_FormatDialogOkOverEmptySlots)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_FormatDialogCreateAndLoad)->Unit(benchmark::kMillisecond)->Repetitions(3);
