@@ -1203,21 +1203,16 @@ void TfrmEntityStyle::cbbFontCharsetChange(TObject*) {
     pnlFontExample->GetFont()->Assign(FSampleFont.get());
 }
 
-void TfrmEntityStyle::chkStrikeOutClick(TObject*) {
+void TfrmEntityStyle::SetSampleStyle(TFontStyle Style, bool On) {
     TFontStyles s = FSampleFont->GetStyle();
-    if (chkStrikeOut->GetChecked()) s.Include(fsStrikeOut);
-    else s.Exclude(fsStrikeOut);
+    if (On) s.Include(Style);
+    else s.Exclude(Style);
     FSampleFont->SetStyle(s);
     pnlFontExample->GetFont()->Assign(FSampleFont.get());
 }
 
-void TfrmEntityStyle::chkUnderlineClick(TObject*) {
-    TFontStyles s = FSampleFont->GetStyle();
-    if (chkUnderline->GetChecked()) s.Include(fsUnderline);
-    else s.Exclude(fsUnderline);
-    FSampleFont->SetStyle(s);
-    pnlFontExample->GetFont()->Assign(FSampleFont.get());
-}
+void TfrmEntityStyle::chkStrikeOutClick(TObject*) { SetSampleStyle(fsStrikeOut, chkStrikeOut->GetChecked()); }
+void TfrmEntityStyle::chkUnderlineClick(TObject*) { SetSampleStyle(fsUnderline, chkUnderline->GetChecked()); }
 
 void TfrmEntityStyle::cbbFontColorChange(TObject*) {
     const WideString t = cbbFontColor->GetText();

@@ -239,6 +239,8 @@ private:
     TFontValues ReadFont();
     void WriteFont(TFont* Font, const TFontValues& Values);
     void ExcludeTextControls(TCheckBox* Clicked);
+    // Adds or removes a style of the sample's font.
+    void SetSampleStyle(TFontStyle Style, bool On);
     void PaintCustomGlyph(TColor Color);
     void SelectListText(TListBox* List, const WideString& Text);
     std::vector<TSpeedButton*> SpeedButtons() const;

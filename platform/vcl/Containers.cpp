@@ -32,16 +32,6 @@ TSize DrawLine(HDC DC, TFont* Font, TColor Color, TRect R, const WideString& Tex
     return TSize{sz.cx, sz.cy};
 }
 
-int TextHeight(HDC DC, TFont* Font) {
-    TCanvas c;
-    c.SetHandle(DC);
-    c.GetFont()->Assign(Font);
-    SIZE sz{};
-    GetTextExtentPoint32W(c.GetHandle(), reinterpret_cast<const WCHAR*>(u"Wg"), 2, &sz);
-    c.SetHandle(nullptr);
-    return sz.cy;
-}
-
 void Fill(HDC DC, const TRect& R, TColor Color) {
     HBRUSH b = CreateSolidBrush(ColorToRGB(Color));
     TRect r = R;
@@ -50,37 +40,6 @@ void Fill(HDC DC, const TRect& R, TColor Color) {
 }
 
 }  // namespace
-
-// --- TGroupBox ------------------------------------------------------------------------------------
-
-TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
-    FWidth = 185;
-    FHeight = 105;
-}
-
-// The etched frame starts half a text line down; the caption interrupts its top edge.
-void TGroupBox::Paint() {
-    HDC dc = GetCanvasHandle();
-    if (!dc) return;
-    const int h = TextHeight(dc, GetFont());
-    TRect frame{0, h / 2, FWidth, FHeight};
-    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-    if (FText.empty()) return;
-    TCanvas c;
-    c.SetHandle(dc);
-    c.GetFont()->Assign(GetFont());
-    SIZE sz{};
-    GetTextExtentPoint32W(c.GetHandle(), reinterpret_cast<const WCHAR*>(FText.c_str()), int(FText.size()), &sz);
-    c.SetHandle(nullptr);
-    const TRect t{8, 0, std::min(FWidth - 2, 8 + int(sz.cx) + 4), h};
-    DrawLine(dc, GetFont(), FEnabled ? GetFont()->GetColor() : clGrayText, {t.Left + 2, t.Top, t.Right, t.Bottom},
-             FText, DT_LEFT, false);
-    // The frame's line under the caption goes: the caption's background fills it first.
-    Fill(dc, {t.Left, h / 2, t.Left + 2, h / 2 + 2}, FColor);
-    Fill(dc, {t.Right - 2, h / 2, t.Right, h / 2 + 2}, FColor);
-}
-
-void TGroupBox::CMTextChanged(TMessage&) { Invalidate(); }
 
 // --- TCustomPanel ---------------------------------------------------------------------------------
 

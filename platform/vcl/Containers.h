@@ -1,6 +1,5 @@
-// Controls that hold other controls: the group box with its etched frame and caption, the
-// panel with its bevels, the page control whose tabs switch among its sheets, and the
-// notebook that shows one of its pages without tabs.
+// Controls that hold other controls: the panel with its bevels, the page control whose tabs
+// switch among its sheets, and the notebook that shows one of its pages without tabs.
 #pragma once
 
 #include <vector>
@@ -8,15 +7,6 @@
 #include "platform/vcl/Controls.h"
 
 namespace tarvex {
-
-class TGroupBox : public TCustomControl {
-public:
-    explicit TGroupBox(TComponent* AOwner);
-
-protected:
-    void Paint() override;
-    void CMTextChanged(TMessage& Message) override;
-};
 
 enum TPanelBevel : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 

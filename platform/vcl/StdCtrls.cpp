@@ -305,10 +305,52 @@ void TRadioButton::CMDialogChar(TMessage& Message) {
     }
 }
 
+// --- TGroupBox ----------------------------------------------------------------------------------------
+
+TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    FControlStyle.Include(csAcceptsControls);
+    FWidth = 185;
+    FHeight = 105;
+}
+
+// An etched frame from half the caption's height down, broken by the caption at its top left.
+void TGroupBox::Paint() {
+    TCanvas* c = GetCanvas();
+    HDC dc = c->GetHandle();
+    TRect r = GetClientRect();
+    HBRUSH back = CreateSolidBrush(ColorToRGB(FColor));
+    FillRect(dc, &r, back);
+    HGDIOBJ old = SelectObject(dc, GetFont()->GetHandle());
+    SIZE ext{};
+    GetTextExtentPoint32W(dc, u"0", 1, &ext);
+    TRect frame{0, ext.cy / 2, r.Right, r.Bottom};
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    if (!FText.empty()) {
+        TRect t{8, 0, r.Right - 8, ext.cy};
+        DrawTextW(dc, FText.c_str(), int(FText.size()), &t, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+        t.Left -= 1;
+        t.Right += 1;
+        FillRect(dc, &t, back);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, FEnabled ? ColorToRGB(GetFont()->GetColor()) : GetSysColor(COLOR_GRAYTEXT));
+        t.Left += 1;
+        DrawTextW(dc, FText.c_str(), int(FText.size()), &t, DT_SINGLELINE | DT_NOPREFIX);
+    }
+    SelectObject(dc, old);
+    DeleteObject(back);
+}
+
+void TGroupBox::CMTextChanged(TMessage& Message) {
+    TCustomControl::CMTextChanged(Message);
+    Invalidate();
+}
+
 // --- TComboBox ---------------------------------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* AOwner)
-    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()), FBrush(std::make_unique<TBrush>()),
+    : TWinControl(AOwner),
+      FItems(std::make_unique<TStringList>()),
+      FBrush(std::make_unique<TBrush>()),
       FCanvas(std::make_unique<TCanvas>()) {
     FWidth = 145;
     FHeight = 21;
@@ -327,9 +369,16 @@ void TComboBox::CreateParams(TCreateParams& Params) {
     if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) Params.Style |= CBS_OWNERDRAWFIXED;
 }
 
+void TComboBox::SetStyle(TComboBoxStyle Value) {
+    if (Value == FStyle) return;
+    FStyle = Value;
+    RecreateWnd();
+}
+
 void TComboBox::SetItemHeight(int Value) {
-    FItemHeight = std::max(0, Value);
-    if (HandleAllocated() && FItemHeight > 0) SendMessage(FHandle, CB_SETITEMHEIGHT, 0, FItemHeight);
+    if (Value < 1) return;
+    FItemHeight = Value;
+    if (HandleAllocated() && FStyle != csDropDownList) SendMessage(FHandle, CB_SETITEMHEIGHT, 0, Value);
 }
 
 void TComboBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
@@ -346,7 +395,7 @@ void TComboBox::CreateWnd() {
     if (!FHandle) return;
     SendFont();
     SendMessage(FHandle, CB_SETMINVISIBLE, WPARAM(FDropDownCount), 0);
-    if (FItemHeight > 0) SendMessage(FHandle, CB_SETITEMHEIGHT, 0, FItemHeight);
+    if (FStyle != csDropDownList) SendMessage(FHandle, CB_SETITEMHEIGHT, 0, FItemHeight);
     Reload();
 }
 
@@ -393,27 +442,13 @@ void TComboBox::Dispatch(TMessage& Message) {
             }
             Message.Result = 1;
             return;
-        case CN_DRAWITEM: {
-            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
-            TOwnerDrawState state;
-            if (dis->itemState & ODS_SELECTED) state.Include(odSelected);
-            if (dis->itemState & ODS_FOCUS) state.Include(odFocused);
-            if (dis->itemState & ODS_DISABLED) state.Include(odDisabled);
-            if (dis->itemState & ODS_COMBOBOXEDIT) state.Include(odComboBoxEdit);
-            FCanvas->SetHandle(dis->hDC);
-            FCanvas->GetFont()->Assign(GetFont());
-            FCanvas->GetBrush()->SetColor(FColor);
-            if (state.Contains(odSelected)) {
-                FCanvas->GetBrush()->SetColor(clHighlight);
-                FCanvas->GetFont()->SetColor(clHighlightText);
-            }
-            DrawItem(int(dis->itemID), dis->rcItem, state);
-            FCanvas->SetHandle(nullptr);
-            Message.Result = TRUE;
-            return;
-        }
         case CN_CTLCOLORLISTBOX:
         case CN_CTLCOLORSTATIC: Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam), FBrush.get()); return;
+        case CN_DRAWITEM:
+            DrawOwnerItem(this, FCanvas.get(), FColor, *reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam),
+                          [this](int Index, TRect Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
+            Message.Result = TRUE;
+            return;
         case CM_FONTCHANGED:
             TWinControl::Dispatch(Message);
             SendFont();

@@ -133,13 +133,17 @@ protected:
 
 enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
-// A combo box in its drop-down list form: the items of Items, one of them selected.
+// A combo box in its drop-down list form: the items of Items, one of them selected. Owner
+// drawn (csOwnerDrawFixed), OnDrawItem paints each item, the shown one too, on GetCanvas.
 class TComboBox : public TWinControl {
 public:
     explicit TComboBox(TComponent* AOwner);
     ~TComboBox() override;
     TComboBoxStyle GetStyle() const { return FStyle; }
-    void SetStyle(TComboBoxStyle Value) { FStyle = Value; }
+    void SetStyle(TComboBoxStyle Value);
+    int GetItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value);
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
     TStrings* GetItems() const { return FItems.get(); }
     void SetItems(TStrings* Value) { FItems->Assign(Value); }
     int GetItemIndex() const { return FItemIndex; }
@@ -150,14 +154,8 @@ public:
     bool GetDroppedDown();
     void SetDroppedDown(bool Value);
     WideString GetText() override;
-    // The height of an item in the list (0: the font's).
-    int GetItemHeight() const { return FItemHeight; }
-    void SetItemHeight(int Value);
-    // The canvas an owner-drawn item is drawn on while OnDrawItem runs.
-    TCanvas* GetCanvas() const { return FCanvas.get(); }
 
     TNotifyEvent OnChange;
-    // Owner-drawn styles: draws an item, in the list or (odComboBoxEdit) in the face.
     TDrawItemEvent OnDrawItem;
 
 protected:
@@ -172,10 +170,20 @@ protected:
     std::unique_ptr<TStringList> FItems;
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TCanvas> FCanvas;
-    int FItemHeight = 0;
     TComboBoxStyle FStyle = csDropDownList;
+    int FItemHeight = 16;
     int FItemIndex = -1;
     int FDropDownCount = 8;
+};
+
+// A frame with a caption in its top edge that holds other controls.
+class TGroupBox : public TCustomControl {
+public:
+    explicit TGroupBox(TComponent* AOwner);
+
+protected:
+    void Paint() override;
+    void CMTextChanged(TMessage& Message) override;
 };
 
 // A flat tool-bar button without a window. In a group (GroupIndex not 0) it stays down when
