@@ -144,7 +144,8 @@ void TLabel::CMDialogChar(TMessage& Message) {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner), FBrush(std::make_unique<TBrush>()) {
     FTabStop = true;
-    // The window's BN_CLICKED makes the click; a mouse click must not make a second one.
+    // The button window says when it was clicked (BN_CLICKED); the mouse's own click would
+    // be a second one.
     FControlStyle.Exclude(csClickEvents);
 }
 
