@@ -91,3 +91,27 @@ TEST(DialogLooks, CustomColoursThatAreNoHexadecimalCountAsUnset) {
 }
 
 }  // namespace
+
+namespace {
+
+// A find text longer than the buffer keeps whole characters: a two-byte character that does
+// not fit goes entirely.
+TEST(FindText, ALongTextIsCutBetweenCharacters) {
+    TRyxFindDialog d(nullptr);
+    struct TCase {
+        std::string Text;
+        size_t Kept;
+    };
+    const std::string han = "\xD6\xD0";   // one character in code page 936
+    std::string odd = "a";
+    for (int i = 0; i < 130; ++i) odd += han;   // 261 bytes: the 128th character would end at 257
+    std::string even;
+    for (int i = 0; i < 130; ++i) even += han;  // 260 bytes
+    for (const TCase& c : {TCase{odd, 255}, TCase{even, 254}, TCase{"abc", 3}, TCase{std::string(300, 'x'), 255}}) {
+        d.SetFindText(c.Text);
+        EXPECT_EQ(d.GetFindText().size(), c.Kept);
+        EXPECT_EQ(d.GetFindText(), c.Text.substr(0, c.Kept));
+    }
+}
+
+}  // namespace
