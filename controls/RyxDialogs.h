@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/rtl/StringList.h"
+#include "platform/user/ColorDialog.h"
 #include "platform/user/CommonDialogs.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Controls.h"
@@ -49,6 +52,31 @@ private:
     TFindOptions FOptions{frDown};
     HWND FFindHandle = nullptr;
     TRedirectorWindow* FRedirector = nullptr;
+};
+
+enum TColorDialogOption : uint8_t { cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor };
+using TColorDialogOptions = TSet<TColorDialogOption, uint8_t>;
+
+// The colour dialog: Color is the colour it starts at and the one chosen; CustomColors holds
+// the 16 custom colours as "ColorA=RRGGBB" ... "ColorP=..." in hexadecimal (a missing or
+// unreadable one is unset, white).
+class TRyxColorDialog : public TComponent {
+public:
+    explicit TRyxColorDialog(TComponent* AOwner);
+    ~TRyxColorDialog() override;
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value) { FColor = Value; }
+    TStrings* GetCustomColors() const { return FCustomColors.get(); }
+    void SetCustomColors(TStrings* Value) { FCustomColors->Assign(Value); }
+    TColorDialogOptions GetOptions() const { return FOptions; }
+    void SetOptions(TColorDialogOptions Value) { FOptions = Value; }
+    // True when the user chose a colour.
+    virtual bool Execute();
+
+private:
+    TColor FColor = 0;
+    std::unique_ptr<TStringList> FCustomColors;
+    TColorDialogOptions FOptions;
 };
 
 }  // namespace tarvex

@@ -23,14 +23,6 @@ namespace tarvex {
 
 void TCustomRyxGrid::TitleChange(TObject*) {}
 
-// ===== Support controls (controls/) ========================================================================
-
-// The cell and column format dialog.
-void TCustomRyxGrid::FormatDialog(Integer, Integer, TRyxColumn*) {}
-// The balloon hint window of cells.
-void TCustomRyxGrid::CancelCellHint() {}
-void TCustomRyxGrid::ShowCellHint(const WideString&, const TPoint&) {}
-
 // ===== Embedded objects (embedded/) ====================================================================
 
 void TCustomRyxGrid::UpdateControlPos() {}

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -10,6 +11,7 @@
 
 #include "cells/CellInfo.h"
 #include "cells/CellReference.h"
+#include "cells/RyxConsts.h"
 #include "columns/RyxColumn.h"
 #include "embedded/RichEditPool.h"
 #include "gif/GIFImage.h"
@@ -26,6 +28,7 @@
 #include "platform/db/SampleDatabase.h"
 #include "platform/gdi/Printers.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Pictures.h"
 #include "platform/vcl/Threads.h"
 
@@ -548,6 +551,22 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
         SetClientWidth(760);
         SetClientHeight(400 + GroupStripHeight);
         FScrollOnShow = true;
+        // A right click offers the format dialog for the focused cell or its column.
+        auto* menu = new TPopupMenu(this);
+        auto add = [menu](const WideString& Caption, std::function<void()> Action) {
+            auto item = std::make_unique<TMenuItem>(menu);
+            item->SetCaption(Caption);
+            item->OnClick = [Action](TObject*) { Action(); };
+            menu->GetItems()->Add(std::move(item));
+        };
+        TRyxGrid* g = Grid;
+        add(SCellStyleCaption() + u"...", [g] { g->CellSetting(g->GetRealRow(), g->GetRealCol()); });
+        add(SColumnStyleCaption() + u"...", [g] { g->ColumnSetting(g->GetRealCol()); });
+        Grid->OnMouseUp = [g, menu](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+            if (Button != mbRight) return;
+            const TPoint p = g->ClientToScreen(TPoint{X, Y});
+            menu->Popup(p.X, p.Y);
+        };
     } else {
         SetText(u"Tarvex 演示：商品台账");
         if (FromCode) {

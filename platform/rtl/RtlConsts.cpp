@@ -18,6 +18,7 @@ WideString SRegSetDataFailed() { return u"Failed to set data for '%s'"; }
 WideString SRegGetDataFailed() { return u"Failed to get data for '%s'"; }
 WideString SInvalidRegType() { return u"Invalid data type for '%s'"; }
 WideString SAssignError() { return u"Cannot assign a %s to a %s"; }
+WideString SOutOfRange() { return u"Value must be between %d and %d"; }
 WideString SInvalidMetafile() { return u"Metafile is not valid"; }
 WideString SPrinting() { return u"Printing in progress"; }
 WideString SNotPrinting() { return u"Printer is not currently printing"; }

@@ -22,6 +22,7 @@ WideString SRegSetDataFailed();   // %s: the value name
 WideString SRegGetDataFailed();   // %s: the value name
 WideString SInvalidRegType();     // %s: the value name
 WideString SAssignError();        // %s, %s: the source and the target class
+WideString SOutOfRange();         // %d, %d: the lowest and the highest value allowed
 
 // Messages of the class library's graphics, forms and OLE container.
 WideString SInvalidMetafile();

@@ -496,20 +496,16 @@ void DrawCaption(HDC DC, TFont* Font, TColor Color, TRect R, const WideString& T
 
 }  // namespace
 
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
     FWidth = 23;
     FHeight = 22;
+    FGlyph->OnChange = [this](TObject*) { Invalidate(); };
 }
 
-TSpeedButton::~TSpeedButton() = default;
-
-TBitmap* TSpeedButton::GetGlyph() {
-    if (!FGlyph) FGlyph = std::make_unique<TBitmap>();
-    return FGlyph.get();
-}
+TSpeedButton::~TSpeedButton() { FGlyph->OnChange = nullptr; }
 
 void TSpeedButton::SetGlyph(TBitmap* Value) {
-    GetGlyph()->Assign(Value);
+    FGlyph->Assign(Value);
     Invalidate();
 }
 
@@ -548,7 +544,7 @@ void TSpeedButton::Paint() {
     else if (!FFlat) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
     TRect text = GetClientRect();
     if (FPressed || FDown) text = Rect(text.Left + 1, text.Top + 1, text.Right + 1, text.Bottom + 1);
-    if (FGlyph && !FGlyph->GetEmpty()) {
+    if (!FGlyph->GetEmpty()) {
         const int gw = FGlyph->GetWidth(), gh = FGlyph->GetHeight();
         TCanvas c;
         c.SetHandle(dc);

@@ -195,7 +195,8 @@ class TSpeedButton : public TGraphicControl {
 public:
     explicit TSpeedButton(TComponent* AOwner);
     ~TSpeedButton() override;
-    TBitmap* GetGlyph();
+    // The picture drawn in the middle, before the caption (empty at first).
+    TBitmap* GetGlyph() const { return FGlyph.get(); }
     void SetGlyph(TBitmap* Value);
     bool GetDown() const { return FDown; }
     void SetDown(bool Value);

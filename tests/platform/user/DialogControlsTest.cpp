@@ -340,3 +340,39 @@ TEST_F(FindDialogTest, UnusableRecordsOpenNothing) {
 }
 
 }  // namespace
+
+// Every caption of the dialog fits its control after the check mark, and the direction's
+// radio buttons lie inside their group box below its caption.
+TEST_F(FindDialogTest, CaptionsFitTheirControlsAndTheRadioButtonsTheirGroup) {
+    Dialog = FindTextA(&Record);
+    ASSERT_TRUE(Dialog);
+    HDC dc = GetDC(Dialog);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    auto textWidth = [dc](HWND W) {
+        const WideString t = GetWindowText(W);
+        TRect r{0, 0, 1000, 100};
+        DrawTextW(dc, t.c_str(), int(t.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+        return r.Width();
+    };
+    auto bounds = [this](int Id) {
+        TRect r;
+        GetWindowRect(GetDlgItem(Dialog, Id), r);
+        TPoint a{r.Left, r.Top}, b{r.Right, r.Bottom};
+        ScreenToClient(Dialog, a);
+        ScreenToClient(Dialog, b);
+        return TRect{a.X, a.Y, b.X, b.Y};
+    };
+    const TRect group = bounds(grp1);
+    for (int id : {chx1, chx2, rad1, rad2}) {
+        SCOPED_TRACE(id);
+        const TRect r = bounds(id);
+        EXPECT_LE(13 + 4 + textWidth(GetDlgItem(Dialog, id)), r.Width());
+        if (id == rad1 || id == rad2) {
+            EXPECT_GT(r.Left, group.Left);
+            EXPECT_LT(r.Right, group.Right);
+            EXPECT_GE(r.Top, group.Top + 12);
+            EXPECT_LT(r.Bottom, group.Bottom);
+        }
+    }
+    ReleaseDC(Dialog, dc);
+}

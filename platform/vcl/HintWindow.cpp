@@ -1,0 +1,45 @@
+#include "platform/vcl/HintWindow.h"
+
+#include "platform/user/Paint.h"
+#include "platform/user/User.h"
+#include "platform/user/WindowStyles.h"
+#include "platform/vcl/Forms.h"
+
+namespace tarvex {
+
+THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
+    FVisible = false;
+    FColor = clInfoBk;
+}
+
+void THintWindow::CreateParams(TCreateParams& Params) {
+    TCustomControl::CreateParams(Params);
+    Params.Style = WS_POPUP | WS_BORDER;
+    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    Params.WndParent = Application()->GetHandle();
+}
+
+void THintWindow::ActivateHint(const TRect& Rect, const WideString& Hint) {
+    SetText(Hint);
+    SetWindowPos(GetHandle(), HWND_TOPMOST, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), SWP_NOACTIVATE);
+    ShowWindow(GetHandle(), SW_SHOWNOACTIVATE);
+    Invalidate();
+}
+
+void THintWindow::Paint() {
+    TCanvas* c = GetCanvas();
+    c->GetBrush()->SetColor(FColor);
+    c->FillRect(GetClientRect());
+    c->GetFont()->Assign(GetFont());
+    c->GetBrush()->SetStyle(bsClear);
+    c->TextOut(2, 2, FText);
+}
+
+TControl* FindDragTarget(TPoint Pos, bool AllowDisabled) {
+    auto* w = dynamic_cast<TWinControl*>(FindControl(WindowFromPoint(Pos)));
+    if (!w) return nullptr;
+    if (TControl* inner = w->ControlAtPos(w->ScreenToClient(Pos), AllowDisabled)) return inner;
+    return w;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,24 @@
+// The base of hint windows, and the control under a screen point.
+#pragma once
+
+#include "platform/vcl/Controls.h"
+
+namespace tarvex {
+
+// A topmost popup that never takes the activation.
+class THintWindow : public TCustomControl {
+public:
+    explicit THintWindow(TComponent* AOwner);
+    // Shows Hint in Rect (screen coordinates).
+    virtual void ActivateHint(const TRect& Rect, const WideString& Hint);
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void Paint() override;
+};
+
+// The control under a screen point: the windowed control there, or the windowless one
+// inside it; disabled ones too when AllowDisabled.
+TControl* FindDragTarget(TPoint Pos, bool AllowDisabled);
+
+}  // namespace tarvex
