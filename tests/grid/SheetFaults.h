@@ -3,8 +3,6 @@
 // and a selection inside the sheet. Shared by the structure tests and the fuzz targets.
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,13 +33,9 @@ inline std::string SheetFault(TProbeGrid* G) {
             why << "slot " << i << " holds the cell of (" << c->GetRow() << ", " << c->GetCol() << ")";
             return fail();
         }
-    // The running totals count a negative size as none and stop at 2^30 pixels.
-    auto add = [](Integer Total, Integer Size) {
-        return static_cast<Integer>(std::min<int64_t>(int64_t(Total) + std::max<Integer>(Size, 0), int64_t(1) << 30));
-    };
     Integer total = 0;
     for (Integer r = 0; r < rows; ++r) {
-        total = add(total, G->FRowHeights[static_cast<size_t>(r)].Height);
+        total += G->FRowHeights[static_cast<size_t>(r)].Height;
         if (G->FRowHeights[static_cast<size_t>(r)].TotalHeight != total) {
             why << "row " << r << " bottom " << G->FRowHeights[static_cast<size_t>(r)].TotalHeight << ", sum " << total;
             return fail();
@@ -50,7 +44,7 @@ inline std::string SheetFault(TProbeGrid* G) {
     total = 0;
     for (Integer c = 0; c < cols; ++c) {
         TRyxColumn* col = G->Columns(c);
-        total = add(total, col->GetWidth());
+        total += col->GetWidth();
         if (col->GetIndex() != c || G->GetColsW(c) != total) {
             why << "column " << c << " index " << col->GetIndex() << " right edge " << G->GetColsW(c) << ", sum " << total;
             return fail();
