@@ -17,6 +17,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
 #include "print/RyxPrint.h"
+#include "print/metafile/MetafileEn.h"
 
 namespace tarvex {
 
@@ -111,11 +112,21 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
 
     const TRect t{P.Left - SrcX + lm, P.Top - SrcY + tm, P.Right - SrcX - rm, P.Bottom - SrcY - bm};
     if (Master->GetCellType() == ctRichEdit && g->CellTextCanDraw(row, col)) {
-        // Laid out in twips at the device's own resolution, so its size follows the page.
+        // Laid out at the sheet's own size into a recording that is played into the page:
+        // the recording keeps the paragraphs, which play lays out again at the page's scale,
+        // on paper as in the preview and at any print zoom.
         const TRect q = PrintMapRect(t, DstX, DstY, AScaleX, AScaleY);
-        if (q.Right > q.Left && q.Bottom > q.Top)
-            g->PaintRichText(Canvas, Master, Master->GetRect().Width(), q,
-                             Master->GetAutoHeight() || CellWordWrap(row, col, d), B);
+        if (q.Right > q.Left && q.Bottom > q.Top && t.Width() > 0 && t.Height() > 0) {
+            TMetafileEn picture;
+            picture.SetWidth(t.Width());
+            picture.SetHeight(t.Height());
+            {
+                TMetafileCanvasEn recording(&picture, nullptr);
+                g->PaintRichText(&recording, Master, Master->GetRect().Width(), TRect{0, 0, t.Width(), t.Height()},
+                                 Master->GetAutoHeight() || CellWordWrap(row, col, d), B);
+            }
+            Canvas->StretchDraw(q, &picture);
+        }
         Canvas->GetFont()->SetColor(clBlack);
         return;
     }
