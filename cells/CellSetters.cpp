@@ -469,7 +469,10 @@ void TCellInfo::WriteBoundText(const WideString& Value) {
 
 void TCellInfo::SetText(const WideString& Value) {
     // The text before any change: the bound field below may already answer the new one.
-    const WideString old = GetText();
+    // A stored text is read in place (it is only read before the new one is stored).
+    WideString copy;
+    const WideString* stored = PeekText();
+    const WideString& old = stored ? *stored : (copy = GetText());
     if (old == Value) return;
     TCustomRyxGrid* g = FOwner;
     SetNumber(false);

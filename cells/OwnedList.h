@@ -64,4 +64,28 @@ private:
     std::vector<std::unique_ptr<T>> FItems;
 };
 
+// A typed list of items another list owns (the merged cells' masters belong to the cell
+// list): deleting from it or clearing it frees nothing.
+template <class T>
+class TRefList {
+public:
+    Integer GetCount() const { return static_cast<Integer>(FItems.size()); }
+    // Nil outside the list.
+    T* Get(Integer Index) const {
+        return Index >= 0 && Index < GetCount() ? FItems[static_cast<size_t>(Index)] : nullptr;
+    }
+    void Add(T* Item) { FItems.push_back(Item); }
+    void Delete(Integer Index) {
+        if (Index >= 0 && Index < GetCount()) FItems.erase(FItems.begin() + Index);
+    }
+    Integer IndexOf(const T* Item) const {
+        const auto it = std::find(FItems.begin(), FItems.end(), Item);
+        return it == FItems.end() ? -1 : static_cast<Integer>(it - FItems.begin());
+    }
+    void Clear() { FItems.clear(); }
+
+private:
+    std::vector<T*> FItems;
+};
+
 }  // namespace tarvex

@@ -209,7 +209,7 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
 
         // Header merges of the earlier grouping are undone.
         for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-            auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+            auto* m = FMergeCells->Get(i);
             if (!m || m->GetRow() < first || m->GetRow() > last || m->GetCols() < 2) continue;
             if (FRowHeights[size_t(m->GetRow())].RowType != 1) continue;
             m->SetCols(1);

@@ -113,7 +113,7 @@ void TCustomRyxGrid::ResetRowOfMergeCell(Integer ARow, Integer ACount) { CutMerg
 // become masters of their own as high (wide) as the area.
 void TCustomRyxGrid::CutMergedAreas(bool Rows, Integer Index, Integer Count) {
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        auto* m = FMergeCells->Get(i);
         if (!m) continue;
         const Integer start = Rows ? m->GetRow() : m->GetCol(), span = Rows ? m->GetRows() : m->GetCols();
         if (span < 2 || !(start < Index && Index <= start + span - 1)) continue;

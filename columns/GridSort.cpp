@@ -132,7 +132,7 @@ bool TCustomRyxGrid::FindErrorMerge() {
         return FRowHeights[size_t(ARow)].RowType == 1 && Cell && (!Cell->GetNeedDraw() || Cell->GetCols() > 1);
     };
     for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        auto* m = FMergeCells->Get(i);
         if (!m) continue;
         const Integer mr = m->GetRow(), mc = m->GetCol(), rs = m->GetRows(), cs = m->GetCols();
         if (ErrorRowCol(mr, mc)) continue;

@@ -32,6 +32,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -126,6 +127,7 @@ private:
     struct TTextState;
     struct TFrame {
         TCellInfo* Cell = nullptr;
+        uint32_t Record = 0;   // the cell's record when it entered, found again only if it went
         Integer RefEntries = 0;
         bool Text = false;
         // Compiled: the holes read so far and where this frame's values start.
@@ -161,7 +163,10 @@ private:
     TFormulaBlock Widened(TFormulaBlock B) const;
 
     // --- Evaluation ---
-    void Start(TFrame& F);
+    // Evaluates a cell known to hold a formula; Text is its stored text when the caller
+    // has read it already, so that it is not looked up again.
+    void Run(TCellInfo* Cell, const WideString* Text);
+    void Start(TFrame& F, const WideString* Text);
     void StartText(TFrame& F);
     TStep Advance(TFrame& F, TCellInfo*& Need);
     TStep AdvanceText(TFrame& F, TCellInfo*& Need, bool Free);
@@ -173,8 +178,9 @@ private:
     // Steps after the holes are read: true with the value, false when the text must decide.
     bool Finish(TFrame& F, Variant& Value, bool& Number);
     Variant FinishText(TFrame& F, bool Free, bool& Number);
-    void Enter(TCellInfo* Cell, Integer Times);
+    void Enter(TFrame& F, Integer Times);
     void Leave(TFrame& F);
+    TRecord* FrameRecord(TFrame& F, bool Create);
 
     TCustomRyxGrid* G;
     TFormulaPositions FPositions;
@@ -488,35 +494,35 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
         levels.pop_back();
         FDeps.resize(levels.empty() ? base : levels.back().End);
     };
-    descend(ARow, ACol);
-    try {
-        while (!levels.empty()) {
-            TLevel& level = levels.back();
-            if (level.Next == level.End) {
-                ascend();
-                continue;
-            }
-            const TFormulaDependants::TDependant d = FDeps[level.Next++];
-            if (G->ErrorRowCol(d.Row, d.Col)) continue;
-            TCellInfo* cell = G->PeekCell(d.Row, d.Col);
-            bool formula = false;
-            if (cell && cell->GetCellType() != ctRichEdit) {
-                const WideString* stored = cell->PeekText();
-                formula = IsFormulaText(stored ? *stored : cell->GetText());
-            }
-            if (!formula) {
-                // The dependency went stale.
-                FDependants.Drop(d.Reg, level.Row, level.Col);
-                continue;
-            }
-            if (Done(d.Row, d.Col)) continue;
-            cell->EvaluateFormula();
-            MarkDone(d.Row, d.Col);
-            descend(d.Row, d.Col);
-        }
-    } catch (...) {
+    // Whatever way the walk ends, every level it entered is left again.
+    const TOnExit leave([&] {
         while (!levels.empty()) ascend();
-        throw;
+    });
+    descend(ARow, ACol);
+    while (!levels.empty()) {
+        TLevel& level = levels.back();
+        if (level.Next == level.End) {
+            ascend();
+            continue;
+        }
+        const TFormulaDependants::TDependant d = FDeps[level.Next++];
+        if (G->ErrorRowCol(d.Row, d.Col)) continue;
+        TCellInfo* cell = G->PeekCell(d.Row, d.Col);
+        bool formula = false;
+        const WideString* stored = nullptr;
+        if (cell && cell->GetCellType() != ctRichEdit) {
+            stored = cell->PeekText();
+            formula = IsFormulaText(stored ? *stored : cell->GetText());
+        }
+        if (!formula) {
+            // The dependency went stale.
+            FDependants.Drop(d.Reg, level.Row, level.Col);
+            continue;
+        }
+        if (Done(d.Row, d.Col)) continue;
+        Run(cell, stored);
+        MarkDone(d.Row, d.Col);
+        descend(d.Row, d.Col);
     }
 }
 
@@ -556,7 +562,7 @@ void TCompiledFormulas::UpdateFormula() {
         }
         const WideString* before = stored;
         try {
-            EvaluateFormula(cell);
+            Run(cell, stored);
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception&) {
@@ -632,14 +638,23 @@ bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer 
 
 // --- Evaluation -------------------------------------------------------------------------------------------
 
-void TCompiledFormulas::Enter(TCellInfo* Cell, Integer Times) {
-    RecordOf(Cell, true)->Evaluating += static_cast<uint32_t>(Times);
+void TCompiledFormulas::Enter(TFrame& F, Integer Times) {
+    TRecord* r = RecordOf(F.Cell, true);
+    r->Evaluating += static_cast<uint32_t>(Times);
+    F.Record = static_cast<uint32_t>(r - FRecords.data());
+    F.RefEntries = Times;
     FEvaluating += static_cast<size_t>(Times);
+}
+
+TCompiledFormulas::TRecord* TCompiledFormulas::FrameRecord(TFrame& F, bool Create) {
+    if (F.Record < FRecords.size() && FRecords[F.Record].Used && FRecords[F.Record].Cell == F.Cell)
+        return &FRecords[F.Record];
+    return RecordOf(F.Cell, Create);
 }
 
 void TCompiledFormulas::Leave(TFrame& F) {
     if (F.RefEntries == 0) return;
-    if (TRecord* r = RecordOf(F.Cell, false)) {
+    if (TRecord* r = FrameRecord(F, false)) {
         r->Evaluating -= static_cast<uint32_t>(F.RefEntries);
         // A cell that stopped being a formula while it was evaluated lets its record go now.
         if (r->Evaluating == 0 && r->List < 0 && !IsFormulaText(F.Cell->GetText()))
@@ -649,10 +664,10 @@ void TCompiledFormulas::Leave(TFrame& F) {
     F.RefEntries = 0;
 }
 
-void TCompiledFormulas::Start(TFrame& F) {
+void TCompiledFormulas::Start(TFrame& F, const WideString* Text) {
     F.Cell->SetFormulaValue(Variant(0));
-    TRecord* r = RecordOf(F.Cell, true);
-    const WideString* stored = F.Cell->PeekText();
+    TRecord* r = FrameRecord(F, true);
+    const WideString* stored = Text ? Text : F.Cell->PeekText();
     if (!stored) FScratch = F.Cell->GetText();
     const TFormulaCode& code = CodeOf(*r, stored ? *stored : FScratch);
     F.Code = r->Code;
@@ -677,17 +692,18 @@ void TCompiledFormulas::StartText(TFrame& F) {
 }
 
 void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
-    {
-        const WideString* stored = Cell->PeekText();
-        if (Cell->GetCellType() == ctRichEdit || !IsFormulaText(stored ? *stored : Cell->GetText())) return;
-    }
+    const WideString* stored = Cell->PeekText();
+    if (Cell->GetCellType() == ctRichEdit || !IsFormulaText(stored ? *stored : Cell->GetText())) return;
+    Run(Cell, stored);
+}
+
+void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
     TFrameStack stack(*this);
     std::vector<TFrame>& frames = stack.Frames;
     frames.emplace_back().Cell = Cell;
-    Enter(Cell, 1);
-    frames.back().RefEntries = 1;
+    Enter(frames.back(), 1);
     try {
-        Start(frames.back());
+        Start(frames.back(), Text);
         while (!frames.empty()) {
             TCellInfo* need = nullptr;
             TFrame& f = frames.back();
@@ -701,9 +717,8 @@ void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
                 // and once for its own evaluation.
                 TFrame& n = frames.emplace_back();
                 n.Cell = need;
-                Enter(need, 2);
-                n.RefEntries = 2;
-                Start(n);
+                Enter(n, 2);
+                Start(n, nullptr);
                 continue;
             }
             TCellInfo* done = f.Cell;
@@ -730,7 +745,7 @@ void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
     } catch (...) {
         while (!frames.empty()) {
             if (FInPass)
-                if (TRecord* r = RecordOf(frames.back().Cell, false); r && !(r->Failed && r->FailedPass == FPass)) {
+                if (TRecord* r = FrameRecord(frames.back(), false); r && !(r->Failed && r->FailedPass == FPass)) {
                     r->Failed = std::current_exception();
                     r->FailedPass = FPass;
                 }

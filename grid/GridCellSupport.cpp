@@ -146,9 +146,9 @@ void TCustomRyxGrid::RemoveColumnName(const WideString& Name, TRyxColumn* Holder
 }
 
 void TCustomRyxGrid::DropSwallowedMasters(TCellInfo* Grown) {
-    TObjList* list = FMergeCells.get();
+    TRefList<TCellInfo>* list = FMergeCells.get();
     for (Integer i = list->GetCount() - 1; i >= 0; --i) {
-        auto* m = static_cast<TCellInfo*>(list->Get(i));
+        auto* m = list->Get(i);
         if (m && m != Grown && (!m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2))) list->Delete(i);
     }
 }

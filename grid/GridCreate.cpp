@@ -163,7 +163,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
         DoEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
     };
 
-    FMergeCells = std::make_unique<TObjList>();
+    FMergeCells = std::make_unique<TRefList<TCellInfo>>();
     FAutoHeightRows = std::make_unique<TObjList>();
     FOleObjectList = std::make_unique<TObjList>();
     FControlList = std::make_unique<TObjList>();

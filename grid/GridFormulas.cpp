@@ -87,7 +87,22 @@ bool TCustomRyxGrid::FormulaBlockFits(Integer Top, Integer Left, Integer Bottom,
 }
 
 void TCustomRyxGrid::RepaintFormulaCell(TCellInfo* Cell) {
-    if (HandleAllocated() && !FDestroying) UpdateCell(GetCanvas(), Cell, 0, 0, false, false);
+    if (!HandleAllocated() || FDestroying) return;
+    // Most recalculated cells are far outside the view: a cell of one row and column is
+    // passed over by its row and column alone, before any rectangle is worked out.
+    if (Cell->GetNeedDraw() && Cell->GetRows() < 2 && Cell->GetCols() < 2 && !CellInView(Cell->GetRow(), Cell->GetCol()))
+        return;
+    UpdateCell(GetCanvas(), Cell, 0, 0, false, false);
+}
+
+bool TCustomRyxGrid::CellInView(Integer ARow, Integer ACol) const {
+    // The rows and columns a repaint of the view may draw: the frozen ones and the scrolled
+    // region between its first and last (partly) shown row and column.
+    const bool row = (ARow >= FLeftTop.Row && ARow <= FRightBottom.Row) ||
+                     (CheckFixRowCount() && ARow >= 0 && ARow < FFixRowCount);
+    const bool col = (ACol >= FLeftTop.Col && ACol <= FRightBottom.Col) ||
+                     (CheckFixColCount() && ACol >= 0 && ACol < FFixColCount);
+    return row && col;
 }
 
 

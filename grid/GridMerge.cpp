@@ -64,7 +64,7 @@ void TCustomRyxGrid::DeleteMergeCell(TCellInfo* Cell) {
 void TCustomRyxGrid::CalMergeCell() {
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
         if (i >= FMergeCells->GetCount()) continue;
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        auto* m = FMergeCells->Get(i);
         if (!m || (m->GetRows() < 2 && m->GetCols() < 2)) {
             FMergeCells->Delete(i);
             continue;
@@ -107,7 +107,7 @@ void TCustomRyxGrid::DelRowOfMergeCell(Integer ARow, Integer Count) {
     Count = std::min(Count, FRows - ARow);
     const Integer after = ARow + Count;   // the first row past the range
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        auto* m = FMergeCells->Get(i);
         if (!m || !m->GetData() || m->GetRows() < 2) continue;
         const Integer mr = m->GetRow(), mc = m->GetCol(), old = m->GetRows(), cols = m->GetCols();
         if (mr < ARow) {
@@ -129,7 +129,7 @@ void TCustomRyxGrid::DelColOfMergeCell(Integer ACol, Integer Count) {
     Count = std::min(Count, FCols - ACol);
     const Integer after = ACol + Count;
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        auto* m = FMergeCells->Get(i);
         if (!m || !m->GetData() || m->GetCols() < 2) continue;
         const Integer mr = m->GetRow(), mc = m->GetCol(), old = m->GetCols(), rows = m->GetRows();
         if (mc < ACol) {
@@ -269,7 +269,7 @@ void TCustomRyxGrid::UpdateCrossFlag() {
     FCrossFixRow = FCrossFixCol = false;
     if (FGridType == gtInvoice || (FFixRowCount <= 0 && FFixColCount <= 0)) return;
     for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        auto* m = FMergeCells->Get(i);
         if (!m) continue;
         if (FFixRowCount > 0 && m->GetRow() + m->GetRows() - 1 > FFixRowCount - 1) FCrossFixRow = true;
         if (FFixColCount > 0 && m->GetCol() + m->GetCols() - 1 > FFixColCount - 1) FCrossFixCol = true;

@@ -22,7 +22,7 @@ TCellArea TCustomRyxGrid::InternalGetSelection(Integer ARow1, Integer ACol1, Int
     while (moved) {
         moved = false;
         for (Integer i = 0; i < FMergeCells->GetCount() && !moved; ++i) {
-            auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+            auto* m = FMergeCells->Get(i);
             if (!m) continue;
             const Integer r1 = m->GetRow(), c1 = m->GetCol();
             const Integer r2 = r1 + m->GetRows() - 1, c2 = c1 + m->GetCols() - 1;

@@ -426,7 +426,7 @@ TRect TCustomRyxGrid::RegionRect(Integer Row1, Integer Col1, Integer Row2, Integ
 
 void TCustomRyxGrid::RestoreDraw() {
     for (Integer i = 0; i < FMergeCells->GetCount(); ++i)
-        if (auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i))) m->RestoreNeedDraw();
+        if (auto* m = FMergeCells->Get(i)) m->RestoreNeedDraw();
 }
 
 void TCustomRyxGrid::InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase) {

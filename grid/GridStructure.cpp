@@ -411,7 +411,7 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
 // master's new row or column.
 void TCustomRyxGrid::RenameCoveredCells(bool Rows, Integer From) {
     for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-        auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+        auto* m = FMergeCells->Get(i);
         if (!m || (Rows ? m->GetRow() : m->GetCol()) < From || !m->GetNeedDraw()) continue;
         for (Integer j = 0; j < m->GetRows(); ++j)
             for (Integer k = 0; k < m->GetCols(); ++k) {

@@ -689,7 +689,7 @@ public:
     bool GetShowGroupFooter() const { return FShowGroupFooter; }
     void SetShowGroupFooter(bool Value);
     bool GetAutoShowBlobField() const { return FAutoShowBlobField; }
-    void SetAutoShowBlobField(bool Value) { FAutoShowBlobField = Value; }
+    void SetAutoShowBlobField(bool Value);
     bool GetExportHiddenRow() const { return FExportHiddenRow; }
     void SetExportHiddenRow(bool Value) { FExportHiddenRow = Value; }
     bool GetExportHiddenCol() const { return FExportHiddenCol; }
@@ -864,6 +864,8 @@ public:
     TFatExpression* GetFormulaParser() const { return FFatExp; }
     // Paints a cell whose formula value changed at once (nothing while the grid goes).
     void RepaintFormulaCell(TCellInfo* Cell);
+    // Whether a repaint of the view draws the cell at (ARow, ACol) of one row and column.
+    bool CellInView(Integer ARow, Integer ACol) const;
 
     // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
     // (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
@@ -913,6 +915,12 @@ public:
     // The picture in the bound BLOB field of the cell's record, read by content; nil when
     // AutoShowBlobField is off, the cell is not bound or the field holds no picture.
     std::unique_ptr<TGraphic> GetDBCellGraphic(Integer ARow, Integer ACol);
+    // True for a BLOB field whose content starts with the 8-byte graphic header (16-bit 1,
+    // 16-bit 256, 32-bit length of the rest).
+    static bool IsParadoxGraphic(TField* Field);
+    // The picture in a BLOB field by its content (JPEG, GIF, metafile, bitmap, bitmap behind
+    // the graphic header); false and Graphic untouched when it holds none that loads.
+    static bool IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Graphic);
     // State 0 unchecked, 1 checked, 2 grayed; a flat box gets a one-pixel frame of the face
     // or shadow colour.
     static void DrawCheckFrame(HDC DC, const TRect& Rect, Integer State, bool Enabled, bool Flat, bool Pushed,
@@ -1332,6 +1340,18 @@ public:
     static bool DataSetRecordCount(TDataSet* DataSet);
     Integer GetActiveRow(Integer ARow) const;
     void SetActiveRecNo(Integer RecNo);
+    // Down on the last record row: an untouched inserted record is left alone, else a new
+    // record is appended when the grid may; true when the key is done.
+    bool DownOnLastRecord();
+    // Before an arrow key moves to another record: an inserted record nobody changed goes
+    // (Up: only when the link is unchanged and at the end).
+    void DropUntouchedInsert(bool Up);
+    // Row heights of bound columns follow their records: nothing to do while body cells
+    // keep the default height.
+    void UpdateDBColumnAutoHeight() {}
+    // Chained before the dataset's own AfterRefresh handler; our SQLite query holds every
+    // record from Open, so no fetching to the end is needed first.
+    void DBAfterRefresh(TDataSet* DataSet);
     void ShowBlob();
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
 
@@ -1606,7 +1626,8 @@ protected:
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
-    std::unique_ptr<TObjList> FMergeCells, FAutoHeightRows, FOleObjectList, FControlList, FChartList;
+    std::unique_ptr<TRefList<TCellInfo>> FMergeCells;
+    std::unique_ptr<TObjList> FAutoHeightRows, FOleObjectList, FControlList, FChartList;
     // Hidden rich edits lent to draw rich text cells (five kept) and for other work (three).
     std::unique_ptr<TRichEditList> FDrawRichList, FTempRichList;
     std::unique_ptr<TOwnedList<TRyxColumn>> FColumns;
@@ -1639,6 +1660,7 @@ protected:
     std::unique_ptr<TRyxGridDataLink> FMasterDataLink;
     bool FInSetRow = false;       // the grid moved the dataset: the next scroll notice is its own
     bool FGettingCount = false;   // records are being fetched to count them
+    std::function<void(TDataSet*)> FOldAfterRefreshEvent;   // the dataset's own, chained
     TDataSource* FDataSource = nullptr;
     TDataSource* FMasterDataSource = nullptr;
     std::unique_ptr<TFileStream> FDFMStream;

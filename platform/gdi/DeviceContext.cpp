@@ -20,6 +20,9 @@ std::unordered_set<const void*>& LiveDCs() {
     return *s;
 }
 
+// The DC found last: a painting asks for the same one thousands of times in a row.
+const void* LastDC = nullptr;
+
 struct TScreen {
     int Width = 1920, Height = 1080, Dpi = 96;
 };
@@ -80,7 +83,9 @@ TDC::~TDC() {
 }
 
 TDC* DCOf(HDC H) {
+    if (H && H == LastDC) return reinterpret_cast<TDC*>(H);
     if (!H || !LiveDCs().count(H)) return nullptr;
+    LastDC = H;
     return reinterpret_cast<TDC*>(H);
 }
 
@@ -304,6 +309,7 @@ BOOL DeleteDC(HDC DC) {
     TDC* d = DCOf(DC);
     if (!d) return 0;
     LiveDCs().erase(d);
+    if (LastDC == d) LastDC = nullptr;
     DestroyPrinterDevice(d);
     DestroyRecorder(d);
     if (d->Cr) cairo_destroy(d->Cr);

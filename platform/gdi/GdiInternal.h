@@ -207,6 +207,8 @@ bool BrushSource(TDC* D, TBrushObj* B, TPaintSource& Out, bool HonourBkMode);
 // Applies a binary raster operation (R2_*) with Src on every pixel of Rects (surface
 // coordinates, already clipped).
 void Rop2Rects(TDC* D, const std::vector<TRect>& Rects, const TPaintSource& Src, int Rop2);
+// The same on one surface rectangle, clipped here: no list is made (lines and cell frames).
+void Rop2Clipped(TDC* D, const TRect& SurfaceRect, const TPaintSource& Src, int Rop2);
 // The same on the pixels set in an A8 mask covering Bounds.
 void Rop2Mask(TDC* D, cairo_surface_t* Mask, TRect Bounds, const TPaintSource& Src, int Rop2);
 std::vector<TRect> ClipRects(TDC* D, const TRect& SurfaceRect);

@@ -17,9 +17,20 @@ std::unordered_set<const void*>& Live() {
     static auto* s = new std::unordered_set<const void*>();
     return *s;
 }
+// The objects found last: painting a cell selects its pen, brush and font and the ones
+// they replace over and over.
+const void* LastLive[4] = {};
+unsigned NextLast = 0;
 }  // namespace
 
-bool IsLiveObject(const void* O) { return Live().count(O) != 0; }
+bool IsLiveObject(const void* O) {
+    if (!O) return false;
+    for (const void* l : LastLive)
+        if (l == O) return true;
+    if (!Live().count(O)) return false;
+    LastLive[NextLast++ % 4] = O;
+    return true;
+}
 void RegisterObject(TGdiObj* O) { Live().insert(static_cast<const void*>(O)); }
 
 int StockIndexOf(const TGdiObj* O) { return O && O->Permanent ? O->StockIndex : -1; }
@@ -27,6 +38,8 @@ int StockIndexOf(const TGdiObj* O) { return O && O->Permanent ? O->StockIndex : 
 static void Destroy(TGdiObj* O) {
     ForgetRecordedObject(O);
     Live().erase(static_cast<const void*>(O));
+    for (const void*& l : LastLive)
+        if (l == O) l = nullptr;
     delete O;
 }
 

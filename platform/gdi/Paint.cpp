@@ -117,25 +117,47 @@ bool BrushSource(TDC* D, TBrushObj* B, TPaintSource& Out, bool HonourBkMode) {
     return false;
 }
 
+namespace {
+
+void Rop2Pixels(cairo_surface_t* S, const TRect& R, const TPaintSource& Src, int Rop) {
+    for (int y = R.Top; y < R.Bottom; ++y) {
+        uint32_t* row = PixelRow(S, y);
+        if (!Src.Tile && Rop == R2_COPYPEN) {
+            std::fill(row + R.Left, row + R.Right, Src.Solid);
+            continue;
+        }
+        for (int x = R.Left; x < R.Right; ++x) {
+            if (Src.TileMask && Src.Transparent(x, y)) continue;
+            row[x] = Rop2Px(Rop, Src.At(x, y), row[x]);
+        }
+    }
+}
+
+}  // namespace
+
 void Rop2Rects(TDC* D, const std::vector<TRect>& Rects, const TPaintSource& Src, int Rop) {
     if (Rects.empty() || Rop == R2_NOP) return;
     cairo_surface_t* s = D->Surface;
     cairo_surface_flush(s);
-    for (const TRect& r : Rects) {
-        for (int y = r.Top; y < r.Bottom; ++y) {
-            uint32_t* row = PixelRow(s, y);
-            if (!Src.Tile && Rop == R2_COPYPEN) {
-                std::fill(row + r.Left, row + r.Right, Src.Solid);
-                continue;
-            }
-            for (int x = r.Left; x < r.Right; ++x) {
-                if (Src.TileMask && Src.Transparent(x, y)) continue;
-                row[x] = Rop2Px(Rop, Src.At(x, y), row[x]);
-            }
-        }
-    }
+    for (const TRect& r : Rects) Rop2Pixels(s, r, Src, Rop);
     MarkDirty(s, Rects);
     Drawn(D);
+}
+
+void Rop2Clipped(TDC* D, const TRect& R, const TPaintSource& Src, int Rop) {
+    if (R.IsEmpty() || Rop == R2_NOP) return;
+    cairo_surface_t* s = D->Surface;
+    bool any = false;
+    for (const TRect& e : D->Eff) {
+        const TRect i{std::max(e.Left, R.Left), std::max(e.Top, R.Top), std::min(e.Right, R.Right),
+                      std::min(e.Bottom, R.Bottom)};
+        if (i.IsEmpty()) continue;
+        if (!any) cairo_surface_flush(s);
+        any = true;
+        Rop2Pixels(s, i, Src, Rop);
+        cairo_surface_mark_dirty_rectangle(s, i.Left, i.Top, i.Width(), i.Height());
+    }
+    if (any) Drawn(D);
 }
 
 void Rop2Mask(TDC* D, cairo_surface_t* Mask, TRect Bounds, const TPaintSource& Src, int Rop) {

@@ -249,7 +249,7 @@ void CosmeticLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
         else r = A.Y < B.Y ? TRect{A.X, A.Y, A.X + 1, B.Y} : TRect{A.X, B.Y + 1, A.X + 1, A.Y + 1};
         TPaintSource src;
         src.Solid = ToPixel(color);
-        Rop2Rects(D, ClipRects(D, ToSurface(D, r)), src, rop);
+        Rop2Clipped(D, ToSurface(D, r), src, rop);
         return;
     }
     TPaintSource on, off;
@@ -300,12 +300,11 @@ void GeometricLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
         auto [x0, x1] = CrossSpan(c, w);
         TPaintSource src;
         src.Solid = ToPixel(color);
-        std::vector<TRect> rects;
+        const int rop = D->S.Rop2;
         auto add = [&](int a, int b) {
             if (b <= a) return;
-            TRect r = horz ? TRect{a, x0, b, x1} : TRect{x0, a, x1, b};
-            auto cr = ClipRects(D, ToSurface(D, r));
-            rects.insert(rects.end(), cr.begin(), cr.end());
+            const TRect r = horz ? TRect{a, x0, b, x1} : TRect{x0, a, x1, b};
+            Rop2Clipped(D, ToSurface(D, r), src, rop);
         };
         if (pat.empty()) {
             add(s0, s1);
@@ -325,7 +324,6 @@ void GeometricLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
                 i = j;
             }
         }
-        Rop2Rects(D, rects, src, D->S.Rop2);
         return;
     }
     TStroke st;
