@@ -184,6 +184,42 @@ TEST_F(PrintDrawTest, GridLineSwitchesOnTheLog) {
     EXPECT_FALSE(At(Lines(titled.get()), -1, 20).empty());
 }
 
+// A merged area is drawn once per region: by its master, by its first position in the
+// region when a page break cuts it above, or left of the region.
+TEST_F(PrintDrawTest, CoveredCellsDrawTheirAreaOnce) {
+    Sheet(6, 3);
+    Grid->MergeCells(1, 0, 3, 1);
+    Grid->Cells(1, 0)->SetText(u"M");
+    auto count = [&](Integer SrcX, Integer SrcY) {
+        TMetafileEn m;
+        m.SetWidth(300);
+        m.SetHeight(200);
+        {
+            TMetafileCanvasEn c(&m, nullptr);
+            Print->DrawPrn(&c, 192 - SrcX, 120 - SrcY, SrcX, SrcY, 0, 0, 1.0, 1.0, false);
+        }
+        size_t n = 0;
+        for (const WideString& t : Texts(&m)) n += t == u"M";
+        return n;
+    };
+    EXPECT_EQ(count(0, 0), 1u);
+    EXPECT_EQ(count(0, 40), 1u);   // the master's row above the region
+    EXPECT_EQ(count(64, 0), 1u);   // the master's column left of it
+    EXPECT_EQ(count(64, 60), 1u);  // both
+}
+
+// A direct printer job above scale 4 draws its lines a quarter as wide.
+TEST_F(PrintDrawTest, DirectPrintingThinsLines) {
+    Sheet(2, 2);
+    Print->SetDirectToPrinter(true);
+    Print->Printing = true;
+    auto m = Region(6.25);
+    Print->Printing = false;
+    const std::vector<TLogLine> lines = Lines(m.get());
+    ASSERT_FALSE(lines.empty());
+    for (const TLogLine& l : lines) EXPECT_EQ(l.Width, 1);
+}
+
 TEST_F(PrintDrawTest, OnPrintCellGetsTheBlockInCellIndices) {
     Sheet(50, 10);
     TRect got{};
