@@ -322,9 +322,9 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
         if (!r.Skip(CellAttributeBytes)) return r.Position();
         if (ApplySize) {
             if (!r.I32(i)) return r.Position();
-            if (i != g->GetColWidth(FCol)) g->SetColWidth(FCol, i);
+            if (StoredSize(i) && i != g->GetColWidth(FCol)) g->SetColWidth(FCol, i);
             if (!r.I32(i)) return r.Position();
-            if (i != g->GetRowHeight(FRow)) g->SetRowHeight(FRow, i);
+            if (StoredSize(i) && i != g->GetRowHeight(FRow)) g->SetRowHeight(FRow, i);
         } else if (!r.Skip(8)) {
             return r.Position();
         }
@@ -429,9 +429,9 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
 
     // The sizes of the cell's column and row.
     if (!r.I32(i)) return r.Position();
-    if (ApplySize && i != g->GetColWidth(FCol)) g->SetColWidth(FCol, i);
+    if (ApplySize && StoredSize(i) && i != g->GetColWidth(FCol)) g->SetColWidth(FCol, i);
     if (!r.I32(i)) return r.Position();
-    if (ApplySize && i != g->GetRowHeight(FRow)) g->SetRowHeight(FRow, i);
+    if (ApplySize && StoredSize(i) && i != g->GetRowHeight(FRow)) g->SetRowHeight(FRow, i);
 
     if (!intField(&TCellInfo::SetComboItemHeight) || !enumField(&TCellInfo::SetGraphicVerAlignment, vtaCenter) ||
         !marginField(&TCellInfo::SetGraphicLMargin) || !marginField(&TCellInfo::SetGraphicTMargin) ||

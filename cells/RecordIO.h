@@ -16,6 +16,8 @@ class TStream;
 
 // The largest width or height in pixels a stored record may give a row or column.
 constexpr Integer MaxStoredPixels = 1 << 20;
+// A stored size worth applying: others are damage and leave the size as it is.
+constexpr bool StoredSize(Integer Pixels) { return Pixels >= 0 && Pixels <= MaxStoredPixels; }
 
 class TRecordWriter {
 public:

@@ -206,12 +206,17 @@ void TCustomRyxGrid::SetDefaultRowHeight(Integer Value) {
 }
 
 void TCustomRyxGrid::CalTotalWH(Integer Kind, Integer From) {
+    // Sizes set by code can be anything: the running totals stop at 2^30 pixels, with room
+    // left for the offsets added to them, instead of wrapping round.
+    auto add = [](Integer Total, Integer Size) {
+        return static_cast<Integer>(std::min<int64_t>(int64_t(Total) + std::max(Size, 0), int64_t(1) << 30));
+    };
     From = std::max(From, 0);
     if ((Kind == 0 || Kind == 1) && FRows > 0) {
         Integer total = From > 0 && From - 1 < static_cast<Integer>(FRowHeights.size())
                             ? FRowHeights[static_cast<size_t>(From - 1)].TotalHeight : 0;
         for (Integer i = From; i < static_cast<Integer>(FRowHeights.size()); ++i) {
-            total += FRowHeights[static_cast<size_t>(i)].Height;
+            total = add(total, FRowHeights[static_cast<size_t>(i)].Height);
             FRowHeights[static_cast<size_t>(i)].TotalHeight = total;
         }
     }
@@ -220,7 +225,7 @@ void TCustomRyxGrid::CalTotalWH(Integer Kind, Integer From) {
         Integer total = From > 0 && From - 1 < n ? Columns(From - 1)->TotalWidth : 0;
         for (Integer i = From; i < n; ++i) {
             TRyxColumn* c = Columns(i);
-            total += c->FWidth;
+            total = add(total, c->FWidth);
             c->TotalWidth = total;
             c->FIndex = i;
         }

@@ -42,10 +42,11 @@ inline uint32_t* Row(cairo_surface_t* S, int Y) {
 }
 
 // The source pixels of a transfer, resampled to the destination size, in the destination's
-// colour terms (monochrome conversions done). Valid marks pixels that came from inside the
-// source surface.
+// colour terms (monochrome conversions done), for the window (OX, OY, W, H) of the
+// destination rectangle only: a transfer costs what it can show, however large it is.
+// Valid marks pixels that came from inside the source surface.
 struct TSourceImage {
-    int W = 0, H = 0;
+    int OX = 0, OY = 0, W = 0, H = 0;
     std::vector<uint32_t> Px;
     std::vector<uint8_t> Valid;
 };
@@ -59,20 +60,19 @@ bool SampleSource(TDC* Dst, TDC* Src, int XSrc, int YSrc, int SW, int SH, int DW
     cairo_surface_flush(s);
     int sw = cairo_image_surface_get_width(s), sh = cairo_image_surface_get_height(s);
     int sx0 = XSrc + Src->Off.X, sy0 = YSrc + Src->Off.Y;
-    Out.W = DW;
-    Out.H = DH;
-    Out.Px.assign(size_t(DW) * size_t(DH), 0);
-    Out.Valid.assign(size_t(DW) * size_t(DH), 0);
+    const int OW = Out.W, OH = Out.H;
+    Out.Px.assign(size_t(OW) * size_t(OH), 0);
+    Out.Valid.assign(size_t(OW) * size_t(OH), 0);
     bool halftone = Dst->S.StretchMode == HALFTONE && (SW != DW || SH != DH);
     bool srcMono = IsMonoTarget(Src), dstMono = IsMonoTarget(Dst);
     uint32_t fg = ToPixel(MapForTarget(Dst, Dst->S.TextColor)), bg = ToPixel(MapForTarget(Dst, Dst->S.BkColor));
     uint32_t srcBk = ToPixel(Src->S.BkColor) & 0xFFFFFF;
     std::vector<uint32_t> smooth;
     if (halftone) {
-        // Let cairo filter the scaled copy.
-        cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_RGB24, DW, DH);
+        // Let cairo filter the scaled copy of the window.
+        cairo_surface_t* tmp = cairo_image_surface_create(CAIRO_FORMAT_RGB24, OW, OH);
         cairo_t* cr = cairo_create(tmp);
-        cairo_translate(cr, FlipX ? DW : 0, FlipY ? DH : 0);
+        cairo_translate(cr, (FlipX ? DW : 0) - Out.OX, (FlipY ? DH : 0) - Out.OY);
         cairo_scale(cr, (FlipX ? -1.0 : 1.0) * DW / SW, (FlipY ? -1.0 : 1.0) * DH / SH);
         cairo_set_source_surface(cr, s, -sx0, -sy0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
@@ -81,30 +81,30 @@ bool SampleSource(TDC* Dst, TDC* Src, int XSrc, int YSrc, int SW, int SH, int DW
         cairo_paint(cr);
         cairo_destroy(cr);
         cairo_surface_flush(tmp);
-        smooth.resize(size_t(DW) * size_t(DH));
-        for (int y = 0; y < DH; ++y) std::memcpy(&smooth[size_t(y) * size_t(DW)], Row(tmp, y), size_t(DW) * 4);
+        smooth.resize(size_t(OW) * size_t(OH));
+        for (int y = 0; y < OH; ++y) std::memcpy(&smooth[size_t(y) * size_t(OW)], Row(tmp, y), size_t(OW) * 4);
         cairo_surface_destroy(tmp);
     }
-    std::vector<int> mapX(static_cast<size_t>(DW)), mapY(static_cast<size_t>(DH));
-    for (int i = 0; i < DW; ++i) {
-        int k = int((int64_t(2 * i + 1) * SW) / (2 * int64_t(DW)));
+    std::vector<int> mapX(static_cast<size_t>(OW)), mapY(static_cast<size_t>(OH));
+    for (int i = 0; i < OW; ++i) {
+        int k = int((int64_t(2 * int64_t(i + Out.OX) + 1) * SW) / (2 * int64_t(DW)));
         mapX[size_t(i)] = sx0 + (FlipX ? SW - 1 - k : k);
     }
-    for (int j = 0; j < DH; ++j) {
-        int k = int((int64_t(2 * j + 1) * SH) / (2 * int64_t(DH)));
+    for (int j = 0; j < OH; ++j) {
+        int k = int((int64_t(2 * int64_t(j + Out.OY) + 1) * SH) / (2 * int64_t(DH)));
         mapY[size_t(j)] = sy0 + (FlipY ? SH - 1 - k : k);
     }
-    for (int j = 0; j < DH; ++j) {
+    for (int j = 0; j < OH; ++j) {
         int y = mapY[size_t(j)];
         if (y < 0 || y >= sh) continue;
         const uint32_t* row = Row(s, y);
-        for (int i = 0; i < DW; ++i) {
+        for (int i = 0; i < OW; ++i) {
             int x = mapX[size_t(i)];
             if (x < 0 || x >= sw) continue;
-            uint32_t p = halftone ? smooth[size_t(j) * size_t(DW) + size_t(i)] : row[x];
+            uint32_t p = halftone ? smooth[size_t(j) * size_t(OW) + size_t(i)] : row[x];
             if (srcMono && !dstMono) p = (p & 0xFFFFFF) ? bg : fg;
             else if (!srcMono && dstMono) p = (p & 0xFFFFFF) == srcBk ? 0xFFFFFFFF : 0xFF000000;
-            size_t at = size_t(j) * size_t(DW) + size_t(i);
+            size_t at = size_t(j) * size_t(OW) + size_t(i);
             Out.Px[at] = p | 0xFF000000u;
             Out.Valid[at] = 1;
         }
@@ -131,8 +131,6 @@ BOOL Transfer(HDC Dest, int X, int Y, int W, int H, HDC Source, int XSrc, int YS
     TRect dr{dx + d->Off.X, dy + d->Off.Y, dx + dw + d->Off.X, dy + dh + d->Off.Y};
     std::vector<TRect> rects = ClipRects(d, dr);
     if (rects.empty()) return 1;
-    // Limit the work to what is visible.
-    if (int64_t(dw) * dh > (int64_t(1) << 28)) return 0;
 
     if (!IsRaster(d)) {
         // Vector devices take plain copies (what printing and recording need).
@@ -151,7 +149,20 @@ BOOL Transfer(HDC Dest, int X, int Y, int W, int H, HDC Source, int XSrc, int YS
         return 1;
     }
 
+    // Only the visible part of the destination is worked out.
+    TRect vis = rects.front();
+    for (const TRect& r : rects) {
+        vis.Left = std::min(vis.Left, r.Left);
+        vis.Top = std::min(vis.Top, r.Top);
+        vis.Right = std::max(vis.Right, r.Right);
+        vis.Bottom = std::max(vis.Bottom, r.Bottom);
+    }
+    const int vw = vis.Width();
     TSourceImage src;
+    src.OX = vis.Left - dr.Left;
+    src.OY = vis.Top - dr.Top;
+    src.W = vw;
+    src.H = vis.Height();
     if (needSrc && !SampleSource(d, s, sx, sy, sw, sh, dw, dh, flipX, flipY, src)) return 0;
     TPaintSource pat;
     bool needPat = UsesPattern(fore) || UsesPattern(back);
@@ -160,14 +171,14 @@ BOOL Transfer(HDC Dest, int X, int Y, int W, int H, HDC Source, int XSrc, int YS
     if (Mask) {
         SyncSurface(Mask);
         cairo_surface_flush(Mask->Surface);
-        maskBits.assign(size_t(dw) * size_t(dh), 0);
-        for (int j = 0; j < dh; ++j) {
-            int my = YMask + j;
+        maskBits.assign(size_t(vw) * size_t(vis.Height()), 0);
+        for (int j = 0; j < vis.Height(); ++j) {
+            int64_t my = int64_t(YMask) + src.OY + j;
             if (my < 0 || my >= Mask->Height) continue;
-            const uint32_t* row = Row(Mask->Surface, my);
-            for (int i = 0; i < dw; ++i) {
-                int mx = XMask + i;
-                if (mx >= 0 && mx < Mask->Width) maskBits[size_t(j) * size_t(dw) + size_t(i)] = (row[mx] & 0xFFFFFF) != 0;
+            const uint32_t* row = Row(Mask->Surface, int(my));
+            for (int i = 0; i < vw; ++i) {
+                int64_t mx = int64_t(XMask) + src.OX + i;
+                if (mx >= 0 && mx < Mask->Width) maskBits[size_t(j) * size_t(vw) + size_t(i)] = (row[mx] & 0xFFFFFF) != 0;
             }
         }
     }
@@ -176,9 +187,9 @@ BOOL Transfer(HDC Dest, int X, int Y, int W, int H, HDC Source, int XSrc, int YS
     for (const TRect& r : rects) {
         for (int y = r.Top; y < r.Bottom; ++y) {
             uint32_t* row = Row(ds, y);
-            size_t base = size_t(y - dr.Top) * size_t(dw);
+            size_t base = size_t(y - vis.Top) * size_t(vw);
             for (int x = r.Left; x < r.Right; ++x) {
-                size_t at = base + size_t(x - dr.Left);
+                size_t at = base + size_t(x - vis.Left);
                 if (needSrc && !src.Valid[at]) continue;
                 uint8_t code = Mask ? (maskBits[at] ? fore : back) : fore;
                 uint32_t S = needSrc ? src.Px[at] : 0;

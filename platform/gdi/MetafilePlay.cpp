@@ -75,13 +75,17 @@ private:
         constexpr double kLimit = 1 << 29;
         return V >= -kLimit && V <= kLimit ? int(std::floor(V + 0.5)) : V > 0 ? int(kLimit) : -int(kLimit);
     }
-    int MX(int X) const { return DestL + Round((double(X) - S.Win.X + S.Vp.X - FrameL) * Sx); }
-    int MY(int Y) const { return DestT + Round((double(Y) - S.Win.Y + S.Vp.Y - FrameT) * Sy); }
+    int MX(double X) const { return DestL + Round((double(X) - S.Win.X + S.Vp.X - FrameL) * Sx); }
+    int MY(double Y) const { return DestT + Round((double(Y) - S.Win.Y + S.Vp.Y - FrameT) * Sy); }
     // Recorded device units (origins already applied) to the target's device units.
     int DX(int X) const { return DestL + Round((double(X) - FrameL) * Sx) + TargetOff.X; }
     int DY(int Y) const { return DestT + Round((double(Y) - FrameT) * Sy) + TargetOff.Y; }
     TPoint MP(TPoint P) const { return {MX(P.X), MY(P.Y)}; }
     TRect MR(const TRect& R) const { return {MX(R.Left), MY(R.Top), MX(R.Right), MY(R.Bottom)}; }
+    // A rectangle given by its corner and extent; the far corner may lie past 32 bits.
+    TRect MR(int X, int Y, int Cx, int Cy) const {
+        return {MX(X), MY(Y), MX(double(X) + Cx), MY(double(Y) + Cy)};
+    }
     int LX(int W) const { return Round(W * Sx); }
     int LY(int H) const { return Round(H * Sy); }
 
@@ -219,7 +223,7 @@ void TPlayer::Blt(const TRecordReader& R, uint32_t Type) {
         const BITMAPINFO* info = nullptr;
         const uint8_t* bits = nullptr;
         if (!Dib(R, R.U32(48), R.U32(52), R.U32(56), R.U32(60), info, bits)) return;
-        const TRect d = MR({xd, yd, xd + cxd, yd + cyd});
+        const TRect d = MR(xd, yd, cxd, cyd);
         StretchDIBits(DC, d.Left, d.Top, d.Width(), d.Height(), xs, ys, cxs, cys, bits, info, usage, rop);
         return;
     }
@@ -234,7 +238,7 @@ void TPlayer::Blt(const TRecordReader& R, uint32_t Type) {
         cys = R.I32(104);
     }
     if (R.Short) return;
-    const TRect d = MR({xd, yd, xd + cxd, yd + cyd});
+    const TRect d = MR(xd, yd, cxd, cyd);
     if (cbBmi == 0) {
         if (Type == EMR_BITBLT) PatBlt(DC, d.Left, d.Top, d.Width(), d.Height(), rop);
         return;
@@ -244,8 +248,8 @@ void TPlayer::Blt(const TRecordReader& R, uint32_t Type) {
     if (!Dib(R, offBmi, cbBmi, offBits, cbBits, info, bits)) return;
     if (Type == EMR_ALPHABLEND) {
         const BITMAPINFOHEADER& h = info->bmiHeader;
-        if (h.biBitCount != 32 || cxs <= 0 || cys <= 0 || xs < 0 || ys < 0 || xs + cxs > h.biWidth ||
-            ys + cys > std::abs(h.biHeight))
+        if (h.biBitCount != 32 || cxs <= 0 || cys <= 0 || xs < 0 || ys < 0 || int64_t(xs) + cxs > h.biWidth ||
+            int64_t(ys) + cys > std::abs(int64_t(h.biHeight)))
             return;
         std::vector<uint32_t> px(size_t(cxs) * size_t(cys));
         const int hh = std::abs(h.biHeight);
@@ -310,7 +314,7 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
         }
         case EMR_SETPIXELV: {
             TPoint p = R.Point(8);
-            TRect r = MR({p.X, p.Y, p.X + 1, p.Y + 1});
+            TRect r = MR(p.X, p.Y, 1, 1);
             HBRUSH b = CreateSolidBrush(R.U32(16));
             FillRect(DC, &r, b);
             DeleteObject(b);

@@ -5,6 +5,7 @@
 #include "AllocationProbe.h"
 #include "RecordBytes.h"
 #include "cells/CellRecord.h"
+#include "cells/RecordIO.h"
 #include "grid/GridFixture.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Pictures.h"
@@ -473,4 +474,28 @@ TEST_F(GridTest, ABorderTheCellAlreadyShowsLeavesItsNeighboursAlone) {
     LoadInto(c, rec, false, true);
     EXPECT_EQ(c->GetRows(), 2);
     EXPECT_EQ(above->GetData(), nullptr);
+}
+
+// A record's own column width and row height are applied only when they are sizes a sheet
+// can have; damaged ones leave the sizes as they are.
+TEST_F(GridTest, ARecordsSizesOutsideTheStoredRangeAreIgnored) {
+    Grid->SetColWidth(2, 91);
+    Grid->SetRowHeight(1, 33);
+    TCellInfo* src = Cell(1, 2);
+    src->SetBackColor(clYellow);
+    const std::string bytes = Saved(src);
+    auto i32 = [](int32_t V) { return std::string(reinterpret_cast<const char*>(&V), 4); };
+    const size_t at = bytes.find(i32(91) + i32(33));
+    ASSERT_NE(at, std::string::npos);
+    struct TCase { int32_t Width, Height, KeptWidth, KeptHeight; };
+    for (const TCase& k : {TCase{0x7fff0000, -5, 60, 18}, TCase{MaxStoredPixels + 1, 1 << 30, 60, 18},
+                           TCase{120, 40, 120, 40}}) {
+        std::string changed = bytes;
+        changed.replace(at, 8, i32(k.Width) + i32(k.Height));
+        Grid->SetColWidth(3, 60);
+        Grid->SetRowHeight(2, 18);
+        LoadInto(Cell(2, 3), changed, true);
+        EXPECT_EQ(Grid->GetColWidth(3), k.KeptWidth) << k.Width;
+        EXPECT_EQ(Grid->GetRowHeight(2), k.KeptHeight) << k.Height;
+    }
 }

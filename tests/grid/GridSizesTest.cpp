@@ -125,3 +125,17 @@ TEST(GridWithoutWindow, RowHeightsAreKeptBeforeTheWindow) {
     EXPECT_EQ(events, 0);
     EXPECT_FALSE(grid.HandleAllocated());
 }
+
+// Sizes as large as an Integer holds: the sheet's totals stop growing instead of wrapping
+// round into negative positions.
+TEST_F(GridTest, HugeSizesKeepTheTotalsPositive) {
+    for (Integer c = 0; c < Grid->GetCols(); ++c) Grid->SetColWidth(c, 0x7fff0000);
+    for (Integer r = 0; r < Grid->GetRows(); ++r) Grid->SetRowHeight(r, 0x7fff0000);
+    EXPECT_EQ(Grid->GetColsW(Grid->GetCols() - 1), 1 << 30);
+    EXPECT_EQ(Grid->GetRowsH(Grid->GetRows() - 1), 1 << 30);
+    EXPECT_GT(Grid->GetGridWidth(), 0);
+    EXPECT_GT(Grid->GetGridHeight(), 0);
+    Grid->SetColWidth(0, 10);
+    Grid->SetColWidth(1, 20);
+    EXPECT_EQ(Grid->GetColsW(1), 30);
+}

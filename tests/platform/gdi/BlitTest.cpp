@@ -43,6 +43,32 @@ TEST(Blit, StretchAndMirror) {
     EXPECT_EQ(dst.At(7, 1), kRed);
 }
 
+// A transfer far larger than the target is worked out for the part that shows only; what
+// shows is where the whole stretch puts it, mirrored or not, with or without smoothing.
+TEST(Blit, AStretchMostlyOutsideTheTargetShowsItsVisiblePart) {
+    TCanvasDC src(2, 2), dst(10, 10);
+    SetPixel(src.DC, 0, 0, kRed);
+    SetPixel(src.DC, 1, 0, kBlue);
+    SetPixel(src.DC, 0, 1, kGreen);
+    SetPixel(src.DC, 1, 1, kWhite);
+    SetStretchBltMode(dst.DC, COLORONCOLOR);
+    // Each source pixel covers 100 000 x 100 000 target pixels; the target's 10 x 10 lie
+    // across the middle of the four.
+    StretchBlt(dst.DC, -99995, -99995, 200000, 200000, src.DC, 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(dst.At(0, 0), kRed);
+    EXPECT_EQ(dst.At(9, 0), kBlue);
+    EXPECT_EQ(dst.At(0, 9), kGreen);
+    EXPECT_EQ(dst.At(9, 9), kWhite);
+    StretchBlt(dst.DC, 100005, -99995, -200000, 200000, src.DC, 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(dst.At(0, 0), kBlue);
+    EXPECT_EQ(dst.At(9, 9), kGreen);
+    // Smoothed: the target lies over the middle of the blue pixel.
+    SetStretchBltMode(dst.DC, HALFTONE);
+    StretchBlt(dst.DC, -149995, -49995, 200000, 200000, src.DC, 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(dst.At(0, 0), kBlue);
+    EXPECT_EQ(dst.At(9, 9), kBlue);
+}
+
 TEST(Blit, MonochromeConversionsUseTheDCColours) {
     TCanvasDC colour(4, 1);
     SetPixel(colour.DC, 0, 0, kRed);
