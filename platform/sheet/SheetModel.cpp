@@ -168,6 +168,8 @@ std::string SheetNumberText(double Value) {
             s = buf;
         }
     }
+    for (char& ch : s)
+        if (ch == 'e') ch = 'E';
     return s;
 }
 

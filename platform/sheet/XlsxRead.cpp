@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <pugixml.hpp>
@@ -342,12 +344,34 @@ std::vector<uint32_t> ReadStyles(TZipReader& Zip, const std::string& Part, TShee
     return xfs;
 }
 
+// Characters XML cannot carry stand in texts as "_xHHHH_" (UTF-16 code units).
+void AppendUnescaped(std::string& Out, const char* Text) {
+    for (const char* p = Text; *p;) {
+        unsigned v = 0;
+        if (p[0] == '_' && p[1] == 'x' && std::isxdigit(static_cast<unsigned char>(p[2])) &&
+            std::isxdigit(static_cast<unsigned char>(p[3])) && std::isxdigit(static_cast<unsigned char>(p[4])) &&
+            std::isxdigit(static_cast<unsigned char>(p[5])) && p[6] == '_' &&
+            std::sscanf(p + 2, "%4x", &v) == 1 && (v < 0xD800 || v > 0xDFFF)) {
+            if (v < 0x80) {
+                Out += char(v);
+            } else if (v < 0x800) {
+                Out += char(0xC0 | v >> 6), Out += char(0x80 | (v & 0x3F));
+            } else {
+                Out += char(0xE0 | v >> 12), Out += char(0x80 | (v >> 6 & 0x3F)), Out += char(0x80 | (v & 0x3F));
+            }
+            p += 7;
+        } else {
+            Out += *p++;
+        }
+    }
+}
+
 // The text of a string item: its plain text or the runs of rich text, without phonetic runs.
 std::string ItemText(const pugi::xml_node& Si) {
     std::string out;
     for (auto c : Si.children()) {
-        if (Is(c, "t")) out += c.text().get();
-        else if (Is(c, "r")) out += Child(c, "t").text().get();
+        if (Is(c, "t")) AppendUnescaped(out, c.text().get());
+        else if (Is(c, "r")) AppendUnescaped(out, Child(c, "t").text().get());
     }
     return out;
 }
