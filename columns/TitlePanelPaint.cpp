@@ -262,8 +262,9 @@ void TInnerPanel::Paint() {
             TClipGuard clip(dc);
             if (fixRows > 0) {
                 for (int r = 0; r <= fixEnd.Row && r < rows; ++r) DrawLeftCell(r);
+                // Scrolled rows pass under the frozen ones, never over their numbers.
                 const TRect R = FOwner->GetCellRect(fixRows - 1, 0);
-                clip.Narrow(TRect{0, R.Top - FOwner->GetTitleHeight(), GetWidth(), GetHeight()});
+                clip.Narrow(TRect{0, R.Bottom - FOwner->GetTitleHeight(), GetWidth(), GetHeight()});
             }
             for (int r = std::max(FOwner->GetTopRow(), fixRows); r <= std::min(FOwner->GetBottomRow() + 1, rows - 2); ++r)
                 DrawLeftCell(r);

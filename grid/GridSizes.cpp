@@ -209,7 +209,8 @@ void TCustomRyxGrid::CalTotalWH(Integer Kind, Integer From) {
     // Sizes set by code can be anything: the running totals stop at 2^30 pixels, with room
     // left for the offsets added to them, instead of wrapping round.
     auto add = [](Integer Total, Integer Size) {
-        return static_cast<Integer>(std::min<int64_t>(int64_t(Total) + std::max(Size, 0), int64_t(1) << 30));
+        constexpr int64_t limit = int64_t(1) << 30;
+        return static_cast<Integer>(std::clamp<int64_t>(int64_t(Total) + Size, -limit, limit));
     };
     From = std::max(From, 0);
     if ((Kind == 0 || Kind == 1) && FRows > 0) {

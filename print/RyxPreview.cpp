@@ -7,12 +7,16 @@
 #include "grid/RyxGrid.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/GlobalMemory.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
+#include "platform/vcl/PrintDialogs.h"
+#include "platform/vcl/Printers.h"
 #include "print/CompositePrint.h"
+#include "print/PrintSetting.h"
 #include "print/PrintUnits.h"
 #include "print/PrnProgressForm.h"
 #include "print/RyxPrint.h"
@@ -247,8 +251,7 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     btnZoomFlag->SetAllowAllUp(true);
     x += 6;
     btnPrint = button(u"打印", SPrintHint(), 34, [this](TObject*) { PrintClick(); });
-    btnPageSetup = button(u"页面", SPageSetupHint(), 34, nullptr);
-    btnPageSetup->SetEnabled(false);  // the page-setup dialog comes later
+    btnPageSetup = button(u"页面", SPageSetupHint(), 34, [this](TObject*) { PageSetupClick(); });
     x += 6;
     FZoomCombo = new TEdit(this);
     FZoomCombo->SetParent(this);
@@ -472,9 +475,7 @@ void TfrmRyxPreview::ZoomSelect() {
                 R->Init();
                 changed = true;
             };
-            if (FReport) apply(FReport);
-            else if (FCompositeReport)
-                for (Integer i = 0; i < FCompositeReport->GetReportCount(); ++i) apply(FCompositeReport->GetPrint(i));
+            ForEachReport(apply);
             if (changed) {
                 PageCount = GetPageCount();
                 SetPageNo(1);
@@ -534,14 +535,85 @@ void TfrmRyxPreview::PrintClick() {
         MessageBox(GetHandle(), SNoPrinter(), SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
-    if (!GetPrint(FPaintBox->GetPageNo())) return;
+    TRyxPrint* r = GetPrint(FPaintBox->GetPageNo());
+    if (!r) return;
+    std::unique_ptr<TfrmPrintSetting> dialog(new TfrmPrintSetting(this));
+    dialog->UpDown1->SetPosition(r->GetCopies());
+    dialog->CollateCB->SetChecked(r->GetCollate());
+    dialog->CB2->SetItemIndex(int(r->GetPrintPages()));
+    if (!r->GetPageNumbers().empty()) {
+        dialog->RB3->SetChecked(true);
+        dialog->E2->SetText(r->GetPageNumbers());
+    }
+    if (dialog->ShowModal() != mrOk) return;
+    Integer copies = 1;
+    if (!TryStrToInt(Trim(dialog->E1->GetText()), copies)) copies = 1;
+    const WideString pages = dialog->RB1->GetChecked()   ? WideString()
+                             : dialog->RB2->GetChecked() ? IntToStr(FPaintBox->GetPageNo())
+                                                         : dialog->E2->GetText();
+    auto take = [&](TRyxPrint* R) {
+        R->SetCollate(dialog->CollateCB->GetChecked());
+        R->SetCopies(copies);
+        R->SetPrintPages(TPrintPages(std::max(dialog->CB2->GetItemIndex(), 0)));
+        R->SetPageNumbers(pages);
+    };
+    ForEachReport(take);
+    dialog.reset();
     if (FReport) FReport->PrintReport();
     else FCompositeReport->PrintReport();
-    auto rescale = [&](TRyxPrint* R) { R->ScaleX = R->ScaleY = Scale; };
-    if (FReport) rescale(FReport);
-    else
-        for (Integer i = 0; i < FCompositeReport->GetReportCount(); ++i) rescale(FCompositeReport->GetPrint(i));
+    ForEachReport([&](TRyxPrint* R) { R->ScaleX = R->ScaleY = Scale; });
     PageCount = GetPageCount();
+}
+
+void TfrmRyxPreview::PageSetupClick() {
+    if (!PrinterInstalled()) {
+        MessageBox(GetHandle(), SNoPrinter(), SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    WideString device, driver, port;
+    HGLOBAL mode = nullptr;
+    Printer()->GetPrinter(device, driver, port, mode);
+    TRyxPrint* r = GetPrint(FPaintBox->GetPageNo());
+    if (!r) return;
+    PAGESETUPDLGW psd;
+    psd.hwndOwner = FPaintBox->GetHandle();
+    psd.hDevMode = mode;
+    psd.Flags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
+    const TPageMargins* m = r->GetPageMargins();
+    psd.rtMargin = Rect(m->GetLeft() * 100, m->GetTop() * 100, m->GetRight() * 100, m->GetBottom() * 100);
+    if (!PageSetupDlgW(&psd)) return;
+    ReadDevNames(psd.hDevNames, driver, device, port);
+    GlobalFree(psd.hDevNames);
+    Printer()->SetPrinter(device, driver, port, psd.hDevMode);  // the printer takes the block over
+    const DEVMODEW chosen = *static_cast<const DEVMODEW*>(GlobalLock(psd.hDevMode));
+    GlobalUnlock(psd.hDevMode);
+    bool first = true;
+    ForEachReport([&](TRyxPrint* R) {
+        TPageMargins* pm = R->GetPageMargins();
+        pm->SetLeft(RoundEven(psd.rtMargin.Left / 100.0));
+        pm->SetTop(RoundEven(psd.rtMargin.Top / 100.0));
+        pm->SetRight(RoundEven(psd.rtMargin.Right / 100.0));
+        pm->SetBottom(RoundEven(psd.rtMargin.Bottom / 100.0));
+        R->SetOrientation(chosen.dmOrientation == DMORIENT_PORTRAIT ? poPortrait : poLandscape);
+        R->SetPageSize(chosen.dmPaperSize);
+        R->SetPageWidth(chosen.dmPaperWidth / 10);
+        R->SetPageHeight(chosen.dmPaperLength / 10);
+        R->SetBin(chosen.dmDefaultSource);
+        // A composite document runs on its first report's paper.
+        if (first) R->SettingPrinter();
+        first = false;
+        R->GetSettings();
+        R->Init();
+        R->ScaleX = R->ScaleY = Scale;
+    });
+    PageCount = GetPageCount();
+    SetPageNo(1);
+}
+
+void TfrmRyxPreview::ForEachReport(const std::function<void(TRyxPrint*)>& Action) {
+    if (FReport) Action(FReport);
+    else if (FCompositeReport)
+        for (Integer i = 0; i < FCompositeReport->GetReportCount(); ++i) Action(FCompositeReport->GetPrint(i));
 }
 
 void TfrmRyxPreview::DoShow() {

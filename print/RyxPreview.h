@@ -86,7 +86,10 @@ public:
     void LastPage();
     // The page typed in the page box.
     void GoPage();
+    // The print dialog, then the print.
     void PrintClick();
+    // The page-setup dialog; its choices go into every report on show.
+    void PageSetupClick();
     void MagnifierClick();
 
     void SetHPosition(int Value);
@@ -116,6 +119,8 @@ protected:
 
 private:
     TMenuItem* ScaleItem(Integer Tag) const;
+    // The bound report, or each member of the composite one.
+    void ForEachReport(const std::function<void(TRyxPrint*)>& Action);
     // The scroll ranges of the page at the panel's present size.
     void SetRanges();
     // The bar's position, clamped, shown in the panel's frame.

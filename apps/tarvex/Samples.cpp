@@ -21,6 +21,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/Synch.h"
 #include "platform/gdi/Printers.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Pictures.h"
 #include "platform/vcl/Threads.h"
 
@@ -367,13 +368,13 @@ void BuildWorksheet(TCustomRyxGrid* G) {
     G->GetFont()->SetSize(10);
     G->SetRows(Rows);
     G->SetCols(Cols);
-    const Integer widths[Cols] = {64, 110, 72, 86, 64, 196, 90, 90, 90};
+    const Integer widths[Cols] = {64, 110, 72, 86, 64, 196, 90, 90, 90, 64};
     for (Integer c = 0; c < Cols; ++c) G->SetColWidth(c, widths[c]);
     for (Integer r = 0; r < Rows; ++r) G->SetRowHeight(r, 22);
     G->SetRowHeight(0, 26);
 
-    const char16_t* heads[Cols] = {u"地区", u"销售额", u"数量", u"日期", u"增长",
-                                   u"签约日期", u"一季度", u"二季度", u"三季度"};
+    const char16_t* heads[Cols] = {u"城市", u"销售额", u"数量", u"日期", u"增长",
+                                   u"签约日期", u"一季度", u"二季度", u"三季度", u"大区"};
     for (Integer c = 0; c < Cols; ++c) {
         TCellInfo* h = Put(G, 0, c, heads[c], taCenter);
         h->SetBackColor(HeaderFill);
@@ -384,6 +385,12 @@ void BuildWorksheet(TCustomRyxGrid* G) {
                                 u"济南", u"青岛", u"厦门", u"福州", u"昆明", u"南宁", u"合肥",
                                 u"南昌", u"太原", u"石家庄", u"哈尔滨", u"长春", u"兰州", u"贵阳",
                                 u"海口"};
+    const char16_t* regions[] = {u"华北", u"华东", u"华南", u"华南", u"华北", u"西南", u"华东",
+                                 u"华东", u"华中", u"西南", u"西北", u"东北", u"华中", u"华中",
+                                 u"华东", u"华东", u"华东", u"华东", u"西南", u"华南", u"华东",
+                                 u"华中", u"华北", u"华北", u"东北", u"东北", u"西北", u"西南",
+                                 u"华南"};
+    static_assert(std::size(places) == Rows - 1 && std::size(regions) == Rows - 1);
     for (Integer r = 1; r < Rows; ++r) {
         const Integer i = r - 1;
         TCellInfo* name = Put(G, r, 0, places[i], taCenter);
@@ -409,7 +416,9 @@ void BuildWorksheet(TCustomRyxGrid* G) {
             v->SetDigits(1);
             v->SetThousandSeparators(true);
         }
+        Put(G, r, RegionCol, regions[i], taCenter);
     }
+    for (Integer c : {AmountCol, QuantityCol, Integer(6), Integer(7), Integer(8)}) G->Columns(c)->SetFormulaType(ftSum);
     G->SetFixRowCount(FixRows);
     G->SetFixColCount(FixCols);
     // The titles sort, filter and move their columns; the rows below the heading are sorted
@@ -479,11 +488,73 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
         else LoadSample(Grid, Sample);
         // The filter leaves the heading alone; grid files do not keep where it starts.
         Grid->SetFilterBeginRow(Grid->GetSortBeginRow());
+        AddGroupButtons();
         SetClientWidth(760);
-        SetClientHeight(400);
+        SetClientHeight(400 + GroupStripHeight);
         FScrollOnShow = true;
     }
     SetActiveControl(Grid);
+}
+
+void TSampleForm::AddGroupButtons() {
+    auto* strip = new TBevel(this);
+    strip->SetParent(this);
+    strip->SetShape(bsBottomLine);
+    strip->SetHeight(GroupStripHeight);
+    strip->SetAlign(alTop);
+    const char16_t* captions[] = {u"按本列分组", u"全部展开", u"全部折叠", u"取消分组"};
+    int left = 6;
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new TButton(this);
+        b->SetParent(this);
+        b->SetCaption(captions[i]);
+        const int width = i == gcGroup ? 96 : 80;
+        b->SetBounds(left, 5, width, 24);
+        left += width + 6;
+        // The grid keeps the keyboard: a click runs the command and gives the focus back.
+        b->SetTabStop(false);
+        b->OnClick = [this, i](TObject*) { RunGroupCommand(TGroupCommand(i)); };
+        GroupButtons.push_back(b);
+    }
+}
+
+void TSampleForm::RunGroupCommand(TGroupCommand Command) {
+    switch (Command) {
+        case gcGroup: {
+            const Integer col = Grid->GetCol();
+            if (col >= 0 && Grid->Group(IntToStr(col), -1, true)) ShowTotalsLikeTheirColumns();
+            break;
+        }
+        case gcExpandAll: Grid->ExpandAllNode(); break;
+        case gcCloseAll: Grid->CloseAllNode(); break;
+        case gcCancel: Grid->CancelGroup(); break;
+    }
+    // Rows came, went or closed up: the view starts again at the first row under the titles.
+    Grid->SetTopRow(Grid->GetFixRowCount());
+    if (Grid->CanFocus()) Grid->SetFocus();
+}
+
+// Grouping writes the footers' sums as bare numbers; the demo shows them as their columns
+// show their figures, in bold.
+void TSampleForm::ShowTotalsLikeTheirColumns() {
+    Grid->BeginUpdate();
+    for (Integer r = Grid->GetFixRowCount(); r < Grid->GetRows(); ++r) {
+        Integer state = 0, level = 0;
+        if (Grid->RowType(r, state, level) < 2) continue;
+        for (Integer c = 0; c < Grid->GetCols(); ++c) {
+            if (Grid->Columns(c)->GetFormulaType() == ftNone) continue;
+            // The row above is a figure of the group, or the footer of the last group.
+            const TCellInfo* figure = Grid->PeekCell(r - 1, c);
+            TCellInfo* total = Grid->Cells(r, c);
+            if (!figure || total->GetText().empty()) continue;
+            total->SetValueType(figure->GetValueType());
+            total->SetDigits(figure->GetDigits());
+            total->SetThousandSeparators(figure->GetThousandSeparators());
+            total->SetAlignment(taRightJustify);
+            total->GetFont()->SetStyle(TFontStyles{fsBold});
+        }
+    }
+    Grid->EndUpdate();
 }
 
 // The grid scrolls only once it is shown: before that it has no scroll range.

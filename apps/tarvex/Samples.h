@@ -7,6 +7,7 @@
 
 #include "grid/RyxGrid.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace tarvex::samples {
 
@@ -29,9 +30,12 @@ constexpr Integer RemarksRow = LedgerRow + 2;            // rich text remarks un
 
 // The worksheet: a gtExcel sheet of monthly figures with a frozen title row and name column.
 namespace worksheet {
-constexpr Integer Rows = 30, Cols = 9;
+constexpr Integer Rows = 30, Cols = 10;
 constexpr Integer FixRows = 1, FixCols = 1;
 constexpr Integer AmountCol = 1, QuantityCol = 2, DateCol = 3, ShareCol = 4;
+// The region of each city: the column a person groups the rows by. The figures' columns
+// sum up in the group footers.
+constexpr Integer RegionCol = 9;
 // The block that is selected when the sample is built, and the first body row its window
 // shows: scrolled down a little, so the frozen title row stands over later rows.
 constexpr TCellArea Selection{7, 1, 10, 4};
@@ -48,18 +52,26 @@ double InvoiceItemAmount(Integer Item);
 double InvoiceTotal();
 
 // A form with one sample grid filling its client area, sized to show the whole sheet (the
-// worksheet: a window onto it). The grid is loaded from the sample's kept file, or, with
-// FromCode, built in code.
+// worksheet: a window onto it, under a strip of buttons that group its rows by the current
+// column, open and close the groups and end the grouping). The grid is loaded from the
+// sample's kept file, or, with FromCode, built in code.
 class TSampleForm : public TForm {
 public:
     enum TSample { smInvoice, smWorksheet };
     TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode = false);
     TRyxGrid* Grid = nullptr;
+    enum TGroupCommand { gcGroup, gcExpandAll, gcCloseAll, gcCancel };
+    // The worksheet's buttons, in the order of TGroupCommand, and what they do.
+    std::vector<TButton*> GroupButtons;
+    void RunGroupCommand(TGroupCommand Command);
+    static constexpr int GroupStripHeight = 34;
 
 protected:
     void DoShow() override;
 
 private:
+    void AddGroupButtons();
+    void ShowTotalsLikeTheirColumns();
     bool FScrollOnShow = false;
 };
 

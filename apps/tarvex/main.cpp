@@ -42,6 +42,7 @@ int RenderFiles(const std::filesystem::path& Dir) {
     const std::vector<std::string> invoice = {(Dir / "invoice.png").string(), (Dir / "invoice-2.png").string(),
                                               (Dir / "invoice-3.png").string()};
     const std::string sheet = (Dir / "worksheet.png").string();
+    const std::string grouped = (Dir / "worksheet-grouped.png").string();
     int failed = 0;
     auto* form = new TSampleForm(Application(), TSampleForm::smInvoice);
     if (!RenderStepsToPng(form, invoice, unsigned(invoice::LogoDelay * 12))) {
@@ -54,13 +55,24 @@ int RenderFiles(const std::filesystem::path& Dir) {
         std::fprintf(stderr, "tarvex: could not write %s\n", sheet.c_str());
         ++failed;
     }
+    // The same sheet grouped by region, as its first button does, with the groups open.
+    form->Grid->SetFocusCell(worksheet::FixRows, worksheet::RegionCol);
+    form->RunGroupCommand(TSampleForm::gcGroup);
+    form->RunGroupCommand(TSampleForm::gcExpandAll);
+    form->Grid->SetTopRow(worksheet::FixRows);
+    if (!RenderToPng(form, grouped)) {
+        std::fprintf(stderr, "tarvex: could not write %s\n", grouped.c_str());
+        ++failed;
+    }
     delete form;
     const std::vector<std::string> printed = PrintSamples(Dir.string());
     DoneApplication();
     if (failed) return 1;
     std::printf("No screen: the demo sheets were written to\n");
     for (const std::string& f : invoice) std::printf("  %s\n", f.c_str());
-    std::printf("  %s\n(the invoice at three steps of its logo's animation)\n", sheet.c_str());
+    std::printf("(the invoice at three steps of its logo's animation)\n");
+    std::printf("  %s\n  %s\n(the worksheet, then grouped by region as its first button does)\n", sheet.c_str(),
+                grouped.c_str());
     std::printf("and printed to\n");
     for (const std::string& f : printed) std::printf("  %s\n", f.c_str());
     return 0;

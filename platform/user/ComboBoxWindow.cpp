@@ -45,6 +45,9 @@ private:
     void KeyDropped(WPARAM Key);
     void Mouse(UINT Msg, LPARAM lParam);
     void Paint(HDC Given);
+    bool OwnerDraw() const { return (Style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+    // Hands an item to the parent to draw; false when there is no parent to ask.
+    bool DrawItem(HDC DC, int I, const TRect& R, UINT State);
 
     HWND FWnd;
     HWND FList = nullptr;
@@ -123,6 +126,7 @@ void TComboBox::DropDown() {
     if (y + h > screen.Bottom && r.Top - h >= screen.Top) y = r.Top - h;
     DWORD style = WS_POPUP | WS_BORDER | LBS_NOINTEGRALHEIGHT;
     if (Count() > shown) style |= WS_VSCROLL;
+    if (OwnerDraw()) style |= LBS_OWNERDRAWFIXED;  // the list asks us, and we ask the parent
     FList = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_LISTBOX, u"", style, r.Left, y, r.Width(), h, FWnd,
                            nullptr, nullptr, nullptr);
     if (!FList) return;
@@ -238,6 +242,26 @@ void TComboBox::Mouse(UINT Msg, LPARAM lParam) {
     }
 }
 
+bool TComboBox::DrawItem(HDC DC, int I, const TRect& R, UINT State) {
+    HWND parent = GetParent(FWnd);
+    if (!parent || !(Style() & WS_CHILD)) return false;
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_COMBOBOX;
+    dis.CtlID = UINT(GetWindowLongPtr(FWnd, GWLP_ID));
+    dis.itemID = UINT(I);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = State | ((Style() & WS_DISABLED) ? ODS_DISABLED : 0);
+    dis.hwndItem = FWnd;
+    dis.hDC = DC;
+    dis.rcItem = R;
+    dis.itemData = Valid(I) ? FItems[size_t(I)].Data : 0;
+    const int saved = SaveDC(DC);
+    IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
+    SendMessage(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    RestoreDC(DC, saved);
+    return true;
+}
+
 void TComboBox::Paint(HDC Given) {
     PAINTSTRUCT ps;
     HDC dc = Given ? Given : BeginPaint(FWnd, ps);
@@ -259,6 +283,12 @@ void TComboBox::Paint(HDC Given) {
     DrawFrameControl(dc, &button, DFC_SCROLL, state);
     TRect field{edge.Left + 1, edge.Top + 1, button.Left - 1, edge.Bottom - 1};
     const bool highlight = FFocused && !FList;
+    if (OwnerDraw() && Valid(FCurSel) &&
+        DrawItem(dc, FCurSel, field, ODS_COMBOBOXEDIT | (highlight ? ODS_SELECTED | ODS_FOCUS : 0))) {
+        RestoreDC(dc, saved);
+        if (!Given) EndPaint(FWnd, ps);
+        return;
+    }
     if (highlight) FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
     if (Valid(FCurSel)) {
         SelectObject(dc, Font());
@@ -339,6 +369,20 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: Mouse(Msg, lParam); return 0;
+        case WM_DRAWITEM: {
+            // An item of our dropped list: the parent draws it as one of ours.
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            if (!dis || !FList || dis->hwndItem != FList) return FALSE;
+            if (!DrawItem(dis->hDC, int(dis->itemID), dis->rcItem, dis->itemState & ~ODS_COMBOBOXEDIT)) {
+                FillRect(dis->hDC, &dis->rcItem, GetSysColorBrush(COLOR_WINDOW));
+            }
+            return TRUE;
+        }
+        case WM_MEASUREITEM: {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            if (mis) mis->itemHeight = UINT(ItemHeight());
+            return TRUE;
+        }
         case WM_NCDESTROY:
             if (FList) {
                 HWND list = FList;

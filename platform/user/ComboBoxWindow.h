@@ -6,6 +6,8 @@
 // releasing on an item takes it, a press elsewhere closes the list without a change;
 // Enter takes the selected item and Esc keeps the old one. Changes reach the parent as
 // WM_COMMAND with CBN_SELCHANGE; dropping and closing send CBN_DROPDOWN and CBN_CLOSEUP.
+// Owner-drawn (CBS_OWNERDRAWFIXED), the parent draws the field's item and the list's items
+// on WM_DRAWITEM (ODT_COMBOBOX, hwndItem the combo box; ODS_COMBOBOXEDIT for the field).
 #pragma once
 
 #include "platform/user/Messages.h"

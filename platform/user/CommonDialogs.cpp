@@ -150,13 +150,13 @@ HWND FindTextA(FINDREPLACEA* Record) {
           WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, edt1, {84, 9, 258, 30}, WS_EX_CLIENTEDGE);
     const DWORD wholeShown = (f & FR_HIDEWHOLEWORD) ? 0 : WS_VISIBLE;
     const DWORD caseShown = (f & FR_HIDEMATCHCASE) ? 0 : WS_VISIBLE;
-    HWND whole = Child(dlg, WC_BUTTON, u"全字匹配(&W)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, chx1, {8, 42, 120, 60});
-    HWND match = Child(dlg, WC_BUTTON, u"区分大小写(&C)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, chx2, {8, 64, 120, 82});
+    HWND whole = Child(dlg, WC_BUTTON, u"全字匹配(&W)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, chx1, {8, 42, 112, 60});
+    HWND match = Child(dlg, WC_BUTTON, u"区分大小写(&C)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, chx2, {8, 64, 112, 82});
     if (!wholeShown) ShowWindow(whole, SW_HIDE);
     if (!caseShown) ShowWindow(match, SW_HIDE);
-    HWND group = Child(dlg, WC_BUTTON, u"方向", BS_GROUPBOX | WS_GROUP, grp1, {134, 38, 258, 82});
-    HWND up = Child(dlg, WC_BUTTON, u"向上(&U)", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, rad1, {142, 56, 196, 74});
-    HWND down = Child(dlg, WC_BUTTON, u"向下(&D)", BS_AUTORADIOBUTTON, rad2, {200, 56, 254, 74});
+    HWND group = Child(dlg, WC_BUTTON, u"方向", BS_GROUPBOX | WS_GROUP, grp1, {116, 38, 258, 82});
+    HWND up = Child(dlg, WC_BUTTON, u"向上(&U)", BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, rad1, {122, 56, 186, 74});
+    HWND down = Child(dlg, WC_BUTTON, u"向下(&D)", BS_AUTORADIOBUTTON, rad2, {190, 56, 254, 74});
     if (f & FR_HIDEUPDOWN)
         for (HWND h : {group, up, down}) ShowWindow(h, SW_HIDE);
     Child(dlg, WC_BUTTON, u"查找下一个(&F)", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, {266, 8, 348, 31});

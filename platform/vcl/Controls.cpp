@@ -1358,4 +1358,23 @@ TControl* FindControl(HWND Wnd) {
     return static_cast<TWinControl*>(GetWindowObject(Wnd));
 }
 
+void DrawOwnerItem(TWinControl* Control, TCanvas* Canvas, TColor Color, const DRAWITEMSTRUCT& Item,
+                   const std::function<void(int Index, TRect Rect, TOwnerDrawState State)>& Draw) {
+    TOwnerDrawState state;
+    if (Item.itemState & ODS_SELECTED) state.Include(odSelected);
+    if (Item.itemState & ODS_FOCUS) state.Include(odFocused);
+    if (Item.itemState & ODS_DISABLED) state.Include(odDisabled);
+    if (Item.itemState & ODS_COMBOBOXEDIT) state.Include(odComboBoxEdit);
+    Canvas->SetHandle(Item.hDC);
+    Canvas->GetFont()->Assign(Control->GetFont());
+    Canvas->GetBrush()->SetColor(Color);
+    if (state.Contains(odSelected)) {
+        Canvas->GetBrush()->SetColor(clHighlight);
+        Canvas->GetFont()->SetColor(clHighlightText);
+    }
+    Draw(int(Item.itemID), Item.rcItem, state);
+    if (state.Contains(odFocused)) DrawFocusRect(Item.hDC, &Item.rcItem);
+    Canvas->SetHandle(nullptr);
+}
+
 }  // namespace tarvex

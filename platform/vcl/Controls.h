@@ -428,6 +428,12 @@ protected:
 
 TCustomForm* GetParentForm(TControl* Control);
 TControl* FindControl(HWND Wnd);
+struct DRAWITEMSTRUCT;
+// An item its window asked the control to draw (CN_DRAWITEM): Draw paints it on Canvas, which
+// is on the item's DC with the control's font and Color, in the highlight colours when the
+// item is selected; a focused item gets its focus rectangle afterwards.
+void DrawOwnerItem(TWinControl* Control, TCanvas* Canvas, TColor Color, const DRAWITEMSTRUCT& Item,
+                   const std::function<void(int Index, TRect Rect, TOwnerDrawState State)>& Draw);
 // Releases every device context the controls took outside WM_PAINT.
 void FreeDeviceContexts();
 // The control under the mouse, for CM_MOUSEENTER and CM_MOUSELEAVE.

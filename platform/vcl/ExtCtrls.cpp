@@ -67,4 +67,22 @@ void TBevel::Paint() {
     }
 }
 
+TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+    FWidth = 105;
+    FHeight = 105;
+}
+
+void TPaintBox::Paint() {
+    HDC dc = GetCanvasHandle();
+    if (!dc || !OnPaint) return;
+    FCanvas->SetHandle(dc);
+    FCanvas->GetFont()->Assign(GetFont());
+    FCanvas->GetBrush()->SetColor(FColor);
+    struct TRelease {
+        TCanvas* C;
+        ~TRelease() { C->SetHandle(nullptr); }
+    } release{FCanvas.get()};
+    OnPaint(this);
+}
+
 }  // namespace tarvex

@@ -1,5 +1,8 @@
-// Bevels: the etched lines and frames that divide a dialog form.
+// Bevels: the etched lines and frames that divide a dialog form; paint boxes, drawn by their
+// OnPaint event.
 #pragma once
+
+#include <memory>
 
 #include "platform/vcl/Controls.h"
 
@@ -21,6 +24,18 @@ protected:
 
     TBevelShape FShape = bsBox;
     TBevelStyle FStyle = bsLowered;
+};
+
+// A window-less area its owner draws: OnPaint runs on GetCanvas, which is valid only then.
+class TPaintBox : public TGraphicControl {
+public:
+    explicit TPaintBox(TComponent* AOwner);
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
+    TNotifyEvent OnPaint;
+
+protected:
+    void Paint() override;
+    std::unique_ptr<TCanvas> FCanvas;
 };
 
 }  // namespace tarvex

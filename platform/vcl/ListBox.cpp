@@ -225,25 +225,11 @@ void TCustomListBox::Dispatch(TMessage& Message) {
                 case LBN_DBLCLK: DblClick(); break;
             }
             return;
-        case CN_DRAWITEM: {
-            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
-            TOwnerDrawState state;
-            if (dis->itemState & ODS_SELECTED) state.Include(odSelected);
-            if (dis->itemState & ODS_FOCUS) state.Include(odFocused);
-            if (dis->itemState & ODS_DISABLED) state.Include(odDisabled);
-            FCanvas->SetHandle(dis->hDC);
-            FCanvas->GetFont()->Assign(GetFont());
-            FCanvas->GetBrush()->SetColor(FColor);
-            if (state.Contains(odSelected)) {
-                FCanvas->GetBrush()->SetColor(clHighlight);
-                FCanvas->GetFont()->SetColor(clHighlightText);
-            }
-            DrawItem(int(dis->itemID), dis->rcItem, state);
-            if (state.Contains(odFocused)) DrawFocusRect(dis->hDC, &dis->rcItem);
-            FCanvas->SetHandle(nullptr);
+        case CN_DRAWITEM:
+            DrawOwnerItem(this, FCanvas.get(), FColor, *reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam),
+                          [this](int Index, TRect Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
             Message.Result = TRUE;
             return;
-        }
         case CN_MEASUREITEM: {
             auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
             int h = FItemHeight;

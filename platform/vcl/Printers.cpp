@@ -7,6 +7,7 @@
 #include "platform/rtl/RtlConsts.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/PrintDialogs.h"
 
 namespace tarvex {
 
@@ -38,6 +39,8 @@ void TPrinterCanvas::Forget() { SetHandle(nullptr); }
 // --- Printer ----------------------------------------------------------------------------
 
 TPrinter::TPrinter() : FPrinters(std::make_unique<TStringList>()), FCanvas(std::make_unique<TPrinterCanvas>(this)) {
+    // The printers' own settings dialog is ours, unless a program put in another.
+    if (!PrinterPropertiesPrompt()) PrinterPropertiesPrompt() = ExecutePrinterSettings;
     Refresh();
 }
 

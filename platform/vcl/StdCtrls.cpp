@@ -5,6 +5,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/ButtonWindow.h"
 #include "platform/user/ComboBoxWindow.h"
+#include "platform/user/ListBoxWindow.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Dialogs.h"
 #include "platform/user/SysColors.h"
@@ -143,6 +144,9 @@ void TLabel::CMDialogChar(TMessage& Message) {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner), FBrush(std::make_unique<TBrush>()) {
     FTabStop = true;
+    // The button window says when it was clicked (BN_CLICKED); the mouse's own click would
+    // be a second one.
+    FControlStyle.Exclude(csClickEvents);
 }
 
 void TButtonControl::CreateWnd() {
@@ -302,10 +306,53 @@ void TRadioButton::CMDialogChar(TMessage& Message) {
     }
 }
 
+// --- TGroupBox ----------------------------------------------------------------------------------------
+
+TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    FControlStyle.Include(csAcceptsControls);
+    FWidth = 185;
+    FHeight = 105;
+}
+
+// An etched frame from half the caption's height down, broken by the caption at its top left.
+void TGroupBox::Paint() {
+    TCanvas* c = GetCanvas();
+    HDC dc = c->GetHandle();
+    TRect r = GetClientRect();
+    HBRUSH back = CreateSolidBrush(ColorToRGB(FColor));
+    FillRect(dc, &r, back);
+    HGDIOBJ old = SelectObject(dc, GetFont()->GetHandle());
+    SIZE ext{};
+    GetTextExtentPoint32W(dc, u"0", 1, &ext);
+    TRect frame{0, ext.cy / 2, r.Right, r.Bottom};
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    if (!FText.empty()) {
+        TRect t{8, 0, r.Right - 8, ext.cy};
+        DrawTextW(dc, FText.c_str(), int(FText.size()), &t, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+        t.Left -= 1;
+        t.Right += 1;
+        FillRect(dc, &t, back);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, FEnabled ? ColorToRGB(GetFont()->GetColor()) : GetSysColor(COLOR_GRAYTEXT));
+        t.Left += 1;
+        DrawTextW(dc, FText.c_str(), int(FText.size()), &t, DT_SINGLELINE | DT_NOPREFIX);
+    }
+    SelectObject(dc, old);
+    DeleteObject(back);
+}
+
+void TGroupBox::CMTextChanged(TMessage& Message) {
+    TCustomControl::CMTextChanged(Message);
+    Invalidate();
+}
+
 // --- TComboBox ---------------------------------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* AOwner)
-    : TWinControl(AOwner), FItems(std::make_unique<TStringList>()), FBrush(std::make_unique<TBrush>()) {
+    : TWinControl(AOwner),
+      FItems(std::make_unique<TStringList>()),
+      FBrush(std::make_unique<TBrush>()),
+      FCanvas(std::make_unique<TCanvas>()) {
     FWidth = 145;
     FHeight = 21;
     FTabStop = true;
@@ -320,6 +367,28 @@ void TComboBox::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     CreateSubClass(Params, WC_COMBOBOX);
     Params.Style |= CBS_DROPDOWNLIST;
+    if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) Params.Style |= CBS_OWNERDRAWFIXED;
+}
+
+void TComboBox::SetStyle(TComboBoxStyle Value) {
+    if (Value == FStyle) return;
+    FStyle = Value;
+    RecreateWnd();
+}
+
+void TComboBox::SetItemHeight(int Value) {
+    if (Value < 1) return;
+    FItemHeight = Value;
+    if (HandleAllocated() && FStyle != csDropDownList) SendMessage(FHandle, CB_SETITEMHEIGHT, 0, Value);
+}
+
+void TComboBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+    if (OnDrawItem) {
+        OnDrawItem(this, Index, Rect, State);
+        return;
+    }
+    FCanvas->FillRect(Rect);
+    if (Index >= 0 && Index < FItems->GetCount()) FCanvas->TextOut(Rect.Left + 2, Rect.Top, FItems->Get(Index));
 }
 
 void TComboBox::CreateWnd() {
@@ -327,6 +396,7 @@ void TComboBox::CreateWnd() {
     if (!FHandle) return;
     SendFont();
     SendMessage(FHandle, CB_SETMINVISIBLE, WPARAM(FDropDownCount), 0);
+    if (FStyle != csDropDownList) SendMessage(FHandle, CB_SETITEMHEIGHT, 0, FItemHeight);
     Reload();
 }
 
@@ -375,6 +445,11 @@ void TComboBox::Dispatch(TMessage& Message) {
             return;
         case CN_CTLCOLORLISTBOX:
         case CN_CTLCOLORSTATIC: Message.Result = ControlColor(reinterpret_cast<HDC>(Message.WParam), FBrush.get()); return;
+        case CN_DRAWITEM:
+            DrawOwnerItem(this, FCanvas.get(), FColor, *reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam),
+                          [this](int Index, TRect Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
+            Message.Result = TRUE;
+            return;
         case CM_FONTCHANGED:
             TWinControl::Dispatch(Message);
             SendFont();

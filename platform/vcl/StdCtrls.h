@@ -133,13 +133,17 @@ protected:
 
 enum TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
-// A combo box in its drop-down list form: the items of Items, one of them selected.
+// A combo box in its drop-down list form: the items of Items, one of them selected. Owner
+// drawn (csOwnerDrawFixed), OnDrawItem paints each item, the shown one too, on GetCanvas.
 class TComboBox : public TWinControl {
 public:
     explicit TComboBox(TComponent* AOwner);
     ~TComboBox() override;
     TComboBoxStyle GetStyle() const { return FStyle; }
-    void SetStyle(TComboBoxStyle Value) { FStyle = Value; }
+    void SetStyle(TComboBoxStyle Value);
+    int GetItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value);
+    TCanvas* GetCanvas() const { return FCanvas.get(); }
     TStrings* GetItems() const { return FItems.get(); }
     void SetItems(TStrings* Value) { FItems->Assign(Value); }
     int GetItemIndex() const { return FItemIndex; }
@@ -152,6 +156,7 @@ public:
     WideString GetText() override;
 
     TNotifyEvent OnChange;
+    TDrawItemEvent OnDrawItem;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -160,12 +165,25 @@ protected:
     void ItemsChanged(TObject* Sender);
     void Reload();
     virtual void Change();
+    virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
 
     std::unique_ptr<TStringList> FItems;
     std::unique_ptr<TBrush> FBrush;
+    std::unique_ptr<TCanvas> FCanvas;
     TComboBoxStyle FStyle = csDropDownList;
+    int FItemHeight = 16;
     int FItemIndex = -1;
     int FDropDownCount = 8;
+};
+
+// A frame with a caption in its top edge that holds other controls.
+class TGroupBox : public TCustomControl {
+public:
+    explicit TGroupBox(TComponent* AOwner);
+
+protected:
+    void Paint() override;
+    void CMTextChanged(TMessage& Message) override;
 };
 
 // A flat tool-bar button without a window. In a group (GroupIndex not 0) it stays down when

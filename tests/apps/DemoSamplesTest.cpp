@@ -17,6 +17,8 @@
 #include "cells/ChineseMoney.h"
 #include "gif/GIFImage.h"
 #include "platform/backend/Headless.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/user/ButtonWindow.h"
 #include "platform/user/Clock.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
@@ -162,6 +164,40 @@ TEST_F(DemoSamples, WorksheetShowsValuesByType) {
     EXPECT_EQ(g->CellDisplayText(1, DateCol), u"2024-01-01");
     EXPECT_EQ(g->CellDisplayText(1, ShareCol), u"-6.0%");
     EXPECT_EQ(g->CellDisplayText(1, 5), u"二○二三年一月一日");
+}
+
+// A person groups the worksheet by putting the cursor in a column and pressing the first
+// button: seven regions give seven headers, seven footers with the sums of their cities'
+// figures and a grand total; the other buttons open, close and end the grouping.
+TEST_F(DemoSamples, WorksheetGroupsByTheCurrentColumnFromItsButtons) {
+    using namespace samples::worksheet;
+    TCustomRyxGrid* g = Make(TSampleForm::smWorksheet);
+    ASSERT_EQ(Form->GroupButtons.size(), 4u);
+    double total = 0;
+    for (Integer r = FixRows; r < Rows; ++r) total += StrToFloatDef(g->Cells(r, AmountCol)->GetText(), 0);
+    g->SetFocusCell(FixRows, RegionCol);
+    SendMessage(Form->GroupButtons[TSampleForm::gcGroup]->GetHandle(), BM_CLICK, 0, 0);
+    headless::Pump();
+    EXPECT_TRUE(g->Focused());
+    ASSERT_EQ(g->GetRows(), Rows + 15);
+    // The region column leads; the amounts moved one column on.
+    const Integer amounts = AmountCol + 1;
+    Integer state = 0, level = 0, headers = 0, visible = 0;
+    for (Integer r = FixRows; r < g->GetRows(); ++r) {
+        if (g->RowType(r, state, level) == 1) ++headers;
+        if (g->GetRowVisible(r)) ++visible;
+    }
+    EXPECT_EQ(headers, 7);
+    EXPECT_EQ(visible, 8);   // the headers, closed, and the grand total
+    EXPECT_EQ(g->RowType(g->GetRows() - 1, state, level), 3);
+    EXPECT_EQ(g->CellDisplayText(g->GetRows() - 1, amounts), Format(u"%n", {total}));
+    SendMessage(Form->GroupButtons[TSampleForm::gcExpandAll]->GetHandle(), BM_CLICK, 0, 0);
+    for (Integer r = FixRows; r < g->GetRows(); ++r) EXPECT_TRUE(g->GetRowVisible(r)) << r;
+    SendMessage(Form->GroupButtons[TSampleForm::gcCloseAll]->GetHandle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(g->GetRowVisible(FixRows + 1));
+    SendMessage(Form->GroupButtons[TSampleForm::gcCancel]->GetHandle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(g->GetRows(), Rows);
+    for (Integer r = FixRows; r < Rows; ++r) EXPECT_TRUE(g->GetRowVisible(r)) << r;
 }
 
 TEST_F(DemoSamples, InvoiceLogoIsAnAnimatedGifThatPlaysInItsCell) {

@@ -250,6 +250,32 @@ protected:
     FINDREPLACEA Record;
 };
 
+// Every option's text fits beside its box, and the direction buttons inside their group.
+TEST_F(FindDialogTest, TheOptionsShowTheirWholeTexts) {
+    Dialog = FindTextA(&Record);
+    ASSERT_TRUE(Dialog);
+    TRect group;
+    GetWindowRect(GetDlgItem(Dialog, grp1), group);
+    for (int id : {chx1, chx2, rad1, rad2}) {
+        HWND h = GetDlgItem(Dialog, id);
+        TRect r;
+        GetWindowRect(h, r);
+        HDC dc = GetDC(h);
+        HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessage(h, WM_GETFONT, 0, 0)));
+        const WideString text = GetDlgItemText(Dialog, id);
+        TRect t{0, 0, 0, 0};
+        DrawTextW(dc, text.c_str(), int(text.size()), &t, DT_SINGLELINE | DT_CALCRECT);
+        SelectObject(dc, old);
+        ReleaseDC(h, dc);
+        // The box, the gap after it and the focus frame around the text.
+        EXPECT_LE(13 + 4 + t.Width() + 1, r.Width()) << id;
+        if (id == rad1 || id == rad2) {
+            EXPECT_GE(r.Left, group.Left + 2) << id;
+            EXPECT_LE(r.Right, group.Right - 2) << id;
+        }
+    }
+}
+
 TEST_F(FindDialogTest, RequestsCarryTheTextAndTheChosenOptions) {
     Record.Flags = FR_DOWN;
     Dialog = FindTextA(&Record);

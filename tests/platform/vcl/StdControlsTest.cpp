@@ -13,6 +13,7 @@
 #include "platform/vcl/ListBox.h"
 #include "platform/vcl/MaskEdit.h"
 #include "platform/vcl/Memo.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/MonthCalendar.h"
 #include "platform/vcl/UpDown.h"
 
@@ -271,3 +272,23 @@ TEST_F(StdControlTest, AnUpDownMovesItsAssociateByItsIncrement) {
 }
 
 }  // namespace
+
+// One press and release of the mouse is one click, for each kind of button.
+TEST_F(StdControlTest, AMouseClickOnAButtonIsOneClick) {
+    TButton* b = Add<TButton>(10, 10, 80, 25);
+    TCheckBox* c = Add<TCheckBox>(10, 50, 90, 17);
+    TRadioButton* r = Add<TRadioButton>(10, 80, 90, 17);
+    int buttons = 0, checks = 0, radios = 0;
+    b->OnClick = [&](TObject*) { ++buttons; };
+    c->OnClick = [&](TObject*) { ++checks; };
+    r->OnClick = [&](TObject*) { ++radios; };
+    headless::Click(b->GetHandle(), {10, 10});
+    headless::Click(c->GetHandle(), {5, 8});
+    headless::Click(r->GetHandle(), {5, 8});
+    headless::Pump();
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(c->GetChecked());
+    EXPECT_EQ(radios, 1);
+    EXPECT_TRUE(r->GetChecked());
+}
