@@ -44,12 +44,23 @@ TSheetCell& TSheetData::Cell(int32_t Row, int32_t Col) {
         throw ESheetError("The cell lies outside the sheet");
     if (size_t(Row) >= FRows.size()) FRows.resize(size_t(Row) + 1);
     auto& r = FRows[size_t(Row)];
-    if (size_t(Col) >= r.size()) r.resize(size_t(Col) + 1);
+    if (size_t(Col) >= r.size()) {
+        FSlots += size_t(Col) + 1 - r.size();
+        r.resize(size_t(Col) + 1);
+    }
     return r[size_t(Col)];
+}
+
+size_t TSheetData::CellCount() const {
+    size_t n = 0;
+    for (const auto& row : FRows)
+        for (const auto& c : row) n += c.Kind != skEmpty || c.Style != 0;
+    return n;
 }
 
 void TSheetData::Clear() {
     FRows.clear();
+    FSlots = 0;
     ColWidths.clear();
     RowHeights.clear();
     Merges.clear();
@@ -96,17 +107,32 @@ bool TSheetData::MergeAt(int32_t Row, int32_t Col, TSheetArea& Area) const {
     if (Merges.empty()) return false;
     if (!FMergeIndexValid) {
         FMergeIndex.clear();
+        FLargeMerges.clear();
+        size_t budget = size_t(16) << 20;
         for (uint32_t i = 0; i < Merges.size(); ++i) {
             const auto& m = Merges[i];
+            const int64_t cells = int64_t(m.Row2 - m.Row1 + 1) * (m.Col2 - m.Col1 + 1);
+            if (cells > 4096 || size_t(cells) > budget) {
+                FLargeMerges.push_back(i);
+                continue;
+            }
+            budget -= size_t(cells);
             for (int32_t r = m.Row1; r <= m.Row2; ++r)
-                for (int32_t c = m.Col1; c <= m.Col2; ++c) FMergeIndex[CellKey(r, c)] = i;
+                for (int32_t c = m.Col1; c <= m.Col2; ++c) FMergeIndex.emplace(CellKey(r, c), i);
         }
         FMergeIndexValid = true;
     }
     const auto it = FMergeIndex.find(CellKey(Row, Col));
-    if (it == FMergeIndex.end()) return false;
-    Area = Merges[it->second];
-    return true;
+    if (it != FMergeIndex.end()) {
+        Area = Merges[it->second];
+        return true;
+    }
+    for (const uint32_t i : FLargeMerges)
+        if (Merges[i].Contains(Row, Col)) {
+            Area = Merges[i];
+            return true;
+        }
+    return false;
 }
 
 void TSheetData::AddMerge(const TSheetArea& Area) {

@@ -95,19 +95,25 @@ public:
     const TSheetCell* Peek(int32_t Row, int32_t Col) const;
     TSheetCell& Cell(int32_t Row, int32_t Col);   // created on first use
     size_t RowCount() const { return FRows.size(); }
+    // The cells held (with content or style), however far apart they lie.
+    size_t CellCount() const;
+    size_t SlotCount() const { return FSlots; }   // cells kept in rows, empty ones between included
     const std::vector<TSheetCell>& Row(int32_t R) const { return FRows[size_t(R)]; }
     void Clear();
     // The smallest area holding every cell with content, style, comment or merge; false when none.
     bool UsedArea(TSheetArea& Area) const;
     // The merged area that holds the cell; false when it lies in none.
     bool MergeAt(int32_t Row, int32_t Col, TSheetArea& Area) const;
-    void AddMerge(const TSheetArea& Area);
+    void AddMerge(const TSheetArea& Area);   // replaces the merges it overlaps
     TSheetBook* Book() const { return FBook; }
 
 private:
     TSheetBook* FBook;
     std::vector<std::vector<TSheetCell>> FRows;
-    mutable std::unordered_map<uint64_t, uint32_t> FMergeIndex;   // every merged cell -> its merge
+    size_t FSlots = 0;
+    // Every cell of the smaller merges -> its merge; the larger ones are searched in turn.
+    mutable std::unordered_map<uint64_t, uint32_t> FMergeIndex;
+    mutable std::vector<uint32_t> FLargeMerges;
     mutable bool FMergeIndexValid = false;
 };
 

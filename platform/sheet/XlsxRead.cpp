@@ -440,6 +440,7 @@ void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TShee
         for (unsigned c = lo; c <= hi && c - lo < 16384; ++c) Sheet.ColWidths[int32_t(c - 1)] = {chars, hidden};
     }
     int32_t nextRow = 0;
+    size_t held = 0;
     for (auto row : Child(root, "sheetData").children()) {
         if (!Is(row, "row")) continue;
         int32_t r = nextRow;
@@ -509,14 +510,23 @@ void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TShee
                     throw ESheetError("A cell of the workbook has an unknown type");
                 }
             }
-            if (cell.Kind != skEmpty || cell.Style != 0) Sheet.Cell(r, col) = cell;
+            if (cell.Kind != skEmpty || cell.Style != 0) {
+                Sheet.Cell(r, col) = cell;
+                ++held;
+                // Rows keep the cells before their last one: a few cells far to the right in
+                // many rows must not cost more than the file could hold.
+                if (Sheet.SlotCount() > std::max<size_t>(size_t(4) << 20, 256 * held))
+                    throw ESheetError("The workbook's cells lie too far apart to be held");
+            }
         }
     }
     for (auto m : Child(root, "mergeCells").children()) {
         if (!Is(m, "mergeCell")) continue;
         TSheetArea a;
         if (!ParseSheetArea(m.attribute("ref").value(), a)) throw ESheetError("A merged area of the workbook is damaged");
-        Sheet.AddMerge(a);
+        if (Sheet.Merges.size() >= 1000000) throw ESheetError("The workbook holds too many merged areas");
+        // Taken as the file has them; a single cell is no merged area.
+        if (a.Row1 != a.Row2 || a.Col1 != a.Col2) Sheet.Merges.push_back(a);
     }
     for (const auto& [id, rel] : ReadRels(Zip, Part)) {
         if (EndsWith(rel.first, "/comments")) {
@@ -555,9 +565,11 @@ std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
     const auto doc = ParseXml(zip.Read(workbookPart), workbookPart);
     const auto root = Child(doc, "workbook");
     if (!root) throw ESheetError("The file is not a workbook");
+    // Names, protection and the like are not kept; the empty elements some writers add are.
     for (auto n : root.children())
-        if (Is(n, "definedNames") || Is(n, "workbookProtection") || Is(n, "externalReferences") ||
-            Is(n, "pivotCaches"))
+        if ((Is(n, "definedNames") || Is(n, "workbookProtection") || Is(n, "externalReferences") ||
+             Is(n, "pivotCaches")) &&
+            (n.first_child() || n.first_attribute()))
             book->CarriesAll = false;
     const auto rels = ReadRels(zip, workbookPart);
     std::string stylesPart, stringsPart;
