@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,18 +36,15 @@ std::string TempName(const char* Stem, const char* Ext) {
 // The process's peak resident set since the last reset, in MB (the C libraries underneath
 // allocate with malloc, so the heap is measured as the system sees it).
 void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
-double PeakRssMb() {
+// A size line of /proc/self/status ("VmHWM:", "VmRSS:") in MB.
+double StatusMb(const char* Key) {
     std::ifstream f("/proc/self/status");
     for (std::string line; std::getline(f, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(Key, 0) == 0) return std::stod(line.substr(std::strlen(Key))) / 1024;
     return 0;
 }
-double RssMb() {
-    std::ifstream f("/proc/self/status");
-    for (std::string line; std::getline(f, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
+double PeakRssMb() { return StatusMb("VmHWM:"); }
+double RssMb() { return StatusMb("VmRSS:"); }
 
 const std::string& ExportedFile() {
     static const std::string file = [] {

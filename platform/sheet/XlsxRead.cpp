@@ -67,8 +67,8 @@ public:
         f.zclose_file = ZClose;
         f.zerror_file = ZError;
         f.opaque = &FZip;
-        FFile = unzOpen2_64(nullptr, &f);
-        if (!FFile) throw ESheetError("The file is not a workbook: its zip directory is missing or damaged");
+        FFile.Handle = unzOpen2_64(nullptr, &f);
+        if (!FFile.Handle) throw ESheetError("The file is not a workbook: its zip directory is missing or damaged");
         // A part may unpack to much more than the file, but not without bound.
         FLimit = std::max<uint64_t>(uint64_t(64) << 20, uint64_t(Size) * 200);
         FLimit = std::min<uint64_t>(FLimit, uint64_t(1) << 30);
@@ -81,7 +81,6 @@ public:
             if (FNames.size() > 100000) throw ESheetError("The workbook holds too many parts");
         }
     }
-    ~TZipReader() { unzClose(FFile); }
     TZipReader(const TZipReader&) = delete;
     TZipReader& operator=(const TZipReader&) = delete;
 
@@ -107,8 +106,16 @@ public:
     }
 
 private:
+    // Closed also when the constructor fails after opening.
+    struct TZipHandle {
+        unzFile Handle = nullptr;
+        ~TZipHandle() {
+            if (Handle) unzClose(Handle);
+        }
+        operator unzFile() const { return Handle; }
+    };
     TMemoryZip FZip;
-    unzFile FFile = nullptr;
+    TZipHandle FFile;
     std::set<std::string> FNames;
     uint64_t FLimit = 0, FUnpacked = 0;
 };
