@@ -7,8 +7,10 @@
 #include "cells/RyxConsts.h"
 #include "columns/RyxColumn.h"
 #include "exchange/GridDataLink.h"
+#include "exchange/ViewBlobForm.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/RyxGrid.h"
+#include "platform/db/DBCtrls.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -42,21 +44,6 @@ bool IsTextField(const TField* Field) {
         default: return false;
     }
 }
-
-// The link's active record moved to a slot for a scope, and back on every way out.
-class TActiveRecordScope {
-public:
-    TActiveRecordScope(TDataLink* Link, Integer Slot) : FLink(Link), FOld(Link->GetActiveRecord()) {
-        FLink->SetActiveRecord(Slot);
-    }
-    ~TActiveRecordScope() { FLink->SetActiveRecord(FOld); }
-    TActiveRecordScope(const TActiveRecordScope&) = delete;
-    TActiveRecordScope& operator=(const TActiveRecordScope&) = delete;
-
-private:
-    TDataLink* FLink;
-    Integer FOld;
-};
 
 // The dataset's controls off for a scope.
 class TControlsOff {
@@ -174,6 +161,13 @@ void TCustomRyxGrid::LinkActive(TDataLink* DataLink, bool Value) {
             }
         }
     }
+    // The viewer's data-aware controls let go of the dataset that opened or closed.
+    if (frmViewBlob) {
+        frmViewBlob->DBMemo1->SetDataField(WideString());
+        frmViewBlob->DBMemo1->SetDataSource(nullptr);
+        frmViewBlob->DBImage1->SetDataField(WideString());
+        frmViewBlob->DBImage1->SetDataSource(nullptr);
+    }
     UpdateRows(FRows, FTitleRows, FFooterRows);
     if (Value && ds) {
         const Integer body = FRows - FTitleRows - FFooterRows;
@@ -187,6 +181,7 @@ void TCustomRyxGrid::LinkActive(TDataLink* DataLink, bool Value) {
             SetRow(ds->GetRecNo() + FTitleRows - 1);
             FInSetRow = false;
         }
+        UpdateDBColumnAutoHeight();
         UpdateFormula(false);
     } else {
         {
@@ -268,6 +263,7 @@ void TCustomRyxGrid::InternalDataChanged(TDataLink* DataLink, Integer ATitleRows
     }
     DataScroll(FDataLink.get());
     if (FUpdateCount == 0) {
+        UpdateDBColumnAutoHeight();
         UpdateFormula(false);
         Invalidate();
     }
@@ -485,6 +481,12 @@ bool TCustomRyxGrid::GetCellChecked(Integer ARow, Integer ACol) {
     return ReadBodyFieldChecked(ARow, ACol, false);
 }
 
+TAlignment TCustomRyxGrid::GetCellAlignment(Integer ARow, Integer ACol) const {
+    if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetHorAlignment();
+    const TRyxColumn* column = Columns(ACol);
+    return column ? column->GetAlignment() : taLeftJustify;
+}
+
 void TCustomRyxGrid::SetCellText(Integer ARow, Integer ACol, const WideString& Text) {
     if (TCellInfo* c = PeekCell(ARow, ACol)) {
         c->SetText(Text);
@@ -578,6 +580,31 @@ void TCustomRyxGrid::SetActiveRecNo(Integer RecNo) {
     const Integer active = FDataLink->GetActiveRecord();
     ds->MoveBy(RecNo - (active + 1));
     if (FDataLink->GetActiveRecord() != RecNo - 1) ds->MoveBy(RecNo - 1 - FDataLink->GetActiveRecord());
+}
+
+bool TCustomRyxGrid::DownOnLastRecord() {
+    TDataSet* ds = ActiveBodyDataSet();
+    if (!ds || !FDataLink) return false;
+    if (ds->GetState() == dsInsert && !ds->GetModified() && !FDataLink->GetModified()) {
+        if (!FDataLink->GetEof()) Cancel();
+        return true;
+    }
+    if (!FOptions.Contains(agoCanAppend) || !FOptions.Contains(agoEditing) || !ds->GetCanModify()) return false;
+    HideEditor();
+    PostDataSet();
+    ds->Append();
+    return true;
+}
+
+void TCustomRyxGrid::DropUntouchedInsert(bool Up) {
+    TDataSet* ds = ActiveBodyDataSet();
+    if (!ds || !FDataLink || ds->GetState() != dsInsert || ds->GetModified()) return;
+    if (Up && (FDataLink->GetModified() || !FDataLink->GetEof())) return;
+    ds->Cancel();
+}
+
+void TCustomRyxGrid::DBAfterRefresh(TDataSet* DataSet) {
+    if (FOldAfterRefreshEvent) FOldAfterRefreshEvent(DataSet);
 }
 
 }  // namespace tarvex

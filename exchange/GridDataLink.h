@@ -29,4 +29,19 @@ private:
     bool FModified = false;
 };
 
+// The link's active record moved to a slot for a scope, and back on every way out.
+class TActiveRecordScope {
+public:
+    TActiveRecordScope(TDataLink* Link, int Slot) : FLink(Link), FOld(Link->GetActiveRecord()) {
+        FLink->SetActiveRecord(Slot);
+    }
+    ~TActiveRecordScope() { FLink->SetActiveRecord(FOld); }
+    TActiveRecordScope(const TActiveRecordScope&) = delete;
+    TActiveRecordScope& operator=(const TActiveRecordScope&) = delete;
+
+private:
+    TDataLink* FLink;
+    int FOld;
+};
+
 }  // namespace tarvex

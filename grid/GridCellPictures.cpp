@@ -9,6 +9,7 @@
 #include "cells/CellInfo.h"
 #include "cells/CellLook.h"
 #include "columns/RyxColumn.h"
+#include "gif/GIFImage.h"
 #include "grid/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Restore.h"
@@ -39,25 +40,6 @@ Integer PlaceY(const TRect& A, Integer H, TVerAlignment Align) {
     return A.Top;
 }
 
-// A picture from the bytes of a field, by its content; nil for bytes that hold none.
-std::unique_ptr<TGraphic> GraphicFromBytes(const std::string& Bytes) {
-    if (Bytes.empty()) return nullptr;
-    const WideString ext =
-        TPicture::ExtensionOfContent(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
-    TGraphicClass cls = ext.empty() ? nullptr : TPicture::FindGraphicClass(ext);
-    std::unique_ptr<TGraphic> g = cls ? cls->Create() : nullptr;
-    if (!g) return nullptr;
-    TMemoryStream ms;
-    ms.Write(Bytes.data(), static_cast<Integer>(Bytes.size()));
-    ms.SetPosition(0);
-    try {
-        g->LoadFromStream(&ms);
-    } catch (const Exception&) {
-        return nullptr;
-    }
-    return g;
-}
-
 }  // namespace
 
 void TCustomRyxGrid::ApplyCellDataFont(TFont* Font, const TCellData* Data, bool WithCharset) {
@@ -79,29 +61,6 @@ void TCustomRyxGrid::ApplyCellDataFont(TFont* Font, const TCellData* Data, bool 
     if (WithCharset && Data->TestSet(cdFontCharset)) Font->SetCharset(Data->GetFontCharset());
 }
 
-std::unique_ptr<TGraphic> TCustomRyxGrid::GetDBCellGraphic(Integer ARow, Integer ACol) {
-    if (!FAutoShowBlobField || !IsBodyDBCell(ARow, ACol)) return nullptr;
-    auto* field = dynamic_cast<TBlobField*>(BodyField(ACol));
-    TDataSet* ds = field ? field->GetDataSet() : nullptr;
-    if (!ds) return nullptr;
-    std::string bytes;
-    const int old = ds->GetRecNo(), rec = GetActiveRow(ARow);
-    // The record is visited and left again without the controls hearing of it.
-    ds->DisableControls();
-    try {
-        if (rec != old) ds->SetRecNo(rec);
-        bytes = field->GetBlobData();
-    } catch (const Exception&) {
-        bytes.clear();
-    }
-    try {
-        if (ds->GetRecNo() != old) ds->SetRecNo(old);
-    } catch (const Exception&) {
-    }
-    ds->EnableControls();
-    return GraphicFromBytes(bytes);
-}
-
 bool TCustomRyxGrid::DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const TRect& A, TPicture* Picture,
                                        Integer ImageIndex, Integer ARow, Integer ACol, const TPictureLook& Look,
                                        TRect& PictureRect) {
@@ -120,6 +79,14 @@ bool TCustomRyxGrid::DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const
             if (temp && temp->GetWidth() > 0 && temp->GetHeight() > 0) {
                 g = temp.get();
                 db = true;
+                // The field's picture lives for this drawing only: an animation shows its
+                // first frame, as the viewer's own copy plays.
+                if (auto* gif = dynamic_cast<TGIFImage*>(g)) {
+                    TGIFDrawOptions o = gif->GetDrawOptions();
+                    o.Exclude(goAsync);
+                    o.Exclude(goAnimate);
+                    gif->SetDrawOptions(o);
+                }
             } else {
                 temp.reset();
             }

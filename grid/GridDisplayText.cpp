@@ -79,8 +79,10 @@ void TrimZeros(WideString& Text) {
 }
 
 // Formats Text for its value type: the Chinese forms, separators, decimals, percentages.
-void FormatValue(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero, WideString& Text) {
+void FormatValue(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero, WideString& Text,
+                 bool KeepNegInt = false) {
     if (Text.empty() || ValueType == vtChineseCurrency || ChineseConversion(ValueType, Text)) return;
+    if (KeepNegInt && ValueType == vtNegInt) return;
     const bool isFloat = ValueType == vtFloat || ValueType == vtPosFloat || ValueType == vtNegFloat ||
                          ValueType == vtCurrency;
     if (Separators && ValueType != vtString) {
@@ -144,6 +146,19 @@ WideString Masked(AnsiChar Ch, size_t Length) {
 
 }  // namespace
 
+void TCustomRyxGrid::FormatValueText(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero,
+                                     WideString& Text, bool KeepNegInt) {
+    FormatValue(ValueType, Separators, Digits, TrimZero, Text, KeepNegInt);
+}
+
+void TCustomRyxGrid::CutDecimals(WideString& Text, Integer Digits) { CutDigits(Text, Digits); }
+
+WideString TCustomRyxGrid::CellValueText(TCellInfo* Cell) {
+    if (!Cell) return WideString();
+    const WideString text = Cell->GetText();
+    return IsFormulaText(text) ? FormulaValueText(Cell->GetFormulaValue()) : ConvertCellText(text);
+}
+
 bool TCustomRyxGrid::GroupBlank(Integer ARow, Integer ACol) const {
     const TRowInfo* row = GetRowInfo(ARow);
     const TRyxColumn* column = Columns(ACol);
@@ -177,8 +192,7 @@ WideString TCustomRyxGrid::ShownText(const TCellLook& L, bool Painted, bool With
     // Bound check-mark cells show a glyph instead of a text.
     if (!((Painted || !L.Cell) && BoundCheckCell(L))) {
         if (L.Cell) {
-            text = L.Cell->GetText();
-            text = IsFormulaText(text) ? FormulaValueText(L.Cell->GetFormulaValue()) : ConvertCellText(text);
+            text = CellValueText(L.Cell);
         } else {
             text = GetCellText(L.Row, L.Col);
         }

@@ -49,8 +49,4 @@ void TCustomRyxGrid::EndUpdateOle() {}
 void TCustomRyxGrid::EndUpdateUserControl() {}
 void TCustomRyxGrid::EndUpdateChart() {}
 
-// ===== BLOB viewer (exchange/) ===========================================================================
-
-void TCustomRyxGrid::ShowBlob() {}
-
 }  // namespace tarvex

@@ -131,8 +131,11 @@ void TCustomRyxGrid::MoveFocus(WORD Key, bool EnterFlag) {
             return;
         }
     }
-    if (Key == VK_DOWN && !EnterFlag && FRow == FRows - 1 && FOptions.Contains(agoCanAppend) &&
-        FOptions.Contains(agoEditing) && !(InDBBody(FRow, FCol) && !IsMasterDBCell(FRow, FCol))) {
+    const bool inBody = InDBBody(FRow, FCol) && !IsMasterDBCell(FRow, FCol);
+    if (Key == VK_DOWN && !EnterFlag && inBody && FRow == FRows - FFooterRows - 1) {
+        if (DownOnLastRecord()) return;
+    } else if (Key == VK_DOWN && !EnterFlag && FRow == FRows - 1 && FOptions.Contains(agoCanAppend) &&
+               FOptions.Contains(agoEditing) && !inBody) {
         AppendRow();
         SetRow(FRows - 1);
         return;
@@ -148,7 +151,10 @@ void TCustomRyxGrid::MoveFocus(WORD Key, bool EnterFlag) {
             FOnBeforeSelectCell(this, r, c, can);
             if (!can) return;
         }
-        if (r != FRow && !IsMasterDBCell(r, c) && InDBBody(r, c)) SetActiveRecNo(GetActiveRow(r));
+        if (r != FRow && !IsMasterDBCell(r, c) && InDBBody(r, c)) {
+            if (Key == VK_UP || Key == VK_DOWN) DropUntouchedInsert(Key == VK_UP);
+            SetActiveRecNo(GetActiveRow(r));
+        }
         if (r * FCols + c != oldIndex) HideEditor();
         InternalClearSelection();
         FRow = r;

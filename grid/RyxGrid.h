@@ -580,6 +580,14 @@ public:
     void AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData);
     void AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxColumn* Column, WideString& Text,
                                   TCellData* CellData);
+    // The display form of a value text (Chinese amounts and dates, separators, decimals,
+    // percentages, zero trimming); KeepNegInt leaves vtNegInt texts as stored, as print does.
+    static void FormatValueText(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero,
+                                WideString& Text, bool KeepNegInt = false);
+    // The decimals beyond Digits cut off, not rounded.
+    static void CutDecimals(WideString& Text, Integer Digits);
+    // What a cell object shows before formatting: a formula's value, else its converted text.
+    static WideString CellValueText(TCellInfo* Cell);
     // The editor's text: the thousand separators taken out again.
     void DeleteThousandSept(TCellInfo* Cell, WideString& Text);
     void AddPassWord(AnsiChar Ch, WideString& Text);
@@ -682,7 +690,7 @@ public:
     bool GetShowGroupFooter() const { return FShowGroupFooter; }
     void SetShowGroupFooter(bool Value);
     bool GetAutoShowBlobField() const { return FAutoShowBlobField; }
-    void SetAutoShowBlobField(bool Value) { FAutoShowBlobField = Value; }
+    void SetAutoShowBlobField(bool Value);
     bool GetExportHiddenRow() const { return FExportHiddenRow; }
     void SetExportHiddenRow(bool Value) { FExportHiddenRow = Value; }
     bool GetExportHiddenCol() const { return FExportHiddenCol; }
@@ -906,6 +914,12 @@ public:
     // The picture in the bound BLOB field of the cell's record, read by content; nil when
     // AutoShowBlobField is off, the cell is not bound or the field holds no picture.
     std::unique_ptr<TGraphic> GetDBCellGraphic(Integer ARow, Integer ACol);
+    // True for a BLOB field whose content starts with the 8-byte graphic header (16-bit 1,
+    // 16-bit 256, 32-bit length of the rest).
+    static bool IsParadoxGraphic(TField* Field);
+    // The picture in a BLOB field by its content (JPEG, GIF, metafile, bitmap, bitmap behind
+    // the graphic header); false and Graphic untouched when it holds none that loads.
+    static bool IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Graphic);
     // State 0 unchecked, 1 checked, 2 grayed; a flat box gets a one-pixel frame of the face
     // or shadow colour.
     static void DrawCheckFrame(HDC DC, const TRect& Rect, Integer State, bool Enabled, bool Flat, bool Pushed,
@@ -1299,6 +1313,8 @@ public:
     void SetSelectedField(TField* Field);
     void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
     bool GetCellChecked(Integer ARow, Integer ACol);
+    // The horizontal alignment of a position's text: its cell object's, else its column's.
+    TAlignment GetCellAlignment(Integer ARow, Integer ACol) const;
     // Posts the body dataset's pending record, keeping the link's window in its order.
     void PostDataSet();
     TDataLink* GetDataLink() const;
@@ -1319,6 +1335,18 @@ public:
     static bool DataSetRecordCount(TDataSet* DataSet);
     Integer GetActiveRow(Integer ARow) const;
     void SetActiveRecNo(Integer RecNo);
+    // Down on the last record row: an untouched inserted record is left alone, else a new
+    // record is appended when the grid may; true when the key is done.
+    bool DownOnLastRecord();
+    // Before an arrow key moves to another record: an inserted record nobody changed goes
+    // (Up: only when the link is unchanged and at the end).
+    void DropUntouchedInsert(bool Up);
+    // Row heights of bound columns follow their records: nothing to do while body cells
+    // keep the default height.
+    void UpdateDBColumnAutoHeight() {}
+    // Chained before the dataset's own AfterRefresh handler; our SQLite query holds every
+    // record from Open, so no fetching to the end is needed first.
+    void DBAfterRefresh(TDataSet* DataSet);
     void ShowBlob();
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
 
@@ -1640,6 +1668,7 @@ protected:
     std::unique_ptr<TRyxGridDataLink> FMasterDataLink;
     bool FInSetRow = false;       // the grid moved the dataset: the next scroll notice is its own
     bool FGettingCount = false;   // records are being fetched to count them
+    std::function<void(TDataSet*)> FOldAfterRefreshEvent;   // the dataset's own, chained
     TDataSource* FDataSource = nullptr;
     TDataSource* FMasterDataSource = nullptr;
     std::unique_ptr<TFileStream> FDFMStream;

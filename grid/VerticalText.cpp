@@ -6,30 +6,14 @@
 #include "grid/RotatedText.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
+#include "grid/VerticalLayout.h"
 #include "platform/vcl/Graphics.h"
 
 namespace tarvex {
 
-namespace {
-
-enum TCharKind : uint8_t { ckUpright, ckSpace, ckTurned };
-
-struct TVerticalChar {
-    WideString Text;   // one character (a surrogate pair stays together)
-    TCharKind Kind = ckUpright;
-    Integer Width = 0, Height = 0;
-    Integer OffsetX = 0, OffsetY = 0;   // of a turned character
-};
-
-constexpr Integer TurnAngle = 270;
-constexpr Integer ColumnGap = 2;
-
-}  // namespace
-
-void TCustomRyxGrid::DrawVerticalText(Integer Space, TCanvas* Canvas, const TRect& Rect, const WideString& Text,
-                                      TAlignment Alignment, TVerAlignment VerAlignment) {
-    if (!Canvas || Text.empty()) return;
-    std::vector<TVerticalChar> chars;
+TVerticalLayout LayoutVerticalText(TCanvas* Canvas, const WideString& Text, Integer Space, Integer Available) {
+    TVerticalLayout L;
+    std::vector<TVerticalChar>& chars = L.Chars;
     Integer columnWidth = 0;
     for (size_t i = 0; i < Text.size();) {
         const size_t n = (Text[i] >= 0xD800 && Text[i] <= 0xDBFF && i + 1 < Text.size()) ? 2 : 1;
@@ -45,43 +29,51 @@ void TCustomRyxGrid::DrawVerticalText(Integer Space, TCanvas* Canvas, const TRec
             c.Height = 1;
         } else if (n == 1 && IsTurnedVerticalChar(c.Text[0])) {
             c.Kind = ckTurned;
-            CalcRotatedExtent(c.Width, c.Height, TurnAngle, c.OffsetX, c.OffsetY);
+            CalcRotatedExtent(c.Width, c.Height, TVerticalLayout::TurnAngle, c.OffsetX, c.OffsetY);
         }
         columnWidth = std::max(columnWidth, c.Width);
         chars.push_back(std::move(c));
     }
+    L.ColumnWidth = columnWidth;
 
-    // Columns: the index of each column's first character.
-    const Integer available = Rect.Bottom - Rect.Top;
-    std::vector<size_t> starts{0};
+    L.Starts.push_back(0);
     Integer tallest = 0, h = 0, gap = 0;
     for (size_t i = 0; i < chars.size();) {
         const Integer ch = chars[i].Height;
         h += ch + gap;
         gap = Space;
         const bool last = i + 1 == chars.size();
-        if (h == available || ch > available) {
+        if (h == Available || ch > Available) {
             tallest = std::max(tallest, h);
             if (!last) {
-                starts.push_back(i + 1);
+                L.Starts.push_back(i + 1);
                 h = gap = 0;
             }
             ++i;
-        } else if (h > available) {
+        } else if (h > Available) {
             // The character opens the next column and is counted again there.
             tallest = std::max(tallest, h - ch);
-            starts.push_back(i);
+            L.Starts.push_back(i);
             h = gap = 0;
         } else {
             ++i;
         }
     }
-    tallest = std::max(tallest, h);
-    const Integer lastHeight = h;
+    L.Tallest = std::max(tallest, h);
+    L.LastHeight = h;
+    return L;
+}
 
-    const Integer columns = Integer(starts.size());
-    const Integer boxWidth = columns * columnWidth + (columns - 1) * ColumnGap;
-    const TRect box = GetDrawRect(Rect, boxWidth, tallest, Alignment, VerAlignment);
+void TCustomRyxGrid::DrawVerticalText(Integer Space, TCanvas* Canvas, const TRect& Rect, const WideString& Text,
+                                      TAlignment Alignment, TVerAlignment VerAlignment) {
+    if (!Canvas || Text.empty()) return;
+    const TVerticalLayout layout = LayoutVerticalText(Canvas, Text, Space, Rect.Bottom - Rect.Top);
+    const std::vector<TVerticalChar>& chars = layout.Chars;
+    const std::vector<size_t>& starts = layout.Starts;
+    const Integer columnWidth = layout.ColumnWidth, lastHeight = layout.LastHeight;
+    const Integer columns = layout.Columns();
+    const Integer TurnAngle = TVerticalLayout::TurnAngle, ColumnGap = TVerticalLayout::ColumnGap;
+    const TRect box = GetDrawRect(Rect, layout.BlockWidth(), layout.Tallest, Alignment, VerAlignment);
 
     HDC dc = Canvas->GetHandle();
     for (Integer j = 0; j < columns; ++j) {

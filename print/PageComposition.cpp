@@ -57,30 +57,6 @@ void TRyxPrint::CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Source
             !FColorPrinter);
 }
 
-void TRyxPrint::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcX, Integer SrcY, Integer DstX,
-                        Integer DstY, double AScaleX, double AScaleY, bool Mono) {
-    if (!FRyxGrid || !Canvas || Width <= 0 || Height <= 0) return;
-    if (OnPrintCell) {
-        const TCellArea b = CalPrintViewRegion(Width, Height, SrcX, SrcY);
-        OnPrintCell(this, TRect{b.Col1, b.Row1, b.Col2, b.Row2});
-    }
-    // The grid draws the region at its screen size into a picture, which the canvas then
-    // plays stretched over the region's place on the page.
-    const double zoom = FRyxGrid->GetPrintZoom() / 100.0;
-    const Integer gx = Rha(SrcX / zoom), gy = Rha(SrcY / zoom);
-    const Integer gw = std::max(1, Rha(Width / zoom)), gh = std::max(1, Rha(Height / zoom));
-    TMetafileEn picture;
-    picture.SetWidth(gw);
-    picture.SetHeight(gh);
-    {
-        TMetafileCanvasEn recording(&picture, nullptr);
-        FRyxGrid->DrawPrn(&recording, gw, gh, gx, gy, Mono);
-    }
-    Canvas->StretchDraw({DstX, DstY, DstX + Rha(Width * AScaleX), DstY + Rha(Height * AScaleY)}, &picture);
-}
-
-void TRyxPrint::DrawColumnTitles(TCanvas*, const TRect&, Integer) {}
-
 void TRyxPrint::SetBackBitmap() {
     TPicture* pic = FRyxGrid ? FRyxGrid->GetBackGround() : nullptr;
     TGraphic* g = pic ? pic->GetGraphic() : nullptr;

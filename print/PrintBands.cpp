@@ -9,9 +9,6 @@
 
 namespace tarvex {
 
-namespace {
-
-// A new font like Font at Zoom percent; the caller owns it.
 HFONT CreateZoomFont(TCanvas* Canvas, TFont* Font, Integer Zoom) {
     LOGFONTW lf{};
     lf.lfHeight = LONG(RoundHalfAway(Font->GetHeight() * Zoom / 100.0));
@@ -30,6 +27,8 @@ HFONT CreateZoomFont(TCanvas* Canvas, TFont* Font, Integer Zoom) {
     lf.lfClipPrecision = CLIP_CHARACTER_PRECIS;
     return CreateFontIndirectW(&lf);
 }
+
+namespace {
 
 // The font's pixel height for a scale: size at 96 dpi times the scale, rounded half away
 // from zero at scale 1 and cut otherwise.

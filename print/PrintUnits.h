@@ -56,6 +56,17 @@ Currency StrToCurrDefault(const AnsiString& Text, Currency Default);
 // A new GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}": the title of an untitled job.
 WideString NewGuidString();
 
+// A grid print coordinate (region origin already taken off) on the device: scaled, rounded
+// half away from zero, offset.
+inline Integer PrintMap(Integer V, Integer Dst, double Scale) { return Integer(RoundHalfAway(V * Scale)) + Dst; }
+inline TRect PrintMapRect(const TRect& R, Integer DstX, Integer DstY, double ScaleX, double ScaleY) {
+    return TRect{PrintMap(R.Left, DstX, ScaleX), PrintMap(R.Top, DstY, ScaleY), PrintMap(R.Right, DstX, ScaleX),
+                 PrintMap(R.Bottom, DstY, ScaleY)};
+}
+
+// A new font like Font at Zoom percent of its height; the caller owns it.
+HFONT CreateZoomFont(TCanvas* Canvas, TFont* Font, Integer Zoom);
+
 // The text helpers of cell painting, with the print unit's rounding where they round.
 void PrintTextRect(TCanvas* Canvas, const TRect& R, Integer X, Integer Y, const WideString& Text);
 HFONT CreatePrintAngleFont(TFont* Font, Integer Angle);

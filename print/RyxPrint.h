@@ -23,6 +23,11 @@ class TForm;
 class TWinControl;
 class TRyxRichEdit;
 class TPrintMessageWindow;
+class TCellInfo;
+class TGraphic;
+class TPicture;
+class TRyxColumn;
+class TRyxStrings;
 struct TCellArea;
 
 enum TPrintPages : uint8_t { pgAll, pgOdd, pgEven };
@@ -108,6 +113,173 @@ public:
     void DrawColumnTitles(TCanvas* Canvas, const TRect& Rect, Integer X);
     static Integer Delta(double Scale);
     Int64 ZoomValue(Integer Value) const;
+
+    // --- Print attributes (PrintResolvers.cpp) --------------------------------------------
+    // Each answers the attribute of (ARow, ACol) for print: the OnGetCellData override first
+    // (Data, or a record filled now when Data is nil), then the cell object, then the column
+    // or a fixed value. Without an OnGetCellData handler Data is ignored.
+    TAlignment CellHorAlignment(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TVerAlignment CellVerAlignment(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TColor CellBackColor(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellWordWrap(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TColor CellBiasColor(Integer ARow, Integer ACol, TPrintCellData* Data);
+    // Only the outer edges of a merged area have lines, whatever an override says.
+    bool CellTopLine(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellLeftLine(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellRightLine(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellBottomLine(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Integer CellDigits(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellThousandSeparators(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellLeftFrame(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellTopFrame(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellRightFrame(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellBottomFrame(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellTileGraphic(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellStretch(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellStretchFine(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellVerticalText(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Integer CellLeftFrameWidth(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Integer CellTopFrameWidth(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Integer CellRightFrameWidth(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Integer CellBottomFrameWidth(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TColor CellLeftFrameColor(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TColor CellTopFrameColor(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TColor CellRightFrameColor(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TColor CellBottomFrameColor(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TPenStyle CellLeftFrameStyle(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TPenStyle CellTopFrameStyle(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TPenStyle CellRightFrameStyle(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TPenStyle CellBottomFrameStyle(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TBiasDirection CellBiasDirection(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Integer CellBiasWidth(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TPenStyle CellBiasStyle(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TColor CellTransparentColor(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellTransparent(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Word CellTextLMargin(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Word CellTextTMargin(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Word CellTextRMargin(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Word CellTextBMargin(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TAlignment CellGraphicHorAlign(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TVerAlignment CellGraphicVerAlign(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Word CellGraphicLMargin(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Word CellGraphicTMargin(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Word CellGraphicRMargin(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Word CellGraphicBMargin(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellCtl3D(Integer ARow, Integer ACol, TPrintCellData* Data);
+    TBrushStyle CellBrushStyle(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellTrimZero(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Integer CellFontAngle(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellShrinkToFit(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellPrintable(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellPrintCurrencyLine(Integer ARow, Integer ACol, TPrintCellData* Data);
+    Integer CellVerticalTextSpace(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool CellShowCurrencyLine(Integer ARow, Integer ACol, TPrintCellData* Data);
+    // The colour a position is filled with: a Data handed in is honoured even without a
+    // handler; otherwise the position's colour through OnDrawCellColor.
+    TColor GetCellDrawColor(Integer ARow, Integer ACol, TPrintCellData* Data);
+    bool PrecedingCol3D(Integer ARow, Integer ACol);
+    bool PrecedingRow3D(Integer ARow, Integer ACol);
+    // Neighbour lookups by cell index (Row x ColCount + Col); they never create cell objects.
+    Integer GetRowByIndex(Integer Index) const;
+    Integer GetColByIndex(Integer Index) const;
+    TCellInfo* GetCell(Integer Index) const;
+    TCellInfo* GetLeftCell(TCellInfo* Cell) const;
+    TCellInfo* GetLeftCell(Integer ARow, Integer ACol) const;
+    TCellInfo* GetRightCell(TCellInfo* Cell) const;
+    TCellInfo* GetRightCell(Integer ARow, Integer ACol) const;
+    TCellInfo* GetTopCell(TCellInfo* Cell) const;
+    TCellInfo* GetTopCell(Integer ARow, Integer ACol) const;
+    TCellInfo* GetBottomCell(TCellInfo* Cell) const;
+    TCellInfo* GetBottomCell(Integer ARow, Integer ACol) const;
+    Integer LeftCellIndex(Integer ARow, Integer ACol) const;
+    Integer RightCellIndex(Integer ARow, Integer ACol) const;
+    Integer TopCellIndex(Integer ARow, Integer ACol) const;
+    Integer BottomCellIndex(Integer ARow, Integer ACol) const;
+    bool ErrorRow(Integer ARow) const;
+    bool ErrorCol(Integer ACol) const;
+    bool ErrorRowCol(Integer ARow, Integer ACol) const { return ErrorRow(ARow) || ErrorCol(ACol); }
+
+    // --- Cell drawing (PrintCells.cpp, PrintEmptyCells.cpp) ------------------------------
+    void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
+                  double AScaleX, double AScaleY, bool Mono);
+    void DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY, Integer DstX,
+                       Integer DstY, double AScaleX, double AScaleY, bool Mono);
+    void DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color);
+    // The part Src (picture pixels) of a PicWidth x PicHeight picture into Dest, at the
+    // picture's size scaled by ScaleX and ScaleY; tiled or once with the brush around it.
+    void DrawBackGround(bool Tile, TCanvas* Canvas, TGraphic* Picture, Integer PicWidth, Integer PicHeight,
+                        const TRect& Src, const TRect& Dest);
+    bool DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
+                     double AScaleX, double AScaleY);
+    TCellType DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
+                                   Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool& Replaced);
+    // State 0 unchecked, 1 checked, 2 grayed.
+    static void DrawCheckBox(HDC DC, const TRect& Rect, Integer State, bool Enabled, bool Flat, bool Down,
+                             bool FaceFrame);
+    void DrawRadioButton(TCanvas* Canvas, const TRect& R, TRyxStrings* Items, Integer ItemIndex, double AScaleX,
+                         double AScaleY);
+
+    // --- Cell text (PrintCellText.cpp) ---------------------------------------------------
+    void DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
+                      double AScaleX, double AScaleY);
+    void DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
+                               const WideString& Text, const TRect& P, Integer SrcX, Integer SrcY, Integer DstX,
+                               Integer DstY, double AScaleX, double AScaleY);
+    TRect GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& R, TAlignment HAlign,
+                      TVerAlignment VAlign, Integer Angle);
+    void AddThousandSept(TCellInfo* Cell, WideString& Text);
+    void AddPassWord(TCellInfo* Cell, WideString& Text);
+    void AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxColumn* Column, WideString& Text);
+    void AddEmptyCellPassWord(TRyxColumn* Column, WideString& Text);
+    void DrawCurrenyCell(bool PrintLines, TCanvas* Canvas, Integer DstX, Integer DstY, double AScaleX,
+                         double AScaleY, const TRect& Rect, const TRect& ClipRect, Integer TextY,
+                         TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
+                         const WideString& Text, double Value, AnsiChar PasswordChar, bool Capital);
+    // Rect is in grid print pixels with the region origin taken off; the characters are
+    // measured in grid print pixels with the cell's font (the grid's for an empty position)
+    // and placed on the device once.
+    void DrawVerticalText(Integer Spacing, TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect,
+                          const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
+                          Integer DstY, double AScaleX, double AScaleY);
+    void DrawEmptyCellVerticalText(Integer Space, TCanvas* Canvas, const TRect& T, const WideString& Text,
+                                   TAlignment HAlign, TVerAlignment VAlign, Integer DstX, Integer DstY,
+                                   double AScaleX, double AScaleY);
+    static TRect GetDrawRect(const TRect& Rect, Integer Width, Integer Height, TAlignment Align,
+                             TVerAlignment VerAlign);
+
+    // --- Frames and borders (PrintFrames.cpp) --------------------------------------------
+    void DrawCellFrame(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
+                       double AScaleX, double AScaleY, bool Mono);
+    void DrawEmptyCellFrame(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY, Integer DstX,
+                            Integer DstY, double AScaleX, double AScaleY, bool Mono);
+    void Rectangle(TCanvas* Canvas, const TRect& Rect, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
+                   Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono);
+    void RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer ARow, Integer ACol, Integer SrcX,
+                            Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono,
+                            bool TopLine, bool BottomLine);
+    // One border line of kind 1 left, 2 top, 3 right, 4 bottom in the canvas pen's colour,
+    // style and width, scaled, with square caps taken back to the ends.
+    void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Kind, Integer DstX, Integer DstY, double AScaleX,
+                double AScaleY, Integer dX1, Integer dY1, Integer dX2, Integer dY2);
+    Integer LeftLine_TopOff(Integer ARow, Integer ACol, TPrintCellData* CellData);
+    Integer LeftLine_BottomOff(Integer ARow, Integer ACol, TPrintCellData* CellData);
+    Integer RightLine_TopOff(Integer ARow, Integer ACol, TPrintCellData* CellData);
+    Integer RightLine_BottomOff(Integer ARow, Integer ACol, TPrintCellData* CellData);
+    Integer TopLine_LeftOff(Integer ARow, Integer ACol, TPrintCellData* CellData);
+    Integer TopLine_RightOff(Integer ARow, Integer ACol, TPrintCellData* CellData);
+    Integer BottomLine_LeftOff(Integer ARow, Integer ACol, TPrintCellData* CellData);
+    Integer BottomLine_RightOff(Integer ARow, Integer ACol, TPrintCellData* CellData);
+    Integer Cross_LeftOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3, bool F3, Integer W3,
+                          bool L4, bool F4, Integer W4);
+    Integer Cross_RightOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3, bool F3, Integer W3,
+                           bool L4, bool F4, Integer W4);
+    Integer Cross_TopOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3, bool F3, Integer W3,
+                         bool L4, bool F4, Integer W4);
+    Integer Cross_BottomOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3, bool F3,
+                            Integer W3, bool L4, bool F4, Integer W4);
+    static Integer DominantArm(Integer West, Integer North, Integer East, Integer South);
+    static Integer CalPenWidth(Integer Width) { return Width; }
+    static Integer CalPenHeight(Integer Width) { return Width; }
 
     // --- Bands and page texts (PrintBands.cpp) -------------------------------------------
     Integer GetTitleHeight();
@@ -245,6 +417,30 @@ private:
     // Rows empty rows of the last body row's look, columns SrcLeft..SrcRight, into Out.
     void DrawFillRows(TCanvas* Canvas, const TRect& Out, Integer SrcLeft, Integer SrcRight, Integer Rows);
     void SetBackBitmap();
+    // The text stage of a cell object (P its print rectangle, R on the canvas, I inside its
+    // borders, B the fill colour).
+    void DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P, const TRect& R, const TRect& I, TColor B,
+                      Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
+    // The single-line text where cell objects and empty positions meet: T in region
+    // coordinates; a ledger cell draws its digit columns inside Inner.
+    void DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignment HAlign, TVerAlignment VAlign,
+                      Integer Angle, bool Shrink, bool Ledger, bool PrintLines, TRect Inner, AnsiChar PasswordChar,
+                      bool Capital, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
+    // Word-wrapped text in A (grid print pixels, region origin not yet taken off).
+    void DrawWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& A, TAlignment HAlign,
+                         TVerAlignment VAlign, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
+                         double AScaleY);
+    // The vertical text with the layout measured on Measure (grid print pixels).
+    void DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect,
+                            const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
+                            Integer DstY, double AScaleX, double AScaleY);
+    // The picture stage shared by cell objects and empty positions.
+    bool DrawPicture(TCanvas* Canvas, TPicture* Picture, Integer ImageIndex, bool FromBlob, Integer ARow, Integer ACol,
+                     const TRect& IR, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
+    void TileGraphic(TCanvas* Canvas, TGraphic* Graphic, const TRect& Rect, Integer DstX, Integer DstY,
+                     double AScaleX, double AScaleY, Integer TileWidth, Integer TileHeight);
+    // The background picture's part under P, drawn into R.
+    void DrawCellBackGround(TCanvas* Canvas, const TRect& P, const TRect& R);
 
     TRect FPrintCellArea{};
     bool FAutoFillPageFooter = false;

@@ -3,6 +3,8 @@
 // (find, replace) can be driven by calling them directly.
 #pragma once
 
+#include <functional>
+
 #include "platform/user/UserTypes.h"
 #include "platform/vcl/Component.h"
 
@@ -44,6 +46,9 @@ private:
     WideString FReplaceText;
 };
 
+// The file dialogs. Without their windows, Execute asks the responder (a test or a script
+// that sets FileName and FilterIndex and answers whether a file was chosen); with none it
+// answers False, as a cancelled dialog does.
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
@@ -51,10 +56,19 @@ public:
     void SetFileName(const WideString& Value) { FFileName = Value; }
     const WideString& GetFilter() const { return FFilter; }
     void SetFilter(const WideString& Value) { FFilter = Value; }
-    virtual bool Execute() { return false; }
+    // 1-based, as the filter's entries are counted.
+    int GetFilterIndex() const { return FFilterIndex; }
+    void SetFilterIndex(int Value) { FFilterIndex = Value; }
+    virtual bool Execute() { return Responder() ? Responder()(this) : false; }
+
+    static std::function<bool(TOpenDialog*)>& Responder() {
+        static std::function<bool(TOpenDialog*)> responder;
+        return responder;
+    }
 
 private:
     WideString FFileName, FFilter;
+    int FFilterIndex = 1;
 };
 
 class TSaveDialog : public TOpenDialog {

@@ -1,5 +1,8 @@
 #include "platform/vcl/ExtCtrls.h"
 
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Pictures.h"
+
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 
@@ -83,6 +86,87 @@ void TPaintBox::Paint() {
         ~TRelease() { C->SetHandle(nullptr); }
     } release{FCanvas.get()};
     OnPaint(this);
+}
+
+// --- Image -------------------------------------------------------------------------------------------
+
+TImage::TImage(TComponent* AOwner) : TCustomControl(AOwner), FPicture(std::make_unique<TPicture>()) {
+    FWidth = 105;
+    FHeight = 105;
+    FPicture->OnChange = [this](TObject* Sender) { PictureChanged(Sender); };
+}
+
+TImage::~TImage() { FPicture->OnChange = nullptr; }
+
+void TImage::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+
+void TImage::SetStretch(bool Value) {
+    if (FStretch == Value) return;
+    FStretch = Value;
+    Invalidate();
+}
+
+void TImage::SetCenter(bool Value) {
+    if (FCenter == Value) return;
+    FCenter = Value;
+    Invalidate();
+}
+
+TRect TImage::DestRect() const {
+    const int w = FPicture->GetWidth(), h = FPicture->GetHeight();
+    if (FStretch) return TRect{0, 0, FWidth, FHeight};
+    if (FCenter) {
+        const int x = (FWidth - w) / 2, y = (FHeight - h) / 2;
+        return TRect{x, y, x + w, y + h};
+    }
+    return TRect{0, 0, w, h};
+}
+
+void TImage::PictureChanged(TObject*) {
+    if (HandleAllocated()) Invalidate();
+}
+
+void TImage::Paint() {
+    TCanvas* c = GetCanvas();
+    c->GetBrush()->SetColor(FColor);
+    c->FillRect(GetClientRect());
+    TGraphic* g = FPicture->GetGraphic();
+    if (!g || g->GetEmpty()) return;
+    c->StretchDraw(DestRect(), g);
+}
+
+// --- Panel -------------------------------------------------------------------------------------------
+
+TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+    FWidth = 185;
+    FHeight = 41;
+}
+
+void TPanel::SetBevelOuter(TPanelBevel Value) {
+    if (FBevelOuter == Value) return;
+    FBevelOuter = Value;
+    Invalidate();
+}
+
+void TPanel::CMTextChanged(TMessage& Message) {
+    TCustomControl::CMTextChanged(Message);
+    Invalidate();
+}
+
+void TPanel::Paint() {
+    TCanvas* c = GetCanvas();
+    TRect r = GetClientRect();
+    c->GetBrush()->SetColor(FColor);
+    c->FillRect(r);
+    if (FBevelOuter == bvLowered || FBevelOuter == bvRaised)
+        DrawEdge(c->GetHandle(), &r, FBevelOuter == bvLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    const WideString text = GetText();
+    if (text.empty()) return;
+    c->GetFont()->Assign(GetFont());
+    c->GetBrush()->SetStyle(bsClear);
+    DrawTextW(c->GetHandle(), reinterpret_cast<const WCHAR*>(text.c_str()), int(text.size()), &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    c->GetBrush()->SetStyle(bsSolid);
 }
 
 }  // namespace tarvex

@@ -1,5 +1,5 @@
 // Bevels: the etched lines and frames that divide a dialog form; paint boxes, drawn by their
-// OnPaint event.
+// OnPaint event; the image and the panel.
 #pragma once
 
 #include <memory>
@@ -36,6 +36,48 @@ public:
 protected:
     void Paint() override;
     std::unique_ptr<TCanvas> FCanvas;
+};
+
+class TPicture;
+
+// Shows a picture at its own size from the top left corner (Center and Stretch place it
+// otherwise). A picture that changes, as an animation does frame by frame, is drawn again.
+class TImage : public TCustomControl {
+public:
+    explicit TImage(TComponent* AOwner);
+    ~TImage() override;
+    TPicture* GetPicture() const { return FPicture.get(); }
+    void SetPicture(TPicture* Value);
+    bool GetStretch() const { return FStretch; }
+    void SetStretch(bool Value);
+    bool GetCenter() const { return FCenter; }
+    void SetCenter(bool Value);
+    // Where the picture is drawn in the client area.
+    TRect DestRect() const;
+
+protected:
+    void Paint() override;
+    void PictureChanged(TObject* Sender);
+
+    std::unique_ptr<TPicture> FPicture;
+    bool FStretch = false;
+    bool FCenter = false;
+};
+
+enum TPanelBevel : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+
+// A plain surface with its caption centred; the bevel frames it.
+class TPanel : public TCustomControl {
+public:
+    explicit TPanel(TComponent* AOwner);
+    TPanelBevel GetBevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TPanelBevel Value);
+
+protected:
+    void Paint() override;
+    void CMTextChanged(TMessage& Message) override;
+
+    TPanelBevel FBevelOuter = bvRaised;
 };
 
 }  // namespace tarvex

@@ -1,80 +1,13 @@
 // Rows bound to the records of an SQLite table between kept title and footer rows.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <memory>
-#include <string>
-
-#include "cells/CellInfo.h"
-#include "columns/RyxColumn.h"
-#include "grid/GridFixture.h"
+#include "exchange/BoundGridFixture.h"
 #include "platform/db/DataLink.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/SQLiteDataSet.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Strings.h"
+#include "platform/user/VirtualKeys.h"
 
 namespace tarvex::test {
 namespace {
-
-class BoundGridTest : public GridTest {
-protected:
-    void SetUp() override {
-        GridTest::SetUp();
-        char name[] = "/tmp/tarvex-bindXXXXXX";
-        const int fd = mkstemp(name);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        FileName = name;
-        Db = std::make_unique<TSQLiteDatabase>(nullptr);
-        Db->SetFileName(Utf8ToWide(FileName));
-        Db->Open();
-        Db->ExecSQL(u"CREATE TABLE Ledger (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Amount INTEGER, Notes MEMO,"
-                    u" Photo GRAPHIC)");
-        for (int i = 1; i <= 10; ++i)
-            Db->ExecSQL(u"INSERT INTO Ledger (ID, Name, Amount) VALUES (?, ?, ?)",
-                        {Variant(i), Variant(Utf8ToWide("n" + std::to_string(i))), Variant(i * 10)});
-        Db->ExecSQL(u"CREATE TABLE Empty (ID INTEGER PRIMARY KEY, Name VARCHAR(20))");
-        Q = std::make_unique<TSQLiteQuery>(nullptr);
-        Q->SetDatabase(Db.get());
-        Source = std::make_unique<TDataSource>(nullptr);
-        Source->SetDataSet(Q.get());
-    }
-    void TearDown() override {
-        Grid->SetDataSource(nullptr);
-        Source.reset();
-        Q.reset();
-        Db.reset();
-        std::remove(FileName.c_str());
-        GridTest::TearDown();
-    }
-    // A ledger layout: one title and one footer row around the records, columns bound by name.
-    void Ledger() {
-        Grid->SetRows(5);
-        Grid->SetCols(3);
-        Grid->SetTitleRows(1);
-        Grid->SetFooterRows(1);
-        Column(0)->SetFieldName(u"Name");
-        Column(1)->SetFieldName(u"Amount");
-        Column(2)->SetFieldName(u"Photo");
-        Cell(0, 0)->SetText(u"Title");
-        Grid->SetRowHeight(0, 40);
-        Cell(4, 1)->SetText(u"Footer");
-    }
-    void Open(const char16_t* Sql = u"SELECT * FROM Ledger") {
-        Q->GetSQL()->SetText(Sql);
-        Grid->SetDataSource(Source.get());
-        Q->Open();
-    }
-    std::string T(Integer R, Integer C) { return WideToUtf8(Grid->GetCellText(R, C)); }
-
-    std::string FileName;
-    std::unique_ptr<TSQLiteDatabase> Db;
-    std::unique_ptr<TSQLiteQuery> Q;
-    std::unique_ptr<TDataSource> Source;
-};
 
 TEST_F(BoundGridTest, RecordsBecomeRowsBetweenTitleAndFooter) {
     Ledger();
@@ -194,6 +127,46 @@ TEST_F(BoundGridTest, MovingTheFocusMovesTheRecord) {
     EXPECT_EQ(Q->GetRecNo(), 6);
     Q->First();
     EXPECT_EQ(Grid->GetRow(), 1);
+}
+
+// Down on the last record appends one; Down again on that untouched record keeps it, and
+// Up from it drops it and returns to the record above.
+TEST_F(BoundGridTest, DownOnTheLastRecordAppendsAndUpDropsItUntouched) {
+    Ledger();
+    Grid->SetOptions(Grid->GetOptions().Include(agoCanAppend).Include(agoEditing));
+    Open();
+    Grid->SetFocusCell(10, 0);
+    ASSERT_EQ(Q->GetRecNo(), 10);
+    auto key = [this](WORD K) {
+        SendMessage(Grid->GetHandle(), WM_KEYDOWN, K, 0);
+        headless::Pump();
+    };
+    key(VK_DOWN);
+    EXPECT_EQ(Q->GetState(), dsInsert);
+    EXPECT_EQ(Grid->GetRows(), 13);
+    EXPECT_EQ(Grid->GetRow(), 11);
+    EXPECT_EQ(T(12, 1), "Footer");
+    key(VK_DOWN);
+    EXPECT_EQ(Q->GetState(), dsInsert) << "an untouched new record is no reason for another";
+    EXPECT_EQ(Grid->GetRows(), 13);
+    key(VK_UP);
+    EXPECT_EQ(Q->GetState(), dsBrowse);
+    EXPECT_EQ(Grid->GetRows(), 12);
+    EXPECT_EQ(Grid->GetRow(), 10);
+    EXPECT_EQ(Q->GetRecNo(), 10);
+    EXPECT_EQ(Q->GetRecordCount(), 10);
+}
+
+TEST_F(BoundGridTest, DownOnTheLastRecordWithoutAppendingGoesOn) {
+    Ledger();
+    Grid->SetOptions(Grid->GetOptions().Exclude(agoCanAppend));
+    Open();
+    Grid->SetFocusCell(10, 0);
+    SendMessage(Grid->GetHandle(), WM_KEYDOWN, VK_DOWN, 0);
+    headless::Pump();
+    EXPECT_EQ(Q->GetState(), dsBrowse);
+    EXPECT_EQ(Grid->GetRows(), 12);
+    EXPECT_EQ(Q->GetRecordCount(), 10);
 }
 
 }  // namespace

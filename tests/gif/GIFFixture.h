@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,23 @@ inline std::vector<uint32_t> GreyRamp(int N) {
         c.push_back(v << 16 | v << 8 | v);
     }
     return c;
+}
+
+// Full-screen frames of one colour each, 10/100 s apart, without a loop block.
+inline std::unique_ptr<TGIFImage> ColourAnimation(const std::vector<TColor>& Colors, int Size = 8) {
+    auto img = std::make_unique<TGIFImage>();
+    for (TColor c : Colors) img->GetColorMap()->Add(c);
+    for (size_t i = 0; i < Colors.size(); ++i) {
+        auto f = std::make_unique<TGIFSubImage>(img.get());
+        f->SetWidth(Size);
+        f->SetHeight(Size);
+        std::fill(f->GetData(), f->GetData() + f->GetDataSize(), uint8_t(i));
+        auto g = std::make_unique<TGIFGraphicControlExtension>(f.get());
+        g->SetDelay(10);
+        f->GetExtensions()->Add(std::move(g));
+        img->Add(std::move(f));
+    }
+    return img;
 }
 
 }  // namespace tarvex::testing

@@ -26,23 +26,6 @@ using namespace tarvex::testing;
 
 namespace {
 
-// Full-screen frames of one colour each.
-std::unique_ptr<TGIFImage> Animation(const std::vector<TColor>& Colors, int Size = 8) {
-    auto img = std::make_unique<TGIFImage>();
-    for (TColor c : Colors) img->GetColorMap()->Add(c);
-    for (size_t i = 0; i < Colors.size(); ++i) {
-        auto f = std::make_unique<TGIFSubImage>(img.get());
-        f->SetWidth(Size);
-        f->SetHeight(Size);
-        std::fill(f->GetData(), f->GetData() + f->GetDataSize(), uint8_t(i));
-        auto g = std::make_unique<TGIFGraphicControlExtension>(f.get());
-        g->SetDelay(10);
-        f->GetExtensions()->Add(std::move(g));
-        img->Add(std::move(f));
-    }
-    return img;
-}
-
 std::filesystem::path TempFile(const char* Name) {
     return std::filesystem::temp_directory_path() / (std::string("tarvex-") + std::to_string(getpid()) + "-" + Name);
 }
@@ -66,7 +49,7 @@ TEST(GIFPicture, ContentProbeTakesGifInAnyCase) {
 
 TEST(GIFPicture, PictureLoadsGifByExtensionAndByContent) {
     StartGIFUnit();
-    auto img = Animation({clRed, clBlue});
+    auto img = ColourAnimation({clRed, clBlue});
     const Bytes data = SaveBytes(*img);
     const auto gif = TempFile("a.gif"), other = TempFile("a.dat");
     for (const auto& p : {gif, other}) {
@@ -91,7 +74,7 @@ TEST(GIFPicture, PictureLoadsGifByExtensionAndByContent) {
 }
 
 TEST(GIFPicture, SavingAFileWritesBesideItAndRenames) {
-    auto img = Animation({clRed, clBlue});
+    auto img = ColourAnimation({clRed, clBlue});
     const auto path = TempFile("keep.gif");
     img->SaveToFile(Utf8ToWide(path.string()));
     const auto size = std::filesystem::file_size(path);
@@ -104,7 +87,7 @@ TEST(GIFPicture, SavingAFileWritesBesideItAndRenames) {
 
 TEST(GIFPicture, ClipboardCarriesTheGifBytesBesideTheBitmap) {
     StartGIFUnit();
-    auto img = Animation({clRed, clBlue});
+    auto img = ColourAnimation({clRed, clBlue});
     Clipboard()->Open();
     EmptyClipboard();
     UINT format = 0;
@@ -168,7 +151,7 @@ protected:
         headless::Pump();
     }
     Bytes File() {
-        auto img = Animation({clRed, clLime, clBlue});
+        auto img = ColourAnimation({clRed, clLime, clBlue});
         return SaveBytes(*img);
     }
     void LoadInto(TPicture* Picture, const Bytes& Data) {

@@ -1,0 +1,161 @@
+// BLOB fields of a bound dataset as pictures: the content tells the picture kind, bound
+// cells draw it, and the BLOB viewer shows the focused cell's field.
+#include <memory>
+
+#include "columns/RyxColumn.h"
+#include "exchange/GridDataLink.h"
+#include "exchange/ViewBlobForm.h"
+#include "gif/GIFImage.h"
+#include "grid/RyxGrid.h"
+#include "platform/db/DBCtrls.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/user/User.h"
+#include "platform/user/WindowStyles.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Pictures.h"
+#include "print/metafile/MetafileEn.h"
+
+namespace tarvex {
+
+namespace {
+
+TBlobField* AsBlob(TField* Field) {
+    auto* b = dynamic_cast<TBlobField*>(Field);
+    return b && b->GetBlobSize() > 0 ? b : nullptr;
+}
+
+// A new picture of class G loaded from the stream's start; nil when it does not load.
+template <class G>
+std::unique_ptr<TGraphic> LoadAs(TStream* Stream) {
+    auto g = std::make_unique<G>();
+    try {
+        Stream->SetPosition(0);
+        g->LoadFromStream(Stream);
+    } catch (const Exception&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return g;
+}
+
+// The field's picture as the grid draws it: a graphic-header field straight into a bitmap.
+std::unique_ptr<TGraphic> FieldGraphic(TField* Field) {
+    if (TCustomRyxGrid::IsParadoxGraphic(Field)) {
+        auto bmp = std::make_unique<TBitmap>();
+        try {
+            bmp->Assign(Field);
+        } catch (const Exception&) {
+            return nullptr;
+        }
+        return bmp;
+    }
+    std::unique_ptr<TGraphic> g;
+    TCustomRyxGrid::IsGraphiField(Field, g);
+    return g;
+}
+
+}  // namespace
+
+bool TCustomRyxGrid::IsParadoxGraphic(TField* Field) {
+    TBlobField* b = AsBlob(Field);
+    return b && HasGraphicHeader(b->GetBlobData());
+}
+
+bool TCustomRyxGrid::IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Graphic) {
+    TBlobField* b = AsBlob(Field);
+    if (!b) return false;
+    const std::string bytes = b->GetBlobData();
+    TMemoryStream ms;
+    ms.WriteBuffer(bytes.data(), Integer(bytes.size()));
+    ms.SetPosition(0);
+    std::unique_ptr<TGraphic> g;
+    if (IsJpegImage(&ms)) g = LoadAs<TJPEGImage>(&ms);
+    if (!g && IsGifImage(&ms)) g = LoadAs<TGIFImage>(&ms);
+    if (!g) {
+        ms.SetPosition(0);
+        if (IsEmfImage(&ms) || IsWmfImage(&ms)) g = LoadAs<TMetafileEn>(&ms);
+    }
+    if (!g && (IsBitmap(&ms) || IsParadoxGraphic(Field))) {
+        auto bmp = std::make_unique<TBitmap>();
+        try {
+            bmp->Assign(Field);
+            g = std::move(bmp);
+        } catch (const Exception&) {
+        }
+    }
+    if (!g) return false;
+    if (Graphic && Graphic->ClassType() == g->ClassType()) Graphic->Assign(g.get());
+    else Graphic = std::move(g);
+    return true;
+}
+
+std::unique_ptr<TGraphic> TCustomRyxGrid::GetDBCellGraphic(Integer ARow, Integer ACol) {
+    if (!FAutoShowBlobField || ErrorRowCol(ARow, ACol)) return nullptr;
+    // A master cell shows its own field whatever its column is bound to.
+    if (TField* m = MasterDBField(ARow, ACol)) return dynamic_cast<TBlobField*>(m) ? FieldGraphic(m) : nullptr;
+    auto* f = dynamic_cast<TBlobField*>(Columns(ACol)->GetField());
+    const Integer no = GetDBNo(ARow, ACol);
+    if (!f || no == -1) return nullptr;
+    TActiveRecordScope at(FDataLink.get(), no);
+    return FieldGraphic(f);
+}
+
+void TCustomRyxGrid::ShowBlob() {
+    if (frmViewBlob) frmViewBlob->Clear();
+    if (!FAutoShowBlobField || FDesigning || GetComponentState().Contains(csDesigning) || ErrorRowCol(FRow, FCol))
+        return;
+    TField* field = MasterDBField(FRow, FCol);
+    TDataSource* source = FMasterDataSource;
+    if (!field && IsBodyDBCell(FRow, FCol)) {
+        field = BodyField(FCol);
+        source = FDataSource;
+    }
+    if (!dynamic_cast<TBlobField*>(field)) return;
+    if (!frmViewBlob) {
+        frmViewBlob = new TfrmViewBlob(this);
+        TRect work{};
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+        frmViewBlob->SetBounds(work.Right - frmViewBlob->GetWidth(), work.Bottom - frmViewBlob->GetHeight(),
+                               frmViewBlob->GetWidth(), frmViewBlob->GetHeight());
+    }
+    TfrmViewBlob* v = frmViewBlob;
+    v->FField = field;
+    if (IsParadoxGraphic(field)) {
+        v->DBImage1->SetDataSource(source);
+        v->DBImage1->SetDataField(field->GetFieldName());
+        v->DBImage1->SetVisible(true);
+    } else if (dynamic_cast<TMemoField*>(field)) {
+        v->DBMemo1->SetDataSource(source);
+        v->DBMemo1->SetDataField(field->GetFieldName());
+        v->DBMemo1->SetVisible(true);
+    } else {
+        std::unique_ptr<TGraphic> g;
+        if (IsGraphiField(field, g)) {
+            v->Image1->GetPicture()->SetGraphic(g.get());
+            v->Image1->SetVisible(true);
+        } else {
+            v->Panel1->SetCaption(static_cast<TBlobField*>(field)->GetBlobSize() < 1 ? u"( Empty )" : u"( Unknow )");
+            v->Panel1->SetVisible(true);
+        }
+    }
+    v->SetCaption(field->GetDisplayLabel());
+    if (!v->GetVisible()) v->Show();
+}
+
+void TCustomRyxGrid::SetAutoShowBlobField(bool Value) {
+    if (FAutoShowBlobField == Value) return;
+    FAutoShowBlobField = Value;
+    if (Value) {
+        if (!FDesigning) ShowBlob();
+    } else if (frmViewBlob) {
+        frmViewBlob->Hide();
+    }
+    if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) Invalidate();
+}
+
+}  // namespace tarvex

@@ -1,0 +1,383 @@
+// The text of a printed position: the two corner texts of a diagonal line, word-wrapped
+// text, and single-line text (plain, shrunk, turned, vertical, or the digit columns of a
+// ledger cell). Display texts, number formats and text boxes are the screen's routines; what
+// differs here is the mapping from grid print pixels onto the device.
+#include <algorithm>
+#include <memory>
+
+#include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
+#include "grid/ClipGuard.h"
+#include "grid/RyxGrid.h"
+#include "grid/TextOutput.h"
+#include "grid/VerticalLayout.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Graphics.h"
+#include "print/RyxPrint.h"
+
+namespace tarvex {
+
+namespace {
+
+Integer Rha(double V) { return Integer(RoundHalfAway(V)); }
+
+constexpr UINT WrapFlags = DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL;
+
+UINT HorzFlag(TAlignment A) { return A == taLeftJustify ? DT_LEFT : A == taRightJustify ? DT_RIGHT : DT_CENTER; }
+
+}  // namespace
+
+// --- Value texts ----------------------------------------------------------------------------
+
+void TRyxPrint::AddThousandSept(TCellInfo* Cell, WideString& Text) {
+    if (!Cell) return;
+    const Integer r = Cell->GetRow(), c = Cell->GetCol();
+    TPrintCellData* d = FCellData.get();
+    TCustomRyxGrid::FormatValueText(Cell->GetValueType(), CellThousandSeparators(r, c, d), CellDigits(r, c, d),
+                                    CellTrimZero(r, c, d), Text, true);
+}
+
+void TRyxPrint::AddPassWord(TCellInfo* Cell, WideString& Text) {
+    if (Cell && Cell->GetPasswordChar() != 0 && FRyxGrid) FRyxGrid->AddPassWord(Cell->GetPasswordChar(), Text);
+}
+
+void TRyxPrint::AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxColumn* Column, WideString& Text) {
+    if (!Column) return;
+    TPrintCellData* d = FCellData.get();
+    TCustomRyxGrid::FormatValueText(Column->GetValueType(), CellThousandSeparators(ARow, ACol, d),
+                                    CellDigits(ARow, ACol, d), CellTrimZero(ARow, ACol, d), Text, true);
+}
+
+void TRyxPrint::AddEmptyCellPassWord(TRyxColumn* Column, WideString& Text) {
+    if (Column && FRyxGrid) FRyxGrid->AddEmptyCellPassWord(Column, Text);
+}
+
+TRect TRyxPrint::GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& R, TAlignment HAlign,
+                             TVerAlignment VAlign, Integer Angle) {
+    return FRyxGrid ? FRyxGrid->GetTextRect(Canvas, Text, R, HAlign, VAlign, Angle) : TRect{R.Left, R.Top, R.Left, R.Top};
+}
+
+TRect TRyxPrint::GetDrawRect(const TRect& Rect, Integer Width, Integer Height, TAlignment Align,
+                             TVerAlignment VerAlign) {
+    return TCustomRyxGrid::GetDrawRect(Rect, Width, Height, Align, VerAlign);
+}
+
+// --- Cell objects ---------------------------------------------------------------------------
+
+void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P, const TRect& R, const TRect& I,
+                             TColor, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
+                             double AScaleY) {
+    TCustomRyxGrid* g = FRyxGrid;
+    TPrintCellData* d = FCellData.get();
+    const Integer row = Master->GetRow(), col = Master->GetCol();
+    TFont* font = Master->PeekFont() ? Master->GetFont() : g->GetFont();
+    const WideString leftText = Master->GetLeftText(), rightText = Master->GetRightText();
+    const Integer lm = Integer(ZoomValue(CellTextLMargin(row, col, d))), tm = Integer(ZoomValue(CellTextTMargin(row, col, d)));
+    const Integer rm = Integer(ZoomValue(CellTextRMargin(row, col, d))), bm = Integer(ZoomValue(CellTextBMargin(row, col, d)));
+
+    if (!leftText.empty() || !rightText.empty()) {
+        AssignFont(Canvas, font, d);
+        TPen* pen = Canvas->GetPen();
+        pen->SetColor(CellBiasColor(row, col, d));
+        pen->SetStyle(CellBiasStyle(row, col, d));
+        pen->SetWidth(CellBiasWidth(row, col, d));
+        const Integer l = P.Left - SrcX, t = P.Top - SrcY, r = P.Right - SrcX, b = P.Bottom - SrcY;
+        auto at = [&](Integer X, Integer Y) { return TPoint{PrintMap(X, DstX, AScaleX), PrintMap(Y, DstY, AScaleY)}; };
+        if (CellBiasDirection(row, col, d) == 0) {
+            LineTo(Canvas, {l + 1, t + 1}, {r, b - 2}, 1, DstX, DstY, AScaleX, AScaleY, 0, 0, 0, 0);
+            if (r - (l + lm) - 1 > 0) {
+                const TPoint s = at(l + lm, b - bm);
+                PrintTextRect(Canvas, R, s.X, s.Y - CanvasTextHeight(Canvas, leftText), leftText);
+            }
+            if ((b - (t + tm)) - 1 > 0) {
+                const TPoint s = at(r - rm, t + tm);
+                PrintTextRect(Canvas, R, s.X - CanvasTextWidth(Canvas, rightText), s.Y, rightText);
+            }
+        } else {
+            LineTo(Canvas, {l + 1, b - 1}, {r - 1, t + 1}, 1, DstX, DstY, AScaleX, AScaleY, 0, 0, 0, 0);
+            if (r - (l + lm) - 1 > 0 && b - (t + tm) - 1 > 0) {
+                const TPoint s = at(l + lm, t + tm);
+                PrintTextRect(Canvas, R, s.X, s.Y, leftText);
+            }
+            const TPoint s = at(r - rm, b - bm);
+            PrintTextRect(Canvas, R, s.X - CanvasTextWidth(Canvas, rightText), s.Y - CanvasTextHeight(Canvas, rightText),
+                          rightText);
+        }
+        return;
+    }
+
+    const TRect t{P.Left - SrcX + lm, P.Top - SrcY + tm, P.Right - SrcX - rm, P.Bottom - SrcY - bm};
+    AssignFont(Canvas, font, d);
+    const TCellType type = Master->GetCellType();
+    if (type == ctHyperLink) Canvas->GetFont()->SetColor(TColor(0xFF0000));
+    if (!FColorPrinter) Canvas->GetFont()->SetColor(clBlack);
+    TRyxColumn* column = g->Columns(col);
+    const TValueType vt = Master->GetValueType();
+    const bool ledger = (vt == vtCurrency && CellShowCurrencyLine(row, col, d)) || vt == vtChineseCurrency;
+    const bool shrink = CellShrinkToFit(row, col, d), vertical = CellVerticalText(row, col, d);
+    const Integer angle = CellFontAngle(row, col, d);
+    // Bound check-mark cells: M for a master-data field, D for a body-data field.
+    TField* masterField = g->MasterDBField(row, col);
+    const bool m = masterField && (g->FieldIsBoolean(masterField) ||
+                                   Master->GetValueChecked() != Master->GetValueUnChecked());
+    const bool dField = column && g->IsBodyDBCell(row, col) &&
+                        (g->FieldIsBoolean(column->GetField()) ||
+                         column->GetValueChecked() != column->GetValueUnChecked());
+    // A rich text cell prints its plain text.
+    const bool wrapped = (Master->GetAutoHeight() && !vertical) || CellWordWrap(row, col, d);
+    if (!shrink && angle % 360 == 0 && !ledger && wrapped) {
+        if (!(m && dField)) DrawAutoText(Canvas, Master, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+        return;
+    }
+
+    WideString text;
+    if (g->CellTextCanDraw(row, col)) {
+        if (!m && !dField) text = TCustomRyxGrid::CellValueText(Master);
+        if (g->OnGetText) g->OnGetText(g, row, col, text);
+        if (!ledger) AddThousandSept(Master, text);
+        if (Master->GetIsNumber()) TCustomRyxGrid::CutDecimals(text, CellDigits(row, col, d));
+        if (vt == vtCurrency && !CellShowCurrencyLine(row, col, d) && !text.empty())
+            text = g->GetCurrencySymbol() + text;
+        if (!ledger) AddPassWord(Master, text);
+    }
+    if (t.Right - t.Left - 1 <= 0 || t.Bottom - t.Top - 1 <= 0) return;
+    TAlignment h = CellHorAlignment(row, col, d);
+    TVerAlignment v = CellVerAlignment(row, col, d);
+    const Integer space = CellVerticalTextSpace(row, col, d);
+    if (g->OnGetAlignment) g->OnGetAlignment(g, row, col, h, v);
+    if (vertical && !shrink) {
+        DrawVerticalText(space, Canvas, Master, t, text, h, v, DstX, DstY, AScaleX, AScaleY);
+        return;
+    }
+    TRect inner = I;
+    inner.Left -= SrcX;
+    inner.Right -= SrcX;
+    inner.Top -= SrcY;
+    inner.Bottom -= SrcY;
+    DrawLineText(Canvas, text, t, h, v, angle, shrink, ledger, CellPrintCurrencyLine(row, col, d), inner,
+                 Master->GetPasswordChar(), vt == vtChineseCurrency, DstX, DstY, AScaleX, AScaleY);
+}
+
+void TRyxPrint::DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignment HAlign, TVerAlignment VAlign,
+                             Integer Angle, bool Shrink, bool Ledger, bool PrintLines, TRect Inner,
+                             AnsiChar PasswordChar, bool Capital, Integer DstX, Integer DstY, double AScaleX,
+                             double AScaleY) {
+    TCustomRyxGrid* g = FRyxGrid;
+    double value = 0;
+    if (Ledger && !Text.empty()) {
+        value = StrToFloatDef(Text, 0);
+        Text = Format(u"%.*f", {g->GetCurrencyDigits(), value});
+    }
+    T = PrintMapRect(T, DstX, DstY, AScaleX, AScaleY);
+    if (Shrink) {
+        FitFontToWidth(Canvas, Text, T);
+        Angle = 0;
+    }
+    const TRect box = GetTextRect(Canvas, Text, T, HAlign, VAlign, Angle);
+    T.Left -= 1;
+    T.Right += 1;
+    if (Ledger) {
+        DrawCurrenyCell(PrintLines, Canvas, DstX, DstY, AScaleX, AScaleY, Inner, T, box.Top,
+                        g->GetCurrencyDecimalSeparatorColor(), g->GetCurrencyThousandSeparatorColor(),
+                        WideToAnsi(g->GetCurrencySymbol()), Text, value, PasswordChar, Capital);
+        return;
+    }
+    if (Angle % 360 != 0) {
+        Integer dx = 0, dy = 0;
+        GetPrintRotatedExtent(CanvasTextWidth(Canvas, Text), CanvasTextHeight(Canvas, Text), Angle, dx, dy);
+        HDC dc = Canvas->GetHandle();
+        HFONT turned = CreatePrintAngleFont(Canvas->GetFont(), Angle);
+        HGDIOBJ old = SelectObject(dc, turned);
+        PrintTextRect(Canvas, T, box.Left + dx, box.Top + dy, Text);
+        SelectObject(dc, old);
+        DeleteObject(turned);
+        return;
+    }
+    PrintTextRect(Canvas, T, box.Left, box.Top, Text);
+}
+
+// --- Word-wrapped text ----------------------------------------------------------------------
+
+void TRyxPrint::DrawWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& A, TAlignment HAlign,
+                                TVerAlignment VAlign, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
+                                double AScaleX, double AScaleY) {
+    TRect t = PrintMapRect({A.Left - SrcX, A.Top - SrcY, A.Right - SrcX, A.Bottom - SrcY}, DstX, DstY, AScaleX, AScaleY);
+    const UINT horz = HorzFlag(HAlign);
+    TClipGuard clip(Canvas, t);
+    HDC dc = Canvas->GetHandle();
+    TRect m = t;
+    RyxDrawText(dc, Text.c_str(), Integer(Text.size()), m, WrapFlags | DT_CALCRECT | horz);
+    if (VAlign == vtaBottom) t.Top = t.Bottom - (m.Bottom - m.Top);
+    else if (VAlign == vtaCenter) t.Top = t.Top + (t.Bottom - t.Top - (m.Bottom - m.Top)) / 2;
+    RyxDrawText(dc, Text.c_str(), Integer(Text.size()), t, WrapFlags | horz);
+}
+
+void TRyxPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
+                             double AScaleX, double AScaleY) {
+    TCustomRyxGrid* g = FRyxGrid;
+    if (!g || !Canvas || !Cell) return;
+    TPrintCellData* d = FCellData.get();
+    const Integer row = Cell->GetRow(), col = Cell->GetCol();
+    WideString text;
+    if (g->CellTextCanDraw(row, col)) {
+        text = TCustomRyxGrid::CellValueText(Cell);
+        if (g->OnGetText) g->OnGetText(g, row, col, text);
+        AddThousandSept(Cell, text);
+        if (Cell->GetIsNumber()) TCustomRyxGrid::CutDecimals(text, CellDigits(row, col, d));
+        if (Cell->GetValueType() == vtCurrency && !text.empty()) text = g->GetCurrencySymbol() + text;
+        AddPassWord(Cell, text);
+    }
+    const TRect p = Cell->GetPrintRect();
+    const TRect a{p.Left + Integer(ZoomValue(CellTextLMargin(row, col, d))), p.Top + Integer(ZoomValue(CellTextTMargin(row, col, d))),
+                  p.Right - Integer(ZoomValue(CellTextRMargin(row, col, d))),
+                  p.Bottom - Integer(ZoomValue(CellTextBMargin(row, col, d)))};
+    if (!Cell->GetAutoHeight() && !CellWordWrap(row, col, d)) return;
+    TAlignment h = CellHorAlignment(row, col, d);
+    TVerAlignment v = CellVerAlignment(row, col, d);
+    if (g->OnGetAlignment) g->OnGetAlignment(g, row, col, h, v);
+    DrawWrappedText(Canvas, text, a, h, v, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+}
+
+void TRyxPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
+                                      const WideString& Text, const TRect& P, Integer SrcX, Integer SrcY, Integer DstX,
+                                      Integer DstY, double AScaleX, double AScaleY) {
+    TCustomRyxGrid* g = FRyxGrid;
+    if (!g || !Canvas || !Column) return;
+    TPrintCellData* d = FCellData.get();
+    const TRect a{P.Left + Integer(ZoomValue(CellTextLMargin(ARow, ACol, d))),
+                  P.Top + Integer(ZoomValue(CellTextTMargin(ARow, ACol, d))),
+                  P.Right - Integer(ZoomValue(CellTextRMargin(ARow, ACol, d))),
+                  P.Bottom - Integer(ZoomValue(CellTextBMargin(ARow, ACol, d)))};
+    if (!Column->GetAutoHeight() && !CellWordWrap(ARow, ACol, d)) return;
+    TAlignment h = CellHorAlignment(ARow, ACol, d);
+    TVerAlignment v = CellVerAlignment(ARow, ACol, d);
+    if (g->OnGetAlignment) g->OnGetAlignment(g, ARow, ACol, h, v);
+    DrawWrappedText(Canvas, Text, a, h, v, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+}
+
+// --- Ledger cells ---------------------------------------------------------------------------
+
+void TRyxPrint::DrawCurrenyCell(bool PrintLines, TCanvas* Canvas, Integer DstX, Integer DstY, double AScaleX,
+                                double AScaleY, const TRect& Rect, const TRect& ClipRect, Integer TextY,
+                                TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
+                                const WideString& Text, double Value, AnsiChar PasswordChar, bool Capital) {
+    static constexpr char16_t Capitals[] = u"零壹贰叁肆伍陆柒捌玖";
+    TCustomRyxGrid* g = FRyxGrid;
+    if (!g || !Canvas) return;
+    // A column narrower than one pixel would never reach the cell's left edge.
+    const Integer w = std::max(Rha(FPrintZoom * g->GetCurrencyCellWidth() / 100.0), 1);
+    const Integer glyph = Rha(CanvasTextWidth(Canvas, Capital ? WideString(u"壹") : WideString(u"9")) / AScaleX);
+    const Integer inset = (w - glyph) / 2 + 1;
+    Integer x = Rect.Right, run = g->GetCurrencyDigits(), k = 0;
+    TColor pending = DecimalColor;
+    TPen* pen = Canvas->GetPen();
+    auto next = [&] {
+        ++k;
+        x -= w;
+        if (k == run) {
+            pen->SetColor(pending);
+            run = 3;
+            k = 0;
+            pending = ThousandColor;
+        } else {
+            pen->SetColor(g->GetCurrencySeparatorColor());
+        }
+        if (PrintLines && PrintMap(x, DstX, AScaleX) >= ClipRect.Left)
+            LineTo(Canvas, {x, Rect.Top - 1}, {x, Rect.Bottom}, 1, DstX, DstY, AScaleX, AScaleY, 0, 0, 0, 0);
+    };
+    const WideString mask = PasswordChar != 0 ? AnsiToWide(AnsiString(1, PasswordChar)) : WideString();
+    if (Value != 0) {
+        const WideChar point = DecimalSeparator, comma = ThousandSeparator;
+        for (size_t i = Text.size(); i-- > 0;) {
+            const WideChar c = Text[i];
+            if (c == point) {
+                if (!PrintLines)
+                    PrintTextRect(Canvas, ClipRect, PrintMap(x - 1, DstX, AScaleX), TextY,
+                                  PasswordChar ? mask : WideString(1, c));
+                continue;
+            }
+            if (c == comma) continue;
+            next();
+            WideString s;
+            if (PasswordChar) s = mask;
+            else if (Capital && c >= u'0' && c <= u'9') s = WideString(1, Capitals[c - u'0']);
+            else s = WideString(1, c);
+            PrintTextRect(Canvas, ClipRect, PrintMap(x + inset, DstX, AScaleX), TextY, s);
+        }
+        if (!Symbol.empty()) {
+            next();
+            const WideString symbol = AnsiToWide(Symbol);
+            const Integer sw = Rha(CanvasTextWidth(Canvas, symbol) / AScaleX);
+            PrintTextRect(Canvas, ClipRect, PrintMap(x + (w - sw) / 2 + 1, DstX, AScaleX), TextY, symbol);
+        }
+    }
+    if (PrintLines)
+        while (PrintMap(x, DstX, AScaleX) > ClipRect.Left) next();
+}
+
+// --- Vertical text --------------------------------------------------------------------------
+
+void TRyxPrint::DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect,
+                                   const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
+                                   Integer DstY, double AScaleX, double AScaleY) {
+    if (!Canvas || Text.empty() || !FRyxGrid) return;
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    TCanvas* mc = scratch.GetCanvas();
+    mc->GetFont()->Assign(Measure);
+    mc->GetFont()->SetHandle(CreateZoomFont(mc, mc->GetFont(), FRyxGrid->GetPrintZoom()));
+    const TVerticalLayout layout = LayoutVerticalText(mc, Text, Spacing, Rect.Bottom - Rect.Top);
+    const TRect block = GetDrawRect(Rect, layout.BlockWidth(), layout.Tallest, Align, VerAlign);
+    const TRect clip = PrintMapRect(Rect, DstX, DstY, AScaleX, AScaleY);
+    const TRect d = PrintMapRect(block, DstX, DstY, AScaleX, AScaleY);
+    const Integer wd = Rha(layout.ColumnWidth * AScaleX), hd = Rha(layout.LastHeight * AScaleY);
+    const Integer columns = layout.Columns();
+    HDC dc = Canvas->GetHandle();
+    for (Integer j = 0; j < columns; ++j) {
+        const size_t first = layout.Starts[size_t(j)];
+        const size_t end = j + 1 < columns ? layout.Starts[size_t(j) + 1] : layout.Chars.size();
+        const Integer y0 = j + 1 < columns ? d.Top : d.Top + (d.Bottom - d.Top - hd) / 2;
+        Integer y = 0;
+        for (size_t i = first; i < end; ++i) {
+            const TVerticalChar& c = layout.Chars[i];
+            const Integer across = TVerticalLayout::ColumnGap * j + (layout.ColumnWidth - c.Width) / 2;
+            switch (c.Kind) {
+                case ckSpace: y += Spacing + 1; break;
+                case ckUpright:
+                    PrintTextRect(Canvas, clip, Rha(across * AScaleX) + j * wd + d.Left, Rha(y * AScaleY) + y0, c.Text);
+                    y += c.Height + Spacing;
+                    break;
+                case ckTurned: {
+                    HFONT turned = CreatePrintAngleFont(Canvas->GetFont(), TVerticalLayout::TurnAngle);
+                    HGDIOBJ old = SelectObject(dc, turned);
+                    PrintTextRect(Canvas, clip, Rha((across + c.OffsetX) * AScaleX) + j * wd + d.Left,
+                                  Rha((y + c.OffsetY) * AScaleY) + y0, c.Text);
+                    SelectObject(dc, old);
+                    DeleteObject(turned);
+                    y += c.Height + Spacing;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void TRyxPrint::DrawVerticalText(Integer Spacing, TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect,
+                                 const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
+                                 Integer DstY, double AScaleX, double AScaleY) {
+    if (!FRyxGrid) return;
+    TFont* font = Cell && Cell->PeekFont() ? Cell->GetFont() : FRyxGrid->GetFont();
+    DrawVerticalLayout(Canvas, font, Spacing, Rect, Text, Align, VerAlign, DstX, DstY, AScaleX, AScaleY);
+}
+
+void TRyxPrint::DrawEmptyCellVerticalText(Integer Space, TCanvas* Canvas, const TRect& T, const WideString& Text,
+                                          TAlignment HAlign, TVerAlignment VAlign, Integer DstX, Integer DstY,
+                                          double AScaleX, double AScaleY) {
+    if (!FRyxGrid) return;
+    DrawVerticalLayout(Canvas, FRyxGrid->GetFont(), Space, T, Text, HAlign, VAlign, DstX, DstY, AScaleX, AScaleY);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,281 @@
+// The drawing of a page region of the grid: every position's body first (cell objects here,
+// empty positions in PrintEmptyCells.cpp), then every position's border lines, so that no
+// body paints over a neighbour's frame. A cell object's body is its fill, hatch or
+// background picture, the application's OnDrawCell drawing, its 3-D face, picture and text.
+#include <algorithm>
+#include <cmath>
+
+#include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
+#include "grid/ClipGuard.h"
+#include "grid/RyxGrid.h"
+#include "grid/TextOutput.h"
+#include "platform/vcl/Pictures.h"
+#include "print/RyxPrint.h"
+#include "print/metafile/MetafileEn.h"
+
+namespace tarvex {
+
+namespace {
+
+Integer Rha(double V) { return Integer(RoundHalfAway(V)); }
+
+void Shift(TRect& R, Integer DX, Integer DY) {
+    R.Left += DX;
+    R.Right += DX;
+    R.Top += DY;
+    R.Bottom += DY;
+}
+
+// The application's drawing of a position, recorded at its size and stretched into R;
+// true when the handler took the whole drawing over.
+bool RecordDrawCell(TRyxPrint* P, TCustomRyxGrid* G, TCanvas* Canvas, Integer Row, Integer Col, TFont* Font,
+                    TPrintCellData* Data, const TRect& PrintRect, const TRect& R, bool Mono, bool Clip) {
+    const Integer w = std::max(PrintRect.Width(), 1), h = std::max(PrintRect.Height(), 1);
+    TMetafileEn picture;
+    picture.SetWidth(w);
+    picture.SetHeight(h);
+    bool handled = false;
+    {
+        TMetafileCanvasEn recording(&picture, nullptr);
+        if (!Mono && recording.GetBrush()->GetColor() != clWhite) recording.FillRect({0, 0, w, h});
+        P->AssignFont(&recording, Font, Data);
+        G->OnDrawCell(G, Row, Col, &recording, TRect{0, 0, w, h}, handled);
+    }
+    if (Clip) {
+        TClipGuard clip(Canvas, R);
+        Canvas->StretchDraw(R, &picture);
+    } else {
+        Canvas->StretchDraw(R, &picture);
+    }
+    return handled;
+}
+
+}  // namespace
+
+// --- The region ---------------------------------------------------------------------------------
+
+void TRyxPrint::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcX, Integer SrcY, Integer DstX,
+                        Integer DstY, double AScaleX, double AScaleY, bool Mono) {
+    TCustomRyxGrid* g = FRyxGrid;
+    if (!g || !Canvas) return;
+    Canvas->GetPen()->SetMode(pmCopy);
+    const TCellArea b = CalPrintViewRegion(Width, Height, SrcX, SrcY);
+    if (OnPrintCell) OnPrintCell(this, TRect{b.Col1, b.Row1, b.Col2, b.Row2});
+    FPrintCellArea = TRect{b.Row1, b.Col1, b.Row2, b.Col2};
+    if (Width <= 0 || Height <= 0) return;
+    // A covered position is drawn by its area's master, or by its area's first position in
+    // the block when the master lies outside it.
+    auto skip = [&](TCellInfo* Cell) {
+        if (!Cell || Cell->GetNeedDraw()) return false;
+        const Integer c = Cell->GetCol() - 1, r = Cell->GetRow() - 1;
+        if (Cell->GetCol() > Cell->GetMergeCol() && b.Col1 <= c && c <= b.Col2) return true;
+        return Cell->GetRow() > Cell->GetMergeRow() && b.Row1 <= r && r <= b.Row2;
+    };
+    const Integer penWidth = Rha(1.0 * AScaleX);
+    for (int pass = 0; pass < 2; ++pass)
+        for (Integer r = b.Row1; r <= b.Row2; ++r)
+            for (Integer c = b.Col1; c <= b.Col2; ++c) {
+                TCellInfo* cell = g->PeekCell(r, c);
+                if (skip(cell)) continue;
+                Canvas->GetBrush()->SetStyle(bsSolid);
+                Canvas->GetPen()->SetColor(g->GetLineColor());
+                Canvas->GetPen()->SetWidth(penWidth);
+                if (pass == 0) {
+                    if (cell) DrawCell(Canvas, cell, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+                    else DrawEmptyCell(Canvas, r, c, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+                } else {
+                    if (cell) DrawCellFrame(Canvas, cell, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+                    else DrawEmptyCellFrame(Canvas, r, c, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+                }
+            }
+}
+
+// --- One cell object ---------------------------------------------------------------------------
+
+void TRyxPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
+                         double AScaleX, double AScaleY, bool Mono) {
+    TCustomRyxGrid* g = FRyxGrid;
+    if (!g || !Canvas || !Cell) return;
+    TCellInfo* m = Cell->GetNeedDraw() ? Cell : g->Cells(Cell->GetMergeRow(), Cell->GetMergeCol());
+    if (!m) return;
+    const Integer row = m->GetRow(), col = m->GetCol();
+    TPrintCellData* data = FCellData.get();
+    data->Init();
+    if (g->OnGetCellData) g->OnGetCellData(g, row, col, data);
+    TBrush* brush = Canvas->GetBrush();
+    TPen* pen = Canvas->GetPen();
+    brush->SetStyle(bsSolid);
+    pen->SetStyle(psSolid);
+    pen->SetMode(pmCopy);
+    TColor back = m->GetBackColor();
+    if (g->OnDrawCellColor) g->OnDrawCellColor(g, row, col, back);
+    if (data->TestSet(cdBackColor)) back = data->GetBackColor();
+    pen->SetColor(Mono ? clBlack : g->GetLineColor());
+    pen->SetWidth(1);
+    brush->SetColor(Mono ? clWhite : back);
+
+    const TRect p = m->GetPrintRect();
+    TRect shifted = p;
+    Shift(shifted, -SrcX, -SrcY);
+    const TRect r = PrintMapRect(shifted, DstX, DstY, AScaleX, AScaleY);
+    auto inset = [&](bool Line, bool Frame, Integer Width) { return Line && Frame ? Width : 1; };
+    const TRect inner{p.Left + inset(CellLeftLine(row, col, data), CellLeftFrame(row, col, data),
+                                     CellLeftFrameWidth(row, col, data)),
+                      p.Top + inset(CellTopLine(row, col, data), CellTopFrame(row, col, data),
+                                    CellTopFrameWidth(row, col, data)),
+                      p.Right - inset(CellRightLine(row, col, data), CellRightFrame(row, col, data),
+                                      CellRightFrameWidth(row, col, data)),
+                      p.Bottom - inset(CellBottomLine(row, col, data), CellBottomFrame(row, col, data),
+                                       CellBottomFrameWidth(row, col, data))};
+    const TColor fill = brush->GetColor();
+    const bool printable = CellPrintable(row, col, data);
+
+    if (!Mono && printable) {
+        TBrushStyle style = CellBrushStyle(row, col, data);
+        if (style == bsClear) style = bsSolid;
+        brush->SetStyle(style);
+        TPicture* bg = g->GetBackGround();
+        TGraphic* bgGraphic = bg ? bg->GetGraphic() : nullptr;
+        if (bgGraphic && bgGraphic->GetWidth() != 0 && bgGraphic->GetHeight() != 0) {
+            DrawCellBackGround(Canvas, p, r);
+        } else if (brush->GetColor() == clWhite && style == bsSolid) {
+            // A white cell leaves the paper as it is.
+        } else if (style == bsSolid) {
+            Canvas->FillRect(r);
+        } else {
+            brush->SetStyle(bsSolid);
+            Canvas->FillRect(r);
+            brush->SetStyle(style);
+            brush->SetColor(data->TestSet(cdBiasColor) ? data->GetBiasColor() : m->GetBiasColor());
+            pen->SetStyle(psClear);
+            Canvas->Rectangle(r);
+            pen->SetStyle(psSolid);
+        }
+    }
+
+    if (g->OnDrawCell && printable) {
+        TFont* font = m->PeekFont() ? m->GetFont() : g->GetFont();
+        if (RecordDrawCell(this, g, Canvas, row, col, font, data, p, r, Mono, false)) {
+            Rectangle(Canvas, p, row, col, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+            return;
+        }
+    }
+
+    bool replaced = false;
+    if (CellCtl3D(row, col, data) && !Mono && printable) {
+        TRect f = r;
+        if (PrecedingRow3D(row, col)) f.Top += Rha(AScaleY);
+        if (PrecedingCol3D(row, col)) f.Left += Rha(AScaleX);
+        DrawButtonFace(Canvas, f, CellBackColor(row, col, data));
+        replaced = DrawGraphic(Canvas, m, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+    } else if (printable) {
+        replaced = DrawGraphic(Canvas, m, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+    }
+    if (!printable || m->GetCellType() == ctRadioButton || replaced) return;
+    brush->SetStyle(bsClear);
+    DrawCellText(Canvas, m, p, r, inner, fill, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+}
+
+void TRyxPrint::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color) {
+    if (!Canvas) return;
+    TBrush brush;
+    TPen pen;
+    brush.Assign(Canvas->GetBrush());
+    pen.Assign(Canvas->GetPen());
+    Canvas->GetPen()->SetWidth(1);
+    Canvas->GetBrush()->SetColor(Color);
+    Canvas->FillRect(R);
+    Canvas->GetPen()->SetColor(TColor(0xFFFFFF));
+    Canvas->MoveTo(R.Left, R.Bottom);
+    Canvas->LineTo(R.Left, R.Top);
+    Canvas->LineTo(R.Right, R.Top);
+    Canvas->GetPen()->SetColor(TColor(0x808080));
+    Canvas->MoveTo(R.Right, R.Top);
+    Canvas->LineTo(R.Right, R.Bottom);
+    Canvas->LineTo(R.Left - 1, R.Bottom);
+    Canvas->GetBrush()->Assign(&brush);
+    Canvas->GetPen()->Assign(&pen);
+}
+
+void TRyxPrint::DrawCellBackGround(TCanvas* Canvas, const TRect& P, const TRect& R) {
+    TCustomRyxGrid* g = FRyxGrid;
+    TBitmap* bmp = FBackBmp.get();
+    // A background picture that could not be prepared shows nothing.
+    if (!bmp || bmp->GetWidth() <= 0 || bmp->GetHeight() <= 0) return;
+    if (g->GetGridType() == gtInvoice || !g->GetLockBackGround())
+        DrawBackGround(g->GetTileBackGround(), Canvas, bmp, bmp->GetWidth(), bmp->GetHeight(), P, R);
+    else
+        Canvas->CopyRect(R, bmp->GetCanvas(), P);
+}
+
+void TRyxPrint::DrawBackGround(bool Tile, TCanvas* Canvas, TGraphic* Picture, Integer PicWidth, Integer PicHeight,
+                               const TRect& Src, const TRect& Dest) {
+    if (!Canvas || !Picture || PicWidth <= 0 || PicHeight <= 0) return;
+    TRect v = Src;
+    if (!Tile) {
+        const TRect whole{0, 0, PicWidth - 1, PicHeight - 1};
+        if (!IntersectRect(&v, &whole, &Src)) {
+            Canvas->FillRect(Dest);
+            return;
+        }
+    }
+    const Integer c1 = v.Left / PicWidth, c2 = v.Right / PicWidth;
+    const Integer r1 = v.Top / PicHeight, r2 = v.Bottom / PicHeight;
+    TClipGuard clip(Canvas, Dest);
+    if (!Tile && (Src.Left < 0 || Src.Right > PicWidth - 1 || Src.Top < 0 || Src.Bottom > PicHeight - 1))
+        Canvas->FillRect(Dest);
+    // Tiles keep the picture's size in grid print pixels: scaled with the page.
+    for (Integer c = c1; c <= c2; ++c)
+        for (Integer r = r1; r <= r2; ++r) {
+            const Integer x = Dest.Left + Rha((c * PicWidth - v.Left) * ScaleX);
+            const Integer y = Dest.Top + Rha((r * PicHeight - v.Top) * ScaleY);
+            if (ScaleX == 1.0 && ScaleY == 1.0) Canvas->Draw(x, y, Picture);
+            else Canvas->StretchDraw({x, y, x + Rha(PicWidth * ScaleX), y + Rha(PicHeight * ScaleY)}, Picture);
+        }
+}
+
+// --- Column titles -----------------------------------------------------------------------------
+
+void TRyxPrint::DrawColumnTitles(TCanvas* Canvas, const TRect& R, Integer SrcLeft) {
+    TCustomRyxGrid* g = FRyxGrid;
+    if (!g || !Canvas) return;
+    TBrush* brush = Canvas->GetBrush();
+    TPen* pen = Canvas->GetPen();
+    for (Integer c = 0; c < g->GetCols(); ++c) {
+        TRyxColumn* column = g->Columns(c);
+        if (!column) continue;
+        TRyxColumnTitle* title = column->GetTitle();
+        const TRect e = g->GetCellPrintRect(0, c);
+        // The band is the title row's height at the print zoom, already on the device.
+        TRect cell{Rha((e.Left - SrcLeft) * ScaleX) + R.Left, R.Top, Rha((e.Right - SrcLeft) * ScaleX) + R.Left,
+                   R.Bottom};
+        brush->SetStyle(bsSolid);
+        pen->SetWidth(1);
+        pen->SetStyle(psSolid);
+        pen->SetMode(pmCopy);
+        brush->SetColor(title->GetColor());
+        if (FColorPrinter) Canvas->FillRect(cell);
+        pen->SetColor(FColorPrinter ? g->GetTitleLineColor() : clBlack);
+        Canvas->MoveTo(cell.Left, cell.Bottom);
+        Canvas->LineTo(cell.Left, cell.Top);
+        Canvas->LineTo(cell.Right, cell.Top);
+        Canvas->LineTo(cell.Right, cell.Bottom);
+        Canvas->LineTo(cell.Left, cell.Bottom);
+        const WideString caption = title->GetCaption();
+        if (caption.empty() || cell.Right <= cell.Left || cell.Bottom <= cell.Top) continue;
+        brush->SetStyle(bsClear);
+        Canvas->GetFont()->Assign(title->GetFont());
+        AssignFont(Canvas, title->GetFont(), nullptr);
+        if (!FColorPrinter) Canvas->GetFont()->SetColor(clBlack);
+        UINT flags = DT_VCENTER | DT_SINGLELINE;
+        switch (title->GetAlignment()) {
+            case taLeftJustify: flags |= DT_LEFT; cell.Left += 2; break;
+            case taRightJustify: flags |= DT_RIGHT; cell.Right -= 2; break;
+            default: flags |= DT_CENTER; break;
+        }
+        RyxDrawText(Canvas->GetHandle(), caption.c_str(), Integer(caption.size()), cell, flags);
+    }
+}
+
+}  // namespace tarvex
