@@ -82,8 +82,12 @@ void XlsxImport(benchmark::State& state) {
         const double before = RssMb();
         ResetPeakRss();
         state.ResumeTiming();
-        if (!grid->ImportFromExcel(Utf8ToWide(file), nullptr)) state.SkipWithError("import failed");
+        const bool ok = grid->ImportFromExcel(Utf8ToWide(file), nullptr);
         state.PauseTiming();
+        if (!ok) {
+            state.SkipWithError("import failed");
+            break;
+        }
         peak = std::max(peak, PeakRssMb() - before);
         benchmark::DoNotOptimize(grid->GetCellCount());
         grid.reset();

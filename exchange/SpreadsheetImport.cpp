@@ -153,7 +153,8 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
 
     FRun.Start(rowCount + colCount + rowCount * colCount);
     G->SetColor(clWhite);
-    const int ppi = TSpreadsheetRun::ScreenPPI(G->GetHandle());
+    // A grid without a window yet measures on the screen.
+    const int ppi = TSpreadsheetRun::ScreenPPI(G->HandleAllocated() ? G->GetHandle() : nullptr);
     G->Clear();
     Cleared = true;
     G->SetRows(rowCount);

@@ -120,6 +120,10 @@ TEST_F(SpreadsheetExchange, AnExportedGridImportsBack) {
     EXPECT_EQ(Text(0, 0), u"abc");
     EXPECT_EQ(Text(0, 1), u"12 ");   // the number as its format "0_ " shows it
     EXPECT_EQ(Text(2, 1), u"=B1*3");
+    // A grid without a window yet measures on the screen.
+    TRyxGrid loose(nullptr);
+    ASSERT_TRUE(loose.ImportFromExcel(WFile("back.xlsx"), nullptr));
+    EXPECT_EQ(loose.GetCellText(0, 0), u"abc");
 }
 
 TEST_F(SpreadsheetExchange, CellLooksReachTheSheet) {
