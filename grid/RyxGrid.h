@@ -37,6 +37,7 @@ class TCustomImageList;
 class TChangeLink;
 struct TPictureLook;
 class TInnerPanel;
+class TProgressBar;
 struct TCellLook;
 struct TSortData;
 // Classes of the subsystems that come later; the grid keeps their objects in the fields
@@ -1421,6 +1422,20 @@ public:
     void SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
     void LoadLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
 
+    // ===== Spreadsheet files (exchange/SpreadsheetExport.cpp, exchange/SpreadsheetImport.cpp) ====
+    // The grid into one sheet of an .xlsx workbook, through the spreadsheet application; False
+    // when any step failed, the file then left as it was.
+    bool ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont, bool ExportGridLine,
+                       TProgressBar* ProgressBar, bool ExportPicture, Integer SheetIndex, const WideString& SheetName);
+    bool ExportToExcel(const WideString& FileName, TProgressBar* ProgressBar);
+    // The grid rebuilt from a rectangle of one sheet; False when any step failed (a file that
+    // cannot be read leaves the grid as it was).
+    bool ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
+                         Integer SheetIndex, TProgressBar* ProgressBar);
+    bool ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar);
+    // True while an export or import runs: the grid then takes no input and starts no other run.
+    bool GetExchanging() const { return FExchanging; }
+
     // ===== Structure copy (grid/GridStructureCopy.cpp) ===========================================
     // Gives the block at (DestRow, DestCol) the formats of the block at (SrcRow, SrcCol), and
     // the texts when WithText; names move with the copy. Nothing happens unless both blocks
@@ -1717,6 +1732,7 @@ protected:
     // ===== Printing and export =========================================================================
     Integer FPrintZoom = 100;
     bool FExportHiddenRow = true, FExportHiddenCol = true;
+    bool FExchanging = false;
     bool FIncludeHiddenData = false;
     bool FPasteReadOnly = true;
     DWORD FCutSequence = 0;   // the clipboard's sequence number right after this grid's cut

@@ -1,0 +1,202 @@
+// Exchange with other programs: the cells of the 100 000 x 10 grid-file workload exported to
+// .xlsx and imported back (time, file bytes, peak resident memory), beside python3-openpyxl
+// writing (write-only) and reading (read-only) the same cells in the same run; and copy and
+// paste of 10 000 x 10 cells through the clipboard.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "GridFileWorkload.h"
+#include "cells/CellInfo.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Clipboard.h"
+
+using namespace tarvex;
+using namespace tarvex::bench;
+
+namespace {
+
+const bool Headless = [] {
+    setenv("TARVEX_BACKEND", "headless", 0);
+    return true;
+}();
+
+std::string TempName(const char* Stem, const char* Ext) {
+    return (std::filesystem::temp_directory_path() / (std::string(Stem) + std::to_string(::getpid()) + Ext)).string();
+}
+
+// The process's peak resident set since the last reset, in MB (the C libraries underneath
+// allocate with malloc, so the heap is measured as the system sees it).
+void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// A size line of /proc/self/status ("VmHWM:", "VmRSS:") in MB.
+double StatusMb(const char* Key) {
+    std::ifstream f("/proc/self/status");
+    for (std::string line; std::getline(f, line);)
+        if (line.rfind(Key, 0) == 0) return std::stod(line.substr(std::strlen(Key))) / 1024;
+    return 0;
+}
+double PeakRssMb() { return StatusMb("VmHWM:"); }
+double RssMb() { return StatusMb("VmRSS:"); }
+
+const std::string& ExportedFile() {
+    static const std::string file = [] {
+        const std::string name = TempName("tarvex-bench-xlsx-", ".xlsx");
+        auto grid = MakeGrid(false);
+        grid->ExportToExcel(Utf8ToWide(name), nullptr);
+        return name;
+    }();
+    return file;
+}
+
+void XlsxExport(benchmark::State& state) {
+    auto grid = MakeGrid(false);
+    const std::string file = TempName("tarvex-bench-export-", ".xlsx");
+    double peak = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(file);
+        const double before = RssMb();
+        ResetPeakRss();
+        if (!grid->ExportToExcel(Utf8ToWide(file), nullptr)) state.SkipWithError("export failed");
+        peak = std::max(peak, PeakRssMb() - before);
+    }
+    state.counters["file_bytes"] = double(std::filesystem::file_size(file));
+    state.counters["peak_MB"] = peak;
+    std::filesystem::remove(file);
+}
+BENCHMARK(XlsxExport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+void XlsxImport(benchmark::State& state) {
+    const std::string& file = ExportedFile();
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = std::make_unique<TRyxGrid>(nullptr);
+        const double before = RssMb();
+        ResetPeakRss();
+        state.ResumeTiming();
+        const bool ok = grid->ImportFromExcel(Utf8ToWide(file), nullptr);
+        state.PauseTiming();
+        if (!ok) {
+            state.SkipWithError("import failed");
+            break;
+        }
+        peak = std::max(peak, PeakRssMb() - before);
+        benchmark::DoNotOptimize(grid->GetCellCount());
+        grid.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_bytes"] = double(std::filesystem::file_size(file));
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(XlsxImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The peer in its own process: the same cells (numbers where the export writes numbers),
+// timed inside Python; its own peak resident memory.
+constexpr const char* kPeerScript = R"py(
+import sys, time, resource, openpyxl
+mode, path = sys.argv[1], sys.argv[2]
+t = time.perf_counter()
+if mode == "write":
+    wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet()
+    for r in range(100000):
+        n = r + 1
+        row = [n, float("%.2f" % (n * 1.25 + 0.37)), "item%d" % n]
+        for c in range(3, 10):
+            row.append(n * c % 100003 if c % 2 == 1 else "t%d" % (n % 977))
+        ws.append(row)
+    wb.save(path)
+else:
+    wb = openpyxl.load_workbook(path, read_only=True)
+    count = 0
+    for row in wb.worksheets[0].iter_rows(values_only=True):
+        count += sum(1 for v in row if v is not None)
+    assert count >= 1000000, count
+print(time.perf_counter() - t, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
+)py";
+
+bool RunPeer(const char* Mode, const std::string& File, double& Seconds, double& PeakMb) {
+    const std::string script = TempName("tarvex-bench-peer-", ".py");
+    std::ofstream(script) << kPeerScript;
+    const std::string cmd = "/usr/bin/python3 " + script + " " + Mode + " " + File;
+    bool ok = false;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        ok = std::fscanf(p, "%lf %lf", &Seconds, &PeakMb) == 2;
+        ok = pclose(p) == 0 && ok;
+    }
+    std::filesystem::remove(script);
+    return ok;
+}
+
+void PeerWrite(benchmark::State& state) {
+    const std::string file = TempName("tarvex-bench-peer-", ".xlsx");
+    double peak = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        if (!RunPeer("write", file, seconds, peak)) state.SkipWithError("python3-openpyxl failed");
+        state.SetIterationTime(seconds);
+    }
+    state.counters["file_bytes"] = double(std::filesystem::file_size(file));
+    state.counters["peak_MB"] = peak;
+    std::filesystem::remove(file);
+}
+BENCHMARK(PeerWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+void PeerRead(benchmark::State& state) {
+    const std::string& file = ExportedFile();
+    double peak = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        if (!RunPeer("read", file, seconds, peak)) state.SkipWithError("python3-openpyxl failed");
+        state.SetIterationTime(seconds);
+    }
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(PeerRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
+
+// 10 000 x 10 cells of the workload copied, and pasted into a second grid.
+std::unique_ptr<TRyxGrid> BlockGrid() {
+    auto grid = std::make_unique<TRyxGrid>(nullptr);
+    grid->SetCols(10);
+    grid->SetRows(10000);
+    for (Integer r = 0; r < 10000; ++r)
+        for (Integer c = 0; c < 10; ++c) grid->Cells(r, c)->SetText(c % 2 ? IntToStr(r * c) : u"t" + IntToStr(r));
+    return grid;
+}
+
+void CopyCells(benchmark::State& state) {
+    auto grid = BlockGrid();
+    grid->SelectCells(0, 0, 9999, 9);
+    for (auto _ : state) grid->CopyToClipBoard();
+    Clipboard()->Clear();
+}
+BENCHMARK(CopyCells)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+
+void PasteCells(benchmark::State& state) {
+    auto source = BlockGrid();
+    source->SelectCells(0, 0, 9999, 9);
+    source->CopyToClipBoard();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto target = std::make_unique<TRyxGrid>(nullptr);
+        target->SetCols(10);
+        target->SetRows(10000);
+        state.ResumeTiming();
+        target->PasteFromClipBoard(false);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(target->GetCellCount());
+        target.reset();
+        state.ResumeTiming();
+    }
+    Clipboard()->Clear();
+}
+BENCHMARK(PasteCells)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+
+}  // namespace

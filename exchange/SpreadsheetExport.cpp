@@ -1,0 +1,490 @@
+// The grid written into one sheet of a workbook through the spreadsheet application: sizes,
+// titles, then every exported cell's value or formula, number format, font, alignment, fill,
+// merged area, comment and frame lines.
+#include <algorithm>
+#include <cmath>
+
+#include "cells/CellInfo.h"
+#include "cells/CellReference.h"
+#include "columns/InnerPanel.h"
+#include "columns/RyxColumn.h"
+#include "exchange/SpreadsheetRun.h"
+#include "grid/GridFormulas.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/Variant.h"
+#include "platform/vcl/Graphics.h"
+
+namespace tarvex {
+
+namespace {
+
+// ----- Text tests of the number path ------------------------------------------------------------
+
+// A signed 64-bit integer: blanks, one sign, then "$" and hexadecimal digits or decimal digits,
+// nothing after them.
+bool TryTextToInt64(std::string_view S, int64_t& Value) {
+    size_t i = 0;
+    while (i < S.size() && S[i] == ' ') ++i;
+    bool negative = false;
+    if (i < S.size() && (S[i] == '-' || S[i] == '+')) negative = S[i++] == '-';
+    uint64_t v = 0;
+    if (i < S.size() && S[i] == '$') {
+        for (++i; i < S.size() && std::isxdigit(static_cast<unsigned char>(S[i])); ++i) {
+            if (v >> 60) return false;
+            const char c = char(std::tolower(static_cast<unsigned char>(S[i])));
+            v = v << 4 | uint64_t(c <= '9' ? c - '0' : c - 'a' + 10);
+        }
+    } else {
+        const size_t start = i;
+        for (; i < S.size() && std::isdigit(static_cast<unsigned char>(S[i])); ++i) {
+            if (v > (UINT64_MAX - 9) / 10) return false;
+            v = v * 10 + uint64_t(S[i] - '0');
+        }
+        if (i == start) return false;
+    }
+    if (i != S.size()) return false;
+    if (v > uint64_t(INT64_MAX) + (negative ? 1 : 0)) return false;
+    Value = negative ? int64_t(0 - v) : int64_t(v);
+    return true;
+}
+
+bool Int64TextInRange(std::string_view S, int64_t Lo, int64_t Hi) {
+    int64_t v;
+    return TryTextToInt64(S, v) && v >= Lo && v <= Hi;
+}
+
+bool AllDigits(std::string_view S) {
+    return !S.empty() && std::all_of(S.begin(), S.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view SkipBlanks(std::string_view S) {
+    while (!S.empty() && S[0] == ' ') S.remove_prefix(1);
+    return S;
+}
+
+bool IsCardinalText(std::string_view S) {
+    const std::string_view t = SkipBlanks(S);
+    if (t.size() >= 1 && t.size() <= 9 && AllDigits(t)) return true;
+    if (t.size() == 10 && AllDigits(t) && t[0] <= '3') return true;
+    if ((t.size() == 10 && t[0] == '4') || (!t.empty() && t[0] == '$')) return Int64TextInRange(S, 0, 4294967295ll);
+    return false;
+}
+
+bool IsIntegerText(std::string_view S) {
+    std::string_view t = SkipBlanks(S);
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+    if (t.size() >= 1 && t.size() <= 9 && AllDigits(t)) return true;
+    if (t.size() == 10 && AllDigits(t) && t[0] <= '1') return true;
+    if (t.size() == 10 && t[0] == '2') return Int64TextInRange(S, -2147483648ll, 2147483647ll);
+    return false;
+}
+
+bool IsFloatText(std::string_view S) {
+    double v;
+    return TextToFloat(S, v);
+}
+
+bool ExceedsPrecision(std::u16string_view S) {
+    return S.size() > 15 && !(S.size() == 16 && (S[0] == u'-' || S[0] == u'+'));
+}
+
+int DecimalPlaces(std::u16string_view S) {
+    const size_t dot = S.find(u'.');
+    return dot == std::u16string_view::npos ? 2 : std::max<int>(2, int(S.size() - dot - 1));
+}
+
+int SignificantDecimals(std::u16string_view S) {
+    const size_t dot = S.find(u'.');
+    if (dot == std::u16string_view::npos) return 0;
+    size_t end = S.size();
+    while (end > dot + 1 && S[end - 1] == u'0') --end;
+    return int(end - dot - 1);
+}
+
+// ----- Values of the application's members ------------------------------------------------------
+
+int32_t HorzOf(TAlignment A) {
+    switch (A) {
+        case taLeftJustify: return xlLeft;
+        case taRightJustify: return xlRight;
+        default: return xlCenter;
+    }
+}
+
+int32_t VertOf(TVerAlignment A) {
+    switch (A) {
+        case vtaTop: return xlTop;
+        case vtaBottom: return xlBottom;
+        default: return xlCenter;
+    }
+}
+
+int32_t LineStyleOf(TPenStyle S) {
+    switch (S) {
+        case psDash: return xlDash;
+        case psDot: return xlDot;
+        case psDashDot: return xlDashDot;
+        case psDashDotDot: return xlDashDotDot;
+        default: return xlContinuous;
+    }
+}
+
+// Colours reach the sheet as red, green and blue; system colours are resolved first.
+int32_t RgbOf(TColor C) { return int32_t(ColorToRGB(C) & 0xFFFFFF); }
+
+void PutFont(TSheetFont F, TFont* Font) {
+    F.SetName(Font->GetName());
+    F.SetSize(std::clamp(Font->GetSize(), 1, 409));
+    F.SetColor(RgbOf(Font->GetColor()));
+    const TFontStyles s = Font->GetStyle();
+    F.SetBold(s.Contains(fsBold));
+    F.SetItalic(s.Contains(fsItalic));
+    F.SetStrikethrough(s.Contains(fsStrikeOut));
+}
+
+void PutFill(const TSheetRange& R, TColor Color) {
+    if (Color == clWhite) return;
+    R.Interior().SetColor(Color == clBtnFace ? 0xC0C0C0 : RgbOf(Color));
+    R.Interior().SetPattern(xlSolid);
+}
+
+// One side of a cell as the sheet's edge: frames always, grid lines only when asked for.
+void ExportCellFrames(TCellInfo* Cell, int32_t Edge, const TSheetRange& Range, bool ExportGridLine) {
+    bool line = false, frame = false;
+    Integer frameWidth = 1;
+    TPenStyle frameStyle = psSolid;
+    TColor frameColor = clBlack;
+    switch (Edge) {
+        case xlEdgeLeft:
+            line = Cell->GetLeftLine(), frame = Cell->GetLeftFrame();
+            if (frame) frameWidth = Cell->GetLeftFrameWidth(), frameStyle = Cell->GetLeftFrameStyle(),
+                       frameColor = Cell->GetLeftFrameColor();
+            break;
+        case xlEdgeTop:
+            line = Cell->GetTopLine(), frame = Cell->GetTopFrame();
+            if (frame) frameWidth = Cell->GetTopFrameWidth(), frameStyle = Cell->GetTopFrameStyle(),
+                       frameColor = Cell->GetTopFrameColor();
+            break;
+        case xlEdgeRight:
+            line = Cell->GetRightLine(), frame = Cell->GetRightFrame();
+            if (frame) frameWidth = Cell->GetRightFrameWidth(), frameStyle = Cell->GetRightFrameStyle(),
+                       frameColor = Cell->GetRightFrameColor();
+            break;
+        default:
+            line = Cell->GetBottomLine(), frame = Cell->GetBottomFrame();
+            if (frame) frameWidth = Cell->GetBottomFrameWidth(), frameStyle = Cell->GetBottomFrameStyle(),
+                       frameColor = Cell->GetBottomFrameColor();
+            break;
+    }
+    TSheetBorder border = Range.Borders(Edge);
+    Integer width = 0;
+    TPenStyle style = psSolid;
+    bool framed = false;
+    if (line && frame) {
+        width = frameWidth;
+        style = frameStyle;
+        border.SetColor(RgbOf(frameColor));
+        framed = true;
+    } else if (line) {
+        width = 1;
+        if (ExportGridLine) border.SetColor(0);
+    }
+    if (ExportGridLine) {
+        if (width == 0) width = 1, style = psSolid;
+        framed = true;
+    }
+    if (width == 0 || !framed) {
+        border.SetLineStyle(xlNone);
+        return;
+    }
+    border.SetLineStyle(LineStyleOf(style));
+    if (width == 1) border.SetWeight(xlThin);
+    else if (width == 2) border.SetWeight(xlMedium);
+    else if (width == 3) border.SetWeight(xlThick);
+}
+
+class TGridExport {
+public:
+    TGridExport(TCustomRyxGrid* Grid, TSpreadsheetRun& Run) : G(Grid), FRun(Run) {}
+
+    void Run(const WideString& FileName, const WideString& Title, TFont* TitleFont, bool ExportGridLine,
+             Integer SheetIndex, const WideString& SheetName);
+
+private:
+    TSheetWorksheet* TargetSheet(TSheetApplication* App, TSheetWorkbook* Book, bool Existed, Integer SheetIndex);
+    void Sizes(TSheetWorksheet* Sheet, const WideString& Title);
+    void Titles(TSheetWorksheet* Sheet, const WideString& Title, TFont* TitleFont);
+    void Body(TSheetWorksheet* Sheet, bool ExportGridLine);
+    void BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row, Integer Col, int32_t SheetRow, int32_t SheetCol);
+    WideString NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, const WideString& Text);
+    // How many exported rows or columns a span starting at First covers.
+    static int32_t ExportedIn(const std::vector<int32_t>& Index, Integer First, Integer Count);
+
+    TCustomRyxGrid* G;
+    TSpreadsheetRun& FRun;
+    double FPPI = 96;
+    int32_t FRowOffset = 0;
+    std::vector<Integer> FRows, FCols;           // exported grid rows and columns in order
+    std::vector<int32_t> FRowIndex, FColIndex;   // grid -> exported position, -1 when left out
+};
+
+TSheetWorksheet* TGridExport::TargetSheet(TSheetApplication* App, TSheetWorkbook* Book, bool Existed,
+                                          Integer SheetIndex) {
+    const int32_t sheetNo = std::max<Integer>(SheetIndex, 0) + 1;
+    int32_t count = Book->SheetsCount();
+    if (count > 1) {
+        if (Existed && sheetNo <= count) {
+            App->SetDisplayAlerts(false);
+            TSheetWorksheet* old = Book->Sheets(sheetNo);
+            old->Select();
+            TSheetWorksheet* fresh = Book->SheetsAdd();
+            const WideString name = old->GetName();
+            old->Delete();
+            fresh->SetName(name);
+        }
+        count = Book->SheetsCount();
+        const int32_t passes = sheetNo - count;
+        if (passes > 0) {
+            TSheetWorksheet* last = Book->Sheets(count);
+            last->Select();
+            for (int32_t i = 0; i < passes; ++i) {
+                Book->SheetsAdd();
+                const int32_t n = Book->SheetsCount();
+                last->Move(Book->Sheets(n - 1));
+                last = Book->Sheets(n);
+                last->Select();
+            }
+        }
+    } else {
+        for (int32_t i = 0; i < sheetNo - count; ++i) Book->SheetsAdd();
+    }
+    return Book->Sheets(sheetNo);
+}
+
+void TGridExport::Sizes(TSheetWorksheet* Sheet, const WideString& Title) {
+    // The application's character unit, measured on the first column.
+    TSheetColumn first = Sheet->Columns(1);
+    first.SetColumnWidth(1);
+    const double w1 = first.GetWidth() / 72 * FPPI;
+    first.SetColumnWidth(2);
+    const double w2 = first.GetWidth() / 72 * FPPI;
+    const double perChar = w2 - w1, pad = w1 - perChar;
+
+    const Integer cols = G->GetCols(), rows = G->GetRows();
+    FColIndex.assign(size_t(std::max<Integer>(cols, 0)), -1);
+    for (Integer c = 0; c < cols; ++c) {
+        const bool visible = G->GetColVisible(c);
+        if (visible || G->GetExportHiddenCol()) {
+            const double wc = G->GetColWidth(c);
+            const auto k = int32_t(FCols.size());
+            // Wider than the sheet allows is written at the sheet's widest.
+            Sheet->Columns(k + 1).SetColumnWidth(visible && wc - pad > 0 ? std::min((wc - pad) / perChar, 255.0) : 0);
+            FColIndex[size_t(c)] = k;
+            FCols.push_back(c);
+        }
+        FRun.Step();
+    }
+    FRowOffset = Title.empty() ? 0 : 1;
+    if (G->GetGridType() == gtGrid) {
+        if (TInnerPanel* panel = G->GetTopPanel())
+            Sheet->Rows(FRowOffset + 1).SetRowHeight(std::min(panel->GetHeight() / FPPI * 72, 409.0));
+        ++FRowOffset;
+    }
+    FRowIndex.assign(size_t(std::max<Integer>(rows, 0)), -1);
+    for (Integer r = 0; r < rows; ++r) {
+        const bool visible = G->GetRowVisible(r);
+        if (visible || G->GetExportHiddenRow()) {
+            const auto k = int32_t(FRows.size());
+            const double height = visible ? std::min<double>(std::round(G->GetRowHeight(r) / FPPI * 72), 400) : 0;
+            Sheet->Rows(k + 1 + FRowOffset).SetRowHeight(height);
+            FRowIndex[size_t(r)] = k;
+            FRows.push_back(r);
+        }
+        FRun.Step();
+    }
+}
+
+void TGridExport::Titles(TSheetWorksheet* Sheet, const WideString& Title, TFont* TitleFont) {
+    const auto expCols = std::max<int32_t>(int32_t(FCols.size()), 1);
+    if (!Title.empty()) {
+        TSheetRange cell = Sheet->Cells(1, 1);
+        cell.SetNumberFormatLocal(u"@");
+        cell.SetValue(Title);
+        if (TitleFont) {
+            PutFont(cell.Font(), TitleFont);
+            cell.Font().SetUnderline(TitleFont->GetStyle().Contains(fsUnderline) ? xlUnderlineStyleSingle
+                                                                                   : xlUnderlineStyleNone);
+        }
+        TSheetRange all = Sheet->Range(G->GetCellLabel(0, 0) + u":" + G->GetCellLabel(0, expCols - 1));
+        all.SetHorizontalAlignment(xlCenter);
+        all.SetVerticalAlignment(xlCenter);
+        all.Merge();
+    }
+    if (G->GetGridType() != gtGrid) return;
+    for (size_t k = 0; k < FCols.size(); ++k) {
+        TRyxColumn* column = G->Columns(FCols[k]);
+        TRyxColumnTitle* title = column ? column->GetTitle() : nullptr;
+        if (!title) continue;
+        TSheetRange cell = Sheet->Cells(FRowOffset, int32_t(k) + 1);
+        cell.SetNumberFormatLocal(u"@");
+        cell.SetValue(title->GetCaption());
+        PutFont(cell.Font(), title->GetFont());
+        cell.Font().SetUnderline(title->GetFont()->GetStyle().Contains(fsUnderline) ? xlUnderlineStyleSingle
+                                                                                     : xlUnderlineStyleNone);
+        cell.SetHorizontalAlignment(HorzOf(title->GetAlignment()));
+        cell.SetVerticalAlignment(xlCenter);
+        PutFill(cell, title->GetColor());
+    }
+}
+
+int32_t TGridExport::ExportedIn(const std::vector<int32_t>& Index, Integer First, Integer Count) {
+    int32_t n = 0;
+    for (Integer i = First; i < First + Count && i < Integer(Index.size()); ++i)
+        if (Index[size_t(i)] >= 0) ++n;
+    return std::max(n, 1);
+}
+
+WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, const WideString& Text) {
+    const bool formula = IsFormulaText(Text);
+    if (!formula) {
+        const AnsiString ansi = WideToAnsi(Text);
+        if (ExceedsPrecision(Text) || !(IsFloatText(ansi) || IsCardinalText(ansi) || IsIntegerText(ansi))) return u"@";
+    }
+    bool isString = false;
+    if (G->OnExportCell) G->OnExportCell(G, Row, Col, isString);
+    if (isString) return u"@";
+    const TValueType vt = Cell->GetValueType();
+    const Integer digits = Cell->GetDigits();
+    const bool trim = Cell->GetTrimZero();
+    const WideString base = Cell->GetThousandSeparators() && vt >= vtWord && vt <= vtCurrency ? u"#,##0" : u"0";
+    const WideString s = formula ? VarToWideStr(Cell->GetFormulaValue()) : Text;
+    auto zeros = [](Integer N) { return WideString(size_t(std::max<Integer>(N, 0)), u'0'); };
+    WideString f;
+    if (vt == vtFloat || vt == vtPosFloat || vt == vtNegFloat || vt == vtCurrency) {
+        const WideString pad = vt == vtCurrency ? u"" : u"_ ";
+        if (digits <= 0) {
+            f = base + pad;
+        } else if (!trim) {
+            f = base + u"." + zeros(digits) + pad;
+        } else {
+            const int n = SignificantDecimals(s);
+            f = n > 0 ? base + u"." + zeros(n) + pad : base;
+        }
+    } else {
+        const AnsiString ansi = WideToAnsi(Text);
+        if (IsCardinalText(ansi) || IsIntegerText(ansi)) f = base + u"_ ";
+        else f = base + u"." + zeros(DecimalPlaces(Text)) + u"_ ";
+    }
+    const WideString& symbol = G->GetCurrencySymbol();
+    if (vt == vtCurrency && !symbol.empty()) f = u"[$" + symbol + u"]" + f + u";[$" + symbol + u"]-" + f;
+    return f;
+}
+
+void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row, Integer Col, int32_t SheetRow,
+                           int32_t SheetCol) {
+    const TColor background = G->GetCellDrawColor(Cell);
+    if (Cell->GetNeedDraw()) {
+        const int32_t cols = ExportedIn(FColIndex, Col, Cell->GetCols());
+        const int32_t rows = ExportedIn(FRowIndex, Row, Cell->GetRows());
+        const WideString area = G->ColToText(SheetCol - 1) + IntToStr(SheetRow) + u":" +
+                                G->ColToText(SheetCol - 1 + cols - 1) + IntToStr(SheetRow + rows - 1);
+        TSheetRange range = Sheet->Range(area);
+        range.Merge();
+        range.SetHorizontalAlignment(HorzOf(Cell->GetAlignment()));
+        range.SetVerticalAlignment(VertOf(Cell->GetVerAlignment()));
+        TFont* font = Cell->PeekFont() ? Cell->GetFont() : G->GetFont();
+        range.SetWrapText(Cell->GetWordWrap() || Cell->GetAutoHeight());
+        PutFont(range.Font(), font);
+        range.SetShrinkToFit(Cell->GetShrinkToFit());
+        range.Font().SetUnderline(font->GetStyle().Contains(fsUnderline) ? xlUnderlineStyleSingle
+                                                                          : xlUnderlineStyleNone);
+        PutFill(range, background);
+        TSheetRange cell = Sheet->Cells(SheetRow, SheetCol);
+        const WideString hint = Cell->GetHint();
+        if (!hint.empty()) {
+            cell.AddComment();
+            auto comment = cell.Comment();
+            comment->SetVisible(false);
+            comment->Text(hint);
+        }
+        WideString text = G->GetCellText(Row, Col);
+        if (G->OnGetText) G->OnGetText(G, Row, Col, text);
+        if (const AnsiChar p = Cell->GetPasswordChar()) text.assign(text.size(), char16_t(uint8_t(p)));
+        cell.SetNumberFormatLocal(NumberFormat(Cell, Row, Col, text));
+        if (IsFormulaText(text))
+            cell.SetFormula(FRowOffset != 0 ? IncFormulaRow(G, text, FRowOffset) : text);
+        else
+            cell.SetValue(text);
+        TSpreadsheetRun::ProcessMessages();
+    }
+}
+
+void TGridExport::Body(TSheetWorksheet* Sheet, bool ExportGridLine) {
+    TCellInfo transient(G, 0, 0);
+    for (size_t ri = 0; ri < FRows.size(); ++ri) {
+        const Integer row = FRows[ri];
+        const auto sheetRow = int32_t(ri) + FRowOffset + 1;
+        for (size_t ki = 0; ki < FCols.size(); ++ki) {
+            const Integer col = FCols[ki];
+            const auto sheetCol = int32_t(ki) + 1;
+            TCellInfo* cell = G->PeekCell(row, col);
+            if (!cell) {
+                transient.SetRow(row);
+                transient.SetCol(col);
+                cell = &transient;
+            }
+            BodyCell(Sheet, cell, row, col, sheetRow, sheetCol);
+            const TSheetRange one = Sheet->Cells(sheetRow, sheetCol);
+            for (const int32_t edge : {xlEdgeLeft, xlEdgeTop, xlEdgeRight, xlEdgeBottom})
+                ExportCellFrames(cell, edge, one, ExportGridLine);
+            FRun.Step();
+        }
+    }
+}
+
+void TGridExport::Run(const WideString& FileName, const WideString& Title, TFont* TitleFont, bool ExportGridLine,
+                      Integer SheetIndex, const WideString& SheetName) {
+    TSpreadsheetRun::ProcessMessages();
+    FRun.Hold(CreateAutomationObject(u"Excel.Application"));
+    TSheetApplication* app = FRun.App();
+    const bool existed = FileExists(FileName);
+    TSheetWorkbook* book = existed ? app->WorkBooks()->Open(FileName) : app->WorkBooks()->Add();
+    if (existed) book = app->ActiveWorkBook();
+    TSheetWorksheet* sheet = TargetSheet(app, book, existed, SheetIndex);
+    sheet->Cells().Delete();
+    if (!SheetName.empty()) sheet->SetName(SheetName);
+
+    const Integer cols = G->GetCols(), rows = G->GetRows();
+    FRun.Start(cols + rows + rows * cols);
+    FPPI = TSpreadsheetRun::ScreenPPI(nullptr);
+    Sizes(sheet, Title);
+    Titles(sheet, Title, TitleFont);
+    Body(sheet, ExportGridLine);
+    if (FileExists(FileName)) book->Save();
+    else book->SaveAs(FileName);
+}
+
+}  // namespace
+
+bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont,
+                                   bool ExportGridLine, TProgressBar* ProgressBar, bool ExportPicture,
+                                   Integer SheetIndex, const WideString& SheetName) {
+    TSpreadsheetRun run(this, ProgressBar);
+    if (!run.Begin(FExchanging)) return false;
+    try {
+        TGridExport(this, run).Run(FileName, Title, TitleFont, ExportGridLine, SheetIndex, SheetName);
+        run.Finish();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, TProgressBar* ProgressBar) {
+    return ExportToExcel(FileName, WideString(), nullptr, false, ProgressBar, true, 0, WideString());
+}
+
+}  // namespace tarvex

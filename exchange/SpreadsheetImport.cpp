@@ -1,0 +1,219 @@
+// The grid rebuilt from a rectangle of one sheet of a workbook through the spreadsheet
+// application: sizes first, then every cell's text or formula, comment, span, alignment,
+// wrapping, font, fill and frame lines.
+#include <algorithm>
+#include <cmath>
+
+#include "cells/CellInfo.h"
+#include "exchange/SpreadsheetRun.h"
+#include "grid/RyxGrid.h"
+#include "platform/vcl/Graphics.h"
+
+namespace tarvex {
+
+namespace {
+
+TPenStyle PenStyleOf(int32_t LineStyle) {
+    switch (LineStyle) {
+        case xlDot: return psDot;
+        case xlDash: return psDash;
+        case xlDashDot: return psDashDot;
+        case xlDashDotDot: return psDashDotDot;
+        default: return psSolid;
+    }
+}
+
+// One edge of the sheet cell as the grid cell's side: a frame where its colour is not the
+// grid's line colour, no grid line where a filled cell has no border.
+void ImportCellFrames(TCustomRyxGrid* G, TCellInfo* Cell, int32_t Edge, const TSheetRange& Range) {
+    const TSheetBorder border = Range.Borders(Edge);
+    const int32_t weight = border.GetWeight();
+    const Integer width = weight == xlMedium ? 2 : weight == xlThick ? 3 : 1;
+    const int32_t lineStyle = border.GetLineStyle();
+    if (lineStyle != xlNone) {
+        const TPenStyle style = PenStyleOf(lineStyle);
+        const auto color = TColor(border.GetColor());
+        // The line colour compares as shown: a system colour is resolved first.
+        if (color != TColor(ColorToRGB(G->GetLineColor()) & 0xFFFFFF)) {
+            switch (Edge) {
+                case xlEdgeLeft:
+                    Cell->SetLeftFrame(true), Cell->SetLeftFrameColor(color), Cell->SetLeftFrameWidth(width),
+                        Cell->SetLeftFrameStyle(style);
+                    break;
+                case xlEdgeTop:
+                    Cell->SetTopFrame(true), Cell->SetTopFrameColor(color), Cell->SetTopFrameWidth(width),
+                        Cell->SetTopFrameStyle(style);
+                    break;
+                case xlEdgeRight:
+                    Cell->SetRightFrame(true), Cell->SetRightFrameColor(color), Cell->SetRightFrameWidth(width),
+                        Cell->SetRightFrameStyle(style);
+                    break;
+                default:
+                    Cell->SetBottomFrame(true), Cell->SetBottomFrameColor(color), Cell->SetBottomFrameWidth(width),
+                        Cell->SetBottomFrameStyle(style);
+                    break;
+            }
+        }
+    }
+    if (lineStyle == xlNone && Range.Interior().GetColorIndex() != xlNone) {
+        switch (Edge) {
+            case xlEdgeLeft: Cell->SetLeftLine(false); break;
+            case xlEdgeTop: Cell->SetTopLine(false); break;
+            case xlEdgeRight: Cell->SetRightLine(false); break;
+            default: Cell->SetBottomLine(false); break;
+        }
+    }
+}
+
+void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int32_t SR, int32_t SC, Integer I,
+                Integer J) {
+    const TSheetRange sheetCell = Sheet->Cells(SR, SC);
+    bool handled = false;
+    WideString value;
+    if (G->OnImportCell) {
+        value = sheetCell.GetFormula();
+        G->OnImportCell(G, SR - 1, SC - 1, value, handled);
+    }
+    if (!handled) {
+        value = sheetCell.GetHasFormula() ? sheetCell.GetFormula() : sheetCell.GetText();
+        if (value.empty()) value = sheetCell.GetValue();
+    }
+    if (auto comment = sheetCell.Comment()) Cell->SetHint(comment->GetText());
+    Cell->SetText(value);
+    Cell->SetCellType(ctEdit);
+    const TSheetRange range = Sheet->Range(G->GetCellLabel(SR - 1, SC - 1));
+    // A merged area reaching past the rectangle is cut at the grid's edge.
+    const TSheetRange area = range.MergeArea();
+    Cell->SetCols(std::min<Integer>(area.ColumnsCount(), G->GetCols() - J));
+    Cell->SetRows(std::min<Integer>(area.RowsCount(), G->GetRows() - I));
+    switch (range.GetHorizontalAlignment()) {
+        case xlRight: Cell->SetAlignment(taRightJustify); break;
+        case xlLeft: Cell->SetAlignment(taLeftJustify); break;
+        case xlCenter: Cell->SetAlignment(taCenter); break;
+        default: break;
+    }
+    switch (range.GetVerticalAlignment()) {
+        case xlTop: Cell->SetVerAlignment(vtaTop); break;
+        case xlCenter: Cell->SetVerAlignment(vtaCenter); break;
+        case xlBottom: Cell->SetVerAlignment(vtaBottom); break;
+        default: break;
+    }
+    Cell->SetWordWrap(range.GetWrapText());
+    Cell->SetShrinkToFit(range.GetShrinkToFit());
+    const TSheetFont sheetFont = range.Font();
+    TFont* font = Cell->GetFont();
+    font->SetName(sheetFont.GetName());
+    font->SetSize(int(std::lround(sheetFont.GetSize())));
+    font->SetColor(TColor(sheetFont.GetColor()));
+    TFontStyles style = font->GetStyle();
+    auto flag = [&style](TFontStyle S, bool On) { On ? style.Include(S) : style.Exclude(S); };
+    flag(fsBold, sheetFont.GetBold());
+    flag(fsItalic, sheetFont.GetItalic());
+    flag(fsStrikeOut, sheetFont.GetStrikethrough());
+    flag(fsUnderline, sheetFont.GetUnderline() == xlUnderlineStyleSingle);
+    font->SetStyle(style);
+    Cell->SetBackColor(TColor(range.Interior().GetColor()));
+}
+
+class TGridImport {
+public:
+    TGridImport(TCustomRyxGrid* Grid, TSpreadsheetRun& Run) : G(Grid), FRun(Run) {}
+    // Cleared turns true once the grid's old content is gone.
+    void Run(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
+             Integer SheetIndex, bool& Cleared);
+
+private:
+    TCustomRyxGrid* G;
+    TSpreadsheetRun& FRun;
+};
+
+void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
+                      Integer SheetIndex, bool& Cleared) {
+    TSpreadsheetRun::ProcessMessages();
+    FRun.Hold(CreateAutomationObject(u"Excel.Application"));
+    TSheetApplication* app = FRun.App();
+    app->WorkBooks()->Open(FileName);
+    TSheetWorkbook* book = app->ActiveWorkBook();
+    TSheetWorksheet* sheet = book->Sheets(std::max<Integer>(SheetIndex, 0) + 1);
+
+    const TSheetRange used = sheet->UsedRange();
+    const Integer lastRow = used.RowsCount() + used.GetRow() - 1;
+    const Integer lastCol = used.ColumnsCount() + used.GetColumn() - 1;
+    FromRow = std::min(std::max<Integer>(FromRow, 0), lastRow - 1);
+    FromCol = std::min(std::max<Integer>(FromCol, 0), lastCol - 1);
+    if (ToRow < 0 || ToRow > lastRow - 1) ToRow = lastRow - 1;
+    if (ToCol < 0 || ToCol > lastCol - 1) ToCol = lastCol - 1;
+    const Integer rowCount = ToRow - FromRow + 1, colCount = ToCol - FromCol + 1;
+    if (rowCount <= 0 || colCount <= 0) throw ESheetError("The rectangle to import is empty");
+    // The used area names the sheet's corners, not its content: two cells far apart must not
+    // make the grid hold millions of cells the file never had.
+    const auto held = int64_t(sheet->Data()->CellCount()) + int64_t(sheet->Data()->Merges.size());
+    if (int64_t(rowCount) * colCount > std::max<int64_t>(int64_t(1) << 20, 16 * held))
+        throw ESheetError("The sheet's used area is far larger than what it holds");
+
+    FRun.Start(rowCount + colCount + rowCount * colCount);
+    G->SetColor(clWhite);
+    // A grid without a window yet measures on the screen.
+    const int ppi = TSpreadsheetRun::ScreenPPI(G->HandleAllocated() ? G->GetHandle() : nullptr);
+    G->Clear();
+    Cleared = true;
+    G->SetRows(rowCount);
+    G->SetCols(colCount);
+    for (Integer c = FromCol; c <= ToCol; ++c) {
+        const double width = sheet->Columns(c + 1).GetWidth();
+        G->SetColWidth(c - FromCol, Integer(std::lround(width / 72 * ppi)) + 3);
+        FRun.Step();
+    }
+    for (Integer r = FromRow; r <= ToRow; ++r) {
+        const double height = sheet->Rows(r + 1).GetRowHeight();
+        G->SetRowHeight(r - FromRow, Integer(std::lround(ppi * (height / 72))) + 3);
+        FRun.Step();
+    }
+    for (Integer i = 0; i < G->GetRows(); ++i)
+        for (Integer j = 0; j < G->GetCols(); ++j) {
+            const auto sr = int32_t(i + FromRow + 1), sc = int32_t(j + FromCol + 1);
+            TCellInfo* cell = G->Cells(i, j);
+            if (cell->GetNeedDraw()) ImportCell(G, cell, sheet, sr, sc, i, j);
+            const TSheetRange range = sheet->Range(G->GetCellLabel(sr - 1, sc - 1));
+            TSpreadsheetRun::ProcessMessages();
+            for (const int32_t edge : {xlEdgeLeft, xlEdgeTop, xlEdgeRight, xlEdgeBottom})
+                ImportCellFrames(G, cell, edge, range);
+            FRun.Step();
+        }
+}
+
+}  // namespace
+
+bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow,
+                                     Integer ToCol, Integer SheetIndex, TProgressBar* ProgressBar) {
+    TSpreadsheetRun run(this, ProgressBar);
+    if (!run.Begin(FExchanging)) return false;
+    if (FEditorMode) HideEditor();
+    bool ok = false, cleared = false;
+    {
+        TUpdateBracket bracket(this);
+        try {
+            TGridImport(this, run).Run(FileName, FromRow, FromCol, ToRow, ToCol, SheetIndex, cleared);
+            run.Finish();
+            ok = true;
+        } catch (...) {
+        }
+    }
+    if (ok || cleared) {
+        SetPosition(0, sbHorizontal);
+        SetPosition(0, sbVertical);
+        FLeftOff = FLeftSpace;
+        FTopOff = FTopSpace;
+        CalViewRegion();
+        if (FShowPagesLine) GetPages();
+        Invalidate();
+    }
+    return ok;
+}
+
+bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar) {
+    if (FEditorMode) HideEditor();
+    return ImportFromExcel(FileName, 0, 0, -1, -1, 0, ProgressBar);
+}
+
+}  // namespace tarvex

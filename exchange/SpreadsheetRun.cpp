@@ -1,0 +1,85 @@
+#include "exchange/SpreadsheetRun.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/user/Paint.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ProgressBar.h"
+
+namespace tarvex {
+
+bool TSpreadsheetRun::Begin(bool& Flag) {
+    if (Flag) return false;
+    Flag = true;
+    FFlag = &Flag;
+    FEnabled = FGrid->GetEnabled();
+    FGrid->SetEnabled(false);
+    return true;
+}
+
+void TSpreadsheetRun::Start(Integer Total) {
+    FCursor = Screen()->GetCursor();
+    Screen()->SetCursor(crAppStart);
+    FTotal = Total;
+    FStarted = true;
+    if (FBar) {
+        FBar->SetPosition(0);
+        FBar->SetMin(0);
+        FBar->SetMax(Total);
+        FBarWasHidden = !FBar->GetVisible();
+        if (FBarWasHidden) FBar->Show();
+    }
+}
+
+void TSpreadsheetRun::Step() {
+    if (FBar) FBar->StepBy(1);
+    if (FGrid->OnImportExportProgress) FGrid->OnImportExportProgress(FGrid, FTotal, ++FCount);
+    ProcessMessages();
+}
+
+void TSpreadsheetRun::ProcessMessages() { Application()->ProcessMessages(); }
+
+int TSpreadsheetRun::ScreenPPI(HWND Wnd) {
+    HDC dc = GetDC(Wnd);
+    const int ppi = GetDeviceCaps(dc, LOGPIXELSX);
+    ReleaseDC(Wnd, dc);
+    return ppi > 0 ? ppi : 96;
+}
+
+void TSpreadsheetRun::Finish() { Close(); }
+
+void TSpreadsheetRun::Close() {
+    if (FClosed) return;
+    FClosed = true;
+    if (FStarted) {
+        Screen()->SetCursor(FCursor);
+        if (FBar) {
+            FBar->SetPosition(FBar->GetMax());
+            if (FBarWasHidden) FBar->Hide();
+        }
+        if (FGrid->OnImportExportProgress) FGrid->OnImportExportProgress(FGrid, FTotal, FTotal);
+    }
+    if (FApp) {
+        if (TSheetWorkbook* book = FApp->ActiveWorkBook()) {
+            book->SetSaved(true);
+            book->Close();
+        }
+        FApp->WorkBooks()->Close();
+        FApp->Quit();
+        FApp.reset();
+    }
+}
+
+TSpreadsheetRun::~TSpreadsheetRun() {
+    // A failure already leaves: an exception of the closing part ends the closing there.
+    try {
+        Close();
+    } catch (...) {
+    }
+    FApp.reset();
+    if (FFlag) {
+        FGrid->SetEnabled(FEnabled);
+        *FFlag = false;
+    }
+}
+
+}  // namespace tarvex

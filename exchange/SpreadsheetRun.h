@@ -1,0 +1,50 @@
+// What an export and an import share while they run: the grid kept from input and from a
+// second run, the busy cursor, the progress bar and the progress events, all put back on
+// every way out.
+#pragma once
+
+#include <memory>
+
+#include "grid/RyxGrid.h"
+#include "platform/sheet/SheetApplication.h"
+#include "platform/vcl/Controls.h"
+
+namespace tarvex {
+
+class TProgressBar;
+
+class TSpreadsheetRun {
+public:
+    // False from Begin when another run of this grid is going on.
+    TSpreadsheetRun(TCustomRyxGrid* Grid, TProgressBar* Bar) : FGrid(Grid), FBar(Bar) {}
+    ~TSpreadsheetRun();
+    TSpreadsheetRun(const TSpreadsheetRun&) = delete;
+    TSpreadsheetRun& operator=(const TSpreadsheetRun&) = delete;
+
+    bool Begin(bool& Flag);
+    // The busy cursor, the bar and the step count; the closing part runs from here on.
+    void Start(Integer Total);
+    void Step();
+    // The workbook closed unsaved and the application quit, whatever happens after.
+    void Hold(std::unique_ptr<TSheetApplication> App) { FApp = std::move(App); }
+    TSheetApplication* App() const { return FApp.get(); }
+    // The closing part on the way of success, so that its failure fails the run; the
+    // destructor runs it otherwise.
+    void Finish();
+    static void ProcessMessages();
+    // Screen pixels per inch.
+    static int ScreenPPI(HWND Wnd);
+
+private:
+    void Close();
+    TCustomRyxGrid* FGrid;
+    TProgressBar* FBar;
+    bool* FFlag = nullptr;
+    bool FEnabled = false;
+    bool FStarted = false, FBarWasHidden = false, FClosed = false;
+    TCursor FCursor = crDefault;
+    Integer FTotal = 0, FCount = 0;
+    std::unique_ptr<TSheetApplication> FApp;
+};
+
+}  // namespace tarvex

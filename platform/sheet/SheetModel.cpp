@@ -1,0 +1,364 @@
+#include "platform/sheet/SheetModel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace tarvex {
+
+namespace {
+
+uint64_t CellKey(int32_t Row, int32_t Col) { return uint64_t(uint32_t(Row)) << 32 | uint32_t(Col); }
+
+size_t HashStyle(const TSheetStyle& S) {
+    size_t h = std::hash<std::string>()(S.NumberFormat) * 31 + std::hash<std::string>()(S.FontName);
+    auto mix = [&h](uint64_t V) { h = (h ^ V) * 0x100000001B3ull; };
+    mix(uint64_t(S.FontSize * 100));
+    mix(uint32_t(S.FontColor));
+    mix(uint64_t(S.Bold) | uint64_t(S.Italic) << 1 | uint64_t(S.Strikethrough) << 2 | uint64_t(S.Underline) << 3 |
+        uint64_t(S.WrapText) << 4 | uint64_t(S.ShrinkToFit) << 5);
+    mix(uint32_t(S.HorizontalAlignment));
+    mix(uint32_t(S.VerticalAlignment));
+    mix(uint32_t(S.FillColor));
+    for (const auto& b : S.Borders) {
+        mix(uint32_t(b.LineStyle));
+        mix(uint32_t(b.Weight));
+        mix(uint32_t(b.Color));
+    }
+    return h;
+}
+
+}  // namespace
+
+const TSheetCell* TSheetData::Peek(int32_t Row, int32_t Col) const {
+    if (Row < 0 || Col < 0 || size_t(Row) >= FRows.size()) return nullptr;
+    const auto& r = FRows[size_t(Row)];
+    return size_t(Col) < r.size() ? &r[size_t(Col)] : nullptr;
+}
+
+TSheetCell& TSheetData::Cell(int32_t Row, int32_t Col) {
+    if (Row < 0 || Col < 0 || Row >= kSheetMaxRows || Col >= kSheetMaxCols)
+        throw ESheetError("The cell lies outside the sheet");
+    if (size_t(Row) >= FRows.size()) FRows.resize(size_t(Row) + 1);
+    auto& r = FRows[size_t(Row)];
+    if (size_t(Col) >= r.size()) {
+        FSlots += size_t(Col) + 1 - r.size();
+        r.resize(size_t(Col) + 1);
+    }
+    return r[size_t(Col)];
+}
+
+size_t TSheetData::CellCount() const {
+    size_t n = 0;
+    for (const auto& row : FRows)
+        for (const auto& c : row) n += c.Kind != skEmpty || c.Style != 0;
+    return n;
+}
+
+void TSheetData::Clear() {
+    FRows.clear();
+    FSlots = 0;
+    ColWidths.clear();
+    RowHeights.clear();
+    Merges.clear();
+    Comments.clear();
+    FMergeIndex.clear();
+    FMergeIndexValid = false;
+}
+
+bool TSheetData::UsedArea(TSheetArea& Area) const {
+    bool any = false;
+    auto take = [&](int32_t R, int32_t C) {
+        if (!any) {
+            Area = {R, C, R, C};
+            any = true;
+            return;
+        }
+        Area.Row1 = std::min(Area.Row1, R);
+        Area.Row2 = std::max(Area.Row2, R);
+        Area.Col1 = std::min(Area.Col1, C);
+        Area.Col2 = std::max(Area.Col2, C);
+    };
+    for (size_t r = 0; r < FRows.size(); ++r) {
+        const auto& row = FRows[r];
+        for (size_t c = 0; c < row.size(); ++c)
+            if (row[c].Kind != skEmpty || row[c].Style != 0) {
+                take(int32_t(r), int32_t(c));
+                break;
+            }
+        for (size_t c = row.size(); c-- > 0;)
+            if (row[c].Kind != skEmpty || row[c].Style != 0) {
+                take(int32_t(r), int32_t(c));
+                break;
+            }
+    }
+    for (const auto& m : Merges) {
+        take(m.Row1, m.Col1);
+        take(m.Row2, m.Col2);
+    }
+    for (const auto& [rc, text] : Comments) take(rc.first, rc.second);
+    return any;
+}
+
+bool TSheetData::MergeAt(int32_t Row, int32_t Col, TSheetArea& Area) const {
+    if (Merges.empty()) return false;
+    if (!FMergeIndexValid) {
+        FMergeIndex.clear();
+        FLargeMerges.clear();
+        size_t budget = size_t(16) << 20;
+        for (uint32_t i = 0; i < Merges.size(); ++i) {
+            const auto& m = Merges[i];
+            const int64_t cells = int64_t(m.Row2 - m.Row1 + 1) * (m.Col2 - m.Col1 + 1);
+            if (cells > 4096 || size_t(cells) > budget) {
+                FLargeMerges.push_back(i);
+                continue;
+            }
+            budget -= size_t(cells);
+            for (int32_t r = m.Row1; r <= m.Row2; ++r)
+                for (int32_t c = m.Col1; c <= m.Col2; ++c) FMergeIndex.emplace(CellKey(r, c), i);
+        }
+        FMergeIndexValid = true;
+    }
+    const auto it = FMergeIndex.find(CellKey(Row, Col));
+    if (it != FMergeIndex.end()) {
+        Area = Merges[it->second];
+        return true;
+    }
+    for (const uint32_t i : FLargeMerges)
+        if (Merges[i].Contains(Row, Col)) {
+            Area = Merges[i];
+            return true;
+        }
+    return false;
+}
+
+void TSheetData::AddMerge(const TSheetArea& Area) {
+    // A new merge takes the place of every merge it overlaps, as merging in the application does.
+    std::erase_if(Merges, [&](const TSheetArea& M) { return M.Intersects(Area); });
+    if (Area.Row1 != Area.Row2 || Area.Col1 != Area.Col2) Merges.push_back(Area);
+    FMergeIndexValid = false;
+}
+
+TSheetBook::TSheetBook() {
+    FTexts.emplace_back();
+    InternStyle(TSheetStyle());
+}
+
+uint32_t TSheetBook::AddText(std::string Text) {
+    if (Text.empty()) return 0;
+    FTexts.push_back(std::move(Text));
+    return uint32_t(FTexts.size() - 1);
+}
+
+uint32_t TSheetBook::InternStyle(const TSheetStyle& Style) {
+    const size_t h = HashStyle(Style);
+    for (auto [it, end] = FStyleIndex.equal_range(h); it != end; ++it)
+        if (FStyles[it->second] == Style) return it->second;
+    FStyles.push_back(Style);
+    const auto index = uint32_t(FStyles.size() - 1);
+    FStyleIndex.emplace(h, index);
+    return index;
+}
+
+uint32_t TSheetBook::ValueKey(const std::string& Text) {
+    return FValueKeys.try_emplace(Text, uint32_t(FValueKeys.size())).first->second;
+}
+
+// ----- Number texts ----------------------------------------------------------------------------
+
+std::string SheetNumberText(double Value) {
+    if (!std::isfinite(Value)) return "#NUM!";
+    if (Value == 0) return "0";
+    char buf[40];
+    for (int precision = 1; precision <= 15; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, Value);
+        if (std::strtod(buf, nullptr) == Value) break;
+    }
+    std::string s = buf;
+    // Plain digits where the magnitude allows it, as General shows them.
+    const double a = std::fabs(Value);
+    if (s.find('e') != std::string::npos && a >= 1e-9 && a < 1e15) {
+        std::snprintf(buf, sizeof buf, "%.15f", Value);
+        s = buf;
+        if (s.find('.') != std::string::npos) {
+            while (s.back() == '0') s.pop_back();
+            if (s.back() == '.') s.pop_back();
+        }
+        // Keep at most 15 significant digits.
+        double back = std::strtod(s.c_str(), nullptr);
+        if (back != Value) {
+            std::snprintf(buf, sizeof buf, "%.15g", Value);
+            s = buf;
+        }
+    }
+    for (char& ch : s)
+        if (ch == 'e') ch = 'E';
+    return s;
+}
+
+namespace {
+
+// One section of a format code split into what stands before the digits, the digit pattern
+// and what follows.
+struct TNumberSection {
+    std::string Prefix, Suffix;
+    int Decimals = 0;
+    bool Thousands = false, HasDigits = false, Text = false, Percent = false;
+};
+
+TNumberSection ParseSection(const std::string& Code) {
+    TNumberSection s;
+    std::string* out = &s.Prefix;
+    bool inDigits = false, afterPoint = false;
+    for (size_t i = 0; i < Code.size(); ++i) {
+        const char ch = Code[i];
+        if (ch == '"') {
+            const size_t end = Code.find('"', i + 1);
+            *out += Code.substr(i + 1, (end == std::string::npos ? Code.size() : end) - i - 1);
+            i = end == std::string::npos ? Code.size() : end;
+        } else if (ch == '\\' && i + 1 < Code.size()) {
+            *out += Code[++i];
+        } else if (ch == '_' && i + 1 < Code.size()) {
+            *out += ' ';
+            ++i;
+        } else if (ch == '*' && i + 1 < Code.size()) {
+            ++i;
+        } else if (ch == '[') {
+            const size_t end = Code.find(']', i);
+            if (end == std::string::npos) break;
+            std::string inner = Code.substr(i + 1, end - i - 1);
+            if (!inner.empty() && inner[0] == '$') {
+                inner.erase(0, 1);
+                *out += inner.substr(0, inner.find('-'));
+            }
+            i = end;
+        } else if (ch == '0' || ch == '#' || ch == '?') {
+            if (!s.HasDigits) out = &s.Prefix;
+            s.HasDigits = inDigits = true;
+            if (afterPoint && ch != '#') ++s.Decimals;
+            if (afterPoint && ch == '#') ++s.Decimals;
+            out = &s.Suffix;
+        } else if (ch == '.' && inDigits && !afterPoint) {
+            afterPoint = true;
+        } else if (ch == ',' && inDigits && !afterPoint) {
+            s.Thousands = true;
+        } else if (ch == '@') {
+            s.Text = true;
+        } else if (ch == '%') {
+            s.Percent = true;
+            *out += '%';
+        } else {
+            *out += ch;
+        }
+    }
+    return s;
+}
+
+std::vector<std::string> SplitSections(const std::string& Code) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < Code.size(); ++i) {
+        const char ch = Code[i];
+        if (ch == '"') {
+            const size_t end = Code.find('"', i + 1);
+            const size_t stop = end == std::string::npos ? Code.size() : end + 1;
+            parts.back() += Code.substr(i, stop - i);
+            i = stop - 1;
+        } else if (ch == '\\' && i + 1 < Code.size()) {
+            parts.back() += Code.substr(i, 2);
+            ++i;
+        } else if (ch == ';') {
+            parts.emplace_back();
+        } else {
+            parts.back() += ch;
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string FormatSheetNumber(double Value, const std::string& Format) {
+    if (Format.empty() || Format == "General" || Format == "@") return SheetNumberText(Value);
+    const auto sections = SplitSections(Format);
+    bool negativeSection = Value < 0 && sections.size() > 1;
+    TNumberSection s = ParseSection(negativeSection ? sections[1] : sections[0]);
+    if (!s.HasDigits) {
+        if (s.Text) return SheetNumberText(Value);
+        return s.Prefix + s.Suffix;
+    }
+    double v = negativeSection ? -Value : Value;
+    if (s.Percent) v *= 100;
+    if (!std::isfinite(v) || std::fabs(v) >= 1e300) return SheetNumberText(Value);
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", std::min(s.Decimals, 30), std::fabs(v));
+    std::string digits = buf;
+    if (s.Thousands) {
+        const size_t point = digits.find('.');
+        std::string whole = digits.substr(0, point), grouped;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+            grouped += whole[i];
+        }
+        digits = grouped + (point == std::string::npos ? "" : digits.substr(point));
+    }
+    const bool minus = v < 0 && std::strtod(buf, nullptr) != 0;
+    return (minus ? "-" : "") + s.Prefix + digits + s.Suffix;
+}
+
+// ----- Labels ----------------------------------------------------------------------------------
+
+std::string SheetColumnLetters(int32_t Col) {
+    std::string s;
+    for (int64_t c = int64_t(Col) + 1; c > 0; c = (c - 1) / 26) s.insert(s.begin(), char('A' + (c - 1) % 26));
+    return s;
+}
+
+std::string SheetCellLabel(int32_t Row, int32_t Col) { return SheetColumnLetters(Col) + std::to_string(Row + 1); }
+
+namespace {
+
+bool ParseCell(std::string_view& T, int32_t& Row, int32_t& Col) {
+    size_t i = 0;
+    if (i < T.size() && T[i] == '$') ++i;
+    int64_t col = 0;
+    size_t letters = 0;
+    while (i < T.size() && std::isalpha(static_cast<unsigned char>(T[i]))) {
+        col = col * 26 + (std::toupper(static_cast<unsigned char>(T[i])) - 'A' + 1);
+        if (++letters > 3) return false;
+        ++i;
+    }
+    if (letters == 0) return false;
+    if (i < T.size() && T[i] == '$') ++i;
+    int64_t row = 0;
+    size_t digits = 0;
+    while (i < T.size() && std::isdigit(static_cast<unsigned char>(T[i]))) {
+        row = row * 10 + (T[i] - '0');
+        if (++digits > 7) return false;
+        ++i;
+    }
+    if (digits == 0 || row < 1 || row > kSheetMaxRows || col > kSheetMaxCols) return false;
+    Row = int32_t(row - 1);
+    Col = int32_t(col - 1);
+    T.remove_prefix(i);
+    return true;
+}
+
+}  // namespace
+
+bool ParseSheetArea(std::string_view Text, TSheetArea& Area) {
+    int32_t r1, c1;
+    if (!ParseCell(Text, r1, c1)) return false;
+    int32_t r2 = r1, c2 = c1;
+    if (!Text.empty()) {
+        if (Text[0] != ':') return false;
+        Text.remove_prefix(1);
+        if (!ParseCell(Text, r2, c2) || !Text.empty()) return false;
+    }
+    Area = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+    return true;
+}
+
+}  // namespace tarvex

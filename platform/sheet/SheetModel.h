@@ -1,0 +1,190 @@
+// The in-memory workbook behind the spreadsheet application: sheets of cells with shared
+// styles, column widths, row heights, merged areas and comments. Texts are UTF-8, as the
+// .xlsx parts hold them; colours are 0x00BBGGRR values as the application's members take them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+
+namespace tarvex {
+
+// A workbook file that cannot be read or written.
+class ESheetError : public Exception {
+public:
+    using Exception::Exception;
+    explicit ESheetError(const std::string& Utf8Msg) : Exception(Utf8Msg.c_str()) {}
+};
+
+// Constants of the application's members.
+enum : int32_t {
+    xlNone = -4142,
+    xlLeft = -4131, xlRight = -4152, xlCenter = -4108, xlGeneral = 1,
+    xlTop = -4160, xlBottom = -4107,
+    xlContinuous = 1, xlDash = -4115, xlDot = -4118, xlDashDot = 4, xlDashDotDot = 5, xlDouble = -4119,
+    xlSlantDashDot = 13,
+    xlHairline = 1, xlThin = 2, xlMedium = -4138, xlThick = 4,
+    xlEdgeLeft = 7, xlEdgeTop = 8, xlEdgeBottom = 9, xlEdgeRight = 10,
+    xlSolid = 1,
+    xlUnderlineStyleNone = -4142, xlUnderlineStyleSingle = 2,
+};
+
+constexpr int32_t kSheetAutomatic = -1;   // a colour nobody set
+
+struct TSheetBorderLine {
+    int32_t LineStyle = xlNone;
+    int32_t Weight = xlThin;
+    int32_t Color = kSheetAutomatic;
+    bool operator==(const TSheetBorderLine&) const = default;
+};
+
+struct TSheetStyle {
+    std::string NumberFormat;          // empty: General
+    std::string FontName = "Calibri";
+    double FontSize = 11;
+    int32_t FontColor = kSheetAutomatic;
+    bool Bold = false, Italic = false, Strikethrough = false, Underline = false;
+    int32_t HorizontalAlignment = xlGeneral;
+    int32_t VerticalAlignment = xlBottom;
+    bool WrapText = false, ShrinkToFit = false;
+    int32_t FillColor = kSheetAutomatic;   // automatic: no fill
+    TSheetBorderLine Borders[4];          // left, top, bottom, right (edge index - 7)
+    bool operator==(const TSheetStyle&) const = default;
+};
+
+enum TSheetCellKind : uint8_t { skEmpty, skNumber, skString, skBoolean, skFormula, skError };
+
+struct TSheetCell {
+    double Number = 0;
+    uint32_t Text = 0;     // index into the book's texts (string, formula without "=", error)
+    uint32_t Style = 0;    // index into the book's styles; 0 is the default style
+    TSheetCellKind Kind = skEmpty;
+};
+
+struct TSheetArea {
+    int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;   // 0-based, inclusive
+    bool Contains(int32_t R, int32_t C) const { return R >= Row1 && R <= Row2 && C >= Col1 && C <= Col2; }
+    bool Intersects(const TSheetArea& A) const {
+        return A.Row1 <= Row2 && A.Row2 >= Row1 && A.Col1 <= Col2 && A.Col2 >= Col1;
+    }
+};
+
+// Sizes: a column width in characters of the default font (7 pixels each plus 5 pixels of
+// padding at 96 dpi), a row height in points; a hidden one is kept with its size.
+struct TSheetSize {
+    double Size = 0;
+    bool Hidden = false;
+};
+
+class TSheetBook;
+
+class TSheetData {
+public:
+    explicit TSheetData(TSheetBook* Book, std::string AName) : Name(std::move(AName)), FBook(Book) {}
+    std::string Name;
+    std::map<int32_t, TSheetSize> ColWidths;
+    std::map<int32_t, TSheetSize> RowHeights;
+    std::vector<TSheetArea> Merges;
+    std::map<std::pair<int32_t, int32_t>, std::string> Comments;
+
+    const TSheetCell* Peek(int32_t Row, int32_t Col) const;
+    TSheetCell& Cell(int32_t Row, int32_t Col);   // created on first use
+    size_t RowCount() const { return FRows.size(); }
+    // The cells held (with content or style), however far apart they lie.
+    size_t CellCount() const;
+    size_t SlotCount() const { return FSlots; }   // cells kept in rows, empty ones between included
+    const std::vector<TSheetCell>& Row(int32_t R) const { return FRows[size_t(R)]; }
+    void Clear();
+    // The smallest area holding every cell with content, style, comment or merge; false when none.
+    bool UsedArea(TSheetArea& Area) const;
+    // The merged area that holds the cell; false when it lies in none.
+    bool MergeAt(int32_t Row, int32_t Col, TSheetArea& Area) const;
+    void AddMerge(const TSheetArea& Area);   // replaces the merges it overlaps
+    TSheetBook* Book() const { return FBook; }
+
+private:
+    TSheetBook* FBook;
+    std::vector<std::vector<TSheetCell>> FRows;
+    size_t FSlots = 0;
+    // Every cell of the smaller merges -> its merge; the larger ones are searched in turn.
+    mutable std::unordered_map<uint64_t, uint32_t> FMergeIndex;
+    mutable std::vector<uint32_t> FLargeMerges;
+    mutable bool FMergeIndexValid = false;
+};
+
+class TSheetBook {
+public:
+    TSheetBook();
+    std::vector<std::unique_ptr<TSheetData>> Sheets;
+    // Whether the book carries everything its file held; a book read with parts the model
+    // does not keep must not be written back.
+    bool CarriesAll = true;
+
+    uint32_t AddText(std::string Text);
+    const std::string& Text(uint32_t Index) const { return FTexts[Index]; }
+    uint32_t InternStyle(const TSheetStyle& Style);
+    // The style From with one attribute changed by Change; Attr and Value name the change, so
+    // a change made before is answered from a table without building the style again.
+    template <class F>
+    uint32_t ChangedStyle(uint32_t From, uint32_t Attr, uint64_t Value, F&& Change) {
+        const TStyleChange key{From, Attr, Value};
+        const auto it = FChanges.find(key);
+        if (it != FChanges.end()) return it->second;
+        TSheetStyle s = FStyles[From];
+        Change(s);
+        const uint32_t to = InternStyle(s);
+        FChanges.emplace(key, to);
+        return to;
+    }
+    // A small number for a text attribute value, the same for equal texts.
+    uint32_t ValueKey(const std::string& Text);
+    const TSheetStyle& Style(uint32_t Index) const { return FStyles[Index]; }
+    size_t StyleCount() const { return FStyles.size(); }
+
+private:
+    std::vector<std::string> FTexts;
+    std::vector<TSheetStyle> FStyles;
+    std::unordered_multimap<size_t, uint32_t> FStyleIndex;
+    struct TStyleChange {
+        uint32_t From, Attr;
+        uint64_t Value;
+        bool operator==(const TStyleChange&) const = default;
+    };
+    struct TStyleChangeHash {
+        size_t operator()(const TStyleChange& K) const {
+            return size_t((uint64_t(K.From) << 8 ^ K.Attr) * 0x9E3779B97F4A7C15ull ^ K.Value * 0xC2B2AE3D27D4EB4Full);
+        }
+    };
+    std::unordered_map<TStyleChange, uint32_t, TStyleChangeHash> FChanges;
+    std::unordered_map<std::string, uint32_t> FValueKeys;
+};
+
+// The text a number shows through a format code: sections for positive and negative values,
+// digits, thousands separators, decimals, literal texts, "[$symbol]" and "_x" padding. A
+// General format shows at most 15 significant digits.
+std::string FormatSheetNumber(double Value, const std::string& Format);
+// Shortest text of a number as General shows it.
+std::string SheetNumberText(double Value);
+
+// Column letters of a 0-based column ("A", "AB"); cell labels "B3" and areas "B3:C4".
+std::string SheetColumnLetters(int32_t Col);
+std::string SheetCellLabel(int32_t Row, int32_t Col);
+// Reads "B3" or "B3:C4" (letters in either case, "$" allowed); false when it is neither.
+bool ParseSheetArea(std::string_view Text, TSheetArea& Area);
+
+// The .xlsx file: read into a book (ESheetError for a file that is missing, truncated or
+// damaged, never a partial book), and a book written to a file, beside it first and then
+// renamed, so a failed write leaves the old file as it was.
+std::unique_ptr<TSheetBook> ReadXlsxFile(const std::string& FileName);
+std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size);
+void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName);
+
+constexpr int32_t kSheetMaxRows = 1048576;
+constexpr int32_t kSheetMaxCols = 16384;
+
+}  // namespace tarvex

@@ -1,0 +1,618 @@
+// Reads an .xlsx file into a book: the zip container through minizip from memory, its XML
+// parts through pugixml. Damage of any kind ends the read with ESheetError; nothing of a
+// partly read book escapes.
+#include <unzip.h>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <pugixml.hpp>
+#include <set>
+#include <unordered_map>
+
+#include "platform/sheet/SheetModel.h"
+
+namespace tarvex {
+
+namespace {
+
+// ----- The container ---------------------------------------------------------------------------
+
+struct TMemoryZip {
+    const uint8_t* Data;
+    uint64_t Size;
+    uint64_t Pos = 0;
+};
+
+voidpf ZOpen(voidpf Opaque, const void*, int) { return Opaque; }
+uLong ZRead(voidpf, voidpf Stream, void* Buf, uLong Size) {
+    auto* z = static_cast<TMemoryZip*>(Stream);
+    const uint64_t n = std::min<uint64_t>(Size, z->Size - z->Pos);
+    std::memcpy(Buf, z->Data + z->Pos, size_t(n));
+    z->Pos += n;
+    return uLong(n);
+}
+uLong ZWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+ZPOS64_T ZTell(voidpf, voidpf Stream) { return static_cast<TMemoryZip*>(Stream)->Pos; }
+long ZSeek(voidpf, voidpf Stream, ZPOS64_T Offset, int Origin) {
+    auto* z = static_cast<TMemoryZip*>(Stream);
+    uint64_t base = 0;
+    switch (Origin) {
+        case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+        case ZLIB_FILEFUNC_SEEK_CUR: base = z->Pos; break;
+        case ZLIB_FILEFUNC_SEEK_END: base = z->Size; break;
+        default: return -1;
+    }
+    if (Offset > z->Size || base + Offset > z->Size) return -1;
+    z->Pos = base + Offset;
+    return 0;
+}
+int ZClose(voidpf, voidpf) { return 0; }
+int ZError(voidpf, voidpf) { return 0; }
+
+class TZipReader {
+public:
+    TZipReader(const void* Data, size_t Size) : FZip{static_cast<const uint8_t*>(Data), Size} {
+        zlib_filefunc64_def f = {};
+        f.zopen64_file = ZOpen;
+        f.zread_file = ZRead;
+        f.zwrite_file = ZWrite;
+        f.ztell64_file = ZTell;
+        f.zseek64_file = ZSeek;
+        f.zclose_file = ZClose;
+        f.zerror_file = ZError;
+        f.opaque = &FZip;
+        FFile.Handle = unzOpen2_64(nullptr, &f);
+        if (!FFile.Handle) throw ESheetError("The file is not a workbook: its zip directory is missing or damaged");
+        // A part may unpack to much more than the file, but not without bound.
+        FLimit = std::max<uint64_t>(uint64_t(64) << 20, uint64_t(Size) * 200);
+        FLimit = std::min<uint64_t>(FLimit, uint64_t(1) << 30);
+        for (int rc = unzGoToFirstFile(FFile); rc == UNZ_OK; rc = unzGoToNextFile(FFile)) {
+            char name[512];
+            unz_file_info64 info;
+            if (unzGetCurrentFileInfo64(FFile, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+                throw ESheetError("The workbook's zip directory is damaged");
+            FNames.insert(name);
+            if (FNames.size() > 100000) throw ESheetError("The workbook holds too many parts");
+        }
+    }
+    TZipReader(const TZipReader&) = delete;
+    TZipReader& operator=(const TZipReader&) = delete;
+
+    const std::set<std::string>& Names() const { return FNames; }
+    bool Has(const std::string& Name) const { return FNames.count(Name) != 0; }
+
+    std::string Read(const std::string& Name) {
+        if (unzLocateFile(FFile, Name.c_str(), 1) != UNZ_OK) throw ESheetError("The workbook lacks its part " + Name);
+        if (unzOpenCurrentFile(FFile) != UNZ_OK) throw ESheetError("The workbook part " + Name + " cannot be opened");
+        std::string out;
+        char buf[65536];
+        int n;
+        while ((n = unzReadCurrentFile(FFile, buf, sizeof buf)) > 0) {
+            out.append(buf, size_t(n));
+            if ((FUnpacked += uint64_t(n)) > FLimit) {
+                unzCloseCurrentFile(FFile);
+                throw ESheetError("The workbook unpacks to more than it can hold");
+            }
+        }
+        const int closed = unzCloseCurrentFile(FFile);
+        if (n < 0 || closed != UNZ_OK) throw ESheetError("The workbook part " + Name + " is damaged");
+        return out;
+    }
+
+private:
+    // Closed also when the constructor fails after opening.
+    struct TZipHandle {
+        unzFile Handle = nullptr;
+        ~TZipHandle() {
+            if (Handle) unzClose(Handle);
+        }
+        operator unzFile() const { return Handle; }
+    };
+    TMemoryZip FZip;
+    TZipHandle FFile;
+    std::set<std::string> FNames;
+    uint64_t FLimit = 0, FUnpacked = 0;
+};
+
+pugi::xml_document ParseXml(const std::string& Text, const std::string& Name) {
+    pugi::xml_document doc;
+    const auto result = doc.load_buffer(Text.data(), Text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) throw ESheetError("The workbook part " + Name + " is damaged: " + result.description());
+    return doc;
+}
+
+// Element names without their namespace prefix.
+const char* Local(const pugi::xml_node& N) {
+    const char* n = N.name();
+    const char* colon = std::strrchr(n, ':');
+    return colon ? colon + 1 : n;
+}
+
+pugi::xml_node Child(const pugi::xml_node& N, const char* Name) {
+    for (auto c : N.children())
+        if (std::strcmp(Local(c), Name) == 0) return c;
+    return {};
+}
+
+bool Is(const pugi::xml_node& N, const char* Name) { return std::strcmp(Local(N), Name) == 0; }
+
+// A relationship target relative to the folder of the part that names it.
+std::string ResolveTarget(const std::string& Folder, std::string Target) {
+    if (!Target.empty() && Target[0] == '/') return Target.substr(1);
+    std::string base = Folder;
+    while (Target.compare(0, 3, "../") == 0) {
+        Target.erase(0, 3);
+        if (!base.empty()) base.pop_back();
+        const size_t slash = base.rfind('/');
+        base = slash == std::string::npos ? "" : base.substr(0, slash + 1);
+    }
+    return base + Target;
+}
+
+std::unordered_map<std::string, std::pair<std::string, std::string>> ReadRels(TZipReader& Zip,
+                                                                                const std::string& Part) {
+    std::unordered_map<std::string, std::pair<std::string, std::string>> rels;   // id -> type, path
+    const size_t slash = Part.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : Part.substr(0, slash + 1);
+    const std::string name = folder + "_rels/" + Part.substr(slash + 1) + ".rels";
+    if (!Zip.Has(name)) return rels;
+    const auto doc = ParseXml(Zip.Read(name), name);
+    for (auto r : Child(doc, "Relationships").children()) {
+        if (!Is(r, "Relationship")) continue;
+        rels[r.attribute("Id").value()] = {r.attribute("Type").value(),
+                                           ResolveTarget(folder, r.attribute("Target").value())};
+    }
+    return rels;
+}
+
+bool EndsWith(const std::string& S, const char* Tail) {
+    const size_t n = std::strlen(Tail);
+    return S.size() >= n && S.compare(S.size() - n, n, Tail) == 0;
+}
+
+// ----- Styles ----------------------------------------------------------------------------------
+
+// The default theme's colours by index, as written by the common writers.
+int32_t ThemeColor(unsigned Index) {
+    static const uint32_t rgb[] = {0xFFFFFF, 0x000000, 0xEEECE1, 0x1F497D, 0x4F81BD, 0xC0504D,
+                                   0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x800080};
+    const uint32_t c = Index < std::size(rgb) ? rgb[Index] : 0;
+    return int32_t((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+}
+
+int32_t IndexedColor(unsigned Index) {
+    static const uint32_t rgb[] = {
+        0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x000000, 0xFFFFFF,
+        0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000, 0x000080, 0x808000,
+        0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080,
+        0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
+        0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99, 0x3366FF, 0x33CCCC,
+        0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966, 0x003300, 0x333300,
+        0x993300, 0x993366, 0x333399, 0x333333};
+    const uint32_t c = Index < std::size(rgb) ? rgb[Index] : 0;
+    return int32_t((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+}
+
+// A colour element; automatic when it names none.
+int32_t ReadColor(const pugi::xml_node& N) {
+    if (!N) return kSheetAutomatic;
+    if (auto a = N.attribute("rgb")) {
+        const uint32_t argb = uint32_t(std::strtoul(a.value(), nullptr, 16));
+        return int32_t((argb & 0xFF) << 16 | (argb & 0xFF00) | (argb >> 16 & 0xFF));
+    }
+    if (auto a = N.attribute("theme")) return ThemeColor(a.as_uint());
+    if (auto a = N.attribute("indexed")) {
+        const unsigned i = a.as_uint();
+        return i >= 64 ? kSheetAutomatic : IndexedColor(i);
+    }
+    return kSheetAutomatic;
+}
+
+// A Boolean element such as <b/> or <b val="0"/>.
+bool Flag(const pugi::xml_node& Parent, const char* Name) {
+    const auto n = Child(Parent, Name);
+    if (!n) return false;
+    const auto v = n.attribute("val");
+    return !v || (std::strcmp(v.value(), "0") != 0 && std::strcmp(v.value(), "false") != 0);
+}
+
+TSheetBorderLine ReadBorderLine(const pugi::xml_node& N) {
+    TSheetBorderLine b;
+    if (!N) return b;
+    const std::string s = N.attribute("style").value();
+    struct TKind {
+        const char* Name;
+        int32_t LineStyle, Weight;
+    };
+    static const TKind kinds[] = {
+        {"thin", xlContinuous, xlThin},        {"medium", xlContinuous, xlMedium},
+        {"thick", xlContinuous, xlThick},      {"hair", xlContinuous, xlHairline},
+        {"dashed", xlDash, xlThin},            {"mediumDashed", xlDash, xlMedium},
+        {"dotted", xlDot, xlThin},             {"dashDot", xlDashDot, xlThin},
+        {"mediumDashDot", xlDashDot, xlMedium}, {"dashDotDot", xlDashDotDot, xlThin},
+        {"mediumDashDotDot", xlDashDotDot, xlMedium}, {"double", xlDouble, xlThick},
+        {"slantDashDot", xlSlantDashDot, xlMedium}};
+    for (const auto& k : kinds)
+        if (s == k.Name) {
+            b.LineStyle = k.LineStyle;
+            b.Weight = k.Weight;
+            b.Color = ReadColor(Child(N, "color"));
+            break;
+        }
+    return b;
+}
+
+std::string BuiltInFormat(unsigned Id) {
+    switch (Id) {
+        case 1: return "0";
+        case 2: return "0.00";
+        case 3: return "#,##0";
+        case 4: return "#,##0.00";
+        case 9: return "0%";
+        case 10: return "0.00%";
+        case 49: return "@";
+        default: return "";
+    }
+}
+
+// The styles of the cell formats, in the order cells name them.
+std::vector<uint32_t> ReadStyles(TZipReader& Zip, const std::string& Part, TSheetBook& Book) {
+    std::vector<uint32_t> xfs;
+    if (Part.empty() || !Zip.Has(Part)) return xfs;
+    const auto doc = ParseXml(Zip.Read(Part), Part);
+    const auto root = Child(doc, "styleSheet");
+    std::unordered_map<unsigned, std::string> numFmts;
+    for (auto n : Child(root, "numFmts").children())
+        if (Is(n, "numFmt")) numFmts[n.attribute("numFmtId").as_uint()] = n.attribute("formatCode").value();
+    struct TFontPart {
+        std::string Name = "Calibri";
+        double Size = 11;
+        int32_t Color = kSheetAutomatic;
+        bool Bold = false, Italic = false, Strike = false, Underline = false;
+    };
+    std::vector<TFontPart> fonts;
+    for (auto f : Child(root, "fonts").children()) {
+        if (!Is(f, "font")) continue;
+        TFontPart p;
+        if (auto n = Child(f, "name")) p.Name = n.attribute("val").value();
+        if (auto n = Child(f, "sz")) p.Size = n.attribute("val").as_double(11);
+        if (!(p.Size >= 1 && p.Size <= 409)) p.Size = 11;
+        p.Color = ReadColor(Child(f, "color"));
+        p.Bold = Flag(f, "b");
+        p.Italic = Flag(f, "i");
+        p.Strike = Flag(f, "strike");
+        if (auto u = Child(f, "u")) p.Underline = std::strcmp(u.attribute("val").value(), "none") != 0;
+        fonts.push_back(std::move(p));
+    }
+    std::vector<int32_t> fills;
+    for (auto f : Child(root, "fills").children()) {
+        if (!Is(f, "fill")) continue;
+        const auto p = Child(f, "patternFill");
+        int32_t color = kSheetAutomatic;
+        if (p && std::strcmp(p.attribute("patternType").value(), "solid") == 0) {
+            color = ReadColor(Child(p, "fgColor"));
+            if (color == kSheetAutomatic) color = ReadColor(Child(p, "bgColor"));
+            if (color == kSheetAutomatic) color = 0;
+        }
+        fills.push_back(color);
+    }
+    std::vector<std::array<TSheetBorderLine, 4>> borders;
+    for (auto b : Child(root, "borders").children()) {
+        if (!Is(b, "border")) continue;
+        std::array<TSheetBorderLine, 4> e;
+        auto side = [&](const char* A, const char* B) {
+            auto n = Child(b, A);
+            return n ? n : Child(b, B);
+        };
+        e[0] = ReadBorderLine(side("left", "start"));
+        e[1] = ReadBorderLine(Child(b, "top"));
+        e[2] = ReadBorderLine(Child(b, "bottom"));
+        e[3] = ReadBorderLine(side("right", "end"));
+        borders.push_back(e);
+    }
+    for (auto x : Child(root, "cellXfs").children()) {
+        if (!Is(x, "xf")) continue;
+        TSheetStyle s;
+        const unsigned numFmt = x.attribute("numFmtId").as_uint();
+        const auto custom = numFmts.find(numFmt);
+        s.NumberFormat = custom != numFmts.end() ? custom->second : BuiltInFormat(numFmt);
+        const unsigned font = x.attribute("fontId").as_uint();
+        if (font < fonts.size()) {
+            const auto& f = fonts[font];
+            s.FontName = f.Name;
+            s.FontSize = f.Size;
+            s.FontColor = f.Color;
+            s.Bold = f.Bold;
+            s.Italic = f.Italic;
+            s.Strikethrough = f.Strike;
+            s.Underline = f.Underline;
+        }
+        const unsigned fill = x.attribute("fillId").as_uint();
+        if (fill < fills.size()) s.FillColor = fills[fill];
+        const unsigned border = x.attribute("borderId").as_uint();
+        if (border < borders.size()) std::copy(borders[border].begin(), borders[border].end(), s.Borders);
+        if (auto a = Child(x, "alignment")) {
+            const std::string h = a.attribute("horizontal").value();
+            s.HorizontalAlignment = h == "left" ? xlLeft : h == "right" ? xlRight : h == "center" ? xlCenter : xlGeneral;
+            const std::string v = a.attribute("vertical").value();
+            s.VerticalAlignment = v == "top" ? xlTop : v == "center" ? xlCenter : xlBottom;
+            s.WrapText = a.attribute("wrapText").as_bool();
+            s.ShrinkToFit = a.attribute("shrinkToFit").as_bool();
+        }
+        xfs.push_back(Book.InternStyle(s));
+        if (xfs.size() > 1000000) throw ESheetError("The workbook holds too many cell formats");
+    }
+    return xfs;
+}
+
+// Characters XML cannot carry stand in texts as "_xHHHH_" (UTF-16 code units).
+void AppendUnescaped(std::string& Out, const char* Text) {
+    for (const char* p = Text; *p;) {
+        unsigned v = 0;
+        if (p[0] == '_' && p[1] == 'x' && std::isxdigit(static_cast<unsigned char>(p[2])) &&
+            std::isxdigit(static_cast<unsigned char>(p[3])) && std::isxdigit(static_cast<unsigned char>(p[4])) &&
+            std::isxdigit(static_cast<unsigned char>(p[5])) && p[6] == '_' &&
+            std::sscanf(p + 2, "%4x", &v) == 1 && (v < 0xD800 || v > 0xDFFF)) {
+            if (v < 0x80) {
+                Out += char(v);
+            } else if (v < 0x800) {
+                Out += char(0xC0 | v >> 6), Out += char(0x80 | (v & 0x3F));
+            } else {
+                Out += char(0xE0 | v >> 12), Out += char(0x80 | (v >> 6 & 0x3F)), Out += char(0x80 | (v & 0x3F));
+            }
+            p += 7;
+        } else {
+            Out += *p++;
+        }
+    }
+}
+
+// The text of a string item: its plain text or the runs of rich text, without phonetic runs.
+std::string ItemText(const pugi::xml_node& Si) {
+    std::string out;
+    for (auto c : Si.children()) {
+        if (Is(c, "t")) AppendUnescaped(out, c.text().get());
+        else if (Is(c, "r")) AppendUnescaped(out, Child(c, "t").text().get());
+    }
+    return out;
+}
+
+std::vector<uint32_t> ReadSharedStrings(TZipReader& Zip, const std::string& Part, TSheetBook& Book) {
+    std::vector<uint32_t> strings;
+    if (Part.empty() || !Zip.Has(Part)) return strings;
+    const auto doc = ParseXml(Zip.Read(Part), Part);
+    for (auto si : Child(doc, "sst").children())
+        if (Is(si, "si")) strings.push_back(Book.AddText(ItemText(si)));
+    return strings;
+}
+
+// ----- Sheets ----------------------------------------------------------------------------------
+
+// Children of a worksheet that the book keeps or may leave behind without loss of content.
+bool KnownSheetPart(const char* Name) {
+    static const char* known[] = {"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData",
+                                  "mergeCells", "phoneticPr", "printOptions", "pageMargins", "pageSetup",
+                                  "legacyDrawing", "ignoredErrors", "extLst"};
+    for (const char* k : known)
+        if (std::strcmp(Name, k) == 0) return true;
+    return false;
+}
+
+void ReadComments(TZipReader& Zip, const std::string& Part, TSheetData& Sheet) {
+    const auto doc = ParseXml(Zip.Read(Part), Part);
+    for (auto c : Child(Child(doc, "comments"), "commentList").children()) {
+        if (!Is(c, "comment")) continue;
+        TSheetArea a;
+        if (!ParseSheetArea(c.attribute("ref").value(), a)) throw ESheetError("A comment of the workbook names no cell");
+        Sheet.Comments[{a.Row1, a.Col1}] = ItemText(Child(c, "text"));
+    }
+}
+
+double ReadNumber(const char* Text) {
+    char* end = nullptr;
+    const double v = std::strtod(Text, &end);
+    while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')) ++end;
+    if (end == Text || (end && *end) || !std::isfinite(v)) throw ESheetError("A number of the workbook is damaged");
+    return v;
+}
+
+void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TSheetData& Sheet,
+               const std::vector<uint32_t>& Strings, const std::vector<uint32_t>& Styles) {
+    const auto doc = ParseXml(Zip.Read(Part), Part);
+    const auto root = Child(doc, "worksheet");
+    if (!root) throw ESheetError("The workbook part " + Part + " is no worksheet");
+    for (auto n : root.children())
+        if (n.type() == pugi::node_element && !KnownSheetPart(Local(n))) Book.CarriesAll = false;
+    auto style = [&](const pugi::xml_node& N) -> uint32_t {
+        const unsigned s = N.attribute("s").as_uint();
+        return s < Styles.size() ? Styles[s] : 0;
+    };
+    for (auto col : Child(root, "cols").children()) {
+        if (!Is(col, "col")) continue;
+        const unsigned lo = col.attribute("min").as_uint(), hi = col.attribute("max").as_uint();
+        if (lo < 1 || hi < lo || hi > unsigned(kSheetMaxCols)) throw ESheetError("A column of the workbook is damaged");
+        const double fileWidth = col.attribute("width").as_double(8.43 + 5.0 / 7);
+        // The file counts the padding in; the sheet counts characters of 7 pixels after 5 pixels.
+        const double pixels = std::round(std::clamp(fileWidth, 0.0, 255.0) * 7);
+        const double chars = pixels >= 12 ? (pixels - 5) / 7 : pixels / 12;
+        const bool hidden = col.attribute("hidden").as_bool();
+        // A style for whole columns is not kept.
+        if (col.attribute("style").as_uint() != 0) Book.CarriesAll = false;
+        for (unsigned c = lo; c <= hi && c - lo < 16384; ++c) Sheet.ColWidths[int32_t(c - 1)] = {chars, hidden};
+    }
+    int32_t nextRow = 0;
+    size_t held = 0;
+    for (auto row : Child(root, "sheetData").children()) {
+        if (!Is(row, "row")) continue;
+        int32_t r = nextRow;
+        if (auto a = row.attribute("r")) {
+            const long long v = a.as_llong();
+            if (v < 1 || v > kSheetMaxRows) throw ESheetError("A row of the workbook is damaged");
+            r = int32_t(v - 1);
+        }
+        nextRow = r + 1;
+        if (row.attribute("customHeight").as_bool() || row.attribute("hidden").as_bool())
+            Sheet.RowHeights[r] = {std::clamp(row.attribute("ht").as_double(15), 0.0, 409.0),
+                                   row.attribute("hidden").as_bool()};
+        int32_t nextCol = 0;
+        for (auto c : row.children()) {
+            if (!Is(c, "c")) continue;
+            int32_t col = nextCol;
+            if (auto a = c.attribute("r")) {
+                TSheetArea at;
+                if (!ParseSheetArea(a.value(), at) || at.Row1 != r) throw ESheetError("A cell of the workbook is damaged");
+                col = at.Col1;
+            }
+            if (col >= kSheetMaxCols) throw ESheetError("A cell of the workbook lies outside the sheet");
+            nextCol = col + 1;
+            TSheetCell cell;
+            cell.Style = style(c);
+            const std::string t = c.attribute("t").value();
+            const auto v = Child(c, "v");
+            const auto f = Child(c, "f");
+            if (f && *f.text().get()) {
+                cell.Kind = skFormula;
+                cell.Text = Book.AddText(f.text().get());
+            } else if (f && v) {
+                // A shared formula's follower: its value stays, the formula would need its anchor.
+                Book.CarriesAll = false;
+            }
+            if (cell.Kind != skFormula) {
+                if (t == "s") {
+                    if (v) {
+                        const long long i = v.text().as_llong(-1);
+                        if (i < 0 || size_t(i) >= Strings.size()) throw ESheetError("A cell names a text the workbook lacks");
+                        cell.Kind = skString;
+                        cell.Text = Strings[size_t(i)];
+                    }
+                } else if (t == "inlineStr") {
+                    cell.Kind = skString;
+                    cell.Text = Book.AddText(ItemText(Child(c, "is")));
+                } else if (t == "str") {
+                    cell.Kind = skString;
+                    cell.Text = Book.AddText(v.text().get());
+                } else if (t == "b") {
+                    if (v) {
+                        cell.Kind = skBoolean;
+                        cell.Number = v.text().as_int() != 0;
+                    }
+                } else if (t == "e") {
+                    cell.Kind = skError;
+                    cell.Text = Book.AddText(v.text().get());
+                } else if (t.empty() || t == "n") {
+                    if (v) {
+                        cell.Kind = skNumber;
+                        cell.Number = ReadNumber(v.text().get());
+                    }
+                } else if (t == "d") {
+                    cell.Kind = skString;
+                    cell.Text = Book.AddText(v.text().get());
+                } else {
+                    throw ESheetError("A cell of the workbook has an unknown type");
+                }
+            }
+            if (cell.Kind != skEmpty || cell.Style != 0) {
+                Sheet.Cell(r, col) = cell;
+                ++held;
+                // Rows keep the cells before their last one: a few cells far to the right in
+                // many rows must not cost more than the file could hold.
+                if (Sheet.SlotCount() > std::max<size_t>(size_t(4) << 20, 256 * held))
+                    throw ESheetError("The workbook's cells lie too far apart to be held");
+            }
+        }
+    }
+    for (auto m : Child(root, "mergeCells").children()) {
+        if (!Is(m, "mergeCell")) continue;
+        TSheetArea a;
+        if (!ParseSheetArea(m.attribute("ref").value(), a)) throw ESheetError("A merged area of the workbook is damaged");
+        if (Sheet.Merges.size() >= 1000000) throw ESheetError("The workbook holds too many merged areas");
+        // Taken as the file has them; a single cell is no merged area.
+        if (a.Row1 != a.Row2 || a.Col1 != a.Col2) Sheet.Merges.push_back(a);
+    }
+    for (const auto& [id, rel] : ReadRels(Zip, Part)) {
+        if (EndsWith(rel.first, "/comments")) {
+            if (!Zip.Has(rel.second)) throw ESheetError("The workbook lacks the comments of a sheet");
+            ReadComments(Zip, rel.second, Sheet);
+        } else if (!EndsWith(rel.first, "/vmlDrawing")) {
+            Book.CarriesAll = false;
+        }
+    }
+}
+
+// Parts every writer adds and the book rebuilds on writing.
+bool KnownPart(const std::string& Name) {
+    static const char* prefixes[] = {"[Content_Types].xml", "_rels/", "docProps/", "xl/workbook.xml",
+                                     "xl/_rels/", "xl/styles.xml", "xl/sharedStrings.xml", "xl/theme/",
+                                     "xl/worksheets/sheet", "xl/worksheets/_rels/", "xl/comments",
+                                     "xl/drawings/vmlDrawing", "xl/drawings/commentsDrawing", "xl/calcChain.xml"};
+    for (const char* p : prefixes)
+        if (Name.compare(0, std::strlen(p), p) == 0) return true;
+    return Name.empty() || Name.back() == '/';
+}
+
+}  // namespace
+
+std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
+    auto book = std::make_unique<TSheetBook>();
+    TZipReader zip(Data, Size);
+    for (const auto& n : zip.Names())
+        if (!KnownPart(n)) book->CarriesAll = false;
+    std::string workbookPart = "xl/workbook.xml";
+    for (const auto& [id, rel] : ReadRels(zip, "")) {
+        (void)id;
+        if (EndsWith(rel.first, "/officeDocument")) workbookPart = rel.second;
+    }
+    if (!zip.Has(workbookPart)) throw ESheetError("The file is not a workbook: it has no workbook part");
+    const auto doc = ParseXml(zip.Read(workbookPart), workbookPart);
+    const auto root = Child(doc, "workbook");
+    if (!root) throw ESheetError("The file is not a workbook");
+    // Names, protection and the like are not kept; the empty elements some writers add are.
+    for (auto n : root.children())
+        if ((Is(n, "definedNames") || Is(n, "workbookProtection") || Is(n, "externalReferences") ||
+             Is(n, "pivotCaches")) &&
+            (n.first_child() || n.first_attribute()))
+            book->CarriesAll = false;
+    const auto rels = ReadRels(zip, workbookPart);
+    std::string stylesPart, stringsPart;
+    for (const auto& [id, rel] : rels) {
+        if (EndsWith(rel.first, "/styles")) stylesPart = rel.second;
+        if (EndsWith(rel.first, "/sharedStrings")) stringsPart = rel.second;
+        if (EndsWith(rel.first, "/chartsheet") || EndsWith(rel.first, "/vbaProject")) book->CarriesAll = false;
+    }
+    const auto styles = ReadStyles(zip, stylesPart, *book);
+    const auto strings = ReadSharedStrings(zip, stringsPart, *book);
+    std::set<std::string> names;
+    for (auto s : Child(root, "sheets").children()) {
+        if (!Is(s, "sheet")) continue;
+        std::string rid;
+        for (auto a : s.attributes())
+            if (EndsWith(a.name(), ":id") || std::strcmp(a.name(), "id") == 0) rid = a.value();
+        const auto it = rels.find(rid);
+        if (it == rels.end() || !zip.Has(it->second.second)) throw ESheetError("The workbook lacks one of its sheets");
+        std::string name = s.attribute("name").value();
+        if (name.empty() || !names.insert(name).second) throw ESheetError("The workbook's sheet names are damaged");
+        if (std::strcmp(s.attribute("state").value(), "hidden") == 0 ||
+            std::strcmp(s.attribute("state").value(), "veryHidden") == 0)
+            book->CarriesAll = false;
+        book->Sheets.push_back(std::make_unique<TSheetData>(book.get(), name));
+        ReadSheet(zip, it->second.second, *book, *book->Sheets.back(), strings, styles);
+    }
+    if (book->Sheets.empty()) throw ESheetError("The workbook has no sheet");
+    return book;
+}
+
+std::unique_ptr<TSheetBook> ReadXlsxFile(const std::string& FileName) {
+    std::ifstream f(FileName, std::ios::binary);
+    if (!f) throw ESheetError("The workbook \"" + FileName + "\" cannot be opened");
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) throw ESheetError("The workbook \"" + FileName + "\" cannot be read");
+    return ReadXlsxBytes(bytes.data(), bytes.size());
+}
+
+}  // namespace tarvex

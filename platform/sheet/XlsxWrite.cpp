@@ -1,0 +1,186 @@
+// Writes a book as an .xlsx file through libxlsxwriter: one format per distinct style, the
+// merges first so that every cell written afterwards keeps its own style.
+#include <fcntl.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "platform/sheet/SheetModel.h"
+
+namespace tarvex {
+
+namespace {
+
+// libxlsxwriter takes 0xRRGGBB; plain 0 would mean "no colour", black has its own value.
+lxw_color_t RgbOf(int32_t Color) {
+    const uint32_t c = uint32_t(Color);
+    const lxw_color_t rgb = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb;
+}
+
+uint8_t BorderOf(const TSheetBorderLine& B) {
+    const bool heavy = B.Weight == xlMedium || B.Weight == xlThick;
+    switch (B.LineStyle) {
+        case xlNone: return LXW_BORDER_NONE;
+        case xlDash: return heavy ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+        case xlDot: return LXW_BORDER_DOTTED;   // the file format has no heavier dotted line
+        case xlDashDot: return heavy ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
+        case xlDashDotDot: return heavy ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
+        case xlDouble: return LXW_BORDER_DOUBLE;
+        case xlSlantDashDot: return LXW_BORDER_SLANT_DASH_DOT;
+        default:
+            switch (B.Weight) {
+                case xlHairline: return LXW_BORDER_HAIR;
+                case xlMedium: return LXW_BORDER_MEDIUM;
+                case xlThick: return LXW_BORDER_THICK;
+                default: return LXW_BORDER_THIN;
+            }
+    }
+}
+
+void Check(lxw_error Error) {
+    if (Error != LXW_NO_ERROR) throw ESheetError(lxw_strerror(Error));
+}
+
+lxw_format* MakeFormat(lxw_workbook* Wb, const TSheetStyle& S) {
+    const TSheetStyle plain;
+    lxw_format* f = workbook_add_format(Wb);
+    if (!f) throw ESheetError("Out of memory for a cell format");
+    if (!S.NumberFormat.empty()) format_set_num_format(f, S.NumberFormat.c_str());
+    if (S.FontName != plain.FontName) format_set_font_name(f, S.FontName.c_str());
+    if (S.FontSize != plain.FontSize) format_set_font_size(f, S.FontSize);
+    if (S.FontColor != kSheetAutomatic) format_set_font_color(f, RgbOf(S.FontColor));
+    if (S.Bold) format_set_bold(f);
+    if (S.Italic) format_set_italic(f);
+    if (S.Strikethrough) format_set_font_strikeout(f);
+    if (S.Underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    switch (S.HorizontalAlignment) {
+        case xlLeft: format_set_align(f, LXW_ALIGN_LEFT); break;
+        case xlRight: format_set_align(f, LXW_ALIGN_RIGHT); break;
+        case xlCenter: format_set_align(f, LXW_ALIGN_CENTER); break;
+        default: break;
+    }
+    switch (S.VerticalAlignment) {
+        case xlTop: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
+        case xlCenter: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
+        default: break;
+    }
+    if (S.WrapText) format_set_text_wrap(f);
+    if (S.ShrinkToFit) format_set_shrink(f);
+    if (S.FillColor != kSheetAutomatic) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, RgbOf(S.FillColor));
+    }
+    using TSetLine = void (*)(lxw_format*, uint8_t);
+    using TSetColor = void (*)(lxw_format*, lxw_color_t);
+    static const TSetLine lines[4] = {format_set_left, format_set_top, format_set_bottom, format_set_right};
+    static const TSetColor colors[4] = {format_set_left_color, format_set_top_color, format_set_bottom_color,
+                                        format_set_right_color};
+    for (int e = 0; e < 4; ++e) {
+        const auto& b = S.Borders[e];
+        const uint8_t kind = BorderOf(b);
+        if (kind == LXW_BORDER_NONE) continue;
+        lines[e](f, kind);
+        if (b.Color != kSheetAutomatic) colors[e](f, RgbOf(b.Color));
+    }
+    return f;
+}
+
+void WriteSheet(lxw_workbook* Wb, const TSheetBook& Book, const TSheetData& Sheet,
+                std::vector<lxw_format*>& Formats) {
+    lxw_worksheet* ws = workbook_add_worksheet(Wb, Sheet.Name.c_str());
+    if (!ws) throw ESheetError("The sheet name \"" + Sheet.Name + "\" cannot be used");
+    auto format = [&](uint32_t Style) -> lxw_format* {
+        if (Style == 0 || Style >= Formats.size()) return nullptr;
+        if (!Formats[Style]) Formats[Style] = MakeFormat(Wb, Book.Style(Style));
+        return Formats[Style];
+    };
+    for (const auto& [col, w] : Sheet.ColWidths) {
+        lxw_row_col_options o = {};
+        o.hidden = w.Hidden || w.Size <= 0;
+        Check(worksheet_set_column_opt(ws, lxw_col_t(col), lxw_col_t(col), w.Size, nullptr, &o));
+    }
+    for (const auto& [row, h] : Sheet.RowHeights) {
+        lxw_row_col_options o = {};
+        o.hidden = h.Hidden || h.Size <= 0;
+        Check(worksheet_set_row_opt(ws, lxw_row_t(row), h.Size, nullptr, &o));
+    }
+    for (const auto& m : Sheet.Merges)
+        Check(worksheet_merge_range(ws, lxw_row_t(m.Row1), lxw_col_t(m.Col1), lxw_row_t(m.Row2),
+                                    lxw_col_t(m.Col2), "", nullptr));
+    for (size_t r = 0; r < Sheet.RowCount(); ++r) {
+        const auto& row = Sheet.Row(int32_t(r));
+        for (size_t c = 0; c < row.size(); ++c) {
+            const TSheetCell& cell = row[c];
+            lxw_format* f = format(cell.Style);
+            const auto R = lxw_row_t(r);
+            const auto C = lxw_col_t(c);
+            switch (cell.Kind) {
+                case skEmpty:
+                    if (f) Check(worksheet_write_blank(ws, R, C, f));
+                    break;
+                case skNumber: Check(worksheet_write_number(ws, R, C, cell.Number, f)); break;
+                case skBoolean: Check(worksheet_write_boolean(ws, R, C, cell.Number != 0, f)); break;
+                case skFormula:
+                    Check(worksheet_write_formula(ws, R, C, ("=" + Book.Text(cell.Text)).c_str(), f));
+                    break;
+                case skString:
+                case skError:
+                    if (Book.Text(cell.Text).empty()) {
+                        if (f) Check(worksheet_write_blank(ws, R, C, f));
+                    } else {
+                        Check(worksheet_write_string(ws, R, C, Book.Text(cell.Text).c_str(), f));
+                    }
+                    break;
+            }
+        }
+    }
+    for (const auto& [rc, text] : Sheet.Comments)
+        Check(worksheet_write_comment(ws, lxw_row_t(rc.first), lxw_col_t(rc.second), text.c_str()));
+}
+
+// Removes the half-written file unless the write was committed.
+struct TTempFileGuard {
+    std::string Name;
+    bool Keep = false;
+    ~TTempFileGuard() {
+        if (!Keep && !Name.empty()) std::remove(Name.c_str());
+    }
+};
+
+}  // namespace
+
+void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName) {
+    if (!Book.CarriesAll) throw ESheetError("The workbook holds parts that would be lost: it is not written");
+    if (Book.Sheets.empty()) throw ESheetError("A workbook needs at least one sheet");
+    std::set<std::string> names;
+    for (const auto& s : Book.Sheets)
+        if (!names.insert(s->Name).second) throw ESheetError("Two sheets are named \"" + s->Name + "\"");
+
+    const std::filesystem::path target(FileName);
+    const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    TTempFileGuard temp;
+    std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) throw ESheetError("Cannot write beside \"" + FileName + "\"");
+    close(fd);
+    temp.Name = pattern;
+
+    lxw_workbook_options options = {};
+    // Freed unwritten when a sheet fails; workbook_close writes and frees it.
+    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> wb(workbook_new_opt(temp.Name.c_str(), &options),
+                                                              lxw_workbook_free);
+    if (!wb) throw ESheetError("Cannot create the workbook \"" + FileName + "\"");
+    std::vector<lxw_format*> formats(Book.StyleCount(), nullptr);
+    for (const auto& s : Book.Sheets) WriteSheet(wb.get(), Book, *s, formats);
+    Check(workbook_close(wb.release()));
+    if (std::rename(temp.Name.c_str(), FileName.c_str()) != 0)
+        throw ESheetError("Cannot replace \"" + FileName + "\"");
+    temp.Keep = true;
+}
+
+}  // namespace tarvex
