@@ -60,6 +60,18 @@ std::vector<int> PenPattern(const TPenObj* P) {
     }
 }
 
+// Where along its pattern a line stands Steps pixels after Start: only the place within one
+// period matters, so however long the lines drawn, the count stays small.
+int PatternAfter(const std::vector<int>& Pat, int64_t Start, int64_t Steps) {
+    int64_t period = 0;
+    for (int e : Pat) period += e;
+    // Solid lines count on as well, for a styled pen that follows them.
+    if (period <= 0) period = int64_t(1) << 30;
+    int64_t p = (Start + Steps) % period;
+    if (p < 0) p += period;
+    return int(p);
+}
+
 bool PatternOn(const std::vector<int>& Pat, int Pos) {
     if (Pat.empty()) return true;
     int period = 0;
@@ -262,10 +274,10 @@ void CosmeticLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
     // coordinate costs no more than the view; the pattern goes on as along the whole line.
     TPoint from = A, to = B;
     if (!CutLongLine(D, from, to, steps)) {
-        D->StylePos = int(start + steps);
+        D->StylePos = PatternAfter(pat, start, steps);
         return;
     }
-    int pos = int(start + std::max(std::llabs(int64_t(from.X) - A.X), std::llabs(int64_t(from.Y) - A.Y)));
+    int pos = PatternAfter(pat, start, std::max(std::llabs(int64_t(from.X) - A.X), std::llabs(int64_t(from.Y) - A.Y)));
     Bresenham(from.X, from.Y, to.X, to.Y, [&](int x, int y) {
         bool isOn = PatternOn(pat, pos++);
         int sx = x + D->Off.X, sy = y + D->Off.Y;
@@ -273,7 +285,7 @@ void CosmeticLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
         if (isOn) onPix.push_back({sx, sy, sx + 1, sy + 1});
         else if (opaque) offPix.push_back({sx, sy, sx + 1, sy + 1});
     });
-    D->StylePos = int(start + steps);
+    D->StylePos = PatternAfter(pat, start, steps);
     Rop2Rects(D, offPix, off, rop);
     Rop2Rects(D, onPix, on, rop);
 }
