@@ -357,7 +357,8 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             break;
         case EMR_RESTOREDC: {
             int rel = R.I32(8);
-            if (rel >= 0 || -rel > Saves) break;  // never past the state playback began with
+            // Never past the state playback began with (the lowest Integer included).
+            if (rel >= 0 || -int64_t(rel) > Saves) break;
             RestoreDC(DC, rel);
             Saves += rel;
             S = Saved[Saved.size() - size_t(-rel)];

@@ -352,8 +352,8 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
     TPoint vp{}, win{};
     std::vector<TPoint> savedVp, savedWin;
     std::unordered_map<uint32_t, int> objects;  // metafile index (or stock | flag) -> WMF index
-    auto X = [&](int V) { return int(Clamp16(V - win.X + vp.X - fl)); };
-    auto Y = [&](int V) { return int(Clamp16(V - win.Y + vp.Y - ft)); };
+    auto X = [&](double V) { return int(Clamp16(V - win.X + vp.X - fl)); };
+    auto Y = [&](double V) { return int(Clamp16(V - win.Y + vp.Y - ft)); };
     auto stockObject = [&](uint32_t ix) -> int {
         auto it = objects.find(ix);
         if (it != objects.end()) return it->second;
@@ -407,12 +407,13 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
                 w.Rec(META_SAVEDC, {});
                 break;
             case EMR_RESTOREDC: {
-                int rel = R.I32(8);
-                if (rel >= 0 || size_t(-rel) > savedVp.size()) break;
-                vp = savedVp[savedVp.size() - size_t(-rel)];
-                win = savedWin[savedWin.size() - size_t(-rel)];
-                savedVp.resize(savedVp.size() - size_t(-rel));
-                savedWin.resize(savedWin.size() - size_t(-rel));
+                const int rel = R.I32(8);
+                const int64_t back = -int64_t(rel);
+                if (rel >= 0 || back > int64_t(savedVp.size())) break;
+                vp = savedVp[savedVp.size() - size_t(back)];
+                win = savedWin[savedWin.size() - size_t(back)];
+                savedVp.resize(savedVp.size() - size_t(back));
+                savedWin.resize(savedWin.size() - size_t(back));
                 w.Rec(META_RESTOREDC, {rel});
                 break;
             }
@@ -562,7 +563,7 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
                 const uint32_t rop = dibits ? R.U32(68) : R.U32(40);
                 const uint32_t offBmi = dibits ? R.U32(48) : R.U32(84), cbBmi = dibits ? R.U32(52) : R.U32(88);
                 const uint32_t offBits = dibits ? R.U32(56) : R.U32(92), cbBits = dibits ? R.U32(60) : R.U32(96);
-                const int x0 = X(xd), y0 = Y(yd), x1 = X(xd + cxd), y1 = Y(yd + cyd);
+                const int x0 = X(xd), y0 = Y(yd), x1 = X(double(xd) + cxd), y1 = Y(double(yd) + cyd);
                 if (cbBmi == 0) {
                     w.Rec(META_PATBLT, {int(rop & 0xFFFF), int(rop >> 16), y1 - y0, x1 - x0, y0, x0});
                     break;
