@@ -93,12 +93,11 @@ void TRyxPrint::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer 
 
 // --- One cell object ---------------------------------------------------------------------------
 
-void TRyxPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
-                         double AScaleX, double AScaleY, bool Mono) {
+TCellInfo* TRyxPrint::BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell, bool Mono) {
     TCustomRyxGrid* g = FRyxGrid;
-    if (!g || !Canvas || !Cell) return;
+    if (!g || !Canvas || !Cell) return nullptr;
     TCellInfo* m = Cell->GetNeedDraw() ? Cell : g->Cells(Cell->GetMergeRow(), Cell->GetMergeCol());
-    if (!m) return;
+    if (!m) return nullptr;
     const Integer row = m->GetRow(), col = m->GetCol();
     TPrintCellData* data = FCellData.get();
     data->Init();
@@ -114,6 +113,18 @@ void TRyxPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer
     pen->SetColor(Mono ? clBlack : g->GetLineColor());
     pen->SetWidth(1);
     brush->SetColor(Mono ? clWhite : back);
+    return m;
+}
+
+void TRyxPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
+                         double AScaleX, double AScaleY, bool Mono) {
+    TCellInfo* m = BeginCellDraw(Canvas, Cell, Mono);
+    if (!m) return;
+    TCustomRyxGrid* g = FRyxGrid;
+    const Integer row = m->GetRow(), col = m->GetCol();
+    TPrintCellData* data = FCellData.get();
+    TBrush* brush = Canvas->GetBrush();
+    TPen* pen = Canvas->GetPen();
 
     const TRect p = m->GetPrintRect();
     TRect shifted = p;

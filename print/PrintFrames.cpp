@@ -377,24 +377,9 @@ void TRyxPrint::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer A
 
 void TRyxPrint::DrawCellFrame(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX,
                               Integer DstY, double AScaleX, double AScaleY, bool Mono) {
-    TCustomRyxGrid* g = FRyxGrid;
-    if (!g || !Canvas || !Cell) return;
-    TCellInfo* m = Cell->GetNeedDraw() ? Cell : g->Cells(Cell->GetMergeRow(), Cell->GetMergeCol());
+    TCellInfo* m = BeginCellDraw(Canvas, Cell, Mono);
     if (!m) return;
     const Integer row = m->GetRow(), col = m->GetCol();
-    FCellData->Init();
-    if (g->OnGetCellData) g->OnGetCellData(g, row, col, FCellData.get());
-    TBrush* brush = Canvas->GetBrush();
-    TPen* pen = Canvas->GetPen();
-    brush->SetStyle(bsSolid);
-    pen->SetStyle(psSolid);
-    pen->SetMode(pmCopy);
-    TColor back = m->GetBackColor();
-    if (g->OnDrawCellColor) g->OnDrawCellColor(g, row, col, back);
-    if (FCellData->TestSet(cdBackColor)) back = FCellData->GetBackColor();
-    pen->SetColor(Mono ? clBlack : g->GetLineColor());
-    pen->SetWidth(1);
-    brush->SetColor(Mono ? clWhite : back);
     if (CellCtl3D(row, col, FCellData.get()) && !Mono && CellPrintable(row, col, FCellData.get())) return;
     Rectangle(Canvas, m->GetPrintRect(), row, col, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
 }

@@ -200,6 +200,9 @@ public:
     bool ErrorRowCol(Integer ARow, Integer ACol) const { return ErrorRow(ARow) || ErrorCol(ACol); }
 
     // --- Cell drawing (PrintCells.cpp, PrintEmptyCells.cpp) ------------------------------
+    // A cell object's master with its override record filled and the canvas's pen and
+    // brush set for it (its back colour after the events); nil when there is nothing to draw.
+    TCellInfo* BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell, bool Mono);
     void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                   double AScaleX, double AScaleY, bool Mono);
     void DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY, Integer DstX,

@@ -99,11 +99,7 @@ void TTabSheet::SetPageControl(TPageControl* Value) {
     if (Value) Value->InsertPage(this);
 }
 
-int TTabSheet::GetPageIndex() const {
-    if (!FPageControl) return -1;
-    const auto& p = FPageControl->FPages;
-    return static_cast<int>(std::find(p.begin(), p.end(), this) - p.begin());
-}
+int TTabSheet::GetPageIndex() const { return FPageControl ? FPageControl->IndexOfPage(this) : -1; }
 
 void TTabSheet::CMTextChanged(TMessage&) {
     if (FPageControl) FPageControl->Invalidate();
@@ -146,10 +142,12 @@ void TPageControl::RemovePage(TTabSheet* Page) {
     Invalidate();
 }
 
-int TPageControl::GetActivePageIndex() const {
-    auto it = std::find(FPages.begin(), FPages.end(), FActivePage);
+int TPageControl::IndexOfPage(const TTabSheet* Page) const {
+    auto it = std::find(FPages.begin(), FPages.end(), Page);
     return it == FPages.end() ? -1 : static_cast<int>(it - FPages.begin());
 }
+
+int TPageControl::GetActivePageIndex() const { return IndexOfPage(FActivePage); }
 
 void TPageControl::SetActivePageIndex(int Index) {
     if (Index >= 0 && Index < GetPageCount()) SetActivePage(FPages[static_cast<size_t>(Index)]);

@@ -64,6 +64,11 @@ public:
     void SetActivePage(TTabSheet* Page);
     int GetActivePageIndex() const;
     void SetActivePageIndex(int Index);
+    // The place of a page among the pages; -1 when it is none of them.
+    int IndexOfPage(const TTabSheet* Page) const;
+    // A sheet joins as the last page, or leaves (TTabSheet::SetPageControl calls these).
+    void InsertPage(TTabSheet* Page);
+    void RemovePage(TTabSheet* Page);
     // The tab of a page in client coordinates.
     TRect TabRect(int Index);
     // The area the sheets take.
@@ -73,9 +78,6 @@ public:
     TNotifyEvent OnChange;
 
 protected:
-    friend class TTabSheet;
-    void InsertPage(TTabSheet* Page);
-    void RemovePage(TTabSheet* Page);
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
