@@ -135,38 +135,4 @@ void TImage::Paint() {
     c->StretchDraw(DestRect(), g);
 }
 
-// --- Panel -------------------------------------------------------------------------------------------
-
-TPanel::TPanel(TComponent* AOwner) : TCustomControl(AOwner) {
-    FWidth = 185;
-    FHeight = 41;
-}
-
-void TPanel::SetBevelOuter(TPanelBevel Value) {
-    if (FBevelOuter == Value) return;
-    FBevelOuter = Value;
-    Invalidate();
-}
-
-void TPanel::CMTextChanged(TMessage& Message) {
-    TCustomControl::CMTextChanged(Message);
-    Invalidate();
-}
-
-void TPanel::Paint() {
-    TCanvas* c = GetCanvas();
-    TRect r = GetClientRect();
-    c->GetBrush()->SetColor(FColor);
-    c->FillRect(r);
-    if (FBevelOuter == bvLowered || FBevelOuter == bvRaised)
-        DrawEdge(c->GetHandle(), &r, FBevelOuter == bvLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-    const WideString text = GetText();
-    if (text.empty()) return;
-    c->GetFont()->Assign(GetFont());
-    c->GetBrush()->SetStyle(bsClear);
-    DrawTextW(c->GetHandle(), reinterpret_cast<const WCHAR*>(text.c_str()), int(text.size()), &r,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    c->GetBrush()->SetStyle(bsSolid);
-}
-
 }  // namespace tarvex

@@ -1,9 +1,10 @@
 // Bevels: the etched lines and frames that divide a dialog form; paint boxes, drawn by their
-// OnPaint event; the image and the panel.
+// OnPaint event; and the image (the panel is one of the containers).
 #pragma once
 
 #include <memory>
 
+#include "platform/vcl/Containers.h"
 #include "platform/vcl/Controls.h"
 
 namespace tarvex {
@@ -62,22 +63,6 @@ protected:
     std::unique_ptr<TPicture> FPicture;
     bool FStretch = false;
     bool FCenter = false;
-};
-
-enum TPanelBevel : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
-
-// A plain surface with its caption centred; the bevel frames it.
-class TPanel : public TCustomControl {
-public:
-    explicit TPanel(TComponent* AOwner);
-    TPanelBevel GetBevelOuter() const { return FBevelOuter; }
-    void SetBevelOuter(TPanelBevel Value);
-
-protected:
-    void Paint() override;
-    void CMTextChanged(TMessage& Message) override;
-
-    TPanelBevel FBevelOuter = bvRaised;
 };
 
 }  // namespace tarvex
