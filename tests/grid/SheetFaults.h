@@ -3,6 +3,8 @@
 // and a selection inside the sheet. Shared by the structure tests and the fuzz targets.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,9 +35,14 @@ inline std::string SheetFault(TProbeGrid* G) {
             why << "slot " << i << " holds the cell of (" << c->GetRow() << ", " << c->GetCol() << ")";
             return fail();
         }
+    // The running totals stop at 2^30 pixels either way instead of wrapping round.
+    auto add = [](Integer Total, Integer Size) {
+        constexpr int64_t limit = int64_t(1) << 30;
+        return static_cast<Integer>(std::clamp<int64_t>(int64_t(Total) + Size, -limit, limit));
+    };
     Integer total = 0;
     for (Integer r = 0; r < rows; ++r) {
-        total += G->FRowHeights[static_cast<size_t>(r)].Height;
+        total = add(total, G->FRowHeights[static_cast<size_t>(r)].Height);
         if (G->FRowHeights[static_cast<size_t>(r)].TotalHeight != total) {
             why << "row " << r << " bottom " << G->FRowHeights[static_cast<size_t>(r)].TotalHeight << ", sum " << total;
             return fail();
@@ -44,7 +51,7 @@ inline std::string SheetFault(TProbeGrid* G) {
     total = 0;
     for (Integer c = 0; c < cols; ++c) {
         TRyxColumn* col = G->Columns(c);
-        total += col->GetWidth();
+        total = add(total, col->GetWidth());
         if (col->GetIndex() != c || G->GetColsW(c) != total) {
             why << "column " << c << " index " << col->GetIndex() << " right edge " << G->GetColsW(c) << ", sum " << total;
             return fail();
