@@ -33,9 +33,16 @@ inline std::string SheetFault(TProbeGrid* G) {
             why << "slot " << i << " holds the cell of (" << c->GetRow() << ", " << c->GetCol() << ")";
             return fail();
         }
-    Integer total = 0;
+    // Sizes are never negative, and the running totals are summed wide so that a total
+    // that wrapped around shows as one.
+    Int64 total = 0;
     for (Integer r = 0; r < rows; ++r) {
-        total += G->FRowHeights[static_cast<size_t>(r)].Height;
+        const Integer h = G->FRowHeights[static_cast<size_t>(r)].Height;
+        if (h < 0) {
+            why << "row " << r << " height " << h;
+            return fail();
+        }
+        total += h;
         if (G->FRowHeights[static_cast<size_t>(r)].TotalHeight != total) {
             why << "row " << r << " bottom " << G->FRowHeights[static_cast<size_t>(r)].TotalHeight << ", sum " << total;
             return fail();
@@ -44,6 +51,10 @@ inline std::string SheetFault(TProbeGrid* G) {
     total = 0;
     for (Integer c = 0; c < cols; ++c) {
         TRyxColumn* col = G->Columns(c);
+        if (col->GetWidth() < 0) {
+            why << "column " << c << " width " << col->GetWidth();
+            return fail();
+        }
         total += col->GetWidth();
         if (col->GetIndex() != c || G->GetColsW(c) != total) {
             why << "column " << c << " index " << col->GetIndex() << " right edge " << G->GetColsW(c) << ", sum " << total;
