@@ -56,7 +56,13 @@ TARVEX_FUZZ_TARGET(gif_picture) {
     }
     out.SetPosition(0);
     TGIFImage again;
-    again.LoadFromStream(&out);
+    bool reloaded = true;
+    try {
+        again.LoadFromStream(&out);
+    } catch (const Exception&) {
+        reloaded = false;
+    }
+    TARVEX_FUZZ_CHECK(reloaded, "a saved picture does not load");
     // A frame without an image (extensions the data left dangling) has nothing to write;
     // every frame with one reads back the same.
     const std::vector<TGIFSubImage*> before = FramesWithImages(img), after = FramesWithImages(again);
