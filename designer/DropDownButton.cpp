@@ -207,6 +207,8 @@ void TColorButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     FColorForm->SetBounds(p.X, p.Y, FColorForm->GetWidth(), FColorForm->GetHeight());
     FColorForm->ShowDefaultColor(FDefaultColor);
     FColorForm->Show();
+    // The palette takes the keyboard, so Esc and a click elsewhere reach it.
+    FColorForm->SetFocus();
     FListVisible = true;
 }
 

@@ -224,7 +224,7 @@ private:
     bool FUpdating = false;
 };
 
-// Loads one of the module's bitmaps by name; a missing one leaves the bitmap empty.
+// Loads one of the module's bitmaps by name (ignoring case); a missing one leaves the bitmap empty.
 void LoadDesignerBitmap(TBitmap* Bitmap, std::u16string_view Name);
 
 }  // namespace tarvex

@@ -2,6 +2,7 @@
 // buttons, keyboard, mouse, focus and the value cycling of a double click.
 #include <algorithm>
 
+#include "columns/ModuleBitmaps.h"
 #include "controls/RyxDialogs.h"
 #include "designer/Inspector.h"
 #include "designer/PopupListBox.h"
@@ -18,6 +19,7 @@
 namespace tarvex {
 
 void LoadDesignerBitmap(TBitmap* Bitmap, std::u16string_view Name) {
+    RegisterModuleBitmaps();
     const uint8_t* data = nullptr;
     size_t size = 0;
     if (FindResourceData(RT_BITMAP_NAME, Name, data, size)) Bitmap->LoadFromResourceName(nullptr, Name);

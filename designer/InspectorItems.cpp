@@ -15,31 +15,20 @@ namespace tarvex {
 
 namespace {
 
-struct TNamedColor {
-    TColor Color;
-    const char16_t* Name;
-};
-
-constexpr std::array<TNamedColor, InspColorCount> kInspColors{{
-    {clWhite, u"clWhite"}, {clBlack, u"clBlack"}, {clMaroon, u"clMaroon"}, {clGreen, u"clGreen"},
-    {clOlive, u"clOlive"}, {clNavy, u"clNavy"}, {clPurple, u"clPurple"}, {clTeal, u"clTeal"},
-    {clGray, u"clGray"}, {clSilver, u"clSilver"}, {clRed, u"clRed"}, {clLime, u"clLime"},
-    {clYellow, u"clYellow"}, {clBlue, u"clBlue"}, {clFuchsia, u"clFuchsia"}, {clAqua, u"clAqua"},
-    {clNone, u"clNone"}, {clScrollBar, u"clScrollBar"}, {clBackground, u"clBackground"},
-    {clActiveCaption, u"clActiveCaption"}, {clInactiveCaption, u"clInactiveCaption"}, {clMenu, u"clMenu"},
-    {clWindow, u"clWindow"}, {clWindowFrame, u"clWindowFrame"}, {clMenuText, u"clMenuText"},
-    {clWindowText, u"clWindowText"}, {clCaptionText, u"clCaptionText"}, {clActiveBorder, u"clActiveBorder"},
-    {clInactiveBorder, u"clInactiveBorder"}, {clAppWorkSpace, u"clAppWorkSpace"}, {clHighlight, u"clHighlight"},
-    {clHighlightText, u"clHighlightText"}, {clBtnFace, u"clBtnFace"}, {clBtnShadow, u"clBtnShadow"},
-    {clGrayText, u"clGrayText"}, {clBtnText, u"clBtnText"}, {clInactiveCaptionText, u"clInactiveCaptionText"},
-    {clBtnHighlight, u"clBtnHighlight"}, {cl3DDkShadow, u"cl3DDkShadow"}, {cl3DLight, u"cl3DLight"},
-    {clInfoText, u"clInfoText"}, {clInfoBk, u"clInfoBk"},
-}};
+// The inspector's colours in the order its drop-down list shows them.
+constexpr std::array<TColor, InspColorCount> kInspColors{
+    clWhite,          clBlack,        clMaroon,          clGreen,         clOlive,        clNavy,
+    clPurple,         clTeal,         clGray,            clSilver,        clRed,          clLime,
+    clYellow,         clBlue,         clFuchsia,         clAqua,          clNone,         clScrollBar,
+    clBackground,     clActiveCaption, clInactiveCaption, clMenu,         clWindow,       clWindowFrame,
+    clMenuText,       clWindowText,   clCaptionText,     clActiveBorder,  clInactiveBorder, clAppWorkSpace,
+    clHighlight,      clHighlightText, clBtnFace,        clBtnShadow,     clGrayText,     clBtnText,
+    clInactiveCaptionText, clBtnHighlight, cl3DDkShadow, cl3DLight,       clInfoText,     clInfoBk};
 
 const std::array<WideString, InspColorCount>& ColorNames() {
     static const std::array<WideString, InspColorCount> names = [] {
         std::array<WideString, InspColorCount> n;
-        for (int i = 0; i < InspColorCount; ++i) n[size_t(i)] = kInspColors[size_t(i)].Name;
+        for (size_t i = 0; i < n.size(); ++i) ColorToIdent(kInspColors[i], n[i]);
         return n;
     }();
     return names;
@@ -50,13 +39,13 @@ Variant IntegerOf(const WideString& Text) { return Variant(StrToInt(Text)); }
 
 }  // namespace
 
-TColor InspColor(int Index) { return kInspColors.at(size_t(Index)).Color; }
+TColor InspColor(int Index) { return kInspColors.at(size_t(Index)); }
 
 const WideString& InspColorName(int Index) { return ColorNames().at(size_t(Index)); }
 
 int InspColorIndex(std::u16string_view Name) {
     for (int i = 0; i < InspColorCount; ++i)
-        if (SameText(Name, kInspColors[size_t(i)].Name)) return i;
+        if (SameText(Name, InspColorName(i))) return i;
     return -1;
 }
 
@@ -85,7 +74,7 @@ void TProp::SetValue(const Variant& Value) {
             const Integer c = StrToInt(text);
             text = u"$" + IntToHex(c, 6);
             for (int i = 0; i < InspColorCount; ++i)
-                if (kInspColors[size_t(i)].Color == c) {
+                if (kInspColors[size_t(i)] == c) {
                     text = InspColorName(i);
                     break;
                 }

@@ -36,6 +36,18 @@ void TPopupListBox::CreateWnd() {
     FloatPopup(FHandle, FDefWndProc);
 }
 
+void TPopupListBox::WndProc(TMessage& Message) {
+    if (Message.Msg != WM_LBUTTONDOWN) {
+        TListBox::WndProc(Message);
+        return;
+    }
+    const int before = GetItemIndex();
+    const TPoint p{static_cast<SHORT>(LOWORD(Message.LParam)), static_cast<SHORT>(HIWORD(Message.LParam))};
+    const int at = ItemAtPos(p, true);
+    TListBox::WndProc(Message);
+    if (at >= 0 && at == before) Click();
+}
+
 TColor TPopupListBox::EntryColor(const WideString& Text) {
     const int i = InspColorIndex(Text);
     const TColor c = i >= 0 ? InspColor(i) : StrToIntDef(Text, clBlack);

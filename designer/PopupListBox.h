@@ -25,6 +25,8 @@ public:
 protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
+    // A click on the entry the mouse already made current chooses it too.
+    void WndProc(TMessage& Message) override;
 
 private:
     void ListBox1DrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);

@@ -1,6 +1,5 @@
 #include "designer/ValuePictures.h"
 
-#include "platform/rtl/Resources.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
 
@@ -49,12 +48,9 @@ void DrawValuePicture(const TDesignLists& Lists, TCanvas* Canvas, const WideStri
                       TRect Rect, int& DrawWidth) {
     TPictureList pl{};
     if (!PictureListOf(Lists, PropName, pl) || Index < 0 || Index >= pl.List->GetCount()) return;
-    const WideString name = pl.List->Get(Index);
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    if (!FindResourceData(RT_BITMAP_NAME, name, data, size)) return;
     TBitmap bmp;
-    bmp.LoadFromResourceName(nullptr, name);
+    LoadDesignerBitmap(&bmp, pl.List->Get(Index));
+    if (bmp.GetEmpty()) return;
     const TRect whole{0, 0, bmp.GetWidth(), bmp.GetHeight()};
     if (Focused) {
         TCanvas* bc = bmp.GetCanvas();

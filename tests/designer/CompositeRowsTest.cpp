@@ -31,6 +31,16 @@ protected:
             ToggleComposite(Insp, Tab, Index, Caption, S, Context);
         };
     }
+    // The inspector holding only the closed composites Names of tab T.
+    void Composites(TDesignTab T, std::initializer_list<const char16_t*> Names) {
+        Tab = T;
+        Insp->ClearProperties();
+        for (const char16_t* n : Names) Add(n, Variant(u"(" + WideString(n) + u")"), TDataTypes{dtSets}, Variant(), ssClose);
+    }
+    void Toggle(int Index) {
+        Insp->SetItemIndex(Index);
+        Insp->ClickNote();
+    }
     std::vector<WideString> Rows() const {
         std::vector<WideString> r;
         for (int i = 0; i < Insp->GetCount(); ++i) r.push_back(Insp->GetItemName(i));
@@ -74,11 +84,8 @@ TEST_F(CompositeTest, SubRowsAreFilledFromTheSourceByTheirTrimmedNames) {
 }
 
 TEST_F(CompositeTest, TheGridOptionsOpenIntoTheirThirtyTwoRows) {
-    Tab = tabGrid;
-    Insp->ClearProperties();
-    Add(u"Options", Variant(u"(Options)"), TDataTypes{dtSets}, Variant(), ssClose);
-    Insp->SetItemIndex(0);
-    Insp->ClickNote();
+    Composites(tabGrid, {u"Options"});
+    Toggle(0);
     ASSERT_EQ(Insp->GetCount(), 33);
     EXPECT_EQ(Insp->GetItemName(1), u"    agoAlwaysShowButton");
     EXPECT_EQ(Insp->GetItemName(2), u"    agoAlwaysShowEditor");
@@ -97,14 +104,9 @@ TEST_F(CompositeTest, TheGridOptionsOpenIntoTheirThirtyTwoRows) {
 }
 
 TEST_F(CompositeTest, TheReportBandsNameTheirRowsByBandAndShowTheFieldIndented) {
-    Tab = tabReport;
-    Insp->ClearProperties();
-    Add(u"Footer", Variant(u"(Footer)"), TDataTypes{dtSets}, Variant(), ssClose);
-    Add(u"Summary", Variant(u"(Summary)"), TDataTypes{dtSets}, Variant(), ssClose);
-    Insp->SetItemIndex(1);
-    Insp->ClickNote();
-    Insp->SetItemIndex(0);
-    Insp->ClickNote();
+    Composites(tabReport, {u"Footer", u"Summary"});
+    Toggle(1);
+    Toggle(0);
     ASSERT_EQ(Insp->GetCount(), 12);
     EXPECT_EQ(Insp->GetItemName(1), u"Footer_Color");
     EXPECT_EQ(Insp->GetDisplayText(1), u"    Color");
@@ -117,12 +119,9 @@ TEST_F(CompositeTest, TheReportBandsNameTheirRowsByBandAndShowTheFieldIndented) 
 }
 
 TEST_F(CompositeTest, ThePhysicalMarginsFollowTheGridsUnit) {
-    Tab = tabGrid;
     Context.UnitType = utMillimeter;
-    Insp->ClearProperties();
-    Add(u"PhyMargin", Variant(u"(PhyMargin)"), TDataTypes{dtSets}, Variant(), ssClose);
-    Insp->SetItemIndex(0);
-    Insp->ClickNote();
+    Composites(tabGrid, {u"PhyMargin"});
+    Toggle(0);
     ASSERT_EQ(Insp->GetCount(), 5);
     const int left = Insp->IndexOfName(u"PhyLeftMargin"), top = Insp->IndexOfName(u"PhyTopMargin");
     EXPECT_NEAR(Insp->GetProp(left)->DefaultVal.AsDouble(), PixelToXmm(30), 1e-9);

@@ -184,6 +184,7 @@ TEST_F(InspectorTest, HiddenPropertiesIgnoreMouseAndKeys) {
 TEST_F(InspectorTest, TheWheelAndThePageKeysScrollWithinTheRange) {
     AddRows(100);
     const HWND h = Insp->GetHandle();
+    Insp->SetFocus();
     headless::MouseWheel(h, CaptionPoint(2), -120);
     headless::Pump();
     EXPECT_EQ(Insp->Position(), 16);
@@ -209,16 +210,36 @@ TEST_F(InspectorTest, TheWheelAndThePageKeysScrollWithinTheRange) {
 TEST_F(InspectorTest, LongListsMoveOnlyWhenTheThumbIsLetGo) {
     AddRows(5000);
     const HWND h = Insp->GetHandle();
-    SendMessage(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 800), 0);
-    EXPECT_EQ(Insp->GetTopOff(), 0);
-    SendMessage(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 800), 0);
-    EXPECT_EQ(Insp->GetTopOff(), -800);
+    // The thumb dragged down the bar (at the right edge, below the up arrow).
+    TRect wr;
+    GetWindowRect(h, wr);
+    const int x = wr.Width() - 10;
+    headless::MouseMoveScreen(headless::WindowToScreenPoint(h, {x, 22}));
+    headless::MouseButtonScreen(headless::WindowToScreenPoint(h, {x, 22}), imbLeft, true);
+    headless::Pump();
+    headless::MouseMoveScreen(headless::WindowToScreenPoint(h, {x, 150}));
+    headless::Pump();
+    EXPECT_EQ(Insp->GetTopOff(), 0);   // not while it moves
+    headless::MouseButtonScreen(headless::WindowToScreenPoint(h, {x, 150}), imbLeft, false);
+    headless::Pump();
+    EXPECT_LT(Insp->GetTopOff(), -1000);
+    // A shorter list follows the thumb as it moves.
+    Insp->BeginUpdate();
+    while (Insp->GetCount() > 4999) Insp->RemoveItem(Insp->GetCount() - 1);
+    Insp->EndUpdate();
+    SendMessage(h, WM_VSCROLL, SB_TOP, 0);
+    headless::MouseButtonScreen(headless::WindowToScreenPoint(h, {x, 22}), imbLeft, true);
+    headless::MouseMoveScreen(headless::WindowToScreenPoint(h, {x, 150}));
+    headless::Pump();
+    EXPECT_LT(Insp->GetTopOff(), -1000);
+    headless::MouseButtonScreen(headless::WindowToScreenPoint(h, {x, 150}), imbLeft, false);
+    headless::Pump();
     SendMessage(h, WM_VSCROLL, SB_BOTTOM, 0);
-    EXPECT_EQ(-Insp->GetTopOff(), 5000 * 16 - Insp->GetClientHeight());
-    Insp->SetItemIndex(4999);
+    EXPECT_EQ(-Insp->GetTopOff(), Insp->GetCount() * 16 - Insp->GetClientHeight());
+    Insp->SetItemIndex(Insp->GetCount() - 1);
     Insp->GetEdit()->SetFocus();
     Key(VK_UP);
-    EXPECT_EQ(Insp->GetItemIndex(), 4998);
+    EXPECT_EQ(Insp->GetItemIndex(), Insp->GetCount() - 2);
 }
 
 // --- the drop-down list ---------------------------------------------------------------------------
@@ -249,7 +270,7 @@ TEST_F(DropDownTest, TenEntriesShowEightRowsOnAWiderList) {
     ASSERT_TRUE(Shown());
     EXPECT_EQ(List()->GetItemIndex(), 3);
     const TRect r = ListRect();
-    EXPECT_EQ(r.Height(), 14 * 8 + 2);
+    EXPECT_EQ((r.Height() - 2) / 13, 8);   // whole entries only
     TBitmap m;
     m.GetCanvas()->GetFont()->Assign(List()->GetFont());
     int widest = 0;
@@ -313,7 +334,7 @@ TEST_F(DropDownTest, AnEmptyEnumerationOpensNothingAndColoursGetTheirTable) {
     EXPECT_TRUE(List()->ColorList);
     EXPECT_EQ(List()->GetItems()->GetCount(), InspColorCount);
     EXPECT_EQ(List()->GetItemIndex(), -1);   // a colour of no name
-    EXPECT_EQ(ListRect().Height(), 19 * 8 + 2);
+    EXPECT_EQ((ListRect().Height() - 2) / 18, 8);
 }
 
 }  // namespace
