@@ -140,4 +140,21 @@ TEST_F(InspFormTest, TheWheelScrollsTheInspectorOfThePageShown) {
     EXPECT_EQ(cells->Position(), 16);
 }
 
+TEST_F(InspFormTest, LeavingTheWindowCommitsWhatIsBeingTyped) {
+    Insp->Show();
+    headless::Pump();
+    TInspector* cells = Insp->GetCellInspector();
+    cells->AddProperty(u"Width", Variant(5), TDataTypes{dtInteger}, nullptr, Null(), nullptr, Variant(5), ssOpen, u"");
+    cells->SetItemIndex(0);
+    int commits = 0;
+    cells->OnModify = [&](int) { ++commits; };
+    cells->GetEdit()->SetFocus();
+    headless::TypeText(u"9");
+    headless::Pump();
+    headless::Click(Owner->GetHandle(), {10, 10});
+    headless::Pump();
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(cells->GetItemValue(0), u"9");
+}
+
 }  // namespace

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "InspectorFixture.h"
+#include "designer/DesignLists.h"
 #include "designer/PopupListBox.h"
+#include "designer/ValuePictures.h"
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
 
@@ -335,6 +338,34 @@ TEST_F(DropDownTest, AnEmptyEnumerationOpensNothingAndColoursGetTheirTable) {
     EXPECT_EQ(List()->GetItems()->GetCount(), InspColorCount);
     EXPECT_EQ(List()->GetItemIndex(), -1);   // a colour of no name
     EXPECT_EQ((ListRect().Height() - 2) / 18, 8);
+}
+
+TEST_F(DropDownTest, OwnerDrawnEntriesGetTheirPositionInTheirList) {
+    TDesignLists lists;
+    Insp->AddProperty(u"Cursor", Variant(-22), TDataTypes{dtEnum}, lists.CursorList.get(), CursorValues(), nullptr,
+                      Variant(0), ssOpen, u"");
+    std::set<int> drawn;
+    Insp->OnEnumItemHeightWidth = [](TObject*, const WideString& Name, int& H, int& W) {
+        GetValuePictureItemSize(Name, H, W);
+    };
+    Insp->OnDrawEnumItem = [&](TObject* Sender, TCanvas* C, const WideString& Name, TProp* P, int Index, bool Focused,
+                               TRect R, int& DrawWidth) {
+        EXPECT_EQ(Sender, Insp);
+        EXPECT_EQ(Name, u"Cursor");
+        EXPECT_EQ(P, Insp->GetProp(0));
+        drawn.insert(Index);
+        DrawValuePicture(lists, C, Name, Index, Focused, R, DrawWidth);
+    };
+    Insp->SetItemIndex(0);
+    EXPECT_EQ(Insp->GetItemValue(0), u"crSizeAll");   // the last name of -22
+    Open();
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(List()->GetItemIndex(), 22);
+    EXPECT_EQ(List()->GetItemHeight(), 32);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(drawn.count(22));
+    EXPECT_GE(*drawn.begin(), 0);
+    EXPECT_LE(*drawn.rbegin(), 22);
 }
 
 }  // namespace
