@@ -63,7 +63,8 @@ BENCHMARK(ArrowThrough1000Rows)->Unit(benchmark::kMillisecond);
 
 void Paint5000Rows(benchmark::State& State) {
     TSheet sheet(5000);
-    SendMessage(sheet.Insp->GetHandle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40000), 0);
+    sheet.Insp->SetPosition(40000);
+    SendMessage(sheet.Insp->GetHandle(), WM_VSCROLL, 255, 0);   // the view follows the position
     headless::Pump();
     if (sheet.Insp->GetTopOff() != -40000) State.SkipWithError("did not scroll");
     for (auto _ : State) {
