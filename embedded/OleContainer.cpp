@@ -73,28 +73,28 @@ void TCustomOleContainer::CreateStorage() {
     OleCheck(StgCreateDocfileOnILockBytes(FLockBytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, FStorage));
 }
 
-void TCustomOleContainer::CreateObject(const WideString& OleClassName, bool Iconic) {
+namespace {
+TCreateInfo InfoOf(TCreateType Type, const WideString& FileName, bool Iconic) {
     TCreateInfo info;
-    OleCheck(ProgIDToCLSID(OleClassName, info.ClassID));
-    info.CreateType = ctNewObject;
+    info.CreateType = Type;
+    info.FileName = FileName;
     info.ShowAsIcon = Iconic;
+    return info;
+}
+}  // namespace
+
+void TCustomOleContainer::CreateObject(const WideString& OleClassName, bool Iconic) {
+    TCreateInfo info = InfoOf(ctNewObject, WideString(), Iconic);
+    OleCheck(ProgIDToCLSID(OleClassName, info.ClassID));
     CreateObjectFromInfo(info);
 }
 
 void TCustomOleContainer::CreateObjectFromFile(const WideString& FileName, bool Iconic) {
-    TCreateInfo info;
-    info.CreateType = ctFromFile;
-    info.FileName = FileName;
-    info.ShowAsIcon = Iconic;
-    CreateObjectFromInfo(info);
+    CreateObjectFromInfo(InfoOf(ctFromFile, FileName, Iconic));
 }
 
 void TCustomOleContainer::CreateLinkToFile(const WideString& FileName, bool Iconic) {
-    TCreateInfo info;
-    info.CreateType = ctLinkToFile;
-    info.FileName = FileName;
-    info.ShowAsIcon = Iconic;
-    CreateObjectFromInfo(info);
+    CreateObjectFromInfo(InfoOf(ctLinkToFile, FileName, Iconic));
 }
 
 void TCustomOleContainer::CreateObjectFromInfo(const TCreateInfo& CreateInfo) {
