@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth libx11-dev poppler-utils
   libgif-dev python3-pil
   libxlsxwriter-dev libminizip-dev libpugixml-dev python3-openpyxl
+  libgsf-1-dev
   clang-16 libclang-rt-16-dev
 )
 
