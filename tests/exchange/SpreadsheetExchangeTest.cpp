@@ -16,11 +16,6 @@
 namespace tarvex::test {
 namespace {
 
-std::string ReadAll(const std::string& Name) {
-    std::ifstream f(Name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 class SpreadsheetExchange : public SpreadsheetTest {
 protected:
     void Sheet(Integer Rows, Integer Cols) {

@@ -9,11 +9,6 @@
 namespace tarvex::test {
 namespace {
 
-std::string ReadAll(const std::string& Name) {
-    std::ifstream f(Name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 class SpreadsheetXls : public SpreadsheetTest {
 protected:
     void SetUp() override {
@@ -42,13 +37,12 @@ TEST_F(SpreadsheetXls, TextsAndNumbersOfTheUsedAreaArrive) {
     // The used area counts from A1, as for any workbook.
     EXPECT_EQ(Grid->GetRows(), 4);
     EXPECT_EQ(Grid->GetCols(), 4);
-    EXPECT_EQ(Text(0, 0), u"");
-    EXPECT_EQ(Text(1, 1), u"Item");
-    EXPECT_EQ(Text(2, 1), u"茶叶");
-    EXPECT_EQ(Text(2, 2), u"12");
-    EXPECT_EQ(Text(2, 3), u"3.25");
-    EXPECT_EQ(Text(3, 2), u"-4");
-    EXPECT_EQ(Text(3, 3), u"0.001");
+    const struct {
+        Integer Row, Col;
+        const char16_t* Text;
+    } cells[] = {{0, 0, u""},     {1, 1, u"Item"}, {2, 1, u"茶叶"}, {2, 2, u"12"},
+                 {2, 3, u"3.25"}, {3, 2, u"-4"},   {3, 3, u"0.001"}};
+    for (const auto& c : cells) EXPECT_EQ(Text(c.Row, c.Col), c.Text) << c.Row << "," << c.Col;
 }
 
 TEST_F(SpreadsheetXls, AnySheetAndRectangle) {
