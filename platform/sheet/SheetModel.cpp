@@ -1,6 +1,7 @@
 #include "platform/sheet/SheetModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -174,10 +175,14 @@ std::string SheetNumberText(double Value) {
     if (!std::isfinite(Value)) return "#NUM!";
     if (Value == 0) return "0";
     char buf[40];
-    for (int precision = 1; precision <= 15; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, Value);
-        if (std::strtod(buf, nullptr) == Value) break;
-    }
+    // The fewest significant digits that read back as the value, at most 15: the shortest
+    // round trip tells how many.
+    char shortest[40];
+    const auto r = std::to_chars(shortest, shortest + sizeof shortest, Value, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* p = shortest; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') ++digits;
+    std::snprintf(buf, sizeof buf, "%.*g", std::clamp(digits, 1, 15), Value);
     std::string s = buf;
     // Plain digits where the magnitude allows it, as General shows them.
     const double a = std::fabs(Value);
@@ -279,13 +284,34 @@ std::vector<std::string> SplitSections(const std::string& Code) {
     return parts;
 }
 
+// A format code's first two sections as parsed; a sheet names few codes for many cells, so the
+// last one read is kept.
+struct TParsedFormat {
+    std::string Code;
+    TNumberSection Positive, Negative;
+    bool HasNegative = false;
+};
+
+const TParsedFormat& ParsedFormat(const std::string& Code) {
+    thread_local TParsedFormat last;
+    thread_local bool parsed = false;
+    if (parsed && last.Code == Code) return last;
+    const auto sections = SplitSections(Code);
+    last.Code = Code;
+    last.Positive = ParseSection(sections[0]);
+    last.HasNegative = sections.size() > 1;
+    last.Negative = last.HasNegative ? ParseSection(sections[1]) : TNumberSection();
+    parsed = true;
+    return last;
+}
+
 }  // namespace
 
 std::string FormatSheetNumber(double Value, const std::string& Format) {
     if (Format.empty() || Format == "General" || Format == "@") return SheetNumberText(Value);
-    const auto sections = SplitSections(Format);
-    bool negativeSection = Value < 0 && sections.size() > 1;
-    TNumberSection s = ParseSection(negativeSection ? sections[1] : sections[0]);
+    const TParsedFormat& parsed = ParsedFormat(Format);
+    bool negativeSection = Value < 0 && parsed.HasNegative;
+    const TNumberSection& s = negativeSection ? parsed.Negative : parsed.Positive;
     if (!s.HasDigits) {
         if (s.Text) return SheetNumberText(Value);
         return s.Prefix + s.Suffix;
