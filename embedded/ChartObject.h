@@ -14,8 +14,8 @@ class TStream;
 class TRyxChart;
 
 // A new chart read from the chart stream at Stream's position. A stream the reader cannot
-// take raises (EReadError for one that ends inside a block, EChartStreamError for a
-// header that is not a chart stream's); nothing is kept of it.
+// take raises EReadError (a block that runs past the data, or a header that is not a chart
+// stream's); nothing is kept of it.
 std::unique_ptr<TRyxChart> CreateChartFromStream(TStream* Stream);
 // Writes the chart's stream at Stream's position (the bytes CreateChartFromStream reads).
 void SaveChartToStream(TRyxChart* Chart, TStream* Stream);
