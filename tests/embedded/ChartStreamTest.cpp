@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 #include "RecordBytes.h"
@@ -466,6 +468,40 @@ TEST(ChartStream, CountsAndLengthsPastTheDataRaiseBeforeAllocating) {
         Feed(m, k.Bytes);
         EXPECT_THROW(LoadTeeChartFromStream(&c, &m), EReadError) << k.Name;
     }
+}
+
+}  // namespace
+}  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+// Writes the fuzz target's seeds (small charts of each kind, and damaged ones) into the
+// folder TARVEX_CHART_SEEDS names; skipped otherwise.
+TEST(ChartStream, SeedsForTheFuzzTarget) {
+    const char* dir = std::getenv("TARVEX_CHART_SEEDS");
+    if (!dir) GTEST_SKIP() << "TARVEX_CHART_SEEDS names no folder";
+    auto write = [&](const std::string& Name, const std::string& Bytes) {
+        TMemoryStream m;
+        m.WriteBuffer(Bytes.data(), int32_t(Bytes.size()));
+        m.SaveToFile(AnsiToWide(std::string(dir) + "/" + Name));
+    };
+    for (int kind = 0; kind <= 10; ++kind) {
+        TRyxChart c;
+        TRyxSeries* s = c.AddSeries(TSeriesType(kind));
+        s->FillSampleValues(3);
+        s->SetMarkVisible(kind % 2 == 0);
+        c.SetView3D(kind % 3 == 0);
+        const std::string bytes = Saved(*c.GetChart());
+        write("kind" + std::to_string(kind), bytes);
+        if (kind == 3) write("truncated", bytes.substr(0, bytes.size() / 2));
+    }
+    write("empty", Stream(ChartBlock(), {}).Str());
+    TBytes pts;
+    pts.U8(4).I32(1).F64(99).U8(0);
+    pts.U8(15).I32(1).F64(1).F64(2).I32(0xFF).U8(0);
+    for (int i = 0; i < 33; ++i) pts.U8(i);
+    write("unknown_kind", Stream(ChartBlock(), {SeriesBlock(42), SeriesBlock(0)}, pts).Str());
 }
 
 }  // namespace
