@@ -1140,7 +1140,14 @@ void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool Check
     if (TWinControl* c = FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop)) c->SetFocus();
 }
 
+// The form's menu sees a key before the control does (shortcuts, F10, Alt alone).
+bool TWinControl::MenuKey(TWMKey& Message) {
+    TCustomForm* form = GetParentForm(this);
+    return form && !GetComponentState().Contains(csDesigning) && form->IsMenuKey(Message);
+}
+
 void TWinControl::WMKeyDown(TWMKey& Message) {
+    if (MenuKey(Message)) return;
     if (DialogKey(Message)) return;
     if (!DoKeyDown(Message)) DefaultHandler(Message.Message);
 }
@@ -1155,15 +1162,17 @@ void TWinControl::WMChar(TWMChar& Message) {
 }
 
 void TWinControl::WMSysKeyDown(TWMKey& Message) {
+    if (MenuKey(Message)) return;
     if (!DoKeyDown(Message)) DefaultHandler(Message.Message);
 }
 
 void TWinControl::WMSysKeyUp(TWMKey& Message) {
+    if (MenuKey(Message)) return;
     if (!DoKeyUp(Message)) DefaultHandler(Message.Message);
 }
 
 void TWinControl::WMSysChar(TWMKey& Message) {
-    if (DialogChar(Message, true)) return;
+    if (DialogChar(Message, true) || MenuKey(Message)) return;
     DefaultHandler(Message.Message);
 }
 
