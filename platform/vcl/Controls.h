@@ -373,8 +373,6 @@ protected:
     // A character the control does not take, or any with Alt, goes to its form as
     // CM_DIALOGCHAR (mnemonics); true when a control took it.
     bool DialogChar(TWMKey& Message, bool Alt);
-    // Offers the key to the menu of the control's form; true when the menu took it.
-    bool MenuKey(TWMKey& Message);
     void CMVisibleChanged(TMessage& Message) override;
     void CMEnabledChanged(TMessage& Message) override;
     void CMColorChanged(TMessage& Message) override;

@@ -8,7 +8,6 @@
 #include "platform/user/Display.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
-#include "platform/vcl/Menus.h"
 
 namespace tarvex {
 namespace {
@@ -278,25 +277,6 @@ void TCustomForm::WMActivate(TWMActivate& Message) {
 }
 
 void TCustomForm::WMClose(TMessage&) { Close(); }
-
-void TCustomForm::SetMenu(TMainMenu* Value) {
-    if (FMenu == Value) return;
-    if (FMenu) {
-        FMenu->AttachTo(nullptr);
-        RemoveFreeNotification(FMenu);
-    }
-    FMenu = Value;
-    if (!Value) return;
-    FreeNotification(Value);
-    Value->AttachTo(this);
-}
-
-bool TCustomForm::IsMenuKey(TWMKey& Message) { return FMenu && FMenu->IsMenuKey(Message); }
-
-void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
-    TWinControl::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FMenu) FMenu = nullptr;
-}
 
 void TCustomForm::CMDialogKey(TMessage& Message) {
     if (!(GetKeyState(VK_MENU) & 0x8000)) {

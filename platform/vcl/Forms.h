@@ -17,8 +17,6 @@ enum TPosition : uint8_t {
 enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 
-class TMainMenu;
-
 using TModalResult = int;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                        mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
@@ -47,11 +45,6 @@ public:
     void SetKeyPreview(bool Value) { FKeyPreview = Value; }
     bool GetActive() const { return FActive; }
     bool IsModal() const { return FModal; }
-    // The form's menu bar: the menu's bar stands along the top of the form.
-    TMainMenu* GetMenu() const { return FMenu; }
-    void SetMenu(TMainMenu* Value);
-    // A key offered to the form's menu before its controls see it; true when taken.
-    bool IsMenuKey(TWMKey& Message);
 
     // Shows the form and runs a message loop until ModalResult is set; the other windows
     // are disabled meanwhile.
@@ -96,9 +89,7 @@ protected:
     void CMShowingChanged(TMessage& Message) override;
     void CMVisibleChanged(TMessage& Message) override;
     void WMNCDestroy(TMessage& Message) override;
-    void Notification(TComponent* AComponent, TOperation Operation) override;
 
-    TMainMenu* FMenu = nullptr;
     TFormBorderStyle FBorderStyle = bsSizeable;
     TPosition FPosition = poDesigned;
     TFormStyle FFormStyle = fsNormal;

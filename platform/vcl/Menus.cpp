@@ -1,6 +1,7 @@
 #include "platform/vcl/Menus.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
@@ -249,14 +250,39 @@ void TPopupMenu::Popup(int X, int Y) {
 
 // --- TMainMenu ----------------------------------------------------------------------------------
 
+namespace {
+
+std::map<TCustomForm*, TMainMenu*>& FormMenus() {
+    static auto* m = new std::map<TCustomForm*, TMainMenu*>;
+    return *m;
+}
+
+}  // namespace
+
 TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
 
-TMainMenu::~TMainMenu() { delete FBar; }
+TMainMenu::~TMainMenu() { AttachTo(nullptr); }
+
+TMainMenu* TMainMenu::OfForm(TCustomForm* Form) {
+    auto it = FormMenus().find(Form);
+    return it == FormMenus().end() ? nullptr : it->second;
+}
+
+bool IsFormMenuKey(TCustomForm* Form, TWMKey& Message) {
+    TMainMenu* m = Form ? TMainMenu::OfForm(Form) : nullptr;
+    return m && m->IsMenuKey(Message);
+}
 
 void TMainMenu::AttachTo(TCustomForm* Form) {
+    // The bar goes first: its going takes the menu off its form.
     delete FBar;
     FBar = nullptr;
+    if (FForm) FormMenus().erase(FForm);
+    FForm = nullptr;
     if (!Form) return;
+    if (TMainMenu* other = OfForm(Form)) other->AttachTo(nullptr);
+    FForm = Form;
+    FormMenus()[Form] = this;
     FBar = new TMenuBar(this);
     FBar->SetParent(Form);
     // The bar stands above every other control aligned to the top.
@@ -270,7 +296,12 @@ void TMainMenu::MenuChanged() {
 
 void TMainMenu::Notification(TComponent* AComponent, TOperation Operation) {
     TMenu::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FBar) FBar = nullptr;
+    // The bar goes with its form.
+    if (Operation == opRemove && AComponent == FBar) {
+        FBar = nullptr;
+        if (FForm) FormMenus().erase(FForm);
+        FForm = nullptr;
+    }
 }
 
 bool TMainMenu::IsMenuKey(TWMKey& Message) {

@@ -158,8 +158,8 @@ class TMenuBar;
 class TCustomForm;
 struct TWMKey;
 
-// A form's menu bar (TCustomForm::SetMenu puts it on the form): its visible items stand in a
-// bar along the top of the form, and each opens its items as a drop-down. The mouse opens
+// A form's menu bar (AttachTo puts it on the form): its visible items stand in a bar along
+// the top of the form, and each opens its items as a drop-down. The mouse opens
 // them; Alt alone or F10 puts the bar into keyboard mode (Left and Right move along it, Down,
 // Up or Enter drop the item down, Esc leaves); Alt with an item's "&" letter drops that item
 // down; a shortcut anywhere on the form clicks its item.
@@ -169,8 +169,12 @@ public:
     ~TMainMenu() override;
     // The bar on the form; nil while the menu is on no form.
     TMenuBar* GetBar() const { return FBar; }
-    // Called by the form: puts the bar on it (nil takes it off).
+    // Makes the menu the form's menu: the bar goes onto it (nil takes the menu off its form).
+    // A form has one menu; attaching another takes the first one off.
     void AttachTo(TCustomForm* Form);
+    TCustomForm* GetForm() const { return FForm; }
+    // The menu attached to the form; nil for none.
+    static TMainMenu* OfForm(TCustomForm* Form);
     // A key on the form, offered before its controls see it; true when the menu took it.
     bool IsMenuKey(TWMKey& Message);
 
@@ -180,7 +184,12 @@ protected:
 
 private:
     TMenuBar* FBar = nullptr;
+    TCustomForm* FForm = nullptr;
     bool FAltAlone = false;   // Alt went down and nothing else since
 };
+
+// Offers a key of a control on Form to the form's menu before the control sees it; true when
+// the menu took it (the controls call it for their key messages).
+bool IsFormMenuKey(TCustomForm* Form, TWMKey& Message);
 
 }  // namespace tarvex

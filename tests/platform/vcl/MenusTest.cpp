@@ -46,7 +46,7 @@ protected:
         View = Add(Menu->GetItems(), u"查看(&V)");
         Inspector = Add(View, u"属性编辑器(&O)");
         Inspector->SetChecked(true);
-        Form->SetMenu(Menu);
+        Menu->AttachTo(Form);
         Form->Show();
         headless::Pump();
         Clicked.clear();
@@ -259,7 +259,7 @@ TEST(ShortCutText, NamesKeysWithTheirModifiers) {
 
 TEST_F(MainMenuTest, TheMenuCanGoBeforeItsForm) {
     delete Menu;
-    EXPECT_EQ(Form->GetMenu(), nullptr);
+    EXPECT_EQ(TMainMenu::OfForm(Form), nullptr);
     headless::PressKey('S', headless::kmCtrl);
     headless::Pump();
     EXPECT_TRUE(Clicked.empty());
