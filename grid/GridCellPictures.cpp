@@ -3,6 +3,7 @@
 // radio cells show their glyphs in the same area. Also the picture of a cell rendered for
 // export, and the transparent bitmap blit.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "cells/CellData.h"
@@ -234,10 +235,15 @@ bool TCustomRyxGrid::GetCellPictureBitmap(Integer ARow, Integer ACol, TBitmap* S
     }
     DrawCellGraphic(canvas, look, area, pr);
     if (pr.Right == 0) return false;
-    Bmp->SetSize(pr.Right, pr.Bottom);
-    Bmp->GetCanvas()->CopyRect(TRect{0, 0, pr.Right, pr.Bottom}, canvas,
-                               TRect{pr.Left, pr.Top, pr.Left + pr.Right, pr.Top + pr.Bottom});
-    Place = TRect{pr.Left, pr.Top, w, h};
+    // What shows is what the cell holds: a picture larger than its cell is cut at the cell's
+    // edges, so its bitmap never outgrows the cell.
+    const TRect shown{std::max<Integer>(pr.Left, 0), std::max<Integer>(pr.Top, 0),
+                      static_cast<Integer>(std::min<int64_t>(int64_t(pr.Left) + pr.Right, w)),
+                      static_cast<Integer>(std::min<int64_t>(int64_t(pr.Top) + pr.Bottom, h))};
+    if (shown.Right <= shown.Left || shown.Bottom <= shown.Top) return false;
+    Bmp->SetSize(shown.Width(), shown.Height());
+    Bmp->GetCanvas()->CopyRect(TRect{0, 0, shown.Width(), shown.Height()}, canvas, shown);
+    Place = TRect{shown.Left, shown.Top, w, h};
     return true;
 }
 

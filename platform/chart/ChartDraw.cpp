@@ -1,6 +1,7 @@
 // Drawing a chart: the panel (gradient, bevels, border), titles, legend, walls, axes with
 // their scales, labels, ticks and grid lines, then the series of the page on top.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "platform/chart/ChartLayout.h"
@@ -498,7 +499,9 @@ void TCustomChart::Draw(TCanvas* C, const TRect& Rect) {
             if (pass == 0 && plans[3].LabelExtent == 0 && plans[0].LabelExtent == 0) break;
         }
         if (GetView3D()) {
-            int depth = std::min(plot.Width(), plot.Height()) * std::clamp(GetChart3DPercent(), 0, 100) / 200;
+            // Wide: a damaged stream's label sizes can leave any extent.
+            const int depth = static_cast<int>(int64_t(std::min(plot.Width(), plot.Height())) *
+                                               std::clamp(GetChart3DPercent(), 0, 100) / 200);
             L.DX = L.DY = std::max(0, depth);
             plot.Right -= L.DX;
             plot.Top += L.DY;
