@@ -205,10 +205,11 @@ void DrawLegend(TChartLayout& L, TRect& R, bool Paint) {
     int tw = 0;
     for (const auto& it : items) tw = std::max(tw, c->TextWidth(it.Text));
     const int sym = std::clamp(lg.GetSymbolWidth(), 4, 100);
-    int w = sym + tw + 14 + 2 * std::max(0, lg.GetHorizMargin());
+    // Margins come from streams too: a damaged one may hold any number.
+    int w = sym + tw + 14 + 2 * std::clamp(lg.GetHorizMargin(), 0, 1000);
     bool vertical = lg.GetAlignment() == laLeft || lg.GetAlignment() == laRight;
     int rows = vertical ? std::max(1, std::min(int(items.size()), (R.Height() - 8) / lh)) : 1;
-    int h = rows * lh + 6 + 2 * std::max(0, lg.GetVertMargin());
+    int h = rows * lh + 6 + 2 * std::clamp(lg.GetVertMargin(), 0, 1000);
     if (!vertical) w = std::min(R.Width() - 8, int(items.size()) * (sym + tw + 14));
     TRect box;
     int pos = std::clamp(lg.GetTopLeftPos(), 0, 100);
