@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "designer/Inspector.h"
+#include "designer/PropertyInspector.h"
 #include "grid/RyxGrid.h"
 
 namespace tarvex {

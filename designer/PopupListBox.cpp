@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "designer/Inspector.h"
+#include "designer/PropertyInspector.h"
 #include "grid/DropDownLists.h"
 #include "grid/TextOutput.h"
 #include "platform/rtl/NumberText.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "designer/DesignLists.h"
-#include "designer/Inspector.h"
+#include "designer/PropertyInspector.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/ColorForm.h"
+#include "designer/ColorPalette.h"
 #include "designer/DropDownButton.h"
 #include "platform/backend/Headless.h"
 #include "platform/user/Paint.h"

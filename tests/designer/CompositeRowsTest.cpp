@@ -2,7 +2,7 @@
 // filled from the object the tab edits), closing it takes exactly those rows away again.
 #include <gtest/gtest.h>
 
-#include "InspectorFixture.h"
+#include "PropertyInspectorFixture.h"
 #include "designer/CompositeRows.h"
 #include "platform/rtl/NumberText.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "InspectorFixture.h"
+#include "PropertyInspectorFixture.h"
 #include "designer/PropertyTables.h"
 #include "designer/ValuePictures.h"
 #include "platform/rtl/Resources.h"

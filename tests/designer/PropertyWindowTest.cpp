@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "designer/InspForm.h"
+#include "designer/PropertyWindow.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Registry.h"

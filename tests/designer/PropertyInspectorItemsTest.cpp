@@ -3,7 +3,7 @@
 // owner refuses.
 #include <gtest/gtest.h>
 
-#include "InspectorFixture.h"
+#include "PropertyInspectorFixture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 

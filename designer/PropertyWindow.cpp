@@ -1,4 +1,4 @@
-#include "designer/InspForm.h"
+#include "designer/PropertyWindow.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "designer/ColorForm.h"
+#include "designer/ColorPalette.h"
 
 #include "designer/DropDownButton.h"
 #include "platform/user/User.h"

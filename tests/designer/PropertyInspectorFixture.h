@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "designer/Inspector.h"
+#include "designer/PropertyInspector.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
