@@ -20,7 +20,8 @@ bool HasPicture(const TPicture* P) { return P->GetGraphic() && !P->GetGraphic()-
 // --- TPictureEditorDlg --------------------------------------------------------------------------
 
 TPictureEditorDlg::TPictureEditorDlg(TComponent* AOwner) : TForm(AOwner), Pic(std::make_unique<TPicture>()) {
-    DialogForm(this, 357, 306, poScreenCenter);
+    DialogForm(this, 357, 306);
+    SetPosition(poScreenCenter);
     OKButton = AddButton(this, 274, 12, true, mrOk);
     CancelButton = AddButton(this, 274, 41, false, mrCancel);
     GroupBox1 = Place<TGroupBox>(this, 10, 7, 255, 288);

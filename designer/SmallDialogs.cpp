@@ -37,7 +37,8 @@ AnsiString ShortWord(const WideString& Text) {
 // --- String list editor -------------------------------------------------------------------------
 
 TItemEditForm::TItemEditForm(TComponent* AOwner) : TForm(AOwner) {
-    DialogForm(this, 430, 278, poScreenCenter);
+    DialogForm(this, 430, 278);
+    SetPosition(poScreenCenter);
     SetCaption(u"String list editor");
     Bevel1 = Place<TBevel>(this, 8, 8, 413, 229);
     Bevel1->SetShape(bsFrame);
@@ -137,7 +138,8 @@ void TfrmFieldNames::ListBox1DblClick(TObject*) { SetModalResult(mrOk); }
 // --- New sheet size -----------------------------------------------------------------------------
 
 TfrmTableRC::TfrmTableRC(TComponent* AOwner) : TForm(AOwner) {
-    DialogForm(this, 279, 98, Screen()->GetMonitorCount() == 1 ? poDesktopCenter : poScreenCenter);
+    DialogForm(this, 279, 98);
+    SetPosition(Screen()->GetMonitorCount() == 1 ? poDesktopCenter : poScreenCenter);
     Panel1 = Place<TPanel>(this, 8, 8, 263, 49);
     Panel1->SetBevelOuter(bvLowered);
     lblRows = Place<TLabel>(this, Panel1, 10, 18, 56, 12);
@@ -157,7 +159,10 @@ TfrmTableRC::TfrmTableRC(TComponent* AOwner) : TForm(AOwner) {
     btnOK = AddButton(this, 114, 66, true, mrOk);
     btnCancel = AddButton(this, 196, 66, false, mrCancel);
     SetCaption(STableRCCaption());
-    DialogFont(this, STableRCFontName(), STableRCFontSize(), true);
+    // This form keeps its own character set unless the font is the Chinese one.
+    const TFontCharset charset = GetFont()->GetCharset();
+    DialogFont(this, STableRCFontName(), STableRCFontSize());
+    if (STableRCFontName() != u"宋体") GetFont()->SetCharset(charset);
     lblRows->SetCaption(STableRCRowsLabel());
     lblCols->SetCaption(STableRCColsLabel());
     lblRows->SetFocusControl(edtRows);

@@ -488,9 +488,11 @@ void TCustomRyxGrid::ResetShape(Integer Rows, Integer Cols, size_t BodySize) {
 }
 
 void TCustomRyxGrid::RecoverSheet() {
+    // A size out of range counts as too large: the sheet then goes back to small sizes.
     Int64 h = 0, w = 0;
-    for (const TRowInfo& ri : FRowHeights) h += ri.Height;
-    for (Integer c = 0; c < FCols; ++c) w += Columns(c)->GetWidth();
+    for (const TRowInfo& ri : FRowHeights) h += SanePixels(ri.Height) ? ri.Height : MaxSheetPixels + 1;
+    for (Integer c = 0; c < FCols; ++c)
+        w += SanePixels(Columns(c)->GetWidth()) ? Columns(c)->GetWidth() : MaxSheetPixels + 1;
     if (h > MaxSheetPixels)
         for (TRowInfo& ri : FRowHeights) ri.Height = ri.CloneHeight = std::min<Integer>(FDefaultRowHeight, 18);
     if (w > MaxSheetPixels)
@@ -583,17 +585,18 @@ void TCustomRyxGrid::ReadGridBlock(TGridBodyReader& Body, Integer Version) {
             r.Skip(size);
             // A row outside the sheet is passed over.
             if (index < 0 || index >= rows) continue;
-            FCustomRows[size_t(index)] = 1;
-            TRowInfo& ri = FRowHeights[size_t(index)];
             auto i32 = [p](size_t At) {
                 int32_t v;
                 std::memcpy(&v, p + At, 4);
                 return v;
             };
+            // Checked before it is taken: the sheet a failed load leaves must stay measurable.
+            if (!SanePixels(i32(0)) || !SanePixels(i32(8))) Malformed("row height out of range");
+            FCustomRows[size_t(index)] = 1;
+            TRowInfo& ri = FRowHeights[size_t(index)];
             ri.Height = i32(0);
             ri.CloneHeight = i32(8);
             ri.Visible = p[12] != 0;
-            if (!SanePixels(ri.Height) || !SanePixels(ri.CloneHeight)) Malformed("row height out of range");
             if (size >= 36) {
                 ri.DBRecNo = i32(16);
                 ri.RowType = i32(20);

@@ -910,6 +910,11 @@ public:
                                    TRect& PictureRect);
     // The picture of a cell as drawn, cut to its drawn area; the ratios place it in the cell.
     bool GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, double& XRatio, double& YRatio);
+    // The same over Background (clNone: over what Scratch held), Scratch kept from call to
+    // call: Place gets the picture's offset in the cell in Left and Top and the cell's width
+    // and height in Right and Bottom. The override record is filled afresh for the cell.
+    bool GetCellPictureBitmap(Integer ARow, Integer ACol, TBitmap* Scratch, TColor Background, TBitmap* Bmp,
+                              TRect& Place);
     // Bmp at its own size, without the pixels of TransColor (clDefault: of its bottom-left
     // pixel; clNone: a plain copy).
     static void DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor);

@@ -1,7 +1,7 @@
 #include "platform/vcl/DialogLayout.h"
 
 #include "platform/rtl/NumberText.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Graphics.h"
 
 namespace tarvex {
 
@@ -13,21 +13,20 @@ TButton* AddButton(TForm* Form, int Left, int Top, bool Default, TModalResult Re
     return b;
 }
 
-void DialogForm(TForm* Form, int ClientWidth, int ClientHeight, TPosition Position) {
+void DialogForm(TForm* Form, int ClientWidth, int ClientHeight) {
     Form->SetBorderStyle(bsDialog);
-    Form->SetPosition(Position);
+    Form->SetPosition(poDesktopCenter);
     // The frame's size is known once the window exists; the client size needs it.
     Form->HandleNeeded();
     Form->SetClientWidth(ClientWidth);
     Form->SetClientHeight(ClientHeight);
 }
 
-void DialogFont(TForm* Form, const WideString& Name, const WideString& Size, bool KeepCharset) {
+void DialogFont(TForm* Form, const WideString& Name, const WideString& Size) {
     TFont* f = Form->GetFont();
     f->SetName(Name);
     f->SetSize(StrToIntDef(Size, 8));
-    if (Name == u"宋体") f->SetCharset(GB2312_CHARSET);
-    else if (!KeepCharset) f->SetCharset(DEFAULT_CHARSET);
+    f->SetCharset(Name == u"宋体" ? GB2312_CHARSET : DEFAULT_CHARSET);
 }
 
 }  // namespace tarvex

@@ -1,14 +1,13 @@
-// Building dialog forms in code: controls placed at their bounds, the OK and Cancel buttons,
-// the dialog frame at a client size, and the dialog font of the message table.
+// Building dialog forms in code: controls placed at fixed coordinates, the OK and Cancel
+// buttons, the fixed dialog frame and the dialog font of a message table.
 #pragma once
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace tarvex {
 
-class TButton;
-
-// A new control owned by Owner, on Parent, at the given bounds.
+// A control owned by Owner, shown on Parent at the given bounds.
 template <class T>
 T* Place(TComponent* Owner, TWinControl* Parent, int Left, int Top, int Width, int Height) {
     T* c = new T(Owner);
@@ -17,21 +16,21 @@ T* Place(TComponent* Owner, TWinControl* Parent, int Left, int Top, int Width, i
     return c;
 }
 
+// The same on the form that owns it.
 template <class T>
 T* Place(TForm* Form, int Left, int Top, int Width, int Height) {
     return Place<T>(Form, Form, Left, Top, Width, Height);
 }
 
 // A 75 x 25 button that closes the form with Result: the default button (Enter) or the
-// cancel button (Esc).
+// cancel one (Esc).
 TButton* AddButton(TForm* Form, int Left, int Top, bool Default, TModalResult Result);
 
-// A dialog frame with the given client size, centred as Position says.
-void DialogForm(TForm* Form, int ClientWidth, int ClientHeight, TPosition Position = poDesktopCenter);
+// A fixed dialog frame around a client area of the given size, centred on the desktop.
+void DialogForm(TForm* Form, int ClientWidth, int ClientHeight);
 
 // The dialog font: the name and size of the message table, 8 when the size is no number,
-// the Chinese character set for "宋体" (and the default one for other names unless
-// KeepCharset).
-void DialogFont(TForm* Form, const WideString& Name, const WideString& Size, bool KeepCharset = false);
+// the Chinese character set for "宋体".
+void DialogFont(TForm* Form, const WideString& Name, const WideString& Size);
 
 }  // namespace tarvex

@@ -124,7 +124,7 @@ TMenu* TMenuItem::GetMenu() const {
 }
 
 void TMenuItem::Changed() {
-    if (TMenu* m = GetMenu()) m->MenuChanged();
+    if (TMenu* m = GetMenu()) m->ItemsChanged();
 }
 
 void TMenuItem::SetCaption(const WideString& Value) {
@@ -206,10 +206,10 @@ void TMenuItem::Click() {
 // --- TMenu --------------------------------------------------------------------------------------
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {
-    FItems->FMenu = this;
+    FItems->SetRootOf(this);
 }
 
-TMenu::~TMenu() { FItems->FMenu = nullptr; }
+TMenu::~TMenu() { FItems->SetRootOf(nullptr); }
 
 void TMenu::SetImages(TCustomImageList* Value) {
     if (FImages) RemoveFreeNotification(FImages);

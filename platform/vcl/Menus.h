@@ -82,8 +82,10 @@ public:
 
     TNotifyEvent OnClick;
 
+    // Makes this item the root of the menu (nil: of none); the menu calls it on its own items.
+    void SetRootOf(TMenu* Menu) { FMenu = Menu; }
+
 private:
-    friend class TMenu;
     // Tells the menu that something it shows changed.
     void Changed();
     TMenu* FMenu = nullptr;   // set on a menu's root item only
@@ -113,9 +115,10 @@ public:
     void SetImages(TCustomImageList* Value);
     // The item the shortcut chooses, clicked; false when none answers to it.
     bool IsShortCut(TShortCut Value);
+    // Something one of its items shows changed.
+    void ItemsChanged() { MenuChanged(); }
 
 protected:
-    friend class TMenuItem;
     virtual void MenuChanged() {}
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

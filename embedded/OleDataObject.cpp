@@ -1,0 +1,142 @@
+#include "embedded/OleDataObject.h"
+
+#include <cstring>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/GlobalMemory.h"
+
+namespace tarvex {
+
+UINT CF_OBJECTDESCRIPTOR() {
+    static const UINT id = RegisterClipboardFormat(u"Object Descriptor");
+    return id;
+}
+UINT CF_EMBEDDEDOBJECT() {
+    static const UINT id = RegisterClipboardFormat(u"Embedded Object");
+    return id;
+}
+UINT CF_LINKSOURCE() {
+    static const UINT id = RegisterClipboardFormat(u"Link Source");
+    return id;
+}
+
+const FORMATETC* OleContainerFormats() {
+    static const FORMATETC table[OleContainerFormatCount] = {
+        {CF_EMBEDDEDOBJECT(), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE},
+        {CF_OBJECTDESCRIPTOR(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL},
+    };
+    return table;
+}
+
+// --- Enumerator ------------------------------------------------------------------------------
+HRESULT TNewEnumFormatEtc::Next(ULONG Count, FORMATETC* Formats, ULONG* Fetched) {
+    ULONG n = 0;
+    while (n < Count && FIndex < FFormatCount) Formats[n++] = FFormatList[FIndex++];
+    if (Fetched) *Fetched = n;
+    return n == Count ? S_OK : S_FALSE;
+}
+
+HRESULT TNewEnumFormatEtc::Skip(ULONG Count) {
+    if (static_cast<ULONG>(FFormatCount - FIndex) < Count) {
+        FIndex = FFormatCount;
+        return S_FALSE;
+    }
+    FIndex += static_cast<int>(Count);
+    return S_OK;
+}
+
+HRESULT TNewEnumFormatEtc::Reset() {
+    FIndex = 0;
+    return S_OK;
+}
+
+HRESULT TNewEnumFormatEtc::Clone(std::shared_ptr<IEnumFORMATETC>& Enum) {
+    Enum = std::make_shared<TNewEnumFormatEtc>(FFormatList, FFormatCount, FIndex);
+    return S_OK;
+}
+
+// --- Data object -----------------------------------------------------------------------------
+namespace {
+
+bool Is(const FORMATETC& F, UINT Format, DWORD Tymed) {
+    return F.cfFormat == Format && F.dwAspect == DVASPECT_CONTENT && (F.tymed & Tymed) != 0;
+}
+
+void PutU32(uint8_t* P, uint32_t V) {
+    for (int i = 0; i < 4; ++i) P[i] = static_cast<uint8_t>(V >> (8 * i));
+}
+
+}  // namespace
+
+HGLOBAL GetObjectDescriptor(IOleObject* Object) {
+    WideString userType, source;
+    Object->GetUserType(USERCLASSTYPE_FULL, userType);
+    source = userType;
+    if (IOleLink* link = Object->QueryLink()) {
+        userType = Format(SLinkedObject(), {userType});
+        link->GetSourceDisplayName(source);
+    }
+    // The texts go through the ANSI code page, as the descriptor's writer does.
+    const WideString t1 = AnsiToWide(WideToAnsi(userType)), t2 = AnsiToWide(WideToAnsi(source));
+    const uint32_t l1 = static_cast<uint32_t>(t1.size() + 1), l2 = static_cast<uint32_t>(t2.size() + 1);
+    const uint32_t size = 52 + 2 * (l1 + l2);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* p = static_cast<uint8_t*>(GlobalLock(mem));
+    if (!p) return nullptr;
+    TGUID clsid;
+    Object->GetUserClassID(clsid);
+    DWORD status = 0;
+    Object->GetMiscStatus(DVASPECT_CONTENT, status);
+    PutU32(p, size);
+    GuidToBytes(clsid, p + 4);
+    PutU32(p + 20, DVASPECT_CONTENT);
+    PutU32(p + 40, status);
+    PutU32(p + 44, 52);
+    PutU32(p + 48, 52 + 2 * l1);
+    std::memcpy(p + 52, t1.data(), 2 * t1.size());
+    std::memcpy(p + 52 + 2 * l1, t2.data(), 2 * t2.size());
+    GlobalUnlock(mem);
+    return mem;
+}
+
+HRESULT TNewDataObject::GetData(const FORMATETC& Format, STGMEDIUM& Medium) {
+    Medium = STGMEDIUM{};
+    if (!Is(Format, CF_OBJECTDESCRIPTOR(), TYMED_HGLOBAL)) return DV_E_FORMATETC;
+    HGLOBAL desc = GetObjectDescriptor(FOleObject.get());
+    if (!desc) return DV_E_FORMATETC;
+    Medium.tymed = TYMED_HGLOBAL;
+    Medium.hGlobal = desc;
+    return S_OK;
+}
+
+HRESULT TNewDataObject::GetDataHere(const FORMATETC& Format, STGMEDIUM& Medium) {
+    if (!Is(Format, CF_EMBEDDEDOBJECT(), TYMED_ISTORAGE)) return DV_E_FORMATETC;
+    Medium.pUnkForRelease = nullptr;
+    const HRESULT r = OleSave(FOleObject.get(), Medium.pstg, FALSE);
+    FOleObject->SaveCompleted(nullptr);
+    return r;
+}
+
+HRESULT TNewDataObject::QueryGetData(const FORMATETC& Format) {
+    return Is(Format, CF_EMBEDDEDOBJECT(), TYMED_ISTORAGE) || Is(Format, CF_OBJECTDESCRIPTOR(), TYMED_HGLOBAL)
+               ? S_OK
+               : DV_E_FORMATETC;
+}
+
+HRESULT TNewDataObject::GetCanonicalFormatEtc(const FORMATETC&, FORMATETC& Out) {
+    Out.ptd = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT TNewDataObject::EnumFormatEtc(DWORD Direction, std::shared_ptr<IEnumFORMATETC>& Enum) {
+    if (Direction != DATADIR_GET) {
+        Enum.reset();
+        return E_NOTIMPL;
+    }
+    Enum = std::make_shared<TNewEnumFormatEtc>(OleContainerFormats(), OleContainerFormatCount, 0);
+    return S_OK;
+}
+
+}  // namespace tarvex

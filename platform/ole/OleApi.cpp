@@ -1,0 +1,416 @@
+// The OLE calls over the class registry, the icon pictures, the error texts and the
+// in-process object clipboard.
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/ole/Ole.h"
+#include "platform/ole/OleClasses.h"
+#include "platform/ole/OleStreams.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/RtlMath.h"
+#include "platform/user/GlobalMemory.h"
+#include "platform/vcl/Graphics.h"
+
+namespace tarvex {
+
+const TGUID GUID_NULL{};
+
+// --- Registry -------------------------------------------------------------------------------
+namespace {
+
+std::vector<TOleClassInfo>& Registry() {
+    static std::vector<TOleClassInfo> classes;
+    return classes;
+}
+
+void EnsureBuiltInClasses() {
+    static std::once_flag once;
+    std::call_once(once, RegisterBuiltInOleClasses);
+}
+
+bool SameText(const WideString& A, const WideString& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char16_t a, char16_t b) {
+               auto up = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+               return up(a) == up(b);
+           });
+}
+
+}  // namespace
+
+void OleRegisterClass(const TOleClassInfo& Info) {
+    EnsureBuiltInClasses();
+    auto& reg = Registry();
+    for (TOleClassInfo& c : reg)
+        if (c.ClassID == Info.ClassID) {
+            c = Info;
+            return;
+        }
+    reg.push_back(Info);
+}
+
+void OleRegisterBuiltInClass(const TOleClassInfo& Info) { Registry().push_back(Info); }
+
+void OleUnregisterClass(const TGUID& ClassID) {
+    EnsureBuiltInClasses();
+    std::erase_if(Registry(), [&](const TOleClassInfo& c) { return c.ClassID == ClassID; });
+}
+
+const TOleClassInfo* OleFindClass(const TGUID& ClassID) {
+    EnsureBuiltInClasses();
+    for (const TOleClassInfo& c : Registry())
+        if (c.ClassID == ClassID) return &c;
+    return nullptr;
+}
+
+std::vector<const TOleClassInfo*> OleRegisteredClasses() {
+    EnsureBuiltInClasses();
+    std::vector<const TOleClassInfo*> out;
+    for (const TOleClassInfo& c : Registry()) out.push_back(&c);
+    return out;
+}
+
+HRESULT ProgIDToCLSID(const WideString& ProgID, TGUID& ClassID) {
+    EnsureBuiltInClasses();
+    for (const TOleClassInfo& c : Registry())
+        if (SameText(c.ProgID, ProgID)) {
+            ClassID = c.ClassID;
+            return S_OK;
+        }
+    return REGDB_E_CLASSNOTREG;
+}
+
+HRESULT ProgIDFromCLSID(const TGUID& ClassID, WideString& ProgID) {
+    const TOleClassInfo* c = OleFindClass(ClassID);
+    if (!c) return REGDB_E_CLASSNOTREG;
+    ProgID = c->ProgID;
+    return S_OK;
+}
+
+// --- Start-up -------------------------------------------------------------------------------
+namespace {
+int gInitCount = 0;
+}
+
+HRESULT OleInitialize(void*) {
+    EnsureBuiltInClasses();
+    return gInitCount++ == 0 ? S_OK : S_FALSE;
+}
+
+void OleUninitialize() {
+    if (gInitCount > 0 && --gInitCount == 0) OleFlushClipboard();
+}
+
+bool OleInitialized() { return gInitCount > 0; }
+
+namespace {
+int ScreenPpi(int Index) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const int ppi = dc ? GetDeviceCaps(dc, Index) : 96;
+    if (dc) DeleteDC(dc);
+    return ppi > 0 ? ppi : 96;
+}
+}  // namespace
+
+int OleScreenPixelsPerInchX() {
+    static const int ppi = ScreenPpi(LOGPIXELSX);
+    return ppi;
+}
+
+int OleScreenPixelsPerInchY() {
+    static const int ppi = ScreenPpi(LOGPIXELSY);
+    return ppi;
+}
+
+int PixelsToHimetric(int Pixels, int Ppi) { return MulDiv(Pixels, 2540, Ppi); }
+int HimetricToPixels(int Himetric, int Ppi) { return MulDiv(Himetric, Ppi, 2540); }
+
+// --- Creating, loading, saving, drawing ---------------------------------------------------------
+namespace {
+
+HRESULT Bind(std::shared_ptr<IOleObject> Obj, IOleClientSite* Site, std::shared_ptr<IOleObject>& Object) {
+    Obj->SetClientSite(Site);
+    Object = std::move(Obj);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT OleCreate(const TGUID& ClassID, DWORD, IOleClientSite* Site, const std::shared_ptr<IStorage>& Storage,
+                  std::shared_ptr<IOleObject>& Object) {
+    const TOleClassInfo* c = OleFindClass(ClassID);
+    if (!c || !c->Factory) return REGDB_E_CLASSNOTREG;
+    std::shared_ptr<IOleObject> obj = c->Factory();
+    if (!obj) return E_OUTOFMEMORY;
+    if (HRESULT r = obj->InitNew(Storage); FAILED(r)) return r;
+    return Bind(std::move(obj), Site, Object);
+}
+
+HRESULT OleCreateFromFile(const TGUID&, const WideString& FileName, DWORD, IOleClientSite* Site,
+                          const std::shared_ptr<IStorage>& Storage, std::shared_ptr<IOleObject>& Object) {
+    std::shared_ptr<IOleObject> obj;
+    if (HRESULT r = CreateObjectOfFile(FileName, obj); FAILED(r)) return r;
+    return Bind(std::move(obj), Site, Object);
+}
+
+HRESULT OleCreateLinkToFile(const WideString& FileName, DWORD, IOleClientSite* Site,
+                            const std::shared_ptr<IStorage>& Storage, std::shared_ptr<IOleObject>& Object) {
+    std::shared_ptr<IOleObject> obj;
+    if (HRESULT r = CreateLinkOfFile(FileName, obj); FAILED(r)) return r;
+    return Bind(std::move(obj), Site, Object);
+}
+
+namespace {
+
+FORMATETC EmbeddedFormat() {
+    FORMATETC f;
+    f.cfFormat = RegisterClipboardFormat(u"Embedded Object");
+    f.tymed = TYMED_ISTORAGE;
+    return f;
+}
+
+FORMATETC LinkFormat() {
+    FORMATETC f;
+    f.cfFormat = RegisterClipboardFormat(u"Link Source");
+    f.tymed = TYMED_ISTREAM;
+    return f;
+}
+
+}  // namespace
+
+HRESULT OleQueryCreateFromData(IDataObject* Data) {
+    if (!Data) return E_POINTER;
+    return Data->QueryGetData(EmbeddedFormat()) == S_OK ? S_OK : S_FALSE;
+}
+
+HRESULT OleQueryLinkFromData(IDataObject* Data) {
+    if (!Data) return E_POINTER;
+    return Data->QueryGetData(LinkFormat()) == S_OK ? S_OK : S_FALSE;
+}
+
+HRESULT OleCreateFromData(IDataObject* Data, DWORD, IOleClientSite* Site, const std::shared_ptr<IStorage>& Storage,
+                          std::shared_ptr<IOleObject>& Object) {
+    if (!Data || !Storage) return E_POINTER;
+    STGMEDIUM medium;
+    medium.tymed = TYMED_ISTORAGE;
+    medium.pstg = Storage;
+    if (HRESULT r = Data->GetDataHere(EmbeddedFormat(), medium); FAILED(r)) return r;
+    return OleLoad(Storage, Site, Object);
+}
+
+HRESULT OleCreateLinkFromData(IDataObject* Data, DWORD, IOleClientSite*, const std::shared_ptr<IStorage>&,
+                              std::shared_ptr<IOleObject>&) {
+    // No data object of this process offers a link source.
+    return Data ? OLE_E_STATIC : E_POINTER;
+}
+
+HRESULT OleLoad(const std::shared_ptr<IStorage>& Storage, IOleClientSite* Site, std::shared_ptr<IOleObject>& Object) {
+    if (!Storage) return E_POINTER;
+    const TOleClassInfo* c = OleFindClass(Storage->GetClass());
+    std::shared_ptr<IOleObject> obj = c && c->Factory ? c->Factory() : CreateForeignObject();
+    if (HRESULT r = obj->Load(Storage); FAILED(r)) return r;
+    return Bind(std::move(obj), Site, Object);
+}
+
+HRESULT OleSave(IOleObject* Object, const std::shared_ptr<IStorage>& Storage, BOOL SameAsLoad) {
+    if (!Object || !Storage) return E_POINTER;
+    TGUID clsid;
+    Object->GetUserClassID(clsid);
+    WriteClassStg(Storage.get(), clsid);
+    return Object->Save(Storage, SameAsLoad);
+}
+
+HRESULT OleDraw(IOleObject* Object, DWORD Aspect, HDC DC, const RECT& Bounds) {
+    if (!Object) return E_POINTER;
+    return Object->Draw(Aspect, -1, DC, Bounds);
+}
+
+HRESULT OleRun(IOleObject* Object) { return Object ? Object->Run() : E_POINTER; }
+BOOL OleIsRunning(IOleObject* Object) { return Object && Object->IsRunning() ? TRUE : FALSE; }
+HRESULT OleSetContainedObject(IOleObject* Object, BOOL) { return Object ? S_OK : E_POINTER; }
+
+void ReleaseStgMedium(STGMEDIUM& Medium) {
+    if (Medium.tymed == TYMED_MFPICT && Medium.hGlobal) DestroyMetaPict(Medium.hGlobal);
+    else if (Medium.hGlobal) GlobalFree(Medium.hGlobal);
+    Medium = STGMEDIUM{};
+}
+
+// --- Clipboard -------------------------------------------------------------------------------
+namespace {
+std::shared_ptr<IDataObject>& ClipboardObject() {
+    static std::shared_ptr<IDataObject> data;
+    return data;
+}
+}  // namespace
+
+HRESULT OleSetClipboard(const std::shared_ptr<IDataObject>& Data) {
+    ClipboardObject() = Data;
+    return S_OK;
+}
+
+HRESULT OleGetClipboard(std::shared_ptr<IDataObject>& Data) {
+    Data = ClipboardObject();
+    return Data ? S_OK : CLIPBRD_E_BAD_DATA;
+}
+
+HRESULT OleFlushClipboard() {
+    ClipboardObject().reset();
+    return S_OK;
+}
+
+// --- Icons -----------------------------------------------------------------------------------
+namespace {
+
+constexpr int kIconSide = 32, kMaxLabelWidth = 120;
+
+void DrawDocumentGlyph(TCanvas* C, const TRect& R) {
+    const int fold = 8;
+    C->GetPen()->SetColor(clBlack);
+    C->GetBrush()->SetColor(clWhite);
+    C->Polygon({{R.Left + 6, R.Top + 1}, {R.Right - 6 - fold, R.Top + 1}, {R.Right - 6, R.Top + 1 + fold},
+                {R.Right - 6, R.Bottom - 1}, {R.Left + 6, R.Bottom - 1}});
+    C->Polyline({{R.Right - 6 - fold, R.Top + 1}, {R.Right - 6 - fold, R.Top + 1 + fold},
+                 {R.Right - 6, R.Top + 1 + fold}});
+    for (int y = R.Top + 13; y < R.Bottom - 5; y += 4) {
+        C->MoveTo(R.Left + 10, y);
+        C->LineTo(R.Right - 10, y);
+    }
+}
+
+}  // namespace
+
+HGLOBAL OleMetafilePictFromIconAndLabel(const TOleClassInfo* Class, const WideString& Label) {
+    // Measure the label first: the picture is as wide as the icon or the label.
+    HDC measure = CreateCompatibleDC(nullptr);
+    TCanvas probe;
+    probe.SetHandle(measure);
+    const int textW = Label.empty() ? 0 : std::min(probe.TextWidth(Label), kMaxLabelWidth);
+    const int textH = Label.empty() ? 0 : probe.TextHeight(u"Ag");
+    probe.SetHandle(nullptr);
+    DeleteDC(measure);
+
+    const int w = std::max(kIconSide, textW) + 4;
+    const int h = kIconSide + (Label.empty() ? 0 : textH + 2);
+    const int ppiX = OleScreenPixelsPerInchX(), ppiY = OleScreenPixelsPerInchY();
+    const RECT frame{0, 0, PixelsToHimetric(w, ppiX), PixelsToHimetric(h, ppiY)};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    if (!dc) return nullptr;
+    {
+        TCanvas c;
+        c.SetHandle(dc);
+        const TRect icon = Bounds((w - kIconSide) / 2, 0, kIconSide, kIconSide);
+        if (Class && Class->DrawIcon) Class->DrawIcon(&c, icon);
+        else DrawDocumentGlyph(&c, icon);
+        if (!Label.empty()) {
+            c.GetBrush()->SetStyle(bsClear);
+            c.GetFont()->SetColor(clBlack);
+            const TRect text = Bounds((w - textW) / 2, kIconSide + 1, textW, textH);
+            c.TextRect(text, text.Left, text.Top, Label);
+        }
+        c.SetHandle(nullptr);
+    }
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    if (!mf) return nullptr;
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
+    auto* pict = static_cast<METAFILEPICT*>(GlobalLock(mem));
+    *pict = METAFILEPICT{MM_ANISOTROPIC, frame.Right, frame.Bottom, mf};
+    GlobalUnlock(mem);
+    return mem;
+}
+
+HGLOBAL OleGetIconOfClass(const TGUID& ClassID, const WideString& Label, BOOL UseTypeAsLabel) {
+    const TOleClassInfo* c = OleFindClass(ClassID);
+    if (!c && Label.empty()) return nullptr;
+    return OleMetafilePictFromIconAndLabel(c, UseTypeAsLabel && c ? c->ShortUserType : Label);
+}
+
+namespace {
+const METAFILEPICT* PeekPict(HGLOBAL MetaPict, METAFILEPICT& Copy) {
+    if (!MetaPict || GlobalSize(MetaPict) < sizeof(METAFILEPICT)) return nullptr;
+    const auto* p = static_cast<const METAFILEPICT*>(GlobalLock(MetaPict));
+    if (!p) return nullptr;
+    Copy = *p;
+    GlobalUnlock(MetaPict);
+    return &Copy;
+}
+}  // namespace
+
+void DestroyMetaPict(HGLOBAL MetaPict) {
+    METAFILEPICT p;
+    if (PeekPict(MetaPict, p) && p.hMF) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(p.hMF));
+    if (MetaPict) GlobalFree(MetaPict);
+}
+
+HGLOBAL DuplicateMetaPict(HGLOBAL MetaPict) {
+    METAFILEPICT p;
+    if (!PeekPict(MetaPict, p) || !p.hMF) return nullptr;
+    HENHMETAFILE mf = CopyEnhMetaFileW(static_cast<HENHMETAFILE>(p.hMF), nullptr);
+    if (!mf) return nullptr;
+    p.hMF = mf;
+    return GlobalAllocCopy(&p, sizeof p);
+}
+
+void DrawMetaPict(HDC DC, HGLOBAL MetaPict, const RECT& R) {
+    METAFILEPICT p;
+    if (PeekPict(MetaPict, p) && p.hMF) PlayEnhMetaFile(DC, static_cast<HENHMETAFILE>(p.hMF), &R);
+}
+
+SIZEL MetaPictExtent(HGLOBAL MetaPict) {
+    METAFILEPICT p;
+    if (!PeekPict(MetaPict, p)) return {0, 0};
+    return {p.xExt, p.yExt};
+}
+
+// --- Errors ----------------------------------------------------------------------------------
+namespace {
+thread_local WideString gErrorText;
+}
+
+void SetOleErrorText(const WideString& Text) { gErrorText = Text; }
+
+WideString TakeOleErrorText() {
+    WideString t;
+    t.swap(gErrorText);
+    return t;
+}
+
+WideString OleErrorMessage(HRESULT Result) {
+    struct TEntry {
+        HRESULT Code;
+        const char16_t* Text;
+    };
+    static const TEntry kTexts[] = {
+        {E_FAIL, u"Unspecified error"},
+        {E_NOTIMPL, u"Not implemented"},
+        {E_OUTOFMEMORY, u"Not enough memory"},
+        {E_INVALIDARG, u"The parameter is incorrect"},
+        {REGDB_E_CLASSNOTREG, u"Class not registered"},
+        {OLEOBJ_E_NOVERBS, u"The object has no verbs"},
+        {OLEOBJ_E_INVALIDVERB, u"Invalid verb for the object"},
+        {CO_E_APPNOTFOUND, u"The application of the object is not available"},
+        {MK_E_CANTOPENFILE, u"The linked file cannot be opened"},
+        {STG_E_FILENOTFOUND, u"The element could not be found"},
+        {STG_E_INVALIDHEADER, u"The data is not a compound file"},
+        {STG_E_DOCFILECORRUPT, u"The compound file is damaged"},
+        {STG_E_ACCESSDENIED, u"Access denied"},
+        {DV_E_FORMATETC, u"Invalid format"},
+        {OLE_E_STATIC, u"The object cannot be linked"},
+    };
+    for (const TEntry& e : kTexts)
+        if (e.Code == Result) return e.Text;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "OLE error %08X", static_cast<unsigned>(Result));
+    return WideString(buf, buf + std::char_traits<char>::length(buf));
+}
+
+void OleCheck(HRESULT Result) {
+    if (SUCCEEDED(Result)) {
+        TakeOleErrorText();
+        return;
+    }
+    WideString text = TakeOleErrorText();
+    throw EOleError(text.empty() ? OleErrorMessage(Result) : text);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,10 @@
+// Messages of the OLE layer.
+#pragma once
+
+#include "platform/rtl/Types.h"
+
+namespace tarvex {
+
+WideString SOleClassNotAvailable();   // %s: the object's type name
+
+}  // namespace tarvex

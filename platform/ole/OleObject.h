@@ -1,0 +1,93 @@
+// The common part of the object classes this process runs itself: client site, advise
+// sinks, extents, the icon cache, verbs from the class registry, and persistence of the
+// standard streams around the class's own content.
+#pragma once
+
+#include "platform/ole/Ole.h"
+
+namespace tarvex {
+
+class TOleObjectBase : public IOleObject {
+public:
+    explicit TOleObjectBase(const TGUID& ClassID);
+    ~TOleObjectBase() override;
+
+    HRESULT SetClientSite(IOleClientSite* Site) override;
+    IOleClientSite* GetClientSite() override { return FSite; }
+    HRESULT SetHostNames(const WideString& ContainerApp, const WideString& ContainerObj) override;
+    HRESULT Close(DWORD SaveOption) override;
+    // The primary verb, Show and Open run Open(); other verbs of the class run DoOtherVerb.
+    HRESULT DoVerb(LONG Verb, const MSG* Msg, IOleClientSite* Site, LONG Index, HWND Parent,
+                   const RECT* PosRect) override;
+    HRESULT EnumVerbs(std::vector<OLEVERB>& Verbs) override;
+    HRESULT Update() override;
+    HRESULT IsUpToDate() override { return S_OK; }
+    HRESULT GetUserClassID(TGUID& ClassID) override;
+    HRESULT GetUserType(DWORD Form, WideString& UserType) override;
+    HRESULT SetExtent(DWORD Aspect, const SIZEL& Size) override;
+    HRESULT GetExtent(DWORD Aspect, SIZEL& Size) override;
+    HRESULT GetMiscStatus(DWORD Aspect, DWORD& Status) override;
+
+    HRESULT InitNew(const std::shared_ptr<IStorage>& Storage) override;
+    HRESULT Load(const std::shared_ptr<IStorage>& Storage) override;
+    HRESULT Save(const std::shared_ptr<IStorage>& Storage, BOOL SameAsLoad) override;
+    HRESULT SaveCompleted(const std::shared_ptr<IStorage>& Storage) override;
+    HRESULT IsDirty() override { return FDirty ? S_OK : S_FALSE; }
+
+    HRESULT Draw(DWORD Aspect, LONG Index, HDC DC, const RECT& Bounds) override;
+    HRESULT SetAdvise(DWORD Aspect, DWORD Advf, IAdviseSink* Sink) override;
+    HRESULT GetViewExtent(DWORD Aspect, LONG Index, SIZEL& Size) override;
+
+    HRESULT Cache(const FORMATETC& Format, DWORD Advf, DWORD& Connection) override;
+    HRESULT Uncache(DWORD Connection) override;
+    HRESULT EnumCache(std::vector<std::pair<DWORD, FORMATETC>>& Nodes) override;
+    HRESULT SetData(const FORMATETC& Format, STGMEDIUM& Medium, BOOL Release) override;
+
+    HRESULT Run() override;
+    bool IsRunning() override { return FRunning; }
+
+    // Open in its own window; Close hides it again.
+    bool IsOpen() const { return FOpen; }
+
+protected:
+    // What a class adds to the standard streams.
+    virtual HRESULT LoadContent(const IStorage& Storage) = 0;
+    virtual HRESULT SaveContent(IStorage& Storage) = 0;
+    virtual void DrawContent(HDC DC, const RECT& R) = 0;
+    // The verb that shows the object to work on it: by default it is marked open (the
+    // container hatches its site) until closed.
+    virtual HRESULT Open();
+    virtual HRESULT DoOtherVerb(LONG Verb) { return OLEOBJ_E_INVALIDVERB; }
+    // The content's natural extent in HIMETRIC, used until the container sets one.
+    virtual SIZEL NaturalExtent() { return {2540, 2540}; }
+    // The icon's label: the short user type unless the class knows better (a file name).
+    virtual WideString IconLabel();
+    const TOleClassInfo* ClassInfo() const { return OleFindClass(FClassID); }
+    // The content changed: the container is told, the view redrawn.
+    void ContentChanged();
+    void ShowWindow(bool Show);
+
+    TGUID FClassID;
+    SIZEL FExtent{0, 0};
+    bool FExtentSet = false;
+
+private:
+    HGLOBAL IconPict();
+    IOleClientSite* FSite = nullptr;
+    IAdviseSink* FViewSink = nullptr;
+    DWORD FViewAspect = 0;
+    WideString FHostApp, FHostObj;
+    bool FDirty = false, FRunning = false, FOpen = false;
+    struct TCacheNode {
+        DWORD Connection;
+        FORMATETC Format;
+    };
+    std::vector<TCacheNode> FCache;
+    DWORD FNextConnection = 1;
+    HGLOBAL FIcon = nullptr;   // METAFILEPICT of the icon aspect, owned
+};
+
+// Writes a picture of the object's content, Width x Height pixels, as a packed DIB.
+std::vector<uint8_t> RenderPackedDib(IOleObject* Object, DWORD Aspect, int Width, int Height);
+
+}  // namespace tarvex
