@@ -190,13 +190,7 @@ private:
     bool FFontCharsetModified = false, FFontColorModified = false;
 };
 
-enum TOpenOption : uint8_t {
-    ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
-    ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
-    ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks,
-    ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden
-};
-using TOpenOptions = TSet<TOpenOption, uint32_t>;
+// TOpenOption and TOpenOptions come with the platform's file dialogs.
 enum TOpenOptionEx : uint8_t { ofExNoPlacesBar };
 using TOpenOptionsEx = TSet<TOpenOptionEx, uint8_t>;
 enum TFileEditStyle : uint8_t { fsEdit, fsComboBox };
