@@ -10,11 +10,15 @@
 #include "controls/RyxDialogs.h"
 #include "controls/RyxFlatEdit.h"
 #include "designer/CellDesigner.h"
+#include "designer/CompositeRows.h"
 #include "designer/PictureEditor.h"
 #include "designer/PropertyWindow.h"
 #include "designer/SmallDialogs.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
+#include "print/ReportObj.h"
+#include "print/RyxPrint.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Pictures.h"
@@ -279,12 +283,143 @@ const std::pair<std::u16string_view, TColumnGetter> ColumnRows[] = {
     {u"CharCase", [](const TRyxColumn& C) { return Variant(int(C.GetCharCase())); }},
 };
 
+// The grid's value behind a sub-row of the Grid tab's composites.
+bool GridValue(const TCustomRyxGrid* G, const WideString& Field, Variant& Value) {
+    const int option = GridOptionIndex(Field);
+    if (option >= 0) {
+        Value = Variant(G->GetOptions().Contains(TRyxGridOption(option)));
+        return true;
+    }
+    using TGet = Variant (*)(const TCustomRyxGrid*);
+    static const std::pair<std::u16string_view, TGet> fields[] = {
+        {u"LeftMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetLeftMargin()); }},
+        {u"TopMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetTopMargin()); }},
+        {u"RightMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetRightMargin()); }},
+        {u"BottomMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetBottomMargin()); }},
+        {u"PhyLeftMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyLeftMargin()); }},
+        {u"PhyTopMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyTopMargin()); }},
+        {u"PhyRightMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyRightMargin()); }},
+        {u"PhyBottomMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyBottomMargin()); }},
+        {u"LeftSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetLeftSpace()); }},
+        {u"TopSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetTopSpace()); }},
+        {u"RightSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetRightSpace()); }},
+        {u"BottomSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetBottomSpace()); }},
+    };
+    for (const auto& [name, get] : fields)
+        if (SameText(name, Field)) {
+            Value = get(G);
+            return true;
+        }
+    return false;
+}
+
+// The print component's value behind a Report sub-row, named band, underscore, field.
+bool ReportValue(const TRyxPrint* P, const WideString& Name, Variant& Value) {
+    const size_t bar = Name.find(u'_');
+    if (bar == WideString::npos) return false;
+    const WideString band = Name.substr(0, bar), field = Name.substr(bar + 1);
+    if (SameText(band, u"PageMargins")) {
+        const TPageMargins* m = P->GetPageMargins();
+        const std::pair<std::u16string_view, Integer> sides[] = {
+            {u"Left", m->GetLeft()}, {u"Top", m->GetTop()}, {u"Right", m->GetRight()}, {u"Bottom", m->GetBottom()}};
+        for (const auto& [side, v] : sides)
+            if (SameText(side, field)) {
+                Value = Variant(v);
+                return true;
+            }
+        return false;
+    }
+    const TSectionParams* section = nullptr;
+    const TFooterParams* footer = nullptr;
+    const TTitleParams* title = nullptr;
+    const TPageHeaderParams* header = nullptr;
+    if (SameText(band, u"Footer")) section = footer = P->GetFooter();
+    else if (SameText(band, u"PageFooter")) section = footer = P->GetPageFooter();
+    else if (SameText(band, u"Summary")) section = footer = P->GetSummary();
+    else if (SameText(band, u"ReportTitle")) section = title = P->GetReportTitle();
+    else if (SameText(band, u"PageHeader")) section = title = header = P->GetPageHeader();
+    if (!section) return false;
+    if (SameText(field, u"Color")) Value = Variant(int(section->GetColor()));
+    else if (title && SameText(field, u"Text")) Value = Variant(title->GetText());
+    else if (title && SameText(field, u"Align")) Value = Variant(int(title->GetAlign()));
+    else if (SameText(field, u"LeftText") && (footer || header))
+        Value = Variant(footer ? footer->GetLeftText() : header->GetLeftText());
+    else if (SameText(field, u"MiddleText") && (footer || header))
+        Value = Variant(footer ? footer->GetMiddleText() : header->GetMiddleText());
+    else if (SameText(field, u"RightText") && (footer || header))
+        Value = Variant(footer ? footer->GetRightText() : header->GetRightText());
+    else return false;
+    return true;
+}
+
 // Rows that show the password character: "#0" stands for none.
 void WritePasswordRow(TInspector* Insp, AnsiChar C) {
     Insp->SetPropValueByName(u"PasswordChar", Variant(PasswordCharText(C)));
 }
 
 }  // namespace
+
+// --- Composite rows ---------------------------------------------------------------------------
+
+void TfrmDesign::OnClickSetsPropEvent(TObject* Sender, int Index, const WideString& Caption, TSetsState& CurrState) {
+    TInspector* insp = static_cast<TInspector*>(Sender);
+    TDesignTab tab;
+    if (insp == frmInspForm->GetCellInspector()) tab = tabCell;
+    else if (insp == frmInspForm->GetColumnInspector()) tab = tabColumn;
+    else if (insp == frmInspForm->GetGridInspector()) tab = tabGrid;
+    else if (insp == frmInspForm->GetReportInspector()) tab = tabReport;
+    else return;
+    TCompositeContext context;
+    context.AlignList = Lists.AlignList.get();
+    context.LineStyleList = Lists.LineStyleList.get();
+    context.UnitType = RyxGrid1->GetUnitType();
+    context.Editor = [this](std::u16string_view Name) { return EditorByName(Name); };
+    // The sub-rows show the values of what the tab edits; an empty position is read through a
+    // cell made for the purpose, so the grid gains none.
+    std::unique_ptr<TCellInfo> temporary;
+    const bool current = HasCurrentCell();
+    switch (tab) {
+        case tabCell:
+            if (!current) break;
+            {
+                TCellInfo* cell;
+                if (RyxGrid1->PeekCell(RyxGrid1->GetRealRow(), RyxGrid1->GetRealCol())) {
+                    cell = RyxGrid1->GetSelCell();
+                } else {
+                    temporary = std::make_unique<TCellInfo>(RyxGrid1, RyxGrid1->GetRealRow(), RyxGrid1->GetRealCol());
+                    cell = temporary.get();
+                }
+                context.Source = [cell](const WideString& Field, Variant& Value) {
+                    for (const auto& [name, get] : CellRows)
+                        if (SameText(name, Field)) {
+                            Value = get(*cell);
+                            return true;
+                        }
+                    return false;
+                };
+            }
+            break;
+        case tabColumn:
+            if (!current) break;
+            context.Source = [column = RyxGrid1->Columns(RyxGrid1->GetRealCol())](const WideString& Field,
+                                                                                   Variant& Value) {
+                for (const auto& [name, get] : ColumnRows)
+                    if (SameText(name, Field)) {
+                        Value = get(*column);
+                        return true;
+                    }
+                return false;
+            };
+            break;
+        case tabGrid: context.Source = [this](const WideString& F, Variant& V) { return GridValue(RyxGrid1, F, V); }; break;
+        case tabReport:
+            context.Source = [this](const WideString& F, Variant& V) { return ReportValue(FRyxPrint, F, V); };
+            break;
+    }
+    insp->BeginUpdate();
+    TOnExit end([insp] { insp->EndUpdate(); });
+    ToggleComposite(insp, tab, Index, Caption, CurrState, context);
+}
 
 // --- Dispatch ---------------------------------------------------------------------------------
 

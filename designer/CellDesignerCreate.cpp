@@ -591,22 +591,6 @@ void TfrmDesign::OnGetObj(TStrings* List) {
     List->Add(u"Cell");
 }
 
-void TfrmDesign::OnClickSetsPropEvent(TObject* Sender, int Index, const WideString& Caption, TSetsState& CurrState) {
-    TInspector* insp = static_cast<TInspector*>(Sender);
-    const TDesignTab tab = insp == frmInspForm->GetCellInspector()     ? tabCell
-                           : insp == frmInspForm->GetColumnInspector() ? tabColumn
-                           : insp == frmInspForm->GetGridInspector()   ? tabGrid
-                                                                        : tabReport;
-    TCompositeContext context;
-    context.AlignList = Lists.AlignList.get();
-    context.LineStyleList = Lists.LineStyleList.get();
-    context.UnitType = RyxGrid1->GetUnitType();
-    context.Editor = [this](std::u16string_view Name) { return EditorByName(Name); };
-    insp->BeginUpdate();
-    ToggleComposite(insp, tab, Index, Caption, CurrState, context);
-    insp->EndUpdate();
-}
-
 void TfrmDesign::OnGetItemHeight(TObject*, const WideString& PropName, int& ItemHeight, int& ItemWidth) {
     GetValuePictureItemSize(PropName, ItemHeight, ItemWidth);
 }
