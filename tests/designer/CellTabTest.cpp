@@ -195,6 +195,14 @@ TEST_F(CellTabTest, WithoutACurrentCellTheCommitIsRefusedAndTheRowRestored) {
     EXPECT_FALSE(Design->GetModified());
 }
 
+TEST_F(CellTabTest, AChangeWithoutACurrentCellStillCountsAsAChange) {
+    Focus(1, 1);
+    Grid->SetRow(-1);
+    ASSERT_FALSE(Design->HasCurrentCell());
+    Design->SetModifiedTrue();
+    EXPECT_TRUE(Design->GetModified());
+}
+
 TEST_F(CellTabTest, ACommitMarksTheDesignModifiedEvenForARowWithoutAHandler) {
     Focus(1, 1);
     EXPECT_FALSE(Design->GetModified());
