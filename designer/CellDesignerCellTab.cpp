@@ -14,6 +14,7 @@
 #include "designer/PictureEditor.h"
 #include "designer/PropertyWindow.h"
 #include "designer/SmallDialogs.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Restore.h"
@@ -428,13 +429,10 @@ void TfrmDesign::OnModify(int Item) {
     TInspector* insp = frmInspForm->GetCellInspector();
     if (!HasCurrentCell()) {
         MessageBox(SNeedSelectACell(), SErrorCaption(), MB_ICONINFORMATION);
-        return;
+        // The row goes back to its text: nothing took the value.
+        throw EAbort(u"");
     }
-    struct TModifying {
-        bool& Flag;
-        explicit TModifying(bool& F) : Flag(F) { Flag = true; }
-        ~TModifying() { Flag = false; }
-    } modifying(Modifing);
+    TFlagScope modifying(Modifing);
     const WideString key = AnsiLowerCase(Trim(insp->GetItemName(Item)));
     const Variant value = insp->GetPropValue(Item);
     SetModifiedTrue();
@@ -450,15 +448,10 @@ void TfrmDesign::OnModify(int Item) {
 void TfrmDesign::RyxGrid1AfterSelectCell(TObject*, Integer Row, Integer Col) {
     UpdateObject();
     if (!HasCurrentCell()) return;
-    struct TUpdating {
-        bool& Flag;
-        explicit TUpdating(bool& F) : Flag(F) { Flag = true; }
-        ~TUpdating() { Flag = false; }
-    };
     // A position without a cell object is shown through a cell made for this refresh alone,
     // so selecting it creates nothing; it goes after Updating is cleared.
     std::unique_ptr<TCellInfo> temporary;
-    TUpdating updating(Updating);
+    TFlagScope updating(Updating);
     TCellInfo* cell;
     if (RyxGrid1->PeekCell(RyxGrid1->GetRealRow(), RyxGrid1->GetRealCol())) {
         cell = RyxGrid1->GetSelCell();

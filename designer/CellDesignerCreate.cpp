@@ -27,8 +27,21 @@ namespace tarvex {
 
 namespace {
 
-// The picture of the font colour button in the tool images.
-constexpr int FontColorImage = 26;
+// The tool images: the command bar's buttons in their order, then the format strip's.
+constexpr int BoldImage = 24, ItalicImage = 25, FontColorImage = 26, UnderLineImage = 27, LeftImage = 28,
+              CenterImage = 29, RightImage = 30;
+
+// The tool images, cut from one strip of 16 x 16 pictures.
+void LoadToolImages(TImageList* Images) {
+    TBitmap strip;
+    LoadDesignerBitmap(&strip, u"DesignerTools");
+    for (int x = 0; x + 16 <= strip.GetWidth(); x += 16) {
+        TBitmap one;
+        one.SetSize(16, 16);
+        one.GetCanvas()->CopyRect(Rect(0, 0, 16, 16), strip.GetCanvas(), Rect(x, 0, x + 16, 16));
+        Images->Add(&one);
+    }
+}
 
 TMenuItem* NewItem(TComponent* Owner, TMenuItem* Parent, TNotifyEvent OnClick = {}, TShortCut Key = 0) {
     TMenuItem* m = new TMenuItem(Owner);
@@ -57,6 +70,7 @@ TfrmDesign::TfrmDesign(TComponent* AOwner) : TForm(AOwner) {
     OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
     OnShow = [this](TObject* s) { FormShow(s); };
     ImageList1 = new TImageList(this);
+    LoadToolImages(ImageList1);
     CreateMenus();
     CreateToolBars();
     CreateFormatStrip();
@@ -239,8 +253,10 @@ void TfrmDesign::CreateFormatStrip() {
 
     // Bold, italic and underline toggle alone; the three alignments exclude each other.
     int left = 187;
-    auto speed = [&](TSpeedButton*& B, int Group, bool AllUp, int Tag, void (TfrmDesign::*Click)(TObject*)) {
+    auto speed = [&](TSpeedButton*& B, int Image, int Group, bool AllUp, int Tag,
+                     void (TfrmDesign::*Click)(TObject*)) {
         B = new TSpeedButton(this);
+        if (TBitmap* glyph = ImageList1->GetBitmap(Image)) B->SetGlyph(glyph);
         B->SetBounds(left, 0, 23, 22);
         left += 23;
         B->SetFlat(true);
@@ -250,13 +266,13 @@ void TfrmDesign::CreateFormatStrip() {
         B->SetParent(Panel3);
         B->OnClick = [this, Click](TObject* s) { (this->*Click)(s); };
     };
-    speed(btnBold, 4, true, 0, &TfrmDesign::btnBoldClick);
-    speed(btnItalic, 1, true, 0, &TfrmDesign::btnItalicClick);
-    speed(btnUnderLine, 2, true, 0, &TfrmDesign::btnUnderLineClick);
+    speed(btnBold, BoldImage, 4, true, 0, &TfrmDesign::btnBoldClick);
+    speed(btnItalic, ItalicImage, 1, true, 0, &TfrmDesign::btnItalicClick);
+    speed(btnUnderLine, UnderLineImage, 2, true, 0, &TfrmDesign::btnUnderLineClick);
     left += 6;
-    speed(btnLeftJustify, 3, false, taLeftJustify, &TfrmDesign::btnLeftJustifyClick);
-    speed(btnCenter, 3, false, taCenter, &TfrmDesign::btnLeftJustifyClick);
-    speed(btnRightJustify, 3, false, taRightJustify, &TfrmDesign::btnLeftJustifyClick);
+    speed(btnLeftJustify, LeftImage, 3, false, taLeftJustify, &TfrmDesign::btnLeftJustifyClick);
+    speed(btnCenter, CenterImage, 3, false, taCenter, &TfrmDesign::btnLeftJustifyClick);
+    speed(btnRightJustify, RightImage, 3, false, taRightJustify, &TfrmDesign::btnLeftJustifyClick);
 }
 
 void TfrmDesign::FormCreate(TObject*) {
@@ -332,8 +348,7 @@ void TfrmDesign::FormCreate(TObject*) {
     btnFontColor->OnInitData = [this](TObject* s) { OnInitData(s); };
     if (ImageList1->GetBitmap(FontColorImage)) {
         TBitmap glyph;
-        glyph.SetWidth(16);
-        glyph.SetHeight(16);
+        glyph.SetSize(16, 16);
         ImageList1->Draw(glyph.GetCanvas(), 0, 0, FontColorImage);
         btnFontColor->SetGraphic(&glyph);
     }

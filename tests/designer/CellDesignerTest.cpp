@@ -15,6 +15,7 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/CoolBar.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBar.h"
@@ -99,6 +100,20 @@ TEST_F(DesignerTest, ApplyBackModeShowsTheOkCommand) {
         EXPECT_EQ(Design->btnOK->GetVisible(), internal);
         EXPECT_EQ(Design->btnLineOK->GetVisible(), internal);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerTest, TheToolButtonsShowTheirPictures) {
+    EXPECT_GE(Design->ImageList1->GetCount(), 31);
+    TBitmap* ok = Design->ImageList1->GetBitmap(Design->btnOK->GetImageIndex());
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->GetWidth(), 16);
+    // The key colour in the corner, the picture's own colours inside.
+    EXPECT_EQ(ok->GetCanvas()->GetPixel(0, 15), TColor(0xFF00FF));
+    EXPECT_NE(ok->GetCanvas()->GetPixel(7, 11), TColor(0xFF00FF));
 }
 
 }  // namespace
