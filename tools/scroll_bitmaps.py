@@ -34,13 +34,12 @@ def tile(s, face, edge):
 def arrow(s, direction, look):
     face, edge, mark = LOOKS[look]
     px = tile(s, face, edge)
-    c = (s - 1) / 2.0
+    c = (s - 1) // 2
     half = s // 4
     for k in range(half + 1):               # k: rows from the tip
-        span = k
-        for d in range(-span, span + 1):
-            a = int(round(c - half / 2.0 + k))
-            b = int(round(c + d))
+        for d in range(-k, k + 1):
+            a = c - half // 2 + k
+            b = c + d
             if direction == 'up':
                 x, y = b, a
             elif direction == 'down':

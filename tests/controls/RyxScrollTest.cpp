@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../grid/GridFixture.h"
 #include "controls/RyxScroll.h"
+#include "grid/InplaceEditorList.h"
+#include "columns/ModuleBitmaps.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/user/Clock.h"
@@ -18,6 +21,7 @@
 #include "platform/user/User.h"
 #include "platform/user/WindowStyles.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Pictures.h"
 
 using namespace tarvex;
 
@@ -628,6 +632,81 @@ TEST_F(SkinTest, PictureOfASkinnedWindow) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "tarvex-pictures";
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(headless::SaveScreenshot(Form->GetHandle(), (dir / "skinned-scroll-bars.png").string()));
+}
+
+// --- The grid ----------------------------------------------------------------------------------
+
+class SkinnedGridTest : public tarvex::test::GridTest {
+protected:
+    void SetUp() override {
+        SetManualClock(true);
+        GridTest::SetUp();
+    }
+    void TearDown() override {
+        GridTest::TearDown();
+        SetManualClock(false);
+    }
+};
+
+TEST_F(SkinnedGridTest, BothGlyphPicturesSkinTheGridAndItsEditorAndEitherClearedTakesTheSkinOff) {
+    Grid->SetRows(400);
+    Grid->SetCols(40);
+    TRyxGridOptions options = Grid->GetOptions();
+    options.Include(agoEditing);
+    Grid->SetOptions(options);
+    headless::Pump();
+    const HWND h = Grid->GetHandle();
+    auto s16 = FlatStrip(16), s18 = FlatStrip(18);
+    Grid->GetScroll16Bitmap()->SetBitmap(s16.get());
+    EXPECT_EQ(GetWndScrollData(h), nullptr) << "one picture is not enough";
+    Grid->GetScroll18Bitmap()->SetBitmap(s18.get());
+    TWndScrollData* d = GetWndScrollData(h);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->WndType, wtGrid);
+    // The strips went to the grid's skin.
+    EXPECT_EQ(COLORREF(d->Owner->GetScrollGlyph18()->GetCanvas()->GetPixel(3 * 18 + 2, 2)) & 0xFFFFFF, TileColour(3, 18));
+
+    // An arrow click scrolls the grid through its own scroll handling, by one row.
+    const TScrollBarParts p = GetScrollBarParts(h, 1);
+    const int rowTop = Grid->CellRect(5, 1).Top;
+    headless::MouseButtonScreen(headless::WindowToScreenPoint(h, Centre(p.Part[3])), imbLeft, true);
+    headless::MouseButtonScreen(headless::WindowToScreenPoint(h, Centre(p.Part[3])), imbLeft, false);
+    headless::Pump();
+    EXPECT_EQ(GetScrollPos(h, SB_VERT), Grid->GetRowHeight(1));
+    EXPECT_EQ(Grid->CellRect(5, 1).Top, rowTop - Grid->GetRowHeight(1));
+
+    // A click on the focused cell opens the editor.
+    const TRect cell = Grid->CellRect(5, 1);
+    for (int i = 0; i < 2; ++i) {
+        headless::Click(h, Centre(cell));
+        AdvanceClock(1000);
+        headless::Pump();
+    }
+    ASSERT_TRUE(Grid->GetEditorMode());
+    ASSERT_NE(Grid->GetInplaceEditor(), nullptr);
+    TWndScrollData* e = GetWndScrollData(Grid->GetInplaceEditor()->GetHandle());
+    ASSERT_NE(e, nullptr) << "an editor made later joins the skin";
+    EXPECT_EQ(e->WndType, wtNormal);
+
+    Grid->GetScroll18Bitmap()->SetGraphic(nullptr);
+    EXPECT_EQ(GetWndScrollData(h), nullptr);
+    EXPECT_EQ(GetWndScrollData(Grid->GetInplaceEditor()->GetHandle()), nullptr);
+}
+
+TEST_F(SkinnedGridTest, PictureOfASkinnedGrid) {
+    Grid->SetRows(60);
+    Grid->SetCols(20);
+    auto s16 = LoadModuleBitmap(u"scroll16"), s18 = LoadModuleBitmap(u"scroll18");
+    ASSERT_TRUE(s16 && s18);
+    EXPECT_EQ(s16->GetWidth(), 384);
+    EXPECT_EQ(s18->GetWidth(), 432);
+    Grid->GetScroll16Bitmap()->SetBitmap(s16.get());
+    Grid->GetScroll18Bitmap()->SetBitmap(s18.get());
+    SetScrollPos(Grid->GetHandle(), SB_VERT, 200, TRUE);
+    headless::Pump();
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "tarvex-pictures";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(headless::SaveScreenshot(Form->GetHandle(), (dir / "skinned-grid.png").string()));
 }
 
 }  // namespace
