@@ -254,26 +254,28 @@ TWScroll::TWScroll(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TWScroll::~TWScroll() {
-    while (!FWndList.empty()) {
-        TWndScrollData* d = FWndList.back().get();
-        if (GetWndScrollData(d->Wnd) == d) {
-            UnInitWnd(d->Wnd);
-        } else {
-            // The window is gone: only the record and its panels are left to free.
-            const HWND link = d->LinkWnd;
-            delete d->HorzBar;
-            delete d->VertBar;
-            FWndList.pop_back();
-            --AttachedCount;
-            if (link) GlobalWScroll()->UnInitWnd(link);
-        }
-    }
+    DropGoneWindows();
+    while (!FWndList.empty()) UnInitWnd(FWndList.back()->Wnd);
     RemoveHooksWhenIdle();
+}
+
+void TWScroll::DropGoneWindows() {
+    for (size_t i = FWndList.size(); i-- > 0;) {
+        TWndScrollData* d = FWndList[i].get();
+        if (GetWndScrollData(d->Wnd) == d) continue;
+        const HWND link = d->LinkWnd;
+        delete d->HorzBar;
+        delete d->VertBar;
+        FWndList.erase(FWndList.begin() + std::ptrdiff_t(i));
+        --AttachedCount;
+        if (link) GlobalWScroll()->UnInitWnd(link);
+    }
 }
 
 TWndScrollData* TWScroll::Attach(HWND Wnd, TWndType WndType, bool Internal) {
     if (TWndScrollData* d = GetWndScrollData(Wnd)) return d;
     if (!IsWindow(Wnd)) return nullptr;
+    DropGoneWindows();
     auto rec = std::make_unique<TWndScrollData>();
     rec->Owner = this;
     rec->Wnd = Wnd;
@@ -304,7 +306,12 @@ TWndScrollData* TWScroll::InternalInitWnd(HWND Wnd, TWndType WndType) { return A
 
 void TWScroll::UnInitWnd(HWND Wnd) {
     TWndScrollData* d = GetWndScrollData(Wnd);
-    if (!d) return;
+    if (!d) {
+        // A linked list may have closed already: its record goes now.
+        DropGoneWindows();
+        RemoveHooksWhenIdle();
+        return;
+    }
     if (!d->Internal && d->OldWndProc) SetWindowLongPtr(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(d->OldWndProc));
     RemoveProp(Wnd, ScrollAtom());
     TWScroll* owner = d->Owner;

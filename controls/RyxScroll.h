@@ -73,6 +73,8 @@ public:
 
 private:
     TWndScrollData* Attach(HWND Wnd, TWndType WndType, bool Internal);
+    // Frees the records of windows that are gone (a drop-down list closes without telling).
+    void DropGoneWindows();
     void ScrollBitChange(TObject* Sender);
 
     std::unique_ptr<TBitmap> FBitmap16, FBitmap18;

@@ -14,7 +14,9 @@
 #include "platform/backend/Headless.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/user/Clock.h"
+#include "platform/user/ComboBoxWindow.h"
 #include "platform/user/EntryPoints.h"
+#include "platform/user/ListBoxWindow.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
 #include "platform/user/SysColors.h"
@@ -263,6 +265,49 @@ TEST_F(SkinTest, NewGlyphsRepaintTheBarsOfTheirOwnSkinOnly) {
     EXPECT_FALSE(GetUpdateRect(GetWndScrollData(other)->VertBar->GetHandle(), nullptr, FALSE));
     second.UnInitWnd(other);
     DestroyWindow(other);
+}
+
+TEST_F(SkinTest, ADropDownListOpenedOverASkinnedWindowGetsTheGlobalSkinAndGoesWithIt) {
+    HWND combo = CreateWindowEx(0, WC_COMBOBOX, u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 240, 20, 120, 24,
+                                Form->GetHandle(), nullptr, nullptr, nullptr);
+    for (int i = 0; i < 45; ++i) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"项目"));
+    Skin->InitWnd(combo, wtNormal);
+    struct Case {
+        TPoint Cursor;
+        bool Skinned;
+    } cases[] = {{TPoint{10, 10}, true}, {TPoint{-200, 10}, false}};
+    for (const Case& c : cases) {
+        headless::MouseMoveScreen(headless::WindowToScreenPoint(combo, c.Cursor));
+        headless::Pump();
+        SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        HWND list = GetWndScrollData(combo)->LinkWnd;
+        if (!c.Skinned) {
+            EXPECT_EQ(list, nullptr) << "a list positioned with the cursor elsewhere stays plain";
+            SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+            continue;
+        }
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(GetClassName(list), u"ComboLBox");
+        ASSERT_FALSE(GetScrollBarRect(list, 1).IsEmpty()) << "more items than the list shows";
+        TWndScrollData* d = GetWndScrollData(list);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->Internal);
+        EXPECT_EQ(d->Owner, GlobalWScroll());
+        EXPECT_TRUE(GetWindowLong(d->VertBar->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+        // One pixel inside the list's border.
+        TRect bar = GetScrollBarRect(list, 1), panel, w;
+        GetWindowRect(list, w);
+        GetWindowRect(d->VertBar->GetHandle(), panel);
+        EXPECT_EQ(panel, (TRect{w.Left + bar.Left - 1, w.Top + bar.Top + 1, w.Left + bar.Right - 1, w.Top + bar.Bottom - 1}));
+        Skin->UnInitWnd(combo);
+        EXPECT_EQ(GetWndScrollData(list), nullptr) << "detached with its owner";
+        SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        Skin->InitWnd(combo, wtNormal);
+    }
+    Skin->UnInitWnd(combo);
+    DestroyWindow(combo);
+    headless::Pump();
+    EXPECT_EQ(UserEntryTarget(ueSetWindowPos), UserEntryRoutine(ueSetWindowPos)) << "nothing left attached";
 }
 
 // --- Geometry ----------------------------------------------------------------------------------
