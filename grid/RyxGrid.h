@@ -1013,6 +1013,9 @@ public:
     void ColumnTitleFontChange(TObject* Sender);
     void Scroll16BitmapChange(TObject* Sender);
     void Scroll18BitmapChange(TObject* Sender);
+    // Skinned scroll bars on the grid and its editors while both glyph pictures are set, off
+    // otherwise; editors made later join when they are made.
+    void ApplyScrollSkin();
     bool GetEditorMode() const { return FEditorMode; }
     bool CellReadOnly(TCellInfo* Cell);
 
