@@ -104,7 +104,7 @@ BENCHMARK(XlsxImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions
 constexpr const char* kPeerScript = R"py(
 import sys, time, resource, openpyxl
 mode, path = sys.argv[1], sys.argv[2]
-t, c = time.perf_counter(), time.process_time()
+t, cpu = time.perf_counter(), time.process_time()
 if mode == "write":
     wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet()
     for r in range(100000):
@@ -120,7 +120,7 @@ else:
     for row in wb.worksheets[0].iter_rows(values_only=True):
         count += sum(1 for v in row if v is not None)
     assert count >= 1000000, count
-print(time.perf_counter() - t, time.process_time() - c, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
+print(time.perf_counter() - t, time.process_time() - cpu, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
 )py";
 
 bool RunPeer(const char* Mode, const std::string& File, double& Seconds, double& CpuSeconds, double& PeakMb) {
@@ -202,16 +202,14 @@ void CopyCells(benchmark::State& state) {
 }
 BENCHMARK(CopyCells)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
-void PasteCellsIntoAnotherGrid(benchmark::State& state) {
-    auto source = BlockGrid(kBlockRows);
-    CopyBlock(source.get());
+// Times the paste of the clipboard's block at (Row, 0) of the grid Prepare makes untimed.
+template <class TPrepare>
+void TimePaste(benchmark::State& state, TPrepare Prepare, Integer Row) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto target = std::make_unique<TRyxGrid>(nullptr);
-        target->SetCols(kBlockCols);
-        target->SetRows(kBlockRows);
+        std::unique_ptr<TRyxGrid> target = Prepare();
         state.ResumeTiming();
-        const bool pasted = PasteBlock(target.get(), 0);
+        const bool pasted = PasteBlock(target.get(), Row);
         state.PauseTiming();
         if (!pasted) state.SkipWithError("the block was not pasted");
         target.reset();
@@ -219,21 +217,31 @@ void PasteCellsIntoAnotherGrid(benchmark::State& state) {
     }
     Clipboard()->Clear();
 }
+
+void PasteCellsIntoAnotherGrid(benchmark::State& state) {
+    auto source = BlockGrid(kBlockRows);
+    CopyBlock(source.get());
+    TimePaste(
+        state,
+        [] {
+            auto target = std::make_unique<TRyxGrid>(nullptr);
+            target->SetCols(kBlockCols);
+            target->SetRows(kBlockRows);
+            return target;
+        },
+        0);
+}
 BENCHMARK(PasteCellsIntoAnotherGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 void PasteCellsBelow(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto grid = BlockGrid(2 * kBlockRows);
-        CopyBlock(grid.get());
-        state.ResumeTiming();
-        const bool pasted = PasteBlock(grid.get(), kBlockRows);
-        state.PauseTiming();
-        if (!pasted) state.SkipWithError("the block was not pasted");
-        grid.reset();
-        state.ResumeTiming();
-    }
-    Clipboard()->Clear();
+    TimePaste(
+        state,
+        [] {
+            auto grid = BlockGrid(2 * kBlockRows);
+            CopyBlock(grid.get());
+            return grid;
+        },
+        kBlockRows);
 }
 BENCHMARK(PasteCellsBelow)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
