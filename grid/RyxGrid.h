@@ -1630,6 +1630,8 @@ protected:
     // meanwhile so that the scroll handling does not re-enter the size calculation.
     void ResizeSheet(bool Width, bool Height);
     void CloseUpdate(const TRect& R);
+    // The row totals a grid without a window left waiting inside an update bracket.
+    void SettleRowTotals();
     void RowCountChanged();
     void RenameCoveredCells(bool Rows, Integer From);
     void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);
