@@ -63,8 +63,7 @@ TCoolBand* TCoolBar::GetBand(int Index) const {
 TCoolBand* TCoolBar::AddBand(TControl* Control, bool Break) {
     FBands.push_back(std::make_unique<TCoolBand>(this));
     TCoolBand* b = FBands.back().get();
-    b->FBreak = Break;
-    if (Control) b->FWidth = Control->GetWidth() + kGrip + 2 * kBorder;
+    b->Setup(Break, Control ? Control->GetWidth() + kGrip + 2 * kBorder : b->GetWidth());
     b->SetControl(Control);
     ArrangeBands();
     return b;
@@ -74,7 +73,7 @@ void TCoolBar::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomControl::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
     for (auto& b : FBands)
-        if (b->FControl == AComponent) b->FControl = nullptr;
+        if (b->GetControl() == AComponent) b->ControlGone();
     if (!GetComponentState().Contains(csDestroying)) ArrangeBands();
 }
 
@@ -86,23 +85,24 @@ void TCoolBar::ArrangeBands() {
     size_t i = 0;
     std::vector<TCoolBand*> shown;
     for (auto& b : FBands)
-        if (b->FVisible) shown.push_back(b.get());
+        if (b->GetVisible()) shown.push_back(b.get());
     while (i < shown.size()) {
         // One row: this band and those after it that do not break, while they fit.
         size_t end = i + 1;
-        int x = shown[i]->FWidth;
-        while (end < shown.size() && !shown[end]->FBreak && x + shown[end]->FWidth <= width) x += shown[end++]->FWidth;
+        int x = shown[i]->GetWidth();
+        while (end < shown.size() && !shown[end]->GetBreak() && x + shown[end]->GetWidth() <= width)
+            x += shown[end++]->GetWidth();
         int h = 0;
         for (size_t k = i; k < end; ++k) {
-            const int ch = shown[k]->FControl ? shown[k]->FControl->GetHeight() : 0;
-            h = std::max({h, shown[k]->FMinHeight, ch + 2 * kBorder});
+            const int ch = shown[k]->GetControl() ? shown[k]->GetControl()->GetHeight() : 0;
+            h = std::max({h, shown[k]->GetMinHeight(), ch + 2 * kBorder});
         }
         int left = 0;
         for (size_t k = i; k < end; ++k) {
             TCoolBand* b = shown[k];
-            const int right = k + 1 == end ? width : left + b->FWidth;
-            b->FBounds = TRect{left, y, right, y + h};
-            if (TControl* c = b->FControl) {
+            const int right = k + 1 == end ? width : left + b->GetWidth();
+            b->Place(TRect{left, y, right, y + h});
+            if (TControl* c = b->GetControl()) {
                 const int cw = right - left - kGrip - 2 * kBorder;
                 c->SetBounds(left + kBorder + kGrip, y + (h - c->GetHeight()) / 2, std::max(cw, 0), c->GetHeight());
             }
@@ -127,8 +127,8 @@ void TCoolBar::Paint() {
     c->FillRect(GetClientRect());
     HDC dc = c->GetHandle();
     for (auto& b : FBands) {
-        if (!b->FVisible) continue;
-        TRect r = b->FBounds;
+        if (!b->GetVisible()) continue;
+        TRect r = b->GetBounds();
         DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
         // The grip: two raised lines.
         for (int k = 0; k < 2; ++k) {

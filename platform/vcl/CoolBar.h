@@ -28,8 +28,16 @@ public:
     // Where the band stands on the bar, as last laid out.
     TRect GetBounds() const { return FBounds; }
 
+    // The bar's side: a new band's break and width, taken without laying the bar out again;
+    // the place the layout gave it; its control freed.
+    void Setup(bool Break, int Width) {
+        FBreak = Break;
+        FWidth = Width;
+    }
+    void Place(const TRect& Bounds) { FBounds = Bounds; }
+    void ControlGone() { FControl = nullptr; }
+
 private:
-    friend class TCoolBar;
     TCoolBar* FBar;
     TControl* FControl = nullptr;
     bool FBreak = true;

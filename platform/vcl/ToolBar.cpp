@@ -38,13 +38,13 @@ TToolButton::TToolButton(TComponent* AOwner) : TGraphicControl(AOwner) {
 }
 
 TToolButton::~TToolButton() {
-    if (TToolBar* bar = GetToolBar(); bar && bar->FHintButton == this) bar->HintCancel();
+    if (TToolBar* bar = GetToolBar(); bar && bar->GetHintButton() == this) bar->HintCancel();
 }
 
 TToolBar* TToolButton::GetToolBar() const { return dynamic_cast<TToolBar*>(FParent); }
 
 void TToolButton::SetParent(TWinControl* AParent) {
-    if (TToolBar* bar = GetToolBar(); bar && bar->FHintButton == this) bar->HintCancel();
+    if (TToolBar* bar = GetToolBar(); bar && bar->GetHintButton() == this) bar->HintCancel();
     TGraphicControl::SetParent(AParent);
 }
 
@@ -222,7 +222,7 @@ void TToolButton::CMMouseLeave(TMessage& Message) {
     TGraphicControl::CMMouseLeave(Message);
     FHot = false;
     Invalidate();
-    if (TToolBar* bar = GetToolBar(); bar && bar->FHintButton == this) bar->HintCancel();
+    if (TToolBar* bar = GetToolBar(); bar && bar->GetHintButton() == this) bar->HintCancel();
 }
 
 void TToolButton::CMVisibleChanged(TMessage& Message) {

@@ -87,18 +87,17 @@ public:
     THintWindow* GetShownHint() const;
     // The button whose hint waits to show or shows.
     TToolButton* GetHintButton() const { return FHintButton; }
+    // The buttons' side: the mouse entered or left a button, or pressed it (the hint waits,
+    // or goes); a button's image Index drawn at X, Y, embossed when not Enabled.
+    void HintEnter(TToolButton* Button);
+    void HintCancel();
+    void DrawImage(HDC DC, int Index, int X, int Y, bool Enabled, TColor Face);
 
 protected:
-    friend class TToolButton;
     void Paint() override;
     void CMControlChange(TMessage& Message) override;
     void WMTimer(TWMTimer& Message) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    // The mouse entered or left a button, or pressed it: the hint waits, or goes.
-    void HintEnter(TToolButton* Button);
-    void HintCancel();
-    // Draws image Index at X, Y, embossed when not Enabled.
-    void DrawImage(HDC DC, int Index, int X, int Y, bool Enabled, TColor Face);
 
 private:
     // Lays the controls out, leaving out one that is leaving the bar.

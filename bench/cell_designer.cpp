@@ -1,0 +1,150 @@
+// The Cell Designer at work: opening it on the grid-file workload (100 000 x 10) until its
+// first paint and giving the design back, with the peak resident size; arrowing down
+// through 1 000 cells with the Cell and Column tabs refreshed at each step (median and p99
+// of a step); the back colour committed on a 1 000 x 100 block. Each run checks its result;
+// a wrong one ends the run with an error.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GridFileWorkload.h"
+#include "cells/CellInfo.h"
+#include "designer/CellDesigner.h"
+#include "designer/PropertyWindow.h"
+#include "platform/backend/Headless.h"
+#include "platform/rtl/Registry.h"
+#include "platform/user/VirtualKeys.h"
+#include "platform/vcl/Forms.h"
+
+using namespace tarvex;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+const bool Headless = [] {
+    setenv("TARVEX_BACKEND", "headless", 0);
+    SetRegistryFileName(u"/tmp/tarvex-bench-designer-store");
+    return true;
+}();
+
+double Ms(TClock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
+
+double PeakRssMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+void DesignCells100k(benchmark::State& State) {
+    InstallCellDesigner();
+    // The grid goes before the form it stands on.
+    TForm host(nullptr);
+    std::unique_ptr<TRyxGrid> grid = bench::MakeGrid(false);
+    host.SetBounds(0, 0, 800, 600);
+    grid->SetParent(&host);
+    grid->SetBounds(0, 0, 780, 560);
+    host.Show();
+    headless::Pump();
+    std::vector<double> open, back;
+    for (auto _ : State) {
+        TClock::time_point start = TClock::now(), shown{}, closed{};
+        TCustomForm::ModalResponder() = [&](TCustomForm* F) {
+            headless::Pump();
+            shown = TClock::now();
+            F->SetModalResult(mrOk);
+            closed = TClock::now();
+        };
+        const bool ok = grid->DesignCells(true, u"");
+        const TClock::time_point end = TClock::now();
+        open.push_back(Ms(shown - start));
+        back.push_back(Ms(end - closed));
+        State.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!ok || grid->GetRows() != bench::Rows || grid->GetCellText(bench::Rows - 1, 2) != u"item100000")
+            State.SkipWithError("the design did not come back whole");
+    }
+    TCustomForm::ModalResponder() = nullptr;
+    std::sort(open.begin(), open.end());
+    std::sort(back.begin(), back.end());
+    State.counters["to_first_paint_ms"] = open[open.size() / 2];
+    State.counters["apply_back_ms"] = back[back.size() / 2];
+    State.counters["peak_rss_mb"] = PeakRssMb();
+}
+BENCHMARK(DesignCells100k)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+struct TShownDesigner {
+    TfrmDesign* Design;
+    TShownDesigner(Integer Rows, Integer Cols) : Design(new TfrmDesign(nullptr)) {
+        Design->RyxGrid1->SetRows(Rows);
+        Design->RyxGrid1->SetCols(Cols);
+        Design->Show();
+        headless::Pump();
+        Design->RyxGrid1->SetFocus();
+        Design->RyxGrid1->SetRow(0);
+        Design->RyxGrid1->SetCol(0);
+        headless::Pump();
+    }
+    ~TShownDesigner() {
+        delete Design;
+        headless::Pump();
+    }
+};
+
+void ArrowThrough1000Cells(benchmark::State& State) {
+    std::vector<double> steps;
+    for (auto _ : State) {
+        State.PauseTiming();
+        TShownDesigner d(1000, 4);
+        // Every other cell holds a cell object, so both ways of filling the tabs are taken.
+        for (Integer r = 0; r < 1000; r += 2) d.Design->RyxGrid1->Cells(r, 0)->SetText(u"x");
+        State.ResumeTiming();
+        for (int i = 0; i < 999; ++i) {
+            const TClock::time_point t = TClock::now();
+            headless::PressKey(VK_DOWN);
+            headless::Pump();
+            steps.push_back(Ms(TClock::now() - t));
+        }
+        State.PauseTiming();
+        if (d.Design->RyxGrid1->GetRow() != 999) State.SkipWithError("did not reach the last row");
+        State.ResumeTiming();
+    }
+    std::sort(steps.begin(), steps.end());
+    State.counters["step_median_ms"] = steps[steps.size() / 2];
+    State.counters["step_p99_ms"] = steps[steps.size() * 99 / 100];
+}
+BENCHMARK(ArrowThrough1000Cells)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BackColorOnBlock(benchmark::State& State) {
+    for (auto _ : State) {
+        State.PauseTiming();
+        TShownDesigner d(1000, 100);
+        // Ctrl+A selects every cell.
+        headless::PressKey('A', headless::kmCtrl);
+        headless::Pump();
+        const TCellArea block = d.Design->RyxGrid1->GetSelectionArea();
+        if (block.Row1 != 0 || block.Row2 != 999 || block.Col2 != 99) {
+            State.SkipWithError("no 1 000 x 100 block selected");
+            break;
+        }
+        TInspector* cells = d.Design->GetInspectorForm()->GetCellInspector();
+        for (int i = 0; i < cells->GetCount(); ++i)
+            if (cells->GetItemName(i) == u"BackColor") cells->SetItemIndex(i);
+        State.ResumeTiming();
+        cells->SetItemValue(u"$00FFFF");
+        headless::Pump();
+        State.PauseTiming();
+        if (d.Design->RyxGrid1->PeekCell(999, 99)->GetBackColor() != TColor(0x00FFFF))
+            State.SkipWithError("the block was not recoloured");
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BackColorOnBlock)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
