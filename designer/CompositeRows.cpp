@@ -67,16 +67,18 @@ std::vector<TSubRow> TextBand(std::u16string_view Band, const char16_t* FontEdit
             ReportRow(Band, u"Color", TDataTypes{dtColor}, Variant(0xFFFFFF))};
 }
 
+// The grid options by ordinal.
+constexpr const char16_t* kOptionNames[] = {
+    u"agoShadow", u"agoAlwaysShowEditor", u"agoRowSizing", u"agoColSizing", u"agoHiddenSizing",
+    u"agoMultiSelect", u"agoShowColIndex", u"agoShowExcelTitle", u"agoEditing", u"agoRowMoving",
+    u"agoColMoving", u"agoSorting", u"agoShowFilter", u"agoRowSelect", u"agoCanCopy", u"agoCanPaste",
+    u"agoCanSelectAll", u"agoCanInsert", u"agoCanAppend", u"agoCanDelete", u"agoConfirmDelete", u"agoCanCut",
+    u"agoAutoCalFormula", u"agoAutoSelectRow", u"agoAutoSelectCol", u"agoSelAllOnEdit",
+    u"agoShowHintSymbol", u"agoQuickShowHint", u"agoShowSizeInfo", u"agoAutoNextRowCol", u"agoAutoMerge",
+    u"agoAlwaysShowButton"};
+static_assert(std::size(kOptionNames) == agoAlwaysShowButton + 1);
+
 std::vector<TSubRow> OptionRows() {
-    static constexpr const char16_t* kNames[] = {
-        u"agoShadow", u"agoAlwaysShowEditor", u"agoRowSizing", u"agoColSizing", u"agoHiddenSizing",
-        u"agoMultiSelect", u"agoShowColIndex", u"agoShowExcelTitle", u"agoEditing", u"agoRowMoving",
-        u"agoColMoving", u"agoSorting", u"agoShowFilter", u"agoRowSelect", u"agoCanCopy", u"agoCanPaste",
-        u"agoCanSelectAll", u"agoCanInsert", u"agoCanAppend", u"agoCanDelete", u"agoConfirmDelete", u"agoCanCut",
-        u"agoAutoCalFormula", u"agoAutoSelectRow", u"agoAutoSelectCol", u"agoSelAllOnEdit",
-        u"agoShowHintSymbol", u"agoQuickShowHint", u"agoShowSizeInfo", u"agoAutoNextRowCol", u"agoAutoMerge",
-        u"agoAlwaysShowButton"};
-    static_assert(std::size(kNames) == agoAlwaysShowButton + 1);
     // The values shown before the grid's own are read: the defaults but for these.
     const TRyxGridOptions initialTrue{agoRowSelect};
     const TRyxGridOptions initialFalse{agoConfirmDelete, agoCanSelectAll, agoCanPaste,      agoCanInsert,
@@ -85,11 +87,11 @@ std::vector<TSubRow> OptionRows() {
     const TRyxGridOptions defaults = TRyxGridOptions::FromBits(DefaultGridOptions);
     // Inserted from the last name alphabetically to the first.
     std::vector<TSubRow> rows;
-    for (int i = 0; i < int(std::size(kNames)); ++i) {
+    for (int i = 0; i < int(std::size(kOptionNames)); ++i) {
         const auto o = TRyxGridOption(i);
         const bool def = defaults.Contains(o);
         const bool initial = initialTrue.Contains(o) ? true : initialFalse.Contains(o) ? false : def;
-        rows.push_back({Sub(kNames[i]), {}, TDataTypes{dtBoolean}, Variant(initial), Variant(def)});
+        rows.push_back({Sub(kOptionNames[i]), {}, TDataTypes{dtBoolean}, Variant(initial), Variant(def)});
     }
     std::sort(rows.begin(), rows.end(),
               [](const TSubRow& A, const TSubRow& B) { return CompareText(A.Name, B.Name) > 0; });
@@ -225,6 +227,12 @@ void ToggleComposite(TInspector* Inspector, TDesignTab Tab, int Index, const Wid
         }
     }
     CurrState = ssOpen;
+}
+
+int GridOptionIndex(const WideString& Name) {
+    for (int i = 0; i < int(std::size(kOptionNames)); ++i)
+        if (SameText(Name, kOptionNames[i])) return i;
+    return -1;
 }
 
 }  // namespace tarvex

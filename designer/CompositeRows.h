@@ -31,6 +31,9 @@ struct TCompositeContext {
 // is none of the tab's composites.
 int CompositeRowCount(TDesignTab Tab, const WideString& Name);
 
+// The ordinal of the grid option named Name ("agoSorting", any case); -1 for no option.
+int GridOptionIndex(const WideString& Name);
+
 // Opens a closed composite row at Index (its sub-rows inserted directly below it and filled
 // from Context.Source) or closes an open one (only its own sub-rows removed); CurrState
 // becomes the new state. A Caption that names none of the tab's composites changes nothing.

@@ -1399,6 +1399,13 @@ public:
     void SaveToFile(const WideString& FileName, bool SaveAllRows);
     // A missing file is no error and changes nothing.
     void LoadFromFile(const WideString& FileName);
+    // Opens the Cell Designer (registered with RegisterCellDesigner): on a copy of this grid,
+    // given back on OK when InternalDesign, or on the grid data file AFileName. True when the
+    // user confirmed.
+    bool DesignCells(bool InternalDesign, const WideString& AFileName);
+    bool GetDesigning() const { return FDesigning; }
+    // The designer's own grid: fixed cells are edited like any other.
+    void SetDesigning(bool Value) { FDesigning = Value; }
     // Whether the grid file keeps the position (Cell nil: no cell object there).
     bool CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol);
     // The cell record of a position, built from its column and the grid when it has no

@@ -75,6 +75,9 @@ public:
         Uint32 flags = NeverActive(Wnd) ? SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU |
                                               SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR
                                         : SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE;
+        // A tool window its form owns floats above that form.
+        if ((GetWindowLongPtr(Wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && GetWindow(Wnd, GW_OWNER))
+            flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
         SDL_Window* w = SDL_CreateWindow("", r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()), flags);
         if (!w) return;
         SDL_SetWindowHitTest(w, HitTest, Wnd);

@@ -129,6 +129,14 @@ HWND SetActiveWindow(HWND Wnd) {
             while (it != list.end() && ((*it)->ExStyle & WS_EX_TOPMOST)) ++it;
             list.insert(it, t);
         }
+        // The windows it owns (tool windows, dialogs) stay above it.
+        if (!(t->ExStyle & WS_EX_TOPMOST)) {
+            std::vector<TWnd*> owned;
+            for (TWnd* o : list)
+                if (o->Owner == t && !(o->ExStyle & WS_EX_TOPMOST)) owned.push_back(o);
+            for (TWnd* o : owned) list.erase(std::remove(list.begin(), list.end(), o), list.end());
+            list.insert(std::find(list.begin(), list.end(), t), owned.begin(), owned.end());
+        }
     }
     SendMessage(target, WM_NCACTIVATE, TRUE, 0);
     if (Live(target))

@@ -46,12 +46,29 @@ private:
     WideString FReplaceText;
 };
 
+enum TOpenOption : uint8_t {
+    ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
+    ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
+    ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks,
+    ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden
+};
+using TOpenOptions = TSet<TOpenOption, uint32_t>;
+
 // The file dialogs. Without their windows, Execute asks the responder (a test or a script
 // that sets FileName and FilterIndex and answers whether a file was chosen); with none it
-// answers False, as a cancelled dialog does.
+// answers False, as a cancelled dialog does. A chosen name without an extension gets
+// DefaultExt. With ofFileMustExist a missing file is reported and the dialog asked again;
+// a save dialog with ofOverwritePrompt asks before a file is replaced, and a No asks the
+// dialog again.
 class TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
+    const WideString& GetTitle() const { return FTitle; }
+    void SetTitle(const WideString& Value) { FTitle = Value; }
+    const WideString& GetDefaultExt() const { return FDefaultExt; }
+    void SetDefaultExt(const WideString& Value) { FDefaultExt = Value; }
+    TOpenOptions GetOptions() const { return FOptions; }
+    void SetOptions(TOpenOptions Value) { FOptions = Value; }
     const WideString& GetFileName() const { return FFileName; }
     void SetFileName(const WideString& Value) { FFileName = Value; }
     const WideString& GetFilter() const { return FFilter; }
@@ -59,21 +76,29 @@ public:
     // 1-based, as the filter's entries are counted.
     int GetFilterIndex() const { return FFilterIndex; }
     void SetFilterIndex(int Value) { FFilterIndex = Value; }
-    virtual bool Execute() { return Responder() ? Responder()(this) : false; }
+    virtual bool Execute();
 
     static std::function<bool(TOpenDialog*)>& Responder() {
         static std::function<bool(TOpenDialog*)> responder;
         return responder;
     }
 
+protected:
+    // Whether the chosen name may be taken; false sends the user back to the dialog.
+    virtual bool CheckFileName();
+
 private:
-    WideString FFileName, FFilter;
+    WideString FFileName, FFilter, FTitle, FDefaultExt;
     int FFilterIndex = 1;
+    TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
 };
 
 class TSaveDialog : public TOpenDialog {
 public:
     explicit TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+
+protected:
+    bool CheckFileName() override;
 };
 
 }  // namespace tarvex

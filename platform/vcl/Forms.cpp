@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/backend/Backend.h"
+#include "platform/rtl/RtlConsts.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Dialogs.h"
 #include "platform/user/Display.h"
@@ -204,7 +205,7 @@ void TCustomForm::DoHide() {
 }
 
 TModalResult TCustomForm::ShowModal() {
-    if (FVisible || !FEnabled || FModal) throw EInvalidOperation("Cannot make a visible window modal");
+    if (FVisible || !FEnabled || FModal || FFormStyle == fsMDIChild) throw EInvalidOperation(SCannotShowModal());
     FModal = true;
     FModalResult = mrNone;
     HWND before = GetActiveWindow();

@@ -11,6 +11,7 @@
 #include "platform/user/SysColors.h"
 #include "platform/user/User.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ButtonGlyph.h"
 
 namespace tarvex {
 
@@ -551,21 +552,8 @@ void TSpeedButton::Paint() {
         c.GetFont()->Assign(GetFont());
         const int tw = FText.empty() ? 0 : c.TextWidth(FText) + 2;
         const int x = text.Left + (text.Width() - gw - tw) / 2, y = text.Top + (text.Height() - gh) / 2;
-        TCanvas* g = FGlyph->GetCanvas();
-        const TColor clear = g->GetPixel(0, gh - 1);
-        if (FEnabled) {
-            c.GetBrush()->SetColor(FDown ? TColor(0xE0E0E0) : clBtnFace);
-            c.BrushCopy(Rect(x, y, x + gw, y + gh), FGlyph.get(), Rect(0, 0, gw, gh), clear);
-        } else {
-            // Embossed: the highlight one pixel down and right, the shadow over it.
-            const COLORREF light = ColorToRGB(clBtnHighlight), shadow = ColorToRGB(clBtnShadow);
-            for (int pass = 0; pass < 2; ++pass)
-                for (int py = 0; py < gh; ++py)
-                    for (int px = 0; px < gw; ++px)
-                        if (g->GetPixel(px, py) != clear)
-                            SetPixel(dc, x + px + 1 - pass, y + py + 1 - pass, pass ? shadow : light);
-        }
         c.SetHandle(nullptr);
+        DrawButtonGlyph(dc, FGlyph.get(), x, y, FEnabled, FDown ? TColor(0xE0E0E0) : clBtnFace);
         text.Left = x + gw + 2;
         if (!FText.empty())
             DrawCaption(dc, GetFont(), FEnabled ? GetFont()->GetColor() : clGrayText, text, FText, DT_LEFT);

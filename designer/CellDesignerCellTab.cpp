@@ -1,0 +1,857 @@
+// The Cell tab both ways: a committed row reaches its handler, which writes the current cell
+// and then every cell of the selected block; selecting a cell writes its attributes into the
+// Cell tab and its column's into the Column tab.
+#include <optional>
+#include <string_view>
+
+#include "cells/CellInfo.h"
+#include "cells/RyxConsts.h"
+#include "columns/RyxColumn.h"
+#include "controls/RyxDialogs.h"
+#include "controls/RyxFlatEdit.h"
+#include "designer/CellDesigner.h"
+#include "designer/CompositeRows.h"
+#include "designer/PictureEditor.h"
+#include "designer/PropertyWindow.h"
+#include "designer/SmallDialogs.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
+#include "print/ReportObj.h"
+#include "print/RyxPrint.h"
+#include "platform/user/MessageBox.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Pictures.h"
+#include "platform/vcl/Memo.h"
+#include "platform/user/Messages.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace tarvex {
+
+namespace {
+
+using TCellHandler = void (TfrmDesign::*)(const Variant&);
+
+// Row keys (trimmed, lower case) and their handlers, in the order they are compared.
+constexpr std::pair<std::u16string_view, TCellHandler> CellKeys[] = {
+    {u"horalignment", &TfrmDesign::AlignmentChange},
+    {u"autoheight", &TfrmDesign::AutoHeightChange},
+    {u"backcolor", &TfrmDesign::ColorChange},
+    {u"biascolor", &TfrmDesign::BiasColorChange},
+    {u"biasdirection", &TfrmDesign::BiasDirectionChange},
+    {u"checked", &TfrmDesign::CheckedChange},
+    {u"cols", &TfrmDesign::ColsChange},
+    {u"digits", &TfrmDesign::DigitsChange},
+    {u"leftline", &TfrmDesign::DrawLeftLineChange},
+    {u"topline", &TfrmDesign::DrawTopLineChange},
+    {u"rightline", &TfrmDesign::DrawRightLineChange},
+    {u"bottomline", &TfrmDesign::DrawBottomLineChange},
+    {u"celltype", &TfrmDesign::EditTypeChange},
+    {u"fixcell", &TfrmDesign::FixCellChange},
+    {u"graphichoralign", &TfrmDesign::GraphicAlignChange},
+    {u"graphicveralign", &TfrmDesign::GraphicVerAlignChange},
+    {u"graphiclmargin", &TfrmDesign::GraphicLMarginChange},
+    {u"graphictmargin", &TfrmDesign::GraphicTMarginChange},
+    {u"graphicrmargin", &TfrmDesign::GraphicRMarginChange},
+    {u"graphicbmargin", &TfrmDesign::GraphicBMarginChange},
+    {u"textlmargin", &TfrmDesign::TextLMarginChange},
+    {u"texttmargin", &TfrmDesign::TextTMarginChange},
+    {u"textrmargin", &TfrmDesign::TextRMarginChange},
+    {u"textbmargin", &TfrmDesign::TextBMarginChange},
+    {u"text", &TfrmDesign::TextChange},
+    {u"lefttext", &TfrmDesign::LeftTextChange},
+    {u"mask", &TfrmDesign::MaskChange},
+    {u"maxlength", &TfrmDesign::MaxLengthChange},
+    {u"name", &TfrmDesign::NameChange},
+    {u"passwordchar", &TfrmDesign::PasswordCharChange},
+    {u"readonly", &TfrmDesign::ReadOnlyChange},
+    {u"righttext", &TfrmDesign::RightTextChange},
+    {u"rows", &TfrmDesign::RowsChange},
+    {u"thousandsept", &TfrmDesign::ThousandSeptChange},
+    {u"wordwrap", &TfrmDesign::WordWrapChange},
+    {u"valuetype", &TfrmDesign::ValueTypeChange},
+    {u"directinput", &TfrmDesign::DirectInputChange},
+    {u"leftframe", &TfrmDesign::LeftFrameChange},
+    {u"topframe", &TfrmDesign::TopFrameChange},
+    {u"rightframe", &TfrmDesign::RightFrameChange},
+    {u"bottomframe", &TfrmDesign::BottomFrameChange},
+    {u"tilegraphic", &TfrmDesign::TitleGraphicChange},
+    {u"stretch", &TfrmDesign::StretchChange},
+    {u"stretchfine", &TfrmDesign::StretchFineChange},
+    {u"tag", &TfrmDesign::TagChange},
+    {u"verticaltext", &TfrmDesign::VerticalFontChange},
+    {u"leftframewidth", &TfrmDesign::LeftFrameWidthChange},
+    {u"topframewidth", &TfrmDesign::TopFrameWidthChange},
+    {u"rightframewidth", &TfrmDesign::RightFrameWidthChange},
+    {u"bottomframewidth", &TfrmDesign::BottomFrameWidthChange},
+    {u"leftframecolor", &TfrmDesign::LeftFrameColorChange},
+    {u"topframecolor", &TfrmDesign::TopFrameColorChange},
+    {u"rightframecolor", &TfrmDesign::RightFrameColorChange},
+    {u"bottomframecolor", &TfrmDesign::BottomFrameColorChange},
+    {u"leftframestyle", &TfrmDesign::LeftFrameStyleChange},
+    {u"topframestyle", &TfrmDesign::TopFrameStyleChange},
+    {u"rightframestyle", &TfrmDesign::RightFrameStyleChange},
+    {u"bottomframestyle", &TfrmDesign::BottomFrameStyleChange},
+    {u"biasstyle", &TfrmDesign::BiasStyleChange},
+    {u"biaswidth", &TfrmDesign::BiasWidthChange},
+    {u"transparentcolor", &TfrmDesign::TransparentColorChange},
+    {u"veralignment", &TfrmDesign::VerAlignMentChange},
+    {u"transparent", &TfrmDesign::TransparentChange},
+    {u"comboitemheight", &TfrmDesign::ComboItemHeightChange},
+    {u"imageindex", &TfrmDesign::ImageIndexChange},
+    {u"ctl3d", &TfrmDesign::Ctl3DChange},
+    {u"cursor", &TfrmDesign::CursorChange},
+    {u"hint", &TfrmDesign::HintChange},
+    {u"itemindex", &TfrmDesign::ItemIndexChange},
+    {u"increment", &TfrmDesign::IncrementChange},
+    {u"brushstyle", &TfrmDesign::BrushStyleChange},
+    {u"valuechecked", &TfrmDesign::ValueCheckedChange},
+    {u"valueunchecked", &TfrmDesign::ValueUnCheckedChange},
+    {u"fieldname", &TfrmDesign::CellFieldNameChange},
+    {u"trimzero", &TfrmDesign::TrimZeroChange},
+    {u"fontangle", &TfrmDesign::FontAngleChange},
+    {u"shrinktofit", &TfrmDesign::ShrinkToFitChange},
+    {u"printable", &TfrmDesign::PrintableChange},
+    {u"printcurrencyline", &TfrmDesign::PrintCurrencyLineChange},
+    {u"verticaltextspace", &TfrmDesign::VerticalTextSpaceChange},
+    {u"tabnextrow", &TfrmDesign::TabNextRowChange},
+    {u"tabnextcol", &TfrmDesign::TabNextColChange},
+    {u"showcurrencyline", &TfrmDesign::ShowCurrencyLineChange},
+    {u"dropdowncount", &TfrmDesign::DropDownCountChange},
+    {u"charcase", &TfrmDesign::CharCaseChange},
+};
+
+// The text a password character row shows: "#0" for none.
+WideString PasswordCharText(AnsiChar C) { return C ? WideString(1, char16_t(uint8_t(C))) : WideString(u"#0"); }
+
+using TCellGetter = Variant (*)(const TCellInfo& C);
+
+// The Cell tab's rows a refresh writes, in order, with the cell's value of each.
+const std::pair<std::u16string_view, TCellGetter> CellRows[] = {
+    {u"Text", [](const TCellInfo& C) { return Variant(C.GetText()); }},
+    {u"HorAlignment", [](const TCellInfo& C) { return Variant(int(C.GetHorAlignment())); }},
+    {u"ReadOnly", [](const TCellInfo& C) { return Variant(C.GetReadOnly()); }},
+    {u"BackColor", [](const TCellInfo& C) { return Variant(int(C.GetBackColor())); }},
+    {u"Rows", [](const TCellInfo& C) { return Variant(C.GetRows()); }},
+    {u"Cols", [](const TCellInfo& C) { return Variant(C.GetCols()); }},
+    {u"FixCell", [](const TCellInfo& C) { return Variant(C.GetFixCell()); }},
+    {u"LeftText", [](const TCellInfo& C) { return Variant(C.GetLeftText()); }},
+    {u"RightText", [](const TCellInfo& C) { return Variant(C.GetRightText()); }},
+    {u"WordWrap", [](const TCellInfo& C) { return Variant(C.GetWordWrap()); }},
+    {u"Name", [](const TCellInfo& C) { return Variant(C.GetName()); }},
+    {u"Mask", [](const TCellInfo& C) { return Variant(C.GetMask()); }},
+    {u"AutoHeight", [](const TCellInfo& C) { return Variant(C.GetAutoHeight()); }},
+    {u"CellType", [](const TCellInfo& C) { return Variant(int(C.GetCellType())); }},
+    {u"GraphicHorAlign", [](const TCellInfo& C) { return Variant(int(C.GetGraphicHorAlignment())); }},
+    {u"GraphicVerAlign", [](const TCellInfo& C) { return Variant(int(C.GetGraphicVerAlignment())); }},
+    {u"GraphicLMargin", [](const TCellInfo& C) { return Variant(int(C.GetGraphicLMargin())); }},
+    {u"GraphicTMargin", [](const TCellInfo& C) { return Variant(int(C.GetGraphicTMargin())); }},
+    {u"GraphicRMargin", [](const TCellInfo& C) { return Variant(int(C.GetGraphicRMargin())); }},
+    {u"GraphicBMargin", [](const TCellInfo& C) { return Variant(int(C.GetGraphicBMargin())); }},
+    {u"TextLMargin", [](const TCellInfo& C) { return Variant(int(C.GetTextLMargin())); }},
+    {u"TextTMargin", [](const TCellInfo& C) { return Variant(int(C.GetTextTMargin())); }},
+    {u"TextRMargin", [](const TCellInfo& C) { return Variant(int(C.GetTextRMargin())); }},
+    {u"TextBMargin", [](const TCellInfo& C) { return Variant(int(C.GetTextBMargin())); }},
+    {u"BiasColor", [](const TCellInfo& C) { return Variant(int(C.GetBiasColor())); }},
+    {u"Checked", [](const TCellInfo& C) { return Variant(C.GetChecked()); }},
+    {u"LeftLine", [](const TCellInfo& C) { return Variant(C.GetLeftLine()); }},
+    {u"TopLine", [](const TCellInfo& C) { return Variant(C.GetTopLine()); }},
+    {u"RightLine", [](const TCellInfo& C) { return Variant(C.GetRightLine()); }},
+    {u"BottomLine", [](const TCellInfo& C) { return Variant(C.GetBottomLine()); }},
+    {u"ThousandSept", [](const TCellInfo& C) { return Variant(C.GetThousandSeparators()); }},
+    {u"ValueType", [](const TCellInfo& C) { return Variant(int(C.GetValueType())); }},
+    {u"Digits", [](const TCellInfo& C) { return Variant(C.GetDigits()); }},
+    {u"PasswordChar", [](const TCellInfo& C) { return Variant(PasswordCharText(C.GetPasswordChar())); }},
+    {u"MaxLength", [](const TCellInfo& C) { return Variant(C.GetMaxLength()); }},
+    {u"DirectInput", [](const TCellInfo& C) { return Variant(C.GetDirectInput()); }},
+    {u"LeftFrame", [](const TCellInfo& C) { return Variant(C.GetLeftFrame()); }},
+    {u"TopFrame", [](const TCellInfo& C) { return Variant(C.GetTopFrame()); }},
+    {u"RightFrame", [](const TCellInfo& C) { return Variant(C.GetRightFrame()); }},
+    {u"BottomFrame", [](const TCellInfo& C) { return Variant(C.GetBottomFrame()); }},
+    {u"TileGraphic", [](const TCellInfo& C) { return Variant(C.GetTileGraphic()); }},
+    {u"Stretch", [](const TCellInfo& C) { return Variant(C.GetStretch()); }},
+    {u"StretchFine", [](const TCellInfo& C) { return Variant(C.GetStretchFine()); }},
+    {u"Tag", [](const TCellInfo& C) { return Variant(C.GetTag()); }},
+    {u"VerticalText", [](const TCellInfo& C) { return Variant(C.GetVerticalText()); }},
+    {u"LeftFrameWidth", [](const TCellInfo& C) { return Variant(C.GetLeftFrameWidth()); }},
+    {u"TopFrameWidth", [](const TCellInfo& C) { return Variant(C.GetTopFrameWidth()); }},
+    {u"RightFrameWidth", [](const TCellInfo& C) { return Variant(C.GetRightFrameWidth()); }},
+    {u"BottomFrameWidth", [](const TCellInfo& C) { return Variant(C.GetBottomFrameWidth()); }},
+    {u"LeftFrameColor", [](const TCellInfo& C) { return Variant(int(C.GetLeftFrameColor())); }},
+    {u"TopFrameColor", [](const TCellInfo& C) { return Variant(int(C.GetTopFrameColor())); }},
+    {u"RightFrameColor", [](const TCellInfo& C) { return Variant(int(C.GetRightFrameColor())); }},
+    {u"BottomFrameColor", [](const TCellInfo& C) { return Variant(int(C.GetBottomFrameColor())); }},
+    {u"LeftFrameStyle", [](const TCellInfo& C) { return Variant(int(C.GetLeftFrameStyle())); }},
+    {u"TopFrameStyle", [](const TCellInfo& C) { return Variant(int(C.GetTopFrameStyle())); }},
+    {u"RightFrameStyle", [](const TCellInfo& C) { return Variant(int(C.GetRightFrameStyle())); }},
+    {u"BottomFrameStyle", [](const TCellInfo& C) { return Variant(int(C.GetBottomFrameStyle())); }},
+    {u"BiasDirection", [](const TCellInfo& C) { return Variant(int(C.GetBiasDirection())); }},
+    {u"BiasStyle", [](const TCellInfo& C) { return Variant(int(C.GetBiasStyle())); }},
+    {u"BiasWidth", [](const TCellInfo& C) { return Variant(C.GetBiasWidth()); }},
+    {u"TransparentColor", [](const TCellInfo& C) { return Variant(int(C.GetTransparentColor())); }},
+    {u"Transparent", [](const TCellInfo& C) { return Variant(C.GetTransparent()); }},
+    {u"VerAlignment", [](const TCellInfo& C) { return Variant(int(C.GetVerAlignment())); }},
+    {u"ComboItemHeight", [](const TCellInfo& C) { return Variant(C.GetComboItemHeight()); }},
+    {u"ImageIndex", [](const TCellInfo& C) { return Variant(C.GetImageIndex()); }},
+    {u"Ctl3D", [](const TCellInfo& C) { return Variant(C.GetCtl3D()); }},
+    {u"Cursor", [](const TCellInfo& C) { return Variant(int(C.GetCursor())); }},
+    {u"Hint", [](const TCellInfo& C) { return Variant(C.GetHint()); }},
+    {u"Increment", [](const TCellInfo& C) { return Variant(C.GetIncrement()); }},
+    {u"ItemIndex", [](const TCellInfo& C) { return Variant(C.GetItemIndex()); }},
+    {u"BrushStyle", [](const TCellInfo& C) { return Variant(int(C.GetBrushStyle())); }},
+    {u"ValueChecked", [](const TCellInfo& C) { return Variant(C.GetValueChecked()); }},
+    {u"ValueUnChecked", [](const TCellInfo& C) { return Variant(C.GetValueUnChecked()); }},
+    {u"FieldName", [](const TCellInfo& C) { return Variant(C.GetFieldName()); }},
+    {u"TrimZero", [](const TCellInfo& C) { return Variant(C.GetTrimZero()); }},
+    {u"FontAngle", [](const TCellInfo& C) { return Variant(C.GetFontAngle()); }},
+    {u"ShrinkToFit", [](const TCellInfo& C) { return Variant(C.GetShrinkToFit()); }},
+    {u"Printable", [](const TCellInfo& C) { return Variant(C.GetPrintable()); }},
+    {u"PrintCurrencyLine", [](const TCellInfo& C) { return Variant(C.GetPrintCurrencyLine()); }},
+    {u"VerticalTextSpace", [](const TCellInfo& C) { return Variant(C.GetVerticalTextSpace()); }},
+    {u"TabNextRow", [](const TCellInfo& C) { return Variant(C.GetTabNextRow()); }},
+    {u"TabNextCol", [](const TCellInfo& C) { return Variant(C.GetTabNextCol()); }},
+    {u"ShowCurrencyLine", [](const TCellInfo& C) { return Variant(C.GetShowCurrencyLine()); }},
+    {u"DropDownCount", [](const TCellInfo& C) { return Variant(C.GetDropDownCount()); }},
+    {u"CharCase", [](const TCellInfo& C) { return Variant(int(C.GetCharCase())); }},
+};
+
+using TColumnGetter = Variant (*)(const TRyxColumn& C);
+
+// The Column tab's rows a refresh writes, in order, with the column's setting of each.
+const std::pair<std::u16string_view, TColumnGetter> ColumnRows[] = {
+    {u"HorAlignment", [](const TRyxColumn& C) { return Variant(int(C.GetAlignment())); }},
+    {u"ReadOnly", [](const TRyxColumn& C) { return Variant(C.GetReadOnly()); }},
+    {u"BackColor", [](const TRyxColumn& C) { return Variant(int(C.GetBackColor())); }},
+    {u"FixCell", [](const TRyxColumn& C) { return Variant(C.GetFixCell()); }},
+    {u"WordWrap", [](const TRyxColumn& C) { return Variant(C.GetWordWrap()); }},
+    {u"Mask", [](const TRyxColumn& C) { return Variant(C.GetMask()); }},
+    {u"AutoHeight", [](const TRyxColumn& C) { return Variant(C.GetAutoHeight()); }},
+    {u"CellType", [](const TRyxColumn& C) { return Variant(int(C.GetCellType())); }},
+    {u"GraphicHorAlign", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicHorAlignment())); }},
+    {u"GraphicVerAlign", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicVerAlignment())); }},
+    {u"GraphicLMargin", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicLMargin())); }},
+    {u"GraphicTMargin", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicTMargin())); }},
+    {u"GraphicRMargin", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicRMargin())); }},
+    {u"GraphicBMargin", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicBMargin())); }},
+    {u"TextLMargin", [](const TRyxColumn& C) { return Variant(int(C.GetTextLMargin())); }},
+    {u"TextTMargin", [](const TRyxColumn& C) { return Variant(int(C.GetTextTMargin())); }},
+    {u"TextRMargin", [](const TRyxColumn& C) { return Variant(int(C.GetTextRMargin())); }},
+    {u"TextBMargin", [](const TRyxColumn& C) { return Variant(int(C.GetTextBMargin())); }},
+    {u"BiasColor", [](const TRyxColumn& C) { return Variant(int(C.GetBiasColor())); }},
+    {u"ThousandSept", [](const TRyxColumn& C) { return Variant(C.GetThousandSeparators()); }},
+    {u"ValueType", [](const TRyxColumn& C) { return Variant(int(C.GetValueType())); }},
+    {u"Digits", [](const TRyxColumn& C) { return Variant(C.GetDigits()); }},
+    {u"PasswordChar", [](const TRyxColumn& C) { return Variant(PasswordCharText(C.GetPasswordChar())); }},
+    {u"MaxLength", [](const TRyxColumn& C) { return Variant(C.GetMaxLength()); }},
+    {u"DirectInput", [](const TRyxColumn& C) { return Variant(C.GetDirectInput()); }},
+    {u"TileGraphic", [](const TRyxColumn& C) { return Variant(C.GetTileGraphic()); }},
+    {u"Stretch", [](const TRyxColumn& C) { return Variant(C.GetStretch()); }},
+    {u"StretchFine", [](const TRyxColumn& C) { return Variant(C.GetStretchFine()); }},
+    {u"VerticalText", [](const TRyxColumn& C) { return Variant(C.GetVerticalText()); }},
+    {u"BiasDirection", [](const TRyxColumn& C) { return Variant(int(C.GetBiasDirection())); }},
+    {u"BiasStyle", [](const TRyxColumn& C) { return Variant(int(C.GetBiasStyle())); }},
+    {u"BiasWidth", [](const TRyxColumn& C) { return Variant(C.GetBiasWidth()); }},
+    {u"TransparentColor", [](const TRyxColumn& C) { return Variant(int(C.GetTransparentColor())); }},
+    {u"Transparent", [](const TRyxColumn& C) { return Variant(C.GetTransparent()); }},
+    {u"VerAlignment", [](const TRyxColumn& C) { return Variant(int(C.GetVerAlignment())); }},
+    {u"ComboItemHeight", [](const TRyxColumn& C) { return Variant(C.GetComboItemHeight()); }},
+    {u"ImageIndex", [](const TRyxColumn& C) { return Variant(C.GetImageIndex()); }},
+    {u"Cursor", [](const TRyxColumn& C) { return Variant(int(C.GetCursor())); }},
+    {u"Hint", [](const TRyxColumn& C) { return Variant(C.GetHint()); }},
+    {u"Increment", [](const TRyxColumn& C) { return Variant(C.GetIncrement()); }},
+    {u"BrushStyle", [](const TRyxColumn& C) { return Variant(int(C.GetBrushStyle())); }},
+    {u"Visible", [](const TRyxColumn& C) { return Variant(C.GetVisible()); }},
+    {u"Width", [](const TRyxColumn& C) { return Variant(C.GetWidth()); }},
+    {u"PhyWidth", [](const TRyxColumn& C) { return Variant(C.GetPhyWidth()); }},
+    {u"Alignment", [](const TRyxColumn& C) { return Variant(int(C.GetTitle()->GetAlignment())); }},
+    {u"Caption", [](const TRyxColumn& C) { return Variant(C.GetTitle()->GetCaption()); }},
+    {u"Color", [](const TRyxColumn& C) { return Variant(int(C.GetTitle()->GetColor())); }},
+    {u"FieldName", [](const TRyxColumn& C) { return Variant(C.GetFieldName()); }},
+    {u"FormulaType", [](const TRyxColumn& C) { return Variant(int(C.GetFormulaType())); }},
+    {u"ValueChecked", [](const TRyxColumn& C) { return Variant(C.GetValueChecked()); }},
+    {u"ValueUnChecked", [](const TRyxColumn& C) { return Variant(C.GetValueUnChecked()); }},
+    {u"TrimZero", [](const TRyxColumn& C) { return Variant(C.GetTrimZero()); }},
+    {u"Tag", [](const TRyxColumn& C) { return Variant(C.GetTag()); }},
+    {u"Name", [](const TRyxColumn& C) { return Variant(C.GetName()); }},
+    {u"FontAngle", [](const TRyxColumn& C) { return Variant(C.GetFontAngle()); }},
+    {u"ShrinkToFit", [](const TRyxColumn& C) { return Variant(C.GetShrinkToFit()); }},
+    {u"Printable", [](const TRyxColumn& C) { return Variant(C.GetPrintable()); }},
+    {u"PrintCurrencyLine", [](const TRyxColumn& C) { return Variant(C.GetPrintCurrencyLine()); }},
+    {u"VerticalTextSpace", [](const TRyxColumn& C) { return Variant(C.GetVerticalTextSpace()); }},
+    {u"ShowCurrencyLine", [](const TRyxColumn& C) { return Variant(C.GetShowCurrencyLine()); }},
+    {u"DropDownCount", [](const TRyxColumn& C) { return Variant(C.GetDropDownCount()); }},
+    {u"CharCase", [](const TRyxColumn& C) { return Variant(int(C.GetCharCase())); }},
+};
+
+// The grid's value behind a sub-row of the Grid tab's composites.
+bool GridValue(const TCustomRyxGrid* G, const WideString& Field, Variant& Value) {
+    const int option = GridOptionIndex(Field);
+    if (option >= 0) {
+        Value = Variant(G->GetOptions().Contains(TRyxGridOption(option)));
+        return true;
+    }
+    using TGet = Variant (*)(const TCustomRyxGrid*);
+    static const std::pair<std::u16string_view, TGet> fields[] = {
+        {u"LeftMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetLeftMargin()); }},
+        {u"TopMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetTopMargin()); }},
+        {u"RightMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetRightMargin()); }},
+        {u"BottomMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetBottomMargin()); }},
+        {u"PhyLeftMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyLeftMargin()); }},
+        {u"PhyTopMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyTopMargin()); }},
+        {u"PhyRightMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyRightMargin()); }},
+        {u"PhyBottomMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyBottomMargin()); }},
+        {u"LeftSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetLeftSpace()); }},
+        {u"TopSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetTopSpace()); }},
+        {u"RightSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetRightSpace()); }},
+        {u"BottomSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetBottomSpace()); }},
+    };
+    for (const auto& [name, get] : fields)
+        if (SameText(name, Field)) {
+            Value = get(G);
+            return true;
+        }
+    return false;
+}
+
+// The print component's value behind a Report sub-row, named band, underscore, field.
+bool ReportValue(const TRyxPrint* P, const WideString& Name, Variant& Value) {
+    const size_t bar = Name.find(u'_');
+    if (bar == WideString::npos) return false;
+    const WideString band = Name.substr(0, bar), field = Name.substr(bar + 1);
+    if (SameText(band, u"PageMargins")) {
+        const TPageMargins* m = P->GetPageMargins();
+        const std::pair<std::u16string_view, Integer> sides[] = {
+            {u"Left", m->GetLeft()}, {u"Top", m->GetTop()}, {u"Right", m->GetRight()}, {u"Bottom", m->GetBottom()}};
+        for (const auto& [side, v] : sides)
+            if (SameText(side, field)) {
+                Value = Variant(v);
+                return true;
+            }
+        return false;
+    }
+    const TSectionParams* section = nullptr;
+    const TFooterParams* footer = nullptr;
+    const TTitleParams* title = nullptr;
+    const TPageHeaderParams* header = nullptr;
+    if (SameText(band, u"Footer")) section = footer = P->GetFooter();
+    else if (SameText(band, u"PageFooter")) section = footer = P->GetPageFooter();
+    else if (SameText(band, u"Summary")) section = footer = P->GetSummary();
+    else if (SameText(band, u"ReportTitle")) section = title = P->GetReportTitle();
+    else if (SameText(band, u"PageHeader")) section = title = header = P->GetPageHeader();
+    if (!section) return false;
+    if (SameText(field, u"Color")) Value = Variant(int(section->GetColor()));
+    else if (title && SameText(field, u"Text")) Value = Variant(title->GetText());
+    else if (title && SameText(field, u"Align")) Value = Variant(int(title->GetAlign()));
+    else if (SameText(field, u"LeftText") && (footer || header))
+        Value = Variant(footer ? footer->GetLeftText() : header->GetLeftText());
+    else if (SameText(field, u"MiddleText") && (footer || header))
+        Value = Variant(footer ? footer->GetMiddleText() : header->GetMiddleText());
+    else if (SameText(field, u"RightText") && (footer || header))
+        Value = Variant(footer ? footer->GetRightText() : header->GetRightText());
+    else return false;
+    return true;
+}
+
+// Rows that show the password character: "#0" stands for none.
+void WritePasswordRow(TInspector* Insp, AnsiChar C) {
+    Insp->SetPropValueByName(u"PasswordChar", Variant(PasswordCharText(C)));
+}
+
+}  // namespace
+
+// --- Composite rows ---------------------------------------------------------------------------
+
+void TfrmDesign::OnClickSetsPropEvent(TObject* Sender, int Index, const WideString& Caption, TSetsState& CurrState) {
+    TInspector* insp = static_cast<TInspector*>(Sender);
+    TDesignTab tab;
+    if (insp == frmInspForm->GetCellInspector()) tab = tabCell;
+    else if (insp == frmInspForm->GetColumnInspector()) tab = tabColumn;
+    else if (insp == frmInspForm->GetGridInspector()) tab = tabGrid;
+    else if (insp == frmInspForm->GetReportInspector()) tab = tabReport;
+    else return;
+    TCompositeContext context;
+    context.AlignList = Lists.AlignList.get();
+    context.LineStyleList = Lists.LineStyleList.get();
+    context.UnitType = RyxGrid1->GetUnitType();
+    context.Editor = [this](std::u16string_view Name) { return EditorByName(Name); };
+    // The sub-rows show the values of what the tab edits; an empty position is read through a
+    // cell made for the purpose, so the grid gains none.
+    std::unique_ptr<TCellInfo> temporary;
+    const bool current = HasCurrentCell();
+    switch (tab) {
+        case tabCell:
+            if (!current) break;
+            {
+                TCellInfo* cell;
+                if (RyxGrid1->PeekCell(RyxGrid1->GetRealRow(), RyxGrid1->GetRealCol())) {
+                    cell = RyxGrid1->GetSelCell();
+                } else {
+                    temporary = std::make_unique<TCellInfo>(RyxGrid1, RyxGrid1->GetRealRow(), RyxGrid1->GetRealCol());
+                    cell = temporary.get();
+                }
+                context.Source = [cell](const WideString& Field, Variant& Value) {
+                    for (const auto& [name, get] : CellRows)
+                        if (SameText(name, Field)) {
+                            Value = get(*cell);
+                            return true;
+                        }
+                    return false;
+                };
+            }
+            break;
+        case tabColumn:
+            if (!current) break;
+            context.Source = [column = RyxGrid1->Columns(RyxGrid1->GetRealCol())](const WideString& Field,
+                                                                                   Variant& Value) {
+                for (const auto& [name, get] : ColumnRows)
+                    if (SameText(name, Field)) {
+                        Value = get(*column);
+                        return true;
+                    }
+                return false;
+            };
+            break;
+        case tabGrid: context.Source = [this](const WideString& F, Variant& V) { return GridValue(RyxGrid1, F, V); }; break;
+        case tabReport:
+            context.Source = [this](const WideString& F, Variant& V) { return ReportValue(FRyxPrint, F, V); };
+            break;
+    }
+    insp->BeginUpdate();
+    TOnExit end([insp] { insp->EndUpdate(); });
+    ToggleComposite(insp, tab, Index, Caption, CurrState, context);
+}
+
+// --- Dispatch ---------------------------------------------------------------------------------
+
+void TfrmDesign::OnModify(int Item) {
+    if (Updating) return;
+    TInspector* insp = frmInspForm->GetCellInspector();
+    if (!HasCurrentCell()) {
+        MessageBox(SNeedSelectACell(), SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    struct TModifying {
+        bool& Flag;
+        explicit TModifying(bool& F) : Flag(F) { Flag = true; }
+        ~TModifying() { Flag = false; }
+    } modifying(Modifing);
+    const WideString key = AnsiLowerCase(Trim(insp->GetItemName(Item)));
+    const Variant value = insp->GetPropValue(Item);
+    SetModifiedTrue();
+    for (const auto& [k, handler] : CellKeys)
+        if (k == key) {
+            (this->*handler)(value);
+            return;
+        }
+}
+
+// --- Refresh ----------------------------------------------------------------------------------
+
+void TfrmDesign::RyxGrid1AfterSelectCell(TObject*, Integer Row, Integer Col) {
+    UpdateObject();
+    if (!HasCurrentCell()) return;
+    struct TUpdating {
+        bool& Flag;
+        explicit TUpdating(bool& F) : Flag(F) { Flag = true; }
+        ~TUpdating() { Flag = false; }
+    };
+    // A position without a cell object is shown through a cell made for this refresh alone,
+    // so selecting it creates nothing; it goes after Updating is cleared.
+    std::unique_ptr<TCellInfo> temporary;
+    TUpdating updating(Updating);
+    TCellInfo* cell;
+    if (RyxGrid1->PeekCell(RyxGrid1->GetRealRow(), RyxGrid1->GetRealCol())) {
+        cell = RyxGrid1->GetSelCell();
+    } else {
+        temporary = std::make_unique<TCellInfo>(RyxGrid1, Row, Col);
+        cell = temporary.get();
+    }
+    UpdateToolBarControl(cell);
+    RefreshCellRows(cell);
+    RefreshSizeBoxes();
+    frmInspForm->GetCellInspector()->Invalidate();
+    RefreshColumnRows();
+    frmInspForm->GetColumnInspector()->Invalidate();
+}
+
+void TfrmDesign::RefreshCellRows(TCellInfo* Cell) {
+    TInspector* insp = frmInspForm->GetCellInspector();
+    for (const auto& [name, get] : CellRows) insp->SetPropValueByName(WideString(name), get(*Cell));
+}
+
+void TfrmDesign::RefreshColumnRows() {
+    TInspector* insp = frmInspForm->GetColumnInspector();
+    const TRyxColumn* column = RyxGrid1->Columns(RyxGrid1->GetRealCol());
+    for (const auto& [name, get] : ColumnRows) insp->SetPropValueByName(WideString(name), get(*column));
+}
+
+void TfrmDesign::RefreshSizeBoxes() {
+    TextChanging = true;
+    const Integer row = RyxGrid1->GetRealRow(), col = RyxGrid1->GetRealCol();
+    if (RyxGrid1->GetUnitType() != utPixel) {
+        edtRowHeight->SetText(Format(u"%.2f", {RyxGrid1->GetPhyRowHeight(row)}));
+        edtColWidth->SetText(Format(u"%.2f", {RyxGrid1->GetPhyColWidth(col)}));
+    } else {
+        edtRowHeight->SetText(IntToStr(RyxGrid1->GetRowHeight(row)));
+        edtColWidth->SetText(IntToStr(RyxGrid1->GetColWidth(col)));
+    }
+    TextChanging = false;
+}
+
+void TfrmDesign::RyxGrid1KeyDown(TObject*, WORD&, TShiftState) {}
+
+// --- Reaching the cells -------------------------------------------------------------------------
+
+void TfrmDesign::ApplyToCells(TCellReach Reach, const std::function<void(TCellInfo*)>& Apply) {
+    if (!Updating) ReachCells(Reach, Apply);
+}
+
+void TfrmDesign::ReachCells(TCellReach Reach, const std::function<void(TCellInfo*)>& Apply) {
+    const bool current = HasCurrentCell();
+    if (Reach == crCurrentOnly) {
+        if (current) Apply(RyxGrid1->GetSelCell());
+        return;
+    }
+    const TCellArea block = RyxGrid1->GetSelectionArea();
+    auto eachBlockCell = [&] {
+        for (Integer r = block.Row1; r <= block.Row2; ++r)
+            for (Integer c = block.Col1; c <= block.Col2; ++c) Apply(RyxGrid1->Cells(r, c));
+    };
+    if (Reach == crMarkEach) {
+        if (current) {
+            Apply(RyxGrid1->GetSelCell());
+            FModified = true;
+        }
+        if (block.Row1 != -1) {
+            eachBlockCell();
+            FModified = true;
+        }
+        return;
+    }
+    if (block.Row1 == -1) {
+        if (current) Apply(RyxGrid1->GetSelCell());
+        return;
+    }
+    std::optional<TCustomRyxGrid::TUpdateBracket> bracket;
+    if (Reach == crBracketed) bracket.emplace(RyxGrid1);
+    if (current) Apply(RyxGrid1->GetSelCell());
+    eachBlockCell();
+}
+
+// --- Cell property handlers ---------------------------------------------------------------------
+
+void TfrmDesign::AlignmentChange(const Variant& Value) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) {
+        C->SetHorAlignment(TAlignment(Value.AsInteger()));
+        // The justify buttons follow the current cell at once.
+        if (C == RyxGrid1->GetSelCell()) UpdateToolBarControl(C);
+    });
+}
+void TfrmDesign::AutoHeightChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetAutoHeight(V.AsBoolean()); });
+}
+void TfrmDesign::ColorChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBackColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::BiasColorChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBiasColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::BiasDirectionChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBiasDirection(TBiasDirection(V.AsInteger())); });
+}
+void TfrmDesign::CheckedChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetChecked(V.AsBoolean()); });
+}
+void TfrmDesign::ColsChange(const Variant& V) {
+    ApplyToCells(crCurrentOnly, [&](TCellInfo* C) { C->SetCols(V.AsInteger()); });
+}
+void TfrmDesign::DigitsChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetDigits(V.AsInteger()); });
+}
+void TfrmDesign::DrawLeftLineChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetLeftLine(V.AsBoolean()); });
+}
+void TfrmDesign::DrawTopLineChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTopLine(V.AsBoolean()); });
+}
+void TfrmDesign::DrawRightLineChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetRightLine(V.AsBoolean()); });
+}
+void TfrmDesign::DrawBottomLineChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBottomLine(V.AsBoolean()); });
+}
+void TfrmDesign::EditTypeChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetCellType(TCellType(V.AsInteger())); });
+}
+void TfrmDesign::FixCellChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetFixCell(V.AsBoolean()); });
+}
+void TfrmDesign::GraphicAlignChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetGraphicHorAlignment(TAlignment(V.AsInteger())); });
+}
+void TfrmDesign::GraphicVerAlignChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetGraphicVerAlignment(TVerAlignment(V.AsInteger())); });
+}
+void TfrmDesign::GraphicLMarginChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetGraphicLMargin(Word(V.AsInteger())); });
+}
+void TfrmDesign::GraphicTMarginChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetGraphicTMargin(Word(V.AsInteger())); });
+}
+void TfrmDesign::GraphicRMarginChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetGraphicRMargin(Word(V.AsInteger())); });
+}
+void TfrmDesign::GraphicBMarginChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetGraphicBMargin(Word(V.AsInteger())); });
+}
+void TfrmDesign::TextLMarginChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTextLMargin(Word(V.AsInteger())); });
+}
+void TfrmDesign::TextTMarginChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTextTMargin(Word(V.AsInteger())); });
+}
+void TfrmDesign::TextRMarginChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTextRMargin(Word(V.AsInteger())); });
+}
+void TfrmDesign::TextBMarginChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTextBMargin(Word(V.AsInteger())); });
+}
+void TfrmDesign::TextChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetText(V.AsWideString()); });
+}
+void TfrmDesign::LeftTextChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetLeftText(V.AsWideString()); });
+}
+void TfrmDesign::MaskChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetMask(V.AsWideString()); });
+}
+void TfrmDesign::MaxLengthChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetMaxLength(V.AsInteger()); });
+}
+void TfrmDesign::NameChange(const Variant& V) {
+    ApplyToCells(crCurrentOnly, [&](TCellInfo* C) { C->SetName(V.AsWideString()); });
+}
+void TfrmDesign::PasswordCharChange(const Variant& Value) {
+    if (Updating || !HasCurrentCell()) return;
+    AnsiString s = Value.AsAnsiString();
+    // An empty row means no password character, shown as "#0".
+    if (s.empty()) {
+        WritePasswordRow(frmInspForm->GetCellInspector(), 0);
+        s = "#0";
+    }
+    const AnsiChar c = s == "#0" ? AnsiChar(0) : s[0];
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetPasswordChar(c); });
+}
+void TfrmDesign::ReadOnlyChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetReadOnly(V.AsBoolean()); });
+}
+void TfrmDesign::RightTextChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetRightText(V.AsWideString()); });
+}
+void TfrmDesign::RowsChange(const Variant& V) {
+    ApplyToCells(crCurrentOnly, [&](TCellInfo* C) { C->SetRows(V.AsInteger()); });
+}
+void TfrmDesign::ThousandSeptChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetThousandSeparators(V.AsBoolean()); });
+}
+void TfrmDesign::WordWrapChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetWordWrap(V.AsBoolean()); });
+}
+void TfrmDesign::ValueTypeChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetValueType(TValueType(V.AsInteger())); });
+}
+void TfrmDesign::DirectInputChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetDirectInput(V.AsBoolean()); });
+}
+void TfrmDesign::LeftFrameChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetLeftFrame(V.AsBoolean()); });
+}
+void TfrmDesign::TopFrameChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTopFrame(V.AsBoolean()); });
+}
+void TfrmDesign::RightFrameChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetRightFrame(V.AsBoolean()); });
+}
+void TfrmDesign::BottomFrameChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBottomFrame(V.AsBoolean()); });
+}
+void TfrmDesign::TitleGraphicChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTileGraphic(V.AsBoolean()); });
+}
+void TfrmDesign::StretchChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetStretch(V.AsBoolean()); });
+}
+void TfrmDesign::StretchFineChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetStretchFine(V.AsBoolean()); });
+}
+void TfrmDesign::TagChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetTag(V.AsWideString()); });
+}
+void TfrmDesign::VerticalFontChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetVerticalText(V.AsBoolean()); });
+}
+void TfrmDesign::LeftFrameWidthChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetLeftFrameWidth(V.AsInteger()); });
+}
+void TfrmDesign::TopFrameWidthChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTopFrameWidth(V.AsInteger()); });
+}
+void TfrmDesign::RightFrameWidthChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetRightFrameWidth(V.AsInteger()); });
+}
+void TfrmDesign::BottomFrameWidthChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBottomFrameWidth(V.AsInteger()); });
+}
+void TfrmDesign::LeftFrameColorChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetLeftFrameColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::TopFrameColorChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTopFrameColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::RightFrameColorChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetRightFrameColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::BottomFrameColorChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBottomFrameColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::LeftFrameStyleChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetLeftFrameStyle(TPenStyle(V.AsInteger())); });
+}
+void TfrmDesign::TopFrameStyleChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTopFrameStyle(TPenStyle(V.AsInteger())); });
+}
+void TfrmDesign::RightFrameStyleChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetRightFrameStyle(TPenStyle(V.AsInteger())); });
+}
+void TfrmDesign::BottomFrameStyleChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBottomFrameStyle(TPenStyle(V.AsInteger())); });
+}
+void TfrmDesign::BiasStyleChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBiasStyle(TPenStyle(V.AsInteger())); });
+}
+void TfrmDesign::BiasWidthChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBiasWidth(V.AsInteger()); });
+}
+void TfrmDesign::TransparentColorChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTransparentColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::VerAlignMentChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetVerAlignment(TVerAlignment(V.AsInteger())); });
+}
+void TfrmDesign::TransparentChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTransparent(V.AsBoolean()); });
+}
+void TfrmDesign::ComboItemHeightChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetComboItemHeight(V.AsInteger()); });
+}
+void TfrmDesign::ImageIndexChange(const Variant& V) {
+    // Without an image list nothing is drawn differently, so no repaint is deferred.
+    ApplyToCells(RyxGrid1->GetImages() ? crBracketed : crUnbracketed,
+                 [&](TCellInfo* C) { C->SetImageIndex(V.AsInteger()); });
+}
+void TfrmDesign::Ctl3DChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetCtl3D(V.AsBoolean()); });
+}
+void TfrmDesign::CursorChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetCursor(TCursor(V.AsInteger())); });
+}
+void TfrmDesign::HintChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetHint(V.AsWideString()); });
+}
+void TfrmDesign::ItemIndexChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetItemIndex(V.AsInteger()); });
+}
+void TfrmDesign::IncrementChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetIncrement(V.AsDouble()); });
+}
+void TfrmDesign::BrushStyleChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetBrushStyle(TBrushStyle(V.AsInteger())); });
+}
+void TfrmDesign::TrimZeroChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetTrimZero(V.AsBoolean()); });
+}
+void TfrmDesign::ValueCheckedChange(const Variant& V) {
+    ApplyToCells(crMarkEach, [&](TCellInfo* C) { C->SetValueChecked(V.AsWideString()); });
+}
+void TfrmDesign::ValueUnCheckedChange(const Variant& V) {
+    ApplyToCells(crMarkEach, [&](TCellInfo* C) { C->SetValueUnChecked(V.AsWideString()); });
+}
+void TfrmDesign::CellFieldNameChange(const Variant& V) {
+    ApplyToCells(crCurrentOnly, [&](TCellInfo* C) { C->SetFieldName(V.AsWideString()); });
+}
+void TfrmDesign::FontAngleChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetFontAngle(V.AsInteger()); });
+}
+void TfrmDesign::ShrinkToFitChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetShrinkToFit(V.AsBoolean()); });
+}
+void TfrmDesign::VerticalTextSpaceChange(const Variant& V) {
+    ApplyToCells(crBracketed, [&](TCellInfo* C) { C->SetVerticalTextSpace(V.AsInteger()); });
+}
+void TfrmDesign::PrintableChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetPrintable(V.AsBoolean()); });
+}
+void TfrmDesign::PrintCurrencyLineChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetPrintCurrencyLine(V.AsBoolean()); });
+}
+void TfrmDesign::ShowCurrencyLineChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetShowCurrencyLine(V.AsBoolean()); });
+}
+void TfrmDesign::TabNextColChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetTabNextCol(V.AsInteger()); });
+}
+void TfrmDesign::TabNextRowChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetTabNextRow(V.AsInteger()); });
+}
+void TfrmDesign::DropDownCountChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetDropDownCount(V.AsInteger()); });
+}
+void TfrmDesign::CharCaseChange(const Variant& V) {
+    ApplyToCells(crUnbracketed, [&](TCellInfo* C) { C->SetCharCase(TEditCharCase(V.AsInteger())); });
+}
+
+// --- Editor buttons -----------------------------------------------------------------------------
+
+void TfrmDesign::SelFont(TObject*) {
+    if (!HasCurrentCell()) {
+        MessageBox(SNeedSelectACell(), SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    FontDialog->GetFont()->Assign(RyxGrid1->GetSelCell()->GetFont());
+    if (FontDialog->Execute()) {
+        SetModifiedTrue();
+        TCellInfo* current = RyxGrid1->GetSelCell();
+        ReachCells(crBracketed, [&](TCellInfo* C) {
+            C->GetFont()->Assign(FontDialog->GetFont());
+            if (C == current) UpdateToolBarControl(C);
+        });
+    }
+    FocusGrid();
+}
+
+void TfrmDesign::SelGraphic(TObject*) {
+    if (!HasCurrentCell()) {
+        MessageBox(SNeedSelectACell(), SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    auto editor = std::make_unique<TPictureEditor>(this);
+    editor->SetPicture(RyxGrid1->GetSelCell()->GetGraphic());
+    if (!editor->Execute()) return;
+    SetModifiedTrue();
+    ReachCells(crBracketed, [&](TCellInfo* C) { C->GetGraphic()->Assign(editor->GetPicture()); });
+}
+
+void TfrmDesign::SelItems(TObject*) {
+    if (!HasCurrentCell()) {
+        MessageBox(SNeedSelectACell(), SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    auto form = std::make_unique<TItemEditForm>(this);
+    form->SetCaption(SStringsEditor());
+    form->Memo->GetLines()->Assign(RyxGrid1->GetSelCell()->GetItems());
+    if (form->ShowModal() != mrOk) return;
+    SetModifiedTrue();
+    ReachCells(crBracketed, [&](TCellInfo* C) { C->GetItems()->Assign(form->Memo->GetLines()); });
+}
+
+}  // namespace tarvex

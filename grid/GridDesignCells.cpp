@@ -1,0 +1,81 @@
+// The way into the Cell Designer: the grid copies itself into the designer's grid, runs it
+// and, on OK, takes the design back. The designer is found through the factory its library
+// registers, so the grid knows nothing of it.
+#include "exchange/GridDataLink.h"
+#include "grid/CellDesignerHost.h"
+#include "grid/RyxGrid.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/DataSource.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Restore.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Forms.h"
+
+namespace tarvex {
+
+namespace {
+
+TCellDesignerFactory& Factory() {
+    static TCellDesignerFactory factory;
+    return factory;
+}
+
+// A grid bound to an open dataset with records keeps those rows in the dataset: only its
+// title and footer rows travel.
+bool SavesAllRows(const TCustomRyxGrid* Grid) {
+    TDataSource* source = Grid->GetDataSource();
+    TDataSet* set = source ? source->GetDataSet() : nullptr;
+    return !(set && set->GetActive() && set->GetRecordCount() > 0);
+}
+
+}  // namespace
+
+void RegisterCellDesigner(TCellDesignerFactory Value) { Factory() = std::move(Value); }
+
+const TCellDesignerFactory& CellDesignerFactory() { return Factory(); }
+
+bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileName) {
+    if (!Factory()) return false;
+    HideEditor();
+    std::unique_ptr<ICellDesigner> designer = Factory()();
+    designer->SetInternalDesign(InternalDesign);
+    designer->SetFileName(AFileName);
+    TCustomRyxGrid* design = designer->GetDesignGrid();
+    design->SetDesigning(true);
+    design->SetImages(FImages);
+    if (!InternalDesign && !AFileName.empty() && FileExists(AFileName)) {
+        design->LoadFromFile(AFileName);
+    } else {
+        TMemoryStream copy;
+        SaveToStream(&copy, false, SavesAllRows(this));
+        design->Clear();
+        copy.SetPosition(0);
+        design->LoadFromStream(&copy);
+        if (FDataSource && FDataSource->GetDataSet()) design->SetDataSource(FDataSource);
+        if (FMasterDataSource && FMasterDataSource->GetDataSet()) design->SetMasterDataSource(FMasterDataSource);
+        design->UpdateFormula(false);
+    }
+    if (designer->ShowDesigner() != mrOk) return false;
+    if (InternalDesign && HandleAllocated()) {
+        TMemoryStream back;
+        design->SaveToStream(&back, false, SavesAllRows(design));
+        back.SetPosition(0);
+        {
+            // Loading refuses while rows come from a dataset: the source is away meanwhile.
+            TDataSource* source = FDataSource;
+            FDataSource = nullptr;
+            TOnExit restore([&] { FDataSource = source; });
+            LoadFromStream(&back);
+        }
+        {
+            ++FUpdateCount;
+            TOnExit settle([this] { --FUpdateCount; });
+            UpdateFields();
+        }
+        if (FDataSource && FDataSource->GetDataSet() && FDataSource->GetDataSet()->GetActive())
+            LinkActive(FDataLink.get(), true);
+    }
+    return true;
+}
+
+}  // namespace tarvex

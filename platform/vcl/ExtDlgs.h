@@ -1,0 +1,23 @@
+// The picture file dialogs: file dialogs whose filter offers every registered picture format.
+#pragma once
+
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+class TOpenPictureDialog : public TOpenDialog {
+public:
+    explicit TOpenPictureDialog(TComponent* AOwner) : TOpenDialog(AOwner) {
+        SetFilter(TPicture::GraphicFilter(GraphicClassOf<TGraphic>()));
+    }
+};
+
+class TSavePictureDialog : public TSaveDialog {
+public:
+    explicit TSavePictureDialog(TComponent* AOwner) : TSaveDialog(AOwner) {
+        SetFilter(TPicture::GraphicFilter(GraphicClassOf<TGraphic>()));
+    }
+};
+
+}  // namespace tarvex

@@ -1,0 +1,104 @@
+// The Cell Designer window as built: its grid, texts of the message table, the property
+// window beside it with its four tables, the start-up once shown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cells/RyxConsts.h"
+#include "controls/RyxDialogs.h"
+#include "controls/RyxFlatCombo.h"
+#include "controls/RyxFlatEdit.h"
+#include "designer/CellDesigner.h"
+#include "designer/PropertyWindow.h"
+#include "platform/backend/Headless.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Registry.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/CoolBar.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/ToolBar.h"
+
+using namespace tarvex;
+
+namespace {
+
+class DesignerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Store = std::filesystem::temp_directory_path() /
+                ("tarvex-designer-registry-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove(Store);
+        SetRegistryFileName(Utf8ToWide(Store.string()));
+        Design = new TfrmDesign(nullptr);
+    }
+    void TearDown() override {
+        delete Design;
+        headless::Pump();
+        SetRegistryFileName(u"");
+        std::filesystem::remove(Store);
+    }
+    std::filesystem::path Store;
+    TfrmDesign* Design = nullptr;
+};
+
+TEST_F(DesignerTest, TheTabsHoldTheirRowsWithTheFirstCurrentAndCompositesClosed) {
+    struct TTab {
+        TInspector* Inspector;
+        int Rows;
+    };
+    TfrmInspForm* w = Design->GetInspectorForm();
+    const TTab tabs[] = {{w->GetCellInspector(), 67},
+                         {w->GetColumnInspector(), 56},
+                         {w->GetGridInspector(), 55},
+                         {w->GetReportInspector(), 27}};
+    for (const TTab& t : tabs) {
+        EXPECT_EQ(t.Inspector->GetCount(), t.Rows);
+        EXPECT_EQ(t.Inspector->GetItemIndex(), 0);
+        EXPECT_EQ(t.Inspector->GetSplitterPos(), 110);
+        for (int i = 0; i < t.Inspector->GetCount(); ++i) {
+            TProp* p = t.Inspector->GetProp(i);
+            if (p->DataType.Contains(dtSets)) EXPECT_EQ(p->State, ssClose) << WideToUtf8(t.Inspector->GetItemName(i));
+        }
+    }
+}
+
+TEST_F(DesignerTest, TextsComeFromTheMessageTable) {
+    EXPECT_EQ(Design->GetCaption(), SDesignFormCaption());
+    EXPECT_EQ(Design->GetFont()->GetName(), u"宋体");
+    EXPECT_EQ(Design->GetFont()->GetSize(), 9);
+    EXPECT_EQ(Design->GetFont()->GetCharset(), GB2312_CHARSET);
+    EXPECT_EQ(Design->menFile->GetCaption(), u"文件(&F)");
+    EXPECT_EQ(Design->menInsertARow->GetCaption(), u"插入一行");
+    EXPECT_EQ(Design->menInsertOneRow->GetCaption(), u"插入一行");
+    EXPECT_EQ(Design->menGetSizeFromPrinter->GetCaption(), u"获取打印机纸张");
+    EXPECT_EQ(Design->btnMerge->GetHint(), u"合并单元格");
+    EXPECT_EQ(Design->btnColumnStyle->GetHint(), u"列格式...");
+    EXPECT_EQ(Design->lblRowHeight->GetCaption(), u"行高：");
+    EXPECT_EQ(Design->GetInspectorForm()->GetCaption(), u"属性编辑器");
+    EXPECT_EQ(Design->SaveGrid->GetTitle(), WideToAnsi(u"保存到文件"));
+    EXPECT_EQ(Design->SaveGrid->GetFilter(), "Tarvex Data (*.tvd)|*.tvd");
+}
+
+TEST_F(DesignerTest, TheSizeStripFollowsItsLabels) {
+    EXPECT_EQ(Design->edtRowHeight->GetLeft(), Design->lblRowHeight->GetLeft() + Design->lblRowHeight->GetWidth() + 3);
+    EXPECT_EQ(Design->lblColWidth->GetLeft(), Design->edtRowHeight->GetLeft() + Design->edtRowHeight->GetWidth() + 10);
+    EXPECT_EQ(Design->edtColWidth->GetLeft(), Design->lblColWidth->GetLeft() + Design->lblColWidth->GetWidth() + 3);
+    EXPECT_EQ(Design->Panel2->GetClientWidth(), Design->edtColWidth->GetLeft() + Design->edtColWidth->GetWidth());
+    // The size is written as text even when it is none of the listed sizes.
+    EXPECT_EQ(Design->cbbFontSize->GetItems()->GetCount(), 17);
+    EXPECT_EQ(Design->cbbFontSize->GetText(), IntToStr(Design->RyxGrid1->GetFont()->GetSize()));
+}
+
+TEST_F(DesignerTest, ApplyBackModeShowsTheOkCommand) {
+    for (bool internal : {true, false}) {
+        Design->SetInternalDesign(internal);
+        EXPECT_EQ(Design->menOK->GetVisible(), internal);
+        EXPECT_EQ(Design->menLineOK->GetVisible(), internal);
+        EXPECT_EQ(Design->btnOK->GetVisible(), internal);
+        EXPECT_EQ(Design->btnLineOK->GetVisible(), internal);
+    }
+}
+
+}  // namespace
