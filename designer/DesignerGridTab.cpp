@@ -334,29 +334,31 @@ void TfrmDesign::UnitTypeChange(const Variant& V) {
 
 namespace {
 
-void ResizeSheet(TfrmDesign* D, const Variant& V, const char16_t* Row, void (TCustomRyxGrid::*Set)(Integer),
-                 Integer (TCustomRyxGrid::*Get)() const) {
+void ResizeSheet(TfrmDesign* D, const Variant& V, bool Cols) {
     if (D->Updating) return;
+    TCustomRyxGrid* g = D->RyxGrid1;
     if (D->MessageBox(SClearContentTip(), SErrorCaption(), MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+        const Integer n = V.AsInteger();
         {
             TFlagScope updating(D->Updating);
-            (D->RyxGrid1->*Set)(V.AsInteger());
+            if (Cols) g->SetCols(n);
+            else g->SetRows(n);
         }
         D->FModified = true;
         return;
     }
     // The row shows the size the sheet kept.
-    TInspector* insp = D->frmInspForm->GetGridInspector();
-    insp->SetPropValueByName(Row, Variant((D->RyxGrid1->*Get)()));
+    D->frmInspForm->GetGridInspector()->SetPropValueByName(Cols ? u"Cols" : u"Rows",
+                                                           Variant(Cols ? g->GetCols() : g->GetRows()));
 }
 
 }  // namespace
 
 void TfrmDesign::GridColsChange(const Variant& V) {
-    ResizeSheet(this, V, u"Cols", &TCustomRyxGrid::SetCols, &TCustomRyxGrid::GetCols);
+    ResizeSheet(this, V, true);
 }
 void TfrmDesign::GridRowsChange(const Variant& V) {
-    ResizeSheet(this, V, u"Rows", &TCustomRyxGrid::SetRows, &TCustomRyxGrid::GetRows);
+    ResizeSheet(this, V, false);
 }
 
 // --- Options: one member each, the rest of the set kept -----------------------------------------
