@@ -10,12 +10,6 @@
 
 namespace tarvex {
 
-namespace {
-
-bool DesignGridCells(TCustomRyxGrid* Grid) { return false; }
-
-}  // namespace
-
 void RegisterDesignerClasses() { RegisterClass(ComponentClass<TBevel>()); }
 
 void RegisterGridComponents() {
@@ -58,7 +52,7 @@ WideString TRyxGridEditor::GetVerb(int Index) {
 
 void TRyxGridEditor::DoDesign() {
     auto* grid = dynamic_cast<TCustomRyxGrid*>(GetComponent());
-    if (grid && DesignGridCells(grid) && GetDesigner()) GetDesigner()->Modified();
+    if (grid && grid->DesignCells(true, WideString()) && GetDesigner()) GetDesigner()->Modified();
 }
 
 // --- PageSize -----------------------------------------------------------------------------

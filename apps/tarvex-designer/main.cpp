@@ -5,8 +5,11 @@
 #include <string>
 
 #include "apps/tarvex-designer/DesignHost.h"
+#include "designer/CellDesigner.h"
 #include "designer/DesignTimeRegistration.h"
 #include "gif/GIFTypes.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
@@ -56,9 +59,18 @@ int DesignForm(int argc, char** argv) {
     return 0;
 }
 
+// The designer on a grid data file, which it saves itself; without a file, on a new sheet.
 int DesignGridFile(int argc, char** argv) {
-    std::fprintf(stderr, "tarvex-designer: the Cell Designer is not part of this build yet\n");
-    return 1;
+    TForm host(nullptr);
+    auto* grid = new TRyxGrid(&host);
+    grid->SetParent(&host);
+    const WideString file = argc == 2 ? Arg(argv[1]) : WideString();
+    if (!file.empty() && !FileExists(file)) {
+        std::fprintf(stderr, "tarvex-designer: %s does not exist\n", argv[1]);
+        return 1;
+    }
+    grid->DesignCells(false, file);
+    return 0;
 }
 
 }  // namespace
@@ -68,6 +80,7 @@ int main(int argc, char** argv) {
     if (!form && (argc > 2 || (argc == 2 && argv[1][0] == '-'))) return Usage();
     Application()->Initialize(true);
     RegisterGridComponents();
+    InstallCellDesigner();
     Register();   // the picture codec's design-time settings
     int rc = 1;
     try {

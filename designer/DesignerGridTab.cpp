@@ -1,0 +1,459 @@
+// The Grid tab: its dispatcher, one handler per row writing one property of the design grid
+// (the option rows one member of its option set), the font and picture editors of the tab,
+// and the refresh that writes the grid's values back into the rows.
+#include <string_view>
+
+#include "cells/RyxConsts.h"
+#include "controls/RyxDialogs.h"
+#include "designer/CellDesigner.h"
+#include "designer/PictureEditor.h"
+#include "designer/PropertyWindow.h"
+#include "platform/rtl/Restore.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/MessageBox.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+namespace {
+
+using TGridHandler = void (TfrmDesign::*)(const Variant&);
+
+// The rows of the tab, by key, in the order they are compared.
+constexpr std::pair<std::u16string_view, TGridHandler> GridKeys[] = {
+    {u"leftmargin", &TfrmDesign::LeftMarginChange},
+    {u"topmargin", &TfrmDesign::TopMarginChange},
+    {u"rightmargin", &TfrmDesign::RightMarginChange},
+    {u"bottommargin", &TfrmDesign::BottomMarginChange},
+    {u"leftspace", &TfrmDesign::LeftSpaceChange},
+    {u"topspace", &TfrmDesign::TopSpaceChange},
+    {u"rightspace", &TfrmDesign::RightSpaceChange},
+    {u"bottomspace", &TfrmDesign::BottomSpaceChange},
+    {u"backcolor", &TfrmDesign::GridBackColorChange},
+    {u"borderstyle", &TfrmDesign::BorderStyleChange},
+    {u"color", &TfrmDesign::GridColorChange},
+    {u"cols", &TfrmDesign::GridColsChange},
+    {u"rows", &TfrmDesign::GridRowsChange},
+    {u"columntitlealign", &TfrmDesign::ColumnTitleAlignChange},
+    {u"ctl3d", &TfrmDesign::GridCtl3DChange},
+    {u"cursor", &TfrmDesign::GridCursorChange},
+    {u"fixcolcount", &TfrmDesign::FixColCountChange},
+    {u"fixrowcount", &TfrmDesign::FixRowCountChange},
+    {u"linecolor", &TfrmDesign::LineColorChange},
+    {u"resizecolonrow", &TfrmDesign::ResizeColOnRowChange},
+    {u"resizerowoncol", &TfrmDesign::ResizeRowOnColChange},
+    {u"shadowcolor", &TfrmDesign::ShadowColorChange},
+    {u"showhint", &TfrmDesign::ShowHintChange},
+    {u"sortbeginrow", &TfrmDesign::SortBeginRowChange},
+    {u"sortendrow", &TfrmDesign::SortEndRowChange},
+    {u"filterbeginrow", &TfrmDesign::FilterBeginRowChange},
+    {u"filterendrow", &TfrmDesign::FilterEndRowChange},
+    {u"gridtype", &TfrmDesign::GridTypeChange},
+    {u"defaultrowheight", &TfrmDesign::DefaultRowHeightChange},
+    {u"defaultcolwidth", &TfrmDesign::DefaultColWidthChange},
+    {u"rtflinespace", &TfrmDesign::RTFLineSpaceChange},
+    {u"showgroupfooter", &TfrmDesign::ShowGroupFooterChange},
+    {u"showpagesline", &TfrmDesign::ShowPagesLineChange},
+    {u"footerrows", &TfrmDesign::FooterRowsChange},
+    {u"titlerows", &TfrmDesign::TitleRowsChange},
+    {u"autoshowblobfield", &TfrmDesign::AutoShowBlobFieldChange},
+    {u"includehiddendata", &TfrmDesign::IncludeHiddenDataChange},
+    {u"currencysymbol", &TfrmDesign::CurrencySymbolChange},
+    {u"currencydecimalseparatorcolor", &TfrmDesign::CurrencyDecimalSeparatorColorChange},
+    {u"currencythousandseparatorcolor", &TfrmDesign::CurrencyThousandSeparatorColorChange},
+    {u"currencycellwidth", &TfrmDesign::CurrencyCellWidthChange},
+    {u"currencydigits", &TfrmDesign::CurrencyDigitsChange},
+    {u"titlecolor", &TfrmDesign::TitleColorChange},
+    {u"titleheight", &TfrmDesign::TitleHeightChange},
+    {u"titlewidth", &TfrmDesign::TitleWidthChange},
+    {u"currencyseparatorcolor", &TfrmDesign::CurrencySeparatorColorChange},
+    {u"tilebackground", &TfrmDesign::TileBackGroundChange},
+    {u"focuscolor", &TfrmDesign::FocusColorChange},
+    {u"lockbackground", &TfrmDesign::LockBackGroundChange},
+    {u"vertscrolltracking", &TfrmDesign::VertScrollTrackingChange},
+    {u"horzscrolltracking", &TfrmDesign::HorzScrollTrackingChange},
+    {u"movedirenter", &TfrmDesign::MoveDirEnterChange},
+    {u"titlelinecolor", &TfrmDesign::TitleLineColorChange},
+    {u"phyleftmargin", &TfrmDesign::PhyLeftMarginChange},
+    {u"phytopmargin", &TfrmDesign::PhyTopMarginChange},
+    {u"phyrightmargin", &TfrmDesign::PhyRightMarginChange},
+    {u"phybottommargin", &TfrmDesign::PhyBottomMarginChange},
+    {u"unittype", &TfrmDesign::UnitTypeChange},
+};
+
+// The option rows: the member's name without "ago", in the order of the option set.
+constexpr std::pair<std::u16string_view, TGridHandler> OptionKeys[] = {
+    {u"shadow", &TfrmDesign::ShowShadowChange},
+    {u"alwaysshoweditor", &TfrmDesign::AlwaysShowEditorChange},
+    {u"rowsizing", &TfrmDesign::RowSizingChange},
+    {u"colsizing", &TfrmDesign::ColSizingChange},
+    {u"hiddensizing", &TfrmDesign::HiddenSizingChange},
+    {u"multiselect", &TfrmDesign::MultiSelectChange},
+    {u"showcolindex", &TfrmDesign::ShowColIndexChange},
+    {u"showexceltitle", &TfrmDesign::ShowExcelTitleChange},
+    {u"editing", &TfrmDesign::EditingChange},
+    {u"rowmoving", &TfrmDesign::RowMovingChange},
+    {u"colmoving", &TfrmDesign::ColMovingChange},
+    {u"sorting", &TfrmDesign::SortingChange},
+    {u"showfilter", &TfrmDesign::ShowFilterChange},
+    {u"rowselect", &TfrmDesign::RowSelectChange},
+    {u"cancopy", &TfrmDesign::CanCopyChange},
+    {u"canpaste", &TfrmDesign::CanPasteChange},
+    {u"canselectall", &TfrmDesign::CanSelectAllChange},
+    {u"caninsert", &TfrmDesign::CanInsertChange},
+    {u"canappend", &TfrmDesign::CanAppendChange},
+    {u"candelete", &TfrmDesign::CanDeleteChange},
+    {u"confirmdelete", &TfrmDesign::ConfirmDeleteChange},
+    {u"cancut", &TfrmDesign::CanCutChange},
+    {u"autocalformula", &TfrmDesign::AutoCalFormulaChange},
+    {u"autoselectrow", &TfrmDesign::AutoSelectRowChange},
+    {u"autoselectcol", &TfrmDesign::AutoSelectColChange},
+    {u"selallonedit", &TfrmDesign::SelAllOnEditChange},
+    {u"showhintsymbol", &TfrmDesign::ShowHintSymbolChange},
+    {u"quickshowhint", &TfrmDesign::QuickShowHintChange},
+    {u"showsizeinfo", &TfrmDesign::ShowSizeInfoChange},
+    {u"autonextrowcol", &TfrmDesign::AutoNextRowColChange},
+    {u"automerge", &TfrmDesign::AutoMergeChange},
+    {u"alwaysshowbutton", &TfrmDesign::AlwaysShowButtonChange},
+};
+static_assert(std::size(OptionKeys) == 32);
+
+// The rows the refresh writes, with the grid's value of each.
+using TGridValue = Variant (*)(TCustomRyxGrid& G);
+const std::pair<const char16_t*, TGridValue> GridRows[] = {
+    {u"PhyLeftMargin", [](TCustomRyxGrid& G) { return Variant(G.GetPhyLeftMargin()); }},
+    {u"PhyTopMargin", [](TCustomRyxGrid& G) { return Variant(G.GetPhyTopMargin()); }},
+    {u"PhyRightMargin", [](TCustomRyxGrid& G) { return Variant(G.GetPhyRightMargin()); }},
+    {u"PhyBottomMargin", [](TCustomRyxGrid& G) { return Variant(G.GetPhyBottomMargin()); }},
+    {u"UnitType", [](TCustomRyxGrid& G) { return Variant(int(G.GetUnitType())); }},
+    {u"ExportHiddenCol", [](TCustomRyxGrid& G) { return Variant(G.GetExportHiddenCol()); }},
+    {u"ExportHiddenRow", [](TCustomRyxGrid& G) { return Variant(G.GetExportHiddenRow()); }},
+    {u"AutoShowBlobField", [](TCustomRyxGrid& G) { return Variant(G.GetAutoShowBlobField()); }},
+    {u"LeftMargin", [](TCustomRyxGrid& G) { return Variant(G.GetLeftMargin()); }},
+    {u"TopMargin", [](TCustomRyxGrid& G) { return Variant(G.GetTopMargin()); }},
+    {u"RightMargin", [](TCustomRyxGrid& G) { return Variant(G.GetRightMargin()); }},
+    {u"BottomMargin", [](TCustomRyxGrid& G) { return Variant(G.GetBottomMargin()); }},
+    {u"LeftSpace", [](TCustomRyxGrid& G) { return Variant(G.GetLeftSpace()); }},
+    {u"TopSpace", [](TCustomRyxGrid& G) { return Variant(G.GetTopSpace()); }},
+    {u"RightSpace", [](TCustomRyxGrid& G) { return Variant(G.GetRightSpace()); }},
+    {u"BottomSpace", [](TCustomRyxGrid& G) { return Variant(G.GetBottomSpace()); }},
+    {u"DefaultRowHeight", [](TCustomRyxGrid& G) { return Variant(G.GetDefaultRowHeight()); }},
+    {u"DefaultColWidth", [](TCustomRyxGrid& G) { return Variant(G.GetDefaultColWidth()); }},
+    {u"RTFLineSpace", [](TCustomRyxGrid& G) { return Variant(G.GetRTFLineSpace()); }},
+    {u"ShowGroupFooter", [](TCustomRyxGrid& G) { return Variant(G.GetShowGroupFooter()); }},
+    {u"ShowPagesLine", [](TCustomRyxGrid& G) { return Variant(G.GetShowPagesLine()); }},
+    {u"FooterRows", [](TCustomRyxGrid& G) { return Variant(G.GetFooterRows()); }},
+    {u"TitleRows", [](TCustomRyxGrid& G) { return Variant(G.GetTitleRows()); }},
+    {u"IncludeHiddenData", [](TCustomRyxGrid& G) { return Variant(G.GetIncludeHiddenData()); }},
+    {u"BackColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetBackColor())); }},
+    {u"BorderStyle", [](TCustomRyxGrid& G) { return Variant(int(G.GetBorderStyle())); }},
+    {u"Color", [](TCustomRyxGrid& G) { return Variant(int(G.GetColor())); }},
+    {u"Cols", [](TCustomRyxGrid& G) { return Variant(G.GetCols()); }},
+    {u"Rows", [](TCustomRyxGrid& G) { return Variant(G.GetRows()); }},
+    {u"ColumnTitleAlign", [](TCustomRyxGrid& G) { return Variant(int(G.GetColumnTitleAlign())); }},
+    {u"Ctl3D", [](TCustomRyxGrid& G) { return Variant(G.GetCtl3D()); }},
+    {u"Cursor", [](TCustomRyxGrid& G) { return Variant(int(int16_t(G.GetCursor()))); }},
+    {u"FixColCount", [](TCustomRyxGrid& G) { return Variant(G.GetFixColCount()); }},
+    {u"FixRowCount", [](TCustomRyxGrid& G) { return Variant(G.GetFixRowCount()); }},
+    {u"GridType", [](TCustomRyxGrid& G) { return Variant(int(G.GetGridType())); }},
+    {u"LineColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetLineColor())); }},
+    {u"ShadowColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetShadowColor())); }},
+    {u"ShowHint", [](TCustomRyxGrid& G) { return Variant(G.GetShowHint()); }},
+    {u"SortBeginRow", [](TCustomRyxGrid& G) { return Variant(G.GetSortBeginRow()); }},
+    {u"SortEndRow", [](TCustomRyxGrid& G) { return Variant(G.GetSortEndRow()); }},
+    {u"FilterBeginRow", [](TCustomRyxGrid& G) { return Variant(G.GetFilterBeginRow()); }},
+    {u"FilterEndRow", [](TCustomRyxGrid& G) { return Variant(G.GetFilterEndRow()); }},
+    {u"CurrencySymbol", [](TCustomRyxGrid& G) { return Variant(G.GetCurrencySymbol()); }},
+    {u"CurrencyDecimalSeparatorColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetCurrencyDecimalSeparatorColor())); }},
+    {u"CurrencyThousandSeparatorColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetCurrencyThousandSeparatorColor())); }},
+    {u"CurrencyCellWidth", [](TCustomRyxGrid& G) { return Variant(G.GetCurrencyCellWidth()); }},
+    {u"CurrencyDigits", [](TCustomRyxGrid& G) { return Variant(G.GetCurrencyDigits()); }},
+    {u"TitleColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetTitleColor())); }},
+    {u"TitleHeight", [](TCustomRyxGrid& G) { return Variant(G.GetTitleHeight()); }},
+    {u"TitleWidth", [](TCustomRyxGrid& G) { return Variant(G.GetTitleWidth()); }},
+    {u"CurrencySeparatorColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetCurrencySeparatorColor())); }},
+    {u"TileBackGround", [](TCustomRyxGrid& G) { return Variant(G.GetTileBackGround()); }},
+    {u"FocusColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetFocusColor())); }},
+    {u"LockBackGround", [](TCustomRyxGrid& G) { return Variant(G.GetLockBackGround()); }},
+    {u"HorzScrollTracking", [](TCustomRyxGrid& G) { return Variant(G.HorzScrollTracking); }},
+    {u"VertScrollTracking", [](TCustomRyxGrid& G) { return Variant(G.VertScrollTracking); }},
+    {u"MoveDirEnter", [](TCustomRyxGrid& G) { return Variant(int(G.GetMoveDirEnter())); }},
+    {u"TitleLineColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetTitleLineColor())); }},
+};
+
+}  // namespace
+
+// --- Dispatch ---------------------------------------------------------------------------------
+
+void TfrmDesign::OnGridModify(int Item) {
+    if (Updating) return;
+    TInspector* insp = frmInspForm->GetGridInspector();
+    const WideString key = AnsiLowerCase(Trim(insp->GetItemName(Item)));
+    const Variant value = insp->GetPropValue(Item);
+    FModified = true;
+    for (const auto& [k, handler] : GridKeys)
+        if (k == key) return (this->*handler)(value);
+    const std::u16string_view bare = std::u16string_view(key).starts_with(u"ago") ? std::u16string_view(key).substr(3)
+                                                                                  : std::u16string_view(key);
+    for (const auto& [k, handler] : OptionKeys)
+        if (k == bare) return (this->*handler)(value);
+    // The two export flags have no handler of their own: their rows set them here.
+    if (key == u"exporthiddencol") RyxGrid1->SetExportHiddenCol(value.AsBoolean());
+    else if (key == u"exporthiddenrow") RyxGrid1->SetExportHiddenRow(value.AsBoolean());
+}
+
+// --- Plain handlers: the value converted, the property set, the design changed ----------------
+
+namespace {
+
+template <class F>
+void Plain(TfrmDesign* D, F Set) {
+    Set();
+    D->FModified = true;
+}
+
+}  // namespace
+
+void TfrmDesign::LeftMarginChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetLeftMargin(V.AsInteger()); }); }
+void TfrmDesign::TopMarginChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetTopMargin(V.AsInteger()); }); }
+void TfrmDesign::RightMarginChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetRightMargin(V.AsInteger()); }); }
+void TfrmDesign::BottomMarginChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetBottomMargin(V.AsInteger()); });
+}
+void TfrmDesign::LeftSpaceChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetLeftSpace(V.AsInteger()); }); }
+void TfrmDesign::TopSpaceChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetTopSpace(V.AsInteger()); }); }
+void TfrmDesign::RightSpaceChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetRightSpace(V.AsInteger()); }); }
+void TfrmDesign::BottomSpaceChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetBottomSpace(V.AsInteger()); }); }
+void TfrmDesign::GridBackColorChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetBackColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::BorderStyleChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetBorderStyle(TFormBorderStyle(V.AsInteger())); });
+}
+void TfrmDesign::GridColorChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetColor(TColor(V.AsInteger())); }); }
+void TfrmDesign::ColumnTitleAlignChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetColumnTitleAlign(TAlignment(V.AsInteger())); });
+}
+void TfrmDesign::GridCtl3DChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetCtl3D(V.AsBoolean()); }); }
+void TfrmDesign::GridCursorChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetCursor(TCursor(V.AsInteger())); }); }
+void TfrmDesign::FixColCountChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetFixColCount(V.AsInteger()); }); }
+void TfrmDesign::FixRowCountChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetFixRowCount(V.AsInteger()); }); }
+void TfrmDesign::LineColorChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetLineColor(TColor(V.AsInteger())); }); }
+// The grid keeps no sizes tied to another row or column: the rows only mark the change.
+void TfrmDesign::ResizeColOnRowChange(const Variant& V) { Plain(this, [&] { V.AsInteger(); }); }
+void TfrmDesign::ResizeRowOnColChange(const Variant& V) { Plain(this, [&] { V.AsInteger(); }); }
+void TfrmDesign::ShadowColorChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetShadowColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::ShowHintChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetShowHint(V.AsBoolean()); }); }
+void TfrmDesign::SortBeginRowChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetSortBeginRow(V.AsInteger()); }); }
+void TfrmDesign::SortEndRowChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetSortEndRow(V.AsInteger()); }); }
+void TfrmDesign::FilterBeginRowChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetFilterBeginRow(V.AsInteger()); });
+}
+void TfrmDesign::FilterEndRowChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetFilterEndRow(V.AsInteger()); }); }
+void TfrmDesign::GridTypeChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetGridType(TGridType(V.AsInteger())); }); }
+void TfrmDesign::DefaultRowHeightChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetDefaultRowHeight(V.AsInteger()); });
+}
+void TfrmDesign::DefaultColWidthChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetDefaultColWidth(V.AsInteger()); });
+}
+void TfrmDesign::RTFLineSpaceChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetRTFLineSpace(V.AsDouble()); }); }
+void TfrmDesign::ShowGroupFooterChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetShowGroupFooter(V.AsBoolean()); });
+}
+void TfrmDesign::ShowPagesLineChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetShowPagesLine(V.AsBoolean()); });
+}
+void TfrmDesign::FooterRowsChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetFooterRows(V.AsInteger()); }); }
+void TfrmDesign::TitleRowsChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetTitleRows(V.AsInteger()); }); }
+void TfrmDesign::AutoShowBlobFieldChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetAutoShowBlobField(V.AsBoolean()); });
+}
+void TfrmDesign::IncludeHiddenDataChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetIncludeHiddenData(V.AsBoolean()); });
+}
+void TfrmDesign::CurrencySymbolChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetCurrencySymbol(V.AsWideString()); });
+}
+void TfrmDesign::CurrencyDecimalSeparatorColorChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetDecimalSeparatorColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::CurrencyThousandSeparatorColorChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetThousandSeparatorColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::CurrencyCellWidthChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetCurrencyCellWidth(V.AsInteger()); });
+}
+void TfrmDesign::CurrencyDigitsChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetCurrencyDigits(V.AsInteger()); });
+}
+void TfrmDesign::TitleColorChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetTitleColor(TColor(V.AsInteger())); }); }
+void TfrmDesign::TitleHeightChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetTitleHeight(V.AsInteger()); }); }
+void TfrmDesign::TitleWidthChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetTitleWidth(V.AsInteger()); }); }
+void TfrmDesign::CurrencySeparatorColorChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetCurrencySeparatorColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::TileBackGroundChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetTileBackGround(V.AsBoolean()); });
+}
+void TfrmDesign::FocusColorChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetFocusColor(TColor(V.AsInteger())); }); }
+void TfrmDesign::LockBackGroundChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetLockBackGround(V.AsBoolean()); });
+}
+void TfrmDesign::VertScrollTrackingChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->VertScrollTracking = V.AsBoolean(); });
+}
+void TfrmDesign::HorzScrollTrackingChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->HorzScrollTracking = V.AsBoolean(); });
+}
+void TfrmDesign::MoveDirEnterChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetMoveDirEnter(TMoveDirectory(uint8_t(V.AsInteger()))); });
+}
+void TfrmDesign::TitleLineColorChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetTitleLineColor(TColor(V.AsInteger())); });
+}
+void TfrmDesign::PhyLeftMarginChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetPhyLeftMargin(V.AsDouble()); }); }
+void TfrmDesign::PhyTopMarginChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetPhyTopMargin(V.AsDouble()); }); }
+void TfrmDesign::PhyRightMarginChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetPhyRightMargin(V.AsDouble()); });
+}
+void TfrmDesign::PhyBottomMarginChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetPhyBottomMargin(V.AsDouble()); });
+}
+
+void TfrmDesign::UnitTypeChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetUnitType(TUnitType(V.AsInteger())); });
+    // Every size shown on the tabs is shown again in the new unit.
+    RyxGrid1AfterSelectCell(RyxGrid1, RyxGrid1->GetRealRow(), RyxGrid1->GetRealCol());
+    UpdateGridProperty();
+}
+
+// --- The sheet's size: it clears the contents, so the user is asked first ---------------------
+
+namespace {
+
+void ResizeSheet(TfrmDesign* D, const Variant& V, bool Cols) {
+    if (D->Updating) return;
+    TCustomRyxGrid* g = D->RyxGrid1;
+    if (D->MessageBox(SClearContentTip(), SErrorCaption(), MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+        const Integer n = V.AsInteger();
+        {
+            TFlagScope updating(D->Updating);
+            if (Cols) g->SetCols(n);
+            else g->SetRows(n);
+        }
+        D->FModified = true;
+        return;
+    }
+    // The row shows the size the sheet kept.
+    D->frmInspForm->GetGridInspector()->SetPropValueByName(Cols ? u"Cols" : u"Rows",
+                                                           Variant(Cols ? g->GetCols() : g->GetRows()));
+}
+
+}  // namespace
+
+void TfrmDesign::GridColsChange(const Variant& V) {
+    ResizeSheet(this, V, true);
+}
+void TfrmDesign::GridRowsChange(const Variant& V) {
+    ResizeSheet(this, V, false);
+}
+
+// --- Options: one member each, the rest of the set kept -----------------------------------------
+
+namespace {
+
+void SwitchOption(TfrmDesign* D, TRyxGridOption Member, const Variant& V) {
+    TRyxGridOptions options = D->RyxGrid1->GetOptions();
+    if (V.AsBoolean()) options.Include(Member);
+    else options.Exclude(Member);
+    D->RyxGrid1->SetOptions(options);
+    D->FModified = true;
+}
+
+}  // namespace
+
+void TfrmDesign::ShowShadowChange(const Variant& V) { SwitchOption(this, agoShadow, V); }
+void TfrmDesign::AlwaysShowEditorChange(const Variant& V) { SwitchOption(this, agoAlwaysShowEditor, V); }
+void TfrmDesign::RowSizingChange(const Variant& V) { SwitchOption(this, agoRowSizing, V); }
+void TfrmDesign::ColSizingChange(const Variant& V) { SwitchOption(this, agoColSizing, V); }
+void TfrmDesign::HiddenSizingChange(const Variant& V) { SwitchOption(this, agoHiddenSizing, V); }
+void TfrmDesign::MultiSelectChange(const Variant& V) { SwitchOption(this, agoMultiSelect, V); }
+void TfrmDesign::ShowColIndexChange(const Variant& V) { SwitchOption(this, agoShowColIndex, V); }
+void TfrmDesign::ShowExcelTitleChange(const Variant& V) { SwitchOption(this, agoShowExcelTitle, V); }
+void TfrmDesign::EditingChange(const Variant& V) { SwitchOption(this, agoEditing, V); }
+void TfrmDesign::RowMovingChange(const Variant& V) { SwitchOption(this, agoRowMoving, V); }
+void TfrmDesign::ColMovingChange(const Variant& V) { SwitchOption(this, agoColMoving, V); }
+void TfrmDesign::SortingChange(const Variant& V) { SwitchOption(this, agoSorting, V); }
+void TfrmDesign::ShowFilterChange(const Variant& V) { SwitchOption(this, agoShowFilter, V); }
+void TfrmDesign::RowSelectChange(const Variant& V) { SwitchOption(this, agoRowSelect, V); }
+void TfrmDesign::CanCopyChange(const Variant& V) { SwitchOption(this, agoCanCopy, V); }
+void TfrmDesign::CanPasteChange(const Variant& V) { SwitchOption(this, agoCanPaste, V); }
+void TfrmDesign::CanSelectAllChange(const Variant& V) { SwitchOption(this, agoCanSelectAll, V); }
+void TfrmDesign::CanInsertChange(const Variant& V) { SwitchOption(this, agoCanInsert, V); }
+void TfrmDesign::CanAppendChange(const Variant& V) { SwitchOption(this, agoCanAppend, V); }
+void TfrmDesign::CanDeleteChange(const Variant& V) { SwitchOption(this, agoCanDelete, V); }
+void TfrmDesign::ConfirmDeleteChange(const Variant& V) { SwitchOption(this, agoConfirmDelete, V); }
+void TfrmDesign::CanCutChange(const Variant& V) { SwitchOption(this, agoCanCut, V); }
+void TfrmDesign::AutoCalFormulaChange(const Variant& V) { SwitchOption(this, agoAutoCalFormula, V); }
+void TfrmDesign::AutoSelectRowChange(const Variant& V) { SwitchOption(this, agoAutoSelectRow, V); }
+void TfrmDesign::AutoSelectColChange(const Variant& V) { SwitchOption(this, agoAutoSelectCol, V); }
+void TfrmDesign::SelAllOnEditChange(const Variant& V) { SwitchOption(this, agoSelAllOnEdit, V); }
+void TfrmDesign::ShowHintSymbolChange(const Variant& V) { SwitchOption(this, agoShowHintSymbol, V); }
+void TfrmDesign::QuickShowHintChange(const Variant& V) { SwitchOption(this, agoQuickShowHint, V); }
+void TfrmDesign::ShowSizeInfoChange(const Variant& V) { SwitchOption(this, agoShowSizeInfo, V); }
+void TfrmDesign::AutoNextRowColChange(const Variant& V) { SwitchOption(this, agoAutoNextRowCol, V); }
+void TfrmDesign::AutoMergeChange(const Variant& V) { SwitchOption(this, agoAutoMerge, V); }
+void TfrmDesign::AlwaysShowButtonChange(const Variant& V) { SwitchOption(this, agoAlwaysShowButton, V); }
+
+// --- Editors of the tab ---------------------------------------------------------------------------
+
+void TfrmDesign::SelGridFont(TObject*) {
+    FontDialog->GetFont()->Assign(RyxGrid1->GetFont());
+    if (FontDialog->Execute()) {
+        FModified = true;
+        RyxGrid1->GetFont()->Assign(FontDialog->GetFont());
+    }
+    FocusGrid();
+}
+
+namespace {
+
+void EditGridPicture(TfrmDesign* D, TPicture* Picture, void (TCustomRyxGrid::*Set)(TPicture*)) {
+    std::unique_ptr<TPictureEditor> editor(new TPictureEditor(D));
+    editor->SetPicture(Picture);
+    if (!editor->Execute()) return;
+    D->FModified = true;
+    (D->RyxGrid1->*Set)(editor->GetPicture());
+}
+
+}  // namespace
+
+void TfrmDesign::SelBackGroundGraphic(TObject*) {
+    EditGridPicture(this, RyxGrid1->GetBackGround(), &TCustomRyxGrid::SetBackGround);
+}
+void TfrmDesign::SelScroll16Bitmap(TObject*) {
+    EditGridPicture(this, RyxGrid1->GetScroll16Bitmap(), &TCustomRyxGrid::SetScroll16Bitmap);
+}
+void TfrmDesign::SelScroll18Bitmap(TObject*) {
+    EditGridPicture(this, RyxGrid1->GetScroll18Bitmap(), &TCustomRyxGrid::SetScroll18Bitmap);
+}
+
+// --- Refresh ----------------------------------------------------------------------------------------
+
+void TfrmDesign::UpdateGridProperty() {
+    TInspector* insp = frmInspForm->GetGridInspector();
+    TFlagScope updating(Updating);
+    for (const auto& [name, get] : GridRows) insp->SetPropValueByName(name, get(*RyxGrid1));
+    // Every member of the option set, whichever sub-rows are open.
+    const TRyxGridOptions options = RyxGrid1->GetOptions();
+    for (size_t i = 0; i < std::size(OptionKeys); ++i) {
+        const WideString name = u"ago" + WideString(OptionKeys[i].first);
+        insp->SetPropValueByName(name, Variant(options.Contains(TRyxGridOption(i))));
+    }
+    insp->ItemsChanged();
+}
+
+}  // namespace tarvex

@@ -1,0 +1,218 @@
+// The Grid and Report tabs: a committed row reaches the property of its name, options one
+// member at a time, the size question, refused values reverting their row, the refreshes and
+// the paper list behind PageSize.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+#include "designer/CellDesigner.h"
+#include "designer/PrinterPapers.h"
+#include "designer/PropertyWindow.h"
+#include "platform/backend/Headless.h"
+#include "platform/gdi/Printers.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Registry.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/MessageBox.h"
+#include "platform/vcl/Printers.h"
+#include "print/ReportObj.h"
+#include "print/RyxPrint.h"
+
+using namespace tarvex;
+
+namespace {
+
+class DesignerTabs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Store = std::filesystem::temp_directory_path() /
+                ("tarvex-designer-tabs-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove(Store);
+        SetRegistryFileName(Utf8ToWide(Store.string()));
+        MessageBoxResponder().Clear();
+        Design = new TfrmDesign(nullptr);
+        Grid = Design->GetDesignGrid();
+        GridTab = Design->GetInspectorForm()->GetGridInspector();
+        ReportTab = Design->GetInspectorForm()->GetReportInspector();
+    }
+    void TearDown() override {
+        delete Design;
+        headless::Pump();
+        MessageBoxResponder().Clear();
+        SetRegistryFileName(u"");
+        std::filesystem::remove(Store);
+        SetPrinterSource(prBuiltIn);
+        SetPrinterObject(nullptr);
+    }
+    // The user types Text into the row Name and commits it; a row the tab does not show
+    // (a sub-row of a closed composite) is added as it would appear.
+    void Commit(TInspector* Tab, const WideString& Name, const WideString& Text, TDataTypes Type = {dtString}) {
+        int i = Tab->IndexOfName(Trim(Name));
+        if (i < 0) {
+            Tab->AddProperty(Name, Variant(Text), Type, nullptr, Variant(), nullptr, Variant(), ssClose, u"");
+            i = Tab->IndexOfName(Trim(Name));
+        }
+        Tab->SetItemIndex(i);
+        Tab->SetItemValue(Text);
+    }
+    std::filesystem::path Store;
+    TfrmDesign* Design = nullptr;
+    TCustomRyxGrid* Grid = nullptr;
+    TInspector* GridTab = nullptr;
+    TInspector* ReportTab = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DesignerTabs, GridRowsSetTheGridPropertyOfTheirName) {
+    const struct {
+        const char16_t* Row;
+        const char16_t* Text;
+        std::function<bool(TCustomRyxGrid&)> Check;
+    } cases[] = {
+        {u"LeftMargin", u"12", [](TCustomRyxGrid& G) { return G.GetLeftMargin() == 12; }},
+        {u"    BottomSpace", u"7", [](TCustomRyxGrid& G) { return G.GetBottomSpace() == 7; }},
+        {u"LineColor", u"255", [](TCustomRyxGrid& G) { return G.GetLineColor() == TColor(255); }},
+        {u"FixRowCount", u"2", [](TCustomRyxGrid& G) { return G.GetFixRowCount() == 2; }},
+        {u"DefaultColWidth", u"90", [](TCustomRyxGrid& G) { return G.GetDefaultColWidth() == 90; }},
+        {u"CurrencySymbol", u"¥", [](TCustomRyxGrid& G) { return G.GetCurrencySymbol() == u"¥"; }},
+        {u"FooterRows", u"1", [](TCustomRyxGrid& G) { return G.GetFooterRows() == 1; }},
+        {u"VertScrollTracking", u"True", [](TCustomRyxGrid& G) { return G.VertScrollTracking; }},
+        {u"ExportHiddenCol", u"True", [](TCustomRyxGrid& G) { return G.GetExportHiddenCol(); }},
+        {u"ExportHiddenRow", u"True", [](TCustomRyxGrid& G) { return G.GetExportHiddenRow(); }},
+    };
+    for (const auto& c : cases) {
+        Design->FModified = false;
+        Commit(GridTab, c.Row, c.Text);
+        EXPECT_TRUE(c.Check(*Grid)) << WideToUtf8(c.Row);
+        EXPECT_TRUE(Design->FModified) << WideToUtf8(c.Row);
+    }
+    // Nothing counts while the designer writes the rows itself.
+    Design->Updating = true;
+    Design->FModified = false;
+    Commit(GridTab, u"LeftMargin", u"30");
+    Design->Updating = false;
+    EXPECT_EQ(Grid->GetLeftMargin(), 12);
+    EXPECT_FALSE(Design->FModified);
+}
+
+TEST_F(DesignerTabs, AnOptionRowSwitchesOneMemberWithOrWithoutItsPrefixInAnyCase) {
+    const struct {
+        const char16_t* Row;
+        TRyxGridOption Member;
+    } cases[] = {
+        {u"    agoEditing", agoEditing}, {u"editing", agoEditing},     {u"EDITING", agoEditing},
+        {u"    agoShadow", agoShadow},   {u"agocancut", agoCanCut},    {u"ShowFilter", agoShowFilter},
+        {u"AlwaysShowButton", agoAlwaysShowButton},
+    };
+    for (const auto& c : cases) {
+        for (bool on : {false, true}) {
+            const TRyxGridOptions before = Grid->GetOptions();
+            Commit(GridTab, c.Row, on ? u"True" : u"False", {dtBoolean});
+            TRyxGridOptions expected = before;
+            if (on) expected.Include(c.Member);
+            else expected.Exclude(c.Member);
+            EXPECT_EQ(Grid->GetOptions().Bits(), expected.Bits()) << WideToUtf8(c.Row) << " " << on;
+        }
+    }
+}
+
+TEST_F(DesignerTabs, TheSheetSizeIsAskedForAndANoPutsTheRowBack) {
+    const Integer cols = Grid->GetCols();
+    const struct {
+        int Answer;
+        Integer Cols;
+    } cases[] = {{IDNO, cols}, {IDYES, 10}};
+    for (const auto& c : cases) {
+        MessageBoxResponder().Clear();
+        MessageBoxResponder().Queue(c.Answer);
+        Design->FModified = false;
+        Commit(GridTab, u"Cols", u"10");
+        ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+        EXPECT_EQ(MessageBoxResponder().Shown()[0].Flags, UINT(MB_YESNO | MB_ICONINFORMATION));
+        EXPECT_EQ(Grid->GetCols(), c.Cols);
+        EXPECT_EQ(GridTab->GetPropValueByName(u"Cols").AsInteger(), c.Cols);
+        EXPECT_TRUE(Design->FModified);
+        EXPECT_FALSE(Design->Updating);
+    }
+}
+
+TEST_F(DesignerTabs, TheGridRefreshWritesEveryOptionAndTheExportFlags) {
+    for (const char16_t* row : {u"    agoShowFilter", u"    agoQuickShowHint", u"    agoShadow"})
+        GridTab->AddProperty(row, Variant(false), {dtBoolean}, nullptr, Variant(), nullptr, Variant(), ssClose, u"");
+    TRyxGridOptions options = Grid->GetOptions();
+    options.Include(agoShowFilter);
+    options.Include(agoQuickShowHint);
+    options.Exclude(agoShadow);
+    Grid->SetOptions(options);
+    Grid->SetExportHiddenCol(true);
+    Grid->SetLineColor(TColor(123));
+    try {
+        Design->UpdateGridProperty();
+    } catch (const Exception& e) {
+        FAIL() << WideToUtf8(e.GetMessage());
+    }
+    EXPECT_TRUE(GridTab->GetPropValueByName(u"agoShowFilter").AsBoolean());
+    EXPECT_TRUE(GridTab->GetPropValueByName(u"agoQuickShowHint").AsBoolean());
+    EXPECT_FALSE(GridTab->GetPropValueByName(u"agoShadow").AsBoolean());
+    EXPECT_EQ(GridTab->GetPropValueByName(u"LineColor").AsInteger(), 123);
+    EXPECT_FALSE(Design->Updating);
+}
+
+TEST_F(DesignerTabs, ReportRowsSetThePrintSettingOfTheirNameAndARefusedZoomReverts) {
+    TRyxPrint* p = Design->GetRyxPrint();
+    const struct {
+        const char16_t* Row;
+        const char16_t* Text;
+        std::function<bool(TRyxPrint&)> Check;
+    } cases[] = {
+        {u"DocumentName", u"发票", [](TRyxPrint& P) { return P.GetDocumentName() == u"发票"; }},
+        {u"Footer_RightText", u"[PAGE#]", [](TRyxPrint& P) { return P.GetFooter()->GetRightText() == u"[PAGE#]"; }},
+        {u"PageMargins_Left", u"15", [](TRyxPrint& P) { return P.GetPageMargins()->GetLeft() == 15; }},
+        {u"FooterRows", u"2", [](TRyxPrint& P) { return P.GetFooterRows() == 2; }},
+        {u"PrintZoom", u"150", [](TRyxPrint& P) { return P.GetPrintZoom() == 150; }},
+        {u"PrintZoom", u"5", [](TRyxPrint& P) { return P.GetPrintZoom() == 150; }},
+        {u"PrintZoom", u"1001", [](TRyxPrint& P) { return P.GetPrintZoom() == 150; }},
+    };
+    for (const auto& c : cases) {
+        Commit(ReportTab, c.Row, c.Text, {dtString});
+        EXPECT_TRUE(c.Check(*p)) << WideToUtf8(c.Row) << " " << WideToUtf8(c.Text);
+    }
+    // The refused zoom shows the zoom kept; the Report tab's rows are not the grid's.
+    EXPECT_EQ(ReportTab->GetPropValueByName(u"PrintZoom").AsWideString(), u"150");
+    EXPECT_EQ(Grid->GetFooterRows(), 0);
+    p->GetFooter()->SetLeftText(u"left");
+    ReportTab->AddProperty(u"Footer_LeftText", Variant(u""), {dtString}, nullptr, Variant(), nullptr, Variant(), ssClose,
+                           u"    LeftText");
+    Design->UpdateReportProperty();
+    EXPECT_EQ(ReportTab->GetPropValueByName(u"Footer_LeftText").AsWideString(), u"left");
+}
+
+TEST_F(DesignerTabs, ThePaperListIsAsLongAsThePrintersAndTwoPapersWithoutOne) {
+    ScopedPaperCapabilities driver([](const WCHAR*, const WCHAR*, uint16_t Cap, void* Out, const DEVMODEW*) {
+        if (Out)
+            for (int i = 0; i < 300; ++i) {
+                if (Cap == DC_PAPERS) static_cast<uint16_t*>(Out)[i] = uint16_t(i + 1);
+                if (Cap == DC_PAPERNAMES) static_cast<WCHAR*>(Out)[64 * i] = WCHAR(u'a' + i % 26);
+            }
+        return 300;
+    });
+    Design->GetSettings();
+    ASSERT_EQ(Design->Lists.PageSizeList->GetCount(), 301);
+    EXPECT_EQ(Design->Lists.PageSizeList->Get(299), u"n");
+    EXPECT_EQ(Design->Lists.PageSizeList->Get(300), u"[Custom]");
+    EXPECT_EQ(Design->Lists.PageSizeValues[299].AsInteger(), 300);
+    EXPECT_EQ(Design->Lists.PageSizeValues[300].AsInteger(), 256);
+    SetPrinterSource(prNone);
+    SetPrinterObject(nullptr);
+    Design->GetSettings();
+    ASSERT_EQ(Design->Lists.PageSizeList->GetCount(), 2);
+    EXPECT_EQ(Design->Lists.PageSizeList->Get(0), u"A4");
+    EXPECT_EQ(Design->Lists.PageSizeValues[0].AsInteger(), 9);
+    EXPECT_EQ(Design->Lists.PageSizeValues[1].AsInteger(), 256);
+}
