@@ -1,4 +1,4 @@
-// The format dialog and the balloon hint: OK over a 1 000 x 20 block of a 1 000 x 20 grid whose cells exist, and
+// Arrow clicks on a skinned and a plain grid; the format dialog and the balloon hint: OK over a 1 000 x 20 block of a 1 000 x 20 grid whose cells exist, and
 // over the same block of empty slots (OK creates every cell); and making the dialog, which
 // fills the font page with the installed families and loads one cell; one balloon shown. Each run checks a
 // written value; a wrong result ends the run with an error.
@@ -11,13 +11,18 @@
 
 #include "cells/CellInfo.h"
 #include "controls/EntityStyleForm.h"
+#include "columns/ModuleBitmaps.h"
 #include "controls/RyxDialogs.h"
+#include "controls/RyxScroll.h"
 #include "controls/RyxHint.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Forms.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/Paint.h"
+#include "platform/user/ScrollBar.h"
 #include "platform/user/User.h"
+#include "platform/vcl/Pictures.h"
 #include "platform/vcl/StdCtrls.h"
 
 using namespace tarvex;
@@ -121,8 +126,50 @@ void BM_FontDialogFilledAndPainted(benchmark::State& State) {
     OpenPaintAndCancel(State, d, [](TCustomDialog& D) { return D.GetHandle(); });
 }
 
+// 1 000 clicks on the down arrow of a 100 000-row grid, through its skinned bar or its plain
+// one; each click is a press and a release at the arrow, delivered by the message loop.
+void ArrowClicks(benchmark::State& State, bool Skinned) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 800, 600);
+    auto* grid = new TRyxGrid(&form);
+    grid->SetParent(&form);
+    grid->SetAlign(alClient);
+    grid->SetRows(100000);
+    grid->SetCols(8);
+    form.Show();
+    std::unique_ptr<TBitmap> s16 = LoadModuleBitmap(u"scroll16"), s18 = LoadModuleBitmap(u"scroll18");
+    if (Skinned) {
+        grid->GetScroll16Bitmap()->SetBitmap(s16.get());
+        grid->GetScroll18Bitmap()->SetBitmap(s18.get());
+    }
+    headless::Pump();
+    const HWND h = grid->GetHandle();
+    const TRect bar = GetScrollBarRect(h, 1);
+    const TPoint arrow = headless::WindowToScreenPoint(h, TPoint{(bar.Left + bar.Right) / 2, bar.Bottom - 6});
+    for (auto _ : State) {
+        State.PauseTiming();
+        SendMessage(h, WM_VSCROLL, SB_TOP, 0);
+        headless::Pump();
+        State.ResumeTiming();
+        for (int i = 0; i < 1000; ++i) {
+            headless::MouseButtonScreen(arrow, imbLeft, true);
+            headless::MouseButtonScreen(arrow, imbLeft, false);
+            headless::Pump();
+        }
+        State.PauseTiming();
+        if (GetScrollPos(h, SB_VERT) <= 0) State.SkipWithError("did not scroll");
+        State.ResumeTiming();
+    }
+    State.SetItemsProcessed(State.iterations() * 1000);
+}
+
+void BM_ArrowClicksSkinnedGrid(benchmark::State& State) { ArrowClicks(State, true); }
+void BM_ArrowClicksPlainGrid(benchmark::State& State) { ArrowClicks(State, false); }
+
 }  // namespace
 
+BENCHMARK(BM_ArrowClicksSkinnedGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_ArrowClicksPlainGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_BalloonShown)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_FormatDialogOkOverFilledBlock)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_FormatDialogOkOverEmptySlots)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);

@@ -225,7 +225,7 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     btnPrint = button(u"", SPrintHint(), 25, [this](TObject*) { PrintClick(); }, pgPrint);
     btnPageSetup = button(u"", SPageSetupHint(), 23, [this](TObject*) { PageSetupClick(); }, pgPageSetup);
     x += 6;
-    FZoomCombo = new TComboBox(this);
+    FZoomCombo = new TRyxFlatComboBox(this);
     FZoomCombo->SetStyle(csDropDown);
     FZoomCombo->SetParent(this);
     FZoomCombo->SetBounds(x, 5, 64, 22);
@@ -241,7 +241,7 @@ TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     btnPrior = button(u"", SPriorPageHint(), 23, [this](TObject*) { PriorPage(); }, pgPrior);
     btnNext = button(u"", SNextPageHint(), 23, [this](TObject*) { NextPage(); }, pgNext);
     btnLast = button(u"", SLastPageHint(), 23, [this](TObject*) { LastPage(); }, pgLast);
-    FedtPage = new TEdit(this);
+    FedtPage = new TRyxFlatEdit(this);
     FedtPage->SetParent(this);
     FedtPage->SetBounds(x + 2, 6, 27, 20);
     FedtPage->SetText(u"1");

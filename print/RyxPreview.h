@@ -3,6 +3,8 @@
 // printing. Each page is composed by the report into a metafile and played from there.
 #pragma once
 
+#include "controls/RyxFlatCombo.h"
+#include "controls/RyxFlatEdit.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ScrollBars.h"
@@ -90,8 +92,8 @@ public:
     TSpeedButton *btnZoom = nullptr, *btnZoomFlag = nullptr, *btnPrint = nullptr, *btnPageSetup = nullptr,
                  *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr, *btnGo = nullptr,
                  *btnExit = nullptr;
-    TComboBox* FZoomCombo = nullptr;  // the print zoom: typed, or chosen from its list
-    TEdit* FedtPage = nullptr;
+    TRyxFlatComboBox* FZoomCombo = nullptr;  // the print zoom: typed, or chosen from its list
+    TRyxFlatEdit* FedtPage = nullptr;
     TLabel* lblPage = nullptr;
     TBevel* Bevel1 = nullptr;  // frames the page label
     // Right of the page the vertical bar with the page-turning buttons under it; under the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/DibInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -19,12 +20,7 @@ std::shared_ptr<TArgbImage> DibToArgb(const TDib& Dib) {
     HBITMAP bmp = CreateDIBitmap(nullptr, reinterpret_cast<const BITMAPINFOHEADER*>(info.data()), CBM_INIT,
                                  Dib.Bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
     if (!bmp) return nullptr;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = TopDownDibInfo32(w, h);
     auto img = std::make_shared<TArgbImage>();
     img->Width = w;
     img->Height = h;

@@ -2,11 +2,15 @@
 #include "platform/user/ColorDialog.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "platform/gdi/DibInfo.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/user/ButtonWindow.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Dialogs.h"
+#include "platform/user/EditWindow.h"
 #include "platform/user/Display.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
@@ -33,15 +37,80 @@ namespace {
 
 constexpr const char16_t* kStateProp = u"TarvexColorDialogState";
 constexpr int kCellW = 26, kCellH = 22, kLeft = 8, kBasicTop = 24, kCustomTop = 194;
-constexpr int kClientW = kLeft * 2 + 8 * kCellW, kClientH = 286;
+constexpr int kClientW = kLeft * 2 + 8 * kCellW, kClientH = 316;
+// The full-open part, right of the swatches.
+constexpr int kMixLeft = kClientW + 4, kFullW = kMixLeft + 236 + kLeft;
+const TRect kRainbow = Bounds(kMixLeft, 12, 176, 176);
+const TRect kLumBar = Bounds(kMixLeft + 186, 12, 14, 176);
+const TRect kCurrent = Bounds(kMixLeft, 198, 56, 64);
+constexpr int kHlsMax = 240, kRgbMax = 255;
 
 struct TColorState {
     CHOOSECOLORA* Record = nullptr;
     int Selected = -1;
     int Result = 0;   // IDOK or IDCANCEL once closed
+    bool Full = false;
+    bool Mixed = false;        // the colour comes from the full-open part
+    bool Updating = false;     // the numbers are being written, not typed
+    int Hue = 0, Lum = 0, Sat = 0;
+    COLORREF Current = 0;
+    int NextCustom = 0;
 };
 
 TColorState* StateOf(HWND Dlg) { return static_cast<TColorState*>(GetProp(Dlg, kStateProp)); }
+
+int HueToRgb(int M1, int M2, int Hue) {
+    if (Hue < 0) Hue += kHlsMax;
+    if (Hue > kHlsMax) Hue -= kHlsMax;
+    if (Hue < kHlsMax / 6) return M1 + ((M2 - M1) * Hue + kHlsMax / 12) / (kHlsMax / 6);
+    if (Hue < kHlsMax / 2) return M2;
+    if (Hue < kHlsMax * 2 / 3) return M1 + ((M2 - M1) * (kHlsMax * 2 / 3 - Hue) + kHlsMax / 12) / (kHlsMax / 6);
+    return M1;
+}
+
+}  // namespace
+
+COLORREF ColorHLSToRGB(int Hue, int Luminance, int Saturation) {
+    Hue = std::clamp(Hue, 0, kHlsMax);
+    Luminance = std::clamp(Luminance, 0, kHlsMax);
+    Saturation = std::clamp(Saturation, 0, kHlsMax);
+    if (Saturation == 0) {
+        const int v = (Luminance * kRgbMax + kHlsMax / 2) / kHlsMax;
+        return RGB(v, v, v);
+    }
+    const int m2 = Luminance <= kHlsMax / 2 ? (Luminance * (kHlsMax + Saturation) + kHlsMax / 2) / kHlsMax
+                                            : Luminance + Saturation - (Luminance * Saturation + kHlsMax / 2) / kHlsMax;
+    const int m1 = 2 * Luminance - m2;
+    auto channel = [&](int H) {
+        return std::clamp((HueToRgb(m1, m2, H) * kRgbMax + kHlsMax / 2) / kHlsMax, 0, kRgbMax);
+    };
+    return RGB(channel(Hue + kHlsMax / 3), channel(Hue), channel(Hue - kHlsMax / 3));
+}
+
+void ColorRGBToHLS(COLORREF Color, int& Hue, int& Luminance, int& Saturation) {
+    const int r = GetRValue(Color), g = GetGValue(Color), b = GetBValue(Color);
+    const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    Luminance = ((hi + lo) * kHlsMax + kRgbMax) / (2 * kRgbMax);
+    if (hi == lo) {
+        Saturation = 0;
+        Hue = 0;
+        return;
+    }
+    const int span = hi - lo;
+    Saturation = Luminance <= kHlsMax / 2 ? (span * kHlsMax + (hi + lo) / 2) / (hi + lo)
+                                          : (span * kHlsMax + (2 * kRgbMax - hi - lo) / 2) / (2 * kRgbMax - hi - lo);
+    const int rd = ((hi - r) * (kHlsMax / 6) + span / 2) / span;
+    const int gd = ((hi - g) * (kHlsMax / 6) + span / 2) / span;
+    const int bd = ((hi - b) * (kHlsMax / 6) + span / 2) / span;
+    if (r == hi) Hue = bd - gd;
+    else if (g == hi) Hue = kHlsMax / 3 + rd - bd;
+    else Hue = 2 * kHlsMax / 3 + gd - rd;
+    if (Hue < 0) Hue += kHlsMax;
+    if (Hue >= kHlsMax) Hue -= kHlsMax;
+    Saturation = std::clamp(Saturation, 0, kHlsMax);
+}
+
+namespace {
 
 COLORREF SwatchColor(const TColorState& S, int I) {
     return I < 48 ? BasicColors[I] : S.Record->lpCustColors[I - 48];
@@ -57,6 +126,53 @@ int SwatchAt(TPoint P) {
     for (int i = 0; i < 64; ++i)
         if (SwatchRect(i).Contains(P)) return i;
     return -1;
+}
+
+// The hue and saturation field (hue across, saturation up), the luminosity bar of the present
+// hue and saturation, markers at the present values, and the mixed colour's sample.
+void PaintMix(HDC Dc, const TColorState& S) {
+    const int w = kRainbow.Width(), h = kRainbow.Height();
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const int sat = kHlsMax - y * kHlsMax / (h - 1);
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = ColorHLSToRGB(x * kHlsMax / (w - 1), kHlsMax / 2, sat);
+            pixels[size_t(y) * size_t(w) + size_t(x)] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        }
+    }
+    const BITMAPINFO bi = TopDownDibInfo32(w, h);
+    SetDIBitsToDevice(Dc, kRainbow.Left, kRainbow.Top, DWORD(w), DWORD(h), 0, 0, 0, UINT(h), pixels.data(), &bi,
+                      DIB_RGB_COLORS);
+    TRect frame = kRainbow;
+    InflateRect(&frame, 1, 1);
+    FrameRect(Dc, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
+    for (int y = 0; y < kLumBar.Height(); ++y) {
+        const COLORREF c = ColorHLSToRGB(S.Hue, kHlsMax - y * kHlsMax / (kLumBar.Height() - 1), S.Sat);
+        HBRUSH b = CreateSolidBrush(c);
+        TRect row{kLumBar.Left, kLumBar.Top + y, kLumBar.Right, kLumBar.Top + y + 1};
+        FillRect(Dc, &row, b);
+        DeleteObject(b);
+    }
+    // Cross-hair at the hue and saturation, a notch at the luminosity.
+    const int cx = kRainbow.Left + S.Hue * (w - 1) / kHlsMax, cy = kRainbow.Top + (kHlsMax - S.Sat) * (h - 1) / kHlsMax;
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    for (TRect r : {TRect{cx - 7, cy, cx - 2, cy + 1}, TRect{cx + 3, cy, cx + 8, cy + 1}, TRect{cx, cy - 7, cx + 1, cy - 2},
+                    TRect{cx, cy + 3, cx + 1, cy + 8}}) {
+        IntersectRect(&r, &r, &kRainbow);
+        FillRect(Dc, &r, black);
+    }
+    const int ly = kLumBar.Top + (kHlsMax - S.Lum) * (kLumBar.Height() - 1) / kHlsMax;
+    for (int i = 0; i < 5; ++i) {
+        TRect r{kLumBar.Right + 2 + i, ly - (4 - i), kLumBar.Right + 3 + i, ly + (5 - i)};
+        FillRect(Dc, &r, black);
+    }
+    TRect sample = kCurrent;
+    DrawEdge(Dc, &sample, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    HBRUSH b = CreateSolidBrush(S.Current);
+    FillRect(Dc, &sample, b);
+    DeleteObject(b);
+    TRect caption = Bounds(kCurrent.Left, kCurrent.Bottom + 2, kCurrent.Width() + 20, 14);
+    DrawTextW(Dc, u"颜色|纯色(&O)", -1, &caption, DT_SINGLELINE);
 }
 
 void Paint(HWND Dlg) {
@@ -84,16 +200,108 @@ void Paint(HWND Dlg) {
                 FrameRect(dc, &f, GetSysColorBrush(COLOR_WINDOWFRAME));
             }
         }
+        if (s->Full) PaintMix(dc, *s);
     }
     EndPaint(Dlg, ps);
+}
+
+void SetNumber(HWND Dlg, int Id, int Value) {
+    if (HWND e = GetDlgItem(Dlg, Id)) SetWindowText(e, IntToStr(Value));
+}
+
+// False for an empty field or one that holds no number.
+bool GetNumber(HWND Dlg, int Id, int& Value) {
+    HWND e = GetDlgItem(Dlg, Id);
+    if (!e) return false;
+    Value = StrToIntDef(GetWindowText(e), -1);
+    return Value >= 0;
+}
+
+// The six numbers shown for the present colour.
+void ShowNumbers(HWND Dlg, TColorState& S) {
+    if (!S.Full) return;
+    S.Updating = true;
+    const int values[] = {S.Hue, S.Sat, S.Lum, GetRValue(S.Current), GetGValue(S.Current), GetBValue(S.Current)};
+    for (int i = 0; i < 6; ++i) SetNumber(Dlg, COLOR_HUE + i, values[i]);
+    S.Updating = false;
+}
+
+void SetCurrent(HWND Dlg, TColorState& S, COLORREF Color) {
+    S.Current = Color & 0xFFFFFF;
+    ColorRGBToHLS(S.Current, S.Hue, S.Lum, S.Sat);
+    ShowNumbers(Dlg, S);
+    InvalidateRect(Dlg, nullptr, TRUE);
 }
 
 void Select(HWND Dlg, int I) {
     TColorState* s = StateOf(Dlg);
     if (!s || I < 0 || I >= 64) return;
     s->Selected = I;
+    s->Mixed = false;
+    SetCurrent(Dlg, *s, SwatchColor(*s, I));
+}
+
+// A colour mixed from hue, luminosity and saturation.
+void Mix(HWND Dlg, TColorState& S, int Hue, int Lum, int Sat) {
+    S.Hue = std::clamp(Hue, 0, kHlsMax);
+    S.Lum = std::clamp(Lum, 0, kHlsMax);
+    S.Sat = std::clamp(Sat, 0, kHlsMax);
+    S.Current = ColorHLSToRGB(S.Hue, S.Lum, S.Sat);
+    S.Mixed = true;
+    ShowNumbers(Dlg, S);
     InvalidateRect(Dlg, nullptr, TRUE);
 }
+
+// A click or a drag in the field or on the bar.
+bool MixAt(HWND Dlg, TColorState& S, TPoint P) {
+    if (!S.Full) return false;
+    if (kRainbow.Contains(P)) {
+        Mix(Dlg, S, (P.X - kRainbow.Left) * kHlsMax / (kRainbow.Width() - 1), S.Lum == 0 || S.Lum == kHlsMax ? kHlsMax / 2 : S.Lum,
+            kHlsMax - (P.Y - kRainbow.Top) * kHlsMax / (kRainbow.Height() - 1));
+        return true;
+    }
+    if (P.X >= kLumBar.Left && P.X < kLumBar.Right + 8 && P.Y >= kLumBar.Top && P.Y < kLumBar.Bottom) {
+        Mix(Dlg, S, S.Hue, kHlsMax - (P.Y - kLumBar.Top) * kHlsMax / (kLumBar.Height() - 1), S.Sat);
+        return true;
+    }
+    return false;
+}
+
+// A number typed: the colour follows it, the other numbers follow the colour.
+void NumberTyped(HWND Dlg, TColorState& S, int Id) {
+    if (S.Updating) return;
+    int v = 0;
+    if (!GetNumber(Dlg, Id, v)) return;
+    S.Updating = true;
+    if (Id <= COLOR_LUM) {
+        S.Hue = Id == COLOR_HUE ? std::clamp(v, 0, kHlsMax) : S.Hue;
+        S.Sat = Id == COLOR_SAT ? std::clamp(v, 0, kHlsMax) : S.Sat;
+        S.Lum = Id == COLOR_LUM ? std::clamp(v, 0, kHlsMax) : S.Lum;
+        S.Current = ColorHLSToRGB(S.Hue, S.Lum, S.Sat);
+    } else {
+        int rgb[] = {GetRValue(S.Current), GetGValue(S.Current), GetBValue(S.Current)};
+        rgb[Id - COLOR_RED] = std::clamp(v, 0, kRgbMax);
+        S.Current = RGB(rgb[0], rgb[1], rgb[2]);
+        ColorRGBToHLS(S.Current, S.Hue, S.Lum, S.Sat);
+    }
+    S.Mixed = true;
+    // The other numbers follow; the one being typed keeps what the user typed.
+    const int values[] = {S.Hue, S.Sat, S.Lum, GetRValue(S.Current), GetGValue(S.Current), GetBValue(S.Current)};
+    for (int i = 0; i < 6; ++i)
+        if (COLOR_HUE + i != Id) SetNumber(Dlg, COLOR_HUE + i, values[i]);
+    S.Updating = false;
+    InvalidateRect(Dlg, nullptr, TRUE);
+}
+
+// The picked custom swatch takes the colour, else the next custom one in turn.
+void AddCustom(HWND Dlg, TColorState& S) {
+    int slot = S.Selected >= 48 ? S.Selected - 48 : S.NextCustom;
+    if (S.Selected < 48) S.NextCustom = (S.NextCustom + 1) % 16;
+    S.Record->lpCustColors[slot] = S.Current;
+    InvalidateRect(Dlg, nullptr, TRUE);
+}
+
+void OpenFull(HWND Dlg, TColorState& S);
 
 LRESULT ColorDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     TColorState* s = StateOf(Dlg);
@@ -102,7 +310,19 @@ LRESULT ColorDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     switch (Msg) {
         case WM_PAINT: Paint(Dlg); return 0;
-        case WM_LBUTTONDOWN: Select(Dlg, SwatchAt(LParamToPoint(lParam))); return 0;
+        case WM_LBUTTONDOWN:
+            if (s && MixAt(Dlg, *s, LParamToPoint(lParam))) {
+                SetCapture(Dlg);
+                return 0;
+            }
+            Select(Dlg, SwatchAt(LParamToPoint(lParam)));
+            return 0;
+        case WM_MOUSEMOVE:
+            if (s && GetCapture() == Dlg) MixAt(Dlg, *s, LParamToPoint(lParam));
+            return 0;
+        case WM_LBUTTONUP:
+            if (GetCapture() == Dlg) ReleaseCapture();
+            return 0;
         case WM_LBUTTONDBLCLK:
             if (SwatchAt(LParamToPoint(lParam)) >= 0) {
                 Select(Dlg, SwatchAt(LParamToPoint(lParam)));
@@ -125,6 +345,10 @@ LRESULT ColorDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_COMMAND:
             if (s && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) s->Result = LOWORD(wParam);
+            else if (s && LOWORD(wParam) == COLOR_MIX) OpenFull(Dlg, *s);
+            else if (s && LOWORD(wParam) == COLOR_ADD) AddCustom(Dlg, *s);
+            else if (s && LOWORD(wParam) >= COLOR_HUE && LOWORD(wParam) <= COLOR_BLUE && HIWORD(wParam) == EN_CHANGE)
+                NumberTyped(Dlg, *s, LOWORD(wParam));
             else if (LOWORD(wParam) == pshHelp && s && IsWindow(s->Record->hwndOwner))
                 SendMessage(s->Record->hwndOwner, RegisterWindowMessage(u"commdlg_help"), 0, LPARAM(s->Record));
             return 0;
@@ -143,11 +367,34 @@ HWND Child(HWND Dlg, std::u16string_view Text, DWORD Style, int Id, TRect R) {
     return CreateDialogControl(Dlg, WC_BUTTON, Text, WS_TABSTOP | Style, Id, R);
 }
 
+// Widens the dialog by the full-open part and makes its numbers and button.
+void OpenFull(HWND Dlg, TColorState& S) {
+    if (S.Full || (S.Record->Flags & CC_PREVENTFULLOPEN)) return;
+    S.Full = true;
+    const char16_t* labels[] = {u"色调(&E):", u"饱和度(&S):", u"亮度(&L):", u"红(&R):", u"绿(&G):", u"蓝(&U):"};
+    for (int i = 0; i < 6; ++i) {
+        const int left = kCurrent.Right + 2 + (i / 3) * 92, top = kCurrent.Top + (i % 3) * 24;
+        CreateDialogControl(Dlg, WC_STATIC, labels[i], SS_RIGHT, -1, Bounds(left, top + 3, 62, 16));
+        CreateDialogControl(Dlg, WC_EDIT, u"", WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, COLOR_HUE + i,
+                            Bounds(left + 63, top, 28, 20), WS_EX_CLIENTEDGE);
+    }
+    Child(Dlg, u"添加到自定义颜色(&A)", BS_PUSHBUTTON, COLOR_ADD, Bounds(kMixLeft, kClientH - 32, 224, 24));
+    if (HWND mix = GetDlgItem(Dlg, COLOR_MIX)) EnableWindow(mix, FALSE);
+    PlaceDialog(Dlg, kFullW, kClientH);
+    ShowNumbers(Dlg, S);
+    InvalidateRect(Dlg, nullptr, TRUE);
+}
+
 }  // namespace
 
 int ColorDialogSelection(HWND Dlg) {
     TColorState* s = StateOf(Dlg);
     return s ? s->Selected : -1;
+}
+
+COLORREF ColorDialogCurrent(HWND Dlg) {
+    TColorState* s = StateOf(Dlg);
+    return s ? s->Current : 0;
 }
 
 TPoint ColorDialogSwatchPoint(HWND, int Index) {
@@ -164,15 +411,23 @@ BOOL ChooseColorA(CHOOSECOLORA* Record) {
     TColorState state;
     state.Record = Record;
     // The colour given starts picked when one of the swatches has it.
-    if (Record->Flags & CC_RGBINIT)
+    if (Record->Flags & CC_RGBINIT) {
         for (int i = 0; i < 64 && state.Selected < 0; ++i)
             if (SwatchColor(state, i) == (Record->rgbResult & 0xFFFFFF)) state.Selected = i;
+        state.Current = Record->rgbResult & 0xFFFFFF;
+    } else if (state.Selected >= 0) {
+        state.Current = SwatchColor(state, state.Selected);
+    }
+    ColorRGBToHLS(state.Current, state.Hue, state.Lum, state.Sat);
     SetProp(dlg, kStateProp, &state);
     const int by = kClientH - 32;
+    HWND mix = Child(dlg, u"规定自定义颜色(&D) >>", BS_PUSHBUTTON, COLOR_MIX, Bounds(kLeft, by - 32, kClientW - 2 * kLeft, 24));
+    if (Record->Flags & CC_PREVENTFULLOPEN) EnableWindow(mix, FALSE);
     Child(dlg, u"确定", BS_DEFPUSHBUTTON | WS_GROUP, IDOK, Bounds(kLeft, by, 66, 24));
     Child(dlg, u"取消", BS_PUSHBUTTON, IDCANCEL, Bounds(kLeft + 72, by, 66, 24));
     if (Record->Flags & CC_SHOWHELP) Child(dlg, u"帮助", BS_PUSHBUTTON, pshHelp, Bounds(kLeft + 144, by, 58, 24));
     PlaceDialog(dlg, kClientW, kClientH);
+    if (Record->Flags & CC_FULLOPEN) OpenFull(dlg, state);
     if ((Record->Flags & CC_ENABLEHOOK) && Record->lpfnHook)
         Record->lpfnHook(dlg, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(Record));
     RunModalDialog(dlg, Record->hwndOwner, dlg, state.Result);
@@ -180,9 +435,12 @@ BOOL ChooseColorA(CHOOSECOLORA* Record) {
         RemoveProp(dlg, kStateProp);
         DestroyWindow(dlg);
     }
-    if (state.Result != IDOK || state.Selected < 0) return state.Result == IDOK && state.Selected < 0 && (Record->Flags & CC_RGBINIT);
-    Record->rgbResult = SwatchColor(state, state.Selected);
-    return TRUE;
+    if (state.Result != IDOK) return FALSE;
+    if (state.Mixed || state.Selected >= 0) {
+        Record->rgbResult = state.Current;
+        return TRUE;
+    }
+    return (Record->Flags & CC_RGBINIT) ? TRUE : FALSE;
 }
 
 }  // namespace tarvex

@@ -2,6 +2,10 @@
 // click or the arrows pick one, OK (Enter, a double click) takes it into rgbResult and Cancel
 // (Esc, closing) leaves the record as it was. It is modal: ChooseColorA returns when it
 // closes. A hook sees WM_INITDIALOG with the record once the dialog is laid out.
+// The full-open part (opened by its button, or at once with CC_FULLOPEN; never with
+// CC_PREVENTFULLOPEN) mixes any colour: a hue and saturation field, a luminosity bar, the
+// six numbers (hue, saturation, luminosity 0-240; red, green, blue 0-255) and a button that
+// adds the mixed colour to the custom ones (the picked custom swatch, else the next in turn).
 #pragma once
 
 #include "platform/user/UserTypes.h"
@@ -19,6 +23,14 @@ constexpr DWORD CC_SOLIDCOLOR = 0x00000080;
 constexpr DWORD CC_ANYCOLOR = 0x00000100;
 
 // Control identifiers: the swatch areas and the buttons.
+// The full-open part: the luminosity bar, the six numbers in this order, the mixed colour's
+// sample and the hue and saturation field.
+enum : int {
+    COLOR_LUMSCROLL = 0x02BE, COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_CURRENT,
+    COLOR_RAINBOW
+};
+constexpr int COLOR_ADD = 0x02C8;         // adds the mixed colour to the custom ones
+constexpr int COLOR_MIX = 0x02CF;         // opens the full-open part
 constexpr int COLOR_BOX1 = 0x02D0;      // the basic colours
 constexpr int COLOR_CUSTOM1 = 0x02D1;   // the custom colours
 constexpr int pshHelp = 0x040E;
@@ -48,5 +60,11 @@ BOOL ChooseColorA(CHOOSECOLORA* Record);
 // point of a swatch in the dialog's client area, for hooks and tests that click.
 int ColorDialogSelection(HWND Dlg);
 TPoint ColorDialogSwatchPoint(HWND Dlg, int Index);
+// The colour the dialog holds now: the picked swatch's or the mixed one.
+COLORREF ColorDialogCurrent(HWND Dlg);
+
+// Hue, luminosity and saturation on the scale 0-240 and back.
+COLORREF ColorHLSToRGB(int Hue, int Luminance, int Saturation);
+void ColorRGBToHLS(COLORREF Color, int& Hue, int& Luminance, int& Saturation);
 
 }  // namespace tarvex

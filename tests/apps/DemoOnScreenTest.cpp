@@ -325,6 +325,10 @@ TEST(DemoOnScreen, ShowsWhatTheHeadlessDisplayRenders) {
     headless.Run();
 
     SavePng(screen.Pictures["preview"], std::filesystem::temp_directory_path() / "tarvex-demo-preview-screen.png");
+    // The worksheet as the screen shows it (its skinned scroll bars), for a look.
+    for (const auto& [step, picture] : screen.Pictures)
+        if (step.ends_with("-worksheet"))
+            SavePng(picture, std::filesystem::temp_directory_path() / ("tarvex-demo-" + step + "-screen.png"));
     ASSERT_EQ(screen.Pictures.size(), headless.Pictures.size());
     for (const auto& [step, picture] : screen.Pictures) EXPECT_TRUE(SamePixels(step, picture, headless.Pictures[step]));
 }

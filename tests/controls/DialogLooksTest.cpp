@@ -1,11 +1,13 @@
 // What a person sees of the find and colour dialogs: pictures saved for a look, and probes
 // of the pixels that tell a caption or a swatch is drawn whole.
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "controls/RyxDialogs.h"
 #include "platform/backend/Headless.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/user/ColorDialog.h"
 #include "platform/user/CommonDialogs.h"
 #include "platform/user/Dialogs.h"
@@ -80,6 +82,96 @@ TEST(DialogLooks, TheColourDialogTakesThePickedSwatchOrLeavesTheColourOnCancel) 
     EXPECT_EQ(cc.rgbResult, RGB(9, 9, 9));
     cc.lpCustColors = nullptr;
     EXPECT_FALSE(ChooseColorA(&cc));
+}
+
+TEST(ColourMixing, HueLuminositySaturationAndBack) {
+    struct TCase {
+        COLORREF Rgb;
+        int Hue, Lum, Sat;
+    } cases[] = {
+        {RGB(255, 0, 0), 0, 120, 240},   {RGB(0, 255, 0), 80, 120, 240}, {RGB(0, 0, 255), 160, 120, 240},
+        {RGB(255, 255, 255), 0, 240, 0}, {RGB(0, 0, 0), 0, 0, 0},        {RGB(255, 255, 0), 40, 120, 240},
+    };
+    for (const TCase& c : cases) {
+        int h = -1, l = -1, s = -1;
+        ColorRGBToHLS(c.Rgb, h, l, s);
+        EXPECT_EQ(h, c.Hue) << std::hex << c.Rgb;
+        EXPECT_EQ(l, c.Lum) << std::hex << c.Rgb;
+        EXPECT_EQ(s, c.Sat) << std::hex << c.Rgb;
+        EXPECT_EQ(ColorHLSToRGB(c.Hue, c.Lum, c.Sat), c.Rgb);
+    }
+    // Any colour comes back within a step of the 240 scale.
+    for (COLORREF c : {RGB(12, 200, 99), RGB(250, 128, 3), RGB(77, 77, 200)}) {
+        int h, l, s;
+        ColorRGBToHLS(c, h, l, s);
+        const COLORREF back = ColorHLSToRGB(h, l, s);
+        EXPECT_LE(std::abs(GetRValue(back) - GetRValue(c)), 3);
+        EXPECT_LE(std::abs(GetGValue(back) - GetGValue(c)), 3);
+        EXPECT_LE(std::abs(GetBValue(back) - GetBValue(c)), 3);
+    }
+}
+
+// The full-open part: the numbers typed mix the colour OK takes; the add button fills the
+// custom colours in turn; a dialog that may not open it keeps its button disabled.
+std::function<void(HWND)> OnColourDialog;
+constexpr UINT kPictureThenOk = WM_APP + 1;
+UINT_PTR RunScript(HWND Dlg, UINT Msg, WPARAM, LPARAM) {
+    if (Msg == WM_INITDIALOG && OnColourDialog) OnColourDialog(Dlg);
+    // Once the dialog is on show.
+    if (Msg == kPictureThenOk) {
+        headless::Pump();
+        EXPECT_TRUE(headless::SaveScreenshot(Dlg, (PictureDir() / "colour-full-open.png").string()));
+        PostMessage(Dlg, WM_COMMAND, IDOK, 0);
+    }
+    return 0;
+}
+
+TEST(DialogLooks, TheFullOpenPartMixesAColourAndAddsItToTheCustomOnes) {
+    COLORREF custom[16];
+    for (COLORREF& c : custom) c = RGB(255, 255, 255);
+    CHOOSECOLORA cc;
+    cc.lpCustColors = custom;
+    cc.Flags = CC_ENABLEHOOK | CC_FULLOPEN;
+    cc.lpfnHook = RunScript;
+    OnColourDialog = [](HWND Dlg) {
+        TRect client;
+        GetClientRect(Dlg, client);
+        EXPECT_GT(client.Width(), 400) << "opened full at once";
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Dlg, COLOR_MIX)));
+        SetWindowText(GetDlgItem(Dlg, COLOR_RED), u"10");
+        SetWindowText(GetDlgItem(Dlg, COLOR_GREEN), u"200");
+        SetWindowText(GetDlgItem(Dlg, COLOR_BLUE), u"30");
+        EXPECT_EQ(ColorDialogCurrent(Dlg), RGB(10, 200, 30));
+        int h, l, s;
+        ColorRGBToHLS(RGB(10, 200, 30), h, l, s);
+        EXPECT_EQ(GetWindowText(GetDlgItem(Dlg, COLOR_HUE)), IntToStr(h)) << "the other numbers follow";
+        SendMessage(Dlg, WM_COMMAND, COLOR_ADD, 0);
+        SetWindowText(GetDlgItem(Dlg, COLOR_LUM), u"240");
+        EXPECT_EQ(ColorDialogCurrent(Dlg), RGB(255, 255, 255));
+        SetWindowText(GetDlgItem(Dlg, COLOR_LUM), u"60");
+        SendMessage(Dlg, WM_COMMAND, COLOR_ADD, 0);
+        PostMessage(Dlg, kPictureThenOk, 0, 0);
+    };
+    ASSERT_TRUE(ChooseColorA(&cc));
+    int h, l, s;
+    ColorRGBToHLS(RGB(10, 200, 30), h, l, s);
+    EXPECT_EQ(cc.rgbResult, ColorHLSToRGB(h, 60, s));
+    EXPECT_EQ(custom[0], RGB(10, 200, 30));
+    EXPECT_EQ(custom[1], cc.rgbResult);
+    EXPECT_EQ(custom[2], RGB(255, 255, 255));
+
+    // Opened by its button; never where the program forbids it.
+    for (bool prevent : {false, true}) {
+        cc.Flags = CC_ENABLEHOOK | (prevent ? CC_PREVENTFULLOPEN : 0);
+        OnColourDialog = [prevent](HWND Dlg) {
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(Dlg, COLOR_MIX)) != FALSE, !prevent);
+            SendMessage(Dlg, WM_COMMAND, COLOR_MIX, 0);
+            EXPECT_EQ(GetDlgItem(Dlg, COLOR_RED) != nullptr, !prevent);
+            PostMessage(Dlg, WM_COMMAND, IDCANCEL, 0);
+        };
+        EXPECT_FALSE(ChooseColorA(&cc));
+    }
+    OnColourDialog = nullptr;
 }
 
 TEST(DialogLooks, CustomColoursThatAreNoHexadecimalCountAsUnset) {

@@ -653,6 +653,24 @@ TEST_F(SkinTest, AThumbDraggedOutOfItsZoneGoesBackToItsStartAndDropsNothing) {
     EXPECT_EQ(GetScrollBarParts(Wnd, 1).Part[2], p.Part[2]);
 }
 
+TEST_F(SkinTest, AThumbThatFillsItsTrackKeepsThePositionOfThePress) {
+    // 42 pixels: two arrows of 17 and a track of 8 that the thumb (8 at least) fills.
+    DestroyWindow(Wnd);
+    Wnd = MakeWindow(0, WS_VSCROLL, 60, 42);
+    SetScrollPos(Wnd, SB_VERT, 7, FALSE);
+    Skin->InitWnd(Wnd, wtNormal);
+    const TScrollBarParts p = GetScrollBarParts(Wnd, 1);
+    ASSERT_EQ(p.Part[2].Height(), p.Part[1].Height());
+    const TPoint grab = Centre(p.Part[2]), to = Moved(grab, 0, 6);
+    Press(grab);
+    headless::MouseMoveScreen(Screen(to));
+    Release(to);
+    headless::Pump();
+    ASSERT_EQ(Notes.size(), 3u);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Notes[i].Pos, 7) << i;
+    EXPECT_EQ(GetScrollPos(Wnd, SB_VERT), 7);
+}
+
 TEST_F(SkinTest, AQuitRequestEndsTheLoopAndReachesTheApplication) {
     Skin->InitWnd(Wnd, wtNormal);
     const TPoint arrow = Centre(GetScrollBarParts(Wnd, 1).Part[3]);

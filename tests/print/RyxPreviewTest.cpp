@@ -288,4 +288,10 @@ TEST_F(PreviewTest, TheWheelTurnsThePageAtTheBottom) {
 }
 
 }  // namespace
+TEST_F(PreviewTest, TheZoomAndPageBoxesAreFlat) {
+    EXPECT_TRUE(Preview->FedtPage->GetFlat());
+    EXPECT_NE(dynamic_cast<TRyxFlatCustomComboBox*>(static_cast<TComboBox*>(Preview->FZoomCombo)), nullptr);
+    EXPECT_EQ(Preview->FZoomCombo->GetItems()->GetCount(), 11);
+}
+
 }  // namespace tarvex::test
