@@ -4,6 +4,7 @@
 
 #include "cells/RyxConsts.h"
 #include "embedded/OleDataObject.h"
+#include "embedded/OleFrame.h"
 #include "platform/ole/OleDialogs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -138,6 +139,10 @@ void TCustomOleContainer::CreateObjectFromInfo(const TCreateInfo& CreateInfo) {
 }
 
 void TCustomOleContainer::InitObject() {
+    if (!FFrameForm) {
+        FFrameForm = std::make_unique<TNewOleForm>(this);
+        FFrameForm->AddContainer(this);
+    }
     FOleObject->SetAdvise(FDrawAspect, 0, this);
     FOleObject->SetHostNames(Application() ? Application()->GetTitle() : WideString(), GetCaption());
     OleSetContainedObject(FOleObject.get(), TRUE);
@@ -159,6 +164,21 @@ void TCustomOleContainer::DestroyObject() {
     FStorage.reset();
     FLockBytes.reset();
     DestroyVerbs();
+    if (FFrameForm) {
+        FFrameForm->RemoveContainer(this);
+        FFrameForm.reset();
+    }
+}
+
+HRESULT TCustomOleContainer::CanInPlaceActivate() {
+    const bool ok = !GetComponentState().Contains(csDesigning) && GetVisible() && FAllowInPlace && !GetIconic();
+    return ok ? S_OK : S_FALSE;
+}
+
+HRESULT TCustomOleContainer::OnUIDeactivate(BOOL) {
+    if (FFrameForm) FFrameForm->ClearBorderSpace();
+    if (OnDeactivate) OnDeactivate(this);
+    return S_OK;
 }
 
 // --- Aspect and view ---------------------------------------------------------------------------

@@ -363,15 +363,21 @@ void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRo
         if (SaveAllRows) cells(title, n - footer, 0);
         cells(n - footer, n, SaveAllRows ? 0 : n - footer - title);
     }
-    // Objects this grid cannot show yet go back as they came, the OLE objects first.
-    for (const char* tag : {"OleD", "ChtD"})
-        for (const TKeptFrame& f : FKeptFrames)
-            if (std::memcmp(f.Tag, tag, 4) == 0) {
-                w.I32(f.Index);
-                w.I32(static_cast<int32_t>(f.Payload.size()));
-                w.Bytes(f.Payload.data(), f.Payload.size());
-                sink.Spill();
-            }
+    // The OLE objects, then the charts this grid cannot show yet, as they came.
+    for (Integer k = 0; k < GetOleObjectCount(); ++k) {
+        const std::string payload = OleFramePayload(k);
+        if (payload.empty()) continue;
+        w.I32(k);
+        w.I32(static_cast<int32_t>(payload.size()));
+        w.Bytes(payload.data(), payload.size());
+        sink.Spill();
+    }
+    for (const TKeptFrame& f : FKeptFrames) {
+        w.I32(f.Index);
+        w.I32(static_cast<int32_t>(f.Payload.size()));
+        w.Bytes(f.Payload.data(), f.Payload.size());
+        sink.Spill();
+    }
     sink.Finish();
     Stream->WriteBuffer(Compress ? PackedMarker : PlainMarker, MarkerSize);
     Stream->SetSize(Stream->GetPosition());
@@ -832,7 +838,9 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
             cell->LoadFromRecord(p, size_t(length), false, TCellInfo::rkGridFile);
             if (Version < 6 && cell->PeekFont() && cell->GetFont()->GetName() == u"MS Sans Serif")
                 cell->GetFont()->SetName(u"Arial");
-        } else if (std::memcmp(p, "OleD", 4) == 0 || std::memcmp(p, "ChtD", 4) == 0) {
+        } else if (std::memcmp(p, "OleD", 4) == 0) {
+            LoadOleFrame(p, size_t(length));
+        } else if (std::memcmp(p, "ChtD", 4) == 0) {
             TKeptFrame kept;
             std::memcpy(kept.Tag, p, 4);
             kept.Index = index;

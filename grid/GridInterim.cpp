@@ -23,22 +23,13 @@ namespace tarvex {
 
 void TCustomRyxGrid::TitleChange(TObject*) {}
 
-// ===== Embedded objects (embedded/) ====================================================================
+// ===== Charts (embedded/, with the chart library) =====================================================
 
-void TCustomRyxGrid::UpdateControlPos() {}
-void TCustomRyxGrid::ClearOleObject() {
-    if (FOleObjectList) FOleObjectList->Clear();
-    std::erase_if(FKeptFrames, [](const TKeptFrame& F) { return std::memcmp(F.Tag, "OleD", 4) == 0; });
-}
 void TCustomRyxGrid::ClearChart() {
     if (FChartList) FChartList->Clear();
     std::erase_if(FKeptFrames, [](const TKeptFrame& F) { return std::memcmp(F.Tag, "ChtD", 4) == 0; });
 }
-void TCustomRyxGrid::ClearUserControl() {
-    if (FControlList) FControlList->Clear();
-}
-void TCustomRyxGrid::EndUpdateOle() {}
-void TCustomRyxGrid::EndUpdateUserControl() {}
+void TCustomRyxGrid::UpdateChart() {}
 void TCustomRyxGrid::EndUpdateChart() {}
 
 }  // namespace tarvex

@@ -251,8 +251,13 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
     m.Msg = Msg;
     m.WParam = WParam;
     m.LParam = LParam;
-    WndProc(m);
+    CallWindowProc(m);
     return m.Result;
+}
+
+TWndMethod TControl::GetWindowProc() {
+    if (FWindowProc) return FWindowProc;
+    return [this](TMessage& M) { WndProc(M); };
 }
 
 void TControl::WndProc(TMessage& Message) {
@@ -805,7 +810,7 @@ LRESULT TWinControl::MainWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lPara
     m.WParam = wParam;
     m.LParam = lParam;
     try {
-        c->WndProc(m);
+        c->CallWindowProc(m);
     } catch (const Exception& e) {
         if (Application()) Application()->HandleException(c, e);
         else throw;
@@ -821,7 +826,7 @@ bool TWinControl::IsControlMouseMsg(TWMMouse& Message) {
     TMessage m = Message.Message;
     TPoint p{Message.XPos() - target->FLeft, Message.YPos() - target->FTop};
     m.LParam = PointToLParam(p);
-    target->WndProc(m);
+    target->CallWindowProc(m);
     Message.Result = m.Result;
     return true;
 }
