@@ -251,7 +251,7 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
     m.Msg = Msg;
     m.WParam = WParam;
     m.LParam = LParam;
-    CallWindowProc(m);
+    RunWindowProc(m);
     return m.Result;
 }
 
@@ -810,7 +810,7 @@ LRESULT TWinControl::MainWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lPara
     m.WParam = wParam;
     m.LParam = lParam;
     try {
-        c->CallWindowProc(m);
+        c->RunWindowProc(m);
     } catch (const Exception& e) {
         if (Application()) Application()->HandleException(c, e);
         else throw;
@@ -826,7 +826,7 @@ bool TWinControl::IsControlMouseMsg(TWMMouse& Message) {
     TMessage m = Message.Message;
     TPoint p{Message.XPos() - target->FLeft, Message.YPos() - target->FTop};
     m.LParam = PointToLParam(p);
-    target->CallWindowProc(m);
+    target->RunWindowProc(m);
     Message.Result = m.Result;
     return true;
 }

@@ -166,7 +166,7 @@ public:
     // something puts another procedure in front of it (and gives it back later).
     TWndMethod GetWindowProc();
     void SetWindowProc(TWndMethod Value) { FWindowProc = std::move(Value); }
-    void CallWindowProc(TMessage& Message) {
+    void RunWindowProc(TMessage& Message) {
         if (FWindowProc) FWindowProc(Message);
         else WndProc(Message);
     }
