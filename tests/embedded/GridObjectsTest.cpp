@@ -13,6 +13,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Edit.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace tarvex::test {
