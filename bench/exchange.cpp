@@ -99,11 +99,12 @@ void XlsxImport(benchmark::State& state) {
 BENCHMARK(XlsxImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The peer in its own process: the same cells (numbers where the export writes numbers),
-// timed inside Python; its own peak resident memory.
+// timed inside Python (wall and CPU time: on a shared machine the CPU times compare); its own
+// peak resident memory.
 constexpr const char* kPeerScript = R"py(
 import sys, time, resource, openpyxl
 mode, path = sys.argv[1], sys.argv[2]
-t = time.perf_counter()
+t, c = time.perf_counter(), time.process_time()
 if mode == "write":
     wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet()
     for r in range(100000):
@@ -119,16 +120,16 @@ else:
     for row in wb.worksheets[0].iter_rows(values_only=True):
         count += sum(1 for v in row if v is not None)
     assert count >= 1000000, count
-print(time.perf_counter() - t, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
+print(time.perf_counter() - t, time.process_time() - c, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
 )py";
 
-bool RunPeer(const char* Mode, const std::string& File, double& Seconds, double& PeakMb) {
+bool RunPeer(const char* Mode, const std::string& File, double& Seconds, double& CpuSeconds, double& PeakMb) {
     const std::string script = TempName("tarvex-bench-peer-", ".py");
     std::ofstream(script) << kPeerScript;
     const std::string cmd = "/usr/bin/python3 " + script + " " + Mode + " " + File;
     bool ok = false;
     if (FILE* p = popen(cmd.c_str(), "r")) {
-        ok = std::fscanf(p, "%lf %lf", &Seconds, &PeakMb) == 2;
+        ok = std::fscanf(p, "%lf %lf %lf", &Seconds, &CpuSeconds, &PeakMb) == 3;
         ok = pclose(p) == 0 && ok;
     }
     std::filesystem::remove(script);
@@ -137,12 +138,13 @@ bool RunPeer(const char* Mode, const std::string& File, double& Seconds, double&
 
 void PeerWrite(benchmark::State& state) {
     const std::string file = TempName("tarvex-bench-peer-", ".xlsx");
-    double peak = 0;
+    double peak = 0, cpu = 0;
     for (auto _ : state) {
         double seconds = 0;
-        if (!RunPeer("write", file, seconds, peak)) state.SkipWithError("python3-openpyxl failed");
+        if (!RunPeer("write", file, seconds, cpu, peak)) state.SkipWithError("python3-openpyxl failed");
         state.SetIterationTime(seconds);
     }
+    state.counters["cpu_s"] = cpu;
     state.counters["file_bytes"] = double(std::filesystem::file_size(file));
     state.counters["peak_MB"] = peak;
     std::filesystem::remove(file);
@@ -151,12 +153,13 @@ BENCHMARK(PeerWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations
 
 void PeerRead(benchmark::State& state) {
     const std::string& file = ExportedFile();
-    double peak = 0;
+    double peak = 0, cpu = 0;
     for (auto _ : state) {
         double seconds = 0;
-        if (!RunPeer("read", file, seconds, peak)) state.SkipWithError("python3-openpyxl failed");
+        if (!RunPeer("read", file, seconds, cpu, peak)) state.SkipWithError("python3-openpyxl failed");
         state.SetIterationTime(seconds);
     }
+    state.counters["cpu_s"] = cpu;
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(PeerRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);

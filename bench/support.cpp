@@ -5,14 +5,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "cells/CellInfo.h"
 #include "controls/EntityStyleForm.h"
+#include "controls/RyxDialogs.h"
 #include "controls/RyxHint.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Forms.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/User.h"
 #include "platform/vcl/StdCtrls.h"
 
 using namespace tarvex;
@@ -85,9 +90,42 @@ void BM_BalloonShown(benchmark::State& State) {
     }
 }
 
+// A dialog opened, painted once and cancelled.
+void OpenPaintAndCancel(benchmark::State& State, TCustomDialog& Dialog, HWND (*Shown)(TCustomDialog&)) {
+    Dialog.OnShow = [&](TObject*) {
+        HWND dlg = Shown(Dialog);
+        ShowWindow(dlg, SW_SHOW);
+        UpdateWindow(dlg);
+        PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+    };
+    for (auto _ : State)
+        if (Dialog.Execute()) State.SkipWithError("not cancelled");
+}
+
+// The open dialog's first paint on a folder of 10 000 files.
+void BM_FileDialogFirstPaint10000Files(benchmark::State& State) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "tarvex-bench-files";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (int i = 0; i < 10000; ++i) std::ofstream(dir / ("file" + std::to_string(i) + ".txt"));
+    TRyxOpenDialog d(nullptr);
+    d.SetInitialDir(WideToAnsi(Utf8ToWide(dir.string())));
+    OpenPaintAndCancel(State, d, [](TCustomDialog& D) { return GetParent(D.GetHandle()); });
+    fs::remove_all(dir);
+}
+
+// The font dialog made with the installed families and painted.
+void BM_FontDialogFilledAndPainted(benchmark::State& State) {
+    TRyxFontDialog d(nullptr);
+    OpenPaintAndCancel(State, d, [](TCustomDialog& D) { return D.GetHandle(); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_BalloonShown)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_FormatDialogOkOverFilledBlock)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_FormatDialogOkOverEmptySlots)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_FormatDialogCreateAndLoad)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_FileDialogFirstPaint10000Files)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_FontDialogFilledAndPainted)->Unit(benchmark::kMillisecond)->Repetitions(3);

@@ -35,8 +35,9 @@ void TCellSideSlot::DropWhenEmpty() {
 
 TCellSideSlot& TCellSideSlot::operator=(const Variant& Value) {
     if (!FSide && Value.Type() == varInteger && Value.AsInteger() == 0) return *this;
+    // A block that went back to 0 stays: a formula is set to 0 before every evaluation and
+    // takes its result right after, which would free and allocate the block each time.
     Side().FormulaValue = Value;
-    DropWhenEmpty();
     return *this;
 }
 

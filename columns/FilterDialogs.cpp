@@ -4,6 +4,7 @@
 #include "cells/RyxConsts.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/DialogLayout.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -13,44 +14,10 @@ namespace tarvex {
 
 namespace {
 
-template <class T>
-T* Place(TForm* Form, int Left, int Top, int Width, int Height) {
-    T* c = new T(Form);
-    c->SetParent(Form);
-    c->SetBounds(Left, Top, Width, Height);
-    return c;
-}
-
-TButton* AddButton(TForm* Form, int Left, int Top, bool Default, TModalResult Result) {
-    TButton* b = Place<TButton>(Form, Left, Top, 75, 25);
-    b->SetDefault(Default);
-    b->SetCancel(!Default);
-    b->SetModalResult(Result);
-    return b;
-}
-
 TComboBox* AddCombo(TForm* Form, int Left, int Top, int Width) {
     TComboBox* c = Place<TComboBox>(Form, Left, Top, Width, 21);
     c->SetStyle(csDropDownList);
     return c;
-}
-
-void DialogForm(TForm* Form, int ClientWidth, int ClientHeight) {
-    Form->SetBorderStyle(bsDialog);
-    Form->SetPosition(poDesktopCenter);
-    // The frame's size is known once the window exists; the client size needs it.
-    Form->HandleNeeded();
-    Form->SetClientWidth(ClientWidth);
-    Form->SetClientHeight(ClientHeight);
-}
-
-// The dialog font: the name and size of the message table, 8 when the size is no number,
-// the Chinese character set for "宋体".
-void DialogFont(TForm* Form, const WideString& Name, const WideString& Size) {
-    TFont* f = Form->GetFont();
-    f->SetName(Name);
-    f->SetSize(StrToIntDef(Size, 8));
-    f->SetCharset(Name == u"宋体" ? GB2312_CHARSET : DEFAULT_CHARSET);
 }
 
 void FillItems(TComboBox* Combo, const WideString& Text) {

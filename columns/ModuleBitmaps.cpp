@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Resources.h"
+#include "platform/vcl/Graphics.h"
 
 namespace tarvex {
 
@@ -27,6 +29,18 @@ void RegisterModuleBitmaps() {
     std::call_once(once, [] {
         for (const TModuleBitmap& b : kModuleBitmaps) RegisterResource(RT_BITMAP_NAME, b.Name, b.Data, b.Size);
     });
+}
+
+std::unique_ptr<TBitmap> LoadModuleBitmap(std::u16string_view Name) {
+    RegisterModuleBitmaps();
+    auto b = std::make_unique<TBitmap>();
+    try {
+        b->LoadFromResourceName(nullptr, Name);
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    if (b->GetEmpty()) return nullptr;
+    return b;
 }
 
 }  // namespace tarvex

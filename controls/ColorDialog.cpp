@@ -10,7 +10,7 @@
 namespace tarvex {
 
 TRyxColorDialog::TRyxColorDialog(TComponent* AOwner)
-    : TComponent(AOwner), FCustomColors(std::make_unique<TStringList>()) {}
+    : TCustomDialog(AOwner), FCustomColors(std::make_unique<TStringList>()) {}
 
 TRyxColorDialog::~TRyxColorDialog() = default;
 
@@ -23,14 +23,15 @@ bool TRyxColorDialog::Execute() {
         custom[i] = !text.empty() && TryStrToInt(u"$" + text, v) ? COLORREF(v) & 0xFFFFFF : 0xFFFFFF;
     }
     CHOOSECOLORA cc;
-    cc.hwndOwner = GetActiveWindow() ? GetActiveWindow() : Application()->GetHandle();
+    cc.hwndOwner = OwnerWindow();
     cc.rgbResult = ColorToRGB(FColor);
     cc.lpCustColors = custom;
-    cc.Flags = CC_RGBINIT;
+    cc.Flags = CC_RGBINIT | CC_ENABLEHOOK;
+    cc.lpfnHook = DialogHook;
     const DWORD flags[] = {CC_FULLOPEN, CC_PREVENTFULLOPEN, CC_SHOWHELP, CC_SOLIDCOLOR, CC_ANYCOLOR};
     for (int i = 0; i < 5; ++i)
         if (FOptions.Contains(TColorDialogOption(i))) cc.Flags |= flags[i];
-    if (!ChooseColorA(&cc)) return false;
+    if (!TaskModalDialog([&cc] { return ChooseColorA(&cc); })) return false;
     FColor = TColor(cc.rgbResult);
     FCustomColors->Clear();
     for (int i = 0; i < 16; ++i) {

@@ -6,6 +6,7 @@
 
 #include "cells/CellInfo.h"
 #include "cells/RyxConsts.h"
+#include "columns/ModuleBitmaps.h"
 #include "columns/RyxColumn.h"
 #include "controls/RyxDialogs.h"
 #include "grid/RyxGrid.h"
@@ -23,6 +24,7 @@
 #include "platform/user/SysColors.h"
 #include "platform/user/User.h"
 #include "platform/vcl/Containers.h"
+#include "platform/vcl/DialogLayout.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/ListBox.h"
 #include "platform/vcl/StdCtrls.h"
@@ -200,14 +202,6 @@ void TrimZeros(WideString& S) {
     if (dot == WideString::npos) return;
     while (S.size() > dot + 1 && S.back() == u'0') S.pop_back();
     if (S.size() == dot + 1) S.pop_back();
-}
-
-template <class T>
-T* Place(TComponent* Owner, TWinControl* Parent, int Left, int Top, int Width, int Height) {
-    T* c = new T(Owner);
-    c->SetParent(Parent);
-    c->SetBounds(Left, Top, Width, Height);
-    return c;
 }
 
 TLabel* AddLabel(TComponent* Owner, TWinControl* Parent, int Left, int Top, const WideString& Caption) {
@@ -765,13 +759,7 @@ void TfrmEntityStyle::FormCreate(TObject*) {
 
     FRow = FCol = -1;
     FColumn = nullptr;
-    FTrueTypeBMP = std::make_unique<TBitmap>();
-    try {
-        FTrueTypeBMP->LoadFromResourceName(nullptr, u"TRUETYPE");
-    } catch (const Exception&) {
-        FTrueTypeBMP.reset();
-    }
-    if (FTrueTypeBMP && FTrueTypeBMP->GetEmpty()) FTrueTypeBMP.reset();
+    FTrueTypeBMP = LoadModuleBitmap(u"TRUETYPE");
 
     // Font families of the screen (the printer's come from the same font set), sorted.
     TFontTypes types;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "controls/RyxDialogs.h"
+#include "platform/rtl/Strings.h"
 #include "platform/user/User.h"
 #include "platform/vcl/Forms.h"
 
@@ -92,15 +93,7 @@ TRyxFindDialog::~TRyxFindDialog() {
 AnsiString TRyxFindDialog::GetFindText() const { return AnsiString(FFindText, ::strnlen(FFindText, sizeof FFindText)); }
 
 void TRyxFindDialog::SetFindText(const AnsiString& Value) {
-    // At most 255 bytes, never half of a two-byte character.
-    size_t n = 0;
-    while (n < Value.size()) {
-        const size_t w = static_cast<uint8_t>(Value[n]) >= 0x81 && n + 1 < Value.size() ? 2 : 1;
-        if (n + w > sizeof FFindText - 1) break;
-        n += w;
-    }
-    std::memcpy(FFindText, Value.data(), n);
-    FFindText[n] = 0;
+    CopyAnsiToBuffer(Value, FFindText, sizeof FFindText);
 }
 
 // The first top-level window of the application that belongs to one of its forms.

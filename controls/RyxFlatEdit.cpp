@@ -57,15 +57,7 @@ void TRyxFlatEdit::SetFlat(bool Value) {
     if (HandleAllocated()) DrawNCArea(false, nullptr, nullptr);
 }
 
-void TRyxFlatEdit::NewAdjustHeight() {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, GetFont()->GetHandle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    SetHeight(tm.tmHeight + 6);
-}
+void TRyxFlatEdit::NewAdjustHeight() { SetHeight(FontTextHeight(GetFont()) + 6); }
 
 void TRyxFlatEdit::Loaded() {
     TCustomEdit::Loaded();

@@ -7,8 +7,10 @@
 #include "cells/RecordIO.h"
 #include "cells/RyxConsts.h"
 #include "columns/InnerPanel.h"
+#include "embedded/ChartStream.h"
 #include "embedded/PlacedObjects.h"
 #include "embedded/RichEditPool.h"
+#include "embedded/RyxChart.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/InplaceMemo.h"
 #include "grid/InplaceRichEdit.h"
@@ -40,11 +42,72 @@ Integer IndexOfWrapped(const TObjList* List, const TControl* Control) {
     return -1;
 }
 
+// The index of the first wrapped control that has the focus; -1 when none has.
+Integer FocusedWrapped(const TObjList* List) {
+    for (Integer i = 0; i < List->GetCount(); ++i) {
+        TWinControl* c = WrapperAt(List, i)->GetControl();
+        if (c && c->HandleAllocated() && c->Focused()) return i;
+    }
+    return -1;
+}
+
 bool SameName(const WideString& A, const WideString& B) {
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char16_t a, char16_t b) {
                auto up = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
                return up(a) == up(b);
            });
+}
+
+// The payload of an object frame of the grid file: tag, object stream, anchor, name, size.
+std::string ObjectFramePayload(const char* Tag, TMemoryStream& Stream, const TObjectAnchor& A,
+                               const WideString& Name, Integer Width, Integer Height) {
+    std::string out;
+    TRecordWriter w(out);
+    w.Tag(Tag);
+    w.I32(static_cast<int32_t>(Stream.GetSize()));
+    w.Bytes(Stream.GetMemory(), size_t(Stream.GetSize()));
+    w.Bool(A.FixPosSize);
+    w.I32(A.X);
+    w.I32(A.Y);
+    const AnsiString name = WideToAnsi(Name);
+    w.I32(static_cast<int32_t>(name.size()));
+    w.Bytes(name.data(), name.size());
+    w.I32(Width);
+    w.I32(Height);
+    w.I32(A.Row);
+    w.I32(A.Col);
+    return out;
+}
+
+// The head of an object frame as read: the object stream (copied, at position 0), the
+// anchor's offsets and fixing, and the name. A length past the payload is a read error.
+struct TObjectFrameHead {
+    TMemoryStream Stream;
+    bool Fix = false;
+    int32_t X = 0, Y = 0;
+    WideString Name;
+};
+
+void ReadObjectFrameHead(TRecordReader& R, TObjectFrameHead& Head) {
+    auto fail = [] { throw EReadError(SReadError()); };
+    int32_t n = 0, m = 0;
+    R.Skip(4);
+    if (!R.I32(n) || n < 0 || size_t(n) > R.Left()) fail();
+    Head.Stream.WriteBuffer(R.Here(), n);
+    Head.Stream.SetPosition(0);
+    R.Skip(size_t(n));
+    if (!R.Bool(Head.Fix) || !R.I32(Head.X) || !R.I32(Head.Y) || !R.I32(m) || m < 0 || size_t(m) > R.Left()) fail();
+    Head.Name = AnsiToWide(std::string_view(reinterpret_cast<const char*>(R.Here()), size_t(m)));
+    R.Skip(size_t(m));
+}
+
+// The frame's optional tail: the size, then the anchor cell, each taken when present.
+void ReadObjectFrameTail(TRecordReader& R, TWinControl* Object, TObjectAnchor& A) {
+    int32_t v;
+    if (R.I32(v)) Object->SetWidth(v);
+    if (R.I32(v)) Object->SetHeight(v);
+    if (R.I32(v)) A.Row = v;
+    if (R.I32(v)) A.Col = v;
 }
 
 // Sets a flag for the length of a scope, cleared also when the scope ends by an exception.
@@ -260,7 +323,7 @@ void TCustomRyxGrid::InsertUserControlByPos(TWinControl* AControl, Integer X, In
 }
 
 void TCustomRyxGrid::AddControl(TWinControl* AControl) {
-    if (AControl) InsertUserControlByPos(AControl, AControl->GetLeft(), AControl->GetTop(), false);
+    if (AControl && !dynamic_cast<TNewChart*>(AControl)) InsertUserControlByPos(AControl, AControl->GetLeft(), AControl->GetTop(), false);
 }
 
 void TCustomRyxGrid::MoveWrapped(TInnerControl* W, Integer X, Integer Y) {
@@ -312,26 +375,113 @@ void TCustomRyxGrid::ClearUserControl() {
 
 TWinControl* TCustomRyxGrid::ActivedUserControl() const { return GetUserControl(ActivedUserControl2()); }
 
-Integer TCustomRyxGrid::ActivedUserControl2() const {
-    for (Integer i = 0; i < FControlList->GetCount(); ++i) {
-        TWinControl* c = WrapperAt(FControlList.get(), i)->GetControl();
-        if (c && c->HandleAllocated() && c->Focused()) return i;
-    }
-    return -1;
-}
+Integer TCustomRyxGrid::ActivedUserControl2() const { return FocusedWrapped(FControlList.get()); }
 
 void TCustomRyxGrid::UpdateUserControl() {
     RefreshObjectsOverCurrentCell(FControlList.get(), true);
     RefreshObjectsOverCurrentCell(FChartList.get(), true);
 }
 
-void TCustomRyxGrid::EndUpdateUserControl() {
-    for (Integer i = 0; i < FControlList->GetCount(); ++i) {
-        TWinControl* c = WrapperAt(FControlList.get(), i)->GetControl();
+void TCustomRyxGrid::EndUpdateWrapped(const TObjList* List) {
+    for (Integer i = 0; i < List->GetCount(); ++i) {
+        TWinControl* c = WrapperAt(List, i)->GetControl();
+        if (!c) continue;
         if (c->HandleAllocated()) SendMessage(c->GetHandle(), WM_SETREDRAW, 1, 0);
         c->Invalidate();
     }
 }
+
+void TCustomRyxGrid::EndUpdateUserControl() { EndUpdateWrapped(FControlList.get()); }
+
+// --- Charts -----------------------------------------------------------------------------------
+TInnerControl* TCustomRyxGrid::ChartWrapper(Integer Index) const { return WrapperAt(FChartList.get(), Index); }
+
+TRyxChart* TCustomRyxGrid::AddChart(const WideString& AName, bool FixPosSize,
+                                    const std::function<TInnerControl*(TWinControl*)>& Wrap) {
+    if (NameTaken(AName)) return nullptr;
+    auto chart = std::make_unique<TRyxChart>();
+    TNewChart* control = chart->GetChart();
+    control->RyxChart = chart.get();
+    if (!AName.empty()) control->SetName(AName);
+    TInnerControl* w = Wrap(control);
+    w->Anchor().FixPosSize = FixPosSize;
+    w->SetChart(std::move(chart));
+    FChartList->Add(w);
+    return w->GetChart();
+}
+
+TRyxChart* TCustomRyxGrid::InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize) {
+    return AddChart(AName, FixPosSize, [&](TWinControl* C) { return new TInnerControl(this, C, ARow, ACol); });
+}
+
+TRyxChart* TCustomRyxGrid::InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize) {
+    return AddChart(AName, FixPosSize, [&](TWinControl* C) { return new TInnerControl(this, C, Point(X, Y)); });
+}
+
+TRyxChart* TCustomRyxGrid::GetChart(Integer Index) const {
+    TInnerControl* w = ChartWrapper(Index);
+    return w ? w->GetChart() : nullptr;
+}
+
+TRyxChart* TCustomRyxGrid::GetChart(const WideString& AName) const { return GetChart(FindChart(AName)); }
+
+Integer TCustomRyxGrid::GetRyxChartCount() const { return FChartList->GetCount(); }
+
+Integer TCustomRyxGrid::FindChart(const TRyxChart* AChart) const {
+    for (Integer i = 0; i < FChartList->GetCount(); ++i)
+        if (AChart && ChartWrapper(i)->GetChart() == AChart) return i;
+    return -1;
+}
+
+Integer TCustomRyxGrid::FindChart(const WideString& AName) const {
+    for (Integer i = 0; i < FChartList->GetCount(); ++i)
+        if (TWinControl* c = ChartWrapper(i)->GetControl(); c && SameName(c->GetName(), AName)) return i;
+    return -1;
+}
+
+Integer TCustomRyxGrid::FindRyxChart(const TControl* AControl) const {
+    return IndexOfWrapped(FChartList.get(), AControl);
+}
+
+void TCustomRyxGrid::SetChartPos(const TRyxChart* AChart, Integer X, Integer Y) { SetChartPos(FindChart(AChart), X, Y); }
+void TCustomRyxGrid::SetChartPos(Integer Index, Integer X, Integer Y) { MoveWrapped(ChartWrapper(Index), X, Y); }
+void TCustomRyxGrid::SetChartPos(const WideString& AName, Integer X, Integer Y) { SetChartPos(FindChart(AName), X, Y); }
+
+void TCustomRyxGrid::FixChart(const TRyxChart* AChart, bool Fix) { FixChart(FindChart(AChart), Fix); }
+void TCustomRyxGrid::FixChart(Integer Index, bool Fix) {
+    if (TInnerControl* w = ChartWrapper(Index)) w->Anchor().FixPosSize = Fix;
+}
+void TCustomRyxGrid::FixChart(const WideString& AName, bool Fix) { FixChart(FindChart(AName), Fix); }
+
+void TCustomRyxGrid::DeleteChart(Integer Index) {
+    TInnerControl* w = ChartWrapper(Index);
+    if (!w) return;
+    FChartList->Delete(Index);
+    TakeFocusFrom(w->GetControl());
+    delete w;   // the window procedure given back, then the chart and its control freed
+}
+
+void TCustomRyxGrid::DeleteChart(const TRyxChart* AChart) { DeleteChart(FindChart(AChart)); }
+void TCustomRyxGrid::DeleteChart(const WideString& AName) { DeleteChart(FindChart(AName)); }
+
+void TCustomRyxGrid::ClearChart() {
+    if (!FChartList) return;
+    // Each slot is emptied before its chart goes, so none refers to a freed chart.
+    for (Integer i = FChartList->GetCount() - 1; i >= 0; --i) {
+        TInnerControl* w = ChartWrapper(i);
+        FChartList->Delete(i);
+        delete w;
+    }
+    FChartList->Clear();
+}
+
+TRyxChart* TCustomRyxGrid::ActivedChart() const { return GetChart(ActivedChart2()); }
+
+Integer TCustomRyxGrid::ActivedChart2() const { return FocusedWrapped(FChartList.get()); }
+
+void TCustomRyxGrid::UpdateChart() { RefreshObjectsOverCurrentCell(FChartList.get(), true); }
+
+void TCustomRyxGrid::EndUpdateChart() { EndUpdateWrapped(FChartList.get()); }
 
 // --- All objects ------------------------------------------------------------------------------
 void TCustomRyxGrid::UpdateControlPos() {
@@ -347,6 +497,7 @@ void TCustomRyxGrid::UpdateControlPos() {
 
 bool TCustomRyxGrid::IsOwnChild(TControl* Control) const {
     if (dynamic_cast<TInnerPanel*>(Control)) return true;
+    if (dynamic_cast<TNewChart*>(Control)) return true;
     if (Control == FEdit || Control == FRichEdit || Control == FMemoEdit) return true;
     if (auto* pooled = dynamic_cast<TPooledRichEdit*>(Control)) return pooled->GetSelfCreate();
     return false;
@@ -378,7 +529,12 @@ void TCustomRyxGrid::ForgetPlacedObject(TControl* Control, bool InvalidateArea) 
         if (i < 0) return false;
         TInnerControl* w = WrapperAt(List, i);
         List->Delete(i);
-        if (gone) w->ControlGone();   // its window procedure goes with it
+        if (gone) {
+            w->ControlGone();   // its window procedure goes with it
+        } else if (auto* chart = dynamic_cast<TNewChart*>(w->GetControl())) {
+            // A chart control that moved elsewhere takes its chart object along.
+            chart->KeepChart(w->TakeChart());
+        }
         delete w;
         return true;
     };
@@ -402,42 +558,16 @@ std::string TCustomRyxGrid::OleFramePayload(Integer Index) {
     if (!ole || ole->GetState() == osEmpty) return {};
     TMemoryStream stream;
     ole->SaveToStream(&stream);
-    std::string out;
-    TRecordWriter w(out);
-    w.Tag("OleD");
-    w.I32(static_cast<int32_t>(stream.GetSize()));
-    w.Bytes(stream.GetMemory(), size_t(stream.GetSize()));
-    const TObjectAnchor& a = ole->Anchor();
-    w.Bool(a.FixPosSize);
-    w.I32(a.X);
-    w.I32(a.Y);
-    const AnsiString name = WideToAnsi(ole->GetName());
-    w.I32(static_cast<int32_t>(name.size()));
-    w.Bytes(name.data(), name.size());
-    w.I32(ole->GetWidth());
-    w.I32(ole->GetHeight());
-    w.I32(a.Row);
-    w.I32(a.Col);
-    return out;
+    return ObjectFramePayload("OleD", stream, ole->Anchor(), ole->GetName(), ole->GetWidth(), ole->GetHeight());
 }
 
 void TCustomRyxGrid::LoadOleFrame(const Byte* Payload, size_t Length) {
     TRecordReader r(Payload, Length);
-    r.Skip(4);
-    auto fail = [] { throw EReadError(SReadError()); };
-    int32_t n = 0, x = 0, y = 0, m = 0;
-    bool fix = false;
-    if (!r.I32(n) || n < 0 || size_t(n) > r.Left()) fail();
-    TMemoryStream stream;
-    stream.WriteBuffer(r.Here(), n);
-    stream.SetPosition(0);
-    r.Skip(size_t(n));
-    if (!r.Bool(fix) || !r.I32(x) || !r.I32(y) || !r.I32(m) || m < 0 || size_t(m) > r.Left()) fail();
-    const WideString name = AnsiToWide(std::string_view(reinterpret_cast<const char*>(r.Here()), size_t(m)));
-    r.Skip(size_t(m));
-    TRyxOleContainer* ole = InsertOleObjectByPos(x, y, name, false);
+    TObjectFrameHead head;
+    ReadObjectFrameHead(r, head);
+    TRyxOleContainer* ole = InsertOleObjectByPos(head.X, head.Y, head.Name, false);
     if (!ole) return;   // refused (a name in use): the rest of the frame has nothing to go to
-    ole->SetFixPosSize(fix);
+    ole->SetFixPosSize(head.Fix);
     // An object that fails to load does not stay behind, empty, on the grid.
     struct TDropOnFailure {
         TCustomRyxGrid* Grid;
@@ -446,16 +576,47 @@ void TCustomRyxGrid::LoadOleFrame(const Byte* Payload, size_t Length) {
             if (Ole) Grid->DeleteOleObject(Grid->FindOleObject(Ole));
         }
     } guard{this, ole};
-    ole->LoadFromStream(&stream);
+    ole->LoadFromStream(&head.Stream);
     guard.Ole = nullptr;
-    int32_t v;
-    if (r.I32(v)) ole->SetWidth(v);
-    if (r.I32(v)) ole->SetHeight(v);
-    if (r.I32(v)) ole->Anchor().Row = v;
-    if (r.I32(v)) ole->Anchor().Col = v;
-    ole->Anchor().X = x;
-    ole->Anchor().Y = y;
+    ReadObjectFrameTail(r, ole, ole->Anchor());
+    ole->Anchor().X = head.X;
+    ole->Anchor().Y = head.Y;
     ole->SetPosition();
+}
+
+std::string TCustomRyxGrid::ChartFramePayload(Integer Index) {
+    TInnerControl* w = ChartWrapper(Index);
+    if (!w || !w->GetChart()) return {};
+    TNewChart* control = w->GetChart()->GetChart();
+    TMemoryStream stream;
+    SaveTeeChartToStream(control, &stream);
+    return ObjectFramePayload("ChtD", stream, w->Anchor(), control->GetName(), control->GetWidth(),
+                              control->GetHeight());
+}
+
+void TCustomRyxGrid::LoadChartFrame(const Byte* Payload, size_t Length) {
+    TRecordReader r(Payload, Length);
+    TObjectFrameHead head;
+    ReadObjectFrameHead(r, head);
+    TRyxChart* chart = InsertChartByPos(head.Name, head.X, head.Y, head.Fix);
+    if (!chart) return;   // refused (a name in use)
+    // A chart stream that fails to read takes its chart with it.
+    struct TDropOnFailure {
+        TCustomRyxGrid* Grid;
+        const TRyxChart* Chart;
+        ~TDropOnFailure() {
+            if (Chart) Grid->DeleteChart(Chart);
+        }
+    } guard{this, chart};
+    LoadTeeChartFromStream(chart->GetChart(), &head.Stream);
+    guard.Chart = nullptr;
+    // Loaded behind the wrappers' back: its series get theirs now.
+    chart->WrapSeries();
+    TInnerControl* w = ChartWrapper(GetRyxChartCount() - 1);
+    ReadObjectFrameTail(r, chart->GetChart(), w->Anchor());
+    w->Anchor().X = head.X;
+    w->Anchor().Y = head.Y;
+    w->SetPosition();
 }
 
 }  // namespace tarvex

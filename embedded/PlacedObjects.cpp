@@ -1,5 +1,6 @@
 #include "embedded/PlacedObjects.h"
 
+#include "embedded/RyxChart.h"
 #include "grid/GridGraphicUtils.h"
 #include "grid/RyxGrid.h"
 #include "platform/user/User.h"
@@ -82,7 +83,17 @@ void TInnerControl::Hook() {
 
 TInnerControl::~TInnerControl() {
     if (FControl) FControl->SetWindowProc(FWinMethod);
+    FChart.reset();
 }
+
+void TInnerControl::ControlGone() {
+    FControl = nullptr;
+    if (FChart) FChart->ControlGone();
+}
+
+void TInnerControl::SetChart(std::unique_ptr<TRyxChart> Value) { FChart = std::move(Value); }
+
+std::unique_ptr<TRyxChart> TInnerControl::TakeChart() { return std::move(FChart); }
 
 void TInnerControl::SetPosition() {
     if (FControl && FGrid->GetCellCount() > 0) FGrid->PlaceObject(FControl, FAnchor);

@@ -3,11 +3,14 @@
 // and a pixel offset from that cell's top-left corner; row and column -1 mean over no cell.
 #pragma once
 
+#include <memory>
+
 #include "embedded/OleContainer.h"
 
 namespace tarvex {
 
 class TCustomRyxGrid;
+class TRyxChart;
 
 // Where an object sits: its anchor cell, its offset, whether the mouse may move it, and
 // whether it is placing itself (its own window-position messages are then ignored).
@@ -56,7 +59,8 @@ private:
 
 // Wraps one user control or chart control: puts its own window procedure in front of the
 // control's, and gives the control its procedure back when freed (unless the control went
-// first). Owns nothing.
+// first). The wrapper of a chart control holds its chart, freed after the procedure is given
+// back; a user control is never owned.
 class TInnerControl : public TObject {
 public:
     TInnerControl(TCustomRyxGrid* AGrid, TWinControl* AControl, Integer ARow, Integer ACol);
@@ -69,8 +73,12 @@ public:
     TWinControl* GetControl() const { return FControl; }
     TObjectAnchor& Anchor() { return FAnchor; }
     const TObjectAnchor& Anchor() const { return FAnchor; }
-    // The control is being destroyed: its procedure goes with it.
-    void ControlGone() { FControl = nullptr; }
+    // The control is being destroyed: its procedure goes with it, and a chart frees what is
+    // left of itself without freeing the control again.
+    void ControlGone();
+    TRyxChart* GetChart() const { return FChart.get(); }
+    void SetChart(std::unique_ptr<TRyxChart> Value);
+    std::unique_ptr<TRyxChart> TakeChart();
 
 private:
     void Hook();
@@ -80,6 +88,7 @@ private:
     TWinControl* FControl;
     TWndMethod FWinMethod;
     bool FAddClick = false;
+    std::unique_ptr<TRyxChart> FChart;
 };
 
 }  // namespace tarvex

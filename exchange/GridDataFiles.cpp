@@ -18,14 +18,6 @@ namespace tarvex {
 
 namespace {
 
-// Deletes the temporary file of a save unless it has taken the target's place.
-struct TTempFileGuard {
-    WideString Name;
-    ~TTempFileGuard() {
-        if (!Name.empty()) DeleteFile(Name);
-    }
-};
-
 bool BoundWithRecords(TDataSource* Source) {
     TDataSet* ds = Source ? Source->GetDataSet() : nullptr;
     return ds && ds->GetActive() && TCustomRyxGrid::DataSetRecordCount(ds);

@@ -363,21 +363,16 @@ void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRo
         if (SaveAllRows) cells(title, n - footer, 0);
         cells(n - footer, n, SaveAllRows ? 0 : n - footer - title);
     }
-    // The OLE objects, then the charts this grid cannot show yet, as they came.
-    for (Integer k = 0; k < GetOleObjectCount(); ++k) {
-        const std::string payload = OleFramePayload(k);
-        if (payload.empty()) continue;
-        w.I32(k);
-        w.I32(static_cast<int32_t>(payload.size()));
-        w.Bytes(payload.data(), payload.size());
+    // The OLE objects, then the charts.
+    auto frame = [&](Integer Index, const std::string& Payload) {
+        if (Payload.empty()) return;
+        w.I32(Index);
+        w.I32(static_cast<int32_t>(Payload.size()));
+        w.Bytes(Payload.data(), Payload.size());
         sink.Spill();
-    }
-    for (const TKeptFrame& f : FKeptFrames) {
-        w.I32(f.Index);
-        w.I32(static_cast<int32_t>(f.Payload.size()));
-        w.Bytes(f.Payload.data(), f.Payload.size());
-        sink.Spill();
-    }
+    };
+    for (Integer k = 0; k < GetOleObjectCount(); ++k) frame(k, OleFramePayload(k));
+    for (Integer k = 0; k < GetRyxChartCount(); ++k) frame(k, ChartFramePayload(k));
     sink.Finish();
     Stream->WriteBuffer(Compress ? PackedMarker : PlainMarker, MarkerSize);
     Stream->SetSize(Stream->GetPosition());
@@ -494,9 +489,11 @@ void TCustomRyxGrid::ResetShape(Integer Rows, Integer Cols, size_t BodySize) {
 }
 
 void TCustomRyxGrid::RecoverSheet() {
+    // A size out of range counts as too large: the sheet then goes back to small sizes.
     Int64 h = 0, w = 0;
-    for (const TRowInfo& ri : FRowHeights) h += ri.Height;
-    for (Integer c = 0; c < FCols; ++c) w += Columns(c)->GetWidth();
+    for (const TRowInfo& ri : FRowHeights) h += SanePixels(ri.Height) ? ri.Height : MaxSheetPixels + 1;
+    for (Integer c = 0; c < FCols; ++c)
+        w += SanePixels(Columns(c)->GetWidth()) ? Columns(c)->GetWidth() : MaxSheetPixels + 1;
     if (h > MaxSheetPixels)
         for (TRowInfo& ri : FRowHeights) ri.Height = ri.CloneHeight = std::min<Integer>(FDefaultRowHeight, 18);
     if (w > MaxSheetPixels)
@@ -589,17 +586,18 @@ void TCustomRyxGrid::ReadGridBlock(TGridBodyReader& Body, Integer Version) {
             r.Skip(size);
             // A row outside the sheet is passed over.
             if (index < 0 || index >= rows) continue;
-            FCustomRows[size_t(index)] = 1;
-            TRowInfo& ri = FRowHeights[size_t(index)];
             auto i32 = [p](size_t At) {
                 int32_t v;
                 std::memcpy(&v, p + At, 4);
                 return v;
             };
+            // Checked before it is taken: the sheet a failed load leaves must stay measurable.
+            if (!SanePixels(i32(0)) || !SanePixels(i32(8))) Malformed("row height out of range");
+            FCustomRows[size_t(index)] = 1;
+            TRowInfo& ri = FRowHeights[size_t(index)];
             ri.Height = i32(0);
             ri.CloneHeight = i32(8);
             ri.Visible = p[12] != 0;
-            if (!SanePixels(ri.Height) || !SanePixels(ri.CloneHeight)) Malformed("row height out of range");
             if (size >= 36) {
                 ri.DBRecNo = i32(16);
                 ri.RowType = i32(20);
@@ -841,11 +839,7 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
         } else if (std::memcmp(p, "OleD", 4) == 0) {
             LoadOleFrame(p, size_t(length));
         } else if (std::memcmp(p, "ChtD", 4) == 0) {
-            TKeptFrame kept;
-            std::memcpy(kept.Tag, p, 4);
-            kept.Index = index;
-            kept.Payload.assign(reinterpret_cast<const char*>(p), size_t(length));
-            FKeptFrames.push_back(std::move(kept));
+            LoadChartFrame(p, size_t(length));
         } else if (std::memcmp(p, "PrnD", 4) == 0 && FPrintControl) {
             // Read as the file's version, then back to the version of the read around it.
             TMemoryStream settings;

@@ -2,7 +2,9 @@
 // a stored picture is loaded as the kind they find.
 #include <new>
 
+#include "gif/GIFTypes.h"
 #include "grid/RyxGrid.h"
+#include "print/metafile/MetafileEn.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Pictures.h"
@@ -75,6 +77,10 @@ bool TCustomRyxGrid::IsIconImage(TStream* Stream) {
 
 void TCustomRyxGrid::LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size) {
     if (!Picture || !Data || Size == 0 || Size > size_t(INT32_MAX)) return;
+    // The picture classes of GIF and metafiles take their extensions when their units start;
+    // a stored picture is the same kind whether or not a grid has started them yet.
+    StartGIFUnit();
+    StartMetafileUnit();
     TMemoryStream ms;
     ms.WriteBuffer(Data, static_cast<Integer>(Size));
     const char* ext = IsBitmap(&ms)      ? "bmp"

@@ -10,6 +10,7 @@
 #include "columns/RyxColumn.h"
 #include "exchange/SpreadsheetRun.h"
 #include "grid/GridFormulas.h"
+#include "grid/GridUtils.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/NumberText.h"
@@ -208,7 +209,8 @@ void ExportCellFrames(TCellInfo* Cell, int32_t Edge, const TSheetRange& Range, b
 
 class TGridExport {
 public:
-    TGridExport(TCustomRyxGrid* Grid, TSpreadsheetRun& Run) : G(Grid), FRun(Run) {}
+    TGridExport(TCustomRyxGrid* Grid, TSpreadsheetRun& Run, bool ExportPicture)
+        : G(Grid), FRun(Run), FExportPicture(ExportPicture) {}
 
     void Run(const WideString& FileName, const WideString& Title, TFont* TitleFont, bool ExportGridLine,
              Integer SheetIndex, const WideString& SheetName);
@@ -220,11 +222,15 @@ private:
     void Body(TSheetWorksheet* Sheet, bool ExportGridLine);
     void BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row, Integer Col, int32_t SheetRow, int32_t SheetCol);
     WideString NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, const WideString& Text);
+    void Picture(TSheetWorksheet* Sheet, const TSheetRange& Range, Integer Row, Integer Col, TColor Background);
     // How many exported rows or columns a span starting at First covers.
     static int32_t ExportedIn(const std::vector<int32_t>& Index, Integer First, Integer Count);
 
     TCustomRyxGrid* G;
     TSpreadsheetRun& FRun;
+    bool FExportPicture;
+    // The cell drawn with its picture, and the picture cut from it: one pair for the run.
+    TBitmap FScratch, FPicture;
     double FPPI = 96;
     int32_t FRowOffset = 0;
     std::vector<Integer> FRows, FCols;           // exported grid rows and columns in order
@@ -418,8 +424,24 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
             cell.SetFormula(FRowOffset != 0 ? IncFormulaRow(G, text, FRowOffset) : text);
         else
             cell.SetValue(text);
+        if (FExportPicture) Picture(Sheet, range, Row, Col, background);
         TSpreadsheetRun::ProcessMessages();
     }
+}
+
+// The cell's picture, as drawn over its background, placed over the merged range at the
+// picture's offset in the cell; the picture travels through a temporary bitmap file.
+void TGridExport::Picture(TSheetWorksheet* Sheet, const TSheetRange& Range, Integer Row, Integer Col,
+                          TColor Background) {
+    TRect place{};
+    if (!G->GetCellPictureBitmap(Row, Col, &FScratch, Background, &FPicture, place)) return;
+    Range.Select();
+    const TTempFileGuard file{AnsiToWide(GetTempFile("Ryx", ".bmp"))};
+    FPicture.SaveToFile(file.Name);
+    Sheet->Pictures().Insert(file.Name).Select();
+    TSheetShapeRange shape = FRun.App()->Selection().ShapeRange();
+    shape.IncrementTop(place.Top * 72 / FPPI);
+    shape.IncrementLeft(place.Left * 72 / FPPI);
 }
 
 void TGridExport::Body(TSheetWorksheet* Sheet, bool ExportGridLine) {
@@ -475,7 +497,7 @@ bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, const WideString&
     TSpreadsheetRun run(this, ProgressBar);
     if (!run.Begin(FExchanging)) return false;
     try {
-        TGridExport(this, run).Run(FileName, Title, TitleFont, ExportGridLine, SheetIndex, SheetName);
+        TGridExport(this, run, ExportPicture).Run(FileName, Title, TitleFont, ExportGridLine, SheetIndex, SheetName);
         run.Finish();
         return true;
     } catch (...) {

@@ -81,7 +81,8 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
     if (auto comment = sheetCell.Comment()) Cell->SetHint(comment->GetText());
     Cell->SetText(value);
     Cell->SetCellType(ctEdit);
-    const TSheetRange range = Sheet->Range(G->GetCellLabel(SR - 1, SC - 1));
+    // The range the cell's label names is the sheet cell itself: no label is made and read.
+    const TSheetRange& range = sheetCell;
     // A merged area reaching past the rectangle is cut at the grid's edge.
     const TSheetRange area = range.MergeArea();
     Cell->SetCols(std::min<Integer>(area.ColumnsCount(), G->GetCols() - J));
@@ -174,7 +175,7 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
             const auto sr = int32_t(i + FromRow + 1), sc = int32_t(j + FromCol + 1);
             TCellInfo* cell = G->Cells(i, j);
             if (cell->GetNeedDraw()) ImportCell(G, cell, sheet, sr, sc, i, j);
-            const TSheetRange range = sheet->Range(G->GetCellLabel(sr - 1, sc - 1));
+            const TSheetRange range = sheet->Cells(sr, sc);
             TSpreadsheetRun::ProcessMessages();
             for (const int32_t edge : {xlEdgeLeft, xlEdgeTop, xlEdgeRight, xlEdgeBottom})
                 ImportCellFrames(G, cell, edge, range);

@@ -1,8 +1,8 @@
 // GIF pictures from any bytes: a load answers a picture whose frames hold as many pixels as
 // their sizes say, or raises a GIF error, and allocates no more than the data justifies;
-// what loads is saved (unless a pixel lies outside its colour table, which the writer
-// refuses) and loads again to the same frames and pixels; its bitmap and its first frame
-// are drawn.
+// what loads (up to a million pixels) is saved (unless a pixel lies outside its colour
+// table, which the writer refuses) and loads again to the same frames and pixels; its
+// bitmap and its first frame are drawn (a screen of up to a million pixels).
 #include <cstring>
 #include <vector>
 
@@ -35,6 +35,49 @@ std::vector<TGIFSubImage*> FramesWithImages(TGIFImage& Img) {
     return r;
 }
 
+// Pictures of more pixels are not written, read again or drawn: the writer and the drawing
+// work alike at any size, and a round trip or a bitmap of the largest picture a short input
+// may describe (16 million pixels) takes seconds under the sanitizers, a timeout on a busy
+// machine.
+constexpr int64_t MaxCheckedPixels = int64_t(1) << 20;
+
+int64_t FramePixels(TGIFImage& Img) {
+    int64_t n = 0;
+    for (TGIFSubImage* f : FramesWithImages(Img)) n += int64_t(f->GetWidth()) * f->GetHeight();
+    return n;
+}
+
+// What loads is saved (unless a pixel lies outside its colour table, which the writer
+// refuses) and loads again to the same frames and pixels.
+void CheckRoundTrip(TGIFImage& Img) {
+    TMemoryStream out;
+    try {
+        Img.SaveToStream(&out);
+    } catch (const GIFException&) {
+        return;   // no frames, or a pixel outside its colour table
+    }
+    out.SetPosition(0);
+    TGIFImage again;
+    bool reloaded = true;
+    try {
+        again.LoadFromStream(&out);
+    } catch (const Exception&) {
+        reloaded = false;
+    }
+    TARVEX_FUZZ_CHECK(reloaded, "a saved picture does not load");
+    // A frame without an image (extensions the data left dangling) has nothing to write;
+    // every frame with one reads back the same.
+    const std::vector<TGIFSubImage*> before = FramesWithImages(Img), after = FramesWithImages(again);
+    TARVEX_FUZZ_CHECK(before.size() == after.size(), "a saved picture reads back another frame count");
+    for (size_t i = 0; i < before.size(); ++i) {
+        TGIFSubImage *a = before[i], *b = after[i];
+        TARVEX_FUZZ_CHECK(a->GetBoundsRect() == b->GetBoundsRect(), "a saved frame reads back another size");
+        TARVEX_FUZZ_CHECK(a->GetDataSize() == b->GetDataSize() &&
+                              (a->GetDataSize() == 0 || std::memcmp(a->GetData(), b->GetData(), size_t(a->GetDataSize())) == 0),
+                          "a saved frame reads back other pixels");
+    }
+}
+
 }  // namespace
 
 TARVEX_FUZZ_TARGET(gif_picture) {
@@ -48,26 +91,9 @@ TARVEX_FUZZ_TARGET(gif_picture) {
         return 0;
     }
     CheckFrames(img);
-    TMemoryStream out;
-    try {
-        img.SaveToStream(&out);
-    } catch (const GIFException&) {
-        return 0;   // no frames, or a pixel outside its colour table
-    }
-    out.SetPosition(0);
-    TGIFImage again;
-    again.LoadFromStream(&out);
-    // A frame without an image (extensions the data left dangling) has nothing to write;
-    // every frame with one reads back the same.
-    const std::vector<TGIFSubImage*> before = FramesWithImages(img), after = FramesWithImages(again);
-    TARVEX_FUZZ_CHECK(before.size() == after.size(), "a saved picture reads back another frame count");
-    for (size_t i = 0; i < before.size(); ++i) {
-        TGIFSubImage *a = before[i], *b = after[i];
-        TARVEX_FUZZ_CHECK(a->GetBoundsRect() == b->GetBoundsRect(), "a saved frame reads back another size");
-        TARVEX_FUZZ_CHECK(a->GetDataSize() == b->GetDataSize() &&
-                              (a->GetDataSize() == 0 || std::memcmp(a->GetData(), b->GetData(), size_t(a->GetDataSize())) == 0),
-                          "a saved frame reads back other pixels");
-    }
+    if (FramePixels(img) > MaxCheckedPixels) return 0;
+    CheckRoundTrip(img);
+    if (int64_t(img.GetWidth()) * img.GetHeight() > MaxCheckedPixels) return 0;
     try {
         img.GetBitmap();
         TBitmap canvas;

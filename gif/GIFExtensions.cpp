@@ -350,8 +350,8 @@ void TGIFApplicationExtension::SetAuthentication(const AnsiString& Value) {
 
 void TGIFApplicationExtension::SaveToStream(TStream* Stream) {
     TGIFExtension::SaveToStream(Stream);
-    WriteStreamByte(Stream, uint8_t(11 + FIdentTail.size()));
-    Stream->WriteBuffer(&FIdent, 11);
+    WriteStreamByte(Stream, FShortIdent ? uint8_t(10) : uint8_t(11 + FIdentTail.size()));
+    Stream->WriteBuffer(&FIdent, FShortIdent ? 10 : 11);
     if (!FIdentTail.empty()) Stream->WriteBuffer(FIdentTail.data(), Integer(FIdentTail.size()));
     SaveData(Stream);
 }
@@ -364,6 +364,7 @@ void TGIFApplicationExtension::LoadFromStream(TStream* Stream) {
     ReadStreamExact(Stream, &FIdent, 11);
     // A longer block's extra bytes are kept; a ten-byte one gives its last byte back.
     FIdentTail.clear();
+    FShortIdent = size == 10;
     if (size > 11) {
         FIdentTail.resize(size_t(size - 11));
         const Integer got = Stream->Read(FIdentTail.data(), Integer(FIdentTail.size()));

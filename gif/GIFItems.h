@@ -412,6 +412,9 @@ protected:
     // Bytes of an identifier block longer than 11, written back as they came so that the
     // block reads again as the same unknown one.
     std::vector<uint8_t> FIdentTail;
+    // A ten-byte identifier block: written back as ten bytes, or its data's first byte (the
+    // identifier's eleventh here) would make it another, perhaps known, application's block.
+    bool FShortIdent = false;
 };
 
 class TGIFUnknownAppExtension : public TGIFApplicationExtension {

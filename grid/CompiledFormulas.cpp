@@ -25,6 +25,7 @@
 #include "cells/FormulaScan.h"
 #include "cells/FormulaTemplate.h"
 #include "cells/RyxConsts.h"
+#include "grid/ChunkedVector.h"
 #include "grid/FormulaEngine.h"
 #include "grid/FormulaPositions.h"
 #include "grid/GridUtils.h"
@@ -180,6 +181,7 @@ private:
         uint32_t Evaluating = 0;        // how often it stands among the evaluations in progress
         uint32_t FailedPass = 0;        // the full pass in which it failed, with the error
         std::exception_ptr Failed;
+        uint32_t Id = 0;                // its place among the records
         bool Used = false;
     };
 
@@ -251,7 +253,7 @@ private:
     TFormulaPositions FPositions;
     TFormulaDependants FDependants;
     TFormulaCompiler FCompiler;
-    std::vector<TRecord> FRecords;
+    TChunkedVector<TRecord> FRecords;
     std::vector<uint32_t> FFreeRecords;
     std::vector<uint32_t> FList;   // record + 1; 0 where an entry was removed
     Integer FListed = 0;
@@ -267,27 +269,20 @@ private:
     std::vector<AnsiString> FTexts;
     size_t FTextCount = 0;
     std::vector<TFormulaDependants::TDependant> FDeps;
+    // The levels of the walks over dependants in progress, and the dependants of one position.
+    struct TLevel {
+        Integer Row, Col;
+        size_t Next, End;
+    };
+    std::vector<TLevel> FLevels;
+    std::vector<TFormulaDependants::TDependant> FFound;
     std::vector<TFormulaBlock> FBlocks;
     WideString FScratch;
-    // Frame stacks of finished evaluations, kept for the next ones (one per nested evaluation)
-    // so that evaluating a cell allocates nothing once they have grown.
-    std::vector<std::vector<TFrame>> FFrameStacks;
-    struct TFrameStack {
-        TCompiledFormulas& E;
-        std::vector<TFrame> Frames;
-        explicit TFrameStack(TCompiledFormulas& Engine) : E(Engine) {
-            if (!E.FFrameStacks.empty()) {
-                Frames = std::move(E.FFrameStacks.back());
-                E.FFrameStacks.pop_back();
-            }
-        }
-        ~TFrameStack() {
-            Frames.clear();
-            E.FFrameStacks.push_back(std::move(Frames));
-        }
-        TFrameStack(const TFrameStack&) = delete;
-        TFrameStack& operator=(const TFrameStack&) = delete;
-    };
+    // The frames of the evaluations in progress, a nested evaluation's above those of the
+    // one it runs within. They stay where they are while others are added, and the room
+    // they took is kept for the next evaluations, so that evaluating a cell allocates nothing
+    // once it has grown.
+    TChunkedVector<TFrame, 8> FFrames;
 };
 
 // The rewrite's state of a frame that goes by its text.
@@ -323,6 +318,7 @@ uint32_t TCompiledFormulas::NewRecord(TCellInfo* Cell) {
     TRecord& r = FRecords[id];
     r = TRecord();
     r.Cell = Cell;
+    r.Id = id;
     r.Used = true;
     return id;
 }
@@ -391,7 +387,7 @@ void TCompiledFormulas::AddFormulaCell(TCellInfo* Cell) {
     }
     r = RecordOf(Cell, false);
     r->List = static_cast<Integer>(FList.size());
-    FList.push_back(static_cast<uint32_t>(r - FRecords.data()) + 1);
+    FList.push_back(r->Id + 1);
     ++FListed;
 }
 
@@ -408,7 +404,7 @@ void TCompiledFormulas::DeleteFormulaCell(TCellInfo* Cell) {
     Unlist(*r);
     // The cell stops being a formula or goes: its compiled form goes with it, unless an
     // evaluation of it is still running.
-    if (r->Evaluating == 0) FreeRecord(static_cast<uint32_t>(r - FRecords.data()));
+    if (r->Evaluating == 0) FreeRecord(r->Id);
 }
 
 void TCompiledFormulas::GetFormulaCells(std::vector<TCellInfo*>& Cells) const {
@@ -536,12 +532,10 @@ void TCompiledFormulas::GetDependants(Integer ARow, Integer ACol, std::vector<TF
 void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
     // Depth first over the dependants, each level's walk kept on a work list rather than on
     // the stack; FDeps holds every level's dependants, newest first, one stretch per level.
-    struct TLevel {
-        Integer Row, Col;
-        size_t Next, End;
-    };
-    std::vector<TLevel> levels;
-    std::vector<TFormulaDependants::TDependant> found;
+    // This walk's levels lie above those of walks it runs within.
+    std::vector<TLevel>& levels = FLevels;
+    const size_t outer = levels.size();
+    std::vector<TFormulaDependants::TDependant>& found = FFound;
     const size_t base = FDeps.size();
     auto descend = [&](Integer R, Integer C) {
         if (TPositionEntry* e = FPositions.Find(R, C); e && (e->Flags & TFormulaPositions::pfInProgress)) return;
@@ -557,14 +551,14 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
         FPositions.At(l.Row, l.Col).Flags &= ~TFormulaPositions::pfInProgress;
         --FInProgress;
         levels.pop_back();
-        FDeps.resize(levels.empty() ? base : levels.back().End);
+        FDeps.resize(levels.size() == outer ? base : levels.back().End);
     };
     // Whatever way the walk ends, every level it entered is left again.
     const TOnExit leave([&] {
-        while (!levels.empty()) ascend();
+        while (levels.size() > outer) ascend();
     });
     descend(ARow, ACol);
-    while (!levels.empty()) {
+    while (levels.size() > outer) {
         TLevel& level = levels.back();
         if (level.Next == level.End) {
             ascend();
@@ -577,7 +571,7 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
         const WideString* stored = nullptr;
         if (cell && cell->GetCellType() != ctRichEdit) {
             stored = cell->PeekText();
-            formula = IsFormulaText(stored ? *stored : cell->GetText());
+            formula = stored ? IsFormulaText(*stored) : IsFormulaText(cell->GetText());
         }
         if (!formula) {
             // The dependency went stale.
@@ -706,7 +700,7 @@ bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer 
 void TCompiledFormulas::Enter(TFrame& F, Integer Times) {
     TRecord* r = RecordOf(F.Cell, true);
     r->Evaluating += static_cast<uint32_t>(Times);
-    F.Record = static_cast<uint32_t>(r - FRecords.data());
+    F.Record = r->Id;
     F.RefEntries = Times;
     FEvaluating += static_cast<size_t>(Times);
 }
@@ -723,7 +717,7 @@ void TCompiledFormulas::Leave(TFrame& F) {
         r->Evaluating -= static_cast<uint32_t>(F.RefEntries);
         // A cell that stopped being a formula while it was evaluated lets its record go now.
         if (r->Evaluating == 0 && r->List < 0 && !IsFormulaText(F.Cell->GetText()))
-            FreeRecord(static_cast<uint32_t>(r - FRecords.data()));
+            FreeRecord(r->Id);
     }
     FEvaluating -= static_cast<size_t>(F.RefEntries);
     F.RefEntries = 0;
@@ -759,20 +753,21 @@ void TCompiledFormulas::StartText(TFrame& F) {
 
 void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
     const WideString* stored = Cell->PeekText();
-    if (Cell->GetCellType() == ctRichEdit || !IsFormulaText(stored ? *stored : Cell->GetText())) return;
+    if (Cell->GetCellType() == ctRichEdit || !(stored ? IsFormulaText(*stored) : IsFormulaText(Cell->GetText()))) return;
     Run(Cell, stored);
 }
 
 void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
-    TFrameStack stack(*this);
-    std::vector<TFrame>& frames = stack.Frames;
-    frames.emplace_back().Cell = Cell;
-    Enter(frames.back(), 1);
+    // This evaluation's frames lie above Base; frames are pushed and popped at the end only,
+    // so a reference to one stays good while others are pushed.
+    const size_t base = FFrames.size();
+    FFrames.emplace_back().Cell = Cell;
+    Enter(FFrames.back(), 1);
     try {
-        Start(frames.back(), Text);
-        while (!frames.empty()) {
+        Start(FFrames.back(), Text);
+        while (FFrames.size() > base) {
             TCellInfo* need = nullptr;
-            TFrame& f = frames.back();
+            TFrame& f = FFrames.back();
             const TStep step = f.Text ? AdvanceText(f, need, false) : Advance(f, need);
             if (step == stText) {
                 StartText(f);
@@ -781,7 +776,7 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
             if (step == stNeed) {
                 // The referenced formula enters the guard once for the formula that needs it
                 // and once for its own evaluation.
-                TFrame& n = frames.emplace_back();
+                TFrame& n = FFrames.emplace_back();
                 n.Cell = need;
                 Enter(n, 2);
                 Start(n, nullptr);
@@ -805,21 +800,23 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
             FItems.resize(f.Items);
             FBegins.resize(f.Begins);
             FTextCount = f.Texts;
-            frames.pop_back();
-            if (!frames.empty()) MarkDone(done->GetRow(), done->GetCol());
+            FFrames.pop_back();
+            if (FFrames.size() > base) MarkDone(done->GetRow(), done->GetCol());
         }
     } catch (...) {
-        while (!frames.empty()) {
+        // Every frame of this evaluation fails with the error, and what it took is given back.
+        while (FFrames.size() > base) {
+            TFrame& f = FFrames.back();
             if (FInPass)
-                if (TRecord* r = FrameRecord(frames.back(), false); r && !(r->Failed && r->FailedPass == FPass)) {
+                if (TRecord* r = FrameRecord(f, false); r && !(r->Failed && r->FailedPass == FPass)) {
                     r->Failed = std::current_exception();
                     r->FailedPass = FPass;
                 }
-            Leave(frames.back());
-            FItems.resize(frames.back().Items);
-            FBegins.resize(frames.back().Begins);
-            FTextCount = frames.back().Texts;
-            frames.pop_back();
+            Leave(f);
+            FItems.resize(f.Items);
+            FBegins.resize(f.Begins);
+            FTextCount = f.Texts;
+            FFrames.pop_back();
         }
         throw;
     }

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "grid/ChunkedVector.h"
 #include "platform/rtl/Types.h"
 
 namespace tarvex {
@@ -147,7 +148,7 @@ private:
     void Sweep();
 
     TFormulaPositions& FPositions;
-    std::vector<TReg> FRegs;
+    TChunkedVector<TReg> FRegs;
     std::vector<uint32_t> FFreeRegs;
     std::vector<TLink> FLinks;
     uint32_t FFreeLinks = 0;   // + 1

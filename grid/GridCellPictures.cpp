@@ -3,6 +3,7 @@
 // radio cells show their glyphs in the same area. Also the picture of a cell rendered for
 // export, and the transparent bitmap blit.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "cells/CellData.h"
@@ -198,29 +199,51 @@ TCellType TCustomRyxGrid::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, In
 
 bool TCustomRyxGrid::GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, double& XRatio, double& YRatio) {
     if (!Bmp || ErrorRowCol(ARow, ACol)) return false;
+    TBitmap scratch;
+    TRect place{};
+    if (!GetCellPictureBitmap(ARow, ACol, &scratch, clNone, Bmp, place)) return false;
+    XRatio = static_cast<double>(place.Left) / place.Right;
+    YRatio = static_cast<double>(place.Top) / place.Bottom;
+    return true;
+}
+
+bool TCustomRyxGrid::GetCellPictureBitmap(Integer ARow, Integer ACol, TBitmap* Scratch, TColor Background,
+                                          TBitmap* Bmp, TRect& Place) {
+    if (!Scratch || !Bmp || ErrorRowCol(ARow, ACol)) return false;
     TCellInfo* cell = PeekCell(ARow, ACol);
     const TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
     const Integer w = r.Width(), h = r.Height();
     if (w <= 0 || h <= 0) return false;
-    auto scratch = std::make_unique<TBitmap>();
-    scratch->SetSize(w, h);
+    // Grown only: a run over many cells keeps one surface.
+    Scratch->SetSize(std::max<Integer>(Scratch->GetWidth(), w), std::max<Integer>(Scratch->GetHeight(), h));
     // The attributes of this cell, not of whatever was drawn last.
     FCellData->Init();
     if (OnGetCellData) OnGetCellData(this, ARow, ACol, FCellData.get());
-    TRect pr{};
+    TCellLook look;
+    look.Resolve(this, cell, ARow, ACol, FCellData.get());
+    TCanvas* canvas = Scratch->GetCanvas();
     const TRect area{0, 0, w, h};
-    if (cell) {
-        DrawGraphic(scratch->GetCanvas(), cell, area, pr, 0, 0);
-    } else {
-        bool db = false;
-        DrawEmptyCellGraphic(scratch->GetCanvas(), ARow, ACol, area, db, pr);
+    TRect pr{};
+    if (Background != clNone) {
+        // Most cells draw nothing: that is known before the background is filled.
+        DrawCellGraphic(canvas, look, area, pr);
+        if (pr.Right == 0) return false;
+        canvas->GetBrush()->SetColor(Background);
+        canvas->GetBrush()->SetStyle(bsSolid);
+        canvas->FillRect(area);
+        pr = TRect{};
     }
+    DrawCellGraphic(canvas, look, area, pr);
     if (pr.Right == 0) return false;
-    XRatio = static_cast<double>(pr.Left) / w;
-    YRatio = static_cast<double>(pr.Top) / h;
-    Bmp->SetSize(pr.Right, pr.Bottom);
-    Bmp->GetCanvas()->CopyRect(TRect{0, 0, pr.Right, pr.Bottom}, scratch->GetCanvas(),
-                               TRect{pr.Left, pr.Top, pr.Left + pr.Right, pr.Top + pr.Bottom});
+    // What shows is what the cell holds: a picture larger than its cell is cut at the cell's
+    // edges, so its bitmap never outgrows the cell.
+    const TRect shown{std::max<Integer>(pr.Left, 0), std::max<Integer>(pr.Top, 0),
+                      static_cast<Integer>(std::min<int64_t>(int64_t(pr.Left) + pr.Right, w)),
+                      static_cast<Integer>(std::min<int64_t>(int64_t(pr.Top) + pr.Bottom, h))};
+    if (shown.Right <= shown.Left || shown.Bottom <= shown.Top) return false;
+    Bmp->SetSize(shown.Width(), shown.Height());
+    Bmp->GetCanvas()->CopyRect(TRect{0, 0, shown.Width(), shown.Height()}, canvas, shown);
+    Place = TRect{shown.Left, shown.Top, w, h};
     return true;
 }
 

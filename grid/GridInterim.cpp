@@ -23,13 +23,4 @@ namespace tarvex {
 
 void TCustomRyxGrid::TitleChange(TObject*) {}
 
-// ===== Charts (embedded/, with the chart library) =====================================================
-
-void TCustomRyxGrid::ClearChart() {
-    if (FChartList) FChartList->Clear();
-    std::erase_if(FKeptFrames, [](const TKeptFrame& F) { return std::memcmp(F.Tag, "ChtD", 4) == 0; });
-}
-void TCustomRyxGrid::UpdateChart() {}
-void TCustomRyxGrid::EndUpdateChart() {}
-
 }  // namespace tarvex

@@ -228,8 +228,8 @@ void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
             r.PhyHeight = r.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
         }
         r.DBRecNo = r.RowType = r.GroupedCol = 0;
-        r.TotalHeight = FRowHeights[static_cast<size_t>(i - 1)].TotalHeight + r.Height;
     }
+    CalTotalWH(1, n);
     RowCountChanged();
     UpdateTitlePanelSize();
     if (CopyFormat) {
@@ -260,13 +260,8 @@ void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
     TRyxColumn* lastCol = Columns(n - 1);
     const Integer width = lastCol->FWidth < 2 ? FDefaultColWidth : lastCol->FWidth;
-    Integer total = lastCol->TotalWidth;
-    for (Integer i = n; i < FCols; ++i) {
-        TRyxColumn* c = NewColumn(i, width);
-        total += width;
-        c->TotalWidth = total;
-        FColumns->Add(c);
-    }
+    for (Integer i = n; i < FCols; ++i) FColumns->Add(NewColumn(i, width));
+    CalTotalWH(2, n);
     ColCountChanged();
     UpdateTitlePanelSize();
     if (CopyFormat) {
@@ -325,14 +320,12 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     // Row records.
     Integer h = FRowHeights[static_cast<size_t>(ARow > 0 ? ARow - 1 : 0)].Height;
     if (h < 2) h = FDefaultRowHeight;
-    const Integer base = ARow > 0 ? FRowHeights[static_cast<size_t>(ARow - 1)].TotalHeight : 0;
     TRowInfo fresh;
     fresh.Height = fresh.CloneHeight = h;
     fresh.PhyHeight = fresh.PhyCloneHeight = PixelToPhyHeight(h);
     fresh.Visible = true;
     FRowHeights.insert(FRowHeights.begin() + ARow, static_cast<size_t>(Count), fresh);
-    for (Integer i = 0; i < Count; ++i) FRowHeights[static_cast<size_t>(ARow + i)].TotalHeight = base + h * (i + 1);
-    for (Integer i = ARow + Count; i < FRows; ++i) FRowHeights[static_cast<size_t>(i)].TotalHeight += Count * h;
+    CalTotalWH(1, ARow);
 
     if (FRow >= ARow) FRow += Count;
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
@@ -493,10 +486,9 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     } else {
         for (Integer c = FCols - 1; c >= 0; --c) DeleteItem(from + c);
     }
-    const Integer h = FRowHeights[static_cast<size_t>(ARow)].Height;
     FRowHeights.erase(FRowHeights.begin() + ARow);
     FRows = oldRows - 1;
-    for (Integer i = ARow; i < FRows; ++i) FRowHeights[static_cast<size_t>(i)].TotalHeight -= h;
+    CalTotalWH(1, ARow);
     for (Integer i = from; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() - 1);
     RenameCoveredCells(true, ARow);

@@ -67,6 +67,7 @@ struct TCellBlockHeader;
 class TGridBodyReader;
 class TRyxOleContainer;
 class TInnerControl;
+class TRyxChart;
 struct TObjectAnchor;
 
 // --- Types --------------------------------------------------------------------------------
@@ -913,6 +914,11 @@ public:
                                    TRect& PictureRect);
     // The picture of a cell as drawn, cut to its drawn area; the ratios place it in the cell.
     bool GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, double& XRatio, double& YRatio);
+    // The same over Background (clNone: over what Scratch held), Scratch kept from call to
+    // call: Place gets the picture's offset in the cell in Left and Top and the cell's width
+    // and height in Right and Bottom. The override record is filled afresh for the cell.
+    bool GetCellPictureBitmap(Integer ARow, Integer ACol, TBitmap* Scratch, TColor Background, TBitmap* Bmp,
+                              TRect& Place);
     // Bmp at its own size, without the pixels of TransColor (clDefault: of its bottom-left
     // pixel; clNone: a plain copy).
     static void DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor);
@@ -1324,8 +1330,27 @@ public:
     Integer ActivedUserControl2() const;
     void UpdateUserControl();
     void EndUpdateUserControl();
-    // Charts (interim: GridInterim.cpp until the chart library lands).
+    // Charts: a chart control anchored like an object; nil when the name is taken.
+    TRyxChart* InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize);
+    TRyxChart* InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize);
+    TRyxChart* GetChart(Integer Index) const;
+    TRyxChart* GetChart(const WideString& AName) const;
+    Integer GetRyxChartCount() const;
+    Integer FindChart(const TRyxChart* AChart) const;
+    Integer FindChart(const WideString& AName) const;
+    Integer FindRyxChart(const TControl* AControl) const;
+    void SetChartPos(const TRyxChart* AChart, Integer X, Integer Y);
+    void SetChartPos(Integer Index, Integer X, Integer Y);
+    void SetChartPos(const WideString& AName, Integer X, Integer Y);
+    void FixChart(const TRyxChart* AChart, bool Fix);
+    void FixChart(Integer Index, bool Fix);
+    void FixChart(const WideString& AName, bool Fix);
+    void DeleteChart(Integer Index);
+    void DeleteChart(const TRyxChart* AChart);
+    void DeleteChart(const WideString& AName);
     void ClearChart();
+    TRyxChart* ActivedChart() const;
+    Integer ActivedChart2() const;
     void UpdateChart();
     void EndUpdateChart();
     // Every object put back at its cell plus its offset.
@@ -1347,6 +1372,9 @@ public:
     // the reading of one.
     std::string OleFramePayload(Integer Index);
     void LoadOleFrame(const Byte* Payload, size_t Length);
+    // The same for chart frame Index.
+    std::string ChartFramePayload(Integer Index);
+    void LoadChartFrame(const Byte* Payload, size_t Length);
 
     // ===== Rows and cells bound to records (exchange/DatabaseBinding.cpp) =========================
     // A link's dataset opened (Value) or closed.
@@ -1638,17 +1666,15 @@ protected:
     void TakeFocusFrom(TControl* Control);
     void RefreshObjectsOverCurrentCell(const TObjList* List, bool Wrappers);
     void MoveWrapped(TInnerControl* W, Integer X, Integer Y);
+    TInnerControl* ChartWrapper(Integer Index) const;
+    // A new chart under AName, its control wrapped by Wrap; nil when the name is taken.
+    TRyxChart* AddChart(const WideString& AName, bool FixPosSize,
+                        const std::function<TInnerControl*(TWinControl*)>& Wrap);
+    void EndUpdateWrapped(const TObjList* List);
     bool IsOwnChild(TControl* Control) const;
     // A placed object that left the grid or is being destroyed loses its entry.
     void ForgetPlacedObject(TControl* Control, bool InvalidateArea);
 
-    // Frames of objects this grid does not show yet ("ChtD"), written back as read.
-    struct TKeptFrame {
-        char Tag[4];
-        Integer Index;
-        std::string Payload;
-    };
-    std::vector<TKeptFrame> FKeptFrames;
     // Helpers of the grid file (exchange/GridFile.cpp).
     void WriteGridBlock(std::string& Out, bool SaveAllRows);
     void ResetShape(Integer Rows, Integer Cols, size_t BodySize);

@@ -65,7 +65,16 @@ run() {
     printf '%-20s %12s runs in %ss  clean\n' "$name" "${execs:-?}" "$seconds"
   else
     printf '%-20s %12s runs in %ss  FINDING (exit %s), see %s\n' "$name" "${execs:-?}" "$seconds" "$status" "$log"
-    grep -E '^(==[0-9]+==ERROR|SUMMARY|.*fuzz check failed|artifact_prefix|Test unit written)' "$log" | head -n 8 | sed 's/^/    /'
+    local report
+    report=$(grep -E '^(==[0-9]+== ?ERROR|SUMMARY|.*fuzz check failed|artifact_prefix|Test unit written)' "$log" | head -n 8 || true)
+    if [ -n "$report" ]; then
+      printf '%s\n' "$report" | sed 's/^/    /'
+    else
+      # No report in the usual form (an exit of the process itself, a message of the fuzzer's
+      # own, a kill from outside): the end of the log says what happened.
+      echo "    no report line; the log ends:"
+      tail -n 15 "$log" | sed 's/^/    | /'
+    fi
     return 1
   fi
 }

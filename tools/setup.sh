@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-arphic-uming fonts-wine fonts-liberation2 fonts-dejavu-core
   xvfb xauth libx11-dev poppler-utils
   libgif-dev python3-pil
-  libxlsxwriter-dev libminizip-dev libpugixml-dev python3-openpyxl
+  libxlsxwriter-dev libminizip-dev libpugixml-dev libfreexl-dev python3-openpyxl python3-xlwt
   libgsf-1-dev
   clang-16 libclang-rt-16-dev
 )

@@ -56,6 +56,13 @@ int RenderFiles(const std::filesystem::path& Dir) {
         std::fprintf(stderr, "tarvex: could not write %s\n", sheet.c_str());
         ++failed;
     }
+    // The worksheet as a spreadsheet workbook beside its picture, written afresh each run.
+    const std::string workbook = (Dir / "worksheet.xlsx").string();
+    std::filesystem::remove(workbook);
+    if (!form->Grid->ExportToExcel(Utf8ToWide(workbook), nullptr)) {
+        std::fprintf(stderr, "tarvex: could not write %s\n", workbook.c_str());
+        ++failed;
+    }
     // The same sheet grouped by region, as its first button does, with the groups open.
     form->Grid->SetFocusCell(worksheet::FixRows, worksheet::RegionCol);
     form->RunGroupCommand(TSampleForm::gcGroup);
@@ -82,6 +89,7 @@ int RenderFiles(const std::filesystem::path& Dir) {
     std::printf("(the invoice at three steps of its logo's animation)\n");
     std::printf("  %s\n  %s\n(the worksheet, then grouped by region as its first button does)\n", sheet.c_str(),
                 grouped.c_str());
+    std::printf("  %s\n(the worksheet as a spreadsheet workbook)\n", workbook.c_str());
     std::printf("  %s\n  %s\n(the ledger bound to its database, and the photo of its focused record)\n",
                 ledgerPng.c_str(), viewerPng.c_str());
     std::printf("and printed to\n");

@@ -485,6 +485,26 @@ BOOL PolyPolygon(HDC DC, const POINT* Pts, const int* Counts, int Polys);
 BOOL Rectangle(HDC DC, int Left, int Top, int Right, int Bottom);
 BOOL RoundRect(HDC DC, int Left, int Top, int Right, int Bottom, int Width, int Height);
 BOOL Ellipse(HDC DC, int Left, int Top, int Right, int Bottom);
+// Curves of the ellipse in the box, counter-clockwise from where the line from its centre
+// to (XStart, YStart) meets it to where the one to (XEnd, YEnd) does (equal points: the
+// whole ellipse). Arc strokes the curve; Chord closes it with a straight line and Pie with
+// the two radii, both filled with the brush and outlined with the pen.
+BOOL Arc(HDC DC, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd);
+BOOL Chord(HDC DC, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd);
+BOOL Pie(HDC DC, int Left, int Top, int Right, int Bottom, int XStart, int YStart, int XEnd, int YEnd);
+// Colour blends: rectangles shaded from their first vertex's colour to their second's
+// (left to right or top to bottom), or triangles shaded between their three vertices.
+struct TRIVERTEX {
+    int32_t x, y;
+    uint16_t Red, Green, Blue, Alpha;  // 0 to 0xFF00
+};
+struct GRADIENT_RECT { uint32_t UpperLeft, LowerRight; };
+struct GRADIENT_TRIANGLE { uint32_t Vertex1, Vertex2, Vertex3; };
+enum : uint32_t { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1, GRADIENT_FILL_TRIANGLE = 2 };
+// Mesh points at GRADIENT_RECT or GRADIENT_TRIANGLE records; vertex indexes outside the
+// vertex array fail the call.
+BOOL GradientFill(HDC DC, const TRIVERTEX* Vertices, uint32_t VertexCount, const void* Mesh, uint32_t MeshCount,
+                  uint32_t Mode);
 int FillRect(HDC DC, const RECT* Rect, HBRUSH Brush);
 int FrameRect(HDC DC, const RECT* Rect, HBRUSH Brush);
 BOOL InvertRect(HDC DC, const RECT* Rect);

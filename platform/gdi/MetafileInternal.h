@@ -63,6 +63,10 @@ void RecPoly(TDC* D, uint32_t Type, const POINT* Pts, int Count);
 void RecPolyPoly(TDC* D, uint32_t Type, const POINT* Pts, const DWORD* Counts, int Polys);
 void RecBox(TDC* D, uint32_t Type, const TRect& Box);
 void RecRoundRect(TDC* D, const TRect& Box, int W, int H);
+// Arc, chord and pie: the box and the two radial points.
+void RecArc(TDC* D, uint32_t Type, const TRect& Box, TPoint Start, TPoint End);
+void RecGradientFill(TDC* D, const TRIVERTEX* Vertices, uint32_t VertexCount, const uint32_t* Mesh,
+                     uint32_t MeshWords, uint32_t MeshCount, uint32_t Mode, const TRect& Bounds);
 void RecPathDraw(TDC* D, uint32_t Type);
 // A fill with a brush that need not be selected (FillRect, FrameRect pieces).
 void RecFillRect(TDC* D, const TRect& R, TBrushObj* Brush);

@@ -438,6 +438,34 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             else Rectangle(DC, r.Left, r.Top, r.Right, r.Bottom);
             break;
         }
+        case EMR_ARC:
+        case EMR_CHORD:
+        case EMR_PIE: {
+            if (R.Short || !R.Has(8, 32)) break;
+            TRect r = MR(R.Rect(8));
+            TPoint a = MP(R.Point(24)), b = MP(R.Point(32));
+            auto fn = Type == EMR_ARC ? Arc : Type == EMR_CHORD ? Chord : Pie;
+            fn(DC, r.Left, r.Top, r.Right, r.Bottom, a.X, a.Y, b.X, b.Y);
+            break;
+        }
+        case EMR_GRADIENTFILL: {
+            if (R.Short || !R.Has(8, 28)) break;
+            const uint32_t nv = R.U32(24), nm = R.U32(28), mode = R.U32(32);
+            const uint32_t words = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
+            if (mode > GRADIENT_FILL_TRIANGLE || nv > 1u << 20 || nm > 1u << 20 ||
+                !R.Has(36, size_t(nv) * 16 + size_t(nm) * words * 4))
+                break;
+            std::vector<TRIVERTEX> v(nv);
+            for (uint32_t i = 0; i < nv; ++i) {
+                const size_t at = 36 + size_t(i) * 16;
+                TPoint p = MP(TPoint{R.I32(at), R.I32(at + 4)});
+                v[i] = {p.X, p.Y, R.U16(at + 8), R.U16(at + 10), R.U16(at + 12), R.U16(at + 14)};
+            }
+            std::vector<uint32_t> mesh(size_t(nm) * words);
+            for (size_t i = 0; i < mesh.size(); ++i) mesh[i] = R.U32(36 + size_t(nv) * 16 + i * 4);
+            GradientFill(DC, v.data(), nv, mesh.data(), nm, mode);
+            break;
+        }
         case EMR_ROUNDRECT: {
             TRect r = MR(R.Rect(8));
             RoundRect(DC, r.Left, r.Top, r.Right, r.Bottom, LX(R.I32(24)), LY(R.I32(28)));

@@ -361,6 +361,37 @@ void RecBox(TDC* D, uint32_t Type, const TRect& Box) {
     Touch(D, Box);
 }
 
+void RecArc(TDC* D, uint32_t Type, const TRect& Box, TPoint Start, TPoint End) {
+    if (!Recording(D)) return;
+    TRecordWriter w(Type);
+    w.Rect(Box);
+    w.Point(Start);
+    w.Point(End);
+    Emit(D->Rec, w);
+    Touch(D, Box);
+}
+
+void RecGradientFill(TDC* D, const TRIVERTEX* Vertices, uint32_t VertexCount, const uint32_t* Mesh,
+                     uint32_t MeshWords, uint32_t MeshCount, uint32_t Mode, const TRect& Bounds) {
+    if (!Recording(D)) return;
+    TRecordWriter w(EMR_GRADIENTFILL);
+    w.Rect(Bounds);
+    w.U32(VertexCount);
+    w.U32(MeshCount);
+    w.U32(Mode);
+    for (uint32_t i = 0; i < VertexCount; ++i) {
+        w.I32(Vertices[i].x);
+        w.I32(Vertices[i].y);
+        w.U16(Vertices[i].Red);
+        w.U16(Vertices[i].Green);
+        w.U16(Vertices[i].Blue);
+        w.U16(Vertices[i].Alpha);
+    }
+    for (uint32_t i = 0; i < MeshWords; ++i) w.U32(Mesh[i]);
+    Emit(D->Rec, w);
+    Touch(D, Bounds);
+}
+
 void RecRoundRect(TDC* D, const TRect& Box, int W, int H) {
     if (!Recording(D)) return;
     TRecordWriter w(EMR_ROUNDRECT);

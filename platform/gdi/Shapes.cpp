@@ -879,3 +879,68 @@ COLORREF GetPixel(HDC DC, int X, int Y) {
 }
 
 }  // namespace tarvex
+
+// --- Arcs, chords and pies -----------------------------------------------------------------
+namespace tarvex {
+using namespace gdi;
+
+namespace {
+enum TArcKind { akArc, akChord, akPie };
+
+// The curve of the ellipse centred at (CX, CY) with radii RX, RY from angle A0 down to A1
+// (counter-clockwise on the screen), closed as the kind says.
+void ArcPath(cairo_t* C, double CX, double CY, double RX, double RY, double A0, double A1, TArcKind Kind) {
+    if (RX <= 0 || RY <= 0) return;
+    cairo_save(C);
+    cairo_translate(C, CX, CY);
+    cairo_scale(C, RX, RY);
+    if (Kind == akPie) cairo_move_to(C, 0, 0);
+    else cairo_new_sub_path(C);
+    cairo_arc_negative(C, 0, 0, 1, A0, A1);
+    if (Kind != akArc) cairo_close_path(C);
+    cairo_restore(C);
+}
+
+BOOL ArcShape(HDC DC, int L, int T, int R, int B, int XS, int YS, int XE, int YE, TArcKind Kind) {
+    TDC* d = DCOf(DC);
+    if (!d) return 0;
+    Normalize(L, T, R, B);
+    RecArc(d, Kind == akArc ? EMR_ARC : Kind == akChord ? EMR_CHORD : EMR_PIE, {L, T, R, B}, {XS, YS}, {XE, YE});
+    const double cx = (L + R) / 2.0, cy = (T + B) / 2.0, rx = std::max((R - L) / 2.0, 1e-9),
+                 ry = std::max((B - T) / 2.0, 1e-9);
+    const double a0 = std::atan2((YS - cy) / ry, (XS - cx) / rx);
+    double a1 = std::atan2((YE - cy) / ry, (XE - cx) / rx);
+    if (a1 >= a0) a1 -= 2 * M_PI;  // equal points: once round
+    if (d->PathOpen) {
+        std::vector<TPoint> pts;
+        if (Kind == akPie) pts.push_back({int(std::lround(cx)), int(std::lround(cy))});
+        for (int i = 0; i <= 64; ++i) {
+            double a = a0 + (a1 - a0) * i / 64;
+            pts.push_back({int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a)))});
+        }
+        PathFigure(d, pts);
+        return 1;
+    }
+    if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
+    if (Kind != akArc)
+        RenderPath(d, [&](cairo_t* c) {
+            ArcPath(c, (L + R - 1) / 2.0, (T + B - 1) / 2.0, (R - 1 - L) / 2.0, (B - 1 - T) / 2.0, a0, a1, Kind);
+        }, nullptr, ALTERNATE, d->S.Brush, 0, d->S.Rop2, true);
+    StrokeOutline(d, [&](cairo_t* c) {
+        ArcPath(c, (L + R) / 2.0, (T + B) / 2.0, (R - L - 1) / 2.0, (B - T - 1) / 2.0, a0, a1, Kind);
+    });
+    return 1;
+}
+}  // namespace
+
+BOOL Arc(HDC DC, int L, int T, int R, int B, int XS, int YS, int XE, int YE) {
+    return ArcShape(DC, L, T, R, B, XS, YS, XE, YE, akArc);
+}
+BOOL Chord(HDC DC, int L, int T, int R, int B, int XS, int YS, int XE, int YE) {
+    return ArcShape(DC, L, T, R, B, XS, YS, XE, YE, akChord);
+}
+BOOL Pie(HDC DC, int L, int T, int R, int B, int XS, int YS, int XE, int YE) {
+    return ArcShape(DC, L, T, R, B, XS, YS, XE, YE, akPie);
+}
+
+}  // namespace tarvex

@@ -17,6 +17,14 @@ bool DirectoryExists(const WideString& Name);
 bool ForceDirectories(const WideString& Dir);
 // DeleteFile never raises; false when nothing was deleted.
 bool DeleteFile(const WideString& FileName);
+// Deletes a temporary file when it goes out of scope, also after a failure; an empty name
+// (cleared once the file has been put in its place) deletes nothing.
+struct TTempFileGuard {
+    WideString Name;
+    ~TTempFileGuard() {
+        if (!Name.empty()) DeleteFile(Name);
+    }
+};
 // As on the original platform, renaming onto an existing file fails.
 bool RenameFile(const WideString& OldName, const WideString& NewName);
 // Renames in one step, taking the place of an existing file, so that a reader sees the old

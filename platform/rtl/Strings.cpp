@@ -134,6 +134,19 @@ bool AllAscii(const S& s) {
 
 }  // namespace
 
+size_t CopyAnsiToBuffer(std::string_view Ansi, char* Buffer, size_t Size) {
+    if (!Buffer || Size == 0) return 0;
+    size_t n = 0;
+    while (n < Ansi.size()) {
+        const size_t w = static_cast<uint8_t>(Ansi[n]) >= 0x81 && n + 1 < Ansi.size() ? 2 : 1;
+        if (n + w > Size - 1) break;
+        n += w;
+    }
+    std::memcpy(Buffer, Ansi.data(), n);
+    Buffer[n] = 0;
+    return n;
+}
+
 AnsiString WideToAnsi(std::u16string_view s) {
     AnsiString out;
     if (AllAscii(s)) {

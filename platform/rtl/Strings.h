@@ -20,6 +20,10 @@ std::string WideToUtf8(std::u16string_view Text);
 AnsiString WideToAnsi(std::u16string_view Text);
 WideString AnsiToWide(std::string_view Ansi);
 
+// Copies Ansi into Buffer of Size bytes: as many whole characters as leave room for the
+// closing NUL (a two-byte GBK character never split). The bytes copied.
+size_t CopyAnsiToBuffer(std::string_view Ansi, char* Buffer, size_t Size);
+
 // Whether S holds a surrogate without its partner, which no other encoding can hold.
 bool HasLoneSurrogate(std::u16string_view S);
 

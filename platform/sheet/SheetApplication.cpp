@@ -325,6 +325,35 @@ double TSheetRow::GetRowHeight() const {
     return it->second.Hidden ? 0 : it->second.Size;
 }
 
+// ----- Pictures --------------------------------------------------------------------------------
+
+TSheetPicture& TSheetShapeRange::Picture() const {
+    if (FIndex >= FSheet->Pictures.size()) throw ESheetError("The picture is no longer on the sheet");
+    return FSheet->Pictures[FIndex];
+}
+void TSheetShapeRange::IncrementTop(double Points) {
+    if (!std::isfinite(Points)) throw ESheetError("The distance is not a number");
+    Picture().OffsetY = std::max(0.0, Picture().OffsetY + Points * 96 / 72);
+}
+void TSheetShapeRange::IncrementLeft(double Points) {
+    if (!std::isfinite(Points)) throw ESheetError("The distance is not a number");
+    Picture().OffsetX = std::max(0.0, Picture().OffsetX + Points * 96 / 72);
+}
+
+void TSheetPictureObject::Select() { FBook->SelectShape(FSheet, FIndex); }
+
+TSheetPictureObject TSheetPictures::Insert(const WideString& FileName) {
+    std::string bytes = ReadSheetFileBytes(WideToUtf8(FileName));
+    if (SheetPictureExtension(bytes).empty()) throw ESheetError("The file is no picture the sheet can hold");
+    if (FSheet->Pictures.size() >= 100000) throw ESheetError("The sheet holds too many pictures");
+    TSheetPicture p;
+    p.Bytes = std::move(bytes);
+    p.Row = FSheet->Selection.Row1;
+    p.Col = FSheet->Selection.Col1;
+    FSheet->Pictures.push_back(std::move(p));
+    return TSheetPictureObject(FBook, FSheet, FSheet->Pictures.size() - 1);
+}
+
 // ----- Sheets ----------------------------------------------------------------------------------
 
 void TSheetWorksheet::Select() { FBook->SelectSheet(this); }
@@ -404,6 +433,11 @@ TSheetWorksheet* TSheetWorkbook::SheetsAdd() {
 
 void TSheetWorkbook::SelectSheet(TSheetWorksheet* Sheet) { FActive = IndexOf(Sheet); }
 
+TSheetPictureObject TSheetWorkbook::SelectedShape() {
+    if (!FShapeSheet) throw ESheetError("No shape is selected");
+    return TSheetPictureObject(this, FShapeSheet, FShapeIndex);
+}
+
 void TSheetWorkbook::DeleteSheet(TSheetWorksheet* Sheet) {
     if (FSheets.size() == 1) throw ESheetError("A workbook keeps at least one sheet");
     const int32_t i = IndexOf(Sheet);
@@ -448,13 +482,18 @@ void TSheetWorkbook::SaveAs(const WideString& FileName) {
 }
 
 TSheetWorkbook* TSheetWorkbooks::Open(const WideString& FileName) {
-    FBooks.push_back(std::make_unique<TSheetWorkbook>(ReadXlsxFile(WideToUtf8(FileName)), FileName));
+    FBooks.push_back(std::make_unique<TSheetWorkbook>(ReadWorkbookFile(WideToUtf8(FileName)), FileName));
     return FBooks.back().get();
 }
 
 TSheetWorkbook* TSheetWorkbooks::Add() {
     FBooks.push_back(std::make_unique<TSheetWorkbook>(std::make_unique<TSheetBook>(), WideString()));
     return FBooks.back().get();
+}
+
+TSheetPictureObject TSheetApplication::Selection() const {
+    if (!ActiveWorkBook()) throw ESheetError("No workbook is open");
+    return ActiveWorkBook()->SelectedShape();
 }
 
 std::unique_ptr<TSheetApplication> CreateAutomationObject(const WideString& ClassName) {

@@ -111,7 +111,7 @@ public:
     void SetShrinkToFit(bool Value);
     void Merge();
     TSheetRange MergeArea() const;
-    void Select() {}
+    void Select() const { FSheet->Selection = FArea; }
     void AddComment();
     // Nothing when the first cell has no comment.
     std::unique_ptr<TSheetComment> Comment() const;
@@ -145,6 +145,45 @@ private:
     int32_t FRow;
 };
 
+// A picture as a shape, moved by points.
+class TSheetShapeRange {
+public:
+    TSheetShapeRange(TSheetData* Sheet, size_t Index) : FSheet(Sheet), FIndex(Index) {}
+    void IncrementTop(double Points);
+    void IncrementLeft(double Points);
+
+private:
+    TSheetPicture& Picture() const;
+    TSheetData* FSheet;
+    size_t FIndex;
+};
+
+class TSheetPictureObject {
+public:
+    TSheetPictureObject(TSheetWorkbook* Book, TSheetData* Sheet, size_t Index)
+        : FBook(Book), FSheet(Sheet), FIndex(Index) {}
+    void Select();   // becomes the application's selection
+    TSheetShapeRange ShapeRange() const { return TSheetShapeRange(FSheet, FIndex); }
+
+private:
+    TSheetWorkbook* FBook;
+    TSheetData* FSheet;
+    size_t FIndex;
+};
+
+class TSheetPictures {
+public:
+    TSheetPictures(TSheetWorkbook* Book, TSheetData* Sheet) : FBook(Book), FSheet(Sheet) {}
+    // The picture file placed at the first cell of the sheet's selection; ESheetError for a
+    // file that is missing or no BMP, PNG, JPEG or GIF picture.
+    TSheetPictureObject Insert(const WideString& FileName);
+    int32_t Count() const { return int32_t(FSheet->Pictures.size()); }
+
+private:
+    TSheetWorkbook* FBook;
+    TSheetData* FSheet;
+};
+
 class TSheetWorksheet {
 public:
     TSheetWorksheet(TSheetWorkbook* Book, TSheetData* Data) : FBook(Book), FData(Data) {}
@@ -159,6 +198,7 @@ public:
     TSheetRange UsedRange() const;                    // A1 alone on an empty sheet
     TSheetColumn Columns(int32_t Col) const;          // 1-based
     TSheetRow Rows(int32_t Row) const;                // 1-based
+    TSheetPictures Pictures() const { return TSheetPictures(FBook, FData); }
     TSheetData* Data() const { return FData; }
 
 private:
@@ -183,6 +223,9 @@ public:
 
     // What the sheets ask of their workbook.
     void SelectSheet(TSheetWorksheet* Sheet);
+    // The selected shape: a picture of one of the sheets; the application's selection.
+    void SelectShape(TSheetData* Sheet, size_t Index) { FShapeSheet = Sheet, FShapeIndex = Index; }
+    TSheetPictureObject SelectedShape();
     void DeleteSheet(TSheetWorksheet* Sheet);
     void MoveSheet(TSheetWorksheet* Sheet, TSheetWorksheet* Before);
 
@@ -194,6 +237,8 @@ private:
     std::vector<std::unique_ptr<TSheetWorksheet>> FDeleted;   // handles stay valid for the run
     int32_t FActive = 0;
     bool FSaved = false;
+    TSheetData* FShapeSheet = nullptr;
+    size_t FShapeIndex = 0;
 };
 
 class TSheetWorkbooks {
@@ -212,6 +257,8 @@ public:
     TSheetWorkbooks* WorkBooks() { return &FWorkBooks; }
     TSheetWorkbook* ActiveWorkBook() const { return FWorkBooks.Active(); }
     void SetDisplayAlerts(bool Value) { FDisplayAlerts = Value; }
+    // What is selected: the shape of the active workbook (ESheetError when none is).
+    TSheetPictureObject Selection() const;
     void Quit() { FWorkBooks.Close(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/sheet/SheetModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +66,7 @@ void TSheetData::Clear() {
     RowHeights.clear();
     Merges.clear();
     Comments.clear();
+    Pictures.clear();
     FMergeIndex.clear();
     FMergeIndexValid = false;
 }
@@ -173,10 +175,14 @@ std::string SheetNumberText(double Value) {
     if (!std::isfinite(Value)) return "#NUM!";
     if (Value == 0) return "0";
     char buf[40];
-    for (int precision = 1; precision <= 15; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, Value);
-        if (std::strtod(buf, nullptr) == Value) break;
-    }
+    // The fewest significant digits that read back as the value, at most 15: the shortest
+    // round trip tells how many.
+    char shortest[40];
+    const auto r = std::to_chars(shortest, shortest + sizeof shortest, Value, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* p = shortest; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') ++digits;
+    std::snprintf(buf, sizeof buf, "%.*g", std::clamp(digits, 1, 15), Value);
     std::string s = buf;
     // Plain digits where the magnitude allows it, as General shows them.
     const double a = std::fabs(Value);
@@ -278,13 +284,34 @@ std::vector<std::string> SplitSections(const std::string& Code) {
     return parts;
 }
 
+// A format code's first two sections as parsed; a sheet names few codes for many cells, so the
+// last one read is kept.
+struct TParsedFormat {
+    std::string Code;
+    TNumberSection Positive, Negative;
+    bool HasNegative = false;
+};
+
+const TParsedFormat& ParsedFormat(const std::string& Code) {
+    thread_local TParsedFormat last;
+    thread_local bool parsed = false;
+    if (parsed && last.Code == Code) return last;
+    const auto sections = SplitSections(Code);
+    last.Code = Code;
+    last.Positive = ParseSection(sections[0]);
+    last.HasNegative = sections.size() > 1;
+    last.Negative = last.HasNegative ? ParseSection(sections[1]) : TNumberSection();
+    parsed = true;
+    return last;
+}
+
 }  // namespace
 
 std::string FormatSheetNumber(double Value, const std::string& Format) {
     if (Format.empty() || Format == "General" || Format == "@") return SheetNumberText(Value);
-    const auto sections = SplitSections(Format);
-    bool negativeSection = Value < 0 && sections.size() > 1;
-    TNumberSection s = ParseSection(negativeSection ? sections[1] : sections[0]);
+    const TParsedFormat& parsed = ParsedFormat(Format);
+    bool negativeSection = Value < 0 && parsed.HasNegative;
+    const TNumberSection& s = negativeSection ? parsed.Negative : parsed.Positive;
     if (!s.HasDigits) {
         if (s.Text) return SheetNumberText(Value);
         return s.Prefix + s.Suffix;
@@ -358,6 +385,68 @@ bool ParseSheetArea(std::string_view Text, TSheetArea& Area) {
         if (!ParseCell(Text, r2, c2) || !Text.empty()) return false;
     }
     Area = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+    return true;
+}
+
+std::string SheetPictureExtension(const std::string& Bytes) {
+    auto starts = [&](const char* Magic, size_t N) { return Bytes.size() > N && Bytes.compare(0, N, Magic, N) == 0; };
+    if (starts("BM", 2) && Bytes.size() > 26) return "bmp";
+    if (starts("\x89PNG\r\n\x1A\n", 8)) return "png";
+    if (starts("\xFF\xD8\xFF", 3)) return "jpeg";
+    if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "gif";
+    return "";
+}
+
+bool SheetPictureSize(const std::string& Bytes, int32_t& Width, int32_t& Height) {
+    auto byte = [&](size_t At) -> uint32_t { return At < Bytes.size() ? uint8_t(Bytes[At]) : 0; };
+    auto le16 = [&](size_t At) { return byte(At) | byte(At + 1) << 8; };
+    auto le32 = [&](size_t At) { return le16(At) | le16(At + 2) << 16; };
+    auto be16 = [&](size_t At) { return byte(At) << 8 | byte(At + 1); };
+    auto be32 = [&](size_t At) { return be16(At) << 16 | be16(At + 2); };
+    const std::string kind = SheetPictureExtension(Bytes);
+    uint32_t w = 0, h = 0;
+    if (kind == "bmp") {
+        if (Bytes.size() < 46 || le32(14) < 40) return false;
+        w = le32(18);
+        h = le32(22);
+        if (int32_t(h) < 0) h = uint32_t(-int64_t(int32_t(h)));
+        // A resolution other than none or 96 dpi (3780 per metre) scales the picture.
+        for (const uint32_t ppm : {le32(38), le32(42)})
+            if (ppm != 0 && ppm != 3780) return false;
+    } else if (kind == "png") {
+        if (Bytes.size() < 33) return false;
+        w = be32(16);
+        h = be32(20);
+        for (size_t at = 8; at + 12 <= Bytes.size();) {
+            const uint32_t len = be32(at);
+            if (Bytes.compare(at + 4, 4, "pHYs") == 0 && len >= 9 && byte(at + 16) == 1 &&
+                (be32(at + 8) != 3780 || be32(at + 12) != 3780))
+                return false;
+            if (len > Bytes.size() - at - 12) break;
+            at += 12 + size_t(len);
+        }
+    } else if (kind == "gif") {
+        w = le16(6);
+        h = le16(8);
+    } else if (kind == "jpeg") {
+        for (size_t at = 2; at + 9 < Bytes.size();) {
+            if (byte(at) != 0xFF) return false;
+            const uint32_t marker = byte(at + 1), len = be16(at + 2);
+            if (marker == 0xE0 && Bytes.compare(at + 4, 5, std::string("JFIF\0", 5)) == 0 && byte(at + 11) != 0 &&
+                (be16(at + 12) != 96 || be16(at + 14) != 96 || byte(at + 11) != 1))
+                return false;
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                h = be16(at + 5);
+                w = be16(at + 7);
+                break;
+            }
+            if (len < 2) return false;
+            at += 2 + len;
+        }
+    }
+    if (w == 0 || h == 0 || w > 100000 || h > 100000) return false;
+    Width = int32_t(w);
+    Height = int32_t(h);
     return true;
 }
 

@@ -81,6 +81,14 @@ struct TSheetSize {
     bool Hidden = false;
 };
 
+// A picture over the sheet: the bytes of its file (BMP, PNG, JPEG or GIF), the cell of its
+// top-left corner and its offset from that cell's corner in pixels at 96 dpi.
+struct TSheetPicture {
+    std::string Bytes;
+    int32_t Row = 0, Col = 0;
+    double OffsetX = 0, OffsetY = 0;
+};
+
 class TSheetBook;
 
 class TSheetData {
@@ -91,6 +99,9 @@ public:
     std::map<int32_t, TSheetSize> RowHeights;
     std::vector<TSheetArea> Merges;
     std::map<std::pair<int32_t, int32_t>, std::string> Comments;
+    std::vector<TSheetPicture> Pictures;
+    // The selected area; a picture inserted lands at its first cell.
+    TSheetArea Selection;
 
     const TSheetCell* Peek(int32_t Row, int32_t Col) const;
     TSheetCell& Cell(int32_t Row, int32_t Col);   // created on first use
@@ -183,6 +194,19 @@ bool ParseSheetArea(std::string_view Text, TSheetArea& Area);
 std::unique_ptr<TSheetBook> ReadXlsxFile(const std::string& FileName);
 std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size);
 void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName);
+// An older binary workbook (.xls): its sheets' texts and numbers, without formats; the book
+// does not carry all of its file, so it is never written back.
+std::unique_ptr<TSheetBook> ReadXlsFile(const std::string& FileName);
+std::unique_ptr<TSheetBook> ReadXlsBytes(const void* Data, size_t Size);
+// "bmp", "png", "jpeg" or "gif" by a picture's first bytes; empty for anything else.
+std::string SheetPictureExtension(const std::string& Bytes);
+// The picture's width and height in pixels as a sheet shows it (at 96 dpi: pictures that name
+// another resolution answer false, as do damaged ones).
+bool SheetPictureSize(const std::string& Bytes, int32_t& Width, int32_t& Height);
+// The bytes of a workbook file (ESheetError when it cannot be read).
+std::string ReadSheetFileBytes(const std::string& FileName);
+// Either kind of workbook file, told by its first bytes.
+std::unique_ptr<TSheetBook> ReadWorkbookFile(const std::string& FileName);
 
 constexpr int32_t kSheetMaxRows = 1048576;
 constexpr int32_t kSheetMaxCols = 16384;

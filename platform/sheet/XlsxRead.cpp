@@ -398,7 +398,7 @@ std::vector<uint32_t> ReadSharedStrings(TZipReader& Zip, const std::string& Part
 bool KnownSheetPart(const char* Name) {
     static const char* known[] = {"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData",
                                   "mergeCells", "phoneticPr", "printOptions", "pageMargins", "pageSetup",
-                                  "legacyDrawing", "ignoredErrors", "extLst"};
+                                  "legacyDrawing", "drawing", "ignoredErrors", "extLst"};
     for (const char* k : known)
         if (std::strcmp(Name, k) == 0) return true;
     return false;
@@ -411,6 +411,47 @@ void ReadComments(TZipReader& Zip, const std::string& Part, TSheetData& Sheet) {
         TSheetArea a;
         if (!ParseSheetArea(c.attribute("ref").value(), a)) throw ESheetError("A comment of the workbook names no cell");
         Sheet.Comments[{a.Row1, a.Col1}] = ItemText(Child(c, "text"));
+    }
+}
+
+// The pictures of a sheet's drawing. Only pictures shown at their own size are kept; any
+// other shape, chart or resized picture leaves the book not to be written back.
+void ReadPictures(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TSheetData& Sheet) {
+    const auto doc = ParseXml(Zip.Read(Part), Part);
+    const auto rels = ReadRels(Zip, Part);
+    constexpr double kEmuPerPixel = 9525;
+    for (auto anchor : Child(doc, "wsDr").children()) {
+        if (anchor.type() != pugi::node_element) continue;
+        const auto from = Child(anchor, "from");
+        const auto pic = Child(anchor, "pic");
+        if (!from || !pic || (!Is(anchor, "twoCellAnchor") && !Is(anchor, "oneCellAnchor"))) {
+            Book.CarriesAll = false;
+            continue;
+        }
+        std::string embed;
+        for (auto a : Child(Child(pic, "blipFill"), "blip").attributes())
+            if (EndsWith(a.name(), ":embed")) embed = a.value();
+        const auto rel = rels.find(embed);
+        if (rel == rels.end() || !Zip.Has(rel->second.second)) throw ESheetError("The workbook lacks a picture");
+        TSheetPicture p;
+        p.Bytes = Zip.Read(rel->second.second);
+        const long long col = Child(from, "col").text().as_llong(-1), row = Child(from, "row").text().as_llong(-1);
+        if (col < 0 || col >= kSheetMaxCols || row < 0 || row >= kSheetMaxRows)
+            throw ESheetError("A picture of the workbook lies outside the sheet");
+        p.Col = int32_t(col);
+        p.Row = int32_t(row);
+        p.OffsetX = std::clamp(Child(from, "colOff").text().as_double() / kEmuPerPixel, 0.0, 1e6);
+        p.OffsetY = std::clamp(Child(from, "rowOff").text().as_double() / kEmuPerPixel, 0.0, 1e6);
+        const auto ext = Child(Child(Child(pic, "spPr"), "xfrm"), "ext");
+        int32_t w = 0, h = 0;
+        if (SheetPictureExtension(p.Bytes).empty() || !SheetPictureSize(p.Bytes, w, h) ||
+            std::lround(ext.attribute("cx").as_double() / kEmuPerPixel) != w ||
+            std::lround(ext.attribute("cy").as_double() / kEmuPerPixel) != h) {
+            Book.CarriesAll = false;
+            continue;
+        }
+        if (Sheet.Pictures.size() >= 100000) throw ESheetError("The workbook holds too many pictures");
+        Sheet.Pictures.push_back(std::move(p));
     }
 }
 
@@ -539,6 +580,9 @@ void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TShee
         if (EndsWith(rel.first, "/comments")) {
             if (!Zip.Has(rel.second)) throw ESheetError("The workbook lacks the comments of a sheet");
             ReadComments(Zip, rel.second, Sheet);
+        } else if (EndsWith(rel.first, "/drawing")) {
+            if (!Zip.Has(rel.second)) throw ESheetError("The workbook lacks the drawing of a sheet");
+            ReadPictures(Zip, rel.second, Book, Sheet);
         } else if (!EndsWith(rel.first, "/vmlDrawing")) {
             Book.CarriesAll = false;
         }
@@ -550,7 +594,8 @@ bool KnownPart(const std::string& Name) {
     static const char* prefixes[] = {"[Content_Types].xml", "_rels/", "docProps/", "xl/workbook.xml",
                                      "xl/_rels/", "xl/styles.xml", "xl/sharedStrings.xml", "xl/theme/",
                                      "xl/worksheets/sheet", "xl/worksheets/_rels/", "xl/comments",
-                                     "xl/drawings/vmlDrawing", "xl/drawings/commentsDrawing", "xl/calcChain.xml"};
+                                     "xl/drawings/vmlDrawing", "xl/drawings/commentsDrawing", "xl/calcChain.xml",
+                                     "xl/drawings/drawing", "xl/drawings/_rels/", "xl/media/"};
     for (const char* p : prefixes)
         if (Name.compare(0, std::strlen(p), p) == 0) return true;
     return Name.empty() || Name.back() == '/';
@@ -607,11 +652,16 @@ std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
     return book;
 }
 
-std::unique_ptr<TSheetBook> ReadXlsxFile(const std::string& FileName) {
+std::string ReadSheetFileBytes(const std::string& FileName) {
     std::ifstream f(FileName, std::ios::binary);
     if (!f) throw ESheetError("The workbook \"" + FileName + "\" cannot be opened");
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (f.bad()) throw ESheetError("The workbook \"" + FileName + "\" cannot be read");
+    return bytes;
+}
+
+std::unique_ptr<TSheetBook> ReadXlsxFile(const std::string& FileName) {
+    const std::string bytes = ReadSheetFileBytes(FileName);
     return ReadXlsxBytes(bytes.data(), bytes.size());
 }
 

@@ -4,11 +4,15 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
 
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Strings.h"
 #include "platform/sheet/SheetModel.h"
 
 namespace tarvex {
@@ -141,16 +145,15 @@ void WriteSheet(lxw_workbook* Wb, const TSheetBook& Book, const TSheetData& Shee
     }
     for (const auto& [rc, text] : Sheet.Comments)
         Check(worksheet_write_comment(ws, lxw_row_t(rc.first), lxw_col_t(rc.second), text.c_str()));
-}
-
-// Removes the half-written file unless the write was committed.
-struct TTempFileGuard {
-    std::string Name;
-    bool Keep = false;
-    ~TTempFileGuard() {
-        if (!Keep && !Name.empty()) std::remove(Name.c_str());
+    for (const auto& p : Sheet.Pictures) {
+        lxw_image_options o = {};
+        o.x_offset = int32_t(std::lround(std::min(p.OffsetX, 1e6)));
+        o.y_offset = int32_t(std::lround(std::min(p.OffsetY, 1e6)));
+        Check(worksheet_insert_image_buffer_opt(ws, lxw_row_t(p.Row), lxw_col_t(p.Col),
+                                                reinterpret_cast<const unsigned char*>(p.Bytes.data()), p.Bytes.size(),
+                                                &o));
     }
-};
+}
 
 }  // namespace
 
@@ -163,24 +166,24 @@ void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName) {
 
     const std::filesystem::path target(FileName);
     const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    TTempFileGuard temp;
     std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0) throw ESheetError("Cannot write beside \"" + FileName + "\"");
     close(fd);
-    temp.Name = pattern;
+    // The half-written file goes unless the write was committed.
+    TTempFileGuard temp{Utf8ToWide(pattern)};
 
     lxw_workbook_options options = {};
     // Freed unwritten when a sheet fails; workbook_close writes and frees it.
-    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> wb(workbook_new_opt(temp.Name.c_str(), &options),
+    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> wb(workbook_new_opt(pattern.c_str(), &options),
                                                               lxw_workbook_free);
     if (!wb) throw ESheetError("Cannot create the workbook \"" + FileName + "\"");
     std::vector<lxw_format*> formats(Book.StyleCount(), nullptr);
     for (const auto& s : Book.Sheets) WriteSheet(wb.get(), Book, *s, formats);
     Check(workbook_close(wb.release()));
-    if (std::rename(temp.Name.c_str(), FileName.c_str()) != 0)
+    if (std::rename(pattern.c_str(), FileName.c_str()) != 0)
         throw ESheetError("Cannot replace \"" + FileName + "\"");
-    temp.Keep = true;
+    temp.Name.clear();
 }
 
 }  // namespace tarvex

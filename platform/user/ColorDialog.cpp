@@ -151,10 +151,7 @@ void RegisterColorDialogClass() {
 }
 
 HWND Child(HWND Dlg, std::u16string_view Text, DWORD Style, int Id, TRect R) {
-    HWND h = CreateWindowEx(0, WC_BUTTON, Text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | Style, R.Left, R.Top, R.Width(),
-                            R.Height(), Dlg, reinterpret_cast<HMENU>(static_cast<uintptr_t>(Id)), nullptr, nullptr);
-    SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
-    return h;
+    return CreateDialogControl(Dlg, WC_BUTTON, Text, WS_TABSTOP | Style, Id, R);
 }
 
 }  // namespace
@@ -186,37 +183,14 @@ BOOL ChooseColorA(CHOOSECOLORA* Record) {
     Child(dlg, u"确定", BS_DEFPUSHBUTTON | WS_GROUP, IDOK, Bounds(kLeft, by, 66, 24));
     Child(dlg, u"取消", BS_PUSHBUTTON, IDCANCEL, Bounds(kLeft + 72, by, 66, 24));
     if (Record->Flags & CC_SHOWHELP) Child(dlg, u"帮助", BS_PUSHBUTTON, pshHelp, Bounds(kLeft + 144, by, 58, 24));
-    const TRect frame = GetClientOffsetRect(dlg);
-    const int w = 100 - frame.Width() + kClientW, h = 100 - frame.Height() + kClientH;
-    const TRect work = GetWorkArea();
-    SetWindowPos(dlg, nullptr, work.Left + (work.Width() - w) / 2, work.Top + (work.Height() - h) / 3, w, h,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceDialog(dlg, kClientW, kClientH);
     if ((Record->Flags & CC_ENABLEHOOK) && Record->lpfnHook)
         Record->lpfnHook(dlg, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(Record));
-    TTaskWindowList* disabled = DisableTaskWindows(dlg);
-    ShowWindow(dlg, SW_SHOW);
-    SetFocus(dlg);
-    MSG m;
-    while (!state.Result && IsWindow(dlg)) {
-        // Without a screen nothing can answer a dialog that waits for input.
-        if (GetDisplay().IsHeadless() && !MessageCanArrive()) {
-            state.Result = IDCANCEL;
-            break;
-        }
-        if (!GetMessage(m, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(m.wParam));
-            state.Result = IDCANCEL;
-            break;
-        }
-        TranslateMessage(m);
-        DispatchMessage(m);
-    }
-    EnableTaskWindows(disabled);
+    RunModalDialog(dlg, Record->hwndOwner, dlg, state.Result);
     if (IsWindow(dlg)) {
         RemoveProp(dlg, kStateProp);
         DestroyWindow(dlg);
     }
-    if (Record->hwndOwner && IsWindow(Record->hwndOwner)) SetActiveWindow(GetAncestorRoot(Record->hwndOwner));
     if (state.Result != IDOK || state.Selected < 0) return state.Result == IDOK && state.Selected < 0 && (Record->Flags & CC_RGBINIT);
     Record->rgbResult = SwatchColor(state, state.Selected);
     return TRUE;

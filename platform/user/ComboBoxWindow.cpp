@@ -144,6 +144,9 @@ void TComboBox::DropDown() {
     FList = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_LISTBOX, u"", style, r.Left, y, r.Width(), h, FWnd,
                            nullptr, nullptr, nullptr);
     if (!FList) return;
+    // The combo box's own window hears of its list, as of a child made for it.
+    SendMessage(FWnd, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, 0), reinterpret_cast<LPARAM>(FList));
+    if (!FList || !IsWindow(FWnd)) return;
     SendMessage(FList, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), 0);
     SendMessage(FList, LB_SETITEMHEIGHT, 0, ih);
     for (const TItem& it : FItems) SendMessage(FList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(it.Text.c_str()));

@@ -8,6 +8,7 @@
 // WM_COMMAND with CBN_SELCHANGE; dropping and closing send CBN_DROPDOWN and CBN_CLOSEUP.
 // With CBS_DROPDOWN the field edits a text of its own (WM_GETTEXT, WM_SETTEXT; typing sends
 // CBN_EDITCHANGE, and a text equal to an item selects it); the list then drops from the button.
+// When the list is made, the combo box's window gets WM_PARENTNOTIFY (WM_CREATE, the list).
 // Owner-drawn (CBS_OWNERDRAWFIXED), the parent draws the field's item and the list's items
 // on WM_DRAWITEM (ODT_COMBOBOX, hwndItem the combo box; ODS_COMBOBOXEDIT for the field).
 #pragma once

@@ -32,20 +32,6 @@ struct TFindState {
 
 TFindState* StateOf(HWND Dlg) { return static_cast<TFindState*>(GetProp(Dlg, kStateProp)); }
 
-// At most Size - 1 bytes of Text in code page 936, never half a character, and a NUL.
-void CopyAnsi(const WideString& Text, char* Buffer, WORD Size) {
-    if (!Buffer || Size == 0) return;
-    const AnsiString a = WideToAnsi(Text);
-    size_t n = 0;
-    while (n < a.size()) {
-        const size_t w = static_cast<uint8_t>(a[n]) >= 0x81 && n + 1 < a.size() ? 2 : 1;
-        if (n + w > size_t(Size) - 1) break;
-        n += w;
-    }
-    std::memcpy(Buffer, a.data(), n);
-    Buffer[n] = 0;
-}
-
 void Report(HWND Dlg, DWORD What) {
     TFindState* s = StateOf(Dlg);
     if (!s) return;
@@ -55,7 +41,7 @@ void Report(HWND Dlg, DWORD What) {
     if (IsDlgButtonChecked(Dlg, chx1) == BST_CHECKED) flags |= FR_WHOLEWORD;
     if (IsDlgButtonChecked(Dlg, chx2) == BST_CHECKED) flags |= FR_MATCHCASE;
     fr->Flags = flags | What;
-    CopyAnsi(GetDlgItemText(Dlg, edt1), fr->lpstrFindWhat, fr->wFindWhatLen);
+    CopyAnsiToBuffer(WideToAnsi(GetDlgItemText(Dlg, edt1)), fr->lpstrFindWhat, fr->wFindWhatLen);
     if (IsWindow(fr->hwndOwner)) SendMessage(fr->hwndOwner, s->FindMsg, 0, reinterpret_cast<LPARAM>(fr));
 }
 
@@ -121,10 +107,7 @@ void RegisterFindDialogClass() {
 }
 
 HWND Child(HWND Dlg, const char16_t* Class, std::u16string_view Text, DWORD Style, int Id, TRect R, DWORD ExStyle = 0) {
-    HWND h = CreateWindowEx(ExStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style, R.Left, R.Top, R.Width(), R.Height(),
-                            Dlg, reinterpret_cast<HMENU>(static_cast<uintptr_t>(Id)), nullptr, nullptr);
-    SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
-    return h;
+    return CreateDialogControl(Dlg, Class, Text, Style, Id, R, ExStyle);
 }
 
 }  // namespace
@@ -174,11 +157,7 @@ HWND FindTextA(FINDREPLACEA* Record) {
 
     // Sized to its client area and placed in the middle of the screen, a third of the way
     // down; a hook may move it when it starts.
-    const TRect frame = GetClientOffsetRect(dlg);
-    const int w = 100 - frame.Width() + kClientW, h = 100 - frame.Height() + kClientH;
-    const TRect work = GetWorkArea();
-    SetWindowPos(dlg, nullptr, work.Left + (work.Width() - w) / 2, work.Top + (work.Height() - h) / 3, w, h,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceDialog(dlg, kClientW, kClientH);
     if ((f & FR_ENABLEHOOK) && Record->lpfnHook)
         Record->lpfnHook(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(GetDlgItem(dlg, edt1)),
                          reinterpret_cast<LPARAM>(Record));

@@ -8,6 +8,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/ButtonWindow.h"
 #include "platform/user/ControlClass.h"
+#include "platform/user/Display.h"
 #include "platform/user/EditWindow.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
@@ -276,6 +277,51 @@ void RegisterStaticClass() {
     if (done) return;
     done = true;
     wm::RegisterControlClass(WC_STATIC, wm::ControlProc<TStatic>, IDC_ARROW, 0);
+}
+
+HWND CreateDialogControl(HWND Dlg, const char16_t* Class, std::u16string_view Text, DWORD Style, int Id, TRect R,
+                         DWORD ExStyle) {
+    HWND h = CreateWindowEx(ExStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style, R.Left, R.Top, R.Width(), R.Height(),
+                            Dlg, reinterpret_cast<HMENU>(static_cast<uintptr_t>(Id)), nullptr, nullptr);
+    if (h) SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+    return h;
+}
+
+void PlaceDialog(HWND Dlg, int ClientWidth, int ClientHeight) {
+    TRect window, client;
+    GetWindowRect(Dlg, window);
+    GetClientRect(Dlg, client);
+    const int w = window.Width() - client.Width() + ClientWidth;
+    const int h = window.Height() - client.Height() + ClientHeight;
+    const TRect work = GetWorkArea();
+    SetWindowPos(Dlg, nullptr, work.Left + (work.Width() - w) / 2, work.Top + (work.Height() - h) / 3, w, h,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int RunModalDialog(HWND Dlg, HWND Owner, HWND Focus, int& Result) {
+    TTaskWindowList* disabled = DisableTaskWindows(Dlg);
+    ShowWindow(Dlg, SW_SHOW);
+    SetFocus(Focus && IsWindow(Focus) ? Focus : Dlg);
+    MSG m;
+    while (!Result && IsWindow(Dlg)) {
+        // Without a screen nothing can answer a dialog that waits for input.
+        if (GetDisplay().IsHeadless() && !MessageCanArrive()) {
+            Result = IDCANCEL;
+            break;
+        }
+        if (!GetMessage(m, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            Result = IDCANCEL;
+            break;
+        }
+        if (IsDialogMessage(Dlg, m)) continue;
+        TranslateMessage(m);
+        DispatchMessage(m);
+    }
+    if (!Result) Result = IDCANCEL;
+    EnableTaskWindows(disabled);
+    if (Owner && IsWindow(Owner)) SetActiveWindow(GetAncestorRoot(Owner));
+    return Result;
 }
 
 }  // namespace tarvex

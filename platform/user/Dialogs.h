@@ -49,4 +49,16 @@ std::vector<HWND> GetDlgGroupItems(HWND Dlg, HWND Ctl);
 
 void RegisterStaticClass();
 
+// The common dialogs' plumbing. A control of the dialog with the dialog font.
+HWND CreateDialogControl(HWND Dlg, const char16_t* Class, std::u16string_view Text, DWORD Style, int Id, TRect R,
+                         DWORD ExStyle = 0);
+// Sizes Dlg to a client area of ClientWidth x ClientHeight and places it in the middle of the
+// work area, a third of the way down.
+void PlaceDialog(HWND Dlg, int ClientWidth, int ClientHeight);
+// Shows Dlg modally over the windows of its task (disabled meanwhile) with the focus on
+// Focus, and runs the messages, the dialog keys included, until Result turns nonzero or the
+// window goes. Without a screen, when nothing can come, and on WM_QUIT (posted again) the
+// answer is IDCANCEL. The owner's top window is active again afterwards; Dlg stays.
+int RunModalDialog(HWND Dlg, HWND Owner, HWND Focus, int& Result);
+
 }  // namespace tarvex

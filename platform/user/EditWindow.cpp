@@ -88,6 +88,12 @@ private:
     bool ReplaceRange(int From, int To, std::u16string Text, bool Notify = true);
     bool ReplaceSel(std::u16string Text) { return ReplaceRange(SelMin(), SelMax(), std::move(Text)); }
     std::u16string Filter(std::u16string Text) const;
+    // One level of undo: the text before the last change, a run of typed characters counting
+    // as one change; undoing twice brings the change back.
+    bool Undo();
+    // After the text changed: modified, laid out again, the caret in sight, EN_UPDATE and
+    // EN_CHANGE when DoNotify.
+    void TextChanged(bool DoNotify);
 
     void KeyDown(WORD Key);
     void Char(char16_t Ch);
@@ -102,6 +108,11 @@ private:
     HFONT FFont = nullptr;
     std::u16string FText;
     int FAnchor = 0, FCaret = 0;
+    std::u16string FUndoText;
+    int FUndoAnchor = 0, FUndoCaret = 0;
+    bool FCanUndo = false;
+    bool FTyping = false;      // the change being made is one typed character
+    bool FTypingRun = false;   // the last change was one, with the caret still after it
     int FLimit = kDefaultLimit;
     bool FModified = false;
     bool FFocused = false;
@@ -342,6 +353,7 @@ void TEdit::SetSel(int Anchor, int Caret) {
     if (Anchor == FAnchor && Caret == FCaret) return;
     FAnchor = Anchor;
     FCaret = Caret;
+    FTypingRun = false;
     Redraw();
 }
 
@@ -387,8 +399,20 @@ bool TEdit::ReplaceRange(int From, int To, std::u16string Text, bool DoNotify) {
             return false;
         }
     }
+    if (!(FTyping && FTypingRun && From == To && From == FCaret)) {
+        FUndoText = FText;
+        FUndoAnchor = FAnchor;
+        FUndoCaret = FCaret;
+        FCanUndo = true;
+    }
+    FTypingRun = FTyping;
     FText.replace(size_t(From), size_t(To - From), Text);
     FAnchor = FCaret = From + int(Text.size());
+    TextChanged(DoNotify);
+    return true;
+}
+
+void TEdit::TextChanged(bool DoNotify) {
     FModified = true;
     FDesiredX = -1;
     Relayout();
@@ -399,7 +423,6 @@ bool TEdit::ReplaceRange(int From, int To, std::u16string Text, bool DoNotify) {
         Notify(EN_UPDATE);
         if (IsWindow(FWnd)) Notify(EN_CHANGE);
     }
-    return true;
 }
 
 void TEdit::ScrollLines(int Delta) {
@@ -512,7 +535,21 @@ void TEdit::Char(char16_t Ch) {
         MessageBeep(0);
         return;
     }
+    FTyping = true;
     ReplaceSel(std::u16string(1, Ch));
+    FTyping = false;
+}
+
+bool TEdit::Undo() {
+    if (!FCanUndo || ReadOnly()) return false;
+    std::swap(FText, FUndoText);
+    std::swap(FAnchor, FUndoAnchor);
+    std::swap(FCaret, FUndoCaret);
+    FAnchor = std::clamp(FAnchor, 0, Len());
+    FCaret = std::clamp(FCaret, 0, Len());
+    FTypingRun = false;
+    TextChanged(true);
+    return true;
 }
 
 void TEdit::Copy() {
@@ -635,6 +672,7 @@ LRESULT TEdit::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             auto* t = reinterpret_cast<const char16_t*>(lParam);
             FText = t ? t : u"";
             FAnchor = FCaret = 0;
+            FCanUndo = FTypingRun = false;
             FScrollX = 0;
             FTopLine = 0;
             FModified = false;
@@ -741,9 +779,11 @@ LRESULT TEdit::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             if (!ReadOnly() && FAnchor != FCaret) ReplaceSel(u"");
             return 0;
         case WM_UNDO:
-        case EM_UNDO:
-        case EM_CANUNDO: return FALSE;
-        case EM_EMPTYUNDOBUFFER: return 0;
+        case EM_UNDO: return Undo();
+        case EM_CANUNDO: return FCanUndo;
+        case EM_EMPTYUNDOBUFFER:
+            FCanUndo = false;
+            return 0;
         case EM_GETSEL: {
             if (wParam) *reinterpret_cast<DWORD*>(wParam) = DWORD(SelMin());
             if (lParam) *reinterpret_cast<DWORD*>(lParam) = DWORD(SelMax());

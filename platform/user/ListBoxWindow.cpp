@@ -22,7 +22,10 @@ struct TItem {
 
 class TListBox {
 public:
-    explicit TListBox(HWND Wnd) : FWnd(Wnd) {}
+    // Whether the list was made with a vertical bar: the bar hides itself while everything
+    // fits and must come back when the items grow.
+    explicit TListBox(HWND Wnd)
+        : FWnd(Wnd), FVertBar((GetWindowLongPtr(Wnd, GWL_STYLE) & WS_VSCROLL) != 0) {}
     LRESULT Proc(UINT Msg, WPARAM wParam, LPARAM lParam);
 
 private:
@@ -65,6 +68,7 @@ private:
     bool FFocused = false;
     bool FTracking = false;
     bool FSizing = false;
+    bool FVertBar = false;
 };
 
 int TListBox::FontHeight() {
@@ -171,7 +175,7 @@ void TListBox::SetTop(int I) {
 }
 
 void TListBox::UpdateScroll() {
-    if (!(Style() & WS_VSCROLL)) return;
+    if (!FVertBar) return;
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     if (Style() & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;

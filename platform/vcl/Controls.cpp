@@ -8,6 +8,7 @@
 #include "platform/user/ListBoxWindow.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 
 namespace tarvex {
 namespace {
@@ -1145,7 +1146,17 @@ void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool Check
     if (TWinControl* c = FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop)) c->SetFocus();
 }
 
+namespace {
+
+// The form's menu sees a key before the control does (shortcuts, F10, Alt alone).
+bool MenuKey(TWinControl* Control, TWMKey& Message) {
+    return !Control->GetComponentState().Contains(csDesigning) && IsFormMenuKey(GetParentForm(Control), Message);
+}
+
+}  // namespace
+
 void TWinControl::WMKeyDown(TWMKey& Message) {
+    if (MenuKey(this, Message)) return;
     if (DialogKey(Message)) return;
     if (!DoKeyDown(Message)) DefaultHandler(Message.Message);
 }
@@ -1160,15 +1171,17 @@ void TWinControl::WMChar(TWMChar& Message) {
 }
 
 void TWinControl::WMSysKeyDown(TWMKey& Message) {
+    if (MenuKey(this, Message)) return;
     if (!DoKeyDown(Message)) DefaultHandler(Message.Message);
 }
 
 void TWinControl::WMSysKeyUp(TWMKey& Message) {
+    if (MenuKey(this, Message)) return;
     if (!DoKeyUp(Message)) DefaultHandler(Message.Message);
 }
 
 void TWinControl::WMSysChar(TWMKey& Message) {
-    if (DialogChar(Message, true)) return;
+    if (DialogChar(Message, true) || MenuKey(this, Message)) return;
     DefaultHandler(Message.Message);
 }
 

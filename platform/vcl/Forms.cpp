@@ -335,6 +335,8 @@ void TCustomForm::WMNCDestroy(TMessage& Message) {
 
 namespace {
 LRESULT AppWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    TMessage m{Msg, wParam, lParam, 0};
+    if (Application()->RunWindowHooks(m)) return m.Result;
     return DefWindowProc(Wnd, Msg, wParam, lParam);
 }
 }  // namespace
@@ -356,6 +358,25 @@ void TApplication::Initialize(bool WantScreen) {
 HWND TApplication::GetHandle() {
     if (!FHandle) FHandle = AllocateHWnd(AppWndProc);
     return FHandle;
+}
+
+bool TApplication::HelpContext(int Context) {
+    bool callHelp = true;
+    return OnHelp && OnHelp(HELP_CONTEXT, Context, callHelp);
+}
+
+void TApplication::HookMainWindow(TWindowHook* Hook) { FWindowHooks.push_back(Hook); }
+
+void TApplication::UnhookMainWindow(TWindowHook* Hook) {
+    std::erase(FWindowHooks, Hook);
+}
+
+bool TApplication::RunWindowHooks(TMessage& Message) {
+    // A hook may unhook itself or another while it runs.
+    const std::vector<TWindowHook*> hooks(FWindowHooks.rbegin(), FWindowHooks.rend());
+    for (TWindowHook* h : hooks)
+        if (std::find(FWindowHooks.begin(), FWindowHooks.end(), h) != FWindowHooks.end() && (*h)(Message)) return true;
+    return false;
 }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {

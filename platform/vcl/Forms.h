@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Controls.h"
@@ -109,6 +110,12 @@ public:
 
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+// Help asked for: Command and Data as the help system takes them; CallHelp false keeps the
+// application from going on to its own help.
+constexpr WORD HELP_CONTEXT = 0x0001;
+using THelpEvent = std::function<bool(WORD Command, intptr_t Data, bool& CallHelp)>;
+// A hook of the application window: true when it took the message.
+using TWindowHook = std::function<bool(TMessage& Message)>;
 
 class TApplication : public TComponent {
 public:
@@ -148,8 +155,16 @@ public:
     HWND GetDialogHandle() const { return FDialogHandle; }
     void SetDialogHandle(HWND Value) { FDialogHandle = Value; }
 
+    // Help for a context number: OnHelp with HELP_CONTEXT; false when nothing answered.
+    bool HelpContext(int Context);
+    // Hooks see the messages of the application window first, the last one hooked first.
+    void HookMainWindow(TWindowHook* Hook);
+    void UnhookMainWindow(TWindowHook* Hook);
+    bool RunWindowHooks(TMessage& Message);
+
     TIdleEvent OnIdle;
     TExceptionEvent OnException;
+    THelpEvent OnHelp;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -160,6 +175,7 @@ private:
     TCustomForm* FMainForm = nullptr;
     HWND FHandle = nullptr;
     HWND FDialogHandle = nullptr;
+    std::vector<TWindowHook*> FWindowHooks;
     bool FTerminated = false;
     bool FShowHint = true;
     bool FScreenBackend = false;

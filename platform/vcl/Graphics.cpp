@@ -1218,4 +1218,14 @@ bool TBitmap::SaveToPngFile(const std::string& FileName) {
     return SaveBitmapToPng(GetHandle(), FileName);
 }
 
+int FontTextHeight(TFont* Font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font->GetHandle());
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return tm.tmHeight;
+}
+
 }  // namespace tarvex

@@ -471,4 +471,7 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
+// The text height (tmHeight) of Font on the screen.
+int FontTextHeight(TFont* Font);
+
 }  // namespace tarvex

@@ -8,6 +8,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/GlobalMemory.h"
+#include "platform/vcl/DialogLayout.h"
 
 namespace tarvex {
 
@@ -23,9 +24,7 @@ constexpr int16_t CustomPaper = DMPAPER_USER;
 
 template <class T>
 T* Make(TComponent* Owner, TWinControl* Parent, int L, int T_, int W, int H, const WideString& Caption = {}) {
-    auto* c = new T(Owner);
-    c->SetParent(Parent);
-    c->SetBounds(L, T_, W, H);
+    T* c = Place<T>(Owner, Parent, L, T_, W, H);
     if (!Caption.empty()) c->SetCaption(Caption);
     return c;
 }

@@ -93,12 +93,14 @@ TEST_F(FlatEditTest, AnInvisibleEditPrintsNothingButAnswers) {
 
 TEST_F(FlatEditTest, TheHeightFollowsTheFontAndADisabledEditIsButtonFace) {
     Edit->GetFont()->SetSize(20);
-    HDC dc = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, Edit->GetFont()->GetHandle());
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    DeleteDC(dc);
+    // A 20-point font is taller than 20 pixels: the height is measured, not assumed.
+    EXPECT_GT(tm.tmHeight, 20);
     EXPECT_EQ(Edit->GetHeight(), tm.tmHeight + 6);
     Edit->SetEnabled(false);
     EXPECT_EQ(Edit->GetColor(), clBtnFace);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "cells/ObjList.h"
+#include "embedded/ChartStream.h"
 #include "embedded/PlacedObjects.h"
+#include "embedded/RyxChart.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/gdi/ImageCodecs.h"
@@ -192,6 +195,92 @@ TEST_F(GridObjectsTest, CtrlDragMovesAndReanchorsEscPutsItBack) {
     headless::Pump();
     EXPECT_EQ(ole->GetWidth(), 100);
     (void)start;
+}
+
+TEST_F(GridObjectsTest, AChartSitsAtItsCellAndIsFoundByObjectNameAndControl) {
+    TRyxChart* chart = Grid->InsertChart(u"Sales", 4, 2, false);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->GetChart()->RyxChart, chart);
+    EXPECT_EQ(chart->GetChart()->GetParent(), Grid);
+    EXPECT_EQ(Grid->GetUserControlCount(), 0);   // a chart control is no user control
+    EXPECT_EQ(Grid->GetRyxChartCount(), 1);
+    EXPECT_EQ(Grid->GetChart(0), chart);
+    EXPECT_EQ(Grid->GetChart(u"sales"), chart);
+    EXPECT_EQ(Grid->FindChart(chart), 0);
+    EXPECT_EQ(Grid->FindRyxChart(chart->GetChart()), 0);
+    const TRect cell = Grid->AnchorRect(4, 2);
+    EXPECT_EQ(chart->GetChart()->GetLeft(), cell.Left);
+    EXPECT_EQ(chart->GetChart()->GetTop(), cell.Top);
+    Grid->SetTopRow(3);
+    headless::Pump();
+    EXPECT_EQ(chart->GetChart()->GetTop(), Grid->AnchorRect(4, 2).Top);
+
+    EXPECT_EQ(Grid->InsertChart(u"Sales", 1, 1, false), nullptr);   // the name is taken
+    EXPECT_EQ(MessageBoxResponder().Shown().size(), 1u);
+    EXPECT_EQ(Grid->GetRyxChartCount(), 1);
+
+    // Moved by code over no cell: no anchor, and it stays where it was put.
+    Grid->SetChartPos(u"Sales", 690, 5);
+    EXPECT_EQ(Grid->GetChart(0)->GetChart()->GetLeft(), 690);
+    Grid->SetChartPos(chart, cell.Left + 4, cell.Top + 6);
+    EXPECT_EQ(chart->GetChart()->GetLeft(), cell.Left + 4);
+}
+
+TEST_F(GridObjectsTest, ChartsLeaveTheirListEveryWay) {
+    TRyxChart* a = Grid->InsertChart(u"A", 1, 1, false);
+    Grid->InsertChart(u"B", 2, 1, false);
+    TRyxChart* c = Grid->InsertChartByPos(u"C", 30, 30, true);
+    ASSERT_EQ(Grid->GetRyxChartCount(), 3);
+    Grid->DeleteChart(a);
+    Grid->DeleteChart(u"b");
+    EXPECT_EQ(Grid->GetRyxChartCount(), 1);
+    EXPECT_EQ(Grid->GetChart(0), c);
+    Grid->DeleteChart(7);   // out of range: nothing
+    // A chart control freed elsewhere takes its chart object along, freed once.
+    delete c->GetChart();
+    EXPECT_EQ(Grid->GetRyxChartCount(), 0);
+    // One that moves to another parent keeps its chart object while it lives.
+    TRyxChart* d = Grid->InsertChart(u"D", 1, 1, false);
+    d->AddSeries(stVertBar)->Add(3);
+    TNewChart* control = d->GetChart();
+    control->SetParent(Form);
+    EXPECT_EQ(Grid->GetRyxChartCount(), 0);
+    EXPECT_EQ(control->RyxChart->SeriesCount(), 1);
+    Grid->InsertChart(u"E", 3, 3, false);
+    Grid->ClearChart();
+    EXPECT_EQ(Grid->GetRyxChartCount(), 0);
+    EXPECT_EQ(Grid->ActivedChart(), nullptr);
+}
+
+TEST_F(GridObjectsTest, AGridWithPicturesAndAChartReloadsTheSame) {
+    Picture(2, 1, u"Pic");
+    TRyxChart* chart = Grid->InsertChart(u"Chart1", 6, 2, true);
+    TRyxSeries* bars = chart->AddSeries(stVertBar);
+    for (double v : {3.0, 1.0, 4.0}) bars->Add(v, u"q");
+    chart->GetChart()->SetBounds(chart->GetChart()->GetLeft(), chart->GetChart()->GetTop(), 240, 150);
+    Grid->SetChartPos(chart, Grid->AnchorRect(6, 2).Left + 5, Grid->AnchorRect(6, 2).Top + 2);
+    TMemoryStream s;
+    Grid->SaveToStream(&s, true, false);
+
+    auto* other = MakeGrid(Form);
+    s.SetPosition(0);
+    other->LoadFromStream(&s);
+    ASSERT_EQ(other->GetOleObjectCount(), 1);
+    ASSERT_EQ(other->GetRyxChartCount(), 1);
+    TRyxChart* back = other->GetChart(u"Chart1");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->SeriesCount(), 1);   // the loaded series have their wrappers
+    EXPECT_EQ(back->Series(0)->GetSeriesType(), stVertBar);
+    EXPECT_EQ(back->Series(0)->GetYValueList()->Value(2), 4.0);
+    EXPECT_EQ(back->GetChart()->GetWidth(), 240);
+    EXPECT_EQ(back->GetChart()->GetHeight(), 150);
+    EXPECT_EQ(back->GetChart()->GetLeft(), other->AnchorRect(6, 2).Left + 5);
+    EXPECT_EQ(back->GetChart()->GetTop(), other->AnchorRect(6, 2).Top + 2);
+
+    TMemoryStream again;
+    other->SaveToStream(&again, true, false);
+    ASSERT_EQ(again.GetSize(), s.GetSize());
+    EXPECT_EQ(std::memcmp(again.GetMemory(), s.GetMemory(), size_t(s.GetSize())), 0);
 }
 
 TEST_F(GridObjectsTest, AFixedObjectCannotBeDragged) {

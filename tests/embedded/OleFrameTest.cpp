@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "embedded/OleContainer.h"
 #include "embedded/OleFrame.h"
 #include "platform/backend/Headless.h"
@@ -93,7 +96,9 @@ TEST_F(OleFrameTest, StatusTextBecomesTheHintAndMenusAreEmptied) {
     frame->SetStatusText(u"Ready");
     EXPECT_EQ(Ole->GetHint(), u"Ready");
     TMenuItem menu(nullptr);
-    for (int i = 0; i < 3; ++i) menu.Add(new TMenuItem(nullptr));
+    // Taken out of the menu, not freed: the items stay the caller's.
+    std::vector<std::unique_ptr<TMenuItem>> items;
+    for (int i = 0; i < 3; ++i) menu.Add(items.emplace_back(std::make_unique<TMenuItem>(nullptr)).get());
     frame->RemoveMenus(&menu);
     EXPECT_EQ(menu.GetCount(), 0);
     EXPECT_EQ(frame->Containers().size(), 1u);

@@ -87,9 +87,10 @@ TEST_F(GridFileDamage, FlippedBytes) {
 TEST_F(GridFileDamage, AbsurdLengthsAndCounts) {
     Fill(Grid);
     const std::string whole = Save(Grid);
-    // Every aligned 32-bit field in turn holds a huge, a negative and a zero value.
+    // Every 32-bit field in turn holds the largest value, the smallest and -1 (a row height
+    // among them once stayed in a sheet whose load failed, and its totals wrapped around).
     for (size_t i = 0; i + 4 + 7 <= whole.size(); ++i)
-        for (int32_t v : {INT32_MAX, -1}) {
+        for (int32_t v : {INT32_MAX, INT32_MIN, -1}) {
             std::string b = whole;
             std::memcpy(b.data() + i, &v, 4);
             Check(b, "field at " + std::to_string(i) + " = " + std::to_string(v));

@@ -1,6 +1,7 @@
 // The kind of a stored picture from its first bytes.
 #include "GridFileFixture.h"
 #include "platform/vcl/Pictures.h"
+#include "print/metafile/MetafileEn.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -70,12 +71,18 @@ TEST(PictureFormats, StoredPicturesLoadAsTheKindFoundOrNotAtAll) {
     b.SaveToStream(&bmp);
     TCustomRyxGrid::LoadStoredPicture(&p, bmp.GetMemory(), size_t(bmp.GetSize()));
     EXPECT_EQ(p.GetWidth(), 4);
-    // Metafiles are kept as their bytes.
-    std::string emf = Emf();
-    emf[16] = 4;   // bounds 0, 0 .. 4, 6
-    emf[20] = 6;
-    TCustomRyxGrid::LoadStoredPicture(&p, emf.data(), emf.size());
-    ASSERT_NE(dynamic_cast<TUndecodedGraphic*>(p.GetGraphic()), nullptr);
+    // A metafile loads as the metafile picture, however the process started.
+    TMetafileEn drawn;
+    drawn.SetWidth(5);
+    drawn.SetHeight(7);
+    {
+        TMetafileCanvasEn canvas(&drawn, nullptr);
+        canvas.Rectangle(0, 0, 5, 7);
+    }
+    TMemoryStream emf;
+    drawn.SaveToStream(&emf);
+    TCustomRyxGrid::LoadStoredPicture(&p, emf.GetMemory(), size_t(emf.GetSize()));
+    ASSERT_NE(dynamic_cast<TMetafileEn*>(p.GetGraphic()), nullptr);
     EXPECT_EQ(p.GetWidth(), 5);
     EXPECT_EQ(p.GetHeight(), 7);
     // Damaged bytes leave the picture as it was.

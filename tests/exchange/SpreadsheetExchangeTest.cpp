@@ -2,21 +2,19 @@
 // formulas, formats, sizes, merges, comments and frames, damaged files and the run itself.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "SpreadsheetFixture.h"
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
 #include "platform/rtl/Files.h"
 #include "platform/sheet/SheetModel.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Pictures.h"
 #include "platform/vcl/ProgressBar.h"
 
 namespace tarvex::test {
 namespace {
-
-std::string ReadAll(const std::string& Name) {
-    std::ifstream f(Name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 class SpreadsheetExchange : public SpreadsheetTest {
 protected:
@@ -474,6 +472,48 @@ wb.save(sys.argv[1] + "/corners.xlsx")
     EXPECT_FALSE(Grid->ImportFromExcel(WFile("corners.xlsx"), nullptr));
     EXPECT_EQ(Grid->GetRows(), 2);
     EXPECT_EQ(Text(0, 0), u"keep");
+}
+
+// Cell pictures reach the sheet over the cell's background, at their place in the cell; a
+// cell without one and an export without pictures add none.
+TEST_F(SpreadsheetExchange, CellPicturesArePlacedOverTheirCells) {
+    Sheet(3, 3);
+    TBitmap red;
+    red.SetSize(20, 10);
+    red.GetCanvas()->GetBrush()->SetColor(clRed);
+    red.GetCanvas()->FillRect(TRect{0, 0, 20, 10});
+    Cell(1, 1)->GetGraphic()->SetGraphic(&red);
+    Cell(1, 1)->SetBackColor(clYellow);
+    Cell(2, 0)->SetText(u"no picture");
+    TBitmap expected;
+    double xr = 0, yr = 0;
+    ASSERT_TRUE(Grid->GetDrawBmpOfCell(1, 1, &expected, xr, yr));
+    const TRect rect = Cell(1, 1)->GetRect();
+    const long x = std::lround(xr * rect.Width()), y = std::lround(yr * rect.Height());
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("pictures.xlsx"), WideString(), nullptr, false, nullptr, true, 1, u"P"));
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("none.xlsx"), WideString(), nullptr, false, nullptr, false, 0, u"P"));
+    // The book read back keeps its pictures: its other sheet is replaced beside them.
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("pictures.xlsx"), WideString(), nullptr, false, nullptr, false, 0, u"Q"));
+    ASSERT_TRUE(Python(R"py(
+import sys, io, openpyxl
+from PIL import Image
+with open(sys.argv[1] + "/images.txt", "w") as o:
+    for name in ("pictures.xlsx", "none.xlsx"):
+        ws = openpyxl.load_workbook(sys.argv[1] + "/" + name)["P"]
+        o.write("%s %d %s\n" % (name, len(ws._images), ",".join(ws.parent.sheetnames)))
+        for img in ws._images:
+            f = img.anchor._from
+            pil = Image.open(io.BytesIO(img._data())).convert("RGB")
+            o.write("%d %d %d %d %dx%d %02X%02X%02X\n" % ((f.col, f.row, f.colOff // 9525, f.rowOff // 9525, pil.width, pil.height) + pil.getpixel((0, 0))))
+)py"));
+    std::ifstream in(File("images.txt"));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "pictures.xlsx 1 Q,P");
+    std::getline(in, line);
+    EXPECT_EQ(line, "1 1 " + std::to_string(x) + " " + std::to_string(y) + " 20x10 FF0000");
+    std::getline(in, line);
+    EXPECT_EQ(line, "none.xlsx 0 P");
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ with open(sys.argv[2], "w", encoding="utf-8") as o:
     for k, v in out: o.write(k + "\t" + v.replace("\n", "\\n") + "\n")
 )py";
 
+inline std::string ReadAll(const std::string& Name) {
+    std::ifstream f(Name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
 class SpreadsheetTest : public GridTest {
 protected:
     void SetUp() override {

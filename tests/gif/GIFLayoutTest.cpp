@@ -177,27 +177,41 @@ TEST(GIFLayout, GraphicControlOfAnotherSizeIsReadAsSixBytesAndWrittenBack) {
 }
 
 TEST(GIFLayout, UnknownApplicationAndUnknownLabelAreKeptByteForByte) {
-    const Bytes app = {0x21, 0xFF, 11, 'X', 'Y', 'Z', 'A', 'P', 'P', 'L', 'E', '1', '.', '0', 2, 7, 8, 1, 9, 0};
-    const Bytes odd = {0x21, 0x99, 3, 'a', 'b', 'c', 0};
-    Bytes b = GifHeader(1, 1, {0, 0xFFFFFF});
-    Append(b, app);
-    Append(b, odd);
-    TCodeWriter w;
-    w.Put(4, 3);
-    w.Put(0, 3);
-    w.Put(5, 3);
-    Append(b, GifFrame(0, 0, 1, 1, 2, w.Finish()));
-    b.push_back(0x3B);
-    TGIFImage img;
-    TWarnings warnings(img);
-    LoadBytes(img, b);
-    ASSERT_EQ(img.GetImages()->Count(), 1);
-    EXPECT_TRUE(warnings.Has(sUnknownExtension));
-    TGIFExtensionList* list = img.GetImages()->GetImage(0)->GetExtensions();
-    ASSERT_EQ(list->Count(), 2);
-    EXPECT_NE(dynamic_cast<TGIFUnknownAppExtension*>(list->GetExtension(0)), nullptr);
-    EXPECT_NE(dynamic_cast<TGIFUnknownExtension*>(list->GetExtension(1)), nullptr);
-    EXPECT_EQ(SaveBytes(img), b);
+    // A ten-byte identifier block whose data begins with 48 (the character '0'): written as
+    // eleven bytes it would read back as the loop block's identifier.
+    Bytes shortIdent = {0x21, 0xFF, 10, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', 48};
+    for (int i = 0; i < 48; ++i) shortIdent.push_back(uint8_t(i + 1));
+    shortIdent.push_back(0);
+    const std::vector<Bytes> apps = {
+        {0x21, 0xFF, 11, 'X', 'Y', 'Z', 'A', 'P', 'P', 'L', 'E', '1', '.', '0', 2, 7, 8, 1, 9, 0}, shortIdent};
+    for (const Bytes& app : apps) {
+        const Bytes odd = {0x21, 0x99, 3, 'a', 'b', 'c', 0};
+        Bytes b = GifHeader(1, 1, {0, 0xFFFFFF});
+        Append(b, app);
+        Append(b, odd);
+        TCodeWriter w;
+        w.Put(4, 3);
+        w.Put(0, 3);
+        w.Put(5, 3);
+        Append(b, GifFrame(0, 0, 1, 1, 2, w.Finish()));
+        b.push_back(0x3B);
+        TGIFImage img;
+        TWarnings warnings(img);
+        LoadBytes(img, b);
+        ASSERT_EQ(img.GetImages()->Count(), 1);
+        EXPECT_TRUE(warnings.Has(sUnknownExtension));
+        TGIFExtensionList* list = img.GetImages()->GetImage(0)->GetExtensions();
+        ASSERT_EQ(list->Count(), 2);
+        EXPECT_NE(dynamic_cast<TGIFUnknownAppExtension*>(list->GetExtension(0)), nullptr);
+        EXPECT_NE(dynamic_cast<TGIFUnknownExtension*>(list->GetExtension(1)), nullptr);
+        const Bytes saved = SaveBytes(img);
+        EXPECT_EQ(saved, b) << int(app[2]) << "-byte identifier";
+        TGIFImage again;
+        LoadBytes(again, saved);
+        ASSERT_EQ(again.GetImages()->Count(), 1);
+        EXPECT_NE(dynamic_cast<TGIFUnknownAppExtension*>(again.GetImages()->GetImage(0)->GetExtensions()->GetExtension(0)),
+                  nullptr);
+    }
 }
 
 TEST(GIFLayout, ExtensionsWithoutImageSurviveALoadAndSave) {

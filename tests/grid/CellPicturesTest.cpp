@@ -284,6 +284,24 @@ TEST_F(CellPiecesTest, DrawnPictureIsExportedWithItsPlace) {
     EXPECT_EQ(out.GetCanvas()->GetPixel(19, 9) & 0xFFFFFF, clRed);
 }
 
+// A picture larger than its cell is exported as far as the cell shows it: the bitmap never
+// outgrows the cell (a damaged picture can claim a size no bitmap can have).
+TEST_F(CellPiecesTest, PictureLargerThanItsCellIsExportedCutAtTheCell) {
+    TCellInfo* c = Cell(1, 1);
+    auto red = SolidBitmap(200, 100, clRed);
+    SetPicture(c, red.get());
+    TBitmap out;
+    double xr = -1, yr = -1;
+    ASSERT_TRUE(Grid->GetDrawBmpOfCell(1, 1, &out, xr, yr));
+    EXPECT_GT(out.GetWidth(), 0);
+    EXPECT_LE(out.GetWidth(), 60);
+    EXPECT_GT(out.GetHeight(), 0);
+    EXPECT_LE(out.GetHeight(), 18);
+    EXPECT_GE(xr, 0.0);
+    EXPECT_GE(yr, 0.0);
+    EXPECT_EQ(out.GetCanvas()->GetPixel(out.GetWidth() / 2, out.GetHeight() / 2) & 0xFFFFFF, clRed);
+}
+
 TEST_F(CellPiecesTest, CellWithoutPictureExportsNothing) {
     Cell(1, 1)->SetText(u"x");
     TBitmap out;

@@ -1,6 +1,9 @@
 // Lengths in pixels, millimetres and inches; row heights and column widths; margins and
 // spaces; cell rectangles.
+#include <functional>
+
 #include "grid/GridFixture.h"
+#include "grid/SheetInvariants.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -138,4 +141,28 @@ TEST_F(GridTest, HugeSizesKeepTheTotalsPositive) {
     Grid->SetColWidth(0, 10);
     Grid->SetColWidth(1, 20);
     EXPECT_EQ(Grid->GetColsW(1), 30);
+}
+
+// Rows and columns inserted, appended or deleted beside such sizes keep the totals as a
+// fresh sum keeps them, at the same limit.
+TEST_F(GridTest, StructureBesideHugeSizesKeepsTheTotals) {
+    for (Integer c = 0; c < Grid->GetCols(); ++c) Grid->SetColWidth(c, 0x20000000);
+    for (Integer r = 0; r < Grid->GetRows(); ++r) Grid->SetRowHeight(r, 0x20000000);
+    Grid->SetColWidth(0, -50);
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+    } steps[] = {
+        {"InsertRow", [&] { Grid->InsertRow(1, 2, false); }},
+        {"AppendRow", [&] { Grid->AppendRow(3, false); }},
+        {"DeleteRow", [&] { Grid->DeleteRow(0); }},
+        {"InsertCol", [&] { Grid->InsertCol(1, 2); }},
+        {"AppendCol", [&] { Grid->AppendCol(2, false); }},
+        {"DeleteCol", [&] { Grid->DeleteCol(1); }},
+    };
+    for (const auto& step : steps) {
+        step.Change();
+        EXPECT_TRUE(SheetIsSound(Grid)) << step.What;
+    }
+    EXPECT_EQ(Grid->GetRowsH(Grid->GetRows() - 1), 1 << 30);
 }

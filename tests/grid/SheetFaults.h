@@ -3,6 +3,7 @@
 // and a selection inside the sheet. Shared by the structure tests and the fuzz targets.
 #pragma once
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,9 +34,17 @@ inline std::string SheetFault(TProbeGrid* G) {
             why << "slot " << i << " holds the cell of (" << c->GetRow() << ", " << c->GetCol() << ")";
             return fail();
         }
-    Integer total = 0;
+    // Sizes are never negative; the running totals stop at 2^30 pixels instead of wrapping
+    // round, and are summed wide here so that one that wrapped shows.
+    constexpr Int64 limit = Int64(1) << 30;
+    Int64 total = 0;
     for (Integer r = 0; r < rows; ++r) {
-        total += G->FRowHeights[static_cast<size_t>(r)].Height;
+        const Integer h = G->FRowHeights[static_cast<size_t>(r)].Height;
+        if (h < 0) {
+            why << "row " << r << " height " << h;
+            return fail();
+        }
+        total = std::min(total + h, limit);
         if (G->FRowHeights[static_cast<size_t>(r)].TotalHeight != total) {
             why << "row " << r << " bottom " << G->FRowHeights[static_cast<size_t>(r)].TotalHeight << ", sum " << total;
             return fail();
@@ -44,7 +53,11 @@ inline std::string SheetFault(TProbeGrid* G) {
     total = 0;
     for (Integer c = 0; c < cols; ++c) {
         TRyxColumn* col = G->Columns(c);
-        total += col->GetWidth();
+        if (col->GetWidth() < 0) {
+            why << "column " << c << " width " << col->GetWidth();
+            return fail();
+        }
+        total = std::min(total + col->GetWidth(), limit);
         if (col->GetIndex() != c || G->GetColsW(c) != total) {
             why << "column " << c << " index " << col->GetIndex() << " right edge " << G->GetColsW(c) << ", sum " << total;
             return fail();

@@ -36,6 +36,69 @@ TEST(SheetNumberFormat, TextsThroughFormatCodes) {
     for (const auto& c : cases) EXPECT_EQ(FormatSheetNumber(c.Value, c.Format), c.Text) << c.Format;
 }
 
+// Pictures are kept by their first bytes; their size is read from their headers, and only
+// pictures the sheet shows at their own pixels (no resolution, or 96 dpi) answer one.
+TEST(SheetPictures, KindAndSizeFromTheBytes) {
+    auto le = [](std::string& B, size_t At, uint32_t V, int N) {
+        for (int i = 0; i < N; ++i) B[At + size_t(i)] = char(V >> (8 * i) & 0xFF);
+    };
+    auto be = [](std::string& B, size_t At, uint32_t V, int N) {
+        for (int i = 0; i < N; ++i) B[At + size_t(i)] = char(V >> (8 * (N - 1 - i)) & 0xFF);
+    };
+    auto bmp = [&](uint32_t Ppm) {
+        std::string b(54, '\0');
+        b[0] = 'B', b[1] = 'M';
+        le(b, 14, 40, 4), le(b, 18, 20, 4), le(b, 22, uint32_t(-10), 4), le(b, 38, Ppm, 4), le(b, 42, Ppm, 4);
+        return b;
+    };
+    auto png = [&](bool Phys, uint32_t Ppm) {
+        std::string b("\x89PNG\r\n\x1A\n", 8);
+        b += std::string(25, '\0');
+        be(b, 8, 13, 4), b.replace(12, 4, "IHDR"), be(b, 16, 30, 4), be(b, 20, 40, 4);
+        if (Phys) {
+            std::string p(21, '\0');
+            be(p, 0, 9, 4), p.replace(4, 4, "pHYs"), be(p, 8, Ppm, 4), be(p, 12, Ppm, 4), p[16] = 1;
+            b += p;
+        }
+        return b;
+    };
+    auto jpeg = [&](uint16_t Dpi) {
+        std::string b("\xFF\xD8", 2);
+        std::string app0(18, '\0');
+        app0[0] = '\xFF', app0[1] = '\xE0', be(app0, 2, 16, 2), app0.replace(4, 5, std::string("JFIF\0", 5));
+        app0[11] = 1, be(app0, 12, Dpi, 2), be(app0, 14, Dpi, 2);
+        std::string sof(19, '\0');
+        sof[0] = '\xFF', sof[1] = '\xC0', be(sof, 2, 17, 2), sof[4] = 8, be(sof, 5, 7, 2), be(sof, 7, 9, 2);
+        return b + app0 + sof;
+    };
+    std::string gif("GIF89a\x05\x00\x03\x00", 10);
+    gif += std::string(10, '\0');
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* Kind;
+        int32_t W, H;   // 0: no size
+    } cases[] = {
+        {"bitmap without resolution", bmp(0), "bmp", 20, 10},
+        {"bitmap at 96 dpi", bmp(3780), "bmp", 20, 10},
+        {"bitmap at 72 dpi", bmp(2835), "bmp", 0, 0},
+        {"png", png(false, 0), "png", 30, 40},
+        {"png at 96 dpi", png(true, 3780), "png", 30, 40},
+        {"png at 300 dpi", png(true, 11811), "png", 0, 0},
+        {"jpeg at 96 dpi", jpeg(96), "jpeg", 9, 7},
+        {"jpeg at 72 dpi", jpeg(72), "jpeg", 0, 0},
+        {"gif", gif, "gif", 5, 3},
+        {"bitmap cut short", bmp(0).substr(0, 30), "bmp", 0, 0},
+        {"text", "no picture at all", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SheetPictureExtension(c.Bytes), c.Kind) << c.Name;
+        int32_t w = 0, h = 0;
+        EXPECT_EQ(SheetPictureSize(c.Bytes, w, h), c.W != 0) << c.Name;
+        if (c.W) EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.W, c.H)) << c.Name;
+    }
+}
+
 TEST(SheetAddress, LabelsAndAreas) {
     EXPECT_EQ(SheetCellLabel(0, 0), "A1");
     EXPECT_EQ(SheetCellLabel(9, 27), "AB10");
@@ -60,6 +123,36 @@ protected:
     std::string File(const char* Name) const { return (Dir / Name).string(); }
     std::filesystem::path Dir;
 };
+
+// A picture lands at the selection's first cell, moves by points, and comes back from the
+// file where it was; a file that is no picture is refused.
+TEST_F(SheetFiles, PicturesInsertedMovedAndReadBack) {
+    std::string gif("GIF89a\x04\x00\x02\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF,\x00\x00\x00\x00\x04\x00\x02\x00"
+                    "\x00\x02\x03\x84\x8F\x05\x00;", 35);
+    std::ofstream(File("p.gif"), std::ios::binary) << gif;
+    std::ofstream(File("p.txt"), std::ios::binary) << "no picture";
+    auto app = CreateAutomationObject(u"Excel.Application");
+    TSheetWorkbook* book = app->WorkBooks()->Add();
+    TSheetWorksheet* sheet = book->Sheets(1);
+    EXPECT_THROW(app->Selection(), ESheetError);
+    sheet->Range(u"B3:C4").Select();
+    sheet->Pictures().Insert(Utf8ToWide(File("p.gif"))).Select();
+    TSheetShapeRange shape = app->Selection().ShapeRange();
+    shape.IncrementTop(7.5);
+    shape.IncrementLeft(3);
+    EXPECT_THROW(sheet->Pictures().Insert(Utf8ToWide(File("p.txt"))), ESheetError);
+    EXPECT_THROW(sheet->Pictures().Insert(Utf8ToWide(File("missing.gif"))), ESheetError);
+    EXPECT_EQ(sheet->Pictures().Count(), 1);
+    book->SaveAs(Utf8ToWide(File("p.xlsx")));
+    auto read = ReadXlsxFile(File("p.xlsx"));
+    EXPECT_TRUE(read->CarriesAll);
+    ASSERT_EQ(read->Sheets[0]->Pictures.size(), 1u);
+    const TSheetPicture& p = read->Sheets[0]->Pictures[0];
+    EXPECT_EQ(p.Bytes, gif);
+    EXPECT_EQ(std::make_pair(p.Row, p.Col), std::make_pair(2, 1));
+    EXPECT_EQ(p.OffsetY, 10);
+    EXPECT_EQ(p.OffsetX, 4);
+}
 
 // Ranges put and read through the application, saved and opened again.
 TEST_F(SheetFiles, WhatIsPutReadsBackFromTheFile) {

@@ -335,3 +335,27 @@ TEST(Caret, TheInputMethodWindowFollowsTheCaretOfTheFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditTest, UndoTakesBackTheLastChangeATypedRunAsOne) {
+    HWND e = Edit(ES_AUTOHSCROLL, u"42");
+    EXPECT_FALSE(SendMessage(e, EM_CANUNDO, 0, 0));   // setting the text leaves nothing to undo
+    SendMessage(e, EM_SETSEL, 0, -1);
+    Type(u"77");
+    EXPECT_EQ(GetWindowText(e), u"77");
+    EXPECT_TRUE(SendMessage(e, EM_CANUNDO, 0, 0));
+    EXPECT_TRUE(SendMessage(e, EM_UNDO, 0, 0));
+    EXPECT_EQ(GetWindowText(e), u"42");
+    SendMessage(e, WM_UNDO, 0, 0);   // undoing the undo brings the change back
+    EXPECT_EQ(GetWindowText(e), u"77");
+    SendMessage(e, EM_SETSEL, 2, 2);
+    Type(u"5");
+    SendMessage(e, EM_UNDO, 0, 0);
+    EXPECT_EQ(GetWindowText(e), u"77");
+    SendMessage(e, EM_EMPTYUNDOBUFFER, 0, 0);
+    EXPECT_FALSE(SendMessage(e, EM_UNDO, 0, 0));
+    EXPECT_EQ(GetWindowText(e), u"77");
+}
+
+}  // namespace

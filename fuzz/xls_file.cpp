@@ -1,0 +1,39 @@
+// Older binary workbooks (.xls) of any content: the reader either refuses them with
+// ESheetError or gives a sound book that it marks as not to be written back, whose cells the
+// application reads without failing.
+#include <string>
+
+#include "fuzz/FuzzTarget.h"
+#include "platform/sheet/SheetApplication.h"
+#include "platform/sheet/SheetModel.h"
+
+using namespace tarvex;
+
+TARVEX_FUZZ_TARGET(xls_file) {
+    std::unique_ptr<TSheetBook> book;
+    try {
+        book = ReadXlsBytes(Data, Size);
+    } catch (const ESheetError&) {
+        return 0;
+    }
+    TARVEX_FUZZ_CHECK(!book->CarriesAll, "a book read from an .xls claims to carry all of it");
+    TARVEX_FUZZ_CHECK(!book->Sheets.empty(), "a book without sheets");
+    size_t cells = 0;
+    for (const auto& sheet : book->Sheets)
+        for (size_t r = 0; r < sheet->RowCount(); ++r)
+            for (const TSheetCell& c : sheet->Row(int32_t(r))) {
+                TARVEX_FUZZ_CHECK(c.Style == 0, "an .xls cell with a style");
+                if (c.Kind == skString) (void)book->Text(c.Text);
+                ++cells;
+            }
+    TSheetWorkbook workbook(std::move(book), u"");
+    for (int32_t s = 1; s <= workbook.SheetsCount(); ++s) {
+        TSheetWorksheet* sheet = workbook.Sheets(s);
+        const TSheetRange used = sheet->UsedRange();
+        TARVEX_FUZZ_CHECK(used.RowsCount() >= 1 && used.ColumnsCount() >= 1, "a used range without cells");
+        for (int32_t r = 1; r <= 4; ++r)
+            for (int32_t c = 1; c <= 4; ++c) (void)sheet->Cells(r, c).GetText();
+    }
+    (void)cells;
+    return 0;
+}

@@ -1,0 +1,423 @@
+// Reads the texts and numbers of an older binary workbook (.xls) through freexl, which gives
+// no formats: every cell keeps the default style. Which reader a workbook file needs is told by
+// its first bytes, not its name.
+#include <fcntl.h>
+#include <freexl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "platform/rtl/Strings.h"
+#include "platform/sheet/SheetModel.h"
+
+namespace tarvex {
+
+namespace {
+
+// Closed also when the read fails part way; freexl wants its close even after a failed open.
+struct TXlsHandle {
+    const void* Handle = nullptr;
+    ~TXlsHandle() {
+        if (Handle) freexl_close(Handle);
+    }
+};
+
+void Check(int Rc, const char* What) {
+    if (Rc == FREEXL_OK) return;
+    switch (Rc) {
+        case FREEXL_FILE_NOT_FOUND: throw ESheetError("The workbook cannot be opened");
+        case FREEXL_INSUFFICIENT_MEMORY: throw ESheetError("The workbook is too large to be read");
+        case FREEXL_UNSUPPORTED_CHARSET:
+        case FREEXL_INVALID_CHARACTER: throw ESheetError(std::string("The workbook's texts cannot be read: ") + What);
+        default: throw ESheetError(std::string("The workbook is damaged: ") + What);
+    }
+}
+
+// A file descriptor closed with its owner.
+struct TFd {
+    int Fd = -1;
+    ~TFd() {
+        if (Fd >= 0) close(Fd);
+    }
+};
+
+constexpr uint8_t kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+uint16_t U16(const std::string& B, size_t At) {
+    if (At + 2 > B.size()) throw ESheetError("The workbook is cut short");
+    return uint16_t(uint8_t(B[At]) | uint8_t(B[At + 1]) << 8);
+}
+uint32_t U32(const std::string& B, size_t At) { return uint32_t(U16(B, At)) | uint32_t(U16(B, At + 2)) << 16; }
+
+// The workbook stream of the compound file, read only far enough to see how large its sheets
+// claim to be: freexl sets aside a cell for every slot of a sheet's stated size before it
+// reads one, so a few bytes could make it claim hundreds of megabytes.
+class TCompoundFile {
+public:
+    explicit TCompoundFile(const std::string& Bytes) : B(Bytes) {
+        if (B.size() < 512 || std::memcmp(B.data(), kCompoundSignature, 8) != 0)
+            throw ESheetError("The file is not a workbook");
+        const uint16_t shift = U16(B, 0x1E);
+        if (shift != 9 && shift != 12) throw ESheetError("The workbook's sector size is damaged");
+        FSector = size_t(1) << shift;
+        FMiniCutoff = U32(B, 0x38);
+        // The sector table, from the header's list and the chain of further lists.
+        const size_t perSector = FSector / 4;
+        std::vector<uint32_t> fatSectors;
+        const uint32_t fatCount = U32(B, 0x2C);
+        if (fatCount > Sectors()) throw ESheetError("The workbook's sector table is damaged");
+        for (size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(U32(B, 0x4C + 4 * i));
+        uint32_t difat = U32(B, 0x44);
+        for (size_t guard = 0; fatSectors.size() < fatCount; ++guard) {
+            if (guard > Sectors() || difat >= Sectors()) throw ESheetError("The workbook's sector table is damaged");
+            const size_t at = Offset(difat);
+            for (size_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
+                fatSectors.push_back(U32(B, at + 4 * i));
+            difat = U32(B, at + 4 * (perSector - 1));
+        }
+        for (const uint32_t s : fatSectors) {
+            if (s >= Sectors()) throw ESheetError("The workbook's sector table is damaged");
+            const size_t at = Offset(s);
+            for (size_t i = 0; i < perSector; ++i) FFat.push_back(U32(B, at + 4 * i));
+        }
+        const std::string dir = Chain(FFat, U32(B, 0x30), SIZE_MAX, false);
+        if (dir.size() < 128) throw ESheetError("The workbook's directory is damaged");
+        FRootStart = U32(dir, 0x74);
+        FRootSize = U32(dir, 0x78);
+        for (size_t at = 0; at + 128 <= dir.size(); at += 128) {
+            const uint16_t nameBytes = U16(dir, at + 0x40);
+            if (dir[at + 0x42] != 2 || nameBytes < 2 || nameBytes > 64) continue;
+            std::string name;
+            for (size_t i = 0; i + 2 < nameBytes; i += 2) name += char(U16(dir, at + i) & 0x7F);
+            if (name == "Workbook" || name == "Book") {
+                FStreamStart = U32(dir, at + 0x74);
+                FStreamSize = U32(dir, at + 0x78);
+                FFound = true;
+                if (name == "Workbook") break;
+            }
+        }
+        if (!FFound) throw ESheetError("The file holds no workbook");
+    }
+
+    std::string WorkbookStream() const {
+        if (FStreamSize >= FMiniCutoff) return Chain(FFat, FStreamStart, FStreamSize, false);
+        // Small streams lie in the mini stream, in its own table of 64-byte sectors.
+        std::vector<uint32_t> miniFat;
+        const std::string table = Chain(FFat, U32(B, 0x3C), SIZE_MAX, false);
+        for (size_t i = 0; i + 4 <= table.size(); i += 4) miniFat.push_back(U32(table, i));
+        FMini = Chain(FFat, FRootStart, FRootSize, false);
+        return Chain(miniFat, FStreamStart, FStreamSize, true);
+    }
+
+private:
+    size_t Sectors() const { return B.size() / FSector; }
+    size_t Offset(uint32_t Sector) const { return (size_t(Sector) + 1) * FSector; }
+
+    // The bytes of a chain of sectors, at most Size of them; a loop or a sector outside the
+    // file is damage.
+    std::string Chain(const std::vector<uint32_t>& Table, uint32_t First, size_t Size, bool Mini) const {
+        const size_t unit = Mini ? 64 : FSector;
+        const std::string& from = Mini ? FMini : B;
+        std::string out;
+        uint32_t s = First;
+        for (size_t steps = 0; s != 0xFFFFFFFE && out.size() < Size; ++steps) {
+            if (s >= Table.size() || steps > Table.size()) throw ESheetError("The workbook's sector chains are damaged");
+            const size_t at = Mini ? size_t(s) * unit : Offset(s);
+            if (at + unit > from.size()) throw ESheetError("The workbook is cut short");
+            out.append(from, at, unit);
+            s = Table[s];
+        }
+        if (Size != SIZE_MAX) {
+            if (out.size() < Size) throw ESheetError("The workbook is cut short");
+            out.resize(Size);
+        }
+        return out;
+    }
+
+    const std::string& B;
+    size_t FSector = 512;
+    uint32_t FMiniCutoff = 4096, FRootStart = 0, FRootSize = 0, FStreamStart = 0, FStreamSize = 0;
+    bool FFound = false;
+    std::vector<uint32_t> FFat;
+    mutable std::string FMini;
+};
+
+// Refuses a workbook whose sheets claim far more cells than its bytes could describe, as a
+// sheet of the .xlsx reader whose cells lie too far apart is refused.
+void CheckStatedSizes(const std::string& Bytes) {
+    const std::string stream = TCompoundFile(Bytes).WorkbookStream();
+    const uint64_t allowed = std::max<uint64_t>(uint64_t(1) << 20, uint64_t(Bytes.size()) * 64);
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const uint16_t id = U16(stream, at), len = U16(stream, at + 2);
+        if (id == 0x0200) {
+            uint64_t rows = 0, cols = 0;
+            if (len >= 14) rows = U32(stream, at + 8), cols = U16(stream, at + 14);
+            else if (len >= 10) rows = U16(stream, at + 6), cols = U16(stream, at + 10);
+            if (rows * cols > allowed) throw ESheetError("A sheet of the workbook claims far more cells than it holds");
+        }
+        at += 4 + size_t(len);
+    }
+}
+
+// freexl's reading runs in a child process: a damaged file can make it read past its own
+// buffers, and what goes wrong there must end as a refused workbook, never harm the caller.
+// The child sends what it read through a pipe as tagged records.
+enum : char { kSheetTag = 'S', kNumberTag = 'N', kTextTag = 'T', kErrorTag = 'X', kEndTag = 'Z' };
+
+class TPipeWriter {
+public:
+    explicit TPipeWriter(int Fd) : FFd(Fd) {}
+    void Tag(char T) { Put(&T, 1); }
+    void U32(uint32_t V) { Put(&V, sizeof V); }
+    void Number(double V) { Put(&V, sizeof V); }
+    void Text(const char* S) {
+        const size_t n = std::strlen(S);
+        U32(uint32_t(n));
+        Put(S, n);
+    }
+    void Flush() {
+        for (size_t done = 0; done < FBuf.size();) {
+            const ssize_t n = write(FFd, FBuf.data() + done, FBuf.size() - done);
+            if (n <= 0) _exit(2);
+            done += size_t(n);
+        }
+        FBuf.clear();
+    }
+
+private:
+    void Put(const void* P, size_t N) {
+        FBuf.append(static_cast<const char*>(P), N);
+        if (FBuf.size() >= 65536) Flush();
+    }
+    int FFd;
+    std::string FBuf;
+};
+
+void ReadInChild(const std::string& FileName, TPipeWriter& Out) {
+    TXlsHandle xls;
+    const int rc = freexl_open(FileName.c_str(), &xls.Handle);
+    Check(rc, "its structure");
+    unsigned int password = 0, sheets = 0;
+    Check(freexl_get_info(xls.Handle, FREEXL_BIFF_PASSWORD, &password), "its header");
+    if (password != FREEXL_BIFF_PLAIN) throw ESheetError("The workbook is protected by a password");
+    Check(freexl_get_info(xls.Handle, FREEXL_BIFF_SHEET_COUNT, &sheets), "its sheet list");
+    if (sheets == 0) throw ESheetError("The workbook has no sheet");
+    if (sheets > 4096) throw ESheetError("The workbook holds too many sheets");
+    for (unsigned s = 0; s < sheets; ++s) {
+        const char* name = nullptr;
+        Check(freexl_get_worksheet_name(xls.Handle, static_cast<unsigned short>(s), &name), "a sheet's name");
+        Out.Tag(kSheetTag);
+        Out.Text(name ? name : "");
+        Check(freexl_select_active_worksheet(xls.Handle, static_cast<unsigned short>(s)), "a sheet");
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        Check(freexl_worksheet_dimensions(xls.Handle, &rows, &cols), "a sheet's size");
+        if (rows > unsigned(kSheetMaxRows) || cols > kSheetMaxCols) throw ESheetError("A sheet of the workbook is damaged");
+        for (unsigned r = 0; r < rows; ++r)
+            for (unsigned c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                Check(freexl_get_cell_value(xls.Handle, r, static_cast<unsigned short>(c), &v), "a cell");
+                switch (v.type) {
+                    case FREEXL_CELL_INT:
+                    case FREEXL_CELL_DOUBLE:
+                        Out.Tag(kNumberTag);
+                        Out.U32(r);
+                        Out.U32(c);
+                        Out.Number(v.type == FREEXL_CELL_INT ? v.value.int_value : v.value.double_value);
+                        break;
+                    case FREEXL_CELL_TEXT:
+                    case FREEXL_CELL_SST_TEXT:
+                    case FREEXL_CELL_DATE:
+                    case FREEXL_CELL_DATETIME:
+                    case FREEXL_CELL_TIME:
+                        // Dates come as their ISO texts, which is how they are kept.
+                        if (!v.value.text_value || !*v.value.text_value) break;
+                        Out.Tag(kTextTag);
+                        Out.U32(r);
+                        Out.U32(c);
+                        Out.Text(v.value.text_value);
+                        break;
+                    default: break;
+                }
+            }
+    }
+}
+
+// Runs the reading in a child and collects what it sends, at most Limit bytes and with a
+// pause of at most a minute between two pieces.
+std::string ReadThroughChild(const std::string& FileName, size_t Limit) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw ESheetError("The workbook cannot be read: no pipe");
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        throw ESheetError("The workbook cannot be read: no process");
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        // Reports of a read gone wrong stay in the child.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2);
+        TPipeWriter out(fds[1]);
+        try {
+            ReadInChild(FileName, out);
+            out.Tag(kEndTag);
+        } catch (const ESheetError& E) {
+            out.Tag(kErrorTag);
+            out.Text(WideToUtf8(E.GetMessage()).c_str());
+        } catch (...) {
+            _exit(1);
+        }
+        out.Flush();
+        _exit(0);
+    }
+    close(fds[1]);
+    TFd in{fds[0]};
+    std::string got;
+    bool stopped = false;
+    char buf[65536];
+    for (;;) {
+        pollfd p{in.Fd, POLLIN, 0};
+        const int ready = poll(&p, 1, 60000);
+        if (ready < 0 && errno == EINTR) continue;
+        const ssize_t n = ready > 0 ? read(in.Fd, buf, sizeof buf) : -1;
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) break;
+        if (n < 0 || got.size() + size_t(n) > Limit) {
+            kill(pid, SIGKILL);
+            stopped = true;
+            break;
+        }
+        got.append(buf, size_t(n));
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (stopped) throw ESheetError("The workbook reads to more than it can hold");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw ESheetError("The workbook is damaged");
+    return got;
+}
+
+// Reads what the child sent; anything out of shape is damage.
+class TPipeReader {
+public:
+    explicit TPipeReader(const std::string& Data) : D(Data) {}
+    bool AtEnd() const { return FAt >= D.size(); }
+    char Tag() { return *Take(1); }
+    uint32_t U32() {
+        uint32_t v;
+        std::memcpy(&v, Take(sizeof v), sizeof v);
+        return v;
+    }
+    double Number() {
+        double v;
+        std::memcpy(&v, Take(sizeof v), sizeof v);
+        return v;
+    }
+    std::string Text() {
+        const uint32_t n = U32();
+        return std::string(Take(n), n);
+    }
+
+private:
+    const char* Take(size_t N) {
+        if (N > D.size() - FAt) throw ESheetError("The workbook is damaged");
+        const char* p = D.data() + FAt;
+        FAt += N;
+        return p;
+    }
+    const std::string& D;
+    size_t FAt = 0;
+};
+
+// The book of a file whose bytes were checked.
+std::unique_ptr<TSheetBook> ReadCheckedXls(const std::string& FileName, size_t FileSize) {
+    const std::string data =
+        ReadThroughChild(FileName, std::max<size_t>(size_t(64) << 20, std::min<size_t>(FileSize, size_t(1) << 30) * 64));
+    auto book = std::make_unique<TSheetBook>();
+    // Its formats, formulas and anything else freexl does not give are not carried: such a
+    // book is never written back over the file.
+    book->CarriesAll = false;
+    std::set<std::string> names;
+    TSheetData* sheet = nullptr;
+    TPipeReader in(data);
+    for (bool ended = false; !ended;) {
+        if (in.AtEnd()) throw ESheetError("The workbook is damaged");
+        const char tag = in.Tag();
+        switch (tag) {
+            case kSheetTag: {
+                std::string name = in.Text();
+                if (name.empty() || !names.insert(name).second) {
+                    for (int n = int(book->Sheets.size()) + 1;; ++n)
+                        if (names.insert(name = "Sheet" + std::to_string(n)).second) break;
+                }
+                book->Sheets.push_back(std::make_unique<TSheetData>(book.get(), name));
+                sheet = book->Sheets.back().get();
+                break;
+            }
+            case kNumberTag:
+            case kTextTag: {
+                const uint32_t r = in.U32(), c = in.U32();
+                if (!sheet || r >= uint32_t(kSheetMaxRows) || c >= uint32_t(kSheetMaxCols))
+                    throw ESheetError("The workbook is damaged");
+                TSheetCell cell;
+                if (tag == kNumberTag) {
+                    cell.Kind = skNumber;
+                    cell.Number = in.Number();
+                    if (!std::isfinite(cell.Number)) throw ESheetError("A number of the workbook is damaged");
+                } else {
+                    cell.Kind = skString;
+                    cell.Text = book->AddText(in.Text());
+                }
+                sheet->Cell(int32_t(r), int32_t(c)) = cell;
+                break;
+            }
+            case kErrorTag: throw ESheetError(in.Text());
+            case kEndTag: ended = true; break;
+            default: throw ESheetError("The workbook is damaged");
+        }
+    }
+    if (book->Sheets.empty()) throw ESheetError("The workbook has no sheet");
+    return book;
+}
+
+}  // namespace
+
+std::unique_ptr<TSheetBook> ReadXlsFile(const std::string& FileName) {
+    const std::string bytes = ReadSheetFileBytes(FileName);
+    CheckStatedSizes(bytes);
+    return ReadCheckedXls(FileName, bytes.size());
+}
+
+std::unique_ptr<TSheetBook> ReadXlsBytes(const void* Data, size_t Size) {
+    CheckStatedSizes(std::string(static_cast<const char*>(Data), Size));
+    // freexl reads files only: the bytes go to an anonymous file in memory.
+    TFd fd{memfd_create("tarvex-xls", MFD_CLOEXEC)};
+    if (fd.Fd < 0) throw ESheetError("No room for the workbook's bytes");
+    for (size_t done = 0; done < Size;) {
+        const ssize_t n = write(fd.Fd, static_cast<const char*>(Data) + done, Size - done);
+        if (n <= 0) throw ESheetError("No room for the workbook's bytes");
+        done += size_t(n);
+    }
+    return ReadCheckedXls("/proc/self/fd/" + std::to_string(fd.Fd), Size);
+}
+
+std::unique_ptr<TSheetBook> ReadWorkbookFile(const std::string& FileName) {
+    const std::string bytes = ReadSheetFileBytes(FileName);
+    if (bytes.size() < sizeof kCompoundSignature || std::memcmp(bytes.data(), kCompoundSignature, 8) != 0)
+        return ReadXlsxBytes(bytes.data(), bytes.size());
+    CheckStatedSizes(bytes);
+    return ReadCheckedXls(FileName, bytes.size());
+}
+
+}  // namespace tarvex

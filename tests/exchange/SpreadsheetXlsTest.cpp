@@ -1,0 +1,122 @@
+// Import of older binary workbooks (.xls), written in the test by python3-xlwt: texts and
+// numbers of any sheet, the kind of file told by its bytes, damaged files refused.
+#include <gtest/gtest.h>
+
+#include "SpreadsheetFixture.h"
+#include "cells/CellInfo.h"
+#include "platform/sheet/SheetModel.h"
+
+namespace tarvex::test {
+namespace {
+
+class SpreadsheetXls : public SpreadsheetTest {
+protected:
+    void SetUp() override {
+        SpreadsheetTest::SetUp();
+        // Used area B2:D4 on the first sheet; a second sheet of one text.
+        ASSERT_TRUE(Python(R"py(
+import sys, datetime, xlwt
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Ledger")
+ws.write(1, 1, "Item"); ws.write(1, 2, "Qty"); ws.write(1, 3, "Price")
+ws.write(2, 1, "茶叶"); ws.write(2, 2, 12); ws.write(2, 3, 3.25)
+ws.write(3, 1, "rice"); ws.write(3, 2, -4); ws.write(3, 3, 1e-3)
+other = wb.add_sheet("Other")
+other.write(0, 0, "second sheet")
+wb.save(sys.argv[1] + "/book.xls")
+)py"));
+        Good = ReadAll(File("book.xls"));
+        ASSERT_GT(Good.size(), 512u);
+    }
+    WideString Text(Integer R, Integer C) { return Grid->GetCellText(R, C); }
+    std::string Good;
+};
+
+TEST_F(SpreadsheetXls, TextsAndNumbersOfTheUsedAreaArrive) {
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("book.xls"), nullptr));
+    // The used area counts from A1, as for any workbook.
+    EXPECT_EQ(Grid->GetRows(), 4);
+    EXPECT_EQ(Grid->GetCols(), 4);
+    const struct {
+        Integer Row, Col;
+        const char16_t* Text;
+    } cells[] = {{0, 0, u""},     {1, 1, u"Item"}, {2, 1, u"茶叶"}, {2, 2, u"12"},
+                 {2, 3, u"3.25"}, {3, 2, u"-4"},   {3, 3, u"0.001"}};
+    for (const auto& c : cells) EXPECT_EQ(Text(c.Row, c.Col), c.Text) << c.Row << "," << c.Col;
+}
+
+TEST_F(SpreadsheetXls, AnySheetAndRectangle) {
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("book.xls"), 0, 0, -1, -1, 1, nullptr));
+    EXPECT_EQ(Grid->GetRows(), 1);
+    EXPECT_EQ(Text(0, 0), u"second sheet");
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("book.xls"), 2, 2, 3, 3, 0, nullptr));
+    EXPECT_EQ(Grid->GetRows(), 2);
+    EXPECT_EQ(Grid->GetCols(), 2);
+    EXPECT_EQ(Text(0, 0), u"12");
+    EXPECT_EQ(Text(1, 1), u"0.001");
+}
+
+TEST_F(SpreadsheetXls, TheKindOfWorkbookIsToldByItsBytesNotItsName) {
+    std::ofstream(File("named-wrongly.xlsx"), std::ios::binary) << Good;
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("named-wrongly.xlsx"), nullptr));
+    EXPECT_EQ(Text(2, 1), u"茶叶");
+    Grid->SetRows(1);
+    Grid->SetCols(1);
+    Grid->Cells(0, 0)->SetText(u"xlsx");
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("real.xlsx"), nullptr));
+    std::filesystem::rename(File("real.xlsx"), File("real.xls"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("real.xls"), nullptr));
+    EXPECT_EQ(Text(0, 0), u"xlsx");
+}
+
+// The book read from an .xls does not carry its formats: an export into it is refused and
+// the file stays as it was.
+TEST_F(SpreadsheetXls, AnExportIntoAnXlsLeavesItAlone) {
+    Grid->SetRows(1);
+    Grid->SetCols(1);
+    Grid->Cells(0, 0)->SetText(u"x");
+    EXPECT_FALSE(Grid->ExportToExcel(WFile("book.xls"), nullptr));
+    EXPECT_EQ(ReadAll(File("book.xls")), Good);
+}
+
+TEST_F(SpreadsheetXls, DamagedFilesAreRefusedAndTheGridKept) {
+    auto flipped = [&](size_t From, size_t Step) {
+        std::string b = Good;
+        for (size_t i = From; i < b.size(); i += Step) b[i] = char(b[i] ^ 0xA5);
+        return b;
+    };
+    struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"signature-only.xls", Good.substr(0, 8)},
+        {"header-only.xls", Good.substr(0, 512)},
+        {"half.xls", Good.substr(0, Good.size() / 2)},
+        {"tail-cut.xls", Good.substr(0, Good.size() - 100)},
+        {"header-damaged.xls", flipped(8, 13)},
+    };
+    Grid->SetRows(2);
+    Grid->SetCols(2);
+    for (const auto& c : cases) {
+        std::ofstream(File(c.Name), std::ios::binary) << c.Bytes;
+        Grid->Cells(0, 0)->SetText(u"keep");
+        EXPECT_FALSE(Grid->ImportFromExcel(WFile(c.Name), nullptr)) << c.Name;
+        EXPECT_EQ(Grid->GetRows(), 2) << c.Name;
+        EXPECT_EQ(Text(0, 0), u"keep") << c.Name;
+        EXPECT_THROW(ReadXlsBytes(c.Bytes.data(), c.Bytes.size()), ESheetError) << c.Name;
+    }
+    // Damage inside the cells' records either fails cleanly or gives a book whose cells are sound.
+    for (size_t from = 512; from < Good.size(); from += 97) {
+        const std::string b = flipped(from, 211);
+        try {
+            auto book = ReadXlsBytes(b.data(), b.size());
+            for (const auto& s : book->Sheets)
+                for (size_t r = 0; r < s->RowCount(); ++r)
+                    for (const TSheetCell& cell : s->Row(int32_t(r))) EXPECT_LT(cell.Style, book->StyleCount());
+        } catch (const ESheetError&) {
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvex::test

@@ -1,0 +1,99 @@
+// Pies, chords and arcs of an ellipse, colour blends, and the masking pattern copy: drawn,
+// and recorded by a metafile that plays them back the same.
+#include <gtest/gtest.h>
+
+#include "GdiTestUtil.h"
+#include "platform/gdi/Metafile.h"
+
+namespace tarvex {
+namespace {
+
+using test::TCanvasDC;
+using test::kBlack;
+using test::kBlue;
+using test::kRed;
+using test::kWhite;
+
+// A red pie of the box (10,10)-(90,90) from three o'clock to twelve, black outline.
+void QuarterPie(HDC DC, BOOL (*Shape)(HDC, int, int, int, int, int, int, int, int)) {
+    HBRUSH red = CreateSolidBrush(kRed);
+    HGDIOBJ oldBrush = SelectObject(DC, red);
+    HGDIOBJ oldPen = SelectObject(DC, GetStockObject(BLACK_PEN));
+    Shape(DC, 10, 10, 90, 90, 90, 50, 50, 10);
+    SelectObject(DC, oldBrush);
+    SelectObject(DC, oldPen);
+    DeleteObject(red);
+}
+
+TEST(Arcs, APieFillsItsSliceCounterClockwise) {
+    TCanvasDC c(100, 100);
+    QuarterPie(c.DC, Pie);
+    EXPECT_EQ(c.At(65, 35), kRed);    // inside the upper-right quarter
+    EXPECT_EQ(c.At(35, 35), kWhite);  // the other quarters stay
+    EXPECT_EQ(c.At(65, 65), kWhite);
+    EXPECT_GT(c.Count(kBlack, {48, 30, 52, 31}), 0);  // the vertical radius
+}
+
+TEST(Arcs, AChordCutsAlongItsLineAndAnArcOnlyStrokes) {
+    TCanvasDC c(100, 100);
+    QuarterPie(c.DC, Chord);
+    EXPECT_EQ(c.At(75, 25), kRed);    // between the curve and the chord
+    EXPECT_EQ(c.At(60, 40), kWhite);  // inside the chord line: not filled
+    TCanvasDC a(100, 100);
+    QuarterPie(a.DC, Arc);
+    EXPECT_EQ(a.Count(kRed), 0);
+    EXPECT_GT(a.Count(kBlack), 50);
+    EXPECT_EQ(a.At(50, 10), kBlack);
+}
+
+TEST(Gradient, RectanglesBlendFromTheFirstVertexToTheSecond) {
+    TCanvasDC c(100, 20);
+    TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0}, {100, 20, 0, 0, 0xFF00, 0}};
+    GRADIENT_RECT r{0, 1};
+    ASSERT_TRUE(GradientFill(c.DC, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_GT(GetRValue(c.At(2, 10)), 240);
+    EXPECT_GT(GetBValue(c.At(97, 10)), 240);
+    COLORREF mid = c.At(50, 10);
+    EXPECT_NEAR(GetRValue(mid), 128, 12);
+    EXPECT_NEAR(GetBValue(mid), 128, 12);
+    GRADIENT_RECT bad{0, 2};
+    EXPECT_FALSE(GradientFill(c.DC, v, 2, &bad, 1, GRADIENT_FILL_RECT_V));
+}
+
+TEST(Gradient, TrianglesShadeBetweenTheirCorners) {
+    TCanvasDC c(100, 100);
+    TRIVERTEX v[3] = {{0, 0, 0xFF00, 0, 0, 0}, {99, 0, 0xFF00, 0, 0, 0}, {0, 99, 0xFF00, 0, 0, 0}};
+    GRADIENT_TRIANGLE t{0, 1, 2};
+    ASSERT_TRUE(GradientFill(c.DC, v, 3, &t, 1, GRADIENT_FILL_TRIANGLE));
+    EXPECT_EQ(c.At(10, 10), kRed);
+    EXPECT_EQ(c.At(90, 90), kWhite);
+}
+
+TEST(Arcs, AMetafileRecordsAndPlaysTheShapes) {
+    HDC m = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    QuarterPie(m, Pie);
+    TRIVERTEX v[2] = {{0, 95, 0, 0, 0xFF00, 0}, {100, 100, 0, 0, 0xFF00, 0}};
+    GRADIENT_RECT r{0, 1};
+    GradientFill(m, v, 2, &r, 1, GRADIENT_FILL_RECT_V);
+    // The pattern copy that keeps only where the pattern is set (DPa).
+    HBRUSH black = CreateSolidBrush(kBlack);
+    HGDIOBJ old = SelectObject(m, black);
+    PatBlt(m, 0, 0, 5, 5, 0x00A000C9);
+    SelectObject(m, old);
+    DeleteObject(black);
+    HENHMETAFILE h = CloseEnhMetaFile(m);
+    ASSERT_TRUE(h);
+    TCanvasDC c(100, 100);
+    ENHMETAHEADER head{};
+    GetEnhMetaFileHeader(h, sizeof head, &head);
+    RECT bounds{head.rclBounds.left, head.rclBounds.top, head.rclBounds.right + 1, head.rclBounds.bottom + 1};
+    PlayEnhMetaFile(c.DC, h, &bounds);
+    EXPECT_EQ(c.At(65, 35), kRed);
+    EXPECT_EQ(c.At(35, 35), kWhite);
+    EXPECT_EQ(c.At(50, 97), kBlue);
+    EXPECT_EQ(c.At(2, 2), kBlack);
+    DeleteEnhMetaFile(h);
+}
+
+}  // namespace
+}  // namespace tarvex
