@@ -179,7 +179,8 @@ bool TCustomRyxGrid::ValidateName(TComponent* AComponent, const WideString& ANam
 }
 
 bool TCustomRyxGrid::NameTaken(const WideString& AName) {
-    if (AName.empty() || !ValidateName(this, AName)) return false;
+    // Chart controls belong to their charts, not to the owner chain: their names are asked apart.
+    if (AName.empty() || (!ValidateName(this, AName) && FindChart(AName) < 0)) return false;
     MessageBox(Format(SDuplicateOleName(), {AName}), SErrorCaption(), MB_ICONINFORMATION);
     return true;
 }

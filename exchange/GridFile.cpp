@@ -468,6 +468,8 @@ void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
         UpdateScrollRange();
         CalViewRegion();
         if (FShowPagesLine) GetPages();
+        // The objects read go to their cells in the layout now complete.
+        UpdateControlPos();
     }
     if (FTopPanel) FTopPanel->Invalidate();
     if (FLeftPanel) FLeftPanel->Invalidate();

@@ -877,6 +877,17 @@ void TWinControl::Dispatch(TMessage& Message) {
     }
     switch (Message.Msg) {
         case WM_PAINT: { TWMPaint m(Message); WMPaint(m); return; }
+        case WM_PRINTCLIENT:
+            // Painting into a given DC (PaintTo, printing): the paint handler on that DC.
+            if (Message.LParam & PRF_CLIENT) {
+                TMessage paint = Message;
+                paint.Msg = WM_PAINT;
+                TWMPaint m(paint);
+                WMPaint(m);
+                Message.Result = 0;
+                return;
+            }
+            break;
         case WM_SIZE: { TWMSize m(Message); WMSize(m); return; }
         case WM_MOVE: { TWMMove m(Message); WMMove(m); return; }
         case WM_WINDOWPOSCHANGED: { TWMWindowPosMsg m(Message); WMWindowPosChanged(m); return; }

@@ -2,6 +2,7 @@
 // drawn, saved back, and edited beside the sheet of its points.
 #include <gtest/gtest.h>
 
+#include "cells/CellInfo.h"
 #include "embedded/ChartObject.h"
 #include "embedded/OleContainer.h"
 #include "embedded/RyxChart.h"

@@ -260,7 +260,7 @@ TEST_F(GridObjectsTest, AGridWithPicturesAndAChartReloadsTheSame) {
     chart->GetChart()->SetBounds(chart->GetChart()->GetLeft(), chart->GetChart()->GetTop(), 240, 150);
     Grid->SetChartPos(chart, Grid->AnchorRect(6, 2).Left + 5, Grid->AnchorRect(6, 2).Top + 2);
     TMemoryStream s;
-    Grid->SaveToStream(&s, true, false);
+    Grid->SaveToStream(&s, false, true);
 
     auto* other = MakeGrid(Form);
     s.SetPosition(0);
@@ -278,7 +278,7 @@ TEST_F(GridObjectsTest, AGridWithPicturesAndAChartReloadsTheSame) {
     EXPECT_EQ(back->GetChart()->GetTop(), other->AnchorRect(6, 2).Top + 2);
 
     TMemoryStream again;
-    other->SaveToStream(&again, true, false);
+    other->SaveToStream(&again, false, true);
     ASSERT_EQ(again.GetSize(), s.GetSize());
     EXPECT_EQ(std::memcmp(again.GetMemory(), s.GetMemory(), size_t(s.GetSize())), 0);
 }

@@ -162,6 +162,10 @@ TEST_F(OleContainerTest, ThePictureDrawsInsideTheBorderAndHatchesWhileOpen) {
 TEST_F(OleContainerTest, ScaleKeepsTheRatioAndAZeroExtentDrawsUnscaled) {
     Ole->CreateObjectFromFile(ColourBmp("wide.bmp", 400, 100, 0x00FF00), false);
     Ole->SetBorderStyle(bsNone);
+    // A new object takes the control's size as its extent: given one of four to one here.
+    Ole->GetOleObjectInterface()->SetExtent(DVASPECT_CONTENT, {PixelsToHimetric(400, OleScreenPixelsPerInchX()),
+                                                               PixelsToHimetric(100, OleScreenPixelsPerInchY())});
+    Ole->UpdateObject();
     Ole->SetSizeMode(smScale);
     // 200 x 50 centred in 200 x 150: rows 50..99.
     EXPECT_EQ(Pixel(100, 75), 0x00FF00);

@@ -113,8 +113,10 @@ TEST_F(PrintObjectsTest, TheHandlerLeavesControlsAndChartsOutButNotOleObjects) {
 
 TEST_F(PrintObjectsTest, AtFullZoomAControlOutsideTheRegionIsNotRecorded) {
     auto* far = new TColourControl(Form);
+    far->SetBounds(0, 0, 30, 20);
     Grid->InsertUserControl(far, 11, 5, false);
     auto* near = new TColourControl(Form);
+    near->SetBounds(0, 0, 30, 20);
     Grid->InsertUserControl(near, 0, 0, false);
     headless::Pump();
     far->Painted = near->Painted = 0;
