@@ -1,7 +1,7 @@
 // OLE objects: a compound file of 10 MB (ten streams of 1 MB) read and committed; a 5 MB
 // picture object through its compound file (saved into a container's object stream and
-// loaded back, MB/s of the stream); a grid with 100 picture objects saved to and loaded from
-// a grid file.
+// loaded back, MB/s of the stream); a grid with 100 picture objects and 100 charts saved to
+// and loaded from a grid file, and paged at 1080p.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "embedded/PlacedObjects.h"
+#include "embedded/RyxChart.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/gdi/ImageCodecs.h"
@@ -83,32 +84,62 @@ void PictureObject5MB(benchmark::State& state) {
 }
 BENCHMARK(PictureObject5MB)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// 100 pictures and 100 charts over 400 rows of a grid on a 1080p form.
+struct TObjectSheet {
+    std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+    TRyxGrid* Grid;
+    TObjectSheet() {
+        Form->SetBounds(0, 0, 1920, 1080);
+        Grid = new TRyxGrid(Form.get());
+        Grid->SetParent(Form.get());
+        Grid->SetBounds(0, 0, 1900, 1060);
+        Grid->SetRows(400);
+        Grid->SetCols(10);
+        const WideString picture = PictureFile(30000);
+        for (int i = 0; i < 100; ++i) {
+            Grid->InsertOleObject(i * 4, i % 10, WideString(), false)->CreateObjectFromFile(picture, false);
+            TRyxChart* chart = Grid->InsertChart(WideString(), i * 4 + 2, (i + 5) % 10, false);
+            chart->SetWidth(160);
+            chart->SetHeight(100);
+            TRyxSeries* bars = chart->AddSeries(stVertBar);
+            for (int k = 0; k < 6; ++k) bars->Add(1 + (i * 7 + k * 3) % 10);
+        }
+        Form->Show();
+        headless::Pump();
+    }
+};
+
 void GridWith100Objects(benchmark::State& state) {
     const bool load = state.range(0) != 0;
-    auto form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(0, 0, 1920, 1080);
-    auto* grid = new TRyxGrid(form.get());
-    grid->SetParent(form.get());
-    grid->SetBounds(0, 0, 1900, 1060);
-    grid->SetRows(400);
-    grid->SetCols(10);
-    const WideString picture = PictureFile(30000);
-    for (int i = 0; i < 100; ++i) grid->InsertOleObject(i * 4, i % 10, WideString(), false)->CreateObjectFromFile(picture, false);
+    TObjectSheet sheet;
     TMemoryStream file;
-    grid->SaveToStream(&file, true, false);
-    auto* other = new TRyxGrid(form.get());
-    other->SetParent(form.get());
+    sheet.Grid->SaveToStream(&file, false, true);
+    auto* other = new TRyxGrid(sheet.Form.get());
+    other->SetParent(sheet.Form.get());
     for (auto _ : state) {
         if (load) {
             file.SetPosition(0);
             other->LoadFromStream(&file);
         } else {
             TMemoryStream s;
-            grid->SaveToStream(&s, true, false);
+            sheet.Grid->SaveToStream(&s, false, true);
         }
     }
     state.counters["file KB"] = double(file.GetSize()) / 1024;
 }
 BENCHMARK(GridWith100Objects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Paging that grid a screen at a time: every object put back at its cell and the window
+// painted, per step.
+void GridObjectsPaging(benchmark::State& state) {
+    TObjectSheet sheet;
+    Integer top = 0;
+    for (auto _ : state) {
+        top = (top + 40) % 360;
+        sheet.Grid->SetTopRow(top);
+        headless::Pump();
+    }
+}
+BENCHMARK(GridObjectsPaging)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -42,6 +42,19 @@ Integer IndexOfWrapped(const TObjList* List, const TControl* Control) {
     return -1;
 }
 
+// Frees every entry of List, last to first; each slot is emptied before its entry goes, so
+// none refers to a freed object while the object's own notifications run.
+template <class T>
+void FreeEntries(TObjList* List) {
+    if (!List) return;
+    for (Integer i = List->GetCount() - 1; i >= 0; --i) {
+        auto* entry = static_cast<T*>(List->Get(i));
+        List->Delete(i);
+        delete entry;
+    }
+    List->Clear();
+}
+
 // The index of the first wrapped control that has the focus; -1 when none has.
 Integer FocusedWrapped(const TObjList* List) {
     for (Integer i = 0; i < List->GetCount(); ++i) {
@@ -253,16 +266,7 @@ void TCustomRyxGrid::DeleteOleObject(Integer Index) {
 
 void TCustomRyxGrid::DeleteOleObject(const WideString& AName) { DeleteOleObject(FindOleObject(GetOleObject(AName))); }
 
-void TCustomRyxGrid::ClearOleObject() {
-    if (FOleObjectList) {
-        for (Integer i = FOleObjectList->GetCount() - 1; i >= 0; --i) {
-            TRyxOleContainer* ole = OleAt(FOleObjectList.get(), i);
-            FOleObjectList->Delete(i);
-            delete ole;
-        }
-        FOleObjectList->Clear();
-    }
-}
+void TCustomRyxGrid::ClearOleObject() { FreeEntries<TRyxOleContainer>(FOleObjectList.get()); }
 
 TRyxOleContainer* TCustomRyxGrid::ActivedOleObject() const { return GetOleObject(ActivedOleObject2()); }
 
@@ -364,15 +368,7 @@ void TCustomRyxGrid::FixUserControl(Integer Index, bool Fix) {
     if (TInnerControl* w = WrapperAt(FControlList.get(), Index)) w->Anchor().FixPosSize = Fix;
 }
 
-void TCustomRyxGrid::ClearUserControl() {
-    if (!FControlList) return;
-    for (Integer i = FControlList->GetCount() - 1; i >= 0; --i) {
-        TInnerControl* w = WrapperAt(FControlList.get(), i);
-        FControlList->Delete(i);
-        delete w;
-    }
-    FControlList->Clear();
-}
+void TCustomRyxGrid::ClearUserControl() { FreeEntries<TInnerControl>(FControlList.get()); }
 
 TWinControl* TCustomRyxGrid::ActivedUserControl() const { return GetUserControl(ActivedUserControl2()); }
 
@@ -465,16 +461,7 @@ void TCustomRyxGrid::DeleteChart(Integer Index) {
 void TCustomRyxGrid::DeleteChart(const TRyxChart* AChart) { DeleteChart(FindChart(AChart)); }
 void TCustomRyxGrid::DeleteChart(const WideString& AName) { DeleteChart(FindChart(AName)); }
 
-void TCustomRyxGrid::ClearChart() {
-    if (!FChartList) return;
-    // Each slot is emptied before its chart goes, so none refers to a freed chart.
-    for (Integer i = FChartList->GetCount() - 1; i >= 0; --i) {
-        TInnerControl* w = ChartWrapper(i);
-        FChartList->Delete(i);
-        delete w;
-    }
-    FChartList->Clear();
-}
+void TCustomRyxGrid::ClearChart() { FreeEntries<TInnerControl>(FChartList.get()); }
 
 TRyxChart* TCustomRyxGrid::ActivedChart() const { return GetChart(ActivedChart2()); }
 

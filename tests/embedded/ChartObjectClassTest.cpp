@@ -8,6 +8,7 @@
 #include "embedded/RyxChart.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
+#include "platform/ole/OleTestUtil.h"
 #include "platform/ole/OleObject.h"
 #include "platform/ole/OleStorage.h"
 #include "platform/rtl/Streams.h"
@@ -76,12 +77,7 @@ TEST_F(ChartObjectClass, DrawsItsBarsAndSavesItsStreamBack) {
     EXPECT_GT(red, 20);   // three bars cross the line
     std::vector<uint8_t> bytes;
     ASSERT_EQ(OleSaveToBytes(object.get(), bytes), S_OK);
-    std::shared_ptr<IStorage> storage;
-    std::shared_ptr<IOleObject> back;
-    ASSERT_EQ(OleLoadFromBytes(bytes, nullptr, storage, back), S_OK);
-    TGUID clsid;
-    back->GetUserClassID(clsid);
-    EXPECT_EQ(clsid, CLSID_RyxChart);
+    EXPECT_EQ(oletest::ClassOfObjectBytes(bytes), CLSID_RyxChart);
 }
 
 TEST_F(ChartObjectClass, AStorageWithoutAChartStreamIsRefused) {

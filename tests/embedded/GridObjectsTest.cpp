@@ -10,6 +10,7 @@
 #include "embedded/RyxChart.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
+#include "platform/ole/OleTestUtil.h"
 #include "platform/gdi/ImageCodecs.h"
 #include "platform/rtl/Streams.h"
 #include "platform/user/MessageBox.h"
@@ -23,22 +24,7 @@ namespace tarvex::test {
 namespace {
 
 WideString PictureFile(const std::string& Name, TColor Color) {
-    TDib dib;
-    dib.Header.biSize = 40;
-    dib.Header.biWidth = dib.Header.biHeight = 16;
-    dib.Header.biPlanes = 1;
-    dib.Header.biBitCount = 24;
-    dib.Bits.assign(size_t(dib.Stride()) * 16, 0);
-    for (int i = 0; i < 16 * 16; ++i) {
-        uint8_t* p = dib.Bits.data() + (i / 16) * dib.Stride() + (i % 16) * 3;
-        p[0] = uint8_t(Color >> 16), p[1] = uint8_t(Color >> 8), p[2] = uint8_t(Color);
-    }
-    const std::vector<uint8_t> bytes = EncodeBmp(dib);
-    const auto dir = std::filesystem::temp_directory_path() / ("tarvex-gridobjects-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / Name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return WideString(path.begin(), path.end());
+    return oletest::SolidBmpScratchFile(Name, 16, 16, Color);
 }
 
 class GridObjectsTest : public ::testing::Test {

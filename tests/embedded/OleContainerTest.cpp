@@ -10,6 +10,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/gdi/ImageCodecs.h"
 #include "platform/ole/OleDialogs.h"
+#include "platform/ole/OleTestUtil.h"
 #include "platform/ole/OleObject.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RtlConsts.h"
@@ -23,24 +24,7 @@ namespace {
 
 // A picture file of one colour in the test's scratch folder.
 WideString ColourBmp(const std::string& Name, int W, int H, TColor Color) {
-    TDib dib;
-    dib.Header.biSize = 40;
-    dib.Header.biWidth = W;
-    dib.Header.biHeight = H;
-    dib.Header.biPlanes = 1;
-    dib.Header.biBitCount = 24;
-    dib.Bits.assign(size_t(dib.Stride()) * H, 0);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            uint8_t* p = dib.Bits.data() + y * dib.Stride() + x * 3;
-            p[0] = uint8_t(Color >> 16), p[1] = uint8_t(Color >> 8), p[2] = uint8_t(Color);
-        }
-    const std::vector<uint8_t> bytes = EncodeBmp(dib);
-    const auto dir = std::filesystem::temp_directory_path() / ("tarvex-olecontainer-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / Name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return WideString(path.begin(), path.end());
+    return oletest::SolidBmpScratchFile(Name, W, H, Color);
 }
 
 // A class of the test's own with three verbs, the middle one not on the container's menu.

@@ -1,11 +1,8 @@
 // Objects put into a rich text control through its dialogs, as a user would.
 #include "RichEditFixture.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include "platform/gdi/ImageCodecs.h"
 #include "platform/ole/OleDialogs.h"
+#include "platform/ole/OleTestUtil.h"
 #include "platform/richedit/RichEditOle.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Menus.h"
@@ -13,25 +10,7 @@
 namespace tarvex::test {
 namespace {
 
-WideString PictureFile(TColor Color) {
-    TDib dib;
-    dib.Header.biSize = 40;
-    dib.Header.biWidth = dib.Header.biHeight = 24;
-    dib.Header.biPlanes = 1;
-    dib.Header.biBitCount = 24;
-    dib.Bits.assign(size_t(dib.Stride()) * 24, 0);
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 24; ++x) {
-            uint8_t* p = dib.Bits.data() + y * dib.Stride() + x * 3;
-            p[0] = uint8_t(Color >> 16), p[1] = uint8_t(Color >> 8), p[2] = uint8_t(Color);
-        }
-    const std::vector<uint8_t> bytes = EncodeBmp(dib);
-    const auto dir = std::filesystem::temp_directory_path() / ("tarvex-richobjects-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "pic.bmp").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return WideString(path.begin(), path.end());
-}
+WideString PictureFile(TColor Color) { return oletest::SolidBmpScratchFile("pic.bmp", 24, 24, Color); }
 
 class RichEditObjects : public RyxRichEditTest {
 protected:

@@ -2,11 +2,9 @@
 // each recorded at its own size and stretched over the cell it sits on.
 #include "PrintFixture.h"
 
-#include <fstream>
-
 #include "embedded/PlacedObjects.h"
 #include "embedded/RyxChart.h"
-#include "platform/gdi/ImageCodecs.h"
+#include "platform/ole/OleTestUtil.h"
 
 namespace tarvex::test {
 namespace {
@@ -33,23 +31,8 @@ protected:
     }
     // A picture object of one colour on cell (Row, Col), W x H pixels.
     TRyxOleContainer* Picture(Integer Row, Integer Col, TColor Color, Integer W, Integer H) {
-        TDib dib;
-        dib.Header.biSize = 40;
-        dib.Header.biWidth = W;
-        dib.Header.biHeight = H;
-        dib.Header.biPlanes = 1;
-        dib.Header.biBitCount = 24;
-        dib.Bits.assign(size_t(dib.Stride()) * H, 0);
-        for (Integer y = 0; y < H; ++y)
-            for (Integer x = 0; x < W; ++x) {
-                uint8_t* p = dib.Bits.data() + y * dib.Stride() + x * 3;
-                p[0] = uint8_t(Color >> 16), p[1] = uint8_t(Color >> 8), p[2] = uint8_t(Color);
-            }
-        const std::vector<uint8_t> bytes = EncodeBmp(dib);
-        const std::string path = (Folder / "pic.bmp").string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         TRyxOleContainer* ole = Grid->InsertOleObject(Row, Col, u"", false);
-        ole->CreateObjectFromFile(WideString(path.begin(), path.end()), false);
+        ole->CreateObjectFromFile(oletest::SolidBmpScratchFile("pic.bmp", W, H, Color), false);
         ole->SetBorderStyle(bsNone);
         ole->SetSizeMode(smStretch);
         ole->SetBounds(ole->GetLeft(), ole->GetTop(), W, H);

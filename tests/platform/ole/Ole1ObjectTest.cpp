@@ -24,12 +24,7 @@ TEST(Ole1Object, WrapsTheCompoundFileAndReadsItBack) {
     EXPECT_EQ(name, "Drawing.Sheet");
     EXPECT_EQ(back, native);
     // The native data is an object's compound file: it loads as the foreign object it is.
-    std::shared_ptr<IStorage> storage;
-    std::shared_ptr<IOleObject> object;
-    ASSERT_EQ(OleLoadFromBytes(back, nullptr, storage, object), S_OK);
-    TGUID clsid;
-    object->GetUserClassID(clsid);
-    EXPECT_EQ(clsid, kForeignClass);
+    EXPECT_EQ(ClassOfObjectBytes(back), kForeignClass);
 }
 
 TEST(Ole1Object, DamagedDataIsRefusedWithoutReadingPastIt) {
@@ -59,7 +54,7 @@ TEST(Ole1Object, DamagedDataIsRefusedWithoutReadingPastIt) {
 }
 
 TEST(OleDrawAspect, IconicAndBackChangesTheCacheAndTheAspect) {
-    const WideString file = WriteScratchFile("aspect.bmp", SolidBmpFile(8, 8, 0x00FF00));
+    const WideString file = SolidBmpScratchFile("aspect.bmp", 8, 8, 0x00FF00);
     std::shared_ptr<ILockBytes> bytes;
     std::shared_ptr<IStorage> storage;
     ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes), S_OK);

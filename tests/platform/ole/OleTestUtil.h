@@ -1,6 +1,8 @@
 // Helpers of the OLE layer's tests: a bitmap to draw objects on, files in a scratch folder.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,6 +111,20 @@ inline std::shared_ptr<IStorage> WindowsStyleFixture(bool WithPresentation) {
         stg->WriteStream(u"\u0002OlePres000", pres);
     }
     return stg;
+}
+
+// The class of the object that compound-file Bytes hold; GUID_NULL when they load as none.
+inline TGUID ClassOfObjectBytes(const std::vector<uint8_t>& Bytes) {
+    std::shared_ptr<IStorage> storage;
+    std::shared_ptr<IOleObject> object;
+    TGUID clsid = GUID_NULL;
+    if (OleLoadFromBytes(Bytes, nullptr, storage, object) == S_OK) object->GetUserClassID(clsid);
+    return clsid;
+}
+
+// A BMP file of one colour in the scratch folder, by its name there.
+inline WideString SolidBmpScratchFile(const std::string& Name, int W, int H, TColor Color) {
+    return WriteScratchFile(Name, SolidBmpFile(W, H, Color));
 }
 
 // The compound file of that storage, as bytes.
