@@ -597,9 +597,13 @@ void TRyxCustomRichEdit::Dispatch(TMessage& Message) {
 
 void TRyxCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TCustomMemo::MouseUp(Button, Shift, X, Y);
-    if (Button == mbRight && FPopupMenu) {
+    if (Button != mbRight) return;
+    const TPoint p = ClientToScreen(TPoint{X, Y});
+    // A selected object offers its verbs and its properties.
+    if (TComponent* menu = GetPopupMenuForContext(); menu && menu == FPopupVerbMenu.get()) {
+        FPopupVerbMenu->Popup(p.X, p.Y);
+    } else if (FPopupMenu) {
         FPopupMenu->Init();
-        TPoint p = ClientToScreen(TPoint{X, Y});
         FPopupMenu->Popup(p.X, p.Y);
     }
 }

@@ -199,9 +199,8 @@ WideString SealFile() {
                 {m - 19, 36}, {m - 5, 36}});
     c->GetBrush()->SetStyle(bsClear);
     c->GetFont()->SetName(u"宋体");
-    c->GetFont()->SetSize(8);
+    c->GetFont()->SetSize(7);
     c->GetFont()->SetColor(SealRed);
-    c->GetFont()->SetStyle(TFontStyles{fsBold});
     const WideString name = u"发票专用章";
     c->TextOut(m - c->TextWidth(name) / 2, 62, name);
     TDib dib;
@@ -239,6 +238,10 @@ void AddInvoiceObjects(TCustomRyxGrid* G) {
     // Over the stamp's place, reaching up into the row above as a seal does.
     const TRect sign = G->AnchorRect(SignRow, SealCol);
     ole->SetBounds(sign.Right - 100, sign.Bottom - 88, 84, 84);
+    // The picture's extent is its place's: it shows whole in any size mode the file comes back with.
+    ole->GetOleObjectInterface()->SetExtent(DVASPECT_CONTENT, {PixelsToHimetric(84, OleScreenPixelsPerInchX()),
+                                                               PixelsToHimetric(84, OleScreenPixelsPerInchY())});
+    ole->UpdateObject();
 }
 
 }  // namespace
