@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Types.h"
 
 namespace tarvex {
@@ -22,5 +23,10 @@ void SaveChartToStream(TRyxChart* Chart, TStream* Stream);
 // Draws the chart laid out to fill Rect of Canvas: titles, axes, series and legend are
 // placed for Rect's size, so the picture stays sharp at any zoom.
 void DrawChart(TRyxChart* Chart, TCanvas* Canvas, const TRect& Rect);
+
+// The chart as an object class of its own ("Tarvex.Chart"): its data the chart stream, its
+// Edit verb a window with the chart beside a sheet of its points. Registered on first call.
+extern const TGUID CLSID_RyxChart;
+void RegisterChartObjectClass();
 
 }  // namespace tarvex

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "cells/RyxConsts.h"
+#include "embedded/ChartObject.h"
 #include "embedded/OleDataObject.h"
+#include "embedded/OleFrame.h"
 #include "platform/ole/OleDialogs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -37,17 +39,12 @@ TPoint HimetricToPixels(const SIZEL& S) {
 }
 
 // Frees a METAFILEPICT when the scope ends (the dialogs' and the clipboard's icons).
-struct TMetaPictGuard {
-    HGLOBAL Pict;
-    ~TMetaPictGuard() {
-        if (Pict) DestroyMetaPict(Pict);
-    }
-};
 
 }  // namespace
 
 TCustomOleContainer::TCustomOleContainer(TComponent* AOwner) : TCustomControl(AOwner) {
     InitOleUnit();
+    RegisterChartObjectClass();   // charts are among the objects a container offers
     FControlStyle = TControlStyle{csClickEvents, csSetCaption, csOpaque, csDoubleClicks};
     SetBounds(FLeft, FTop, 121, 121);
     SetTabStop(true);
@@ -138,6 +135,10 @@ void TCustomOleContainer::CreateObjectFromInfo(const TCreateInfo& CreateInfo) {
 }
 
 void TCustomOleContainer::InitObject() {
+    if (!FFrameForm) {
+        FFrameForm = std::make_unique<TNewOleForm>(this);
+        FFrameForm->AddContainer(this);
+    }
     FOleObject->SetAdvise(FDrawAspect, 0, this);
     FOleObject->SetHostNames(Application() ? Application()->GetTitle() : WideString(), GetCaption());
     OleSetContainedObject(FOleObject.get(), TRUE);
@@ -159,6 +160,21 @@ void TCustomOleContainer::DestroyObject() {
     FStorage.reset();
     FLockBytes.reset();
     DestroyVerbs();
+    if (FFrameForm) {
+        FFrameForm->RemoveContainer(this);
+        FFrameForm.reset();
+    }
+}
+
+HRESULT TCustomOleContainer::CanInPlaceActivate() {
+    const bool ok = !GetComponentState().Contains(csDesigning) && GetVisible() && FAllowInPlace && !GetIconic();
+    return ok ? S_OK : S_FALSE;
+}
+
+HRESULT TCustomOleContainer::OnUIDeactivate(BOOL) {
+    if (FFrameForm) FFrameForm->ClearBorderSpace();
+    if (OnDeactivate) OnDeactivate(this);
+    return S_OK;
 }
 
 // --- Aspect and view ---------------------------------------------------------------------------
@@ -168,38 +184,11 @@ void TCustomOleContainer::SetIconic(bool Value) {
 }
 
 void TCustomOleContainer::SetDrawAspect(bool Iconic, HGLOBAL IconMetaPict) {
-    const DWORD aspect = Iconic ? DVASPECT_ICON : DVASPECT_CONTENT;
-    const DWORD advf = Iconic ? ADVF_NODATA : ADVF_PRIMEFIRST;
-    if (aspect == FDrawAspect && aspect == DVASPECT_CONTENT) return;
-    if (aspect != FDrawAspect) {
-        std::vector<std::pair<DWORD, FORMATETC>> nodes;
-        FOleObject->EnumCache(nodes);
-        for (const auto& [connection, format] : nodes)
-            if (format.dwAspect == FDrawAspect) FOleObject->Uncache(connection);
-        FORMATETC f;
-        f.dwAspect = aspect;
-        DWORD connection = 0;
-        FOleObject->Cache(f, advf, connection);
-        FDrawAspect = aspect;
-        FOleObject->SetAdvise(FDrawAspect, 0, this);
-    }
-    if (aspect == DVASPECT_ICON) {
-        TMetaPictGuard taken{nullptr};
-        if (!IconMetaPict) {
-            TGUID clsid;
-            WideString type;
-            FOleObject->GetUserClassID(clsid);
-            FOleObject->GetUserType(USERCLASSTYPE_FULL, type);
-            IconMetaPict = taken.Pict = OleGetIconOfClass(clsid, type, FALSE);
-        }
-        FORMATETC f{CF_METAFILEPICT, nullptr, DVASPECT_ICON, -1, TYMED_MFPICT};
-        STGMEDIUM m;
-        m.tymed = TYMED_MFPICT;
-        m.hGlobal = IconMetaPict;
-        FOleObject->SetData(f, m, FALSE);
-    } else {
-        UpdateObject();
-    }
+    if (!Iconic && FDrawAspect == DVASPECT_CONTENT) return;
+    const DWORD old = FDrawAspect;
+    OleCheck(OleSetDrawAspect(FOleObject.get(), Iconic, IconMetaPict, FDrawAspect));
+    if (FDrawAspect != old) FOleObject->SetAdvise(FDrawAspect, 0, this);
+    Changed();
     UpdateView();
 }
 

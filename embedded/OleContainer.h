@@ -15,6 +15,7 @@ namespace tarvex {
 
 class TStream;
 class TCustomOleContainer;
+class TNewOleForm;
 
 enum TAutoActivate : uint8_t { aaManual, aaGetFocus, aaDoubleClick };
 enum TSizeMode : uint8_t { smClip, smCenter, smScale, smStretch, smAutoSize };
@@ -110,6 +111,12 @@ public:
     // The verb pop-up menu (with an object, verbs and AutoVerbMenu), else the control's own.
     TComponent* GetVerbPopupMenu();
 
+    // The in-place frame, made when the first object is initialised.
+    TNewOleForm* GetFrameForm() const { return FFrameForm.get(); }
+    // IOleInPlaceSite: S_OK when the object may activate in place.
+    HRESULT CanInPlaceActivate();
+    HRESULT OnUIDeactivate(BOOL Undoable);
+
     // IOleClientSite
     HRESULT SaveObject() override;
     HRESULT ShowObject() override { return S_OK; }
@@ -161,6 +168,7 @@ private:
     TFormBorderStyle FBorderStyle = bsSingle;
     bool FCopyOnSave = true, FOldStreamFormat = false;
     TSizeMode FSizeMode = smClip;
+    std::unique_ptr<TNewOleForm> FFrameForm;
 };
 
 }  // namespace tarvex

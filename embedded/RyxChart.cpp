@@ -22,6 +22,12 @@ void ReplaceAdapter(std::shared_ptr<A>& Held, std::shared_ptr<A> Value, TObject*
 // --- TNewChart ----------------------------------------------------------------------------------
 TNewChart::TNewChart(TComponent* AOwner) : TChart(AOwner) {}
 
+TNewChart::~TNewChart() {
+    if (FKeptChart) FKeptChart->ControlGone();
+}
+
+void TNewChart::KeepChart(std::unique_ptr<TRyxChart> Chart) { FKeptChart = std::move(Chart); }
+
 void TNewChart::DrawTo(TCanvas* Canvas, const TRect& Rect) {
     Draw(Canvas, Rect);
     // A chart with a bevel or a border already has an edge.
@@ -288,6 +294,12 @@ void TRyxChart::WrapSeries() {
         w->BindValueLists();
         FSeriesList.Add(std::move(w));
     }
+}
+
+void TRyxChart::ControlGone() {
+    // The series wrappers point into the control's series: they go with it.
+    FSeriesList.Clear();
+    (void)FChart.release();
 }
 
 void TRyxChart::LoadFromStream(TStream* Stream) {

@@ -21,18 +21,22 @@ class TRyxChartValueList;
 class TNewChart : public TChart {
 public:
     explicit TNewChart(TComponent* AOwner);
+    ~TNewChart() override;
     bool GetDrawFrame() const { return FDrawFrame; }
     void SetDrawFrame(bool Value) { FDrawFrame = Value; }
     // Draws the chart and its frame laid out to fill Rect of Canvas.
     void DrawTo(TCanvas* Canvas, const TRect& Rect);
     // The chart object the control belongs to (set by the grid when it places it).
     TRyxChart* RyxChart = nullptr;
+    // The chart object left its grid with this control: it lives as long as the control.
+    void KeepChart(std::unique_ptr<TRyxChart> Chart);
 
 protected:
     void Paint() override;
 
 private:
     bool FDrawFrame = true;
+    std::unique_ptr<TRyxChart> FKeptChart;
 };
 
 // Adapters: counted interfaces told when they are attached to a wrapper and released.
@@ -207,6 +211,8 @@ public:
     // After the control was loaded behind the wrappers' back (the grid file): one series
     // wrapper for each series of the control.
     void WrapSeries();
+    // The chart control was destroyed elsewhere: the chart no longer frees it.
+    void ControlGone();
     void SetChartAdapter(std::shared_ptr<IChartAdapter> Value);
 
     bool GetAxisVisible() const;

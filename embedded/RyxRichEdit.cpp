@@ -2,6 +2,8 @@
 // messages, notifications, find and replace, and printing.
 #include "embedded/RyxRichEdit.h"
 
+#include "embedded/ChartObject.h"
+#include "embedded/RichEditObjects.h"
 #include <algorithm>
 #include <cstring>
 
@@ -67,6 +69,8 @@ TRichPrintTarget RichEditPrintTarget = PdfJob;
 
 TRyxCustomRichEdit::TRyxCustomRichEdit(TComponent* AOwner) : TCustomMemo(AOwner) {
     InitRichEdit();
+    FCallback = std::make_unique<TRichEditOleCallback>(this);
+    RegisterChartObjectClass();   // charts can live in the text
     FControlStyle.Exclude(csSetCaption);
     FSelAttributes = std::make_unique<TRyxTextAttributes>(this, atSelected);
     FDefAttributes = std::make_unique<TRyxTextAttributes>(this, atDefaultText);
@@ -138,6 +142,11 @@ void TRyxCustomRichEdit::CreateWnd() {
     TRichStreamFormat format = GetStreamFormat();
     TRichStreamModes mode = GetStreamMode();
     TCustomMemo::CreateWnd();   // the memo's window, with its font
+    if (FAllowObjects) {
+        Send(EM_SETOLECALLBACK, 0, LPARAM(FCallback.get()));
+        Send(EM_GETOLEINTERFACE, 0, LPARAM(&FRichEditOle));
+        UpdateHostNames();
+    }
     FDefAttributes->Assign(GetFont());
     // Chinese systems: the font takes the system's character set.
     if (GetFont()->GetCharset() != GB2312_CHARSET) GetFont()->SetCharset(GB2312_CHARSET);
@@ -194,7 +203,12 @@ void TRyxCustomRichEdit::DestroyWnd() {
     TCustomMemo::DestroyWnd();
 }
 
-void TRyxCustomRichEdit::UpdateHostNames() {}   // no object can live in the text yet
+void TRyxCustomRichEdit::UpdateHostNames() {
+    if (!HandleAllocated() || !FRichEditOle) return;
+    const AnsiString app = Application() ? Trim(WideToAnsi(Application()->GetTitle())) : AnsiString();
+    const AnsiString title = Trim(WideToAnsi(FTitle));
+    FRichEditOle->SetHostNames(app, title.empty() ? app : title);
+}
 
 void TRyxCustomRichEdit::SetAllowObjects(bool Value) {
     if (FAllowObjects == Value) return;
@@ -524,6 +538,7 @@ void TRyxCustomRichEdit::Dispatch(TMessage& Message) {
             return;
         case WM_DESTROY:
             CloseObjects();
+            FRichEditOle = nullptr;
             TCustomMemo::Dispatch(Message);
             return;
         case WM_GETDLGCODE:
@@ -582,9 +597,13 @@ void TRyxCustomRichEdit::Dispatch(TMessage& Message) {
 
 void TRyxCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TCustomMemo::MouseUp(Button, Shift, X, Y);
-    if (Button == mbRight && FPopupMenu) {
+    if (Button != mbRight) return;
+    const TPoint p = ClientToScreen(TPoint{X, Y});
+    // A selected object offers its verbs and its properties.
+    if (TComponent* menu = GetPopupMenuForContext(); menu && menu == FPopupVerbMenu.get()) {
+        FPopupVerbMenu->Popup(p.X, p.Y);
+    } else if (FPopupMenu) {
         FPopupMenu->Init();
-        TPoint p = ClientToScreen(TPoint{X, Y});
         FPopupMenu->Popup(p.X, p.Y);
     }
 }
@@ -759,11 +778,7 @@ void TRyxCustomRichEdit::ReplaceDialogReplace(TObject* Sender) {
 
 // --- Objects --------------------------------------------------------------------------------------------
 
-bool TRyxCustomRichEdit::InsertObjectDialog() { return false; }
-bool TRyxCustomRichEdit::PasteSpecialDialog() { return false; }
-bool TRyxCustomRichEdit::ObjectPropertiesDialog() { return false; }
-void TRyxCustomRichEdit::CloseObjects() {}
-TComponent* TRyxCustomRichEdit::GetPopupMenuForContext() { return GetPopupMenu(); }
+// The object operations are in embedded/RichEditObjects.cpp.
 
 // --- Printing ---------------------------------------------------------------------------------------------
 

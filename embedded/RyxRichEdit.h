@@ -18,6 +18,8 @@
 namespace tarvex {
 
 class TRyxCustomRichEdit;
+class IRichEditOle;
+class TRichEditOleCallback;
 
 // --- Process-wide state ----------------------------------------------------------------------
 using TRichEditVersion = int;   // 1 to 3
@@ -348,12 +350,17 @@ public:
     void FindDialogClose(TObject* Sender);
     void ReplaceDialogReplace(TObject* Sender);
 
-    // --- Objects (placeholders until objects can live in rich text) ---------------------------------
+    // --- Objects in the text (embedded/RichEditObjects.cpp) -----------------------------------------
     bool InsertObjectDialog();
     bool PasteSpecialDialog();
     bool ObjectPropertiesDialog();
     void CloseObjects();
+    // The context menu: the assigned one, with the selected object's verbs when AutoVerbMenu.
     TComponent* GetPopupMenuForContext();
+    void PopupVerbClick(TObject* Sender);
+    void ObjectPropsClick(TObject* Sender);
+    // The window's object interface; null without a window or when objects are not allowed.
+    IRichEditOle* GetRichEditOle() const { return FRichEditOle; }
 
     virtual void Print(const WideString& Caption);
     static void RegisterConversionFormat(const WideString& AExtension, bool APlainText, TConversionClass AConversionClass);
@@ -412,6 +419,8 @@ protected:
     std::unique_ptr<TReplaceDialog> FReplaceDialog;
     TFindDialog* FLastFind = nullptr;
     bool FAllowObjects = true;
+    IRichEditOle* FRichEditOle = nullptr;
+    std::unique_ptr<TRichEditOleCallback> FCallback;
     std::unique_ptr<TPopupMenu> FPopupVerbMenu;
     WideString FTitle;
     bool FAutoVerbMenu = true;

@@ -363,15 +363,16 @@ void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRo
         if (SaveAllRows) cells(title, n - footer, 0);
         cells(n - footer, n, SaveAllRows ? 0 : n - footer - title);
     }
-    // Objects this grid cannot show yet go back as they came, the OLE objects first.
-    for (const char* tag : {"OleD", "ChtD"})
-        for (const TKeptFrame& f : FKeptFrames)
-            if (std::memcmp(f.Tag, tag, 4) == 0) {
-                w.I32(f.Index);
-                w.I32(static_cast<int32_t>(f.Payload.size()));
-                w.Bytes(f.Payload.data(), f.Payload.size());
-                sink.Spill();
-            }
+    // The OLE objects, then the charts.
+    auto frame = [&](Integer Index, const std::string& Payload) {
+        if (Payload.empty()) return;
+        w.I32(Index);
+        w.I32(static_cast<int32_t>(Payload.size()));
+        w.Bytes(Payload.data(), Payload.size());
+        sink.Spill();
+    };
+    for (Integer k = 0; k < GetOleObjectCount(); ++k) frame(k, OleFramePayload(k));
+    for (Integer k = 0; k < GetRyxChartCount(); ++k) frame(k, ChartFramePayload(k));
     sink.Finish();
     Stream->WriteBuffer(Compress ? PackedMarker : PlainMarker, MarkerSize);
     Stream->SetSize(Stream->GetPosition());
@@ -467,6 +468,8 @@ void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
         UpdateScrollRange();
         CalViewRegion();
         if (FShowPagesLine) GetPages();
+        // The objects read go to their cells in the layout now complete.
+        UpdateControlPos();
     }
     if (FTopPanel) FTopPanel->Invalidate();
     if (FLeftPanel) FLeftPanel->Invalidate();
@@ -835,12 +838,10 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
             cell->LoadFromRecord(p, size_t(length), false, TCellInfo::rkGridFile);
             if (Version < 6 && cell->PeekFont() && cell->GetFont()->GetName() == u"MS Sans Serif")
                 cell->GetFont()->SetName(u"Arial");
-        } else if (std::memcmp(p, "OleD", 4) == 0 || std::memcmp(p, "ChtD", 4) == 0) {
-            TKeptFrame kept;
-            std::memcpy(kept.Tag, p, 4);
-            kept.Index = index;
-            kept.Payload.assign(reinterpret_cast<const char*>(p), size_t(length));
-            FKeptFrames.push_back(std::move(kept));
+        } else if (std::memcmp(p, "OleD", 4) == 0) {
+            LoadOleFrame(p, size_t(length));
+        } else if (std::memcmp(p, "ChtD", 4) == 0) {
+            LoadChartFrame(p, size_t(length));
         } else if (std::memcmp(p, "PrnD", 4) == 0 && FPrintControl) {
             // Read as the file's version, then back to the version of the read around it.
             TMemoryStream settings;

@@ -1,7 +1,7 @@
 // Chart streams: any bytes read into a chart. A broken stream ends with EReadError and
 // never reads past its data or allocates more than it holds; what loads, saved, read and
-// saved again, gives the same bytes. Drawing what a damaged stream holds is not fuzzed here
-// yet: sizes read from such a stream still overflow the layout's arithmetic.
+// saved again, gives the same bytes, and draws on a small canvas whatever sizes, counts and
+// settings it holds.
 #include <string>
 
 #include "embedded/ChartStream.h"
@@ -9,6 +9,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Graphics.h"
 
 using namespace tarvex;
 
@@ -31,6 +32,11 @@ TARVEX_FUZZ_TARGET(chart_stream) {
         return 0;
     }
     TARVEX_FUZZ_CHECK(in.GetPosition() <= in.GetSize(), "the reader went past its data");
+    {
+        TBitmap canvas;
+        canvas.SetSize(96, 64);
+        chart.DrawTo(canvas.GetCanvas(), {0, 0, 96, 64});
+    }
     const std::string once = Saved(&chart);
     TMemoryStream again;
     again.WriteBuffer(once.data(), Integer(once.size()));

@@ -338,6 +338,10 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     if (Operation != opRemove) return;
     if (AComponent == FImages) FImages = nullptr;
     if (AComponent == FPrintControl) FPrintControl = nullptr;
+    if (auto* control = dynamic_cast<TControl*>(AComponent)) {
+        TakeFocusFrom(control);
+        ForgetPlacedObject(control, true);
+    }
     ForgetDataComponent(AComponent);
 }
 

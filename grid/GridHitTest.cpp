@@ -24,10 +24,7 @@ void FindRowCol(const TCustomRyxGrid* G, const TPoint& P, Integer& ARow, Integer
 }  // namespace
 
 // The rectangle of a slot: its cell's area when the cell exists.
-static TRect SlotRect(const TCustomRyxGrid* G, Integer ARow, Integer ACol) {
-    if (TCellInfo* c = G->PeekCell(ARow, ACol)) return c->GetRect();
-    return G->GetCellRect(ARow, ACol);
-}
+static TRect SlotRect(const TCustomRyxGrid* G, Integer ARow, Integer ACol) { return G->AnchorRect(ARow, ACol); }
 
 // Clamps P into the sheet when Clamp; answers the first slot's position when P lies in its
 // rectangle, else finds the row and column. False when nothing is under P.

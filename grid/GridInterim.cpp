@@ -23,22 +23,4 @@ namespace tarvex {
 
 void TCustomRyxGrid::TitleChange(TObject*) {}
 
-// ===== Embedded objects (embedded/) ====================================================================
-
-void TCustomRyxGrid::UpdateControlPos() {}
-void TCustomRyxGrid::ClearOleObject() {
-    if (FOleObjectList) FOleObjectList->Clear();
-    std::erase_if(FKeptFrames, [](const TKeptFrame& F) { return std::memcmp(F.Tag, "OleD", 4) == 0; });
-}
-void TCustomRyxGrid::ClearChart() {
-    if (FChartList) FChartList->Clear();
-    std::erase_if(FKeptFrames, [](const TKeptFrame& F) { return std::memcmp(F.Tag, "ChtD", 4) == 0; });
-}
-void TCustomRyxGrid::ClearUserControl() {
-    if (FControlList) FControlList->Clear();
-}
-void TCustomRyxGrid::EndUpdateOle() {}
-void TCustomRyxGrid::EndUpdateUserControl() {}
-void TCustomRyxGrid::EndUpdateChart() {}
-
 }  // namespace tarvex

@@ -65,6 +65,10 @@ class TFiler;
 class TRecordReader;
 struct TCellBlockHeader;
 class TGridBodyReader;
+class TRyxOleContainer;
+class TInnerControl;
+class TRyxChart;
+struct TObjectAnchor;
 
 // --- Types --------------------------------------------------------------------------------
 
@@ -1298,14 +1302,82 @@ public:
     void DoFind(TObject* Sender);
     TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
 
-    // ===== Embedded objects (interim: GridInterim.cpp) ========================================
-    void UpdateControlPos();
+    // ===== Objects placed on the grid (embedded/GridObjects.cpp) ================================
+    // OLE objects: nil when the name is taken (after the message) or the dialog is cancelled.
+    TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
+    TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog);
+    TRyxOleContainer* GetOleObject(Integer Index) const;
+    TRyxOleContainer* GetOleObject(const WideString& AName) const;
+    Integer GetOleObjectCount() const;
+    void DeleteOleObject(Integer Index);
+    void DeleteOleObject(const WideString& AName);
     void ClearOleObject();
-    void ClearChart();
-    void ClearUserControl();
+    Integer FindOleObject(TControl* AControl) const;
+    TRyxOleContainer* ActivedOleObject() const;
+    Integer ActivedOleObject2() const;
+    void UpdateOle();
     void EndUpdateOle();
+    // User controls: any windowed control made a child of the grid, anchored like an object.
+    void InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize);
+    void InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize);
+    void AddControl(TWinControl* AControl);
+    void SetUserControlPos(TWinControl* AControl, Integer X, Integer Y);
+    void RemoveUserControl(TWinControl* AControl);
+    Integer FindUserControl(TControl* AControl) const;
+    TWinControl* GetUserControl(Integer Index) const;
+    Integer GetUserControlCount() const;
+    void FixUserControl(TWinControl* AControl, bool Fix);
+    void FixUserControl(Integer Index, bool Fix);
+    void ClearUserControl();
+    TWinControl* ActivedUserControl() const;
+    Integer ActivedUserControl2() const;
+    void UpdateUserControl();
     void EndUpdateUserControl();
+    // Charts: a chart control anchored like an object; nil when the name is taken.
+    TRyxChart* InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize);
+    TRyxChart* InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize);
+    TRyxChart* GetChart(Integer Index) const;
+    TRyxChart* GetChart(const WideString& AName) const;
+    Integer GetRyxChartCount() const;
+    Integer FindChart(const TRyxChart* AChart) const;
+    Integer FindChart(const WideString& AName) const;
+    Integer FindRyxChart(const TControl* AControl) const;
+    void SetChartPos(const TRyxChart* AChart, Integer X, Integer Y);
+    void SetChartPos(Integer Index, Integer X, Integer Y);
+    void SetChartPos(const WideString& AName, Integer X, Integer Y);
+    void FixChart(const TRyxChart* AChart, bool Fix);
+    void FixChart(Integer Index, bool Fix);
+    void FixChart(const WideString& AName, bool Fix);
+    void DeleteChart(Integer Index);
+    void DeleteChart(const TRyxChart* AChart);
+    void DeleteChart(const WideString& AName);
+    void ClearChart();
+    TRyxChart* ActivedChart() const;
+    Integer ActivedChart2() const;
+    void UpdateChart();
     void EndUpdateChart();
+    // Every object put back at its cell plus its offset.
+    void UpdateControlPos();
+    // The title panels brought to the front.
+    void ControlChange();
+    // True when AComponent or one of its owners has a component of that name.
+    static bool ValidateName(TComponent* AComponent, const WideString& AName);
+
+    // What placed objects ask of the grid: the rectangle of an anchor cell, the anchor of a
+    // client point, placing an object at its anchor, taking one in as a child, and leaving
+    // the current cell when an object is clicked.
+    TRect AnchorRect(Integer ARow, Integer ACol) const;
+    void AnchorAtPoint(TPoint P, TObjectAnchor& Anchor);
+    void PlaceObject(TWinControl* Object, TObjectAnchor& Anchor);
+    void AdoptObject(TWinControl* Object, TObjectAnchor& Anchor, bool SetParentToGrid);
+    void LeaveCellForObject();
+    // The payload of OLE object frame Index of the grid file (empty: nothing to write), and
+    // the reading of one.
+    std::string OleFramePayload(Integer Index);
+    void LoadOleFrame(const Byte* Payload, size_t Length);
+    // The same for chart frame Index.
+    std::string ChartFramePayload(Integer Index);
+    void LoadChartFrame(const Byte* Payload, size_t Length);
 
     // ===== Rows and cells bound to records (exchange/DatabaseBinding.cpp) =========================
     // A link's dataset opened (Value) or closed.
@@ -1524,6 +1596,7 @@ protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void CMControlChange(TMessage& Message) override;
     void Loaded() override;
     void Paint() override;
     void WMPaint(TWMPaint& Message) override;
@@ -1597,13 +1670,21 @@ protected:
     Integer MoveIndex(bool Cols, Integer Pos, Integer Index, Integer Other);
 
 
-    // Frames of objects this grid does not show yet ("OleD", "ChtD"), written back as read.
-    struct TKeptFrame {
-        char Tag[4];
-        Integer Index;
-        std::string Payload;
-    };
-    std::vector<TKeptFrame> FKeptFrames;
+    // Helpers of the placed objects (embedded/GridObjects.cpp).
+    TRyxOleContainer* InsertOle(const TObjectAnchor& Anchor, const WideString& AName, bool ShowDialog);
+    bool NameTaken(const WideString& AName);
+    void TakeFocusFrom(TControl* Control);
+    void RefreshObjectsOverCurrentCell(const TObjList* List, bool Wrappers);
+    void MoveWrapped(TInnerControl* W, Integer X, Integer Y);
+    TInnerControl* ChartWrapper(Integer Index) const;
+    // A new chart under AName, its control wrapped by Wrap; nil when the name is taken.
+    TRyxChart* AddChart(const WideString& AName, bool FixPosSize,
+                        const std::function<TInnerControl*(TWinControl*)>& Wrap);
+    void EndUpdateWrapped(const TObjList* List);
+    bool IsOwnChild(TControl* Control) const;
+    // A placed object that left the grid or is being destroyed loses its entry.
+    void ForgetPlacedObject(TControl* Control, bool InvalidateArea);
+
     // Helpers of the grid file (exchange/GridFile.cpp).
     void WriteGridBlock(std::string& Out, bool SaveAllRows);
     void ResetShape(Integer Rows, Integer Cols, size_t BodySize);

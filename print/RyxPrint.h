@@ -111,6 +111,12 @@ public:
     void DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcX, Integer SrcY, Integer DstX,
                  Integer DstY, double AScaleX, double AScaleY, bool Mono);
     void DrawColumnTitles(TCanvas* Canvas, const TRect& Rect, Integer X);
+    // The controls placed on the grid (user controls, charts, OLE objects) over a region:
+    // each recorded into a metafile at its own size and stretched onto the page.
+    void DrawPlacedObjects(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcX, Integer SrcY, Integer DstX,
+                           Integer DstY, double AScaleX, double AScaleY);
+    void DrawPlacedObject(TCanvas* Canvas, TWinControl* AControl, bool Offer, const TRect& View, TPoint Off,
+                          Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
     static Integer Delta(double Scale);
     Int64 ZoomValue(Integer Value) const;
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -15,7 +16,9 @@
 #include "columns/ModuleBitmaps.h"
 #include "columns/RyxColumn.h"
 #include "controls/RyxHint.h"
+#include "embedded/PlacedObjects.h"
 #include "embedded/RichEditPool.h"
+#include "embedded/RyxChart.h"
 #include "gif/GIFImage.h"
 #include "print/RyxPreview.h"
 #include "print/RyxPrint.h"
@@ -24,6 +27,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
+#include "platform/gdi/ImageCodecs.h"
 #include "platform/user/Clock.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Synch.h"
@@ -175,6 +179,73 @@ const TItem Items[invoice::ItemCount] = {
     {u"硒鼓", u"原装", 8, 359.90, true, u""},
 };
 
+// The seller's round red seal, as a picture file in the temporary folder.
+WideString SealFile() {
+    constexpr int Side = 84;
+    constexpr TColor SealRed = 0x2020D0;
+    TBitmap bmp;
+    bmp.SetPixelFormat(pf24bit);
+    bmp.SetSize(Side, Side);
+    TCanvas* c = bmp.GetCanvas();
+    c->GetBrush()->SetColor(clWhite);
+    c->FillRect({0, 0, Side, Side});
+    c->GetPen()->SetColor(SealRed);
+    c->GetPen()->SetWidth(4);
+    c->GetBrush()->SetStyle(bsClear);
+    c->Ellipse(3, 3, Side - 3, Side - 3);
+    c->GetBrush()->SetStyle(bsSolid);
+    c->GetBrush()->SetColor(SealRed);
+    c->GetPen()->SetWidth(1);
+    const int m = Side / 2;
+    c->Polygon({{m, 22}, {m + 5, 36}, {m + 19, 36}, {m + 8, 45}, {m + 12, 59}, {m, 50}, {m - 12, 59}, {m - 8, 45},
+                {m - 19, 36}, {m - 5, 36}});
+    c->GetBrush()->SetStyle(bsClear);
+    c->GetFont()->SetName(u"宋体");
+    c->GetFont()->SetSize(7);
+    c->GetFont()->SetColor(SealRed);
+    const WideString name = u"发票专用章";
+    c->TextOut(m - c->TextWidth(name) / 2, 62, name);
+    TDib dib;
+    bmp.GetDib(dib);
+    const std::vector<uint8_t> bytes = EncodeBmp(dib);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("tarvex-seal-" + std::to_string(getpid()) + ".bmp");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return Utf8ToWide(path.string());
+}
+
+// The chart of the item amounts, and the seal beside the signatures; placed once the sheet's
+// layout is complete, as objects the grid file keeps.
+void AddInvoiceObjects(TCustomRyxGrid* G) {
+    using namespace invoice;
+    TRyxChart* chart = G->InsertChart(u"AmountChart", ChartRow, ChartCol, false);
+    chart->SetWidth(G->GetColWidth(1) + G->GetColWidth(2) + G->GetColWidth(3) + G->GetColWidth(4) - 8);
+    chart->SetHeight(G->GetRowHeight(ChartRow) - 10);
+    chart->SetView3D(false);
+    chart->SetLegendVisible(false);
+    chart->GetTitle()->SetText(u"各项金额（元）");
+    TRyxSeries* bars = chart->AddSeries(stVertBar);
+    const TColor colours[ItemCount] = {0xC07030, 0x3090E0, 0x40A040, 0x3050D0, 0x909090};
+    for (Integer i = 0; i < ItemCount; ++i) bars->Add(InvoiceItemAmount(i), Items[i].Name, colours[i]);
+    bars->SetMarkVisible(false);
+    const TRect at = G->AnchorRect(ChartRow, ChartCol);
+    G->SetChartPos(chart, at.Left + 4, at.Top + 5);
+
+    const WideString seal = SealFile();
+    TRyxOleContainer* ole = G->InsertOleObject(SignRow, SealCol, u"Seal", false);
+    ole->CreateObjectFromFile(seal, false);
+    DeleteFile(seal);
+    ole->SetBorderStyle(bsNone);
+    ole->SetSizeMode(smStretch);
+    // Over the stamp's place, reaching up into the row above as a seal does.
+    const TRect sign = G->AnchorRect(SignRow, SealCol);
+    ole->SetBounds(sign.Right - 100, sign.Bottom - 88, 84, 84);
+    // The picture's extent is its place's: it shows whole in any size mode the file comes back with.
+    ole->GetOleObjectInterface()->SetExtent(DVASPECT_CONTENT, {PixelsToHimetric(84, OleScreenPixelsPerInchX()),
+                                                               PixelsToHimetric(84, OleScreenPixelsPerInchY())});
+    ole->UpdateObject();
+}
+
 }  // namespace
 
 double InvoiceItemAmount(Integer Item) { return Items[Item].Quantity * Items[Item].Price; }
@@ -212,6 +283,7 @@ void BuildInvoice(TCustomRyxGrid* G) {
     G->SetRowHeight(HeaderRow, 42);
     G->SetRowHeight(LedgerRow + 1, 12);
     G->SetRowHeight(RemarksRow, 92);
+    G->SetRowHeight(ChartRow, 170);
 
     // Heading: the mark, the title over the rest of the row, buyer and dates under it.
     NoLines(G, 0, 2);
@@ -353,7 +425,7 @@ void BuildInvoice(TCustomRyxGrid* G) {
     FrameBlock(G, RemarksRow, 1, RemarksRow, Cols - 1, 1, psSolid, InkBlue);
 
     // Signatures under the table.
-    const Integer sign = Rows - 1;
+    const Integer sign = SignRow;
     Put(G, sign, 0, u"开票人", taRightJustify);
     Put(G, sign, 1, u"李明", taCenter);
     Put(G, sign, 2, u"复核", taRightJustify);
@@ -366,6 +438,7 @@ void BuildInvoice(TCustomRyxGrid* G) {
     Underline(G, sign, 5, 7, psDot);
 
     G->EndUpdate();
+    AddInvoiceObjects(G);
     G->SetFocusCell(FirstItemRow, 1);
 }
 

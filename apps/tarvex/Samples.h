@@ -21,7 +21,7 @@ namespace tarvex::samples {
 // The invoice: a gtInvoice sheet with a title, a diagonal header, item rows, a total and
 // the total again in Chinese financial numerals.
 namespace invoice {
-constexpr Integer Rows = 15, Cols = 8;
+constexpr Integer Rows = 16, Cols = 8;
 constexpr Integer TitleRow = 0, LogoRow = 0, LogoCol = 0;
 // The logo is an animated GIF: frames, and the delay of each in hundredths of a second
 // (the picture's painter takes 12 ms for each).
@@ -33,6 +33,10 @@ constexpr Integer TotalRow = FirstItemRow + ItemCount;   // 9
 constexpr Integer WordsRow = TotalRow + 1;               // the total in Chinese numerals
 constexpr Integer LedgerRow = WordsRow + 1;              // the total in a Chinese ledger
 constexpr Integer RemarksRow = LedgerRow + 2;            // rich text remarks under the table
+// A chart of the amounts on the row under the remarks, and the seller's seal, a picture
+// object, beside the signatures.
+constexpr Integer ChartRow = RemarksRow + 1, ChartCol = 1;
+constexpr Integer SignRow = Rows - 1, SealCol = 5;
 }  // namespace invoice
 
 // The worksheet: a gtExcel sheet of monthly figures with a frozen title row and name column.

@@ -9,11 +9,11 @@
 
 #include "platform/chart/ChartParts.h"
 #include "platform/chart/ChartSeries.h"
+#include "platform/vcl/Containers.h"
 #include "platform/vcl/Controls.h"
 
 namespace tarvex {
 
-enum TPanelBevel : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 // A form's border styles; the chart draws a single line for any but none.
 enum TChartBorderStyle : uint8_t { cbsNone, cbsSingle, cbsSizeable, cbsDialog, cbsToolWindow, cbsSizeToolWin };
 

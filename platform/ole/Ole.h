@@ -225,6 +225,23 @@ HRESULT OleRun(IOleObject* Object);
 BOOL OleIsRunning(IOleObject* Object);
 HRESULT OleSetContainedObject(IOleObject* Object, BOOL Contained);
 
+// Makes the object iconic (showing IconMetaPict, or its class's icon when null) or shows its
+// content: the cache follows the aspect, DrawAspect takes the new one, and a content view
+// is brought up to date. Answers the last call's result.
+HRESULT OleSetDrawAspect(IOleObject* Object, bool Iconic, HGLOBAL IconMetaPict, DWORD& DrawAspect);
+// An object's compound file as bytes, and an object loaded from such bytes (its storage
+// opened on a copy of them); the load fails with STG_E_FILENOTFOUND-like codes for bytes
+// that are no compound file.
+HRESULT OleSaveToBytes(IOleObject* Object, std::vector<uint8_t>& Bytes);
+HRESULT OleLoadFromBytes(const std::vector<uint8_t>& Bytes, IOleClientSite* Site, std::shared_ptr<IStorage>& Storage,
+                         std::shared_ptr<IOleObject>& Object);
+
+// A METAFILEPICT block freed when the guard goes (Pict may be taken over by setting it null).
+struct TMetaPictGuard {
+    HGLOBAL Pict = nullptr;
+    ~TMetaPictGuard();
+};
+
 // The clipboard of objects: kept inside the process.
 HRESULT OleSetClipboard(const std::shared_ptr<IDataObject>& Data);
 HRESULT OleGetClipboard(std::shared_ptr<IDataObject>& Data);

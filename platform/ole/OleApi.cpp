@@ -6,6 +6,7 @@
 
 #include "platform/ole/Ole.h"
 #include "platform/ole/OleClasses.h"
+#include "platform/ole/OleStorage.h"
 #include "platform/ole/OleStreams.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -219,6 +220,70 @@ HRESULT OleSave(IOleObject* Object, const std::shared_ptr<IStorage>& Storage, BO
     Object->GetUserClassID(clsid);
     WriteClassStg(Storage.get(), clsid);
     return Object->Save(Storage, SameAsLoad);
+}
+
+HRESULT OleSaveToBytes(IOleObject* Object, std::vector<uint8_t>& Bytes) {
+    std::shared_ptr<ILockBytes> bytes;
+    std::shared_ptr<IStorage> storage;
+    HRESULT r = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes);
+    if (SUCCEEDED(r)) r = StgCreateDocfileOnILockBytes(bytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, storage);
+    if (SUCCEEDED(r)) r = OleSave(Object, storage, FALSE);
+    if (SUCCEEDED(r)) r = storage->Commit(STGC_DEFAULT);
+    if (SUCCEEDED(r)) Bytes = bytes->ReadAll();
+    return r;
+}
+
+HRESULT OleLoadFromBytes(const std::vector<uint8_t>& Bytes, IOleClientSite* Site, std::shared_ptr<IStorage>& Storage,
+                         std::shared_ptr<IOleObject>& Object) {
+    std::shared_ptr<ILockBytes> bytes;
+    HRESULT r = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes);
+    if (SUCCEEDED(r)) r = bytes->WriteAll(Bytes.data(), Bytes.size());
+    if (SUCCEEDED(r)) r = StgOpenStorageOnILockBytes(bytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, Storage);
+    if (SUCCEEDED(r)) r = OleLoad(Storage, Site, Object);
+    return r;
+}
+
+HRESULT OleSetDrawAspect(IOleObject* Object, bool Iconic, HGLOBAL IconMetaPict, DWORD& DrawAspect) {
+    if (!Object) return E_POINTER;
+    const DWORD old = DrawAspect;
+    const DWORD aspect = Iconic ? DVASPECT_ICON : DVASPECT_CONTENT;
+    const DWORD advf = Iconic ? ADVF_NODATA : ADVF_PRIMEFIRST;
+    if (aspect == old && !Iconic) return S_OK;
+    HRESULT r = S_OK;
+    if (aspect != old) {
+        FORMATETC f;
+        f.dwAspect = aspect;
+        DWORD connection = 0;
+        r = Object->Cache(f, advf, connection);
+    }
+    if (SUCCEEDED(r) && Iconic) {
+        TMetaPictGuard taken;
+        if (!IconMetaPict) {
+            TGUID clsid;
+            WideString type;
+            Object->GetUserClassID(clsid);
+            Object->GetUserType(USERCLASSTYPE_FULL, type);
+            IconMetaPict = taken.Pict = OleGetIconOfClass(clsid, type, FALSE);
+        }
+        FORMATETC f{CF_METAFILEPICT, nullptr, DVASPECT_ICON, -1, TYMED_MFPICT};
+        STGMEDIUM m;
+        m.tymed = TYMED_MFPICT;
+        m.hGlobal = IconMetaPict;
+        r = Object->SetData(f, m, FALSE);
+    }
+    if (SUCCEEDED(r) && aspect != old) {
+        std::vector<std::pair<DWORD, FORMATETC>> nodes;
+        Object->EnumCache(nodes);
+        for (const auto& [connection, format] : nodes)
+            if (format.dwAspect == old) Object->Uncache(connection);
+    }
+    DrawAspect = aspect;
+    if (SUCCEEDED(r) && !Iconic) r = Object->Update();
+    return r;
+}
+
+TMetaPictGuard::~TMetaPictGuard() {
+    if (Pict) DestroyMetaPict(Pict);
 }
 
 HRESULT OleDraw(IOleObject* Object, DWORD Aspect, HDC DC, const RECT& Bounds) {

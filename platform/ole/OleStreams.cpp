@@ -157,6 +157,46 @@ bool ReadCompObjStream(const std::vector<uint8_t>& Data, TCompObjInfo& Info) {
     return true;
 }
 
+namespace {
+constexpr uint32_t kOle1Version = 0x0501, kOle1Embedded = 2;
+
+void PutAnsiBytes(std::vector<uint8_t>& Out, const AnsiString& Text) {
+    PutU32(Out, static_cast<uint32_t>(Text.size() + 1));
+    Out.insert(Out.end(), Text.begin(), Text.end());
+    Out.push_back(0);
+}
+}  // namespace
+
+std::vector<uint8_t> MakeOle1Object(const AnsiString& ClassName, const std::vector<uint8_t>& Native) {
+    std::vector<uint8_t> out;
+    out.reserve(Native.size() + ClassName.size() + 40);
+    PutU32(out, kOle1Version);
+    PutU32(out, kOle1Embedded);
+    PutAnsiBytes(out, ClassName);
+    PutU32(out, 0);   // topic
+    PutU32(out, 0);   // item
+    PutU32(out, static_cast<uint32_t>(Native.size()));
+    out.insert(out.end(), Native.begin(), Native.end());
+    PutU32(out, kOle1Version);
+    PutU32(out, 0);   // no presentation
+    return out;
+}
+
+bool ReadOle1Object(const std::vector<uint8_t>& Data, AnsiString& ClassName, std::vector<uint8_t>& Native) {
+    TReader r(Data);
+    uint32_t version, format, n, size;
+    const uint8_t* p;
+    if (!r.U32(version) || !r.U32(format) || format != kOle1Embedded) return false;
+    if (!r.U32(n) || !r.Bytes(n, p)) return false;
+    ClassName.assign(reinterpret_cast<const char*>(p), n);
+    if (const size_t z = ClassName.find('\0'); z != AnsiString::npos) ClassName.resize(z);
+    for (int i = 0; i < 2; ++i)   // topic and item
+        if (!r.U32(n) || !r.Bytes(n, p)) return false;
+    if (!r.U32(size) || !r.Bytes(size, p)) return false;
+    Native.assign(p, p + size);
+    return true;   // a presentation after the data is not needed: the storage holds one
+}
+
 std::vector<uint8_t> MakeOlePresStream(const TOlePres& Pres) {
     std::vector<uint8_t> out;
     PutU32(out, 0xFFFFFFFF);

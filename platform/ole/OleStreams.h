@@ -39,6 +39,12 @@ struct TOlePres {
 };
 std::vector<uint8_t> MakeOlePresStream(const TOlePres& Pres);
 bool ReadOlePresStream(const std::vector<uint8_t>& Data, TOlePres& Pres);
+// The OLE 1 form of an embedded object, as rich text keeps it: a header (version 0x0501,
+// format 2 for embedded, the class name, an empty topic and item), the native data (here the
+// object's compound file) and an empty presentation.
+std::vector<uint8_t> MakeOle1Object(const AnsiString& ClassName, const std::vector<uint8_t>& Native);
+// False for data that is not an embedded OLE 1 object; every length is checked against it.
+bool ReadOle1Object(const std::vector<uint8_t>& Data, AnsiString& ClassName, std::vector<uint8_t>& Native);
 // Draws a presentation into R; false when its format or data can't be drawn.
 bool DrawOlePres(HDC DC, const RECT& R, const TOlePres& Pres);
 // The first readable presentation of the storage ("\2OlePres000" to "\2OlePres999") for

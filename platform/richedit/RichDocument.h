@@ -17,6 +17,8 @@ namespace tarvex {
 
 constexpr char16_t kObjectChar = 0xFFFC;
 
+struct TRichLiveObject;
+
 // A picture or embedded object, kept as the rich text group it was read from.
 struct TRichObject {
     std::string Rtf;                     // "{\pict ...}" or "{\object ...}", braces included
@@ -24,6 +26,12 @@ struct TRichObject {
     enum TPictType : uint8_t { ptNone, ptPng, ptJpeg, ptDib, ptWmf, ptEmf, ptBitmap };
     TPictType PictType = ptNone;
     std::string PictData;                // the picture's bytes, for drawing
+    // An "\object" group: embedded ("\objemb"), its class ("\objclass") and its data
+    // ("\objdata", decoded).
+    bool IsObject = false, Embedded = false;
+    std::string ObjClass, ObjData;
+    // The object made live when the container asks for it (RichEditOle.h).
+    mutable std::shared_ptr<TRichLiveObject> Live;
     // The picture decoded on first use; null when it cannot be shown.
     std::shared_ptr<const TArgbImage> Image() const;
 

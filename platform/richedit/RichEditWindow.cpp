@@ -237,7 +237,7 @@ LRESULT TRichEditor::Dispatch(UINT Msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFONT: {
             FFont = reinterpret_cast<HFONT>(wParam);
             LOGFONTW lf{};
-            if (FFont && GetObject(FFont, sizeof(lf), &lf) == sizeof(lf)) {
+            if (FFont && tarvex::GetObject(FFont, sizeof(lf), &lf) == sizeof(lf)) {
                 int dpi = 96;
                 GetScreenMetrics(nullptr, nullptr, &dpi);
                 TRichCharFormat f = FDoc.DefaultFormat();
@@ -559,10 +559,13 @@ LRESULT TRichEditor::Dispatch(UINT Msg, WPARAM wParam, LPARAM lParam) {
             FScrollDirty = true;
             InvalidateView();
             return TRUE;
-        case EM_SETOLECALLBACK: return 0;
+        case EM_SETOLECALLBACK:
+            FCallback = reinterpret_cast<IRichEditOleCallback*>(lParam);
+            return 1;
         case EM_GETOLEINTERFACE:
-            if (lParam) *reinterpret_cast<void**>(lParam) = nullptr;
-            return 0;
+            if (!lParam) return 0;
+            *reinterpret_cast<IRichEditOle**>(lParam) = this;
+            return 1;
 
         // --- Undo -------------------------------------------------------------------------------
         case EM_CANUNDO:

@@ -9,6 +9,7 @@
 #include "platform/gdi/TextLayout.h"
 #include "platform/richedit/RichDocument.h"
 #include "platform/richedit/RichEdit.h"
+#include "platform/richedit/RichEditOle.h"
 
 namespace tarvex {
 
@@ -17,11 +18,22 @@ constexpr LRESULT E_INVALIDARG_RESULT = LRESULT(int32_t(0x80070057));
 // The buffer size offered to stream callbacks.
 int RichEditStreamChunk();
 
-class TRichEditor {
+class TRichEditor : public IRichEditOle {
 public:
     TRichEditor(HWND Wnd, int Level);
-    ~TRichEditor();
+    ~TRichEditor() override;
     LRESULT Message(UINT Msg, WPARAM wParam, LPARAM lParam);
+
+    // --- Objects (RichEditOle.cpp) ---------------------------------------------------------
+    HRESULT GetClientSite(IOleClientSite*& Site) override;
+    LONG GetObjectCount() override;
+    LONG GetLinkCount() override;
+    HRESULT GetObject(LONG Index, REOBJECT& Object, DWORD Flags) override;
+    HRESULT InsertObject(REOBJECT& Object) override;
+    HRESULT SetHostNames(const AnsiString& ContainerApp, const AnsiString& ContainerDoc) override;
+    HRESULT SetDvaspect(LONG Index, DWORD Aspect) override;
+    HRESULT InPlaceDeactivate() override;
+    HRESULT ImportDataObject(IDataObject* Data, UINT Format, HGLOBAL MetaPict) override;
 
 private:
     struct TUndoStep {
@@ -174,6 +186,26 @@ private:
     bool FScrollDirty = true;
     int FCaretHeight = 0;
     bool FCaretHidden = true;
+
+    // --- Objects (RichEditOle.cpp) ---------------------------------------------------------
+    // The place in the text of object Index (as GetObject takes it); -1 when there is none.
+    int ObjectPlace(LONG Index, LONG Cp) const;
+    // The live object behind the object at Pos, made from its rich text on first use.
+    HRESULT Live(int Pos, std::shared_ptr<TRichLiveObject>& Out);
+    // The object of Live as it stands in the text: its picture rendered, its data saved.
+    HRESULT ObjectOf(const std::shared_ptr<TRichLiveObject>& Live, SIZEL Extent, const std::string& ClassName,
+                     TRichObjectRef& Out);
+    // Puts Object in place of From..To and selects it.
+    void PutObject(int From, int To, const TRichObjectRef& Object, bool CanUndo);
+    class TSite : public IOleClientSite {
+    public:
+        HRESULT SaveObject() override { return S_OK; }
+        HRESULT ShowObject() override { return S_OK; }
+        HRESULT OnShowWindow(BOOL) override { return S_OK; }
+    };
+    TSite FSite;
+    IRichEditOleCallback* FCallback = nullptr;
+    AnsiString FHostApp, FHostDoc;
 };
 
 }  // namespace tarvex

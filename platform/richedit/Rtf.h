@@ -27,6 +27,12 @@ bool ReadRtf(std::string_view Data, int EolLength, bool Whole, size_t MaxChars, 
 // document reads back as it was); NoObjects writes a blank for each object.
 std::string WriteRtf(const TRichDocument& Doc, int From, int To, bool Whole, bool NoObjects);
 
+// The "\object" group of an embedded object: its class, its size in twips, its data (the
+// OLE 1 form, written in hex) and, as its result, its picture as a packed DIB of DibWidth x
+// DibHeight pixels.
+std::string ObjectGroupRtf(std::string_view ClassName, std::string_view ObjData, int WidthTwips, int HeightTwips,
+                           std::string_view Dib, int DibWidth, int DibHeight);
+
 // Whether hidden text before a link is its instruction: blank, or HYPERLINK and its target.
 bool IsLinkInstruction(std::u16string_view Text);
 

@@ -18,7 +18,7 @@ constexpr size_t kMaxTableEntries = 65536;
 constexpr int kMaxSkip = 64;
 
 enum TDest : uint8_t {
-    dNormal, dSkip, dFontTable, dColorTable, dPict, dObject, dObjectResult, dPn, dPnTextA, dPnTextB,
+    dNormal, dSkip, dFontTable, dColorTable, dPict, dObject, dObjectResult, dObjClass, dObjData, dPn, dPnTextA, dPnTextB,
     dListTable, dListOverrides, dLevelText
 };
 
@@ -58,6 +58,9 @@ struct TPict {
 struct TObj {
     size_t Depth = 0, Start = 0;
     int W = 0, H = 0;
+    bool Embedded = false;
+    std::string Class, Data;
+    int Nibble = -1;
     bool HasPict = false;
     TPict Pict;
     TRichCharFormat Format;
@@ -208,6 +211,8 @@ private:
                 if (B == ';') CommitColor();
                 break;
             case dPict: PictByte(B); break;
+            case dObjClass: FObj->Class.push_back(char(B)); break;
+            case dObjData: ObjDataByte(B); break;
             case dPnTextA: FPnA.push_back(char(B)); break;
             case dPnTextB: FPnB.push_back(char(B)); break;
             case dLevelText: FLevelText.push_back(char(B)); break;
@@ -348,6 +353,17 @@ private:
         }
     }
 
+    void ObjDataByte(uint8_t B) {
+        const int v = HexValue(char(B));
+        if (v < 0) return;
+        if (FObj->Nibble < 0) {
+            FObj->Nibble = v;
+        } else {
+            FObj->Data.push_back(char(FObj->Nibble * 16 + v));
+            FObj->Nibble = -1;
+        }
+    }
+
     static void PictSize(const TPict& P, int& W, int& H) {
         auto scaled = [](int v, int s) { return int(std::clamp<int64_t>(int64_t(v) * std::clamp(s, 1, 10000) / 100, 0, 0x7FFFFF)); };
         int w = P.GoalW, h = P.GoalH;
@@ -397,6 +413,10 @@ private:
         size_t end = FPos;
         auto o = std::make_shared<TRichObject>();
         o->Rtf = Verbatim(FObj->Start, end);
+        o->IsObject = true;
+        o->Embedded = FObj->Embedded;
+        o->ObjClass = std::move(FObj->Class);
+        o->ObjData = std::move(FObj->Data);
         if (FObj->HasPict) {
             o->PictType = FObj->Pict.Type;
             o->PictData = FObj->Pict.Data;
@@ -601,6 +621,12 @@ private:
         TDest dest = FCur.Dest;
         if (dest == dSkip) return;
 
+        // An object's class and data, read only inside its group.
+        if ((W == "objclass" || W == "objdata") && dest == dObject) {
+            Flush();
+            SetDest(W == "objclass" ? dObjClass : dObjData);
+            return;
+        }
         // Destinations; the tables only where text could stand (not in a picture, say).
         const bool table = W == "fonttbl" || W == "colortbl" || W == "listtable" || W == "listoverridetable";
         if (table && dest != dNormal) { Flush(); SetDest(dSkip); return; }
@@ -702,11 +728,14 @@ private:
                 return;
             case dPict: PictKeyword(W, V); return;
             case dObject:
-                if (W == "objw") FObj->W = std::clamp(V, 0, 0x7FFFFF);
+                if (W == "objemb") FObj->Embedded = true;
+                else if (W == "objw") FObj->W = std::clamp(V, 0, 0x7FFFFF);
                 else if (W == "objh") FObj->H = std::clamp(V, 0, 0x7FFFFF);
                 return;
             case dPn: PnKeyword(W, V); return;
-            case dObjectResult: return;
+            case dObjectResult:
+            case dObjClass:
+            case dObjData: return;
             default: break;
         }
         if (dest == dPnTextA || dest == dPnTextB) {

@@ -485,6 +485,36 @@ std::string WriteRtf(const TRichDocument& Doc, int From, int To, bool Whole, boo
     return TRtfWriter(Doc, From, To, Whole, NoObjects).Run();
 }
 
+namespace {
+// Hex of Bytes in lines of 128 digits.
+void AppendHexLines(std::string& Out, std::string_view Bytes) {
+    static const char* hex = "0123456789abcdef";
+    Out.reserve(Out.size() + Bytes.size() * 2 + Bytes.size() / 64 + 2);
+    for (size_t i = 0; i < Bytes.size(); ++i) {
+        if (i % 64 == 0) Out += '\n';
+        const auto b = uint8_t(Bytes[i]);
+        Out += hex[b >> 4];
+        Out += hex[b & 15];
+    }
+}
+}  // namespace
+
+std::string ObjectGroupRtf(std::string_view ClassName, std::string_view ObjData, int WidthTwips, int HeightTwips,
+                           std::string_view Dib, int DibWidth, int DibHeight) {
+    std::string out = "{\\object\\objemb{\\*\\objclass ";
+    for (char c : ClassName) {
+        if (c == '\\' || c == '{' || c == '}') out += '\\';
+        out += c;
+    }
+    out += "}\\objw" + std::to_string(WidthTwips) + "\\objh" + std::to_string(HeightTwips) + "{\\*\\objdata";
+    AppendHexLines(out, ObjData);
+    out += "\n}{\\result{\\pict\\dibitmap0\\picw" + std::to_string(DibWidth) + "\\pich" + std::to_string(DibHeight) +
+           "\\picwgoal" + std::to_string(WidthTwips) + "\\pichgoal" + std::to_string(HeightTwips);
+    AppendHexLines(out, Dib);
+    out += "\n}}}";
+    return out;
+}
+
 std::u16string ParagraphLabel(const TRichDocument& Doc, int P) {
     const TRichParaFormat& f = Doc.ParaFormat(P);
     if (!f.Numbering) return {};

@@ -130,8 +130,12 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
                 case HTCLOSE: PostMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, lParam); return 0;
                 case HTCAPTION:
                     if (!w->Parent) SetActiveWindow(Wnd);
+                    else MoveSizeTrackStart(w, HTCAPTION, LParamToPoint(lParam));
                     return 0;
             }
+            // A child window that names a border moves or sizes with the mouse.
+            if (w->Parent && IsMoveSizeHit(static_cast<LRESULT>(wParam)))
+                MoveSizeTrackStart(w, static_cast<LRESULT>(wParam), LParamToPoint(lParam));
             return 0;
         case WM_NCLBUTTONDBLCLK:
             if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))

@@ -14,6 +14,7 @@ void WindowGoingAway(TWnd* W) {
     }
     if (TWnd* c = Find(st.Capture); c && IsDescendant(W, c)) {
         if (ScrollTrackActive(st.Capture)) ScrollTrackCancel();
+        if (MoveSizeTrackActive(st.Capture)) MoveSizeTrackCancel();
         HWND old = st.Capture;
         st.Capture = nullptr;
         SendMessage(old, WM_CAPTURECHANGED, 0, 0);

@@ -117,6 +117,7 @@ bool Cook() {
         case rkKey: {
             bool wasDown = (st.KeyState[r.Key] & 0x80) != 0;
             ApplyKey(st.KeyState, r.Key, r.Down);
+            if (MoveSizeTrackActive(nullptr) && MoveSizeTrackKey(r.Key, r.Down)) return false;
             HWND target = st.Focus ? st.Focus : st.Active;
             if (!target || !Live(target)) return false;
             bool alt = (st.KeyState[VK_MENU] & 0x80) && !(st.KeyState[VK_CONTROL] & 0x80);
@@ -151,6 +152,8 @@ bool Cook() {
                        : r.Kind == rkWheel ? (r.Horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL)
                                            : ButtonMessage(r.Button, r.Down);
             if (r.Kind != rkWheel && ScrollTrackActive(st.Capture) && ScrollTrackMouse(msg, r.Pt))
+                return false;
+            if (r.Kind != rkWheel && MoveSizeTrackActive(st.Capture) && MoveSizeTrackMouse(msg, r.Pt))
                 return false;
             if (r.Kind == rkWheel) {
                 HWND target = st.Focus ? st.Focus : nullptr;

@@ -196,6 +196,16 @@ void ScrollTrackStart(TWnd* W, int Bar, TPoint ScreenPt);
 bool ScrollTrackMouse(UINT Msg, TPoint ScreenPt);
 void ScrollTrackCancel();
 void ScrollTrackTimer(HWND Wnd);
+
+// Moving and sizing a child window by its hit-test code (MoveSize.cpp).
+bool IsMoveSizeHit(LRESULT Hit);
+bool MoveSizeTrackActive(HWND Wnd);   // null: any window
+void MoveSizeTrackStart(TWnd* W, LRESULT Hit, TPoint ScreenPt);
+// Feed mouse events and keys to an active move or size; true when taken.
+bool MoveSizeTrackMouse(UINT Msg, TPoint ScreenPt);
+bool MoveSizeTrackKey(WORD Key, bool Down);
+// Ends it with the window put back.
+void MoveSizeTrackCancel();
 void DrawScrollBar(HDC DC, const TWnd* W, int Bar, const TRect& R);
 
 // Non-client frame (Frame.cpp). All rectangles in window coordinates.

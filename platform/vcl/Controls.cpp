@@ -259,8 +259,13 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
     m.Msg = Msg;
     m.WParam = WParam;
     m.LParam = LParam;
-    WndProc(m);
+    RunWindowProc(m);
     return m.Result;
+}
+
+TWndMethod TControl::GetWindowProc() {
+    if (FWindowProc) return FWindowProc;
+    return [this](TMessage& M) { WndProc(M); };
 }
 
 void TControl::WndProc(TMessage& Message) {
@@ -815,7 +820,7 @@ LRESULT TWinControl::MainWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lPara
     m.WParam = wParam;
     m.LParam = lParam;
     try {
-        c->WndProc(m);
+        c->RunWindowProc(m);
     } catch (const Exception& e) {
         if (Application()) Application()->HandleException(c, e);
         else throw;
@@ -831,7 +836,7 @@ bool TWinControl::IsControlMouseMsg(TWMMouse& Message) {
     TMessage m = Message.Message;
     TPoint p{Message.XPos() - target->FLeft, Message.YPos() - target->FTop};
     m.LParam = PointToLParam(p);
-    target->WndProc(m);
+    target->RunWindowProc(m);
     Message.Result = m.Result;
     return true;
 }
@@ -881,6 +886,17 @@ void TWinControl::Dispatch(TMessage& Message) {
     }
     switch (Message.Msg) {
         case WM_PAINT: { TWMPaint m(Message); WMPaint(m); return; }
+        case WM_PRINTCLIENT:
+            // Painting into a given DC (PaintTo, printing): the paint handler on that DC.
+            if (Message.LParam & PRF_CLIENT) {
+                TMessage paint = Message;
+                paint.Msg = WM_PAINT;
+                TWMPaint m(paint);
+                WMPaint(m);
+                Message.Result = 0;
+                return;
+            }
+            break;
         case WM_SIZE: { TWMSize m(Message); WMSize(m); return; }
         case WM_MOVE: { TWMMove m(Message); WMMove(m); return; }
         case WM_WINDOWPOSCHANGED: { TWMWindowPosMsg m(Message); WMWindowPosChanged(m); return; }

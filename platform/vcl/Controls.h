@@ -60,6 +60,8 @@ using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shi
 using TKeyPressEvent = std::function<void(TObject* Sender, WideChar& Key)>;
 
 class TWinControl;
+// A control's window procedure as a replaceable method (WindowProc).
+using TWndMethod = std::function<void(TMessage& Message)>;
 using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
@@ -160,6 +162,14 @@ public:
     void SendToBack();
 
     LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
+    // Every message of the control passes through WindowProc, which is WndProc until
+    // something puts another procedure in front of it (and gives it back later).
+    TWndMethod GetWindowProc();
+    void SetWindowProc(TWndMethod Value) { FWindowProc = std::move(Value); }
+    void RunWindowProc(TMessage& Message) {
+        if (FWindowProc) FWindowProc(Message);
+        else WndProc(Message);
+    }
     virtual void WndProc(TMessage& Message);
     virtual void Dispatch(TMessage& Message);
     virtual void DefaultHandler(TMessage& Message);
@@ -235,6 +245,7 @@ protected:
     WideString FText;
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState FControlState;
+    TWndMethod FWindowProc;   // empty: WndProc
 
     friend class TWinControl;
 };

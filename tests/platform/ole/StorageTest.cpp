@@ -100,7 +100,9 @@ TEST(CompoundStorage, DamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(stg.FromCompoundFile(good.data(), 100), STG_E_INVALIDHEADER);
     for (size_t cut : {size_t(512), size_t(1024), good.size() / 2, good.size() - 1}) {
         const HRESULT r = stg.FromCompoundFile(good.data(), cut);
-        if (FAILED(r)) EXPECT_NE(stg.PeekStream(u"Kept"), nullptr) << cut;
+        if (FAILED(r)) {
+            EXPECT_NE(stg.PeekStream(u"Kept"), nullptr) << cut;
+        }
     }
     std::vector<uint8_t> corrupt = good;
     for (size_t i = 76; i < 512; ++i) corrupt[i] = 0xFF;   // the allocation table's first sectors

@@ -1,0 +1,165 @@
+// The chart as an embedded object: its storage holds the chart stream, it draws through the
+// chart library at any size, and its Edit verb opens a window with the chart beside a sheet
+// of its points, where a value typed into the sheet changes the chart at once.
+#include <mutex>
+
+#include "cells/CellInfo.h"
+#include "embedded/ChartObject.h"
+#include "embedded/ChartStream.h"
+#include "embedded/RyxChart.h"
+#include "grid/RyxGrid.h"
+#include "platform/ole/OleObject.h"
+#include "platform/ole/OleStorage.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FloatText.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Forms.h"
+
+namespace tarvex {
+
+const TGUID CLSID_RyxChart{0x5A3C9E10, 0x7D21, 0x4B6F, {0x9A, 0x43, 0x1E, 0x55, 0xC2, 0x08, 0x6B, 0x71}};
+
+namespace {
+
+const char16_t kChartContents[] = u"Contents";
+
+// The window of the Edit verb: the chart on the left, its points on the right, one row per
+// point and one column per series after the labels.
+class TChartEditor : public TForm {
+public:
+    TChartEditor(TRyxChart* Chart, std::function<void()> Changed) : TForm(nullptr), FChart(Chart), FChanged(std::move(Changed)) {
+        SetCaption(u"Chart");
+        SetBounds(40, 40, 760, 420);
+        FView = std::make_unique<TNewChart>(nullptr);
+        FView->SetParent(this);
+        FView->SetBounds(8, 8, 440, 370);
+        FSheet = new TRyxGrid(this);
+        FSheet->SetParent(this);
+        FSheet->SetBounds(456, 8, 290, 370);
+        FSheet->OnAfterEdit = [this](TObject*, Integer Row, Integer Col) { TakeValue(Row, Col); };
+        Fill();
+    }
+    ~TChartEditor() override { FView.reset(); }
+    TRyxGrid* Sheet() const { return FSheet; }
+    // The chart and the sheet shown anew from the chart object.
+    void Fill() {
+        TMemoryStream s;
+        FChart->SaveToStream(&s);
+        s.SetPosition(0);
+        FView->FreeAllSeries();
+        LoadTeeChartFromStream(FView.get(), &s);
+        int rows = 0;
+        for (int i = 0; i < FChart->SeriesCount(); ++i) rows = std::max(rows, FChart->Series(i)->Count());
+        FSheet->SetRows(rows + 1);
+        FSheet->SetCols(FChart->SeriesCount() + 1);
+        for (int i = 0; i < FChart->SeriesCount(); ++i) {
+            TRyxSeries* series = FChart->Series(i);
+            FSheet->Cells(0, i + 1)->SetText(series->GetTitle());
+            TRyxChartValueList* values = series->GetYValueList();
+            for (int p = 0; p < series->Count(); ++p) {
+                FSheet->Cells(p + 1, i + 1)->SetText(FloatToStr(values->Value(p)));
+                if (i == 0) FSheet->Cells(p + 1, 0)->SetText(series->GetSeries()->GetXLabel(p));
+            }
+        }
+    }
+
+private:
+    void TakeValue(Integer Row, Integer Col) {
+        if (Row < 1 || Col < 1 || Col > FChart->SeriesCount()) return;
+        TRyxSeries* series = FChart->Series(Col - 1);
+        double v;
+        if (Row - 1 >= series->Count() || !TryStrToFloat(FSheet->Cells(Row, Col)->GetText(), v)) return;
+        series->GetYValueList()->SetValue(Row - 1, v);
+        FChanged();
+        Fill();
+    }
+    TRyxChart* FChart;
+    std::function<void()> FChanged;
+    std::unique_ptr<TNewChart> FView;
+    TRyxGrid* FSheet;
+};
+
+class TChartObject : public TOleObjectBase {
+public:
+    TChartObject() : TOleObjectBase(CLSID_RyxChart), FChart(std::make_unique<TRyxChart>()) {}
+    ~TChartObject() override { FEditor.reset(); }
+    HRESULT Close(DWORD SaveOption) override {
+        FEditor.reset();
+        return TOleObjectBase::Close(SaveOption);
+    }
+
+protected:
+    HRESULT LoadContent(const IStorage& Storage) override {
+        std::vector<uint8_t> data;
+        if (HRESULT r = Storage.OpenStream(kChartContents, data); FAILED(r)) return r;
+        TMemoryStream s;
+        s.WriteBuffer(data.data(), Integer(data.size()));
+        s.SetPosition(0);
+        try {
+            FChart = CreateChartFromStream(&s);
+        } catch (const EReadError&) {
+            return STG_E_DOCFILECORRUPT;
+        }
+        return S_OK;
+    }
+    HRESULT SaveContent(IStorage& Storage) override {
+        TMemoryStream s;
+        SaveChartToStream(FChart.get(), &s);
+        const auto* p = static_cast<const uint8_t*>(s.GetMemory());
+        return Storage.WriteStream(kChartContents, std::vector<uint8_t>(p, p + s.GetSize()));
+    }
+    void DrawContent(HDC DC, const RECT& R) override {
+        TCanvas canvas;
+        canvas.SetHandle(DC);
+        DrawChart(FChart.get(), &canvas, R);
+        canvas.SetHandle(nullptr);
+    }
+    SIZEL NaturalExtent() override {
+        TNewChart* c = FChart->GetChart();
+        return {PixelsToHimetric(c->GetWidth(), OleScreenPixelsPerInchX()),
+                PixelsToHimetric(c->GetHeight(), OleScreenPixelsPerInchY())};
+    }
+    HRESULT Open() override {
+        if (!FEditor) FEditor = std::make_unique<TChartEditor>(FChart.get(), [this] { ContentChanged(); });
+        FEditor->Show();
+        return TOleObjectBase::Open();
+    }
+
+private:
+    std::unique_ptr<TRyxChart> FChart;
+    std::unique_ptr<TChartEditor> FEditor;
+};
+
+void DrawChartGlyph(TCanvas* C, const TRect& R) {
+    C->GetPen()->SetColor(clBlack);
+    C->GetBrush()->SetColor(clWhite);
+    C->Rectangle(R.Left + 2, R.Top + 3, R.Right - 2, R.Bottom - 3);
+    const TColor colours[] = {0x3050D0, 0x30A030, 0xC07020};
+    const int heights[] = {10, 18, 13};
+    for (int i = 0; i < 3; ++i) {
+        C->GetBrush()->SetColor(colours[i]);
+        const int x = R.Left + 6 + i * 7;
+        C->Rectangle(x, R.Bottom - 6 - heights[i], x + 6, R.Bottom - 6);
+    }
+}
+
+}  // namespace
+
+void RegisterChartObjectClass() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TOleClassInfo c;
+        c.ClassID = CLSID_RyxChart;
+        c.ProgID = u"Tarvex.Chart";
+        c.FullUserType = u"Chart";
+        c.ShortUserType = u"Chart";
+        c.AppName = u"Tarvex";
+        c.Verbs = {{0, u"&Edit", 0, OLEVERBATTRIB_ONCONTAINERMENU}};
+        c.DrawIcon = DrawChartGlyph;
+        c.Factory = [] { return std::make_shared<TChartObject>(); };
+        OleRegisterClass(c);
+    });
+}
+
+}  // namespace tarvex

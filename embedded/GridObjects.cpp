@@ -1,0 +1,610 @@
+// The objects placed on the grid: OLE containers and wrapped user controls, anchored to
+// cells and put back at their cells whenever the grid's layout moves.
+#include <algorithm>
+
+#include "cells/CellInfo.h"
+#include "cells/ObjList.h"
+#include "cells/RecordIO.h"
+#include "cells/RyxConsts.h"
+#include "columns/InnerPanel.h"
+#include "embedded/ChartStream.h"
+#include "embedded/PlacedObjects.h"
+#include "embedded/RichEditPool.h"
+#include "embedded/RyxChart.h"
+#include "grid/InplaceEditorList.h"
+#include "grid/InplaceMemo.h"
+#include "grid/InplaceRichEdit.h"
+#include "grid/RyxGrid.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/Format.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/Paint.h"
+#include "platform/user/User.h"
+
+namespace tarvex {
+
+namespace {
+
+TRyxOleContainer* OleAt(const TObjList* List, Integer Index) {
+    return Index < 0 || Index >= List->GetCount() ? nullptr : static_cast<TRyxOleContainer*>(List->Get(Index));
+}
+
+TInnerControl* WrapperAt(const TObjList* List, Integer Index) {
+    return Index < 0 || Index >= List->GetCount() ? nullptr : static_cast<TInnerControl*>(List->Get(Index));
+}
+
+Integer IndexOfWrapped(const TObjList* List, const TControl* Control) {
+    for (Integer i = List->GetCount() - 1; i >= 0; --i)
+        if (WrapperAt(List, i)->GetControl() == Control) return i;
+    return -1;
+}
+
+// Frees every entry of List, last to first; each slot is emptied before its entry goes, so
+// none refers to a freed object while the object's own notifications run.
+template <class T>
+void FreeEntries(TObjList* List) {
+    if (!List) return;
+    for (Integer i = List->GetCount() - 1; i >= 0; --i) {
+        auto* entry = static_cast<T*>(List->Get(i));
+        List->Delete(i);
+        delete entry;
+    }
+    List->Clear();
+}
+
+// The index of the first wrapped control that has the focus; -1 when none has.
+Integer FocusedWrapped(const TObjList* List) {
+    for (Integer i = 0; i < List->GetCount(); ++i) {
+        TWinControl* c = WrapperAt(List, i)->GetControl();
+        if (c && c->HandleAllocated() && c->Focused()) return i;
+    }
+    return -1;
+}
+
+bool SameName(const WideString& A, const WideString& B) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char16_t a, char16_t b) {
+               auto up = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+               return up(a) == up(b);
+           });
+}
+
+// The payload of an object frame of the grid file: tag, object stream, anchor, name, size.
+std::string ObjectFramePayload(const char* Tag, TMemoryStream& Stream, const TObjectAnchor& A,
+                               const WideString& Name, Integer Width, Integer Height) {
+    std::string out;
+    TRecordWriter w(out);
+    w.Tag(Tag);
+    w.I32(static_cast<int32_t>(Stream.GetSize()));
+    w.Bytes(Stream.GetMemory(), size_t(Stream.GetSize()));
+    w.Bool(A.FixPosSize);
+    w.I32(A.X);
+    w.I32(A.Y);
+    const AnsiString name = WideToAnsi(Name);
+    w.I32(static_cast<int32_t>(name.size()));
+    w.Bytes(name.data(), name.size());
+    w.I32(Width);
+    w.I32(Height);
+    w.I32(A.Row);
+    w.I32(A.Col);
+    return out;
+}
+
+// The head of an object frame as read: the object stream (copied, at position 0), the
+// anchor's offsets and fixing, and the name. A length past the payload is a read error.
+struct TObjectFrameHead {
+    TMemoryStream Stream;
+    bool Fix = false;
+    int32_t X = 0, Y = 0;
+    WideString Name;
+};
+
+void ReadObjectFrameHead(TRecordReader& R, TObjectFrameHead& Head) {
+    auto fail = [] { throw EReadError(SReadError()); };
+    int32_t n = 0, m = 0;
+    R.Skip(4);
+    if (!R.I32(n) || n < 0 || size_t(n) > R.Left()) fail();
+    Head.Stream.WriteBuffer(R.Here(), n);
+    Head.Stream.SetPosition(0);
+    R.Skip(size_t(n));
+    if (!R.Bool(Head.Fix) || !R.I32(Head.X) || !R.I32(Head.Y) || !R.I32(m) || m < 0 || size_t(m) > R.Left()) fail();
+    Head.Name = AnsiToWide(std::string_view(reinterpret_cast<const char*>(R.Here()), size_t(m)));
+    R.Skip(size_t(m));
+}
+
+// The frame's optional tail: the size, then the anchor cell, each taken when present.
+void ReadObjectFrameTail(TRecordReader& R, TWinControl* Object, TObjectAnchor& A) {
+    int32_t v;
+    if (R.I32(v)) Object->SetWidth(v);
+    if (R.I32(v)) Object->SetHeight(v);
+    if (R.I32(v)) A.Row = v;
+    if (R.I32(v)) A.Col = v;
+}
+
+// Sets a flag for the length of a scope, cleared also when the scope ends by an exception.
+struct TFlagScope {
+    bool& Flag;
+    explicit TFlagScope(bool& F) : Flag(F) { Flag = true; }
+    ~TFlagScope() { Flag = false; }
+};
+
+}  // namespace
+
+// --- Anchors --------------------------------------------------------------------------------
+TRect TCustomRyxGrid::AnchorRect(Integer ARow, Integer ACol) const {
+    if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetRect();
+    return GetCellRect(ARow, ACol);
+}
+
+void TCustomRyxGrid::AnchorAtPoint(TPoint P, TObjectAnchor& Anchor) {
+    Integer r, c;
+    InternalCellFromPoint(P, r, c);
+    if (ErrorRowCol(r, c)) {
+        Anchor.Row = Anchor.Col = -1;
+        return;
+    }
+    const TRect cell = AnchorRect(r, c);
+    Anchor.Row = r;
+    Anchor.Col = c;
+    Anchor.X = P.X - cell.Left;
+    Anchor.Y = P.Y - cell.Top;
+}
+
+void TCustomRyxGrid::PlaceObject(TWinControl* Object, TObjectAnchor& Anchor) {
+    if (ErrorRowCol(Anchor.Row, Anchor.Col)) {
+        TObjectAnchor found = Anchor;
+        AnchorAtPoint(Point(Object->GetLeft(), Object->GetTop()), found);
+        // Over no cell and with no anchor: the object stays where it is.
+        if (found.Row < 0) return;
+        Anchor = found;
+    }
+    const TRect cell = AnchorRect(Anchor.Row, Anchor.Col);
+    const TPoint target = Point(cell.Left + Anchor.X, cell.Top + Anchor.Y);
+    const bool moved = target.X != Object->GetLeft() || target.Y != Object->GetTop();
+    if (moved) Object->Invalidate();
+    {
+        TFlagScope updating(Anchor.Updating);
+        const UINT show = Object->GetVisible() ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
+        SetWindowPos(Object->GetHandle(), HWND_BOTTOM, target.X, target.Y, 0, 0, SWP_NOSIZE | SWP_NOREDRAW | show);
+    }
+    if (moved) Object->Invalidate();
+}
+
+void TCustomRyxGrid::AdoptObject(TWinControl* Object, TObjectAnchor& Anchor, bool SetParentToGrid) {
+    TFlagScope updating(Anchor.Updating);
+    TFlagScope inserting(FInserting);
+    if (SetParentToGrid) Object->SetParent(this);
+    PlaceObject(Object, Anchor);
+}
+
+void TCustomRyxGrid::LeaveCellForObject() {
+    RestoreFocus();
+    SetRow(-1);
+    ControlChange();
+}
+
+bool TCustomRyxGrid::ValidateName(TComponent* AComponent, const WideString& AName) {
+    for (TComponent* c = AComponent; c; c = c->GetOwner())
+        if (c->FindComponent(AName)) return true;
+    return false;
+}
+
+bool TCustomRyxGrid::NameTaken(const WideString& AName) {
+    // Chart controls belong to their charts, not to the owner chain: their names are asked apart.
+    if (AName.empty() || (!ValidateName(this, AName) && FindChart(AName) < 0)) return false;
+    MessageBox(Format(SDuplicateOleName(), {AName}), SErrorCaption(), MB_ICONINFORMATION);
+    return true;
+}
+
+void TCustomRyxGrid::ControlChange() {
+    if (FLeftPanel) FLeftPanel->BringToFront();
+    if (FTopPanel) FTopPanel->BringToFront();
+}
+
+void TCustomRyxGrid::TakeFocusFrom(TControl* Control) {
+    auto* win = dynamic_cast<TWinControl*>(Control);
+    if (win && win->HandleAllocated() && win->Focused() && CanFocusControl(this)) SetFocus();
+}
+
+// --- OLE objects ------------------------------------------------------------------------------
+TRyxOleContainer* TCustomRyxGrid::InsertOleObject(Integer ARow, Integer ACol, const WideString& AName,
+                                                   bool ShowDialog) {
+    TObjectAnchor anchor;
+    anchor.Row = ARow;
+    anchor.Col = ACol;
+    return InsertOle(anchor, AName, ShowDialog);
+}
+
+TRyxOleContainer* TCustomRyxGrid::InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName,
+                                                        bool ShowDialog) {
+    TObjectAnchor anchor;
+    AnchorAtPoint(Point(X, Y), anchor);
+    if (anchor.Row < 0) anchor.X = anchor.Y = 0;
+    return InsertOle(anchor, AName, ShowDialog);
+}
+
+TRyxOleContainer* TCustomRyxGrid::InsertOle(const TObjectAnchor& Anchor, const WideString& AName, bool ShowDialog) {
+    if (NameTaken(AName)) return nullptr;
+    auto ole = std::make_unique<TRyxOleContainer>(this);
+    if (!AName.empty()) ole->SetName(AName);
+    ole->SetGrid(this);
+    ole->Anchor() = Anchor;
+    ole->SetVisible(false);
+    {
+        TFlagScope inserting(FInserting);
+        ole->SetParent(this);
+    }
+    ole->SetCtl3D(false);
+    ole->SetPosition();
+    if (ShowDialog && !ole->InsertObjectDialog()) return nullptr;
+    ole->SetVisible(true);
+    FOleObjectList->Add(ole.get());
+    return ole.release();
+}
+
+TRyxOleContainer* TCustomRyxGrid::GetOleObject(Integer Index) const { return OleAt(FOleObjectList.get(), Index); }
+
+TRyxOleContainer* TCustomRyxGrid::GetOleObject(const WideString& AName) const {
+    for (Integer i = 0; i < FOleObjectList->GetCount(); ++i)
+        if (SameName(OleAt(FOleObjectList.get(), i)->GetName(), AName)) return OleAt(FOleObjectList.get(), i);
+    return nullptr;
+}
+
+Integer TCustomRyxGrid::GetOleObjectCount() const { return FOleObjectList->GetCount(); }
+
+Integer TCustomRyxGrid::FindOleObject(TControl* AControl) const { return FOleObjectList->IndexOf(AControl); }
+
+void TCustomRyxGrid::DeleteOleObject(Integer Index) {
+    TRyxOleContainer* ole = GetOleObject(Index);
+    if (!ole) return;
+    FOleObjectList->Delete(Index);
+    TakeFocusFrom(ole);
+    delete ole;
+}
+
+void TCustomRyxGrid::DeleteOleObject(const WideString& AName) { DeleteOleObject(FindOleObject(GetOleObject(AName))); }
+
+void TCustomRyxGrid::ClearOleObject() { FreeEntries<TRyxOleContainer>(FOleObjectList.get()); }
+
+TRyxOleContainer* TCustomRyxGrid::ActivedOleObject() const { return GetOleObject(ActivedOleObject2()); }
+
+Integer TCustomRyxGrid::ActivedOleObject2() const {
+    for (Integer i = 0; i < FOleObjectList->GetCount(); ++i)
+        if (OleAt(FOleObjectList.get(), i)->Focused()) return i;
+    return -1;
+}
+
+// Repaints at once the objects over the current cell.
+void TCustomRyxGrid::RefreshObjectsOverCurrentCell(const TObjList* List, bool Wrappers) {
+    const Integer r = FRow, c = FCol;
+    if (ErrorRowCol(r, c)) return;
+    const TRect cell = AnchorRect(r, c);
+    for (Integer i = 0; i < List->GetCount(); ++i) {
+        TControl* ctl = Wrappers ? static_cast<TControl*>(WrapperAt(List, i)->GetControl())
+                                 : static_cast<TControl*>(OleAt(List, i));
+        if (!ctl) continue;
+        const TRect b = ctl->GetBoundsRect();
+        if (b.Left < cell.Right && cell.Left < b.Right && b.Top < cell.Bottom && cell.Top < b.Bottom) ctl->Repaint();
+    }
+}
+
+void TCustomRyxGrid::UpdateOle() { RefreshObjectsOverCurrentCell(FOleObjectList.get(), false); }
+
+void TCustomRyxGrid::EndUpdateOle() {
+    for (Integer i = 0; i < FOleObjectList->GetCount(); ++i) {
+        TRyxOleContainer* ole = OleAt(FOleObjectList.get(), i);
+        if (ole->HandleAllocated()) SendMessage(ole->GetHandle(), WM_SETREDRAW, 1, 0);
+        ole->Invalidate();
+    }
+}
+
+// --- User controls ----------------------------------------------------------------------------
+void TCustomRyxGrid::InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize) {
+    if (!AControl) return;
+    if (TInnerControl* w = WrapperAt(FControlList.get(), FindUserControl(AControl))) {
+        w->Anchor().FixPosSize = FixPosSize;
+        const TPoint to = ErrorRowCol(ARow, ACol) ? Point(0, 0)
+                                                  : Point(AnchorRect(ARow, ACol).Left, AnchorRect(ARow, ACol).Top);
+        SetUserControlPos(AControl, to.X, to.Y);
+        return;
+    }
+    auto* w = new TInnerControl(this, AControl, ARow, ACol);
+    w->Anchor().FixPosSize = FixPosSize;
+    FControlList->Add(w);
+}
+
+void TCustomRyxGrid::InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize) {
+    if (!AControl) return;
+    if (TInnerControl* w = WrapperAt(FControlList.get(), FindUserControl(AControl))) {
+        w->Anchor().FixPosSize = FixPosSize;
+        SetUserControlPos(AControl, X, Y);
+        return;
+    }
+    auto* w = new TInnerControl(this, AControl, Point(X, Y));
+    w->Anchor().FixPosSize = FixPosSize;
+    FControlList->Add(w);
+}
+
+void TCustomRyxGrid::AddControl(TWinControl* AControl) {
+    if (AControl && !dynamic_cast<TNewChart*>(AControl)) InsertUserControlByPos(AControl, AControl->GetLeft(), AControl->GetTop(), false);
+}
+
+void TCustomRyxGrid::MoveWrapped(TInnerControl* W, Integer X, Integer Y) {
+    if (!W) return;
+    RestoreFocus();
+    TFlagScope updating(W->Anchor().Updating);
+    TWinControl* c = W->GetControl();
+    c->SetBounds(X, Y, c->GetWidth(), c->GetHeight());
+    AnchorAtPoint(Point(X, Y), W->Anchor());
+}
+
+void TCustomRyxGrid::SetUserControlPos(TWinControl* AControl, Integer X, Integer Y) {
+    MoveWrapped(WrapperAt(FControlList.get(), FindUserControl(AControl)), X, Y);
+}
+
+void TCustomRyxGrid::RemoveUserControl(TWinControl* AControl) {
+    const Integer i = FindUserControl(AControl);
+    if (i < 0) return;
+    TInnerControl* w = WrapperAt(FControlList.get(), i);
+    FControlList->Delete(i);
+    TakeFocusFrom(AControl);
+    delete w;
+}
+
+Integer TCustomRyxGrid::FindUserControl(TControl* AControl) const { return IndexOfWrapped(FControlList.get(), AControl); }
+
+TWinControl* TCustomRyxGrid::GetUserControl(Integer Index) const {
+    TInnerControl* w = WrapperAt(FControlList.get(), Index);
+    return w ? w->GetControl() : nullptr;
+}
+
+Integer TCustomRyxGrid::GetUserControlCount() const { return FControlList->GetCount(); }
+
+void TCustomRyxGrid::FixUserControl(TWinControl* AControl, bool Fix) { FixUserControl(FindUserControl(AControl), Fix); }
+
+void TCustomRyxGrid::FixUserControl(Integer Index, bool Fix) {
+    if (TInnerControl* w = WrapperAt(FControlList.get(), Index)) w->Anchor().FixPosSize = Fix;
+}
+
+void TCustomRyxGrid::ClearUserControl() { FreeEntries<TInnerControl>(FControlList.get()); }
+
+TWinControl* TCustomRyxGrid::ActivedUserControl() const { return GetUserControl(ActivedUserControl2()); }
+
+Integer TCustomRyxGrid::ActivedUserControl2() const { return FocusedWrapped(FControlList.get()); }
+
+void TCustomRyxGrid::UpdateUserControl() {
+    RefreshObjectsOverCurrentCell(FControlList.get(), true);
+    RefreshObjectsOverCurrentCell(FChartList.get(), true);
+}
+
+void TCustomRyxGrid::EndUpdateWrapped(const TObjList* List) {
+    for (Integer i = 0; i < List->GetCount(); ++i) {
+        TWinControl* c = WrapperAt(List, i)->GetControl();
+        if (!c) continue;
+        if (c->HandleAllocated()) SendMessage(c->GetHandle(), WM_SETREDRAW, 1, 0);
+        c->Invalidate();
+    }
+}
+
+void TCustomRyxGrid::EndUpdateUserControl() { EndUpdateWrapped(FControlList.get()); }
+
+// --- Charts -----------------------------------------------------------------------------------
+TInnerControl* TCustomRyxGrid::ChartWrapper(Integer Index) const { return WrapperAt(FChartList.get(), Index); }
+
+TRyxChart* TCustomRyxGrid::AddChart(const WideString& AName, bool FixPosSize,
+                                    const std::function<TInnerControl*(TWinControl*)>& Wrap) {
+    if (NameTaken(AName)) return nullptr;
+    auto chart = std::make_unique<TRyxChart>();
+    TNewChart* control = chart->GetChart();
+    control->RyxChart = chart.get();
+    if (!AName.empty()) control->SetName(AName);
+    TInnerControl* w = Wrap(control);
+    w->Anchor().FixPosSize = FixPosSize;
+    w->SetChart(std::move(chart));
+    FChartList->Add(w);
+    return w->GetChart();
+}
+
+TRyxChart* TCustomRyxGrid::InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize) {
+    return AddChart(AName, FixPosSize, [&](TWinControl* C) { return new TInnerControl(this, C, ARow, ACol); });
+}
+
+TRyxChart* TCustomRyxGrid::InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize) {
+    return AddChart(AName, FixPosSize, [&](TWinControl* C) { return new TInnerControl(this, C, Point(X, Y)); });
+}
+
+TRyxChart* TCustomRyxGrid::GetChart(Integer Index) const {
+    TInnerControl* w = ChartWrapper(Index);
+    return w ? w->GetChart() : nullptr;
+}
+
+TRyxChart* TCustomRyxGrid::GetChart(const WideString& AName) const { return GetChart(FindChart(AName)); }
+
+Integer TCustomRyxGrid::GetRyxChartCount() const { return FChartList->GetCount(); }
+
+Integer TCustomRyxGrid::FindChart(const TRyxChart* AChart) const {
+    for (Integer i = 0; i < FChartList->GetCount(); ++i)
+        if (AChart && ChartWrapper(i)->GetChart() == AChart) return i;
+    return -1;
+}
+
+Integer TCustomRyxGrid::FindChart(const WideString& AName) const {
+    for (Integer i = 0; i < FChartList->GetCount(); ++i)
+        if (TWinControl* c = ChartWrapper(i)->GetControl(); c && SameName(c->GetName(), AName)) return i;
+    return -1;
+}
+
+Integer TCustomRyxGrid::FindRyxChart(const TControl* AControl) const {
+    return IndexOfWrapped(FChartList.get(), AControl);
+}
+
+void TCustomRyxGrid::SetChartPos(const TRyxChart* AChart, Integer X, Integer Y) { SetChartPos(FindChart(AChart), X, Y); }
+void TCustomRyxGrid::SetChartPos(Integer Index, Integer X, Integer Y) { MoveWrapped(ChartWrapper(Index), X, Y); }
+void TCustomRyxGrid::SetChartPos(const WideString& AName, Integer X, Integer Y) { SetChartPos(FindChart(AName), X, Y); }
+
+void TCustomRyxGrid::FixChart(const TRyxChart* AChart, bool Fix) { FixChart(FindChart(AChart), Fix); }
+void TCustomRyxGrid::FixChart(Integer Index, bool Fix) {
+    if (TInnerControl* w = ChartWrapper(Index)) w->Anchor().FixPosSize = Fix;
+}
+void TCustomRyxGrid::FixChart(const WideString& AName, bool Fix) { FixChart(FindChart(AName), Fix); }
+
+void TCustomRyxGrid::DeleteChart(Integer Index) {
+    TInnerControl* w = ChartWrapper(Index);
+    if (!w) return;
+    FChartList->Delete(Index);
+    TakeFocusFrom(w->GetControl());
+    delete w;   // the window procedure given back, then the chart and its control freed
+}
+
+void TCustomRyxGrid::DeleteChart(const TRyxChart* AChart) { DeleteChart(FindChart(AChart)); }
+void TCustomRyxGrid::DeleteChart(const WideString& AName) { DeleteChart(FindChart(AName)); }
+
+void TCustomRyxGrid::ClearChart() { FreeEntries<TInnerControl>(FChartList.get()); }
+
+TRyxChart* TCustomRyxGrid::ActivedChart() const { return GetChart(ActivedChart2()); }
+
+Integer TCustomRyxGrid::ActivedChart2() const { return FocusedWrapped(FChartList.get()); }
+
+void TCustomRyxGrid::UpdateChart() { RefreshObjectsOverCurrentCell(FChartList.get(), true); }
+
+void TCustomRyxGrid::EndUpdateChart() { EndUpdateWrapped(FChartList.get()); }
+
+// --- All objects ------------------------------------------------------------------------------
+void TCustomRyxGrid::UpdateControlPos() {
+    const TComponentState s = GetComponentState();
+    if (s.Contains(csLoading) || s.Contains(csReading)) return;
+    for (Integer i = 0; i < FOleObjectList->GetCount(); ++i)
+        if (TRyxOleContainer* ole = OleAt(FOleObjectList.get(), i); ole->GetParent()) ole->SetPosition();
+    for (Integer i = 0; i < FControlList->GetCount(); ++i) WrapperAt(FControlList.get(), i)->SetPosition();
+    for (Integer i = 0; i < FChartList->GetCount(); ++i)
+        if (TInnerControl* w = WrapperAt(FChartList.get(), i); w->GetControl() && w->GetControl()->GetParent())
+            w->SetPosition();
+}
+
+bool TCustomRyxGrid::IsOwnChild(TControl* Control) const {
+    if (dynamic_cast<TInnerPanel*>(Control)) return true;
+    if (dynamic_cast<TNewChart*>(Control)) return true;
+    if (Control == FEdit || Control == FRichEdit || Control == FMemoEdit) return true;
+    if (auto* pooled = dynamic_cast<TPooledRichEdit*>(Control)) return pooled->GetSelfCreate();
+    return false;
+}
+
+void TCustomRyxGrid::CMControlChange(TMessage& Message) {
+    TCustomControl::CMControlChange(Message);
+    const TComponentState s = GetComponentState();
+    if (s.Contains(csDestroying) || s.Contains(csDesigning)) return;
+    auto* control = reinterpret_cast<TControl*>(Message.WParam);
+    if (!control) return;
+    if (Message.LParam) {
+        auto* win = dynamic_cast<TWinControl*>(control);
+        if (win && !FInserting && !IsOwnChild(win)) AddControl(win);
+        ControlChange();
+        return;
+    }
+    // A control on its way out may be half destroyed already: only its identity and its
+    // component state are asked for.
+    TakeFocusFrom(control);
+    ForgetPlacedObject(control, false);
+}
+
+void TCustomRyxGrid::ForgetPlacedObject(TControl* Control, bool InvalidateArea) {
+    if (!FOleObjectList || !FControlList || !FChartList) return;
+    const bool gone = Control->GetComponentState().Contains(csDestroying);
+    auto drop = [&](TObjList* List) {
+        const Integer i = IndexOfWrapped(List, Control);
+        if (i < 0) return false;
+        TInnerControl* w = WrapperAt(List, i);
+        List->Delete(i);
+        if (gone) {
+            w->ControlGone();   // its window procedure goes with it
+        } else if (auto* chart = dynamic_cast<TNewChart*>(w->GetControl())) {
+            // A chart control that moved elsewhere takes its chart object along.
+            chart->KeepChart(w->TakeChart());
+        }
+        delete w;
+        return true;
+    };
+    bool found = false;
+    if (const Integer i = FOleObjectList->IndexOf(Control); i >= 0) {
+        FOleObjectList->Delete(i);
+        found = true;
+    } else {
+        found = drop(FControlList.get()) || drop(FChartList.get());
+    }
+    if (found && InvalidateArea && HandleAllocated()) {
+        const TRect r = Control->GetBoundsRect();
+        tarvex::InvalidateRect(FHandle, &r, FALSE);
+    }
+}
+
+// --- Object frames of the grid file ------------------------------------------------------------
+std::string TCustomRyxGrid::OleFramePayload(Integer Index) {
+    TRyxOleContainer* ole = GetOleObject(Index);
+    // An empty container has nothing to keep.
+    if (!ole || ole->GetState() == osEmpty) return {};
+    TMemoryStream stream;
+    ole->SaveToStream(&stream);
+    return ObjectFramePayload("OleD", stream, ole->Anchor(), ole->GetName(), ole->GetWidth(), ole->GetHeight());
+}
+
+void TCustomRyxGrid::LoadOleFrame(const Byte* Payload, size_t Length) {
+    TRecordReader r(Payload, Length);
+    TObjectFrameHead head;
+    ReadObjectFrameHead(r, head);
+    TRyxOleContainer* ole = InsertOleObjectByPos(head.X, head.Y, head.Name, false);
+    if (!ole) return;   // refused (a name in use): the rest of the frame has nothing to go to
+    ole->SetFixPosSize(head.Fix);
+    // An object that fails to load does not stay behind, empty, on the grid.
+    struct TDropOnFailure {
+        TCustomRyxGrid* Grid;
+        TRyxOleContainer* Ole;
+        ~TDropOnFailure() {
+            if (Ole) Grid->DeleteOleObject(Grid->FindOleObject(Ole));
+        }
+    } guard{this, ole};
+    ole->LoadFromStream(&head.Stream);
+    guard.Ole = nullptr;
+    ReadObjectFrameTail(r, ole, ole->Anchor());
+    ole->Anchor().X = head.X;
+    ole->Anchor().Y = head.Y;
+    ole->SetPosition();
+}
+
+std::string TCustomRyxGrid::ChartFramePayload(Integer Index) {
+    TInnerControl* w = ChartWrapper(Index);
+    if (!w || !w->GetChart()) return {};
+    TNewChart* control = w->GetChart()->GetChart();
+    TMemoryStream stream;
+    SaveTeeChartToStream(control, &stream);
+    return ObjectFramePayload("ChtD", stream, w->Anchor(), control->GetName(), control->GetWidth(),
+                              control->GetHeight());
+}
+
+void TCustomRyxGrid::LoadChartFrame(const Byte* Payload, size_t Length) {
+    TRecordReader r(Payload, Length);
+    TObjectFrameHead head;
+    ReadObjectFrameHead(r, head);
+    TRyxChart* chart = InsertChartByPos(head.Name, head.X, head.Y, head.Fix);
+    if (!chart) return;   // refused (a name in use)
+    // A chart stream that fails to read takes its chart with it.
+    struct TDropOnFailure {
+        TCustomRyxGrid* Grid;
+        const TRyxChart* Chart;
+        ~TDropOnFailure() {
+            if (Chart) Grid->DeleteChart(Chart);
+        }
+    } guard{this, chart};
+    LoadTeeChartFromStream(chart->GetChart(), &head.Stream);
+    guard.Chart = nullptr;
+    // Loaded behind the wrappers' back: its series get theirs now.
+    chart->WrapSeries();
+    TInnerControl* w = ChartWrapper(GetRyxChartCount() - 1);
+    ReadObjectFrameTail(r, chart->GetChart(), w->Anchor());
+    w->Anchor().X = head.X;
+    w->Anchor().Y = head.Y;
+    w->SetPosition();
+}
+
+}  // namespace tarvex

@@ -1,0 +1,228 @@
+// Objects in the text: the window's side of IRichEditOle. An object read from rich text
+// stays its "\object" group until the container asks for it; then its OLE 1 data gives the
+// compound file the object loads from. An object put in by the container is written into
+// such a group at once (its data saved, its picture rendered), so the text can be written,
+// copied and drawn like any other.
+#include <algorithm>
+
+#include "platform/ole/OleObject.h"
+#include "platform/ole/OleStreams.h"
+#include "platform/richedit/RichEditor.h"
+#include "platform/richedit/Rtf.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/GlobalMemory.h"
+
+namespace tarvex {
+
+namespace {
+constexpr int kTwipsPerInch = 1440, kHimetricPerInch = 2540;
+int HimetricToTwips(int V) { return int(int64_t(V) * kTwipsPerInch / kHimetricPerInch); }
+int TwipsToHimetric(int V) { return int(int64_t(V) * kHimetricPerInch / kTwipsPerInch); }
+// Rendered pictures of objects stay small: a picture of the content, not a copy of it.
+constexpr int kMaxPictureSide = 1024;
+}  // namespace
+
+HRESULT TRichEditor::GetClientSite(IOleClientSite*& Site) {
+    Site = &FSite;
+    return S_OK;
+}
+
+LONG TRichEditor::GetObjectCount() { return LONG(FDoc.Objects().size()); }
+
+LONG TRichEditor::GetLinkCount() {
+    LONG n = 0;
+    for (const auto& [pos, o] : FDoc.Objects())
+        if (o->Live && o->Live->Object && o->Live->Object->QueryLink()) ++n;
+    return n;
+}
+
+int TRichEditor::ObjectPlace(LONG Index, LONG Cp) const {
+    const auto& objects = FDoc.Objects();
+    if (Index == REO_IOB_SELECTION) {
+        const int a = std::min(FAnchor, FActive), b = std::max(FAnchor, FActive);
+        return b == a + 1 && FDoc.ObjectAt(a) ? a : -1;
+    }
+    if (Index == REO_IOB_USE_CP) return FDoc.ObjectAt(Cp) ? int(Cp) : -1;
+    return Index >= 0 && size_t(Index) < objects.size() ? objects[size_t(Index)].first : -1;
+}
+
+HRESULT TRichEditor::Live(int Pos, std::shared_ptr<TRichLiveObject>& Out) {
+    TRichObjectRef o = FDoc.ObjectAt(Pos);
+    if (!o) return E_INVALIDARG;
+    if (!o->Live) {
+        // Pictures are no objects; an object whose data is damaged stays as it was read.
+        if (!o->IsObject || !o->Embedded) return E_FAIL;
+        AnsiString className;
+        std::vector<uint8_t> native;
+        const std::vector<uint8_t> data(o->ObjData.begin(), o->ObjData.end());
+        if (!ReadOle1Object(data, className, native)) return E_FAIL;
+        auto live = std::make_shared<TRichLiveObject>();
+        if (HRESULT r = OleLoadFromBytes(native, &FSite, live->Storage, live->Object); FAILED(r)) return r;
+        o->Live = std::move(live);
+    }
+    Out = o->Live;
+    return S_OK;
+}
+
+HRESULT TRichEditor::ObjectOf(const std::shared_ptr<TRichLiveObject>& Live, SIZEL Extent, const std::string& ClassName,
+                              TRichObjectRef& Out) {
+    IOleObject* object = Live->Object.get();
+    if (Extent.cx <= 0 || Extent.cy <= 0) object->GetViewExtent(Live->Aspect, -1, Extent);
+    std::vector<uint8_t> native;
+    if (HRESULT r = OleSaveToBytes(object, native); FAILED(r)) return r;
+    const std::vector<uint8_t> data = MakeOle1Object(ClassName, native);
+    int w = std::max(1, HimetricToPixels(Extent.cx, OleScreenPixelsPerInchX()));
+    int h = std::max(1, HimetricToPixels(Extent.cy, OleScreenPixelsPerInchY()));
+    if (w > kMaxPictureSide || h > kMaxPictureSide) {
+        const double s = double(kMaxPictureSide) / std::max(w, h);
+        w = std::max(1, int(w * s));
+        h = std::max(1, int(h * s));
+    }
+    const std::vector<uint8_t> dib = RenderPackedDib(object, Live->Aspect, w, h);
+    auto o = std::make_shared<TRichObject>();
+    o->WidthTwips = std::max(1, HimetricToTwips(Extent.cx));
+    o->HeightTwips = std::max(1, HimetricToTwips(Extent.cy));
+    o->IsObject = o->Embedded = true;
+    o->ObjClass = ClassName;
+    o->ObjData.assign(data.begin(), data.end());
+    o->PictType = TRichObject::ptDib;
+    o->PictData.assign(dib.begin(), dib.end());
+    o->Rtf = ObjectGroupRtf(ClassName, o->ObjData, o->WidthTwips, o->HeightTwips, o->PictData, w, h);
+    o->Live = Live;
+    Out = std::move(o);
+    return S_OK;
+}
+
+void TRichEditor::PutObject(int From, int To, const TRichObjectRef& Object, bool CanUndo) {
+    TRichFragment piece;
+    std::optional<TRichCharFormat> f;
+    if (const TRichCharFormat* p = InsertionFormat()) f = *p;
+    piece.AppendObject(Object, f ? &*f : nullptr);
+    if (Edit(From, To, piece, UID_UNKNOWN, false, 0, 0, 0, CanUndo)) SetSelection(From, From + 1, true);
+}
+
+HRESULT TRichEditor::GetObject(LONG Index, REOBJECT& Object, DWORD Flags) {
+    const int pos = ObjectPlace(Index, Object.cp);
+    if (pos < 0) return E_INVALIDARG;
+    TRichObjectRef o = FDoc.ObjectAt(pos);
+    Object.cp = pos;
+    Object.sizel = {TwipsToHimetric(o->WidthTwips), TwipsToHimetric(o->HeightTwips)};
+    Object.clsid = GUID_NULL;
+    Object.poleobj.reset();
+    Object.pstg.reset();
+    Object.polesite = nullptr;
+    Object.dvaspect = DVASPECT_CONTENT;
+    Object.dwFlags = 0;
+    Object.dwUser = 0;
+    std::shared_ptr<TRichLiveObject> live;
+    const HRESULT r = Live(pos, live);
+    if (SUCCEEDED(r)) {
+        live->Object->GetUserClassID(Object.clsid);
+        Object.dvaspect = live->Aspect;
+        Object.dwFlags = live->Flags | (live->Object->QueryLink() ? REO_LINK : 0);
+        Object.dwUser = live->User;
+        if (Flags & REO_GETOBJ_POLEOBJ) Object.poleobj = live->Object;
+        if (Flags & REO_GETOBJ_PSTG) Object.pstg = live->Storage;
+    }
+    if (Flags & REO_GETOBJ_POLESITE) Object.polesite = &FSite;
+    const int a = std::min(FAnchor, FActive), b = std::max(FAnchor, FActive);
+    if (pos >= a && pos < b) Object.dwFlags |= REO_SELECTED;
+    // A picture, or an object that could not be read, answers without an object.
+    return (Flags & REO_GETOBJ_POLEOBJ) && FAILED(r) ? r : S_OK;
+}
+
+HRESULT TRichEditor::InsertObject(REOBJECT& Object) {
+    if (!Object.poleobj) return E_INVALIDARG;
+    int from = std::min(FAnchor, FActive), to = std::max(FAnchor, FActive);
+    if (Object.cp != REO_CP_SELECTION) from = to = FDoc.Snap(std::clamp(int(Object.cp), 0, FDoc.Length()));
+    if (FCallback)
+        if (HRESULT r = FCallback->QueryInsertObject(Object.clsid, Object.pstg.get(), from); r != S_OK) return r;
+    auto live = std::make_shared<TRichLiveObject>();
+    live->Object = Object.poleobj;
+    live->Storage = Object.pstg;
+    live->Aspect = Object.dvaspect == DVASPECT_ICON ? DVASPECT_ICON : DVASPECT_CONTENT;
+    live->Flags = Object.dwFlags;
+    live->User = Object.dwUser;
+    TGUID clsid;
+    live->Object->GetUserClassID(clsid);
+    WideString progId;
+    if (FAILED(ProgIDFromCLSID(clsid, progId))) live->Object->GetUserType(USERCLASSTYPE_SHORT, progId);
+    TRichObjectRef o;
+    if (HRESULT r = ObjectOf(live, Object.sizel, WideToAnsi(progId), o); FAILED(r)) return r;
+    PutObject(from, to, o, true);
+    Object.cp = from;
+    return S_OK;
+}
+
+HRESULT TRichEditor::SetHostNames(const AnsiString& ContainerApp, const AnsiString& ContainerDoc) {
+    FHostApp = ContainerApp;
+    FHostDoc = ContainerDoc;
+    for (const auto& [pos, o] : FDoc.Objects())
+        if (o->Live && o->Live->Object) o->Live->Object->SetHostNames(AnsiToWide(FHostApp), AnsiToWide(FHostDoc));
+    return S_OK;
+}
+
+HRESULT TRichEditor::SetDvaspect(LONG Index, DWORD Aspect) {
+    const int pos = ObjectPlace(Index, 0);
+    if (pos < 0) return E_INVALIDARG;
+    std::shared_ptr<TRichLiveObject> live;
+    if (HRESULT r = Live(pos, live); FAILED(r)) return r;
+    if (Aspect != DVASPECT_CONTENT && Aspect != DVASPECT_ICON) return DV_E_DVASPECT;
+    if (Aspect == live->Aspect) return S_OK;
+    if (HRESULT r = OleSetDrawAspect(live->Object.get(), Aspect == DVASPECT_ICON, nullptr, live->Aspect); FAILED(r))
+        return r;
+    TRichObjectRef o;
+    if (HRESULT r = ObjectOf(live, {0, 0}, FDoc.ObjectAt(pos)->ObjClass, o); FAILED(r)) return r;
+    PutObject(pos, pos + 1, o, false);
+    return S_OK;
+}
+
+HRESULT TRichEditor::InPlaceDeactivate() { return S_OK; }
+
+HRESULT TRichEditor::ImportDataObject(IDataObject* Data, UINT Format, HGLOBAL) {
+    if (!Data) return E_INVALIDARG;
+    const int a = std::min(FAnchor, FActive), b = std::max(FAnchor, FActive);
+    // Text as text.
+    for (UINT f : {UINT(CF_UNICODETEXT), UINT(CF_TEXT)}) {
+        if (Format && Format != f) continue;
+        STGMEDIUM m;
+        if (Data->GetData({f, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, m) != S_OK) continue;
+        const auto* p = static_cast<const char*>(GlobalLock(m.hGlobal));
+        const size_t n = GlobalSize(m.hGlobal);
+        std::u16string text;
+        if (f == CF_UNICODETEXT) {
+            for (size_t i = 0; i + 1 < n; i += 2) {
+                const char16_t c = char16_t(uint8_t(p[i]) | uint8_t(p[i + 1]) << 8);
+                if (!c) break;
+                text.push_back(c);
+            }
+        } else {
+            const std::string_view bytes(p, n);
+            text = AnsiToWide(bytes.substr(0, bytes.find('\0')));
+        }
+        GlobalUnlock(m.hGlobal);
+        ReleaseStgMedium(m);
+        std::optional<TRichCharFormat> cf;
+        if (const TRichCharFormat* q = InsertionFormat()) cf = *q;
+        TRichFragment piece = PlainPiece(FDoc.NormalizeEols(text), cf ? &*cf : nullptr);
+        if (Edit(a, b, piece, UID_PASTE, false, 0, 0, 0)) SetSelection(a + piece.Length(), a + piece.Length(), true);
+        return S_OK;
+    }
+    // Anything else that makes an object comes in as one.
+    if (OleQueryCreateFromData(Data) != S_OK) return DV_E_FORMATETC;
+    std::shared_ptr<ILockBytes> bytes;
+    REOBJECT o;
+    o.cp = REO_CP_SELECTION;
+    HRESULT r = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes);
+    if (SUCCEEDED(r)) r = StgCreateDocfileOnILockBytes(bytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, o.pstg);
+    if (SUCCEEDED(r)) r = OleCreateFromData(Data, OLERENDER_DRAW, &FSite, o.pstg, o.poleobj);
+    if (SUCCEEDED(r)) {
+        o.poleobj->GetUserClassID(o.clsid);
+        o.dwFlags = REO_RESIZABLE;
+        r = InsertObject(o);
+    }
+    return r;
+}
+
+}  // namespace tarvex

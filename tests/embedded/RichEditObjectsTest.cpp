@@ -1,0 +1,105 @@
+// Objects put into a rich text control through its dialogs, as a user would.
+#include "RichEditFixture.h"
+
+#include "platform/ole/OleDialogs.h"
+#include "platform/ole/OleTestUtil.h"
+#include "platform/richedit/RichEditOle.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Menus.h"
+
+namespace tarvex::test {
+namespace {
+
+WideString PictureFile(TColor Color) { return oletest::SolidBmpScratchFile("pic.bmp", 24, 24, Color); }
+
+class RichEditObjects : public RyxRichEditTest {
+protected:
+    void TearDown() override {
+        OleUIInsertObjectResponder() = nullptr;
+        OleUIObjectPropertiesResponder() = nullptr;
+        RyxRichEditTest::TearDown();
+    }
+    // The insert-object dialog answered with a picture file, shown as an icon or not.
+    void AnswerWithPicture(bool Iconic) {
+        const WideString file = PictureFile(0x0000FF);
+        OleUIInsertObjectResponder() = [file, Iconic](OLEUIINSERTOBJECT& D) {
+            D.dwFlags = IOF_SELECTCREATEFROMFILE | (Iconic ? IOF_CHECKDISPLAYASICON : 0);
+            D.szFile = file;
+            return OLEUI_OK;
+        };
+    }
+    REOBJECT Selected() {
+        REOBJECT o;
+        EXPECT_EQ(Edit->GetRichEditOle()->GetObject(REO_IOB_SELECTION, o, REO_GETOBJ_POLEOBJ), S_OK);
+        return o;
+    }
+};
+
+TEST_F(RichEditObjects, ACancelledInsertPutsNothingIn) {
+    Edit->SetText(u"ab");
+    EXPECT_FALSE(Edit->InsertObjectDialog());   // no responder: cancelled
+    EXPECT_EQ(Text(), "ab");
+    EXPECT_EQ(Edit->GetRichEditOle()->GetObjectCount(), 0);
+}
+
+TEST_F(RichEditObjects, AScriptedInsertPutsThePictureInPlaceOfTheSelection) {
+    Edit->SetText(u"abc");
+    Edit->SetSelStart(1);
+    Edit->SetSelLength(1);
+    AnswerWithPicture(false);
+    ASSERT_TRUE(Edit->InsertObjectDialog());
+    EXPECT_EQ(Edit->GetText(), u"a\uFFFCc");
+    EXPECT_EQ(Edit->GetSelectionType(), TRichSelectionType{stObject});
+    const REOBJECT o = Selected();
+    EXPECT_EQ(o.clsid, CLSID_RyxPicture);
+    EXPECT_EQ(o.dvaspect, DWORD(DVASPECT_CONTENT));
+    EXPECT_TRUE(Edit->GetModified());
+}
+
+TEST_F(RichEditObjects, DisplayAsIconInsertsInTheIconAspectAndThePropertiesSwitchBack) {
+    AnswerWithPicture(true);
+    ASSERT_TRUE(Edit->InsertObjectDialog());
+    EXPECT_EQ(Selected().dvaspect, DWORD(DVASPECT_ICON));
+    WideString caption;
+    OleUIObjectPropertiesResponder() = [&caption](OLEUIOBJECTPROPS& D) {
+        caption = D.Caption;
+        EXPECT_EQ(D.dwFlags & OPF_OBJECTISLINK, 0u);   // an embedded object has no link page
+        D.DrawAspect = DVASPECT_CONTENT;
+        return OLEUI_OK;
+    };
+    Edit->SetSelStart(0);
+    Edit->SetSelLength(1);
+    ASSERT_TRUE(Edit->ObjectPropertiesDialog());
+    EXPECT_EQ(caption, u"Picture Properties");
+    EXPECT_EQ(Selected().dvaspect, DWORD(DVASPECT_CONTENT));
+}
+
+TEST_F(RichEditObjects, TheContextMenuListsTheObjectsVerbsAndItsProperties) {
+    AnswerWithPicture(false);
+    ASSERT_TRUE(Edit->InsertObjectDialog());
+    auto* menu = dynamic_cast<TPopupMenu*>(Edit->GetPopupMenuForContext());
+    ASSERT_NE(menu, nullptr);
+    TMenuItem* items = menu->GetItems();
+    ASSERT_GE(items->GetCount(), 2);
+    EXPECT_EQ(items->GetItem(0)->GetCaption(), u"Picture Properties");
+    EXPECT_TRUE(items->GetItem(1)->GetDefault());   // the primary verb
+    EXPECT_EQ(items->GetItem(1)->GetTag(), 0);
+    // Text selected: the control's own menu.
+    Edit->SetSelStart(0);
+    Edit->SetSelLength(0);
+    EXPECT_EQ(Edit->GetPopupMenuForContext(), Edit->GetPopupMenu());
+}
+
+TEST_F(RichEditObjects, ObjectsAreOffWhenTheControlDisallowsThem) {
+    Edit->SetAllowObjects(false);
+    headless::Pump();
+    EXPECT_EQ(Edit->GetRichEditOle(), nullptr);
+    AnswerWithPicture(false);
+    EXPECT_FALSE(Edit->InsertObjectDialog());
+    Edit->SetAllowObjects(true);
+    headless::Pump();
+    EXPECT_NE(Edit->GetRichEditOle(), nullptr);
+}
+
+}  // namespace
+}  // namespace tarvex::test
