@@ -113,9 +113,9 @@ static Integer Lookup(TCustomRyxGrid* G, Integer Row, Integer Col, TCellData* Ce
 
 // All three values of one side of (Row, Col) at once, with one look at the cell and one
 // override record: what Lookup answers for the line, the frame and the width.
-static TArm ArmOf(TCustomRyxGrid* G, Integer Row, Integer Col, TCellData* CellData, TSide S, TCellData* Scratch,
-                  const TGetCellDataEvent& Event) {
-    TCellInfo* cell = G->PeekCell(Row, Col);
+// Cell is what PeekCell(Row, Col) answers, looked up once by a caller reading several sides.
+static TArm ArmOf(TCustomRyxGrid* G, TCellInfo* cell, Integer Row, Integer Col, TCellData* CellData, TSide S,
+                  TCellData* Scratch, const TGetCellDataEvent& Event) {
     bool inside = false;   // a side inside a merged area has no line
     if (cell) {
         TCellInfo* master = cell->GetNeedDraw() ? cell : G->PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
@@ -143,6 +143,11 @@ static TArm ArmOf(TCustomRyxGrid* G, Integer Row, Integer Col, TCellData* CellDa
     }
     if (inside) a.Line = false;
     return a;
+}
+
+static TArm ArmOf(TCustomRyxGrid* G, Integer Row, Integer Col, TCellData* CellData, TSide S, TCellData* Scratch,
+                  const TGetCellDataEvent& Event) {
+    return ArmOf(G, G->PeekCell(Row, Col), Row, Col, CellData, S, Scratch, Event);
 }
 
 #define TARVEX_FRAME_LOOKUP(Type, Name, V, S)                                                   \
@@ -261,10 +266,18 @@ TARVEX_JUNCTION(RightLine_TopOff, TopRight, 3)
 // that meet at its corners: the four of the cell and two of each neighbour.
 void TCustomRyxGrid::CellLineOffsets(Integer Row, Integer Col, TCellData* CellData, Integer (&Off)[8]) {
     TCellData* scratch = GetCellDataGet();
-    auto arm = [&](Integer R, Integer C, TSide S, bool Own, bool Present) {
-        return Present ? ArmOf(this, R, C, Own ? CellData : nullptr, S, scratch, OnGetCellData) : Absent;
-    };
     const bool left = Col >= 1, up = Row >= 1, right = Col < GetCols() - 1, down = Row < GetRows() - 1;
+    // Five cells meet the twelve sides: each is looked up once.
+    TCellInfo* const self = PeekCell(Row, Col);
+    TCellInfo* const before = left ? PeekCell(Row, Col - 1) : nullptr;
+    TCellInfo* const above = up ? PeekCell(Row - 1, Col) : nullptr;
+    TCellInfo* const after = right ? PeekCell(Row, Col + 1) : nullptr;
+    TCellInfo* const below = down ? PeekCell(Row + 1, Col) : nullptr;
+    auto arm = [&](Integer R, Integer C, TSide S, bool Own, bool Present) {
+        if (!Present) return Absent;
+        TCellInfo* cell = R == Row ? (C == Col ? self : C < Col ? before : after) : R < Row ? above : below;
+        return ArmOf(this, cell, R, C, Own ? CellData : nullptr, S, scratch, OnGetCellData);
+    };
     const TArm l = arm(Row, Col, sLeft, true, true), t = arm(Row, Col, sTop, true, true),
                r = arm(Row, Col, sRight, true, true), b = arm(Row, Col, sBottom, true, true);
     const TArm topLeft[4] = {arm(Row, Col - 1, sTop, false, left), arm(Row - 1, Col, sLeft, false, up), t, l};

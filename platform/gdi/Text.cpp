@@ -41,12 +41,15 @@ struct TShaped {
     // The coverage of all glyphs on their own, made on the second drawing on a raster target:
     // one composite then draws the line. Its top-left lies at (MaskX, MaskY) from the origin.
     cairo_surface_t* Mask = nullptr;
+    cairo_pattern_t* MaskPattern = nullptr;  // over Mask, kept so that a draw makes no pattern
     int MaskX = 0, MaskY = 0;
     int Draws = 0;
 };
 
 void FreeShaped(TShaped& S) {
+    if (S.MaskPattern) cairo_pattern_destroy(S.MaskPattern);
     if (S.Mask) cairo_surface_destroy(S.Mask);
+    S.MaskPattern = nullptr;
     S.Mask = nullptr;
     for (TGlyphRun& r : S.Runs) cairo_scaled_font_destroy(r.Font);
     S.Runs.clear();
@@ -410,6 +413,7 @@ void MakeMask(TShaped& S) {
         return;
     }
     S.Mask = mask;
+    S.MaskPattern = cairo_pattern_create_for_surface(mask);
     S.MaskX = left;
     S.MaskY = top;
 }
@@ -430,7 +434,11 @@ void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
     if (S.Plain && F->ScaleX == 1 && IsRaster(D) && WholePixelSpace(cr, X, Y + F->Ascent)) {
         if (!S.Mask && ++S.Draws == 2) MakeMask(S);
         if (S.Mask) {
-            cairo_mask_surface(cr, S.Mask, X + S.MaskX, Y + F->Ascent + S.MaskY);
+            // What cairo_mask_surface does, without a pattern made and freed per draw.
+            cairo_matrix_t at;
+            cairo_matrix_init_translate(&at, -(X + S.MaskX), -(Y + F->Ascent + S.MaskY));
+            cairo_pattern_set_matrix(S.MaskPattern, &at);
+            cairo_mask(cr, S.MaskPattern);
             return;
         }
     }
