@@ -85,27 +85,27 @@ void TfrmDesign::btnAppendColClick(TObject*) {
     if (RefreshSize(this)) FModified = true;
 }
 
-void TfrmDesign::btnDelRowClick(TObject*) {
-    const TCellArea block = RyxGrid1->GetSelectionArea();
+namespace {
+
+// The block's rows (columns), else the current one; each deletion moves the next ones up.
+void DeleteLines(TfrmDesign* D, bool Rows) {
+    TCustomRyxGrid* g = D->RyxGrid1;
+    const TCellArea block = g->GetSelectionArea();
+    auto remove = [&](Integer I) { Rows ? g->DeleteRow(I) : g->DeleteCol(I); };
     if (block.Row1 != -1) {
-        TCustomRyxGrid::TUpdateBracket bracket(RyxGrid1);
-        for (Integer i = block.Row1; i <= block.Row2; ++i) RyxGrid1->DeleteRow(block.Row1);
-    } else if (HasCurrentCell()) {
-        RyxGrid1->DeleteRow(RyxGrid1->GetRealRow());
+        TCustomRyxGrid::TUpdateBracket bracket(g);
+        const Integer first = Rows ? block.Row1 : block.Col1, last = Rows ? block.Row2 : block.Col2;
+        for (Integer i = first; i <= last; ++i) remove(first);
+    } else if (D->HasCurrentCell()) {
+        remove(Rows ? g->GetRealRow() : g->GetRealCol());
     }
-    if (RefreshSize(this)) SetModifiedTrue();
+    if (RefreshSize(D)) D->SetModifiedTrue();
 }
 
-void TfrmDesign::btnDelColClick(TObject*) {
-    const TCellArea block = RyxGrid1->GetSelectionArea();
-    if (block.Row1 != -1) {
-        TCustomRyxGrid::TUpdateBracket bracket(RyxGrid1);
-        for (Integer i = block.Col1; i <= block.Col2; ++i) RyxGrid1->DeleteCol(block.Col1);
-    } else if (HasCurrentCell()) {
-        RyxGrid1->DeleteCol(RyxGrid1->GetRealCol());
-    }
-    if (RefreshSize(this)) SetModifiedTrue();
-}
+}  // namespace
+
+void TfrmDesign::btnDelRowClick(TObject*) { DeleteLines(this, true); }
+void TfrmDesign::btnDelColClick(TObject*) { DeleteLines(this, false); }
 
 namespace {
 
