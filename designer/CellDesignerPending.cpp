@@ -1,10 +1,8 @@
-// The designer's commands, the other tabs' dispatchers and refreshes, the format strip and the
-// other editors: each does nothing yet, except that OK and Cancel close the designer and the
-// paper list holds the two papers every printer offers.
+// What the designer does not do yet: the format strip, page setup, the OLE object commands and
+// the pop-up menu.
 #include "designer/CellDesigner.h"
 
 namespace tarvex {
-
 
 void TfrmDesign::InitPopupMenu() {}
 void TfrmDesign::UpdateToolBarControl(TCellInfo*) {}
