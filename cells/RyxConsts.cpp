@@ -219,6 +219,8 @@ WideString STableRCRowsLabel() { return u"行数(&R)："; }
 WideString STableRCColsLabel() { return u"列数(&C)："; }
 WideString SHelp() { return u"帮助"; }
 WideString SPreviewHint() { return u"打印预览"; }
+WideString SGridTypeMustBeInvoice() { return u"The GridType property must be gtInvoice."; }
+WideString SCannotCreateFile() { return u"Cannot create file %s"; }
 
 // Cell and column format dialog
 WideString SEntityStyleFormFontName() { return u"宋体"; }

@@ -225,6 +225,8 @@ WideString STableRCRowsLabel();
 WideString STableRCColsLabel();
 WideString SHelp();
 WideString SPreviewHint();
+WideString SGridTypeMustBeInvoice();
+WideString SCannotCreateFile();   // %s: the file name
 
 // Cell and column format dialog
 WideString SEntityStyleFormFontName();

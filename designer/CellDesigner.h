@@ -501,6 +501,10 @@ public:
     void menInspectorClick(TObject* Sender);
     void menCutClick(TObject* Sender);
     void menAboutClick(TObject* Sender);
+    // Save, or Save As without a file name: true once the design is in its file.
+    bool SaveDesign();
+    // Whether to keep the changes on leaving: apply them (apply-back mode) or save them.
+    int AskToKeepChanges();
 
     // --- Fields ---------------------------------------------------------------------------
     // The form's menus, bars and strips (built in code before FormCreate runs).

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "cells/CellInfo.h"
 #include "designer/AboutBox.h"
+#include "designer/CellDesigner.h"
 #include "designer/DesignTimeRegistration.h"
 #include "designer/PrinterPapers.h"
 #include "grid/RyxGrid.h"
@@ -219,4 +221,25 @@ TEST_F(DesignTime, AboutHasNoTextAndOpensTheAboutBox) {
     // Not an editor of other properties or components.
     EXPECT_EQ(GetPropertyEditor(Print, "About", &Designer), nullptr);
     EXPECT_EQ(GetPropertyEditor(Grid, "PageSize", &Designer), nullptr);
+}
+
+TEST_F(DesignTime, TheGridDesignerVerbTellsTheHostOnlyWhenConfirmed) {
+    InstallCellDesigner();
+    Grid->HandleNeeded();   // the design is given back to a grid that has its window
+    Grid->Cells(0, 0)->SetText(u"kept");
+    const struct {
+        TModalResult Result;
+        int Modified;
+    } cases[] = {{mrCancel, 0}, {mrOk, 1}};
+    for (const auto& c : cases) {
+        Designer.Count = 0;
+        TCustomForm::ModalResponder() = [&](TCustomForm* F) {
+            if (auto* d = dynamic_cast<TfrmDesign*>(F)) d->GetDesignGrid()->Cells(0, 0)->SetText(u"designed");
+            F->SetModalResult(c.Result);
+        };
+        GetComponentEditor(Grid, &Designer)->ExecuteVerb(0);
+        TCustomForm::ModalResponder() = nullptr;
+        EXPECT_EQ(Designer.Count, c.Modified);
+        EXPECT_EQ(Grid->Cells(0, 0)->GetText(), c.Modified ? u"designed" : u"kept");
+    }
 }

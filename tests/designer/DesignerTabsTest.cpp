@@ -6,8 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <unistd.h>
 
+#include "cells/CellInfo.h"
+#include "cells/RyxConsts.h"
+#include "columns/RyxColumn.h"
 #include "designer/CellDesigner.h"
 #include "designer/PrinterPapers.h"
 #include "designer/PropertyWindow.h"
@@ -215,4 +219,75 @@ TEST_F(DesignerTabs, ThePaperListIsAsLongAsThePrintersAndTwoPapersWithoutOne) {
     EXPECT_EQ(Design->Lists.PageSizeList->Get(0), u"A4");
     EXPECT_EQ(Design->Lists.PageSizeValues[0].AsInteger(), 9);
     EXPECT_EQ(Design->Lists.PageSizeValues[1].AsInteger(), 256);
+}
+
+namespace {
+
+// The columns whose digits are Digits.
+std::vector<Integer> ColumnsWithDigits(TCustomRyxGrid* G, Integer Digits) {
+    std::vector<Integer> r;
+    for (Integer c = 0; c < G->GetCols(); ++c)
+        if (G->Columns(c)->GetDigits() == Digits) r.push_back(c);
+    return r;
+}
+
+}  // namespace
+
+TEST_F(DesignerTabs, AColumnRowReachesTheCurrentColumnThenTheBlocksColumns) {
+    TInspector* tab = Design->GetInspectorForm()->GetColumnInspector();
+    Grid->SetCols(10);
+    Grid->SetRows(10);
+    const struct {
+        const char* Case;
+        Integer Row, Col;
+        Integer Col1, Col2;   // -1: no block
+        const char16_t* Digits;
+        std::vector<Integer> Reached;
+    } cases[] = {
+        {"no block", 3, 5, -1, -1, u"3", {5}},
+        {"block 2-4, current at its corner", 1, 2, 2, 4, u"4", {2, 3, 4}},
+        {"block 2-4, current inside", 3, 3, 2, 4, u"5", {2, 3, 4}},
+        {"rows of one column", 1, 6, 6, 6, u"6", {6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Grid->ClearSelection();
+        Grid->SetFocusCell(c.Row, c.Col);
+        // The grid keeps its focus inside a block selected around it.
+        if (c.Col1 >= 0) Grid->SelectCells(1, c.Col1, 5, c.Col2);
+        ASSERT_EQ(Grid->GetRealCol(), c.Col);
+        ASSERT_EQ(Grid->GetSelectionArea().Row1 != -1, c.Col1 >= 0);
+        Commit(tab, u"Digits", c.Digits);
+        EXPECT_EQ(ColumnsWithDigits(Grid, StrToIntDef(c.Digits, 0)), c.Reached);
+    }
+}
+
+TEST_F(DesignerTabs, PasswordCharTitleCaptionAndNoCurrentColumn) {
+    TInspector* tab = Design->GetInspectorForm()->GetColumnInspector();
+    Grid->SetFocusCell(1, 1);
+    Grid->ClearSelection();
+    const struct {
+        const char16_t* Text;
+        AnsiChar Char;
+        const char16_t* Shown;
+    } cases[] = {{u"*abc", '*', u"*abc"}, {u"", 0, u"#0"}, {u"#0", 0, u"#0"}, {u"x", 'x', u"x"}};
+    for (const auto& c : cases) {
+        Commit(tab, u"PasswordChar", c.Text);
+        EXPECT_EQ(Grid->Columns(1)->GetPasswordChar(), c.Char) << WideToUtf8(c.Text);
+        EXPECT_EQ(tab->GetPropValueByName(u"PasswordChar").AsWideString(), WideString(c.Shown));
+    }
+    Commit(tab, u"    Caption", u"金额");
+    EXPECT_EQ(Grid->Columns(1)->GetTitle()->GetCaption(), u"金额");
+    EXPECT_EQ(Grid->Cells(1, 1)->GetText(), u"");
+    // Without a current cell: the message, nothing changed, nothing marked.
+    Grid->SetFocusCell(-1, -1);
+    if (Grid->GetRealCol() < 0) {
+        Design->FModified = false;
+        MessageBoxResponder().Clear();
+        Commit(tab, u"Digits", u"9");
+        ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+        EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, SNeedSelectAColumn());
+        EXPECT_TRUE(ColumnsWithDigits(Grid, 9).empty());
+        EXPECT_FALSE(Design->FModified);
+    }
 }

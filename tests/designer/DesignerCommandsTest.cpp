@@ -1,0 +1,204 @@
+// The designer's commands: block deletes, frame presets, counts, file names, and leaving
+// the designer with Cancel or the close box in either mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "cells/CellInfo.h"
+#include "cells/RyxConsts.h"
+#include "controls/RyxDialogs.h"
+#include "designer/CellDesigner.h"
+#include "designer/SmallDialogs.h"
+#include "platform/backend/Headless.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Registry.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/Messages.h"
+#include "platform/vcl/Edit.h"
+
+using namespace tarvex;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DesignerCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = fs::temp_directory_path() / ("tarvex-designer-commands-" + std::to_string(getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        SetRegistryFileName(Utf8ToWide((Folder / "registry").string()));
+        MessageBoxResponder().Clear();
+        Design = new TfrmDesign(nullptr);
+        Grid = Design->GetDesignGrid();
+        Grid->SetRows(8);
+        Grid->SetCols(6);
+        for (Integer r = 0; r < 8; ++r) Grid->Cells(r, 0)->SetText(u"r" + IntToStr(r));
+    }
+    void TearDown() override {
+        delete Design;
+        headless::Pump();
+        MessageBoxResponder().Clear();
+        TCustomForm::ModalResponder() = nullptr;
+        SetRegistryFileName(u"");
+        fs::remove_all(Folder);
+    }
+    WideString Path(const char* Name) const { return Utf8ToWide((Folder / Name).string()); }
+    // The save dialog answers with Name typed (or Esc for none).
+    void SaveAnswer(const WideString& Name) {
+        Design->SaveGrid->OnShow = [Name](TObject*) {
+            if (Name.empty()) {
+                headless::PressKey(VK_ESCAPE);
+                return;
+            }
+            headless::TypeText(Name);
+            headless::PressKey(VK_RETURN);
+        };
+    }
+    fs::path Folder;
+    TfrmDesign* Design = nullptr;
+    TCustomRyxGrid* Grid = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DesignerCommands, DeleteRowsRemovesExactlyTheBlocksRows) {
+    Grid->SetFocusCell(3, 0);
+    Grid->SelectCells(3, 0, 5, 1);
+    Design->btnDelRowClick(nullptr);
+    ASSERT_EQ(Grid->GetRows(), 5);
+    const char16_t* left[] = {u"r0", u"r1", u"r2", u"r6", u"r7"};
+    for (Integer r = 0; r < 5; ++r) EXPECT_EQ(Grid->Cells(r, 0)->GetText(), WideString(left[r]));
+    EXPECT_TRUE(Design->FModified);
+}
+
+TEST_F(DesignerCommands, OuterFrameSparesTheCentreAndNoFrameKeepsTheLines) {
+    Grid->SetFocusCell(1, 1);
+    Grid->SelectCells(1, 1, 3, 3);
+    Design->btnFrameClick(nullptr);
+    TCellInfo* centre = Grid->Cells(2, 2);
+    EXPECT_FALSE(centre->GetLeftFrame() || centre->GetTopFrame() || centre->GetRightFrame() ||
+                 centre->GetBottomFrame());
+    EXPECT_TRUE(Grid->Cells(1, 1)->GetLeftFrame() && Grid->Cells(1, 1)->GetTopFrame());
+    EXPECT_TRUE(Grid->Cells(3, 3)->GetRightFrame() && Grid->Cells(3, 3)->GetBottomFrame());
+    EXPECT_FALSE(Grid->Cells(1, 1)->GetRightFrame());
+    Design->btnAllFrameClick(nullptr);
+    EXPECT_TRUE(centre->GetLeftFrame() && centre->GetLeftLine());
+    Design->btnNoFrameClick(nullptr);
+    EXPECT_FALSE(centre->GetLeftFrame() || Grid->Cells(1, 1)->GetTopFrame());
+    EXPECT_TRUE(centre->GetLeftLine() && Grid->Cells(1, 1)->GetTopLine());
+}
+
+TEST_F(DesignerCommands, SeveralRowsTakeTheTypedCountOrOneAndNothingBelowOne) {
+    const struct {
+        const char16_t* Typed;
+        Integer Added;
+    } cases[] = {{u"3", 3}, {u"abc", 1}, {u"", 1}, {u"0", 0}, {u"-2", 0}};
+    Grid->SetFocusCell(2, 0);
+    for (const auto& c : cases) {
+        const Integer before = Grid->GetRows();
+        TCustomForm::ModalResponder() = [&](TCustomForm* F) {
+            if (auto* d = dynamic_cast<TdlgInsertCount*>(F)) d->edtCount->SetText(c.Typed);
+            F->SetModalResult(mrOk);
+        };
+        Design->menAddRowsClick(nullptr);
+        EXPECT_EQ(Grid->GetRows() - before, c.Added) << WideToUtf8(c.Typed);
+    }
+}
+
+TEST_F(DesignerCommands, FileNewTakesCountsOfOneOrMoreAndLeavesTheGridOtherwise) {
+    const struct {
+        const char16_t *Rows, *Cols;
+        bool Taken;
+    } cases[] = {{u"4", u"3", true}, {u"0", u"3", false}, {u"4", u"-1", false}, {u"x", u"3", false}, {u"40", u"2", true}};
+    for (const auto& c : cases) {
+        const Integer rows = Grid->GetRows(), cols = Grid->GetCols();
+        Design->FModified = false;
+        TCustomForm::ModalResponder() = [&](TCustomForm* F) {
+            if (auto* d = dynamic_cast<TfrmTableRC*>(F)) {
+                d->edtRows->SetText(c.Rows);
+                d->edtCols->SetText(c.Cols);
+            }
+            F->SetModalResult(mrOk);
+        };
+        if (c.Taken) {
+            Design->menFileNewClick(nullptr);
+            EXPECT_EQ(Grid->GetRows(), StrToInt(WideString(c.Rows)));
+            EXPECT_EQ(Grid->GetCols(), StrToInt(WideString(c.Cols)));
+        } else {
+            EXPECT_THROW(Design->menFileNewClick(nullptr), EConvertError);
+            EXPECT_EQ(Grid->GetRows(), rows);
+            EXPECT_EQ(Grid->GetCols(), cols);
+        }
+    }
+}
+
+TEST_F(DesignerCommands, SaveAsAddsTheExtensionOnlyToANameWithoutOne) {
+    fs::create_directories(Folder / "v1.2");
+    const struct {
+        const char* Typed;
+        const char* Saved;
+    } cases[] = {{"report", "report.tvd"}, {"report.old", "report.old"}, {"v1.2/report", "v1.2/report.tvd"}};
+    for (const auto& c : cases) {
+        Design->SetFileName(u"");   // the dialog starts from the design's name
+        SaveAnswer(Path(c.Typed));
+        Design->menSaveASClick(nullptr);
+        EXPECT_TRUE(FileExists(Path(c.Saved))) << c.Saved;
+        EXPECT_EQ(Design->GetFileName(), Path(c.Saved));
+    }
+}
+
+TEST_F(DesignerCommands, CancelAndTheCloseBoxAskAndKeepTheDesignerOpenUntilSaved) {
+    const struct {
+        const char* Case;
+        bool Internal, Modified, HasFile;
+        int Answer;          // 0: no question expected
+        bool SaveAsCancelled;
+        TModalResult Result; // mrNone: stays open
+        bool Saved;
+    } cases[] = {
+        {"unchanged", true, false, false, 0, false, mrCancel, false},
+        {"apply: yes", true, true, false, IDYES, false, mrOk, false},
+        {"apply: no", true, true, false, IDNO, false, mrCancel, false},
+        {"apply: cancel", true, true, false, IDCANCEL, false, mrNone, false},
+        {"file: yes, saved", false, true, true, IDYES, false, mrOk, true},
+        {"file: yes, save as cancelled", false, true, false, IDYES, true, mrNone, false},
+        {"file: no", false, true, true, IDNO, false, mrCancel, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Design->SetInternalDesign(c.Internal);
+        Design->SetFileName(c.HasFile ? Path("kept.tvd") : WideString());
+        fs::remove(Folder / "kept.tvd");
+        Design->FModified = c.Modified;
+        Design->FmanualClose = false;
+        Design->SetModalResult(mrNone);
+        if (c.SaveAsCancelled) SaveAnswer(u"");
+        MessageBoxResponder().Clear();
+        if (c.Answer) MessageBoxResponder().Queue(c.Answer);
+        Design->btnCancelClick(nullptr);
+        EXPECT_EQ(MessageBoxResponder().Shown().size(), c.Answer ? 1u : 0u);
+        if (c.Answer)
+            EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, c.Internal ? SApplyWarning() : SSaveWarning());
+        EXPECT_EQ(Design->GetModalResult(), c.Result);
+        EXPECT_EQ(Design->FmanualClose, c.Result != mrNone);
+        EXPECT_EQ(FileExists(Path("kept.tvd")), c.Saved);
+        // The close box asks the same, and a Cancel there keeps the designer open.
+        if (c.Answer) {
+            Design->FmanualClose = false;
+            Design->FModified = c.Modified;
+            Design->SetModalResult(mrNone);
+            if (c.SaveAsCancelled) SaveAnswer(u"");
+            MessageBoxResponder().Clear();
+            MessageBoxResponder().Queue(c.Answer);
+            TCloseAction action = caHide;
+            Design->FormClose(nullptr, action);
+            EXPECT_EQ(action == caNone, c.Result == mrNone);
+        }
+    }
+    Design->SetModalResult(mrNone);
+}
