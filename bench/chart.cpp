@@ -3,6 +3,7 @@
 // 10 000 points saved and loaded.
 #include <benchmark/benchmark.h>
 
+#include "embedded/ChartObject.h"
 #include "embedded/ChartStream.h"
 #include "embedded/RyxChart.h"
 #include "platform/rtl/Streams.h"

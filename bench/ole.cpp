@@ -126,6 +126,7 @@ void GridWith100Objects(benchmark::State& state) {
         }
     }
     state.counters["file KB"] = double(file.GetSize()) / 1024;
+    state.counters["objects"] = double(other->GetOleObjectCount() + other->GetRyxChartCount());
 }
 BENCHMARK(GridWith100Objects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
