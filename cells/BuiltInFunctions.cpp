@@ -383,6 +383,23 @@ TBuiltInKind BuiltInKind(int Index) {
 
 void CallBuiltIn(int Index, const TVariantArray& Args, Variant& Value) { BuiltIns[Index].Fn(Args, Value); }
 
+TArgumentUse BuiltInArgumentUse(int Index) {
+    const TBuiltIn f = BuiltIns[Index].Fn;
+    if (f == FnGcd || f == FnLcm || f == FnConcatenate || BuiltInKind(Index) != bkOther) return {};
+    if (f == FnLog) return {2};                  // the base is optional
+    if (f == FnPos || f == FnSearch) return {3};  // so is the start
+    return {BuiltIns[Index].MinArgs};
+}
+
+size_t BuiltInRunCopies(int Index, const Variant& Item) {
+    const TBuiltIn f = BuiltIns[Index].Fn;
+    // A repeated value leaves a common divisor or multiple as it is; LCM reads its first
+    // argument apart from the others, so two copies keep both roles.
+    if (f == FnGcd || f == FnLcm) return 2;
+    if (f == FnConcatenate && WideOf(Item).empty()) return 1;
+    return SIZE_MAX;
+}
+
 bool EvaluateBuiltIn(const AnsiString& Name, const TVariantArray& Args, Variant& Value) {
     const int i = FindBuiltIn(Name);
     if (i < 0 || Args.size() < BuiltIns[i].MinArgs) return false;

@@ -72,6 +72,26 @@ bool InsideBrackets(std::string_view Text, bool Inside) {
     return Inside;
 }
 
+WideString RefusedCharacterMessage(std::string_view Character, Int64 Position) {
+    return u"Parse error: illegal character \"" + AnsiToWide(Character) + u"\" at position " + IntToStr(Position) +
+           u".";
+}
+
+Int64 RefusedCharacter(std::string_view Text, AnsiString& Character) {
+    TExpParser parser;
+    parser.SetExpression(Text);
+    try {
+        for (TExpToken* t = parser.ReadFirstToken(); t; t = parser.ReadNextToken()) {
+        }
+    } catch (const Exception&) {
+        const AnsiString& s = parser.GetExpression();
+        const size_t i = static_cast<size_t>(parser.GetPosition() - 1);
+        Character = s.substr(i, static_cast<size_t>(CharLength(s, i)));
+        return parser.GetPosition();
+    }
+    return 0;
+}
+
 int ExpressionNesting() { return GNesting; }
 int ExpressionNestingPeak() { return GPeak; }
 void ResetExpressionNestingPeak() { GPeak = GNesting; }
@@ -106,9 +126,8 @@ TExpToken* TExpParser::ReadNextToken() {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     const TCharClass t = CharLength(s, i) == 2 ? ccNone : ClassOf(c, true);
     if (t == ccNone) {
-        const AnsiString ch = s.substr(i, CharLength(s, i));
-        throw Exception(u"Parse error: illegal character \"" + AnsiToWide(ch) +
-                        u"\" at position " + IntToStr(static_cast<Int64>(i) + 1) + u".");
+        FPos = static_cast<int>(i) + 1;
+        throw Exception(RefusedCharacterMessage(s.substr(i, CharLength(s, i)), static_cast<Int64>(i) + 1));
     }
     if (t == ccParenthesis || t == ccOperation) {
         FPos = static_cast<int>(i) + 2;

@@ -3,6 +3,7 @@
 // tree (calls and bare identifiers) are resolved by the tree's owner.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -60,6 +61,9 @@ public:
     int TokenCount() const { return static_cast<int>(FTokens.size()); }
     TExpToken* GetToken(int Index);  // nil outside the list
     void Clear();
+    // The 1-based position of the next character to read; after a character the tokenizer
+    // refused, that character's.
+    int GetPosition() const { return FPos; }
 
 private:
     AnsiString FExpression;
@@ -68,6 +72,15 @@ private:
 };
 
 class TExpNode;
+
+// How a callee reads a long list of arguments, so that a range reaching far past the sheet is
+// handed over as what the sheet holds: the first Read arguments one by one; the rest not at
+// all, or, when RestConverted, each converted in turn (one of a run of equal values then
+// tells how the whole run converts).
+struct TArgumentUse {
+    size_t Read = SIZE_MAX;
+    bool RestConverted = false;
+};
 
 // What a tree asks when it meets a name: the formula component or a user function.
 class TExpOwner {
@@ -79,6 +92,8 @@ public:
     virtual bool BuiltInsFirst() const { return false; }
     // The value of the parameter at Index of the body being calculated (user functions).
     virtual void ParameterValue(int Index, Variant& Value) { Value = Variant(0); }
+    // How a call of Name that is not to a built-in reads its arguments.
+    virtual TArgumentUse ArgumentUse(const AnsiString& Name) { return {}; }
 
 protected:
     ~TExpOwner() = default;
@@ -147,6 +162,11 @@ Variant CalculateExpression(TExpOwner* Owner, std::string_view Text);
 // not (Inside), stands inside brackets: every bracket outside a double-byte character opens
 // or closes a bracketed name. Meaningful for a text the tokenizer reads without error.
 bool InsideBrackets(std::string_view Text, bool Inside = false);
+
+// Where the tokenizer refuses Text: the 1-based position of the first character it does not
+// read (0 when it reads the whole text), with that character; and the message it raises.
+Int64 RefusedCharacter(std::string_view Text, AnsiString& Character);
+WideString RefusedCharacterMessage(std::string_view Character, Int64 Position);
 
 // Combines two operand values by one of "+-*/^!"; the result replaces L.
 void CalculateOperator(char Op, Variant& L, Variant& R);

@@ -341,6 +341,13 @@ std::shared_ptr<const TExpProgram> CompileTemplate(const std::vector<TExpPiece>&
     return result;
 }
 
+void RaiseCompileFailure(const WideString& Message) {
+    TExpProgram p;
+    Fail(p, Message);
+    RunExpression(p, nullptr);
+    throw Exception(Message);   // not reached: the program raises
+}
+
 bool CanRunExpression(const TExpProgram& Program) {
     return ExpressionNesting() + ExpressionEvaluationWeight + std::max(Program.BuildDepth, Program.CalcDepth) <=
            MaxExpressionNesting;
@@ -489,21 +496,36 @@ Variant RunExpression(const TExpProgram& P, TExpOwner* Owner, const TExpHoleValu
                     } else {
                         TArgList list;
                         TVariantArray& args = *list;
-                        args.reserve(total);
                         if (site.Args.empty()) {
+                            args.reserve(total);
                             for (size_t s = first; s < st.size(); ++s) args.push_back(std::move(st[s]));
                         } else {
+                            // The callee is handed what it reads, a run of equal values as
+                            // few times as gives the same result: a range far past the sheet
+                            // then costs what the sheet holds.
+                            const TArgumentUse use = builtIn ? BuiltInArgumentUse(site.BuiltIn)
+                                                     : Owner ? Owner->ArgumentUse(site.Name)
+                                                             : TArgumentUse{0};
+                            uint64_t at = 0;   // the position in the whole list
                             size_t s = first;
                             for (const TExpCallArg& a : site.Args) {
                                 if (!a.Splice) {
-                                    args.push_back(std::move(st[s++]));
+                                    if (at < use.Read || use.RestConverted) args.push_back(std::move(st[s]));
+                                    ++s;
+                                    ++at;
                                     continue;
                                 }
-                                for (uint32_t k = Holes->Begin[a.Hole]; k < Holes->Begin[a.Hole + 1]; ++k)
-                                    for (uint32_t n = 0; n < Holes->Items[k].Count; ++n) {
-                                        args.emplace_back();
-                                        ItemValue(Holes->Items[k], *Holes, args.back());
-                                    }
+                                for (uint32_t k = Holes->Begin[a.Hole]; k < Holes->Begin[a.Hole + 1]; ++k) {
+                                    const TExpItem& item = Holes->Items[k];
+                                    Variant v;
+                                    ItemValue(item, *Holes, v);
+                                    uint64_t copies = at < use.Read ? std::min<uint64_t>(item.Count, use.Read - at) : 0;
+                                    if (builtIn && copies > 1)
+                                        copies = std::min<uint64_t>(copies, BuiltInRunCopies(site.BuiltIn, v));
+                                    if (use.RestConverted && at + item.Count > use.Read) ++copies;
+                                    for (uint64_t n = 0; n < copies; ++n) args.push_back(v);
+                                    at += item.Count;
+                                }
                             }
                         }
                         if (builtIn) {

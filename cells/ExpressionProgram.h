@@ -90,6 +90,10 @@ std::shared_ptr<const TExpProgram> CompileTemplate(const std::vector<TExpPiece>&
 // not, the tree path must be taken (it raises the nesting error where the tree does).
 bool CanRunExpression(const TExpProgram& Program);
 
+// Raises what calculating a text that fails to compile with Message raises: Message, or the
+// nesting error first where the evaluation would not begin.
+[[noreturn]] void RaiseCompileFailure(const WideString& Message);
+
 // Runs the program for Owner, which resolves the names of calls.
 Variant RunExpression(const TExpProgram& Program, TExpOwner* Owner, const TExpHoleValues* Holes = nullptr);
 

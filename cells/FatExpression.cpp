@@ -76,6 +76,18 @@ Variant TFatExpression::Run(const TExpProgram& Program, const TExpHoleValues* Ho
     return RunExpression(Program, this, Holes);
 }
 
+TArgumentUse TFatExpression::ArgumentUse(const AnsiString& Name) {
+    // The event is handed every argument; a built-in of the name is asked first, and reaches
+    // here only when given fewer arguments than it needs.
+    if ((FEvaluateOrder == eoEventFirst && OnEvaluate) || FindBuiltIn(Name) >= 0) return {};
+    const size_t at = FunctionLine(Name);
+    if (FFirstFailedLine < at) return {0};   // the lookup fails before any argument is read
+    // A user function binds its parameters and converts every argument to a number.
+    if (at != SIZE_MAX) return {static_cast<size_t>(FLines[at].Function->GetArgCount()), true};
+    if (OnEvaluate) return {};
+    return {0};   // an unknown name answers 0 whatever it is given
+}
+
 void TFatExpression::EvaluateName(TExpNode*, const AnsiString& Name, const TVariantArray& Args,
                                   Variant& Value) {
     Evaluate(Name, Args, Value);

@@ -67,6 +67,7 @@ public:
     static constexpr int MaxFunctionCalls = 200000;
 
     bool BuiltInsFirst() const override { return !(FEvaluateOrder == eoEventFirst && OnEvaluate); }
+    TArgumentUse ArgumentUse(const AnsiString& Name) override;
 
 private:
     void EvaluateName(TExpNode* Node, const AnsiString& Name, const TVariantArray& Args,
@@ -74,6 +75,8 @@ private:
     // Counts the evaluations running; the outermost one reads the definitions afresh.
     class TEvaluation;
     void ReadFunctionLines();
+    // The line defining Name once the lines are read, SIZE_MAX when none does.
+    size_t FunctionLine(const AnsiString& Name);
 
     struct TFunctionLine {
         AnsiString Text;
@@ -108,5 +111,9 @@ unsigned BuiltInMinArgs(int Index);
 enum TBuiltInKind : uint8_t;
 TBuiltInKind BuiltInKind(int Index);
 void CallBuiltIn(int Index, const TVariantArray& Args, Variant& Value);
+// How the built-in reads a long list of arguments, and how many copies of Item in a row give
+// its result what a longer run of it gives (SIZE_MAX: every copy counts).
+TArgumentUse BuiltInArgumentUse(int Index);
+size_t BuiltInRunCopies(int Index, const Variant& Item);
 
 }  // namespace tarvex

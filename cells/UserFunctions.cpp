@@ -162,10 +162,14 @@ void TFatExpression::ReadFunctionLines() {
     FLinesRead = true;
 }
 
-TFunction* TFatExpression::LookupFunction(const AnsiString& Name) {
+size_t TFatExpression::FunctionLine(const AnsiString& Name) {
     if (!FLinesRead) ReadFunctionLines();
     const auto it = FLineOfName.find(UpperCase(std::string_view(Name)));
-    const size_t at = it == FLineOfName.end() ? SIZE_MAX : it->second;
+    return it == FLineOfName.end() ? SIZE_MAX : it->second;
+}
+
+TFunction* TFatExpression::LookupFunction(const AnsiString& Name) {
+    const size_t at = FunctionLine(Name);
     if (FFirstFailedLine < at) throw Exception(FLines[FFirstFailedLine].Error);
     return at == SIZE_MAX ? nullptr : FLines[at].Function.get();
 }

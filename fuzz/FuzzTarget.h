@@ -16,6 +16,12 @@
 
 namespace tarvex::fuzz {
 
+// Pictures of more pixels are not written, read again or drawn by the targets: the writers and
+// the drawing work alike at any size, and a round trip or a drawing of the largest picture a
+// short input may describe (16 million pixels) takes seconds under the sanitizers, a timeout
+// on a busy machine.
+constexpr int64_t MaxCheckedPixels = int64_t(1) << 20;
+
 using TFuzzEntry = int (*)(const uint8_t* Data, size_t Size);
 bool RegisterTarget(const char* Name, TFuzzEntry Entry);
 

@@ -1,6 +1,6 @@
 // A BLOB field holding any bytes: telling its picture kind and loading it either gives a
 // picture that draws or none, never a failure, and the graphic-header test agrees with the
-// bytes' first eight.
+// bytes' first eight. Pictures larger than the targets draw are told and loaded only.
 #include <memory>
 #include <string>
 
@@ -35,6 +35,7 @@ TARVEX_FUZZ_TARGET(blob_picture) {
     if (TCustomRyxGrid::IsGraphiField(f, g)) {
         TARVEX_FUZZ_CHECK(g != nullptr, "a picture was promised");
         // Drawn still: the picture lives for this drawing only, as in a cell.
+        if (int64_t(g->GetWidth()) * g->GetHeight() > fuzz::MaxCheckedPixels) return 0;
         if (auto* gif = dynamic_cast<TGIFImage*>(g.get())) {
             TGIFDrawOptions o = gif->GetDrawOptions();
             gif->SetDrawOptions(o.Exclude(goAsync).Exclude(goAnimate));

@@ -35,11 +35,7 @@ std::vector<TGIFSubImage*> FramesWithImages(TGIFImage& Img) {
     return r;
 }
 
-// Pictures of more pixels are not written, read again or drawn: the writer and the drawing
-// work alike at any size, and a round trip or a bitmap of the largest picture a short input
-// may describe (16 million pixels) takes seconds under the sanitizers, a timeout on a busy
-// machine.
-constexpr int64_t MaxCheckedPixels = int64_t(1) << 20;
+using fuzz::MaxCheckedPixels;
 
 int64_t FramePixels(TGIFImage& Img) {
     int64_t n = 0;

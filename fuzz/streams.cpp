@@ -16,7 +16,9 @@ using namespace tarvex;
 
 namespace {
 
-constexpr Int64 kFar = Int64(1) << 20;  // writes further out would allocate for nothing
+// Writes further out would only allocate: a sequence of 64 steps, each copying and comparing a
+// stream near the bound, must stay well within the time of one input under the sanitizers.
+constexpr Int64 kFar = Int64(1) << 16;
 
 // The stream as a string and a position.
 struct TModel {

@@ -84,29 +84,76 @@ void AppendBlanks(WideString& Out, Int64 Count) {
     }
 }
 
-// The runs written out in full.
-WideString WithoutRuns(std::u16string_view S) {
-    WideString out;
+// Visits a text with runs in order: Piece(text) for the text between runs (one more than the
+// runs), Run(count) for each run.
+template <class P, class R>
+void SplitRuns(std::u16string_view S, P&& Piece, R&& Run) {
     size_t from = 0;
     for (;;) {
         const size_t open = S.find(kRunMark, from);
         if (open == std::u16string_view::npos) break;
         const size_t close = S.find(kRunMark, open + 1);
-        out.append(S.substr(from, open - from));
+        Piece(S.substr(from, open - from));
         Int64 count = 0;
         for (size_t i = open + 1; i < close; ++i) count = count * 10 + (S[i] - u'0');
-        for (Int64 i = 0; i < count; ++i) {
-            if (i) out += u',';
-            out += kPlaceholder;
-        }
+        Run(count);
         from = close + 1;
     }
-    out.append(S.substr(from));
+    Piece(S.substr(from));
+}
+
+// The runs written out, each with at most Most of its blanks.
+WideString WithoutRuns(std::u16string_view S, Int64 Most = INT64_MAX) {
+    WideString out;
+    SplitRuns(
+        S, [&](std::u16string_view Text) { out.append(Text); },
+        [&](Int64 Count) {
+            for (Int64 i = 0; i < std::min(Count, Most); ++i) {
+                if (i) out += u',';
+                out += kPlaceholder;
+            }
+        });
     return out;
 }
 
 bool HasEmptyCall(std::u16string_view S) {
     return S.find(u"()") != std::u16string_view::npos || S.find(u"( )") != std::u16string_view::npos;
+}
+
+// A rewritten text as the formula component reads it: blanks as "0" or as empty quoted
+// texts, quoted texts as bracketed names, "&" as "+". False when an empty call makes the
+// value 0 without reading it. Number tells whether the value is taken as a number.
+bool ReadableText(std::u16string_view S, bool NonNumeric, bool& Number, WideString& Out) {
+    WideString s = ReplaceStr(S, kPlaceholder, NonNumeric ? std::u16string_view(u"\"\"") : u"0");
+    if (s.find(u'"') == WideString::npos) {
+        Number = true;
+        Out = TrimView(s);
+        return !HasEmptyCall(s);
+    }
+    s = WideString(TrimView(s));
+    bool open = true;
+    for (char16_t& c : s) {
+        if (c == u'"') {
+            c = open ? u'[' : u']';
+            open = !open;
+        } else if (c == u'&') {
+            c = u'+';
+        }
+    }
+    WideString bare;
+    bare.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != u'[') {
+            bare += s[i];
+            continue;
+        }
+        const size_t close = s.find(u']', i + 1);
+        if (close == WideString::npos) break;
+        i = close;
+    }
+    Number = HasEmptyCall(bare);
+    Out = std::move(s);
+    return !Number;
 }
 
 // A number as the rewrite writes it into the text.
@@ -241,6 +288,8 @@ private:
     // Steps after the holes are read: true with the value, false when the text must decide.
     bool Finish(TFrame& F, Variant& Value, bool& Number);
     Variant FinishText(TFrame& F, bool Free, bool& Number);
+    // Raises what the text, its runs written out, raises when the tokenizer refuses it.
+    void RaiseRefusedText(std::u16string_view S, bool NonNumeric, bool& Number);
     // The rewritten text calculated; false when its runs must be written out first.
     bool CalculateText(std::u16string_view S, bool NonNumeric, bool& Number, Variant& Value);
     bool CalculateRuns(std::u16string_view S, bool NonNumeric, Variant& Value);
@@ -1184,49 +1233,46 @@ Variant TCompiledFormulas::FinishText(TFrame& F, bool, bool& Number) {
     TTextState& T = *F.State;
     Variant value;
     if (!CalculateText(T.S, T.NonNumeric, Number, value)) {
+        RaiseRefusedText(T.S, T.NonNumeric, Number);
         T.S = WithoutRuns(T.S);
         CalculateText(T.S, T.NonNumeric, Number, value);
     }
     return value;
 }
 
+void TCompiledFormulas::RaiseRefusedText(std::u16string_view S, bool NonNumeric, bool& Number) {
+    // Blanks are digits, delimiters and brackets, which the tokenizer never refuses: a text
+    // it refuses is refused at the same character with any number of blanks a run, only the
+    // position named moves, by what the runs before it write. Written with one and with two
+    // blanks a run, the text tells how many runs come before.
+    WideString one, two;
+    if (!ReadableText(WithoutRuns(S, 1), NonNumeric, Number, one) ||
+        !ReadableText(WithoutRuns(S, 2), NonNumeric, Number, two))
+        return;
+    TFatExpression* parser = G->GetFormulaParser();
+    AnsiString refused, again;
+    parser->SetText(WideToAnsi(one));
+    const Int64 first = RefusedCharacter(parser->GetText(), refused);
+    if (first == 0) return;
+    parser->SetText(WideToAnsi(two));
+    const Int64 second = RefusedCharacter(parser->GetText(), again);
+    const Int64 blank = NonNumeric ? 3 : 2;   // a blank and its delimiter
+    if (again != refused || second < first || (second - first) % blank != 0) return;
+    Int64 before = (second - first) / blank, position = first;
+    SplitRuns(
+        S, [](std::u16string_view) {},
+        [&](Int64 Count) {
+            if (before-- > 0) position += (Count - 1) * blank;
+        });
+    RaiseCompileFailure(RefusedCharacterMessage(refused, position));
+}
+
 bool TCompiledFormulas::CalculateText(std::u16string_view S, bool NonNumeric, bool& Number, Variant& Value) {
-    WideString s = ReplaceStr(S, kPlaceholder, NonNumeric ? std::u16string_view(u"\"\"") : u"0");
-    if (s.find(u'"') == WideString::npos) {
-        Number = true;
-        if (HasEmptyCall(s)) {
-            Value = Variant(0);
-            return true;
-        }
-        return CalculateRuns(TrimView(s), NonNumeric, Value);
-    }
-    s = WideString(TrimView(s));
-    bool open = true;
-    for (char16_t& c : s) {
-        if (c == u'"') {
-            c = open ? u'[' : u']';
-            open = !open;
-        } else if (c == u'&') {
-            c = u'+';
-        }
-    }
-    WideString bare;
-    bare.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != u'[') {
-            bare += s[i];
-            continue;
-        }
-        const size_t close = s.find(u']', i + 1);
-        if (close == WideString::npos) break;
-        i = close;
-    }
-    if (HasEmptyCall(bare)) {
-        Number = true;
+    WideString s;
+    if (!ReadableText(S, NonNumeric, Number, s)) {
         Value = Variant(0);
         return true;
     }
-    Number = false;
     return CalculateRuns(s, NonNumeric, Value);
 }
 
@@ -1241,18 +1287,9 @@ bool TCompiledFormulas::CalculateRuns(std::u16string_view S, bool NonNumeric, Va
     // it, as a range's are in a compiled formula.
     std::vector<AnsiString> texts;
     std::vector<TExpItem> items;
-    size_t from = 0;
-    for (;;) {
-        const size_t open = S.find(kRunMark, from);
-        if (open == std::u16string_view::npos) break;
-        const size_t close = S.find(kRunMark, open + 1);
-        texts.push_back(WideToAnsi(S.substr(from, open - from)));
-        uint32_t count = 0;
-        for (size_t i = open + 1; i < close; ++i) count = count * 10 + static_cast<uint32_t>(S[i] - u'0');
-        items.push_back({TExpItem::ikBlank, count, 0, 0});
-        from = close + 1;
-    }
-    texts.push_back(WideToAnsi(S.substr(from)));
+    SplitRuns(
+        S, [&](std::u16string_view Text) { texts.push_back(WideToAnsi(Text)); },
+        [&](Int64 Count) { items.push_back({TExpItem::ikBlank, static_cast<uint32_t>(Count), 0, 0}); });
     // The component reads the first "%" as "/100".
     std::vector<AnsiString> read = texts;
     for (AnsiString& t : read)

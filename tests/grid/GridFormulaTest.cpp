@@ -9,11 +9,14 @@
 #include "grid/GridFixture.h"
 
 #include "cells/CellReference.h"
+#include "cells/FatExpression.h"
 #include "cells/NameList.h"
 #include "cells/RyxConsts.h"
 #include "grid/FormulaEngine.h"
 #include "grid/GridFormulas.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -571,5 +574,114 @@ TEST_F(FormulaTest, RangesReachingFarPastTheSheetCostWhatItHolds) {
     Set(0, 5, u"=SUM(A1:A1000000)");
     Set(4, 0, u"10");
     EXPECT_DOUBLE_EQ(Number(0, 5), 20);
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, CallsGivenRangesFarPastTheSheetAnswerAsTheyDid) {
+    // Functions other than the aggregates, built-in and user-defined, given ranges a million
+    // rows past a 5 x 6 sheet: each is handed what it reads, and answers what it answered when
+    // every position was handed over one by one (values and errors recorded from that build).
+    Grid->SetCols(6);
+    Grid->SetRows(5);
+    Grid->OnEvaluate = nullptr;
+    for (Integer r = 0; r < 5; ++r) Set(r, 0, std::u16string(1, char16_t(u'1' + r)).c_str());
+    Set(0, 1, u"abc");
+    Set(1, 1, u"xyz");
+    TStringList lines;
+    lines.Add(u"F(a, b) = a * 10 + b");
+    lines.Add(u"G(a) = a");
+    Grid->GetFormulaParser()->SetFunctions(&lines);
+    const char* const toInteger = "Could not convert variant of type (String) into type (Integer)";
+    const char* const toDouble = "Could not convert variant of type (String) into type (Double)";
+    struct Case {
+        const char16_t* Formula;
+        Variant Value;
+        const char* Error = nullptr;
+    } cases[] = {
+        {u"=LEN(CONCATENATE(A1:A1000000))", Variant(1000000)},  // the blanks count as "0"
+        {u"=CONCATENATE(B1:B1000000)", Variant(WideString(u"abcxyz"))},
+        {u"=GCD(A1:A1000000)", Variant(0.0)},
+        {u"=GCD(A2:A2,A4:A4)", Variant(2.0)},
+        {u"=LCM(A1:A3)", Variant(6.0)},
+        {u"=LCM(A1:A1000000)", Variant(), "Division by zero"},
+        {u"=ABS(A1:A1000000)", Variant(1.0)},
+        {u"=POWER(A2:A1000000)", Variant(8.0)},
+        {u"=LOG(A1:A1000000)", Variant(0.0)},
+        {u"=LEN(B2:B1000000)", Variant(3)},
+        {u"=MID(B1:B1000000)", Variant(), toInteger},
+        {u"=POS(B1:B1000000)", Variant(), toInteger},
+        {u"=PI(A1:A1000000)", Variant(3.14159265358979)},
+        {u"=F(A1:A1000000)", Variant(12.0)},
+        {u"=F(A1:A5,A3)", Variant(12.0)},
+        {u"=G(A1:A1000000)", Variant(1.0)},
+        {u"=G(B1:B1000000)", Variant(), toDouble},
+        {u"=F(A4:A1000000,B1)", Variant(), toDouble},  // a text after the parameters still fails
+        {u"=NOPE(A1:A1000000)", Variant(0)},
+        {u"=ABS(A1:A1000000)+GCD(A2:A1000000)+F(A1:A1000000)", Variant(13.0)},
+    };
+    for (const Case& c : cases) {
+        const std::string name = WideToAnsi(c.Formula);
+        try {
+            Set(0, 5, c.Formula);
+            EXPECT_EQ(c.Error, nullptr) << name;
+            const Variant v = Value(0, 5);
+            EXPECT_EQ(v.Type(), c.Value.Type()) << name;
+            EXPECT_EQ(v.AsWideString(), c.Value.AsWideString()) << name;
+        } catch (const Exception& e) {
+            ASSERT_NE(c.Error, nullptr) << name << ": " << WideToAnsi(e.GetMessage());
+            EXPECT_EQ(WideToAnsi(e.GetMessage()), c.Error) << name;
+        }
+    }
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, RefusedTextsWithRangesFarPastTheSheetFailAsWrittenOut) {
+    // A formula the tokenizer refuses names the position of the character it refuses, as if
+    // every empty position of its ranges were written out; it is not written out to find it.
+    Grid->SetCols(6);
+    Grid->SetRows(5);
+    for (Integer r = 0; r < 5; ++r) Set(r, 0, std::u16string(1, char16_t(u'1' + r)).c_str());
+    Set(0, 1, u"abc");
+    auto failure = [&](const WideString& Formula) {
+        try {
+            Cell(0, 5)->SetText(Formula);
+        } catch (const Exception& e) {
+            return WideToAnsi(e.GetMessage());
+        }
+        return std::string("no error");
+    };
+    // Blanks written out by hand: A1:An reads 1..5 then n - 5 empty positions.
+    auto blanks = [](int N, const char16_t* Blank) {
+        WideString s;
+        for (int i = 0; i < N; ++i) s += WideString(u",") + Blank;
+        return s;
+    };
+    const WideString a40 = u"1,2,3,4,5" + blanks(35, u"0"), b30 = u"0" + blanks(29, u"0");
+    struct Case {
+        const char16_t* Formula;
+        WideString Written;   // the same formula with its ranges written out
+    } cases[] = {
+        {u"=SUM(A1:A40)~", u"=SUM(" + a40 + u")~"},
+        {u"=~SUM(A1:A40)", u"=~SUM(" + a40 + u")"},
+        {u"=SUM(A1:A40);SUM(C1:C30)", u"=SUM(" + a40 + u");SUM(" + b30 + u")"},
+        {u"=SUM(A1:A40)+SUM(C1:C30)?", u"=SUM(" + a40 + u")+SUM(" + b30 + u")?"},
+        {u"=SUM(A1:A40,\"x\")~", u"=SUM(" + a40 + u",\"x\")~"},
+        // A text among the values: the blanks are empty texts.
+        {u"=SUM(B1:B40)~", u"=SUM(\"abc\"" + blanks(39, u"\"\"") + u")~"},
+        {u"=SUM(A1:A40)%;", u"=SUM(" + a40 + u")%;"},
+    };
+    for (const Case& c : cases) {
+        const std::string written = failure(c.Written);
+        ASSERT_EQ(written.rfind("Parse error: illegal character", 0), 0u) << written;
+        EXPECT_EQ(failure(c.Formula), written) << WideToAnsi(c.Formula);
+    }
+    // A million rows: the position counts every blank, before the runs and after them.
+    EXPECT_EQ(failure(u"=SUM(A1:A1000000)~"), "Parse error: illegal character \"~\" at position 2000005.");
+    EXPECT_EQ(failure(u"=SUM~(A1:A1000000)"), "Parse error: illegal character \"~\" at position 4.");
+    EXPECT_EQ(failure(u"=SUM(A1:A1000000,C1:C1000000)~"),
+              "Parse error: illegal character \"~\" at position 4000005.");
+    // The garbled formula that found the written-out text: refused before its range.
+    const WideString garbled = AnsiToWide(std::string("SUM\x01\0\0\0ve)+SUM(A1:A1000000)", 27));
+    EXPECT_EQ(failure(u"=" + garbled), "Parse error: illegal character \"\x01\" at position 4.");
     ExpectSoundLists();
 }
