@@ -104,7 +104,7 @@ BENCHMARK(XlsxImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions
 constexpr const char* kPeerScript = R"py(
 import sys, time, resource, openpyxl
 mode, path = sys.argv[1], sys.argv[2]
-t, c = time.perf_counter(), time.process_time()
+t, cpu = time.perf_counter(), time.process_time()
 if mode == "write":
     wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet()
     for r in range(100000):
@@ -120,7 +120,7 @@ else:
     for row in wb.worksheets[0].iter_rows(values_only=True):
         count += sum(1 for v in row if v is not None)
     assert count >= 1000000, count
-print(time.perf_counter() - t, time.process_time() - c, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
+print(time.perf_counter() - t, time.process_time() - cpu, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
 )py";
 
 bool RunPeer(const char* Mode, const std::string& File, double& Seconds, double& CpuSeconds, double& PeakMb) {
@@ -164,42 +164,85 @@ void PeerRead(benchmark::State& state) {
 }
 BENCHMARK(PeerRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 
-// 10 000 x 10 cells of the workload copied, and pasted into a second grid.
-std::unique_ptr<TRyxGrid> BlockGrid() {
+// 10 000 x 10 cells copied to the clipboard (the three formats), and pasted from it into
+// another grid and into another place of their own grid. Each paste is checked, so that a
+// paste refused (no focused cell, editing off) fails the benchmark instead of timing nothing.
+constexpr Integer kBlockRows = 10000, kBlockCols = 10;
+
+WideString BlockText(Integer R, Integer C) { return C % 2 ? IntToStr(R * C) : u"t" + IntToStr(R); }
+
+std::unique_ptr<TRyxGrid> BlockGrid(Integer Rows) {
     auto grid = std::make_unique<TRyxGrid>(nullptr);
-    grid->SetCols(10);
-    grid->SetRows(10000);
-    for (Integer r = 0; r < 10000; ++r)
-        for (Integer c = 0; c < 10; ++c) grid->Cells(r, c)->SetText(c % 2 ? IntToStr(r * c) : u"t" + IntToStr(r));
+    grid->SetCols(kBlockCols);
+    grid->SetRows(Rows);
+    for (Integer r = 0; r < kBlockRows; ++r)
+        for (Integer c = 0; c < kBlockCols; ++c) grid->Cells(r, c)->SetText(BlockText(r, c));
     return grid;
 }
 
+// The block copied from the top left of Source.
+void CopyBlock(TRyxGrid* Source) {
+    Source->SelectCells(0, 0, kBlockRows - 1, kBlockCols - 1);
+    Source->CopyToClipBoard();
+}
+
+// The block pasted at (Row, 0) of Target; false when it did not arrive.
+bool PasteBlock(TRyxGrid* Target, Integer Row) {
+    Target->SetFocusCell(Row, 0);
+    Target->PasteFromClipBoard(false);
+    const Integer r = kBlockRows - 1, c = kBlockCols - 1;
+    const TCellInfo* last = Target->PeekCell(Row + r, c);
+    return last && last->GetText() == BlockText(r, c);
+}
+
 void CopyCells(benchmark::State& state) {
-    auto grid = BlockGrid();
-    grid->SelectCells(0, 0, 9999, 9);
-    for (auto _ : state) grid->CopyToClipBoard();
+    auto grid = BlockGrid(kBlockRows);
+    for (auto _ : state) CopyBlock(grid.get());
     Clipboard()->Clear();
 }
 BENCHMARK(CopyCells)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
-void PasteCells(benchmark::State& state) {
-    auto source = BlockGrid();
-    source->SelectCells(0, 0, 9999, 9);
-    source->CopyToClipBoard();
+// Times the paste of the clipboard's block at (Row, 0) of the grid Prepare makes untimed.
+template <class TPrepare>
+void TimePaste(benchmark::State& state, TPrepare Prepare, Integer Row) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto target = std::make_unique<TRyxGrid>(nullptr);
-        target->SetCols(10);
-        target->SetRows(10000);
+        std::unique_ptr<TRyxGrid> target = Prepare();
         state.ResumeTiming();
-        target->PasteFromClipBoard(false);
+        const bool pasted = PasteBlock(target.get(), Row);
         state.PauseTiming();
-        benchmark::DoNotOptimize(target->GetCellCount());
+        if (!pasted) state.SkipWithError("the block was not pasted");
         target.reset();
         state.ResumeTiming();
     }
     Clipboard()->Clear();
 }
-BENCHMARK(PasteCells)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+
+void PasteCellsIntoAnotherGrid(benchmark::State& state) {
+    auto source = BlockGrid(kBlockRows);
+    CopyBlock(source.get());
+    TimePaste(
+        state,
+        [] {
+            auto target = std::make_unique<TRyxGrid>(nullptr);
+            target->SetCols(kBlockCols);
+            target->SetRows(kBlockRows);
+            return target;
+        },
+        0);
+}
+BENCHMARK(PasteCellsIntoAnotherGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+
+void PasteCellsBelow(benchmark::State& state) {
+    TimePaste(
+        state,
+        [] {
+            auto grid = BlockGrid(2 * kBlockRows);
+            CopyBlock(grid.get());
+            return grid;
+        },
+        kBlockRows);
+}
+BENCHMARK(PasteCellsBelow)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 }  // namespace

@@ -73,7 +73,6 @@ TRyxColumn* TCellInfo::Column() const {
 
 void TCellInfo::CheckNil() {
     if (FData) return;
-    FData = std::make_unique<TCellRec>();
     SetDefault();
 }
 
@@ -83,10 +82,10 @@ void TCellInfo::StoreEditedText(const WideString& Value) {
 }
 
 void TCellInfo::SetDefault() {
-    if (!FData) FData = std::make_unique<TCellRec>();
+    if (FData) *FData = TCellRec{};
+    else FData = std::make_unique<TCellRec>();
     TCellRec& r = *FData;
     const TRyxColumn* c = Column();
-    r = TCellRec{};
     SetBitRange(&r.BoolData1, 8, 12);   // the four grid lines and NeedDraw
     r.SetBool(cbVerticalText, c->GetVerticalText());
     r.SetBool(cbFixCell, c->GetFixCell());

@@ -105,6 +105,8 @@ UINT_PTR TCustomDialog::DialogHook(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lPa
     return 0;
 }
 
+void TCustomDialog::BindNextDialog() { CreationControl = this; }
+
 bool TCustomDialog::TaskModalDialog(const std::function<BOOL()>& DialogFunc) {
     HWND active = GetActiveWindow();
     TWindowHook hook = [this](TMessage& M) { return MessageHook(M); };

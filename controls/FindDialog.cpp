@@ -36,13 +36,6 @@ LRESULT FindReplaceWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     return r;
 }
 
-UINT_PTR FindReplaceDialogHook(HWND Dlg, UINT Msg, WPARAM, LPARAM) {
-    if (Msg != WM_INITDIALOG) return 0;
-    const LONG_PTR old = SetWindowLongPtr(Dlg, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FindReplaceWndProc));
-    SetProp(Dlg, kOldProcProp, reinterpret_cast<HANDLE>(old));
-    return 1;
-}
-
 }  // namespace
 
 // A hidden popup owned by the application's form, owner of the dialog. It lives as long as
@@ -71,7 +64,21 @@ private:
     TRyxFindDialog* FDialog;
 };
 
-TRyxFindDialog::TRyxFindDialog(TComponent* AOwner) : TComponent(AOwner) {
+// Binds the dialog to its component, then places it where it was left and gives it the
+// procedure that makes it the application's dialog window while it is active.
+UINT_PTR TRyxFindDialog::FindReplaceDialogHook(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    DialogHook(Dlg, Msg, wParam, lParam);
+    if (Msg != WM_INITDIALOG) return 0;
+    const auto* fr = reinterpret_cast<const FINDREPLACEA*>(lParam);
+    if (auto* d = fr ? reinterpret_cast<TRyxFindDialog*>(fr->lCustData) : nullptr;
+        d && (d->FPosition.X != -1 || d->FPosition.Y != -1))
+        SetWindowPos(Dlg, nullptr, d->FPosition.X, d->FPosition.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const LONG_PTR old = SetWindowLongPtr(Dlg, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FindReplaceWndProc));
+    SetProp(Dlg, kOldProcProp, reinterpret_cast<HANDLE>(old));
+    return 1;
+}
+
+TRyxFindDialog::TRyxFindDialog(TComponent* AOwner) : TCustomDialog(AOwner) {
     FFindReplace.hwndOwner = Application()->GetHandle();
     FFindReplace.lpstrFindWhat = FFindText;
     FFindReplace.wFindWhatLen = sizeof FFindText;
@@ -116,6 +123,7 @@ bool TRyxFindDialog::Execute() {
     FFindReplace.hwndOwner = FRedirector->GetHandle();
     for (size_t i = 0; i < std::size(kOptionFlags); ++i)
         if (FOptions.Contains(TFindOption(i))) FFindReplace.Flags |= kOptionFlags[i];
+    BindNextDialog();
     FFindHandle = FindTextA(&FFindReplace);
     if (!FFindHandle) {
         FRedirector->Detach();
@@ -133,7 +141,22 @@ void TRyxFindDialog::Find() {
     if (OnFind) OnFind(this);
 }
 
+TPoint TRyxFindDialog::GetPosition() const {
+    if (!FFindHandle || !IsWindow(FFindHandle)) return FPosition;
+    TRect r;
+    GetWindowRect(FFindHandle, r);
+    return TPoint{r.Left, r.Top};
+}
+
+void TRyxFindDialog::SetPosition(TPoint Value) {
+    if (Value.X == GetPosition().X && Value.Y == GetPosition().Y) return;
+    FPosition = Value;
+    if (FFindHandle && IsWindow(FFindHandle))
+        SetWindowPos(FFindHandle, nullptr, Value.X, Value.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool TRyxFindDialog::MessageHook(TMessage& Msg) {
+    if (TCustomDialog::MessageHook(Msg)) return true;
     if (Msg.Msg != FindMsg() || reinterpret_cast<FINDREPLACEA*>(Msg.LParam) != &FFindReplace) return false;
     FOptions = TFindOptions{};
     for (size_t i = 0; i < std::size(kOptionFlags); ++i)
@@ -142,6 +165,7 @@ bool TRyxFindDialog::MessageHook(TMessage& Msg) {
         Find();
     } else if (FFindReplace.Flags & FR_DIALOGTERM) {
         // The redirector stays for the next opening; it goes with the component.
+        FPosition = GetPosition();
         FFindHandle = nullptr;
     }
     return true;

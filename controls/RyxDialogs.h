@@ -36,6 +36,9 @@ public:
     // The dialog's window while it is open, else null.
     HWND GetHandle() const { return FHandle; }
     virtual bool Execute() = 0;
+    // The application window's messages while the dialog runs (the help message); true when
+    // taken.
+    virtual bool MessageHook(TMessage& Msg);
 
     TNotifyEvent OnClose, OnShow;
 
@@ -44,8 +47,6 @@ protected:
     // unbinds; the rest goes to DefaultHandler, the dialog's own procedure.
     virtual void WndProc(TMessage& Message);
     void DefaultHandler(TMessage& Message);
-    // The application window's messages while the dialog runs: the help message.
-    virtual bool MessageHook(TMessage& Msg);
     // Runs DialogFunc (a platform call that returns when its dialog closes) with this
     // component bound to the dialog it makes.
     bool TaskModalDialog(const std::function<BOOL()>& DialogFunc);
@@ -58,6 +59,9 @@ protected:
     static UINT_PTR DialogHook(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam);
     // The registered help message.
     static UINT HelpMsg();
+    // The next dialog window made is bound to this component (for dialogs that do not run
+    // through TaskModalDialog).
+    void BindNextDialog();
 
 private:
     void MainWndProc(TMessage& Message);
@@ -69,13 +73,13 @@ private:
     WNDPROC FDefWndProc = nullptr;
 };
 
-class TRyxFindDialog : public TComponent {
+class TRyxFindDialog : public TCustomDialog {
 public:
     explicit TRyxFindDialog(TComponent* AOwner);
     ~TRyxFindDialog() override;
 
     // True when a dialog window exists afterwards.
-    bool Execute();
+    bool Execute() override;
     // Asks the open dialog to close.
     void CloseDialog();
     // The find text: the 256-byte buffer up to its first NUL (code page 936). Writing keeps
@@ -84,12 +88,18 @@ public:
     void SetFindText(const AnsiString& Value);
     TFindOptions GetOptions() const { return FOptions; }
     void SetOptions(TFindOptions Value) { FOptions = Value; }
-    // The open dialog's window, null when closed.
-    HWND GetHandle() const { return FFindHandle; }
+    // The screen place of the dialog's top left corner: the open dialog's, else where it was
+    // last closed; (-1, -1) before it was ever placed, when it opens centred.
+    TPoint GetPosition() const;
+    void SetPosition(TPoint Value);
+    int GetLeft() const { return GetPosition().X; }
+    void SetLeft(int Value) { SetPosition(TPoint{Value, GetPosition().Y}); }
+    int GetTop() const { return GetPosition().Y; }
+    void SetTop(int Value) { SetPosition(TPoint{GetPosition().X, Value}); }
 
     // The notifications of the dialog, handed over by the window that owns it; true when
     // taken.
-    bool MessageHook(TMessage& Msg);
+    bool MessageHook(TMessage& Msg) override;
 
     TNotifyEvent OnFind;
 
@@ -97,10 +107,13 @@ protected:
     virtual void Find();
 
 private:
+    static UINT_PTR FindReplaceDialogHook(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam);
+
     FINDREPLACEA FFindReplace;
     char FFindText[256] = {};
     char FReplaceText[256] = {};
     TFindOptions FOptions{frDown};
+    TPoint FPosition{-1, -1};
     HWND FFindHandle = nullptr;
     TRedirectorWindow* FRedirector = nullptr;
 };

@@ -49,11 +49,52 @@ TRyxHint::TRyxHint(TComponent* AOwner)
     : TComponent(AOwner), FFont(std::make_unique<TFont>()), FGraphic(std::make_unique<TBitmap>()) {
     FFont->SetColor(clBlack);
     FGraphic->OnChange = [this](TObject* S) { GraphicChange(S); };
+    InstallHintWindow();
 }
 
+// The application's hint window class stays the balloon's after the component goes: the
+// windows already made by it would otherwise change look under the program's feet.
 TRyxHint::~TRyxHint() { FGraphic->OnChange = nullptr; }
 
-void TRyxHint::SetFont(TFont* Value) { FFont->Assign(Value); }
+namespace {
+
+// Off and on again (or on and off): the application makes a new hint window of the present
+// class.
+void FlipShowHint() {
+    TApplication* app = Application();
+    const bool on = app->GetShowHint();
+    app->SetShowHint(!on);
+    app->SetShowHint(on);
+}
+
+}  // namespace
+
+void TRyxHint::InstallHintWindow() {
+    if (GetComponentState().Contains(csDesigning)) return;
+    HintWindowClass() = [](TComponent* AOwner) -> THintWindow* { return new TCariHint(AOwner); };
+    FlipShowHint();
+    UpdateFont();
+}
+
+void TRyxHint::Loaded() {
+    TComponent::Loaded();
+    InstallHintWindow();
+}
+
+void TRyxHint::UpdateFont() {
+    TApplication* app = Application();
+    for (int i = 0; i < app->GetComponentCount(); ++i)
+        if (auto* hint = dynamic_cast<TCariHint*>(app->GetComponent(i))) {
+            hint->GetFont()->Assign(FFont.get());
+            return;
+        }
+}
+
+void TRyxHint::SetFont(TFont* Value) {
+    FFont->Assign(Value);
+    FlipShowHint();
+    UpdateFont();
+}
 
 void TRyxHint::SetGraphic(TBitmap* Value) { FGraphic->Assign(Value); }
 

@@ -45,8 +45,15 @@ public:
     TMeasureRect OnMeasureRect;
     TBeforeHintEvent OnBeforeHint;
 
+protected:
+    void Loaded() override;
+
 private:
     void GraphicChange(TObject* Sender);
+    // Makes balloons the application's hint window (at run time, not while designing).
+    void InstallHintWindow();
+    // The application's hint window takes the font.
+    void UpdateFont();
     TColor FBackColor = TColor(0xFF000018);   // clInfoBk
     TColor FBorderColor = 0;
     std::unique_ptr<TFont> FFont;

@@ -73,6 +73,7 @@ void TCustomRyxGrid::ReadBinaryData(TStream* Stream) {
 void TCustomRyxGrid::Loaded() {
     TCustomControl::Loaded();
     if (GetParent()) HandleNeeded();
+    ApplyScrollSkin();
     if (FLeftPanel) FLeftPanel->BringToFront();
     if (FTopPanel) FTopPanel->BringToFront();
     if (!FDFMStream) return;

@@ -150,7 +150,9 @@ private:
     TFormulaPositions& FPositions;
     TChunkedVector<TReg> FRegs;
     std::vector<uint32_t> FFreeRegs;
-    std::vector<TLink> FLinks;
+    // Links never move as more are added: a sheet of many formulas holds millions, which a
+    // growing array would copy again at every doubling.
+    TChunkedVector<TLink, 12> FLinks;
     uint32_t FFreeLinks = 0;   // + 1
     std::vector<std::vector<uint32_t>> FStretches;   // per column, per 256 rows: newest link + 1
     std::unordered_map<uint64_t, uint32_t> FFarStretches;

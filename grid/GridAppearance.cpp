@@ -1,5 +1,10 @@
 // The background picture with its focus-tinted copy, the focus colour that tints it, the
 // scroll-bar glyph pictures that switch the skin, and the column title font's change.
+#include "controls/RyxScroll.h"
+#include "grid/InplaceEditorList.h"
+#include "grid/InplaceMemo.h"
+#include "grid/InplaceRichEdit.h"
+#include "grid/PopupEditListbox.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/user/Messages.h"
@@ -15,10 +20,6 @@ TBitmap* GlyphStrip(TPicture* Picture) {
     auto* b = Picture ? dynamic_cast<TBitmap*>(Picture->GetGraphic()) : nullptr;
     return b && b->GetWidth() >= 1 && b->GetHeight() >= 1 ? b : nullptr;
 }
-
-// The skinned scroll bars come with the support controls; until then the grid keeps the
-// standard ones whatever the glyph pictures say.
-void SkinScrollBars(TWScroll*, TBitmap*, bool) {}
 
 }  // namespace
 
@@ -58,13 +59,28 @@ void TCustomRyxGrid::SetFocusColor(TColor Value) {
 void TCustomRyxGrid::ColumnTitleFontChange(TObject*) {}
 
 void TCustomRyxGrid::Scroll16BitmapChange(TObject*) {
-    TBitmap* own = GlyphStrip(FScroll16Bitmap.get());
-    SkinScrollBars(FWScroll, own, own && GlyphStrip(FScroll18Bitmap.get()));
+    if (TBitmap* own = GlyphStrip(FScroll16Bitmap.get())) FWScroll->SetScrollGlyph16(own);
+    ApplyScrollSkin();
 }
 
 void TCustomRyxGrid::Scroll18BitmapChange(TObject*) {
-    TBitmap* own = GlyphStrip(FScroll18Bitmap.get());
-    SkinScrollBars(FWScroll, own, own && GlyphStrip(FScroll16Bitmap.get()));
+    if (TBitmap* own = GlyphStrip(FScroll18Bitmap.get())) FWScroll->SetScrollGlyph18(own);
+    ApplyScrollSkin();
+}
+
+void TCustomRyxGrid::ApplyScrollSkin() {
+    if (!FWScroll || FDestroying) return;
+    const bool on = GlyphStrip(FScroll16Bitmap.get()) && GlyphStrip(FScroll18Bitmap.get());
+    auto apply = [&](TWinControl* W, TWndType Type) {
+        if (!W || (!W->HandleAllocated() && !W->GetParent())) return;
+        if (on) FWScroll->InitWnd(W->GetHandle(), Type);
+        else if (W->HandleAllocated()) FWScroll->UnInitWnd(W->GetHandle());
+    };
+    apply(this, wtGrid);
+    apply(FEdit, wtNormal);
+    apply(FEdit ? FEdit->PeekPickList() : nullptr, wtNormal);
+    apply(FMemoEdit, wtNormal);
+    apply(FRichEdit, wtNormal);
 }
 
 }  // namespace tarvex

@@ -12,6 +12,7 @@
 #include "columns/ModuleBitmaps.h"
 #include "columns/RyxColumn.h"
 #include "controls/RyxDialogs.h"
+#include "controls/RyxScroll.h"
 #include "embedded/RichEditPool.h"
 #include "grid/FormulaEngine.h"
 #include "exchange/GridDataLink.h"
@@ -155,6 +156,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FImageChangeLink->OnChange = [this](TObject* Sender) { ImageListChange(Sender); };
 
     FFindDialog = new TRyxFindDialog(this);
+    FWScroll = new TWScroll(this);
     FFindDialog->OnFind = [this](TObject* Sender) { DoFind(Sender); };
 
     FFatExp = new TFatExpression(this);

@@ -304,6 +304,7 @@ void TCustomRyxGrid::UpdateEdit() {
                 FEdit = spin ? CreateSpinEditor() : CreateEditor();
                 FEdit->SetGrid(this);
                 FEdit->SetParent(this);
+                ApplyScrollSkin();
                 underMouse = FillEdit(this, FEdit, r, c);
             }
             if (FEdit->GetCol() != c || FEdit->GetRow() != r) {
@@ -323,6 +324,7 @@ void TCustomRyxGrid::UpdateEdit() {
                 FMemoEdit = new TInplaceMemo(this);
                 FMemoEdit->SetGrid(this);
                 FMemoEdit->SetParent(this);
+                ApplyScrollSkin();
                 underMouse = FillMemo(this, FMemoEdit, r, c);
             } else if (FMemoEdit->GetCol() != c || FMemoEdit->GetRow() != r) {
                 HideEdit();

@@ -65,6 +65,7 @@ void TCustomRyxGrid::CMShowingChanged(TMessage& Message) {
     FCreating = false;
     BackGroundChange(nullptr);
     if (GetShowing()) UpdateScrollRange();
+    if (GetShowing()) ApplyScrollSkin();
 }
 
 void TCustomRyxGrid::CMFontChanged(TMessage& Message) {

@@ -80,6 +80,7 @@ TInplaceRichEdit* TCustomRyxGrid::RichEditor() {
         FRichEdit->SetGrid(this);
         FRichEdit->SetParent(this);
         FRichEdit->OnSelectionChange = [this](TObject* Sender) { RichEditSelectionChange(Sender); };
+        ApplyScrollSkin();
     }
     return FRichEdit;
 }

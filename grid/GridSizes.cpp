@@ -120,6 +120,12 @@ void TCustomRyxGrid::InternalSetRowHeight(Integer ARow, Integer Value) {
         // formulas and events come with the window.
         if (Value > 0) row.Visible = true;
         row.Height = row.CloneHeight = std::max(Value, 0);
+        // Inside an update bracket the running totals wait for its end, as they do with a
+        // window: set row by row they would be summed again from each row to the last.
+        if (FUpdateCount > 0) {
+            FNeedReCalHeight = true;
+            return;
+        }
         CalTotalWH(1, ARow);
         FGridHeight = GetGridHeight();
         return;

@@ -54,7 +54,9 @@ void TCustomRyxGrid::InternalEndUpdate() {
 // The work of the outermost bracket's end: the heights that waited, the title panels, and
 // one repaint of R (all of the control when R is empty).
 void TCustomRyxGrid::CloseUpdate(const TRect& R) {
+    SettleRowTotals();
     if (FNeedReCalHeight) {
+        FNeedReCalHeight = false;
         CalTotalWH(1, 0);
         ResizeSheet(false, true);
         CalViewRegion();
@@ -83,7 +85,17 @@ void TCustomRyxGrid::DecUpdateCount() {
         UpdateFormula(false);
         return;
     }
-    if (--FUpdateCount == 0) UpdateFormula(false);
+    if (--FUpdateCount == 0) {
+        SettleRowTotals();
+        UpdateFormula(false);
+    }
+}
+
+void TCustomRyxGrid::SettleRowTotals() {
+    if (!FNeedReCalHeight || HandleAllocated()) return;
+    FNeedReCalHeight = false;
+    CalTotalWH(1, 0);
+    FGridHeight = GetGridHeight();
 }
 
 void TCustomRyxGrid::UpdateTitlePanelSize() {

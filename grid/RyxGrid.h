@@ -1013,6 +1013,9 @@ public:
     void ColumnTitleFontChange(TObject* Sender);
     void Scroll16BitmapChange(TObject* Sender);
     void Scroll18BitmapChange(TObject* Sender);
+    // Skinned scroll bars on the grid and its editors while both glyph pictures are set, off
+    // otherwise; editors made later join when they are made.
+    void ApplyScrollSkin();
     bool GetEditorMode() const { return FEditorMode; }
     bool CellReadOnly(TCellInfo* Cell);
 
@@ -1627,6 +1630,8 @@ protected:
     // meanwhile so that the scroll handling does not re-enter the size calculation.
     void ResizeSheet(bool Width, bool Height);
     void CloseUpdate(const TRect& R);
+    // The row totals a grid without a window left waiting inside an update bracket.
+    void SettleRowTotals();
     void RowCountChanged();
     void RenameCoveredCells(bool Rows, Integer From);
     void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);

@@ -5,6 +5,7 @@
 #include "cells/StreamText.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/ComponentStreams.h"
 #include "print/RyxPrint.h"
 
 namespace tarvex {
@@ -166,7 +167,19 @@ void TRyxPrint::SaveToFile(const WideString& FileName) {
 void TRyxPrint::LoadFromFile(const WideString& FileName) {
     if (!FileExists(FileName)) return;
     TFileStream f(FileName, fmOpenRead | fmShareDenyNone);
-    // A settings file is always of the current version.
+    LoadCurrentRecord(&f);
+}
+
+// In a form stream the settings are a "PrintSettings" record of the current version.
+void TRyxPrint::DefineProperties(TFiler* Filer) {
+    TComponent::DefineProperties(Filer);
+    Filer->DefineBinaryProperty(
+        "PrintSettings", [this](TStream* S) { LoadCurrentRecord(S); }, [this](TStream* S) { SaveToStream(S); },
+        true);
+}
+
+// A settings file or form-stream record is always of the current version.
+void TRyxPrint::LoadCurrentRecord(TStream* Stream) {
     const Integer oldVersion = FVersion, oldData = DataVersion;
     SetVersion(14);
     struct TRestore {
@@ -177,7 +190,7 @@ void TRyxPrint::LoadFromFile(const WideString& FileName) {
             DataVersion = Data;
         }
     } restore{this, oldVersion, oldData};
-    LoadFromStream(&f);
+    LoadFromStream(Stream);
 }
 
 void TRyxPrint::SetVersion(Integer Version) {

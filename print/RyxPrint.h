@@ -300,6 +300,8 @@ public:
     // Through a temporary file beside it, so a failed save keeps the old file.
     void SaveToFile(const WideString& FileName);
     void LoadFromFile(const WideString& FileName);
+    // The record as the "PrintSettings" property of a form stream.
+    void DefineProperties(TFiler* Filer) override;
     void SetVersion(Integer Version) override;
     Integer GetVersion() const { return FVersion; }
 
@@ -407,6 +409,7 @@ protected:
     void WndProc(UINT Msg);
 
 private:
+    void LoadCurrentRecord(TStream* Stream);
     bool RecordMode() const { return OnGetRecordCount && OnPrintRecord; }
     // The printable area of one page column in grid print pixels, after the bands.
     TRect PaginationArea();

@@ -12,7 +12,9 @@
 #include "cells/CellInfo.h"
 #include "cells/CellReference.h"
 #include "cells/RyxConsts.h"
+#include "columns/ModuleBitmaps.h"
 #include "columns/RyxColumn.h"
+#include "controls/RyxHint.h"
 #include "embedded/RichEditPool.h"
 #include "gif/GIFImage.h"
 #include "print/RyxPreview.h"
@@ -548,6 +550,12 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
         // The filter leaves the heading alone; grid files do not keep where it starts.
         Grid->SetFilterBeginRow(Grid->GetSortBeginRow());
         AddGroupButtons();
+        // Skinned scroll bars from the module's own strips, and the buttons' hints as balloons.
+        if (auto s16 = LoadModuleBitmap(u"scroll16"), s18 = LoadModuleBitmap(u"scroll18"); s16 && s18) {
+            Grid->GetScroll16Bitmap()->SetBitmap(s16.get());
+            Grid->GetScroll18Bitmap()->SetBitmap(s18.get());
+        }
+        (new TRyxHint(this))->SetHintStyle(hsCariHint);
         SetClientWidth(760);
         SetClientHeight(400 + GroupStripHeight);
         FScrollOnShow = true;
@@ -622,6 +630,7 @@ void TSampleForm::AddGroupButtons() {
     strip->SetHeight(GroupStripHeight);
     strip->SetAlign(alTop);
     const char16_t* captions[] = {u"按本列分组", u"全部展开", u"全部折叠", u"取消分组"};
+    const char16_t* hints[] = {u"按光标所在列的值\r\n把各行分组", u"展开全部分组", u"折叠全部分组", u"回到不分组的表"};
     int left = 6;
     for (int i = 0; i < 4; ++i) {
         auto* b = new TButton(this);
@@ -632,6 +641,8 @@ void TSampleForm::AddGroupButtons() {
         left += width + 6;
         // The grid keeps the keyboard: a click runs the command and gives the focus back.
         b->SetTabStop(false);
+        b->SetHint(hints[i]);
+        b->SetShowHint(true);
         b->OnClick = [this, i](TObject*) { RunGroupCommand(TGroupCommand(i)); };
         GroupButtons.push_back(b);
     }

@@ -15,7 +15,11 @@ namespace tarvex {
 
 WideString ClassNameOf(const TObject* Object) {
     if (Object == nullptr) return u"nil";
-    const char* raw = typeid(*Object).name();
+    return ClassNameOf(typeid(*Object));
+}
+
+WideString ClassNameOf(const std::type_info& Type) {
+    const char* raw = Type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
                                                 std::free);

@@ -1,6 +1,8 @@
 // The root of objects that can be copied into one another with Assign.
 #pragma once
 
+#include <typeinfo>
+
 #include "platform/rtl/Types.h"
 
 namespace tarvex {
@@ -18,5 +20,7 @@ protected:
 
 // The class name of an object without its namespace ("TStringList"), "nil" for nullptr.
 WideString ClassNameOf(const TObject* Object);
+// The same for a class known by its type.
+WideString ClassNameOf(const std::type_info& Type);
 
 }  // namespace tarvex

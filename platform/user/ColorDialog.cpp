@@ -137,18 +137,7 @@ LRESULT ColorDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(Dlg, Msg, wParam, lParam);
 }
 
-void RegisterColorDialogClass() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    WNDCLASS wc;
-    wc.lpfnWndProc = ColorDialogProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = COLOR_BTNFACE + 1;
-    wc.lpszClassName = COLORDLG_CLASS;
-    wc.style = CS_DBLCLKS;
-    RegisterClass(wc);
-}
+void RegisterColorDialogClass() { RegisterDialogClass(COLORDLG_CLASS, ColorDialogProc, CS_DBLCLKS); }
 
 HWND Child(HWND Dlg, std::u16string_view Text, DWORD Style, int Id, TRect R) {
     return CreateDialogControl(Dlg, WC_BUTTON, Text, WS_TABSTOP | Style, Id, R);

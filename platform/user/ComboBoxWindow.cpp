@@ -141,7 +141,7 @@ void TComboBox::DropDown() {
     DWORD style = WS_POPUP | WS_BORDER | LBS_NOINTEGRALHEIGHT;
     if (Count() > shown) style |= WS_VSCROLL;
     if (OwnerDraw()) style |= LBS_OWNERDRAWFIXED;  // the list asks us, and we ask the parent
-    FList = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_LISTBOX, u"", style, r.Left, y, r.Width(), h, FWnd,
+    FList = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WC_COMBOLBOX, u"", style, r.Left, y, r.Width(), h, FWnd,
                            nullptr, nullptr, nullptr);
     if (!FList) return;
     // The combo box's own window hears of its list, as of a child made for it.
@@ -151,6 +151,8 @@ void TComboBox::DropDown() {
     SendMessage(FList, LB_SETITEMHEIGHT, 0, ih);
     for (const TItem& it : FItems) SendMessage(FList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(it.Text.c_str()));
     SetListSel(FCurSel);
+    SetWindowPos(FList, HWND_TOPMOST, r.Left, y, r.Width(), h, SWP_NOACTIVATE);
+    if (!FList) return;
     ShowWindow(FList, SW_SHOWNOACTIVATE);
     SetCapture(FWnd);
     InvalidateRect(FWnd, nullptr, FALSE);

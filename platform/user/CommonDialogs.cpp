@@ -94,17 +94,7 @@ LRESULT FindDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(Dlg, Msg, wParam, lParam);
 }
 
-void RegisterFindDialogClass() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    WNDCLASS wc;
-    wc.lpfnWndProc = FindDialogProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = COLOR_BTNFACE + 1;
-    wc.lpszClassName = FINDDLG_CLASS;
-    RegisterClass(wc);
-}
+void RegisterFindDialogClass() { RegisterDialogClass(FINDDLG_CLASS, FindDialogProc); }
 
 HWND Child(HWND Dlg, const char16_t* Class, std::u16string_view Text, DWORD Style, int Id, TRect R, DWORD ExStyle = 0) {
     return CreateDialogControl(Dlg, Class, Text, Style, Id, R, ExStyle);

@@ -2,12 +2,15 @@
 #include "platform/user/Dialogs.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/ButtonWindow.h"
 #include "platform/user/ControlClass.h"
+#include "platform/user/Cursors.h"
 #include "platform/user/Display.h"
 #include "platform/user/EditWindow.h"
 #include "platform/user/Paint.h"
@@ -277,6 +280,18 @@ void RegisterStaticClass() {
     if (done) return;
     done = true;
     wm::RegisterControlClass(WC_STATIC, wm::ControlProc<TStatic>, IDC_ARROW, 0);
+}
+
+void RegisterDialogClass(const char16_t* Name, WNDPROC Proc, UINT ClassStyle) {
+    static std::set<std::u16string> registered;
+    if (!registered.insert(Name).second) return;
+    WNDCLASS wc;
+    wc.lpfnWndProc = Proc;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = COLOR_BTNFACE + 1;
+    wc.lpszClassName = Name;
+    wc.style = ClassStyle;
+    RegisterClass(wc);
 }
 
 HWND CreateDialogControl(HWND Dlg, const char16_t* Class, std::u16string_view Text, DWORD Style, int Id, TRect R,

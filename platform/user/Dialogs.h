@@ -49,7 +49,10 @@ std::vector<HWND> GetDlgGroupItems(HWND Dlg, HWND Ctl);
 
 void RegisterStaticClass();
 
-// The common dialogs' plumbing. A control of the dialog with the dialog font.
+// The common dialogs' plumbing. A dialog window class of Name, registered once: the
+// button-face background and the arrow.
+void RegisterDialogClass(const char16_t* Name, WNDPROC Proc, UINT ClassStyle = 0);
+// A control of the dialog with the dialog font.
 HWND CreateDialogControl(HWND Dlg, const char16_t* Class, std::u16string_view Text, DWORD Style, int Id, TRect R,
                          DWORD ExStyle = 0);
 // Sizes Dlg to a client area of ClientWidth x ClientHeight and places it in the middle of the

@@ -385,20 +385,16 @@ LRESULT HookChildProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterFileDialogClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    WNDCLASS wc;
-    wc.lpfnWndProc = FileDialogProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = COLOR_BTNFACE + 1;
-    wc.lpszClassName = FILEDLG_CLASS;
-    RegisterClass(wc);
-    WNDCLASS hc;
-    hc.lpfnWndProc = HookChildProc;
-    hc.cbWndExtra = DLGWINDOWEXTRA;
-    hc.lpszClassName = kHookClass;
-    RegisterClass(hc);
+    RegisterDialogClass(FILEDLG_CLASS, FileDialogProc);
+    // The hook's window keeps DWLP_MSGRESULT.
+    static const bool hook = [] {
+        WNDCLASS hc;
+        hc.lpfnWndProc = HookChildProc;
+        hc.cbWndExtra = DLGWINDOWEXTRA;
+        hc.lpszClassName = kHookClass;
+        return RegisterClass(hc) != 0;
+    }();
+    (void)hook;
 }
 
 void Build(HWND Dlg, TFileState& S) {

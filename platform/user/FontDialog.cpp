@@ -158,6 +158,27 @@ LOGFONTW Wide(const LOGFONTA& A) {
     return w;
 }
 
+// An item of the colour list: its swatch and its name.
+void DrawColourItem(const DRAWITEMSTRUCT& D) {
+    if (int(D.itemID) < 0) return;
+    const bool selected = (D.itemState & ODS_SELECTED) != 0;
+    TRect r = D.rcItem;
+    FillRect(D.hDC, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    TRect swatch{r.Left + 2, r.Top + 2, r.Left + 26, r.Bottom - 2};
+    HBRUSH b = CreateSolidBrush(COLORREF(D.itemData));
+    FillRect(D.hDC, &swatch, b);
+    DeleteObject(b);
+    FrameRect(D.hDC, &swatch, GetSysColorBrush(COLOR_WINDOWTEXT));
+    const LRESULT n = SendMessage(D.hwndItem, CB_GETLBTEXTLEN, D.itemID, 0);
+    WideString name(size_t(std::max<LRESULT>(n, 0)), u'\0');
+    SendMessage(D.hwndItem, CB_GETLBTEXT, D.itemID, reinterpret_cast<LPARAM>(name.data()));
+    SelectObject(D.hDC, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(D.hDC, TRANSPARENT);
+    SetTextColor(D.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    TRect t{swatch.Right + 4, r.Top, r.Right, r.Bottom};
+    DrawTextW(D.hDC, name.c_str(), int(name.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
 // The sample: a line in the chosen font and colour.
 LRESULT SampleProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     if (Msg != WM_PAINT) return DefWindowProc(Wnd, Msg, wParam, lParam);
@@ -291,6 +312,12 @@ LRESULT FontDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        case WM_DRAWITEM:
+            if (wParam == WPARAM(cmb4)) {
+                DrawColourItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+                return TRUE;
+            }
+            break;
         case WM_CHOOSEFONT_GETLOGFONT:
             if (s && lParam) *reinterpret_cast<LOGFONTA*>(lParam) = CurrentLogFont(Dlg, *s->Record->lpLogFont);
             return 0;
@@ -305,27 +332,35 @@ LRESULT FontDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterFontDialogClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    WNDCLASS wc;
-    wc.lpfnWndProc = FontDialogProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = COLOR_BTNFACE + 1;
-    wc.lpszClassName = FONTDLG_CLASS;
-    RegisterClass(wc);
-    WNDCLASS sc;
-    sc.lpfnWndProc = SampleProc;
-    sc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    sc.lpszClassName = kSampleClass;
-    RegisterClass(sc);
+    RegisterDialogClass(FONTDLG_CLASS, FontDialogProc);
+    RegisterDialogClass(kSampleClass, SampleProc);
+}
+
+constexpr const char16_t* kFieldProcProp = u"TarvexFontFieldProc";
+
+// A field passes the keys that move in a list to the list under it, which tells the dialog.
+LRESULT FieldProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    auto old = reinterpret_cast<WNDPROC>(GetProp(Wnd, kFieldProcProp));
+    if (Msg == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT)) {
+        HWND dlg = GetParent(Wnd);
+        if (HWND list = GetDlgItem(dlg, lst1 + (GetDlgCtrlID(Wnd) - cmb1))) {
+            SendMessage(list, WM_KEYDOWN, wParam, lParam);
+            SendMessage(Wnd, EM_SETSEL, 0, -1);
+            return 0;
+        }
+    }
+    const LRESULT r = old ? CallWindowProc(old, Wnd, Msg, wParam, lParam) : DefWindowProc(Wnd, Msg, wParam, lParam);
+    if (Msg == WM_NCDESTROY) RemoveProp(Wnd, kFieldProcProp);
+    return r;
 }
 
 // A label, its field and the list under it.
 void AddFieldAndList(HWND Dlg, const char16_t* Label, int FieldId, int ListId, int Left, int Width) {
     CreateDialogControl(Dlg, WC_STATIC, Label, SS_LEFT, -1, Bounds(Left, 8, Width, 14));
-    CreateDialogControl(Dlg, WC_EDIT, u"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, FieldId, Bounds(Left, 24, Width, 20),
-                        WS_EX_CLIENTEDGE);
+    HWND field = CreateDialogControl(Dlg, WC_EDIT, u"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, FieldId,
+                                     Bounds(Left, 24, Width, 20), WS_EX_CLIENTEDGE);
+    SetProp(field, kFieldProcProp, reinterpret_cast<HANDLE>(GetWindowLongPtr(field, GWLP_WNDPROC)));
+    SetWindowLongPtr(field, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FieldProc));
     CreateDialogControl(Dlg, WC_LISTBOX, u"", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, ListId,
                         Bounds(Left, 46, Width, 110), WS_EX_CLIENTEDGE);
 }
@@ -356,7 +391,8 @@ void Build(HWND Dlg, const CHOOSEFONTA& Cf) {
     HWND under = CreateDialogControl(Dlg, WC_BUTTON, u"下划线(&U)", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP | effects, chx2,
                                      Bounds(18, 204, 130, 18));
     HWND label = CreateDialogControl(Dlg, WC_STATIC, u"颜色(&C):", SS_LEFT, -1, Bounds(18, 230, 130, 14));
-    HWND colour = CreateDialogControl(Dlg, WC_COMBOBOX, u"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP | effects,
+    HWND colour = CreateDialogControl(Dlg, WC_COMBOBOX, u"",
+                                      CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP | WS_GROUP | effects,
                                       cmb4, Bounds(18, 248, 130, 22));
     if (!(f & CF_EFFECTS))
         for (HWND h : {group, strike, under, label, colour}) ShowWindow(h, SW_HIDE);

@@ -520,6 +520,8 @@ void RegisterListBoxClass() {
     if (done) return;
     done = true;
     wm::RegisterControlClass(WC_LISTBOX, wm::ControlProc<TListBox>, IDC_ARROW, CS_DBLCLKS);
+    // A combo box's drop-down list is a list box under a class name of its own.
+    wm::RegisterControlClass(WC_COMBOLBOX, wm::ControlProc<TListBox>, IDC_ARROW, CS_DBLCLKS);
 }
 
 }  // namespace tarvex

@@ -12,6 +12,7 @@
 namespace tarvex {
 
 inline constexpr const char16_t* WC_LISTBOX = u"LISTBOX";
+inline constexpr const char16_t* WC_COMBOLBOX = u"ComboLBox";
 
 constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD LBS_SORT = 0x0002;

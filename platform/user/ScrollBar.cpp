@@ -342,7 +342,7 @@ void DrawScrollBar(HDC DC, const TWnd* W, int Bar, const TRect& R) {
 
 using namespace wm;
 
-int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw) {
+int real::SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw) {
     TWnd* w = Live(Wnd);
     if (!w || (Bar != SB_HORZ && Bar != SB_VERT)) return 0;
     TScrollData& d = w->Bars[Bar];
@@ -369,7 +369,7 @@ int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw) {
     return pos;
 }
 
-BOOL GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info) {
+BOOL real::GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info) {
     TWnd* w = Live(Wnd);
     if (!w || (Bar != SB_HORZ && Bar != SB_VERT)) return FALSE;
     const TScrollData& d = w->Bars[Bar];
@@ -384,14 +384,14 @@ BOOL GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info) {
     return TRUE;
 }
 
-int SetScrollPos(HWND Wnd, int Bar, int Pos, BOOL Redraw) {
+int real::SetScrollPos(HWND Wnd, int Bar, int Pos, BOOL Redraw) {
     TWnd* w = Live(Wnd);
     if (!w || (Bar != SB_HORZ && Bar != SB_VERT)) return 0;
     int old = w->Bars[Bar].Pos;
     SCROLLINFO si;
     si.fMask = SIF_POS;
     si.nPos = Pos;
-    SetScrollInfo(Wnd, Bar, si, Redraw);
+    real::SetScrollInfo(Wnd, Bar, si, Redraw);
     return old;
 }
 

@@ -10,6 +10,8 @@
 
 namespace tarvex {
 
+// SetScrollInfo, GetScrollInfo, SetScrollPos and the four flat ones go through their entries
+// of EntryPoints.h.
 int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw);
 BOOL GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info);
 int SetScrollPos(HWND Wnd, int Bar, int Pos, BOOL Redraw);
@@ -21,13 +23,9 @@ BOOL EnableScrollBar(HWND Wnd, UINT Bar, UINT Arrows);
 BOOL GetScrollBarInfo(HWND Wnd, LONG IdObject, SCROLLBARINFO& Info);
 
 // The class library's flat scroll-bar entry points; plain bars here.
-inline int FlatSB_SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw) {
-    return SetScrollInfo(Wnd, Bar, Info, Redraw);
-}
-inline BOOL FlatSB_GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info) { return GetScrollInfo(Wnd, Bar, Info); }
-inline int FlatSB_SetScrollPos(HWND Wnd, int Bar, int Pos, BOOL Redraw) {
-    return SetScrollPos(Wnd, Bar, Pos, Redraw);
-}
-inline int FlatSB_GetScrollPos(HWND Wnd, int Bar) { return GetScrollPos(Wnd, Bar); }
+int FlatSB_SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw);
+BOOL FlatSB_GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info);
+int FlatSB_SetScrollPos(HWND Wnd, int Bar, int Pos, BOOL Redraw);
+int FlatSB_GetScrollPos(HWND Wnd, int Bar);
 
 }  // namespace tarvex

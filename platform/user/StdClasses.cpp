@@ -54,6 +54,7 @@ bool RegisterStandardClass(const WideString& UpperName) {
     static const TEntry kClasses[] = {
         {u"BUTTON", RegisterButtonClass},
         {u"COMBOBOX", RegisterComboBoxClass},
+        {u"COMBOLBOX", RegisterListBoxClass},
         {u"EDIT", RegisterEditClass},
         {u"LISTBOX", RegisterListBoxClass},
         {u"SYSMONTHCAL32", RegisterMonthCalClass},

@@ -1,5 +1,7 @@
 #include "platform/user/SysColors.h"
 
+#include <atomic>
+
 namespace tarvex {
 
 namespace {
@@ -62,7 +64,29 @@ BOOL SetSysColors(int Count, const int* Elements, const COLORREF* Values) {
     return 1;
 }
 
+namespace {
+
+constexpr int kMetricCount = 100;
+
+std::atomic<int>* MetricOverrides() {
+    static std::atomic<int> values[kMetricCount];
+    static const bool cleared = [] {
+        for (auto& v : values) v.store(-1);
+        return true;
+    }();
+    (void)cleared;
+    return values;
+}
+
+}  // namespace
+
+void SetSystemMetricOverride(int Index, int Value) {
+    if (Index >= 0 && Index < kMetricCount) MetricOverrides()[Index].store(Value < 0 ? -1 : Value);
+}
+
 int GetSystemMetrics(int Index) {
+    if (Index >= 0 && Index < kMetricCount)
+        if (const int v = MetricOverrides()[Index].load(); v >= 0) return v;
     int w = 0, h = 0, dpi = 96;
     GetScreenMetrics(&w, &h, &dpi);
     switch (Index) {

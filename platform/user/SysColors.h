@@ -50,5 +50,8 @@ enum : int {
 // Sizes in pixels of the classic look; screen sizes come from the display set with
 // SetScreenMetrics. 0 for an unknown index.
 int GetSystemMetrics(int Index);
+// For tests of other looks: Index answers Value from now on; a negative Value gives the
+// classic size back.
+void SetSystemMetricOverride(int Index, int Value);
 
 }  // namespace tarvex

@@ -626,7 +626,7 @@ BOOL EnumWindows(WNDENUMPROC Proc, LPARAM lParam) {
 
 // --- Visibility and placement -------------------------------------------------------------------
 
-BOOL ShowWindow(HWND Wnd, int CmdShow) {
+BOOL real::ShowWindow(HWND Wnd, int CmdShow) {
     TWnd* w = Live(Wnd);
     if (!w) return FALSE;
     bool was = w->Visible();
@@ -634,7 +634,7 @@ BOOL ShowWindow(HWND Wnd, int CmdShow) {
         if (!was) return FALSE;
         SendMessage(Wnd, WM_SHOWWINDOW, FALSE, 0);
         if (!Live(Wnd)) return TRUE;
-        SetWindowPos(Wnd, nullptr, 0, 0, 0, 0,
+        real::SetWindowPos(Wnd, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         // A hidden window cannot keep the keyboard: it goes back to the parent.
         TWnd* f = Find(GetFocus());
@@ -651,7 +651,7 @@ BOOL ShowWindow(HWND Wnd, int CmdShow) {
     UINT flags = SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE;
     if (!activate) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
     if (w->Parent) flags |= SWP_NOZORDER;
-    SetWindowPos(Wnd, HWND_TOP, 0, 0, 0, 0, flags);
+    real::SetWindowPos(Wnd, HWND_TOP, 0, 0, 0, 0, flags);
     return was ? TRUE : FALSE;
 }
 
@@ -685,7 +685,7 @@ BOOL IsWindowEnabled(HWND Wnd) {
 constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
 constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
 
-BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags) {
+BOOL real::SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags) {
     TWnd* w = Live(Wnd);
     if (!w) return FALSE;
     auto& st = S();

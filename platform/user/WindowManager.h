@@ -16,6 +16,22 @@
 #include "platform/user/Display.h"
 #include "platform/user/User.h"
 
+namespace tarvex::real {
+
+// The real routines behind the diverted entries (EntryPoints.h). Inside them, calls of one
+// another stay real, as a window system's own calls never pass through a diversion.
+BOOL GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info);
+int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw);
+int SetScrollPos(HWND Wnd, int Bar, int Pos, BOOL Redraw);
+BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags);
+BOOL FlatSB_GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info);
+int FlatSB_SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw);
+int FlatSB_SetScrollPos(HWND Wnd, int Bar, int Pos, BOOL Redraw);
+int FlatSB_GetScrollPos(HWND Wnd, int Bar);
+BOOL ShowWindow(HWND Wnd, int CmdShow);
+
+}  // namespace tarvex::real
+
 namespace tarvex::wm {
 
 constexpr UINT WM_SYSTIMER = 0x0118;   // internal timers (scroll-bar repeat, caret)

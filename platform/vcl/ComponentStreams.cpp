@@ -1,20 +1,24 @@
 #include "platform/vcl/ComponentStreams.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/ClassRegistry.h"
+#include "platform/vcl/Controls.h"
 
 namespace tarvex {
 
 namespace {
 
-// The stream's first bytes, then per component: its name, its properties (name, byte
-// count, bytes), an empty name ending them. After the root, the count of the components
-// that follow it.
-constexpr char Signature[4] = {'T', 'X', 'F', '0'};
+// The stream's first bytes, then per component: its name, its class name, its properties
+// (name, byte count, bytes), an empty name ending them. After the root, the count of the
+// components that follow it. Streams of the first signature carry no class names.
+constexpr char Signature[4] = {'T', 'X', 'F', '1'};
+constexpr char SignatureWithoutClasses[4] = {'T', 'X', 'F', '0'};
 
 void WriteInt(TStream* S, Integer V) {
     const uint32_t u = static_cast<uint32_t>(V);
@@ -76,6 +80,36 @@ private:
     TComponent* FRoot;
 };
 
+// The components a reading made by their class: freed again when the reading is given up.
+class TCreatedComponents {
+public:
+    TCreatedComponents() = default;
+    ~TCreatedComponents() {
+        for (auto it = FList.rbegin(); it != FList.rend(); ++it) delete *it;
+    }
+    TCreatedComponents(const TCreatedComponents&) = delete;
+    TCreatedComponents& operator=(const TCreatedComponents&) = delete;
+    void Add(TComponent* C) { FList.push_back(C); }
+    void Keep() { FList.clear(); }
+
+private:
+    std::vector<TComponent*> FList;
+};
+
+// A component of a registered class, named, owned by Root and shown on it when both are
+// controls; it joins the reading under way. Nil for a class nobody registered.
+TComponent* CreateByClass(TComponent* Root, const WideString& Name, const WideString& ClassName) {
+    const TComponentClass* cls = Name.empty() ? nullptr : GetClass(ClassName);
+    if (!cls) return nullptr;
+    std::unique_ptr<TComponent> c(cls->Create(Root));
+    c->SetName(Name);
+    auto* control = dynamic_cast<TControl*>(c.get());
+    auto* parent = dynamic_cast<TWinControl*>(Root);
+    if (control && parent) control->SetParent(parent);
+    c->BeginLoading();
+    return c.release();
+}
+
 }  // namespace
 
 // --- TWriter ------------------------------------------------------------------------
@@ -90,6 +124,7 @@ void TWriter::WriteRootComponent(TComponent* Root) {
 
 void TWriter::WriteComponent(TComponent* Component) {
     WriteBytes(FStream, WideToUtf8(Component->GetName()));
+    WriteBytes(FStream, WideToUtf8(ClassNameOf(Component)));
     Component->DefineProperties(this);
     WriteInt(FStream, 0);
 }
@@ -108,17 +143,28 @@ void TWriter::DefineBinaryProperty(const AnsiString& Name, const TStreamProc&, c
 
 void TReader::ReadRootComponent(TComponent* Root) {
     char sig[4];
-    if (FStream->Read(sig, 4) != 4 || std::memcmp(sig, Signature, 4) != 0) Malformed();
+    if (FStream->Read(sig, 4) != 4) Malformed();
+    const bool classes = std::memcmp(sig, Signature, 4) == 0;
+    if (!classes && std::memcmp(sig, SignatureWithoutClasses, 4) != 0) Malformed();
     TLoadingGuard loading(Root);
-    ReadBytes(FStream);   // the root's own name: the root is Root whatever it was called
+    TCreatedComponents created;
+    ReadBytes(FStream);   // the root's own name and class: the root is Root whatever it was
+    if (classes) ReadBytes(FStream);
     ReadProperties(Root);
     const Integer count = ReadInt(FStream);
-    // Each component takes at least its two counts.
-    if (count < 0 || count > Left(FStream) / 8) Malformed();
+    // Each component takes at least its counts.
+    if (count < 0 || count > Left(FStream) / (classes ? 12 : 8)) Malformed();
     for (Integer i = 0; i < count; ++i) {
-        const std::string name = ReadBytes(FStream);
-        ReadProperties(Root->FindComponent(Utf8ToWide(name)));
+        const WideString name = Utf8ToWide(ReadBytes(FStream));
+        const WideString className = classes ? Utf8ToWide(ReadBytes(FStream)) : WideString();
+        TComponent* c = Root->FindComponent(name);
+        if (!c && classes) {
+            c = CreateByClass(Root, name, className);
+            if (c) created.Add(c);
+        }
+        ReadProperties(c);
     }
+    created.Keep();
     loading.Complete();
 }
 

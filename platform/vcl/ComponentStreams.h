@@ -1,7 +1,8 @@
-// Components in a form stream: a form and the components it owns, each by name with the
-// properties its DefineProperties declares. Only properties whose value is a block of bytes
-// exist here; a stream written by TWriter is read back by TReader into a form made in code
-// with the same component names.
+// Components in a form stream: a form and the components it owns, each by name and class
+// with the properties its DefineProperties declares. Only properties whose value is a block
+// of bytes exist here; a stream written by TWriter is read back by TReader into a form made
+// in code with the same component names, or into any form, whose missing components are
+// made by their registered classes (ClassRegistry.h).
 #pragma once
 
 #include <functional>
@@ -42,10 +43,10 @@ class TReader : public TFiler {
 public:
     using TFiler::TFiler;
     // Reads what WriteRootComponent wrote into Root and the components it owns, matched by
-    // name; components and properties that Root does not have are passed over. Every
-    // property is read before any component's Loaded runs. A stream that is not a form
-    // stream, or ends inside one, raises EReadError; the components then leave their
-    // loading state without Loaded.
+    // name; a component Root does not have is made when its class is registered, else
+    // passed over. Every property is read before any component's Loaded runs. A stream
+    // that is not a form stream, or ends inside one, raises EReadError; the components made
+    // for it are freed and the others leave their loading state without Loaded.
     void ReadRootComponent(TComponent* Root);
     void DefineBinaryProperty(const AnsiString& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
                               bool HasData) override;

@@ -22,6 +22,13 @@ std::vector<std::pair<TCustomControl*, HDC>> CanvasDcs;
 void ForgetControl(TControl* C) {
     if (CaptureControl == C) CaptureControl = nullptr;
     if (MouseControl == C) MouseControl = nullptr;
+    if (TApplication* a = PeekApplication()) a->ForgetHintControl(C);
+}
+
+// The input that times or ends a hint.
+bool IsHintInput(UINT Msg) {
+    return Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONDOWN || Msg == WM_RBUTTONDOWN || Msg == WM_MBUTTONDOWN ||
+           Msg == WM_LBUTTONDBLCLK || Msg == WM_MOUSEWHEEL || Msg == WM_KEYDOWN || Msg == WM_SYSKEYDOWN;
 }
 
 }  // namespace
@@ -263,6 +270,8 @@ void TControl::WndProc(TMessage& Message) {
         if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
         Perform(CM_MOUSEENTER, 0, 0);
     }
+    if (IsHintInput(Message.Msg) && !GetComponentState().Contains(csDestroying))
+        Application()->HintMouseMessage(this, Message);
     Dispatch(Message);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/user/Display.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
+#include "platform/vcl/HintWindow.h"
 
 namespace tarvex {
 namespace {
@@ -22,6 +23,8 @@ TApplication* Application() {
     if (!GApplication) GApplication = new TApplication(nullptr);
     return GApplication;
 }
+
+TApplication* PeekApplication() { return GApplication; }
 
 TScreen* Screen() {
     if (!GScreen) GScreen = new TScreen(nullptr);
@@ -335,7 +338,13 @@ void TCustomForm::WMNCDestroy(TMessage& Message) {
 // --- TApplication ----------------------------------------------------------------------------
 
 namespace {
+constexpr UINT_PTR kHintShowTimer = 1, kHintHideTimer = 2;
+
 LRESULT AppWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (Msg == WM_TIMER && (wParam == kHintShowTimer || wParam == kHintHideTimer)) {
+        Application()->HintTimerExpired(wParam);
+        return 0;
+    }
     TMessage m{Msg, wParam, lParam, 0};
     if (Application()->RunWindowHooks(m)) return m.Result;
     return DefWindowProc(Wnd, Msg, wParam, lParam);
@@ -383,6 +392,75 @@ bool TApplication::RunWindowHooks(TMessage& Message) {
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+    if (Operation == opRemove && AComponent == FHintWindow) FHintWindow = nullptr;
+}
+
+// --- Hints ---------------------------------------------------------------------------------------
+
+void TApplication::SetShowHint(bool Value) {
+    if (FShowHint == Value) return;
+    FShowHint = Value;
+    CancelHint();
+    delete FHintWindow;
+    FHintWindow = Value ? HintWindowClass()(this) : nullptr;
+}
+
+THintWindow* TApplication::GetHintWindow() {
+    if (FShowHint && !FHintWindow) FHintWindow = HintWindowClass()(this);
+    return FHintWindow;
+}
+
+void TApplication::HintMouseMessage(TControl* Control, const TMessage& Message) {
+    if (!Control || dynamic_cast<THintWindow*>(Control)) return;
+    if (Message.Msg != WM_MOUSEMOVE) {
+        CancelHint();
+        return;
+    }
+    if (Control == FHintControl) return;
+    const bool wasShown = FHintShown;
+    CancelHint();
+    FHintControl = Control;
+    if (FShowHint && Control->GetShowHint() && !Control->GetHint().empty())
+        SetTimer(GetHandle(), kHintShowTimer, UINT(wasShown ? FHintShortPause : FHintPause), nullptr);
+}
+
+void TApplication::CancelHint() {
+    if (FHandle) {
+        KillTimer(FHandle, kHintShowTimer);
+        KillTimer(FHandle, kHintHideTimer);
+    }
+    if (FHintShown && FHintWindow && FHintWindow->HandleAllocated()) ShowWindow(FHintWindow->GetHandle(), SW_HIDE);
+    FHintShown = false;
+}
+
+void TApplication::ForgetHintControl(TControl* Control) {
+    if (Control != FHintControl) return;
+    CancelHint();
+    FHintControl = nullptr;
+}
+
+void TApplication::HintTimerExpired(UINT_PTR Id) {
+    KillTimer(GetHandle(), Id);
+    if (Id == kHintHideTimer) {
+        CancelHint();
+        return;
+    }
+    TControl* c = FHintControl;
+    THintWindow* window = GetHintWindow();
+    if (!c || !window || !c->GetShowHint()) return;
+    // The control may answer the hint itself (the grid shows its cells' hints its own way).
+    if (c->Perform(CM_HINTSHOW, 0, 0) != 0) return;
+    // The text before a "|" is the hint; what follows is for a status line.
+    WideString hint = c->GetHint();
+    if (const size_t bar = hint.find(u'|'); bar != WideString::npos) hint.resize(bar);
+    if (hint.empty()) return;
+    TPoint p;
+    GetCursorPos(p);
+    TRect r = window->CalcHintRect(Screen()->GetWidth(), hint);
+    OffsetRect(&r, p.X, p.Y + 20);
+    window->ActivateHint(r, hint);
+    FHintShown = true;
+    if (FHintHidePause > 0) SetTimer(GetHandle(), kHintHideTimer, UINT(FHintHidePause), nullptr);
 }
 
 bool TApplication::ProcessMessage() {

@@ -10,6 +10,8 @@
 
 namespace tarvex {
 
+class THintWindow;
+
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TPosition : uint8_t {
     poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
@@ -146,9 +148,25 @@ public:
     const WideString& GetTitle() const { return FTitle; }
     void SetTitle(const WideString& Value) { FTitle = Value; }
     bool GetShowHint() const { return FShowHint; }
-    void SetShowHint(bool Value) { FShowHint = Value; }
+    // Off frees the hint window; on makes a new one of the class HintWindowClass makes.
+    void SetShowHint(bool Value);
     int GetHintHidePause() const { return FHintHidePause; }
     void SetHintHidePause(int Value) { FHintHidePause = Value; }
+    int GetHintPause() const { return FHintPause; }
+    void SetHintPause(int Value) { FHintPause = Value; }
+    int GetHintShortPause() const { return FHintShortPause; }
+    void SetHintShortPause(int Value) { FHintShortPause = Value; }
+    // The window every control's hint shows in; null while ShowHint is off.
+    THintWindow* GetHintWindow();
+    // Input on a control: resting on one that has a hint shows it after HintPause (after
+    // HintShortPause when another hint was just up) for HintHidePause; a press, a key or a
+    // move onto another control ends it.
+    void HintMouseMessage(TControl* Control, const TMessage& Message);
+    void CancelHint();
+    // A control that goes away stops being the one whose hint is timed.
+    void ForgetHintControl(TControl* Control);
+    // The hint timers of the application window.
+    void HintTimerExpired(UINT_PTR Id);
     bool UseRightToLeftReading() const { return false; }
     bool GetScreenBackend() const { return FScreenBackend; }
     // A modeless dialog window whose keyboard the message loop hands to the dialog manager.
@@ -180,6 +198,11 @@ private:
     bool FShowHint = true;
     bool FScreenBackend = false;
     int FHintHidePause = 2500;
+    int FHintPause = 500;
+    int FHintShortPause = 50;
+    THintWindow* FHintWindow = nullptr;   // owned as a component
+    TControl* FHintControl = nullptr;
+    bool FHintShown = false;
     WideString FTitle = u"Tarvex";
 };
 
@@ -212,6 +235,8 @@ private:
 };
 
 // The process's application and screen objects, made on first use.
+// The application object when one was made; none is made here.
+TApplication* PeekApplication();
 TApplication* Application();
 TScreen* Screen();
 // Frees the application (and the forms it owns) and the screen.

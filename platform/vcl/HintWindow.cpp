@@ -4,6 +4,7 @@
 #include "platform/user/User.h"
 #include "platform/user/WindowStyles.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 
 namespace tarvex {
 
@@ -26,6 +27,18 @@ void THintWindow::ActivateHint(const TRect& Rect, const WideString& Hint) {
     Invalidate();
 }
 
+TRect THintWindow::CalcHintRect(int MaxWidth, const WideString& Hint) {
+    TBitmap measure;
+    measure.SetSize(1, 1);
+    measure.GetCanvas()->GetFont()->Assign(GetFont());
+    TRect r{0, 0, MaxWidth, 0};
+    DrawTextW(measure.GetCanvas()->GetHandle(), Hint.c_str(), int(Hint.size()), &r,
+             DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    r.Right += 6;
+    r.Bottom += 4;
+    return r;
+}
+
 void THintWindow::Paint() {
     TCanvas* c = GetCanvas();
     c->GetBrush()->SetColor(FColor);
@@ -33,6 +46,11 @@ void THintWindow::Paint() {
     c->GetFont()->Assign(GetFont());
     c->GetBrush()->SetStyle(bsClear);
     c->TextOut(2, 2, FText);
+}
+
+THintWindowClass& HintWindowClass() {
+    static THintWindowClass make = [](TComponent* AOwner) { return new THintWindow(AOwner); };
+    return make;
 }
 
 TControl* FindDragTarget(TPoint Pos, bool AllowDisabled) {

@@ -455,3 +455,63 @@ TEST_F(FileDialogs, PicturesOfTheFontOpenAndSaveDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- Find dialog ----------------------------------------------------------------------------------
+
+TEST_F(CommonDialogs, TheFindDialogReopensWhereItWasLeftAndItsFirstOpeningIsCentred) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    form.Show();
+    TRyxFindDialog d(nullptr);
+    int shown = 0, closed = 0;
+    d.OnShow = [&](TObject*) { ++shown; };
+    d.OnClose = [&](TObject*) { ++closed; };
+    EXPECT_EQ(d.GetPosition().X, -1);
+    ASSERT_TRUE(d.Execute());
+    HWND first = d.GetHandle();
+    // A second Execute keeps the one dialog.
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(d.GetHandle(), first);
+    TRect r;
+    GetWindowRect(first, r);
+    const TRect work = GetWorkArea();
+    EXPECT_EQ(r.Left, work.Left + (work.Width() - r.Width()) / 2);
+    EXPECT_EQ(r.Top, work.Top + (work.Height() - r.Height()) / 3);
+    d.SetPosition(TPoint{40, 50});
+    GetWindowRect(first, r);
+    EXPECT_EQ(r.Left, 40);
+    d.CloseDialog();
+    headless::Pump();
+    EXPECT_EQ(d.GetHandle(), nullptr);
+    EXPECT_EQ(d.GetPosition().X, 40);
+    EXPECT_EQ(d.GetPosition().Y, 50);
+    ASSERT_TRUE(d.Execute());
+    GetWindowRect(d.GetHandle(), r);
+    EXPECT_EQ(r.Left, 40);
+    EXPECT_EQ(r.Top, 50);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(closed, 1);
+    d.CloseDialog();
+    headless::Pump();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommonDialogs, TheArrowKeysInAFontFieldMoveInItsList) {
+    TRyxFontDialog d(nullptr);
+    d.GetFont()->SetSize(9);
+    d.OnShow = [&](TObject*) {
+        Alt(u'S');
+        headless::PressKey(VK_DOWN);
+        headless::PressKey(VK_DOWN);
+        headless::PressKey(VK_RETURN);
+    };
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(d.GetFont()->GetSize(), 11);
+}
+
+}  // namespace

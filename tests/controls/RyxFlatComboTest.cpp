@@ -45,6 +45,12 @@ protected:
         return c;
     }
     static COLORREF Sys(int Index) { return GetSysColor(Index) & 0xFFFFFF; }
+    TRyxFlatFontComboBox* AddFontCombo() {
+        auto* fonts = new TRyxFlatFontComboBox(Form);
+        fonts->SetParent(Form);
+        fonts->SetBounds(140, 20, 150, 21);
+        return fonts;
+    }
     TForm* Form = nullptr;
     TRyxFlatComboBox* Combo = nullptr;
     TRyxFlatEdit* Other = nullptr;
@@ -133,11 +139,9 @@ TEST_F(FlatComboTest, TheItemHeightFollowsTheFont) {
 }
 
 TEST_F(FlatComboTest, TheFontComboListsTheFamiliesSortedWithTheirTypesAndStaysQuietWhileFilled) {
-    auto* fonts = new TRyxFlatFontComboBox(Form);
     int clicks = 0;
+    TRyxFlatFontComboBox* fonts = AddFontCombo();
     fonts->OnClick = [&](TObject*) { ++clicks; };
-    fonts->SetParent(Form);
-    fonts->SetBounds(140, 20, 150, 21);
     headless::Pump();
     TStrings* items = fonts->GetItems();
     ASSERT_GT(items->GetCount(), 1);
@@ -152,10 +156,7 @@ TEST_F(FlatComboTest, TheFontComboListsTheFamiliesSortedWithTheirTypesAndStaysQu
 }
 
 TEST_F(FlatComboTest, PictureOfTheFlatControls) {
-    auto* fonts = new TRyxFlatFontComboBox(Form);
-    fonts->SetParent(Form);
-    fonts->SetBounds(140, 20, 150, 21);
-    fonts->SetItemIndex(0);
+    AddFontCombo()->SetItemIndex(0);
     auto* disabled = new TRyxFlatComboBox(Form);
     disabled->SetParent(Form);
     disabled->SetBounds(140, 60, 100, 21);

@@ -12,6 +12,7 @@
 #include "platform/user/Clock.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
+#include "platform/vcl/Containers.h"
 #include "platform/vcl/Forms.h"
 
 using namespace tarvex;
@@ -204,6 +205,34 @@ TEST_F(HintTest, BothShapesAreDrawnAsAPersonSeesThem) {
     const TRect b = Hint->GetPlacement().Body, w = Hint->GetPlacement().Window;
     EXPECT_EQ(COLORREF(c->GetPixel(b.Left - w.Left + 20, b.Top - w.Top + 3)) & 0xFFFFFF, GetSysColor(COLOR_INFOBK) & 0xFFFFFF);
     EXPECT_EQ(c->GetPixel(b.Left - w.Left + 20, b.Top - w.Top), clBlack);
+}
+
+TEST_F(HintTest, ARyxHintOnTheMainFormMakesEveryControlsHintABalloon) {
+    TRyxHint* settings = AddSettings();
+    settings->SetHintStyle(hsCariHint);
+    Main->SetBounds(0, 0, 300, 200);
+    auto* panel = new TPanel(Main);
+    panel->SetParent(Main);
+    panel->SetBounds(20, 20, 120, 60);
+    panel->SetHint(u"面板");
+    panel->SetShowHint(true);
+    Main->Show();
+    headless::Pump();
+    auto* balloon = dynamic_cast<TCariHint*>(Application()->GetHintWindow());
+    ASSERT_NE(balloon, nullptr) << "the application's hint window is the balloon";
+    headless::MouseMove(panel->GetHandle(), TPoint{10, 10});
+    headless::Pump();
+    AdvanceClock(Application()->GetHintPause());
+    headless::Pump();
+    EXPECT_EQ(balloon->GetCaption(), u"面板");
+    EXPECT_TRUE(balloon->GetPlacement().Balloon);
+    EXPECT_TRUE(IsWindowVisible(balloon->GetHandle()));
+    Application()->CancelHint();
+    EXPECT_FALSE(IsWindowVisible(balloon->GetHandle()));
+    // Other tests get the plain hint window back.
+    HintWindowClass() = [](TComponent* Owner) { return new THintWindow(Owner); };
+    Application()->SetShowHint(false);
+    Application()->SetShowHint(true);
 }
 
 class CellHintTest : public GridTest {};

@@ -129,6 +129,38 @@ TEST(GridWithoutWindow, RowHeightsAreKeptBeforeTheWindow) {
     EXPECT_FALSE(grid.HandleAllocated());
 }
 
+// Heights set inside an update bracket on a grid without a window: the totals wait for the
+// bracket, and every way of closing it brings them right.
+TEST(GridWithoutWindow, RowTotalsSettleWhenTheBracketCloses) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TProbeGrid&)> Open, Close;
+    };
+    const TCase cases[] = {
+        {"EndUpdate", [](TProbeGrid& g) { g.BeginUpdate(); }, [](TProbeGrid& g) { g.EndUpdate(); }},
+        {"EndUpdate(R)", [](TProbeGrid& g) { g.BeginUpdate(); }, [](TProbeGrid& g) { g.EndUpdate(Rect(0, 0, 5, 5)); }},
+        {"InternalEndUpdate", [](TProbeGrid& g) { g.BeginUpdate(); }, [](TProbeGrid& g) { g.InternalEndUpdate(); }},
+        {"DecUpdateCount", [](TProbeGrid& g) { g.IncUpdateCount(); }, [](TProbeGrid& g) { g.DecUpdateCount(); }},
+        {"nested", [](TProbeGrid& g) { g.BeginUpdate(), g.IncUpdateCount(); },
+         [](TProbeGrid& g) { g.DecUpdateCount(), g.EndUpdate(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProbeGrid grid(nullptr);
+        grid.SetRows(1000);
+        const Integer before = grid.GetRowsH(999);
+        c.Open(grid);
+        for (Integer r = 0; r < 1000; r += 2) grid.SetRowHeight(r, 30);
+        grid.SetRowHeight(999, 0);
+        c.Close(grid);
+        EXPECT_EQ(grid.GetRowsH(999), before + 500 * 12 - 18);
+        EXPECT_EQ(grid.GetRowsH(0), 30);
+        EXPECT_EQ(grid.GetRowsH(1), 48);
+        EXPECT_EQ(grid.FGridHeight, grid.GetGridHeight());
+        EXPECT_FALSE(grid.HandleAllocated());
+    }
+}
+
 // Sizes as large as an Integer holds: the sheet's totals stop growing instead of wrapping
 // round into negative positions.
 TEST_F(GridTest, HugeSizesKeepTheTotalsPositive) {
