@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "designer/PropertyInspector.h"
+#include "designer/PropertyGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/user/User.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "designer/DesignLists.h"
-#include "designer/PropertyInspector.h"
+#include "designer/PropertyGrid.h"
 #include "grid/CellDesignerHost.h"
 #include "grid/RyxGrid.h"
 #include "platform/vcl/Forms.h"

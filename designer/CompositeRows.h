@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "designer/PropertyInspector.h"
+#include "designer/PropertyGrid.h"
 #include "grid/RyxGrid.h"
 
 namespace tarvex {

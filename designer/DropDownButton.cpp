@@ -1,7 +1,7 @@
 #include "designer/DropDownButton.h"
 
 #include "designer/ColorPalette.h"
-#include "designer/PropertyInspector.h"
+#include "designer/PropertyGrid.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/User.h"
 #include "platform/vcl/Forms.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "designer/PropertyInspector.h"
+#include "designer/PropertyGrid.h"
 #include "grid/DropDownLists.h"
 #include "grid/TextOutput.h"
 #include "platform/rtl/NumberText.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "designer/DesignLists.h"
-#include "designer/PropertyInspector.h"
+#include "designer/PropertyGrid.h"
 
 namespace tarvex {
 

@@ -349,8 +349,8 @@ LRESULT ColorDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             else if (s && LOWORD(wParam) == COLOR_ADD) AddCustom(Dlg, *s);
             else if (s && LOWORD(wParam) >= COLOR_HUE && LOWORD(wParam) <= COLOR_BLUE && HIWORD(wParam) == EN_CHANGE)
                 NumberTyped(Dlg, *s, LOWORD(wParam));
-            else if (LOWORD(wParam) == pshHelp && s && IsWindow(s->Record->hwndOwner))
-                SendMessage(s->Record->hwndOwner, RegisterWindowMessage(u"commdlg_help"), 0, LPARAM(s->Record));
+            else if (LOWORD(wParam) == pshHelp && s)
+                SendDialogHelp(s->Record->hwndOwner, s->Record);
             return 0;
         case WM_CLOSE:
             if (s) s->Result = IDCANCEL;

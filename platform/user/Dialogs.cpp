@@ -282,6 +282,10 @@ void RegisterStaticClass() {
     wm::RegisterControlClass(WC_STATIC, wm::ControlProc<TStatic>, IDC_ARROW, 0);
 }
 
+void SendDialogHelp(HWND Owner, const void* Record) {
+    if (IsWindow(Owner)) SendMessage(Owner, RegisterWindowMessage(u"commdlg_help"), 0, LPARAM(Record));
+}
+
 void RegisterDialogClass(const char16_t* Name, WNDPROC Proc, UINT ClassStyle) {
     static std::set<std::u16string> registered;
     if (!registered.insert(Name).second) return;

@@ -52,6 +52,9 @@ void RegisterStaticClass();
 // The common dialogs' plumbing. A dialog window class of Name, registered once: the
 // button-face background and the arrow.
 void RegisterDialogClass(const char16_t* Name, WNDPROC Proc, UINT ClassStyle = 0);
+// A Help button's press: tells Owner, when it is a window, by the registered help message with
+// the dialog's Record.
+void SendDialogHelp(HWND Owner, const void* Record);
 // A control of the dialog with the dialog font.
 HWND CreateDialogControl(HWND Dlg, const char16_t* Class, std::u16string_view Text, DWORD Style, int Id, TRect R,
                          DWORD ExStyle = 0);

@@ -324,10 +324,7 @@ LRESULT FileDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             switch (id) {
                 case IDOK: Confirm(Dlg); return 0;
                 case IDCANCEL: s->Result = IDCANCEL; return 0;
-                case pshHelp:
-                    if (IsWindow(s->Record->hwndOwner))
-                        SendMessage(s->Record->hwndOwner, RegisterWindowMessage(u"commdlg_help"), 0, LPARAM(s->Record));
-                    return 0;
+                case pshHelp: SendDialogHelp(s->Record->hwndOwner, s->Record); return 0;
                 case psh_up: SetFolder(Dlg, s->Folder.parent_path(), true); return 0;
                 case lst1_files: {
                     WideString name;

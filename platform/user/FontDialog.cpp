@@ -278,10 +278,7 @@ LRESULT FontDialogProc(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
             switch (id) {
                 case IDOK: Confirm(Dlg); return 0;
                 case IDCANCEL: s->Result = IDCANCEL; return 0;
-                case pshHelp:
-                    if (IsWindow(s->Record->hwndOwner))
-                        SendMessage(s->Record->hwndOwner, RegisterWindowMessage(u"commdlg_help"), 0, LPARAM(s->Record));
-                    return 0;
+                case pshHelp: SendDialogHelp(s->Record->hwndOwner, s->Record); return 0;
                 case lst1:
                     if (code == LBN_SELCHANGE) {
                         ListToField(Dlg, lst1, cmb1);

@@ -2,7 +2,7 @@
 // filled from the object the tab edits), closing it takes exactly those rows away again.
 #include <gtest/gtest.h>
 
-#include "PropertyInspectorFixture.h"
+#include "PropertyGridFixture.h"
 #include "designer/CompositeRows.h"
 #include "platform/rtl/NumberText.h"
 

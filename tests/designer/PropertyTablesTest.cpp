@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "PropertyInspectorFixture.h"
+#include "PropertyGridFixture.h"
 #include "designer/PropertyTables.h"
 #include "designer/ValuePictures.h"
 #include "platform/rtl/Resources.h"

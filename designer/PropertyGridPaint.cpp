@@ -2,7 +2,7 @@
 // drawn, the vertical position in pixels kept by the window's own scroll bar.
 #include <algorithm>
 
-#include "designer/PropertyInspector.h"
+#include "designer/PropertyGrid.h"
 #include "designer/PopupListBox.h"
 #include "grid/TextOutput.h"
 #include "platform/rtl/Strings.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "PropertyInspectorFixture.h"
+#include "PropertyGridFixture.h"
 #include "platform/rtl/Resources.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "designer/PropertyInspector.h"
+#include "designer/PropertyGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "PropertyInspectorFixture.h"
+#include "PropertyGridFixture.h"
 #include "designer/DesignLists.h"
 #include "designer/PopupListBox.h"
 #include "designer/ValuePictures.h"

@@ -2,7 +2,7 @@
 // finding items, and the commit of a user edit through OnModify.
 #include <array>
 
-#include "designer/PropertyInspector.h"
+#include "designer/PropertyGrid.h"
 #include "designer/PopupListBox.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"

@@ -4,7 +4,7 @@
 
 #include "columns/ModuleBitmaps.h"
 #include "controls/RyxDialogs.h"
-#include "designer/PropertyInspector.h"
+#include "designer/PropertyGrid.h"
 #include "designer/PopupListBox.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Restore.h"

@@ -3,7 +3,7 @@
 // owner refuses.
 #include <gtest/gtest.h>
 
-#include "PropertyInspectorFixture.h"
+#include "PropertyGridFixture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 
