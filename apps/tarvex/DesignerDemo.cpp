@@ -39,7 +39,7 @@ bool Script(TfrmDesign* D, const std::filesystem::path& Dir, std::vector<std::st
     };
     grid->SetFocus();
     grid->SetRow(invoice::TitleRow);
-    grid->SetCol(0);
+    grid->SetCol(1);   // the title, bold, centred and red: the format strip shows it
     headless::Pump();
     const int frame = RowOf(cells, u"Frame");
     TSetsState state = ssClose;
