@@ -28,8 +28,5 @@ void TfrmDesign::SetFontItalic(bool) {}
 void TfrmDesign::SetFontUnderLine(bool) {}
 void TfrmDesign::SetFontColor(TColor) {}
 void TfrmDesign::SetAlignment(TAlignment) {}
-void TfrmDesign::menPrintSettingClick(TObject*) {}
-void TfrmDesign::menInsertOleClick(TObject*) {}
-void TfrmDesign::menDeleteOleClick(TObject*) {}
 
 }  // namespace tarvex
