@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "apps/tarvex-designer/GridFileDesign.h"
+#include "apps/tarvex-designer/HostFixture.h"
 #include "cells/CellInfo.h"
 #include "designer/CellDesigner.h"
 #include "designer/PropertyWindow.h"
@@ -23,23 +24,16 @@ using namespace tarvex;
 
 namespace {
 
-class GridFileDesign : public ::testing::Test {
+class GridFileDesign : public test::HostTest {
 protected:
+    GridFileDesign() : HostTest("tarvex-grid-file-design-") {}
     void SetUp() override {
+        HostTest::SetUp();
         InstallCellDesigner();
-        Folder = std::filesystem::temp_directory_path() / ("tarvex-grid-file-design-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Folder);
         const std::filesystem::path copy = Folder / "invoice.tvd";
         std::filesystem::copy_file(std::filesystem::path(TARVEX_SAMPLES_DIR) / "invoice.tvd", copy,
                                    std::filesystem::copy_options::overwrite_existing);
         File = Utf8ToWide(copy.string());
-        MessageBoxResponder().Clear();
-    }
-    void TearDown() override {
-        headless::Pump();
-        MessageBoxResponder().Clear();
-        TCustomForm::ModalResponder() = nullptr;
-        std::filesystem::remove_all(Folder);
     }
     // The sample as a grid, loaded afresh.
     std::unique_ptr<TForm> Reopen(TRyxGrid*& Grid) {
@@ -49,7 +43,6 @@ protected:
         Grid->LoadFromFile(File);
         return form;
     }
-    std::filesystem::path Folder;
     WideString File;
 };
 
