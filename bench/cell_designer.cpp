@@ -1,15 +1,17 @@
 // The Cell Designer at work: opening it on the grid-file workload (100 000 x 10) until its
 // first paint and giving the design back, with the peak resident size; arrowing down
 // through 1 000 cells with the Cell and Column tabs refreshed at each step (median and p99
-// of a step); the back colour committed on a 1 000 x 100 block; a Column-tab commit over a
-// 200-column block; fitting 1 000 columns to the printer page. Each run checks its result;
-// a wrong one ends the run with an error.
+// of a step); the back colour committed on a 1 000 x 100 block; the format strip's bold
+// pressed on a 200 x 200 block; a Column-tab commit over a 200-column block; fitting 1 000
+// columns to the printer page. Each run checks its result; a wrong one ends the run with an
+// error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Registry.h"
 #include "platform/user/VirtualKeys.h"
+#include "platform/vcl/Containers.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "print/RyxPrint.h"
 
@@ -98,6 +102,15 @@ struct TShownDesigner {
         delete Design;
         headless::Pump();
     }
+    // Ctrl+A selects every cell: true when the block is the whole grid.
+    bool SelectAll() {
+        headless::PressKey('A', headless::kmCtrl);
+        headless::Pump();
+        TCustomRyxGrid* grid = Design->RyxGrid1;
+        const TCellArea block = grid->GetSelectionArea();
+        return block.Row1 == 0 && block.Col1 == 0 && block.Row2 == grid->GetRows() - 1 &&
+               block.Col2 == grid->GetCols() - 1;
+    }
 };
 
 void ArrowThrough1000Cells(benchmark::State& State) {
@@ -124,31 +137,52 @@ void ArrowThrough1000Cells(benchmark::State& State) {
 }
 BENCHMARK(ArrowThrough1000Cells)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BackColorOnBlock(benchmark::State& State) {
+// One command timed on a fresh designer whose whole grid is selected: Prepare readies it and
+// gives the command, Done tells whether it did its work.
+void TimeOnWholeGrid(benchmark::State& State, Integer Rows, Integer Cols,
+                     const std::function<std::function<void()>(TfrmDesign*)>& Prepare,
+                     const std::function<bool(TCustomRyxGrid*)>& Done) {
     for (auto _ : State) {
         State.PauseTiming();
-        TShownDesigner d(1000, 100);
-        // Ctrl+A selects every cell.
-        headless::PressKey('A', headless::kmCtrl);
-        headless::Pump();
-        const TCellArea block = d.Design->RyxGrid1->GetSelectionArea();
-        if (block.Row1 != 0 || block.Row2 != 999 || block.Col2 != 99) {
-            State.SkipWithError("no 1 000 x 100 block selected");
+        TShownDesigner d(Rows, Cols);
+        if (!d.SelectAll()) {
+            State.SkipWithError("the whole grid was not selected");
             break;
         }
-        TInspector* cells = d.Design->GetInspectorForm()->GetCellInspector();
-        for (int i = 0; i < cells->GetCount(); ++i)
-            if (cells->GetItemName(i) == u"BackColor") cells->SetItemIndex(i);
+        const std::function<void()> command = Prepare(d.Design);
         State.ResumeTiming();
-        cells->SetItemValue(u"$00FFFF");
+        command();
         headless::Pump();
         State.PauseTiming();
-        if (d.Design->RyxGrid1->PeekCell(999, 99)->GetBackColor() != TColor(0x00FFFF))
-            State.SkipWithError("the block was not recoloured");
+        if (!Done(d.Design->RyxGrid1)) State.SkipWithError("the command did not reach the last cell");
         State.ResumeTiming();
     }
 }
+
+void BackColorOnBlock(benchmark::State& State) {
+    TimeOnWholeGrid(
+        State, 1000, 100,
+        [](TfrmDesign* D) {
+            TInspector* cells = D->GetInspectorForm()->GetCellInspector();
+            for (int i = 0; i < cells->GetCount(); ++i)
+                if (cells->GetItemName(i) == u"BackColor") cells->SetItemIndex(i);
+            return [cells] { cells->SetItemValue(u"$00FFFF"); };
+        },
+        [](TCustomRyxGrid* G) { return G->PeekCell(999, 99)->GetBackColor() == TColor(0x00FFFF); });
+}
 BENCHMARK(BackColorOnBlock)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BoldOnBlock(benchmark::State& State) {
+    TimeOnWholeGrid(
+        State, 200, 200,
+        [](TfrmDesign* D) {
+            return [D] {
+                headless::Click(D->Panel3->GetHandle(), {D->btnBold->GetLeft() + 8, D->btnBold->GetTop() + 8});
+            };
+        },
+        [](TCustomRyxGrid* G) { return G->PeekCell(199, 199)->GetFont()->GetStyle().Contains(fsBold); });
+}
+BENCHMARK(BoldOnBlock)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A Column-tab row committed with a 200-column block selected (1 000 rows, every column of the
 // sheet): the value goes to each column of the block inside one update bracket.

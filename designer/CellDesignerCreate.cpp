@@ -502,6 +502,9 @@ void TfrmDesign::BuildInspectorTables() {
 }
 
 void TfrmDesign::FormDestroy(TObject*) {
+    // The form frees its grid only after this object is gone: an editor still open is closed
+    // now, while its commit can still reach the designer.
+    RyxGrid1->HideEditor();
     // The lists go with the form; the page-size values are emptied as the form's last act.
     Lists.PageSizeValues = VarArrayCreate(0, -1);
 }
