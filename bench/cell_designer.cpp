@@ -2,7 +2,8 @@
 // first paint and giving the design back, with the peak resident size; arrowing down
 // through 1 000 cells with the Cell and Column tabs refreshed at each step (median and p99
 // of a step); the back colour committed on a 1 000 x 100 block; the format strip's bold
-// pressed on a 200 x 200 block. Each run checks its result; a wrong one ends the run with an
+// pressed on a 200 x 200 block; a Column-tab commit over a 200-column block; fitting 1 000
+// columns to the printer page. Each run checks its result; a wrong one ends the run with an
 // error.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 
 #include "GridFileWorkload.h"
 #include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
 #include "designer/CellDesigner.h"
 #include "designer/PropertyWindow.h"
 #include "platform/backend/Headless.h"
@@ -24,6 +26,7 @@
 #include "platform/vcl/Containers.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "print/RyxPrint.h"
 
 using namespace tarvex;
 
@@ -180,5 +183,67 @@ void BoldOnBlock(benchmark::State& State) {
         [](TCustomRyxGrid* G) { return G->PeekCell(199, 199)->GetFont()->GetStyle().Contains(fsBold); });
 }
 BENCHMARK(BoldOnBlock)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A Column-tab row committed with a 200-column block selected (1 000 rows, every column of the
+// sheet): the value goes to each column of the block inside one update bracket.
+void ColumnCommitOn200Columns(benchmark::State& State, const char16_t* Row, const char16_t* Value,
+                              bool (*Done)(TCustomRyxGrid*)) {
+    for (auto _ : State) {
+        State.PauseTiming();
+        TShownDesigner d(1000, 200);
+        headless::PressKey('A', headless::kmCtrl);
+        headless::Pump();
+        if (d.Design->RyxGrid1->GetSelectionArea().Col2 != 199) {
+            State.SkipWithError("no 200-column block selected");
+            break;
+        }
+        TInspector* columns = d.Design->GetInspectorForm()->GetColumnInspector();
+        columns->SetItemIndex(columns->IndexOfName(Row));
+        State.ResumeTiming();
+        columns->SetItemValue(Value);
+        headless::Pump();
+        State.PauseTiming();
+        if (!Done(d.Design->RyxGrid1)) State.SkipWithError("the block's columns did not take the value");
+        State.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(ColumnCommitOn200Columns, BackColor, u"BackColor", u"$00FFFF",
+                  [](TCustomRyxGrid* G) { return G->Columns(199)->GetBackColor() == TColor(0x00FFFF); })
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ColumnCommitOn200Columns, Width, u"Width", u"40",
+                  [](TCustomRyxGrid* G) { return G->GetColWidth(199) == 40 && G->GetInnerWidth() == 8000; })
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Fit to page of an invoice of 1 000 columns whose widths are 50 pixels more than a custom
+// paper 3 m wide holds between its margins: the last columns give up the 50 pixels.
+void FitToPage1000Columns(benchmark::State& State) {
+    TShownDesigner d(20, 1000);
+    TCustomRyxGrid* g = d.Design->RyxGrid1;
+    g->SetGridType(gtInvoice);
+    TRyxPrint* print = d.Design->GetRyxPrint();
+    print->SetPageSize(256);
+    print->SetPageWidth(3000);
+    print->SetPageHeight(297);
+    const Integer target = print->GetPageScreenWidth() - g->XmmToPixel(print->GetPageMargins()->GetLeft()) -
+                           g->XmmToPixel(print->GetPageMargins()->GetRight());
+    if (target < 5000) {
+        State.SkipWithError("the printer did not take the wide paper");
+        return;
+    }
+    const Integer total = target + 50;
+    for (auto _ : State) {
+        State.PauseTiming();
+        for (Integer c = 0; c < 1000; ++c) g->SetColWidth(c, total / 1000 + (c < total % 1000 ? 1 : 0));
+        if (g->GetInnerWidth() != total) State.SkipWithError("the workload is not 50 pixels too wide");
+        State.ResumeTiming();
+        d.Design->menGetSizeFromPrinterClick(nullptr);
+        State.PauseTiming();
+        if (g->GetInnerWidth() != target) State.SkipWithError("the sheet does not fit the page");
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(FitToPage1000Columns)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

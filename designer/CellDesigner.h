@@ -564,9 +564,8 @@ public:
     TRyxTextAttributes* TextAttributes = nullptr;
     bool FInternalDesign = false;
     WideString FFileName;
-    // The printer the page setup works on.
+    // The printer the last page setup chose.
     WideString FDevice, FDriver, FPort;
-    std::vector<uint8_t> FDeviceMode;
     TCustomRyxGrid* RyxGrid1 = nullptr;
 
 protected:

@@ -385,8 +385,8 @@ void TfrmDesign::FormCreate(TObject*) {
     ExportDialog->SetTitle(WideToAnsi(SExportHint()));
     SaveGrid->SetFilter("Tarvex Data (*.tvd)|*.tvd");
     OpenGrid->SetFilter("Tarvex Data (*.tvd)|*.tvd|All files (*.*)|*.*");
-    ImportDialog->SetFilter("Microsoft Excel WorkBook|*.xls");
-    ExportDialog->SetFilter("Microsoft Excel WorkBook|*.xls");
+    ImportDialog->SetFilter("Microsoft Excel WorkBook|*.xlsx;*.xls");
+    ExportDialog->SetFilter("Microsoft Excel WorkBook|*.xlsx");
 
     for (auto [m, caption] : std::initializer_list<std::pair<TMenuItem*, WideString>>{
              {menFileNew, SFileNew()},
