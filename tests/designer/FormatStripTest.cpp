@@ -284,6 +284,18 @@ TEST_F(FormatStrip, WithARichCellOpenTheStripFormatsTheSelectionAndTheFillStaysI
     EXPECT_EQ(cell->GetHorAlignment(), taCenter);
 }
 
+TEST_F(FormatStrip, AFillChosenAfterTheRichEditorClosedGoesToTheCell) {
+    // The palette's drop-down takes the editor's selection; the editor closes before a colour
+    // is chosen (Esc): the colour is the cell's then, not a closed editor's.
+    ASSERT_NE(OpenRichCell(3, 2), nullptr);
+    Design->OnInitData(Design->btnBackColor);
+    Key(VK_ESCAPE);
+    ASSERT_EQ(Grid->GetRichEdit(), nullptr);
+    Design->btnBackColor->SetSelected(clAqua);
+    Design->SetBackColorChange(Design->btnBackColor);
+    EXPECT_EQ(Grid->Cells(3, 2)->GetBackColor(), clAqua);
+}
+
 TEST_F(FormatStrip, TheStripFollowsTheCaretInARichCell) {
     TInplaceRichEdit* e = OpenRichCell(3, 2);
     ASSERT_NE(e, nullptr);
