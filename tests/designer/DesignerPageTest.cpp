@@ -6,6 +6,7 @@
 
 #include "CellDesignerFixture.h"
 #include "cells/RyxConsts.h"
+#include "platform/user/Paint.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/PrintDialogs.h"
 #include "platform/vcl/Printers.h"
@@ -123,6 +124,43 @@ TEST_F(DesignerPage, PageSetupCancelledOrWithoutPrinterChangesNothing) {
     EXPECT_EQ(MessageBoxResponder().Shown()[0].Flags, MB_ICONINFORMATION);
     EXPECT_EQ(Margins(), std::vector<Integer>({15, 15, 15, 15}));
     EXPECT_FALSE(Design->FModified);
+}
+
+// Where the first page's right side is drawn along row Y of the grid's window: the second run
+// of the page lines' blue (the first is its left side); -1 when there is none.
+int FirstPageEnd(TCustomRyxGrid* G, int Y) {
+    G->Invalidate();
+    headless::Pump();
+    int runs = 0;
+    bool inside = false;
+    for (int x = 0; x < G->GetClientWidth(); ++x) {
+        const bool blue = (GetWindowPixel(G->GetHandle(), Point(x, Y)) & 0xFFFFFF) == COLORREF(clBlue);
+        if (blue && !inside && ++runs == 2) return x;
+        inside = blue;
+    }
+    return -1;
+}
+
+TEST_F(DesignerPage, PageSetupDrawsThePageLinesForTheNewPaper) {
+    Grid->SetCols(40);
+    Grid->SetRows(60);
+    Grid->SetShowPagesLine(true);
+    SetMargins(10, 10, 10, 10);
+    Design->SetBounds(0, 0, 1600, 900);   // wide enough for a landscape page
+    const int y = Grid->GetClientHeight() / 4;
+    const int portrait = FirstPageEnd(Grid, y);
+    ASSERT_GT(portrait, 0);
+    TCustomForm::ModalResponder() = [](TCustomForm* F) {
+        auto* f = dynamic_cast<TPaperForm*>(F);
+        ASSERT_NE(f, nullptr);
+        f->rbLandscape->SetChecked(true);
+        f->btnOK->Click();
+    };
+    Design->menPrintSettingClick(nullptr);
+    ASSERT_EQ(Print->GetOrientation(), poLandscape);
+    EXPECT_TRUE(Grid->GetShowPagesLine());
+    // The paper lies on its side: the first page ends further to the right.
+    EXPECT_GT(FirstPageEnd(Grid, y), portrait + 200);
 }
 
 // --- Fit to the printer page --------------------------------------------------------------------
