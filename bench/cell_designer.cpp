@@ -164,8 +164,7 @@ void BackColorOnBlock(benchmark::State& State) {
         State, 1000, 100,
         [](TfrmDesign* D) {
             TInspector* cells = D->GetInspectorForm()->GetCellInspector();
-            for (int i = 0; i < cells->GetCount(); ++i)
-                if (cells->GetItemName(i) == u"BackColor") cells->SetItemIndex(i);
+            cells->SetItemIndex(cells->IndexOfName(u"BackColor"));
             return [cells] { cells->SetItemValue(u"$00FFFF"); };
         },
         [](TCustomRyxGrid* G) { return G->PeekCell(999, 99)->GetBackColor() == TColor(0x00FFFF); });
@@ -188,24 +187,14 @@ BENCHMARK(BoldOnBlock)->Iterations(3)->Unit(benchmark::kMillisecond);
 // sheet): the value goes to each column of the block inside one update bracket.
 void ColumnCommitOn200Columns(benchmark::State& State, const char16_t* Row, const char16_t* Value,
                               bool (*Done)(TCustomRyxGrid*)) {
-    for (auto _ : State) {
-        State.PauseTiming();
-        TShownDesigner d(1000, 200);
-        headless::PressKey('A', headless::kmCtrl);
-        headless::Pump();
-        if (d.Design->RyxGrid1->GetSelectionArea().Col2 != 199) {
-            State.SkipWithError("no 200-column block selected");
-            break;
-        }
-        TInspector* columns = d.Design->GetInspectorForm()->GetColumnInspector();
-        columns->SetItemIndex(columns->IndexOfName(Row));
-        State.ResumeTiming();
-        columns->SetItemValue(Value);
-        headless::Pump();
-        State.PauseTiming();
-        if (!Done(d.Design->RyxGrid1)) State.SkipWithError("the block's columns did not take the value");
-        State.ResumeTiming();
-    }
+    TimeOnWholeGrid(
+        State, 1000, 200,
+        [Row, Value](TfrmDesign* D) {
+            TInspector* columns = D->GetInspectorForm()->GetColumnInspector();
+            columns->SetItemIndex(columns->IndexOfName(Row));
+            return [columns, Value] { columns->SetItemValue(Value); };
+        },
+        Done);
 }
 BENCHMARK_CAPTURE(ColumnCommitOn200Columns, BackColor, u"BackColor", u"$00FFFF",
                   [](TCustomRyxGrid* G) { return G->Columns(199)->GetBackColor() == TColor(0x00FFFF); })

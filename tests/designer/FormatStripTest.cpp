@@ -6,6 +6,7 @@
 #include "controls/RyxFlatCombo.h"
 #include "controls/RyxFlatEdit.h"
 #include "designer/CellDesignerFixture.h"
+#include "designer/ColorPalette.h"
 #include "designer/DropDownButton.h"
 #include "embedded/RyxRichEdit.h"
 #include "grid/InplaceRichEdit.h"
@@ -282,6 +283,27 @@ TEST_F(FormatStrip, WithARichCellOpenTheStripFormatsTheSelectionAndTheFillStaysI
     EXPECT_TRUE(cell->GetFont()->GetStyle().Contains(fsBold));
     EXPECT_NE(cell->GetBackColor(), clYellow);
     EXPECT_EQ(cell->GetHorAlignment(), taCenter);
+}
+
+TEST_F(FormatStrip, AColourPickedFromThePaletteColoursTheRichSelection) {
+    TInplaceRichEdit* e = OpenRichCell(3, 2);
+    ASSERT_NE(e, nullptr);
+    e->SetSelection(0, 5, false);
+    headless::Pump();
+    TColorButton* b = Design->btnFontColor;
+    headless::Click(b->GetHandle(), {b->GetWidth() - 3, 10});   // the drop-down part
+    headless::Pump();
+    ASSERT_TRUE(b->GetListVisible());
+    TSpeedButton* swatch = b->GetColorForm()->SpeedButtons[13];
+    headless::Click(b->GetColorForm()->Panel1->GetHandle(), {swatch->GetLeft() + 5, swatch->GetTop() + 5});
+    headless::Pump();
+    const TColor chosen = TfrmColor::PaletteColors()[13];
+    ASSERT_EQ(b->GetSelected(), chosen);
+    ASSERT_EQ(Grid->GetRichEdit(), e) << "the editor stays open";
+    e->SetSelection(0, 5, false);
+    EXPECT_EQ(e->GetSelAttributes()->GetColor(), chosen);
+    e->SetSelection(15, 16, false);
+    EXPECT_NE(e->GetSelAttributes()->GetColor(), chosen);
 }
 
 TEST_F(FormatStrip, AFillChosenAfterTheRichEditorClosedGoesToTheCell) {
