@@ -7,46 +7,30 @@
 #include <array>
 #include <vector>
 
-#include "platform/ole/Ole.h"
+#include "platform/ole/OleInPlace.h"
 #include "platform/vcl/Controls.h"
 
 namespace tarvex {
 
 class TCustomOleContainer;
 class TMenuItem;
-class TNewOleForm;
 
-// Widths of the four sides of a border, as a rectangle's fields.
-using BORDERWIDTHS = TRect;
-
-// What a UI-active object answers its frame.
-class IOleInPlaceActiveObject {
-public:
-    virtual ~IOleInPlaceActiveObject() = default;
-    virtual HRESULT GetWindow(HWND& Wnd) = 0;
-    virtual HRESULT ResizeBorder(const TRect& Border, TNewOleForm* UIWindow, BOOL FrameWindow) = 0;
-};
-
-class TNewOleForm {
+class TNewOleForm : public IOleInPlaceFrame {
 public:
     explicit TNewOleForm(TCustomOleContainer* AForm);
-    ~TNewOleForm();
+    ~TNewOleForm() override;
     TNewOleForm(const TNewOleForm&) = delete;
     TNewOleForm& operator=(const TNewOleForm&) = delete;
 
     // IOleWindow, IOleInPlaceUIWindow, IOleInPlaceFrame
-    HRESULT GetWindow(HWND& Wnd);
+    HRESULT GetWindow(HWND& Wnd) override;
     HRESULT ContextSensitiveHelp(BOOL) { return S_OK; }
-    HRESULT GetBorder(TRect& R);
-    HRESULT RequestBorderSpace(const BORDERWIDTHS* Widths);
-    HRESULT SetBorderSpace(const BORDERWIDTHS* Widths);
-    HRESULT SetActiveObject(IOleInPlaceActiveObject* ActiveObject, const WideString& Name);
-    HRESULT InsertMenus() { return S_OK; }
-    HRESULT SetMenu() { return S_OK; }
-    HRESULT RemoveMenus(TMenuItem* Menu);
-    HRESULT SetStatusText(const WideString& Text);
-    HRESULT EnableModeless(BOOL) { return S_OK; }
-    HRESULT TranslateAccelerator(const MSG&, WORD) { return S_FALSE; }
+    HRESULT GetBorder(TRect& R) override;
+    HRESULT RequestBorderSpace(const BORDERWIDTHS* Widths) override;
+    HRESULT SetBorderSpace(const BORDERWIDTHS* Widths) override;
+    HRESULT SetActiveObject(IOleInPlaceActiveObject* ActiveObject, const WideString& Name) override;
+    HRESULT RemoveMenus(TMenuItem* Menu) override;
+    HRESULT SetStatusText(const WideString& Text) override;
 
     void AddContainer(TCustomOleContainer* Container);
     void RemoveContainer(TCustomOleContainer* Container);
@@ -59,6 +43,7 @@ public:
     void OnResize();
 
     TControl* Spacer(int Side) const { return FSpacers[size_t(Side)]; }
+    IOleInPlaceActiveObject* GetActiveObject() const { return FActiveObject; }
 
 private:
     bool IsToolControl(TControl* C) const;

@@ -159,6 +159,7 @@ void TCustomForm::DefocusControl(TControl* Control) {
     };
     if (inside(FActiveControl)) FActiveControl = nullptr;
     if (inside(FFocusedControl)) FFocusedControl = nullptr;
+    if (inside(FActiveOleControl)) FActiveOleControl = nullptr;
 }
 
 void TCustomForm::SetFocusedControlFromWindow(TWinControl* Control) {

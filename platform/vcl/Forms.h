@@ -44,6 +44,9 @@ public:
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
     TWinControl* GetActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Control);
+    // The control whose object is UI active on the form, if any.
+    TWinControl* GetActiveOleControl() const { return FActiveOleControl; }
+    void SetActiveOleControl(TWinControl* Control) { FActiveOleControl = Control; }
     bool GetKeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool Value) { FKeyPreview = Value; }
     bool GetActive() const { return FActive; }
@@ -99,6 +102,7 @@ protected:
     TModalResult FModalResult = mrNone;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
+    TWinControl* FActiveOleControl = nullptr;
     bool FKeyPreview = false;
     bool FActive = false;
     bool FModal = false;
