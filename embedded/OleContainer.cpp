@@ -144,15 +144,20 @@ void TCustomOleContainer::InitObject() {
     OleSetContainedObject(FOleObject.get(), TRUE);
 }
 
-void TCustomOleContainer::DestroyObject() {
-    // An object active here leaves its site first, while the site is whole.
+void TCustomOleContainer::DeactivateInPlace() {
     if (FOleInPlaceObject) FOleInPlaceObject->InPlaceDeactivate();
     if (FDocView) {
         FDocView->UIActivate(FALSE);
         FDocView->CloseView();
         FDocView.reset();
         FDocObj = false;
+        FUIActive = false;
     }
+}
+
+void TCustomOleContainer::DestroyObject() {
+    // An object active here leaves its site first, while the site is whole.
+    DeactivateInPlace();
     if (FOleObject) {
         FOleObject->SetAdvise(FDrawAspect, 0, nullptr);
         FDataConnection = 0;

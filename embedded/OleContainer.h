@@ -136,6 +136,8 @@ public:
     HRESULT ActivateMe(const std::shared_ptr<IOleDocumentView>& View) override;
     // The object's rectangles after a move or an activation.
     void UpdateObjectRect();
+    // Ends the object's activation in place (or as a document), what it changed committed.
+    void DeactivateInPlace();
     // Running as an active document.
     bool GetDocObj() const { return FDocObj; }
 
