@@ -297,6 +297,11 @@ void TCustomOleContainer::SetUIActive(bool Active) {
     } else {
         FUIActive = false;
         if (form && form->GetActiveOleControl() == this) form->SetActiveOleControl(nullptr);
+        // The keys come back to the control when the object's view had them.
+        HWND object = nullptr;
+        if (FOleInPlaceObject && SUCCEEDED(FOleInPlaceObject->GetWindow(object)) && object && GetFocus() == object &&
+            HandleAllocated())
+            ::tarvex::SetFocus(GetHandle());
         if (OnDeactivate && !GetComponentState().Contains(csDestroying)) OnDeactivate(this);
     }
 }

@@ -98,8 +98,8 @@ HRESULT TOleObjectBase::InPlaceDeactivate() {
     FInPlaceSite = nullptr;
     FFrame = nullptr;
     FView->SetVisible(false);
-    site->OnInPlaceDeactivate();
     LeaveInPlace();
+    site->OnInPlaceDeactivate();
     return S_OK;
 }
 

@@ -56,6 +56,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 
 TCustomForm::~TCustomForm() {
     Destroying();
+    FOleForm.reset();
     if (OnDestroy) {
         try {
             OnDestroy(this);
@@ -148,6 +149,11 @@ void TCustomForm::FocusControl(TWinControl* Control) {
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     SetFocusedControlFromWindow(Control);
     return true;
+}
+
+TOleForm* TCustomForm::GetOleForm() {
+    if (!FOleForm) FOleForm = std::make_unique<TOleForm>(this);
+    return FOleForm.get();
 }
 
 void TCustomForm::DefocusControl(TControl* Control) {
