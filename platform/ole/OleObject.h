@@ -73,6 +73,7 @@ protected:
 
 private:
     HGLOBAL IconPict();
+    bool IconCached() const;
     IOleClientSite* FSite = nullptr;
     IAdviseSink* FViewSink = nullptr;
     DWORD FViewAspect = 0;
