@@ -61,6 +61,10 @@ TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range) {
     if (back == 0 || forward == 0) return rfMalformed;
     Range.From = static_cast<size_t>(back);
     Range.Length = static_cast<size_t>(forward - back - 1);
+    // Blanks between a separator and the range ("SUM(A1, B1:B3)") are how people type; they are
+    // left outside the range. A blank inside it ("A1 : A3") still makes it malformed.
+    while (Range.Length > 0 && S[Range.From] <= u' ') ++Range.From, --Range.Length;
+    while (Range.Length > 0 && S[Range.From + Range.Length - 1] <= u' ') --Range.Length;
     const std::u16string_view text = S.substr(Range.From, Range.Length);
     std::string ansi;
     ansi.reserve(text.size());

@@ -386,22 +386,57 @@ void TDrawScroll::CMMouseLeave(TMessage& Message) {
 
 // --- Tracking ----------------------------------------------------------------------------------
 
+namespace {
+
+// What both tracking loops read of a bar when the press begins.
+struct TTrackedBar {
+    bool Vert;
+    UINT Msg;
+    int Kind;
+    TScrollBarParts Parts;
+    SCROLLINFO Info;
+    TRect Thumb;
+    int ThumbLen, TrackStart, TrackEnd;
+};
+
+TTrackedBar TrackedBarOf(HWND Wnd, int Bar) {
+    TTrackedBar t{};
+    t.Vert = Bar == 1;
+    t.Msg = t.Vert ? WM_VSCROLL : WM_HSCROLL;
+    t.Kind = ScrollBarKind(Bar);
+    t.Parts = GetScrollBarParts(Wnd, Bar);
+    t.Info = ScrollInfoOf(Wnd, Bar);
+    t.Thumb = t.Parts.Part[2];
+    t.ThumbLen = Along(t.Thumb, t.Vert, true) - Along(t.Thumb, t.Vert, false);
+    t.TrackStart = Along(t.Parts.Part[0], t.Vert, true);
+    t.TrackEnd = Along(t.Parts.Part[3], t.Vert, false);
+    return t;
+}
+
+// Sets the bar's position and tells the window as a finished thumb drag.
+void MoveAndTell(HWND Wnd, int Bar, int Pos) {
+    SCROLLINFO now = ScrollInfoOf(Wnd, Bar);
+    now.fMask = SIF_ALL;
+    now.nPos = now.nTrackPos = Pos;
+    SetScrollInfo(Wnd, ScrollBarKind(Bar), now, FALSE);
+    ScrollInfoOf(Wnd, Bar);
+    const UINT msg = Bar == 1 ? WM_VSCROLL : WM_HSCROLL;
+    SendMessage(Wnd, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(Pos)), 0);
+    SendMessage(Wnd, msg, SB_ENDSCROLL, 0);
+}
+
+}  // namespace
+
+
 void TDrawScroll::TrackScrollButton(int Bar, TBarPosCode Code, int PartIndex, int ScrollCode) {
     TWndScrollData* data = GetWndScrollData(FWnd);
     if (!data) return;
     const HWND wnd = FWnd;
-    const bool vert = Bar == 1;
-    const UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
-    const int kind = ScrollBarKind(Bar);
-    const TScrollBarParts parts = GetScrollBarParts(wnd, Bar);
-    const SCROLLINFO si = ScrollInfoOf(wnd, Bar);
+    const auto [vert, msg, kind, parts, si, thumb, thumbLen, trackStart, trackEnd] = TrackedBarOf(wnd, Bar);
     int pos = GetScrollPos(wnd, kind);
-    const TRect& thumb = parts.Part[2];
     TRect part = parts.Part[PartIndex];
     if (Code == bpcHPageL || Code == bpcVPageU) part = Cut(part, vert, Along(part, vert, false), Along(thumb, vert, false));
     if (Code == bpcHPageR || Code == bpcVPageD) part = Cut(part, vert, Along(thumb, vert, true), Along(part, vert, true));
-    const int thumbLen = Along(thumb, vert, true) - Along(thumb, vert, false);
-    const int trackStart = Along(parts.Part[0], vert, true), trackEnd = Along(parts.Part[3], vert, false);
     const TRect bar = GetScrollBarRect(wnd, Bar);
 
     DrawScrollPart(GetCanvas(), Code, part, true, bar.Left, bar.Top, 0, ScrollBarDisabled(wnd, Bar));
@@ -457,13 +492,7 @@ void TDrawScroll::TrackScrollButton(int Bar, TBarPosCode Code, int PartIndex, in
                     RedrawTrackedBar(Bar, Code);
                     data->UseTrackPos = false;
                 } else {
-                    SCROLLINFO now = ScrollInfoOf(wnd, Bar);
-                    now.fMask = SIF_ALL;
-                    now.nPos = now.nTrackPos = next;
-                    SetScrollInfo(wnd, kind, now, FALSE);
-                    ScrollInfoOf(wnd, Bar);
-                    SendMessage(wnd, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(next)), 0);
-                    SendMessage(wnd, msg, SB_ENDSCROLL, 0);
+                    MoveAndTell(wnd, Bar, next);
                     if (!(data = GetWndScrollData(wnd))) break;
                 }
                 const int after = GetScrollPos(wnd, kind);
@@ -490,14 +519,7 @@ void TDrawScroll::TrackScrollThumb(int Bar, TBarPosCode Code) {
     TWndScrollData* data = GetWndScrollData(FWnd);
     if (!data) return;
     const HWND wnd = FWnd;
-    const bool vert = Bar == 1;
-    const UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
-    const int kind = ScrollBarKind(Bar);
-    const TScrollBarParts parts = GetScrollBarParts(wnd, Bar);
-    const SCROLLINFO si = ScrollInfoOf(wnd, Bar);
-    const TRect thumb = parts.Part[2];
-    const int thumbLen = Along(thumb, vert, true) - Along(thumb, vert, false);
-    const int trackStart = Along(parts.Part[0], vert, true), trackEnd = Along(parts.Part[3], vert, false);
+    const auto [vert, msg, kind, parts, si, thumb, thumbLen, trackStart, trackEnd] = TrackedBarOf(wnd, Bar);
     TPoint last = CursorInWindow(wnd);
     const int grab = Along(last, vert) - Along(thumb, vert, false);
 
@@ -540,13 +562,7 @@ void TDrawScroll::TrackScrollThumb(int Bar, TBarPosCode Code) {
             if (data->WndType == wtListView) {
                 track(next);
             } else {
-                SCROLLINFO now = ScrollInfoOf(wnd, Bar);
-                now.fMask = SIF_ALL;
-                now.nPos = now.nTrackPos = next;
-                SetScrollInfo(wnd, kind, now, FALSE);
-                ScrollInfoOf(wnd, Bar);
-                SendMessage(wnd, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(next)), 0);
-                SendMessage(wnd, msg, SB_ENDSCROLL, 0);
+                MoveAndTell(wnd, Bar, next);
             }
             break;
         } else {

@@ -846,8 +846,10 @@ void TBitmap::NewImage(int W, int H, TPixelFormat PF, HBITMAP CopyFrom) {
     }
     FreeHandle();
     FHandle = nh;
-    FWidth = nh ? W : 0;
-    FHeight = nh ? H : 0;
+    // A size with one side 0 is kept without an image, so that setting the width and then the
+    // height of an empty bitmap ends at both.
+    FWidth = W;
+    FHeight = H;
     FPixelFormat = PF;
 }
 

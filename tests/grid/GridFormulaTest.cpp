@@ -100,6 +100,7 @@ TEST_F(FormulaTest, ReferencesRangesAndNumbers) {
         {u"=SUM(A1:A3)", 6},      {u"=A1+A2*A3", 7},       {u"=a1+1", 2},
         {u"=A1:A3", 0},           {u"=SUM(A1 : A3)", 0},   {u"=SUM(A3:A1)", 6},
         {u"=SUM(A1:A2:A3)", 6},   {u"=SUM( A1 , A2 )", 3}, {u"=MAX(A1:A3)*2", 6},
+        {u"=SUM(A1, A2:A3)", 6},  {u"=SUM( A1:A3 )", 6},   {u"=SUM(A1,A1 :A3)", 0},
     };
     for (const Case& c : cases) {
         Set(0, 3, c.Formula);

@@ -67,6 +67,21 @@ TEST(BitmapObject, SizeKeepsThePictureAndWhitensNewArea) {
     EXPECT_TRUE(b->GetEmpty());
 }
 
+TEST(BitmapObject, WidthThenHeightOfAnEmptyBitmapMakesAPicture) {
+    TBitmap b;
+    b.SetWidth(6);
+    EXPECT_TRUE(b.GetEmpty());
+    EXPECT_EQ(b.GetWidth(), 6);
+    b.SetHeight(4);
+    ASSERT_FALSE(b.GetEmpty());
+    EXPECT_EQ(b.GetWidth(), 6);
+    EXPECT_EQ(b.GetHeight(), 4);
+    EXPECT_EQ(b.GetCanvas()->GetPixel(5, 3), clWhite);
+    b.SetHeight(0);
+    EXPECT_TRUE(b.GetEmpty());
+    EXPECT_EQ(b.GetWidth(), 6);
+}
+
 TEST(BitmapObject, ScanLinesAreTopDownBlueGreenRed) {
     auto b = Sample(pf24bit);
     auto* top = static_cast<uint8_t*>(b->ScanLine(0));
