@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "cells/CellInfo.h"
@@ -15,6 +16,7 @@
 #include "platform/ole/OleTestUtil.h"
 #include "platform/rtl/Streams.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
 
 namespace tarvex::test {
@@ -316,6 +318,42 @@ TEST_F(ObjectFramesTest, AContainersLookIsKeptAndOldFramesLoadWithTheDefaults) {
         delete back;
         delete g;
     }
+}
+
+TEST_F(ObjectFramesTest, AReloadedGridShowsItsIconsItsChartAndItsStandIn) {
+    TRyxOleContainer* pic = Grid->InsertOleObject(1, 1, u"Pic", false);
+    pic->CreateObjectFromFile(oletest::SolidBmpScratchFile("icon.bmp", 60, 60, 0x0000FF), true);
+    pic->SetBounds(pic->GetLeft(), pic->GetTop(), 90, 70);
+    TRyxChart* bars = Grid->InsertChart(u"Bars", 1, 4, false);
+    bars->SetLegendVisible(false);
+    bars->SetView3D(false);
+    for (double v : {2.0, 5.0, 3.0}) bars->AddSeries(stVertBar)->Add(v, u"b", TColor(0xC07030));
+    Grid->InsertChart(u"Broken", 10, 1, false)->AddSeries(stLine)->Add(1.0);
+    std::string file = Save(Grid);
+    const TFrameAt broken = FindFrame(file, "ChtD", FindFrame(file, "ChtD").Payload + 4);
+    file = WithPayload(file, broken, CutStream(file.substr(broken.Payload, broken.Length), 40));
+
+    TRyxGrid* back = MakeGrid();
+    Load(back, file);
+    back->BringToFront();
+    headless::Pump();
+    ASSERT_EQ(back->GetOleObjectCount(), 1);
+    TRyxOleContainer* icon = back->GetOleObject(0);
+    EXPECT_TRUE(icon->GetIconic());
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "tarvex-pictures";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(headless::SaveScreenshot(Form->GetHandle(), (dir / "reloaded-objects.png").string()));
+    // The icon, not the red picture, and the chart's bars.
+    auto count = [&](TWinControl* C, TColor Colour) {
+        int n = 0;
+        for (int y = 0; y < C->GetHeight(); y += 2)
+            for (int x = 0; x < C->GetWidth(); x += 2)
+                n += (GetWindowPixel(C->GetHandle(), TPoint{x, y}) & 0xFFFFFF) == TColor(Colour);
+        return n;
+    };
+    EXPECT_LT(count(icon, 0x0000FF), 40);
+    EXPECT_GT(count(back->GetChart(u"Bars")->GetChart(), 0xC07030), 50);
+    EXPECT_EQ(back->GetChart(u"Broken")->GetChart()->SeriesCount(), 0);
 }
 
 }  // namespace
