@@ -1,25 +1,32 @@
 // The Cell Designer at work: opening it on the grid-file workload (100 000 x 10) until its
 // first paint and giving the design back, with the peak resident size; arrowing down
 // through 1 000 cells with the Cell and Column tabs refreshed at each step (median and p99
-// of a step); the back colour committed on a 1 000 x 100 block. Each run checks its result;
-// a wrong one ends the run with an error.
+// of a step); the back colour committed on a 1 000 x 100 block; the format strip's bold
+// pressed on a 200 x 200 block; a Column-tab commit over a 200-column block; fitting 1 000
+// columns to the printer page. Each run checks its result; a wrong one ends the run with an
+// error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "GridFileWorkload.h"
 #include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
 #include "designer/CellDesigner.h"
 #include "designer/PropertyWindow.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Registry.h"
 #include "platform/user/VirtualKeys.h"
+#include "platform/vcl/Containers.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "print/RyxPrint.h"
 
 using namespace tarvex;
 
@@ -95,6 +102,15 @@ struct TShownDesigner {
         delete Design;
         headless::Pump();
     }
+    // Ctrl+A selects every cell: true when the block is the whole grid.
+    bool SelectAll() {
+        headless::PressKey('A', headless::kmCtrl);
+        headless::Pump();
+        TCustomRyxGrid* grid = Design->RyxGrid1;
+        const TCellArea block = grid->GetSelectionArea();
+        return block.Row1 == 0 && block.Col1 == 0 && block.Row2 == grid->GetRows() - 1 &&
+               block.Col2 == grid->GetCols() - 1;
+    }
 };
 
 void ArrowThrough1000Cells(benchmark::State& State) {
@@ -121,30 +137,102 @@ void ArrowThrough1000Cells(benchmark::State& State) {
 }
 BENCHMARK(ArrowThrough1000Cells)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BackColorOnBlock(benchmark::State& State) {
+// One command timed on a fresh designer whose whole grid is selected: Prepare readies it and
+// gives the command, Done tells whether it did its work.
+void TimeOnWholeGrid(benchmark::State& State, Integer Rows, Integer Cols,
+                     const std::function<std::function<void()>(TfrmDesign*)>& Prepare,
+                     const std::function<bool(TCustomRyxGrid*)>& Done) {
     for (auto _ : State) {
         State.PauseTiming();
-        TShownDesigner d(1000, 100);
-        // Ctrl+A selects every cell.
-        headless::PressKey('A', headless::kmCtrl);
-        headless::Pump();
-        const TCellArea block = d.Design->RyxGrid1->GetSelectionArea();
-        if (block.Row1 != 0 || block.Row2 != 999 || block.Col2 != 99) {
-            State.SkipWithError("no 1 000 x 100 block selected");
+        TShownDesigner d(Rows, Cols);
+        if (!d.SelectAll()) {
+            State.SkipWithError("the whole grid was not selected");
             break;
         }
-        TInspector* cells = d.Design->GetInspectorForm()->GetCellInspector();
-        for (int i = 0; i < cells->GetCount(); ++i)
-            if (cells->GetItemName(i) == u"BackColor") cells->SetItemIndex(i);
+        const std::function<void()> command = Prepare(d.Design);
         State.ResumeTiming();
-        cells->SetItemValue(u"$00FFFF");
+        command();
         headless::Pump();
         State.PauseTiming();
-        if (d.Design->RyxGrid1->PeekCell(999, 99)->GetBackColor() != TColor(0x00FFFF))
-            State.SkipWithError("the block was not recoloured");
+        if (!Done(d.Design->RyxGrid1)) State.SkipWithError("the command did not reach the last cell");
         State.ResumeTiming();
     }
 }
+
+void BackColorOnBlock(benchmark::State& State) {
+    TimeOnWholeGrid(
+        State, 1000, 100,
+        [](TfrmDesign* D) {
+            TInspector* cells = D->GetInspectorForm()->GetCellInspector();
+            cells->SetItemIndex(cells->IndexOfName(u"BackColor"));
+            return [cells] { cells->SetItemValue(u"$00FFFF"); };
+        },
+        [](TCustomRyxGrid* G) { return G->PeekCell(999, 99)->GetBackColor() == TColor(0x00FFFF); });
+}
 BENCHMARK(BackColorOnBlock)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BoldOnBlock(benchmark::State& State) {
+    TimeOnWholeGrid(
+        State, 200, 200,
+        [](TfrmDesign* D) {
+            return [D] {
+                headless::Click(D->Panel3->GetHandle(), {D->btnBold->GetLeft() + 8, D->btnBold->GetTop() + 8});
+            };
+        },
+        [](TCustomRyxGrid* G) { return G->PeekCell(199, 199)->GetFont()->GetStyle().Contains(fsBold); });
+}
+BENCHMARK(BoldOnBlock)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A Column-tab row committed with a 200-column block selected (1 000 rows, every column of the
+// sheet): the value goes to each column of the block inside one update bracket.
+void ColumnCommitOn200Columns(benchmark::State& State, const char16_t* Row, const char16_t* Value,
+                              bool (*Done)(TCustomRyxGrid*)) {
+    TimeOnWholeGrid(
+        State, 1000, 200,
+        [Row, Value](TfrmDesign* D) {
+            TInspector* columns = D->GetInspectorForm()->GetColumnInspector();
+            columns->SetItemIndex(columns->IndexOfName(Row));
+            return [columns, Value] { columns->SetItemValue(Value); };
+        },
+        Done);
+}
+BENCHMARK_CAPTURE(ColumnCommitOn200Columns, BackColor, u"BackColor", u"$00FFFF",
+                  [](TCustomRyxGrid* G) { return G->Columns(199)->GetBackColor() == TColor(0x00FFFF); })
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ColumnCommitOn200Columns, Width, u"Width", u"40",
+                  [](TCustomRyxGrid* G) { return G->GetColWidth(199) == 40 && G->GetInnerWidth() == 8000; })
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Fit to page of an invoice of 1 000 columns whose widths are 50 pixels more than a custom
+// paper 3 m wide holds between its margins: the last columns give up the 50 pixels.
+void FitToPage1000Columns(benchmark::State& State) {
+    TShownDesigner d(20, 1000);
+    TCustomRyxGrid* g = d.Design->RyxGrid1;
+    g->SetGridType(gtInvoice);
+    TRyxPrint* print = d.Design->GetRyxPrint();
+    print->SetPageSize(256);
+    print->SetPageWidth(3000);
+    print->SetPageHeight(297);
+    const Integer target = print->GetPageScreenWidth() - g->XmmToPixel(print->GetPageMargins()->GetLeft()) -
+                           g->XmmToPixel(print->GetPageMargins()->GetRight());
+    if (target < 5000) {
+        State.SkipWithError("the printer did not take the wide paper");
+        return;
+    }
+    const Integer total = target + 50;
+    for (auto _ : State) {
+        State.PauseTiming();
+        for (Integer c = 0; c < 1000; ++c) g->SetColWidth(c, total / 1000 + (c < total % 1000 ? 1 : 0));
+        if (g->GetInnerWidth() != total) State.SkipWithError("the workload is not 50 pixels too wide");
+        State.ResumeTiming();
+        d.Design->menGetSizeFromPrinterClick(nullptr);
+        State.PauseTiming();
+        if (g->GetInnerWidth() != target) State.SkipWithError("the sheet does not fit the page");
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(FitToPage1000Columns)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -283,6 +283,9 @@ TRyxFlatFontComboBox::TRyxFlatFontComboBox(TComponent* AOwner) : TRyxFlatCustomC
     SetWidth(150);
     FReadOnly = true;
     Init();
+    // The list is asked for (a font to select) before the window exists, so it is filled now
+    // and again whenever the window is made.
+    PopulateList();
 }
 
 TRyxFlatFontComboBox::~TRyxFlatFontComboBox() = default;
@@ -319,7 +322,6 @@ void TRyxFlatFontComboBox::Reset() {
 }
 
 void TRyxFlatFontComboBox::PopulateList() {
-    if (!HandleAllocated()) return;
     std::map<WideString, int> types;
     const auto add = [](const LOGFONTW* Lf, const TEXTMETRICW*, DWORD FontType, intptr_t Data) {
         auto* t = reinterpret_cast<std::map<WideString, int>*>(Data);

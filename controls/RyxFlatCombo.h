@@ -72,7 +72,8 @@ class TRyxFlatFontComboBox : public TRyxFlatCustomComboBox {
 public:
     explicit TRyxFlatFontComboBox(TComponent* AOwner);
     ~TRyxFlatFontComboBox() override;
-    // The families of the screen (and the printer's), sorted, each once.
+    // The families of the screen (and the printer's), sorted, each once; filled on creation
+    // and again when the window is made.
     virtual void PopulateList();
     // Fills the list anew, keeping the text when it is still a family, else the first.
     void Reset();

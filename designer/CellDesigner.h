@@ -453,7 +453,7 @@ public:
     void edtColWidthKeyPress(TObject* Sender, WideChar& Key);
     void btnPrintClick(TObject* Sender);
     // The open rich editor's selection (nothing without one).
-    void SetFontName(const AnsiString& Value);
+    void SetFontName(const WideString& Value);
     void SetFontSize(int Value);
     void SetFontBold(bool Value);
     void SetFontItalic(bool Value);
@@ -564,9 +564,8 @@ public:
     TRyxTextAttributes* TextAttributes = nullptr;
     bool FInternalDesign = false;
     WideString FFileName;
-    // The printer the page setup works on.
+    // The printer the last page setup chose.
     WideString FDevice, FDriver, FPort;
-    std::vector<uint8_t> FDeviceMode;
     TCustomRyxGrid* RyxGrid1 = nullptr;
 
 protected:
@@ -591,6 +590,16 @@ private:
     void RefreshCellRows(TCellInfo* Cell);
     void RefreshColumnRows();
     void RefreshSizeBoxes();
+    // The format strip: the design marked changed, Rich on the open rich editor's selection,
+    // then Apply on the current cell and every block cell inside one update bracket.
+    void FormatCells(const std::function<void()>& Rich, const std::function<void(TCellInfo*)>& Apply);
+    void SetFontStyle(TFontStyle Member, bool Value);
+    void StyleClick(TSpeedButton* Button, TFontStyle Member);
+    // TextAttributes while its editor is still open; nil otherwise.
+    TRyxTextAttributes* OpenTextAttributes();
+    // The size box's text into the current row (column) and every row (column) of the block.
+    void ResizeLines(TRyxFlatEdit* Box, bool Columns);
+    void SizeKeyPress(TRyxFlatEdit* Box, bool Columns, WideChar& Key);
 };
 
 // Makes DesignCells open this designer.

@@ -385,8 +385,8 @@ void TfrmDesign::FormCreate(TObject*) {
     ExportDialog->SetTitle(WideToAnsi(SExportHint()));
     SaveGrid->SetFilter("Tarvex Data (*.tvd)|*.tvd");
     OpenGrid->SetFilter("Tarvex Data (*.tvd)|*.tvd|All files (*.*)|*.*");
-    ImportDialog->SetFilter("Microsoft Excel WorkBook|*.xls");
-    ExportDialog->SetFilter("Microsoft Excel WorkBook|*.xls");
+    ImportDialog->SetFilter("Microsoft Excel WorkBook|*.xlsx;*.xls");
+    ExportDialog->SetFilter("Microsoft Excel WorkBook|*.xlsx");
 
     for (auto [m, caption] : std::initializer_list<std::pair<TMenuItem*, WideString>>{
              {menFileNew, SFileNew()},
@@ -502,6 +502,9 @@ void TfrmDesign::BuildInspectorTables() {
 }
 
 void TfrmDesign::FormDestroy(TObject*) {
+    // The form frees its grid only after this object is gone: an editor still open is closed
+    // now, while its commit can still reach the designer.
+    RyxGrid1->HideEditor();
     // The lists go with the form; the page-size values are emptied as the form's last act.
     Lists.PageSizeValues = VarArrayCreate(0, -1);
 }

@@ -331,7 +331,10 @@ void TfrmDesign::btnImportClick(TObject*) {
     ProgressBar->SetVisible(true);
     {
         TOnExit hide([this] { ProgressBar->SetVisible(false); });
-        RyxGrid1->ImportFromExcel(AnsiToWide(ImportDialog->GetFileName()), ProgressBar);
+        const WideString file = AnsiToWide(ImportDialog->GetFileName());
+        // A file that cannot be read says so rather than pass for imported.
+        if (!RyxGrid1->ImportFromExcel(file, ProgressBar))
+            MessageBox(Format(SCannotOpenFile(), {file}), SErrorCaption(), MB_ICONINFORMATION);
         UpdateGridProperty();
         UpdateReportProperty();
     }

@@ -60,7 +60,9 @@ bool TCustomRyxGrid::CellCanEdit(Integer ARow, Integer ACol) {
 }
 
 bool TCustomRyxGrid::CanEditShow() {
-    if (!FEditorMode || FDesigning || !HandleAllocated()) return false;
+    // A form designer holds the grid as a component to place, not to type into; the Cell
+    // Designer's own grid is edited like any other.
+    if (!FEditorMode || GetComponentState().Contains(csDesigning) || !HandleAllocated()) return false;
     return FOptions.Contains(agoAlwaysShowEditor) || IsActiveControl();
 }
 

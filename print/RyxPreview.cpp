@@ -8,7 +8,6 @@
 #include "grid/RyxGrid.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
-#include "platform/user/GlobalMemory.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Paint.h"
@@ -16,10 +15,10 @@
 #include "platform/user/SysColors.h"
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
-#include "platform/vcl/PrintDialogs.h"
 #include "platform/vcl/Printers.h"
 #include "print/CompositePrint.h"
 #include "print/PreviewPictures.h"
+#include "print/PageSetup.h"
 #include "print/PrintSetting.h"
 #include "print/PrintUnits.h"
 #include "print/PrnProgressForm.h"
@@ -563,35 +562,13 @@ void TfrmRyxPreview::PageSetupClick() {
         MessageBox(GetHandle(), SNoPrinter(), SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
-    WideString device, driver, port;
-    HGLOBAL mode = nullptr;
-    Printer()->GetPrinter(device, driver, port, mode);
     TRyxPrint* r = GetPrint(FPaintBox->GetPageNo());
     if (!r) return;
-    PAGESETUPDLGW psd;
-    psd.hwndOwner = FPaintBox->GetHandle();
-    psd.hDevMode = mode;
-    psd.Flags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
-    const TPageMargins* m = r->GetPageMargins();
-    psd.rtMargin = Rect(m->GetLeft() * 100, m->GetTop() * 100, m->GetRight() * 100, m->GetBottom() * 100);
-    if (!PageSetupDlgW(&psd)) return;
-    ReadDevNames(psd.hDevNames, driver, device, port);
-    GlobalFree(psd.hDevNames);
-    Printer()->SetPrinter(device, driver, port, psd.hDevMode);  // the printer takes the block over
-    const DEVMODEW chosen = *static_cast<const DEVMODEW*>(GlobalLock(psd.hDevMode));
-    GlobalUnlock(psd.hDevMode);
+    TPageSetupChoice choice;
+    if (!ExecutePageSetup(FPaintBox->GetHandle(), r, choice)) return;
     bool first = true;
     ForEachReport([&](TRyxPrint* R) {
-        TPageMargins* pm = R->GetPageMargins();
-        pm->SetLeft(RoundEven(psd.rtMargin.Left / 100.0));
-        pm->SetTop(RoundEven(psd.rtMargin.Top / 100.0));
-        pm->SetRight(RoundEven(psd.rtMargin.Right / 100.0));
-        pm->SetBottom(RoundEven(psd.rtMargin.Bottom / 100.0));
-        R->SetOrientation(chosen.dmOrientation == DMORIENT_PORTRAIT ? poPortrait : poLandscape);
-        R->SetPageSize(chosen.dmPaperSize);
-        R->SetPageWidth(chosen.dmPaperWidth / 10);
-        R->SetPageHeight(chosen.dmPaperLength / 10);
-        R->SetBin(chosen.dmDefaultSource);
+        choice.ApplyTo(R);
         // A composite document runs on its first report's paper.
         if (first) R->SettingPrinter();
         first = false;

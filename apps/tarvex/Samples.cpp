@@ -609,6 +609,12 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
     Grid->SetAlign(alClient);
     if (Sample == smInvoice) {
         SetText(u"Tarvex 演示：销售发票");
+        // The invoice is wider than it is tall: its print keeps a landscape page in the file,
+        // so that whoever previews or prints it gets the whole form on one sheet.
+        Report = new TRyxPrint(this);
+        Report->SetRyxGrid(Grid);
+        Report->SetDocumentName(u"invoice");
+        Report->SetOrientation(poLandscape);
         if (FromCode) BuildInvoice(Grid);
         else LoadSample(Grid, Sample);
         // Room for the whole sheet, its shadow and the grid's border; the window shows

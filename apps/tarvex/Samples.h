@@ -95,8 +95,9 @@ public:
     // The worksheet's buttons, in the order of TGroupCommand, and what they do.
     std::vector<TButton*> GroupButtons;
     void RunGroupCommand(TGroupCommand Command);
-    // The worksheet's print, made by the button's first press: its title row on every page,
-    // "[PAGE#]/[TOTALPAGES]" above.
+    // The print: the invoice's made with it (a landscape page, kept in its file), the
+    // worksheet's by the button's first press (its title row on every page,
+    // "[PAGE#]/[TOTALPAGES]" above).
     TButton* PreviewButton = nullptr;
     TRyxPrint* Report = nullptr;
     static constexpr int GroupStripHeight = 34;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/tarvex/DesignerDemo.h"
 #include "apps/tarvex/Samples.h"
 #include "exchange/ViewBlobForm.h"
 #include "platform/rtl/Exceptions.h"
@@ -99,18 +98,6 @@ int RenderFiles(const std::filesystem::path& Dir) {
 }
 
 int RunDemo(int argc, char** argv) {
-    // "demo designer [folder]": the invoice in the Cell Designer.
-    const bool designer = argc > 2 && std::strcmp(argv[2], "designer") == 0;
-    if (designer) {
-        std::filesystem::path dir = argc > 3 ? std::filesystem::path(argv[3]) : std::filesystem::path("out") / "designer";
-        Application()->Initialize(true);
-        try {
-            return RunDesignerDemo(std::filesystem::absolute(dir));
-        } catch (const Exception& e) {
-            std::fprintf(stderr, "tarvex: %s\n", WideToUtf8(e.GetMessage()).c_str());
-            return 1;
-        }
-    }
     std::filesystem::path dir = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::path("out") / "demo";
     dir = std::filesystem::absolute(dir);
     Application()->Initialize(true);
@@ -144,11 +131,10 @@ int RunSamples(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const char* cmd = argc > 1 ? argv[1] : "demo";
-    if (argc <= 4 && std::strcmp(cmd, "demo") == 0) return RunDemo(argc, argv);
+    if (argc <= 3 && std::strcmp(cmd, "demo") == 0) return RunDemo(argc, argv);
     if (argc <= 3 && std::strcmp(cmd, "samples") == 0) return RunSamples(argc, argv);
     std::fprintf(stderr,
                  "usage: tarvex demo [folder for the pictures when there is no screen]\n"
-                 "       tarvex demo designer [folder]: the invoice in the Cell Designer\n"
                  "       tarvex samples [folder; the repository's samples folder when left out]\n");
     return 2;
 }

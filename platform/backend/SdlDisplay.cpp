@@ -75,11 +75,15 @@ public:
         Uint32 flags = NeverActive(Wnd) ? SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU |
                                               SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR
                                         : SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE;
-        // A tool window its form owns floats above that form.
-        if ((GetWindowLongPtr(Wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && GetWindow(Wnd, GW_OWNER))
+        // A tool window its form owns floats above that form. SDL makes no window of two
+        // kinds at once, so a drop-down (an owned tool window too) stays a pop-up menu.
+        if (!NeverActive(Wnd) && (GetWindowLongPtr(Wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && GetWindow(Wnd, GW_OWNER))
             flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
         SDL_Window* w = SDL_CreateWindow("", r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()), flags);
-        if (!w) return;
+        if (!w) {
+            std::fprintf(stderr, "tarvex: no window could be made (%s)\n", SDL_GetError());
+            return;
+        }
         SDL_SetWindowHitTest(w, HitTest, Wnd);
         FWindows[Wnd] = TWin{w};
         FById[SDL_GetWindowID(w)] = Wnd;

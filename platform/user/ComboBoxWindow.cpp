@@ -535,6 +535,14 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case CB_GETCOUNT: return Count();
         case CB_GETCURSEL: return FCurSel;
+        case CB_GETEDITSEL: {
+            // The field's selection: all of it, or the empty one at the caret.
+            if (!Editable()) return CB_ERR;
+            const DWORD start = FSelAll ? 0 : DWORD(FCaret), end = FSelAll ? DWORD(FText.size()) : DWORD(FCaret);
+            if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
+            if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
+            return LRESULT(MAKELONG(WORD(std::min<DWORD>(start, 0xFFFF)), WORD(std::min<DWORD>(end, 0xFFFF))));
+        }
         case CB_SETCURSEL: {
             const int i = int(static_cast<intptr_t>(wParam));
             Select(i, false);

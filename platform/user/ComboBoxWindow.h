@@ -7,7 +7,8 @@
 // Enter takes the selected item and Esc keeps the old one. Changes reach the parent as
 // WM_COMMAND with CBN_SELCHANGE; dropping and closing send CBN_DROPDOWN and CBN_CLOSEUP.
 // With CBS_DROPDOWN the field edits a text of its own (WM_GETTEXT, WM_SETTEXT; typing sends
-// CBN_EDITCHANGE, and a text equal to an item selects it); the list then drops from the button.
+// CBN_EDITCHANGE, and a text equal to an item selects it; CB_GETEDITSEL tells its selection);
+// the list then drops from the button.
 // When the list is made, the combo box's window gets WM_PARENTNOTIFY (WM_CREATE, the list).
 // Owner-drawn (CBS_OWNERDRAWFIXED), the parent draws the field's item and the list's items
 // on WM_DRAWITEM (ODT_COMBOBOX, hwndItem the combo box; ODS_COMBOBOXEDIT for the field).
@@ -30,6 +31,7 @@ constexpr DWORD CBS_SORT = 0x0100;
 constexpr DWORD CBS_HASSTRINGS = 0x0200;
 constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x0400;
 
+constexpr UINT CB_GETEDITSEL = 0x0140;       // wParam, lParam: DWORD* for start and end (or 0); MAKELONG(start, end)
 constexpr UINT CB_ADDSTRING = 0x0143;        // lParam text; the index
 constexpr UINT CB_DELETESTRING = 0x0144;     // the count left
 constexpr UINT CB_GETCOUNT = 0x0146;

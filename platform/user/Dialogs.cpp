@@ -320,7 +320,10 @@ void PlaceDialog(HWND Dlg, int ClientWidth, int ClientHeight) {
 int RunModalDialog(HWND Dlg, HWND Owner, HWND Focus, int& Result) {
     TTaskWindowList* disabled = DisableTaskWindows(Dlg);
     ShowWindow(Dlg, SW_SHOW);
-    SetFocus(Focus && IsWindow(Focus) ? Focus : Dlg);
+    // The first control takes the focus as a Tab would give it: an edit's text selected, so
+    // that typing replaces a proposed name.
+    if (Focus && IsWindow(Focus)) FocusControl(Focus);
+    else SetFocus(Dlg);
     MSG m;
     while (!Result && IsWindow(Dlg)) {
         // Without a screen nothing can answer a dialog that waits for input.

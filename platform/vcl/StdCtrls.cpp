@@ -439,6 +439,18 @@ WideString TComboBox::GetText() {
     return FItemIndex >= 0 ? FItems->Get(FItemIndex) : WideString();
 }
 
+int TComboBox::GetSelStart() {
+    DWORD start = 0, end = 0;
+    if (HandleAllocated()) SendMessage(FHandle, CB_GETEDITSEL, WPARAM(&start), LPARAM(&end));
+    return int(start);
+}
+
+int TComboBox::GetSelLength() {
+    DWORD start = 0, end = 0;
+    if (HandleAllocated()) SendMessage(FHandle, CB_GETEDITSEL, WPARAM(&start), LPARAM(&end));
+    return int(end - start);
+}
+
 void TComboBox::Change() {
     if (OnChange) OnChange(this);
 }

@@ -155,6 +155,9 @@ public:
     bool GetDroppedDown();
     void SetDroppedDown(bool Value);
     WideString GetText() override;
+    // The selection in the editable field (0 and 0 without a window or a field).
+    int GetSelStart();
+    int GetSelLength();
 
     TNotifyEvent OnChange;
     TDrawItemEvent OnDrawItem;

@@ -386,6 +386,21 @@ TEST_F(FileDialogs, SavingOverAnExistingFileAsksFirstAndTheDefaultExtensionIsAdd
     EXPECT_FALSE(d.GetOptions().Contains(ofExtensionDifferent));
 }
 
+TEST_F(FileDialogs, ANameTypedReplacesTheProposedOne) {
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        std::unique_ptr<TRyxOpenDialog> d(save ? new TRyxSaveDialog(nullptr) : new TRyxOpenDialog(nullptr));
+        d->SetInitialDir(Ansi(Root));
+        d->SetFileName("proposed.txt");
+        d->OnShow = [&](TObject*) {
+            headless::TypeText(u"a.txt");
+            headless::PressKey(VK_RETURN);
+        };
+        ASSERT_TRUE(d->Execute());
+        EXPECT_EQ(d->GetFileName(), Ansi(Root / "a.txt"));
+    }
+}
+
 TEST_F(FileDialogs, SeveralNamesGiveFullPathsAndOneNameItsPath) {
     struct TCase {
         const char16_t* Typed;

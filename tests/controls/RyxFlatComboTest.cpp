@@ -155,6 +155,19 @@ TEST_F(FlatComboTest, TheFontComboListsTheFamiliesSortedWithTheirTypesAndStaysQu
     EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(FlatComboTest, TheFontComboListsTheFacesBeforeItHasAWindowAndKeepsTheChoiceWhenItGetsOne) {
+    auto* fonts = new TRyxFlatFontComboBox(Form);
+    ASSERT_FALSE(fonts->HandleAllocated());
+    const int arial = fonts->GetItems()->IndexOf(u"Arial");
+    ASSERT_GE(arial, 0);
+    fonts->SetItemIndex(arial);
+    fonts->SetParent(Form);
+    fonts->SetBounds(140, 20, 150, 21);
+    headless::Pump();
+    ASSERT_TRUE(fonts->HandleAllocated());
+    EXPECT_EQ(fonts->GetText(), u"Arial");
+}
+
 TEST_F(FlatComboTest, PictureOfTheFlatControls) {
     AddFontCombo()->SetItemIndex(0);
     auto* disabled = new TRyxFlatComboBox(Form);

@@ -155,8 +155,8 @@ TEST_F(FormulaTest, AboveSumsTheBodyOfTheColumn) {
     EXPECT_DOUBLE_EQ(Number(5, 0), 10);
     Set(5, 0, u"=sum(above)*2");
     EXPECT_DOUBLE_EQ(Number(5, 0), 20);
-    Set(5, 0, u"=SUM( Above )");  // the range text then holds blanks: no range
-    EXPECT_EQ(Value(5, 0), Variant(0));
+    Set(5, 0, u"=SUM( Above )");  // blanks around the range it becomes are outside it
+    EXPECT_DOUBLE_EQ(Number(5, 0), 10);
     // In the first row the keyword is 0; followed by an operator it is no keyword at all.
     Set(0, 1, u"=SUM(Above)");
     EXPECT_DOUBLE_EQ(Number(0, 1), 0);

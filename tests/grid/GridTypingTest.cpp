@@ -317,3 +317,30 @@ TEST_F(GridInputTest, TheCaretOfTheOpenEditorFollowsTheText) {
     GetCaretPos(p2);
     EXPECT_GT(p2.X, p1.X);
 }
+
+TEST_F(GridInputTest, TheCellDesignersGridTakesTypedTextAFormDesignersDoesNot) {
+    // The Cell Designer's own grid (Designing) edits its fixed cells too; a grid placed on a
+    // form being designed (csDesigning) opens no editor.
+    const struct {
+        const char* Case;
+        bool CellDesigner, FormDesigner, Fixed;
+        const char16_t* Stored;
+    } cases[] = {{"cell designer", true, false, false, u"7"},
+                 {"cell designer, fixed cell", true, false, true, u"7"},
+                 {"form designer", false, true, false, u"old"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TCellInfo* cell = Grid->Cells(5, 3);
+        cell->SetText(u"old");
+        cell->SetFixCell(c.Fixed);
+        Grid->SetDesigning(c.CellDesigner);
+        Grid->TComponent::SetDesigning(c.FormDesigner, false);
+        Focus(5, 3);
+        Type(u"7");
+        Key(VK_RETURN);
+        if (Grid->GetEditorMode()) Grid->HideEditor();
+        EXPECT_EQ(Text(5, 3), c.Stored);
+        Grid->SetDesigning(false);
+        Grid->TComponent::SetDesigning(false, false);
+    }
+}

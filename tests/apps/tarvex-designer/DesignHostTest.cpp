@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/tarvex-designer/DesignHost.h"
+#include "apps/tarvex-designer/HostFixture.h"
 #include "cells/CellInfo.h"
 #include "designer/DesignTimeRegistration.h"
 #include "grid/RyxGrid.h"
@@ -24,12 +25,12 @@ using namespace tarvex;
 
 namespace {
 
-class DesignHost : public ::testing::Test {
+class DesignHost : public test::HostTest {
 protected:
+    DesignHost() : HostTest("tarvex-design-host-") {}
     void SetUp() override {
+        HostTest::SetUp();
         RegisterGridComponents();
-        Folder = std::filesystem::temp_directory_path() / ("tarvex-design-host-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Folder);
         File = Utf8ToWide((Folder / "form.txf").string());
         // A form with a grid holding a text, a print component on A4 and a bevel.
         TForm form(nullptr);
@@ -45,15 +46,7 @@ protected:
         TMemoryStream s;
         TWriter(&s).WriteRootComponent(&form);
         WriteFileAtomic(File, std::string_view(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize())));
-        MessageBoxResponder().Clear();
     }
-    void TearDown() override {
-        headless::Pump();
-        MessageBoxResponder().Clear();
-        TCustomForm::ModalResponder() = nullptr;
-        std::filesystem::remove_all(Folder);
-    }
-    std::filesystem::path Folder;
     WideString File;
 };
 

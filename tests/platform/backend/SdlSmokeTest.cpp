@@ -59,4 +59,38 @@ TEST(SdlDisplay, ShowsAWindowAndTakesInput) {
     SetDisplay(nullptr);
 }
 
+
+// SDL windows alive, by their identifiers.
+int SdlWindowCount() {
+    int n = 0;
+    for (Uint32 id = 1; id < 256; ++id)
+        if (SDL_GetWindowFromID(id)) ++n;
+    return n;
+}
+
+TEST(SdlDisplay, OwnedToolWindowsAndTheirDropDownsEachGetAWindow) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!StartSdlDisplay()) GTEST_SKIP() << "SDL has no video driver here: " << SDL_GetError();
+    WNDCLASS wc;
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = u"SdlOwned";
+    RegisterClass(wc);
+    const int before = SdlWindowCount();
+    HWND form = CreateWindowEx(0, u"SdlOwned", u"form", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+    // A floating tool window of the form, and a menu's drop-down (never active) owned by it.
+    HWND tool = CreateWindowEx(WS_EX_TOOLWINDOW, u"SdlOwned", u"tool", WS_POPUP | WS_CAPTION | WS_VISIBLE, 320, 10, 100,
+                               200, form, nullptr, nullptr, nullptr);
+    HWND drop = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, u"SdlOwned", u"", WS_POPUP, 20, 40,
+                               120, 80, form, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(form && tool && drop);
+    ShowWindow(drop, SW_SHOWNOACTIVATE);
+    ProcessPendingMessages();
+    EXPECT_EQ(SdlWindowCount() - before, 3);
+    DestroyWindow(drop);
+    DestroyWindow(tool);
+    DestroyWindow(form);
+    SetDisplay(nullptr);
+}
+
 }  // namespace

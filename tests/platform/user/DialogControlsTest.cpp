@@ -4,6 +4,7 @@
 #include "UserControlFixture.h"
 
 #include <cstring>
+#include <tuple>
 
 #include "platform/rtl/Strings.h"
 #include "platform/user/ButtonWindow.h"
@@ -144,6 +145,27 @@ TEST_F(DialogControlTest, ComboBoxSelectsByKeysLettersAndTheDroppedList) {
     Click(Host, {390, 290});
     EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_EQ(ComboText(combo), u"Banana");
+}
+
+TEST_F(DialogControlTest, AnEditableComboBoxTellsItsFieldsSelection) {
+    HWND edit = Make(WC_COMBOBOX, CBS_DROPDOWN | WS_TABSTOP, 10, 10, 150, 22);
+    HWND list = Make(WC_COMBOBOX, CBS_DROPDOWNLIST | WS_TABSTOP, 10, 40, 150, 22);
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"1234"));
+    auto selection = [&](HWND Combo) {
+        DWORD start = 99, end = 99;
+        const LRESULT r = SendMessage(Combo, CB_GETEDITSEL, WPARAM(&start), LPARAM(&end));
+        return std::tuple{r, start, end};
+    };
+    // Focused, the whole text is selected; typing replaces it and leaves the caret behind.
+    SetFocus(edit);
+    EXPECT_EQ(selection(edit), std::tuple(LRESULT(MAKELONG(0, 4)), DWORD(0), DWORD(4)));
+    Type(u"56");
+    EXPECT_EQ(ComboText(edit), u"56");
+    EXPECT_EQ(selection(edit), std::tuple(LRESULT(MAKELONG(2, 2)), DWORD(2), DWORD(2)));
+    Key(VK_LEFT);
+    EXPECT_EQ(selection(edit), std::tuple(LRESULT(MAKELONG(1, 1)), DWORD(1), DWORD(1)));
+    // A drop-down list has no field: nothing is written.
+    EXPECT_EQ(selection(list), std::tuple(CB_ERR, DWORD(99), DWORD(99)));
 }
 
 TEST_F(DialogControlTest, DialogKeysMoveFocusPressButtonsAndFollowMnemonics) {
