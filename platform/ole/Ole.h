@@ -239,6 +239,9 @@ HRESULT OleSetContainedObject(IOleObject* Object, BOOL Contained);
 // content: the cache follows the aspect, DrawAspect takes the new one, and a content view
 // is brought up to date. Answers the last call's result.
 HRESULT OleSetDrawAspect(IOleObject* Object, bool Iconic, HGLOBAL IconMetaPict, DWORD& DrawAspect);
+// The aspect an object is shown in by what it caches: the icon when it caches the icon
+// aspect (as one made iconic, or loaded from a storage whose first presentation is its icon).
+DWORD OleCachedDrawAspect(IOleObject* Object);
 // An object's compound file as bytes, and an object loaded from such bytes (its storage
 // opened on a copy of them); the load fails with STG_E_FILENOTFOUND-like codes for bytes
 // that are no compound file.
