@@ -239,6 +239,11 @@ HRESULT OleSetContainedObject(IOleObject* Object, BOOL Contained);
 // content: the cache follows the aspect, DrawAspect takes the new one, and a content view
 // is brought up to date. Answers the last call's result.
 HRESULT OleSetDrawAspect(IOleObject* Object, bool Iconic, HGLOBAL IconMetaPict, DWORD& DrawAspect);
+// The classes besides its own that can read an object's data (ours: a picture and a package
+// of a picture file become each other), and a new object of class To holding that data
+// (E_INVALIDARG when To cannot read it).
+std::vector<TGUID> OleConvertClasses(IOleObject* Object);
+HRESULT OleConvertObject(IOleObject* Object, const TGUID& To, std::shared_ptr<IOleObject>& Result);
 // An object's compound file as bytes, and an object loaded from such bytes (its storage
 // opened on a copy of them); the load fails with STG_E_FILENOTFOUND-like codes for bytes
 // that are no compound file.
