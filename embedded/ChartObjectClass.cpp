@@ -120,6 +120,22 @@ protected:
         return {PixelsToHimetric(c->GetWidth(), OleScreenPixelsPerInchX()),
                 PixelsToHimetric(c->GetHeight(), OleScreenPixelsPerInchY())};
     }
+    // In place: the chart over its site, with a tool bar for its look and for the sheet of
+    // its points.
+    bool ActivatesInPlace() override { return true; }
+    std::vector<TOleTool> InPlaceTools() override {
+        return {{u"3D", [this] { return FChart->GetView3D(); },
+                 [this] {
+                     FChart->SetView3D(!FChart->GetView3D());
+                     ContentChanged();
+                 }},
+                {u"Legend", [this] { return FChart->GetLegendVisible(); },
+                 [this] {
+                     FChart->SetLegendVisible(!FChart->GetLegendVisible());
+                     ContentChanged();
+                 }},
+                {u"Points", nullptr, [this] { DoVerb(OLEIVERB_OPEN, nullptr, nullptr, 0, nullptr, nullptr); }}};
+    }
     HRESULT Open() override {
         if (!FEditor) FEditor = std::make_unique<TChartEditor>(FChart.get(), [this] { ContentChanged(); });
         FEditor->Show();
@@ -155,7 +171,7 @@ void RegisterChartObjectClass() {
         c.FullUserType = u"Chart";
         c.ShortUserType = u"Chart";
         c.AppName = u"Tarvex";
-        c.Verbs = {{0, u"&Edit", 0, OLEVERBATTRIB_ONCONTAINERMENU}};
+        c.Verbs = {{0, u"&Edit", 0, OLEVERBATTRIB_ONCONTAINERMENU}, {OLEIVERB_OPEN, u"&Open", 0, 0}};
         c.DrawIcon = DrawChartGlyph;
         c.Factory = [] { return std::make_shared<TChartObject>(); };
         OleRegisterClass(c);

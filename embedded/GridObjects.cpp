@@ -292,6 +292,18 @@ void TCustomRyxGrid::RefreshObjectsOverCurrentCell(const TObjList* List, bool Wr
 
 void TCustomRyxGrid::UpdateOle() { RefreshObjectsOverCurrentCell(FOleObjectList.get(), false); }
 
+bool TCustomRyxGrid::DeactivateObjectsInPlace() {
+    bool any = false;
+    for (Integer i = 0; i < FOleObjectList->GetCount(); ++i) {
+        TRyxOleContainer* ole = OleAt(FOleObjectList.get(), i);
+        const TObjectState s = ole->GetState();
+        if (s != osInPlaceActive && s != osUIActive) continue;
+        ole->DeactivateInPlace();
+        any = true;
+    }
+    return any;
+}
+
 void TCustomRyxGrid::EndUpdateOle() {
     for (Integer i = 0; i < FOleObjectList->GetCount(); ++i) {
         TRyxOleContainer* ole = OleAt(FOleObjectList.get(), i);

@@ -144,7 +144,20 @@ void TCustomOleContainer::InitObject() {
     OleSetContainedObject(FOleObject.get(), TRUE);
 }
 
+void TCustomOleContainer::DeactivateInPlace() {
+    if (FOleInPlaceObject) FOleInPlaceObject->InPlaceDeactivate();
+    if (FDocView) {
+        FDocView->UIActivate(FALSE);
+        FDocView->CloseView();
+        FDocView.reset();
+        FDocObj = false;
+        FUIActive = false;
+    }
+}
+
 void TCustomOleContainer::DestroyObject() {
+    // An object active here leaves its site first, while the site is whole.
+    DeactivateInPlace();
     if (FOleObject) {
         FOleObject->SetAdvise(FDrawAspect, 0, nullptr);
         FDataConnection = 0;
@@ -166,15 +179,140 @@ void TCustomOleContainer::DestroyObject() {
     }
 }
 
+// --- In-place site ------------------------------------------------------------------------------
+HRESULT TCustomOleContainer::GetWindow(HWND& Wnd) {
+    Wnd = FDocObj ? GetHandle() : FParent ? FParent->GetHandle() : FParentWindow;
+    return S_OK;
+}
+
 HRESULT TCustomOleContainer::CanInPlaceActivate() {
     const bool ok = !GetComponentState().Contains(csDesigning) && GetVisible() && FAllowInPlace && !GetIconic();
     return ok ? S_OK : S_FALSE;
 }
 
-HRESULT TCustomOleContainer::OnUIDeactivate(BOOL) {
-    if (FFrameForm) FFrameForm->ClearBorderSpace();
-    if (OnDeactivate) OnDeactivate(this);
+HRESULT TCustomOleContainer::OnInPlaceActivate() {
+    FOleInPlaceObject = FOleObject ? FOleObject->QueryInPlaceObject() : nullptr;
+    Invalidate();
     return S_OK;
+}
+
+HRESULT TCustomOleContainer::OnUIActivate() {
+    SetUIActive(true);
+    return S_OK;
+}
+
+HRESULT TCustomOleContainer::GetWindowContext(IOleInPlaceFrame*& Frame, IOleInPlaceUIWindow*& Doc, RECT& Pos,
+                                              RECT& Clip, OLEINPLACEFRAMEINFO& FrameInfo) {
+    Frame = FFrameForm.get();
+    Doc = nullptr;
+    if (FDocObj) {
+        Pos = Clip = Rect(0, 0, FWidth, FHeight);
+    } else {
+        // The client area in the parent's coordinates, less the hatched band around it.
+        Pos = Rect(FLeft + OleInPlaceHatchWidth, FTop + OleInPlaceHatchWidth, FLeft + FWidth - OleInPlaceHatchWidth,
+                   FTop + FHeight - OleInPlaceHatchWidth);
+        Clip = Rect(-16384, -16384, 16383, 16383);
+    }
+    FrameInfo = OLEINPLACEFRAMEINFO{};
+    FrameInfo.hwndFrame = GetHandle();
+    return S_OK;
+}
+
+HRESULT TCustomOleContainer::OnUIDeactivate(BOOL) {
+    if (FFrameForm) {
+        FFrameForm->SetMenu();
+        FFrameForm->ClearBorderSpace();
+    }
+    SetUIActive(false);
+    return S_OK;
+}
+
+HRESULT TCustomOleContainer::OnInPlaceDeactivate() {
+    FOleInPlaceObject = nullptr;
+    if (!GetComponentState().Contains(csDestroying)) Invalidate();
+    return S_OK;
+}
+
+HRESULT TCustomOleContainer::DeactivateAndUndo() {
+    if (FOleInPlaceObject) FOleInPlaceObject->UIDeactivate();
+    return S_OK;
+}
+
+HRESULT TCustomOleContainer::OnPosRectChange(const RECT& Pos) {
+    try {
+        const int b = GetBorderWidth();
+        if (OnObjectMove) OnObjectMove(this, Rect(Pos.Left - b, Pos.Top - b, Pos.Right + b, Pos.Bottom + b));
+        UpdateObjectRect();
+    } catch (const Exception& E) {
+        if (Application()) Application()->ShowException(E);
+    }
+    return S_OK;
+}
+
+void TCustomOleContainer::UpdateObjectRect() {
+    if (FDocObj && FDocView) {
+        FDocView->SetRect(GetClientRect());
+    } else if (FOleInPlaceObject) {
+        IOleInPlaceFrame* frame;
+        IOleInPlaceUIWindow* doc;
+        RECT pos, clip;
+        OLEINPLACEFRAMEINFO info;
+        GetWindowContext(frame, doc, pos, clip, info);
+        FOleInPlaceObject->SetObjectRects(pos, clip);
+    }
+}
+
+IOleDocumentSite* TCustomOleContainer::QueryDocumentSite() {
+    return FAllowActiveDoc && !GetComponentState().Contains(csDesigning) ? this : nullptr;
+}
+
+HRESULT TCustomOleContainer::ActivateMe(const std::shared_ptr<IOleDocumentView>& View) {
+    std::shared_ptr<IOleDocumentView> view = View;
+    if (!view) {
+        IOleDocument* document = FOleObject ? FOleObject->QueryDocument() : nullptr;
+        if (!document) return E_FAIL;
+        if (HRESULT r = document->CreateView(this, view); FAILED(r)) return r;
+    } else {
+        view->SetInPlaceSite(this);
+    }
+    FDocObj = true;
+    FDocView = view;
+    view->UIActivate(TRUE);
+    UpdateObjectRect();
+    view->Show(TRUE);
+    return S_OK;
+}
+
+void TCustomOleContainer::SetUIActive(bool Active) {
+    TCustomForm* form = GetParentForm(this);
+    if (Active) {
+        FUIActive = true;
+        if (form) {
+            TWinControl* other = form->GetActiveOleControl();
+            if (other && other != this) other->Perform(CM_UIDEACTIVATE, 0, 0);
+            form->SetActiveOleControl(this);
+        }
+        if (CanFocus() && !Focused()) SetFocus();
+        if (OnActivate) OnActivate(this);
+    } else {
+        FUIActive = false;
+        if (form && form->GetActiveOleControl() == this) form->SetActiveOleControl(nullptr);
+        // The keys come back to the control when the object's view had them.
+        HWND object = nullptr;
+        if (FOleInPlaceObject && SUCCEEDED(FOleInPlaceObject->GetWindow(object)) && object && GetFocus() == object &&
+            HandleAllocated())
+            ::tarvex::SetFocus(GetHandle());
+        if (OnDeactivate && !GetComponentState().Contains(csDestroying)) OnDeactivate(this);
+    }
+}
+
+void TCustomOleContainer::Dispatch(TMessage& Message) {
+    if (Message.Msg == CM_UIDEACTIVATE) {
+        TCustomForm* form = GetParentForm(this);
+        if (form && form->GetActiveOleControl() == this && FOleInPlaceObject) FOleInPlaceObject->UIDeactivate();
+        return;
+    }
+    TCustomControl::Dispatch(Message);
 }
 
 // --- Aspect and view ---------------------------------------------------------------------------
@@ -237,6 +375,7 @@ TRect TCustomOleContainer::InnerRect(TRect R) {
 }
 
 void TCustomOleContainer::Paint() {
+    if (FDocObj && FUIActive) return;   // the document's view covers the control
     TCanvas* canvas = GetCanvas();
     HDC dc = canvas->GetHandle();
     TRect r = Rect(0, 0, FWidth, FHeight);
@@ -273,20 +412,34 @@ void TCustomOleContainer::Paint() {
         RestoreDC(dc, saved);
         canvas->Refresh();
         if (FObjectOpen) {
-            static const WORD kHatch[8] = {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88};
-            HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kHatch);
-            HBRUSH brush = CreatePatternBrush(pattern);
-            const COLORREF oldText = SetTextColor(dc, 0xFFFFFF), oldBack = SetBkColor(dc, 0x000000);
-            HGDIOBJ oldBrush = SelectObject(dc, brush);
-            PatBlt(dc, r.Left, r.Top, r.Width(), r.Height(), 0x00A000C9);
-            SelectObject(dc, oldBrush);
-            SetTextColor(dc, oldText);
-            SetBkColor(dc, oldBack);
-            DeleteObject(brush);
-            DeleteObject(pattern);
+            Hatch(dc, r);
+        } else if (FOleInPlaceObject) {
+            // The band around the object's view: the object is being worked on here.
+            const TRect all = Rect(0, 0, FWidth, FHeight);
+            const int h = OleInPlaceHatchWidth;
+            canvas->GetBrush()->SetColor(clWhite);
+            canvas->FillRect(all);
+            Hatch(dc, Rect(0, 0, FWidth, h));
+            Hatch(dc, Rect(0, FHeight - h, FWidth, FHeight));
+            Hatch(dc, Rect(0, h, h, FHeight - h));
+            Hatch(dc, Rect(FWidth - h, h, FWidth, FHeight - h));
         }
     }
     if (FFocused) canvas->DrawFocusRect(r);
+}
+
+void TCustomOleContainer::Hatch(HDC DC, const TRect& R) {
+    static const WORD kHatch[8] = {0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88};
+    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kHatch);
+    HBRUSH brush = CreatePatternBrush(pattern);
+    const COLORREF oldText = SetTextColor(DC, 0xFFFFFF), oldBack = SetBkColor(DC, 0x000000);
+    HGDIOBJ oldBrush = SelectObject(DC, brush);
+    PatBlt(DC, R.Left, R.Top, R.Width(), R.Height(), 0x00A000C9);
+    SelectObject(DC, oldBrush);
+    SetTextColor(DC, oldText);
+    SetBkColor(DC, oldBack);
+    DeleteObject(brush);
+    DeleteObject(pattern);
 }
 
 // --- Verbs ------------------------------------------------------------------------------------
@@ -330,8 +483,8 @@ void TCustomOleContainer::DoVerb(int Verb) {
         if (Verb >= static_cast<int>(FVerbInfo.size())) throw EOleError(SInvalidVerb());
         Verb = FVerbInfo[static_cast<size_t>(Verb)].Verb;
     }
-    const RECT bounds = GetBoundsRect();
-    HWND parent = FParent ? FParent->GetHandle() : FParentWindow;
+    const RECT bounds = FDocObj ? GetClientRect() : GetBoundsRect();
+    HWND parent = FDocObj ? GetHandle() : FParent ? FParent->GetHandle() : FParentWindow;
     OleCheck(FOleObject->DoVerb(Verb, nullptr, this, 0, parent, &bounds));
 }
 
@@ -371,6 +524,8 @@ void TCustomOleContainer::UpdateObject() {
 TObjectState TCustomOleContainer::GetState() {
     if (!FOleObject) return osEmpty;
     if (FObjectOpen) return osOpen;
+    if (FUIActive) return osUIActive;
+    if (FOleInPlaceObject) return osInPlaceActive;
     return OleIsRunning(FOleObject.get()) ? osRunning : osLoaded;
 }
 
@@ -664,7 +819,12 @@ void TCustomOleContainer::MouseDown(TMouseButton Button, TShiftState Shift, int 
 
 void TCustomOleContainer::WMSetFocus(TWMSetFocus& Message) {
     TCustomControl::WMSetFocus(Message);
-    SetFocused(true);
+    HWND object = nullptr;
+    // While the object is UI active, the keys are its own.
+    if (FUIActive && FOleInPlaceObject && SUCCEEDED(FOleInPlaceObject->GetWindow(object)) && object)
+        ::tarvex::SetFocus(object);
+    else
+        SetFocused(true);
 }
 
 void TCustomOleContainer::WMKillFocus(TWMKillFocus& Message) {
@@ -680,7 +840,14 @@ void TCustomOleContainer::SetFocused(bool Value) {
 
 void TCustomOleContainer::WMSize(TWMSize& Message) {
     TCustomControl::WMSize(Message);
-    Invalidate();
+    if (!(FDocObj && FUIActive)) Invalidate();
+}
+
+void TCustomOleContainer::WMWindowPosChanged(TWMWindowPosMsg& Message) {
+    const TRect before = GetBoundsRect();
+    TCustomControl::WMWindowPosChanged(Message);
+    // An object active here moves and sizes with its site.
+    if ((FOleInPlaceObject || FDocView) && GetBoundsRect() != before) UpdateObjectRect();
 }
 
 }  // namespace tarvex

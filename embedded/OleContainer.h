@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/ole/Ole.h"
+#include "platform/ole/OleInPlace.h"
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -41,7 +42,14 @@ using TObjectMoveEvent = std::function<void(TCustomOleContainer* OleContainer, c
 // The stream signature "BDOC" read as a little-endian Int32.
 constexpr int32_t OleStreamSignature = 0x434F4442;
 
-class TCustomOleContainer : public TCustomControl, public IOleClientSite, public IAdviseSink {
+// The band the container hatches around an object active in place.
+constexpr int OleInPlaceHatchWidth = 4;
+
+class TCustomOleContainer : public TCustomControl,
+                            public IOleClientSite,
+                            public IAdviseSink,
+                            public IOleInPlaceSite,
+                            public IOleDocumentSite {
 public:
     explicit TCustomOleContainer(TComponent* AOwner);
     ~TCustomOleContainer() override;
@@ -113,14 +121,32 @@ public:
 
     // The in-place frame, made when the first object is initialised.
     TNewOleForm* GetFrameForm() const { return FFrameForm.get(); }
-    // IOleInPlaceSite: S_OK when the object may activate in place.
-    HRESULT CanInPlaceActivate();
-    HRESULT OnUIDeactivate(BOOL Undoable);
+    // IOleInPlaceSite
+    HRESULT GetWindow(HWND& Wnd) override;
+    HRESULT CanInPlaceActivate() override;
+    HRESULT OnInPlaceActivate() override;
+    HRESULT OnUIActivate() override;
+    HRESULT GetWindowContext(IOleInPlaceFrame*& Frame, IOleInPlaceUIWindow*& Doc, RECT& Pos, RECT& Clip,
+                             OLEINPLACEFRAMEINFO& FrameInfo) override;
+    HRESULT OnUIDeactivate(BOOL Undoable) override;
+    HRESULT OnInPlaceDeactivate() override;
+    HRESULT DeactivateAndUndo() override;
+    HRESULT OnPosRectChange(const RECT& Pos) override;
+    // IOleDocumentSite
+    HRESULT ActivateMe(const std::shared_ptr<IOleDocumentView>& View) override;
+    // The object's rectangles after a move or an activation.
+    void UpdateObjectRect();
+    // Ends the object's activation in place (or as a document), what it changed committed.
+    void DeactivateInPlace();
+    // Running as an active document.
+    bool GetDocObj() const { return FDocObj; }
 
     // IOleClientSite
     HRESULT SaveObject() override;
     HRESULT ShowObject() override { return S_OK; }
     HRESULT OnShowWindow(BOOL Show) override;
+    IOleInPlaceSite* QueryInPlaceSite() override { return this; }
+    IOleDocumentSite* QueryDocumentSite() override;
     // IAdviseSink
     void OnDataChange() override { Changed(); }
     void OnViewChange(DWORD Aspect, LONG Index) override;
@@ -139,6 +165,9 @@ protected:
     void WMSetFocus(TWMSetFocus& Message) override;
     void WMKillFocus(TWMKillFocus& Message) override;
     void WMSize(TWMSize& Message) override;
+    void WMWindowPosChanged(TWMWindowPosMsg& Message) override;
+    void Dispatch(TMessage& Message) override;
+    void SetUIActive(bool Active);
 
     void SetDrawAspect(bool Iconic, HGLOBAL IconMetaPict);
     void UpdateView();
@@ -151,7 +180,8 @@ private:
     void InitObject();
     void DestroyVerbs();
     TRect InnerRect(TRect R);
-    bool FObjectOpen = false, FModified = false, FModSinceSave = false, FFocused = false;
+    void Hatch(HDC DC, const TRect& R);
+    bool FObjectOpen = false, FUIActive = false, FDocObj = false, FModified = false, FModSinceSave = false, FFocused = false;
 
     std::shared_ptr<ILockBytes> FLockBytes;
     std::shared_ptr<IStorage> FStorage;
@@ -169,6 +199,8 @@ private:
     bool FCopyOnSave = true, FOldStreamFormat = false;
     TSizeMode FSizeMode = smClip;
     std::unique_ptr<TNewOleForm> FFrameForm;
+    IOleInPlaceObject* FOleInPlaceObject = nullptr;
+    std::shared_ptr<IOleDocumentView> FDocView;
 };
 
 }  // namespace tarvex

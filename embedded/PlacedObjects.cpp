@@ -9,8 +9,8 @@ namespace tarvex {
 
 // --- OLE containers on the grid ---------------------------------------------------------------
 TRyxOleContainer::TRyxOleContainer(TComponent* AOwner) : TCustomOleContainer(AOwner) {
-    // An object on a grid opens for editing in its own window, never in place.
-    SetAllowInPlace(false);
+    // An object of ours on a grid is worked on in place, over its cells; no document takes
+    // the grid over.
     SetAllowActiveDoc(false);
 }
 

@@ -10,7 +10,10 @@
 #include "platform/rtl/RtlConsts.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/EditWindow.h"
+#include "platform/user/User.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Messages.h"
 
 namespace tarvex {
 
@@ -26,7 +29,38 @@ HRESULT TRichEditOleCallback::GetNewStorage(std::shared_ptr<IStorage>& Storage) 
     Storage.reset();
     return SUCCEEDED(CreateObjectStorage(Storage)) ? S_OK : E_OUTOFMEMORY;
 }
-HRESULT TRichEditOleCallback::ShowContainerUI(BOOL) { return E_NOTIMPL; }
+void TRichEditOleCallback::AssignFrame() {
+    TCustomForm* form = GetParentForm(FRichEdit);
+    if (!FFrameForm && form && FRichEdit->GetAllowInPlace())
+        FFrameForm = std::make_unique<TOleFrameWindow>(GetVCLFrameForm(form));
+}
+
+HRESULT TRichEditOleCallback::GetInPlaceContext(IOleInPlaceFrame*& Frame, IOleInPlaceUIWindow*& Doc,
+                                                OLEINPLACEFRAMEINFO& Info) {
+    AssignFrame();
+    Frame = nullptr;
+    Doc = nullptr;
+    if (!FFrameForm || !FRichEdit->GetAllowInPlace()) return E_NOTIMPL;
+    Frame = FFrameForm.get();
+    Info = OLEINPLACEFRAMEINFO{};
+    FFrameForm->GetWindow(Info.hwndFrame);
+    return S_OK;
+}
+
+HRESULT TRichEditOleCallback::ShowContainerUI(BOOL Show) {
+    if (!Show) {
+        AssignFrame();
+        if (!FFrameForm) return E_NOTIMPL;
+        FRichEdit->SetUIActive(true);
+        return S_OK;
+    }
+    if (!FFrameForm) return E_NOTIMPL;
+    FFrameForm->SetMenu();
+    FFrameForm->ClearBorderSpace();
+    FRichEdit->SetUIActive(false);
+    FFrameForm.reset();
+    return S_OK;
+}
 HRESULT TRichEditOleCallback::QueryInsertObject(const TGUID&, IStorage*, LONG) { return S_OK; }
 HRESULT TRichEditOleCallback::DeleteObject(IOleObject* Object) {
     if (Object) Object->Close(OLECLOSE_NOSAVE);
@@ -218,5 +252,23 @@ void TRyxCustomRichEdit::PopupVerbClick(TObject* Sender) {
 }
 
 void TRyxCustomRichEdit::ObjectPropsClick(TObject*) { ObjectPropertiesDialog(); }
+
+void TRyxCustomRichEdit::SetUIActive(bool Active) {
+    TCustomForm* form = GetParentForm(this);
+    if (!form) return;
+    if (Active) {
+        TWinControl* other = form->GetActiveOleControl();
+        if (other && other != this) other->Perform(CM_UIDEACTIVATE, 0, 0);
+        form->SetActiveOleControl(this);
+        return;
+    }
+    if (form->GetActiveOleControl() == this) form->SetActiveOleControl(nullptr);
+    // The keys come back to the text when the object's view had them.
+    HWND focus = GetFocus();
+    if (FAllowInPlace && HandleAllocated() && focus && IsChild(GetHandle(), focus)) {
+        ::tarvex::SetFocus(GetHandle());
+        SelectionChange();
+    }
+}
 
 }  // namespace tarvex

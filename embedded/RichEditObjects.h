@@ -1,8 +1,11 @@
 // What a rich edit control answers its window about the objects in its text: new storages,
-// insertions accepted, objects closed when they leave. Objects of ours open in their own
-// window, so the container's UI is never handed over in place.
+// insertions accepted, objects closed when they leave, and the frame of the control's form
+// for an object activated in place.
 #pragma once
 
+#include <memory>
+
+#include "platform/ole/OleFrameWindow.h"
 #include "platform/richedit/RichEditOle.h"
 
 namespace tarvex {
@@ -21,9 +24,13 @@ public:
     HRESULT GetClipboardData(const CHARRANGE& Range, DWORD Reco, std::shared_ptr<IDataObject>& Data) override;
     HRESULT GetDragDropEffect(BOOL Drag, DWORD KeyState, DWORD& Effect) override;
     HRESULT GetContextMenu(WORD SelType, IOleObject* Object, const CHARRANGE& Range, HMENU& Menu) override;
+    HRESULT GetInPlaceContext(IOleInPlaceFrame*& Frame, IOleInPlaceUIWindow*& Doc, OLEINPLACEFRAMEINFO& Info) override;
 
 private:
+    // The frame of the control's form while an object is active in place.
+    void AssignFrame();
     TRyxCustomRichEdit* FRichEdit;
+    std::unique_ptr<TOleFrameWindow> FFrameForm;
 };
 
 // A compound file on new memory, freed with the storage.

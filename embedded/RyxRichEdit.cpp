@@ -588,6 +588,9 @@ void TRyxCustomRichEdit::Dispatch(TMessage& Message) {
             return;
         }
         case CM_UIDEACTIVATE:
+            // Another object took the UI: the one in the text stops being active.
+            if (FRichEditOle) FRichEditOle->InPlaceDeactivate();
+            return;
         case CM_DOCWINDOWACTIVATE:
             return;
         default: break;

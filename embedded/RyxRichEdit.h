@@ -358,6 +358,9 @@ public:
     // The context menu: the assigned one, with the selected object's verbs when AutoVerbMenu.
     TComponent* GetPopupMenuForContext();
     void PopupVerbClick(TObject* Sender);
+    // An object in the text takes the UI (or gives it back): the form's active OLE control
+    // follows, and the keys come back to the text afterwards.
+    void SetUIActive(bool Active);
     void ObjectPropsClick(TObject* Sender);
     // The window's object interface; null without a window or when objects are not allowed.
     IRichEditOle* GetRichEditOle() const { return FRichEditOle; }

@@ -198,6 +198,8 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         if (editor && !editor->GetEnabled() && editor->GetBoundsRect().Contains(p)) return;
     }
     if (!FDesigning) {
+        // The keys come back to the grid from an object that was active over it.
+        if (DeactivateObjectsInPlace() && CanFocus()) SetFocus();
         const bool inside = HandleAllocated() && (GetFocus() == FHandle || IsChild(FHandle, GetFocus()));
         if ((CanFocus() || !GetParentForm(this)) && !inside) SetFocus();
         if (GetParentForm(this) && !IsActiveControl()) {

@@ -1371,6 +1371,8 @@ public:
     void PlaceObject(TWinControl* Object, TObjectAnchor& Anchor);
     void AdoptObject(TWinControl* Object, TObjectAnchor& Anchor, bool SetParentToGrid);
     void LeaveCellForObject();
+    // A click on the grid ends the activation in place of its objects; true when one was active.
+    bool DeactivateObjectsInPlace();
     // The payload of OLE object frame Index of the grid file (empty: nothing to write), and
     // the reading of one.
     std::string OleFramePayload(Integer Index);

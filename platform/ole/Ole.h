@@ -62,6 +62,10 @@ void ReleaseStgMedium(STGMEDIUM& Medium);
 
 // --- Interfaces ---------------------------------------------------------------------------
 class IOleObject;
+class IOleInPlaceSite;
+class IOleInPlaceObject;
+class IOleDocumentSite;
+class IOleDocument;
 
 class IOleClientSite {
 public:
@@ -70,6 +74,9 @@ public:
     virtual HRESULT ShowObject() = 0;
     virtual HRESULT OnShowWindow(BOOL Show) = 0;
     virtual HRESULT RequestNewObjectLayout() { return E_NOTIMPL; }
+    // The optional sides of a site (OleInPlace.h); null: not offered.
+    virtual IOleInPlaceSite* QueryInPlaceSite() { return nullptr; }
+    virtual IOleDocumentSite* QueryDocumentSite() { return nullptr; }
 };
 
 class IAdviseSink {
@@ -166,6 +173,9 @@ public:
 
     virtual IOleLink* QueryLink() { return nullptr; }
     virtual IDataObject* QueryDataObject() { return nullptr; }
+    // While active in place (OleInPlace.h).
+    virtual IOleInPlaceObject* QueryInPlaceObject() { return nullptr; }
+    virtual IOleDocument* QueryDocument() { return nullptr; }
 };
 
 // --- The class registry -------------------------------------------------------------------

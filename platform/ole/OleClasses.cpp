@@ -142,6 +142,7 @@ protected:
         const TSize s = FPicture.PixelSize();
         return s.cx > 0 && s.cy > 0 ? PixelsToExtent(s) : TOleObjectBase::NaturalExtent();
     }
+    bool ActivatesInPlace() override { return true; }
 
 private:
     TPictureBytes FPicture;

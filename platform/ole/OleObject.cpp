@@ -13,6 +13,8 @@ TOleObjectBase::TOleObjectBase(const TGUID& ClassID) : FClassID(ClassID) {}
 
 TOleObjectBase::~TOleObjectBase() {
     if (FIcon) DestroyMetaPict(FIcon);
+    FToolBar.reset();
+    FView.reset();
 }
 
 HRESULT TOleObjectBase::SetClientSite(IOleClientSite* Site) {
@@ -27,14 +29,22 @@ HRESULT TOleObjectBase::SetHostNames(const WideString& ContainerApp, const WideS
 }
 
 HRESULT TOleObjectBase::Close(DWORD SaveOption) {
+    if (FInPlaceSite) InPlaceDeactivate();
     if (FOpen) ShowWindow(false);
     if (SaveOption == OLECLOSE_SAVEIFDIRTY && FDirty && FSite) FSite->SaveObject();
     FRunning = false;
     return S_OK;
 }
 
-HRESULT TOleObjectBase::DoVerb(LONG Verb, const MSG*, IOleClientSite*, LONG, HWND, const RECT*) {
+HRESULT TOleObjectBase::DoVerb(LONG Verb, const MSG*, IOleClientSite* Site, LONG, HWND, const RECT*) {
     FRunning = true;
+    const bool inPlace = Verb == OLEIVERB_PRIMARY || Verb == OLEIVERB_SHOW || Verb == OLEIVERB_INPLACEACTIVATE ||
+                         Verb == OLEIVERB_UIACTIVATE;
+    if (inPlace && ActivatesInPlace()) {
+        const HRESULT r = ActivateInPlace(Site ? Site : FSite);
+        if (r != S_FALSE) return r;
+    }
+    if (Verb == OLEIVERB_OPEN && FInPlaceSite) InPlaceDeactivate();
     if (Verb == OLEIVERB_PRIMARY || Verb == OLEIVERB_SHOW || Verb == OLEIVERB_OPEN) return Open();
     if (Verb == OLEIVERB_HIDE) {
         ShowWindow(false);
@@ -232,6 +242,7 @@ HRESULT TOleObjectBase::Run() {
 
 void TOleObjectBase::ContentChanged() {
     FDirty = true;
+    if (FView && FInPlaceSite) FView->Invalidate();
     if (FViewSink) FViewSink->OnViewChange(FViewAspect ? FViewAspect : DVASPECT_CONTENT, -1);
 }
 

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "platform/ole/Ole.h"
+#include "platform/ole/OleInPlaceView.h"
 
 namespace tarvex {
 
-class TOleObjectBase : public IOleObject {
+class TOleObjectBase : public IOleObject, public IOleInPlaceObject, public IOleInPlaceActiveObject {
 public:
     explicit TOleObjectBase(const TGUID& ClassID);
     ~TOleObjectBase() override;
@@ -16,7 +17,9 @@ public:
     IOleClientSite* GetClientSite() override { return FSite; }
     HRESULT SetHostNames(const WideString& ContainerApp, const WideString& ContainerObj) override;
     HRESULT Close(DWORD SaveOption) override;
-    // The primary verb, Show and Open run Open(); other verbs of the class run DoOtherVerb.
+    // The primary verb and Show activate a class that works in place inside the site's
+    // window when the site allows it, else run Open(), as Open always does; other verbs of
+    // the class run DoOtherVerb.
     HRESULT DoVerb(LONG Verb, const MSG* Msg, IOleClientSite* Site, LONG Index, HWND Parent,
                    const RECT* PosRect) override;
     HRESULT EnumVerbs(std::vector<OLEVERB>& Verbs) override;
@@ -49,6 +52,19 @@ public:
     // Open in its own window; Close hides it again.
     bool IsOpen() const { return FOpen; }
 
+    // Active in place: the view over the site (IOleInPlaceObject, IOleInPlaceActiveObject).
+    IOleInPlaceObject* QueryInPlaceObject() override { return FInPlaceSite ? this : nullptr; }
+    HRESULT GetWindow(HWND& Wnd) override;
+    HRESULT InPlaceDeactivate() override;
+    HRESULT UIDeactivate() override;
+    HRESULT SetObjectRects(const RECT& Pos, const RECT& Clip) override;
+    HRESULT ResizeBorder(const TRect& Border, IOleInPlaceUIWindow* UIWindow, BOOL FrameWindow) override;
+    bool IsInPlaceActive() const { return FInPlaceSite != nullptr; }
+    bool IsUIActive() const { return FUIActive; }
+    TOleInPlaceView* GetInPlaceView() const { return FView.get(); }
+    // The tool bar while UI active (in the frame's border space or along the view's top).
+    TOleToolBar* GetToolBar() const { return FToolBar.get(); }
+
 protected:
     // What a class adds to the standard streams.
     virtual HRESULT LoadContent(const IStorage& Storage) = 0;
@@ -58,6 +74,10 @@ protected:
     // container hatches its site) until closed.
     virtual HRESULT Open();
     virtual HRESULT DoOtherVerb(LONG Verb) { return OLEOBJ_E_INVALIDVERB; }
+    // A class that works in place answers true; its view draws DrawContent, and the tools
+    // it answers make its tool bar (none: no tool bar, no border space asked).
+    virtual bool ActivatesInPlace() { return false; }
+    virtual std::vector<TOleTool> InPlaceTools() { return {}; }
     // The content's natural extent in HIMETRIC, used until the container sets one.
     virtual SIZEL NaturalExtent() { return {2540, 2540}; }
     // The icon's label: the short user type unless the class knows better (a file name).
@@ -73,6 +93,18 @@ protected:
 
 private:
     HGLOBAL IconPict();
+    // S_FALSE when the site does not take the object in place.
+    HRESULT ActivateInPlace(IOleClientSite* Site);
+    void ShowToolBar();
+    void HideToolBar();
+    void LeaveInPlace();
+    IOleInPlaceSite* FInPlaceSite = nullptr;
+    IOleInPlaceFrame* FFrame = nullptr;
+    // The windows of the last activation stay until the next one (or the object) goes: they
+    // may be deactivated from inside their own message handling.
+    std::unique_ptr<TOleInPlaceView> FView;
+    std::unique_ptr<TOleToolBar> FToolBar;
+    bool FUIActive = false, FToolSpace = false;
     IOleClientSite* FSite = nullptr;
     IAdviseSink* FViewSink = nullptr;
     DWORD FViewAspect = 0;

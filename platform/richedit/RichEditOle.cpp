@@ -178,7 +178,115 @@ HRESULT TRichEditor::SetDvaspect(LONG Index, DWORD Aspect) {
     return S_OK;
 }
 
-HRESULT TRichEditor::InPlaceDeactivate() { return S_OK; }
+HRESULT TRichEditor::InPlaceDeactivate() {
+    std::shared_ptr<TRichLiveObject> active = FActiveObject;
+    IOleInPlaceObject* o = active && active->Object ? active->Object->QueryInPlaceObject() : nullptr;
+    return o ? o->InPlaceDeactivate() : S_OK;
+}
+
+// --- Activation in place ---------------------------------------------------------------------------
+int TRichEditor::PlaceOf(const TRichLiveObject* Live) const {
+    for (const auto& [pos, o] : FDoc.Objects())
+        if (o->Live.get() == Live) return pos;
+    return -1;
+}
+
+TRect TRichEditor::ObjectRect(int Pos) {
+    TRichObjectRef o = FDoc.ObjectAt(Pos);
+    if (!o) return TRect{};
+    TTextLayout& l = Layout();
+    const TRect f = FormatRect();
+    const int p = FDoc.ParagraphOf(Pos);
+    const int line = LineOf(Pos) - l.FirstLineOf(p);
+    const TPoint at = l.CharPos(p, Pos - FDoc.ParagraphStart(p));
+    // Drawn standing on the line's baseline at the screen's resolution.
+    const int w = std::max(1, int((int64_t(o->WidthTwips) * OleScreenPixelsPerInchX() + kTwipsPerInch / 2) / kTwipsPerInch));
+    const int h = std::max(1, int((int64_t(o->HeightTwips) * OleScreenPixelsPerInchY() + kTwipsPerInch / 2) / kTwipsPerInch));
+    const int x = f.Left - FScrollX + at.X;
+    const int y = f.Top - FScrollY + l.ParagraphTop(p) + l.GetLine(p, line).Baseline - h;
+    return TRect{x, y, x + w, y + h};
+}
+
+HRESULT TRichEditor::ObjectVerb(int Pos, LONG Verb) {
+    std::shared_ptr<TRichLiveObject> live;
+    if (HRESULT r = Live(Pos, live); FAILED(r)) return r;
+    SetSelection(Pos, Pos + 1, true);
+    const TRect r = ObjectRect(Pos);
+    return live->Object->DoVerb(Verb, nullptr, &FSite, 0, FWnd, &r);
+}
+
+HRESULT TRichEditor::TSite::SaveObject() {
+    // The object's data and picture are written into its group anew, so the text holds what
+    // was changed; no undo step is made of it.
+    TRichEditor& e = *FEditor;
+    std::shared_ptr<TRichLiveObject> live = e.FActiveObject;
+    int pos = live ? e.PlaceOf(live.get()) : -1;
+    if (pos < 0) {
+        const int a = std::min(e.FAnchor, e.FActive);
+        if (std::max(e.FAnchor, e.FActive) != a + 1 || FAILED(e.Live(a, live))) return S_OK;
+        pos = a;
+    }
+    TRichObjectRef old = e.FDoc.ObjectAt(pos);
+    TRichObjectRef o;
+    if (HRESULT r = e.ObjectOf(live, {0, 0}, old->ObjClass, o); FAILED(r)) return r;
+    const int a = e.FAnchor, b = e.FActive;
+    e.PutObject(pos, pos + 1, o, false);
+    e.SetSelection(a, b, false);
+    live->Object->SaveCompleted(nullptr);
+    return S_OK;
+}
+
+HRESULT TRichEditor::TSite::GetWindow(HWND& Wnd) {
+    Wnd = FEditor->FWnd;
+    return S_OK;
+}
+
+HRESULT TRichEditor::TSite::CanInPlaceActivate() {
+    const int a = std::min(FEditor->FAnchor, FEditor->FActive);
+    std::shared_ptr<TRichLiveObject> live;
+    if (FEditor->HasStyle(ES_READONLY) || FAILED(FEditor->Live(a, live))) return S_FALSE;
+    return live->Aspect == DVASPECT_ICON ? S_FALSE : S_OK;
+}
+
+HRESULT TRichEditor::TSite::OnInPlaceActivate() {
+    const int a = std::min(FEditor->FAnchor, FEditor->FActive);
+    std::shared_ptr<TRichLiveObject> live;
+    if (FAILED(FEditor->Live(a, live))) return E_UNEXPECTED;
+    live->Flags |= REO_INPLACEACTIVE;
+    FEditor->FActiveObject = live;
+    return S_OK;
+}
+
+HRESULT TRichEditor::TSite::OnUIActivate() {
+    return FEditor->FCallback ? FEditor->FCallback->ShowContainerUI(FALSE) : S_OK;
+}
+
+HRESULT TRichEditor::TSite::GetWindowContext(IOleInPlaceFrame*& Frame, IOleInPlaceUIWindow*& Doc, RECT& Pos,
+                                            RECT& Clip, OLEINPLACEFRAMEINFO& FrameInfo) {
+    if (!FEditor->FCallback) return E_NOTIMPL;
+    if (HRESULT r = FEditor->FCallback->GetInPlaceContext(Frame, Doc, FrameInfo); FAILED(r)) return r;
+    const int pos = FEditor->FActiveObject ? FEditor->PlaceOf(FEditor->FActiveObject.get())
+                                           : std::min(FEditor->FAnchor, FEditor->FActive);
+    Pos = FEditor->ObjectRect(pos);
+    GetClientRect(FEditor->FWnd, Clip);
+    return S_OK;
+}
+
+HRESULT TRichEditor::TSite::OnUIDeactivate(BOOL) {
+    return FEditor->FCallback ? FEditor->FCallback->ShowContainerUI(TRUE) : S_OK;
+}
+
+HRESULT TRichEditor::TSite::OnInPlaceDeactivate() {
+    if (FEditor->FActiveObject) FEditor->FActiveObject->Flags &= ~REO_INPLACEACTIVE;
+    FEditor->FActiveObject.reset();
+    return S_OK;
+}
+
+HRESULT TRichEditor::TSite::DeactivateAndUndo() {
+    IOleInPlaceObject* o = FEditor->FActiveObject ? FEditor->FActiveObject->Object->QueryInPlaceObject() : nullptr;
+    if (o) o->UIDeactivate();
+    return S_OK;
+}
 
 HRESULT TRichEditor::ImportDataObject(IDataObject* Data, UINT Format, HGLOBAL) {
     if (!Data) return E_INVALIDARG;

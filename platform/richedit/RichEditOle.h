@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/ole/Ole.h"
+#include "platform/ole/OleInPlace.h"
 #include "platform/ole/OleStorage.h"
 #include "platform/richedit/RichEdit.h"
 
@@ -64,6 +65,13 @@ public:
     virtual HRESULT GetClipboardData(const CHARRANGE& Range, DWORD Reco, std::shared_ptr<IDataObject>& Data) = 0;
     virtual HRESULT GetDragDropEffect(BOOL Drag, DWORD KeyState, DWORD& Effect) = 0;
     virtual HRESULT GetContextMenu(WORD SelType, IOleObject* Object, const CHARRANGE& Range, HMENU& Menu) = 0;
+    // The frame an object active in place inside the text works with; E_NOTIMPL keeps the
+    // objects to their own windows.
+    virtual HRESULT GetInPlaceContext(IOleInPlaceFrame*& Frame, IOleInPlaceUIWindow*& Doc, OLEINPLACEFRAMEINFO& Info) {
+        Frame = nullptr;
+        Doc = nullptr;
+        return E_NOTIMPL;
+    }
 };
 
 // The live side of an object in rich text.

@@ -746,6 +746,16 @@ void TRichEditor::MouseDown(UINT Msg, WPARAM wParam, LPARAM lParam) {
         return;
     }
     int pos = PosAt(pt);
+    if (Msg == WM_LBUTTONDBLCLK && FCallback) {
+        // A double click on an object runs its primary verb.
+        bool inside = false;
+        const int c = CharAt(pt, inside);
+        TRichObjectRef o = inside ? FDoc.ObjectAt(c) : nullptr;
+        if (o && o->IsObject) {
+            ObjectVerb(c, OLEIVERB_PRIMARY);
+            return;
+        }
+    }
     if (Msg == WM_LBUTTONDBLCLK) {
         // The word under the pointer, or the one the caret touches.
         bool inside = false;

@@ -197,13 +197,37 @@ private:
                      TRichObjectRef& Out);
     // Puts Object in place of From..To and selects it.
     void PutObject(int From, int To, const TRichObjectRef& Object, bool CanUndo);
-    class TSite : public IOleClientSite {
+    // The site of the objects in the text. An object is activated in place while it is the
+    // selection; from then on the site speaks for that object until it leaves.
+    class TSite : public IOleClientSite, public IOleInPlaceSite {
     public:
-        HRESULT SaveObject() override { return S_OK; }
+        explicit TSite(TRichEditor* Editor) : FEditor(Editor) {}
+        HRESULT SaveObject() override;
         HRESULT ShowObject() override { return S_OK; }
         HRESULT OnShowWindow(BOOL) override { return S_OK; }
+        IOleInPlaceSite* QueryInPlaceSite() override { return this; }
+        HRESULT GetWindow(HWND& Wnd) override;
+        HRESULT CanInPlaceActivate() override;
+        HRESULT OnInPlaceActivate() override;
+        HRESULT OnUIActivate() override;
+        HRESULT GetWindowContext(IOleInPlaceFrame*& Frame, IOleInPlaceUIWindow*& Doc, RECT& Pos, RECT& Clip,
+                                 OLEINPLACEFRAMEINFO& FrameInfo) override;
+        HRESULT OnUIDeactivate(BOOL Undoable) override;
+        HRESULT OnInPlaceDeactivate() override;
+        HRESULT DeactivateAndUndo() override;
+        HRESULT OnPosRectChange(const RECT&) override { return S_OK; }
+
+    private:
+        TRichEditor* FEditor;
     };
-    TSite FSite;
+    // The object at Pos performs Verb over its place in the text.
+    HRESULT ObjectVerb(int Pos, LONG Verb);
+    // Where the object at Pos shows, in client pixels.
+    TRect ObjectRect(int Pos);
+    // The place of a live object in the text, -1 when it is not there.
+    int PlaceOf(const TRichLiveObject* Live) const;
+    TSite FSite{this};
+    std::shared_ptr<TRichLiveObject> FActiveObject;   // active in place
     IRichEditOleCallback* FCallback = nullptr;
     AnsiString FHostApp, FHostDoc;
 };

@@ -56,6 +56,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 
 TCustomForm::~TCustomForm() {
     Destroying();
+    FOleForm.reset();
     if (OnDestroy) {
         try {
             OnDestroy(this);
@@ -150,6 +151,11 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     return true;
 }
 
+TOleForm* TCustomForm::GetOleForm() {
+    if (!FOleForm) FOleForm = std::make_unique<TOleForm>(this);
+    return FOleForm.get();
+}
+
 void TCustomForm::DefocusControl(TControl* Control) {
     // Parents only: the control may be half destroyed, but its place in the tree is kept.
     auto inside = [Control](TControl* C) {
@@ -159,6 +165,7 @@ void TCustomForm::DefocusControl(TControl* Control) {
     };
     if (inside(FActiveControl)) FActiveControl = nullptr;
     if (inside(FFocusedControl)) FFocusedControl = nullptr;
+    if (inside(FActiveOleControl)) FActiveOleControl = nullptr;
 }
 
 void TCustomForm::SetFocusedControlFromWindow(TWinControl* Control) {

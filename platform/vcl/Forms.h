@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/OleForm.h"
 
 namespace tarvex {
 
@@ -44,6 +45,11 @@ public:
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
     TWinControl* GetActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Control);
+    // The control whose object is UI active on the form, if any.
+    TWinControl* GetActiveOleControl() const { return FActiveOleControl; }
+    void SetActiveOleControl(TWinControl* Control) { FActiveOleControl = Control; }
+    // The form's in-place frame, made on first use.
+    TOleForm* GetOleForm();
     bool GetKeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool Value) { FKeyPreview = Value; }
     bool GetActive() const { return FActive; }
@@ -99,6 +105,8 @@ protected:
     TModalResult FModalResult = mrNone;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
+    TWinControl* FActiveOleControl = nullptr;
+    std::unique_ptr<TOleForm> FOleForm;
     bool FKeyPreview = false;
     bool FActive = false;
     bool FModal = false;

@@ -132,7 +132,7 @@ TEST_F(OleContainerTest, ThePictureDrawsInsideTheBorderAndHatchesWhileOpen) {
     EXPECT_EQ(Pixel(100, 75), 0x0000FF);
     EXPECT_NE(Pixel(0, 0), 0x0000FF);     // the sunken border
     EXPECT_EQ(Pixel(2, 2), 0x0000FF);     // 2 pixels with Ctl3D
-    Ole->DoVerb(-65536);                  // a picture opens in its own window
+    Ole->DoVerb(OLEIVERB_OPEN);           // the open verb: the picture in its own window
     EXPECT_EQ(Ole->GetState(), osOpen);
     int black = 0;
     for (int x = 10; x < 26; ++x)
