@@ -535,16 +535,25 @@ bool ShowPlaced(TDC* D, TFontFace* F, TShaped& S, double X, double Y, const int*
         at[i] = x;
         x += Dx[i];
     }
+    auto placed = [&](const TGlyphRun& R, size_t I) {
+        const TGlyphPlace& p = R.Places[I];
+        return at[std::min(size_t(std::max(p.Unit, 0)), N - 1)] + p.Lead;
+    };
+    // Where the places are the face's own (the same face, whole pixels), the line is drawn as
+    // any other, through its cached glyph mask.
+    bool own = true;
+    for (const TGlyphRun& r : S.Runs)
+        for (size_t i = 0; own && i < r.Glyphs.size(); ++i) own = placed(r, i) == X + r.Glyphs[i].x;
+    if (own) {
+        ShowShaped(D, F, S, X, Y);
+        return true;
+    }
     cairo_t* cr = D->Cr;
     const double base = Y + F->Ascent;
     for (const TGlyphRun& r : S.Runs) {
         if (r.Glyphs.empty()) continue;
         moved.resize(r.Glyphs.size());
-        for (size_t i = 0; i < r.Glyphs.size(); ++i) {
-            const TGlyphPlace& p = r.Places[i];
-            moved[i] = {r.Glyphs[i].index, at[std::min(size_t(std::max(p.Unit, 0)), N - 1)] + p.Lead,
-                        base + r.Glyphs[i].y};
-        }
+        for (size_t i = 0; i < r.Glyphs.size(); ++i) moved[i] = {r.Glyphs[i].index, placed(r, i), base + r.Glyphs[i].y};
         cairo_set_scaled_font(cr, r.Font);
         cairo_show_glyphs(cr, moved.data(), int(moved.size()));
     }
