@@ -24,7 +24,6 @@ namespace gdi {
 
 enum TTextKind { tkScreen, tkScreenMono, tkPrint, tkCount };
 
-// The glyphs of one run of a shaped line, placed from the line's origin on its baseline.
 // Where a glyph belongs in its text: the UTF-16 index its cluster starts at, and the glyph's
 // distance from that cluster's start, so that text can be drawn at given character places.
 struct TGlyphPlace {
@@ -32,6 +31,7 @@ struct TGlyphPlace {
     double Lead = 0;
 };
 
+// The glyphs of one run of a shaped line, placed from the line's origin on its baseline.
 struct TGlyphRun {
     cairo_scaled_font_t* Font = nullptr;   // referenced
     std::vector<cairo_glyph_t> Glyphs;
@@ -340,8 +340,6 @@ int TextWidth(TFontFace* F, std::u16string_view S) {
 
 void SetColor(TDC* D, COLORREF C) { SetSourceColor(D->Cr, MapForTarget(D, C)); }
 
-// The glyphs pango's renderer would draw for a line without decorations, taken once so that
-// drawing the line again is one glyph call per run.
 // The UTF-16 index of the character starting at each byte of the UTF-8 text (kept between
 // calls so that a line costs no allocation once the table is large enough).
 const std::vector<int>& UnitsOfBytes(const char* Utf8, size_t Bytes) {
@@ -387,11 +385,11 @@ void ForEachGlyph(PangoLayout* Layout, Fn&& F) {
     }
 }
 
+// The glyphs pango's renderer would draw for a line without decorations, taken once so that
+// drawing the line again is one glyph call per run.
 void PrepareGlyphs(TFontFace* F, TShaped& S) {
     S.Prepared = true;
-    if (F->Attrs) return;
-    PangoLayoutLine* line = pango_layout_get_line_readonly(S.Layout, 0);
-    if (!line) return;
+    if (F->Attrs || !pango_layout_get_line_readonly(S.Layout, 0)) return;
     auto drop = [&S] {
         for (TGlyphRun& r : S.Runs) cairo_scaled_font_destroy(r.Font);
         S.Runs.clear();
@@ -582,6 +580,15 @@ void Advances(TFontFace* F, std::u16string_view S, std::vector<int>& Out) {
     Out.back() = std::max(0, Scaled(F, sh.Width) - last);
 }
 
+// A text record with each character's advance in F, so that played at another size or in
+// another face the text covers what it covered here.
+void RecPlacedText(TDC* D, TFontFace* F, int X, int Y, UINT Options, const RECT* Rect, std::u16string_view S,
+                   int Width) {
+    static thread_local std::vector<int> advances;
+    Advances(F, S, advances);
+    RecText(D, X, Y, Options, Rect, S, S.empty() ? nullptr : advances.data(), Width, F->Height);
+}
+
 void FillBk(TDC* D, double X, double Y, double W, double H) {
     if (W <= 0 || H <= 0) return;
     cairo_t* cr = D->Cr;
@@ -681,15 +688,8 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
     } else {
         width = TextWidth(f, s);
     }
-    if (!Dx && Count > 0 && Recording(d)) {
-        // The record keeps where each character went, so that played at another size or in
-        // another face the text covers what it covered here.
-        static thread_local std::vector<int> natural;
-        Advances(f, s, natural);
-        RecText(d, X, Y, Options, Rect, s, natural.data(), width, f->Height);
-    } else {
-        RecText(d, X, Y, Options, Rect, s, Dx, width, f->Height);
-    }
+    if (Dx || !Recording(d)) RecText(d, X, Y, Options, Rect, s, Dx, width, f->Height);
+    else RecPlacedText(d, f, X, Y, Options, Rect, s, width);
     if (d->S.TextAlign & TA_UPDATECP) {
         UINT h = d->S.TextAlign & (TA_CENTER);
         if (h == TA_LEFT) d->S.CurPos.X += width;
@@ -1084,17 +1084,11 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
         const UINT align = d->S.TextAlign;
         if (align != 0) RecValue(d, EMR_SETTEXTALIGN, TA_LEFT | TA_TOP);
         const UINT opts = (Format & DT_NOCLIP) ? 0u : UINT(ETO_CLIPPED);
-        static thread_local std::vector<int> natural;
         for (auto& l : lines) {
             int x = Rect->Left;
             if (Format & DT_CENTER) x = Rect->Left + (w - l.Width) / 2;
             else if (Format & DT_RIGHT) x = Rect->Right - l.Width;
-            if (l.Text.empty()) {
-                y += lh;
-                continue;
-            }
-            Advances(f, l.Text, natural);
-            RecText(d, x, y, opts, opts ? Rect : nullptr, l.Text, natural.data(), l.Width, lh);
+            if (!l.Text.empty()) RecPlacedText(d, f, x, y, opts, opts ? Rect : nullptr, l.Text, l.Width);
             y += lh;
         }
         if (align != 0) RecValue(d, EMR_SETTEXTALIGN, align);
