@@ -425,6 +425,50 @@ std::vector<int> InkColumns(const TPlayedCell& P, int X0, int X1) {
     return xs;
 }
 
+TEST(Metafile, TextRecordsKeepEachCharactersAdvance) {
+    RECT frame = FrameOf(200, 40);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    std::u16string face = u"宋体";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    HFONT f = CreateFontIndirectW(&lf);
+    SelectObject(dc, f);
+    // A text output and a text box line, each with characters of different widths.
+    const std::u16string texts[] = {u"1,899.00", u"合计 12.5"};
+    std::vector<int> widths;
+    for (const std::u16string& t : texts) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, t.c_str(), int(t.size()), &size);
+        widths.push_back(size.cx);
+    }
+    TextOutW(dc, 0, 0, texts[0].c_str(), int(texts[0].size()));
+    RECT box{0, 20, 200, 40};
+    DrawTextW(dc, texts[1].c_str(), int(texts[1].size()), &box, DT_RIGHT | DT_SINGLELINE);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    const std::vector<uint8_t> b = BitsOf(mf);
+    size_t found = 0;
+    for (size_t at = 0; at + 8 <= b.size() && U32(b, at + 4) >= 8; at += U32(b, at + 4)) {
+        if (U32(b, at) != 84) continue;  // a text record
+        ASSERT_LT(found, widths.size());
+        const uint32_t n = U32(b, at + 44), offDx = U32(b, at + 72);
+        ASSERT_EQ(n, texts[found].size());
+        ASSERT_NE(offDx, 0u);
+        int sum = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            const int dx = int(U32(b, at + offDx + 4 * i));
+            EXPECT_GE(dx, 0);
+            sum += dx;
+        }
+        EXPECT_EQ(sum, widths[found]);  // the advances add up to the text's width
+        ++found;
+    }
+    EXPECT_EQ(found, widths.size());
+    DeleteEnhMetaFile(mf);
+}
+
 TEST(Metafile, PlayedTextKeepsItsRecordedPlacesAtEveryScale) {
     // Preview zooms from a quarter to double, and a fit-to-width in between.
     for (double scale : {0.25, 0.5, 0.75, 0.83, 1.0, 1.5, 2.0}) {
