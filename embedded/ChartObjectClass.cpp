@@ -25,7 +25,9 @@ namespace {
 const char16_t kChartContents[] = u"Contents";
 
 // The window of the Edit verb: the chart on the left, its points on the right, one row per
-// point and one column per series after the labels.
+// point. After the labels each series has a column of its values, led by one of its X when
+// its points have their own (XY points, arrows, Gantt bars, bubbles) and followed by its
+// further values (an arrow's end, a bar's end, a bubble's radius).
 class TChartEditor : public TForm {
 public:
     TChartEditor(TRyxChart* Chart, std::function<void()> Changed) : TForm(nullptr), FChart(Chart), FChanged(std::move(Changed)) {
@@ -49,28 +51,59 @@ public:
         s.SetPosition(0);
         FView->FreeAllSeries();
         LoadTeeChartFromStream(FView.get(), &s);
+        FColumns.clear();
         int rows = 0;
-        for (int i = 0; i < FChart->SeriesCount(); ++i) rows = std::max(rows, FChart->Series(i)->Count());
-        FSheet->SetRows(rows + 1);
-        FSheet->SetCols(FChart->SeriesCount() + 1);
         for (int i = 0; i < FChart->SeriesCount(); ++i) {
-            TRyxSeries* series = FChart->Series(i);
-            FSheet->Cells(0, i + 1)->SetText(series->GetTitle());
-            TRyxChartValueList* values = series->GetYValueList();
-            for (int p = 0; p < series->Count(); ++p) {
-                FSheet->Cells(p + 1, i + 1)->SetText(FloatToStr(values->Value(p)));
-                if (i == 0) FSheet->Cells(p + 1, 0)->SetText(series->GetSeries()->GetXLabel(p));
-            }
+            TChartSeries* series = FChart->Series(i)->GetSeries();
+            rows = std::max(rows, series->Count());
+            const std::vector<TChartValueList*>& lists = series->GetValuesLists();
+            if (series->HasOwnPositions() || lists.size() > 2) FColumns.push_back({i, &series->GetNotMandatoryValueList()});
+            FColumns.push_back({i, &series->GetMandatoryValueList()});
+            for (size_t k = 2; k < lists.size(); ++k) FColumns.push_back({i, lists[k]});
         }
+        FSheet->SetRows(rows + 1);
+        FSheet->SetCols(Integer(FColumns.size()) + 1);
+        for (size_t c = 0; c < FColumns.size(); ++c) {
+            const TColumnOf& col = FColumns[c];
+            TChartSeries* series = FChart->Series(col.Series)->GetSeries();
+            WideString head = series->GetTitle();
+            if (col.List != &series->GetMandatoryValueList()) head += (head.empty() ? u"" : u" ") + col.List->GetName();
+            FSheet->Cells(0, Integer(c) + 1)->SetText(head);
+            for (int p = 0; p < col.List->Count(); ++p)
+                FSheet->Cells(p + 1, Integer(c) + 1)->SetText(FloatToStr(col.List->GetValue(p)));
+        }
+        // A row's label is its point's in every series; the first series with the point shows it.
+        for (int p = 0; p < rows; ++p)
+            for (int i = 0; i < FChart->SeriesCount(); ++i)
+                if (TChartSeries* series = FChart->Series(i)->GetSeries(); p < series->Count()) {
+                    FSheet->Cells(p + 1, 0)->SetText(series->GetXLabel(p));
+                    break;
+                }
     }
 
 private:
+    struct TColumnOf {
+        int Series;
+        TChartValueList* List;
+    };
     void TakeValue(Integer Row, Integer Col) {
-        if (Row < 1 || Col < 1 || Col > FChart->SeriesCount()) return;
-        TRyxSeries* series = FChart->Series(Col - 1);
-        double v;
-        if (Row - 1 >= series->Count() || !TryStrToFloat(FSheet->Cells(Row, Col)->GetText(), v)) return;
-        series->GetYValueList()->SetValue(Row - 1, v);
+        if (Row < 1 || Col < 0 || Col > Integer(FColumns.size())) return;
+        const int point = Row - 1;
+        if (Col == 0) {
+            const WideString label = FSheet->Cells(Row, 0)->GetText();
+            bool any = false;
+            for (int i = 0; i < FChart->SeriesCount(); ++i)
+                if (TChartSeries* series = FChart->Series(i)->GetSeries(); point < series->Count()) {
+                    series->SetXLabel(point, label);
+                    any = true;
+                }
+            if (!any) return;
+        } else {
+            TChartValueList* list = FColumns[size_t(Col - 1)].List;
+            double v;
+            if (point >= list->Count() || !TryStrToFloat(FSheet->Cells(Row, Col)->GetText(), v)) return;
+            list->SetValue(point, v);
+        }
         FChanged();
         Fill();
     }
@@ -78,6 +111,7 @@ private:
     std::function<void()> FChanged;
     std::unique_ptr<TNewChart> FView;
     TRyxGrid* FSheet;
+    std::vector<TColumnOf> FColumns;   // the sheet's columns after the labels
 };
 
 class TChartObject : public TOleObjectBase {

@@ -248,11 +248,7 @@ void TChartWriter::Points(const TChartSeries& Sr) {
     const auto& lists = Sr.GetValuesLists();
     const auto& positions = Sr.GetMarks().GetPositions();
     uint8_t flags = 4;
-    for (int i = 0; i < n; ++i)
-        if (other[size_t(i)] != double(i)) {
-            flags |= 1;  // X that is not the index is kept, so XY-like points keep theirs
-            break;
-        }
+    if (Sr.HasOwnPositions()) flags |= 1;   // X that is not the index is kept, so XY-like points keep theirs
     for (int i = 0; i < std::min(n, kColourScanPoints); ++i) {
         TColor c = Sr.GetPointColor(i);
         if (c != clTeeColor && c != Sr.GetSeriesColor()) {

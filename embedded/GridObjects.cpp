@@ -71,14 +71,13 @@ bool SameName(const WideString& A, const WideString& B) {
            });
 }
 
-// The payload of an object frame of the grid file: tag, object stream, anchor, name, size.
-std::string ObjectFramePayload(const char* Tag, TMemoryStream& Stream, const TObjectAnchor& A,
-                               const WideString& Name, Integer Width, Integer Height) {
+// What follows the object stream in an object frame of the grid file: the anchor, the name,
+// the size, the cell, and for a container whose look is not a new grid container's, its size
+// mode, border style and colour (files without them load with the defaults).
+std::string ObjectFrameTrailer(const TObjectAnchor& A, const WideString& Name, Integer Width, Integer Height,
+                               const TCustomOleContainer* Look) {
     std::string out;
     TRecordWriter w(out);
-    w.Tag(Tag);
-    w.I32(static_cast<int32_t>(Stream.GetSize()));
-    w.Bytes(Stream.GetMemory(), size_t(Stream.GetSize()));
     w.Bool(A.FixPosSize);
     w.I32(A.X);
     w.I32(A.Y);
@@ -89,38 +88,88 @@ std::string ObjectFramePayload(const char* Tag, TMemoryStream& Stream, const TOb
     w.I32(Height);
     w.I32(A.Row);
     w.I32(A.Col);
+    if (Look && (Look->GetSizeMode() != smClip || Look->GetBorderStyle() != bsSingle || Look->GetColor() != clWindow)) {
+        w.U8(Look->GetSizeMode());
+        w.U8(Look->GetBorderStyle());
+        w.I32(static_cast<int32_t>(Look->GetColor()));
+    }
     return out;
 }
 
+// The payload of an object frame: tag, object stream, trailer.
+std::string ObjectFramePayload(const char* Tag, TMemoryStream& Stream, const std::string& Trailer) {
+    std::string out;
+    TRecordWriter w(out);
+    w.Tag(Tag);
+    w.I32(static_cast<int32_t>(Stream.GetSize()));
+    w.Bytes(Stream.GetMemory(), size_t(Stream.GetSize()));
+    w.Bytes(Trailer.data(), Trailer.size());
+    return out;
+}
+
+// A kept frame as it goes back to the file: as it came, or with the stand-in's new place.
+std::string KeptFramePayload(const TKeptFrame& K, const std::string& Trailer) {
+    if (K.StreamEnd == 0 || Trailer == K.Placement) return K.Payload;
+    return K.Payload.substr(0, K.StreamEnd) + Trailer;
+}
+
+std::unique_ptr<TKeptFrame> KeepFrame(const Byte* Payload, size_t Length, size_t StreamEnd, std::string Placement) {
+    auto k = std::make_unique<TKeptFrame>();
+    k->Payload.assign(reinterpret_cast<const char*>(Payload), Length);
+    k->StreamEnd = StreamEnd;
+    k->Placement = std::move(Placement);
+    return k;
+}
+
 // The head of an object frame as read: the object stream (copied, at position 0), the
-// anchor's offsets and fixing, and the name. A length past the payload is a read error.
+// anchor's offsets and fixing, the name, and where the stream ends in the payload.
 struct TObjectFrameHead {
     TMemoryStream Stream;
     bool Fix = false;
     int32_t X = 0, Y = 0;
     WideString Name;
+    size_t StreamEnd = 0;
 };
 
-void ReadObjectFrameHead(TRecordReader& R, TObjectFrameHead& Head) {
-    auto fail = [] { throw EReadError(SReadError()); };
+// False for a head cut short or with a length past the payload; Head then holds the defaults.
+bool ReadObjectFrameHead(TRecordReader& R, TObjectFrameHead& Head) {
     int32_t n = 0, m = 0;
     R.Skip(4);
-    if (!R.I32(n) || n < 0 || size_t(n) > R.Left()) fail();
-    Head.Stream.WriteBuffer(R.Here(), n);
-    Head.Stream.SetPosition(0);
-    R.Skip(size_t(n));
-    if (!R.Bool(Head.Fix) || !R.I32(Head.X) || !R.I32(Head.Y) || !R.I32(m) || m < 0 || size_t(m) > R.Left()) fail();
+    bool ok = R.I32(n) && n >= 0 && size_t(n) <= R.Left();
+    if (ok) {
+        Head.Stream.WriteBuffer(R.Here(), n);
+        Head.Stream.SetPosition(0);
+        R.Skip(size_t(n));
+        Head.StreamEnd = R.Position();
+        ok = R.Bool(Head.Fix) && R.I32(Head.X) && R.I32(Head.Y) && R.I32(m) && m >= 0 && size_t(m) <= R.Left();
+    }
+    if (!ok) {
+        Head.Fix = false;
+        Head.X = Head.Y = 0;
+        Head.StreamEnd = 0;
+        return false;
+    }
     Head.Name = AnsiToWide(std::string_view(reinterpret_cast<const char*>(R.Here()), size_t(m)));
     R.Skip(size_t(m));
+    return true;
 }
 
-// The frame's optional tail: the size, then the anchor cell, each taken when present.
-void ReadObjectFrameTail(TRecordReader& R, TWinControl* Object, TObjectAnchor& A) {
-    int32_t v;
-    if (R.I32(v)) Object->SetWidth(v);
-    if (R.I32(v)) Object->SetHeight(v);
-    if (R.I32(v)) A.Row = v;
-    if (R.I32(v)) A.Col = v;
+// The frame's optional tail: the size, the anchor cell, and a container's look, each taken
+// when present. The look goes first, so that an automatic size does not undo the stored one.
+void ReadObjectFrameTail(TRecordReader& R, TWinControl* Object, TObjectAnchor& A, TCustomOleContainer* Look) {
+    int32_t width, height, row, col, color;
+    Byte mode, border;
+    const bool haveWidth = R.I32(width), haveHeight = haveWidth && R.I32(height);
+    const bool haveRow = haveHeight && R.I32(row), haveCol = haveRow && R.I32(col);
+    if (Look && haveCol && R.U8(mode) && R.U8(border) && R.I32(color)) {
+        if (mode <= smAutoSize) Look->SetSizeMode(static_cast<TSizeMode>(mode));
+        if (border <= bsSizeToolWin) Look->SetBorderStyle(static_cast<TFormBorderStyle>(border));
+        Look->SetColor(static_cast<TColor>(color));
+    }
+    if (haveWidth) Object->SetWidth(width);
+    if (haveHeight) Object->SetHeight(height);
+    if (haveRow) A.Row = row;
+    if (haveCol) A.Col = col;
 }
 
 // Sets a flag for the length of a scope, cleared also when the scope ends by an exception.
@@ -552,71 +601,93 @@ void TCustomRyxGrid::ForgetPlacedObject(TControl* Control, bool InvalidateArea) 
 }
 
 // --- Object frames of the grid file ------------------------------------------------------------
+// An object that cannot be read costs the grid only itself: a stand-in takes its place and
+// its frame's bytes are kept for the next save.
 std::string TCustomRyxGrid::OleFramePayload(Integer Index) {
     TRyxOleContainer* ole = GetOleObject(Index);
-    // An empty container has nothing to keep.
-    if (!ole || ole->GetState() == osEmpty) return {};
+    if (!ole) return {};
+    const std::string trailer = ObjectFrameTrailer(ole->Anchor(), ole->GetName(), ole->GetWidth(), ole->GetHeight(), ole);
+    // An empty container has nothing to keep, unless it stands in for an unreadable object.
+    if (ole->GetState() == osEmpty) {
+        const TKeptFrame* kept = ole->GetKeptFrame();
+        return kept ? KeptFramePayload(*kept, trailer) : std::string();
+    }
     TMemoryStream stream;
     ole->SaveToStream(&stream);
-    return ObjectFramePayload("OleD", stream, ole->Anchor(), ole->GetName(), ole->GetWidth(), ole->GetHeight());
+    return ObjectFramePayload("OleD", stream, trailer);
 }
 
 void TCustomRyxGrid::LoadOleFrame(const Byte* Payload, size_t Length) {
     TRecordReader r(Payload, Length);
     TObjectFrameHead head;
-    ReadObjectFrameHead(r, head);
+    const bool headRead = ReadObjectFrameHead(r, head);
     TRyxOleContainer* ole = InsertOleObjectByPos(head.X, head.Y, head.Name, false);
     if (!ole) return;   // refused (a name in use): the rest of the frame has nothing to go to
     ole->SetFixPosSize(head.Fix);
-    // An object that fails to load does not stay behind, empty, on the grid.
-    struct TDropOnFailure {
-        TCustomRyxGrid* Grid;
-        TRyxOleContainer* Ole;
-        ~TDropOnFailure() {
-            if (Ole) Grid->DeleteOleObject(Grid->FindOleObject(Ole));
+    bool loaded = false;
+    if (headRead) {
+        try {
+            ole->LoadFromStream(&head.Stream);   // a failure leaves the container empty
+            loaded = true;
+        } catch (const Exception&) {
         }
-    } guard{this, ole};
-    ole->LoadFromStream(&head.Stream);
-    guard.Ole = nullptr;
-    ReadObjectFrameTail(r, ole, ole->Anchor());
+        ReadObjectFrameTail(r, ole, ole->Anchor(), ole);
+    }
     ole->Anchor().X = head.X;
     ole->Anchor().Y = head.Y;
     ole->SetPosition();
+    if (!loaded)
+        ole->SetKeptFrame(KeepFrame(Payload, Length, head.StreamEnd,
+                                    ObjectFrameTrailer(ole->Anchor(), ole->GetName(), ole->GetWidth(),
+                                                       ole->GetHeight(), ole)));
 }
 
 std::string TCustomRyxGrid::ChartFramePayload(Integer Index) {
     TInnerControl* w = ChartWrapper(Index);
     if (!w || !w->GetChart()) return {};
     TNewChart* control = w->GetChart()->GetChart();
+    const std::string trailer =
+        ObjectFrameTrailer(w->Anchor(), control->GetName(), control->GetWidth(), control->GetHeight(), nullptr);
+    // A stand-in stays one until it is given a series.
+    if (const TKeptFrame* kept = w->GetKeptFrame(); kept && control->SeriesCount() == 0)
+        return KeptFramePayload(*kept, trailer);
     TMemoryStream stream;
     SaveTeeChartToStream(control, &stream);
-    return ObjectFramePayload("ChtD", stream, w->Anchor(), control->GetName(), control->GetWidth(),
-                              control->GetHeight());
+    return ObjectFramePayload("ChtD", stream, trailer);
 }
 
 void TCustomRyxGrid::LoadChartFrame(const Byte* Payload, size_t Length) {
     TRecordReader r(Payload, Length);
     TObjectFrameHead head;
-    ReadObjectFrameHead(r, head);
+    const bool headRead = ReadObjectFrameHead(r, head);
     TRyxChart* chart = InsertChartByPos(head.Name, head.X, head.Y, head.Fix);
     if (!chart) return;   // refused (a name in use)
-    // A chart stream that fails to read takes its chart with it.
-    struct TDropOnFailure {
-        TCustomRyxGrid* Grid;
-        const TRyxChart* Chart;
-        ~TDropOnFailure() {
-            if (Chart) Grid->DeleteChart(Chart);
+    bool loaded = false;
+    if (headRead) {
+        try {
+            LoadTeeChartFromStream(chart->GetChart(), &head.Stream);
+            loaded = true;
+        } catch (const Exception&) {
         }
-    } guard{this, chart};
-    LoadTeeChartFromStream(chart->GetChart(), &head.Stream);
-    guard.Chart = nullptr;
+    }
+    if (!loaded) {
+        // What was read up to the failure goes: the stand-in is a new chart.
+        DeleteChart(chart);
+        chart = InsertChartByPos(head.Name, head.X, head.Y, head.Fix);
+        if (!chart) return;
+    }
     // Loaded behind the wrappers' back: its series get theirs now.
     chart->WrapSeries();
+    TNewChart* control = chart->GetChart();
     TInnerControl* w = ChartWrapper(GetRyxChartCount() - 1);
-    ReadObjectFrameTail(r, chart->GetChart(), w->Anchor());
+    if (headRead) ReadObjectFrameTail(r, control, w->Anchor(), nullptr);
     w->Anchor().X = head.X;
     w->Anchor().Y = head.Y;
     w->SetPosition();
+    if (!loaded)
+        w->SetKeptFrame(KeepFrame(Payload, Length, head.StreamEnd,
+                                  ObjectFrameTrailer(w->Anchor(), control->GetName(), control->GetWidth(),
+                                                     control->GetHeight(), nullptr)));
 }
 
 }  // namespace tarvex

@@ -6,6 +6,7 @@
 #include "embedded/ChartObject.h"
 #include "embedded/OleDataObject.h"
 #include "embedded/OleFrame.h"
+#include "embedded/OleLinkInfo.h"
 #include "platform/ole/OleDialogs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -781,16 +782,52 @@ bool TCustomOleContainer::ChangeIconDialog() {
 bool TCustomOleContainer::ObjectPropertiesDialog() {
     CheckObject();
     OLEUIOBJECTPROPS dlg;
-    dlg.dwFlags = OPF_DISABLECONVERT | (GetLinked() ? OPF_OBJECTISLINK : 0);
+    std::unique_ptr<TOleLinkInfo> links;
+    if (GetLinked())
+        links = std::make_unique<TOleLinkInfo>(
+            FOleObject.get(), [this] { Changed(); }, [this] { DoVerb(OLEIVERB_SHOW); }, [this] { UpdateObject(); });
+    // The convert step is offered where another class can read the object's data.
+    dlg.ConvertClasses = OleConvertClasses(FOleObject.get());
+    dlg.dwFlags = (dlg.ConvertClasses.empty() ? OPF_DISABLECONVERT : 0) | (links ? OPF_OBJECTISLINK : 0);
+    dlg.LinkInfo = links.get();
     dlg.ViewFlags = VPF_DISABLESCALE;
     dlg.LinkFlags = ELF_DISABLECANCELLINK;
+    FOleObject->GetUserClassID(dlg.ClassID);
     FOleObject->GetUserType(USERCLASSTYPE_FULL, dlg.UserType);
     dlg.Caption = Format(SPropDlgCaption(), {dlg.UserType});
+    dlg.Location = GetCaption();
     dlg.Size = static_cast<uint64_t>(GetObjectDataSize());
     dlg.DrawAspect = FDrawAspect;
     const UINT answer = OleUIObjectProperties(dlg);
-    if (answer == OLEUI_OK && dlg.DrawAspect != FDrawAspect) SetIconic(dlg.DrawAspect == DVASPECT_ICON);
-    return answer == OLEUI_OK;
+    if (answer != OLEUI_OK) return false;
+    if (dlg.ConvertTo != GUID_NULL) ConvertObject(dlg.ConvertTo);
+    if (dlg.DrawAspect != FDrawAspect) SetIconic(dlg.DrawAspect == DVASPECT_ICON);
+    return true;
+}
+
+void TCustomOleContainer::ConvertObject(const TGUID& ClassID) {
+    CheckObject();
+    std::shared_ptr<IOleObject> converted;
+    OleCheck(OleConvertObject(FOleObject.get(), ClassID, converted));
+    SIZEL extent;
+    if (SUCCEEDED(FOleObject->GetExtent(DVASPECT_CONTENT, extent))) converted->SetExtent(DVASPECT_CONTENT, extent);
+    std::vector<uint8_t> bytes;
+    OleCheck(OleSaveToBytes(converted.get(), bytes));
+    // The new object comes in as a stored one does, in the aspect the old one had.
+    TMemoryStream s;
+    const int32_t header[3] = {OleStreamSignature, static_cast<int32_t>(FDrawAspect), static_cast<int32_t>(bytes.size())};
+    s.WriteBuffer(header, 12);
+    s.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
+    s.SetPosition(0);
+    const bool old = FOldStreamFormat;
+    FOldStreamFormat = false;
+    struct TRestore {
+        bool& Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+    } restore{FOldStreamFormat, old};
+    LoadFromStream(&s);
+    Changed();
 }
 
 // --- Input and focus ----------------------------------------------------------------------------

@@ -79,6 +79,8 @@ public:
     void Copy();
     bool ChangeIconDialog();
     bool ObjectPropertiesDialog();
+    // The object becomes one of class ClassID holding its data (the convert step).
+    void ConvertObject(const TGUID& ClassID);
     void UpdateVerbs();
     void DestroyObject();
 

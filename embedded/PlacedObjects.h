@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "embedded/OleContainer.h"
 
@@ -19,6 +20,15 @@ struct TObjectAnchor {
     Integer X = 0, Y = 0;
     bool FixPosSize = false;
     bool Updating = false;
+};
+
+// An object frame of the grid file whose object could not be read. Its bytes go back to the
+// file as they came while its stand-in (an empty container, a chart without series) stays
+// one; a stand-in moved or sized takes its new place along when the frame's head was read.
+struct TKeptFrame {
+    std::string Payload;     // the whole payload, tag first
+    size_t StreamEnd = 0;    // where the object stream ends in it; 0 when the head is damaged
+    std::string Placement;   // the stand-in's frame trailer when it was made
 };
 
 // An observer of a container on the grid.
@@ -43,6 +53,9 @@ public:
     void SetFixPosSize(bool Value) { FAnchor.FixPosSize = Value; }
     IOleAdapter* GetOleAdapter() const { return FOleAdapter.get(); }
     void SetOleAdapter(std::shared_ptr<IOleAdapter> Value);
+    // The frame kept for a stand-in of an object that could not be read; nil for others.
+    const TKeptFrame* GetKeptFrame() const { return FKept.get(); }
+    void SetKeptFrame(std::unique_ptr<TKeptFrame> Value) { FKept = std::move(Value); }
 
 protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -55,6 +68,7 @@ private:
     TObjectAnchor FAnchor;
     TCustomRyxGrid* FGrid = nullptr;
     std::shared_ptr<IOleAdapter> FOleAdapter;
+    std::unique_ptr<TKeptFrame> FKept;
 };
 
 // Wraps one user control or chart control: puts its own window procedure in front of the
@@ -79,6 +93,9 @@ public:
     TRyxChart* GetChart() const { return FChart.get(); }
     void SetChart(std::unique_ptr<TRyxChart> Value);
     std::unique_ptr<TRyxChart> TakeChart();
+    // As for a container: the frame kept for a chart that could not be read.
+    const TKeptFrame* GetKeptFrame() const { return FKept.get(); }
+    void SetKeptFrame(std::unique_ptr<TKeptFrame> Value) { FKept = std::move(Value); }
 
 private:
     void Hook();
@@ -89,6 +106,7 @@ private:
     TWndMethod FWinMethod;
     bool FAddClick = false;
     std::unique_ptr<TRyxChart> FChart;
+    std::unique_ptr<TKeptFrame> FKept;
 };
 
 }  // namespace tarvex

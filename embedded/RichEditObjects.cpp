@@ -3,11 +3,13 @@
 // their closing when the text or the window goes.
 #include "embedded/RichEditObjects.h"
 
+#include "embedded/OleLinkInfo.h"
 #include "embedded/RyxRichEdit.h"
 #include "platform/ole/OleDialogs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/Strings.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/EditWindow.h"
 #include "platform/user/User.h"
@@ -168,12 +170,27 @@ bool TRyxCustomRichEdit::ObjectPropertiesDialog() {
         return false;
     if (o.dwFlags & REO_INPLACEACTIVE) return false;
     OLEUIOBJECTPROPS dlg;
+    std::unique_ptr<TOleLinkInfo> links;
+    if (o.dwFlags & REO_LINK) {
+        IOleObject* object = o.poleobj.get();
+        IOleClientSite* site = o.polesite;
+        links = std::make_unique<TOleLinkInfo>(
+            object, [this] { SetModified(true); },
+            [this, object, site] {
+                const TRect r = GetClientRect();
+                OleCheck(object->DoVerb(OLEIVERB_SHOW, nullptr, site, 0, GetHandle(), &r));
+            },
+            [object] { OleCheck(object->Update()); });
+    }
     dlg.hWndOwner = GetHandle();
+    dlg.LinkInfo = links.get();
     dlg.dwFlags = OPF_DISABLECONVERT | ((o.dwFlags & REO_LINK) ? OPF_OBJECTISLINK : 0);
     dlg.ViewFlags = VPF_DISABLESCALE;
     dlg.LinkFlags = ELF_DISABLECANCELLINK;
     o.poleobj->GetUserType(USERCLASSTYPE_FULL, dlg.UserType);
     dlg.Caption = Format(SPropDlgCaption(), {dlg.UserType});
+    dlg.Location = GetTitle().empty() ? Application()->GetTitle() : Trim(GetTitle()) + u" - " + Application()->GetTitle();
+    o.poleobj->GetUserClassID(dlg.ClassID);
     dlg.DrawAspect = o.dvaspect;
     const UINT answer = OleUIObjectProperties(dlg);
     if (answer == OLEUI_OK && dlg.DrawAspect != o.dvaspect) OleCheck(FRichEditOle->SetDvaspect(REO_IOB_SELECTION, dlg.DrawAspect));

@@ -78,6 +78,13 @@ int TChartSeries::Add(double Value, const WideString& Label, TColor Color) {
     return FYMandatory ? AddXY(index, Value, Label, Color) : AddXY(Value, index, Label, Color);
 }
 
+bool TChartSeries::HasOwnPositions() const {
+    const std::vector<double>& other = GetNotMandatoryValueList().GetValues();
+    for (size_t i = 0; i < other.size(); ++i)
+        if (other[i] != double(i)) return true;
+    return false;
+}
+
 int TChartSeries::AddNull(const WideString& Label) { return Add(0, Label, clNone); }
 
 void TChartSeries::Clear() {

@@ -118,6 +118,9 @@ public:
     bool GetYMandatory() const { return FYMandatory; }
     TChartValueList& GetNotMandatoryValueList() { return FYMandatory ? FXValues : FYValues; }
     const TChartValueList& GetNotMandatoryValueList() const { return FYMandatory ? FXValues : FYValues; }
+    // Whether some point's value in the other list is not its index: the points were given
+    // their X (or, along X, their Y) and not just numbered.
+    bool HasOwnPositions() const;
 
     // A point's own colour (clTeeColor when it has none) and X label.
     TColor GetPointColor(int Index) const;

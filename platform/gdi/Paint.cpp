@@ -120,8 +120,11 @@ bool BrushSource(TDC* D, TBrushObj* B, TPaintSource& Out, bool HonourBkMode) {
 namespace {
 
 void Rop2Pixels(cairo_surface_t* S, const TRect& R, const TPaintSource& Src, int Rop) {
+    // The surface's rows are found once: a vertical line is one pixel per row.
+    unsigned char* const data = cairo_image_surface_get_data(S);
+    const size_t stride = size_t(cairo_image_surface_get_stride(S));
     for (int y = R.Top; y < R.Bottom; ++y) {
-        uint32_t* row = PixelRow(S, y);
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
         if (!Src.Tile && Rop == R2_COPYPEN) {
             std::fill(row + R.Left, row + R.Right, Src.Solid);
             continue;

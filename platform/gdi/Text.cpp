@@ -174,7 +174,15 @@ size_t& CachedLayouts() {
 }
 constexpr size_t kMaxCachedLayouts = 20000;
 
+// Counts the clearings of the shaped-text caches, so that a kept pointer to an entry can
+// tell whether it still stands.
+uint64_t& ShapeGeneration() {
+    static uint64_t g = 1;
+    return g;
+}
+
 void ClearShapeCaches() {
+    ++ShapeGeneration();
     for (auto& [k, f] : Faces()) {
         for (auto& [t, s] : f->Cache) FreeShaped(s);
         f->Cache.clear();
@@ -850,6 +858,18 @@ struct TTextLine {
     std::u16string Text;
     int Width = -1;  // -1 until measured
     int Underline = -1;  // index of the prefix-underlined character in Text
+    // The line's shaped form, found on its first drawing and kept while the shape caches
+    // are not cleared (ShapedGen), so that drawing a kept line looks nothing up.
+    mutable TShaped* Shaped = nullptr;
+    mutable uint64_t ShapedGen = 0;
+
+    TShaped& ShapedIn(TFontFace* F) const {
+        if (!Shaped || ShapedGen != ShapeGeneration()) {
+            Shaped = &Shape(F, Text);
+            ShapedGen = ShapeGeneration();
+        }
+        return *Shaped;
+    }
 };
 
 // Removes '&' prefixes: "&&" is "&", "&x" underlines x.
@@ -963,31 +983,55 @@ struct TTextBlock {
     int MaxWidth = 0;
 };
 
-struct TBlockKey {
+// A block's key, looked up by a view of the text so that a lookup makes no string.
+template <class TText>
+struct TBlockKeyOf {
     TFontFace* Face;
     int Width;
     UINT Flags;
-    std::u16string Text;
-    bool operator==(const TBlockKey&) const = default;
+    TText Text;
 };
+using TBlockKey = TBlockKeyOf<std::u16string>;
+using TBlockKeyView = TBlockKeyOf<std::u16string_view>;
 
 struct TBlockKeyHash {
-    size_t operator()(const TBlockKey& K) const {
-        size_t h = std::hash<std::u16string>()(K.Text);
+    using is_transparent = void;
+    size_t operator()(const TBlockKeyView& K) const {
+        size_t h = std::hash<std::u16string_view>()(K.Text);
         h ^= std::hash<const void*>()(K.Face) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
         h ^= size_t(K.Width) * 31 + K.Flags;
         return h;
     }
+    size_t operator()(const TBlockKey& K) const { return (*this)(TBlockKeyView{K.Face, K.Width, K.Flags, K.Text}); }
+};
+
+struct TBlockKeyEqual {
+    using is_transparent = void;
+    static TBlockKeyView View(const TBlockKey& K) { return {K.Face, K.Width, K.Flags, K.Text}; }
+    static const TBlockKeyView& View(const TBlockKeyView& K) { return K; }
+    template <class A, class B>
+    bool operator()(const A& X, const B& Y) const {
+        const TBlockKeyView a = View(X), b = View(Y);
+        return a.Face == b.Face && a.Width == b.Width && a.Flags == b.Flags && a.Text == b.Text;
+    }
 };
 
 const TTextBlock& LayoutText(TFontFace* F, std::u16string_view Src, int W, UINT Format) {
-    static std::unordered_map<TBlockKey, TTextBlock, TBlockKeyHash> cache;
+    static std::unordered_map<TBlockKey, TTextBlock, TBlockKeyHash, TBlockKeyEqual> cache;
+    // The last block found: a cell's text is measured and then drawn with the same key.
+    static const std::pair<const TBlockKey, TTextBlock>* last = nullptr;
     const UINT layoutFlags = DT_WORDBREAK | DT_SINGLELINE | DT_NOPREFIX | DT_EDITCONTROL;
     bool wraps = (Format & DT_WORDBREAK) && !(Format & DT_SINGLELINE);
-    TBlockKey key{F, wraps ? W : 0, Format & layoutFlags, std::u16string(Src)};
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    const TBlockKeyView view{F, wraps ? W : 0, Format & layoutFlags, Src};
+    if (last && TBlockKeyEqual()(last->first, view)) return last->second;
+    auto it = cache.find(view);
+    if (it != cache.end()) {
+        last = &*it;
+        return it->second;
+    }
     if (cache.size() >= 4096) cache.clear();
+    last = nullptr;
+    TBlockKey key{view.Face, view.Width, view.Flags, std::u16string(Src)};
     bool single = Format & DT_SINGLELINE;
     bool prefix = !(Format & DT_NOPREFIX);
     // Paragraphs, then lines.
@@ -1036,7 +1080,8 @@ const TTextBlock& LayoutText(TFontFace* F, std::u16string_view Src, int W, UINT 
         if (l.Width < 0) l.Width = TextWidth(F, l.Text);
         b.MaxWidth = std::max(b.MaxWidth, l.Width);
     }
-    return cache.emplace(std::move(key), std::move(b)).first->second;
+    last = &*cache.emplace(std::move(key), std::move(b)).first;
+    return last->second;
 }
 
 }  // namespace
@@ -1063,6 +1108,7 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
             if (l.Width <= w) continue;
             l.Text = Ellipsize(f, l.Text, w);
             l.Width = TextWidth(f, l.Text);
+            l.Shaped = nullptr;
         }
     }
     const std::vector<TTextLine>& lines = shortened.empty() ? block.Lines : shortened;
@@ -1108,7 +1154,7 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
         if (d->S.BkMode == OPAQUE) FillBk(d, x, y, l.Width, lh);
         if (!l.Text.empty()) {
             SetColor(d, d->S.TextColor);
-            ShowShaped(d, f, Shape(f, l.Text), x, y);
+            ShowShaped(d, f, l.ShapedIn(f), x, y);
             if (l.Underline >= 0 && size_t(l.Underline) < l.Text.size() && !(Format & DT_HIDEPREFIX)) {
                 std::vector<int> ends = CharEnds(f, l.Text);
                 int x0 = l.Underline > 0 ? ends[size_t(l.Underline) - 1] : 0, x1 = ends[size_t(l.Underline)];

@@ -239,6 +239,14 @@ HRESULT OleSetContainedObject(IOleObject* Object, BOOL Contained);
 // content: the cache follows the aspect, DrawAspect takes the new one, and a content view
 // is brought up to date. Answers the last call's result.
 HRESULT OleSetDrawAspect(IOleObject* Object, bool Iconic, HGLOBAL IconMetaPict, DWORD& DrawAspect);
+// The aspect an object is shown in by what it caches: the icon when it caches the icon
+// aspect (as one made iconic, or loaded from a storage whose first presentation is its icon).
+DWORD OleCachedDrawAspect(IOleObject* Object);
+// The classes besides its own that can read an object's data (ours: a picture and a package
+// of a picture file become each other), and a new object of class To holding that data
+// (E_INVALIDARG when To cannot read it).
+std::vector<TGUID> OleConvertClasses(IOleObject* Object);
+HRESULT OleConvertObject(IOleObject* Object, const TGUID& To, std::shared_ptr<IOleObject>& Result);
 // An object's compound file as bytes, and an object loaded from such bytes (its storage
 // opened on a copy of them); the load fails with STG_E_FILENOTFOUND-like codes for bytes
 // that are no compound file.

@@ -243,6 +243,14 @@ HRESULT OleLoadFromBytes(const std::vector<uint8_t>& Bytes, IOleClientSite* Site
     return r;
 }
 
+DWORD OleCachedDrawAspect(IOleObject* Object) {
+    std::vector<std::pair<DWORD, FORMATETC>> nodes;
+    if (Object && SUCCEEDED(Object->EnumCache(nodes)))
+        for (const auto& [connection, format] : nodes)
+            if (format.dwAspect == DVASPECT_ICON) return DVASPECT_ICON;
+    return DVASPECT_CONTENT;
+}
+
 HRESULT OleSetDrawAspect(IOleObject* Object, bool Iconic, HGLOBAL IconMetaPict, DWORD& DrawAspect) {
     if (!Object) return E_POINTER;
     const DWORD old = DrawAspect;
@@ -414,6 +422,32 @@ HGLOBAL DuplicateMetaPict(HGLOBAL MetaPict) {
     if (!mf) return nullptr;
     p.hMF = mf;
     return GlobalAllocCopy(&p, sizeof p);
+}
+
+bool IconPresOf(HGLOBAL MetaPict, TOlePres& Pres) {
+    METAFILEPICT p;
+    if (!PeekPict(MetaPict, p) || !p.hMF) return false;
+    const auto mf = static_cast<HENHMETAFILE>(p.hMF);
+    const UINT n = GetEnhMetaFileBits(mf, 0, nullptr);
+    if (n == 0) return false;
+    Pres = {};
+    Pres.Format = CF_ENHMETAFILE;
+    Pres.Aspect = DVASPECT_ICON;
+    Pres.Extent = {p.xExt, p.yExt};
+    Pres.Data.resize(n);
+    GetEnhMetaFileBits(mf, n, Pres.Data.data());
+    return true;
+}
+
+HGLOBAL MetaPictOfPres(const TOlePres& Pres) {
+    const UINT n = static_cast<UINT>(Pres.Data.size());
+    HENHMETAFILE mf = nullptr;
+    METAFILEPICT pict{MM_ANISOTROPIC, Pres.Extent.cx, Pres.Extent.cy, nullptr};
+    if (Pres.Format == CF_ENHMETAFILE) mf = SetEnhMetaFileBits(n, Pres.Data.data());
+    else if (Pres.Format == CF_METAFILEPICT) mf = SetWinMetaFileBits(n, Pres.Data.data(), nullptr, &pict);
+    if (!mf) return nullptr;
+    pict.hMF = mf;
+    return GlobalAllocCopy(&pict, sizeof pict);
 }
 
 void DrawMetaPict(HDC DC, HGLOBAL MetaPict, const RECT& R) {

@@ -127,6 +127,7 @@ class TPictureObject : public TOleObjectBase {
 public:
     TPictureObject() : TOleObjectBase(CLSID_RyxPicture) {}
     void SetData(std::vector<uint8_t> Data) { FPicture.Assign(std::move(Data)); }
+    const std::vector<uint8_t>& Data() const { return FPicture.Data(); }
     using TOleObjectBase::SetData;
 
 protected:
@@ -156,6 +157,7 @@ public:
         FName = Name;
         FData = std::move(Data);
     }
+    const std::vector<uint8_t>& Data() const { return FData; }
 
 protected:
     HRESULT LoadContent(const IStorage& Storage) override {
@@ -417,6 +419,40 @@ HRESULT CreateLinkOfFile(const WideString& FileName, std::shared_ptr<IOleObject>
 }
 
 std::shared_ptr<IOleObject> CreateForeignObject() { return std::make_shared<TForeignObject>(); }
+
+namespace {
+// The picture file a picture's data makes, named by its format.
+WideString PictureFileName(const std::vector<uint8_t>& D) {
+    const uint8_t* p = D.data();
+    const size_t n = D.size();
+    return IsPngData(p, n) ? u"Picture.png" : IsJpegData(p, n) ? u"Picture.jpg" : IsGifData(p, n) ? u"Picture.gif"
+         : IsEmfData(p, n) ? u"Picture.emf" : IsWmfData(p, n) ? u"Picture.wmf" : u"Picture.bmp";
+}
+}  // namespace
+
+std::vector<TGUID> OleConvertClasses(IOleObject* Object) {
+    if (dynamic_cast<TPictureObject*>(Object)) return {CLSID_RyxPackage};
+    if (auto* pkg = dynamic_cast<TPackageObject*>(Object); pkg && IsPictureData(pkg->Data())) return {CLSID_RyxPicture};
+    return {};
+}
+
+HRESULT OleConvertObject(IOleObject* Object, const TGUID& To, std::shared_ptr<IOleObject>& Result) {
+    if (auto* pic = dynamic_cast<TPictureObject*>(Object); pic && To == CLSID_RyxPackage) {
+        auto pkg = std::make_shared<TPackageObject>();
+        pkg->SetFile(PictureFileName(pic->Data()), pic->Data());
+        pkg->InitNew(nullptr);
+        Result = pkg;
+        return S_OK;
+    }
+    if (auto* pkg = dynamic_cast<TPackageObject*>(Object); pkg && To == CLSID_RyxPicture && IsPictureData(pkg->Data())) {
+        auto pic = std::make_shared<TPictureObject>();
+        pic->SetData(pkg->Data());
+        pic->InitNew(nullptr);
+        Result = pic;
+        return S_OK;
+    }
+    return E_INVALIDARG;
+}
 
 HRESULT OpenPrivateCopy(const WideString& Name, const std::vector<uint8_t>& Data) {
     // A folder of our own (0700) holds a file of our own (0600): the copy can be read by

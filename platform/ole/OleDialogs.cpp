@@ -1,4 +1,5 @@
 #include "platform/ole/OleDialogs.h"
+#include "platform/ole/OleDialogForms.h"
 
 namespace tarvex {
 
@@ -10,18 +11,20 @@ std::function<UINT(T&)>& ResponderOf() {
     return responder;
 }
 
+// The responder when one is set, else the dialog drawn by Form (none: cancelled).
 template <class T>
-UINT Answer(T& Dialog) {
+UINT Answer(T& Dialog, UINT (*Form)(T&)) {
     auto& r = ResponderOf<T>();
-    return r ? r(Dialog) : OLEUI_CANCEL;
+    if (r) return r(Dialog);
+    return Form ? Form(Dialog) : OLEUI_CANCEL;
 }
 
 }  // namespace
 
-UINT OleUIInsertObject(OLEUIINSERTOBJECT& Dialog) { return Answer(Dialog); }
-UINT OleUIPasteSpecial(OLEUIPASTESPECIAL& Dialog) { return Answer(Dialog); }
-UINT OleUIChangeIcon(OLEUICHANGEICON& Dialog) { return Answer(Dialog); }
-UINT OleUIObjectProperties(OLEUIOBJECTPROPS& Dialog) { return Answer(Dialog); }
+UINT OleUIInsertObject(OLEUIINSERTOBJECT& Dialog) { return Answer(Dialog, InsertObjectForm); }
+UINT OleUIPasteSpecial(OLEUIPASTESPECIAL& Dialog) { return Answer(Dialog, PasteSpecialForm); }
+UINT OleUIChangeIcon(OLEUICHANGEICON& Dialog) { return Answer<OLEUICHANGEICON>(Dialog, nullptr); }
+UINT OleUIObjectProperties(OLEUIOBJECTPROPS& Dialog) { return Answer(Dialog, ObjectPropertiesForm); }
 
 std::function<UINT(OLEUIINSERTOBJECT&)>& OleUIInsertObjectResponder() { return ResponderOf<OLEUIINSERTOBJECT>(); }
 std::function<UINT(OLEUIPASTESPECIAL&)>& OleUIPasteSpecialResponder() { return ResponderOf<OLEUIPASTESPECIAL>(); }

@@ -1,6 +1,7 @@
 // The OLE user-interface dialogs: insert object, paste special, change icon and object
 // properties. Each is answered by its responder when one is set (tests, or a host with
-// its own dialog); without one, a dialog with no screen to show on answers OLEUI_CANCEL.
+// its own dialog); without one it is drawn as a form of ours and answered by mouse and keys
+// (without a screen, a form nobody answers is cancelled).
 #pragma once
 
 #include <functional>
@@ -50,14 +51,36 @@ struct OLEUICHANGEICON {
     HGLOBAL hMetaPict = nullptr; // in: the current icon; out: the chosen one (caller frees)
 };
 
+// The link page's view of a linked object (one link, number 1).
+class IOleUILinkInfo {
+public:
+    virtual ~IOleUILinkInfo() = default;
+    virtual DWORD GetNextLink(DWORD Link) = 0;
+    virtual HRESULT SetLinkUpdateOptions(DWORD Link, DWORD Options) = 0;
+    virtual HRESULT GetLinkUpdateOptions(DWORD Link, DWORD& Options) = 0;
+    // Validate false: the name is refused with the container's error box.
+    virtual HRESULT SetLinkSource(DWORD Link, const WideString& DisplayName, ULONG& Eaten, BOOL Validate) = 0;
+    virtual HRESULT GetLinkSource(DWORD Link, WideString& DisplayName, WideString& FullType, WideString& ShortType) = 0;
+    virtual HRESULT OpenLinkSource(DWORD Link) = 0;
+    virtual HRESULT UpdateLink(DWORD Link) = 0;
+    virtual HRESULT CancelLink(DWORD Link) = 0;
+};
+
 struct OLEUIOBJECTPROPS {
     DWORD dwFlags = 0;
     HWND hWndOwner = nullptr;
     WideString Caption;
     WideString UserType;
+    WideString Location;
     uint64_t Size = 0;
     DWORD DrawAspect = DVASPECT_CONTENT;
     DWORD ViewFlags = 0, LinkFlags = 0;
+    IOleUILinkInfo* LinkInfo = nullptr;   // the link page's link, with OPF_OBJECTISLINK
+    // The convert step: the classes that can read the object's data (without
+    // OPF_DISABLECONVERT), and out the one chosen (GUID_NULL: none).
+    TGUID ClassID;
+    std::vector<TGUID> ConvertClasses;
+    TGUID ConvertTo;
 };
 
 UINT OleUIInsertObject(OLEUIINSERTOBJECT& Dialog);

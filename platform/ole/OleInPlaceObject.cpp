@@ -77,7 +77,8 @@ void TOleObjectBase::HideToolBar() {
 }
 
 HRESULT TOleObjectBase::GetWindow(HWND& Wnd) {
-    if (!FInPlaceSite || !FView) return E_FAIL;
+    // A view whose window went with its parent's answers none (no window is made anew).
+    if (!FInPlaceSite || !FView || !FView->HandleAllocated()) return E_FAIL;
     Wnd = FView->GetHandle();
     return S_OK;
 }

@@ -120,8 +120,30 @@ HRESULT TOleObjectBase::Load(const std::shared_ptr<IStorage>& Storage) {
         FExtent = pres.Extent;
         FExtentSet = true;
     }
+    // An object saved as its icon comes back as one, showing the icon it had.
+    TOlePres first;
+    if (const std::vector<uint8_t>* p = Storage->PeekStream(kOlePresStreamName);
+        p && ReadOlePresStream(*p, first) && first.Aspect == DVASPECT_ICON) {
+        if (HGLOBAL icon = MetaPictOfPres(first)) {
+            if (FIcon) DestroyMetaPict(FIcon);
+            FIcon = icon;
+        }
+        if (!IconCached()) {
+            DWORD connection;
+            FORMATETC f;
+            f.cfFormat = CF_METAFILEPICT;
+            f.dwAspect = DVASPECT_ICON;
+            f.tymed = TYMED_MFPICT;
+            Cache(f, ADVF_NODATA, connection);
+        }
+    }
     FDirty = false;
     return S_OK;
+}
+
+bool TOleObjectBase::IconCached() const {
+    return std::any_of(FCache.begin(), FCache.end(),
+                       [](const TCacheNode& N) { return N.Format.dwAspect == DVASPECT_ICON; });
 }
 
 HRESULT TOleObjectBase::Save(const std::shared_ptr<IStorage>& Storage, BOOL) {
@@ -152,6 +174,14 @@ HRESULT TOleObjectBase::Save(const std::shared_ptr<IStorage>& Storage, BOOL) {
         h = std::max(1, int(h * s));
     }
     pres.Data = RenderPackedDib(this, DVASPECT_CONTENT, std::max(w, 1), std::max(h, 1));
+    // An object shown as its icon puts the icon first (its aspect is read back from there),
+    // and the content after it.
+    TOlePres icon;
+    if (IconCached() && IconPresOf(IconPict(), icon)) {
+        r = Storage->WriteStream(kOlePresStreamName, MakeOlePresStream(icon));
+        return SUCCEEDED(r) ? Storage->WriteStream(kOlePres001StreamName, MakeOlePresStream(pres)) : r;
+    }
+    Storage->DestroyElement(kOlePres001StreamName);   // an icon it had before is no longer shown
     return Storage->WriteStream(kOlePresStreamName, MakeOlePresStream(pres));
 }
 

@@ -105,6 +105,7 @@ private:
     std::unique_ptr<TOleInPlaceView> FView;
     std::unique_ptr<TOleToolBar> FToolBar;
     bool FUIActive = false, FToolSpace = false;
+    bool IconCached() const;
     IOleClientSite* FSite = nullptr;
     IAdviseSink* FViewSink = nullptr;
     DWORD FViewAspect = 0;

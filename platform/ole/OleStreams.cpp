@@ -13,6 +13,7 @@ namespace tarvex {
 const char16_t kOleStreamName[] = u"\u0001Ole";
 const char16_t kCompObjStreamName[] = u"\u0001CompObj";
 const char16_t kOlePresStreamName[] = u"\u0002OlePres000";
+const char16_t kOlePres001StreamName[] = u"\u0002OlePres001";
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/user/UserTypes.h"
 #include "platform/rtl/Files.h"
 
 namespace tarvex {
@@ -17,6 +18,7 @@ class IStorage;
 extern const char16_t kOleStreamName[];       // "\1Ole"
 extern const char16_t kCompObjStreamName[];   // "\1CompObj"
 extern const char16_t kOlePresStreamName[];   // "\2OlePres000"
+extern const char16_t kOlePres001StreamName[];   // "\2OlePres001"
 
 std::vector<uint8_t> MakeOleStream();
 
@@ -45,6 +47,12 @@ bool ReadOlePresStream(const std::vector<uint8_t>& Data, TOlePres& Pres);
 std::vector<uint8_t> MakeOle1Object(const AnsiString& ClassName, const std::vector<uint8_t>& Native);
 // False for data that is not an embedded OLE 1 object; every length is checked against it.
 bool ReadOle1Object(const std::vector<uint8_t>& Data, AnsiString& ClassName, std::vector<uint8_t>& Native);
+// The icon picture (a METAFILEPICT block) as a presentation of the icon aspect, kept as an
+// enhanced metafile; false when the block holds no metafile.
+bool IconPresOf(HGLOBAL MetaPict, TOlePres& Pres);
+// A METAFILEPICT block holding a metafile presentation's picture (the caller frees it with
+// DestroyMetaPict); null for another format or data that is not a metafile.
+HGLOBAL MetaPictOfPres(const TOlePres& Pres);
 // Draws a presentation into R; false when its format or data can't be drawn.
 bool DrawOlePres(HDC DC, const RECT& R, const TOlePres& Pres);
 // The first readable presentation of the storage ("\2OlePres000" to "\2OlePres999") for

@@ -59,6 +59,8 @@ HRESULT TRichEditor::Live(int Pos, std::shared_ptr<TRichLiveObject>& Out) {
         if (!ReadOle1Object(data, className, native)) return E_FAIL;
         auto live = std::make_shared<TRichLiveObject>();
         if (HRESULT r = OleLoadFromBytes(native, &FSite, live->Storage, live->Object); FAILED(r)) return r;
+        // An object kept as its icon says so in its data (its first presentation is the icon).
+        live->Aspect = OleCachedDrawAspect(live->Object.get());
         o->Live = std::move(live);
     }
     Out = o->Live;

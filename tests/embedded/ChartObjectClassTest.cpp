@@ -2,6 +2,8 @@
 // drawn, saved back, and edited beside the sheet of its points.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cells/CellInfo.h"
 #include "embedded/ChartObject.h"
 #include "embedded/OleContainer.h"
@@ -39,6 +41,40 @@ protected:
         std::shared_ptr<IOleObject> object;
         EXPECT_EQ(OleLoad(storage, nullptr, object), S_OK);
         return object;
+    }
+    // The object of the chart class holding Chart's stream.
+    static std::shared_ptr<IOleObject> ObjectOf(TRyxChart& Chart) {
+        TMemoryStream s;
+        Chart.SaveToStream(&s);
+        const auto* p = static_cast<const uint8_t*>(s.GetMemory());
+        auto storage = std::make_shared<IStorage>();
+        storage->SetClass(CLSID_RyxChart);
+        storage->WriteStream(u"Contents", std::vector<uint8_t>(p, p + s.GetSize()));
+        std::shared_ptr<IOleObject> object;
+        EXPECT_EQ(OleLoad(storage, nullptr, object), S_OK);
+        return object;
+    }
+    // The chart the object saves, read back.
+    static std::unique_ptr<TRyxChart> Reloaded(IOleObject* Object) {
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(OleSaveToBytes(Object, bytes), S_OK);
+        std::shared_ptr<IStorage> storage;
+        std::shared_ptr<IOleObject> back;
+        EXPECT_EQ(OleLoadFromBytes(bytes, nullptr, storage, back), S_OK);
+        std::vector<uint8_t> data;
+        EXPECT_EQ(storage->OpenStream(u"Contents", data), S_OK);
+        TMemoryStream s;
+        s.WriteBuffer(data.data(), Integer(data.size()));
+        s.SetPosition(0);
+        return CreateChartFromStream(&s);
+    }
+    // The sheet of the editor the Edit verb opened.
+    static TRyxGrid* Sheet() {
+        TCustomForm* editor = EditorForm();
+        if (!editor) return nullptr;
+        for (int i = 0; i < editor->GetControlCount(); ++i)
+            if (auto* g = dynamic_cast<TRyxGrid*>(editor->GetControl(i))) return g;
+        return nullptr;
     }
     // The form the Edit verb opened, if any.
     static TCustomForm* EditorForm() {
@@ -119,6 +155,65 @@ TEST_F(ChartObjectClass, EditShowsTheChartBesideASheetOfItsPointsAndTakesTypedVa
     s.SetPosition(0);
     std::unique_ptr<TRyxChart> chart = CreateChartFromStream(&s);
     EXPECT_EQ(chart->Series(0)->GetYValueList()->Value(1), 7.5);
+}
+
+// A chart object of one series titled "S" of the kind, filled by Fill, with its editor open.
+struct TEditCase {
+    const char* What;
+    TSeriesType Kind;
+    std::function<void(TRyxSeries*)> Fill;
+    std::vector<const char16_t*> Heads;   // the sheet's column heads after the labels
+    std::vector<const char16_t*> Row1;    // the first point's cells after its label
+};
+
+TEST_F(ChartObjectClass, TheSheetEditsXWhereThePointsHaveItAndTheChartKeepsIt) {
+    const TEditCase cases[] = {
+        {"line", stLine, [](TRyxSeries* S) { S->Add(3, u"a"); }, {u"S"}, {u"3"}},
+        {"horizontal bar: its values lie along X", stHorzBar, [](TRyxSeries* S) { S->Add(5, u"a"); S->Add(7, u"b"); },
+         {u"S"}, {u"5"}},
+        {"XY points", stPoint, [](TRyxSeries* S) { S->AddXY(10, 1, u"a"); S->AddXY(20, 2, u"b"); }, {u"S X", u"S"},
+         {u"10", u"1"}},
+        {"arrow", stArrows, [](TRyxSeries* S) { S->AddArrow(1, 2, 3, 4, u"a"); },
+         {u"S X", u"S", u"S EndX", u"S EndY"}, {u"1", u"2", u"3", u"4"}},
+        {"Gantt", stGantt, [](TRyxSeries* S) { S->AddGantt(2, 5, 1, u"a"); }, {u"S X", u"S", u"S End"},
+         {u"2", u"1", u"5"}},
+        {"bubble", stBubble, [](TRyxSeries* S) { S->AddBubble(1, 2, 0.5, u"a"); }, {u"S X", u"S", u"S Radius"},
+         {u"1", u"2", u"0.5"}},
+    };
+    for (const TEditCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TRyxChart chart;
+        TRyxSeries* series = chart.AddSeries(c.Kind);
+        series->SetTitle(u"S");
+        c.Fill(series);
+        const double mainBefore = series->GetSeries()->GetMandatoryValueList().GetValue(0);
+        std::shared_ptr<IOleObject> object = ObjectOf(chart);
+        ASSERT_EQ(object->DoVerb(0, nullptr, nullptr, 0, nullptr, nullptr), S_OK);
+        headless::Pump();
+        TRyxGrid* sheet = Sheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->GetCols(), Integer(c.Heads.size()) + 1);
+        EXPECT_EQ(sheet->Cells(1, 0)->GetText(), u"a");
+        for (size_t k = 0; k < c.Heads.size(); ++k) {
+            EXPECT_EQ(sheet->Cells(0, Integer(k) + 1)->GetText(), c.Heads[k]);
+            EXPECT_EQ(sheet->Cells(1, Integer(k) + 1)->GetText(), c.Row1[k]);
+        }
+        // The first column after the labels takes a typed value, the label column a label.
+        sheet->Cells(1, 1)->SetText(u"42");
+        sheet->OnAfterEdit(sheet, 1, 1);
+        sheet->Cells(1, 0)->SetText(u"first");
+        sheet->OnAfterEdit(sheet, 1, 0);
+        EXPECT_EQ(Sheet()->Cells(1, 1)->GetText(), u"42");
+        object->Close(OLECLOSE_NOSAVE);
+        headless::Pump();
+        std::unique_ptr<TRyxChart> back = Reloaded(object.get());
+        ASSERT_EQ(back->SeriesCount(), 1);
+        TChartSeries* s = back->Series(0)->GetSeries();
+        const bool ownX = c.Heads.size() > 1;
+        EXPECT_EQ(ownX ? s->GetNotMandatoryValueList().GetValue(0) : s->GetMandatoryValueList().GetValue(0), 42);
+        EXPECT_EQ(s->GetXLabel(0), u"first");
+        if (ownX) EXPECT_EQ(s->GetMandatoryValueList().GetValue(0), mainBefore);
+    }
 }
 
 }  // namespace

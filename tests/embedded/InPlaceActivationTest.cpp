@@ -340,3 +340,26 @@ TEST_F(InPlaceTest, OnTheGridTheViewTravelsWithTheScrollAndAClickOnACellEndsIt) 
 
 }  // namespace
 }  // namespace tarvex::test
+
+namespace tarvex::test {
+namespace {
+
+TEST(InPlaceTeardown, AGridGoingWhileItsObjectIsActiveTakesTheObjectAlong) {
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    auto* grid = new TRyxGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 380, 280);
+    form->Show();
+    headless::Pump();
+    TRyxOleContainer* ole = grid->InsertOleObject(1, 1, u"Pic", false);
+    ole->CreateObjectFromFile(oletest::SolidBmpScratchFile("teardown.bmp", 16, 16, 0x0000FF), false);
+    ole->DoVerb(-65536);
+    headless::Pump();
+    ASSERT_EQ(ole->GetState(), osUIActive);
+    delete form;   // the windows go before the grid frees its objects
+    headless::Pump();
+}
+
+}  // namespace
+}  // namespace tarvex::test

@@ -204,6 +204,42 @@ TEST(DrawText, EndEllipsisShortensTheDrawnText) {
     EXPECT_GT(t.Count(kBlack, {40, 0, 200, 20}), 10);
 }
 
+// A text drawn again, whole or shortened, in any order, shows what its first drawing showed:
+// the laid-out lines kept between calls must follow the text each call draws.
+TEST(DrawText, RedrawingAKeptTextShowsTheSamePixels) {
+    struct TCase {
+        const char16_t* Text;
+        UINT Format;
+        int Width;
+    };
+    const TCase cases[] = {
+        // Shortened first: the reference pass must see each form before the other is kept.
+        {u"klmnopqrstuv", DT_SINGLELINE | DT_END_ELLIPSIS, 40},
+        {u"klmnopqrstuv", DT_SINGLELINE | DT_END_ELLIPSIS, 200},
+        {u"klmnopqrstuv", DT_SINGLELINE, 200},
+        {u"ab cd ef gh", DT_WORDBREAK, 30},
+        {u"中文字样", DT_SINGLELINE | DT_RIGHT | DT_END_ELLIPSIS, 30},
+        {u"&Save", DT_SINGLELINE, 200},
+    };
+    TTextDC t(Font(u"宋体", -12), 200, 60);
+    SetBkMode(t.DC, TRANSPARENT);
+    auto draw = [&t](const TCase& C) {
+        t.Clear(kWhite);
+        RECT r{0, 0, C.Width, 60};
+        DrawTextW(t.DC, C.Text, -1, &r, C.Format);
+        return t.Snapshot();
+    };
+    std::vector<std::vector<COLORREF>> first;
+    for (const TCase& c : cases) first.push_back(draw(c));
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = std::size(cases); i-- > 0;) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(draw(cases[i]), first[i]);
+        }
+    // The shortened and the whole line differ, so the comparison above can tell them apart.
+    EXPECT_NE(first[0], first[2]);
+}
+
 TEST(DrawText, AlignsAndCentresVertically) {
     TTextDC t(Font(u"宋体", -12), 100, 40);
     SetBkColor(t.DC, kBlue);

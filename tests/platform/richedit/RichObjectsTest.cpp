@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/gdi/Metafile.h"
 #include "platform/ole/OleTestUtil.h"
 #include "platform/richedit/RichEditOle.h"
 #include "platform/richedit/Rtf.h"
@@ -168,6 +169,87 @@ TEST_F(RichObjects, TheIconAspectRedrawsTheObjectAsItsIcon) {
     int red = 0;
     for (int x = 0; x < 32; ++x) red += (GetWindowPixel(FEdit, TPoint{at.X + x, at.Y + 16}) & 0xFFFFFF) == 0x0000FF;
     EXPECT_LT(red, 16);
+}
+
+TEST_F(RichObjects, AnObjectShownAsItsIconIsReadBackAsItsIcon) {
+    IRichEditOle* ole = Ole();
+    REOBJECT o = PictureObject(0x0000FF, 64, 64);
+    ASSERT_EQ(ole->InsertObject(o), S_OK);
+    const std::string content = StreamOut(FEdit);
+    ASSERT_EQ(ole->SetDvaspect(REO_IOB_SELECTION, DVASPECT_ICON), S_OK);
+    const std::string rtf = StreamOut(FEdit);
+    // The picture of the text is the icon, not the 64 x 64 picture.
+    EXPECT_NE(content.find("\\picw64\\pich64"), std::string::npos);
+    EXPECT_EQ(rtf.find("\\picw64\\pich64"), std::string::npos);
+
+    HWND other = Make(RICHEDIT_CLASS, 0);
+    StreamIn(other, rtf);
+    REOBJECT got;
+    ASSERT_EQ(Ole(other)->GetObject(0, got, REO_GETOBJ_POLEOBJ), S_OK);
+    EXPECT_EQ(got.dvaspect, DWORD(DVASPECT_ICON));
+    EXPECT_EQ(StreamOut(other), rtf);   // read live, written again unchanged
+
+    // Shown as its content again, it comes back so.
+    ASSERT_EQ(Ole(other)->SetDvaspect(0, DVASPECT_CONTENT), S_OK);
+    HWND third = Make(RICHEDIT_CLASS, 0);
+    StreamIn(third, StreamOut(other));
+    ASSERT_EQ(Ole(third)->GetObject(0, got, REO_GETOBJ_POLEOBJ), S_OK);
+    EXPECT_EQ(got.dvaspect, DWORD(DVASPECT_CONTENT));
+    EXPECT_NE(StreamOut(third).find("\\picw64\\pich64"), std::string::npos);
+}
+
+TEST_F(RichObjects, AForeignObjectKeptAsItsIconShowsItsOwnIcon) {
+    // Another program's object shown as its icon: its first presentation is the icon aspect,
+    // a Windows metafile of a green square.
+    const RECT frame{0, 0, 846, 846};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    {
+        TCanvas c;
+        c.SetHandle(dc);
+        c.GetBrush()->SetColor(0x00FF00);
+        c.FillRect(Rect(0, 0, 32, 32));
+        c.SetHandle(nullptr);
+    }
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    const UINT n = GetWinMetaFileBits(mf, 0, nullptr, MM_ANISOTROPIC, nullptr);
+    ASSERT_GT(n, 18u);
+    std::vector<uint8_t> wmf(n);
+    GetWinMetaFileBits(mf, n, wmf.data(), MM_ANISOTROPIC, nullptr);
+    DeleteEnhMetaFile(mf);
+    std::vector<uint8_t> pres;
+    PutU32(pres, 0xFFFFFFFF);
+    PutU32(pres, CF_METAFILEPICT);
+    PutU32(pres, 4);
+    PutU32(pres, DVASPECT_ICON);
+    PutU32(pres, 0xFFFFFFFF);
+    PutU32(pres, 1);
+    PutU32(pres, 0);
+    PutU32(pres, 846);
+    PutU32(pres, 846);
+    PutU32(pres, n);
+    pres.insert(pres.end(), wmf.begin(), wmf.end());
+    std::shared_ptr<IStorage> fixture = WindowsStyleFixture(false);
+    fixture->WriteStream(u"\u0002OlePres000", pres);
+    std::shared_ptr<ILockBytes> bytes;
+    std::shared_ptr<IStorage> file;
+    CreateILockBytesOnHGlobal(nullptr, TRUE, bytes);
+    StgCreateDocfileOnILockBytes(bytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, file);
+    fixture->CopyTo(file.get());
+    file->Commit(STGC_DEFAULT);
+    const std::vector<uint8_t> data = MakeOle1Object("Drawing.Sheet", bytes->ReadAll());
+    const std::vector<uint8_t> dib = SolidPackedDib(32, 32, 0x00FF00);
+    const std::string group = ObjectGroupRtf("Drawing.Sheet", std::string(data.begin(), data.end()), 480, 480,
+                                             std::string(dib.begin(), dib.end()), 32, 32);
+    StreamIn(FEdit, Document(group));
+    REOBJECT got;
+    ASSERT_EQ(Ole()->GetObject(0, got, REO_GETOBJ_POLEOBJ), S_OK);
+    EXPECT_EQ(got.clsid, kForeignClass);
+    EXPECT_EQ(got.dvaspect, DWORD(DVASPECT_ICON));
+    // Its icon is the one it brought, not one of ours.
+    std::unique_ptr<TBitmap> bmp = WhiteBitmap(32, 32);
+    ASSERT_EQ(got.poleobj->Draw(DVASPECT_ICON, -1, bmp->GetCanvas()->GetHandle(), RECT{0, 0, 32, 32}), S_OK);
+    EXPECT_EQ(bmp->GetCanvas()->GetPixel(16, 16) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_NE(StreamOut(FEdit).find(group), std::string::npos);
 }
 
 TEST_F(RichObjects, PlainTextImportsAsText) {

@@ -1,0 +1,12 @@
+// The OLE dialogs drawn by us, used when no responder answers them.
+#pragma once
+
+#include "platform/ole/OleDialogs.h"
+
+namespace tarvex {
+
+UINT InsertObjectForm(OLEUIINSERTOBJECT& Dialog);
+UINT PasteSpecialForm(OLEUIPASTESPECIAL& Dialog);
+UINT ObjectPropertiesForm(OLEUIOBJECTPROPS& Dialog);
+
+}  // namespace tarvex
