@@ -1,6 +1,6 @@
 // Painting costs of the device context layer: a full 1080p repaint of a grid-like surface
-// with 5 000 text cells (shaped text cached and not), cell borders drawn the way the grid
-// draws them, and DrawText measuring.
+// with 5 000 text cells (shaped text cached and not), the same page recorded and played back
+// as a preview plays it, cell borders drawn the way the grid draws them, and DrawText measuring.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Metafile.h"
 
 using namespace tarvex;
 
@@ -56,25 +57,27 @@ std::vector<std::u16string> CellTexts(int Distinct) {
 }
 
 // Background, 1-pixel grid lines, and each cell's text clipped to the cell.
-void Repaint(TScreen& S, const std::vector<std::u16string>& Texts, int Offset) {
+void Repaint(HDC DC, const TScreen& S, const std::vector<std::u16string>& Texts, int Offset) {
     RECT all{0, 0, kW, kH};
-    FillRect(S.DC, &all, S.White);
+    FillRect(DC, &all, S.White);
     for (int c = 0; c <= kCols; ++c) {
         RECT r{c * kCellW, 0, c * kCellW + 1, kRows * kCellH + 1};
-        FillRect(S.DC, &r, S.Lines);
+        FillRect(DC, &r, S.Lines);
     }
     for (int r = 0; r <= kRows; ++r) {
         RECT rr{0, r * kCellH, kCols * kCellW + 1, r * kCellH + 1};
-        FillRect(S.DC, &rr, S.Lines);
+        FillRect(DC, &rr, S.Lines);
     }
-    SetBkMode(S.DC, TRANSPARENT);
+    SetBkMode(DC, TRANSPARENT);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c) {
             const std::u16string& t = Texts[size_t(r * kCols + c + Offset) % Texts.size()];
             RECT cell{c * kCellW + 1, r * kCellH + 1, (c + 1) * kCellW, (r + 1) * kCellH};
-            ExtTextOutW(S.DC, cell.Left + 1, cell.Top + 4, ETO_CLIPPED, &cell, t.c_str(), UINT(t.size()), nullptr);
+            ExtTextOutW(DC, cell.Left + 1, cell.Top + 4, ETO_CLIPPED, &cell, t.c_str(), UINT(t.size()), nullptr);
         }
 }
+
+void Repaint(TScreen& S, const std::vector<std::u16string>& Texts, int Offset) { Repaint(S.DC, S, Texts, Offset); }
 
 void BM_Repaint5000CellsShaped(benchmark::State& state) {
     TScreen s;
@@ -97,6 +100,26 @@ void BM_Repaint5000CellsUnshaped(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows * kCols);
 }
 BENCHMARK(BM_Repaint5000CellsUnshaped)->Unit(benchmark::kMillisecond);
+
+// A page of 5 000 text cells recorded into a metafile and played back at its own size, as the
+// print preview shows a page at 100 %: each text is drawn at its recorded character places.
+void BM_PlayTextPage100(benchmark::State& state) {
+    TScreen s;
+    auto texts = CellTexts(110);
+    const RECT frame{0, 0, kW * GetDeviceCaps(s.DC, HORZSIZE) * 100 / GetDeviceCaps(s.DC, HORZRES),
+                     kH * GetDeviceCaps(s.DC, VERTSIZE) * 100 / GetDeviceCaps(s.DC, VERTRES)};
+    HDC rec = CreateEnhMetaFileW(s.DC, nullptr, &frame, nullptr);
+    SelectObject(rec, s.Font);
+    Repaint(rec, s, texts, 0);
+    SelectObject(rec, GetStockObject(SYSTEM_FONT));
+    HENHMETAFILE page = CloseEnhMetaFile(rec);
+    RECT all{0, 0, kW, kH};
+    PlayEnhMetaFile(s.DC, page, &all);  // shapes every text once
+    for (auto _ : state) PlayEnhMetaFile(s.DC, page, &all);
+    DeleteEnhMetaFile(page);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRows * kCols);
+}
+BENCHMARK(BM_PlayTextPage100)->Unit(benchmark::kMillisecond);
 
 // The grid's clip bracket around each cell: save the clip region, narrow it, draw, restore.
 void BM_Repaint5000CellsClipBracket(benchmark::State& state) {

@@ -102,6 +102,31 @@ void Load(benchmark::State& state) {
 }
 BENCHMARK(Load)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The plain body into memory and a grid loaded from it: the copy the Cell Designer makes of
+// a grid it opens on, and again of the design it gives back.
+void PlainCopy(benchmark::State& state) {
+    auto grid = MakeGrid(false);
+    double body = 0, save = 0, load = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        TMemoryStream s;
+        grid->SaveToStream(&s, false, true);
+        const auto t1 = std::chrono::steady_clock::now();
+        TRyxGrid copy(nullptr);
+        s.SetPosition(0);
+        copy.LoadFromStream(&s);
+        const auto t2 = std::chrono::steady_clock::now();
+        body = double(s.GetSize());
+        save += std::chrono::duration<double>(t1 - t0).count();
+        load += std::chrono::duration<double>(t2 - t1).count();
+        if (copy.GetRows() != Rows || copy.GetCellText(Rows - 1, 2) != u"item100000") state.SkipWithError("copy differs");
+    }
+    state.counters["body_bytes"] = body;
+    state.counters["save_MB/s"] = body / 1e6 * double(state.iterations()) / save;
+    state.counters["load_MB/s"] = body / 1e6 * double(state.iterations()) / load;
+}
+BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The floor: zlib alone at level 9 on the same plain body, and gzip -9's bytes of it.
 void RawDeflate(benchmark::State& state) {
     const std::string body = PlainBody(MakeGrid(state.range(0) != 0).get());

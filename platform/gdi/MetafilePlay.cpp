@@ -1,7 +1,8 @@
 // Playing a metafile: every record becomes the drawing call it was made from, with its
 // coordinates carried from the picture's frame onto the target rectangle. Lengths scale
-// with the picture, except that cosmetic pens stay one pixel and text is laid out anew in
-// the scaled font. The metafile's own clipping is kept inside the clip the target had.
+// with the picture, except that cosmetic pens stay one pixel and text is drawn in the scaled
+// font with each character at its recorded advance, scaled (so it covers what it covered when
+// recorded). The metafile's own clipping is kept inside the clip the target had.
 #include <algorithm>
 #include <cmath>
 
@@ -147,6 +148,9 @@ private:
     TPlayState S;
     std::vector<TPlayState> Saved;
     std::vector<HGDIOBJ> Objects;
+    // A text record's characters and scaled advances, kept from record to record.
+    std::u16string TextChars;
+    std::vector<int> TextDx;
     HRGN Base = nullptr;
     int SaveLevel = 0;
     int Saves = 0;  // SaveDC calls of the metafile not yet undone
@@ -284,24 +288,27 @@ void TPlayer::Text(const TRecordReader& R) {
     const TRect rc = R.Rect(56);
     const uint32_t offDx = R.U32(72);
     if (R.Short || n > (1u << 20) || !R.Has(offString, size_t(n) * 2)) return;
-    std::u16string text(n, u'\0');
-    if (n) std::memcpy(text.data(), R.Ptr(offString, size_t(n) * 2), size_t(n) * 2);
-    std::vector<int> dx;
+    TextChars.assign(n, u'\0');
+    if (n) std::memcpy(TextChars.data(), R.Ptr(offString, size_t(n) * 2), size_t(n) * 2);
+    const TPoint p = MP(ref);
+    TextDx.clear();
     if (offDx && n && R.Has(offDx, size_t(n) * 4)) {
-        dx.resize(n);
+        // Each character's end mapped as any other coordinate: text ends where the shapes
+        // recorded around it (the cell it was fitted into) end.
+        TextDx.resize(n);
         long long acc = 0;
         int last = 0;
         for (uint32_t i = 0; i < n; ++i) {
             acc += R.I32(offDx + 4 * i);
-            int pos = Round(double(acc) * Sx);
-            dx[i] = pos - last;
+            int pos = MX(double(ref.X) + double(acc)) - p.X;
+            TextDx[i] = pos - last;
             last = pos;
         }
     }
-    const TPoint p = MP(ref);
     const TRect r = MR(rc);
     const bool withRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
-    ExtTextOutW(DC, p.X, p.Y, options, withRect ? &r : nullptr, text.data(), n, dx.empty() ? nullptr : dx.data());
+    ExtTextOutW(DC, p.X, p.Y, options, withRect ? &r : nullptr, TextChars.data(), n,
+                TextDx.empty() ? nullptr : TextDx.data());
 }
 
 void TPlayer::Play(const TRecordReader& R, uint32_t Type) {

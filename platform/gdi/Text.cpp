@@ -24,10 +24,18 @@ namespace gdi {
 
 enum TTextKind { tkScreen, tkScreenMono, tkPrint, tkCount };
 
+// Where a glyph belongs in its text: the UTF-16 index its cluster starts at, and the glyph's
+// distance from that cluster's start, so that text can be drawn at given character places.
+struct TGlyphPlace {
+    int Unit = 0;
+    double Lead = 0;
+};
+
 // The glyphs of one run of a shaped line, placed from the line's origin on its baseline.
 struct TGlyphRun {
     cairo_scaled_font_t* Font = nullptr;   // referenced
     std::vector<cairo_glyph_t> Glyphs;
+    std::vector<TGlyphPlace> Places;       // one per glyph
 };
 
 struct TShaped {
@@ -37,6 +45,7 @@ struct TShaped {
     // (glyphs it draws as boxes), and then Runs stays empty.
     bool Prepared = false;
     bool Plain = false;
+    bool LeftToRight = true;  // every run left to right: glyphs can go to character places
     std::vector<TGlyphRun> Runs;
     // The coverage of all glyphs on their own, made on the second drawing on a raster target:
     // one composite then draws the line. Its top-left lies at (MaskX, MaskY) from the origin.
@@ -339,45 +348,89 @@ int TextWidth(TFontFace* F, std::u16string_view S) {
 
 void SetColor(TDC* D, COLORREF C) { SetSourceColor(D->Cr, MapForTarget(D, C)); }
 
+// The UTF-16 index of the character starting at each byte of the UTF-8 text (kept between
+// calls so that a line costs no allocation once the table is large enough).
+const std::vector<int>& UnitsOfBytes(const char* Utf8, size_t Bytes) {
+    static thread_local std::vector<int> units;
+    units.assign(Bytes + 1, 0);
+    int u = 0, start = 0;
+    for (size_t b = 0; b < Bytes; ++b) {
+        const unsigned char c = static_cast<unsigned char>(Utf8[b]);
+        if ((c & 0xC0) != 0x80) {  // a character's first byte (the others keep its index)
+            start = u;
+            u += c >= 0xF0 ? 2 : 1;  // outside the basic plane: a surrogate pair
+        }
+        units[b] = start;
+    }
+    units[Bytes] = u;
+    return units;
+}
+
+// Calls Fn(Run, Glyph, Unit, ClusterX, X) for each glyph of the line's first line in visual
+// order: Unit is the UTF-16 index its cluster starts at, ClusterX the pango x where that
+// cluster begins, X where the glyph's advance begins.
+template <class Fn>
+void ForEachGlyph(PangoLayout* Layout, Fn&& F) {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(Layout, 0);
+    if (!line) return;
+    const char* text = pango_layout_get_text(Layout);
+    const std::vector<int>& units = UnitsOfBytes(text, std::strlen(text));
+    int runX = 0;
+    for (GSList* l = line->runs; l; l = l->next) {
+        auto* run = static_cast<PangoGlyphItem*>(l->data);
+        const PangoGlyphString* glyphs = run->glyphs;
+        int x = 0, clusterX = 0, cluster = -1;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            const int byte = std::clamp(run->item->offset + glyphs->log_clusters[i], 0, int(units.size()) - 1);
+            if (byte != cluster) {
+                cluster = byte;
+                clusterX = runX + x;
+            }
+            F(run, glyphs->glyphs[i], units[size_t(byte)], clusterX, runX + x);
+            x += glyphs->glyphs[i].geometry.width;
+        }
+        runX += x;
+    }
+}
+
 // The glyphs pango's renderer would draw for a line without decorations, taken once so that
 // drawing the line again is one glyph call per run.
 void PrepareGlyphs(TFontFace* F, TShaped& S) {
     S.Prepared = true;
-    if (F->Attrs) return;
-    PangoLayoutLine* line = pango_layout_get_line_readonly(S.Layout, 0);
-    if (!line) return;
-    int runX = 0;
-    for (GSList* l = line->runs; l; l = l->next) {
-        auto* run = static_cast<PangoGlyphItem*>(l->data);
-        PangoGlyphString* glyphs = run->glyphs;
-        PangoFont* font = run->item->analysis.font;
-        if (!font || !PANGO_IS_CAIRO_FONT(font)) {
-            S.Runs.clear();
-            return;
-        }
-        TGlyphRun out;
-        int x = 0;
-        for (int i = 0; i < glyphs->num_glyphs; ++i) {
-            const PangoGlyphInfo& g = glyphs->glyphs[i];
-            if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
-                for (TGlyphRun& r : S.Runs) cairo_scaled_font_destroy(r.Font);
-                S.Runs.clear();
+    if (F->Attrs || !pango_layout_get_line_readonly(S.Layout, 0)) return;
+    auto drop = [&S] {
+        for (TGlyphRun& r : S.Runs) cairo_scaled_font_destroy(r.Font);
+        S.Runs.clear();
+    };
+    PangoGlyphItem* current = nullptr;
+    bool plain = true;
+    ForEachGlyph(S.Layout, [&](PangoGlyphItem* Run, const PangoGlyphInfo& G, int Unit, int ClusterX, int X) {
+        if (!plain) return;
+        if (Run != current) {
+            current = Run;
+            PangoFont* font = Run->item->analysis.font;
+            cairo_scaled_font_t* scaled =
+                font && PANGO_IS_CAIRO_FONT(font) ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+            if (!scaled) {
+                plain = false;
                 return;
             }
-            if (g.glyph != PANGO_GLYPH_EMPTY)
-                out.Glyphs.push_back({g.glyph, double(runX + x + g.geometry.x_offset) / PANGO_SCALE,
-                                      double(g.geometry.y_offset) / PANGO_SCALE});
-            x += g.geometry.width;
+            if (Run->item->analysis.level & 1) S.LeftToRight = false;
+            S.Runs.push_back({cairo_scaled_font_reference(scaled), {}, {}});
         }
-        runX += x;
-        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
-        if (!scaled) {
-            for (TGlyphRun& r : S.Runs) cairo_scaled_font_destroy(r.Font);
-            S.Runs.clear();
+        if (G.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+            plain = false;
             return;
         }
-        out.Font = cairo_scaled_font_reference(scaled);
-        S.Runs.push_back(std::move(out));
+        if (G.glyph == PANGO_GLYPH_EMPTY) return;
+        TGlyphRun& out = S.Runs.back();
+        const double x = double(X + G.geometry.x_offset) / PANGO_SCALE;
+        out.Glyphs.push_back({G.glyph, x, double(G.geometry.y_offset) / PANGO_SCALE});
+        out.Places.push_back({Unit, x - double(ClusterX) / PANGO_SCALE});
+    });
+    if (!plain) {
+        drop();
+        return;
     }
     S.Plain = true;
 }
@@ -471,6 +524,77 @@ void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
     }
     cairo_move_to(cr, X, Y + F->Ascent);
     pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(S.Layout, 0));
+}
+
+// Draws a shaped line with each character's glyphs at the place Dx gives it (advances from
+// X, one per UTF-16 unit) instead of where the face would put them: text recorded in one face
+// keeps its recorded places when played in another. False when the line cannot be drawn so
+// (decorated, scaled or right-to-left): the caller places it character by character.
+bool ShowPlaced(TDC* D, TFontFace* F, TShaped& S, double X, double Y, const int* Dx, size_t N) {
+    if (!S.Prepared) PrepareGlyphs(F, S);
+    if (!S.Plain || !S.LeftToRight || F->ScaleX != 1 || N == 0) return false;
+    static thread_local std::vector<double> at;
+    static thread_local std::vector<cairo_glyph_t> moved;
+    at.resize(N);
+    double x = X;
+    for (size_t i = 0; i < N; ++i) {
+        at[i] = x;
+        x += Dx[i];
+    }
+    auto placed = [&](const TGlyphRun& R, size_t I) {
+        const TGlyphPlace& p = R.Places[I];
+        return at[std::min(size_t(std::max(p.Unit, 0)), N - 1)] + p.Lead;
+    };
+    // Where the places are the face's own (the same face, whole pixels), the line is drawn as
+    // any other, through its cached glyph mask.
+    bool own = true;
+    for (const TGlyphRun& r : S.Runs)
+        for (size_t i = 0; own && i < r.Glyphs.size(); ++i) own = placed(r, i) == X + r.Glyphs[i].x;
+    if (own) {
+        ShowShaped(D, F, S, X, Y);
+        return true;
+    }
+    cairo_t* cr = D->Cr;
+    const double base = Y + F->Ascent;
+    for (const TGlyphRun& r : S.Runs) {
+        if (r.Glyphs.empty()) continue;
+        moved.resize(r.Glyphs.size());
+        for (size_t i = 0; i < r.Glyphs.size(); ++i) moved[i] = {r.Glyphs[i].index, placed(r, i), base + r.Glyphs[i].y};
+        cairo_set_scaled_font(cr, r.Font);
+        cairo_show_glyphs(cr, moved.data(), int(moved.size()));
+    }
+    return true;
+}
+
+// The advance of each UTF-16 unit of S in F, in whole pixels summing to the line's width: a
+// cluster's width goes to its first unit. Out is reused so that a line allocates nothing.
+void Advances(TFontFace* F, std::u16string_view S, std::vector<int>& Out) {
+    Out.assign(S.size(), 0);
+    if (S.empty()) return;
+    TShaped& sh = Shape(F, S);
+    static thread_local std::vector<long long> widths;
+    widths.assign(S.size(), 0);
+    ForEachGlyph(sh.Layout, [&](PangoGlyphItem*, const PangoGlyphInfo& G, int Unit, int, int) {
+        widths[std::min(size_t(std::max(Unit, 0)), S.size() - 1)] += G.geometry.width;
+    });
+    long long sum = 0;
+    int last = 0;
+    for (size_t i = 0; i + 1 < S.size(); ++i) {
+        sum += widths[i];
+        const int end = std::max(last, Scaled(F, PANGO_PIXELS(sum)));
+        Out[i] = end - last;
+        last = end;
+    }
+    Out.back() = std::max(0, Scaled(F, sh.Width) - last);
+}
+
+// A text record with each character's advance in F, so that played at another size or in
+// another face the text covers what it covered here.
+void RecPlacedText(TDC* D, TFontFace* F, int X, int Y, UINT Options, const RECT* Rect, std::u16string_view S,
+                   int Width) {
+    static thread_local std::vector<int> advances;
+    Advances(F, S, advances);
+    RecText(D, X, Y, Options, Rect, S, S.empty() ? nullptr : advances.data(), Width, F->Height);
 }
 
 void FillBk(TDC* D, double X, double Y, double W, double H) {
@@ -572,7 +696,8 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
     } else {
         width = TextWidth(f, s);
     }
-    RecText(d, X, Y, Options, Rect, s, Dx, width, f->Height);
+    if (Dx || !Recording(d)) RecText(d, X, Y, Options, Rect, s, Dx, width, f->Height);
+    else RecPlacedText(d, f, X, Y, Options, Rect, s, width);
     if (d->S.TextAlign & TA_UPDATECP) {
         UINT h = d->S.TextAlign & (TA_CENTER);
         if (h == TA_LEFT) d->S.CurPos.X += width;
@@ -621,6 +746,8 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
         cairo_move_to(cr, ox / f->ScaleX, oy + f->Ascent);
         pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(l, 0));
         g_object_unref(l);
+    } else if (Dx && ShowPlaced(d, f, Shape(f, s), ox, oy, Dx, Count)) {
+        // drawn whole, each character at its given place
     } else if (Dx) {
         double x = ox;
         for (UINT i = 0; i < Count; ++i) {
@@ -1007,7 +1134,7 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
             int x = Rect->Left;
             if (Format & DT_CENTER) x = Rect->Left + (w - l.Width) / 2;
             else if (Format & DT_RIGHT) x = Rect->Right - l.Width;
-            if (!l.Text.empty()) RecText(d, x, y, opts, opts ? Rect : nullptr, l.Text, nullptr, l.Width, lh);
+            if (!l.Text.empty()) RecPlacedText(d, f, x, y, opts, opts ? Rect : nullptr, l.Text, l.Width);
             y += lh;
         }
         if (align != 0) RecValue(d, EMR_SETTEXTALIGN, align);

@@ -2,6 +2,7 @@
 // recorded at any scale, bad bytes are refused, and Windows metafiles convert both ways.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "GdiTestUtil.h"
@@ -373,6 +374,132 @@ TEST(Metafile, ARecordingDCMeasuresAndClipsLikeItsReference) {
     EXPECT_EQ(h.rclBounds.right, 49);
     EXPECT_GT(h.rclFrame.right, h.rclFrame.left);
     DeleteEnhMetaFile(mf);
+}
+
+// A number drawn into a cell just wide enough for it, recorded and played into a cell scaled
+// by Scale at (10, 10): the played text must take the places it had when recorded, whatever
+// the face it is drawn in at that size measures.
+struct TPlayedCell {
+    TCanvasDC C{400, 120};
+    RECT Cell{};
+    int TextWidth = 0;  // as recorded
+};
+
+void PlayCell(TPlayedCell& P, const char16_t* Text, UINT Align, double Scale, double Room = 1.0) {
+    const int w = 60, h = 18;
+    RECT frame = FrameOf(w, h);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    std::u16string face = u"宋体";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    HFONT f = CreateFontIndirectW(&lf);
+    SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    const int n = int(std::char_traits<char16_t>::length(Text));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, Text, n, &size);
+    P.TextWidth = size.cx;
+    // The cell is Room times the text's width (at 1, nothing to spare). Drawn unclipped, so
+    // that text wider than its place shows past the cell.
+    RECT cell{w - int(std::lround(size.cx * Room)), 0, w, h};
+    DrawTextW(dc, Text, n, &cell, Align | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    RECT dest{10, 10, 10 + int(std::lround(w * Scale)), 10 + int(std::lround(h * Scale))};
+    P.Cell = {dest.Left + int(std::lround(cell.Left * Scale)), dest.Top, dest.Right, dest.Bottom};
+    PlayEnhMetaFile(P.C.DC, mf, &dest);
+    DeleteEnhMetaFile(mf);
+}
+
+// Columns holding ink (anything not white) between X0 and X1 over the cell's height.
+std::vector<int> InkColumns(const TPlayedCell& P, int X0, int X1) {
+    std::vector<int> xs;
+    for (int x = X0; x < X1; ++x)
+        for (int y = P.Cell.Top; y < P.Cell.Bottom; ++y)
+            if (P.C.At(x, y) != kWhite) {
+                xs.push_back(x);
+                break;
+            }
+    return xs;
+}
+
+TEST(Metafile, TextRecordsKeepEachCharactersAdvance) {
+    RECT frame = FrameOf(200, 40);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    std::u16string face = u"宋体";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    HFONT f = CreateFontIndirectW(&lf);
+    SelectObject(dc, f);
+    // A text output and a text box line, each with characters of different widths.
+    const std::u16string texts[] = {u"1,899.00", u"合计 12.5"};
+    std::vector<int> widths;
+    for (const std::u16string& t : texts) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, t.c_str(), int(t.size()), &size);
+        widths.push_back(size.cx);
+    }
+    TextOutW(dc, 0, 0, texts[0].c_str(), int(texts[0].size()));
+    RECT box{0, 20, 200, 40};
+    DrawTextW(dc, texts[1].c_str(), int(texts[1].size()), &box, DT_RIGHT | DT_SINGLELINE);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    const std::vector<uint8_t> b = BitsOf(mf);
+    size_t found = 0;
+    for (size_t at = 0; at + 8 <= b.size() && U32(b, at + 4) >= 8; at += U32(b, at + 4)) {
+        if (U32(b, at) != 84) continue;  // a text record
+        ASSERT_LT(found, widths.size());
+        const uint32_t n = U32(b, at + 44), offDx = U32(b, at + 72);
+        ASSERT_EQ(n, texts[found].size());
+        ASSERT_NE(offDx, 0u);
+        int sum = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            const int dx = int(U32(b, at + offDx + 4 * i));
+            EXPECT_GE(dx, 0);
+            sum += dx;
+        }
+        EXPECT_EQ(sum, widths[found]);  // the advances add up to the text's width
+        ++found;
+    }
+    EXPECT_EQ(found, widths.size());
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(Metafile, PlayedTextKeepsItsRecordedPlacesAtEveryScale) {
+    // Preview zooms from a quarter to double, and a fit-to-width in between.
+    for (double scale : {0.25, 0.5, 0.75, 0.83, 1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        {
+            TPlayedCell p;
+            PlayCell(p, u"1,899.00", DT_RIGHT, scale);
+            // No ink right of the cell, and the last digit is there: ink in its last quarter.
+            // (At a quarter, glyphs three pixels high smear their edge a pixel past their advance.)
+            const int slack = scale < 0.5 ? 1 : 0;
+            EXPECT_TRUE(InkColumns(p, p.Cell.Right + slack, p.Cell.Right + 40).empty());
+            const int digit = std::max(1, int(std::lround(p.TextWidth * scale / 8)));
+            EXPECT_FALSE(InkColumns(p, p.Cell.Right - digit, p.Cell.Right).empty());
+            // And the first digit where it was: the text is not squeezed to the left.
+            const std::vector<int> ink = InkColumns(p, 0, 400);
+            ASSERT_FALSE(ink.empty());
+            EXPECT_GE(ink.front(), p.Cell.Left - 1);
+            EXPECT_LE(ink.front(), p.Cell.Left + digit);
+        }
+        {
+            // Centred in a cell half as wide again: as much room on either side.
+            TPlayedCell p;
+            PlayCell(p, u"688.50", DT_CENTER, scale, 1.5);
+            const std::vector<int> ink = InkColumns(p, 0, 400);
+            ASSERT_FALSE(ink.empty());
+            EXPECT_GE(ink.front(), p.Cell.Left);
+            EXPECT_LT(ink.back(), p.Cell.Right);
+            const int left = ink.front() - p.Cell.Left, right = p.Cell.Right - 1 - ink.back();
+            EXPECT_LE(std::abs(left - right), 2 + int(scale * 2));
+        }
+    }
 }
 
 }  // namespace
