@@ -29,6 +29,12 @@ function(tarvex_library name)
   set(TARVEX_ALL_LIBRARIES ${TARVEX_ALL_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()
 
+# A test program is one ctest test, run whole: each start of a sanitizer-built program costs
+# seconds, which a test per GoogleTest case paid two thousand times. Only failures are printed.
+function(tarvex_add_test exe)
+  add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endfunction()
+
 # One GoogleTest executable per source folder: tests/<folder>/*.cpp -> test_<folder>.
 function(tarvex_tests)
   foreach(dir ${ARGN})
@@ -48,7 +54,7 @@ function(tarvex_tests)
       set(libs ${TARVEX_ALL_LIBRARIES})
     endif()
     target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    tarvex_add_test(${exe})
   endforeach()
 endfunction()
 
@@ -96,6 +102,6 @@ function(tarvex_fuzz_finish)
     target_compile_definitions(test_fuzz PRIVATE TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVEX_FUZZ_REPLAY)
     target_include_directories(test_fuzz PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(test_fuzz PRIVATE ${TARVEX_ALL_LIBRARIES} GTest::gtest)
-    gtest_discover_tests(test_fuzz DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    tarvex_add_test(test_fuzz)
   endif()
 endfunction()
