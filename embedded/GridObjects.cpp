@@ -240,9 +240,18 @@ bool TCustomRyxGrid::ValidateName(TComponent* AComponent, const WideString& ANam
     return false;
 }
 
+namespace {
+
+// Whether another component or chart already has the name (asked without telling anyone).
+// Chart controls belong to their charts, not to the owner chain: their names are asked apart.
+bool NameInUse(TCustomRyxGrid* Grid, const WideString& AName) {
+    return !AName.empty() && (TCustomRyxGrid::ValidateName(Grid, AName) || Grid->FindChart(AName) >= 0);
+}
+
+}  // namespace
+
 bool TCustomRyxGrid::NameTaken(const WideString& AName) {
-    // Chart controls belong to their charts, not to the owner chain: their names are asked apart.
-    if (AName.empty() || (!ValidateName(this, AName) && FindChart(AName) < 0)) return false;
+    if (!NameInUse(this, AName)) return false;
     MessageBox(Format(SDuplicateOleName(), {AName}), SErrorCaption(), MB_ICONINFORMATION);
     return true;
 }
@@ -621,8 +630,10 @@ void TCustomRyxGrid::LoadOleFrame(const Byte* Payload, size_t Length) {
     TRecordReader r(Payload, Length);
     TObjectFrameHead head;
     const bool headRead = ReadObjectFrameHead(r, head);
-    TRyxOleContainer* ole = InsertOleObjectByPos(head.X, head.Y, head.Name, false);
-    if (!ole) return;   // refused (a name in use): the rest of the frame has nothing to go to
+    // A name already in use (twice in the file, or by the owner's components) must not cost the
+    // object: it comes in unnamed, without a message in the middle of the read.
+    TRyxOleContainer* ole = InsertOleObjectByPos(head.X, head.Y, NameInUse(this, head.Name) ? WideString() : head.Name, false);
+    if (!ole) return;
     ole->SetFixPosSize(head.Fix);
     bool loaded = false;
     if (headRead) {
@@ -660,8 +671,9 @@ void TCustomRyxGrid::LoadChartFrame(const Byte* Payload, size_t Length) {
     TRecordReader r(Payload, Length);
     TObjectFrameHead head;
     const bool headRead = ReadObjectFrameHead(r, head);
-    TRyxChart* chart = InsertChartByPos(head.Name, head.X, head.Y, head.Fix);
-    if (!chart) return;   // refused (a name in use)
+    const WideString name = NameInUse(this, head.Name) ? WideString() : head.Name;   // as for OLE frames
+    TRyxChart* chart = InsertChartByPos(name, head.X, head.Y, head.Fix);
+    if (!chart) return;
     bool loaded = false;
     if (headRead) {
         try {
@@ -673,7 +685,7 @@ void TCustomRyxGrid::LoadChartFrame(const Byte* Payload, size_t Length) {
     if (!loaded) {
         // What was read up to the failure goes: the stand-in is a new chart.
         DeleteChart(chart);
-        chart = InsertChartByPos(head.Name, head.X, head.Y, head.Fix);
+        chart = InsertChartByPos(name, head.X, head.Y, head.Fix);
         if (!chart) return;
     }
     // Loaded behind the wrappers' back: its series get theirs now.

@@ -119,6 +119,25 @@ TEST_F(GridObjectsTest, ASavedGridWithObjectsReloadsTheSame) {
     EXPECT_EQ(third->GetOleObjectCount(), 2);
 }
 
+TEST_F(GridObjectsTest, AnObjectWhoseNameIsInUseLoadsUnnamedAndSilently) {
+    ASSERT_NE(Picture(2, 1, u"Seal"), nullptr);
+    TMemoryStream s;
+    Grid->SaveToStream(&s, true, false);
+    // The form already has a component of that name: the object still comes, unnamed, and no
+    // message interrupts the read.
+    auto* taken = new TEdit(Form);
+    taken->SetName(u"Seal");
+    auto* other = MakeGrid(Form);
+    MessageBoxResponder().Clear();
+    s.SetPosition(0);
+    other->LoadFromStream(&s);
+    EXPECT_TRUE(MessageBoxResponder().Shown().empty());
+    ASSERT_EQ(other->GetOleObjectCount(), 1);
+    EXPECT_EQ(other->GetOleObject(0)->GetName(), u"");
+    EXPECT_EQ(other->GetOleObject(0)->Anchor().Row, 2);
+    EXPECT_EQ(other->GetOleObject(0)->GetOleClassName(), u"Tarvex.Picture");
+}
+
 TEST_F(GridObjectsTest, AChildControlBecomesAUserControlAndLeavesWhenFreed) {
     auto* edit = new TEdit(Form);
     edit->SetBounds(50, 40, 80, 20);
