@@ -331,39 +331,6 @@ public:
     void PhyRightMarginChange(const Variant& Value);
     void PhyBottomMarginChange(const Variant& Value);
     void UnitTypeChange(const Variant& Value);
-    // The grid's option set, one member each.
-    void ShowShadowChange(const Variant& Value);
-    void AlwaysShowEditorChange(const Variant& Value);
-    void RowSizingChange(const Variant& Value);
-    void ColSizingChange(const Variant& Value);
-    void HiddenSizingChange(const Variant& Value);
-    void MultiSelectChange(const Variant& Value);
-    void ShowColIndexChange(const Variant& Value);
-    void ShowExcelTitleChange(const Variant& Value);
-    void EditingChange(const Variant& Value);
-    void RowMovingChange(const Variant& Value);
-    void ColMovingChange(const Variant& Value);
-    void SortingChange(const Variant& Value);
-    void ShowFilterChange(const Variant& Value);
-    void RowSelectChange(const Variant& Value);
-    void CanCopyChange(const Variant& Value);
-    void CanPasteChange(const Variant& Value);
-    void CanSelectAllChange(const Variant& Value);
-    void CanInsertChange(const Variant& Value);
-    void CanAppendChange(const Variant& Value);
-    void CanDeleteChange(const Variant& Value);
-    void ConfirmDeleteChange(const Variant& Value);
-    void CanCutChange(const Variant& Value);
-    void AutoCalFormulaChange(const Variant& Value);
-    void AutoSelectRowChange(const Variant& Value);
-    void AutoSelectColChange(const Variant& Value);
-    void SelAllOnEditChange(const Variant& Value);
-    void ShowHintSymbolChange(const Variant& Value);
-    void QuickShowHintChange(const Variant& Value);
-    void ShowSizeInfoChange(const Variant& Value);
-    void AutoNextRowColChange(const Variant& Value);
-    void AutoMergeChange(const Variant& Value);
-    void AlwaysShowButtonChange(const Variant& Value);
 
     // --- Report tab handlers --------------------------------------------------------------
     void ColorPrinterChange(const Variant& Value);

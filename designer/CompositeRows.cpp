@@ -229,6 +229,8 @@ void ToggleComposite(TInspector* Inspector, TDesignTab Tab, int Index, const Wid
     CurrState = ssOpen;
 }
 
+WideString GridOptionName(TRyxGridOption Option) { return kOptionNames[Option]; }
+
 int GridOptionIndex(const WideString& Name) {
     for (int i = 0; i < int(std::size(kOptionNames)); ++i)
         if (SameText(Name, kOptionNames[i])) return i;

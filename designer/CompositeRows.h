@@ -33,6 +33,8 @@ int CompositeRowCount(TDesignTab Tab, const WideString& Name);
 
 // The ordinal of the grid option named Name ("agoSorting", any case); -1 for no option.
 int GridOptionIndex(const WideString& Name);
+// The option row of an option: "ago" and its name ("agoShadow").
+WideString GridOptionName(TRyxGridOption Option);
 
 // Opens a closed composite row at Index (its sub-rows inserted directly below it and filled
 // from Context.Source) or closes an open one (only its own sub-rows removed); CurrState

@@ -31,15 +31,13 @@ namespace tarvex {
 
 namespace {
 
-// The grid tab's size rows after the sheet changed; the design counts as changed only once
-// they were written.
-bool RefreshSize(TfrmDesign* D) {
+// The grid tab's size rows after the sheet changed.
+void RefreshSize(TfrmDesign* D) {
     TInspector* insp = D->frmInspForm->GetGridInspector();
     TFlagScope updating(D->Updating);
     insp->SetPropValueByName(u"Cols", Variant(D->RyxGrid1->GetCols()));
     insp->SetPropValueByName(u"Rows", Variant(D->RyxGrid1->GetRows()));
     insp->ItemsChanged();
-    return true;
 }
 
 // A count typed by the user: a whole number of 1 or more.
@@ -52,11 +50,7 @@ Integer PositiveCount(const WideString& Text) {
 // The name a file is saved under: Ext appended when the name itself (not its folder) has no
 // extension, or ends with a dot.
 WideString WithExtension(const WideString& FileName, const WideString& Ext) {
-    const size_t slash = FileName.find_last_of(u"/\\");
-    const size_t name = slash == WideString::npos ? 0 : slash + 1;
-    const size_t dot = FileName.find_last_of(u'.');
-    if (dot == WideString::npos || dot < name || dot + 1 == FileName.size()) return FileName + Ext;
-    return FileName;
+    return ExtractFileExt(FileName).size() <= 1 ? FileName + Ext : FileName;
 }
 
 }  // namespace
@@ -66,23 +60,27 @@ WideString WithExtension(const WideString& FileName, const WideString& Ext) {
 void TfrmDesign::btnInsertRowClick(TObject*) {
     if (RyxGrid1->GetRealRow() < 0) return;
     RyxGrid1->InsertRow(RyxGrid1->GetRealRow(), 1, true);
-    if (RefreshSize(this)) SetModifiedTrue();
+    RefreshSize(this);
+    SetModifiedTrue();
 }
 
 void TfrmDesign::btnInsertColClick(TObject*) {
     if (RyxGrid1->GetRealCol() < 0) return;
     RyxGrid1->InsertCol(RyxGrid1->GetRealCol(), 1);
-    if (RefreshSize(this)) SetModifiedTrue();
+    RefreshSize(this);
+    SetModifiedTrue();
 }
 
 void TfrmDesign::btnAppendRowClick(TObject*) {
     RyxGrid1->AppendRow(1, true);
-    if (RefreshSize(this)) FModified = true;
+    RefreshSize(this);
+    FModified = true;
 }
 
 void TfrmDesign::btnAppendColClick(TObject*) {
     RyxGrid1->AppendCol(1, true);
-    if (RefreshSize(this)) FModified = true;
+    RefreshSize(this);
+    FModified = true;
 }
 
 namespace {
@@ -99,7 +97,8 @@ void DeleteLines(TfrmDesign* D, bool Rows) {
     } else if (D->HasCurrentCell()) {
         remove(Rows ? g->GetRealRow() : g->GetRealCol());
     }
-    if (RefreshSize(D)) D->SetModifiedTrue();
+    RefreshSize(D);
+    D->SetModifiedTrue();
 }
 
 }  // namespace
@@ -126,7 +125,7 @@ void InsertCount(TfrmDesign* D, TCountCommand Command) {
     TCustomRyxGrid* g = D->RyxGrid1;
     if ((Command == ccInsertRows && g->GetRealRow() < 0) || (Command == ccInsertCols && g->GetRealCol() < 0)) return;
     // No number counts as one; a count below one inserts nothing.
-    const Integer n = StrToIntDef(Trim(dlg->edtCount->GetText()), 1);
+    const Integer n = dlg->GetCount();
     if (n < 1) return;
     switch (Command) {
         case ccInsertRows: g->InsertRow(g->GetRealRow(), n, true); break;
@@ -134,7 +133,8 @@ void InsertCount(TfrmDesign* D, TCountCommand Command) {
         case ccInsertCols: g->InsertCol(g->GetRealCol(), n); break;
         case ccAppendCols: g->AppendCol(n, true); break;
     }
-    if (RefreshSize(D)) D->SetModifiedTrue();
+    RefreshSize(D);
+    D->SetModifiedTrue();
 }
 
 }  // namespace

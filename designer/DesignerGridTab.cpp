@@ -6,6 +6,7 @@
 #include "cells/RyxConsts.h"
 #include "controls/RyxDialogs.h"
 #include "designer/CellDesigner.h"
+#include "designer/CompositeRows.h"
 #include "designer/PictureEditor.h"
 #include "designer/PropertyWindow.h"
 #include "platform/rtl/Restore.h"
@@ -81,42 +82,6 @@ constexpr std::pair<std::u16string_view, TGridHandler> GridKeys[] = {
     {u"unittype", &TfrmDesign::UnitTypeChange},
 };
 
-// The option rows: the member's name without "ago", in the order of the option set.
-constexpr std::pair<std::u16string_view, TGridHandler> OptionKeys[] = {
-    {u"shadow", &TfrmDesign::ShowShadowChange},
-    {u"alwaysshoweditor", &TfrmDesign::AlwaysShowEditorChange},
-    {u"rowsizing", &TfrmDesign::RowSizingChange},
-    {u"colsizing", &TfrmDesign::ColSizingChange},
-    {u"hiddensizing", &TfrmDesign::HiddenSizingChange},
-    {u"multiselect", &TfrmDesign::MultiSelectChange},
-    {u"showcolindex", &TfrmDesign::ShowColIndexChange},
-    {u"showexceltitle", &TfrmDesign::ShowExcelTitleChange},
-    {u"editing", &TfrmDesign::EditingChange},
-    {u"rowmoving", &TfrmDesign::RowMovingChange},
-    {u"colmoving", &TfrmDesign::ColMovingChange},
-    {u"sorting", &TfrmDesign::SortingChange},
-    {u"showfilter", &TfrmDesign::ShowFilterChange},
-    {u"rowselect", &TfrmDesign::RowSelectChange},
-    {u"cancopy", &TfrmDesign::CanCopyChange},
-    {u"canpaste", &TfrmDesign::CanPasteChange},
-    {u"canselectall", &TfrmDesign::CanSelectAllChange},
-    {u"caninsert", &TfrmDesign::CanInsertChange},
-    {u"canappend", &TfrmDesign::CanAppendChange},
-    {u"candelete", &TfrmDesign::CanDeleteChange},
-    {u"confirmdelete", &TfrmDesign::ConfirmDeleteChange},
-    {u"cancut", &TfrmDesign::CanCutChange},
-    {u"autocalformula", &TfrmDesign::AutoCalFormulaChange},
-    {u"autoselectrow", &TfrmDesign::AutoSelectRowChange},
-    {u"autoselectcol", &TfrmDesign::AutoSelectColChange},
-    {u"selallonedit", &TfrmDesign::SelAllOnEditChange},
-    {u"showhintsymbol", &TfrmDesign::ShowHintSymbolChange},
-    {u"quickshowhint", &TfrmDesign::QuickShowHintChange},
-    {u"showsizeinfo", &TfrmDesign::ShowSizeInfoChange},
-    {u"autonextrowcol", &TfrmDesign::AutoNextRowColChange},
-    {u"automerge", &TfrmDesign::AutoMergeChange},
-    {u"alwaysshowbutton", &TfrmDesign::AlwaysShowButtonChange},
-};
-static_assert(std::size(OptionKeys) == 32);
 
 // The rows the refresh writes, with the grid's value of each.
 using TGridValue = Variant (*)(TCustomRyxGrid& G);
@@ -181,6 +146,15 @@ const std::pair<const char16_t*, TGridValue> GridRows[] = {
     {u"TitleLineColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetTitleLineColor())); }},
 };
 
+// An option switched, the rest of the set kept.
+void SwitchOption(TfrmDesign* D, TRyxGridOption Member, const Variant& V) {
+    TRyxGridOptions options = D->RyxGrid1->GetOptions();
+    if (V.AsBoolean()) options.Include(Member);
+    else options.Exclude(Member);
+    D->RyxGrid1->SetOptions(options);
+    D->FModified = true;
+}
+
 }  // namespace
 
 // --- Dispatch ---------------------------------------------------------------------------------
@@ -193,10 +167,9 @@ void TfrmDesign::OnGridModify(int Item) {
     FModified = true;
     for (const auto& [k, handler] : GridKeys)
         if (k == key) return (this->*handler)(value);
-    const std::u16string_view bare = std::u16string_view(key).starts_with(u"ago") ? std::u16string_view(key).substr(3)
-                                                                                  : std::u16string_view(key);
-    for (const auto& [k, handler] : OptionKeys)
-        if (k == bare) return (this->*handler)(value);
+    // An option row is named by the option, with or without "ago".
+    const WideString option = key.starts_with(u"ago") ? key : u"ago" + key;
+    if (const int o = GridOptionIndex(option); o >= 0) return SwitchOption(this, TRyxGridOption(o), value);
     // The two export flags have no handler of their own: their rows set them here.
     if (key == u"exporthiddencol") RyxGrid1->SetExportHiddenCol(value.AsBoolean());
     else if (key == u"exporthiddenrow") RyxGrid1->SetExportHiddenRow(value.AsBoolean());
@@ -361,53 +334,6 @@ void TfrmDesign::GridRowsChange(const Variant& V) {
     ResizeSheet(this, V, false);
 }
 
-// --- Options: one member each, the rest of the set kept -----------------------------------------
-
-namespace {
-
-void SwitchOption(TfrmDesign* D, TRyxGridOption Member, const Variant& V) {
-    TRyxGridOptions options = D->RyxGrid1->GetOptions();
-    if (V.AsBoolean()) options.Include(Member);
-    else options.Exclude(Member);
-    D->RyxGrid1->SetOptions(options);
-    D->FModified = true;
-}
-
-}  // namespace
-
-void TfrmDesign::ShowShadowChange(const Variant& V) { SwitchOption(this, agoShadow, V); }
-void TfrmDesign::AlwaysShowEditorChange(const Variant& V) { SwitchOption(this, agoAlwaysShowEditor, V); }
-void TfrmDesign::RowSizingChange(const Variant& V) { SwitchOption(this, agoRowSizing, V); }
-void TfrmDesign::ColSizingChange(const Variant& V) { SwitchOption(this, agoColSizing, V); }
-void TfrmDesign::HiddenSizingChange(const Variant& V) { SwitchOption(this, agoHiddenSizing, V); }
-void TfrmDesign::MultiSelectChange(const Variant& V) { SwitchOption(this, agoMultiSelect, V); }
-void TfrmDesign::ShowColIndexChange(const Variant& V) { SwitchOption(this, agoShowColIndex, V); }
-void TfrmDesign::ShowExcelTitleChange(const Variant& V) { SwitchOption(this, agoShowExcelTitle, V); }
-void TfrmDesign::EditingChange(const Variant& V) { SwitchOption(this, agoEditing, V); }
-void TfrmDesign::RowMovingChange(const Variant& V) { SwitchOption(this, agoRowMoving, V); }
-void TfrmDesign::ColMovingChange(const Variant& V) { SwitchOption(this, agoColMoving, V); }
-void TfrmDesign::SortingChange(const Variant& V) { SwitchOption(this, agoSorting, V); }
-void TfrmDesign::ShowFilterChange(const Variant& V) { SwitchOption(this, agoShowFilter, V); }
-void TfrmDesign::RowSelectChange(const Variant& V) { SwitchOption(this, agoRowSelect, V); }
-void TfrmDesign::CanCopyChange(const Variant& V) { SwitchOption(this, agoCanCopy, V); }
-void TfrmDesign::CanPasteChange(const Variant& V) { SwitchOption(this, agoCanPaste, V); }
-void TfrmDesign::CanSelectAllChange(const Variant& V) { SwitchOption(this, agoCanSelectAll, V); }
-void TfrmDesign::CanInsertChange(const Variant& V) { SwitchOption(this, agoCanInsert, V); }
-void TfrmDesign::CanAppendChange(const Variant& V) { SwitchOption(this, agoCanAppend, V); }
-void TfrmDesign::CanDeleteChange(const Variant& V) { SwitchOption(this, agoCanDelete, V); }
-void TfrmDesign::ConfirmDeleteChange(const Variant& V) { SwitchOption(this, agoConfirmDelete, V); }
-void TfrmDesign::CanCutChange(const Variant& V) { SwitchOption(this, agoCanCut, V); }
-void TfrmDesign::AutoCalFormulaChange(const Variant& V) { SwitchOption(this, agoAutoCalFormula, V); }
-void TfrmDesign::AutoSelectRowChange(const Variant& V) { SwitchOption(this, agoAutoSelectRow, V); }
-void TfrmDesign::AutoSelectColChange(const Variant& V) { SwitchOption(this, agoAutoSelectCol, V); }
-void TfrmDesign::SelAllOnEditChange(const Variant& V) { SwitchOption(this, agoSelAllOnEdit, V); }
-void TfrmDesign::ShowHintSymbolChange(const Variant& V) { SwitchOption(this, agoShowHintSymbol, V); }
-void TfrmDesign::QuickShowHintChange(const Variant& V) { SwitchOption(this, agoQuickShowHint, V); }
-void TfrmDesign::ShowSizeInfoChange(const Variant& V) { SwitchOption(this, agoShowSizeInfo, V); }
-void TfrmDesign::AutoNextRowColChange(const Variant& V) { SwitchOption(this, agoAutoNextRowCol, V); }
-void TfrmDesign::AutoMergeChange(const Variant& V) { SwitchOption(this, agoAutoMerge, V); }
-void TfrmDesign::AlwaysShowButtonChange(const Variant& V) { SwitchOption(this, agoAlwaysShowButton, V); }
-
 // --- Editors of the tab ---------------------------------------------------------------------------
 
 void TfrmDesign::SelGridFont(TObject*) {
@@ -449,10 +375,8 @@ void TfrmDesign::UpdateGridProperty() {
     for (const auto& [name, get] : GridRows) insp->SetPropValueByName(name, get(*RyxGrid1));
     // Every member of the option set, whichever sub-rows are open.
     const TRyxGridOptions options = RyxGrid1->GetOptions();
-    for (size_t i = 0; i < std::size(OptionKeys); ++i) {
-        const WideString name = u"ago" + WideString(OptionKeys[i].first);
-        insp->SetPropValueByName(name, Variant(options.Contains(TRyxGridOption(i))));
-    }
+    for (int i = 0; i <= agoAlwaysShowButton; ++i)
+        insp->SetPropValueByName(GridOptionName(TRyxGridOption(i)), Variant(options.Contains(TRyxGridOption(i))));
     insp->ItemsChanged();
 }
 

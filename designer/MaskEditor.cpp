@@ -1,5 +1,6 @@
 #include "designer/MaskEditor.h"
 
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/DialogLayout.h"
 #include "platform/vcl/Edit.h"
@@ -99,19 +100,8 @@ void TfrmMasks::lsbSampleClick(TObject*) {
     if (i >= 0) SelMask(lsbSample->GetItems()->Get(i));
 }
 
-namespace {
-
-// Sets a flag for as long as the dialog writes into its own controls.
-struct TUpdating {
-    explicit TUpdating(bool& F) : Flag(F) { Flag = true; }
-    ~TUpdating() { Flag = false; }
-    bool& Flag;
-};
-
-}  // namespace
-
 void TfrmMasks::SelMask(const WideString& Sample) {
-    TUpdating guard(Updating);
+    const TFlagScope guard(Updating);   // the dialog writes into its own controls
     WideString name, example, mask;
     if (!ParseSample(Sample, name, example, mask)) return;
     edtTest->SetText(WideString());
@@ -123,7 +113,7 @@ void TfrmMasks::SelMask(const WideString& Sample) {
 
 void TfrmMasks::edtInputChange(TObject*) {
     if (Updating) return;
-    TUpdating guard(Updating);
+    const TFlagScope guard(Updating);   // the dialog writes into its own controls
     const WideString s = edtInput->GetText();
     chkSave->SetChecked(MaskGetMaskSave(s));
     edtChrBlank->SetText(WideString(1, MaskGetMaskBlank(s)));
@@ -136,7 +126,7 @@ void TfrmMasks::chkSaveClick(TObject* Sender) {
     const int p = MaskSaveSeparator(s);
     const WideString save = chkSave->GetChecked() ? u"1" : u"0";
     WideString blank = edtChrBlank->GetText().substr(0, 1);
-    TUpdating guard(Updating);
+    const TFlagScope guard(Updating);   // the dialog writes into its own controls
     if (blank.empty()) {
         blank = u"_";
         if (Sender == chkSave) edtChrBlank->SetText(blank);

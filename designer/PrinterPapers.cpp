@@ -39,7 +39,6 @@ bool ReadPrinterPapers(TPrinterPapers& Papers) {
     WideString device, driver, port;
     HGLOBAL handle = nullptr;
     Printer()->GetPrinter(device, driver, port, handle);
-    if (!handle) Printer()->GetPrinter(device, driver, port, handle);
     TModeLock lock(handle);
     if (!lock.Mode()) return false;
     const TPaperCapabilities& caps = PaperCapabilities();

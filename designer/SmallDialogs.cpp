@@ -115,7 +115,7 @@ TdlgInsertCount::TdlgInsertCount(TComponent* AOwner) : TForm(AOwner) {
     SetActiveControl(edtCount);
 }
 
-int TdlgInsertCount::GetCount() const { return StrToIntDef(edtCount->GetText(), 1); }
+int TdlgInsertCount::GetCount() const { return StrToIntDef(Trim(edtCount->GetText()), 1); }
 
 // --- Field names --------------------------------------------------------------------------------
 

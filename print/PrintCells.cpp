@@ -12,6 +12,7 @@
 #include "grid/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
+#include "platform/rtl/Restore.h"
 #include "platform/vcl/Pictures.h"
 #include "print/RyxPrint.h"
 #include "print/metafile/MetafileEn.h"
@@ -139,10 +140,7 @@ void TRyxPrint::DrawPlacedObject(TCanvas* Canvas, TWinControl* AControl, bool Of
     {
         TMetafileCanvasEn recording(&picture, nullptr);
         recording.Lock();
-        struct TUnlock {
-            TCanvas* C;
-            ~TUnlock() { C->Unlock(); }
-        } unlock{&recording};
+        const TOnExit unlock([&recording] { recording.Unlock(); });
         AControl->PaintTo(recording.GetHandle(), 0, 0);
     }
     if (zoomed) {
