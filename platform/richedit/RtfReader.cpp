@@ -442,12 +442,6 @@ private:
         if (f->Parent == FMain && (f->Inst.Length() > 0 || f->Result.Length() > 0)) FLastWasEnd = false;
     }
 
-    TField* FieldAt(size_t Depth) {
-        for (auto& f : FFields)
-            if (f->Depth == Depth) return f.get();
-        return nullptr;
-    }
-
     // --- Groups ---------------------------------------------------------------------------------
     void EndGroup() {
         size_t depth = FStack.size();
@@ -504,10 +498,9 @@ private:
             if (FOverrideLs > 0) FOverrides[FOverrideLs] = FOverrideId;
             FOverrideDepth = 0;
         }
-        if (TField* f = FieldAt(depth)) {
-            (void)f;
-            CloseField();
-        }
+        // Fields end with their group, the innermost first; two fields begun in one group both
+        // end there, and nothing read later is written into either.
+        while (!FFields.empty() && FFields.back()->Depth >= depth) CloseField();
     }
 
     void SetDest(TDest D) { FCur.Dest = D; }
@@ -588,7 +581,12 @@ private:
             return;
         }
         switch (c) {
-            case '\\': case '{': case '}': TextByte(uint8_t(c)); break;
+            // Escaped, these are the characters themselves in any font: in a Korean (Johab)
+            // run the byte 0x5C is the won sign, and the writer writes that as \'5c.
+            case '\\': case '{': case '}':
+                if (FCur.Dest == dNormal) WideChar(char16_t(c));
+                else TextByte(uint8_t(c));
+                break;
             case '*': FCur.StarNext = true; break;
             case '~': Special(0x00A0); break;
             case '-': Special(0x00AD); break;

@@ -122,7 +122,8 @@ bool IsKnownCodePage(int CodePage) { return IconvName(CodePage) != nullptr; }
 
 WideString CodePageToWide(int CodePage, std::string_view s) {
     WideString out;
-    if (AllAscii(s) && CodePage != 65001) {
+    // ASCII bytes read as themselves, save in Johab, where 0x5C is the won sign.
+    if (AllAscii(s) && CodePage != 65001 && (CodePage != 1361 || s.find('\\') == s.npos)) {
         out.assign(s.begin(), s.end());
         return out;
     }

@@ -36,6 +36,12 @@ std::vector<TCase> Cases() {
         {"western without a code page", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'e9}", "café", nullptr},
         {"big5 under charset 136", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a4\\'a4}", "中", nullptr},
         {"shift-jis under charset 128", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'93\\'fa}", "日", nullptr},
+        {"a backslash stays one in a Korean (Johab) font, whose byte 0x5C is the won sign",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset130 Gulim;}}\\f0 a\\\\b\\'5cc\\u92?}", "a\\b\u20a9c\\",
+         [](const TRichDocument& d) {
+             const std::string rtf = test::WriteDoc(d);
+             EXPECT_EQ(ReadDoc(rtf).Text(), d.Text()) << rtf;
+         }},
         {"trail byte as a literal", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a4@}", "一", nullptr},
         {"unicode with one fallback", Hdr() + "\\uc1\\u20013?x}", "中x", nullptr},
         {"unicode with two fallback bytes", Hdr() + "\\f0\\uc2\\u20013\\'d6\\'d0x}", "中x", nullptr},
@@ -261,6 +267,8 @@ std::vector<TCase> Cases() {
              EXPECT_FALSE(F(d, 14).Link());
              EXPECT_TRUE(F(d, 15).Link());
          }},
+        {"two fields begun in one group both end with it, and a result after them is skipped",
+         Hdr() + "a{\\field\\field}\\fldrslt{}x}", "a", nullptr},
         {"an unclosed field keeps its result", Hdr() + "{\\field{\\*\\fldinst{HYPERLINK \"x\"}}{\\fldrslt{text", "HYPERLINK \"x\"text", nullptr},
     };
 }
