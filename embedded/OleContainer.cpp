@@ -694,16 +694,8 @@ void TCustomOleContainer::Paste() {
     TCreateInfo info;
     info.CreateType = ctFromData;
     OleGetClipboard(info.DataObject);
-    FORMATETC desc{CF_OBJECTDESCRIPTOR(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-    STGMEDIUM medium;
-    if (SUCCEEDED(info.DataObject->GetData(desc, medium))) {
-        if (GlobalSize(medium.hGlobal) >= 24) {
-            const auto* p = static_cast<const uint8_t*>(GlobalLock(medium.hGlobal));
-            info.ShowAsIcon = (p[20] | p[21] << 8 | p[22] << 16 | p[23] << 24) == int(DVASPECT_ICON);
-            GlobalUnlock(medium.hGlobal);
-        }
-        ReleaseStgMedium(medium);
-    }
+    TObjectDescriptorInfo desc;
+    info.ShowAsIcon = ReadObjectDescriptor(info.DataObject.get(), desc) && desc.DrawAspect == DVASPECT_ICON;
     TMetaPictGuard icon{nullptr};
     if (info.ShowAsIcon) {
         FORMATETC f{CF_METAFILEPICT, nullptr, DVASPECT_ICON, -1, TYMED_MFPICT};

@@ -265,6 +265,17 @@ HRESULT OleSetClipboard(const std::shared_ptr<IDataObject>& Data);
 HRESULT OleGetClipboard(std::shared_ptr<IDataObject>& Data);
 HRESULT OleFlushClipboard();
 
+// What an object descriptor on the clipboard ("Object Descriptor", in global memory) says of
+// the object offered with it.
+struct TObjectDescriptorInfo {
+    TGUID ClassID{};
+    DWORD DrawAspect = DVASPECT_CONTENT;
+    WideString FullUserType, SourceOfCopy;
+};
+// Reads Data's object descriptor; false when it offers none or the block is shorter than a
+// descriptor. Texts end at their terminator or the block's end.
+bool ReadObjectDescriptor(IDataObject* Data, TObjectDescriptorInfo& Out);
+
 // A METAFILEPICT block whose picture (hMF, a metafile of ours) shows the class's icon with
 // Label under it (UseTypeAsLabel: the class's short user type). Null for an unknown class
 // without a label.

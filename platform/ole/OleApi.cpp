@@ -2,6 +2,7 @@
 // in-process object clipboard.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "platform/ole/Ole.h"
@@ -320,6 +321,38 @@ std::shared_ptr<IDataObject>& ClipboardObject() {
 HRESULT OleSetClipboard(const std::shared_ptr<IDataObject>& Data) {
     ClipboardObject() = Data;
     return S_OK;
+}
+
+bool ReadObjectDescriptor(IDataObject* Data, TObjectDescriptorInfo& Out) {
+    if (!Data) return false;
+    static const UINT descriptor = RegisterClipboardFormat(u"Object Descriptor");
+    STGMEDIUM m;
+    if (Data->GetData({descriptor, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, m) != S_OK) return false;
+    const auto* p = static_cast<const uint8_t*>(GlobalLock(m.hGlobal));
+    const size_t n = p ? GlobalSize(m.hGlobal) : 0;
+    auto dword = [&](size_t At) {
+        return At + 4 <= n ? uint32_t(p[At] | p[At + 1] << 8 | p[At + 2] << 16 | uint32_t(p[At + 3]) << 24) : 0u;
+    };
+    auto text = [&](size_t At) {
+        WideString t;
+        for (; At && At + 1 < n; At += 2) {
+            const char16_t c = char16_t(p[At] | p[At + 1] << 8);
+            if (!c) break;
+            t.push_back(c);
+        }
+        return t;
+    };
+    const bool ok = n >= 52;
+    if (ok) {
+        Out = TObjectDescriptorInfo{};
+        Out.ClassID = GuidFromBytes(p + 4);
+        Out.DrawAspect = dword(20);
+        Out.FullUserType = text(dword(44));
+        Out.SourceOfCopy = text(dword(48));
+    }
+    if (p) GlobalUnlock(m.hGlobal);
+    ReleaseStgMedium(m);
+    return ok;
 }
 
 HRESULT OleGetClipboard(std::shared_ptr<IDataObject>& Data) {

@@ -3,12 +3,9 @@
 // system's dialog would and answers OLEUI_OK or OLEUI_CANCEL.
 #include "platform/ole/OleDialogForms.h"
 
-#include <cstring>
-
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/user/Clipboard.h"
-#include "platform/user/GlobalMemory.h"
 #include "platform/vcl/DialogLayout.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ListBox.h"
@@ -62,29 +59,6 @@ WideString ClassName(const TGUID& ClassID) {
 WideString BaseName(const WideString& Path) {
     const size_t slash = Path.find_last_of(u"/\\");
     return slash == WideString::npos ? Path : Path.substr(slash + 1);
-}
-
-// The full user type and class the clipboard's object descriptor names.
-bool ReadDescriptor(IDataObject* Data, WideString& Type, TGUID& ClassID) {
-    if (!Data) return false;
-    static const UINT descriptor = RegisterClipboardFormat(u"Object Descriptor");
-    STGMEDIUM m;
-    if (Data->GetData({descriptor, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, m) != S_OK) return false;
-    const auto* p = static_cast<const uint8_t*>(GlobalLock(m.hGlobal));
-    const size_t n = GlobalSize(m.hGlobal);
-    auto dword = [&](size_t At) { return At + 4 <= n ? uint32_t(p[At] | p[At + 1] << 8 | p[At + 2] << 16 | uint32_t(p[At + 3]) << 24) : 0u; };
-    bool ok = n >= 52;
-    if (ok) {
-        std::memcpy(&ClassID, p + 4, sizeof(TGUID));
-        for (size_t at = dword(44); at && at + 1 < n; at += 2) {
-            const char16_t c = char16_t(p[at] | p[at + 1] << 8);
-            if (!c) break;
-            Type.push_back(c);
-        }
-    }
-    GlobalUnlock(m.hGlobal);
-    ReleaseStgMedium(m);
-    return ok;
 }
 
 WideString Fill(const WideString& Pattern, const WideString& Type) { return Format(Pattern, {Type}); }
@@ -168,9 +142,10 @@ UINT InsertObjectForm(OLEUIINSERTOBJECT& D) {
 // --- Paste special --------------------------------------------------------------------------------
 UINT PasteSpecialForm(OLEUIPASTESPECIAL& D) {
     IDataObject* data = D.lpSrcDataObj.get();
-    WideString type;
-    TGUID clsid;
-    if (!ReadDescriptor(data, type, clsid)) type = u"Unknown Object";
+    TObjectDescriptorInfo desc;
+    if (!ReadObjectDescriptor(data, desc)) desc.FullUserType = u"Unknown Object";
+    const WideString& type = desc.FullUserType;
+    const TGUID& clsid = desc.ClassID;
     TDialog dlg(u"Paste Special", 420, 210);
     TForm* f = &dlg.Form;
     Text(f, f, u"Source", u"Source: " + type, 8, 8, 320);

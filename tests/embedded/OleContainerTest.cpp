@@ -259,6 +259,14 @@ TEST_F(OleContainerTest, CopyAndPasteThroughTheObjectClipboard) {
     EXPECT_EQ(at2, 52u + 16);
     GlobalUnlock(m.hGlobal);
     ReleaseStgMedium(m);
+    TObjectDescriptorInfo desc;
+    ASSERT_TRUE(ReadObjectDescriptor(data.get(), desc));
+    EXPECT_EQ(desc.FullUserType, u"Picture");
+    EXPECT_EQ(desc.SourceOfCopy, u"Picture");
+    EXPECT_EQ(desc.DrawAspect, DWORD(DVASPECT_CONTENT));
+    WideString progId;
+    ASSERT_EQ(ProgIDFromCLSID(desc.ClassID, progId), S_OK);
+    EXPECT_EQ(progId, u"Tarvex.Picture");
     EXPECT_EQ(data->GetData({CF_EMBEDDEDOBJECT(), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE}, m), DV_E_FORMATETC);
 
     auto* other = new TCustomOleContainer(Form);
