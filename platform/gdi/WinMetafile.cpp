@@ -211,7 +211,9 @@ struct TWmfPlay {
                 if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) break;
                 const uint32_t used = r.U32(32);
                 const size_t colors = bpp <= 8 ? (used ? std::min<size_t>(used, size_t(1) << bpp) : size_t(1) << bpp) : 0;
-                const size_t bitsAt = hs + colors * 4;
+                // Bit-field DIBs keep their three colour masks where the colour table would be.
+                const size_t masks = r.U32(16) == BI_BITFIELDS ? 12 : 0;
+                const size_t bitsAt = hs + colors * 4 + masks;
                 const size_t need = size_t(((int64_t(bw) * bpp + 31) / 32) * 4) * size_t(std::abs(bh));
                 if (bitsAt > dibBytes || need > dibBytes - bitsAt) break;
                 // Records are only 2-byte aligned: the header and colours go to aligned memory.

@@ -335,6 +335,51 @@ TEST(Metafile, WindowsMetafileRoundTrip) {
     DeleteEnhMetaFile(mf);
 }
 
+// A Windows metafile of 8 x 8 units holding one 2 x 2 bit-field DIB drawn over all of it,
+// its masks after the header as such DIBs keep them.
+TEST(Metafile, WindowsMetafileBitFieldPicturesPlayWithTheirMasks) {
+    std::vector<uint16_t> w;
+    auto u32 = [&](uint32_t V) { w.push_back(uint16_t(V)); w.push_back(uint16_t(V >> 16)); };
+    w = {1, 9, 0x0300, 0, 0, 0, 0, 0, 0};
+    w.insert(w.end(), {5, 0, 0x020C, 8, 8});   // window extent 8 x 8
+    const size_t rec = w.size();
+    u32(0);
+    w.push_back(0x0F43);
+    u32(0x00CC0020);   // SRCCOPY
+    w.insert(w.end(), {0, 2, 2, 0, 0, 8, 8, 0, 0});
+    u32(40); u32(2); u32(2);
+    w.insert(w.end(), {1, 32});
+    u32(3); u32(16); u32(0); u32(0); u32(0); u32(0);   // BI_BITFIELDS
+    u32(0x00FF0000); u32(0x0000FF00); u32(0x000000FF);
+    for (int i = 0; i < 4; ++i) u32(0x00FF0000);       // red in every pixel
+    w[rec] = uint16_t(w.size() - rec);
+    w.insert(w.end(), {3, 0, 0});   // end of file
+    w[6] = uint16_t(w.size());
+    std::vector<uint8_t> bytes(w.size() * 2);
+    std::memcpy(bytes.data(), w.data(), bytes.size());
+    METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, nullptr};
+    HENHMETAFILE mf = SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, &pict);
+    ASSERT_NE(mf, nullptr);
+    TCanvasDC c(40, 40);
+    RECT all{0, 0, 40, 40};
+    PlayEnhMetaFile(c.DC, mf, &all);
+    EXPECT_EQ(c.At(10, 10), kRed);
+    EXPECT_EQ(c.At(30, 30), kRed);
+    DeleteEnhMetaFile(mf);
+    // Without room for the masks the picture is left out, not read past its record.
+    w.erase(w.begin() + long(rec) + 14 + 20, w.begin() + long(rec) + 14 + 20 + 10);
+    w[rec] = uint16_t(w[rec] - 10);
+    w[6] = uint16_t(w.size());
+    bytes.assign(w.size() * 2, 0);
+    std::memcpy(bytes.data(), w.data(), bytes.size());
+    mf = SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, &pict);
+    ASSERT_NE(mf, nullptr);
+    TCanvasDC blank(40, 40);
+    PlayEnhMetaFile(blank.DC, mf, &all);
+    EXPECT_EQ(blank.At(10, 10), kWhite);
+    DeleteEnhMetaFile(mf);
+}
+
 TEST(Metafile, DeletedObjectsLeaveTheTable) {
     RECT frame = FrameOf(10, 10);
     HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
