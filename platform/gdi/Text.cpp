@@ -608,39 +608,12 @@ void FillBk(TDC* D, double X, double Y, double W, double H) {
     cairo_restore(cr);
 }
 
-// UTF-16 index -> byte offset in the UTF-8 form made by ToUtf8Line.
-std::vector<int> ByteOffsets(std::u16string_view S) {
-    std::vector<int> off(S.size() + 1, 0);
-    int b = 0;
-    for (size_t i = 0; i < S.size(); ++i) {
-        off[i] = b;
-        char16_t c = S[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
-            b += 4;
-            off[i + 1] = b;  // the low surrogate maps past the character
-            ++i;
-            continue;
-        }
-        b += c < 0x20 && c != u'\t' ? 3 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-    }
-    off[S.size()] = b;
-    return off;
-}
-
-// Cumulative widths after each UTF-16 unit.
+// Cumulative widths after each UTF-16 unit: the running sum of the advances, so that what a
+// line measures and what its record places agree.
 std::vector<int> CharEnds(TFontFace* F, std::u16string_view S) {
-    std::vector<int> ends(S.size(), 0);
-    if (S.empty()) return ends;
-    const TShaped& sh = Shape(F, S);
-    std::vector<int> off = ByteOffsets(S);
-    PangoLayoutLine* line = pango_layout_get_line_readonly(sh.Layout, 0);
-    for (size_t i = 0; i < S.size(); ++i) {
-        int x = 0;
-        if (i + 1 == S.size()) x = sh.Width * PANGO_SCALE;
-        else pango_layout_line_index_to_x(line, off[i + 1], FALSE, &x);
-        ends[i] = Scaled(F, PANGO_PIXELS(x));
-    }
-    for (size_t i = 1; i < ends.size(); ++i) ends[i] = std::max(ends[i], ends[i - 1]);
+    std::vector<int> ends;
+    Advances(F, S, ends);
+    for (size_t i = 1; i < ends.size(); ++i) ends[i] += ends[i - 1];
     return ends;
 }
 
