@@ -383,7 +383,7 @@ void TCustomOleContainer::Paint() {
     canvas->GetBrush()->SetColor(GetColor());
     canvas->FillRect(r);
     UINT flags = BF_MIDDLE;
-    if (FBorderStyle == bsSingle) flags |= BF_RECT | BF_ADJUST | (GetCtl3D() ? 0 : BF_MONO);
+    if (FBorderStyle == bsSingle) flags |= BF_RECT | BF_ADJUST | (GetCtl3D() ? 0u : UINT(BF_MONO));
     else flags |= BF_FLAT;
     DrawEdge(dc, &r, EDGE_SUNKEN, flags);
     const int w = r.Width(), h = r.Height();

@@ -60,7 +60,9 @@ TEST_F(DesignerTest, TheTabsHoldTheirRowsWithTheFirstCurrentAndCompositesClosed)
         EXPECT_EQ(t.Inspector->GetSplitterPos(), 110);
         for (int i = 0; i < t.Inspector->GetCount(); ++i) {
             TProp* p = t.Inspector->GetProp(i);
-            if (p->DataType.Contains(dtSets)) EXPECT_EQ(p->State, ssClose) << WideToUtf8(t.Inspector->GetItemName(i));
+            if (p->DataType.Contains(dtSets)) {
+                EXPECT_EQ(p->State, ssClose) << WideToUtf8(t.Inspector->GetItemName(i));
+            }
         }
     }
 }

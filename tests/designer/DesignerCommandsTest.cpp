@@ -182,8 +182,9 @@ TEST_F(DesignerCommands, CancelAndTheCloseBoxAskAndKeepTheDesignerOpenUntilSaved
         if (c.Answer) MessageBoxResponder().Queue(c.Answer);
         Design->btnCancelClick(nullptr);
         EXPECT_EQ(MessageBoxResponder().Shown().size(), c.Answer ? 1u : 0u);
-        if (c.Answer)
+        if (c.Answer) {
             EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, c.Internal ? SApplyWarning() : SSaveWarning());
+        }
         EXPECT_EQ(Design->GetModalResult(), c.Result);
         EXPECT_EQ(Design->FmanualClose, c.Result != mrNone);
         EXPECT_EQ(FileExists(Path("kept.tvd")), c.Saved);

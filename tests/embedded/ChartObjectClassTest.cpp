@@ -212,7 +212,9 @@ TEST_F(ChartObjectClass, TheSheetEditsXWhereThePointsHaveItAndTheChartKeepsIt) {
         const bool ownX = c.Heads.size() > 1;
         EXPECT_EQ(ownX ? s->GetNotMandatoryValueList().GetValue(0) : s->GetMandatoryValueList().GetValue(0), 42);
         EXPECT_EQ(s->GetXLabel(0), u"first");
-        if (ownX) EXPECT_EQ(s->GetMandatoryValueList().GetValue(0), mainBefore);
+        if (ownX) {
+            EXPECT_EQ(s->GetMandatoryValueList().GetValue(0), mainBefore);
+        }
     }
 }
 

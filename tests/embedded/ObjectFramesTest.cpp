@@ -348,7 +348,7 @@ TEST_F(ObjectFramesTest, AReloadedGridShowsItsIconsItsChartAndItsStandIn) {
         int n = 0;
         for (int y = 0; y < C->GetHeight(); y += 2)
             for (int x = 0; x < C->GetWidth(); x += 2)
-                n += (GetWindowPixel(C->GetHandle(), TPoint{x, y}) & 0xFFFFFF) == TColor(Colour);
+                n += (GetWindowPixel(C->GetHandle(), TPoint{x, y}) & 0xFFFFFF) == COLORREF(Colour);
         return n;
     };
     EXPECT_LT(count(icon, 0x0000FF), 40);
