@@ -1,5 +1,7 @@
 #include "cells/KeyFilter.h"
 
+#include <algorithm>
+
 #include "platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -23,6 +25,13 @@ bool AllowedByType(TValueType t, WideChar k, bool emptyText) {
         case vtNegFloat: return emptyText ? k == '-' : (k == '-' || k == '.' || IsDigit(k));
         default: return sign || k == '.' || IsDigit(k);  // the decimal types
     }
+}
+
+// A point in the text before SelStart or after the selection.
+bool HasPointOutside(const AnsiString& s, int SelStart, int SelLength) {
+    const size_t start = size_t(std::clamp(SelStart, 0, int(s.size())));
+    const size_t end = size_t(std::clamp(SelStart + std::max(SelLength, 0), int(start), int(s.size())));
+    return s.find('.') < start || s.find('.', end) != AnsiString::npos;
 }
 
 }  // namespace
@@ -52,14 +61,17 @@ void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, Wid
             return;
         }
     }
-    if (k == '.' && IsDecimalType(ValueType)) {
-        if (s.find('.') != AnsiString::npos || (SelStart == 0 && !AllowLeadingPoint)) {
+    const bool limitsDecimals =
+        IsDecimalType(ValueType) || ValueType == vtPosFloat || ValueType == vtNegFloat;
+    if (k == '.' && limitsDecimals) {
+        // A text with two points converts to no number; a point in the selection goes with
+        // it. A leading point is refused by the decimal types only.
+        if (HasPointOutside(s, SelStart, SelLength) ||
+            (IsDecimalType(ValueType) && SelStart == 0 && !AllowLeadingPoint)) {
             Key = 0;
             return;
         }
     }
-    const bool limitsDecimals =
-        IsDecimalType(ValueType) || ValueType == vtPosFloat || ValueType == vtNegFloat;
     if (limitsDecimals && Digits > 0) {
         int p = Pos(std::string_view("."), s);
         if (p > 0 && p <= SelStart && SelLength <= 0 && Length(s) - p >= Digits) Key = 0;
