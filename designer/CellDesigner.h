@@ -89,9 +89,6 @@ public:
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     void CMLogin(TMessage& Message);
-    // The property window beside the designer as it is placed on the screen, covering none
-    // of it, within the work area.
-    void PlaceInspector();
     void CMPageLine(TMessage& Message);
     void GetSettings();
     void InitPopupMenu();

@@ -21,7 +21,6 @@
 #include "platform/vcl/ProgressBar.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBar.h"
-#include "platform/vcl/WindowPlacement.h"
 #include "print/RyxPrint.h"
 
 namespace tarvex {
@@ -458,6 +457,8 @@ void TfrmDesign::FormCreate(TObject*) {
     frmInspForm->SetHeight(370);
     frmInspForm->PageControl1->OnChange = [this](TObject* s) { OnTabChange(s); };
     frmInspForm->OnHide = [this](TObject* s) { InspectorFormHide(s); };
+    frmInspForm->SetLeft(GetClientWidth() - frmInspForm->GetWidth() - 50);
+    frmInspForm->SetTop(CoolBar1->GetHeight() + 50);
     frmInspForm->SetCaption(SInspectorCaption());
     BuildInspectorTables();
 
@@ -560,7 +561,6 @@ void TfrmDesign::FormShow(TObject*) {
 
 void TfrmDesign::CMLogin(TMessage&) {
     Application()->ProcessMessages();
-    PlaceInspector();
     frmInspForm->Show();
     SetForegroundWindow(GetHandle());
     menInspector->SetChecked(true);
@@ -586,15 +586,6 @@ void TfrmDesign::DoClose(TCloseAction& Action) {
 }
 
 // --- The property window ------------------------------------------------------------------------
-
-void TfrmDesign::PlaceInspector() {
-    // Beside the designer's right edge, level with the top of its grid; the designer has its
-    // place on the screen only once shown. A layout the user kept replaces this when shown.
-    const TRect own = GetBoundsRect();
-    const TRect wanted = Bounds(own.Right, own.Top + CoolBar1->GetHeight() + 50, frmInspForm->GetWidth(),
-                                frmInspForm->GetHeight());
-    frmInspForm->SetBoundsRect(PlaceClearOf(wanted, own, Screen()->GetWorkAreaRect()));
-}
 
 void TfrmDesign::UpdateObject() {
     TComboBox* box = frmInspForm->cbbObject;

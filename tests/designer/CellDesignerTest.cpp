@@ -19,7 +19,6 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBar.h"
-#include "platform/user/User.h"
 
 using namespace tarvex;
 
@@ -93,47 +92,6 @@ TEST_F(DesignerTest, TheSizeStripFollowsItsLabels) {
     // The size is written as text even when it is none of the listed sizes.
     EXPECT_EQ(Design->cbbFontSize->GetItems()->GetCount(), 17);
     EXPECT_EQ(Design->cbbFontSize->GetText(), IntToStr(Design->RyxGrid1->GetFont()->GetSize()));
-}
-
-TEST_F(DesignerTest, ThePropertyWindowOpensBesideTheDesignerCoveringNoneOfIt) {
-    Design->Show();
-    headless::Pump();   // the start-up shows the property window
-    TfrmInspForm* w = Design->GetInspectorForm();
-    ASSERT_TRUE(w->GetVisible());
-    const TRect work = Screen()->GetWorkAreaRect(), own = Design->GetBoundsRect();
-    EXPECT_EQ(w->GetLeft(), own.Right);
-    EXPECT_EQ(w->GetTop(), own.Top + Design->CoolBar1->GetHeight() + 50);
-    EXPECT_EQ(w->GetWidth(), 235);
-    EXPECT_EQ(w->GetHeight(), 370);
-    EXPECT_EQ(GetWindow(w->GetHandle(), GW_OWNER), Design->GetHandle());
-
-    // Wherever the designer stands the window stays on the work area, clear of the designer
-    // while there is room for that, else at the screen's right edge covering the least.
-    const int ww = w->GetWidth(), wh = w->GetHeight();
-    struct TCase {
-        TRect Designer;
-        TPoint Want;
-        bool Clear;
-    };
-    const TCase cases[] = {
-        {Bounds(work.Left, 100, 780, 540), {work.Left + 780, 100 + Design->CoolBar1->GetHeight() + 50}, true},
-        {Bounds(work.Right - 780, 100, 780, 700), {work.Right - 780 - ww, 100 + Design->CoolBar1->GetHeight() + 50}, true},
-        {Bounds(work.Left, work.Bottom - 300, 780, 300), {work.Left + 780, work.Bottom - wh}, true},
-        {Bounds(work.Left, work.Top, work.Width() - 100, 600), {work.Right - ww, work.Top + 600}, true},
-        {Bounds(work.Left, work.Top, work.Width() - 100, work.Height()), {work.Right - ww, work.Top + Design->CoolBar1->GetHeight() + 50}, false},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Designer.Left);
-        Design->SetBoundsRect(c.Designer);
-        Design->PlaceInspector();
-        const TRect r = w->GetBoundsRect();
-        EXPECT_EQ(r.Left, c.Want.X);
-        EXPECT_EQ(r.Top, c.Want.Y);
-        EXPECT_TRUE(r.Left >= work.Left && r.Top >= work.Top && r.Right <= work.Right && r.Bottom <= work.Bottom);
-        const bool clear = r.Left >= c.Designer.Right || r.Right <= c.Designer.Left || r.Top >= c.Designer.Bottom ||
-                           r.Bottom <= c.Designer.Top;
-        EXPECT_EQ(clear, c.Clear);
-    }
 }
 
 TEST_F(DesignerTest, ApplyBackModeShowsTheOkCommand) {
