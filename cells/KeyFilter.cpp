@@ -52,14 +52,17 @@ void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, Wid
             return;
         }
     }
-    if (k == '.' && IsDecimalType(ValueType)) {
-        if (s.find('.') != AnsiString::npos || (SelStart == 0 && !AllowLeadingPoint)) {
+    const bool limitsDecimals =
+        IsDecimalType(ValueType) || ValueType == vtPosFloat || ValueType == vtNegFloat;
+    if (k == '.' && limitsDecimals) {
+        // A text with two points converts to no number. A leading point is refused by the
+        // decimal types only.
+        if (s.find('.') != AnsiString::npos ||
+            (IsDecimalType(ValueType) && SelStart == 0 && !AllowLeadingPoint)) {
             Key = 0;
             return;
         }
     }
-    const bool limitsDecimals =
-        IsDecimalType(ValueType) || ValueType == vtPosFloat || ValueType == vtNegFloat;
     if (limitsDecimals && Digits > 0) {
         int p = Pos(std::string_view("."), s);
         if (p > 0 && p <= SelStart && SelLength <= 0 && Length(s) - p >= Digits) Key = 0;

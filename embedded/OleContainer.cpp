@@ -556,6 +556,8 @@ int TCustomOleContainer::GetObjectDataSize() {
 
 HGLOBAL TCustomOleContainer::GetIconMetaPict() {
     CheckObject();
+    if (GetIconic())
+        if (HGLOBAL cached = OleGetObjectIcon(FOleObject.get())) return cached;
     TGUID clsid;
     WideString type;
     FOleObject->GetUserClassID(clsid);

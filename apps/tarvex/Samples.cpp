@@ -19,6 +19,7 @@
 #include "embedded/PlacedObjects.h"
 #include "embedded/RichEditPool.h"
 #include "embedded/RyxChart.h"
+#include "exchange/ViewBlobForm.h"
 #include "gif/GIFImage.h"
 #include "print/RyxPreview.h"
 #include "print/RyxPrint.h"
@@ -37,6 +38,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pictures.h"
 #include "platform/vcl/Threads.h"
+#include "platform/vcl/WindowPlacement.h"
 
 namespace tarvex::samples {
 
@@ -808,8 +810,11 @@ TDemoWindows OpenDemoWindows() {
     sheet->SetLeft(beside ? right : invoice->GetLeft() + 60);
     sheet->SetTop(beside ? 60 : invoice->GetTop() + 90);
     w.Ledger->SetPosition(poDesigned);
-    w.Ledger->SetLeft(sheet->GetLeft() + 40);
-    w.Ledger->SetTop(sheet->GetTop() + 120);
+    // The BLOB viewer, open since the ledger focused its first photo, stands at the work
+    // area's bottom-right corner above the ledger: the ledger keeps clear of it.
+    TRect ledger = Bounds(sheet->GetLeft() + 40, sheet->GetTop() + 120, w.Ledger->GetWidth(), w.Ledger->GetHeight());
+    if (frmViewBlob) ledger = PlaceClearOf(ledger, frmViewBlob->GetBoundsRect(), Screen()->GetWorkAreaRect());
+    w.Ledger->SetBoundsRect(ledger);
     w.Ledger->Show();
     sheet->Show();
     invoice->Show();

@@ -67,6 +67,11 @@ UINT GetEnhMetaFileBits(HENHMETAFILE Metafile, UINT Size, uint8_t* Buffer);
 // header's sizes, the signature and every record's size are checked against Size).
 HENHMETAFILE SetEnhMetaFileBits(UINT Size, const uint8_t* Data);
 UINT GetEnhMetaFilePaletteEntries(HENHMETAFILE Metafile, UINT Count, PALETTEENTRY* Entries);
+// The characters of each text record, in the order they are drawn (a record whose string
+// lies outside it is left out).
+std::vector<WideString> GetEnhMetaFileTexts(HENHMETAFILE Metafile);
+// A copy of the metafile without its text records (a picture whose caption is drawn anew).
+HENHMETAFILE CopyEnhMetaFileWithoutText(HENHMETAFILE Metafile);
 
 // Windows metafiles (without the placeable header).
 constexpr int MM_ANISOTROPIC = 8;

@@ -81,25 +81,76 @@ UINT GetEnhMetaFileDescriptionW(HENHMETAFILE H, UINT Count, WCHAR* Buffer) {
     return n;
 }
 
+namespace {
+
+// Calls Fn(Type, Offset, Size) for each record after the header, up to the end record
+// (included); Fn answers false to stop. The records were checked when the metafile was made.
+template <class F>
+void ForEachRecord(const TEnhMetaObj& M, const TRecordReader& R, F Fn) {
+    const ENHMETAHEADER& h = M.Header();
+    for (size_t at = h.nSize; at + 8 <= h.nBytes;) {
+        const uint32_t type = R.U32(at), size = R.U32(at + 4);
+        if (size < 8 || !Fn(type, at, size) || type == EMR_EOF) break;
+        at += size;
+    }
+}
+
+}  // namespace
+
 UINT GetEnhMetaFilePaletteEntries(HENHMETAFILE H, UINT Count, PALETTEENTRY* Entries) {
     TEnhMetaObj* m = MetaOf(H);
     if (!m) return UINT(-1);
+    TRecordReader r(m->Bits.data(), m->Header().nBytes);
+    UINT answer = 0;
+    ForEachRecord(*m, r, [&](uint32_t Type, size_t At, uint32_t Size) {
+        if (Type != EMR_EOF) return true;
+        const uint32_t n = r.U32(At + 8), off = r.U32(At + 12);
+        if (n == 0 || !r.Has(At + off, size_t(n) * 4) || off >= Size) return false;
+        answer = Entries ? std::min<UINT>(Count, n) : n;
+        if (Entries) std::memcpy(Entries, r.Ptr(At + off, size_t(answer) * 4), size_t(answer) * 4);
+        return false;
+    });
+    return answer;
+}
+
+std::vector<WideString> GetEnhMetaFileTexts(HENHMETAFILE H) {
+    std::vector<WideString> texts;
+    TEnhMetaObj* m = MetaOf(H);
+    if (!m) return texts;
+    TRecordReader r(m->Bits.data(), m->Header().nBytes);
+    ForEachRecord(*m, r, [&](uint32_t Type, size_t At, uint32_t Size) {
+        if (Type != EMR_EXTTEXTOUTW) return true;
+        // The string's offset counts from the record's start and must stay inside it.
+        TRecordReader rec(r.Ptr(At, Size), Size);
+        const uint32_t n = rec.U32(44), off = rec.U32(48);
+        if (!rec.Short && rec.Has(off, size_t(n) * 2)) {
+            WideString t(n, u'\0');
+            if (n) std::memcpy(t.data(), rec.Ptr(off, size_t(n) * 2), size_t(n) * 2);
+            texts.push_back(std::move(t));
+        }
+        return true;
+    });
+    return texts;
+}
+
+HENHMETAFILE CopyEnhMetaFileWithoutText(HENHMETAFILE H) {
+    TEnhMetaObj* m = MetaOf(H);
+    if (!m) return nullptr;
     const ENHMETAHEADER& h = m->Header();
     TRecordReader r(m->Bits.data(), h.nBytes);
-    for (size_t at = h.nSize; at + 8 <= h.nBytes;) {
-        const uint32_t type = r.U32(at), size = r.U32(at + 4);
-        if (size < 8) break;
-        if (type == EMR_EOF) {
-            const uint32_t n = r.U32(at + 8), off = r.U32(at + 12);
-            if (n == 0 || !r.Has(at + off, size_t(n) * 4) || off >= size) return 0;
-            if (!Entries) return n;
-            const UINT k = std::min<UINT>(Count, n);
-            std::memcpy(Entries, r.Ptr(at + off, size_t(k) * 4), size_t(k) * 4);
-            return k;
-        }
-        at += size;
-    }
-    return 0;
+    std::vector<uint8_t> bits(m->Bits.begin(), m->Bits.begin() + h.nSize);
+    uint32_t records = 1;
+    ForEachRecord(*m, r, [&](uint32_t Type, size_t At, uint32_t Size) {
+        if (Type == EMR_EXTTEXTOUTW) return true;
+        bits.insert(bits.end(), m->Bits.begin() + long(At), m->Bits.begin() + long(At + Size));
+        ++records;
+        return true;
+    });
+    // The header's byte and record counts follow what was kept.
+    const uint32_t bytes = uint32_t(bits.size());
+    std::memcpy(bits.data() + 48, &bytes, 4);
+    std::memcpy(bits.data() + 52, &records, 4);
+    return NewMetafile(std::move(bits));
 }
 
 HENHMETAFILE CopyEnhMetaFileW(HENHMETAFILE H, const WCHAR* File) {

@@ -282,6 +282,16 @@ bool ReadObjectDescriptor(IDataObject* Data, TObjectDescriptorInfo& Out);
 HGLOBAL OleGetIconOfClass(const TGUID& ClassID, const WideString& Label, BOOL UseTypeAsLabel);
 // The same for a class known only by its stored type name.
 HGLOBAL OleMetafilePictFromIconAndLabel(const TOleClassInfo* Class, const WideString& Label);
+// The same with the icon square drawn by DrawIcon (a picture made an icon, say).
+using TIconDrawing = std::function<void(TCanvas* Canvas, const TRect& R)>;
+HGLOBAL OleMetafilePictFromDrawingAndLabel(const TIconDrawing& DrawIcon, const WideString& Label);
+// The icon of an icon picture with Label under it in place of its own; null for no picture.
+HGLOBAL OleRelabelIcon(HGLOBAL IconMetaPict, const WideString& Label);
+// A copy of the icon an object shows in its icon aspect (its cached one, a picture of its
+// own); null when it draws none.
+HGLOBAL OleGetObjectIcon(IOleObject* Object);
+// The label an icon picture shows (its texts joined by spaces); empty when it has none.
+WideString OleMetaPictLabel(HGLOBAL MetaPict);
 // Frees a METAFILEPICT block and its metafile.
 void DestroyMetaPict(HGLOBAL MetaPict);
 // Copies a METAFILEPICT block with its metafile; null for anything else.

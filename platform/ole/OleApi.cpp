@@ -370,6 +370,22 @@ namespace {
 
 constexpr int kIconSide = 32, kMaxLabelWidth = 120;
 
+const METAFILEPICT* PeekPict(HGLOBAL MetaPict, METAFILEPICT& Copy) {
+    if (!MetaPict || GlobalSize(MetaPict) < sizeof(METAFILEPICT)) return nullptr;
+    const auto* p = static_cast<const METAFILEPICT*>(GlobalLock(MetaPict));
+    if (!p) return nullptr;
+    Copy = *p;
+    GlobalUnlock(MetaPict);
+    return &Copy;
+}
+
+// A METAFILEPICT block around a metafile whose frame (HIMETRIC) is Frame; null for none.
+HGLOBAL MetaPictOf(HENHMETAFILE Metafile, const RECT& Frame) {
+    if (!Metafile) return nullptr;
+    const METAFILEPICT pict{MM_ANISOTROPIC, Frame.Right, Frame.Bottom, Metafile};
+    return GlobalAllocCopy(&pict, sizeof pict);
+}
+
 void DrawDocumentGlyph(TCanvas* C, const TRect& R) {
     const int fold = 8;
     C->GetPen()->SetColor(clBlack);
@@ -386,7 +402,7 @@ void DrawDocumentGlyph(TCanvas* C, const TRect& R) {
 
 }  // namespace
 
-HGLOBAL OleMetafilePictFromIconAndLabel(const TOleClassInfo* Class, const WideString& Label) {
+HGLOBAL OleMetafilePictFromDrawingAndLabel(const TIconDrawing& DrawIcon, const WideString& Label) {
     // Measure the label first: the picture is as wide as the icon or the label.
     HDC measure = CreateCompatibleDC(nullptr);
     TCanvas probe;
@@ -406,8 +422,7 @@ HGLOBAL OleMetafilePictFromIconAndLabel(const TOleClassInfo* Class, const WideSt
         TCanvas c;
         c.SetHandle(dc);
         const TRect icon = Bounds((w - kIconSide) / 2, 0, kIconSide, kIconSide);
-        if (Class && Class->DrawIcon) Class->DrawIcon(&c, icon);
-        else DrawDocumentGlyph(&c, icon);
+        DrawIcon(&c, icon);
         if (!Label.empty()) {
             c.GetBrush()->SetStyle(bsClear);
             c.GetFont()->SetColor(clBlack);
@@ -416,13 +431,65 @@ HGLOBAL OleMetafilePictFromIconAndLabel(const TOleClassInfo* Class, const WideSt
         }
         c.SetHandle(nullptr);
     }
+    return MetaPictOf(CloseEnhMetaFile(dc), frame);
+}
+
+HGLOBAL OleMetafilePictFromIconAndLabel(const TOleClassInfo* Class, const WideString& Label) {
+    if (Class && Class->DrawIcon) return OleMetafilePictFromDrawingAndLabel(Class->DrawIcon, Label);
+    return OleMetafilePictFromDrawingAndLabel(DrawDocumentGlyph, Label);
+}
+
+HGLOBAL OleRelabelIcon(HGLOBAL IconMetaPict, const WideString& Label) {
+    METAFILEPICT p;
+    if (!PeekPict(IconMetaPict, p) || !p.hMF) return nullptr;
+    const int w = HimetricToPixels(p.xExt, OleScreenPixelsPerInchX());
+    const int h = HimetricToPixels(p.yExt, OleScreenPixelsPerInchY());
+    if (w <= 0 || h <= 0) return nullptr;
+    // The picture without its texts at its own size, centred on the icon and cut at the
+    // icon's bottom: the old label is neither drawn nor read back as the new one's part.
+    HENHMETAFILE glyph = CopyEnhMetaFileWithoutText(static_cast<HENHMETAFILE>(p.hMF));
+    if (!glyph) return nullptr;
+    HGLOBAL answer = OleMetafilePictFromDrawingAndLabel(
+        [&](TCanvas* C, const TRect& R) {
+            const HDC dc = C->GetHandle();
+            const int saved = SaveDC(dc);
+            IntersectClipRect(dc, R.Left, R.Top, R.Right, R.Bottom);
+            const int left = R.Left + (R.Width() - w) / 2;
+            const RECT at{left, R.Top, left + w, R.Top + h};
+            PlayEnhMetaFile(dc, glyph, &at);
+            RestoreDC(dc, saved);
+        },
+        Label);
+    DeleteEnhMetaFile(glyph);
+    return answer;
+}
+
+HGLOBAL OleGetObjectIcon(IOleObject* Object) {
+    SIZEL e{};
+    if (!Object || FAILED(Object->GetViewExtent(DVASPECT_ICON, -1, e)) || e.cx <= 0 || e.cy <= 0) return nullptr;
+    const RECT frame{0, 0, e.cx, e.cy};
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    if (!dc) return nullptr;
+    const RECT r{0, 0, HimetricToPixels(e.cx, OleScreenPixelsPerInchX()), HimetricToPixels(e.cy, OleScreenPixelsPerInchY())};
+    const HRESULT drawn = Object->Draw(DVASPECT_ICON, -1, dc, r);
     HENHMETAFILE mf = CloseEnhMetaFile(dc);
-    if (!mf) return nullptr;
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
-    auto* pict = static_cast<METAFILEPICT*>(GlobalLock(mem));
-    *pict = METAFILEPICT{MM_ANISOTROPIC, frame.Right, frame.Bottom, mf};
-    GlobalUnlock(mem);
-    return mem;
+    if (FAILED(drawn)) {
+        DeleteEnhMetaFile(mf);
+        return nullptr;
+    }
+    return MetaPictOf(mf, frame);
+}
+
+WideString OleMetaPictLabel(HGLOBAL MetaPict) {
+    METAFILEPICT p;
+    WideString label;
+    if (!PeekPict(MetaPict, p) || !p.hMF) return label;
+    for (const WideString& t : GetEnhMetaFileTexts(static_cast<HENHMETAFILE>(p.hMF))) {
+        if (t.empty()) continue;
+        if (!label.empty()) label += u' ';
+        label += t;
+    }
+    return label;
 }
 
 HGLOBAL OleGetIconOfClass(const TGUID& ClassID, const WideString& Label, BOOL UseTypeAsLabel) {
@@ -431,16 +498,6 @@ HGLOBAL OleGetIconOfClass(const TGUID& ClassID, const WideString& Label, BOOL Us
     return OleMetafilePictFromIconAndLabel(c, UseTypeAsLabel && c ? c->ShortUserType : Label);
 }
 
-namespace {
-const METAFILEPICT* PeekPict(HGLOBAL MetaPict, METAFILEPICT& Copy) {
-    if (!MetaPict || GlobalSize(MetaPict) < sizeof(METAFILEPICT)) return nullptr;
-    const auto* p = static_cast<const METAFILEPICT*>(GlobalLock(MetaPict));
-    if (!p) return nullptr;
-    Copy = *p;
-    GlobalUnlock(MetaPict);
-    return &Copy;
-}
-}  // namespace
 
 void DestroyMetaPict(HGLOBAL MetaPict) {
     METAFILEPICT p;

@@ -6,5 +6,6 @@
 namespace tarvex {
 
 WideString SOleClassNotAvailable();   // %s: the object's type name
+WideString SIconFileNotLoaded();      // %s: the file, %s: why
 
 }  // namespace tarvex

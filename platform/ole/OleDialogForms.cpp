@@ -1,15 +1,20 @@
-// The OLE dialogs drawn as forms of ours: insert object, paste special and object properties
-// (general, view and link pages, with the convert step). Each fills its record as the
+// The OLE dialogs drawn as forms of ours: insert object, paste special, change icon and object
+// properties (general, view and link pages, with the convert step). Each fills its record as the
 // system's dialog would and answers OLEUI_OK or OLEUI_CANCEL.
 #include "platform/ole/OleDialogForms.h"
 
+#include "platform/ole/OleConsts.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/user/Clipboard.h"
+#include "platform/user/MessageBox.h"
 #include "platform/vcl/DialogLayout.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ListBox.h"
 #include "platform/vcl/Edit.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Pictures.h"
 
 namespace tarvex {
 
@@ -28,6 +33,15 @@ TLabel* Text(TForm* Form, TWinControl* Parent, const char16_t* Name, const WideS
     l->SetAutoSize(false);
     l->SetWordWrap(true);
     return l;
+}
+
+// Radio buttons named and captioned by Items, one under another in Group from Top, Step apart.
+std::vector<TRadioButton*> Choices(TForm* Form, TWinControl* Group, int Top, int Step, int Width,
+                                   std::initializer_list<std::pair<const char16_t*, const char16_t*>> Items) {
+    std::vector<TRadioButton*> buttons;
+    for (const auto& [name, caption] : Items)
+        buttons.push_back(Named<TRadioButton>(Form, Group, name, caption, 8, Top + Step * int(buttons.size()), Width, 20));
+    return buttons;
 }
 
 // A dialog form with OK and Cancel at its right; OK runs Accept, which may keep the form open.
@@ -70,8 +84,8 @@ UINT InsertObjectForm(OLEUIINSERTOBJECT& D) {
     TDialog dlg(u"Insert Object", 420, 230);
     TForm* f = &dlg.Form;
     TGroupBox* source = Named<TGroupBox>(f, f, u"Source", u"", 8, 8, 130, 64);
-    TRadioButton* created = Named<TRadioButton>(f, source, u"CreateNew", u"Create &New", 8, 12, 116, 20);
-    TRadioButton* fromFile = Named<TRadioButton>(f, source, u"CreateFromFile", u"Create from &File", 8, 36, 116, 20);
+    const auto sources = Choices(f, source, 12, 24, 116, {{u"CreateNew", u"Create &New"}, {u"CreateFromFile", u"Create from &File"}});
+    TRadioButton *created = sources[0], *fromFile = sources[1];
     Text(f, f, u"TypeLabel", u"Object &Type:", 146, 8, 180);
     TListBox* types = Place<TListBox>(f, f, 146, 26, 180, 120);
     types->SetName(u"Types");
@@ -150,8 +164,8 @@ UINT PasteSpecialForm(OLEUIPASTESPECIAL& D) {
     TForm* f = &dlg.Form;
     Text(f, f, u"Source", u"Source: " + type, 8, 8, 320);
     TGroupBox* how = Named<TGroupBox>(f, f, u"How", u"", 8, 30, 100, 64);
-    TRadioButton* paste = Named<TRadioButton>(f, how, u"Paste", u"&Paste", 8, 12, 86, 20);
-    TRadioButton* link = Named<TRadioButton>(f, how, u"PasteLink", u"Paste &Link", 8, 36, 86, 20);
+    const auto ways = Choices(f, how, 12, 24, 86, {{u"Paste", u"&Paste"}, {u"PasteLink", u"Paste &Link"}});
+    TRadioButton *paste = ways[0], *link = ways[1];
     Text(f, f, u"AsLabel", u"&As:", 116, 30, 100);
     TListBox* as = Place<TListBox>(f, f, 116, 48, 210, 90);
     as->SetName(u"As");
@@ -208,6 +222,122 @@ UINT PasteSpecialForm(OLEUIPASTESPECIAL& D) {
     return dlg.Run();
 }
 
+// --- Change icon ----------------------------------------------------------------------------------
+namespace {
+
+// R's largest part with the picture's proportions, centred.
+TRect Fitted(const TRect& R, int W, int H) {
+    if (W <= 0 || H <= 0) return R;
+    const double k = std::min(double(R.Width()) / W, double(R.Height()) / H);
+    const int w = std::max(1, int(W * k)), h = std::max(1, int(H * k));
+    return Bounds(R.Left + (R.Width() - w) / 2, R.Top + (R.Height() - h) / 2, w, h);
+}
+
+}  // namespace
+
+UINT ChangeIconForm(OLEUICHANGEICON& D) {
+    TDialog dlg(u"Change Icon", 420, 170);
+    TForm* f = &dlg.Form;
+    TGroupBox* icons = Named<TGroupBox>(f, f, u"Icon", u"Icon", 8, 8, 320, 118);
+    const auto choices =
+        Choices(f, icons, 18, 24, 120, {{u"Current", u"&Current"}, {u"Default", u"&Default"}, {u"FromFile", u"&From File:"}});
+    TRadioButton *current = choices[0], *byDefault = choices[1], *fromFile = choices[2];
+    TEdit* file = Place<TEdit>(f, icons, 24, 88, 200, 22);
+    file->SetName(u"FileName");
+    TButton* browse = Named<TButton>(f, icons, u"Browse", u"&Browse...", 232, 86, 80, 25);
+    Text(f, f, u"LabelLabel", u"&Label:", 8, 138, 50);
+    TEdit* label = Place<TEdit>(f, f, 60, 134, 268, 22);
+    label->SetName(u"Label");
+    label->SetText(OleMetaPictLabel(D.hMetaPict));
+    TPaintBox* preview = Place<TPaintBox>(f, f, 337, 80, 75, 76);
+    preview->SetName(u"Preview");
+
+    std::unique_ptr<TPicture> picture;   // the file's picture once it has loaded
+    TMetaPictGuard shown;                // the icon OK would answer
+    // The file's picture; false (with the reason in a box when Report) when it does not load.
+    auto load = [&](bool Report) {
+        picture.reset();
+        auto p = std::make_unique<TPicture>();
+        try {
+            p->LoadFromFile(file->GetText());
+            // A picture with no size (a metafile kept undecoded) would draw nothing.
+            if (p->GetWidth() <= 0 || p->GetHeight() <= 0) throw Exception(u"the picture is empty");
+        } catch (const Exception& E) {
+            if (Report)
+                MessageBox(f->GetHandle(), Format(SIconFileNotLoaded(), {file->GetText(), E.GetMessage()}),
+                           u"Change Icon", MB_OK | MB_ICONERROR);
+            return false;
+        }
+        picture = std::move(p);
+        return true;
+    };
+    auto update = [&] {
+        if (shown.Pict) DestroyMetaPict(shown.Pict);
+        const WideString text = label->GetText();
+        if (current->GetChecked()) {
+            shown.Pict = OleRelabelIcon(D.hMetaPict, text);
+        } else if (byDefault->GetChecked()) {
+            shown.Pict = OleMetafilePictFromIconAndLabel(OleFindClass(D.clsid), text);
+        } else if (picture) {
+            TGraphic* g = picture->GetGraphic();
+            shown.Pict = OleMetafilePictFromDrawingAndLabel(
+                [g](TCanvas* C, const TRect& R) { C->StretchDraw(Fitted(R, g->GetWidth(), g->GetHeight()), g); }, text);
+        } else {
+            shown.Pict = nullptr;
+        }
+        file->SetEnabled(fromFile->GetChecked());
+        browse->SetEnabled(fromFile->GetChecked());
+        preview->Invalidate();
+    };
+    preview->OnPaint = [&](TObject*) {
+        TCanvas* c = preview->GetCanvas();
+        c->GetBrush()->SetColor(clWindow);
+        c->GetPen()->SetColor(clBtnShadow);
+        c->Rectangle(0, 0, preview->GetWidth(), preview->GetHeight());
+        const SIZEL e = MetaPictExtent(shown.Pict);
+        const int w = HimetricToPixels(e.cx, OleScreenPixelsPerInchX());
+        const int h = HimetricToPixels(e.cy, OleScreenPixelsPerInchY());
+        const TRect at = Fitted(Rect(2, 2, preview->GetWidth() - 2, preview->GetHeight() - 2), w, h);
+        // Shown at its own size when it fits, else scaled down to the box.
+        const TRect own = Bounds((preview->GetWidth() - w) / 2, (preview->GetHeight() - h) / 2, w, h);
+        DrawMetaPict(c->GetHandle(), shown.Pict, at.Width() < w ? at : own);
+    };
+    browse->OnClick = [&](TObject*) {
+        TOpenDialog open(nullptr);
+        open.SetTitle(u"Browse");
+        open.SetFilter(TPicture::GraphicFilter(GraphicClassOf<TGraphic>()));
+        open.SetFileName(file->GetText());
+        if (!open.Execute()) return;
+        file->SetText(open.GetFileName());
+        load(true);
+        update();
+    };
+    file->OnChange = [&](TObject*) {
+        picture.reset();
+        update();
+    };
+    label->OnChange = current->OnClick = byDefault->OnClick = fromFile->OnClick = [&](TObject*) { update(); };
+    current->SetEnabled(D.hMetaPict != nullptr);
+    if (D.dwFlags & CIF_SELECTFROMFILE) fromFile->SetChecked(true);
+    else if (D.dwFlags & CIF_SELECTCURRENT && D.hMetaPict) current->SetChecked(true);
+    else byDefault->SetChecked(true);
+    update();
+    dlg.Accept = [&] {
+        if (fromFile->GetChecked() && !picture) {
+            if (!load(true)) return false;
+            update();
+        }
+        if (!shown.Pict) return false;
+        D.dwFlags &= ~(CIF_SELECTCURRENT | CIF_SELECTDEFAULT | CIF_SELECTFROMFILE);
+        D.dwFlags |= current->GetChecked() ? CIF_SELECTCURRENT : byDefault->GetChecked() ? CIF_SELECTDEFAULT
+                                                                                       : CIF_SELECTFROMFILE;
+        D.hMetaPict = shown.Pict;
+        shown.Pict = nullptr;
+        return true;
+    };
+    return dlg.Run();
+}
+
 // --- Object properties ----------------------------------------------------------------------------
 namespace {
 
@@ -243,8 +373,8 @@ UINT ObjectPropertiesForm(OLEUIOBJECTPROPS& D) {
     D.ConvertTo = GUID_NULL;
     convert->OnClick = [&](TObject*) { ConvertForm(D); };
     TGroupBox* view = Named<TGroupBox>(f, f, u"View", u"View", 8, 110, 320, 70);
-    TRadioButton* content = Named<TRadioButton>(f, view, u"Content", u"Display as &content", 8, 18, 200, 20);
-    TRadioButton* iconic = Named<TRadioButton>(f, view, u"Icon", u"Display as &icon", 8, 42, 200, 20);
+    const auto aspects = Choices(f, view, 18, 24, 200, {{u"Content", u"Display as &content"}, {u"Icon", u"Display as &icon"}});
+    TRadioButton *content = aspects[0], *iconic = aspects[1];
     (D.DrawAspect == DVASPECT_ICON ? iconic : content)->SetChecked(true);
     if (links) {
         TGroupBox* page = Named<TGroupBox>(f, f, u"LinkPage", u"Link", 8, 186, 404, 136);
@@ -255,8 +385,8 @@ UINT ObjectPropertiesForm(OLEUIOBJECTPROPS& D) {
         edit->SetName(u"SourceName");
         edit->SetText(source);
         TGroupBox* update = Named<TGroupBox>(f, page, u"Update", u"Update", 8, 44, 150, 84);
-        TRadioButton* automatic = Named<TRadioButton>(f, update, u"Automatic", u"&Automatic", 8, 20, 130, 20);
-        TRadioButton* manual = Named<TRadioButton>(f, update, u"Manual", u"&Manual", 8, 46, 130, 20);
+        const auto modes = Choices(f, update, 20, 26, 130, {{u"Automatic", u"&Automatic"}, {u"Manual", u"&Manual"}});
+        TRadioButton *automatic = modes[0], *manual = modes[1];
         DWORD options = OLEUPDATE_ALWAYS;
         links->GetLinkUpdateOptions(1, options);
         (options == OLEUPDATE_ONCALL ? manual : automatic)->SetChecked(true);

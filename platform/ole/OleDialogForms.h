@@ -7,6 +7,7 @@ namespace tarvex {
 
 UINT InsertObjectForm(OLEUIINSERTOBJECT& Dialog);
 UINT PasteSpecialForm(OLEUIPASTESPECIAL& Dialog);
+UINT ChangeIconForm(OLEUICHANGEICON& Dialog);
 UINT ObjectPropertiesForm(OLEUIOBJECTPROPS& Dialog);
 
 }  // namespace tarvex

@@ -23,7 +23,7 @@ UINT Answer(T& Dialog, UINT (*Form)(T&)) {
 
 UINT OleUIInsertObject(OLEUIINSERTOBJECT& Dialog) { return Answer(Dialog, InsertObjectForm); }
 UINT OleUIPasteSpecial(OLEUIPASTESPECIAL& Dialog) { return Answer(Dialog, PasteSpecialForm); }
-UINT OleUIChangeIcon(OLEUICHANGEICON& Dialog) { return Answer<OLEUICHANGEICON>(Dialog, nullptr); }
+UINT OleUIChangeIcon(OLEUICHANGEICON& Dialog) { return Answer(Dialog, ChangeIconForm); }
 UINT OleUIObjectProperties(OLEUIOBJECTPROPS& Dialog) { return Answer(Dialog, ObjectPropertiesForm); }
 
 std::function<UINT(OLEUIINSERTOBJECT&)>& OleUIInsertObjectResponder() { return ResponderOf<OLEUIINSERTOBJECT>(); }

@@ -176,6 +176,7 @@ public:
         EditRemarks();
         Look("remarks-edited");
 
+        delete w.Ledger;   // and the BLOB viewer it opened
         delete Sheet;
         delete Invoice;
         Application()->SetMainForm(nullptr);

@@ -22,6 +22,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/user/ButtonWindow.h"
+#include "platform/user/Display.h"
 #include "platform/user/Clock.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
@@ -336,6 +337,50 @@ TEST_F(DemoSamples, TheLedgerShowsAndEditsItsRecords) {
 
 namespace tarvex::test {
 namespace {
+
+// The ledger and the BLOB viewer, which opens at the work area's bottom-right corner above
+// the ledger, both show in full on the screens the demo is run on.
+TEST(DemoWindows, TheLedgerKeepsClearOfTheBlobViewer) {
+    struct TScreenOf : TMemoryDisplay {
+        TRect Screen, Work;
+        TRect ScreenRect() const override { return Screen; }
+        TRect WorkArea() const override { return Work; }
+    };
+    const std::pair<TRect, TRect> screens[] = {
+        {Rect(0, 0, 1600, 900), Rect(0, 0, 1600, 900)},
+        {Rect(0, 0, 1600, 900), Rect(0, 32, 1600, 900)},   // a panel along the top
+        {Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1040)},
+    };
+    for (const auto& [screen, work] : screens) {
+        SCOPED_TRACE(std::to_string(work.Width()) + "x" + std::to_string(work.Height()));
+        auto display = std::make_unique<TScreenOf>();
+        display->Screen = screen;
+        display->Work = work;
+        SetDisplay(std::move(display));
+        // A viewer left open by an earlier ledger keeps the place it opened at.
+        delete frmViewBlob;
+        const samples::TDemoWindows w = samples::OpenDemoWindows();
+        headless::Pump();
+        ASSERT_NE(frmViewBlob, nullptr);
+        EXPECT_TRUE(frmViewBlob->GetVisible());
+        const TRect viewer = frmViewBlob->GetBoundsRect(), ledger = w.Ledger->GetBoundsRect();
+        EXPECT_EQ(viewer.Right, work.Right);
+        EXPECT_EQ(viewer.Bottom, work.Bottom);
+        EXPECT_TRUE(ledger.Left >= work.Left && ledger.Top >= work.Top && ledger.Right <= work.Right &&
+                    ledger.Bottom <= work.Bottom);
+        EXPECT_TRUE(ledger.Right <= viewer.Left || ledger.Bottom <= viewer.Top)
+            << ledger.Left << "," << ledger.Top << " " << ledger.Width() << "x" << ledger.Height();
+        EXPECT_EQ(w.Ledger->GetClientWidth(), 720) << "every column in view";
+        EXPECT_EQ(w.Ledger->GetClientHeight(), 540) << "every record and the total in view";
+        delete w.Ledger;
+        delete w.Worksheet;
+        delete w.Invoice;
+        Application()->SetMainForm(nullptr);
+        headless::Pump();
+        EXPECT_EQ(frmViewBlob, nullptr);
+        SetDisplay(nullptr);
+    }
+}
 
 TEST(DemoPrinting, TheInvoiceAndAReportGoToPdfAndThePreview) {
     const std::filesystem::path dir =

@@ -201,10 +201,16 @@ TEST_F(FormatStrip, TheSizeBoxesTakeWhatTheUnitAllowsAndApplyItOnEnterToTheBlock
     };
     const TCase cases[] = {
         {utMillimeter, u"12.3456", u"12.345", true},
-        {utMillimeter, u"1.2.5", u"1.2.5", false},
+        {utMillimeter, u"1.2.5", u"1.25", true},   // a second point never reaches the box
+        {utMillimeter, u"1..5", u"1.5", true},
+        {utMillimeter, u".5.", u".5", true},
+        {utMillimeter, u"+2.5-", u"+2.5", true},
+        {utMillimeter, u"+", u"+", false},
         {utInch, u"0.75", u"0.75", true},
+        {utInch, u"1.2.3.4", u"1.234", true},
         {utPixel, u"8.0", u"80", true},
         {utPixel, u"-90", u"90", true},
+        {utPixel, u"+1e2", u"12", true},
     };
     for (const TCase& t : cases) {
         SCOPED_TRACE(WideToUtf8(t.Typed));
@@ -232,6 +238,11 @@ TEST_F(FormatStrip, TheSizeBoxesTakeWhatTheUnitAllowsAndApplyItOnEnterToTheBlock
     EXPECT_EQ(TypeInto(Design->edtRowHeight, u"33"), u"33");
     Key(VK_RETURN);
     for (Integer r = 1; r <= 3; ++r) EXPECT_EQ(Grid->GetRowHeight(r), 33) << r;
+
+    // The row box in millimetres: one point too.
+    Grid->SetUnitType(utMillimeter);
+    Design->edtRowHeight->SetText(u"");
+    EXPECT_EQ(TypeInto(Design->edtRowHeight, u"4..5.0"), u"4.50");
 }
 
 TEST_F(FormatStrip, AnEmptySizeBoxChangesNothingAndMarksNothing) {

@@ -1,5 +1,5 @@
 // The OLE dialogs as drawn by us, answered by mouse and keys: insert object, paste special,
-// and object properties with its view and link pages and the convert step. With
+// change icon, and object properties with its view and link pages and the convert step. With
 // TARVEX_PNG_DIR set, each dialog is also written there as a picture for a person.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/Display.h"
 #include "platform/user/MessageBox.h"
+#include "platform/user/Paint.h"
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/vcl/Edit.h"
@@ -177,6 +178,130 @@ TEST_F(OleDialogForms, AnEmbeddedObjectHasNoLinkPageAndConvertsBetweenPictureAnd
         });
         ASSERT_TRUE(Ole->ObjectPropertiesDialog());
         EXPECT_EQ(Ole->GetOleClassName(), c.ProgID);
+    }
+}
+
+
+// --- Change icon ------------------------------------------------------------------------------
+class ChangeIconForm : public OleDialogForms {
+protected:
+    void SetUp() override {
+        OleDialogForms::SetUp();
+        Ole->CreateObjectFromFile(oletest::SolidBmpScratchFile("icon-object.bmp", 20, 20, 0x00FF00), true);
+    }
+    // The label of the icon the container shows now.
+    WideString ShownLabel() {
+        TMetaPictGuard icon{Ole->GetIconMetaPict()};
+        return OleMetaPictLabel(icon.Pict);
+    }
+    // Pixels of Colour inside the container.
+    int Count(TColor Colour) {
+        Ole->Invalidate();
+        headless::Pump();
+        int n = 0;
+        for (int y = 0; y < Ole->GetHeight(); ++y)
+            for (int x = 0; x < Ole->GetWidth(); ++x)
+                n += (GetWindowPixel(Ole->GetHandle(), Point(x, y)) & 0xFFFFFF) == COLORREF(Colour);
+        return n;
+    }
+    static void SetLabel(TCustomForm* F, const WideString& Text) {
+        TEdit* label = Find<TEdit>(F, u"Label");
+        label->SetFocus();
+        label->SetText(WideString());
+        headless::TypeText(Text);
+        headless::Pump();
+    }
+};
+
+TEST_F(ChangeIconForm, APictureFileBecomesTheIconAndTheDefaultIconComesBackWithANewLabel) {
+    const WideString red = oletest::SolidBmpScratchFile("red-icon.bmp", 16, 16, 0x0000FF);
+    const WideString before = ShownLabel();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(Count(clRed), 0);
+    Answer([&](TCustomForm* F) {
+        EXPECT_TRUE(Find<TRadioButton>(F, u"Current")->GetChecked());
+        EXPECT_EQ(Find<TEdit>(F, u"Label")->GetText(), before);
+        EXPECT_FALSE(Find<TEdit>(F, u"FileName")->GetEnabled());
+        Click(F, u"FromFile");
+        Click(F, u"FileName");
+        headless::TypeText(red);
+        headless::Pump();
+        SetLabel(F, u"Sales");
+        Picture(F, "change-icon-from-file");   // the preview waits for the file to load on OK
+        headless::PressKey(VK_RETURN);
+    });
+    ASSERT_TRUE(Ole->ChangeIconDialog());
+    EXPECT_TRUE(MessageBoxResponder().Shown().empty());
+    EXPECT_TRUE(Ole->GetIconic());
+    EXPECT_EQ(ShownLabel(), u"Sales");
+    EXPECT_GT(Count(clRed), 100);   // the picture fills the icon square
+
+    // Opened again, the current icon is the one just chosen.
+    Answer([&](TCustomForm* F) {
+        EXPECT_EQ(Find<TEdit>(F, u"Label")->GetText(), u"Sales");
+        Click(F, u"Default");
+        SetLabel(F, u"Quarterly figures");
+        Picture(F, "change-icon");
+        headless::PressKey(VK_RETURN);
+    });
+    ASSERT_TRUE(Ole->ChangeIconDialog());
+    EXPECT_EQ(ShownLabel(), u"Quarterly figures");
+    EXPECT_EQ(Count(clRed), 0);
+
+    // Current keeps the icon and takes the new label.
+    Answer([&](TCustomForm* F) {
+        EXPECT_TRUE(Find<TRadioButton>(F, u"Current")->GetChecked());
+        SetLabel(F, u"Q3");
+        headless::PressKey(VK_RETURN);
+    });
+    ASSERT_TRUE(Ole->ChangeIconDialog());
+    EXPECT_EQ(ShownLabel(), u"Q3");
+}
+
+TEST_F(ChangeIconForm, CancelChangesNothing) {
+    const WideString before = ShownLabel();
+    const int green = Count(clLime);
+    Answer([&](TCustomForm* F) {
+        Click(F, u"Default");
+        SetLabel(F, u"Not taken");
+        headless::PressKey(VK_ESCAPE);
+    });
+    EXPECT_FALSE(Ole->ChangeIconDialog());
+    EXPECT_EQ(ShownLabel(), before);
+    EXPECT_EQ(Count(clLime), green);
+}
+
+TEST_F(ChangeIconForm, APictureFileThatDoesNotLoadIsReportedAndTheDialogStaysOpen) {
+    std::vector<uint8_t> truncated = oletest::SolidBmpFile(16, 16, 0x0000FF);
+    truncated.resize(40);
+    struct TCase {
+        const char* Name;
+        WideString File;
+    };
+    const TCase cases[] = {
+        {"missing", Utf8ToWide(oletest::ScratchDir()) + u"/no-such-picture.png"},
+        {"not a picture", oletest::WriteScratchFile("garbage.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'})},
+        {"truncated", oletest::WriteScratchFile("truncated.bmp", truncated)},
+        {"empty", oletest::WriteScratchFile("empty.bmp", {})},
+    };
+    const WideString before = ShownLabel();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MessageBoxResponder().Clear();
+        bool stayedOpen = false;
+        Answer([&](TCustomForm* F) {
+            Click(F, u"FromFile");
+            Click(F, u"FileName");
+            headless::TypeText(c.File);
+            headless::PressKey(VK_RETURN);
+            stayedOpen = F->GetVisible() && F->GetModalResult() == mrNone;
+            headless::PressKey(VK_ESCAPE);
+        });
+        EXPECT_FALSE(Ole->ChangeIconDialog());
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+        EXPECT_NE(MessageBoxResponder().Shown()[0].Text.find(c.File), WideString::npos);
+        EXPECT_EQ(ShownLabel(), before);
     }
 }
 

@@ -26,14 +26,18 @@ RECT FrameOf(int W, int H) {
     return f;
 }
 
+void RedBlock(HDC DC) {
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT block{10, 10, 30, 20};
+    FillRect(DC, &block, red);
+    DeleteObject(red);
+}
+
 // A red block, a blue cosmetic line, a thick black pen's line and some text.
 HENHMETAFILE Sample(const WCHAR* Description = nullptr) {
     RECT frame = FrameOf(100, 80);
     HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, Description);
-    HBRUSH red = CreateSolidBrush(kRed);
-    RECT block{10, 10, 30, 20};
-    FillRect(dc, &block, red);
-    DeleteObject(red);
+    RedBlock(dc);
     HPEN blue = CreatePen(PS_SOLID, 1, kBlue);
     HGDIOBJ old = SelectObject(dc, blue);
     MoveToEx(dc, 0, 40, nullptr);
@@ -282,6 +286,40 @@ TEST(Metafile, BadBytesAreRefused) {
         if (c.Size) b.resize(c.Size);
         EXPECT_EQ(SetEnhMetaFileBits(UINT(b.size()), b.data()), nullptr);
     }
+}
+
+TEST(Metafile, TextsAreReadBackAndCanBeLeftOut) {
+    RECT frame = FrameOf(100, 80);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    RedBlock(dc);
+    TextOutW(dc, 4, 30, u"Ledger", 6);
+    TextOutW(dc, 4, 50, u"total", 5);
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    EXPECT_EQ(GetEnhMetaFileTexts(mf), (std::vector<WideString>{u"Ledger", u"total"}));
+
+    HENHMETAFILE bare = CopyEnhMetaFileWithoutText(mf);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(GetEnhMetaFileTexts(bare).empty());
+    const std::vector<uint8_t> all = BitsOf(mf), kept = BitsOf(bare);
+    HENHMETAFILE reread = SetEnhMetaFileBits(UINT(kept.size()), kept.data());   // still well formed
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(U32(kept, 48), kept.size());
+    EXPECT_EQ(U32(kept, 52), U32(all, 52) - 2);
+    TCanvasDC c(100, 80);
+    RECT whole{0, 0, 100, 80};
+    PlayEnhMetaFile(c.DC, reread, &whole);
+    EXPECT_EQ(GetPixel(c.DC, 20, 15) & 0xFFFFFF, kRed);   // the drawing stays
+
+    // A text record whose string lies past its end is left out; the next one is still read.
+    std::vector<uint8_t> bad = all;
+    size_t at = U32(bad, 4);
+    while (U32(bad, at) != 84) at += U32(bad, at + 4);
+    const uint32_t past = U32(bad, at + 4);
+    std::memcpy(bad.data() + at + 48, &past, 4);
+    HENHMETAFILE damaged = SetEnhMetaFileBits(UINT(bad.size()), bad.data());
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(GetEnhMetaFileTexts(damaged), (std::vector<WideString>{u"total"}));
+    for (HENHMETAFILE h : {mf, bare, reread, damaged}) DeleteEnhMetaFile(h);
 }
 
 TEST(Metafile, RecordsOfOtherWritersAreSkipped) {
