@@ -3,6 +3,7 @@
 #include "controls/RyxScroll.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_set>
 
 #include "columns/ModuleBitmaps.h"
@@ -26,14 +27,34 @@ THookClass* Hooks[ueEntryCount] = {};
 
 // The handles of every attached window, one per record, of every skin together: the diverted
 // routines pass any other window after one look-up here, without asking the window system.
-std::unordered_multiset<HWND>& AttachedWnds() {
-    static std::unordered_multiset<HWND> wnds;
-    return wnds;
-}
+// A diverted routine may be called on any thread, so the set is read and changed under a lock.
+class TAttachedWnds {
+public:
+    bool Contains(HWND Wnd) {
+        std::lock_guard lock(FLock);
+        return FWnds.count(Wnd) != 0;
+    }
+    bool Empty() {
+        std::lock_guard lock(FLock);
+        return FWnds.empty();
+    }
+    void Add(HWND Wnd) {
+        std::lock_guard lock(FLock);
+        FWnds.insert(Wnd);
+    }
+    void Remove(HWND Wnd) {
+        std::lock_guard lock(FLock);
+        if (auto it = FWnds.find(Wnd); it != FWnds.end()) FWnds.erase(it);
+    }
 
-void ForgetAttached(HWND Wnd) {
-    auto& wnds = AttachedWnds();
-    if (auto it = wnds.find(Wnd); it != wnds.end()) wnds.erase(it);
+private:
+    std::mutex FLock;
+    std::unordered_multiset<HWND> FWnds;
+};
+
+TAttachedWnds& AttachedWnds() {
+    static TAttachedWnds wnds;
+    return wnds;
 }
 
 // The real routine behind an entry, typed as the replacement that stands for it. The
@@ -153,7 +174,7 @@ bool IsDropDownList(HWND Wnd) {
 void SkinDropDown(HWND List) {
     if (!IsDropDownList(List)) return;
     // Attaching moves the list's panels; a list is attached once, not again from inside.
-    static bool attaching = false;
+    thread_local bool attaching = false;
     if (attaching) return;
     TPoint p;
     GetCursorPos(p);
@@ -214,7 +235,7 @@ void InstallHooks() {
 // Once the last window is detached. A replacement still running reaches its real routine
 // through the table, not through its hook, and may outlive it.
 void RemoveHooksWhenIdle() {
-    if (!AttachedWnds().empty() || !Hooks[0]) return;
+    if (!AttachedWnds().Empty() || !Hooks[0]) return;
     for (THookClass*& h : Hooks) {
         delete h;
         h = nullptr;
@@ -224,7 +245,7 @@ void RemoveHooksWhenIdle() {
 }  // namespace
 
 TWndScrollData* GetWndScrollData(HWND Wnd) {
-    if (!Wnd || AttachedWnds().count(Wnd) == 0) return nullptr;
+    if (!Wnd || !AttachedWnds().Contains(Wnd)) return nullptr;
     return static_cast<TWndScrollData*>(GetProp(Wnd, ScrollAtom()));
 }
 
@@ -259,7 +280,7 @@ void TWScroll::DropGoneWindows() {
         const HWND link = d->LinkWnd;
         delete d->HorzBar;
         delete d->VertBar;
-        ForgetAttached(d->Wnd);
+        AttachedWnds().Remove(d->Wnd);
         FWndList.erase(FWndList.begin() + std::ptrdiff_t(i));
         if (link) GlobalWScroll()->UnInitWnd(link);
     }
@@ -284,7 +305,7 @@ TWndScrollData* TWScroll::Attach(HWND Wnd, TWndType WndType, bool Internal) {
     TWndScrollData* d = rec.get();
     FWndList.push_back(std::move(rec));
     InstallHooks();
-    AttachedWnds().insert(Wnd);
+    AttachedWnds().Add(Wnd);
     SetProp(Wnd, ScrollAtom(), d);
     const HWND parent = (GetWindowLong(Wnd, GWL_STYLE) & WS_CHILD) ? GetParent(Wnd) : nullptr;
     d->HorzBar->SetParentWindow(parent);
@@ -308,7 +329,7 @@ void TWScroll::UnInitWnd(HWND Wnd) {
     }
     if (!d->Internal && d->OldWndProc) SetWindowLongPtr(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(d->OldWndProc));
     RemoveProp(Wnd, ScrollAtom());
-    ForgetAttached(Wnd);
+    AttachedWnds().Remove(Wnd);
     TWScroll* owner = d->Owner;
     auto& list = owner->FWndList;
     auto it = std::find_if(list.begin(), list.end(), [d](const auto& R) { return R.get() == d; });
