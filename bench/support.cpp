@@ -1,4 +1,4 @@
-// Arrow clicks on a skinned and a plain grid; the format dialog and the balloon hint: OK over a 1 000 x 20 block of a 1 000 x 20 grid whose cells exist, and
+// Arrow clicks on a skinned and a plain grid; plain windows moved beside a skinned grid; the format dialog and the balloon hint: OK over a 1 000 x 20 block of a 1 000 x 20 grid whose cells exist, and
 // over the same block of empty slots (OK creates every cell); and making the dialog, which
 // fills the font page with the installed families and loads one cell; one balloon shown. Each run checks a
 // written value; a wrong result ends the run with an error.
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "cells/CellInfo.h"
 #include "controls/EntityStyleForm.h"
@@ -17,6 +18,8 @@
 #include "controls/RyxHint.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
+#include "platform/vcl/Containers.h"
+#include "platform/vcl/Edit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Paint.h"
@@ -163,6 +166,42 @@ void ArrowClicks(benchmark::State& State, bool Skinned) {
     State.SetItemsProcessed(State.iterations() * 1000);
 }
 
+// 10 000 moves of plain windows while a skinned grid lives: every move passes the skin's
+// diverted SetWindowPos, which must pass windows it has not attached quickly.
+void BM_PlainMovesBesideSkinnedGrid(benchmark::State& State) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 800, 600);
+    auto* grid = new TRyxGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 400, 300);
+    std::unique_ptr<TBitmap> s16 = LoadModuleBitmap(u"scroll16"), s18 = LoadModuleBitmap(u"scroll18");
+    grid->GetScroll16Bitmap()->SetBitmap(s16.get());
+    grid->GetScroll18Bitmap()->SetBitmap(s18.get());
+    auto* edits = new TPanel(&form);
+    edits->SetParent(&form);
+    edits->SetBounds(420, 0, 300, 300);
+    std::vector<HWND> plain;
+    for (int i = 0; i < 10; ++i) {
+        auto* e = new TEdit(&form);
+        e->SetParent(edits);
+        e->SetBounds(0, i * 24, 100, 22);
+        plain.push_back(e->GetHandle());
+    }
+    form.Show();
+    headless::Pump();
+    if (!GetWndScrollData(grid->GetHandle())) State.SkipWithError("grid not skinned");
+    for (auto _ : State) {
+        for (int i = 0; i < 10000; ++i) {
+            const HWND w = plain[static_cast<size_t>(i) % plain.size()];
+            SetWindowPos(w, nullptr, i % 50, (i % 10) * 24, 100, 22, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    TRect r;
+    GetWindowRect(plain[9], r);
+    if (r.Width() != 100) State.SkipWithError("not moved");
+    State.SetItemsProcessed(State.iterations() * 10000);
+}
+
 void BM_ArrowClicksSkinnedGrid(benchmark::State& State) { ArrowClicks(State, true); }
 void BM_ArrowClicksPlainGrid(benchmark::State& State) { ArrowClicks(State, false); }
 
@@ -170,6 +209,7 @@ void BM_ArrowClicksPlainGrid(benchmark::State& State) { ArrowClicks(State, false
 
 BENCHMARK(BM_ArrowClicksSkinnedGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_ArrowClicksPlainGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_PlainMovesBesideSkinnedGrid)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_BalloonShown)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_FormatDialogOkOverFilledBlock)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_FormatDialogOkOverEmptySlots)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);

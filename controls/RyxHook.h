@@ -1,7 +1,8 @@
 // THookClass diverts every call of one of the window system's diverted routines to a
 // replacement of the same signature, process-wide, through the routine's entry in the table of
-// platform/user/EntryPoints.h. The replacement reaches the real routine through OldFunction,
-// lifting the diversion around the call (Restore, call, Change).
+// platform/user/EntryPoints.h. The replacement reaches the real routine through OldFunction;
+// a caller that wants the calls made meanwhile to pass the replacement by lifts the diversion
+// around its call (Restore, call, Change).
 #pragma once
 
 #include "platform/user/EntryPoints.h"

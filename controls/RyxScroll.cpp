@@ -3,10 +3,12 @@
 #include "controls/RyxScroll.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "columns/ModuleBitmaps.h"
 #include "controls/RyxHook.h"
 #include "platform/user/EntryPoints.h"
+#include "platform/user/ListBoxWindow.h"
 #include "platform/user/ScrollBar.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowStyles.h"
@@ -21,39 +23,27 @@ ATOM ScrollAtom() {
 }
 
 THookClass* Hooks[ueEntryCount] = {};
-int AttachedCount = 0;   // windows attached by every skin together
-int LiftDepth = 0;       // replacements running
-void RemoveHooksWhenIdle();
 
-// Lifts one diversion for the real call and puts it back, at Reapply or at the end of the
-// scope, whatever the real routine throws.
-class TLift {
-public:
-    explicit TLift(TUserEntry Entry) : FHook(Hooks[Entry]) {
-        ++LiftDepth;
-        if (FHook) FHook->Restore();
-    }
-    ~TLift() {
-        Reapply();
-        --LiftDepth;
-        RemoveHooksWhenIdle();
-    }
-    TLift(const TLift&) = delete;
-    TLift& operator=(const TLift&) = delete;
-    void Reapply() {
-        if (FHook && !FDone) FHook->Change();
-        FDone = true;
-    }
-    // The real routine, typed as F.
-    template <class F>
-    F* Real(F*) const {
-        return reinterpret_cast<F*>(FHook->OldFunction);
-    }
+// The handles of every attached window, one per record, of every skin together: the diverted
+// routines pass any other window after one look-up here, without asking the window system.
+std::unordered_multiset<HWND>& AttachedWnds() {
+    static std::unordered_multiset<HWND> wnds;
+    return wnds;
+}
 
-private:
-    THookClass* FHook;
-    bool FDone = false;
-};
+void ForgetAttached(HWND Wnd) {
+    auto& wnds = AttachedWnds();
+    if (auto it = wnds.find(Wnd); it != wnds.end()) wnds.erase(it);
+}
+
+// The real routine behind an entry, typed as the replacement that stands for it. The
+// replacements call it straight and leave every diversion on, so that a call made while the
+// real routine runs (a window moving another one while it handles its own move) meets its
+// replacement too.
+template <class F>
+F* Real(TUserEntry Entry, F*) {
+    return reinterpret_cast<F*>(UserEntryRoutine(Entry));
+}
 
 void InvalidatePanels(HWND Wnd) {
     TWndScrollData* d = GetWndScrollData(Wnd);
@@ -95,31 +85,28 @@ void PlacePanel(TWndScrollData& D, int Bar, UINT ShowFlag) {
         }
     }
     TDrawScroll* panel = Bar == 0 ? D.HorzBar : D.VertBar;
-    SetWindowPos(PanelHandle(panel), after, origin.X + r.Left, origin.Y + r.Top, std::max(0, r.Width()),
+    Real(ueSetWindowPos, &SetWindowPos)(PanelHandle(panel), after, origin.X + r.Left, origin.Y + r.Top, std::max(0, r.Width()),
                  std::max(0, r.Height()), ShowFlag | SWP_NOACTIVATE);
 }
 
 // --- The diverted routines ---------------------------------------------------------------------
 
 BOOL HookGetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info) {
-    TLift lift(ueGetScrollInfo);
-    const BOOL r = lift.Real(&HookGetScrollInfo)(Wnd, Bar, Info);
+    const BOOL r = Real(ueGetScrollInfo, &HookGetScrollInfo)(Wnd, Bar, Info);
     TWndScrollData* d = GetWndScrollData(Wnd);
     if (d && d->UseTrackPos && (Info.fMask & SIF_TRACKPOS)) Info.nTrackPos = Info.nPos = d->TrackPos;
     return r;
 }
 
 BOOL HookFlatSB_GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info) {
-    TLift lift(ueFlatSB_GetScrollInfo);
-    const BOOL r = lift.Real(&HookFlatSB_GetScrollInfo)(Wnd, Bar, Info);
+    const BOOL r = Real(ueFlatSB_GetScrollInfo, &HookFlatSB_GetScrollInfo)(Wnd, Bar, Info);
     TWndScrollData* d = GetWndScrollData(Wnd);
     if (d && d->UseTrackPos && (Info.fMask & SIF_TRACKPOS)) Info.nTrackPos = Info.nPos = d->TrackPos;
     return r;
 }
 
 int HookFlatSB_GetScrollPos(HWND Wnd, int Bar) {
-    TLift lift(ueFlatSB_GetScrollPos);
-    const int r = lift.Real(&HookFlatSB_GetScrollPos)(Wnd, Bar);
+    const int r = Real(ueFlatSB_GetScrollPos, &HookFlatSB_GetScrollPos)(Wnd, Bar);
     TWndScrollData* d = GetWndScrollData(Wnd);
     return d && d->UseTrackPos ? d->TrackPos : r;
 }
@@ -127,9 +114,7 @@ int HookFlatSB_GetScrollPos(HWND Wnd, int Bar) {
 template <TUserEntry Entry, class F, class... A>
 auto SetAndRepaint(F* Self, HWND Wnd, A... Args) {
     const bool attached = GetWndScrollData(Wnd) != nullptr;
-    TLift lift(Entry);
-    const auto r = lift.Real(Self)(Wnd, Args...);
-    lift.Reapply();
+    const auto r = Real(Entry, Self)(Wnd, Args...);
     if (attached) InvalidatePanels(Wnd);
     return r;
 }
@@ -151,39 +136,51 @@ int HookFlatSB_SetScrollPos(HWND Wnd, int Bar, int Pos, BOOL Redraw) {
 }
 
 BOOL HookShowWindow(HWND Wnd, int CmdShow) {
-    TWndScrollData* d = GetWndScrollData(Wnd);
-    TLift lift(ueShowWindow);
-    const auto real = lift.Real(&HookShowWindow);
+    const auto real = Real(ueShowWindow, &HookShowWindow);
     const BOOL r = real(Wnd, CmdShow);
-    if ((d = GetWndScrollData(Wnd))) {
+    if (TWndScrollData* d = GetWndScrollData(Wnd)) {
         real(PanelHandle(d->VertBar), CmdShow);
         real(PanelHandle(d->HorzBar), CmdShow);
     }
     return r;
 }
 
+// True for a drop-down list of a combo box. The class is told by its atom, so that the moves
+// of every other window cost no copy of a name; the name itself, spelled exactly, is read
+// only for a list.
+bool IsDropDownList(HWND Wnd) {
+    static ATOM listAtom = 0;
+    if (!listAtom) listAtom = GlobalFindAtom(WC_COMBOLBOX);   // none until the class exists
+    return listAtom && GetClassAtom(Wnd) == listAtom && GetClassName(Wnd) == WC_COMBOLBOX;
+}
+
 // A drop-down list that opens while the cursor is over an attached window gets the global
 // skin, and goes with that window.
 void SkinDropDown(HWND List) {
-    if (GetClassName(List) != u"ComboLBox") return;
+    if (!IsDropDownList(List)) return;
+    // Attaching moves the list's panels; a list is attached once, not again from inside.
+    static bool attaching = false;
+    if (attaching) return;
     TPoint p;
     GetCursorPos(p);
     TWndScrollData* owner = GetWndScrollData(WindowFromPoint(p));
     if (!owner || GetWndScrollData(List)) return;
+    attaching = true;
+    struct TDone {
+        ~TDone() { attaching = false; }
+    } done;
     GlobalWScroll()->InternalInitWnd(List, wtNormal);
     owner->LinkWnd = List;
 }
 
 BOOL HookSetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags) {
     const bool attached = GetWndScrollData(Wnd) != nullptr;
-    TLift lift(ueSetWindowPos);
-    const BOOL r = lift.Real(&HookSetWindowPos)(Wnd, InsertAfter, X, Y, Cx, Cy, Flags);
+    const BOOL r = Real(ueSetWindowPos, &HookSetWindowPos)(Wnd, InsertAfter, X, Y, Cx, Cy, Flags);
     if (TWndScrollData* d = GetWndScrollData(Wnd); d && attached && !d->Tracking) {
         const UINT show = (Flags & SWP_HIDEWINDOW) ? SWP_HIDEWINDOW : SWP_SHOWWINDOW;
         PlacePanel(*d, 1, show);
         PlacePanel(*d, 0, show);
     }
-    lift.Reapply();
     if (!attached && IsWindow(Wnd)) SkinDropDown(Wnd);
     return r;
 }
@@ -220,9 +217,10 @@ void InstallHooks() {
     hook(ueShowWindow, CodeAddress(&ShowWindow), CodeAddress(&HookShowWindow));
 }
 
-// Once the last window is detached and no replacement is running any more.
+// Once the last window is detached. A replacement still running reaches its real routine
+// through the table, not through its hook, and may outlive it.
 void RemoveHooksWhenIdle() {
-    if (AttachedCount > 0 || LiftDepth > 0 || !Hooks[0]) return;
+    if (!AttachedWnds().empty() || !Hooks[0]) return;
     for (THookClass*& h : Hooks) {
         delete h;
         h = nullptr;
@@ -232,7 +230,8 @@ void RemoveHooksWhenIdle() {
 }  // namespace
 
 TWndScrollData* GetWndScrollData(HWND Wnd) {
-    return Wnd ? static_cast<TWndScrollData*>(GetProp(Wnd, ScrollAtom())) : nullptr;
+    if (!Wnd || AttachedWnds().count(Wnd) == 0) return nullptr;
+    return static_cast<TWndScrollData*>(GetProp(Wnd, ScrollAtom()));
 }
 
 TWScroll* GlobalWScroll() {
@@ -266,8 +265,8 @@ void TWScroll::DropGoneWindows() {
         const HWND link = d->LinkWnd;
         delete d->HorzBar;
         delete d->VertBar;
+        ForgetAttached(d->Wnd);
         FWndList.erase(FWndList.begin() + std::ptrdiff_t(i));
-        --AttachedCount;
         if (link) GlobalWScroll()->UnInitWnd(link);
     }
 }
@@ -290,7 +289,8 @@ TWndScrollData* TWScroll::Attach(HWND Wnd, TWndType WndType, bool Internal) {
     }
     TWndScrollData* d = rec.get();
     FWndList.push_back(std::move(rec));
-    if (AttachedCount++ == 0) InstallHooks();
+    InstallHooks();
+    AttachedWnds().insert(Wnd);
     SetProp(Wnd, ScrollAtom(), d);
     const HWND parent = (GetWindowLong(Wnd, GWL_STYLE) & WS_CHILD) ? GetParent(Wnd) : nullptr;
     d->HorzBar->SetParentWindow(parent);
@@ -314,6 +314,7 @@ void TWScroll::UnInitWnd(HWND Wnd) {
     }
     if (!d->Internal && d->OldWndProc) SetWindowLongPtr(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(d->OldWndProc));
     RemoveProp(Wnd, ScrollAtom());
+    ForgetAttached(Wnd);
     TWScroll* owner = d->Owner;
     auto& list = owner->FWndList;
     auto it = std::find_if(list.begin(), list.end(), [d](const auto& R) { return R.get() == d; });
@@ -327,7 +328,6 @@ void TWScroll::UnInitWnd(HWND Wnd) {
     // Read before the record goes.
     const HWND link = d->LinkWnd;
     rec.reset();
-    --AttachedCount;
     if (link) GlobalWScroll()->UnInitWnd(link);
     RemoveHooksWhenIdle();
 }

@@ -22,6 +22,9 @@ BOOL GetClassInfo(HINSTANCE Instance, std::u16string_view ClassName, WNDCLASS& O
 WideString GetClassName(HWND Wnd);
 inline WideString GetClassNameW(HWND Wnd) { return GetClassName(Wnd); }
 UINT GetClassStyle(HWND Wnd);
+// The class's atom as RegisterClass returned it (0 for no window): a cheap test of a
+// window's class, with no name copied.
+ATOM GetClassAtom(HWND Wnd);
 
 // --- Creating and destroying ------------------------------------------------------------
 // Sends WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, then WM_SIZE and WM_MOVE, then

@@ -220,6 +220,11 @@ WideString GetClassName(HWND Wnd) {
     return w && w->Class ? w->Class->Name : WideString();
 }
 
+ATOM GetClassAtom(HWND Wnd) {
+    TWnd* w = Find(Wnd);
+    return w && w->Class ? w->Class->Atom : 0;
+}
+
 UINT GetClassStyle(HWND Wnd) {
     TWnd* w = Find(Wnd);
     return w && w->Class ? w->Class->Style : 0;

@@ -39,6 +39,7 @@ struct TScrollNote {
 
 std::vector<TScrollNote> Notes;
 std::function<void(const TScrollNote&)> OnScroll;
+std::function<void(HWND)> OnMoved;   // runs while a window handles its own move
 int SnapTo = 0;   // a window that only stops at multiples of it, as a grid stops at rows
 
 LRESULT SkinTestProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -52,6 +53,11 @@ LRESULT SkinTestProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         if (n.Code == SB_THUMBPOSITION) SetScrollPos(Wnd, bar, SnapTo ? n.Pos / SnapTo * SnapTo : n.Pos, TRUE);
         if (OnScroll) OnScroll(n);
         return 0;
+    }
+    if (Msg == WM_WINDOWPOSCHANGED && OnMoved) {
+        const auto moved = std::move(OnMoved);
+        OnMoved = nullptr;
+        moved(Wnd);
     }
     return DefWindowProc(Wnd, Msg, wParam, lParam);
 }
@@ -107,6 +113,7 @@ protected:
         SetManualClock(false);
         Notes.clear();
         OnScroll = nullptr;
+        OnMoved = nullptr;
         SnapTo = 0;
     }
     HWND MakeWindow(DWORD ExStyle, DWORD Bars, int Width, int Height) {
@@ -252,6 +259,47 @@ TEST_F(SkinTest, MovingHidingAndShowingTheWindowTakesThePanelsAlong) {
     ShowWindow(Wnd, SW_SHOW);
     EXPECT_TRUE(IsWindowVisible(vert));
     EXPECT_TRUE(IsWindowVisible(horz));
+}
+
+TEST_F(SkinTest, AMoveMadeWhileAnotherMoveRunsTakesThePanelsAlong) {
+    // The inner call reaches the window system from inside the outer one's real routine.
+    HWND plain = MakeWindow(0, 0, 60, 60), skinned = MakeWindow(0, WS_VSCROLL, 80, 80);
+    Skin->InitWnd(Wnd, wtNormal);
+    TWScroll second(nullptr);
+    second.InitWnd(skinned, wtNormal);
+    struct Case {
+        const char* What;
+        HWND Outer, Inner;
+        UINT InnerFlags;
+    } cases[] = {
+        {"plain window moves a skinned one", plain, Wnd, 0},
+        {"skinned window moves another", skinned, Wnd, 0},
+        {"skinned window hides another", skinned, Wnd, SWP_HIDEWINDOW | SWP_NOMOVE},
+        {"skinned window moves itself again", skinned, skinned, 0},
+    };
+    int shift = 0;
+    for (const Case& c : cases) {
+        shift += 7;
+        const int x = 20 + shift, y = 15 + shift;
+        // Moved only, not sized: no WM_SIZE places the panels on the skin's behalf.
+        OnMoved = [&](HWND) { SetWindowPos(c.Inner, nullptr, x, y, 0, 0, c.InnerFlags | SWP_NOSIZE | SWP_NOZORDER); };
+        SetWindowPos(c.Outer, nullptr, 250 - shift, 100 + shift, 60, 60, SWP_NOZORDER | SWP_NOSIZE);
+        ASSERT_EQ(OnMoved, nullptr) << c.What;
+        HWND vert = GetWndScrollData(c.Inner)->VertBar->GetHandle();
+        const bool shown = !(c.InnerFlags & SWP_HIDEWINDOW);
+        EXPECT_EQ(IsWindowVisible(vert) != FALSE, shown) << c.What;
+        if (shown) {
+            SCROLLBARINFO real;
+            GetScrollBarInfo(c.Inner, OBJID_VSCROLL, real);
+            TRect r;
+            GetWindowRect(vert, r);
+            EXPECT_EQ(r, real.rcScrollBar) << c.What;
+        }
+        ShowWindow(c.Inner, SW_SHOW);
+    }
+    second.UnInitWnd(skinned);
+    DestroyWindow(skinned);
+    DestroyWindow(plain);
 }
 
 TEST_F(SkinTest, NewGlyphsRepaintTheBarsOfTheirOwnSkinOnly) {

@@ -92,6 +92,17 @@ protected:
     std::vector<HWND> FWindows;
 };
 
+TEST_F(UserTest, AWindowsClassAtomIsTheOneItsClassWasRegisteredWith) {
+    HWND h = Top(0, 0, 50, 50, WS_POPUP);
+    EXPECT_NE(GetClassAtom(h), 0);
+    EXPECT_EQ(GetClassAtom(h), GlobalFindAtom(u"TESTLOG")) << "the class name's atom, in any case";
+    HWND edit = CreateWindowEx(0, u"Edit", u"", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(GetClassAtom(edit), GetClassAtom(h));
+    DestroyWindow(edit);
+    EXPECT_EQ(GetClassAtom(edit), 0) << "no window";
+    EXPECT_EQ(GetClassAtom(nullptr), 0);
+}
+
 TEST_F(UserTest, CreationSendsItsMessagesInOrder) {
     HWND h = Top(0, 0, 100, 50, WS_POPUP);
     std::vector<UINT> got;
