@@ -140,8 +140,11 @@ BOOL HookShowWindow(HWND Wnd, int CmdShow) {
 // of every other window cost no copy of a name; the name itself, spelled exactly, is read
 // only for a list.
 bool IsDropDownList(HWND Wnd) {
-    static ATOM listAtom = 0;
-    if (!listAtom) listAtom = GlobalFindAtom(WC_COMBOLBOX);   // none until the class exists
+    // Asking for the class registers it when no list was made yet: its atom is known once.
+    static const ATOM listAtom = [] {
+        WNDCLASS wc;
+        return GetClassInfo(nullptr, WC_COMBOLBOX, wc) ? GlobalFindAtom(WC_COMBOLBOX) : ATOM(0);
+    }();
     return listAtom && GetClassAtom(Wnd) == listAtom && GetClassName(Wnd) == WC_COMBOLBOX;
 }
 
