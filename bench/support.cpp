@@ -166,17 +166,20 @@ void ArrowClicks(benchmark::State& State, bool Skinned) {
     State.SetItemsProcessed(State.iterations() * 1000);
 }
 
-// 10 000 moves of plain windows while a skinned grid lives: every move passes the skin's
-// diverted SetWindowPos, which must pass windows it has not attached quickly.
-void BM_PlainMovesBesideSkinnedGrid(benchmark::State& State) {
+// 10 000 moves of plain windows beside a grid, skinned or not: while a skinned grid lives every
+// move passes the skin's diverted SetWindowPos, which must let windows it has not attached by
+// quickly.
+void PlainMoves(benchmark::State& State, bool Skinned) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 800, 600);
     auto* grid = new TRyxGrid(&form);
     grid->SetParent(&form);
     grid->SetBounds(0, 0, 400, 300);
     std::unique_ptr<TBitmap> s16 = LoadModuleBitmap(u"scroll16"), s18 = LoadModuleBitmap(u"scroll18");
-    grid->GetScroll16Bitmap()->SetBitmap(s16.get());
-    grid->GetScroll18Bitmap()->SetBitmap(s18.get());
+    if (Skinned) {
+        grid->GetScroll16Bitmap()->SetBitmap(s16.get());
+        grid->GetScroll18Bitmap()->SetBitmap(s18.get());
+    }
     auto* edits = new TPanel(&form);
     edits->SetParent(&form);
     edits->SetBounds(420, 0, 300, 300);
@@ -189,7 +192,7 @@ void BM_PlainMovesBesideSkinnedGrid(benchmark::State& State) {
     }
     form.Show();
     headless::Pump();
-    if (!GetWndScrollData(grid->GetHandle())) State.SkipWithError("grid not skinned");
+    if ((GetWndScrollData(grid->GetHandle()) != nullptr) != Skinned) State.SkipWithError("skin not as asked");
     for (auto _ : State) {
         for (int i = 0; i < 10000; ++i) {
             const HWND w = plain[static_cast<size_t>(i) % plain.size()];
@@ -202,6 +205,8 @@ void BM_PlainMovesBesideSkinnedGrid(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * 10000);
 }
 
+void BM_PlainMovesBesideSkinnedGrid(benchmark::State& State) { PlainMoves(State, true); }
+void BM_PlainMovesBesidePlainGrid(benchmark::State& State) { PlainMoves(State, false); }
 void BM_ArrowClicksSkinnedGrid(benchmark::State& State) { ArrowClicks(State, true); }
 void BM_ArrowClicksPlainGrid(benchmark::State& State) { ArrowClicks(State, false); }
 
@@ -210,6 +215,7 @@ void BM_ArrowClicksPlainGrid(benchmark::State& State) { ArrowClicks(State, false
 BENCHMARK(BM_ArrowClicksSkinnedGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_ArrowClicksPlainGrid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_PlainMovesBesideSkinnedGrid)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_PlainMovesBesidePlainGrid)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_BalloonShown)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_FormatDialogOkOverFilledBlock)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_FormatDialogOkOverEmptySlots)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);

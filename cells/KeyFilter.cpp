@@ -1,7 +1,5 @@
 #include "cells/KeyFilter.h"
 
-#include <algorithm>
-
 #include "platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -25,13 +23,6 @@ bool AllowedByType(TValueType t, WideChar k, bool emptyText) {
         case vtNegFloat: return emptyText ? k == '-' : (k == '-' || k == '.' || IsDigit(k));
         default: return sign || k == '.' || IsDigit(k);  // the decimal types
     }
-}
-
-// A point in the text before SelStart or after the selection.
-bool HasPointOutside(const AnsiString& s, int SelStart, int SelLength) {
-    const size_t start = size_t(std::clamp(SelStart, 0, int(s.size())));
-    const size_t end = size_t(std::clamp(SelStart + std::max(SelLength, 0), int(start), int(s.size())));
-    return s.find('.') < start || s.find('.', end) != AnsiString::npos;
 }
 
 }  // namespace
@@ -64,9 +55,9 @@ void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, Wid
     const bool limitsDecimals =
         IsDecimalType(ValueType) || ValueType == vtPosFloat || ValueType == vtNegFloat;
     if (k == '.' && limitsDecimals) {
-        // A text with two points converts to no number; a point in the selection goes with
-        // it. A leading point is refused by the decimal types only.
-        if (HasPointOutside(s, SelStart, SelLength) ||
+        // A text with two points converts to no number. A leading point is refused by the
+        // decimal types only.
+        if (s.find('.') != AnsiString::npos ||
             (IsDecimalType(ValueType) && SelStart == 0 && !AllowLeadingPoint)) {
             Key = 0;
             return;

@@ -62,33 +62,48 @@ TPoint CursorInWindow(HWND Wnd) {
 int Along(const TRect& R, bool Vert, bool End) { return Vert ? (End ? R.Bottom : R.Top) : (End ? R.Right : R.Left); }
 int Along(TPoint P, bool Vert) { return Vert ? P.Y : P.X; }
 
+// The window system's own geometry of a bar (GetScrollBarInfo), with its rectangle moved to
+// window coordinates, the thumb placed for Pos; false, and nothing set, when the window has no
+// such bar on show.
+bool BarInfo(HWND Wnd, int Bar, int Pos, SCROLLBARINFO& Info, TRect& R) {
+    if (!GetScrollBarInfoAt(Wnd, Bar == 1 ? OBJID_VSCROLL : OBJID_HSCROLL, Pos, Info) ||
+        (Info.rgstate[0] & STATE_SYSTEM_INVISIBLE) || Info.rcScrollBar.IsEmpty())
+        return false;
+    TRect w;
+    GetWindowRect(Wnd, w);
+    R = Info.rcScrollBar;
+    OffsetRect(&R, -w.Left, -w.Top);
+    return true;
+}
+
+// The arrows, the track and the thumb where the window system lays them out; the position comes
+// through the diverted getter, so a tracked position counts. Shorten takes that many pixels off
+// each arrow, towards the track.
 TScrollBarParts Parts(HWND Wnd, int Bar, int Shorten) {
     TScrollBarParts parts;
-    const TRect r = GetScrollBarRect(Wnd, Bar);
+    SCROLLBARINFO sbi;
+    TRect r;
+    if (!BarInfo(Wnd, Bar, ScrollInfoOf(Wnd, Bar).nPos, sbi, r)) return parts;
     const bool vert = Bar == 1;
-    const SCROLLINFO si = ScrollInfoOf(Wnd, Bar);
-    int a = GetSystemMetrics(vert ? SM_CYVSCROLL : SM_CXHSCROLL);
-    const int start = Along(r, vert, false), end = Along(r, vert, true), length = end - start;
-    const bool roomy = length >= 2 * a + 8;
-    if (length / 2 < a) a = length / 2;
-    const int first = start + a - Shorten, last = end - a + Shorten;
-    const int range = si.nMax - si.nMin - static_cast<int>(si.nPage) + 1;
-    int thumbStart = first, thumb = 0;
-    if (range > 0) {
-        SCROLLBARINFO sbi;
-        if (roomy && GetScrollBarInfo(Wnd, vert ? OBJID_VSCROLL : OBJID_HSCROLL, sbi) &&
-            !(sbi.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE)))
-            thumb = std::abs(sbi.xyThumbBottom - sbi.xyThumbTop);
-        // The position counts from nMin: a bar whose range does not start at 0 still puts
-        // its thumb at the track's start for its first position.
-        thumbStart = first + MulDiv(si.nPos - si.nMin, last - thumb - first, range);
+    const int start = Along(r, vert, false), end = Along(r, vert, true);
+    int first = start + sbi.dxyLineButton, last = end - sbi.dxyLineButton;
+    const int thumb = std::max(0, sbi.xyThumbBottom - sbi.xyThumbTop);
+    // No thumb: an empty one at the track's start.
+    int thumbStart = thumb ? start + sbi.xyThumbTop : first;
+    if (Shorten) {
+        // The thumb keeps its place in proportion on the track the shorter arrows leave.
+        const int span = last - first - thumb;
+        thumbStart = first - Shorten + (thumb && span > 0 ? MulDiv(thumbStart - first, span + 2 * Shorten, span) : 0);
+        first -= Shorten;
+        last += Shorten;
     }
+    const int thumbEnd = thumbStart + thumb;
     auto span = [&](int From, int To) {
         return vert ? TRect{r.Left, From, r.Right, To} : TRect{From, r.Top, To, r.Bottom};
     };
     parts.Part[0] = span(start, first);
     parts.Part[1] = span(first, last);
-    parts.Part[2] = span(thumbStart, thumbStart + thumb);
+    parts.Part[2] = span(thumbStart, thumbEnd);
     parts.Part[3] = span(last, end);
     return parts;
 }
@@ -149,30 +164,12 @@ void TileOver(HDC Dc, const TRect& R, HDC Strip, int Side, int Index, int SliceF
 // --- Geometry ----------------------------------------------------------------------------------
 
 TRect GetScrollBarRect(HWND Wnd, int Bar) {
-    const DWORD style = static_cast<DWORD>(GetWindowLong(Wnd, GWL_STYLE));
-    const DWORD ex = static_cast<DWORD>(GetWindowLong(Wnd, GWL_EXSTYLE));
-    const bool h = (style & WS_HSCROLL) != 0, v = (style & WS_VSCROLL) != 0;
-    if ((Bar == 0 && !h) || (Bar == 1 && !v) || (Bar == 3 && !(h && v)) || (Bar != 0 && Bar != 1 && Bar != 3))
-        return TRect{};
-    TRect w;
-    GetWindowRect(Wnd, w);
-    TRect r{0, 0, w.Width(), w.Height()};
-    if (ex & (WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE)) InflateRect(&r, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
-    const bool left = (ex & WS_EX_LEFTSCROLLBAR) != 0;
-    const int cy = GetSystemMetrics(SM_CYVSCROLL), cx = GetSystemMetrics(SM_CXHSCROLL);
-    if (Bar == 0) {
-        r.Top = r.Bottom - cy;
-        if (v) (left ? r.Left += cy : r.Right -= cy);
-    } else if (Bar == 1) {
-        if (left) r.Right = r.Left + cx;
-        else r.Left = r.Right - cx;
-        if (h) r.Bottom -= cx;
-    } else {
-        r.Top = r.Bottom - cy;
-        if (left) r.Right = r.Left + cx;
-        else r.Left = r.Right - cx;
-    }
-    return r;
+    SCROLLBARINFO sbi;
+    TRect h, v;
+    if (Bar == 0 || Bar == 1) return BarInfo(Wnd, Bar, 0, sbi, h) ? h : TRect{};
+    // The size box: where the vertical bar's columns meet the horizontal bar's rows.
+    if (Bar != 3 || !BarInfo(Wnd, 0, 0, sbi, h) || !BarInfo(Wnd, 1, 0, sbi, v)) return TRect{};
+    return TRect{v.Left, h.Top, v.Right, h.Bottom};
 }
 
 bool ScrollBarDisabled(HWND Wnd, int Bar) {

@@ -73,17 +73,8 @@ void PlacePanel(TWndScrollData& D, int Bar, UINT ShowFlag) {
     TPoint origin{w.Left, w.Top};
     if (HWND parent = GetParent(D.Wnd); parent && (GetWindowLong(D.Wnd, GWL_STYLE) & WS_CHILD))
         ScreenToClient(parent, origin);
-    TRect r = GetScrollBarRect(D.Wnd, Bar);
-    if (D.Internal && !r.IsEmpty()) {
-        // Inside the list's one-pixel border.
-        if (Bar == 1) {
-            OffsetRect(&r, -1, 1);
-            r.Bottom -= 2;
-        } else {
-            OffsetRect(&r, 1, -1);
-            r.Right -= 2;
-        }
-    }
+    // The bar's own rectangle, inside whatever border the window has (a list's one pixel).
+    const TRect r = GetScrollBarRect(D.Wnd, Bar);
     TDrawScroll* panel = Bar == 0 ? D.HorzBar : D.VertBar;
     Real(ueSetWindowPos, &SetWindowPos)(PanelHandle(panel), after, origin.X + r.Left, origin.Y + r.Top, std::max(0, r.Width()),
                  std::max(0, r.Height()), ShowFlag | SWP_NOACTIVATE);

@@ -41,7 +41,7 @@ struct TWndScrollData {
     int TrackPos = 0;
     bool Tracking = false;          // a tracking loop runs: setters leave the panels alone
     TWndType WndType = wtNormal;
-    bool Internal = false;          // no subclassing; panels top-most, one pixel inside a border
+    bool Internal = false;          // no subclassing; panels top-most
 };
 
 using TDrawEvent = std::function<void(TObject* Sender, const TRect& ScrollRect, TCanvas* Canvas, TBarPosCode Code,

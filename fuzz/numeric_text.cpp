@@ -27,7 +27,9 @@ void KeyFilter(fuzz::TFuzzInput& In) {
     MxFormatKeyPress(text, selStart, selLength, key, type, digits, leadingPoint);
     TARVEX_FUZZ_CHECK(key == original || key == 0, "the key filter changed the key into another");
     // A filtered number never gets a second point or a sign after its start.
-    if (key == u'.' && (type == vtFloat || (type >= vtCurrency && type <= vtChineseShortCurr)) &&
+    if (key == u'.' &&
+        (type == vtFloat || type == vtPosFloat || type == vtNegFloat ||
+         (type >= vtCurrency && type <= vtChineseShortCurr)) &&
         (text.empty() || text[0] != u'='))
         TARVEX_FUZZ_CHECK(text.find(u'.') == WideString::npos, "a second point was let through");
 }

@@ -36,6 +36,8 @@ bool LooksDifferent(const TGeom& A, const TGeom& B) {
 }
 
 int MulDivFloor(int64_t a, int64_t b, int64_t c) { return c == 0 ? 0 : static_cast<int>(a * b / c); }
+// Rounded to the nearest (halves up), for operands that are not negative.
+int MulDivNearest(int64_t a, int64_t b, int64_t c) { return c <= 0 ? 0 : static_cast<int>((a * b + c / 2) / c); }
 
 // Largest position the thumb can reach.
 int MaxPos(const TScrollData& d) { return d.Max - std::max<int>(static_cast<int>(d.Page) - 1, 0); }
@@ -45,7 +47,8 @@ bool Scrollable(const TScrollData& d) {
     return d.Page == 0 || static_cast<int64_t>(d.Page) <= static_cast<int64_t>(d.Max) - d.Min;
 }
 
-TGeom Geometry(const TWnd* W, int Bar) {
+// The bar's parts with the thumb placed for Pos, or for the bar's own position without one.
+TGeom Geometry(const TWnd* W, int Bar, const int* Pos = nullptr) {
     TGeom g;
     g.Bar = ScrollBarRect(W, Bar);
     g.Vert = Bar == SB_VERT;
@@ -59,9 +62,9 @@ TGeom Geometry(const TWnd* W, int Bar) {
     int64_t range = static_cast<int64_t>(d.Max) - d.Min + 1;
     int thumb = d.Page == 0 ? thick : std::max(8, MulDivFloor(track, d.Page, range));
     if (thumb > track || track < 8) return g;
-    int pos = d.Tracking ? d.TrackPos : d.Pos;
-    int maxPos = MaxPos(d);
-    int start = maxPos <= d.Min ? 0 : MulDivFloor(track - thumb, pos - d.Min, static_cast<int64_t>(maxPos) - d.Min);
+    const int64_t top = std::max(MaxPos(d), d.Min), span = top - d.Min;
+    const int64_t pos = std::clamp<int64_t>(Pos ? *Pos : d.Tracking ? d.TrackPos : d.Pos, d.Min, top);
+    int start = span <= 0 ? 0 : MulDivNearest(track - thumb, pos - d.Min, span);
     g.ThumbStart = g.Arrow + std::clamp(start, 0, track - thumb);
     g.ThumbLen = thumb;
     return g;
@@ -447,11 +450,13 @@ BOOL EnableScrollBar(HWND Wnd, UINT Bar, UINT Arrows) {
     return changed ? TRUE : FALSE;
 }
 
-BOOL GetScrollBarInfo(HWND Wnd, LONG IdObject, SCROLLBARINFO& Info) {
+namespace {
+
+BOOL ScrollBarInfo(HWND Wnd, LONG IdObject, const int* Pos, SCROLLBARINFO& Info) {
     TWnd* w = Live(Wnd);
     if (!w || (IdObject != OBJID_HSCROLL && IdObject != OBJID_VSCROLL)) return FALSE;
     int bar = IdObject == OBJID_VSCROLL ? SB_VERT : SB_HORZ;
-    TGeom g = Geometry(w, bar);
+    TGeom g = Geometry(w, bar, Pos);
     TPoint o = WindowOrigin(w);
     Info.rcScrollBar = g.Bar;
     OffsetRect(&Info.rcScrollBar, o.X, o.Y);
@@ -462,6 +467,14 @@ BOOL GetScrollBarInfo(HWND Wnd, LONG IdObject, SCROLLBARINFO& Info) {
     if (!(w->Style & BarStyle(bar)) || g.Bar.IsEmpty()) Info.rgstate[0] = STATE_SYSTEM_INVISIBLE;
     else if (!g.Enabled) Info.rgstate[0] = STATE_SYSTEM_UNAVAILABLE;
     return TRUE;
+}
+
+}  // namespace
+
+BOOL GetScrollBarInfo(HWND Wnd, LONG IdObject, SCROLLBARINFO& Info) { return ScrollBarInfo(Wnd, IdObject, nullptr, Info); }
+
+BOOL GetScrollBarInfoAt(HWND Wnd, LONG IdObject, int Pos, SCROLLBARINFO& Info) {
+    return ScrollBarInfo(Wnd, IdObject, &Pos, Info);
 }
 
 }  // namespace tarvex

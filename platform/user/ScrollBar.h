@@ -21,6 +21,9 @@ BOOL GetScrollRange(HWND Wnd, int Bar, int* Min, int* Max);
 BOOL ShowScrollBar(HWND Wnd, int Bar, BOOL Show);
 BOOL EnableScrollBar(HWND Wnd, UINT Bar, UINT Arrows);
 BOOL GetScrollBarInfo(HWND Wnd, LONG IdObject, SCROLLBARINFO& Info);
+// The same with the thumb where the position Pos puts it, not the bar's own: a skin that paints
+// over the bar draws a dragged thumb with the window system's own geometry.
+BOOL GetScrollBarInfoAt(HWND Wnd, LONG IdObject, int Pos, SCROLLBARINFO& Info);
 
 // The class library's flat scroll-bar entry points; plain bars here.
 int FlatSB_SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, BOOL Redraw);

@@ -25,15 +25,12 @@ TEST(KeyFilter, Table) {
         {u"12", 1, 0, '-', vtInteger, 0, false, false},
         {u"-12", 0, 0, '+', vtInteger, 0, false, false},
         {u"-12", 0, 3, '+', vtInteger, 0, false, true},
-        // one point for every type with decimals; a point being replaced does not count
+        // one point for every type with decimals, a leading one refused by the decimal types only
         {u"1.5", 3, 0, '.', vtFloat, 0, false, false},
         {u"1.5", 3, 0, '.', vtPosFloat, 0, false, false},
         {u"1.5", 1, 0, '.', vtPosFloat, 3, false, false},
         {u"-1.5", 4, 0, '.', vtNegFloat, 0, false, false},
-        {u"1.5", 0, 3, '.', vtPosFloat, 3, false, true},
-        {u"1.5", 1, 1, '.', vtNegFloat, 0, false, true},
-        {u"1.5", 1, 1, '.', vtFloat, 0, false, true},
-        {u"1.5", 2, 1, '.', vtCurrency, 0, false, false},
+        {u"1.5", 0, 3, '.', vtPosFloat, 3, false, false},
         {u"", 0, 0, '.', vtPosFloat, 3, false, true},
         {u"12", 2, 0, '.', vtPosFloat, 3, false, true},
         {u"", 0, 0, '.', vtFloat, 0, false, false},

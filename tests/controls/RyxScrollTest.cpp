@@ -342,11 +342,14 @@ TEST_F(SkinTest, ADropDownListOpenedOverASkinnedWindowGetsTheGlobalSkinAndGoesWi
         EXPECT_TRUE(d->Internal);
         EXPECT_EQ(d->Owner, GlobalWScroll());
         EXPECT_TRUE(GetWindowLong(d->VertBar->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-        // One pixel inside the list's border.
-        TRect bar = GetScrollBarRect(list, 1), panel, w;
+        // Over the list's own bar, one pixel inside its border.
+        TRect panel, w;
         GetWindowRect(list, w);
         GetWindowRect(d->VertBar->GetHandle(), panel);
-        EXPECT_EQ(panel, (TRect{w.Left + bar.Left - 1, w.Top + bar.Top + 1, w.Left + bar.Right - 1, w.Top + bar.Bottom - 1}));
+        SCROLLBARINFO real;
+        GetScrollBarInfo(list, OBJID_VSCROLL, real);
+        EXPECT_EQ(panel, real.rcScrollBar);
+        EXPECT_EQ(panel, (TRect{w.Right - 1 - 17, w.Top + 1, w.Right - 1, w.Bottom - 1}));
         Skin->UnInitWnd(combo);
         EXPECT_EQ(GetWndScrollData(list), nullptr) << "detached with its owner";
         SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
@@ -545,6 +548,59 @@ TEST_F(SkinPaintTest, AThumbIsCappedSlicedAndGrippedByItsLength) {
     Blank();
     Draw(bpcVThumb, TRect{0, 20, 18, 40}, true);
     EXPECT_EQ(At(9, 20), ThumbRow(17, 0)) << "pressed";
+}
+
+// The panels draw each thumb on the very pixels where the window system's own bar has it, for
+// a tracked position too: the first and last rows of the thumb, and the track just outside.
+TEST_F(SkinPaintTest, ThePanelsDrawTheThumbWhereTheWindowSystemPutsIt) {
+    struct Case {
+        const char* What;
+        DWORD ExStyle, Style;
+        int VPos, HPos;
+        bool Tracked;
+    } cases[] = {
+        {"client edge", WS_EX_CLIENTEDGE, WS_VSCROLL | WS_HSCROLL, 37, 61, false},
+        {"left bar, last positions", WS_EX_LEFTSCROLLBAR, WS_VSCROLL | WS_HSCROLL, 100, 150, false},
+        {"border", 0, WS_BORDER | WS_VSCROLL | WS_HSCROLL, 55, 99, false},
+        {"tracked", WS_EX_CLIENTEDGE, WS_VSCROLL | WS_HSCROLL, 71, 13, true},
+    };
+    for (const Case& c : cases) {
+        HWND w = MakeWindow(c.ExStyle, c.Style, 200, 150);
+        SetScrollInfo(w, SB_VERT, SCROLLINFO{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 10, 109, 10, 0, 0}, FALSE);
+        Skin->InitWnd(w, wtNormal);
+        TWndScrollData* d = GetWndScrollData(w);
+        for (const int bar : {0, 1}) {
+            const int pos = bar == 1 ? c.VPos : c.HPos;
+            if (c.Tracked) {
+                d->UseTrackPos = true;
+                d->TrackPos = pos;
+            } else {
+                SetScrollPos(w, bar == 1 ? SB_VERT : SB_HORZ, pos, FALSE);
+            }
+            SCROLLBARINFO real;
+            ASSERT_TRUE(GetScrollBarInfoAt(w, bar == 1 ? OBJID_VSCROLL : OBJID_HSCROLL, pos, real));
+            ASSERT_GT(real.xyThumbBottom - real.xyThumbTop, 7) << c.What;
+            TDrawScroll* panel = bar == 1 ? d->VertBar : d->HorzBar;
+            TRect onScreen;
+            GetWindowRect(panel->GetHandle(), onScreen);
+            EXPECT_EQ(onScreen, real.rcScrollBar) << c.What;
+            panel->Invalidate();
+            const int across = (bar == 1 ? real.rcScrollBar.Width() : real.rcScrollBar.Height()) / 2;
+            auto at = [&](int Along) {
+                return PanelPixel(panel, bar == 1 ? TPoint{across, Along} : TPoint{Along, across});
+            };
+            const COLORREF track = TileColour(bar == 1 ? 11 : 10, 18);
+            EXPECT_EQ(at(real.xyThumbTop - 1), track) << c.What << " bar " << bar;
+            EXPECT_EQ(at(real.xyThumbTop), bar == 1 ? ThumbRow(9, 0) : TileColour(8, 18)) << c.What << " bar " << bar;
+            EXPECT_EQ(at(real.xyThumbBottom - 1), bar == 1 ? ThumbRow(9, 17) : TileColour(8, 18)) << c.What;
+            const int trackEnd = (bar == 1 ? real.rcScrollBar.Height() : real.rcScrollBar.Width()) - real.dxyLineButton;
+            EXPECT_EQ(at(real.xyThumbBottom), real.xyThumbBottom < trackEnd ? track : TileColour(bar == 1 ? 3 : 1, 18))
+                << c.What << " bar " << bar;
+            d->UseTrackPos = false;
+        }
+        Skin->UnInitWnd(w);
+        DestroyWindow(w);
+    }
 }
 
 TEST_F(SkinPaintTest, SixteenPixelBarsTakeTheSixteenStripAndOthersTheEighteen) {

@@ -239,15 +239,10 @@ TEST_F(FormatStrip, TheSizeBoxesTakeWhatTheUnitAllowsAndApplyItOnEnterToTheBlock
     Key(VK_RETURN);
     for (Integer r = 1; r <= 3; ++r) EXPECT_EQ(Grid->GetRowHeight(r), 33) << r;
 
-    // The row box in millimetres: one point; a point typed over the selected one replaces it.
+    // The row box in millimetres: one point too.
     Grid->SetUnitType(utMillimeter);
     Design->edtRowHeight->SetText(u"");
     EXPECT_EQ(TypeInto(Design->edtRowHeight, u"4..5.0"), u"4.50");
-    Design->edtRowHeight->SetSelStart(1);
-    Design->edtRowHeight->SetSelLength(2);
-    headless::TypeText(u".");
-    headless::Pump();
-    EXPECT_EQ(Design->edtRowHeight->GetText(), u"4.0");
 }
 
 TEST_F(FormatStrip, AnEmptySizeBoxChangesNothingAndMarksNothing) {

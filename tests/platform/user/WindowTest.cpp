@@ -637,6 +637,33 @@ protected:
     }
 };
 
+TEST_F(ScrollBarTest, TheThumbCanBeAskedForAnyPositionWithoutMovingTheBar) {
+    HWND h = Make();
+    SetScrollPos(h, SB_VERT, 50000, FALSE);
+    SCROLLBARINFO own;
+    ASSERT_TRUE(GetScrollBarInfo(h, OBJID_VSCROLL, own));
+    const int arrow = own.dxyLineButton, length = own.rcScrollBar.Height(), thumb = own.xyThumbBottom - own.xyThumbTop;
+    const int span = length - 2 * arrow - thumb;
+    struct Case {
+        int Pos, Top;
+    } cases[] = {
+        {0, arrow}, {199900, arrow + span}, {-50, arrow}, {900000, arrow + span},
+        {50000, own.xyThumbTop},
+        // Rounded to the nearest pixel.
+        {99950, arrow + (span * 99950 + 199900 / 2) / 199900},
+    };
+    for (const Case& c : cases) {
+        SCROLLBARINFO at;
+        ASSERT_TRUE(GetScrollBarInfoAt(h, OBJID_VSCROLL, c.Pos, at));
+        EXPECT_EQ(at.xyThumbTop, c.Top) << c.Pos;
+        EXPECT_EQ(at.xyThumbBottom - at.xyThumbTop, thumb) << c.Pos;
+        EXPECT_EQ(at.rcScrollBar, own.rcScrollBar);
+    }
+    EXPECT_EQ(GetScrollPos(h, SB_VERT), 50000) << "the bar keeps its position";
+    SCROLLBARINFO none;
+    EXPECT_FALSE(GetScrollBarInfoAt(h, OBJID_CLIENT, 0, none));
+}
+
 TEST_F(ScrollBarTest, RangeShowsAndHidesTheBarWithTheClientArea) {
     HWND h = Make();
     TRect c;
