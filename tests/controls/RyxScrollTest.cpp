@@ -297,6 +297,17 @@ TEST_F(SkinTest, AMoveMadeWhileAnotherMoveRunsTakesThePanelsAlong) {
         }
         ShowWindow(c.Inner, SW_SHOW);
     }
+    // A bar taken away while another window moves: the other bar's panel grows over the
+    // lengthened bar, the lost bar's panel shrinks to nothing.
+    OnMoved = [&](HWND) { ShowScrollBar(Wnd, SB_HORZ, FALSE); };
+    SetWindowPos(plain, nullptr, 5, 5, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    SCROLLBARINFO real;
+    GetScrollBarInfo(Wnd, OBJID_VSCROLL, real);
+    TRect vert, horz;
+    GetWindowRect(Data()->VertBar->GetHandle(), vert);
+    GetWindowRect(Data()->HorzBar->GetHandle(), horz);
+    EXPECT_EQ(vert, real.rcScrollBar);
+    EXPECT_TRUE(horz.IsEmpty());
     second.UnInitWnd(skinned);
     DestroyWindow(skinned);
     DestroyWindow(plain);
