@@ -1,5 +1,5 @@
 // Metafile bytes: enhanced metafiles taken from any bytes and played into a small bitmap
-// at two scales, Windows metafiles converted and played, and the metafile picture loaded
+// at two scales, their texts read and a copy made without them, Windows metafiles converted and played, and the metafile picture loaded
 // by content. Bad data is refused (a null handle or EInvalidGraphic) without reading past
 // it or allocating more than it holds; what is accepted plays and converts back.
 #include "fuzz/FuzzTarget.h"
@@ -38,6 +38,16 @@ TARVEX_FUZZ_TARGET(metafile_bytes) {
         TARVEX_FUZZ_CHECK(GetEnhMetaFileHeader(h, sizeof head, &head) > 0, "an accepted metafile has no header");
         TARVEX_FUZZ_CHECK(head.nBytes <= Size, "an accepted metafile is larger than its data");
         Play(h);
+        GetEnhMetaFileTexts(h);
+        if (HENHMETAFILE bare = CopyEnhMetaFileWithoutText(h)) {
+            std::vector<uint8_t> bits(GetEnhMetaFileBits(bare, 0, nullptr));
+            GetEnhMetaFileBits(bare, UINT(bits.size()), bits.data());
+            HENHMETAFILE again = SetEnhMetaFileBits(UINT(bits.size()), bits.data());
+            TARVEX_FUZZ_CHECK(again != nullptr, "a metafile without its texts is refused");
+            TARVEX_FUZZ_CHECK(GetEnhMetaFileTexts(again).empty(), "a metafile without its texts has texts");
+            DeleteEnhMetaFile(again);
+            DeleteEnhMetaFile(bare);
+        }
         UINT n = GetWinMetaFileBits(h, 0, nullptr, MM_ANISOTROPIC, nullptr);
         std::vector<uint8_t> wmf(n);
         if (n) GetWinMetaFileBits(h, n, wmf.data(), MM_ANISOTROPIC, nullptr);

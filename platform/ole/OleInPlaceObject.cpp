@@ -113,10 +113,12 @@ void TOleObjectBase::LeaveInPlace() {
 
 HRESULT TOleObjectBase::SetObjectRects(const RECT& Pos, const RECT& Clip) {
     if (!FView) return E_FAIL;
-    // The view covers the site's rectangle, cut to what may show of it.
-    const int l = std::max(Pos.Left, Clip.Left), t = std::max(Pos.Top, Clip.Top);
-    const int r = std::min(Pos.Right, Clip.Right), b = std::min(Pos.Bottom, Clip.Bottom);
-    FView->SetBounds(l, t, std::max(0, r - l), std::max(0, b - t));
+    // The view covers the site's rectangle, cut to what may show of it (nothing when the
+    // site is scrolled out of sight: the object stays active with its keys and tool bar).
+    const int l = std::clamp(Pos.Left, Clip.Left, Clip.Right), t = std::clamp(Pos.Top, Clip.Top, Clip.Bottom);
+    const int r = std::max(l, std::min(Pos.Right, Clip.Right)), b = std::max(t, std::min(Pos.Bottom, Clip.Bottom));
+    FView->SetCutEdges(TRect{l - Pos.Left, t - Pos.Top, std::max(0, Pos.Right - r), std::max(0, Pos.Bottom - b)});
+    FView->SetBounds(l, t, r - l, b - t);
     return S_OK;
 }
 

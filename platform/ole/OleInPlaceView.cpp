@@ -84,6 +84,12 @@ TRect TOleInPlaceView::ContentRect() {
     return r;
 }
 
+void TOleInPlaceView::SetCutEdges(const TRect& Edges) {
+    if (Edges == FCut) return;
+    FCut = Edges;
+    Invalidate();
+}
+
 void TOleInPlaceView::Paint() {
     TCanvas* c = GetCanvas();
     const TRect r = ContentRect();
@@ -92,7 +98,7 @@ void TOleInPlaceView::Paint() {
     HDC dc = c->GetHandle();
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
-    if (FDraw) FDraw(dc, r);
+    if (FDraw) FDraw(dc, TRect{r.Left - FCut.Left, r.Top - FCut.Top, r.Right + FCut.Right, r.Bottom + FCut.Bottom});
     RestoreDC(dc, saved);
     c->Refresh();
 }
@@ -102,6 +108,11 @@ void TOleInPlaceView::KeyDown(WORD& Key, TShiftState Shift) {
     if (Key == VK_ESCAPE && OnEscape) {
         Key = 0;
         OnEscape();
+    } else if ((Key == VK_PRIOR || Key == VK_NEXT) && Shift.Empty() && GetParentWindow()) {
+        // The content has no pages: the page keys scroll the document under the site, as
+        // the wheel does.
+        SendMessage(GetParentWindow(), WM_VSCROLL, Key == VK_PRIOR ? SB_PAGEUP : SB_PAGEDOWN, 0);
+        Key = 0;
     }
 }
 

@@ -45,6 +45,9 @@ public:
     std::function<void()> OnEscape;
     // The content's rectangle: the client area below a tool bar inside the view.
     TRect ContentRect();
+    // How much of the site is cut off at each side (Left, Top, Right, Bottom widths) where
+    // its window shows only part of it: the content is drawn as the whole site would be.
+    void SetCutEdges(const TRect& Edges);
 
 protected:
     void Paint() override;
@@ -56,6 +59,7 @@ protected:
 
 private:
     std::function<void(HDC, const RECT&)> FDraw;
+    TRect FCut{};
 };
 
 }  // namespace tarvex

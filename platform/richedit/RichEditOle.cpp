@@ -209,6 +209,16 @@ TRect TRichEditor::ObjectRect(int Pos) {
     return TRect{x, y, x + w, y + h};
 }
 
+void TRichEditor::PlaceActiveObject() {
+    const std::shared_ptr<TRichLiveObject> active = FActiveObject;
+    IOleInPlaceObject* o = active && active->Object ? active->Object->QueryInPlaceObject() : nullptr;
+    const int pos = o ? PlaceOf(active.get()) : -1;
+    if (pos < 0) return;
+    RECT client;
+    GetClientRect(FWnd, client);
+    o->SetObjectRects(ObjectRect(pos), client);
+}
+
 HRESULT TRichEditor::ObjectVerb(int Pos, LONG Verb) {
     std::shared_ptr<TRichLiveObject> live;
     if (HRESULT r = Live(Pos, live); FAILED(r)) return r;

@@ -149,7 +149,7 @@ LRESULT TRichEditor::Message(UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // Notifications owed after a message: the selection moved, the content's height changed,
-// the scroll bars need the new sizes.
+// the scroll bars need the new sizes, an object active in place follows its text.
 void TRichEditor::AfterMessage() {
     if (!IsWindow(FWnd)) return;
     ++FDepth;   // messages sent from here do not come back here
@@ -174,6 +174,8 @@ void TRichEditor::AfterMessage() {
         }
     }
     if (IsWindow(FWnd) && FScrollDirty && HasStyle(WS_VSCROLL | WS_HSCROLL)) UpdateScrollBars();
+    // Scrolling and edits above an object active in place move its character.
+    if (IsWindow(FWnd)) PlaceActiveObject();
     if (IsWindow(FWnd)) UpdateCaret();
     --FDepth;
 }

@@ -224,6 +224,9 @@ private:
     HRESULT ObjectVerb(int Pos, LONG Verb);
     // Where the object at Pos shows, in client pixels.
     TRect ObjectRect(int Pos);
+    // The window of the object active in place goes where its character is now, cut to the
+    // client area.
+    void PlaceActiveObject();
     // The place of a live object in the text, -1 when it is not there.
     int PlaceOf(const TRichLiveObject* Live) const;
     TSite FSite{this};

@@ -56,6 +56,9 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 
 TCustomForm::~TCustomForm() {
     Destroying();
+    // The window of the control whose object is active in place goes first, and the object
+    // leaves with it through the frame it was given while that frame still stands.
+    if (FActiveOleControl && FActiveOleControl->HandleAllocated()) FActiveOleControl->DestroyHandle();
     FOleForm.reset();
     if (OnDestroy) {
         try {

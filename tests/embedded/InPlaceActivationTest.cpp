@@ -361,5 +361,15 @@ TEST(InPlaceTeardown, AGridGoingWhileItsObjectIsActiveTakesTheObjectAlong) {
     headless::Pump();
 }
 
+
+TEST_F(InPlaceTest, AFormFreedWhileAChartIsActiveLetsItLeaveFirst) {
+    Ole->CreateObject(u"Tarvex.Chart", false);
+    Activate(Ole);
+    ASSERT_EQ(Ole->GetState(), osUIActive);
+    delete Form;
+    Form = nullptr;
+    headless::Pump();
+}
+
 }  // namespace
 }  // namespace tarvex::test

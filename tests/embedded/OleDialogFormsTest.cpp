@@ -15,6 +15,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ListBox.h"
@@ -223,11 +224,23 @@ TEST_F(ChangeIconForm, APictureFileBecomesTheIconAndTheDefaultIconComesBackWithA
         EXPECT_EQ(Find<TEdit>(F, u"Label")->GetText(), before);
         EXPECT_FALSE(Find<TEdit>(F, u"FileName")->GetEnabled());
         Click(F, u"FromFile");
-        Click(F, u"FileName");
-        headless::TypeText(red);
-        headless::Pump();
+        TOpenDialog::Responder() = [&](TOpenDialog* D) {
+            D->SetFileName(red);
+            return true;
+        };
+        Click(F, u"Browse");
+        TOpenDialog::Responder() = nullptr;
+        EXPECT_EQ(Find<TEdit>(F, u"FileName")->GetText(), red);
         SetLabel(F, u"Sales");
-        Picture(F, "change-icon-from-file");   // the preview waits for the file to load on OK
+        // The preview shows the picture in the icon's square.
+        auto* preview = Find<TControl>(F, u"Preview");
+        int previewRed = 0;
+        for (int y = 0; y < preview->GetHeight(); ++y)
+            for (int x = 0; x < preview->GetWidth(); ++x)
+                previewRed += (GetWindowPixel(F->GetHandle(), Point(preview->GetLeft() + x, preview->GetTop() + y)) &
+                               0xFFFFFF) == COLORREF(clRed);
+        EXPECT_GT(previewRed, 100);
+        Picture(F, "change-icon-from-file");
         headless::PressKey(VK_RETURN);
     });
     ASSERT_TRUE(Ole->ChangeIconDialog());

@@ -34,6 +34,8 @@ public:
             for (int x = R.Left; x < R.Right; ++x) n += At(x, y) == C;
         return n;
     }
+    int Width() const { return FW; }
+    int Height() const { return FH; }
     int Count(COLORREF C) const { return Count(C, {0, 0, FW, FH}); }
     std::vector<COLORREF> Snapshot() const {
         std::vector<COLORREF> v;

@@ -17,6 +17,12 @@ using test::kRed;
 using test::kWhite;
 using test::TCanvasDC;
 
+// M played over the whole of C.
+void PlayOver(TCanvasDC& C, HENHMETAFILE M) {
+    const RECT all{0, 0, C.Width(), C.Height()};
+    PlayEnhMetaFile(C.DC, M, &all);
+}
+
 // 100 x 80 screen pixels as a frame in hundredths of a millimetre.
 RECT FrameOf(int W, int H) {
     HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
@@ -138,8 +144,7 @@ TEST(Metafile, PlaysBackAsDrawnAtItsOwnSize) {
 TEST(Metafile, ScaledPlaybackKeepsCosmeticPensThin) {
     HENHMETAFILE mf = Sample();
     TCanvasDC c(300, 240);
-    RECT all{0, 0, 300, 240};
-    PlayEnhMetaFile(c.DC, mf, &all);
+    PlayOver(c, mf);
     // The block scales by three: 30..90 across, 30..60 down.
     EXPECT_EQ(c.At(30, 30), kRed);
     EXPECT_EQ(c.At(89, 59), kRed);
@@ -171,8 +176,7 @@ TEST(Metafile, TextIsLaidOutAgainAtTheScaledFont) {
     DeleteObject(f);
     HENHMETAFILE mf = CloseEnhMetaFile(dc);
     TCanvasDC c(800, 160);
-    RECT all{0, 0, 800, 160};
-    PlayEnhMetaFile(c.DC, mf, &all);
+    PlayOver(c, mf);
     // At four times the size the ink reaches about four times as far.
     int right = 0;
     for (int x = 0; x < 800; ++x)
@@ -306,8 +310,7 @@ TEST(Metafile, TextsAreReadBackAndCanBeLeftOut) {
     EXPECT_EQ(U32(kept, 48), kept.size());
     EXPECT_EQ(U32(kept, 52), U32(all, 52) - 2);
     TCanvasDC c(100, 80);
-    RECT whole{0, 0, 100, 80};
-    PlayEnhMetaFile(c.DC, reread, &whole);
+    PlayOver(c, reread);
     EXPECT_EQ(GetPixel(c.DC, 20, 15) & 0xFFFFFF, kRed);   // the drawing stays
 
     // A text record whose string lies past its end is left out; the next one is still read.
@@ -337,8 +340,7 @@ TEST(Metafile, RecordsOfOtherWritersAreSkipped) {
     HENHMETAFILE m2 = SetEnhMetaFileBits(UINT(b.size()), b.data());
     ASSERT_NE(m2, nullptr);
     TCanvasDC c(100, 80);
-    RECT all{0, 0, 100, 80};
-    PlayEnhMetaFile(c.DC, m2, &all);
+    PlayOver(c, m2);
     EXPECT_EQ(c.At(15, 15), kRed);
     EXPECT_EQ(c.At(60, 40), kBlue);
     DeleteEnhMetaFile(m2);
@@ -392,30 +394,28 @@ TEST(Metafile, WindowsMetafileBitFieldPicturesPlayWithTheirMasks) {
     for (int i = 0; i < 4; ++i) u32(0x00FF0000);       // red in every pixel
     w[rec] = uint16_t(w.size() - rec);
     w.insert(w.end(), {3, 0, 0});   // end of file
-    w[6] = uint16_t(w.size());
-    std::vector<uint8_t> bytes(w.size() * 2);
-    std::memcpy(bytes.data(), w.data(), bytes.size());
-    METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, nullptr};
-    HENHMETAFILE mf = SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, &pict);
-    ASSERT_NE(mf, nullptr);
+    // The words as a file (its size in words in the header), played over a 40 x 40 canvas.
+    auto played = [&w](TCanvasDC& C) {
+        w[6] = uint16_t(w.size());
+        std::vector<uint8_t> bytes(w.size() * 2);
+        std::memcpy(bytes.data(), w.data(), bytes.size());
+        const METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, nullptr};
+        HENHMETAFILE mf = SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, &pict);
+        if (!mf) return false;
+        PlayOver(C, mf);
+        DeleteEnhMetaFile(mf);
+        return true;
+    };
     TCanvasDC c(40, 40);
-    RECT all{0, 0, 40, 40};
-    PlayEnhMetaFile(c.DC, mf, &all);
+    ASSERT_TRUE(played(c));
     EXPECT_EQ(c.At(10, 10), kRed);
     EXPECT_EQ(c.At(30, 30), kRed);
-    DeleteEnhMetaFile(mf);
     // Without room for the masks the picture is left out, not read past its record.
     w.erase(w.begin() + long(rec) + 14 + 20, w.begin() + long(rec) + 14 + 20 + 10);
     w[rec] = uint16_t(w[rec] - 10);
-    w[6] = uint16_t(w.size());
-    bytes.assign(w.size() * 2, 0);
-    std::memcpy(bytes.data(), w.data(), bytes.size());
-    mf = SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, &pict);
-    ASSERT_NE(mf, nullptr);
     TCanvasDC blank(40, 40);
-    PlayEnhMetaFile(blank.DC, mf, &all);
+    ASSERT_TRUE(played(blank));
     EXPECT_EQ(blank.At(10, 10), kWhite);
-    DeleteEnhMetaFile(mf);
 }
 
 TEST(Metafile, DeletedObjectsLeaveTheTable) {
