@@ -221,7 +221,6 @@ WideString SHelp() { return u"帮助"; }
 WideString SPreviewHint() { return u"打印预览"; }
 WideString SGridTypeMustBeInvoice() { return u"The GridType property must be gtInvoice."; }
 WideString SCannotCreateFile() { return u"Cannot create file %s"; }
-WideString SCannotOpenFile() { return u"Cannot open file %s"; }
 
 // Cell and column format dialog
 WideString SEntityStyleFormFontName() { return u"宋体"; }

@@ -227,7 +227,6 @@ WideString SHelp();
 WideString SPreviewHint();
 WideString SGridTypeMustBeInvoice();
 WideString SCannotCreateFile();   // %s: the file name
-WideString SCannotOpenFile();     // %s: the file name
 
 // Cell and column format dialog
 WideString SEntityStyleFormFontName();

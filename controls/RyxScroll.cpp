@@ -8,6 +8,7 @@
 
 #include "columns/ModuleBitmaps.h"
 #include "controls/RyxHook.h"
+#include "platform/rtl/Restore.h"
 #include "platform/user/EntryPoints.h"
 #include "platform/user/ListBoxWindow.h"
 #include "platform/user/ScrollBar.h"
@@ -180,10 +181,7 @@ void SkinDropDown(HWND List) {
     GetCursorPos(p);
     TWndScrollData* owner = GetWndScrollData(WindowFromPoint(p));
     if (!owner || GetWndScrollData(List)) return;
-    attaching = true;
-    struct TDone {
-        ~TDone() { attaching = false; }
-    } done;
+    const TFlagScope scope(attaching);
     GlobalWScroll()->InternalInitWnd(List, wtNormal);
     owner->LinkWnd = List;
 }

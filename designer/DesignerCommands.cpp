@@ -16,6 +16,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
@@ -334,7 +335,7 @@ void TfrmDesign::btnImportClick(TObject*) {
         const WideString file = AnsiToWide(ImportDialog->GetFileName());
         // A file that cannot be read says so rather than pass for imported.
         if (!RyxGrid1->ImportFromExcel(file, ProgressBar))
-            MessageBox(Format(SCannotOpenFile(), {file}), SErrorCaption(), MB_ICONINFORMATION);
+            MessageBox(Format(SFOpenError(), {file}), SErrorCaption(), MB_ICONINFORMATION);
         UpdateGridProperty();
         UpdateReportProperty();
     }

@@ -151,7 +151,6 @@ void TCustomOleContainer::DeactivateInPlace() {
         FDocView->UIActivate(FALSE);
         FDocView->CloseView();
         FDocView.reset();
-        FDocObj = false;
         FUIActive = false;
     }
 }
@@ -182,7 +181,7 @@ void TCustomOleContainer::DestroyObject() {
 
 // --- In-place site ------------------------------------------------------------------------------
 HRESULT TCustomOleContainer::GetWindow(HWND& Wnd) {
-    Wnd = FDocObj ? GetHandle() : FParent ? FParent->GetHandle() : FParentWindow;
+    Wnd = GetDocObj() ? GetHandle() : FParent ? FParent->GetHandle() : FParentWindow;
     return S_OK;
 }
 
@@ -206,7 +205,7 @@ HRESULT TCustomOleContainer::GetWindowContext(IOleInPlaceFrame*& Frame, IOleInPl
                                               RECT& Clip, OLEINPLACEFRAMEINFO& FrameInfo) {
     Frame = FFrameForm.get();
     Doc = nullptr;
-    if (FDocObj) {
+    if (GetDocObj()) {
         Pos = Clip = Rect(0, 0, FWidth, FHeight);
     } else {
         // The client area in the parent's coordinates, less the hatched band around it.
@@ -251,7 +250,7 @@ HRESULT TCustomOleContainer::OnPosRectChange(const RECT& Pos) {
 }
 
 void TCustomOleContainer::UpdateObjectRect() {
-    if (FDocObj && FDocView) {
+    if (FDocView) {
         FDocView->SetRect(GetClientRect());
     } else if (FOleInPlaceObject) {
         IOleInPlaceFrame* frame;
@@ -276,7 +275,6 @@ HRESULT TCustomOleContainer::ActivateMe(const std::shared_ptr<IOleDocumentView>&
     } else {
         view->SetInPlaceSite(this);
     }
-    FDocObj = true;
     FDocView = view;
     view->UIActivate(TRUE);
     UpdateObjectRect();
@@ -288,16 +286,12 @@ void TCustomOleContainer::SetUIActive(bool Active) {
     TCustomForm* form = GetParentForm(this);
     if (Active) {
         FUIActive = true;
-        if (form) {
-            TWinControl* other = form->GetActiveOleControl();
-            if (other && other != this) other->Perform(CM_UIDEACTIVATE, 0, 0);
-            form->SetActiveOleControl(this);
-        }
+        if (form) form->SetActiveOleControl(this);
         if (CanFocus() && !Focused()) SetFocus();
         if (OnActivate) OnActivate(this);
     } else {
         FUIActive = false;
-        if (form && form->GetActiveOleControl() == this) form->SetActiveOleControl(nullptr);
+        if (form) form->ReleaseActiveOleControl(this);
         // The keys come back to the control when the object's view had them.
         HWND object = nullptr;
         if (FOleInPlaceObject && SUCCEEDED(FOleInPlaceObject->GetWindow(object)) && object && GetFocus() == object &&
@@ -376,7 +370,7 @@ TRect TCustomOleContainer::InnerRect(TRect R) {
 }
 
 void TCustomOleContainer::Paint() {
-    if (FDocObj && FUIActive) return;   // the document's view covers the control
+    if (GetDocObj() && FUIActive) return;   // the document's view covers the control
     TCanvas* canvas = GetCanvas();
     HDC dc = canvas->GetHandle();
     TRect r = Rect(0, 0, FWidth, FHeight);
@@ -484,8 +478,8 @@ void TCustomOleContainer::DoVerb(int Verb) {
         if (Verb >= static_cast<int>(FVerbInfo.size())) throw EOleError(SInvalidVerb());
         Verb = FVerbInfo[static_cast<size_t>(Verb)].Verb;
     }
-    const RECT bounds = FDocObj ? GetClientRect() : GetBoundsRect();
-    HWND parent = FDocObj ? GetHandle() : FParent ? FParent->GetHandle() : FParentWindow;
+    const RECT bounds = GetDocObj() ? GetClientRect() : GetBoundsRect();
+    HWND parent = GetDocObj() ? GetHandle() : FParent ? FParent->GetHandle() : FParentWindow;
     OleCheck(FOleObject->DoVerb(Verb, nullptr, this, 0, parent, &bounds));
 }
 
@@ -813,13 +807,6 @@ void TCustomOleContainer::ConvertObject(const TGUID& ClassID) {
     s.WriteBuffer(header, 12);
     s.WriteBuffer(bytes.data(), static_cast<Integer>(bytes.size()));
     s.SetPosition(0);
-    const bool old = FOldStreamFormat;
-    FOldStreamFormat = false;
-    struct TRestore {
-        bool& Flag;
-        bool Value;
-        ~TRestore() { Flag = Value; }
-    } restore{FOldStreamFormat, old};
     LoadFromStream(&s);
     Changed();
 }
@@ -871,7 +858,7 @@ void TCustomOleContainer::SetFocused(bool Value) {
 
 void TCustomOleContainer::WMSize(TWMSize& Message) {
     TCustomControl::WMSize(Message);
-    if (!(FDocObj && FUIActive)) Invalidate();
+    if (!(GetDocObj() && FUIActive)) Invalidate();
 }
 
 void TCustomOleContainer::WMWindowPosChanged(TWMWindowPosMsg& Message) {

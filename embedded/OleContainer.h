@@ -141,7 +141,8 @@ public:
     // Ends the object's activation in place (or as a document), what it changed committed.
     void DeactivateInPlace();
     // Running as an active document.
-    bool GetDocObj() const { return FDocObj; }
+    // An object shown through a document view of its own.
+    bool GetDocObj() const { return FDocView != nullptr; }
 
     // IOleClientSite
     HRESULT SaveObject() override;
@@ -183,7 +184,7 @@ private:
     void DestroyVerbs();
     TRect InnerRect(TRect R);
     void Hatch(HDC DC, const TRect& R);
-    bool FObjectOpen = false, FUIActive = false, FDocObj = false, FModified = false, FModSinceSave = false, FFocused = false;
+    bool FObjectOpen = false, FUIActive = false, FModified = false, FModSinceSave = false, FFocused = false;
 
     std::shared_ptr<ILockBytes> FLockBytes;
     std::shared_ptr<IStorage> FStorage;

@@ -274,12 +274,10 @@ void TRyxCustomRichEdit::SetUIActive(bool Active) {
     TCustomForm* form = GetParentForm(this);
     if (!form) return;
     if (Active) {
-        TWinControl* other = form->GetActiveOleControl();
-        if (other && other != this) other->Perform(CM_UIDEACTIVATE, 0, 0);
         form->SetActiveOleControl(this);
         return;
     }
-    if (form->GetActiveOleControl() == this) form->SetActiveOleControl(nullptr);
+    form->ReleaseActiveOleControl(this);
     // The keys come back to the text when the object's view had them.
     HWND focus = GetFocus();
     if (FAllowInPlace && HandleAllocated() && focus && IsChild(GetHandle(), focus)) {

@@ -1,8 +1,7 @@
 // The page-setup dialog for a print component.
 #include "print/PageSetup.h"
 
-#include <cmath>
-
+#include "platform/rtl/RtlMath.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/vcl/PrintDialogs.h"
 #include "print/RyxPrint.h"
@@ -11,7 +10,7 @@ namespace tarvex {
 
 namespace {
 
-Integer HundredthsToMm(int Value) { return Integer(std::nearbyint(Value / 100.0)); }
+Integer HundredthsToMm(int Value) { return Integer(Round(Value / 100.0)); }
 
 }  // namespace
 

@@ -10,7 +10,9 @@
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Restore.h"
+#include "platform/rtl/RtlConsts.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -20,7 +22,7 @@
 namespace tarvex {
 
 void DesignGridFile(const WideString& FileName) {
-    if (!FileName.empty() && !FileExists(FileName)) throw EFOpenError(u"Cannot open file \"" + FileName + u"\"");
+    if (!FileName.empty() && !FileExists(FileName)) throw EFOpenError(Format(SFOpenError(), {FileName}));
     // The designer works on a grid of its own; this one only opens it.
     TForm host(nullptr);
     auto* grid = new TRyxGrid(&host);
@@ -29,12 +31,6 @@ void DesignGridFile(const WideString& FileName) {
 }
 
 namespace {
-
-int RowOf(TInspector* Insp, const WideString& Name) {
-    for (int i = 0; i < Insp->GetCount(); ++i)
-        if (SameText(Trim(Insp->GetItemName(i)), Name)) return i;
-    return -1;
-}
 
 // The script's steps on the shown designer. A dialog a step opens is answered by Dialog:
 // written to its picture and cancelled.
@@ -54,7 +50,7 @@ public:
         grid->SetRow(first.Y);
         grid->SetCol(first.X);
         headless::Pump();
-        const int frame = RowOf(cells, u"Frame");
+        const int frame = cells->IndexOfName(u"Frame");
         if (frame >= 0) {
             TSetsState state = ssClose;
             D->OnClickSetsPropEvent(cells, frame, cells->GetItemName(frame), state);
@@ -81,7 +77,7 @@ public:
         for (int i = 0; i < 2; ++i) headless::PressKey(VK_DOWN, headless::kmShift);
         for (int i = 0; i < 3; ++i) headless::PressKey(VK_RIGHT, headless::kmShift);
         headless::Pump();
-        cells->SetItemIndex(RowOf(cells, u"BackColor"));
+        cells->SetItemIndex(cells->IndexOfName(u"BackColor"));
         cells->SetItemValue(u"clYellow");
         // The selection moves off the block, so that its colour shows unmixed.
         grid->SetFocus();

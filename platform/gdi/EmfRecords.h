@@ -114,4 +114,15 @@ inline bool ReadRegionData(const TRecordReader& R, size_t At, size_t Bytes, std:
     return true;
 }
 
+// The characters of an EMR_EXTTEXTOUTW record: their count at 44, their offset from the
+// record's start at 48. False, Out untouched, for a short record or a string longer than
+// MaxChars or reaching past the record.
+inline bool ReadExtTextChars(const TRecordReader& R, uint32_t MaxChars, std::u16string& Out) {
+    const uint32_t n = R.U32(44), off = R.U32(48);
+    if (R.Short || n > MaxChars || !R.Has(off, size_t(n) * 2)) return false;
+    Out.assign(n, u'\0');
+    if (n) std::memcpy(Out.data(), R.Ptr(off, size_t(n) * 2), size_t(n) * 2);
+    return true;
+}
+
 }  // namespace tarvex::gdi

@@ -122,12 +122,7 @@ std::vector<WideString> GetEnhMetaFileTexts(HENHMETAFILE H) {
         if (Type != EMR_EXTTEXTOUTW) return true;
         // The string's offset counts from the record's start and must stay inside it.
         TRecordReader rec(r.Ptr(At, Size), Size);
-        const uint32_t n = rec.U32(44), off = rec.U32(48);
-        if (!rec.Short && rec.Has(off, size_t(n) * 2)) {
-            WideString t(n, u'\0');
-            if (n) std::memcpy(t.data(), rec.Ptr(off, size_t(n) * 2), size_t(n) * 2);
-            texts.push_back(std::move(t));
-        }
+        if (WideString t; ReadExtTextChars(rec, UINT32_MAX, t)) texts.push_back(std::move(t));
         return true;
     });
     return texts;

@@ -284,12 +284,11 @@ void TPlayer::Text(const TRecordReader& R) {
     const uint32_t mode = R.U32(24);
     (void)mode;
     const TPoint ref = R.Point(36);
-    const uint32_t n = R.U32(44), offString = R.U32(48), options = R.U32(52);
+    const uint32_t options = R.U32(52);
     const TRect rc = R.Rect(56);
     const uint32_t offDx = R.U32(72);
-    if (R.Short || n > (1u << 20) || !R.Has(offString, size_t(n) * 2)) return;
-    TextChars.assign(n, u'\0');
-    if (n) std::memcpy(TextChars.data(), R.Ptr(offString, size_t(n) * 2), size_t(n) * 2);
+    if (R.Short || !ReadExtTextChars(R, 1u << 20, TextChars)) return;
+    const uint32_t n = uint32_t(TextChars.size());
     const TPoint p = MP(ref);
     TextDx.clear();
     if (offDx && n && R.Has(offDx, size_t(n) * 4)) {

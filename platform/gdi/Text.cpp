@@ -657,9 +657,8 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
     std::vector<int> extra;
     if (!Dx && d->S.CharExtra != 0 && Count > 0) {
         // Character extra spacing: draw with explicit advances.
-        std::vector<int> ends = CharEnds(f, s);
-        extra.resize(Count);
-        for (UINT i = 0; i < Count; ++i) extra[i] = ends[i] - (i ? ends[i - 1] : 0) + d->S.CharExtra;
+        Advances(f, s, extra);
+        for (int& a : extra) a += d->S.CharExtra;
         Dx = extra.data();
     }
     if (Dx) {

@@ -540,10 +540,9 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
                 break;
             }
             case EMR_EXTTEXTOUTW: {
-                const uint32_t n = R.U32(44), off = R.U32(48), opts = R.U32(52);
-                if (n > 8000 || !R.Has(off, size_t(n) * 2)) break;
-                std::u16string s(n, u'\0');
-                if (n) std::memcpy(s.data(), R.Ptr(off, size_t(n) * 2), size_t(n) * 2);
+                const uint32_t opts = R.U32(52);
+                std::u16string s;
+                if (!ReadExtTextChars(R, 8000, s)) break;
                 std::string a = WideToAnsi(s);
                 TPoint p = R.Point(36);
                 TRect rc = R.Rect(56);

@@ -423,10 +423,8 @@ std::shared_ptr<IOleObject> CreateForeignObject() { return std::make_shared<TFor
 namespace {
 // The picture file a picture's data makes, named by its format.
 WideString PictureFileName(const std::vector<uint8_t>& D) {
-    const uint8_t* p = D.data();
-    const size_t n = D.size();
-    return IsPngData(p, n) ? u"Picture.png" : IsJpegData(p, n) ? u"Picture.jpg" : IsGifData(p, n) ? u"Picture.gif"
-         : IsEmfData(p, n) ? u"Picture.emf" : IsWmfData(p, n) ? u"Picture.wmf" : u"Picture.bmp";
+    const WideString ext = TPicture::ExtensionOfContent(D.data(), D.size());
+    return u"Picture." + (ext.empty() ? WideString(u"bmp") : ext);
 }
 }  // namespace
 

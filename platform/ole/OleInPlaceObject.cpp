@@ -13,12 +13,7 @@ HRESULT TOleObjectBase::ActivateInPlace(IOleClientSite* Site) {
     if (FInPlaceSite && FInPlaceSite != site) InPlaceDeactivate();
     if (FInPlaceSite == site) {
         // Active already: it takes the UI, and the focus, again.
-        if (!FUIActive) {
-            FUIActive = true;
-            site->OnUIActivate();
-            if (FFrame) FFrame->SetActiveObject(this, WideString());
-            ShowToolBar();
-        }
+        UIActivate();
         FView->SetFocus();
         return S_OK;
     }
@@ -40,12 +35,17 @@ HRESULT TOleObjectBase::ActivateInPlace(IOleClientSite* Site) {
     FFrame = frame;
     SetObjectRects(pos, clip);
     site->OnInPlaceActivate();
-    FUIActive = true;
-    site->OnUIActivate();
-    if (FFrame) FFrame->SetActiveObject(this, WideString());
-    ShowToolBar();
+    UIActivate();
     FView->SetFocus();
     return S_OK;
+}
+
+void TOleObjectBase::UIActivate() {
+    if (FUIActive || !FInPlaceSite) return;
+    FUIActive = true;
+    FInPlaceSite->OnUIActivate();
+    if (FFrame) FFrame->SetActiveObject(this, WideString());
+    ShowToolBar();
 }
 
 void TOleObjectBase::ShowToolBar() {

@@ -97,6 +97,8 @@ private:
     HRESULT ActivateInPlace(IOleClientSite* Site);
     void ShowToolBar();
     void HideToolBar();
+    // Takes the UI of the site it is active in (its tool bar, the frame's active object), once.
+    void UIActivate();
     void LeaveInPlace();
     IOleInPlaceSite* FInPlaceSite = nullptr;
     IOleInPlaceFrame* FFrame = nullptr;

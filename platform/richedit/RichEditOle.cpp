@@ -21,6 +21,10 @@ int HimetricToTwips(int V) { return int(int64_t(V) * kTwipsPerInch / kHimetricPe
 int TwipsToHimetric(int V) { return int(int64_t(V) * kHimetricPerInch / kTwipsPerInch); }
 // Rendered pictures of objects stay small: a picture of the content, not a copy of it.
 constexpr int kMaxPictureSide = 1024;
+// The in-place side of a live object; null when it has no object or is not active in place.
+IOleInPlaceObject* InPlaceObjectOf(const TRichLiveObject* Live) {
+    return Live && Live->Object ? Live->Object->QueryInPlaceObject() : nullptr;
+}
 }  // namespace
 
 HRESULT TRichEditor::GetClientSite(IOleClientSite*& Site) {
@@ -181,8 +185,8 @@ HRESULT TRichEditor::SetDvaspect(LONG Index, DWORD Aspect) {
 }
 
 HRESULT TRichEditor::InPlaceDeactivate() {
-    std::shared_ptr<TRichLiveObject> active = FActiveObject;
-    IOleInPlaceObject* o = active && active->Object ? active->Object->QueryInPlaceObject() : nullptr;
+    const std::shared_ptr<TRichLiveObject> active = FActiveObject;   // kept while it leaves
+    IOleInPlaceObject* o = InPlaceObjectOf(active.get());
     return o ? o->InPlaceDeactivate() : S_OK;
 }
 
@@ -211,7 +215,7 @@ TRect TRichEditor::ObjectRect(int Pos) {
 
 void TRichEditor::PlaceActiveObject() {
     const std::shared_ptr<TRichLiveObject> active = FActiveObject;
-    IOleInPlaceObject* o = active && active->Object ? active->Object->QueryInPlaceObject() : nullptr;
+    IOleInPlaceObject* o = InPlaceObjectOf(active.get());
     const int pos = o ? PlaceOf(active.get()) : -1;
     if (pos < 0) return;
     RECT client;
@@ -295,8 +299,8 @@ HRESULT TRichEditor::TSite::OnInPlaceDeactivate() {
 }
 
 HRESULT TRichEditor::TSite::DeactivateAndUndo() {
-    IOleInPlaceObject* o = FEditor->FActiveObject ? FEditor->FActiveObject->Object->QueryInPlaceObject() : nullptr;
-    if (o) o->UIDeactivate();
+    const std::shared_ptr<TRichLiveObject> active = FEditor->FActiveObject;
+    if (IOleInPlaceObject* o = InPlaceObjectOf(active.get())) o->UIDeactivate();
     return S_OK;
 }
 

@@ -233,6 +233,15 @@ private:
         }
     }
 
+    // Whether byte B ends a double-byte character whose lead byte is the last one pending.
+    bool CompletesPendingCharacter(char B) const {
+        if (FBytes.empty()) return false;
+        const WideString alone = CodePageToWide(FBytesCp, FBytes);
+        if (alone.empty() || alone.back() != 0xFFFD) return false;
+        const WideString joined = CodePageToWide(FBytesCp, FBytes + B);
+        return joined.size() == alone.size() && joined.back() != 0xFFFD;
+    }
+
     void FlushBytes() {
         if (FBytes.empty()) return;
         FWide += CodePageToWide(FBytesCp, FBytes);
@@ -581,10 +590,11 @@ private:
             return;
         }
         switch (c) {
-            // Escaped, these are the characters themselves in any font: in a Korean (Johab)
-            // run the byte 0x5C is the won sign, and the writer writes that as \'5c.
+            // Escaped, these are the characters themselves in any font (in a Korean (Johab)
+            // run the byte 0x5C is the won sign, and the writer writes that as \'5c), save as
+            // the second byte of a double-byte character the bytes before them began.
             case '\\': case '{': case '}':
-                if (FCur.Dest == dNormal) WideChar(char16_t(c));
+                if (FCur.Dest == dNormal && !CompletesPendingCharacter(c)) WideChar(char16_t(c));
                 else TextByte(uint8_t(c));
                 break;
             case '*': FCur.StarNext = true; break;

@@ -154,6 +154,12 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     return true;
 }
 
+void TCustomForm::SetActiveOleControl(TWinControl* Control) {
+    TWinControl* before = FActiveOleControl;
+    if (before && Control && before != Control) before->Perform(CM_UIDEACTIVATE, 0, 0);
+    FActiveOleControl = Control;
+}
+
 TOleForm* TCustomForm::GetOleForm() {
     if (!FOleForm) FOleForm = std::make_unique<TOleForm>(this);
     return FOleForm.get();

@@ -45,9 +45,14 @@ public:
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
     TWinControl* GetActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* Control);
-    // The control whose object is UI active on the form, if any.
+    // The control whose object is UI active on the form, if any. A control that takes the
+    // place first tells the one before it to give up its object's UI (CM_UIDEACTIVATE).
     TWinControl* GetActiveOleControl() const { return FActiveOleControl; }
-    void SetActiveOleControl(TWinControl* Control) { FActiveOleControl = Control; }
+    void SetActiveOleControl(TWinControl* Control);
+    // The place is emptied when Control holds it.
+    void ReleaseActiveOleControl(TWinControl* Control) {
+        if (FActiveOleControl == Control) FActiveOleControl = nullptr;
+    }
     // The form's in-place frame, made on first use.
     TOleForm* GetOleForm();
     bool GetKeyPreview() const { return FKeyPreview; }

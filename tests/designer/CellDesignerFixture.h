@@ -55,11 +55,7 @@ protected:
         headless::Pump();
     }
     // The row named Name (trimmed, any case) of Insp; -1 when it is not there.
-    static int RowOf(TInspector* Insp, const WideString& Name) {
-        for (int i = 0; i < Insp->GetCount(); ++i)
-            if (SameText(Trim(Insp->GetItemName(i)), Trim(Name))) return i;
-        return -1;
-    }
+    static int RowOf(TInspector* Insp, const WideString& Name) { return Insp->IndexOfName(Trim(Name)); }
     // Commits Text into the Cell tab's row Name through the row's editor, as typed and
     // confirmed; a sub-row is opened first through its composite.
     void Commit(const WideString& Name, const WideString& Text) {

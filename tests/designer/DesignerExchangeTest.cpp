@@ -10,6 +10,7 @@
 #include "controls/RyxDialogs.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/vcl/ProgressBar.h"
 
@@ -134,7 +135,7 @@ TEST_F(DesignerExchange, AFileThatCannotBeWrittenOrReadSaysSo) {
         Answer(Design->ImportDialog, Path("bad.xlsx"));
         Design->btnImportClick(nullptr);
         ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
-        EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, Format(SCannotOpenFile(), {Path("bad.xlsx")}));
+        EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, Format(SFOpenError(), {Path("bad.xlsx")}));
         EXPECT_EQ(Grid->GetRows(), 10);
         EXPECT_EQ(Grid->GetCellText(3, 2), Text(3, 2));
         EXPECT_FALSE(Design->ProgressBar->GetVisible());

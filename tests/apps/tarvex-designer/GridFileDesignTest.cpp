@@ -46,12 +46,6 @@ protected:
     WideString File;
 };
 
-int RowOf(TInspector* Insp, const WideString& Name) {
-    for (int i = 0; i < Insp->GetCount(); ++i)
-        if (SameText(Trim(Insp->GetItemName(i)), Name)) return i;
-    return -1;
-}
-
 }  // namespace
 
 TEST_F(GridFileDesign, ABlockRecolouredAndSavedWithCtrlSIsThereWhenTheFileIsOpenedAgain) {
@@ -70,7 +64,7 @@ TEST_F(GridFileDesign, ABlockRecolouredAndSavedWithCtrlSIsThereWhenTheFileIsOpen
         for (int i = 0; i < 2; ++i) headless::PressKey(VK_RIGHT, headless::kmShift);
         headless::Pump();
         TInspector* cells = d->GetInspectorForm()->GetCellInspector();
-        cells->SetItemIndex(RowOf(cells, u"BackColor"));
+        cells->SetItemIndex(cells->IndexOfName(u"BackColor"));
         cells->SetItemValue(u"clYellow");
         headless::Pump();
         EXPECT_TRUE(d->GetModified());

@@ -42,6 +42,8 @@ std::vector<TCase> Cases() {
              const std::string rtf = test::WriteDoc(d);
              EXPECT_EQ(ReadDoc(rtf).Text(), d.Text()) << rtf;
          }},
+        {"an escaped backslash as the second byte of a double-byte character",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'95\\\\x\\\\}", "表x\\", nullptr},
         {"trail byte as a literal", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a4@}", "一", nullptr},
         {"unicode with one fallback", Hdr() + "\\uc1\\u20013?x}", "中x", nullptr},
         {"unicode with two fallback bytes", Hdr() + "\\f0\\uc2\\u20013\\'d6\\'d0x}", "中x", nullptr},
