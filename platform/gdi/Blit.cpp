@@ -122,6 +122,11 @@ BOOL Transfer(HDC Dest, int X, int Y, int W, int H, HDC Source, int XSrc, int YS
     TDC* s = needSrc ? DCOf(Source) : nullptr;
     if (needSrc && !s) return 0;
     if (W == 0 || H == 0 || (needSrc && (SW == 0 || SH == 0))) return 1;
+    // Places and sizes this far out are no picture anyone draws: refused, the sums below
+    // stay within int.
+    constexpr int kFar = 1 << 29;
+    for (const int v : {X, Y, W, H, XSrc, YSrc, SW, SH})
+        if (v < -kFar || v > kFar) return 0;
     bool flipX = (W < 0) != (SW < 0), flipY = (H < 0) != (SH < 0);
     int dx = std::min(X, X + W), dy = std::min(Y, Y + H), dw = std::abs(W), dh = std::abs(H);
     int sx = std::min(XSrc, XSrc + SW), sy = std::min(YSrc, YSrc + SH), sw = std::abs(SW), sh = std::abs(SH);
@@ -243,8 +248,10 @@ int StretchDIBits(HDC DC, int XDest, int YDest, int DestWidth, int DestHeight, i
     HDC mem = CreateCompatibleDC(DC);
     HGDIOBJ old = SelectObject(mem, b);
     // Source coordinates count from the bottom-left for bottom-up DIBs.
-    int ys = o->TopDown ? YSrc : o->Height - YSrc - SrcHeight;
-    BOOL ok = StretchBlt(DC, XDest, YDest, DestWidth, DestHeight, mem, XSrc, ys, SrcWidth, SrcHeight, Rop);
+    const int64_t ys = o->TopDown ? YSrc : int64_t(o->Height) - YSrc - SrcHeight;
+    BOOL ok = ys < INT32_MIN || ys > INT32_MAX
+                  ? 0
+                  : StretchBlt(DC, XDest, YDest, DestWidth, DestHeight, mem, XSrc, int(ys), SrcWidth, SrcHeight, Rop);
     SelectObject(mem, old);
     DeleteDC(mem);
     DeleteObject(b);

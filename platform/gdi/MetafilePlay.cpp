@@ -276,8 +276,9 @@ void TPlayer::Blt(const TRecordReader& R, uint32_t Type) {
     const uint32_t usage = R.U32(80);
     // Source rows are counted from the top in the record, from the bottom in StretchDIBits.
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    const int ySrc = h.biHeight > 0 ? std::abs(h.biHeight) - ys - cys : ys;
-    StretchDIBits(DC, d.Left, d.Top, d.Width(), d.Height(), xs, ySrc, cxs, cys, bits, info, usage, rop);
+    const int64_t ySrc = h.biHeight > 0 ? int64_t(h.biHeight) - ys - cys : ys;
+    if (ySrc < INT32_MIN || ySrc > INT32_MAX) return;   // a source no bitmap has
+    StretchDIBits(DC, d.Left, d.Top, d.Width(), d.Height(), xs, int(ySrc), cxs, cys, bits, info, usage, rop);
 }
 
 void TPlayer::Text(const TRecordReader& R) {
