@@ -7,6 +7,7 @@
 #include "cells/RyxConsts.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Restore.h"
 #include "platform/vcl/Printers.h"
 #include "print/RyxPrint.h"
 
@@ -14,12 +15,16 @@ namespace tarvex {
 
 namespace {
 
-// A flag restored on every way out.
-struct TFlagGuard {
-    bool& Flag;
-    bool Old;
-    TFlagGuard(bool& F, bool Value) : Flag(F), Old(F) { Flag = Value; }
-    ~TFlagGuard() { Flag = Old; }
+// Bands are measured for pagination as the page count measures them, at scale 1 with the
+// fonts as on the screen, whatever drawing is under way: a record paginated again while its
+// sheets are printed or previewed keeps the pages the count was made of.
+class TBandMeasure {
+public:
+    explicit TBandMeasure(TRyxPrint* P) : FPrinting(P->Printing, false), FX(P->ScaleX, 1.0), FY(P->ScaleY, 1.0) {}
+
+private:
+    TRestore<bool> FPrinting;
+    TRestore<double> FX, FY;
 };
 
 struct TRowEdge {
@@ -30,7 +35,7 @@ struct TRowEdge {
 }  // namespace
 
 Integer TRyxPrint::BandSum() {
-    TFlagGuard measuring(Printing, false);
+    TBandMeasure measure(this);
     Integer sum = GetTitleHeight() + GetPageHeaderHeight() + GetFooterHeight() + GetSummayHeight() + GetPageFooterHeight();
     if (FRyxGrid && FRyxGrid->GetGridType() == gtGrid) sum += FRyxGrid->GetPrintTitleHeight();
     return sum;
@@ -145,7 +150,10 @@ Integer TRyxPrint::GetRyxGridPages(std::vector<TRect>& Pages, const TRect& Area)
     TCustomRyxGrid* g = FRyxGrid;
     const Integer aw = Area.Width(), ah = Area.Height();
     if (aw < 1 || ah < 1) throw Exception(SPrintableAreaSmall());
-    const Integer titleBand = GetTitleHeight();
+    const Integer titleBand = [this] {
+        TBandMeasure measure(this);
+        return GetTitleHeight();
+    }();
     Integer innerW = g->GetInnerPrintWidth(), innerH = g->GetInnerPrintHeight();
     Integer pageW = std::min(aw, innerW), pageH = std::min(ah, innerH);
     const Integer rows = g->GetRows(), cols = g->GetCols();

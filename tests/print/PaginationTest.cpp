@@ -2,6 +2,10 @@
 // and columns, several pages on a sheet, record mode and the page-break display.
 #include "PrintFixture.h"
 
+#include <functional>
+
+#include "PdfTools.h"
+
 #include "cells/ObjList.h"
 #include "cells/OwnedList.h"
 #include "platform/rtl/Exceptions.h"
@@ -195,6 +199,48 @@ TEST_F(PaginationTest, RecordModeNumbersSheetsThroughTheRecords) {
     Print->InitRecord(page, count);
     EXPECT_EQ(page, 9);
     EXPECT_EQ(loaded.size(), 2u);
+}
+
+// A record's sheets are drawn from the pages the page count made of it, on paper and in the
+// preview at any view scale: the bands are measured at scale 1 whoever paginates.
+TEST_F(PaginationTest, ARecordIsDrawnFromThePagesItWasCountedWith) {
+    Sheet(108, 1, 64, 18);
+    for (Integer r = 0; r < 108; ++r) Grid->Cells(r, 0)->SetText(u"r" + IntToStr(r) + u"c0");
+    Print->GetPageHeader()->SetMiddleText(u"[PAGE#]/[TOTALPAGES]");
+    Print->SetShowProgress(false);
+    Print->SetDocumentName(u"records");
+    const Integer count = Print->GetPageCount();
+    const std::vector<TRect> counted = Print->PageList;
+    ASSERT_EQ(count, 2);
+    Print->OnGetRecordCount = [](TObject*, Integer& N) { N = 1; };
+    Print->OnPrintRecord = [](TObject*, Integer) {};
+    std::vector<std::vector<TRect>> drawn;
+    Print->OnBeforePrintPage = [&](TObject*, Integer, Integer) { drawn.push_back(Print->PageList); };
+    const struct {
+        const char* Where;
+        std::function<void()> Draw;
+    } cases[] = {
+        {"on paper", [&] { Print->PrintReport(); }},
+        {"in the preview at 250 %",
+         [&] {
+             for (Integer p = 1; p <= count; ++p) Record(p, 2.5);
+         }},
+    };
+    for (const auto& c : cases) {
+        Print->Init();
+        EXPECT_EQ(Print->GetPageCount(), count) << c.Where;
+        EXPECT_EQ(Print->PageList, counted) << c.Where;
+        drawn.clear();
+        c.Draw();
+        ASSERT_EQ(drawn.size(), size_t(count)) << c.Where;
+        for (const auto& pages : drawn) EXPECT_EQ(pages, counted) << c.Where;
+        EXPECT_EQ(Print->ScaleX, 1.0) << c.Where;
+    }
+    if (!HavePoppler()) return;
+    // Every row reaches the paper.
+    const std::string text = PdfText((Folder / "records.pdf").string());
+    for (Integer r = 0; r < 108; ++r)
+        EXPECT_NE(text.find("r" + std::to_string(r) + "c0"), std::string::npos) << "row " << r;
 }
 
 TEST_F(PaginationTest, RecordModeNeedsBothEventsAndMayBeEmpty) {
