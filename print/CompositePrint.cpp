@@ -5,6 +5,7 @@
 
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/user/User.h"
 #include "print/MessageWindow.h"
@@ -95,7 +96,8 @@ void TRyxCompositePrint::DrawPage(Integer PageNo, TCanvas* Canvas, const TRect& 
     for (TRyxPrint* r : FReportList) {
         const Integer c = r->GetPageCount();
         if (n <= c) {
-            r->ScaleX = r->ScaleY = Scale;
+            // The member draws at the view's scale; outside drawing its scale is 1.
+            TRestore<double> x(r->ScaleX, Scale), y(r->ScaleY, Scale);
             r->DrawPage(n, Canvas, Rect);
             return;
         }

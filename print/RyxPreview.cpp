@@ -553,7 +553,6 @@ void TfrmRyxPreview::PrintClick() {
     dialog.reset();
     if (FReport) FReport->PrintReport();
     else FCompositeReport->PrintReport();
-    ForEachReport([&](TRyxPrint* R) { R->ScaleX = R->ScaleY = Scale; });
     PageCount = GetPageCount();
 }
 
@@ -574,7 +573,6 @@ void TfrmRyxPreview::PageSetupClick() {
         first = false;
         R->GetSettings();
         R->Init();
-        R->ScaleX = R->ScaleY = Scale;
     });
     PageCount = GetPageCount();
     SetPageNo(1);

@@ -308,6 +308,31 @@ TEST_F(PreviewPrintTest, PageSetupGivesTheReportsPaperMarginsAndPrinter) {
     (void)pages;
 }
 
+// The view's scale belongs to the drawing of the view: after page setup or a print from the
+// preview the report stands at scale 1, and the next print paginates as the page count does.
+TEST_F(PreviewPrintTest, AfterPageSetupAtAZoomThePrintPaginatesAtScaleOne) {
+    Sheet(108, 1, 64, 20, true);
+    Print->GetPageHeader()->SetMiddleText(u"[PAGE#]/[TOTALPAGES]");
+    const Integer count = Print->GetPageCount();
+    const std::vector<TRect> counted = Print->PageList;
+    Preview->ApplyScale(200);
+    TCustomForm::ModalResponder() = [](TCustomForm* F) { static_cast<TPaperForm*>(F)->btnOK->Click(); };
+    Preview->btnPageSetup->Click();
+    TCustomForm::ModalResponder() = nullptr;
+    EXPECT_EQ(Print->ScaleX, 1.0);
+    EXPECT_EQ(Print->ScaleY, 1.0);
+    std::vector<std::vector<TRect>> drawn;
+    Print->OnBeforePrintPage = [&](TObject*, Integer, Integer) { drawn.push_back(Print->PageList); };
+    PrintThrough([](TfrmPrintSetting*) { headless::PressKey(VK_RETURN); });
+    EXPECT_EQ(Print->GetPageCount(), count);
+    EXPECT_EQ(Print->PageList, counted);
+    EXPECT_EQ(drawn.size(), size_t(count));
+    for (auto& d : drawn) for (auto& r : d) printf("DBG %d %d\n", r.Top, r.Bottom);
+    for (auto& r : counted) printf("CNT %d %d\n", r.Top, r.Bottom);
+    EXPECT_EQ(Print->ScaleX, 1.0);
+    EXPECT_EQ(Print->ScaleY, 1.0);
+}
+
 TEST(PageSetupDialog, AnswersInTheCallersUnitAndRefusesWithoutPrinters) {
     SetPrinterSource(prBuiltIn);
     PAGESETUPDLGW psd;
