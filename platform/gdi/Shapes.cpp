@@ -105,6 +105,25 @@ std::vector<TRect> SurfaceRects(TDC* D, std::initializer_list<TRect> Logical) {
     return out;
 }
 
+// Cairo caps every dash, where a pen's caps belong to the ends of its line: square caps
+// leave the dashes and lengthen the line instead (answered: by how much at each end), round
+// ones are allowed for in the pattern. Otherwise the caps close the gaps of a dotted pen.
+double KeepCapsOffDashes(TStroke& S) {
+    if (S.Dashes.empty() || S.Cap == CAIRO_LINE_CAP_BUTT) return 0;
+    if (S.Cap == CAIRO_LINE_CAP_SQUARE) {
+        S.Cap = CAIRO_LINE_CAP_BUTT;
+        return S.Width / 2;
+    }
+    // An odd pattern repeats with dashes and gaps swapped: written out twice it is even.
+    if (S.Dashes.size() % 2) S.Dashes.insert(S.Dashes.end(), S.Dashes.begin(), S.Dashes.end());
+    for (size_t i = 0; i < S.Dashes.size(); i += 2) {
+        const double cap = std::min(S.Dashes[i], S.Width);
+        S.Dashes[i] -= cap;
+        S.Dashes[i + 1] += cap;
+    }
+    return 0;
+}
+
 void ApplyStroke(cairo_t* Cr, const TStroke& S) {
     cairo_set_line_width(Cr, S.Width);
     cairo_set_line_cap(Cr, S.Cap);
@@ -342,9 +361,12 @@ void GeometricLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
     st.Width = w;
     st.Cap = cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE : cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND;
     for (int e : pat) st.Dashes.push_back(e);
+    const double grow = KeepCapsOffDashes(st);
+    const double len = std::hypot(double(B.X) - A.X, double(B.Y) - A.Y);
+    const double gx = grow * (B.X - A.X) / len, gy = grow * (B.Y - A.Y) / len;
     RenderPath(D, [&](cairo_t* c) {
-        cairo_move_to(c, A.X + 0.5, A.Y + 0.5);
-        cairo_line_to(c, B.X + 0.5, B.Y + 0.5);
+        cairo_move_to(c, A.X + 0.5 - gx, A.Y + 0.5 - gy);
+        cairo_line_to(c, B.X + 0.5 + gx, B.Y + 0.5 + gy);
     }, &st, ALTERNATE, nullptr, color, D->S.Rop2, false);
 }
 
@@ -363,6 +385,7 @@ TStroke PenStroke(const TPenObj* P) {
     st.Join = join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER : join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_ROUND;
     if (!P->Geometric) { st.Cap = CAIRO_LINE_CAP_BUTT; st.Join = CAIRO_LINE_JOIN_MITER; }
     for (int e : PenPattern(P)) st.Dashes.push_back(e);
+    KeepCapsOffDashes(st);  // outlines have no ends; a dashed polyline loses its square end caps
     return st;
 }
 

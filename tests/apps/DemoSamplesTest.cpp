@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -398,6 +399,32 @@ TEST(DemoPrinting, TheInvoiceAndAReportGoToPdfAndThePreview) {
         EXPECT_NE(last.find("Quantity"), std::string::npos);
         EXPECT_NE(last.find(std::to_string(pages) + "/" + std::to_string(pages)), std::string::npos);
         EXPECT_EQ(PdfPageCount(files[0]), 1);
+        // The signature lines print dotted: under each name, along the darkest row of the
+        // line, ink and paper take turns.
+        const std::vector<TPdfWord> words = PdfWords(files[0], 1);
+        for (const char* name : {"李明", "王芳", "（盖章）"}) {
+            const auto w = std::find_if(words.begin(), words.end(), [&](const TPdfWord& W) { return W.Text == name; });
+            ASSERT_NE(w, words.end()) << name;
+            const auto dots = [](double Points) { return int(Points * 600 / 72); };
+            const int x = dots(w->Left), y = dots(w->Bottom), width = dots(w->Right) - x, height = dots(20);
+            const TPdfRaster r = PdfRaster(files[0], 1, 600, x, y, width, height);
+            ASSERT_EQ(r.Width, width) << name;
+            auto ink = [&](int X, int Y) {
+                const uint32_t p = r.At(X, Y);
+                return (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 500;
+            };
+            int line = 0, most = 0;
+            for (int row = 0; row < height; ++row) {
+                int n = 0;
+                for (int col = 0; col < width; ++col) n += ink(col, row);
+                if (n > most) most = n, line = row;
+            }
+            int gaps = 0;
+            for (int col = 1; col < width; ++col) gaps += ink(col - 1, line) && !ink(col, line);
+            EXPECT_GT(most, width / 4) << name << ": no line under the name";
+            EXPECT_LT(most, width * 3 / 4) << name << ": the line is solid";
+            EXPECT_GE(gaps, width / 24) << name;
+        }
     }
     std::filesystem::remove_all(dir);
 }

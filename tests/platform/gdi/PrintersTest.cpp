@@ -204,6 +204,67 @@ TEST_F(PrinterFolder, AbortLeavesNothingBehind) {
     EXPECT_TRUE(Files().empty());
 }
 
+// A dashed, dotted or dash-dot geometric pen keeps its gaps on paper: the caps of the pen
+// belong to the ends of the line, not to every dash. Read back at the printer's 600 dpi.
+TEST_F(PrinterFolder, StyledGeometricLinesKeepTheirGapsOnPaper) {
+    const struct {
+        DWORD Style, Cap;
+        bool Vertical;
+        int Period;  // in pen widths
+    } cases[] = {
+        {PS_DOT, PS_ENDCAP_SQUARE, false, 2},    {PS_DOT, PS_ENDCAP_SQUARE, true, 2},
+        {PS_DASH, PS_ENDCAP_SQUARE, false, 4},   {PS_DASHDOT, PS_ENDCAP_SQUARE, false, 6},
+        {PS_DOT, PS_ENDCAP_ROUND, false, 2},     {PS_DASH, PS_ENDCAP_ROUND, true, 4},
+        {PS_DOT, PS_ENDCAP_FLAT, false, 2},
+    };
+    constexpr int W = 6, From = 600, To = 1400;
+    HDC dc = Printer(u"Tarvex PDF");
+    DOCINFOW di{sizeof(DOCINFOW), u"styled", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &di), 0);
+    ASSERT_EQ(StartPage(dc), 1);
+    LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+    // Horizontal lines one under another, vertical ones side by side to their right.
+    auto at = [&](size_t I) { return (cases[I].Vertical ? 1500 : 700) + 60 * int(I); };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        HPEN pen = ExtCreatePen(PS_GEOMETRIC | cases[i].Cap | cases[i].Style, W, &lb, 0, nullptr);
+        HGDIOBJ old = SelectObject(dc, pen);
+        if (cases[i].Vertical) {
+            MoveToEx(dc, at(i), From, nullptr);
+            LineTo(dc, at(i), To);
+        } else {
+            MoveToEx(dc, From, at(i), nullptr);
+            LineTo(dc, To, at(i));
+        }
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+    ASSERT_EQ(EndPage(dc), 1);
+    ASSERT_EQ(EndDoc(dc), 1);
+    DeleteDC(dc);
+    if (!test::HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    constexpr int Left = 500, Top = 500;
+    const test::TPdfRaster page = test::PdfRaster((Folder / "styled.pdf").string(), 1, 600, Left, Top, 1500, 1000);
+    ASSERT_GT(page.Width, 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        // Dark and light pixels along the middle of the line, inside its ends.
+        int dark = 0, gaps = 0;
+        bool inGap = false;
+        for (int t = From + W; t < To - W; ++t) {
+            const uint32_t px = c.Vertical ? page.At(at(i) - Left, t - Top) : page.At(t - Left, at(i) - Top);
+            const bool ink = (px & 0xFF) < 0x80;
+            dark += ink;
+            if (!ink && !inGap) ++gaps;
+            inGap = !ink;
+        }
+        const int span = To - From - 2 * W, periods = span / (c.Period * W);
+        EXPECT_GE(gaps, periods - 1) << "case " << i;
+        // Half the period is ink for dots, three quarters for dashes, two thirds for dash-dot.
+        const double share = c.Style == PS_DOT ? 0.5 : c.Style == PS_DASH ? 0.75 : 4.0 / 6;
+        EXPECT_NEAR(double(dark) / span, share, 0.1) << "case " << i;
+    }
+}
+
 TEST_F(PrinterFolder, PostScriptPrinterWritesPostScript) {
     HDC dc = Printer(u"Tarvex PostScript");
     DOCINFOW di{sizeof(DOCINFOW), u"ps/job", nullptr, nullptr, 0};
