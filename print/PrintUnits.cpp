@@ -1,6 +1,7 @@
 // The print unit's routines.
 #include "print/PrintUnits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -42,6 +43,14 @@ template <class F> bool WithDeviceMode(F Body) {
     } unlock{mode};
     Body(*m);
     return true;
+}
+
+// A paper length in the device mode's tenths of a millimetre: its 16-bit field holds at most
+// 3276.7 mm, which is also the largest paper a printer takes; longer is clamped to it, and
+// what is no length (negative, not a number) to 0, which the printer reads as no size.
+int16_t PaperTenths(double Mm) {
+    const double t = RoundHalfAway(Mm * 10);
+    return int16_t(t > 0 ? std::min(t, 32767.0) : 0);
 }
 
 void ApplyBinAndOrientation(DEVMODEW& M, Word Bin, Integer Orientation) {
@@ -114,8 +123,8 @@ void SetPrinterPaper(Word PaperSize, Word Bin, Integer Orientation) {
 void SetPrinterCustomPaper(Word Bin, Integer Orientation, double Width, double Height) {
     WithDeviceMode([&](DEVMODEW& M) {
         M.dmPaperSize = DMPAPER_USER;
-        M.dmPaperLength = int16_t(RoundHalfAway(Height * 10));
-        M.dmPaperWidth = int16_t(RoundHalfAway(Width * 10));
+        M.dmPaperLength = PaperTenths(Height);
+        M.dmPaperWidth = PaperTenths(Width);
         ApplyBinAndOrientation(M, Bin, Orientation);
         M.dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
         ResetDCW(Printer()->GetHandle(), &M);

@@ -41,7 +41,8 @@ Integer PrinterYmmToPixel(double Mm);
 Integer GetPrinterPaperSize(TPoint& Size);
 TPoint GetPhicalPaperMM();
 // Write a standard or a user-defined paper into the printer's device mode and reset its
-// DC; Bin $FFFF and Orientation -1 leave those alone. Nothing without a printer.
+// DC; Bin $FFFF and Orientation -1 leave those alone. Nothing without a printer. A custom
+// size is held in tenths of a millimetre up to 3276.7 mm; a longer one is clamped to that.
 void SetPrinterPaper(Word PaperSize, Word Bin, Integer Orientation);
 void SetPrinterCustomPaper(Word Bin, Integer Orientation, double Width, double Height);
 

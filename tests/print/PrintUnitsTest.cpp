@@ -2,6 +2,8 @@
 // fitting a font to a width.
 #include "PrintFixture.h"
 
+#include <cmath>
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/user/GlobalMemory.h"
@@ -101,6 +103,29 @@ TEST_F(PrintTest, PaperGoesIntoTheDeviceMode) {
     TPoint size;
     EXPECT_EQ(GetPrinterPaperSize(size), DMPAPER_A3);
     EXPECT_EQ(GetPhicalPaperMM(), (TPoint{210, 148}));
+}
+
+// The device mode holds a custom paper in 16-bit tenths of a millimetre: a longer paper is
+// the longest the field holds, never a length wrapped round to a negative one.
+TEST_F(PrintTest, ACustomPaperBeyondTheFieldIsClampedToIt) {
+    const struct {
+        double Mm;
+        int16_t Tenths;
+    } cases[] = {{3276.7, 32767}, {3276.74, 32767}, {3276.8, 32767}, {5000, 32767}, {1e300, 32767},
+                 {-5, 0},         {std::nan(""), 0}};
+    for (const auto& c : cases) {
+        SetPrinterCustomPaper(0xFFFF, -1, c.Mm, 297);
+        EXPECT_EQ(Mode().dmPaperWidth, c.Tenths) << c.Mm;
+        SetPrinterCustomPaper(0xFFFF, -1, 210, c.Mm);
+        EXPECT_EQ(Mode().dmPaperLength, c.Tenths) << c.Mm;
+    }
+    // The component's paper reaches the printer as the longest it takes.
+    Print->SetPageSize(DMPAPER_USER);
+    Print->SetPageWidth(210);
+    Print->SetPageHeight(4000);
+    Print->SettingPrinter();
+    EXPECT_EQ(Mode().dmPaperLength, 32767);
+    EXPECT_EQ(GetDeviceCaps(ConvertDC(), PHYSICALHEIGHT), 77402);  // 3276.7 mm at 600 dpi
 }
 
 TEST_F(PrintTest, ComponentPaperBothWays) {
