@@ -87,7 +87,11 @@ bool ForceDirectories(const WideString& Dir) {
     if (DirectoryExists(d)) return true;
     WideString parent = ExcludeTrailingPathDelimiter(ExtractFilePath(d));
     if (!parent.empty() && parent != d && !ForceDirectories(parent)) return false;
-    return ::mkdir(Native(d).c_str(), 0777) == 0 || DirectoryExists(d);
+    if (::mkdir(Native(d).c_str(), 0777) == 0) return true;
+    const int err = errno;  // the reason, not the look that follows
+    if (DirectoryExists(d)) return true;
+    errno = err;
+    return false;
 }
 
 bool DeleteFile(const WideString& FileName) {

@@ -14,7 +14,7 @@ constexpr WideChar PathDelim = u'/';
 
 bool FileExists(const WideString& FileName);  // false for a directory
 bool DirectoryExists(const WideString& Name);
-bool ForceDirectories(const WideString& Dir);
+bool ForceDirectories(const WideString& Dir);  // false with errno saying why
 // DeleteFile never raises; false when nothing was deleted.
 bool DeleteFile(const WideString& FileName);
 // Deletes a temporary file when it goes out of scope, also after a failure; an empty name

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -55,6 +57,27 @@ TEST(Files, ExistDeleteRename) {
     EXPECT_FALSE(DeleteFile(u""));
     EXPECT_TRUE(ForceDirectories(dir.WPath("x/y/z")));
     EXPECT_TRUE(DirectoryExists(dir.WPath("x/y/z")));
+}
+
+// A folder that cannot be made leaves errno saying why it could not, not what a look at
+// the missing folder afterwards says.
+TEST(Files, ForceDirectoriesFailsWithTheReason) {
+    if (geteuid() == 0) {
+        // The system's own folder refuses new entries even to root.
+        if (!DirectoryExists(u"/sys/kernel")) GTEST_SKIP() << "no /sys";
+        errno = 0;
+        EXPECT_FALSE(ForceDirectories(u"/sys/tarvex-files-test/sub"));
+        EXPECT_NE(errno, ENOENT);
+        EXPECT_NE(errno, 0);
+        return;
+    }
+    test::TempDir dir;
+    ASSERT_TRUE(ForceDirectories(dir.WPath("locked")));
+    chmod(WideToUtf8(dir.WPath("locked")).c_str(), 0555);
+    errno = 0;
+    EXPECT_FALSE(ForceDirectories(dir.WPath("locked/a/b")));
+    EXPECT_EQ(errno, EACCES);
+    chmod(WideToUtf8(dir.WPath("locked")).c_str(), 0755);
 }
 
 TEST(Files, TempPathAndUniqueNames) {
