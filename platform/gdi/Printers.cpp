@@ -4,10 +4,12 @@
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -206,6 +208,7 @@ struct TPrinterDevice {
     ABORTPROC Abort;
     bool DocOpen = false, PageOpen = false;
     std::string TempFile, FinalFile, Title;
+    TDocumentError Failure;
     int JobId = 0;
     double PointsW = 0, PointsH = 0;  // the page size for the next page
 };
@@ -284,17 +287,39 @@ bool CallAbort(TDC* D, TPrinterDevice* P) {
     return proc(HandleOf(D), 0) != 0;
 }
 
-void CloseSurface(TDC* D) {
+// Finishes the document's file; false when it could not all be written (errno then says
+// why when the system told).
+bool CloseSurface(TDC* D) {
     if (D->Cr) cairo_destroy(D->Cr);
     D->Cr = nullptr;
+    bool ok = true;
     if (D->Surface) {
+        errno = 0;
         cairo_surface_finish(D->Surface);
+        ok = cairo_surface_status(D->Surface) == CAIRO_STATUS_SUCCESS;
+        if (!ok && errno == 0) errno = EIO;
+        const int err = errno;
         cairo_surface_destroy(D->Surface);
+        errno = err;
     }
     D->Surface = nullptr;
     D->OwnsSurface = false;
     D->EffValid = false;
     D->CairoClipValid = false;
+    return ok;
+}
+
+// The folder a file is written in, as the user would look for it.
+std::string FolderOf(const std::string& File) {
+    const WideString path = ExtractFilePath(Utf8ToWide(File));
+    if (!path.empty()) return WideToUtf8(ExcludeTrailingPathDelimiter(path));
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+int Failed(TPrinterDevice* P, const std::string& Folder, int Error) {
+    P->Failure = {Folder, Error ? Error : EIO};
+    return SP_ERROR;
 }
 
 }  // namespace
@@ -338,16 +363,23 @@ int StartDocW(HDC DC, const DOCINFOW* Info) {
     TDC* d = nullptr;
     TPrinterDevice* p = PrinterOf(DC, &d);
     if (!p || p->DocOpen) return SP_ERROR;
+    p->Failure = {};
     WideString title = Info && Info->lpszDocName ? WideString(Info->lpszDocName) : WideString();
     const bool queue = p->Info.Driver == u"Queue";
     const char* ext = IsPostScript(p) ? ".ps" : ".pdf";
+    // A file printer's folder is the print folder as it is when the document starts.
+    TPrinterInfo now;
+    if (!queue && FindPrinter(p->Info.Name, now)) p->Info.Port = now.Port;
     if (Info && Info->lpszOutput && *Info->lpszOutput) {
         p->FinalFile = WideToUtf8(Info->lpszOutput);
     } else if (queue) {
         p->FinalFile.clear();
     } else {
         WideString folder = p->Info.Port.empty() ? WideString(u".") : p->Info.Port;
-        if (!DirectoryExists(folder) && !ForceDirectories(folder)) return SP_ERROR;
+        if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
+            const int err = errno;
+            return Failed(p, WideToUtf8(folder), err);
+        }
         // A document never replaces another: a second one of the same title is numbered.
         const std::string stem = WideToUtf8(IncludeTrailingPathDelimiter(folder)) + SafeTitle(title);
         p->FinalFile = stem + ext;
@@ -357,12 +389,20 @@ int StartDocW(HDC DC, const DOCINFOW* Info) {
     static std::atomic<int> serial{0};
     std::string base = p->FinalFile.empty() ? WideToUtf8(GetTempPath()) + "tarvex-job" : p->FinalFile;
     p->TempFile = base + ".part" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    // Made here rather than by cairo, so that a folder that cannot be written says why; it
+    // gets the permissions of a new file.
+    const int fd = open(p->TempFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        return Failed(p, FolderOf(p->TempFile), err);
+    }
+    close(fd);
     cairo_surface_t* s = IsPostScript(p) ? cairo_ps_surface_create(p->TempFile.c_str(), p->PointsW, p->PointsH)
                                          : cairo_pdf_surface_create(p->TempFile.c_str(), p->PointsW, p->PointsH);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         unlink(p->TempFile.c_str());
-        return SP_ERROR;
+        return Failed(p, FolderOf(p->TempFile), EIO);
     }
     cairo_surface_set_device_scale(s, 72.0 / kPrinterDpi, 72.0 / kPrinterDpi);
     if (!IsPostScript(p))
@@ -417,13 +457,21 @@ int EndDoc(HDC DC) {
         cairo_show_page(d->Cr);
         p->PageOpen = false;
     }
-    CloseSurface(d);
+    p->Failure = {};
+    const bool written = CloseSurface(d);
     p->DocOpen = false;
-    bool ok = true;
-    if (p->FinalFile.empty()) {
+    bool ok = written;
+    if (!written) {
+        const int err = errno;
+        Failed(p, FolderOf(p->TempFile), err);
+        unlink(p->TempFile.c_str());
+    } else if (p->FinalFile.empty()) {
         ok = SubmitToSystemQueue(WideToUtf8(p->Info.Port), p->TempFile, p->Title);
         unlink(p->TempFile.c_str());
-    } else if (rename(p->TempFile.c_str(), p->FinalFile.c_str()) != 0) {
+    } else if (!ReplaceFile(Utf8ToWide(p->TempFile), Utf8ToWide(p->FinalFile))) {
+        // A file of that name is replaced whole, keeping its permissions, or not at all.
+        const int err = errno;
+        Failed(p, FolderOf(p->FinalFile), err);
         unlink(p->TempFile.c_str());
         ok = false;
     }
@@ -450,6 +498,11 @@ int AbortDoc(HDC DC) {
 std::string GetDocumentFile(HDC DC) {
     TPrinterDevice* p = PrinterOf(DC);
     return p && p->DocOpen ? p->TempFile : std::string();
+}
+
+TDocumentError GetDocumentError(HDC DC) {
+    TPrinterDevice* p = PrinterOf(DC);
+    return p ? p->Failure : TDocumentError{};
 }
 
 // --- Spooler ----------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 // printer (DeviceCapabilities, DocumentProperties).
 //
 // A printer prints at 600 dots per inch. A document is written to a temporary file beside
-// its destination ("<title>.pdf", numbered when that exists already) and takes its name
-// only when it ends, so an aborted job leaves nothing; a queue printer hands the finished
-// file to the spooler.
+// its destination and takes its name only when it ends, so an aborted job leaves nothing.
+// The destination is the output file the document names, which the finished document
+// replaces, else "<title>.pdf" in the printer's folder (the print folder when the document
+// starts), numbered when that exists already; a queue printer hands the finished file to
+// the spooler.
 #pragma once
 
 #include <functional>
@@ -102,7 +104,8 @@ struct TPrinterInfo {
 // until a program sets it; without either, the built-in devices and the system's queues.
 void SetPrinterSource(TPrinterSource Source);
 TPrinterSource GetPrinterSource();
-// The folder of the built-in devices: TARVEX_PRINT_FOLDER, else the current folder.
+// The folder of the built-in devices: TARVEX_PRINT_FOLDER, else the current folder. A
+// document takes the folder set when it starts, on a printer chosen before as well.
 void SetPrintFolder(const std::string& Utf8Folder);
 std::string GetPrintFolder();
 // The printers, the default first among them when the system names none.
@@ -149,6 +152,13 @@ int EndDoc(HDC DC);
 int AbortDoc(HDC DC);
 // The file the open document is written to (its temporary name), empty outside one.
 std::string GetDocumentFile(HDC DC);
+// Why the last StartDocW or EndDoc on DC could not write its document: the folder and the
+// system's error number (errno). An empty Folder when the call did not fail so.
+struct TDocumentError {
+    std::string Folder;
+    int Error = 0;
+};
+TDocumentError GetDocumentError(HDC DC);
 
 // --- Spooler ----------------------------------------------------------------------------
 enum : uint16_t {

@@ -25,6 +25,8 @@ WideString SNotPrinting() { return u"Printer is not currently printing"; }
 WideString SInvalidPrinter() { return u"Printer selected is not valid"; }
 WideString SNoDefaultPrinter() { return u"There is no default printer currently selected"; }
 WideString SPrintFailed() { return u"The document could not be started on the printer"; }
+WideString SPrintNotFinished() { return u"The document could not be finished on the printer"; }
+WideString SPrintWriteError() { return u"The printed document could not be written to the folder %s"; }
 WideString SUnknownClipboardFormat() { return u"Unsupported clipboard format"; }
 WideString SScanLine() { return u"Scan line index out of range"; }
 WideString SOutOfResources() { return u"Out of system resources"; }

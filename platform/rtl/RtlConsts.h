@@ -44,6 +44,8 @@ WideString SNotPrinting();
 WideString SInvalidPrinter();
 WideString SNoDefaultPrinter();
 WideString SPrintFailed();
+WideString SPrintNotFinished();
+WideString SPrintWriteError();    // %s: the folder
 
 // Messages of the class library's rich edit line list.
 WideString sRichEditInsertError();

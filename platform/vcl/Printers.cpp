@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/Strings.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PrintDialogs.h"
@@ -16,6 +18,15 @@ namespace {
 std::unique_ptr<TPrinter>& PrinterSlot() {
     static auto* p = new std::unique_ptr<TPrinter>();
     return *p;
+}
+
+// The error of a document call that failed on DC, with the folder and the system's reason
+// when it could not write its file.
+EPrinter DocumentError(HDC DC, const WideString& Otherwise) {
+    const TDocumentError e = GetDocumentError(DC);
+    if (e.Folder.empty()) return EPrinter(Otherwise);
+    return EPrinter(Format(SPrintWriteError(), {u"\"" + Utf8ToWide(e.Folder) + u"\""}) + u". " +
+                    Utf8ToWide(std::strerror(e.Error)));
 }
 
 HGLOBAL DefaultModeHandle(const WideString& Device) {
@@ -192,12 +203,15 @@ void TPrinter::BeginDoc() {
         Application()->ProcessMessages();
         return BOOL(!FAborted);
     });
-    DOCINFOW di{int(sizeof(DOCINFOW)), FTitle.c_str(), nullptr, nullptr, 0};
-    if (StartDocW(dc, &di) <= 0 || StartPage(dc) <= 0) {
-        if (FPrinting) AbortDoc(dc);
+    const WideString output = std::move(FOutputFile);
+    FOutputFile.clear();
+    DOCINFOW di{int(sizeof(DOCINFOW)), FTitle.c_str(), output.empty() ? nullptr : output.c_str(), nullptr, 0};
+    const bool started = StartDocW(dc, &di) > 0;
+    if (!started || StartPage(dc) <= 0) {
+        if (started) AbortDoc(dc);
         FPrinting = false;
         FPageNumber = 0;
-        throw EPrinter(SPrintFailed());
+        throw DocumentError(dc, SPrintFailed());
     }
     FCanvas->Refresh();
 }
@@ -214,10 +228,11 @@ void TPrinter::NewPage() {
 void TPrinter::EndDoc() {
     CheckPrinting(true);
     ::tarvex::EndPage(FDC);
-    if (FPrinting && !FAborted) ::tarvex::EndDoc(FDC);
+    const bool written = !FPrinting || FAborted || ::tarvex::EndDoc(FDC) > 0;
     FPrinting = false;
     FAborted = false;
     FPageNumber = 0;
+    if (!written) throw DocumentError(FDC, SPrintNotFinished());
 }
 
 void TPrinter::Abort() {

@@ -64,10 +64,18 @@ public:
     bool GetAborted() const { return FAborted; }
     const WideString& GetTitle() const { return FTitle; }
     void SetTitle(const WideString& Value) { FTitle = Value; }
+    // The file the next document is written to in place of the printer's own destination;
+    // the document replaces a file of that name when it ends. BeginDoc takes it, and the
+    // document after uses the printer's destination again.
+    const WideString& GetOutputFile() const { return FOutputFile; }
+    void SetOutputFile(const WideString& Value) { FOutputFile = Value; }
 
-    // EPrinter (SPrinting) when a document is open already, or when it cannot start.
+    // EPrinter (SPrinting) when a document is open already, or when it cannot start; one
+    // that cannot be written names the folder and the system's reason.
     void BeginDoc();
     void NewPage();
+    // EPrinter naming the folder and the reason when the finished document cannot be
+    // written; the printer is out of the document either way.
     void EndDoc();
     void Abort();
 
@@ -83,7 +91,7 @@ private:
     WideString FDevice, FDriver, FPort;
     HGLOBAL FDeviceMode = nullptr;
     HDC FDC = nullptr;
-    WideString FTitle;
+    WideString FTitle, FOutputFile;
     bool FPrinting = false;
     bool FAborted = false;
     int FPageNumber = 0;

@@ -2,13 +2,18 @@
 // printer's resolution, documents, aborting, and messages answered between pages.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "PdfTools.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/Strings.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/User.h"
 #include "platform/vcl/Forms.h"
@@ -120,6 +125,117 @@ TEST_F(PrinterObject, DocumentsPagesAndTheBusyError) {
     if (!test::HavePoppler()) GTEST_SKIP();
     EXPECT_EQ(test::PdfPageCount(file), 2);
     EXPECT_NE(test::PdfText(file, 2).find("second"), std::string::npos);
+}
+
+std::string ReadAll(const fs::path& File) {
+    std::string data;
+    FILE* f = fopen(File.c_str(), "rb");
+    if (!f) return data;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    fclose(f);
+    return data;
+}
+
+void WriteAll(const fs::path& File, const std::string& Data) {
+    FILE* f = fopen(File.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(Data.data(), 1, Data.size(), f);
+    fclose(f);
+}
+
+// A document given an output file goes there and nowhere else; a file of that name is
+// replaced only when the document ends, keeping its permissions; a new one gets those of a
+// new file. The next document goes to the print folder again.
+TEST_F(PrinterObject, ANamedOutputFileIsReplacedWhenTheDocumentEnds) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    const struct {
+        const char* What;
+        bool Exists;
+        mode_t Mode;
+    } cases[] = {{"a file there before", true, 0640}, {"a new file", false, 0666 & ~mask}};
+    for (const auto& c : cases) {
+        fs::remove_all(Folder);
+        fs::create_directories(Folder / "out");
+        const fs::path out = Folder / "out" / "report.pdf";
+        if (c.Exists) {
+            WriteAll(out, "old");
+            chmod(out.c_str(), c.Mode);
+        }
+        TPrinter* p = Printer();
+        p->SetTitle(u"named");
+        p->SetOutputFile(Utf8ToWide(out.string()));
+        p->BeginDoc();
+        EXPECT_TRUE(p->GetOutputFile().empty()) << c.What;
+        p->GetCanvas()->TextOut(600, 600, u"fresh");
+        EXPECT_EQ(ReadAll(out), c.Exists ? "old" : "") << c.What;
+        p->EndDoc();
+        EXPECT_EQ(ReadAll(out).substr(0, 4), "%PDF") << c.What;
+        struct stat st{};
+        ASSERT_EQ(stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.Mode) << c.What;
+        EXPECT_EQ(std::distance(fs::directory_iterator(Folder / "out"), fs::directory_iterator()), 1) << c.What;
+        EXPECT_FALSE(fs::exists(Folder / "named.pdf")) << c.What;
+        // The name served one document.
+        p->BeginDoc();
+        p->EndDoc();
+        EXPECT_TRUE(fs::exists(Folder / "named.pdf")) << c.What;
+    }
+}
+
+// The print folder set after the printer was chosen (and its DC made) is where the next
+// document goes.
+TEST_F(PrinterObject, ThePrintFolderTakesEffectAfterThePrinterWasChosen) {
+    TPrinter* p = Printer();
+    p->SetTitle(u"moved");
+    ASSERT_NE(p->GetHandle(), nullptr);
+    const fs::path later = Folder / "later";
+    SetPrintFolder(later.string());
+    p->BeginDoc();
+    p->EndDoc();
+    EXPECT_TRUE(fs::exists(later / "moved.pdf"));
+    EXPECT_FALSE(fs::exists(Folder / "moved.pdf"));
+}
+
+// A folder the document cannot be written to ends the job before it starts, with an error
+// that names the folder and gives the system's reason; nothing is left behind.
+TEST_F(PrinterObject, AFolderThatCannotBeWrittenNamesItselfAndTheReason) {
+    WriteAll(Folder / "plain", "not a folder");
+    struct TCase {
+        const char* What;
+        fs::path PrintFolder, Output, Named;
+        int Error;
+    };
+    std::vector<TCase> cases = {
+        {"a print folder under a file", Folder / "plain" / "sub", {}, Folder / "plain" / "sub", EEXIST},
+        {"a print folder that is a file", Folder / "plain", {}, Folder / "plain", EEXIST},
+        {"an output file in no folder", Folder, Folder / "missing" / "x.pdf", Folder / "missing", ENOENT},
+    };
+    if (geteuid() != 0) {
+        fs::create_directories(Folder / "locked");
+        chmod((Folder / "locked").c_str(), 0555);
+        cases.push_back({"a folder without write permission", Folder / "locked", {}, Folder / "locked", EACCES});
+    }
+    TPrinter* p = Printer();
+    for (const auto& c : cases) {
+        SetPrintFolder(c.PrintFolder.string());
+        p->SetTitle(u"job");
+        if (!c.Output.empty()) p->SetOutputFile(Utf8ToWide(c.Output.string()));
+        try {
+            p->BeginDoc();
+            ADD_FAILURE() << c.What << ": the document started";
+            p->Abort();
+        } catch (const EPrinter& e) {
+            EXPECT_EQ(e.GetMessage(), Format(SPrintWriteError(), {u"\"" + Utf8ToWide(c.Named.string()) + u"\""}) +
+                                          u". " + Utf8ToWide(std::strerror(c.Error)))
+                << c.What;
+        }
+        EXPECT_FALSE(p->GetPrinting()) << c.What;
+    }
+    chmod((Folder / "locked").c_str(), 0755);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), geteuid() != 0 ? 2 : 1);
 }
 
 bool CancelSeen = false;
