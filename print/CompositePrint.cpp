@@ -180,9 +180,12 @@ void TRyxCompositePrint::InternalPrintReport() {
 }
 
 void TRyxCompositePrint::BeforeModal(TObject*) {
+    // The last document is ended once the window has closed; the window closes also when a
+    // document before it cannot be written.
+    TOnExit close([this] {
+        if (TfrmPrnProgress* progress = PrnProgressForm()) progress->SetModalResult(FTerminated ? mrCancel : mrOk);
+    });
     if (!PrintReports(false) && Printer()->GetPrinting()) Printer()->Abort();
-    // The last document is ended once the window has closed.
-    if (TfrmPrnProgress* progress = PrnProgressForm()) progress->SetModalResult(FTerminated ? mrCancel : mrOk);
 }
 
 void TRyxCompositePrint::InternalShowReport() {

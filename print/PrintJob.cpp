@@ -5,6 +5,7 @@
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
@@ -93,13 +94,16 @@ void TRyxPrint::InternalPrintReport() {
 }
 
 void TRyxPrint::BeforeModal(TObject*) {
+    // The window closes however the document ends, also when it cannot be written.
+    TOnExit close([this] {
+        TfrmPrnProgress* progress = PrnProgressForm();
+        if (progress && progress->GetOwner() == this) progress->SetModalResult(Terminated ? mrCancel : mrOk);
+    });
     const bool ok = InternalPrint(false);
     if (Printer()->GetPrinting()) {
         if (!ok || Terminated) Printer()->Abort();
         else Printer()->EndDoc();
     }
-    TfrmPrnProgress* progress = PrnProgressForm();
-    if (progress && progress->GetOwner() == this) progress->SetModalResult(Terminated ? mrCancel : mrOk);
 }
 
 // The component keeps no progress window of its own: the shared one closes itself.

@@ -2,8 +2,14 @@
 // cancelling, and the list's care of its reports.
 #include "PrintFixture.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "PdfTools.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/RtlConsts.h"
 #include "print/CompositePrint.h"
+#include "print/PrnProgressForm.h"
 
 namespace tarvex::test {
 namespace {
@@ -79,6 +85,26 @@ TEST_F(CompositeTest, DocumentsFollowThePaperOfTheOpenOne) {
     auto info = PdfInfo((Folder / "comp (2).pdf").string(), 1, 1);
     EXPECT_EQ(info["Page    1 size"].substr(0, 15), "841.92 x 1190.5") << info["Page    1 size"];
     EXPECT_NE(PdfText((Folder / "comp (3).pdf").string(), 3).find("r4p2"), std::string::npos);
+}
+
+// A document that cannot be written when the paper changes ends the job: the progress
+// window closes and says why.
+TEST_F(CompositeTest, ADocumentThatCannotBeWrittenEndsTheJobInsideTheProgressWindow) {
+    std::filesystem::create_directories(Folder / "taken.pdf");  // a folder in the file's place
+    TRyxCompositePrint c(Form);
+    c.SetDocumentName(u"comp");
+    c.AddReport(Report(1, DMPAPER_A4));
+    c.AddReport(Report(1, DMPAPER_A3));
+    Printer()->SetOutputFile(Utf8ToWide((Folder / "taken.pdf").string()));
+    MessageBoxResponder().Clear();
+    c.PrintReport();
+    headless::Pump();
+    const auto& shown = MessageBoxResponder().Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, Format(SPrintWriteError(), {u"\"" + Utf8ToWide(Folder.string()) + u"\""}) + u". " +
+                                 Utf8ToWide(std::strerror(EISDIR)) + u".");
+    EXPECT_EQ(PrnProgressForm(), nullptr);
+    EXPECT_FALSE(Printer()->GetPrinting());
 }
 
 TEST_F(CompositeTest, CancelBetweenReportsAbortsAndAnEmptyListPrintsNothing) {

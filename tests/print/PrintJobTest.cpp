@@ -3,10 +3,16 @@
 // document read back with pdfinfo and pdftotext.
 #include "PrintFixture.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "PdfTools.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/user/User.h"
+#include "print/PrnProgressForm.h"
 
 namespace tarvex::test {
 namespace {
@@ -157,6 +163,79 @@ TEST_F(PrintJobTest, ThePdfReadsBack) {
     EXPECT_NE(p2.find("2/3"), std::string::npos) << p2;
     EXPECT_NE(p2.find("2,2"), std::string::npos) << p2;
     EXPECT_EQ(p2.find("季度报表"), std::string::npos);  // the title is on the first sheet only
+}
+
+// A program names the PDF it prints on the printer; printing again under that name
+// replaces the file, so a reader never finds a stale or numbered one.
+TEST_F(PrintJobTest, ANamedOutputFileIsReplacedByTheNextPrint) {
+    const std::filesystem::path out = Folder / "out" / "report.pdf";
+    std::filesystem::create_directories(out.parent_path());
+    for (const char16_t* text : {u"one", u"two"}) {
+        Grid->Cells(0, 0)->SetText(text);
+        Printer()->SetOutputFile(Utf8ToWide(out.string()));
+        Print->PrintReport();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.parent_path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+        if (HavePoppler()) EXPECT_NE(PdfText(out.string(), 1).find(WideToUtf8(text)), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+// A document that cannot be written ends the job with an error naming the folder and the
+// system's reason: raised to the caller, or shown when the pages went out from the progress
+// window, which closes.
+TEST_F(PrintJobTest, ADocumentThatCannotBeWrittenEndsTheJobWithTheReason) {
+    std::filesystem::create_directories(Folder / "taken" / "report.pdf");  // a folder in the file's place
+    {
+        std::FILE* f = std::fopen((Folder / "plain").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    const WideString exists = Utf8ToWide(std::strerror(EEXIST)), isDir = Utf8ToWide(std::strerror(EISDIR));
+    const struct {
+        const char* What;
+        bool Progress;
+        std::filesystem::path PrintFolder, Output, Named;
+        WideString Reason;
+        bool Shown;
+    } cases[] = {
+        {"a print folder that is a file", false, Folder / "plain", {}, Folder / "plain", exists, false},
+        {"the same with the progress window", true, Folder / "plain", {}, Folder / "plain", exists, false},
+        {"an output file that is a folder", false, Folder, Folder / "taken" / "report.pdf", Folder / "taken", isDir,
+         false},
+        {"the same with the progress window", true, Folder, Folder / "taken" / "report.pdf", Folder / "taken", isDir,
+         true},
+    };
+    for (const auto& c : cases) {
+        MessageBoxResponder().Clear();
+        SetPrintFolder(c.PrintFolder.string());
+        Print->SetShowProgress(c.Progress);
+        if (!c.Output.empty()) Printer()->SetOutputFile(Utf8ToWide(c.Output.string()));
+        const WideString message =
+            Format(SPrintWriteError(), {u"\"" + Utf8ToWide(c.Named.string()) + u"\""}) + u". " + c.Reason;
+        WideString raised;
+        try {
+            Print->PrintReport();
+        } catch (const EPrinter& e) {
+            raised = e.GetMessage();
+        }
+        headless::Pump();
+        EXPECT_EQ(raised, c.Shown ? WideString() : message) << c.What;
+        const auto& shown = MessageBoxResponder().Shown();
+        if (c.Shown) {
+            ASSERT_EQ(shown.size(), 1u) << c.What;
+            EXPECT_EQ(shown[0].Text, message + u".") << c.What;
+        } else {
+            EXPECT_TRUE(shown.empty()) << c.What;
+        }
+        EXPECT_FALSE(Printer()->GetPrinting()) << c.What;
+        EXPECT_EQ(PrnProgressForm(), nullptr) << c.What;
+    }
+    // Nothing is left behind but what the test made.
+    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(Folder),
+                            std::filesystem::recursive_directory_iterator()),
+              3);
 }
 
 TEST_F(PrintJobTest, LandscapeCustomPaperReachesThePdf) {
