@@ -866,11 +866,17 @@ std::vector<std::string> PrintSamples(const std::string& Folder) {
         return p;
     };
     std::unique_ptr<TSampleForm> invoice(new TSampleForm(Application(), TSampleForm::smInvoice));
+    // Each file is printed under its own name, replacing the one of an earlier run.
+    auto printTo = [&](TRyxPrint* Report, const char* File) {
+        const std::string path = (std::filesystem::path(Folder) / File).string();
+        Printer()->SetOutputFile(Utf8ToWide(path));
+        Report->PrintReport();
+        written.push_back(path);
+    };
     TRyxPrint* sheet = print(invoice->Grid, invoice.get(), u"invoice");
     sheet->SetOrientation(poLandscape);  // the form is wider than it is tall
     sheet->GetPageHeader()->SetMiddleText(u"");
-    sheet->PrintReport();
-    written.push_back((std::filesystem::path(Folder) / "invoice.pdf").string());
+    printTo(sheet, "invoice.pdf");
 
     // A report of 200 lines: the title row repeats on every page.
     std::unique_ptr<TForm> form(new TForm(Application()));
@@ -893,8 +899,7 @@ std::vector<std::string> PrintSamples(const std::string& Folder) {
     TRyxPrint* report = print(grid, form.get(), u"report");
     report->SetTitleRows(1);
     report->GetReportTitle()->SetText(u"Quarterly sales");
-    report->PrintReport();
-    written.push_back((std::filesystem::path(Folder) / "report.pdf").string());
+    printTo(report, "report.pdf");
 
     report->SetModalPreview(false);
     report->ShowReport();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "PdfTools.h"
@@ -387,10 +388,19 @@ TEST(DemoPrinting, TheInvoiceAndAReportGoToPdfAndThePreview) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("tarvex-demo-print-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
+    // The files of an earlier run are replaced, not kept beside numbered new ones.
+    std::filesystem::create_directories(dir);
+    for (const char* stale : {"invoice.pdf", "report.pdf"}) std::ofstream(dir / stale) << "stale";
     const std::vector<std::string> files = samples::PrintSamples(dir.string());
     headless::Pump();
     ASSERT_EQ(files.size(), 4u);
     for (const std::string& f : files) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+    for (const std::string& f : {files[0], files[1]}) {
+        std::string head(4, '\0');
+        std::ifstream(f).read(head.data(), 4);
+        EXPECT_EQ(head, "%PDF") << f;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 4);
     if (HavePoppler()) {
         const int pages = PdfPageCount(files[1]);
         EXPECT_GT(pages, 3);
