@@ -27,17 +27,6 @@
 
 namespace tarvex {
 
-namespace {
-
-// The item list of a combo cell (its own, else its column's) when it holds a line.
-// The popups float; their window's parent is the editor, else the grid.
-TWinControl* PopupParent(TCustomRyxGrid* G) {
-    if (TInplaceEditorList* e = G->GetInplaceEditor()) return e;
-    return G;
-}
-
-}  // namespace
-
 void TCustomRyxGrid::CreatePopupCalendar() {
     if (!FPopupCalendar) FPopupCalendar = MakeCalendar(this, this);
 }
@@ -67,7 +56,9 @@ void TCustomRyxGrid::LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, I
 
 TPopupEditListbox* TCustomRyxGrid::GetPickList(Integer ARow, Integer ACol) {
     if (!FPickList)
-        FPickList = MakePickList(this, PopupParent(this), [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+        // The grid is the parent: the editor is replaced when editing moves between spin
+        // cells and others, and a child goes with its parent.
+        FPickList = MakePickList(this, this, [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
             ListMouseUp(S, B, Sh, X, Y);
         });
     FPickList->SetOwners(this, nullptr, ARow, ACol);
@@ -86,7 +77,7 @@ void TCustomRyxGrid::InitPopupList(Integer ARow, Integer ACol) {
     if (ComboItemsOf(cell)) FActiveList = FPickList;
     if (FUseDataList) {
         if (!FDataList)
-            FDataList = MakeDataList(this, PopupParent(this), [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
+            FDataList = MakeDataList(this, this, [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
                 ListMouseUp(S, B, Sh, X, Y);
             });
         FActiveList = FDataList;

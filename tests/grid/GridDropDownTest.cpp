@@ -356,6 +356,33 @@ TEST_F(DropDownTest, TheGridsOwnListWritesTheCellAndRaisesTheButtonEvent) {
     EXPECT_FALSE(Grid->GetListVisible());
 }
 
+// The grid's list stays usable after the single-line editor was replaced by a spin editor and back.
+TEST_F(DropDownTest, TheGridsOwnListOutlivesTheEditorsOfOtherCells) {
+    AddOption(agoAlwaysShowButton);
+    TCellInfo* c = Combo(5, 3, u"north\r\nsouth");
+    Grid->Cells(8, 1)->SetCellType(ctSpinEdit);
+    const TRect r = Grid->GetCellRect(5, 3);
+    const TPoint button{r.Right - 6, (r.Top + r.Bottom) / 2};
+    Focus(1, 1);
+    Key(VK_F2);
+    Key(VK_ESCAPE);
+    ClickAt(button);
+    ASSERT_TRUE(Shown(Grid->PeekPickList()));
+    Key(VK_ESCAPE);
+    Focus(8, 1);
+    Key(VK_F2);
+    ASSERT_NE(dynamic_cast<TInplaceSpinEditor*>(Editor()), nullptr);
+    Key(VK_ESCAPE);
+    ClickAt(button);
+    TPopupEditListbox* list = Grid->PeekPickList();
+    ASSERT_TRUE(Shown(list));
+    EXPECT_EQ(list->GetCount(), 2);
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    EXPECT_EQ(c->GetText(), u"north");
+    EXPECT_FALSE(Shown(list));
+}
+
 // --- Spin ---------------------------------------------------------------------------------------------------------
 
 namespace {
@@ -521,4 +548,28 @@ TEST_F(LookupDropDownTest, AChosenRowWritesTheKeyField) {
     EXPECT_FALSE(Shown(list));
     EXPECT_EQ(People->FieldByName(u"Dept")->GetAsInteger(), 2);
     EXPECT_EQ(People->FieldByName(u"DeptName")->GetAsString(), u"Sales");
+}
+
+TEST_F(LookupDropDownTest, TheGridsOwnLookupListOutlivesTheEditorsOfOtherCells) {
+    AddOption(agoAlwaysShowButton);
+    Grid->Cells(5, 3)->SetCellType(ctCombo);
+    Grid->Cells(8, 1)->SetCellType(ctSpinEdit);
+    const TRect r = Grid->GetCellRect(5, 3);
+    const TPoint button{r.Right - 6, (r.Top + r.Bottom) / 2};
+    Focus(1, 1);
+    Key(VK_F2);
+    Key(VK_ESCAPE);
+    ClickAt(button);
+    ASSERT_TRUE(Grid->GetListVisible());
+    Key(VK_ESCAPE);
+    Focus(8, 1);
+    Key(VK_F2);
+    ASSERT_NE(dynamic_cast<TInplaceSpinEditor*>(Editor()), nullptr);
+    Key(VK_ESCAPE);
+    Focus(5, 3);
+    ClickAt(button);
+    ASSERT_TRUE(Grid->GetListVisible());
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Grid->GetListVisible());
+    EXPECT_EQ(People->FieldByName(u"Dept")->GetAsInteger(), 1);
 }
