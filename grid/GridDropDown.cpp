@@ -128,7 +128,9 @@ void TCustomRyxGrid::CloseUp(bool Accept) {
     Invalidate();
     if (!Accept) return;
     if (!fromPick) UpdateDataList(value);
-    else if (index >= 0) Cells(FPickList->GetRow(), FPickList->GetCol())->SetText(value);
+    // The rows may have shrunk under the shown list: a cell no longer there takes nothing.
+    else if (TCellInfo* cell = index >= 0 ? Cells(FPickList->GetRow(), FPickList->GetCol()) : nullptr)
+        cell->SetText(value);
 }
 
 void TCustomRyxGrid::UpdateDataList(const WideString& KeyValue) {
@@ -136,8 +138,9 @@ void TCustomRyxGrid::UpdateDataList(const WideString& KeyValue) {
     TField* field = MasterDBField(r, c);
     const bool master = field != nullptr;
     if (!field && Columns(c)) field = Columns(c)->GetField();
-    if (!field) return;
-    Cells(r, c)->SetText(KeyValue);
+    TCellInfo* cell = field ? Cells(r, c) : nullptr;
+    if (!cell) return;
+    cell->SetText(KeyValue);
     WriteLookupKey(field, master, KeyValue);
 }
 

@@ -383,6 +383,22 @@ TEST_F(DropDownTest, TheGridsOwnListOutlivesTheEditorsOfOtherCells) {
     EXPECT_FALSE(Shown(list));
 }
 
+TEST_F(DropDownTest, AChoiceForARowThatWentAwayUnderTheListWritesNothing) {
+    AddOption(agoAlwaysShowButton);
+    Grid->Columns(3)->SetCellType(ctCombo);
+    Grid->Columns(3)->GetItems()->SetText(u"north\r\nsouth");
+    Focus(38, 1);
+    const TRect r = Grid->GetCellRect(38, 3);
+    ClickAt({r.Right - 6, (r.Top + r.Bottom) / 2});
+    ASSERT_TRUE(Grid->GetListVisible());
+    Key(VK_DOWN);
+    Grid->SetRows(10);
+    Key(VK_RETURN);
+    EXPECT_FALSE(Grid->GetListVisible());
+    EXPECT_FALSE(Shown(Grid->PeekPickList()));
+    EXPECT_EQ(Grid->GetRows(), 10);
+}
+
 // --- Spin ---------------------------------------------------------------------------------------------------------
 
 namespace {
@@ -572,4 +588,29 @@ TEST_F(LookupDropDownTest, TheGridsOwnLookupListOutlivesTheEditorsOfOtherCells) 
     Key(VK_ESCAPE);
     EXPECT_FALSE(Grid->GetListVisible());
     EXPECT_EQ(People->FieldByName(u"Dept")->GetAsInteger(), 1);
+}
+
+TEST_F(LookupDropDownTest, ALookupChoiceForARowThatWentAwayUnderTheListWritesNothing) {
+    Grid->SetMasterDataSource(nullptr);
+    Db->ExecSQL(u"INSERT INTO People VALUES (2, '李四', 2), (3, '王五', 3)");
+    People->Close();
+    People->Open();
+    AddOption(agoAlwaysShowButton);
+    Grid->SetDataSource(Source.get());
+    ASSERT_EQ(Grid->GetRows(), 3);
+    ASSERT_EQ(Grid->Columns(3)->GetFieldName(), u"DeptName");
+    Grid->Columns(3)->SetCellType(ctCombo);
+    Focus(2, 1);
+    const TRect r = Grid->GetCellRect(2, 3);
+    ClickAt({r.Right - 6, (r.Top + r.Bottom) / 2});
+    ASSERT_TRUE(Grid->GetListVisible());
+    // The dataset refilled with fewer records while the list is down.
+    Db->ExecSQL(u"DELETE FROM People WHERE ID > 1");
+    People->Refresh();
+    EXPECT_EQ(Grid->GetRows(), 1);
+    EXPECT_TRUE(Grid->GetListVisible());
+    Key(VK_RETURN);
+    EXPECT_FALSE(Grid->GetListVisible());
+    EXPECT_EQ(People->FieldByName(u"Dept")->GetAsInteger(), 1);
+    Grid->SetDataSource(nullptr);
 }
