@@ -554,9 +554,13 @@ void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol
 
 void TCustomRyxGrid::HideEdit() {
     auto close = [this](TWinControl* E, auto* Editor) {
+        // The editor leaves its cell even when the commit raises: left showing, it would keep
+        // the keyboard and take typing for a cell no longer being edited.
+        TOnExit leave([E, Editor] {
+            Editor->SetCell(-1, -1);
+            if (E->HandleAllocated()) ShowWindow(E->GetHandle(), SW_HIDE);
+        });
         UpdateText();
-        Editor->SetCell(-1, -1);
-        if (E->HandleAllocated()) ShowWindow(E->GetHandle(), SW_HIDE);
     };
     switch (FEditType) {
         case ectEdit:

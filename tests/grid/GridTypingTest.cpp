@@ -307,6 +307,38 @@ TEST_F(GridInputTest, ARaisingCommitStillLeavesTheEditorClosedAndClean) {
     EXPECT_EQ(Text(6, 3), u"six");
 }
 
+// Typing after a refused commit goes to the newly focused cell, through the usual commit.
+TEST_F(GridInputTest, ARaisingCommitHidesTheEditorAndGivesTheKeyboardBack) {
+    for (TCellType t : {ctEdit, ctSpinEdit, ctMemo}) {
+        SCOPED_TRACE(int(t));
+        Grid->Cells(2, 2)->SetCellType(t);
+        Grid->Cells(2, 2)->SetText(u"old");
+        Grid->Cells(3, 2)->SetText(WideString());
+        Focus(2, 2);
+        Key(VK_F2);
+        ASSERT_TRUE(Grid->GetEditorMode());
+        const HWND editor = EditorHandle();
+        Grid->OnSetText = [](TObject*, Integer, Integer, WideString&) { throw std::runtime_error("refused"); };
+        EXPECT_THROW(Grid->HideEditor(), std::runtime_error);
+        EXPECT_FALSE(Grid->GetEditorMode());
+        EXPECT_FALSE(IsWindowVisible(editor));
+        EXPECT_EQ(GetFocus(), H());
+        int commits = 0;
+        Grid->OnSetText = [&](TObject*, Integer R, Integer C, WideString&) {
+            EXPECT_EQ(R, 3);
+            EXPECT_EQ(C, 2);
+            ++commits;
+        };
+        Focus(3, 2);
+        Type(u"ok");
+        Key(VK_RETURN);
+        EXPECT_EQ(Text(2, 2), u"old");
+        EXPECT_EQ(Text(3, 2), u"ok");
+        EXPECT_EQ(commits, 1);
+        Grid->OnSetText = nullptr;
+    }
+}
+
 TEST_F(GridInputTest, TheCaretOfTheOpenEditorFollowsTheText) {
     Focus(5, 3);
     Type(u"ab");
