@@ -2,14 +2,13 @@
 // button (with agoAlwaysShowButton) drops the grid's own pick list, lookup list or calendar,
 // which write their choice straight into the cell; the spin buttons step its number.
 #include <algorithm>
-#include <cfenv>
-#include <cmath>
 
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
 #include "cells/RyxStrings.h"
 #include "columns/RyxColumn.h"
 #include "grid/DropDownLists.h"
+#include "grid/GridUtils.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/PopupEditListbox.h"
 #include "grid/PopupMonthCalendar.h"
@@ -20,8 +19,6 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/rtl/Strings.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Restore.h"
 #include "platform/vcl/Forms.h"
 
@@ -187,20 +184,12 @@ void TCustomRyxGrid::StoreCalendarDate(Integer ARow, Integer ACol, const WideStr
 // --- Spin buttons ----------------------------------------------------------------------------------------
 
 long double TCustomRyxGrid::GetCellValue(TCellInfo* Cell) {
-    const TValueType vt = Cell->GetValueType();
-    const WideString text = Cell->GetText();
-    if (vt == vtWord || vt == vtInteger || vt == vtNegInt) return StrToIntDef(text, 0);
-    return StrToFloatDef(text, 0);
+    return SpinValue(IntegerValueType(Cell->GetValueType()), Cell->GetText());
 }
 
 void TCustomRyxGrid::SetCellValue(TCellInfo* Cell, long double Value) {
-    const TValueType vt = Cell->GetValueType();
-    if (vt == vtWord || vt == vtInteger || vt == vtNegInt) {
-        std::fesetround(FE_TONEAREST);   // ties go to the even neighbour
-        Cell->SetText(IntToStr(static_cast<Int64>(std::nearbyintl(Value))));
-    } else {
-        Cell->SetText(FloatToStr(static_cast<double>(Value)));
-    }
+    WideString text;
+    if (SpinText(IntegerValueType(Cell->GetValueType()), Value, text)) Cell->SetText(text);
 }
 
 void TCustomRyxGrid::IncCellText(TCellInfo* Cell) { SetCellValue(Cell, GetCellValue(Cell) + Cell->GetIncrement()); }

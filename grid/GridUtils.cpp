@@ -1,9 +1,12 @@
 #include "grid/GridUtils.h"
 
+#include <cfenv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FloatText.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 
@@ -82,6 +85,26 @@ AnsiString GetTempFile(std::string_view Prefix, std::string_view Ext) {
 AnsiString MakeTempFileName() { return GetTempFile("", ".tmp"); }
 
 Currency AnsiStrToCurrDef(std::string_view S, Currency Default) { return StrToCurrDef(S, Default); }
+
+bool IntegerValueType(TValueType Type) { return Type == vtWord || Type == vtInteger || Type == vtNegInt; }
+
+long double SpinValue(bool Whole, std::u16string_view Text) {
+    if (Whole) return StrToInt64Def(Text, 0);
+    return StrToFloatDef(Text, 0);
+}
+
+bool SpinText(bool Whole, long double Value, WideString& Text) {
+    if (!Whole) {
+        Text = FloatToStr(static_cast<double>(Value));
+        return true;
+    }
+    std::fesetround(FE_TONEAREST);
+    const long double r = std::nearbyintl(Value);
+    if (std::isnan(r)) return false;
+    constexpr long double Top = 0x1p63L;   // a power of two, so exact
+    Text = IntToStr(r >= Top ? INT64_MAX : r < -Top ? INT64_MIN : static_cast<Int64>(r));
+    return true;
+}
 
 bool PtInCellRect(const TRect& Rect, const TPoint& Pt) {
     TRect r = Rect;

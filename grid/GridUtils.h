@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cells/CellReference.h"
+#include "cells/ValueTypes.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Types.h"
 
@@ -31,6 +32,16 @@ AnsiString MakeTempFileName();
 // S as a currency amount with the process's decimal separator, no thousand separators;
 // Default when it is no number.
 Currency AnsiStrToCurrDef(std::string_view S, Currency Default);
+
+// The value types a spin step counts in whole numbers.
+bool IntegerValueType(TValueType Type);
+// The number a spin step starts from: Whole reads a 64-bit integer, else a float; 0 when the
+// text is no number.
+long double SpinValue(bool Whole, std::u16string_view Text);
+// The text a spin step leaves for Value: Whole rounds to the nearest integer (ties to the even
+// neighbour) and stops at the ends of the 64-bit range, else a float's text. False, with Text
+// untouched, when a whole step comes to no number.
+bool SpinText(bool Whole, long double Value, WideString& Text);
 
 // Pt within Rect grown by a pixel on every side (a line of zero width or height by two),
 // right and bottom edges excluded.

@@ -1,13 +1,10 @@
 #include "grid/InplaceSpinEditor.h"
 
-#include <cfenv>
-#include <cmath>
+#include <exception>
 
 #include "cells/CellInfo.h"
 #include "grid/GridUtils.h"
 #include "grid/RyxGrid.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Restore.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/EditWindow.h"
@@ -30,25 +27,14 @@ TInplaceSpinEditor::TInplaceSpinEditor(TComponent* AOwner) : TInplaceEditorList(
 
 bool TInplaceSpinEditor::IntegerType() {
     TCellInfo* cell = EditedCell();
-    if (!cell) return false;
-    const TValueType vt = cell->GetValueType();
-    return vt == vtWord || vt == vtInteger || vt == vtNegInt;
+    return cell && IntegerValueType(cell->GetValueType());
 }
 
-long double TInplaceSpinEditor::GetValue() {
-    const WideString text = GetEditText();
-    if (IntegerType()) return StrToIntDef(text, 0);
-    return StrToFloatDef(text, 0);
-}
+long double TInplaceSpinEditor::GetValue() { return SpinValue(IntegerType(), GetEditText()); }
 
 void TInplaceSpinEditor::SetValue(long double Value) {
-    if (IntegerType()) {
-        // The processor's rounding: to the nearest, ties to the even neighbour.
-        std::fesetround(FE_TONEAREST);
-        SetEditText(IntToStr(static_cast<Int64>(std::nearbyintl(Value))));
-    } else {
-        SetEditText(FloatToStr(static_cast<double>(Value)));
-    }
+    WideString text;
+    if (SpinText(IntegerType(), Value, text)) SetEditText(text);
 }
 
 void TInplaceSpinEditor::Step(bool Up) {

@@ -4,6 +4,7 @@
 // the grid's own lists and spin buttons, and popups that never take the focus.
 #include "grid/GridInputFixture.h"
 
+#include <cmath>
 #include <string>
 
 #include "cells/RyxStrings.h"
@@ -420,6 +421,14 @@ const TSpinCase kSpins[] = {
     {"StringIsAFloat", vtString, u"1.5", 1, VK_DOWN, u"0.5"},
     {"NoBound", vtWord, u"-1", 1, VK_DOWN, u"-2"},
     {"NotANumberIsZero", vtInteger, u"x", 3, VK_UP, u"3"},
+    {"IntegerPast32Bits", vtInteger, u"3000000000", 1, VK_UP, u"3000000001"},
+    {"NegIntPast32Bits", vtNegInt, u"-3000000000", 1, VK_DOWN, u"-3000000001"},
+    {"WordPast32Bits", vtWord, u"4294967296", 2, VK_DOWN, u"4294967294"},
+    {"IntegerStopsAtTheTop", vtInteger, u"0", 1e19, VK_UP, u"9223372036854775807"},
+    {"IntegerStopsAtTheBottom", vtInteger, u"0", 1e19, VK_DOWN, u"-9223372036854775808"},
+    {"IntegerAtTheTopStays", vtInteger, u"9223372036854775807", 1, VK_UP, u"9223372036854775807"},
+    {"IntegerAtTheBottomStays", vtInteger, u"-9223372036854775808", 1, VK_DOWN, u"-9223372036854775808"},
+    {"IntegerNotANumberStepKeepsTheText", vtInteger, u"5", std::nan(""), VK_UP, u"5"},
 };
 
 class SpinStepTest : public DropDownTest, public ::testing::WithParamInterface<TSpinCase> {};
@@ -440,6 +449,22 @@ TEST_P(SpinStepTest, ArrowsStepTheNumber) {
     EXPECT_EQ(EditorText(), k.After);
     EXPECT_EQ(c->GetText(), k.After);
     EXPECT_EQ(Grid->GetRow(), 5);
+}
+
+TEST_P(SpinStepTest, TheGridsSpinButtonsStepTheNumber) {
+    const TSpinCase& k = GetParam();
+    AddOption(agoAlwaysShowButton);
+    TCellInfo* c = Grid->Cells(5, 3);
+    c->SetCellType(ctSpinEdit);
+    c->SetValueType(k.Type);
+    c->SetIncrement(k.Step);
+    c->SetText(k.Start);
+    const TRect r = Grid->GetCellRect(5, 3);
+    const TPoint p{r.Right - 6, k.Key == VK_UP ? r.Top + 3 : r.Bottom - 3};
+    Down(p);   // one step at the press
+    Up(p);
+    EXPECT_EQ(c->GetText(), k.After);
+    EXPECT_FALSE(Grid->GetEditorMode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Spin, SpinStepTest, ::testing::ValuesIn(kSpins),
