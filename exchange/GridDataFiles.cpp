@@ -104,7 +104,8 @@ void TCustomRyxGrid::Loaded() {
         UpdateFields();
         DecUpdateCount();
         TDataSet* ds = FDataSource ? FDataSource->GetDataSet() : nullptr;
-        if (ds && ds->GetActive()) LinkActive(nullptr, true);
+        // The body rows are rebuilt between the title and footer rows just read.
+        if (ds && ds->GetActive()) LinkActive(GetDataLink(), true);
         EndUpdate();
         if (loaded) CalViewRegion();
     } catch (const std::exception&) {

@@ -10,6 +10,7 @@
 #include "platform/db/SQLiteDataSet.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/vcl/ComponentStreams.h"
 #include "platform/rtl/TempDir.h"
 
@@ -188,8 +189,35 @@ TEST_F(GridFileTest, ABoundGridKeepsOnlyItsTitleAndFooterRowsWhileItsDatasetHasR
     a.Grid->ReadBinaryData(&s);
     a.Form->BeginLoading();
     a.Form->EndLoading();
-    EXPECT_EQ(a.Grid->GetRows(), 7);
+    EXPECT_EQ(a.Grid->GetRows(), 1);   // no title or footer rows read, one record
     EXPECT_EQ(a.Grid->GetDataSource(), &data.Source);
     EXPECT_TRUE(Shown().empty());
     a.Grid->SetDataSource(nullptr);
 }
+
+TEST_F(GridFileTest, AFormGridBoundToAnOpenDatasetRebuildsItsRowsAroundTheRecords) {
+    TRecords data;
+    for (int i = 2; i <= 10; ++i) data.Db.ExecSQL(u"INSERT INTO T VALUES (" + IntToStr(i) + u")");
+    data.Q.Open();
+    Grid->SetRows(5);
+    Grid->SetTitleRows(1);
+    Grid->SetFooterRows(1);
+    Grid->Cells(0, 0)->SetText(u"标题");
+    Grid->Cells(4, 0)->SetText(u"合计");
+    TMemoryStream s;
+    Grid->WriteBinaryData(&s);
+    THostForm a(Form);
+    a.Form->Show();
+    a.Grid->SetDataSource(&data.Source);
+    a.Grid->ReadBinaryData(&s);
+    a.Form->BeginLoading();
+    a.Form->EndLoading();
+    EXPECT_EQ(a.Grid->GetRows(), 1 + 10 + 1);
+    EXPECT_EQ(a.Grid->GetTitleRows(), 1);
+    EXPECT_EQ(a.Grid->GetFooterRows(), 1);
+    EXPECT_EQ(a.Grid->GetCellText(0, 0), u"标题");
+    EXPECT_EQ(a.Grid->GetCellText(11, 0), u"合计");
+    EXPECT_TRUE(Shown().empty());
+    a.Grid->SetDataSource(nullptr);
+}
+
