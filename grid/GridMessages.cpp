@@ -70,7 +70,8 @@ void TCustomRyxGrid::CMShowingChanged(TMessage& Message) {
 
 void TCustomRyxGrid::CMFontChanged(TMessage& Message) {
     TCustomControl::CMFontChanged(Message);
-    if (FColumns) {
+    // A grid being read takes its titles' fonts from the column records, read before its own font.
+    if (FColumns && !Assigning) {
         TUpdateHold hold(this);
         for (Integer i = 0; i < FColumns->GetCount(); ++i) FColumns->Get(i)->GetTitle()->GetFont()->Assign(GetFont());
     }

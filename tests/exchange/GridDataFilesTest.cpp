@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "GridFileFixture.h"
@@ -221,3 +222,49 @@ TEST_F(GridFileTest, AFormGridBoundToAnOpenDatasetRebuildsItsRowsAroundTheRecord
     a.Grid->SetDataSource(nullptr);
 }
 
+// The title fonts are stored with the columns, ahead of the grid's own font.
+TEST_F(GridFileTest, AStoredColumnTitleFontSurvivesTheFileAndTheFormStream) {
+    struct Way {
+        const char* Name;
+        std::function<void(THostForm& From, THostForm& To)> Copy;
+    };
+    const Way ways[] = {
+        {"file", [](THostForm& From, THostForm& To) { Load(To.Grid, Save(From.Grid, true)); }},
+        {"form stream",
+         [](THostForm& From, THostForm& To) {
+             TMemoryStream stream;
+             TWriter(&stream).WriteRootComponent(From.Form);
+             stream.SetPosition(0);
+             TReader(&stream).ReadRootComponent(To.Form);
+         }},
+    };
+    for (const Way& w : ways)
+        for (bool ownGridFont : {true, false}) {
+            SCOPED_TRACE(std::string(w.Name) + (ownGridFont ? ", Arial 10" : ", default font"));
+            THostForm a(Form), b(Form);
+            if (ownGridFont) {
+                a.Grid->GetFont()->SetName(u"Arial");
+                a.Grid->GetFont()->SetSize(10);
+            }
+            TFont* title = a.Grid->Columns(0)->GetTitle()->GetFont();
+            title->SetName(u"Courier New");
+            title->SetSize(12);
+            title->SetStyle(TFontStyles{fsBold});
+            const WideString gridName = a.Grid->GetFont()->GetName();
+            const Integer gridSize = a.Grid->GetFont()->GetSize();
+            w.Copy(a, b);
+            TFont* got = b.Grid->Columns(0)->GetTitle()->GetFont();
+            EXPECT_EQ(got->GetName(), u"Courier New");
+            EXPECT_EQ(got->GetSize(), 12);
+            EXPECT_EQ(got->GetStyle(), TFontStyles{fsBold});
+            // A title that followed the grid's font still does; so does the grid.
+            EXPECT_EQ(b.Grid->Columns(1)->GetTitle()->GetFont()->GetName(), gridName);
+            EXPECT_EQ(b.Grid->Columns(1)->GetTitle()->GetFont()->GetSize(), gridSize);
+            EXPECT_EQ(b.Grid->GetFont()->GetName(), gridName);
+            EXPECT_EQ(b.Grid->GetFont()->GetSize(), gridSize);
+            // Setting the grid's font afterwards still gives it to every title.
+            b.Grid->GetFont()->SetSize(14);
+            EXPECT_EQ(got->GetSize(), 14);
+        }
+    EXPECT_TRUE(Shown().empty());
+}
