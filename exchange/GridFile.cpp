@@ -800,22 +800,28 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
     if (!haveUserDefined) FColumnUserDefined = true;
     if (!haveSymbol) return;
 
-    // The physical sizes decide in a grid not measured in pixels.
-    if (Version <= 11) {
-        const bool mm = FUnitType == utMillimeter, inch = FUnitType == utInch;
-        auto x = [&](Integer px) { return mm ? PixelToXmm(px) : inch ? PixelToXInch(px) : double(px); };
-        auto y = [&](Integer px) { return mm ? PixelToYmm(px) : inch ? PixelToYInch(px) : double(px); };
-        FPhyLeftMargin = x(FLeftMargin);
-        FPhyRightMargin = x(FRightMargin);
-        FPhyTopMargin = y(FTopMargin);
-        FPhyBottomMargin = y(FBottomMargin);
+    // The physical sizes decide in a grid not measured in pixels. Older files hold pixel
+    // sizes only, which become sizes in the grid's unit.
+    const bool pixelsOnly = Version <= 11;
+    if (pixelsOnly) {
+        FPhyLeftMargin = PixelToPhyWidth(FLeftMargin);
+        FPhyRightMargin = PixelToPhyWidth(FRightMargin);
+        FPhyTopMargin = PixelToPhyHeight(FTopMargin);
+        FPhyBottomMargin = PixelToPhyHeight(FBottomMargin);
+        for (TRowInfo& ri : FRowHeights) {
+            ri.PhyHeight = PixelToPhyHeight(ri.Height);
+            ri.PhyCloneHeight = PixelToPhyHeight(ri.CloneHeight);
+        }
     }
     if (FUnitType != utPixel) {
         SetPhyLeftMargin(FPhyLeftMargin);
         SetPhyTopMargin(FPhyTopMargin);
         SetPhyRightMargin(FPhyRightMargin);
         SetPhyBottomMargin(FPhyBottomMargin);
-        for (Integer c = 0; c < FCols; ++c) Columns(c)->SetPhyWidth(Columns(c)->GetPhyWidth());
+        for (Integer c = 0; c < FCols; ++c) {
+            TRyxColumn* col = Columns(c);
+            col->SetPhyWidth(pixelsOnly ? PixelToPhyWidth(col->GetWidth()) : col->GetPhyWidth());
+        }
         CheckSheetTotals();
     }
     BackGroundChange(FBackGround.get());

@@ -300,6 +300,52 @@ TEST_F(GridFileTest, OlderVersionsLoad) {
     }
 }
 
+// Files of version 11 and older hold sizes in pixels only, whatever the grid's unit.
+TEST_F(GridFileTest, PixelSizesOfOlderFilesInMillimetresOrInchesKeepTheirPixels) {
+    struct Case {
+        const char* Name;
+        Byte Unit;
+        double PerPixel;   // units in a screen pixel
+    } cases[] = {{"millimetres", utMillimeter, 25.4 / 96}, {"inches", utInch, 1.0 / 96}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Grid->SetRows(2);
+        Grid->SetCols(2);
+        Grid->SetColWidth(0, 75);
+        TBytes block;
+        block.I32(2).I32(2);
+        std::string rec(36, '\0');
+        rec[0] = 30;
+        rec[8] = 30;
+        rec[12] = 1;
+        block.I32(1).Raw("RowD").Raw(rec);
+        for (Integer c = 0; c < 2; ++c) {
+            std::string col;
+            Grid->Columns(c)->SaveToRecord(col);
+            block.Raw(col);
+        }
+        std::vector<TProperty> props = SampleProperties(11);
+        for (TProperty& p : props)
+            if (std::string(p.Name) == "UnitType") p.Bytes = TBytes().U8(k.Unit);
+        block.Append(PropertiesUntil(props, nullptr));
+        Load(Other, PlainFile(11, block, TBytes()));
+        EXPECT_TRUE(Shown().empty());
+        ASSERT_EQ(Other->GetUnitType(), TUnitType(k.Unit));
+        EXPECT_EQ(Other->GetColWidth(0), 75);
+        EXPECT_EQ(Other->GetColWidth(1), 60);
+        EXPECT_EQ(Other->GetRowHeight(1), 30);
+        EXPECT_NEAR(Other->GetPhyColWidth(0), 75 * k.PerPixel, 1e-9);
+        // Heights convert to whole millimetres.
+        EXPECT_DOUBLE_EQ(Other->GetPhyRowHeight(1), Other->PixelToPhyHeight(30));
+        EXPECT_NEAR(Other->GetPhyRowHeight(1), 30 * k.PerPixel, 0.5);
+        EXPECT_NEAR(Other->GetPhyLeftMargin(), 11 * k.PerPixel, 1e-9);
+        // A row hidden and shown again comes back at its pixels.
+        Other->SetRowVisible(1, false);
+        Other->SetRowVisible(1, true);
+        EXPECT_EQ(Other->GetRowHeight(1), 30);
+    }
+}
+
 TEST_F(GridFileTest, ALegacyFileHasOnlyRowsAndColumns) {
     TBytes body;
     body.I32(3).Raw("RGRD").I32(2).I32(2);
