@@ -387,6 +387,12 @@ TRyxStrings* TCellInfo::GetItems() {
     return ItemsPart();
 }
 
+bool TCellInfo::HasOwnItems() const {
+    if (!ItemsPart()) return false;
+    const TRyxStrings* column = Column()->GetItems();
+    return ItemsPart()->GetCount() > 0 || (column && column->GetCount() > 0);
+}
+
 TPicture* TCellInfo::GetGraphic() {
     if (!GraphicPart()) {
         Parts().Graphic = std::make_unique<TPicture>();

@@ -291,6 +291,8 @@ public:
     void SetGraphic(TPicture* Value);
     bool PeekFont() const { return FontPart() != nullptr; }
     bool PeekItems() const { return ItemsPart() != nullptr; }
+    // An item list of its own that counts: one with lines, or an empty one hiding the column's.
+    bool HasOwnItems() const;
     bool PeekGraphic() const { return GraphicPart() != nullptr; }
     bool GetSetParentFont() const;
     void SetParent_Font(bool Value);

@@ -15,10 +15,13 @@
 
 namespace tarvex {
 
+// The count that stands for a cell's own item list with no line in it.
+constexpr Integer EmptyOwnItems = -1;
+
 struct TCellRecordValues {
     bool HasRecord = false;   // tag "Cell", else "Cel_"
     WideString Text, LeftText, RightText, Name, Tag, Mask;
-    bool HasItems = false;    // an item list of its own, written as its text
+    bool HasItems = false;    // an item list of its own that counts, written as its text (EmptyOwnItems when empty)
     WideString Items;
     std::string Picture;      // the graphic as it saves itself; empty for none
     TFontRecord Font;         // the name empty for a cell without a font of its own

@@ -20,8 +20,11 @@ void WriteCellRecord(const TCellRecordValues& V, std::string& Out) {
     TRecordWriter w(Out);
     w.Tag(V.HasRecord ? "Cell" : "Cel_");
     for (const WideString* t : {&V.Text, &V.LeftText, &V.RightText, &V.Name, &V.Tag, &V.Mask}) w.Text(*t);
-    if (V.HasItems) w.Text(V.Items);
-    else w.I32(0);
+    // An emptied list of the cell's own is the count -1: every reader takes a count below 1
+    // for an empty text, and ours tells it from having no list, which falls back to the column's.
+    if (!V.HasItems) w.I32(0);
+    else if (V.Items.empty()) w.I32(EmptyOwnItems);
+    else w.Text(V.Items);
     w.Blob(V.Picture);
     // The font record's values, with the name as a stream text.
     w.Text(V.Font.Name);
@@ -116,7 +119,7 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     V.Name = GetName();
     V.Tag = GetTag();
     V.Mask = GetMask();
-    V.HasItems = PeekItems();
+    V.HasItems = HasOwnItems();
     V.Items = V.HasItems ? GetItems()->GetText() : WideString();
     V.Picture = PeekGraphic() ? TCustomRyxGrid::StoredPictureBytes(GetGraphic()) : std::string();
     FontToRecord(PeekFont() ? GetFont() : g->GetFont(), V.Font);
@@ -291,9 +294,17 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
         !optionalText(&TCellInfo::SetMask))
         return r.Position();
 
-    if (!r.Text(t, version)) return r.Position();
-    if (!t.empty()) GetItems()->SetText(t);
-    else if (PeekItems()) GetItems()->Clear();
+    const size_t itemsAt = r.Position();
+    Integer count;
+    if (!r.I32(count)) return r.Position();
+    if (count == EmptyOwnItems) {
+        GetItems()->Clear();
+    } else {
+        r.SetPosition(itemsAt);
+        if (!r.Text(t, version)) return r.Position();
+        if (!t.empty()) GetItems()->SetText(t);
+        else if (PeekItems()) GetItems()->Clear();
+    }
 
     std::string_view bytes;
     if (!r.Blob(bytes)) return r.Position();

@@ -41,7 +41,7 @@ bool DiffersFromDefaults(const TCellInfo* C, TColor GridColor) {
 
 bool TCustomRyxGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {
     if (!Cell) return MasterDBField(ARow, ACol) || IsBodyDBCell(ARow, ACol) || OnGetText;
-    if (Cell->PeekFont() || (Cell->PeekItems() && Cell->GetItems()->GetCount() > 0)) return true;
+    if (Cell->PeekFont() || Cell->HasOwnItems()) return true;
     if (Cell->PeekGraphic()) {
         const TPicture* p = Cell->GetGraphic();
         if (p->GetGraphic() && (p->GetWidth() != 0 || p->GetHeight() != 0)) return true;

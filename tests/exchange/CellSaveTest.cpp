@@ -1,4 +1,5 @@
 // Which cells a grid file keeps, and the record of a position without a cell object.
+#include <cstring>
 #include <functional>
 
 #include "GridFileFixture.h"
@@ -57,6 +58,12 @@ TEST_F(GridFileTest, ACellIsKeptWhenAnyAttributeDiffersFromAFreshCells) {
         {"own font", [](TCellInfo* c) { c->GetFont(); }, true},
         {"items", [](TCellInfo* c) { c->GetItems()->Add(u"a"); }, true},
         {"empty own items", [](TCellInfo* c) { c->GetItems(); }, false},
+        {"own items emptied under a column that has some",
+         [](TCellInfo* c) {
+             c->GetOwner()->Columns(c->GetCol())->GetItems()->SetText(u"x");
+             c->GetItems()->Clear();
+         },
+         true},
         {"picture",
          [](TCellInfo* c) {
              TBitmap b;
@@ -102,6 +109,7 @@ TEST_F(GridFileTest, ACellIsKeptWhenAnyAttributeDiffersFromAFreshCells) {
         Load(Other, file);
         EXPECT_EQ(Save(Other), file) << k.Name;
         Grid->Columns(2)->SetDigits(2);
+        Grid->Columns(2)->GetItems()->Clear();
     }
 }
 
@@ -145,4 +153,48 @@ TEST_F(GridFileTest, TheRecordOfAnEmptyPositionComesFromItsColumn) {
     EXPECT_FALSE(c->PeekFont());
     EXPECT_TRUE(c->GetPrintable());
     EXPECT_EQ(c->GetDropDownCount(), 7);
+}
+
+TEST_F(GridFileTest, AnEmptiedItemListOfACellStaysEmpty) {
+    struct Case {
+        const char* Name;
+        std::function<void(TCellInfo*)> Set;
+        Integer Count;   // the lines the loaded cell offers
+    };
+    const Case cases[] = {
+        {"emptied, with a text",
+         [](TCellInfo* c) {
+             c->SetText(u"t");
+             c->GetItems()->Clear();
+         },
+         0},
+        {"emptied, nothing else", [](TCellInfo* c) { c->GetItems()->Clear(); }, 0},
+        {"lines of its own", [](TCellInfo* c) { c->GetItems()->SetText(u"p"); }, 1},
+        // What older files hold for every cell: no list of its own, the column's offered.
+        {"none of its own", [](TCellInfo* c) { c->SetText(u"t"); }, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Grid->SetRows(0);
+        Grid->SetRows(4);
+        Grid->Columns(0)->GetItems()->SetText(u"x\r\ny");
+        k.Set(Cell(0, 0));
+        Load(Other, Save(Grid));
+        TCellInfo* c = Other->PeekCell(0, 0);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->GetItems()->GetCount(), k.Count);
+    }
+    // The emptied list under a column with lines is the count -1 where the items' text stands,
+    // behind the tag and six texts: a reader that takes every count below 1 for an empty text
+    // reads it as before.
+    Grid->SetRows(0);
+    Grid->SetRows(4);
+    Cell(0, 0)->GetItems()->Clear();
+    TMemoryStream s;
+    Grid->SaveCellToStream(0, 0, &s);
+    const std::string bytes = Contents(s);
+    ASSERT_GE(bytes.size(), 32u);
+    int32_t count;
+    std::memcpy(&count, bytes.data() + 4 + 6 * 4, 4);
+    EXPECT_EQ(count, -1);
 }
