@@ -9,6 +9,8 @@
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/user/Cursors.h"
+#include "platform/rtl/Restore.h"
+#include "platform/user/Clock.h"
 #include "print/PreviewPictures.h"
 #include "print/RyxPreview.h"
 
@@ -272,6 +274,9 @@ TEST_F(PreviewTest, ClosingGivesTheZoomBackAndTellsTheReport) {
 }
 
 TEST_F(PreviewTest, TheWheelTurnsThePageAtTheBottom) {
+    // The pause after a turn is timed: a loaded machine must not end it between the two notches.
+    SetManualClock(true);
+    TOnExit realClock([] { SetManualClock(false); });
     Preview->ApplyScale(200);
     TPagePaint* p = Preview->FPaintBox;
     const TPoint inside = headless::ClientToScreenPoint(p->GetHandle(), {40, 40});
