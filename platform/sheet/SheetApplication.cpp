@@ -36,6 +36,15 @@ void ChangeStyle(TSheetData* Sheet, const TSheetArea& A, uint32_t Attr, uint64_t
         }
 }
 
+// Change runs on the formula cells of the area; other cells stay as they are.
+template <class F>
+void ChangeFormulas(TSheetData* Sheet, const TSheetArea& A, F&& Change) {
+    CheckArea(A);
+    for (int32_t r = A.Row1; r <= A.Row2; ++r)
+        for (int32_t c = A.Col1; c <= A.Col2; ++c)
+            if (const TSheetCell* cell = Sheet->Peek(r, c); cell && cell->Kind == skFormula) Change(Sheet->Cell(r, c));
+}
+
 const TSheetStyle& StyleAt(const TSheetData* Sheet, int32_t Row, int32_t Col) {
     const TSheetCell* c = Sheet->Peek(Row, Col);
     return Sheet->Book()->Style(c ? c->Style : 0);
@@ -230,6 +239,7 @@ void TSheetRange::SetFormula(const WideString& Value) {
             TSheetCell& cell = FSheet->Cell(r, c);
             cell.Kind = skFormula;
             cell.Text = FSheet->Book()->AddText(text);
+            cell.ResultKind = skEmpty;   // computed by no one yet
         }
 }
 
@@ -237,6 +247,21 @@ WideString TSheetRange::GetFormula() const {
     const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
     if (c && c->Kind == skFormula) return u"=" + Utf8ToWide(FSheet->Book()->Text(c->Text));
     return Utf8ToWide(CellValueText(FSheet->Book(), c));
+}
+
+void TSheetRange::SetFormulaResult(double Value) {
+    ChangeFormulas(FSheet, FArea, [&](TSheetCell& C) {
+        C.ResultKind = skNumber;
+        C.Number = Value;
+    });
+}
+
+void TSheetRange::SetFormulaResult(const WideString& Value) {
+    const uint32_t text = FSheet->Book()->AddText(WideToUtf8(Value));
+    ChangeFormulas(FSheet, FArea, [&](TSheetCell& C) {
+        C.ResultKind = skString;
+        C.Result = text;
+    });
 }
 
 bool TSheetRange::GetHasFormula() const {

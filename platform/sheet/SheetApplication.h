@@ -96,6 +96,10 @@ public:
     WideString GetValue() const;
     void SetFormula(const WideString& Value);
     WideString GetFormula() const;    // "=..." for a formula, else the value as text
+    // What the formula put before computed, written with it for readers that do not compute;
+    // nothing for cells without a formula.
+    void SetFormulaResult(double Value);
+    void SetFormulaResult(const WideString& Value);
     bool GetHasFormula() const;
     WideString GetText() const;       // the value through its number format
     TSheetFont Font() const { return TSheetFont(FSheet, FArea); }

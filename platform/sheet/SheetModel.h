@@ -60,10 +60,14 @@ struct TSheetStyle {
 enum TSheetCellKind : uint8_t { skEmpty, skNumber, skString, skBoolean, skFormula, skError };
 
 struct TSheetCell {
-    double Number = 0;
+    double Number = 0;     // a number or Boolean; a formula's computed number
     uint32_t Text = 0;     // index into the book's texts (string, formula without "=", error)
     uint32_t Style = 0;    // index into the book's styles; 0 is the default style
+    uint32_t Result = 0;   // a formula's computed text (index into the book's texts)
     TSheetCellKind Kind = skEmpty;
+    // What a formula computed, kept for readers that do not compute: skNumber, skBoolean
+    // (both in Number), skString, skError (both in Result) or skEmpty for nothing known.
+    TSheetCellKind ResultKind = skEmpty;
 };
 
 struct TSheetArea {

@@ -122,7 +122,9 @@ private:
 
 pugi::xml_document ParseXml(const std::string& Text, const std::string& Name) {
     pugi::xml_document doc;
-    const auto result = doc.load_buffer(Text.data(), Text.size(), pugi::parse_default, pugi::encoding_utf8);
+    // A text of blanks alone is a text, not the space between elements.
+    const auto result = doc.load_buffer(Text.data(), Text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                        pugi::encoding_utf8);
     if (!result) throw ESheetError("The workbook part " + Name + " is damaged: " + result.description());
     return doc;
 }
@@ -373,6 +375,12 @@ void AppendUnescaped(std::string& Out, const char* Text) {
     }
 }
 
+std::string Unescaped(const char* Text) {
+    std::string out;
+    AppendUnescaped(out, Text);
+    return out;
+}
+
 // The text of a string item: its plain text or the runs of rich text, without phonetic runs.
 std::string ItemText(const pugi::xml_node& Si) {
     std::string out;
@@ -455,12 +463,32 @@ void ReadPictures(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TS
     }
 }
 
-double ReadNumber(const char* Text) {
+bool TryReadNumber(const char* Text, double& Value) {
     char* end = nullptr;
-    const double v = std::strtod(Text, &end);
+    Value = std::strtod(Text, &end);
     while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')) ++end;
-    if (end == Text || (end && *end) || !std::isfinite(v)) throw ESheetError("A number of the workbook is damaged");
+    return end != Text && end && !*end && std::isfinite(Value);
+}
+
+double ReadNumber(const char* Text) {
+    double v;
+    if (!TryReadNumber(Text, v)) throw ESheetError("A number of the workbook is damaged");
     return v;
+}
+
+// A formula's value as its writer computed it. Writers that leave the computing to the reader
+// write none, an empty one or a type no value has: the value stays unknown.
+void ReadResult(TSheetBook& Book, const std::string& Type, const pugi::xml_node& V, TSheetCell& Cell) {
+    if (Type.empty() || Type == "n") {
+        if (TryReadNumber(V.text().get(), Cell.Number)) Cell.ResultKind = skNumber;
+        else Cell.Number = 0;
+    } else if (Type == "b") {
+        Cell.ResultKind = skBoolean;
+        Cell.Number = V.text().as_int() != 0;
+    } else if (Type == "str" || Type == "e") {
+        Cell.ResultKind = Type == "str" ? skString : skError;
+        Cell.Result = Book.AddText(Unescaped(V.text().get()));
+    }
 }
 
 void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TSheetData& Sheet,
@@ -519,7 +547,8 @@ void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TShee
             const auto f = Child(c, "f");
             if (f && *f.text().get()) {
                 cell.Kind = skFormula;
-                cell.Text = Book.AddText(f.text().get());
+                cell.Text = Book.AddText(Unescaped(f.text().get()));
+                if (v) ReadResult(Book, t, v, cell);
             } else if (f && v) {
                 // A shared formula's follower: its value stays, the formula would need its anchor.
                 Book.CarriesAll = false;
@@ -537,7 +566,7 @@ void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TShee
                     cell.Text = Book.AddText(ItemText(Child(c, "is")));
                 } else if (t == "str") {
                     cell.Kind = skString;
-                    cell.Text = Book.AddText(v.text().get());
+                    cell.Text = Book.AddText(Unescaped(v.text().get()));
                 } else if (t == "b") {
                     if (v) {
                         cell.Kind = skBoolean;
@@ -545,7 +574,7 @@ void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TShee
                     }
                 } else if (t == "e") {
                     cell.Kind = skError;
-                    cell.Text = Book.AddText(v.text().get());
+                    cell.Text = Book.AddText(Unescaped(v.text().get()));
                 } else if (t.empty() || t == "n") {
                     if (v) {
                         cell.Kind = skNumber;
@@ -553,7 +582,7 @@ void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TShee
                     }
                 } else if (t == "d") {
                     cell.Kind = skString;
-                    cell.Text = Book.AddText(v.text().get());
+                    cell.Text = Book.AddText(Unescaped(v.text().get()));
                 } else {
                     throw ESheetError("A cell of the workbook has an unknown type");
                 }

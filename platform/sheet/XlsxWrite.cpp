@@ -5,11 +5,13 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
@@ -48,6 +50,47 @@ uint8_t BorderOf(const TSheetBorderLine& B) {
 
 void Check(lxw_error Error) {
     if (Error != LXW_NO_ERROR) throw ESheetError(lxw_strerror(Error));
+}
+
+// Where a cell's write failed: "Cell B3: " and the library's reason.
+void Check(lxw_error Error, size_t Row, size_t Col) {
+    if (Error != LXW_NO_ERROR)
+        throw ESheetError("Cell " + SheetCellLabel(int32_t(Row), int32_t(Col)) + ": " + lxw_strerror(Error));
+}
+
+bool IsHex(char C) { return std::isxdigit(static_cast<unsigned char>(C)) != 0; }
+
+// Characters XML cannot carry: controls other than tab and line feed (a carriage return
+// would come back as a line feed), and U+FFFE and U+FFFF.
+size_t UnwritableAt(std::string_view T, size_t I) {
+    const auto c = static_cast<unsigned char>(T[I]);
+    if (c < 0x20) return c == '\t' || c == '\n' ? 0 : 1;
+    if (c == 0xEF && I + 2 < T.size() && T[I + 1] == '\xBF' && (T[I + 2] == '\xBE' || T[I + 2] == '\xBF')) return 3;
+    return 0;
+}
+
+// A text as the file carries it: what XML cannot carry as "_xHHHH_", and the underscore of
+// anything that would read as such an escape as "_x005F_", so that a reader gets back the
+// text itself. The result holds no NUL, so it passes whole where the library takes C strings.
+std::string EscapedText(std::string_view T) {
+    std::string out;
+    out.reserve(T.size());
+    char buf[8];
+    for (size_t i = 0; i < T.size(); ++i) {
+        if (const size_t n = UnwritableAt(T, i)) {
+            const unsigned code = n == 1 ? static_cast<unsigned char>(T[i]) : T[i + 2] == '\xBE' ? 0xFFFE : 0xFFFF;
+            std::snprintf(buf, sizeof buf, "_x%04X_", code);
+            out += buf;
+            i += n - 1;
+        } else if (T[i] == '_' && i + 6 < T.size() && T[i + 1] == 'x' && IsHex(T[i + 2]) && IsHex(T[i + 3]) &&
+                   IsHex(T[i + 4]) && IsHex(T[i + 5]) && (T[i + 6] == '_' || UnwritableAt(T, i + 6))) {
+            // The character after the digits is an underscore, or is escaped into one.
+            out += "_x005F_";
+        } else {
+            out += T[i];
+        }
+    }
+    return out;
 }
 
 lxw_format* MakeFormat(lxw_workbook* Wb, const TSheetStyle& S) {
@@ -125,26 +168,41 @@ void WriteSheet(lxw_workbook* Wb, const TSheetBook& Book, const TSheetData& Shee
             const auto C = lxw_col_t(c);
             switch (cell.Kind) {
                 case skEmpty:
-                    if (f) Check(worksheet_write_blank(ws, R, C, f));
+                    if (f) Check(worksheet_write_blank(ws, R, C, f), r, c);
                     break;
-                case skNumber: Check(worksheet_write_number(ws, R, C, cell.Number, f)); break;
-                case skBoolean: Check(worksheet_write_boolean(ws, R, C, cell.Number != 0, f)); break;
-                case skFormula:
-                    Check(worksheet_write_formula(ws, R, C, ("=" + Book.Text(cell.Text)).c_str(), f));
+                case skNumber:
+                    if (!std::isfinite(cell.Number))
+                        throw ESheetError("Cell " + SheetCellLabel(int32_t(r), int32_t(c)) + " holds no finite number");
+                    Check(worksheet_write_number(ws, R, C, cell.Number, f), r, c);
                     break;
+                case skBoolean: Check(worksheet_write_boolean(ws, R, C, cell.Number != 0, f), r, c); break;
+                case skFormula: {
+                    const std::string formula = "=" + EscapedText(Book.Text(cell.Text));
+                    // What the formula computed goes with it, for readers that do not compute.
+                    if ((cell.ResultKind == skNumber || cell.ResultKind == skBoolean) && std::isfinite(cell.Number))
+                        Check(worksheet_write_formula_num(ws, R, C, formula.c_str(), f, cell.Number), r, c);
+                    else if (cell.ResultKind == skString || cell.ResultKind == skError)
+                        Check(worksheet_write_formula_str(ws, R, C, formula.c_str(), f,
+                                                          EscapedText(Book.Text(cell.Result)).c_str()),
+                              r, c);
+                    else
+                        Check(worksheet_write_formula(ws, R, C, formula.c_str(), f), r, c);
+                    break;
+                }
                 case skString:
                 case skError:
                     if (Book.Text(cell.Text).empty()) {
-                        if (f) Check(worksheet_write_blank(ws, R, C, f));
+                        if (f) Check(worksheet_write_blank(ws, R, C, f), r, c);
                     } else {
-                        Check(worksheet_write_string(ws, R, C, Book.Text(cell.Text).c_str(), f));
+                        Check(worksheet_write_string(ws, R, C, EscapedText(Book.Text(cell.Text)).c_str(), f), r, c);
                     }
                     break;
             }
         }
     }
     for (const auto& [rc, text] : Sheet.Comments)
-        Check(worksheet_write_comment(ws, lxw_row_t(rc.first), lxw_col_t(rc.second), text.c_str()));
+        Check(worksheet_write_comment(ws, lxw_row_t(rc.first), lxw_col_t(rc.second), EscapedText(text).c_str()),
+              size_t(rc.first), size_t(rc.second));
     for (const auto& p : Sheet.Pictures) {
         lxw_image_options o = {};
         o.x_offset = int32_t(std::lround(std::min(p.OffsetX, 1e6)));

@@ -1,6 +1,7 @@
 // The in-process spreadsheet: number texts through format codes, addresses, the
 // application's members over a book, and .xlsx files written and read back, whole or damaged.
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -198,6 +199,155 @@ TEST_F(SheetFiles, WhatIsPutReadsBackFromTheFile) {
     const TSheetRange used = s->UsedRange();
     EXPECT_EQ(used.RowsCount(), 4);
     EXPECT_EQ(used.ColumnsCount(), 2);
+}
+
+// Texts of every kind come back as they were: a literal "_xHHHH_" stays literal, characters
+// XML cannot carry (NUL, CR, other controls, U+FFFE) survive, and texts of blanks alone stay.
+TEST_F(SheetFiles, TextsComeBackAsWritten) {
+    const std::string texts[] = {
+        "_x0041_",
+        "a_x000D_b",
+        "_x005F_x0041_",
+        "_x00e9_ and _X0041_",
+        "_x41_ _xZZZZ_ _x0041",
+        "_x0041_x0042_",
+        "_x0041\r",
+        "_x0041\xEF\xBF\xBE",
+        "a\rb",
+        "a\r\nb",
+        std::string("nul\0in the middle", 17),
+        std::string("\0", 1),
+        "\x01\x08\x0B\x0C\x1F",
+        "\xEF\xBF\xBE|\xEF\xBF\xBF",
+        "tab\there\nline",
+        " ",
+        "\n",
+        "  blanks around  ",
+        "中文_x4E2D_",
+    };
+    TSheetBook book;
+    book.Sheets.push_back(std::make_unique<TSheetData>(&book, "S"));
+    TSheetData& sheet = *book.Sheets[0];
+    for (int32_t r = 0; r < int32_t(std::size(texts)); ++r) {
+        TSheetCell& s = sheet.Cell(r, 0);
+        s.Kind = skString;
+        s.Text = book.AddText(texts[r]);
+        TSheetCell& f = sheet.Cell(r, 1);
+        f.Kind = skFormula;
+        f.Text = book.AddText("LEN(\"" + texts[r] + "\")");
+        f.ResultKind = skString;
+        f.Result = book.AddText(texts[r]);
+        sheet.Comments[{r, 0}] = texts[r];
+    }
+    WriteXlsxFile(book, File("texts.xlsx"));
+    const auto back = ReadXlsxFile(File("texts.xlsx"));
+    const TSheetData& read = *back->Sheets[0];
+    for (int32_t r = 0; r < int32_t(std::size(texts)); ++r) {
+        const TSheetCell* s = read.Peek(r, 0);
+        ASSERT_NE(s, nullptr) << r;
+        EXPECT_EQ(s->Kind, skString) << r;
+        EXPECT_EQ(back->Text(s->Text), texts[r]) << r;
+        const TSheetCell* f = read.Peek(r, 1);
+        ASSERT_NE(f, nullptr) << r;
+        EXPECT_EQ(back->Text(f->Text), "LEN(\"" + texts[r] + "\")") << r;
+        EXPECT_EQ(f->ResultKind, skString) << r;
+        EXPECT_EQ(back->Text(f->Result), texts[r]) << r;
+        const auto comment = read.Comments.find({r, 0});
+        ASSERT_NE(comment, read.Comments.end()) << r;
+        EXPECT_EQ(comment->second, texts[r]) << r;
+    }
+}
+
+// A formula keeps what it computed, so that readers which do not compute see its value.
+TEST_F(SheetFiles, FormulasKeepTheirComputedValues) {
+    auto app = CreateAutomationObject(u"Excel.Application");
+    TSheetWorkbook* book = app->WorkBooks()->Add();
+    TSheetWorksheet* sheet = book->Sheets(1);
+    sheet->Cells(1, 1).SetFormula(u"=2.5*3");
+    sheet->Cells(1, 1).SetFormulaResult(7.5);
+    sheet->Cells(1, 2).SetFormula(u"=\"a\"&\"b\"");
+    sheet->Cells(1, 2).SetFormulaResult(u"ab");
+    sheet->Cells(1, 3).SetFormula(u"=A1");   // nothing computed
+    book->SaveAs(Utf8ToWide(File("results.xlsx")));
+    const auto read = ReadXlsxFile(File("results.xlsx"));
+    const TSheetData& s = *read->Sheets[0];
+    ASSERT_TRUE(s.Peek(0, 0) && s.Peek(0, 1) && s.Peek(0, 2));
+    EXPECT_EQ(s.Peek(0, 0)->Kind, skFormula);
+    EXPECT_EQ(s.Peek(0, 0)->ResultKind, skNumber);
+    EXPECT_EQ(s.Peek(0, 0)->Number, 7.5);
+    EXPECT_EQ(s.Peek(0, 1)->ResultKind, skString);
+    EXPECT_EQ(read->Text(s.Peek(0, 1)->Result), "ab");
+    EXPECT_EQ(read->Text(s.Peek(0, 1)->Text), "\"a\"&\"b\"");
+    EXPECT_EQ(s.Peek(0, 2)->ResultKind, skNumber);   // written as 0, as the file format has it
+    // A value put on a cell without a formula changes nothing.
+    sheet->Cells(2, 1).SetValue(u"x");
+    sheet->Cells(2, 1).SetFormulaResult(3);
+    EXPECT_EQ(sheet->Cells(2, 1).GetValue(), u"x");
+}
+
+void WriteZip(const std::string& File, const std::vector<std::pair<std::string, std::string>>& Parts) {
+    zipFile z = zipOpen(File.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, data] : Parts) {
+        ASSERT_EQ(zipOpenNewFileInZip(z, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(z, data.data(), unsigned(data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+}
+
+// Another program's workbook: one escaped text in a shared string, an inline string, a
+// plain "str" value, a formula's value and a comment reads alike everywhere; formulas keep
+// the values their writer gave them.
+TEST_F(SheetFiles, AnotherWritersTextsAndFormulaValuesRead) {
+    const std::string ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                           R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string text = "a_x0041__x005F_x0042_&#13;_x000D_";
+    const std::string meant = "aA_x0042_\r\r";
+    WriteZip(File("other.xlsx"),
+             {{"xl/workbook.xml", "<workbook " + ns + R"(><sheets><sheet name="S" sheetId="1" r:id="rId1"/>)"
+                                      "</sheets></workbook>"},
+              {"xl/_rels/workbook.xml.rels",
+               R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+               R"(<Relationship Id="rId1" Type=")" + rel + R"(worksheet" Target="worksheets/sheet1.xml"/>)"
+               R"(<Relationship Id="rId2" Type=")" + rel + R"(sharedStrings" Target="sharedStrings.xml"/>)"
+               "</Relationships>"},
+              {"xl/sharedStrings.xml", "<sst " + ns + "><si><t>" + text + "</t></si></sst>"},
+              {"xl/worksheets/sheet1.xml",
+               "<worksheet " + ns + "><sheetData><row r=\"1\">"
+               "<c r=\"A1\" t=\"s\"><v>0</v></c>"
+               "<c r=\"B1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>"
+               "<c r=\"C1\" t=\"str\"><v>" + text + "</v></c>"
+               "<c r=\"D1\" t=\"str\"><f>C1</f><v>" + text + "</v></c>"
+               "<c r=\"E1\"><f>1+1</f><v></v></c>"
+               "<c r=\"F1\" t=\"b\"><f>1=1</f><v>1</v></c>"
+               "<c r=\"G1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+               "</row></sheetData></worksheet>"},
+              {"xl/worksheets/_rels/sheet1.xml.rels",
+               R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+               R"(<Relationship Id="rId1" Type=")" + rel + R"(comments" Target="../comments1.xml"/>)"
+               "</Relationships>"},
+              {"xl/comments1.xml", "<comments " + ns + "><commentList><comment ref=\"A1\"><text><r><t>" + text +
+                                       "</t></r></text></comment></commentList></comments>"}});
+    const auto book = ReadXlsxFile(File("other.xlsx"));
+    const TSheetData& s = *book->Sheets[0];
+    for (int32_t c = 0; c < 3; ++c) {
+        ASSERT_NE(s.Peek(0, c), nullptr) << c;
+        EXPECT_EQ(book->Text(s.Peek(0, c)->Text), meant) << c;
+    }
+    ASSERT_NE(s.Peek(0, 3), nullptr);
+    EXPECT_EQ(book->Text(s.Peek(0, 3)->Result), meant);
+    EXPECT_EQ(s.Comments.at({0, 0}), meant);
+    // Formula values: none computed, a Boolean, an error.
+    ASSERT_TRUE(s.Peek(0, 4) && s.Peek(0, 5) && s.Peek(0, 6));
+    EXPECT_EQ(s.Peek(0, 4)->ResultKind, skEmpty);
+    EXPECT_EQ(s.Peek(0, 5)->ResultKind, skBoolean);
+    EXPECT_EQ(s.Peek(0, 5)->Number, 1);
+    EXPECT_EQ(s.Peek(0, 6)->ResultKind, skError);
+    EXPECT_EQ(book->Text(s.Peek(0, 6)->Result), "#DIV/0!");
 }
 
 TEST_F(SheetFiles, UnknownClassNamesAndBadPutsFail) {
