@@ -207,6 +207,20 @@ void ExportCellFrames(TCellInfo* Cell, int32_t Edge, const TSheetRange& Range, b
     else if (width == 3) border.SetWeight(xlThick);
 }
 
+// What the grid computed for a formula, for readers of the file that do not compute.
+void FormulaResult(TSheetRange& Cell, const Variant& Value) {
+    if (TCustomRyxGrid::IsStringValue(Value)) {
+        Cell.SetFormulaResult(Value.AsWideString());
+        return;
+    }
+    if (!Value.IsPlain() || Value.Type() == varEmpty || Value.Type() == varNull) return;
+    try {
+        Cell.SetFormulaResult(Value.AsDouble());
+    } catch (const Exception&) {
+        // A value without a number leaves the reader to compute.
+    }
+}
+
 class TGridExport {
 public:
     TGridExport(TCustomRyxGrid* Grid, TSpreadsheetRun& Run, bool ExportPicture)
@@ -420,10 +434,12 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
         if (G->OnGetText) G->OnGetText(G, Row, Col, text);
         if (const AnsiChar p = Cell->GetPasswordChar()) text.assign(text.size(), char16_t(uint8_t(p)));
         cell.SetNumberFormatLocal(NumberFormat(Cell, Row, Col, text));
-        if (IsFormulaText(text))
+        if (IsFormulaText(text)) {
             cell.SetFormula(FRowOffset != 0 ? IncFormulaRow(G, text, FRowOffset) : text);
-        else
+            FormulaResult(cell, Cell->GetFormulaValue());
+        } else {
             cell.SetValue(text);
+        }
         if (FExportPicture) Picture(Sheet, range, Row, Col, background);
         TSpreadsheetRun::ProcessMessages();
     }

@@ -75,7 +75,8 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
         G->OnImportCell(G, SR - 1, SC - 1, value, handled);
     }
     if (!handled) {
-        value = sheetCell.GetHasFormula() ? sheetCell.GetFormula() : sheetCell.GetText();
+        // A number as the grid computes with it: the pads of its format are no part of it.
+        value = sheetCell.GetHasFormula() ? sheetCell.GetFormula() : sheetCell.GetPlainText();
         if (value.empty()) value = sheetCell.GetValue();
     }
     if (auto comment = sheetCell.Comment()) Cell->SetHint(comment->GetText());

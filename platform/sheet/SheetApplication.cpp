@@ -276,6 +276,13 @@ WideString TSheetRange::GetText() const {
     return Utf8ToWide(CellValueText(FSheet->Book(), c));
 }
 
+WideString TSheetRange::GetPlainText() const {
+    const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
+    if (c && c->Kind == skNumber)
+        return Utf8ToWide(SheetNumberValueText(c->Number, FSheet->Book()->Style(c->Style).NumberFormat));
+    return GetText();
+}
+
 int32_t TSheetRange::GetHorizontalAlignment() const { return FirstStyle(FSheet, FArea).HorizontalAlignment; }
 void TSheetRange::SetHorizontalAlignment(int32_t Value) {
     if (Value != xlLeft && Value != xlRight && Value != xlCenter && Value != xlGeneral)

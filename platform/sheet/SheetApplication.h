@@ -102,6 +102,9 @@ public:
     void SetFormulaResult(const WideString& Value);
     bool GetHasFormula() const;
     WideString GetText() const;       // the value through its number format
+    // The value as a text to compute with: a number as SheetNumberValueText gives it, any
+    // other value as Text shows it.
+    WideString GetPlainText() const;
     TSheetFont Font() const { return TSheetFont(FSheet, FArea); }
     TSheetInterior Interior() const { return TSheetInterior(FSheet, FArea); }
     TSheetBorder Borders(int32_t Edge) const { return TSheetBorder(FSheet, FArea, Edge); }

@@ -335,6 +335,36 @@ std::string FormatSheetNumber(double Value, const std::string& Format) {
     return (minus ? "-" : "") + s.Prefix + digits + s.Suffix;
 }
 
+namespace {
+
+// An optional minus, digits with thousands separators between them, optional decimals.
+bool IsPlainNumber(std::string_view T) {
+    size_t i = T.size() > 0 && T[0] == '-' ? 1 : 0;
+    bool digit = false, point = false;
+    for (; i < T.size(); ++i) {
+        const char c = T[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == ',' && digit && !point && i + 1 < T.size() && T[i + 1] >= '0' && T[i + 1] <= '9') {
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+}  // namespace
+
+std::string SheetNumberValueText(double Value, const std::string& Format) {
+    const std::string shown = FormatSheetNumber(Value, Format);
+    std::string_view t = shown;
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return IsPlainNumber(t) ? std::string(t) : SheetNumberText(Value);
+}
+
 // ----- Labels ----------------------------------------------------------------------------------
 
 std::string SheetColumnLetters(int32_t Col) {

@@ -185,6 +185,10 @@ private:
 std::string FormatSheetNumber(double Value, const std::string& Format);
 // Shortest text of a number as General shows it.
 std::string SheetNumberText(double Value);
+// A number as a text that reads back as the number shown: what its format shows when that is
+// a plain number (a minus, digits with thousands separators, decimals; the blanks and pads of
+// the format around it are no part of it), else the number as General shows it.
+std::string SheetNumberValueText(double Value, const std::string& Format);
 
 // Column letters of a 0-based column ("A", "AB"); cell labels "B3" and areas "B3:C4".
 std::string SheetColumnLetters(int32_t Col);

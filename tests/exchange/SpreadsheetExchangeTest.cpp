@@ -116,12 +116,77 @@ TEST_F(SpreadsheetExchange, AnExportedGridImportsBack) {
     EXPECT_EQ(Grid->GetRows(), 3);
     EXPECT_EQ(Grid->GetCols(), 2);
     EXPECT_EQ(Text(0, 0), u"abc");
-    EXPECT_EQ(Text(0, 1), u"12 ");   // the number as its format "0_ " shows it
+    EXPECT_EQ(Text(0, 1), u"12");   // without the pad blank of its format "0_ "
     EXPECT_EQ(Text(2, 1), u"=B1*3");
     // A grid without a window yet measures on the screen.
     TRyxGrid loose(nullptr);
     ASSERT_TRUE(loose.ImportFromExcel(WFile("back.xlsx"), nullptr));
     EXPECT_EQ(loose.GetCellText(0, 0), u"abc");
+}
+
+// Numbers come back as numbers the grid computes with, whatever pads their formats add, and
+// formulas carry the values the grid computed for readers that do not compute.
+TEST_F(SpreadsheetExchange, ARoundTripKeepsNumbersAndComputedValues) {
+    Sheet(2, 4);
+    for (Integer c = 0; c < 4; ++c) {
+        Column(c)->SetValueType(vtFloat);
+        Column(c)->SetDigits(2);
+    }
+    Put(1, 0, u"Price");
+    Put(1, 1, u"1.75");
+    Put(1, 2, u"1234.5");
+    Put(1, 3, u"=B2*C2");
+    Put(0, 3, u"=D2&\"元\"");
+    Grid->RefreshFormula();
+    ASSERT_EQ(Cell(1, 3)->GetFormulaValue().AsDouble(), 2160.375);
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("trip.xlsx"), nullptr));
+    auto m = Dump(File("trip.xlsx"));
+    EXPECT_EQ(m["Sheet1!B2.fmt"], "#,##0.00_ ");
+    EXPECT_EQ(m["Sheet1!D2.cached"], "2160.375");
+    EXPECT_EQ(m["Sheet1!D1.cached"], "2160.375元");
+
+    Grid->Clear();
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("trip.xlsx"), nullptr));
+    EXPECT_EQ(Text(1, 1), u"1.75");
+    EXPECT_EQ(Text(1, 2), u"1,234.50");
+    EXPECT_EQ(Text(1, 3), u"=B2*C2");
+    Grid->RefreshFormula();
+    EXPECT_EQ(Cell(1, 3)->GetFormulaValue().AsDouble(), 2160.375);
+}
+
+// Another program's formats: a number imports as the number shown when the format shows a
+// plain number, else as the number itself.
+TEST_F(SpreadsheetExchange, NumbersOfAnyFormatImportAsNumbers) {
+    struct {
+        const char* Format;
+        double Value;
+        const char16_t* Text;
+    } cases[] = {
+        {"#,##0.00_ ", 1.75, u"1.75"},
+        {"0_ ", 12, u"12"},
+        {"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", 1234.5, u"1,234.50"},
+        {"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", -2.5, u"-2.5"},
+        {"0%", 0.25, u"0.25"},
+        {"[$¥-804]#,##0.00", 8, u"8"},
+        {"General", 2.5, u"2.5"},
+    };
+    std::string script = "import sys, openpyxl\nwb = openpyxl.Workbook(); ws = wb.active\n";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string cell = "ws.cell(1, " + std::to_string(i + 1) + ")";
+        script += cell + ".value = " + std::to_string(cases[i].Value) + "\n";
+        script += cell + ".number_format = " + "'" + cases[i].Format + "'\n";
+    }
+    script += "ws.cell(2, 1).value = '=SUM(A1:" + SheetColumnLetters(int32_t(std::size(cases) - 1)) + "1)'\n";
+    script += "wb.save(sys.argv[1] + '/formats.xlsx')\n";
+    ASSERT_TRUE(Python(script));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("formats.xlsx"), nullptr));
+    double sum = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(Text(0, Integer(i)), cases[i].Text) << cases[i].Format;
+        sum += cases[i].Value;
+    }
+    Grid->RefreshFormula();
+    EXPECT_DOUBLE_EQ(Cell(1, 0)->GetFormulaValue().AsDouble(), sum);
 }
 
 TEST_F(SpreadsheetExchange, CellLooksReachTheSheet) {

@@ -37,6 +37,30 @@ TEST(SheetNumberFormat, TextsThroughFormatCodes) {
     for (const auto& c : cases) EXPECT_EQ(FormatSheetNumber(c.Value, c.Format), c.Text) << c.Format;
 }
 
+// The text to compute with: what the format shows when it is a plain number, with no pads,
+// else the number itself.
+TEST(SheetNumberFormat, ValueTextsReadBackAsTheNumberShown) {
+    struct {
+        double Value;
+        const char* Format;
+        const char* Text;
+    } cases[] = {
+        {1.75, "#,##0.00_ ", "1.75"},
+        {1234.5, "#,##0.00_ ", "1,234.50"},
+        {42, "0_ ", "42"},
+        {-3.5, "0.00_ ", "-3.50"},
+        {1234.5, "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", "1,234.50"},
+        {-1234.5, "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", "-1234.5"},
+        {12.5, "[$¥]#,##0.00;[$¥]-#,##0.00", "12.5"},
+        {0.25, "0%", "0.25"},
+        {7, "\"No. \"0", "7"},
+        {3.14159, "0.000", "3.142"},
+        {0.1 + 0.2, "", "0.3"},
+        {1e20, "", "1E+20"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SheetNumberValueText(c.Value, c.Format), c.Text) << c.Format;
+}
+
 // Pictures are kept by their first bytes; their size is read from their headers, and only
 // pictures the sheet shows at their own pixels (no resolution, or 96 dpi) answer one.
 TEST(SheetPictures, KindAndSizeFromTheBytes) {
