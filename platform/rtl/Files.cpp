@@ -106,15 +106,38 @@ bool RenameFile(const WideString& OldName, const WideString& NewName) {
     return ::rename(Native(OldName).c_str(), Native(NewName).c_str()) == 0;
 }
 
-bool ReplaceFile(const WideString& OldName, const WideString& NewName) {
-    if (OldName.empty() || NewName.empty()) return false;
-    const std::string src = Native(OldName);
-    // Through a symbolic link to the file it names, keeping the link.
-    std::string target = Native(NewName);
+namespace {
+
+// The file a name stands for: through a symbolic link, the file it names, so that the link stays.
+std::string LinkTarget(const WideString& Name) {
+    std::string target = Native(Name);
     char resolved[PATH_MAX];
     struct stat lst;
     if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(target.c_str(), resolved) != nullptr)
         target = resolved;
+    return target;
+}
+
+// A new file beside the one a name stands for, open for writing; -1 when none can be made.
+int OpenFileBeside(const WideString& FileName, std::string& Name) {
+    Name = LinkTarget(FileName) + ".XXXXXX";
+    return ::mkstemp(Name.data());
+}
+
+}  // namespace
+
+WideString CreateFileBeside(const WideString& FileName) {
+    std::string name;
+    const int fd = FileName.empty() ? -1 : OpenFileBeside(FileName, name);
+    if (fd < 0) return WideString();
+    ::close(fd);
+    return Utf8ToWide(name);
+}
+
+bool ReplaceFile(const WideString& OldName, const WideString& NewName) {
+    if (OldName.empty() || NewName.empty()) return false;
+    const std::string src = Native(OldName);
+    const std::string target = LinkTarget(NewName);
     const int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
@@ -250,15 +273,8 @@ void WriteFileAtomic(const WideString& FileName, std::string_view Data) {
     auto fail = [&](int err) {
         throw EFCreateError(Format(SFCreateError(), {FileName}) + u". " + ErrnoText(err));
     };
-    // The temporary file stands beside the file it replaces (beside the file a link names),
-    // so that the rename stays on one file system.
-    std::string target = Native(FileName);
-    char resolved[PATH_MAX];
-    struct stat lst;
-    if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(target.c_str(), resolved) != nullptr)
-        target = resolved;
-    std::string tmp = target + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
+    std::string tmp;
+    const int fd = OpenFileBeside(FileName, tmp);
     if (fd < 0) fail(errno);
     size_t done = 0;
     int err = 0;

@@ -32,6 +32,10 @@ bool RenameFile(const WideString& OldName, const WideString& NewName);
 // file it replaces and then the name NewName (through a symbolic link, the file the link
 // names). False, with OldName left where it was, when that fails.
 bool ReplaceFile(const WideString& OldName, const WideString& NewName);
+// Creates a new empty file beside FileName (beside the file it names when it is a symbolic
+// link), for writing a replacement that ReplaceFile then puts in its place within one file
+// system; answers its name, empty when none could be created (errno tells why).
+WideString CreateFileBeside(const WideString& FileName);
 // The read-only attribute: a file without write permission for its owner. Even a user
 // whom the system would let write it counts the file as read-only.
 bool FileIsReadOnly(const WideString& FileName);

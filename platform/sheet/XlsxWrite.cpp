@@ -1,14 +1,11 @@
 // Writes a book as an .xlsx file through libxlsxwriter: one format per distinct style, the
 // merges first so that every cell written afterwards keeps its own style.
-#include <fcntl.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -222,14 +219,11 @@ void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName) {
     for (const auto& s : Book.Sheets)
         if (!names.insert(s->Name).second) throw ESheetError("Two sheets are named \"" + s->Name + "\"");
 
-    const std::filesystem::path target(FileName);
-    const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) throw ESheetError("Cannot write beside \"" + FileName + "\"");
-    close(fd);
-    // The half-written file goes unless the write was committed.
-    TTempFileGuard temp{Utf8ToWide(pattern)};
+    // Written beside the file and put in its place whole, with the mode the file had or a new
+    // one gets; a failed write leaves the old file as it was.
+    TTempFileGuard temp{CreateFileBeside(Utf8ToWide(FileName))};
+    if (temp.Name.empty()) throw ESheetError("Cannot write beside \"" + FileName + "\"");
+    const std::string pattern = WideToUtf8(temp.Name);
 
     lxw_workbook_options options = {};
     // Freed unwritten when a sheet fails; workbook_close writes and frees it.
@@ -239,8 +233,7 @@ void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName) {
     std::vector<lxw_format*> formats(Book.StyleCount(), nullptr);
     for (const auto& s : Book.Sheets) WriteSheet(wb.get(), Book, *s, formats);
     Check(workbook_close(wb.release()));
-    if (std::rename(pattern.c_str(), FileName.c_str()) != 0)
-        throw ESheetError("Cannot replace \"" + FileName + "\"");
+    if (!ReplaceFile(temp.Name, Utf8ToWide(FileName))) throw ESheetError("Cannot replace \"" + FileName + "\"");
     temp.Name.clear();
 }
 

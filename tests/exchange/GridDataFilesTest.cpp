@@ -5,6 +5,7 @@
 #include <functional>
 #include <fstream>
 
+#include "FileModes.h"
 #include "GridFileFixture.h"
 #include "cells/RyxConsts.h"
 #include "platform/db/DataSource.h"
@@ -53,6 +54,17 @@ TEST_F(GridFileTest, ADataFileIsAPackedGridFile) {
     Other->LoadFromFile(dir.WPath("missing.tvd"));
     EXPECT_EQ(Other->PeekCell(1, 1)->GetText(), u"磁盘");
     EXPECT_TRUE(Shown().empty());
+}
+
+// A saved file gets the mode any new file gets; one replaced keeps its mode.
+TEST_F(GridFileTest, ASavedFileTakesTheModeOfANewFileOrOfTheFileReplaced) {
+    TempDir dir;
+    const TUmaskScope mask(027);
+    Grid->SaveToFile(dir.WPath("a.tvd"), true);
+    EXPECT_EQ(FileMode(dir.Path("a.tvd")), 0640u);
+    ASSERT_EQ(::chmod(dir.Path("a.tvd").c_str(), 0664), 0);
+    Grid->SaveToFile(dir.WPath("a.tvd"), true);
+    EXPECT_EQ(FileMode(dir.Path("a.tvd")), 0664u);
 }
 
 TEST_F(GridFileTest, AFailedSaveKeepsTheOldFile) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "FileModes.h"
 #include "SpreadsheetFixture.h"
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
@@ -344,6 +345,39 @@ wb.save(sys.argv[1] + "/book.xlsx")
     EXPECT_EQ(m["sheets"], "First,Second,Third,Sheet4,Fifth");
     EXPECT_EQ(m["Fifth!A1.value"], "grid");
     EXPECT_EQ(m["Third!B2.value"], "3");
+}
+
+// A new workbook gets the mode any new file gets; one replaced keeps its mode, and a link
+// keeps naming the workbook it names.
+TEST_F(SpreadsheetExchange, WorkbooksTakeTheModeOfNewOrReplacedFiles) {
+    Sheet(1, 1);
+    Put(0, 0, u"x");
+    const struct {
+        const char* Name;
+        mode_t Mask, Old, Mode;   // Old 0: no file before
+    } cases[] = {
+        {"new022.xlsx", 022, 0, 0644},
+        {"new027.xlsx", 027, 0, 0640},
+        {"old0640.xlsx", 022, 0640, 0640},
+        {"old0664.xlsx", 077, 0664, 0664},
+    };
+    for (const auto& c : cases) {
+        const test::TUmaskScope mask(c.Mask);
+        if (c.Old) {
+            ASSERT_TRUE(Grid->ExportToExcel(WFile(c.Name), nullptr)) << c.Name;
+            ASSERT_EQ(::chmod(File(c.Name).c_str(), c.Old), 0);
+        }
+        ASSERT_TRUE(Grid->ExportToExcel(WFile(c.Name), nullptr)) << c.Name;
+        EXPECT_EQ(test::FileMode(File(c.Name)), c.Mode) << c.Name;
+    }
+    std::filesystem::create_directory(Dir / "real");
+    ASSERT_TRUE(Grid->ExportToExcel(Utf8ToWide((Dir / "real" / "book.xlsx").string()), nullptr));
+    std::filesystem::create_symlink(Dir / "real" / "book.xlsx", Dir / "link.xlsx");
+    Put(0, 0, u"through the link");
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("link.xlsx"), nullptr));
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir / "link.xlsx"));
+    EXPECT_EQ(Dump((Dir / "real" / "book.xlsx").string())["Sheet1!A1.value"], "through the link");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir / "real"), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(SpreadsheetExchange, AWorkbookWithPartsTheSheetCannotKeepIsLeftAlone) {

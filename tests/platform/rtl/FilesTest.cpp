@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 
+#include "FileModes.h"
 #include "TempDir.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
 using namespace tarvex;
@@ -141,6 +145,37 @@ TEST(Files, ReplaceByRenameKeepsTheOldFilesPermissions) {
     WriteFileAtomic(source, "x");
     EXPECT_FALSE(ReplaceFile(source, dir.WPath("no/dir/t")));
     EXPECT_TRUE(FileExists(source));
+}
+
+// Every file written beside its place and put there takes the mode a new file gets under the
+// process's mask, or the mode of the file it replaces, whatever mode it was written with.
+TEST(Files, ReplacementsTakeTheModeOfANewFileOrOfTheFileReplaced) {
+    const std::function<void(const WideString&)> writers[] = {
+        [](const WideString& Name) {
+            const WideString temp = CreateFileBeside(Name);
+            ASSERT_FALSE(temp.empty());
+            ASSERT_TRUE(ReplaceFile(temp, Name));
+        },
+        [](const WideString& Name) { WriteFileAtomic(Name, "x"); },
+        [](const WideString& Name) { WriteFileReplacing(Name, [](TStream* S) { S->Write("x", 1); }); },
+    };
+    const struct {
+        mode_t Mask, Mode;
+    } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {002, 0664}};
+    for (const auto& c : cases)
+        for (size_t w = 0; w < std::size(writers); ++w) {
+            test::TempDir dir;
+            const test::TUmaskScope mask(c.Mask);
+            writers[w](dir.WPath("file"));
+            EXPECT_EQ(test::FileMode(dir.Path("file")), c.Mode) << std::oct << c.Mask << " writer " << w;
+            ASSERT_EQ(::chmod(dir.Path("file").c_str(), 0604), 0);
+            writers[w](dir.WPath("file"));
+            EXPECT_EQ(test::FileMode(dir.Path("file")), 0604u) << std::oct << c.Mask << " writer " << w;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                    std::filesystem::directory_iterator()),
+                      1)
+                << w;
+        }
 }
 
 TEST(Files, ReadOnlyAttributeIsTheOwnersWriteBit) {
