@@ -132,7 +132,7 @@ HPALETTE TGIFSubImage::GetPalette() {
         FLocalPalette = WebPalette();
         return FLocalPalette;
     }
-    if (FColorMap->GetCount() == 0) return FGIFImage ? FGIFImage->GetPalette() : nullptr;
+    if (FColorMap->GetCount() == 0) return FGIFImage ? FGIFImage->GetGlobalPalette() : nullptr;
     FLocalPalette = FColorMap->ExportPalette();
     return FLocalPalette;
 }

@@ -168,13 +168,17 @@ void TGIFImage::SetReductionBits(int Value) {
 // --- Palette and bitmap -----------------------------------------------------------------------------
 
 HPALETTE TGIFImage::GetPalette() {
+    if (FBitmap && FBitmap->GetPalette()) return FBitmap->GetPalette();
+    return GetGlobalPalette();
+}
+
+HPALETTE TGIFImage::GetGlobalPalette() {
     if (IsInsideGetPalette) RaiseGIFError(sNoColorTable);
     IsInsideGetPalette = true;
     struct TReset {
         bool& Flag;
         ~TReset() { Flag = false; }
     } reset{IsInsideGetPalette};
-    if (FBitmap && FBitmap->GetPalette()) return FBitmap->GetPalette();
     if (FGlobalPalette) return FGlobalPalette;
     if (GetDoDither()) return FGlobalPalette = WebPalette();
     if (GetColorMap()->GetCount() > 0) return FGlobalPalette = GetColorMap()->ExportPalette();

@@ -37,6 +37,9 @@ public:
     void SetWidth(int Value) override;
     void SetHeight(int Value) override;
     HPALETTE GetPalette() override;
+    // The palette of the global table (or what stands for it), whatever the cached bitmap
+    // holds: that bitmap may carry the first frame's local table.
+    HPALETTE GetGlobalPalette();
     // The picture owns the palette from now on.
     void SetPalette(HPALETTE Value) override;
     // On failure the stream is back where it was and the picture keeps what was read.

@@ -274,6 +274,36 @@ TEST_F(GIFPainterTest, OneFramePictureIsNeverAnimated) {
     EXPECT_EQ(RegisteredWorkers(), 0);
 }
 
+TEST_F(GIFPainterTest, AFrameOnTheGlobalTableKeepsItsColoursAfterThePicturesBitmapWasTaken) {
+    // The first frame (index 0) brings its own table (yellow), the second (index 1) is on the
+    // global one (blue); taking the picture's bitmap caches the first frame's palette.
+    auto made = Animation({clBlack, clBlue}, {10, 10});
+    TGIFSubImage* first = made->GetImages()->GetImage(0);
+    first->GetColorMap()->Add(clYellow);
+    first->GetColorMap()->Add(clRed);
+    const Bytes file = SaveBytes(*made);
+    struct TCase {
+        const char* Name;
+        std::function<void(TGIFImage&)> Show;
+    };
+    const std::vector<TCase> cases = {
+        {"frame drawn", [&](TGIFImage& Img) {
+             Img.GetImages()->GetImage(1)->Draw(Target.GetCanvas(), TRect{0, 0, 4, 4}, false, false);
+         }},
+        {"played", [&](TGIFImage& Img) { Img.Paint(Target.GetCanvas(), TRect{0, 0, 4, 4}, {goAnimate}); }},
+    };
+    for (const TCase& c : cases) {
+        TGIFImage img;
+        LoadBytes(img, file);
+        ASSERT_EQ(img.GetImages()->GetImage(0)->GetColorMap()->GetCount(), 2) << c.Name;
+        ASSERT_EQ(img.GetImages()->GetImage(1)->GetColorMap()->GetCount(), 0) << c.Name;
+        ASSERT_NE(img.GetBitmap(), nullptr) << c.Name;
+        EXPECT_EQ(img.GetBitmap()->GetCanvas()->GetPixel(1, 1) & 0xFFFFFF, clYellow) << c.Name;
+        c.Show(img);
+        EXPECT_EQ(Shown(), clBlue) << c.Name;
+    }
+}
+
 TEST_F(GIFPainterTest, PauseHoldsThePaintersAndResumeLetsThemGoOn) {
     auto img = Animation({clRed, clLime, clBlue}, {10, 10, 10});
     Play(*img);
