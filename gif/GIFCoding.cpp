@@ -375,6 +375,12 @@ TLZWResult LZWDecode(const uint8_t* Data, size_t Size, int CodeSize, uint8_t* Ou
             prevLen = 1;
             ++p;
             fresh = false;
+            // Code size 1: the next free code (4) already needs the third bit.
+            if (next >= limit) {
+                limit *= 2;
+                ++width;
+                mask = (1 << width) - 1;
+            }
             continue;
         }
         if (code > next) {

@@ -2,11 +2,13 @@
 // equal to the next free one, interlaced rows, cut data and codes the table cannot have.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "gif/GIFCoding.h"
 #include "gif/GIFFixture.h"
 #include "gif/GIFImage.h"
+#include "gif/GiflibFixture.h"
 
 using namespace tarvex;
 using namespace tarvex::testing;
@@ -24,7 +26,10 @@ public:
     void Code(int C) {
         Put(C);
         if (FFresh) {
+            // No entry yet, but a next free code that no longer fits (code size 1: 4 after
+            // two-bit codes) widens the codes that follow.
             FFresh = false;
+            if (FNext >= (1 << FWidth)) ++FWidth;
             return;
         }
         if (FNext <= 4095 && ++FNext >= (1 << FWidth) && FWidth < 12) ++FWidth;
@@ -44,6 +49,35 @@ private:
     int FCodeSize, FWidth = 0, FNext = 0;
     bool FFresh = true;
 };
+
+// Pixels compressed with a plain LZW dictionary at the widths TLzwStream follows.
+Bytes Compressed(const Bytes& Pixels, int CodeSize) {
+    TLzwStream s(CodeSize);
+    std::map<std::pair<int, int>, int> table;
+    s.Clear();
+    int prefix = -1;
+    for (uint8_t c : Pixels) {
+        if (prefix < 0) {
+            prefix = c;
+            continue;
+        }
+        const auto hit = table.find({prefix, c});
+        if (hit != table.end()) {
+            prefix = hit->second;
+            continue;
+        }
+        s.Code(prefix);
+        table[{prefix, c}] = s.Next();   // the entry the decoder makes of this code and the next
+        if (s.Next() >= 4094) {
+            s.Clear();
+            table.clear();
+        }
+        prefix = c;
+    }
+    if (prefix >= 0) s.Code(prefix);
+    s.End();
+    return s.Finish();
+}
 
 // One W x H frame on a 256-grey screen from the given code size and data.
 Bytes OneFrameFile(int W, int H, int CodeSize, const Bytes& Lzw, bool Interlaced = false) {
@@ -223,6 +257,40 @@ TEST(GIFDecoder, CodeSizeOutsideOneToEightIsInvalidData) {
         } catch (const GIFException& E) {
             EXPECT_EQ(E.GetMessage(), u"Invalid GIF data") << size;
         }
+    }
+}
+
+TEST(GIFDecoder, CodeSizeOneDecodesAsTheReferenceDecoderDoes) {
+    struct TCase {
+        const char* Name;
+        int Width, Height;
+        std::function<uint8_t(int X, int Y)> Pixel;
+    };
+    std::mt19937 rng(11);
+    const std::vector<TCase> cases = {
+        {"one pixel", 1, 1, [](int, int) { return uint8_t(1); }},
+        {"two pixels", 2, 1, [](int X, int) { return uint8_t(X); }},
+        {"checker", 8, 8, [](int X, int Y) { return uint8_t((X + Y) & 1); }},
+        {"stripes", 33, 7, [](int X, int) { return uint8_t(X / 5 % 2); }},
+        {"noise", 64, 64, [&](int, int) { return uint8_t(rng() & 1); }},
+        {"one colour", 100, 50, [](int, int) { return uint8_t(0); }},
+    };
+    for (const TCase& c : cases) {
+        Bytes want;
+        for (int y = 0; y < c.Height; ++y)
+            for (int x = 0; x < c.Width; ++x) want.push_back(c.Pixel(x, y));
+        Bytes file = GifHeader(c.Width, c.Height, {0x000000, 0xFFFFFF});
+        Append(file, GifFrame(0, 0, c.Width, c.Height, 1, Compressed(want, 1)));
+        file.push_back(0x3B);
+        TPlainPicture reference;
+        ASSERT_TRUE(GiflibDecode(file, reference)) << c.Name;
+        ASSERT_EQ(reference.Frames.size(), 1u) << c.Name;
+        ASSERT_EQ(reference.Frames[0].Pixels, want) << c.Name << ": the fixture itself";
+        TGIFImage img;
+        TWarnings w(img);
+        LoadBytes(img, file);
+        EXPECT_EQ(Pixels(img), reference.Frames[0].Pixels) << c.Name;
+        EXPECT_TRUE(w.Messages.empty()) << c.Name;
     }
 }
 
