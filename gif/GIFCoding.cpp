@@ -429,8 +429,8 @@ void TGIFSubImage::CheckLoadBudget(Int64 Pixels, Int64 DataBytes, int CodeSize) 
 void TGIFSubImage::Decompress(TStream* Stream) {
     const int codeSize = ReadStreamByte(Stream);
     std::vector<uint8_t> data;
-    bool cut = false;
-    if (codeSize >= 0) {
+    bool cut = codeSize < 0;
+    if (!cut) {
         const Int64 size = Stream->GetSize();
         for (;;) {
             const int n = ReadStreamByte(Stream);

@@ -175,6 +175,49 @@ TEST(GIFDamage, ACutLargeFrameWithinTheBudgetShowsWhatCame) {
     EXPECT_TRUE(warnings.Has(sDecodeTooFewBits));
 }
 
+TEST(GIFDamage, ACutRightAfterAFramesDescriptorWarnsOutOfData) {
+    struct TCase {
+        const char* Name;
+        Bytes Data;
+        int Frames;
+    };
+    const Bytes descriptor = {0x2C, 0, 0, 0, 0, 2, 0, 2, 0};
+    const std::vector<TCase> cases = {
+        {"no local table", [&] {
+             Bytes b = GifHeader(2, 2, GreyRamp(4));
+             Append(b, descriptor);
+             b.push_back(0);
+             return b;
+         }(), 1},
+        {"after its local table", [&] {
+             Bytes b = GifHeader(2, 2, {});
+             Append(b, descriptor);
+             Append(b, {0x80, 1, 2, 3, 4, 5, 6});
+             return b;
+         }(), 1},
+        {"a second frame", [&] {
+             Bytes b = GifHeader(2, 2, GreyRamp(4));
+             TCodeWriter w;
+             w.Put(4, 3);
+             for (int i = 0; i < 4; ++i) w.Put(1, 3);
+             w.Put(5, 3);
+             Append(b, GifFrame(0, 0, 2, 2, 2, w.Finish()));
+             Append(b, descriptor);
+             b.push_back(0);
+             return b;
+         }(), 2},
+    };
+    for (const TCase& c : cases) {
+        TGIFImage img;
+        TWarnings w(img);
+        LoadBytes(img, c.Data);
+        ASSERT_EQ(img.GetImages()->Count(), c.Frames) << c.Name;
+        EXPECT_TRUE(w.Has(sOutOfData)) << c.Name;
+        TGIFSubImage* cut = img.GetImages()->GetImage(c.Frames - 1);
+        EXPECT_EQ(Bytes(cut->GetData(), cut->GetData() + cut->GetDataSize()), Bytes(4, 0)) << c.Name;
+    }
+}
+
 TEST(GIFDamage, CraftedBlocks) {
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"sub-block longer than the data", [] {
