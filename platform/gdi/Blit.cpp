@@ -122,11 +122,7 @@ BOOL Transfer(HDC Dest, int X, int Y, int W, int H, HDC Source, int XSrc, int YS
     TDC* s = needSrc ? DCOf(Source) : nullptr;
     if (needSrc && !s) return 0;
     if (W == 0 || H == 0 || (needSrc && (SW == 0 || SH == 0))) return 1;
-    // Places and sizes this far out are no picture anyone draws: refused, the sums below
-    // stay within int.
-    constexpr int kFar = 1 << 29;
-    for (const int v : {X, Y, W, H, XSrc, YSrc, SW, SH})
-        if (v < -kFar || v > kFar) return 0;
+    if (FarCopyArguments({X, Y, W, H, XSrc, YSrc, SW, SH})) return 0;
     bool flipX = (W < 0) != (SW < 0), flipY = (H < 0) != (SH < 0);
     int dx = std::min(X, X + W), dy = std::min(Y, Y + H), dw = std::abs(W), dh = std::abs(H);
     int sx = std::min(XSrc, XSrc + SW), sy = std::min(YSrc, YSrc + SH), sw = std::abs(SW), sh = std::abs(SH);
@@ -210,17 +206,13 @@ BOOL Transfer(HDC Dest, int X, int Y, int W, int H, HDC Source, int XSrc, int YS
 
 }  // namespace
 
-static TRect DestRect(int X, int Y, int W, int H) {
-    return {std::min(X, X + W), std::min(Y, Y + H), std::max(X, X + W), std::max(Y, Y + H)};
-}
-
 BOOL BitBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int XSrc, int YSrc, DWORD Rop) {
-    if (TDC* d = DCOf(Dest); d && d->Rec) RecBlt(d, DestRect(X, Y, W, H), DCOf(Src), XSrc, YSrc, W, H, Rop);
+    if (TDC* d = DCOf(Dest); d && d->Rec) RecBlt(d, X, Y, W, H, DCOf(Src), XSrc, YSrc, W, H, Rop);
     return Transfer(Dest, X, Y, W, H, Src, XSrc, YSrc, W, H, Rop, nullptr, 0, 0);
 }
 
 BOOL StretchBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int XSrc, int YSrc, int SW, int SH, DWORD Rop) {
-    if (TDC* d = DCOf(Dest); d && d->Rec) RecBlt(d, DestRect(X, Y, W, H), DCOf(Src), XSrc, YSrc, SW, SH, Rop);
+    if (TDC* d = DCOf(Dest); d && d->Rec) RecBlt(d, X, Y, W, H, DCOf(Src), XSrc, YSrc, SW, SH, Rop);
     return Transfer(Dest, X, Y, W, H, Src, XSrc, YSrc, SW, SH, Rop, nullptr, 0, 0);
 }
 
@@ -232,7 +224,7 @@ BOOL MaskBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int XSrc, int YSrc, 
         if (!m || m->Bpp != 1) return 0;
     }
     if (TDC* d = DCOf(Dest); d && d->Rec)
-        RecMaskBlt(d, DestRect(X, Y, W, H), DCOf(Src), XSrc, YSrc, m, XMask, YMask, Rop);
+        RecMaskBlt(d, X, Y, W, H, DCOf(Src), XSrc, YSrc, m, XMask, YMask, Rop);
     return Transfer(Dest, X, Y, W, H, Src, XSrc, YSrc, W, H, Rop, m, XMask, YMask);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -176,6 +177,14 @@ bool Prepare(TDC* D);
 void Drawn(TDC* D);
 void UpdateEffectiveClip(TDC* D);
 bool IsRaster(const TDC* D);  // an image surface whose pixels can be touched directly
+// Places and sizes of a copy this far out are no picture anyone draws: copies refuse them
+// (drawing and recording alike), and the sums over them stay within int.
+inline bool FarCopyArguments(std::initializer_list<int> Values) {
+    constexpr int kFar = 1 << 29;
+    for (const int v : Values)
+        if (v < -kFar || v > kFar) return true;
+    return false;
+}
 bool IsMonoTarget(const TDC* D);
 COLORREF MapForTarget(const TDC* D, COLORREF C);  // monochrome targets: nearest of black/white
 

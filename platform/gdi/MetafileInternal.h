@@ -73,11 +73,12 @@ void RecFillRect(TDC* D, const TRect& R, TBrushObj* Brush);
 void RecPatBlt(TDC* D, const TRect& R, DWORD Rop);
 void RecRegion(TDC* D, uint32_t Type, const TRegion& Logical, TBrushObj* Brush, int W, int H);
 void RecSetPixel(TDC* D, TPoint P, COLORREF C);
-// A copy from a source DC (its pixels are taken now) or without a source.
-void RecBlt(TDC* D, const TRect& Dest, TDC* Src, int XSrc, int YSrc, int SW, int SH, DWORD Rop);
+// A copy from a source DC (its pixels are taken now: those the copy shows, never more than
+// the source has) or without a source; rectangles as the call gives them, signs included.
+void RecBlt(TDC* D, int X, int Y, int W, int H, TDC* Src, int XSrc, int YSrc, int SW, int SH, DWORD Rop);
 void RecArgb(TDC* D, const TRect& Dest, int W, int H, const uint32_t* Pixels);
-void RecMaskBlt(TDC* D, const TRect& Dest, TDC* Src, int XSrc, int YSrc, TBitmapObj* Mask, int XMask, int YMask,
-                DWORD Rop4);
+void RecMaskBlt(TDC* D, int X, int Y, int W, int H, TDC* Src, int XSrc, int YSrc, TBitmapObj* Mask, int XMask,
+                int YMask, DWORD Rop4);
 void RecText(TDC* D, int X, int Y, UINT Options, const RECT* Rect, std::u16string_view Text, const int* Dx,
              int Width, int Height);
 // A laid-out block (TextLayoutRecord's bytes) drawn at (X, Y), Width x Height: one private

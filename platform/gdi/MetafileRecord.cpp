@@ -464,31 +464,103 @@ void RecSetPixel(TDC* D, TPoint P, COLORREF C) {
     Touch(D, {P.X, P.Y, P.X + 1, P.Y + 1});
 }
 
-void RecBlt(TDC* D, const TRect& Dest, TDC* Src, int XSrc, int YSrc, int SW, int SH, DWORD Rop) {
-    if (!Recording(D) || Dest.IsEmpty()) return;
+namespace {
+
+// One axis of a copy: destination D0 + [0, DW) shows source S0 + [0, SW) (surface
+// coordinates) of a surface Size pixels long, turned round when Flip, each destination
+// pixel taking the source pixel under its centre as a raster copy does. Answers the
+// destination pixels that take a source pixel at all, and the source pixels they take.
+bool CutAxis(int64_t D0, int64_t DW, int64_t S0, int64_t SW, int64_t Size, bool Flip, int64_t& DA, int64_t& DB,
+             int64_t& SA, int64_t& SB) {
+    const int64_t a = std::max<int64_t>(0, -S0), b = std::min<int64_t>(SW, Size - S0);
+    if (a >= b) return false;
+    const int64_t ka = Flip ? SW - b : a, kb = Flip ? SW - a : b;  // counted from the destination's start
+    auto source = [&](int64_t I) { return (2 * I + 1) * SW / (2 * DW); };
+    auto first = [&](int64_t K) {  // the first destination pixel taking source offset K or later
+        const int64_t n = 2 * K * DW - SW;
+        return n <= 0 ? int64_t(0) : std::min(DW, (n + 2 * SW - 1) / (2 * SW));
+    };
+    const int64_t i0 = first(ka), i1 = kb >= SW ? DW : first(kb);
+    if (i0 >= i1) return false;
+    const int64_t k0 = source(i0), k1 = source(i1 - 1) + 1;
+    DA = D0 + i0;
+    DB = D0 + i1;
+    SA = S0 + (Flip ? SW - k1 : k0);
+    SB = S0 + (Flip ? SW - k0 : k1);
+    return true;
+}
+
+// The part of a copy whose source has pixels: the source rectangle cut to the source's
+// surface, the destination cut in proportion. However large the rectangles a call names,
+// what is recorded is never more than the source holds.
+struct TBltPart {
+    TRect Dest;    // logical, normalized
+    TRect Source;  // surface coordinates
+    bool FlipX = false, FlipY = false;
+};
+
+bool SourcePart(TDC* Src, int X, int Y, int W, int H, int XSrc, int YSrc, int SW, int SH, TBltPart& Out) {
+    if (FarCopyArguments({X, Y, W, H, XSrc, YSrc, SW, SH})) return false;
+    if (W == 0 || H == 0 || SW == 0 || SH == 0 || !Src || !IsRaster(Src)) return false;
+    if (Src->S.Bitmap) SyncSurface(Src->S.Bitmap);
+    const int surfaceW = cairo_image_surface_get_width(Src->Surface), surfaceH = cairo_image_surface_get_height(Src->Surface);
+    Out.FlipX = (W < 0) != (SW < 0);
+    Out.FlipY = (H < 0) != (SH < 0);
+    int64_t dl, dr, dt, db, sl, sr, st, sb;
+    if (!CutAxis(std::min(X, X + W), std::abs(W), int64_t(std::min(XSrc, XSrc + SW)) + Src->Off.X, std::abs(SW),
+                 surfaceW, Out.FlipX, dl, dr, sl, sr) ||
+        !CutAxis(std::min(Y, Y + H), std::abs(H), int64_t(std::min(YSrc, YSrc + SH)) + Src->Off.Y, std::abs(SH),
+                 surfaceH, Out.FlipY, dt, db, st, sb))
+        return false;
+    Out.Dest = {int(dl), int(dt), int(dr), int(db)};
+    Out.Source = {int(sl), int(st), int(sr), int(sb)};
+    return true;
+}
+
+// The source part's pixels in the destination's order.
+std::vector<uint32_t> PartPixels(TDC* Src, const TBltPart& P) {
+    const int w = P.Source.Width(), h = P.Source.Height();
+    std::vector<uint32_t> px = GrabPixels(Src->Surface, P.Source.Left, P.Source.Top, w, h);
+    if (P.FlipX)
+        for (int y = 0; y < h; ++y) std::reverse(px.begin() + std::ptrdiff_t(y) * w, px.begin() + std::ptrdiff_t(y + 1) * w);
+    if (P.FlipY)
+        for (int y = 0; y < h / 2; ++y)
+            std::swap_ranges(px.begin() + std::ptrdiff_t(y) * w, px.begin() + std::ptrdiff_t(y + 1) * w,
+                             px.begin() + std::ptrdiff_t(h - 1 - y) * w);
+    return px;
+}
+
+TRect Normalized(int X, int Y, int W, int H) {
+    return {std::min(X, X + W), std::min(Y, Y + H), std::max(X, X + W), std::max(Y, Y + H)};
+}
+
+}  // namespace
+
+void RecBlt(TDC* D, int X, int Y, int W, int H, TDC* Src, int XSrc, int YSrc, int SW, int SH, DWORD Rop) {
+    if (!Recording(D) || W == 0 || H == 0) return;
     uint8_t code = uint8_t(Rop >> 16);
     bool usesSource = ((code >> 2) & 0x33) != (code & 0x33);
     if (!usesSource || !Src) {
-        RecPatBlt(D, Dest, Rop);
+        RecPatBlt(D, Normalized(X, Y, W, H), Rop);
         return;
     }
-    SW = std::abs(SW);
-    SH = std::abs(SH);
-    if (SW <= 0 || SH <= 0 || int64_t(SW) * SH > (1 << 26)) return;
-    if (Src->S.Bitmap) SyncSurface(Src->S.Bitmap);
-    std::vector<uint32_t> px = GrabPixels(Src->Surface, XSrc + Src->Off.X, YSrc + Src->Off.Y, SW, SH);
+    TBltPart part;
+    if (!SourcePart(Src, X, Y, W, H, XSrc, YSrc, SW, SH, part)) return;
+    const int sw = part.Source.Width(), sh = part.Source.Height();
+    if (int64_t(sw) * sh > (1 << 26)) return;
+    std::vector<uint32_t> px = PartPixels(Src, part);
     TRecordWriter w(EMR_STRETCHBLT);
-    DibRecordFixed(w, Dest, Rop, 0, 0);
+    DibRecordFixed(w, part.Dest, Rop, 0, 0);
     w.U32(108);
     w.U32(40);
     w.U32(148);
     w.U32(uint32_t(px.size() * 4));
-    w.I32(SW);
-    w.I32(SH);
-    DibHeader(w, SW, SH, 32);
-    DibBits32(w, px, SW, SH);
+    w.I32(sw);
+    w.I32(sh);
+    DibHeader(w, sw, sh, 32);
+    DibBits32(w, px, sw, sh);
     Emit(D->Rec, w);
-    Touch(D, Dest);
+    Touch(D, part.Dest);
 }
 
 void RecArgb(TDC* D, const TRect& Dest, int W, int H, const uint32_t* Pixels) {
@@ -514,30 +586,38 @@ void RecArgb(TDC* D, const TRect& Dest, int W, int H, const uint32_t* Pixels) {
     Touch(D, Dest);
 }
 
-void RecMaskBlt(TDC* D, const TRect& Dest, TDC* Src, int XSrc, int YSrc, TBitmapObj* Mask, int XMask, int YMask,
-                DWORD Rop4) {
-    if (!Recording(D) || !Src || Dest.IsEmpty()) return;
+void RecMaskBlt(TDC* D, int X, int Y, int W, int H, TDC* Src, int XSrc, int YSrc, TBitmapObj* Mask, int XMask,
+                int YMask, DWORD Rop4) {
+    if (!Recording(D) || !Src || W == 0 || H == 0) return;
     const uint8_t foreCode = uint8_t(Rop4 >> 16), backCode = uint8_t(Rop4 >> 24);
-    const int w = Dest.Width(), h = Dest.Height();
-    if (w <= 0 || h <= 0 || int64_t(w) * h > (1 << 26)) return;
     // The transparent copies the painters make (source where the mask says so, the
     // destination kept elsewhere) become an alpha blend; anything else a plain copy.
     bool keepFore = foreCode == 0xAA && backCode == 0xCC, keepBack = foreCode == 0xCC && backCode == 0xAA;
     if (!Mask || !(keepFore || keepBack)) {
-        RecBlt(D, Dest, Src, XSrc, YSrc, w, h, SRCCOPY);
+        RecBlt(D, X, Y, W, H, Src, XSrc, YSrc, W, H, SRCCOPY);
         return;
     }
-    if (Src->S.Bitmap) SyncSurface(Src->S.Bitmap);
+    TBltPart part;
+    if (!SourcePart(Src, X, Y, W, H, XSrc, YSrc, W, H, part)) return;
+    const int w = part.Dest.Width(), h = part.Dest.Height();
+    if (int64_t(w) * h > (1 << 26)) return;
     SyncSurface(Mask);
-    std::vector<uint32_t> px = GrabPixels(Src->Surface, XSrc + Src->Off.X, YSrc + Src->Off.Y, w, h);
-    std::vector<uint32_t> mk = GrabPixels(Mask->Surface, XMask, YMask, w, h);
+    std::vector<uint32_t> px = PartPixels(Src, part);
+    // The mask is read from the destination's corner, as the copy reads it; outside the
+    // mask nothing is set.
+    const TRect whole = Normalized(X, Y, W, H);
+    const int mx = XMask + (part.Dest.Left - whole.Left), my = YMask + (part.Dest.Top - whole.Top);
+    std::vector<uint32_t> mk = GrabPixels(Mask->Surface, mx, my, w, h);
     std::vector<uint32_t> argb(px.size());
-    for (size_t i = 0; i < px.size(); ++i) {
-        bool set = (mk[i] & 0xFFFFFF) != 0;  // a 1 bit of a monochrome mask is white
-        bool show = keepFore ? !set : set;
-        argb[i] = show ? (0xFF000000u | px[i]) : 0;
-    }
-    RecArgb(D, Dest, w, h, argb.data());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            const bool inside = mx + x >= 0 && mx + x < Mask->Width && my + y >= 0 && my + y < Mask->Height;
+            const bool set = inside && (mk[i] & 0xFFFFFF) != 0;  // a 1 bit of a monochrome mask is white
+            const bool show = keepFore ? !set : set;
+            argb[i] = show ? (0xFF000000u | px[i]) : 0;
+        }
+    RecArgb(D, part.Dest, w, h, argb.data());
 }
 
 void RecText(TDC* D, int X, int Y, UINT Options, const RECT* Rect, std::u16string_view Text, const int* Dx, int Width,

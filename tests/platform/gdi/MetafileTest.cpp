@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "GdiTestUtil.h"
 #include "platform/gdi/Metafile.h"
@@ -416,6 +418,137 @@ TEST(Metafile, WindowsMetafileBitFieldPicturesPlayWithTheirMasks) {
     TCanvasDC blank(40, 40);
     ASSERT_TRUE(played(blank));
     EXPECT_EQ(blank.At(10, 10), kWhite);
+}
+
+// An 8 x 8 picture of distinct colours, as a DC and as top-down DIB bits.
+struct TSourcePicture {
+    TSourcePicture() : DC(8, 8) {
+        Info.bmiHeader = {40, 8, -8, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const COLORREF c = RGB(20 + x * 30, 20 + y * 30, 200);
+                SetPixelV(DC.DC, x, y, c);
+                Bits[y * 8 + x] = uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+            }
+        Mask = CreateBitmap(8, 8, 1, 1, nullptr);
+        HDC m = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(m, Mask);
+        PatBlt(m, 0, 0, 8, 8, BLACKNESS);
+        PatBlt(m, 4, 0, 4, 8, WHITENESS);
+        SelectObject(m, old);
+        DeleteDC(m);
+    }
+    ~TSourcePicture() { DeleteObject(Mask); }
+    TCanvasDC DC;
+    BITMAPINFO Info{};
+    uint32_t Bits[64];
+    HBITMAP Mask;
+};
+
+// Each kind of copy, with rectangles far larger than its 8 x 8 source, records what it
+// shows: played back it draws what the call draws directly, and the picture holds no more
+// than its source's pixels.
+TEST(Metafile, CopiesRecordOnlyThePixelsTheirSourceHas) {
+    TSourcePicture src;
+    struct TCase {
+        const char* Name;
+        std::function<void(HDC)> Draw;
+    };
+    const std::vector<TCase> cases = {
+        {"plain copy", [&](HDC D) { BitBlt(D, 4, 4, 8, 8, src.DC.DC, 0, 0, SRCCOPY); }},
+        {"copy far past its source", [&](HDC D) { BitBlt(D, 0, 0, 4000, 4000, src.DC.DC, -3, -2, SRCCOPY); }},
+        {"doubled", [&](HDC D) { StretchBlt(D, 0, 0, 16, 16, src.DC.DC, 0, 0, 8, 8, SRCCOPY); }},
+        {"mirrored", [&](HDC D) { StretchBlt(D, 16, 0, -16, 16, src.DC.DC, 0, 0, 8, 8, SRCCOPY); }},
+        {"source turned", [&](HDC D) { StretchBlt(D, 0, 0, 16, 16, src.DC.DC, 8, 8, -8, -8, SRCCOPY); }},
+        {"negative source far larger",
+         [&](HDC D) { StretchBlt(D, 60, 60, -2828, -2828, src.DC.DC, 8, 8, -2828, -2828, SRCCOPY); }},
+        {"doubled from a source far larger",
+         [&](HDC D) { StretchBlt(D, -3000, -3000, 6000, 6000, src.DC.DC, -1500, -1500, 3000, 3000, SRCCOPY); }},
+        {"bits far larger", [&](HDC D) {
+             StretchDIBits(D, 0, 0, 3000, 3000, -2, -1, 3000, 3000, src.Bits, &src.Info, DIB_RGB_COLORS, SRCCOPY);
+         }},
+        {"bits to the device", [&](HDC D) {
+             SetDIBitsToDevice(D, 10, 10, 3000, 3000, 0, 0, 0, 3000, src.Bits, &src.Info, DIB_RGB_COLORS);
+         }},
+        {"masked copy far larger", [&](HDC D) {
+             MaskBlt(D, 0, 0, 3000, 3000, src.DC.DC, -5, -5, src.Mask, -5, -5, MAKEROP4(0x00AA0029, SRCCOPY));
+         }},
+        {"masked copy without a mask",
+         [&](HDC D) { MaskBlt(D, 0, 0, 3000, 3000, src.DC.DC, -5, -5, nullptr, 0, 0, SRCCOPY); }},
+    };
+    const RECT frame = FrameOf(64, 64), all{0, 0, 64, 64};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCanvasDC direct(64, 64), played(64, 64);
+        c.Draw(direct.DC);
+        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+        c.Draw(dc);
+        HENHMETAFILE mf = CloseEnhMetaFile(dc);
+        ENHMETAHEADER h{};
+        ASSERT_GT(GetEnhMetaFileHeader(mf, sizeof h, &h), 0u);
+        EXPECT_LE(h.nBytes, 64u * 4 + 1024);
+        PlayEnhMetaFile(played.DC, mf, &all);
+        EXPECT_NE(direct.Count(kWhite), 64 * 64);
+        EXPECT_EQ(played.Snapshot(), direct.Snapshot());
+        DeleteEnhMetaFile(mf);
+    }
+}
+
+// A Windows metafile of 64 x 64 units with one stretched DIB record (a 2-colour DIB of
+// BW x BH pixels, stripes of red and blue) and the arguments given, as StretchDIBits takes them.
+std::vector<uint8_t> WmfWithStretchedDib(int BW, int BH, int XSrc, int YSrc, int SW, int SH, int X, int Y, int W, int H) {
+    std::vector<uint16_t> w = {1, 9, 0x0300, 0, 0, 0, 0, 0, 0};
+    auto u32 = [&](uint32_t V) { w.push_back(uint16_t(V)); w.push_back(uint16_t(V >> 16)); };
+    w.insert(w.end(), {5, 0, 0x020C, 64, 64});   // window extent
+    const size_t rec = w.size();
+    u32(0);
+    w.push_back(0x0B41);   // stretched DIB copy
+    u32(0x00CC0020);
+    for (int v : {SH, SW, YSrc, XSrc, H, W, Y, X}) w.push_back(uint16_t(v));
+    u32(40); u32(uint32_t(BW)); u32(uint32_t(BH));
+    w.insert(w.end(), {1, 1});
+    for (int i = 0; i < 6; ++i) u32(0);
+    u32(0x000000FF); u32(0x00FF0000);   // red, blue
+    const int stride = (BW + 31) / 32 * 4;
+    for (int y = 0; y < BH; ++y)
+        for (int i = 0; i < stride / 2; ++i) w.push_back(y % 4 < 2 ? 0x5555 : 0xAAAA);
+    w[rec] = uint16_t(w.size() - rec);
+    w.insert(w.end(), {3, 0, 0});
+    w[6] = uint16_t(w.size());
+    std::vector<uint8_t> bytes(w.size() * 2);
+    std::memcpy(bytes.data(), w.data(), bytes.size());
+    return bytes;
+}
+
+TEST(Metafile, WindowsMetafileDibCopiesCostWhatTheirBitmapHolds) {
+    struct TCase {
+        int BW, BH, XSrc, YSrc, SW, SH, X, Y, W, H;
+    };
+    // Sources reaching far past their bitmaps, turned round or not, place the bitmap at the
+    // canvas's top-left and bottom-right corners.
+    for (const TCase& c : {TCase{16, 40, 16, 2828, -2828, -2828, 0, 0, 2828, 2828},
+                           TCase{1, 1, 1, 8192, -8192, -8192, 63, 63, -8192, -8192},
+                           TCase{16, 40, 0, 0, 16, 40, 20, 10, 32, 40}}) {
+        SCOPED_TRACE(c.SW);
+        const std::vector<uint8_t> wmf = WmfWithStretchedDib(c.BW, c.BH, c.XSrc, c.YSrc, c.SW, c.SH, c.X, c.Y, c.W, c.H);
+        const METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, nullptr};
+        HENHMETAFILE mf = SetWinMetaFileBits(UINT(wmf.size()), wmf.data(), nullptr, &pict);
+        ASSERT_NE(mf, nullptr);
+        ENHMETAHEADER h{};
+        ASSERT_GT(GetEnhMetaFileHeader(mf, sizeof h, &h), 0u);
+        EXPECT_LE(h.nBytes, uint32_t(c.BW * c.BH * 4 + 2048));
+        // Played, it shows what the call shows when made directly.
+        TCanvasDC direct(64, 64), played(64, 64);
+        const uint8_t* dib = wmf.data() + 18 + 10 + 6 + 20;
+        std::vector<uint32_t> info(12);
+        std::memcpy(info.data(), dib, 48);
+        StretchDIBits(direct.DC, c.X, c.Y, c.W, c.H, c.XSrc, c.YSrc, c.SW, c.SH, dib + 48,
+                      reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY);
+        PlayOver(played, mf);
+        EXPECT_NE(direct.Count(kWhite), 64 * 64);
+        EXPECT_EQ(played.Snapshot(), direct.Snapshot());
+        DeleteEnhMetaFile(mf);
+    }
 }
 
 TEST(Metafile, DeletedObjectsLeaveTheTable) {
