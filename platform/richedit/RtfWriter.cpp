@@ -348,23 +348,50 @@ private:
         }
     }
 
+    // Where the hidden link runs from R end, and their text: a link's instruction when it
+    // reads as one.
+    int LinkHiddenEnd(int R, const std::vector<std::pair<int, int>>& Runs, const std::vector<int>& Fmts,
+                      std::u16string& Text) const {
+        Text.clear();
+        for (; R < int(Runs.size()); ++R) {
+            const TRichCharFormat& f = D.FormatByIndex(Fmts[size_t(R)]);
+            if (!f.Link() || !f.Hidden()) break;
+            Text += D.Text().substr(size_t(Runs[size_t(R)].first), size_t(Runs[size_t(R)].second - Runs[size_t(R)].first));
+        }
+        return R;
+    }
+
+    // A link from run R on: its instruction (the hidden runs there, when they read as one;
+    // none otherwise), then its result: the visible link runs and the hidden ones no reader
+    // takes for the next link's instruction, which a reader marks as the link's again.
     void Field(int& R, const std::vector<std::pair<int, int>>& Runs, const std::vector<int>& Fmts, bool Table) {
         TRichCharFormat saved = FCur;
+        std::u16string inst;
+        int e = LinkHiddenEnd(R, Runs, Fmts, inst);
         Raw("{\\field{\\*\\fldinst{");
-        while (R < int(Runs.size()) && D.FormatByIndex(Fmts[size_t(R)]).Link() && D.FormatByIndex(Fmts[size_t(R)]).Hidden()) {
-            const TRichCharFormat& f = D.FormatByIndex(Fmts[size_t(R)]);
-            Delta(Without(f, CFE_LINK | CFE_HIDDEN));
-            Chars(Runs[size_t(R)].first, Runs[size_t(R)].second, f, Table);
-            ++R;
+        if (e > R && IsLinkInstruction(inst)) {
+            for (; R < e; ++R) {
+                const TRichCharFormat& f = D.FormatByIndex(Fmts[size_t(R)]);
+                Delta(Without(f, CFE_LINK | CFE_HIDDEN));
+                Chars(Runs[size_t(R)].first, Runs[size_t(R)].second, f, Table);
+            }
         }
         Raw("}}");
         FCur = saved;
         Raw("{\\fldrslt{");
-        while (R < int(Runs.size()) && D.FormatByIndex(Fmts[size_t(R)]).Link() && !D.FormatByIndex(Fmts[size_t(R)]).Hidden()) {
+        while (R < int(Runs.size()) && D.FormatByIndex(Fmts[size_t(R)]).Link()) {
             const TRichCharFormat& f = D.FormatByIndex(Fmts[size_t(R)]);
-            Delta(Without(f, CFE_LINK));
-            Chars(Runs[size_t(R)].first, Runs[size_t(R)].second, f, Table);
-            ++R;
+            if (f.Hidden()) {
+                e = LinkHiddenEnd(R, Runs, Fmts, inst);
+                if (IsLinkInstruction(inst)) break;
+            } else {
+                e = R + 1;
+            }
+            for (; R < e; ++R) {
+                const TRichCharFormat& g = D.FormatByIndex(Fmts[size_t(R)]);
+                Delta(Without(g, CFE_LINK));
+                Chars(Runs[size_t(R)].first, Runs[size_t(R)].second, g, Table);
+            }
         }
         Raw("}}}");
         FCur = saved;
@@ -379,21 +406,6 @@ private:
         });
         for (int r = 0; r < int(runs.size());) {
             const TRichCharFormat& f = D.FormatByIndex(fmts[size_t(r)]);
-            if (f.Link() && f.Hidden()) {
-                // Hidden text that no reader takes for a link's instruction is only hidden.
-                int e = r;
-                std::u16string inst;
-                for (; e < int(runs.size()) && D.FormatByIndex(fmts[size_t(e)]).Link() && D.FormatByIndex(fmts[size_t(e)]).Hidden(); ++e)
-                    inst += D.Text().substr(size_t(runs[size_t(e)].first), size_t(runs[size_t(e)].second - runs[size_t(e)].first));
-                if (!IsLinkInstruction(inst)) {
-                    for (; r < e; ++r) {
-                        const TRichCharFormat& h = D.FormatByIndex(fmts[size_t(r)]);
-                        Delta(Without(h, CFE_LINK));
-                        Chars(runs[size_t(r)].first, runs[size_t(r)].second, h, Table);
-                    }
-                    continue;
-                }
-            }
             if (f.Link()) {
                 Field(r, runs, fmts, Table);
                 continue;

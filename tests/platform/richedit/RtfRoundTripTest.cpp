@@ -23,6 +23,32 @@ TEST(RtfRoundTrip, PlainDefaultTextWritesAndReadsBack) {
     EXPECT_EQ(WriteDoc(back), rtf) << rtf;
 }
 
+// Documents as read, written and read again: the same text and character effects.
+TEST(RtfRoundTrip, ReadDocumentsWriteAndReadBackTheSame) {
+    struct TCase {
+        const char* Name;
+        const char* Rtf;
+    };
+    const TCase cases[] = {
+        {"link with an empty result", "{\\rtf1 a{\\field{\\*\\fldinst{HYPERLINK \"u\"}}{\\fldrslt{}}}b}"},
+        {"instruction over a paragraph end, empty result",
+         "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"\\\n\"}}{\\fldrslt{}}}}"},
+        {"instruction over a paragraph end, with a result",
+         "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"a\\par b\"}}{\\fldrslt{x}}}}"},
+        {"instruction over two paragraph ends",
+         "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"\\par\\par HYPERLINK c}}{\\fldrslt{x}}}}"},
+    };
+    for (const TCase& c : cases)
+        for (int eol : {1, 2}) {
+            SCOPED_TRACE(std::string(c.Name) + (eol == 2 ? ", CR LF" : ", CR"));
+            const TRichDocument first = ReadDoc(c.Rtf, eol);
+            ASSERT_GT(first.Length(), 0);
+            EXPECT_TRUE(first.FormatAt(first.Text().find(u"HYPERLINK")).Link());
+            const std::string once = WriteDoc(first);
+            EXPECT_TRUE(SameDocument(first, ReadDoc(once, eol))) << once;
+        }
+}
+
 }  // namespace
 }  // namespace tarvex
 

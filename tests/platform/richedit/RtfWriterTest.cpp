@@ -83,18 +83,20 @@ TEST(RtfWriter, LinksBecomeHyperlinkFields) {
     EXPECT_TRUE(test::SameDocument(test::ReadDoc(rtf), d));
 }
 
-// Hidden text before a link that no reader takes for its instruction is only hidden text.
-TEST(RtfWriter, HiddenTextThatIsNoLinkInstructionStaysHidden) {
+// Hidden link text that no reader takes for an instruction goes into a link's result, where
+// a reader marks it as the link's again: it keeps its link mark.
+TEST(RtfWriter, HiddenLinkTextThatIsNoInstructionStaysInTheLinksResult) {
     TRichCharFormat inst, res;
     inst.Effects |= CFE_LINK | CFE_HIDDEN;
     res.Effects |= CFE_LINK;
     TRichDocument d = Doc({{u"*", &inst}, {u"x", &res}});
     std::string rtf = test::WriteDoc(d);
-    EXPECT_NE(rtf.find("\\v *{\\field{\\*\\fldinst{}}{\\fldrslt{\\v0 x}}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{}}{\\fldrslt{\\f0\\fs18\\v *\\v0 x}}}"), std::string::npos) << rtf;
     TRichDocument back = test::ReadDoc(rtf);
     EXPECT_TRUE(back.FormatAt(0).Hidden());
-    EXPECT_FALSE(back.FormatAt(0).Link());
+    EXPECT_TRUE(back.FormatAt(0).Link());
     EXPECT_TRUE(back.FormatAt(1).Link());
+    EXPECT_TRUE(test::SameDocument(back, d));
     EXPECT_EQ(test::WriteDoc(back), rtf);
 }
 
