@@ -1,7 +1,8 @@
 // Rich text: any bytes read as RTF. Reading ends quietly at damage, depth or the character
-// limit and keeps what it read; what it read is written, and that, read again, writes the
-// same bytes and reads back as the same document. The first byte picks the paragraph end (CR or
-// CR LF) and whether the bytes are a whole document or a piece pasted into one.
+// limit and keeps what it read; what it read is written and read back with the same text and
+// the same formats of every character, and that, written again, gives the same bytes and reads
+// back as the same document. The first byte picks the paragraph end (CR or CR LF) and whether
+// the bytes are a whole document or a piece pasted into one.
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,14 @@ TRichDocument Document(const TRtfContent& C, int Eol) {
     d.SetParaFormat(d.ParagraphCount() - 1, C.LastPara);
     d.SetFinalFormat(d.InternChar(C.LastChar));
     return d;
+}
+
+// The text and each character's format (its effects, font, size, colours, offset ...).
+bool SameTextAndFormats(const TRichDocument& A, const TRichDocument& B) {
+    if (A.Text() != B.Text()) return false;
+    for (int i = 0; i < A.Length(); ++i)
+        if (!(A.FormatAt(i) == B.FormatAt(i))) return false;
+    return true;
 }
 
 bool SameDocument(const TRichDocument& A, const TRichDocument& B) {
@@ -60,6 +69,8 @@ TARVEX_FUZZ_TARGET(rtf_reader) {
     TRtfContent again;
     TARVEX_FUZZ_CHECK(ReadRtf(once, eol, true, 1u << 30, again), "written rich text was refused");
     const TRichDocument second = Document(again, eol);
+    TARVEX_FUZZ_CHECK(SameTextAndFormats(first, second),
+                      "a document read, written and read back has another text or character formats");
     const std::string twice = WriteRtf(second, 0, second.Length(), true, false);
     TARVEX_FUZZ_CHECK(twice == once, "rich text written, read and written again changed its bytes");
     TRtfContent third;
