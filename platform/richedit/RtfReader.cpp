@@ -233,12 +233,16 @@ private:
         }
     }
 
-    // Whether byte B ends a double-byte character whose lead byte is the last one pending.
+    // Whether byte B ends a double-byte character whose lead byte is the last one pending
+    // (of the text, or of the face name being read).
     bool CompletesPendingCharacter(char B) const {
-        if (FBytes.empty()) return false;
-        const WideString alone = CodePageToWide(FBytesCp, FBytes);
+        const bool face = FCur.Dest == dFontTable;
+        const std::string& bytes = face ? FFontName : FBytes;
+        if (bytes.empty()) return false;
+        const int cp = face ? CharsetToCodePage(FFontEntry.CharSet, FAnsiCp) : FBytesCp;
+        const WideString alone = CodePageToWide(cp, bytes);
         if (alone.empty() || alone.back() != 0xFFFD) return false;
-        const WideString joined = CodePageToWide(FBytesCp, FBytes + B);
+        const WideString joined = CodePageToWide(cp, bytes + B);
         return joined.size() == alone.size() && joined.back() != 0xFFFD;
     }
 
@@ -590,11 +594,13 @@ private:
             return;
         }
         switch (c) {
-            // Escaped, these are the characters themselves in any font (in a Korean (Johab)
-            // run the byte 0x5C is the won sign, and the writer writes that as \'5c), save as
-            // the second byte of a double-byte character the bytes before them began.
+            // Escaped, these are the characters themselves in any font, in text and in face
+            // names alike (in a Korean (Johab) run the byte 0x5C is the won sign, and the
+            // writer writes that as \'5c), save as the second byte of a double-byte character
+            // the bytes before them began.
             case '\\': case '{': case '}':
-                if (FCur.Dest == dNormal && !CompletesPendingCharacter(c)) WideChar(char16_t(c));
+                if ((FCur.Dest == dNormal || FCur.Dest == dFontTable) && !CompletesPendingCharacter(c))
+                    WideChar(char16_t(c));
                 else TextByte(uint8_t(c));
                 break;
             case '*': FCur.StarNext = true; break;

@@ -271,6 +271,9 @@ std::vector<TCase> Cases() {
          }},
         {"two fields begun in one group both end with it, and a result after them is skipped",
          Hdr() + "a{\\field\\field}\\fldrslt{}x}", "a", nullptr},
+        {"an escaped backslash is a backslash in a Korean face name too",
+         Hdr("{\\fonttbl{\\f0\\fcharset130 a\\\\b;}}") + "x}", "x",
+         [](const TRichDocument& d) { EXPECT_EQ(F(d, 0).Face, u"a\\b"); }},
         {"an unclosed field keeps its result", Hdr() + "{\\field{\\*\\fldinst{HYPERLINK \"x\"}}{\\fldrslt{text", "HYPERLINK \"x\"text", nullptr},
     };
 }

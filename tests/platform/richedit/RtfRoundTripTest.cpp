@@ -37,13 +37,16 @@ TEST(RtfRoundTrip, ReadDocumentsWriteAndReadBackTheSame) {
          "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"a\\par b\"}}{\\fldrslt{x}}}}"},
         {"instruction over two paragraph ends",
          "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"\\par\\par HYPERLINK c}}{\\fldrslt{x}}}}"},
+        {"a Korean face name with a backslash read before its character set",
+         "{\\rtf1{\\fonttbl{\\f1 a\\\\\\u240?b\\fcharset130;}}\\f1 x}"},
     };
     for (const TCase& c : cases)
         for (int eol : {1, 2}) {
             SCOPED_TRACE(std::string(c.Name) + (eol == 2 ? ", CR LF" : ", CR"));
             const TRichDocument first = ReadDoc(c.Rtf, eol);
             ASSERT_GT(first.Length(), 0);
-            EXPECT_TRUE(first.FormatAt(first.Text().find(u"HYPERLINK")).Link());
+            const size_t link = first.Text().find(u"HYPERLINK");
+            if (link != std::u16string::npos) EXPECT_TRUE(first.FormatAt(int(link)).Link());
             const std::string once = WriteDoc(first);
             EXPECT_TRUE(SameDocument(first, ReadDoc(once, eol))) << once;
         }
