@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -97,6 +98,14 @@ int IndexOfByte(const std::vector<int>& Map, int Byte) {
     return int(it - Map.begin());
 }
 
+// Pixels in pango's units (1024ths of a pixel in an int): lengths past about half a million
+// pixels, which only a block played at a huge scale names, are held at that, leaving pango
+// room for its own sums.
+int PangoUnits(double Px) {
+    constexpr double kMax = double(std::numeric_limits<int>::max() / 4);
+    return int(std::clamp(std::round(Px * PANGO_SCALE), -kMax, kMax));
+}
+
 PangoColor ToPangoColor(COLORREF C) {
     return PangoColor{guint16(GetRValue(C) * 257), guint16(GetGValue(C) * 257), guint16(GetBValue(C) * 257)};
 }
@@ -178,8 +187,8 @@ struct TTextLayout::TImpl {
         }
         double em = Px(S.SizeTwips);
         double rise = Px(S.OffsetTwips) + (S.Script > 0 ? em / 3 : S.Script < 0 ? -em / 6 : 0);
-        if (rise != 0) add(pango_attr_rise_new(int(std::lround(rise * PANGO_SCALE))));
-        if (S.SpacingTwips != 0) add(pango_attr_letter_spacing_new(int(std::lround(Px(S.SpacingTwips) * PANGO_SCALE))));
+        if (rise != 0) add(pango_attr_rise_new(PangoUnits(rise)));
+        if (S.SpacingTwips != 0) add(pango_attr_letter_spacing_new(PangoUnits(Px(S.SpacingTwips))));
         if (S.AllCaps) add(pango_attr_text_transform_new(PANGO_TEXT_TRANSFORM_UPPERCASE));
         if (S.SmallCaps) add(pango_attr_variant_new(PANGO_VARIANT_SMALL_CAPS));
         if (S.Hidden) {
@@ -228,7 +237,7 @@ struct TTextLayout::TImpl {
         for (const TTextObject& o : T.Objects) {
             if (o.Position < 0 || o.Position >= n) continue;
             int w = std::max(1, IPx(o.WidthTwips)), h = std::max(1, IPx(o.HeightTwips));
-            PangoRectangle r{0, -h * PANGO_SCALE, w * PANGO_SCALE, h * PANGO_SCALE};
+            PangoRectangle r{0, -PangoUnits(h), PangoUnits(w), PangoUnits(h)};
             PangoAttribute* a = pango_attr_shape_new(&r, &r);
             a->start_index = guint(P.U8[size_t(o.Position)]);
             a->end_index = guint(P.U8[size_t(o.Position) + 1]);
@@ -259,10 +268,10 @@ struct TTextLayout::TImpl {
             textFirst = std::max(others, first + lr.width + gap);
         }
         P.Origin = std::min(textFirst, others);
-        pango_layout_set_indent(l, (textFirst - others) * PANGO_SCALE);
+        pango_layout_set_indent(l, PangoUnits(double(textFirst) - others));
         int right = IPx(T.RightIndent);
         if (Wrap) {
-            pango_layout_set_width(l, std::max(1, Width - right - P.Origin) * PANGO_SCALE);
+            pango_layout_set_width(l, PangoUnits(std::max(1.0, double(Width) - right - P.Origin)));
             pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
             switch (T.Alignment) {
                 case txRight: pango_layout_set_alignment(l, PANGO_ALIGN_RIGHT); break;
@@ -286,7 +295,7 @@ struct TTextLayout::TImpl {
         }
         PangoTabArray* tabs = pango_tab_array_new(int(stops.size()), FALSE);
         for (size_t i = 0; i < stops.size(); ++i)
-            pango_tab_array_set_tab(tabs, gint(i), PANGO_TAB_LEFT, stops[i] * PANGO_SCALE);
+            pango_tab_array_set_tab(tabs, gint(i), PANGO_TAB_LEFT, PangoUnits(stops[i]));
         pango_layout_set_tabs(l, tabs);
         pango_tab_array_free(tabs);
 
@@ -487,7 +496,7 @@ int TTextLayout::HitTest(int Para, int X, int Y) {
     const TTextLine& l = p.Lines[li];
     PangoLayoutLine* ln = pango_layout_get_line_readonly(p.Layout, int(li));
     int idx = 0, trailing = 0;
-    pango_layout_line_x_to_index(ln, (X - l.Left) * PANGO_SCALE, &idx, &trailing);
+    pango_layout_line_x_to_index(ln, PangoUnits(double(X) - l.Left), &idx, &trailing);
     const char* text = pango_layout_get_text(p.Layout);
     const char* at = text + idx;
     for (int i = 0; i < trailing && *at; ++i) at = g_utf8_next_char(at);

@@ -1,6 +1,8 @@
 // Formatted paragraphs: lines, positions and what gets drawn where the layout says.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GdiTestUtil.h"
 #include "platform/gdi/TextLayout.h"
 #include "platform/rtl/Strings.h"
@@ -166,6 +168,42 @@ TEST(TextLayout, PositionsAndHitsAgree) {
         TPoint at = l.CharPos(0, i, &h);
         int back = l.HitTest(0, at.X, at.Y + h / 2);
         EXPECT_TRUE(back == i || (i > 0 && l.CharPos(0, back).X == at.X)) << i << " " << back;
+    }
+}
+
+// Widths, indents, tab stops and objects past what the layout engine's units hold (a block
+// played from a file at a large scale) are laid out at the largest it holds, not wrapped round.
+TEST(TextLayout, LengthsPastTheEnginesRangeAreHeldAtItsEdge) {
+    struct TCase {
+        const char* Name;
+        int Dpi, Width;
+        std::function<void(TTextParagraph&)> Set;
+    };
+    const std::vector<TCase> cases = {
+        {"line width", 96, 1 << 26, [](TTextParagraph&) {}},
+        {"indents", 100000, 1 << 20, [](TTextParagraph& P) {
+             P.StartIndent = 1 << 20;
+             P.Offset = -(1 << 20);
+             P.RightIndent = -(1 << 20);
+         }},
+        {"tab stops", 100000, 1 << 20, [](TTextParagraph& P) { P.Tabs = {1000, 1 << 20}; }},
+        {"object", 100000, 1 << 20, [](TTextParagraph& P) {
+             P.Text = u"a\uFFFCb";
+             P.Objects = {TTextObject{1, 1 << 20, 1 << 20, nullptr}};
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto p = std::make_shared<TTextParagraph>(*Para(u"a\tb c"));
+        c.Set(*p);
+        TTextLayout l(c.Dpi, dkDisplay, c.Width, true);
+        l.Replace(0, 0, {p});
+        EXPECT_GE(l.LineCount(0), 1);
+        EXPECT_EQ(l.LineOfChar(0, 0), 0);
+        EXPECT_GE(l.GetLine(0, 0).Left, 0);
+        l.CharPos(0, 2);
+        EXPECT_GE(l.HitTest(0, 1 << 30, 0), 0);
+        EXPECT_GE(l.HitTest(0, -(1 << 30), 0), 0);
     }
 }
 
