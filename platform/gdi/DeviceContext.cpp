@@ -161,8 +161,18 @@ static void ApplyCairoClip(TDC* D) {
     ApplyMatrix(D);
 }
 
+bool PrepareBatched(TDC* D) {
+    if (!D->Cr) return false;
+    if (D->Batch && (!D->EffValid || !D->CairoClipValid)) FlushBatch(D);
+    if (D->S.Bitmap) SyncSurface(D->S.Bitmap);
+    if (!D->EffValid) UpdateEffectiveClip(D);
+    if (!D->CairoClipValid) ApplyCairoClip(D);
+    return !D->Eff.empty();
+}
+
 bool Prepare(TDC* D) {
     if (!D->Cr) return false;
+    if (D->Batch) FlushBatch(D);
     if (D->S.Bitmap) SyncSurface(D->S.Bitmap);
     if (!D->EffValid) UpdateEffectiveClip(D);
     if (!D->CairoClipValid) ApplyCairoClip(D);
@@ -289,6 +299,7 @@ HDC NewMetafileDC(TDC* Ref) {
 BOOL NextPdfPage(HDC DC) {
     TDC* d = DCOf(DC);
     if (!d || d->Kind != dkPrinter || !d->Cr) return 0;
+    FlushBatch(d);
     cairo_show_page(d->Cr);
     return 1;
 }
@@ -312,6 +323,7 @@ BOOL DeleteDC(HDC DC) {
     if (LastDC == d) LastDC = nullptr;
     DestroyPrinterDevice(d);
     DestroyRecorder(d);
+    FlushBatch(d);  // a document DC's last page
     if (d->Cr) cairo_destroy(d->Cr);
     d->Cr = nullptr;
     ReleaseState(d->S);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/gdi/DrawBatch.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Region.h"
 
@@ -162,6 +163,7 @@ struct TDC {
     bool PathOpen = false, PathDone = false;
     std::vector<std::vector<TPoint>> Figures;
     bool FigureOpen = false;
+    std::unique_ptr<TDrawBatch> Batch;  // drawing held back on a printer's page
     ~TDC();
 };
 
@@ -170,9 +172,13 @@ inline HDC HandleOf(TDC* D) { return reinterpret_cast<HDC>(D); }
 HDC NewPrinterDC(TPrinterDevice* Device);  // the DC owns the device
 void DestroyPrinterDevice(TDC* D);
 
-// Prepares a DC for drawing: brings its bitmap's surface up to date and applies the clip
-// and the origin to its cairo context. Returns false when nothing can be drawn.
+// Prepares a DC for drawing: draws what it holds back, brings its bitmap's surface up to
+// date and applies the clip and the origin to its cairo context. Returns false when nothing
+// can be drawn.
 bool Prepare(TDC* D);
+// The same for an operation that may join what the DC holds back: that is drawn first only
+// when the clip is about to change. An operation that then does not join draws it itself.
+bool PrepareBatched(TDC* D);
 // Marks the selected bitmap as drawn on (its separate bits become stale).
 void Drawn(TDC* D);
 void UpdateEffectiveClip(TDC* D);

@@ -217,6 +217,7 @@ void DestroyPrinterDevice(TDC* D) {
     TPrinterDevice* p = D->Printer;
     if (!p) return;
     if (p->DocOpen) {
+        DropBatch(D);
         if (D->Cr) cairo_destroy(D->Cr);
         D->Cr = nullptr;
         if (D->Surface) cairo_surface_destroy(D->Surface);
@@ -290,6 +291,7 @@ bool CallAbort(TDC* D, TPrinterDevice* P) {
 // Finishes the document's file; false when it could not all be written (errno then says
 // why when the system told).
 bool CloseSurface(TDC* D) {
+    FlushBatch(D);
     if (D->Cr) cairo_destroy(D->Cr);
     D->Cr = nullptr;
     bool ok = true;
@@ -431,6 +433,7 @@ int StartPage(HDC DC) {
     else
         cairo_pdf_surface_set_size(d->Surface, p->PointsW, p->PointsH);
     // Every page starts from the DC's state, as a fresh context.
+    FlushBatch(d);
     cairo_destroy(d->Cr);
     d->Cr = cairo_create(d->Surface);
     d->EffValid = false;
@@ -443,6 +446,7 @@ int EndPage(HDC DC) {
     TDC* d = nullptr;
     TPrinterDevice* p = PrinterOf(DC, &d);
     if (!p || !p->DocOpen || !p->PageOpen) return SP_ERROR;
+    FlushBatch(d);
     cairo_show_page(d->Cr);
     p->PageOpen = false;
     if (!CallAbort(d, p)) return SP_APPABORT;
@@ -454,6 +458,7 @@ int EndDoc(HDC DC) {
     TPrinterDevice* p = PrinterOf(DC, &d);
     if (!p || !p->DocOpen) return SP_ERROR;
     if (p->PageOpen) {
+        FlushBatch(d);
         cairo_show_page(d->Cr);
         p->PageOpen = false;
     }
@@ -483,6 +488,7 @@ int AbortDoc(HDC DC) {
     TDC* d = nullptr;
     TPrinterDevice* p = PrinterOf(DC, &d);
     if (!p || !p->DocOpen) return SP_ERROR;
+    DropBatch(d);
     if (d->Cr) cairo_destroy(d->Cr);
     d->Cr = nullptr;
     if (d->Surface) cairo_surface_destroy(d->Surface);  // nothing more is written

@@ -364,6 +364,9 @@ void GeometricLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
     const double grow = KeepCapsOffDashes(st);
     const double len = std::hypot(double(B.X) - A.X, double(B.Y) - A.Y);
     const double gx = grow * (B.X - A.X) / len, gy = grow * (B.Y - A.Y) / len;
+    if (BatchStroke(D, A.X + 0.5 - gx, A.Y + 0.5 - gy, B.X + 0.5 + gx, B.Y + 0.5 + gy, st.Width, st.Cap, st.Join,
+                    st.Dashes, color))
+        return;
     RenderPath(D, [&](cairo_t* c) {
         cairo_move_to(c, A.X + 0.5 - gx, A.Y + 0.5 - gy);
         cairo_line_to(c, B.X + 0.5 + gx, B.Y + 0.5 + gy);
@@ -373,8 +376,12 @@ void GeometricLine(TDC* D, TPoint A, TPoint B, TPenObj* P) {
 void PenLine(TDC* D, TPoint A, TPoint B) {
     TPenObj* p = D->S.Pen;
     if (!p || p->DashStyle() == PS_NULL) return;
-    if (p->Geometric) GeometricLine(D, A, B, p);
-    else CosmeticLine(D, A, B, p);
+    if (p->Geometric) {
+        GeometricLine(D, A, B, p);
+        return;
+    }
+    FlushBatch(D);
+    CosmeticLine(D, A, B, p);
 }
 
 TStroke PenStroke(const TPenObj* P) {
@@ -458,7 +465,7 @@ BOOL LineTo(HDC DC, int X, int Y) {
     TPoint a = d->S.CurPos;
     d->S.CurPos = {X, Y};
     if (PathLineTo(d, a, {X, Y})) return 1;
-    if (Prepare(d)) PenLine(d, a, {X, Y});
+    if (PrepareBatched(d)) PenLine(d, a, {X, Y});
     return 1;
 }
 

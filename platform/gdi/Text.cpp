@@ -53,6 +53,9 @@ struct TShaped {
     cairo_pattern_t* MaskPattern = nullptr;  // over Mask, kept so that a draw makes no pattern
     int MaskX = 0, MaskY = 0;
     int Draws = 0;
+    // The box the glyphs' ink covers, from the origin on the baseline; made when first asked.
+    bool InkKnown = false, InkNone = true;
+    double InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
 };
 
 void FreeShaped(TShaped& S) {
@@ -526,6 +529,41 @@ void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
     pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(S.Layout, 0));
 }
 
+void MeasureInk(TShaped& S) {
+    S.InkKnown = true;
+    for (const TGlyphRun& r : S.Runs) {
+        if (r.Glyphs.empty()) continue;
+        cairo_text_extents_t e;
+        cairo_scaled_font_glyph_extents(r.Font, r.Glyphs.data(), int(r.Glyphs.size()), &e);
+        if (e.width <= 0 || e.height <= 0) continue;
+        const double l = r.Glyphs[0].x + e.x_bearing, t = r.Glyphs[0].y + e.y_bearing;
+        S.InkLeft = S.InkNone ? l : std::min(S.InkLeft, l);
+        S.InkTop = S.InkNone ? t : std::min(S.InkTop, t);
+        S.InkRight = S.InkNone ? l + e.width : std::max(S.InkRight, l + e.width);
+        S.InkBottom = S.InkNone ? t + e.height : std::max(S.InkBottom, t + e.height);
+        S.InkNone = false;
+    }
+}
+
+// Hands a plain line with its top-left at (X, Y) to the DC's held-back drawing; false when
+// the DC does not hold drawing back or the line cannot join it. A line clipped to Clip joins
+// only when its ink lies inside Clip (a pixel to spare), where the clip would change nothing.
+bool BatchShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y, const RECT* Clip) {
+    if (!Batching(D)) return false;
+    if (!S.Prepared) PrepareGlyphs(F, S);
+    if (!S.Plain || F->ScaleX != 1) return false;
+    const double base = Y + F->Ascent;
+    if (Clip) {
+        if (!S.InkKnown) MeasureInk(S);
+        if (!S.InkNone && (X + S.InkLeft < Clip->Left + 1 || X + S.InkRight > Clip->Right - 1 ||
+                           base + S.InkTop < Clip->Top + 1 || base + S.InkBottom > Clip->Bottom - 1))
+            return false;
+    }
+    const COLORREF color = MapForTarget(D, D->S.TextColor);
+    for (const TGlyphRun& r : S.Runs) BatchGlyphs(D, r.Font, color, r.Glyphs.data(), r.Glyphs.size(), X, base);
+    return true;
+}
+
 // Draws a shaped line with each character's glyphs at the place Dx gives it (advances from
 // X, one per UTF-16 unit) instead of where the face would put them: text recorded in one face
 // keeps its recorded places when played in another. False when the line cannot be drawn so
@@ -675,19 +713,6 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
         if (h == TA_LEFT) d->S.CurPos.X += width;
         else if (h == TA_RIGHT) d->S.CurPos.X -= width;
     }
-    if (!Prepare(d)) return 1;
-    cairo_t* cr = d->Cr;
-    bool opaqueRect = (Options & ETO_OPAQUE) && Rect;
-    if (opaqueRect && !Rect->IsEmpty()) FillBk(d, Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
-    if (Count == 0) {
-        Drawn(d);
-        return 1;
-    }
-    cairo_save(cr);
-    if ((Options & ETO_CLIPPED) && Rect) {
-        cairo_rectangle(cr, Rect->Left, Rect->Top, std::max(0, Rect->Width()), std::max(0, Rect->Height()));
-        cairo_clip(cr);
-    }
     // Offsets of the text's top-left from the reference point (before rotation).
     double ox = 0, oy = 0;
     switch (d->S.TextAlign & TA_CENTER) {
@@ -701,6 +726,23 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
         default: break;
     }
     int esc = d->S.Font ? d->S.Font->Log.lfEscapement % 3600 : 0;
+    bool opaqueRect = (Options & ETO_OPAQUE) && Rect;
+    if (!PrepareBatched(d)) return 1;
+    if (Count > 0 && !opaqueRect && d->S.BkMode != OPAQUE && esc == 0 && !Dx &&
+        BatchShaped(d, f, Shape(f, s), X + ox, Y + oy, (Options & ETO_CLIPPED) ? Rect : nullptr))
+        return 1;
+    FlushBatch(d);
+    cairo_t* cr = d->Cr;
+    if (opaqueRect && !Rect->IsEmpty()) FillBk(d, Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
+    if (Count == 0) {
+        Drawn(d);
+        return 1;
+    }
+    cairo_save(cr);
+    if ((Options & ETO_CLIPPED) && Rect) {
+        cairo_rectangle(cr, Rect->Left, Rect->Top, std::max(0, Rect->Width()), std::max(0, Rect->Height()));
+        cairo_clip(cr);
+    }
     cairo_translate(cr, X, Y);
     if (esc != 0) cairo_rotate(cr, -esc * M_PI / 1800.0);
     if (d->S.BkMode == OPAQUE && !opaqueRect) FillBk(d, ox, oy, width, f->Height);

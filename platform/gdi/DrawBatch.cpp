@@ -1,0 +1,187 @@
+// The drawing a printer's page holds back: consecutive strokes of one pen become one path,
+// consecutive glyphs of one font and colour one glyph run.
+#include "platform/gdi/DrawBatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdi/GdiInternal.h"
+
+namespace tarvex::gdi {
+
+namespace {
+
+bool SameMatrix(const cairo_matrix_t& A, const cairo_matrix_t& B) {
+    return A.xx == B.xx && A.yx == B.yx && A.xy == B.xy && A.yy == B.yy && A.x0 == B.x0 && A.y0 == B.y0;
+}
+
+TDrawBatch& BatchOf(TDC* D) {
+    if (!D->Batch) D->Batch = std::make_unique<TDrawBatch>();
+    return *D->Batch;
+}
+
+// The group the next operation joins: the last one when it matches, else a fresh one.
+template <class Matches>
+TBatchGroup& GroupFor(TDrawBatch& B, bool Glyphs, const cairo_matrix_t& M, COLORREF Color, Matches&& Same,
+                      bool& Fresh) {
+    if (B.Used > 0) {
+        TBatchGroup& last = B.Groups[B.Used - 1];
+        if (last.Glyphs == Glyphs && last.Color == Color && SameMatrix(last.Matrix, M) && Same(last)) {
+            Fresh = false;
+            return last;
+        }
+    }
+    if (B.Used == B.Groups.size()) B.Groups.emplace_back();
+    TBatchGroup& g = B.Groups[B.Used++];
+    g.Glyphs = Glyphs;
+    g.Matrix = M;
+    g.Color = Color;
+    g.Segments.clear();
+    g.Run.clear();
+    Fresh = true;
+    return g;
+}
+
+void Release(TBatchGroup& G) {
+    if (G.Font) cairo_scaled_font_destroy(G.Font);
+    G.Font = nullptr;
+}
+
+// Solid axis-parallel segments with flat or square ends on one line that overlap or touch
+// cover what one segment from the first start to the last end covers: a run of cells
+// sharing a line becomes one segment. Others keep their own (a dash pattern starts again on
+// each).
+void EmitSegments(cairo_t* Cr, TBatchGroup& G) {
+    std::vector<TBatchSegment>& s = G.Segments;
+    const bool mergeable = G.Dashes.empty() && G.Cap != CAIRO_LINE_CAP_ROUND;
+    if (!mergeable) {
+        for (const TBatchSegment& e : s) {
+            cairo_move_to(Cr, e.X1, e.Y1);
+            cairo_line_to(Cr, e.X2, e.Y2);
+        }
+        return;
+    }
+    // Kind 0 horizontal, 1 vertical, 2 neither; each axis segment keeps its ends in order.
+    auto kind = [](const TBatchSegment& e) { return e.Y1 == e.Y2 ? 0 : e.X1 == e.X2 ? 1 : 2; };
+    for (TBatchSegment& e : s) {
+        if (kind(e) == 0 && e.X2 < e.X1) std::swap(e.X1, e.X2);
+        if (kind(e) == 1 && e.Y2 < e.Y1) std::swap(e.Y1, e.Y2);
+    }
+    std::sort(s.begin(), s.end(), [&](const TBatchSegment& A, const TBatchSegment& B) {
+        const int ka = kind(A), kb = kind(B);
+        if (ka != kb) return ka < kb;
+        if (ka == 0) return A.Y1 != B.Y1 ? A.Y1 < B.Y1 : A.X1 < B.X1;
+        if (ka == 1) return A.X1 != B.X1 ? A.X1 < B.X1 : A.Y1 < B.Y1;
+        return false;
+    });
+    const double reach = G.Cap == CAIRO_LINE_CAP_SQUARE ? G.Width : 0;  // both ends' caps together
+    size_t i = 0;
+    while (i < s.size()) {
+        TBatchSegment run = s[i];
+        const int k = kind(run);
+        size_t j = i + 1;
+        if (k != 2) {
+            for (; j < s.size() && kind(s[j]) == k; ++j) {
+                const TBatchSegment& n = s[j];
+                if (k == 0) {
+                    if (n.Y1 != run.Y1 || n.X1 > run.X2 + reach) break;
+                    run.X2 = std::max(run.X2, n.X2);
+                } else {
+                    if (n.X1 != run.X1 || n.Y1 > run.Y2 + reach) break;
+                    run.Y2 = std::max(run.Y2, n.Y2);
+                }
+            }
+        }
+        cairo_move_to(Cr, run.X1, run.Y1);
+        cairo_line_to(Cr, run.X2, run.Y2);
+        i = j;
+    }
+}
+
+}  // namespace
+
+TDrawBatch::~TDrawBatch() {
+    for (TBatchGroup& g : Groups) Release(g);
+}
+
+bool Batching(TDC* D) {
+    return D->Kind == dkPrinter && D->Cr && D->Surface && !D->Rec && !IsRaster(D);
+}
+
+void FlushBatch(TDC* D) {
+    TDrawBatch* b = D->Batch.get();
+    if (!b || b->Used == 0) return;
+    cairo_t* cr = D->Cr;
+    for (size_t i = 0; i < b->Used; ++i) {
+        TBatchGroup& g = b->Groups[i];
+        if (cr) {
+            cairo_save(cr);
+            cairo_set_matrix(cr, &g.Matrix);
+            SetSourceColor(cr, g.Color);
+            if (g.Glyphs) {
+                cairo_set_scaled_font(cr, g.Font);
+                cairo_show_glyphs(cr, g.Run.data(), int(g.Run.size()));
+            } else {
+                cairo_new_path(cr);
+                EmitSegments(cr, g);
+                cairo_set_line_width(cr, g.Width);
+                cairo_set_line_cap(cr, g.Cap);
+                cairo_set_line_join(cr, g.Join);
+                if (!g.Dashes.empty()) cairo_set_dash(cr, g.Dashes.data(), int(g.Dashes.size()), 0);
+                cairo_stroke(cr);
+            }
+            cairo_restore(cr);
+        }
+        Release(g);
+    }
+    b->Used = 0;
+}
+
+void DropBatch(TDC* D) {
+    TDrawBatch* b = D->Batch.get();
+    if (!b) return;
+    for (size_t i = 0; i < b->Used; ++i) Release(b->Groups[i]);
+    b->Used = 0;
+}
+
+bool BatchStroke(TDC* D, double X1, double Y1, double X2, double Y2, double Width, cairo_line_cap_t Cap,
+                 cairo_line_join_t Join, const std::vector<double>& Dashes, COLORREF Color) {
+    if (!Batching(D)) {
+        FlushBatch(D);
+        return false;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(D->Cr, &m);
+    TDrawBatch& b = BatchOf(D);
+    bool fresh = false;
+    TBatchGroup& g = GroupFor(b, false, m, Color, [&](const TBatchGroup& G) {
+        return G.Width == Width && G.Cap == Cap && G.Join == Join && G.Dashes == Dashes;
+    }, fresh);
+    if (fresh) {
+        g.Width = Width;
+        g.Cap = Cap;
+        g.Join = Join;
+        g.Dashes = Dashes;
+    }
+    g.Segments.push_back({X1, Y1, X2, Y2});
+    return true;
+}
+
+bool BatchGlyphs(TDC* D, cairo_scaled_font_t* Font, COLORREF Color, const cairo_glyph_t* Glyphs, size_t Count,
+                 double DX, double DY) {
+    if (!Batching(D)) {
+        FlushBatch(D);
+        return false;
+    }
+    if (Count == 0) return true;
+    cairo_matrix_t m;
+    cairo_get_matrix(D->Cr, &m);
+    TDrawBatch& b = BatchOf(D);
+    bool fresh = false;
+    TBatchGroup& g = GroupFor(b, true, m, Color, [&](const TBatchGroup& G) { return G.Font == Font; }, fresh);
+    if (fresh) g.Font = cairo_scaled_font_reference(Font);
+    for (size_t i = 0; i < Count; ++i) g.Run.push_back({Glyphs[i].index, Glyphs[i].x + DX, Glyphs[i].y + DY});
+    return true;
+}
+
+}  // namespace tarvex::gdi

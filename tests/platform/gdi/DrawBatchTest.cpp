@@ -1,0 +1,214 @@
+// A printer's page holds like drawing back and hands it to the document as one path or one
+// glyph run: checked by counting the operators of the page's content stream, and by reading
+// the page back with pdftoppm to see that order and clipping are as drawn.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "PdfTools.h"
+#include "platform/gdi/Gdi.h"
+
+namespace tarvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Dpi = 600, PageW = 1200, PageH = 1200;  // two inches square
+constexpr COLORREF Black = 0x000000, White = 0xFFFFFF, Red = 0x0000FF;
+
+// The inflated streams of a PDF file run together.
+std::string Streams(const std::string& File) {
+    std::ifstream in(File, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string pdf = ss.str();
+    std::string out;
+    for (size_t at = pdf.find("stream"); at != std::string::npos; at = pdf.find("stream", at + 1)) {
+        if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) continue;
+        size_t start = at + 6;
+        if (pdf[start] == '\r') ++start;
+        if (pdf[start] == '\n') ++start;
+        const size_t end = pdf.find("endstream", start);
+        if (end == std::string::npos) break;
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK) break;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + start));
+        z.avail_in = uInt(end - start);
+        char buf[65536];
+        int rc;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            rc = inflate(&z, Z_NO_FLUSH);
+            out.append(buf, sizeof buf - z.avail_out);
+        } while (rc == Z_OK && z.avail_out == 0);
+        inflateEnd(&z);
+        out += '\n';
+        at = end;
+    }
+    return out;
+}
+
+// How often an operator stands alone as a token in the streams.
+int Operators(const std::string& Streams, const std::string& Op) {
+    std::istringstream in(Streams);
+    std::string token;
+    int n = 0;
+    while (in >> token) n += token == Op;
+    return n;
+}
+
+class PrinterPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        File = (fs::temp_directory_path() /
+                ("tarvex-batch-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf"))
+                   .string();
+        DC = CreatePdfDC(File, PageW, PageH, Dpi);
+        ASSERT_NE(DC, nullptr);
+        SetBkMode(DC, TRANSPARENT);
+    }
+    void TearDown() override {
+        for (HGDIOBJ o : Made) DeleteObject(o);
+        fs::remove(File);
+    }
+    // Finishes the document and reads the page back at the device's own resolution.
+    test::TPdfRaster Finish() {
+        DeleteDC(DC);
+        DC = nullptr;
+        return test::PdfRaster(File, 1, Dpi);
+    }
+    void Pen(COLORREF Color, int Width, DWORD Dash = PS_SOLID) {
+        LOGBRUSH lb{BS_SOLID, Color, 0};
+        HPEN p = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | Dash, DWORD(Width), &lb, 0, nullptr);
+        Made.push_back(p);
+        SelectObject(DC, p);
+    }
+    void Line(int X1, int Y1, int X2, int Y2) {
+        MoveToEx(DC, X1, Y1, nullptr);
+        LineTo(DC, X2, Y2);
+    }
+    void Fill(const TRect& R, COLORREF Color) {
+        HBRUSH b = CreateSolidBrush(Color);
+        FillRect(DC, &R, b);
+        DeleteObject(b);
+    }
+    static bool Dark(uint32_t Pixel) { return (Pixel & 0xFF) < 96 && ((Pixel >> 8) & 0xFF) < 96; }
+    static bool Light(uint32_t Pixel) { return (Pixel & 0xFF) > 224 && ((Pixel >> 8) & 0xFF) > 224; }
+    std::string File;
+    HDC DC = nullptr;
+    std::vector<HGDIOBJ> Made;
+};
+
+TEST_F(PrinterPage, CellBordersOfOnePenAreOnePath) {
+    if (!test::HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    // Ten by ten cells, every cell drawing its four sides as a printed grid does.
+    Pen(Black, 6);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) {
+            const int l = 100 + c * 100, t = 100 + r * 100;
+            Line(l, t, l, t + 100);
+            Line(l, t, l + 100, t);
+            Line(l + 100, t, l + 100, t + 100);
+            Line(l, t + 100, l + 100, t + 100);
+        }
+    const std::string file = File;
+    const test::TPdfRaster page = Finish();
+    const std::string s = Streams(file);
+    EXPECT_EQ(Operators(s, "S"), 1);
+    // Eleven lines each way, each one segment.
+    EXPECT_EQ(Operators(s, "m"), 22);
+    ASSERT_EQ(page.Width, PageW);
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_TRUE(Dark(page.At(100 + i * 100, 550))) << i;
+        EXPECT_TRUE(Dark(page.At(550, 100 + i * 100))) << i;
+    }
+    EXPECT_TRUE(Light(page.At(150, 150)));
+    EXPECT_TRUE(Light(page.At(1150, 1150)));
+}
+
+TEST_F(PrinterPage, DrawingInBetweenKeepsTheOrderDrawn) {
+    if (!test::HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    Pen(Black, 20);
+    Line(100, 200, 1100, 200);
+    Fill({500, 150, 700, 250}, White);  // over the line: the fill covers it
+    Line(100, 400, 1100, 400);
+    Pen(Red, 20);                        // another pen over the black line wins
+    Line(600, 300, 600, 500);
+    Pen(Black, 20);
+    Line(100, 600, 1100, 600);
+    const test::TPdfRaster page = Finish();
+    ASSERT_EQ(page.Width, PageW);
+    struct {
+        int X, Y;
+        uint32_t Want;
+    } const cases[] = {
+        {300, 200, 0x000000}, {600, 200, 0xFFFFFF}, {900, 200, 0x000000},
+        {300, 400, 0x000000}, {600, 400, 0xFF0000}, {600, 600, 0x000000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(page.At(c.X, c.Y), c.Want) << c.X << "," << c.Y;
+}
+
+TEST_F(PrinterPage, AChangedClipAppliesToWhatFollowsOnly) {
+    if (!test::HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    Pen(Black, 20);
+    HRGN left = CreateRectRgn(0, 0, 600, PageH), right = CreateRectRgn(600, 0, PageW, PageH);
+    SelectClipRgn(DC, left);
+    Line(100, 300, 1100, 300);
+    SelectClipRgn(DC, right);
+    Line(100, 600, 1100, 600);
+    SelectClipRgn(DC, nullptr);
+    DeleteObject(left);
+    DeleteObject(right);
+    const test::TPdfRaster page = Finish();
+    ASSERT_EQ(page.Width, PageW);
+    EXPECT_TRUE(Dark(page.At(300, 300)));
+    EXPECT_TRUE(Light(page.At(900, 300)));
+    EXPECT_TRUE(Light(page.At(300, 600)));
+    EXPECT_TRUE(Dark(page.At(900, 600)));
+}
+
+TEST_F(PrinterPage, TextsOfOneFontAreOneRunAndStayInsideTheirClip) {
+    if (!test::HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    LOGFONTW lf{};
+    lf.lfHeight = -60;
+    std::u16string face = u"Arial";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    HFONT font = CreateFontIndirectW(&lf);
+    Made.push_back(font);
+    SelectObject(DC, font);
+    SetTextColor(DC, Black);
+    // Twenty cells of text, each clipped to a box it fits in.
+    for (int i = 0; i < 20; ++i) {
+        const TRect box{100 + (i % 4) * 250, 100 + (i / 4) * 100, 340 + (i % 4) * 250, 190 + (i / 4) * 100};
+        ExtTextOutW(DC, box.Left + 5, box.Top + 5, ETO_CLIPPED, &box, u"HHHH", 4, nullptr);
+    }
+    // A text wider than its box is cut at the box's edge.
+    const TRect narrow{100, 800, 200, 900};
+    ExtTextOutW(DC, 105, 805, ETO_CLIPPED, &narrow, u"HHHHHHHHHH", 10, nullptr);
+    const std::string file = File;
+    const test::TPdfRaster page = Finish();
+    const std::string s = Streams(file);
+    EXPECT_LE(Operators(s, "BT"), 2);
+    ASSERT_EQ(page.Width, PageW);
+    int inside = 0, beyond = 0;
+    for (int y = 800; y < 900; ++y) {
+        for (int x = 100; x < 200; ++x) inside += Dark(page.At(x, y));
+        for (int x = 200; x < 700; ++x) beyond += !Light(page.At(x, y));
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(beyond, 0);
+    int first = 0;
+    for (int y = 100; y < 190; ++y)
+        for (int x = 100; x < 340; ++x) first += Dark(page.At(x, y));
+    EXPECT_GT(first, 0);
+}
+
+}  // namespace
+}  // namespace tarvex
