@@ -32,6 +32,11 @@ struct TCellLook {
 
     // A ledger cell draws its digits in ruled columns instead of its text.
     bool CurrencyLines() const { return (ValueType == vtCurrency && ShowCurrencyLine) || ValueType == vtChineseCurrency; }
+    // The attributes an override keeps apart, as they stand before the events.
+    TColor ResolvedBackColor() const { return BackOver ? OverBackColor : BackColor; }
+    TAlignment ResolvedAlignment() const { return HorzOver ? OverAlignment : Alignment; }
+    TVerAlignment ResolvedVerAlignment() const { return VertOver ? OverVerAlignment : VerAlignment; }
+    Integer ResolvedVerticalTextSpace() const { return SpaceOver ? OverVerticalTextSpace : VerticalTextSpace; }
 
     TCellInfo* Cell = nullptr;
     TRyxColumn* Column = nullptr;
@@ -56,6 +61,8 @@ struct TCellLook {
     bool Lines[4] = {true, true, true, true};
     bool Frames[4] = {false, false, false, false};
     Integer FrameWidths[4] = {1, 1, 1, 1};
+    TColor FrameColors[4] = {0, 0, 0, 0};
+    TPenStyle FrameStyles[4] = {psSolid, psSolid, psSolid, psSolid};
     bool Ctl3D = false;
     bool HasHint = false;
     Word TextMargins[4] = {3, 2, 4, 2};
@@ -72,6 +79,8 @@ struct TCellLook {
     bool ShowCurrencyLine = true, ThousandSeparators = true, TrimZero = false, IsNumber = false;
     Integer FontAngle = 0, Digits = 2;
     AnsiChar PasswordChar = 0;
+    // Whether printing draws the cell, and a ledger cell's digit lines.
+    bool Printable = true, PrintCurrencyLine = true;
     TPictureLook Picture;
 };
 

@@ -2,6 +2,7 @@
 // directions, fonts for print canvases and the print zoom.
 #include <cmath>
 
+#include "cells/CellLook.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/user/GlobalMemory.h"
@@ -18,6 +19,7 @@ TRyxPrint::TRyxPrint(TComponent* AOwner) : TGridPrintLink(AOwner) {
     FCellData = std::make_unique<TPrintCellData>();
     FTempCellData = std::make_unique<TPrintCellData>();
     FCellDataGet = std::make_unique<TPrintCellData>();
+    FLook = std::make_unique<TCellLook>();
     FBackBmp = std::make_unique<TBitmap>();
     FBackGround = std::make_unique<TBitmap>();
     FRichParent = new TForm(this);

@@ -1,137 +1,221 @@
-// The print attributes of a grid position: the application's OnGetCellData override for
-// this print first, then the cell object, then its column or a fixed value; the colour a
-// position is filled with; whether the cell before one is 3-D; and the neighbour lookups of
-// the border drawing, none of which creates a cell object.
+// The print attributes of a grid position, read from the grid's look of it (the
+// application's OnGetCellData override for this print first, then the cell object, then its
+// column) with print's own rules on top; the colour a position is filled with; whether the
+// cell before one is 3-D; and the neighbour lookups of the border drawing, none of which
+// creates a cell object.
 #include "cells/CellInfo.h"
+#include "cells/CellLook.h"
 #include "columns/RyxColumn.h"
 #include "grid/RyxGrid.h"
 #include "print/RyxPrint.h"
 
 namespace tarvex {
 
-namespace {
-
-// The cell object of a position, and the override record the resolvers read: Data, or the
-// component's lookup record filled now; nil when the grid has no OnGetCellData handler.
-struct TSource {
-    TCellInfo* Cell = nullptr;
-    TRyxColumn* Column = nullptr;
-    TPrintCellData* Data = nullptr;
-};
-
-}  // namespace
-
-#define TARVEX_PRINT_SOURCE                                                                       \
-    TSource s;                                                                                    \
-    TCustomRyxGrid* g = FRyxGrid;                                                                 \
-    if (g) {                                                                                      \
-        s.Cell = g->PeekCell(ARow, ACol);                                                         \
-        s.Column = g->Columns(ACol);                                                              \
-        if (g->OnGetCellData) {                                                                   \
-            if (!Data) {                                                                          \
-                Data = FCellDataGet.get();                                                        \
-                Data->Init();                                                                     \
-                g->OnGetCellData(g, ARow, ACol, Data);                                            \
-            }                                                                                     \
-            s.Data = Data;                                                                        \
-        }                                                                                         \
+const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    TCellLook& L = *FLook;
+    TCustomRyxGrid* g = FRyxGrid;
+    if (!g) {
+        L = TCellLook();
+        L.BackColor = clWhite;
+        L.ThousandSeparators = false;
+        return L;
     }
-
-// Override bit, then the cell's getter, then the column's getter or Default.
-#define TARVEX_PRINT_RESOLVER(Type, Name, Bit, DataGet, CellGet, ColumnGet, Default)               \
-    Type TRyxPrint::Cell##Name(Integer ARow, Integer ACol, TPrintCellData* Data) {               \
-        TARVEX_PRINT_SOURCE                                                                       \
-        if (s.Data && s.Data->TestSet(Bit)) return Type(s.Data->DataGet());                      \
-        if (s.Cell) return Type(s.Cell->CellGet());                                               \
-        return s.Column ? Type(s.Column->ColumnGet()) : Type(Default);                            \
+    TCellInfo* cell = g->PeekCell(ARow, ACol);
+    // A record handed in counts only where the grid has a handler to fill it.
+    const TCellData* over = nullptr;
+    if (g->OnGetCellData) {
+        if (!Data) {
+            Data = FCellDataGet.get();
+            Data->Init();
+            g->OnGetCellData(g, ARow, ACol, Data);
+        }
+        over = Data;
     }
-// The same with a fixed value where there is no cell object.
-#define TARVEX_PRINT_FIXED(Type, Name, Bit, Getter, Default)                                      \
-    Type TRyxPrint::Cell##Name(Integer ARow, Integer ACol, TPrintCellData* Data) {               \
-        TARVEX_PRINT_SOURCE                                                                       \
-        if (s.Data && s.Data->TestSet(Bit)) return Type(s.Data->Get##Getter());                  \
-        if (s.Cell) return Type(s.Cell->Get##Getter());                                           \
-        return Type(Default);                                                                     \
+    L.Resolve(g, cell, ARow, ACol, over);
+    // A position beyond the columns prints white, without separators.
+    if (!cell && !L.Column) {
+        L.BackColor = clWhite;
+        L.ThousandSeparators = false;
     }
-#define TARVEX_PRINT_SAME(Type, Name, Default) \
-    TARVEX_PRINT_RESOLVER(Type, Name, cd##Name, Get##Name, Get##Name, Get##Name, Default)
-
-TARVEX_PRINT_RESOLVER(TAlignment, HorAlignment, cdHorAlignment, GetHorAlignment, GetHorAlignment, GetAlignment,
-                      taLeftJustify)
-TARVEX_PRINT_SAME(TVerAlignment, VerAlignment, vtaCenter)
-TARVEX_PRINT_SAME(TColor, BackColor, clWhite)
-TARVEX_PRINT_SAME(bool, WordWrap, false)
-TARVEX_PRINT_SAME(TColor, BiasColor, clBlack)
-TARVEX_PRINT_SAME(Integer, Digits, 2)
-TARVEX_PRINT_SAME(bool, ThousandSeparators, false)
-TARVEX_PRINT_FIXED(bool, LeftFrame, cdLeftFrame, LeftFrame, false)
-TARVEX_PRINT_FIXED(bool, TopFrame, cdTopFrame, TopFrame, false)
-TARVEX_PRINT_FIXED(bool, RightFrame, cdRightFrame, RightFrame, false)
-TARVEX_PRINT_FIXED(bool, BottomFrame, cdBottomFrame, BottomFrame, false)
-TARVEX_PRINT_SAME(bool, TileGraphic, false)
-TARVEX_PRINT_SAME(bool, Stretch, false)
-TARVEX_PRINT_SAME(bool, StretchFine, false)
-TARVEX_PRINT_SAME(bool, VerticalText, false)
-TARVEX_PRINT_FIXED(Integer, LeftFrameWidth, cdLeftFrameWidth, LeftFrameWidth, 1)
-TARVEX_PRINT_FIXED(Integer, TopFrameWidth, cdTopFrameWidth, TopFrameWidth, 1)
-TARVEX_PRINT_FIXED(Integer, RightFrameWidth, cdRightFrameWidth, RightFrameWidth, 1)
-TARVEX_PRINT_FIXED(Integer, BottomFrameWidth, cdBottomFrameWidth, BottomFrameWidth, 1)
-TARVEX_PRINT_FIXED(TColor, LeftFrameColor, cdLeftFrameColor, LeftFrameColor, clBlack)
-TARVEX_PRINT_FIXED(TColor, TopFrameColor, cdTopFrameColor, TopFrameColor, clBlack)
-TARVEX_PRINT_FIXED(TColor, RightFrameColor, cdRightFrameColor, RightFrameColor, clBlack)
-TARVEX_PRINT_FIXED(TColor, BottomFrameColor, cdBottomFrameColor, BottomFrameColor, clBlack)
-TARVEX_PRINT_FIXED(TPenStyle, LeftFrameStyle, cdLeftFrameStyle, LeftFrameStyle, psSolid)
-TARVEX_PRINT_FIXED(TPenStyle, TopFrameStyle, cdTopFrameStyle, TopFrameStyle, psSolid)
-TARVEX_PRINT_FIXED(TPenStyle, RightFrameStyle, cdRightFrameStyle, RightFrameStyle, psSolid)
-TARVEX_PRINT_FIXED(TPenStyle, BottomFrameStyle, cdBottomFrameStyle, BottomFrameStyle, psSolid)
-TARVEX_PRINT_SAME(TBiasDirection, BiasDirection, bdDown)
-TARVEX_PRINT_SAME(Integer, BiasWidth, 1)
-TARVEX_PRINT_SAME(TPenStyle, BiasStyle, psSolid)
-TARVEX_PRINT_SAME(TColor, TransparentColor, clBlack)
-TARVEX_PRINT_SAME(bool, Transparent, false)
-TARVEX_PRINT_SAME(Word, TextLMargin, 3)
-TARVEX_PRINT_SAME(Word, TextTMargin, 2)
-TARVEX_PRINT_SAME(Word, TextRMargin, 4)
-TARVEX_PRINT_SAME(Word, TextBMargin, 2)
-TARVEX_PRINT_RESOLVER(TAlignment, GraphicHorAlign, cdGraphicHorAlign, GetGraphicHorAlign, GetGraphicHorAlignment,
-                      GetGraphicHorAlignment, taCenter)
-TARVEX_PRINT_RESOLVER(TVerAlignment, GraphicVerAlign, cdGraphicVerAlign, GetGraphicVerAlign, GetGraphicVerAlignment,
-                      GetGraphicVerAlignment, vtaCenter)
-TARVEX_PRINT_SAME(Word, GraphicLMargin, 4)
-TARVEX_PRINT_SAME(Word, GraphicTMargin, 2)
-TARVEX_PRINT_SAME(Word, GraphicRMargin, 4)
-TARVEX_PRINT_SAME(Word, GraphicBMargin, 2)
-TARVEX_PRINT_FIXED(bool, Ctl3D, cdCtl3D, Ctl3D, false)
-TARVEX_PRINT_SAME(TBrushStyle, BrushStyle, bsSolid)
-TARVEX_PRINT_SAME(bool, TrimZero, false)
-TARVEX_PRINT_SAME(Integer, FontAngle, 0)
-TARVEX_PRINT_SAME(bool, ShrinkToFit, false)
-TARVEX_PRINT_SAME(bool, Printable, true)
-TARVEX_PRINT_SAME(bool, PrintCurrencyLine, true)
-TARVEX_PRINT_SAME(Integer, VerticalTextSpace, 3)
-TARVEX_PRINT_SAME(bool, ShowCurrencyLine, true)
-
-// The four line resolvers: the merge rule first, then the override, the cell, true.
-#define TARVEX_PRINT_LINE(Side, Edge)                                                              \
-    bool TRyxPrint::Cell##Side##Line(Integer ARow, Integer ACol, TPrintCellData* Data) {           \
-        TARVEX_PRINT_SOURCE                                                                       \
-        if (s.Cell) {                                                                             \
-            TCellInfo* m = s.Cell->GetNeedDraw() ? s.Cell : g->PeekCell(s.Cell->GetMergeRow(),     \
-                                                                         s.Cell->GetMergeCol());  \
-            if (m && !(Edge)) return false;                                                       \
-        }                                                                                         \
-        if (s.Data && s.Data->TestSet(cd##Side##Line)) return s.Data->Get##Side##Line();          \
-        return s.Cell ? s.Cell->Get##Side##Line() : true;                                         \
+    // A merged area has lines on its outline only, whatever the override says.
+    if (cell) {
+        const TCellInfo* m = cell->GetNeedDraw() ? cell : g->PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
+        if (m) {
+            if (ACol != m->GetCol()) L.Lines[0] = false;
+            if (ARow != m->GetRow()) L.Lines[1] = false;
+            if (ACol != m->GetCol() + m->GetCols() - 1) L.Lines[2] = false;
+            if (ARow != m->GetRow() + m->GetRows() - 1) L.Lines[3] = false;
+        }
     }
-TARVEX_PRINT_LINE(Left, ACol == m->GetCol())
-TARVEX_PRINT_LINE(Top, ARow == m->GetRow())
-TARVEX_PRINT_LINE(Right, ACol == m->GetCol() + m->GetCols() - 1)
-TARVEX_PRINT_LINE(Bottom, ARow == m->GetRow() + m->GetRows() - 1)
+    return L;
+}
 
-#undef TARVEX_PRINT_LINE
-#undef TARVEX_PRINT_SAME
-#undef TARVEX_PRINT_FIXED
-#undef TARVEX_PRINT_RESOLVER
+// Each attribute is one read of the position's print look.
+TAlignment TRyxPrint::CellHorAlignment(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).ResolvedAlignment();
+}
+TVerAlignment TRyxPrint::CellVerAlignment(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).ResolvedVerAlignment();
+}
+TColor TRyxPrint::CellBackColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).ResolvedBackColor();
+}
+bool TRyxPrint::CellWordWrap(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).WordWrap;
+}
+TColor TRyxPrint::CellBiasColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).BiasColor;
+}
+Integer TRyxPrint::CellDigits(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Digits;
+}
+bool TRyxPrint::CellThousandSeparators(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).ThousandSeparators;
+}
+bool TRyxPrint::CellLeftLine(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Lines[0];
+}
+bool TRyxPrint::CellTopLine(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Lines[1];
+}
+bool TRyxPrint::CellRightLine(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Lines[2];
+}
+bool TRyxPrint::CellBottomLine(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Lines[3];
+}
+bool TRyxPrint::CellLeftFrame(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Frames[0];
+}
+bool TRyxPrint::CellTopFrame(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Frames[1];
+}
+bool TRyxPrint::CellRightFrame(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Frames[2];
+}
+bool TRyxPrint::CellBottomFrame(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Frames[3];
+}
+Integer TRyxPrint::CellLeftFrameWidth(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameWidths[0];
+}
+Integer TRyxPrint::CellTopFrameWidth(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameWidths[1];
+}
+Integer TRyxPrint::CellRightFrameWidth(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameWidths[2];
+}
+Integer TRyxPrint::CellBottomFrameWidth(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameWidths[3];
+}
+TColor TRyxPrint::CellLeftFrameColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameColors[0];
+}
+TColor TRyxPrint::CellTopFrameColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameColors[1];
+}
+TColor TRyxPrint::CellRightFrameColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameColors[2];
+}
+TColor TRyxPrint::CellBottomFrameColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameColors[3];
+}
+TPenStyle TRyxPrint::CellLeftFrameStyle(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameStyles[0];
+}
+TPenStyle TRyxPrint::CellTopFrameStyle(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameStyles[1];
+}
+TPenStyle TRyxPrint::CellRightFrameStyle(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameStyles[2];
+}
+TPenStyle TRyxPrint::CellBottomFrameStyle(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FrameStyles[3];
+}
+bool TRyxPrint::CellTileGraphic(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.Tile;
+}
+bool TRyxPrint::CellStretch(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.Stretch;
+}
+bool TRyxPrint::CellStretchFine(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.StretchFine;
+}
+bool TRyxPrint::CellVerticalText(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).VerticalText;
+}
+TBiasDirection TRyxPrint::CellBiasDirection(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).BiasDirection;
+}
+Integer TRyxPrint::CellBiasWidth(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).BiasWidth;
+}
+TPenStyle TRyxPrint::CellBiasStyle(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).BiasStyle;
+}
+TColor TRyxPrint::CellTransparentColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.TransparentColor;
+}
+bool TRyxPrint::CellTransparent(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.Transparent;
+}
+Word TRyxPrint::CellTextLMargin(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).TextMargins[0];
+}
+Word TRyxPrint::CellTextTMargin(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).TextMargins[1];
+}
+Word TRyxPrint::CellTextRMargin(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).TextMargins[2];
+}
+Word TRyxPrint::CellTextBMargin(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).TextMargins[3];
+}
+TAlignment TRyxPrint::CellGraphicHorAlign(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.HorAlign;
+}
+TVerAlignment TRyxPrint::CellGraphicVerAlign(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.VerAlign;
+}
+Word TRyxPrint::CellGraphicLMargin(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.LMargin;
+}
+Word TRyxPrint::CellGraphicTMargin(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.TMargin;
+}
+Word TRyxPrint::CellGraphicRMargin(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.RMargin;
+}
+Word TRyxPrint::CellGraphicBMargin(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Picture.BMargin;
+}
+bool TRyxPrint::CellCtl3D(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Ctl3D;
+}
+TBrushStyle TRyxPrint::CellBrushStyle(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).BrushStyle;
+}
+bool TRyxPrint::CellTrimZero(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).TrimZero;
+}
+Integer TRyxPrint::CellFontAngle(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).FontAngle;
+}
+bool TRyxPrint::CellShrinkToFit(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).ShrinkToFit;
+}
+bool TRyxPrint::CellPrintable(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).Printable;
+}
+bool TRyxPrint::CellPrintCurrencyLine(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).PrintCurrencyLine;
+}
+Integer TRyxPrint::CellVerticalTextSpace(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).ResolvedVerticalTextSpace();
+}
+bool TRyxPrint::CellShowCurrencyLine(Integer ARow, Integer ACol, TPrintCellData* Data) {
+    return PrintLook(ARow, ACol, Data).ShowCurrencyLine;
+}
 
 TColor TRyxPrint::GetCellDrawColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
     TCustomRyxGrid* g = FRyxGrid;

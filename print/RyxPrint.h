@@ -24,6 +24,7 @@ class TWinControl;
 class TRyxRichEdit;
 class TPrintMessageWindow;
 class TCellInfo;
+struct TCellLook;
 class TGraphic;
 class TPicture;
 class TRyxColumn;
@@ -121,9 +122,12 @@ public:
     Int64 ZoomValue(Integer Value) const;
 
     // --- Print attributes (PrintResolvers.cpp) --------------------------------------------
-    // Each answers the attribute of (ARow, ACol) for print: the OnGetCellData override first
-    // (Data, or a record filled now when Data is nil), then the cell object, then the column
-    // or a fixed value. Without an OnGetCellData handler Data is ignored.
+    // The grid's look of (ARow, ACol) as print reads it: the OnGetCellData override first
+    // (Data, or a record filled now when Data is nil; without a handler Data is ignored), then
+    // the cell object, then the column; a merged area's lines on its outline only; a position
+    // beyond the columns white and without separators. Valid until the next call.
+    const TCellLook& PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data);
+    // Each answers one attribute of that look.
     TAlignment CellHorAlignment(Integer ARow, Integer ACol, TPrintCellData* Data);
     TVerAlignment CellVerAlignment(Integer ARow, Integer ACol, TPrintCellData* Data);
     TColor CellBackColor(Integer ARow, Integer ACol, TPrintCellData* Data);
@@ -488,6 +492,7 @@ private:
     bool FDirectToPrinter = false;
     Integer FPrintZoom = 100;
     std::unique_ptr<TPrintCellData> FCellData, FTempCellData, FCellDataGet;
+    std::unique_ptr<TCellLook> FLook;
     std::unique_ptr<TPrintMessageWindow> FHandle;
 };
 
