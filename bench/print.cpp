@@ -5,12 +5,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "GridFileWorkload.h"
 #include "platform/gdi/Printers.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Forms.h"
 #include "print/RyxPreview.h"
 #include "print/RyxPrint.h"
@@ -33,7 +36,9 @@ struct TReport {
 };
 
 // One report for the whole run: the grid on a form, a print component without progress
-// window, the built-in PDF printer writing into a folder of its own.
+// window, the built-in PDF printer writing into a folder of its own. With
+// TARVEX_BENCH_PRINT_XLSX set, the same cells are also exported there as .xlsx, so that
+// another program can print the same report.
 TReport& Report() {
     static TReport r = [] {
         TReport n;
@@ -44,6 +49,8 @@ TReport& Report() {
         n.Form = new TForm(nullptr);
         n.Form->SetBounds(0, 0, 1000, 760);
         n.Grid = MakeGrid(false).release();
+        if (const char* xlsx = std::getenv("TARVEX_BENCH_PRINT_XLSX"))
+            if (!n.Grid->ExportToExcel(Utf8ToWide(xlsx), nullptr)) std::fprintf(stderr, "cannot write %s\n", xlsx);
         n.Grid->SetParent(n.Form);
         n.Print = new TRyxPrint(n.Form);
         n.Print->SetRyxGrid(n.Grid);
