@@ -187,10 +187,20 @@ bool TCustomRyxGrid::BoundCheckCell(const TCellLook& L) const {
 }
 
 WideString TCustomRyxGrid::ShownText(const TCellLook& L, bool Painted, bool WithSymbol) {
+    TShownTextOptions o;
+    o.Painted = Painted;
+    o.WithSymbol = WithSymbol;
+    return ShownText(L, o);
+}
+
+WideString TCustomRyxGrid::ShownText(const TCellLook& L, const TShownTextOptions& Options) {
+    const bool Painted = Options.Painted;
     if (GroupBlank(L.Row, L.Col)) return WideString();
     WideString text;
     // Bound check-mark cells show a glyph instead of a text.
-    if (!((Painted || !L.Cell) && BoundCheckCell(L))) {
+    const bool checkMark = Options.CheckMark == cmByLook ? (Painted || !L.Cell) && BoundCheckCell(L)
+                                                         : Options.CheckMark == cmDrop;
+    if (!checkMark) {
         if (L.Cell) {
             text = CellValueText(L.Cell);
         } else {
@@ -202,11 +212,11 @@ WideString TCustomRyxGrid::ShownText(const TCellLook& L, bool Painted, bool With
     // Ledger cells draw their digits column by column from the raw text; a slot of a ledger
     // column keeps the raw text as its display text too.
     const bool ledger = Painted ? L.CurrencyLines() : !L.Cell && L.ValueType == vtCurrency && L.ShowCurrencyLine;
-    if (!ledger) FormatValue(L.ValueType, L.ThousandSeparators, L.Digits, L.TrimZero, text);
+    if (!ledger) FormatValue(L.ValueType, L.ThousandSeparators, L.Digits, L.TrimZero, text, Options.KeepNegInt);
     // Cut, not rounded: the stored value keeps its precision.
     if (L.IsNumber) CutDigits(text, L.Digits);
     if (ledger) return text;
-    if (WithSymbol && L.ValueType == vtCurrency) text = FCurrencySymbol + text;
+    if (Options.WithSymbol && L.ValueType == vtCurrency) text = FCurrencySymbol + text;
     if (L.PasswordChar != 0) AddPassWord(L.PasswordChar, text);
     return text;
 }

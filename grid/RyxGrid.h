@@ -108,6 +108,16 @@ struct TCellArea {
     constexpr bool operator==(const TCellArea&) const = default;
 };
 
+// Whether a shown text leaves a bound check-mark cell's value out: as its look says, never,
+// or always.
+enum TCheckMarkText : uint8_t { cmByLook, cmKeep, cmDrop };
+struct TShownTextOptions {
+    bool Painted = true;
+    bool WithSymbol = true;
+    bool KeepNegInt = false;
+    TCheckMarkText CheckMark = cmByLook;
+};
+
 enum TState : uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
 enum TMoveDirectory : uint8_t { mdNone, mdLeft, mdTop, mdRight, mdBottom };
 enum TEditControlType : uint8_t { ectEdit, ectRichEdit, ectMemo };
@@ -608,6 +618,12 @@ public:
     void DrawBoldText() {}
     void DrawVerticalText(Integer Space, TCanvas* Canvas, const TRect& Rect, const WideString& Text,
                           TAlignment Alignment, TVerAlignment VerAlignment);
+    // The one routine of a position's text: Painted gives the text as the cell drawing shows
+    // it (ledger cells keep their raw digits for the ruled drawing, bound check-mark cells show
+    // none), else the display text; WithSymbol puts the currency symbol before an amount;
+    // KeepNegInt leaves a negative integer as typed; CheckMark decides instead of the look
+    // whether a bound check-mark cell's value is left out.
+    WideString ShownText(const TCellLook& L, const TShownTextOptions& Options);
 protected:
     // Group member rows show nothing in their grouped column, footers nothing left of theirs.
     bool GroupBlank(Integer ARow, Integer ACol) const;
@@ -617,9 +633,6 @@ protected:
     // The look of a position with CellData, or with a fresh override record from
     // OnGetCellData when CellData is nil.
     void ResolveLook(TCellLook& L, TCellInfo* Cell, Integer ARow, Integer ACol, TCellData* CellData);
-    // The one routine of a position's text: Painted gives the text as the cell drawing shows
-    // it (ledger cells keep their raw digits for the ruled drawing, bound check-mark cells show
-    // none), else the display text; WithSymbol puts the currency symbol before an amount.
     WideString ShownText(const TCellLook& L, bool Painted, bool WithSymbol);
     // The text an automatic row height is measured by: the text as painted.
     WideString AutoHeightText(const TCellLook& L);
