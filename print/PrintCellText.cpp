@@ -33,6 +33,13 @@ UINT HorzFlag(TAlignment A) { return A == taLeftJustify ? DT_LEFT : A == taRight
 
 // --- Value texts ----------------------------------------------------------------------------
 
+TShownTextOptions TRyxPrint::PrintedText(bool CheckMark) {
+    TShownTextOptions o;
+    o.KeepNegInt = true;
+    o.CheckMark = CheckMark ? cmDrop : cmKeep;
+    return o;
+}
+
 void TRyxPrint::AddThousandSept(TCellInfo* Cell, WideString& Text) {
     if (!Cell) return;
     const Integer r = Cell->GetRow(), c = Cell->GetCol();
@@ -152,16 +159,7 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
         return;
     }
 
-    WideString text;
-    if (g->CellTextCanDraw(row, col)) {
-        if (!m && !dField) text = TCustomRyxGrid::CellValueText(Master);
-        if (g->OnGetText) g->OnGetText(g, row, col, text);
-        if (!ledger) AddThousandSept(Master, text);
-        if (Master->GetIsNumber()) TCustomRyxGrid::CutDecimals(text, CellDigits(row, col, d));
-        if (vt == vtCurrency && !CellShowCurrencyLine(row, col, d) && !text.empty())
-            text = g->GetCurrencySymbol() + text;
-        if (!ledger) AddPassWord(Master, text);
-    }
+    const WideString text = g->ShownText(PrintLook(row, col, d), PrintedText(m || dField));
     if (t.Right - t.Left - 1 <= 0 || t.Bottom - t.Top - 1 <= 0) return;
     TAlignment h = CellHorAlignment(row, col, d);
     TVerAlignment v = CellVerAlignment(row, col, d);
@@ -240,15 +238,7 @@ void TRyxPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Int
     if (!g || !Canvas || !Cell) return;
     TPrintCellData* d = FCellData.get();
     const Integer row = Cell->GetRow(), col = Cell->GetCol();
-    WideString text;
-    if (g->CellTextCanDraw(row, col)) {
-        text = TCustomRyxGrid::CellValueText(Cell);
-        if (g->OnGetText) g->OnGetText(g, row, col, text);
-        AddThousandSept(Cell, text);
-        if (Cell->GetIsNumber()) TCustomRyxGrid::CutDecimals(text, CellDigits(row, col, d));
-        if (Cell->GetValueType() == vtCurrency && !text.empty()) text = g->GetCurrencySymbol() + text;
-        AddPassWord(Cell, text);
-    }
+    const WideString text = g->ShownText(PrintLook(row, col, d), PrintedText(false));
     const TRect p = Cell->GetPrintRect();
     const TRect a{p.Left + Integer(ZoomValue(CellTextLMargin(row, col, d))), p.Top + Integer(ZoomValue(CellTextTMargin(row, col, d))),
                   p.Right - Integer(ZoomValue(CellTextRMargin(row, col, d))),

@@ -1,7 +1,8 @@
-// The drawing of a page region of the grid: every position's body first (cell objects here,
-// empty positions in PrintEmptyCells.cpp), then every position's border lines, so that no
-// body paints over a neighbour's frame. A cell object's body is its fill, hatch or
-// background picture, the application's OnDrawCell drawing, its 3-D face, picture and text.
+// The drawing of a page region of the grid: every position's body first, then every
+// position's border lines, so that no body paints over a neighbour's frame. A body, with a
+// cell object or without (a slot's text stage is in PrintEmptyCells.cpp), is its fill,
+// hatch or background picture, the application's OnDrawCell drawing, its 3-D face, picture
+// and text.
 #include <algorithm>
 #include <cmath>
 
@@ -77,6 +78,8 @@ void TRyxPrint::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer 
         if (Cell->GetCol() > Cell->GetMergeCol() && b.Col1 <= c && c <= b.Col2) return true;
         return Cell->GetRow() > Cell->GetMergeRow() && b.Row1 <= r && r <= b.Row2;
     };
+    for (TLookKey& k : FLookKeys) k = TLookKey();
+    const TRestore<bool> keep(FKeepLooks, true);
     const Integer penWidth = Rha(1.0 * AScaleX);
     for (int pass = 0; pass < 2; ++pass)
         for (Integer r = b.Row1; r <= b.Row2; ++r)
@@ -169,9 +172,7 @@ TCellInfo* TRyxPrint::BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell, bool Mono)
     TCellInfo* m = Cell->GetNeedDraw() ? Cell : g->Cells(Cell->GetMergeRow(), Cell->GetMergeCol());
     if (!m) return nullptr;
     const Integer row = m->GetRow(), col = m->GetCol();
-    TPrintCellData* data = FCellData.get();
-    data->Init();
-    if (g->OnGetCellData) g->OnGetCellData(g, row, col, data);
+    TPrintCellData* data = FillCellData(row, col);
     TBrush* brush = Canvas->GetBrush();
     TPen* pen = Canvas->GetPen();
     brush->SetStyle(bsSolid);
@@ -188,74 +189,120 @@ TCellInfo* TRyxPrint::BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell, bool Mono)
 
 void TRyxPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                          double AScaleX, double AScaleY, bool Mono) {
-    TCellInfo* m = BeginCellDraw(Canvas, Cell, Mono);
-    if (!m) return;
+    if (TCellInfo* m = BeginCellDraw(Canvas, Cell, Mono))
+        PaintCell(Canvas, m, m->GetRow(), m->GetCol(), SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+}
+
+void TRyxPrint::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY, Integer DstX,
+                              Integer DstY, double AScaleX, double AScaleY, bool Mono) {
+    if (FRyxGrid && Canvas) PaintCell(Canvas, nullptr, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+}
+
+void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
+                          Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono) {
     TCustomRyxGrid* g = FRyxGrid;
-    const Integer row = m->GetRow(), col = m->GetCol();
-    TPrintCellData* data = FCellData.get();
     TBrush* brush = Canvas->GetBrush();
     TPen* pen = Canvas->GetPen();
-
-    const TRect p = m->GetPrintRect();
-    TRect shifted = p;
-    Shift(shifted, -SrcX, -SrcY);
-    const TRect r = PrintMapRect(shifted, DstX, DstY, AScaleX, AScaleY);
-    auto inset = [&](bool Line, bool Frame, Integer Width) { return Line && Frame ? Width : 1; };
-    const TRect inner{p.Left + inset(CellLeftLine(row, col, data), CellLeftFrame(row, col, data),
-                                     CellLeftFrameWidth(row, col, data)),
-                      p.Top + inset(CellTopLine(row, col, data), CellTopFrame(row, col, data),
-                                    CellTopFrameWidth(row, col, data)),
-                      p.Right - inset(CellRightLine(row, col, data), CellRightFrame(row, col, data),
-                                      CellRightFrameWidth(row, col, data)),
-                      p.Bottom - inset(CellBottomLine(row, col, data), CellBottomFrame(row, col, data),
-                                       CellBottomFrameWidth(row, col, data))};
+    const bool slot = !Master;
+    // A cell object's record was filled and its colours set by BeginCellDraw.
+    TPrintCellData* data = slot ? FillCellData(ARow, ACol) : FCellData.get();
+    const TRect p = slot ? g->GetCellPrintRect(ARow, ACol) : Master->GetPrintRect();
+    TRect q = p;
+    Shift(q, -SrcX, -SrcY);
+    TRyxColumn* column = g->Columns(ACol);
+    if (slot) {
+        if (!column) return;
+        pen->SetMode(pmCopy);
+        pen->SetStyle(psSolid);
+        brush->SetStyle(bsSolid);
+        // A slot's colour takes the override before the event, a cell object's after it.
+        TColor back = CellBackColor(ARow, ACol, data);
+        if (g->OnDrawCellColor) g->OnDrawCellColor(g, ARow, ACol, back);
+        pen->SetColor(Mono ? clBlack : g->GetLineColor());
+        pen->SetWidth(1);
+        brush->SetColor(Mono ? clWhite : back);
+    }
+    const TRect r = PrintMapRect(q, DstX, DstY, AScaleX, AScaleY);
     const TColor fill = brush->GetColor();
-    const bool printable = CellPrintable(row, col, data);
+    const bool printable = CellPrintable(ARow, ACol, data);
+    const bool ctl3D = CellCtl3D(ARow, ACol, data);
 
     if (!Mono && printable) {
-        TBrushStyle style = CellBrushStyle(row, col, data);
+        TBrushStyle style = CellBrushStyle(ARow, ACol, data);
         if (style == bsClear) style = bsSolid;
         brush->SetStyle(style);
         TPicture* bg = g->GetBackGround();
         TGraphic* bgGraphic = bg ? bg->GetGraphic() : nullptr;
         if (bgGraphic && bgGraphic->GetWidth() != 0 && bgGraphic->GetHeight() != 0) {
             DrawCellBackGround(Canvas, p, r);
-        } else if (brush->GetColor() == clWhite && style == bsSolid) {
-            // A white cell leaves the paper as it is.
-        } else if (style == bsSolid) {
-            Canvas->FillRect(r);
-        } else {
-            brush->SetStyle(bsSolid);
-            Canvas->FillRect(r);
-            brush->SetStyle(style);
-            brush->SetColor(data->TestSet(cdBiasColor) ? data->GetBiasColor() : m->GetBiasColor());
-            pen->SetStyle(psClear);
-            Canvas->Rectangle(r);
-            pen->SetStyle(psSolid);
+        } else if (!(brush->GetColor() == clWhite && style == bsSolid)) {
+            // A white cell leaves the paper as it is. A 3-D slot leaves its face's light edges.
+            TRect f = r;
+            if (slot && ctl3D) {
+                f.Left += Rha(AScaleX);
+                f.Top += Rha(AScaleY);
+            }
+            if (style == bsSolid) {
+                Canvas->FillRect(f);
+            } else {
+                // The hatch in the bias colour: a cell object's own, black on a slot.
+                brush->SetStyle(bsSolid);
+                Canvas->FillRect(f);
+                brush->SetStyle(style);
+                brush->SetColor(data->TestSet(cdBiasColor) ? data->GetBiasColor()
+                                                           : slot ? clBlack : Master->GetBiasColor());
+                pen->SetStyle(psClear);
+                Canvas->Rectangle(f);
+                pen->SetStyle(psSolid);
+            }
         }
     }
 
     if (g->OnDrawCell && printable) {
-        TFont* font = m->PeekFont() ? m->GetFont() : g->GetFont();
-        if (RecordDrawCell(this, g, Canvas, row, col, font, data, p, r, Mono, false)) {
-            Rectangle(Canvas, p, row, col, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+        // A slot's drawing is clipped to it; one that takes the drawing over keeps its lines.
+        TFont* font = !slot && Master->PeekFont() ? Master->GetFont() : g->GetFont();
+        if (RecordDrawCell(this, g, Canvas, ARow, ACol, font, data, p, r, Mono, slot)) {
+            if (!slot)
+                Rectangle(Canvas, p, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+            else if (FDrawGridLine)
+                RectangleEmptyCell(Canvas, p, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono,
+                                   g->GetCellTopLine(ARow, ACol), g->GetCellBottomLine(ARow, ACol));
             return;
         }
     }
 
+    // A 3-D face rises where the position before it is 3-D too; a slot shows one only with
+    // the grid lines.
     bool replaced = false;
-    if (CellCtl3D(row, col, data) && !Mono && printable) {
+    TCellType kind = ctEdit;
+    if (ctl3D && !Mono && printable) {
         TRect f = r;
-        if (PrecedingRow3D(row, col)) f.Top += Rha(AScaleY);
-        if (PrecedingCol3D(row, col)) f.Left += Rha(AScaleX);
-        DrawButtonFace(Canvas, f, CellBackColor(row, col, data));
-        replaced = DrawGraphic(Canvas, m, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
-    } else if (printable) {
-        replaced = DrawGraphic(Canvas, m, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+        if (PrecedingRow3D(ARow, ACol)) f.Top += Rha(AScaleY);
+        if (PrecedingCol3D(ARow, ACol)) f.Left += Rha(AScaleX);
+        if (!slot || FDrawGridLine) DrawButtonFace(Canvas, f, CellBackColor(ARow, ACol, data));
     }
-    if (!printable || m->GetCellType() == ctRadioButton || replaced) return;
+    if (printable) {
+        if (slot) kind = DrawEmptyCellGraphic(Canvas, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, replaced);
+        else replaced = DrawGraphic(Canvas, Master, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+    }
+    if (!slot) kind = Master->GetCellType();
+    if (!printable || kind == ctRadioButton || replaced) return;
+    if (slot) {
+        DrawEmptyCellText(Canvas, ARow, ACol, data, p, q, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+        return;
+    }
     brush->SetStyle(bsClear);
-    DrawCellText(Canvas, m, p, r, inner, fill, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+    // A side with its line and frame on is inset by the frame's width.
+    auto inset = [&](bool Line, bool Frame, Integer Width) { return Line && Frame ? Width : 1; };
+    const TRect inner{p.Left + inset(CellLeftLine(ARow, ACol, data), CellLeftFrame(ARow, ACol, data),
+                                     CellLeftFrameWidth(ARow, ACol, data)),
+                      p.Top + inset(CellTopLine(ARow, ACol, data), CellTopFrame(ARow, ACol, data),
+                                    CellTopFrameWidth(ARow, ACol, data)),
+                      p.Right - inset(CellRightLine(ARow, ACol, data), CellRightFrame(ARow, ACol, data),
+                                      CellRightFrameWidth(ARow, ACol, data)),
+                      p.Bottom - inset(CellBottomLine(ARow, ACol, data), CellBottomFrame(ARow, ACol, data),
+                                       CellBottomFrameWidth(ARow, ACol, data))};
+    DrawCellText(Canvas, Master, p, r, inner, fill, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
 }
 
 void TRyxPrint::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color) {

@@ -20,6 +20,7 @@ TRyxPrint::TRyxPrint(TComponent* AOwner) : TGridPrintLink(AOwner) {
     FTempCellData = std::make_unique<TPrintCellData>();
     FCellDataGet = std::make_unique<TPrintCellData>();
     FLook = std::make_unique<TCellLook>();
+    FKeptLooks.resize(KeptLooks);
     FBackBmp = std::make_unique<TBitmap>();
     FBackGround = std::make_unique<TBitmap>();
     FRichParent = new TForm(this);

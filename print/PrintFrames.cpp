@@ -388,8 +388,7 @@ void TRyxPrint::DrawEmptyCellFrame(TCanvas* Canvas, Integer ARow, Integer ACol, 
                                    Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono) {
     TCustomRyxGrid* g = FRyxGrid;
     if (!g || !Canvas) return;
-    FCellData->Init();
-    if (g->OnGetCellData) g->OnGetCellData(g, ARow, ACol, FCellData.get());
+    FillCellData(ARow, ACol);
     const TRect p = g->GetCellPrintRect(ARow, ACol);
     TBrush* brush = Canvas->GetBrush();
     TPen* pen = Canvas->GetPen();

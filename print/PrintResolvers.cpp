@@ -11,9 +11,39 @@
 
 namespace tarvex {
 
+TPrintCellData* TRyxPrint::FillCellData(Integer ARow, Integer ACol) {
+    TPrintCellData* d = FCellData.get();
+    d->Init();
+    FCellDataAt = TPoint{ACol, ARow};
+    if (FRyxGrid && FRyxGrid->OnGetCellData) FRyxGrid->OnGetCellData(FRyxGrid, ARow, ACol, d);
+    return d;
+}
+
 const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data) {
-    TCellLook& L = *FLook;
     TCustomRyxGrid* g = FRyxGrid;
+    TCellLook* kept = nullptr;
+    if (FKeepLooks && g) {
+        // The override record a look depends on: none, one filled for the position itself,
+        // or FCellData as filled for its position.
+        TLookKey key{ARow, ACol, ARow, ACol};
+        if (g->OnGetCellData && Data == FCellData.get()) {
+            key.DataRow = FCellDataAt.Y;
+            key.DataCol = FCellDataAt.X;
+        } else if (g->OnGetCellData && Data) {
+            key.Row = -1;  // a record of the caller's: not kept
+        }
+        if (key.Row != -1) {
+            for (size_t i = 0; i < KeptLooks; ++i) {
+                const TLookKey& k = FLookKeys[i];
+                if (k.Row == key.Row && k.Col == key.Col && k.DataRow == key.DataRow && k.DataCol == key.DataCol)
+                    return FKeptLooks[i];
+            }
+            FLookKeys[FNextLook] = key;
+            kept = &FKeptLooks[FNextLook];
+            FNextLook = (FNextLook + 1) % KeptLooks;
+        }
+    }
+    TCellLook& L = kept ? *kept : *FLook;
     if (!g) {
         L = TCellLook();
         L.BackColor = clWhite;

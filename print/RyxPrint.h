@@ -25,6 +25,7 @@ class TRyxRichEdit;
 class TPrintMessageWindow;
 class TCellInfo;
 struct TCellLook;
+struct TShownTextOptions;
 class TGraphic;
 class TPicture;
 class TRyxColumn;
@@ -233,6 +234,9 @@ public:
                          double AScaleY);
 
     // --- Cell text (PrintCellText.cpp) ---------------------------------------------------
+    // The grid's shown text as print asks for it: a negative integer stays as typed, and a
+    // bound check-mark cell leaves its value out where CheckMark says so (print's own test).
+    static TShownTextOptions PrintedText(bool CheckMark);
     void DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                       double AScaleX, double AScaleY);
     void DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
@@ -433,6 +437,16 @@ private:
     // Rows empty rows of the last body row's look, columns SrcLeft..SrcRight, into Out.
     void DrawFillRows(TCanvas* Canvas, const TRect& Out, Integer SrcLeft, Integer SrcRight, Integer Rows);
     void SetBackBitmap();
+    // FCellData filled for (ARow, ACol) by the grid's OnGetCellData handler, if any.
+    TPrintCellData* FillCellData(Integer ARow, Integer ACol);
+    // The one painter of a position's body: with its cell object (Master, the area's master,
+    // prepared by BeginCellDraw) or without (nil: a slot of its column).
+    void PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
+                   Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono);
+    // The text stage of a slot (P its print rectangle, Q that in region coordinates).
+    void DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, TPrintCellData* Data, const TRect& P,
+                           const TRect& Q, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
+                           double AScaleY);
     // The text stage of a cell object (P its print rectangle, R on the canvas, I inside its
     // borders, B the fill colour).
     void DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P, const TRect& R, const TRect& I, TColor B,
@@ -493,6 +507,18 @@ private:
     Integer FPrintZoom = 100;
     std::unique_ptr<TPrintCellData> FCellData, FTempCellData, FCellDataGet;
     std::unique_ptr<TCellLook> FLook;
+    // While a region is drawn, a position's look is resolved once: the border pass asks for
+    // each position and its neighbours many times over. A look is kept with the position
+    // whose override record it was resolved with.
+    struct TLookKey {
+        Integer Row = -1, Col = -1, DataRow = -1, DataCol = -1;
+    };
+    static constexpr size_t KeptLooks = 16;
+    TLookKey FLookKeys[KeptLooks];
+    std::vector<TCellLook> FKeptLooks;
+    size_t FNextLook = 0;
+    bool FKeepLooks = false;
+    TPoint FCellDataAt{-1, -1};  // the position FCellData was last filled for
     std::unique_ptr<TPrintMessageWindow> FHandle;
 };
 
