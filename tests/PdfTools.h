@@ -2,11 +2,15 @@
 // which the test command installs; a test skips itself when they are missing.
 #pragma once
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +118,48 @@ inline TPdfRaster PdfRaster(const std::string& File, int Page, int Dpi, int X = 
         r.Pixels[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
     return r;
+}
+
+// The inflated streams of a PDF file run together: the pages' drawing operators among them.
+inline std::string PdfStreams(const std::string& File) {
+    std::ifstream in(File, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string pdf = ss.str();
+    std::string out;
+    for (size_t at = pdf.find("stream"); at != std::string::npos; at = pdf.find("stream", at + 1)) {
+        if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) continue;
+        size_t start = at + 6;
+        if (start < pdf.size() && pdf[start] == '\r') ++start;
+        if (start < pdf.size() && pdf[start] == '\n') ++start;
+        const size_t end = pdf.find("endstream", start);
+        if (end == std::string::npos) break;
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK) break;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + start));
+        z.avail_in = uInt(end - start);
+        char buf[65536];
+        int rc;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf);
+            z.avail_out = sizeof buf;
+            rc = inflate(&z, Z_NO_FLUSH);
+            out.append(buf, sizeof buf - z.avail_out);
+        } while (rc == Z_OK && z.avail_out == 0);
+        inflateEnd(&z);
+        out += '\n';
+        at = end;
+    }
+    return out;
+}
+
+// How often an operator stands as a token of its own in Streams.
+inline int PdfOperatorCount(const std::string& Streams, const std::string& Op) {
+    std::istringstream in(Streams);
+    std::string token;
+    int n = 0;
+    while (in >> token) n += token == Op;
+    return n;
 }
 
 }  // namespace tarvex::test

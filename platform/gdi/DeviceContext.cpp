@@ -335,6 +335,7 @@ BOOL DeleteDC(HDC DC) {
 cairo_surface_t* GetDCSurface(HDC DC) {
     TDC* d = DCOf(DC);
     if (!d) return nullptr;
+    FlushBatch(d);
     Quantize(d->S.Bitmap);
     if (d->S.Bitmap) SyncSurface(d->S.Bitmap);
     return d->Surface;

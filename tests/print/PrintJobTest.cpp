@@ -165,6 +165,19 @@ TEST_F(PrintJobTest, ThePdfReadsBack) {
     EXPECT_EQ(p2.find("季度报表"), std::string::npos);  // the title is on the first sheet only
 }
 
+// A page of cells reaches the document as a few paths and glyph runs, not as four lines and
+// a text per cell.
+TEST_F(PrintJobTest, APageOfCellsIsAFewDrawingOperations) {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    Sheet(30, 6, 64, 20, true);
+    Print->PrintReport();
+    ASSERT_EQ(FilePages(), 1);
+    const std::string s = PdfStreams(File());
+    EXPECT_LE(PdfOperatorCount(s, "S"), 2);
+    EXPECT_LE(PdfOperatorCount(s, "BT"), 2);
+    EXPECT_NE(PdfText(File(), 1).find("29,5"), std::string::npos);
+}
+
 // A program names the PDF it prints on the printer; printing again under that name
 // replaces the file, so a reader never finds a stale or numbered one.
 TEST_F(PrintJobTest, ANamedOutputFileIsReplacedByTheNextPrint) {

@@ -3,11 +3,8 @@
 // the page back with pdftoppm to see that order and clipping are as drawn.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "PdfTools.h"
@@ -20,48 +17,6 @@ namespace fs = std::filesystem;
 
 constexpr int Dpi = 600, PageW = 1200, PageH = 1200;  // two inches square
 constexpr COLORREF Black = 0x000000, White = 0xFFFFFF, Red = 0x0000FF;
-
-// The inflated streams of a PDF file run together.
-std::string Streams(const std::string& File) {
-    std::ifstream in(File, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string pdf = ss.str();
-    std::string out;
-    for (size_t at = pdf.find("stream"); at != std::string::npos; at = pdf.find("stream", at + 1)) {
-        if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) continue;
-        size_t start = at + 6;
-        if (pdf[start] == '\r') ++start;
-        if (pdf[start] == '\n') ++start;
-        const size_t end = pdf.find("endstream", start);
-        if (end == std::string::npos) break;
-        z_stream z{};
-        if (inflateInit(&z) != Z_OK) break;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + start));
-        z.avail_in = uInt(end - start);
-        char buf[65536];
-        int rc;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(buf);
-            z.avail_out = sizeof buf;
-            rc = inflate(&z, Z_NO_FLUSH);
-            out.append(buf, sizeof buf - z.avail_out);
-        } while (rc == Z_OK && z.avail_out == 0);
-        inflateEnd(&z);
-        out += '\n';
-        at = end;
-    }
-    return out;
-}
-
-// How often an operator stands alone as a token in the streams.
-int Operators(const std::string& Streams, const std::string& Op) {
-    std::istringstream in(Streams);
-    std::string token;
-    int n = 0;
-    while (in >> token) n += token == Op;
-    return n;
-}
 
 class PrinterPage : public ::testing::Test {
 protected:
@@ -120,10 +75,10 @@ TEST_F(PrinterPage, CellBordersOfOnePenAreOnePath) {
         }
     const std::string file = File;
     const test::TPdfRaster page = Finish();
-    const std::string s = Streams(file);
-    EXPECT_EQ(Operators(s, "S"), 1);
+    const std::string s = test::PdfStreams(file);
+    EXPECT_EQ(test::PdfOperatorCount(s, "S"), 1);
     // Eleven lines each way, each one segment.
-    EXPECT_EQ(Operators(s, "m"), 22);
+    EXPECT_EQ(test::PdfOperatorCount(s, "m"), 22);
     ASSERT_EQ(page.Width, PageW);
     for (int i = 0; i <= 10; ++i) {
         EXPECT_TRUE(Dark(page.At(100 + i * 100, 550))) << i;
@@ -194,8 +149,8 @@ TEST_F(PrinterPage, TextsOfOneFontAreOneRunAndStayInsideTheirClip) {
     ExtTextOutW(DC, 105, 805, ETO_CLIPPED, &narrow, u"HHHHHHHHHH", 10, nullptr);
     const std::string file = File;
     const test::TPdfRaster page = Finish();
-    const std::string s = Streams(file);
-    EXPECT_LE(Operators(s, "BT"), 2);
+    const std::string s = test::PdfStreams(file);
+    EXPECT_LE(test::PdfOperatorCount(s, "BT"), 2);
     ASSERT_EQ(page.Width, PageW);
     int inside = 0, beyond = 0;
     for (int y = 800; y < 900; ++y) {
