@@ -46,6 +46,7 @@ TRyxPrint::TRyxPrint(TComponent* AOwner) : TGridPrintLink(AOwner) {
 
 TRyxPrint::~TRyxPrint() {
     Destroying();
+    if (FLinePen) DeleteObject(FLinePen);
     if (FRyxGrid) {
         FRyxGrid->SetPrintControl(nullptr);
         FRyxGrid->RemoveFreeNotification(this);

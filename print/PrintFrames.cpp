@@ -141,13 +141,22 @@ void TRyxPrint::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Kind, Inte
     TPen* pen = Canvas->GetPen();
     const bool vertical = Kind == 1 || Kind == 3;
     const Integer w = Trunc(pen->GetWidth() * Line_Scale(vertical ? AScaleY : AScaleX));
-    LOGBRUSH lb{};
-    lb.lbStyle = BS_SOLID;
-    lb.lbColor = ColorToRGB(pen->GetColor());
+    const COLORREF color = ColorToRGB(pen->GetColor());
     const TPenStyle style = pen->GetStyle() <= psAlternate ? pen->GetStyle() : psSolid;
-    HPEN geometric = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | DWORD(style), DWORD(std::max(w, 1)), &lb, 0, nullptr);
+    const DWORD penStyle = PS_GEOMETRIC | PS_ENDCAP_SQUARE | DWORD(style), penWidth = DWORD(std::max(w, 1));
+    // The pen of the last line serves while lines keep its look.
+    if (!FLinePen || FLinePenStyle != penStyle || FLinePenWidth != penWidth || FLinePenColor != color) {
+        if (FLinePen) DeleteObject(FLinePen);
+        LOGBRUSH lb{};
+        lb.lbStyle = BS_SOLID;
+        lb.lbColor = color;
+        FLinePen = ExtCreatePen(penStyle, penWidth, &lb, 0, nullptr);
+        FLinePenStyle = penStyle;
+        FLinePenWidth = penWidth;
+        FLinePenColor = color;
+    }
     HDC dc = Canvas->GetHandle();
-    HGDIOBJ old = SelectObject(dc, geometric);
+    HGDIOBJ old = SelectObject(dc, FLinePen);
     TPoint a{Trunc(P1.X * AScaleX + DstX + dX1), Trunc(P1.Y * AScaleY + DstY + dY1)};
     TPoint b{Trunc(P2.X * AScaleX + DstX + dX2), Trunc(P2.Y * AScaleY + DstY + dY2)};
     // Square caps reach half the width beyond each end: taken back along the line.
@@ -164,7 +173,6 @@ void TRyxPrint::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Kind, Inte
     MoveToEx(dc, a.X, a.Y, nullptr);
     tarvex::LineTo(dc, b.X, b.Y);
     SelectObject(dc, old);
-    DeleteObject(geometric);
 }
 
 // --- Colours of switched-off lines -----------------------------------------------------------

@@ -33,12 +33,18 @@ const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData
             key.Row = -1;  // a record of the caller's: not kept
         }
         if (key.Row != -1) {
-            for (size_t i = 0; i < KeptLooks; ++i) {
-                const TLookKey& k = FLookKeys[i];
-                if (k.Row == key.Row && k.Col == key.Col && k.DataRow == key.DataRow && k.DataCol == key.DataCol)
+            auto same = [&key](const TLookKey& K) {
+                return K.Row == key.Row && K.Col == key.Col && K.DataRow == key.DataRow && K.DataCol == key.DataCol;
+            };
+            // Attributes are mostly asked for in runs of one position.
+            if (same(FLookKeys[FLastLook])) return FKeptLooks[FLastLook];
+            for (size_t i = 0; i < KeptLooks; ++i)
+                if (same(FLookKeys[i])) {
+                    FLastLook = i;
                     return FKeptLooks[i];
-            }
+                }
             FLookKeys[FNextLook] = key;
+            FLastLook = FNextLook;
             kept = &FKeptLooks[FNextLook];
             FNextLook = (FNextLook + 1) % KeptLooks;
         }
