@@ -65,7 +65,7 @@ void FreeShaped(TShaped& S) {
     S.Mask = nullptr;
     for (TGlyphRun& r : S.Runs) cairo_scaled_font_destroy(r.Font);
     S.Runs.clear();
-    g_object_unref(S.Layout);
+    if (S.Layout) g_object_unref(S.Layout);
 }
 
 // Looked up by a view of the text, so that a lookup makes no string.
@@ -91,6 +91,13 @@ struct TFontFace {
     const std::u16string* LastKey = nullptr;
     TShaped* Last = nullptr;
     PangoLayout* Scratch = nullptr;  // for one-off measuring
+    // A line of printable ASCII is one item of one font, in the Latin script when it has a
+    // letter and in none otherwise: it is shaped from one of these two analyses, each taken
+    // once from a sample, without the layout that is most of a short line's cost. Null where
+    // the face's sample does not come out as one item.
+    bool AsciiKnown = false;
+    PangoItem* AsciiLetters = nullptr;
+    PangoItem* AsciiOthers = nullptr;
 };
 
 }  // namespace gdi
@@ -320,6 +327,90 @@ std::string ToUtf8Line(std::u16string_view S) {
 
 int Scaled(TFontFace* F, int W) { return F->ScaleX == 1 ? W : int(std::lround(W * F->ScaleX)); }
 
+// A line's layout, made when first asked where the line was shaped without one.
+PangoLayout* LayoutOf(TFontFace* F, TShaped& S, std::u16string_view Text) {
+    if (S.Layout) return S.Layout;
+    S.Layout = NewLayout(F, Text.find(u'\t') != std::u16string_view::npos);
+    std::string u = ToUtf8Line(Text);
+    pango_layout_set_text(S.Layout, u.c_str(), int(u.size()));
+    return S.Layout;
+}
+
+PangoItem* AsciiSample(TFontFace* F, const char* Sample) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_desc_new(F->Desc));
+    const int n = int(std::strlen(Sample));
+    GList* items = pango_itemize(Context(F->Kind), Sample, 0, n, attrs, nullptr);
+    pango_attr_list_unref(attrs);
+    PangoItem* one = nullptr;
+    if (items && !items->next) {
+        auto* item = static_cast<PangoItem*>(items->data);
+        if (item->offset == 0 && item->length == n && item->analysis.font && !(item->analysis.level & 1) &&
+            PANGO_IS_CAIRO_FONT(item->analysis.font))
+            one = item;
+    }
+    for (GList* l = items; l; l = l->next)
+        if (l->data != one) pango_item_free(static_cast<PangoItem*>(l->data));
+    g_list_free(items);
+    return one;
+}
+
+// Shapes a line of printable ASCII as the layout would, without one; false where the line
+// is not such a line or a glyph is missing.
+bool ShapeAscii(TFontFace* F, std::u16string_view S, TShaped& Out) {
+    if (F->Attrs || F->ScaleX != 1 || S.empty()) return false;
+    bool letter = false;
+    static std::string text;
+    text.clear();
+    for (char16_t c : S) {
+        if (c < 0x20 || c > 0x7E) return false;
+        letter = letter || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        text.push_back(char(c));
+    }
+    if (!F->AsciiKnown) {
+        F->AsciiKnown = true;
+        std::string all, others;
+        for (char c = 0x20; c <= 0x7E; ++c) {
+            all.push_back(c);
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) others.push_back(c);
+        }
+        F->AsciiLetters = AsciiSample(F, all.c_str());
+        F->AsciiOthers = AsciiSample(F, others.c_str());
+    }
+    PangoItem* item = letter ? F->AsciiLetters : F->AsciiOthers;
+    if (!item) return false;
+    static PangoGlyphString* glyphs = pango_glyph_string_new();
+    const int n = int(text.size());
+    pango_shape_with_flags(text.data(), n, text.data(), n, &item->analysis, glyphs,
+                           pango_context_get_round_glyph_positions(Context(F->Kind)) ? PANGO_SHAPE_ROUND_POSITIONS
+                                                                                     : PANGO_SHAPE_NONE);
+    cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
+    if (!scaled) return false;
+    TGlyphRun run;
+    int x = 0, clusterX = 0, cluster = -1;
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& g = glyphs->glyphs[i];
+        if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
+        const int unit = std::clamp(glyphs->log_clusters[i], 0, n);
+        if (unit != cluster) {
+            cluster = unit;
+            clusterX = x;
+        }
+        if (g.glyph != PANGO_GLYPH_EMPTY) {
+            const double gx = double(x + g.geometry.x_offset) / PANGO_SCALE;
+            run.Glyphs.push_back({g.glyph, gx, double(g.geometry.y_offset) / PANGO_SCALE});
+            run.Places.push_back({unit, gx - double(clusterX) / PANGO_SCALE});
+        }
+        x += g.geometry.width;
+    }
+    run.Font = cairo_scaled_font_reference(scaled);
+    Out.Runs.push_back(std::move(run));
+    Out.Width = PANGO_PIXELS_CEIL(x);
+    Out.Prepared = true;
+    Out.Plain = true;
+    return true;
+}
+
 TShaped& Shape(TFontFace* F, std::u16string_view S) {
     if (F->LastKey && *F->LastKey == S) return *F->Last;
     auto it = F->Cache.find(S);
@@ -331,12 +422,11 @@ TShaped& Shape(TFontFace* F, std::u16string_view S) {
     std::u16string key(S);
     if (CachedLayouts() >= kMaxCachedLayouts) ClearShapeCaches();
     TShaped s;
-    s.Layout = NewLayout(F, S.find(u'\t') != std::u16string_view::npos);
-    std::string u = ToUtf8Line(S);
-    pango_layout_set_text(s.Layout, u.c_str(), int(u.size()));
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(s.Layout, nullptr, &logical);
-    s.Width = logical.width;
+    if (!ShapeAscii(F, S, s)) {
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(LayoutOf(F, s, S), nullptr, &logical);
+        s.Width = logical.width;
+    }
     ++CachedLayouts();
     auto added = F->Cache.emplace(std::move(key), s).first;
     F->LastKey = &added->first;
@@ -612,7 +702,7 @@ void Advances(TFontFace* F, std::u16string_view S, std::vector<int>& Out) {
     TShaped& sh = Shape(F, S);
     static thread_local std::vector<long long> widths;
     widths.assign(S.size(), 0);
-    ForEachGlyph(sh.Layout, [&](PangoGlyphItem*, const PangoGlyphInfo& G, int Unit, int, int) {
+    ForEachGlyph(LayoutOf(F, sh, S), [&](PangoGlyphItem*, const PangoGlyphInfo& G, int Unit, int, int) {
         widths[std::min(size_t(std::max(Unit, 0)), S.size() - 1)] += G.geometry.width;
     });
     long long sum = 0;
@@ -926,9 +1016,10 @@ std::u16string Ellipsize(TFontFace* F, const std::u16string& S, int Max) {
 // staying on the line they end. A word longer than the line overflows it, unless
 // BreakWords, which breaks it between characters. Spans are UTF-16 offsets into Para.
 void WrapSpans(TFontFace* F, const std::u16string& Para, int W, bool BreakWords, std::vector<TTextSpan>& Out) {
-    const TShaped& sh = Shape(F, Para);
+    TShaped& sh = Shape(F, Para);
+    PangoLayout* layout = LayoutOf(F, sh, Para);
     int nAttrs = 0;
-    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(sh.Layout, &nAttrs);
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &nAttrs);
     std::vector<size_t> cp;  // UTF-16 index of each character
     for (size_t i = 0; i < Para.size(); ++i) {
         cp.push_back(i);
@@ -943,7 +1034,7 @@ void WrapSpans(TFontFace* F, const std::u16string& Para, int W, bool BreakWords,
     }
     // Left edge of every character in pango units; the end is the line's width.
     std::vector<int> xs(n + 1, 0);
-    PangoLayoutIter* it = pango_layout_get_iter(sh.Layout);
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
     for (size_t k = 0; k < n; ++k) {
         PangoRectangle r;
         pango_layout_iter_get_char_extents(it, &r);

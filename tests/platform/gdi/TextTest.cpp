@@ -1,5 +1,11 @@
 // Font resolution through the alias file, metrics, text output and DrawText layout.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "GdiTestUtil.h"
+#include "platform/rtl/Strings.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -336,4 +342,40 @@ TEST(Fonts, EnumerationListsTheAliasesAndTheirCharacterSets) {
                                 reinterpret_cast<intptr_t>(&calls)),
               0);
     EXPECT_EQ(calls, 1);
+}
+
+// A line of plain ASCII is shaped by a shorter way than other text; it must come out as any
+// other line would, kerning and all: the same line with a zero-width space after it (which
+// takes the general way) measures and draws the same, on the screen and on a printer's page.
+TEST(TextOut, AnAsciiLineMeasuresAndDrawsAsAnyOtherLine) {
+    const char16_t* faces[] = {u"宋体", u"Arial", u"Tahoma"};
+    const std::u16string lines[] = {u"AVAVAV", u"Tomorrow, Wave", u"12345.67", u"t977", u"office fi ffl",
+                                    u"(a) [b] {c} ~!@#$%^&*", u" x "};
+    const std::string pdf = (std::filesystem::temp_directory_path() /
+                             ("tarvex-ascii-" + std::to_string(getpid()) + ".pdf")).string();
+    HDC printer = CreatePdfDC(pdf, 1200, 1200, 600);
+    ASSERT_NE(printer, nullptr);
+    for (const char16_t* face : faces)
+        for (const std::u16string& s : lines) {
+            SCOPED_TRACE(WideToUtf8(std::u16string(face) + u" / " + s));
+            const std::u16string general = s + u"\u200B";
+            TTextDC a(Font(face, -12), 160, 20), b(Font(face, -12), 160, 20);
+            EXPECT_EQ(a.Extent(s).cx, b.Extent(general).cx);
+            SetBkMode(a.DC, TRANSPARENT);
+            SetBkMode(b.DC, TRANSPARENT);
+            TextOutW(a.DC, 2, 2, s.data(), int(s.size()));
+            TextOutW(b.DC, 2, 2, general.data(), int(general.size()));
+            EXPECT_EQ(a.Snapshot(), b.Snapshot());
+            const LOGFONTW big = Font(face, -75);
+            HFONT f = CreateFontIndirectW(&big);
+            HGDIOBJ old = SelectObject(printer, f);
+            SIZE x{}, y{};
+            GetTextExtentPoint32W(printer, s.data(), int(s.size()), &x);
+            GetTextExtentPoint32W(printer, general.data(), int(general.size()), &y);
+            EXPECT_EQ(x.cx, y.cx);
+            SelectObject(printer, old);
+            DeleteObject(f);
+        }
+    DeleteDC(printer);
+    std::filesystem::remove(pdf);
 }
