@@ -1,14 +1,44 @@
 # Helpers that turn the folder layout into targets. A folder becomes a library once it
 # holds a .cpp file, so a folder may wait for its first file.
+include(GNUInstallDirs)
 
 set(TARVEX_ALL_LIBRARIES "" CACHE INTERNAL "")
+# The source folders whose headers a program includes, installed under include/tarvex/.
+set(TARVEX_HEADER_DIRS "" CACHE INTERNAL "")
 
+# A program includes <tarvex/grid/RyxGrid.h>, and the headers include each other as
+# "platform/rtl/Types.h": both roots are on its include path, installed or in the build tree.
+# In the build tree, include/tarvex/ holds links to the source folders and the generated
+# headers, so that a program built with add_subdirectory sees the installed layout.
+set(TARVEX_BUILD_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
+
+function(_tarvex_link_folder dir)
+  string(REGEX REPLACE "/.*" "" top ${dir})
+  set(link ${TARVEX_BUILD_INCLUDE_DIR}/tarvex/${top})
+  if(NOT IS_SYMLINK ${link})
+    file(MAKE_DIRECTORY ${TARVEX_BUILD_INCLUDE_DIR}/tarvex)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${top} ${link} SYMBOLIC)
+  endif()
+endfunction()
+
+# What every target of the project's own gets: the source root as its include root (ahead of
+# the program's view of the headers, so that messages name the source files), and the
+# project's warnings and sanitizers, which reach no program that uses Tarvex.
+function(tarvex_own_target name)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE $<BUILD_INTERFACE:tarvex_build_options>)
+endfunction()
+
+# One library of DIRS; its usage requirements are what a program needs: the include roots,
+# C++20 and DEPS. Static unless BUILD_SHARED_LIBS is on. Tarvex::<name without "tarvex_">
+# names it, here and in the installed package.
 function(tarvex_library name)
   cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
   set(srcs "")
   foreach(d ${A_DIRS})
-    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.c)
+    file(GLOB s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${d}/*.cpp ${PROJECT_SOURCE_DIR}/${d}/*.c)
     list(APPEND srcs ${s})
+    _tarvex_link_folder(${d})
   endforeach()
   # Keep only dependencies that exist (a folder without sources has no target).
   set(deps "")
@@ -18,35 +48,48 @@ function(tarvex_library name)
     endif()
   endforeach()
   if(srcs)
-    add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${deps})
+    add_library(${name} ${srcs})
+    tarvex_own_target(${name})
+    set(scope PUBLIC)
+    # Installed shared libraries find the ones they use beside themselves, wherever the
+    # prefix is.
+    set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${TARVEX_SOVERSION}
+                                             INSTALL_RPATH "$ORIGIN")
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${deps})
+    set(scope INTERFACE)
   endif()
+  target_include_directories(${name} ${scope}
+    $<BUILD_INTERFACE:${TARVEX_BUILD_INCLUDE_DIR}> $<BUILD_INTERFACE:${TARVEX_BUILD_INCLUDE_DIR}/tarvex>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/tarvex>)
+  target_compile_features(${name} ${scope} cxx_std_20)
+  target_link_libraries(${name} ${scope} ${deps})
+  string(REGEX REPLACE "^tarvex_" "" export_name ${name})
+  set_target_properties(${name} PROPERTIES EXPORT_NAME ${export_name})
+  add_library(Tarvex::${export_name} ALIAS ${name})
   set(TARVEX_ALL_LIBRARIES ${TARVEX_ALL_LIBRARIES} ${name} CACHE INTERNAL "")
+  set(TARVEX_HEADER_DIRS ${TARVEX_HEADER_DIRS} ${A_DIRS} CACHE INTERNAL "")
 endfunction()
 
 # A test program is one ctest test, run whole: each start of a sanitizer-built program costs
 # seconds, which a test per GoogleTest case paid two thousand times. Only failures are printed.
 function(tarvex_add_test exe)
-  add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # One GoogleTest executable per source folder: tests/<folder>/*.cpp -> test_<folder>.
 function(tarvex_tests)
   foreach(dir ${ARGN})
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+    file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
     if(NOT srcs)
       continue()
     endif()
     string(REPLACE "/" "_" stem ${dir})
     set(exe test_${stem})
-    add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestDefaults.cpp)
-    target_compile_definitions(${exe} PRIVATE TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    add_executable(${exe} ${srcs} ${PROJECT_SOURCE_DIR}/tests/TestDefaults.cpp)
+    target_compile_definitions(${exe} PRIVATE TARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    tarvex_own_target(${exe})
+    target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     # A platform folder's tests link only that layer and the ones below it.
     if(dir MATCHES "^platform/(.*)$")
       set(libs tarvex_${CMAKE_MATCH_1})
@@ -66,16 +109,17 @@ endfunction()
 set(TARVEX_FUZZ_NAMES "" CACHE INTERNAL "")
 
 function(tarvex_fuzz_target name)
-  set(src ${CMAKE_SOURCE_DIR}/fuzz/${name}.cpp)
+  set(src ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
   if(NOT EXISTS ${src})
     message(FATAL_ERROR "fuzz target ${name}: ${src} is missing")
   endif()
   set(TARVEX_FUZZ_NAMES ${TARVEX_FUZZ_NAMES} ${name} CACHE INTERNAL "")
   if(TARVEX_FUZZ)
-    add_executable(fuzz_${name} ${src} ${CMAKE_SOURCE_DIR}/fuzz/FuzzSupport.cpp
-                   ${CMAKE_SOURCE_DIR}/tests/TestDefaults.cpp)
-    target_compile_definitions(fuzz_${name} PRIVATE TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    add_executable(fuzz_${name} ${src} ${PROJECT_SOURCE_DIR}/fuzz/FuzzSupport.cpp
+                   ${PROJECT_SOURCE_DIR}/tests/TestDefaults.cpp)
+    target_compile_definitions(fuzz_${name} PRIVATE TARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    tarvex_own_target(fuzz_${name})
+    target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(fuzz_${name} PRIVATE ${TARVEX_ALL_LIBRARIES})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   endif()
@@ -89,18 +133,19 @@ function(tarvex_fuzz_finish)
       string(APPEND list "${name}\n")
       list(APPEND targets fuzz_${name})
     endforeach()
-    file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${list}")
+    file(WRITE ${PROJECT_BINARY_DIR}/fuzz-targets.txt "${list}")
     add_custom_target(fuzz_all DEPENDS ${targets})
   endif()
   if(TARVEX_TESTS)
     set(srcs "")
     foreach(name ${TARVEX_FUZZ_NAMES})
-      list(APPEND srcs ${CMAKE_SOURCE_DIR}/fuzz/${name}.cpp)
+      list(APPEND srcs ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
     endforeach()
-    add_executable(test_fuzz ${srcs} ${CMAKE_SOURCE_DIR}/fuzz/FuzzSupport.cpp ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayTest.cpp
-                   ${CMAKE_SOURCE_DIR}/tests/TestDefaults.cpp)
-    target_compile_definitions(test_fuzz PRIVATE TARVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TARVEX_FUZZ_REPLAY)
-    target_include_directories(test_fuzz PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    add_executable(test_fuzz ${srcs} ${PROJECT_SOURCE_DIR}/fuzz/FuzzSupport.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayTest.cpp
+                   ${PROJECT_SOURCE_DIR}/tests/TestDefaults.cpp)
+    target_compile_definitions(test_fuzz PRIVATE TARVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TARVEX_FUZZ_REPLAY)
+    tarvex_own_target(test_fuzz)
+    target_include_directories(test_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(test_fuzz PRIVATE ${TARVEX_ALL_LIBRARIES} GTest::gtest)
     tarvex_add_test(test_fuzz)
   endif()

@@ -1,0 +1,66 @@
+# The libraries Tarvex is built on, found alike by Tarvex's own build and by the package
+# configuration that a program's find_package(Tarvex) reads. Each becomes an imported target
+# of Tarvex's own name (PkgConfig::TARVEX_CAIRO, TarvexDeps::cups), so that a program's own
+# pkg_check_modules of the same modules cannot change what Tarvex links.
+#
+# In:  TARVEX_DEPENDENCIES_QUIET  set: report what is missing instead of failing (the package)
+#      TARVEX_WITH_CUPS           the package: Tarvex was built with the CUPS client library
+# Out: TARVEX_DEPENDENCIES_MISSING  the modules not found
+#      TARVEX_PKG_MODULES          every pkg-config module, for tarvex.pc
+#      TARVEX_HAVE_CUPS            the CUPS client library is there (TarvexDeps::cups)
+
+if(TARVEX_DEPENDENCIES_QUIET)
+  set(_tarvex_mode QUIET)
+else()
+  set(_tarvex_mode REQUIRED)
+endif()
+set(TARVEX_DEPENDENCIES_MISSING "")
+set(TARVEX_PKG_MODULES "")
+
+find_package(PkgConfig ${_tarvex_mode})
+
+macro(_tarvex_pkg prefix)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(${prefix} ${_tarvex_mode} IMPORTED_TARGET ${ARGN})
+  endif()
+  if(NOT ${prefix}_FOUND)
+    list(APPEND TARVEX_DEPENDENCIES_MISSING ${ARGN})
+  endif()
+  list(APPEND TARVEX_PKG_MODULES ${ARGN})
+endmacro()
+
+_tarvex_pkg(TARVEX_CAIRO cairo cairo-pdf cairo-png cairo-ps)
+_tarvex_pkg(TARVEX_PANGO pango pangocairo pangoft2 fontconfig freetype2)
+_tarvex_pkg(TARVEX_SDL2 sdl2)
+_tarvex_pkg(TARVEX_IMAGES libjpeg libpng)
+_tarvex_pkg(TARVEX_ZLIB zlib)
+_tarvex_pkg(TARVEX_SQLITE sqlite3)
+_tarvex_pkg(TARVEX_ICU icu-uc icu-i18n)
+_tarvex_pkg(TARVEX_GIO gio-2.0)
+# Spreadsheet files: written through libxlsxwriter, read with minizip and pugixml; older
+# binary workbooks read through freexl.
+_tarvex_pkg(TARVEX_XLSX xlsxwriter minizip pugixml freexl)
+# Compound files of OLE objects: read and written through libgsf.
+_tarvex_pkg(TARVEX_GSF libgsf-1)
+
+# The system's print queues join the printer list when the CUPS client library is there. It
+# comes without a pkg-config file.
+find_path(TARVEX_CUPS_INCLUDE_DIR cups/cups.h)
+find_library(TARVEX_CUPS_LIBRARY cups)
+mark_as_advanced(TARVEX_CUPS_INCLUDE_DIR TARVEX_CUPS_LIBRARY)
+if(TARVEX_CUPS_INCLUDE_DIR AND TARVEX_CUPS_LIBRARY)
+  set(TARVEX_HAVE_CUPS ON)
+  if(NOT TARGET TarvexDeps::cups)
+    add_library(TarvexDeps::cups UNKNOWN IMPORTED)
+    set_target_properties(TarvexDeps::cups PROPERTIES
+      IMPORTED_LOCATION "${TARVEX_CUPS_LIBRARY}"
+      INTERFACE_INCLUDE_DIRECTORIES "${TARVEX_CUPS_INCLUDE_DIR}")
+  endif()
+else()
+  set(TARVEX_HAVE_CUPS OFF)
+  if(TARVEX_WITH_CUPS)
+    list(APPEND TARVEX_DEPENDENCIES_MISSING cups)
+  endif()
+endif()
+
+unset(_tarvex_mode)

@@ -1,0 +1,55 @@
+# cmake --install: every library of TARVEX_ALL_LIBRARIES, the headers of their folders under
+# include/tarvex/, the package configuration for find_package(Tarvex) (Tarvex::tarvex and one
+# Tarvex::<name> per library) and tarvex.pc.
+include(CMakePackageConfigHelpers)
+
+set(TARVEX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tarvex)
+
+install(TARGETS ${TARVEX_ALL_LIBRARIES} EXPORT TarvexTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+list(REMOVE_DUPLICATES TARVEX_HEADER_DIRS)
+foreach(dir ${TARVEX_HEADER_DIRS})
+  file(GLOB headers ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+  install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarvex/${dir})
+endforeach()
+install(FILES ${TARVEX_BUILD_INCLUDE_DIR}/tarvex/TarvexVersion.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarvex)
+
+install(EXPORT TarvexTargets NAMESPACE Tarvex:: DESTINATION ${TARVEX_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TarvexConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/TarvexConfig.cmake INSTALL_DESTINATION ${TARVEX_CMAKE_DIR})
+# Before 1.0 a minor version may change the interface: only the same minor version matches.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/TarvexConfigVersion.cmake COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/TarvexConfig.cmake ${PROJECT_BINARY_DIR}/TarvexConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/TarvexDependencies.cmake
+        DESTINATION ${TARVEX_CMAKE_DIR})
+
+# tarvex.pc: the libraries in link order (each before the ones it uses) and the modules they
+# need. Its prefix is found from where the file lies, so the installed tree can move.
+set(TARVEX_PC_LIBS "")
+set(libs ${TARVEX_ALL_LIBRARIES})
+list(REVERSE libs)
+foreach(lib ${libs})
+  get_target_property(type ${lib} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(out ${lib} OUTPUT_NAME)
+    if(NOT out)
+      set(out ${lib})
+    endif()
+    string(APPEND TARVEX_PC_LIBS " -l${out}")
+  endif()
+endforeach()
+set(TARVEX_PC_LIBS_PRIVATE "")
+if(TARVEX_HAVE_CUPS)
+  if(BUILD_SHARED_LIBS)
+    set(TARVEX_PC_LIBS_PRIVATE "-lcups")
+  else()
+    string(APPEND TARVEX_PC_LIBS " -lcups")
+  endif()
+endif()
+list(JOIN TARVEX_PKG_MODULES " " TARVEX_PC_REQUIRES)
+file(RELATIVE_PATH TARVEX_PC_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+string(REGEX REPLACE "/$" "" TARVEX_PC_PREFIX "${TARVEX_PC_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/tarvex.pc.in ${PROJECT_BINARY_DIR}/tarvex.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tarvex.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
