@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "columns/InnerPanel.h"
+#include "exchange/GridFile.h"
 #include "grid/GridUtils.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DataSet.h"
@@ -42,7 +43,12 @@ void TCustomRyxGrid::SaveToFile(const WideString& FileName, bool SaveAllRows) {
 void TCustomRyxGrid::LoadFromFile(const WideString& FileName) {
     if (!FileExists(FileName)) return;
     TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
-    LoadFromStream(&file);
+    try {
+        LoadFromStream(&file);
+    } catch (Exception& e) {
+        NameGridFileInError(e, FileName);
+        throw;
+    }
 }
 
 void TCustomRyxGrid::DefineProperties(TFiler* Filer) {

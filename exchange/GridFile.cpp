@@ -22,6 +22,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/Pictures.h"
@@ -47,8 +48,11 @@ Int64 SheetBytes(Int64 Rows, Int64 Cols) {
     return Rows * (Int64(sizeof(TRowInfo)) + 1) + Rows * Cols * Int64(sizeof(void*)) + Cols * 1024;
 }
 
+// The reader's messages name what they read so; a file's reader names the file instead.
+constexpr std::u16string_view GridData = u"The grid data";
+
 [[noreturn]] void Malformed(const char* What) {
-    throw EReadError(u"Grid data is damaged: " + AnsiToWide(What));
+    throw EReadError(WideString(GridData) + u" is damaged: " + AnsiToWide(What));
 }
 
 bool SanePixels(Integer V) { return V >= 0 && V <= MaxStoredPixels; }
@@ -186,11 +190,13 @@ void UnpackGridStream(TStream* Stream) {
 TGridBodyReader::TGridBodyReader(std::string_view Plain) : FPlain(Plain), FSize(Plain.size()) {}
 
 TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
-    if (Packed.size() < 4) throw EReadError(u"Packed grid data too short");
+    if (Packed.size() < 4) throw EReadError(WideString(GridData) + u" ends before its data");
     int32_t n;
     std::memcpy(&n, Packed.data(), 4);
     // zlib packs at best 1032 to 1: a larger stated length cannot be the truth.
-    if (n < 0 || Int64(n) > MaxInflateRatio * Int64(Packed.size() - 4)) throw EDecompressionError("error");
+    if (n < 0 || Int64(n) > MaxInflateRatio * Int64(Packed.size() - 4))
+        throw EDecompressionError(WideString(GridData) + u" is damaged: it states " + IntToStr(n) +
+                                  u" bytes of data, more than its packed data can hold");
     FSize = size_t(n);
     FPacked = std::make_unique<TMemoryStream>();
     FPacked->WriteBuffer(Packed.data() + 4, static_cast<Integer>(Packed.size() - 4));
@@ -215,9 +221,16 @@ bool TGridBodyReader::Take(size_t Count, TRecordReader& Out) {
         const size_t want = std::min(std::max(Count, size_t(1) << 20), Left());
         if (FBuffer.size() < want) FBuffer.resize(want);
         const size_t room = std::min(FBuffer.size(), Left()) - FEnd;
-        const Integer got = FInflater->Read(FBuffer.data() + FEnd, static_cast<Integer>(room));
+        Integer got;
+        try {
+            got = FInflater->Read(FBuffer.data() + FEnd, static_cast<Integer>(room));
+        } catch (EZlibError& e) {
+            e.SetMessage(WideString(GridData) +
+                         (FInflater->GetCutShort() ? WideString(u" ends before its data") : u" is damaged: " + e.GetMessage()));
+            throw;
+        }
         FEnd += size_t(got);
-        if (FEnd < Count) throw EReadError(u"Packed grid data ends before its stated length");
+        if (FEnd < Count) throw EReadError(WideString(GridData) + u" ends before its data");
     }
     Out = TRecordReader(FBuffer.data() + FStart, Count);
     FStart += Count;
@@ -404,16 +417,30 @@ std::unique_ptr<TGridBodyReader> OpenBody(std::string_view All) {
         All.remove_suffix(MarkerSize);
         if (All.size() < (packed ? 4 : 8)) return nullptr;
     } else {
-        // Without a marker, a first number above 10 is the length of a packed body.
+        // Without a marker, a first number above 10 is the length of a packed body, which
+        // zlib's two-byte header begins: other bytes are no grid file at all.
         if (All.size() < 8) return nullptr;
         int32_t first;
         std::memcpy(&first, All.data(), 4);
         packed = first > 10;
+        if (packed) {
+            const WideString notGridFile = WideString(GridData) + u" is not a grid file";
+            if (Int64(first) > MaxInflateRatio * Int64(All.size() - 4)) throw EDecompressionError(notGridFile);
+            const auto cmf = Byte(All[4]), flg = Byte(All[5]);
+            if ((cmf & 0x0F) != 8 || (cmf * 256 + flg) % 31 != 0) throw ECompressionError(notGridFile);
+        }
     }
     return packed ? std::make_unique<TGridBodyReader>(All, true) : std::make_unique<TGridBodyReader>(All);
 }
 
 }  // namespace
+
+void NameGridFileInError(Exception& E, const WideString& FileName) {
+    const WideString& m = E.GetMessage();
+    const WideString name = u"\"" + FileName + u"\"";
+    if (std::u16string_view(m).substr(0, GridData.size()) == GridData) E.SetMessage(name + m.substr(GridData.size()));
+    else E.SetMessage(name + u": " + m);
+}
 
 void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
     if (FDataSource && FDataSource->GetDataSet() && FDataSource->GetDataSet()->GetActive() &&

@@ -11,10 +11,15 @@
 
 namespace tarvex {
 
+class Exception;
 class TCompressionStream;
 
 // The version every grid file is written in.
 constexpr Integer CurrentGridFileVersion = 14;
+
+// The reader's errors say what is wrong with "the grid data"; a reader of a file names the
+// file in its place (or in front, for errors of other kinds), keeping the error's class.
+void NameGridFileInError(Exception& E, const WideString& FileName);
 
 // Replaces the whole content of Stream by its packed form.
 void PackGridStream(TStream* Stream);

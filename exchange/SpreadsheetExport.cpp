@@ -510,13 +510,19 @@ void TGridExport::Run(const WideString& FileName, const WideString& Title, TFont
 bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont,
                                    bool ExportGridLine, TProgressBar* ProgressBar, bool ExportPicture,
                                    Integer SheetIndex, const WideString& SheetName) {
+    static constexpr char16_t What[] = u"Cannot export to %s";
     TSpreadsheetRun run(this, ProgressBar);
-    if (!run.Begin(FExchanging)) return false;
+    if (!run.Begin(FExchanging)) {
+        FLastExchangeError = TSpreadsheetRun::BusyReason(What, FileName);
+        return false;
+    }
     try {
         TGridExport(this, run, ExportPicture).Run(FileName, Title, TitleFont, ExportGridLine, SheetIndex, SheetName);
         run.Finish();
+        FLastExchangeError.clear();
         return true;
     } catch (...) {
+        FLastExchangeError = TSpreadsheetRun::FailureReason(What, FileName);
         return false;
     }
 }

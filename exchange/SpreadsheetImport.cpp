@@ -188,8 +188,12 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
 
 bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow,
                                      Integer ToCol, Integer SheetIndex, TProgressBar* ProgressBar) {
+    static constexpr char16_t What[] = u"Cannot import %s";
     TSpreadsheetRun run(this, ProgressBar);
-    if (!run.Begin(FExchanging)) return false;
+    if (!run.Begin(FExchanging)) {
+        FLastExchangeError = TSpreadsheetRun::BusyReason(What, FileName);
+        return false;
+    }
     if (FEditorMode) HideEditor();
     bool ok = false, cleared = false;
     {
@@ -198,7 +202,9 @@ bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow
             TGridImport(this, run).Run(FileName, FromRow, FromCol, ToRow, ToCol, SheetIndex, cleared);
             run.Finish();
             ok = true;
+            FLastExchangeError.clear();
         } catch (...) {
+            FLastExchangeError = TSpreadsheetRun::FailureReason(What, FileName);
         }
     }
     if (ok || cleared) {

@@ -1,6 +1,11 @@
 #include "exchange/SpreadsheetRun.h"
 
+#include <exception>
+
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ProgressBar.h"
@@ -37,6 +42,34 @@ void TSpreadsheetRun::Step() {
 }
 
 void TSpreadsheetRun::ProcessMessages() { Application()->ProcessMessages(); }
+
+namespace {
+
+WideString Lead(const WideString& What, const WideString& FileName, const WideString& Reason) {
+    const WideString quoted = u"\"" + FileName + u"\"";
+    if (Reason.find(quoted) != WideString::npos) return Reason;
+    return Format(What, {quoted}) + u". " + Reason;
+}
+
+}  // namespace
+
+WideString TSpreadsheetRun::FailureReason(const WideString& What, const WideString& FileName) {
+    WideString reason;
+    try {
+        throw;
+    } catch (const Exception& e) {
+        reason = e.GetMessage();
+    } catch (const std::exception& e) {
+        reason = Utf8ToWide(e.what());
+    } catch (...) {
+        reason = u"An error of unknown kind";
+    }
+    return Lead(What, FileName, reason);
+}
+
+WideString TSpreadsheetRun::BusyReason(const WideString& What, const WideString& FileName) {
+    return Lead(What, FileName, u"Another spreadsheet export or import of the grid is under way");
+}
 
 int TSpreadsheetRun::ScreenPPI(HWND Wnd) {
     HDC dc = GetDC(Wnd);

@@ -32,6 +32,11 @@ public:
     // destructor runs it otherwise.
     void Finish();
     static void ProcessMessages();
+    // Why a run failed, inside the catch block that caught it: the message of the exception
+    // being handled, led by What (a format naming the file with %s) unless it names the file.
+    static WideString FailureReason(const WideString& What, const WideString& FileName);
+    // Why Begin refused: What as above, and another run of the grid under way.
+    static WideString BusyReason(const WideString& What, const WideString& FileName);
     // Screen pixels per inch.
     static int ScreenPPI(HWND Wnd);
 

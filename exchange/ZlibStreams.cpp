@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
 
 namespace tarvex {
 
@@ -14,13 +16,26 @@ WideString sInvalidStreamOp() { return u"Invalid stream operation"; }
 
 namespace {
 
-int Check(int Code) {
-    if (Code < 0) throw ECompressionError("error");
+// What a result of zlib below 0 means, in zlib's words where it has some.
+WideString ZlibMessage(int Code, const z_stream* Z) {
+    const char* detail = Z && Z->msg ? Z->msg : nullptr;
+    switch (Code) {
+        case Z_BUF_ERROR: return u"The packed data ends early";
+        case Z_DATA_ERROR:
+            return detail ? u"The packed data is damaged (" + Utf8ToWide(detail) + u")" : u"The packed data is damaged";
+        case Z_MEM_ERROR: return u"Not enough memory for zlib";
+        case Z_VERSION_ERROR: return u"The zlib library is of another version";
+        default: return u"zlib error " + IntToStr(Code) + (detail ? u" (" + Utf8ToWide(detail) + u")" : WideString());
+    }
+}
+
+int Check(int Code, const z_stream* Z = nullptr) {
+    if (Code < 0) throw ECompressionError(ZlibMessage(Code, Z));
     return Code;
 }
 
-int DCheck(int Code) {
-    if (Code < 0) throw EDecompressionError("error");
+int DCheck(int Code, const z_stream* Z = nullptr) {
+    if (Code < 0) throw EDecompressionError(ZlibMessage(Code, Z));
     return Code;
 }
 
@@ -86,7 +101,7 @@ void TCompressionStream::Finish() {
     z->avail_in = 0;
     if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
     for (;;) {
-        const int r = Check(deflate(z, Z_FINISH));
+        const int r = Check(deflate(z, Z_FINISH), z);
         if (r == Z_STREAM_END || z->avail_out != 0) break;
         FStrm->WriteBuffer(FBuffer.get(), BufferSize);
         z->next_out = FBuffer.get();
@@ -106,7 +121,7 @@ Integer TCompressionStream::Write(const void* Buffer, Integer Count) {
     z->avail_in = uInt(Count);
     if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
     while (z->avail_in > 0) {
-        Check(deflate(z, Z_NO_FLUSH));
+        Check(deflate(z, Z_NO_FLUSH), z);
         if (z->avail_out == 0) {
             FStrm->WriteBuffer(FBuffer.get(), BufferSize);
             z->next_out = FBuffer.get();
@@ -157,7 +172,9 @@ Integer TDecompressionStream::Read(void* Buffer, Integer Count) {
         }
         // Nothing more to read and nothing in hand: the packed data is cut short, which
         // inflate reports as an error rather than waiting for more.
-        if (Check(inflate(z, Z_NO_FLUSH)) == Z_STREAM_END) FEnd = true;
+        const int r = inflate(z, Z_NO_FLUSH);
+        if (r == Z_BUF_ERROR) FCutShort = true;
+        if (Check(r, z) == Z_STREAM_END) FEnd = true;
     }
     return Count - Integer(z->avail_out);
 }
@@ -167,7 +184,8 @@ Integer TDecompressionStream::Write(const void*, Integer) { throw EDecompression
 Int64 TDecompressionStream::Seek(Int64 Offset, Word Origin) {
     z_stream* z = FZRec.get();
     if (Offset == 0 && Origin == soFromBeginning) {
-        DCheck(inflateReset(z));
+        DCheck(inflateReset(z), z);
+        FCutShort = false;
         z->next_in = FBuffer.get();
         z->avail_in = 0;
         FEnd = false;
@@ -203,7 +221,7 @@ void CompressBuf(const void* InBuf, Integer InBytes, std::vector<Byte>& OutBuf) 
     z.avail_out = uInt(size);
     Check(deflateInit(&z, Z_BEST_COMPRESSION));
     TDeflateEnd end{&z};
-    while (Check(deflate(&z, Z_FINISH)) != Z_STREAM_END) {
+    while (Check(deflate(&z, Z_FINISH), &z) != Z_STREAM_END) {
         size += 256;
         OutBuf.resize(size);
         z.next_out = OutBuf.data() + z.total_out;
@@ -214,7 +232,7 @@ void CompressBuf(const void* InBuf, Integer InBytes, std::vector<Byte>& OutBuf) 
 
 void DecompressBuf(const void* InBuf, Integer InBytes, Integer OutEstimate, std::vector<Byte>& OutBuf) {
     OutBuf.clear();
-    if (InBytes <= 0) throw EDecompressionError("error");
+    if (InBytes <= 0) throw EDecompressionError(ZlibMessage(Z_BUF_ERROR, nullptr));
     const size_t step = size_t((Int64(InBytes) + 255) & ~Int64(255));
     const Int64 limit = Int64(InBytes) * MaxInflateRatio + 1024;
     size_t size = OutEstimate > 0 ? size_t(std::min<Int64>(OutEstimate, limit)) : step;
@@ -232,7 +250,7 @@ void DecompressBuf(const void* InBuf, Integer InBytes, Integer OutEstimate, std:
         // Room left over and still no end: the input is cut short.
         if (r != Z_BUF_ERROR || z.avail_out > 0 || Int64(size) >= limit) {
             OutBuf.clear();
-            throw EDecompressionError("error");
+            throw EDecompressionError(ZlibMessage(r < 0 ? r : Z_BUF_ERROR, &z));
         }
         size = size_t(std::min<Int64>(Int64(size + step), limit));
         OutBuf.resize(size);
@@ -251,7 +269,7 @@ Integer DecompressToUserBuf(const void* InBuf, Integer InBytes, void* OutBuf, In
     DCheck(inflateInit(&z));
     TInflateEnd end{&z};
     const int r = inflate(&z, Z_FINISH);
-    if (r != Z_STREAM_END && r != Z_BUF_ERROR) DCheck(r);
+    if (r != Z_STREAM_END && r != Z_BUF_ERROR) DCheck(r, &z);
     if (r != Z_STREAM_END) throw EZlibError(sTargetBufferTooSmall());
     return Integer(z.total_out);
 }

@@ -69,14 +69,17 @@ public:
     // Leaves the source right behind the packed data.
     ~TDecompressionStream() override;
     // Answers fewer bytes than asked only at the end of the packed data. Damaged or cut
-    // data raises ECompressionError.
+    // data raises ECompressionError, with zlib's reason.
     Integer Read(void* Buffer, Integer Count) override;
     Integer Write(const void* Buffer, Integer Count) override;   // EDecompressionError
     // To the start, or forward by reading and dropping; anything else raises.
     Int64 Seek(Int64 Offset, Word Origin) override;
+    // The last Read raised because the source ended before the packed data did.
+    bool GetCutShort() const { return FCutShort; }
 
 private:
     bool FEnd = false;   // the packed data has ended
+    bool FCutShort = false;
 };
 
 // The whole of InBuf packed at level 9.

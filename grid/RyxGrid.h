@@ -1526,17 +1526,20 @@ public:
 
     // ===== Spreadsheet files (exchange/SpreadsheetExport.cpp, exchange/SpreadsheetImport.cpp) ====
     // The grid into one sheet of an .xlsx workbook, through the spreadsheet application; False
-    // when any step failed, the file then left as it was.
+    // when any step failed, the file then left as it was, and GetLastExchangeError says why.
     bool ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont, bool ExportGridLine,
                        TProgressBar* ProgressBar, bool ExportPicture, Integer SheetIndex, const WideString& SheetName);
     bool ExportToExcel(const WideString& FileName, TProgressBar* ProgressBar);
     // The grid rebuilt from a rectangle of one sheet; False when any step failed (a file that
-    // cannot be read leaves the grid as it was).
+    // cannot be read leaves the grid as it was), and GetLastExchangeError says why.
     bool ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
                          Integer SheetIndex, TProgressBar* ProgressBar);
     bool ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar);
     // True while an export or import runs: the grid then takes no input and starts no other run.
     bool GetExchanging() const { return FExchanging; }
+    // Why the last export or import answered False: the file's name and what went wrong.
+    // Empty after one that succeeded.
+    const WideString& GetLastExchangeError() const { return FLastExchangeError; }
 
     // ===== Structure copy (grid/GridStructureCopy.cpp) ===========================================
     // Gives the block at (DestRow, DestCol) the formats of the block at (SrcRow, SrcCol), and
@@ -1846,6 +1849,7 @@ protected:
     Integer FPrintZoom = 100;
     bool FExportHiddenRow = true, FExportHiddenCol = true;
     bool FExchanging = false;
+    WideString FLastExchangeError;
     bool FIncludeHiddenData = false;
     bool FPasteReadOnly = true;
     DWORD FCutSequence = 0;   // the clipboard's sequence number right after this grid's cut

@@ -1,16 +1,18 @@
 // Reads an .xlsx file into a book: the zip container through minizip from memory, its XML
 // parts through pugixml. Damage of any kind ends the read with ESheetError; nothing of a
 // partly read book escapes.
+#include <fcntl.h>
+#include <unistd.h>
 #include <unzip.h>
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <pugixml.hpp>
 #include <set>
 #include <unordered_map>
@@ -682,10 +684,24 @@ std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
 }
 
 std::string ReadSheetFileBytes(const std::string& FileName) {
-    std::ifstream f(FileName, std::ios::binary);
-    if (!f) throw ESheetError("The workbook \"" + FileName + "\" cannot be opened");
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) throw ESheetError("The workbook \"" + FileName + "\" cannot be read");
+    auto failed = [&FileName](const char* What) {
+        return ESheetError("The workbook \"" + FileName + "\" cannot be " + What + ": " + std::strerror(errno));
+    };
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw failed("opened");
+    struct TClose {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } close{fd};
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw failed("read");
+        if (n == 0) break;
+        bytes.append(buffer, size_t(n));
+    }
     return bytes;
 }
 

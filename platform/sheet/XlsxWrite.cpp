@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -222,7 +224,7 @@ void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName) {
     // Written beside the file and put in its place whole, with the mode the file had or a new
     // one gets; a failed write leaves the old file as it was.
     TTempFileGuard temp{CreateFileBeside(Utf8ToWide(FileName))};
-    if (temp.Name.empty()) throw ESheetError("Cannot write beside \"" + FileName + "\"");
+    if (temp.Name.empty()) throw ESheetError("Cannot write beside \"" + FileName + "\": " + std::strerror(errno));
     const std::string pattern = WideToUtf8(temp.Name);
 
     lxw_workbook_options options = {};
@@ -233,7 +235,8 @@ void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName) {
     std::vector<lxw_format*> formats(Book.StyleCount(), nullptr);
     for (const auto& s : Book.Sheets) WriteSheet(wb.get(), Book, *s, formats);
     Check(workbook_close(wb.release()));
-    if (!ReplaceFile(temp.Name, Utf8ToWide(FileName))) throw ESheetError("Cannot replace \"" + FileName + "\"");
+    if (!ReplaceFile(temp.Name, Utf8ToWide(FileName)))
+        throw ESheetError("Cannot replace \"" + FileName + "\": " + std::strerror(errno));
     temp.Name.clear();
 }
 

@@ -1,0 +1,146 @@
+// Files that cannot be read or written say which file and what is wrong: a grid file in its
+// error's message, a spreadsheet exchange (which answers False) in the grid's last exchange
+// error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "GridFileFixture.h"
+#include "SpreadsheetFixture.h"
+#include "exchange/GridFile.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/TempDir.h"
+#include "platform/vcl/ProgressBar.h"
+
+namespace tarvex::test {
+namespace {
+
+using TErrorClass = std::function<bool(const Exception&)>;
+
+template <class E>
+TErrorClass Is() {
+    return [](const Exception& X) { return dynamic_cast<const E*>(&X) != nullptr; };
+}
+
+bool Contains(const WideString& Text, const WideString& Part) { return Text.find(Part) != WideString::npos; }
+
+// The error a load raises, or nothing.
+std::unique_ptr<Exception> LoadError(const std::function<void()>& Load) {
+    try {
+        Load();
+    } catch (const Exception& e) {
+        return std::make_unique<Exception>(e);
+    }
+    return nullptr;
+}
+
+// A grid whose packed file is long enough that a cut in its middle falls inside the packed data.
+void FillSome(TCustomRyxGrid* G) {
+    G->SetRows(60);
+    G->SetCols(4);
+    for (Integer r = 0; r < 60; ++r)
+        for (Integer c = 0; c < 4; ++c) G->Cells(r, c)->SetText(u"cell " + IntToStr(r * 4 + c));
+}
+
+}  // namespace
+
+TEST_F(GridFileTest, AGridFileThatCannotBeReadNamesItselfAndSaysWhy) {
+    TempDir dir;
+    FillSome(Grid);
+    const std::string packed = Save(Grid, true);
+    const std::string notes(3u << 20, 'n');   // large enough that its first bytes could be a packed length
+    struct {
+        const char* Name;
+        std::string Bytes;
+        TErrorClass Class;
+        const char16_t* Says;
+    } cases[] = {
+        {"cut.tvd", packed.substr(0, packed.size() / 2), Is<ECompressionError>(), u"ends before its data"},
+        {"notes.tvd", "These are my notes, not a grid.\n", Is<EDecompressionError>(), u"is not a grid file"},
+        {"long-notes.tvd", notes, Is<ECompressionError>(), u"is not a grid file"},
+    };
+    Other->Cells(0, 0)->SetText(u"kept");
+    for (const auto& c : cases) {
+        std::ofstream(dir.Path(c.Name), std::ios::binary) << c.Bytes;
+        const WideString name = dir.WPath(c.Name);
+        const auto e = LoadError([&] { Other->LoadFromFile(name); });
+        ASSERT_NE(e, nullptr) << c.Name;
+        EXPECT_EQ(e->GetMessage().substr(0, name.size() + 2), u"\"" + name + u"\"") << c.Name << ": " << e->what();
+        EXPECT_TRUE(Contains(e->GetMessage(), c.Says)) << c.Name << ": " << e->what();
+        // The class is the one the reader has always raised; here it is checked on a fresh load.
+        try {
+            Other->LoadFromFile(name);
+        } catch (const Exception& x) {
+            EXPECT_TRUE(c.Class(x)) << c.Name << ": " << x.what();
+        }
+        EXPECT_EQ(Other->GetCellText(0, 0), u"kept") << c.Name;
+    }
+}
+
+TEST_F(GridFileTest, GridDataFromAStreamSaysWhatIsWrongWithIt) {
+    FillSome(Grid);
+    const std::string packed = Save(Grid, true);
+    struct {
+        std::string Bytes;
+        const char16_t* Says;
+    } cases[] = {
+        {packed.substr(0, packed.size() / 2), u"The grid data ends before its data"},
+        {"These are my notes, not a grid.\n", u"The grid data is not a grid file"},
+    };
+    for (const auto& c : cases) {
+        const auto e = LoadError([&] { Load(Other, c.Bytes); });
+        ASSERT_NE(e, nullptr) << c.Bytes.size();
+        EXPECT_EQ(e->GetMessage().substr(0, std::char_traits<char16_t>::length(c.Says)), c.Says) << e->what();
+    }
+}
+
+class ExchangeErrors : public SpreadsheetTest {};
+
+// Each failed run keeps why, naming its file; a run that succeeds clears it.
+TEST_F(ExchangeErrors, AFailedExportOrImportKeepsItsReason) {
+    Grid->SetRows(2);
+    Grid->SetCols(2);
+    Grid->Cells(0, 0)->SetText(u"keep");
+    std::ofstream(File("notes.xlsx")) << "These are my notes, not a workbook.\n";
+    std::filesystem::create_directory(File("folder.xlsx"));
+    struct {
+        const char* Name;
+        bool Export;
+        const char16_t* Says;
+    } cases[] = {
+        {"notes.xlsx", false, u"not a workbook"},
+        {"missing.xlsx", false, u"No such file or directory"},
+        {"folder.xlsx", false, u"Is a directory"},
+        {"no-folder/out.xlsx", true, u"No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const WideString name = WFile(c.Name);
+        const bool ok = c.Export ? Grid->ExportToExcel(name, nullptr) : Grid->ImportFromExcel(name, nullptr);
+        EXPECT_FALSE(ok) << c.Name;
+        const WideString why = Grid->GetLastExchangeError();
+        EXPECT_TRUE(Contains(why, u"\"" + name + u"\"")) << c.Name << ": " << WideToUtf8(why);
+        EXPECT_TRUE(Contains(why, c.Says)) << c.Name << ": " << WideToUtf8(why);
+        EXPECT_EQ(Grid->GetCellText(0, 0), u"keep") << c.Name;
+        ASSERT_TRUE(Grid->ExportToExcel(WFile("good.xlsx"), nullptr));
+        EXPECT_EQ(Grid->GetLastExchangeError(), u"") << c.Name;
+    }
+}
+
+// A second run asked for while one is under way is refused, and says so.
+TEST_F(ExchangeErrors, ARunRefusedWhileAnotherRunsSaysSo) {
+    Grid->SetRows(2);
+    Grid->SetCols(2);
+    WideString why;
+    Grid->OnImportExportProgress = [&](TObject*, Integer, Integer) {
+        if (why.empty() && !Grid->ExportToExcel(WFile("second.xlsx"), nullptr)) why = Grid->GetLastExchangeError();
+    };
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("first.xlsx"), nullptr));
+    EXPECT_TRUE(Contains(why, u"second.xlsx")) << WideToUtf8(why);
+    EXPECT_TRUE(Contains(why, u"Another")) << WideToUtf8(why);
+    EXPECT_EQ(Grid->GetLastExchangeError(), u"");
+}
+
+}  // namespace tarvex::test
