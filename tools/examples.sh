@@ -53,7 +53,10 @@ PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists tarvex || fail "pkg-
 quiet g++ -std=c++20 -O1 "$root/examples/subdirectory/hello.cpp" -o "$work/hello-pkg-config" \
   $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs tarvex)
 
+# A file of the printed document's name is replaced, never numbered beside it.
+echo "an older report" >"$out/report.pdf"
 "$work/report/report" "$out"
+[ ! -e "$out/report (2).pdf" ] || fail "the report was printed beside report.pdf, not in its place"
 pages=$(pdfinfo "$out/report.pdf" | sed -n 's/^Pages: *//p')
 [ "${pages:-0}" -ge 2 ] || fail "report.pdf has ${pages:-no} pages, expected several"
 for ((p = 1; p <= pages; p++)); do

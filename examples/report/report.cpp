@@ -18,6 +18,7 @@
 #include <tarvex/platform/rtl/Strings.h>
 #include <tarvex/platform/user/Paint.h>
 #include <tarvex/platform/vcl/Forms.h>
+#include <tarvex/platform/vcl/Printers.h>
 #include <tarvex/print/RyxPrint.h>
 
 using namespace tarvex;
@@ -103,11 +104,7 @@ int main(int argc, char** argv) {
         std::printf("loaded back: %d rows, total %s\n", int(copy->GetRows()),
                     WideToUtf8(copy->Cells(TotalRow, ColAmount)->GetDisplayText()).c_str());
 
-        // The built-in PDF printer writes DocumentName + ".pdf" into the print folder.
-        // TODO: name the PDF through the printer's output file once the printer takes one.
-        SetPrinterSource(prBuiltIn);
-        SetPrintFolder(folder.string());
-        std::filesystem::remove(file("report.pdf"));
+        SetPrinterSource(prBuiltIn);   // the built-in printers only; the PDF one is the default
         auto* print = new TRyxPrint(form);
         print->SetRyxGrid(copy);
         print->SetDocumentName(u"report");
@@ -115,6 +112,8 @@ int main(int argc, char** argv) {
         print->SetTitleRows(1);                                        // on every page
         print->GetReportTitle()->SetText(u"Sales report");
         print->GetPageHeader()->SetMiddleText(u"[PAGE#]/[TOTALPAGES]");   // page numbers
+        // The printer writes its next document to the file named here, replacing an older one.
+        Printer()->SetOutputFile(Utf8ToWide(file("report.pdf")));
         print->PrintReport();
         std::printf("printed: %s\n", file("report.pdf").c_str());
 
