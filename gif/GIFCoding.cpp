@@ -5,19 +5,11 @@
 #include <cstring>
 
 #include "gif/GIFImage.h"
+#include "platform/rtl/Restore.h"
 
 namespace tarvex {
 
 // --- Sub-block writer -------------------------------------------------------------------------------
-
-TGIFWriter::~TGIFWriter() {
-    if (FOutputDirty) {
-        try {
-            Flush();
-        } catch (...) {
-        }
-    }
-}
 
 void TGIFWriter::Write(const void* Buffer, int Count) {
     const auto* p = static_cast<const uint8_t*>(Buffer);
@@ -27,16 +19,15 @@ void TGIFWriter::Write(const void* Buffer, int Count) {
         FBufferCount += n;
         p += n;
         Count -= n;
-        FOutputDirty = true;
         if (FBufferCount == 256) Flush();
     }
 }
 
 void TGIFWriter::Flush() {
+    if (FBufferCount == 1) return;
     FBuffer[0] = uint8_t(FBufferCount - 1);
     const int n = FBufferCount;
     FBufferCount = 1;
-    FOutputDirty = false;
     FStream->WriteBuffer(FBuffer, n);
 }
 
@@ -86,10 +77,10 @@ void TGIFEncoder::Compress(TStream* AStream, int ABitsPerPixel, int AWidth, int 
     Pass = 0;
     {
         TGIFWriter writer(AStream);
-        GIFStream = &writer;
+        TRestore<TGIFWriter*> stream(GIFStream, &writer);
         if (Data && Width >= 1 && Height >= 1) DoCompress();
         Output(EOFCode);
-        GIFStream = nullptr;
+        writer.Flush();
     }
     WriteStreamByte(AStream, 0);
 }

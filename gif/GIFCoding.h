@@ -10,26 +10,26 @@
 
 namespace tarvex {
 
-// Writes bytes as data sub-blocks of up to 255 bytes; the last, shorter one when freed.
+// Writes bytes as data sub-blocks of up to 255 bytes. The last, shorter block goes out on
+// Flush, whose failure raises like any write; bytes never flushed are dropped when the writer
+// goes, so a frame cut short by an error leaves no block that looks finished.
 class TGIFWriter {
 public:
     explicit TGIFWriter(TStream* Stream) : FStream(Stream) {}
-    ~TGIFWriter();
     TGIFWriter(const TGIFWriter&) = delete;
     TGIFWriter& operator=(const TGIFWriter&) = delete;
     void Write(const void* Buffer, int Count);
     void WriteByte(uint8_t Value) {
         FBuffer[size_t(FBufferCount++)] = Value;
-        FOutputDirty = true;
         if (FBufferCount == 256) Flush();
     }
+    // Writes the bytes held as one sub-block; nothing when none are held.
     void Flush();
 
 private:
     TStream* FStream;
     uint8_t FBuffer[256] = {};
     int FBufferCount = 1;   // byte 0 is the length
-    bool FOutputDirty = false;
 };
 
 // Open addressing over 8009 slots: key in the high 20 bits, code in the low 12.

@@ -333,6 +333,33 @@ TEST(GIFDecoder, BothEncodersRoundTripRandomRuns) {
         }
 }
 
+// A stream that refuses one chosen write and takes every other.
+class TOneFailingWrite : public TMemoryStream {
+public:
+    explicit TOneFailingWrite(int FailingCall) : FFailingCall(FailingCall) {}
+    Integer Write(const void* Buffer, Integer Count) override {
+        if (FCalls++ == FFailingCall) return 0;
+        return TMemoryStream::Write(Buffer, Count);
+    }
+    int Calls() const { return FCalls; }
+
+private:
+    int FFailingCall;
+    int FCalls = 0;
+};
+
+TEST(GIFEncoder, AFrameWhoseLastBlockCannotBeWrittenFailsItsSave) {
+    // 40 pixels of 4 colours: one short data block, written just before the terminator.
+    std::vector<uint8_t> pixels(40);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 4);
+    TOneFailingWrite counting(-1);
+    TLZWEncoder().Compress(&counting, 2, 8, 5, false, pixels.data(), 4);
+    const int calls = counting.Calls();
+    ASSERT_GE(calls, 3);   // code size, the block, the terminator
+    TOneFailingWrite failing(calls - 2);
+    EXPECT_THROW(TLZWEncoder().Compress(&failing, 2, 8, 5, false, pixels.data(), 4), EWriteError);
+}
+
 TEST(GIFDecoder, RunCodeCostAndIntegerSqrt) {
     EXPECT_EQ(TRLEEncoder::IntegerSqrt(0), 0);
     EXPECT_EQ(TRLEEncoder::IntegerSqrt(1), 1);
