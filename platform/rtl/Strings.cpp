@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/CodePages.h"
+
 namespace tarvex {
 
 // --- UTF-8 ------------------------------------------------------------------------
@@ -118,12 +120,6 @@ iconv_t ToAnsi() {
     return h.cd;
 }
 
-iconv_t FromAnsi() {
-    thread_local IconvHandle h("UTF-16LE", "CP936");
-    iconv(h.cd, nullptr, nullptr, nullptr, nullptr);
-    return h.cd;
-}
-
 template <class S>
 bool AllAscii(const S& s) {
     for (auto c : s)
@@ -195,40 +191,8 @@ AnsiString WideToAnsi(std::u16string_view s) {
     return out;
 }
 
-WideString AnsiToWide(std::string_view s) {
-    WideString out;
-    if (AllAscii(s)) {
-        out.assign(s.begin(), s.end());
-        return out;
-    }
-    iconv_t cd = FromAnsi();
-    out.resize(s.size() + 2);
-    char* in = const_cast<char*>(s.data());
-    size_t inLeft = s.size();
-    char* dst = reinterpret_cast<char*>(out.data());
-    size_t outLeft = out.size() * 2;
-    while (inLeft > 0) {
-        size_t r = iconv(cd, &in, &inLeft, &dst, &outLeft);
-        if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG || outLeft < 2) {
-            size_t used = dst - reinterpret_cast<char*>(out.data());
-            out.resize(out.size() * 2 + 4);
-            dst = reinterpret_cast<char*>(out.data()) + used;
-            outLeft = out.size() * 2 - used;
-            if (errno == E2BIG) continue;
-        }
-        // EILSEQ or EINVAL (a lead byte at the end): one replacement character per byte.
-        char16_t rep = 0xFFFD;
-        std::memcpy(dst, &rep, 2);
-        dst += 2;
-        outLeft -= 2;
-        ++in;
-        --inLeft;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    out.resize((dst - reinterpret_cast<char*>(out.data())) / 2);
-    return out;
-}
+// The ANSI code page is GBK's; its decoding is the one every code page shares.
+WideString AnsiToWide(std::string_view s) { return CodePageToWide(936, s); }
 
 // --- Case -----------------------------------------------------------------------------
 
