@@ -11,6 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/user/Paint.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/Streams.h"
 #include "platform/user/GlobalMemory.h"
@@ -628,28 +629,26 @@ void TCustomOleContainer::LoadFromStream(TStream* Stream) {
     if (n < 0 || n > Stream->GetSize() - Stream->GetPosition()) throw EOleError(SInvalidStreamFormat());
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(n));
     if (!mem) throw EOutOfMemory(SOutOfResources());
-    struct TLoadGuard {
-        TCustomOleContainer* Self;
-        HGLOBAL Mem;
-        bool Done = false;
-        ~TLoadGuard() {
-            if (Done) return;
-            if (Mem) GlobalFree(Mem);
-            Self->DestroyObject();
-        }
-    } guard{this, mem};
+    // Until the object stands, a failure frees what is still ours and drops the half-made object.
+    HGLOBAL owned = mem;
+    bool loaded = false;
+    TOnExit undo([&] {
+        if (loaded) return;
+        if (owned) GlobalFree(owned);
+        DestroyObject();
+    });
     void* p = GlobalLock(mem);
     Stream->ReadBuffer(p, n);
     GlobalUnlock(mem);
     OleCheck(CreateILockBytesOnHGlobal(mem, TRUE, FLockBytes));
-    guard.Mem = nullptr;
+    owned = nullptr;   // the lock bytes free it now
     OleCheck(StgOpenStorageOnILockBytes(FLockBytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, FStorage));
     OleCheck(OleLoad(FStorage, this, FOleObject));
     FDrawAspect = static_cast<DWORD>(header[1]) == DVASPECT_ICON ? DVASPECT_ICON : DVASPECT_CONTENT;
     InitObject();
     UpdateView();
     FModSinceSave = false;
-    guard.Done = true;
+    loaded = true;
 }
 
 void TCustomOleContainer::SaveToFile(const WideString& FileName) {

@@ -7,6 +7,7 @@
 #include "embedded/RyxRichEdit.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -143,10 +144,7 @@ void TRichEditStrings::Put(Integer Index, const WideString& S) {
     CHARRANGE r{LONG(start), LONG(start + SendMessage(h, EM_LINELENGTH, WPARAM(start), 0))};
     SendMessage(h, EM_EXSETSEL, 0, LPARAM(&r));
     RichEdit->SetLinesUpdating(true);
-    struct TGuard {
-        TRyxCustomRichEdit* E;
-        ~TGuard() { E->SetLinesUpdating(false); }
-    } guard{RichEdit};
+    TOnExit updated([this] { RichEdit->SetLinesUpdating(false); });
     SendMessage(h, EM_REPLACESEL, 0, LPARAM(S.c_str()));
 }
 
@@ -169,10 +167,7 @@ void TRichEditStrings::Insert(Integer Index, const WideString& S) {
     SendMessage(h, EM_EXSETSEL, 0, LPARAM(&r));
     {
         RichEdit->SetLinesUpdating(true);
-        struct TGuard {
-            TRyxCustomRichEdit* E;
-            ~TGuard() { E->SetLinesUpdating(false); }
-        } guard{RichEdit};
+        TOnExit updated([this] { RichEdit->SetLinesUpdating(false); });
         SendMessage(h, EM_REPLACESEL, 0, LPARAM(text.c_str()));
     }
     if (RichEditVersion == 1 && RichEdit->GetSelStart() != pos + LONG(text.size()))
@@ -189,23 +184,14 @@ void TRichEditStrings::Delete(Integer Index) {
     CHARRANGE r{LONG(start), LONG(end)};
     SendMessage(h, EM_EXSETSEL, 0, LPARAM(&r));
     RichEdit->SetLinesUpdating(true);
-    struct TGuard {
-        TRyxCustomRichEdit* E;
-        ~TGuard() { E->SetLinesUpdating(false); }
-    } guard{RichEdit};
+    TOnExit updated([this] { RichEdit->SetLinesUpdating(false); });
     SendMessage(h, EM_REPLACESEL, 0, LPARAM(u""));
 }
 
 void TRichEditStrings::Clear() { RichEdit->Clear(); }
 
 void TRichEditStrings::AddStrings(const TStrings* Strings) {
-    TNotifyEvent saved = RichEdit->OnSelectionChange;
-    RichEdit->OnSelectionChange = nullptr;
-    struct TGuard {
-        TRyxCustomRichEdit* E;
-        TNotifyEvent Saved;
-        ~TGuard() { E->OnSelectionChange = Saved; }
-    } guard{RichEdit, saved};
+    TRestore<TNotifyEvent> quiet(RichEdit->OnSelectionChange, nullptr);
     TStrings::AddStrings(Strings);
 }
 
@@ -217,10 +203,7 @@ void TRichEditStrings::EnableChange(bool Value) {
 
 void TRichEditStrings::SetTextStr(const WideString& Value) {
     EnableChange(false);
-    struct TGuard {
-        TRichEditStrings* S;
-        ~TGuard() { S->EnableChange(true); }
-    } guard{this};
+    TOnExit enable([this] { EnableChange(true); });
     TStrings::SetTextStr(Value);
 }
 
@@ -303,13 +286,7 @@ TRichConversionFormat* FindFormat(const WideString& FileName) {
 void TRichEditStrings::LoadFromFile(const WideString& FileName) {
     TRichConversionFormat* f = FindFormat(FileName);
     if (!FConverter && f) FConverter.reset(f->ConversionClass());
-    TRichStreamFormat saved = FFormat;
-    struct TGuard {
-        TRichEditStrings* S;
-        TRichStreamFormat F;
-        ~TGuard() { S->FFormat = F; }
-    } guard{this, saved};
-    if (f) FFormat = f->PlainText ? sfPlainText : sfRichText;
+    TRestore<TRichStreamFormat> format(FFormat, f ? (f->PlainText ? sfPlainText : sfRichText) : FFormat);
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
     LoadFromStream(&stream);
 }
@@ -317,13 +294,7 @@ void TRichEditStrings::LoadFromFile(const WideString& FileName) {
 void TRichEditStrings::SaveToFile(const WideString& FileName) {
     TRichConversionFormat* f = FindFormat(FileName);
     if (!FConverter && f) FConverter.reset(f->ConversionClass());
-    TRichStreamFormat saved = FFormat;
-    struct TGuard {
-        TRichEditStrings* S;
-        TRichStreamFormat F;
-        ~TGuard() { S->FFormat = F; }
-    } guard{this, saved};
-    if (f) FFormat = f->PlainText ? sfPlainText : sfRichText;
+    TRestore<TRichStreamFormat> format(FFormat, f ? (f->PlainText ? sfPlainText : sfRichText) : FFormat);
     TFileStream stream(FileName, fmCreate);
     SaveToStream(&stream);
 }

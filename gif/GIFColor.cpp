@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rtl/Restore.h"
 #include "platform/user/Paint.h"
 
 namespace tarvex {
@@ -516,12 +517,9 @@ std::unique_ptr<TBitmap> ReduceColors(TBitmap* Bitmap, TColorReduction ColorRedu
     if (ColorReduction > rmPalette) return result;
     TDIBReader reader(Bitmap, pf24bit);
     HPALETTE palette = nullptr;
-    struct TPaletteGuard {
-        HPALETTE& P;
-        ~TPaletteGuard() {
-            if (P) DeleteObject(P);
-        }
-    } guard{palette};
+    TOnExit freePalette([&palette] {
+        if (palette) DeleteObject(palette);
+    });
     switch (ColorReduction) {
         case rmWindows20: palette = CopyPalette(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE))); break;
         case rmWindows256: {

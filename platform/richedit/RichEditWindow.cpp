@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/richedit/RichEditor.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
@@ -139,12 +140,9 @@ LRESULT TRichEditor::SetOptions(WPARAM Op, LPARAM Value) {
 
 LRESULT TRichEditor::Message(UINT Msg, WPARAM wParam, LPARAM lParam) {
     ++FDepth;
-    struct TGuard {
-        TRichEditor* E;
-        ~TGuard() {
-            if (--E->FDepth == 0) E->AfterMessage();
-        }
-    } guard{this};
+    TOnExit after([this] {
+        if (--FDepth == 0) AfterMessage();
+    });
     return Dispatch(Msg, wParam, lParam);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Dialogs.h"
@@ -483,17 +484,14 @@ UINT_PTR RunMenu(TMenu* M, UINT Flags, int X, int Y, HWND Owner, TMenuBarLink* B
     // The windows are gone before the owner hears that the loop ended.
     const UINT_PTR chosen = [&] {
         GLoop = &loop;
-        struct TLoopGuard {
-            TMenuLoop& L;
-            ~TLoopGuard() {
-                CloseLevels(L, 1);
-                if (!L.Levels.empty() && IsWindow(L.Levels[0].Wnd)) {
-                    if (GetCapture() == L.Levels[0].Wnd) ReleaseCapture();
-                    DestroyWindow(L.Levels[0].Wnd);
-                }
-                GLoop = nullptr;
+        TOnExit close([&loop] {
+            CloseLevels(loop, 1);
+            if (!loop.Levels.empty() && IsWindow(loop.Levels[0].Wnd)) {
+                if (GetCapture() == loop.Levels[0].Wnd) ReleaseCapture();
+                DestroyWindow(loop.Levels[0].Wnd);
             }
-        } guard{loop};
+            GLoop = nullptr;
+        });
         OpenLevel(loop, M, X, Y, nullptr);
         if (loop.Levels.empty()) return UINT_PTR(0);
         const HWND w = loop.Levels[0].Wnd;

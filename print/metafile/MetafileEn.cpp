@@ -1,4 +1,5 @@
 // The metafile picture and its recording canvas.
+#include "platform/rtl/Restore.h"
 #include "print/metafile/MetafileEn.h"
 
 #include <cstring>
@@ -400,12 +401,7 @@ void TMetafileEn::WriteWMFStream(TStream* Stream) {
 
 void TMetafileEn::SaveToFile(const WideString& FileName) {
     // The extension decides the format for this one call.
-    struct TFormatGuard {
-        bool& Flag;
-        bool Old;
-        ~TFormatGuard() { Flag = Old; }
-    } guard{FEnhanced, FEnhanced};
-    if (AnsiLowerCase(ExtractFileExt(FileName)) == u".wmf") FEnhanced = false;
+    TRestore<bool> format(FEnhanced, FEnhanced && AnsiLowerCase(ExtractFileExt(FileName)) != u".wmf");
     TGraphic::SaveToFile(FileName);
 }
 
@@ -468,11 +464,9 @@ TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* AMetafile, HDC ReferenceDevice
                                      const WideString& Description)
     : FMetafile(AMetafile) {
     HDC ref = ReferenceDevice ? ReferenceDevice : CreateCompatibleDC(nullptr);
-    struct TRefGuard {
-        HDC Dc;
-        bool Own;
-        ~TRefGuard() { if (Own) DeleteDC(Dc); }
-    } guard{ref, ReferenceDevice == nullptr};
+    TOnExit freeRef([ref, own = ReferenceDevice == nullptr] {
+        if (own) DeleteDC(ref);
+    });
     if (FMetafile->GetMMWidth() == 0) {
         if (FMetafile->GetWidth() == 0) FMetafile->SetMMWidth(GetDeviceCaps(ref, HORZSIZE) * 100);
         else
