@@ -206,7 +206,7 @@ TEST_F(NewChartFrame, ABevelOrBorderTakesTheFramesPlace) {
         Chart.SetBorderStyle(k == 2 ? cbsSingle : cbsNone);
         Draw();
         EXPECT_TRUE(Chart.GetDrawFrame());
-        if (k != 2) EXPECT_FALSE(IsColour(Px(0, 50), clBlack)) << k;
+        if (k != 2) { EXPECT_FALSE(IsColour(Px(0, 50), clBlack)) << k; }
     }
 }
 

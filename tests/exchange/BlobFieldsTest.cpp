@@ -197,11 +197,12 @@ TEST_F(BlobGridTest, TheViewerFollowsTheFocusedCell) {
         EXPECT_EQ(v->DBImage1->GetVisible(), shows == "dbimage");
         EXPECT_EQ(v->DBMemo1->GetVisible(), shows == "memo");
         EXPECT_EQ(v->Panel1->GetVisible(), shows[0] == '(');
-        if (shows[0] == '(') EXPECT_EQ(WideToUtf8(v->Panel1->GetCaption()), shows);
-        if (shows == "memo") EXPECT_EQ(v->DBMemo1->GetText(), u"memo text");
-        if (shows == "dbimage") EXPECT_EQ(v->DBImage1->GetPicture()->GetWidth(), 6);
-        if (shows == "image")
+        if (shows[0] == '(') { EXPECT_EQ(WideToUtf8(v->Panel1->GetCaption()), shows); }
+        if (shows == "memo") { EXPECT_EQ(v->DBMemo1->GetText(), u"memo text"); }
+        if (shows == "dbimage") { EXPECT_EQ(v->DBImage1->GetPicture()->GetWidth(), 6); }
+        if (shows == "image") {
             EXPECT_EQ(v->Image1->GetPicture()->GetGraphic()->ClassType(), GraphicClassOf<TJPEGImage>());
+        }
     }
     // Placed in the lower right corner of the work area.
     const TRect work = GetWorkArea();

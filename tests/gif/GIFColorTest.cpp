@@ -299,7 +299,7 @@ TEST(GIFColor, ReductionMethods) {
         EXPECT_LE(size_t(used), 256u);
         const std::vector<uint8_t> idx = Indices(out.get());
         for (uint8_t v : idx) ASSERT_LT(size_t(v), c.PaletteEntries) << int(c.Method);
-        if (c.Method == rmMonochrome) EXPECT_EQ(std::set<uint8_t>(idx.begin(), idx.end()), (std::set<uint8_t>{0, 1}));
+        if (c.Method == rmMonochrome) { EXPECT_EQ(std::set<uint8_t>(idx.begin(), idx.end()), (std::set<uint8_t>{0, 1})); }
     }
     // Grey levels are their own indices.
     auto grey = Picture24(4, 1, [](int x, int) { return uint32_t(x * 60) * 0x010101u; });

@@ -246,7 +246,7 @@ inline void ExpectSamePicture(const TPlainPicture& Want, const TPlainPicture& Go
         EXPECT_EQ(g.Delay, w.Delay) << at;
         EXPECT_EQ(g.Disposal, w.Disposal) << at;
         EXPECT_EQ(g.Transparent, w.Transparent) << at;
-        if (Comments) EXPECT_EQ(g.Comments, w.Comments) << at;
+        if (Comments) { EXPECT_EQ(g.Comments, w.Comments) << at; }
     }
 }
 

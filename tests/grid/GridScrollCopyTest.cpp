@@ -175,7 +175,7 @@ TEST_F(ScrollCopyTest, RecalculatedFormulasShowWhatAFullRepaintShows) {
         EXPECT_EQ(Cell(shownRow, 12)->GetFormulaValue().AsDouble(), 98) << what;
         EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [&](const auto& P) { return P.first == shownRow; }))
             << what;
-        if (s.FixRows > 1) EXPECT_TRUE(painted.count({0, 5})) << what << ": a frozen row is drawn";
+        if (s.FixRows > 1) { EXPECT_TRUE(painted.count({0, 5})) << what << ": a frozen row is drawn"; }
         EXPECT_FALSE(painted.count({shownRow - 2, 5})) << what << ": a row scrolled away is not drawn";
         EXPECT_LT(Integer(painted.size()), formulas) << what << ": the cells out of view are not drawn";
         ExpectFullRepaintShows(Pixels(), what);

@@ -44,7 +44,7 @@ TEST_F(PrintJobTest, CopiesCollatedOrNot) {
         Print->SetCopies(c.Copies);
         Print->PrintReport();
         EXPECT_EQ(Order, c.Want);
-        if (HavePoppler()) EXPECT_EQ(FilePages(), int(c.Want.size()));
+        if (HavePoppler()) { EXPECT_EQ(FilePages(), int(c.Want.size())); }
     }
     EXPECT_EQ(Print->GetCopies(), 1);  // 0 copies print one
 }
@@ -190,7 +190,7 @@ TEST_F(PrintJobTest, ANamedOutputFileIsReplacedByTheNextPrint) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.parent_path()),
                                 std::filesystem::directory_iterator()),
                   1);
-        if (HavePoppler()) EXPECT_NE(PdfText(out.string(), 1).find(WideToUtf8(text)), std::string::npos);
+        if (HavePoppler()) { EXPECT_NE(PdfText(out.string(), 1).find(WideToUtf8(text)), std::string::npos); }
     }
     EXPECT_FALSE(std::filesystem::exists(File()));
 }

@@ -46,7 +46,7 @@ TEST(RtfRoundTrip, ReadDocumentsWriteAndReadBackTheSame) {
             const TRichDocument first = ReadDoc(c.Rtf, eol);
             ASSERT_GT(first.Length(), 0);
             const size_t link = first.Text().find(u"HYPERLINK");
-            if (link != std::u16string::npos) EXPECT_TRUE(first.FormatAt(int(link)).Link());
+            if (link != std::u16string::npos) { EXPECT_TRUE(first.FormatAt(int(link)).Link()); }
             const std::string once = WriteDoc(first);
             EXPECT_TRUE(SameDocument(first, ReadDoc(once, eol))) << once;
         }

@@ -120,7 +120,7 @@ TEST(SheetPictures, KindAndSizeFromTheBytes) {
         EXPECT_EQ(SheetPictureExtension(c.Bytes), c.Kind) << c.Name;
         int32_t w = 0, h = 0;
         EXPECT_EQ(SheetPictureSize(c.Bytes, w, h), c.W != 0) << c.Name;
-        if (c.W) EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.W, c.H)) << c.Name;
+        if (c.W) { EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.W, c.H)) << c.Name; }
     }
 }
 
