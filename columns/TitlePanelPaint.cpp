@@ -21,10 +21,9 @@ namespace {
 
 constexpr TColor PressedGrey = 0x808080;
 
-bool Intersects(const TRect& A, const TRect& B) {
-    TRect r;
-    return IntersectRect(&r, &A, &B) != FALSE;
-}
+// Whether the span Lo..Hi (Hi exclusive) shows within 0..Extent: a title is drawn by its own
+// axis alone, wherever row 0 or column 0 is scrolled to.
+bool Shows(int Lo, int Hi, int Extent) { return Lo < Hi && Lo < Extent && Hi > 0; }
 
 }  // namespace
 
@@ -143,14 +142,14 @@ void TInnerPanel::DrawColumnTitle(int ACol, const TRect& T, bool IsExcelTitle) {
 void TInnerPanel::DrawTopCell(int ACol) {
     if (ACol < 0 || ACol >= FOwner->GetCols()) return;
     const TRect R = FOwner->GetCellRect(0, ACol);
-    if (!Intersects(R, TRect{0, 0, FOwner->GetClientWidth(), FOwner->GetClientHeight()})) return;
+    if (!Shows(R.Left, R.Right, FOwner->GetClientWidth())) return;
     DrawColumnTitle(ACol, TRect{R.Left, 0, R.Right - 1, FOwner->GetTitleHeight()}, FOwner->GetGridType() == gtExcel);
 }
 
 void TInnerPanel::DrawLeftCell(int ARow) {
     if (ARow < 0 || ARow >= FOwner->GetRows()) return;
     const TRect R = FOwner->GetCellRect(ARow, 0);
-    if (!Intersects(R, TRect{0, 0, FOwner->GetClientWidth(), FOwner->GetClientHeight()})) return;
+    if (!Shows(R.Top, R.Bottom, FOwner->GetClientHeight())) return;
     const int th = FOwner->GetTitleHeight();
     DrawTitleCell(FOwner, this, GetCanvas(), FOwner->GetTitleLineColor(),
                   TRect{0, R.Top + 1 - th, FOwner->GetTitleWidth(), R.Bottom - th}, IntToStr(ARow + 1), 0,

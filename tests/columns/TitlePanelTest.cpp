@@ -104,6 +104,38 @@ TEST_F(TitlePanelTest, ColumnTitlesShowLettersAndSmallNumbers) {
     EXPECT_GT(ink, 0);
 }
 
+TEST_F(TitlePanelTest, TitlesShowWhereverTheSheetIsScrolled) {
+    // A column's title does not depend on whether row 0 is in view, nor a row's on column 0.
+    struct TCase {
+        Integer TopRow, LeftCol;
+    };
+    // Black pixels of a panel's area: the title's text.
+    auto ink = [](TInnerPanel* P, const TRect& R) {
+        UpdateWindow(P->GetHandle());
+        int n = 0;
+        for (Integer y = R.Top; y < R.Bottom; ++y)
+            for (Integer x = R.Left; x < R.Right; ++x) n += GetWindowPixel(P->GetHandle(), {x, y}) == 0;
+        return n;
+    };
+    Grid->SetRows(300);
+    Grid->SetCols(80);
+    for (const TCase c : {TCase{0, 0}, TCase{150, 0}, TCase{0, 40}, TCase{150, 40}}) {
+        SCOPED_TRACE(testing::Message() << "top row " << c.TopRow << ", left column " << c.LeftCol);
+        Grid->SetTopRow(c.TopRow);
+        Grid->SetLeftCol(c.LeftCol);
+        headless::Pump();
+        ASSERT_EQ(Grid->GetTopRow(), c.TopRow);
+        ASSERT_EQ(Grid->GetLeftCol(), c.LeftCol);
+        Panel(0)->Invalidate();
+        Panel(1)->Invalidate();
+        const TRect b = Title(c.LeftCol + 1);
+        EXPECT_GT(ink(Panel(0), {b.Left + 2, b.Top + 2, b.Right - 2, b.Bottom - 1}), 0);
+        const TRect r = Grid->GetCellRect(c.TopRow + 1, 0);
+        const Integer y0 = r.Top - Grid->GetTitleHeight();
+        EXPECT_GT(ink(Panel(1), {2, y0 + 2, Grid->GetTitleWidth() - 2, y0 + r.Height() - 2}), 0);
+    }
+}
+
 TEST_F(TitlePanelTest, WhollySelectedColumnsShowTheDarkFace) {
     AddOption(agoAutoSelectCol);
     Grid->SelectCells(0, 2, 5, 2);
