@@ -87,24 +87,34 @@ bool ParseInteger(std::u16string_view s, int bits, Int64& out) {
 // when everything fits); Complete tells whether the text so far is a whole number.
 struct TNumberScan {
     bool Negative = false;
-    std::string Digits;  // every mantissa digit, in order
-    int IntDigits = 0;   // how many of them stand before the decimal point
-    long Exp = 0;        // clamped to +-1e6
+    std::u16string_view Int, Frac;   // the mantissa's digits before and after the decimal point
+    long Exp = 0;                    // clamped to +-1e6
     size_t Stop = 0;
     bool Complete = false;
+
+    size_t DigitCount() const { return Int.size() + Frac.size(); }
+    char Digit(size_t I) const { return static_cast<char>(I < Int.size() ? Int[I] : Frac[I - Int.size()]); }
+    std::string Digits() const {
+        std::string d;
+        d.reserve(DigitCount());
+        for (size_t i = 0; i < DigitCount(); ++i) d += Digit(i);
+        return d;
+    }
 };
 
 TNumberScan ScanNumber(std::u16string_view s, size_t i, char16_t decSep) {
     TNumberScan r;
     size_t n = s.size();
     if (i < n && (s[i] == u'+' || s[i] == u'-')) r.Negative = s[i++] == u'-';
-    while (i < n && IsDigit(s[i])) r.Digits += static_cast<char>(s[i++]);
-    r.IntDigits = static_cast<int>(r.Digits.size());
+    size_t from = i;
+    while (i < n && IsDigit(s[i])) ++i;
+    r.Int = s.substr(from, i - from);
     if (i < n && s[i] == decSep) {
-        ++i;
-        while (i < n && IsDigit(s[i])) r.Digits += static_cast<char>(s[i++]);
+        from = ++i;
+        while (i < n && IsDigit(s[i])) ++i;
+        r.Frac = s.substr(from, i - from);
     }
-    if (r.Digits.empty()) {
+    if (r.DigitCount() == 0) {
         r.Stop = i;
         return r;
     }
@@ -132,26 +142,42 @@ enum TFloatResult { frOk, frOverflow };
 
 TFloatResult ScanToDouble(const TNumberScan& r, double& out) {
     // Leading zeros and the decimal magnitude decide overflow against underflow.
-    size_t first = r.Digits.find_first_not_of('0');
-    if (first == std::string::npos) {
+    const size_t n = r.DigitCount();
+    size_t first = 0;
+    while (first < n && r.Digit(first) == '0') ++first;
+    if (first == n) {
         out = 0.0;
         return frOk;
     }
-    std::string text;
-    text.reserve(r.Digits.size() + 16);
-    if (r.Negative) text += '-';
-    text.append(r.Digits, 0, r.IntDigits);
-    if (r.IntDigits == 0) text += '0';
-    if (static_cast<size_t>(r.IntDigits) < r.Digits.size()) {
-        text += '.';
-        text.append(r.Digits, r.IntDigits);
+    size_t last = n;
+    while (r.Digit(last - 1) == '0') --last;
+    // The value is M * 10^E for the digits M from first to last. An M of at most 2^53 and a
+    // power of ten of at most 10^22 are both exact doubles, so one multiplication or division
+    // rounds the value correctly, as the general conversion below would.
+    const long e10 = r.Exp + static_cast<long>(r.Int.size()) - static_cast<long>(last);
+    if (last - first <= 16 && e10 >= -22 && e10 <= 22) {
+        uint64_t m = 0;
+        for (size_t i = first; i < last; ++i) m = m * 10 + static_cast<unsigned>(r.Digit(i) - '0');
+        if (m <= (uint64_t(1) << 53)) {
+            static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            double v = static_cast<double>(m);
+            v = e10 >= 0 ? v * kPowers[e10] : v / kPowers[-e10];
+            out = r.Negative ? -v : v;
+            return frOk;
+        }
     }
+    std::string text;
+    text.reserve(last - first + 24);
+    if (r.Negative) text += '-';
+    for (size_t i = first; i < last; ++i) text += r.Digit(i);
     text += 'e';
-    text += std::to_string(r.Exp);
+    text += std::to_string(e10);
     double v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
-        long magnitude = static_cast<long>(r.IntDigits) - static_cast<long>(first) + r.Exp;
+        long magnitude = static_cast<long>(r.Int.size()) - static_cast<long>(first) + r.Exp;
         if (magnitude > 0) return frOverflow;
         out = 0.0;
         return frOk;
@@ -172,13 +198,14 @@ bool ParseCurrency(std::u16string_view s, Currency& out) {
     std::u16string_view t = TrimView(s);
     TNumberScan r = ScanNumber(t, 0, DecimalSeparator);
     if (!r.Complete || r.Stop != t.size()) return false;
-    size_t first = r.Digits.find_first_not_of('0');
+    const std::string all = r.Digits();
+    size_t first = all.find_first_not_of('0');
     if (first == std::string::npos) {
         out = Currency();
         return true;
     }
-    std::string digits = r.Digits.substr(first);
-    long intDigits = static_cast<long>(r.IntDigits) - static_cast<long>(first);
+    std::string digits = all.substr(first);
+    long intDigits = static_cast<long>(r.Int.size()) - static_cast<long>(first);
     long n = static_cast<long>(digits.size());
     // value * 10^4 = digits * 10^k
     long k = intDigits - n + r.Exp + 4;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "SettingsGuard.h"
@@ -77,6 +79,30 @@ TEST(StrToFloat, AcceptedForms) {
         EXPECT_EQ(StrToFloat(c.Text), c.Value) << WideToUtf8(c.Text);
         EXPECT_EQ(StrToFloat(WideToAnsi(c.Text)), c.Value) << WideToUtf8(c.Text);
     }
+}
+
+TEST(StrToFloat, RoundsEveryTextToTheNearestDouble) {
+    // Short and long mantissas, exact powers of ten and the ones past them, halfway cases,
+    // the edges of the range: each the double nearest the decimal value, as strtod reads it.
+    const char* texts[] = {
+        "0.1", "0.3", "4.35", "1234.5678", "9007199254740992", "9007199254740993", "9007199254740995",
+        "90071992547409921", "123456789012345678", "1e22", "1e23", "3e22", "1.5e-22", "1e-23",
+        "0.000001", "123.456e-7", "8.5e15", "1.7976931348623157e308", "2.2250738585072014e-308",
+        "4.9406564584124654e-324", "1e-320", "-0.5", "-17", "1000000", "2.5000000000000000000001",
+        "0.30000000000000004", "99999999999999999999e-20", "7e-1", "12345678901234567e-16"};
+    for (const char* t : texts) {
+        const std::string text(t);
+        double v = 0;
+        ASSERT_TRUE(TryStrToFloat(WideString(text.begin(), text.end()), v)) << t;
+        EXPECT_EQ(v, std::strtod(t, nullptr)) << t;
+        int code = -1;
+        Val(WideString(text.begin(), text.end()), v, code);
+        EXPECT_EQ(code, 0) << t;
+        EXPECT_EQ(v, std::strtod(t, nullptr)) << t;
+    }
+    double v = 1;
+    ASSERT_TRUE(TryStrToFloat(u"-0.000", v));
+    EXPECT_FALSE(std::signbit(v));   // no negative zero
 }
 
 TEST(StrToFloat, MalformedTextRaisesOrGivesTheDefault) {
