@@ -477,26 +477,29 @@ void TCellInfo::SetText(const WideString& Value) {
     TCustomRyxGrid* g = FOwner;
     SetNumber(false);
     if (!g->GetAssigning()) WriteBoundText(Value);
-    ChangeFormulaText(old, Value, [&] {
+    // The store captures only the cell and the text, which std::function keeps without
+    // allocating.
+    ChangeFormulaText(old, Value, [this, &Value] {
+        TCustomRyxGrid* grid = FOwner;
         AssignText(FText, Value);
         if (!FText.empty() && FData) {
             FData->SetText(&TCellTexts::LeftText, WideString());
             FData->SetText(&TCellTexts::RightText, WideString());
         }
-        if (!g->GetAssigning()) {
+        if (!grid->GetAssigning()) {
             const TCellType t = GetCellType();
             if (t == ctCombo && ItemsPart()) {
                 CheckNil();
                 FData->FItemIndex = ItemsPart()->IndexOf(FText);
             } else if (t == ctRichEdit) {
-                if (EditorOnCell(ectRichEdit)) g->ResetEditorText(ectRichEdit, FText);
+                if (EditorOnCell(ectRichEdit)) grid->ResetEditorText(ectRichEdit, FText);
                 else SetRichText(FText);
             }
         }
         DrawSelf();
-        if (EditorOnCell(ectEdit)) g->ResetEditorText(ectEdit, FText);
-        else if (EditorOnCell(ectMemo)) g->ResetEditorText(ectMemo, FText);
-        if (!g->GetAssigning()) g->SortBroken(FCol);
+        if (EditorOnCell(ectEdit)) grid->ResetEditorText(ectEdit, FText);
+        else if (EditorOnCell(ectMemo)) grid->ResetEditorText(ectMemo, FText);
+        if (!grid->GetAssigning()) grid->SortBroken(FCol);
         SetNumber(false);
     });
     if (!g->GetAssigning()) {
