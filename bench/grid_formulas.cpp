@@ -5,6 +5,8 @@
 // meant to be started in a fresh process each time, as bench/peers/formulas.sh does).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -42,6 +44,22 @@ struct TGridOnForm {
     }
 };
 
+// The minor page faults of the timed parts: a cold run pays one for every page of fresh
+// memory it touches, which on a busy machine costs more than the work on it.
+struct TFaults {
+    benchmark::State& State;
+    long Total = 0, From = 0;
+    explicit TFaults(benchmark::State& S) : State(S) {}
+    static long Now() {
+        rusage u;
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_minflt;
+    }
+    void Start() { From = Now(); }
+    void Stop() { Total += Now() - From; }
+    ~TFaults() { State.counters["page_faults"] = benchmark::Counter(double(Total), benchmark::Counter::kAvgIterations); }
+};
+
 WideString W(const std::string& S) { return WideString(S.begin(), S.end()); }
 
 constexpr Integer kChain = 100000;
@@ -56,11 +74,14 @@ void EnterChain(TRyxGrid* Grid) {
 double Value(TRyxGrid* Grid, Integer R, Integer C) { return Grid->Cells(R, C)->GetFormulaValue().AsDouble(); }
 
 void Chain(benchmark::State& State) {
+    TFaults faults(State);
     for (auto _ : State) {
         State.PauseTiming();
         auto g = std::make_unique<TGridOnForm>(kChain, 1);
         State.ResumeTiming();
+        faults.Start();
         EnterChain(g->Grid);
+        faults.Stop();
         State.PauseTiming();
         if (Value(g->Grid, kChain - 1, 0) != kChain) State.SkipWithError("A100000 is not 100000");
         g.reset();
@@ -74,9 +95,12 @@ void Edit(benchmark::State& State) {
     TGridOnForm g(kChain, 1);
     EnterChain(g.Grid);
     int head = 1;
+    TFaults faults(State);
     for (auto _ : State) {
         ++head;
+        faults.Start();
         g.Grid->Cells(0, 0)->SetText(W(std::to_string(head)));
+        faults.Stop();
         State.PauseTiming();
         if (Value(g.Grid, kChain - 1, 0) != kChain - 1 + head) State.SkipWithError("A100000 is not A1 + 99999");
         State.ResumeTiming();
@@ -86,11 +110,13 @@ BENCHMARK(Edit)->Name("edit/warm")->Unit(benchmark::kMillisecond)->Iterations(5)
 BENCHMARK(Edit)->Name("edit/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Wide(benchmark::State& State) {
+    TFaults faults(State);
     for (auto _ : State) {
         State.PauseTiming();
         auto g = std::make_unique<TGridOnForm>(kChain, 5);
         TRyxGrid* grid = g->Grid;
         State.ResumeTiming();
+        faults.Start();
         grid->BeginUpdate();
         for (Integer c = 0; c < 5; ++c) grid->Cells(0, c)->SetText(W(std::to_string(100 * (c + 1))));
         for (Integer n = 2; n <= kChain; ++n) {
@@ -104,6 +130,7 @@ void Wide(benchmark::State& State) {
             }
         }
         grid->EndUpdate();
+        faults.Stop();
         State.PauseTiming();
         if (Value(grid, kChain - 1, 4) != 500 || Value(grid, 9, 0) != 100) State.SkipWithError("wrong values");
         g.reset();
@@ -115,15 +142,18 @@ BENCHMARK(Wide)->Name("wide/cold")->Unit(benchmark::kMillisecond)->Iterations(1)
 
 void Sum(benchmark::State& State) {
     constexpr Integer kRows = 1000000;
+    TFaults faults(State);
     for (auto _ : State) {
         State.PauseTiming();
         auto g = std::make_unique<TGridOnForm>(kRows, 2);
         TRyxGrid* grid = g->Grid;
         State.ResumeTiming();
+        faults.Start();
         grid->BeginUpdate();
         for (Integer n = 1; n <= kRows; ++n) grid->Cells(n - 1, 0)->SetText(W(std::to_string(n)));
         grid->Cells(0, 1)->SetText(u"=SUM(A1:A1000000)");
         grid->EndUpdate();
+        faults.Stop();
         State.PauseTiming();
         if (Value(grid, 0, 1) != 500000500000.0) State.SkipWithError("B1 is not 500000500000");
         g.reset();
