@@ -89,7 +89,19 @@ TEST(StrToFloat, RoundsEveryTextToTheNearestDouble) {
         "90071992547409921", "123456789012345678", "1e22", "1e23", "3e22", "1.5e-22", "1e-23",
         "0.000001", "123.456e-7", "8.5e15", "1.7976931348623157e308", "2.2250738585072014e-308",
         "4.9406564584124654e-324", "1e-320", "-0.5", "-17", "1000000", "2.5000000000000000000001",
-        "0.30000000000000004", "99999999999999999999e-20", "7e-1", "12345678901234567e-16"};
+        "0.30000000000000004", "99999999999999999999e-20", "7e-1", "12345678901234567e-16",
+        "123.456e-5", "0.0000000000000000000001", "1e-22", "9007199254740991e-22", "9007199254740993e-22",
+        "1000000000000000000000000", "22e21", "9007199254740992e22", "000123.4500", "0.1e1",
+        "123456789012345.6", "4503599627370496.5", "4503599627370497.5", "9.007199254740993e15",
+        "1.00000000000000011102230246251565404236316680908203125",
+        "1.00000000000000011102230246251565404236316680908203126",
+        "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899",
+        "0.000000000000000000000000000000000000000000001234567890123456789", "5e-324", "2e-324",
+        "1.7976931348623158e308",
+        "1797693134862315700000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "000000000"};
     for (const char* t : texts) {
         const std::string text(t);
         double v = 0;
@@ -100,6 +112,25 @@ TEST(StrToFloat, RoundsEveryTextToTheNearestDouble) {
         EXPECT_EQ(code, 0) << t;
         EXPECT_EQ(v, std::strtod(t, nullptr)) << t;
     }
+    // Mantissas of every length up to past 2^53, with the powers of ten around the exact
+    // ones, both signs and a decimal point anywhere: the short ones take the quick path,
+    // the rest the general one, and both must agree with the nearest double.
+    uint64_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 6364136223846793005u + 1442695040888963407u) >> 33; };
+    for (int len = 1; len <= 19; ++len)
+        for (int e = -26; e <= 26; ++e)
+            for (int k = 0; k < 6; ++k) {
+                std::string text = next() % 2 ? "-" : "";
+                std::string digits;
+                for (int i = 0; i < len; ++i) digits += char('0' + (i == 0 ? 1 + next() % 9 : next() % 10));
+                const size_t point = next() % (digits.size() + 1);
+                text += digits.substr(0, point) + (point < digits.size() ? "." + digits.substr(point) : "");
+                if (point == 0) text.insert(text.size() - digits.size() - 1, "0");
+                text += "e" + std::to_string(e);
+                double v = 0;
+                ASSERT_TRUE(TryStrToFloat(WideString(text.begin(), text.end()), v)) << text;
+                EXPECT_EQ(v, std::strtod(text.c_str(), nullptr)) << text;
+            }
     double v = 1;
     ASSERT_TRUE(TryStrToFloat(u"-0.000", v));
     EXPECT_FALSE(std::signbit(v));   // no negative zero
