@@ -17,9 +17,7 @@ void* TBlockPool::Take() {
         return b;
     }
     if (FCut == FEnd) {
-        FSlabs.reserve(FSlabs.size() + 1);
-        char* slab = static_cast<char*>(::operator new(SlabBytes));
-        FSlabs.push_back(slab);
+        char* slab = static_cast<char*>(FSlabs.Take(SlabBytes));
         FCut = slab;
         FEnd = slab + SlabBytes / FBlockSize * FBlockSize;
     }
@@ -35,9 +33,7 @@ void TBlockPool::Give(void* Block) noexcept {
     b->Next = FFree;
     FFree = b;
     if (--FLive > 0) return;
-    for (char* slab : FSlabs) ::operator delete(slab);
-    FSlabs.clear();
-    FSlabs.shrink_to_fit();
+    FSlabs.Clear();
     FFree = nullptr;
     FCut = FEnd = nullptr;
 }

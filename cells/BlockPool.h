@@ -1,11 +1,14 @@
 // Blocks of one size for the grid's many small objects (cells and their records), cut from
 // large slabs: no allocator header and no rounding per object, which a sheet of a million
-// cells feels. The slabs go back when the last block of the pool is given back.
+// cells feels, and the slabs of a large pool in huge pages (cells/LargeMemory.h). The slabs
+// go back when the last block of the pool is given back.
 #pragma once
 
 #include <cstddef>
 #include <mutex>
 #include <vector>
+
+#include "cells/LargeMemory.h"
 
 namespace tarvex {
 
@@ -27,7 +30,7 @@ private:
 
     const size_t FBlockSize;
     std::mutex FLock;
-    std::vector<char*> FSlabs;
+    TGrowingArena FSlabs;
     TFree* FFree = nullptr;
     char* FCut = nullptr;   // the next uncut block of the newest slab
     char* FEnd = nullptr;

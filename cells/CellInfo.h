@@ -72,7 +72,7 @@ struct TCellTexts {
 
 // What few records hold, in one block made when one of it is set: the texts, the Tab
 // targets, and a formula value other than the integer 0 every record starts with.
-struct TCellSide {
+struct TCellSide : TPooled<TCellSide> {
     Variant FormulaValue = 0;
     int32_t TabNextRow = -1;
     int32_t TabNextCol = -1;

@@ -1,0 +1,74 @@
+#include "cells/LargeMemory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace tarvex {
+
+namespace {
+
+size_t WholeRuns(size_t Bytes) { return (Bytes + LargeRunBytes - 1) / LargeRunBytes * LargeRunBytes; }
+
+}  // namespace
+
+void* TakeLargeRun(size_t Bytes) {
+    const size_t size = WholeRuns(Bytes);
+    if (size == 0 || size > SIZE_MAX - LargeRunBytes) throw std::bad_alloc();
+    // One run more than asked, so that an aligned start lies inside; the ends go back.
+    void* p = mmap(nullptr, size + LargeRunBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t start = (at + LargeRunBytes - 1) & ~uintptr_t(LargeRunBytes - 1);
+    const size_t head = start - at;
+    if (head > 0) munmap(p, head);
+    munmap(reinterpret_cast<void*>(start + size), LargeRunBytes - head);
+    // Only a hint: without huge pages the run is plain memory.
+    madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(start);
+}
+
+void GiveLargeRun(void* Run, size_t Bytes) noexcept {
+    if (Run) munmap(Run, WholeRuns(Bytes));
+}
+
+void* TGrowingArena::Take(size_t Bytes) {
+    Bytes = (Bytes + 15) / 16 * 16;
+    if (FHeapTaken + Bytes <= kHeapBytes) {
+        FHeap.reserve(FHeap.size() + 1);
+        void* p = ::operator new(Bytes);
+        FHeap.push_back(p);
+        FHeapTaken += Bytes;
+        return p;
+    }
+    if (static_cast<size_t>(FEnd - FCut) < Bytes) {
+        FRuns.reserve(FRuns.size() + 1);
+        const size_t size = Bytes > LargeRunBytes ? WholeRuns(Bytes) : LargeRunBytes;
+        char* run = static_cast<char*>(TakeLargeRun(size));
+        FRuns.emplace_back(run, size);
+        FCut = run;
+        FEnd = run + size;
+    }
+    void* p = FCut;
+    FCut += Bytes;
+    return p;
+}
+
+void TGrowingArena::Clear() noexcept {
+    for (void* p : FHeap) ::operator delete(p);
+    for (const auto& [run, size] : FRuns) GiveLargeRun(run, size);
+    FHeap.clear();
+    FRuns.clear();
+    FCut = FEnd = nullptr;
+    FHeapTaken = 0;
+}
+
+void TGrowingArena::Swap(TGrowingArena& Other) noexcept {
+    std::swap(FHeap, Other.FHeap);
+    std::swap(FRuns, Other.FRuns);
+    std::swap(FCut, Other.FCut);
+    std::swap(FEnd, Other.FEnd);
+    std::swap(FHeapTaken, Other.FHeapTaken);
+}
+
+}  // namespace tarvex

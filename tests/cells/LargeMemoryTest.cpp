@@ -1,0 +1,47 @@
+// Bulk memory: pieces from the heap and then from large runs keep what is written to them,
+// never overlap, stay aligned, and go back all at once; a list in large runs keeps its items
+// as it grows past a run.
+#include "cells/LargeMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+using namespace tarvex;
+
+TEST(LargeMemory, ArenaPiecesKeepTheirBytesAcrossHeapAndRuns) {
+    TGrowingArena arena;
+    for (int round = 0; round < 2; ++round) {   // the second after Clear: the arena serves again
+        struct TPiece {
+            unsigned char* At;
+            size_t Size;
+        };
+        std::vector<TPiece> pieces;
+        // Small and odd sizes through the heap part and several runs, one larger than a run.
+        const size_t sizes[] = {1, 24, 100, 4096, 70000, 3 * LargeRunBytes + 5, 33};
+        for (int i = 0; i < 200; ++i) {
+            const size_t size = sizes[i % 7];
+            auto* p = static_cast<unsigned char*>(arena.Take(size));
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+            std::memset(p, i & 0xFF, size);
+            pieces.push_back({p, size});
+        }
+        for (size_t i = 0; i < pieces.size(); ++i)
+            for (size_t j = 0; j < pieces[i].Size; j += 997)
+                ASSERT_EQ(pieces[i].At[j], i & 0xFF) << "piece " << i << " byte " << j;
+        arena.Clear();
+    }
+    TGrowingArena moved(std::move(arena));
+    EXPECT_NE(moved.Take(8), nullptr);
+}
+
+TEST(LargeMemory, ListInLargeRunsKeepsItsItemsAsItGrows) {
+    std::vector<uint64_t, TLargeAllocator<uint64_t>> list;
+    for (uint64_t i = 0; i < 3 * LargeRunBytes / sizeof(uint64_t); ++i) list.push_back(i * 7);
+    for (uint64_t i = 0; i < list.size(); i += 1009) ASSERT_EQ(list[i], i * 7);
+    list.resize(10);
+    list.shrink_to_fit();
+    EXPECT_EQ(list.back(), 63u);
+}
