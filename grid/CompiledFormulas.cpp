@@ -24,6 +24,7 @@
 #include "cells/FatExpression.h"
 #include "cells/FormulaScan.h"
 #include "cells/FormulaTemplate.h"
+#include "cells/LargeMemory.h"
 #include "cells/RyxConsts.h"
 #include "grid/ChunkedVector.h"
 #include "grid/FormulaEngine.h"
@@ -313,17 +314,20 @@ private:
     uint32_t FPass = 0;
     bool FInPass = false;
     // The values of the frames being evaluated, as a stack.
-    std::vector<TExpItem> FItems;
-    std::vector<uint32_t> FBegins;
+    // They are as long as the chain of formulas being evaluated, or the ranges read: their
+    // buffers of a run or more lie in large runs, and they keep their room for the next
+    // evaluations.
+    std::vector<TExpItem, TLargeAllocator<TExpItem>> FItems;
+    std::vector<uint32_t, TLargeAllocator<uint32_t>> FBegins;
     std::vector<AnsiString> FTexts;
     size_t FTextCount = 0;
-    std::vector<TFormulaDependants::TDependant> FDeps;
+    std::vector<TFormulaDependants::TDependant, TLargeAllocator<TFormulaDependants::TDependant>> FDeps;
     // The levels of the walks over dependants in progress, and the dependants of one position.
     struct TLevel {
         Integer Row, Col;
         size_t Next, End;
     };
-    std::vector<TLevel> FLevels;
+    std::vector<TLevel, TLargeAllocator<TLevel>> FLevels;
     std::vector<TFormulaDependants::TDependant> FFound;
     std::vector<TFormulaBlock> FBlocks;
     WideString FScratch;
@@ -582,7 +586,7 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
     // Depth first over the dependants, each level's walk kept on a work list rather than on
     // the stack; FDeps holds every level's dependants, newest first, one stretch per level.
     // This walk's levels lie above those of walks it runs within.
-    std::vector<TLevel>& levels = FLevels;
+    auto& levels = FLevels;
     const size_t outer = levels.size();
     std::vector<TFormulaDependants::TDependant>& found = FFound;
     const size_t base = FDeps.size();
@@ -898,6 +902,12 @@ TStep TCompiledFormulas::Advance(TFrame& F, TCellInfo*& Need) {
                 F.Block = b;
                 F.R = b.Top;
                 F.C = b.Left;
+                // Room for an item per cell of the block within the sheet at once, rather than
+                // growing through copies of a long range's values.
+                const Int64 inRows = Int64(std::min(b.Bottom, rows - 1)) - std::max(b.Top, 0) + 1;
+                const Int64 inCols = Int64(std::min(b.Right, cols - 1)) - std::max(b.Left, 0) + 1;
+                if (inRows > 0 && inCols > 0)
+                    FItems.reserve(FItems.size() + 1 + static_cast<size_t>(std::min(inRows * inCols, Int64(1) << 24)));
             }
             FBegins.push_back(static_cast<uint32_t>(FItems.size() - F.Items));
             F.Started = true;

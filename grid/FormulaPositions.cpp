@@ -1,6 +1,7 @@
 #include "grid/FormulaPositions.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace tarvex {
 
@@ -36,14 +37,18 @@ TPositionEntry& TFormulaPositions::At(Integer Row, Integer Col) {
         auto& pages = FColumns[static_cast<size_t>(Col)];
         const size_t p = static_cast<size_t>(Row) >> kPageBits;
         if (p >= pages.size()) pages.resize(p + 1);
-        if (!pages[p]) pages[p] = std::make_unique<TPage>();
+        if (!pages[p]) pages[p] = new (FPages.Take(sizeof(TPage))) TPage();
         return pages[p]->Entries[Row & ((1 << kPageBits) - 1)];
     }
     return FFar[Key(Row, Col)];
 }
 
+static_assert(std::is_trivially_destructible_v<TPositionEntry>);
+
 void TFormulaPositions::Clear() {
+    // The pages hold plain numbers: their memory goes without destroying them.
     FColumns.clear();
+    FPages.Clear();
     FFar.clear();
 }
 

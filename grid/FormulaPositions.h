@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cells/LargeMemory.h"
 #include "grid/ChunkedVector.h"
 #include "platform/rtl/Types.h"
 
@@ -54,7 +55,8 @@ private:
     };
     static uint64_t Key(Integer Row, Integer Col) { return (uint64_t(uint32_t(Row)) << 32) | uint32_t(Col); }
 
-    std::vector<std::vector<std::unique_ptr<TPage>>> FColumns;
+    std::vector<std::vector<TPage*>> FColumns;
+    TGrowingArena FPages;
     std::unordered_map<uint64_t, TPositionEntry> FFar;
 };
 
@@ -62,7 +64,7 @@ template <class TVisit>
 void TFormulaPositions::ForEach(TVisit&& Visit) {
     for (size_t c = 0; c < FColumns.size(); ++c)
         for (size_t p = 0; p < FColumns[c].size(); ++p)
-            if (TPage* page = FColumns[c][p].get())
+            if (TPage* page = FColumns[c][p])
                 for (Integer i = 0; i < (1 << kPageBits); ++i)
                     Visit(static_cast<Integer>((p << kPageBits) + i), static_cast<Integer>(c), page->Entries[i]);
     for (auto& [key, entry] : FFar)
