@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <mutex>
 
 namespace tarvex {
 
@@ -10,11 +11,62 @@ namespace {
 
 size_t WholeRuns(size_t Bytes) { return (Bytes + LargeRunBytes - 1) / LargeRunBytes * LargeRunBytes; }
 
+// Runs given back are kept, up to a bound, for the next sheet: the system may take their
+// pages back when it needs memory (MADV_FREE), and until then reusing them costs no fault,
+// where fresh pages cost a fault and a clearing each.
+class TKeptRuns {
+public:
+    void* Take(size_t Size) {
+        std::lock_guard<std::mutex> hold(FLock);
+        // The newest first: its pages are the likeliest to be still there.
+        for (size_t i = FRuns.size(); i-- > 0;) {
+            auto& [run, size] = FRuns[i];
+            if (size < Size) continue;
+            char* at = static_cast<char*>(run);
+            if (size == Size) {
+                FRuns[i] = FRuns.back();
+                FRuns.pop_back();
+            } else {
+                run = at + Size;   // the rest stays kept, still aligned to a run
+                size -= Size;
+            }
+            FBytes -= Size;
+            return at;
+        }
+        return nullptr;
+    }
+    bool Keep(void* Run, size_t Size) noexcept {
+        std::lock_guard<std::mutex> hold(FLock);
+        if (FBytes + Size > kMaxBytes || FRuns.size() == FRuns.capacity()) return false;
+        madvise(Run, Size, MADV_FREE);
+        FRuns.emplace_back(Run, Size);
+        FBytes += Size;
+        return true;
+    }
+
+private:
+    static constexpr size_t kMaxBytes = size_t(512) << 20;
+    std::mutex FLock;
+    std::vector<std::pair<void*, size_t>> FRuns = [] {
+        std::vector<std::pair<void*, size_t>> runs;
+        runs.reserve(kMaxBytes / LargeRunBytes);   // keeping never allocates
+        return runs;
+    }();
+    size_t FBytes = 0;
+};
+
+// Never destroyed: runs are given back during static destruction too.
+TKeptRuns& KeptRuns() {
+    static TKeptRuns* kept = new TKeptRuns;
+    return *kept;
+}
+
 }  // namespace
 
 void* TakeLargeRun(size_t Bytes) {
     const size_t size = WholeRuns(Bytes);
     if (size == 0 || size > SIZE_MAX - LargeRunBytes) throw std::bad_alloc();
+    if (void* kept = KeptRuns().Take(size)) return kept;
     // One run more than asked, so that an aligned start lies inside; the ends go back.
     void* p = mmap(nullptr, size + LargeRunBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
@@ -29,7 +81,9 @@ void* TakeLargeRun(size_t Bytes) {
 }
 
 void GiveLargeRun(void* Run, size_t Bytes) noexcept {
-    if (Run) munmap(Run, WholeRuns(Bytes));
+    if (!Run) return;
+    const size_t size = WholeRuns(Bytes);
+    if (!KeptRuns().Keep(Run, size)) munmap(Run, size);
 }
 
 void* TGrowingArena::Take(size_t Bytes) {

@@ -45,3 +45,19 @@ TEST(LargeMemory, ListInLargeRunsKeepsItsItemsAsItGrows) {
     list.shrink_to_fit();
     EXPECT_EQ(list.back(), 63u);
 }
+
+TEST(LargeMemory, RunsGivenBackServeTheNextOnes) {
+    // A sheet made after another one reuses its memory rather than fresh pages.
+    auto* first = static_cast<char*>(TakeLargeRun(2 * LargeRunBytes));
+    std::memset(first, 1, 2 * LargeRunBytes);
+    GiveLargeRun(first, 2 * LargeRunBytes);
+    auto* a = static_cast<char*>(TakeLargeRun(LargeRunBytes));
+    auto* b = static_cast<char*>(TakeLargeRun(LargeRunBytes - 100));
+    for (char* p : {a, b}) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % LargeRunBytes, 0u);
+        std::memset(p, 2, LargeRunBytes);
+    }
+    EXPECT_TRUE((a == first && b == first + LargeRunBytes) || (b == first && a == first + LargeRunBytes));
+    GiveLargeRun(a, LargeRunBytes);
+    GiveLargeRun(b, LargeRunBytes);
+}
