@@ -2,7 +2,7 @@
 // when it closes, the change of its head recalculating every dependant, 100 000 rows x 5
 // columns of eleven-reference formulas on the row above, and one SUM over a million cells.
 // Each workload runs warm (repeated in one process, "<name>/warm") and cold (once, "<name>/cold",
-// meant to be started in a fresh process each time, as bench/peers/formulas.sh does).
+// meant to be started in a fresh process each time, as bench/peers/run.sh does).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

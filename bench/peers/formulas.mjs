@@ -1,14 +1,16 @@
 // The four formula workloads of the benchmarks (chain, edit, wide, sum) through Tarvex and
-// through the hyperformula package under node, cold (each run a fresh process) and warm
-// (repeated in one process). Started by bench/peers/formulas.sh, which builds Tarvex's
-// benchmark and installs the package; run alone it takes:
-//   node formulas.mjs TARVEX_BENCH PEER_DIR RUNS      the comparison, printed as a table
-//   node formulas.mjs --peer PEER_DIR WORKLOAD REPEAT one peer process: milliseconds per run
+// through the hyperformula package under node, interleaved: in every round and for every
+// workload, Tarvex cold, the peer cold, Tarvex warm, the peer warm, each in a fresh process.
+// Cold is the first run of a process; warm is the mean of Tarvex's repeated runs in one
+// process and the median of the peer's runs after its first. Started by bench/peers/run.sh,
+// which builds Tarvex's benchmark and installs the package; run alone it takes:
+//   node formulas.mjs TARVEX_BENCH PEER_DIR ROUNDS       one JSON line per workload and mode
+//   node formulas.mjs --peer PEER_DIR WORKLOAD REPEAT    one peer process: milliseconds per run
 import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
-import os from 'node:os';
 
 const WORKLOADS = ['chain', 'edit', 'wide', 'sum'];
 
@@ -20,9 +22,12 @@ function median(values) {
 
 // --- The peer's side: one workload, timed inside the process ------------------------------------
 
+function peerRequire(peerDir) {
+  return createRequire(path.join(path.resolve(peerDir), 'node_modules', 'index.js'));
+}
+
 function peer(peerDir, workload, repeat) {
-  const require = createRequire(path.join(path.resolve(peerDir), 'node_modules', 'index.js'));
-  const { HyperFormula } = require('hyperformula');
+  const { HyperFormula } = peerRequire(peerDir)('hyperformula');
   const config = { licenseKey: 'gpl-v3', maxRows: 2000000 };
   const chainData = () => {
     const rows = [[1]];
@@ -82,14 +87,15 @@ function peer(peerDir, workload, repeat) {
 
 // --- The comparison -------------------------------------------------------------------------------
 
-function ours(bench, filter, repetitions) {
+// One process of Tarvex's benchmark: the mean time of its runs.
+function ours(bench, filter) {
   const args = [`--benchmark_filter=^${filter}(/|$)`, '--benchmark_format=json'];
-  if (repetitions > 1) args.push(`--benchmark_repetitions=${repetitions}`);
   const r = spawnSync(bench, args, { encoding: 'utf8', maxBuffer: 1 << 26 });
   if (r.status !== 0) throw new Error(`${bench} ${filter}: ${r.stderr}`);
   const runs = JSON.parse(r.stdout).benchmarks.filter((b) => b.run_type === 'iteration');
-  for (const b of runs) if (b.error_occurred) throw new Error(`${filter}: ${b.error_message}`);
-  return runs.map((b) => b.real_time);
+  if (runs.length !== 1) throw new Error(`${filter}: ${runs.length} benchmarks matched`);
+  if (runs[0].error_occurred) throw new Error(`${filter}: ${runs[0].error_message}`);
+  return runs[0].real_time;
 }
 
 function peerRuns(peerDir, workload, repeat) {
@@ -100,37 +106,39 @@ function peerRuns(peerDir, workload, repeat) {
   return JSON.parse(r.stdout);
 }
 
-function compare(bench, peerDir, runs) {
-  const format = (ms) => (ms >= 1000 ? `${(ms / 1000).toFixed(2)} s` : `${ms.toFixed(1)} ms`);
-  const rows = [];
-  for (const w of WORKLOADS) {
-    const oursCold = [], peerCold = [];
-    for (let i = 0; i < runs; ++i) {
-      oursCold.push(...ours(bench, `${w}/cold`, 1));
-      peerCold.push(...peerRuns(peerDir, w, 1));
+const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+
+function compare(bench, peerDir, rounds) {
+  const { version } = JSON.parse(readFileSync(path.join(peerDir, 'node_modules', 'hyperformula', 'package.json'), 'utf8'));
+  const times = {};
+  for (const w of WORKLOADS) times[w] = { oursCold: [], peerCold: [], oursWarm: [], peerWarm: [], loads: [] };
+  for (let round = 0; round < rounds; ++round) {
+    for (const w of WORKLOADS) {
+      const t = times[w];
+      t.loads.push(loadAverage());
+      t.oursCold.push(ours(bench, `${w}/cold`));
+      t.peerCold.push(...peerRuns(peerDir, w, 1));
+      t.oursWarm.push(ours(bench, `${w}/warm`));
+      t.peerWarm.push(median(peerRuns(peerDir, w, w === 'sum' || w === 'wide' ? 3 : 5).slice(1)));
+      process.stderr.write(`formulas: round ${round + 1} ${w} done\n`);
     }
-    const oursWarm = ours(bench, `${w}/warm`, runs);
-    const peerWarm = peerRuns(peerDir, w, w === 'sum' || w === 'wide' ? 3 : 5).slice(1);
-    const row = {
-      w,
-      oc: median(oursCold), pc: median(peerCold),
-      ow: median(oursWarm), pw: median(peerWarm),
-    };
-    rows.push(row);
-    process.stderr.write(`${w} done\n`);
   }
-  console.log(`Formula workloads, medians of ${runs} runs on ${os.cpus().length} cores (${os.cpus()[0].model}).`);
-  console.log('cold: every run a fresh process; warm: repeated in one process. ratio: hyperformula / Tarvex.');
-  console.log('| workload | Tarvex cold | hyperformula cold | ratio | Tarvex warm | hyperformula warm | ratio |');
-  console.log('|---|---|---|---|---|---|---|');
-  for (const r of rows)
-    console.log(`| ${r.w} | ${format(r.oc)} | ${format(r.pc)} | ${(r.pc / r.oc).toFixed(1)}x | ` +
-                `${format(r.ow)} | ${format(r.pw)} | ${(r.pw / r.ow).toFixed(1)}x |`);
+  const round2 = (x) => Math.round(x * 100) / 100;
+  for (const w of WORKLOADS) {
+    const t = times[w];
+    for (const [mode, o, p] of [['cold', t.oursCold, t.peerCold], ['warm', t.oursWarm, t.peerWarm]]) {
+      const oursMs = median(o), peerMs = median(p);
+      console.log(JSON.stringify({
+        workload: `formulas ${w} ${mode}`, ours_ms: round2(oursMs), peer: `hyperformula ${version}`,
+        peer_ms: round2(peerMs), ratio: round2(peerMs / oursMs), runs: rounds,
+        ours_runs_ms: o.map(round2), peer_runs_ms: p.map(round2), load: t.loads }));
+    }
+  }
 }
 
 const argv = process.argv.slice(2);
 if (argv[0] === '--peer') {
   process.stdout.write(JSON.stringify(peer(argv[1], argv[2], Number(argv[3]))));
 } else {
-  compare(argv[0], argv[1], Number(argv[2] || 5));
+  compare(argv[0], argv[1], Number(argv[2] || 3));
 }
