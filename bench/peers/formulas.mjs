@@ -120,7 +120,9 @@ function compare(bench, peerDir, rounds) {
       t.peerCold.push(...peerRuns(peerDir, w, 1));
       t.oursWarm.push(ours(bench, `${w}/warm`));
       t.peerWarm.push(median(peerRuns(peerDir, w, w === 'sum' || w === 'wide' ? 3 : 5).slice(1)));
-      process.stderr.write(`formulas: round ${round + 1} ${w} done\n`);
+      const last = (a) => a[a.length - 1].toFixed(1);
+      process.stderr.write(`formulas: round ${round + 1} ${w}: ours cold ${last(t.oursCold)} ms, peer cold ` +
+                           `${last(t.peerCold)} ms, ours warm ${last(t.oursWarm)} ms, peer warm ${last(t.peerWarm)} ms\n`);
     }
   }
   const round2 = (x) => Math.round(x * 100) / 100;
