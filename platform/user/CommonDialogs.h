@@ -1,9 +1,11 @@
-// The common find dialog: a modeless dialog with the text to find, "whole word" and
-// "match case" boxes, the direction and the Find Next and Cancel buttons. It reports to
+// The common find and replace dialogs. The find dialog is a modeless dialog with the text
+// to find, "whole word" and "match case" boxes, the direction and the Find Next and Cancel
+// buttons; the replace dialog has a second text, the one to put in, and the Replace and
+// Replace All buttons in place of the direction (it always searches down). Each reports to
 // its owner window by sending the registered message FINDMSGSTRING with the record's
-// address in lParam: FR_FINDNEXT in Flags for a request (the text in the record's buffer,
-// the options in Flags), FR_DIALOGTERM when it closes. The text buffer holds code-page-936
-// bytes.
+// address in lParam: FR_FINDNEXT, FR_REPLACE or FR_REPLACEALL in Flags for a request (the
+// texts in the record's buffers, the options in Flags), FR_DIALOGTERM when it closes. The
+// text buffers hold code-page-936 bytes.
 #pragma once
 
 #include "platform/user/UserTypes.h"
@@ -34,12 +36,16 @@ constexpr DWORD FR_HIDEWHOLEWORD = 0x00010000;
 
 // Control identifiers of the dialog.
 constexpr int edt1 = 0x0480;
+constexpr int edt2 = 0x0481;   // replace with
 constexpr int chx1 = 0x0410;   // whole word
 constexpr int chx2 = 0x0411;   // match case
 constexpr int rad1 = 0x0420;   // up
 constexpr int rad2 = 0x0421;   // down
 constexpr int grp1 = 0x0430;
 constexpr int stc1 = 0x0440;
+constexpr int stc2 = 0x0441;
+constexpr int psh1 = 0x0400;   // replace
+constexpr int psh2 = 0x0401;   // replace all
 
 // A hook sees every message of the dialog first (WM_INITDIALOG with the record in
 // lParam); a nonzero answer keeps it from the dialog.
@@ -63,5 +69,7 @@ struct FINDREPLACEA {
 // owner window, no buffer, a buffer length of 0). The record must stay while the dialog
 // is open.
 HWND FindTextA(FINDREPLACEA* Record);
+// The same for the replace dialog; the record needs the replace buffer as well.
+HWND ReplaceTextA(FINDREPLACEA* Record);
 
 }  // namespace tarvex

@@ -223,10 +223,16 @@ struct TFindLog {
         static std::vector<std::pair<DWORD, std::string>> s;
         return s;
     }
+    // The replace texts of the requests that carried one.
+    static std::vector<std::string>& Replaced() {
+        static std::vector<std::string> s;
+        return s;
+    }
     static LRESULT Proc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         if (Msg == RegisterWindowMessage(FINDMSGSTRING)) {
             auto* fr = reinterpret_cast<FINDREPLACEA*>(lParam);
             Seen().push_back({fr->Flags, std::string(fr->lpstrFindWhat)});
+            if (fr->lpstrReplaceWith) Replaced().push_back(fr->lpstrReplaceWith);
             return 0;
         }
         return DefWindowProc(Wnd, Msg, wParam, lParam);
@@ -247,7 +253,9 @@ protected:
         }
         Owner = CreateWindowEx(0, u"FindOwner", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         TFindLog::Seen().clear();
+        TFindLog::Replaced().clear();
         std::memset(Buffer, 0, sizeof Buffer);
+        std::memset(ReplaceBuffer, 0, sizeof ReplaceBuffer);
         std::strcpy(Buffer, "abc");
         Record.hwndOwner = Owner;
         Record.lpstrFindWhat = Buffer;
@@ -266,9 +274,16 @@ protected:
                 DispatchMessage(m);
             }
     }
+    void Key(WORD Key, bool Alt = false) {
+        if (Alt) InputKey(VK_MENU, true);
+        InputKey(Key, true);
+        InputKey(Key, false);
+        if (Alt) InputKey(VK_MENU, false);
+    }
     HWND Owner = nullptr;
     HWND Dialog = nullptr;
     char Buffer[256];
+    char ReplaceBuffer[256];
     FINDREPLACEA Record;
 };
 
@@ -359,6 +374,46 @@ TEST_F(FindDialogTest, UnusableRecordsOpenNothing) {
     bad = Record;
     bad.lStructSize = 12;
     EXPECT_FALSE(FindTextA(&bad));
+    // The replace dialog needs its second buffer as well.
+    bad = Record;
+    EXPECT_FALSE(ReplaceTextA(&bad));
+    bad.lpstrReplaceWith = ReplaceBuffer;
+    bad.wReplaceWithLen = 0;
+    EXPECT_FALSE(ReplaceTextA(&bad));
+}
+
+TEST_F(FindDialogTest, ReplaceRequestsCarryBothTextsAndAlwaysSearchDown) {
+    std::strcpy(ReplaceBuffer, "old");
+    Record.lpstrReplaceWith = ReplaceBuffer;
+    Record.wReplaceWithLen = sizeof ReplaceBuffer;
+    Dialog = ReplaceTextA(&Record);
+    ASSERT_TRUE(Dialog);
+    EXPECT_EQ(GetWindowText(Dialog), u"替换");
+    EXPECT_EQ(GetDlgItemText(Dialog, edt2), u"old");
+    EXPECT_FALSE(GetDlgItem(Dialog, rad1));
+    EXPECT_EQ(GetFocus(), GetDlgItem(Dialog, edt1));
+
+    // The text to find typed over the one given, Tab to the replacement and a new one typed;
+    // then Find Next by Enter, Replace and Replace All by their letters.
+    InputText(u"中文");
+    Key(VK_TAB);
+    InputText(u"新");
+    Key(VK_RETURN);
+    Key('R', true);
+    Key('A', true);
+    Pump();
+    ASSERT_EQ(TFindLog::Seen().size(), 3u);
+    const DWORD asked[] = {FR_FINDNEXT, FR_REPLACE, FR_REPLACEALL};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(TFindLog::Seen()[i].first, asked[i] | FR_DOWN);
+        EXPECT_EQ(TFindLog::Seen()[i].second, WideToAnsi(u"中文"));
+        EXPECT_EQ(TFindLog::Replaced()[i], WideToAnsi(u"新"));
+    }
+
+    // Without a text to find, none of the three asks.
+    SetDlgItemText(Dialog, edt1, u"");
+    for (int id : {IDOK, psh1, psh2}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Dialog, id))) << id;
 }
 
 }  // namespace
@@ -395,6 +450,30 @@ TEST_F(FindDialogTest, CaptionsFitTheirControlsAndTheRadioButtonsTheirGroup) {
             EXPECT_GE(r.Top, group.Top + 12);
             EXPECT_LT(r.Bottom, group.Bottom);
         }
+    }
+    ReleaseDC(Dialog, dc);
+}
+
+// The replace dialog's labels, boxes and buttons show their whole captions.
+TEST_F(FindDialogTest, TheReplaceDialogsCaptionsFitTheirControls) {
+    Record.lpstrReplaceWith = ReplaceBuffer;
+    Record.wReplaceWithLen = sizeof ReplaceBuffer;
+    Dialog = ReplaceTextA(&Record);
+    ASSERT_TRUE(Dialog);
+    HDC dc = GetDC(Dialog);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const std::pair<int, int> controls[] = {{stc1, 0}, {stc2, 0}, {chx1, 17}, {chx2, 17},
+                                            {IDOK, 4}, {psh1, 4}, {psh2, 4}, {IDCANCEL, 4}};
+    for (const auto& [id, room] : controls) {
+        SCOPED_TRACE(id);
+        HWND h = GetDlgItem(Dialog, id);
+        ASSERT_TRUE(h);
+        const WideString t = GetWindowText(h);
+        TRect text{0, 0, 1000, 100};
+        DrawTextW(dc, t.c_str(), int(t.size()), &text, DT_SINGLELINE | DT_CALCRECT);
+        TRect r;
+        GetWindowRect(h, r);
+        EXPECT_LE(room + text.Width(), r.Width());
     }
     ReleaseDC(Dialog, dc);
 }
