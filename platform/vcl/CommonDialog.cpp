@@ -1,6 +1,7 @@
-// The base of the modal dialog components: binding the platform's dialog window to its
-// component while it is open.
-#include "controls/RyxDialogs.h"
+// The base of the dialog components: binding the platform's dialog window to its component
+// while it is open.
+#include "platform/vcl/Dialogs.h"
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Restore.h"
 #include "platform/user/User.h"
@@ -12,13 +13,13 @@ namespace {
 
 constexpr const char16_t* kComponentProp = u"TarvexDialogComponent";
 // The dialog whose window is being made; its hook takes it at WM_INITDIALOG.
-TCustomDialog* CreationControl = nullptr;
+TCommonDialog* CreationControl = nullptr;
 
 }  // namespace
 
-TCustomDialog::TCustomDialog(TComponent* AOwner) : TComponent(AOwner) {}
+TCommonDialog::TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
-TCustomDialog::~TCustomDialog() {
+TCommonDialog::~TCommonDialog() {
     if (FHandle && IsWindow(FHandle)) {
         RemoveProp(FHandle, kComponentProp);
         SetWindowLongPtr(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FDefWndProc));
@@ -26,25 +27,25 @@ TCustomDialog::~TCustomDialog() {
     if (CreationControl == this) CreationControl = nullptr;
 }
 
-UINT TCustomDialog::HelpMsg() {
+UINT TCommonDialog::HelpMsg() {
     static const UINT m = RegisterWindowMessage(HELPMSGSTRING);
     return m;
 }
 
-HWND TCustomDialog::OwnerWindow() const {
+HWND TCommonDialog::OwnerWindow() const {
     if (auto* w = dynamic_cast<TWinControl*>(GetOwner()); w && w->HandleAllocated()) return w->GetHandle();
     return Application()->GetHandle();
 }
 
-LRESULT TCustomDialog::ObjectWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    auto* d = static_cast<TCustomDialog*>(GetProp(Wnd, kComponentProp));
+LRESULT TCommonDialog::ObjectWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    auto* d = static_cast<TCommonDialog*>(GetProp(Wnd, kComponentProp));
     if (!d) return DefWindowProc(Wnd, Msg, wParam, lParam);
     TMessage m{Msg, wParam, lParam, 0};
     d->MainWndProc(m);
     return m.Result;
 }
 
-void TCustomDialog::MainWndProc(TMessage& Message) {
+void TCommonDialog::MainWndProc(TMessage& Message) {
     try {
         WndProc(Message);
     } catch (const Exception& E) {
@@ -52,7 +53,7 @@ void TCustomDialog::MainWndProc(TMessage& Message) {
     }
 }
 
-void TCustomDialog::WndProc(TMessage& Message) {
+void TCommonDialog::WndProc(TMessage& Message) {
     switch (Message.Msg) {
         case WM_INITDIALOG:
             DoShow();
@@ -73,28 +74,28 @@ void TCustomDialog::WndProc(TMessage& Message) {
     DefaultHandler(Message);
 }
 
-void TCustomDialog::DefaultHandler(TMessage& Message) {
+void TCommonDialog::DefaultHandler(TMessage& Message) {
     if (FHandle && FDefWndProc)
         Message.Result = CallWindowProc(FDefWndProc, FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
-bool TCustomDialog::MessageHook(TMessage& Msg) {
+bool TCommonDialog::MessageHook(TMessage& Msg) {
     if (Msg.Msg != HelpMsg() || FHelpContext == 0) return false;
     Application()->HelpContext(FHelpContext);
     return true;
 }
 
-void TCustomDialog::DoShow() {
+void TCommonDialog::DoShow() {
     if (OnShow) OnShow(this);
 }
 
-void TCustomDialog::DoClose() {
+void TCommonDialog::DoClose() {
     if (OnClose) OnClose(this);
 }
 
-UINT_PTR TCustomDialog::DialogHook(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+UINT_PTR TCommonDialog::DialogHook(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     if (Msg != WM_INITDIALOG || !CreationControl) return 0;
-    TCustomDialog* d = CreationControl;
+    TCommonDialog* d = CreationControl;
     CreationControl = nullptr;
     d->FHandle = Wnd;
     d->FDefWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(Wnd, GWLP_WNDPROC));
@@ -105,9 +106,9 @@ UINT_PTR TCustomDialog::DialogHook(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lPa
     return 0;
 }
 
-void TCustomDialog::BindNextDialog() { CreationControl = this; }
+void TCommonDialog::BindNextDialog() { CreationControl = this; }
 
-bool TCustomDialog::TaskModalDialog(const std::function<BOOL()>& DialogFunc) {
+bool TCommonDialog::TaskModalDialog(const std::function<BOOL()>& DialogFunc) {
     HWND active = GetActiveWindow();
     TWindowHook hook = [this](TMessage& M) { return MessageHook(M); };
     Application()->HookMainWindow(&hook);
@@ -115,7 +116,7 @@ bool TCustomDialog::TaskModalDialog(const std::function<BOOL()>& DialogFunc) {
         Application()->UnhookMainWindow(&hook);
         if (active && IsWindow(active)) SetActiveWindow(active);
     });
-    TRestore<TCustomDialog*> creating(CreationControl, this);
+    TRestore<TCommonDialog*> creating(CreationControl, this);
     return DialogFunc() != 0;
 }
 

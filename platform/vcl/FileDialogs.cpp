@@ -1,10 +1,13 @@
 // The open and save dialog components over the platform's file dialogs.
+#include "platform/vcl/Dialogs.h"
+
 #include <cstring>
 #include <vector>
 
-#include "controls/RyxDialogs.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Dialogs.h"
+#include "platform/user/MessageBox.h"
 #include "platform/user/User.h"
 
 namespace tarvex {
@@ -24,25 +27,25 @@ constexpr size_t kMultiSelectBuffer = 0xFFEF;
 
 }  // namespace
 
-TRyxOpenDialog::TRyxOpenDialog(TComponent* AOwner)
-    : TCustomDialog(AOwner), FHistoryList(std::make_unique<TStringList>()), FFiles(std::make_unique<TStringList>()) {}
+TFileDialog::TFileDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), FHistoryList(std::make_unique<TStringList>()), FFiles(std::make_unique<TStringList>()) {}
 
-TRyxOpenDialog::~TRyxOpenDialog() = default;
+TFileDialog::~TFileDialog() = default;
 
-void TRyxOpenDialog::SetInitialDir(const AnsiString& Value) {
+void TFileDialog::SetInitialDirText(const WideString& Value) {
     FInitialDir = Value;
-    if (FInitialDir.size() > 1 && FInitialDir.back() == '/') FInitialDir.pop_back();
+    if (FInitialDir.size() > 1 && FInitialDir.back() == u'/') FInitialDir.pop_back();
 }
 
-AnsiString TRyxOpenDialog::GetFileName() const {
+WideString TFileDialog::CurrentFileName() const {
     if (!GetHandle()) return FFileName;
     char buffer[kMaxPath + 1] = {};
     HWND dlg = Explorer() ? GetParent(GetHandle()) : GetHandle();
     SendMessage(dlg, CDM_GETFILEPATH, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
-    return AnsiString(buffer, ::strnlen(buffer, sizeof buffer));
+    return AnsiToWide(std::string_view(buffer, ::strnlen(buffer, sizeof buffer)));
 }
 
-TRect TRyxOpenDialog::GetStaticRect() {
+TRect TFileDialog::GetStaticRect() {
     TRect r{};
     if (!GetHandle()) return r;
     if (Explorer()) {
@@ -60,15 +63,11 @@ TRect TRyxOpenDialog::GetStaticRect() {
     return r;
 }
 
-bool TRyxOpenDialog::Execute() { return DoExecute(GetOpenFileNameA); }
-
-bool TRyxSaveDialog::Execute() { return DoExecute(GetSaveFileNameA); }
-
-bool TRyxOpenDialog::DoExecute(BOOL (*Func)(OPENFILENAMEA*)) {
+bool TFileDialog::DoExecute(BOOL (*Func)(OPENFILENAMEA*)) {
     FFiles->Clear();
     OPENFILENAMEA ofn;
     // The filter as the platform takes it: every "|" a NUL, a second NUL at the end.
-    std::string filter = FFilter;
+    std::string filter = WideToAnsi(FFilter);
     for (char& c : filter)
         if (c == '|') c = '\0';
     if (!filter.empty()) filter.append(2, '\0');
@@ -77,21 +76,23 @@ bool TRyxOpenDialog::DoExecute(BOOL (*Func)(OPENFILENAMEA*)) {
     FCurrentFilterIndex = FFilterIndex;
     const size_t size = FOptions.Contains(ofAllowMultiSelect) ? kMultiSelectBuffer : kMaxPath;
     std::vector<char> buffer(size + 2, '\0');
-    CopyAnsiToBuffer(FFileName, buffer.data(), size);
+    CopyAnsiToBuffer(WideToAnsi(FFileName), buffer.data(), size);
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = DWORD(size);
-    const AnsiString initialDir = FInitialDir.empty() && ForceCurrentDirectory ? AnsiString(".") : FInitialDir;
+    const AnsiString initialDir = FInitialDir.empty() && ForceCurrentDirectory ? AnsiString(".") : WideToAnsi(FInitialDir);
     ofn.lpstrInitialDir = initialDir.c_str();
-    ofn.lpstrTitle = FTitle.c_str();
+    const AnsiString title = WideToAnsi(FTitle);
+    ofn.lpstrTitle = title.c_str();
     ofn.Flags = OFN_ENABLEHOOK;
     for (size_t i = 0; i < std::size(kOptionFlags); ++i)
         if (FOptions.Contains(TOpenOption(i))) ofn.Flags |= kOptionFlags[i];
     ofn.Flags ^= OFN_EXPLORER;   // explorer style unless the old one is asked for
     if (FOptionsEx.Contains(ofExNoPlacesBar)) ofn.FlagsEx |= OFN_EX_NOPLACESBAR;
-    AnsiString defExt = FDefaultExt;
+    AnsiString defExt = WideToAnsi(FDefaultExt);
     if (defExt.empty() && !Explorer()) {
-        const size_t dot = FFileName.rfind('.'), slash = FFileName.rfind('/');
-        if (dot != AnsiString::npos && (slash == AnsiString::npos || dot > slash)) defExt = FFileName.substr(dot + 1);
+        const size_t dot = FFileName.rfind(u'.'), slash = FFileName.rfind(u'/');
+        if (dot != WideString::npos && (slash == WideString::npos || dot > slash))
+            defExt = WideToAnsi(FFileName.substr(dot + 1));
     }
     if (!defExt.empty()) ofn.lpstrDefExt = defExt.c_str();
     ofn.lpfnHook = DialogHook;
@@ -106,14 +107,14 @@ bool TRyxOpenDialog::DoExecute(BOOL (*Func)(OPENFILENAMEA*)) {
     return true;
 }
 
-void TRyxOpenDialog::GetFileNames(const OPENFILENAMEA& OpenFileName) {
+void TFileDialog::GetFileNames(const OPENFILENAMEA& OpenFileName) {
     FFiles->Clear();
     const char* p = OpenFileName.lpstrFile;
     if (!p) return;
     const size_t max = OpenFileName.nMaxFile;
     if (!FOptions.Contains(ofAllowMultiSelect)) {
-        FFileName = AnsiString(p, ::strnlen(p, max));
-        FFiles->Add(AnsiToWide(FFileName));
+        FFileName = AnsiToWide(std::string_view(p, ::strnlen(p, max)));
+        FFiles->Add(FFileName);
         return;
     }
     // The folder, then the names, each ended by the separator (a NUL, or a blank in the old
@@ -136,35 +137,35 @@ void TRyxOpenDialog::GetFileNames(const OPENFILENAMEA& OpenFileName) {
         for (size_t i = 1; i < parts.size(); ++i)
             FFiles->Add(AnsiToWide(!parts[i].empty() && parts[i][0] == '/' ? parts[i] : dir + parts[i]));
     }
-    if (FFiles->GetCount() > 0) FFileName = WideToAnsi(FFiles->Get(0));
+    if (FFiles->GetCount() > 0) FFileName = FFiles->Get(0);
 }
 
-bool TRyxOpenDialog::CanClose(const OPENFILENAMEA& OpenFileName) {
+bool TFileDialog::CanClose(const OPENFILENAMEA& OpenFileName) {
     GetFileNames(OpenFileName);
     const bool ok = DoCanClose();
     FFiles->Clear();
     return ok;
 }
 
-bool TRyxOpenDialog::DoCanClose() {
+bool TFileDialog::DoCanClose() {
     bool ok = true;
     if (OnCanClose) OnCanClose(this, ok);
     return ok;
 }
 
-void TRyxOpenDialog::DoSelectionChange() {
+void TFileDialog::DoSelectionChange() {
     if (OnSelectionChange) OnSelectionChange(this);
 }
 
-void TRyxOpenDialog::DoFolderChange() {
+void TFileDialog::DoFolderChange() {
     if (OnFolderChange) OnFolderChange(this);
 }
 
-void TRyxOpenDialog::DoTypeChange() {
+void TFileDialog::DoTypeChange() {
     if (OnTypeChange) OnTypeChange(this);
 }
 
-void TRyxOpenDialog::WndProc(TMessage& Message) {
+void TFileDialog::WndProc(TMessage& Message) {
     Message.Result = 0;
     // The explorer hook's window is not the dialog: it shows on CDN_INITDONE.
     if (Message.Msg == WM_INITDIALOG && Explorer()) return;
@@ -189,7 +190,44 @@ void TRyxOpenDialog::WndProc(TMessage& Message) {
                 break;
         }
     }
-    TCustomDialog::WndProc(Message);
+    TCommonDialog::WndProc(Message);
+}
+
+// --- The class library's open and save dialogs ---------------------------------------------------
+
+namespace {
+
+WideString Caption(const TOpenDialog* D, const char16_t* Default) {
+    return D->GetTitle().empty() ? WideString(Default) : D->GetTitle();
+}
+
+}  // namespace
+
+bool TOpenDialog::Execute() { return Responder() ? Respond() : DoExecute(GetOpenFileNameA); }
+
+bool TSaveDialog::Execute() { return Responder() ? Respond() : DoExecute(GetSaveFileNameA); }
+
+bool TOpenDialog::Respond() {
+    while (Responder() && Responder()(this)) {
+        if (!FDefaultExt.empty() && !FFileName.empty() && ExtractFileExt(FFileName).empty())
+            FFileName += u"." + FDefaultExt;
+        if (CheckFileName()) return true;
+    }
+    return false;
+}
+
+bool TOpenDialog::CheckFileName() {
+    if (!GetOptions().Contains(ofFileMustExist) || FileExists(FFileName)) return true;
+    Application()->MessageBox(FFileName + u"\nFile not found.\nCheck the file name and try again.",
+                              Caption(this, u"Open"), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool TSaveDialog::CheckFileName() {
+    if (!TOpenDialog::CheckFileName()) return false;
+    if (!GetOptions().Contains(ofOverwritePrompt) || !FileExists(GetFileName())) return true;
+    return Application()->MessageBox(GetFileName() + u" already exists.\nDo you want to replace it?",
+                                     Caption(this, u"Save As"), MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 }  // namespace tarvex

@@ -1,10 +1,11 @@
-// The find dialog component. A small hidden popup window (the redirector) owns the
-// platform's dialog and hands its notifications to the component; while the dialog is the
-// active window, the application's message loop gives it the dialog keys.
+// The find and replace dialog components. A small hidden popup window (the redirector) owns
+// the platform's dialog and hands its notifications to the component; while the dialog is
+// the active window, the application's message loop gives it the dialog keys.
+#include "platform/vcl/Dialogs.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "controls/RyxDialogs.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/User.h"
 #include "platform/vcl/Forms.h"
@@ -36,13 +37,24 @@ LRESULT FindReplaceWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     return r;
 }
 
+AnsiString BufferText(const char (&Buffer)[256]) { return AnsiString(Buffer, ::strnlen(Buffer, sizeof Buffer)); }
+
+// The first top-level window of the application that belongs to one of its forms.
+HWND ApplicationFormWindow() {
+    for (int i = 0; i < Screen()->GetFormCount(); ++i) {
+        TCustomForm* f = Screen()->GetForm(i);
+        if (f->HandleAllocated() && !f->GetParent() && IsWindowVisible(f->GetHandle())) return f->GetHandle();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // A hidden popup owned by the application's form, owner of the dialog. It lives as long as
 // the component.
 class TRedirectorWindow : public TWinControl {
 public:
-    TRedirectorWindow(TRyxFindDialog* Dialog, HWND FormHandle) : TWinControl(nullptr), FDialog(Dialog) {
+    TRedirectorWindow(TSearchDialog* Dialog, HWND FormHandle) : TWinControl(nullptr), FDialog(Dialog) {
         FVisible = false;
         SetParentWindow(FormHandle);
     }
@@ -61,16 +73,16 @@ protected:
     }
 
 private:
-    TRyxFindDialog* FDialog;
+    TSearchDialog* FDialog;
 };
 
 // Binds the dialog to its component, then places it where it was left and gives it the
 // procedure that makes it the application's dialog window while it is active.
-UINT_PTR TRyxFindDialog::FindReplaceDialogHook(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
+UINT_PTR TSearchDialog::FindReplaceDialogHook(HWND Dlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     DialogHook(Dlg, Msg, wParam, lParam);
     if (Msg != WM_INITDIALOG) return 0;
     const auto* fr = reinterpret_cast<const FINDREPLACEA*>(lParam);
-    if (auto* d = fr ? reinterpret_cast<TRyxFindDialog*>(fr->lCustData) : nullptr;
+    if (auto* d = fr ? reinterpret_cast<TSearchDialog*>(fr->lCustData) : nullptr;
         d && (d->FPosition.X != -1 || d->FPosition.Y != -1))
         SetWindowPos(Dlg, nullptr, d->FPosition.X, d->FPosition.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     const LONG_PTR old = SetWindowLongPtr(Dlg, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FindReplaceWndProc));
@@ -78,7 +90,7 @@ UINT_PTR TRyxFindDialog::FindReplaceDialogHook(HWND Dlg, UINT Msg, WPARAM wParam
     return 1;
 }
 
-TRyxFindDialog::TRyxFindDialog(TComponent* AOwner) : TCustomDialog(AOwner) {
+TSearchDialog::TSearchDialog(TComponent* AOwner, TFindReplaceFunc Func) : TCommonDialog(AOwner), FFindReplaceFunc(Func) {
     FFindReplace.hwndOwner = Application()->GetHandle();
     FFindReplace.lpstrFindWhat = FFindText;
     FFindReplace.wFindWhatLen = sizeof FFindText;
@@ -88,7 +100,7 @@ TRyxFindDialog::TRyxFindDialog(TComponent* AOwner) : TCustomDialog(AOwner) {
     FFindReplace.lpfnHook = FindReplaceDialogHook;
 }
 
-TRyxFindDialog::~TRyxFindDialog() {
+TSearchDialog::~TSearchDialog() {
     if (FFindHandle && IsWindow(FFindHandle)) SendMessage(FFindHandle, WM_CLOSE, 0, 0);
     if (FRedirector) {
         FRedirector->Detach();
@@ -97,22 +109,12 @@ TRyxFindDialog::~TRyxFindDialog() {
     }
 }
 
-AnsiString TRyxFindDialog::GetFindText() const { return AnsiString(FFindText, ::strnlen(FFindText, sizeof FFindText)); }
+AnsiString TSearchDialog::GetFindBytes() const { return BufferText(FFindText); }
+void TSearchDialog::SetFindBytes(const AnsiString& Value) { CopyAnsiToBuffer(Value, FFindText, sizeof FFindText); }
+AnsiString TSearchDialog::GetReplaceBytes() const { return BufferText(FReplaceText); }
+void TSearchDialog::SetReplaceBytes(const AnsiString& Value) { CopyAnsiToBuffer(Value, FReplaceText, sizeof FReplaceText); }
 
-void TRyxFindDialog::SetFindText(const AnsiString& Value) {
-    CopyAnsiToBuffer(Value, FFindText, sizeof FFindText);
-}
-
-// The first top-level window of the application that belongs to one of its forms.
-static HWND ApplicationFormWindow() {
-    for (int i = 0; i < Screen()->GetFormCount(); ++i) {
-        TCustomForm* f = Screen()->GetForm(i);
-        if (f->HandleAllocated() && !f->GetParent() && IsWindowVisible(f->GetHandle())) return f->GetHandle();
-    }
-    return nullptr;
-}
-
-bool TRyxFindDialog::Execute() {
+bool TSearchDialog::Execute() {
     if (FFindHandle && IsWindow(FFindHandle)) {
         BringWindowToTop(FFindHandle);
         return true;
@@ -124,7 +126,7 @@ bool TRyxFindDialog::Execute() {
     for (size_t i = 0; i < std::size(kOptionFlags); ++i)
         if (FOptions.Contains(TFindOption(i))) FFindReplace.Flags |= kOptionFlags[i];
     BindNextDialog();
-    FFindHandle = FindTextA(&FFindReplace);
+    FFindHandle = FFindReplaceFunc(&FFindReplace);
     if (!FFindHandle) {
         FRedirector->Detach();
         delete FRedirector;
@@ -133,36 +135,42 @@ bool TRyxFindDialog::Execute() {
     return FFindHandle != nullptr;
 }
 
-void TRyxFindDialog::CloseDialog() {
+void TSearchDialog::CloseDialog() {
     if (FFindHandle && IsWindow(FFindHandle)) PostMessage(FFindHandle, WM_CLOSE, 0, 0);
 }
 
-void TRyxFindDialog::Find() {
+void TSearchDialog::Find() {
     if (OnFind) OnFind(this);
 }
 
-TPoint TRyxFindDialog::GetPosition() const {
+void TSearchDialog::Replace() {
+    if (OnReplace) OnReplace(this);
+}
+
+TPoint TSearchDialog::GetPosition() const {
     if (!FFindHandle || !IsWindow(FFindHandle)) return FPosition;
     TRect r;
     GetWindowRect(FFindHandle, r);
     return TPoint{r.Left, r.Top};
 }
 
-void TRyxFindDialog::SetPosition(TPoint Value) {
+void TSearchDialog::SetPosition(TPoint Value) {
     if (Value.X == GetPosition().X && Value.Y == GetPosition().Y) return;
     FPosition = Value;
     if (FFindHandle && IsWindow(FFindHandle))
         SetWindowPos(FFindHandle, nullptr, Value.X, Value.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool TRyxFindDialog::MessageHook(TMessage& Msg) {
-    if (TCustomDialog::MessageHook(Msg)) return true;
+bool TSearchDialog::MessageHook(TMessage& Msg) {
+    if (TCommonDialog::MessageHook(Msg)) return true;
     if (Msg.Msg != FindMsg() || reinterpret_cast<FINDREPLACEA*>(Msg.LParam) != &FFindReplace) return false;
     FOptions = TFindOptions{};
     for (size_t i = 0; i < std::size(kOptionFlags); ++i)
         if (FFindReplace.Flags & kOptionFlags[i]) FOptions.Include(TFindOption(i));
     if (FFindReplace.Flags & FR_FINDNEXT) {
         Find();
+    } else if (FFindReplace.Flags & (FR_REPLACE | FR_REPLACEALL)) {
+        Replace();
     } else if (FFindReplace.Flags & FR_DIALOGTERM) {
         // The redirector stays for the next opening; it goes with the component.
         FPosition = GetPosition();
@@ -170,5 +178,11 @@ bool TRyxFindDialog::MessageHook(TMessage& Msg) {
     }
     return true;
 }
+
+WideString TFindDialog::GetFindText() const { return AnsiToWide(GetFindBytes()); }
+void TFindDialog::SetFindText(const WideString& Value) { SetFindBytes(WideToAnsi(Value)); }
+
+WideString TReplaceDialog::GetReplaceText() const { return AnsiToWide(GetReplaceBytes()); }
+void TReplaceDialog::SetReplaceText(const WideString& Value) { SetReplaceBytes(WideToAnsi(Value)); }
 
 }  // namespace tarvex
