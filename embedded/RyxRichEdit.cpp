@@ -10,7 +10,9 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clipboard.h"
+#include "platform/rtl/Restore.h"
 #include "platform/user/Paint.h"
+#include "platform/vcl/Printers.h"
 
 namespace tarvex {
 
@@ -41,29 +43,6 @@ void SetRichEditVersion(TRichEditVersion Version) {
     SetRichEditLevel(RichEditVersion);
 }
 
-namespace {
-
-// Until the printer object exists, a job is a 600-dpi A4 PDF named after its title in the
-// temporary folder.
-TRichPrintJob PdfJob(const WideString& Title) {
-    const int w = 4961, h = 7016;
-    WideString name = Title.empty() ? WideString(u"rich text") : Title;
-    for (auto& c : name)
-        if (c == u'/' || c == u'\\' || c < 0x20) c = u'_';
-    std::string file = WideToUtf8(GetTempPath() + name + u".pdf");
-    HDC dc = CreatePdfDC(file, w, h, 600);
-    TRichPrintJob job;
-    job.DC = dc;
-    job.PageWidth = w;
-    job.PageHeight = h;
-    job.NewPage = [dc] { NextPdfPage(dc); };
-    job.EndDoc = [dc] { DeleteDC(dc); };
-    return job;
-}
-
-}  // namespace
-
-TRichPrintTarget RichEditPrintTarget = PdfJob;
 
 // --- Construction and window ---------------------------------------------------------------------
 
@@ -740,9 +719,21 @@ bool TRyxCustomRichEdit::FindEditText(TFindDialog* Dialog, bool AdjustPos, bool 
     return found;
 }
 
+// A dialog over the match moves above it when there is room, else below it.
 void TRyxCustomRichEdit::AdjustFindDialogPosition(TFindDialog* Dialog) {
-    // Only a dialog with a window of its own is moved out of the way.
     if (!Dialog->GetHandle()) return;
+    const int start = GetSelStart();
+    const TPoint p1 = ClientToScreen(GetCharPos(start));
+    TPoint p2 = ClientToScreen(GetCharPos(start + GetSelLength()));
+    p2.Y += 20;
+    TRect r;
+    GetWindowRect(Dialog->GetHandle(), r);
+    if (!r.Contains(p1) && !r.Contains(p2)) return;
+    const int height = r.Height();
+    int top = r.Top;
+    if (height + 20 < p1.Y) top += p1.Y - r.Bottom - 20;
+    else if (p1.Y + height < Screen()->GetHeight()) top += p1.Y + 40 - r.Top;
+    Dialog->SetPosition(TPoint{r.Left, top});
 }
 
 void TRyxCustomRichEdit::ReplaceDialogReplace(TObject* Sender) {
@@ -786,15 +777,20 @@ void TRyxCustomRichEdit::ReplaceDialogReplace(TObject* Sender) {
 // --- Printing ---------------------------------------------------------------------------------------------
 
 void TRyxCustomRichEdit::Print(const WideString& Caption) {
-    TRichPrintJob job = RichEditPrintTarget ? RichEditPrintTarget(Caption) : TRichPrintJob{};
-    if (!job.DC) return;
-    HDC dc = job.DC;
+    TPrinter* printer = Printer();
+    printer->SetTitle(Caption);
+    printer->BeginDoc();
+    // A failure on the way leaves no half-written document.
+    TOnExit abandon([printer] {
+        if (printer->GetPrinting()) printer->Abort();
+    });
+    HDC dc = printer->GetHandle();
     FORMATRANGE range{};
     range.hdc = range.hdcTarget = dc;
     int logX = GetDeviceCaps(dc, LOGPIXELSX), logY = GetDeviceCaps(dc, LOGPIXELSY);
     TRect rc;
     if (FPageRect.IsEmpty()) {
-        rc = TRect{0, 0, job.PageWidth * 1440 / logX, job.PageHeight * 1440 / logY};
+        rc = TRect{0, 0, printer->GetPageWidth() * 1440 / logX, printer->GetPageHeight() * 1440 / logY};
     } else {
         rc = TRect{FPageRect.Left * 1440 / logX, FPageRect.Top * 1440 / logY, FPageRect.Right * 1440 / logX,
                    FPageRect.Bottom * 1440 / logY};
@@ -814,11 +810,12 @@ void TRyxCustomRichEdit::Print(const WideString& Caption) {
         bool more = next < length && next != -1 && next > last;
         last = next;
         if (!more) break;
-        if (job.NewPage) job.NewPage();
+        printer->NewPage();
+        if (!printer->GetPrinting()) break;   // cancelled between the pages
     }
     Send(EM_FORMATRANGE, 0, 0);
     SetMapMode(dc, oldMode);
-    if (job.EndDoc) job.EndDoc();
+    if (printer->GetPrinting()) printer->EndDoc();
 }
 
 }  // namespace tarvex

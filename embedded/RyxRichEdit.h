@@ -243,16 +243,6 @@ using TRichEditURLClickEvent = std::function<void(TObject* Sender, const WideStr
 using TRichEditFindErrorEvent = std::function<void(TObject* Sender, const WideString& FindText)>;
 using TRichEditFindCloseEvent = std::function<void(TObject* Sender, TFindDialog* Dialog)>;
 
-// Pages of a print job: a device, the size of its pages, and the calls that start a
-// document, a new page and end it. Print goes to PrintTarget, a PDF file by default.
-struct TRichPrintJob {
-    HDC DC = nullptr;
-    int PageWidth = 0, PageHeight = 0;   // device pixels
-    std::function<void()> NewPage;
-    std::function<void()> EndDoc;
-};
-using TRichPrintTarget = std::function<TRichPrintJob(const WideString& Title)>;
-extern TRichPrintTarget RichEditPrintTarget;
 
 class TRyxCustomRichEdit : public TCustomMemo {
 public:
@@ -365,6 +355,8 @@ public:
     // The window's object interface; null without a window or when objects are not allowed.
     IRichEditOle* GetRichEditOle() const { return FRichEditOle; }
 
+    // Prints the text on the chosen printer of the printer object, Caption the document's
+    // title; the printer's failures propagate.
     virtual void Print(const WideString& Caption);
     static void RegisterConversionFormat(const WideString& AExtension, bool APlainText, TConversionClass AConversionClass);
 

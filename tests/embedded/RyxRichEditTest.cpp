@@ -1,9 +1,14 @@
 // The rich text control: its properties, events, versions and printing.
-#include <cstdio>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+
+#include "PdfTools.h"
 #include "RichEditFixture.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Printers.h"
 
 namespace tarvex {
 namespace {
@@ -150,38 +155,87 @@ TEST_F(Control, WordAtCursorTakesTheWordUnderTheCaret) {
     EXPECT_EQ(WideToUtf8(Edit->WordAtCursor()), "中文");
 }
 
-struct TPages {
-    int Pages = 1;
-    int Documents = 0;
+// The find dialog steps off the match it found: above it where there is room, else below.
+TEST_F(Control, TheFindDialogMovesOffTheMatchItFound) {
+    struct TCase {
+        int FormTop;
+        bool Above;
+    };
+    const TCase cases[] = {{0, false}, {400, true}};
+    Edit->SetText(u"needle in a haystack");
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.FormTop);
+        Form->SetBounds(0, k.FormTop, 640, 340);
+        headless::Pump();
+        Edit->SetSelection(0, 0, false);
+        TFindDialog* d = Edit->FindDialog(u"needle");
+        ASSERT_TRUE(d->GetHandle());
+        const TPoint p1 = Edit->ClientToScreen(Edit->GetCharPos(0));
+        d->SetPosition(TPoint{p1.X - 10, p1.Y - 10});
+        Edit->FindDialogFind(d);
+        ASSERT_EQ(Edit->GetSelLength(), 6);
+        TRect r;
+        GetWindowRect(d->GetHandle(), r);
+        EXPECT_FALSE(r.Contains(p1));
+        if (k.Above) EXPECT_EQ(r.Bottom, p1.Y - 20);
+        else EXPECT_EQ(r.Top, p1.Y + 40);
+        EXPECT_EQ(r.Left, p1.X - 10);
+        d->CloseDialog();
+        headless::Pump();
+    }
+}
+
+class RichPrint : public test::RyxRichEditTest {
+protected:
+    void SetUp() override {
+        test::RyxRichEditTest::SetUp();
+        Folder = std::filesystem::temp_directory_path() / ("tarvex-rich-print-" + std::to_string(getpid()));
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+        SetPrinterSource(prBuiltIn);
+        SetPrintFolder(Folder.string());
+        SetPrinterObject(nullptr);
+    }
+    void TearDown() override {
+        SetPrinterObject(nullptr);
+        std::filesystem::remove_all(Folder);
+        test::RyxRichEditTest::TearDown();
+    }
+    std::filesystem::path Folder;
 };
 
-TEST_F(Control, PrintingAnEmptyControlMakesOnePageAndATallLineCannotStallIt) {
-    std::string file = WideToUtf8(GetTempPath()) + "tarvex-rich-print.pdf";
-    TPages pages;
-    RichEditPrintTarget = [&](const WideString&) {
-        HDC dc = CreatePdfDC(file, 600, 300, 600);   // one inch by half an inch
-        TRichPrintJob job{dc, 600, 300, [&pages, dc] {
-                              ++pages.Pages;
-                              NextPdfPage(dc);
-                          },
-                          [&pages, dc] {
-                              ++pages.Documents;
-                              DeleteDC(dc);
-                          }};
-        return job;
+// The printer object prints the text: the printer chosen there, the caption as the title.
+TEST_F(RichPrint, TheTextGoesToTheChosenPrinterUnderTheCaption) {
+    struct TCase {
+        int Printer;
+        const char16_t* Caption;
+        const char* File;
     };
+    const TCase cases[] = {{0, u"letter one", "letter one.pdf"}, {1, u"letter two", "letter two.ps"}};
+    Edit->SetText(u"dear sir");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        Printer()->SetPrinterIndex(c.Printer);
+        Edit->Print(c.Caption);
+        EXPECT_FALSE(Printer()->GetPrinting());
+        EXPECT_TRUE(std::filesystem::exists(Folder / c.File));
+        EXPECT_FALSE(std::filesystem::exists(WideToUtf8(GetTempPath()) + c.File));
+    }
+    if (!test::HavePoppler()) GTEST_SKIP();
+    EXPECT_NE(test::PdfText((Folder / "letter one.pdf").string()).find("dear sir"), std::string::npos);
+}
+
+TEST_F(RichPrint, AnEmptyControlMakesOnePageAndATallLineCannotStallIt) {
     Edit->Print(u"empty");
-    EXPECT_EQ(pages.Pages, 1);
-    EXPECT_EQ(pages.Documents, 1);
-    // A line taller than the page still goes out, one per page.
+    // A line taller than the page (an inch by half an inch) still goes out, one per page.
     Edit->SetText(u"A\rB");
     Edit->SetSelection(0, 3, false);
     Edit->GetSelAttributes()->SetSize(72);
-    pages = TPages{};
+    Edit->SetPageRect(TRect{0, 0, 600, 300});
     Edit->Print(u"tall");
-    EXPECT_EQ(pages.Pages, 2);
-    std::remove(file.c_str());
-    RichEditPrintTarget = nullptr;
+    if (!test::HavePoppler()) GTEST_SKIP();
+    EXPECT_EQ(test::PdfPageCount((Folder / "empty.pdf").string()), 1);
+    EXPECT_EQ(test::PdfPageCount((Folder / "tall.pdf").string()), 2);
 }
 
 }  // namespace
