@@ -231,17 +231,19 @@ TComponent* TRyxCustomRichEdit::GetPopupMenuForContext() {
         item->OnClick = [this](TObject* Sender) { PopupVerbClick(Sender); };
         verbs->Add(std::move(item));
     }
-    auto props = std::make_unique<TMenuItem>(assigned ? static_cast<TComponent*>(assigned) : FPopupVerbMenu.get());
+    // Every item belongs to the verb menu, so the items lent to the assigned menu leave it
+    // when the verb menu goes.
+    auto props = std::make_unique<TMenuItem>(FPopupVerbMenu.get());
     props->SetCaption(Format(SPropDlgCaption(), {type}));
     props->OnClick = [this](TObject* Sender) { ObjectPropsClick(Sender); };
     if (assigned && assigned->GetItems()->GetCount() > 0) {
-        auto line = std::make_unique<TMenuItem>(assigned);
+        auto line = std::make_unique<TMenuItem>(FPopupVerbMenu.get());
         line->SetCaption(u"-");
         assigned->GetItems()->Add(std::move(line));
         assigned->GetItems()->Add(std::move(props));
         if (verbs->GetCount() > 0) {
             // The verbs become a submenu of the assigned menu, named by the object's type.
-            auto sub = std::make_unique<TMenuItem>(assigned);
+            auto sub = std::make_unique<TMenuItem>(FPopupVerbMenu.get());
             sub->SetCaption(type);
             while (verbs->GetCount() > 0) {
                 TMenuItem* v = verbs->GetItem(0);

@@ -581,9 +581,11 @@ void TRyxCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
     TCustomMemo::MouseUp(Button, Shift, X, Y);
     if (Button != mbRight) return;
     const TPoint p = ClientToScreen(TPoint{X, Y});
-    // A selected object offers its verbs and its properties.
-    if (TComponent* menu = GetPopupMenuForContext(); menu && menu == FPopupVerbMenu.get()) {
-        FPopupVerbMenu->Popup(p.X, p.Y);
+    // The assigned menu, with a selected object's verbs and properties, or the object's own
+    // menu; the built-in menu when there is neither.
+    if (auto* menu = dynamic_cast<TPopupMenu*>(GetPopupMenuForContext())) {
+        menu->Popup(p.X, p.Y);
+        FPopupVerbMenu.reset();   // the object's items leave the assigned menu with it
     } else if (FPopupMenu) {
         FPopupMenu->Init();
         FPopupMenu->Popup(p.X, p.Y);

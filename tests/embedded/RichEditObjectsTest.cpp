@@ -7,6 +7,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Menus.h"
 
+#include <memory>
+#include <vector>
+
 namespace tarvex::test {
 namespace {
 
@@ -88,6 +91,42 @@ TEST_F(RichEditObjects, TheContextMenuListsTheObjectsVerbsAndItsProperties) {
     Edit->SetSelStart(0);
     Edit->SetSelLength(0);
     EXPECT_EQ(Edit->GetPopupMenuForContext(), Edit->GetPopupMenu());
+}
+
+// A right click over the selected object shows the assigned menu with the object's
+// separator, properties and verbs once, and the menu keeps only its own items afterwards.
+TEST_F(RichEditObjects, AnAssignedMenuShowsTheObjectsItemsOnceAndKeepsItsOwn) {
+    AnswerWithPicture(false);
+    ASSERT_TRUE(Edit->InsertObjectDialog());
+    TPopupMenu menu(nullptr);
+    for (const char16_t* caption : {u"One", u"Two"}) {
+        auto item = std::make_unique<TMenuItem>(nullptr);
+        item->SetCaption(caption);
+        menu.GetItems()->Add(std::move(item));
+    }
+    Edit->SetPopupMenu(&menu);
+    std::vector<std::vector<WideString>> shown;
+    menu.OnPopup = [&](TObject*) {
+        std::vector<WideString> captions;
+        for (int i = 0; i < menu.GetItems()->GetCount(); ++i) captions.push_back(menu.GetItems()->GetItem(i)->GetCaption());
+        shown.push_back(captions);
+    };
+    const int builtIn = Edit->GetBuiltInMenu()->GetPopupCount();
+    TPoint at = Edit->GetCharPos(0);
+    at.X += 4;
+    at.Y += 4;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(Edit->GetSelectionType(), TRichSelectionType{stObject});
+        headless::Click(Edit->GetHandle(), at, imbRight);
+        headless::Pump();
+    }
+    const std::vector<WideString> expected{u"One", u"Two", u"-", u"Picture Properties", u"Picture"};
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], expected);
+    EXPECT_EQ(shown[1], expected);
+    EXPECT_EQ(menu.GetItems()->GetCount(), 2);
+    EXPECT_EQ(Edit->GetBuiltInMenu()->GetPopupCount(), builtIn);
+    Edit->SetPopupMenu(nullptr);
 }
 
 TEST_F(RichEditObjects, ObjectsAreOffWhenTheControlDisallowsThem) {
