@@ -96,8 +96,8 @@ void TItemEditForm::MemoKeyDown(TObject*, WORD& Key, TShiftState) {
     if (Key == VK_ESCAPE) CancelBtn->Click();
 }
 
-// No help files ship with the library, so there is no topic to open.
-void TItemEditForm::HelpBtnClick(TObject*) {}
+// The host's help, when it installs one, opens the form's topic.
+void TItemEditForm::HelpBtnClick(TObject*) { Application()->HelpContext(GetHelpContext()); }
 
 // --- Insert count -------------------------------------------------------------------------------
 

@@ -141,6 +141,9 @@ public:
     void SetParentShowHint(bool Value);
     TComponent* GetPopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TComponent* Value);
+    // The help topic of the control, for the application's help.
+    int GetHelpContext() const { return FHelpContext; }
+    void SetHelpContext(int Value) { FHelpContext = Value; }
     TAlign GetAlign() const { return FAlign; }
     void SetAlign(TAlign Value);
     virtual WideString GetText();
@@ -241,6 +244,7 @@ protected:
     bool FShowHint = false;
     bool FParentShowHint = true;
     TComponent* FPopupMenu = nullptr;
+    int FHelpContext = 0;
     TAlign FAlign = alNone;
     WideString FText;
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};

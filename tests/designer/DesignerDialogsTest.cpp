@@ -186,6 +186,36 @@ TEST_F(DesignerDialogs, SavingAsksBeforeReplacingAFile) {
     EXPECT_EQ(check.GetWidth(), 10);
 }
 
+// The editor's Load and Save open the file dialogs: Tab reaches the buttons, Space presses
+// them, the names are typed into the dialogs.
+TEST_F(DesignerDialogs, ThePictureEditorsLoadAndSaveOpenTheirDialogsByKeys) {
+    TPictureEditor editor(nullptr);
+    const WideString file = RedBitmapFile(50, 40);
+    const std::string saved = std::string(::testing::TempDir()) + "designer-pic-saved.bmp";
+    std::filesystem::remove(saved);
+    Files.push_back(saved);
+    TCustomForm::ModalResponder() = [&](TCustomForm*) {
+        // OK has the focus; Cancel, Load and Save follow it.
+        headless::PressKey(VK_TAB);
+        headless::PressKey(VK_TAB);
+        headless::PressKey(VK_SPACE);
+        headless::TypeText(file);
+        headless::PressKey(VK_RETURN);
+        headless::PressKey(VK_TAB);
+        headless::PressKey(VK_SPACE);
+        headless::TypeText(Utf8ToWide(saved));
+        headless::PressKey(VK_RETURN);
+        for (int i = 0; i < 3; ++i) headless::PressKey(VK_TAB, headless::kmShift);
+        headless::PressKey(VK_SPACE);
+    };
+    ASSERT_TRUE(editor.Execute());
+    EXPECT_EQ(editor.GetPicture()->GetWidth(), 50);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    TPicture check;
+    check.LoadFromFile(Utf8ToWide(saved));
+    EXPECT_EQ(check.GetHeight(), 40);
+}
+
 // --- Input mask editor --------------------------------------------------------------------------
 
 TEST_F(DesignerDialogs, TheMaskTextAndItsPartsFollowEachOther) {
@@ -269,6 +299,53 @@ TEST_F(DesignerDialogs, TheStringListEditorCountsLinesAndEscCancels) {
     f.Hide();
     TCustomForm::ModalResponder() = [](TCustomForm*) { headless::PressKey(VK_ESCAPE); };
     EXPECT_EQ(f.ShowModal(), mrCancel);
+}
+
+// Load, Save and Help worked by keys: the file dialogs open, and the help goes to the host.
+TEST_F(DesignerDialogs, TheStringListEditorsButtonsOpenTheirDialogsAndAskForHelp) {
+    const std::string in = std::string(::testing::TempDir()) + "designer-lines.txt";
+    const std::string out = std::string(::testing::TempDir()) + "designer-lines-saved.txt";
+    std::filesystem::remove(out);
+    Files.push_back(in);
+    Files.push_back(out);
+    {
+        TStringList l;
+        l.Add(u"one");
+        l.Add(u"two");
+        l.SaveToFile(Utf8ToWide(in));
+    }
+    int help = -1;
+    Application()->OnHelp = [&](WORD Command, intptr_t Data, bool&) {
+        EXPECT_EQ(Command, HELP_CONTEXT);
+        help = int(Data);
+        return true;
+    };
+    TItemEditForm f(nullptr);
+    f.SetHelpContext(17);
+    TCustomForm::ModalResponder() = [&](TCustomForm*) {
+        // The memo has the focus; Help, Load and Save stand before it.
+        headless::PressKey(VK_TAB, headless::kmShift);
+        headless::PressKey(VK_TAB, headless::kmShift);
+        headless::PressKey(VK_SPACE);
+        headless::TypeText(Utf8ToWide(in));
+        headless::PressKey(VK_RETURN);
+        headless::PressKey(VK_TAB);
+        headless::PressKey(VK_SPACE);
+        headless::TypeText(Utf8ToWide(out));
+        headless::PressKey(VK_RETURN);
+        headless::PressKey(VK_TAB, headless::kmShift);
+        headless::PressKey(VK_TAB, headless::kmShift);
+        headless::PressKey(VK_SPACE);
+        headless::PressKey(VK_ESCAPE);
+    };
+    EXPECT_EQ(f.ShowModal(), mrCancel);
+    Application()->OnHelp = nullptr;
+    ASSERT_EQ(f.Memo->GetLines()->GetCount(), 2);
+    EXPECT_EQ(f.Memo->GetLines()->Get(1), u"two");
+    TStringList written;
+    written.LoadFromFile(Utf8ToWide(out));
+    EXPECT_EQ(written.GetCount(), 2);
+    EXPECT_EQ(help, 17);
 }
 
 TEST_F(DesignerDialogs, TheInsertCountTakesOneForNoNumber) {

@@ -1,6 +1,10 @@
 // The line list: lines over the window, streams in every chunk size, files by extension,
 // and the context menu.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "RichEditFixture.h"
 #include "platform/rtl/Files.h"
@@ -156,6 +160,33 @@ TEST_F(Lines, MenuItemsFollowTheSelection) {
     headless::Click(Edit->GetHandle(), TPoint{50, 50}, imbRight);
     headless::Pump();
     EXPECT_EQ(m->GetPopupCount(), 1);
+}
+
+// The menu's load and save items open their dialogs; keys choose the item and the file.
+TEST_F(Lines, TheMenuLoadsAndSavesAFileThroughItsDialogs) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tarvex-rich-menu-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "in.txt") << "from a file";
+    const HWND h = Edit->GetHandle();
+    // Load: the item by its letter, the name typed into the open dialog.
+    headless::Click(h, TPoint{50, 50}, imbRight);
+    headless::PressKey('L');
+    headless::TypeText(Utf8ToWide((dir / "in.txt").string()));
+    headless::PressKey(VK_RETURN);
+    headless::Pump();
+    EXPECT_EQ(WideToUtf8(Edit->GetText()), "from a file");
+    // Save: the same through the save dialog.
+    headless::Click(h, TPoint{50, 50}, imbRight);
+    headless::PressKey('S');
+    headless::TypeText(Utf8ToWide((dir / "out.txt").string()));
+    headless::PressKey(VK_RETURN);
+    headless::Pump();
+    std::ifstream saved(dir / "out.txt");
+    std::string line;
+    std::getline(saved, line);
+    EXPECT_EQ(line, "from a file");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "RichEditFixture.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
+#include "platform/user/Dialogs.h"
 #include "platform/vcl/Printers.h"
 
 namespace tarvex {
@@ -183,6 +184,38 @@ TEST_F(Control, TheFindDialogMovesOffTheMatchItFound) {
         d->CloseDialog();
         headless::Pump();
     }
+}
+
+// The find and replace dialogs worked by keys through the application's loop.
+TEST_F(Control, TheFindAndReplaceDialogsWorkTheTextByKeys) {
+    Edit->SetText(u"one two one two");
+    Edit->SetSelection(0, 0, false);
+    TFindDialog* find = Edit->FindDialog(u"");
+    ASSERT_TRUE(find->GetHandle());
+    headless::TypeText(u"two");
+    headless::PressKey(VK_RETURN);
+    Application()->ProcessMessages();
+    EXPECT_EQ(Edit->GetSelStart(), 4);
+    headless::PressKey(VK_RETURN);
+    Application()->ProcessMessages();
+    EXPECT_EQ(Edit->GetSelStart(), 12);
+    EXPECT_EQ(Edit->GetSelLength(), 3);
+    headless::PressKey(VK_ESCAPE);
+    Application()->ProcessMessages();
+    EXPECT_EQ(find->GetHandle(), nullptr);
+    // The replace dialog starts with the find dialog's text: the replacement typed, then
+    // Replace All by its letter.
+    Edit->SetSelection(0, 0, false);
+    TReplaceDialog* replace = Edit->ReplaceDialog(u"", u"");
+    ASSERT_TRUE(replace->GetHandle());
+    EXPECT_EQ(GetDlgItemText(replace->GetHandle(), edt1), u"two");
+    headless::PressKey(VK_TAB);
+    headless::TypeText(u"2");
+    headless::PressKey('A', headless::kmAlt);
+    Application()->ProcessMessages();
+    EXPECT_EQ(Edit->GetText(), u"one 2 one 2");
+    replace->CloseDialog();
+    Application()->ProcessMessages();
 }
 
 class RichPrint : public test::RyxRichEditTest {
