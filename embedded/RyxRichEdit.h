@@ -375,7 +375,9 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     void Dispatch(TMessage& Message) override;
+    // The right button's release shows the context menus itself.
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void WMContextMenu(TMessage& Message) override { Message.Result = 1; }
     virtual void DoSetMaxLength(int Value);
     virtual void TextNotFound(TFindDialog* Dialog);
     virtual void RequestSize(const TRect& Rect);

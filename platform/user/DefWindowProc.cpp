@@ -115,6 +115,13 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
                 default: SetCursor(LoadCursor(nullptr, IDC_ARROW)); return TRUE;
             }
         }
+        case WM_RBUTTONUP: {
+            // A right button released asks the window for its context menu at the pointer.
+            TPoint at = LParamToPoint(lParam);
+            ClientToScreen(Wnd, at);
+            SendMessage(Wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Wnd), PointToLParam(at));
+            return 0;
+        }
         case WM_MOUSEWHEEL:
         case WM_MOUSEHWHEEL:
         case WM_CONTEXTMENU:

@@ -292,6 +292,7 @@ void TControl::Dispatch(TMessage& Message) {
         case WM_MOUSEMOVE: { TWMMouse m(Message); WMMouseMove(m); return; }
         case WM_MOUSEWHEEL: { TWMMouseWheel m(Message); WMMouseWheel(m); return; }
         case WM_CANCELMODE: { TWMCancelMode m(Message); WMCancelMode(m); return; }
+        case WM_CONTEXTMENU: WMContextMenu(Message); return;
         case CM_ENABLEDCHANGED: CMEnabledChanged(Message); return;
         case CM_VISIBLECHANGED: CMVisibleChanged(Message); return;
         case CM_COLORCHANGED: CMColorChanged(Message); return;
@@ -453,6 +454,20 @@ void TControl::WMMouseWheel(TWMMouseWheel& Message) {
 void TControl::WMCancelMode(TWMCancelMode& Message) {
     if (GetMouseCapture()) SetMouseCapture(false);
     DefaultHandler(Message.Message);
+}
+
+void TControl::WMContextMenu(TMessage& Message) {
+    if (Message.Result != 0 || GetComponentState().Contains(csDesigning)) return;
+    auto* menu = dynamic_cast<TPopupMenu*>(FPopupMenu);
+    if (!menu) {
+        DefaultHandler(Message);
+        return;
+    }
+    TPoint at = LParamToPoint(Message.LParam);
+    if (at.X == -1 && at.Y == -1) at = ClientToScreen(TPoint{0, 0});
+    menu->SetPopupComponent(this);
+    menu->Popup(at.X, at.Y);
+    Message.Result = 1;
 }
 
 void TControl::CMEnabledChanged(TMessage&) { Invalidate(); }
@@ -845,7 +860,12 @@ void TWinControl::WndProc(TMessage& Message) {
     if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL &&
         Message.Msg != WM_MOUSEHWHEEL) {
         TWMMouse m(Message);
-        if (IsControlMouseMsg(m)) return;
+        if (IsControlMouseMsg(m)) {
+            // A graphic control has no window to raise its context menu: this one does.
+            if (Message.Msg == WM_RBUTTONUP && Message.Result == 0 && FHandle)
+                DefWindowProc(FHandle, Message.Msg, Message.WParam, Message.LParam);
+            return;
+        }
     }
     TControl::WndProc(Message);
 }
@@ -1254,7 +1274,14 @@ void TWinControl::WMEraseBkgnd(TMessage& Message) {
     Message.Result = 1;
 }
 
-void TWinControl::WMContextMenu(TMessage& Message) { DefaultHandler(Message); }
+void TWinControl::WMContextMenu(TMessage& Message) {
+    if (Message.Result != 0) return;
+    const TPoint at = LParamToPoint(Message.LParam);
+    if (at.X != -1 || at.Y != -1)
+        if (TControl* c = ControlAtPos(ScreenToClient(at), false))
+            Message.Result = c->Perform(WM_CONTEXTMENU, Message.WParam, Message.LParam);
+    if (Message.Result == 0) TControl::WMContextMenu(Message);
+}
 
 void TWinControl::WMMouseLeave(TMessage& Message) {
     if (MouseControl && (MouseControl == this || ContainsControl(MouseControl))) {

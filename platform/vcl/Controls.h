@@ -209,6 +209,9 @@ protected:
     virtual void WMMouseMove(TWMMouse& Message);
     virtual void WMMouseWheel(TWMMouseWheel& Message);
     virtual void WMCancelMode(TWMCancelMode& Message);
+    // The context menu (a right button released, lParam the screen point; (-1, -1) from the
+    // keyboard): the assigned popup menu shows there, else the message goes on.
+    virtual void WMContextMenu(TMessage& Message);
     virtual void CMEnabledChanged(TMessage& Message);
     virtual void CMVisibleChanged(TMessage& Message);
     virtual void CMColorChanged(TMessage& Message);
@@ -370,7 +373,8 @@ protected:
     virtual void WMSysCommand(TMessage& Message);
     virtual void WMGetDlgCode(TWMGetDlgCode& Message);
     virtual void WMEraseBkgnd(TMessage& Message);
-    virtual void WMContextMenu(TMessage& Message);
+    // A graphic control under the point answers first.
+    void WMContextMenu(TMessage& Message) override;
     virtual void WMMouseLeave(TMessage& Message);
     virtual void WMDestroy(TMessage& Message);
     virtual void WMNCDestroy(TMessage& Message);

@@ -314,6 +314,30 @@ TEST_F(BlobGridTest, TheSaveCommandAddsTheFiltersExtension) {
     }
 }
 
+// A right click on the viewer's picture shows its menu; the letters choose saving and
+// loading, and the file names are typed into the dialogs they open.
+TEST_F(BlobGridTest, TheViewersMenuSavesAndLoadsThroughItsDialogsByKeys) {
+    Bind({Jpeg()});
+    Grid->SetAutoShowBlobField(true);
+    Grid->SetFocusCell(1, 0);
+    ASSERT_TRUE(Viewer()->Image1->GetVisible());
+    const HWND h = Viewer()->GetHandle();
+    const TPoint at{Viewer()->Image1->GetLeft() + 10, Viewer()->Image1->GetTop() + 10};
+    headless::Click(h, at, imbRight);
+    headless::PressKey('S');
+    headless::TypeText(Utf8ToWide((Dir / "saved.jpg").string()));
+    headless::PressKey(VK_RETURN);
+    headless::Pump();
+    EXPECT_EQ(ReadFile(Dir / "saved.jpg").substr(0, 2), "\xFF\xD8");
+    std::ofstream(Dir / "in.bmp", std::ios::binary) << Bmp();
+    headless::Click(h, at, imbRight);
+    headless::PressKey('L');
+    headless::TypeText(Utf8ToWide((Dir / "in.bmp").string()));
+    headless::PressKey(VK_RETURN);
+    headless::Pump();
+    EXPECT_EQ(static_cast<TBlobField*>(Q->FieldByName(u"Data"))->GetBlobData(), Bmp());
+}
+
 // A graphic field takes bitmaps only; a plain BLOB field takes any file.
 TEST_F(BlobGridTest, LoadingAFileIntoTheField) {
     Bind({Bmp()});
