@@ -64,42 +64,7 @@ bool Is(const FORMATETC& F, UINT Format, DWORD Tymed) {
     return F.cfFormat == Format && F.dwAspect == DVASPECT_CONTENT && (F.tymed & Tymed) != 0;
 }
 
-void PutU32(uint8_t* P, uint32_t V) {
-    for (int i = 0; i < 4; ++i) P[i] = static_cast<uint8_t>(V >> (8 * i));
-}
-
 }  // namespace
-
-HGLOBAL GetObjectDescriptor(IOleObject* Object) {
-    WideString userType, source;
-    Object->GetUserType(USERCLASSTYPE_FULL, userType);
-    source = userType;
-    if (IOleLink* link = Object->QueryLink()) {
-        userType = Format(SLinkedObject(), {userType});
-        link->GetSourceDisplayName(source);
-    }
-    // The texts go through the ANSI code page, as the descriptor's writer does.
-    const WideString t1 = AnsiToWide(WideToAnsi(userType)), t2 = AnsiToWide(WideToAnsi(source));
-    const uint32_t l1 = static_cast<uint32_t>(t1.size() + 1), l2 = static_cast<uint32_t>(t2.size() + 1);
-    const uint32_t size = 52 + 2 * (l1 + l2);
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* p = static_cast<uint8_t*>(GlobalLock(mem));
-    if (!p) return nullptr;
-    TGUID clsid;
-    Object->GetUserClassID(clsid);
-    DWORD status = 0;
-    Object->GetMiscStatus(DVASPECT_CONTENT, status);
-    PutU32(p, size);
-    GuidToBytes(clsid, p + 4);
-    PutU32(p + 20, DVASPECT_CONTENT);
-    PutU32(p + 40, status);
-    PutU32(p + 44, 52);
-    PutU32(p + 48, 52 + 2 * l1);
-    std::memcpy(p + 52, t1.data(), 2 * t1.size());
-    std::memcpy(p + 52 + 2 * l1, t2.data(), 2 * t2.size());
-    GlobalUnlock(mem);
-    return mem;
-}
 
 HRESULT TNewDataObject::GetData(const FORMATETC& Format, STGMEDIUM& Medium) {
     Medium = STGMEDIUM{};

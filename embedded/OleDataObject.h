@@ -44,8 +44,4 @@ private:
     std::shared_ptr<IOleObject> FOleObject;
 };
 
-// The object descriptor block of an object (OBJECTDESCRIPTOR with its two texts); nil when
-// it can't be made.
-HGLOBAL GetObjectDescriptor(IOleObject* Object);
-
 }  // namespace tarvex

@@ -51,10 +51,11 @@ struct FORMATETC {
 };
 
 // The medium of a data transfer. A storage medium carries its storage; an HGLOBAL medium
-// its block (freed by ReleaseStgMedium).
+// its block and a GDI medium its bitmap (freed by ReleaseStgMedium).
 struct STGMEDIUM {
     DWORD tymed = TYMED_NULL;
     HGLOBAL hGlobal = nullptr;
+    HBITMAP hBitmap = nullptr;   // TYMED_GDI
     std::shared_ptr<IStorage> pstg;
     void* pUnkForRelease = nullptr;
 };
@@ -224,7 +225,14 @@ HRESULT OleCreateFromData(IDataObject* Data, DWORD Render, IOleClientSite* Site,
                           const std::shared_ptr<IStorage>& Storage, std::shared_ptr<IOleObject>& Object);
 HRESULT OleCreateLinkFromData(IDataObject* Data, DWORD Render, IOleClientSite* Site,
                               const std::shared_ptr<IStorage>& Storage, std::shared_ptr<IOleObject>& Object);
+// A picture object of the bitmap Data offers (CF_DIB, else CF_BITMAP); DV_E_FORMATETC when
+// it offers none.
+HRESULT OleCreateStaticFromData(IDataObject* Data, DWORD Render, IOleClientSite* Site,
+                                const std::shared_ptr<IStorage>& Storage, std::shared_ptr<IOleObject>& Object);
+// S_OK when an object can be made of Data, OLE_S_STATIC when only a picture of its bitmap,
+// S_FALSE when neither.
 HRESULT OleQueryCreateFromData(IDataObject* Data);
+// S_OK when Data offers a link source or files to link to.
 HRESULT OleQueryLinkFromData(IDataObject* Data);
 // The storage's class finds the factory; an unknown class loads as a foreign object.
 HRESULT OleLoad(const std::shared_ptr<IStorage>& Storage, IOleClientSite* Site,
@@ -260,7 +268,13 @@ struct TMetaPictGuard {
     ~TMetaPictGuard();
 };
 
-// The clipboard of objects: kept inside the process.
+// The clipboard of objects. OleSetClipboard takes the clipboard over for Data (its formats in
+// global memory go onto it) and OleGetClipboard answers Data until the clipboard changes.
+// Otherwise OleGetClipboard answers a data object over what the clipboard holds: its formats
+// in global memory as they are (text either way, RTF, a device-independent bitmap...), a
+// bitmap as CF_BITMAP and CF_DIB either way, and for a list of files (CF_HDROP) an object of
+// the first file ("Embedded Object" with its "Object Descriptor": a picture or a package),
+// which OleCreateLinkFromData links to. OleFlushClipboard lets Data go.
 HRESULT OleSetClipboard(const std::shared_ptr<IDataObject>& Data);
 HRESULT OleGetClipboard(std::shared_ptr<IDataObject>& Data);
 HRESULT OleFlushClipboard();
@@ -275,6 +289,9 @@ struct TObjectDescriptorInfo {
 // Reads Data's object descriptor; false when it offers none or the block is shorter than a
 // descriptor. Texts end at their terminator or the block's end.
 bool ReadObjectDescriptor(IDataObject* Data, TObjectDescriptorInfo& Out);
+// The object descriptor block of an object (OBJECTDESCRIPTOR with its two texts); nil when
+// it can't be made.
+HGLOBAL GetObjectDescriptor(IOleObject* Object);
 
 // A METAFILEPICT block whose picture (hMF, a metafile of ours) shows the class's icon with
 // Label under it (UseTypeAsLabel: the class's short user type). Null for an unknown class

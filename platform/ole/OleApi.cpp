@@ -11,7 +11,11 @@
 #include "platform/ole/OleStreams.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/RtlMath.h"
+#include "platform/rtl/Strings.h"
+#include "platform/gdi/ImageCodecs.h"
+#include "platform/user/DropFiles.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/vcl/Graphics.h"
 
@@ -179,16 +183,31 @@ FORMATETC LinkFormat() {
     return f;
 }
 
+FORMATETC FilesFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+
+// The first file of the list Data offers; empty for none.
+WideString FirstFile(IDataObject* Data) {
+    STGMEDIUM m;
+    if (Data->GetData(FilesFormat(), m) != S_OK) return {};
+    const std::vector<WideString> files = DragQueryFiles(m.hGlobal);
+    ReleaseStgMedium(m);
+    return files.empty() ? WideString() : files[0];
+}
+
 }  // namespace
 
 HRESULT OleQueryCreateFromData(IDataObject* Data) {
     if (!Data) return E_POINTER;
-    return Data->QueryGetData(EmbeddedFormat()) == S_OK ? S_OK : S_FALSE;
+    if (Data->QueryGetData(EmbeddedFormat()) == S_OK) return S_OK;
+    for (UINT f : {UINT(CF_DIB), UINT(CF_BITMAP)})
+        if (Data->QueryGetData(FORMATETC{f, nullptr, DVASPECT_CONTENT, -1, f == CF_DIB ? TYMED_HGLOBAL : TYMED_GDI}) == S_OK)
+            return OLE_S_STATIC;
+    return S_FALSE;
 }
 
 HRESULT OleQueryLinkFromData(IDataObject* Data) {
     if (!Data) return E_POINTER;
-    return Data->QueryGetData(LinkFormat()) == S_OK ? S_OK : S_FALSE;
+    return Data->QueryGetData(LinkFormat()) == S_OK || Data->QueryGetData(FilesFormat()) == S_OK ? S_OK : S_FALSE;
 }
 
 HRESULT OleCreateFromData(IDataObject* Data, DWORD, IOleClientSite* Site, const std::shared_ptr<IStorage>& Storage,
@@ -201,10 +220,39 @@ HRESULT OleCreateFromData(IDataObject* Data, DWORD, IOleClientSite* Site, const 
     return OleLoad(Storage, Site, Object);
 }
 
-HRESULT OleCreateLinkFromData(IDataObject* Data, DWORD, IOleClientSite*, const std::shared_ptr<IStorage>&,
-                              std::shared_ptr<IOleObject>&) {
-    // No data object of this process offers a link source.
-    return Data ? OLE_E_STATIC : E_POINTER;
+HRESULT OleCreateLinkFromData(IDataObject* Data, DWORD Render, IOleClientSite* Site,
+                              const std::shared_ptr<IStorage>& Storage, std::shared_ptr<IOleObject>& Object) {
+    if (!Data) return E_POINTER;
+    // Files link to the first of them; no data object of this process offers a link source.
+    const WideString file = FirstFile(Data);
+    return file.empty() ? OLE_E_STATIC : OleCreateLinkToFile(file, Render, Site, Storage, Object);
+}
+
+HRESULT OleCreateStaticFromData(IDataObject* Data, DWORD, IOleClientSite* Site, const std::shared_ptr<IStorage>&,
+                                std::shared_ptr<IOleObject>& Object) {
+    if (!Data) return E_POINTER;
+    STGMEDIUM m;
+    std::vector<uint8_t> dib;
+    if (Data->GetData(FORMATETC{CF_DIB, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, m) == S_OK) {
+        if (const auto* p = static_cast<const uint8_t*>(GlobalLock(m.hGlobal))) {
+            dib.assign(p, p + GlobalSize(m.hGlobal));
+            GlobalUnlock(m.hGlobal);
+        }
+    } else if (Data->GetData(FORMATETC{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI}, m) == S_OK) {
+        dib = PackedDibOfBitmap(m.hBitmap);
+    } else {
+        return DV_E_FORMATETC;
+    }
+    ReleaseStgMedium(m);
+    std::vector<uint8_t> bmp;
+    try {
+        bmp = EncodeBmp(DecodePackedDib(dib.data(), dib.size()));
+    } catch (const Exception&) {
+        return DV_E_FORMATETC;
+    }
+    std::shared_ptr<IOleObject> obj;
+    if (HRESULT r = CreateObjectOfPicture(std::move(bmp), obj); FAILED(r)) return r;
+    return Bind(std::move(obj), Site, Object);
 }
 
 HRESULT OleLoad(const std::shared_ptr<IStorage>& Storage, IOleClientSite* Site, std::shared_ptr<IOleObject>& Object) {
@@ -307,22 +355,11 @@ HRESULT OleSetContainedObject(IOleObject* Object, BOOL) { return Object ? S_OK :
 void ReleaseStgMedium(STGMEDIUM& Medium) {
     if (Medium.tymed == TYMED_MFPICT && Medium.hGlobal) DestroyMetaPict(Medium.hGlobal);
     else if (Medium.hGlobal) GlobalFree(Medium.hGlobal);
+    if (Medium.hBitmap) DeleteObject(Medium.hBitmap);
     Medium = STGMEDIUM{};
 }
 
-// --- Clipboard -------------------------------------------------------------------------------
-namespace {
-std::shared_ptr<IDataObject>& ClipboardObject() {
-    static std::shared_ptr<IDataObject> data;
-    return data;
-}
-}  // namespace
-
-HRESULT OleSetClipboard(const std::shared_ptr<IDataObject>& Data) {
-    ClipboardObject() = Data;
-    return S_OK;
-}
-
+// --- Object descriptors -------------------------------------------------------------------------
 bool ReadObjectDescriptor(IDataObject* Data, TObjectDescriptorInfo& Out) {
     if (!Data) return false;
     static const UINT descriptor = RegisterClipboardFormat(u"Object Descriptor");
@@ -355,14 +392,43 @@ bool ReadObjectDescriptor(IDataObject* Data, TObjectDescriptorInfo& Out) {
     return ok;
 }
 
-HRESULT OleGetClipboard(std::shared_ptr<IDataObject>& Data) {
-    Data = ClipboardObject();
-    return Data ? S_OK : CLIPBRD_E_BAD_DATA;
+namespace {
+
+void PutU32(uint8_t* P, uint32_t V) {
+    for (int i = 0; i < 4; ++i) P[i] = static_cast<uint8_t>(V >> (8 * i));
 }
 
-HRESULT OleFlushClipboard() {
-    ClipboardObject().reset();
-    return S_OK;
+}  // namespace
+
+HGLOBAL GetObjectDescriptor(IOleObject* Object) {
+    WideString userType, source;
+    Object->GetUserType(USERCLASSTYPE_FULL, userType);
+    source = userType;
+    if (IOleLink* link = Object->QueryLink()) {
+        userType = Format(SLinkedObject(), {userType});
+        link->GetSourceDisplayName(source);
+    }
+    // The texts go through the ANSI code page, as the descriptor's writer does.
+    const WideString t1 = AnsiToWide(WideToAnsi(userType)), t2 = AnsiToWide(WideToAnsi(source));
+    const uint32_t l1 = static_cast<uint32_t>(t1.size() + 1), l2 = static_cast<uint32_t>(t2.size() + 1);
+    const uint32_t size = 52 + 2 * (l1 + l2);
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* p = static_cast<uint8_t*>(GlobalLock(mem));
+    if (!p) return nullptr;
+    TGUID clsid;
+    Object->GetUserClassID(clsid);
+    DWORD status = 0;
+    Object->GetMiscStatus(DVASPECT_CONTENT, status);
+    PutU32(p, size);
+    GuidToBytes(clsid, p + 4);
+    PutU32(p + 20, DVASPECT_CONTENT);
+    PutU32(p + 40, status);
+    PutU32(p + 44, 52);
+    PutU32(p + 48, 52 + 2 * l1);
+    std::memcpy(p + 52, t1.data(), 2 * t1.size());
+    std::memcpy(p + 52 + 2 * l1, t2.data(), 2 * t2.size());
+    GlobalUnlock(mem);
+    return mem;
 }
 
 // --- Icons -----------------------------------------------------------------------------------

@@ -396,17 +396,20 @@ void RegisterBuiltInOleClasses() {
 HRESULT CreateObjectOfFile(const WideString& FileName, std::shared_ptr<IOleObject>& Object) {
     std::vector<uint8_t> data;
     if (!ReadWholeFile(FileName, data)) return STG_E_FILENOTFOUND;
-    if (IsPictureData(data)) {
-        auto pic = std::make_shared<TPictureObject>();
-        pic->SetData(std::move(data));
-        pic->InitNew(nullptr);
-        Object = pic;
-        return S_OK;
-    }
+    if (IsPictureData(data)) return CreateObjectOfPicture(std::move(data), Object);
     auto pkg = std::make_shared<TPackageObject>();
     pkg->SetFile(BaseName(FileName), std::move(data));
     pkg->InitNew(nullptr);
     Object = pkg;
+    return S_OK;
+}
+
+HRESULT CreateObjectOfPicture(std::vector<uint8_t> Bytes, std::shared_ptr<IOleObject>& Object) {
+    if (!IsPictureData(Bytes)) return DV_E_FORMATETC;
+    auto pic = std::make_shared<TPictureObject>();
+    pic->SetData(std::move(Bytes));
+    pic->InitNew(nullptr);
+    Object = pic;
     return S_OK;
 }
 

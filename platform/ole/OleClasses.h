@@ -11,6 +11,11 @@ void RegisterBuiltInOleClasses();
 void OleRegisterBuiltInClass(const TOleClassInfo& Info);
 // A picture object for picture files, a package for any other file.
 HRESULT CreateObjectOfFile(const WideString& FileName, std::shared_ptr<IOleObject>& Object);
+// A picture object of picture bytes (a picture file's content); DV_E_FORMATETC for bytes
+// that are no picture.
+HRESULT CreateObjectOfPicture(std::vector<uint8_t> Bytes, std::shared_ptr<IOleObject>& Object);
+// A bitmap as a packed DIB (24 bits a pixel); empty for no bitmap.
+std::vector<uint8_t> PackedDibOfBitmap(HBITMAP Bitmap);
 HRESULT CreateLinkOfFile(const WideString& FileName, std::shared_ptr<IOleObject>& Object);
 std::shared_ptr<IOleObject> CreateForeignObject();
 // Hands a private, non-executable copy of Data named after Name to the desktop's default

@@ -183,7 +183,10 @@ UINT PasteSpecialForm(OLEUIPASTESPECIAL& D) {
             const OLEUIPASTEENTRY& e = D.arrPasteEntries[i];
             const bool linkEntry = (e.dwFlags & 0xFF) != 0;   // OLEUIPASTE_LINKTYPE1..8
             if (linking ? !linkEntry || !canLink : !(e.dwFlags & OLEUIPASTE_PASTE)) continue;
-            if (!linking && (!data || data->QueryGetData(e.fmtetc) != S_OK)) continue;
+            // An entry is offered when the source has its format, in whatever medium.
+            FORMATETC any = e.fmtetc;
+            any.tymed = TYMED_HGLOBAL | TYMED_FILE | TYMED_ISTREAM | TYMED_ISTORAGE | TYMED_GDI | TYMED_MFPICT | TYMED_ENHMF;
+            if (!linking && (!data || data->QueryGetData(any) != S_OK)) continue;
             shown.push_back(int(i));
             as->GetItems()->Add(Fill(e.lpstrFormatName, type));
         }

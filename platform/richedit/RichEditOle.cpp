@@ -307,40 +307,45 @@ HRESULT TRichEditor::TSite::DeactivateAndUndo() {
 HRESULT TRichEditor::ImportDataObject(IDataObject* Data, UINT Format, HGLOBAL) {
     if (!Data) return E_INVALIDARG;
     const int a = std::min(FAnchor, FActive), b = std::max(FAnchor, FActive);
-    // Text as text.
-    for (UINT f : {UINT(CF_UNICODETEXT), UINT(CF_TEXT)}) {
-        if (Format && Format != f) continue;
+    // Rich text as rich text, text as text.
+    std::optional<TRichFragment> piece;
+    const UINT rtf = RegisterClipboardFormat(CF_RTF_NAME), rtfNoObjects = RegisterClipboardFormat(CF_RTFNOOBJS_NAME);
+    for (UINT f : {rtf, rtfNoObjects, UINT(CF_UNICODETEXT), UINT(CF_TEXT)}) {
+        if (piece || (Format && Format != f)) continue;
         STGMEDIUM m;
         if (Data->GetData({f, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, m) != S_OK) continue;
         const auto* p = static_cast<const char*>(GlobalLock(m.hGlobal));
-        const size_t n = GlobalSize(m.hGlobal);
-        std::u16string text;
-        if (f == CF_UNICODETEXT) {
-            for (size_t i = 0; i + 1 < n; i += 2) {
-                const char16_t c = char16_t(uint8_t(p[i]) | uint8_t(p[i + 1]) << 8);
-                if (!c) break;
-                text.push_back(c);
-            }
-        } else {
-            const std::string_view bytes(p, n);
-            text = AnsiToWide(bytes.substr(0, bytes.find('\0')));
-        }
-        GlobalUnlock(m.hGlobal);
+        const std::string bytes(p ? p : "", p ? GlobalSize(m.hGlobal) : 0);
+        if (p) GlobalUnlock(m.hGlobal);
         ReleaseStgMedium(m);
-        std::optional<TRichCharFormat> cf;
-        if (const TRichCharFormat* q = InsertionFormat()) cf = *q;
-        TRichFragment piece = PlainPiece(FDoc.NormalizeEols(text), cf ? &*cf : nullptr);
-        if (Edit(a, b, piece, UID_PASTE, false, 0, 0, 0)) SetSelection(a + piece.Length(), a + piece.Length(), true);
+        if (f == CF_UNICODETEXT) {
+            std::u16string text(bytes.size() / 2, u'\0');
+            for (size_t i = 0; i < text.size(); ++i)
+                text[i] = char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+            piece = TextPiece(std::move(text));
+        } else if (f == CF_TEXT) {
+            piece = TextPiece(AnsiToWide(std::string_view(bytes).substr(0, bytes.find('\0'))));
+        } else {
+            piece = RtfPiece(bytes);
+        }
+    }
+    if (piece) {
+        if (Edit(a, b, *piece, UID_PASTE, false, 0, 0, 0)) SetSelection(a + piece->Length(), a + piece->Length(), true);
         return S_OK;
     }
-    // Anything else that makes an object comes in as one.
-    if (OleQueryCreateFromData(Data) != S_OK) return DV_E_FORMATETC;
+    // Anything else that makes an object comes in as one, a bitmap as a picture of it.
+    const HRESULT query = OleQueryCreateFromData(Data);
+    const bool picture = Format == CF_BITMAP || Format == CF_DIB || (query == OLE_S_STATIC && !Format);
+    if (!picture && (query != S_OK || (Format && Format != RegisterClipboardFormat(u"Embedded Object"))))
+        return DV_E_FORMATETC;
     std::shared_ptr<ILockBytes> bytes;
     REOBJECT o;
     o.cp = REO_CP_SELECTION;
     HRESULT r = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes);
     if (SUCCEEDED(r)) r = StgCreateDocfileOnILockBytes(bytes, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, o.pstg);
-    if (SUCCEEDED(r)) r = OleCreateFromData(Data, OLERENDER_DRAW, &FSite, o.pstg, o.poleobj);
+    if (SUCCEEDED(r))
+        r = picture ? OleCreateStaticFromData(Data, OLERENDER_DRAW, &FSite, o.pstg, o.poleobj)
+                    : OleCreateFromData(Data, OLERENDER_DRAW, &FSite, o.pstg, o.poleobj);
     if (SUCCEEDED(r)) {
         o.poleobj->GetUserClassID(o.clsid);
         o.dwFlags = REO_RESIZABLE;

@@ -841,43 +841,53 @@ bool TRichEditor::CanPaste(UINT Format) const {
     UINT formats[] = {RtfFormat(), RtfNoObjectsFormat(), CF_UNICODETEXT, CF_TEXT};
     for (UINT f : formats)
         if ((Format == 0 || Format == f) && IsClipboardFormatAvailable(f)) return true;
-    return false;
+    if (!FCallback || Format != 0) return false;
+    std::shared_ptr<IDataObject> data;
+    if (FAILED(OleGetClipboard(data))) return false;
+    const HRESULT q = OleQueryCreateFromData(data.get());
+    return q == S_OK || q == OLE_S_STATIC;
+}
+
+std::optional<TRichFragment> TRichEditor::RtfPiece(std::string_view Bytes) const {
+    TRtfContent c;
+    if (!ReadRtf(Bytes, FDoc.EolLength(), false, size_t(FLimit), c)) return std::nullopt;
+    if (FTextMode & TM_PLAINTEXT) return PlainPiece(c.Piece.Text, nullptr);
+    return std::move(c.Piece);
+}
+
+TRichFragment TRichEditor::TextPiece(std::u16string Text) const {
+    if (const size_t nul = Text.find(char16_t(0)); nul != std::u16string::npos) Text.resize(nul);
+    std::optional<TRichCharFormat> f;
+    if (const TRichCharFormat* p = InsertionFormat()) f = *p;
+    return PlainPiece(FDoc.NormalizeEols(Text), f ? &*f : nullptr);
 }
 
 bool TRichEditor::Paste(UINT Format, int UndoName) {
     if (!OpenClipboard(FWnd)) return false;
     std::optional<TRichFragment> piece;
-    bool plain = FTextMode & TM_PLAINTEXT;
     for (UINT f : {RtfFormat(), RtfNoObjectsFormat()}) {
         if (piece || (Format != 0 && Format != f) || !IsClipboardFormatAvailable(f)) continue;
-        TRtfContent c;
-        if (ReadRtf(ClipboardBytes(f), FDoc.EolLength(), false, size_t(FLimit), c))
-            piece = plain ? PlainPiece(c.Piece.Text, nullptr) : std::move(c.Piece);
+        piece = RtfPiece(ClipboardBytes(f));
     }
     if (!piece) {
-        std::u16string text;
-        bool got = false;
         if ((Format == 0 || Format == CF_UNICODETEXT) && IsClipboardFormatAvailable(CF_UNICODETEXT)) {
             std::string bytes = ClipboardBytes(CF_UNICODETEXT);
-            text.resize(bytes.size() / 2);
+            std::u16string text(bytes.size() / 2, u'\0');
             std::memcpy(text.data(), bytes.data(), text.size() * 2);
-            got = true;
+            piece = TextPiece(std::move(text));
         } else if ((Format == 0 || Format == CF_TEXT) && IsClipboardFormatAvailable(CF_TEXT)) {
             std::string bytes = ClipboardBytes(CF_TEXT);
             bytes.resize(strnlen(bytes.c_str(), bytes.size()));
-            text = AnsiToWide(bytes);
-            got = true;
-        }
-        if (got) {
-            size_t nul = text.find(char16_t(0));
-            if (nul != std::u16string::npos) text.resize(nul);
-            std::optional<TRichCharFormat> f;
-            if (const TRichCharFormat* p = InsertionFormat()) f = *p;
-            piece = PlainPiece(FDoc.NormalizeEols(text), f ? &*f : nullptr);
+            piece = TextPiece(AnsiToWide(bytes));
         }
     }
     CloseClipboard();
-    if (!piece) return false;
+    if (!piece) {
+        // An object, or a picture of a bitmap, when the text takes objects.
+        std::shared_ptr<IDataObject> data;
+        return FCallback && Format == 0 && SUCCEEDED(OleGetClipboard(data)) &&
+               SUCCEEDED(ImportDataObject(data.get(), 0, nullptr));
+    }
     int a = std::min(FAnchor, FActive), b = std::max(FAnchor, FActive);
     CloseTyping();
     if (!Edit(a, b, *piece, UndoName, true, WM_PASTE, Format, 0)) return false;

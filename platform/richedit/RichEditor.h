@@ -136,8 +136,15 @@ private:
     void MouseDown(UINT Msg, WPARAM wParam, LPARAM lParam);
     void MouseMove(WPARAM wParam, LPARAM lParam);
     void Copy();
+    // The clipboard's rich text or text, else (with objects allowed) an object or a picture
+    // of what it holds.
     bool Paste(UINT Format, int UndoName);
     bool CanPaste(UINT Format) const;
+    // Rich text read from RTF (its text alone in plain-text mode); none for bytes that are no
+    // RTF.
+    std::optional<TRichFragment> RtfPiece(std::string_view Bytes) const;
+    // Text up to its first NUL, in the format typing would take.
+    TRichFragment TextPiece(std::u16string Text) const;
     void ToggleEffect(DWORD Mask, DWORD Effect);
     void SetAlignment(WORD Alignment);
     void SetLineSpacing(BYTE Rule);

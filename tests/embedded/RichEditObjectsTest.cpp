@@ -5,7 +5,11 @@
 #include "platform/ole/OleTestUtil.h"
 #include "platform/richedit/RichEditOle.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/GlobalMemory.h"
+#include "platform/vcl/ListBox.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <memory>
 #include <vector>
@@ -30,6 +34,33 @@ protected:
             D.szFile = file;
             return OLEUI_OK;
         };
+    }
+    // Paste special answered by keys: the rows of "As" are noted (after Paste Link is
+    // chosen, when Link), Down moves to Row and Enter pastes.
+    std::vector<WideString> PasteSpecial(bool Link, int Row, bool& Pasted) {
+        std::vector<WideString> rows;
+        TCustomForm::ModalResponder() = [&](TCustomForm* F) {
+            headless::Pump();
+            if (auto* r = dynamic_cast<TRadioButton*>(F->FindComponent(u"PasteLink")); r && Link) {
+                headless::Click(r->GetHandle(), Point(6, r->GetHeight() / 2));
+                headless::Pump();
+            }
+            auto* as = dynamic_cast<TListBox*>(F->FindComponent(u"As"));
+            if (!as) return;
+            for (int i = 0; i < as->GetItems()->GetCount(); ++i) rows.push_back(as->GetItems()->Get(i));
+            as->SetFocus();
+            for (int i = 0; i < Row; ++i) headless::PressKey(VK_DOWN);
+            headless::PressKey(VK_RETURN);
+        };
+        Pasted = Edit->PasteSpecialDialog();
+        TCustomForm::ModalResponder() = nullptr;
+        return rows;
+    }
+    static void PutOnClipboard(UINT Format, const std::vector<uint8_t>& Bytes) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        SetClipboardData(Format, GlobalAllocCopy(Bytes.data(), Bytes.size()));
+        CloseClipboard();
     }
     REOBJECT Selected() {
         REOBJECT o;
@@ -127,6 +158,46 @@ TEST_F(RichEditObjects, AnAssignedMenuShowsTheObjectsItemsOnceAndKeepsItsOwn) {
     EXPECT_EQ(menu.GetItems()->GetCount(), 2);
     EXPECT_EQ(Edit->GetBuiltInMenu()->GetPopupCount(), builtIn);
     Edit->SetPopupMenu(nullptr);
+}
+
+// Paste special offers what the clipboard holds: text copied from the control as rich text,
+// rich text without objects and unformatted text; a picture as a bitmap; files as an object
+// of the first one, or a link to it.
+TEST_F(RichEditObjects, PasteSpecialOffersWhatTheClipboardHolds) {
+    // Each paste goes to the end of the text.
+    const auto atEnd = [this] {
+        const int end = int(Edit->GetText().size());
+        Edit->SetSelection(end, end, false);
+    };
+    Edit->SetText(u"hello world");
+    Edit->SetSelection(0, 5, false);
+    Edit->CopyToClipboard();
+    const std::vector<WideString> text{u"Rich Text Format", u"Rich Text Format Without Objects", u"Unformatted text"};
+    bool pasted = false;
+    for (int row : {2, 0}) {
+        SCOPED_TRACE(row);
+        atEnd();
+        EXPECT_EQ(PasteSpecial(false, row, pasted), text);
+        EXPECT_TRUE(pasted);
+    }
+    EXPECT_EQ(Edit->GetText(), u"hello worldhellohello");
+    EXPECT_EQ(Edit->GetRichEditOle()->GetObjectCount(), 0);
+
+    PutOnClipboard(CF_DIB, oletest::SolidPackedDib(20, 10, TColor(0x0000FF)));
+    atEnd();
+    EXPECT_EQ(PasteSpecial(false, 0, pasted), std::vector<WideString>{u"Windows Bitmap"});
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(Selected().clsid, CLSID_RyxPicture);
+
+    PutOnClipboard(CF_HDROP, oletest::DropBlock({PictureFile(0x00FF00)}, true));
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link);
+        atEnd();
+        EXPECT_EQ(PasteSpecial(link, 0, pasted), std::vector<WideString>{u"Picture"});
+        ASSERT_TRUE(pasted);
+        EXPECT_EQ((Selected().dwFlags & REO_LINK) != 0, link);
+    }
+    EXPECT_EQ(Edit->GetRichEditOle()->GetObjectCount(), 3);
 }
 
 TEST_F(RichEditObjects, ObjectsAreOffWhenTheControlDisallowsThem) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/ole/Ole.h"
 #include "platform/ole/OleStorage.h"
 #include "platform/ole/OleStreams.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
 
 namespace tarvex::oletest {
@@ -125,6 +128,29 @@ inline TGUID ClassOfObjectBytes(const std::vector<uint8_t>& Bytes) {
 // A BMP file of one colour in the scratch folder, by its name there.
 inline WideString SolidBmpScratchFile(const std::string& Name, int W, int H, TColor Color) {
     return WriteScratchFile(Name, SolidBmpFile(W, H, Color));
+}
+
+// A file list laid out from the documented fields: the 20-byte header (pFiles, the point,
+// fNC, fWide), then the names from 20 or Offset on, whichever is further; pFiles says Offset.
+inline std::vector<uint8_t> DropBlock(const std::vector<WideString>& Names, bool Wide, uint32_t Offset = 20) {
+    std::vector<uint8_t> v(std::max<uint32_t>(Offset, 20), 0);
+    const uint32_t head[5] = {Offset, 7, 9, 0, Wide ? 1u : 0u};
+    std::memcpy(v.data(), head, sizeof head);
+    for (const WideString& n : Names) {
+        if (Wide) {
+            for (char16_t c : n) {
+                v.push_back(uint8_t(c));
+                v.push_back(uint8_t(c >> 8));
+            }
+            v.insert(v.end(), {0, 0});
+        } else {
+            const AnsiString a = WideToAnsi(n);
+            v.insert(v.end(), a.begin(), a.end());
+            v.push_back(0);
+        }
+    }
+    v.insert(v.end(), Wide ? 2 : 1, 0);
+    return v;
 }
 
 // The compound file of that storage, as bytes.
