@@ -17,10 +17,12 @@
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/RtlMath.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Format.h"
 #include "platform/user/MessageBox.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/user/Paint.h"
 #include "platform/user/User.h"
 
@@ -700,6 +702,36 @@ void TCustomRyxGrid::LoadChartFrame(const Byte* Payload, size_t Length) {
         w->SetKeptFrame(KeepFrame(Payload, Length, head.StreamEnd,
                                   ObjectFrameTrailer(w->Anchor(), control->GetName(), control->GetWidth(),
                                                      control->GetHeight(), nullptr)));
+}
+
+// --- Drawing the placed objects into a region ------------------------------------------------------
+
+void TCustomRyxGrid::DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How) {
+    if (!Canvas) return;
+    const TRect& view = How.View;
+    auto draw = [&](TWinControl* Control, bool Offered) {
+        if (!Control || (Offered && How.Offer && !How.Offer(Control))) return;
+        const TRect b = Control->GetBoundsRect();
+        TRect r{b.Left - How.Offset.X, b.Top - How.Offset.Y, b.Right - How.Offset.X, b.Bottom - How.Offset.Y};
+        if (How.Zoom) r = How.Zoom(Control, r);
+        else if (r.Left >= view.Right || view.Left >= r.Right || r.Top >= view.Bottom || view.Top >= r.Bottom) return;
+        // The frame of the recording in hundredths of a millimetre, as the screen measures it.
+        HDC ref = CreateCompatibleDC(nullptr);
+        const RECT frame{0, 0,
+                         MulDiv(std::max(b.Width(), 1), GetDeviceCaps(ref, HORZSIZE) * 100, GetDeviceCaps(ref, HORZRES)),
+                         MulDiv(std::max(b.Height(), 1), GetDeviceCaps(ref, VERTSIZE) * 100, GetDeviceCaps(ref, VERTRES))};
+        HDC recording = CreateEnhMetaFileW(ref, nullptr, &frame, nullptr);
+        DeleteDC(ref);
+        if (!recording) return;
+        Control->PaintTo(recording, 0, 0);
+        HENHMETAFILE picture = CloseEnhMetaFile(recording);
+        const RECT at = How.Map ? How.Map(r) : r;
+        PlayEnhMetaFile(Canvas->GetHandle(), picture, &at);
+        DeleteEnhMetaFile(picture);
+    };
+    for (Integer i = 0; i < GetUserControlCount(); ++i) draw(GetUserControl(i), true);
+    for (Integer i = 0; i < GetRyxChartCount(); ++i) draw(GetChart(i)->GetChart(), true);
+    for (Integer i = 0; i < GetOleObjectCount(); ++i) draw(GetOleObject(i), false);
 }
 
 }  // namespace tarvex

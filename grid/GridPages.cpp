@@ -70,6 +70,8 @@ void TCustomRyxGrid::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Int
             if (cell) DrawCell(Canvas, cell, xo, yo, Monochrome, false);
             else DrawEmptyCell(Canvas, r, c, xo, yo, false, Monochrome);
         }
+    // The objects go over the cells, shifted as the cells are.
+    DrawPlacedObjects(Canvas, TPlacedObjectsDrawing{target, TPoint{xo + FLeftMargin, yo + FTopMargin}, nullptr, nullptr, nullptr});
 }
 
 }  // namespace tarvex

@@ -1463,8 +1463,24 @@ public:
     void DrawMovingLine(const TPoint& P1, const TPoint& P2);
     bool GetShowPagesLine() const { return FShowPagesLine; }
     void SetShowPagesLine(bool Value);
-    // Draws the sheet region at sheet pixel (X, Y), Width x Height, with its corner at (0, 0).
+    // Draws the sheet region at sheet pixel (X, Y), Width x Height, with its corner at (0, 0),
+    // the objects placed over it included.
     void DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer X, Integer Y, bool Monochrome);
+    // How DrawPlacedObjects draws a region: View is the region in its own pixels, Offset the
+    // region's corner in the grid's client coordinates, Map a rectangle of the region on the
+    // canvas (none: the same). Offer, when set, decides for each user control and chart; Zoom,
+    // when set, gives the rectangle of the region an object is drawn in (none is left out as
+    // lying outside then).
+    struct TPlacedObjectsDrawing {
+        TRect View;
+        TPoint Offset;
+        std::function<TRect(const TRect& R)> Map;
+        std::function<bool(TWinControl* Control)> Offer;
+        std::function<TRect(TWinControl* Control, const TRect& R)> Zoom;
+    };
+    // The user controls, charts and OLE objects placed over the region, each drawn as its
+    // PaintTo draws it, recorded first so that it scales with the canvas.
+    void DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How);
 protected:
     // One visit of the paint loops; true when a row height changed and the pass must stop.
     bool PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, const TCellArea& Bounds, Integer X,

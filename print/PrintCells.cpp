@@ -105,63 +105,40 @@ void TRyxPrint::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer 
 void TRyxPrint::DrawPlacedObjects(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcX, Integer SrcY,
                                   Integer DstX, Integer DstY, double AScaleX, double AScaleY) {
     TCustomRyxGrid* g = FRyxGrid;
+    TCustomRyxGrid::TPlacedObjectsDrawing how;
+    how.View = TRect{0, 0, Width, Height};
     // Client coordinates to region coordinates: the sheet's origin and the region's corner.
-    TPoint off{g->SheetLeft() - g->GetLeftMargin() + SrcX, g->SheetTop() - g->GetTopMargin() + SrcY};
+    how.Offset = TPoint{g->SheetLeft() - g->GetLeftMargin() + SrcX, g->SheetTop() - g->GetTopMargin() + SrcY};
     if (g->GetGridType() == gtInvoice) {
-        off.X += Integer(ZoomValue(g->GetLeftMargin()));
-        off.Y += Integer(ZoomValue(g->GetTopMargin()));
+        how.Offset.X += Integer(ZoomValue(g->GetLeftMargin()));
+        how.Offset.Y += Integer(ZoomValue(g->GetTopMargin()));
     }
-    const TRect view{0, 0, Width, Height};
-    for (Integer i = 0; i < g->GetUserControlCount(); ++i)
-        DrawPlacedObject(Canvas, g->GetUserControl(i), true, view, off, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
-    for (Integer i = 0; i < g->GetRyxChartCount(); ++i)
-        DrawPlacedObject(Canvas, g->GetChart(i)->GetChart(), true, view, off, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
-    for (Integer i = 0; i < g->GetOleObjectCount(); ++i)
-        DrawPlacedObject(Canvas, g->GetOleObject(i), false, view, off, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
-}
-
-void TRyxPrint::DrawPlacedObject(TCanvas* Canvas, TWinControl* AControl, bool Offer, const TRect& View, TPoint Off,
-                                 Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
-                                 double AScaleY) {
-    if (!AControl) return;
-    if (Offer && OnPrintUserControl) {
-        bool need = true;
-        OnPrintUserControl(this, AControl, need);
-        if (!need) return;
-    }
-    TCustomRyxGrid* g = FRyxGrid;
-    const TRect b = AControl->GetBoundsRect();
-    TRect r{b.Left - Off.X, b.Top - Off.Y, b.Right - Off.X, b.Bottom - Off.Y};
-    const bool zoomed = g->GetPrintZoom() != 100;
-    if (!zoomed && (r.Left >= View.Right || View.Left >= r.Right || r.Top >= View.Bottom || View.Top >= r.Bottom))
-        return;
-    const Integer w = std::max(b.Width(), 1), h = std::max(b.Height(), 1);
-    TMetafileEn picture;
-    picture.SetEnhanced(true);
-    picture.SetWidth(w);
-    picture.SetHeight(h);
-    {
-        TMetafileCanvasEn recording(&picture, nullptr);
-        recording.Lock();
-        const TOnExit unlock([&recording] { recording.Unlock(); });
-        AControl->PaintTo(recording.GetHandle(), 0, 0);
-    }
-    if (zoomed) {
-        const Integer zw = Integer(ZoomValue(b.Width())), zh = Integer(ZoomValue(b.Height()));
-        if (TCellInfo* cell = g->CellFromPoint(TPoint{b.Left, b.Top})) {
-            // The control keeps its place relative to the cell under its corner.
-            const TRect p = cell->GetPrintRect(), c = cell->GetRect();
-            r.Left = Integer(ZoomValue(b.Left - c.Left)) + p.Left - SrcX;
-            r.Top = Integer(ZoomValue(b.Top - c.Top)) + p.Top - SrcY;
-        } else {
-            // Over no cell: at its zoomed place from the sheet's origin.
-            r.Left = Integer(ZoomValue(r.Left + SrcX)) - SrcX;
-            r.Top = Integer(ZoomValue(r.Top + SrcY)) - SrcY;
-        }
-        r.Right = r.Left + zw;
-        r.Bottom = r.Top + zh;
-    }
-    Canvas->StretchDraw(PrintMapRect(r, DstX, DstY, AScaleX, AScaleY), &picture);
+    how.Map = [=](const TRect& R) { return PrintMapRect(R, DstX, DstY, AScaleX, AScaleY); };
+    if (OnPrintUserControl)
+        how.Offer = [this](TWinControl* Control) {
+            bool need = true;
+            OnPrintUserControl(this, Control, need);
+            return need;
+        };
+    if (g->GetPrintZoom() != 100)
+        how.Zoom = [this, g, SrcX, SrcY](TWinControl* Control, const TRect& R) {
+            const TRect b = Control->GetBoundsRect();
+            TRect r = R;
+            if (TCellInfo* cell = g->CellFromPoint(TPoint{b.Left, b.Top})) {
+                // The control keeps its place relative to the cell under its corner.
+                const TRect p = cell->GetPrintRect(), c = cell->GetRect();
+                r.Left = Integer(ZoomValue(b.Left - c.Left)) + p.Left - SrcX;
+                r.Top = Integer(ZoomValue(b.Top - c.Top)) + p.Top - SrcY;
+            } else {
+                // Over no cell: at its zoomed place from the sheet's origin.
+                r.Left = Integer(ZoomValue(r.Left + SrcX)) - SrcX;
+                r.Top = Integer(ZoomValue(r.Top + SrcY)) - SrcY;
+            }
+            r.Right = r.Left + Integer(ZoomValue(b.Width()));
+            r.Bottom = r.Top + Integer(ZoomValue(b.Height()));
+            return r;
+        };
+    g->DrawPlacedObjects(Canvas, how);
 }
 
 // --- One cell object ---------------------------------------------------------------------------

@@ -117,8 +117,6 @@ public:
     // each recorded into a metafile at its own size and stretched onto the page.
     void DrawPlacedObjects(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcX, Integer SrcY, Integer DstX,
                            Integer DstY, double AScaleX, double AScaleY);
-    void DrawPlacedObject(TCanvas* Canvas, TWinControl* AControl, bool Offer, const TRect& View, TPoint Off,
-                          Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
     static Integer Delta(double Scale);
     Int64 ZoomValue(Integer Value) const;
 

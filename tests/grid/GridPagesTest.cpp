@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/vcl/Containers.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Pictures.h"
 
@@ -94,6 +95,24 @@ TEST_F(GridPaintTest, DrawPrnDrawsTheCellsOfTheRegionWithItsOffset) {
     }
     const std::set<std::pair<Integer, Integer>> want{{1, 1}, {1, 2}, {2, 1}, {2, 2}};
     EXPECT_EQ(seen, want);
+}
+
+// A control placed over the region comes out over its cells, as its own painting shows it.
+TEST_F(GridPaintTest, DrawPrnDrawsTheObjectsPlacedOverTheRegion) {
+    FillCells(20, 10);
+    auto* panel = new TPanel(Form);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(clRed);
+    panel->SetBounds(0, 0, 40, 12);
+    Grid->InsertUserControl(panel, 1, 1, true);
+    headless::Pump();
+    TBitmap bmp;
+    bmp.SetSize(120, 36);
+    // The region at (60, 18): cell (1, 1) at its corner, the panel over the cell's corner.
+    Grid->DrawPrn(bmp.GetCanvas(), 120, 36, 60, 18, false);
+    EXPECT_EQ(bmp.GetCanvas()->GetPixel(20, 6), clRed);
+    EXPECT_NE(bmp.GetCanvas()->GetPixel(50, 6), clRed);
+    EXPECT_NE(bmp.GetCanvas()->GetPixel(20, 15), clRed);
 }
 
 TEST_F(GridPaintTest, DrawPrnDoesNotDependOnScrolling) {
