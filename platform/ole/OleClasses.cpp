@@ -57,9 +57,12 @@ bool IsPictureData(const std::vector<uint8_t>& D) {
            IsGifData(D.data(), D.size()) || IsEmfData(D.data(), D.size()) || IsWmfData(D.data(), D.size());
 }
 
+// An object holds its file's bytes in memory and in the document; a larger file is refused.
+constexpr size_t kMaxObjectFile = size_t(256) << 20;
+
 bool ReadWholeFile(const WideString& FileName, std::vector<uint8_t>& Data) {
     std::string bytes;
-    if (!ReadFileBytes(FileName, bytes)) return false;
+    if (!ReadFileBytes(FileName, bytes, kMaxObjectFile)) return false;
     Data.assign(bytes.begin(), bytes.end());
     return true;
 }

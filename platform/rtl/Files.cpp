@@ -241,21 +241,34 @@ WideString GUIDToString(const TGUID& Guid) {
     return s + u"}";
 }
 
-bool ReadFileBytes(const WideString& FileName, std::string& Data) {
-    Data.clear();
-    int fd = ::open(Native(FileName).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+int OpenRegularFile(const WideString& FileName, int Flags) {
+    const int fd = ::open(Native(FileName).c_str(), Flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    if (err) {
         ::close(fd);
-        return false;
+        errno = err;
+        return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool ReadFileBytes(const WideString& FileName, std::string& Data, size_t MaxSize) {
+    Data.clear();
+    const int fd = OpenRegularFile(FileName, O_RDONLY);
+    if (fd < 0) return false;
     // Read to the end rather than trusting the size, which may change under us.
     char buf[65536];
     bool ok = true;
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
+        if (n > 0 && Data.size() + size_t(n) > MaxSize) {
+            ok = false;
+            errno = EFBIG;
+            break;
+        } else if (n > 0) {
             Data.append(buf, static_cast<size_t>(n));
         } else if (n < 0 && errno == EINTR) {
             continue;

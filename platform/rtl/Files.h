@@ -3,6 +3,7 @@
 // name is taken apart; '/' is the one added.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -66,11 +67,17 @@ Integer CreateGUID(TGUID& Guid);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
 WideString GUIDToString(const TGUID& Guid);
 
-// Whole-file helpers for the stores built on files. ReadFileBytes answers false when the
-// file cannot be read. WriteFileAtomic writes a temporary file beside the target and
+// Opens an existing file for reading or writing without waiting: a pipe, device or socket
+// could block the caller forever or never end, so only a regular file opens. Answers the
+// descriptor (blocking, close-on-exec), or -1 with errno set: EISDIR for a folder, ENODEV
+// for anything else that is not a regular file.
+int OpenRegularFile(const WideString& FileName, int Flags);
+
+// Whole-file helpers for the stores built on files. ReadFileBytes reads a regular file of
+// at most MaxSize bytes and answers false when it cannot (errno EFBIG when it is larger). WriteFileAtomic writes a temporary file beside the target and
 // renames it over, so a reader sees the old or the new contents, never a mix; it raises
 // EFCreateError naming the file when that fails.
-bool ReadFileBytes(const WideString& FileName, std::string& Data);
+bool ReadFileBytes(const WideString& FileName, std::string& Data, size_t MaxSize = SIZE_MAX);
 void WriteFileAtomic(const WideString& FileName, std::string_view Data);
 
 }  // namespace tarvex

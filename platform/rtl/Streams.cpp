@@ -205,14 +205,10 @@ TFileStream::TFileStream(const WideString& FileName, Word Mode) : FFileName(File
         int access = Mode & 3;
         int flags = access == fmOpenWrite ? O_WRONLY : access == fmOpenReadWrite ? O_RDWR : O_RDONLY;
         if (access == 3) throw EFOpenError(FileError(SFOpenError(), FileName, EINVAL));
-        FHandle = ::open(name.c_str(), flags | O_CLOEXEC);
+        FHandle = OpenRegularFile(FileName, flags);
+        if (FHandle < 0 && errno == ENODEV)
+            throw EFOpenError(Format(SFOpenError(), {u"\"" + FileName + u"\""}) + u". Not a regular file");
         if (FHandle < 0) throw EFOpenError(FileError(SFOpenError(), FileName, errno));
-    }
-    struct stat st;
-    if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(FHandle);
-        FHandle = -1;
-        throw EFOpenError(FileError(SFOpenError(), FileName, EISDIR));
     }
 }
 

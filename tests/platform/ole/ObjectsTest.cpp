@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,24 @@ TEST(OlePictureObject, AFileMakesAPictureOfItsSizeThatSurvivesACompoundFile) {
     OleDraw(again.get(), DVASPECT_CONTENT, bmp->GetCanvas()->GetHandle(), Rect(0, 0, 48, 24));
     EXPECT_EQ(bmp->GetCanvas()->GetPixel(10, 10), 0x00FF00);
     EXPECT_EQ(bmp->GetCanvas()->GetPixel(55, 10), clWhite);
+}
+
+// An object made from a file the user named: a pipe or a device is refused at once.
+TEST(OlePackageObject, APipeOrDeviceMakesNoObject) {
+    const std::string pipe = ScratchDir() + "/pipe", zero = ScratchDir() + "/zero";
+    ::unlink(pipe.c_str());
+    ::unlink(zero.c_str());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& name : {pipe, zero}) {
+        SCOPED_TRACE(name);
+        std::shared_ptr<IOleObject> obj;
+        EXPECT_TRUE(FAILED(OleCreateFromFile(GUID_NULL, Utf8ToWide(name), OLERENDER_DRAW, nullptr,
+                                             std::make_shared<IStorage>(), obj)));
+        EXPECT_FALSE(obj);
+    }
+    ::unlink(pipe.c_str());
+    ::unlink(zero.c_str());
 }
 
 TEST(OlePackageObject, OpenHandsAPrivateReadOnlyCopyToTheDesktop) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -124,6 +126,34 @@ TEST(Files, AtomicWriteReplacesWholeAndFailsClearly) {
     EXPECT_THROW(WriteFileAtomic(dir.WPath("no/dir/a"), "x"), EFCreateError);
     EXPECT_FALSE(ReadFileBytes(dir.WPath("none"), data));
     EXPECT_FALSE(ReadFileBytes(dir.WPath(), data));
+}
+
+// A pipe would block the open, a device never end: neither is read, and a file past the
+// limit given is refused, not cut short.
+TEST(Files, OnlyRegularFilesWithinTheLimitAreRead) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.Path("zero"));
+    WriteFileAtomic(dir.WPath("ten"), "0123456789");
+    std::string data = "left";
+    struct TCase {
+        const char* Name;
+        size_t Limit;
+        int Errno;
+    };
+    for (const TCase& k : {TCase{"pipe", SIZE_MAX, ENODEV}, TCase{"zero", SIZE_MAX, ENODEV}, TCase{"ten", 9, EFBIG}}) {
+        SCOPED_TRACE(k.Name);
+        errno = 0;
+        EXPECT_FALSE(ReadFileBytes(dir.WPath(k.Name), data, k.Limit));
+        EXPECT_EQ(errno, k.Errno);
+        EXPECT_TRUE(data.empty());
+        EXPECT_EQ(OpenRegularFile(dir.WPath(k.Name), O_RDONLY) >= 0, k.Errno == EFBIG);
+    }
+    ASSERT_TRUE(ReadFileBytes(dir.WPath("ten"), data, 10));
+    EXPECT_EQ(data, "0123456789");
+    errno = 0;
+    EXPECT_EQ(OpenRegularFile(dir.WPath(), O_RDONLY), -1);
+    EXPECT_EQ(errno, EISDIR);
 }
 
 TEST(Files, ReplaceByRenameKeepsTheOldFilesPermissions) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "AllocationProbe.h"
@@ -135,6 +138,24 @@ TEST(FileStream, FailuresNameTheFile) {
     EXPECT_THROW(TFileStream(dir.WPath("no/such/dir/x"), fmCreate), EFCreateError);
     EXPECT_THROW(TFileStream(dir.WPath(), fmOpenRead), EFOpenError);  // a directory
     EXPECT_THROW(TFileStream(dir.WPath("missing.txt"), fmOpenWrite), EFOpenError);
+}
+
+TEST(FileStream, APipeOrDeviceIsRefusedAtOnceWithTheReason) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.Path("zero"));
+    for (const char* name : {"pipe", "zero"}) {
+        for (Word mode : {Word(fmOpenRead), Word(fmOpenReadWrite)}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(mode));
+            try {
+                TFileStream f(dir.WPath(name), mode);
+                ADD_FAILURE() << "opened";
+            } catch (const EFOpenError& e) {
+                EXPECT_NE(e.GetMessage().find(dir.WPath(name)), WideString::npos);
+                EXPECT_NE(e.GetMessage().find(u"Not a regular file"), WideString::npos) << WideToUtf8(e.GetMessage());
+            }
+        }
+    }
 }
 
 TEST(MemoryStream, FileRoundTrip) {
