@@ -127,8 +127,10 @@ void Relist(HWND Dlg) {
         const WideString name = FromPath(it->path().filename());
         if (name.empty() || !Carryable(name) || (!hidden && name[0] == u'.')) continue;
         std::error_code e2;
+        // Pipes, devices and sockets are not offered: whoever reads the name chosen would
+        // wait on them or never reach their end.
         if (it->is_directory(e2)) folders.push_back(name);
-        else if (MatchesAny(name, s->Patterns)) files.push_back(name);
+        else if (it->is_regular_file(e2) && MatchesAny(name, s->Patterns)) files.push_back(name);
     }
     const auto byName = [](const WideString& A, const WideString& B) { return AnsiCompareText(A, B) < 0; };
     std::sort(folders.begin(), folders.end(), byName);
@@ -216,10 +218,14 @@ bool CheckName(HWND Dlg, const TFileState& S, const fs::path& Path, const WideSt
         Warn(Dlg, shown + u"\n文件名无效。", Caption);
         return false;
     }
-    const DWORD f = S.Record->Flags;
-    if (f & OFN_NOVALIDATE) return true;
     std::error_code ec;
     const bool exists = fs::exists(Path, ec);
+    if (exists && !fs::is_regular_file(Path, ec)) {
+        Warn(Dlg, shown + u"\n文件名无效。", Caption);
+        return false;
+    }
+    const DWORD f = S.Record->Flags;
+    if (f & OFN_NOVALIDATE) return true;
     if (((f & OFN_PATHMUSTEXIST) || (f & OFN_FILEMUSTEXIST)) && !fs::is_directory(Path.parent_path(), ec)) {
         Warn(Dlg, shown + u"\n路径不存在。\n请检查路径是否正确。", Caption);
         return false;

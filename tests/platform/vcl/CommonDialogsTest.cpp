@@ -3,16 +3,20 @@
 // when they show, the modeless ones through the application's message loop.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/ButtonWindow.h"
 #include "platform/user/Dialogs.h"
+#include "platform/user/FileDialog.h"
+#include "platform/user/ListBoxWindow.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/User.h"
 #include "platform/vcl/Dialogs.h"
@@ -71,6 +75,36 @@ TEST_F(ClassDialogs, WithoutAResponderTheFileDialogsShowTheirWindowAndTakeTheNam
         EXPECT_FALSE(IsWindow(shown));
         EXPECT_EQ(d->GetFileName(), Wide(Root / k.Chosen));
         EXPECT_EQ(d->GetFiles()->GetCount(), 1);
+    }
+}
+
+// A pipe or a device in the folder is neither offered nor taken when typed: whoever reads
+// the name chosen would wait on it for good.
+TEST_F(ClassDialogs, PipesAndDevicesAreNeitherListedNorTaken) {
+    ASSERT_EQ(::mkfifo((Root / "pipe.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Root / "zero.txt");
+    for (const char16_t* typed : {u"pipe.txt", u"zero.txt"}) {
+        SCOPED_TRACE(WideToUtf8(typed));
+        MessageBoxResponder().Clear();
+        TOpenDialog d(nullptr);
+        d.SetInitialDir(Wide(Root));
+        d.SetFilter(u"全部文件|*.*");
+        std::vector<WideString> listed;
+        d.OnShow = [&](TObject*) {
+            HWND list = GetDlgItem(GetParent(d.GetHandle()), lst1_files);
+            for (LRESULT i = 0, n = SendMessage(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+                WideString item(size_t(SendMessage(list, LB_GETTEXTLEN, WPARAM(i), 0)), u'\0');
+                SendMessage(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(item.data()));
+                listed.push_back(item);
+            }
+            headless::TypeText(typed);
+            headless::PressKey(VK_RETURN);
+            headless::PressKey(VK_ESCAPE);
+        };
+        EXPECT_FALSE(d.Execute());
+        EXPECT_EQ(listed, (std::vector<WideString>{u"a.txt", u"b.csv"}));
+        ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+        EXPECT_NE(MessageBoxResponder().Shown()[0].Text.find(u"文件名无效"), WideString::npos);
     }
 }
 
