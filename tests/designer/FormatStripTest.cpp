@@ -2,6 +2,7 @@
 // written to the current cell and every cell of the block, or to the rich editor's selection;
 // the strip following the current cell; the grid's pop-up menu.
 #include <string>
+#include <tuple>
 
 #include "controls/RyxFlatCombo.h"
 #include "controls/RyxFlatEdit.h"
@@ -416,6 +417,28 @@ TEST_F(FormatStrip, TheGridsPopupMenuIsTheEditMenu) {
     headless::Pump();
     EXPECT_EQ(Grid->Cells(1, 1)->GetRows(), 2);
     EXPECT_EQ(Grid->Cells(1, 1)->GetCols(), 2);
+}
+
+// A right click shows the grid's pop-up once. Its own rule stays: the click moves the current
+// cell there, and over a block it keeps the block.
+TEST_F(FormatStrip, ARightClickShowsThePopUpOnceAndKeepsTheGridsOwnRule) {
+    TPopupMenu* menu = Design->GridPopupMenu;
+    auto rightClick = [&](Integer R, Integer C) {
+        const TRect r = Grid->CellRect(R, C);
+        headless::Click(Grid->GetHandle(), {r.Left + 4, r.Top + 4}, imbRight);
+        headless::Pump();
+    };
+    Focus(1, 1);
+    const int before = menu->GetPopupCount();
+    rightClick(4, 3);
+    EXPECT_EQ(menu->GetPopupCount(), before + 1);
+    EXPECT_EQ(std::make_pair(Grid->GetRow(), Grid->GetCol()), std::make_pair(Integer(4), Integer(3)));
+    SelectBlock(1, 1, 2, 2);
+    rightClick(2, 2);
+    EXPECT_EQ(menu->GetPopupCount(), before + 2);
+    const TCellArea kept = Grid->GetSelectionArea();
+    EXPECT_EQ(std::make_tuple(kept.Row1, kept.Col1, kept.Row2, kept.Col2), std::make_tuple(1, 1, 2, 2));
+    EXPECT_EQ(std::make_pair(Grid->GetRow(), Grid->GetCol()), std::make_pair(Integer(1), Integer(1)));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/rtl/Restore.h"
 #include "platform/user/Clock.h"
 #include "print/PreviewPictures.h"
+#include "platform/vcl/Menus.h"
 #include "print/RyxPreview.h"
 
 namespace tarvex::test {
@@ -271,6 +272,21 @@ TEST_F(PreviewTest, ClosingGivesTheZoomBackAndTellsTheReport) {
     EXPECT_EQ(Print->GetPrintZoom(), 100);
     for (int i = 0; i < Screen()->GetFormCount(); ++i)
         EXPECT_EQ(dynamic_cast<TfrmRyxPreview*>(Screen()->GetForm(i)), nullptr);
+}
+
+// A right click on the page shows the scale menu once and leaves the view where it was.
+TEST_F(PreviewTest, ARightClickOnThePageShowsTheScaleMenuOnce) {
+    TPagePaint* p = Preview->FPaintBox;
+    const int before = Preview->ScaleMenu->GetPopupCount();
+    const double scale = Preview->Scale;
+    const int page = Preview->GetPageNo();
+    for (int i = 1; i <= 2; ++i) {
+        headless::Click(p->GetHandle(), {p->GetWidth() / 2 + i * 5, p->GetHeight() / 2}, imbRight);
+        headless::Pump();
+        EXPECT_EQ(Preview->ScaleMenu->GetPopupCount(), before + i);
+    }
+    EXPECT_EQ(Preview->Scale, scale);
+    EXPECT_EQ(Preview->GetPageNo(), page);
 }
 
 TEST_F(PreviewTest, TheWheelTurnsThePageAtTheBottom) {
