@@ -67,6 +67,8 @@ void TCustomRyxGrid::SetColumnTitles(TStrings* Value) {
     if (FTopPanel) FTopPanel->Invalidate();
 }
 
+void TCustomRyxGrid::TitleChange(TObject*) {}
+
 void TCustomRyxGrid::SetColumnTitleAlign(TAlignment Value) {
     if (Value != FColumnTitleAlign) FColumnTitleAlign = Value;
 }

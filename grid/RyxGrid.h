@@ -1013,7 +1013,7 @@ protected:
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
 public:
 
-    // ===== Painting and editing (interim: GridInterim.cpp) ===================================
+    // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp) =========
     void DrawFocusRect(TCanvas* Canvas);
     void DrawPagesLine(TCanvas* Canvas);
     // The page outlines from the bound print component; none without one.
@@ -1198,7 +1198,7 @@ public:
     void CutToClipBoard();
     void PasteFromClipBoard(bool OnlyText);
 
-    // ===== Title panels (interim: GridInterim.cpp) ==============================================
+    // ===== Title panels (the titles' change handler: GridProperties.cpp) ========================
     void TitleChange(TObject* Sender);
     TInnerPanel* GetLeftPanel() const { return FLeftPanel; }
     TInnerPanel* GetTopPanel() const { return FTopPanel; }
