@@ -443,9 +443,13 @@ void TRyxColumn::SetVisible(bool Value) {
     if (FGrid && FGrid->GetUnitType() != utPixel) {
         FPhyWidth = Value ? FPhyCloneWidth : 0;
         FWidth = FGrid->PhyToPixelWidth(FPhyWidth);
-        CloneWidth = FWidth;
+        // Hidden, the pixels of the kept width too: the grid file holds the width to show
+        // the column again at in pixels only.
+        CloneWidth = FGrid->PhyToPixelWidth(FPhyCloneWidth);
     } else {
         FWidth = Value ? CloneWidth : 0;
+        // Shown again after a change of unit, the physical width is still the hidden one's.
+        if (Value && FGrid) FPhyWidth = FGrid->PixelToPhyWidth(FWidth);
     }
     if (FGrid) FGrid->CalTotalWH(2, FIndex);
     WidthChanged(wasZero, true);

@@ -848,6 +848,8 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
         for (Integer c = 0; c < FCols; ++c) {
             TRyxColumn* col = Columns(c);
             col->SetPhyWidth(pixelsOnly ? PixelToPhyWidth(col->GetWidth()) : col->GetPhyWidth());
+            // A hidden column's record keeps the width to show it at in pixels only.
+            if (!col->FVisible) col->FPhyCloneWidth = PixelToPhyWidth(col->CloneWidth);
         }
         CheckSheetTotals();
     }

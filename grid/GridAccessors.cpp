@@ -153,9 +153,10 @@ void TCustomRyxGrid::SetRowVisible(Integer ARow, bool Value) {
     if (FUnitType != utPixel) {
         r.PhyHeight = Value ? r.PhyCloneHeight : 0;
         r.Height = PhyToPixelHeight(r.PhyHeight);
-        r.CloneHeight = r.Height;
+        r.CloneHeight = PhyToPixelHeight(r.PhyCloneHeight);
     } else {
         r.Height = Value ? r.CloneHeight : 0;
+        if (Value) r.PhyHeight = PixelToPhyHeight(r.Height);
     }
     CalTotalWH(1, ARow);
     CalHeight(ARow);

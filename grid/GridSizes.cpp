@@ -61,33 +61,52 @@ double TCustomRyxGrid::PixelToPhyHeight(Integer Pixels) const {
     }
 }
 
-Integer TCustomRyxGrid::PhyToPixelWidth(double Value) const {
-    switch (FUnitType) {
-        case utMillimeter: return tarvex::XmmToPixel(Value);
-        case utInch: return tarvex::XInchToPixel(Value);
+namespace {
+
+Integer PhyToPixelX(TUnitType Unit, double Value) {
+    switch (Unit) {
+        case utMillimeter: return XmmToPixel(Value);
+        case utInch: return XInchToPixel(Value);
         default: return RoundToPixel(Value);
     }
 }
 
-Integer TCustomRyxGrid::PhyToPixelHeight(double Value) const {
-    switch (FUnitType) {
-        case utMillimeter: return tarvex::YmmToPixel(Value);
-        case utInch: return tarvex::YInchToPixel(Value);
+Integer PhyToPixelY(TUnitType Unit, double Value) {
+    switch (Unit) {
+        case utMillimeter: return YmmToPixel(Value);
+        case utInch: return YInchToPixel(Value);
         default: return RoundToPixel(Value);
     }
 }
+
+}  // namespace
+
+Integer TCustomRyxGrid::PhyToPixelWidth(double Value) const { return PhyToPixelX(FUnitType, Value); }
+
+Integer TCustomRyxGrid::PhyToPixelHeight(double Value) const { return PhyToPixelY(FUnitType, Value); }
 
 void TCustomRyxGrid::SetUnitType(TUnitType Value) {
     if (Value == FUnitType) return;
+    const TUnitType old = FUnitType;
     FUnitType = Value;
+    // A hidden line keeps the size it is shown again at: a pixel grid keeps it in pixels,
+    // the others in their unit.
     for (Integer i = 0; i < FCols; ++i) {
         TRyxColumn* c = Columns(i);
+        const Integer kept = c->FVisible ? c->FWidth
+                             : old == utPixel ? c->CloneWidth
+                                              : PhyToPixelX(old, c->FPhyCloneWidth);
         c->FPhyWidth = PixelToPhyWidth(c->FWidth);
-        c->FPhyCloneWidth = c->FPhyWidth;
+        c->FPhyCloneWidth = PixelToPhyWidth(kept);
+        if (!c->FVisible) c->CloneWidth = kept;
     }
     for (TRowInfo& r : FRowHeights) {
+        const Integer kept = r.Visible ? r.Height
+                             : old == utPixel ? r.CloneHeight
+                                              : PhyToPixelY(old, r.PhyCloneHeight);
         r.PhyHeight = PixelToPhyHeight(r.Height);
-        r.PhyCloneHeight = r.PhyHeight;
+        r.PhyCloneHeight = PixelToPhyHeight(kept);
+        if (!r.Visible) r.CloneHeight = kept;
     }
     FPhyLeftMargin = PixelToPhyWidth(FLeftMargin);
     FPhyRightMargin = PixelToPhyWidth(FRightMargin);

@@ -300,6 +300,40 @@ TEST_F(GridFileTest, OlderVersionsLoad) {
     }
 }
 
+// A grid measured in millimetres or inches keeps, through its file, the size its hidden rows
+// and columns are shown again at.
+TEST_F(GridFileTest, HiddenLinesOfAGridInPhysicalUnitsComeBackAtTheirSize) {
+    struct Case {
+        const char* Name;
+        TUnitType Unit;
+        bool HiddenBeforeTheUnit;
+    } cases[] = {{"hidden in millimetres", utMillimeter, false},
+                 {"hidden in pixels, then millimetres", utMillimeter, true},
+                 {"hidden in inches", utInch, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Grid->SetUnitType(utPixel);
+        Grid->SetColWidth(1, 75);
+        Grid->SetRowHeight(2, 30);
+        auto hide = [&] {
+            Grid->Columns(1)->SetVisible(false);
+            Grid->SetRowVisible(2, false);
+        };
+        if (k.HiddenBeforeTheUnit) hide();
+        Grid->SetUnitType(k.Unit);
+        if (!k.HiddenBeforeTheUnit) hide();
+        Load(Other, Save(Grid));
+        ASSERT_EQ(Other->GetUnitType(), k.Unit);
+        ASSERT_FALSE(Other->Columns(1)->GetVisible());
+        ASSERT_FALSE(Other->GetRowVisible(2));
+        Other->Columns(1)->SetVisible(true);
+        Other->SetRowVisible(2, true);
+        EXPECT_EQ(Other->GetColWidth(1), 75);
+        EXPECT_EQ(Other->GetRowHeight(2), 30);
+        EXPECT_DOUBLE_EQ(Other->GetPhyColWidth(1), Other->PixelToPhyWidth(75));
+    }
+}
+
 // Files of version 11 and older hold sizes in pixels only, whatever the grid's unit.
 TEST_F(GridFileTest, PixelSizesOfOlderFilesInMillimetresOrInchesKeepTheirPixels) {
     struct Case {

@@ -30,6 +30,34 @@ TEST_F(GridTest, UnitTypeRecomputesPhysicalSizesOnly) {
     EXPECT_DOUBLE_EQ(Grid->GetPhyColWidth(0), 60.0 / 96.0);
 }
 
+// A hidden row or column is shown again at its size after the grid's unit changed,
+// whichever unit it was hidden in.
+TEST_F(GridTest, HiddenLinesKeepTheirSizeThroughUnitChanges) {
+    struct Case {
+        const char* Name;
+        TUnitType HiddenIn, Then;
+    } cases[] = {{"pixels to millimetres", utPixel, utMillimeter},
+                 {"millimetres to inches", utMillimeter, utInch},
+                 {"millimetres to pixels", utMillimeter, utPixel},
+                 {"inches to millimetres", utInch, utMillimeter}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Grid->SetUnitType(utPixel);
+        Grid->SetColWidth(1, 75);
+        Grid->SetRowHeight(2, 30);
+        Grid->SetUnitType(k.HiddenIn);
+        Column(1)->SetVisible(false);
+        Grid->SetRowVisible(2, false);
+        Grid->SetUnitType(k.Then);
+        Column(1)->SetVisible(true);
+        Grid->SetRowVisible(2, true);
+        EXPECT_EQ(Grid->GetColWidth(1), 75);
+        EXPECT_EQ(Grid->GetRowHeight(2), 30);
+        EXPECT_DOUBLE_EQ(Grid->GetPhyColWidth(1), Grid->PixelToPhyWidth(75));
+        EXPECT_DOUBLE_EQ(Grid->GetPhyRowHeight(2), Grid->PixelToPhyHeight(30));
+    }
+}
+
 TEST_F(GridTest, RowHeightZeroHidesBySizeOnly) {
     Grid->SetRowHeight(1, 0);
     EXPECT_EQ(Grid->GetRowHeight(1), 0);
