@@ -84,6 +84,8 @@ struct TCellRecordValues {
 
 // Appends the record of V to Out.
 void WriteCellRecord(const TCellRecordValues& V, std::string& Out);
+// The bytes WriteCellRecord appends for V.
+size_t CellRecordSize(const TCellRecordValues& V);
 
 // A record whose attribute fields are all empty: the fixed fields with the tag, and a
 // count for each of the twelve texts and two blobs.

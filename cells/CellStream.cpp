@@ -16,8 +16,11 @@ namespace tarvex {
 
 // --- Writing ------------------------------------------------------------------------------
 
-void WriteCellRecord(const TCellRecordValues& V, std::string& Out) {
-    TRecordWriter w(Out);
+namespace {
+
+// The record's fields in their order, for a writer, a counter or a placer.
+template <class W>
+void PutCellRecord(const TCellRecordValues& V, W& w) {
     w.Tag(V.HasRecord ? "Cell" : "Cel_");
     for (const WideString* t : {&V.Text, &V.LeftText, &V.RightText, &V.Name, &V.Tag, &V.Mask}) w.Text(*t);
     // An emptied list of the cell's own is the count -1: every reader takes a count below 1
@@ -97,6 +100,22 @@ void WriteCellRecord(const TCellRecordValues& V, std::string& Out) {
     w.U8(V.CharCase);
 }
 
+}  // namespace
+
+size_t CellRecordSize(const TCellRecordValues& V) {
+    TRecordCounter c;
+    PutCellRecord(V, c);
+    return c.Size();
+}
+
+void WriteCellRecord(const TCellRecordValues& V, std::string& Out) {
+    // Measured first, so that the record is stored at once into room made once.
+    const size_t at = Out.size();
+    Out.resize(at + CellRecordSize(V));
+    TRecordPlacer p(Out.data() + at);
+    PutCellRecord(V, p);
+}
+
 namespace {
 
 // A formula value as the record keeps it: its text form taken as a number, 0 when that
@@ -112,7 +131,9 @@ double StoredFormulaValue(const Variant& V) {
 void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     TCustomRyxGrid* g = FOwner;
     V.HasRecord = GetData() != nullptr;
-    V.Text = GetText();
+    // Copied into the room V already has: a record per cell allocates nothing.
+    if (const WideString* t = PeekText()) V.Text = *t;
+    else V.Text = GetText();
     if (V.Text.empty() && g->OnGetText) g->OnGetText(g, FRow, FCol, V.Text);
     V.LeftText = GetLeftText();
     V.RightText = GetRightText();
@@ -120,8 +141,10 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     V.Tag = GetTag();
     V.Mask = GetMask();
     V.HasItems = HasOwnItems();
-    V.Items = V.HasItems ? GetItems()->GetText() : WideString();
-    V.Picture = PeekGraphic() ? TCustomRyxGrid::StoredPictureBytes(GetGraphic()) : std::string();
+    if (V.HasItems) V.Items = GetItems()->GetText();
+    else V.Items.clear();
+    if (PeekGraphic()) V.Picture = TCustomRyxGrid::StoredPictureBytes(GetGraphic());
+    else V.Picture.clear();
     FontToRecord(PeekFont() ? GetFont() : g->GetFont(), V.Font);
     if (!PeekFont()) V.Font.Name.clear();
     V.ReadOnly = GetReadOnly();

@@ -10,6 +10,7 @@
 namespace tarvex {
 
 static_assert(std::endian::native == std::endian::little, "stored records are copied as little-endian words");
+static_assert(ExtendedSize == 10, "TRecordCounter counts an Extended as 10 bytes");
 
 void TRecordWriter::F64(double V) {
     char b[8];
@@ -32,6 +33,17 @@ void TRecordWriter::Text(std::u16string_view V) {
         *p++ = static_cast<char>(c & 0xFF);
         *p++ = static_cast<char>(c >> 8);
     }
+}
+
+void TRecordPlacer::F80(double V) {
+    DoubleToExtended(V, reinterpret_cast<Byte*>(FAt));
+    FAt += ExtendedSize;
+}
+
+void TRecordPlacer::Text(std::u16string_view V) {
+    I32(static_cast<int32_t>(V.size() * 2));
+    // UTF-16LE is the machine's own order of char16_t.
+    Bytes(V.data(), V.size() * 2);
 }
 
 bool TRecordReader::F64(double& V) {

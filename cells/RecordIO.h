@@ -56,6 +56,61 @@ private:
     std::string& FOut;
 };
 
+// The same fields as TRecordWriter, only counted: a record is measured by the code that
+// writes it.
+class TRecordCounter {
+public:
+    void Bytes(const void*, size_t Count) { FSize += Count; }
+    void Tag(std::string_view) { FSize += 4; }
+    void U8(uint32_t) { FSize += 1; }
+    void Bool(bool) { FSize += 1; }
+    void I16(int32_t) { FSize += 2; }
+    void I32(int32_t) { FSize += 4; }
+    void F64(double) { FSize += 8; }
+    void F80(double) { FSize += 10; }
+    void Text(std::u16string_view V) { FSize += 4 + V.size() * 2; }
+    void Blob(std::string_view V) { FSize += 4 + V.size(); }
+    size_t Size() const { return FSize; }
+
+private:
+    size_t FSize = 0;
+};
+
+// The same fields as TRecordWriter, stored into memory a TRecordCounter has measured: no
+// check and no growth per field.
+class TRecordPlacer {
+public:
+    explicit TRecordPlacer(char* At) : FAt(At) {}
+    void Bytes(const void* Data, size_t Count) {
+        if (Count) std::memcpy(FAt, Data, Count);
+        FAt += Count;
+    }
+    void Tag(std::string_view Tag4) { Bytes(Tag4.data(), 4); }
+    void U8(uint32_t V) { *FAt++ = static_cast<char>(V); }
+    void Bool(bool V) { U8(V ? 1 : 0); }
+    void I16(int32_t V) {
+        FAt[0] = char(V);
+        FAt[1] = char(uint32_t(V) >> 8);
+        FAt += 2;
+    }
+    void I32(int32_t V) {
+        const uint32_t u = static_cast<uint32_t>(V);
+        const char b[4] = {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
+        Bytes(b, 4);
+    }
+    void F64(double V) { Bytes(&V, 8); }   // the machine's doubles are little-endian IEEE values
+    void F80(double V);
+    void Text(std::u16string_view V);
+    void Blob(std::string_view V) {
+        I32(static_cast<int32_t>(V.size()));
+        Bytes(V.data(), V.size());
+    }
+    char* End() const { return FAt; }
+
+private:
+    char* FAt;
+};
+
 class TRecordReader {
 public:
     TRecordReader(const void* Data, size_t Size) : FData(static_cast<const Byte*>(Data)), FSize(Size) {}

@@ -9,9 +9,14 @@ namespace tarvex {
 
 namespace {
 
+bool HasText(const TCellInfo* C) {
+    if (const WideString* t = C->PeekText()) return !t->empty();
+    return !C->GetText().empty();
+}
+
 // Whether a cell differs from what a fresh grid shows, by the fixed defaults.
 bool DiffersFromDefaults(const TCellInfo* C, TColor GridColor) {
-    return C->GetReadOnly() || !C->GetText().empty() || C->GetAlignment() != taLeftJustify ||
+    return C->GetReadOnly() || HasText(C) || C->GetAlignment() != taLeftJustify ||
            C->GetBackColor() != GridColor || C->GetRows() != 1 || C->GetCols() != 1 || C->GetFixCell() ||
            !C->GetLeftText().empty() || !C->GetRightText().empty() || C->GetWordWrap() || !C->GetName().empty() ||
            !C->GetMask().empty() || C->GetAutoHeight() || C->GetCellType() != ctEdit || C->GetBiasColor() != 0 ||

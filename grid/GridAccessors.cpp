@@ -44,10 +44,6 @@ TCellInfo* TCustomRyxGrid::GetCellByIndex(Integer Index) const { return FCellLis
 
 Integer TCustomRyxGrid::GetCellCount() const { return FCellList ? FCellList->GetCount() : 0; }
 
-TRyxColumn* TCustomRyxGrid::Columns(Integer Index) const {
-    return FColumns ? FColumns->Get(Index) : nullptr;
-}
-
 const TRowInfo* TCustomRyxGrid::GetRowInfo(Integer ARow) const {
     if (ARow < 0 || ARow >= static_cast<Integer>(FRowHeights.size())) return nullptr;
     return &FRowHeights[static_cast<size_t>(ARow)];

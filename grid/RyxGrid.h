@@ -424,7 +424,8 @@ public:
     TCellInfo* PeekCell(Integer ARow, Integer ACol) const;
     TCellInfo* GetCellByIndex(Integer Index) const;
     Integer GetCellCount() const;
-    TRyxColumn* Columns(Integer Index) const;
+    // Inline: every attribute a cell takes from its column asks for it.
+    TRyxColumn* Columns(Integer Index) const { return FColumns ? FColumns->Get(Index) : nullptr; }
     bool ErrorRow(Integer ARow) const;
     bool ErrorCol(Integer ACol) const;
     bool ErrorRowCol(Integer ARow, Integer ACol) const { return ErrorRow(ARow) || ErrorCol(ACol); }
