@@ -65,68 +65,74 @@ bool TCustomRyxGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {
 }
 
 void TCustomRyxGrid::SaveCellRecord(Integer ARow, Integer ACol, std::string& Out) {
+    TCellRecordValues v;
+    if (GetCellRecordValues(ARow, ACol, v)) WriteCellRecord(v, Out);
+}
+
+bool TCustomRyxGrid::GetCellRecordValues(Integer ARow, Integer ACol, TCellRecordValues& V) {
     if (TCellInfo* c = PeekCell(ARow, ACol)) {
-        c->SaveToRecord(Out);
-        return;
+        c->GetRecordValues(V);
+        return true;
     }
     const TRyxColumn* col = Columns(ACol);
-    if (!col) return;
-    TCellRecordValues v;
-    v.HasRecord = true;
-    v.Text = GetCellText(ARow, ACol);
-    if (OnGetText) OnGetText(this, ARow, ACol, v.Text);
-    v.Mask = col->GetMask();
+    if (!col) return false;
+    // The fields not set below keep a fresh record's values; the texts keep their room.
+    V = TCellRecordValues();
+    V.HasRecord = true;
+    V.Text = GetCellText(ARow, ACol);
+    if (OnGetText) OnGetText(this, ARow, ACol, V.Text);
+    V.Mask = col->GetMask();
     // No font of its own: an empty name, so that a load does not give the cell one.
-    FontToRecord(GetFont(), v.Font);
-    v.Font.Name.clear();
-    v.ReadOnly = col->GetReadOnly();
-    v.HorAlignment = GetDefaultAlignment(ARow, ACol);
-    v.VerAlignment = col->GetVerAlignment();
-    v.BackColor = GetCellBackColor(ARow, ACol);
-    v.FixCell = col->GetFixCell();
-    v.WordWrap = col->GetWordWrap();
-    v.AutoHeight = col->GetAutoHeight();
-    v.CellType = GetCellType(ARow, ACol);
-    v.GraphicHorAlign = col->GetGraphicHorAlignment();
-    v.BiasColor = col->GetBiasColor();
-    v.Checked = IsBodyDBCell(ARow, ACol) && ReadBodyFieldChecked(ARow, ACol, false);
-    v.ValueType = col->GetValueType();
-    v.Digits = col->GetDigits();
-    v.ThousandSeparators = col->GetThousandSeparators();
-    v.PasswordChar = col->GetPasswordChar();
-    v.MaxLength = col->GetMaxLength();
-    v.DirectInput = col->GetDirectInput();
-    v.TileGraphic = col->GetTileGraphic();
-    v.Stretch = col->GetStretch();
-    v.StretchFine = col->GetStretchFine();
-    v.VerticalText = col->GetVerticalText();
-    v.BiasDirection = col->GetBiasDirection();
-    v.BiasWidth = col->GetBiasWidth();
-    v.BiasStyle = col->GetBiasStyle();
-    v.TransparentColor = col->GetTransparentColor();
-    v.Transparent = col->GetTransparent();
-    v.ColWidth = GetColWidth(ACol);
-    v.RowHeight = GetRowHeight(ARow);
-    v.ComboItemHeight = col->GetComboItemHeight();
-    v.GraphicVerAlign = col->GetGraphicVerAlignment();
-    v.GraphicLMargin = col->GetGraphicLMargin();
-    v.GraphicTMargin = col->GetGraphicTMargin();
-    v.GraphicRMargin = col->GetGraphicRMargin();
-    v.GraphicBMargin = col->GetGraphicBMargin();
-    v.TextLMargin = col->GetTextLMargin();
-    v.TextTMargin = col->GetTextTMargin();
-    v.TextRMargin = col->GetTextRMargin();
-    v.TextBMargin = col->GetTextBMargin();
-    v.ImageIndex = col->GetImageIndex();
-    v.Cursor = col->GetCursor();
-    v.Hint = col->GetHint();
-    v.Increment = col->GetIncrement();
-    v.BrushStyle = col->GetBrushStyle();
-    v.ValueChecked = col->GetValueChecked();
-    v.ValueUnChecked = col->GetValueUnChecked();
-    v.PhyColWidth = GetPhyColWidth(ACol);
-    v.PhyRowHeight = GetPhyRowHeight(ARow);
-    WriteCellRecord(v, Out);
+    FontToRecord(GetFont(), V.Font);
+    V.Font.Name.clear();
+    V.ReadOnly = col->GetReadOnly();
+    V.HorAlignment = GetDefaultAlignment(ARow, ACol);
+    V.VerAlignment = col->GetVerAlignment();
+    V.BackColor = GetCellBackColor(ARow, ACol);
+    V.FixCell = col->GetFixCell();
+    V.WordWrap = col->GetWordWrap();
+    V.AutoHeight = col->GetAutoHeight();
+    V.CellType = GetCellType(ARow, ACol);
+    V.GraphicHorAlign = col->GetGraphicHorAlignment();
+    V.BiasColor = col->GetBiasColor();
+    V.Checked = IsBodyDBCell(ARow, ACol) && ReadBodyFieldChecked(ARow, ACol, false);
+    V.ValueType = col->GetValueType();
+    V.Digits = col->GetDigits();
+    V.ThousandSeparators = col->GetThousandSeparators();
+    V.PasswordChar = col->GetPasswordChar();
+    V.MaxLength = col->GetMaxLength();
+    V.DirectInput = col->GetDirectInput();
+    V.TileGraphic = col->GetTileGraphic();
+    V.Stretch = col->GetStretch();
+    V.StretchFine = col->GetStretchFine();
+    V.VerticalText = col->GetVerticalText();
+    V.BiasDirection = col->GetBiasDirection();
+    V.BiasWidth = col->GetBiasWidth();
+    V.BiasStyle = col->GetBiasStyle();
+    V.TransparentColor = col->GetTransparentColor();
+    V.Transparent = col->GetTransparent();
+    V.ColWidth = GetColWidth(ACol);
+    V.RowHeight = GetRowHeight(ARow);
+    V.ComboItemHeight = col->GetComboItemHeight();
+    V.GraphicVerAlign = col->GetGraphicVerAlignment();
+    V.GraphicLMargin = col->GetGraphicLMargin();
+    V.GraphicTMargin = col->GetGraphicTMargin();
+    V.GraphicRMargin = col->GetGraphicRMargin();
+    V.GraphicBMargin = col->GetGraphicBMargin();
+    V.TextLMargin = col->GetTextLMargin();
+    V.TextTMargin = col->GetTextTMargin();
+    V.TextRMargin = col->GetTextRMargin();
+    V.TextBMargin = col->GetTextBMargin();
+    V.ImageIndex = col->GetImageIndex();
+    V.Cursor = col->GetCursor();
+    V.Hint = col->GetHint();
+    V.Increment = col->GetIncrement();
+    V.BrushStyle = col->GetBrushStyle();
+    V.ValueChecked = col->GetValueChecked();
+    V.ValueUnChecked = col->GetValueUnChecked();
+    V.PhyColWidth = GetPhyColWidth(ACol);
+    V.PhyRowHeight = GetPhyRowHeight(ARow);
+    return true;
 }
 
 void TCustomRyxGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream) {

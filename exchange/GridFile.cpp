@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "cells/CellInfo.h"
+#include "cells/CellRecord.h"
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "cells/RecordIO.h"
@@ -91,33 +92,6 @@ struct TAssigningGuard {
     ~TAssigningGuard() { Grid->SetAssigning(false); }
 };
 
-// The body on its way to the stream: straight, or through the packer.
-class TBodySink {
-public:
-    TBodySink(TStream* Dest, bool Pack) : FDest(Dest) {
-        if (Pack) FPacker = std::make_unique<TPackedBodyWriter>(Dest);
-    }
-    std::string& Buffer() { return FBuffer; }
-    void Spill() {
-        if (FBuffer.size() >= (1u << 20)) Flush();
-    }
-    void Finish() {
-        Flush();
-        if (FPacker) FPacker->Finish();
-    }
-
-private:
-    void Flush() {
-        if (FBuffer.empty()) return;
-        if (FPacker) FPacker->Write(FBuffer.data(), FBuffer.size());
-        else FDest->WriteBuffer(FBuffer.data(), static_cast<Integer>(FBuffer.size()));
-        FBuffer.clear();
-    }
-    TStream* FDest;
-    std::unique_ptr<TPackedBodyWriter> FPacker;
-    std::string FBuffer;
-};
-
 void WriteFontBlock(TRecordWriter& W, TFont* Font) {
     W.Text(Font->GetName());
     W.I32(Font->GetSize());
@@ -134,7 +108,7 @@ void WriteFontBlock(TRecordWriter& W, TFont* Font) {
 TPackedBodyWriter::TPackedBodyWriter(TStream* Dest) : FDest(Dest), FStart(Dest->GetPosition()) {
     const Byte zero[4] = {};
     FDest->WriteBuffer(zero, 4);
-    FPacker = std::make_unique<TCompressionStream>(zlib::clMax, FDest);
+    FPacker = std::make_unique<TCompressionStream>(GridFileZlibLevel, FDest);
 }
 
 TPackedBodyWriter::~TPackedBodyWriter() = default;
@@ -204,9 +178,48 @@ TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
     FInflater = std::make_unique<TDecompressionStream>(FPacked.get());
 }
 
+TGridBodyReader::TGridBodyReader(TGridBodyWriter& Source) : FSize(UnstatedSize), FSource(&Source) {}
+
 TGridBodyReader::~TGridBodyReader() = default;
 
+bool TGridBodyReader::TakeFromSource(size_t Count, TRecordReader& Out) {
+    // Straight from the piece when it holds the bytes and nothing is gathered.
+    if (FStart == FEnd) {
+        if (FPieceAt == FPiece.size()) {
+            FPiece = FSource->Next();
+            FPieceAt = 0;
+        }
+        if (FPiece.size() - FPieceAt >= Count) {
+            Out = TRecordReader(FPiece.data() + FPieceAt, Count);
+            FPieceAt += Count;
+            FTaken += Count;
+            return true;
+        }
+    }
+    // Across pieces: gathered behind what is left from before.
+    if (FEnd > FStart) std::memmove(FBuffer.data(), FBuffer.data() + FStart, FEnd - FStart);
+    FEnd -= FStart;
+    FStart = 0;
+    if (FBuffer.size() < Count) FBuffer.resize(Count);
+    while (FEnd < Count) {
+        if (FPieceAt == FPiece.size()) {
+            FPiece = FSource->Next();
+            FPieceAt = 0;
+            if (FPiece.empty()) return false;
+        }
+        const size_t n = std::min(Count - FEnd, FPiece.size() - FPieceAt);
+        std::memcpy(FBuffer.data() + FEnd, FPiece.data() + FPieceAt, n);
+        FEnd += n;
+        FPieceAt += n;
+    }
+    Out = TRecordReader(FBuffer.data(), Count);
+    FStart = Count;
+    FTaken += Count;
+    return true;
+}
+
 bool TGridBodyReader::Take(size_t Count, TRecordReader& Out) {
+    if (FSource) return TakeFromSource(Count, Out);
     if (Count > Left()) return false;
     if (!FInflater) {
         Out = TRecordReader(FPlain.data() + FTaken, Count);
@@ -328,22 +341,18 @@ void TCustomRyxGrid::WriteGridBlock(std::string& Out, bool SaveAllRows) {
     for (double m : {FPhyLeftMargin, FPhyRightMargin, FPhyTopMargin, FPhyBottomMargin}) w.F64(m);
 }
 
-void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows) {
-    // Title and footer rows brought into range, in the grid itself.
+void TCustomRyxGrid::WriteBodyHead(std::string& Out, bool SaveAllRows) {
     FTitleRows = std::clamp(FTitleRows, 0, FRows);
     FFooterRows = std::clamp(FFooterRows, 0, FRows);
     if (FTitleRows + FFooterRows > FRows) FFooterRows = FRows - FTitleRows;
 
-    Stream->SetPosition(0);
-    TBodySink sink(Stream, Compress);
-    std::string& out = sink.Buffer();
-    TRecordWriter w(out);
+    TRecordWriter w(Out);
     w.I32(CurrentGridFileVersion);
     w.Tag("RGRD");
     const size_t lengthAt = w.Size();
     w.I32(0);
-    WriteGridBlock(out, SaveAllRows);
-    w.PatchI32(lengthAt, static_cast<int32_t>(out.size() - lengthAt - 4));
+    WriteGridBlock(Out, SaveAllRows);
+    w.PatchI32(lengthAt, static_cast<int32_t>(Out.size() - lengthAt - 4));
     // The print settings of the bound print component, first of the frames.
     if (FPrintControl) {
         TMemoryStream settings;
@@ -352,41 +361,115 @@ void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRo
             w.I32(0);
             w.I32(static_cast<int32_t>(settings.GetSize()));
             w.Bytes(settings.GetMemory(), size_t(settings.GetSize()));
-            sink.Spill();
         }
     }
+}
 
-    const Integer n = FRows * FCols, title = FTitleRows * FCols, footer = FFooterRows * FCols;
-    auto cells = [&](Integer From, Integer To, Integer Shift) {
-        for (Integer i = From; i < To; ++i) {
-            if (OnSaveProgress) OnSaveProgress(this, n - 1, i);
-            TCellInfo* cell = FCellList->Get(i);
-            const Integer r = i / FCols, c = i % FCols;
-            if (!CellChanged(cell, r, c)) continue;
-            w.I32(i - Shift);
-            const size_t at = w.Size();
-            w.I32(0);
-            SaveCellRecord(r, c, out);
-            w.PatchI32(at, static_cast<int32_t>(out.size() - at - 4));
-            sink.Spill();
-        }
-    };
-    if (FCols > 0) {
-        cells(0, title, 0);
-        if (SaveAllRows) cells(title, n - footer, 0);
-        cells(n - footer, n, SaveAllRows ? 0 : n - footer - title);
+void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows) {
+    TGridBodyWriter body(this, SaveAllRows);
+    WriteGridFile(body, Stream, Compress);
+}
+
+// --- The body made piece by piece --------------------------------------------------------------
+
+TGridBodyWriter::TGridBodyWriter(TCustomRyxGrid* Grid, bool SaveAllRows)
+    : FGrid(Grid), FValues(std::make_unique<TCellRecordValues>()) {
+    Grid->WriteBodyHead(FHead, SaveAllRows);
+    const Integer cols = Grid->GetCols();
+    if (cols > 0) {
+        const Integer n = Grid->GetRows() * cols, title = Grid->GetTitleRows() * cols,
+                      footer = Grid->GetFooterRows() * cols;
+        FRanges[FRangeCount++] = {0, title, 0};
+        if (SaveAllRows) FRanges[FRangeCount++] = {title, n - footer, 0};
+        FRanges[FRangeCount++] = {n - footer, n, SaveAllRows ? 0 : n - footer - title};
+        FIndex = FRanges[0].From;
     }
     // The OLE objects, then the charts.
+    TRecordWriter w(FTail);
     auto frame = [&](Integer Index, const std::string& Payload) {
         if (Payload.empty()) return;
         w.I32(Index);
         w.I32(static_cast<int32_t>(Payload.size()));
         w.Bytes(Payload.data(), Payload.size());
-        sink.Spill();
     };
-    for (Integer k = 0; k < GetOleObjectCount(); ++k) frame(k, OleFramePayload(k));
-    for (Integer k = 0; k < GetRyxChartCount(); ++k) frame(k, ChartFramePayload(k));
-    sink.Finish();
+    for (Integer k = 0; k < Grid->GetOleObjectCount(); ++k) frame(k, Grid->OleFramePayload(k));
+    for (Integer k = 0; k < Grid->GetRyxChartCount(); ++k) frame(k, Grid->ChartFramePayload(k));
+}
+
+TGridBodyWriter::~TGridBodyWriter() = default;
+
+Int64 TGridBodyWriter::Measure() {
+    Int64 size = Int64(FHead.size()) + Int64(FTail.size());
+    const Integer cols = FGrid->GetCols();
+    for (int k = 0; k < FRangeCount; ++k) {
+        for (Integer i = FRanges[k].From; i < FRanges[k].To; ++i) {
+            const Integer r = i / cols, c = i % cols;
+            if (!FGrid->CellChanged(FGrid->GetCellByIndex(i), r, c)) continue;
+            size += 8;
+            if (FGrid->GetCellRecordValues(r, c, *FValues)) size += Int64(CellRecordSize(*FValues));
+        }
+    }
+    return size;
+}
+
+std::string_view TGridBodyWriter::Next() {
+    switch (FStage) {
+        case wsHead:
+            FStage = wsCells;
+            return FHead;
+        case wsCells: break;
+        case wsTail:
+            FStage = wsDone;
+            if (!FTail.empty()) return FTail;
+            [[fallthrough]];
+        case wsDone: return {};
+    }
+    FHead = std::string();
+    FPiece.clear();
+    TRecordWriter w(FPiece);
+    const Integer cols = FGrid->GetCols(), last = FGrid->GetRows() * cols - 1;
+    while (FRange < FRangeCount) {
+        const TRange range = FRanges[FRange];
+        while (FIndex < range.To) {
+            const Integer i = FIndex++;
+            if (FGrid->OnSaveProgress) FGrid->OnSaveProgress(FGrid, last, i);
+            const Integer r = i / cols, c = i % cols;
+            if (!FGrid->CellChanged(FGrid->GetCellByIndex(i), r, c)) continue;
+            w.I32(i - range.Shift);
+            const size_t at = w.Size();
+            w.I32(0);
+            if (FGrid->GetCellRecordValues(r, c, *FValues)) WriteCellRecord(*FValues, FPiece);
+            w.PatchI32(at, static_cast<int32_t>(FPiece.size() - at - 4));
+            if (FPiece.size() >= PieceSize) return FPiece;
+        }
+        if (++FRange < FRangeCount) FIndex = FRanges[FRange].From;
+    }
+    FStage = wsTail;
+    return FPiece.empty() ? Next() : std::string_view(FPiece);
+}
+
+void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 Limit) {
+    // A reader takes a plain file, its marker included, of up to the same size.
+    Limit = std::min(Limit, Compress ? MaxGridBodySize : MaxGridBodySize - Int64(MarkerSize));
+    auto refuse = [Limit](Int64 Size) {
+        throw EWriteError(u"Grid too large for a grid file: its data takes " + IntToStr(Size) +
+                          u" bytes, more than the " + IntToStr(Limit) + u" a grid file holds");
+    };
+    // Counted first, so that a grid too large is refused before anything is packed or written.
+    const Int64 measured = Body.Measure();
+    if (measured > Limit) refuse(measured);
+    Stream->SetPosition(0);
+    std::unique_ptr<TPackedBodyWriter> packer;
+    if (Compress) packer = std::make_unique<TPackedBodyWriter>(Stream);
+    Int64 written = 0;
+    for (std::string_view piece = Body.Next(); !piece.empty(); piece = Body.Next()) {
+        // A grid whose OnGetText answers longer texts now than when it was counted.
+        if (written + Int64(piece.size()) > Limit) refuse(written + Int64(piece.size()));
+        written += Int64(piece.size());
+        if (packer) packer->Write(piece.data(), piece.size());
+        else Stream->WriteBuffer(piece.data(), static_cast<Integer>(piece.size()));
+    }
+    if (packer) packer->Finish();
     Stream->WriteBuffer(Compress ? PackedMarker : PlainMarker, MarkerSize);
     Stream->SetSize(Stream->GetPosition());
 }
@@ -433,6 +516,15 @@ std::unique_ptr<TGridBodyReader> OpenBody(std::string_view All) {
     return packed ? std::make_unique<TGridBodyReader>(All, true) : std::make_unique<TGridBodyReader>(All);
 }
 
+// Loading is refused while the grid's rows come from a dataset with records.
+bool RefusedWhileBound(TCustomRyxGrid* Grid) {
+    TDataSource* source = Grid->GetDataSource();
+    TDataSet* set = source ? source->GetDataSet() : nullptr;
+    if (!set || !set->GetActive() || !TCustomRyxGrid::DataSetRecordCount(set)) return false;
+    Grid->MessageBox(SLinkDataError(), SErrorCaption(), MB_ICONINFORMATION);
+    return true;
+}
+
 }  // namespace
 
 void NameGridFileInError(Exception& E, const WideString& FileName) {
@@ -443,18 +535,29 @@ void NameGridFileInError(Exception& E, const WideString& FileName) {
 }
 
 void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
-    if (FDataSource && FDataSource->GetDataSet() && FDataSource->GetDataSet()->GetActive() &&
-        DataSetRecordCount(FDataSource->GetDataSet())) {
-        MessageBox(SLinkDataError(), SErrorCaption(), MB_ICONINFORMATION);
-        return;
-    }
-    // The version and the magic are checked before anything of the grid changes.
+    if (RefusedWhileBound(this)) return;
     std::string copy;
     std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
+    if (!body) {
+        MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
+        return;
+    }
+    LoadFromBody(*body);
+}
+
+void TCustomRyxGrid::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
+    TGridBodyWriter source(Source, SaveAllRows);
+    if (RefusedWhileBound(this)) return;
+    TGridBodyReader body(source);
+    LoadFromBody(body);
+}
+
+void TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
+    // The version and the magic are checked before anything of the grid changes.
     TRecordReader r(nullptr, 0);
     Integer version;
     char magic[4];
-    if (!body || !body->Take(8, r) || !r.I32(version) || !r.Tag(magic) || !r.IsTag(magic, "RGRD")) {
+    if (!Body.Take(8, r) || !r.I32(version) || !r.Tag(magic) || !r.IsTag(magic, "RGRD")) {
         MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
@@ -480,9 +583,9 @@ void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
             FTopOff = FTopSpace;
             const Integer outer = GridFileVersion;
             GridFileVersion = version;
-            if (version < 4) ReadLegacyStructure(*body);
-            else ReadGridBlock(*body, version);
-            ReadFrames(*body, version, outer);
+            if (version < 4) ReadLegacyStructure(Body);
+            else ReadGridBlock(Body, version);
+            ReadFrames(Body, version, outer);
         }
         FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
         FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();

@@ -76,10 +76,13 @@ void TCustomZlibStream::Progress(TObject* Sender) {
 
 // --- TCompressionStream ----------------------------------------------------------------
 
-TCompressionStream::TCompressionStream(TCompressionLevel CompressionLevel, TStream* Dest) : TCustomZlibStream(Dest) {
+TCompressionStream::TCompressionStream(TCompressionLevel CompressionLevel, TStream* Dest)
+    : TCompressionStream(LevelOf(CompressionLevel), Dest) {}
+
+TCompressionStream::TCompressionStream(int ZlibLevel, TStream* Dest) : TCustomZlibStream(Dest) {
     FZRec->next_out = FBuffer.get();
     FZRec->avail_out = BufferSize;
-    Check(deflateInit(FZRec.get(), LevelOf(CompressionLevel)));
+    Check(deflateInit(FZRec.get(), ZlibLevel));
 }
 
 TCompressionStream::~TCompressionStream() {

@@ -47,6 +47,8 @@ protected:
 class TCompressionStream : public TCustomZlibStream {
 public:
     TCompressionStream(TCompressionLevel CompressionLevel, TStream* Dest);
+    // At a zlib level of its own, 0 to 9.
+    TCompressionStream(int ZlibLevel, TStream* Dest);
     // Finishes the packed data unless Finish did; an error then is not reported.
     ~TCompressionStream() override;
     Integer Read(void* Buffer, Integer Count) override;    // ECompressionError

@@ -65,6 +65,7 @@ class TFiler;
 class TRecordReader;
 struct TCellBlockHeader;
 class TGridBodyReader;
+struct TCellRecordValues;
 class TRyxOleContainer;
 class TInnerControl;
 class TRyxChart;
@@ -1519,6 +1520,12 @@ public:
     // cell object; SaveCellRecord appends it to Out.
     void SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream);
     void SaveCellRecord(Integer ARow, Integer ACol, std::string& Out);
+    // The values of that record, every field set; false (V untouched) for a position
+    // without column, which has no record.
+    bool GetCellRecordValues(Integer ARow, Integer ACol, TCellRecordValues& V);
+    // The plain grid file up to its frames: version, magic, grid block and the print
+    // settings' frame. First brings the title and footer rows into range, in the grid itself.
+    void WriteBodyHead(std::string& Out, bool SaveAllRows);
     // The form-stream property "GridCells": a packed grid file, kept in a temporary file
     // when read and applied in Loaded.
     void DefineProperties(TFiler* Filer) override;
@@ -1722,6 +1729,11 @@ protected:
 
     // Helpers of the grid file (exchange/GridFile.cpp).
     void WriteGridBlock(std::string& Out, bool SaveAllRows);
+    // The grid file of Source read as LoadFromStream reads it, made piece by piece while it
+    // is read, so that it is never held whole.
+    void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows);
+    // LoadFromStream after its refusal of a bound grid: from the version and the magic on.
+    void LoadFromBody(TGridBodyReader& Body);
     void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
     void CheckSheetTotals();
     // After a load that failed part way: sizes the grid can measure, totals and merges.

@@ -6,6 +6,7 @@
 
 #include "AllocationProbe.h"
 #include "GridFileFixture.h"
+#include "cells/RecordIO.h"
 #include "cells/RyxConsts.h"
 #include "exchange/GridFile.h"
 #include "exchange/ZlibStreams.h"
@@ -19,6 +20,23 @@ using namespace tarvex;
 using namespace tarvex::test;
 
 namespace {
+
+// Some thousands of cells with texts and a few attributes, a title and a footer row: a
+// body longer than one of the writer's pieces.
+void FillLarge(TCustomRyxGrid* G) {
+    G->SetCols(12);
+    G->SetRows(420);
+    G->BeginUpdate();
+    for (Integer r = 0; r < G->GetRows(); ++r)
+        for (Integer c = 0; c < G->GetCols(); ++c) G->Cells(r, c)->SetText(u"v" + IntToStr(r * 12 + c));
+    G->Cells(3, 3)->SetBackColor(TColor(0x00FFFF));
+    G->Cells(5, 5)->GetFont()->SetSize(14);
+    G->SetTitleRows(1);
+    G->SetFooterRows(1);
+    G->EndUpdate();
+}
+
+std::string Body(const std::string& File) { return File.substr(0, File.size() - 7); }
 
 TBytes GridFontBlock(TFont* F) {
     TBytes b;
@@ -221,6 +239,85 @@ TEST_F(GridFileTest, PackedFilesAreZlibAndTheMarkerMayBeMissing) {
     Load(Other, v10.Str());
     EXPECT_EQ(Other->GetRows(), 2);
     EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(GridFileTest, APackedBodyIsZlibsPackingOfThePlainBodyAtTheFileLevel) {
+    FillLarge(Grid);
+    const std::string body = Body(Save(Grid));
+    ASSERT_GT(body.size(), TGridBodyWriter::PieceSize);
+    std::vector<Bytef> z(compressBound(uLong(body.size())));
+    uLongf n = uLongf(z.size());
+    ASSERT_EQ(compress2(z.data(), &n, reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), GridFileZlibLevel),
+              Z_OK);
+    TBytes expected;
+    expected.I32(int32_t(body.size())).Raw(std::string(reinterpret_cast<const char*>(z.data()), n)).Raw("Encrypt");
+    EXPECT_TRUE(SameBytes(Save(Grid, true), expected.Str()));
+}
+
+// The writer's pieces make the saved body, its measure is their length, and a reader takes
+// them in any sizes, across the pieces.
+TEST_F(GridFileTest, TheBodyMadePieceByPieceIsTheSavedBody) {
+    struct Case {
+        const char* Name;
+        std::function<void(TCustomRyxGrid*)> Set;
+        bool SaveAllRows;
+    } cases[] = {
+        {"a new grid", [](TCustomRyxGrid*) {}, true},
+        {"thousands of cells", FillLarge, true},
+        {"title and footer rows only", FillLarge, false},
+        {"texts from OnGetText",
+         [](TCustomRyxGrid* G) {
+             G->OnGetText = [](TObject*, Integer R, Integer C, WideString& Text) {
+                 Text = u"r" + IntToStr(R) + u"c" + IntToStr(C);
+             };
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        auto* g = new TProbeGrid(Form);
+        g->SetParent(Form);
+        k.Set(g);
+        const std::string body = Body(Save(g, false, k.SaveAllRows));
+        TGridBodyWriter measured(g, k.SaveAllRows);
+        EXPECT_EQ(measured.Measure(), Int64(body.size()));
+        std::string made;
+        for (std::string_view piece = measured.Next(); !piece.empty(); piece = measured.Next()) made += piece;
+        EXPECT_TRUE(SameBytes(made, body));
+
+        TGridBodyWriter writer(g, k.SaveAllRows);
+        TGridBodyReader reader(writer);
+        std::string taken;
+        TRecordReader r(nullptr, 0);
+        for (size_t n = 1; reader.Take(n, r); n = n * 7 % 4093 + 1)
+            taken.append(reinterpret_cast<const char*>(r.Here()), n);
+        // What a take too long for the rest left behind is still there.
+        while (reader.Take(1, r)) taken += char(*r.Here());
+        EXPECT_TRUE(SameBytes(taken, body));
+        delete g;
+    }
+}
+
+TEST_F(GridFileTest, ABodyPastTheLimitIsRefusedBeforeAnythingIsPackedOrWritten) {
+    Grid->Cells(1, 1)->SetText(u"x");
+    const Int64 size = TGridBodyWriter(Grid, true).Measure();
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "packed" : "plain");
+        TMemoryStream s;
+        s.WriteBuffer("kept", 4);
+        TGridBodyWriter large(Grid, true);
+        try {
+            WriteGridFile(large, &s, compress, size - 1);
+            ADD_FAILURE() << "not refused";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.GetMessage(), u"Grid too large for a grid file: its data takes " + IntToStr(size) +
+                                          u" bytes, more than the " + IntToStr(size - 1) + u" a grid file holds");
+        }
+        EXPECT_EQ(Contents(s), "kept");
+        TGridBodyWriter fits(Grid, true);
+        WriteGridFile(fits, &s, compress, size);
+        EXPECT_TRUE(SameBytes(Contents(s), Save(Grid, compress)));
+    }
 }
 
 TEST_F(GridFileTest, PackingRoutinesRoundTripAndRefuseImpossibleLengths) {
