@@ -8,7 +8,6 @@
 #include "platform/db/DataSource.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Restore.h"
-#include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 
 namespace tarvex {
@@ -46,26 +45,21 @@ bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileNam
     if (!InternalDesign && !AFileName.empty() && FileExists(AFileName)) {
         design->LoadFromFile(AFileName);
     } else {
-        TMemoryStream copy;
-        SaveToStream(&copy, false, SavesAllRows(this));
         design->Clear();
-        copy.SetPosition(0);
-        design->LoadFromStream(&copy);
+        // Read as it is made: the grid is never held a third time as a whole body.
+        design->LoadFromGrid(this, SavesAllRows(this));
         if (FDataSource && FDataSource->GetDataSet()) design->SetDataSource(FDataSource);
         if (FMasterDataSource && FMasterDataSource->GetDataSet()) design->SetMasterDataSource(FMasterDataSource);
         design->UpdateFormula(false);
     }
     if (designer->ShowDesigner() != mrOk) return false;
     if (InternalDesign && HandleAllocated()) {
-        TMemoryStream back;
-        design->SaveToStream(&back, false, SavesAllRows(design));
-        back.SetPosition(0);
         {
             // Loading refuses while rows come from a dataset: the source is away meanwhile.
             TDataSource* source = FDataSource;
             FDataSource = nullptr;
             TOnExit restore([&] { FDataSource = source; });
-            LoadFromStream(&back);
+            LoadFromGrid(design, SavesAllRows(design));
         }
         {
             ++FUpdateCount;

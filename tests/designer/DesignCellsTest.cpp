@@ -3,10 +3,12 @@
 // mode the designer opens the file and the grid is not touched.
 #include <gtest/gtest.h>
 
+#include "RecordBytes.h"
 #include "designer/CellDesigner.h"
 #include "exchange/BoundGridFixture.h"
 #include "grid/CellDesignerHost.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Registry.h"
 
 using namespace tarvex;
@@ -59,6 +61,34 @@ TEST_F(DesignCellsTest, OkGivesTheDesignBackAndCancelLeavesTheGrid) {
     }
     EXPECT_EQ(Grid->PeekCell(2, 2)->GetBackColor(), TColor(0x0000FF));
     EXPECT_FALSE(Grid->GetDesigning());
+}
+
+// A grid larger than a piece of its file's body comes whole into the designer and, on OK,
+// whole back: the grid's file is then what it was.
+TEST_F(DesignCellsTest, ALargeGridGoesToTheDesignerAndBackWhole) {
+    Grid->SetCols(12);
+    Grid->SetRows(420);
+    Grid->BeginUpdate();
+    for (Integer r = 0; r < 420; ++r)
+        for (Integer c = 0; c < 12; ++c) Cell(r, c)->SetText(u"v" + IntToStr(r * 12 + c));
+    Cell(3, 3)->SetBackColor(TColor(0x00FFFF));
+    Grid->SetTitleRows(1);
+    Grid->EndUpdate();
+    auto plain = [](TCustomRyxGrid* G) {
+        TMemoryStream s;
+        G->SaveToStream(&s, false, true);
+        return std::string(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
+    };
+    const std::string before = plain(Grid);
+    Answer(mrOk, [](TCustomRyxGrid* G) {
+        EXPECT_EQ(G->GetRows(), 420);
+        EXPECT_EQ(G->GetTitleRows(), 1);
+        EXPECT_EQ(G->GetCellText(419, 11), u"v5039");
+        ASSERT_NE(G->PeekCell(3, 3), nullptr);
+        EXPECT_EQ(G->PeekCell(3, 3)->GetBackColor(), TColor(0x00FFFF));
+    });
+    EXPECT_TRUE(Grid->DesignCells(true, u""));
+    EXPECT_TRUE(test::SameBytes(plain(Grid), before));
 }
 
 TEST_F(DesignCellsTest, ABoundGridKeepsItsSourceAndItsRecords) {
