@@ -44,10 +44,14 @@ std::string TempName(const char* Stem) {
     return (std::filesystem::temp_directory_path() / (std::string(Stem) + std::to_string(::getpid()) + ".tvd")).string();
 }
 
+// The plain body without its marker; also written to $TARVEX_BENCH_BODY when that is set, for
+// packers outside the project to take the same bytes.
 std::string PlainBody(TRyxGrid* G) {
     TMemoryStream s;
     G->SaveToStream(&s, false, true);
-    return std::string(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize() - 7));
+    std::string body(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize() - 7));
+    if (const char* out = std::getenv("TARVEX_BENCH_BODY")) std::ofstream(out, std::ios::binary) << body;
+    return body;
 }
 
 void Save(benchmark::State& state) {
@@ -126,6 +130,40 @@ void PlainCopy(benchmark::State& state) {
     state.counters["load_MB/s"] = body / 1e6 * double(state.iterations()) / load;
 }
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The plain body into a stream that only counts it: the serialisation alone, without
+// memory growth or packing.
+class TCountingStream : public TStream {
+public:
+    Integer Read(void*, Integer) override { return 0; }
+    Integer Write(const void*, Integer Count) override {
+        FPosition += Count;
+        FSize = std::max(FSize, FPosition);
+        return Count;
+    }
+    Int64 Seek(Int64 Offset, Word Origin) override {
+        FPosition = Origin == soFromBeginning ? Offset : Origin == soFromCurrent ? FPosition + Offset : FSize + Offset;
+        return FPosition;
+    }
+    Int64 GetSize() override { return FSize; }
+    void SetSize(Int64 NewSize) override { FSize = NewSize; }
+
+private:
+    Int64 FPosition = 0, FSize = 0;
+};
+
+void PlainSerialise(benchmark::State& state) {
+    auto grid = MakeGrid(false);
+    double body = 0;
+    for (auto _ : state) {
+        TCountingStream s;
+        grid->SaveToStream(&s, false, true);
+        body = double(s.GetSize());
+    }
+    state.counters["body_bytes"] = body;
+    state.counters["MB/s"] = benchmark::Counter(body / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(PlainSerialise)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor: zlib alone at level 9 on the same plain body, and gzip -9's bytes of it.
 void RawDeflate(benchmark::State& state) {
