@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -42,19 +43,24 @@ const bool Headless = [] {
 
 double Ms(TClock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
 
-double PeakRssMb() {
+double StatusMb(const char* Key) {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t n = std::strlen(Key);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.compare(0, n, Key) == 0) return std::atof(line.c_str() + n) / 1024.0;
     return 0;
 }
+double PeakRssMb() { return StatusMb("VmHWM:"); }
 
 void DesignCells100k(benchmark::State& State) {
     InstallCellDesigner();
     // The grid goes before the form it stands on.
     TForm host(nullptr);
+    const double before = StatusMb("VmRSS:");
     std::unique_ptr<TRyxGrid> grid = bench::MakeGrid(false);
+    // The grid's own share of the process, to weigh the designer's peak against.
+    const double gridMb = StatusMb("VmRSS:") - before;
     host.SetBounds(0, 0, 800, 600);
     grid->SetParent(&host);
     grid->SetBounds(0, 0, 780, 560);
@@ -83,6 +89,8 @@ void DesignCells100k(benchmark::State& State) {
     State.counters["to_first_paint_ms"] = open[open.size() / 2];
     State.counters["apply_back_ms"] = back[back.size() / 2];
     State.counters["peak_rss_mb"] = PeakRssMb();
+    State.counters["grid_mb"] = gridMb;
+    State.counters["peak_over_grid"] = (PeakRssMb() - before) / gridMb;
 }
 BENCHMARK(DesignCells100k)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

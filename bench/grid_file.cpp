@@ -2,7 +2,8 @@
 // decimals, C "item" and the row number, the rest alternating integers and short texts;
 // once more with column J holding =A{n}+B{n}. SaveToFile and LoadFromFile apart, with the
 // plain body's size and MB/s, the file's size, the peak heap growth of each, and for comparison
-// the same plain body packed by zlib alone at level 9 (its time) and by gzip -9 (its bytes).
+// the same plain body packed by zlib alone at level 9 (its time) and by gzip -9 (its bytes), and
+// by zlib alone at every level.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -186,6 +187,22 @@ void RawDeflate(benchmark::State& state) {
     std::filesystem::remove(plain);
 }
 BENCHMARK(RawDeflate)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// zlib alone at each level on the same plain body: the yardstick of a save (level 6) and the
+// measure the file's level was chosen by (its time against the packed bytes).
+void ZlibAlone(benchmark::State& state) {
+    static const std::string body = PlainBody(MakeGrid(false).get());
+    const int level = int(state.range(0));
+    std::vector<Bytef> out(compressBound(uLong(body.size())));
+    uLongf n = 0;
+    for (auto _ : state) {
+        n = uLongf(out.size());
+        compress2(out.data(), &n, reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), level);
+    }
+    state.counters["packed_bytes"] = double(n);
+    state.counters["plain_MB/s"] = benchmark::Counter(double(body.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(ZlibAlone)->DenseRange(1, 9)->ArgNames({"level"})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
