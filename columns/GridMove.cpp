@@ -105,29 +105,26 @@ void TCustomRyxGrid::GetToNewRow(Integer AFrom, Integer ACount, Integer& ARow, I
     ARow = NewIndex(AFrom, ACount, ARow, ATo);
 }
 
-void TCustomRyxGrid::ResetColOfMergeCell(Integer ACol, Integer ACount) { CutMergedAreas(false, ACol, ACount); }
-void TCustomRyxGrid::ResetRowOfMergeCell(Integer ARow, Integer ACount) { CutMergedAreas(true, ARow, ACount); }
+// A block lands before line ACol (ARow): the areas it would fall into are cut there, and
+// wholly, whatever the block's size (ACount).
+void TCustomRyxGrid::ResetColOfMergeCell(Integer ACol, Integer /*ACount*/) { CutMergedAreas(false, ACol); }
+void TCustomRyxGrid::ResetRowOfMergeCell(Integer ARow, Integer /*ACount*/) { CutMergedAreas(true, ARow); }
 
-// Each area that crosses the boundary before line Index gives up its last lines (at most
-// Count, at most those from the boundary on): the cells of its first row (column) there
-// become masters of their own as high (wide) as the area.
-void TCustomRyxGrid::CutMergedAreas(bool Rows, Integer Index, Integer Count) {
+// Each area that crosses the boundary before line Index is cut in two there: its master
+// keeps the lines before, the cell at the boundary in its first row (column) becomes the
+// master of the rest.
+void TCustomRyxGrid::CutMergedAreas(bool Rows, Integer Index) {
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
         auto* m = FMergeCells->Get(i);
-        if (!m) continue;
+        if (!m || !m->GetData()) continue;
         const Integer start = Rows ? m->GetRow() : m->GetCol(), span = Rows ? m->GetRows() : m->GetCols();
-        if (span < 2 || !(start < Index && Index <= start + span - 1)) continue;
-        const Integer n = std::min(Count, start + span - Index);
-        for (Integer k = start + span - n; k < start + span; ++k) {
-            TCellInfo* cell = Rows ? PeekCell(k, m->GetCol()) : PeekCell(m->GetRow(), k);
-            if (!cell) continue;
-            cell->CheckNil();
-            TCellRec& d = *cell->GetData();
-            if (Rows) d.FCols = uint32_t(m->GetCols());
-            else d.FRows = uint32_t(m->GetRows());
-            if (cell->GetRows() >= 2 || cell->GetCols() >= 2) AddMergeCell(cell);
-            d.SetBool(cbNeedDraw, true);
-            d.FMergeRow = d.FMergeCol = -1;
+        if (!(start < Index && Index < start + span)) continue;
+        if (Rows) {
+            m->GetData()->FRows = uint32_t(Index - start);
+            MakePartMaster(Index, m->GetCol(), start + span - Index, m->GetCols());
+        } else {
+            m->GetData()->FCols = uint32_t(Index - start);
+            MakePartMaster(m->GetRow(), Index, m->GetRows(), start + span - Index);
         }
     }
 }
@@ -180,8 +177,10 @@ bool TCustomRyxGrid::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
     const Integer oldSort = FSortCol;
     {
         TUpdateBracket bracket(this);
+        // Cut where the block lands first, in the places of before: the block's own edges
+        // never lie there, so each area is then either wholly in the block or wholly out.
+        ResetColOfMergeCell(AFrom < ATo ? ATo + 1 : ATo, ACount);
         DelColOfMergeCell(AFrom, ACount);
-        ResetColOfMergeCell(ATo + 1, ACount);
         // The block and the columns it passes trade places in every row: the result of
         // carrying each moved column there by swaps with its neighbour.
         const Integer lo = std::min(AFrom, ATo), hi = std::max(AFrom + ACount - 1, ATo);
@@ -229,8 +228,8 @@ bool TCustomRyxGrid::MoveRow(Integer AFrom, Integer ACount, Integer ATo) {
     }
     {
         TUpdateBracket bracket(this);
+        ResetRowOfMergeCell(AFrom < ATo ? ATo + 1 : ATo, ACount);
         DelRowOfMergeCell(AFrom, ACount);
-        ResetRowOfMergeCell(ATo + 1, ACount);
         const Integer lo = std::min(AFrom, ATo), hi = std::max(AFrom + ACount - 1, ATo);
         const Integer pivot = AFrom < ATo ? AFrom + ACount : AFrom;
         void** slots = FCellList->GetList();

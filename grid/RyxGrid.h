@@ -1308,7 +1308,7 @@ public:
 protected:
     // Rewrites the references of every formula after a move (Cols: a column move).
     void FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo);
-    void CutMergedAreas(bool Rows, Integer Index, Integer Count);
+    void CutMergedAreas(bool Rows, Integer Index);
 public:
 
     // ===== Find (columns/GridFind.cpp) =================================================================

@@ -2,6 +2,11 @@
 // the moved cells, refusals, the sort mark, the events, and merged areas cut.
 #include "ColumnsFixture.h"
 
+#include <utility>
+
+#include "grid/SheetInvariants.h"
+#include "platform/rtl/NumberText.h"
+
 using namespace tarvex;
 using namespace tarvex::test;
 
@@ -202,6 +207,49 @@ TEST_F(MoveTest, MergedAreasAreCutWhereTheBlockLeavesAndLands) {
         if (TCellInfo* cell = Grid->PeekCell(0, c); cell && !cell->GetNeedDraw()) {
             EXPECT_TRUE(Grid->PeekCell(cell->GetMergeRow(), cell->GetMergeCol())) << c;
         }
+}
+
+// A block that lands inside a merged area cuts it there, moving either way and as rows or
+// columns: no cell that showed before the move is covered after it, and each part keeps the
+// lines that stand side by side. An area the block stays inside keeps its master's part.
+TEST_F(MoveTest, ABlockLandingInsideAnAreaCutsItThere) {
+    struct TCase {
+        Integer First, Last;   // the merged lines
+        Integer From, Count, To;
+        std::vector<std::pair<Integer, Integer>> Areas;   // first line and span after the move
+    };
+    const TCase cases[] = {
+        {1, 3, 0, 1, 2, {{0, 2}}},                  // lands inside from before it
+        {0, 2, 3, 1, 1, {{2, 2}}},                  // lands inside from after it
+        {0, 4, 1, 1, 3, {{0, 3}}},                  // leaves the area and lands in it again
+        {0, 5, 1, 2, 3, {{0, 2}, {2, 2}, {4, 2}}},  // a block of two inside an area of all lines
+        {2, 4, 0, 2, 3, {{0, 2}}},                  // a block of two landing inside
+        {0, 2, 1, 1, 4, {{0, 2}}},                  // leaves only
+    };
+    for (bool rows : {false, true}) {
+        for (const TCase& c : cases) {
+            const std::string what = (rows ? "rows " : "cols ") + std::to_string(c.First) + ".." +
+                                     std::to_string(c.Last) + " move " + std::to_string(c.From) + "," +
+                                     std::to_string(c.Count) + "," + std::to_string(c.To);
+            Grid->SetRows(0);
+            Sheet(rows ? 6 : 2, rows ? 2 : 6);
+            auto at = [&](Integer Line) { return rows ? Grid->Cells(Line, 0) : Grid->Cells(0, Line); };
+            for (Integer k = 0; k < 6; ++k) at(k)->SetText(u"L" + IntToStr(k));
+            if (rows) Grid->MergeCells(c.First, 0, c.Last, 0);
+            else Grid->MergeCells(0, c.First, 0, c.Last);
+            std::vector<TCellInfo*> shown;
+            for (Integer k = 0; k < 6; ++k)
+                if (at(k)->GetNeedDraw()) shown.push_back(at(k));
+            ASSERT_TRUE(rows ? Grid->MoveRow(c.From, c.Count, c.To) : Grid->MoveCol(c.From, c.Count, c.To)) << what;
+            EXPECT_TRUE(SheetIsSound(Grid)) << what;
+            for (TCellInfo* cell : shown) EXPECT_TRUE(cell->GetNeedDraw()) << what << ": " << WideToUtf8(cell->GetText());
+            std::vector<std::pair<Integer, Integer>> areas;
+            for (Integer k = 0; k < 6; ++k)
+                if (const Integer span = rows ? at(k)->GetRows() : at(k)->GetCols(); span > 1 && at(k)->GetNeedDraw())
+                    areas.emplace_back(k, span);
+            EXPECT_EQ(areas, c.Areas) << what;
+        }
+    }
 }
 
 }  // namespace
