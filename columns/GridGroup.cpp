@@ -293,8 +293,8 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         // New rows are added after the range at once; group rows of before are used first.
         std::vector<size_t> pool;
         for (size_t i = dataCount; i < list.size(); ++i) pool.push_back(i);
-        if (groupRows > reusable) {
-            const Integer extra = groupRows - reusable;
+        const Integer extra = std::max(groupRows - reusable, 0);
+        if (extra > 0) {
             if (last == FRows - 1) AppendRow(extra, false);
             else InsertRow(last + 1, extra, false);
             for (Integer r = last + 1; r <= last + extra; ++r) {
@@ -418,6 +418,9 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         CalMergeCell();
         CalHeight(0);
         for (size_t i = 0; i < leftover; ++i) DeleteRow(last - Integer(i));
+        // A range that ends before the last row grows and shrinks with the group rows, so
+        // that the next grouping takes in the same rows.
+        if (FSortEndRow != -1) FSortEndRow += extra - Integer(leftover);
         RebuildFormulaDependencies();
         if (bound && !ErrorRow(FRow)) SetActiveRecNo(FRowHeights[size_t(FRow)].DBRecNo);
         if (FShowPagesLine) GetPages();

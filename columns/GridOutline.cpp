@@ -184,13 +184,14 @@ void TCustomRyxGrid::CancelGroup() {
         // Group rows go; every data row of the area is shown again. The cells below close up
         // in one pass.
         std::vector<bool> gone(size_t(FRows), false);
-        Integer removed = 0;
+        Integer removed = 0, removedInRange = 0;
         for (Integer r = from; r <= to; ++r) {
             TRowInfo& row = FRowHeights[size_t(r)];
             row.Reserved = 0;
             if (row.RowType >= 1 && row.RowType <= 3) {
                 gone[size_t(r)] = true;
                 ++removed;
+                if (r <= FSortEndRow) ++removedInRange;
                 if (topHeader < 0) topHeader = r;
             } else {
                 ShowRow(row, true);
@@ -216,6 +217,8 @@ void TCustomRyxGrid::CancelGroup() {
             FCellList->SetCount(FRows * FCols);
             for (Integer i = topHeader * FCols; i < FRows * FCols; ++i)
                 if (TCellInfo* cell = FCellList->Get(i)) cell->SetRow(i / FCols);
+            // A sort range that ends before the last row gives back the group rows it took in.
+            if (FSortEndRow != -1) FSortEndRow -= removedInRange;
             if (FRow >= FRows) FRow = FRows - 1;
             FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
             CalMergeCell();

@@ -81,6 +81,9 @@ void TCustomRyxGrid::SortRange(Integer& First, Integer& Last) {
         First = std::max(First, FTitleRows);
         if (Last > FRows - FFooterRows - 1) Last = FRows - FFooterRows - 1;
     }
+    // Rows taken away after the range was set leave it reaching past the sheet.
+    First = std::max(First, 0);
+    Last = std::min(Last, FRows - 1);
 }
 
 WideString TCustomRyxGrid::SortKeyText(Integer ARow, Integer ACol) {

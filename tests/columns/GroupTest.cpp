@@ -2,6 +2,11 @@
 // that opens and closes groups, regrouping, and taking the grouping away again.
 #include "ColumnsFixture.h"
 
+#include <functional>
+#include <string>
+
+#include "grid/SheetInvariants.h"
+
 #include "platform/vcl/Pictures.h"
 
 using namespace tarvex;
@@ -256,6 +261,70 @@ TEST_F(GroupTest, GroupedRowsRefuseStructureChangesAndFilters) {
     EXPECT_EQ(VisibleRows(), (std::vector<Integer>{0, 4, 8, 12}));
     AddOption(agoShowFilter);
     EXPECT_FALSE(Grid->HasOption(agoShowFilter));
+}
+
+// A sort range that ends before the last row takes in the group rows added after it: every
+// regrouping groups the same data rows again, with the same number of rows, and the rows
+// after the range stay where they were, shown.
+TEST_F(GroupTest, RegroupingWithASortEndRowKeepsTheRows) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TProbeGrid*)> Regroup;
+        Integer Rows;
+    };
+    const TCase cases[] = {
+        {"ReGroup", [](TProbeGrid* G) { G->ReGroup(); }, 15},
+        {"Sort", [](TProbeGrid* G) { G->Sort(0, false); }, 15},
+        {"Sort another column", [](TProbeGrid* G) { G->Sort(1, true); }, 15},
+        {"ShowGroupFooter", [](TProbeGrid* G) { G->SetShowGroupFooter(false); }, 14},
+        {"ShowGroupFooter twice", [](TProbeGrid* G) { G->SetShowGroupFooter(false); G->SetShowGroupFooter(true); }, 15},
+        {"FormulaType", [](TProbeGrid* G) { G->Columns(1)->SetFormulaType(ftSum); }, 15},
+    };
+    for (const TCase& c : cases) {
+        Grid->SetRows(0);
+        Sheet(8, 2);
+        Grid->SetShowGroupFooter(true);
+        Column(0, {u"b", u"a", u"b", u"a", u"c", u"c", u"", u""});
+        Column(1, {u"1", u"2", u"3", u"4", u"5", u"6", u"x6", u"x7"});
+        Grid->SetSortEndRow(5);
+        ASSERT_TRUE(Grid->Group(u"0", -1, true));
+        ASSERT_EQ(Grid->GetRows(), 15);
+        c.Regroup(Grid);
+        EXPECT_EQ(Grid->GetRows(), c.Rows) << c.Name;
+        EXPECT_EQ(Grid->GetSortEndRow(), c.Rows - 3) << c.Name;
+        Grid->ExpandAllNode();
+        EXPECT_EQ(VisibleRows().size(), size_t(c.Rows)) << c.Name;
+        const std::vector<Integer> types = RowTypes();
+        EXPECT_EQ(std::count(types.begin(), types.end(), 1), 3) << c.Name;
+        EXPECT_LE(std::count(types.begin(), types.end(), 3), 1) << c.Name;
+        EXPECT_EQ(Grid->GetCellText(c.Rows - 2, 1), u"x6") << c.Name;
+        EXPECT_EQ(Grid->GetCellText(c.Rows - 1, 1), u"x7") << c.Name;
+        EXPECT_TRUE(SheetIsSound(Grid)) << c.Name;
+        // Taking the grouping away gives the range back as it was.
+        Grid->CancelGroup();
+        EXPECT_EQ(Grid->GetRows(), 8) << c.Name;
+        EXPECT_EQ(Grid->GetSortEndRow(), 5) << c.Name;
+    }
+}
+
+// Rows taken away after the sort range was set leave it past the sheet: a sort or a grouping
+// takes the rows there are.
+TEST_F(GroupTest, ASortRangeLeftPastTheSheetTakesTheRowsThereAre) {
+    for (bool group : {false, true}) {
+        Grid->SetRows(0);
+        Sheet(8, 2);
+        Grid->SetSortBeginRow(1);
+        Grid->SetSortEndRow(7);
+        Grid->SetRows(3);
+        Column(0, {u"b", u"a", u"c"});
+        ASSERT_TRUE(group ? Grid->Group(u"0", -1, true) : Grid->Sort(0, true));
+        EXPECT_EQ(Grid->GetCellText(0, 0), u"b");
+        EXPECT_TRUE(SheetIsSound(Grid));
+        if (group) Grid->CancelGroup();
+        EXPECT_EQ(Texts(0), W({"b", "a", "c"}));
+        Grid->SetSortBeginRow(0);
+        Grid->SetSortEndRow(-1);
+    }
 }
 
 }  // namespace
