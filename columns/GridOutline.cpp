@@ -176,10 +176,10 @@ void TCustomRyxGrid::SetAllNodes(bool Open) {
 
 void TCustomRyxGrid::CancelGroup() {
     if (!FGrouped) return;
+    const Integer from = std::max(FGroupHeaderRow, 0);
     Integer topHeader = -1;
     {
         TUpdateHold hold(this, true);
-        const Integer from = std::max(FGroupHeaderRow, 0);
         const Integer to = std::min(FGroupFooterRow + 1, FRows - 1);
         // Group rows go; every data row of the area is shown again. The cells below close up
         // in one pass.
@@ -222,13 +222,15 @@ void TCustomRyxGrid::CancelGroup() {
             if (FRow >= FRows) FRow = FRows - 1;
             FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
             CalMergeCell();
+            ClampSelection();
             RebuildFormulaDependencies();
         }
         SetGroupedFalse();
     }
-    if (topHeader < 0) return;
-    CalTotalWH(1, topHeader);
-    CalHeight(topHeader);
+    // Rows of the area shown again may stand above the first group row (the grid may have
+    // been edited since it was grouped): the running sums are rebuilt from the area's top.
+    CalTotalWH(1, from);
+    CalHeight(from);
 }
 
 bool TCustomRyxGrid::CellTextCanDraw(Integer ARow, Integer ACol) const {

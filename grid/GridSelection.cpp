@@ -61,6 +61,21 @@ void TCustomRyxGrid::ClearSelection() {
 
 void TCustomRyxGrid::InternalClearSelection() { ClearSelection(); }
 
+void TCustomRyxGrid::ClampSelection() {
+    const TRowCol b = FMultiSelBegin, e = FMultiSelEnd;
+    if (b == RowCol(-1, -1) && e == RowCol(-1, -1)) return;
+    if (FRows <= 0 || FCols <= 0) {
+        ClearSelection();
+        return;
+    }
+    auto inside = [this](TRowCol P) { return RowCol(std::clamp(P.Row, 0, FRows - 1), std::clamp(P.Col, 0, FCols - 1)); };
+    if (inside(b) == b && inside(e) == e) return;
+    const TRowCol nb = inside(b), ne = inside(e);
+    const TCellArea a = InternalGetSelection(nb.Row, nb.Col, ne.Row, ne.Col);
+    FMultiSelBegin = MinMoveSelRowCol = OldMinMoveSelRowCol = RowCol(a.Row1, a.Col1);
+    FMultiSelEnd = MaxMoveSelRowCol = OldMaxMoveSelRowCol = RowCol(a.Row2, a.Col2);
+}
+
 void TCustomRyxGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) {
     if (ErrorRowCol(ARow1, ACol1) || ErrorRowCol(ARow2, ACol2)) return;
     const TCellArea a = InternalGetSelection(ARow1, ACol1, ARow2, ACol2);

@@ -819,6 +819,11 @@ public:
     void GetNearSelectCell(bool SetIndex);
     void SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
     bool IsSelectionActive() const;
+protected:
+    // A selection left past the last row or column by rows or columns that went is pulled
+    // back inside the sheet and widened over the merged areas it then touches.
+    void ClampSelection();
+public:
 
     // ===== Row and column structure (GridStructure.cpp) =========================================
     void AppendRow() { AppendRow(1, false); }

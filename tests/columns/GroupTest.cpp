@@ -327,4 +327,42 @@ TEST_F(GroupTest, ASortRangeLeftPastTheSheetTakesTheRowsThereAre) {
     }
 }
 
+// A selection on rows that only the group rows made is pulled back inside the sheet.
+TEST_F(GroupTest, CancelGroupPullsTheSelectionBackInsideTheSheet) {
+    Sheet(4, 3);
+    Column(0, {u"a", u"b", u"a", u"b"});
+    ASSERT_TRUE(Grid->Group(u"0", -1, true));
+    ASSERT_EQ(Grid->GetRows(), 9);
+    Grid->ExpandAllNode();
+    Grid->SelectCells(5, 0, 6, 1);
+    Grid->CancelGroup();
+    ASSERT_EQ(Grid->GetRows(), 4);
+    EXPECT_EQ(Grid->GetSelectionArea(), (TCellArea{3, 0, 3, 1}));
+    EXPECT_TRUE(SheetIsSound(Grid));
+}
+
+// A grouped grid edited after it was grouped (a row moved above its first header) gets
+// running sums that agree with its row heights when the grouping goes.
+TEST_F(GroupTest, CancelGroupRebuildsTheRowEdgesOfAnEditedGrid) {
+    SixRows();
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    Grid->CloseAllNode();
+    ASSERT_TRUE(Grid->MoveRow(1, 1, 0));   // a hidden data row above the first header
+    Grid->CancelGroup();
+    EXPECT_EQ(Grid->GetRowInfo(0)->Height, Grid->GetDefaultRowHeight());
+    EXPECT_TRUE(SheetIsSound(Grid));
+}
+
+// Columns moved on a grouped grid, whose headers span every column: every merged area stays
+// whole.
+TEST_F(GroupTest, MovingColumnsOfAGroupedGridKeepsItsMergesWhole) {
+    Grid->SetGridType(gtExcel);
+    Sheet(10, 6);
+    ASSERT_TRUE(Grid->Group(u"3:ASC:True", 1, true));
+    ASSERT_TRUE(Grid->MoveCol(1, 2, 3));
+    EXPECT_TRUE(SheetIsSound(Grid));
+    ASSERT_TRUE(Grid->MoveCol(4, 1, 0));
+    EXPECT_TRUE(SheetIsSound(Grid));
+}
+
 }  // namespace
