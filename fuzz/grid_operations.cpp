@@ -1,7 +1,9 @@
 // A grid driven by any sequence of operations: structure (rows and columns inserted,
-// appended, deleted, hidden, sized), merges, frozen rows and columns, titles and footers,
-// selection and focus, and formulas entered and recalculated. After every step the sheet
-// keeps the invariants the structure tests check, and a formula on the sheet that was in the
+// appended, deleted, hidden, sized, moved), merges, frozen rows and columns, titles and
+// footers, selection and focus, texts and formulas, sorting, filtering, grouping (regrouped,
+// opened, closed and taken away again), cut, copy and paste, and the grid file written and
+// read back. After every step the sheet keeps the invariants the structure tests check, a
+// grid file read back gives the same texts, and a formula on the sheet that was in the
 // formula list stays there unless it now fails on its own (a circular or rejected formula
 // leaves the recalculation by design; on a sheet without title rows and merged areas an
 // insertion never makes a sound formula fail).
@@ -14,9 +16,12 @@
 #include "fuzz/FuzzTarget.h"
 #include "grid/FormulaEngine.h"
 #include "grid/SheetFaults.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/MessageBox.h"
 #include "platform/vcl/Forms.h"
 
 using namespace tarvex;
@@ -100,7 +105,18 @@ void CheckFormulas(TProbeGrid* G, const std::set<TCellInfo*>& Before, const std:
     }
 }
 
-bool IsInsertion(int Op) { return Op == 0 || Op == 1 || Op == 3 || Op == 4; }
+enum TOp {
+    opInsertRow, opAppendRow, opDeleteRow, opInsertCol, opAppendCol, opDeleteCol, opMerge, opRespan,
+    opRowHeight, opColWidth, opRowVisible, opColVisible, opFocus, opSelect, opFixRows, opFixCols,
+    opTitleRows, opFooterRows, opFormula, opFormula2, opFormula3, opNumber, opRecalc, opBracket,
+    opSetRows, opSetCols, opGridType,
+    opText, opText2, opSort, opSortRange, opFilter, opFilterRange, opGroup, opGroup2, opRegroup,
+    opShowGroupFooter, opFormulaType, opOpenAll, opCloseAll, opClickHeader, opCancelGroup, opMoveCols,
+    opMoveRows, opCopy, opCut, opPaste, opSaveLoad,
+    opCount
+};
+
+bool IsInsertion(int Op) { return Op == opInsertRow || Op == opAppendRow || Op == opInsertCol || Op == opAppendCol; }
 
 // Whether an insertion keeps every formula reading what it read. "Above" starts at the
 // first body row, so rows pushed down out of the title rows join what it sums (a divisor
@@ -108,32 +124,71 @@ bool IsInsertion(int Op) { return Op == 0 || Op == 1 || Op == 3 || Op == 4; }
 // takes in the merged areas it touches, and an insertion may widen those.
 bool InsertionKeepsReadings(TProbeGrid* G) { return G->GetTitleRows() == 0 && G->GetMergeCount() == 0; }
 
-void Step(TProbeGrid* G, fuzz::TFuzzInput& In, int Op) {
+// Few texts, so that sorts, filters and groups meet equal keys, numbers and blanks.
+WideString Text(fuzz::TFuzzInput& In) {
+    static const char16_t* const kTexts[] = {u"", u"a", u"b", u"c", u"1", u"2", u"10", u"-3.5", u"a b", u"\u4e2d"};
+    return kTexts[In.Int(0, 9)];
+}
+
+// "col[:ASC|DESC[:True|False]]" for one or two columns, now and then one outside the grid.
+WideString GroupKeys(fuzz::TFuzzInput& In, Integer Cols) {
+    WideString keys;
+    for (int n = In.Int(1, 2), i = 0; i < n; ++i) {
+        if (i) keys += u";";
+        keys += IntToStr(In.Int(0, Cols));
+        const int form = In.Int(0, 3);
+        if (form >= 1) keys += In.Bool() ? u":ASC" : u":DESC";
+        if (form >= 2) keys += In.Bool() ? u":True" : u":False";
+    }
+    return keys;
+}
+
+void Filter(TProbeGrid* G, fuzz::TFuzzInput& In, Integer Col) {
+    TRyxColumn* column = G->Columns(Col);
+    const int kind = In.Int(0, 4);
+    if (!column) return;
+    column->FilterType = static_cast<TFilterType>(kind);
+    if (kind == ftTop10) {
+        column->Top10Filter.MaxTop = In.Bool();
+        column->Top10Filter.Value = In.Int(0, 120);
+        column->Top10Filter.Item = In.Bool();
+    } else if (kind == ftCustom) {
+        column->CustomFilter.Condition1 = static_cast<TFilterCondition>(In.Int(0, 12));
+        column->CustomFilter.Value1 = Text(In);
+        column->CustomFilter.And2 = In.Bool();
+        column->CustomFilter.Condition2 = static_cast<TFilterCondition>(In.Int(0, 12));
+        column->CustomFilter.Value2 = Text(In);
+        column->CustomFilter.IsNumber = In.Bool();
+    }
+    G->DoFilter();
+}
+
+void Step(TProbeGrid* G, fuzz::TFuzzInput& In, int Op, std::string& Fault) {
     const Integer rows = G->GetRows(), cols = G->GetCols();
     const Integer row = In.Int(-1, rows), col = In.Int(-1, cols);
     switch (Op) {
-        case 0: {
+        case opInsertRow: {
             const Integer count = In.Int(1, 3);
             const bool format = In.Bool();
             if (rows < kMaxRows) G->InsertRow(row, count, format);
             break;
         }
-        case 1: {
+        case opAppendRow: {
             const Integer count = In.Int(1, 2);
             const bool format = In.Bool();
             if (rows < kMaxRows) G->AppendRow(count, format);
             break;
         }
-        case 2: G->DeleteRow(row); break;
-        case 3: if (cols < kMaxCols) G->InsertCol(col, In.Int(1, 2)); break;
-        case 4: if (cols < kMaxCols) G->AppendCol(1, In.Bool()); break;
-        case 5: G->DeleteCol(col); break;
-        case 6: {
+        case opDeleteRow: G->DeleteRow(row); break;
+        case opInsertCol: if (cols < kMaxCols) G->InsertCol(col, In.Int(1, 2)); break;
+        case opAppendCol: if (cols < kMaxCols) G->AppendCol(1, In.Bool()); break;
+        case opDeleteCol: G->DeleteCol(col); break;
+        case opMerge: {
             const Integer bottom = row + In.Int(-1, 3), right = col + In.Int(-1, 2);
             G->MergeCells(row, col, bottom, right);
             break;
         }
-        case 7:
+        case opRespan:
             if (G->GetMergeCount() > 0) {
                 auto* m = static_cast<TCellInfo*>(G->FMergeCells->Get(In.Int(0, G->GetMergeCount() - 1)));
                 const Integer r = In.Int(1, 3), c = In.Int(1, 3);
@@ -141,30 +196,30 @@ void Step(TProbeGrid* G, fuzz::TFuzzInput& In, int Op) {
                 m->SetCols(c);
             }
             break;
-        case 8: G->SetRowHeight(row, In.Int(0, 40)); break;
-        case 9: G->SetColWidth(col, In.Int(0, 90)); break;
-        case 10: G->SetRowVisible(row, In.Bool()); break;
-        case 11: G->SetColVisible(col, In.Bool()); break;
-        case 12: G->SetFocusCell(row, col); break;
-        case 13: {
+        case opRowHeight: G->SetRowHeight(row, In.Int(0, 40)); break;
+        case opColWidth: G->SetColWidth(col, In.Int(0, 90)); break;
+        case opRowVisible: G->SetRowVisible(row, In.Bool()); break;
+        case opColVisible: G->SetColVisible(col, In.Bool()); break;
+        case opFocus: G->SetFocusCell(row, col); break;
+        case opSelect: {
             const Integer row2 = In.Int(-1, rows), col2 = In.Int(-1, cols);
             G->SelectCells(row, col, row2, col2);
             break;
         }
-        case 14: G->SetFixRowCount(In.Int(-1, 4)); break;
-        case 15: G->SetFixColCount(In.Int(-1, 3)); break;
-        case 16: G->SetTitleRows(In.Int(0, 3)); break;
-        case 17: G->SetFooterRows(In.Int(0, 2)); break;
-        case 18:
-        case 19:
-        case 20:
+        case opFixRows: G->SetFixRowCount(In.Int(-1, 4)); break;
+        case opFixCols: G->SetFixColCount(In.Int(-1, 3)); break;
+        case opTitleRows: G->SetTitleRows(In.Int(0, 3)); break;
+        case opFooterRows: G->SetFooterRows(In.Int(0, 2)); break;
+        case opFormula:
+        case opFormula2:
+        case opFormula3:
             if (!G->ErrorRowCol(row, col)) G->Cells(row, col)->SetText(Formula(In));
             break;
-        case 21:
+        case opNumber:
             if (!G->ErrorRowCol(row, col)) G->Cells(row, col)->SetText(Utf8ToWide(std::to_string(In.Int(-50, 500))));
             break;
-        case 22: G->RefreshFormula(); break;
-        case 23: {  // several texts in one update bracket
+        case opRecalc: G->RefreshFormula(); break;
+        case opBracket: {  // several texts in one update bracket
             G->BeginUpdate();
             for (int n = In.Int(1, 4); n > 0; --n) {
                 const Integer r = In.Int(0, rows - 1), c = In.Int(0, cols - 1);
@@ -173,9 +228,64 @@ void Step(TProbeGrid* G, fuzz::TFuzzInput& In, int Op) {
             G->EndUpdate();
             break;
         }
-        case 24: G->SetRows(In.Int(0, kMaxRows)); break;
-        case 25: G->SetCols(In.Int(0, kMaxCols)); break;
-        default: G->SetGridType(In.Bool() ? gtExcel : gtInvoice); break;
+        case opSetRows: G->SetRows(In.Int(0, kMaxRows)); break;
+        case opSetCols: G->SetCols(In.Int(0, kMaxCols)); break;
+        case opGridType: G->SetGridType(In.Bool() ? gtExcel : gtInvoice); break;
+        case opText:
+        case opText2:  // a column of keys
+            if (!G->ErrorCol(col))
+                for (Integer r = std::max(row, 0), n = In.Int(1, 8); r < rows && n > 0; ++r, --n)
+                    G->Cells(r, col)->SetText(Text(In));
+            break;
+        case opSort: G->Sort(col, In.Bool()); break;
+        case opSortRange:
+            G->SetSortBeginRow(In.Int(-1, rows));
+            G->SetSortEndRow(In.Int(-2, rows));
+            break;
+        case opFilter: Filter(G, In, col); break;
+        case opFilterRange:
+            G->SetFilterBeginRow(In.Int(-1, rows));
+            G->SetFilterEndRow(In.Int(-2, rows));
+            break;
+        case opGroup:
+        case opGroup2: {
+            const WideString keys = GroupKeys(In, cols);
+            const bool asc = In.Bool();
+            G->Group(keys, col, asc);
+            break;
+        }
+        case opRegroup: G->ReGroup(); break;
+        case opShowGroupFooter: G->SetShowGroupFooter(In.Bool()); break;
+        case opFormulaType:
+            if (TRyxColumn* c = G->Columns(col)) c->SetFormulaType(static_cast<TFormulaType>(In.Int(0, 5)));
+            break;
+        case opOpenAll: G->ExpandAllNode(); break;
+        case opCloseAll: G->CloseAllNode(); break;
+        case opClickHeader: G->ClickGroupHeader(row); break;
+        case opCancelGroup: G->CancelGroup(); break;
+        case opMoveCols: {
+            const Integer count = In.Int(0, 3), to = In.Int(-1, cols);
+            G->MoveCol(col, count, to);
+            break;
+        }
+        case opMoveRows: {
+            const Integer count = In.Int(0, 3), to = In.Int(-1, rows);
+            G->MoveRow(row, count, to);
+            break;
+        }
+        case opCopy: G->CopyToClipBoard(); break;
+        case opCut: G->CutToClipBoard(); break;
+        case opPaste: G->PasteFromClipBoard(In.Bool()); break;
+        default: {
+            const bool compress = In.Bool();
+            try {
+                Fault = SaveLoadFault(G, compress);
+            } catch (const Exception& E) {
+                Fault = std::string("the grid file written does not load: ") + E.what();
+            }
+            if (Fault.empty() && !MessageBoxResponder().Shown().empty()) Fault = "the grid file written is refused";
+            break;
+        }
     }
 }
 
@@ -183,7 +293,13 @@ void Step(TProbeGrid* G, fuzz::TFuzzInput& In, int Op) {
 
 TARVEX_FUZZ_TARGET(grid_operations) {
     fuzz::TFuzzInput in(Data, Size);
-    // A form of its own, so that an input finds nothing of the ones before it.
+    // A form of its own and an empty clipboard, so that an input finds nothing of the ones
+    // before it.
+    MessageBoxResponder().Clear();
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 400, 300);
     auto* grid = new TProbeGrid(form.get());
@@ -194,21 +310,26 @@ TARVEX_FUZZ_TARGET(grid_operations) {
     grid->SetRows(in.Int(1, 12));
     std::string trail;
     for (int step = 0; step < 48 && !in.Empty(); ++step) {
-        const int op = in.Int(0, 26);
+        const int op = in.Int(0, opCount - 1);
         trail += std::to_string(op) + " ";
         const std::set<TCellInfo*> before = Listed(grid);
         // An insertion that keeps what formulas read cannot make a sound one fail: every one
         // stays listed.
         const std::set<TCellInfo*> sound =
             IsInsertion(op) && InsertionKeepsReadings(grid) ? Sound(grid) : std::set<TCellInfo*>();
+        std::string loaded;
         try {
-            Step(grid, in, op);
+            Step(grid, in, op, loaded);
         } catch (const Exception&) {
             // A user error (a circular formula, a refused merge) leaves the grid as it was.
         }
+        MessageBoxResponder().Clear();
+        if (!loaded.empty()) std::fprintf(stderr, "after %s: %s\n", trail.c_str(), loaded.c_str());
+        TARVEX_FUZZ_CHECK(loaded.empty(), "a grid file read back differs from the sheet written");
         const std::string fault = SheetFault(grid);
         if (!fault.empty()) std::fprintf(stderr, "after %s: %s\n", trail.c_str(), fault.c_str());
         TARVEX_FUZZ_CHECK(fault.empty(), "the sheet lost an invariant");
+        TARVEX_FUZZ_CHECK(grid->GetUpdateCount() == 0, "a step left an update bracket open");
         CheckFormulas(grid, before, sound, trail);
         // An emptied grid grows again so that the sequence goes on.
         if (grid->GetRows() == 0) grid->AppendRow(1, false);

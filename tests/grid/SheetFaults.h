@@ -1,14 +1,18 @@
 // What must hold after every structural operation: list lengths, cells at their slots,
 // cumulative edges, merge masters and the areas they cover, a focus inside the cell list,
-// and a selection inside the sheet. Shared by the structure tests and the fuzz targets.
+// and a selection inside the sheet; and that a grid file written and read back gives the
+// same sheet of texts. Shared by the structure tests and the fuzz targets.
 #pragma once
 
 #include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "grid/ProbeGrid.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 
 namespace tarvex::test {
 
@@ -120,6 +124,38 @@ inline std::string SheetFault(TProbeGrid* G) {
         return fail();
     }
     return std::string();
+}
+
+// The text of every cell slot, row by row; an empty slot holds "".
+inline std::vector<WideString> SheetTexts(TProbeGrid* G) {
+    std::vector<WideString> texts(static_cast<size_t>(G->GetCellCount()));
+    for (Integer i = 0; i < G->GetCellCount(); ++i)
+        if (TCellInfo* c = G->GetCellByIndex(i)) texts[static_cast<size_t>(i)] = c->GetText();
+    return texts;
+}
+
+// Writes the grid into a grid file and reads it back into the same grid: empty when the
+// sheet has its rows, columns and texts again and is sound, else what differs.
+inline std::string SaveLoadFault(TProbeGrid* G, bool Compress) {
+    const Integer rows = G->GetRows(), cols = G->GetCols();
+    const std::vector<WideString> before = SheetTexts(G);
+    TMemoryStream s;
+    G->SaveToStream(&s, Compress, true);
+    s.SetPosition(0);
+    G->LoadFromStream(&s);
+    std::ostringstream why;
+    if (G->GetRows() != rows || G->GetCols() != cols) {
+        why << "a " << rows << " x " << cols << " sheet loads as " << G->GetRows() << " x " << G->GetCols();
+        return why.str();
+    }
+    const std::vector<WideString> after = SheetTexts(G);
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) {
+            why << "cell (" << i / size_t(cols) << ", " << i % size_t(cols) << ") was \"" << WideToUtf8(before[i])
+                << "\", loads as \"" << WideToUtf8(after[i]) << "\"";
+            return why.str();
+        }
+    return SheetFault(G);
 }
 
 }  // namespace tarvex::test
