@@ -326,6 +326,9 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         const size_t leftover = pool.size() - nextPooled;
         for (size_t i = nextPooled; i < pool.size(); ++i) order.push_back(list[pool[i]]);
         RearrangeRows(order, first, 1);
+        // The formula records are found by their cells' places: before the group rows let
+        // go of their old formulas and take new ones, the records follow the moved cells.
+        RebuildFormulaDependencies();
 
         // The group rows take their kinds, texts and pictures in place.
         TBitmap closed;

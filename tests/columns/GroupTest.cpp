@@ -3,8 +3,10 @@
 #include "ColumnsFixture.h"
 
 #include <functional>
+#include <set>
 #include <string>
 
+#include "grid/FormulaEngine.h"
 #include "grid/SheetInvariants.h"
 
 #include "platform/vcl/Pictures.h"
@@ -363,6 +365,33 @@ TEST_F(GroupTest, MovingColumnsOfAGroupedGridKeepsItsMergesWhole) {
     EXPECT_TRUE(SheetIsSound(Grid));
     ASSERT_TRUE(Grid->MoveCol(4, 1, 0));
     EXPECT_TRUE(SheetIsSound(Grid));
+}
+
+// The footer rows a regrouping moves and fills again keep one formula record each: the list
+// names every footer formula once, and only live cells, also when the grouping goes.
+TEST_F(GroupTest, RegroupingListsEveryFooterFormulaOnce) {
+    auto listed = [this] {
+        std::vector<TCellInfo*> cells;
+        Grid->GetFormulaEngine()->GetFormulaCells(cells);
+        return cells;
+    };
+    auto live = [this] {
+        std::set<TCellInfo*> cells;
+        for (Integer i = 0; i < Grid->GetCellCount(); ++i) cells.insert(Grid->GetCellByIndex(i));
+        return cells;
+    };
+    SixRows();
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    ASSERT_TRUE(Grid->Sort(0, false));   // the groups turn round: every footer row moves
+    std::vector<TCellInfo*> cells = listed();
+    const std::set<TCellInfo*> once(cells.begin(), cells.end());
+    EXPECT_EQ(cells.size(), once.size());
+    EXPECT_EQ(cells.size(), 4u);   // three group sums and the grand total's
+    std::set<TCellInfo*> sheet = live();
+    for (TCellInfo* c : cells) EXPECT_TRUE(sheet.count(c));
+    Grid->CancelGroup();
+    sheet = live();
+    for (TCellInfo* c : listed()) EXPECT_TRUE(sheet.count(c));
 }
 
 }  // namespace
