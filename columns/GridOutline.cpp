@@ -198,6 +198,22 @@ void TCustomRyxGrid::CancelGroup() {
             }
         }
         if (removed > 0) {
+            // Areas that reach into group rows keep the rows that stay, closed up; one whose
+            // master goes passes to the first of them.
+            for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
+                auto* m = FMergeCells->Get(i);
+                if (!m || !m->GetData() || m->GetRows() < 2) continue;
+                const Integer mr = m->GetRow(), span = m->GetRows();
+                Integer kept = 0, first = -1;
+                for (Integer r = mr; r < mr + span && r < FRows; ++r)
+                    if (!gone[size_t(r)]) {
+                        ++kept;
+                        if (first < 0) first = r;
+                    }
+                if (kept == span || first < 0) continue;
+                if (first == mr) m->GetData()->FRows = uint32_t(kept);
+                else MakePartMaster(first, m->GetCol(), kept, m->GetCols());
+            }
             void** slots = FCellList->GetList();
             const size_t w = size_t(FCols);
             for (Integer r = from; r <= to; ++r)

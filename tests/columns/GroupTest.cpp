@@ -394,4 +394,32 @@ TEST_F(GroupTest, RegroupingListsEveryFooterFormulaOnce) {
     for (TCellInfo* c : listed()) EXPECT_TRUE(sheet.count(c));
 }
 
+// An area that reaches from data rows into group rows keeps its data rows when the grouping
+// goes, closed up; one whose master stood in a group row passes to its first data row.
+TEST_F(GroupTest, CancelGroupKeepsTheDataRowsOfAreasThatReachIntoGroupRows) {
+    struct TCase {
+        TCellArea Merge;          // on the grouped grid: 0 header a, 1-2 data, 3 footer a, ...
+        Integer Row, Col, Rows;   // the area after the grouping went
+    };
+    const TCase cases[] = {
+        {{0, 0, 2, 0}, 0, 0, 2},   // from the header row down over both data rows
+        {{1, 4, 3, 4}, 0, 4, 2},   // from a data row down over the footer row
+    };
+    for (const TCase& c : cases) {
+        Grid->SetRows(0);
+        SixRows();
+        ASSERT_TRUE(Grid->Group(u"1", -1, true));
+        Grid->ExpandAllNode();
+        Grid->MergeCells(c.Merge.Row1, c.Merge.Col1, c.Merge.Row2, c.Merge.Col2);
+        ASSERT_TRUE(SheetIsSound(Grid));
+        Grid->CancelGroup();
+        EXPECT_TRUE(SheetIsSound(Grid)) << c.Merge.Row1 << "," << c.Merge.Col1;
+        ASSERT_EQ(Grid->GetMergeCount(), 1);
+        const auto* m = static_cast<TCellInfo*>(Grid->FMergeCells->Get(0));
+        EXPECT_EQ(RowCol(m->GetRow(), m->GetCol()), RowCol(c.Row, c.Col));
+        EXPECT_EQ(m->GetRows(), c.Rows);
+        EXPECT_EQ(m->GetCols(), 1);
+    }
+}
+
 }  // namespace
