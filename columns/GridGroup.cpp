@@ -158,7 +158,15 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
     if (last - first + 1 < 2) return false;
     std::vector<TGroupCol> items;
     if (!ParseGroupKeys(Keys, FCols, items)) return false;
-    if (FindErrorMerge()) {
+    // Group rows go between single rows: blocks of rows merged together, which a sort
+    // moves whole, cannot be grouped.
+    auto spansRows = [&] {
+        for (Integer i = 0; i < FMergeCells->GetCount(); ++i)
+            if (auto* m = FMergeCells->Get(i); m && m->GetRows() > 1 && m->GetRow() <= last && m->GetRow() + m->GetRows() > first)
+                return true;
+        return false;
+    };
+    if (FindErrorMerge() || spansRows()) {
         MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
         return false;
     }

@@ -139,7 +139,9 @@ bool TCustomRyxGrid::FindErrorMerge() {
         if (!m) continue;
         const Integer mr = m->GetRow(), mc = m->GetCol(), rs = m->GetRows(), cs = m->GetCols();
         if (ErrorRowCol(mr, mc)) continue;
-        if (cs > 1 && FRowHeights[size_t(mr)].RowType == 1) continue;
+        // A group header spans the columns of its own row only; an area that also spans rows
+        // from a header row is checked like any other.
+        if (cs > 1 && rs == 1 && FRowHeights[size_t(mr)].RowType == 1) continue;
         if (rs > 1 && ((mr < first && mr + rs - 1 >= first) || (mr >= first && mr <= last && mr + rs - 1 > last)))
             return true;
         if (mr < first || mr > last || (rs < 2 && cs < 2)) continue;

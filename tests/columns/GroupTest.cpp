@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "cells/RyxConsts.h"
 #include "grid/FormulaEngine.h"
 #include "grid/SheetInvariants.h"
 
@@ -419,6 +420,61 @@ TEST_F(GroupTest, CancelGroupKeepsTheDataRowsOfAreasThatReachIntoGroupRows) {
         EXPECT_EQ(RowCol(m->GetRow(), m->GetCol()), RowCol(c.Row, c.Col));
         EXPECT_EQ(m->GetRows(), c.Rows);
         EXPECT_EQ(m->GetCols(), 1);
+    }
+}
+
+// Group rows go between single rows: blocks of merged rows, and an area that reaches from a
+// group header down over data rows, stop a grouping, a regrouping and a sort with the merge
+// message, and leave the sheet as it was.
+TEST_F(GroupTest, AreasSpanningRowsStopAGroupingOrASort) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Prepare;
+        std::function<bool(TProbeGrid*)> Run;
+    };
+    const TCase cases[] = {
+        {"blocks of merged rows",
+         [this] {
+             Sheet(6, 2);
+             Column(0, {u"b", u"", u"a", u"", u"b", u""});
+             for (Integer r = 0; r < 6; r += 2) {
+                 Grid->MergeCells(r, 0, r + 1, 0);
+                 Grid->MergeCells(r, 1, r + 1, 1);
+             }
+         },
+         [](TProbeGrid* G) { return G->Group(u"0", -1, true); }},
+        {"an area from a header row, regrouped",
+         [this] {
+             SixRows();
+             ASSERT_TRUE(Grid->Group(u"1", -1, true));
+             Grid->ExpandAllNode();
+             Grid->MergeCells(0, 0, 4, 2);
+         },
+         [](TProbeGrid* G) { return G->Sort(0, true); }},
+        {"an area from a header row, sorted",
+         [this] {
+             SixRows();
+             ASSERT_TRUE(Grid->Group(u"1", -1, true));
+             Grid->ExpandAllNode();
+             ASSERT_TRUE(Grid->MoveCol(0, 1, 4));   // no grouping column in front: a plain sort
+             Grid->MergeCells(0, 0, 4, 2);
+         },
+         [](TProbeGrid* G) { return G->Sort(3, true); }},
+    };
+    for (const TCase& c : cases) {
+        Grid->SetRows(0);
+        c.Prepare();
+        ASSERT_TRUE(SheetIsSound(Grid)) << c.Name;
+        const Integer rows = Grid->GetRows();
+        const std::vector<WideString> texts = Texts(0);
+        MessageBoxResponder().Clear();
+        EXPECT_FALSE(c.Run(Grid)) << c.Name;
+        EXPECT_EQ(MessageBoxResponder().Shown().size(), 1u) << c.Name;
+        if (!MessageBoxResponder().Shown().empty())
+            EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, SNeedIdentMergeCell()) << c.Name;
+        EXPECT_EQ(Grid->GetRows(), rows) << c.Name;
+        EXPECT_EQ(Texts(0), texts) << c.Name;
+        EXPECT_TRUE(SheetIsSound(Grid)) << c.Name;
     }
 }
 
