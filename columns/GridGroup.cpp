@@ -171,6 +171,9 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         return false;
     }
 
+    // Formulas are evaluated once, on the grouped rows: a place a moved column passes through
+    // on the way to the front may make one read itself for a moment.
+    TUpdateBracket whole(this);
     // The grouping columns go to the front, in the order of the items.
     SetGroupedFalse();
     bool sortIsItem = false;

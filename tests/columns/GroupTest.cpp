@@ -478,4 +478,20 @@ TEST_F(GroupTest, AreasSpanningRowsStopAGroupingOrASort) {
     }
 }
 
+// A formula that reads itself only while the grouping column passes it on the way to the
+// front stays in the recalculation: the grouping evaluates once, on the grouped rows.
+TEST_F(GroupTest, AFormulaReadingItselfOnlyMidwayStaysListed) {
+    Sheet(4, 4);
+    Column(1, {u"b", u"a", u"b", u"a"});
+    TCellInfo* f = Cell(0, 0);
+    f->SetText(u"=SUM(B1:C2)");
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    // The column move made it =SUM(A1:C2) in B1, its own range; the rows moved it on.
+    EXPECT_EQ(f->GetText(), u"=SUM(A1:C2)");
+    EXPECT_GT(f->GetRow(), 1);
+    std::vector<TCellInfo*> cells;
+    Grid->GetFormulaEngine()->GetFormulaCells(cells);
+    EXPECT_NE(std::find(cells.begin(), cells.end(), f), cells.end());
+}
+
 }  // namespace
