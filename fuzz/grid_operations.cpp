@@ -11,14 +11,16 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "cells/CellReference.h"
 #include "fuzz/FuzzTarget.h"
 #include "grid/FormulaEngine.h"
 #include "grid/SheetFaults.h"
-#include "platform/rtl/NumberText.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/MessageBox.h"
@@ -70,39 +72,60 @@ std::set<TCellInfo*> Listed(TProbeGrid* G) {
     return s;
 }
 
-bool Evaluates(TCellInfo* C) {
-    try {
-        C->EvaluateFormula();
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
-}
+using TPlaces = std::set<std::pair<Integer, Integer>>;
 
-// The listed formulas that evaluate.
-std::set<TCellInfo*> Sound(TProbeGrid* G) {
-    std::set<TCellInfo*> s;
-    for (TCellInfo* c : Listed(G))
-        if (c && Evaluates(c)) s.insert(c);
-    return s;
+// The places of the formulas that stay in a recalculation of the sheet with every formula
+// entered afresh: a copy read from the grid's file, where none has left the recalculation
+// yet. A formula whose input fails leaves it there as it does in the grid, whereas one
+// evaluated on its own in the grid reads the value an input that left kept.
+TPlaces Fresh(TProbeGrid* G, TForm* Form) {
+    TMemoryStream s;
+    G->SaveToStream(&s, false, true);
+    s.SetPosition(0);
+    auto copy = std::make_unique<TProbeGrid>(Form);
+    copy->SetParent(Form);
+    TPlaces places;
+    try {
+        copy->LoadFromStream(&s);
+        copy->RefreshFormula();
+    } catch (const Exception&) {
+        return places;
+    }
+    for (TCellInfo* c : Listed(copy.get())) places.emplace(c->GetRow(), c->GetCol());
+    return places;
 }
 
 // A formula listed before the step and still on the sheet after it is listed still, or
-// fails when evaluated on its own; after an insertion, one that evaluated before is listed
-// still whatever it does now.
-void CheckFormulas(TProbeGrid* G, const std::set<TCellInfo*>& Before, const std::set<TCellInfo*>& SoundBefore,
-                   const std::string& Trail) {
+// leaves a fresh recalculation of the sheet too; after an insertion, one that stayed in a
+// fresh recalculation before is listed still whatever it does now.
+void CheckFormulas(TProbeGrid* G, TForm* Form, const std::set<TCellInfo*>& Before,
+                   const std::set<TCellInfo*>& SoundBefore, const std::string& Trail) {
     const std::set<TCellInfo*> now = Listed(G);
+    std::unique_ptr<TPlaces> fresh;
     for (Integer i = 0; i < G->GetCellCount(); ++i) {
         TCellInfo* c = G->GetCellByIndex(i);
         if (!c || c->GetCellType() == ctRichEdit || !IsFormulaText(c->GetText())) continue;
         if (now.count(c) || !Before.count(c)) continue;
-        const bool lost = SoundBefore.count(c) || Evaluates(c);
+        if (!fresh) fresh = std::make_unique<TPlaces>(Fresh(G, Form));
+        const bool lost = SoundBefore.count(c) || fresh->count({c->GetRow(), c->GetCol()});
         if (lost)
             std::fprintf(stderr, "after %s: %s at (%d, %d)\n", Trail.c_str(), WideToUtf8(c->GetText()).c_str(),
                          c->GetRow(), c->GetCol());
         TARVEX_FUZZ_CHECK(!lost, "a sound formula left the formula list");
     }
+    MessageBoxResponder().Clear();
+}
+
+// The listed formulas that stay in a fresh recalculation.
+std::set<TCellInfo*> Sound(TProbeGrid* G, TForm* Form) {
+    std::set<TCellInfo*> s;
+    const std::set<TCellInfo*> listed = Listed(G);
+    if (listed.empty()) return s;
+    const TPlaces fresh = Fresh(G, Form);
+    for (TCellInfo* c : listed)
+        if (fresh.count({c->GetRow(), c->GetCol()})) s.insert(c);
+    MessageBoxResponder().Clear();
+    return s;
 }
 
 enum TOp {
@@ -316,7 +339,7 @@ TARVEX_FUZZ_TARGET(grid_operations) {
         // An insertion that keeps what formulas read cannot make a sound one fail: every one
         // stays listed.
         const std::set<TCellInfo*> sound =
-            IsInsertion(op) && InsertionKeepsReadings(grid) ? Sound(grid) : std::set<TCellInfo*>();
+            IsInsertion(op) && InsertionKeepsReadings(grid) ? Sound(grid, form.get()) : std::set<TCellInfo*>();
         std::string loaded;
         try {
             Step(grid, in, op, loaded);
@@ -330,7 +353,7 @@ TARVEX_FUZZ_TARGET(grid_operations) {
         if (!fault.empty()) std::fprintf(stderr, "after %s: %s\n", trail.c_str(), fault.c_str());
         TARVEX_FUZZ_CHECK(fault.empty(), "the sheet lost an invariant");
         TARVEX_FUZZ_CHECK(grid->GetUpdateCount() == 0, "a step left an update bracket open");
-        CheckFormulas(grid, before, sound, trail);
+        CheckFormulas(grid, form.get(), before, sound, trail);
         // An emptied grid grows again so that the sequence goes on.
         if (grid->GetRows() == 0) grid->AppendRow(1, false);
         if (grid->GetCols() == 0) grid->AppendCol(1, false);
