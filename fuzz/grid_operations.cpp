@@ -144,8 +144,16 @@ bool IsInsertion(int Op) { return Op == opInsertRow || Op == opAppendRow || Op =
 // Whether an insertion keeps every formula reading what it read. "Above" starts at the
 // first body row, so rows pushed down out of the title rows join what it sums (a divisor
 // may become 0, a formula may come to read itself); a range of several rows and columns
-// takes in the merged areas it touches, and an insertion may widen those.
-bool InsertionKeepsReadings(TProbeGrid* G) { return G->GetTitleRows() == 0 && G->GetMergeCount() == 0; }
+// takes in the merged areas it touches, and an insertion may widen those; a range of hidden
+// rows or columns reads nothing, and a shown line inserted into it is read.
+bool InsertionKeepsReadings(TProbeGrid* G) {
+    if (G->GetTitleRows() != 0 || G->GetMergeCount() != 0) return false;
+    for (Integer r = 0; r < G->GetRows(); ++r)
+        if (G->GetRowInfo(r)->Height <= 0) return false;
+    for (Integer c = 0; c < G->GetCols(); ++c)
+        if (G->Columns(c)->GetWidth() <= 0) return false;
+    return true;
+}
 
 // Few texts, so that sorts, filters and groups meet equal keys, numbers and blanks.
 WideString Text(fuzz::TFuzzInput& In) {
