@@ -66,6 +66,15 @@ struct TPlacedRow {
     Integer Level = 0;        // 1-based level of a header or footer
 };
 
+// A text the grouping writes into a group row, as it is, without change events; a formula
+// among them is recalculated like any other, as it is once the grid file is read again.
+void StoreGroupText(TCustomRyxGrid* G, TCellInfo* Cell, const WideString& Text) {
+    Cell->InternalSetText(Text);
+    if (!IsFormulaText(Text)) return;
+    G->AddFormulaCell(Cell);
+    G->AddFormulaCellList(Cell->GetRow(), Cell->GetCol(), Text);
+}
+
 }  // namespace
 
 WideString TCustomRyxGrid::GroupKeys(Integer SortCol, bool Asc) const {
@@ -142,11 +151,7 @@ void TCustomRyxGrid::SetFooterFormula(Integer ARow, Integer ACol, Integer FromRo
     }
     TCellInfo* cell = Cells(ARow, ACol);
     cell->CheckNil();
-    cell->InternalSetText(text);
-    if (IsFormulaText(text)) {
-        AddFormulaCell(cell);
-        AddFormulaCellList(ARow, ACol, text);
-    }
+    StoreGroupText(this, cell, text);
     cell->SetNumber(true);
 }
 
@@ -363,7 +368,7 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
                 return WideString();
             }();
             if (cell->GetCellType() == ctRichEdit) cell->SetRichText(title);
-            else cell->InternalSetText(title);
+            else StoreGroupText(this, cell, title);
             cell->GetGraphic()->SetGraphic(&closed);
             cell->SetGraphicHorAlignment(taLeftJustify);
             cell->SetTextLMargin(18);

@@ -494,4 +494,27 @@ TEST_F(GroupTest, AFormulaReadingItselfOnlyMidwayStaysListed) {
     EXPECT_NE(std::find(cells.begin(), cells.end(), f), cells.end());
 }
 
+// Keys that are formulas head their groups with the formula, recalculated like the rows'
+// own, as the grid file read again has them: also after a regrouping reuses the headers.
+TEST_F(GroupTest, FormulaKeysHeadTheirGroupsAsLiveFormulas) {
+    Sheet(4, 2);
+    Column(0, {u"=251", u"=7", u"=251", u"=7"});
+    ASSERT_TRUE(Grid->Group(u"0", -1, true));
+    for (bool regrouped : {false, true}) {
+        if (regrouped) ASSERT_TRUE(Grid->Sort(0, false));
+        std::vector<TCellInfo*> cells;
+        Grid->GetFormulaEngine()->GetFormulaCells(cells);
+        Integer headers = 0;
+        for (Integer r = 0; r < Grid->GetRows(); ++r) {
+            if (Grid->GetRowInfo(r)->RowType != 1) continue;
+            ++headers;
+            TCellInfo* title = Grid->PeekCell(r, 0);
+            ASSERT_TRUE(title);
+            EXPECT_TRUE(title->GetText() == u"=251" || title->GetText() == u"=7") << r;
+            EXPECT_NE(std::find(cells.begin(), cells.end(), title), cells.end()) << r << (regrouped ? " regrouped" : "");
+        }
+        EXPECT_EQ(headers, 2);
+    }
+}
+
 }  // namespace
