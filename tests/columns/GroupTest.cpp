@@ -517,4 +517,19 @@ TEST_F(GroupTest, FormulaKeysHeadTheirGroupsAsLiveFormulas) {
     }
 }
 
+// A grouped grid, its headers merged and its footers holding formulas, written into a grid
+// file and read back, packed or plain, has its texts again and stays grouped.
+TEST_F(GroupTest, AGroupedGridReadBackHasItsTextsAgain) {
+    for (bool compress : {false, true}) {
+        Grid->SetRows(0);
+        SixRows();
+        ASSERT_TRUE(Grid->Group(u"1", -1, true));
+        Grid->ExpandAllNode();
+        EXPECT_EQ(SaveLoadFault(Grid, compress), "") << compress;
+        EXPECT_TRUE(Grid->GetGrouped());
+        Grid->CancelGroup();
+        EXPECT_EQ(Grid->GetRows(), 6);
+    }
+}
+
 }  // namespace
