@@ -356,16 +356,37 @@ TEST_F(GroupTest, CancelGroupRebuildsTheRowEdgesOfAnEditedGrid) {
     EXPECT_TRUE(SheetIsSound(Grid));
 }
 
-// Columns moved on a grouped grid, whose headers span every column: every merged area stays
-// whole.
-TEST_F(GroupTest, MovingColumnsOfAGroupedGridKeepsItsMergesWhole) {
-    Grid->SetGridType(gtExcel);
-    Sheet(10, 6);
-    ASSERT_TRUE(Grid->Group(u"3:ASC:True", 1, true));
-    ASSERT_TRUE(Grid->MoveCol(1, 2, 3));
-    EXPECT_TRUE(SheetIsSound(Grid));
-    ASSERT_TRUE(Grid->MoveCol(4, 1, 0));
-    EXPECT_TRUE(SheetIsSound(Grid));
+// Columns moved, inserted or deleted on a grouped grid, whose headers span every column, and
+// a sort that regroups it after: every merged area stays whole.
+TEST_F(GroupTest, ColumnEditsOfAGroupedGridKeepItsMergesWhole) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TProbeGrid*)> Edit;
+    };
+    const TCase cases[] = {
+        {"moved right", [](TProbeGrid* G) { G->MoveCol(1, 2, 3); }},
+        {"moved left", [](TProbeGrid* G) { G->MoveCol(4, 1, 0); }},
+        {"moved twice", [](TProbeGrid* G) { G->MoveCol(1, 2, 3); G->MoveCol(4, 1, 0); }},
+        {"inserted", [](TProbeGrid* G) { G->InsertCol(2, 2); }},
+        {"inserted in front", [](TProbeGrid* G) { G->InsertCol(0, 1); }},
+        {"appended", [](TProbeGrid* G) { G->AppendCol(1, true); }},
+        {"deleted", [](TProbeGrid* G) { G->DeleteCol(2); }},
+        {"the key deleted", [](TProbeGrid* G) { G->DeleteCol(0); }},
+    };
+    for (const TCase& c : cases) {
+        Grid->SetRows(0);
+        Grid->SetGridType(gtExcel);
+        Sheet(10, 6);
+        ASSERT_TRUE(Grid->Group(u"3:ASC:True", 1, true)) << c.Name;
+        c.Edit(Grid);
+        EXPECT_TRUE(SheetIsSound(Grid)) << c.Name;
+        for (Integer col = 0; col < Grid->GetCols(); ++col) {
+            Grid->Sort(col, col % 2 == 0);
+            EXPECT_TRUE(SheetIsSound(Grid)) << c.Name << ", sorted on " << col;
+        }
+        if (Grid->GetGrouped()) Grid->CancelGroup();
+        EXPECT_TRUE(SheetIsSound(Grid)) << c.Name;
+    }
 }
 
 // The footer rows a regrouping moves and fills again keep one formula record each: the list
@@ -470,8 +491,9 @@ TEST_F(GroupTest, AreasSpanningRowsStopAGroupingOrASort) {
         MessageBoxResponder().Clear();
         EXPECT_FALSE(c.Run(Grid)) << c.Name;
         EXPECT_EQ(MessageBoxResponder().Shown().size(), 1u) << c.Name;
-        if (!MessageBoxResponder().Shown().empty())
+        if (!MessageBoxResponder().Shown().empty()) {
             EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, SNeedIdentMergeCell()) << c.Name;
+        }
         EXPECT_EQ(Grid->GetRows(), rows) << c.Name;
         EXPECT_EQ(Texts(0), texts) << c.Name;
         EXPECT_TRUE(SheetIsSound(Grid)) << c.Name;
@@ -501,7 +523,9 @@ TEST_F(GroupTest, FormulaKeysHeadTheirGroupsAsLiveFormulas) {
     Column(0, {u"=251", u"=7", u"=251", u"=7"});
     ASSERT_TRUE(Grid->Group(u"0", -1, true));
     for (bool regrouped : {false, true}) {
-        if (regrouped) ASSERT_TRUE(Grid->Sort(0, false));
+        if (regrouped) {
+            ASSERT_TRUE(Grid->Sort(0, false));
+        }
         std::vector<TCellInfo*> cells;
         Grid->GetFormulaEngine()->GetFormulaCells(cells);
         Integer headers = 0;
