@@ -52,6 +52,12 @@ TSheetCell& TSheetData::Cell(int32_t Row, int32_t Col) {
     return r[size_t(Col)];
 }
 
+void TSheetData::ReserveRow(int32_t Row, int32_t Width) {
+    if (Row < 0 || Row >= kSheetMaxRows || Width > kSheetMaxCols) throw ESheetError("The cell lies outside the sheet");
+    if (size_t(Row) >= FRows.size()) FRows.resize(size_t(Row) + 1);
+    FRows[size_t(Row)].reserve(size_t(std::max(Width, 0)));
+}
+
 size_t TSheetData::CellCount() const {
     size_t n = 0;
     for (const auto& row : FRows)
@@ -174,35 +180,35 @@ uint32_t TSheetBook::ValueKey(const std::string& Text) {
 std::string SheetNumberText(double Value) {
     if (!std::isfinite(Value)) return "#NUM!";
     if (Value == 0) return "0";
-    char buf[40];
     // The fewest significant digits that read back as the value, at most 15: the shortest
-    // round trip tells how many.
+    // round trip tells how many. The conversions are printf's own ("%.*g", "%.15f").
     char shortest[40];
-    const auto r = std::to_chars(shortest, shortest + sizeof shortest, Value, std::chars_format::scientific);
+    auto r = std::to_chars(shortest, shortest + sizeof shortest, Value, std::chars_format::scientific);
     int digits = 0;
     for (const char* p = shortest; p < r.ptr && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') ++digits;
-    std::snprintf(buf, sizeof buf, "%.*g", std::clamp(digits, 1, 15), Value);
-    std::string s = buf;
+    char buf[400];
+    r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, std::clamp(digits, 1, 15));
+    std::string_view s(buf, size_t(r.ptr - buf));
     // Plain digits where the magnitude allows it, as General shows them.
     const double a = std::fabs(Value);
-    if (s.find('e') != std::string::npos && a >= 1e-9 && a < 1e15) {
-        std::snprintf(buf, sizeof buf, "%.15f", Value);
-        s = buf;
-        if (s.find('.') != std::string::npos) {
-            while (s.back() == '0') s.pop_back();
-            if (s.back() == '.') s.pop_back();
-        }
+    if (s.find('e') != std::string_view::npos && a >= 1e-9 && a < 1e15) {
+        r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, 15);
+        s = std::string_view(buf, size_t(r.ptr - buf));
+        while (s.back() == '0') s.remove_suffix(1);
+        if (s.back() == '.') s.remove_suffix(1);
         // Keep at most 15 significant digits.
-        double back = std::strtod(s.c_str(), nullptr);
+        double back = 0;
+        std::from_chars(s.data(), s.data() + s.size(), back);
         if (back != Value) {
-            std::snprintf(buf, sizeof buf, "%.15g", Value);
-            s = buf;
+            r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
+            s = std::string_view(buf, size_t(r.ptr - buf));
         }
     }
-    for (char& ch : s)
+    std::string out(s);
+    for (char& ch : out)
         if (ch == 'e') ch = 'E';
-    return s;
+    return out;
 }
 
 namespace {
@@ -320,19 +326,22 @@ std::string FormatSheetNumber(double Value, const std::string& Format) {
     if (s.Percent) v *= 100;
     if (!std::isfinite(v) || std::fabs(v) >= 1e300) return SheetNumberText(Value);
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", std::min(s.Decimals, 30), std::fabs(v));
-    std::string digits = buf;
-    if (s.Thousands) {
-        const size_t point = digits.find('.');
-        std::string whole = digits.substr(0, point), grouped;
-        for (size_t i = 0; i < whole.size(); ++i) {
-            if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
-            grouped += whole[i];
-        }
-        digits = grouped + (point == std::string::npos ? "" : digits.substr(point));
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, std::min(s.Decimals, 30));
+    const std::string_view digits(buf, size_t(r.ptr - buf));
+    const size_t point = std::min(digits.find('.'), digits.size());
+    // A value that shows as zero shows no minus.
+    const bool minus = v < 0 && digits.find_first_of("123456789") != std::string_view::npos;
+    std::string out;
+    out.reserve(1 + s.Prefix.size() + digits.size() + digits.size() / 3 + s.Suffix.size());
+    if (minus) out += '-';
+    out += s.Prefix;
+    for (size_t i = 0; i < point; ++i) {
+        if (s.Thousands && i > 0 && (point - i) % 3 == 0) out += ',';
+        out += digits[i];
     }
-    const bool minus = v < 0 && std::strtod(buf, nullptr) != 0;
-    return (minus ? "-" : "") + s.Prefix + digits + s.Suffix;
+    out += digits.substr(point);
+    out += s.Suffix;
+    return out;
 }
 
 namespace {

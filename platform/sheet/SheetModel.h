@@ -109,6 +109,9 @@ public:
 
     const TSheetCell* Peek(int32_t Row, int32_t Col) const;
     TSheetCell& Cell(int32_t Row, int32_t Col);   // created on first use
+    // Room for the row's first Width cells at once, for a reader that knows a row's width
+    // before its cells; the cells there stay.
+    void ReserveRow(int32_t Row, int32_t Width);
     size_t RowCount() const { return FRows.size(); }
     // The cells held (with content or style), however far apart they lie.
     size_t CellCount() const;

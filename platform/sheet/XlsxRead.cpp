@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
 #include <iterator>
 #include <cctype>
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include <unordered_map>
 
 #include "platform/sheet/SheetModel.h"
+#include "platform/sheet/XmlPull.h"
 
 namespace tarvex {
 
@@ -89,23 +92,41 @@ public:
     const std::set<std::string>& Names() const { return FNames; }
     bool Has(const std::string& Name) const { return FNames.count(Name) != 0; }
 
-    std::string Read(const std::string& Name) {
-        if (unzLocateFile(FFile, Name.c_str(), 1) != UNZ_OK) throw ESheetError("The workbook lacks its part " + Name);
-        if (unzOpenCurrentFile(FFile) != UNZ_OK) throw ESheetError("The workbook part " + Name + " cannot be opened");
-        std::string out;
-        char buf[65536];
-        int n;
-        while ((n = unzReadCurrentFile(FFile, buf, sizeof buf)) > 0) {
-            out.append(buf, size_t(n));
-            if ((FUnpacked += uint64_t(n)) > FLimit) {
-                unzCloseCurrentFile(FFile);
-                throw ESheetError("The workbook unpacks to more than it can hold");
-            }
+    std::string Read(const std::string& Name);
+
+    // A part as it unpacks, piece by piece, within the bound on what the workbook unpacks to.
+    class TPart : public TXmlSource {
+    public:
+        TPart(TZipReader& Zip, const std::string& Name) : FZip(Zip), FName(Name) {
+            if (unzLocateFile(Zip.FFile, Name.c_str(), 1) != UNZ_OK) throw ESheetError("The workbook lacks its part " + Name);
+            if (unzOpenCurrentFile(Zip.FFile) != UNZ_OK) throw ESheetError("The workbook part " + Name + " cannot be opened");
+            FOpen = true;
         }
-        const int closed = unzCloseCurrentFile(FFile);
-        if (n < 0 || closed != UNZ_OK) throw ESheetError("The workbook part " + Name + " is damaged");
-        return out;
-    }
+        ~TPart() override {
+            if (FOpen) unzCloseCurrentFile(FZip.FFile);
+        }
+        TPart(const TPart&) = delete;
+        TPart& operator=(const TPart&) = delete;
+
+        // Its end is told once its check sum has been compared.
+        size_t ReadSome(char* Buf, size_t Size) override {
+            if (!FOpen) return 0;
+            const int n = unzReadCurrentFile(FZip.FFile, Buf, unsigned(std::min<size_t>(Size, 1u << 30)));
+            if (n > 0) {
+                if ((FZip.FUnpacked += uint64_t(n)) > FZip.FLimit) throw ESheetError("The workbook unpacks to more than it can hold");
+                return size_t(n);
+            }
+            FOpen = false;
+            const int closed = unzCloseCurrentFile(FZip.FFile);
+            if (n < 0 || closed != UNZ_OK) throw ESheetError("The workbook part " + FName + " is damaged");
+            return 0;
+        }
+
+    private:
+        TZipReader& FZip;
+        std::string FName;
+        bool FOpen = false;
+    };
 
 private:
     // Closed also when the constructor fails after opening.
@@ -121,6 +142,14 @@ private:
     std::set<std::string> FNames;
     uint64_t FLimit = 0, FUnpacked = 0;
 };
+
+std::string TZipReader::Read(const std::string& Name) {
+    TPart part(*this, Name);
+    std::string out;
+    char buf[65536];
+    while (const size_t n = part.ReadSome(buf, sizeof buf)) out.append(buf, n);
+    return out;
+}
 
 pugi::xml_document ParseXml(const std::string& Text, const std::string& Name) {
     pugi::xml_document doc;
@@ -356,13 +385,26 @@ std::vector<uint32_t> ReadStyles(TZipReader& Zip, const std::string& Part, TShee
 }
 
 // Characters XML cannot carry stand in texts as "_xHHHH_" (UTF-16 code units).
-void AppendUnescaped(std::string& Out, const char* Text) {
-    for (const char* p = Text; *p;) {
+void AppendUnescaped(std::string& Out, std::string_view Text) {
+    auto hex = [](char C) -> int {
+        return C >= '0' && C <= '9' ? C - '0' : C >= 'a' && C <= 'f' ? C - 'a' + 10 : C >= 'A' && C <= 'F' ? C - 'A' + 10 : -1;
+    };
+    for (size_t i = 0; i < Text.size();) {
+        const size_t mark = Text.find('_', i);
+        if (mark == std::string_view::npos) {
+            Out.append(Text.substr(i));
+            return;
+        }
+        Out.append(Text.substr(i, mark - i));
+        i = mark;
         unsigned v = 0;
-        if (p[0] == '_' && p[1] == 'x' && std::isxdigit(static_cast<unsigned char>(p[2])) &&
-            std::isxdigit(static_cast<unsigned char>(p[3])) && std::isxdigit(static_cast<unsigned char>(p[4])) &&
-            std::isxdigit(static_cast<unsigned char>(p[5])) && p[6] == '_' &&
-            std::sscanf(p + 2, "%4x", &v) == 1 && (v < 0xD800 || v > 0xDFFF)) {
+        bool escape = i + 6 < Text.size() && Text[i + 1] == 'x' && Text[i + 6] == '_';
+        for (size_t k = 2; escape && k < 6; ++k) {
+            const int d = hex(Text[i + k]);
+            escape = d >= 0;
+            v = v << 4 | unsigned(d);
+        }
+        if (escape && (v < 0xD800 || v > 0xDFFF)) {
             if (v < 0x80) {
                 Out += char(v);
             } else if (v < 0x800) {
@@ -370,14 +412,14 @@ void AppendUnescaped(std::string& Out, const char* Text) {
             } else {
                 Out += char(0xE0 | v >> 12), Out += char(0x80 | (v >> 6 & 0x3F)), Out += char(0x80 | (v & 0x3F));
             }
-            p += 7;
+            i += 7;
         } else {
-            Out += *p++;
+            Out += Text[i++];
         }
     }
 }
 
-std::string Unescaped(const char* Text) {
+std::string Unescaped(std::string_view Text) {
     std::string out;
     AppendUnescaped(out, Text);
     return out;
@@ -393,24 +435,69 @@ std::string ItemText(const pugi::xml_node& Si) {
     return out;
 }
 
+// The same of the item whose start the reader is at, appended to Out; Scratch is room for
+// one run's text.
+void AppendItemText(TXmlPullReader& X, std::string& Out, std::string& Scratch) {
+    const int item = X.Depth();
+    while (X.NextChild(item)) {
+        if (X.Name() == "t") {
+            Scratch.clear();
+            X.AppendText(Scratch);
+            AppendUnescaped(Out, Scratch);
+        } else if (X.Name() == "r") {
+            const int run = X.Depth();
+            bool text = false;
+            while (X.NextChild(run))
+                if (X.Name() == "t" && !text) {
+                    text = true;
+                    Scratch.clear();
+                    X.AppendText(Scratch);
+                    AppendUnescaped(Out, Scratch);
+                }
+        }
+    }
+}
+
+// The document's root element, which must have the name Root; false when it has another.
+bool OpenRoot(TXmlPullReader& X, std::string_view Root) {
+    while (X.Next() != TXmlPullReader::xeStart) {
+    }
+    return X.Name() == Root;
+}
+
+// Reads on to the document's end: damage after the content read still refuses the file.
+void ReadToEnd(TXmlPullReader& X) {
+    while (X.Next() != TXmlPullReader::xeDone) {
+    }
+}
+
 std::vector<uint32_t> ReadSharedStrings(TZipReader& Zip, const std::string& Part, TSheetBook& Book) {
     std::vector<uint32_t> strings;
     if (Part.empty() || !Zip.Has(Part)) return strings;
-    const auto doc = ParseXml(Zip.Read(Part), Part);
-    for (auto si : Child(doc, "sst").children())
-        if (Is(si, "si")) strings.push_back(Book.AddText(ItemText(si)));
+    TZipReader::TPart source(Zip, Part);
+    TXmlPullReader x(source, Part);
+    if (OpenRoot(x, "sst")) {
+        std::string text, scratch;
+        while (x.NextChild(1))
+            if (x.Name() == "si") {
+                text.clear();
+                AppendItemText(x, text, scratch);
+                strings.push_back(Book.AddText(text));
+            }
+    }
+    ReadToEnd(x);
     return strings;
 }
 
 // ----- Sheets ----------------------------------------------------------------------------------
 
 // Children of a worksheet that the book keeps or may leave behind without loss of content.
-bool KnownSheetPart(const char* Name) {
+bool KnownSheetPart(std::string_view Name) {
     static const char* known[] = {"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols", "sheetData",
                                   "mergeCells", "phoneticPr", "printOptions", "pageMargins", "pageSetup",
                                   "legacyDrawing", "drawing", "ignoredErrors", "extLst"};
     for (const char* k : known)
-        if (std::strcmp(Name, k) == 0) return true;
+        if (Name == k) return true;
     return false;
 }
 
@@ -465,147 +552,248 @@ void ReadPictures(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TS
     }
 }
 
-bool TryReadNumber(const char* Text, double& Value) {
-    char* end = nullptr;
-    Value = std::strtod(Text, &end);
-    while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')) ++end;
-    return end != Text && end && !*end && std::isfinite(Value);
+// Numbers of the file's attributes and values, read as they always were: integers after
+// blanks and a sign, in decimal or after "0x" in hexadecimal, up to the first other character,
+// a value past the range taken as its end; decimals as strtod reads them.
+int64_t ParseInteger(std::string_view T, int64_t Min, int64_t Max) {
+    size_t i = 0;
+    while (i < T.size() && (T[i] == ' ' || T[i] == '\t' || T[i] == '\n' || T[i] == '\r')) ++i;
+    const bool negative = i < T.size() && T[i] == '-';
+    if (i < T.size() && (T[i] == '-' || T[i] == '+')) ++i;
+    uint64_t v = 0;
+    bool over = false;
+    const bool hex = i + 1 < T.size() && T[i] == '0' && (T[i + 1] == 'x' || T[i + 1] == 'X');
+    for (i += hex ? 2 : 0; i < T.size(); ++i) {
+        const char c = T[i];
+        unsigned d;
+        if (c >= '0' && c <= '9') d = unsigned(c - '0');
+        else if (hex && c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
+        else break;
+        const unsigned base = hex ? 16 : 10;
+        if (v > (UINT64_MAX - d) / base) over = true;
+        else v = v * base + d;
+    }
+    if (negative) return over || v > uint64_t(0) - uint64_t(Min) ? Min : int64_t(uint64_t(0) - v);
+    return over || v > uint64_t(Max) ? Max : int64_t(v);
 }
 
-double ReadNumber(const char* Text) {
-    double v;
-    if (!TryReadNumber(Text, v)) throw ESheetError("A number of the workbook is damaged");
-    return v;
+double ParseDecimal(std::string_view T, std::string& Scratch) {
+    Scratch.assign(T);
+    return std::strtod(Scratch.c_str(), nullptr);
 }
+
+// Whether an attribute says yes: "1", "true", "yes" in any case, by their first letter.
+bool IsTrue(std::string_view T) { return !T.empty() && std::strchr("1tTyY", T[0]) != nullptr && T[0] != 0; }
+
+// A number value, blanks after it allowed.
+bool TryReadNumber(std::string_view Text, double& Value, std::string& Scratch) {
+    auto blank = [](char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; };
+    // Plain decimals, the usual case, read in place.
+    if (!Text.empty() && (Text[0] == '-' || (Text[0] >= '0' && Text[0] <= '9'))) {
+        size_t e = Text.size();
+        while (e > 0 && blank(Text[e - 1])) --e;
+        const auto r = std::from_chars(Text.data(), Text.data() + e, Value);
+        if (r.ec == std::errc() && r.ptr == Text.data() + e) return std::isfinite(Value);
+    }
+    // Anything else as strtod reads it.
+    Scratch.assign(Text);
+    char* end = nullptr;
+    Value = std::strtod(Scratch.c_str(), &end);
+    while (blank(*end)) ++end;
+    return end != Scratch.c_str() && !*end && std::isfinite(Value);
+}
+
+// What one cell element holds, gathered as the reader passes it.
+struct TCellXml {
+    std::string T, V, F, Is, Scratch;
+    bool HasV = false, HasF = false, HasIs = false;
+    std::vector<std::pair<int32_t, TSheetCell>> Row;   // the row's cells, put in at its end
+};
 
 // A formula's value as its writer computed it. Writers that leave the computing to the reader
 // write none, an empty one or a type no value has: the value stays unknown.
-void ReadResult(TSheetBook& Book, const std::string& Type, const pugi::xml_node& V, TSheetCell& Cell) {
+void ReadResult(TSheetBook& Book, std::string_view Type, TCellXml& X, TSheetCell& Cell) {
     if (Type.empty() || Type == "n") {
-        if (TryReadNumber(V.text().get(), Cell.Number)) Cell.ResultKind = skNumber;
+        if (TryReadNumber(X.V, Cell.Number, X.Scratch)) Cell.ResultKind = skNumber;
         else Cell.Number = 0;
     } else if (Type == "b") {
         Cell.ResultKind = skBoolean;
-        Cell.Number = V.text().as_int() != 0;
+        Cell.Number = ParseInteger(X.V, INT32_MIN, INT32_MAX) != 0;
     } else if (Type == "str" || Type == "e") {
         Cell.ResultKind = Type == "str" ? skString : skError;
-        Cell.Result = Book.AddText(Unescaped(V.text().get()));
+        Cell.Result = Book.AddText(Unescaped(X.V));
+    }
+}
+
+// The rows of a <sheetData> element, one cell at a time: nothing of the document is kept but
+// what the cells hold.
+void ReadRows(TXmlPullReader& X, TSheetBook& Book, TSheetData& Sheet, const std::vector<uint32_t>& Strings,
+              const std::vector<uint32_t>& Styles, TCellXml& Xml) {
+    const int data = X.Depth();
+    int32_t nextRow = 0;
+    size_t held = 0;
+    while (X.NextChild(data)) {
+        if (X.Name() != "row") continue;
+        int32_t r = nextRow;
+        bool has = false;
+        if (const std::string_view a = X.Attr("r", &has); has) {
+            const int64_t v = ParseInteger(a, INT64_MIN, INT64_MAX);
+            if (v < 1 || v > kSheetMaxRows) X.Fail("a row of the workbook is damaged");
+            r = int32_t(v - 1);
+        }
+        nextRow = r + 1;
+        const bool hidden = IsTrue(X.Attr("hidden"));
+        if (IsTrue(X.Attr("customHeight")) || hidden) {
+            const std::string_view ht = X.Attr("ht", &has);
+            Sheet.RowHeights[r] = {std::clamp(has ? ParseDecimal(ht, Xml.Scratch) : 15.0, 0.0, 409.0), hidden};
+        }
+        const int row = X.Depth();
+        int32_t nextCol = 0, width = 0;
+        Xml.Row.clear();
+        while (X.NextChild(row)) {
+            if (X.Name() != "c") continue;
+            int32_t col = nextCol;
+            if (const std::string_view a = X.Attr("r", &has); has) {
+                TSheetArea at;
+                if (!ParseSheetArea(a, at) || at.Row1 != r) X.Fail("a cell of the workbook is damaged");
+                col = at.Col1;
+            }
+            if (col >= kSheetMaxCols) X.Fail("a cell of the workbook lies outside the sheet");
+            nextCol = col + 1;
+            TSheetCell cell;
+            const auto s = uint64_t(ParseInteger(X.Attr("s"), 0, UINT32_MAX));
+            cell.Style = s < Styles.size() ? Styles[s] : 0;
+            Xml.T.assign(X.Attr("t"));
+            const std::string_view ty = Xml.T;
+            Xml.HasV = Xml.HasF = Xml.HasIs = false;
+            const int c = X.Depth();
+            while (X.NextChild(c)) {
+                const std::string_view n = X.Name();
+                // The first of each counts.
+                if (n == "v" && !Xml.HasV) {
+                    Xml.HasV = true;
+                    Xml.V.clear();
+                    X.AppendText(Xml.V);
+                } else if (n == "f" && !Xml.HasF) {
+                    Xml.HasF = true;
+                    Xml.F.clear();
+                    X.AppendText(Xml.F);
+                } else if (n == "is" && !Xml.HasIs) {
+                    Xml.HasIs = true;
+                    Xml.Is.clear();
+                    AppendItemText(X, Xml.Is, Xml.Scratch);
+                }
+            }
+            if (!Xml.HasV) Xml.V.clear();
+            if (Xml.HasF && !Xml.F.empty()) {
+                cell.Kind = skFormula;
+                cell.Text = Book.AddText(Unescaped(Xml.F));
+                if (Xml.HasV) ReadResult(Book, ty, Xml, cell);
+            } else if (Xml.HasF && Xml.HasV) {
+                // A shared formula's follower: its value stays, the formula would need its anchor.
+                Book.CarriesAll = false;
+            }
+            if (cell.Kind != skFormula) {
+                if (ty == "s") {
+                    if (Xml.HasV) {
+                        const int64_t i = Xml.V.empty() ? -1 : ParseInteger(Xml.V, INT64_MIN, INT64_MAX);
+                        if (i < 0 || uint64_t(i) >= Strings.size()) X.Fail("a cell names a text the workbook lacks");
+                        cell.Kind = skString;
+                        cell.Text = Strings[size_t(i)];
+                    }
+                } else if (ty == "inlineStr") {
+                    cell.Kind = skString;
+                    cell.Text = Xml.HasIs ? Book.AddText(Xml.Is) : 0;
+                } else if (ty == "str" || ty == "d") {
+                    cell.Kind = skString;
+                    cell.Text = Book.AddText(Unescaped(Xml.V));
+                } else if (ty == "b") {
+                    if (Xml.HasV) {
+                        cell.Kind = skBoolean;
+                        cell.Number = ParseInteger(Xml.V, INT32_MIN, INT32_MAX) != 0;
+                    }
+                } else if (ty == "e") {
+                    cell.Kind = skError;
+                    cell.Text = Book.AddText(Unescaped(Xml.V));
+                } else if (ty.empty() || ty == "n") {
+                    if (Xml.HasV) {
+                        cell.Kind = skNumber;
+                        if (!TryReadNumber(Xml.V, cell.Number, Xml.Scratch)) X.Fail("a number of the workbook is damaged");
+                    }
+                } else {
+                    X.Fail("a cell of the workbook has an unknown type");
+                }
+            }
+            if (cell.Kind != skEmpty || cell.Style != 0) {
+                Xml.Row.emplace_back(col, cell);
+                width = std::max(width, col + 1);
+            }
+        }
+        if (Xml.Row.empty()) continue;
+        Sheet.ReserveRow(r, width);
+        for (const auto& [col, cell] : Xml.Row) Sheet.Cell(r, col) = cell;
+        // Rows keep the cells before their last one: a few cells far to the right in many
+        // rows must not cost more than the file could hold.
+        held += Xml.Row.size();
+        if (Sheet.SlotCount() > std::max<size_t>(size_t(4) << 20, 256 * held))
+            X.Fail("the workbook's cells lie too far apart to be held");
+    }
+}
+
+// The columns' widths of a <cols> element.
+void ReadCols(TXmlPullReader& X, TSheetBook& Book, TSheetData& Sheet, std::string& Scratch) {
+    const int cols = X.Depth();
+    while (X.NextChild(cols)) {
+        if (X.Name() != "col") continue;
+        const auto lo = uint64_t(ParseInteger(X.Attr("min"), 0, UINT32_MAX));
+        const auto hi = uint64_t(ParseInteger(X.Attr("max"), 0, UINT32_MAX));
+        if (lo < 1 || hi < lo || hi > unsigned(kSheetMaxCols)) X.Fail("a column of the workbook is damaged");
+        bool has = false;
+        const std::string_view width = X.Attr("width", &has);
+        const double fileWidth = has ? ParseDecimal(width, Scratch) : 8.43 + 5.0 / 7;
+        // The file counts the padding in; the sheet counts characters of 7 pixels after 5 pixels.
+        const double pixels = std::round(std::clamp(fileWidth, 0.0, 255.0) * 7);
+        const double chars = pixels >= 12 ? (pixels - 5) / 7 : pixels / 12;
+        const bool hidden = IsTrue(X.Attr("hidden"));
+        // A style for whole columns is not kept.
+        if (ParseInteger(X.Attr("style"), 0, UINT32_MAX) != 0) Book.CarriesAll = false;
+        for (uint64_t c = lo; c <= hi; ++c) Sheet.ColWidths[int32_t(c - 1)] = {chars, hidden};
     }
 }
 
 void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TSheetData& Sheet,
                const std::vector<uint32_t>& Strings, const std::vector<uint32_t>& Styles) {
-    const auto doc = ParseXml(Zip.Read(Part), Part);
-    const auto root = Child(doc, "worksheet");
-    if (!root) throw ESheetError("The workbook part " + Part + " is no worksheet");
-    for (auto n : root.children())
-        if (n.type() == pugi::node_element && !KnownSheetPart(Local(n))) Book.CarriesAll = false;
-    auto style = [&](const pugi::xml_node& N) -> uint32_t {
-        const unsigned s = N.attribute("s").as_uint();
-        return s < Styles.size() ? Styles[s] : 0;
-    };
-    for (auto col : Child(root, "cols").children()) {
-        if (!Is(col, "col")) continue;
-        const unsigned lo = col.attribute("min").as_uint(), hi = col.attribute("max").as_uint();
-        if (lo < 1 || hi < lo || hi > unsigned(kSheetMaxCols)) throw ESheetError("A column of the workbook is damaged");
-        const double fileWidth = col.attribute("width").as_double(8.43 + 5.0 / 7);
-        // The file counts the padding in; the sheet counts characters of 7 pixels after 5 pixels.
-        const double pixels = std::round(std::clamp(fileWidth, 0.0, 255.0) * 7);
-        const double chars = pixels >= 12 ? (pixels - 5) / 7 : pixels / 12;
-        const bool hidden = col.attribute("hidden").as_bool();
-        // A style for whole columns is not kept.
-        if (col.attribute("style").as_uint() != 0) Book.CarriesAll = false;
-        for (unsigned c = lo; c <= hi && c - lo < 16384; ++c) Sheet.ColWidths[int32_t(c - 1)] = {chars, hidden};
-    }
-    int32_t nextRow = 0;
-    size_t held = 0;
-    for (auto row : Child(root, "sheetData").children()) {
-        if (!Is(row, "row")) continue;
-        int32_t r = nextRow;
-        if (auto a = row.attribute("r")) {
-            const long long v = a.as_llong();
-            if (v < 1 || v > kSheetMaxRows) throw ESheetError("A row of the workbook is damaged");
-            r = int32_t(v - 1);
-        }
-        nextRow = r + 1;
-        if (row.attribute("customHeight").as_bool() || row.attribute("hidden").as_bool())
-            Sheet.RowHeights[r] = {std::clamp(row.attribute("ht").as_double(15), 0.0, 409.0),
-                                   row.attribute("hidden").as_bool()};
-        int32_t nextCol = 0;
-        for (auto c : row.children()) {
-            if (!Is(c, "c")) continue;
-            int32_t col = nextCol;
-            if (auto a = c.attribute("r")) {
-                TSheetArea at;
-                if (!ParseSheetArea(a.value(), at) || at.Row1 != r) throw ESheetError("A cell of the workbook is damaged");
-                col = at.Col1;
-            }
-            if (col >= kSheetMaxCols) throw ESheetError("A cell of the workbook lies outside the sheet");
-            nextCol = col + 1;
-            TSheetCell cell;
-            cell.Style = style(c);
-            const std::string t = c.attribute("t").value();
-            const auto v = Child(c, "v");
-            const auto f = Child(c, "f");
-            if (f && *f.text().get()) {
-                cell.Kind = skFormula;
-                cell.Text = Book.AddText(Unescaped(f.text().get()));
-                if (v) ReadResult(Book, t, v, cell);
-            } else if (f && v) {
-                // A shared formula's follower: its value stays, the formula would need its anchor.
-                Book.CarriesAll = false;
-            }
-            if (cell.Kind != skFormula) {
-                if (t == "s") {
-                    if (v) {
-                        const long long i = v.text().as_llong(-1);
-                        if (i < 0 || size_t(i) >= Strings.size()) throw ESheetError("A cell names a text the workbook lacks");
-                        cell.Kind = skString;
-                        cell.Text = Strings[size_t(i)];
-                    }
-                } else if (t == "inlineStr") {
-                    cell.Kind = skString;
-                    cell.Text = Book.AddText(ItemText(Child(c, "is")));
-                } else if (t == "str") {
-                    cell.Kind = skString;
-                    cell.Text = Book.AddText(Unescaped(v.text().get()));
-                } else if (t == "b") {
-                    if (v) {
-                        cell.Kind = skBoolean;
-                        cell.Number = v.text().as_int() != 0;
-                    }
-                } else if (t == "e") {
-                    cell.Kind = skError;
-                    cell.Text = Book.AddText(Unescaped(v.text().get()));
-                } else if (t.empty() || t == "n") {
-                    if (v) {
-                        cell.Kind = skNumber;
-                        cell.Number = ReadNumber(v.text().get());
-                    }
-                } else if (t == "d") {
-                    cell.Kind = skString;
-                    cell.Text = Book.AddText(Unescaped(v.text().get()));
-                } else {
-                    throw ESheetError("A cell of the workbook has an unknown type");
+    {
+        TZipReader::TPart source(Zip, Part);
+        TXmlPullReader x(source, Part);
+        if (!OpenRoot(x, "worksheet")) throw ESheetError("The workbook part " + Part + " is no worksheet");
+        TCellXml xml;
+        std::string scratch;
+        bool colsRead = false, rowsRead = false, mergesRead = false;
+        while (x.NextChild(1)) {
+            const std::string_view part = x.Name();
+            if (!KnownSheetPart(part)) Book.CarriesAll = false;
+            // Only the first of each is taken, as a file holds one.
+            if (part == "cols" && !colsRead) {
+                colsRead = true;
+                ReadCols(x, Book, Sheet, scratch);
+            } else if (part == "sheetData" && !rowsRead) {
+                rowsRead = true;
+                ReadRows(x, Book, Sheet, Strings, Styles, xml);
+            } else if (part == "mergeCells" && !mergesRead) {
+                mergesRead = true;
+                while (x.NextChild(2)) {
+                    if (x.Name() != "mergeCell") continue;
+                    TSheetArea a;
+                    if (!ParseSheetArea(x.Attr("ref"), a)) x.Fail("a merged area of the workbook is damaged");
+                    if (Sheet.Merges.size() >= 1000000) x.Fail("the workbook holds too many merged areas");
+                    // Taken as the file has them; a single cell is no merged area.
+                    if (a.Row1 != a.Row2 || a.Col1 != a.Col2) Sheet.Merges.push_back(a);
                 }
             }
-            if (cell.Kind != skEmpty || cell.Style != 0) {
-                Sheet.Cell(r, col) = cell;
-                ++held;
-                // Rows keep the cells before their last one: a few cells far to the right in
-                // many rows must not cost more than the file could hold.
-                if (Sheet.SlotCount() > std::max<size_t>(size_t(4) << 20, 256 * held))
-                    throw ESheetError("The workbook's cells lie too far apart to be held");
-            }
         }
-    }
-    for (auto m : Child(root, "mergeCells").children()) {
-        if (!Is(m, "mergeCell")) continue;
-        TSheetArea a;
-        if (!ParseSheetArea(m.attribute("ref").value(), a)) throw ESheetError("A merged area of the workbook is damaged");
-        if (Sheet.Merges.size() >= 1000000) throw ESheetError("The workbook holds too many merged areas");
-        // Taken as the file has them; a single cell is no merged area.
-        if (a.Row1 != a.Row2 || a.Col1 != a.Col2) Sheet.Merges.push_back(a);
+        ReadToEnd(x);
     }
     for (const auto& [id, rel] : ReadRels(Zip, Part)) {
         if (EndsWith(rel.first, "/comments")) {
