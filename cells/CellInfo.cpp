@@ -370,12 +370,18 @@ bool TCellInfo::GetNeedDraw() const { return Bool(cbNeedDraw, true); }
 // --- Objects made on first read ----------------------------------------------------------------
 
 TFont* TCellInfo::GetFont() {
-    if (!FontPart()) {
-        Parts().Font = std::make_unique<TFont>();
-        FontPart()->Assign(FOwner->GetFont());
-        FontPart()->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
+    TCellParts& parts = Parts();
+    if (!parts.Font) {
+        parts.Font = std::make_unique<TFont>();
+        parts.Font->Assign(FOwner->GetFont());
+        parts.Font->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
     }
-    return FontPart();
+    return parts.Font.get();
+}
+
+TFont* TCellInfo::ShownFont() const {
+    TFont* own = FontPart();
+    return own ? own : FOwner->GetFont();
 }
 
 TRyxStrings* TCellInfo::GetItems() {

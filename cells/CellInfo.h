@@ -5,6 +5,7 @@
 // column, the grid or a constant.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,25 @@ class TStream;
 class TRyxCustomRichEdit;
 struct TCellRecordValues;
 struct TCellParts;
+
+// The parts block of a cell (TCellParts), or, while the cell has no part but a font, a font
+// it shares with other cells of its grid: one word either way, so that a million cells of a
+// few looks carry no font each. The shared font belongs to the grid.
+class TCellPartsSlot {
+public:
+    TCellPartsSlot() = default;
+    ~TCellPartsSlot();
+    TCellPartsSlot(const TCellPartsSlot&) = delete;
+    TCellPartsSlot& operator=(const TCellPartsSlot&) = delete;
+    TCellParts* Parts() const { return FBits & 1 ? nullptr : reinterpret_cast<TCellParts*>(FBits); }
+    TFont* Shared() const { return FBits & 1 ? reinterpret_cast<TFont*>(FBits & ~uintptr_t(1)) : nullptr; }
+    // What the slot held goes.
+    void SetParts(std::unique_ptr<TCellParts> Value);
+    void SetShared(TFont* Value);
+
+private:
+    uintptr_t FBits = 0;
+};
 
 // Where a packed attribute lives: one of the five words of the record, its first bit and
 // its width in bits.
@@ -290,6 +310,13 @@ public:
     TPicture* GetGraphic();
     void SetGraphic(TPicture* Value);
     bool PeekFont() const { return FontPart() != nullptr; }
+    // The font the cell shows: its own (or the one it shares), else the grid's. For reading;
+    // GetFont gives the cell a font of its own to change.
+    TFont* ShownFont() const;
+    // The cell takes Font, a font its grid keeps for many cells (TCustomRyxGrid::SharedFont),
+    // as its own without a copy until it is changed through GetFont. A cell with other parts
+    // takes a copy at once.
+    void ShareFont(TFont* Font);
     bool PeekItems() const { return ItemsPart() != nullptr; }
     // An item list of its own that counts: one with lines, or an empty one hiding the column's.
     bool HasOwnItems() const;
@@ -559,7 +586,8 @@ private:
     void RichContentChanged();
 
     // The parts few cells have (font, items, picture, rich text, object, adapter), made on
-    // the first write of one of them: a cell with text and a record stays small.
+    // the first write of one of them: a cell with text and a record stays small. A shared
+    // font becomes the cell's own copy here.
     TCellParts& Parts();
     TFont* FontPart() const;
     TRyxStrings* ItemsPart() const;
@@ -571,7 +599,7 @@ private:
     Integer FCol : 31;
     bool FLoading : 1 = false;
     std::unique_ptr<TCellRec> FData;
-    std::unique_ptr<TCellParts> FParts;
+    TCellPartsSlot FParts;
     WideString FText;
 };
 

@@ -25,13 +25,27 @@ TCellInfo::~TCellInfo() {
         g->DeleteFormulaCellList(FRow, FCol, FText, false);
     }
     if (FData) g->RemoveCellName(FData->Text(&TCellTexts::Name), this);
-    if (FontPart()) FontPart()->OnChange = nullptr;
-    if (ItemsPart()) ItemsPart()->OnChange = nullptr;
-    if (GraphicPart()) GraphicPart()->OnChange = nullptr;
+    if (TCellParts* p = FParts.Parts()) {
+        if (p->Font) p->Font->OnChange = nullptr;
+        if (p->Items) p->Items->OnChange = nullptr;
+        if (p->Graphic) p->Graphic->OnChange = nullptr;
+    }
+}
+
+TCellPartsSlot::~TCellPartsSlot() { delete Parts(); }
+
+void TCellPartsSlot::SetParts(std::unique_ptr<TCellParts> Value) {
+    delete Parts();
+    FBits = reinterpret_cast<uintptr_t>(Value.release());
+}
+
+void TCellPartsSlot::SetShared(TFont* Value) {
+    delete Parts();
+    FBits = Value ? reinterpret_cast<uintptr_t>(Value) | 1 : 0;
 }
 
 void TCellInfo::SetCellAdapter(std::shared_ptr<ICellAdapter> Value) {
-    if (!FParts && !Value) return;
+    if (!FParts.Parts() && !Value) return;
     std::shared_ptr<ICellAdapter>& adapter = Parts().Adapter;
     if (adapter) adapter->Detach();
     adapter = std::move(Value);
@@ -39,17 +53,27 @@ void TCellInfo::SetCellAdapter(std::shared_ptr<ICellAdapter> Value) {
 }
 
 TCellParts& TCellInfo::Parts() {
-    if (!FParts) FParts = std::make_unique<TCellParts>();
-    return *FParts;
+    if (TCellParts* p = FParts.Parts()) return *p;
+    auto parts = std::make_unique<TCellParts>();
+    if (TFont* shared = FParts.Shared()) {
+        parts->Font = std::make_unique<TFont>();
+        parts->Font->Assign(shared);
+        parts->Font->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
+    }
+    FParts.SetParts(std::move(parts));
+    return *FParts.Parts();
 }
-TFont* TCellInfo::FontPart() const { return FParts ? FParts->Font.get() : nullptr; }
-TRyxStrings* TCellInfo::ItemsPart() const { return FParts ? FParts->Items.get() : nullptr; }
-TPicture* TCellInfo::GraphicPart() const { return FParts ? FParts->Graphic.get() : nullptr; }
-TMemoryStream* TCellInfo::RichPart() const { return FParts ? FParts->RichStream.get() : nullptr; }
+TFont* TCellInfo::FontPart() const {
+    const TCellParts* p = FParts.Parts();
+    return p ? p->Font.get() : FParts.Shared();
+}
+TRyxStrings* TCellInfo::ItemsPart() const { return FParts.Parts() ? FParts.Parts()->Items.get() : nullptr; }
+TPicture* TCellInfo::GraphicPart() const { return FParts.Parts() ? FParts.Parts()->Graphic.get() : nullptr; }
+TMemoryStream* TCellInfo::RichPart() const { return FParts.Parts() ? FParts.Parts()->RichStream.get() : nullptr; }
 TMemoryStream* TCellInfo::GetRichStream() const { return RichPart(); }
-TObject* TCellInfo::GetObj() const { return FParts ? FParts->Object : nullptr; }
+TObject* TCellInfo::GetObj() const { return FParts.Parts() ? FParts.Parts()->Object : nullptr; }
 void TCellInfo::SetObj(TObject* Value) {
-    if (FParts || Value) Parts().Object = Value;
+    if (FParts.Parts() || Value) Parts().Object = Value;
 }
 
 // --- Copy ----------------------------------------------------------------------------------------
@@ -66,7 +90,7 @@ void TCellInfo::CopyRich(TCellInfo* Source) {
 
 void TCellInfo::CopyParts(TCellInfo* Source) {
     if (Source->PeekFont()) GetFont()->Assign(Source->FontPart());
-    else if (PeekFont()) FontPart()->Assign(FOwner->GetFont());
+    else if (PeekFont()) GetFont()->Assign(FOwner->GetFont());
     if (Source->PeekItems()) GetItems()->Assign(Source->ItemsPart());
     else if (PeekItems()) ItemsPart()->Clear();
     if (Source->PeekGraphic()) SetGraphic(Source->GraphicPart());

@@ -91,7 +91,7 @@ void TCellLook::Resolve(TCustomRyxGrid* Grid, TCellInfo* ACell, Integer ARow, In
     Column = Grid->Columns(ACol);
     const TCellRec* rec = Cell ? Cell->GetData() : nullptr;
     const TRyxColumn* c = Column;
-    Font = Cell && Cell->PeekFont() ? Cell->GetFont() : Grid->GetFont();
+    Font = Cell ? Cell->ShownFont() : Grid->GetFont();
     if (rec) {
         const TCellRec& r = *rec;
         CellType = static_cast<TCellType>(r.Get(cbCellType));

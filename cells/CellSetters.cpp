@@ -217,6 +217,17 @@ void TCellInfo::SetFont(TFont* Value) {
     DrawSelf();
 }
 
+void TCellInfo::ShareFont(TFont* Font) {
+    if (FParts.Parts()) {
+        SetFont(Font);
+        return;
+    }
+    FParts.SetShared(Font);
+    if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FontPart());
+    else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FontPart());
+    DrawSelf();
+}
+
 void TCellInfo::SetGraphic(TPicture* Value) {
     GetGraphic()->Assign(Value);
     DrawSelf();

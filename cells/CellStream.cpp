@@ -145,7 +145,7 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     else V.Items.clear();
     if (PeekGraphic()) V.Picture = TCustomRyxGrid::StoredPictureBytes(GetGraphic());
     else V.Picture.clear();
-    FontToRecord(PeekFont() ? GetFont() : g->GetFont(), V.Font);
+    FontToRecord(ShownFont(), V.Font);
     if (!PeekFont()) V.Font.Name.clear();
     V.ReadOnly = GetReadOnly();
     V.HorAlignment = GetAlignment();

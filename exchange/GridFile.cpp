@@ -974,7 +974,7 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
             if (index < 0 || index >= count || FCols <= 0) continue;
             TCellInfo* cell = Cells(index / FCols, index % FCols);
             cell->LoadFromRecord(p, size_t(length), false, TCellInfo::rkGridFile);
-            if (Version < 6 && cell->PeekFont() && cell->GetFont()->GetName() == u"MS Sans Serif")
+            if (Version < 6 && cell->PeekFont() && cell->ShownFont()->GetName() == u"MS Sans Serif")
                 cell->GetFont()->SetName(u"Arial");
         } else if (std::memcmp(p, "OleD", 4) == 0) {
             LoadOleFrame(p, size_t(length));

@@ -415,7 +415,7 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
         range.Merge();
         range.SetHorizontalAlignment(HorzOf(Cell->GetAlignment()));
         range.SetVerticalAlignment(VertOf(Cell->GetVerAlignment()));
-        TFont* font = Cell->PeekFont() ? Cell->GetFont() : G->GetFont();
+        TFont* font = Cell->ShownFont();
         range.SetWrapText(Cell->GetWordWrap() || Cell->GetAutoHeight());
         PutFont(range.Font(), font);
         range.SetShrinkToFit(Cell->GetShrinkToFit());

@@ -3,6 +3,7 @@
 // wrapping, font, fill and frame lines.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "cells/CellInfo.h"
 #include "exchange/SpreadsheetRun.h"
@@ -65,8 +66,49 @@ void ImportCellFrames(TCustomRyxGrid* G, TCellInfo* Cell, int32_t Edge, const TS
     }
 }
 
+// The sheet font set on a grid font, as a cell takes it.
+void PutSheetFont(TFont* Font, const TSheetFont& SheetFont) {
+    Font->SetName(SheetFont.GetName());
+    Font->SetSize(int(std::lround(SheetFont.GetSize())));
+    Font->SetColor(TColor(SheetFont.GetColor()));
+    TFontStyles style = Font->GetStyle();
+    auto flag = [&style](TFontStyle S, bool On) { On ? style.Include(S) : style.Exclude(S); };
+    flag(fsBold, SheetFont.GetBold());
+    flag(fsItalic, SheetFont.GetItalic());
+    flag(fsStrikeOut, SheetFont.GetStrikethrough());
+    flag(fsUnderline, SheetFont.GetUnderline() == xlUnderlineStyleSingle);
+    Font->SetStyle(style);
+}
+
+// The fonts of the sheet's styles as cells take them, worked out once per style and shared by
+// the style's cells: a sheet of a million cells in a few styles makes a few fonts.
+class TImportFonts {
+public:
+    explicit TImportFonts(TCustomRyxGrid* Grid) : G(Grid) {}
+    void Apply(TCellInfo* Cell, const TSheetRange& Range) {
+        if (Cell->PeekFont()) {
+            PutSheetFont(Cell->GetFont(), Range.Font());
+            return;
+        }
+        const uint32_t index = Range.StyleIndex();
+        if (index >= FShared.size()) FShared.resize(size_t(index) + 1, nullptr);
+        if (!FShared[index]) {
+            // As a fresh cell's font: the grid's, with the sheet's font set on it.
+            TFont font;
+            font.Assign(G->GetFont());
+            PutSheetFont(&font, Range.Font());
+            FShared[index] = G->SharedFont(&font);
+        }
+        Cell->ShareFont(FShared[index]);
+    }
+
+private:
+    TCustomRyxGrid* G;
+    std::vector<TFont*> FShared;   // by style index
+};
+
 void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int32_t SR, int32_t SC, Integer I,
-                Integer J) {
+                Integer J, TImportFonts& Fonts) {
     const TSheetRange sheetCell = Sheet->Cells(SR, SC);
     bool handled = false;
     WideString value;
@@ -84,10 +126,15 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
     Cell->SetCellType(ctEdit);
     // The range the cell's label names is the sheet cell itself: no label is made and read.
     const TSheetRange& range = sheetCell;
-    // A merged area reaching past the rectangle is cut at the grid's edge.
+    // A merged area reaching past the rectangle is cut at the grid's edge; a cell already
+    // spanning what the area asks for is left as it is.
     const TSheetRange area = range.MergeArea();
-    Cell->SetCols(std::min<Integer>(area.ColumnsCount(), G->GetCols() - J));
-    Cell->SetRows(std::min<Integer>(area.RowsCount(), G->GetRows() - I));
+    const Integer cols = std::min<Integer>(area.ColumnsCount(), G->GetCols() - J);
+    const Integer rows = std::min<Integer>(area.RowsCount(), G->GetRows() - I);
+    if (cols != Cell->GetCols() || rows != Cell->GetRows()) {
+        Cell->SetCols(cols);
+        Cell->SetRows(rows);
+    }
     switch (range.GetHorizontalAlignment()) {
         case xlRight: Cell->SetAlignment(taRightJustify); break;
         case xlLeft: Cell->SetAlignment(taLeftJustify); break;
@@ -102,18 +149,7 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
     }
     Cell->SetWordWrap(range.GetWrapText());
     Cell->SetShrinkToFit(range.GetShrinkToFit());
-    const TSheetFont sheetFont = range.Font();
-    TFont* font = Cell->GetFont();
-    font->SetName(sheetFont.GetName());
-    font->SetSize(int(std::lround(sheetFont.GetSize())));
-    font->SetColor(TColor(sheetFont.GetColor()));
-    TFontStyles style = font->GetStyle();
-    auto flag = [&style](TFontStyle S, bool On) { On ? style.Include(S) : style.Exclude(S); };
-    flag(fsBold, sheetFont.GetBold());
-    flag(fsItalic, sheetFont.GetItalic());
-    flag(fsStrikeOut, sheetFont.GetStrikethrough());
-    flag(fsUnderline, sheetFont.GetUnderline() == xlUnderlineStyleSingle);
-    font->SetStyle(style);
+    Fonts.Apply(Cell, range);
     Cell->SetBackColor(TColor(range.Interior().GetColor()));
 }
 
@@ -127,6 +163,7 @@ public:
 private:
     TCustomRyxGrid* G;
     TSpreadsheetRun& FRun;
+    TImportFonts FFonts{G};
 };
 
 void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
@@ -175,7 +212,7 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
         for (Integer j = 0; j < G->GetCols(); ++j) {
             const auto sr = int32_t(i + FromRow + 1), sc = int32_t(j + FromCol + 1);
             TCellInfo* cell = G->Cells(i, j);
-            if (cell->GetNeedDraw()) ImportCell(G, cell, sheet, sr, sc, i, j);
+            if (cell->GetNeedDraw()) ImportCell(G, cell, sheet, sr, sc, i, j, FFonts);
             const TSheetRange range = sheet->Cells(sr, sc);
             TSpreadsheetRun::ProcessMessages();
             for (const int32_t edge : {xlEdgeLeft, xlEdgeTop, xlEdgeRight, xlEdgeBottom})

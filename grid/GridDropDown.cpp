@@ -95,7 +95,7 @@ void TCustomRyxGrid::DropDownPopupList() {
         OnGetCellData(this, r, c, FTempCellData.get());
         if (FTempCellData->TestSet(cdBackColor)) color = FTempCellData->GetBackColor();
     }
-    TFont* font = cell->PeekFont() ? cell->GetFont() : GetFont();
+    TFont* font = cell->ShownFont();
     const TRect rect = cell->GetRect();
     if (FActiveList == FDataList) {
         TField* field = MasterDBField(r, c);

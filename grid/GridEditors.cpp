@@ -235,7 +235,7 @@ static bool FillEdit(TCustomRyxGrid* G, TInplaceEditorList* E, Integer ARow, Int
     E->SetDirectInput(cell->GetDirectInput());
     const bool readOnly = G->CellReadOnly(cell);
     E->SetReadOnly(readOnly);
-    E->GetFont()->Assign(cell->PeekFont() ? cell->GetFont() : G->GetFont());
+    E->GetFont()->Assign(cell->ShownFont());
     E->SetEnabled(!readOnly);
     E->UpdateContents();
     const bool underMouse = !PlaceCaret(G, E, cell, E->IsMasked());
@@ -266,7 +266,7 @@ static TCellInfo* FillLines(TCustomRyxGrid* G, TLinesEditor* E, Integer ARow, In
 
 static bool FillMemo(TCustomRyxGrid* G, TInplaceMemo* M, Integer ARow, Integer ACol) {
     TCellInfo* cell = FillLines(G, M, ARow, ACol, [&](TCellInfo* Cell) {
-        M->GetFont()->Assign(Cell->PeekFont() ? Cell->GetFont() : G->GetFont());
+        M->GetFont()->Assign(Cell->ShownFont());
         M->SetCharCase(Cell->GetCharCase());
     });
     const bool underMouse = !PlaceCaret(G, M, cell, false);

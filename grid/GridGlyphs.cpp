@@ -136,7 +136,7 @@ Integer TCustomRyxGrid::GetRadioButton(Integer ARow, Integer ACol, const TPoint&
     if (cell) {
         rect = cell->GetRect();
         items = cell->PeekItems() ? cell->GetItems() : column->GetItems();
-        canvas->GetFont()->Assign(cell->PeekFont() ? cell->GetFont() : GetFont());
+        canvas->GetFont()->Assign(cell->ShownFont());
     } else {
         rect = GetCellRect(ARow, ACol);
         items = column->GetItems();

@@ -47,6 +47,20 @@ void TCustomRyxGrid::SetScroll18Bitmap(TPicture* Value) { FScroll18Bitmap->Assig
 
 void TCustomRyxGrid::SetColumnTitleFont(TFont* Value) { FColumnTitleFont->Assign(Value); }
 
+TFont* TCustomRyxGrid::SharedFont(TFont* Like) {
+    auto same = [Like](const TFont& F) {
+        return F.GetName() == Like->GetName() && F.GetHeight() == Like->GetHeight() &&
+               F.GetPixelsPerInch() == Like->GetPixelsPerInch() && F.GetColor() == Like->GetColor() &&
+               F.GetStyle() == Like->GetStyle() && F.GetCharset() == Like->GetCharset() &&
+               F.GetPitch() == Like->GetPitch();
+    };
+    for (const auto& f : FSharedFonts)
+        if (same(*f)) return f.get();
+    FSharedFonts.push_back(std::make_unique<TFont>());
+    FSharedFonts.back()->Assign(Like);
+    return FSharedFonts.back().get();
+}
+
 TRyxStrings* TCustomRyxGrid::GetColumnTitles() {
     {
         TUpdateHold hold(this);

@@ -683,6 +683,9 @@ public:
     void SetScroll18Bitmap(TPicture* Value);
     TFont* GetColumnTitleFont() const { return FColumnTitleFont.get(); }
     void SetColumnTitleFont(TFont* Value);
+    // A font equal to Like, kept by the grid for as long as it lives, for many cells to share
+    // (TCellInfo::ShareFont).
+    TFont* SharedFont(TFont* Like);
     TRyxStrings* GetColumnTitles();
     void SetColumnTitles(TStrings* Value);
     TAlignment GetColumnTitleAlign() const { return FColumnTitleAlign; }
@@ -1799,6 +1802,7 @@ protected:
     std::unique_ptr<TOwnedList<TRect>> FPagesList;   // page outlines in sheet pixels
     std::unique_ptr<TCellList> FCellList;
     std::unique_ptr<TFont> FColumnTitleFont;
+    std::vector<std::unique_ptr<TFont>> FSharedFonts;
     std::unique_ptr<TRyxStrings> FColumnTitles;
     std::unique_ptr<TMemoryStream> FBeforeStream;
     std::unique_ptr<TChangeLink> FImageChangeLink;

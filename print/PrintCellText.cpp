@@ -81,7 +81,7 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     TCustomRyxGrid* g = FRyxGrid;
     TPrintCellData* d = FCellData.get();
     const Integer row = Master->GetRow(), col = Master->GetCol();
-    TFont* font = Master->PeekFont() ? Master->GetFont() : g->GetFont();
+    TFont* font = Master->ShownFont();
     const WideString leftText = Master->GetLeftText(), rightText = Master->GetRightText();
     const Integer lm = Integer(ZoomValue(CellTextLMargin(row, col, d))), tm = Integer(ZoomValue(CellTextTMargin(row, col, d)));
     const Integer rm = Integer(ZoomValue(CellTextRMargin(row, col, d))), bm = Integer(ZoomValue(CellTextBMargin(row, col, d)));
@@ -378,7 +378,7 @@ void TRyxPrint::DrawVerticalText(Integer Spacing, TCanvas* Canvas, TCellInfo* Ce
                                  const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
                                  Integer DstY, double AScaleX, double AScaleY) {
     if (!FRyxGrid) return;
-    TFont* font = Cell && Cell->PeekFont() ? Cell->GetFont() : FRyxGrid->GetFont();
+    TFont* font = Cell ? Cell->ShownFont() : FRyxGrid->GetFont();
     DrawVerticalLayout(Canvas, font, Spacing, Rect, Text, Align, VerAlign, DstX, DstY, AScaleX, AScaleY);
 }
 

@@ -237,7 +237,7 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
 
     if (g->OnDrawCell && printable) {
         // A slot's drawing is clipped to it; one that takes the drawing over keeps its lines.
-        TFont* font = !slot && Master->PeekFont() ? Master->GetFont() : g->GetFont();
+        TFont* font = slot ? g->GetFont() : Master->ShownFont();
         if (RecordDrawCell(this, g, Canvas, ARow, ACol, font, data, p, r, Mono, slot)) {
             if (!slot)
                 Rectangle(Canvas, p, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);

@@ -207,7 +207,7 @@ bool TRyxPrint::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Inte
             if (!items || items->GetCount() == 0) return false;
             const TRect device = PrintMapRect(ir, DstX, DstY, AScaleX, AScaleY);
             TClipGuard clip(Canvas, device);
-            AssignFont(Canvas, Cell->PeekFont() ? Cell->GetFont() : g->GetFont(), d);
+            AssignFont(Canvas, Cell->ShownFont(), d);
             DrawRadioButton(Canvas, device, items, Cell->GetItemIndex(), AScaleX, AScaleY);
             return false;
         }

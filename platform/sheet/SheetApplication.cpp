@@ -283,6 +283,11 @@ WideString TSheetRange::GetPlainText() const {
     return GetText();
 }
 
+uint32_t TSheetRange::StyleIndex() const {
+    const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
+    return c ? c->Style : 0;
+}
+
 int32_t TSheetRange::GetHorizontalAlignment() const { return FirstStyle(FSheet, FArea).HorizontalAlignment; }
 void TSheetRange::SetHorizontalAlignment(int32_t Value) {
     if (Value != xlLeft && Value != xlRight && Value != xlCenter && Value != xlGeneral)

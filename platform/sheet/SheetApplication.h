@@ -106,6 +106,8 @@ public:
     // other value as Text shows it.
     WideString GetPlainText() const;
     TSheetFont Font() const { return TSheetFont(FSheet, FArea); }
+    // The book's number for the first cell's formats: cells with equal numbers look alike.
+    uint32_t StyleIndex() const;
     TSheetInterior Interior() const { return TSheetInterior(FSheet, FArea); }
     TSheetBorder Borders(int32_t Edge) const { return TSheetBorder(FSheet, FArea, Edge); }
     int32_t GetHorizontalAlignment() const;

@@ -232,3 +232,40 @@ TEST_F(GridTest, CellsKeepTheirTextsAndRecordsCompact) {
     EXPECT_LE(sizeof(TCellInfo), 72u);
     EXPECT_LE(sizeof(TCellRec), 128u);
 }
+
+// Cells of one look share a font the grid keeps; a cell changed through GetFont takes a copy
+// of its own and the others keep the shared one. Reading the shown font copies nothing.
+TEST_F(GridTest, SharedFontsAreCopiedOnTheFirstChange) {
+    TFont like;
+    like.Assign(Grid->GetFont());
+    like.SetName(u"Arial");
+    like.SetSize(16);
+    TFont* shared = Grid->SharedFont(&like);
+    EXPECT_EQ(Grid->SharedFont(&like), shared);   // equal fonts are one
+    TCellInfo* a = Cell(0, 0);
+    TCellInfo* b = Cell(0, 1);
+    TCellInfo* rich = Cell(0, 2);
+    rich->GetItems()->Add(u"x");   // a cell with other parts takes a copy at once
+    for (TCellInfo* c : {a, b, rich}) c->ShareFont(shared);
+    EXPECT_TRUE(a->PeekFont() && b->PeekFont() && rich->PeekFont());
+    EXPECT_EQ(a->ShownFont(), shared);
+    EXPECT_EQ(b->ShownFont(), shared);
+    EXPECT_NE(rich->ShownFont(), shared);
+    EXPECT_EQ(rich->ShownFont()->GetName(), u"Arial");
+    EXPECT_EQ(Cell(1, 0)->ShownFont(), Grid->GetFont());
+    EXPECT_FALSE(Cell(1, 0)->PeekFont());
+
+    TFont* own = a->GetFont();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(own->GetName(), u"Arial");
+    EXPECT_EQ(own->GetSize(), 16);
+    own->SetSize(20);
+    EXPECT_EQ(a->ShownFont()->GetSize(), 20);
+    EXPECT_EQ(b->ShownFont()->GetSize(), 16);
+    EXPECT_EQ(shared->GetSize(), 16);
+    // Copying a cell of a shared font gives the copy its own font.
+    Cell(2, 2)->Assign(b);
+    EXPECT_EQ(Cell(2, 2)->ShownFont()->GetName(), u"Arial");
+    Cell(2, 2)->GetFont()->SetName(u"Tahoma");
+    EXPECT_EQ(b->ShownFont()->GetName(), u"Arial");
+}

@@ -473,6 +473,34 @@ wb.save(sys.argv[1] + "/looks.xlsx")
     EXPECT_EQ(h->GetHint(), u"remark");
 }
 
+// Cells of one look share one font, made once for the import, and each still takes a font of
+// its own when it is changed.
+TEST_F(SpreadsheetExchange, ImportedCellsOfOneLookShareAFont) {
+    ASSERT_TRUE(Python(R"py(
+import sys, openpyxl
+from openpyxl.styles import Font
+wb = openpyxl.Workbook(); ws = wb.active
+for r in range(1, 4):
+    ws.cell(r, 1, "big").font = Font(name="Arial", size=16, bold=True)
+    ws.cell(r, 2, "plain")
+wb.save(sys.argv[1] + "/shared.xlsx")
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("shared.xlsx"), nullptr));
+    ASSERT_EQ(Grid->GetRows(), 3);
+    TFont* big = Cell(0, 0)->ShownFont();
+    EXPECT_EQ(big->GetName(), u"Arial");
+    EXPECT_EQ(big->GetSize(), 16);
+    EXPECT_TRUE(big->GetStyle().Contains(fsBold));
+    EXPECT_EQ(Cell(1, 0)->ShownFont(), big);
+    EXPECT_EQ(Cell(2, 0)->ShownFont(), big);
+    EXPECT_EQ(Cell(0, 1)->ShownFont(), Cell(2, 1)->ShownFont());
+    EXPECT_NE(Cell(0, 1)->ShownFont(), big);
+    Cell(1, 0)->GetFont()->SetSize(8);
+    EXPECT_EQ(Cell(1, 0)->ShownFont()->GetSize(), 8);
+    EXPECT_EQ(Cell(0, 0)->ShownFont()->GetSize(), 16);
+    EXPECT_EQ(Cell(2, 0)->ShownFont()->GetSize(), 16);
+}
+
 // A merged area that reaches past the imported rectangle is cut at the grid's edge.
 TEST_F(SpreadsheetExchange, MergesAreClippedToTheGrid) {
     ASSERT_TRUE(Python(R"py(
