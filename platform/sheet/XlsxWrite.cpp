@@ -1,16 +1,24 @@
-// Writes a book as an .xlsx file through libxlsxwriter: one format per distinct style, the
-// merges first so that every cell written afterwards keeps its own style.
+// Writes a book as an .xlsx file. libxlsxwriter writes the frame of the workbook (styles, one
+// format per distinct style, sizes, merges, comments, pictures, the package); the cells of
+// the sheets and the table of their texts are written here as the library writes them and
+// put into its package in their place: a cell becomes its XML at once, streamed into the
+// zip, where the library keeps an object per cell until it closes the book.
+#include <unzip.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Strings.h"
@@ -136,15 +144,93 @@ lxw_format* MakeFormat(lxw_workbook* Wb, const TSheetStyle& S) {
     return f;
 }
 
-void WriteSheet(lxw_workbook* Wb, const TSheetBook& Book, const TSheetData& Sheet,
-                std::vector<lxw_format*>& Formats) {
+// The formats of the book's styles, made on first use; none for the default style.
+class TFormats {
+public:
+    TFormats(lxw_workbook* Wb, const TSheetBook& Book) : FWb(Wb), FBook(Book), FFormats(Book.StyleCount(), nullptr) {}
+    lxw_format* Of(uint32_t Style) {
+        if (Style == 0 || Style >= FFormats.size()) return nullptr;
+        if (!FFormats[Style]) FFormats[Style] = MakeFormat(FWb, FBook.Style(Style));
+        return FFormats[Style];
+    }
+
+private:
+    lxw_workbook* FWb;
+    const TSheetBook& FBook;
+    std::vector<lxw_format*> FFormats;
+};
+
+// What a cell becomes in the file: nothing, or an element of one of these kinds.
+enum TWritten : uint8_t { wNone, wBlank, wNumber, wBoolean, wFormula, wString };
+
+TWritten WrittenAs(const TSheetBook& Book, const TSheetCell& C, bool Formatted) {
+    switch (C.Kind) {
+        case skNumber: return wNumber;
+        case skBoolean: return wBoolean;
+        case skFormula: return wFormula;
+        case skString:
+        case skError:
+            if (!Book.Text(C.Text).empty()) return wString;
+            break;
+        default: break;
+    }
+    return Formatted ? wBlank : wNone;
+}
+
+// The most characters a cell's text may have in the file.
+constexpr size_t kMaxTextLength = 32767;
+
+// Characters of UTF-8 text.
+size_t Utf8Length(std::string_view T) {
+    size_t n = 0;
+    for (const char c : T) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// The area of a sheet's cells, as the library keeps it: rows and columns seen by any write.
+struct TExtent {
+    lxw_row_t RowMin = LXW_ROW_MAX, RowMax = 0;
+    lxw_col_t ColMin = LXW_COL_MAX, ColMax = 0;
+    void Take(lxw_row_t R, lxw_col_t C) {
+        RowMin = std::min(RowMin, R), RowMax = std::max(RowMax, R);
+        ColMin = std::min(ColMin, C), ColMax = std::max(ColMax, C);
+    }
+};
+
+// What the frame cannot say about a sheet's cells and the writing of its XML needs: every
+// cell's text as it goes into the file, the columns each block of 16 rows spans, the area.
+struct TSheetPlan {
+    lxw_worksheet* Sheet = nullptr;
+    TExtent Extent;
+    // Lowest and highest column of the cells of each block of 16 rows ("spans").
+    std::vector<std::pair<lxw_col_t, lxw_col_t>> Spans;
+    std::vector<lxw_col_t> RowMin, RowMax;   // per row with cells (comments count)
+};
+
+// The table of shared texts: each text once, in the order the cells first name them.
+class TSharedTexts {
+public:
+    uint32_t Add(std::string_view Text) {
+        ++FCount;
+        const auto [it, fresh] = FIndex.try_emplace(Text, uint32_t(FOrder.size()));
+        if (fresh) FOrder.push_back(Text);
+        return it->second;
+    }
+    uint32_t Find(std::string_view Text) const { return FIndex.at(Text); }
+    bool Empty() const { return FOrder.empty(); }
+    size_t Count() const { return FCount; }
+    const std::vector<std::string_view>& Order() const { return FOrder; }
+
+private:
+    std::unordered_map<std::string_view, uint32_t> FIndex;
+    std::vector<std::string_view> FOrder;
+    size_t FCount = 0;
+};
+
+// The frame of one sheet: everything but its cells, as the library writes it.
+lxw_worksheet* WriteFrame(lxw_workbook* Wb, const TSheetData& Sheet) {
     lxw_worksheet* ws = workbook_add_worksheet(Wb, Sheet.Name.c_str());
     if (!ws) throw ESheetError("The sheet name \"" + Sheet.Name + "\" cannot be used");
-    auto format = [&](uint32_t Style) -> lxw_format* {
-        if (Style == 0 || Style >= Formats.size()) return nullptr;
-        if (!Formats[Style]) Formats[Style] = MakeFormat(Wb, Book.Style(Style));
-        return Formats[Style];
-    };
     for (const auto& [col, w] : Sheet.ColWidths) {
         lxw_row_col_options o = {};
         o.hidden = w.Hidden || w.Size <= 0;
@@ -158,58 +244,381 @@ void WriteSheet(lxw_workbook* Wb, const TSheetBook& Book, const TSheetData& Shee
     for (const auto& m : Sheet.Merges)
         Check(worksheet_merge_range(ws, lxw_row_t(m.Row1), lxw_col_t(m.Col1), lxw_row_t(m.Row2),
                                     lxw_col_t(m.Col2), "", nullptr));
-    for (size_t r = 0; r < Sheet.RowCount(); ++r) {
-        const auto& row = Sheet.Row(int32_t(r));
-        for (size_t c = 0; c < row.size(); ++c) {
-            const TSheetCell& cell = row[c];
-            lxw_format* f = format(cell.Style);
-            const auto R = lxw_row_t(r);
-            const auto C = lxw_col_t(c);
-            switch (cell.Kind) {
-                case skEmpty:
-                    if (f) Check(worksheet_write_blank(ws, R, C, f), r, c);
-                    break;
-                case skNumber:
-                    if (!std::isfinite(cell.Number))
-                        throw ESheetError("Cell " + SheetCellLabel(int32_t(r), int32_t(c)) + " holds no finite number");
-                    Check(worksheet_write_number(ws, R, C, cell.Number, f), r, c);
-                    break;
-                case skBoolean: Check(worksheet_write_boolean(ws, R, C, cell.Number != 0, f), r, c); break;
-                case skFormula: {
-                    const std::string formula = "=" + EscapedText(Book.Text(cell.Text));
-                    // What the formula computed goes with it, for readers that do not compute.
-                    if ((cell.ResultKind == skNumber || cell.ResultKind == skBoolean) && std::isfinite(cell.Number))
-                        Check(worksheet_write_formula_num(ws, R, C, formula.c_str(), f, cell.Number), r, c);
-                    else if (cell.ResultKind == skString || cell.ResultKind == skError)
-                        Check(worksheet_write_formula_str(ws, R, C, formula.c_str(), f,
-                                                          EscapedText(Book.Text(cell.Result)).c_str()),
-                              r, c);
-                    else
-                        Check(worksheet_write_formula(ws, R, C, formula.c_str(), f), r, c);
-                    break;
-                }
-                case skString:
-                case skError:
-                    if (Book.Text(cell.Text).empty()) {
-                        if (f) Check(worksheet_write_blank(ws, R, C, f), r, c);
-                    } else {
-                        Check(worksheet_write_string(ws, R, C, EscapedText(Book.Text(cell.Text)).c_str(), f), r, c);
-                    }
-                    break;
-            }
-        }
-    }
+    return ws;
+}
+
+void WriteFrameObjects(lxw_worksheet* Ws, const TSheetData& Sheet) {
     for (const auto& [rc, text] : Sheet.Comments)
-        Check(worksheet_write_comment(ws, lxw_row_t(rc.first), lxw_col_t(rc.second), EscapedText(text).c_str()),
+        Check(worksheet_write_comment(Ws, lxw_row_t(rc.first), lxw_col_t(rc.second), EscapedText(text).c_str()),
               size_t(rc.first), size_t(rc.second));
     for (const auto& p : Sheet.Pictures) {
         lxw_image_options o = {};
         o.x_offset = int32_t(std::lround(std::min(p.OffsetX, 1e6)));
         o.y_offset = int32_t(std::lround(std::min(p.OffsetY, 1e6)));
-        Check(worksheet_insert_image_buffer_opt(ws, lxw_row_t(p.Row), lxw_col_t(p.Col),
+        Check(worksheet_insert_image_buffer_opt(Ws, lxw_row_t(p.Row), lxw_col_t(p.Col),
                                                 reinterpret_cast<const unsigned char*>(p.Bytes.data()), p.Bytes.size(),
                                                 &o));
     }
+}
+
+// Goes through a sheet's cells as the library would take them, row by row: refuses what it
+// would refuse, gives formats their numbers in the order of their first cell, collects the
+// texts and the spans of the rows.
+void PlanCells(const TSheetBook& Book, const TSheetData& Sheet, TFormats& Formats, TSharedTexts& Texts,
+               TSheetPlan& Plan) {
+    Plan.RowMin.assign(Sheet.RowCount(), LXW_COL_MAX);
+    Plan.RowMax.assign(Sheet.RowCount(), 0);
+    std::string escaped;
+    for (size_t r = 0; r < Sheet.RowCount(); ++r) {
+        const auto& row = Sheet.Row(int32_t(r));
+        for (size_t c = 0; c < row.size(); ++c) {
+            const TSheetCell& cell = row[c];
+            lxw_format* f = Formats.Of(cell.Style);
+            const TWritten w = WrittenAs(Book, cell, f != nullptr);
+            if (w == wNone) continue;
+            if (w == wNumber && !std::isfinite(cell.Number))
+                throw ESheetError("Cell " + SheetCellLabel(int32_t(r), int32_t(c)) + " holds no finite number");
+            if (w == wString) {
+                const std::string& text = Book.Text(cell.Text);
+                // The library counts the characters of the text as the file carries it.
+                bool plain = true;
+                for (size_t i = 0; i < text.size() && plain; ++i) plain = !UnwritableAt(text, i) && text[i] != '_';
+                if (Utf8Length(plain ? std::string_view(text) : (escaped = EscapedText(text), escaped)) > kMaxTextLength)
+                    Check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, r, c);
+                Texts.Add(text);
+            }
+            if (f) lxw_format_get_xf_index(f);
+            Plan.Extent.Take(lxw_row_t(r), lxw_col_t(c));
+            Plan.RowMin[r] = std::min(Plan.RowMin[r], lxw_col_t(c));
+            Plan.RowMax[r] = std::max(Plan.RowMax[r], lxw_col_t(c));
+        }
+    }
+    // Comments sit in the rows as cells that write nothing.
+    for (const auto& [rc, text] : Sheet.Comments) {
+        const auto r = size_t(rc.first);
+        if (r >= Plan.RowMin.size()) Plan.RowMin.resize(r + 1, LXW_COL_MAX), Plan.RowMax.resize(r + 1, 0);
+        Plan.RowMin[r] = std::min(Plan.RowMin[r], lxw_col_t(rc.second));
+        Plan.RowMax[r] = std::max(Plan.RowMax[r], lxw_col_t(rc.second));
+    }
+    Plan.Spans.assign((Plan.RowMin.size() + 15) / 16, {LXW_COL_MAX, 0});
+    for (size_t r = 0; r < Plan.RowMin.size(); ++r) {
+        auto& span = Plan.Spans[r / 16];
+        span.first = std::min(span.first, Plan.RowMin[r]);
+        span.second = std::max(span.second, Plan.RowMax[r]);
+    }
+}
+
+// ----- XML into the package ----------------------------------------------------------------
+
+// Text into one part of the package, deflated as it goes.
+class TPartWriter {
+public:
+    TPartWriter(zipFile Zip, const char* Name, const zip_fileinfo& Info, int Level, bool Zip64) : FZip(Zip) {
+        if (zipOpenNewFileInZip3_64(Zip, Name, &Info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Level, 0,
+                                    -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, Zip64 ? 1 : 0) != ZIP_OK)
+            throw ESheetError(std::string("Cannot write the workbook part ") + Name);
+        FBuf.reserve(kFlush + 4096);
+    }
+    void Put(std::string_view S) {
+        FBuf.append(S);
+        if (FBuf.size() >= kFlush) Flush();
+    }
+    void Put(char C) { FBuf += C; }
+    // Text with the characters XML reserves as references.
+    void PutEscaped(std::string_view S) {
+        for (size_t i = 0;;) {
+            const size_t at = S.find_first_of("&<>", i);
+            if (at == std::string_view::npos) {
+                Put(S.substr(i));
+                return;
+            }
+            Put(S.substr(i, at - i));
+            Put(S[at] == '&' ? "&amp;" : S[at] == '<' ? "&lt;" : "&gt;");
+            i = at + 1;
+        }
+    }
+    void PutNumber(uint64_t V) {
+        char buf[24];
+        Put(std::string_view(buf, size_t(std::to_chars(buf, buf + sizeof buf, V).ptr - buf)));
+    }
+    // As printf's "%.16G".
+    void PutDouble(double V) {
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::general, 16);
+        for (char* p = buf; p < r.ptr; ++p)
+            if (*p == 'e') *p = 'E';
+        Put(std::string_view(buf, size_t(r.ptr - buf)));
+    }
+    void Close() {
+        Flush();
+        if (zipCloseFileInZip(FZip) != ZIP_OK) throw ESheetError("Cannot finish a part of the workbook");
+    }
+
+private:
+    static constexpr size_t kFlush = size_t(1) << 20;
+    void Flush() {
+        if (!FBuf.empty() && zipWriteInFileInZip(FZip, FBuf.data(), unsigned(FBuf.size())) != ZIP_OK)
+            throw ESheetError("Cannot write the workbook");
+        FBuf.clear();
+    }
+    zipFile FZip;
+    std::string FBuf;
+};
+
+// "A1" or "A1:B2", as the library names areas.
+std::string AreaLabel(lxw_row_t R1, lxw_col_t C1, lxw_row_t R2, lxw_col_t C2) {
+    std::string s = SheetCellLabel(int32_t(R1), int32_t(C1));
+    if (R1 != R2 || C1 != C2) s += ":" + SheetCellLabel(int32_t(R2), int32_t(C2));
+    return s;
+}
+
+// What the library wrote for a sheet, cut where its cells go: before <sheetData>, the rows
+// it wrote (their attributes after the number, spans left out), after </sheetData>.
+struct TFramePart {
+    std::string Head, Tail;
+    std::vector<std::pair<lxw_row_t, std::string>> Rows;
+};
+
+TFramePart CutFrame(const std::string& Xml, const std::string& Name) {
+    auto damaged = [&] { return ESheetError("The frame of the workbook part " + Name + " is not as expected"); };
+    TFramePart f;
+    size_t data = Xml.find("<sheetData");
+    if (data == std::string::npos) throw damaged();
+    f.Head = Xml.substr(0, data);
+    size_t end;
+    if (Xml.compare(data, 12, "<sheetData/>") == 0) {
+        end = data + 12;
+    } else {
+        const size_t close = Xml.find("</sheetData>", data);
+        if (close == std::string::npos) throw damaged();
+        end = close + 12;
+        for (size_t at = Xml.find("<row ", data); at != std::string::npos && at < close; at = Xml.find("<row ", at + 1)) {
+            const size_t gt = Xml.find('>', at);
+            if (gt == std::string::npos || Xml.compare(at, 8, "<row r=\"") != 0) throw damaged();
+            const size_t q = Xml.find('"', at + 8);
+            lxw_row_t row = 0;
+            if (std::from_chars(Xml.data() + at + 8, Xml.data() + q, row).ptr != Xml.data() + q || row == 0)
+                throw damaged();
+            std::string attrs = Xml.substr(q + 1, gt - q - 1);
+            if (!attrs.empty() && attrs.back() == '/') attrs.pop_back();
+            if (attrs.compare(0, 8, " spans=\"") == 0) attrs.erase(0, attrs.find('"', 8) + 1);
+            f.Rows.emplace_back(row - 1, std::move(attrs));
+        }
+    }
+    f.Tail = Xml.substr(end);
+    return f;
+}
+
+// The sheet's XML: the frame's, with the area of the cells and the rows of the cells.
+void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook& Book, const TSheetData& Sheet,
+                    const TSheetPlan& Plan, TFormats& Formats, const TSharedTexts& Texts, bool Placeholder) {
+    std::string_view head = Frame.Head;
+    const size_t dim = head.find("<dimension ref=\"");
+    if (dim == std::string_view::npos) throw ESheetError("The frame of a sheet has no dimension");
+    const size_t dimEnd = head.find('"', dim + 16);
+    Out.Put(head.substr(0, dim + 16));
+    const TExtent& e = Plan.Extent;
+    if (e.RowMin == LXW_ROW_MAX && e.ColMin == LXW_COL_MAX) Out.Put("A1");
+    else if (e.RowMin == LXW_ROW_MAX) Out.Put(AreaLabel(0, e.ColMin, 0, e.ColMax));
+    else Out.Put(AreaLabel(e.RowMin, e.ColMin, e.RowMax, e.ColMax));
+    Out.Put(head.substr(dimEnd));
+
+    // Rows the frame wrote, those the placeholder of the texts made aside.
+    size_t next = 0;
+    auto frameRow = [&](lxw_row_t R) -> const std::string* {
+        while (next < Frame.Rows.size() && Frame.Rows[next].first < R) ++next;
+        return next < Frame.Rows.size() && Frame.Rows[next].first == R ? &Frame.Rows[next].second : nullptr;
+    };
+    const size_t rows = std::max<size_t>(Plan.RowMin.size(), Frame.Rows.empty() ? 0 : Frame.Rows.back().first + 1);
+    std::vector<std::string> letters;
+    std::string number;
+    bool any = false;
+    auto open = [&] {
+        if (!any) Out.Put("<sheetData>");
+        any = true;
+    };
+    for (size_t r = 0; r < rows; ++r) {
+        const bool cells = r < Plan.RowMin.size() && Plan.RowMin[r] != LXW_COL_MAX;
+        const std::string* attrs = frameRow(lxw_row_t(r));
+        if (attrs && Placeholder && r == 0 && !cells && !Sheet.RowHeights.count(0)) attrs = nullptr;
+        if (!cells && !attrs) continue;
+        open();
+        number.clear();
+        char buf[16];
+        number.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, r + 1).ptr - buf));
+        Out.Put("<row r=\"");
+        Out.Put(number);
+        Out.Put('"');
+        if (cells) {
+            const auto& span = Plan.Spans[r / 16];
+            Out.Put(" spans=\"");
+            Out.PutNumber(span.first + 1);
+            Out.Put(':');
+            Out.PutNumber(span.second + 1);
+            Out.Put('"');
+        }
+        if (attrs) Out.Put(*attrs);
+        const auto& row = r < Sheet.RowCount() ? Sheet.Row(int32_t(r)) : std::vector<TSheetCell>();
+        bool written = false;
+        for (size_t c = 0; c < row.size(); ++c) {
+            const TSheetCell& cell = row[c];
+            lxw_format* f = Formats.Of(cell.Style);
+            const TWritten w = WrittenAs(Book, cell, f != nullptr);
+            if (w == wNone) continue;
+            if (!written) Out.Put('>');
+            written = true;
+            if (c >= letters.size()) letters.resize(c + 1);
+            if (letters[c].empty()) letters[c] = SheetColumnLetters(int32_t(c));
+            Out.Put("<c r=\"");
+            Out.Put(letters[c]);
+            Out.Put(number);
+            Out.Put('"');
+            if (const int32_t xf = f ? lxw_format_get_xf_index(f) : 0) {
+                Out.Put(" s=\"");
+                Out.PutNumber(uint64_t(xf));
+                Out.Put('"');
+            }
+            switch (w) {
+                case wBlank: Out.Put("/>"); break;
+                case wNumber:
+                    Out.Put("><v>");
+                    Out.PutDouble(cell.Number);
+                    Out.Put("</v></c>");
+                    break;
+                case wBoolean: Out.Put(cell.Number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>"); break;
+                case wString:
+                    Out.Put(" t=\"s\"><v>");
+                    Out.PutNumber(Texts.Find(Book.Text(cell.Text)));
+                    Out.Put("</v></c>");
+                    break;
+                case wFormula: {
+                    // What the formula computed goes with it, for readers that do not compute.
+                    const bool number = (cell.ResultKind == skNumber || cell.ResultKind == skBoolean) &&
+                                        std::isfinite(cell.Number);
+                    const bool text = !number && (cell.ResultKind == skString || cell.ResultKind == skError);
+                    Out.Put(text ? " t=\"str\"><f>" : "><f>");
+                    Out.PutEscaped(EscapedText(Book.Text(cell.Text)));
+                    Out.Put("</f><v>");
+                    if (number) Out.PutDouble(cell.Number);
+                    else if (text) Out.PutEscaped(EscapedText(Book.Text(cell.Result)));
+                    else Out.Put('0');
+                    Out.Put("</v></c>");
+                    break;
+                }
+                default: break;
+            }
+        }
+        Out.Put(written ? "</row>" : "/>");
+    }
+    Out.Put(any ? "</sheetData>" : "<sheetData/>");
+    Out.Put(Frame.Tail);
+}
+
+void WriteSharedTexts(TPartWriter& Out, const TSharedTexts& Texts) {
+    Out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"");
+    Out.PutNumber(Texts.Count());
+    Out.Put("\" uniqueCount=\"");
+    Out.PutNumber(Texts.Order().size());
+    Out.Put("\">");
+    std::string escaped;
+    for (const std::string_view raw : Texts.Order()) {
+        escaped = EscapedText(raw);
+        const bool blanks = std::isspace(static_cast<unsigned char>(escaped.front())) ||
+                            std::isspace(static_cast<unsigned char>(escaped.back()));
+        Out.Put(blanks ? "<si><t xml:space=\"preserve\">" : "<si><t>");
+        Out.PutEscaped(escaped);
+        Out.Put("</t></si>");
+    }
+    Out.Put("</sst>");
+}
+
+// ----- The package -------------------------------------------------------------------------
+
+struct TUnzip {
+    unzFile Handle = nullptr;
+    ~TUnzip() {
+        if (Handle) unzClose(Handle);
+    }
+};
+struct TZip {
+    zipFile Handle = nullptr;
+    ~TZip() {
+        if (Handle) zipClose(Handle, nullptr);
+    }
+};
+
+std::string ReadEntry(unzFile Frame, const std::string& Name) {
+    if (unzOpenCurrentFile(Frame) != UNZ_OK) throw ESheetError("Cannot read the frame part " + Name);
+    std::string out;
+    char buf[65536];
+    int n;
+    while ((n = unzReadCurrentFile(Frame, buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+    if (unzCloseCurrentFile(Frame) != UNZ_OK || n < 0) throw ESheetError("Cannot read the frame part " + Name);
+    return out;
+}
+
+// An entry taken over as it is packed.
+void CopyEntry(unzFile Frame, zipFile Out, const std::string& Name, const unz_file_info64& Info,
+               const zip_fileinfo& ZipInfo) {
+    int method = 0, level = 0;
+    if (unzOpenCurrentFile2(Frame, &method, &level, 1) != UNZ_OK) throw ESheetError("Cannot read the frame part " + Name);
+    if (zipOpenNewFileInZip2_64(Out, Name.c_str(), &ZipInfo, nullptr, 0, nullptr, 0, nullptr, method, level, 1,
+                                Info.uncompressed_size >= 0xFFFFFFFFu ? 1 : 0) != ZIP_OK)
+        throw ESheetError("Cannot write the workbook part " + Name);
+    char buf[65536];
+    int n;
+    while ((n = unzReadCurrentFile(Frame, buf, sizeof buf)) > 0)
+        if (zipWriteInFileInZip(Out, buf, unsigned(n)) != ZIP_OK) throw ESheetError("Cannot write the workbook");
+    unzCloseCurrentFile(Frame);
+    if (n < 0 || zipCloseFileInZipRaw64(Out, Info.uncompressed_size, Info.crc) != ZIP_OK)
+        throw ESheetError("Cannot write the workbook part " + Name);
+}
+
+// Deflate level of the parts written here: level 5 packs the cells of a large sheet within 1%
+// of the library's level 6 in about half the time.
+constexpr int kLevel = 5;
+
+// The frame's package with the sheets' cells and the shared texts put in.
+void Assemble(const std::string& FramePath, const std::string& OutPath, const TSheetBook& Book,
+              const std::vector<TSheetPlan>& Plans, TFormats& Formats, const TSharedTexts& Texts) {
+    TUnzip frame{unzOpen64(FramePath.c_str())};
+    if (!frame.Handle) throw ESheetError("Cannot read the frame of the workbook");
+    TZip out{zipOpen64(OutPath.c_str(), APPEND_STATUS_CREATE)};
+    if (!out.Handle) throw ESheetError("Cannot write the workbook");
+    for (int rc = unzGoToFirstFile(frame.Handle); rc == UNZ_OK; rc = unzGoToNextFile(frame.Handle)) {
+        char name[512];
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(frame.Handle, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            throw ESheetError("Cannot read the frame of the workbook");
+        zip_fileinfo zi = {};
+        zi.tmz_date = {info.tmu_date.tm_sec, info.tmu_date.tm_min, info.tmu_date.tm_hour,
+                       info.tmu_date.tm_mday, info.tmu_date.tm_mon, info.tmu_date.tm_year};
+        zi.dosDate = info.dosDate;
+        zi.internal_fa = info.internal_fa;
+        zi.external_fa = info.external_fa;
+        const std::string part = name;
+        size_t sheet = 0;
+        if (part == "xl/sharedStrings.xml" && !Texts.Empty()) {
+            TPartWriter w(out.Handle, name, zi, kLevel, false);
+            WriteSharedTexts(w, Texts);
+            w.Close();
+        } else if (std::sscanf(name, "xl/worksheets/sheet%zu.xml", &sheet) == 1 && sheet >= 1 &&
+                   sheet <= Plans.size() && part == "xl/worksheets/sheet" + std::to_string(sheet) + ".xml") {
+            const TFramePart cut = CutFrame(ReadEntry(frame.Handle, part), part);
+            const TSheetData& data = *Book.Sheets[sheet - 1];
+            // Cells of many characters each pass 4 GB long before a sheet holds that many.
+            const bool big = data.SlotCount() > (size_t(16) << 20);
+            TPartWriter w(out.Handle, name, zi, kLevel, big);
+            WriteSheetPart(w, cut, Book, data, Plans[sheet - 1], Formats, Texts, sheet == 1 && !Texts.Empty());
+            w.Close();
+        } else {
+            CopyEntry(frame.Handle, out.Handle, part, info, zi);
+        }
+    }
+    const int closed = zipClose(out.Handle, nullptr);
+    out.Handle = nullptr;
+    if (closed != ZIP_OK) throw ESheetError("Cannot write the workbook");
 }
 
 }  // namespace
@@ -222,19 +631,40 @@ void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName) {
         if (!names.insert(s->Name).second) throw ESheetError("Two sheets are named \"" + s->Name + "\"");
 
     // Written beside the file and put in its place whole, with the mode the file had or a new
-    // one gets; a failed write leaves the old file as it was.
+    // one gets; a failed write leaves the old file as it was. The frame goes beside it too.
     TTempFileGuard temp{CreateFileBeside(Utf8ToWide(FileName))};
     if (temp.Name.empty()) throw ESheetError("Cannot write beside \"" + FileName + "\": " + std::strerror(errno));
-    const std::string pattern = WideToUtf8(temp.Name);
+    TTempFileGuard frame{CreateFileBeside(Utf8ToWide(FileName))};
+    if (frame.Name.empty()) throw ESheetError("Cannot write beside \"" + FileName + "\": " + std::strerror(errno));
+    const std::string framePath = WideToUtf8(frame.Name);
 
     lxw_workbook_options options = {};
     // Freed unwritten when a sheet fails; workbook_close writes and frees it.
-    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> wb(workbook_new_opt(pattern.c_str(), &options),
+    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> wb(workbook_new_opt(framePath.c_str(), &options),
                                                               lxw_workbook_free);
     if (!wb) throw ESheetError("Cannot create the workbook \"" + FileName + "\"");
-    std::vector<lxw_format*> formats(Book.StyleCount(), nullptr);
-    for (const auto& s : Book.Sheets) WriteSheet(wb.get(), Book, *s, formats);
+    TFormats formats(wb.get(), Book);
+    TSharedTexts texts;
+    std::vector<TSheetPlan> plans(Book.Sheets.size());
+    for (size_t i = 0; i < Book.Sheets.size(); ++i) {
+        const TSheetData& sheet = *Book.Sheets[i];
+        TSheetPlan& plan = plans[i];
+        plan.Sheet = WriteFrame(wb.get(), sheet);
+        PlanCells(Book, sheet, formats, texts, plan);
+        WriteFrameObjects(plan.Sheet, sheet);
+        // The library's area so far, with the cells it does not see.
+        const TExtent cells = plan.Extent;
+        plan.Extent = {plan.Sheet->dim_rowmin, plan.Sheet->dim_rowmax, plan.Sheet->dim_colmin, plan.Sheet->dim_colmax};
+        if (cells.RowMin != LXW_ROW_MAX) {
+            plan.Extent.Take(cells.RowMin, cells.ColMin);
+            plan.Extent.Take(cells.RowMax, cells.ColMax);
+        }
+    }
+    // One text makes the library write the table of texts and name it in the package; the
+    // table is then written here.
+    if (!texts.Empty()) Check(worksheet_write_string(plans[0].Sheet, 0, 0, "-", nullptr));
     Check(workbook_close(wb.release()));
+    Assemble(framePath, WideToUtf8(temp.Name), Book, plans, formats, texts);
     if (!ReplaceFile(temp.Name, Utf8ToWide(FileName)))
         throw ESheetError("Cannot replace \"" + FileName + "\": " + std::strerror(errno));
     temp.Name.clear();

@@ -179,6 +179,82 @@ TEST_F(SheetFiles, PicturesInsertedMovedAndReadBack) {
     EXPECT_EQ(p.OffsetX, 4);
 }
 
+// What another reader finds in a written book: each text once in the table of texts, cells
+// where they were put and nothing where none was, styles, sizes, merges and comments, on
+// every sheet.
+TEST_F(SheetFiles, AnotherReaderFindsTheCellsWhereTheyWerePut) {
+    TSheetBook book;
+    book.Sheets.push_back(std::make_unique<TSheetData>(&book, "One"));
+    book.Sheets.push_back(std::make_unique<TSheetData>(&book, "Two"));
+    TSheetData& one = *book.Sheets[0];
+    TSheetStyle bold;
+    bold.Bold = true;
+    const uint32_t boldStyle = book.InternStyle(bold);
+    auto put = [&](TSheetData& S, const char* Label, TSheetCellKind Kind, const char* Text, double Number = 0) {
+        TSheetArea at;
+        ASSERT_TRUE(ParseSheetArea(Label, at));
+        TSheetCell& c = S.Cell(at.Row1, at.Col1);
+        c.Kind = Kind;
+        c.Number = Number;
+        if (Text) c.Text = book.AddText(Text);
+    };
+    put(one, "B2", skString, "dup");
+    put(one, "C2", skString, "dup");
+    put(one, "B3", skNumber, nullptr, 1.5);
+    put(one, "D3", skBoolean, nullptr, 1);
+    put(one, "A4", skFormula, "B3*2");
+    one.Cell(3, 0).ResultKind = skNumber;
+    one.Cell(3, 0).Number = 3;
+    put(one, "B4", skString, "a < b & _x0041_");
+    one.Cell(6, 5).Style = boldStyle;   // F7, a formatted blank
+    one.Cell(1, 1).Style = boldStyle;
+    one.RowHeights[0] = {30, false};
+    one.RowHeights[7] = {0, true};
+    one.Comments[{5, 4}] = "note";   // E6, in a row of no cells
+    one.AddMerge({8, 1, 9, 2});
+    put(*book.Sheets[1], "A1", skString, "x");
+    put(*book.Sheets[1], "A2", skString, "dup");
+    WriteXlsxFile(book, File("w.xlsx"));
+
+    const std::string script = File("read.py");
+    std::ofstream(script) << R"py(
+import sys, openpyxl, zipfile, re
+path = sys.argv[1]
+sst = zipfile.ZipFile(path).read("xl/sharedStrings.xml").decode()
+print("texts", re.search(r'count="(\d+)" uniqueCount="(\d+)"', sst).groups())
+wb = openpyxl.load_workbook(path)
+for ws in wb.worksheets:
+    print("sheet", ws.title, ws.dimensions)
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is not None: print(c.coordinate, repr(c.value))
+            if c.font.b: print(c.coordinate, "bold")
+            if c.comment: print(c.coordinate, "comment", c.comment.text)
+    for r, d in sorted(ws.row_dimensions.items()):
+        if d.height or d.hidden: print("row", r, d.height, d.hidden)
+    print("merged", sorted(str(m) for m in ws.merged_cells.ranges))
+)py";
+    std::string out;
+    if (FILE* p = popen(("/usr/bin/python3 " + script + " " + File("w.xlsx") + " 2>&1").c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    EXPECT_EQ(out,
+              "texts ('5', '3')\n"
+              "sheet One A2:F10\n"
+              "B2 'dup'\nB2 bold\nC2 'dup'\n"
+              "B3 1.5\nD3 True\n"
+              "A4 '=B3*2'\nB4 'a < b & _x0041_'\n"
+              "E6 comment note\n"
+              "F7 bold\n"
+              "row 1 30.0 False\nrow 8 None True\n"
+              "merged ['B9:C10']\n"
+              "sheet Two A1:A2\n"
+              "A1 'x'\nA2 'dup'\n"
+              "merged []\n");
+}
+
 // Ranges put and read through the application, saved and opened again.
 TEST_F(SheetFiles, WhatIsPutReadsBackFromTheFile) {
     auto app = CreateAutomationObject(u"Excel.Application");
