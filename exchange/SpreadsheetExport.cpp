@@ -3,6 +3,7 @@
 // merged area, comment and frame lines.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "cells/CellInfo.h"
 #include "cells/CellReference.h"
@@ -152,8 +153,15 @@ void PutFill(const TSheetRange& R, TColor Color) {
     R.Interior().SetPattern(xlSolid);
 }
 
-// One side of a cell as the sheet's edge: frames always, grid lines only when asked for.
-void ExportCellFrames(TCellInfo* Cell, int32_t Edge, const TSheetRange& Range, bool ExportGridLine) {
+// One side of a cell as the sheet's edge sets: a colour (none when Color is -1), a line style
+// and a weight (none when 0), in that order.
+struct TEdgeOut {
+    int32_t Color = -1, LineStyle = xlNone, Weight = 0;
+    bool operator==(const TEdgeOut&) const = default;
+};
+
+// The sheet's edge for one side of a cell: frames always, grid lines only when asked for.
+TEdgeOut EdgeOf(TCellInfo* Cell, int32_t Edge, bool ExportGridLine) {
     bool line = false, frame = false;
     Integer frameWidth = 1;
     TPenStyle frameStyle = psSolid;
@@ -180,32 +188,63 @@ void ExportCellFrames(TCellInfo* Cell, int32_t Edge, const TSheetRange& Range, b
                        frameColor = Cell->GetBottomFrameColor();
             break;
     }
-    TSheetBorder border = Range.Borders(Edge);
+    TEdgeOut out;
     Integer width = 0;
     TPenStyle style = psSolid;
     bool framed = false;
     if (line && frame) {
         width = frameWidth;
         style = frameStyle;
-        border.SetColor(RgbOf(frameColor));
+        out.Color = RgbOf(frameColor);
         framed = true;
     } else if (line) {
         width = 1;
-        if (ExportGridLine) border.SetColor(0);
+        if (ExportGridLine) out.Color = 0;
     }
     if (ExportGridLine) {
         if (width == 0) width = 1, style = psSolid;
         framed = true;
     }
-    if (width == 0 || !framed) {
-        border.SetLineStyle(xlNone);
-        return;
-    }
-    border.SetLineStyle(LineStyleOf(style));
-    if (width == 1) border.SetWeight(xlThin);
-    else if (width == 2) border.SetWeight(xlMedium);
-    else if (width == 3) border.SetWeight(xlThick);
+    if (width == 0 || !framed) return out;
+    out.LineStyle = LineStyleOf(style);
+    out.Weight = width == 1 ? xlThin : width == 2 ? xlMedium : width == 3 ? xlThick : 0;
+    return out;
 }
+
+void PutEdge(const TSheetRange& Range, int32_t Edge, const TEdgeOut& Out) {
+    TSheetBorder border = Range.Borders(Edge);
+    if (Out.Color >= 0) border.SetColor(Out.Color);
+    border.SetLineStyle(Out.LineStyle);
+    if (Out.Weight != 0) border.SetWeight(Out.Weight);
+}
+
+constexpr int32_t kEdges[4] = {xlEdgeLeft, xlEdgeTop, xlEdgeRight, xlEdgeBottom};
+
+// Everything of a one-cell look the sheet's formats take, but the number format: cells of equal
+// looks starting from equal formats end in equal formats, so the sheet is asked once per look.
+struct TLookKey {
+    uint32_t From = 0;
+    int32_t Horz = 0, Vert = 0;
+    bool Wrap = false, Shrink = false;
+    WideString FontName;
+    int FontSize = 0;
+    TColor FontColor = 0, Back = 0;
+    TFontStyles FontStyle;
+    TEdgeOut Edges[4];
+    bool operator==(const TLookKey&) const = default;
+};
+
+struct TLookHash {
+    size_t operator()(const TLookKey& K) const {
+        uint64_t h = std::hash<std::u16string>()(K.FontName);
+        auto mix = [&h](uint64_t V) { h = (h ^ V) * 0x100000001B3ull; };
+        mix(K.From), mix(uint32_t(K.Horz)), mix(uint32_t(K.Vert)), mix(K.Wrap | K.Shrink << 1);
+        mix(uint32_t(K.FontSize)), mix(uint32_t(K.FontColor)), mix(uint32_t(K.Back));
+        mix(K.FontStyle.Bits());
+        for (const TEdgeOut& e : K.Edges) mix(uint32_t(e.Color)), mix(uint32_t(e.LineStyle)), mix(uint32_t(e.Weight));
+        return size_t(h);
+    }
+};
 
 // What the grid computed for a formula, for readers of the file that do not compute.
 void FormulaResult(TSheetRange& Cell, const Variant& Value) {
@@ -234,7 +273,11 @@ private:
     void Sizes(TSheetWorksheet* Sheet, const WideString& Title);
     void Titles(TSheetWorksheet* Sheet, const WideString& Title, TFont* TitleFont);
     void Body(TSheetWorksheet* Sheet, bool ExportGridLine);
-    void BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row, Integer Col, int32_t SheetRow, int32_t SheetCol);
+    // The cell's look, value and frames.
+    void BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row, Integer Col, int32_t SheetRow, int32_t SheetCol,
+                  bool ExportGridLine);
+    // The look of a merged area, or of a one-cell area of a look not met before.
+    void PutLook(TSheetRange& Range, TCellInfo* Cell, TColor Background);
     WideString NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, const WideString& Text);
     void Picture(TSheetWorksheet* Sheet, const TSheetRange& Range, Integer Row, Integer Col, TColor Background);
     // How many exported rows or columns a span starting at First covers.
@@ -249,6 +292,8 @@ private:
     int32_t FRowOffset = 0;
     std::vector<Integer> FRows, FCols;           // exported grid rows and columns in order
     std::vector<int32_t> FRowIndex, FColIndex;   // grid -> exported position, -1 when left out
+    std::unordered_map<TLookKey, uint32_t, TLookHash> FLooks;   // -> the formats it ends in
+    TLookKey FKey;
 };
 
 TSheetWorksheet* TGridExport::TargetSheet(TSheetApplication* App, TSheetWorkbook* Book, bool Existed,
@@ -403,46 +448,80 @@ WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, 
     return f;
 }
 
+void TGridExport::PutLook(TSheetRange& Range, TCellInfo* Cell, TColor Background) {
+    Range.SetHorizontalAlignment(HorzOf(Cell->GetAlignment()));
+    Range.SetVerticalAlignment(VertOf(Cell->GetVerAlignment()));
+    TFont* font = Cell->ShownFont();
+    Range.SetWrapText(Cell->GetWordWrap() || Cell->GetAutoHeight());
+    PutFont(Range.Font(), font);
+    Range.SetShrinkToFit(Cell->GetShrinkToFit());
+    Range.Font().SetUnderline(font->GetStyle().Contains(fsUnderline) ? xlUnderlineStyleSingle : xlUnderlineStyleNone);
+    PutFill(Range, Background);
+}
+
 void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row, Integer Col, int32_t SheetRow,
-                           int32_t SheetCol) {
+                           int32_t SheetCol, bool ExportGridLine) {
+    TSheetRange one = Sheet->Cells(SheetRow, SheetCol);
+    TEdgeOut edges[4];
+    for (int e = 0; e < 4; ++e) edges[e] = EdgeOf(Cell, kEdges[e], ExportGridLine);
+    if (!Cell->GetNeedDraw()) {
+        for (int e = 0; e < 4; ++e) PutEdge(one, kEdges[e], edges[e]);
+        return;
+    }
     const TColor background = G->GetCellDrawColor(Cell);
-    if (Cell->GetNeedDraw()) {
-        const int32_t cols = ExportedIn(FColIndex, Col, Cell->GetCols());
-        const int32_t rows = ExportedIn(FRowIndex, Row, Cell->GetRows());
+    const int32_t cols = ExportedIn(FColIndex, Col, Cell->GetCols());
+    const int32_t rows = ExportedIn(FRowIndex, Row, Cell->GetRows());
+    TSheetRange range = one;
+    if (cols > 1 || rows > 1) {
         const WideString area = G->ColToText(SheetCol - 1) + IntToStr(SheetRow) + u":" +
                                 G->ColToText(SheetCol - 1 + cols - 1) + IntToStr(SheetRow + rows - 1);
-        TSheetRange range = Sheet->Range(area);
+        range = Sheet->Range(area);
         range.Merge();
-        range.SetHorizontalAlignment(HorzOf(Cell->GetAlignment()));
-        range.SetVerticalAlignment(VertOf(Cell->GetVerAlignment()));
+        PutLook(range, Cell, background);
+        for (int e = 0; e < 4; ++e) PutEdge(one, kEdges[e], edges[e]);
+    } else {
+        range.Merge();
         TFont* font = Cell->ShownFont();
-        range.SetWrapText(Cell->GetWordWrap() || Cell->GetAutoHeight());
-        PutFont(range.Font(), font);
-        range.SetShrinkToFit(Cell->GetShrinkToFit());
-        range.Font().SetUnderline(font->GetStyle().Contains(fsUnderline) ? xlUnderlineStyleSingle
-                                                                          : xlUnderlineStyleNone);
-        PutFill(range, background);
-        TSheetRange cell = Sheet->Cells(SheetRow, SheetCol);
-        const WideString hint = Cell->GetHint();
-        if (!hint.empty()) {
-            cell.AddComment();
-            auto comment = cell.Comment();
-            comment->SetVisible(false);
-            comment->Text(hint);
-        }
-        WideString text = G->GetCellText(Row, Col);
-        if (G->OnGetText) G->OnGetText(G, Row, Col, text);
-        if (const AnsiChar p = Cell->GetPasswordChar()) text.assign(text.size(), char16_t(uint8_t(p)));
-        cell.SetNumberFormatLocal(NumberFormat(Cell, Row, Col, text));
-        if (IsFormulaText(text)) {
-            cell.SetFormula(FRowOffset != 0 ? IncFormulaRow(G, text, FRowOffset) : text);
-            FormulaResult(cell, Cell->GetFormulaValue());
+        FKey.From = one.StyleIndex();
+        FKey.Horz = HorzOf(Cell->GetAlignment());
+        FKey.Vert = VertOf(Cell->GetVerAlignment());
+        FKey.Wrap = Cell->GetWordWrap() || Cell->GetAutoHeight();
+        FKey.Shrink = Cell->GetShrinkToFit();
+        FKey.FontName = font->GetName();
+        FKey.FontSize = font->GetSize();
+        FKey.FontColor = font->GetColor();
+        FKey.FontStyle = font->GetStyle();
+        FKey.Back = background;
+        std::copy(std::begin(edges), std::end(edges), FKey.Edges);
+        const auto known = FLooks.find(FKey);
+        if (known != FLooks.end()) {
+            one.SetStyleIndex(known->second);
         } else {
-            cell.SetValue(text);
+            PutLook(one, Cell, background);
+            for (int e = 0; e < 4; ++e) PutEdge(one, kEdges[e], edges[e]);
+            FLooks.emplace(FKey, one.StyleIndex());
         }
-        if (FExportPicture) Picture(Sheet, range, Row, Col, background);
-        TSpreadsheetRun::ProcessMessages();
     }
+    const WideString hint = Cell->GetHint();
+    if (!hint.empty()) {
+        one.AddComment();
+        auto comment = one.Comment();
+        comment->SetVisible(false);
+        comment->Text(hint);
+    }
+    WideString text = G->GetCellText(Row, Col);
+    if (G->OnGetText) G->OnGetText(G, Row, Col, text);
+    if (const AnsiChar p = Cell->GetPasswordChar()) text.assign(text.size(), char16_t(uint8_t(p)));
+    TSheetRange cell = one;
+    cell.SetNumberFormatLocal(NumberFormat(Cell, Row, Col, text));
+    if (IsFormulaText(text)) {
+        cell.SetFormula(FRowOffset != 0 ? IncFormulaRow(G, text, FRowOffset) : text);
+        FormulaResult(cell, Cell->GetFormulaValue());
+    } else {
+        cell.SetValue(text);
+    }
+    if (FExportPicture) Picture(Sheet, range, Row, Col, background);
+    TSpreadsheetRun::ProcessMessages();
 }
 
 // The cell's picture, as drawn over its background, placed over the merged range at the
@@ -474,10 +553,7 @@ void TGridExport::Body(TSheetWorksheet* Sheet, bool ExportGridLine) {
                 transient.SetCol(col);
                 cell = &transient;
             }
-            BodyCell(Sheet, cell, row, col, sheetRow, sheetCol);
-            const TSheetRange one = Sheet->Cells(sheetRow, sheetCol);
-            for (const int32_t edge : {xlEdgeLeft, xlEdgeTop, xlEdgeRight, xlEdgeBottom})
-                ExportCellFrames(cell, edge, one, ExportGridLine);
+            BodyCell(Sheet, cell, row, col, sheetRow, sheetCol, ExportGridLine);
             FRun.Step();
         }
     }

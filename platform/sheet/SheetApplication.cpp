@@ -288,6 +288,13 @@ uint32_t TSheetRange::StyleIndex() const {
     return c ? c->Style : 0;
 }
 
+void TSheetRange::SetStyleIndex(uint32_t Index) {
+    if (Index >= FSheet->Book()->StyleCount()) throw ESheetError("The book has no such formats");
+    CheckArea(FArea);
+    for (int32_t r = FArea.Row1; r <= FArea.Row2; ++r)
+        for (int32_t c = FArea.Col1; c <= FArea.Col2; ++c) FSheet->Cell(r, c).Style = Index;
+}
+
 int32_t TSheetRange::GetHorizontalAlignment() const { return FirstStyle(FSheet, FArea).HorizontalAlignment; }
 void TSheetRange::SetHorizontalAlignment(int32_t Value) {
     if (Value != xlLeft && Value != xlRight && Value != xlCenter && Value != xlGeneral)

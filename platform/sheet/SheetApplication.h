@@ -108,6 +108,9 @@ public:
     TSheetFont Font() const { return TSheetFont(FSheet, FArea); }
     // The book's number for the first cell's formats: cells with equal numbers look alike.
     uint32_t StyleIndex() const;
+    // Every cell of the range takes the formats of the book's number Index, as another cell
+    // of the book answered it through StyleIndex.
+    void SetStyleIndex(uint32_t Index);
     TSheetInterior Interior() const { return TSheetInterior(FSheet, FArea); }
     TSheetBorder Borders(int32_t Edge) const { return TSheetBorder(FSheet, FArea, Edge); }
     int32_t GetHorizontalAlignment() const;

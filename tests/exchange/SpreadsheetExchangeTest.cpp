@@ -229,6 +229,46 @@ TEST_F(SpreadsheetExchange, CellLooksReachTheSheet) {
     EXPECT_EQ(m["Sheet1!C3.border"], "mediumDashed:0000FF,dotted:000000,thick:008000,None:-");
 }
 
+// Cells of one look end in the same formats; a cell that differs from the look before it in
+// one attribute alone keeps that difference.
+TEST_F(SpreadsheetExchange, EachCellKeepsItsLookAmongCellsOfOneLook) {
+    using TChange = void (*)(TCellInfo*, bool Other);
+    const struct {
+        const char* Key;
+        TChange Change;
+    } looks[] = {
+        {"font", [](TCellInfo* C, bool O) { C->GetFont()->SetSize(O ? 16 : 14); }},
+        {"font", [](TCellInfo* C, bool O) { C->GetFont()->SetStyle(O ? TFontStyles() : TFontStyles().Include(fsBold)); }},
+        {"fill", [](TCellInfo* C, bool O) { C->SetBackColor(O ? clRed : clYellow); }},
+        {"align", [](TCellInfo* C, bool O) { C->SetAlignment(O ? taLeftJustify : taRightJustify); }},
+        {"wrap", [](TCellInfo* C, bool O) { C->SetWordWrap(!O); }},
+        // Last, as a cell's frame shows on the cell it touches too.
+        {"border", [](TCellInfo* C, bool O) {
+             C->SetBottomFrame(true), C->SetBottomFrameWidth(2), C->SetBottomFrameColor(O ? clGreen : clBlue);
+         }},
+    };
+    const auto n = Integer(std::size(looks));
+    Sheet(n, 4);
+    for (Integer r = 0; r < n; ++r)
+        for (Integer c = 0; c < 4; ++c) {
+            Cell(r, c)->SetText(u"x");
+            looks[r].Change(Cell(r, c), c == 2);
+        }
+    const std::string file = File("same.xlsx");
+    ASSERT_TRUE(Grid->ExportToExcel(Utf8ToWide(file), nullptr));
+    auto m = Dump(file);
+    for (Integer r = 0; r < n; ++r) {
+        const std::string row = std::to_string(r + 1), key = std::string(".") + looks[r].Key;
+        const std::string first = m["Sheet1!A" + row + key];
+        EXPECT_FALSE(first.empty()) << key;
+        EXPECT_EQ(m["Sheet1!B" + row + key], first) << key;
+        EXPECT_NE(m["Sheet1!C" + row + key], first) << key;
+        EXPECT_EQ(m["Sheet1!D" + row + key], first) << key;
+    }
+    EXPECT_EQ(m["Sheet1!C1.font"].substr(0, 10), "Tahoma|16|");
+    EXPECT_EQ(m["Sheet1!C6.border"], "None:-,None:-,None:-,medium:008000");
+}
+
 TEST_F(SpreadsheetExchange, GridLinesBecomeThinEdgesOnRequest) {
     Sheet(1, 2);
     Cell(0, 1)->SetLeftLine(false);
