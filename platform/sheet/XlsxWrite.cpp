@@ -144,20 +144,36 @@ lxw_format* MakeFormat(lxw_workbook* Wb, const TSheetStyle& S) {
     return f;
 }
 
-// The formats of the book's styles, made on first use; none for the default style.
+// The formats of the book's styles, made on first use; none for the default style. Their
+// numbers in the file are taken while the library's book is open (Number) and kept, for the
+// library frees its formats when it closes the book.
 class TFormats {
 public:
-    TFormats(lxw_workbook* Wb, const TSheetBook& Book) : FWb(Wb), FBook(Book), FFormats(Book.StyleCount(), nullptr) {}
+    TFormats(lxw_workbook* Wb, const TSheetBook& Book)
+        : FWb(Wb), FBook(Book), FFormats(Book.StyleCount(), nullptr), FNumbers(Book.StyleCount(), -1) {}
+    static bool Formatted(uint32_t Style, size_t Count) { return Style != 0 && Style < Count; }
+    bool Formatted(uint32_t Style) const { return Formatted(Style, FFormats.size()); }
     lxw_format* Of(uint32_t Style) {
-        if (Style == 0 || Style >= FFormats.size()) return nullptr;
+        if (!Formatted(Style)) return nullptr;
         if (!FFormats[Style]) FFormats[Style] = MakeFormat(FWb, FBook.Style(Style));
         return FFormats[Style];
+    }
+    // The style's number in the file, made now.
+    void Number(uint32_t Style) {
+        if (lxw_format* f = Of(Style); f && FNumbers[Style] < 0) FNumbers[Style] = lxw_format_get_xf_index(f);
+    }
+    // After the book is closed: the number taken before.
+    int32_t NumberOf(uint32_t Style) const {
+        if (!Formatted(Style)) return 0;
+        if (FNumbers[Style] < 0) throw ESheetError("A cell format of the workbook was not prepared");
+        return FNumbers[Style];
     }
 
 private:
     lxw_workbook* FWb;
     const TSheetBook& FBook;
     std::vector<lxw_format*> FFormats;
+    std::vector<int32_t> FNumbers;
 };
 
 // What a cell becomes in the file: nothing, or an element of one of these kinds.
@@ -287,7 +303,7 @@ void PlanCells(const TSheetBook& Book, const TSheetData& Sheet, TFormats& Format
                     Check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, r, c);
                 Texts.Add(text);
             }
-            if (f) lxw_format_get_xf_index(f);
+            Formats.Number(cell.Style);
             Plan.Extent.Take(lxw_row_t(r), lxw_col_t(c));
             Plan.RowMin[r] = std::min(Plan.RowMin[r], lxw_col_t(c));
             Plan.RowMax[r] = std::max(Plan.RowMax[r], lxw_col_t(c));
@@ -462,8 +478,7 @@ void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook&
         bool written = false;
         for (size_t c = 0; c < row.size(); ++c) {
             const TSheetCell& cell = row[c];
-            lxw_format* f = Formats.Of(cell.Style);
-            const TWritten w = WrittenAs(Book, cell, f != nullptr);
+            const TWritten w = WrittenAs(Book, cell, Formats.Formatted(cell.Style));
             if (w == wNone) continue;
             if (!written) Out.Put('>');
             written = true;
@@ -473,7 +488,7 @@ void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook&
             Out.Put(letters[c]);
             Out.Put(number);
             Out.Put('"');
-            if (const int32_t xf = f ? lxw_format_get_xf_index(f) : 0) {
+            if (const int32_t xf = Formats.NumberOf(cell.Style)) {
                 Out.Put(" s=\"");
                 Out.PutNumber(uint64_t(xf));
                 Out.Put('"');

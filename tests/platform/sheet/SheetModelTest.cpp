@@ -255,6 +255,30 @@ for ws in wb.worksheets:
               "merged []\n");
 }
 
+// Styles that differ only in what the file does not keep (the colour of an edge without a
+// line) are one format in the file, each cell written with it.
+TEST_F(SheetFiles, StylesTheFileCannotTellApartShareAFormat) {
+    TSheetBook book;
+    book.Sheets.push_back(std::make_unique<TSheetData>(&book, "S"));
+    for (int c = 0; c < 3; ++c) {
+        TSheetStyle s;
+        s.Bold = true;
+        s.Borders[0].Color = 0x10 << (8 * c);
+        TSheetCell& cell = book.Sheets[0]->Cell(0, c);
+        cell.Style = book.InternStyle(s);
+        cell.Kind = skNumber;
+        cell.Number = c;
+    }
+    WriteXlsxFile(book, File("same.xlsx"));
+    auto back = ReadXlsxFile(File("same.xlsx"));
+    for (int c = 0; c < 3; ++c) {
+        const TSheetCell* cell = back->Sheets[0]->Peek(0, c);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->Number, c);
+        EXPECT_TRUE(back->Style(cell->Style).Bold);
+    }
+}
+
 // Ranges put and read through the application, saved and opened again.
 TEST_F(SheetFiles, WhatIsPutReadsBackFromTheFile) {
     auto app = CreateAutomationObject(u"Excel.Application");
