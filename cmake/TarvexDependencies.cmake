@@ -32,6 +32,8 @@ endmacro()
 _tarvex_pkg(TARVEX_CAIRO cairo cairo-pdf cairo-png cairo-ps)
 _tarvex_pkg(TARVEX_PANGO pango pangocairo pangoft2 fontconfig freetype2)
 _tarvex_pkg(TARVEX_SDL2 sdl2)
+# The screen display asks X itself for what SDL does not do (keyboard focus, window names).
+_tarvex_pkg(TARVEX_X11 x11)
 _tarvex_pkg(TARVEX_IMAGES libjpeg libpng)
 _tarvex_pkg(TARVEX_ZLIB zlib)
 _tarvex_pkg(TARVEX_SQLITE sqlite3)
