@@ -3,16 +3,19 @@
 // SDL window's surface, so the screen shows exactly what a headless run renders, and an
 // uncovered window is shown again without being repainted. We draw the frames ourselves;
 // SDL's hit test lets the window manager move and size the windows by our captions and
-// frames.
+// frames. On X the keyboard follows the window system's active window, whether a window
+// manager runs or not.
 #include <SDL.h>
 #include <cairo.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/SdlKeyboard.h"
+#include "platform/backend/XClient.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Display.h"
@@ -59,10 +62,16 @@ public:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Ctrl+C and kill end the program as they end any other.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A click that gives a window the keyboard acts as well: SDL would drop a click that
+        // comes within moments of the window's focus, which is every click under a window
+        // manager that focuses by click, and many under one that follows the pointer.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "tarvex: no screen (%s)\n", SDL_GetError());
             return false;
         }
+        if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+            TXClient::KeepGoingOnErrors();
         FWakeEvent = SDL_RegisterEvents(1);
         SDL_StartTextInput();
         return true;
@@ -79,18 +88,24 @@ public:
         // kinds at once, so a drop-down (an owned tool window too) stays a pop-up menu.
         if (!NeverActive(Wnd) && (GetWindowLongPtr(Wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && GetWindow(Wnd, GW_OWNER))
             flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_UTILITY;
-        SDL_Window* w = SDL_CreateWindow("", r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()), flags);
+        // The window is named from the start: a window manager reads the name when it takes
+        // the window on.
+        const std::string title = WideToUtf8(GetWindowText(Wnd));
+        SDL_Window* w = SDL_CreateWindow(title.c_str(), r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()), flags);
         if (!w) {
             std::fprintf(stderr, "tarvex: no window could be made (%s)\n", SDL_GetError());
             return;
         }
         SDL_SetWindowHitTest(w, HitTest, Wnd);
-        FWindows[Wnd] = TWin{w};
+        if (!FX.Bound()) FX.Bind(w);
+        TWin& win = FWindows[Wnd] = TWin{w};
+        win.X = FX.WindowOf(w);
         FById[SDL_GetWindowID(w)] = Wnd;
+        if (!title.empty()) FX.SetName(win.X, title);
     }
     void WindowDestroyed(HWND Wnd) override {
         TMemoryDisplay::WindowDestroyed(Wnd);
-        if (FFocusLost == Wnd) FFocusLost = nullptr;
+        if (FKeyboardWanted == Wnd) FKeyboardWanted = nullptr;
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end()) return;
         FById.erase(SDL_GetWindowID(it->second.Sdl));
@@ -100,7 +115,11 @@ public:
     void WindowBoundsChanged(HWND Wnd, const TRect& R) override {
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end()) return;
-        SDL_SetWindowPosition(it->second.Sdl, R.Left, R.Top);
+        // A move the window manager made comes back here; asked for again, a manager that
+        // frames the window would take it for its frame's place and move the window on.
+        int x, y;
+        if (!FX.Origin(it->second.X, x, y)) SDL_GetWindowPosition(it->second.Sdl, &x, &y);
+        if (x != R.Left || y != R.Top) SDL_SetWindowPosition(it->second.Sdl, R.Left, R.Top);
         int w, h;
         SDL_GetWindowSize(it->second.Sdl, &w, &h);
         if (w != R.Width() || h != R.Height()) SDL_SetWindowSize(it->second.Sdl, std::max(1, R.Width()), std::max(1, R.Height()));
@@ -108,17 +127,33 @@ public:
     void WindowVisibilityChanged(HWND Wnd, bool Visible) override {
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end()) return;
-        if (Visible) SDL_ShowWindow(it->second.Sdl);
-        else SDL_HideWindow(it->second.Sdl);
+        if (!Visible) {
+            SDL_HideWindow(it->second.Sdl);
+            return;
+        }
+        // With no window manager of the EWMH kind SDL gives every window it maps the
+        // keyboard, to fall back on nothing when that window goes: the keyboard stays with
+        // the active window instead, and a window takes it when it is activated.
+        const TXFocus before = FX.GetFocus();
+        SDL_ShowWindow(it->second.Sdl);
+        if (!FX.Bound()) return;
+        if (Wnd == GetActiveWindow()) KeyboardTo(Wnd);
+        else if (FX.GetFocus().Window == it->second.X && before.Window != it->second.X) FX.SetFocus(before);
     }
     void WindowTextChanged(HWND Wnd, std::u16string_view Text) override {
         auto it = FWindows.find(Wnd);
-        if (it != FWindows.end()) SDL_SetWindowTitle(it->second.Sdl, WideToUtf8(Text).c_str());
+        if (it == FWindows.end()) return;
+        const std::string title = WideToUtf8(Text);
+        SDL_SetWindowTitle(it->second.Sdl, title.c_str());
+        FX.SetName(it->second.X, title);
     }
     void WindowActivated(HWND Wnd) override {
         auto it = FWindows.find(Wnd);
-        if (it != FWindows.end() && (SDL_GetWindowFlags(it->second.Sdl) & SDL_WINDOW_SHOWN))
-            SDL_RaiseWindow(it->second.Sdl);
+        if (it == FWindows.end() || !(SDL_GetWindowFlags(it->second.Sdl) & SDL_WINDOW_SHOWN)) return;
+        // A window manager of the EWMH kind is asked to activate the window; any other, or
+        // none, leaves the keyboard to us.
+        SDL_RaiseWindow(it->second.Sdl);
+        KeyboardTo(Wnd);
     }
 
     void Present(HWND Wnd, const TRect& R) override { Show(Wnd, R); }
@@ -130,12 +165,9 @@ public:
             Handle(e);
             got = SDL_PollEvent(&e);
         }
-        // The keyboard went to a window that is not one of ours: the window that had it is
-        // no longer active and is drawn so.
-        if (HWND lost = FFocusLost) {
-            FFocusLost = nullptr;
-            SDL_Window* k = SDL_GetKeyboardFocus();
-            if (GetActiveWindow() == lost && !(k && Owner(SDL_GetWindowID(k)))) SetActiveWindow(nullptr);
+        if (FFocusMoved) {
+            FFocusMoved = false;
+            FocusSettled();
         }
     }
 
@@ -205,7 +237,60 @@ private:
         void* Pixels = nullptr;
         int W = 0, H = 0;
         bool Placed = false;
+        TXWindow X = 0;   // on X, the window there
     };
+
+    // Gives the window the keyboard on X; a window not viewable yet takes it once it is.
+    void KeyboardTo(HWND Wnd) {
+        auto it = FWindows.find(Wnd);
+        if (it == FWindows.end() || !FX.Bound()) return;
+        FKeyboardWanted = FX.GiveKeyboard(it->second.X) ? nullptr : Wnd;
+    }
+
+    // A window manager may place a window it takes on without telling SDL (twm moves a window
+    // that would leave the screen): the window is where X has it, so that a click lands on
+    // what it is on. False when X cannot tell.
+    bool FollowWindowManager(HWND Wnd) {
+        auto it = FWindows.find(Wnd);
+        int x, y;
+        TRect r;
+        if (it == FWindows.end() || !FX.Origin(it->second.X, x, y) || !GetWindowRect(Wnd, r)) return false;
+        if (x != r.Left || y != r.Top) InputWindowMoved(Wnd, x, y);
+        return true;
+    }
+
+    bool Ours(TXWindow X) const {
+        for (const auto& [h, w] : FWindows)
+            if (X && w.X == X) return true;
+        return false;
+    }
+    // Keys typed now reach a window of ours: it has the keyboard, or the keyboard follows the
+    // pointer and the pointer is on one.
+    bool KeyboardInOurWindows() const {
+        const TXWindow f = FX.GetFocus().Window;
+        return Ours(f) || (f == kXPointerRoot && Ours(FX.UnderPointer()));
+    }
+
+    // Where the keyboard went in the events just handled: a window of ours that may be active
+    // becomes so; a pop-up that must never be does not keep it; a window disabled under a
+    // modal one changes nothing (the keys reach the active window); another program's window
+    // leaves ours inactive. A window manager that gives the keyboard to whatever is under the
+    // pointer leaves it to the pointer over a window it does not frame (a menu of ours): the
+    // keys still come to us.
+    void FocusSettled() {
+        SDL_Window* k = SDL_GetKeyboardFocus();
+        HWND h = k ? Owner(SDL_GetWindowID(k)) : nullptr;
+        if (!h) {
+            if (KeyboardInOurWindows()) return;
+            if (HWND active = GetActiveWindow(); active && FWindows.count(active)) SetActiveWindow(nullptr);
+            return;
+        }
+        if (NeverActive(h)) {
+            if (HWND active = GetActiveWindow()) KeyboardTo(active);
+            return;
+        }
+        if (GetActiveWindow() != h && IsWindowEnabled(h)) SetActiveWindow(h);
+    }
 
     // Copies Rect (window coordinates) of what the window has drawn onto the screen.
     void Show(HWND Wnd, TRect Rect) {
@@ -219,10 +304,16 @@ private:
         SDL_Surface* screen = SDL_GetWindowSurface(w.Sdl);
         if (!screen) return;
         if (!w.Placed) {
-            // Making the surface may have made the window anew: it goes where it belongs.
+            // Making the surface may have made the window anew: it goes where it belongs. One
+            // that is still the same stays where a window manager may have put it.
             w.Placed = true;
+            const TXWindow now = FX.WindowOf(w.Sdl);
             TRect r;
-            if (GetWindowRect(Wnd, r)) SDL_SetWindowPosition(w.Sdl, r.Left, r.Top);
+            if ((!FX.Bound() || now != w.X) && GetWindowRect(Wnd, r)) SDL_SetWindowPosition(w.Sdl, r.Left, r.Top);
+            if (FX.Bound() && now != w.X) {
+                w.X = now;
+                FX.SetName(w.X, WideToUtf8(GetWindowText(Wnd)));
+            }
         }
         if (screen->pixels != w.Pixels || screen->w != w.W || screen->h != w.H) {
             Rect = {0, 0, width, height};
@@ -259,19 +350,43 @@ private:
 
     void Handle(const SDL_Event& e) {
         switch (e.type) {
+            // Keys typed into a window that is gone are dropped; a key let go of still counts.
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
+                if (!Gone(e.key.windowID)) FKeyboard.Handle(e);
+                break;
             case SDL_TEXTEDITING:
-            case SDL_TEXTINPUT: FKeyboard.Handle(e); break;
-            case SDL_MOUSEMOTION: InputMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y)); break;
+                if (!Gone(e.edit.windowID)) FKeyboard.Handle(e);
+                break;
+            case SDL_TEXTINPUT:
+                if (!Gone(e.text.windowID)) FKeyboard.Handle(e);
+                break;
+            case SDL_KEYUP: FKeyboard.Handle(e); break;
+            case SDL_MOUSEMOTION:
+                if (Owner(e.motion.windowID)) InputMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y));
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 TInputMouseButton b = e.button.button == SDL_BUTTON_RIGHT ? imbRight
                                       : e.button.button == SDL_BUTTON_MIDDLE ? imbMiddle : imbLeft;
-                InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, ScreenPoint(e.button.windowID, e.button.x, e.button.y));
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                HWND h = Owner(e.button.windowID);
+                if (h) {
+                    // Without a window manager nothing gives the keyboard back on a click.
+                    if (down && FX.Bound() && !KeyboardInOurWindows()) {
+                        HWND to = !NeverActive(h) && IsWindowEnabled(h) ? h : GetActiveWindow();
+                        if (to) KeyboardTo(to);
+                    }
+                    InputMouseButton(b, down, ScreenPoint(e.button.windowID, e.button.x, e.button.y));
+                } else if (!down) {
+                    // The window pressed in is gone; the button is still let go of.
+                    TPoint p;
+                    GetCursorPos(p);
+                    InputMouseButton(b, false, p);
+                }
                 break;
             }
             case SDL_MOUSEWHEEL: {
+                if (!Owner(e.wheel.windowID)) break;
                 TPoint p;
                 GetCursorPos(p);
                 if (e.wheel.y) InputMouseWheel(e.wheel.y * WHEEL_DELTA, p);
@@ -284,33 +399,50 @@ private:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: InputCloseWindow(h); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: InputWindowResized(h, e.window.data1, e.window.data2); break;
-                    case SDL_WINDOWEVENT_MOVED: InputWindowMoved(h, e.window.data1, e.window.data2); break;
+                    // What SDL reports of a framed window's place can be stale: X tells.
+                    case SDL_WINDOWEVENT_MOVED:
+                        if (!FollowWindowManager(h)) InputWindowMoved(h, e.window.data1, e.window.data2);
+                        break;
                     // The screen lost what it showed: it is shown again as drawn.
                     case SDL_WINDOWEVENT_EXPOSED: {
+                        FollowWindowManager(h);
                         TRect r;
                         if (GetWindowRect(h, r)) Show(h, {0, 0, r.Width(), r.Height()});
+                        if (FKeyboardWanted == h) KeyboardTo(h);
                         break;
                     }
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        if (FFocusLost == h) FFocusLost = nullptr;
-                        if (GetActiveWindow() != h && IsWindowEnabled(h) && !NeverActive(h)) SetActiveWindow(h);
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (FKeyboardWanted == h) KeyboardTo(h);
                         break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: FFocusLost = h; break;
+                    // Decided once the events at hand are handled: a window shown without
+                    // activation may have had the keyboard for a moment.
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_FOCUS_LOST: FFocusMoved = true; break;
                 }
                 break;
             }
         }
     }
 
+    // A window SDL no longer knows (0 names none).
+    bool Gone(Uint32 WindowId) const { return WindowId != 0 && !SDL_GetWindowFromID(WindowId); }
+
+    // Drop-downs, hints and the pop-ups without a caption that float beside the window owning
+    // them (a list's scroll bars): never the window manager's to frame or to give the keyboard.
     static bool NeverActive(HWND Wnd) {
         const LONG_PTR ex = GetWindowLongPtr(Wnd, GWL_EXSTYLE);
-        return (ex & WS_EX_NOACTIVATE) || ((ex & WS_EX_TOOLWINDOW) && (ex & WS_EX_TOPMOST));
+        if (ex & WS_EX_NOACTIVATE) return true;
+        if (!(ex & WS_EX_TOOLWINDOW)) return false;
+        return (ex & WS_EX_TOPMOST) ||
+               ((GetWindowLongPtr(Wnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION && GetWindow(Wnd, GW_OWNER));
     }
 
     TSdlKeyboard FKeyboard;
+    TXClient FX;
     std::map<HWND, TWin> FWindows;
     std::map<Uint32, HWND> FById;
-    HWND FFocusLost = nullptr;   // lost the keyboard in the events being handled
+    bool FFocusMoved = false;          // the keyboard moved in the events being handled
+    HWND FKeyboardWanted = nullptr;    // activated before it could take the keyboard
     std::map<int, SDL_Cursor*> FCursors;
     Uint32 FWakeEvent = 0;
 };

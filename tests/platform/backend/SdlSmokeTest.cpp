@@ -94,3 +94,89 @@ TEST(SdlDisplay, OwnedToolWindowsAndTheirDropDownsEachGetAWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<UINT> Arrived;
+
+LRESULT Recorder(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (Msg == WM_KEYDOWN || Msg == WM_KEYUP || Msg == WM_CHAR || Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONUP ||
+        Msg == WM_MOUSEMOVE)
+        Arrived.push_back(Msg);
+    return DefWindowProc(Wnd, Msg, wParam, lParam);
+}
+
+// The SDL window made last.
+Uint32 NewestSdlWindow() {
+    Uint32 newest = 0;
+    for (Uint32 id = 1; id < 1024; ++id)
+        if (SDL_GetWindowFromID(id)) newest = id;
+    return newest;
+}
+
+// Input SDL still had queued for a window that has gone in the meantime reaches no other
+// window; a key or button let go of still counts, so none stays held.
+TEST(SdlDisplay, InputForAWindowThatIsGoneIsDropped) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!StartSdlDisplay()) GTEST_SKIP() << "SDL has no video driver here: " << SDL_GetError();
+    WNDCLASS wc;
+    wc.lpfnWndProc = Recorder;
+    wc.lpszClassName = u"SdlGone";
+    RegisterClass(wc);
+    // The window that stays covers the screen's corner, where a point of the gone window
+    // would land if it were taken as a screen point.
+    HWND stays = CreateWindowEx(0, u"SdlGone", u"stays", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    HWND gone = CreateWindowEx(0, u"SdlGone", u"gone", WS_POPUP | WS_VISIBLE, 400, 300, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    const Uint32 goneId = NewestSdlWindow();
+    SetFocus(stays);
+    ProcessPendingMessages();
+    DestroyWindow(gone);
+    ProcessPendingMessages();
+    ASSERT_EQ(SDL_GetWindowFromID(goneId), nullptr);
+    struct TCase {
+        const char* What;
+        Uint32 Type;
+        std::vector<UINT> Expected;
+    };
+    const TCase cases[] = {
+        {"key pressed", SDL_KEYDOWN, {}},
+        {"text typed", SDL_TEXTINPUT, {}},
+        {"pointer moved", SDL_MOUSEMOTION, {}},
+        {"button pressed", SDL_MOUSEBUTTONDOWN, {}},
+        {"key let go of", SDL_KEYUP, {WM_KEYUP}},
+    };
+    for (const TCase& c : cases) {
+        Arrived.clear();
+        SDL_Event e{};
+        e.type = c.Type;
+        switch (c.Type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                e.key.windowID = goneId;
+                e.key.keysym.sym = SDLK_a;
+                break;
+            case SDL_TEXTINPUT:
+                e.text.windowID = goneId;
+                std::strcpy(e.text.text, "a");
+                break;
+            case SDL_MOUSEMOTION:
+                e.motion.windowID = goneId;
+                e.motion.x = e.motion.y = 20;
+                break;
+            default:
+                e.button.windowID = goneId;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = e.button.y = 20;
+                break;
+        }
+        SDL_PushEvent(&e);
+        ProcessPendingMessages();
+        EXPECT_EQ(Arrived, c.Expected) << c.What;
+    }
+    DestroyWindow(stays);
+    SetDisplay(nullptr);
+}
+
+}  // namespace

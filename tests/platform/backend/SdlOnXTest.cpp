@@ -1,0 +1,227 @@
+// The screen display on an X server of the test's own, with no window manager: the keyboard
+// stays with the active window when others show and go, a click brings it back, windows
+// carry their names for a window manager to read, and an X error is reported, not fatal.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "XServer.h"
+#include "platform/backend/Backend.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/Display.h"
+#include "platform/user/User.h"
+
+using namespace tarvex;
+using tarvex::test::TXId;
+using tarvex::test::TXServer;
+
+namespace {
+
+std::vector<HWND> Clicks;
+
+LRESULT Proc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (Msg == WM_LBUTTONDOWN) Clicks.push_back(Wnd);
+    return DefWindowProc(Wnd, Msg, wParam, lParam);
+}
+
+class SdlOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Server.Running()) GTEST_SKIP() << "no X server for the screen test: " << Server.Problem();
+        // The pointer rests where no window opens, so the server moves no keyboard focus.
+        Server.MovePointer(1000, 700);
+        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
+            if (const char* v = std::getenv(name)) Kept.emplace_back(name, v);
+            else Kept.emplace_back(name, std::nullopt);
+        setenv("DISPLAY", Server.DisplayName().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_TRUE(StartSdlDisplay()) << SDL_GetError();
+        WNDCLASS wc;
+        wc.lpfnWndProc = Proc;
+        wc.lpszClassName = u"SdlOnX";
+        RegisterClass(wc);
+        Form = Make(0, u"form", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 400, 300, nullptr);
+        Settle();
+    }
+    void TearDown() override {
+        if (Form) DestroyWindow(Form);
+        SetDisplay(nullptr);
+        // The other tests find the environment as it was.
+        for (const auto& [name, value] : Kept)
+            if (value) setenv(name, value->c_str(), 1);
+            else unsetenv(name);
+    }
+
+    HWND Make(DWORD ExStyle, const char16_t* Name, DWORD Style, int X, int Y, int W, int H, HWND Owner) {
+        return CreateWindowEx(ExStyle, u"SdlOnX", Name, Style, X, Y, W, H, Owner, nullptr, nullptr, nullptr);
+    }
+    // Everything the server has to say is handled, and everything it was told has reached it.
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            test::SyncSdlWithServer();
+            ProcessPendingMessages();
+        }
+    }
+    // The X window of ours where the window is.
+    TXId XWindow(HWND Wnd) {
+        TRect r;
+        GetWindowRect(Wnd, r);
+        return Server.ClientAt(r.Left + 1, r.Top + 1);
+    }
+    // The X window of ours that carries the name.
+    TXId XWindow(const std::string& Name) {
+        for (TXId w : Server.ShownClients())
+            if (Server.WmName(w) == Name) return w;
+        return 0;
+    }
+
+    TXServer Server{1024, 768};
+    HWND Form = nullptr;
+    std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
+};
+
+struct TPopupCase {
+    const char* What;
+    DWORD ExStyle;
+    DWORD Style;
+    bool Owned;
+};
+
+// Windows that are shown without being activated: the keyboard stays with the active form
+// while they show and after they go.
+TEST_F(SdlOnX, AWindowShownWithoutActivationLeavesTheKeyboardWithTheActiveForm) {
+    const TPopupCase cases[] = {
+        {"drop-down", WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WS_POPUP | WS_BORDER, true},
+        {"no-activate", WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, WS_POPUP, true},
+        {"scroll-bar beside a list", WS_EX_TOOLWINDOW, WS_POPUP, true},
+        {"hint", WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WS_POPUP, false},
+    };
+    SetActiveWindow(Form);
+    Settle();
+    const TXId form = XWindow(Form);
+    ASSERT_NE(form, 0u);
+    ASSERT_EQ(Server.Focus(), form);
+    for (const TPopupCase& c : cases) {
+        HWND p = Make(c.ExStyle, u"", c.Style, 60, 60, 120, 80, c.Owned ? Form : nullptr);
+        SetWindowPos(p, HWND_TOP, 60, 60, 120, 80, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        Settle();
+        EXPECT_EQ(Server.Focus(), form) << c.What << " shown";
+        EXPECT_EQ(GetActiveWindow(), Form) << c.What << " shown";
+        ShowWindow(p, SW_HIDE);
+        Settle();
+        EXPECT_EQ(Server.Focus(), form) << c.What << " hidden";
+        DestroyWindow(p);
+        Settle();
+        EXPECT_EQ(Server.Focus(), form) << c.What << " gone";
+        EXPECT_EQ(GetActiveWindow(), Form) << c.What << " gone";
+    }
+}
+
+// A window activated by the program takes the keyboard; when it goes, the window it was
+// opened from has it again.
+TEST_F(SdlOnX, TheKeyboardGoesBackToTheOwnerWhenAWindowGoes) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        SetActiveWindow(Form);
+        Settle();
+        HWND dialog = Make(0, u"dialog", WS_POPUP | WS_CAPTION, 100, 100, 200, 120, Form);
+        ShowWindow(dialog, SW_SHOW);
+        Settle();
+        ASSERT_EQ(GetActiveWindow(), dialog);
+        EXPECT_EQ(Server.Focus(), XWindow(dialog));
+        const TXId form = XWindow(Form);
+        if (destroy) DestroyWindow(dialog);
+        else ShowWindow(dialog, SW_HIDE);
+        Settle();
+        EXPECT_EQ(GetActiveWindow(), Form);
+        EXPECT_EQ(Server.Focus(), form);
+        if (!destroy) DestroyWindow(dialog);
+    }
+}
+
+// With no window manager nothing else gives the keyboard to a clicked window.
+TEST_F(SdlOnX, AClickGivesTheKeyboardBack) {
+    ASSERT_TRUE(test::Installed("xdotool")) << "xdotool is not installed (tools/setup.sh installs it)";
+    SetActiveWindow(Form);
+    Settle();
+    const TXId form = XWindow(Form);
+    ASSERT_NE(form, 0u);
+    // The keyboard was lost (given to nothing), whatever took it.
+    Server.SetFocus(0);
+    Settle();
+    ASSERT_EQ(Server.Focus(), 0u);
+    Server.Run({"xdotool", "mousemove", "200", "200", "click", "1"}, nullptr, [this] { Settle(); });
+    Settle();
+    EXPECT_EQ(Server.Focus(), form);
+    EXPECT_EQ(GetActiveWindow(), Form);
+}
+
+// A click on a window that the keyboard has just gone to (a window manager gives it on the
+// click, or as the pointer enters) acts, as any other click.
+TEST_F(SdlOnX, AClickThatComesWithTheKeyboardActs) {
+    ASSERT_TRUE(test::Installed("xdotool")) << "xdotool is not installed (tools/setup.sh installs it)";
+    HWND other = Make(0, u"other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 500, 10, 300, 200, nullptr);
+    SetActiveWindow(Form);
+    Settle();
+    const TXId x = XWindow(other);
+    ASSERT_NE(x, 0u);
+    Clicks.clear();
+    // The focus and the click reach the program together, as they do when a window manager
+    // answers the press by focusing the window.
+    Server.SetFocus(x);
+    Server.Run({"xdotool", "mousemove", "600", "100", "click", "1"});
+    Settle();
+    EXPECT_EQ(Clicks, std::vector<HWND>{other});
+    DestroyWindow(other);
+}
+
+// The name a window manager reads (WM_NAME) is the window's text in UTF-8, typed so, from the
+// window's making on.
+TEST_F(SdlOnX, WindowsCarryTheirNamesInUtf8) {
+    HWND made = Make(0, u"查找", WS_POPUP | WS_CAPTION | WS_VISIBLE, 420, 10, 200, 100, nullptr);
+    Settle();
+    std::string type;
+    const TXId x = XWindow("查找");
+    ASSERT_NE(x, 0u) << "no window is named 查找";
+    EXPECT_EQ(Server.WmName(x, &type), "查找");
+    EXPECT_EQ(type, "UTF8_STRING");
+    SetWindowText(made, u"打印预览 Print preview");
+    Settle();
+    EXPECT_EQ(Server.WmName(x, &type), "打印预览 Print preview");
+    EXPECT_EQ(type, "UTF8_STRING");
+    DestroyWindow(made);
+}
+
+// A request about a window that is gone (a focus change, an event sent to a dialog that has
+// just closed) fails on the server; the program says so and goes on.
+TEST_F(SdlOnX, AnXErrorIsReportedAndTheProgramGoesOn) {
+    SDL_Window* any = SDL_GetWindowFromID(1);
+    for (Uint32 id = 1; !any && id < 256; ++id) any = SDL_GetWindowFromID(id);
+    ASSERT_NE(any, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(any, &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* d = info.info.x11.display;
+    testing::internal::CaptureStderr();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.format = 32;
+    // A window that no longer exists: its number after the last the server gave out.
+    const Window gone = 0x7FFFFF0;
+    XSendEvent(d, gone, False, 0, &e);
+    XSync(d, False);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("X error"), std::string::npos) << said;
+    Settle();
+    EXPECT_TRUE(IsWindow(Form));
+}
+
+}  // namespace
