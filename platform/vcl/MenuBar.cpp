@@ -168,6 +168,9 @@ TMenuItem* TMenuBar::RunMode(int Index, bool Drop, bool Keyboard) {
     } guard{this};
     const int n = GetItemCount();
     Index = std::clamp(Index, 0, n - 1);
+    // A drop-down opened straight by Alt and its letter closes with its Esc, menu mode and
+    // all, so that typing goes on where it was; one opened from the bar goes back to the bar.
+    const bool byLetter = Drop && Keyboard;
     SetHot(Index, Drop);
     TMenuItem* chosen = nullptr;
     while (true) {
@@ -182,7 +185,7 @@ TMenuItem* TMenuBar::RunMode(int Index, bool Drop, bool Keyboard) {
                 Keyboard = !pointed;
                 continue;
             }
-            if (!escaped) break;
+            if (!escaped || byLetter) break;
             Drop = false;
             SetHot(FHot, false);
         }

@@ -133,6 +133,12 @@ TEST_F(MainMenuTest, KeysAndMouseChooseTheirCommand) {
              headless::PressKey('E', headless::kmAlt);
              headless::TypeText(u"c");
          }, {u"复制(&C)"}},
+        {"esc after alt with a letter leaves", [](MainMenuTest&) {
+             headless::PressKey('E', headless::kmAlt);
+             headless::PressKey(VK_ESCAPE);
+             headless::PressKey(VK_RETURN);
+             headless::PressKey(VK_RETURN);
+         }, {}},
         {"a letter in the bar mode", [](MainMenuTest&) {
              headless::PressKey(VK_F10);
              headless::TypeText(u"v");
