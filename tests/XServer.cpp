@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -288,6 +289,14 @@ bool TXServer::Framed(TXId Window) {
     return parent != root;
 }
 
+bool TXServer::OverrideRedirect(TXId Window) {
+    auto* d = static_cast<Display*>(FConnection);
+    if (!d) return false;
+    TQuietly quietly(d);
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, Window, &a) && a.override_redirect;
+}
+
 void TXServer::AddKeysFor(std::u32string_view Characters) {
     auto* d = static_cast<Display*>(FConnection);
     if (!d) return;
@@ -351,7 +360,16 @@ int TXServer::Run(const std::vector<std::string>& Args, std::string* Output, con
         return -1;
     }
     int status = 0;
+    // A program that waits for something that never comes (an answer of ours, a window)
+    // is ended, so that a test fails instead of hanging.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            if (Output && fds[0] >= 0) close(fds[0]);
+            return -1;
+        }
         if (Meanwhile) Meanwhile();
         if (Output && fds[0] >= 0) {
             pollfd p{fds[0], POLLIN, 0};

@@ -48,15 +48,18 @@ public:
     std::vector<int> Bounds(TXId Window);
     // The topmost of those at the screen point; 0 when none is there.
     TXId ClientAt(int X, int Y);
-    // Whether a window manager put the window into a frame of its own.
+    // Whether a window manager put the window into a frame of its own; whether it is one
+    // a window manager leaves alone (a menu, a hint).
     bool Framed(TXId Window);
+    bool OverrideRedirect(TXId Window);
     // Lets the keyboard type these characters: each gets a key of its own (xdotool then
     // types them without changing the keyboard under a program's feet).
     void AddKeysFor(std::u32string_view Characters);
 
     // Runs a program on this display until it ends, calling Meanwhile while it runs (a
     // program that waits for ours, as xclip does, needs our events handled). Answers its
-    // exit status (-1 when it could not start); what it wrote goes into Output.
+    // exit status (-1 when it could not start or ran past half a minute and was ended);
+    // what it wrote goes into Output.
     int Run(const std::vector<std::string>& Args, std::string* Output = nullptr,
             const std::function<void()>& Meanwhile = {});
     // Starts a program on this display that runs until Stop (a window manager).

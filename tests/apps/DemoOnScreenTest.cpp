@@ -285,6 +285,9 @@ protected:
         ASSERT_TRUE(s);
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 255));
         SDL_UpdateWindowSurface(w);
+        // SDL gives a window it shows the keyboard when no window manager runs; this
+        // stranger only covers the worksheet, which keeps the keyboard.
+        FServer.FocusWindowAt(CaptionPoint(Form).X, CaptionPoint(Form).Y);
         Settle();
         size_t magenta = 0;
         for (uint32_t p : Read(Form).Pixels) magenta += p == 0xFF00FF;

@@ -1,0 +1,475 @@
+// A person at the screen, typing from the first key: real X input (xdotool) into the demo's
+// worksheet and the designer, once with no window manager and once under twm, on an X server
+// of the test's own. What the screen shows is read back from the server.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "XServer.h"
+#include "apps/tarvex-designer/GridFileDesign.h"
+#include "apps/tarvex/Samples.h"
+#include "cells/CellInfo.h"
+#include "columns/InnerPanel.h"
+#include "designer/CellDesigner.h"
+#include "gif/GIFImage.h"
+#include "platform/backend/Backend.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/Display.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/Paint.h"
+#include "platform/user/User.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Pictures.h"
+#include "platform/vcl/Timer.h"
+#include "print/RyxPreview.h"
+
+namespace tarvex::test {
+namespace {
+
+using samples::TSampleForm;
+
+constexpr int ScreenWidth = 1600, ScreenHeight = 900;
+
+enum TWindowManager { wmNone, wmTwm };
+
+std::string ToUtf8(const WideString& S) { return WideToUtf8(S); }
+
+// Pixels of a screen rectangle, 0xRRGGBB each, row by row.
+struct TPixels {
+    TRect Where;
+    std::vector<uint32_t> Pixels;
+    bool operator==(const TPixels&) const = default;
+};
+
+class TypingOnScreen : public ::testing::TestWithParam<TWindowManager> {
+protected:
+    void SetUp() override {
+        if (!Server.Running()) GTEST_SKIP() << "no X server for the screen test: " << Server.Problem();
+        for (const char* program : {"xdotool", "xclip"})
+            ASSERT_TRUE(Installed(program)) << program << " is not installed (tools/setup.sh installs it)";
+        if (GetParam() == wmTwm) {
+            ASSERT_TRUE(Installed("twm")) << "twm is not installed (tools/setup.sh installs it)";
+        }
+        // The pointer rests where no window opens, so the server moves no keyboard focus.
+        Server.MovePointer(ScreenWidth - 1, ScreenHeight - 1);
+        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
+            Kept.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+        setenv("DISPLAY", Server.DisplayName().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_TRUE(StartSdlDisplay()) << SDL_GetError();
+    }
+    void TearDown() override {
+        Server.Stop(WindowManager);
+        SetDisplay(nullptr);
+        for (const auto& [name, value] : Kept)
+            if (value) setenv(name, value->c_str(), 1);
+            else unsetenv(name);
+    }
+
+    // Whatever the server has to say about our windows is read in, handled and answered.
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            SyncSdlWithServer();
+            Application()->ProcessMessages();
+        }
+    }
+    // A person's input through xdotool; the program's events are handled while it runs.
+    void Xdo(std::vector<std::string> Args) {
+        Args.insert(Args.begin(), "xdotool");
+        EXPECT_EQ(Server.Run(Args, nullptr, [this] { Settle(); }), 0) << Args[1];
+        Settle();
+    }
+    void ClickAt(TPoint P) { Xdo({"mousemove", std::to_string(P.X), std::to_string(P.Y), "click", "1"}); }
+    void Keys(std::initializer_list<const char*> Names) {
+        std::vector<std::string> args{"key"};
+        args.insert(args.end(), Names.begin(), Names.end());
+        Xdo(args);
+    }
+    void Type(const std::string& Utf8) { Xdo({"type", Utf8}); }
+
+    // With twm, it starts once our windows are placed and takes them into its frames.
+    void StartWindowManager() {
+        if (GetParam() != wmTwm) return;
+        WindowManager = Server.Start({"twm"});
+        ASSERT_GT(WindowManager, 0) << "twm did not start";
+        for (int i = 0; i < 2000; ++i) {
+            Settle();
+            const std::vector<TXId> shown = Server.ShownClients();
+            if (!shown.empty() && std::all_of(shown.begin(), shown.end(), [this](TXId W) {
+                    return Server.Framed(W) || Server.OverrideRedirect(W);
+                }))
+                return;
+            SDL_Delay(5);
+        }
+        FAIL() << "twm took none of the windows";
+    }
+
+    // The X window where the form is: a window manager may take a moment to place a new
+    // window, and the form learns where it went.
+    TXId XWindowOf(TCustomForm* Form) {
+        for (int i = 0; i < 2000; ++i) {
+            TRect r;
+            GetWindowRect(Form->GetHandle(), r);
+            for (TXId x : Server.ShownClients())
+                if (Server.Bounds(x) == std::vector<int>{r.Left, r.Top, r.Width(), r.Height()}) return x;
+            Settle();
+            SDL_Delay(5);
+        }
+        return 0;
+    }
+    TPixels ScreenAt(const TRect& R) { return {R, Server.Read(R.Left, R.Top, R.Width(), R.Height())}; }
+    TPixels ScreenAt(TCustomForm* Form) {
+        TRect r;
+        GetWindowRect(Form->GetHandle(), r);
+        return ScreenAt(r);
+    }
+    // What the window shows on the screen is what it draws when painted whole in its state.
+    ::testing::AssertionResult ShowsItsState(TCustomForm* Form) {
+        const TPixels shown = ScreenAt(Form);
+        RedrawWindow(Form->GetHandle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        cairo_surface_t* s = GetWindowSurface(Form->GetHandle());
+        if (!s) return ::testing::AssertionFailure() << "the window draws nowhere";
+        cairo_surface_flush(s);
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        if (w != shown.Where.Width() || h != shown.Where.Height() || shown.Pixels.size() != size_t(w) * size_t(h))
+            return ::testing::AssertionFailure() << "the screen shows " << shown.Where.Width() << "x"
+                                                 << shown.Where.Height() << ", the window is " << w << "x" << h;
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differ += (reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] &
+                           0xFFFFFF) != shown.Pixels[size_t(y) * size_t(w) + size_t(x)];
+        if (differ == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << differ << " pixels on the screen differ from the window's drawing";
+    }
+
+    // Runs Steps on a thread and an X connection of its own while this thread is in the loop
+    // of a menu or a modal window that Action opens; Steps ends that loop.
+    void WhileOpen(const std::function<void()>& Action, const std::function<void(TXServer&)>& Steps) {
+        std::atomic<bool> back{false};
+        std::thread helper([&] {
+            TXServer view(Server.DisplayName());
+            Steps(view);
+            // A loop that goes on once its window is gone keeps the keys from the window; it
+            // is ended (Esc, a click beside everything) so that the test goes on.
+            for (int i = 0; i < 4000 && !back; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (back) return;
+            ADD_FAILURE() << "the loop of the menu or window went on after it closed";
+            for (int i = 0; i < 100 && !back; ++i) {
+                view.Run({"xdotool", "key", "Escape", "mousemove", std::to_string(ScreenWidth - 1),
+                          std::to_string(ScreenHeight - 1), "click", "1"});
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (back) return;
+            // Nothing ends it: the run stops here rather than hang.
+            std::fprintf(stderr, "the loop of the menu or window does not end\n");
+            std::abort();
+        });
+        Action();
+        back = true;
+        helper.join();
+    }
+    // The window that shows on the server and was not among Before; 0 when none shows in
+    // twenty seconds.
+    static TXId NewWindow(TXServer& View, const std::vector<TXId>& Before) {
+        for (int i = 0; i < 4000; ++i) {
+            for (TXId w : View.ShownClients())
+                if (std::find(Before.begin(), Before.end(), w) == Before.end()) return w;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    }
+    // Esc on a menu that shows: true when it went. One that stays is ended by a click
+    // beside it, so that the loop it runs lets the test go on.
+    static bool EscapeCloses(TXServer& View, TXId Menu) {
+        View.Run({"xdotool", "key", "Escape"});
+        for (int i = 0; i < 4000; ++i) {
+            const std::vector<TXId> shown = View.ShownClients();
+            if (std::find(shown.begin(), shown.end(), Menu) == shown.end()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        View.Run({"xdotool", "mousemove", std::to_string(ScreenWidth - 1), std::to_string(ScreenHeight - 1), "click", "1"});
+        return false;
+    }
+    static TfrmRyxPreview* OpenPreview() {
+        for (int i = 0; i < Screen()->GetFormCount(); ++i)
+            if (auto* f = dynamic_cast<TfrmRyxPreview*>(Screen()->GetForm(i)); f && f->GetVisible()) return f;
+        return nullptr;
+    }
+    static TPoint Centre(const TRect& R) { return {R.Left + R.Width() / 2, R.Top + R.Height() / 2}; }
+    // A cell's rectangle on the screen.
+    static TRect CellOnScreen(TCustomRyxGrid* Grid, Integer Row, Integer Col) {
+        TRect r = Grid->CellRect(Row, Col);
+        const TPoint o = Grid->ClientToScreen(TPoint{0, 0});
+        OffsetRect(&r, o.X, o.Y);
+        return r;
+    }
+
+    TXServer Server{ScreenWidth, ScreenHeight};
+    pid_t WindowManager = 0;
+    std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
+};
+
+// The worksheet worked with the keyboard and the mouse as a person does.
+TEST_P(TypingOnScreen, TheWorksheetTakesEveryKeyFromTheFirst) {
+    const samples::TDemoWindows w = samples::OpenDemoWindows();
+    TSampleForm* sheet = w.Worksheet;
+    TRyxGrid* g = sheet->Grid;
+    using namespace samples::invoice;
+    if (auto* logo = dynamic_cast<TGIFImage*>(w.Invoice->Grid->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
+        logo->SetAnimationSpeed(0);
+    Settle();
+    StartWindowManager();
+    Settle();
+
+    // A click on a cell, then "123" and Enter: the first key keeps the keyboard in the window.
+    const TXId x = XWindowOf(sheet);
+    ASSERT_NE(x, 0u) << "the worksheet is not where it thinks it is";
+    const Integer row = samples::worksheet::TopRow + 2, col = samples::worksheet::QuantityCol;
+    ClickAt(Centre(CellOnScreen(g, row, col)));
+    EXPECT_EQ(GetActiveWindow(), sheet->GetHandle());
+    EXPECT_EQ(g->GetRow(), row);
+    EXPECT_EQ(g->GetCol(), col);
+    EXPECT_EQ(Server.Focus(), x);
+    Type("123");
+    EXPECT_EQ(Server.Focus(), x) << "the keyboard left the window with the first key";
+    Keys({"Return"});
+    EXPECT_EQ(ToUtf8(g->GetCellText(row, col)), "123");
+    EXPECT_EQ(g->GetRow(), row + 1);
+    EXPECT_TRUE(ShowsItsState(sheet));
+
+    // Each key moves the focus, and the screen shows the frame where it went.
+    const struct {
+        const char* Key;
+        int Down, Right;
+    } moves[] = {{"Down", 1, 0}, {"Tab", 0, 1}, {"Right", 0, 1}, {"Left", 0, -1}, {"Up", -1, 0}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.Key);
+        const Integer r0 = g->GetRow(), c0 = g->GetCol();
+        const TRect from = CellOnScreen(g, r0, c0), to = CellOnScreen(g, r0 + m.Down, c0 + m.Right);
+        const TPixels fromBefore = ScreenAt(from), toBefore = ScreenAt(to);
+        Keys({m.Key});
+        EXPECT_EQ(g->GetRow(), r0 + m.Down);
+        EXPECT_EQ(g->GetCol(), c0 + m.Right);
+        EXPECT_NE(ScreenAt(from), fromBefore) << "the frame stayed where it was";
+        EXPECT_NE(ScreenAt(to), toBefore) << "no frame where the focus went";
+        EXPECT_TRUE(ShowsItsState(sheet));
+    }
+
+    // A Chinese text typed through the keyboard.
+    Server.AddKeysFor(U"北京");
+    {
+        const Integer r = g->GetRow(), c = g->GetCol();
+        Type("北京");
+        Keys({"Return"});
+        EXPECT_EQ(ToUtf8(g->GetCellText(r, c)), "北京");
+    }
+
+    // Ctrl+C on the cell of "123": other programs read it from the clipboard.
+    ClickAt(Centre(CellOnScreen(g, row, col)));
+    Keys({"ctrl+c"});
+    std::string copied;
+    EXPECT_EQ(Server.Run({"xclip", "-selection", "clipboard", "-o"}, &copied, [this] { Settle(); }), 0);
+    while (!copied.empty() && (copied.back() == '\n' || copied.back() == '\r' || copied.back() == '\t')) copied.pop_back();
+    EXPECT_EQ(copied, "123");
+    EXPECT_EQ(Server.Focus(), x);
+
+    // A column border dragged along the title strip widens the column; the rows stay.
+    {
+        const Integer top = g->GetTopRow(), r = g->GetRow(), width = g->GetColWidth(col);
+        TRect panel;
+        GetWindowRect(g->GetTopPanel()->GetHandle(), panel);
+        const int border = CellOnScreen(g, row, col).Right, y = panel.Top + panel.Height() / 2;
+        Xdo({"mousemove", std::to_string(border), std::to_string(y), "mousedown", "1", "mousemove",
+             std::to_string(border + 20), std::to_string(y), "mousemove", std::to_string(border + 40), std::to_string(y),
+             "mouseup", "1"});
+        EXPECT_EQ(g->GetColWidth(col), width + 40);
+        EXPECT_EQ(g->GetTopRow(), top);
+        EXPECT_EQ(g->GetRow(), r);
+        EXPECT_TRUE(ShowsItsState(sheet));
+    }
+
+    // The filter menu of a column title: opened, the pointer over it, closed with Esc; the
+    // keys reach the cells again.
+    {
+        TRect panel;
+        GetWindowRect(g->GetTopPanel()->GetHandle(), panel);
+        const std::vector<TXId> before = Server.ShownClients();
+        int deactivated = 0;
+        sheet->OnDeactivate = [&](TObject*) { ++deactivated; };
+        WhileOpen([&] { ClickAt({CellOnScreen(g, row, col).Right - 9, panel.Bottom - 9}); },
+                  [&](TXServer& View) {
+                      const TXId menu = NewWindow(View, before);
+                      ASSERT_NE(menu, 0u) << "no filter menu opened";
+                      const std::vector<int> m = View.Bounds(menu);
+                      View.Run({"xdotool", "mousemove", std::to_string(m[0] + m[2] / 2), std::to_string(m[1] + 10)});
+                      // The window keeps the keyboard; a window manager that gives it to
+                      // whatever is under the pointer gives it to the menu.
+                      const TXId focus = View.Focus();
+                      EXPECT_TRUE(focus == x || (GetParam() == wmTwm && focus == 1)) << focus;
+                      const std::vector<TXId> open = View.ShownClients();
+                      EXPECT_NE(std::find(open.begin(), open.end(), menu), open.end()) << "the menu closed under the pointer";
+                      EXPECT_TRUE(EscapeCloses(View, menu)) << "Esc did not reach the menu";
+                  });
+        Settle();
+        sheet->OnDeactivate = nullptr;
+        EXPECT_EQ(deactivated, 0) << "the window went inactive under its menu";
+        EXPECT_EQ(Server.ShownClients(), before) << "the menu stayed open";
+        EXPECT_EQ(GetActiveWindow(), sheet->GetHandle());
+        EXPECT_EQ(Server.Focus(), x);
+        const TPoint cell = Centre(CellOnScreen(g, row + 2, col));
+        ClickAt(cell);
+        Type("6");
+        Keys({"Return"});
+        EXPECT_EQ(ToUtf8(g->GetCellText(row + 2, col)), "6");
+    }
+
+    // The find window opened with Ctrl+F carries its name; closed with Esc, the keyboard is
+    // back in the worksheet.
+    {
+        Keys({"ctrl+f"});
+        const TXId find = Server.Focus();
+        EXPECT_NE(find, x) << "the find window did not take the keyboard";
+        EXPECT_EQ(Server.WmName(find), "查找");
+        Keys({"Escape"});
+        EXPECT_EQ(GetActiveWindow(), sheet->GetHandle());
+        EXPECT_EQ(Server.Focus(), x);
+    }
+
+    // The print preview, opened by its button, left with Alt+F4 with the pointer where the
+    // worksheet is under it (a window manager that gives the keyboard to the window under
+    // the pointer agrees); then a click on a cell and typing.
+    {
+        TRect button;
+        GetWindowRect(sheet->PreviewButton->GetHandle(), button);
+        ClickAt(Centre(button));
+        TfrmRyxPreview* preview = OpenPreview();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(GetActiveWindow(), preview->GetHandle());
+        const TXId shown = XWindowOf(preview);
+        ASSERT_NE(shown, 0u) << "the preview is not where it thinks it is";
+        EXPECT_EQ(Server.Focus(), shown);
+        EXPECT_EQ(Server.WmName(shown), "打印预览");
+        const TPoint cell = Centre(CellOnScreen(g, row + 1, col));
+        Xdo({"mousemove", std::to_string(cell.X), std::to_string(cell.Y)});
+        Keys({"alt+F4"});
+        EXPECT_EQ(OpenPreview(), nullptr);
+        EXPECT_EQ(GetActiveWindow(), sheet->GetHandle());
+        EXPECT_EQ(Server.Focus(), x);
+        ClickAt(cell);
+        Type("45");
+        Keys({"Return"});
+        EXPECT_EQ(ToUtf8(g->GetCellText(row + 1, col)), "45");
+    }
+
+    delete w.Ledger;
+    delete sheet;
+    delete w.Invoice;
+    Application()->SetMainForm(nullptr);
+    Settle();
+}
+
+// The designer on a copy of the worksheet's file: a click moves the current cell, Alt+F opens
+// the File menu and Esc closes it, typing goes on into the cell and Ctrl+S keeps it.
+TEST_P(TypingOnScreen, TheDesignerTakesTheMenuKeysAndTyping) {
+    InstallCellDesigner();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tarvex-typing-" + std::to_string(getpid()) + ".tvd");
+    std::filesystem::copy_file(samples::SampleFile(TSampleForm::smWorksheet), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    // A city's name, in a column of text.
+    const Integer row = 3, col = 0;
+    bool ran = false;
+    TfrmDesign* d = nullptr;
+    // The designer runs its own loop until it is closed: the person's steps run inside it,
+    // once it shows.
+    TTimer watch(nullptr);
+    watch.SetInterval(20);
+    int ticks = 0;
+    watch.SetOnTimer([&](TObject*) {
+        for (int f = 0; f < Screen()->GetFormCount(); ++f)
+            if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
+        if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle()) {
+            // A designer that never becomes active is closed, so that the test ends.
+            if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
+            return;
+        }
+        watch.SetEnabled(false);
+        ran = true;
+        // However the steps end, the designer is closed (a change left unsaved is not kept).
+        struct TClose {
+            TfrmDesign* D;
+            ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
+        } close{d};
+        StartWindowManager();
+        const TXId x = XWindowOf(d);
+        ASSERT_NE(x, 0u) << "the designer is not where it thinks it is";
+        TCustomRyxGrid* g = d->RyxGrid1;
+        ClickAt(Centre(CellOnScreen(g, row, col)));
+        EXPECT_EQ(g->GetRow(), row) << "the click did not move the current cell";
+        EXPECT_EQ(g->GetCol(), col) << "the click did not move the current cell";
+        EXPECT_EQ(Server.Focus(), x);
+
+        const std::vector<TXId> before = Server.ShownClients();
+        bool opened = false;
+        WhileOpen([&] { Keys({"alt+f"}); },
+                  [&](TXServer& View) {
+                      const TXId menu = NewWindow(View, before);
+                      opened = menu != 0;
+                      if (opened) {
+                          EXPECT_TRUE(EscapeCloses(View, menu)) << "Esc did not reach the menu";
+                      }
+                  });
+        Settle();
+        EXPECT_TRUE(opened) << "Alt+F opened no menu";
+        EXPECT_EQ(Server.ShownClients(), before) << "the menu stayed open";
+        EXPECT_EQ(GetActiveWindow(), d->GetHandle());
+        EXPECT_EQ(Server.Focus(), x);
+
+        Type("abc");
+        Keys({"Return"});
+        EXPECT_EQ(ToUtf8(g->GetCellText(row, col)), "abc");
+        EXPECT_TRUE(d->GetModified());
+        Keys({"ctrl+s"});
+        EXPECT_FALSE(d->GetModified()) << "Ctrl+S did not save";
+    });
+    MessageBoxResponder().Clear();
+    MessageBoxResponder().Queue(IDNO);
+    MessageBoxResponder().Always = true;
+    DesignGridFile(Utf8ToWide(file.string()));
+    MessageBoxResponder().Always = false;
+    watch.SetEnabled(false);
+    EXPECT_TRUE(ran) << "the designer did not show";
+    EXPECT_TRUE(MessageBoxResponder().Shown().empty()) << "the designer asked about a change it had saved";
+    MessageBoxResponder().Clear();
+
+    TForm form(nullptr);
+    auto* grid = new TRyxGrid(&form);
+    grid->SetParent(&form);
+    grid->LoadFromFile(Utf8ToWide(file.string()));
+    EXPECT_EQ(ToUtf8(grid->GetCellText(row, col)), "abc") << "the file does not hold the text";
+    std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TypingOnScreen, ::testing::Values(wmNone, wmTwm),
+                         [](const ::testing::TestParamInfo<TWindowManager>& I) {
+                             return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
+                         });
+
+}  // namespace
+}  // namespace tarvex::test
