@@ -53,6 +53,10 @@ struct TPixels {
     std::vector<uint32_t> Pixels;
     bool operator==(const TPixels&) const = default;
 };
+void PrintTo(const TPixels& P, std::ostream* Os) {
+    *Os << "the pixels of (" << P.Where.Left << ", " << P.Where.Top << ", " << P.Where.Width() << "x"
+        << P.Where.Height() << ")";
+}
 
 class TypingOnScreen : public ::testing::TestWithParam<TWindowManager> {
 protected:
@@ -375,6 +379,30 @@ TEST_P(TypingOnScreen, TheWorksheetTakesEveryKeyFromTheFirst) {
         Type("45");
         Keys({"Return"});
         EXPECT_EQ(ToUtf8(g->GetCellText(row + 1, col)), "45");
+    }
+
+    // A press in the frozen title row that sizes nothing leaves the body where it was.
+    {
+        const Integer top = g->GetTopRow();
+        ASSERT_GT(top, samples::worksheet::FixRows);
+        const TRect title = CellOnScreen(g, 0, col);
+        ClickAt({title.Left + 10, title.Top + title.Height() / 2});
+        EXPECT_EQ(g->GetTopRow(), top) << "the body jumped";
+    }
+
+    // A click on a column's title in the title strip sorts by it; the body stays scrolled.
+    // The press reaches the grid as one on the column's first row, the frozen title row,
+    // which takes the focus there.
+    {
+        const Integer top = g->GetTopRow();
+        TRect panel;
+        GetWindowRect(g->GetTopPanel()->GetHandle(), panel);
+        const TRect cell = CellOnScreen(g, row, col);
+        ClickAt({cell.Left + 10, panel.Top + panel.Height() / 2});
+        EXPECT_EQ(g->GetSortingColIndex(), col);
+        EXPECT_EQ(g->GetTopRow(), top) << "the body jumped";
+        EXPECT_EQ(g->GetRow(), 0);
+        EXPECT_EQ(g->GetCol(), col);
     }
 
     delete w.Ledger;
