@@ -244,6 +244,10 @@ TEST_P(TypingOnScreen, TheWorksheetTakesEveryKeyFromTheFirst) {
     // A click on a cell, then "123" and Enter: the first key keeps the keyboard in the window.
     const TXId x = XWindowOf(sheet);
     ASSERT_NE(x, 0u) << "the worksheet is not where it thinks it is";
+    // The caption the form was given before its window was made names the window.
+    std::string nameType;
+    EXPECT_EQ(Server.WmName(x, &nameType), ToUtf8(sheet->GetCaption()));
+    EXPECT_EQ(nameType, "UTF8_STRING");
     const Integer row = samples::worksheet::TopRow + 2, col = samples::worksheet::QuantityCol;
     ClickAt(Centre(CellOnScreen(g, row, col)));
     EXPECT_EQ(GetActiveWindow(), sheet->GetHandle());
@@ -447,6 +451,7 @@ TEST_P(TypingOnScreen, TheDesignerTakesTheMenuKeysAndTyping) {
         StartWindowManager();
         const TXId x = XWindowOf(d);
         ASSERT_NE(x, 0u) << "the designer is not where it thinks it is";
+        EXPECT_EQ(Server.WmName(x), ToUtf8(d->GetCaption()));
         TCustomRyxGrid* g = d->RyxGrid1;
         ClickAt(Centre(CellOnScreen(g, row, col)));
         EXPECT_EQ(g->GetRow(), row) << "the click did not move the current cell";
