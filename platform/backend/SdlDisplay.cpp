@@ -66,6 +66,9 @@ public:
         // comes within moments of the window's focus, which is every click under a window
         // manager that focuses by click, and many under one that follows the pointer.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // SDL keeps the X error handler it finds and puts it back when it closes, while its
+        // last requests may still fail: the one it keeps goes on too.
+        TXClient::KeepGoingOnErrors();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "tarvex: no screen (%s)\n", SDL_GetError());
             return false;

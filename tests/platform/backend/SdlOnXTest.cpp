@@ -7,6 +7,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -222,6 +225,30 @@ TEST_F(SdlOnX, AnXErrorIsReportedAndTheProgramGoesOn) {
     EXPECT_NE(said.find("X error"), std::string::npos) << said;
     Settle();
     EXPECT_TRUE(IsWindow(Form));
+}
+
+// SDL sends its last requests (a wake-up to a window just gone) as the display closes, and
+// puts back the X error handler it found when it opened: that one goes on too.
+TEST_F(SdlOnX, AnXErrorAfterTheDisplayClosesLetsTheProgramGoOn) {
+    DestroyWindow(Form);
+    Form = nullptr;
+    SetDisplay(nullptr);
+    // In a child, so that a handler that ends the program ends only the child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Display* d = XOpenDisplay(Server.DisplayName().c_str());
+        if (!d) _exit(2);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.format = 32;
+        XSendEvent(d, Window(0x7FFFFF0), False, 0, &e);
+        XSync(d, False);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the X error ended the program";
 }
 
 }  // namespace
