@@ -102,8 +102,13 @@ void TCustomRyxGrid::PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColo
         P.BackColor = brush->GetColor();
     }
     if (P.Focused) {
+        // The dotted frame inverts every other pixel: its pattern is laid in the DC's back and
+        // text colours, so both are fixed here rather than left to the cell drawn before.
         brush->SetColor(clWhite);
+        const HDC dc = canvas->GetHandle();
+        const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
         canvas->DrawFocusRect(P.InnerRect);
+        SetTextColor(dc, text);
     }
     brush->SetColor(P.SavedBrush);
 }

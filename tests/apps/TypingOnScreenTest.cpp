@@ -392,6 +392,9 @@ TEST_P(TypingOnScreen, TheWorksheetTakesEveryKeyFromTheFirst) {
         const TRect title = CellOnScreen(g, 0, col);
         ClickAt({title.Left + 10, title.Top + title.Height() / 2});
         EXPECT_EQ(g->GetTopRow(), top) << "the body jumped";
+        EXPECT_EQ(g->GetRow(), 0);
+        // The focus frame drawn by the press is the one a full paint draws.
+        EXPECT_TRUE(ShowsItsState(sheet));
     }
 
     // A click on a column's title in the title strip sorts by it; the body stays scrolled.

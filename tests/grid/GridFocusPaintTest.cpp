@@ -121,6 +121,41 @@ TEST_F(GridPaintTest, FocusMoveRepaintsTheOldAndTheNewCell) {
     EXPECT_EQ(Grid->FSaveIndex, 4 * 5 + 3);
 }
 
+// A cell drawn just before leaves its text colour in the canvas; the frame that follows on
+// its own (a press, a key) looks as it does in a full paint.
+TEST_F(GridPaintTest, TheFocusFrameIsTheSameWhateverTextColourTheCanvasHolds) {
+    FillCells(20, 5);
+    Grid->SetFocusCell(2, 2);
+    Repaint();
+    const TRect cell = Grid->CellRect(2, 2);
+    auto pixels = [&] {
+        std::vector<TColor> v;
+        for (Integer y = cell.Top; y < cell.Bottom; ++y)
+            for (Integer x = cell.Left; x < cell.Right; ++x) v.push_back(Pixel(x, y));
+        return v;
+    };
+    const std::vector<TColor> painted = pixels();
+    auto differ = [&] {
+        const std::vector<TColor> now = pixels();
+        Integer n = 0;
+        for (size_t i = 0; i < now.size(); ++i) n += now[i] != painted[i];
+        return n;
+    };
+    for (const COLORREF left : {COLORREF(RGB(20, 50, 120)), COLORREF(RGB(255, 0, 0)), COLORREF(RGB(0, 0, 0))}) {
+        SCOPED_TRACE(left);
+        SetTextColor(Grid->GetCanvas()->GetHandle(), left);
+        Grid->FSaveIndex = -1;
+        Grid->DrawFocusRect(Grid->GetCanvas());
+        EXPECT_EQ(differ(), 0);
+    }
+    // A full paint among cells of another text colour frames it the same way.
+    for (Integer r = 0; r < 20; ++r)
+        for (Integer c = 0; c < 5; ++c)
+            if (r != 2 || c != 2) Grid->Cells(r, c)->GetFont()->SetColor(clRed);
+    Repaint();
+    EXPECT_EQ(differ(), 0);
+}
+
 TEST_F(GridPaintTest, RowSelectShowsNoFocusCellButClearsTheOldOne) {
     FillCells(20, 5);
     Grid->SetFocusCell(2, 2);
