@@ -429,4 +429,12 @@ void SyncSdlWithServer() {
     SDL_PumpEvents();
 }
 
+TXId SdlKeyboardWindow() {
+    SDL_Window* w = SDL_GetKeyboardFocus();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
 }  // namespace tarvex::test

@@ -82,4 +82,7 @@ bool Installed(const char* Program);
 // (exposures, focus) read in and waiting for SDL's event loop.
 void SyncSdlWithServer();
 
+// The X window of ours SDL sends the keys it reads to; 0 when SDL thinks none has them.
+TXId SdlKeyboardWindow();
+
 }  // namespace tarvex::test

@@ -134,6 +134,17 @@ protected:
         }
         return 0;
     }
+    // Keys go where X sends them and where the program thinks they go: a window manager
+    // hands the keyboard on in its own time (twm as it takes in the pointer's moves), and a
+    // key sent before both agree on Window can land nowhere. False after twenty seconds.
+    bool KeyboardSettlesOn(TXId Window) {
+        for (int i = 0; i < 4000; ++i) {
+            Settle();
+            if (Server.Focus() == Window && SdlKeyboardWindow() == Window) return true;
+            SDL_Delay(5);
+        }
+        return false;
+    }
     TPixels ScreenAt(const TRect& R) { return {R, Server.Read(R.Left, R.Top, R.Width(), R.Height())}; }
     TPixels ScreenAt(TCustomForm* Form) {
         TRect r;
@@ -461,6 +472,8 @@ TEST_P(TypingOnScreen, TheDesignerTakesTheMenuKeysAndTyping) {
         EXPECT_EQ(g->GetCol(), col) << "the click did not move the current cell";
         EXPECT_EQ(Server.Focus(), x);
 
+        ASSERT_TRUE(KeyboardSettlesOn(x)) << "the keyboard is not in the designer (X gives it to "
+                                          << Server.Focus() << ", SDL to " << SdlKeyboardWindow() << ")";
         const std::vector<TXId> before = Server.ShownClients();
         bool opened = false;
         WhileOpen([&] { Keys({"alt+f"}); },
