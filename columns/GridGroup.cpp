@@ -18,6 +18,7 @@
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/MessageBox.h"
@@ -208,18 +209,10 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
 
     {
         TUpdateBracket bracket(this);
-        struct TSortingGuard {
-            bool& Flag;
-            TCursor Cursor;
-            TSortingGuard(bool& F) : Flag(F), Cursor(Screen()->GetCursor()) {
-                Flag = true;
-                Screen()->SetCursor(crAppStart);
-            }
-            ~TSortingGuard() {
-                Flag = false;
-                Screen()->SetCursor(Cursor);
-            }
-        } sorting(FSortting);
+        const TCursor cursor = Screen()->GetCursor();
+        Screen()->SetCursor(crAppStart);
+        TOnExit restoreCursor([cursor] { Screen()->SetCursor(cursor); });
+        TFlagScope sorting(FSortting);
         HideEditor();
         if (ResetFilter()) DoFilter();
 

@@ -159,17 +159,10 @@ void TRyxCustomRichEdit::CreateWnd() {
 void TRyxCustomRichEdit::DestroyWnd() {
     if (HandleAllocated() && !GetComponentState().Contains(csDestroying)) {
         FMemStream = std::make_unique<TMemoryStream>();
-        TRichStreamFormat format = GetStreamFormat();
-        TRichStreamModes mode = GetStreamMode();
-        struct TGuard {
-            TRyxCustomRichEdit* E;
-            TRichStreamFormat F;
-            TRichStreamModes M;
-            ~TGuard() {
-                E->SetStreamFormat(F);
-                E->SetStreamMode(M);
-            }
-        } guard{this, format, mode};
+        TOnExit restoreStream([this, format = GetStreamFormat(), mode = GetStreamMode()] {
+            SetStreamFormat(format);
+            SetStreamMode(mode);
+        });
         uint8_t design = GetComponentState().Contains(csDesigning) ? 1 : 0;
         FMemStream->Write(&design, 1);
         if (design) {
@@ -425,17 +418,10 @@ void TRyxCustomRichEdit::UpdateTextModes(bool PlainText) {
 void TRyxCustomRichEdit::SetPlainText(bool Value) {
     if (FPlainText != Value && HandleAllocated() && RichEditVersion >= 2) {
         TMemoryStream stream;
-        TRichStreamFormat format = GetStreamFormat();
-        TRichStreamModes mode = GetStreamMode();
-        struct TGuard {
-            TRyxCustomRichEdit* E;
-            TRichStreamFormat F;
-            TRichStreamModes M;
-            ~TGuard() {
-                E->SetStreamFormat(F);
-                E->SetStreamMode(M);
-            }
-        } guard{this, format, mode};
+        TOnExit restoreStream([this, format = GetStreamFormat(), mode = GetStreamMode()] {
+            SetStreamFormat(format);
+            SetStreamMode(mode);
+        });
         SetStreamFormat(Value || GetComponentState().Contains(csDesigning) ? sfPlainText : sfRichText);
         SetStreamMode({});
         FRichEditStrings->SaveToStream(&stream);
@@ -502,9 +488,7 @@ void TRyxCustomRichEdit::Dispatch(TMessage& Message) {
             }
             RichEditPainting = true;
             {
-                struct TGuard {
-                    ~TGuard() { RichEditPainting = false; }
-                } guard;
+                TOnExit painted([] { RichEditPainting = false; });
                 TRect update;
                 if (GetUpdateRect(GetHandle(), &update, FALSE)) {
                     TRect client = GetClientRect();
@@ -748,14 +732,10 @@ void TRyxCustomRichEdit::ReplaceDialogReplace(TObject* Sender) {
         OnSelectionChange = nullptr;
         FRichEditStrings->EnableChange(false);
         {
-            struct TGuard {
-                TRyxCustomRichEdit* E;
-                TNotifyEvent Saved;
-                ~TGuard() {
-                    static_cast<TRichEditStrings*>(E->GetLines())->EnableChange(true);
-                    E->OnSelectionChange = Saved;
-                }
-            } guard{this, saved};
+            TOnExit restore([this, &saved] {
+                static_cast<TRichEditStrings*>(GetLines())->EnableChange(true);
+                OnSelectionChange = saved;
+            });
             while (FindEditText(dialog, false, false)) {
                 SetSelText(dialog->GetReplaceText());
                 ++count;

@@ -639,17 +639,13 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
 }
 
 void TCompiledFormulas::UpdateFormula() {
-    struct TPassGuard {
-        TCompiledFormulas& E;
-        bool Outer;
-        explicit TPassGuard(TCompiledFormulas& Engine) : E(Engine), Outer(!Engine.FInPass) {
-            if (Outer) ++E.FPass;
-            E.FInPass = true;
-        }
-        ~TPassGuard() {
-            if (Outer) E.FInPass = false;
-        }
-    } pass(*this);
+    // A pass started inside another one belongs to it.
+    const bool outer = !FInPass;
+    if (outer) ++FPass;
+    FInPass = true;
+    TOnExit endPass([this, outer] {
+        if (outer) FInPass = false;
+    });
     ClearUpdated();
     auto drop = [&](TRecord& R, const WideString& Text) {
         Unlist(R);

@@ -1,3 +1,4 @@
+#include "platform/rtl/Restore.h"
 #include "platform/vcl/MenuBar.h"
 
 #include <algorithm>
@@ -158,14 +159,11 @@ void TMenuBar::Track(int Index, bool Drop, bool Keyboard) {
 TMenuItem* TMenuBar::RunMode(int Index, bool Drop, bool Keyboard) {
     if (FTracking || FItems.empty()) return nullptr;
     FTracking = true;
-    struct TGuard {
-        TMenuBar* Bar;
-        ~TGuard() {
-            Bar->FTracking = false;
-            Bar->SetHot(-1, false);
-            Bar->Measure();
-        }
-    } guard{this};
+    TOnExit untrack([this] {
+        FTracking = false;
+        SetHot(-1, false);
+        Measure();
+    });
     const int n = GetItemCount();
     Index = std::clamp(Index, 0, n - 1);
     // A drop-down opened straight by Alt and its letter closes with its Esc, menu mode and
