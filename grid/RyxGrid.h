@@ -40,8 +40,8 @@ class TInnerPanel;
 class TProgressBar;
 struct TCellLook;
 struct TSortData;
-// Classes of the subsystems that come later; the grid keeps their objects in the fields
-// below and leaves them nil until those subsystems create them.
+// Classes of the objects the grid keeps in the fields below; each is made when it is first
+// needed and stays nil until then.
 class TCariHint;
 class TRyxFindDialog;
 class TWScroll;
@@ -945,6 +945,7 @@ public:
     // Bmp at its own size, without the pixels of TransColor (clDefault: of its bottom-left
     // pixel; clNone: a plain copy).
     static void DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor);
+    // BLOB pictures (exchange/BlobFields.cpp).
     // The picture in the bound BLOB field of the cell's record, read by content; nil when
     // AutoShowBlobField is off, the cell is not bound or the field holds no picture.
     std::unique_ptr<TGraphic> GetDBCellGraphic(Integer ARow, Integer ACol);
@@ -1458,7 +1459,7 @@ public:
     // Chained before the dataset's own AfterRefresh handler; our SQLite query holds every
     // record from Open, so no fetching to the end is needed first.
     void DBAfterRefresh(TDataSet* DataSet);
-    void ShowBlob();
+    void ShowBlob();   // exchange/BlobFields.cpp
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
 
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================
@@ -1515,9 +1516,9 @@ public:
     void SaveToFile(const WideString& FileName, bool SaveAllRows);
     // A missing file is no error and changes nothing.
     void LoadFromFile(const WideString& FileName);
-    // Opens the Cell Designer (registered with RegisterCellDesigner): on a copy of this grid,
-    // given back on OK when InternalDesign, or on the grid data file AFileName. True when the
-    // user confirmed.
+    // Opens the Cell Designer (registered with RegisterCellDesigner; grid/GridDesignCells.cpp):
+    // on this grid's cells, handed to the designer and given back on OK when InternalDesign, or
+    // on the grid data file AFileName. True when the user confirmed.
     bool DesignCells(bool InternalDesign, const WideString& AFileName);
     bool GetDesigning() const { return FDesigning; }
     // The designer's own grid: fixed cells are edited like any other.
@@ -1710,10 +1711,10 @@ protected:
     void ReleaseCellButton(Integer X, Integer Y);
     bool HorzScrollBarContains(const TPoint& ScreenPoint);
     bool WheelLine(bool Handled, TPoint MousePos, WORD Code);
-    // Hint window of cells; shown through the balloon hint window when it exists.
+    // The cells' hint, shown in a balloon hint window made on first use (controls/RyxHint.cpp).
     void CancelCellHint();
     void ShowCellHint(const WideString& Text, const TPoint& P);
-    // The cell (Column nil) or column format dialog.
+    // The cell (Column nil) or column format dialog (controls/EntityStyleForm.cpp).
     void FormatDialog(Integer ARow, Integer ACol, TRyxColumn* Column);
     // The shared step of the border hit tests.
     bool ToMove(bool Cols, const TPoint& P, Integer& Index);
