@@ -7,7 +7,7 @@
 #include "columns/DragControl.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "platform/rtl/NumberText.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "cells/OwnedList.h"
+#include "platform/rtl/OwnedList.h"
 #include "platform/chart/Chart.h"
 
 namespace tarvex {

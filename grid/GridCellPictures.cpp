@@ -11,7 +11,7 @@
 #include "cells/CellLook.h"
 #include "columns/RyxColumn.h"
 #include "gif/GIFImage.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Restore.h"
 #include "platform/db/DataSet.h"

@@ -6,7 +6,7 @@
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "platform/user/Paint.h"

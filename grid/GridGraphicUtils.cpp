@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "platform/user/Messages.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/vcl/Controls.h"

@@ -10,7 +10,7 @@
 #include "cells/CellLook.h"
 #include "cells/CellReference.h"
 #include "columns/RyxColumn.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "grid/RotatedText.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"

@@ -10,7 +10,7 @@
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/Restore.h"
 #include "platform/vcl/Forms.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 
 namespace tarvex {
 

@@ -9,7 +9,7 @@
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/user/Paint.h"

@@ -8,7 +8,7 @@
 #include "cells/CellInfo.h"
 #include "cells/CellLook.h"
 #include "columns/RyxColumn.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "grid/RotatedText.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"

@@ -6,7 +6,7 @@
 #include "cells/CellInfo.h"
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Restore.h"
 #include "platform/user/Paint.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cells/CellTypes.h"
-#include "cells/OwnedList.h"
+#include "platform/rtl/OwnedList.h"
 #include "cells/Expression.h"
 #include "cells/RyxStrings.h"
 #include "cells/ValueTypes.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cells/CellInfo.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "platform/user/Paint.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cells/ObjList.h"
-#include "cells/OwnedList.h"
+#include "platform/rtl/OwnedList.h"
 #include "cells/RyxConsts.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"

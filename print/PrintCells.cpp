@@ -10,7 +10,7 @@
 #include "columns/RyxColumn.h"
 #include "embedded/PlacedObjects.h"
 #include "embedded/RyxChart.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "platform/rtl/Restore.h"

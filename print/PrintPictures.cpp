@@ -7,7 +7,7 @@
 #include "cells/CellInfo.h"
 #include "cells/RyxStrings.h"
 #include "columns/RyxColumn.h"
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "platform/rtl/Exceptions.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cells/ObjList.h"
-#include "cells/OwnedList.h"
+#include "platform/rtl/OwnedList.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"

@@ -7,7 +7,7 @@
 #include "PdfTools.h"
 
 #include "cells/ObjList.h"
-#include "cells/OwnedList.h"
+#include "platform/rtl/OwnedList.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace tarvex::test {

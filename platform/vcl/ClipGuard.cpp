@@ -1,4 +1,4 @@
-#include "grid/ClipGuard.h"
+#include "platform/vcl/ClipGuard.h"
 
 #include "platform/vcl/Graphics.h"
 
