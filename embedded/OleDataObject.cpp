@@ -9,19 +9,6 @@
 
 namespace tarvex {
 
-UINT CF_OBJECTDESCRIPTOR() {
-    static const UINT id = RegisterClipboardFormat(u"Object Descriptor");
-    return id;
-}
-UINT CF_EMBEDDEDOBJECT() {
-    static const UINT id = RegisterClipboardFormat(u"Embedded Object");
-    return id;
-}
-UINT CF_LINKSOURCE() {
-    static const UINT id = RegisterClipboardFormat(u"Link Source");
-    return id;
-}
-
 const FORMATETC* OleContainerFormats() {
     static const FORMATETC table[OleContainerFormatCount] = {
         {CF_EMBEDDEDOBJECT(), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE},

@@ -6,10 +6,6 @@
 
 namespace tarvex {
 
-// The formats of the OLE container unit, registered once.
-UINT CF_OBJECTDESCRIPTOR();
-UINT CF_EMBEDDEDOBJECT();
-UINT CF_LINKSOURCE();
 // The two entries offered for reading: "Embedded Object" (storage), "Object Descriptor".
 const FORMATETC* OleContainerFormats();
 constexpr int OleContainerFormatCount = 2;

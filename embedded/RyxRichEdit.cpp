@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ole/Ole.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clipboard.h"
-#include "platform/rtl/Restore.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Printers.h"
 
@@ -30,8 +31,8 @@ void InitRichEdit() {
     RegisterRichEditClasses();
     RichEditVersion = 3;
     SetRichEditLevel(3);
-    CFEmbeddedObject = RegisterClipboardFormat(u"Embedded Object");
-    CFLinkSource = RegisterClipboardFormat(u"Link Source");
+    CFEmbeddedObject = CF_EMBEDDEDOBJECT();
+    CFLinkSource = CF_LINKSOURCE();
     CFRtf = RegisterClipboardFormat(CF_RTF_NAME);
     CFRtfNoObjs = RegisterClipboardFormat(CF_RTFNOOBJS_NAME);
     InitConversionFormats();

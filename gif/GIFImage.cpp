@@ -390,16 +390,7 @@ void TGIFImage::LoadFromClipboardFormat(UINT Format, const std::vector<uint8_t>&
     if ((Format == CF_BITMAP || Format == CF_DIB) && (!bytes.empty() || clipBitmap)) {
         TBitmap temp;
         if (clipBitmap) {
-            // The clipboard keeps its bitmap: draw a copy of it.
-            BITMAP bm{};
-            GetObject(clipBitmap, sizeof bm, &bm);
-            temp.SetPixelFormat(pf24bit);
-            temp.SetSize(bm.bmWidth, bm.bmHeight);
-            HDC src = CreateCompatibleDC(nullptr);
-            HGDIOBJ old = SelectObject(src, clipBitmap);
-            BitBlt(temp.GetCanvas()->GetHandle(), 0, 0, bm.bmWidth, bm.bmHeight, src, 0, 0, SRCCOPY);
-            SelectObject(src, old);
-            DeleteDC(src);
+            temp.CopyOfHandle(clipBitmap);   // the clipboard keeps its bitmap
         } else {
             temp.LoadFromClipboardFormat(Format, bytes, Palette);
         }

@@ -208,6 +208,12 @@ extern const TGUID GUID_NULL;
 // The classes this library brings.
 extern const TGUID CLSID_RyxPicture, CLSID_RyxPackage, CLSID_RyxLink;
 
+// --- Clipboard formats of objects ----------------------------------------------------------
+// Registered once per process, by the names every container knows them by.
+UINT CF_OBJECTDESCRIPTOR();
+UINT CF_EMBEDDEDOBJECT();
+UINT CF_LINKSOURCE();
+
 // --- Calls --------------------------------------------------------------------------------
 HRESULT OleInitialize(void* Reserved);
 void OleUninitialize();

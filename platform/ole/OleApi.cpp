@@ -167,18 +167,31 @@ HRESULT OleCreateLinkToFile(const WideString& FileName, DWORD, IOleClientSite* S
     return Bind(std::move(obj), Site, Object);
 }
 
+UINT CF_OBJECTDESCRIPTOR() {
+    static const UINT id = RegisterClipboardFormat(u"Object Descriptor");
+    return id;
+}
+UINT CF_EMBEDDEDOBJECT() {
+    static const UINT id = RegisterClipboardFormat(u"Embedded Object");
+    return id;
+}
+UINT CF_LINKSOURCE() {
+    static const UINT id = RegisterClipboardFormat(u"Link Source");
+    return id;
+}
+
 namespace {
 
 FORMATETC EmbeddedFormat() {
     FORMATETC f;
-    f.cfFormat = RegisterClipboardFormat(u"Embedded Object");
+    f.cfFormat = CF_EMBEDDEDOBJECT();
     f.tymed = TYMED_ISTORAGE;
     return f;
 }
 
 FORMATETC LinkFormat() {
     FORMATETC f;
-    f.cfFormat = RegisterClipboardFormat(u"Link Source");
+    f.cfFormat = CF_LINKSOURCE();
     f.tymed = TYMED_ISTREAM;
     return f;
 }
@@ -362,9 +375,8 @@ void ReleaseStgMedium(STGMEDIUM& Medium) {
 // --- Object descriptors -------------------------------------------------------------------------
 bool ReadObjectDescriptor(IDataObject* Data, TObjectDescriptorInfo& Out) {
     if (!Data) return false;
-    static const UINT descriptor = RegisterClipboardFormat(u"Object Descriptor");
     STGMEDIUM m;
-    if (Data->GetData({descriptor, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, m) != S_OK) return false;
+    if (Data->GetData({CF_OBJECTDESCRIPTOR(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}, m) != S_OK) return false;
     const auto* p = static_cast<const uint8_t*>(GlobalLock(m.hGlobal));
     const size_t n = p ? GlobalSize(m.hGlobal) : 0;
     auto dword = [&](size_t At) {

@@ -13,17 +13,8 @@
 namespace tarvex {
 
 std::vector<uint8_t> PackedDibOfBitmap(HBITMAP Bitmap) {
-    BITMAP bm{};
-    if (!Bitmap || !GetObject(Bitmap, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return {};
-    // The bitmap stays its owner's: a copy of it is drawn.
     TBitmap copy;
-    copy.SetPixelFormat(pf24bit);
-    copy.SetSize(bm.bmWidth, bm.bmHeight);
-    HDC src = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(src, Bitmap);
-    BitBlt(copy.GetCanvas()->GetHandle(), 0, 0, bm.bmWidth, bm.bmHeight, src, 0, 0, SRCCOPY);
-    SelectObject(src, old);
-    DeleteDC(src);
+    if (!copy.CopyOfHandle(Bitmap)) return {};
     UINT format = 0;
     HPALETTE palette = nullptr;
     std::vector<uint8_t> dib;
@@ -32,16 +23,6 @@ std::vector<uint8_t> PackedDibOfBitmap(HBITMAP Bitmap) {
 }
 
 namespace {
-
-UINT EmbeddedObjectFormat() {
-    static const UINT f = RegisterClipboardFormat(u"Embedded Object");
-    return f;
-}
-
-UINT ObjectDescriptorFormat() {
-    static const UINT f = RegisterClipboardFormat(u"Object Descriptor");
-    return f;
-}
 
 // The clipboard open for reading while it lives; a clipboard its caller opened already
 // stays open.
@@ -115,7 +96,7 @@ public:
         std::vector<uint8_t> bytes;
         if (Format.cfFormat == CF_DIB) {
             bytes = Dib();
-        } else if (Format.cfFormat == ObjectDescriptorFormat() && !HeldBlock(Format.cfFormat)) {
+        } else if (Format.cfFormat == CF_OBJECTDESCRIPTOR() && !HeldBlock(Format.cfFormat)) {
             std::shared_ptr<IOleObject> object;
             if (FileObject(object) != S_OK || !(Medium.hGlobal = GetObjectDescriptor(object.get()))) return DV_E_FORMATETC;
             Medium.tymed = TYMED_HGLOBAL;
@@ -131,7 +112,7 @@ public:
 
     // An object of the first file, saved into the medium's storage.
     HRESULT GetDataHere(const FORMATETC& Format, STGMEDIUM& Medium) override {
-        if (Format.cfFormat != EmbeddedObjectFormat() || !(Format.tymed & TYMED_ISTORAGE) || !Medium.pstg)
+        if (Format.cfFormat != CF_EMBEDDEDOBJECT() || !(Format.tymed & TYMED_ISTORAGE) || !Medium.pstg)
             return DV_E_FORMATETC;
         std::shared_ptr<IOleObject> object;
         if (HRESULT r = FileObject(object); r != S_OK) return r;
@@ -180,8 +161,8 @@ private:
             v.push_back(Entry(CF_BITMAP, TYMED_GDI));
         }
         if (files) {
-            v.push_back(Entry(EmbeddedObjectFormat(), TYMED_ISTORAGE));
-            if (!IsClipboardFormatAvailable(ObjectDescriptorFormat())) v.push_back(Entry(ObjectDescriptorFormat(), TYMED_HGLOBAL));
+            v.push_back(Entry(CF_EMBEDDEDOBJECT(), TYMED_ISTORAGE));
+            if (!IsClipboardFormatAvailable(CF_OBJECTDESCRIPTOR())) v.push_back(Entry(CF_OBJECTDESCRIPTOR(), TYMED_HGLOBAL));
         }
         return v;
     }

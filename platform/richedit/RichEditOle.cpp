@@ -336,7 +336,7 @@ HRESULT TRichEditor::ImportDataObject(IDataObject* Data, UINT Format, HGLOBAL) {
     // Anything else that makes an object comes in as one, a bitmap as a picture of it.
     const HRESULT query = OleQueryCreateFromData(Data);
     const bool picture = Format == CF_BITMAP || Format == CF_DIB || (query == OLE_S_STATIC && !Format);
-    if (!picture && (query != S_OK || (Format && Format != RegisterClipboardFormat(u"Embedded Object"))))
+    if (!picture && (query != S_OK || (Format && Format != CF_EMBEDDEDOBJECT())))
         return DV_E_FORMATETC;
     std::shared_ptr<ILockBytes> bytes;
     REOBJECT o;

@@ -815,6 +815,19 @@ void TBitmap::FreeHandle() {
     FPalette = nullptr;
 }
 
+bool TBitmap::CopyOfHandle(HBITMAP Source) {
+    BITMAP bm{};
+    if (!Source || !GetObject(Source, sizeof bm, &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
+    SetPixelFormat(pf24bit);
+    SetSize(bm.bmWidth, bm.bmHeight);
+    HDC src = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(src, Source);
+    BitBlt(GetCanvas()->GetHandle(), 0, 0, bm.bmWidth, bm.bmHeight, src, 0, 0, SRCCOPY);
+    SelectObject(src, old);
+    DeleteDC(src);
+    return true;
+}
+
 void TBitmap::NewImage(int W, int H, TPixelFormat PF, HBITMAP CopyFrom) {
     HBITMAP nh = nullptr;
     if (W > 0 && H > 0) {

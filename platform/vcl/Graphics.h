@@ -431,6 +431,9 @@ public:
     HBITMAP GetHandle();
     // Adopts a bitmap handle; its size and depth become the bitmap's.
     void SetHandle(HBITMAP Value);
+    // Becomes a 24-bit copy of a bitmap that stays its owner's (the clipboard's, another
+    // picture's); false, and the bitmap as it was, for a handle that is no bitmap or is empty.
+    bool CopyOfHandle(HBITMAP Source);
     HBITMAP ReleaseHandle();
     bool HandleAllocated() const { return FHandle != nullptr; }
     TBitmapHandleType GetHandleType() const { return FMonochrome ? bmDDB : bmDIB; }
