@@ -181,6 +181,24 @@ TXId TXServer::Focus() {
     return w;
 }
 
+void TXServer::WatchFocus(TXId Window) {
+    auto* d = static_cast<Display*>(FConnection);
+    if (!d) return;
+    XSelectInput(d, Window, FocusChangeMask);
+    XSync(d, False);
+    FLosses[Window] = 0;
+}
+
+int TXServer::FocusLosses(TXId Window) {
+    auto* d = static_cast<Display*>(FConnection);
+    if (!d) return 0;
+    XSync(d, False);
+    XEvent e;
+    while (XCheckTypedWindowEvent(d, Window, FocusOut, &e))
+        if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior) ++FLosses[Window];
+    return FLosses[Window];
+}
+
 void TXServer::SetFocus(TXId Window) {
     auto* d = static_cast<Display*>(FConnection);
     if (!d) return;

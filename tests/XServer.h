@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     // The window X sends the keys to: 0 for none, 1 for the one under the pointer.
     TXId Focus();
     void SetFocus(TXId Window);
+    // Counts from now on the times the window loses the keyboard, even for a moment;
+    // FocusLosses answers how many so far.
+    void WatchFocus(TXId Window);
+    int FocusLosses(TXId Window);
     // WM_NAME as a window manager reads it: converted from its type (STRING, UTF8_STRING,
     // compound text) to UTF-8; Type gets the type's name.
     std::string WmName(TXId Window, std::string* Type = nullptr);
@@ -73,6 +78,7 @@ private:
     std::string FDisplay;
     std::string FProblem;
     void* FConnection = nullptr;
+    std::map<TXId, int> FLosses;
 };
 
 // Whether a program is on the PATH.

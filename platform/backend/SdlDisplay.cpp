@@ -73,8 +73,13 @@ public:
             std::fprintf(stderr, "tarvex: no screen (%s)\n", SDL_GetError());
             return false;
         }
-        if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+        if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) {
             TXClient::KeepGoingOnErrors();
+            // The keyboard learns which of SDL's key events are keys and which are its
+            // bookkeeping as the keyboard moves between windows.
+            TXClient::PassEventsOn();
+            FKeyboard.KeyboardStaysHere = [this] { return KeyboardInOurWindows(); };
+        }
         FWakeEvent = SDL_RegisterEvents(1);
         SDL_StartTextInput();
         return true;
@@ -130,6 +135,14 @@ public:
     void WindowVisibilityChanged(HWND Wnd, bool Visible) override {
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end()) return;
+        // A pop-up is mapped by hand on X: SDL gives every window it shows the keyboard when
+        // no window manager of the EWMH kind runs, and the keys typed meanwhile would go to
+        // a scroll bar or a drop-down (its first showing comes with the first key typed into
+        // a cell).
+        if (NeverActive(Wnd) && FX.Bound() && it->second.X) {
+            FX.Map(it->second.X, Visible);
+            return;
+        }
         if (!Visible) {
             SDL_HideWindow(it->second.Sdl);
             return;
@@ -353,6 +366,15 @@ private:
 
     void Handle(const SDL_Event& e) {
         switch (e.type) {
+            case SDL_SYSWMEVENT: {
+                unsigned held = 0;
+                switch (FX.KeyboardEventOf(e, held)) {
+                    case TXKeyboardEvent::Key: FKeyboard.FromKey(held); break;
+                    case TXKeyboardEvent::FocusMoved: FKeyboard.FromFocusMove(); break;
+                    case TXKeyboardEvent::Other: break;
+                }
+                break;
+            }
             // Keys typed into a window that is gone are dropped; a key let go of still counts.
             case SDL_KEYDOWN:
                 if (!Gone(e.key.windowID)) FKeyboard.Handle(e);

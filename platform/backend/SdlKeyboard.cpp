@@ -60,7 +60,37 @@ bool TextFollows(WORD Vk, Uint16 Mod) {
            (Vk >= VK_OEM_1 && Vk <= VK_OEM_7);
 }
 
+bool IsModifier(SDL_Keycode K) {
+    switch (K) {
+        case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
+            return true;
+    }
+    return false;
+}
+
+unsigned MaskOf(SDL_Keycode Modifier) {
+    switch (Modifier) {
+        case SDLK_LSHIFT: case SDLK_RSHIFT: return kHeldShift;
+        case SDLK_LCTRL: case SDLK_RCTRL: return kHeldCtrl;
+        default: return kHeldAlt;
+    }
+}
+
 }  // namespace
+
+void TSdlKeyboard::LetGo(SDL_Keycode Modifier) {
+    FHeld.erase(Modifier);
+    InputKey(KeyToVk(Modifier), false);
+}
+
+void TSdlKeyboard::FromKey(unsigned HeldModifiers) {
+    FFromFocusMove = false;
+    // A modifier let go while the keyboard was elsewhere.
+    for (auto it = FHeld.begin(); it != FHeld.end();) {
+        const SDL_Keycode k = *it++;
+        if (!(HeldModifiers & MaskOf(k))) LetGo(k);
+    }
+}
 
 bool TSdlKeyboard::Handle(const SDL_Event& E) {
     switch (E.type) {
@@ -69,20 +99,39 @@ bool TSdlKeyboard::Handle(const SDL_Event& E) {
             return true;
         case SDL_TEXTINPUT:
             FComposing = false;
+            if (FDropText) {
+                FDropText = false;
+                return true;
+            }
             InputText(Utf8ToWide(E.text.text));
             return true;
         case SDL_KEYDOWN: {
             const SDL_Keycode sym = E.key.keysym.sym;
+            FDropText = false;
             if (FComposing) {
                 FSwallowed.insert(sym);
                 return true;
             }
-            if (WORD vk = KeyToVk(sym)) InputKey(vk, true, TextFollows(vk, E.key.keysym.mod));
+            if (IsModifier(sym)) {
+                // Pressed again as the keyboard comes to another window of ours: still held.
+                if (FFromFocusMove && FHeld.count(sym)) return true;
+                FHeld.insert(sym);
+            }
+            if (WORD vk = KeyToVk(sym)) {
+                const Uint16 mod = E.key.keysym.mod;
+                InputKey(vk, true, TextFollows(vk, mod));
+                // The right Alt may be AltGr, whose text is the character typed.
+                FDropText = (mod & KMOD_LALT) && !(mod & (KMOD_RALT | KMOD_MODE)) && TextFollows(vk, 0);
+            }
             return true;
         }
         case SDL_KEYUP: {
             const SDL_Keycode sym = E.key.keysym.sym;
             if (FSwallowed.erase(sym)) return true;
+            if (IsModifier(sym)) {
+                if (FFromFocusMove && FHeld.count(sym) && KeyboardStaysHere && KeyboardStaysHere()) return true;
+                FHeld.erase(sym);
+            }
             if (WORD vk = KeyToVk(sym)) InputKey(vk, false);
             return true;
         }

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <cstdio>
@@ -45,6 +46,27 @@ private:
 
 }  // namespace
 
+void TXClient::PassEventsOn() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+TXKeyboardEvent TXClient::KeyboardEventOf(const SDL_Event& E, unsigned& Modifiers) const {
+    Modifiers = 0;
+    if (!FDisplay || E.type != SDL_SYSWMEVENT || !E.syswm.msg || E.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return TXKeyboardEvent::Other;
+    const XEvent& x = E.syswm.msg->msg.x11.event;
+    switch (x.type) {
+        case KeyPress:
+        case KeyRelease:
+            if (x.xkey.state & ShiftMask) Modifiers |= kHeldShift;
+            if (x.xkey.state & ControlMask) Modifiers |= kHeldCtrl;
+            if (x.xkey.state & FAltMask) Modifiers |= kHeldAlt;
+            return TXKeyboardEvent::Key;
+        case FocusIn:
+        case FocusOut:
+        case KeymapNotify: return TXKeyboardEvent::FocusMoved;
+    }
+    return TXKeyboardEvent::Other;
+}
+
 void TXClient::KeepGoingOnErrors() { XSetErrorHandler(ReportError); }
 
 int TXClient::ErrorCount() { return GErrors; }
@@ -54,6 +76,16 @@ bool TXClient::Bind(SDL_Window* Any) {
     SDL_VERSION(&info.version);
     if (!Any || !SDL_GetWindowWMInfo(Any, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     FDisplay = info.info.x11.display;
+    // The modifier whose keys include the left Alt (Mod1 on nearly every keyboard).
+    auto* d = static_cast<Display*>(FDisplay);
+    FAltMask = Mod1Mask;
+    const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L);
+    if (XModifierKeymap* map = XGetModifierMapping(d)) {
+        for (int m = 0; m < 8; ++m)
+            for (int k = 0; k < map->max_keypermod; ++k)
+                if (alt && map->modifiermap[m * map->max_keypermod + k] == alt) FAltMask = 1u << m;
+        XFreeModifiermap(map);
+    }
     return true;
 }
 
@@ -85,6 +117,14 @@ bool TXClient::Viewable(TXWindow W) const {
     auto* d = static_cast<Display*>(FDisplay);
     XWindowAttributes a;
     return XGetWindowAttributes(d, W, &a) && a.map_state == IsViewable;
+}
+
+void TXClient::Map(TXWindow W, bool Shown) const {
+    if (!FDisplay || W <= kXPointerRoot) return;
+    auto* d = static_cast<Display*>(FDisplay);
+    if (Shown) XMapRaised(d, W);
+    else XUnmapWindow(d, W);
+    XFlush(d);
 }
 
 bool TXClient::Origin(TXWindow W, int& X, int& Y) const {

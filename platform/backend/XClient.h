@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/backend/SdlKeyboard.h"
+
 namespace tarvex {
 
 using TXWindow = unsigned long;
@@ -21,8 +23,20 @@ struct TXFocus {
     int RevertTo = 0;
 };
 
+// What an X event that SDL passes on means to the keyboard: a key pressed or let go (with
+// the modifiers X holds down as it happens), or the keyboard moving between windows, after
+// which SDL lets go of every key it thought held and presses again the modifiers X still
+// holds.
+enum class TXKeyboardEvent { Other, Key, FocusMoved };
+
 class TXClient {
 public:
+    // Asks SDL to pass the X events on (as SDL_SYSWMEVENT) ahead of what it makes of them.
+    static void PassEventsOn();
+    // What the passed-on event means to the keyboard; for a key, the modifiers held as it
+    // happens (kHeldShift, kHeldCtrl, kHeldAlt).
+    TXKeyboardEvent KeyboardEventOf(const SDL_Event& E, unsigned& Modifiers) const;
+
     // Reports every X error on standard error and goes on: an error is a request that came
     // too late (a window gone meanwhile), never a reason to end the program.
     static void KeepGoingOnErrors();
@@ -41,6 +55,8 @@ public:
     // False when it cannot have it yet (not viewable).
     bool GiveKeyboard(TXWindow W) const;
     bool Viewable(TXWindow W) const;
+    // Maps the window raised, or unmaps it, without moving the keyboard.
+    void Map(TXWindow W, bool Shown) const;
     // The innermost window under the pointer; 0 when there is none.
     TXWindow UnderPointer() const;
     // Where the window's top-left corner is on the screen; false when it cannot be told.
@@ -51,6 +67,7 @@ public:
 
 private:
     void* FDisplay = nullptr;
+    unsigned FAltMask = 0;   // the X modifier the Alt keys are bound to
 };
 
 }  // namespace tarvex

@@ -98,7 +98,8 @@ struct TPopupCase {
 };
 
 // Windows that are shown without being activated: the keyboard stays with the active form
-// while they show and after they go.
+// while they show and after they go, without leaving it even for a moment (a key typed in
+// that moment would go to the pop-up).
 TEST_F(SdlOnX, AWindowShownWithoutActivationLeavesTheKeyboardWithTheActiveForm) {
     const TPopupCase cases[] = {
         {"drop-down", WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WS_POPUP | WS_BORDER, true},
@@ -111,11 +112,13 @@ TEST_F(SdlOnX, AWindowShownWithoutActivationLeavesTheKeyboardWithTheActiveForm) 
     const TXId form = XWindow(Form);
     ASSERT_NE(form, 0u);
     ASSERT_EQ(Server.Focus(), form);
+    Server.WatchFocus(form);
     for (const TPopupCase& c : cases) {
         HWND p = Make(c.ExStyle, u"", c.Style, 60, 60, 120, 80, c.Owned ? Form : nullptr);
         SetWindowPos(p, HWND_TOP, 60, 60, 120, 80, SWP_SHOWWINDOW | SWP_NOACTIVATE);
         Settle();
         EXPECT_EQ(Server.Focus(), form) << c.What << " shown";
+        EXPECT_EQ(Server.FocusLosses(form), 0) << c.What << " took the keyboard for a moment";
         EXPECT_EQ(GetActiveWindow(), Form) << c.What << " shown";
         ShowWindow(p, SW_HIDE);
         Settle();

@@ -133,6 +133,12 @@ TEST_F(MainMenuTest, KeysAndMouseChooseTheirCommand) {
              headless::PressKey('E', headless::kmAlt);
              headless::TypeText(u"c");
          }, {u"复制(&C)"}},
+        {"alt held until it repeats, then a letter", [](MainMenuTest&) {
+             for (int i = 0; i < 3; ++i) InputKey(VK_MENU, true);
+             headless::PressKey('E');
+             InputKey(VK_MENU, false);
+             headless::TypeText(u"c");
+         }, {u"复制(&C)"}},
         {"esc after alt with a letter leaves", [](MainMenuTest&) {
              headless::PressKey('E', headless::kmAlt);
              headless::PressKey(VK_ESCAPE);
