@@ -131,7 +131,9 @@ void TCustomRyxGrid::ShowEditorChar(WideChar Key) {
     switch (FEditType) {
         case ectEdit:
             if (!FEdit) return;
-            FEdit->SetEditText(WideString());
+            // The key replaces the text as it is typed over the whole of it: a key the cell
+            // refuses (a letter in a number cell) leaves the value as it was.
+            SendMessage(FEdit->GetHandle(), EM_SETSEL, 0, -1);
             PostMessage(FEdit->GetHandle(), WM_CHAR, Key, 0);
             break;
         case ectMemo:

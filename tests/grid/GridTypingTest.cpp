@@ -21,7 +21,8 @@ struct TTypeCase {
     const char* Name;
     std::function<void(TCellInfo*)> Setup;
     bool Opens;               // an editor is open after the first character
-    const char16_t* Stored;   // the cell's text after "7" and Enter
+    const char16_t* Stored;   // the cell's text after the key and Enter
+    const char16_t* Typed = u"7";
 };
 
 const TTypeCase kTyped[] = {
@@ -41,6 +42,19 @@ const TTypeCase kTyped[] = {
     {"RichTextAppends", [](TCellInfo* C) { C->SetCellType(ctRichEdit); }, true, u"old7\r\n"},
     {"ReadOnlyOpensNothing", [](TCellInfo* C) { C->SetReadOnly(true); }, false, u"old"},
     {"FixedOpensNothing", [](TCellInfo* C) { C->SetFixCell(true); }, false, u"old"},
+    // A number cell types a digit over its value; a key it refuses leaves the value whole.
+    {"IntegerTakesADigit",
+     [](TCellInfo* C) {
+         C->SetValueType(vtInteger);
+         C->SetText(u"6");
+     },
+     true, u"7"},
+    {"IntegerRefusingAKeyKeepsItsValue",
+     [](TCellInfo* C) {
+         C->SetValueType(vtInteger);
+         C->SetText(u"6");
+     },
+     true, u"6", u"北"},
 };
 
 class TypedCharTest : public GridInputTest, public ::testing::WithParamInterface<TTypeCase> {};
@@ -53,7 +67,7 @@ TEST_P(TypedCharTest, TheFirstCharacterOpensTheEditorItsTypeCallsFor) {
     GetParam().Setup(c);
     Grid->SetMoveDirEnter(mdBottom);
     Focus(5, 3);
-    Type(u"7");
+    Type(GetParam().Typed);
     EXPECT_EQ(Grid->GetEditorMode(), GetParam().Opens);
     Key(VK_RETURN);
     if (Grid->GetEditorMode()) Key(VK_TAB);   // a memo keeps Enter: Tab leaves it
