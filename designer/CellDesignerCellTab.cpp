@@ -12,6 +12,7 @@
 #include "designer/CellDesigner.h"
 #include "designer/CompositeRows.h"
 #include "designer/PictureEditor.h"
+#include "designer/PropertyTables.h"
 #include "designer/PropertyWindow.h"
 #include "designer/SmallDialogs.h"
 #include "platform/rtl/Exceptions.h"
@@ -291,27 +292,10 @@ bool GridValue(const TCustomRyxGrid* G, const WideString& Field, Variant& Value)
         Value = Variant(G->GetOptions().Contains(TRyxGridOption(option)));
         return true;
     }
-    using TGet = Variant (*)(const TCustomRyxGrid*);
-    static const std::pair<std::u16string_view, TGet> fields[] = {
-        {u"LeftMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetLeftMargin()); }},
-        {u"TopMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetTopMargin()); }},
-        {u"RightMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetRightMargin()); }},
-        {u"BottomMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetBottomMargin()); }},
-        {u"PhyLeftMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyLeftMargin()); }},
-        {u"PhyTopMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyTopMargin()); }},
-        {u"PhyRightMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyRightMargin()); }},
-        {u"PhyBottomMargin", [](const TCustomRyxGrid* g) { return Variant(g->GetPhyBottomMargin()); }},
-        {u"LeftSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetLeftSpace()); }},
-        {u"TopSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetTopSpace()); }},
-        {u"RightSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetRightSpace()); }},
-        {u"BottomSpace", [](const TCustomRyxGrid* g) { return Variant(g->GetBottomSpace()); }},
-    };
-    for (const auto& [name, get] : fields)
-        if (SameText(name, Field)) {
-            Value = get(G);
-            return true;
-        }
-    return false;
+    const TGridRow* row = FindGridRow(Field);
+    if (!row || !row->Get) return false;
+    Value = row->Get(*G);
+    return true;
 }
 
 // The print component's value behind a Report sub-row, named band, underscore, field.

@@ -8,6 +8,7 @@
 #include "designer/CellDesigner.h"
 #include "designer/CompositeRows.h"
 #include "designer/PictureEditor.h"
+#include "designer/PropertyTables.h"
 #include "designer/PropertyWindow.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
@@ -17,134 +18,6 @@
 namespace tarvex {
 
 namespace {
-
-using TGridHandler = void (TfrmDesign::*)(const Variant&);
-
-// The rows of the tab, by key, in the order they are compared.
-constexpr std::pair<std::u16string_view, TGridHandler> GridKeys[] = {
-    {u"leftmargin", &TfrmDesign::LeftMarginChange},
-    {u"topmargin", &TfrmDesign::TopMarginChange},
-    {u"rightmargin", &TfrmDesign::RightMarginChange},
-    {u"bottommargin", &TfrmDesign::BottomMarginChange},
-    {u"leftspace", &TfrmDesign::LeftSpaceChange},
-    {u"topspace", &TfrmDesign::TopSpaceChange},
-    {u"rightspace", &TfrmDesign::RightSpaceChange},
-    {u"bottomspace", &TfrmDesign::BottomSpaceChange},
-    {u"backcolor", &TfrmDesign::GridBackColorChange},
-    {u"borderstyle", &TfrmDesign::BorderStyleChange},
-    {u"color", &TfrmDesign::GridColorChange},
-    {u"cols", &TfrmDesign::GridColsChange},
-    {u"rows", &TfrmDesign::GridRowsChange},
-    {u"columntitlealign", &TfrmDesign::ColumnTitleAlignChange},
-    {u"ctl3d", &TfrmDesign::GridCtl3DChange},
-    {u"cursor", &TfrmDesign::GridCursorChange},
-    {u"fixcolcount", &TfrmDesign::FixColCountChange},
-    {u"fixrowcount", &TfrmDesign::FixRowCountChange},
-    {u"linecolor", &TfrmDesign::LineColorChange},
-    {u"resizecolonrow", &TfrmDesign::ResizeColOnRowChange},
-    {u"resizerowoncol", &TfrmDesign::ResizeRowOnColChange},
-    {u"shadowcolor", &TfrmDesign::ShadowColorChange},
-    {u"showhint", &TfrmDesign::ShowHintChange},
-    {u"sortbeginrow", &TfrmDesign::SortBeginRowChange},
-    {u"sortendrow", &TfrmDesign::SortEndRowChange},
-    {u"filterbeginrow", &TfrmDesign::FilterBeginRowChange},
-    {u"filterendrow", &TfrmDesign::FilterEndRowChange},
-    {u"gridtype", &TfrmDesign::GridTypeChange},
-    {u"defaultrowheight", &TfrmDesign::DefaultRowHeightChange},
-    {u"defaultcolwidth", &TfrmDesign::DefaultColWidthChange},
-    {u"rtflinespace", &TfrmDesign::RTFLineSpaceChange},
-    {u"showgroupfooter", &TfrmDesign::ShowGroupFooterChange},
-    {u"showpagesline", &TfrmDesign::ShowPagesLineChange},
-    {u"footerrows", &TfrmDesign::FooterRowsChange},
-    {u"titlerows", &TfrmDesign::TitleRowsChange},
-    {u"autoshowblobfield", &TfrmDesign::AutoShowBlobFieldChange},
-    {u"includehiddendata", &TfrmDesign::IncludeHiddenDataChange},
-    {u"currencysymbol", &TfrmDesign::CurrencySymbolChange},
-    {u"currencydecimalseparatorcolor", &TfrmDesign::CurrencyDecimalSeparatorColorChange},
-    {u"currencythousandseparatorcolor", &TfrmDesign::CurrencyThousandSeparatorColorChange},
-    {u"currencycellwidth", &TfrmDesign::CurrencyCellWidthChange},
-    {u"currencydigits", &TfrmDesign::CurrencyDigitsChange},
-    {u"titlecolor", &TfrmDesign::TitleColorChange},
-    {u"titleheight", &TfrmDesign::TitleHeightChange},
-    {u"titlewidth", &TfrmDesign::TitleWidthChange},
-    {u"currencyseparatorcolor", &TfrmDesign::CurrencySeparatorColorChange},
-    {u"tilebackground", &TfrmDesign::TileBackGroundChange},
-    {u"focuscolor", &TfrmDesign::FocusColorChange},
-    {u"lockbackground", &TfrmDesign::LockBackGroundChange},
-    {u"vertscrolltracking", &TfrmDesign::VertScrollTrackingChange},
-    {u"horzscrolltracking", &TfrmDesign::HorzScrollTrackingChange},
-    {u"movedirenter", &TfrmDesign::MoveDirEnterChange},
-    {u"titlelinecolor", &TfrmDesign::TitleLineColorChange},
-    {u"phyleftmargin", &TfrmDesign::PhyLeftMarginChange},
-    {u"phytopmargin", &TfrmDesign::PhyTopMarginChange},
-    {u"phyrightmargin", &TfrmDesign::PhyRightMarginChange},
-    {u"phybottommargin", &TfrmDesign::PhyBottomMarginChange},
-    {u"unittype", &TfrmDesign::UnitTypeChange},
-};
-
-
-// The rows the refresh writes, with the grid's value of each.
-using TGridValue = Variant (*)(TCustomRyxGrid& G);
-const std::pair<const char16_t*, TGridValue> GridRows[] = {
-    {u"PhyLeftMargin", [](TCustomRyxGrid& G) { return Variant(G.GetPhyLeftMargin()); }},
-    {u"PhyTopMargin", [](TCustomRyxGrid& G) { return Variant(G.GetPhyTopMargin()); }},
-    {u"PhyRightMargin", [](TCustomRyxGrid& G) { return Variant(G.GetPhyRightMargin()); }},
-    {u"PhyBottomMargin", [](TCustomRyxGrid& G) { return Variant(G.GetPhyBottomMargin()); }},
-    {u"UnitType", [](TCustomRyxGrid& G) { return Variant(int(G.GetUnitType())); }},
-    {u"ExportHiddenCol", [](TCustomRyxGrid& G) { return Variant(G.GetExportHiddenCol()); }},
-    {u"ExportHiddenRow", [](TCustomRyxGrid& G) { return Variant(G.GetExportHiddenRow()); }},
-    {u"AutoShowBlobField", [](TCustomRyxGrid& G) { return Variant(G.GetAutoShowBlobField()); }},
-    {u"LeftMargin", [](TCustomRyxGrid& G) { return Variant(G.GetLeftMargin()); }},
-    {u"TopMargin", [](TCustomRyxGrid& G) { return Variant(G.GetTopMargin()); }},
-    {u"RightMargin", [](TCustomRyxGrid& G) { return Variant(G.GetRightMargin()); }},
-    {u"BottomMargin", [](TCustomRyxGrid& G) { return Variant(G.GetBottomMargin()); }},
-    {u"LeftSpace", [](TCustomRyxGrid& G) { return Variant(G.GetLeftSpace()); }},
-    {u"TopSpace", [](TCustomRyxGrid& G) { return Variant(G.GetTopSpace()); }},
-    {u"RightSpace", [](TCustomRyxGrid& G) { return Variant(G.GetRightSpace()); }},
-    {u"BottomSpace", [](TCustomRyxGrid& G) { return Variant(G.GetBottomSpace()); }},
-    {u"DefaultRowHeight", [](TCustomRyxGrid& G) { return Variant(G.GetDefaultRowHeight()); }},
-    {u"DefaultColWidth", [](TCustomRyxGrid& G) { return Variant(G.GetDefaultColWidth()); }},
-    {u"RTFLineSpace", [](TCustomRyxGrid& G) { return Variant(G.GetRTFLineSpace()); }},
-    {u"ShowGroupFooter", [](TCustomRyxGrid& G) { return Variant(G.GetShowGroupFooter()); }},
-    {u"ShowPagesLine", [](TCustomRyxGrid& G) { return Variant(G.GetShowPagesLine()); }},
-    {u"FooterRows", [](TCustomRyxGrid& G) { return Variant(G.GetFooterRows()); }},
-    {u"TitleRows", [](TCustomRyxGrid& G) { return Variant(G.GetTitleRows()); }},
-    {u"IncludeHiddenData", [](TCustomRyxGrid& G) { return Variant(G.GetIncludeHiddenData()); }},
-    {u"BackColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetBackColor())); }},
-    {u"BorderStyle", [](TCustomRyxGrid& G) { return Variant(int(G.GetBorderStyle())); }},
-    {u"Color", [](TCustomRyxGrid& G) { return Variant(int(G.GetColor())); }},
-    {u"Cols", [](TCustomRyxGrid& G) { return Variant(G.GetCols()); }},
-    {u"Rows", [](TCustomRyxGrid& G) { return Variant(G.GetRows()); }},
-    {u"ColumnTitleAlign", [](TCustomRyxGrid& G) { return Variant(int(G.GetColumnTitleAlign())); }},
-    {u"Ctl3D", [](TCustomRyxGrid& G) { return Variant(G.GetCtl3D()); }},
-    {u"Cursor", [](TCustomRyxGrid& G) { return Variant(int(int16_t(G.GetCursor()))); }},
-    {u"FixColCount", [](TCustomRyxGrid& G) { return Variant(G.GetFixColCount()); }},
-    {u"FixRowCount", [](TCustomRyxGrid& G) { return Variant(G.GetFixRowCount()); }},
-    {u"GridType", [](TCustomRyxGrid& G) { return Variant(int(G.GetGridType())); }},
-    {u"LineColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetLineColor())); }},
-    {u"ShadowColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetShadowColor())); }},
-    {u"ShowHint", [](TCustomRyxGrid& G) { return Variant(G.GetShowHint()); }},
-    {u"SortBeginRow", [](TCustomRyxGrid& G) { return Variant(G.GetSortBeginRow()); }},
-    {u"SortEndRow", [](TCustomRyxGrid& G) { return Variant(G.GetSortEndRow()); }},
-    {u"FilterBeginRow", [](TCustomRyxGrid& G) { return Variant(G.GetFilterBeginRow()); }},
-    {u"FilterEndRow", [](TCustomRyxGrid& G) { return Variant(G.GetFilterEndRow()); }},
-    {u"CurrencySymbol", [](TCustomRyxGrid& G) { return Variant(G.GetCurrencySymbol()); }},
-    {u"CurrencyDecimalSeparatorColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetCurrencyDecimalSeparatorColor())); }},
-    {u"CurrencyThousandSeparatorColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetCurrencyThousandSeparatorColor())); }},
-    {u"CurrencyCellWidth", [](TCustomRyxGrid& G) { return Variant(G.GetCurrencyCellWidth()); }},
-    {u"CurrencyDigits", [](TCustomRyxGrid& G) { return Variant(G.GetCurrencyDigits()); }},
-    {u"TitleColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetTitleColor())); }},
-    {u"TitleHeight", [](TCustomRyxGrid& G) { return Variant(G.GetTitleHeight()); }},
-    {u"TitleWidth", [](TCustomRyxGrid& G) { return Variant(G.GetTitleWidth()); }},
-    {u"CurrencySeparatorColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetCurrencySeparatorColor())); }},
-    {u"TileBackGround", [](TCustomRyxGrid& G) { return Variant(G.GetTileBackGround()); }},
-    {u"FocusColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetFocusColor())); }},
-    {u"LockBackGround", [](TCustomRyxGrid& G) { return Variant(G.GetLockBackGround()); }},
-    {u"HorzScrollTracking", [](TCustomRyxGrid& G) { return Variant(G.HorzScrollTracking); }},
-    {u"VertScrollTracking", [](TCustomRyxGrid& G) { return Variant(G.VertScrollTracking); }},
-    {u"MoveDirEnter", [](TCustomRyxGrid& G) { return Variant(int(G.GetMoveDirEnter())); }},
-    {u"TitleLineColor", [](TCustomRyxGrid& G) { return Variant(int(G.GetTitleLineColor())); }},
-};
 
 // An option switched, the rest of the set kept.
 void SwitchOption(TfrmDesign* D, TRyxGridOption Member, const Variant& V) {
@@ -162,17 +35,17 @@ void SwitchOption(TfrmDesign* D, TRyxGridOption Member, const Variant& V) {
 void TfrmDesign::OnGridModify(int Item) {
     if (Updating) return;
     TInspector* insp = frmInspForm->GetGridInspector();
-    const WideString key = AnsiLowerCase(Trim(insp->GetItemName(Item)));
+    const WideString name = Trim(insp->GetItemName(Item));
     const Variant value = insp->GetPropValue(Item);
     FModified = true;
-    for (const auto& [k, handler] : GridKeys)
-        if (k == key) return (this->*handler)(value);
+    if (const TGridRow* row = FindGridRow(name)) {
+        if (row->Set) row->Set(*this, value);
+        return;
+    }
     // An option row is named by the option, with or without "ago".
-    const WideString option = key.starts_with(u"ago") ? key : u"ago" + key;
-    if (const int o = GridOptionIndex(option); o >= 0) return SwitchOption(this, TRyxGridOption(o), value);
-    // The two export flags have no handler of their own: their rows set them here.
-    if (key == u"exporthiddencol") RyxGrid1->SetExportHiddenCol(value.AsBoolean());
-    else if (key == u"exporthiddenrow") RyxGrid1->SetExportHiddenRow(value.AsBoolean());
+    const int o = GridOptionIndex(name);
+    if (o >= 0) return SwitchOption(this, TRyxGridOption(o), value);
+    if (const int bare = GridOptionIndex(u"ago" + name); bare >= 0) SwitchOption(this, TRyxGridOption(bare), value);
 }
 
 // --- Plain handlers: the value converted, the property set, the design changed ----------------
@@ -212,9 +85,12 @@ void TfrmDesign::GridCursorChange(const Variant& V) { Plain(this, [&] { RyxGrid1
 void TfrmDesign::FixColCountChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetFixColCount(V.AsInteger()); }); }
 void TfrmDesign::FixRowCountChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetFixRowCount(V.AsInteger()); }); }
 void TfrmDesign::LineColorChange(const Variant& V) { Plain(this, [&] { RyxGrid1->SetLineColor(TColor(V.AsInteger())); }); }
-// The grid keeps no sizes tied to another row or column: the rows only mark the change.
-void TfrmDesign::ResizeColOnRowChange(const Variant& V) { Plain(this, [&] { V.AsInteger(); }); }
-void TfrmDesign::ResizeRowOnColChange(const Variant& V) { Plain(this, [&] { V.AsInteger(); }); }
+void TfrmDesign::ResizeColOnRowChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetMovingOnRow(V.AsInteger()); });
+}
+void TfrmDesign::ResizeRowOnColChange(const Variant& V) {
+    Plain(this, [&] { RyxGrid1->SetMovingOnCol(V.AsInteger()); });
+}
 void TfrmDesign::ShadowColorChange(const Variant& V) {
     Plain(this, [&] { RyxGrid1->SetShadowColor(TColor(V.AsInteger())); });
 }
@@ -372,7 +248,8 @@ void TfrmDesign::SelScroll18Bitmap(TObject*) {
 void TfrmDesign::UpdateGridProperty() {
     TInspector* insp = frmInspForm->GetGridInspector();
     TFlagScope updating(Updating);
-    for (const auto& [name, get] : GridRows) insp->SetPropValueByName(name, get(*RyxGrid1));
+    for (const TGridRow& row : GridTabRows())
+        if (row.Get) insp->SetPropValueByName(row.Look.Name, row.Get(*RyxGrid1));
     // Every member of the option set, whichever sub-rows are open.
     const TRyxGridOptions options = RyxGrid1->GetOptions();
     for (int i = 0; i <= agoAlwaysShowButton; ++i)

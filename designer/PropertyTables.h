@@ -1,9 +1,10 @@
 // The rows of the designer's four inspector tabs: name, kind, the value shown until the
 // first refresh, the default (values that differ are drawn bold), the enumeration and the
-// editor of each row, in display order.
+// editor of each row, in display order, with the reading and the writing of its value.
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "designer/CompositeRows.h"
@@ -11,7 +12,37 @@
 
 namespace tarvex {
 
+class TfrmDesign;
+
 using TEditorResolver = std::function<TNotifyEvent(std::u16string_view EditorName)>;
+
+// What the inspector shows of a row.
+struct TRowLook {
+    const char16_t* Name;
+    TDataTypes Type;
+    Variant Initial;
+    Variant Default;
+    std::unique_ptr<TStringList> TDesignLists::*List = nullptr;
+    Variant Values = Null();   // null: the list's names stand for 0, 1, 2, ...
+    const char16_t* Editor = nullptr;
+    // A composite's sub-row is inserted when its composite opens, never by the table.
+    bool SubRow = false;
+};
+
+// One row of a tab. Get reads the value a refresh shows (null: the refresh leaves the row
+// alone); Set writes a committed value (null: the row changes only through its editor).
+template <class TSource>
+struct TTabRow {
+    TRowLook Look;
+    Variant (*Get)(const TSource&) = nullptr;
+    void (*Set)(TfrmDesign&, const Variant&) = nullptr;
+};
+
+using TGridRow = TTabRow<TCustomRyxGrid>;
+
+std::span<const TGridRow> GridTabRows();
+// The Grid tab's row named Name (surrounding blanks and letter case ignored); nullptr for none.
+const TGridRow* FindGridRow(const WideString& Name);
 
 // Adds the tab's rows to Inspector with AddProperty. GridColor is the design grid's Color,
 // the Cell and Column tabs' BackColor; Editor gives each editor row its routine by name.

@@ -105,6 +105,37 @@ TEST_F(DesignerTabs, GridRowsSetTheGridPropertyOfTheirName) {
     EXPECT_FALSE(Design->FModified);
 }
 
+// A row commits to the same grid property a refresh shows it from: what the user types is
+// what the grid (and so the saved file) keeps, and a grid opened with other values shows them.
+TEST_F(DesignerTabs, AGridRowWritesAndShowsTheSamePropertyOfTheGrid) {
+    const struct {
+        const char16_t* Row;
+        const char16_t* Typed;
+        std::function<int(const TCustomRyxGrid&)> Held;
+        int Expected;
+        std::function<void(TCustomRyxGrid&)> Open;   // the grid changed behind the designer
+        const char16_t* Shown;
+    } cases[] = {
+        {u"ResizeColOnRow", u"3", [](const TCustomRyxGrid& G) { return G.GetMovingOnRow(); }, 3,
+         [](TCustomRyxGrid& G) { G.SetMovingOnRow(5); }, u"5"},
+        {u"ResizeRowOnCol", u"2", [](const TCustomRyxGrid& G) { return G.GetMovingOnCol(); }, 2,
+         [](TCustomRyxGrid& G) { G.SetMovingOnCol(4); }, u"4"},
+        {u"ExportHiddenCol", u"False", [](const TCustomRyxGrid& G) { return int(G.GetExportHiddenCol()); }, 0,
+         [](TCustomRyxGrid& G) { G.SetExportHiddenCol(true); }, u"True"},
+        {u"ExportHiddenRow", u"False", [](const TCustomRyxGrid& G) { return int(G.GetExportHiddenRow()); }, 0,
+         [](TCustomRyxGrid& G) { G.SetExportHiddenRow(true); }, u"True"},
+    };
+    for (const auto& c : cases) {
+        const int row = GridTab->IndexOfName(c.Row);
+        ASSERT_GE(row, 0) << WideToUtf8(c.Row);
+        Commit(GridTab, c.Row, c.Typed);
+        EXPECT_EQ(c.Held(*Grid), c.Expected) << WideToUtf8(c.Row);
+        c.Open(*Grid);
+        Design->UpdateGridProperty();
+        EXPECT_EQ(GridTab->GetItemValue(row), c.Shown) << WideToUtf8(c.Row);
+    }
+}
+
 TEST_F(DesignerTabs, AnOptionRowSwitchesOneMemberWithOrWithoutItsPrefixInAnyCase) {
     const struct {
         const char16_t* Row;
