@@ -32,191 +32,6 @@ namespace tarvex {
 
 namespace {
 
-using TCellHandler = void (TfrmDesign::*)(const Variant&);
-
-// Row keys (trimmed, lower case) and their handlers, in the order they are compared.
-constexpr std::pair<std::u16string_view, TCellHandler> CellKeys[] = {
-    {u"horalignment", &TfrmDesign::AlignmentChange},
-    {u"autoheight", &TfrmDesign::AutoHeightChange},
-    {u"backcolor", &TfrmDesign::ColorChange},
-    {u"biascolor", &TfrmDesign::BiasColorChange},
-    {u"biasdirection", &TfrmDesign::BiasDirectionChange},
-    {u"checked", &TfrmDesign::CheckedChange},
-    {u"cols", &TfrmDesign::ColsChange},
-    {u"digits", &TfrmDesign::DigitsChange},
-    {u"leftline", &TfrmDesign::DrawLeftLineChange},
-    {u"topline", &TfrmDesign::DrawTopLineChange},
-    {u"rightline", &TfrmDesign::DrawRightLineChange},
-    {u"bottomline", &TfrmDesign::DrawBottomLineChange},
-    {u"celltype", &TfrmDesign::EditTypeChange},
-    {u"fixcell", &TfrmDesign::FixCellChange},
-    {u"graphichoralign", &TfrmDesign::GraphicAlignChange},
-    {u"graphicveralign", &TfrmDesign::GraphicVerAlignChange},
-    {u"graphiclmargin", &TfrmDesign::GraphicLMarginChange},
-    {u"graphictmargin", &TfrmDesign::GraphicTMarginChange},
-    {u"graphicrmargin", &TfrmDesign::GraphicRMarginChange},
-    {u"graphicbmargin", &TfrmDesign::GraphicBMarginChange},
-    {u"textlmargin", &TfrmDesign::TextLMarginChange},
-    {u"texttmargin", &TfrmDesign::TextTMarginChange},
-    {u"textrmargin", &TfrmDesign::TextRMarginChange},
-    {u"textbmargin", &TfrmDesign::TextBMarginChange},
-    {u"text", &TfrmDesign::TextChange},
-    {u"lefttext", &TfrmDesign::LeftTextChange},
-    {u"mask", &TfrmDesign::MaskChange},
-    {u"maxlength", &TfrmDesign::MaxLengthChange},
-    {u"name", &TfrmDesign::NameChange},
-    {u"passwordchar", &TfrmDesign::PasswordCharChange},
-    {u"readonly", &TfrmDesign::ReadOnlyChange},
-    {u"righttext", &TfrmDesign::RightTextChange},
-    {u"rows", &TfrmDesign::RowsChange},
-    {u"thousandsept", &TfrmDesign::ThousandSeptChange},
-    {u"wordwrap", &TfrmDesign::WordWrapChange},
-    {u"valuetype", &TfrmDesign::ValueTypeChange},
-    {u"directinput", &TfrmDesign::DirectInputChange},
-    {u"leftframe", &TfrmDesign::LeftFrameChange},
-    {u"topframe", &TfrmDesign::TopFrameChange},
-    {u"rightframe", &TfrmDesign::RightFrameChange},
-    {u"bottomframe", &TfrmDesign::BottomFrameChange},
-    {u"tilegraphic", &TfrmDesign::TitleGraphicChange},
-    {u"stretch", &TfrmDesign::StretchChange},
-    {u"stretchfine", &TfrmDesign::StretchFineChange},
-    {u"tag", &TfrmDesign::TagChange},
-    {u"verticaltext", &TfrmDesign::VerticalFontChange},
-    {u"leftframewidth", &TfrmDesign::LeftFrameWidthChange},
-    {u"topframewidth", &TfrmDesign::TopFrameWidthChange},
-    {u"rightframewidth", &TfrmDesign::RightFrameWidthChange},
-    {u"bottomframewidth", &TfrmDesign::BottomFrameWidthChange},
-    {u"leftframecolor", &TfrmDesign::LeftFrameColorChange},
-    {u"topframecolor", &TfrmDesign::TopFrameColorChange},
-    {u"rightframecolor", &TfrmDesign::RightFrameColorChange},
-    {u"bottomframecolor", &TfrmDesign::BottomFrameColorChange},
-    {u"leftframestyle", &TfrmDesign::LeftFrameStyleChange},
-    {u"topframestyle", &TfrmDesign::TopFrameStyleChange},
-    {u"rightframestyle", &TfrmDesign::RightFrameStyleChange},
-    {u"bottomframestyle", &TfrmDesign::BottomFrameStyleChange},
-    {u"biasstyle", &TfrmDesign::BiasStyleChange},
-    {u"biaswidth", &TfrmDesign::BiasWidthChange},
-    {u"transparentcolor", &TfrmDesign::TransparentColorChange},
-    {u"veralignment", &TfrmDesign::VerAlignMentChange},
-    {u"transparent", &TfrmDesign::TransparentChange},
-    {u"comboitemheight", &TfrmDesign::ComboItemHeightChange},
-    {u"imageindex", &TfrmDesign::ImageIndexChange},
-    {u"ctl3d", &TfrmDesign::Ctl3DChange},
-    {u"cursor", &TfrmDesign::CursorChange},
-    {u"hint", &TfrmDesign::HintChange},
-    {u"itemindex", &TfrmDesign::ItemIndexChange},
-    {u"increment", &TfrmDesign::IncrementChange},
-    {u"brushstyle", &TfrmDesign::BrushStyleChange},
-    {u"valuechecked", &TfrmDesign::ValueCheckedChange},
-    {u"valueunchecked", &TfrmDesign::ValueUnCheckedChange},
-    {u"fieldname", &TfrmDesign::CellFieldNameChange},
-    {u"trimzero", &TfrmDesign::TrimZeroChange},
-    {u"fontangle", &TfrmDesign::FontAngleChange},
-    {u"shrinktofit", &TfrmDesign::ShrinkToFitChange},
-    {u"printable", &TfrmDesign::PrintableChange},
-    {u"printcurrencyline", &TfrmDesign::PrintCurrencyLineChange},
-    {u"verticaltextspace", &TfrmDesign::VerticalTextSpaceChange},
-    {u"tabnextrow", &TfrmDesign::TabNextRowChange},
-    {u"tabnextcol", &TfrmDesign::TabNextColChange},
-    {u"showcurrencyline", &TfrmDesign::ShowCurrencyLineChange},
-    {u"dropdowncount", &TfrmDesign::DropDownCountChange},
-    {u"charcase", &TfrmDesign::CharCaseChange},
-};
-
-// The text a password character row shows: "#0" for none.
-WideString PasswordCharText(AnsiChar C) { return C ? WideString(1, char16_t(uint8_t(C))) : WideString(u"#0"); }
-
-using TCellGetter = Variant (*)(const TCellInfo& C);
-
-// The Cell tab's rows a refresh writes, in order, with the cell's value of each.
-const std::pair<std::u16string_view, TCellGetter> CellRows[] = {
-    {u"Text", [](const TCellInfo& C) { return Variant(C.GetText()); }},
-    {u"HorAlignment", [](const TCellInfo& C) { return Variant(int(C.GetHorAlignment())); }},
-    {u"ReadOnly", [](const TCellInfo& C) { return Variant(C.GetReadOnly()); }},
-    {u"BackColor", [](const TCellInfo& C) { return Variant(int(C.GetBackColor())); }},
-    {u"Rows", [](const TCellInfo& C) { return Variant(C.GetRows()); }},
-    {u"Cols", [](const TCellInfo& C) { return Variant(C.GetCols()); }},
-    {u"FixCell", [](const TCellInfo& C) { return Variant(C.GetFixCell()); }},
-    {u"LeftText", [](const TCellInfo& C) { return Variant(C.GetLeftText()); }},
-    {u"RightText", [](const TCellInfo& C) { return Variant(C.GetRightText()); }},
-    {u"WordWrap", [](const TCellInfo& C) { return Variant(C.GetWordWrap()); }},
-    {u"Name", [](const TCellInfo& C) { return Variant(C.GetName()); }},
-    {u"Mask", [](const TCellInfo& C) { return Variant(C.GetMask()); }},
-    {u"AutoHeight", [](const TCellInfo& C) { return Variant(C.GetAutoHeight()); }},
-    {u"CellType", [](const TCellInfo& C) { return Variant(int(C.GetCellType())); }},
-    {u"GraphicHorAlign", [](const TCellInfo& C) { return Variant(int(C.GetGraphicHorAlignment())); }},
-    {u"GraphicVerAlign", [](const TCellInfo& C) { return Variant(int(C.GetGraphicVerAlignment())); }},
-    {u"GraphicLMargin", [](const TCellInfo& C) { return Variant(int(C.GetGraphicLMargin())); }},
-    {u"GraphicTMargin", [](const TCellInfo& C) { return Variant(int(C.GetGraphicTMargin())); }},
-    {u"GraphicRMargin", [](const TCellInfo& C) { return Variant(int(C.GetGraphicRMargin())); }},
-    {u"GraphicBMargin", [](const TCellInfo& C) { return Variant(int(C.GetGraphicBMargin())); }},
-    {u"TextLMargin", [](const TCellInfo& C) { return Variant(int(C.GetTextLMargin())); }},
-    {u"TextTMargin", [](const TCellInfo& C) { return Variant(int(C.GetTextTMargin())); }},
-    {u"TextRMargin", [](const TCellInfo& C) { return Variant(int(C.GetTextRMargin())); }},
-    {u"TextBMargin", [](const TCellInfo& C) { return Variant(int(C.GetTextBMargin())); }},
-    {u"BiasColor", [](const TCellInfo& C) { return Variant(int(C.GetBiasColor())); }},
-    {u"Checked", [](const TCellInfo& C) { return Variant(C.GetChecked()); }},
-    {u"LeftLine", [](const TCellInfo& C) { return Variant(C.GetLeftLine()); }},
-    {u"TopLine", [](const TCellInfo& C) { return Variant(C.GetTopLine()); }},
-    {u"RightLine", [](const TCellInfo& C) { return Variant(C.GetRightLine()); }},
-    {u"BottomLine", [](const TCellInfo& C) { return Variant(C.GetBottomLine()); }},
-    {u"ThousandSept", [](const TCellInfo& C) { return Variant(C.GetThousandSeparators()); }},
-    {u"ValueType", [](const TCellInfo& C) { return Variant(int(C.GetValueType())); }},
-    {u"Digits", [](const TCellInfo& C) { return Variant(C.GetDigits()); }},
-    {u"PasswordChar", [](const TCellInfo& C) { return Variant(PasswordCharText(C.GetPasswordChar())); }},
-    {u"MaxLength", [](const TCellInfo& C) { return Variant(C.GetMaxLength()); }},
-    {u"DirectInput", [](const TCellInfo& C) { return Variant(C.GetDirectInput()); }},
-    {u"LeftFrame", [](const TCellInfo& C) { return Variant(C.GetLeftFrame()); }},
-    {u"TopFrame", [](const TCellInfo& C) { return Variant(C.GetTopFrame()); }},
-    {u"RightFrame", [](const TCellInfo& C) { return Variant(C.GetRightFrame()); }},
-    {u"BottomFrame", [](const TCellInfo& C) { return Variant(C.GetBottomFrame()); }},
-    {u"TileGraphic", [](const TCellInfo& C) { return Variant(C.GetTileGraphic()); }},
-    {u"Stretch", [](const TCellInfo& C) { return Variant(C.GetStretch()); }},
-    {u"StretchFine", [](const TCellInfo& C) { return Variant(C.GetStretchFine()); }},
-    {u"Tag", [](const TCellInfo& C) { return Variant(C.GetTag()); }},
-    {u"VerticalText", [](const TCellInfo& C) { return Variant(C.GetVerticalText()); }},
-    {u"LeftFrameWidth", [](const TCellInfo& C) { return Variant(C.GetLeftFrameWidth()); }},
-    {u"TopFrameWidth", [](const TCellInfo& C) { return Variant(C.GetTopFrameWidth()); }},
-    {u"RightFrameWidth", [](const TCellInfo& C) { return Variant(C.GetRightFrameWidth()); }},
-    {u"BottomFrameWidth", [](const TCellInfo& C) { return Variant(C.GetBottomFrameWidth()); }},
-    {u"LeftFrameColor", [](const TCellInfo& C) { return Variant(int(C.GetLeftFrameColor())); }},
-    {u"TopFrameColor", [](const TCellInfo& C) { return Variant(int(C.GetTopFrameColor())); }},
-    {u"RightFrameColor", [](const TCellInfo& C) { return Variant(int(C.GetRightFrameColor())); }},
-    {u"BottomFrameColor", [](const TCellInfo& C) { return Variant(int(C.GetBottomFrameColor())); }},
-    {u"LeftFrameStyle", [](const TCellInfo& C) { return Variant(int(C.GetLeftFrameStyle())); }},
-    {u"TopFrameStyle", [](const TCellInfo& C) { return Variant(int(C.GetTopFrameStyle())); }},
-    {u"RightFrameStyle", [](const TCellInfo& C) { return Variant(int(C.GetRightFrameStyle())); }},
-    {u"BottomFrameStyle", [](const TCellInfo& C) { return Variant(int(C.GetBottomFrameStyle())); }},
-    {u"BiasDirection", [](const TCellInfo& C) { return Variant(int(C.GetBiasDirection())); }},
-    {u"BiasStyle", [](const TCellInfo& C) { return Variant(int(C.GetBiasStyle())); }},
-    {u"BiasWidth", [](const TCellInfo& C) { return Variant(C.GetBiasWidth()); }},
-    {u"TransparentColor", [](const TCellInfo& C) { return Variant(int(C.GetTransparentColor())); }},
-    {u"Transparent", [](const TCellInfo& C) { return Variant(C.GetTransparent()); }},
-    {u"VerAlignment", [](const TCellInfo& C) { return Variant(int(C.GetVerAlignment())); }},
-    {u"ComboItemHeight", [](const TCellInfo& C) { return Variant(C.GetComboItemHeight()); }},
-    {u"ImageIndex", [](const TCellInfo& C) { return Variant(C.GetImageIndex()); }},
-    {u"Ctl3D", [](const TCellInfo& C) { return Variant(C.GetCtl3D()); }},
-    {u"Cursor", [](const TCellInfo& C) { return Variant(int(C.GetCursor())); }},
-    {u"Hint", [](const TCellInfo& C) { return Variant(C.GetHint()); }},
-    {u"Increment", [](const TCellInfo& C) { return Variant(C.GetIncrement()); }},
-    {u"ItemIndex", [](const TCellInfo& C) { return Variant(C.GetItemIndex()); }},
-    {u"BrushStyle", [](const TCellInfo& C) { return Variant(int(C.GetBrushStyle())); }},
-    {u"ValueChecked", [](const TCellInfo& C) { return Variant(C.GetValueChecked()); }},
-    {u"ValueUnChecked", [](const TCellInfo& C) { return Variant(C.GetValueUnChecked()); }},
-    {u"FieldName", [](const TCellInfo& C) { return Variant(C.GetFieldName()); }},
-    {u"TrimZero", [](const TCellInfo& C) { return Variant(C.GetTrimZero()); }},
-    {u"FontAngle", [](const TCellInfo& C) { return Variant(C.GetFontAngle()); }},
-    {u"ShrinkToFit", [](const TCellInfo& C) { return Variant(C.GetShrinkToFit()); }},
-    {u"Printable", [](const TCellInfo& C) { return Variant(C.GetPrintable()); }},
-    {u"PrintCurrencyLine", [](const TCellInfo& C) { return Variant(C.GetPrintCurrencyLine()); }},
-    {u"VerticalTextSpace", [](const TCellInfo& C) { return Variant(C.GetVerticalTextSpace()); }},
-    {u"TabNextRow", [](const TCellInfo& C) { return Variant(C.GetTabNextRow()); }},
-    {u"TabNextCol", [](const TCellInfo& C) { return Variant(C.GetTabNextCol()); }},
-    {u"ShowCurrencyLine", [](const TCellInfo& C) { return Variant(C.GetShowCurrencyLine()); }},
-    {u"DropDownCount", [](const TCellInfo& C) { return Variant(C.GetDropDownCount()); }},
-    {u"CharCase", [](const TCellInfo& C) { return Variant(int(C.GetCharCase())); }},
-};
-
 using TColumnGetter = Variant (*)(const TRyxColumn& C);
 
 // The Column tab's rows a refresh writes, in order, with the column's setting of each.
@@ -375,12 +190,10 @@ void TfrmDesign::OnClickSetsPropEvent(TObject* Sender, int Index, const WideStri
                     cell = temporary.get();
                 }
                 context.Source = [cell](const WideString& Field, Variant& Value) {
-                    for (const auto& [name, get] : CellRows)
-                        if (SameText(name, Field)) {
-                            Value = get(*cell);
-                            return true;
-                        }
-                    return false;
+                    const TCellRow* row = FindCellRow(Field);
+                    if (!row || !row->Get) return false;
+                    Value = row->Get(*cell);
+                    return true;
                 };
             }
             break;
@@ -417,14 +230,10 @@ void TfrmDesign::OnModify(int Item) {
         throw EAbort(u"");
     }
     TFlagScope modifying(Modifing);
-    const WideString key = AnsiLowerCase(Trim(insp->GetItemName(Item)));
+    const TCellRow* row = FindCellRow(insp->GetItemName(Item));
     const Variant value = insp->GetPropValue(Item);
     SetModifiedTrue();
-    for (const auto& [k, handler] : CellKeys)
-        if (k == key) {
-            (this->*handler)(value);
-            return;
-        }
+    if (row && row->Set) row->Set(*this, value);
 }
 
 // --- Refresh ----------------------------------------------------------------------------------
@@ -453,7 +262,8 @@ void TfrmDesign::RyxGrid1AfterSelectCell(TObject*, Integer Row, Integer Col) {
 
 void TfrmDesign::RefreshCellRows(TCellInfo* Cell) {
     TInspector* insp = frmInspForm->GetCellInspector();
-    for (const auto& [name, get] : CellRows) insp->SetPropValueByName(WideString(name), get(*Cell));
+    for (const TCellRow& row : CellTabRows())
+        if (row.Get) insp->SetPropValueByName(row.Look.Name, row.Get(*Cell));
 }
 
 void TfrmDesign::RefreshColumnRows() {

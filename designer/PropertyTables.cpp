@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "cells/CellInfo.h"
 #include "designer/CellDesigner.h"
 #include "platform/rtl/Strings.h"
 
@@ -49,28 +50,144 @@ template <void (TfrmDesign::*Handler)(const Variant&)>
 void Call(TfrmDesign& D, const Variant& V) {
     (D.*Handler)(V);
 }
+template <void (TfrmDesign::*Handler)(const Variant&)>
+constexpr auto H = &Call<Handler>;
 
-std::vector<TRowSpec> CellRows() {
-    return {B(u"AutoHeight", false), GridC(u"BackColor"), C(u"BiasColor", clBlack),
-            E(u"BiasDirection", 0, &L::BiasDirection), E(u"BiasStyle", 0, &L::LineStyleList), I(u"BiasWidth", 1),
-            E(u"BrushStyle", 0, &L::BrushStyleList), E(u"CellType", 0, &L::EditTypeList), E(u"CharCase", 0, &L::CharCaseList),
-            B(u"Checked", false), I(u"Cols", 1), I(u"ComboItemHeight", 13), B(u"Ctl3D", false),
-            E(u"Cursor", 0, &L::CursorList, CursorValues()), I(u"Digits", 2), B(u"DirectInput", true),
-            I(u"DropDownCount", 7), SE(u"FieldName", u"SelCellFieldName"), B(u"FixCell", false),
-            Ed(u"Font", u"(TFont)", u"SelFont"), I(u"FontAngle", 0), Sets(u"Frame"), Sets(u"FrameColor"),
-            Sets(u"FrameStyle"), Sets(u"FrameWidth"), Ed(u"Graphic", u"(TGraphic)", u"SelGraphic"),
-            E(u"GraphicHorAlign", 2, &L::AlignList), Sets(u"GraphicMargin"), E(u"GraphicVerAlign", 2, &L::VerAlignList),
-            S(u"Hint"), E(u"HorAlignment", 0, &L::AlignList), I(u"ImageIndex", -1), F(u"Increment", 1),
-            I(u"ItemIndex", -1), Ed(u"Items", u"(TStrings)", u"SelItems"), S(u"LeftText"), Sets(u"Line"),
-            SE(u"Mask", u"SelMask"), I(u"MaxLength", 0), S(u"Name"), S(u"PasswordChar", u"#0"),
-            B(u"Printable", true), B(u"PrintCurrencyLine", true), B(u"ReadOnly", false), S(u"RightText"),
-            I(u"Rows", 1), B(u"ShowCurrencyLine", true), B(u"ShrinkToFit", false), B(u"Stretch", false),
-            B(u"StretchFine", false), {u"TabNextCol", TDataTypes{dtInteger}, Variant(1), Variant(-1)},
-            I(u"TabNextRow", -1), S(u"Tag"), S(u"Text"), Sets(u"TextMargin"), B(u"ThousandSept", true),
-            B(u"TileGraphic", false), B(u"Transparent", false), C(u"TransparentColor", clBlack),
-            B(u"TrimZero", false), S(u"ValueChecked"), S(u"ValueUnChecked"), E(u"ValueType", 0, &L::ValueTypeList),
-            E(u"VerAlignment", 2, &L::VerAlignList), B(u"VerticalText", false), I(u"VerticalTextSpace", 3),
-            B(u"WordWrap", false)};
+// The Cell tab, its composites' sub-rows after the rows shown. A refresh reads the current
+// cell, or one made for the purpose where the grid has none.
+const std::vector<TCellRow>& CellTable() {
+    using Cell = const TCellInfo&;
+    using D = TfrmDesign;
+    static const std::vector<TCellRow> rows = {
+        {B(u"AutoHeight", false), [](Cell c) { return Variant(c.GetAutoHeight()); }, H<&D::AutoHeightChange>},
+        {GridC(u"BackColor"), [](Cell c) { return Variant(int(c.GetBackColor())); }, H<&D::ColorChange>},
+        {C(u"BiasColor", clBlack), [](Cell c) { return Variant(int(c.GetBiasColor())); }, H<&D::BiasColorChange>},
+        {E(u"BiasDirection", 0, &L::BiasDirection), [](Cell c) { return Variant(int(c.GetBiasDirection())); },
+         H<&D::BiasDirectionChange>},
+        {E(u"BiasStyle", 0, &L::LineStyleList), [](Cell c) { return Variant(int(c.GetBiasStyle())); },
+         H<&D::BiasStyleChange>},
+        {I(u"BiasWidth", 1), [](Cell c) { return Variant(c.GetBiasWidth()); }, H<&D::BiasWidthChange>},
+        {E(u"BrushStyle", 0, &L::BrushStyleList), [](Cell c) { return Variant(int(c.GetBrushStyle())); },
+         H<&D::BrushStyleChange>},
+        {E(u"CellType", 0, &L::EditTypeList), [](Cell c) { return Variant(int(c.GetCellType())); },
+         H<&D::EditTypeChange>},
+        {E(u"CharCase", 0, &L::CharCaseList), [](Cell c) { return Variant(int(c.GetCharCase())); },
+         H<&D::CharCaseChange>},
+        {B(u"Checked", false), [](Cell c) { return Variant(c.GetChecked()); }, H<&D::CheckedChange>},
+        {I(u"Cols", 1), [](Cell c) { return Variant(c.GetCols()); }, H<&D::ColsChange>},
+        {I(u"ComboItemHeight", 13), [](Cell c) { return Variant(c.GetComboItemHeight()); },
+         H<&D::ComboItemHeightChange>},
+        {B(u"Ctl3D", false), [](Cell c) { return Variant(c.GetCtl3D()); }, H<&D::Ctl3DChange>},
+        {E(u"Cursor", 0, &L::CursorList, CursorValues()), [](Cell c) { return Variant(int(c.GetCursor())); },
+         H<&D::CursorChange>},
+        {I(u"Digits", 2), [](Cell c) { return Variant(c.GetDigits()); }, H<&D::DigitsChange>},
+        {B(u"DirectInput", true), [](Cell c) { return Variant(c.GetDirectInput()); }, H<&D::DirectInputChange>},
+        {I(u"DropDownCount", 7), [](Cell c) { return Variant(c.GetDropDownCount()); }, H<&D::DropDownCountChange>},
+        {SE(u"FieldName", u"SelCellFieldName"), [](Cell c) { return Variant(c.GetFieldName()); },
+         H<&D::CellFieldNameChange>},
+        {B(u"FixCell", false), [](Cell c) { return Variant(c.GetFixCell()); }, H<&D::FixCellChange>},
+        {Ed(u"Font", u"(TFont)", u"SelFont")},
+        {I(u"FontAngle", 0), [](Cell c) { return Variant(c.GetFontAngle()); }, H<&D::FontAngleChange>},
+        {Sets(u"Frame")},
+        {Sets(u"FrameColor")},
+        {Sets(u"FrameStyle")},
+        {Sets(u"FrameWidth")},
+        {Ed(u"Graphic", u"(TGraphic)", u"SelGraphic")},
+        {E(u"GraphicHorAlign", 2, &L::AlignList), [](Cell c) { return Variant(int(c.GetGraphicHorAlignment())); },
+         H<&D::GraphicAlignChange>},
+        {Sets(u"GraphicMargin")},
+        {E(u"GraphicVerAlign", 2, &L::VerAlignList), [](Cell c) { return Variant(int(c.GetGraphicVerAlignment())); },
+         H<&D::GraphicVerAlignChange>},
+        {S(u"Hint"), [](Cell c) { return Variant(c.GetHint()); }, H<&D::HintChange>},
+        {E(u"HorAlignment", 0, &L::AlignList), [](Cell c) { return Variant(int(c.GetHorAlignment())); },
+         H<&D::AlignmentChange>},
+        {I(u"ImageIndex", -1), [](Cell c) { return Variant(c.GetImageIndex()); }, H<&D::ImageIndexChange>},
+        {F(u"Increment", 1), [](Cell c) { return Variant(c.GetIncrement()); }, H<&D::IncrementChange>},
+        {I(u"ItemIndex", -1), [](Cell c) { return Variant(c.GetItemIndex()); }, H<&D::ItemIndexChange>},
+        {Ed(u"Items", u"(TStrings)", u"SelItems")},
+        {S(u"LeftText"), [](Cell c) { return Variant(c.GetLeftText()); }, H<&D::LeftTextChange>},
+        {Sets(u"Line")},
+        {SE(u"Mask", u"SelMask"), [](Cell c) { return Variant(c.GetMask()); }, H<&D::MaskChange>},
+        {I(u"MaxLength", 0), [](Cell c) { return Variant(c.GetMaxLength()); }, H<&D::MaxLengthChange>},
+        {S(u"Name"), [](Cell c) { return Variant(c.GetName()); }, H<&D::NameChange>},
+        {S(u"PasswordChar", u"#0"), [](Cell c) { return Variant(PasswordCharText(c.GetPasswordChar())); },
+         H<&D::PasswordCharChange>},
+        {B(u"Printable", true), [](Cell c) { return Variant(c.GetPrintable()); }, H<&D::PrintableChange>},
+        {B(u"PrintCurrencyLine", true), [](Cell c) { return Variant(c.GetPrintCurrencyLine()); },
+         H<&D::PrintCurrencyLineChange>},
+        {B(u"ReadOnly", false), [](Cell c) { return Variant(c.GetReadOnly()); }, H<&D::ReadOnlyChange>},
+        {S(u"RightText"), [](Cell c) { return Variant(c.GetRightText()); }, H<&D::RightTextChange>},
+        {I(u"Rows", 1), [](Cell c) { return Variant(c.GetRows()); }, H<&D::RowsChange>},
+        {B(u"ShowCurrencyLine", true), [](Cell c) { return Variant(c.GetShowCurrencyLine()); },
+         H<&D::ShowCurrencyLineChange>},
+        {B(u"ShrinkToFit", false), [](Cell c) { return Variant(c.GetShrinkToFit()); }, H<&D::ShrinkToFitChange>},
+        {B(u"Stretch", false), [](Cell c) { return Variant(c.GetStretch()); }, H<&D::StretchChange>},
+        {B(u"StretchFine", false), [](Cell c) { return Variant(c.GetStretchFine()); }, H<&D::StretchFineChange>},
+        {{u"TabNextCol", TDataTypes{dtInteger}, Variant(1), Variant(-1)},
+         [](Cell c) { return Variant(c.GetTabNextCol()); },
+         H<&D::TabNextColChange>},
+        {I(u"TabNextRow", -1), [](Cell c) { return Variant(c.GetTabNextRow()); }, H<&D::TabNextRowChange>},
+        {S(u"Tag"), [](Cell c) { return Variant(c.GetTag()); }, H<&D::TagChange>},
+        {S(u"Text"), [](Cell c) { return Variant(c.GetText()); }, H<&D::TextChange>},
+        {Sets(u"TextMargin")},
+        {B(u"ThousandSept", true), [](Cell c) { return Variant(c.GetThousandSeparators()); },
+         H<&D::ThousandSeptChange>},
+        {B(u"TileGraphic", false), [](Cell c) { return Variant(c.GetTileGraphic()); }, H<&D::TitleGraphicChange>},
+        {B(u"Transparent", false), [](Cell c) { return Variant(c.GetTransparent()); }, H<&D::TransparentChange>},
+        {C(u"TransparentColor", clBlack), [](Cell c) { return Variant(int(c.GetTransparentColor())); },
+         H<&D::TransparentColorChange>},
+        {B(u"TrimZero", false), [](Cell c) { return Variant(c.GetTrimZero()); }, H<&D::TrimZeroChange>},
+        {S(u"ValueChecked"), [](Cell c) { return Variant(c.GetValueChecked()); }, H<&D::ValueCheckedChange>},
+        {S(u"ValueUnChecked"), [](Cell c) { return Variant(c.GetValueUnChecked()); }, H<&D::ValueUnCheckedChange>},
+        {E(u"ValueType", 0, &L::ValueTypeList), [](Cell c) { return Variant(int(c.GetValueType())); },
+         H<&D::ValueTypeChange>},
+        {E(u"VerAlignment", 2, &L::VerAlignList), [](Cell c) { return Variant(int(c.GetVerAlignment())); },
+         H<&D::VerAlignMentChange>},
+        {B(u"VerticalText", false), [](Cell c) { return Variant(c.GetVerticalText()); }, H<&D::VerticalFontChange>},
+        {I(u"VerticalTextSpace", 3), [](Cell c) { return Variant(c.GetVerticalTextSpace()); },
+         H<&D::VerticalTextSpaceChange>},
+        {B(u"WordWrap", false), [](Cell c) { return Variant(c.GetWordWrap()); }, H<&D::WordWrapChange>},
+        {Sub(u"GraphicLMargin"), [](Cell c) { return Variant(int(c.GetGraphicLMargin())); },
+         H<&D::GraphicLMarginChange>},
+        {Sub(u"GraphicTMargin"), [](Cell c) { return Variant(int(c.GetGraphicTMargin())); },
+         H<&D::GraphicTMarginChange>},
+        {Sub(u"GraphicRMargin"), [](Cell c) { return Variant(int(c.GetGraphicRMargin())); },
+         H<&D::GraphicRMarginChange>},
+        {Sub(u"GraphicBMargin"), [](Cell c) { return Variant(int(c.GetGraphicBMargin())); },
+         H<&D::GraphicBMarginChange>},
+        {Sub(u"TextLMargin"), [](Cell c) { return Variant(int(c.GetTextLMargin())); }, H<&D::TextLMarginChange>},
+        {Sub(u"TextTMargin"), [](Cell c) { return Variant(int(c.GetTextTMargin())); }, H<&D::TextTMarginChange>},
+        {Sub(u"TextRMargin"), [](Cell c) { return Variant(int(c.GetTextRMargin())); }, H<&D::TextRMarginChange>},
+        {Sub(u"TextBMargin"), [](Cell c) { return Variant(int(c.GetTextBMargin())); }, H<&D::TextBMarginChange>},
+        {Sub(u"LeftLine"), [](Cell c) { return Variant(c.GetLeftLine()); }, H<&D::DrawLeftLineChange>},
+        {Sub(u"TopLine"), [](Cell c) { return Variant(c.GetTopLine()); }, H<&D::DrawTopLineChange>},
+        {Sub(u"RightLine"), [](Cell c) { return Variant(c.GetRightLine()); }, H<&D::DrawRightLineChange>},
+        {Sub(u"BottomLine"), [](Cell c) { return Variant(c.GetBottomLine()); }, H<&D::DrawBottomLineChange>},
+        {Sub(u"LeftFrame"), [](Cell c) { return Variant(c.GetLeftFrame()); }, H<&D::LeftFrameChange>},
+        {Sub(u"TopFrame"), [](Cell c) { return Variant(c.GetTopFrame()); }, H<&D::TopFrameChange>},
+        {Sub(u"RightFrame"), [](Cell c) { return Variant(c.GetRightFrame()); }, H<&D::RightFrameChange>},
+        {Sub(u"BottomFrame"), [](Cell c) { return Variant(c.GetBottomFrame()); }, H<&D::BottomFrameChange>},
+        {Sub(u"LeftFrameWidth"), [](Cell c) { return Variant(c.GetLeftFrameWidth()); }, H<&D::LeftFrameWidthChange>},
+        {Sub(u"TopFrameWidth"), [](Cell c) { return Variant(c.GetTopFrameWidth()); }, H<&D::TopFrameWidthChange>},
+        {Sub(u"RightFrameWidth"), [](Cell c) { return Variant(c.GetRightFrameWidth()); }, H<&D::RightFrameWidthChange>},
+        {Sub(u"BottomFrameWidth"), [](Cell c) { return Variant(c.GetBottomFrameWidth()); },
+         H<&D::BottomFrameWidthChange>},
+        {Sub(u"LeftFrameColor"), [](Cell c) { return Variant(int(c.GetLeftFrameColor())); },
+         H<&D::LeftFrameColorChange>},
+        {Sub(u"TopFrameColor"), [](Cell c) { return Variant(int(c.GetTopFrameColor())); }, H<&D::TopFrameColorChange>},
+        {Sub(u"RightFrameColor"), [](Cell c) { return Variant(int(c.GetRightFrameColor())); },
+         H<&D::RightFrameColorChange>},
+        {Sub(u"BottomFrameColor"), [](Cell c) { return Variant(int(c.GetBottomFrameColor())); },
+         H<&D::BottomFrameColorChange>},
+        {Sub(u"LeftFrameStyle"), [](Cell c) { return Variant(int(c.GetLeftFrameStyle())); },
+         H<&D::LeftFrameStyleChange>},
+        {Sub(u"TopFrameStyle"), [](Cell c) { return Variant(int(c.GetTopFrameStyle())); }, H<&D::TopFrameStyleChange>},
+        {Sub(u"RightFrameStyle"), [](Cell c) { return Variant(int(c.GetRightFrameStyle())); },
+         H<&D::RightFrameStyleChange>},
+        {Sub(u"BottomFrameStyle"), [](Cell c) { return Variant(int(c.GetBottomFrameStyle())); },
+         H<&D::BottomFrameStyleChange>},
+    };
+    return rows;
 }
 
 std::vector<TRowSpec> ColumnRows() {
@@ -94,9 +211,6 @@ std::vector<TRowSpec> ColumnRows() {
 }
 
 using G = const TCustomRyxGrid&;
-
-template <void (TfrmDesign::*Handler)(const Variant&)>
-constexpr auto H = &Call<Handler>;
 
 // The Grid tab. The sub-rows of Margin, PhyMargin and Space follow the shown rows; the option
 // sub-rows are one family, switched by the option they name.
@@ -196,9 +310,10 @@ const std::vector<TGridRow>& GridTable() {
     return rows;
 }
 
-std::vector<TRowSpec> Looks(std::span<const TGridRow> Rows) {
+template <class TRow>
+std::vector<TRowSpec> Looks(const std::vector<TRow>& Rows) {
     std::vector<TRowSpec> looks;
-    for (const TGridRow& r : Rows)
+    for (const TRow& r : Rows)
         if (!r.Look.SubRow) looks.push_back(r.Look);
     return looks;
 }
@@ -216,20 +331,30 @@ std::vector<TRowSpec> ReportRows() {
 
 }  // namespace
 
-std::span<const TGridRow> GridTabRows() { return GridTable(); }
+namespace {
 
-const TGridRow* FindGridRow(const WideString& Name) {
+template <class TRow>
+const TRow* FindRow(const std::vector<TRow>& Rows, const WideString& Name) {
     const WideString name = Trim(Name);
-    for (const TGridRow& r : GridTable())
+    for (const TRow& r : Rows)
         if (SameText(name, r.Look.Name)) return &r;
     return nullptr;
 }
+
+}  // namespace
+
+WideString PasswordCharText(AnsiChar C) { return C ? WideString(1, char16_t(uint8_t(C))) : WideString(u"#0"); }
+
+std::span<const TCellRow> CellTabRows() { return CellTable(); }
+const TCellRow* FindCellRow(const WideString& Name) { return FindRow(CellTable(), Name); }
+std::span<const TGridRow> GridTabRows() { return GridTable(); }
+const TGridRow* FindGridRow(const WideString& Name) { return FindRow(GridTable(), Name); }
 
 void AddPropertyRows(TInspector* Inspector, TDesignTab Tab, const TDesignLists& Lists, TColor GridColor,
                      const TEditorResolver& Editor) {
     std::vector<TRowSpec> rows;
     switch (Tab) {
-        case tabCell: rows = CellRows(); break;
+        case tabCell: rows = Looks(CellTable()); break;
         case tabColumn: rows = ColumnRows(); break;
         case tabGrid: rows = Looks(GridTable()); break;
         case tabReport: rows = ReportRows(); break;

@@ -12,6 +12,7 @@
 
 namespace tarvex {
 
+class TCellInfo;
 class TfrmDesign;
 
 using TEditorResolver = std::function<TNotifyEvent(std::u16string_view EditorName)>;
@@ -38,11 +39,18 @@ struct TTabRow {
     void (*Set)(TfrmDesign&, const Variant&) = nullptr;
 };
 
+using TCellRow = TTabRow<TCellInfo>;
 using TGridRow = TTabRow<TCustomRyxGrid>;
 
+// A tab's rows, and its row named Name (surrounding blanks and letter case ignored; nullptr
+// for none).
+std::span<const TCellRow> CellTabRows();
+const TCellRow* FindCellRow(const WideString& Name);
 std::span<const TGridRow> GridTabRows();
-// The Grid tab's row named Name (surrounding blanks and letter case ignored); nullptr for none.
 const TGridRow* FindGridRow(const WideString& Name);
+
+// The text a password character row shows: "#0" for none.
+WideString PasswordCharText(AnsiChar C);
 
 // Adds the tab's rows to Inspector with AddProperty. GridColor is the design grid's Color,
 // the Cell and Column tabs' BackColor; Editor gives each editor row its routine by name.
