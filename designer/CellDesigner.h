@@ -208,69 +208,11 @@ public:
     void DropDownCountChange(const Variant& Value);
     void CharCaseChange(const Variant& Value);
 
-    // --- Column tab handlers --------------------------------------------------------------
-    void ColumnAlignmentChange(const Variant& Value);
-    void ColumnAutoHeightChange(const Variant& Value);
-    void ColumnColorChange(const Variant& Value);
-    void ColumnBiasColorChange(const Variant& Value);
-    void ColumnBiasDirectionChange(const Variant& Value);
-    void ColumnDigitsChange(const Variant& Value);
-    void ColumnEditTypeChange(const Variant& Value);
-    void ColumnFixCellChange(const Variant& Value);
-    void ColumnGraphicAlignChange(const Variant& Value);
-    void ColumnGraphicVerAlignChange(const Variant& Value);
-    void ColumnGraphicLMarginChange(const Variant& Value);
-    void ColumnGraphicTMarginChange(const Variant& Value);
-    void ColumnGraphicRMarginChange(const Variant& Value);
-    void ColumnGraphicBMarginChange(const Variant& Value);
-    void ColumnTextLMarginChange(const Variant& Value);
-    void ColumnTextTMarginChange(const Variant& Value);
-    void ColumnTextRMarginChange(const Variant& Value);
-    void ColumnTextBMarginChange(const Variant& Value);
-    void ColumnMaskChange(const Variant& Value);
-    void ColumnMaxLengthChange(const Variant& Value);
-    void ColumnPasswordCharChange(const Variant& Value);
-    void ColumnReadOnlyChange(const Variant& Value);
-    void ColumnThousandSeptChange(const Variant& Value);
-    void ColumnWordWrapChange(const Variant& Value);
-    void ColumnValueTypeChange(const Variant& Value);
-    void ColumnDirectInputChange(const Variant& Value);
-    void ColumnTitleGraphicChange(const Variant& Value);
-    void ColumnStretchChange(const Variant& Value);
-    void ColumnStretchFineChange(const Variant& Value);
-    void ColumnVerticalFontChange(const Variant& Value);
-    void ColumnBiasStyleChange(const Variant& Value);
-    void ColumnBiasWidthChange(const Variant& Value);
-    void ColumnTransparentColorChange(const Variant& Value);
-    void ColumnVerAlignmentChange(const Variant& Value);
-    void ColumnTransparentChange(const Variant& Value);
-    void ColumnComboItemHeightChange(const Variant& Value);
-    void ColumnImageIndexChange(const Variant& Value);
-    void ColumnCursorChange(const Variant& Value);
-    void ColumnHintChange(const Variant& Value);
-    void ColumnIncrementChange(const Variant& Value);
-    void ColumnBrushStyleChange(const Variant& Value);
-    void ColumnTitleAlignmentChange(const Variant& Value);
-    void ColumnTitleCaptionChange(const Variant& Value);
-    void ColumnTitleColorChange(const Variant& Value);
-    void ColumnWidthChange(const Variant& Value);
-    void ColumnVisibleChange(const Variant& Value);
-    void ColumnTrimZeroChange(const Variant& Value);
-    void ColumnTagChange(const Variant& Value);
-    void ColumnValueCheckChange(const Variant& Value);
-    void ColumnValueUnCheckChange(const Variant& Value);
-    void FormulaTypeChange(const Variant& Value);
-    void ColumnFontAngleChange(const Variant& Value);
-    void ColumnShrinkToFitChange(const Variant& Value);
-    void ColumnVerticalTextSpaceChange(const Variant& Value);
-    void ColumnPhyWidthChange(const Variant& Value);
-    void ColumnPrintableChange(const Variant& Value);
-    void ColumnPrintCurrencyLineChange(const Variant& Value);
-    void ColumnShowCurrencyLineChange(const Variant& Value);
-    void ColumnDropDownCountChange(const Variant& Value);
-    void ColumnCharCaseChange(const Variant& Value);
-    void ColumnNameChange(const Variant& Value);
-    void FieldNameChange(const Variant& Value);
+    // --- Column tab ---------------------------------------------------------------------------
+    // Applies Apply to the current column, then to every column of the selected block from left
+    // to right (the current one twice when it lies inside); one update bracket around them when
+    // Bracketed.
+    void ApplyToColumns(bool Bracketed, const std::function<void(TRyxColumn*)>& Apply);
 
     // --- Grid tab handlers ----------------------------------------------------------------
     void LeftMarginChange(const Variant& Value);

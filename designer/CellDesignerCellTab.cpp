@@ -32,74 +32,6 @@ namespace tarvex {
 
 namespace {
 
-using TColumnGetter = Variant (*)(const TRyxColumn& C);
-
-// The Column tab's rows a refresh writes, in order, with the column's setting of each.
-const std::pair<std::u16string_view, TColumnGetter> ColumnRows[] = {
-    {u"HorAlignment", [](const TRyxColumn& C) { return Variant(int(C.GetAlignment())); }},
-    {u"ReadOnly", [](const TRyxColumn& C) { return Variant(C.GetReadOnly()); }},
-    {u"BackColor", [](const TRyxColumn& C) { return Variant(int(C.GetBackColor())); }},
-    {u"FixCell", [](const TRyxColumn& C) { return Variant(C.GetFixCell()); }},
-    {u"WordWrap", [](const TRyxColumn& C) { return Variant(C.GetWordWrap()); }},
-    {u"Mask", [](const TRyxColumn& C) { return Variant(C.GetMask()); }},
-    {u"AutoHeight", [](const TRyxColumn& C) { return Variant(C.GetAutoHeight()); }},
-    {u"CellType", [](const TRyxColumn& C) { return Variant(int(C.GetCellType())); }},
-    {u"GraphicHorAlign", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicHorAlignment())); }},
-    {u"GraphicVerAlign", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicVerAlignment())); }},
-    {u"GraphicLMargin", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicLMargin())); }},
-    {u"GraphicTMargin", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicTMargin())); }},
-    {u"GraphicRMargin", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicRMargin())); }},
-    {u"GraphicBMargin", [](const TRyxColumn& C) { return Variant(int(C.GetGraphicBMargin())); }},
-    {u"TextLMargin", [](const TRyxColumn& C) { return Variant(int(C.GetTextLMargin())); }},
-    {u"TextTMargin", [](const TRyxColumn& C) { return Variant(int(C.GetTextTMargin())); }},
-    {u"TextRMargin", [](const TRyxColumn& C) { return Variant(int(C.GetTextRMargin())); }},
-    {u"TextBMargin", [](const TRyxColumn& C) { return Variant(int(C.GetTextBMargin())); }},
-    {u"BiasColor", [](const TRyxColumn& C) { return Variant(int(C.GetBiasColor())); }},
-    {u"ThousandSept", [](const TRyxColumn& C) { return Variant(C.GetThousandSeparators()); }},
-    {u"ValueType", [](const TRyxColumn& C) { return Variant(int(C.GetValueType())); }},
-    {u"Digits", [](const TRyxColumn& C) { return Variant(C.GetDigits()); }},
-    {u"PasswordChar", [](const TRyxColumn& C) { return Variant(PasswordCharText(C.GetPasswordChar())); }},
-    {u"MaxLength", [](const TRyxColumn& C) { return Variant(C.GetMaxLength()); }},
-    {u"DirectInput", [](const TRyxColumn& C) { return Variant(C.GetDirectInput()); }},
-    {u"TileGraphic", [](const TRyxColumn& C) { return Variant(C.GetTileGraphic()); }},
-    {u"Stretch", [](const TRyxColumn& C) { return Variant(C.GetStretch()); }},
-    {u"StretchFine", [](const TRyxColumn& C) { return Variant(C.GetStretchFine()); }},
-    {u"VerticalText", [](const TRyxColumn& C) { return Variant(C.GetVerticalText()); }},
-    {u"BiasDirection", [](const TRyxColumn& C) { return Variant(int(C.GetBiasDirection())); }},
-    {u"BiasStyle", [](const TRyxColumn& C) { return Variant(int(C.GetBiasStyle())); }},
-    {u"BiasWidth", [](const TRyxColumn& C) { return Variant(C.GetBiasWidth()); }},
-    {u"TransparentColor", [](const TRyxColumn& C) { return Variant(int(C.GetTransparentColor())); }},
-    {u"Transparent", [](const TRyxColumn& C) { return Variant(C.GetTransparent()); }},
-    {u"VerAlignment", [](const TRyxColumn& C) { return Variant(int(C.GetVerAlignment())); }},
-    {u"ComboItemHeight", [](const TRyxColumn& C) { return Variant(C.GetComboItemHeight()); }},
-    {u"ImageIndex", [](const TRyxColumn& C) { return Variant(C.GetImageIndex()); }},
-    {u"Cursor", [](const TRyxColumn& C) { return Variant(int(C.GetCursor())); }},
-    {u"Hint", [](const TRyxColumn& C) { return Variant(C.GetHint()); }},
-    {u"Increment", [](const TRyxColumn& C) { return Variant(C.GetIncrement()); }},
-    {u"BrushStyle", [](const TRyxColumn& C) { return Variant(int(C.GetBrushStyle())); }},
-    {u"Visible", [](const TRyxColumn& C) { return Variant(C.GetVisible()); }},
-    {u"Width", [](const TRyxColumn& C) { return Variant(C.GetWidth()); }},
-    {u"PhyWidth", [](const TRyxColumn& C) { return Variant(C.GetPhyWidth()); }},
-    {u"Alignment", [](const TRyxColumn& C) { return Variant(int(C.GetTitle()->GetAlignment())); }},
-    {u"Caption", [](const TRyxColumn& C) { return Variant(C.GetTitle()->GetCaption()); }},
-    {u"Color", [](const TRyxColumn& C) { return Variant(int(C.GetTitle()->GetColor())); }},
-    {u"FieldName", [](const TRyxColumn& C) { return Variant(C.GetFieldName()); }},
-    {u"FormulaType", [](const TRyxColumn& C) { return Variant(int(C.GetFormulaType())); }},
-    {u"ValueChecked", [](const TRyxColumn& C) { return Variant(C.GetValueChecked()); }},
-    {u"ValueUnChecked", [](const TRyxColumn& C) { return Variant(C.GetValueUnChecked()); }},
-    {u"TrimZero", [](const TRyxColumn& C) { return Variant(C.GetTrimZero()); }},
-    {u"Tag", [](const TRyxColumn& C) { return Variant(C.GetTag()); }},
-    {u"Name", [](const TRyxColumn& C) { return Variant(C.GetName()); }},
-    {u"FontAngle", [](const TRyxColumn& C) { return Variant(C.GetFontAngle()); }},
-    {u"ShrinkToFit", [](const TRyxColumn& C) { return Variant(C.GetShrinkToFit()); }},
-    {u"Printable", [](const TRyxColumn& C) { return Variant(C.GetPrintable()); }},
-    {u"PrintCurrencyLine", [](const TRyxColumn& C) { return Variant(C.GetPrintCurrencyLine()); }},
-    {u"VerticalTextSpace", [](const TRyxColumn& C) { return Variant(C.GetVerticalTextSpace()); }},
-    {u"ShowCurrencyLine", [](const TRyxColumn& C) { return Variant(C.GetShowCurrencyLine()); }},
-    {u"DropDownCount", [](const TRyxColumn& C) { return Variant(C.GetDropDownCount()); }},
-    {u"CharCase", [](const TRyxColumn& C) { return Variant(int(C.GetCharCase())); }},
-};
-
 // The grid's value behind a sub-row of the Grid tab's composites.
 bool GridValue(const TCustomRyxGrid* G, const WideString& Field, Variant& Value) {
     const int option = GridOptionIndex(Field);
@@ -200,13 +132,11 @@ void TfrmDesign::OnClickSetsPropEvent(TObject* Sender, int Index, const WideStri
         case tabColumn:
             if (!current) break;
             context.Source = [column = RyxGrid1->Columns(RyxGrid1->GetRealCol())](const WideString& Field,
-                                                                                   Variant& Value) {
-                for (const auto& [name, get] : ColumnRows)
-                    if (SameText(name, Field)) {
-                        Value = get(*column);
-                        return true;
-                    }
-                return false;
+                                                                                  Variant& Value) {
+                const TColumnRow* row = FindColumnRow(Field);
+                if (!row || !row->Get) return false;
+                Value = row->Get(*column);
+                return true;
             };
             break;
         case tabGrid: context.Source = [this](const WideString& F, Variant& V) { return GridValue(RyxGrid1, F, V); }; break;
@@ -269,7 +199,8 @@ void TfrmDesign::RefreshCellRows(TCellInfo* Cell) {
 void TfrmDesign::RefreshColumnRows() {
     TInspector* insp = frmInspForm->GetColumnInspector();
     const TRyxColumn* column = RyxGrid1->Columns(RyxGrid1->GetRealCol());
-    for (const auto& [name, get] : ColumnRows) insp->SetPropValueByName(WideString(name), get(*column));
+    for (const TColumnRow& row : ColumnTabRows())
+        if (row.Get) insp->SetPropValueByName(row.Look.Name, row.Get(*column));
 }
 
 void TfrmDesign::RefreshSizeBoxes() {

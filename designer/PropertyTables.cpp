@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
 #include "designer/CellDesigner.h"
+#include "designer/PropertyWindow.h"
 #include "platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -190,24 +192,174 @@ const std::vector<TCellRow>& CellTable() {
     return rows;
 }
 
-std::vector<TRowSpec> ColumnRows() {
-    return {B(u"AutoHeight", false), GridC(u"BackColor"), C(u"BiasColor", clBlack),
-            E(u"BiasDirection", 0, &L::BiasDirection), E(u"BiasStyle", 0, &L::LineStyleList), I(u"BiasWidth", 1),
-            E(u"BrushStyle", 0, &L::BrushStyleList), E(u"CellType", 0, &L::EditTypeList), E(u"CharCase", 0, &L::CharCaseList),
-            I(u"ComboItemHeight", 13), E(u"Cursor", 0, &L::CursorList, CursorValues()), I(u"Digits", 2),
-            B(u"DirectInput", true), I(u"DropDownCount", 7), SE(u"FieldName", u"SelFieldName"), B(u"FixCell", false),
-            I(u"FontAngle", 0), E(u"FormulaType", 0, &L::FormulaTypeList),
-            Ed(u"Graphic", u"(TGraphic)", u"SelColumnGraphic"), E(u"GraphicHorAlign", 2, &L::AlignList),
-            Sets(u"GraphicMargin"), E(u"GraphicVerAlign", 2, &L::VerAlignList), S(u"Hint"),
-            E(u"HorAlignment", 0, &L::AlignList), I(u"ImageIndex", -1), F(u"Increment", 1),
-            Ed(u"Items", u"(TStrings)", u"SelColumnItems"), SE(u"Mask", u"SelColumnMask"), I(u"MaxLength", 0),
-            S(u"Name"), S(u"PasswordChar", u"#0"), F(u"PhyWidth", 0), B(u"Printable", true),
-            B(u"PrintCurrencyLine", true), B(u"ReadOnly", false), B(u"ShowCurrencyLine", true),
-            B(u"ShrinkToFit", false), B(u"Stretch", false), B(u"StretchFine", false), S(u"Tag"), Sets(u"TextMargin"),
-            B(u"ThousandSept", true), Sets(u"Title"), B(u"TileGraphic", false), B(u"Transparent", false),
-            C(u"TransparentColor", clBlack), B(u"TrimZero", false), S(u"ValueChecked"), S(u"ValueUnChecked"),
-            E(u"ValueType", 0, &L::ValueTypeList), E(u"VerAlignment", 2, &L::VerAlignList), B(u"VerticalText", false),
-            I(u"VerticalTextSpace", 3), B(u"Visible", true), I(u"Width", 60), B(u"WordWrap", false)};
+// A column row: the value converted afresh for each column reached, inside one update
+// bracket unless the row changes nothing drawn.
+template <auto Apply, bool Bracketed = true>
+void Each(TfrmDesign& D, const Variant& V) {
+    D.ApplyToColumns(Bracketed, [&](TRyxColumn* C) { Apply(*C, V); });
+}
+
+// An empty row means no password character, shown as "#0".
+void SetPasswordChar(TfrmDesign& D, const Variant& V) {
+    AnsiString s = WideToAnsi(V.AsWideString());
+    if (s.empty()) {
+        D.frmInspForm->GetColumnInspector()->SetPropValueByName(u"PasswordChar", Variant(u"#0"));
+        s = "#0";
+    }
+    const AnsiChar ch = s == "#0" ? AnsiChar(0) : s[0];
+    D.ApplyToColumns(true, [&](TRyxColumn* C) { C->SetPasswordChar(ch); });
+}
+
+// A column's field name is also its name and its title's caption.
+void SetColumnFieldName(TfrmDesign& D, const Variant& V) {
+    TRyxColumn* current = D.RyxGrid1->Columns(D.RyxGrid1->GetRealCol());
+    current->SetFieldName(V.AsWideString());
+    current->SetName(V.AsWideString());
+    D.ApplyToColumns(true, [&](TRyxColumn* C) { C->GetTitle()->SetCaption(V.AsWideString()); });
+}
+
+// The Column tab, its composites' sub-rows after the rows shown. A commit reaches the current
+// column, then every column of the selected block.
+const std::vector<TColumnRow>& ColumnTable() {
+    using Col = const TRyxColumn&;
+    using D = TfrmDesign;
+    static const std::vector<TColumnRow> rows = {
+        {B(u"AutoHeight", false), [](Col c) { return Variant(c.GetAutoHeight()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetAutoHeight(V.AsBoolean()); }>},
+        {GridC(u"BackColor"), [](Col c) { return Variant(int(c.GetBackColor())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetBackColor(TColor(V.AsInteger())); }>},
+        {C(u"BiasColor", clBlack), [](Col c) { return Variant(int(c.GetBiasColor())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetBiasColor(TColor(V.AsInteger())); }>},
+        {E(u"BiasDirection", 0, &L::BiasDirection), [](Col c) { return Variant(int(c.GetBiasDirection())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetBiasDirection(TBiasDirection(V.AsInteger())); }>},
+        {E(u"BiasStyle", 0, &L::LineStyleList), [](Col c) { return Variant(int(c.GetBiasStyle())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetBiasStyle(TPenStyle(V.AsInteger())); }>},
+        {I(u"BiasWidth", 1), [](Col c) { return Variant(c.GetBiasWidth()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetBiasWidth(V.AsInteger()); }>},
+        {E(u"BrushStyle", 0, &L::BrushStyleList), [](Col c) { return Variant(int(c.GetBrushStyle())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetBrushStyle(TBrushStyle(V.AsInteger())); }>},
+        {E(u"CellType", 0, &L::EditTypeList), [](Col c) { return Variant(int(c.GetCellType())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetCellType(TCellType(V.AsInteger())); }>},
+        {E(u"CharCase", 0, &L::CharCaseList), [](Col c) { return Variant(int(c.GetCharCase())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetCharCase(TEditCharCase(V.AsInteger())); }, false>},
+        {I(u"ComboItemHeight", 13), [](Col c) { return Variant(c.GetComboItemHeight()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetComboItemHeight(V.AsInteger()); }>},
+        {E(u"Cursor", 0, &L::CursorList, CursorValues()), [](Col c) { return Variant(int(c.GetCursor())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetCursor(TCursor(V.AsInteger())); }>},
+        {I(u"Digits", 2), [](Col c) { return Variant(c.GetDigits()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetDigits(V.AsInteger()); }>},
+        {B(u"DirectInput", true), [](Col c) { return Variant(c.GetDirectInput()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetDirectInput(V.AsBoolean()); }>},
+        {I(u"DropDownCount", 7), [](Col c) { return Variant(c.GetDropDownCount()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetDropDownCount(V.AsInteger()); }, false>},
+        {SE(u"FieldName", u"SelFieldName"), [](Col c) { return Variant(c.GetFieldName()); }, SetColumnFieldName},
+        {B(u"FixCell", false), [](Col c) { return Variant(c.GetFixCell()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetFixCell(V.AsBoolean()); }>},
+        {I(u"FontAngle", 0), [](Col c) { return Variant(c.GetFontAngle()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetFontAngle(V.AsInteger()); }>},
+        {E(u"FormulaType", 0, &L::FormulaTypeList), [](Col c) { return Variant(int(c.GetFormulaType())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetFormulaType(TFormulaType(V.AsInteger())); }>},
+        {Ed(u"Graphic", u"(TGraphic)", u"SelColumnGraphic")},
+        {E(u"GraphicHorAlign", 2, &L::AlignList), [](Col c) { return Variant(int(c.GetGraphicHorAlignment())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetGraphicHorAlignment(TAlignment(V.AsInteger())); }>},
+        {Sets(u"GraphicMargin")},
+        {E(u"GraphicVerAlign", 2, &L::VerAlignList), [](Col c) { return Variant(int(c.GetGraphicVerAlignment())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetGraphicVerAlignment(TVerAlignment(V.AsInteger())); }>},
+        {S(u"Hint"), [](Col c) { return Variant(c.GetHint()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetHint(V.AsWideString()); }>},
+        {E(u"HorAlignment", 0, &L::AlignList), [](Col c) { return Variant(int(c.GetAlignment())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetAlignment(TAlignment(V.AsInteger())); }>},
+        {I(u"ImageIndex", -1), [](Col c) { return Variant(c.GetImageIndex()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetImageIndex(V.AsInteger()); }>},
+        {F(u"Increment", 1), [](Col c) { return Variant(c.GetIncrement()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetIncrement(V.AsDouble()); }>},
+        {Ed(u"Items", u"(TStrings)", u"SelColumnItems")},
+        {SE(u"Mask", u"SelColumnMask"), [](Col c) { return Variant(c.GetMask()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetMask(V.AsWideString()); }>},
+        {I(u"MaxLength", 0), [](Col c) { return Variant(c.GetMaxLength()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetMaxLength(V.AsInteger()); }>},
+        {S(u"Name"), [](Col c) { return Variant(c.GetName()); },
+         [](D& d, const Variant& v) { d.RyxGrid1->Columns(d.RyxGrid1->GetRealCol())->SetName(v.AsWideString()); }},
+        {S(u"PasswordChar", u"#0"), [](Col c) { return Variant(PasswordCharText(c.GetPasswordChar())); },
+         SetPasswordChar},
+        {F(u"PhyWidth", 0), [](Col c) { return Variant(c.GetPhyWidth()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetPhyWidth(V.AsDouble()); }>},
+        {B(u"Printable", true), [](Col c) { return Variant(c.GetPrintable()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetPrintable(V.AsBoolean()); }, false>},
+        {B(u"PrintCurrencyLine", true), [](Col c) { return Variant(c.GetPrintCurrencyLine()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetPrintCurrencyLine(V.AsBoolean()); }, false>},
+        {B(u"ReadOnly", false), [](Col c) { return Variant(c.GetReadOnly()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetReadOnly(V.AsBoolean()); }>},
+        {B(u"ShowCurrencyLine", true), [](Col c) { return Variant(c.GetShowCurrencyLine()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetShowCurrencyLine(V.AsBoolean()); }, false>},
+        {B(u"ShrinkToFit", false), [](Col c) { return Variant(c.GetShrinkToFit()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetShrinkToFit(V.AsBoolean()); }>},
+        {B(u"Stretch", false), [](Col c) { return Variant(c.GetStretch()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetStretch(V.AsBoolean()); }>},
+        {B(u"StretchFine", false), [](Col c) { return Variant(c.GetStretchFine()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetStretchFine(V.AsBoolean()); }>},
+        {S(u"Tag"), [](Col c) { return Variant(c.GetTag()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetTag(V.AsWideString()); }, false>},
+        {Sets(u"TextMargin")},
+        {B(u"ThousandSept", true), [](Col c) { return Variant(c.GetThousandSeparators()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetThousandSeparators(V.AsBoolean()); }>},
+        {Sets(u"Title")},
+        {B(u"TileGraphic", false), [](Col c) { return Variant(c.GetTileGraphic()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetTileGraphic(V.AsBoolean()); }>},
+        {B(u"Transparent", false), [](Col c) { return Variant(c.GetTransparent()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetTransparent(V.AsBoolean()); }>},
+        {C(u"TransparentColor", clBlack), [](Col c) { return Variant(int(c.GetTransparentColor())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetTransparentColor(TColor(V.AsInteger())); }>},
+        {B(u"TrimZero", false), [](Col c) { return Variant(c.GetTrimZero()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetTrimZero(V.AsBoolean()); }>},
+        {S(u"ValueChecked"), [](Col c) { return Variant(c.GetValueChecked()); },
+         [](D& d, const Variant& v) {
+             d.ApplyToColumns(true, [&](TRyxColumn* C) { C->SetValueChecked(v.AsWideString()); });
+             d.FModified = true;
+         }},
+        {S(u"ValueUnChecked"), [](Col c) { return Variant(c.GetValueUnChecked()); },
+         [](D& d, const Variant& v) {
+             d.ApplyToColumns(true, [&](TRyxColumn* C) { C->SetValueUnChecked(v.AsWideString()); });
+             d.FModified = true;
+         }},
+        {E(u"ValueType", 0, &L::ValueTypeList), [](Col c) { return Variant(int(c.GetValueType())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetValueType(TValueType(V.AsInteger())); }>},
+        {E(u"VerAlignment", 2, &L::VerAlignList), [](Col c) { return Variant(int(c.GetVerAlignment())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetVerAlignment(TVerAlignment(V.AsInteger())); }>},
+        {B(u"VerticalText", false), [](Col c) { return Variant(c.GetVerticalText()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetVerticalText(V.AsBoolean()); }>},
+        {I(u"VerticalTextSpace", 3), [](Col c) { return Variant(c.GetVerticalTextSpace()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetVerticalTextSpace(V.AsInteger()); }>},
+        {B(u"Visible", true), [](Col c) { return Variant(c.GetVisible()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetVisible(V.AsBoolean()); }>},
+        {I(u"Width", 60), [](Col c) { return Variant(c.GetWidth()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetWidth(V.AsInteger()); }>},
+        {B(u"WordWrap", false), [](Col c) { return Variant(c.GetWordWrap()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetWordWrap(V.AsBoolean()); }>},
+        {Sub(u"GraphicLMargin"), [](Col c) { return Variant(int(c.GetGraphicLMargin())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetGraphicLMargin(Word(V.AsInteger())); }>},
+        {Sub(u"GraphicTMargin"), [](Col c) { return Variant(int(c.GetGraphicTMargin())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetGraphicTMargin(Word(V.AsInteger())); }>},
+        {Sub(u"GraphicRMargin"), [](Col c) { return Variant(int(c.GetGraphicRMargin())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetGraphicRMargin(Word(V.AsInteger())); }>},
+        {Sub(u"GraphicBMargin"), [](Col c) { return Variant(int(c.GetGraphicBMargin())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetGraphicBMargin(Word(V.AsInteger())); }>},
+        {Sub(u"TextLMargin"), [](Col c) { return Variant(int(c.GetTextLMargin())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetTextLMargin(Word(V.AsInteger())); }>},
+        {Sub(u"TextTMargin"), [](Col c) { return Variant(int(c.GetTextTMargin())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetTextTMargin(Word(V.AsInteger())); }>},
+        {Sub(u"TextRMargin"), [](Col c) { return Variant(int(c.GetTextRMargin())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetTextRMargin(Word(V.AsInteger())); }>},
+        {Sub(u"TextBMargin"), [](Col c) { return Variant(int(c.GetTextBMargin())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.SetTextBMargin(Word(V.AsInteger())); }>},
+        {Sub(u"Alignment"), [](Col c) { return Variant(int(c.GetTitle()->GetAlignment())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.GetTitle()->SetAlignment(TAlignment(V.AsInteger())); }>},
+        {Sub(u"Caption"), [](Col c) { return Variant(c.GetTitle()->GetCaption()); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.GetTitle()->SetCaption(V.AsWideString()); }>},
+        {Sub(u"Color"), [](Col c) { return Variant(int(c.GetTitle()->GetColor())); },
+         Each<[](TRyxColumn& C, const Variant& V) { C.GetTitle()->SetColor(TColor(V.AsInteger())); }>},
+    };
+    return rows;
 }
 
 using G = const TCustomRyxGrid&;
@@ -347,6 +499,8 @@ WideString PasswordCharText(AnsiChar C) { return C ? WideString(1, char16_t(uint
 
 std::span<const TCellRow> CellTabRows() { return CellTable(); }
 const TCellRow* FindCellRow(const WideString& Name) { return FindRow(CellTable(), Name); }
+std::span<const TColumnRow> ColumnTabRows() { return ColumnTable(); }
+const TColumnRow* FindColumnRow(const WideString& Name) { return FindRow(ColumnTable(), Name); }
 std::span<const TGridRow> GridTabRows() { return GridTable(); }
 const TGridRow* FindGridRow(const WideString& Name) { return FindRow(GridTable(), Name); }
 
@@ -355,7 +509,7 @@ void AddPropertyRows(TInspector* Inspector, TDesignTab Tab, const TDesignLists& 
     std::vector<TRowSpec> rows;
     switch (Tab) {
         case tabCell: rows = Looks(CellTable()); break;
-        case tabColumn: rows = ColumnRows(); break;
+        case tabColumn: rows = Looks(ColumnTable()); break;
         case tabGrid: rows = Looks(GridTable()); break;
         case tabReport: rows = ReportRows(); break;
     }

@@ -14,6 +14,7 @@ namespace tarvex {
 
 class TCellInfo;
 class TfrmDesign;
+class TRyxColumn;
 
 using TEditorResolver = std::function<TNotifyEvent(std::u16string_view EditorName)>;
 
@@ -40,12 +41,15 @@ struct TTabRow {
 };
 
 using TCellRow = TTabRow<TCellInfo>;
+using TColumnRow = TTabRow<TRyxColumn>;
 using TGridRow = TTabRow<TCustomRyxGrid>;
 
 // A tab's rows, and its row named Name (surrounding blanks and letter case ignored; nullptr
 // for none).
 std::span<const TCellRow> CellTabRows();
 const TCellRow* FindCellRow(const WideString& Name);
+std::span<const TColumnRow> ColumnTabRows();
+const TColumnRow* FindColumnRow(const WideString& Name);
 std::span<const TGridRow> GridTabRows();
 const TGridRow* FindGridRow(const WideString& Name);
 
