@@ -47,40 +47,9 @@ bool GridValue(const TCustomRyxGrid* G, const WideString& Field, Variant& Value)
 
 // The print component's value behind a Report sub-row, named band, underscore, field.
 bool ReportValue(const TRyxPrint* P, const WideString& Name, Variant& Value) {
-    const size_t bar = Name.find(u'_');
-    if (bar == WideString::npos) return false;
-    const WideString band = Name.substr(0, bar), field = Name.substr(bar + 1);
-    if (SameText(band, u"PageMargins")) {
-        const TPageMargins* m = P->GetPageMargins();
-        const std::pair<std::u16string_view, Integer> sides[] = {
-            {u"Left", m->GetLeft()}, {u"Top", m->GetTop()}, {u"Right", m->GetRight()}, {u"Bottom", m->GetBottom()}};
-        for (const auto& [side, v] : sides)
-            if (SameText(side, field)) {
-                Value = Variant(v);
-                return true;
-            }
-        return false;
-    }
-    const TSectionParams* section = nullptr;
-    const TFooterParams* footer = nullptr;
-    const TTitleParams* title = nullptr;
-    const TPageHeaderParams* header = nullptr;
-    if (SameText(band, u"Footer")) section = footer = P->GetFooter();
-    else if (SameText(band, u"PageFooter")) section = footer = P->GetPageFooter();
-    else if (SameText(band, u"Summary")) section = footer = P->GetSummary();
-    else if (SameText(band, u"ReportTitle")) section = title = P->GetReportTitle();
-    else if (SameText(band, u"PageHeader")) section = title = header = P->GetPageHeader();
-    if (!section) return false;
-    if (SameText(field, u"Color")) Value = Variant(int(section->GetColor()));
-    else if (title && SameText(field, u"Text")) Value = Variant(title->GetText());
-    else if (title && SameText(field, u"Align")) Value = Variant(int(title->GetAlign()));
-    else if (SameText(field, u"LeftText") && (footer || header))
-        Value = Variant(footer ? footer->GetLeftText() : header->GetLeftText());
-    else if (SameText(field, u"MiddleText") && (footer || header))
-        Value = Variant(footer ? footer->GetMiddleText() : header->GetMiddleText());
-    else if (SameText(field, u"RightText") && (footer || header))
-        Value = Variant(footer ? footer->GetRightText() : header->GetRightText());
-    else return false;
+    const TReportRow* row = FindReportRow(Name);
+    if (!row || !row->Get) return false;
+    Value = row->Get(*P);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "controls/RyxDialogs.h"
 #include "designer/CellDesigner.h"
 #include "designer/PrinterPapers.h"
+#include "designer/PropertyTables.h"
 #include "designer/PropertyWindow.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Restore.h"
@@ -17,107 +18,6 @@
 namespace tarvex {
 
 namespace {
-
-using TReportHandler = void (TfrmDesign::*)(const Variant&);
-
-constexpr std::pair<std::u16string_view, TReportHandler> ReportKeys[] = {
-    {u"colorprinter", &TfrmDesign::ColorPrinterChange},
-    {u"disableprint", &TfrmDesign::DisablePrintChange},
-    {u"documentname", &TfrmDesign::DocumentNameChange},
-    {u"footer_righttext", &TfrmDesign::Footer_RightTextChange},
-    {u"footer_lefttext", &TfrmDesign::Footer_LeftTextChange},
-    {u"footer_middletext", &TfrmDesign::Footer_MiddleTextChange},
-    {u"footer_color", &TfrmDesign::Footer_ColorChange},
-    {u"footercolumns", &TfrmDesign::FooterColumnsChange},
-    {u"footerrows", &TfrmDesign::ReportFooterRowsChange},
-    {u"horzautocenter", &TfrmDesign::HorzAutoCenterChange},
-    {u"horzspacetobreak", &TfrmDesign::HorzSpaceToBreakChange},
-    {u"modalpreview", &TfrmDesign::ModalPreviewChange},
-    {u"orientation", &TfrmDesign::OrientationChange},
-    {u"pagecolumns", &TfrmDesign::PageColumnsChange},
-    {u"pageheight", &TfrmDesign::PageHeightChange},
-    {u"pagesize", &TfrmDesign::PageSizeChange},
-    {u"pagewidth", &TfrmDesign::PageWidthChange},
-    {u"showprogress", &TfrmDesign::ShowProgressChange},
-    {u"titlecolumns", &TfrmDesign::TitleColumnsChange},
-    {u"titlerows", &TfrmDesign::ReportTitleRowsChange},
-    {u"vertautocenter", &TfrmDesign::VertAutoCenterChange},
-    {u"vertspacetobreak", &TfrmDesign::VertSpaceToBreakChange},
-    {u"pagefooter_righttext", &TfrmDesign::PageFooter_RightTextChange},
-    {u"pagefooter_middletext", &TfrmDesign::PageFooter_MiddleTextChange},
-    {u"pagefooter_lefttext", &TfrmDesign::PageFooter_LeftTextChange},
-    {u"pagefooter_color", &TfrmDesign::PageFooter_ColorChange},
-    {u"pageheader_righttext", &TfrmDesign::PageHeader_RightTextChange},
-    {u"pageheader_middletext", &TfrmDesign::PageHeader_MiddleTextChange},
-    {u"pageheader_lefttext", &TfrmDesign::PageHeader_LeftTextChange},
-    {u"pageheader_color", &TfrmDesign::PageHeader_ColorChange},
-    {u"pageheader_text", &TfrmDesign::PageHeader_TextChange},
-    {u"pageheader_align", &TfrmDesign::PageHeader_AlignChange},
-    {u"pagemargins_top", &TfrmDesign::PageMargins_TopChange},
-    {u"pagemargins_right", &TfrmDesign::PageMargins_RightChange},
-    {u"pagemargins_left", &TfrmDesign::PageMargins_LeftChange},
-    {u"pagemargins_bottom", &TfrmDesign::PageMargins_BottomChange},
-    {u"reporttitle_text", &TfrmDesign::ReportTitle_TextChange},
-    {u"reporttitle_color", &TfrmDesign::ReportTitle_ColorChange},
-    {u"reporttitle_align", &TfrmDesign::ReportTitle_AlignChange},
-    {u"summary_righttext", &TfrmDesign::Summary_RightTextChange},
-    {u"summary_lefttext", &TfrmDesign::Summary_LeftTextChange},
-    {u"summary_middletext", &TfrmDesign::Summary_MiddleTextChange},
-    {u"summary_color", &TfrmDesign::Summary_ColorChange},
-    {u"directtoprinter", &TfrmDesign::DirectToPrinterChange},
-    {u"printzoom", &TfrmDesign::PrintZoomChange},
-    {u"printgridline", &TfrmDesign::PrintGridLineChange},
-};
-
-using TPrintValue = Variant (*)(TRyxPrint& P);
-const std::pair<const char16_t*, TPrintValue> ReportRows[] = {
-    {u"ColorPrinter", [](TRyxPrint& P) { return Variant(P.GetColorPrinter()); }},
-    {u"DisablePrint", [](TRyxPrint& P) { return Variant(P.GetDisablePrint()); }},
-    {u"DocumentName", [](TRyxPrint& P) { return Variant(P.GetDocumentName()); }},
-    {u"FooterColumns", [](TRyxPrint& P) { return Variant(P.GetFooterColumns()); }},
-    {u"FooterRows", [](TRyxPrint& P) { return Variant(P.GetFooterRows()); }},
-    {u"HorzAutoCenter", [](TRyxPrint& P) { return Variant(P.GetHorzAutoCenter()); }},
-    {u"HorzSpaceToBreak", [](TRyxPrint& P) { return Variant(P.GetHorzSpaceToBreak()); }},
-    {u"ModalPreview", [](TRyxPrint& P) { return Variant(P.GetModalPreview()); }},
-    {u"Orientation", [](TRyxPrint& P) { return Variant(int(P.GetOrientation())); }},
-    {u"PageColumns", [](TRyxPrint& P) { return Variant(P.GetPageColumns()); }},
-    {u"PageHeight", [](TRyxPrint& P) { return Variant(P.GetPageHeight()); }},
-    {u"PageSize", [](TRyxPrint& P) { return Variant(P.GetPageSize()); }},
-    {u"PageWidth", [](TRyxPrint& P) { return Variant(P.GetPageWidth()); }},
-    {u"ShowProgress", [](TRyxPrint& P) { return Variant(P.GetShowProgress()); }},
-    {u"TitleColumns", [](TRyxPrint& P) { return Variant(P.GetTitleColumns()); }},
-    {u"TitleRows", [](TRyxPrint& P) { return Variant(P.GetTitleRows()); }},
-    {u"VertAutoCenter", [](TRyxPrint& P) { return Variant(P.GetVertAutoCenter()); }},
-    {u"VertSpaceToBreak", [](TRyxPrint& P) { return Variant(P.GetVertSpaceToBreak()); }},
-    {u"Footer_RightText", [](TRyxPrint& P) { return Variant(P.GetFooter()->GetRightText()); }},
-    {u"Footer_MiddleText", [](TRyxPrint& P) { return Variant(P.GetFooter()->GetMiddleText()); }},
-    {u"Footer_LeftText", [](TRyxPrint& P) { return Variant(P.GetFooter()->GetLeftText()); }},
-    {u"Footer_Color", [](TRyxPrint& P) { return Variant(int(P.GetFooter()->GetColor())); }},
-    {u"PageFooter_RightText", [](TRyxPrint& P) { return Variant(P.GetPageFooter()->GetRightText()); }},
-    {u"PageFooter_MiddleText", [](TRyxPrint& P) { return Variant(P.GetPageFooter()->GetMiddleText()); }},
-    {u"PageFooter_LeftText", [](TRyxPrint& P) { return Variant(P.GetPageFooter()->GetLeftText()); }},
-    {u"PageFooter_Color", [](TRyxPrint& P) { return Variant(int(P.GetPageFooter()->GetColor())); }},
-    {u"PageHeader_RightText", [](TRyxPrint& P) { return Variant(P.GetPageHeader()->GetRightText()); }},
-    {u"PageHeader_MiddleText", [](TRyxPrint& P) { return Variant(P.GetPageHeader()->GetMiddleText()); }},
-    {u"PageHeader_LeftText", [](TRyxPrint& P) { return Variant(P.GetPageHeader()->GetLeftText()); }},
-    {u"PageHeader_Color", [](TRyxPrint& P) { return Variant(int(P.GetPageHeader()->GetColor())); }},
-    {u"PageHeader_Text", [](TRyxPrint& P) { return Variant(P.GetPageHeader()->GetText()); }},
-    {u"PageHeader_Align", [](TRyxPrint& P) { return Variant(int(P.GetPageHeader()->GetAlign())); }},
-    {u"PageMargins_Top", [](TRyxPrint& P) { return Variant(P.GetPageMargins()->GetTop()); }},
-    {u"PageMargins_Right", [](TRyxPrint& P) { return Variant(P.GetPageMargins()->GetRight()); }},
-    {u"PageMargins_Left", [](TRyxPrint& P) { return Variant(P.GetPageMargins()->GetLeft()); }},
-    {u"PageMargins_Bottom", [](TRyxPrint& P) { return Variant(P.GetPageMargins()->GetBottom()); }},
-    {u"ReportTitle_Text", [](TRyxPrint& P) { return Variant(P.GetReportTitle()->GetText()); }},
-    {u"ReportTitle_Color", [](TRyxPrint& P) { return Variant(int(P.GetReportTitle()->GetColor())); }},
-    {u"ReportTitle_Align", [](TRyxPrint& P) { return Variant(int(P.GetReportTitle()->GetAlign())); }},
-    {u"Summary_RightText", [](TRyxPrint& P) { return Variant(P.GetSummary()->GetRightText()); }},
-    {u"Summary_MiddleText", [](TRyxPrint& P) { return Variant(P.GetSummary()->GetMiddleText()); }},
-    {u"Summary_LeftText", [](TRyxPrint& P) { return Variant(P.GetSummary()->GetLeftText()); }},
-    {u"Summary_Color", [](TRyxPrint& P) { return Variant(int(P.GetSummary()->GetColor())); }},
-    {u"DirectToPrinter", [](TRyxPrint& P) { return Variant(P.GetDirectToPrinter()); }},
-    {u"PrintZoom", [](TRyxPrint& P) { return Variant(P.GetPrintZoom()); }},
-    {u"PrintGridLine", [](TRyxPrint& P) { return Variant(P.GetPrintGridLine()); }},
-};
 
 // The setting written, then the design changed.
 template <class F>
@@ -131,11 +31,10 @@ void Setting(TfrmDesign* D, F Set) {
 void TfrmDesign::OnReportModify(int Item) {
     if (Updating) return;
     TInspector* insp = frmInspForm->GetReportInspector();
-    const WideString key = AnsiLowerCase(Trim(insp->GetItemName(Item)));
+    const WideString name = Trim(insp->GetItemName(Item));
     const Variant value = insp->GetPropValue(Item);
     FModified = true;
-    for (const auto& [k, handler] : ReportKeys)
-        if (k == key) return (this->*handler)(value);
+    if (const TReportRow* row = FindReportRow(name); row && row->Set) row->Set(*this, value);
 }
 
 void TfrmDesign::ColorPrinterChange(const Variant& V) { Setting(this, [&](TRyxPrint& P) { P.SetColorPrinter(V.AsBoolean()); }); }
@@ -304,7 +203,8 @@ void TfrmDesign::GetSettings() {
 void TfrmDesign::UpdateReportProperty() {
     TInspector* insp = frmInspForm->GetReportInspector();
     TFlagScope updating(Updating);
-    for (const auto& [name, get] : ReportRows) insp->SetPropValueByName(name, get(*FRyxPrint));
+    for (const TReportRow& row : ReportTabRows())
+        if (row.Get) insp->SetPropValueByName(row.Look.Name, row.Get(*FRyxPrint));
     insp->ItemsChanged();
 }
 

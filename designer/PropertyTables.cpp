@@ -9,6 +9,8 @@
 #include "columns/RyxColumn.h"
 #include "designer/CellDesigner.h"
 #include "designer/PropertyWindow.h"
+#include "print/ReportObj.h"
+#include "print/RyxPrint.h"
 #include "platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -470,15 +472,96 @@ std::vector<TRowSpec> Looks(const std::vector<TRow>& Rows) {
     return looks;
 }
 
-std::vector<TRowSpec> ReportRows() {
-    return {B(u"ColorPrinter", true), B(u"DirectToPrinter", false), B(u"DisablePrint", false), S(u"DocumentName"),
-            Sets(u"Footer"), I(u"FooterColumns", 0), I(u"FooterRows", 0), B(u"HorzAutoCenter", true),
-            I(u"HorzSpaceToBreak", 200), B(u"ModalPreview", true), E(u"Orientation", 0, &L::OrientationList),
-            I(u"PageColumns", 1), Sets(u"PageFooter"), Sets(u"PageHeader"), I(u"PageHeight", 297),
-            Sets(u"PageMargins"), E(u"PageSize", 9, &L::PageSizeList), I(u"PageWidth", 210),
-            B(u"PrintGridLine", true), I(u"PrintZoom", 100), Sets(u"ReportTitle"), B(u"ShowProgress", true),
-            Sets(u"Summary"), I(u"TitleColumns", 0), I(u"TitleRows", 0), B(u"VertAutoCenter", false),
-            I(u"VertSpaceToBreak", 200)};
+// The Report tab; its bands' sub-rows, named band, underscore, field, after the rows shown.
+const std::vector<TReportRow>& ReportTable() {
+    using Print = const TRyxPrint&;
+    using D = TfrmDesign;
+    static const std::vector<TReportRow> rows = {
+        {B(u"ColorPrinter", true), [](Print p) { return Variant(p.GetColorPrinter()); }, H<&D::ColorPrinterChange>},
+        {B(u"DirectToPrinter", false), [](Print p) { return Variant(p.GetDirectToPrinter()); },
+         H<&D::DirectToPrinterChange>},
+        {B(u"DisablePrint", false), [](Print p) { return Variant(p.GetDisablePrint()); }, H<&D::DisablePrintChange>},
+        {S(u"DocumentName"), [](Print p) { return Variant(p.GetDocumentName()); }, H<&D::DocumentNameChange>},
+        {Sets(u"Footer")},
+        {I(u"FooterColumns", 0), [](Print p) { return Variant(p.GetFooterColumns()); }, H<&D::FooterColumnsChange>},
+        {I(u"FooterRows", 0), [](Print p) { return Variant(p.GetFooterRows()); }, H<&D::ReportFooterRowsChange>},
+        {B(u"HorzAutoCenter", true), [](Print p) { return Variant(p.GetHorzAutoCenter()); },
+         H<&D::HorzAutoCenterChange>},
+        {I(u"HorzSpaceToBreak", 200), [](Print p) { return Variant(p.GetHorzSpaceToBreak()); },
+         H<&D::HorzSpaceToBreakChange>},
+        {B(u"ModalPreview", true), [](Print p) { return Variant(p.GetModalPreview()); }, H<&D::ModalPreviewChange>},
+        {E(u"Orientation", 0, &L::OrientationList), [](Print p) { return Variant(int(p.GetOrientation())); },
+         H<&D::OrientationChange>},
+        {I(u"PageColumns", 1), [](Print p) { return Variant(p.GetPageColumns()); }, H<&D::PageColumnsChange>},
+        {Sets(u"PageFooter")},
+        {Sets(u"PageHeader")},
+        {I(u"PageHeight", 297), [](Print p) { return Variant(p.GetPageHeight()); }, H<&D::PageHeightChange>},
+        {Sets(u"PageMargins")},
+        {E(u"PageSize", 9, &L::PageSizeList), [](Print p) { return Variant(p.GetPageSize()); }, H<&D::PageSizeChange>},
+        {I(u"PageWidth", 210), [](Print p) { return Variant(p.GetPageWidth()); }, H<&D::PageWidthChange>},
+        {B(u"PrintGridLine", true), [](Print p) { return Variant(p.GetPrintGridLine()); }, H<&D::PrintGridLineChange>},
+        {I(u"PrintZoom", 100), [](Print p) { return Variant(p.GetPrintZoom()); }, H<&D::PrintZoomChange>},
+        {Sets(u"ReportTitle")},
+        {B(u"ShowProgress", true), [](Print p) { return Variant(p.GetShowProgress()); }, H<&D::ShowProgressChange>},
+        {Sets(u"Summary")},
+        {I(u"TitleColumns", 0), [](Print p) { return Variant(p.GetTitleColumns()); }, H<&D::TitleColumnsChange>},
+        {I(u"TitleRows", 0), [](Print p) { return Variant(p.GetTitleRows()); }, H<&D::ReportTitleRowsChange>},
+        {B(u"VertAutoCenter", false), [](Print p) { return Variant(p.GetVertAutoCenter()); },
+         H<&D::VertAutoCenterChange>},
+        {I(u"VertSpaceToBreak", 200), [](Print p) { return Variant(p.GetVertSpaceToBreak()); },
+         H<&D::VertSpaceToBreakChange>},
+        {Sub(u"Footer_RightText"), [](Print p) { return Variant(p.GetFooter()->GetRightText()); },
+         H<&D::Footer_RightTextChange>},
+        {Sub(u"Footer_MiddleText"), [](Print p) { return Variant(p.GetFooter()->GetMiddleText()); },
+         H<&D::Footer_MiddleTextChange>},
+        {Sub(u"Footer_LeftText"), [](Print p) { return Variant(p.GetFooter()->GetLeftText()); },
+         H<&D::Footer_LeftTextChange>},
+        {Sub(u"Footer_Color"), [](Print p) { return Variant(int(p.GetFooter()->GetColor())); },
+         H<&D::Footer_ColorChange>},
+        {Sub(u"PageFooter_RightText"), [](Print p) { return Variant(p.GetPageFooter()->GetRightText()); },
+         H<&D::PageFooter_RightTextChange>},
+        {Sub(u"PageFooter_MiddleText"), [](Print p) { return Variant(p.GetPageFooter()->GetMiddleText()); },
+         H<&D::PageFooter_MiddleTextChange>},
+        {Sub(u"PageFooter_LeftText"), [](Print p) { return Variant(p.GetPageFooter()->GetLeftText()); },
+         H<&D::PageFooter_LeftTextChange>},
+        {Sub(u"PageFooter_Color"), [](Print p) { return Variant(int(p.GetPageFooter()->GetColor())); },
+         H<&D::PageFooter_ColorChange>},
+        {Sub(u"PageHeader_RightText"), [](Print p) { return Variant(p.GetPageHeader()->GetRightText()); },
+         H<&D::PageHeader_RightTextChange>},
+        {Sub(u"PageHeader_MiddleText"), [](Print p) { return Variant(p.GetPageHeader()->GetMiddleText()); },
+         H<&D::PageHeader_MiddleTextChange>},
+        {Sub(u"PageHeader_LeftText"), [](Print p) { return Variant(p.GetPageHeader()->GetLeftText()); },
+         H<&D::PageHeader_LeftTextChange>},
+        {Sub(u"PageHeader_Color"), [](Print p) { return Variant(int(p.GetPageHeader()->GetColor())); },
+         H<&D::PageHeader_ColorChange>},
+        {Sub(u"PageHeader_Text"), [](Print p) { return Variant(p.GetPageHeader()->GetText()); },
+         H<&D::PageHeader_TextChange>},
+        {Sub(u"PageHeader_Align"), [](Print p) { return Variant(int(p.GetPageHeader()->GetAlign())); },
+         H<&D::PageHeader_AlignChange>},
+        {Sub(u"PageMargins_Top"), [](Print p) { return Variant(p.GetPageMargins()->GetTop()); },
+         H<&D::PageMargins_TopChange>},
+        {Sub(u"PageMargins_Right"), [](Print p) { return Variant(p.GetPageMargins()->GetRight()); },
+         H<&D::PageMargins_RightChange>},
+        {Sub(u"PageMargins_Left"), [](Print p) { return Variant(p.GetPageMargins()->GetLeft()); },
+         H<&D::PageMargins_LeftChange>},
+        {Sub(u"PageMargins_Bottom"), [](Print p) { return Variant(p.GetPageMargins()->GetBottom()); },
+         H<&D::PageMargins_BottomChange>},
+        {Sub(u"ReportTitle_Text"), [](Print p) { return Variant(p.GetReportTitle()->GetText()); },
+         H<&D::ReportTitle_TextChange>},
+        {Sub(u"ReportTitle_Color"), [](Print p) { return Variant(int(p.GetReportTitle()->GetColor())); },
+         H<&D::ReportTitle_ColorChange>},
+        {Sub(u"ReportTitle_Align"), [](Print p) { return Variant(int(p.GetReportTitle()->GetAlign())); },
+         H<&D::ReportTitle_AlignChange>},
+        {Sub(u"Summary_RightText"), [](Print p) { return Variant(p.GetSummary()->GetRightText()); },
+         H<&D::Summary_RightTextChange>},
+        {Sub(u"Summary_MiddleText"), [](Print p) { return Variant(p.GetSummary()->GetMiddleText()); },
+         H<&D::Summary_MiddleTextChange>},
+        {Sub(u"Summary_LeftText"), [](Print p) { return Variant(p.GetSummary()->GetLeftText()); },
+         H<&D::Summary_LeftTextChange>},
+        {Sub(u"Summary_Color"), [](Print p) { return Variant(int(p.GetSummary()->GetColor())); },
+         H<&D::Summary_ColorChange>},
+    };
+    return rows;
 }
 
 }  // namespace
@@ -501,6 +584,8 @@ std::span<const TCellRow> CellTabRows() { return CellTable(); }
 const TCellRow* FindCellRow(const WideString& Name) { return FindRow(CellTable(), Name); }
 std::span<const TColumnRow> ColumnTabRows() { return ColumnTable(); }
 const TColumnRow* FindColumnRow(const WideString& Name) { return FindRow(ColumnTable(), Name); }
+std::span<const TReportRow> ReportTabRows() { return ReportTable(); }
+const TReportRow* FindReportRow(const WideString& Name) { return FindRow(ReportTable(), Name); }
 std::span<const TGridRow> GridTabRows() { return GridTable(); }
 const TGridRow* FindGridRow(const WideString& Name) { return FindRow(GridTable(), Name); }
 
@@ -511,7 +596,7 @@ void AddPropertyRows(TInspector* Inspector, TDesignTab Tab, const TDesignLists& 
         case tabCell: rows = Looks(CellTable()); break;
         case tabColumn: rows = Looks(ColumnTable()); break;
         case tabGrid: rows = Looks(GridTable()); break;
-        case tabReport: rows = ReportRows(); break;
+        case tabReport: rows = Looks(ReportTable()); break;
     }
     for (const TRowSpec& r : rows) {
         TNotifyEvent editor = r.Editor && Editor ? Editor(r.Editor) : TNotifyEvent();

@@ -15,6 +15,7 @@ namespace tarvex {
 class TCellInfo;
 class TfrmDesign;
 class TRyxColumn;
+class TRyxPrint;
 
 using TEditorResolver = std::function<TNotifyEvent(std::u16string_view EditorName)>;
 
@@ -43,6 +44,7 @@ struct TTabRow {
 using TCellRow = TTabRow<TCellInfo>;
 using TColumnRow = TTabRow<TRyxColumn>;
 using TGridRow = TTabRow<TCustomRyxGrid>;
+using TReportRow = TTabRow<TRyxPrint>;
 
 // A tab's rows, and its row named Name (surrounding blanks and letter case ignored; nullptr
 // for none).
@@ -52,6 +54,8 @@ std::span<const TColumnRow> ColumnTabRows();
 const TColumnRow* FindColumnRow(const WideString& Name);
 std::span<const TGridRow> GridTabRows();
 const TGridRow* FindGridRow(const WideString& Name);
+std::span<const TReportRow> ReportTabRows();
+const TReportRow* FindReportRow(const WideString& Name);
 
 // The text a password character row shows: "#0" for none.
 WideString PasswordCharText(AnsiChar C);
