@@ -208,7 +208,7 @@ public:
     void DropDownCountChange(const Variant& Value);
     void CharCaseChange(const Variant& Value);
 
-    // --- Column tab ---------------------------------------------------------------------------
+    // --- Column tab -----------------------------------------------------------------------
     // Applies Apply to the current column, then to every column of the selected block from left
     // to right (the current one twice when it lies inside); one update bracket around them when
     // Bracketed.

@@ -1,5 +1,5 @@
-// The Column tab: its dispatcher, one handler per row writing one property of the current
-// column and of every column of the selected block, the editors of its title font, items,
+// The Column tab: its dispatcher into the tab's rows, the reach of a row's write (the current
+// column and every column of the selected block), the editors of its title font, items,
 // picture, mask and field name, the Cell tab's mask and field-name editors, and the sync of
 // the tab and the size boxes when a column of the design grid changes.
 #include <optional>
