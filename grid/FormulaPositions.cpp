@@ -98,9 +98,9 @@ void TFormulaDependants::FreeLink(uint32_t Link) {
 
 // A dead registration's slot is reused once no link points at it any more.
 void TFormulaDependants::Release(uint32_t Reg) {
+    static_assert(sizeof(TReg) <= 40, "a registration per formula stays small");
     TReg& r = FRegs[Reg];
-    r.Blocks.reset();
-    r.Holes.reset();
+    r.Large.reset();
     FFreeRegs.push_back(Reg);
 }
 
@@ -143,9 +143,9 @@ uint32_t* TFormulaDependants::FindStretchHead(Integer Col, Integer Stretch) {
 }
 
 bool TFormulaDependants::Covers(const TReg& R, Integer Row, Integer Col) const {
-    if (!R.Blocks) return false;
-    if (R.Holes && R.Holes->count(Key(Row, Col))) return false;
-    for (const TFormulaBlock& b : *R.Blocks)
+    if (!R.Large) return false;
+    if (R.Large->Holes.count(Key(Row, Col))) return false;
+    for (const TFormulaBlock& b : R.Large->Blocks)
         if (b.Contains(Row, Col)) return true;
     return false;
 }
@@ -167,8 +167,7 @@ void TFormulaDependants::Add(Integer DRow, Integer DCol, const std::vector<TForm
         r.Hash = HashOf(Refs);
         r.Links = 0;
         r.Live = true;
-        r.Blocks.reset();
-        r.Holes.reset();
+        r.Large.reset();
         TPositionEntry& d = FPositions.At(DRow, DCol);
         r.Older = d.Regs;
         d.Regs = reg + 1;
@@ -177,10 +176,11 @@ void TFormulaDependants::Add(Integer DRow, Integer DCol, const std::vector<TForm
     for (const TFormulaBlock& b : Refs) {
         if (b.Area() <= ExpandLimit) continue;
         TReg& r = FRegs[reg];
-        if (!r.Blocks) r.Blocks = std::make_unique<std::vector<TFormulaBlock>>();
-        if (std::find(r.Blocks->begin(), r.Blocks->end(), b) != r.Blocks->end()) continue;
-        r.Blocks->push_back(b);
-        const uint32_t index = static_cast<uint32_t>(r.Blocks->size() - 1);
+        if (!r.Large) r.Large = std::make_unique<TLarge>();
+        std::vector<TFormulaBlock>& blocks = r.Large->Blocks;
+        if (std::find(blocks.begin(), blocks.end(), b) != blocks.end()) continue;
+        blocks.push_back(b);
+        const uint32_t index = static_cast<uint32_t>(blocks.size() - 1);
         for (Integer c = b.Left; c <= b.Right; ++c)
             for (Integer s = b.Top >> kStretchBits; s <= (b.Bottom >> kStretchBits); ++s) {
                 uint32_t& head = StretchHead(c, s);
@@ -220,7 +220,7 @@ bool TFormulaDependants::Collect(Integer Row, Integer Col, std::vector<TDependan
     if (uint32_t* head = FindStretchHead(Col, Row >> kStretchBits))
         WalkLinks(*head, dead, [&](const TLink& l) {
             const TReg& r = FRegs[l.Reg];
-            if ((*r.Blocks)[l.Block].Contains(Row, Col) && !(r.Holes && r.Holes->count(Key(Row, Col)))) {
+            if (r.Large->Blocks[l.Block].Contains(Row, Col) && !r.Large->Holes.count(Key(Row, Col))) {
                 Out.push_back({l.Reg, r.Row, r.Col});
                 stretches = true;
             }
@@ -242,11 +242,10 @@ void TFormulaDependants::Drop(uint32_t Reg, Integer Row, Integer Col) {
     if (TPositionEntry* e = FPositions.Find(Row, Col))
         WalkLinks(e->Links, [Reg](const TLink& l) { return l.Reg == Reg; }, [](const TLink&) { return true; });
     TReg& r = FRegs[Reg];
-    if (r.Blocks) {
-        for (const TFormulaBlock& b : *r.Blocks)
+    if (r.Large) {
+        for (const TFormulaBlock& b : r.Large->Blocks)
             if (b.Contains(Row, Col)) {
-                if (!r.Holes) r.Holes = std::make_unique<std::unordered_set<uint64_t>>();
-                r.Holes->insert(Key(Row, Col));
+                r.Large->Holes.insert(Key(Row, Col));
                 break;
             }
     }

@@ -105,15 +105,20 @@ public:
     static Int64 ExpandLimit;
 
 private:
+    // Rare: only a formula naming a large block has them.
+    struct TLarge {
+        std::vector<TFormulaBlock> Blocks;
+        std::unordered_set<uint64_t> Holes;   // positions dropped from the blocks
+    };
+    // One per formula registered: kept to 40 bytes, a sheet holds hundreds of thousands.
     struct TReg {
         Integer Row = 0, Col = 0;   // the dependant
         uint64_t Seq = 0;
         uint64_t Hash = 0;          // of the blocks registered
         uint32_t Older = 0;         // the previous registration of the same dependant, + 1
-        uint32_t Links = 0;         // links still pointing here
-        bool Live = false;
-        std::unique_ptr<std::vector<TFormulaBlock>> Blocks;   // the large blocks
-        std::unique_ptr<std::unordered_set<uint64_t>> Holes;  // positions dropped from them
+        uint32_t Links : 31 = 0;    // links still pointing here
+        uint32_t Live : 1 = 0;
+        std::unique_ptr<TLarge> Large;
     };
     struct TLink {
         uint32_t Reg = 0;
