@@ -236,23 +236,26 @@ private:
     // One formula being evaluated; it resumes where it stopped when a referenced formula
     // had to be evaluated first.
     struct TTextState;
+    // A chain of references as long as the sheet stacks a frame per link, so the fields
+    // are ordered to leave no padding.
     struct TFrame {
         TCellInfo* Cell = nullptr;
-        uint32_t Record = 0;   // the cell's record when it entered, found again only if it went
-        Integer RefEntries = 0;
-        bool Text = false;
         // Compiled: the holes read so far and where this frame's values start.
         PFormulaCode Code;
+        std::unique_ptr<TTextState> State;   // when rewriting the text
+        uint32_t Items = 0, Begins = 0, Texts = 0;
+        uint32_t Record = 0;   // the cell's record when it entered, found again only if it went
+        Integer RefEntries = 0;
         Integer Row = 0, Col = 0;
-        size_t Hole = 0;
-        bool Started = false;   // the current hole has its start recorded
-        bool InRange = false;
+        uint32_t Hole = 0;
         TFormulaBlock Block;
         Integer R = 0, C = 0;
-        size_t Items = 0, Begins = 0, Texts = 0;
+        bool Text = false;
+        bool Started = false;   // the current hole has its start recorded
+        bool InRange = false;
         bool NonNumeric = false, AnyText = false;
-        std::unique_ptr<TTextState> State;   // when rewriting the text
     };
+    static_assert(sizeof(TFrame) <= 96);
 
     // --- Records and marks ---
     TRecord* RecordOf(TCellInfo* Cell, bool Create);
@@ -590,6 +593,13 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
     const size_t outer = levels.size();
     std::vector<TFormulaDependants::TDependant>& found = FFound;
     const size_t base = FDeps.size();
+    // A walk is about as deep as there are formulas when they form a chain: room for that
+    // taken at once is touched only as far as the walk goes, where growing would copy the
+    // levels into fresh memory at every doubling. It still at least doubles, so that
+    // formulas entered one by one do not take new room each time.
+    const size_t deepest = static_cast<size_t>(FListed) + 1;
+    if (levels.capacity() < outer + deepest) levels.reserve(std::max(outer + deepest, 2 * levels.capacity()));
+    if (FDeps.capacity() < base + deepest) FDeps.reserve(std::max(base + deepest, 2 * FDeps.capacity()));
     auto descend = [&](Integer R, Integer C) {
         if (TPositionEntry* e = FPositions.Find(R, C); e && (e->Flags & TFormulaPositions::pfInProgress)) return;
         if (!FDependants.Collect(R, C, found)) return;
@@ -781,9 +791,11 @@ void TCompiledFormulas::Start(TFrame& F, const WideString* Text) {
     F.Code = r->Code;
     F.Row = F.Cell->GetRow();
     F.Col = F.Cell->GetCol();
-    F.Items = FItems.size();
-    F.Begins = FBegins.size();
-    F.Texts = FTextCount;
+    // Past 2^32 values the memory would have run out long before.
+    if (FItems.size() > UINT32_MAX || FBegins.size() > UINT32_MAX || FTextCount > UINT32_MAX) throw std::bad_alloc();
+    F.Items = static_cast<uint32_t>(FItems.size());
+    F.Begins = static_cast<uint32_t>(FBegins.size());
+    F.Texts = static_cast<uint32_t>(FTextCount);
     if (!code.Quits && (!code.Shape || !code.Shape->Program)) StartText(F);
 }
 
