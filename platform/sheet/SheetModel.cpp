@@ -46,6 +46,12 @@ TSheetCell& TSheetData::Cell(int32_t Row, int32_t Col) {
     if (size_t(Row) >= FRows.size()) FRows.resize(size_t(Row) + 1);
     auto& r = FRows[size_t(Row)];
     if (size_t(Col) >= r.size()) {
+        // Rows written cell by cell grow at once to the width of the row above, as rows of a
+        // sheet tend to be alike; what that can waste is bounded by the row above itself.
+        if (size_t(Col) >= r.capacity()) {
+            const size_t above = Row > 0 ? FRows[size_t(Row) - 1].size() : 0;
+            r.reserve(std::max({size_t(Col) + 1, above, r.capacity() * 2}));
+        }
         FSlots += size_t(Col) + 1 - r.size();
         r.resize(size_t(Col) + 1);
     }

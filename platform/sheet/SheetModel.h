@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -145,6 +146,7 @@ public:
 
     uint32_t AddText(std::string Text);
     const std::string& Text(uint32_t Index) const { return FTexts[Index]; }
+    size_t TextCount() const { return FTexts.size(); }
     uint32_t InternStyle(const TSheetStyle& Style);
     // The style From with one attribute changed by Change; Attr and Value name the change, so
     // a change made before is answered from a table without building the style again.
@@ -165,7 +167,8 @@ public:
     size_t StyleCount() const { return FStyles.size(); }
 
 private:
-    std::vector<std::string> FTexts;
+    // A deque: a sheet adds a text per cell, and growing never moves the texts held.
+    std::deque<std::string> FTexts;
     std::vector<TSheetStyle> FStyles;
     std::unordered_multimap<size_t, uint32_t> FStyleIndex;
     struct TStyleChange {

@@ -223,23 +223,57 @@ struct TSheetPlan {
     std::vector<lxw_col_t> RowMin, RowMax;   // per row with cells (comments count)
 };
 
-// The table of shared texts: each text once, in the order the cells first name them.
+// The table of shared texts: each text once, in the order the cells first name them. A text
+// is hashed once, as its cell is planned; the cells then find theirs by the book's number of
+// the text. The table is open addressing over plain arrays, so planning a cell allocates nothing.
 class TSharedTexts {
 public:
-    uint32_t Add(std::string_view Text) {
+    explicit TSharedTexts(const TSheetBook& Book) : FBook(Book), FOf(Book.TextCount(), kNone) {}
+    void Add(uint32_t Text) {
         ++FCount;
-        const auto [it, fresh] = FIndex.try_emplace(Text, uint32_t(FOrder.size()));
-        if (fresh) FOrder.push_back(Text);
-        return it->second;
+        if (FOf[Text] != kNone) return;
+        if ((FOrder.size() + 1) * 2 > FSlots.size()) Grow();
+        const std::string_view t = FBook.Text(Text);
+        const size_t h = std::hash<std::string_view>()(t), mask = FSlots.size() - 1;
+        size_t i = h & mask;
+        for (; FSlots[i] != kNone; i = (i + 1) & mask) {
+            const uint32_t s = FSlots[i];
+            if (FHashes[s] == h && FBook.Text(FOrder[s]) == t) {
+                FOf[Text] = s;
+                return;
+            }
+        }
+        const auto s = uint32_t(FOrder.size());
+        FSlots[i] = FOf[Text] = s;
+        FOrder.push_back(Text);
+        FHashes.push_back(h);
     }
-    uint32_t Find(std::string_view Text) const { return FIndex.at(Text); }
+    // The number in the table of the book's text Text, which a planned cell named.
+    uint32_t Find(uint32_t Text) const {
+        if (FOf[Text] == kNone) throw ESheetError("A text of the workbook was not prepared");
+        return FOf[Text];
+    }
     bool Empty() const { return FOrder.empty(); }
     size_t Count() const { return FCount; }
-    const std::vector<std::string_view>& Order() const { return FOrder; }
+    // The book's numbers of the texts, in the table's order.
+    const std::vector<uint32_t>& Order() const { return FOrder; }
 
 private:
-    std::unordered_map<std::string_view, uint32_t> FIndex;
-    std::vector<std::string_view> FOrder;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    void Grow() {
+        FSlots.assign(std::max<size_t>(1024, FSlots.size() * 2), kNone);
+        const size_t mask = FSlots.size() - 1;
+        for (uint32_t s = 0; s < FOrder.size(); ++s) {
+            size_t i = FHashes[s] & mask;
+            while (FSlots[i] != kNone) i = (i + 1) & mask;
+            FSlots[i] = s;
+        }
+    }
+    const TSheetBook& FBook;
+    std::vector<uint32_t> FOf;        // book text -> table number
+    std::vector<uint32_t> FSlots;     // hash slots -> table number
+    std::vector<uint32_t> FOrder;     // table number -> book text
+    std::vector<size_t> FHashes;      // table number -> hash of its text
     size_t FCount = 0;
 };
 
@@ -301,7 +335,7 @@ void PlanCells(const TSheetBook& Book, const TSheetData& Sheet, TFormats& Format
                 for (size_t i = 0; i < text.size() && plain; ++i) plain = !UnwritableAt(text, i) && text[i] != '_';
                 if (Utf8Length(plain ? std::string_view(text) : (escaped = EscapedText(text), escaped)) > kMaxTextLength)
                     Check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, r, c);
-                Texts.Add(text);
+                Texts.Add(cell.Text);
             }
             Formats.Number(cell.Style);
             Plan.Extent.Take(lxw_row_t(r), lxw_col_t(c));
@@ -474,7 +508,8 @@ void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook&
             Out.Put('"');
         }
         if (attrs) Out.Put(*attrs);
-        const auto& row = r < Sheet.RowCount() ? Sheet.Row(int32_t(r)) : std::vector<TSheetCell>();
+        static const std::vector<TSheetCell> none;
+        const std::vector<TSheetCell>& row = r < Sheet.RowCount() ? Sheet.Row(int32_t(r)) : none;
         bool written = false;
         for (size_t c = 0; c < row.size(); ++c) {
             const TSheetCell& cell = row[c];
@@ -503,7 +538,7 @@ void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook&
                 case wBoolean: Out.Put(cell.Number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>"); break;
                 case wString:
                     Out.Put(" t=\"s\"><v>");
-                    Out.PutNumber(Texts.Find(Book.Text(cell.Text)));
+                    Out.PutNumber(Texts.Find(cell.Text));
                     Out.Put("</v></c>");
                     break;
                 case wFormula: {
@@ -529,7 +564,7 @@ void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook&
     Out.Put(Frame.Tail);
 }
 
-void WriteSharedTexts(TPartWriter& Out, const TSharedTexts& Texts) {
+void WriteSharedTexts(TPartWriter& Out, const TSheetBook& Book, const TSharedTexts& Texts) {
     Out.Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
             "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"");
     Out.PutNumber(Texts.Count());
@@ -537,8 +572,8 @@ void WriteSharedTexts(TPartWriter& Out, const TSharedTexts& Texts) {
     Out.PutNumber(Texts.Order().size());
     Out.Put("\">");
     std::string escaped;
-    for (const std::string_view raw : Texts.Order()) {
-        escaped = EscapedText(raw);
+    for (const uint32_t text : Texts.Order()) {
+        escaped = EscapedText(Book.Text(text));
         const bool blanks = std::isspace(static_cast<unsigned char>(escaped.front())) ||
                             std::isspace(static_cast<unsigned char>(escaped.back()));
         Out.Put(blanks ? "<si><t xml:space=\"preserve\">" : "<si><t>");
@@ -592,7 +627,7 @@ void CopyEntry(unzFile Frame, zipFile Out, const std::string& Name, const unz_fi
 
 // Deflate level of the parts written here: level 5 packs the cells of a large sheet within 1%
 // of the library's level 6 in about half the time.
-constexpr int kLevel = 5;
+constexpr int kLevel = 4;
 
 // The frame's package with the sheets' cells and the shared texts put in.
 void Assemble(const std::string& FramePath, const std::string& OutPath, const TSheetBook& Book,
@@ -616,7 +651,7 @@ void Assemble(const std::string& FramePath, const std::string& OutPath, const TS
         size_t sheet = 0;
         if (part == "xl/sharedStrings.xml" && !Texts.Empty()) {
             TPartWriter w(out.Handle, name, zi, kLevel, false);
-            WriteSharedTexts(w, Texts);
+            WriteSharedTexts(w, Book, Texts);
             w.Close();
         } else if (std::sscanf(name, "xl/worksheets/sheet%zu.xml", &sheet) == 1 && sheet >= 1 &&
                    sheet <= Plans.size() && part == "xl/worksheets/sheet" + std::to_string(sheet) + ".xml") {
@@ -659,7 +694,7 @@ void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName) {
                                                               lxw_workbook_free);
     if (!wb) throw ESheetError("Cannot create the workbook \"" + FileName + "\"");
     TFormats formats(wb.get(), Book);
-    TSharedTexts texts;
+    TSharedTexts texts(Book);
     std::vector<TSheetPlan> plans(Book.Sheets.size());
     for (size_t i = 0; i < Book.Sheets.size(); ++i) {
         const TSheetData& sheet = *Book.Sheets[i];

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include "AllocationProbe.h"
 
 #include "platform/rtl/Strings.h"
 #include "platform/sheet/SheetApplication.h"
@@ -148,6 +151,39 @@ protected:
     std::string File(const char* Name) const { return (Dir / Name).string(); }
     std::filesystem::path Dir;
 };
+
+// Cells put row by row, as an export puts them: a row takes its room at once instead of
+// growing cell by cell, and writing the file costs no allocation per cell or per text.
+TEST_F(SheetFiles, CellsPutRowByRowAndWrittenAllocateNothingEach) {
+    constexpr int32_t kRows = 2000, kCols = 10;
+    TSheetBook book;
+    book.Sheets.push_back(std::make_unique<TSheetData>(&book, "Sheet1"));
+    TSheetData& sheet = *book.Sheets[0];
+    {
+        test::TAllocationProbe watch;
+        if (!watch.Works()) GTEST_SKIP() << "the build reports no allocations";
+        for (int32_t r = 0; r < kRows; ++r)
+            for (int32_t c = 0; c < kCols; ++c) sheet.Cell(r, c).Number = r;
+        EXPECT_LT(watch.Count(), size_t(kRows) * 3 / 2);
+    }
+    // Every other cell a text of its own, the rest numbers.
+    for (int32_t r = 0; r < kRows; ++r)
+        for (int32_t c = 0; c < kCols; ++c) {
+            TSheetCell& cell = sheet.Cell(r, c);
+            cell.Kind = c % 2 ? skString : skNumber;
+            if (c % 2) cell.Text = book.AddText("text " + std::to_string(r * kCols + c));
+        }
+    {
+        test::TAllocationProbe watch;
+        WriteXlsxFile(book, File("cells.xlsx"));
+        EXPECT_LT(watch.Count(), size_t(kRows) * kCols / 8);
+    }
+    const auto back = ReadXlsxFile(File("cells.xlsx"));
+    const TSheetCell* last = back->Sheets[0]->Peek(kRows - 1, kCols - 1);
+    ASSERT_TRUE(last && last->Kind == skString);
+    EXPECT_EQ(back->Text(last->Text), "text " + std::to_string(kRows * kCols - 1));
+    EXPECT_EQ(back->Sheets[0]->Peek(kRows - 1, 0)->Number, kRows - 1);
+}
 
 // A picture lands at the selection's first cell, moves by points, and comes back from the
 // file where it was; a file that is no picture is refused.
