@@ -521,7 +521,6 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
         cell.SetValue(text);
     }
     if (FExportPicture) Picture(Sheet, range, Row, Col, background);
-    TSpreadsheetRun::ProcessMessages();
 }
 
 // The cell's picture, as drawn over its background, placed over the merged range at the

@@ -214,7 +214,6 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
             TCellInfo* cell = G->Cells(i, j);
             if (cell->GetNeedDraw()) ImportCell(G, cell, sheet, sr, sc, i, j, FFonts);
             const TSheetRange range = sheet->Cells(sr, sc);
-            TSpreadsheetRun::ProcessMessages();
             for (const int32_t edge : {xlEdgeLeft, xlEdgeTop, xlEdgeRight, xlEdgeBottom})
                 ImportCellFrames(G, cell, edge, range);
             FRun.Step();

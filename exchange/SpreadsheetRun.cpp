@@ -38,7 +38,12 @@ void TSpreadsheetRun::Start(Integer Total) {
 void TSpreadsheetRun::Step() {
     if (FBar) FBar->StepBy(1);
     if (FGrid->OnImportExportProgress) FGrid->OnImportExportProgress(FGrid, FTotal, ++FCount);
-    ProcessMessages();
+    // Steps are cells, rows and columns: the queue is looked at every so many of them, often
+    // enough for the screen to follow, seldom enough to cost little beside the cells.
+    if (++FSinceMessages >= kStepsPerMessages) {
+        FSinceMessages = 0;
+        ProcessMessages();
+    }
 }
 
 void TSpreadsheetRun::ProcessMessages() { Application()->ProcessMessages(); }

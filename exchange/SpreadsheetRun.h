@@ -24,6 +24,7 @@ public:
     bool Begin(bool& Flag);
     // The busy cursor, the bar and the step count; the closing part runs from here on.
     void Start(Integer Total);
+    // One unit of the run done: the bar, the progress event, and now and then the queue.
     void Step();
     // The workbook closed unsaved and the application quit, whatever happens after.
     void Hold(std::unique_ptr<TSheetApplication> App) { FApp = std::move(App); }
@@ -49,6 +50,8 @@ private:
     bool FStarted = false, FBarWasHidden = false, FClosed = false;
     TCursor FCursor = crDefault;
     Integer FTotal = 0, FCount = 0;
+    static constexpr int kStepsPerMessages = 256;
+    int FSinceMessages = 0;
     std::unique_ptr<TSheetApplication> FApp;
 };
 
