@@ -81,6 +81,9 @@ void TSheetData::Clear() {
     Pictures.clear();
     FMergeIndex.clear();
     FMergeIndexValid = false;
+    FMergesByBottom.clear();
+    FTallestMerge = 0;
+    FMergeBottomsIndexed = 0;
 }
 
 bool TSheetData::UsedArea(TSheetArea& Area) const {
@@ -149,10 +152,35 @@ bool TSheetData::MergeAt(int32_t Row, int32_t Col, TSheetArea& Area) const {
     return false;
 }
 
+void TSheetData::IndexMergeBottoms() {
+    FMergesByBottom.clear();
+    FTallestMerge = 0;
+    for (uint32_t i = 0; i < Merges.size(); ++i) {
+        FMergesByBottom.emplace(Merges[i].Row2, i);
+        FTallestMerge = std::max(FTallestMerge, Merges[i].Row2 - Merges[i].Row1 + 1);
+    }
+    FMergeBottomsIndexed = Merges.size();
+}
+
 void TSheetData::AddMerge(const TSheetArea& Area) {
+    if (FMergeBottomsIndexed != Merges.size()) IndexMergeBottoms();
+    // A merge overlapping the area ends at its top row or below, and starts at its bottom row
+    // or above, so it ends less than the tallest merge's height below that.
+    bool overlaps = false;
+    const auto last = FMergesByBottom.upper_bound(Area.Row2 + FTallestMerge);
+    for (auto it = FMergesByBottom.lower_bound(Area.Row1); it != last && !overlaps; ++it)
+        overlaps = Merges[it->second].Intersects(Area);
     // A new merge takes the place of every merge it overlaps, as merging in the application does.
-    std::erase_if(Merges, [&](const TSheetArea& M) { return M.Intersects(Area); });
-    if (Area.Row1 != Area.Row2 || Area.Col1 != Area.Col2) Merges.push_back(Area);
+    if (overlaps) {
+        std::erase_if(Merges, [&](const TSheetArea& M) { return M.Intersects(Area); });
+        IndexMergeBottoms();
+    }
+    if (Area.Row1 != Area.Row2 || Area.Col1 != Area.Col2) {
+        Merges.push_back(Area);
+        FMergesByBottom.emplace(Area.Row2, uint32_t(Merges.size() - 1));
+        FTallestMerge = std::max(FTallestMerge, Area.Row2 - Area.Row1 + 1);
+        FMergeBottomsIndexed = Merges.size();
+    }
     FMergeIndexValid = false;
 }
 

@@ -134,6 +134,12 @@ private:
     mutable std::unordered_map<uint64_t, uint32_t> FMergeIndex;
     mutable std::vector<uint32_t> FLargeMerges;
     mutable bool FMergeIndexValid = false;
+    // Merges by their bottom row, so that AddMerge looks only at those that can overlap the
+    // new area; made again when Merges changed other than through AddMerge.
+    void IndexMergeBottoms();
+    std::multimap<int32_t, uint32_t> FMergesByBottom;
+    int32_t FTallestMerge = 0;
+    size_t FMergeBottomsIndexed = 0;
 };
 
 class TSheetBook {

@@ -141,6 +141,41 @@ TEST(SheetAddress, LabelsAndAreas) {
         EXPECT_FALSE(ParseSheetArea(bad, a)) << bad;
 }
 
+// A new merge takes the place of the merges it overlaps, however tall they are and however
+// they came into the sheet, and leaves the others in their order.
+TEST(SheetMerges, ANewMergeReplacesExactlyThoseItOverlaps) {
+    TSheetBook book;
+    TSheetData sheet(&book, "Sheet1");
+    auto labels = [&] {
+        std::string out;
+        for (const TSheetArea& m : sheet.Merges)
+            out += SheetCellLabel(m.Row1, m.Col1) + ":" + SheetCellLabel(m.Row2, m.Col2) + " ";
+        return out;
+    };
+    sheet.AddMerge({0, 0, 9, 0});          // A1:A10
+    sheet.AddMerge({0, 1, 0, 3});          // B1:D1
+    sheet.AddMerge({20, 0, 20, 1});        // A21:B21
+    sheet.Merges.push_back({30, 0, 31, 0});   // A31:A32, as a reader adds merges
+    struct {
+        TSheetArea Add;
+        const char* Left;
+    } steps[] = {
+        {{5, 2, 6, 2}, "A1:A10 B1:D1 A21:B21 A31:A32 C6:C7 "},
+        {{8, 0, 8, 0}, "B1:D1 A21:B21 A31:A32 C6:C7 "},          // a cell low in the tall merge
+        {{31, 0, 31, 5}, "B1:D1 A21:B21 C6:C7 A32:F32 "},         // the reader's merge
+        {{19, 1, 21, 1}, "B1:D1 C6:C7 A32:F32 B20:B22 "},
+        {{0, 4, 0, 4}, "B1:D1 C6:C7 A32:F32 B20:B22 "},           // beside, not over
+        {{0, 0, 40, 9}, "A1:J41 "},
+    };
+    for (const auto& s : steps) {
+        sheet.AddMerge(s.Add);
+        EXPECT_EQ(labels(), s.Left);
+    }
+    sheet.Clear();
+    sheet.AddMerge({2, 2, 3, 3});
+    EXPECT_EQ(labels(), "C3:D4 ");
+}
+
 class SheetFiles : public ::testing::Test {
 protected:
     void SetUp() override {
