@@ -294,6 +294,13 @@ private:
     std::vector<int32_t> FRowIndex, FColIndex;   // grid -> exported position, -1 when left out
     std::unordered_map<TLookKey, uint32_t, TLookHash> FLooks;   // -> the formats it ends in
     TLookKey FKey;
+    // Per exported column, the last number format put: from which formats, to which.
+    static constexpr uint32_t kNoStyle = UINT32_MAX;
+    struct TFormatRun {
+        uint32_t From = kNoStyle, To = kNoStyle;
+        WideString Format;
+    };
+    std::vector<TFormatRun> FFormatRuns;
 };
 
 TSheetWorksheet* TGridExport::TargetSheet(TSheetApplication* App, TSheetWorkbook* Book, bool Existed,
@@ -414,10 +421,9 @@ int32_t TGridExport::ExportedIn(const std::vector<int32_t>& Index, Integer First
 
 WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, const WideString& Text) {
     const bool formula = IsFormulaText(Text);
-    if (!formula) {
-        const AnsiString ansi = WideToAnsi(Text);
-        if (ExceedsPrecision(Text) || !(IsFloatText(ansi) || IsCardinalText(ansi) || IsIntegerText(ansi))) return u"@";
-    }
+    const AnsiString ansi = WideToAnsi(Text);
+    if (!formula && (ExceedsPrecision(Text) || !(IsFloatText(ansi) || IsCardinalText(ansi) || IsIntegerText(ansi))))
+        return u"@";
     bool isString = false;
     if (G->OnExportCell) G->OnExportCell(G, Row, Col, isString);
     if (isString) return u"@";
@@ -439,7 +445,6 @@ WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, 
             f = n > 0 ? base + u"." + zeros(n) + pad : base;
         }
     } else {
-        const AnsiString ansi = WideToAnsi(Text);
         if (IsCardinalText(ansi) || IsIntegerText(ansi)) f = base + u"_ ";
         else f = base + u"." + zeros(DecimalPlaces(Text)) + u"_ ";
     }
@@ -513,7 +518,17 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
     if (G->OnGetText) G->OnGetText(G, Row, Col, text);
     if (const AnsiChar p = Cell->GetPasswordChar()) text.assign(text.size(), char16_t(uint8_t(p)));
     TSheetRange cell = one;
-    cell.SetNumberFormatLocal(NumberFormat(Cell, Row, Col, text));
+    // Down a column the same formats mostly take the same number format: the sheet is asked
+    // once for each change, and the cells after it take the formats it answered.
+    const WideString format = NumberFormat(Cell, Row, Col, text);
+    TFormatRun& run = FFormatRuns[size_t(SheetCol - 1)];
+    const uint32_t from = one.StyleIndex();
+    if (run.To != kNoStyle && run.From == from && run.Format == format) {
+        one.SetStyleIndex(run.To);
+    } else {
+        cell.SetNumberFormatLocal(format);
+        run = {from, one.StyleIndex(), format};
+    }
     if (IsFormulaText(text)) {
         cell.SetFormula(FRowOffset != 0 ? IncFormulaRow(G, text, FRowOffset) : text);
         FormulaResult(cell, Cell->GetFormulaValue());
@@ -540,6 +555,7 @@ void TGridExport::Picture(TSheetWorksheet* Sheet, const TSheetRange& Range, Inte
 
 void TGridExport::Body(TSheetWorksheet* Sheet, bool ExportGridLine) {
     TCellInfo transient(G, 0, 0);
+    FFormatRuns.assign(FCols.size(), TFormatRun());
     for (size_t ri = 0; ri < FRows.size(); ++ri) {
         const Integer row = FRows[ri];
         const auto sheetRow = int32_t(ri) + FRowOffset + 1;
