@@ -3,6 +3,7 @@
 // writing (write-only) and reading (read-only) the same cells in the same run; and copy and
 // paste of 10 000 x 10 cells through the clipboard.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,7 +36,12 @@ std::string TempName(const char* Stem, const char* Ext) {
 
 // The process's peak resident set since the last reset, in MB (the C libraries underneath
 // allocate with malloc, so the heap is measured as the system sees it).
-void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The heap an earlier benchmark freed goes back to the system first: resident but free, it
+// would hide the growth of the next.
+void ResetPeakRss() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 // A size line of /proc/self/status ("VmHWM:", "VmRSS:") in MB.
 double StatusMb(const char* Key) {
     std::ifstream f("/proc/self/status");
@@ -46,14 +52,26 @@ double StatusMb(const char* Key) {
 double PeakRssMb() { return StatusMb("VmHWM:"); }
 double RssMb() { return StatusMb("VmRSS:"); }
 
+// The workbook the import reads: at TARVEX_BENCH_XLSX_FILE when that is set, and kept there for
+// the peers to read the same file (bench/peers/run.sh); otherwise a temporary file, removed at exit.
 const std::string& ExportedFile() {
-    static const std::string file = [] {
-        const std::string name = TempName("tarvex-bench-xlsx-", ".xlsx");
-        auto grid = MakeGrid(false);
-        grid->ExportToExcel(Utf8ToWide(name), nullptr);
-        return name;
-    }();
-    return file;
+    struct TExported {
+        std::string Name;
+        bool Keep;
+        TExported() {
+            const char* kept = std::getenv("TARVEX_BENCH_XLSX_FILE");
+            Keep = kept && *kept;
+            Name = Keep ? std::string(kept) : TempName("tarvex-bench-xlsx-", ".xlsx");
+            std::filesystem::remove(Name);
+            auto grid = MakeGrid(false);
+            if (!grid->ExportToExcel(Utf8ToWide(Name), nullptr)) std::fprintf(stderr, "cannot write %s\n", Name.c_str());
+        }
+        ~TExported() {
+            if (!Keep) std::filesystem::remove(Name);
+        }
+    };
+    static const TExported file;
+    return file.Name;
 }
 
 void XlsxExport(benchmark::State& state) {
@@ -62,8 +80,8 @@ void XlsxExport(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         std::filesystem::remove(file);
-        const double before = RssMb();
         ResetPeakRss();
+        const double before = RssMb();
         if (!grid->ExportToExcel(Utf8ToWide(file), nullptr)) state.SkipWithError("export failed");
         peak = std::max(peak, PeakRssMb() - before);
     }
@@ -79,8 +97,8 @@ void XlsxImport(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto grid = std::make_unique<TRyxGrid>(nullptr);
-        const double before = RssMb();
         ResetPeakRss();
+        const double before = RssMb();
         state.ResumeTiming();
         const bool ok = grid->ImportFromExcel(Utf8ToWide(file), nullptr);
         state.PauseTiming();
