@@ -1,16 +1,21 @@
 // The Cell Designer at work: opening it on the grid-file workload (100 000 x 10) until its
-// first paint and giving the design back, with the peak resident size; arrowing down
+// first paint and giving the design back, beside a load of the same grid from its grid file
+// in each run, with the resident sizes by stage; arrowing down
 // through 1 000 cells with the Cell and Column tabs refreshed at each step (median and p99
 // of a step); the back colour committed on a 1 000 x 100 block; the format strip's bold
 // pressed on a 200 x 200 block; a Column-tab commit over a 200-column block; fitting 1 000
 // columns to the printer page. Each run checks its result; a wrong one ends the run with an
 // error.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -23,6 +28,7 @@
 #include "designer/PropertyWindow.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/Strings.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/vcl/Containers.h"
 #include "platform/vcl/StdCtrls.h"
@@ -53,6 +59,22 @@ double StatusMb(const char* Key) {
 }
 double PeakRssMb() { return StatusMb("VmHWM:"); }
 
+// The peak resident size starts again from the present one, so that each stage's peak is its own.
+void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double CpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double Median(std::vector<double> V) {
+    std::sort(V.begin(), V.end());
+    return V[V.size() / 2];
+}
+
+// Each iteration loads the same grid from its grid file into a fresh grid (the peer users
+// compare with), then opens the designer on it and gives the design back.
 void DesignCells100k(benchmark::State& State) {
     InstallCellDesigner();
     // The grid goes before the form it stands on.
@@ -61,36 +83,76 @@ void DesignCells100k(benchmark::State& State) {
     std::unique_ptr<TRyxGrid> grid = bench::MakeGrid(false);
     // The grid's own share of the process, to weigh the designer's peak against.
     const double gridMb = StatusMb("VmRSS:") - before;
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("tarvex-bench-design-" + std::to_string(::getpid()) + ".tvd"))
+            .string();
+    grid->SaveToFile(Utf8ToWide(file), true);
     host.SetBounds(0, 0, 800, 600);
     grid->SetParent(&host);
     grid->SetBounds(0, 0, 780, 560);
     host.Show();
     headless::Pump();
-    std::vector<double> open, back;
+    std::vector<double> open, back, openCpu, backCpu, load, loadCpu;
+    double atCall = 0, atPaint = 0, peakToPaint = 0, peak = 0, atEnd = 0;
     for (auto _ : State) {
+        {
+            const TClock::time_point t = TClock::now();
+            const double c = CpuMs();
+            auto loaded = std::make_unique<TRyxGrid>(nullptr);
+            loaded->LoadFromFile(Utf8ToWide(file));
+            load.push_back(Ms(TClock::now() - t));
+            loadCpu.push_back(CpuMs() - c);
+            if (loaded->GetCellText(bench::Rows - 1, 2) != u"item100000") State.SkipWithError("the load differs");
+        }
+        // The loaded grid's memory goes back to the system, so that the designer's stages
+        // are measured on their own.
+        malloc_trim(0);
+        ResetPeakRss();
+        atCall = StatusMb("VmRSS:");
         TClock::time_point start = TClock::now(), shown{}, closed{};
+        double cpuStart = CpuMs(), cpuShown = 0, cpuClosed = 0;
         TCustomForm::ModalResponder() = [&](TCustomForm* F) {
             headless::Pump();
             shown = TClock::now();
+            cpuShown = CpuMs();
+            atPaint = StatusMb("VmRSS:");
+            peakToPaint = PeakRssMb();
             F->SetModalResult(mrOk);
             closed = TClock::now();
+            cpuClosed = CpuMs();
         };
         const bool ok = grid->DesignCells(true, u"");
         const TClock::time_point end = TClock::now();
+        const double cpuEnd = CpuMs();
+        peak = std::max(peak, PeakRssMb());
+        atEnd = StatusMb("VmRSS:");
         open.push_back(Ms(shown - start));
         back.push_back(Ms(end - closed));
+        openCpu.push_back(cpuShown - cpuStart);
+        backCpu.push_back(cpuEnd - cpuClosed);
         State.SetIterationTime(std::chrono::duration<double>(end - start).count());
         if (!ok || grid->GetRows() != bench::Rows || grid->GetCellText(bench::Rows - 1, 2) != u"item100000")
             State.SkipWithError("the design did not come back whole");
     }
     TCustomForm::ModalResponder() = nullptr;
-    std::sort(open.begin(), open.end());
-    std::sort(back.begin(), back.end());
-    State.counters["to_first_paint_ms"] = open[open.size() / 2];
-    State.counters["apply_back_ms"] = back[back.size() / 2];
-    State.counters["peak_rss_mb"] = PeakRssMb();
+    std::filesystem::remove(file);
+    State.counters["to_first_paint_ms"] = Median(open);
+    State.counters["apply_back_ms"] = Median(back);
+    State.counters["to_first_paint_cpu_ms"] = Median(openCpu);
+    State.counters["apply_back_cpu_ms"] = Median(backCpu);
+    State.counters["file_load_ms"] = Median(load);
+    State.counters["file_load_cpu_ms"] = Median(loadCpu);
+    // Resident sizes of the last run: at the call, at the first paint (and the peak until
+    // then), the peak of any run, and after OK.
+    State.counters["rss_at_call_mb"] = atCall;
+    State.counters["rss_at_paint_mb"] = atPaint;
+    State.counters["peak_to_paint_mb"] = peakToPaint;
+    State.counters["peak_rss_mb"] = peak;
+    State.counters["rss_after_ok_mb"] = atEnd;
     State.counters["grid_mb"] = gridMb;
-    State.counters["peak_over_grid"] = (PeakRssMb() - before) / gridMb;
+    State.counters["peak_over_grid"] = (peak - before) / gridMb;
+    // What the designer adds to the process as it stood at the call, in grids.
+    State.counters["growth_over_grid"] = (peak - atCall) / gridMb;
 }
 BENCHMARK(DesignCells100k)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
