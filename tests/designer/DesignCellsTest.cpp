@@ -10,6 +10,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Registry.h"
+#include "platform/vcl/Pictures.h"
 
 using namespace tarvex;
 
@@ -89,6 +90,52 @@ TEST_F(DesignCellsTest, ALargeGridGoesToTheDesignerAndBackWhole) {
     });
     EXPECT_TRUE(Grid->DesignCells(true, u""));
     EXPECT_TRUE(test::SameBytes(plain(Grid), before));
+}
+
+// Cells of every kind come back from the designer exactly as they went in: styles, a merged
+// block, formulas with their values, a picture, a column's own look and a row's height.
+TEST_F(DesignCellsTest, StylesMergesFormulasAndPicturesComeBackUnchanged) {
+    Grid->SetRows(6);
+    Grid->SetCols(4);
+    Grid->SetRowHeight(2, 31);
+    Grid->Columns(3)->SetBackColor(TColor(0xEEDDCC));
+    Cell(0, 0)->SetText(u"甲乙");
+    Cell(0, 0)->GetFont()->SetStyle(TFontStyles{fsBold, fsItalic});
+    Cell(0, 1)->SetBackColor(TColor(0x00FF00));
+    Cell(0, 1)->SetAlignment(taRightJustify);
+    Cell(0, 2)->SetLeftFrame(true);
+    Cell(0, 2)->SetLeftFrameColor(TColor(0x0000FF));
+    Grid->MergeCells(1, 0, 2, 1);
+    Cell(1, 0)->SetText(u"merged");
+    Cell(3, 0)->SetText(u"2");
+    Cell(3, 1)->SetText(u"3");
+    Cell(3, 2)->SetText(u"=A4*B4");
+    TBitmap b;
+    b.SetSize(3, 2);
+    Cell(4, 3)->GetGraphic()->SetBitmap(&b);
+    auto plain = [](TCustomRyxGrid* G) {
+        TMemoryStream s;
+        G->SaveToStream(&s, false, true);
+        return std::string(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
+    };
+    const std::string before = plain(Grid);
+    Answer(mrOk, [](TCustomRyxGrid* G) {
+        EXPECT_TRUE(G->PeekCell(0, 0)->GetFont()->GetStyle().Contains(fsItalic));
+        EXPECT_EQ(G->PeekCell(1, 0)->GetRows(), 2);
+        EXPECT_EQ(G->PeekCell(1, 0)->GetCols(), 2);
+        EXPECT_EQ(G->GetCellText(3, 2), u"=A4*B4");
+        ASSERT_NE(G->PeekCell(4, 3), nullptr);
+        EXPECT_EQ(G->PeekCell(4, 3)->GetGraphic()->GetWidth(), 3);
+    });
+    EXPECT_TRUE(Grid->DesignCells(true, u""));
+    EXPECT_TRUE(test::SameBytes(plain(Grid), before));
+    EXPECT_EQ(Grid->PeekCell(0, 1)->GetBackColor(), TColor(0x00FF00));
+    EXPECT_EQ(Grid->PeekCell(0, 1)->GetAlignment(), taRightJustify);
+    EXPECT_TRUE(Grid->PeekCell(0, 2)->GetLeftFrame());
+    EXPECT_EQ(Grid->PeekCell(1, 1)->GetMergeRow(), 1);
+    EXPECT_EQ(Grid->GetRowHeight(2), 31);
+    EXPECT_EQ(Grid->Columns(3)->GetBackColor(), TColor(0xEEDDCC));
+    EXPECT_EQ(Grid->PeekCell(4, 3)->GetGraphic()->GetHeight(), 2);
 }
 
 TEST_F(DesignCellsTest, ABoundGridKeepsItsSourceAndItsRecords) {
