@@ -1,6 +1,7 @@
 // The cell's record and its readers: each attribute answers from the record when the
 // cell has one, else from its column, the grid or a constant.
 #include "cells/CellInfo.h"
+#include "cells/CellColumn.h"
 #include "cells/CellParts.h"
 
 #include "cells/ObjList.h"
@@ -64,9 +65,7 @@ void TCellSideSlot::SetTabNext(bool Row, int32_t Value) {
     DropWhenEmpty();
 }
 
-TRyxColumn* TCellInfo::Column() const {
-    if (TRyxColumn* c = FOwner->Columns(FCol)) return c;
-    // A cell outside the column list (never in a consistent grid) still answers defaults.
+TRyxColumn* FallbackColumn() {
     static TRyxColumn fallback(nullptr);
     return &fallback;
 }

@@ -2,6 +2,7 @@
 // hint attributes, printing flags, the 3-D look), its printed rectangle, and the indexes
 // of its neighbours in the grid's cell list.
 #include "cells/CellInfo.h"
+#include "cells/CellColumn.h"
 #include "cells/ObjList.h"
 #include "columns/RyxColumn.h"
 #include "grid/RyxGrid.h"
