@@ -515,6 +515,12 @@ public:
     void SaveToRecord(std::string& Out);
     // The values the record of this cell holds.
     void GetRecordValues(TCellRecordValues& V);
+    // Neither an attribute record nor parts: the cell answers its column's values in every
+    // field but those that follow its row or its text.
+    bool IsBare() const { return !FData && !FParts.Parts() && !FParts.Shared(); }
+    // GetRecordValues of a bare cell, given Bare, the values of a bare cell of the same
+    // column: only the fields that follow the row or the text are asked of this cell.
+    void GetBareRecordValues(const TCellRecordValues& Bare, TCellRecordValues& V);
     // Read one record from the stream's position, stopping quietly where the record ends
     // early; the grid's update count is raised meanwhile. ApplySize lets the record's
     // column width and row height change the grid.
@@ -580,6 +586,8 @@ private:
     void RepaintPosition(Integer ARow, Integer ACol);
     void ReadRecordFromStream(TStream* Stream, bool ApplySize, TRecordKind Kind);
     void StoreRichText(std::string_view Bytes);
+    // The record's fields that follow the cell's row or its text.
+    void GetPlacedRecordValues(TCellRecordValues& V);
     void RichFromPlain(const WideString& Text, TFont* Font);
     WideString RichPlainText();
     // A rich text cell shows new rich text: its open editor, its drawing and the events.

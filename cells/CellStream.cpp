@@ -131,15 +131,11 @@ double StoredFormulaValue(const Variant& V) {
 void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     TCustomRyxGrid* g = FOwner;
     V.HasRecord = GetData() != nullptr;
-    // Copied into the room V already has: a record per cell allocates nothing.
-    if (const WideString* t = PeekText()) V.Text = *t;
-    else V.Text = GetText();
-    if (V.Text.empty() && g->OnGetText) g->OnGetText(g, FRow, FCol, V.Text);
+    GetPlacedRecordValues(V);
     V.LeftText = GetLeftText();
     V.RightText = GetRightText();
     V.Name = GetName();
     V.Tag = GetTag();
-    V.Mask = GetMask();
     V.HasItems = HasOwnItems();
     if (V.HasItems) V.Items = GetItems()->GetText();
     else V.Items.clear();
@@ -148,7 +144,6 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     FontToRecord(ShownFont(), V.Font);
     if (!PeekFont()) V.Font.Name.clear();
     V.ReadOnly = GetReadOnly();
-    V.HorAlignment = GetAlignment();
     V.VerAlignment = GetVerAlignment();
     V.BackColor = GetBackColor();
     V.Rows = GetRows();
@@ -156,10 +151,8 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     V.FixCell = GetFixCell();
     V.WordWrap = GetWordWrap();
     V.AutoHeight = GetAutoHeight();
-    V.CellType = GetCellType();
     V.GraphicHorAlign = GetGraphicHorAlignment();
     V.BiasColor = GetBiasColor();
-    V.Checked = GetChecked();
     V.TopLine = InternalTopLine();
     V.LeftLine = GetLeftLine();
     V.RightLine = GetRightLine();
@@ -196,7 +189,6 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     V.TransparentColor = GetTransparentColor();
     V.Transparent = GetTransparent();
     V.ColWidth = g->GetColWidth(FCol);
-    V.RowHeight = g->GetRowHeight(FRow);
     V.ComboItemHeight = GetComboItemHeight();
     V.GraphicVerAlign = GetGraphicVerAlignment();
     V.GraphicLMargin = GetGraphicLMargin();
@@ -231,12 +223,30 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     V.PrintCurrencyLine = GetPrintCurrencyLine();
     V.VerticalTextSpace = GetVerticalTextSpace();
     V.PhyColWidth = g->GetPhyColWidth(FCol);
-    V.PhyRowHeight = g->GetPhyRowHeight(FRow);
     V.TabNextRow = GetTabNextRow();
     V.TabNextCol = GetTabNextCol();
     V.ShowCurrencyLine = GetShowCurrencyLine();
     V.DropDownCount = GetDropDownCount();
     V.CharCase = GetCharCase();
+}
+
+void TCellInfo::GetPlacedRecordValues(TCellRecordValues& V) {
+    TCustomRyxGrid* g = FOwner;
+    // Copied into the room V already has: a record per cell allocates nothing.
+    if (const WideString* t = PeekText()) V.Text = *t;
+    else V.Text = GetText();
+    if (V.Text.empty() && g->OnGetText) g->OnGetText(g, FRow, FCol, V.Text);
+    V.Mask = GetMask();
+    V.HorAlignment = GetAlignment();
+    V.CellType = GetCellType();
+    V.Checked = GetChecked();
+    V.RowHeight = g->GetRowHeight(FRow);
+    V.PhyRowHeight = g->GetPhyRowHeight(FRow);
+}
+
+void TCellInfo::GetBareRecordValues(const TCellRecordValues& Bare, TCellRecordValues& V) {
+    V = Bare;
+    GetPlacedRecordValues(V);
 }
 
 void TCellInfo::SaveToRecord(std::string& Out) {

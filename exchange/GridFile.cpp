@@ -406,10 +406,24 @@ Int64 TGridBodyWriter::Measure() {
             const Integer r = i / cols, c = i % cols;
             if (!FGrid->CellChanged(FGrid->GetCellByIndex(i), r, c)) continue;
             size += 8;
-            if (FGrid->GetCellRecordValues(r, c, *FValues)) size += Int64(CellRecordSize(*FValues));
+            if (RecordValues(i, r, c)) size += Int64(CellRecordSize(*FValues));
         }
     }
     return size;
+}
+
+bool TGridBodyWriter::RecordValues(Integer I, Integer R, Integer C) {
+    TCellInfo* cell = FGrid->GetCellByIndex(I);
+    if (!cell || !cell->IsBare()) return FGrid->GetCellRecordValues(R, C, *FValues);
+    if (FBare.size() <= size_t(C)) FBare.resize(size_t(FGrid->GetCols()));
+    std::unique_ptr<TCellRecordValues>& bare = FBare[size_t(C)];
+    if (!bare) {
+        bare = std::make_unique<TCellRecordValues>();
+        TCellInfo blank(FGrid, R, C);
+        blank.GetRecordValues(*bare);
+    }
+    cell->GetBareRecordValues(*bare, *FValues);
+    return true;
 }
 
 std::string_view TGridBodyWriter::Next() {
@@ -438,7 +452,7 @@ std::string_view TGridBodyWriter::Next() {
             w.I32(i - range.Shift);
             const size_t at = w.Size();
             w.I32(0);
-            if (FGrid->GetCellRecordValues(r, c, *FValues)) WriteCellRecord(*FValues, FPiece);
+            if (RecordValues(i, r, c)) WriteCellRecord(*FValues, FPiece);
             w.PatchI32(at, static_cast<int32_t>(FPiece.size() - at - 4));
             if (FPiece.size() >= PieceSize) return FPiece;
         }

@@ -198,3 +198,48 @@ TEST_F(GridFileTest, AnEmptiedItemListOfACellStaysEmpty) {
     std::memcpy(&count, bytes.data() + 4 + 6 * 4, 4);
     EXPECT_EQ(count, -1);
 }
+
+// A bare cell's record is made from a bare cell of its column with only the fields that
+// follow the row or the text asked again: it must be the record its own getters give, in
+// every column look and on rows of other heights.
+TEST_F(GridFileTest, ABareCellsRecordIsTheOneItsGettersGive) {
+    struct Case {
+        const char* Name;
+        std::function<void(TRyxColumn*)> Set;
+    };
+    const Case cases[] = {
+        {"defaults", [](TRyxColumn*) {}},
+        {"look", [](TRyxColumn* c) {
+             c->SetReadOnly(true), c->SetBackColor(TColor(0x00FFEE)), c->SetVerAlignment(vtaTop), c->SetWordWrap(true);
+             c->SetAlignment(taCenter);
+             c->SetTextLMargin(7), c->SetCursor(crHandPoint), c->SetBiasWidth(3), c->SetFontAngle(45);
+         }},
+        {"values", [](TRyxColumn* c) {
+             c->SetValueType(vtFloat), c->SetDigits(4), c->SetIncrement(0.5), c->SetShowCurrencyLine(false);
+             c->SetCharCase(ecUpperCase), c->SetDropDownCount(12);
+         }},
+        {"texts", [](TRyxColumn* c) {
+             c->SetMask(u"999"), c->SetHint(u"提示"), c->SetTag(u"t"), c->SetValueChecked(u"y");
+         }},
+        {"combo", [](TRyxColumn* c) { c->SetCellType(ctCombo), c->GetItems()->Add(u"a"); }},
+    };
+    for (const Case& k : cases) {
+        Grid->SetRows(4);
+        Grid->SetCols(2);
+        k.Set(Grid->Columns(1));
+        Grid->SetRowHeight(2, 40);
+        Grid->Cells(0, 1);
+        Grid->Cells(2, 1)->SetText(u"甲");
+        Grid->Cells(3, 1)->SetText(u"a");
+        TCellRecordValues bare, fast, slow;
+        Grid->PeekCell(0, 1)->GetRecordValues(bare);
+        for (Integer r : {2, 3}) {
+            TCellInfo* cell = Grid->PeekCell(r, 1);
+            ASSERT_TRUE(cell->IsBare()) << k.Name;
+            cell->GetBareRecordValues(bare, fast);
+            cell->GetRecordValues(slow);
+            EXPECT_TRUE(fast == slow) << k.Name << " row " << r;
+        }
+        Grid->Clear();
+    }
+}
