@@ -73,8 +73,8 @@ double Median(std::vector<double> V) {
     return V[V.size() / 2];
 }
 
-// Each iteration loads the same grid from its grid file into a fresh grid (the peer users
-// compare with), then opens the designer on it and gives the design back.
+// Each iteration opens the designer on the grid and gives the design back, then loads the
+// same grid from its grid file into a fresh grid (what users compare with).
 void DesignCells100k(benchmark::State& State) {
     InstallCellDesigner();
     // The grid goes before the form it stands on.
@@ -95,6 +95,36 @@ void DesignCells100k(benchmark::State& State) {
     std::vector<double> open, back, openCpu, backCpu, load, loadCpu;
     double atCall = 0, atPaint = 0, peakToPaint = 0, peak = 0, atEnd = 0;
     for (auto _ : State) {
+        // Memory a former run left goes back to the system, so that the designer's stages
+        // are measured on their own.
+        malloc_trim(0);
+        ResetPeakRss();
+        // The stages' sizes are those of the first run, which finds no memory of a former one.
+        const bool first = open.empty();
+        if (first) atCall = StatusMb("VmRSS:");
+        TClock::time_point start = TClock::now(), shown{}, closed{};
+        double cpuStart = CpuMs(), cpuShown = 0, cpuClosed = 0;
+        TCustomForm::ModalResponder() = [&](TCustomForm* F) {
+            headless::Pump();
+            shown = TClock::now();
+            cpuShown = CpuMs();
+            if (first) atPaint = StatusMb("VmRSS:"), peakToPaint = PeakRssMb();
+            F->SetModalResult(mrOk);
+            closed = TClock::now();
+            cpuClosed = CpuMs();
+        };
+        const bool ok = grid->DesignCells(true, u"");
+        const TClock::time_point end = TClock::now();
+        const double cpuEnd = CpuMs();
+        peak = std::max(peak, PeakRssMb());
+        if (first) atEnd = StatusMb("VmRSS:");
+        open.push_back(Ms(shown - start));
+        back.push_back(Ms(end - closed));
+        openCpu.push_back(cpuShown - cpuStart);
+        backCpu.push_back(cpuEnd - cpuClosed);
+        State.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!ok || grid->GetRows() != bench::Rows || grid->GetCellText(bench::Rows - 1, 2) != u"item100000")
+            State.SkipWithError("the design did not come back whole");
         {
             const TClock::time_point t = TClock::now();
             const double c = CpuMs();
@@ -104,35 +134,6 @@ void DesignCells100k(benchmark::State& State) {
             loadCpu.push_back(CpuMs() - c);
             if (loaded->GetCellText(bench::Rows - 1, 2) != u"item100000") State.SkipWithError("the load differs");
         }
-        // The loaded grid's memory goes back to the system, so that the designer's stages
-        // are measured on their own.
-        malloc_trim(0);
-        ResetPeakRss();
-        atCall = StatusMb("VmRSS:");
-        TClock::time_point start = TClock::now(), shown{}, closed{};
-        double cpuStart = CpuMs(), cpuShown = 0, cpuClosed = 0;
-        TCustomForm::ModalResponder() = [&](TCustomForm* F) {
-            headless::Pump();
-            shown = TClock::now();
-            cpuShown = CpuMs();
-            atPaint = StatusMb("VmRSS:");
-            peakToPaint = PeakRssMb();
-            F->SetModalResult(mrOk);
-            closed = TClock::now();
-            cpuClosed = CpuMs();
-        };
-        const bool ok = grid->DesignCells(true, u"");
-        const TClock::time_point end = TClock::now();
-        const double cpuEnd = CpuMs();
-        peak = std::max(peak, PeakRssMb());
-        atEnd = StatusMb("VmRSS:");
-        open.push_back(Ms(shown - start));
-        back.push_back(Ms(end - closed));
-        openCpu.push_back(cpuShown - cpuStart);
-        backCpu.push_back(cpuEnd - cpuClosed);
-        State.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        if (!ok || grid->GetRows() != bench::Rows || grid->GetCellText(bench::Rows - 1, 2) != u"item100000")
-            State.SkipWithError("the design did not come back whole");
     }
     TCustomForm::ModalResponder() = nullptr;
     std::filesystem::remove(file);
@@ -142,8 +143,8 @@ void DesignCells100k(benchmark::State& State) {
     State.counters["apply_back_cpu_ms"] = Median(backCpu);
     State.counters["file_load_ms"] = Median(load);
     State.counters["file_load_cpu_ms"] = Median(loadCpu);
-    // Resident sizes of the last run: at the call, at the first paint (and the peak until
-    // then), the peak of any run, and after OK.
+    // Resident sizes of the first run: at the call, at the first paint (and the peak until
+    // then), after OK; and the peak of any run.
     State.counters["rss_at_call_mb"] = atCall;
     State.counters["rss_at_paint_mb"] = atPaint;
     State.counters["peak_to_paint_mb"] = peakToPaint;
