@@ -4,7 +4,6 @@
 #include <map>
 #include <vector>
 
-#include "columns/ModuleBitmaps.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
@@ -13,6 +12,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/User.h"
+#include "platform/vcl/ModuleBitmaps.h"
 
 namespace tarvex {
 

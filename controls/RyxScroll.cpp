@@ -6,7 +6,6 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "columns/ModuleBitmaps.h"
 #include "controls/RyxHook.h"
 #include "platform/rtl/Restore.h"
 #include "platform/user/EntryPoints.h"
@@ -14,6 +13,7 @@
 #include "platform/user/ScrollBar.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowStyles.h"
+#include "platform/vcl/ModuleBitmaps.h"
 
 namespace tarvex {
 

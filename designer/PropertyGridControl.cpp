@@ -2,10 +2,9 @@
 // buttons, keyboard, mouse, focus and the value cycling of a double click.
 #include <algorithm>
 
-#include "columns/ModuleBitmaps.h"
 #include "controls/RyxDialogs.h"
-#include "designer/PropertyGrid.h"
 #include "designer/PopupListBox.h"
+#include "designer/PropertyGrid.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/StringList.h"
@@ -15,6 +14,7 @@
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
 #include "platform/user/WindowStyles.h"
+#include "platform/vcl/ModuleBitmaps.h"
 
 namespace tarvex {
 

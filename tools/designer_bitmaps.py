@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the Cell Designer's bitmaps into designer/bitmaps/ as 24-bit BMP files.
+"""Draws the Cell Designer's bitmaps into platform/vcl/bitmaps/ as 24-bit BMP files.
 
 The build compiles every file there into the module's resources under its file name.
 Run it again after changing a picture here; the BMP files are kept in the repository.
@@ -7,7 +7,7 @@ Run it again after changing a picture here; the BMP files are kept in the reposi
 import os
 import struct
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'designer', 'bitmaps')
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'platform', 'vcl', 'bitmaps')
 
 BLACK, WHITE, SILVER, GREY = 0x000000, 0xFFFFFF, 0xC0C0C0, 0x808080
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the skinned scroll bars' glyph strips into controls/bitmaps/ as 24-bit BMP files.
+"""Draws the skinned scroll bars' glyph strips into platform/vcl/bitmaps/ as 24-bit BMP files.
 
 scroll16.bmp is 384 x 16, scroll18.bmp 432 x 18: a row of 24 square tiles whose side is the
 strip's height. Tiles 0-3 arrows left, right, up, down; 4-7 pressed; 8/9 horizontal/vertical
@@ -10,7 +10,7 @@ resources under their file names; run this again after changing a tile.
 import os
 import struct
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'controls', 'bitmaps')
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'platform', 'vcl', 'bitmaps')
 
 TRACK, TRACK_EDGE = 0xF3F0EE, 0xE6E0DC           # colours as 0xBBGGRR
 LOOKS = {   # face, edge, mark

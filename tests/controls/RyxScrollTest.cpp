@@ -10,7 +10,6 @@
 #include "../grid/GridFixture.h"
 #include "controls/RyxScroll.h"
 #include "grid/InplaceEditorList.h"
-#include "columns/ModuleBitmaps.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/user/Clock.h"
@@ -23,6 +22,7 @@
 #include "platform/user/User.h"
 #include "platform/user/WindowStyles.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ModuleBitmaps.h"
 #include "platform/vcl/Pictures.h"
 
 using namespace tarvex;

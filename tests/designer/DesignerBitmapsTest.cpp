@@ -1,8 +1,8 @@
 // The designer's bitmaps are in the module: each at its size, with the pixels its users key on.
 #include <gtest/gtest.h>
 
-#include "columns/ModuleBitmaps.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ModuleBitmaps.h"
 
 using namespace tarvex;
 

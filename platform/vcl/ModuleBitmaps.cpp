@@ -1,6 +1,6 @@
-// The module's own bitmaps, compiled in from columns/bitmaps: sort marks, filter buttons,
-// the drag arrows and the outline boxes.
-#include "columns/ModuleBitmaps.h"
+// The module's own bitmaps, compiled in from platform/vcl/bitmaps: sort marks, filter buttons,
+// the drag arrows and the outline boxes, the scroll bars' glyph strips, the designer's pictures.
+#include "platform/vcl/ModuleBitmaps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ struct TModuleBitmap {
     size_t Size;
 };
 
-#include "columns/ModuleBitmaps.inc"
+#include "platform/vcl/ModuleBitmaps.inc"
 
 }  // namespace
 
