@@ -1711,7 +1711,7 @@ protected:
     void ReleaseCellButton(Integer X, Integer Y);
     bool HorzScrollBarContains(const TPoint& ScreenPoint);
     bool WheelLine(bool Handled, TPoint MousePos, WORD Code);
-    // The cells' hint, shown in a balloon hint window made on first use (controls/RyxHint.cpp).
+    // The cells' hint, shown in a balloon hint window made on first use (grid/GridCellHint.cpp).
     void CancelCellHint();
     void ShowCellHint(const WideString& Text, const TPoint& P);
     // The cell (Column nil) or column format dialog (controls/EntityStyleForm.cpp).

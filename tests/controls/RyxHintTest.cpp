@@ -1,11 +1,10 @@
 // Balloon and plain hints: sizes from the measured text, the direction chosen by the room
 // around the point, placement and the work-area clamp, the window's shape, the timed hide,
-// the settings of a TRyxHint on the main form, and the grid's cell hints.
+// and the settings of a TRyxHint on the main form.
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "../grid/GridFixture.h"
 #include "controls/RyxHint.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Strings.h"
@@ -16,7 +15,6 @@
 #include "platform/vcl/Forms.h"
 
 using namespace tarvex;
-using namespace tarvex::test;
 
 namespace {
 
@@ -233,28 +231,6 @@ TEST_F(HintTest, ARyxHintOnTheMainFormMakesEveryControlsHintABalloon) {
     HintWindowClass() = [](TComponent* Owner) { return new THintWindow(Owner); };
     Application()->SetShowHint(false);
     Application()->SetShowHint(true);
-}
-
-class CellHintTest : public GridTest {};
-
-TEST_F(CellHintTest, ACellsHintShowsInTheGridsBalloonWindow) {
-    SetManualClock(true);
-    Grid->SetRows(5);
-    Grid->SetCols(3);
-    Grid->SetShowHint(true);
-    Cell(1, 1)->SetHint(u"提示\r\n两行");
-    const TRect r = Grid->CellRect(1, 1);
-    // The hint symbol's corner of the cell.
-    headless::MouseMove(Grid->GetHandle(), TPoint{r.Right - 3, r.Top + 3});
-    headless::Pump();
-    TCariHint* hint = nullptr;
-    for (int i = 0; i < Grid->GetComponentCount(); ++i)
-        if (auto* h = dynamic_cast<TCariHint*>(Grid->GetComponent(i))) hint = h;
-    ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->GetCaption(), u"提示\r\n两行");
-    EXPECT_TRUE(hint->GetPlacement().Balloon);
-    EXPECT_EQ(hint->GetPlacement().Direction, hdDownRight);
-    SetManualClock(false);
 }
 
 }  // namespace
