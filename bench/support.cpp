@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "cells/CellInfo.h"
-#include "controls/EntityStyleForm.h"
 #include "controls/RyxDialogs.h"
 #include "controls/RyxHint.h"
 #include "controls/RyxScroll.h"
+#include "grid/EntityStyleForm.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Strings.h"

@@ -1714,7 +1714,7 @@ protected:
     // The cells' hint, shown in a balloon hint window made on first use (grid/GridCellHint.cpp).
     void CancelCellHint();
     void ShowCellHint(const WideString& Text, const TPoint& P);
-    // The cell (Column nil) or column format dialog (controls/EntityStyleForm.cpp).
+    // The cell (Column nil) or column format dialog (grid/EntityStyleForm.cpp).
     void FormatDialog(Integer ARow, Integer ACol, TRyxColumn* Column);
     // The shared step of the border hit tests.
     bool ToMove(bool Cols, const TPoint& P, Integer& Index);

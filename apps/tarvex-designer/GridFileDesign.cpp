@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "controls/EntityStyleForm.h"
 #include "designer/CellDesigner.h"
 #include "designer/PropertyWindow.h"
+#include "grid/EntityStyleForm.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"

@@ -4,10 +4,10 @@
 // the font page; bad texts stop OK before anything is written.
 #include <filesystem>
 
-#include "../grid/GridFixture.h"
 #include "cells/RyxConsts.h"
-#include "controls/EntityStyleForm.h"
 #include "controls/RyxDialogs.h"
+#include "grid/EntityStyleForm.h"
+#include "grid/GridFixture.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"

@@ -1,4 +1,4 @@
-#include "controls/EntityStyleForm.h"
+#include "grid/EntityStyleForm.h"
 
 #include <algorithm>
 #include <cmath>
