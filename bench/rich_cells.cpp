@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Viewport.h"
-#include "embedded/RichEditPool.h"
+#include "grid/RichEditPool.h"
 #include "platform/user/Messages.h"
 #include "platform/user/ScrollBar.h"
 

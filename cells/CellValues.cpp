@@ -5,7 +5,7 @@
 #include "cells/CellInfo.h"
 #include "cells/CellParts.h"
 #include "columns/RyxColumn.h"
-#include "embedded/RichEditPool.h"
+#include "grid/RichEditPool.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"

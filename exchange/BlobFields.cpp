@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "columns/RyxColumn.h"
-#include "exchange/GridDataLink.h"
 #include "exchange/ViewBlobForm.h"
 #include "gif/GIFImage.h"
+#include "grid/GridDataLink.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DBCtrls.h"
 #include "platform/db/DataSet.h"

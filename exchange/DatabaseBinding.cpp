@@ -6,8 +6,8 @@
 #include "cells/CellInfo.h"
 #include "cells/RyxConsts.h"
 #include "columns/RyxColumn.h"
-#include "exchange/GridDataLink.h"
 #include "exchange/ViewBlobForm.h"
+#include "grid/GridDataLink.h"
 #include "grid/InplaceEditorList.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DBCtrls.h"
@@ -58,40 +58,6 @@ private:
 };
 
 }  // namespace
-
-// --- The link --------------------------------------------------------------------------------------
-
-TRyxGridDataLink::TRyxGridDataLink(TCustomRyxGrid* AGrid) : FGrid(AGrid) { SetVisualControl(true); }
-
-void TRyxGridDataLink::ActiveChanged() {
-    if (FGrid->GetDestroying()) return;
-    if (GetActive() && GetDataSet() && GetDataSet()->IsUnidirectional()) DatabaseError(SDataSetUnidirectional());
-    FGrid->LinkActive(this, GetActive());
-}
-
-void TRyxGridDataLink::DataSetChanged() {
-    if (!FGrid->GetDestroying()) FGrid->DataChanged(this);
-}
-
-void TRyxGridDataLink::DataSetScrolled(int) {
-    if (!FGrid->GetDestroying()) FGrid->DataScroll(this);
-}
-
-void TRyxGridDataLink::EditingChanged() {
-    if (!FGrid->GetDestroying()) FGrid->LinkEditingChanged(this);
-}
-
-void TRyxGridDataLink::FocusControl(TField*& Field) {
-    if (!FGrid->GetDestroying()) FGrid->LinkFocusControl(this, Field);
-}
-
-void TRyxGridDataLink::LayoutChanged() { FGrid->LayoutChanged(this); }
-
-void TRyxGridDataLink::UpdateData() {
-    if (!FModified) return;
-    FGrid->LinkUpdateData(this);
-    FModified = false;
-}
 
 // --- Sources ---------------------------------------------------------------------------------------
 

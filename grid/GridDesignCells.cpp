@@ -1,8 +1,8 @@
 // The way into the Cell Designer: the grid copies itself into the designer's grid, runs it
 // and, on OK, takes the design back. The designer is found through the factory its library
 // registers, so the grid knows nothing of it.
-#include "exchange/GridDataLink.h"
 #include "grid/CellDesignerHost.h"
+#include "grid/GridDataLink.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"

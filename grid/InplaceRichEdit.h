@@ -3,8 +3,8 @@
 // follows the memo editor and loads the cell's RTF instead of its text.
 #pragma once
 
-#include "embedded/RichEditPool.h"
 #include "grid/InplaceLines.h"
+#include "grid/RichEditPool.h"
 
 namespace tarvex {
 

@@ -6,8 +6,8 @@
 
 #include "GridInputFixture.h"
 #include "columns/RyxColumn.h"
-#include "embedded/RichEditPool.h"
 #include "grid/InplaceRichEdit.h"
+#include "grid/RichEditPool.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"

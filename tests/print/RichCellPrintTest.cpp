@@ -7,7 +7,7 @@
 
 #include "PdfTools.h"
 #include "PrintFixture.h"
-#include "embedded/RichEditPool.h"
+#include "grid/RichEditPool.h"
 #include "platform/gdi/EmfRecords.h"
 
 namespace tarvex::test {

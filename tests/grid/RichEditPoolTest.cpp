@@ -1,7 +1,7 @@
 // Pools of hidden rich edits: lending, throw-away controls, reading rich bytes as text and
 // measuring heights.
-#include "RichEditFixture.h"
-#include "embedded/RichEditPool.h"
+#include "embedded/RichEditFixture.h"
+#include "grid/RichEditPool.h"
 #include "platform/rtl/Streams.h"
 
 namespace tarvex {

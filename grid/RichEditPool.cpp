@@ -1,4 +1,4 @@
-#include "embedded/RichEditPool.h"
+#include "grid/RichEditPool.h"
 
 #include "platform/rtl/Strings.h"
 #include "platform/user/ScrollBar.h"

@@ -1,0 +1,44 @@
+// The grid's data link: each dataset notice goes to the grid, which shows it in its rows or
+// its master-bound cells.
+#include "grid/GridDataLink.h"
+
+#include "cells/RyxConsts.h"
+#include "grid/RyxGrid.h"
+#include "platform/db/DB.h"
+#include "platform/db/DataSet.h"
+
+namespace tarvex {
+
+TRyxGridDataLink::TRyxGridDataLink(TCustomRyxGrid* AGrid) : FGrid(AGrid) { SetVisualControl(true); }
+
+void TRyxGridDataLink::ActiveChanged() {
+    if (FGrid->GetDestroying()) return;
+    if (GetActive() && GetDataSet() && GetDataSet()->IsUnidirectional()) DatabaseError(SDataSetUnidirectional());
+    FGrid->LinkActive(this, GetActive());
+}
+
+void TRyxGridDataLink::DataSetChanged() {
+    if (!FGrid->GetDestroying()) FGrid->DataChanged(this);
+}
+
+void TRyxGridDataLink::DataSetScrolled(int) {
+    if (!FGrid->GetDestroying()) FGrid->DataScroll(this);
+}
+
+void TRyxGridDataLink::EditingChanged() {
+    if (!FGrid->GetDestroying()) FGrid->LinkEditingChanged(this);
+}
+
+void TRyxGridDataLink::FocusControl(TField*& Field) {
+    if (!FGrid->GetDestroying()) FGrid->LinkFocusControl(this, Field);
+}
+
+void TRyxGridDataLink::LayoutChanged() { FGrid->LayoutChanged(this); }
+
+void TRyxGridDataLink::UpdateData() {
+    if (!FModified) return;
+    FGrid->LinkUpdateData(this);
+    FModified = false;
+}
+
+}  // namespace tarvex
