@@ -7,10 +7,10 @@
 
 #include "cells/CellInfo.h"
 #include "grid/RyxGrid.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/vcl/Forms.h"
 #include "print/RyxPrint.h"
-#include "print/metafile/MetafileEn.h"
 
 using namespace tarvex;
 

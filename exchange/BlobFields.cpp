@@ -11,13 +11,13 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowStyles.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Pictures.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 
 #include "gif/GIFTypes.h"
 #include "grid/RyxGrid.h"
-#include "print/metafile/MetafileEn.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Pictures.h"

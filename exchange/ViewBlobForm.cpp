@@ -8,6 +8,7 @@
 #include "platform/db/DBCtrls.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -18,7 +19,6 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pictures.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex {
 

@@ -7,9 +7,9 @@
 // its data justifies (a copy records the pixels its bitmap has, never the rectangle it names).
 #include "fuzz/FuzzTarget.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
-#include "print/metafile/MetafileEn.h"
 
 using namespace tarvex;
 

@@ -18,6 +18,7 @@
 #include "grid/PrintLink.h"
 #include "grid/RichEditPool.h"
 #include "grid/RyxGrid.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/user/Clipboard.h"

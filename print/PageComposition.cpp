@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "cells/CellInfo.h"
-#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/user/Paint.h"
+#include "platform/vcl/ClipGuard.h"
 #include "platform/vcl/Pictures.h"
 #include "print/RyxPrint.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex {
 

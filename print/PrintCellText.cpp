@@ -7,17 +7,17 @@
 
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
-#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "grid/VerticalLayout.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
+#include "platform/vcl/ClipGuard.h"
 #include "platform/vcl/Graphics.h"
 #include "print/RyxPrint.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex {
 

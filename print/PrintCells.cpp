@@ -10,13 +10,13 @@
 #include "columns/RyxColumn.h"
 #include "embedded/PlacedObjects.h"
 #include "embedded/RyxChart.h"
-#include "platform/vcl/ClipGuard.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Restore.h"
+#include "platform/vcl/ClipGuard.h"
 #include "platform/vcl/Pictures.h"
 #include "print/RyxPrint.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex {
 

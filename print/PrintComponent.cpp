@@ -4,12 +4,12 @@
 
 #include "cells/CellLook.h"
 #include "grid/RyxGrid.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/vcl/Forms.h"
 #include "print/MessageWindow.h"
 #include "print/RyxPrint.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex {
 

@@ -6,10 +6,11 @@
 
 #include "cells/RyxConsts.h"
 #include "grid/RyxGrid.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
-#include "platform/user/MessageBox.h"
 #include "platform/user/Cursors.h"
+#include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
 #include "platform/user/SysColors.h"
@@ -17,13 +18,12 @@
 #include "platform/user/VirtualKeys.h"
 #include "platform/vcl/Printers.h"
 #include "print/CompositePrint.h"
-#include "print/PreviewPictures.h"
 #include "print/PageSetup.h"
+#include "print/PreviewPictures.h"
 #include "print/PrintSetting.h"
 #include "print/PrintUnits.h"
 #include "print/PrnProgressForm.h"
 #include "print/RyxPrint.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex {
 

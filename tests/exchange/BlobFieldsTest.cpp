@@ -14,6 +14,7 @@
 #include "platform/db/DataLink.h"
 #include "platform/db/Field.h"
 #include "platform/db/SampleDatabase.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Streams.h"
 #include "platform/user/Clock.h"
 #include "platform/user/Paint.h"
@@ -23,7 +24,6 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pictures.h"
 #include "platform/vcl/ThreadsFixture.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex::test {
 namespace {

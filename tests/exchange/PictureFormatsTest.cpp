@@ -1,7 +1,7 @@
 // The kind of a stored picture from its first bytes.
 #include "GridFileFixture.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/vcl/Pictures.h"
-#include "print/metafile/MetafileEn.h"
 
 using namespace tarvex;
 using namespace tarvex::test;

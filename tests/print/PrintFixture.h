@@ -13,14 +13,14 @@
 
 #include "cells/CellInfo.h"
 #include "grid/RyxGrid.h"
+#include "platform/backend/Headless.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
-#include "platform/backend/Headless.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Printers.h"
 #include "print/RyxPrint.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex::test {
 

@@ -1,6 +1,6 @@
 // The metafile picture and its recording canvas.
 #include "platform/rtl/Restore.h"
-#include "print/metafile/MetafileEn.h"
+#include "platform/metafile/MetafileEn.h"
 
 #include <cstring>
 #include <mutex>

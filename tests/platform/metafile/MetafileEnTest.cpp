@@ -5,14 +5,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Strings.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 #include "platform/user/Clipboard.h"
 #include "platform/vcl/Clipboard.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex {
 namespace {
