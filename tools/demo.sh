@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TARVEX_BUILD_DIR:-$root/build/release}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_TESTS=OFF -DTARVEX_APPS=ON >/dev/null
 if [ "${1:-}" = designer ]; then
-  cmake --build "$build" -j "$(nproc)" --target tarvex_designer
+  cmake --build "$build" -j "$(nproc)" --target tarvex_designer_app
   dir="${2:-out/designer}"
   mkdir -p "$dir"
   # The designer saves into the file it opened: it works on a copy, the sample stays.
