@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# tools/layers.sh over small trees: each case adds one file to a tree that keeps its layers
+# and expects the check to pass, or to fail naming the file, the line and the edge.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d /tmp/tarvex-layers-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# A tree whose folders include only downward.
+base() {
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"/{platform/rtl,platform/gdi,platform/user,platform/vcl,gif,cells,grid,print,designer,tests/grid}
+  printf '#include "platform/rtl/Types.h"\n' >"$work/tree/platform/gdi/Dc.h"
+  printf '#include "platform/gdi/Dc.h"\n#include "gif/GIFImage.h"\n#include "cells/CellInfo.h"\n' >"$work/tree/grid/Grid.cpp"
+  printf '#include "grid/Grid.h"\n#include "cells/CellInfo.h"\n' >"$work/tree/print/Print.cpp"
+  printf '#include "print/Print.h"\n#include <SDL2/SDL.h>\n#include "pugixml.hpp"\n' >"$work/tree/designer/Designer.cpp"
+  # Tests may include anything.
+  printf '#include "designer/Designer.h"\n' >"$work/tree/tests/grid/GridTest.cpp"
+}
+
+# case FILE CONTENT EXPECTED: EXPECTED is "pass" or a text the failure must print.
+check() {
+  local file=$1 content=$2 expected=$3 out status
+  base
+  mkdir -p "$(dirname "$work/tree/$file")"
+  printf '%b' "$content" >>"$work/tree/$file"
+  out=$("$root/tools/layers.sh" "$work/tree" 2>&1)
+  status=$?
+  if [ "$expected" = pass ]; then
+    [ $status -eq 0 ] && return
+  elif [ $status -ne 0 ] && grep -qF -- "$expected" <<<"$out"; then
+    return
+  fi
+  echo "FAILED: $file with '$content' (status $status), expected: $expected" >&2
+  echo "$out" >&2
+  failures=$((failures + 1))
+}
+
+check grid/More.cpp '#include "cells/CellInfo.h"\n' pass
+check grid/More.cpp '#include "zlib/zlib.h"\n#include "More.inc"\n' pass
+check grid/Bad.cpp '#include "../print/Print.h"\n' 'grid/Bad.cpp:1: #include "../print/Print.h" climbs out of grid'
+check platform/rtl/Bad.cpp '// a comment\n\n#include "grid/Grid.h"\n' \
+  'platform/rtl/Bad.cpp:3: platform/rtl -> grid (#include "grid/Grid.h") breaks the layers'
+check platform/gdi/Bad.cpp '#include "platform/user/Window.h"\n' 'platform/gdi/Bad.cpp:1: platform/gdi -> platform/user'
+check gif/Bad.cpp '#include "grid/Grid.h"\n' 'gif/Bad.cpp:1: gif -> grid'
+check grid/Bad.cpp '#  include "print/Print.h"\n' 'grid/Bad.cpp:1: grid -> print'
+check cells/Bad.h '#include "designer/Designer.h"\n' 'cells/Bad.h:1: cells -> designer'
+check print/Bad.cpp '#include "designer/Designer.h"\n' 'print/Bad.cpp:1: print -> designer'
+check widgets/Widget.cpp '#include "grid/Grid.h"\n' 'widgets/: a folder of sources that tools/layers.sh does not place'
+
+# The tree itself keeps its layers.
+"$root/tools/layers.sh" >/dev/null || failures=$((failures + 1))
+[ $failures -eq 0 ] || { echo "tools/layers.sh: $failures case(s) failed" >&2; exit 1; }
+echo "tools/layers.sh: every case as expected"

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Checks that the source folders include each other only along the layers: every
+# #include "folder/..." of the platform, the system and the apps must name a folder that the
+# including folder may use (itself, or one below it in the map at the end of this file).
+# Fails naming the file, the line and the edge that breaks a layer.
+# Usage: tools/layers.sh [--graph] [ROOT]
+#   --graph  prints which folders each folder includes (its direct edges) and checks nothing
+#   ROOT     the source tree to read (the one this script lies in when not given)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+exec /usr/bin/python3 - "$root" "$@" <<'PY'
+import os
+import re
+import sys
+
+# What each folder may include directly, besides itself; what those may include it may
+# include too. The platform follows the dependencies of its libraries in CMakeLists.txt.
+PLATFORM = {
+    "platform/rtl": [],
+    "platform/gdi": ["platform/rtl"],
+    "platform/user": ["platform/gdi"],
+    "platform/backend": ["platform/user"],
+    "platform/vcl": ["platform/user", "platform/backend"],
+    "platform/db": ["platform/rtl", "platform/vcl"],
+    "platform/ole": ["platform/vcl"],
+    "platform/richedit": ["platform/vcl", "platform/ole"],
+    "platform/chart": ["platform/vcl"],
+    "platform/sheet": ["platform/rtl"],
+    "platform/metafile": ["platform/vcl"],
+}
+PLATFORM_ALL = list(PLATFORM)
+
+# These folders still call each other and build as one library: each may include the others.
+# The group shrinks as folders leave it; a folder that leaves gets a line of its own below.
+GROUP = ["cells", "grid", "columns", "controls", "embedded", "exchange"]
+
+SYSTEM = {
+    "gif": ["platform/vcl"],
+    **{f: [g for g in GROUP if g != f] + ["gif"] + PLATFORM_ALL for f in GROUP},
+    "print": GROUP,
+    "designer": ["print"],
+}
+
+APPS = {
+    "apps/tarvex": ["designer", "print"] + GROUP,
+    "apps/tarvex-designer": ["designer", "print"] + GROUP,
+}
+
+ALLOWED = {**PLATFORM, **SYSTEM, **APPS}
+
+# Top-level folders that hold no library code of their own.
+NOT_SOURCE = {"tests", "fuzz", "bench", "examples", "tools", "docs", "samples", "cmake", "build"}
+SOURCE_EXT = (".h", ".hpp", ".cpp", ".c", ".inc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def closure(folder):
+    seen, todo = set(), list(ALLOWED[folder])
+    while todo:
+        f = todo.pop()
+        if f not in seen:
+            seen.add(f)
+            todo.extend(ALLOWED[f])
+    seen.discard(folder)
+    return seen
+
+
+def folder_of(path):
+    parts = path.split("/")
+    if parts[0] in ("platform", "apps"):
+        return "/".join(parts[:2]) if len(parts) > 2 else None
+    return parts[0] if len(parts) > 1 else None
+
+
+def source_folders(root):
+    """Every folder of the tree that holds sources, as folder_of names it."""
+    found = set()
+    for top in sorted(os.listdir(root)):
+        if top.startswith(".") or top.startswith("build") or top in NOT_SOURCE:
+            continue
+        if not os.path.isdir(os.path.join(root, top)):
+            continue
+        for dirpath, _, files in os.walk(os.path.join(root, top)):
+            for name in files:
+                if name.endswith(SOURCE_EXT):
+                    rel = os.path.relpath(os.path.join(dirpath, name), root)
+                    f = folder_of(rel)
+                    if f:
+                        found.add(f)
+    return found
+
+
+def main(argv):
+    root = argv[1]
+    args = argv[2:]
+    graph = "--graph" in args
+    args = [a for a in args if a != "--graph"]
+    if args:
+        root = os.path.abspath(args[0])
+    problems = []
+    folders = source_folders(root)
+    for f in sorted(folders - set(ALLOWED)):
+        problems.append(f"{f}/: a folder of sources that tools/layers.sh does not place; "
+                        "add it to the map of layers")
+    edges = {f: set() for f in folders}
+    allowed = {f: closure(f) for f in ALLOWED}
+    for f in sorted(folders):
+        for dirpath, _, files in sorted(os.walk(os.path.join(root, f))):
+            for name in sorted(files):
+                if not name.endswith(SOURCE_EXT):
+                    continue
+                rel = os.path.relpath(os.path.join(dirpath, name), root)
+                with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as src:
+                    for number, line in enumerate(src, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        if m.group(1).startswith("../"):
+                            problems.append(f"{rel}:{number}: #include \"{m.group(1)}\" climbs out of {f}; "
+                                            "name the folder, as in \"platform/rtl/Types.h\"")
+                            continue
+                        target = folder_of(m.group(1))
+                        # A header of a library outside the tree, or a generated file.
+                        if target is None or not os.path.isdir(os.path.join(root, target)):
+                            continue
+                        if target == f:
+                            continue
+                        edges[f].add(target)
+                        if f in allowed and target not in allowed[f]:
+                            may = ", ".join(sorted(allowed[f])) or "nothing outside itself"
+                            problems.append(f"{rel}:{number}: {f} -> {target} (#include \"{m.group(1)}\") "
+                                            f"breaks the layers; {f} may include only: {may}")
+    if graph:
+        for f in sorted(edges, key=lambda f: (f.startswith("platform/"), f.startswith("apps/"), f)):
+            print(f"{f} -> {', '.join(sorted(edges[f])) or '(nothing)'}")
+        return 0
+    for p in problems:
+        print(p, file=sys.stderr)
+    if problems:
+        print(f"tarvex layers: {len(problems)} include(s) against the layers", file=sys.stderr)
+        return 1
+    print(f"tarvex layers: {len(folders)} folders include only along their layers")
+    return 0
+
+
+sys.exit(main(sys.argv))
+PY
