@@ -1233,7 +1233,7 @@ public:
     bool AutoWidthAtBorder(const TPoint& P);
     void HideSizeHint();
 
-    // ===== Sorting (columns/GridSort.cpp) ========================================================
+    // ===== Sorting (operations/GridSort.cpp) =====================================================
     // Sorts the rows of the sort range by column ACol; on a grouped grid regroups instead.
     bool Sort(Integer ACol, bool Asc);
     // Sorts List stably by Compare: equal entries keep their order.
@@ -1262,12 +1262,12 @@ protected:
     void ExchangeRows(Integer A, Integer B);
 public:
 
-    // ===== Auto-filter (columns/GridFilter.cpp) ===================================================
+    // ===== Auto-filter (operations/GridFilter.cpp) ================================================
     void DoFilter();
     // Every column's filter kind back to ftAll; true when one had another.
     bool ResetFilter();
 
-    // ===== Grouping and the outline (columns/GridGroup.cpp, columns/GridOutline.cpp) ==============
+    // ===== Grouping and the outline (operations/GridGroup.cpp, operations/GridOutline.cpp) ========
     bool Group(const WideString& Keys, Integer SortCol, bool Asc);
     void ReGroup();
     void SetGroupedFalse();
@@ -1307,7 +1307,7 @@ protected:
     Integer OutermostHeader(Integer ARow) const;
 public:
 
-    // ===== Moving columns and rows (columns/GridMove.cpp) ===========================================
+    // ===== Moving columns and rows (operations/GridMove.cpp) ========================================
     bool MoveCol(Integer AFrom, Integer ACount, Integer ATo);
     bool MoveRow(Integer AFrom, Integer ACount, Integer ATo);
     void GetToNewCol(Integer AFrom, Integer ACount, Integer& ACol, Integer ATo) const;
@@ -1320,7 +1320,7 @@ protected:
     void CutMergedAreas(bool Rows, Integer Index);
 public:
 
-    // ===== Find (columns/GridFind.cpp) =================================================================
+    // ===== Find (operations/GridFind.cpp) ==============================================================
     void ShowFindDialog();
     // One search step of the find dialog in the current column.
     void DoFind(TObject* Sender);

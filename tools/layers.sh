@@ -37,6 +37,9 @@ GROUP = ["cells", "grid", "columns", "controls", "embedded", "exchange"]
 SYSTEM = {
     "gif": ["platform/vcl"],
     **{f: [g for g in GROUP if g != f] + ["gif"] + PLATFORM_ALL for f in GROUP},
+    # The grid's members that sort, filter, group, move and find: the grid calls them, but
+    # nothing here includes them.
+    "operations": GROUP,
     "print": GROUP,
     "designer": ["print"],
 }

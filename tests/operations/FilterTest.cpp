@@ -1,6 +1,6 @@
 // The auto-filter: every condition with the empty-value rules, blanks, Top 10 by count and
 // by percentage with ties, the filter range, group rows, the events and a raising handler.
-#include "ColumnsFixture.h"
+#include "columns/ColumnsFixture.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"

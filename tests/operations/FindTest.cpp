@@ -1,6 +1,6 @@
 // Find in the current column, down or up from the current row, whole cells or parts, with
 // or without case, never round the end; and the find dialog that asks for it.
-#include "ColumnsFixture.h"
+#include "columns/ColumnsFixture.h"
 
 #include "controls/RyxDialogs.h"
 #include "platform/user/ButtonWindow.h"

@@ -1,6 +1,6 @@
 // Moving columns and rows: the cells and column objects, the formulas rewritten to follow
 // the moved cells, refusals, the sort mark, the events, and merged areas cut.
-#include "ColumnsFixture.h"
+#include "columns/ColumnsFixture.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // Sorting by one column: number and text keys, the locale's order for Chinese, equal keys
 // keeping their order, the sort range, merged cells, the compare handler and re-entry.
-#include "ColumnsFixture.h"
+#include "columns/ColumnsFixture.h"
 
 #include "platform/rtl/NumberText.h"
 

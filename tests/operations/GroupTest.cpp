@@ -1,6 +1,6 @@
 // Grouping with header, footer and grand-total rows, their formulas and values, the outline
 // that opens and closes groups, regrouping, and taking the grouping away again.
-#include "ColumnsFixture.h"
+#include "columns/ColumnsFixture.h"
 
 #include <functional>
 #include <set>
