@@ -29,7 +29,6 @@
 #include "platform/vcl/ModuleBitmaps.h"
 #include "platform/vcl/Pictures.h"
 #include "platform/vcl/Timer.h"
-#include "print/metafile/MetafileEn.h"
 
 namespace tarvex {
 

@@ -32,11 +32,13 @@ PLATFORM_ALL = list(PLATFORM)
 
 # These folders still call each other and build as one library: each may include the others.
 # The group shrinks as folders leave it; a folder that leaves gets a line of its own below.
-GROUP = ["cells", "grid", "columns", "controls", "embedded", "exchange"]
+GROUP = ["cells", "grid", "columns", "embedded", "exchange"]
 
 SYSTEM = {
     "gif": ["platform/vcl"],
-    **{f: [g for g in GROUP if g != f] + ["gif"] + PLATFORM_ALL for f in GROUP},
+    # The support controls stand on the class library alone; the grid reaches down to them.
+    "controls": ["platform/vcl"],
+    **{f: [g for g in GROUP if g != f] + ["gif", "controls"] + PLATFORM_ALL for f in GROUP},
     # The grid's members that sort, filter, group, move and find: the grid calls them, but
     # nothing here includes them.
     "operations": GROUP,
