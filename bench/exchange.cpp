@@ -116,42 +116,30 @@ void XlsxImport(benchmark::State& state) {
 }
 BENCHMARK(XlsxImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-// The peer in its own process: the same cells (numbers where the export writes numbers),
-// timed inside Python (wall and CPU time: on a shared machine the CPU times compare); its own
-// peak resident memory.
-constexpr const char* kPeerScript = R"py(
-import sys, time, resource, openpyxl
-mode, path = sys.argv[1], sys.argv[2]
-t, cpu = time.perf_counter(), time.process_time()
-if mode == "write":
-    wb = openpyxl.Workbook(write_only=True); ws = wb.create_sheet()
-    for r in range(100000):
-        n = r + 1
-        row = [n, float("%.2f" % (n * 1.25 + 0.37)), "item%d" % n]
-        for c in range(3, 10):
-            row.append(n * c % 100003 if c % 2 == 1 else "t%d" % (n % 977))
-        ws.append(row)
-    wb.save(path)
-else:
-    wb = openpyxl.load_workbook(path, read_only=True)
-    count = 0
-    for row in wb.worksheets[0].iter_rows(values_only=True):
-        count += sum(1 for v in row if v is not None)
-    assert count >= 1000000, count
-print(time.perf_counter() - t, time.process_time() - cpu, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
-)py";
+// The peer in its own process (bench/peers/xlsx-openpyxl.py, the script the interleaved peer
+// run uses): the same cells (numbers where the export writes numbers), timed inside Python
+// (wall and CPU time: on a shared machine the CPU times compare); its own peak resident memory.
+// Its one JSON line gives "wall_ms", "cpu_ms" and "rss_mb".
+double JsonNumber(const std::string& Line, const char* Key) {
+    std::string key = "\"";
+    key.append(Key).append("\":");
+    const size_t at = Line.find(key);
+    return at == std::string::npos ? -1 : std::atof(Line.c_str() + at + key.size());
+}
 
 bool RunPeer(const char* Mode, const std::string& File, double& Seconds, double& CpuSeconds, double& PeakMb) {
-    const std::string script = TempName("tarvex-bench-peer-", ".py");
-    std::ofstream(script) << kPeerScript;
-    const std::string cmd = "/usr/bin/python3 " + script + " " + Mode + " " + File;
+    const std::string cmd = std::string("/usr/bin/python3 ") + TARVEX_OPENPYXL_PEER + " " + Mode + " " + File;
+    std::string line;
     bool ok = false;
     if (FILE* p = popen(cmd.c_str(), "r")) {
-        ok = std::fscanf(p, "%lf %lf %lf", &Seconds, &CpuSeconds, &PeakMb) == 3;
-        ok = pclose(p) == 0 && ok;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) line += buf;
+        ok = pclose(p) == 0;
     }
-    std::filesystem::remove(script);
-    return ok;
+    Seconds = JsonNumber(line, "wall_ms") / 1e3;
+    CpuSeconds = JsonNumber(line, "cpu_ms") / 1e3;
+    PeakMb = JsonNumber(line, "rss_mb");
+    return ok && Seconds >= 0 && CpuSeconds >= 0 && PeakMb >= 0;
 }
 
 void PeerWrite(benchmark::State& state) {
