@@ -6,19 +6,14 @@
 // which builds Tarvex's benchmark and installs the package; run alone it takes:
 //   node formulas.mjs TARVEX_BENCH PEER_DIR ROUNDS       one JSON line per workload and mode
 //   node formulas.mjs --peer PEER_DIR WORKLOAD REPEAT    one peer process: milliseconds per run
-import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
+import { bench, loadAverage, median, report, round2, run } from './common.mjs';
 
 const WORKLOADS = ['chain', 'edit', 'wide', 'sum'];
-
-function median(values) {
-  const v = [...values].sort((a, b) => a - b);
-  const m = Math.floor(v.length / 2);
-  return v.length % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
+const GOAL = 10;   // ours at least ten times as fast, cold and warm
 
 // --- The peer's side: one workload, timed inside the process ------------------------------------
 
@@ -88,25 +83,16 @@ function peer(peerDir, workload, repeat) {
 // --- The comparison -------------------------------------------------------------------------------
 
 // One process of Tarvex's benchmark: the mean time of its runs.
-function ours(bench, filter) {
-  const args = [`--benchmark_filter=^${filter}(/|$)`, '--benchmark_format=json'];
-  const r = spawnSync(bench, args, { encoding: 'utf8', maxBuffer: 1 << 26 });
-  if (r.status !== 0) throw new Error(`${bench} ${filter}: ${r.stderr}`);
-  const runs = JSON.parse(r.stdout).benchmarks.filter((b) => b.run_type === 'iteration');
+function ours(binary, filter) {
+  const runs = bench(binary, `^${filter}(/|$)`);
   if (runs.length !== 1) throw new Error(`${filter}: ${runs.length} benchmarks matched`);
-  if (runs[0].error_occurred) throw new Error(`${filter}: ${runs[0].error_message}`);
   return runs[0].real_time;
 }
 
 function peerRuns(peerDir, workload, repeat) {
   const self = fileURLToPath(import.meta.url);
-  const r = spawnSync(process.execPath, ['--max-old-space-size=8192', self, '--peer', peerDir, workload, String(repeat)],
-                      { encoding: 'utf8', maxBuffer: 1 << 26 });
-  if (r.status !== 0) throw new Error(`peer ${workload}: ${r.stderr}`);
-  return JSON.parse(r.stdout);
+  return JSON.parse(run(process.execPath, ['--max-old-space-size=8192', self, '--peer', peerDir, workload, String(repeat)]));
 }
-
-const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 
 function compare(bench, peerDir, rounds) {
   const { version } = JSON.parse(readFileSync(path.join(peerDir, 'node_modules', 'hyperformula', 'package.json'), 'utf8'));
@@ -125,15 +111,12 @@ function compare(bench, peerDir, rounds) {
                            `${last(t.peerCold)} ms, ours warm ${last(t.oursWarm)} ms, peer warm ${last(t.peerWarm)} ms\n`);
     }
   }
-  const round2 = (x) => Math.round(x * 100) / 100;
   for (const w of WORKLOADS) {
     const t = times[w];
     for (const [mode, o, p] of [['cold', t.oursCold, t.peerCold], ['warm', t.oursWarm, t.peerWarm]]) {
       const oursMs = median(o), peerMs = median(p);
-      console.log(JSON.stringify({
-        workload: `formulas ${w} ${mode}`, ours_ms: round2(oursMs), peer: `hyperformula ${version}`,
-        peer_ms: round2(peerMs), ratio: round2(peerMs / oursMs), runs: rounds,
-        ours_runs_ms: o.map(round2), peer_runs_ms: p.map(round2), load: t.loads }));
+      report(`formulas ${w} ${mode}`, oursMs, `hyperformula ${version}`, peerMs, `ratio >= ${GOAL}`, peerMs / oursMs >= GOAL,
+             { clock: 'wall', runs: rounds, ours_runs_ms: o.map(round2), peer_runs_ms: p.map(round2), load: t.loads });
     }
   }
 }

@@ -1,28 +1,48 @@
 #!/usr/bin/env bash
-# Tarvex's benchmark workloads and the peers a user would pick instead, interleaved in one run,
-# medians of ROUNDS rounds (3 when not given). One JSON line per workload on stdout:
-#   {"workload": ..., "ours_ms": ..., "peer": ..., "peer_ms": ..., "ratio": peer_ms / ours_ms, ...}
-# so a ratio above 1 means Tarvex is faster. Progress goes to stderr.
-# Workloads: the four formula workloads against hyperformula (formulas.mjs), and the .xlsx export
-# and import of the grid-file cells against python3-openpyxl and SheetJS (xlsx.mjs), one line per
-# peer; PEERS_WORKLOADS="formulas xlsx" chooses among them.
-# Usage: bench/peers/run.sh [ROUNDS]
-# Tarvex's benchmarks are built in build/rel (TARVEX_BENCH_BUILD_DIR); what the peers need is
-# installed into a temporary folder (PEERS_TMP), never into the repository.
+# Tarvex's benchmark workloads and the peers a user would pick instead, interleaved: in every
+# round each workload runs ours, then the peer; medians of ROUNDS rounds (3 when not given). One
+# JSON line per workload and peer on stdout:
+#   {"workload": ..., "ours_ms": ..., "peer": ..., "peer_ms": ..., "ratio": peer_ms / ours_ms,
+#    "goal": ..., "met": true/false, ...}
+# so a ratio above 1 means Tarvex is faster, and one run shows whether every goal is met
+# (bench/peers/table.py turns the lines into bench/README.md's table). Progress and the load
+# average at the start and the end go to stderr.
+# Workloads, chosen by PEERS_WORKLOADS (all when not given):
+#   print     the report of the grid-file cells to PDF beside LibreOffice headless converting
+#             the same cells from .xlsx (print.mjs); takes minutes a round
+#   gridfile  the grid-file save beside zlib level 6 alone on the same body, and DesignCells to
+#             its first paint and back on OK beside a grid-file load of the same grid (gridfile.mjs)
+#   xlsx      the .xlsx export and import beside python3-openpyxl and SheetJS (xlsx.mjs)
+#   formulas  the four formula workloads beside hyperformula (formulas.mjs)
+# Usage: bench/peers/run.sh [ROUNDS]    (or ROUNDS=n in the environment)
+# Tarvex's benchmarks are built in build/rel (TARVEX_BENCH_BUILD_DIR), only those the chosen
+# workloads need; missing Debian packages are installed when run as root; npm packages go into
+# a temporary folder (PEERS_TMP), and the files of a run (workbooks, PDFs, LibreOffice's profile)
+# into a fresh temporary folder removed at the end, never into the repository.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-rounds="${1:-3}"
+here="$root/bench/peers"
+rounds="${1:-${ROUNDS:-3}}"
 build="${TARVEX_BENCH_BUILD_DIR:-$root/build/rel}"
 PEERS_TMP="${PEERS_TMP:-${TMPDIR:-/tmp}/tarvex-peers}"
-PEERS_WORKLOADS="${PEERS_WORKLOADS:-formulas xlsx}"
+PEERS_WORKLOADS="${PEERS_WORKLOADS:-print gridfile xlsx formulas}"
 HF_VERSION="${HF_VERSION:-3.5.0}"
 XLSX_VERSION="${XLSX_VERSION:-0.18.5}"
 
-install_debian() {   # package
+wants() { case " $PEERS_WORKLOADS " in *" $1 "*) return 0 ;; esac; return 1; }
+for w in $PEERS_WORKLOADS; do
+  case "$w" in print | gridfile | xlsx | formulas) ;;
+    *) echo "run.sh: unknown workload '$w' in PEERS_WORKLOADS (print gridfile xlsx formulas)" >&2; exit 2 ;;
+  esac
+done
+
+updated=
+install_debian() {   # package...
   if [ "$(id -u)" = 0 ]; then
-    apt-get update >&2 && apt-get install -y --no-install-recommends "$1" >&2
+    [ -n "$updated" ] || { apt-get update >&2; updated=1; }
+    apt-get install -y --no-install-recommends "$@" >&2
   else
-    echo "run.sh: Debian package $1 is missing; run as root to have it installed" >&2
+    echo "run.sh: Debian package(s) $* missing; run as root to have them installed" >&2
     exit 1
   fi
 }
@@ -30,34 +50,48 @@ need_debian() {   # command package
   command -v "$1" >/dev/null || install_debian "$2"
 }
 need_debian node nodejs
-need_debian npm npm
-/usr/bin/python3 -c "import openpyxl" 2>/dev/null || install_debian python3-openpyxl
+need_debian /usr/bin/time time
+targets=()
+if wants print; then
+  need_debian soffice libreoffice-calc-nogui
+  need_debian pdfinfo poppler-utils
+  targets+=(bench_print)
+fi
+wants gridfile && targets+=(bench_grid_file bench_cell_designer)
+if wants xlsx; then
+  /usr/bin/python3 -c "import openpyxl" 2>/dev/null || install_debian python3-openpyxl
+  targets+=(bench_exchange)
+fi
+wants formulas && targets+=(bench_grid_formulas)
+if wants xlsx || wants formulas; then need_debian npm npm; fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_BENCH=ON -DTARVEX_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_grid_formulas bench_exchange -j "${TARVEX_BUILD_JOBS:-4}" >/dev/null
+cmake --build "$build" --target "${targets[@]}" -j "${TARVEX_BUILD_JOBS:-4}" >/dev/null
 
-wants() { case " $PEERS_WORKLOADS " in *" $1 "*) return 0 ;; esac; return 1; }
+npm_peer() {   # folder package version
+  local installed
+  installed=$(node -p "require('$1/node_modules/$2/package.json').version" 2>/dev/null || true)
+  if [ "$installed" != "$3" ]; then
+    mkdir -p "$1"
+    npm install --prefix "$1" --no-save --no-audit --no-fund --loglevel=error "$2@$3" >&2
+  fi
+}
+hf="$PEERS_TMP/hyperformula" xl="$PEERS_TMP/xlsx"
+wants formulas && npm_peer "$hf" hyperformula "$HF_VERSION"
+wants xlsx && npm_peer "$xl" xlsx "$XLSX_VERSION"
 
-hf="$PEERS_TMP/hyperformula"
-installed=$(node -p "require('$hf/node_modules/hyperformula/package.json').version" 2>/dev/null || true)
-if wants formulas && [ "$installed" != "$HF_VERSION" ]; then
-  mkdir -p "$hf"
-  npm install --prefix "$hf" --no-save --no-audit --no-fund --loglevel=error "hyperformula@$HF_VERSION" >&2
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvex-peers-run-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "run.sh: start $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $rounds rounds, load $(loadavg)" >&2
+if wants print; then
+  mkdir "$work/print"
+  node "$here/print.mjs" "$build/bench_print" "$work/print" "$rounds"
 fi
-
-xl="$PEERS_TMP/xlsx"
-installed=$(node -p "require('$xl/node_modules/xlsx/package.json').version" 2>/dev/null || true)
-if wants xlsx && [ "$installed" != "$XLSX_VERSION" ]; then
-  mkdir -p "$xl"
-  npm install --prefix "$xl" --no-save --no-audit --no-fund --loglevel=error "xlsx@$XLSX_VERSION" >&2
-fi
-
-echo "run.sh: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)" >&2
-if wants formulas; then
-  node "$root/bench/peers/formulas.mjs" "$build/bench_grid_formulas" "$hf" "$rounds"
-fi
+wants gridfile && node "$here/gridfile.mjs" "$build" "$rounds"
 if wants xlsx; then
-  work=$(mktemp -d "${TMPDIR:-/tmp}/tarvex-xlsx-XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-  node "$root/bench/peers/xlsx.mjs" "$build/bench_exchange" "$xl" "$work" "$rounds"
+  mkdir "$work/xlsx"
+  node "$here/xlsx.mjs" "$build/bench_exchange" "$xl" "$work/xlsx" "$rounds"
 fi
+wants formulas && node "$here/formulas.mjs" "$build/bench_grid_formulas" "$hf" "$rounds"
+echo "run.sh: end $(date -u '+%Y-%m-%d %H:%M UTC'), load $(loadavg)" >&2

@@ -1,0 +1,57 @@
+// What every peer comparison of bench/peers needs: medians, running a process (our benchmark or a
+// peer) with its times, the load average, and the JSON line each workload ends in.
+import { spawnSync } from 'node:child_process';
+import { readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+
+export function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  const m = Math.floor(v.length / 2);
+  return v.length % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+export const round2 = (x) => Math.round(x * 100) / 100;
+
+export const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+
+export function run(command, args, env) {
+  const r = spawnSync(command, args, { encoding: 'utf8', maxBuffer: 1 << 26, env: { ...process.env, ...env } });
+  if (r.error) throw new Error(`${command}: ${r.error.message}`);
+  if (r.status !== 0) throw new Error(`${command} ${args.join(' ')}: exit ${r.status}: ${r.stderr}`);
+  return r.stdout;
+}
+
+// A process run under /usr/bin/time: its stdout, and the wall and CPU (user + system, its
+// children included) milliseconds of the whole process, start-up and all.
+export function timed(command, args, env) {
+  const file = path.join(tmpdir(), `tarvex-peers-time-${process.pid}`);
+  try {
+    const stdout = run('/usr/bin/time', ['-f', '%e %U %S', '-o', file, command, ...args], env);
+    const [wall, user, system] = readFileSync(file, 'utf8').trim().split('\n').pop().split(' ').map(Number);
+    return { stdout, wallMs: wall * 1000, cpuMs: (user + system) * 1000 };
+  } finally {
+    rmSync(file, { force: true });
+  }
+}
+
+// The iterations of one Google Benchmark run whose names match filter; a failed one is an error.
+export function benchRuns(stdout, filter) {
+  const runs = JSON.parse(stdout).benchmarks.filter((b) => b.run_type === 'iteration');
+  if (!runs.length) throw new Error(`${filter}: no benchmark ran`);
+  const failed = runs.find((b) => b.error_occurred);
+  if (failed) throw new Error(`${failed.run_name}: ${failed.error_message}`);
+  return runs;
+}
+
+export function bench(binary, filter, env) {
+  return benchRuns(run(binary, [`--benchmark_filter=${filter}`, '--benchmark_format=json'], env), filter);
+}
+
+// One workload's result on stdout. goal says in words what passing means and met whether this
+// run passes it (null where this peer is shown without a goal); other fields follow.
+export function report(workload, oursMs, peer, peerMs, goal, met, extra) {
+  console.log(JSON.stringify({
+    workload, ours_ms: round2(oursMs), peer, peer_ms: round2(peerMs), ratio: round2(peerMs / oursMs),
+    goal, met, ...extra }));
+}

@@ -1,0 +1,69 @@
+// The grid file of the 100 000 x 10 cells (bench/GridFileWorkload.h) beside its yardsticks,
+// interleaved: in every round, our save (bench_grid_file Save, three saves in one process)
+// then zlib level 6 alone packing the same plain body (ZlibAlone level 6, three packings);
+// then DesignCells opened on the grid to its first paint and given back on OK, each time
+// followed by a grid-file load of the same grid in the same process (bench_cell_designer
+// DesignCells100k, three of each). Started by bench/peers/run.sh, which builds the benchmarks:
+//   node gridfile.mjs BENCH_DIR ROUNDS
+// ours_ms and peer_ms are CPU times (neither side uses threads, and CPU compares on a shared
+// machine); the wall times go beside them.
+import path from 'node:path';
+import { bench, loadAverage, median, report, round2 } from './common.mjs';
+
+// Ours may take up to 1.5 times zlib level 6 alone on the same body.
+const SAVE_RATIO = 1 / 1.5;
+// The designer's peak resident size, over the grid's own share of the process, at most.
+const DESIGNER_PEAK_OVER_GRID = 2;
+
+function compare(dir, rounds) {
+  const fileBench = path.join(dir, 'bench_grid_file'), designerBench = path.join(dir, 'bench_cell_designer');
+  const save = { ours: [], zlib: [], loads: [] }, design = [];
+  for (let round = 0; round < rounds; ++round) {
+    save.loads.push(loadAverage());
+    const [s] = bench(fileBench, '^Save/formulas:0/');
+    const [z] = bench(fileBench, '^ZlibAlone/level:6/');
+    save.ours.push({ cpu: s.cpu_time, wall: s.real_time, bytes: s.file_bytes, plain: s.plain_bytes });
+    save.zlib.push({ cpu: z.cpu_time, wall: z.real_time, bytes: z.packed_bytes });
+    const load = loadAverage();
+    const [d] = bench(designerBench, '^DesignCells100k/');
+    design.push({ ...d, load });
+    process.stderr.write(
+      `gridfile: round ${round + 1}: save ${Math.round(s.cpu_time)} ms CPU, zlib-6 ${Math.round(z.cpu_time)} ms; ` +
+      `DesignCells to first paint ${Math.round(d.to_first_paint_cpu_ms)} ms CPU, back on OK ` +
+      `${Math.round(d.apply_back_cpu_ms)} ms, grid-file load ${Math.round(d.file_load_cpu_ms)} ms, ` +
+      `peak ${round2(d.peak_over_grid)} x the grid; load ${save.loads[round]}\n`);
+  }
+
+  const oursCpu = median(save.ours.map((x) => x.cpu)), zlibCpu = median(save.zlib.map((x) => x.cpu));
+  report('grid-file save', oursCpu, 'zlib level 6 alone on the same body', zlibCpu,
+         `ratio >= ${round2(SAVE_RATIO)} (ours <= 1.5x zlib-6)`, zlibCpu / oursCpu >= SAVE_RATIO, {
+           clock: 'cpu', runs: rounds,
+           ours_wall_ms: round2(median(save.ours.map((x) => x.wall))),
+           peer_wall_ms: round2(median(save.zlib.map((x) => x.wall))),
+           plain_bytes: save.ours[0].plain, ours_file_bytes: save.ours[0].bytes, peer_bytes: save.zlib[0].bytes,
+           ours_runs_ms: save.ours.map((x) => round2(x.cpu)), peer_runs_ms: save.zlib.map((x) => round2(x.cpu)),
+           load: save.loads });
+
+  // Memory: the worst run's peak resident size over the grid's share of the process.
+  const peakOverGrid = Math.max(...design.map((d) => d.peak_over_grid));
+  const loadCpu = design.map((d) => d.file_load_cpu_ms);
+  for (const [stage, key] of [['to first paint', 'to_first_paint'], ['back on OK', 'apply_back']]) {
+    const oursRuns = design.map((d) => d[`${key}_cpu_ms`]);
+    const oursMs = median(oursRuns), peerMs = median(loadCpu);
+    report(`DesignCells ${stage}`, oursMs, 'grid-file load of the same grid', peerMs,
+           `ratio >= 1 and peak <= ${DESIGNER_PEAK_OVER_GRID}x the grid's memory`,
+           peerMs / oursMs >= 1 && peakOverGrid <= DESIGNER_PEAK_OVER_GRID, {
+             clock: 'cpu', runs: rounds,
+             ours_wall_ms: round2(median(design.map((d) => d[`${key}_ms`]))),
+             peer_wall_ms: round2(median(design.map((d) => d.file_load_ms))),
+             peak_rss_mb: round2(Math.max(...design.map((d) => d.peak_rss_mb))),
+             grid_mb: round2(median(design.map((d) => d.grid_mb))),
+             peak_over_grid: round2(peakOverGrid),
+             growth_over_grid: round2(Math.max(...design.map((d) => d.growth_over_grid))),
+             ours_runs_ms: oursRuns.map(round2), peer_runs_ms: loadCpu.map(round2),
+             load: design.map((d) => d.load) });
+  }
+}
+
+const [dir, rounds] = process.argv.slice(2);
+compare(dir, Number(rounds || 3));
