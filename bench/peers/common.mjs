@@ -36,7 +36,7 @@ export function timed(command, args, env) {
 }
 
 // The iterations of one Google Benchmark run whose names match filter; a failed one is an error.
-export function benchRuns(stdout, filter) {
+export function parseBench(stdout, filter) {
   const runs = JSON.parse(stdout).benchmarks.filter((b) => b.run_type === 'iteration');
   if (!runs.length) throw new Error(`${filter}: no benchmark ran`);
   const failed = runs.find((b) => b.error_occurred);
@@ -44,8 +44,8 @@ export function benchRuns(stdout, filter) {
   return runs;
 }
 
-export function bench(binary, filter, env) {
-  return benchRuns(run(binary, [`--benchmark_filter=${filter}`, '--benchmark_format=json'], env), filter);
+export function benchRuns(binary, filter, env) {
+  return parseBench(run(binary, [`--benchmark_filter=${filter}`, '--benchmark_format=json'], env), filter);
 }
 
 // One workload's result on stdout. goal says in words what passing means and met whether this

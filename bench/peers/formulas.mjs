@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
-import { bench, loadAverage, median, report, round2, run } from './common.mjs';
+import { benchRuns, loadAverage, median, report, round2, run } from './common.mjs';
 
 const WORKLOADS = ['chain', 'edit', 'wide', 'sum'];
 const GOAL = 10;   // ours at least ten times as fast, cold and warm
@@ -84,7 +84,7 @@ function peer(peerDir, workload, repeat) {
 
 // One process of Tarvex's benchmark: the mean time of its runs.
 function ours(binary, filter) {
-  const runs = bench(binary, `^${filter}(/|$)`);
+  const runs = benchRuns(binary, `^${filter}(/|$)`);
   if (runs.length !== 1) throw new Error(`${filter}: ${runs.length} benchmarks matched`);
   return runs[0].real_time;
 }

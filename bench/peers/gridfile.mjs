@@ -8,7 +8,7 @@
 // ours_ms and peer_ms are CPU times (neither side uses threads, and CPU compares on a shared
 // machine); the wall times go beside them.
 import path from 'node:path';
-import { bench, loadAverage, median, report, round2 } from './common.mjs';
+import { benchRuns, loadAverage, median, report, round2 } from './common.mjs';
 
 // Ours may take up to 1.5 times zlib level 6 alone on the same body.
 const SAVE_RATIO = 1 / 1.5;
@@ -20,12 +20,12 @@ function compare(dir, rounds) {
   const save = { ours: [], zlib: [], loads: [] }, design = [];
   for (let round = 0; round < rounds; ++round) {
     save.loads.push(loadAverage());
-    const [s] = bench(fileBench, '^Save/formulas:0/');
-    const [z] = bench(fileBench, '^ZlibAlone/level:6/');
+    const [s] = benchRuns(fileBench, '^Save/formulas:0/');
+    const [z] = benchRuns(fileBench, '^ZlibAlone/level:6/');
     save.ours.push({ cpu: s.cpu_time, wall: s.real_time, bytes: s.file_bytes, plain: s.plain_bytes });
     save.zlib.push({ cpu: z.cpu_time, wall: z.real_time, bytes: z.packed_bytes });
     const load = loadAverage();
-    const [d] = bench(designerBench, '^DesignCells100k/');
+    const [d] = benchRuns(designerBench, '^DesignCells100k/');
     design.push({ ...d, load });
     process.stderr.write(
       `gridfile: round ${round + 1}: save ${Math.round(s.cpu_time)} ms CPU, zlib-6 ${Math.round(z.cpu_time)} ms; ` +

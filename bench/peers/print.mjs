@@ -9,7 +9,7 @@
 // for); the whole of our process and both CPU times go beside them.
 import { existsSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { benchRuns, loadAverage, median, report, round2, run, timed } from './common.mjs';
+import { parseBench, loadAverage, median, report, round2, run, timed } from './common.mjs';
 
 const GOAL = 1.5;   // ours at least 1.5 times as fast as the peer
 
@@ -40,7 +40,7 @@ function compare(benchPrint, work, rounds) {
   for (let round = 0; round < rounds; ++round) {
     loads.push(loadAverage());
     const o = timed(benchPrint, ['--benchmark_filter=^PrintToPdf', '--benchmark_format=json'], env);
-    const [b] = benchRuns(o.stdout, '^PrintToPdf');
+    const [b] = parseBench(o.stdout, '^PrintToPdf');
     ours.push({ ms: b.real_time, cpu: b.cpu_time, pages: b.pages, processMs: o.wallMs, processCpu: o.cpuMs });
     clearOurs();
     const pdf = path.join(out, 'report.pdf');

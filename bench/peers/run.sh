@@ -29,6 +29,7 @@ PEERS_WORKLOADS="${PEERS_WORKLOADS:-print gridfile xlsx formulas}"
 HF_VERSION="${HF_VERSION:-3.5.0}"
 XLSX_VERSION="${XLSX_VERSION:-0.18.5}"
 
+case "$rounds" in '' | *[!0-9]* | 0) echo "run.sh: ROUNDS must be a positive whole number, not '$rounds'" >&2; exit 2 ;; esac
 wants() { case " $PEERS_WORKLOADS " in *" $1 "*) return 0 ;; esac; return 1; }
 for w in $PEERS_WORKLOADS; do
   case "$w" in print | gridfile | xlsx | formulas) ;;

@@ -9,7 +9,7 @@
 import { rmSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import path from 'node:path';
-import { bench as benchRuns, loadAverage, median, report, round2, run } from './common.mjs';
+import { benchRuns, loadAverage, median, report, round2, run } from './common.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
