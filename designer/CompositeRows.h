@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "designer/PropertyGrid.h"
-#include "grid/RyxGrid.h"
+#include "grid/GridTypes.h"
 
 namespace tarvex {
 

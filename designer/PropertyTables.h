@@ -13,6 +13,7 @@
 namespace tarvex {
 
 class TCellInfo;
+class TCustomRyxGrid;
 class TfrmDesign;
 class TRyxColumn;
 class TRyxPrint;
