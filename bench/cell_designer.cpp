@@ -1,6 +1,7 @@
 // The Cell Designer at work: opening it on the grid-file workload (100 000 x 10) until its
 // first paint and giving the design back, beside a load of the same grid from its grid file
-// in each run, with the resident sizes by stage; arrowing down
+// in each run, with the resident sizes by stage (and what the designer adds, split into private
+// memory and pages of mapped files: fonts and code touched first); arrowing down
 // through 1 000 cells with the Cell and Column tabs refreshed at each step (median and p99
 // of a step); the back colour committed on a 1 000 x 100 block; the format strip's bold
 // pressed on a 200 x 200 block; a Column-tab commit over a 200-column block; fitting 1 000
@@ -94,6 +95,7 @@ void DesignCells100k(benchmark::State& State) {
     headless::Pump();
     std::vector<double> open, back, openCpu, backCpu, load, loadCpu;
     double atCall = 0, atPaint = 0, peakToPaint = 0, peak = 0, atEnd = 0;
+    double anonAtCall = 0, anonAtPaint = 0, fileAtCall = 0, fileAtPaint = 0;
     for (auto _ : State) {
         // Memory a former run left goes back to the system, so that the designer's stages
         // are measured on their own.
@@ -101,14 +103,23 @@ void DesignCells100k(benchmark::State& State) {
         ResetPeakRss();
         // The stages' sizes are those of the first run, which finds no memory of a former one.
         const bool first = open.empty();
-        if (first) atCall = StatusMb("VmRSS:");
+        if (first) {
+            atCall = StatusMb("VmRSS:");
+            anonAtCall = StatusMb("RssAnon:");
+            fileAtCall = StatusMb("RssFile:");
+        }
         TClock::time_point start = TClock::now(), shown{}, closed{};
         double cpuStart = CpuMs(), cpuShown = 0, cpuClosed = 0;
         TCustomForm::ModalResponder() = [&](TCustomForm* F) {
             headless::Pump();
             shown = TClock::now();
             cpuShown = CpuMs();
-            if (first) atPaint = StatusMb("VmRSS:"), peakToPaint = PeakRssMb();
+            if (first) {
+                atPaint = StatusMb("VmRSS:");
+                peakToPaint = PeakRssMb();
+                anonAtPaint = StatusMb("RssAnon:");
+                fileAtPaint = StatusMb("RssFile:");
+            }
             F->SetModalResult(mrOk);
             closed = TClock::now();
             cpuClosed = CpuMs();
@@ -154,6 +165,10 @@ void DesignCells100k(benchmark::State& State) {
     State.counters["peak_over_grid"] = (peak - before) / gridMb;
     // What the designer adds to the process as it stood at the call, in grids.
     State.counters["growth_over_grid"] = (peak - atCall) / gridMb;
+    // The same growth until the first paint as private memory (the copy, the window's tables and
+    // surfaces), in grids, and as pages of mapped files (fonts, code), which do not grow with the grid.
+    State.counters["anon_growth_over_grid"] = (anonAtPaint - anonAtCall) / gridMb;
+    State.counters["file_growth_mb"] = fileAtPaint - fileAtCall;
 }
 BENCHMARK(DesignCells100k)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
