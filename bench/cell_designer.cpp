@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,27 @@ double PeakRssMb() { return StatusMb("VmHWM:"); }
 // The peak resident size starts again from the present one, so that each stage's peak is its own.
 void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// The process's mappings of font files (TrueType, OpenType, collections), and how many files they are.
+void CountFontMappings(int& Files, int& Mappings) {
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> files;
+    std::string line;
+    Mappings = 0;
+    while (std::getline(maps, line)) {
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        const size_t dot = path.rfind('.');
+        if (dot == std::string::npos) continue;
+        std::string ext = path.substr(dot + 1);
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != "ttf" && ext != "otf" && ext != "ttc" && ext != "otc") continue;
+        ++Mappings;
+        files.insert(path);
+    }
+    Files = int(files.size());
+}
+
 double CpuMs() {
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -82,20 +105,26 @@ void DesignCells100k(benchmark::State& State) {
     TForm host(nullptr);
     const double before = StatusMb("VmRSS:");
     std::unique_ptr<TRyxGrid> grid = bench::MakeGrid(false);
-    // The grid's own share of the process, to weigh the designer's peak against.
-    const double gridMb = StatusMb("VmRSS:") - before;
+    const double gridHeapMb = StatusMb("VmRSS:") - before;
     const std::string file =
         (std::filesystem::temp_directory_path() / ("tarvex-bench-design-" + std::to_string(::getpid()) + ".tvd"))
             .string();
     grid->SaveToFile(Utf8ToWide(file), true);
+    malloc_trim(0);
+    const double beforeShown = StatusMb("VmRSS:");
     host.SetBounds(0, 0, 800, 600);
     grid->SetParent(&host);
     grid->SetBounds(0, 0, 780, 560);
     host.Show();
     headless::Pump();
+    // The grid as its user has it is shown and painted: its window is part of its share of the
+    // process, which the designer's peak is weighed against.
+    const double gridWindowMb = StatusMb("VmRSS:") - beforeShown;
+    const double gridMb = gridHeapMb + gridWindowMb;
     std::vector<double> open, back, openCpu, backCpu, load, loadCpu;
     double atCall = 0, atPaint = 0, peakToPaint = 0, peak = 0, atEnd = 0;
     double anonAtCall = 0, anonAtPaint = 0, fileAtCall = 0, fileAtPaint = 0;
+    int fontFiles = 0, fontMappings = 0;
     for (auto _ : State) {
         // Memory a former run left goes back to the system, so that the designer's stages
         // are measured on their own.
@@ -115,6 +144,7 @@ void DesignCells100k(benchmark::State& State) {
             shown = TClock::now();
             cpuShown = CpuMs();
             if (first) {
+                CountFontMappings(fontFiles, fontMappings);
                 atPaint = StatusMb("VmRSS:");
                 peakToPaint = PeakRssMb();
                 anonAtPaint = StatusMb("RssAnon:");
@@ -162,13 +192,22 @@ void DesignCells100k(benchmark::State& State) {
     State.counters["peak_rss_mb"] = peak;
     State.counters["rss_after_ok_mb"] = atEnd;
     State.counters["grid_mb"] = gridMb;
+    State.counters["grid_heap_mb"] = gridHeapMb;
+    State.counters["grid_window_mb"] = gridWindowMb;
     State.counters["peak_over_grid"] = (peak - before) / gridMb;
+    // The former measure, which left the grid's window out of the grid's share.
+    State.counters["peak_over_grid_heap"] = (peak - before) / gridHeapMb;
     // What the designer adds to the process as it stood at the call, in grids.
     State.counters["growth_over_grid"] = (peak - atCall) / gridMb;
     // The same growth until the first paint as private memory (the copy, the window's tables and
-    // surfaces), in grids, and as pages of mapped files (fonts, code), which do not grow with the grid.
-    State.counters["anon_growth_over_grid"] = (anonAtPaint - anonAtCall) / gridMb;
+    // surfaces), in the grid's heap (what the copy copies), and as pages of mapped files (fonts,
+    // code), which do not grow with the grid.
+    State.counters["anon_growth_over_grid_heap"] = (anonAtPaint - anonAtCall) / gridHeapMb;
     State.counters["file_growth_mb"] = fileAtPaint - fileAtCall;
+    // Font files mapped at the first paint, and the mappings of them: a file mapped by several
+    // faces or libraries counts its touched pages once per mapping.
+    State.counters["font_files"] = fontFiles;
+    State.counters["font_file_mappings"] = fontMappings;
 }
 BENCHMARK(DesignCells100k)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
