@@ -144,10 +144,8 @@ PangoFontMap* FontMap() {
 }
 
 
-PangoContext* Context(TTextKind Kind) {
-    static PangoContext* ctx[tkCount] = {};
-    if (ctx[Kind]) return ctx[Kind];
-    PangoContext* c = pango_font_map_create_context(FontMap());
+PangoContext* NewContext(PangoFontMap* Map, TTextKind Kind) {
+    PangoContext* c = pango_font_map_create_context(Map);
     pango_cairo_context_set_resolution(c, 96);  // sizes are absolute; this only affects points
     cairo_font_options_t* fo = cairo_font_options_create();
     cairo_font_options_set_antialias(fo, Kind == tkScreenMono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
@@ -157,8 +155,13 @@ PangoContext* Context(TTextKind Kind) {
     cairo_font_options_destroy(fo);
     pango_context_set_round_glyph_positions(c, Kind != tkPrint);
     pango_context_set_language(c, pango_language_from_string("zh-cn"));
-    ctx[Kind] = c;
     return c;
+}
+
+PangoContext* Context(TTextKind Kind) {
+    static PangoContext* ctx[tkCount] = {};
+    if (!ctx[Kind]) ctx[Kind] = NewContext(FontMap(), Kind);
+    return ctx[Kind];
 }
 
 // --- Faces ------------------------------------------------------------------------------
@@ -208,8 +211,8 @@ std::u16string FaceName(const LOGFONTW& L) {
     return s;
 }
 
-PangoLayout* NewLayout(TFontFace* F, bool Tabs = true) {
-    PangoLayout* l = pango_layout_new(Context(F->Kind));
+PangoLayout* NewLayoutIn(PangoContext* C, TFontFace* F, bool Tabs) {
+    PangoLayout* l = pango_layout_new(C);
     pango_layout_set_font_description(l, F->Desc);
     if (F->Attrs) pango_layout_set_attributes(l, F->Attrs);
     if (Tabs && F->AveWidth > 0) {
@@ -220,15 +223,17 @@ PangoLayout* NewLayout(TFontFace* F, bool Tabs = true) {
     return l;
 }
 
-void FaceMetrics(TFontFace* F) {
-    PangoLayout* l = NewLayout(F);
+PangoLayout* NewLayout(TFontFace* F, bool Tabs = true) { return NewLayoutIn(Context(F->Kind), F, Tabs); }
+
+void FaceMetrics(TFontFace* F, PangoContext* C) {
+    PangoLayout* l = NewLayoutIn(C, F, true);
     pango_layout_set_text(l, "Wg", -1);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(l, nullptr, &logical);
     F->Ascent = PANGO_PIXELS(pango_layout_get_baseline(l));
     F->Height = logical.height;
     F->Descent = F->Height - F->Ascent;
-    PangoFontMetrics* m = pango_context_get_metrics(Context(F->Kind), F->Desc, pango_language_from_string("en"));
+    PangoFontMetrics* m = pango_context_get_metrics(C, F->Desc, pango_language_from_string("en"));
     F->AveWidth = std::max(1, PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m)));
     pango_font_metrics_unref(m);
     pango_layout_set_text(l, "W", -1);
@@ -254,14 +259,14 @@ void SetFamilyAndStyle(PangoFontDescription* Desc, const LOGFONTW& L) {
     pango_font_description_set_style(Desc, L.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
 }
 
-TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
-    TFontFaceKey key{FaceName(L), L.lfHeight, L.lfWidth, L.lfWeight, DpiY, int(Kind),
-                 uint8_t(L.lfItalic != 0), uint8_t(L.lfUnderline != 0), uint8_t(L.lfStrikeOut != 0),
-                 uint8_t(L.lfPitchAndFamily & 3)};
-    auto& faces = Faces();
-    auto it = faces.find(key);
-    if (it != faces.end()) return it->second;
-    auto* f = new TFontFace();
+TFontFaceKey KeyOf(const LOGFONTW& L, int DpiY, TTextKind Kind) {
+    return {FaceName(L), L.lfHeight, L.lfWidth, L.lfWeight, DpiY, int(Kind),
+            uint8_t(L.lfItalic != 0), uint8_t(L.lfUnderline != 0), uint8_t(L.lfStrikeOut != 0),
+            uint8_t(L.lfPitchAndFamily & 3)};
+}
+
+// A face's description and metrics, measured in C (a context of F's kind).
+void MeasureFace(TFontFace* f, const LOGFONTW& L, int DpiY, TTextKind Kind, PangoContext* C) {
     f->Kind = Kind;
     f->Log = L;
     f->Desc = pango_font_description_new();
@@ -277,7 +282,7 @@ TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
         // ratio at a large size.
         auto cellAt = [&](int em) {
             pango_font_description_set_absolute_size(f->Desc, double(em) * PANGO_SCALE);
-            FaceMetrics(f);
+            FaceMetrics(f, C);
             return f->Height;
         };
         int big = cellAt(1000);
@@ -292,10 +297,19 @@ TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
         if (L.lfUnderline) pango_attr_list_insert(f->Attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
         if (L.lfStrikeOut) pango_attr_list_insert(f->Attrs, pango_attr_strikethrough_new(TRUE));
     }
-    FaceMetrics(f);
+    FaceMetrics(f, C);
     if (L.lfWidth > 0 && f->AveWidth > 0) f->ScaleX = double(std::min<LONG>(L.lfWidth, 16384)) / f->AveWidth;
+}
+
+TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
+    TFontFaceKey key = KeyOf(L, DpiY, Kind);
+    auto& faces = Faces();
+    auto it = faces.find(key);
+    if (it != faces.end()) return it->second;
+    auto* f = new TFontFace();
+    MeasureFace(f, L, DpiY, Kind, Context(Kind));
     f->Scratch = NewLayout(f);
-    faces.emplace(key, f);
+    faces.emplace(std::move(key), f);
     return f;
 }
 
@@ -1403,7 +1417,59 @@ std::vector<TFamily> Families() {
     return out;
 }
 
-int Report(TDC* D, const TFamily& F, uint8_t Charset, FONTENUMPROCW Proc, intptr_t LParam) {
+struct TFamilyMetrics {
+    int Height, Ascent, Descent, Em, AveWidth, MaxWidth;
+};
+
+// The metrics an enumeration reports. A family no text has used yet is measured in a font map
+// of the enumeration's own, over the same configuration and with the same context settings, so
+// the figures are those its face will have: listing every family must not keep a face of each,
+// with its font file mapped, for the rest of the process. The figures are kept, a few integers
+// a family, so that listing again measures nothing.
+class TFamilyMeasure {
+public:
+    TFamilyMeasure() = default;
+    TFamilyMeasure(const TFamilyMeasure&) = delete;
+    TFamilyMeasure& operator=(const TFamilyMeasure&) = delete;
+    ~TFamilyMeasure() {
+        if (FContext) g_object_unref(FContext);
+        if (FMap) g_object_unref(FMap);
+    }
+
+    TFamilyMetrics Get(const LOGFONTW& L, int DpiY) {
+        const TFontFaceKey key = KeyOf(L, DpiY, tkScreen);
+        auto face = Faces().find(key);
+        if (face != Faces().end()) return Of(*face->second);
+        auto& known = Known();
+        auto it = known.find(key);
+        if (it != known.end()) return it->second;
+        if (!FMap) {
+            FMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(FMap),
+                                         pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(FontMap())));
+            FContext = NewContext(FMap, tkScreen);
+        }
+        TFontFace f;
+        MeasureFace(&f, L, DpiY, tkScreen, FContext);
+        pango_font_description_free(f.Desc);
+        if (f.Attrs) pango_attr_list_unref(f.Attrs);
+        return known.emplace(key, Of(f)).first->second;
+    }
+
+private:
+    static TFamilyMetrics Of(const TFontFace& F) {
+        return {F.Height, F.Ascent, F.Descent, F.Em, F.AveWidth, F.MaxWidth};
+    }
+    static std::map<TFontFaceKey, TFamilyMetrics>& Known() {
+        static auto* m = new std::map<TFontFaceKey, TFamilyMetrics>();
+        return *m;
+    }
+    PangoFontMap* FMap = nullptr;
+    PangoContext* FContext = nullptr;
+};
+
+int Report(TDC* D, TFamilyMeasure& Measure, const TFamily& F, uint8_t Charset, FONTENUMPROCW Proc,
+           intptr_t LParam) {
     ENUMLOGFONTEXW e{};
     LOGFONTW& l = e.elfLogFont;
     l.lfHeight = -12;
@@ -1420,19 +1486,19 @@ int Report(TDC* D, const TFamily& F, uint8_t Charset, FONTENUMPROCW Proc, intptr
     const char16_t* script = Charset == GB2312_CHARSET ? u"CHINESE_GB2312" : u"Western";
     for (size_t i = 0; script[i]; ++i) e.elfScript[i] = script[i];
     NEWTEXTMETRICW tm{};
-    TFontFace* face = FaceFor(l, D ? D->DpiY : 96, tkScreen);
-    tm.tmHeight = face->Height;
-    tm.tmAscent = face->Ascent;
-    tm.tmDescent = face->Descent;
-    tm.tmInternalLeading = std::max(0, face->Height - face->Em);
-    tm.tmAveCharWidth = face->AveWidth;
-    tm.tmMaxCharWidth = face->MaxWidth;
+    const TFamilyMetrics face = Measure.Get(l, D ? D->DpiY : 96);
+    tm.tmHeight = face.Height;
+    tm.tmAscent = face.Ascent;
+    tm.tmDescent = face.Descent;
+    tm.tmInternalLeading = std::max(0, face.Height - face.Em);
+    tm.tmAveCharWidth = face.AveWidth;
+    tm.tmMaxCharWidth = face.MaxWidth;
     tm.tmWeight = FW_NORMAL;
     tm.tmPitchAndFamily = uint8_t(TMPF_TRUETYPE | TMPF_VECTOR | (F.Fixed ? 0 : TMPF_FIXED_PITCH));
     tm.tmCharSet = Charset;
     tm.ntmSizeEM = 2048;
-    tm.ntmCellHeight = UINT(face->Height);
-    tm.ntmAvgWidth = UINT(face->AveWidth);
+    tm.ntmCellHeight = UINT(face.Height);
+    tm.ntmAvgWidth = UINT(face.AveWidth);
     return Proc(&e.elfLogFont, &tm, TRUETYPE_FONTTYPE, LParam);
 }
 
@@ -1444,12 +1510,13 @@ int EnumFontFamiliesExW(HDC DC, const LOGFONTW* Filter, FONTENUMPROCW Proc, intp
     std::u16string want = Filter ? FaceName(*Filter) : std::u16string();
     uint8_t charset = Filter ? Filter->lfCharSet : uint8_t(DEFAULT_CHARSET);
     int result = 1;
+    TFamilyMeasure measure;
     for (const TFamily& f : Families()) {
         if (!want.empty() && !SameText(want, f.Name)) continue;
         for (uint8_t cs : {uint8_t(ANSI_CHARSET), uint8_t(GB2312_CHARSET)}) {
             if (cs == GB2312_CHARSET && !f.Chinese) continue;
             if (charset != DEFAULT_CHARSET && charset != cs) continue;
-            result = Report(d, f, cs, Proc, LParam);
+            result = Report(d, measure, f, cs, Proc, LParam);
             if (!result) return 0;
         }
     }
@@ -1461,9 +1528,11 @@ int EnumFontFamiliesW(HDC DC, const WCHAR* Family, FONTENUMPROCW Proc, intptr_t 
     TDC* d = DCOf(DC);
     std::u16string want = Family ? std::u16string(Family) : std::u16string();
     int result = 1;
+    TFamilyMeasure measure;
     for (const TFamily& f : Families()) {
         if (!want.empty() && !SameText(want, f.Name)) continue;
-        result = Report(d, f, f.Chinese && !want.empty() ? uint8_t(GB2312_CHARSET) : uint8_t(ANSI_CHARSET), Proc, LParam);
+        const uint8_t charset = f.Chinese && !want.empty() ? uint8_t(GB2312_CHARSET) : uint8_t(ANSI_CHARSET);
+        result = Report(d, measure, f, charset, Proc, LParam);
         if (!result) return 0;
     }
     return result;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "GdiTestUtil.h"
@@ -301,6 +302,68 @@ TEST(TextOut, CharacterExtraSpacingWidensMeasuringAndDrawing) {
     TextOutW(t.DC, 0, 0, u"中中", 2);
     EXPECT_EQ(t.Count(kBlack, {12, 0, 16, 20}), 0);  // the gap after the first character
     EXPECT_GT(t.Count(kBlack, {16, 0, 28, 20}), 10);
+}
+
+// Mappings of font files in the process: a file whose faces the text libraries keep open is
+// mapped once per face and library, and its touched pages count once per mapping.
+int FontFileMappings() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    int n = 0;
+    while (std::getline(maps, line)) {
+        const size_t dot = line.rfind('.');
+        if (line.find('/') == std::string::npos || dot == std::string::npos) continue;
+        const std::string ext = line.substr(dot + 1);
+        n += ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc";
+    }
+    return n;
+}
+
+struct TListed {
+    std::vector<std::pair<LOGFONTW, TEXTMETRICW>> Entries;
+    static int Add(const LOGFONTW* L, const TEXTMETRICW* M, DWORD, intptr_t P) {
+        reinterpret_cast<TListed*>(P)->Entries.push_back({*L, *M});
+        return 1;
+    }
+};
+
+// A font list (a font combo box, the font dialog) measures every family; the faces it measured
+// must not stay open, each with its file mapped, for the rest of the process. The rasteriser
+// keeps at most ten faces open for reuse whoever asked for them.
+TEST(Fonts, ListingTheFamiliesKeepsNoFaceOfEach) {
+    {
+        TTextDC t(Font(u"宋体", -12));
+        t.Extent(u"Wg中文");
+    }
+    const int before = FontFileMappings();
+    TListed listed;
+    LOGFONTW all{};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(nullptr, &all, TListed::Add, reinterpret_cast<intptr_t>(&listed), 0);
+    ASSERT_GT(listed.Entries.size(), 4u);
+    // The text library sorts fallback lists on a thread of its own, which may hold the
+    // listing's font map a little after the listing returns.
+    for (int i = 0; i < 2000 && FontFileMappings() - before > 10; ++i) usleep(10000);
+    EXPECT_LE(FontFileMappings() - before, 10);
+}
+
+TEST(Fonts, EnumeratedMetricsAreThoseOfTheFamilySelected) {
+    // Listed first, so that families no text has used are measured by the listing itself.
+    TListed listed;
+    EnumFontFamiliesW(nullptr, nullptr, TListed::Add, reinterpret_cast<intptr_t>(&listed));
+    ASSERT_GT(listed.Entries.size(), 4u);
+    for (auto& [log, listedMetrics] : listed.Entries) {
+        TTextDC t(log);
+        TEXTMETRICW m{};
+        ASSERT_TRUE(GetTextMetricsW(t.DC, &m));
+        SCOPED_TRACE(WideToUtf8(log.lfFaceName));
+        EXPECT_EQ(listedMetrics.tmHeight, m.tmHeight);
+        EXPECT_EQ(listedMetrics.tmAscent, m.tmAscent);
+        EXPECT_EQ(listedMetrics.tmDescent, m.tmDescent);
+        EXPECT_EQ(listedMetrics.tmInternalLeading, m.tmInternalLeading);
+        EXPECT_EQ(listedMetrics.tmAveCharWidth, m.tmAveCharWidth);
+        EXPECT_EQ(listedMetrics.tmMaxCharWidth, m.tmMaxCharWidth);
+    }
 }
 
 TEST(Fonts, EnumerationListsTheAliasesAndTheirCharacterSets) {
