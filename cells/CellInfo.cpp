@@ -1,6 +1,8 @@
 // The cell's record and its readers: each attribute answers from the record when the
 // cell has one, else from its column, the grid or a constant.
 #include "cells/CellInfo.h"
+
+#include <bit>
 #include "cells/CellColumn.h"
 #include "cells/CellParts.h"
 
@@ -15,9 +17,29 @@ namespace {
 const WideString EmptyText;
 }
 
-TCellSideSlot::operator const Variant&() const {
-    static const Variant zero(0);
-    return FSide ? FSide->FormulaValue : zero;
+static_assert(sizeof(uintptr_t) == sizeof(double), "a number is kept in the slot's word");
+
+TCellSideSlot::~TCellSideSlot() { delete Block(); }
+
+TCellSideSlot& TCellSideSlot::operator=(TCellSideSlot&& Other) noexcept {
+    if (this != &Other) {
+        delete Block();
+        FBits = Other.FBits;
+        Other.FBits = 0;
+    }
+    return *this;
+}
+
+Variant TCellSideSlot::Value() const {
+    if (const TCellSide* side = Block(); side) return side->FormulaValue;
+    if (FBits == 0) return Variant(0);
+    return Variant(std::bit_cast<double>(FBits & ~uintptr_t(1)));
+}
+
+const Variant& TCellSideSlot::Get(Variant& Scratch) const {
+    if (const TCellSide* side = Block(); side) return side->FormulaValue;
+    Scratch = Value();
+    return Scratch;
 }
 
 bool TCellSide::Empty() const {
@@ -26,41 +48,58 @@ bool TCellSide::Empty() const {
 }
 
 TCellSide& TCellSideSlot::Side() {
-    if (!FSide) FSide = std::make_unique<TCellSide>();
-    return *FSide;
+    if (TCellSide* side = Block(); side) return *side;
+    auto side = std::make_unique<TCellSide>();
+    side->FormulaValue = Value();
+    FBits = reinterpret_cast<uintptr_t>(side.release());
+    return *Block();
 }
 
 void TCellSideSlot::DropWhenEmpty() {
-    if (FSide && FSide->Empty()) FSide.reset();
+    if (TCellSide* side = Block(); side && side->Empty()) {
+        delete side;
+        FBits = 0;
+    }
 }
 
 TCellSideSlot& TCellSideSlot::operator=(const Variant& Value) {
-    if (!FSide && Value.Type() == varInteger && Value.AsInteger() == 0) return *this;
     // A block that went back to 0 stays: a formula is set to 0 before every evaluation and
     // takes its result right after, which would free and allocate the block each time.
-    Side().FormulaValue = Value;
+    if (TCellSide* side = Block(); side) {
+        side->FormulaValue = Value;
+    } else if (Value.Type() == varInteger && Value.AsInteger() == 0) {
+        FBits = 0;
+    } else if (const uintptr_t bits = Value.Type() == varDouble ? std::bit_cast<uintptr_t>(Value.DoubleValue()) : 1;
+               !(bits & 1)) {
+        FBits = bits | 1;
+    } else {
+        Side().FormulaValue = Value;
+    }
     return *this;
 }
 
 const WideString& TCellSideSlot::Text(WideString TCellTexts::*Field) const {
-    return FSide && FSide->Texts ? (*FSide->Texts).*Field : EmptyText;
+    const TCellSide* side = Block();
+    return side && side->Texts ? (*side->Texts).*Field : EmptyText;
 }
 
 void TCellSideSlot::SetText(WideString TCellTexts::*Field, const WideString& Value) {
-    if (!FSide || !FSide->Texts) {
+    const TCellSide* side = Block();
+    if (!side || !side->Texts) {
         if (Value.empty()) return;
         Side().Texts = std::make_unique<TCellTexts>();
     }
-    (*FSide->Texts).*Field = Value;
+    (*Block()->Texts).*Field = Value;
 }
 
 int32_t TCellSideSlot::GetTabNext(bool Row) const {
-    if (!FSide) return -1;
-    return Row ? FSide->TabNextRow : FSide->TabNextCol;
+    const TCellSide* side = Block();
+    if (!side) return -1;
+    return Row ? side->TabNextRow : side->TabNextCol;
 }
 
 void TCellSideSlot::SetTabNext(bool Row, int32_t Value) {
-    if (!FSide && Value == -1) return;
+    if (!Block() && Value == -1) return;
     (Row ? Side().TabNextRow : Side().TabNextCol) = Value;
     DropWhenEmpty();
 }
@@ -200,7 +239,7 @@ bool TCellInfo::GetChecked() const {
 
 bool TCellInfo::GetIsNumber() const { return Bool(cbIsNumber, false); }
 
-Variant TCellInfo::GetFormulaValue() const { return FData ? FData->FFormulaValue : Variant(0); }
+Variant TCellInfo::GetFormulaValue() const { return FData ? FData->FFormulaValue.Value() : Variant(0); }
 
 Integer TCellInfo::GetItemIndex() const {
     if (ItemsPart() && GetCellType() == ctCombo) return ItemsPart()->IndexOf(GetText());

@@ -100,10 +100,18 @@ struct TCellSide : TPooled<TCellSide> {
     bool Empty() const;
 };
 
-// The record's formula value; its block carries the record's other rare fields as well.
+// The record's formula value; its block carries the record's other rare fields as well. A
+// value of type varDouble whose lowest bit is clear, as every whole number is, stays in the
+// slot's word while there is no block: a sheet of formulas then needs no block per cell.
 class TCellSideSlot {
 public:
-    operator const Variant&() const;
+    TCellSideSlot() = default;
+    ~TCellSideSlot();
+    TCellSideSlot(TCellSideSlot&& Other) noexcept : FBits(Other.FBits) { Other.FBits = 0; }
+    TCellSideSlot& operator=(TCellSideSlot&& Other) noexcept;
+    Variant Value() const;
+    // The value without a copy when it lies in the block, else made in Scratch.
+    const Variant& Get(Variant& Scratch) const;
     TCellSideSlot& operator=(const Variant& Value);
     const WideString& Text(WideString TCellTexts::*Field) const;
     void SetText(WideString TCellTexts::*Field, const WideString& Value);
@@ -111,9 +119,11 @@ public:
     void SetTabNext(bool Row, int32_t Value);
 
 private:
+    // 0: the integer 0; the low bit set: a number held in the word; else the block.
+    TCellSide* Block() const { return FBits & 1 ? nullptr : reinterpret_cast<TCellSide*>(FBits); }
     TCellSide& Side();
     void DropWhenEmpty();
-    std::unique_ptr<TCellSide> FSide;
+    uintptr_t FBits = 0;
 };
 
 // The attribute record. Booleans and small enumerations share five 32-bit words (see the

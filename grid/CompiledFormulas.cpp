@@ -980,8 +980,8 @@ TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Si
     const TItemKind state = FormulaState(cell, false, Need);
     if (state != ikItem) return state;
     const TCellRec* rec = cell->GetData();
-    const Variant zero(0);
-    const Variant& v = rec ? rec->FFormulaValue : zero;
+    Variant scratch(0);
+    const Variant& v = rec ? rec->FFormulaValue.Get(scratch) : scratch;
     if (TCustomRyxGrid::IsStringValue(v)) return TextItem(F, v.AsWideString(), Single);
     return NumberValue(v.AsDouble());
 }

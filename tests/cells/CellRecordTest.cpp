@@ -2,6 +2,11 @@
 // makes the record from the column's values; font, items and picture come on first read.
 #include "grid/GridFixture.h"
 
+#include <bit>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
 #include "platform/vcl/Pictures.h"
 
 using namespace tarvex;
@@ -199,6 +204,44 @@ TEST_F(GridTest, RareRecordFieldsKeepTheirValuesAndDefaults) {
     EXPECT_EQ(d->GetTabNextCol(), 3);
     EXPECT_EQ(d->GetTabNextRow(), -1);
     EXPECT_EQ(d->GetFormulaValue().Type(), varDouble);
+}
+
+// A formula value reads back with its type and every bit, whether it is kept in the slot's
+// word (a number whose lowest bit is clear) or in the block, and stays when the block is made
+// or emptied around it by the other rare fields.
+TEST_F(GridTest, FormulaValuesKeepTypeAndBitsInEitherForm) {
+    const double odd = std::nextafter(1.0, 2.0);   // lowest bit set
+    const Variant values[] = {Variant(0),     Variant(5),        Variant(0.0), Variant(-0.0),
+                              Variant(99999.0), Variant(odd),    Variant(-1e300),
+                              Variant(std::numeric_limits<double>::quiet_NaN()),
+                              Variant(u"abc"), Variant(true),   Variant(Currency::FromRaw(12345))};
+    auto same = [](const Variant& A, const Variant& B) {
+        if (A.Type() != B.Type()) return false;
+        if (A.Type() == varDouble) return std::bit_cast<uint64_t>(A.DoubleValue()) == std::bit_cast<uint64_t>(B.DoubleValue());
+        return A == B;
+    };
+    TCellInfo* c = Cell(2, 1);
+    c->SetBackColor(clRed);
+    for (size_t i = 0; i < std::size(values); ++i) {
+        SCOPED_TRACE(i);
+        const Variant& v = values[i];
+        c->SetFormulaValue(v);
+        EXPECT_TRUE(same(c->GetFormulaValue(), v));
+        c->SetTabNextRow(4);   // the block is made around the value
+        EXPECT_TRUE(same(c->GetFormulaValue(), v));
+        c->SetTabNextRow(-1);
+        EXPECT_TRUE(same(c->GetFormulaValue(), v));
+        c->SetHint(u"h");
+        c->SetFormulaValue(Variant(0));
+        c->SetFormulaValue(v);   // into the existing block
+        EXPECT_TRUE(same(c->GetFormulaValue(), v));
+        c->SetHint(u"");
+        EXPECT_EQ(c->GetTabNextRow(), -1);
+        EXPECT_EQ(c->GetHint(), u"");
+        TCellInfo* d = Cell(3, 1);
+        d->Assign(c);
+        EXPECT_TRUE(same(d->GetFormulaValue(), v));
+    }
 }
 
 // The object, adapter-free parts of a cell (font, items, picture, rich text, object) are made
