@@ -1,23 +1,18 @@
-// The objects placed on the grid: OLE containers and wrapped user controls, anchored to
-// cells and put back at their cells whenever the grid's layout moves.
+// The objects placed on the grid: OLE containers and wrapped user controls and charts,
+// anchored to cells and put back at their cells whenever the grid's layout moves.
+#include "embedded/GridObjects.h"
+
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
 #include "cells/RecordIO.h"
 #include "cells/RyxConsts.h"
-#include "columns/InnerPanel.h"
 #include "embedded/ChartStream.h"
 #include "embedded/PlacedObjects.h"
 #include "embedded/RyxChart.h"
-#include "grid/InplaceEditorList.h"
-#include "grid/InplaceMemo.h"
-#include "grid/InplaceRichEdit.h"
-#include "grid/RichEditPool.h"
-#include "grid/RyxGrid.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/rtl/Streams.h"
@@ -29,42 +24,6 @@
 namespace tarvex {
 
 namespace {
-
-TRyxOleContainer* OleAt(const TObjList* List, Integer Index) {
-    return Index < 0 || Index >= List->GetCount() ? nullptr : static_cast<TRyxOleContainer*>(List->Get(Index));
-}
-
-TInnerControl* WrapperAt(const TObjList* List, Integer Index) {
-    return Index < 0 || Index >= List->GetCount() ? nullptr : static_cast<TInnerControl*>(List->Get(Index));
-}
-
-Integer IndexOfWrapped(const TObjList* List, const TControl* Control) {
-    for (Integer i = List->GetCount() - 1; i >= 0; --i)
-        if (WrapperAt(List, i)->GetControl() == Control) return i;
-    return -1;
-}
-
-// Frees every entry of List, last to first; each slot is emptied before its entry goes, so
-// none refers to a freed object while the object's own notifications run.
-template <class T>
-void FreeEntries(TObjList* List) {
-    if (!List) return;
-    for (Integer i = List->GetCount() - 1; i >= 0; --i) {
-        auto* entry = static_cast<T*>(List->Get(i));
-        List->Delete(i);
-        delete entry;
-    }
-    List->Clear();
-}
-
-// The index of the first wrapped control that has the focus; -1 when none has.
-Integer FocusedWrapped(const TObjList* List) {
-    for (Integer i = 0; i < List->GetCount(); ++i) {
-        TWinControl* c = WrapperAt(List, i)->GetControl();
-        if (c && c->HandleAllocated() && c->Focused()) return i;
-    }
-    return -1;
-}
 
 bool SameName(const WideString& A, const WideString& B) {
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char16_t a, char16_t b) {
@@ -174,188 +133,144 @@ void ReadObjectFrameTail(TRecordReader& R, TWinControl* Object, TObjectAnchor& A
     if (haveCol) A.Col = col;
 }
 
-// Sets a flag for the length of a scope, cleared also when the scope ends by an exception.
-struct TFlagScope {
-    bool& Flag;
-    explicit TFlagScope(bool& F) : Flag(F) { Flag = true; }
-    ~TFlagScope() { Flag = false; }
-};
-
-}  // namespace
-
-// --- Anchors --------------------------------------------------------------------------------
-TRect TCustomRyxGrid::AnchorRect(Integer ARow, Integer ACol) const {
-    if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetRect();
-    return GetCellRect(ARow, ACol);
-}
-
-void TCustomRyxGrid::AnchorAtPoint(TPoint P, TObjectAnchor& Anchor) {
-    Integer r, c;
-    InternalCellFromPoint(P, r, c);
-    if (ErrorRowCol(r, c)) {
-        Anchor.Row = Anchor.Col = -1;
-        return;
-    }
-    const TRect cell = AnchorRect(r, c);
-    Anchor.Row = r;
-    Anchor.Col = c;
-    Anchor.X = P.X - cell.Left;
-    Anchor.Y = P.Y - cell.Top;
-}
-
-void TCustomRyxGrid::PlaceObject(TWinControl* Object, TObjectAnchor& Anchor) {
-    if (ErrorRowCol(Anchor.Row, Anchor.Col)) {
-        TObjectAnchor found = Anchor;
-        AnchorAtPoint(Point(Object->GetLeft(), Object->GetTop()), found);
-        // Over no cell and with no anchor: the object stays where it is.
-        if (found.Row < 0) return;
-        Anchor = found;
-    }
-    const TRect cell = AnchorRect(Anchor.Row, Anchor.Col);
-    const TPoint target = Point(cell.Left + Anchor.X, cell.Top + Anchor.Y);
-    const bool moved = target.X != Object->GetLeft() || target.Y != Object->GetTop();
-    if (moved) Object->Invalidate();
-    {
-        TFlagScope updating(Anchor.Updating);
-        const UINT show = Object->GetVisible() ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
-        SetWindowPos(Object->GetHandle(), HWND_BOTTOM, target.X, target.Y, 0, 0, SWP_NOSIZE | SWP_NOREDRAW | show);
-    }
-    if (moved) Object->Invalidate();
-}
-
-void TCustomRyxGrid::AdoptObject(TWinControl* Object, TObjectAnchor& Anchor, bool SetParentToGrid) {
-    TFlagScope updating(Anchor.Updating);
-    TFlagScope inserting(FInserting);
-    if (SetParentToGrid) Object->SetParent(this);
-    PlaceObject(Object, Anchor);
-}
-
-void TCustomRyxGrid::LeaveCellForObject() {
-    RestoreFocus();
-    SetRow(-1);
-    ControlChange();
-}
-
-bool TCustomRyxGrid::ValidateName(TComponent* AComponent, const WideString& AName) {
-    for (TComponent* c = AComponent; c; c = c->GetOwner())
-        if (c->FindComponent(AName)) return true;
-    return false;
-}
-
-namespace {
-
-// Whether another component or chart already has the name (asked without telling anyone).
-// Chart controls belong to their charts, not to the owner chain: their names are asked apart.
-bool NameInUse(TCustomRyxGrid* Grid, const WideString& AName) {
-    return !AName.empty() && (TCustomRyxGrid::ValidateName(Grid, AName) || Grid->FindChart(AName) >= 0);
-}
-
-}  // namespace
-
-bool TCustomRyxGrid::NameTaken(const WideString& AName) {
-    if (!NameInUse(this, AName)) return false;
-    MessageBox(Format(SDuplicateOleName(), {AName}), SErrorCaption(), MB_ICONINFORMATION);
-    return true;
-}
-
-void TCustomRyxGrid::ControlChange() {
-    if (FLeftPanel) FLeftPanel->BringToFront();
-    if (FTopPanel) FTopPanel->BringToFront();
-}
-
-void TCustomRyxGrid::TakeFocusFrom(TControl* Control) {
-    auto* win = dynamic_cast<TWinControl*>(Control);
-    if (win && win->HandleAllocated() && win->Focused() && CanFocusControl(this)) SetFocus();
-}
-
-// --- OLE objects ------------------------------------------------------------------------------
-TRyxOleContainer* TCustomRyxGrid::InsertOleObject(Integer ARow, Integer ACol, const WideString& AName,
-                                                   bool ShowDialog) {
-    TObjectAnchor anchor;
-    anchor.Row = ARow;
-    anchor.Col = ACol;
-    return InsertOle(anchor, AName, ShowDialog);
-}
-
-TRyxOleContainer* TCustomRyxGrid::InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName,
-                                                        bool ShowDialog) {
-    TObjectAnchor anchor;
-    AnchorAtPoint(Point(X, Y), anchor);
-    if (anchor.Row < 0) anchor.X = anchor.Y = 0;
-    return InsertOle(anchor, AName, ShowDialog);
-}
-
-TRyxOleContainer* TCustomRyxGrid::InsertOle(const TObjectAnchor& Anchor, const WideString& AName, bool ShowDialog) {
-    if (NameTaken(AName)) return nullptr;
-    auto ole = std::make_unique<TRyxOleContainer>(this);
-    if (!AName.empty()) ole->SetName(AName);
-    ole->SetGrid(this);
-    ole->Anchor() = Anchor;
-    ole->SetVisible(false);
-    {
-        TFlagScope inserting(FInserting);
-        ole->SetParent(this);
-    }
-    ole->SetCtl3D(false);
-    ole->SetPosition();
-    if (ShowDialog && !ole->InsertObjectDialog()) return nullptr;
-    ole->SetVisible(true);
-    FOleObjectList->Add(ole.get());
-    return ole.release();
-}
-
-TRyxOleContainer* TCustomRyxGrid::GetOleObject(Integer Index) const { return OleAt(FOleObjectList.get(), Index); }
-
-TRyxOleContainer* TCustomRyxGrid::GetOleObject(const WideString& AName) const {
-    for (Integer i = 0; i < FOleObjectList->GetCount(); ++i)
-        if (SameName(OleAt(FOleObjectList.get(), i)->GetName(), AName)) return OleAt(FOleObjectList.get(), i);
-    return nullptr;
-}
-
-Integer TCustomRyxGrid::GetOleObjectCount() const { return FOleObjectList->GetCount(); }
-
-Integer TCustomRyxGrid::FindOleObject(TControl* AControl) const { return FOleObjectList->IndexOf(AControl); }
-
-void TCustomRyxGrid::DeleteOleObject(Integer Index) {
-    TRyxOleContainer* ole = GetOleObject(Index);
-    if (!ole) return;
-    FOleObjectList->Delete(Index);
-    TakeFocusFrom(ole);
-    delete ole;
-}
-
-void TCustomRyxGrid::DeleteOleObject(const WideString& AName) { DeleteOleObject(FindOleObject(GetOleObject(AName))); }
-
-void TCustomRyxGrid::ClearOleObject() { FreeEntries<TRyxOleContainer>(FOleObjectList.get()); }
-
-TRyxOleContainer* TCustomRyxGrid::ActivedOleObject() const { return GetOleObject(ActivedOleObject2()); }
-
-Integer TCustomRyxGrid::ActivedOleObject2() const {
-    for (Integer i = 0; i < FOleObjectList->GetCount(); ++i)
-        if (OleAt(FOleObjectList.get(), i)->Focused()) return i;
+// The index of the wrapper of Control, searched last entry first; -1 when none wraps it.
+Integer IndexOfWrapped(const TOwnedList<TInnerControl>& List, const TControl* Control) {
+    for (Integer i = List.GetCount() - 1; i >= 0; --i)
+        if (List.Get(i)->GetControl() == Control) return i;
     return -1;
 }
 
-// Repaints at once the objects over the current cell.
-void TCustomRyxGrid::RefreshObjectsOverCurrentCell(const TObjList* List, bool Wrappers) {
-    const Integer r = FRow, c = FCol;
-    if (ErrorRowCol(r, c)) return;
-    const TRect cell = AnchorRect(r, c);
-    for (Integer i = 0; i < List->GetCount(); ++i) {
-        TControl* ctl = Wrappers ? static_cast<TControl*>(WrapperAt(List, i)->GetControl())
-                                 : static_cast<TControl*>(OleAt(List, i));
+// The index of the first wrapped control that has the focus; -1 when none has.
+Integer FocusedWrapped(const TOwnedList<TInnerControl>& List) {
+    for (Integer i = 0; i < List.GetCount(); ++i) {
+        TWinControl* c = List.Get(i)->GetControl();
+        if (c && c->HandleAllocated() && c->Focused()) return i;
+    }
+    return -1;
+}
+
+// Repaints at once the controls (ControlAt(i) for i below Count; nil skipped) that lie over
+// cell (ARow, ACol) of Grid.
+template <class F>
+void RefreshOver(const TCustomRyxGrid* Grid, Integer ARow, Integer ACol, Integer Count, F ControlAt) {
+    if (Grid->ErrorRowCol(ARow, ACol)) return;
+    const TRect cell = Grid->AnchorRect(ARow, ACol);
+    for (Integer i = 0; i < Count; ++i) {
+        TControl* ctl = ControlAt(i);
         if (!ctl) continue;
         const TRect b = ctl->GetBoundsRect();
         if (b.Left < cell.Right && cell.Left < b.Right && b.Top < cell.Bottom && cell.Top < b.Bottom) ctl->Repaint();
     }
 }
 
-void TCustomRyxGrid::UpdateOle() { RefreshObjectsOverCurrentCell(FOleObjectList.get(), false); }
+// Lets each wrapped control draw again after an update bracket, and marks it for repainting.
+void EndUpdateWrapped(const TOwnedList<TInnerControl>& List) {
+    for (Integer i = 0; i < List.GetCount(); ++i) {
+        TWinControl* c = List.Get(i)->GetControl();
+        if (!c) continue;
+        if (c->HandleAllocated()) SendMessage(c->GetHandle(), WM_SETREDRAW, 1, 0);
+        c->Invalidate();
+    }
+}
 
-bool TCustomRyxGrid::DeactivateObjectsInPlace() {
+}  // namespace
+
+TGridObjects::TGridObjects(TCustomRyxGrid* AGrid) : FGrid(AGrid) {}
+
+TGridObjects::~TGridObjects() {
+    ClearOleObject();
+    ClearUserControl();
+    ClearChart();
+}
+
+// --- Names ------------------------------------------------------------------------------------
+// Whether another component or chart already has the name (asked without telling anyone).
+// Chart controls belong to their charts, not to the owner chain: their names are asked apart.
+bool TGridObjects::NameInUse(const WideString& AName) const {
+    return !AName.empty() && (TCustomRyxGrid::ValidateName(FGrid, AName) || FindChart(AName) >= 0);
+}
+
+bool TGridObjects::NameTaken(const WideString& AName) const {
+    if (!NameInUse(AName)) return false;
+    FGrid->MessageBox(Format(SDuplicateOleName(), {AName}), SErrorCaption(), MB_ICONINFORMATION);
+    return true;
+}
+
+// --- OLE objects ------------------------------------------------------------------------------
+TRyxOleContainer* TGridObjects::InsertOleObject(Integer ARow, Integer ACol, const WideString& AName,
+                                                 bool ShowDialog) {
+    TObjectAnchor anchor;
+    anchor.Row = ARow;
+    anchor.Col = ACol;
+    return InsertOle(anchor, AName, ShowDialog);
+}
+
+TRyxOleContainer* TGridObjects::InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName,
+                                                      bool ShowDialog) {
+    TObjectAnchor anchor;
+    FGrid->AnchorAtPoint(Point(X, Y), anchor);
+    if (anchor.Row < 0) anchor.X = anchor.Y = 0;
+    return InsertOle(anchor, AName, ShowDialog);
+}
+
+TRyxOleContainer* TGridObjects::InsertOle(const TObjectAnchor& Anchor, const WideString& AName, bool ShowDialog) {
+    if (NameTaken(AName)) return nullptr;
+    auto ole = std::make_unique<TRyxOleContainer>(FGrid);
+    if (!AName.empty()) ole->SetName(AName);
+    ole->SetGrid(FGrid);
+    ole->Anchor() = Anchor;
+    ole->SetVisible(false);
+    FGrid->AdoptChild(ole.get());
+    ole->SetCtl3D(false);
+    ole->SetPosition();
+    if (ShowDialog && !ole->InsertObjectDialog()) return nullptr;
+    ole->SetVisible(true);
+    TRyxOleContainer* added = ole.get();
+    FOleObjectList.Add(std::move(ole));
+    return added;
+}
+
+TRyxOleContainer* TGridObjects::GetOleObject(Integer Index) const { return FOleObjectList.Get(Index); }
+
+TRyxOleContainer* TGridObjects::GetOleObject(const WideString& AName) const {
+    for (Integer i = 0; i < FOleObjectList.GetCount(); ++i)
+        if (SameName(FOleObjectList.Get(i)->GetName(), AName)) return FOleObjectList.Get(i);
+    return nullptr;
+}
+
+Integer TGridObjects::GetOleObjectCount() const { return FOleObjectList.GetCount(); }
+
+Integer TGridObjects::FindOleObject(const TControl* AControl) const {
+    for (Integer i = 0; i < FOleObjectList.GetCount(); ++i)
+        if (FOleObjectList.Get(i) == AControl) return i;
+    return -1;
+}
+
+void TGridObjects::DeleteOleObject(Integer Index) {
+    std::unique_ptr<TRyxOleContainer> ole = FOleObjectList.Extract(Index);
+    if (ole) FGrid->TakeFocusFrom(ole.get());
+}
+
+void TGridObjects::DeleteOleObject(const WideString& AName) { DeleteOleObject(FindOleObject(GetOleObject(AName))); }
+
+void TGridObjects::ClearOleObject() { FOleObjectList.Clear(); }
+
+TRyxOleContainer* TGridObjects::ActivedOleObject() const { return GetOleObject(ActivedOleObject2()); }
+
+Integer TGridObjects::ActivedOleObject2() const {
+    for (Integer i = 0; i < FOleObjectList.GetCount(); ++i)
+        if (FOleObjectList.Get(i)->Focused()) return i;
+    return -1;
+}
+
+void TGridObjects::UpdateOle(Integer ARow, Integer ACol) const {
+    RefreshOver(FGrid, ARow, ACol, FOleObjectList.GetCount(), [&](Integer i) { return FOleObjectList.Get(i); });
+}
+
+bool TGridObjects::DeactivateObjectsInPlace() {
     bool any = false;
-    for (Integer i = 0; i < FOleObjectList->GetCount(); ++i) {
-        TRyxOleContainer* ole = OleAt(FOleObjectList.get(), i);
+    for (Integer i = 0; i < FOleObjectList.GetCount(); ++i) {
+        TRyxOleContainer* ole = FOleObjectList.Get(i);
         const TObjectState s = ole->GetState();
         if (s != osInPlaceActive && s != osUIActive) continue;
         ole->DeactivateInPlace();
@@ -364,109 +279,101 @@ bool TCustomRyxGrid::DeactivateObjectsInPlace() {
     return any;
 }
 
-void TCustomRyxGrid::EndUpdateOle() {
-    for (Integer i = 0; i < FOleObjectList->GetCount(); ++i) {
-        TRyxOleContainer* ole = OleAt(FOleObjectList.get(), i);
+void TGridObjects::EndUpdateOle() {
+    for (Integer i = 0; i < FOleObjectList.GetCount(); ++i) {
+        TRyxOleContainer* ole = FOleObjectList.Get(i);
         if (ole->HandleAllocated()) SendMessage(ole->GetHandle(), WM_SETREDRAW, 1, 0);
         ole->Invalidate();
     }
 }
 
 // --- User controls ----------------------------------------------------------------------------
-void TCustomRyxGrid::InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize) {
+void TGridObjects::InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize) {
     if (!AControl) return;
-    if (TInnerControl* w = WrapperAt(FControlList.get(), FindUserControl(AControl))) {
+    if (TInnerControl* w = FControlList.Get(FindUserControl(AControl))) {
         w->Anchor().FixPosSize = FixPosSize;
-        const TPoint to = ErrorRowCol(ARow, ACol) ? Point(0, 0)
-                                                  : Point(AnchorRect(ARow, ACol).Left, AnchorRect(ARow, ACol).Top);
+        const TPoint to = FGrid->ErrorRowCol(ARow, ACol)
+                              ? Point(0, 0)
+                              : Point(FGrid->AnchorRect(ARow, ACol).Left, FGrid->AnchorRect(ARow, ACol).Top);
         SetUserControlPos(AControl, to.X, to.Y);
         return;
     }
-    auto* w = new TInnerControl(this, AControl, ARow, ACol);
+    auto* w = new TInnerControl(FGrid, AControl, ARow, ACol);
     w->Anchor().FixPosSize = FixPosSize;
-    FControlList->Add(w);
+    FControlList.Add(w);
 }
 
-void TCustomRyxGrid::InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize) {
+void TGridObjects::InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize) {
     if (!AControl) return;
-    if (TInnerControl* w = WrapperAt(FControlList.get(), FindUserControl(AControl))) {
+    if (TInnerControl* w = FControlList.Get(FindUserControl(AControl))) {
         w->Anchor().FixPosSize = FixPosSize;
         SetUserControlPos(AControl, X, Y);
         return;
     }
-    auto* w = new TInnerControl(this, AControl, Point(X, Y));
+    auto* w = new TInnerControl(FGrid, AControl, Point(X, Y));
     w->Anchor().FixPosSize = FixPosSize;
-    FControlList->Add(w);
+    FControlList.Add(w);
 }
 
-void TCustomRyxGrid::AddControl(TWinControl* AControl) {
-    if (AControl && !dynamic_cast<TNewChart*>(AControl)) InsertUserControlByPos(AControl, AControl->GetLeft(), AControl->GetTop(), false);
+void TGridObjects::AddControl(TWinControl* AControl) {
+    if (AControl && !dynamic_cast<TNewChart*>(AControl))
+        InsertUserControlByPos(AControl, AControl->GetLeft(), AControl->GetTop(), false);
 }
 
-void TCustomRyxGrid::MoveWrapped(TInnerControl* W, Integer X, Integer Y) {
+void TGridObjects::MoveWrapped(TInnerControl* W, Integer X, Integer Y) {
     if (!W) return;
-    RestoreFocus();
+    FGrid->RestoreFocus();
     TFlagScope updating(W->Anchor().Updating);
     TWinControl* c = W->GetControl();
     c->SetBounds(X, Y, c->GetWidth(), c->GetHeight());
-    AnchorAtPoint(Point(X, Y), W->Anchor());
+    FGrid->AnchorAtPoint(Point(X, Y), W->Anchor());
 }
 
-void TCustomRyxGrid::SetUserControlPos(TWinControl* AControl, Integer X, Integer Y) {
-    MoveWrapped(WrapperAt(FControlList.get(), FindUserControl(AControl)), X, Y);
+void TGridObjects::SetUserControlPos(TWinControl* AControl, Integer X, Integer Y) {
+    MoveWrapped(FControlList.Get(FindUserControl(AControl)), X, Y);
 }
 
-void TCustomRyxGrid::RemoveUserControl(TWinControl* AControl) {
+void TGridObjects::RemoveUserControl(TWinControl* AControl) {
     const Integer i = FindUserControl(AControl);
     if (i < 0) return;
-    TInnerControl* w = WrapperAt(FControlList.get(), i);
-    FControlList->Delete(i);
-    TakeFocusFrom(AControl);
-    delete w;
+    std::unique_ptr<TInnerControl> w = FControlList.Extract(i);
+    FGrid->TakeFocusFrom(AControl);
 }
 
-Integer TCustomRyxGrid::FindUserControl(TControl* AControl) const { return IndexOfWrapped(FControlList.get(), AControl); }
+Integer TGridObjects::FindUserControl(const TControl* AControl) const { return IndexOfWrapped(FControlList, AControl); }
 
-TWinControl* TCustomRyxGrid::GetUserControl(Integer Index) const {
-    TInnerControl* w = WrapperAt(FControlList.get(), Index);
+TWinControl* TGridObjects::GetUserControl(Integer Index) const {
+    TInnerControl* w = FControlList.Get(Index);
     return w ? w->GetControl() : nullptr;
 }
 
-Integer TCustomRyxGrid::GetUserControlCount() const { return FControlList->GetCount(); }
+Integer TGridObjects::GetUserControlCount() const { return FControlList.GetCount(); }
 
-void TCustomRyxGrid::FixUserControl(TWinControl* AControl, bool Fix) { FixUserControl(FindUserControl(AControl), Fix); }
+void TGridObjects::FixUserControl(TWinControl* AControl, bool Fix) { FixUserControl(FindUserControl(AControl), Fix); }
 
-void TCustomRyxGrid::FixUserControl(Integer Index, bool Fix) {
-    if (TInnerControl* w = WrapperAt(FControlList.get(), Index)) w->Anchor().FixPosSize = Fix;
+void TGridObjects::FixUserControl(Integer Index, bool Fix) {
+    if (TInnerControl* w = FControlList.Get(Index)) w->Anchor().FixPosSize = Fix;
 }
 
-void TCustomRyxGrid::ClearUserControl() { FreeEntries<TInnerControl>(FControlList.get()); }
+void TGridObjects::ClearUserControl() { FControlList.Clear(); }
 
-TWinControl* TCustomRyxGrid::ActivedUserControl() const { return GetUserControl(ActivedUserControl2()); }
+TWinControl* TGridObjects::ActivedUserControl() const { return GetUserControl(ActivedUserControl2()); }
 
-Integer TCustomRyxGrid::ActivedUserControl2() const { return FocusedWrapped(FControlList.get()); }
+Integer TGridObjects::ActivedUserControl2() const { return FocusedWrapped(FControlList); }
 
-void TCustomRyxGrid::UpdateUserControl() {
-    RefreshObjectsOverCurrentCell(FControlList.get(), true);
-    RefreshObjectsOverCurrentCell(FChartList.get(), true);
+void TGridObjects::UpdateUserControl(Integer ARow, Integer ACol) const {
+    auto control = [](const TOwnedList<TInnerControl>& List) {
+        return [&List](Integer i) { return List.Get(i)->GetControl(); };
+    };
+    RefreshOver(FGrid, ARow, ACol, FControlList.GetCount(), control(FControlList));
+    RefreshOver(FGrid, ARow, ACol, FChartList.GetCount(), control(FChartList));
 }
 
-void TCustomRyxGrid::EndUpdateWrapped(const TObjList* List) {
-    for (Integer i = 0; i < List->GetCount(); ++i) {
-        TWinControl* c = WrapperAt(List, i)->GetControl();
-        if (!c) continue;
-        if (c->HandleAllocated()) SendMessage(c->GetHandle(), WM_SETREDRAW, 1, 0);
-        c->Invalidate();
-    }
-}
-
-void TCustomRyxGrid::EndUpdateUserControl() { EndUpdateWrapped(FControlList.get()); }
+void TGridObjects::EndUpdateUserControl() { EndUpdateWrapped(FControlList); }
 
 // --- Charts -----------------------------------------------------------------------------------
-TInnerControl* TCustomRyxGrid::ChartWrapper(Integer Index) const { return WrapperAt(FChartList.get(), Index); }
-
-TRyxChart* TCustomRyxGrid::AddChart(const WideString& AName, bool FixPosSize,
-                                    const std::function<TInnerControl*(TWinControl*)>& Wrap) {
+TRyxChart* TGridObjects::AddChart(const WideString& AName, bool FixPosSize,
+                                  const std::function<TInnerControl*(TWinControl*)>& Wrap) {
     if (NameTaken(AName)) return nullptr;
     auto chart = std::make_unique<TRyxChart>();
     TNewChart* control = chart->GetChart();
@@ -475,146 +382,115 @@ TRyxChart* TCustomRyxGrid::AddChart(const WideString& AName, bool FixPosSize,
     TInnerControl* w = Wrap(control);
     w->Anchor().FixPosSize = FixPosSize;
     w->SetChart(std::move(chart));
-    FChartList->Add(w);
+    FChartList.Add(w);
     return w->GetChart();
 }
 
-TRyxChart* TCustomRyxGrid::InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize) {
-    return AddChart(AName, FixPosSize, [&](TWinControl* C) { return new TInnerControl(this, C, ARow, ACol); });
+TRyxChart* TGridObjects::InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize) {
+    return AddChart(AName, FixPosSize, [&](TWinControl* C) { return new TInnerControl(FGrid, C, ARow, ACol); });
 }
 
-TRyxChart* TCustomRyxGrid::InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize) {
-    return AddChart(AName, FixPosSize, [&](TWinControl* C) { return new TInnerControl(this, C, Point(X, Y)); });
+TRyxChart* TGridObjects::InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize) {
+    return AddChart(AName, FixPosSize, [&](TWinControl* C) { return new TInnerControl(FGrid, C, Point(X, Y)); });
 }
 
-TRyxChart* TCustomRyxGrid::GetChart(Integer Index) const {
-    TInnerControl* w = ChartWrapper(Index);
+TRyxChart* TGridObjects::GetChart(Integer Index) const {
+    TInnerControl* w = FChartList.Get(Index);
     return w ? w->GetChart() : nullptr;
 }
 
-TRyxChart* TCustomRyxGrid::GetChart(const WideString& AName) const { return GetChart(FindChart(AName)); }
+TRyxChart* TGridObjects::GetChart(const WideString& AName) const { return GetChart(FindChart(AName)); }
 
-Integer TCustomRyxGrid::GetRyxChartCount() const { return FChartList->GetCount(); }
+Integer TGridObjects::GetRyxChartCount() const { return FChartList.GetCount(); }
 
-Integer TCustomRyxGrid::FindChart(const TRyxChart* AChart) const {
-    for (Integer i = 0; i < FChartList->GetCount(); ++i)
-        if (AChart && ChartWrapper(i)->GetChart() == AChart) return i;
+Integer TGridObjects::FindChart(const TRyxChart* AChart) const {
+    for (Integer i = 0; i < FChartList.GetCount(); ++i)
+        if (AChart && FChartList.Get(i)->GetChart() == AChart) return i;
     return -1;
 }
 
-Integer TCustomRyxGrid::FindChart(const WideString& AName) const {
-    for (Integer i = 0; i < FChartList->GetCount(); ++i)
-        if (TWinControl* c = ChartWrapper(i)->GetControl(); c && SameName(c->GetName(), AName)) return i;
+Integer TGridObjects::FindChart(const WideString& AName) const {
+    for (Integer i = 0; i < FChartList.GetCount(); ++i)
+        if (TWinControl* c = FChartList.Get(i)->GetControl(); c && SameName(c->GetName(), AName)) return i;
     return -1;
 }
 
-Integer TCustomRyxGrid::FindRyxChart(const TControl* AControl) const {
-    return IndexOfWrapped(FChartList.get(), AControl);
+Integer TGridObjects::FindRyxChart(const TControl* AControl) const { return IndexOfWrapped(FChartList, AControl); }
+
+void TGridObjects::SetChartPos(const TRyxChart* AChart, Integer X, Integer Y) { SetChartPos(FindChart(AChart), X, Y); }
+void TGridObjects::SetChartPos(Integer Index, Integer X, Integer Y) { MoveWrapped(FChartList.Get(Index), X, Y); }
+void TGridObjects::SetChartPos(const WideString& AName, Integer X, Integer Y) { SetChartPos(FindChart(AName), X, Y); }
+
+void TGridObjects::FixChart(const TRyxChart* AChart, bool Fix) { FixChart(FindChart(AChart), Fix); }
+void TGridObjects::FixChart(Integer Index, bool Fix) {
+    if (TInnerControl* w = FChartList.Get(Index)) w->Anchor().FixPosSize = Fix;
 }
+void TGridObjects::FixChart(const WideString& AName, bool Fix) { FixChart(FindChart(AName), Fix); }
 
-void TCustomRyxGrid::SetChartPos(const TRyxChart* AChart, Integer X, Integer Y) { SetChartPos(FindChart(AChart), X, Y); }
-void TCustomRyxGrid::SetChartPos(Integer Index, Integer X, Integer Y) { MoveWrapped(ChartWrapper(Index), X, Y); }
-void TCustomRyxGrid::SetChartPos(const WideString& AName, Integer X, Integer Y) { SetChartPos(FindChart(AName), X, Y); }
-
-void TCustomRyxGrid::FixChart(const TRyxChart* AChart, bool Fix) { FixChart(FindChart(AChart), Fix); }
-void TCustomRyxGrid::FixChart(Integer Index, bool Fix) {
-    if (TInnerControl* w = ChartWrapper(Index)) w->Anchor().FixPosSize = Fix;
-}
-void TCustomRyxGrid::FixChart(const WideString& AName, bool Fix) { FixChart(FindChart(AName), Fix); }
-
-void TCustomRyxGrid::DeleteChart(Integer Index) {
-    TInnerControl* w = ChartWrapper(Index);
+void TGridObjects::DeleteChart(Integer Index) {
+    std::unique_ptr<TInnerControl> w = FChartList.Extract(Index);
     if (!w) return;
-    FChartList->Delete(Index);
-    TakeFocusFrom(w->GetControl());
-    delete w;   // the window procedure given back, then the chart and its control freed
+    FGrid->TakeFocusFrom(w->GetControl());
+    w.reset();   // the window procedure given back, then the chart and its control freed
 }
 
-void TCustomRyxGrid::DeleteChart(const TRyxChart* AChart) { DeleteChart(FindChart(AChart)); }
-void TCustomRyxGrid::DeleteChart(const WideString& AName) { DeleteChart(FindChart(AName)); }
+void TGridObjects::DeleteChart(const TRyxChart* AChart) { DeleteChart(FindChart(AChart)); }
+void TGridObjects::DeleteChart(const WideString& AName) { DeleteChart(FindChart(AName)); }
 
-void TCustomRyxGrid::ClearChart() { FreeEntries<TInnerControl>(FChartList.get()); }
+void TGridObjects::ClearChart() { FChartList.Clear(); }
 
-TRyxChart* TCustomRyxGrid::ActivedChart() const { return GetChart(ActivedChart2()); }
+TRyxChart* TGridObjects::ActivedChart() const { return GetChart(ActivedChart2()); }
 
-Integer TCustomRyxGrid::ActivedChart2() const { return FocusedWrapped(FChartList.get()); }
+Integer TGridObjects::ActivedChart2() const { return FocusedWrapped(FChartList); }
 
-void TCustomRyxGrid::UpdateChart() { RefreshObjectsOverCurrentCell(FChartList.get(), true); }
+void TGridObjects::UpdateChart(Integer ARow, Integer ACol) const {
+    RefreshOver(FGrid, ARow, ACol, FChartList.GetCount(), [&](Integer i) { return FChartList.Get(i)->GetControl(); });
+}
 
-void TCustomRyxGrid::EndUpdateChart() { EndUpdateWrapped(FChartList.get()); }
+void TGridObjects::EndUpdateChart() { EndUpdateWrapped(FChartList); }
 
 // --- All objects ------------------------------------------------------------------------------
-void TCustomRyxGrid::UpdateControlPos() {
-    const TComponentState s = GetComponentState();
+void TGridObjects::UpdateControlPos() {
+    const TComponentState s = FGrid->GetComponentState();
     if (s.Contains(csLoading) || s.Contains(csReading)) return;
-    for (Integer i = 0; i < FOleObjectList->GetCount(); ++i)
-        if (TRyxOleContainer* ole = OleAt(FOleObjectList.get(), i); ole->GetParent()) ole->SetPosition();
-    for (Integer i = 0; i < FControlList->GetCount(); ++i) WrapperAt(FControlList.get(), i)->SetPosition();
-    for (Integer i = 0; i < FChartList->GetCount(); ++i)
-        if (TInnerControl* w = WrapperAt(FChartList.get(), i); w->GetControl() && w->GetControl()->GetParent())
-            w->SetPosition();
+    for (Integer i = 0; i < FOleObjectList.GetCount(); ++i)
+        if (TRyxOleContainer* ole = FOleObjectList.Get(i); ole->GetParent()) ole->SetPosition();
+    for (Integer i = 0; i < FControlList.GetCount(); ++i) FControlList.Get(i)->SetPosition();
+    for (Integer i = 0; i < FChartList.GetCount(); ++i)
+        if (TInnerControl* w = FChartList.Get(i); w->GetControl() && w->GetControl()->GetParent()) w->SetPosition();
 }
 
-bool TCustomRyxGrid::IsOwnChild(TControl* Control) const {
-    if (dynamic_cast<TInnerPanel*>(Control)) return true;
-    if (dynamic_cast<TNewChart*>(Control)) return true;
-    if (Control == FEdit || Control == FRichEdit || Control == FMemoEdit) return true;
-    if (auto* pooled = dynamic_cast<TPooledRichEdit*>(Control)) return pooled->GetSelfCreate();
-    return false;
-}
-
-void TCustomRyxGrid::CMControlChange(TMessage& Message) {
-    TCustomControl::CMControlChange(Message);
-    const TComponentState s = GetComponentState();
-    if (s.Contains(csDestroying) || s.Contains(csDesigning)) return;
-    auto* control = reinterpret_cast<TControl*>(Message.WParam);
-    if (!control) return;
-    if (Message.LParam) {
-        auto* win = dynamic_cast<TWinControl*>(control);
-        if (win && !FInserting && !IsOwnChild(win)) AddControl(win);
-        ControlChange();
-        return;
-    }
-    // A control on its way out may be half destroyed already: only its identity and its
-    // component state are asked for.
-    TakeFocusFrom(control);
-    ForgetPlacedObject(control, false);
-}
-
-void TCustomRyxGrid::ForgetPlacedObject(TControl* Control, bool InvalidateArea) {
-    if (!FOleObjectList || !FControlList || !FChartList) return;
+void TGridObjects::ForgetPlacedObject(TControl* Control, bool InvalidateArea) {
     const bool gone = Control->GetComponentState().Contains(csDestroying);
-    auto drop = [&](TObjList* List) {
-        const Integer i = IndexOfWrapped(List, Control);
-        if (i < 0) return false;
-        TInnerControl* w = WrapperAt(List, i);
-        List->Delete(i);
+    auto drop = [&](TOwnedList<TInnerControl>& List) {
+        std::unique_ptr<TInnerControl> w = List.Extract(IndexOfWrapped(List, Control));
+        if (!w) return false;
         if (gone) {
             w->ControlGone();   // its window procedure goes with it
         } else if (auto* chart = dynamic_cast<TNewChart*>(w->GetControl())) {
             // A chart control that moved elsewhere takes its chart object along.
             chart->KeepChart(w->TakeChart());
         }
-        delete w;
         return true;
     };
     bool found = false;
-    if (const Integer i = FOleObjectList->IndexOf(Control); i >= 0) {
-        FOleObjectList->Delete(i);
+    if (const Integer i = FindOleObject(Control); i >= 0) {
+        // The container is on its way out or elsewhere: the list lets go of it unfreed.
+        FOleObjectList.Extract(i).release();
         found = true;
     } else {
-        found = drop(FControlList.get()) || drop(FChartList.get());
+        found = drop(FControlList) || drop(FChartList);
     }
-    if (found && InvalidateArea && HandleAllocated()) {
+    if (found && InvalidateArea && FGrid->HandleAllocated()) {
         const TRect r = Control->GetBoundsRect();
-        tarvex::InvalidateRect(FHandle, &r, FALSE);
+        tarvex::InvalidateRect(FGrid->GetHandle(), &r, FALSE);
     }
 }
 
 // --- Object frames of the grid file ------------------------------------------------------------
 // An object that cannot be read costs the grid only itself: a stand-in takes its place and
 // its frame's bytes are kept for the next save.
-std::string TCustomRyxGrid::OleFramePayload(Integer Index) {
+std::string TGridObjects::OleFramePayload(Integer Index) {
     TRyxOleContainer* ole = GetOleObject(Index);
     if (!ole) return {};
     const std::string trailer = ObjectFrameTrailer(ole->Anchor(), ole->GetName(), ole->GetWidth(), ole->GetHeight(), ole);
@@ -628,13 +504,13 @@ std::string TCustomRyxGrid::OleFramePayload(Integer Index) {
     return ObjectFramePayload("OleD", stream, trailer);
 }
 
-void TCustomRyxGrid::LoadOleFrame(const Byte* Payload, size_t Length) {
+void TGridObjects::LoadOleFrame(const Byte* Payload, size_t Length) {
     TRecordReader r(Payload, Length);
     TObjectFrameHead head;
     const bool headRead = ReadObjectFrameHead(r, head);
     // A name already in use (twice in the file, or by the owner's components) must not cost the
     // object: it comes in unnamed, without a message in the middle of the read.
-    TRyxOleContainer* ole = InsertOleObjectByPos(head.X, head.Y, NameInUse(this, head.Name) ? WideString() : head.Name, false);
+    TRyxOleContainer* ole = InsertOleObjectByPos(head.X, head.Y, NameInUse(head.Name) ? WideString() : head.Name, false);
     if (!ole) return;
     ole->SetFixPosSize(head.Fix);
     bool loaded = false;
@@ -655,8 +531,8 @@ void TCustomRyxGrid::LoadOleFrame(const Byte* Payload, size_t Length) {
                                                        ole->GetHeight(), ole)));
 }
 
-std::string TCustomRyxGrid::ChartFramePayload(Integer Index) {
-    TInnerControl* w = ChartWrapper(Index);
+std::string TGridObjects::ChartFramePayload(Integer Index) {
+    TInnerControl* w = FChartList.Get(Index);
     if (!w || !w->GetChart()) return {};
     TNewChart* control = w->GetChart()->GetChart();
     const std::string trailer =
@@ -669,11 +545,11 @@ std::string TCustomRyxGrid::ChartFramePayload(Integer Index) {
     return ObjectFramePayload("ChtD", stream, trailer);
 }
 
-void TCustomRyxGrid::LoadChartFrame(const Byte* Payload, size_t Length) {
+void TGridObjects::LoadChartFrame(const Byte* Payload, size_t Length) {
     TRecordReader r(Payload, Length);
     TObjectFrameHead head;
     const bool headRead = ReadObjectFrameHead(r, head);
-    const WideString name = NameInUse(this, head.Name) ? WideString() : head.Name;   // as for OLE frames
+    const WideString name = NameInUse(head.Name) ? WideString() : head.Name;   // as for OLE frames
     TRyxChart* chart = InsertChartByPos(name, head.X, head.Y, head.Fix);
     if (!chart) return;
     bool loaded = false;
@@ -693,7 +569,7 @@ void TCustomRyxGrid::LoadChartFrame(const Byte* Payload, size_t Length) {
     // Loaded behind the wrappers' back: its series get theirs now.
     chart->WrapSeries();
     TNewChart* control = chart->GetChart();
-    TInnerControl* w = ChartWrapper(GetRyxChartCount() - 1);
+    TInnerControl* w = FChartList.Get(GetRyxChartCount() - 1);
     if (headRead) ReadObjectFrameTail(r, control, w->Anchor(), nullptr);
     w->Anchor().X = head.X;
     w->Anchor().Y = head.Y;
@@ -705,8 +581,7 @@ void TCustomRyxGrid::LoadChartFrame(const Byte* Payload, size_t Length) {
 }
 
 // --- Drawing the placed objects into a region ------------------------------------------------------
-
-void TCustomRyxGrid::DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How) {
+void TGridObjects::Draw(TCanvas* Canvas, const TCustomRyxGrid::TPlacedObjectsDrawing& How) const {
     if (!Canvas) return;
     const TRect& view = How.View;
     auto draw = [&](TWinControl* Control, bool Offered) {

@@ -17,6 +17,7 @@
 #include "cells/RyxConsts.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "embedded/GridObjects.h"
 #include "exchange/ZlibStreams.h"
 #include "grid/PrintLink.h"
 #include "grid/RyxGrid.h"
@@ -392,8 +393,9 @@ TGridBodyWriter::TGridBodyWriter(TCustomRyxGrid* Grid, bool SaveAllRows)
         w.I32(static_cast<int32_t>(Payload.size()));
         w.Bytes(Payload.data(), Payload.size());
     };
-    for (Integer k = 0; k < Grid->GetOleObjectCount(); ++k) frame(k, Grid->OleFramePayload(k));
-    for (Integer k = 0; k < Grid->GetRyxChartCount(); ++k) frame(k, Grid->ChartFramePayload(k));
+    TGridObjects& objects = Grid->GetPlacedObjects();
+    for (Integer k = 0; k < objects.GetOleObjectCount(); ++k) frame(k, objects.OleFramePayload(k));
+    for (Integer k = 0; k < objects.GetRyxChartCount(); ++k) frame(k, objects.ChartFramePayload(k));
 }
 
 TGridBodyWriter::~TGridBodyWriter() = default;
@@ -991,9 +993,9 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
             if (Version < 6 && cell->PeekFont() && cell->ShownFont()->GetName() == u"MS Sans Serif")
                 cell->GetFont()->SetName(u"Arial");
         } else if (std::memcmp(p, "OleD", 4) == 0) {
-            LoadOleFrame(p, size_t(length));
+            FObjects->LoadOleFrame(p, size_t(length));
         } else if (std::memcmp(p, "ChtD", 4) == 0) {
-            LoadChartFrame(p, size_t(length));
+            FObjects->LoadChartFrame(p, size_t(length));
         } else if (std::memcmp(p, "PrnD", 4) == 0 && FPrintControl) {
             // Read as the file's version, then back to the version of the read around it.
             TMemoryStream settings;

@@ -12,6 +12,7 @@
 #include "columns/RyxColumn.h"
 #include "controls/RyxDialogs.h"
 #include "controls/RyxScroll.h"
+#include "embedded/GridObjects.h"
 #include "gif/GIFTypes.h"
 #include "grid/FormulaEngine.h"
 #include "grid/GridDataLink.h"
@@ -167,9 +168,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 
     FMergeCells = std::make_unique<TRefList<TCellInfo>>();
     FAutoHeightRows = std::make_unique<TObjList>();
-    FOleObjectList = std::make_unique<TObjList>();
-    FControlList = std::make_unique<TObjList>();
-    FChartList = std::make_unique<TObjList>();
+    FObjects = std::make_unique<TGridObjects>(this);
     FNameList = std::make_unique<TNameList>(100, HashKey, nullptr);
 
     // The selection tint blends with the colour shown, so a system colour is resolved.
@@ -241,14 +240,14 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     FCursorHandle = nullptr;
     FImageChangeLink.reset();
 
+    // Emptied while the lists still answer: a child that leaves meanwhile is looked up, and
+    // ClearItem finds them empty.
     ClearOleObject();
-    FOleObjectList.reset();
     ClearUserControl();
-    FControlList.reset();
     ClearChart();
-    FChartList.reset();
 
     ClearItem();
+    FObjects.reset();
 
     ClearRichList(*FDrawRichList);
     ClearRichList(*FTempRichList);
@@ -340,7 +339,7 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     if (AComponent == FPrintControl) FPrintControl = nullptr;
     if (auto* control = dynamic_cast<TControl*>(AComponent)) {
         TakeFocusFrom(control);
-        ForgetPlacedObject(control, true);
+        if (FObjects) FObjects->ForgetPlacedObject(control, true);
     }
     ForgetDataComponent(AComponent);
 }

@@ -571,8 +571,7 @@ void TCustomRyxGrid::ScrollHandler(TScrollBarKind Kind, TWMScroll& Message) {
     CalViewRegion();
     TRestore<bool> inScroll(FInScroll, true);
     if (FUpdateCount == 0) {
-        const bool embedded = FOleObjectList->GetCount() > 0 || FControlList->GetCount() > 0 ||
-                              FChartList->GetCount() > 0;
+        const bool embedded = GetOleObjectCount() > 0 || GetUserControlCount() > 0 || GetRyxChartCount() > 0;
         if (!(vert ? FCrossFixRow : FCrossFixCol) && (FGridType == gtInvoice || !embedded)) {
             // The frozen part and the title panel keep their pixels. The line on the frozen
             // edge is the scrolled cells' own first line, which they draw over the frozen

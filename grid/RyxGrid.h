@@ -68,9 +68,9 @@ struct TCellBlockHeader;
 class TGridBodyReader;
 struct TCellRecordValues;
 class TRyxOleContainer;
-class TInnerControl;
 class TRyxChart;
 struct TObjectAnchor;
+class TGridObjects;
 
 // The grid itself; its types and event signatures are in grid/GridTypes.h.
 class TCustomRyxGrid : public TCustomControl {
@@ -1186,7 +1186,9 @@ public:
     void DoFind(TObject* Sender);
     TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
 
-    // ===== Objects placed on the grid (embedded/GridObjects.cpp) ================================
+    // ===== Objects placed on the grid (embedded/ObjectAnchors.cpp) ===============================
+    // The objects and their lists are kept by TGridObjects (embedded/GridObjects.h); the
+    // members below hand each call to it.
     // OLE objects: nil when the name is taken (after the message) or the dialog is cancelled.
     TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
     TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog);
@@ -1247,23 +1249,23 @@ public:
     // True when AComponent or one of its owners has a component of that name.
     static bool ValidateName(TComponent* AComponent, const WideString& AName);
 
+    // The grid's placed objects, for what the members above do not offer (their frames of the
+    // grid file).
+    TGridObjects& GetPlacedObjects() const { return *FObjects; }
+
     // What placed objects ask of the grid: the rectangle of an anchor cell, the anchor of a
-    // client point, placing an object at its anchor, taking one in as a child, and leaving
-    // the current cell when an object is clicked.
+    // client point, placing an object at its anchor, taking one in as a child (placed, or
+    // only made a child), taking the focus from one that goes, and leaving the current cell
+    // when an object is clicked. A child taken in is never counted as a user control.
     TRect AnchorRect(Integer ARow, Integer ACol) const;
     void AnchorAtPoint(TPoint P, TObjectAnchor& Anchor);
     void PlaceObject(TWinControl* Object, TObjectAnchor& Anchor);
     void AdoptObject(TWinControl* Object, TObjectAnchor& Anchor, bool SetParentToGrid);
+    void AdoptChild(TWinControl* Object);
+    void TakeFocusFrom(TControl* Control);
     void LeaveCellForObject();
     // A click on the grid ends the activation in place of its objects; true when one was active.
     bool DeactivateObjectsInPlace();
-    // The payload of OLE object frame Index of the grid file (empty: nothing to write), and
-    // the reading of one.
-    std::string OleFramePayload(Integer Index);
-    void LoadOleFrame(const Byte* Payload, size_t Length);
-    // The same for chart frame Index.
-    std::string ChartFramePayload(Integer Index);
-    void LoadChartFrame(const Byte* Payload, size_t Length);
 
     // ===== Rows and cells bound to records (exchange/DatabaseBinding.cpp) =========================
     // A link's dataset opened (Value) or closed.
@@ -1581,20 +1583,9 @@ protected:
     Integer MoveIndex(bool Cols, Integer Pos, Integer Index, Integer Other);
 
 
-    // Helpers of the placed objects (embedded/GridObjects.cpp).
-    TRyxOleContainer* InsertOle(const TObjectAnchor& Anchor, const WideString& AName, bool ShowDialog);
-    bool NameTaken(const WideString& AName);
-    void TakeFocusFrom(TControl* Control);
-    void RefreshObjectsOverCurrentCell(const TObjList* List, bool Wrappers);
-    void MoveWrapped(TInnerControl* W, Integer X, Integer Y);
-    TInnerControl* ChartWrapper(Integer Index) const;
-    // A new chart under AName, its control wrapped by Wrap; nil when the name is taken.
-    TRyxChart* AddChart(const WideString& AName, bool FixPosSize,
-                        const std::function<TInnerControl*(TWinControl*)>& Wrap);
-    void EndUpdateWrapped(const TObjList* List);
+    // The grid's own children (title panels, chart controls, editors), never user controls
+    // (embedded/ObjectAnchors.cpp).
     bool IsOwnChild(TControl* Control) const;
-    // A placed object that left the grid or is being destroyed loses its entry.
-    void ForgetPlacedObject(TControl* Control, bool InvalidateArea);
 
     // Helpers of the grid file (exchange/GridFile.cpp).
     void WriteGridBlock(std::string& Out, bool SaveAllRows);
@@ -1656,7 +1647,8 @@ protected:
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
     std::unique_ptr<TRefList<TCellInfo>> FMergeCells;
-    std::unique_ptr<TObjList> FAutoHeightRows, FOleObjectList, FControlList, FChartList;
+    std::unique_ptr<TObjList> FAutoHeightRows;
+    std::unique_ptr<TGridObjects> FObjects;   // OLE objects, user controls and charts
     // Hidden rich edits lent to draw rich text cells (five kept) and for other work (three).
     std::unique_ptr<TRichEditList> FDrawRichList, FTempRichList;
     std::unique_ptr<TOwnedList<TRyxColumn>> FColumns;

@@ -257,6 +257,48 @@ TEST_F(GridObjectsTest, ChartsLeaveTheirListEveryWay) {
     EXPECT_EQ(Grid->ActivedChart(), nullptr);
 }
 
+TEST_F(GridObjectsTest, OleObjectsLeaveTheirListEveryWay) {
+    TRyxOleContainer* a = Picture(1, 1, u"A");
+    TRyxOleContainer* b = Picture(2, 1, u"B");
+    TRyxOleContainer* c = Picture(3, 1, u"C");
+    Picture(4, 1, u"D");
+    ASSERT_EQ(Grid->GetOleObjectCount(), 4);
+    Grid->DeleteOleObject(u"a");
+    EXPECT_EQ(Grid->FindOleObject(a), -1);
+    EXPECT_EQ(Grid->GetOleObjectCount(), 3);
+    // A container freed elsewhere leaves the list and is freed once.
+    delete b;
+    EXPECT_EQ(Grid->GetOleObjectCount(), 2);
+    EXPECT_EQ(Grid->GetOleObject(u"B"), nullptr);
+    // One that moves to another parent leaves the list but lives on, still the grid's
+    // component.
+    c->SetParent(Form);
+    EXPECT_EQ(Grid->GetOleObjectCount(), 1);
+    EXPECT_EQ(Grid->FindComponent(u"C"), c);
+    EXPECT_EQ(Grid->GetOleObject(0)->GetName(), u"D");
+    Grid->ClearOleObject();
+    EXPECT_EQ(Grid->GetOleObjectCount(), 0);
+    EXPECT_EQ(Grid->FindComponent(u"D"), nullptr);
+}
+
+TEST_F(GridObjectsTest, AGridFreedWithAFocusedObjectFreesEveryObjectOnce) {
+    auto* edit = new TEdit(Form);
+    edit->SetName(u"Typed");
+    Grid->InsertUserControl(edit, 5, 2, false);
+    Grid->InsertChart(u"Chart", 2, 2, false);
+    TRyxOleContainer* ole = Picture(1, 1, u"Pic");
+    ASSERT_NE(ole, nullptr);
+    ole->SetFocus();
+    headless::Pump();
+    ASSERT_EQ(Grid->ActivedOleObject(), ole);
+    delete Grid;
+    Grid = nullptr;
+    headless::Pump();
+    // The user control went with its parent and left its owner; the sanitizers see the rest.
+    EXPECT_EQ(Form->FindComponent(u"Typed"), nullptr);
+    EXPECT_EQ(Form->GetControlCount(), 0);
+}
+
 TEST_F(GridObjectsTest, AGridWithPicturesAndAChartReloadsTheSame) {
     Picture(2, 1, u"Pic");
     TRyxChart* chart = Grid->InsertChart(u"Chart1", 6, 2, true);

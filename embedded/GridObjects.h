@@ -1,0 +1,122 @@
+// The objects placed on a grid: OLE containers, user controls and charts, each anchored to a
+// cell. TGridObjects keeps their lists, inserts, finds, moves and frees them, puts them back
+// at their cells, writes and reads their frames of the grid file and draws them into other
+// canvases. It reaches its grid only through the grid's public operations.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "grid/RyxGrid.h"
+#include "platform/rtl/OwnedList.h"
+
+namespace tarvex {
+
+class TRyxOleContainer;
+class TInnerControl;
+class TRyxChart;
+struct TObjectAnchor;
+
+class TGridObjects {
+public:
+    explicit TGridObjects(TCustomRyxGrid* AGrid);
+    // Frees the containers, then the user controls' wrappers, then the charts.
+    ~TGridObjects();
+    TGridObjects(const TGridObjects&) = delete;
+    TGridObjects& operator=(const TGridObjects&) = delete;
+
+    // OLE objects: nil when the name is taken (after the message) or the dialog is cancelled.
+    TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
+    TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog);
+    TRyxOleContainer* GetOleObject(Integer Index) const;
+    TRyxOleContainer* GetOleObject(const WideString& AName) const;
+    Integer GetOleObjectCount() const;
+    void DeleteOleObject(Integer Index);
+    void DeleteOleObject(const WideString& AName);
+    void ClearOleObject();
+    Integer FindOleObject(const TControl* AControl) const;
+    TRyxOleContainer* ActivedOleObject() const;
+    Integer ActivedOleObject2() const;
+    void EndUpdateOle();
+
+    // User controls: the controls are the application's; only their wrappers are freed here.
+    void InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize);
+    void InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize);
+    void AddControl(TWinControl* AControl);
+    void SetUserControlPos(TWinControl* AControl, Integer X, Integer Y);
+    void RemoveUserControl(TWinControl* AControl);
+    Integer FindUserControl(const TControl* AControl) const;
+    TWinControl* GetUserControl(Integer Index) const;
+    Integer GetUserControlCount() const;
+    void FixUserControl(TWinControl* AControl, bool Fix);
+    void FixUserControl(Integer Index, bool Fix);
+    void ClearUserControl();
+    TWinControl* ActivedUserControl() const;
+    Integer ActivedUserControl2() const;
+    void EndUpdateUserControl();
+
+    // Charts: a chart control anchored like an object; nil when the name is taken.
+    TRyxChart* InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize);
+    TRyxChart* InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize);
+    TRyxChart* GetChart(Integer Index) const;
+    TRyxChart* GetChart(const WideString& AName) const;
+    Integer GetRyxChartCount() const;
+    Integer FindChart(const TRyxChart* AChart) const;
+    Integer FindChart(const WideString& AName) const;
+    Integer FindRyxChart(const TControl* AControl) const;
+    void SetChartPos(const TRyxChart* AChart, Integer X, Integer Y);
+    void SetChartPos(Integer Index, Integer X, Integer Y);
+    void SetChartPos(const WideString& AName, Integer X, Integer Y);
+    void FixChart(const TRyxChart* AChart, bool Fix);
+    void FixChart(Integer Index, bool Fix);
+    void FixChart(const WideString& AName, bool Fix);
+    void DeleteChart(Integer Index);
+    void DeleteChart(const TRyxChart* AChart);
+    void DeleteChart(const WideString& AName);
+    void ClearChart();
+    TRyxChart* ActivedChart() const;
+    Integer ActivedChart2() const;
+    void EndUpdateChart();
+
+    // Repaint at once the objects that lie over cell (ARow, ACol), the grid's current cell:
+    // the OLE objects; the user controls, then the charts; the charts.
+    void UpdateOle(Integer ARow, Integer ACol) const;
+    void UpdateUserControl(Integer ARow, Integer ACol) const;
+    void UpdateChart(Integer ARow, Integer ACol) const;
+
+    // Every object put back at its cell plus its offset.
+    void UpdateControlPos();
+    // Ends the activation in place of the OLE objects; true when one was active.
+    bool DeactivateObjectsInPlace();
+    // A control that left the grid or is being destroyed loses its entry; with InvalidateArea
+    // the grid repaints where it was.
+    void ForgetPlacedObject(TControl* Control, bool InvalidateArea);
+
+    // The payload of OLE object frame Index of the grid file (empty: nothing to write), and
+    // the reading of one; the same for chart frame Index.
+    std::string OleFramePayload(Integer Index);
+    void LoadOleFrame(const Byte* Payload, size_t Length);
+    std::string ChartFramePayload(Integer Index);
+    void LoadChartFrame(const Byte* Payload, size_t Length);
+
+    // The user controls, charts and OLE objects over a region of the grid, drawn on Canvas.
+    void Draw(TCanvas* Canvas, const TCustomRyxGrid::TPlacedObjectsDrawing& How) const;
+
+private:
+    TRyxOleContainer* InsertOle(const TObjectAnchor& Anchor, const WideString& AName, bool ShowDialog);
+    // Whether the name is in use; when it is, says so in a message box.
+    bool NameTaken(const WideString& AName) const;
+    bool NameInUse(const WideString& AName) const;
+    void MoveWrapped(TInnerControl* W, Integer X, Integer Y);
+    // A new chart under AName, its control wrapped by Wrap; nil when the name is taken.
+    TRyxChart* AddChart(const WideString& AName, bool FixPosSize,
+                        const std::function<TInnerControl*(TWinControl*)>& Wrap);
+
+    TCustomRyxGrid* FGrid;
+    TOwnedList<TRyxOleContainer> FOleObjectList;
+    TOwnedList<TInnerControl> FControlList;   // one wrapper per user control
+    TOwnedList<TInnerControl> FChartList;     // one wrapper per chart, owning its chart
+};
+
+}  // namespace tarvex
