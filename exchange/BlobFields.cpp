@@ -101,7 +101,7 @@ std::unique_ptr<TGraphic> TCustomRyxGrid::GetDBCellGraphic(Integer ARow, Integer
     auto* f = dynamic_cast<TBlobField*>(Columns(ACol)->GetField());
     const Integer no = GetDBNo(ARow, ACol);
     if (!f || no == -1) return nullptr;
-    TActiveRecordScope at(FDataLink.get(), no);
+    TActiveRecordScope at(GetDataLink(), no);
     return FieldGraphic(f);
 }
 
@@ -110,10 +110,10 @@ void TCustomRyxGrid::ShowBlob() {
     if (!FAutoShowBlobField || FDesigning || GetComponentState().Contains(csDesigning) || ErrorRowCol(FRow, FCol))
         return;
     TField* field = MasterDBField(FRow, FCol);
-    TDataSource* source = FMasterDataSource;
+    TDataSource* source = GetMasterDataSource();
     if (!field && IsBodyDBCell(FRow, FCol)) {
         field = BodyField(FCol);
-        source = FDataSource;
+        source = GetDataSource();
     }
     if (!dynamic_cast<TBlobField*>(field)) return;
     if (!frmViewBlob) {
@@ -145,6 +145,14 @@ void TCustomRyxGrid::ShowBlob() {
     }
     v->SetCaption(field->GetDisplayLabel());
     if (!v->GetVisible()) v->Show();
+}
+
+void TCustomRyxGrid::ReleaseBlobViewer() {
+    if (!frmViewBlob) return;
+    frmViewBlob->DBMemo1->SetDataField(WideString());
+    frmViewBlob->DBMemo1->SetDataSource(nullptr);
+    frmViewBlob->DBImage1->SetDataField(WideString());
+    frmViewBlob->DBImage1->SetDataSource(nullptr);
 }
 
 void TCustomRyxGrid::SetAutoShowBlobField(bool Value) {

@@ -59,7 +59,7 @@ void TCustomRyxGrid::DefineProperties(TFiler* Filer) {
 
 void TCustomRyxGrid::WriteBinaryData(TStream* Stream) {
     // The body rows of a bound grid come from its dataset.
-    SaveToStream(Stream, true, !BoundWithRecords(FDataSource));
+    SaveToStream(Stream, true, !BoundWithRecords(GetDataSource()));
 }
 
 void TCustomRyxGrid::ReadBinaryData(TStream* Stream) {
@@ -96,20 +96,19 @@ void TCustomRyxGrid::Loaded() {
     // read. The grid's dataset is set aside meanwhile, so that its records cannot refuse the
     // load, and is bound again whether or not the load succeeded.
     bool loaded = false;
-    TDataSource* source = FDataSource;
-    FDataSource = nullptr;
+    TDataSource* source = ExchangeDataSource(nullptr);
     try {
         LoadFromStream(FDFMStream.get());
         loaded = true;
     } catch (const std::exception&) {
     }
-    FDataSource = source;
+    ExchangeDataSource(source);
     try {
         BeginUpdate();
         IncUpdateCount();
         UpdateFields();
         DecUpdateCount();
-        TDataSet* ds = FDataSource ? FDataSource->GetDataSet() : nullptr;
+        TDataSet* ds = GetDataSource() ? GetDataSource()->GetDataSet() : nullptr;
         // The body rows are rebuilt between the title and footer rows just read.
         if (ds && ds->GetActive()) LinkActive(GetDataLink(), true);
         EndUpdate();

@@ -15,7 +15,7 @@
 #include "embedded/GridObjects.h"
 #include "gif/GIFTypes.h"
 #include "grid/FormulaEngine.h"
-#include "grid/GridDataLink.h"
+#include "grid/GridBinding.h"
 #include "grid/PrintLink.h"
 #include "grid/RichEditPool.h"
 #include "grid/RyxGrid.h"

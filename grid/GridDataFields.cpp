@@ -1,40 +1,15 @@
-// The dataset fields cells and columns are bound to: the master dataset's field a cell
-// names, the body field of a column, and reading and writing their values for the cells.
+// The dataset fields cells and columns are bound to: the body field of a column, and the
+// field details the cells ask of the grid.
 #include "cells/CellInfo.h"
 #include "cells/ObjList.h"
 #include "columns/RyxColumn.h"
+#include "grid/GridBinding.h"
 #include "grid/RyxGrid.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 
 namespace tarvex {
-
-namespace {
-
-TDataSet* ActiveDataSet(TDataSource* Source) {
-    TDataSet* ds = Source ? Source->GetDataSet() : nullptr;
-    return ds && ds->GetActive() ? ds : nullptr;
-}
-
-}  // namespace
-
-TField* TCustomRyxGrid::MasterDBField(Integer ARow, Integer ACol) const {
-    TDataSet* ds = ActiveDataSet(FMasterDataSource);
-    if (!ds) return nullptr;
-    TCellInfo* c = PeekCell(ARow, ACol);
-    if (!c) return nullptr;
-    const WideString name = c->GetFieldName();
-    return name.empty() ? nullptr : ds->FindField(name);
-}
-
-TDataSet* TCustomRyxGrid::ActiveBodyDataSet() const { return ActiveDataSet(FDataSource); }
-
-bool TCustomRyxGrid::DataSetRecordCount(TDataSet* DataSet) {
-    return DataSet && (DataSet->GetState() == dsInsert || DataSet->GetRecordCount() > 0);
-}
-
-bool TCustomRyxGrid::IsMasterDBCell(Integer ARow, Integer ACol) const { return MasterDBField(ARow, ACol) != nullptr; }
 
 bool TCustomRyxGrid::FieldIsBoolean(TField* Field) const { return Field && Field->GetDataType() == ftBoolean; }
 
@@ -67,18 +42,8 @@ TField* TCustomRyxGrid::BodyField(Integer ACol) const {
     return c ? c->FField : nullptr;
 }
 
-TField* TCustomRyxGrid::BodyFieldByName(const WideString& Name) const {
-    TDataSet* ds = ActiveDataSet(FDataSource);
-    if (!ds || Name.empty()) return nullptr;
-    TField* f = ds->FindField(Name);
-    // The grid hears when the field goes, and forgets it in its columns.
-    if (f) f->FreeNotification(const_cast<TCustomRyxGrid*>(this));
-    return f;
-}
-
 void TCustomRyxGrid::ForgetDataComponent(TComponent* AComponent) {
-    if (AComponent == FDataSource) FDataSource = nullptr;
-    if (AComponent == FMasterDataSource) FMasterDataSource = nullptr;
+    if (FBinding) FBinding->ForgetDataComponent(AComponent);
     if (!FColumns) return;
     for (Integer i = 0; i < FColumns->GetCount(); ++i) {
         TRyxColumn* c = Columns(i);

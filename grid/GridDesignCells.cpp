@@ -48,17 +48,18 @@ bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileNam
         design->Clear();
         // Read as it is made: the grid is never held a third time as a whole body.
         design->LoadFromGrid(this, SavesAllRows(this));
-        if (FDataSource && FDataSource->GetDataSet()) design->SetDataSource(FDataSource);
-        if (FMasterDataSource && FMasterDataSource->GetDataSet()) design->SetMasterDataSource(FMasterDataSource);
+        TDataSource* body = GetDataSource();
+        TDataSource* master = GetMasterDataSource();
+        if (body && body->GetDataSet()) design->SetDataSource(body);
+        if (master && master->GetDataSet()) design->SetMasterDataSource(master);
         design->UpdateFormula(false);
     }
     if (designer->ShowDesigner() != mrOk) return false;
     if (InternalDesign && HandleAllocated()) {
         {
             // Loading refuses while rows come from a dataset: the source is away meanwhile.
-            TDataSource* source = FDataSource;
-            FDataSource = nullptr;
-            TOnExit restore([&] { FDataSource = source; });
+            TDataSource* source = ExchangeDataSource(nullptr);
+            TOnExit restore([&] { ExchangeDataSource(source); });
             LoadFromGrid(design, SavesAllRows(design));
         }
         {
@@ -66,8 +67,8 @@ bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileNam
             TOnExit settle([this] { --FUpdateCount; });
             UpdateFields();
         }
-        if (FDataSource && FDataSource->GetDataSet() && FDataSource->GetDataSet()->GetActive())
-            LinkActive(FDataLink.get(), true);
+        TDataSource* body = GetDataSource();
+        if (body && body->GetDataSet() && body->GetDataSet()->GetActive()) LinkActive(GetDataLink(), true);
     }
     return true;
 }

@@ -629,7 +629,7 @@ void TCustomRyxGrid::SetLinkModified(bool Master, bool Value) {
 }
 
 bool TCustomRyxGrid::EditLinkedDataSet(bool Master) {
-    TDataSource* source = Master ? FMasterDataSource : FDataSource;
+    TDataSource* source = Master ? GetMasterDataSource() : GetDataSource();
     TDataSet* ds = source ? source->GetDataSet() : nullptr;
     if (!ds || !ds->GetActive()) return false;
     if (ds->GetState() != dsEdit && ds->GetState() != dsInsert) {
@@ -640,7 +640,7 @@ bool TCustomRyxGrid::EditLinkedDataSet(bool Master) {
 }
 
 bool TCustomRyxGrid::MasterLinkWritable() const {
-    TDataSet* ds = FMasterDataSource ? FMasterDataSource->GetDataSet() : nullptr;
+    TDataSet* ds = GetMasterDataSource() ? GetMasterDataSource()->GetDataSet() : nullptr;
     return ds && ds->GetActive() && ds->GetCanModify();
 }
 

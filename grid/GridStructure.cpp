@@ -524,7 +524,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     if (FEditorMode) HideEditor();
     ClearSelection();
     auto designed = [this] {
-        if (GetComponentState().Contains(csDesigning) && FDataSource && FDataSource->GetDataSet())
+        if (GetComponentState().Contains(csDesigning) && GetDataSource() && GetDataSource()->GetDataSet())
             FColumnUserDefined = true;
     };
     if (FCols <= 1) {

@@ -56,7 +56,7 @@ class TPopupMonthCalendar;
 class TPopupDataList;
 class TInplaceRichEdit;
 class THintPanel;
-class TRyxGridDataLink;
+class TGridBinding;
 class TDataSource;
 class TDataSet;
 class TDataLink;
@@ -587,9 +587,10 @@ public:
     void SetFilterBeginRow(Integer Value);
     Integer GetFilterEndRow() const { return FFilterEndRow; }
     void SetFilterEndRow(Integer Value);
-    TDataSource* GetDataSource() const { return FDataSource; }
+    // The data sources are kept by the grid's binding (grid/GridBinding.cpp).
+    TDataSource* GetDataSource() const;
     void SetDataSource(TDataSource* Value);
-    TDataSource* GetMasterDataSource() const { return FMasterDataSource; }
+    TDataSource* GetMasterDataSource() const;
     void SetMasterDataSource(TDataSource* Value);
 
     // ===== Merged cells and fixed areas (GridMerge.cpp) =======================================
@@ -1267,7 +1268,11 @@ public:
     // A click on the grid ends the activation in place of its objects; true when one was active.
     bool DeactivateObjectsInPlace();
 
-    // ===== Rows and cells bound to records (exchange/DatabaseBinding.cpp) =========================
+    // ===== Rows and cells bound to records (grid/GridBinding.cpp) ===============================
+    // The binding's state and work are the grid's TGridBinding (grid/GridBinding.h), made with
+    // the first source; each member here hands its work to it, and an unbound grid answers
+    // without one.
+    TGridBinding* GetBinding() const { return FBinding.get(); }   // nil until a source is given
     // A link's dataset opened (Value) or closed.
     virtual void LinkActive(TDataLink* DataLink, bool Value);
     // The rows around the records rebuilt, title and footer cells kept; true when changed.
@@ -1294,7 +1299,7 @@ public:
     TDataLink* GetDataLink() const;
     TDataLink* GetMasterDataLink() const;
 
-    // ===== Database binding (GridDataFields.cpp) ===================================================
+    // ===== Database binding (grid/GridBinding.cpp, as above) ====================================
     TField* MasterDBField(Integer ARow, Integer ACol) const;
     bool IsMasterDBCell(Integer ARow, Integer ACol) const;
     bool IsBodyDBCell(Integer ARow, Integer ACol) const;
@@ -1318,11 +1323,34 @@ public:
     // Row heights of bound columns follow their records: nothing to do while body cells
     // keep the default height.
     void UpdateDBColumnAutoHeight() {}
-    // Chained before the dataset's own AfterRefresh handler; our SQLite query holds every
-    // record from Open, so no fetching to the end is needed first.
+    // Chained before the dataset's own AfterRefresh handler.
     void DBAfterRefresh(TDataSet* DataSet);
-    void ShowBlob();   // exchange/BlobFields.cpp
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
+    // The blob viewer (exchange/BlobFields.cpp): the field of the current cell shown, and the
+    // viewer's data-aware controls letting go of their dataset.
+    void ShowBlob();
+    void ReleaseBlobViewer();
+    // What the binding reads and sets of the grid besides the operations above.
+    Integer CurrentRow() const { return FRow; }
+    Integer CurrentCol() const { return FCol; }
+    // The focus put on a cell as it is, without selecting it or telling anyone.
+    void PlaceFocus(Integer ARow, Integer ACol) {
+        FRow = ARow;
+        FCol = ACol;
+        FFocusIndex = ARow * FCols + (ACol > 0 ? ACol : 0);
+    }
+    // Rows rebuilt from the records are in record order again.
+    void ClearSorted() { FSorted = false; }
+    bool GetColumnUserDefined() const { return FColumnUserDefined; }
+    void SetColumnUserDefined(bool Value) { FColumnUserDefined = Value; }
+    // Raised while the grid itself starts a record's edit, so the link's notice of it is ignored.
+    bool GetEditChanging() const { return FEditChanging; }
+    void SetEditChanging(bool Value) { FEditChanging = Value; }
+    // The text the editor hands to a bound field.
+    const WideString& EditedText() const { return FEditText; }
+    // The body source set aside while loading (which refuses while rows come from records)
+    // without unlinking it; answers the one it held.
+    TDataSource* ExchangeDataSource(TDataSource* Value);
 
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================
     // (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp)
@@ -1678,13 +1706,9 @@ protected:
     std::vector<TRowInfo> FPrintRowHeights;
     std::vector<TPrintColWidth> FPrintColWidths;
     std::vector<uint8_t> FCustomRows;   // rows with a height of their own while assigning
-    std::unique_ptr<TRyxGridDataLink> FDataLink;
-    std::unique_ptr<TRyxGridDataLink> FMasterDataLink;
-    bool FInSetRow = false;       // the grid moved the dataset: the next scroll notice is its own
-    bool FGettingCount = false;   // records are being fetched to count them
-    std::function<void(TDataSet*)> FOldAfterRefreshEvent;   // the dataset's own, chained
-    TDataSource* FDataSource = nullptr;
-    TDataSource* FMasterDataSource = nullptr;
+    // The binding, made here on first need by the members that start one.
+    TGridBinding& Binding();
+    std::unique_ptr<TGridBinding> FBinding;
     std::unique_ptr<TFileStream> FDFMStream;
     WideString FDFMFile;
     THintPanel* FHintPanel = nullptr;
@@ -1838,7 +1862,6 @@ protected:
     bool FUpdateShowCell = false;
     bool FShowCelling = false, FShowH = false, FShowW = false;
     bool FAutoHeightUpdating = false;
-    bool FUpdateBufferCount = false;
     bool FAutoShowBlobField = false;
     bool Assigning = false;
     Integer FFormulaPasses = 0;   // full recalculation passes run, for tests and benchmarks

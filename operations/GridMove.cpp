@@ -212,7 +212,7 @@ bool TCustomRyxGrid::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
         FixFormulasAfterMove(true, AFrom, ACount, ATo);
     }
     if (OnColMoved) OnColMoved(this, AFrom);
-    if (FDesigning && FDataSource && FDataSource->GetDataSet()) FColumnUserDefined = true;
+    if (FDesigning && GetDataSource() && GetDataSource()->GetDataSet()) FColumnUserDefined = true;
     return true;
 }
 
