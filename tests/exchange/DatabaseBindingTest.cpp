@@ -169,5 +169,40 @@ TEST_F(BoundGridTest, DownOnTheLastRecordWithoutAppendingGoesOn) {
     EXPECT_EQ(Q->GetRecordCount(), 10);
 }
 
+// A grid never given a source answers every bound question without making a binding.
+TEST_F(BoundGridTest, UnboundGridMakesNoBinding) {
+    Ledger();
+    Grid->SetDataSource(nullptr);
+    Grid->SetMasterDataSource(nullptr);
+    EXPECT_EQ(T(0, 0), "Title");
+    EXPECT_EQ(T(1, 0), "");
+    Grid->SetCellText(0, 0, u"Head");
+    EXPECT_EQ(T(0, 0), "Head");
+    EXPECT_EQ(Grid->GetDBNo(1, 0), -1);
+    EXPECT_FALSE(Grid->IsDBCell(1, 0));
+    EXPECT_FALSE(Grid->InDBBody(1, 0));
+    EXPECT_FALSE(Grid->DownOnLastRecord());
+    EXPECT_EQ(Grid->GetDataLink(), nullptr);
+    EXPECT_EQ(Grid->ActiveBodyDataSet(), nullptr);
+    EXPECT_EQ(Grid->GetBinding(), nullptr);
+
+    Open();
+    ASSERT_NE(Grid->GetBinding(), nullptr);
+    EXPECT_EQ(Grid->GetDataSource(), Source.get());
+    EXPECT_EQ(T(1, 0), "n1");
+}
+
+// Loading sets the body source aside: the link stays on it, and it comes back whole.
+TEST_F(BoundGridTest, SourceSetAsideKeepsItsLink) {
+    Ledger();
+    Open();
+    EXPECT_EQ(Grid->ExchangeDataSource(nullptr), Source.get());
+    EXPECT_EQ(Grid->GetDataSource(), nullptr);
+    EXPECT_EQ(Grid->GetDataLink()->GetDataSource(), Source.get());
+    EXPECT_EQ(Grid->ExchangeDataSource(Source.get()), nullptr);
+    EXPECT_EQ(Grid->GetDataSource(), Source.get());
+    EXPECT_EQ(T(10, 0), "n10");
+}
+
 }  // namespace
 }  // namespace tarvex::test
