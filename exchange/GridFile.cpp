@@ -319,9 +319,9 @@ void TCustomRyxGrid::WriteGridBlock(std::string& Out, bool SaveAllRows) {
     w.U8(0);
     w.Bool(FColumnUserDefined);
     w.Bool(FIncludeHiddenData);
-    w.Bool(FGrouped);
-    w.I32(FGroupHeaderRow);
-    w.I32(FGroupFooterRow);
+    w.Bool(GetGrouped());
+    w.I32(GetGroupHeaderRow());
+    w.I32(GetGroupFooterRow());
     w.Text(FCurrencySymbol);
     w.I32(FCurrencyCellWidth);
     w.I32(FCurrencyDigits);
@@ -912,9 +912,12 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
         }
         if (!r.Bool(FColumnUserDefined)) return;
         haveUserDefined = true;
-        if (!r.Bool(FIncludeHiddenData) || !r.Bool(FGrouped) || !r.I32(FGroupHeaderRow) ||
-            !r.I32(FGroupFooterRow))
-            return;
+        if (!r.Bool(FIncludeHiddenData)) return;
+        bool grouped = GetGrouped();
+        Integer groupHeader = GetGroupHeaderRow(), groupFooter = GetGroupFooterRow();
+        const bool groupRead = r.Bool(grouped) && r.I32(groupHeader) && r.I32(groupFooter);
+        FOutline.Restore(grouped, groupHeader, groupFooter);
+        if (!groupRead) return;
         if (!r.Text(t, Version)) return;
         FCurrencySymbol = t;
         haveSymbol = true;

@@ -49,6 +49,11 @@ const TRowInfo* TCustomRyxGrid::GetRowInfo(Integer ARow) const {
     return &FRowHeights[static_cast<size_t>(ARow)];
 }
 
+TRowInfo* TCustomRyxGrid::EditRowInfo(Integer ARow) {
+    if (ARow < 0 || ARow >= static_cast<Integer>(FRowHeights.size())) return nullptr;
+    return &FRowHeights[static_cast<size_t>(ARow)];
+}
+
 Integer TCustomRyxGrid::GetRowByIndex(Integer Index) const { return Index < 0 || FCols <= 0 ? -1 : Index / FCols; }
 Integer TCustomRyxGrid::GetColByIndex(Integer Index) const { return Index < 0 || FCols <= 0 ? -1 : Index % FCols; }
 
@@ -168,7 +173,7 @@ Integer TCustomRyxGrid::RowType(Integer ARow, Integer& State, Integer& GroupCol)
     const TRowInfo* r = GetRowInfo(ARow);
     if (!r || ErrorRow(ARow)) return 0;
     if (r->RowType == 1) State = r->State;
-    if (FGrouped && r->GroupedCol >= 1) GroupCol = r->GroupedCol - 1;
+    if (GetGrouped() && r->GroupedCol >= 1) GroupCol = r->GroupedCol - 1;
     return r->RowType;
 }
 
@@ -315,7 +320,7 @@ bool TCustomRyxGrid::CellIsReadOnly(Integer ARow, Integer ACol) const {
     const TRowInfo* r = GetRowInfo(ARow);
     if (r && r->RowType >= 1 && r->RowType <= 3) return true;
     const TRyxColumn* c = Columns(ACol);
-    return c && c->FColGrouped && ARow >= FGroupHeaderRow && ARow <= FGroupFooterRow;
+    return c && c->FColGrouped && InGroupRows(ARow);
 }
 
 bool TCustomRyxGrid::GetCellReadOnly(Integer ARow, Integer ACol) {
@@ -389,8 +394,7 @@ static bool CellLine(TCustomRyxGrid* G, Integer ARow, Integer ACol, bool Top, TC
 
 bool TCustomRyxGrid::GetCellTopLine(Integer ARow, Integer ACol) {
     const TRyxColumn* col = Columns(ACol);
-    const bool inGroup = !ErrorRowCol(ARow, ACol) && col && col->FColGrouped && ARow >= FGroupHeaderRow &&
-                         ARow <= FGroupFooterRow;
+    const bool inGroup = !ErrorRowCol(ARow, ACol) && col && col->FColGrouped && InGroupRows(ARow);
     return CellLine(this, ARow, ACol, true, FTempCellData.get(), [ACol](const TRowInfo& R, Integer G) {
         switch (R.RowType) {
             case 0: return glHidden;
@@ -403,8 +407,7 @@ bool TCustomRyxGrid::GetCellTopLine(Integer ARow, Integer ACol) {
 
 bool TCustomRyxGrid::GetCellBottomLine(Integer ARow, Integer ACol) {
     const TRyxColumn* col = Columns(ACol);
-    const bool inGroup = !ErrorRowCol(ARow, ACol) && col && col->FColGrouped && ARow >= FGroupHeaderRow &&
-                         ARow <= FGroupFooterRow;
+    const bool inGroup = !ErrorRowCol(ARow, ACol) && col && col->FColGrouped && InGroupRows(ARow);
     return CellLine(this, ARow, ACol, false, FTempCellData.get(), [ACol](const TRowInfo& R, Integer G) {
         if (R.Reserved > 0 && ACol >= R.Reserved - 1) return glDecide;
         switch (R.RowType) {
@@ -424,7 +427,7 @@ bool TCustomRyxGrid::IsStringValue(const Variant& V) {
 }
 
 Integer TCustomRyxGrid::RealRows() const {
-    if (!FGrouped) return FRows;
+    if (!GetGrouped()) return FRows;
     Integer n = 0;
     for (const TRowInfo& r : FRowHeights)
         if (r.DBRecNo > 0) ++n;

@@ -163,7 +163,7 @@ bool TCustomRyxGrid::GroupBlank(Integer ARow, Integer ACol) const {
     const TRowInfo* row = GetRowInfo(ARow);
     const TRyxColumn* column = Columns(ACol);
     if (!row || !column) return false;
-    if (row->RowType == 0 && column->GetColGrouped() && FGroupHeaderRow <= ARow && ARow <= FGroupFooterRow)
+    if (row->RowType == 0 && column->GetColGrouped() && InGroupRows(ARow))
         return true;
     return row->RowType == 2 && ACol < row->GroupedCol;
 }

@@ -70,13 +70,13 @@ void TCustomRyxGrid::SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine) { 
 // --- What the engine reads and writes -----------------------------------------------------------------
 
 bool TCustomRyxGrid::FormulaHiddenRow(Integer ARow) const {
-    if (FGrouped || FIncludeHiddenData) return false;
+    if (GetGrouped() || FIncludeHiddenData) return false;
     const TRowInfo* r = GetRowInfo(ARow);
     return r && r->Height <= 0;
 }
 
 bool TCustomRyxGrid::FormulaHiddenCol(Integer ACol) const {
-    if (FGrouped || FIncludeHiddenData || ACol < 0 || ACol >= FCols) return false;
+    if (GetGrouped() || FIncludeHiddenData || ACol < 0 || ACol >= FCols) return false;
     TRyxColumn* c = Columns(ACol);
     return c && c->GetWidth() <= 0;
 }

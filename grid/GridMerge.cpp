@@ -76,6 +76,8 @@ void TCustomRyxGrid::CalMergeCell() {
 
 Integer TCustomRyxGrid::GetMergeCount() const { return FMergeCells ? FMergeCells->GetCount() : 0; }
 
+TCellInfo* TCustomRyxGrid::GetMergeCell(Integer Index) const { return FMergeCells ? FMergeCells->Get(Index) : nullptr; }
+
 // --- Areas cut by rows or columns that go -------------------------------------------------------------
 
 // Makes the cell at (R, C) the master of a Rows x Cols part of a cut area, written into the

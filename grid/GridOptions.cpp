@@ -13,7 +13,7 @@ Integer TCustomRyxGrid::GetShadowWidth() const {
 
 void TCustomRyxGrid::SetOptions(TRyxGridOptions Value) {
     TRyxGridOptions nw = Value;
-    if (FGrouped) nw.Exclude(agoShowFilter);
+    if (GetGrouped()) nw.Exclude(agoShowFilter);
     if (nw == FOptions) return;
     HideEditor();
     const TRyxGridOptions old = FOptions;

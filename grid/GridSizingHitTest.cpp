@@ -13,7 +13,7 @@ constexpr Integer kGrip = 2;   // pixels either side of a border that take it
 }  // namespace
 
 bool TCustomRyxGrid::CanShowHidden() const {
-    if (FGrouped) return false;
+    if (GetGrouped()) return false;
     for (Integer c = 0; c < FCols; ++c)
         if (const TRyxColumn* col = Columns(c); col && col->FilterType != ftAll) return false;
     return true;

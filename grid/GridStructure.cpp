@@ -280,7 +280,7 @@ void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
 
 void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     if (!HandleAllocated() || Count < 1) return;
-    if (FGrouped) {
+    if (GetGrouped()) {
         MessageBox(u"Can not insert row on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
@@ -353,7 +353,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
 
 void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     if (!HandleAllocated() || Count < 1) return;
-    if (FGrouped) {
+    if (GetGrouped()) {
         MessageBox(u"Can not insert column on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
@@ -447,7 +447,7 @@ void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool 
 
 void TCustomRyxGrid::DeleteRow(Integer ARow) {
     if (!HandleAllocated()) return;
-    if (FGrouped) {
+    if (GetGrouped()) {
         MessageBox(u"Can not delete row on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
@@ -515,9 +515,61 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     FinishDelete(true, ARow, announce, recalc);
 }
 
+void TCustomRyxGrid::DeleteMarkedRows(const std::vector<bool>& Gone) {
+    auto gone = [&Gone](Integer r) { return size_t(r) < Gone.size() && Gone[size_t(r)]; };
+    Integer removed = 0, top = -1;
+    for (Integer r = 0; r < FRows; ++r)
+        if (gone(r)) {
+            ++removed;
+            if (top < 0) top = r;
+        }
+    if (removed == 0) return;
+    // Areas that reach into rows that go keep the rows that stay, closed up; one whose
+    // master goes passes to the first of them.
+    for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
+        auto* m = FMergeCells->Get(i);
+        if (!m || !m->GetData() || m->GetRows() < 2) continue;
+        const Integer mr = m->GetRow(), span = m->GetRows();
+        Integer kept = 0, first = -1;
+        for (Integer r = mr; r < mr + span && r < FRows; ++r)
+            if (!gone(r)) {
+                ++kept;
+                if (first < 0) first = r;
+            }
+        if (kept == span || first < 0) continue;
+        if (first == mr) m->GetData()->FRows = uint32_t(kept);
+        else MakePartMaster(first, m->GetCol(), kept, m->GetCols());
+    }
+    // The cells below close up in one pass.
+    void** slots = FCellList->GetList();
+    const size_t w = size_t(FCols);
+    for (Integer r = top; r < FRows; ++r)
+        if (gone(r))
+            for (Integer c = 0; c < FCols; ++c) FreeSlot(r * FCols + c);
+    size_t write = size_t(top);
+    for (Integer r = top; r < FRows; ++r) {
+        if (gone(r)) continue;
+        if (size_t(r) != write) {
+            std::copy(slots + size_t(r) * w, slots + size_t(r + 1) * w, slots + write * w);
+            FRowHeights[write] = FRowHeights[size_t(r)];
+        }
+        ++write;
+    }
+    FRows -= removed;
+    FRowHeights.resize(size_t(FRows));
+    FCellList->SetCount(FRows * FCols);
+    for (Integer i = top * FCols; i < FRows * FCols; ++i)
+        if (TCellInfo* cell = FCellList->Get(i)) cell->SetRow(i / FCols);
+    if (FRow >= FRows) FRow = FRows - 1;
+    FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
+    CalMergeCell();
+    ClampSelection();
+    RebuildFormulaDependencies();
+}
+
 void TCustomRyxGrid::DeleteCol(Integer ACol) {
     if (!HandleAllocated()) return;
-    if (FGrouped) {
+    if (GetGrouped()) {
         MessageBox(u"Can not delete column on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
     }

@@ -14,6 +14,7 @@
 #include "cells/Expression.h"
 #include "cells/RyxStrings.h"
 #include "cells/ValueTypes.h"
+#include "grid/GridOutline.h"
 #include "grid/GridTypes.h"
 #include "grid/InplaceState.h"
 #include "platform/rtl/Streams.h"
@@ -114,7 +115,7 @@ public:
     // A row (Rows) or column was hidden or shown: the formulas that read it follow.
     void LineVisibilityChanged(bool Rows, Integer Index);
     // Group rows hide the lines inside a grouped column.
-    bool InGroupRows(Integer ARow) const { return ARow >= FGroupHeaderRow && ARow <= FGroupFooterRow; }
+    bool InGroupRows(Integer ARow) const { return FOutline.InGroupRows(ARow); }
     bool InMultiSelection(Integer ARow, Integer ACol) const;
     // The grid's left (top) edge of the sheet in client pixels.
     Integer SheetLeft() const { return FLeftMargin + FLeftOff; }
@@ -291,6 +292,9 @@ public:
     bool ErrorCol(Integer ACol) const;
     bool ErrorRowCol(Integer ARow, Integer ACol) const { return ErrorRow(ARow) || ErrorCol(ACol); }
     const TRowInfo* GetRowInfo(Integer ARow) const;
+    // The row's record to change in place; nil out of range. The sheet's sizes follow
+    // only with CalTotalWH.
+    TRowInfo* EditRowInfo(Integer ARow);
     bool GetRowVisible(Integer ARow) const;
     void SetRowVisible(Integer ARow, bool Value);
     bool GetColVisible(Integer ACol) const;
@@ -622,6 +626,8 @@ public:
     Integer GetMinColsW(Integer ACol) const;
     void UpdateCrossFlag();
     Integer GetMergeCount() const;
+    // The master of a merged area by its place in the list of masters; nil outside it.
+    TCellInfo* GetMergeCell(Integer Index) const;
 
     // ===== Scrolling and view region (GridScroll.cpp) ===========================================
     // Moves the thumb only; callers re-place the view with the scroll code 255.
@@ -698,6 +704,10 @@ public:
     void InsertCol(Integer ACol, Integer Count);
     void DeleteRow(Integer ARow);
     void DeleteCol(Integer ACol);
+    // Takes out every row marked in Gone (a flag per row) in one pass: merged areas that
+    // reach into them keep the rows that stay, closed up; the current cell, the selection
+    // and the formulas follow.
+    void DeleteMarkedRows(const std::vector<bool>& Gone);
     // Frees the cell of a slot and removes the slot; DeleteItem2 leaves the slot empty.
     void DeleteItem(Integer Index);
     void DeleteItem2(Integer Index);
@@ -1113,13 +1123,39 @@ public:
     }
     bool GetSorted() const { return FSorted; }
     bool GetSortting() const { return FSortting; }
-protected:
+    // The sorting flag and the busy cursor for a long row operation, both taken back on
+    // every way out.
+    class TSortingScope {
+    public:
+        explicit TSortingScope(TCustomRyxGrid* G);
+        ~TSortingScope();
+        TSortingScope(const TSortingScope&) = delete;
+        TSortingScope& operator=(const TSortingScope&) = delete;
+
+    private:
+        TCustomRyxGrid* FGrid;
+        TCursor FCursor;
+    };
     // The first and last rows that sorting and grouping rearrange.
     void SortRange(Integer& First, Integer& Last);
     // The key text of a slot: its cell's text, the bound record's, or OnGetText's.
     WideString SortKeyText(Integer ARow, Integer ACol);
     // Puts the entries' rows at First + i x Block in list order by exchanging rows.
     void RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block);
+    // True when the rows show a bound dataset's records; they are numbered by record
+    // before the first rearrangement so that each keeps its record.
+    bool NumberBoundRows();
+    // After rows were rearranged: a bound dataset follows the current row, the page lines
+    // follow, and the rows count as sorted.
+    void FinishRearrange(bool Bound);
+    // The sort mark on ACol (the title panel's too), then OnSorted.
+    void AnnounceSorted(Integer ACol, bool Asc);
+    // A sort range that ends before the last row grows (shrinks) with rows added (taken)
+    // inside it.
+    void ShiftSortEndRow(Integer By) {
+        if (FSortEndRow != -1) FSortEndRow += By;
+    }
+protected:
     void ExchangeRows(Integer A, Integer B);
 public:
 
@@ -1128,45 +1164,35 @@ public:
     // Every column's filter kind back to ftAll; true when one had another.
     bool ResetFilter();
 
-    // ===== Grouping and the outline (operations/GridGroup.cpp, operations/GridOutline.cpp) ========
-    bool Group(const WideString& Keys, Integer SortCol, bool Asc);
-    void ReGroup();
-    void SetGroupedFalse();
-    // The running totals a footer or the grand total shows.
-    struct TFooterFormulaData {
-        Integer Count = 0;
-        double Sum = 0;
-    };
-    void SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow, const TFooterFormulaData& Data);
-    bool GetGrouped() const { return FGrouped; }
-    Integer GetGroupHeaderRow() const { return FGroupHeaderRow; }
-    Integer GetGroupFooterRow() const { return FGroupFooterRow; }
-    bool Expanded(Integer ARow) const;
-    void SetRowState(Integer ARow, bool Value);
+    // ===== Grouping and the outline (grid/GridOutline.h: operations/GridGroup.cpp, ====================
+    //       operations/GridOutline.cpp) ===========================================================
+    // The grid's outline object holds the grouping and does its work; these members hand on.
+    TGridOutline& GetOutline() { return FOutline; }
+    using TFooterFormulaData = TGridOutline::TFooterFormulaData;
+    bool Group(const WideString& Keys, Integer SortCol, bool Asc) { return FOutline.Group(Keys, SortCol, Asc); }
+    void ReGroup() { FOutline.ReGroup(); }
+    void SetGroupedFalse() { FOutline.SetGroupedFalse(); }
+    void SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow, const TFooterFormulaData& Data) {
+        FOutline.SetFooterFormula(ARow, ACol, FromRow, ToRow, Data);
+    }
+    bool GetGrouped() const { return FOutline.GetGrouped(); }
+    Integer GetGroupHeaderRow() const { return FOutline.GetGroupHeaderRow(); }
+    Integer GetGroupFooterRow() const { return FOutline.GetGroupFooterRow(); }
+    bool Expanded(Integer ARow) const { return FOutline.Expanded(ARow); }
+    void SetRowState(Integer ARow, bool Value) { FOutline.SetRowState(ARow, Value); }
     // Opens or closes the header at the current cell.
-    void ClickGroupHeader(Integer ARow);
-    void ExpandNode(Integer ARow);
-    void CloseNode(Integer ARow);
-    void ExpandAllNode();
-    void CloseAllNode();
-    void CancelGroup();
+    void ClickGroupHeader(Integer ARow) { FOutline.ClickGroupHeader(ARow); }
+    void ExpandNode(Integer ARow) { FOutline.ExpandNode(ARow); }
+    void CloseNode(Integer ARow) { FOutline.CloseNode(ARow); }
+    void ExpandAllNode() { FOutline.ExpandAllNode(); }
+    void CloseAllNode() { FOutline.CloseAllNode(); }
+    void CancelGroup() { FOutline.CancelGroup(); }
     // Shows (or only measures) the rows of a group; the number of rows below its header.
-    Integer InternalExpandNode(Integer ARow, bool Expand);
+    Integer InternalExpandNode(Integer ARow, bool Expand) { return FOutline.InternalExpandNode(ARow, Expand); }
     // The outline markers of a group afresh; the same count.
-    Integer SetExpandNode(Integer ARow);
+    Integer SetExpandNode(Integer ARow) { return FOutline.SetExpandNode(ARow); }
     // Whether the printed cell shows its text (grouping columns only in their headers).
-    bool CellTextCanDraw(Integer ARow, Integer ACol) const;
-protected:
-    // The grouping text ("col:ASC|DESC:True|False;...") of the leading grouped columns.
-    WideString GroupKeys(Integer SortCol, bool Asc) const;
-    // A group row's cells emptied for reuse.
-    void ClearGroupRow(Integer ARow);
-    // The header cell's outline picture.
-    void SetHeaderPicture(Integer ARow, bool Open);
-    void SetAllNodes(bool Open);
-    // The nearest outermost header at or above ARow.
-    Integer OutermostHeader(Integer ARow) const;
-public:
+    bool CellTextCanDraw(Integer ARow, Integer ACol) const { return FOutline.CellTextCanDraw(ARow, ACol); }
 
     // ===== Moving columns and rows (operations/GridMove.cpp) ========================================
     bool MoveCol(Integer AFrom, Integer ACount, Integer ATo);
@@ -1781,8 +1807,7 @@ protected:
     Integer FSortBeginRow = 0, FSortEndRow = -1;
     Integer FFilterBeginRow = 0, FFilterEndRow = -1;
     bool FShowGroupFooter = true;
-    bool FGrouped = false;
-    Integer FGroupHeaderRow = -1, FGroupFooterRow = -1;
+    TGridOutline FOutline{this};   // the grouped rows, and the work of grouping
     TAlignment FColumnTitleAlign = taCenter;
     bool FColumnUserDefined = false;
     bool FLoadText = false;

@@ -105,7 +105,7 @@ bool TCustomRyxGrid::ResetFilter() {
 }
 
 void TCustomRyxGrid::DoFilter() {
-    if (FGrouped) return;
+    if (GetGrouped()) return;
     bool can = true;
     if (OnBeforeFilter) OnBeforeFilter(this, can);
     if (!can) return;

@@ -9,20 +9,17 @@
 
 #include "cells/CellInfo.h"
 #include "cells/CellReference.h"
-#include "cells/ObjList.h"
 #include "cells/RyxConsts.h"
-#include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
 #include "columns/SortData.h"
+#include "grid/GridOutline.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/FloatText.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
-#include "platform/rtl/Restore.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/MessageBox.h"
-#include "platform/vcl/Forms.h"
 #include "platform/vcl/Pictures.h"
 
 namespace tarvex {
@@ -78,10 +75,10 @@ void StoreGroupText(TCustomRyxGrid* G, TCellInfo* Cell, const WideString& Text) 
 
 }  // namespace
 
-WideString TCustomRyxGrid::GroupKeys(Integer SortCol, bool Asc) const {
+WideString TGridOutline::GroupKeys(Integer SortCol, bool Asc) const {
     WideString keys;
-    for (Integer i = 0; i < FCols; ++i) {
-        const TRyxColumn* c = Columns(i);
+    for (Integer i = 0; i < FGrid->GetCols(); ++i) {
+        const TRyxColumn* c = FGrid->Columns(i);
         if (!c || !c->FColGrouped) break;
         const bool asc = i == SortCol ? Asc : c->FGroupedASC;
         keys += IntToStr(i) + (asc ? u":ASC:" : u":DESC:") + (c->FGroupHasFooter ? u"True;" : u"False;");
@@ -90,23 +87,22 @@ WideString TCustomRyxGrid::GroupKeys(Integer SortCol, bool Asc) const {
     return keys;
 }
 
-void TCustomRyxGrid::ReGroup() {
+void TGridOutline::ReGroup() {
     if (!FGrouped) return;
-    Group(GroupKeys(-1, true), FSortCol, FSortASC);
+    Group(GroupKeys(-1, true), FGrid->GetSortingColIndex(), FGrid->GetSortingColASC());
 }
 
-void TCustomRyxGrid::SetGroupedFalse() {
+void TGridOutline::SetGroupedFalse() {
     FGrouped = false;
-    for (Integer i = 0; i < FColumns->GetCount(); ++i) {
-        TRyxColumn* c = Columns(i);
+    for (Integer i = 0; TRyxColumn* c = FGrid->Columns(i); ++i) {
         c->FColGrouped = false;
         c->FOriGroupCol = -1;
     }
 }
 
-void TCustomRyxGrid::ClearGroupRow(Integer ARow) {
-    for (Integer c = 0; c < FCols; ++c) {
-        TCellInfo* cell = PeekCell(ARow, c);
+void TGridOutline::ClearGroupRow(Integer ARow) {
+    for (Integer c = 0; c < FGrid->GetCols(); ++c) {
+        TCellInfo* cell = FGrid->PeekCell(ARow, c);
         if (!cell || !cell->GetNeedDraw()) continue;
         if (cell->GetCols() > 1 || cell->GetRows() > 1) {
             cell->SetCols(1);
@@ -114,8 +110,8 @@ void TCustomRyxGrid::ClearGroupRow(Integer ARow) {
         }
         const WideString text = cell->GetText();
         if (IsFormulaText(text)) {
-            DeleteFormulaCellList(ARow, c, text, true);
-            DeleteFormulaCell(cell);
+            FGrid->DeleteFormulaCellList(ARow, c, text, true);
+            FGrid->DeleteFormulaCell(cell);
         }
         if (cell->HasRichText()) cell->SetRichText(WideString());
         cell->InternalSetText(WideString());
@@ -123,23 +119,24 @@ void TCustomRyxGrid::ClearGroupRow(Integer ARow) {
     }
 }
 
-void TCustomRyxGrid::SetHeaderPicture(Integer ARow, bool Open) {
-    const TRowInfo* info = GetRowInfo(ARow);
-    if (!info || info->RowType != 1 || ErrorCol(info->GroupedCol - 1)) return;
+void TGridOutline::SetHeaderPicture(Integer ARow, bool Open) {
+    const TRowInfo* info = FGrid->GetRowInfo(ARow);
+    if (!info || info->RowType != 1 || FGrid->ErrorCol(info->GroupedCol - 1)) return;
     TBitmap bmp;
     bmp.LoadFromResourceName(nullptr, Open ? u"GroupExpand" : u"GroupClose");
-    Cells(ARow, info->GroupedCol - 1)->GetGraphic()->SetGraphic(&bmp);
+    FGrid->Cells(ARow, info->GroupedCol - 1)->GetGraphic()->SetGraphic(&bmp);
 }
 
-void TCustomRyxGrid::SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow,
-                                      const TFooterFormulaData& Data) {
-    const TRowInfo* info = GetRowInfo(ARow);
-    TRyxColumn* column = Columns(ACol);
+void TGridOutline::SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow,
+                                    const TFooterFormulaData& Data) {
+    const TRowInfo* info = FGrid->GetRowInfo(ARow);
+    TRyxColumn* column = FGrid->Columns(ACol);
     if (!info || !column) return;
     if (info->RowType == 2 && ACol <= info->GroupedCol - 1) return;
     WideString text;
     auto range = [&](const char16_t* Name) {
-        return Format(u"=%s(%s:%s)", {WideString(Name), GetCellLabel(FromRow, ACol), GetCellLabel(ToRow, ACol)});
+        return Format(u"=%s(%s:%s)",
+                      {WideString(Name), FGrid->GetCellLabel(FromRow, ACol), FGrid->GetCellLabel(ToRow, ACol)});
     };
     switch (column->GetFormulaType()) {
         case ftNone: return;
@@ -150,77 +147,75 @@ void TCustomRyxGrid::SetFooterFormula(Integer ARow, Integer ACol, Integer FromRo
         // The mean of no rows is shown as nothing.
         case ftAvg: text = Data.Count > 0 ? FloatToStr(Data.Sum / Data.Count) : WideString(); break;
     }
-    TCellInfo* cell = Cells(ARow, ACol);
+    TCellInfo* cell = FGrid->Cells(ARow, ACol);
     cell->CheckNil();
-    StoreGroupText(this, cell, text);
+    StoreGroupText(FGrid, cell, text);
     cell->SetNumber(true);
 }
 
-bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
+bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
     // Every refusal comes before anything changes.
-    if (FRows <= 1 || FSortting || !HandleAllocated()) return false;
+    TCustomRyxGrid& G = *FGrid;
+    if (G.GetRows() <= 1 || G.GetSortting() || !G.HandleAllocated()) return false;
     Integer first = 0, last = 0;
-    SortRange(first, last);
+    G.SortRange(first, last);
     if (last - first + 1 < 2) return false;
     std::vector<TGroupCol> items;
-    if (!ParseGroupKeys(Keys, FCols, items)) return false;
+    if (!ParseGroupKeys(Keys, G.GetCols(), items)) return false;
     // Group rows go between single rows: blocks of rows merged together, which a sort
     // moves whole, cannot be grouped.
     auto spansRows = [&] {
-        for (Integer i = 0; i < FMergeCells->GetCount(); ++i)
-            if (auto* m = FMergeCells->Get(i); m && m->GetRows() > 1 && m->GetRow() <= last && m->GetRow() + m->GetRows() > first)
+        for (Integer i = 0; i < G.GetMergeCount(); ++i)
+            if (auto* m = G.GetMergeCell(i); m && m->GetRows() > 1 && m->GetRow() <= last && m->GetRow() + m->GetRows() > first)
                 return true;
         return false;
     };
-    if (FindErrorMerge() || spansRows()) {
-        MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
+    if (G.FindErrorMerge() || spansRows()) {
+        G.MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
         return false;
     }
 
     // Formulas are evaluated once, on the grouped rows: a place a moved column passes through
     // on the way to the front may make one read itself for a moment.
-    TUpdateBracket whole(this);
+    TCustomRyxGrid::TUpdateBracket whole(FGrid);
     // The grouping columns go to the front, in the order of the items.
     SetGroupedFalse();
     bool sortIsItem = false;
     for (const TGroupCol& g : items) {
-        Columns(g.Col)->FOriGroupCol = g.Col;
+        G.Columns(g.Col)->FOriGroupCol = g.Col;
         sortIsItem = sortIsItem || g.Col == SortCol;
     }
-    const bool extraSort = !ErrorCol(SortCol) && !sortIsItem;
-    if (extraSort) Columns(SortCol)->FOriGroupCol = SortCol;
+    const bool extraSort = !G.ErrorCol(SortCol) && !sortIsItem;
+    if (extraSort) G.Columns(SortCol)->FOriGroupCol = SortCol;
     Integer sortColAfter = SortCol;
     for (size_t i = 0; i < items.size(); ++i) {
         Integer from = -1;
-        for (Integer c = 0; c < FCols && from < 0; ++c)
-            if (Columns(c)->FOriGroupCol == items[i].Col) from = c;
+        for (Integer c = 0; c < G.GetCols() && from < 0; ++c)
+            if (G.Columns(c)->FOriGroupCol == items[i].Col) from = c;
         if (items[i].Col == SortCol) sortColAfter = Integer(i);
-        MoveCol(from, 1, Integer(i));
+        G.MoveCol(from, 1, Integer(i));
         items[i].Col = Integer(i);
-        Columns(Integer(i))->FColGrouped = true;
+        G.Columns(Integer(i))->FColGrouped = true;
     }
     std::vector<TGroupCol> keys = items;
     if (extraSort) {
-        for (Integer c = 0; c < FCols; ++c)
-            if (Columns(c)->FOriGroupCol == SortCol) sortColAfter = c;
+        for (Integer c = 0; c < G.GetCols(); ++c)
+            if (G.Columns(c)->FOriGroupCol == SortCol) sortColAfter = c;
         keys.push_back(TGroupCol{sortColAfter, Asc, false});
     }
     const size_t levels = items.size();
 
     {
-        TUpdateBracket bracket(this);
-        const TCursor cursor = Screen()->GetCursor();
-        Screen()->SetCursor(crAppStart);
-        TOnExit restoreCursor([cursor] { Screen()->SetCursor(cursor); });
-        TFlagScope sorting(FSortting);
-        HideEditor();
-        if (ResetFilter()) DoFilter();
+        TCustomRyxGrid::TUpdateBracket bracket(FGrid);
+        TCustomRyxGrid::TSortingScope sorting(FGrid);
+        G.HideEditor();
+        if (G.ResetFilter()) G.DoFilter();
 
         // Header merges of the earlier grouping are undone.
-        for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-            auto* m = FMergeCells->Get(i);
+        for (Integer i = G.GetMergeCount() - 1; i >= 0; --i) {
+            auto* m = G.GetMergeCell(i);
             if (!m || m->GetRow() < first || m->GetRow() > last || m->GetCols() < 2) continue;
-            if (FRowHeights[size_t(m->GetRow())].RowType != 1) continue;
+            if (G.GetRowInfo(m->GetRow())->RowType != 1) continue;
             m->SetCols(1);
             m->InternalSetText(WideString());
             if (m->PeekGraphic()) m->GetGraphic()->SetGraphic(nullptr);
@@ -229,7 +224,7 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         // The rows start afresh: group rows of before are kept for use again.
         Integer reusable = 0;
         for (Integer r = first; r <= last; ++r) {
-            TRowInfo& row = FRowHeights[size_t(r)];
+            TRowInfo& row = *G.EditRowInfo(r);
             if (row.RowType >= 1 && row.RowType <= 3) {
                 ++reusable;
                 if (row.RowType == 3) row.RowType = 2;
@@ -239,26 +234,25 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
             row.Height = row.CloneHeight;
             row.PhyHeight = row.PhyCloneHeight;
         }
-        const bool bound = DataSetRecordCount(ActiveBodyDataSet());
-        if (bound) NumberDataRows();
+        const bool bound = G.NumberBoundRows();
 
         // The keys, one per grouping column and the extra sort column.
         std::vector<TSortData> list;
         list.reserve(size_t(last - first + 1));
         std::vector<bool> numeric(keys.size(), true);
         for (Integer r = first; r <= last; ++r) {
-            TCellInfo* lead = PeekCell(r, keys[0].Col);
+            TCellInfo* lead = G.PeekCell(r, keys[0].Col);
             if (lead && !lead->GetNeedDraw()) continue;
             TSortData& d = list.emplace_back();
             d.Row = r;
-            d.RowInfo = FRowHeights[size_t(r)];
+            d.RowInfo = *G.GetRowInfo(r);
             d.Values.resize(keys.size());
             for (size_t k = 0; k < keys.size(); ++k) {
                 TSortValue& v = d.Values[k];
                 v.ASC = keys[k].ASC;
                 v.Col = keys[k].Col;
-                TCellInfo* cell = PeekCell(r, v.Col);
-                if (!(cell && !cell->GetNeedDraw())) v.Text = SortKeyText(r, v.Col);
+                TCellInfo* cell = G.PeekCell(r, v.Col);
+                if (!(cell && !cell->GetNeedDraw())) v.Text = G.SortKeyText(r, v.Col);
                 if (d.RowInfo.RowType != 0 || !numeric[k]) continue;
                 bool number = true;
                 if (!v.Text.empty()) number = TextToFloat(v.Text, v.Value);
@@ -268,7 +262,7 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         for (size_t k = 0; k < keys.size(); ++k)
             if (!numeric[k])
                 for (TSortData& d : list) d.Values[k].Key = AnsiSortKey(d.Values[k].Text);
-        QuickSort(list, 0, Integer(list.size()) - 1, numeric);
+        G.QuickSort(list, 0, Integer(list.size()) - 1, numeric);
 
         // The walk: a header above each new key text of a level (and of every level below
         // it), a footer below each group that ends, where its level asks for one.
@@ -297,19 +291,19 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
             placed.push_back(TPlacedRow{i, 0, 0});
         }
         closeTo(0);
-        const Integer groupRows = Integer(placed.size() - dataCount) + (FShowGroupFooter ? 1 : 0);
+        const Integer groupRows = Integer(placed.size() - dataCount) + (G.GetShowGroupFooter() ? 1 : 0);
 
         // New rows are added after the range at once; group rows of before are used first.
         std::vector<size_t> pool;
         for (size_t i = dataCount; i < list.size(); ++i) pool.push_back(i);
         const Integer extra = std::max(groupRows - reusable, 0);
         if (extra > 0) {
-            if (last == FRows - 1) AppendRow(extra, false);
-            else InsertRow(last + 1, extra, false);
+            if (last == G.GetRows() - 1) G.AppendRow(extra, false);
+            else G.InsertRow(last + 1, extra, false);
             for (Integer r = last + 1; r <= last + extra; ++r) {
-                TRowInfo& row = FRowHeights[size_t(r)];
-                row.Height = row.CloneHeight = FDefaultRowHeight;
-                row.PhyHeight = row.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
+                TRowInfo& row = *G.EditRowInfo(r);
+                row.Height = row.CloneHeight = G.GetDefaultRowHeight();
+                row.PhyHeight = row.PhyCloneHeight = G.PixelToPhyHeight(G.GetDefaultRowHeight());
                 row.Visible = true;
                 row.RowType = 2;
                 row.GroupedCol = row.State = row.Reserved = 0;
@@ -331,13 +325,13 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
                 order.push_back(list[p.Entry]);
             }
         }
-        if (FShowGroupFooter) order.push_back(list[pool[nextPooled++]]);
+        if (G.GetShowGroupFooter()) order.push_back(list[pool[nextPooled++]]);
         const size_t leftover = pool.size() - nextPooled;
         for (size_t i = nextPooled; i < pool.size(); ++i) order.push_back(list[pool[i]]);
-        RearrangeRows(order, first, 1);
+        G.RearrangeRows(order, first, 1);
         // The formula records are found by their cells' places: before the group rows let
         // go of their old formulas and take new ones, the records follow the moved cells.
-        RebuildFormulaDependencies();
+        G.RebuildFormulaDependencies();
 
         // The group rows take their kinds, texts and pictures in place.
         TBitmap closed;
@@ -347,13 +341,13 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
             if (p.RowType == 0) continue;
             const Integer r = first + Integer(i);
             ClearGroupRow(r);
-            TRowInfo& row = FRowHeights[size_t(r)];
+            TRowInfo& row = *G.EditRowInfo(r);
             row.RowType = p.RowType;
             row.GroupedCol = p.Level;
             row.State = 0;
             if (p.RowType != 1) continue;
             const Integer k = p.Level - 1;
-            TCellInfo* cell = Cells(r, k);
+            TCellInfo* cell = G.Cells(r, k);
             const WideString title = [&] {
                 // The header shows the key text of its level of the first row of its group.
                 for (size_t j = i + 1; j < placed.size(); ++j)
@@ -361,29 +355,29 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
                 return WideString();
             }();
             if (cell->GetCellType() == ctRichEdit) cell->SetRichText(title);
-            else StoreGroupText(this, cell, title);
+            else StoreGroupText(FGrid, cell, title);
             cell->GetGraphic()->SetGraphic(&closed);
             cell->SetGraphicHorAlignment(taLeftJustify);
             cell->SetTextLMargin(18);
-            cell->SetCols(FCols - k);
+            cell->SetCols(G.GetCols() - k);
         }
         const Integer lastGrouped = first + Integer(placed.size()) - 1;
-        if (FShowGroupFooter) {
+        if (G.GetShowGroupFooter()) {
             const Integer r = lastGrouped + 1;
             ClearGroupRow(r);
-            TRowInfo& row = FRowHeights[size_t(r)];
+            TRowInfo& row = *G.EditRowInfo(r);
             row.RowType = 3;
             row.GroupedCol = row.State = row.Reserved = 0;
-            row.Height = row.CloneHeight = FDefaultRowHeight;
-            row.PhyHeight = row.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
+            row.Height = row.CloneHeight = G.GetDefaultRowHeight();
+            row.PhyHeight = row.PhyCloneHeight = G.PixelToPhyHeight(G.GetDefaultRowHeight());
             row.Visible = true;
         }
 
         // Totals, from the bottom up: a footer opens its level's running totals, a data row
         // adds to every open one and to the grand total, a header closes its level's.
         std::vector<Integer> formulaCols;
-        for (Integer c = 0; c < FCols; ++c)
-            if (Columns(c)->GetFormulaType() != ftNone) formulaCols.push_back(c);
+        for (Integer c = 0; c < G.GetCols(); ++c)
+            if (G.Columns(c)->GetFormulaType() != ftNone) formulaCols.push_back(c);
         struct TPending {
             Integer Level;
             Integer FooterRow;
@@ -392,12 +386,12 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         std::vector<TPending> pending;
         std::vector<TFooterFormulaData> grand(formulaCols.size());
         for (Integer r = lastGrouped; r >= first; --r) {
-            TRowInfo& row = FRowHeights[size_t(r)];
+            TRowInfo& row = *G.EditRowInfo(r);
             if (row.RowType == 2) {
                 pending.push_back(TPending{row.GroupedCol, r, std::vector<TFooterFormulaData>(formulaCols.size())});
             } else if (row.RowType == 0) {
                 for (size_t k = 0; k < formulaCols.size(); ++k) {
-                    const double v = StrToFloatDef(GetCellText(r, formulaCols[k]), 0.0);
+                    const double v = StrToFloatDef(G.GetCellText(r, formulaCols[k]), 0.0);
                     grand[k].Sum += v;
                     ++grand[k].Count;
                     for (TPending& p : pending) {
@@ -422,38 +416,33 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         }
         FGroupHeaderRow = first;
         FGroupFooterRow = lastGrouped;
-        if (FShowGroupFooter)
+        if (G.GetShowGroupFooter())
             for (size_t k = 0; k < formulaCols.size(); ++k)
                 SetFooterFormula(lastGrouped + 1, formulaCols[k], FGroupHeaderRow, FGroupFooterRow, grand[k]);
 
-        CalTotalWH(1, 0);
-        CalMergeCell();
-        CalHeight(0);
-        for (size_t i = 0; i < leftover; ++i) DeleteRow(last - Integer(i));
+        G.CalTotalWH(1, 0);
+        G.CalMergeCell();
+        G.CalHeight(0);
+        for (size_t i = 0; i < leftover; ++i) G.DeleteRow(last - Integer(i));
         // A range that ends before the last row grows and shrinks with the group rows, so
         // that the next grouping takes in the same rows.
-        if (FSortEndRow != -1) FSortEndRow += extra - Integer(leftover);
-        RebuildFormulaDependencies();
-        if (bound && !ErrorRow(FRow)) SetActiveRecNo(FRowHeights[size_t(FRow)].DBRecNo);
-        if (FShowPagesLine) GetPages();
-        FSorted = true;
-        const Integer mark = extraSort || sortIsItem ? sortColAfter : SortCol;
-        if (FTopPanel) FTopPanel->SortCol(mark, Asc);
-        SetSortMark(mark, Asc);
-        if (OnSorted) OnSorted(this, FSortCol);
+        G.ShiftSortEndRow(extra - Integer(leftover));
+        G.RebuildFormulaDependencies();
+        G.FinishRearrange(bound);
+        G.AnnounceSorted(extraSort || sortIsItem ? sortColAfter : SortCol, Asc);
         FGrouped = true;
     }
     SetGroupedFalse();
     for (size_t i = 0; i < items.size(); ++i) {
-        TRyxColumn* c = Columns(Integer(i));
+        TRyxColumn* c = G.Columns(Integer(i));
         c->FColGrouped = true;
         c->FGroupedASC = items[i].ASC;
         c->FGroupHasFooter = items[i].ShowFooter;
     }
     FGrouped = true;
-    TRyxGridOptions o = FOptions;
+    TRyxGridOptions o = G.GetOptions();
     o.Exclude(agoShowFilter);
-    SetOptions(o);
+    G.SetOptions(o);
     return true;
 }
 

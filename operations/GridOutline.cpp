@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cells/CellInfo.h"
-#include "cells/ObjList.h"
 #include "columns/RyxColumn.h"
+#include "grid/GridOutline.h"
 #include "grid/RyxGrid.h"
 
 namespace tarvex {
@@ -23,31 +23,31 @@ bool GroupRow(const TRowInfo& R) { return R.RowType == 1 || R.RowType == 2; }
 
 }  // namespace
 
-bool TCustomRyxGrid::Expanded(Integer ARow) const {
-    const TRowInfo* r = GetRowInfo(ARow);
+bool TGridOutline::Expanded(Integer ARow) const {
+    const TRowInfo* r = FGrid->GetRowInfo(ARow);
     return r && (r->State & 1) != 0;
 }
 
-void TCustomRyxGrid::SetRowState(Integer ARow, bool Value) {
-    if (ErrorRow(ARow)) return;
-    Integer& s = FRowHeights[size_t(ARow)].State;
+void TGridOutline::SetRowState(Integer ARow, bool Value) {
+    if (FGrid->ErrorRow(ARow)) return;
+    Integer& s = FGrid->EditRowInfo(ARow)->State;
     s = Value ? (s | 1) : (s & ~1);
 }
 
-void TCustomRyxGrid::ClickGroupHeader(Integer ARow) {
-    if (ErrorRow(ARow) || FRowHeights[size_t(ARow)].RowType != 1) return;
+void TGridOutline::ClickGroupHeader(Integer ARow) {
+    if (FGrid->ErrorRow(ARow) || FGrid->GetRowInfo(ARow)->RowType != 1) return;
     if (Expanded(ARow)) CloseNode(ARow);
     else ExpandNode(ARow);
 }
 
-Integer TCustomRyxGrid::InternalExpandNode(Integer ARow, bool Expand) {
-    const TRowInfo& head = FRowHeights[size_t(ARow)];
+Integer TGridOutline::InternalExpandNode(Integer ARow, bool Expand) {
+    const TRowInfo& head = *FGrid->GetRowInfo(ARow);
     const Integer level = head.RowType == 1 ? head.GroupedCol : -1;
     Integer r = ARow + 1;
     for (;;) {
         // A group that runs to the end of the grouped area takes every row up to it.
         if (r > FGroupFooterRow) return FGroupFooterRow - ARow;
-        TRowInfo& row = FRowHeights[size_t(r)];
+        TRowInfo& row = *FGrid->EditRowInfo(r);
         if (GroupRow(row) && row.GroupedCol <= level) {
             if (row.RowType == 2 && row.GroupedCol == level) {
                 if (Expand) ShowRow(row, true);
@@ -61,27 +61,29 @@ Integer TCustomRyxGrid::InternalExpandNode(Integer ARow, bool Expand) {
             continue;
         }
         const Integer n = InternalExpandNode(r, Expand && Expanded(r));
-        if (Expand) ShowRow(FRowHeights[size_t(r)], true);
+        if (Expand) ShowRow(*FGrid->EditRowInfo(r), true);
         r += n + 1;
     }
 }
 
-Integer TCustomRyxGrid::OutermostHeader(Integer ARow) const {
-    while (ARow > FGroupHeaderRow &&
-           !(FRowHeights[size_t(ARow)].RowType == 1 && FRowHeights[size_t(ARow)].GroupedCol == 1))
+Integer TGridOutline::OutermostHeader(Integer ARow) const {
+    while (ARow > FGroupHeaderRow) {
+        const TRowInfo& row = *FGrid->GetRowInfo(ARow);
+        if (row.RowType == 1 && row.GroupedCol == 1) break;
         --ARow;
+    }
     return ARow;
 }
 
-Integer TCustomRyxGrid::SetExpandNode(Integer ARow) {
-    TRowInfo& head = FRowHeights[size_t(ARow)];
+Integer TGridOutline::SetExpandNode(Integer ARow) {
+    TRowInfo& head = *FGrid->EditRowInfo(ARow);
     const Integer level = head.RowType == 1 ? head.GroupedCol : -1;
     head.Reserved = 0;
     // The last row from ARow to Last with a height marks where the group ends.
     auto markLastShown = [this, ARow](Integer Last, Integer Value) {
         for (Integer r = Last; r >= ARow; --r)
-            if (FRowHeights[size_t(r)].Height > 0) {
-                FRowHeights[size_t(r)].Reserved = Value;
+            if (TRowInfo& row = *FGrid->EditRowInfo(r); row.Height > 0) {
+                row.Reserved = Value;
                 return;
             }
     };
@@ -91,7 +93,7 @@ Integer TCustomRyxGrid::SetExpandNode(Integer ARow) {
             markLastShown(FGroupFooterRow, 1);
             return FGroupFooterRow - ARow;
         }
-        TRowInfo& row = FRowHeights[size_t(r)];
+        TRowInfo& row = *FGrid->EditRowInfo(r);
         if (GroupRow(row) && row.GroupedCol <= level) {
             if (row.RowType == 2 && row.GroupedCol == level) {
                 row.Reserved = level;
@@ -109,27 +111,27 @@ Integer TCustomRyxGrid::SetExpandNode(Integer ARow) {
     }
 }
 
-void TCustomRyxGrid::ExpandNode(Integer ARow) {
-    if (ErrorRow(ARow) || !FGrouped || FRowHeights[size_t(ARow)].RowType != 1 || Expanded(ARow)) return;
+void TGridOutline::ExpandNode(Integer ARow) {
+    if (FGrid->ErrorRow(ARow) || !FGrouped || FGrid->GetRowInfo(ARow)->RowType != 1 || Expanded(ARow)) return;
     {
-        TUpdateHold hold(this);
+        TCustomRyxGrid::TUpdateHold hold(FGrid);
         SetRowState(ARow, true);
-        ShowRow(FRowHeights[size_t(ARow)], true);
+        ShowRow(*FGrid->EditRowInfo(ARow), true);
         InternalExpandNode(ARow, true);
         SetExpandNode(OutermostHeader(ARow));
         SetHeaderPicture(ARow, true);
     }
-    CalTotalWH(1, ARow);
-    CalHeight(ARow);
+    FGrid->CalTotalWH(1, ARow);
+    FGrid->CalHeight(ARow);
 }
 
-void TCustomRyxGrid::CloseNode(Integer ARow) {
-    if (ErrorRow(ARow) || !FGrouped || FRowHeights[size_t(ARow)].RowType != 1 || !Expanded(ARow)) return;
+void TGridOutline::CloseNode(Integer ARow) {
+    if (FGrid->ErrorRow(ARow) || !FGrouped || FGrid->GetRowInfo(ARow)->RowType != 1 || !Expanded(ARow)) return;
     {
-        TUpdateHold hold(this);
-        const Integer level = FRowHeights[size_t(ARow)].GroupedCol;
+        TCustomRyxGrid::TUpdateHold hold(FGrid);
+        const Integer level = FGrid->GetRowInfo(ARow)->GroupedCol;
         for (Integer r = ARow + 1; r <= FGroupFooterRow; ++r) {
-            TRowInfo& row = FRowHeights[size_t(r)];
+            TRowInfo& row = *FGrid->EditRowInfo(r);
             if (GroupRow(row) && row.GroupedCol <= level) {
                 if (row.RowType == 2 && row.GroupedCol == level) ShowRow(row, false);
                 break;
@@ -140,22 +142,20 @@ void TCustomRyxGrid::CloseNode(Integer ARow) {
         SetRowState(ARow, false);
         SetHeaderPicture(ARow, false);
     }
-    CalTotalWH(1, ARow);
-    CalHeight(ARow);
+    FGrid->CalTotalWH(1, ARow);
+    FGrid->CalHeight(ARow);
 }
-
-void TCustomRyxGrid::ExpandAllNode() { SetAllNodes(true); }
-void TCustomRyxGrid::CloseAllNode() { SetAllNodes(false); }
 
 // Every header from the first one on opened (every row shown) or closed (only the outermost
 // headers shown).
-void TCustomRyxGrid::SetAllNodes(bool Open) {
+void TGridOutline::SetAllNodes(bool Open) {
     if (!FGrouped) return;
+    const Integer rows = FGrid->GetRows();
     Integer firstHeader = -1;
     {
-        TUpdateHold hold(this);
-        for (Integer r = std::max(FGroupHeaderRow, 0); r <= FGroupFooterRow && r < FRows; ++r) {
-            TRowInfo& row = FRowHeights[size_t(r)];
+        TCustomRyxGrid::TUpdateHold hold(FGrid);
+        for (Integer r = std::max(FGroupHeaderRow, 0); r <= FGroupFooterRow && r < rows; ++r) {
+            TRowInfo& row = *FGrid->EditRowInfo(r);
             if (firstHeader < 0 && row.RowType != 1) continue;
             if (firstHeader < 0) firstHeader = r;
             if (!Open) row.Reserved = 0;
@@ -166,94 +166,55 @@ void TCustomRyxGrid::SetAllNodes(bool Open) {
             }
         }
         if (Open && firstHeader >= 0)
-            for (Integer r = firstHeader; r <= FGroupFooterRow && r < FRows; ++r)
-                if (FRowHeights[size_t(r)].RowType == 1 && FRowHeights[size_t(r)].GroupedCol == 1) SetExpandNode(r);
+            for (Integer r = firstHeader; r <= FGroupFooterRow && r < rows; ++r)
+                if (const TRowInfo& row = *FGrid->GetRowInfo(r); row.RowType == 1 && row.GroupedCol == 1)
+                    SetExpandNode(r);
     }
     if (firstHeader < 0) return;
-    CalTotalWH(1, firstHeader);
-    CalHeight(firstHeader);
+    FGrid->CalTotalWH(1, firstHeader);
+    FGrid->CalHeight(firstHeader);
 }
 
-void TCustomRyxGrid::CancelGroup() {
+void TGridOutline::CancelGroup() {
     if (!FGrouped) return;
     const Integer from = std::max(FGroupHeaderRow, 0);
-    Integer topHeader = -1;
     {
-        TUpdateHold hold(this, true);
-        const Integer to = std::min(FGroupFooterRow + 1, FRows - 1);
-        // Group rows go; every data row of the area is shown again. The cells below close up
-        // in one pass.
-        std::vector<bool> gone(size_t(FRows), false);
+        TCustomRyxGrid::TUpdateHold hold(FGrid, true);
+        const Integer rows = FGrid->GetRows();
+        const Integer to = std::min(FGroupFooterRow + 1, rows - 1);
+        const Integer sortEnd = FGrid->GetSortEndRow();
+        // Group rows go; every data row of the area is shown again.
+        std::vector<bool> gone(size_t(rows), false);
         Integer removed = 0, removedInRange = 0;
         for (Integer r = from; r <= to; ++r) {
-            TRowInfo& row = FRowHeights[size_t(r)];
+            TRowInfo& row = *FGrid->EditRowInfo(r);
             row.Reserved = 0;
             if (row.RowType >= 1 && row.RowType <= 3) {
                 gone[size_t(r)] = true;
                 ++removed;
-                if (r <= FSortEndRow) ++removedInRange;
-                if (topHeader < 0) topHeader = r;
+                if (r <= sortEnd) ++removedInRange;
             } else {
                 ShowRow(row, true);
             }
         }
         if (removed > 0) {
-            // Areas that reach into group rows keep the rows that stay, closed up; one whose
-            // master goes passes to the first of them.
-            for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-                auto* m = FMergeCells->Get(i);
-                if (!m || !m->GetData() || m->GetRows() < 2) continue;
-                const Integer mr = m->GetRow(), span = m->GetRows();
-                Integer kept = 0, first = -1;
-                for (Integer r = mr; r < mr + span && r < FRows; ++r)
-                    if (!gone[size_t(r)]) {
-                        ++kept;
-                        if (first < 0) first = r;
-                    }
-                if (kept == span || first < 0) continue;
-                if (first == mr) m->GetData()->FRows = uint32_t(kept);
-                else MakePartMaster(first, m->GetCol(), kept, m->GetCols());
-            }
-            void** slots = FCellList->GetList();
-            const size_t w = size_t(FCols);
-            for (Integer r = from; r <= to; ++r)
-                if (gone[size_t(r)])
-                    for (Integer c = 0; c < FCols; ++c) FreeSlot(r * FCols + c);
-            size_t write = size_t(topHeader);
-            for (Integer r = topHeader; r < FRows; ++r) {
-                if (gone[size_t(r)]) continue;
-                if (size_t(r) != write) {
-                    std::copy(slots + size_t(r) * w, slots + size_t(r + 1) * w, slots + write * w);
-                    FRowHeights[write] = FRowHeights[size_t(r)];
-                }
-                ++write;
-            }
-            FRows -= removed;
-            FRowHeights.resize(size_t(FRows));
-            FCellList->SetCount(FRows * FCols);
-            for (Integer i = topHeader * FCols; i < FRows * FCols; ++i)
-                if (TCellInfo* cell = FCellList->Get(i)) cell->SetRow(i / FCols);
+            FGrid->DeleteMarkedRows(gone);
             // A sort range that ends before the last row gives back the group rows it took in.
-            if (FSortEndRow != -1) FSortEndRow -= removedInRange;
-            if (FRow >= FRows) FRow = FRows - 1;
-            FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
-            CalMergeCell();
-            ClampSelection();
-            RebuildFormulaDependencies();
+            FGrid->ShiftSortEndRow(-removedInRange);
         }
         SetGroupedFalse();
     }
     // Rows of the area shown again may stand above the first group row (the grid may have
     // been edited since it was grouped): the running sums are rebuilt from the area's top.
-    CalTotalWH(1, from);
-    CalHeight(from);
+    FGrid->CalTotalWH(1, from);
+    FGrid->CalHeight(from);
 }
 
-bool TCustomRyxGrid::CellTextCanDraw(Integer ARow, Integer ACol) const {
-    const TRowInfo* row = GetRowInfo(ARow);
-    const TRyxColumn* col = Columns(ACol);
+bool TGridOutline::CellTextCanDraw(Integer ARow, Integer ACol) const {
+    const TRowInfo* row = FGrid->GetRowInfo(ARow);
+    const TRyxColumn* col = FGrid->Columns(ACol);
     if (!row || !col) return true;
-    if (row->RowType == 0 && ARow >= FGroupHeaderRow && ARow <= FGroupFooterRow && col->FColGrouped) return false;
+    if (row->RowType == 0 && InGroupRows(ARow) && col->FColGrouped) return false;
     if (row->RowType == 2 && ACol <= row->GroupedCol - 1) return false;
     return true;
 }

@@ -21,26 +21,6 @@ namespace tarvex {
 
 namespace {
 
-// Sets the flag and the busy cursor for a long row operation, and takes both back on every
-// way out.
-class TSortingGuard {
-public:
-    explicit TSortingGuard(bool& Flag) : FFlag(Flag), FCursor(Screen()->GetCursor()) {
-        FFlag = true;
-        Screen()->SetCursor(crAppStart);
-    }
-    ~TSortingGuard() {
-        FFlag = false;
-        Screen()->SetCursor(FCursor);
-    }
-    TSortingGuard(const TSortingGuard&) = delete;
-    TSortingGuard& operator=(const TSortingGuard&) = delete;
-
-private:
-    bool& FFlag;
-    TCursor FCursor;
-};
-
 // Keys stay numbers until the first text that is none; an empty text counts as 0.
 void TakeNumber(const WideString& Text, double& Value, bool& Numeric) {
     if (!Numeric) return;
@@ -63,6 +43,34 @@ int CompareKey(const WideString& T1, double V1, const std::string& K1, const Wid
 }
 
 }  // namespace
+
+TCustomRyxGrid::TSortingScope::TSortingScope(TCustomRyxGrid* G) : FGrid(G), FCursor(Screen()->GetCursor()) {
+    FGrid->FSortting = true;
+    Screen()->SetCursor(crAppStart);
+}
+
+TCustomRyxGrid::TSortingScope::~TSortingScope() {
+    FGrid->FSortting = false;
+    Screen()->SetCursor(FCursor);
+}
+
+bool TCustomRyxGrid::NumberBoundRows() {
+    const bool bound = DataSetRecordCount(ActiveBodyDataSet());
+    if (bound) NumberDataRows();
+    return bound;
+}
+
+void TCustomRyxGrid::FinishRearrange(bool Bound) {
+    if (Bound && !ErrorRow(FRow)) SetActiveRecNo(FRowHeights[size_t(FRow)].DBRecNo);
+    if (FShowPagesLine) GetPages();
+    FSorted = true;
+}
+
+void TCustomRyxGrid::AnnounceSorted(Integer ACol, bool Asc) {
+    if (FTopPanel) FTopPanel->SortCol(ACol, Asc);
+    SetSortMark(ACol, Asc);
+    if (OnSorted) OnSorted(this, ACol);
+}
 
 void TCustomRyxGrid::SetSortBeginRow(Integer Value) {
     if (Value == FSortBeginRow) return;
@@ -201,12 +209,12 @@ void TCustomRyxGrid::RearrangeRows(const std::vector<TSortData>& List, Integer F
 }
 
 bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) {
-    if (FGrouped) {
-        const WideString keys = GroupKeys(ACol, Asc);
+    if (GetGrouped()) {
+        const WideString keys = FOutline.GroupKeys(ACol, Asc);
         if (!keys.empty()) return Group(keys, ACol, Asc);
     }
     if (ErrorCol(ACol) || FRows <= 0 || FCols <= 0 || FSortting) return false;
-    TSortingGuard sorting(FSortting);
+    TSortingScope sorting(this);
     if (FindErrorMerge()) {
         MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
         return false;
@@ -214,8 +222,7 @@ bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) {
     HideEditor();
     Integer first = 0, last = 0;
     SortRange(first, last);
-    const bool bound = DataSetRecordCount(ActiveBodyDataSet());
-    if (bound) NumberDataRows();
+    const bool bound = NumberBoundRows();
 
     std::vector<TSortData> list;
     list.reserve(size_t(std::max(last - first + 1, 0)));
@@ -244,13 +251,9 @@ bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) {
         CalTotalWH(1, 0);
         CalMergeCell();
         CalViewRegion();
-        if (bound && !ErrorRow(FRow)) SetActiveRecNo(FRowHeights[size_t(FRow)].DBRecNo);
-        if (FShowPagesLine) GetPages();
-        FSorted = true;
+        FinishRearrange(bound);
     }
-    if (FTopPanel) FTopPanel->SortCol(ACol, Asc);
-    SetSortMark(ACol, Asc);
-    if (OnSorted) OnSorted(this, ACol);
+    AnnounceSorted(ACol, Asc);
     return true;
 }
 

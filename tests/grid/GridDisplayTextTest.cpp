@@ -261,8 +261,7 @@ TEST_F(TextGridTest, GroupRowsBlankTheirGroupedColumns) {
     for (Integer r = 0; r < 6; ++r)
         for (Integer c = 0; c < 4; ++c) Cell(r, c)->SetText(u"t");
     Column(0)->FColGrouped = true;
-    Grid->FGroupHeaderRow = 1;
-    Grid->FGroupFooterRow = 4;
+    Grid->GetOutline().Restore(false, 1, 4);
     Grid->FRowHeights[1].RowType = 1;
     Grid->FRowHeights[4].RowType = 2;
     Grid->FRowHeights[4].GroupedCol = 2;

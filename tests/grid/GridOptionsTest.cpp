@@ -10,14 +10,14 @@ TEST_F(GridTest, SameOptionsAgainDoNothing) {
 }
 
 TEST_F(GridTest, GroupedGridDropsShowFilter) {
-    Grid->FGrouped = true;
+    Grid->GetOutline().Restore(true, -1, -1);
     TRyxGridOptions o = Grid->GetOptions();
     o.Include(agoShowFilter);
     Grid->SetOptions(o);
     EXPECT_FALSE(Grid->GetOptions().Contains(agoShowFilter));
     EXPECT_EQ(Grid->GetOptions().Bits(), 0x35FFC1FCu);
     EXPECT_EQ(Grid->Invalidates, 0);
-    Grid->FGrouped = false;
+    Grid->GetOutline().Restore(false, -1, -1);
 }
 
 TEST_F(GridTest, ExcelTitleOptionSetsTitleSizes) {

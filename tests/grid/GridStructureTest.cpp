@@ -372,12 +372,12 @@ TEST_F(StructureTest, TheSplitRoutinesCutSeveralLinesAtOnce) {
 // --- Grouped grids and bound grids ---------------------------------------------------------------------------
 
 TEST_F(StructureTest, AGroupedGridRefusesEveryInsertAndDelete) {
-    Grid->FGrouped = true;
+    Grid->GetOutline().Restore(true, -1, -1);
     Grid->InsertRow(1, 1, false);
     Grid->InsertCol(1, 1);
     Grid->DeleteRow(1);
     Grid->DeleteCol(1);
-    Grid->FGrouped = false;
+    Grid->GetOutline().Restore(false, -1, -1);
     const auto& shown = MessageBoxResponder().Shown();
     ASSERT_EQ(shown.size(), 4u);
     const char16_t* texts[] = {u"Can not insert row on a grouped grid", u"Can not insert column on a grouped grid",
@@ -517,8 +517,7 @@ TEST_F(StructureTest, CellLineAndColourLookups) {
 
 TEST_F(StructureTest, GroupRowsDecideTheirLinesFirst) {
     Column(1)->FColGrouped = true;
-    Grid->FGroupHeaderRow = 1;
-    Grid->FGroupFooterRow = 4;
+    Grid->GetOutline().Restore(false, 1, 4);
     auto& rows = Grid->FRowHeights;
     rows[1].RowType = 1;   // header of a group on column 1
     rows[1].GroupedCol = 2;

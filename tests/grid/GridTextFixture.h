@@ -21,8 +21,6 @@ namespace tarvex::test {
 class TTextGrid : public TRyxGrid {
 public:
     using TRyxGrid::TRyxGrid;
-    using TCustomRyxGrid::FGroupFooterRow;
-    using TCustomRyxGrid::FGroupHeaderRow;
     using TCustomRyxGrid::FormatCellText;
     using TCustomRyxGrid::FRowHeights;
 };

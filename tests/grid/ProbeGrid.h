@@ -27,7 +27,6 @@ public:
     using TCustomRyxGrid::FFormulaPasses;
     using TCustomRyxGrid::FGridHeight;
     using TCustomRyxGrid::FGridWidth;
-    using TCustomRyxGrid::FGrouped;
     using TCustomRyxGrid::FBValue;
     using TCustomRyxGrid::FGValue;
     using TCustomRyxGrid::FRValue;
@@ -42,8 +41,6 @@ public:
     using TCustomRyxGrid::FRowHeights;
     using TCustomRyxGrid::FSaveIndex;
     using TCustomRyxGrid::FCursorHandle;
-    using TCustomRyxGrid::FGroupHeaderRow;
-    using TCustomRyxGrid::FGroupFooterRow;
     using TCustomRyxGrid::State;
     // Structure, view and selection state.
     using TCustomRyxGrid::FColumns;
