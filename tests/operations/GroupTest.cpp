@@ -556,4 +556,34 @@ TEST_F(GroupTest, AGroupedGridReadBackHasItsTextsAgain) {
     }
 }
 
+// The grouping travels in the grid file: a fresh grid that reads it is grouped over the same
+// rows, and its outline opens and is taken away as the first grid's would be.
+TEST_F(GroupTest, AGridFileGroupsTheFreshGridThatReadsIt) {
+    SixRows();
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    TMemoryStream s;
+    Grid->SaveToStream(&s, false, true);
+    s.SetPosition(0);
+    auto* other = new TProbeGrid(Form);   // the form frees it
+    other->SetParent(Form);
+    headless::Pump();
+    other->LoadFromStream(&s);
+    EXPECT_TRUE(other->GetGrouped());
+    EXPECT_EQ(other->GetGroupHeaderRow(), 0);
+    EXPECT_EQ(other->GetGroupFooterRow(), 11);
+    auto shown = [other] {
+        Integer n = 0;
+        for (Integer r = 0; r < other->GetRows(); ++r) n += other->GetRowInfo(r)->Visible;
+        return n;
+    };
+    EXPECT_EQ(shown(), 4);
+    other->ExpandAllNode();
+    EXPECT_EQ(shown(), 13);
+    EXPECT_TRUE(other->Expanded(4));
+    other->CancelGroup();
+    EXPECT_FALSE(other->GetGrouped());
+    EXPECT_EQ(other->GetRows(), 6);
+    EXPECT_EQ(SheetFault(other), "");
+}
+
 }  // namespace
