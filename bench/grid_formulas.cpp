@@ -1,8 +1,9 @@
 // Formulas in the grid: a 100 000-deep chain entered in one update bracket and recalculated
 // when it closes, the change of its head recalculating every dependant, 100 000 rows x 5
 // columns of eleven-reference formulas on the row above, and one SUM over a million cells.
-// Each workload runs warm (repeated in one process, "<name>/warm") and cold (once, "<name>/cold",
-// meant to be started in a fresh process each time, as bench/peers/run.sh does).
+// Each workload runs warm (repeated in one process, one repetition a run, "<name>/warm": the runs
+// after the first are the warm ones) and cold (once, "<name>/cold", meant to be started in a
+// fresh process each time, as bench/peers/run.sh does).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -88,7 +89,7 @@ void Chain(benchmark::State& State) {
         State.ResumeTiming();
     }
 }
-BENCHMARK(Chain)->Name("chain/warm")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Chain)->Name("chain/warm")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Chain)->Name("chain/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Edit(benchmark::State& State) {
@@ -106,7 +107,7 @@ void Edit(benchmark::State& State) {
         State.ResumeTiming();
     }
 }
-BENCHMARK(Edit)->Name("edit/warm")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Edit)->Name("edit/warm")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Edit)->Name("edit/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Wide(benchmark::State& State) {
@@ -137,7 +138,7 @@ void Wide(benchmark::State& State) {
         State.ResumeTiming();
     }
 }
-BENCHMARK(Wide)->Name("wide/warm")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Wide)->Name("wide/warm")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Wide)->Name("wide/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Sum(benchmark::State& State) {
@@ -160,7 +161,7 @@ void Sum(benchmark::State& State) {
         State.ResumeTiming();
     }
 }
-BENCHMARK(Sum)->Name("sum/warm")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Sum)->Name("sum/warm")->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(Sum)->Name("sum/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Formulas that go by their rewritten text (a literal text among the arguments, "&", the

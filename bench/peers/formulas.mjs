@@ -1,8 +1,8 @@
 // The four formula workloads of the benchmarks (chain, edit, wide, sum) through Tarvex and
 // through the hyperformula package under node, interleaved: in every round and for every
 // workload, Tarvex cold, the peer cold, Tarvex warm, the peer warm, each in a fresh process.
-// Cold is the first run of a process; warm is the mean of Tarvex's repeated runs in one
-// process and the median of the peer's runs after its first. Started by bench/peers/run.sh,
+// Cold is the first run of a process; warm is the median of the runs after the first in one
+// process, on both sides. Started by bench/peers/run.sh,
 // which builds Tarvex's benchmark and installs the package; run alone it takes:
 //   node formulas.mjs TARVEX_BENCH PEER_DIR ROUNDS       one JSON line per workload and mode
 //   node formulas.mjs --peer PEER_DIR WORKLOAD REPEAT    one peer process: milliseconds per run
@@ -82,11 +82,16 @@ function peer(peerDir, workload, repeat) {
 
 // --- The comparison -------------------------------------------------------------------------------
 
-// One process of Tarvex's benchmark: the mean time of its runs.
+// One process of Tarvex's benchmark: a cold run's time, or the median of a warm one's
+// repetitions after its first.
 function ours(binary, filter) {
   const runs = benchRuns(binary, `^${filter}(/|$)`);
-  if (runs.length !== 1) throw new Error(`${filter}: ${runs.length} benchmarks matched`);
-  return runs[0].real_time;
+  if (filter.endsWith('/cold')) {
+    if (runs.length !== 1) throw new Error(`${filter}: ${runs.length} benchmarks matched`);
+    return runs[0].real_time;
+  }
+  if (runs.length < 2) throw new Error(`${filter}: ${runs.length} repetitions ran, at least two are needed`);
+  return median(runs.slice(1).map((r) => r.real_time));
 }
 
 function peerRuns(peerDir, workload, repeat) {
