@@ -180,7 +180,7 @@ public:
     // The pool of hidden rich edits that convert and measure rich text (three kept).
     TRichEditList& GetTempRichList();
     WideString ReadClipboardText();
-    // Bound-field details the cells use.
+    // Bound-field details the cells use (grid/GridDataFields.cpp, grid/GridBinding.cpp).
     bool FieldIsBoolean(TField* Field) const;
     bool FieldIsDate(TField* Field) const;
     bool FieldCanModify(TField* Field) const;
