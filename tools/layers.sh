@@ -32,7 +32,7 @@ PLATFORM_ALL = list(PLATFORM)
 
 # These folders still call each other and build as one library: each may include the others.
 # The group shrinks as folders leave it; a folder that leaves gets a line of its own below.
-GROUP = ["cells", "grid", "columns", "embedded", "exchange"]
+GROUP = ["cells", "grid", "columns", "embedded"]
 
 SYSTEM = {
     "gif": ["platform/vcl"],
@@ -42,13 +42,16 @@ SYSTEM = {
     # The grid's members that sort, filter, group, move and find: the grid calls them, but
     # nothing here includes them.
     "operations": GROUP,
+    # Grid files, spreadsheet files, the clipboard and blocks of cells: grid members too, that
+    # nothing below includes.
+    "exchange": GROUP,
     "print": GROUP,
     "designer": ["print"],
 }
 
 APPS = {
-    "apps/tarvex": ["designer", "print"] + GROUP,
-    "apps/tarvex-designer": ["designer", "print"] + GROUP,
+    "apps/tarvex": ["designer", "print", "exchange"] + GROUP,
+    "apps/tarvex-designer": ["designer", "print", "exchange"] + GROUP,
 }
 
 ALLOWED = {**PLATFORM, **SYSTEM, **APPS}

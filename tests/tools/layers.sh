@@ -47,6 +47,7 @@ check gif/Bad.cpp '#include "grid/Grid.h"\n' 'gif/Bad.cpp:1: gif -> grid'
 check grid/Bad.cpp '#  include "print/Print.h"\n' 'grid/Bad.cpp:1: grid -> print'
 check cells/Bad.h '#include "designer/Designer.h"\n' 'cells/Bad.h:1: cells -> designer'
 check print/Bad.cpp '#include "designer/Designer.h"\n' 'print/Bad.cpp:1: print -> designer'
+check grid/Bad.cpp '#include "exchange/GridFile.h"\n' 'grid/Bad.cpp:1: grid -> exchange'
 check widgets/Widget.cpp '#include "grid/Grid.h"\n' 'widgets/: a folder of sources that tools/layers.sh does not place'
 
 # The tree itself keeps its layers.
