@@ -10,10 +10,11 @@ failures=0
 # A tree whose folders include only downward.
 base() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree"/{platform/rtl,platform/gdi,platform/user,platform/vcl,gif,cells,grid,print,designer,tests/grid}
+  mkdir -p "$work/tree"/{platform/rtl,platform/gdi,platform/user,platform/vcl,gif,cells,grid,exchange,print,designer,tests/grid}
   printf '#include "platform/rtl/Types.h"\n' >"$work/tree/platform/gdi/Dc.h"
   printf '#include "platform/gdi/Dc.h"\n#include "gif/GIFImage.h"\n#include "cells/CellInfo.h"\n' >"$work/tree/grid/Grid.cpp"
   printf '#include "grid/Grid.h"\n#include "cells/CellInfo.h"\n' >"$work/tree/print/Print.cpp"
+  printf '#include "grid/Grid.h"\n' >"$work/tree/exchange/GridFile.cpp"
   printf '#include "print/Print.h"\n#include <SDL2/SDL.h>\n#include "pugixml.hpp"\n' >"$work/tree/designer/Designer.cpp"
   # Tests may include anything.
   printf '#include "designer/Designer.h"\n' >"$work/tree/tests/grid/GridTest.cpp"
