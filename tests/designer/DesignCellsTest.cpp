@@ -16,6 +16,13 @@ using namespace tarvex;
 
 namespace {
 
+// The grid file's plain bytes, to compare a grid before and after a round through the designer.
+std::string Plain(TCustomRyxGrid* G) {
+    TMemoryStream s;
+    G->SaveToStream(&s, false, true);
+    return test::Contents(s);
+}
+
 class DesignCellsTest : public test::BoundGridTest {
 protected:
     void SetUp() override {
@@ -75,12 +82,7 @@ TEST_F(DesignCellsTest, ALargeGridGoesToTheDesignerAndBackWhole) {
     Cell(3, 3)->SetBackColor(TColor(0x00FFFF));
     Grid->SetTitleRows(1);
     Grid->EndUpdate();
-    auto plain = [](TCustomRyxGrid* G) {
-        TMemoryStream s;
-        G->SaveToStream(&s, false, true);
-        return std::string(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
-    };
-    const std::string before = plain(Grid);
+    const std::string before = Plain(Grid);
     Answer(mrOk, [](TCustomRyxGrid* G) {
         EXPECT_EQ(G->GetRows(), 420);
         EXPECT_EQ(G->GetTitleRows(), 1);
@@ -89,7 +91,7 @@ TEST_F(DesignCellsTest, ALargeGridGoesToTheDesignerAndBackWhole) {
         EXPECT_EQ(G->PeekCell(3, 3)->GetBackColor(), TColor(0x00FFFF));
     });
     EXPECT_TRUE(Grid->DesignCells(true, u""));
-    EXPECT_TRUE(test::SameBytes(plain(Grid), before));
+    EXPECT_TRUE(test::SameBytes(Plain(Grid), before));
 }
 
 // Cells of every kind come back from the designer exactly as they went in: styles, a merged
@@ -113,12 +115,7 @@ TEST_F(DesignCellsTest, StylesMergesFormulasAndPicturesComeBackUnchanged) {
     TBitmap b;
     b.SetSize(3, 2);
     Cell(4, 3)->GetGraphic()->SetBitmap(&b);
-    auto plain = [](TCustomRyxGrid* G) {
-        TMemoryStream s;
-        G->SaveToStream(&s, false, true);
-        return std::string(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
-    };
-    const std::string before = plain(Grid);
+    const std::string before = Plain(Grid);
     Answer(mrOk, [](TCustomRyxGrid* G) {
         EXPECT_TRUE(G->PeekCell(0, 0)->GetFont()->GetStyle().Contains(fsItalic));
         EXPECT_EQ(G->PeekCell(1, 0)->GetRows(), 2);
@@ -128,7 +125,7 @@ TEST_F(DesignCellsTest, StylesMergesFormulasAndPicturesComeBackUnchanged) {
         EXPECT_EQ(G->PeekCell(4, 3)->GetGraphic()->GetWidth(), 3);
     });
     EXPECT_TRUE(Grid->DesignCells(true, u""));
-    EXPECT_TRUE(test::SameBytes(plain(Grid), before));
+    EXPECT_TRUE(test::SameBytes(Plain(Grid), before));
     EXPECT_EQ(Grid->PeekCell(0, 1)->GetBackColor(), TColor(0x00FF00));
     EXPECT_EQ(Grid->PeekCell(0, 1)->GetAlignment(), taRightJustify);
     EXPECT_TRUE(Grid->PeekCell(0, 2)->GetLeftFrame());
