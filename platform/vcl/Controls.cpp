@@ -399,9 +399,11 @@ void TControl::DoMouseUp(TWMMouse& Message, TMouseButton Button) {
 
 // The default window procedure sees every mouse message first, so that the standard
 // control classes under a control keep working.
+// A standard control whose own window procedure took the mouse at the press (a combo box
+// dropping its list) keeps it past the release: the capture is the control's to end.
 void TControl::WMLButtonDown(TWMMouse& Message) {
     DefaultHandler(Message.Message);
-    if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
+    if (FControlStyle.Contains(csCaptureMouse) && !GetCapture()) SetMouseCapture(true);
     if (FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
     DoMouseDown(Message, mbLeft, {});
 }
@@ -418,7 +420,7 @@ void TControl::WMLButtonUp(TWMMouse& Message) {
 
 void TControl::WMLButtonDblClk(TWMMouse& Message) {
     DefaultHandler(Message.Message);
-    if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
+    if (FControlStyle.Contains(csCaptureMouse) && !GetCapture()) SetMouseCapture(true);
     if (FControlStyle.Contains(csClickEvents)) DblClick();
     DoMouseDown(Message, mbLeft, {ssDouble});
 }

@@ -167,6 +167,26 @@ TEST_F(DialogFormTest, ComboBoxItemsFollowKeysAndClicksPressButtons) {
     EXPECT_EQ(Dialog->Combo->GetItemIndex(), -1);
 }
 
+// A click on the arrow drops the list and leaves it open once the button is up, as a person
+// clicks; a click on an item then takes it.
+TEST_F(DialogFormTest, AClickOnTheArrowLeavesTheListOpenForTheNextClick) {
+    TComboBox* c = Dialog->Combo;
+    Run([&](TSampleDialog* D) {
+        headless::Pump();
+        headless::Click(c->GetHandle(), {c->GetWidth() - 6, c->GetHeight() / 2});
+        headless::Pump();
+        EXPECT_TRUE(c->GetDroppedDown());
+        // The second item of the list below the field.
+        const TPoint item = headless::ClientToScreenPoint(c->GetHandle(), {20, c->GetHeight() + 1 + c->GetItemHeight() * 3 / 2});
+        headless::MouseButtonScreen(item, imbLeft, true);
+        headless::MouseButtonScreen(item, imbLeft, false);
+        headless::Pump();
+        EXPECT_FALSE(c->GetDroppedDown());
+        headless::Click(D->Cancel->GetHandle(), {30, 12});
+    });
+    EXPECT_EQ(c->GetItemIndex(), 1);
+}
+
 TEST_F(DialogFormTest, AnOwnerDrawnComboBoxDrawsItsFieldAndListThroughItsOwner) {
     TComboBox* c = Dialog->Combo;
     c->SetStyle(csOwnerDrawFixed);
