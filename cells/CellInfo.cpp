@@ -104,6 +104,83 @@ void TCellSideSlot::SetTabNext(bool Row, int32_t Value) {
     DropWhenEmpty();
 }
 
+TCellRecordSlot::~TCellRecordSlot() {
+    if (TCellRec* r = get()) delete r;
+    else delete Block();
+}
+
+void TCellRecordSlot::MakeRecord() {
+    if (get()) return;
+    auto r = std::make_unique<TCellRec>();
+    r->FFormulaValue = Value();
+    r->SetBool(cbIsNumber, Number());
+    delete Block();
+    FBits = reinterpret_cast<uintptr_t>(r.release());
+}
+
+void TCellRecordSlot::Reset() {
+    if (TCellRec* r = get()) {
+        *r = TCellRec{};
+        return;
+    }
+    delete Block();
+    FBits = 0;
+    MakeRecord();
+}
+
+Variant TCellRecordSlot::Value() const {
+    Variant scratch(0);
+    return Get(scratch);
+}
+
+const Variant& TCellRecordSlot::Get(Variant& Scratch) const {
+    if (const TCellRec* r = get()) return r->FFormulaValue.Get(Scratch);
+    if (const TCellValue* b = Block()) return b->Value;
+    Scratch = FBits & kDouble ? Variant(std::bit_cast<double>(FBits & ~kTags)) : Variant(0);
+    return Scratch;
+}
+
+bool TCellRecordSlot::Number() const {
+    if (const TCellRec* r = get()) return r->GetBool(cbIsNumber);
+    if (const TCellValue* b = Block()) return b->Number;
+    return FBits & kNumber;
+}
+
+void TCellRecordSlot::SetValue(const Variant& Value) {
+    if (TCellRec* r = get()) r->FFormulaValue = Value;
+    else Hold(Value, Number());
+}
+
+void TCellRecordSlot::SetNumber(bool Value) {
+    if (TCellRec* r = get()) r->SetBool(cbIsNumber, Value);
+    else if (TCellValue* b = Block()) b->Number = Value;
+    else Hold(this->Value(), Value);
+}
+
+void TCellRecordSlot::Hold(const Variant& Value, bool Number) {
+    const bool zero = Value.Type() == varInteger && Value.AsInteger() == 0;
+    const uintptr_t bits = Value.Type() == varDouble ? std::bit_cast<uintptr_t>(Value.DoubleValue()) : kTags;
+    if (zero || !(bits & kTags)) {
+        // A block that is there stays: a formula is set to 0 before each evaluation and takes
+        // its result right after, which would free and make the block each time.
+        if (TCellValue* b = Block()) {
+            b->Value = Value;
+            b->Number = Number;
+            return;
+        }
+        if (zero && !Number) FBits = 0;
+        else FBits = (zero ? 0 : bits | kDouble) | (Number ? kNumber : 0) | kInline;
+        return;
+    }
+    TCellValue* b = Block();
+    if (!b) {
+        b = new TCellValue;
+        FBits = reinterpret_cast<uintptr_t>(b) + kBlock;
+    }
+    b->Value = Value;
+    b->Number = Number;
+}
+
 TRyxColumn* FallbackColumn() {
     static TRyxColumn fallback(nullptr);
     return &fallback;
@@ -111,7 +188,8 @@ TRyxColumn* FallbackColumn() {
 
 void TCellInfo::CheckNil() {
     if (FData) return;
-    SetDefault();
+    FData.MakeRecord();
+    FillFromColumn();
 }
 
 void TCellInfo::StoreEditedText(const WideString& Value) {
@@ -120,8 +198,11 @@ void TCellInfo::StoreEditedText(const WideString& Value) {
 }
 
 void TCellInfo::SetDefault() {
-    if (FData) *FData = TCellRec{};
-    else FData = std::make_unique<TCellRec>();
+    FData.Reset();
+    FillFromColumn();
+}
+
+void TCellInfo::FillFromColumn() {
     TCellRec& r = *FData;
     const TRyxColumn* c = Column();
     SetBitRange(&r.BoolData1, 8, 12);   // the four grid lines and NeedDraw
@@ -181,7 +262,6 @@ void TCellInfo::SetDefault() {
     r.SetText(&TCellTexts::Hint, c->GetHint());
     r.FItemIndex = -1;
     r.FIncrement = c->GetIncrement();
-    r.FFormulaValue = 0;
 
     r.SetText(&TCellTexts::ValueChecked, c->GetValueChecked());
     r.SetText(&TCellTexts::ValueUnChecked, c->GetValueUnChecked());
@@ -237,9 +317,9 @@ bool TCellInfo::GetChecked() const {
     return stored;
 }
 
-bool TCellInfo::GetIsNumber() const { return Bool(cbIsNumber, false); }
+bool TCellInfo::GetIsNumber() const { return FData.Number(); }
 
-Variant TCellInfo::GetFormulaValue() const { return FData ? FData->FFormulaValue.Value() : Variant(0); }
+Variant TCellInfo::GetFormulaValue() const { return FData.Value(); }
 
 Integer TCellInfo::GetItemIndex() const {
     if (ItemsPart() && GetCellType() == ctCombo) return ItemsPart()->IndexOf(GetText());

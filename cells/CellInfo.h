@@ -1,8 +1,8 @@
 // One stored cell of a grid. A cell object is made only where something needs one and
-// holds nothing but its grid and position until an attribute is written; then it gets the
-// packed attribute record TCellRec, filled from its column at that moment. Until then, and
-// for the font, items and picture until first read, every attribute answers from the
-// column, the grid or a constant.
+// holds nothing but its grid, position, text and formula value until an attribute is
+// written; then it gets the packed attribute record TCellRec, filled from its column at that
+// moment. Until then, and for the font, items and picture until first read, every attribute
+// answers from the column, the grid or a constant.
 #pragma once
 
 #include <cstdint>
@@ -102,7 +102,8 @@ struct TCellSide : TPooled<TCellSide> {
 
 // The record's formula value; its block carries the record's other rare fields as well. A
 // value of type varDouble whose lowest bit is clear, as every whole number is, stays in the
-// slot's word while there is no block: a sheet of formulas then needs no block per cell.
+// slot's word while there is no block: a formatted sheet of formulas then needs no block
+// per cell.
 class TCellSideSlot {
 public:
     TCellSideSlot() = default;
@@ -198,6 +199,57 @@ private:
 };
 using PCellRec = TCellRec*;
 
+// A formula value and its number mark kept by a cell without attribute record, when the value
+// is no whole number held in the record slot's word.
+struct TCellValue : TPooled<TCellValue> {
+    Variant Value = 0;
+    bool Number = false;
+};
+
+// The cell's attribute record, or, while it has none, the value its formula last gave and
+// whether that value is taken as a number: a computed value is no attribute, so a sheet of
+// formulas makes no record per cell. One word:
+//   0                    no record; the integer 0, no number
+//   lowest bits 01       no record; bit 1 the number mark; bit 2 set: the value is the double
+//                        whose bits are the word's with the lowest three clear (every whole
+//                        number below 2^50), else the integer 0
+//   lowest bits 10       no record; a TCellValue block at the word less 2
+//   else                 the record, which then keeps the value and the mark itself
+// A record made later takes the value and the mark over.
+class TCellRecordSlot {
+public:
+    TCellRecordSlot() = default;
+    ~TCellRecordSlot();
+    TCellRecordSlot(const TCellRecordSlot&) = delete;
+    TCellRecordSlot& operator=(const TCellRecordSlot&) = delete;
+
+    TCellRec* get() const { return FBits & 3 ? nullptr : reinterpret_cast<TCellRec*>(FBits); }
+    TCellRec* operator->() const { return get(); }
+    TCellRec& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    // Neither a record nor a value or mark of its own.
+    bool Empty() const { return FBits == 0; }
+    // A record holding the value and mark the slot held, when there is none.
+    void MakeRecord();
+    // A new record: nothing of a former record, value or mark stays.
+    void Reset();
+
+    Variant Value() const;
+    // The value without a copy where it is kept whole, else made in Scratch.
+    const Variant& Get(Variant& Scratch) const;
+    void SetValue(const Variant& Value);
+    bool Number() const;
+    void SetNumber(bool Value);
+
+private:
+    static constexpr uintptr_t kInline = 1, kBlock = 2, kNumber = 2, kDouble = 4, kTags = 7;
+    TCellValue* Block() const {
+        return (FBits & 3) == kBlock ? reinterpret_cast<TCellValue*>(FBits - kBlock) : nullptr;
+    }
+    void Hold(const Variant& Value, bool Number);
+    uintptr_t FBits = 0;
+};
+
 class TCellInfo : public TObject, public TPooled<TCellInfo> {
 public:
     // Stores grid and position; nothing else is made.
@@ -218,11 +270,15 @@ public:
     TObject* GetObj() const;
     void SetObj(TObject* Value);   // never freed by the cell
     void SetCellAdapter(std::shared_ptr<ICellAdapter> Value);
-    // The attribute record, nil until the first attribute write.
+    // The attribute record, nil until the first attribute write (a computed value makes none).
     TCellRec* GetData() const { return FData.get(); }
-    // Creates and fills the record when the cell has none.
+    // The record, or a formula value or number mark kept without one.
+    bool HasRecordOrValue() const { return !FData.Empty(); }
+    // Creates and fills the record when the cell has none; a formula value and number mark
+    // the cell holds go into it.
     void CheckNil();
-    // Fills the record from the column and the grid, as a new record starts.
+    // Fills the record from the column and the grid, as a new record starts, with the formula
+    // value 0 and no number mark.
     void SetDefault();
 
     // --- Text and values --------------------------------------------------------------
@@ -254,6 +310,8 @@ public:
     // Recalculates the formula value from the text.
     void EvaluateFormula();
     Variant GetFormulaValue() const;
+    // The value without a copy where it is kept whole, else made in Scratch.
+    const Variant& PeekFormulaValue(Variant& Scratch) const { return FData.Get(Scratch); }
     void SetFormulaValue(const Variant& Value);
     bool GetChecked() const;
     void SetChecked(bool Value);
@@ -525,9 +583,9 @@ public:
     void SaveToRecord(std::string& Out);
     // The values the record of this cell holds.
     void GetRecordValues(TCellRecordValues& V);
-    // Neither an attribute record nor parts: the cell answers its column's values in every
-    // field but those that follow its row or its text.
-    bool IsBare() const { return !FData && !FParts.Parts() && !FParts.Shared(); }
+    // Neither an attribute record, a formula value nor parts: the cell answers its column's
+    // values in every field but those that follow its row or its text.
+    bool IsBare() const { return FData.Empty() && !FParts.Parts() && !FParts.Shared(); }
     // GetRecordValues of a bare cell, given Bare, the values of a bare cell of the same
     // column: only the fields that follow the row or the text are asked of this cell.
     void GetBareRecordValues(const TCellRecordValues& Bare, TCellRecordValues& V);
@@ -566,6 +624,8 @@ private:
         if (From.size() > To.capacity()) To = WideString(From);
         else To = From;
     }
+    // The record's fields from the column and the grid, but for the formula value and mark.
+    void FillFromColumn();
     void FontChanged(TObject* Sender);
     void ItemsChange(TObject* Sender);
     void bmpChange(TObject* Sender);
@@ -616,7 +676,7 @@ private:
     Integer FRow;
     Integer FCol : 31;
     bool FLoading : 1 = false;
-    std::unique_ptr<TCellRec> FData;
+    TCellRecordSlot FData;
     TCellPartsSlot FParts;
     WideString FText;
 };

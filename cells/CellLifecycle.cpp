@@ -241,17 +241,18 @@ bool TCellInfo::notDefaultCell(const TCellInfo* C) const {
 
 void TCellInfo::Assign(TCellInfo* Source) {
     if (!Source || Source == this) return;
-    if (Source->FData || FData || notDefaultCell(Source)) FullCopy(Source, false);
+    // A cell holding a formula value is copied whole, value and number mark with it.
+    if (!Source->FData.Empty() || !FData.Empty() || notDefaultCell(Source)) FullCopy(Source, false);
     else LightCopy(Source);
 }
 
 void TCellInfo::InternalAssign(TCellInfo* Source) {
     if (!Source || Source == this) return;
-    if (!Source->FData && !FData) {
+    if (Source->FData.Empty() && FData.Empty()) {
         LightCopy(Source);
         return;
     }
-    if (!Source->FData) {
+    if (Source->FData.Empty()) {
         {
             TCustomRyxGrid::TUpdateHold hold(FOwner, true);
             // The reset below forgets the name; the name table must forget it too.

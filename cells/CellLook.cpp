@@ -138,7 +138,6 @@ void TCellLook::Resolve(TCustomRyxGrid* Grid, TCellInfo* ACell, Integer ARow, In
         ShowCurrencyLine = r.GetBool(cbShowCurrencyLine);
         ThousandSeparators = r.GetBool(cbThousandSeparators);
         TrimZero = r.GetBool(cbTrimZero);
-        IsNumber = r.GetBool(cbIsNumber);
         FontAngle = r.FFontAngle;
         Digits = static_cast<Integer>(r.Get(cbDigits));
         PasswordChar = static_cast<AnsiChar>(r.Get(cbPasswordChar));
@@ -198,6 +197,7 @@ void TCellLook::Resolve(TCustomRyxGrid* Grid, TCellInfo* ACell, Integer ARow, In
     if (Cell) {
         Lines[1] = Cell->GetTopLine();
         Lines[3] = Cell->GetBottomLine();
+        IsNumber = Cell->GetIsNumber();
     }
     if (Data) ApplyOverrides(*this, *Data);
 }

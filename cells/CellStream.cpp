@@ -130,7 +130,8 @@ double StoredFormulaValue(const Variant& V) {
 
 void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     TCustomRyxGrid* g = FOwner;
-    V.HasRecord = GetData() != nullptr;
+    // A formula's value and number mark are read back only from a full record.
+    V.HasRecord = !FData.Empty();
     GetPlacedRecordValues(V);
     V.LeftText = GetLeftText();
     V.RightText = GetRightText();
@@ -299,7 +300,7 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
         ~TFinish() {
             Cell->SetLoading(false);
             Grid->DecUpdateCount();
-            if (!Texts && AutoHeightRead && (Cell->GetData() || TagCell)) Cell->SetAutoHeight(AutoHeight);
+            if (!Texts && AutoHeightRead && (Cell->HasRecordOrValue() || TagCell)) Cell->SetAutoHeight(AutoHeight);
             Cell->DrawSelf();
         }
     };
@@ -318,7 +319,7 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
     // The texts that an empty value only clears on a cell that has its record.
     auto optionalText = [&](void (TCellInfo::*Set)(const WideString&)) {
         if (!r.Text(t, version)) return false;
-        if (!t.empty() || GetData()) (this->*Set)(t);
+        if (!t.empty() || HasRecordOrValue()) (this->*Set)(t);
         return true;
     };
     if (!optionalText(&TCellInfo::SetLeftText) || !optionalText(&TCellInfo::SetRightText)) return r.Position();
@@ -361,7 +362,7 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
         if (f && PeekFont()) GetFont()->SetStyle(GetFont()->GetStyle() + TFontStyles{s});
     }
 
-    if (Kind == rkGridFile && !GetData() && !tagCell) {
+    if (Kind == rkGridFile && FData.Empty() && !tagCell) {
         // The short form: a cell saved without attribute record stays without one.
         if (!r.Skip(CellAttributeBytes)) return r.Position();
         if (ApplySize) {

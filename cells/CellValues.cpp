@@ -56,14 +56,10 @@ TDateTime TCellInfo::GetAsDateTime() const { return StrToDateTime(GetText()); }
 void TCellInfo::SetAsDateTime(TDateTime Value) { SetText(DateTimeToStr(Value)); }
 
 void TCellInfo::SetNumber(bool Value) {
-    if (GetIsNumber() == Value) return;
-    StoreBool(cbIsNumber, Value, false);
+    if (GetIsNumber() != Value) FData.SetNumber(Value);
 }
 
-void TCellInfo::SetFormulaValue(const Variant& Value) {
-    CheckNil();
-    FData->FFormulaValue = Value;
-}
+void TCellInfo::SetFormulaValue(const Variant& Value) { FData.SetValue(Value); }
 
 // --- Lists and value attributes ------------------------------------------------------------------
 

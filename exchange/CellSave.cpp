@@ -52,10 +52,10 @@ bool TCustomRyxGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {
         if (p->GetGraphic() && (p->GetWidth() != 0 || p->GetHeight() != 0)) return true;
     }
     if (DiffersFromDefaults(Cell, GetColor()) || Cell->HasRichText()) return true;
-    if (!Cell->GetData()) return false;
-    // A cell with its own record may hold a value the fixed defaults do not show (one equal
-    // to a default but not to its column's, or one the defaults leave out): it is kept
-    // unless it looks exactly like a fresh cell at its place.
+    if (!Cell->HasRecordOrValue()) return false;
+    // A cell with its own record or formula value may hold a value the fixed defaults do not
+    // show (one equal to a default but not to its column's, or one the defaults leave out):
+    // it is kept unless it looks exactly like a fresh cell at its place.
     TCellRecordValues own, fresh;
     Cell->GetRecordValues(own);
     TCellInfo blank(this, ARow, ACol);

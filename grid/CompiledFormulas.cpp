@@ -979,9 +979,8 @@ TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Si
     if (!IsFormulaText(*text) || cell->GetCellType() == ctRichEdit) return Plain(F, *text, Single);
     const TItemKind state = FormulaState(cell, false, Need);
     if (state != ikItem) return state;
-    const TCellRec* rec = cell->GetData();
-    Variant scratch(0);
-    const Variant& v = rec ? rec->FFormulaValue.Get(scratch) : scratch;
+    Variant scratch;
+    const Variant& v = cell->PeekFormulaValue(scratch);
     if (TCustomRyxGrid::IsStringValue(v)) return TextItem(F, v.AsWideString(), Single);
     return NumberValue(v.AsDouble());
 }

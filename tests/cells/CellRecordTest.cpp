@@ -244,6 +244,51 @@ TEST_F(GridTest, FormulaValuesKeepTypeAndBitsInEitherForm) {
     }
 }
 
+// A computed value is no attribute: a cell without record keeps a formula value of any type,
+// to the bit, and its number mark; a record made later takes both over, and a reset to the
+// column's values clears them.
+TEST_F(GridTest, FormulaValuesAndNumberMarksNeedNoRecord) {
+    const double odd = std::nextafter(1.0, 2.0);
+    const Variant values[] = {Variant(0),       Variant(5),     Variant(0.0),   Variant(-0.0),
+                              Variant(99999.0), Variant(0.5),   Variant(odd),   Variant(-1e300),
+                              Variant(std::numeric_limits<double>::quiet_NaN()),
+                              Variant(u"abc"),  Variant(true),  Variant(Currency::FromRaw(12345))};
+    auto same = [](const Variant& A, const Variant& B) {
+        if (A.Type() != B.Type()) return false;
+        if (A.Type() == varDouble) return std::bit_cast<uint64_t>(A.DoubleValue()) == std::bit_cast<uint64_t>(B.DoubleValue());
+        return A == B;
+    };
+    Grid->SetRows(2 * std::size(values) + 1);
+    for (size_t i = 0; i < std::size(values); ++i)
+        for (bool number : {false, true}) {
+            SCOPED_TRACE(testing::Message() << i << (number ? " number" : ""));
+            const Variant& v = values[i];
+            TCellInfo* c = Cell(Integer(2 * i + number), 1);
+            c->SetFormulaValue(v);
+            c->SetNumber(number);
+            EXPECT_EQ(c->GetData(), nullptr);
+            EXPECT_TRUE(same(c->GetFormulaValue(), v));
+            EXPECT_EQ(c->GetIsNumber(), number);
+            const bool nothing = v.Type() == varInteger && v.AsInteger() == 0 && !number;
+            EXPECT_EQ(c->IsBare(), nothing);
+            EXPECT_EQ(c->HasRecordOrValue(), !nothing);
+            Variant scratch;
+            EXPECT_TRUE(same(c->PeekFormulaValue(scratch), v));
+            c->SetFormulaValue(Variant(0));   // as before each evaluation
+            c->SetFormulaValue(v);
+            EXPECT_TRUE(same(c->GetFormulaValue(), v));
+            EXPECT_EQ(c->GetIsNumber(), number);
+            c->SetBackColor(clRed);
+            ASSERT_NE(c->GetData(), nullptr);
+            EXPECT_TRUE(same(c->GetFormulaValue(), v));
+            EXPECT_EQ(c->GetIsNumber(), number);
+            EXPECT_EQ(c->GetBackColor(), clRed);
+            c->SetDefault();
+            EXPECT_TRUE(same(c->GetFormulaValue(), Variant(0)));
+            EXPECT_FALSE(c->GetIsNumber());
+        }
+}
+
 // The object, adapter-free parts of a cell (font, items, picture, rich text, object) are made
 // only when one of them is, and each still answers on its own.
 TEST_F(GridTest, CellPartsAreIndependent) {

@@ -115,6 +115,49 @@ TEST_F(FormulaTest, ReferencesRangesAndNumbers) {
     EXPECT_DOUBLE_EQ(Number(0, 3), 2469);
 }
 
+// A sheet of formulas makes no attribute record per cell: each formula cell answers its value,
+// number mark and shown text without one, is saved as a cell with its own values (so that the
+// value comes back with the file), and reads back the same.
+TEST_F(FormulaTest, FormulaCellsKeepTheirValuesWithoutAttributeRecords) {
+    Set(0, 0, u"2");
+    Set(1, 0, u"=A1*3");
+    Set(2, 0, u"=A2/4");
+    Set(3, 0, u"=\"x\"&A1");
+    struct TCase {
+        Integer Row;
+        Variant Value;
+        bool Number;
+        const char16_t* Shown;
+    } cases[] = {{1, Variant(6.0), true, u"6"}, {2, Variant(1.5), true, u"1.5"}, {3, Variant(u"x2"), false, u"x2"}};
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Row);
+        TCellInfo* c = Cell(k.Row, 0);
+        EXPECT_EQ(c->GetData(), nullptr);
+        EXPECT_EQ(c->GetFormulaValue().AsWideString(), k.Value.AsWideString());
+        EXPECT_EQ(c->GetIsNumber(), k.Number);
+        EXPECT_EQ(c->GetDisplayText(), k.Shown);
+        EXPECT_TRUE(Grid->CellChanged(c, k.Row, 0));
+        TMemoryStream s;
+        c->SaveToStream(&s);
+        ASSERT_EQ(std::string(static_cast<const char*>(s.GetMemory()), 4), "Cell");
+        // Read back with nothing recalculated: the values are the file's.
+        const TRyxGridOptions o = Grid->GetOptions();
+        Grid->SetOptions(o - TRyxGridOptions{agoAutoCalFormula});
+        Grid->BeginUpdate();
+        TCellInfo* copy = Cell(k.Row, 2);
+        copy->InternalLoadFromStream2(&s, false);
+        EXPECT_EQ(copy->GetFormulaValue().AsDouble(), k.Number ? k.Value.AsDouble() : 0.0);
+        EXPECT_EQ(copy->GetIsNumber(), k.Number);
+        Grid->EndUpdate();
+        Grid->SetOptions(o);
+    }
+    // The value follows a change of the cell it reads, still without a record.
+    Set(0, 0, u"4");
+    EXPECT_EQ(Value(1, 0), Variant(12.0));
+    EXPECT_EQ(Value(2, 0), Variant(3.0));
+    EXPECT_EQ(Cell(1, 0)->GetData(), nullptr);
+}
+
 TEST_F(FormulaTest, EmptyCellsAndTexts) {
     Set(0, 0, u"5");
     Set(0, 3, u"=A1+A2");
