@@ -256,6 +256,16 @@ private:
         bool NonNumeric = false, AnyText = false;
     };
     static_assert(sizeof(TFrame) <= 96);
+    // A formula of an evaluation in progress, waiting for those above it. One that needs
+    // another before it has read anything gives its frame up and starts over when its turn
+    // comes back, so that a chain of references as long as the sheet stacks 16 bytes per
+    // link, not a frame.
+    struct TWait {
+        TCellInfo* Cell = nullptr;
+        uint32_t Record = 0;     // as its frame's
+        uint16_t RefEntries = 0;
+        bool Framed = false;     // its frame is the next of FFrames above those of the waits below
+    };
 
     // --- Records and marks ---
     TRecord* RecordOf(TCellInfo* Cell, bool Create);
@@ -298,9 +308,22 @@ private:
     bool CalculateText(std::u16string_view S, bool NonNumeric, bool& Number, Variant& Value);
     bool CalculateRuns(std::u16string_view S, bool NonNumeric, Variant& Value);
     bool ShortRuns(const std::vector<AnsiString>& Texts, bool NonNumeric, Variant& Value);
-    void Enter(TFrame& F, Integer Times);
-    void Leave(TFrame& F);
-    TRecord* FrameRecord(TFrame& F, bool Create);
+    // Of a frame or a wait: the cell counts Times more among the evaluations in progress,
+    // or no more; its record.
+    template <class T>
+    void Enter(T& F, Integer Times);
+    template <class T>
+    void Leave(T& F);
+    template <class T>
+    TRecord* FrameRecord(T& F, bool Create);
+    // The wait on top gets its frame, started.
+    TFrame& Frame(TWait& W);
+    // Nothing read yet: the frame can go and start over later.
+    bool Unread(const TFrame& F) const {
+        return !F.Text && F.Hole == 0 && FItems.size() == F.Items && FTextCount == F.Texts;
+    }
+    // The frame of the wait on top goes, with the values it read.
+    void DropFrame();
 
     TCustomRyxGrid* G;
     TFormulaPositions FPositions;
@@ -334,11 +357,12 @@ private:
     std::vector<TFormulaDependants::TDependant> FFound;
     std::vector<TFormulaBlock> FBlocks;
     WideString FScratch;
-    // The frames of the evaluations in progress, a nested evaluation's above those of the
-    // one it runs within. They stay where they are while others are added, and the room
-    // they took is kept for the next evaluations, so that evaluating a cell allocates nothing
-    // once it has grown.
+    // The waits of the evaluations in progress, a nested evaluation's above those of the
+    // one it runs within, and the frames of those that have one, in the same order. They
+    // stay where they are while others are added, and the room they took is kept for the
+    // next evaluations, so that evaluating a cell allocates nothing once it has grown.
     TChunkedVector<TFrame, 8> FFrames;
+    TChunkedVector<TWait, 12> FWaits;
 };
 
 // The rewrite's state of a frame that goes by its text.
@@ -756,21 +780,24 @@ bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer 
 
 // --- Evaluation -------------------------------------------------------------------------------------------
 
-void TCompiledFormulas::Enter(TFrame& F, Integer Times) {
+template <class T>
+void TCompiledFormulas::Enter(T& F, Integer Times) {
     TRecord* r = RecordOf(F.Cell, true);
     r->Evaluating += static_cast<uint32_t>(Times);
     F.Record = r->Id;
-    F.RefEntries = Times;
+    F.RefEntries = static_cast<decltype(F.RefEntries)>(Times);
     FEvaluating += static_cast<size_t>(Times);
 }
 
-TCompiledFormulas::TRecord* TCompiledFormulas::FrameRecord(TFrame& F, bool Create) {
+template <class T>
+TCompiledFormulas::TRecord* TCompiledFormulas::FrameRecord(T& F, bool Create) {
     if (F.Record < FRecords.size() && FRecords[F.Record].Used && FRecords[F.Record].Cell == F.Cell)
         return &FRecords[F.Record];
     return RecordOf(F.Cell, Create);
 }
 
-void TCompiledFormulas::Leave(TFrame& F) {
+template <class T>
+void TCompiledFormulas::Leave(T& F) {
     if (F.RefEntries == 0) return;
     if (TRecord* r = FrameRecord(F, false)) {
         r->Evaluating -= static_cast<uint32_t>(F.RefEntries);
@@ -818,15 +845,38 @@ void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
     Run(Cell, stored);
 }
 
+TCompiledFormulas::TFrame& TCompiledFormulas::Frame(TWait& W) {
+    TFrame& f = FFrames.emplace_back();
+    f.Cell = W.Cell;
+    f.Record = W.Record;
+    f.RefEntries = W.RefEntries;
+    W.Framed = true;
+    return f;
+}
+
+void TCompiledFormulas::DropFrame() {
+    TFrame& f = FFrames.back();
+    FItems.resize(f.Items);
+    FBegins.resize(f.Begins);
+    FTextCount = f.Texts;
+    FFrames.pop_back();
+}
+
 void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
-    // This evaluation's frames lie above Base; frames are pushed and popped at the end only,
-    // so a reference to one stays good while others are pushed.
-    const size_t base = FFrames.size();
-    FFrames.emplace_back().Cell = Cell;
-    Enter(FFrames.back(), 1);
+    // This evaluation's waits and frames lie above those it started on; both are pushed and
+    // popped at the end only, so a reference to one stays good while others are pushed.
+    const size_t base = FWaits.size();
+    TWait& first = FWaits.emplace_back();
+    first.Cell = Cell;
+    Enter(first, 1);
     try {
-        Start(FFrames.back(), Text);
-        while (FFrames.size() > base) {
+        Start(Frame(first), Text);
+        while (FWaits.size() > base) {
+            TWait& w = FWaits.back();
+            if (!w.Framed) {
+                Start(Frame(w), nullptr);
+                continue;
+            }
             TCellInfo* need = nullptr;
             TFrame& f = FFrames.back();
             const TStep step = f.Text ? AdvanceText(f, need, false) : Advance(f, need);
@@ -835,12 +885,15 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
                 continue;
             }
             if (step == stNeed) {
+                if (Unread(f)) {
+                    w.Framed = false;
+                    DropFrame();
+                }
                 // The referenced formula enters the guard once for the formula that needs it
-                // and once for its own evaluation.
-                TFrame& n = FFrames.emplace_back();
+                // and once for its own evaluation; it gets its frame on its turn.
+                TWait& n = FWaits.emplace_back();
                 n.Cell = need;
                 Enter(n, 2);
-                Start(n, nullptr);
                 continue;
             }
             TCellInfo* done = f.Cell;
@@ -858,26 +911,27 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
                 G->RepaintFormulaCell(done);
             }
             Leave(f);
-            FItems.resize(f.Items);
-            FBegins.resize(f.Begins);
-            FTextCount = f.Texts;
-            FFrames.pop_back();
-            if (FFrames.size() > base) MarkDone(done->GetRow(), done->GetCol());
+            DropFrame();
+            FWaits.pop_back();
+            if (FWaits.size() > base) MarkDone(done->GetRow(), done->GetCol());
         }
     } catch (...) {
-        // Every frame of this evaluation fails with the error, and what it took is given back.
-        while (FFrames.size() > base) {
-            TFrame& f = FFrames.back();
+        // Every formula of this evaluation fails with the error, and what it took is given back.
+        while (FWaits.size() > base) {
+            TWait& w = FWaits.back();
             if (FInPass)
-                if (TRecord* r = FrameRecord(f, false); r && !(r->Failed && r->FailedPass == FPass)) {
+                if (TRecord* r = FrameRecord(w, false); r && !(r->Failed && r->FailedPass == FPass)) {
                     r->Failed = std::current_exception();
                     r->FailedPass = FPass;
                 }
-            Leave(f);
-            FItems.resize(f.Items);
-            FBegins.resize(f.Begins);
-            FTextCount = f.Texts;
-            FFrames.pop_back();
+            if (w.Framed) {
+                // The frame knows how often the cell entered (a wait's count went to it).
+                Leave(FFrames.back());
+                DropFrame();
+            } else {
+                Leave(w);
+            }
+            FWaits.pop_back();
         }
         throw;
     }
