@@ -322,16 +322,10 @@ void TRyxFlatFontComboBox::Reset() {
 }
 
 void TRyxFlatFontComboBox::PopulateList() {
+    // Names only: measuring every family, as an enumeration does, would open each font file
+    // for a list that shows names. Every family is an outline font of no symbol set.
     std::map<WideString, int> types;
-    const auto add = [](const LOGFONTW* Lf, const TEXTMETRICW*, DWORD FontType, intptr_t Data) {
-        auto* t = reinterpret_cast<std::map<WideString, int>*>(Data);
-        t->emplace(WideString(Lf->lfFaceName), int(FontType) | (Lf->lfCharSet != SYMBOL_CHARSET ? kNotSymbol : 0));
-        return 1;
-    };
-    // Printers draw with the screen's font set, so its families are all of them.
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesW(dc, nullptr, add, reinterpret_cast<intptr_t>(&types));
-    ReleaseDC(nullptr, dc);
+    for (const std::u16string& name : FontFamilyNames()) types.emplace(name, int(TRUETYPE_FONTTYPE) | kNotSymbol);
     std::vector<std::pair<WideString, int>> sorted(types.begin(), types.end());
     std::sort(sorted.begin(), sorted.end(),
               [](const auto& A, const auto& B) { return AnsiCompareText(A.first, B.first) < 0; });

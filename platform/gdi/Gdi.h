@@ -626,6 +626,9 @@ using FONTENUMPROCW = int (*)(const LOGFONTW* LogFont, const TEXTMETRICW* Metric
 int EnumFontFamiliesExW(HDC DC, const LOGFONTW* Filter, FONTENUMPROCW Proc, intptr_t LParam, DWORD Flags);
 // Every family once (Family null), or the styles of one family.
 int EnumFontFamiliesW(HDC DC, const WCHAR* Family, FONTENUMPROCW Proc, intptr_t LParam);
+// The face names EnumFontFamiliesW(DC, nullptr, ...) reports, in its order, without the
+// metrics it measures for each: a list of names opens no font file.
+std::vector<std::u16string> FontFamilyNames();
 
 // The font family pango resolves for a face name (after the alias file), for diagnostics.
 std::string ResolveFontFamily(const std::u16string& FaceName);

@@ -1523,6 +1523,12 @@ int EnumFontFamiliesExW(HDC DC, const LOGFONTW* Filter, FONTENUMPROCW Proc, intp
     return result;
 }
 
+std::vector<std::u16string> FontFamilyNames() {
+    std::vector<std::u16string> names;
+    for (const TFamily& f : Families()) names.push_back(f.Name.substr(0, LF_FACESIZE - 1));
+    return names;
+}
+
 int EnumFontFamiliesW(HDC DC, const WCHAR* Family, FONTENUMPROCW Proc, intptr_t LParam) {
     if (!Proc) return 0;
     TDC* d = DCOf(DC);

@@ -1,6 +1,10 @@
 // The flat combo boxes: their frame and button in each state, the list's height and place,
 // the item height from the font, and the font combo's families.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,19 @@ protected:
         return c;
     }
     static COLORREF Sys(int Index) { return GetSysColor(Index) & 0xFFFFFF; }
+    // Mappings of font files in the process (once per face and library that keeps it open).
+    static int FontFileMappings() {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        int n = 0;
+        while (std::getline(maps, line)) {
+            const size_t dot = line.rfind('.');
+            if (line.find('/') == std::string::npos || dot == std::string::npos) continue;
+            const std::string ext = line.substr(dot + 1);
+            n += ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc";
+        }
+        return n;
+    }
     TRyxFlatFontComboBox* AddFontCombo() {
         auto* fonts = new TRyxFlatFontComboBox(Form);
         fonts->SetParent(Form);
@@ -166,6 +183,19 @@ TEST_F(FlatComboTest, TheFontComboListsTheFacesBeforeItHasAWindowAndKeepsTheChoi
     headless::Pump();
     ASSERT_TRUE(fonts->HandleAllocated());
     EXPECT_EQ(fonts->GetText(), u"Arial");
+}
+
+// The list shows names: filling it must not open a face of every family, each keeping its
+// font file mapped.
+TEST_F(FlatComboTest, FillingTheFontComboOpensNoFontFile) {
+    const int before = FontFileMappings();
+    auto* fonts = new TRyxFlatFontComboBox(Form);
+    EXPECT_EQ(FontFileMappings(), before);
+    std::vector<std::u16string> names = FontFamilyNames();
+    std::sort(names.begin(), names.end(), [](const auto& A, const auto& B) { return AnsiCompareText(A, B) < 0; });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    ASSERT_EQ(fonts->GetItems()->GetCount(), int(names.size()));
+    for (int i = 0; i < int(names.size()); ++i) EXPECT_EQ(fonts->GetItems()->Get(i), names[size_t(i)]);
 }
 
 TEST_F(FlatComboTest, PictureOfTheFlatControls) {

@@ -347,6 +347,20 @@ TEST(Fonts, ListingTheFamiliesKeepsNoFaceOfEach) {
     EXPECT_LE(FontFileMappings() - before, 10);
 }
 
+// A list that shows only names asks for them without metrics: the same names, in the
+// enumeration's order.
+TEST(Fonts, FamilyNamesAreTheEnumeratedFacesInTheirOrder) {
+    std::vector<std::u16string> enumerated;
+    EnumFontFamiliesW(nullptr, nullptr,
+                      [](const LOGFONTW* L, const TEXTMETRICW*, DWORD, intptr_t P) -> int {
+                          reinterpret_cast<std::vector<std::u16string>*>(P)->push_back(L->lfFaceName);
+                          return 1;
+                      },
+                      reinterpret_cast<intptr_t>(&enumerated));
+    ASSERT_GT(enumerated.size(), 4u);
+    EXPECT_EQ(FontFamilyNames(), enumerated);
+}
+
 TEST(Fonts, EnumeratedMetricsAreThoseOfTheFamilySelected) {
     // Listed first, so that families no text has used are measured by the listing itself.
     TListed listed;
