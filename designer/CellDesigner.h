@@ -63,7 +63,9 @@ public:
     const WideString& GetFileName() const { return FFileName; }
     void SetFileName(const WideString& Value) override { FFileName = Value; }
     TCustomRyxGrid* GetDesignGrid() override;
-    TModalResult ShowDesigner() override { return ShowModal(); }
+    // Runs the designer modally. Its windows go as it closes: what follows (the grid taking
+    // the design back) needs none of them, and can use the memory they held.
+    TModalResult ShowDesigner() override;
     bool GetModified() const { return FModified; }
     TfrmInspForm* GetInspectorForm() const { return frmInspForm; }
     TRyxPrint* GetRyxPrint() const { return FRyxPrint; }

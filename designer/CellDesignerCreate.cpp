@@ -548,6 +548,13 @@ void TfrmDesign::SetInternalDesign(bool Value) {
 
 TCustomRyxGrid* TfrmDesign::GetDesignGrid() { return RyxGrid1; }
 
+TModalResult TfrmDesign::ShowDesigner() {
+    const TModalResult result = ShowModal();
+    frmInspForm->DestroyHandle();
+    DestroyHandle();
+    return result;
+}
+
 // --- Start-up ---------------------------------------------------------------------------------
 
 void TfrmDesign::FormShow(TObject*) {

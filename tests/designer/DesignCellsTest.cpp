@@ -5,8 +5,10 @@
 
 #include "RecordBytes.h"
 #include "designer/CellDesigner.h"
+#include "designer/PropertyWindow.h"
 #include "exchange/BoundGridFixture.h"
 #include "grid/CellDesignerHost.h"
+#include "platform/backend/Headless.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Registry.h"
@@ -69,6 +71,26 @@ TEST_F(DesignCellsTest, OkGivesTheDesignBackAndCancelLeavesTheGrid) {
     }
     EXPECT_EQ(Grid->PeekCell(2, 2)->GetBackColor(), TColor(0x0000FF));
     EXPECT_FALSE(Grid->GetDesigning());
+}
+
+// The designer's windows (its own and the property window's, with their surfaces) go as it
+// closes, so that the apply-back that follows has their memory; its grid keeps the design.
+TEST_F(DesignCellsTest, TheDesignerGivesUpItsWindowsAsItCloses) {
+    std::unique_ptr<ICellDesigner> designer = CellDesignerFactory()();
+    auto* form = dynamic_cast<TfrmDesign*>(designer.get());
+    ASSERT_NE(form, nullptr);
+    form->RyxGrid1->Cells(1, 1)->SetText(u"kept");
+    bool shown = false;
+    TCustomForm::ModalResponder() = [&](TCustomForm* F) {
+        headless::Pump();
+        shown = F->HandleAllocated() && form->GetInspectorForm()->HandleAllocated();
+        F->SetModalResult(mrOk);
+    };
+    EXPECT_EQ(designer->ShowDesigner(), mrOk);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(form->HandleAllocated());
+    EXPECT_FALSE(form->GetInspectorForm()->HandleAllocated());
+    EXPECT_EQ(designer->GetDesignGrid()->GetCellText(1, 1), u"kept");
 }
 
 // A grid larger than a piece of its file's body comes whole into the designer and, on OK,
