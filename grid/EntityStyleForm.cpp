@@ -153,12 +153,6 @@ int ClassOf(TValueType Type) {
 // The font type of each family listed, by name.
 using TFontTypes = std::map<WideString, DWORD>;
 
-int AddFamily(const LOGFONTW* LogFont, const TEXTMETRICW*, DWORD FontType, intptr_t LParam) {
-    auto* types = reinterpret_cast<TFontTypes*>(LParam);
-    types->emplace(WideString(LogFont->lfFaceName), FontType);
-    return 1;
-}
-
 struct TSizeScan {
     TStrings* Items;
     int PixelsPerInch;
@@ -761,11 +755,11 @@ void TfrmEntityStyle::FormCreate(TObject*) {
     FColumn = nullptr;
     FTrueTypeBMP = LoadModuleBitmap(u"TRUETYPE");
 
-    // Font families of the screen (the printer's come from the same font set), sorted.
+    // Font families of the screen (the printer's come from the same font set), sorted. Names
+    // only: measuring every family would open each font file for a list of names; every
+    // family is an outline font.
     TFontTypes types;
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesW(dc, nullptr, AddFamily, reinterpret_cast<intptr_t>(&types));
-    ReleaseDC(nullptr, dc);
+    for (const std::u16string& name : FontFamilyNames()) types.emplace(name, TRUETYPE_FONTTYPE);
     std::vector<WideString> names;
     for (const auto& [n, t] : types) names.push_back(n);
     std::sort(names.begin(), names.end(), [](const WideString& A, const WideString& B) { return AnsiCompareText(A, B) < 0; });

@@ -2,6 +2,7 @@
 // pages back into the cell, the selection block or the selected columns, the number
 // samples, the exclusive text controls, the pattern colours, the frame page's samples and
 // the font page; bad texts stop OK before anything is written.
+#include <algorithm>
 #include <filesystem>
 
 #include "cells/RyxConsts.h"
@@ -296,6 +297,20 @@ TEST_F(EntityStyleTest, BadTextsStopOkBeforeAnyCellIsWrittenAndTheDialogStaysOpe
         EXPECT_NE(MessageBoxResponder().Shown()[0].Text.find(k.Shown), WideString::npos);
         for (Integer r = 1; r <= 2; ++r)
             for (Integer c = 1; c <= 2; ++c) EXPECT_EQ(Peek(r, c), nullptr);
+    }
+}
+
+// The font page lists every family once, by name, in the order of the system's text
+// comparison, each marked as an outline font.
+TEST_F(EntityStyleTest, TheFontListHoldsEveryFamilyInOrder) {
+    std::vector<std::u16string> names = FontFamilyNames();
+    std::sort(names.begin(), names.end(), [](const auto& A, const auto& B) { return AnsiCompareText(A, B) < 0; });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    TStrings* items = Dialog->lstFontName->GetItems();
+    ASSERT_EQ(items->GetCount(), Integer(names.size()));
+    for (Integer i = 0; i < items->GetCount(); ++i) {
+        EXPECT_EQ(items->Get(i), names[size_t(i)]);
+        EXPECT_EQ(reinterpret_cast<intptr_t>(items->GetObject(i)), intptr_t(TRUETYPE_FONTTYPE));
     }
 }
 
