@@ -673,8 +673,9 @@ void TCustomRyxGrid::ReadSizeRecords(TRecordReader& R, bool MarkRows) {
         R.Bool(Visible);
         R.Skip(3);
     };
-    Integer size, clone;
-    bool visible;
+    // The callers have checked that every record is there.
+    Integer size = 0, clone = 0;
+    bool visible = true;
     for (Integer i = 0; i < FRows; ++i) {
         read(size, clone, visible);
         if (MarkRows) FCustomRows[size_t(i)] = 1;
