@@ -518,25 +518,20 @@ void TGridBinding::SetCellText(TCustomRyxGrid& G, Integer ARow, Integer ACol, co
 }
 
 // Writes into the record of the row: another record than the current one is edited, posted
-// and left again, also when the write fails.
+// and left again. When the write or the post fails, that record's edit is cancelled, the
+// current record is current again and the error goes on to the caller.
 template <class F>
 static void WriteBodyRecord(TGridBinding* B, TCustomRyxGrid* G, TDataLink* Link, Integer No, F Write) {
     TDataSet* ds = Link->GetDataSet();
     const Integer old = Link->GetActiveRecord();
     const bool moved = old != No;
     if (moved) Link->SetActiveRecord(No);
+    // Back on every way out. It posts nothing: it runs while an error unwinds, when a second
+    // error would end the program, and an edit still open then is a failed one.
     TOnExit back([&] {
         if (!moved) return;
         Link->SetActiveRecord(No);
-        if (IsEditing(ds)) {
-            try {
-                B->PostDataSet();
-            } catch (...) {
-                ds->Cancel();
-                Link->SetActiveRecord(old);
-                throw;
-            }
-        }
+        if (IsEditing(ds)) ds->Cancel();
         Link->SetActiveRecord(old);
     });
     if (!IsEditing(ds)) {
@@ -544,6 +539,10 @@ static void WriteBodyRecord(TGridBinding* B, TCustomRyxGrid* G, TDataLink* Link,
         ds->Edit();
     }
     Write();
+    if (moved) {
+        Link->SetActiveRecord(No);
+        B->PostDataSet();
+    }
 }
 
 void TGridBinding::WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text) {

@@ -89,6 +89,22 @@ TEST_F(BoundGridTest, WritingAnotherRecordPostsAndReturns) {
     EXPECT_EQ(check.FieldByName(u"Name")->GetAsString(), u"changed");
 }
 
+// A record other than the current one that refuses the post fails the write with the
+// database's error; its edit is cancelled and the current record is the current one again.
+TEST_F(BoundGridTest, AWriteToAnotherRecordThatCannotBePostedFailsAndGoesBack) {
+    Ledger();
+    Db->ExecSQL(u"CREATE UNIQUE INDEX LedgerName ON Ledger (Name)");
+    Open();
+    Grid->SetFocusCell(2, 0);
+    const int active = Grid->GetDataLink()->GetActiveRecord();
+    EXPECT_THROW(Grid->SetCellText(7, 0, u"n2"), Exception);
+    EXPECT_EQ(Q->GetState(), dsBrowse);
+    EXPECT_EQ(Grid->GetDataLink()->GetActiveRecord(), active);
+    EXPECT_EQ(T(7, 0), "n7");
+    EXPECT_EQ(T(2, 0), "n2");
+    EXPECT_EQ(Grid->GetUpdateCount(), 0);
+}
+
 TEST_F(BoundGridTest, ANumberFieldRefusesLetters) {
     Ledger();
     Open();
