@@ -95,33 +95,26 @@ TGridBinding::~TGridBinding() = default;
 TDataLink* TGridBinding::GetDataLink() const { return FDataLink.get(); }
 TDataLink* TGridBinding::GetMasterDataLink() const { return FMasterDataLink.get(); }
 
-void TGridBinding::SetDataSource(TDataSource* Value) {
-    if (Value == FDataSource) return;
+void TGridBinding::SetSource(TDataSource*& Source, std::unique_ptr<TRyxGridDataLink>& Link, TDataSource* Value,
+                             bool Body) {
+    if (Value == Source) return;
     RefuseUnidirectional(Value);
-    if (FDataSource) FDataSource->RemoveFreeNotification(FGrid);
-    if (!FDataLink) FDataLink = std::make_unique<TRyxGridDataLink>(FGrid);
+    if (Source) Source->RemoveFreeNotification(FGrid);
+    if (!Link) Link = std::make_unique<TRyxGridDataLink>(FGrid);
     {
         TCustomRyxGrid::TUpdateHold hold(FGrid);
-        FDataSource = Value;
-        FDataLink->SetDataSource(Value);
+        Source = Value;
+        Link->SetDataSource(Value);
         if (Value) Value->FreeNotification(FGrid);
-        FGrid->UpdateFields();
+        if (Body) FGrid->UpdateFields();
     }
     InvalidateIdle(FGrid);
 }
 
+void TGridBinding::SetDataSource(TDataSource* Value) { SetSource(FDataSource, FDataLink, Value, true); }
+
 void TGridBinding::SetMasterDataSource(TDataSource* Value) {
-    if (Value == FMasterDataSource) return;
-    RefuseUnidirectional(Value);
-    if (FMasterDataSource) FMasterDataSource->RemoveFreeNotification(FGrid);
-    if (!FMasterDataLink) FMasterDataLink = std::make_unique<TRyxGridDataLink>(FGrid);
-    {
-        TCustomRyxGrid::TUpdateHold hold(FGrid);
-        FMasterDataSource = Value;
-        FMasterDataLink->SetDataSource(Value);
-        if (Value) Value->FreeNotification(FGrid);
-    }
-    InvalidateIdle(FGrid);
+    SetSource(FMasterDataSource, FMasterDataLink, Value, false);
 }
 
 TDataSource* TGridBinding::ExchangeDataSource(TDataSource* Value) {

@@ -94,6 +94,9 @@ public:
     static bool DataSetRecordCount(TDataSet* DataSet);
 
 private:
+    // One of the two sources and its link: the body's (Body) binds the columns' fields too.
+    void SetSource(TDataSource*& Source, std::unique_ptr<TRyxGridDataLink>& Link, TDataSource* Value, bool Body);
+
     TCustomRyxGrid* FGrid;
     std::unique_ptr<TRyxGridDataLink> FDataLink;
     std::unique_ptr<TRyxGridDataLink> FMasterDataLink;
