@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 #include "platform/vcl/Pictures.h"
 
@@ -206,41 +207,54 @@ TEST_F(GridTest, RareRecordFieldsKeepTheirValuesAndDefaults) {
     EXPECT_EQ(d->GetFormulaValue().Type(), varDouble);
 }
 
+namespace {
+
+// Formula values of every kind a cell keeps: integers, whole and odd-bit doubles (the lowest
+// bit decides where a value is kept), signed zeros, NaN, text, booleans and currency.
+std::vector<Variant> FormulaValues() {
+    const double odd = std::nextafter(1.0, 2.0);   // lowest bit set
+    return {Variant(0),      Variant(5),     Variant(0.0),  Variant(-0.0),
+            Variant(99999.0), Variant(0.5),  Variant(odd),  Variant(-1e300),
+            Variant(std::numeric_limits<double>::quiet_NaN()),
+            Variant(u"abc"), Variant(true),  Variant(Currency::FromRaw(12345))};
+}
+
+// The same type and value, doubles to the bit.
+bool SameValue(const Variant& A, const Variant& B) {
+    if (A.Type() != B.Type()) return false;
+    if (A.Type() == varDouble)
+        return std::bit_cast<uint64_t>(A.DoubleValue()) == std::bit_cast<uint64_t>(B.DoubleValue());
+    return A == B;
+}
+
+}  // namespace
+
 // A formula value reads back with its type and every bit, whether it is kept in the slot's
 // word (a number whose lowest bit is clear) or in the block, and stays when the block is made
 // or emptied around it by the other rare fields.
 TEST_F(GridTest, FormulaValuesKeepTypeAndBitsInEitherForm) {
-    const double odd = std::nextafter(1.0, 2.0);   // lowest bit set
-    const Variant values[] = {Variant(0),     Variant(5),        Variant(0.0), Variant(-0.0),
-                              Variant(99999.0), Variant(odd),    Variant(-1e300),
-                              Variant(std::numeric_limits<double>::quiet_NaN()),
-                              Variant(u"abc"), Variant(true),   Variant(Currency::FromRaw(12345))};
-    auto same = [](const Variant& A, const Variant& B) {
-        if (A.Type() != B.Type()) return false;
-        if (A.Type() == varDouble) return std::bit_cast<uint64_t>(A.DoubleValue()) == std::bit_cast<uint64_t>(B.DoubleValue());
-        return A == B;
-    };
+    const std::vector<Variant> values = FormulaValues();
     TCellInfo* c = Cell(2, 1);
     c->SetBackColor(clRed);
-    for (size_t i = 0; i < std::size(values); ++i) {
+    for (size_t i = 0; i < values.size(); ++i) {
         SCOPED_TRACE(i);
         const Variant& v = values[i];
         c->SetFormulaValue(v);
-        EXPECT_TRUE(same(c->GetFormulaValue(), v));
+        EXPECT_TRUE(SameValue(c->GetFormulaValue(), v));
         c->SetTabNextRow(4);   // the block is made around the value
-        EXPECT_TRUE(same(c->GetFormulaValue(), v));
+        EXPECT_TRUE(SameValue(c->GetFormulaValue(), v));
         c->SetTabNextRow(-1);
-        EXPECT_TRUE(same(c->GetFormulaValue(), v));
+        EXPECT_TRUE(SameValue(c->GetFormulaValue(), v));
         c->SetHint(u"h");
         c->SetFormulaValue(Variant(0));
         c->SetFormulaValue(v);   // into the existing block
-        EXPECT_TRUE(same(c->GetFormulaValue(), v));
+        EXPECT_TRUE(SameValue(c->GetFormulaValue(), v));
         c->SetHint(u"");
         EXPECT_EQ(c->GetTabNextRow(), -1);
         EXPECT_EQ(c->GetHint(), u"");
         TCellInfo* d = Cell(3, 1);
         d->Assign(c);
-        EXPECT_TRUE(same(d->GetFormulaValue(), v));
+        EXPECT_TRUE(SameValue(d->GetFormulaValue(), v));
     }
 }
 
@@ -248,18 +262,9 @@ TEST_F(GridTest, FormulaValuesKeepTypeAndBitsInEitherForm) {
 // to the bit, and its number mark; a record made later takes both over, and a reset to the
 // column's values clears them.
 TEST_F(GridTest, FormulaValuesAndNumberMarksNeedNoRecord) {
-    const double odd = std::nextafter(1.0, 2.0);
-    const Variant values[] = {Variant(0),       Variant(5),     Variant(0.0),   Variant(-0.0),
-                              Variant(99999.0), Variant(0.5),   Variant(odd),   Variant(-1e300),
-                              Variant(std::numeric_limits<double>::quiet_NaN()),
-                              Variant(u"abc"),  Variant(true),  Variant(Currency::FromRaw(12345))};
-    auto same = [](const Variant& A, const Variant& B) {
-        if (A.Type() != B.Type()) return false;
-        if (A.Type() == varDouble) return std::bit_cast<uint64_t>(A.DoubleValue()) == std::bit_cast<uint64_t>(B.DoubleValue());
-        return A == B;
-    };
-    Grid->SetRows(2 * std::size(values) + 1);
-    for (size_t i = 0; i < std::size(values); ++i)
+    const std::vector<Variant> values = FormulaValues();
+    Grid->SetRows(Integer(2 * values.size() + 1));
+    for (size_t i = 0; i < values.size(); ++i)
         for (bool number : {false, true}) {
             SCOPED_TRACE(testing::Message() << i << (number ? " number" : ""));
             const Variant& v = values[i];
@@ -267,24 +272,24 @@ TEST_F(GridTest, FormulaValuesAndNumberMarksNeedNoRecord) {
             c->SetFormulaValue(v);
             c->SetNumber(number);
             EXPECT_EQ(c->GetData(), nullptr);
-            EXPECT_TRUE(same(c->GetFormulaValue(), v));
+            EXPECT_TRUE(SameValue(c->GetFormulaValue(), v));
             EXPECT_EQ(c->GetIsNumber(), number);
             const bool nothing = v.Type() == varInteger && v.AsInteger() == 0 && !number;
             EXPECT_EQ(c->IsBare(), nothing);
             EXPECT_EQ(c->HasRecordOrValue(), !nothing);
             Variant scratch;
-            EXPECT_TRUE(same(c->PeekFormulaValue(scratch), v));
+            EXPECT_TRUE(SameValue(c->PeekFormulaValue(scratch), v));
             c->SetFormulaValue(Variant(0));   // as before each evaluation
             c->SetFormulaValue(v);
-            EXPECT_TRUE(same(c->GetFormulaValue(), v));
+            EXPECT_TRUE(SameValue(c->GetFormulaValue(), v));
             EXPECT_EQ(c->GetIsNumber(), number);
             c->SetBackColor(clRed);
             ASSERT_NE(c->GetData(), nullptr);
-            EXPECT_TRUE(same(c->GetFormulaValue(), v));
+            EXPECT_TRUE(SameValue(c->GetFormulaValue(), v));
             EXPECT_EQ(c->GetIsNumber(), number);
             EXPECT_EQ(c->GetBackColor(), clRed);
             c->SetDefault();
-            EXPECT_TRUE(same(c->GetFormulaValue(), Variant(0)));
+            EXPECT_TRUE(SameValue(c->GetFormulaValue(), Variant(0)));
             EXPECT_FALSE(c->GetIsNumber());
         }
 }

@@ -2,11 +2,12 @@
 // the item height from the font, and the font combo's families.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "FontFiles.h"
 
 #include "controls/RyxFlatCombo.h"
 #include "controls/RyxFlatEdit.h"
@@ -19,6 +20,7 @@
 #include "platform/vcl/Forms.h"
 
 using namespace tarvex;
+using tarvex::test::FontFileMappings;
 
 namespace {
 
@@ -49,19 +51,6 @@ protected:
         return c;
     }
     static COLORREF Sys(int Index) { return GetSysColor(Index) & 0xFFFFFF; }
-    // Mappings of font files in the process (once per face and library that keeps it open).
-    static int FontFileMappings() {
-        std::ifstream maps("/proc/self/maps");
-        std::string line;
-        int n = 0;
-        while (std::getline(maps, line)) {
-            const size_t dot = line.rfind('.');
-            if (line.find('/') == std::string::npos || dot == std::string::npos) continue;
-            const std::string ext = line.substr(dot + 1);
-            n += ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc";
-        }
-        return n;
-    }
     TRyxFlatFontComboBox* AddFontCombo() {
         auto* fonts = new TRyxFlatFontComboBox(Form);
         fonts->SetParent(Form);

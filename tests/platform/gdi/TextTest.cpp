@@ -2,9 +2,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "FontFiles.h"
 #include "GdiTestUtil.h"
 #include "platform/rtl/Strings.h"
 
@@ -302,21 +302,6 @@ TEST(TextOut, CharacterExtraSpacingWidensMeasuringAndDrawing) {
     TextOutW(t.DC, 0, 0, u"中中", 2);
     EXPECT_EQ(t.Count(kBlack, {12, 0, 16, 20}), 0);  // the gap after the first character
     EXPECT_GT(t.Count(kBlack, {16, 0, 28, 20}), 10);
-}
-
-// Mappings of font files in the process: a file whose faces the text libraries keep open is
-// mapped once per face and library, and its touched pages count once per mapping.
-int FontFileMappings() {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    int n = 0;
-    while (std::getline(maps, line)) {
-        const size_t dot = line.rfind('.');
-        if (line.find('/') == std::string::npos || dot == std::string::npos) continue;
-        const std::string ext = line.substr(dot + 1);
-        n += ext == "ttf" || ext == "otf" || ext == "ttc" || ext == "otc";
-    }
-    return n;
 }
 
 struct TListed {
