@@ -1,6 +1,7 @@
 #include "cells/BlockPool.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 namespace tarvex {
@@ -9,7 +10,7 @@ TBlockPool::TBlockPool(size_t BlockSize)
     : FBlockSize(std::max((BlockSize + 7) / 8 * 8, sizeof(TFree))) {}
 
 void* TBlockPool::Take() {
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<TSpinLock> lock(FLock);
     if (FFree) {
         TFree* b = FFree;
         FFree = b->Next;
@@ -28,7 +29,7 @@ void* TBlockPool::Take() {
 }
 
 void TBlockPool::Give(void* Block) noexcept {
-    std::lock_guard<std::mutex> lock(FLock);
+    std::lock_guard<TSpinLock> lock(FLock);
     auto* b = static_cast<TFree*>(Block);
     b->Next = FFree;
     FFree = b;

@@ -4,8 +4,9 @@
 // go back when the last block of the pool is given back.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "cells/LargeMemory.h"
@@ -26,10 +27,23 @@ private:
     struct TFree {
         TFree* Next;
     };
+    // Held for a few instructions at a time, and almost never contended: a grid is worked on
+    // by one thread at a time, so a spin costs less than a mutex on every block.
+    class TSpinLock {
+    public:
+        void lock() noexcept {
+            while (FHeld.exchange(true, std::memory_order_acquire))
+                while (FHeld.load(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+        void unlock() noexcept { FHeld.store(false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> FHeld{false};
+    };
     static constexpr size_t SlabBytes = 256 * 1024;
 
     const size_t FBlockSize;
-    std::mutex FLock;
+    TSpinLock FLock;
     TGrowingArena FSlabs;
     TFree* FFree = nullptr;
     char* FCut = nullptr;   // the next uncut block of the newest slab

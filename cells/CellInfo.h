@@ -586,9 +586,10 @@ public:
     // Neither an attribute record, a formula value nor parts: the cell answers its column's
     // values in every field but those that follow its row or its text.
     bool IsBare() const { return FData.Empty() && !FParts.Parts() && !FParts.Shared(); }
-    // GetRecordValues of a bare cell, given Bare, the values of a bare cell of the same
-    // column: only the fields that follow the row or the text are asked of this cell.
-    void GetBareRecordValues(const TCellRecordValues& Bare, TCellRecordValues& V);
+    // GetRecordValues of a bare cell, made of V, the values of a bare cell of the same
+    // column: only the fields that follow the row or the text are asked of this cell and
+    // written over V's.
+    void GetBareRecordValues(TCellRecordValues& V) { GetPlacedRecordValues(V); }
     // Read one record from the stream's position, stopping quietly where the record ends
     // early; the grid's update count is raised meanwhile. ApplySize lets the record's
     // column width and row height change the grid.

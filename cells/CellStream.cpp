@@ -245,11 +245,6 @@ void TCellInfo::GetPlacedRecordValues(TCellRecordValues& V) {
     V.PhyRowHeight = g->GetPhyRowHeight(FRow);
 }
 
-void TCellInfo::GetBareRecordValues(const TCellRecordValues& Bare, TCellRecordValues& V) {
-    V = Bare;
-    GetPlacedRecordValues(V);
-}
-
 void TCellInfo::SaveToRecord(std::string& Out) {
     TCellRecordValues v;
     GetRecordValues(v);

@@ -40,12 +40,6 @@ void TRecordPlacer::F80(double V) {
     FAt += ExtendedSize;
 }
 
-void TRecordPlacer::Text(std::u16string_view V) {
-    I32(static_cast<int32_t>(V.size() * 2));
-    // UTF-16LE is the machine's own order of char16_t.
-    Bytes(V.data(), V.size() * 2);
-}
-
 bool TRecordReader::F64(double& V) {
     if (Left() < 8) return false;
     std::memcpy(&V, Here(), 8);

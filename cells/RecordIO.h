@@ -100,7 +100,11 @@ public:
     }
     void F64(double V) { Bytes(&V, 8); }   // the machine's doubles are little-endian IEEE values
     void F80(double V);
-    void Text(std::u16string_view V);
+    void Text(std::u16string_view V) {
+        I32(static_cast<int32_t>(V.size() * 2));
+        // UTF-16LE is the machine's own order of char16_t.
+        Bytes(V.data(), V.size() * 2);
+    }
     void Blob(std::string_view V) {
         I32(static_cast<int32_t>(V.size()));
         Bytes(V.data(), V.size());

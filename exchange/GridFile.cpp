@@ -408,15 +408,15 @@ Int64 TGridBodyWriter::Measure() {
             const Integer r = i / cols, c = i % cols;
             if (!FGrid->CellChanged(FGrid->GetCellByIndex(i), r, c)) continue;
             size += 8;
-            if (RecordValues(i, r, c)) size += Int64(CellRecordSize(*FValues));
+            if (const TCellRecordValues* v = RecordValues(i, r, c)) size += Int64(CellRecordSize(*v));
         }
     }
     return size;
 }
 
-bool TGridBodyWriter::RecordValues(Integer I, Integer R, Integer C) {
+const TCellRecordValues* TGridBodyWriter::RecordValues(Integer I, Integer R, Integer C) {
     TCellInfo* cell = FGrid->GetCellByIndex(I);
-    if (!cell || !cell->IsBare()) return FGrid->GetCellRecordValues(R, C, *FValues);
+    if (!cell || !cell->IsBare()) return FGrid->GetCellRecordValues(R, C, *FValues) ? FValues.get() : nullptr;
     if (FBare.size() <= size_t(C)) FBare.resize(size_t(FGrid->GetCols()));
     std::unique_ptr<TCellRecordValues>& bare = FBare[size_t(C)];
     if (!bare) {
@@ -424,8 +424,8 @@ bool TGridBodyWriter::RecordValues(Integer I, Integer R, Integer C) {
         TCellInfo blank(FGrid, R, C);
         blank.GetRecordValues(*bare);
     }
-    cell->GetBareRecordValues(*bare, *FValues);
-    return true;
+    cell->GetBareRecordValues(*bare);
+    return bare.get();
 }
 
 std::string_view TGridBodyWriter::Next() {
@@ -454,7 +454,7 @@ std::string_view TGridBodyWriter::Next() {
             w.I32(i - range.Shift);
             const size_t at = w.Size();
             w.I32(0);
-            if (RecordValues(i, r, c)) WriteCellRecord(*FValues, FPiece);
+            if (const TCellRecordValues* v = RecordValues(i, r, c)) WriteCellRecord(*v, FPiece);
             w.PatchI32(at, static_cast<int32_t>(FPiece.size() - at - 4));
             if (FPiece.size() >= PieceSize) return FPiece;
         }

@@ -67,8 +67,9 @@ private:
     // By column, made on first use: the values of a bare cell there, from which the records
     // of the column's bare cells are made without asking each of them every field.
     std::vector<std::unique_ptr<TCellRecordValues>> FBare;
-    // The values of the record at R, C into FValues; false when there is none.
-    bool RecordValues(Integer I, Integer R, Integer C);
+    // The values of the record at R, C: FValues, or the column's bare values made this
+    // cell's; nil when there is none.
+    const TCellRecordValues* RecordValues(Integer I, Integer R, Integer C);
 };
 
 // The grid file of Body into Stream, as its whole content, plain or packed, with its end

@@ -231,12 +231,14 @@ TEST_F(GridFileTest, ABareCellsRecordIsTheOneItsGettersGive) {
         Grid->Cells(0, 1);
         Grid->Cells(2, 1)->SetText(u"甲");
         Grid->Cells(3, 1)->SetText(u"a");
-        TCellRecordValues bare, fast, slow;
-        Grid->PeekCell(0, 1)->GetRecordValues(bare);
+        // One set of bare values serves the column's cells in turn: each cell's own fields
+        // replace the former cell's.
+        TCellRecordValues fast, slow;
+        Grid->PeekCell(0, 1)->GetRecordValues(fast);
         for (Integer r : {2, 3}) {
             TCellInfo* cell = Grid->PeekCell(r, 1);
             ASSERT_TRUE(cell->IsBare()) << k.Name;
-            cell->GetBareRecordValues(bare, fast);
+            cell->GetBareRecordValues(fast);
             cell->GetRecordValues(slow);
             EXPECT_TRUE(fast == slow) << k.Name << " row " << r;
         }
