@@ -186,7 +186,7 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
     if (rowCount <= 0 || colCount <= 0) throw ESheetError("The rectangle to import is empty");
     // The used area names the sheet's corners, not its content: two cells far apart must not
     // make the grid hold millions of cells the file never had.
-    const auto held = int64_t(sheet->Data()->CellCount()) + int64_t(sheet->Data()->Merges.size());
+    const auto held = int64_t(sheet->Data()->CellCount()) + int64_t(sheet->Data()->GetMerges().size());
     if (int64_t(rowCount) * colCount > std::max<int64_t>(int64_t(1) << 20, 16 * held))
         throw ESheetError("The sheet's used area is far larger than what it holds");
 

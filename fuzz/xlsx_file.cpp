@@ -19,7 +19,7 @@ void CheckSound(const TSheetBook& Book) {
                 TARVEX_FUZZ_CHECK(c.Style < Book.StyleCount(), "a cell names a style the book lacks");
                 (void)Book.Text(c.Text);
             }
-        for (const auto& m : sheet->Merges)
+        for (const auto& m : sheet->GetMerges())
             TARVEX_FUZZ_CHECK(m.Row1 <= m.Row2 && m.Col1 <= m.Col2 && m.Row2 < kSheetMaxRows && m.Col2 < kSheetMaxCols,
                               "a merged area is out of shape");
     }
@@ -30,7 +30,7 @@ bool SameCells(const TSheetBook& A, const TSheetBook& B) {
     for (size_t s = 0; s < A.Sheets.size(); ++s) {
         const TSheetData& a = *A.Sheets[s];
         const TSheetData& b = *B.Sheets[s];
-        if (a.Name != b.Name || a.Merges.size() != b.Merges.size() || a.Comments != b.Comments) return false;
+        if (a.Name != b.Name || a.GetMerges().size() != b.GetMerges().size() || a.Comments != b.Comments) return false;
         for (size_t r = 0; r < a.RowCount(); ++r) {
             const auto& row = a.Row(int32_t(r));
             for (size_t c = 0; c < row.size(); ++c) {

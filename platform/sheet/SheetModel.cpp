@@ -76,7 +76,7 @@ void TSheetData::Clear() {
     FSlots = 0;
     ColWidths.clear();
     RowHeights.clear();
-    Merges.clear();
+    FMerges.clear();
     Comments.clear();
     Pictures.clear();
     FMergeIndex.clear();
@@ -112,7 +112,7 @@ bool TSheetData::UsedArea(TSheetArea& Area) const {
                 break;
             }
     }
-    for (const auto& m : Merges) {
+    for (const auto& m : FMerges) {
         take(m.Row1, m.Col1);
         take(m.Row2, m.Col2);
     }
@@ -121,13 +121,13 @@ bool TSheetData::UsedArea(TSheetArea& Area) const {
 }
 
 bool TSheetData::MergeAt(int32_t Row, int32_t Col, TSheetArea& Area) const {
-    if (Merges.empty()) return false;
+    if (FMerges.empty()) return false;
     if (!FMergeIndexValid) {
         FMergeIndex.clear();
         FLargeMerges.clear();
         size_t budget = size_t(16) << 20;
-        for (uint32_t i = 0; i < Merges.size(); ++i) {
-            const auto& m = Merges[i];
+        for (uint32_t i = 0; i < FMerges.size(); ++i) {
+            const auto& m = FMerges[i];
             const int64_t cells = int64_t(m.Row2 - m.Row1 + 1) * (m.Col2 - m.Col1 + 1);
             if (cells > 4096 || size_t(cells) > budget) {
                 FLargeMerges.push_back(i);
@@ -141,12 +141,12 @@ bool TSheetData::MergeAt(int32_t Row, int32_t Col, TSheetArea& Area) const {
     }
     const auto it = FMergeIndex.find(CellKey(Row, Col));
     if (it != FMergeIndex.end()) {
-        Area = Merges[it->second];
+        Area = FMerges[it->second];
         return true;
     }
     for (const uint32_t i : FLargeMerges)
-        if (Merges[i].Contains(Row, Col)) {
-            Area = Merges[i];
+        if (FMerges[i].Contains(Row, Col)) {
+            Area = FMerges[i];
             return true;
         }
     return false;
@@ -155,31 +155,36 @@ bool TSheetData::MergeAt(int32_t Row, int32_t Col, TSheetArea& Area) const {
 void TSheetData::IndexMergeBottoms() {
     FMergesByBottom.clear();
     FTallestMerge = 0;
-    for (uint32_t i = 0; i < Merges.size(); ++i) {
-        FMergesByBottom.emplace(Merges[i].Row2, i);
-        FTallestMerge = std::max(FTallestMerge, Merges[i].Row2 - Merges[i].Row1 + 1);
+    for (uint32_t i = 0; i < FMerges.size(); ++i) {
+        FMergesByBottom.emplace(FMerges[i].Row2, i);
+        FTallestMerge = std::max(FTallestMerge, FMerges[i].Row2 - FMerges[i].Row1 + 1);
     }
-    FMergeBottomsIndexed = Merges.size();
+    FMergeBottomsIndexed = FMerges.size();
+}
+
+void TSheetData::AppendMerge(const TSheetArea& Area) {
+    FMerges.push_back(Area);
+    FMergeIndexValid = false;
 }
 
 void TSheetData::AddMerge(const TSheetArea& Area) {
-    if (FMergeBottomsIndexed != Merges.size()) IndexMergeBottoms();
+    if (FMergeBottomsIndexed != FMerges.size()) IndexMergeBottoms();
     // A merge overlapping the area ends at its top row or below, and starts at its bottom row
     // or above, so it ends less than the tallest merge's height below that.
     bool overlaps = false;
     const auto last = FMergesByBottom.upper_bound(Area.Row2 + FTallestMerge);
     for (auto it = FMergesByBottom.lower_bound(Area.Row1); it != last && !overlaps; ++it)
-        overlaps = Merges[it->second].Intersects(Area);
+        overlaps = FMerges[it->second].Intersects(Area);
     // A new merge takes the place of every merge it overlaps, as merging in the application does.
     if (overlaps) {
-        std::erase_if(Merges, [&](const TSheetArea& M) { return M.Intersects(Area); });
+        std::erase_if(FMerges, [&](const TSheetArea& M) { return M.Intersects(Area); });
         IndexMergeBottoms();
     }
     if (Area.Row1 != Area.Row2 || Area.Col1 != Area.Col2) {
-        Merges.push_back(Area);
-        FMergesByBottom.emplace(Area.Row2, uint32_t(Merges.size() - 1));
+        FMerges.push_back(Area);
+        FMergesByBottom.emplace(Area.Row2, uint32_t(FMerges.size() - 1));
         FTallestMerge = std::max(FTallestMerge, Area.Row2 - Area.Row1 + 1);
-        FMergeBottomsIndexed = Merges.size();
+        FMergeBottomsIndexed = FMerges.size();
     }
     FMergeIndexValid = false;
 }

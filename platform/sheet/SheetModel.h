@@ -102,7 +102,6 @@ public:
     std::string Name;
     std::map<int32_t, TSheetSize> ColWidths;
     std::map<int32_t, TSheetSize> RowHeights;
-    std::vector<TSheetArea> Merges;
     std::map<std::pair<int32_t, int32_t>, std::string> Comments;
     std::vector<TSheetPicture> Pictures;
     // The selected area; a picture inserted lands at its first cell.
@@ -123,19 +122,23 @@ public:
     bool UsedArea(TSheetArea& Area) const;
     // The merged area that holds the cell; false when it lies in none.
     bool MergeAt(int32_t Row, int32_t Col, TSheetArea& Area) const;
+    const std::vector<TSheetArea>& GetMerges() const { return FMerges; }
     void AddMerge(const TSheetArea& Area);   // replaces the merges it overlaps
+    // A merge as a file states it, beside any it overlaps.
+    void AppendMerge(const TSheetArea& Area);
     TSheetBook* Book() const { return FBook; }
 
 private:
     TSheetBook* FBook;
     std::vector<std::vector<TSheetCell>> FRows;
+    std::vector<TSheetArea> FMerges;
     size_t FSlots = 0;
     // Every cell of the smaller merges -> its merge; the larger ones are searched in turn.
     mutable std::unordered_map<uint64_t, uint32_t> FMergeIndex;
     mutable std::vector<uint32_t> FLargeMerges;
     mutable bool FMergeIndexValid = false;
     // Merges by their bottom row, so that AddMerge looks only at those that can overlap the
-    // new area; made again when Merges changed other than through AddMerge.
+    // new area; made again when merges were appended since.
     void IndexMergeBottoms();
     std::multimap<int32_t, uint32_t> FMergesByBottom;
     int32_t FTallestMerge = 0;

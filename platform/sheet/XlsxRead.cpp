@@ -787,9 +787,9 @@ void ReadSheet(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TShee
                     if (x.Name() != "mergeCell") continue;
                     TSheetArea a;
                     if (!ParseSheetArea(x.Attr("ref"), a)) x.Fail("a merged area of the workbook is damaged");
-                    if (Sheet.Merges.size() >= 1000000) x.Fail("the workbook holds too many merged areas");
+                    if (Sheet.GetMerges().size() >= 1000000) x.Fail("the workbook holds too many merged areas");
                     // Taken as the file has them; a single cell is no merged area.
-                    if (a.Row1 != a.Row2 || a.Col1 != a.Col2) Sheet.Merges.push_back(a);
+                    if (a.Row1 != a.Row2 || a.Col1 != a.Col2) Sheet.AppendMerge(a);
                 }
             }
         }

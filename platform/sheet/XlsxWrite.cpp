@@ -291,7 +291,7 @@ lxw_worksheet* WriteFrame(lxw_workbook* Wb, const TSheetData& Sheet) {
         o.hidden = h.Hidden || h.Size <= 0;
         Check(worksheet_set_row_opt(ws, lxw_row_t(row), h.Size, nullptr, &o));
     }
-    for (const auto& m : Sheet.Merges)
+    for (const auto& m : Sheet.GetMerges())
         Check(worksheet_merge_range(ws, lxw_row_t(m.Row1), lxw_col_t(m.Col1), lxw_row_t(m.Row2),
                                     lxw_col_t(m.Col2), "", nullptr));
     return ws;

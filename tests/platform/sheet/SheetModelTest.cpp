@@ -148,14 +148,14 @@ TEST(SheetMerges, ANewMergeReplacesExactlyThoseItOverlaps) {
     TSheetData sheet(&book, "Sheet1");
     auto labels = [&] {
         std::string out;
-        for (const TSheetArea& m : sheet.Merges)
+        for (const TSheetArea& m : sheet.GetMerges())
             out += SheetCellLabel(m.Row1, m.Col1) + ":" + SheetCellLabel(m.Row2, m.Col2) + " ";
         return out;
     };
     sheet.AddMerge({0, 0, 9, 0});          // A1:A10
     sheet.AddMerge({0, 1, 0, 3});          // B1:D1
     sheet.AddMerge({20, 0, 20, 1});        // A21:B21
-    sheet.Merges.push_back({30, 0, 31, 0});   // A31:A32, as a reader adds merges
+    sheet.AppendMerge({30, 0, 31, 0});   // A31:A32, as a reader adds merges
     struct {
         TSheetArea Add;
         const char* Left;
@@ -174,6 +174,19 @@ TEST(SheetMerges, ANewMergeReplacesExactlyThoseItOverlaps) {
     sheet.Clear();
     sheet.AddMerge({2, 2, 3, 3});
     EXPECT_EQ(labels(), "C3:D4 ");
+}
+// A merge added after a lookup is found by the next one.
+TEST(SheetMerges, AMergeAddedAfterALookupIsFound) {
+    TSheetBook book;
+    TSheetData sheet(&book, "Sheet1");
+    sheet.AddMerge({0, 0, 1, 1});
+    TSheetArea found;
+    ASSERT_TRUE(sheet.MergeAt(1, 1, found));
+    EXPECT_FALSE(sheet.MergeAt(5, 5, found));
+    sheet.AppendMerge({4, 4, 6, 6});
+    ASSERT_TRUE(sheet.MergeAt(5, 5, found));
+    EXPECT_EQ(found.Row1, 4);
+    EXPECT_EQ(found.Col2, 6);
 }
 
 class SheetFiles : public ::testing::Test {
@@ -600,3 +613,4 @@ TEST_F(SheetFiles, DamagedFilesAreRefusedCleanly) {
 
 }  // namespace
 }  // namespace tarvex
+
