@@ -87,6 +87,31 @@ void WriteCellRecord(const TCellRecordValues& V, std::string& Out);
 // The bytes WriteCellRecord appends for V.
 size_t CellRecordSize(const TCellRecordValues& V);
 
+// The records of one column's bare cells, each from the column's bare values with the
+// cell's own fields written over them (TCellInfo::GetBareRecordValues). Past their texts
+// these records differ only where a cell's row or its own values differ, so that part is
+// made once and copied while they stay the same.
+class TBareRecordWriter {
+public:
+    void Write(const TCellRecordValues& V, std::string& Out);
+    size_t Size(const TCellRecordValues& V);
+
+private:
+    // The fields after the texts that a bare cell fills in itself.
+    struct TOwnFields {
+        TAlignment HorAlignment;
+        TCellType CellType;
+        bool Checked;
+        Integer RowHeight;
+        double PhyRowHeight;
+        bool operator==(const TOwnFields&) const = default;
+    };
+    const std::string& Tail(const TCellRecordValues& V);
+    std::string FTail;
+    TOwnFields FTailOf{};
+    bool FHasTail = false;
+};
+
 // A record whose attribute fields are all empty: the fixed fields with the tag, and a
 // count for each of the twelve texts and two blobs.
 constexpr size_t EmptyCellRecordSize = 289;

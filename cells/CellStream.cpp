@@ -18,11 +18,16 @@ namespace tarvex {
 
 namespace {
 
-// The record's fields in their order, for a writer, a counter or a placer.
+// The record's tag and first texts.
 template <class W>
-void PutCellRecord(const TCellRecordValues& V, W& w) {
+void PutCellRecordHead(const TCellRecordValues& V, W& w) {
     w.Tag(V.HasRecord ? "Cell" : "Cel_");
     for (const WideString* t : {&V.Text, &V.LeftText, &V.RightText, &V.Name, &V.Tag, &V.Mask}) w.Text(*t);
+}
+
+// The record's other fields in their order, for a writer, a counter or a placer.
+template <class W>
+void PutCellRecordTail(const TCellRecordValues& V, W& w) {
     // An emptied list of the cell's own is the count -1: every reader takes a count below 1
     // for an empty text, and ours tells it from having no list, which falls back to the column's.
     if (!V.HasItems) w.I32(0);
@@ -100,6 +105,23 @@ void PutCellRecord(const TCellRecordValues& V, W& w) {
     w.U8(V.CharCase);
 }
 
+template <class W>
+void PutCellRecord(const TCellRecordValues& V, W& w) {
+    PutCellRecordHead(V, w);
+    PutCellRecordTail(V, w);
+}
+
+// Appends what Put puts, measured first so that it is stored at once into room made once.
+template <class F>
+void Append(std::string& Out, F&& Put) {
+    TRecordCounter c;
+    Put(c);
+    const size_t at = Out.size();
+    Out.resize(at + c.Size());
+    TRecordPlacer p(Out.data() + at);
+    Put(p);
+}
+
 }  // namespace
 
 size_t CellRecordSize(const TCellRecordValues& V) {
@@ -109,11 +131,32 @@ size_t CellRecordSize(const TCellRecordValues& V) {
 }
 
 void WriteCellRecord(const TCellRecordValues& V, std::string& Out) {
-    // Measured first, so that the record is stored at once into room made once.
-    const size_t at = Out.size();
-    Out.resize(at + CellRecordSize(V));
-    TRecordPlacer p(Out.data() + at);
-    PutCellRecord(V, p);
+    Append(Out, [&](auto& w) { PutCellRecord(V, w); });
+}
+
+const std::string& TBareRecordWriter::Tail(const TCellRecordValues& V) {
+    const TOwnFields own{V.HorAlignment, V.CellType, V.Checked, V.RowHeight, V.PhyRowHeight};
+    if (!FHasTail || !(own == FTailOf)) {
+        FTail.clear();
+        Append(FTail, [&](auto& w) { PutCellRecordTail(V, w); });
+        FTailOf = own;
+        FHasTail = true;
+    }
+    return FTail;
+}
+
+void TBareRecordWriter::Write(const TCellRecordValues& V, std::string& Out) {
+    const std::string& tail = Tail(V);
+    Append(Out, [&](auto& w) {
+        PutCellRecordHead(V, w);
+        w.Bytes(tail.data(), tail.size());
+    });
+}
+
+size_t TBareRecordWriter::Size(const TCellRecordValues& V) {
+    TRecordCounter c;
+    PutCellRecordHead(V, c);
+    return c.Size() + Tail(V).size();
 }
 
 namespace {

@@ -373,6 +373,11 @@ void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRo
 
 // --- The body made piece by piece --------------------------------------------------------------
 
+struct TGridBodyWriter::TBareColumn {
+    TCellRecordValues Values;
+    TBareRecordWriter Records;
+};
+
 TGridBodyWriter::TGridBodyWriter(TCustomRyxGrid* Grid, bool SaveAllRows)
     : FGrid(Grid), FValues(std::make_unique<TCellRecordValues>()) {
     Grid->WriteBodyHead(FHead, SaveAllRows);
@@ -407,25 +412,36 @@ Int64 TGridBodyWriter::Measure() {
         for (Integer i = FRanges[k].From; i < FRanges[k].To; ++i) {
             const Integer r = i / cols, c = i % cols;
             if (!FGrid->CellChanged(FGrid->GetCellByIndex(i), r, c)) continue;
-            size += 8;
-            if (const TCellRecordValues* v = RecordValues(i, r, c)) size += Int64(CellRecordSize(*v));
+            size += 8 + std::max<Int64>(RecordSize(i, r, c), 0);
         }
     }
     return size;
 }
 
-const TCellRecordValues* TGridBodyWriter::RecordValues(Integer I, Integer R, Integer C) {
+TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(Integer I, Integer R, Integer C) {
     TCellInfo* cell = FGrid->GetCellByIndex(I);
-    if (!cell || !cell->IsBare()) return FGrid->GetCellRecordValues(R, C, *FValues) ? FValues.get() : nullptr;
+    if (!cell || !cell->IsBare()) return nullptr;
     if (FBare.size() <= size_t(C)) FBare.resize(size_t(FGrid->GetCols()));
-    std::unique_ptr<TCellRecordValues>& bare = FBare[size_t(C)];
+    std::unique_ptr<TBareColumn>& bare = FBare[size_t(C)];
     if (!bare) {
-        bare = std::make_unique<TCellRecordValues>();
+        bare = std::make_unique<TBareColumn>();
         TCellInfo blank(FGrid, R, C);
-        blank.GetRecordValues(*bare);
+        blank.GetRecordValues(bare->Values);
     }
-    cell->GetBareRecordValues(*bare);
+    cell->GetBareRecordValues(bare->Values);
     return bare.get();
+}
+
+bool TGridBodyWriter::PutRecord(Integer I, Integer R, Integer C, std::string& Out) {
+    if (TBareColumn* bare = Bare(I, R, C)) bare->Records.Write(bare->Values, Out);
+    else if (FGrid->GetCellRecordValues(R, C, *FValues)) WriteCellRecord(*FValues, Out);
+    else return false;
+    return true;
+}
+
+Int64 TGridBodyWriter::RecordSize(Integer I, Integer R, Integer C) {
+    if (TBareColumn* bare = Bare(I, R, C)) return Int64(bare->Records.Size(bare->Values));
+    return FGrid->GetCellRecordValues(R, C, *FValues) ? Int64(CellRecordSize(*FValues)) : -1;
 }
 
 std::string_view TGridBodyWriter::Next() {
@@ -454,7 +470,7 @@ std::string_view TGridBodyWriter::Next() {
             w.I32(i - range.Shift);
             const size_t at = w.Size();
             w.I32(0);
-            if (const TCellRecordValues* v = RecordValues(i, r, c)) WriteCellRecord(*v, FPiece);
+            PutRecord(i, r, c, FPiece);
             w.PatchI32(at, static_cast<int32_t>(FPiece.size() - at - 4));
             if (FPiece.size() >= PieceSize) return FPiece;
         }

@@ -66,10 +66,14 @@ private:
     std::unique_ptr<TCellRecordValues> FValues;
     // By column, made on first use: the values of a bare cell there, from which the records
     // of the column's bare cells are made without asking each of them every field.
-    std::vector<std::unique_ptr<TCellRecordValues>> FBare;
-    // The values of the record at R, C: FValues, or the column's bare values made this
-    // cell's; nil when there is none.
-    const TCellRecordValues* RecordValues(Integer I, Integer R, Integer C);
+    struct TBareColumn;
+    std::vector<std::unique_ptr<TBareColumn>> FBare;
+    // The record of the cell at I (R, C), appended to Out; false when there is none.
+    bool PutRecord(Integer I, Integer R, Integer C, std::string& Out);
+    // Its size, without making it; -1 when there is none.
+    Int64 RecordSize(Integer I, Integer R, Integer C);
+    // The column's bare values made those of the cell, when it is bare; else nil.
+    TBareColumn* Bare(Integer I, Integer R, Integer C);
 };
 
 // The grid file of Body into Stream, as its whole content, plain or packed, with its end

@@ -231,16 +231,23 @@ TEST_F(GridFileTest, ABareCellsRecordIsTheOneItsGettersGive) {
         Grid->Cells(0, 1);
         Grid->Cells(2, 1)->SetText(u"甲");
         Grid->Cells(3, 1)->SetText(u"a");
-        // One set of bare values serves the column's cells in turn: each cell's own fields
-        // replace the former cell's.
+        // One set of bare values and one bare record writer serve the column's cells in
+        // turn: each cell's own fields replace the former cell's, in the values and in the
+        // record, whether its row differs from the former one's or not.
         TCellRecordValues fast, slow;
+        TBareRecordWriter records;
         Grid->PeekCell(0, 1)->GetRecordValues(fast);
-        for (Integer r : {2, 3}) {
+        for (Integer r : {2, 3, 3, 2}) {
             TCellInfo* cell = Grid->PeekCell(r, 1);
             ASSERT_TRUE(cell->IsBare()) << k.Name;
             cell->GetBareRecordValues(fast);
             cell->GetRecordValues(slow);
             EXPECT_TRUE(fast == slow) << k.Name << " row " << r;
+            std::string made, whole;
+            records.Write(fast, made);
+            WriteCellRecord(slow, whole);
+            EXPECT_TRUE(SameBytes(made, whole)) << k.Name << " row " << r;
+            EXPECT_EQ(records.Size(fast), whole.size()) << k.Name << " row " << r;
         }
         Grid->Clear();
     }
