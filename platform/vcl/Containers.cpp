@@ -215,6 +215,20 @@ void TPageControl::Paint() {
     }
 }
 
+void TPageControl::SelectNextPage(bool GoForward) {
+    const int n = GetPageCount();
+    if (n == 0) return;
+    TControl* focused = FindControl(GetFocus());
+    const bool inPage = focused && focused != this && ContainsControl(focused);
+    SetActivePageIndex((GetActivePageIndex() + (GoForward ? 1 : n - 1)) % n);
+    if (!inPage || !FActivePage) return;
+    // The focus must not stay behind on the hidden page.
+    if (TWinControl* first = FActivePage->FindNextControl(nullptr, true, true, false))
+        first->SetFocus();
+    else if (CanFocus())
+        SetFocus();
+}
+
 void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft)
         for (int i = 0; i < GetPageCount(); ++i)
@@ -226,13 +240,30 @@ void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 }
 
 void TPageControl::KeyDown(WORD& Key, TShiftState Shift) {
-    const int n = GetPageCount();
-    if (n > 0 && ((Key == VK_TAB && Shift.Contains(ssCtrl)) || Key == VK_RIGHT || Key == VK_LEFT)) {
-        const bool back = Key == VK_LEFT || Shift.Contains(ssShift);
-        SetActivePageIndex((GetActivePageIndex() + (back ? n - 1 : 1)) % n);
+    if (GetPageCount() > 0 && ((Key == VK_TAB && Shift.Contains(ssCtrl)) || Key == VK_RIGHT || Key == VK_LEFT)) {
+        SelectNextPage(!(Key == VK_LEFT || Shift.Contains(ssShift)));
         Key = 0;
     }
     TCustomControl::KeyDown(Key, Shift);
+}
+
+// The form offers Ctrl+Tab to every control; the one that holds the focus takes it, after any
+// page control inside it that holds the focus more closely.
+void TPageControl::CMDialogKey(TMessage& Message) {
+    TCustomControl::CMDialogKey(Message);
+    if (Message.Result || Message.WParam != VK_TAB || !(GetKeyState(VK_CONTROL) & 0x8000) ||
+        (GetKeyState(VK_MENU) & 0x8000) || GetPageCount() == 0)
+        return;
+    TControl* focused = FindControl(GetFocus());
+    if (!focused || !ContainsControl(focused)) return;
+    SelectNextPage(!(GetKeyState(VK_SHIFT) & 0x8000));
+    Message.Result = 1;
+}
+
+// The arrows turn the pages while the tabs have the focus, instead of leaving for a neighbour.
+void TPageControl::WMGetDlgCode(TWMGetDlgCode& Message) {
+    TCustomControl::WMGetDlgCode(Message);
+    Message.Result |= DLGC_WANTARROWS;
 }
 
 // --- TNotebook ------------------------------------------------------------------------------------

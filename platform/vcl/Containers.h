@@ -52,8 +52,9 @@ protected:
     TPageControl* FPageControl = nullptr;
 };
 
-// Tabs along the top, the active sheet below them; a click on a tab, or Ctrl+Tab, shows
-// its sheet.
+// Tabs along the top, the active sheet below them. A click on a tab shows its sheet; Ctrl+Tab
+// and Ctrl+Shift+Tab turn to the next or previous sheet from anywhere inside the control, and
+// the arrows do while the tabs have the focus.
 class TPageControl : public TCustomControl {
 public:
     explicit TPageControl(TComponent* AOwner);
@@ -74,6 +75,9 @@ public:
     // The area the sheets take.
     TRect SheetRect();
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // Turns to the next or previous page as the user does, wrapping at the ends; a focus inside
+    // the old page moves to the first tab stop of the new one.
+    void SelectNextPage(bool GoForward);
 
     TNotifyEvent OnChange;
 
@@ -81,6 +85,8 @@ protected:
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(WORD& Key, TShiftState Shift) override;
+    void CMDialogKey(TMessage& Message) override;
+    void WMGetDlgCode(TWMGetDlgCode& Message) override;
     void PlacePages();
     int TabWidth(int Index);
 
