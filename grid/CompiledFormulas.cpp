@@ -244,8 +244,6 @@ private:
         PFormulaCode Code;
         std::unique_ptr<TTextState> State;   // when rewriting the text
         uint32_t Items = 0, Begins = 0, Texts = 0;
-        uint32_t Record = 0;   // the cell's record when it entered, found again only if it went
-        Integer RefEntries = 0;
         Integer Row = 0, Col = 0;
         uint32_t Hole = 0;
         TFormulaBlock Block;
@@ -262,9 +260,9 @@ private:
     // link, not a frame.
     struct TWait {
         TCellInfo* Cell = nullptr;
-        uint32_t Record = 0;     // as its frame's
+        uint32_t Record = 0;   // the cell's record when it entered, found again only if it went
         uint16_t RefEntries = 0;
-        bool Framed = false;     // its frame is the next of FFrames above those of the waits below
+        bool Framed = false;   // its frame is the next of FFrames above those of the waits below
     };
 
     // --- Records and marks ---
@@ -290,7 +288,7 @@ private:
     // Evaluates a cell known to hold a formula; Text is its stored text when the caller
     // has read it already, so that it is not looked up again.
     void Run(TCellInfo* Cell, const WideString* Text);
-    void Start(TFrame& F, const WideString* Text);
+    void Start(TFrame& F, TRecord& R, const WideString* Text);
     void StartText(TFrame& F);
     TStep Advance(TFrame& F, TCellInfo*& Need);
     TStep AdvanceText(TFrame& F, TCellInfo*& Need, bool Free);
@@ -308,16 +306,13 @@ private:
     bool CalculateText(std::u16string_view S, bool NonNumeric, bool& Number, Variant& Value);
     bool CalculateRuns(std::u16string_view S, bool NonNumeric, Variant& Value);
     bool ShortRuns(const std::vector<AnsiString>& Texts, bool NonNumeric, Variant& Value);
-    // Of a frame or a wait: the cell counts Times more among the evaluations in progress,
-    // or no more; its record.
-    template <class T>
-    void Enter(T& F, Integer Times);
-    template <class T>
-    void Leave(T& F);
-    template <class T>
-    TRecord* FrameRecord(T& F, bool Create);
+    // The waiting cell counts Times more among the evaluations in progress, or no more; its
+    // record.
+    void Enter(TWait& W, Integer Times);
+    void Leave(TWait& W);
+    TRecord* WaitRecord(TWait& W, bool Create);
     // The wait on top gets its frame, started.
-    TFrame& Frame(TWait& W);
+    void StartFrame(TWait& W, const WideString* Text);
     // Nothing read yet: the frame can go and start over later.
     bool Unread(const TFrame& F) const {
         return !F.Text && F.Hole == 0 && FItems.size() == F.Items && FTextCount == F.Texts;
@@ -780,26 +775,23 @@ bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer 
 
 // --- Evaluation -------------------------------------------------------------------------------------------
 
-template <class T>
-void TCompiledFormulas::Enter(T& F, Integer Times) {
-    TRecord* r = RecordOf(F.Cell, true);
+void TCompiledFormulas::Enter(TWait& W, Integer Times) {
+    TRecord* r = RecordOf(W.Cell, true);
     r->Evaluating += static_cast<uint32_t>(Times);
-    F.Record = r->Id;
-    F.RefEntries = static_cast<decltype(F.RefEntries)>(Times);
+    W.Record = r->Id;
+    W.RefEntries = static_cast<uint16_t>(Times);
     FEvaluating += static_cast<size_t>(Times);
 }
 
-template <class T>
-TCompiledFormulas::TRecord* TCompiledFormulas::FrameRecord(T& F, bool Create) {
-    if (F.Record < FRecords.size() && FRecords[F.Record].Used && FRecords[F.Record].Cell == F.Cell)
-        return &FRecords[F.Record];
-    return RecordOf(F.Cell, Create);
+TCompiledFormulas::TRecord* TCompiledFormulas::WaitRecord(TWait& W, bool Create) {
+    if (W.Record < FRecords.size() && FRecords[W.Record].Used && FRecords[W.Record].Cell == W.Cell)
+        return &FRecords[W.Record];
+    return RecordOf(W.Cell, Create);
 }
 
-template <class T>
-void TCompiledFormulas::Leave(T& F) {
+void TCompiledFormulas::Leave(TWait& F) {
     if (F.RefEntries == 0) return;
-    if (TRecord* r = FrameRecord(F, false)) {
+    if (TRecord* r = WaitRecord(F, false)) {
         r->Evaluating -= static_cast<uint32_t>(F.RefEntries);
         // A cell that stopped being a formula while it was evaluated lets its record go now.
         if (r->Evaluating == 0 && r->List < 0 && !IsFormulaText(F.Cell->GetText()))
@@ -809,13 +801,12 @@ void TCompiledFormulas::Leave(T& F) {
     F.RefEntries = 0;
 }
 
-void TCompiledFormulas::Start(TFrame& F, const WideString* Text) {
+void TCompiledFormulas::Start(TFrame& F, TRecord& R, const WideString* Text) {
     F.Cell->SetFormulaValue(Variant(0));
-    TRecord* r = FrameRecord(F, true);
     const WideString* stored = Text ? Text : F.Cell->PeekText();
     if (!stored) FScratch = F.Cell->GetText();
-    const TFormulaCode& code = CodeOf(*r, stored ? *stored : FScratch);
-    F.Code = r->Code;
+    const TFormulaCode& code = CodeOf(R, stored ? *stored : FScratch);
+    F.Code = R.Code;
     F.Row = F.Cell->GetRow();
     F.Col = F.Cell->GetCol();
     // Past 2^32 values the memory would have run out long before.
@@ -845,13 +836,11 @@ void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
     Run(Cell, stored);
 }
 
-TCompiledFormulas::TFrame& TCompiledFormulas::Frame(TWait& W) {
+void TCompiledFormulas::StartFrame(TWait& W, const WideString* Text) {
     TFrame& f = FFrames.emplace_back();
     f.Cell = W.Cell;
-    f.Record = W.Record;
-    f.RefEntries = W.RefEntries;
     W.Framed = true;
-    return f;
+    Start(f, *WaitRecord(W, true), Text);
 }
 
 void TCompiledFormulas::DropFrame() {
@@ -870,11 +859,11 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
     first.Cell = Cell;
     Enter(first, 1);
     try {
-        Start(Frame(first), Text);
+        StartFrame(first, Text);
         while (FWaits.size() > base) {
             TWait& w = FWaits.back();
             if (!w.Framed) {
-                Start(Frame(w), nullptr);
+                StartFrame(w, nullptr);
                 continue;
             }
             TCellInfo* need = nullptr;
@@ -910,7 +899,7 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
                 done->SetNumber(number);
                 G->RepaintFormulaCell(done);
             }
-            Leave(f);
+            Leave(w);
             DropFrame();
             FWaits.pop_back();
             if (FWaits.size() > base) MarkDone(done->GetRow(), done->GetCol());
@@ -920,17 +909,12 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
         while (FWaits.size() > base) {
             TWait& w = FWaits.back();
             if (FInPass)
-                if (TRecord* r = FrameRecord(w, false); r && !(r->Failed && r->FailedPass == FPass)) {
+                if (TRecord* r = WaitRecord(w, false); r && !(r->Failed && r->FailedPass == FPass)) {
                     r->Failed = std::current_exception();
                     r->FailedPass = FPass;
                 }
-            if (w.Framed) {
-                // The frame knows how often the cell entered (a wait's count went to it).
-                Leave(FFrames.back());
-                DropFrame();
-            } else {
-                Leave(w);
-            }
+            Leave(w);
+            if (w.Framed) DropFrame();
             FWaits.pop_back();
         }
         throw;
