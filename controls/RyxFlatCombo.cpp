@@ -1,7 +1,6 @@
 #include "controls/RyxFlatCombo.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -324,15 +323,11 @@ void TRyxFlatFontComboBox::Reset() {
 void TRyxFlatFontComboBox::PopulateList() {
     // Names only: measuring every family, as an enumeration does, would open each font file
     // for a list that shows names. Every family is an outline font of no symbol set.
-    std::map<WideString, int> types;
-    for (const std::u16string& name : FontFamilyNames()) types.emplace(name, int(TRUETYPE_FONTTYPE) | kNotSymbol);
-    std::vector<std::pair<WideString, int>> sorted(types.begin(), types.end());
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& A, const auto& B) { return AnsiCompareText(A.first, B.first) < 0; });
     TStrings* items = GetItems();
     items->BeginUpdate();
     items->Clear();
-    for (const auto& [name, type] : sorted) items->AddObject(name, reinterpret_cast<TObject*>(intptr_t(type)));
+    for (const std::u16string& name : SortedFontFamilyNames())
+        items->AddObject(name, reinterpret_cast<TObject*>(intptr_t(TRUETYPE_FONTTYPE | kNotSymbol)));
     items->EndUpdate();
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "cells/CellInfo.h"
 #include "cells/RyxConsts.h"
@@ -149,9 +148,6 @@ int ClassOf(TValueType Type) {
         if (kClassTypes[i] == Type) return i;
     return -1;
 }
-
-// The font type of each family listed, by name.
-using TFontTypes = std::map<WideString, DWORD>;
 
 struct TSizeScan {
     TStrings* Items;
@@ -758,16 +754,11 @@ void TfrmEntityStyle::FormCreate(TObject*) {
     // Font families of the screen (the printer's come from the same font set), sorted. Names
     // only: measuring every family would open each font file for a list of names; every
     // family is an outline font.
-    TFontTypes types;
-    for (const std::u16string& name : FontFamilyNames()) types.emplace(name, TRUETYPE_FONTTYPE);
-    std::vector<WideString> names;
-    for (const auto& [n, t] : types) names.push_back(n);
-    std::sort(names.begin(), names.end(), [](const WideString& A, const WideString& B) { return AnsiCompareText(A, B) < 0; });
+    const std::vector<std::u16string> names = SortedFontFamilyNames();
     lstFontName->Clear();
     for (const WideString& n : names)
-        lstFontName->GetItems()->AddObject(n, reinterpret_cast<TObject*>(static_cast<intptr_t>(types[n])));
-    FFontTypes.assign(names.size(), 0);
-    for (size_t i = 0; i < names.size(); ++i) FFontTypes[i] = types[names[i]];
+        lstFontName->GetItems()->AddObject(n, reinterpret_cast<TObject*>(static_cast<intptr_t>(TRUETYPE_FONTTYPE)));
+    FFontTypes.assign(names.size(), TRUETYPE_FONTTYPE);
     for (TComboBox* c : {cbbFontColor, cbbFrameColor}) {
         c->GetItems()->Clear();
         for (const WideString& n : ColorNames()) c->GetItems()->Add(n);

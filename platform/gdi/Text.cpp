@@ -1529,6 +1529,15 @@ std::vector<std::u16string> FontFamilyNames() {
     return names;
 }
 
+std::vector<std::u16string> SortedFontFamilyNames() {
+    std::vector<std::u16string> names = FontFamilyNames();
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::u16string& A, const std::u16string& B) { return AnsiCompareText(A, B) < 0; });
+    return names;
+}
+
 int EnumFontFamiliesW(HDC DC, const WCHAR* Family, FONTENUMPROCW Proc, intptr_t LParam) {
     if (!Proc) return 0;
     TDC* d = DCOf(DC);

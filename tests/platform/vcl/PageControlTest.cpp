@@ -1,5 +1,5 @@
 // Page controls in a form: Ctrl+Tab and Ctrl+Shift+Tab turn the pages from wherever the focus
-// is inside them, clicks on the tabs, and the change event after both.
+// is inside them, the arrows while the tabs have it, and the change event follows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,20 +8,13 @@
 #include "platform/backend/Headless.h"
 #include "platform/user/Clock.h"
 #include "platform/vcl/Containers.h"
+#include "platform/vcl/DialogLayout.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/Forms.h"
 
 using namespace tarvex;
 
 namespace {
-
-template <class T>
-T* Place(TComponent* Owner, TWinControl* Parent, int X, int Y, int W, int H) {
-    T* c = new T(Owner);
-    c->SetParent(Parent);
-    c->SetBounds(X, Y, W, H);
-    return c;
-}
 
 // Three pages with an edit each, and one edit below the page control.
 class PageControlTest : public ::testing::Test {
