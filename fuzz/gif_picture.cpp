@@ -54,13 +54,12 @@ void CheckRoundTrip(TGIFImage& Img) {
     }
     out.SetPosition(0);
     TGIFImage again;
-    bool reloaded = true;
     try {
         again.LoadFromStream(&out);
-    } catch (const Exception&) {
-        reloaded = false;
+    } catch (const Exception& e) {
+        const std::string what = std::string("a saved picture does not load: ") + e.what();
+        fuzz::Fail(__FILE__, __LINE__, what.c_str());
     }
-    TARVEX_FUZZ_CHECK(reloaded, "a saved picture does not load");
     // A frame without an image (extensions the data left dangling) has nothing to write;
     // every frame with one reads back the same.
     const std::vector<TGIFSubImage*> before = FramesWithImages(Img), after = FramesWithImages(again);

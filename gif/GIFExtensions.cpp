@@ -55,7 +55,8 @@ std::vector<TAppExtensionRow>& AppExtensions() {
 // The class's own answer: every block of its label is its own.
 TGIFExtensionClass OwnClass(TGIFExtensionClass Self, TStream*) { return Self; }
 
-// Application blocks are told apart by their identifier.
+// Application blocks are told apart by their identifier; one cut before its identifier's end
+// has no class.
 TGIFExtensionClass ApplicationClass(TGIFExtensionClass Self, TStream* Stream) {
     const Int64 pos = Stream->GetPosition();
     TGIFExtensionClass result = Self;
@@ -70,6 +71,8 @@ TGIFExtensionClass ApplicationClass(TGIFExtensionClass Self, TStream* Stream) {
         if (Stream->Read(&ident, 11) == 11) {
             result = TGIFApplicationExtension::FindApplication(ident);
             if (!result) result = TGIFUnknownAppExtension::Class();
+        } else {
+            result = nullptr;
         }
     }
     Stream->SetPosition(pos);
@@ -502,10 +505,17 @@ void TGIFExtensionList::LoadFromStream(TStream* Stream, TGIFSubImage* Parent) {
         if (cls) {
             ext = cls->Create(Parent);
         } else {
-            if (Stream->GetPosition() >= Stream->GetSize()) {
+            // Data that ends at a block's label, or inside an application block's size or
+            // identifier (the only way an application block finds no class), ends the picture:
+            // such a cut introduction holds nothing, and kept as it came it would be written
+            // back as an application block no reader takes.
+            const Int64 at = Stream->GetPosition();
+            if (at >= Stream->GetSize() || ReadStreamByte(Stream) == 0xFF) {
                 Warning(gsWarning, sOutOfData);
+                Stream->SetPosition(Stream->GetSize());
                 return;
             }
+            Stream->SetPosition(at);
             // A label no class knows: kept as it came, so that it is written back unchanged.
             Warning(gsWarning, sUnknownExtension);
             ext = std::make_unique<TGIFUnknownExtension>(Parent);

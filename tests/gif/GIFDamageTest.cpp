@@ -218,6 +218,38 @@ TEST(GIFDamage, ACutRightAfterAFramesDescriptorWarnsOutOfData) {
     }
 }
 
+// Data that ends inside an application block's introduction (its size or identifier) ends the
+// picture with a warning; the frames before it are kept, and what is saved loads again.
+TEST(GIFDamage, AnApplicationBlockCutInItsIntroductionIsLeftOut) {
+    const std::vector<std::pair<const char*, Bytes>> tails = {
+        {"label only", {0x21, 0xFF}},
+        {"size only", {0x21, 0xFF, 11}},
+        {"short identifier cut", {0x21, 0xFF, 10, 'N', 'E', 'T', 'S', 'C', 'A'}},
+        {"identifier cut", {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E'}},
+    };
+    for (const auto& [name, tail] : tails) {
+        Bytes b = GifHeader(2, 2, GreyRamp(4));
+        TCodeWriter w;
+        w.Put(4, 3);
+        for (int i = 0; i < 4; ++i) w.Put(1, 3);
+        w.Put(5, 3);
+        Append(b, GifFrame(0, 0, 2, 2, 2, w.Finish()));
+        Append(b, tail);
+        TGIFImage img;
+        TWarnings warnings(img);
+        LoadBytes(img, b);
+        ASSERT_FALSE(img.GetImages()->GetImage(0)->GetEmpty()) << name;
+        EXPECT_TRUE(warnings.Has(sOutOfData)) << name;
+        TGIFImage again;
+        ASSERT_NO_THROW(LoadBytes(again, SaveBytes(img))) << name;
+        ASSERT_FALSE(again.GetImages()->GetImage(0)->GetEmpty()) << name;
+        const TGIFSubImage *was = img.GetImages()->GetImage(0), *is = again.GetImages()->GetImage(0);
+        EXPECT_EQ(Bytes(is->GetData(), is->GetData() + is->GetDataSize()),
+                  Bytes(was->GetData(), was->GetData() + was->GetDataSize()))
+            << name;
+    }
+}
+
 TEST(GIFDamage, CraftedBlocks) {
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"sub-block longer than the data", [] {
