@@ -136,7 +136,7 @@ void TStrings::Exchange(Integer Index1, Integer Index2) {
 
 Integer TStrings::IndexOf(const WideString& S) const {
     for (Integer i = 0, n = GetCount(); i < n; ++i)
-        if (AnsiCompareText(Get(i), S) == 0) return i;
+        if (AnsiTextEqual(Get(i), S)) return i;
     return -1;
 }
 
@@ -144,7 +144,7 @@ Integer TStrings::IndexOfName(const WideString& Name) const {
     for (Integer i = 0, n = GetCount(); i < n; ++i) {
         WideString s = Get(i);
         size_t eq = s.find(u'=');
-        if (eq != WideString::npos && AnsiCompareText(std::u16string_view(s).substr(0, eq), Name) == 0)
+        if (eq != WideString::npos && AnsiTextEqual(std::u16string_view(s).substr(0, eq), Name))
             return i;
     }
     return -1;

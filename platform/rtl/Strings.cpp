@@ -410,6 +410,19 @@ int CompareAnsiSortKeys(std::string_view a, std::string_view b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 int AnsiCompareText(std::u16string_view a, std::u16string_view b) { return Collate(a, b, false); }
+
+// Every printable ASCII character has a weight of its own at the first level, shared only by
+// a letter's two cases, and the same weight at the second, and the collation has no
+// contractions among them: two such texts are equal up to the second level exactly when they
+// are equal letter by letter but for case. Control characters are ignored by the collation,
+// so texts with them take the collator.
+bool AnsiTextEqual(std::u16string_view a, std::u16string_view b) {
+    auto printable = [](std::u16string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= 0x20 && c < 0x7F; });
+    };
+    if (printable(a) && printable(b)) return CompareText(a, b) == 0;
+    return AnsiCompareText(a, b) == 0;
+}
 bool AnsiSameText(std::u16string_view a, std::u16string_view b) {
     return AnsiUpperCase(a) == AnsiUpperCase(b);
 }

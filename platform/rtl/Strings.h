@@ -61,6 +61,9 @@ int AnsiCompareStr(std::u16string_view S1, std::u16string_view S2);
 std::string AnsiSortKey(std::u16string_view S);
 int CompareAnsiSortKeys(std::string_view Key1, std::string_view Key2);
 int AnsiCompareText(std::u16string_view S1, std::u16string_view S2);
+// AnsiCompareText(S1, S2) == 0. Texts of printable ASCII alone are compared without the
+// collation, which tells them apart exactly as an ASCII case-insensitive comparison does.
+bool AnsiTextEqual(std::u16string_view S1, std::u16string_view S2);
 bool AnsiSameText(std::u16string_view S1, std::u16string_view S2);
 int CompareStr(std::string_view S1, std::string_view S2);
 int CompareText(std::string_view S1, std::string_view S2);

@@ -245,14 +245,19 @@ struct TVariantOps {
         }
     }
 
+    // Two texts, or a text and an empty value, compare as texts.
+    static bool AreTexts(const Variant& l, const Variant& r) {
+        const bool lt = IsText(l.FType) || (l.FType == varEmpty && IsText(r.FType));
+        const bool rt = IsText(r.FType) || (r.FType == varEmpty && IsText(l.FType));
+        return lt && rt;
+    }
+
     // -1, 0, 1, or 2 when unordered (NaN).
     static int Compare(const Variant& l, const Variant& r) {
         if (VarIsArray(l) || VarIsArray(r)) InvalidOperation();
         bool ln = l.FType == varNull, rn = r.FType == varNull;
         if (ln || rn) return ln && rn ? 0 : ln ? -1 : 1;
-        bool lt = IsText(l.FType) || (l.FType == varEmpty && IsText(r.FType));
-        bool rt = IsText(r.FType) || (r.FType == varEmpty && IsText(l.FType));
-        if (lt && rt) {
+        if (AreTexts(l, r)) {
             WideString a = Text(l), b = Text(r);
             int c = AnsiCompareStr(a, b);
             if (c == 0) c = CompareStr(a, b);
@@ -277,6 +282,13 @@ struct TVariantOps {
         }
         double x = ToDouble(a, varDouble), y = ToDouble(b, varDouble);
         return x < y ? -1 : x > y ? 1 : x == y ? 0 : 2;
+    }
+
+    // Compare(l, r) == 0. Texts tie in the collation only to be ordered by their code units,
+    // so two texts are equal when they are the same text: no collation is needed.
+    static bool Equal(const Variant& l, const Variant& r) {
+        if (AreTexts(l, r)) return Text(l) == Text(r);
+        return Compare(l, r) == 0;
     }
 };
 
@@ -515,7 +527,7 @@ Variant operator*(const Variant& L, const Variant& R) { return TVariantOps::Arit
 Variant operator/(const Variant& L, const Variant& R) { return TVariantOps::Arith('/', L, R); }
 Variant Variant::operator-() const { return TVariantOps::Negate(*this); }
 
-bool operator==(const Variant& L, const Variant& R) { return TVariantOps::Compare(L, R) == 0; }
+bool operator==(const Variant& L, const Variant& R) { return TVariantOps::Equal(L, R); }
 bool operator<(const Variant& L, const Variant& R) { return TVariantOps::Compare(L, R) == -1; }
 bool operator<=(const Variant& L, const Variant& R) {
     int c = TVariantOps::Compare(L, R);

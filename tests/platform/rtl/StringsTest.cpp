@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/Strings.h"
 
@@ -84,6 +87,18 @@ TEST(Comparison, SortKeysOrderAsTheCollation) {
                 << WideToUtf8(x) << " / " << WideToUtf8(y);
     EXPECT_LT(CompareAnsiSortKeys(AnsiSortKey(u"北京"), AnsiSortKey(u"广州")), 0);
     EXPECT_LT(CompareAnsiSortKeys(AnsiSortKey(u"广州"), AnsiSortKey(u"上海")), 0);
+}
+
+// The equality that lists look names up with answers as the collated comparison does, for every
+// pair of printable ASCII characters, texts of them and texts the collation alone can judge.
+TEST(Comparison, TextEqualityAnswersAsTheCollation) {
+    std::vector<std::u16string> texts = {u"",     u"abc",  u"ABC",   u"a b", u"ab",   u"a-b", u"a\tb", u"\x01a",
+                                         u"a",    u"中",   u"中国",  u"é",   u"e",    u"E",   u"\u00a0", u"Printer 1",
+                                         u"PRINTER 1", u"printer  1"};
+    for (char16_t c = 0x20; c < 0x7F; ++c) texts.push_back(std::u16string(1, c));
+    for (const auto& x : texts)
+        for (const auto& y : texts)
+            EXPECT_EQ(AnsiTextEqual(x, y), AnsiCompareText(x, y) == 0) << WideToUtf8(x) << " / " << WideToUtf8(y);
 }
 
 TEST(Resources, FoundByTypeAndNameInAnyCase) {
