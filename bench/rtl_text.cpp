@@ -1,9 +1,11 @@
 // Text conversions of the run-time library: code page 936 both ways, float and number
-// formatting.
+// formatting; a name looked up in an unsorted list of 1 000 (printer-like ASCII names, and
+// Chinese ones), which compares it with every item.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace tarvex;
@@ -74,5 +76,17 @@ void BM_StrToFloat(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StrToFloat);
+
+// Argument 0: ASCII names; 1: Chinese names. The name looked for is the last, in other case.
+void BM_ListIndexOf(benchmark::State& state) {
+    const bool chinese = state.range(0) == 1;
+    TStringList list;
+    for (int i = 0; i < 1000; ++i) list.Add((chinese ? u"打印机 " : u"Printer ") + IntToStr(i));
+    const WideString name = chinese ? u"打印机 999" : u"PRINTER 999";
+    for (auto _ : state)
+        if (list.IndexOf(name) != 999) state.SkipWithError("the name was not found");
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
+}
+BENCHMARK(BM_ListIndexOf)->Arg(0)->Arg(1);
 
 }  // namespace
