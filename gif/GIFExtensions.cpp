@@ -79,6 +79,19 @@ TGIFExtensionClass ApplicationClass(TGIFExtensionClass Self, TStream* Stream) {
     return result;
 }
 
+// Whether the data ends inside the application block whose label is at the stream's position:
+// in its size, or in the identifier its size names.
+bool ApplicationIntroductionCut(TStream* Stream) {
+    const Int64 pos = Stream->GetPosition();
+    bool cut = false;
+    if (ReadStreamByte(Stream) == 0xFF) {
+        const int size = ReadStreamByte(Stream);
+        cut = size < 0 || ((size == 10 || size == 11) && Stream->GetSize() - Stream->GetPosition() < size);
+    }
+    Stream->SetPosition(pos);
+    return cut;
+}
+
 template <class T>
 std::unique_ptr<TGIFExtension> Make(TGIFSubImage* SubImage) {
     return std::make_unique<T>(SubImage);
@@ -506,16 +519,13 @@ void TGIFExtensionList::LoadFromStream(TStream* Stream, TGIFSubImage* Parent) {
             ext = cls->Create(Parent);
         } else {
             // Data that ends at a block's label, or inside an application block's size or
-            // identifier (the only way an application block finds no class), ends the picture:
-            // such a cut introduction holds nothing, and kept as it came it would be written
-            // back as an application block no reader takes.
-            const Int64 at = Stream->GetPosition();
-            if (at >= Stream->GetSize() || ReadStreamByte(Stream) == 0xFF) {
+            // identifier, ends the picture: such a cut introduction holds nothing, and kept as
+            // it came it would be written back as an application block no reader takes.
+            if (Stream->GetPosition() >= Stream->GetSize() || ApplicationIntroductionCut(Stream)) {
                 Warning(gsWarning, sOutOfData);
                 Stream->SetPosition(Stream->GetSize());
                 return;
             }
-            Stream->SetPosition(at);
             // A label no class knows: kept as it came, so that it is written back unchanged.
             Warning(gsWarning, sUnknownExtension);
             ext = std::make_unique<TGIFUnknownExtension>(Parent);

@@ -261,6 +261,21 @@ TEST(GIFLayout, RegisteringAnotherCommentClassTakesOver) {
     EXPECT_EQ(dynamic_cast<TMyComment*>(again.GetImages()->GetImage(0)->GetExtensions()->GetExtension(0)), nullptr);
 }
 
+// Without a class for application blocks, a whole one is kept as it came and the frames after
+// it load.
+TEST(GIFLayout, WithoutTheApplicationClassItsBlocksAreKeptAndTheFramesAfterThemLoad) {
+    Bytes b = GifHeader(1, 1, {0, 0xFFFFFF});
+    Append(b, {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
+    Append(b, {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, 0x3B});
+    TGIFExtension::UnregisterExtension(TGIFApplicationExtension::Class());
+    TGIFImage img;
+    LoadBytes(img, b);
+    TGIFExtension::RegisterExtension(0xFF, TGIFApplicationExtension::Class());
+    ASSERT_EQ(img.GetImages()->Count(), 1);
+    EXPECT_FALSE(img.GetImages()->GetImage(0)->GetEmpty());
+    EXPECT_EQ(img.GetImages()->GetImage(0)->GetExtensions()->Count(), 1);
+}
+
 TEST(GIFLayout, ColorTableIndexOfAndOptimize) {
     TGIFImage img;
     TGIFColorMap* m = img.GetColorMap();
