@@ -7,6 +7,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/User.h"
+#include "platform/vcl/DialogLayout.h"
 #include "platform/vcl/Printers.h"
 #include "print/PrintUnits.h"
 #include "print/PrnProgressForm.h"
@@ -16,14 +17,6 @@ namespace tarvex {
 namespace {
 
 constexpr TColor IconBack = TColor(0x008080), PictureBack = TColor(0xC0C0C0);
-
-template <class T>
-T* Make(TComponent* Owner, TWinControl* Parent, int L, int T_, int W, int H) {
-    auto* c = new T(Owner);
-    c->SetParent(Parent);
-    c->SetBounds(L, T_, W, H);
-    return c;
-}
 
 // One sheet of paper with its page number, lying at (X, Y).
 void Sheet(TCanvas* C, int X, int Y, int W, int H, int Page) {
@@ -89,71 +82,71 @@ TfrmPrintSetting::TfrmPrintSetting(TComponent* AOwner) : TForm(AOwner) {
     NonCollateImg = std::make_unique<TBitmap>();
     DrawCollatePicture(NonCollateImg.get(), false);
 
-    GroupBox1 = Make<TGroupBox>(this, this, 8, 4, 469, 60);
+    GroupBox1 = Place<TGroupBox>(this, this, 8, 4, 469, 60);
     GroupBox1->SetCaption(SPrinter());
-    Label4 = Make<TLabel>(this, GroupBox1, 14, 27, 40, 13);
+    Label4 = Place<TLabel>(this, GroupBox1, 14, 27, 40, 13);
     Label4->SetCaption(SName());
-    CB1 = Make<TComboBox>(this, GroupBox1, 60, 23, 296, 22);
+    CB1 = Place<TComboBox>(this, GroupBox1, 60, 23, 296, 22);
     CB1->SetStyle(csOwnerDrawFixed);
     CB1->SetItemHeight(16);
     CB1->OnDrawItem = [this](TWinControl* C, int I, TRect R, TOwnerDrawState S) { CB1DrawItem(C, I, R, S); };
     CB1->OnClick = [this](TObject*) { SetPrinter(CB1->GetItemIndex()); };
-    PropButton = Make<TButton>(this, GroupBox1, 368, 21, 87, 25);
+    PropButton = Place<TButton>(this, GroupBox1, 368, 21, 87, 25);
     PropButton->SetCaption(SPrinterProperty());
     PropButton->OnClick = [this](TObject*) { PropertiesDlg(); };
 
-    GroupBox2 = Make<TGroupBox>(this, this, 8, 72, 236, 120);
+    GroupBox2 = Place<TGroupBox>(this, this, 8, 72, 236, 120);
     GroupBox2->SetCaption(SPages());
-    RB1 = Make<TRadioButton>(this, GroupBox2, 14, 20, 120, 17);
+    RB1 = Place<TRadioButton>(this, GroupBox2, 14, 20, 120, 17);
     RB1->SetCaption(SAllPage());
     RB1->SetChecked(true);
-    RB2 = Make<TRadioButton>(this, GroupBox2, 14, 42, 120, 17);
+    RB2 = Place<TRadioButton>(this, GroupBox2, 14, 42, 120, 17);
     RB2->SetCaption(SCurrentPage());
-    RB3 = Make<TRadioButton>(this, GroupBox2, 14, 64, 60, 17);
+    RB3 = Place<TRadioButton>(this, GroupBox2, 14, 64, 60, 17);
     RB3->SetCaption(SNumbers());
     RB3->OnClick = [this](TObject*) {
         if (!FCreating && E2->CanFocus()) E2->SetFocus();
     };
-    E2 = Make<TEdit>(this, GroupBox2, 76, 62, 146, 21);
+    E2 = Place<TEdit>(this, GroupBox2, 76, 62, 146, 21);
     E2->OnEnter = [this](TObject*) { RB3->SetChecked(true); };
-    Label2 = Make<TLabel>(this, GroupBox2, 14, 88, 210, 28);
+    Label2 = Place<TLabel>(this, GroupBox2, 14, 88, 210, 28);
     Label2->SetAutoSize(false);
     Label2->SetWordWrap(true);
     Label2->SetCaption(SNumbersExample());
 
-    GroupBox3 = Make<TGroupBox>(this, this, 252, 72, 225, 120);
+    GroupBox3 = Place<TGroupBox>(this, this, 252, 72, 225, 120);
     GroupBox3->SetCaption(SCopies());
-    Label1 = Make<TLabel>(this, GroupBox3, 12, 24, 70, 13);
+    Label1 = Place<TLabel>(this, GroupBox3, 12, 24, 70, 13);
     Label1->SetCaption(SNumberOfCopies());
-    E1 = Make<TEdit>(this, GroupBox3, 90, 20, 44, 21);
+    E1 = Place<TEdit>(this, GroupBox3, 90, 20, 44, 21);
     E1->SetText(u"1");
-    UpDown1 = Make<TUpDown>(this, GroupBox3, 134, 20, 16, 21);
+    UpDown1 = Place<TUpDown>(this, GroupBox3, 134, 20, 16, 21);
     UpDown1->SetMin(1);
     UpDown1->SetMax(9999);
     UpDown1->SetPosition(1);
     UpDown1->SetWrap(false);
     UpDown1->SetThousands(false);
     UpDown1->SetAssociate(E1);
-    PB1 = Make<TPaintBox>(this, GroupBox3, 10, 52, 92, 56);
+    PB1 = Place<TPaintBox>(this, GroupBox3, 10, 52, 92, 56);
     PB1->OnPaint = [this](TObject* Sender) { PB1Paint(Sender); };
-    CollateCB = Make<TCheckBox>(this, GroupBox3, 120, 78, 16, 17);
+    CollateCB = Place<TCheckBox>(this, GroupBox3, 120, 78, 16, 17);
     CollateCB->SetChecked(true);
     CollateCB->OnClick = [this](TObject*) { PB1->Invalidate(); };
-    Label3 = Make<TLabel>(this, GroupBox3, 138, 80, 60, 13);
+    Label3 = Place<TLabel>(this, GroupBox3, 138, 80, 60, 13);
     Label3->SetCaption(SCollate());
     Label3->OnClick = [this](TObject*) { CollateCB->SetChecked(!CollateCB->GetChecked()); };
     Label3->OnDblClick = Label3->OnClick;
 
-    Label5 = Make<TLabel>(this, this, 10, 206, 40, 13);
+    Label5 = Place<TLabel>(this, this, 10, 206, 40, 13);
     Label5->SetCaption(SPrint());
-    CB2 = Make<TComboBox>(this, this, Label5->GetLeft() + Label5->GetWidth() + 11, 202, 110, 22);
+    CB2 = Place<TComboBox>(this, this, Label5->GetLeft() + Label5->GetWidth() + 11, 202, 110, 22);
     for (const WideString& s : {SPrintAllPages(), SPrintOddPages(), SPrintEvenPages()}) CB2->GetItems()->Add(s);
     CB2->SetItemIndex(0);
-    Button1 = Make<TButton>(this, this, 314, 200, 75, 25);
+    Button1 = Place<TButton>(this, this, 314, 200, 75, 25);
     Button1->SetCaption(SOK());
     Button1->SetDefault(true);
     Button1->SetModalResult(mrOk);
-    Button2 = Make<TButton>(this, this, 400, 200, 75, 25);
+    Button2 = Place<TButton>(this, this, 400, 200, 75, 25);
     Button2->SetCaption(SCancel());
     Button2->SetCancel(true);
     Button2->SetModalResult(mrCancel);
