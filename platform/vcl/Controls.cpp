@@ -201,7 +201,15 @@ void TControl::SetText(const WideString& Value) {
     Perform(CM_TEXTCHANGED, 0, 0);
 }
 
-bool TControl::GetMouseCapture() { return CaptureControl == this; }
+// A control has the mouse while the window it captured it through (its own, or its parent's
+// for a graphic control) still has the capture: a menu's tracking takes the capture, and lets
+// it go at the end.
+bool TControl::GetMouseCapture() {
+    if (CaptureControl != this) return false;
+    TWinControl* w = dynamic_cast<TWinControl*>(this);
+    if (!w) w = FParent;
+    return w && w->HandleAllocated() && GetCapture() == w->GetHandle();
+}
 
 void TControl::SetMouseCapture(bool Value) {
     if (GetMouseCapture() == Value) return;
@@ -847,8 +855,9 @@ LRESULT TWinControl::MainWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lPara
 
 bool TWinControl::IsControlMouseMsg(TWMMouse& Message) {
     TControl* target = nullptr;
-    if (CaptureControl && CaptureControl->FParent == this) target = CaptureControl;
-    else if (!CaptureControl || CaptureControl == this) target = ControlAtPos(Message.Pos(), false);
+    TControl* holder = CaptureControl && CaptureControl->GetMouseCapture() ? CaptureControl : nullptr;
+    if (holder && holder->FParent == this) target = holder;
+    else if (!holder || holder == this) target = ControlAtPos(Message.Pos(), false);
     if (!target || dynamic_cast<TWinControl*>(target)) return false;
     TMessage m = Message.Message;
     TPoint p{Message.XPos() - target->FLeft, Message.YPos() - target->FTop};

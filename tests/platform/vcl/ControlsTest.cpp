@@ -6,6 +6,7 @@
 #include "platform/user/Paint.h"
 #include "platform/vcl/Clipboard.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Timer.h"
 
 using namespace tarvex;
@@ -166,6 +167,31 @@ TEST_F(VclTest, MouseReachesMouseDownAndClick) {
     headless::Click(Ctl->GetHandle(), {5, 6});
     headless::Pump();
     EXPECT_EQ(Ctl->Log, (std::vector<std::string>{"MouseDown 5,6 double"}));   // no second Click
+}
+
+// A control keeps the mouse only while its window keeps the capture. A menu's tracking takes the
+// capture from the control that pressed it and lets it go at the end: the next click goes to
+// what lies under the mouse, a button drawn on a form (a dialog the menu opened) among them, and
+// the control captures again when it asks.
+TEST_F(VclTest, AControlWhoseWindowLostTheCaptureNoLongerHasTheMouse) {
+    auto* button = new TSpeedButton(Form);
+    button->SetParent(Form);
+    button->SetBounds(150, 10, 40, 30);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    headless::Pump();
+    Ctl->SetMouseCapture(true);
+    ASSERT_EQ(GetCapture(), Ctl->GetHandle());
+    ReleaseCapture();   // as a menu's tracking ends
+    EXPECT_FALSE(Ctl->GetMouseCapture());
+    headless::Click(Form->GetHandle(), {160, 20});
+    headless::Pump();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    Ctl->SetMouseCapture(true);
+    EXPECT_EQ(GetCapture(), Ctl->GetHandle());
+    Ctl->SetMouseCapture(false);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(VclTest, PrivateMessagesReachAnOverriddenDispatch) {
