@@ -754,11 +754,9 @@ void TfrmEntityStyle::FormCreate(TObject*) {
     // Font families of the screen (the printer's come from the same font set), sorted. Names
     // only: measuring every family would open each font file for a list of names; every
     // family is an outline font.
-    const std::vector<std::u16string> names = SortedFontFamilyNames();
     lstFontName->Clear();
-    for (const WideString& n : names)
+    for (const std::u16string& n : SortedFontFamilyNames())
         lstFontName->GetItems()->AddObject(n, reinterpret_cast<TObject*>(static_cast<intptr_t>(TRUETYPE_FONTTYPE)));
-    FFontTypes.assign(names.size(), TRUETYPE_FONTTYPE);
     for (TComboBox* c : {cbbFontColor, cbbFrameColor}) {
         c->GetItems()->Clear();
         for (const WideString& n : ColorNames()) c->GetItems()->Add(n);
@@ -1204,7 +1202,7 @@ void TfrmEntityStyle::lstFontNameDrawItem(TWinControl*, int Index, TRect Rect, T
     c->FillRect(Rect);
     if (Index < 0 || Index >= lstFontName->GetCount()) return;
     int left = Rect.Left + 15 + 2;
-    const bool trueType = size_t(Index) < FFontTypes.size() && (FFontTypes[size_t(Index)] & TRUETYPE_FONTTYPE);
+    const bool trueType = intptr_t(lstFontName->GetItems()->GetObject(Index)) & TRUETYPE_FONTTYPE;
     if (trueType && FTrueTypeBMP) {
         FTrueTypeBMP->SetTransparent(true);
         c->Draw(Rect.Left + 1, Rect.Top + (Rect.Height() - FTrueTypeBMP->GetHeight()) / 2, FTrueTypeBMP.get());

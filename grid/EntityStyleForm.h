@@ -256,7 +256,6 @@ private:
     TCustomRyxGrid* FRyxGrid = nullptr;
     bool FUpdating = false;
     std::unique_ptr<TFont> FSampleFont;
-    std::vector<DWORD> FFontTypes;   // the font type of each family of lstFontName
 };
 
 }  // namespace tarvex
