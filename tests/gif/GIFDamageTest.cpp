@@ -175,6 +175,17 @@ TEST(GIFDamage, ACutLargeFrameWithinTheBudgetShowsWhatCame) {
     EXPECT_TRUE(warnings.Has(sDecodeTooFewBits));
 }
 
+// A 2 x 2 picture with one whole frame, without its trailer.
+Bytes TwoByTwoOfOneFrame() {
+    Bytes b = GifHeader(2, 2, GreyRamp(4));
+    TCodeWriter w;
+    w.Put(4, 3);
+    for (int i = 0; i < 4; ++i) w.Put(1, 3);
+    w.Put(5, 3);
+    Append(b, GifFrame(0, 0, 2, 2, 2, w.Finish()));
+    return b;
+}
+
 TEST(GIFDamage, ACutRightAfterAFramesDescriptorWarnsOutOfData) {
     struct TCase {
         const char* Name;
@@ -196,12 +207,7 @@ TEST(GIFDamage, ACutRightAfterAFramesDescriptorWarnsOutOfData) {
              return b;
          }(), 1},
         {"a second frame", [&] {
-             Bytes b = GifHeader(2, 2, GreyRamp(4));
-             TCodeWriter w;
-             w.Put(4, 3);
-             for (int i = 0; i < 4; ++i) w.Put(1, 3);
-             w.Put(5, 3);
-             Append(b, GifFrame(0, 0, 2, 2, 2, w.Finish()));
+             Bytes b = TwoByTwoOfOneFrame();
              Append(b, descriptor);
              b.push_back(0);
              return b;
@@ -228,12 +234,7 @@ TEST(GIFDamage, AnApplicationBlockCutInItsIntroductionIsLeftOut) {
         {"identifier cut", {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E'}},
     };
     for (const auto& [name, tail] : tails) {
-        Bytes b = GifHeader(2, 2, GreyRamp(4));
-        TCodeWriter w;
-        w.Put(4, 3);
-        for (int i = 0; i < 4; ++i) w.Put(1, 3);
-        w.Put(5, 3);
-        Append(b, GifFrame(0, 0, 2, 2, 2, w.Finish()));
+        Bytes b = TwoByTwoOfOneFrame();
         Append(b, tail);
         TGIFImage img;
         TWarnings warnings(img);
