@@ -243,6 +243,10 @@ PangoFontDescription* FontDescription(const LOGFONTW& LogFont, int DpiY, int Kin
 // Only the family, style and em of a logical font (lfHeight negative: the em in pixels),
 // without measuring it: for text whose lines are stacked by their own rules.
 PangoFontDescription* EmFontDescription(const LOGFONTW& LogFont);
+// The lines kept shaped, their bound, and how many were let go to keep within it.
+size_t ShapedLineCount();
+size_t ShapedLineLimit();
+uint64_t ShapedLinesLetGo();
 
 // Cairo helpers: a pattern for a brush honouring the brush origin (null for a null brush).
 cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode);

@@ -38,6 +38,8 @@ struct TGlyphRun {
     std::vector<TGlyphPlace> Places;       // one per glyph
 };
 
+struct TFontFace;
+
 struct TShaped {
     PangoLayout* Layout = nullptr;
     int Width = 0;  // logical width in pixels (before horizontal scaling)
@@ -56,6 +58,12 @@ struct TShaped {
     // The box the glyphs' ink covers, from the origin on the baseline; made when first asked.
     bool InkKnown = false, InkNone = true;
     double InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
+    // The entry's place in the use order of every face's entries (see Shape), and its key
+    // in its face's cache, so that the least recently used entry can be let go alone.
+    TShaped* Newer = nullptr;
+    TShaped* Older = nullptr;
+    TFontFace* Face = nullptr;
+    const std::u16string* Key = nullptr;
 };
 
 void FreeShaped(TShaped& S) {
@@ -181,28 +189,60 @@ std::map<TFontFaceKey, TFontFace*>& Faces() {
     return *m;
 }
 
-size_t& CachedLayouts() {
-    static size_t n = 0;
-    return n;
+// The shaped lines of every face, most recently used first. Past kMaxCachedLayouts the
+// least recently used line is let go as a new one comes in, one at a time: freeing them all
+// at once stalled a frame of held scrolling every few dozen pages.
+struct TShapeOrder {
+    TShaped* Newest = nullptr;
+    TShaped* Oldest = nullptr;
+    size_t Count = 0;
+
+    void Unlink(TShaped* S) {
+        (S->Newer ? S->Newer->Older : Newest) = S->Older;
+        (S->Older ? S->Older->Newer : Oldest) = S->Newer;
+        S->Newer = S->Older = nullptr;
+    }
+    void PushNewest(TShaped* S) {
+        S->Older = Newest;
+        S->Newer = nullptr;
+        (Newest ? Newest->Newer : Oldest) = S;
+        Newest = S;
+    }
+    void Touch(TShaped* S) {
+        if (S == Newest) return;
+        Unlink(S);
+        PushNewest(S);
+    }
+};
+
+TShapeOrder& ShapeOrder() {
+    static TShapeOrder order;
+    return order;
 }
 constexpr size_t kMaxCachedLayouts = 20000;
 
-// Counts the clearings of the shaped-text caches, so that a kept pointer to an entry can
-// tell whether it still stands.
+// Counts the entries let go from the shaped-text caches, so that a kept pointer to an entry
+// can tell whether it still stands.
 uint64_t& ShapeGeneration() {
     static uint64_t g = 1;
     return g;
 }
 
-void ClearShapeCaches() {
+void EvictOldestShape() {
+    TShapeOrder& order = ShapeOrder();
+    TShaped* old = order.Oldest;
+    if (!old) return;
     ++ShapeGeneration();
-    for (auto& [k, f] : Faces()) {
-        for (auto& [t, s] : f->Cache) FreeShaped(s);
-        f->Cache.clear();
-        f->LastKey = nullptr;
+    order.Unlink(old);
+    --order.Count;
+    TFontFace* f = old->Face;
+    if (f->Last == old) {
         f->Last = nullptr;
+        f->LastKey = nullptr;
     }
-    CachedLayouts() = 0;
+    auto it = f->Cache.find(*old->Key);
+    FreeShaped(it->second);
+    f->Cache.erase(it);
 }
 
 std::u16string FaceName(const LOGFONTW& L) {
@@ -426,26 +466,35 @@ bool ShapeAscii(TFontFace* F, std::u16string_view S, TShaped& Out) {
 }
 
 TShaped& Shape(TFontFace* F, std::u16string_view S) {
-    if (F->LastKey && *F->LastKey == S) return *F->Last;
+    TShapeOrder& order = ShapeOrder();
+    if (F->LastKey && *F->LastKey == S) {
+        order.Touch(F->Last);
+        return *F->Last;
+    }
     auto it = F->Cache.find(S);
     if (it != F->Cache.end()) {
         F->LastKey = &it->first;
         F->Last = &it->second;
+        order.Touch(&it->second);
         return it->second;
     }
     std::u16string key(S);
-    if (CachedLayouts() >= kMaxCachedLayouts) ClearShapeCaches();
+    while (order.Count >= kMaxCachedLayouts) EvictOldestShape();
     TShaped s;
     if (!ShapeAscii(F, S, s)) {
         PangoRectangle logical;
         pango_layout_get_pixel_extents(LayoutOf(F, s, S), nullptr, &logical);
         s.Width = logical.width;
     }
-    ++CachedLayouts();
     auto added = F->Cache.emplace(std::move(key), s).first;
+    TShaped* entry = &added->second;
+    entry->Face = F;
+    entry->Key = &added->first;
+    order.PushNewest(entry);
+    ++order.Count;
     F->LastKey = &added->first;
-    F->Last = &added->second;
-    return added->second;
+    F->Last = entry;
+    return *entry;
 }
 
 int TextWidth(TFontFace* F, std::u16string_view S) {
@@ -762,6 +811,10 @@ std::vector<int> CharEnds(TFontFace* F, std::u16string_view S) {
 }  // namespace
 
 namespace gdi {
+
+size_t ShapedLineCount() { return ShapeOrder().Count; }
+size_t ShapedLineLimit() { return kMaxCachedLayouts; }
+uint64_t ShapedLinesLetGo() { return ShapeGeneration() - 1; }
 
 int TextKindOf(TDC* D) { return KindOf(D); }
 int TextKindOf(TDeviceKind Kind) { return Kind == dkPrinter || Kind == dkMetafile ? tkPrint : tkScreen; }

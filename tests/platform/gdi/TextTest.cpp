@@ -6,6 +6,8 @@
 
 #include "FontFiles.h"
 #include "GdiTestUtil.h"
+#include "platform/gdi/GdiInternal.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 
 using namespace tarvex;
@@ -440,4 +442,24 @@ TEST(TextOut, AnAsciiLineMeasuresAndDrawsAsAnyOtherLine) {
         }
     DeleteDC(printer);
     std::filesystem::remove(pdf);
+}
+
+// Past its bound the shaped-text cache lets go of its least recently used line alone, so that
+// no frame pays for shaping everything again.
+TEST(TextCache, PastItsBoundOnlyTheLeastRecentlyUsedLineIsLetGo) {
+    TTextDC t(Font(u"Arial", -11));
+    const size_t limit = gdi::ShapedLineLimit();
+    auto line = [](size_t I) { return u"cache line " + WideString(IntToStr(Integer(I))); };
+    for (size_t i = 0; i < limit; ++i) t.Extent(line(i));
+    ASSERT_EQ(gdi::ShapedLineCount(), limit);
+    t.Extent(line(0));  // used again: now the most recent
+    const uint64_t before = gdi::ShapedLinesLetGo();
+    t.Extent(line(limit));
+    EXPECT_EQ(gdi::ShapedLineCount(), limit);
+    EXPECT_EQ(gdi::ShapedLinesLetGo(), before + 1);
+    t.Extent(line(0));  // still kept: nothing is shaped or let go
+    EXPECT_EQ(gdi::ShapedLinesLetGo(), before + 1);
+    t.Extent(line(1));  // the one let go: shaped again, in place of the next oldest
+    EXPECT_EQ(gdi::ShapedLinesLetGo(), before + 2);
+    EXPECT_EQ(gdi::ShapedLineCount(), limit);
 }
