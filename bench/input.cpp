@@ -1,7 +1,7 @@
 // Keys on the viewport grid: each key injected as the keyboard would send it and the queue
 // pumped until idle, its repaint included. Down held for 1 000 repeats, PgDn held for 200,
 // 100 characters typed into an open editor, and typing into closed cells with Enter after
-// each. Each run reports the median and the 99th percentile time of one keystroke.
+// each. Each run reports the median, the 99th percentile and the worst time of one keystroke.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ void Report(benchmark::State& State, std::vector<double>& Times) {
     const auto at = [&](double Q) { return Times[std::min(Times.size() - 1, size_t(Q * double(Times.size())))]; };
     State.counters["median_us"] = at(0.5);
     State.counters["p99_us"] = at(0.99);
+    State.counters["worst_us"] = Times.back();
     State.counters["keys"] = double(Times.size());
 }
 
