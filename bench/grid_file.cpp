@@ -206,7 +206,11 @@ BENCHMARK(ZlibAlone)->DenseRange(1, 9)->ArgNames({"level"})->Unit(benchmark::kMi
 
 }  // namespace
 
-// Counting operators: each block carries its size in front.
+// Counting operators: each block carries its size in front. They pair malloc with free
+// themselves; GCC, once it inlines them into a caller, takes free for a mismatch of new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t Size) {
     void* p = std::malloc(Size + 16);
     if (!p) throw std::bad_alloc();
