@@ -198,8 +198,22 @@ void TCellInfo::StoreEditedText(const WideString& Value) {
 }
 
 void TCellInfo::SetDefault() {
+    // The cell's place in a merged area belongs to the sheet, whose merge list still holds
+    // the area: only the attributes go back to the column's.
+    struct TPlace {
+        uint32_t Rows = 1, Cols = 1;
+        int32_t MergeRow = -1, MergeCol = -1;
+        bool NeedDraw = true;
+    } place;
+    if (FData) place = {FData->FRows, FData->FCols, FData->FMergeRow, FData->FMergeCol, FData->GetBool(cbNeedDraw)};
     FData.Reset();
     FillFromColumn();
+    TCellRec& r = *FData;
+    r.FRows = place.Rows;
+    r.FCols = place.Cols;
+    r.FMergeRow = place.MergeRow;
+    r.FMergeCol = place.MergeCol;
+    r.SetBool(cbNeedDraw, place.NeedDraw);
 }
 
 void TCellInfo::FillFromColumn() {

@@ -522,7 +522,8 @@ void TCellInfo::SetText(const WideString& Value) {
 void TCellInfo::SetValueType(TValueType Value) {
     if (GetValueType() == Value) return;
     StorePacked(cbValueType, Value, false);
-    if (FText.empty() || FOwner->GetAssigning() || IsFormulaText(FText)) return;
+    // A record being read holds the text as the cell kept it.
+    if (FText.empty() || FOwner->GetAssigning() || FLoading || IsFormulaText(FText)) return;
     switch (Value) {
         case vtWord: {
             WideString s = IntToStr(StrToIntDef(FText, 0));
@@ -560,8 +561,9 @@ void TCellInfo::SetDigits(Integer Value) {
     FData->Set(cbDigits, static_cast<uint32_t>(d));
     const TValueType vt = GetValueType();
     const bool numeric = vt == vtFloat || vt == vtNegInt || vt == vtPosFloat || vt == vtNegFloat || vt == vtCurrency;
-    // An empty cell stays empty: formatting it would invent a value.
-    if (numeric && !FText.empty() && !IsFormulaText(FText)) {
+    // An empty cell stays empty: formatting it would invent a value. A record being read
+    // holds the text as the cell kept it.
+    if (numeric && !FLoading && !FText.empty() && !IsFormulaText(FText)) {
         WideString fmt = d == 0 ? WideString(u"%.f") : u"%." + IntToStr(d) + u"f";
         FText = Format(fmt, {StrToFloatDef(FText, 0)});
     }

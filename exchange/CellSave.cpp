@@ -81,6 +81,7 @@ bool TCustomRyxGrid::GetCellRecordValues(Integer ARow, Integer ACol, TCellRecord
     V.HasRecord = true;
     V.Text = GetCellText(ARow, ACol);
     if (OnGetText) OnGetText(this, ARow, ACol, V.Text);
+    V.Tag = col->GetTag();
     V.Mask = col->GetMask();
     // No font of its own: an empty name, so that a load does not give the cell one.
     FontToRecord(GetFont(), V.Font);
@@ -130,6 +131,17 @@ bool TCustomRyxGrid::GetCellRecordValues(Integer ARow, Integer ACol, TCellRecord
     V.BrushStyle = col->GetBrushStyle();
     V.ValueChecked = col->GetValueChecked();
     V.ValueUnChecked = col->GetValueUnChecked();
+    // The record is read as the cell's own: every value the column gives the cell goes in,
+    // or the load would give the cell the fixed defaults over its column's.
+    V.TrimZero = col->GetTrimZero();
+    V.FontAngle = col->GetFontAngle();
+    V.ShrinkToFit = col->GetShrinkToFit();
+    V.Printable = col->GetPrintable();
+    V.PrintCurrencyLine = col->GetPrintCurrencyLine();
+    V.VerticalTextSpace = col->GetVerticalTextSpace();
+    V.ShowCurrencyLine = col->GetShowCurrencyLine();
+    V.DropDownCount = col->GetDropDownCount();
+    V.CharCase = col->GetCharCase();
     V.PhyColWidth = GetPhyColWidth(ACol);
     V.PhyRowHeight = GetPhyRowHeight(ARow);
     return true;

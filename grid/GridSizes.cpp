@@ -228,6 +228,18 @@ void TCustomRyxGrid::SetDefaultRowHeight(Integer Value) {
         }
     }
     FDefaultRowHeight = Value;
+    // A row that fits its text is never lower than the default: it is fitted again at once,
+    // as a loaded grid's is, not when it is next painted.
+    if (Assigning || !HandleAllocated()) return;
+    bool fitted = false;
+    {
+        TUpdateHold hold(this);
+        for (Integer r = 0; r < FRows; ++r) fitted = CalAutoHeight_Row(r) || fitted;
+    }
+    if (fitted) {
+        CalTotalWH(1, 0);
+        SetWidthHeight();
+    }
 }
 
 void TCustomRyxGrid::CalTotalWH(Integer Kind, Integer From) {

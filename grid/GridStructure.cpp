@@ -25,6 +25,71 @@ Integer FocusIndexOf(Integer ARow, Integer ACol, Integer Cols) {
     return ARow >= 0 && ACol >= 0 ? ARow * Cols + ACol : -1;
 }
 
+// One side of a cell's border, as the record keeps it.
+struct TSideLook {
+    bool Line, Frame;
+    Integer Width;
+    TColor Color;
+    TPenStyle Style;
+};
+
+TSideLook SideOf(const TCellInfo* C, bool Bottom, bool Rows) {
+    if (Rows && Bottom)
+        return {C->InternalBottomLine(), C->GetBottomFrame(), C->GetBottomFrameWidth(), C->GetBottomFrameColor(),
+                C->GetBottomFrameStyle()};
+    if (Rows)
+        return {C->InternalTopLine(), C->GetTopFrame(), C->GetTopFrameWidth(), C->GetTopFrameColor(),
+                C->GetTopFrameStyle()};
+    if (Bottom)
+        return {C->GetRightLine(), C->GetRightFrame(), C->GetRightFrameWidth(), C->GetRightFrameColor(),
+                C->GetRightFrameStyle()};
+    return {C->GetLeftLine(), C->GetLeftFrame(), C->GetLeftFrameWidth(), C->GetLeftFrameColor(),
+            C->GetLeftFrameStyle()};
+}
+
+// The edge a deletion closed up, before row (or column) Index, has one side from each of two
+// edges: they are made to agree, so that a file keeps what is shown. The line stays only
+// where both sides draw one, a frame where either does, with its width, colour and style;
+// where both or neither frame it, the side that stayed in place gives its look.
+void JoinClosedEdge(TCustomRyxGrid* G, bool Rows, Integer Index) {
+    const Integer count = Rows ? G->GetRows() : G->GetCols(), along = Rows ? G->GetCols() : G->GetRows();
+    if (Index <= 0 || Index >= count) return;
+    TCustomRyxGrid::TUpdateHold hold(G);
+    for (Integer k = 0; k < along; ++k) {
+        const Integer ar = Rows ? Index - 1 : k, ac = Rows ? k : Index - 1, br = Rows ? Index : k, bc = Rows ? k : Index;
+        TCellInfo* a = G->PeekCell(ar, ac);
+        TCellInfo* b = G->PeekCell(br, bc);
+        if (!a && !b) continue;
+        TCellInfo blank(G, br, bc);
+        const TSideLook up = a ? SideOf(a, true, Rows) : SideOf(&blank, true, Rows);
+        const TSideLook down = b ? SideOf(b, false, Rows) : SideOf(&blank, false, Rows);
+        const bool theirs = down.Frame && !up.Frame;
+        const TSideLook want{up.Line && down.Line, up.Frame || down.Frame, theirs ? down.Width : up.Width,
+                             theirs ? down.Color : up.Color, theirs ? down.Style : up.Style};
+        auto same = [](const TSideLook& X, const TSideLook& Y) {
+            return X.Line == Y.Line && X.Frame == Y.Frame && X.Width == Y.Width && X.Color == Y.Color &&
+                   X.Style == Y.Style;
+        };
+        if (same(up, want) && same(down, want)) continue;
+        // Through the later cell's top (or left) side, which lies on this edge even for a
+        // merged area, and whose setters write the facing side as well.
+        if (!b) b = G->Cells(br, bc);
+        if (Rows) {
+            b->SetTopLine(want.Line);
+            b->SetTopFrame(want.Frame);
+            b->SetTopFrameWidth(want.Width);
+            b->SetTopFrameColor(want.Color);
+            b->SetTopFrameStyle(want.Style);
+        } else {
+            b->SetLeftLine(want.Line);
+            b->SetLeftFrame(want.Frame);
+            b->SetLeftFrameWidth(want.Width);
+            b->SetLeftFrameColor(want.Color);
+            b->SetLeftFrameStyle(want.Style);
+        }
+    }
+}
+
 }  // namespace
 
 // --- Slots ----------------------------------------------------------------------------------------
@@ -492,6 +557,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     for (Integer i = from; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() - 1);
     RenameCoveredCells(true, ARow);
+    JoinClosedEdge(this, true, ARow);
     // The formulas follow their cells before anything can recalculate them.
     const bool recalc = FFormulas->RewriteReferences(ARow, 1, 3, false);
 
@@ -597,6 +663,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
         if (TCellInfo* c = FCellList->Get(i); c && c->GetCol() > ACol) c->SetCol(c->GetCol() - 1);
     RenameCoveredCells(false, ACol);
     FColumns->Delete(ACol);
+    JoinClosedEdge(this, false, ACol);
     CalTotalWH(2, ACol);
     const bool recalc = FFormulas->RewriteReferences(ACol, 1, 4, false);
 

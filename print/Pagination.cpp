@@ -43,10 +43,14 @@ Integer TRyxPrint::BandSum() {
 
 TRect TRyxPrint::PaginationArea() {
     if (FPageColumns < 1) FPageColumns = 1;
-    const Integer colW = ((PrinterWidth() - PrinterXmmToPixel(FPageMargins->GetLeft() + FPageMargins->GetRight())) -
+    // A margin below 0 is the paper's edge, as the pages are drawn; one never widens the area.
+    auto margin = [](Integer Mm) { return std::max(Mm, 0); };
+    const Integer colW = ((PrinterWidth() - PrinterXmmToPixel(margin(FPageMargins->GetLeft()) +
+                                                              margin(FPageMargins->GetRight()))) -
                           PrinterXmmToPixel(5) * (FPageColumns - 1)) /
                          FPageColumns;
-    Integer height = PrinterHeight() - PrinterYmmToPixel(FPageMargins->GetTop() + FPageMargins->GetBottom());
+    Integer height = PrinterHeight() - PrinterYmmToPixel(margin(FPageMargins->GetTop()) +
+                                                         margin(FPageMargins->GetBottom()));
     HDC dc = ConvertDC();
     height -= Integer(RoundHalfAway(ScalY(dc) * BandSum()));
     return {0, 0, Integer(RoundHalfAway(colW / ScalX(dc))), Integer(RoundHalfAway(height / ScalY(dc)))};
@@ -216,6 +220,26 @@ Integer TRyxPrint::GetRyxGridPages(std::vector<TRect>& Pages, const TRect& Area)
             continue;
         }
         rowEdges.push_back({y, brk});
+    }
+
+    // A page too small for one cell, one as small as any the sheet has and a fresh one, would
+    // cut every cell into slivers, pages without end: the area is as unusable as one of no
+    // size. A sheet of cells larger than the page is still cut into pages.
+    if (!colEdges.empty() && !rowEdges.empty()) {
+        const TRect first = g->GetCellPrintRect(0, 0);
+        // The smallest step past Start that is not 0 (a hidden line adds none); 0 for none.
+        auto smallest = [](Integer Start, size_t Count, auto Edge) {
+            Integer least = 0;
+            for (size_t i = 0; i < Count; ++i) {
+                const Integer step = Edge(i) - (i ? Edge(i - 1) : Start);
+                if (step > 0 && (least == 0 || step < least)) least = step;
+            }
+            return least;
+        };
+        const Integer narrowest = smallest(first.Left, colEdges.size(), [&](size_t i) { return colEdges[i]; });
+        const Integer lowest = smallest(first.Top, rowEdges.size(), [&](size_t i) { return rowEdges[i].Y; });
+        if (std::min(narrowest, g->GetDefaultColWidth()) > aw || std::min(lowest, g->GetDefaultRowHeight()) > ah)
+            throw Exception(SPrintableAreaSmall());
     }
 
     // Pages across.

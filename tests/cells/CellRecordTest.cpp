@@ -1,6 +1,7 @@
 // A cell without attribute record answers from its column and the grid; the first write
 // makes the record from the column's values; font, items and picture come on first read.
 #include "grid/GridFixture.h"
+#include "grid/SheetInvariants.h"
 
 #include <bit>
 #include <cmath>
@@ -361,4 +362,30 @@ TEST_F(GridTest, SharedFontsAreCopiedOnTheFirstChange) {
     EXPECT_EQ(Cell(2, 2)->ShownFont()->GetName(), u"Arial");
     Cell(2, 2)->GetFont()->SetName(u"Tahoma");
     EXPECT_EQ(b->ShownFont()->GetName(), u"Arial");
+}
+
+// A reset gives the attributes back to the column; the cell's place in a merged area is the
+// sheet's, and stays as the merge list holds it.
+TEST_F(GridTest, ResettingACellKeepsItsPlaceInAMergedArea) {
+    Grid->SetRows(3);
+    Grid->SetCols(5);
+    Grid->MergeCells(1, 0, 2, 1);
+    const std::pair<Integer, Integer> places[] = {{2, 1}, {1, 0}, {1, 1}};
+    for (auto [row, col] : places) {
+        SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+        TCellInfo* c = Cell(row, col);
+        c->SetBackColor(clRed);
+        c->SetDefault();
+        EXPECT_EQ(c->GetBackColor(), Column(col)->GetBackColor());
+        EXPECT_TRUE(SheetIsSound(Grid));
+        EXPECT_EQ(Grid->GetMergeCount(), 1);
+        EXPECT_EQ(Cell(1, 0)->GetRows(), 2);
+        EXPECT_EQ(Cell(1, 0)->GetCols(), 2);
+        EXPECT_TRUE(Cell(1, 0)->GetNeedDraw());
+        for (auto [r, k] : {std::pair{1, 1}, {2, 0}, {2, 1}}) {
+            EXPECT_FALSE(Cell(r, k)->GetNeedDraw());
+            EXPECT_EQ(Cell(r, k)->GetMergeRow(), 1);
+            EXPECT_EQ(Cell(r, k)->GetMergeCol(), 0);
+        }
+    }
 }

@@ -86,6 +86,23 @@ TEST_F(RowAutoHeightTest, APassFitsEveryRowAndAColumnPassOnlyItsColumn) {
     EXPECT_FALSE(Grid->CalAutoHeight_Row(2));
 }
 
+TEST_F(RowAutoHeightTest, ARowThatFitsItsTextFollowsANewDefaultHeightAtOnce) {
+    Grid->SetDefaultRowHeight(42);
+    Cell(2, 1)->SetAutoHeight(true);
+    Cell(2, 1)->SetText(u"A");
+    headless::Pump();
+    EXPECT_EQ(Grid->GetRowHeight(2), 42);   // the text needs less than the default
+    Grid->SetDefaultRowHeight(1);
+    const Integer fits = Grid->GetRowAutoHeight(2, 1, u"A");
+    ASSERT_GT(fits, 1);
+    ASSERT_LT(fits, 42);
+    EXPECT_EQ(Grid->GetRowHeight(2), fits);
+    EXPECT_EQ(Grid->GetRowHeight(3), 1);
+    // And back up: the default is the least a fitted row gets.
+    Grid->SetDefaultRowHeight(30);
+    EXPECT_EQ(Grid->GetRowHeight(2), 30);
+}
+
 TEST_F(RowAutoHeightTest, AColumnWithAutoHeightTakesPartWithoutCells) {
     Column(2)->SetAutoHeight(true);
     Grid->SetRowHeight(7, 60);

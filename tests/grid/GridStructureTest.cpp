@@ -1,6 +1,7 @@
 // Rows and columns appended, inserted and deleted at run time, with their cells, row
 // records, columns, merged areas and the focus kept in step.
 #include <climits>
+#include <functional>
 
 #include "grid/SheetInvariants.h"
 
@@ -249,6 +250,101 @@ TEST_F(StructureTest, DeleteColClosesTheGap) {
     EXPECT_EQ(Grid->GetCols(), 3);
     EXPECT_EQ(Text(3, 1), u"C4");
     EXPECT_EQ(Grid->GetColsW(2), 180);
+}
+
+namespace {
+
+// The two sides of the edge before line Index (a row's top, or a column's left) where they
+// disagree, in every place along it; empty when they agree.
+std::string EdgeDisagreement(TProbeGrid* G, bool Rows, Integer Index) {
+    std::string why;
+    const Integer along = Rows ? G->GetCols() : G->GetRows();
+    for (Integer k = 0; k < along; ++k) {
+        TCellInfo blankA(G, Rows ? Index - 1 : k, Rows ? k : Index - 1), blankB(G, Rows ? Index : k, Rows ? k : Index);
+        TCellInfo* a = G->PeekCell(blankA.GetRow(), blankA.GetCol());
+        TCellInfo* b = G->PeekCell(blankB.GetRow(), blankB.GetCol());
+        if (!a) a = &blankA;
+        if (!b) b = &blankB;
+        const bool line = Rows ? a->InternalBottomLine() == b->InternalTopLine() : a->GetRightLine() == b->GetLeftLine();
+        const bool frame = Rows ? a->GetBottomFrame() == b->GetTopFrame() : a->GetRightFrame() == b->GetLeftFrame();
+        const bool width = Rows ? a->GetBottomFrameWidth() == b->GetTopFrameWidth()
+                                : a->GetRightFrameWidth() == b->GetLeftFrameWidth();
+        const bool colour = Rows ? a->GetBottomFrameColor() == b->GetTopFrameColor()
+                                 : a->GetRightFrameColor() == b->GetLeftFrameColor();
+        const bool style = Rows ? a->GetBottomFrameStyle() == b->GetTopFrameStyle()
+                                : a->GetRightFrameStyle() == b->GetLeftFrameStyle();
+        if (!(line && frame && width && colour && style))
+            why += "at " + std::to_string(k) + ": line " + std::to_string(line) + " frame " + std::to_string(frame) +
+                   " width " + std::to_string(width) + " colour " + std::to_string(colour) + " style " +
+                   std::to_string(style) + "\n";
+    }
+    return why;
+}
+
+}  // namespace
+
+TEST_F(StructureTest, TheEdgeADeletionClosesUpHasSidesThatAgree) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Make;
+        bool Rows;
+        Integer Index;   // the line deleted, the edge then before it
+    };
+    const Case cases[] = {
+        {"a removed line above the row that goes",
+         [this] {
+             Cell(1, 0)->SetTopLine(false);
+             Grid->InsertRow(1, 2, false);
+         },
+         true, 3},
+        {"a frame below the row that goes",
+         [this] {
+             Cell(3, 1)->SetTopFrame(true);
+             Cell(3, 1)->SetTopFrameWidth(3);
+             Cell(3, 1)->SetTopFrameColor(clRed);
+         },
+         true, 2},
+        {"a width left on a side without frame",
+         [this] {
+             Cell(1, 3)->SetLeftFrame(true);
+             Cell(1, 3)->SetLeftFrameWidth(3);
+             Cell(1, 3)->SetLeftFrame(false);
+         },
+         false, 2},
+        {"a frame style right of the column that goes",
+         [this] {
+             Cell(4, 0)->SetRightFrame(true);
+             Cell(4, 0)->SetRightFrameStyle(psDot);
+         },
+         false, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TearDown();
+        SetUp();
+        k.Make();
+        if (k.Rows) Grid->DeleteRow(k.Index);
+        else Grid->DeleteCol(k.Index);
+        ASSERT_TRUE(SheetIsSound(Grid));
+        EXPECT_EQ(EdgeDisagreement(Grid, k.Rows, k.Index), "");
+    }
+    // What each side shows afterwards: a removed line stays removed, a frame stays drawn.
+    TearDown();
+    SetUp();
+    Cell(1, 0)->SetTopLine(false);
+    Grid->InsertRow(1, 2, false);
+    Grid->DeleteRow(3);
+    EXPECT_FALSE(Peek(2, 0)->InternalBottomLine());
+    EXPECT_FALSE(Peek(3, 0)->InternalTopLine());
+    TearDown();
+    SetUp();
+    Cell(3, 1)->SetTopFrame(true);
+    Cell(3, 1)->SetTopFrameWidth(3);
+    Cell(3, 1)->SetTopFrameColor(clRed);
+    Grid->DeleteRow(2);
+    EXPECT_TRUE(Peek(1, 1)->GetBottomFrame());
+    EXPECT_EQ(Peek(1, 1)->GetBottomFrameWidth(), 3);
+    EXPECT_EQ(Peek(1, 1)->GetBottomFrameColor(), clRed);
 }
 
 TEST_F(StructureTest, DeletingTheLastRowOrColumnLeavesNoneAndKeepsTheOther) {

@@ -7,6 +7,7 @@
 #include "PdfTools.h"
 
 #include "cells/ObjList.h"
+#include "cells/RyxConsts.h"
 #include "platform/rtl/OwnedList.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -43,6 +44,57 @@ TEST_F(PaginationTest, AreaOfAnA4PageWithAndWithoutPrinter) {
     Print->GetPageCount();
     EXPECT_EQ(Print->PageList[0], (TRect{0, 0, 680, 1000}));
     EXPECT_EQ(Print->HorzPages, 2);
+}
+
+TEST_F(PaginationTest, MarginsThatLeaveNoRoomForACellAreRefusedNotPaginated) {
+    Sheet(23, 3, 64, 20);
+    struct Case {
+        Integer Left, Top, Right, Bottom;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {214, 15, 15, 15, true},    // past the paper's width
+        {214, 275, -5, -5, true},   // past it, with margins reaching beyond the paper's edges
+        {200, 15, 9, 15, true},     // 1 mm across: narrower than every column
+        {15, 290, 15, 6, true},     // 1 mm down: lower than every row
+        {150, 15, 15, 15, false},   // one column across at a time
+        {15, 15, 15, 15, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.Left) + " " + std::to_string(k.Top));
+        TPageMargins* m = Print->GetPageMargins();
+        m->SetLeft(k.Left);
+        m->SetTop(k.Top);
+        m->SetRight(k.Right);
+        m->SetBottom(k.Bottom);
+        Print->Init();
+        bool refused = false;
+        Integer pages = 0;
+        try {
+            pages = Print->GetPageCount();
+        } catch (const Exception& e) {
+            refused = e.GetMessage() == SPrintableAreaSmall();
+        }
+        EXPECT_EQ(refused, k.Refused);
+        if (!k.Refused) {
+            EXPECT_LE(pages, 3);
+        }
+    }
+}
+
+TEST_F(PaginationTest, AMarginBelowZeroIsThePapersEdge) {
+    Sheet(200, 20, 64, 20);
+    TPageMargins* m = Print->GetPageMargins();
+    auto pagesWith = [&](Integer Margin) {
+        m->SetLeft(Margin);
+        m->SetTop(Margin);
+        m->SetRight(Margin);
+        m->SetBottom(Margin);
+        Print->Init();
+        const Integer n = Print->GetPageCount();
+        return std::make_pair(n, Print->PageList.empty() ? TRect{} : Print->PageList[0]);
+    };
+    EXPECT_EQ(pagesWith(-20), pagesWith(0));
 }
 
 TEST_F(PaginationTest, SmallGridIsOnePageOfItsOwnSize) {

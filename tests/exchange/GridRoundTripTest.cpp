@@ -1,0 +1,237 @@
+// What a save and a load leave as it was: the text of a cell with a number format of its own,
+// the column's values of a position saved without a cell object, a cell saved without
+// attribute record, and the bytes a loaded grid writes.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GridFileFixture.h"
+#include "columns/RyxColumn.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+TEST_F(GridFileTest, ACellsOwnNumberFormatLeavesItsStoredTextAsItWas) {
+    struct Case {
+        TValueType Type;
+        Integer Digits;
+        const char16_t* Text;
+    };
+    const Case cases[] = {
+        {vtFloat, 1, u"422.125"}, {vtCurrency, 2, u"3.14159"}, {vtPosFloat, 0, u"2.5"},
+        {vtNegFloat, 3, u"-1.23456"}, {vtInteger, 2, u"17.5"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.Type));
+        Grid->SetRows(2);
+        Grid->SetCols(2);
+        TCellInfo* c = Cell(0, 0);
+        c->SetValueType(k.Type);
+        c->SetDigits(k.Digits);
+        c->SetText(k.Text);   // as a paste stores it
+        ASSERT_EQ(c->GetText(), k.Text);
+        const std::string file = Save(Grid);
+        Load(Other, file);
+        TCellInfo* loaded = Other->PeekCell(0, 0);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetText(), k.Text);
+        EXPECT_EQ(loaded->GetValueType(), k.Type);
+        EXPECT_EQ(loaded->GetDigits(), k.Digits);
+        EXPECT_EQ(Save(Other), file);
+        Grid->SetRows(0);
+    }
+}
+
+namespace {
+
+// Every value a column gives its cells, each away from a fresh column's.
+void SetEveryColumnValue(TRyxColumn* C) {
+    C->SetReadOnly(true);
+    C->SetAlignment(taCenter);
+    C->SetVerAlignment(vtaTop);
+    C->SetBackColor(0x00EEEEEE);
+    C->SetFixCell(true);
+    C->SetWordWrap(true);
+    C->SetAutoHeight(true);
+    C->SetGraphicHorAlignment(taRightJustify);
+    C->SetGraphicVerAlignment(vtaBottom);
+    C->SetBiasColor(0x000000FF);
+    C->SetBiasDirection(bdUp);
+    C->SetBiasWidth(2);
+    C->SetBiasStyle(psDot);
+    C->SetValueType(vtFloat);
+    C->SetDigits(4);
+    C->SetThousandSeparators(false);
+    C->SetPasswordChar('*');
+    C->SetMaxLength(9);
+    C->SetDirectInput(false);
+    C->SetTileGraphic(true);
+    C->SetStretch(true);
+    C->SetStretchFine(true);
+    C->SetVerticalText(true);
+    C->SetTransparentColor(0x00FF00);
+    C->SetTransparent(true);
+    C->SetComboItemHeight(20);
+    C->SetGraphicLMargin(5);
+    C->SetGraphicTMargin(6);
+    C->SetGraphicRMargin(7);
+    C->SetGraphicBMargin(8);
+    C->SetTextLMargin(9);
+    C->SetTextTMargin(10);
+    C->SetTextRMargin(11);
+    C->SetTextBMargin(12);
+    C->SetImageIndex(3);
+    C->SetCursor(crHandPoint);
+    C->SetHint(u"列");
+    C->SetIncrement(2.5);
+    C->SetBrushStyle(bsCross);
+    C->SetValueChecked(u"是");
+    C->SetValueUnChecked(u"否");
+    C->SetMask(u"00");
+    C->SetTag(u"t");
+    C->SetTrimZero(true);
+    C->SetFontAngle(90);
+    C->SetShrinkToFit(true);
+    C->SetPrintable(false);
+    C->SetPrintCurrencyLine(false);
+    C->SetVerticalTextSpace(6);
+    C->SetShowCurrencyLine(false);
+    C->SetDropDownCount(12);
+    C->SetCharCase(ecUpperCase);
+}
+
+}  // namespace
+
+TEST_F(GridFileTest, ThePositionRecordWithoutACellIsWhatAFreshCellThereShows) {
+    Grid->SetRows(2);
+    Grid->SetCols(3);
+    SetEveryColumnValue(Column(0));
+    Grid->OnGetText = [](TObject*, Integer, Integer, WideString&) {};
+    TCellRecordValues built, shown;
+    ASSERT_TRUE(Grid->GetCellRecordValues(1, 0, built));
+    TCellInfo fresh(Grid, 1, 0);
+    fresh.GetRecordValues(shown);
+    // Tagged as the cell's own, so that every field is read back.
+    EXPECT_TRUE(built.HasRecord);
+    shown.HasRecord = true;
+    EXPECT_TRUE(built == shown);
+    EXPECT_EQ(built.TrimZero, shown.TrimZero);
+    EXPECT_EQ(built.Printable, shown.Printable);
+    EXPECT_EQ(built.CharCase, shown.CharCase);
+    EXPECT_EQ(built.Tag, shown.Tag);
+}
+
+TEST_F(GridFileTest, APositionSavedFromItsColumnLoadsWithTheColumnsValues) {
+    Grid->SetRows(2);
+    Grid->SetCols(3);
+    TRyxColumn* col = Column(0);
+    SetEveryColumnValue(col);
+    Grid->OnGetText = [](TObject*, Integer, Integer, WideString&) {};
+    Load(Other, Save(Grid));
+    TCellInfo* c = Other->PeekCell(1, 0);
+    ASSERT_NE(c, nullptr);
+    struct Field {
+        const char* Name;
+        std::function<double(const TCellInfo*)> Cell;
+        std::function<double(const TRyxColumn*)> Column;
+    };
+    const Field fields[] = {
+        {"TrimZero", [](auto* x) { return x->GetTrimZero(); }, [](auto* x) { return x->GetTrimZero(); }},
+        {"ShrinkToFit", [](auto* x) { return x->GetShrinkToFit(); }, [](auto* x) { return x->GetShrinkToFit(); }},
+        {"Printable", [](auto* x) { return x->GetPrintable(); }, [](auto* x) { return x->GetPrintable(); }},
+        {"PrintCurrencyLine", [](auto* x) { return x->GetPrintCurrencyLine(); },
+         [](auto* x) { return x->GetPrintCurrencyLine(); }},
+        {"FontAngle", [](auto* x) { return x->GetFontAngle(); }, [](auto* x) { return x->GetFontAngle(); }},
+        {"ShowCurrencyLine", [](auto* x) { return x->GetShowCurrencyLine(); },
+         [](auto* x) { return x->GetShowCurrencyLine(); }},
+        {"DropDownCount", [](auto* x) { return x->GetDropDownCount(); }, [](auto* x) { return x->GetDropDownCount(); }},
+        {"VerticalTextSpace", [](auto* x) { return x->GetVerticalTextSpace(); },
+         [](auto* x) { return x->GetVerticalTextSpace(); }},
+        {"CharCase", [](auto* x) { return x->GetCharCase(); }, [](auto* x) { return x->GetCharCase(); }},
+        {"Digits", [](auto* x) { return x->GetDigits(); }, [](auto* x) { return x->GetDigits(); }},
+        {"Increment", [](auto* x) { return x->GetIncrement(); }, [](auto* x) { return x->GetIncrement(); }},
+    };
+    for (const Field& f : fields) EXPECT_EQ(f.Cell(c), f.Column(col)) << f.Name;
+    EXPECT_EQ(c->GetTag(), u"t");
+    EXPECT_EQ(c->GetHint(), u"列");
+}
+
+TEST_F(GridFileTest, ACellSavedWithoutAttributeRecordLoadsWithoutOne) {
+    struct Case {
+        const char* Name;
+        std::function<void(TCellInfo*)> Set;
+    };
+    const Case cases[] = {
+        {"text", [](TCellInfo* c) { c->SetText(u"t"); }},
+        {"own font", [](TCellInfo* c) { c->GetFont()->SetSize(14); }},
+        {"own items", [](TCellInfo* c) { c->GetItems()->SetText(u"p\r\nq"); }},
+        {"emptied own items under a column with some",
+         [](TCellInfo* c) {
+             c->GetOwner()->Columns(c->GetCol())->GetItems()->SetText(u"x");
+             c->GetItems()->Clear();
+         }},
+        {"text under a column with a number format",
+         [](TCellInfo* c) {
+             c->GetOwner()->Columns(c->GetCol())->SetValueType(vtFloat);
+             c->GetOwner()->Columns(c->GetCol())->SetDigits(1);
+             c->SetText(u"422.125");
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Grid->SetRows(0);
+        Grid->SetRows(3);
+        Column(1)->GetItems()->Clear();
+        Column(1)->SetValueType(vtString);
+        Column(1)->SetDigits(2);
+        TCellInfo* c = Cell(1, 1);
+        k.Set(c);
+        ASSERT_FALSE(c->HasRecordOrValue());
+        const std::string file = Save(Grid);
+        Load(Other, file);
+        TCellInfo* loaded = Other->PeekCell(1, 1);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_FALSE(loaded->HasRecordOrValue());
+        EXPECT_EQ(Save(Other), file);
+    }
+}
+
+namespace {
+
+// What every position of G shows, as its record carries it, field by field in record order.
+std::vector<std::string> ShownPositions(TCustomRyxGrid* G) {
+    std::vector<std::string> all;
+    for (Integer r = 0; r < G->GetRows(); ++r)
+        for (Integer c = 0; c < G->GetCols(); ++c) {
+            TCellRecordValues v;
+            TCellInfo blank(G, r, c);
+            (G->PeekCell(r, c) ? G->PeekCell(r, c) : &blank)->GetRecordValues(v);
+            v.HasRecord = false;
+            std::string bytes;
+            WriteCellRecord(v, bytes);
+            all.push_back(bytes);
+        }
+    return all;
+}
+
+}  // namespace
+
+TEST_F(GridFileTest, BordersAfterADeletionComeBackFromTheFileAsTheyWere) {
+    Grid->SetGridType(gtInvoice);
+    Grid->SetRows(5);
+    Grid->SetCols(4);
+    Cell(1, 0)->SetTopLine(false);
+    Grid->InsertRow(1, 2, false);
+    Grid->DeleteRow(3);
+    Cell(1, 3)->SetLeftFrame(true);
+    Cell(1, 3)->SetLeftFrameWidth(3);
+    Cell(1, 3)->SetLeftFrame(false);
+    Grid->DeleteCol(2);
+    const std::string file = Save(Grid);
+    Load(Other, file);
+    EXPECT_EQ(ShownPositions(Other), ShownPositions(Grid));
+    EXPECT_FALSE(Other->Cells(2, 0)->GetBottomLine());
+    EXPECT_FALSE(Other->Cells(3, 0)->GetTopLine());
+    EXPECT_EQ(Other->Cells(1, 1)->GetRightFrameWidth(), Grid->Cells(1, 1)->GetRightFrameWidth());
+    EXPECT_EQ(Save(Other), file);
+}
