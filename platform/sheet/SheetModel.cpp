@@ -413,6 +413,125 @@ std::string SheetNumberValueText(double Value, const std::string& Format) {
     return IsPlainNumber(t) ? std::string(t) : SheetNumberText(Value);
 }
 
+// ----- Moving formulas -------------------------------------------------------------------------
+
+namespace {
+
+bool IsNamePart(char C) {
+    return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '.' || C == '\\' ||
+           static_cast<unsigned char>(C) >= 0x80;
+}
+bool IsLetter(char C) { return std::isalpha(static_cast<unsigned char>(C)) != 0; }
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// One part of a reference at At: "$"? letters (Col) or digits (Row); its end, or npos.
+size_t ReadRefPart(std::string_view F, size_t At, bool Letters, bool& Absolute, int64_t& Value) {
+    size_t i = At;
+    Absolute = i < F.size() && F[i] == '$';
+    if (Absolute) ++i;
+    const size_t start = i;
+    Value = 0;
+    while (i < F.size() && (Letters ? IsLetter(F[i]) : IsDigit(F[i])) && i - start < 8) {
+        Value = Letters ? Value * 26 + (std::toupper(static_cast<unsigned char>(F[i])) - 'A' + 1)
+                        : Value * 10 + (F[i] - '0');
+        ++i;
+    }
+    if (i == start || (Letters ? i - start > 3 : false)) return std::string_view::npos;
+    return i;
+}
+
+void PutCol(std::string& Out, bool Absolute, int64_t Col) {
+    if (Absolute) Out += '$';
+    Out += SheetColumnLetters(int32_t(Col - 1));
+}
+void PutRow(std::string& Out, bool Absolute, int64_t Row) {
+    if (Absolute) Out += '$';
+    Out += std::to_string(Row);
+}
+
+}  // namespace
+
+std::string ShiftSheetFormula(std::string_view F, int32_t Rows, int32_t Cols) {
+    std::string out;
+    out.reserve(F.size() + 8);
+    auto movedRow = [&](bool Absolute, int64_t Row) { return Absolute ? Row : Row + Rows; };
+    auto movedCol = [&](bool Absolute, int64_t Col) { return Absolute ? Col : Col + Cols; };
+    auto rowOk = [](int64_t R) { return R >= 1 && R <= kSheetMaxRows; };
+    auto colOk = [](int64_t C) { return C >= 1 && C <= kSheetMaxCols; };
+    for (size_t i = 0; i < F.size();) {
+        const char ch = F[i];
+        // Quoted texts and sheet names, and bracketed parts, pass as they are.
+        if (ch == '"' || ch == '\'' || ch == '[') {
+            const char close = ch == '[' ? ']' : ch;
+            size_t end = i + 1;
+            for (int depth = 1; end < F.size(); ++end) {
+                if (ch == '[' && F[end] == '[') ++depth;
+                if (F[end] == close) {
+                    if (ch != '[' && end + 1 < F.size() && F[end + 1] == close) {
+                        ++end;   // a doubled quote stands for itself
+                        continue;
+                    }
+                    if (ch != '[' || --depth == 0) break;
+                }
+            }
+            end = std::min(end + 1, F.size());
+            out.append(F.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        const bool startsToken = (ch == '$' || IsLetter(ch) || IsDigit(ch)) && (i == 0 || !IsNamePart(F[i - 1]));
+        if (!startsToken) {
+            out += ch;
+            ++i;
+            continue;
+        }
+        bool absA = false, absB = false, absC = false, absD = false;
+        int64_t a = 0, b = 0, c = 0, d = 0;
+        // A cell: column letters, then row digits, then no name character and no "(".
+        size_t e = ReadRefPart(F, i, true, absA, a);
+        if (e != std::string_view::npos) {
+            const size_t e2 = ReadRefPart(F, e, false, absB, b);
+            if (e2 != std::string_view::npos && (e2 >= F.size() || (!IsNamePart(F[e2]) && F[e2] != '(' && F[e2] != '!')) &&
+                colOk(a) && rowOk(b)) {
+                const int64_t col = movedCol(absA, a), row = movedRow(absB, b);
+                if (colOk(col) && rowOk(row)) PutCol(out, absA, col), PutRow(out, absB, row);
+                else out += "#REF!";
+                i = e2;
+                continue;
+            }
+            // Whole columns: "A:C".
+            if (e < F.size() && F[e] == ':') {
+                const size_t e3 = ReadRefPart(F, e + 1, true, absC, c);
+                if (e3 != std::string_view::npos && (e3 >= F.size() || !IsNamePart(F[e3])) && colOk(a) && colOk(c)) {
+                    const int64_t c1 = movedCol(absA, a), c2 = movedCol(absC, c);
+                    if (colOk(c1) && colOk(c2)) PutCol(out, absA, c1), out += ':', PutCol(out, absC, c2);
+                    else out += "#REF!";
+                    i = e3;
+                    continue;
+                }
+            }
+        }
+        // Whole rows: "2:5".
+        e = ReadRefPart(F, i, false, absA, a);
+        if (e != std::string_view::npos && e < F.size() && F[e] == ':') {
+            const size_t e3 = ReadRefPart(F, e + 1, false, absD, d);
+            if (e3 != std::string_view::npos && (e3 >= F.size() || !IsNamePart(F[e3])) && rowOk(a) && rowOk(d)) {
+                const int64_t r1 = movedRow(absA, a), r2 = movedRow(absD, d);
+                if (rowOk(r1) && rowOk(r2)) PutRow(out, absA, r1), out += ':', PutRow(out, absD, r2);
+                else out += "#REF!";
+                i = e3;
+                continue;
+            }
+        }
+        // Anything else (a name, a function, a number) passes whole.
+        size_t end = i + 1;
+        while (end < F.size() && (IsNamePart(F[end]) || F[end] == '$')) ++end;
+        out.append(F.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
 // ----- Labels ----------------------------------------------------------------------------------
 
 std::string SheetColumnLetters(int32_t Col) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -204,6 +205,11 @@ std::string SheetNumberText(double Value);
 // a plain number (a minus, digits with thousands separators, decimals; the blanks and pads of
 // the format around it are no part of it), else the number as General shows it.
 std::string SheetNumberValueText(double Value, const std::string& Format);
+
+// A formula as a cell Rows down and Cols right of the one it was written for means it:
+// relative references move, the parts after "$" stay; a reference moved off the sheet
+// becomes #REF!. Texts in quotes, quoted sheet names and bracketed parts are left alone.
+std::string ShiftSheetFormula(std::string_view Formula, int32_t Rows, int32_t Cols);
 
 // Column letters of a 0-based column ("A", "AB"); cell labels "B3" and areas "B3:C4".
 std::string SheetColumnLetters(int32_t Col);

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <iterator>
+#include <map>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -83,6 +84,8 @@ public:
             if (unzGetCurrentFileInfo64(FFile, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
                 throw ESheetError("The workbook's zip directory is damaged");
             FNames.insert(name);
+            // Part names ignore case: a relationship may name a part in other letters.
+            FFolded.emplace(Folded(name), name);
             if (FNames.size() > 100000) throw ESheetError("The workbook holds too many parts");
         }
     }
@@ -90,7 +93,17 @@ public:
     TZipReader& operator=(const TZipReader&) = delete;
 
     const std::set<std::string>& Names() const { return FNames; }
-    bool Has(const std::string& Name) const { return FNames.count(Name) != 0; }
+    bool Has(const std::string& Name) const { return FNames.count(Name) != 0 || FFolded.count(Folded(Name)) != 0; }
+    // The name the container stores a part under, for a name in any letter case.
+    const std::string& Stored(const std::string& Name) const {
+        if (FNames.count(Name)) return Name;
+        const auto it = FFolded.find(Folded(Name));
+        return it == FFolded.end() ? Name : it->second;
+    }
+    static std::string Folded(std::string Name) {
+        for (char& c : Name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return Name;
+    }
 
     std::string Read(const std::string& Name);
 
@@ -98,7 +111,7 @@ public:
     class TPart : public TXmlSource {
     public:
         TPart(TZipReader& Zip, const std::string& Name) : FZip(Zip), FName(Name) {
-            if (unzLocateFile(Zip.FFile, Name.c_str(), 1) != UNZ_OK) throw ESheetError("The workbook lacks its part " + Name);
+            if (unzLocateFile(Zip.FFile, Zip.Stored(Name).c_str(), 1) != UNZ_OK) throw ESheetError("The workbook lacks its part " + Name);
             if (unzOpenCurrentFile(Zip.FFile) != UNZ_OK) throw ESheetError("The workbook part " + Name + " cannot be opened");
             FOpen = true;
         }
@@ -140,6 +153,7 @@ private:
     TMemoryZip FZip;
     TZipHandle FFile;
     std::set<std::string> FNames;
+    std::map<std::string, std::string> FFolded;   // lower-case name -> stored name
     uint64_t FLimit = 0, FUnpacked = 0;
 };
 
@@ -608,6 +622,15 @@ bool TryReadNumber(std::string_view Text, double& Value, std::string& Scratch) {
 struct TCellXml {
     std::string T, V, F, Is, Scratch;
     bool HasV = false, HasF = false, HasIs = false;
+    // A formula shared by several cells: its number, and whether the element gave its text.
+    bool Shared = false;
+    uint64_t SharedIndex = 0;
+    // The shared formulas of the sheet by number: the cell that gave the text, and the text.
+    struct TShared {
+        int32_t Row, Col;
+        std::string Formula;
+    };
+    std::unordered_map<uint64_t, TShared> SharedFormulas;
     std::vector<std::pair<int32_t, TSheetCell>> Row;   // the row's cells, put in at its end
 };
 
@@ -678,6 +701,10 @@ void ReadRows(TXmlPullReader& X, TSheetBook& Book, TSheetData& Sheet, const std:
                 } else if (n == "f" && !Xml.HasF) {
                     Xml.HasF = true;
                     Xml.F.clear();
+                    bool hasSi = false;
+                    const std::string_view si = X.Attr("si", &hasSi);
+                    Xml.Shared = X.Attr("t") == "shared" && hasSi;
+                    if (Xml.Shared) Xml.SharedIndex = uint64_t(ParseInteger(si, 0, UINT32_MAX));
                     X.AppendText(Xml.F);
                 } else if (n == "is" && !Xml.HasIs) {
                     Xml.HasIs = true;
@@ -686,12 +713,26 @@ void ReadRows(TXmlPullReader& X, TSheetBook& Book, TSheetData& Sheet, const std:
                 }
             }
             if (!Xml.HasV) Xml.V.clear();
+            // An empty value element is an empty value, as readers take it.
+            if (Xml.HasV && Xml.V.find_first_not_of(" \t\r\n") == std::string::npos && ty != "str" && ty != "inlineStr")
+                Xml.HasV = false;
+            if (Xml.HasF && Xml.Shared) {
+                // The first cell of a shared formula gives its text; the others mean it moved
+                // from there to them.
+                if (!Xml.F.empty()) {
+                    if (Xml.SharedFormulas.size() >= 1000000) X.Fail("the workbook holds too many shared formulas");
+                    Xml.F = Unescaped(Xml.F);
+                    Xml.SharedFormulas[Xml.SharedIndex] = {r, col, Xml.F};
+                } else if (const auto it = Xml.SharedFormulas.find(Xml.SharedIndex); it != Xml.SharedFormulas.end()) {
+                    Xml.F = ShiftSheetFormula(it->second.Formula, r - it->second.Row, col - it->second.Col);
+                }
+            }
             if (Xml.HasF && !Xml.F.empty()) {
                 cell.Kind = skFormula;
-                cell.Text = Book.AddText(Unescaped(Xml.F));
+                cell.Text = Book.AddText(Xml.Shared ? Xml.F : Unescaped(Xml.F));
                 if (Xml.HasV) ReadResult(Book, ty, Xml, cell);
             } else if (Xml.HasF && Xml.HasV) {
-                // A shared formula's follower: its value stays, the formula would need its anchor.
+                // A formula whose text the file lacks: its value stays, the formula is lost.
                 Book.CarriesAll = false;
             }
             if (cell.Kind != skFormula) {
