@@ -414,28 +414,33 @@ void TSheetWorksheet::SetName(const WideString& Value) {
     FData->Name = WideToUtf8(Value);
 }
 void TSheetWorksheet::Move(TSheetWorksheet* Before) { FBook->MoveSheet(this, Before); }
-TSheetRange TSheetWorksheet::Cells() const { return TSheetRange(FData, {0, 0, kSheetMaxRows - 1, kSheetMaxCols - 1}); }
+TSheetData* TSheetWorksheet::CellsData() const {
+    if (FData->Type == stWorksheet) return FData;
+    static const char* const kinds[] = {"worksheet", "chart sheet", "dialog sheet", "macro sheet"};
+    throw ESheetError("The sheet \"" + FData->Name + "\" is a " + kinds[FData->Type] + ", which holds no cells");
+}
+TSheetRange TSheetWorksheet::Cells() const { return TSheetRange(CellsData(), {0, 0, kSheetMaxRows - 1, kSheetMaxCols - 1}); }
 TSheetRange TSheetWorksheet::Cells(int32_t Row, int32_t Col) const {
     if (Row < 1 || Col < 1 || Row > kSheetMaxRows || Col > kSheetMaxCols) throw ESheetError("The cell lies outside the sheet");
-    return TSheetRange(FData, {Row - 1, Col - 1, Row - 1, Col - 1});
+    return TSheetRange(CellsData(), {Row - 1, Col - 1, Row - 1, Col - 1});
 }
 TSheetRange TSheetWorksheet::Range(const WideString& Address) const {
     TSheetArea a;
     if (!ParseSheetArea(WideToUtf8(Address), a)) throw ESheetError("The range address is not valid");
-    return TSheetRange(FData, a);
+    return TSheetRange(CellsData(), a);
 }
 TSheetRange TSheetWorksheet::UsedRange() const {
     TSheetArea a;
-    if (!FData->UsedArea(a)) a = {0, 0, 0, 0};
-    return TSheetRange(FData, a);
+    if (!CellsData()->UsedArea(a)) a = {0, 0, 0, 0};
+    return TSheetRange(CellsData(), a);
 }
 TSheetColumn TSheetWorksheet::Columns(int32_t Col) const {
     if (Col < 1 || Col > kSheetMaxCols) throw ESheetError("The column lies outside the sheet");
-    return TSheetColumn(FData, Col - 1);
+    return TSheetColumn(CellsData(), Col - 1);
 }
 TSheetRow TSheetWorksheet::Rows(int32_t Row) const {
     if (Row < 1 || Row > kSheetMaxRows) throw ESheetError("The row lies outside the sheet");
-    return TSheetRow(FData, Row - 1);
+    return TSheetRow(CellsData(), Row - 1);
 }
 
 // ----- Workbooks -------------------------------------------------------------------------------

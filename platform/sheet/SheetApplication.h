@@ -210,10 +210,12 @@ public:
     TSheetRange UsedRange() const;                    // A1 alone on an empty sheet
     TSheetColumn Columns(int32_t Col) const;          // 1-based
     TSheetRow Rows(int32_t Row) const;                // 1-based
-    TSheetPictures Pictures() const { return TSheetPictures(FBook, FData); }
+    TSheetPictures Pictures() const { return TSheetPictures(FBook, CellsData()); }
     TSheetData* Data() const { return FData; }
 
 private:
+    // The sheet's cells; ESheetError for a sheet that holds none (a chart sheet).
+    TSheetData* CellsData() const;
     TSheetWorkbook* FBook;
     TSheetData* FData;
 };

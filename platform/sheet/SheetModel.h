@@ -97,10 +97,28 @@ struct TSheetPicture {
 
 class TSheetBook;
 
+// What a sheet is: only worksheets hold cells; the others are kept as their file had them.
+enum TSheetType : uint8_t { stWorksheet, stChartsheet, stDialogsheet, stMacrosheet };
+
+// A part of a kept sheet: its name in the file it came from, its content type, its bytes, and
+// its relationships with their targets as part names of that file ("/xl/charts/chart1.xml").
+struct TKeptPart {
+    std::string Name, ContentType, Bytes, Rels;
+};
+
+// A sheet the book does not read into cells (a chart, dialog or macro sheet): its relationship
+// type and the parts it reaches, the sheet's own first, written back as they were.
+struct TKeptSheet {
+    std::string RelType;
+    std::vector<TKeptPart> Parts;
+};
+
 class TSheetData {
 public:
     explicit TSheetData(TSheetBook* Book, std::string AName) : Name(std::move(AName)), FBook(Book) {}
     std::string Name;
+    TSheetType Type = stWorksheet;
+    std::shared_ptr<const TKeptSheet> Kept;   // for any other type
     std::map<int32_t, TSheetSize> ColWidths;
     std::map<int32_t, TSheetSize> RowHeights;
     std::map<std::pair<int32_t, int32_t>, std::string> Comments;

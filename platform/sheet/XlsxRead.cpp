@@ -18,6 +18,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 
 #include "platform/sheet/SheetModel.h"
@@ -861,13 +862,87 @@ bool KnownPart(const std::string& Name) {
     return Name.empty() || Name.back() == '/';
 }
 
+// The content types of the package: by part name (lower case, without the leading "/") and
+// by extension.
+struct TContentTypes {
+    std::unordered_map<std::string, std::string> Parts, Extensions;
+    std::string Of(const std::string& Part) const {
+        const auto p = Parts.find(TZipReader::Folded(Part));
+        if (p != Parts.end()) return p->second;
+        const size_t dot = Part.rfind('.');
+        const auto e = dot == std::string::npos ? Extensions.end() : Extensions.find(TZipReader::Folded(Part.substr(dot + 1)));
+        return e == Extensions.end() ? std::string() : e->second;
+    }
+};
+
+TContentTypes ReadContentTypes(TZipReader& Zip) {
+    TContentTypes types;
+    const std::string name = "[Content_Types].xml";
+    if (!Zip.Has(name)) return types;
+    const auto doc = ParseXml(Zip.Read(name), name);
+    for (auto n : Child(doc, "Types").children()) {
+        if (Is(n, "Override")) {
+            std::string part = n.attribute("PartName").value();
+            if (!part.empty() && part[0] == '/') part.erase(0, 1);
+            types.Parts[TZipReader::Folded(part)] = n.attribute("ContentType").value();
+        } else if (Is(n, "Default")) {
+            types.Extensions[TZipReader::Folded(n.attribute("Extension").value())] = n.attribute("ContentType").value();
+        }
+    }
+    return types;
+}
+
+// A chart, dialog or macro sheet and every part its relationships reach, as they are; their
+// relationships name their targets by part name, so that a writer can give the parts new
+// names. Kept collects the names taken, in lower case.
+std::shared_ptr<const TKeptSheet> ReadKeptSheet(TZipReader& Zip, const TContentTypes& Types, const std::string& RelType,
+                                                const std::string& Part, std::set<std::string>& Kept) {
+    auto sheet = std::make_shared<TKeptSheet>();
+    sheet->RelType = RelType;
+    std::vector<std::string> queue{Zip.Stored(Part)};
+    std::set<std::string> seen{TZipReader::Folded(Part)};
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (queue.size() > 10000) throw ESheetError("A chart sheet of the workbook reaches too many parts");
+        TKeptPart part;
+        part.Name = queue[i];
+        part.ContentType = Types.Of(part.Name);
+        part.Bytes = Zip.Read(part.Name);
+        const size_t slash = part.Name.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : part.Name.substr(0, slash + 1);
+        const std::string relsName = folder + "_rels/" + part.Name.substr(slash + 1) + ".rels";
+        if (Zip.Has(relsName)) {
+            Kept.insert(TZipReader::Folded(relsName));
+            auto rels = ParseXml(Zip.Read(relsName), relsName);
+            for (auto r : Child(rels, "Relationships").children()) {
+                if (!Is(r, "Relationship") || std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
+                const std::string target = ResolveTarget(folder, r.attribute("Target").value());
+                if (!Zip.Has(target)) continue;
+                const std::string stored = Zip.Stored(target);
+                r.attribute("Target").set_value(("/" + stored).c_str());
+                if (seen.insert(TZipReader::Folded(stored)).second) queue.push_back(stored);
+            }
+            std::ostringstream out;
+            rels.save(out, "", pugi::format_raw);
+            part.Rels = out.str();
+        }
+        Kept.insert(TZipReader::Folded(part.Name));
+        sheet->Parts.push_back(std::move(part));
+    }
+    return sheet;
+}
+
+TSheetType SheetTypeOf(const std::string& RelType) {
+    if (EndsWith(RelType, "/worksheet")) return stWorksheet;
+    if (EndsWith(RelType, "/chartsheet")) return stChartsheet;
+    if (EndsWith(RelType, "/dialogsheet")) return stDialogsheet;
+    return stMacrosheet;
+}
+
 }  // namespace
 
 std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
     auto book = std::make_unique<TSheetBook>();
     TZipReader zip(Data, Size);
-    for (const auto& n : zip.Names())
-        if (!KnownPart(n)) book->CarriesAll = false;
     std::string workbookPart = "xl/workbook.xml";
     for (const auto& [id, rel] : ReadRels(zip, "")) {
         (void)id;
@@ -888,8 +963,10 @@ std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
     for (const auto& [id, rel] : rels) {
         if (EndsWith(rel.first, "/styles")) stylesPart = rel.second;
         if (EndsWith(rel.first, "/sharedStrings")) stringsPart = rel.second;
-        if (EndsWith(rel.first, "/chartsheet") || EndsWith(rel.first, "/vbaProject")) book->CarriesAll = false;
+        if (EndsWith(rel.first, "/vbaProject")) book->CarriesAll = false;
     }
+    const TContentTypes types = ReadContentTypes(zip);
+    std::set<std::string> kept;
     const auto styles = ReadStyles(zip, stylesPart, *book);
     const auto strings = ReadSharedStrings(zip, stringsPart, *book);
     std::set<std::string> names;
@@ -906,9 +983,14 @@ std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
             std::strcmp(s.attribute("state").value(), "veryHidden") == 0)
             book->CarriesAll = false;
         book->Sheets.push_back(std::make_unique<TSheetData>(book.get(), name));
-        ReadSheet(zip, it->second.second, *book, *book->Sheets.back(), strings, styles);
+        TSheetData& sheet = *book->Sheets.back();
+        sheet.Type = SheetTypeOf(it->second.first);
+        if (sheet.Type == stWorksheet) ReadSheet(zip, it->second.second, *book, sheet, strings, styles);
+        else sheet.Kept = ReadKeptSheet(zip, types, it->second.first, it->second.second, kept);
     }
     if (book->Sheets.empty()) throw ESheetError("The workbook has no sheet");
+    for (const auto& n : zip.Names())
+        if (!KnownPart(n) && !kept.count(TZipReader::Folded(n))) book->CarriesAll = false;
     return book;
 }
 
