@@ -222,6 +222,41 @@ void TSheetRange::SetValue(const WideString& Value) {
         }
 }
 
+void TSheetRange::SetNumberValue(double Value) {
+    if (!std::isfinite(Value)) throw ESheetError("The value is no finite number");
+    CheckArea(FArea);
+    for (int32_t r = FArea.Row1; r <= FArea.Row2; ++r)
+        for (int32_t c = FArea.Col1; c <= FArea.Col2; ++c) {
+            TSheetCell& cell = FSheet->Cell(r, c);
+            cell.Kind = skNumber;
+            cell.Number = Value;
+        }
+}
+
+void TSheetRange::SetBooleanValue(bool Value) {
+    CheckArea(FArea);
+    for (int32_t r = FArea.Row1; r <= FArea.Row2; ++r)
+        for (int32_t c = FArea.Col1; c <= FArea.Col2; ++c) {
+            TSheetCell& cell = FSheet->Cell(r, c);
+            cell.Kind = skBoolean;
+            cell.Number = Value;
+        }
+}
+
+bool TSheetRange::GetNumberValue(double& Value) const {
+    const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
+    if (!c || c->Kind != skNumber) return false;
+    Value = c->Number;
+    return true;
+}
+
+bool TSheetRange::GetBooleanValue(bool& Value) const {
+    const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
+    if (!c || c->Kind != skBoolean) return false;
+    Value = c->Number != 0;
+    return true;
+}
+
 WideString TSheetRange::GetValue() const {
     return Utf8ToWide(CellValueText(FSheet->Book(), FSheet->Peek(FArea.Row1, FArea.Col1)));
 }
@@ -272,7 +307,7 @@ bool TSheetRange::GetHasFormula() const {
 WideString TSheetRange::GetText() const {
     const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
     if (c && c->Kind == skNumber)
-        return Utf8ToWide(FormatSheetNumber(c->Number, FSheet->Book()->Style(c->Style).NumberFormat));
+        return Utf8ToWide(FormatSheetNumber(c->Number, FSheet->Book()->Style(c->Style).NumberFormat, FSheet->Book()->Date1904));
     return Utf8ToWide(CellValueText(FSheet->Book(), c));
 }
 

@@ -94,6 +94,12 @@ public:
     // A text put as value becomes a number unless the cell's format is text ("@").
     void SetValue(const WideString& Value);
     WideString GetValue() const;
+    // A number or a Boolean put as the value, as it is.
+    void SetNumberValue(double Value);
+    void SetBooleanValue(bool Value);
+    // The first cell's number or Boolean; false when it holds another kind of value.
+    bool GetNumberValue(double& Value) const;
+    bool GetBooleanValue(bool& Value) const;
     void SetFormula(const WideString& Value);
     WideString GetFormula() const;    // "=..." for a formula, else the value as text
     // What the formula put before computed, written with it for readers that do not compute;

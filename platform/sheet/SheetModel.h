@@ -171,6 +171,8 @@ public:
     // Whether the book carries everything its file held; a book read with parts the model
     // does not keep must not be written back.
     bool CarriesAll = true;
+    // The date system of the book's numbers: days counted from 1904 rather than 1900.
+    bool Date1904 = false;
 
     uint32_t AddText(std::string Text);
     const std::string& Text(uint32_t Index) const { return FTexts[Index]; }
@@ -216,7 +218,22 @@ private:
 // The text a number shows through a format code: sections for positive and negative values,
 // digits, thousands separators, decimals, literal texts, "[$symbol]" and "_x" padding. A
 // General format shows at most 15 significant digits.
-std::string FormatSheetNumber(double Value, const std::string& Format);
+// Dates and times show through codes of y, m, d, h, s and AM/PM, counted in days from the
+// book's date system: 1900 (day 1 is 1900-01-01, day 60 the 29 February that year never had)
+// or 1904 (day 0 is 1904-01-01).
+std::string FormatSheetNumber(double Value, const std::string& Format, bool Date1904 = false);
+
+// How a number shows through a format in terms a grid's number types say: as General does,
+// as a plain number (a minus, digits, thousands separators, decimals; the pads and fills of
+// the format around it and a colour mean nothing to the digits), as a percentage of that
+// kind, or as some other text (dates, times, symbols, texts, brackets), which only the format
+// itself shows.
+struct TSheetNumberLook {
+    enum TKind : uint8_t { nlGeneral, nlPlain, nlPercent, nlOther } Kind = nlGeneral;
+    int Decimals = 0;
+    bool Thousands = false, Currency = false;   // a currency symbol beside the digits
+};
+TSheetNumberLook SheetNumberLook(double Value, const std::string& Format);
 // Shortest text of a number as General shows it.
 std::string SheetNumberText(double Value);
 // A number as a text that reads back as the number shown: what its format shows when that is

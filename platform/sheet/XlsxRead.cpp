@@ -304,6 +304,24 @@ std::string BuiltInFormat(unsigned Id) {
         case 4: return "#,##0.00";
         case 9: return "0%";
         case 10: return "0.00%";
+        case 11: return "0.00E+00";
+        case 14: return "mm-dd-yy";
+        case 15: return "d-mmm-yy";
+        case 16: return "d-mmm";
+        case 17: return "mmm-yy";
+        case 18: return "h:mm AM/PM";
+        case 19: return "h:mm:ss AM/PM";
+        case 20: return "h:mm";
+        case 21: return "h:mm:ss";
+        case 22: return "m/d/yy h:mm";
+        case 37: return "#,##0 ;(#,##0)";
+        case 38: return "#,##0 ;[Red](#,##0)";
+        case 39: return "#,##0.00;(#,##0.00)";
+        case 40: return "#,##0.00;[Red](#,##0.00)";
+        case 45: return "mm:ss";
+        case 46: return "[h]:mm:ss";
+        case 47: return "mmss.0";
+        case 48: return "##0.0E+0";
         case 49: return "@";
         default: return "";
     }
@@ -958,6 +976,7 @@ std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
              Is(n, "pivotCaches")) &&
             (n.first_child() || n.first_attribute()))
             book->CarriesAll = false;
+    book->Date1904 = IsTrue(Child(root, "workbookPr").attribute("date1904").value());
     const auto rels = ReadRels(zip, workbookPart);
     std::string stylesPart, stringsPart;
     for (const auto& [id, rel] : rels) {

@@ -391,10 +391,10 @@ public:
         char buf[24];
         Put(std::string_view(buf, size_t(std::to_chars(buf, buf + sizeof buf, V).ptr - buf)));
     }
-    // As printf's "%.16G".
+    // The shortest text that reads back as the number, exponent in capitals.
     void PutDouble(double V) {
         char buf[40];
-        const auto r = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::general, 16);
+        const auto r = std::to_chars(buf, buf + sizeof buf, V);
         for (char* p = buf; p < r.ptr; ++p)
             if (*p == 'e') *p = 'E';
         Put(std::string_view(buf, size_t(r.ptr - buf)));
@@ -755,9 +755,17 @@ void Assemble(const std::string& FramePath, const std::string& OutPath, const TS
         zi.external_fa = info.external_fa;
         const std::string part = name;
         size_t sheet = 0;
-        if (!kept.empty() && part == "xl/workbook.xml") {
+        if ((!kept.empty() || Book.Date1904) && part == "xl/workbook.xml") {
             keptInfo = zi;
-            PutPart(out.Handle, part, zi, WithKeptSheets(ReadEntry(frame.Handle, part), Book, kept));
+            std::string xml = ReadEntry(frame.Handle, part);
+            if (!kept.empty()) xml = WithKeptSheets(xml, Book, kept);
+            // The library knows one date system; the book's numbers count in the other.
+            if (Book.Date1904) {
+                const size_t at = xml.find("<workbookPr");
+                if (at == std::string::npos) throw ESheetError("The frame of the workbook part has no properties");
+                xml.insert(at + 11, " date1904=\"1\"");
+            }
+            PutPart(out.Handle, part, zi, xml);
         } else if (!kept.empty() && part == "xl/_rels/workbook.xml.rels") {
             std::string rels;
             for (const TKeptPlan& k : kept)

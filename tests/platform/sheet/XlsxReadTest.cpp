@@ -2,6 +2,11 @@
 // showing one way such a file is written.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "platform/sheet/SheetApplication.h"
@@ -73,6 +78,75 @@ TEST(SheetFormulaShift, ReferencesMoveAsTheWorkbookMeansThem) {
         {"'It''s A1'!A1", 1, 0, "'It''s A1'!A2"},
     };
     for (const auto& c : cases) EXPECT_EQ(ShiftSheetFormula(c.Formula, c.Rows, c.Cols), c.Moved) << c.Formula;
+}
+
+TEST(SheetDateFormat, DatesAndTimesShowAsTheWorkbookShowsThem) {
+    struct {
+        double Value;
+        const char* Format;
+        bool Date1904;
+        const char* Text;
+    } cases[] = {
+        {44197, "yyyy-mm-dd", false, "2021-01-01"},
+        {42735, "yyyy-mm-dd", true, "2021-01-01"},
+        {0, "yyyy-mm-dd", true, "1904-01-01"},
+        {41333.5, "dd/mm/yy hh:mm", false, "28/02/13 12:00"},
+        {1, "yyyy-mm-dd", false, "1900-01-01"},
+        {60, "yyyy-mm-dd", false, "1900-02-29"},
+        {61, "yyyy-mm-dd", false, "1900-03-01"},
+        {44197, "mm-dd-yy", false, "01-01-21"},
+        {0.75, "h:mm AM/PM", false, "6:00 PM"},
+        {44197.25, "mmm d, yyyy h:mm:ss", false, "Jan 1, 2021 6:00:00"},
+        {1.5, "[h]:mm", false, "36:00"},
+        {44197, "dddd, mmmm d", false, "Friday, January 1"},
+        {0.000011574, "hh:mm:ss", false, "00:00:01"},
+        {44197, "yyyy\"年\"m\"月\"d\"日\"", false, "2021年1月1日"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatSheetNumber(c.Value, c.Format, c.Date1904), c.Text) << c.Format;
+}
+
+// Dates of both date systems: the book knows its system, and a cell shows its date.
+TEST(XlsxRead, DatesOfBothSystemsShowTheSameDay) {
+    for (const char* name : {"dates_1900.xlsx", "dates_1904.xlsx"}) {
+        TSheetWorkbook book(ReadXlsxFile(Workbook(name)), u"");
+        const TSheetWorksheet* sheet = book.Sheets(1);
+        EXPECT_EQ(sheet->Cells(1, 1).GetText(), u"2021-01-01") << name;
+        EXPECT_EQ(sheet->Cells(2, 1).GetText(), u"01-01-21") << name;
+    }
+}
+
+// A book of the 1904 system is written in it, so its numbers keep meaning the same days.
+TEST(XlsxWrite, TheDateSystemIsKept) {
+    auto book = ReadXlsxFile(Workbook("dates_1904.xlsx"));
+    ASSERT_TRUE(book->Date1904);
+    char dir[] = "/tmp/tarvex-dates-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string file = std::string(dir) + "/1904.xlsx";
+    WriteXlsxFile(*book, file);
+    const auto back = ReadXlsxFile(file);
+    EXPECT_TRUE(back->Date1904);
+    std::remove(file.c_str());
+    rmdir(dir);
+}
+
+// Numbers are written as the shortest text that reads back as the same number.
+TEST(XlsxWrite, NumbersKeepEveryDigit) {
+    TSheetBook book;
+    book.Sheets.push_back(std::make_unique<TSheetData>(&book, "Sheet1"));
+    const double values[] = {0.1 + 0.2, 1.0 / 3, 123456789.12345678, -2.5e-300, 1e21};
+    for (size_t i = 0; i < std::size(values); ++i) {
+        TSheetCell& c = book.Sheets[0]->Cell(int32_t(i), 0);
+        c.Kind = skNumber;
+        c.Number = values[i];
+    }
+    char dir[] = "/tmp/tarvex-digits-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string file = std::string(dir) + "/digits.xlsx";
+    WriteXlsxFile(book, file);
+    const auto back = ReadXlsxFile(file);
+    for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(back->Sheets[0]->Peek(int32_t(i), 0)->Number, values[i]);
+    std::remove(file.c_str());
+    rmdir(dir);
 }
 
 }  // namespace
