@@ -14,6 +14,7 @@
 #include "grid/GridUtils.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variant.h"
@@ -93,13 +94,14 @@ bool ExceedsPrecision(std::u16string_view S) {
     return S.size() > 15 && !(S.size() == 16 && (S[0] == u'-' || S[0] == u'+'));
 }
 
+// Decimals are counted after the decimal separator in force, as the number was typed.
 int DecimalPlaces(std::u16string_view S) {
-    const size_t dot = S.find(u'.');
+    const size_t dot = S.find(FormatSettings.DecimalSeparator);
     return dot == std::u16string_view::npos ? 2 : std::max<int>(2, int(S.size() - dot - 1));
 }
 
 int SignificantDecimals(std::u16string_view S) {
-    const size_t dot = S.find(u'.');
+    const size_t dot = S.find(FormatSettings.DecimalSeparator);
     if (dot == std::u16string_view::npos) return 0;
     size_t end = S.size();
     while (end > dot + 1 && S[end - 1] == u'0') --end;
@@ -518,9 +520,17 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
     if (G->OnGetText) G->OnGetText(G, Row, Col, text);
     if (const AnsiChar p = Cell->GetPasswordChar()) text.assign(text.size(), char16_t(uint8_t(p)));
     TSheetRange cell = one;
+    // A check box leaves as its state: the column's own texts for it, else TRUE or FALSE.
+    enum { kText, kChecked, kUnchecked } state = kText;
+    if (G->GetCellType(Row, Col) == ctCheckBox) {
+        const bool checked = G->GetCellChecked(Row, Col);
+        const WideString on = Cell->GetValueChecked(), off = Cell->GetValueUnChecked();
+        if (on != off && !(checked ? on : off).empty()) text = checked ? on : off;
+        else state = checked ? kChecked : kUnchecked;
+    }
     // Down a column the same formats mostly take the same number format: the sheet is asked
     // once for each change, and the cells after it take the formats it answered.
-    const WideString format = NumberFormat(Cell, Row, Col, text);
+    const WideString format = state != kText ? WideString(u"General") : NumberFormat(Cell, Row, Col, text);
     TFormatRun& run = FFormatRuns[size_t(SheetCol - 1)];
     const uint32_t from = one.StyleIndex();
     if (run.To != kNoStyle && run.From == from && run.Format == format) {
@@ -529,9 +539,15 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
         cell.SetNumberFormatLocal(format);
         run = {from, one.StyleIndex(), format};
     }
-    if (IsFormulaText(text)) {
+    double number = 0;
+    if (state != kText) {
+        cell.SetBooleanValue(state == kChecked);
+    } else if (IsFormulaText(text)) {
         cell.SetFormula(FRowOffset != 0 ? IncFormulaRow(G, text, FRowOffset) : text);
         FormulaResult(cell, Cell->GetFormulaValue());
+    } else if (format != u"@" && TextToFloat(text, number)) {
+        // A number typed with the separators in force is the number, not its text.
+        cell.SetNumberValue(number);
     } else {
         cell.SetValue(text);
     }

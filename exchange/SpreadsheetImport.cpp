@@ -8,6 +8,8 @@
 #include "cells/CellInfo.h"
 #include "exchange/SpreadsheetRun.h"
 #include "grid/RyxGrid.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
 
 namespace tarvex {
@@ -107,6 +109,35 @@ private:
     std::vector<TFont*> FShared;   // by style index
 };
 
+// A number as the grid holds it: its whole value in the process's separators.
+WideString NumberText(double Value) {
+    WideString text = Utf8ToWide(SheetNumberText(Value));
+    for (char16_t& c : text)
+        if (c == u'.') c = FormatSettings.DecimalSeparator;
+    return text;
+}
+
+// A number cell's value and look: the grid's number types where they show the number as the
+// workbook does (the type and digits set before the text, which they would otherwise round),
+// the workbook's shown text where none does (dates, times, texts around the digits).
+WideString ImportNumber(TCellInfo* Cell, const TSheetRange& SheetCell, double Value) {
+    const TSheetNumberLook look = SheetNumberLook(Value, WideToUtf8(SheetCell.GetNumberFormatLocal()));
+    switch (look.Kind) {
+        case TSheetNumberLook::nlGeneral: return NumberText(Value);
+        case TSheetNumberLook::nlPlain:
+            Cell->SetValueType(look.Currency ? vtCurrency : vtFloat);
+            Cell->SetDigits(look.Decimals);
+            Cell->SetThousandSeparators(look.Thousands);
+            return NumberText(Value);
+        case TSheetNumberLook::nlPercent:
+            Cell->SetValueType(vtPercent);
+            Cell->SetDigits(look.Decimals + 2);
+            Cell->SetThousandSeparators(look.Thousands);
+            return NumberText(Value);
+        default: return SheetCell.GetText();
+    }
+}
+
 void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int32_t SR, int32_t SC, Integer I,
                 Integer J, TImportFonts& Fonts) {
     const TSheetRange sheetCell = Sheet->Cells(SR, SC);
@@ -116,14 +147,26 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
         value = sheetCell.GetFormula();
         G->OnImportCell(G, SR - 1, SC - 1, value, handled);
     }
+    double number = 0;
+    bool checked = false, checkBox = false;
     if (!handled) {
-        // A number as the grid computes with it: the pads of its format are no part of it.
-        value = sheetCell.GetHasFormula() ? sheetCell.GetFormula() : sheetCell.GetPlainText();
-        if (value.empty()) value = sheetCell.GetValue();
+        if (sheetCell.GetHasFormula()) {
+            value = sheetCell.GetFormula();
+        } else if (sheetCell.GetNumberValue(number)) {
+            value = ImportNumber(Cell, sheetCell, number);
+        } else if (sheetCell.GetBooleanValue(checked)) {
+            // TRUE and FALSE are a check box's state.
+            checkBox = true;
+            value.clear();
+        } else {
+            value = sheetCell.GetText();
+            if (value.empty()) value = sheetCell.GetValue();
+        }
     }
     if (auto comment = sheetCell.Comment()) Cell->SetHint(comment->GetText());
     Cell->SetText(value);
-    Cell->SetCellType(ctEdit);
+    Cell->SetCellType(checkBox ? ctCheckBox : ctEdit);
+    if (checkBox) Cell->SetChecked(checked);
     // The range the cell's label names is the sheet cell itself: no label is made and read.
     const TSheetRange& range = sheetCell;
     // A merged area reaching past the rectangle is cut at the grid's edge; a cell already

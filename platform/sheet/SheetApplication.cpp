@@ -222,6 +222,41 @@ void TSheetRange::SetValue(const WideString& Value) {
         }
 }
 
+void TSheetRange::SetNumberValue(double Value) {
+    if (!std::isfinite(Value)) throw ESheetError("The value is no finite number");
+    CheckArea(FArea);
+    for (int32_t r = FArea.Row1; r <= FArea.Row2; ++r)
+        for (int32_t c = FArea.Col1; c <= FArea.Col2; ++c) {
+            TSheetCell& cell = FSheet->Cell(r, c);
+            cell.Kind = skNumber;
+            cell.Number = Value;
+        }
+}
+
+void TSheetRange::SetBooleanValue(bool Value) {
+    CheckArea(FArea);
+    for (int32_t r = FArea.Row1; r <= FArea.Row2; ++r)
+        for (int32_t c = FArea.Col1; c <= FArea.Col2; ++c) {
+            TSheetCell& cell = FSheet->Cell(r, c);
+            cell.Kind = skBoolean;
+            cell.Number = Value;
+        }
+}
+
+bool TSheetRange::GetNumberValue(double& Value) const {
+    const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
+    if (!c || c->Kind != skNumber) return false;
+    Value = c->Number;
+    return true;
+}
+
+bool TSheetRange::GetBooleanValue(bool& Value) const {
+    const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
+    if (!c || c->Kind != skBoolean) return false;
+    Value = c->Number != 0;
+    return true;
+}
+
 WideString TSheetRange::GetValue() const {
     return Utf8ToWide(CellValueText(FSheet->Book(), FSheet->Peek(FArea.Row1, FArea.Col1)));
 }
@@ -272,7 +307,7 @@ bool TSheetRange::GetHasFormula() const {
 WideString TSheetRange::GetText() const {
     const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
     if (c && c->Kind == skNumber)
-        return Utf8ToWide(FormatSheetNumber(c->Number, FSheet->Book()->Style(c->Style).NumberFormat));
+        return Utf8ToWide(FormatSheetNumber(c->Number, FSheet->Book()->Style(c->Style).NumberFormat, FSheet->Book()->Date1904));
     return Utf8ToWide(CellValueText(FSheet->Book(), c));
 }
 
@@ -414,28 +449,33 @@ void TSheetWorksheet::SetName(const WideString& Value) {
     FData->Name = WideToUtf8(Value);
 }
 void TSheetWorksheet::Move(TSheetWorksheet* Before) { FBook->MoveSheet(this, Before); }
-TSheetRange TSheetWorksheet::Cells() const { return TSheetRange(FData, {0, 0, kSheetMaxRows - 1, kSheetMaxCols - 1}); }
+TSheetData* TSheetWorksheet::CellsData() const {
+    if (FData->Type == stWorksheet) return FData;
+    static const char* const kinds[] = {"worksheet", "chart sheet", "dialog sheet", "macro sheet"};
+    throw ESheetError("The sheet \"" + FData->Name + "\" is a " + kinds[FData->Type] + ", which holds no cells");
+}
+TSheetRange TSheetWorksheet::Cells() const { return TSheetRange(CellsData(), {0, 0, kSheetMaxRows - 1, kSheetMaxCols - 1}); }
 TSheetRange TSheetWorksheet::Cells(int32_t Row, int32_t Col) const {
     if (Row < 1 || Col < 1 || Row > kSheetMaxRows || Col > kSheetMaxCols) throw ESheetError("The cell lies outside the sheet");
-    return TSheetRange(FData, {Row - 1, Col - 1, Row - 1, Col - 1});
+    return TSheetRange(CellsData(), {Row - 1, Col - 1, Row - 1, Col - 1});
 }
 TSheetRange TSheetWorksheet::Range(const WideString& Address) const {
     TSheetArea a;
     if (!ParseSheetArea(WideToUtf8(Address), a)) throw ESheetError("The range address is not valid");
-    return TSheetRange(FData, a);
+    return TSheetRange(CellsData(), a);
 }
 TSheetRange TSheetWorksheet::UsedRange() const {
     TSheetArea a;
-    if (!FData->UsedArea(a)) a = {0, 0, 0, 0};
-    return TSheetRange(FData, a);
+    if (!CellsData()->UsedArea(a)) a = {0, 0, 0, 0};
+    return TSheetRange(CellsData(), a);
 }
 TSheetColumn TSheetWorksheet::Columns(int32_t Col) const {
     if (Col < 1 || Col > kSheetMaxCols) throw ESheetError("The column lies outside the sheet");
-    return TSheetColumn(FData, Col - 1);
+    return TSheetColumn(CellsData(), Col - 1);
 }
 TSheetRow TSheetWorksheet::Rows(int32_t Row) const {
     if (Row < 1 || Row > kSheetMaxRows) throw ESheetError("The row lies outside the sheet");
-    return TSheetRow(FData, Row - 1);
+    return TSheetRow(CellsData(), Row - 1);
 }
 
 // ----- Workbooks -------------------------------------------------------------------------------

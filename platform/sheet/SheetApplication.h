@@ -94,6 +94,12 @@ public:
     // A text put as value becomes a number unless the cell's format is text ("@").
     void SetValue(const WideString& Value);
     WideString GetValue() const;
+    // A number or a Boolean put as the value, as it is.
+    void SetNumberValue(double Value);
+    void SetBooleanValue(bool Value);
+    // The first cell's number or Boolean; false when it holds another kind of value.
+    bool GetNumberValue(double& Value) const;
+    bool GetBooleanValue(bool& Value) const;
     void SetFormula(const WideString& Value);
     WideString GetFormula() const;    // "=..." for a formula, else the value as text
     // What the formula put before computed, written with it for readers that do not compute;
@@ -210,10 +216,12 @@ public:
     TSheetRange UsedRange() const;                    // A1 alone on an empty sheet
     TSheetColumn Columns(int32_t Col) const;          // 1-based
     TSheetRow Rows(int32_t Row) const;                // 1-based
-    TSheetPictures Pictures() const { return TSheetPictures(FBook, FData); }
+    TSheetPictures Pictures() const { return TSheetPictures(FBook, CellsData()); }
     TSheetData* Data() const { return FData; }
 
 private:
+    // The sheet's cells; ESheetError for a sheet that holds none (a chart sheet).
+    TSheetData* CellsData() const;
     TSheetWorkbook* FBook;
     TSheetData* FData;
 };

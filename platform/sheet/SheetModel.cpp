@@ -255,13 +255,18 @@ namespace {
 // One section of a format code split into what stands before the digits, the digit pattern
 // and what follows.
 struct TNumberSection {
-    std::string Prefix, Suffix;
+    std::string Prefix, Suffix, Code, Symbol;
     int Decimals = 0;
-    bool Thousands = false, HasDigits = false, Text = false, Percent = false;
+    bool Thousands = false, HasDigits = false, Text = false, Percent = false, Date = false;
+    bool Bracketed = false;   // a condition, a locale or a symbol in brackets
 };
+
+bool IsDateSection(const std::string& Code);
 
 TNumberSection ParseSection(const std::string& Code) {
     TNumberSection s;
+    s.Code = Code;
+    if ((s.Date = IsDateSection(Code))) return s;
     std::string* out = &s.Prefix;
     bool inDigits = false, afterPoint = false;
     for (size_t i = 0; i < Code.size(); ++i) {
@@ -281,9 +286,17 @@ TNumberSection ParseSection(const std::string& Code) {
             const size_t end = Code.find(']', i);
             if (end == std::string::npos) break;
             std::string inner = Code.substr(i + 1, end - i - 1);
+            static const char* const colors[] = {"black", "blue", "cyan", "green", "magenta", "red", "white", "yellow"};
+            std::string folded = inner;
+            for (char& c : folded) c = char(std::tolower(static_cast<unsigned char>(c)));
+            bool color = folded.compare(0, 5, "color") == 0;
+            for (const char* c : colors) color = color || folded == c;
+            // Colours and currency symbols or locales leave the digits as they are.
+            if (!color && (inner.empty() || inner[0] != '$')) s.Bracketed = true;
             if (!inner.empty() && inner[0] == '$') {
                 inner.erase(0, 1);
-                *out += inner.substr(0, inner.find('-'));
+                s.Symbol = inner.substr(0, inner.find('-'));
+                *out += s.Symbol;
             }
             i = end;
         } else if (ch == '0' || ch == '#' || ch == '?') {
@@ -350,13 +363,210 @@ const TParsedFormat& ParsedFormat(const std::string& Code) {
     return last;
 }
 
+
+// ----- Dates and times -------------------------------------------------------------------------
+
+// Whether a section of a format code shows a date or a time: a y, m, d, h or s outside quotes,
+// escapes and brackets other than the elapsed [h], [m], [s].
+bool IsDateSection(const std::string& Code) {
+    for (size_t i = 0; i < Code.size(); ++i) {
+        const char ch = Code[i];
+        if (ch == '"') {
+            const size_t end = Code.find('"', i + 1);
+            if (end == std::string::npos) return false;
+            i = end;
+        } else if (ch == '\\' || ch == '_' || ch == '*') {
+            ++i;
+        } else if (ch == '[') {
+            const size_t end = Code.find(']', i);
+            if (end == std::string::npos) return false;
+            const std::string inner = Code.substr(i + 1, end - i - 1);
+            if (!inner.empty() && std::strchr("hHmMsS", inner[0]) && inner.find_first_not_of(inner[0]) == std::string::npos)
+                return true;
+            i = end;
+        } else if (std::strchr("yYdDhHsS", ch) || ch == 'm' || ch == 'M') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Days since 1970-01-01 as a year, month and day (the proleptic Gregorian calendar).
+void CivilFromDays(int64_t Days, int64_t& Y, unsigned& M, unsigned& D) {
+    Days += 719468;
+    const int64_t era = (Days >= 0 ? Days : Days - 146096) / 146097;
+    const auto doe = unsigned(Days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    Y = int64_t(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    D = doy - (153 * mp + 2) / 5 + 1;
+    M = mp < 10 ? mp + 3 : mp - 9;
+    Y += M <= 2;
+}
+
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+const char* const kDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+std::string TwoDigits(int64_t V) {
+    std::string s = std::to_string(V);
+    return s.size() < 2 ? "0" + s : s;
+}
+
+std::string FormatSheetDate(double Value, const std::string& Code, bool Date1904) {
+    // What a sheet shows for a day before its first or after 9999-12-31 is no date.
+    if (!(Value >= 0) || Value >= (Date1904 ? 2957004 : 2958466)) return SheetNumberText(Value);
+    // Fractions of a second shown: the digits after "s." in the code.
+    int fraction = 0;
+    for (size_t i = 0; i + 1 < Code.size(); ++i)
+        if ((Code[i] == 's' || Code[i] == 'S') && Code[i + 1] == '.') {
+            size_t k = i + 2;
+            while (k < Code.size() && Code[k] == '0') ++k;
+            fraction = int(std::min<size_t>(k - i - 2, 3));
+            break;
+        }
+    const int64_t scale = fraction == 0 ? 1 : fraction == 1 ? 10 : fraction == 2 ? 100 : 1000;
+    const auto ticks = int64_t(std::llround(Value * 86400.0 * double(scale)));
+    const int64_t serialDay = ticks / (86400 * scale);
+    const int64_t inDay = ticks % (86400 * scale);
+    const int64_t seconds = inDay / scale, part = inDay % scale;
+    int64_t y = 1900;
+    unsigned mo = 1, d = 0;
+    int weekday = 0;
+    if (Date1904) {
+        CivilFromDays(serialDay - 24107, y, mo, d);   // 1904-01-01 is 24107 days before 1970
+        weekday = int((serialDay + 5) % 7);            // 1904-01-01 was a Friday
+    } else if (serialDay == 60) {
+        y = 1900, mo = 2, d = 29;                      // the day the 1900 system counts
+        weekday = 3;
+    } else {
+        // Day 1 is 1900-01-01; from day 61 on the extra day is counted.
+        CivilFromDays(serialDay - (serialDay < 60 ? 25568 : 25569), y, mo, d);
+        weekday = int((serialDay + (serialDay < 60 ? 0 : 6)) % 7);
+    }
+    const int64_t totalHours = ticks / (3600 * scale), totalMinutes = ticks / (60 * scale), totalSeconds = ticks / scale;
+    int64_t hour = seconds / 3600;
+    const int64_t minute = seconds / 60 % 60, second = seconds % 60;
+    // AM/PM in the code shows the hour on a 12-hour clock.
+    bool twelve = false;
+    for (size_t i = 0; i < Code.size(); ++i) {
+        if (Code[i] == '"') {
+            const size_t end = Code.find('"', i + 1);
+            if (end == std::string::npos) break;
+            i = end;
+        } else if (Code.compare(i, 5, "AM/PM") == 0 || Code.compare(i, 5, "am/pm") == 0 || Code.compare(i, 3, "A/P") == 0 ||
+                   Code.compare(i, 3, "a/p") == 0) {
+            twelve = true;
+        }
+    }
+    std::string out;
+    bool lastWasHour = false;
+    for (size_t i = 0; i < Code.size();) {
+        const char ch = Code[i];
+        const char lower = char(std::tolower(static_cast<unsigned char>(ch)));
+        size_t run = 1;
+        while (i + run < Code.size() && std::tolower(static_cast<unsigned char>(Code[i + run])) == lower) ++run;
+        if (ch == '"') {
+            const size_t end = Code.find('"', i + 1);
+            out += Code.substr(i + 1, (end == std::string::npos ? Code.size() : end) - i - 1);
+            i = end == std::string::npos ? Code.size() : end + 1;
+            continue;
+        }
+        if (ch == '\\' && i + 1 < Code.size()) {
+            out += Code[i + 1];
+            i += 2;
+            continue;
+        }
+        if ((ch == '_' || ch == '*') && i + 1 < Code.size()) {
+            if (ch == '_') out += ' ';
+            i += 2;
+            continue;
+        }
+        if (ch == '[') {
+            const size_t end = Code.find(']', i);
+            const std::string inner = Code.substr(i + 1, (end == std::string::npos ? Code.size() : end) - i - 1);
+            const char e = inner.empty() ? 0 : char(std::tolower(static_cast<unsigned char>(inner[0])));
+            if (e == 'h' || e == 'm' || e == 's') {
+                const int64_t v = e == 'h' ? totalHours : e == 'm' ? totalMinutes : totalSeconds;
+                std::string digits = std::to_string(v);
+                while (digits.size() < inner.size()) digits.insert(digits.begin(), '0');
+                out += digits;
+                lastWasHour = e == 'h';
+            } else if (!inner.empty() && inner[0] == '$') {
+                out += inner.substr(1, inner.find('-') == std::string::npos ? std::string::npos : inner.find('-') - 1);
+            }
+            i = end == std::string::npos ? Code.size() : end + 1;
+            continue;
+        }
+        if (Code.compare(i, 5, "AM/PM") == 0 || Code.compare(i, 5, "am/pm") == 0) {
+            out += hour < 12 ? "AM" : "PM";
+            i += 5;
+            continue;
+        }
+        if (Code.compare(i, 3, "A/P") == 0 || Code.compare(i, 3, "a/p") == 0) {
+            out += hour < 12 ? (ch == 'a' ? "a" : "A") : (ch == 'a' ? "p" : "P");
+            i += 3;
+            continue;
+        }
+        switch (lower) {
+            case 'y': out += run <= 2 ? TwoDigits(y % 100) : std::to_string(y); break;
+            case 'd':
+                out += run == 1 ? std::to_string(d) : run == 2 ? TwoDigits(d)
+                       : run == 3 ? std::string(kDayNames[weekday]).substr(0, 3) : kDayNames[weekday];
+                break;
+            case 'h': {
+                int64_t h = hour;
+                if (twelve) h = h % 12 == 0 ? 12 : h % 12;
+                out += run == 1 ? std::to_string(h) : TwoDigits(h);
+                lastWasHour = true;
+                i += run;
+                continue;
+            }
+            case 'm': {
+                // Minutes after an hour or before seconds; a month otherwise.
+                size_t k = i + run;
+                while (k < Code.size() && !std::strchr("hHsSyYdDmM0", Code[k])) ++k;
+                const bool minutes = run <= 2 && (lastWasHour || (k < Code.size() && (Code[k] == 's' || Code[k] == 'S')));
+                if (minutes) out += run == 1 ? std::to_string(minute) : TwoDigits(minute);
+                else if (run == 1) out += std::to_string(mo);
+                else if (run == 2) out += TwoDigits(mo);
+                else if (run == 3) out += std::string(kMonthNames[mo - 1]).substr(0, 3);
+                else if (run == 5) out += kMonthNames[mo - 1][0];
+                else out += kMonthNames[mo - 1];
+                break;
+            }
+            case 's': {
+                out += run == 1 ? std::to_string(second) : TwoDigits(second);
+                if (fraction > 0 && i + run < Code.size() && Code[i + run] == '.') {
+                    std::string digits = std::to_string(part);
+                    while (int(digits.size()) < fraction) digits.insert(digits.begin(), '0');
+                    out += '.';
+                    out += digits;
+                    i += run + 1;
+                    while (i < Code.size() && Code[i] == '0') ++i;
+                    lastWasHour = false;
+                    continue;
+                }
+                break;
+            }
+            default: out.append(Code, i, run); break;
+        }
+        if (lower != ' ' && lower != ':' && lower != '/' && lower != '-' && lower != '.' && lower != ',') lastWasHour = false;
+        i += run;
+    }
+    (void)hour;
+    return out;
+}
+
 }  // namespace
 
-std::string FormatSheetNumber(double Value, const std::string& Format) {
+std::string FormatSheetNumber(double Value, const std::string& Format, bool Date1904) {
     if (Format.empty() || Format == "General" || Format == "@") return SheetNumberText(Value);
     const TParsedFormat& parsed = ParsedFormat(Format);
     bool negativeSection = Value < 0 && parsed.HasNegative;
     const TNumberSection& s = negativeSection ? parsed.Negative : parsed.Positive;
+    if (s.Date) return FormatSheetDate(negativeSection ? -Value : Value, s.Code, Date1904);
     if (!s.HasDigits) {
         if (s.Text) return SheetNumberText(Value);
         return s.Prefix + s.Suffix;
@@ -381,6 +591,50 @@ std::string FormatSheetNumber(double Value, const std::string& Format) {
     out += digits.substr(point);
     out += s.Suffix;
     return out;
+}
+
+TSheetNumberLook SheetNumberLook(double Value, const std::string& Format) {
+    TSheetNumberLook look;
+    if (Format.empty() || Format == "General") return look;
+    const TParsedFormat& parsed = ParsedFormat(Format);
+    const TNumberSection& p = parsed.Positive;
+    auto blank = [](const std::string& T) { return T.find_first_not_of(' ') == std::string::npos; };
+    // Where the grid shows the same: a plain pattern of digits with nothing but blanks and
+    // pads around it, and for a negative value a section that shows a minus and the same.
+    auto plain = [&](TNumberSection S, bool Percent) {
+        // A currency symbol is the grid's currency, shown where the grid shows its own.
+        if (!S.Symbol.empty()) {
+            for (std::string* part : {&S.Prefix, &S.Suffix})
+                if (const size_t at = part->find(S.Symbol); at != std::string::npos) {
+                    part->erase(at, S.Symbol.size());
+                    break;
+                }
+        }
+        std::string suffix = S.Suffix;
+        if (Percent) {
+            const size_t pc = suffix.find('%');
+            if (pc == std::string::npos) return false;
+            suffix.erase(pc, 1);
+        }
+        return S.HasDigits && !S.Date && !S.Text && !S.Bracketed && S.Percent == Percent && blank(S.Prefix) &&
+               blank(suffix);
+    };
+    const bool percent = p.Percent;
+    look.Kind = TSheetNumberLook::nlOther;
+    if (!plain(p, percent)) return look;
+    if (Value < 0 && parsed.HasNegative) {
+        const TNumberSection& n = parsed.Negative;
+        // A minus or brackets around the digits mark the value negative alike.
+        TNumberSection m = n;
+        for (std::string* part : {&m.Prefix, &m.Suffix})
+            std::erase_if(*part, [](char C) { return C == '-' || C == '(' || C == ')'; });
+        if (!plain(m, percent) || n.Decimals != p.Decimals || n.Thousands != p.Thousands) return look;
+    }
+    look.Kind = percent ? TSheetNumberLook::nlPercent : TSheetNumberLook::nlPlain;
+    look.Currency = !p.Symbol.empty();
+    look.Decimals = p.Decimals;
+    look.Thousands = p.Thousands;
+    return look;
 }
 
 namespace {
@@ -411,6 +665,125 @@ std::string SheetNumberValueText(double Value, const std::string& Format) {
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
     while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
     return IsPlainNumber(t) ? std::string(t) : SheetNumberText(Value);
+}
+
+// ----- Moving formulas -------------------------------------------------------------------------
+
+namespace {
+
+bool IsNamePart(char C) {
+    return std::isalnum(static_cast<unsigned char>(C)) || C == '_' || C == '.' || C == '\\' ||
+           static_cast<unsigned char>(C) >= 0x80;
+}
+bool IsLetter(char C) { return std::isalpha(static_cast<unsigned char>(C)) != 0; }
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// One part of a reference at At: "$"? letters (Col) or digits (Row); its end, or npos.
+size_t ReadRefPart(std::string_view F, size_t At, bool Letters, bool& Absolute, int64_t& Value) {
+    size_t i = At;
+    Absolute = i < F.size() && F[i] == '$';
+    if (Absolute) ++i;
+    const size_t start = i;
+    Value = 0;
+    while (i < F.size() && (Letters ? IsLetter(F[i]) : IsDigit(F[i])) && i - start < 8) {
+        Value = Letters ? Value * 26 + (std::toupper(static_cast<unsigned char>(F[i])) - 'A' + 1)
+                        : Value * 10 + (F[i] - '0');
+        ++i;
+    }
+    if (i == start || (Letters ? i - start > 3 : false)) return std::string_view::npos;
+    return i;
+}
+
+void PutCol(std::string& Out, bool Absolute, int64_t Col) {
+    if (Absolute) Out += '$';
+    Out += SheetColumnLetters(int32_t(Col - 1));
+}
+void PutRow(std::string& Out, bool Absolute, int64_t Row) {
+    if (Absolute) Out += '$';
+    Out += std::to_string(Row);
+}
+
+}  // namespace
+
+std::string ShiftSheetFormula(std::string_view F, int32_t Rows, int32_t Cols) {
+    std::string out;
+    out.reserve(F.size() + 8);
+    auto movedRow = [&](bool Absolute, int64_t Row) { return Absolute ? Row : Row + Rows; };
+    auto movedCol = [&](bool Absolute, int64_t Col) { return Absolute ? Col : Col + Cols; };
+    auto rowOk = [](int64_t R) { return R >= 1 && R <= kSheetMaxRows; };
+    auto colOk = [](int64_t C) { return C >= 1 && C <= kSheetMaxCols; };
+    for (size_t i = 0; i < F.size();) {
+        const char ch = F[i];
+        // Quoted texts and sheet names, and bracketed parts, pass as they are.
+        if (ch == '"' || ch == '\'' || ch == '[') {
+            const char close = ch == '[' ? ']' : ch;
+            size_t end = i + 1;
+            for (int depth = 1; end < F.size(); ++end) {
+                if (ch == '[' && F[end] == '[') ++depth;
+                if (F[end] == close) {
+                    if (ch != '[' && end + 1 < F.size() && F[end + 1] == close) {
+                        ++end;   // a doubled quote stands for itself
+                        continue;
+                    }
+                    if (ch != '[' || --depth == 0) break;
+                }
+            }
+            end = std::min(end + 1, F.size());
+            out.append(F.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        const bool startsToken = (ch == '$' || IsLetter(ch) || IsDigit(ch)) && (i == 0 || !IsNamePart(F[i - 1]));
+        if (!startsToken) {
+            out += ch;
+            ++i;
+            continue;
+        }
+        bool absA = false, absB = false, absC = false, absD = false;
+        int64_t a = 0, b = 0, c = 0, d = 0;
+        // A cell: column letters, then row digits, then no name character and no "(".
+        size_t e = ReadRefPart(F, i, true, absA, a);
+        if (e != std::string_view::npos) {
+            const size_t e2 = ReadRefPart(F, e, false, absB, b);
+            if (e2 != std::string_view::npos && (e2 >= F.size() || (!IsNamePart(F[e2]) && F[e2] != '(' && F[e2] != '!')) &&
+                colOk(a) && rowOk(b)) {
+                const int64_t col = movedCol(absA, a), row = movedRow(absB, b);
+                if (colOk(col) && rowOk(row)) PutCol(out, absA, col), PutRow(out, absB, row);
+                else out += "#REF!";
+                i = e2;
+                continue;
+            }
+            // Whole columns: "A:C".
+            if (e < F.size() && F[e] == ':') {
+                const size_t e3 = ReadRefPart(F, e + 1, true, absC, c);
+                if (e3 != std::string_view::npos && (e3 >= F.size() || !IsNamePart(F[e3])) && colOk(a) && colOk(c)) {
+                    const int64_t c1 = movedCol(absA, a), c2 = movedCol(absC, c);
+                    if (colOk(c1) && colOk(c2)) PutCol(out, absA, c1), out += ':', PutCol(out, absC, c2);
+                    else out += "#REF!";
+                    i = e3;
+                    continue;
+                }
+            }
+        }
+        // Whole rows: "2:5".
+        e = ReadRefPart(F, i, false, absA, a);
+        if (e != std::string_view::npos && e < F.size() && F[e] == ':') {
+            const size_t e3 = ReadRefPart(F, e + 1, false, absD, d);
+            if (e3 != std::string_view::npos && (e3 >= F.size() || !IsNamePart(F[e3])) && rowOk(a) && rowOk(d)) {
+                const int64_t r1 = movedRow(absA, a), r2 = movedRow(absD, d);
+                if (rowOk(r1) && rowOk(r2)) PutRow(out, absA, r1), out += ':', PutRow(out, absD, r2);
+                else out += "#REF!";
+                i = e3;
+                continue;
+            }
+        }
+        // Anything else (a name, a function, a number) passes whole.
+        size_t end = i + 1;
+        while (end < F.size() && (IsNamePart(F[end]) || F[end] == '$')) ++end;
+        out.append(F.substr(i, end - i));
+        i = end;
+    }
+    return out;
 }
 
 // ----- Labels ----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -96,10 +97,28 @@ struct TSheetPicture {
 
 class TSheetBook;
 
+// What a sheet is: only worksheets hold cells; the others are kept as their file had them.
+enum TSheetType : uint8_t { stWorksheet, stChartsheet, stDialogsheet, stMacrosheet };
+
+// A part of a kept sheet: its name in the file it came from, its content type, its bytes, and
+// its relationships with their targets as part names of that file ("/xl/charts/chart1.xml").
+struct TKeptPart {
+    std::string Name, ContentType, Bytes, Rels;
+};
+
+// A sheet the book does not read into cells (a chart, dialog or macro sheet): its relationship
+// type and the parts it reaches, the sheet's own first, written back as they were.
+struct TKeptSheet {
+    std::string RelType;
+    std::vector<TKeptPart> Parts;
+};
+
 class TSheetData {
 public:
     explicit TSheetData(TSheetBook* Book, std::string AName) : Name(std::move(AName)), FBook(Book) {}
     std::string Name;
+    TSheetType Type = stWorksheet;
+    std::shared_ptr<const TKeptSheet> Kept;   // for any other type
     std::map<int32_t, TSheetSize> ColWidths;
     std::map<int32_t, TSheetSize> RowHeights;
     std::map<std::pair<int32_t, int32_t>, std::string> Comments;
@@ -152,6 +171,8 @@ public:
     // Whether the book carries everything its file held; a book read with parts the model
     // does not keep must not be written back.
     bool CarriesAll = true;
+    // The date system of the book's numbers: days counted from 1904 rather than 1900.
+    bool Date1904 = false;
 
     uint32_t AddText(std::string Text);
     const std::string& Text(uint32_t Index) const { return FTexts[Index]; }
@@ -197,13 +218,33 @@ private:
 // The text a number shows through a format code: sections for positive and negative values,
 // digits, thousands separators, decimals, literal texts, "[$symbol]" and "_x" padding. A
 // General format shows at most 15 significant digits.
-std::string FormatSheetNumber(double Value, const std::string& Format);
+// Dates and times show through codes of y, m, d, h, s and AM/PM, counted in days from the
+// book's date system: 1900 (day 1 is 1900-01-01, day 60 the 29 February that year never had)
+// or 1904 (day 0 is 1904-01-01).
+std::string FormatSheetNumber(double Value, const std::string& Format, bool Date1904 = false);
+
+// How a number shows through a format in terms a grid's number types say: as General does,
+// as a plain number (a minus, digits, thousands separators, decimals; the pads and fills of
+// the format around it and a colour mean nothing to the digits), as a percentage of that
+// kind, or as some other text (dates, times, symbols, texts, brackets), which only the format
+// itself shows.
+struct TSheetNumberLook {
+    enum TKind : uint8_t { nlGeneral, nlPlain, nlPercent, nlOther } Kind = nlGeneral;
+    int Decimals = 0;
+    bool Thousands = false, Currency = false;   // a currency symbol beside the digits
+};
+TSheetNumberLook SheetNumberLook(double Value, const std::string& Format);
 // Shortest text of a number as General shows it.
 std::string SheetNumberText(double Value);
 // A number as a text that reads back as the number shown: what its format shows when that is
 // a plain number (a minus, digits with thousands separators, decimals; the blanks and pads of
 // the format around it are no part of it), else the number as General shows it.
 std::string SheetNumberValueText(double Value, const std::string& Format);
+
+// A formula as a cell Rows down and Cols right of the one it was written for means it:
+// relative references move, the parts after "$" stay; a reference moved off the sheet
+// becomes #REF!. Texts in quotes, quoted sheet names and bracketed parts are left alone.
+std::string ShiftSheetFormula(std::string_view Formula, int32_t Rows, int32_t Cols);
 
 // Column letters of a 0-based column ("A", "AB"); cell labels "B3" and areas "B3:C4".
 std::string SheetColumnLetters(int32_t Col);

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <iterator>
+#include <map>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 
 #include "platform/sheet/SheetModel.h"
@@ -83,6 +85,8 @@ public:
             if (unzGetCurrentFileInfo64(FFile, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
                 throw ESheetError("The workbook's zip directory is damaged");
             FNames.insert(name);
+            // Part names ignore case: a relationship may name a part in other letters.
+            FFolded.emplace(Folded(name), name);
             if (FNames.size() > 100000) throw ESheetError("The workbook holds too many parts");
         }
     }
@@ -90,7 +94,17 @@ public:
     TZipReader& operator=(const TZipReader&) = delete;
 
     const std::set<std::string>& Names() const { return FNames; }
-    bool Has(const std::string& Name) const { return FNames.count(Name) != 0; }
+    bool Has(const std::string& Name) const { return FNames.count(Name) != 0 || FFolded.count(Folded(Name)) != 0; }
+    // The name the container stores a part under, for a name in any letter case.
+    const std::string& Stored(const std::string& Name) const {
+        if (FNames.count(Name)) return Name;
+        const auto it = FFolded.find(Folded(Name));
+        return it == FFolded.end() ? Name : it->second;
+    }
+    static std::string Folded(std::string Name) {
+        for (char& c : Name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return Name;
+    }
 
     std::string Read(const std::string& Name);
 
@@ -98,7 +112,7 @@ public:
     class TPart : public TXmlSource {
     public:
         TPart(TZipReader& Zip, const std::string& Name) : FZip(Zip), FName(Name) {
-            if (unzLocateFile(Zip.FFile, Name.c_str(), 1) != UNZ_OK) throw ESheetError("The workbook lacks its part " + Name);
+            if (unzLocateFile(Zip.FFile, Zip.Stored(Name).c_str(), 1) != UNZ_OK) throw ESheetError("The workbook lacks its part " + Name);
             if (unzOpenCurrentFile(Zip.FFile) != UNZ_OK) throw ESheetError("The workbook part " + Name + " cannot be opened");
             FOpen = true;
         }
@@ -140,6 +154,7 @@ private:
     TMemoryZip FZip;
     TZipHandle FFile;
     std::set<std::string> FNames;
+    std::map<std::string, std::string> FFolded;   // lower-case name -> stored name
     uint64_t FLimit = 0, FUnpacked = 0;
 };
 
@@ -289,6 +304,24 @@ std::string BuiltInFormat(unsigned Id) {
         case 4: return "#,##0.00";
         case 9: return "0%";
         case 10: return "0.00%";
+        case 11: return "0.00E+00";
+        case 14: return "mm-dd-yy";
+        case 15: return "d-mmm-yy";
+        case 16: return "d-mmm";
+        case 17: return "mmm-yy";
+        case 18: return "h:mm AM/PM";
+        case 19: return "h:mm:ss AM/PM";
+        case 20: return "h:mm";
+        case 21: return "h:mm:ss";
+        case 22: return "m/d/yy h:mm";
+        case 37: return "#,##0 ;(#,##0)";
+        case 38: return "#,##0 ;[Red](#,##0)";
+        case 39: return "#,##0.00;(#,##0.00)";
+        case 40: return "#,##0.00;[Red](#,##0.00)";
+        case 45: return "mm:ss";
+        case 46: return "[h]:mm:ss";
+        case 47: return "mmss.0";
+        case 48: return "##0.0E+0";
         case 49: return "@";
         default: return "";
     }
@@ -608,6 +641,15 @@ bool TryReadNumber(std::string_view Text, double& Value, std::string& Scratch) {
 struct TCellXml {
     std::string T, V, F, Is, Scratch;
     bool HasV = false, HasF = false, HasIs = false;
+    // A formula shared by several cells: its number, and whether the element gave its text.
+    bool Shared = false;
+    uint64_t SharedIndex = 0;
+    // The shared formulas of the sheet by number: the cell that gave the text, and the text.
+    struct TShared {
+        int32_t Row, Col;
+        std::string Formula;
+    };
+    std::unordered_map<uint64_t, TShared> SharedFormulas;
     std::vector<std::pair<int32_t, TSheetCell>> Row;   // the row's cells, put in at its end
 };
 
@@ -678,6 +720,10 @@ void ReadRows(TXmlPullReader& X, TSheetBook& Book, TSheetData& Sheet, const std:
                 } else if (n == "f" && !Xml.HasF) {
                     Xml.HasF = true;
                     Xml.F.clear();
+                    bool hasSi = false;
+                    const std::string_view si = X.Attr("si", &hasSi);
+                    Xml.Shared = X.Attr("t") == "shared" && hasSi;
+                    if (Xml.Shared) Xml.SharedIndex = uint64_t(ParseInteger(si, 0, UINT32_MAX));
                     X.AppendText(Xml.F);
                 } else if (n == "is" && !Xml.HasIs) {
                     Xml.HasIs = true;
@@ -686,12 +732,26 @@ void ReadRows(TXmlPullReader& X, TSheetBook& Book, TSheetData& Sheet, const std:
                 }
             }
             if (!Xml.HasV) Xml.V.clear();
+            // An empty value element is an empty value, as readers take it.
+            if (Xml.HasV && Xml.V.find_first_not_of(" \t\r\n") == std::string::npos && ty != "str" && ty != "inlineStr")
+                Xml.HasV = false;
+            if (Xml.HasF && Xml.Shared) {
+                // The first cell of a shared formula gives its text; the others mean it moved
+                // from there to them.
+                if (!Xml.F.empty()) {
+                    if (Xml.SharedFormulas.size() >= 1000000) X.Fail("the workbook holds too many shared formulas");
+                    Xml.F = Unescaped(Xml.F);
+                    Xml.SharedFormulas[Xml.SharedIndex] = {r, col, Xml.F};
+                } else if (const auto it = Xml.SharedFormulas.find(Xml.SharedIndex); it != Xml.SharedFormulas.end()) {
+                    Xml.F = ShiftSheetFormula(it->second.Formula, r - it->second.Row, col - it->second.Col);
+                }
+            }
             if (Xml.HasF && !Xml.F.empty()) {
                 cell.Kind = skFormula;
-                cell.Text = Book.AddText(Unescaped(Xml.F));
+                cell.Text = Book.AddText(Xml.Shared ? Xml.F : Unescaped(Xml.F));
                 if (Xml.HasV) ReadResult(Book, ty, Xml, cell);
             } else if (Xml.HasF && Xml.HasV) {
-                // A shared formula's follower: its value stays, the formula would need its anchor.
+                // A formula whose text the file lacks: its value stays, the formula is lost.
                 Book.CarriesAll = false;
             }
             if (cell.Kind != skFormula) {
@@ -820,13 +880,87 @@ bool KnownPart(const std::string& Name) {
     return Name.empty() || Name.back() == '/';
 }
 
+// The content types of the package: by part name (lower case, without the leading "/") and
+// by extension.
+struct TContentTypes {
+    std::unordered_map<std::string, std::string> Parts, Extensions;
+    std::string Of(const std::string& Part) const {
+        const auto p = Parts.find(TZipReader::Folded(Part));
+        if (p != Parts.end()) return p->second;
+        const size_t dot = Part.rfind('.');
+        const auto e = dot == std::string::npos ? Extensions.end() : Extensions.find(TZipReader::Folded(Part.substr(dot + 1)));
+        return e == Extensions.end() ? std::string() : e->second;
+    }
+};
+
+TContentTypes ReadContentTypes(TZipReader& Zip) {
+    TContentTypes types;
+    const std::string name = "[Content_Types].xml";
+    if (!Zip.Has(name)) return types;
+    const auto doc = ParseXml(Zip.Read(name), name);
+    for (auto n : Child(doc, "Types").children()) {
+        if (Is(n, "Override")) {
+            std::string part = n.attribute("PartName").value();
+            if (!part.empty() && part[0] == '/') part.erase(0, 1);
+            types.Parts[TZipReader::Folded(part)] = n.attribute("ContentType").value();
+        } else if (Is(n, "Default")) {
+            types.Extensions[TZipReader::Folded(n.attribute("Extension").value())] = n.attribute("ContentType").value();
+        }
+    }
+    return types;
+}
+
+// A chart, dialog or macro sheet and every part its relationships reach, as they are; their
+// relationships name their targets by part name, so that a writer can give the parts new
+// names. Kept collects the names taken, in lower case.
+std::shared_ptr<const TKeptSheet> ReadKeptSheet(TZipReader& Zip, const TContentTypes& Types, const std::string& RelType,
+                                                const std::string& Part, std::set<std::string>& Kept) {
+    auto sheet = std::make_shared<TKeptSheet>();
+    sheet->RelType = RelType;
+    std::vector<std::string> queue{Zip.Stored(Part)};
+    std::set<std::string> seen{TZipReader::Folded(Part)};
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (queue.size() > 10000) throw ESheetError("A chart sheet of the workbook reaches too many parts");
+        TKeptPart part;
+        part.Name = queue[i];
+        part.ContentType = Types.Of(part.Name);
+        part.Bytes = Zip.Read(part.Name);
+        const size_t slash = part.Name.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : part.Name.substr(0, slash + 1);
+        const std::string relsName = folder + "_rels/" + part.Name.substr(slash + 1) + ".rels";
+        if (Zip.Has(relsName)) {
+            Kept.insert(TZipReader::Folded(relsName));
+            auto rels = ParseXml(Zip.Read(relsName), relsName);
+            for (auto r : Child(rels, "Relationships").children()) {
+                if (!Is(r, "Relationship") || std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
+                const std::string target = ResolveTarget(folder, r.attribute("Target").value());
+                if (!Zip.Has(target)) continue;
+                const std::string stored = Zip.Stored(target);
+                r.attribute("Target").set_value(("/" + stored).c_str());
+                if (seen.insert(TZipReader::Folded(stored)).second) queue.push_back(stored);
+            }
+            std::ostringstream out;
+            rels.save(out, "", pugi::format_raw);
+            part.Rels = out.str();
+        }
+        Kept.insert(TZipReader::Folded(part.Name));
+        sheet->Parts.push_back(std::move(part));
+    }
+    return sheet;
+}
+
+TSheetType SheetTypeOf(const std::string& RelType) {
+    if (EndsWith(RelType, "/worksheet")) return stWorksheet;
+    if (EndsWith(RelType, "/chartsheet")) return stChartsheet;
+    if (EndsWith(RelType, "/dialogsheet")) return stDialogsheet;
+    return stMacrosheet;
+}
+
 }  // namespace
 
 std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
     auto book = std::make_unique<TSheetBook>();
     TZipReader zip(Data, Size);
-    for (const auto& n : zip.Names())
-        if (!KnownPart(n)) book->CarriesAll = false;
     std::string workbookPart = "xl/workbook.xml";
     for (const auto& [id, rel] : ReadRels(zip, "")) {
         (void)id;
@@ -842,13 +976,16 @@ std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
              Is(n, "pivotCaches")) &&
             (n.first_child() || n.first_attribute()))
             book->CarriesAll = false;
+    book->Date1904 = IsTrue(Child(root, "workbookPr").attribute("date1904").value());
     const auto rels = ReadRels(zip, workbookPart);
     std::string stylesPart, stringsPart;
     for (const auto& [id, rel] : rels) {
         if (EndsWith(rel.first, "/styles")) stylesPart = rel.second;
         if (EndsWith(rel.first, "/sharedStrings")) stringsPart = rel.second;
-        if (EndsWith(rel.first, "/chartsheet") || EndsWith(rel.first, "/vbaProject")) book->CarriesAll = false;
+        if (EndsWith(rel.first, "/vbaProject")) book->CarriesAll = false;
     }
+    const TContentTypes types = ReadContentTypes(zip);
+    std::set<std::string> kept;
     const auto styles = ReadStyles(zip, stylesPart, *book);
     const auto strings = ReadSharedStrings(zip, stringsPart, *book);
     std::set<std::string> names;
@@ -865,9 +1002,14 @@ std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
             std::strcmp(s.attribute("state").value(), "veryHidden") == 0)
             book->CarriesAll = false;
         book->Sheets.push_back(std::make_unique<TSheetData>(book.get(), name));
-        ReadSheet(zip, it->second.second, *book, *book->Sheets.back(), strings, styles);
+        TSheetData& sheet = *book->Sheets.back();
+        sheet.Type = SheetTypeOf(it->second.first);
+        if (sheet.Type == stWorksheet) ReadSheet(zip, it->second.second, *book, sheet, strings, styles);
+        else sheet.Kept = ReadKeptSheet(zip, types, it->second.first, it->second.second, kept);
     }
     if (book->Sheets.empty()) throw ESheetError("The workbook has no sheet");
+    for (const auto& n : zip.Names())
+        if (!KnownPart(n) && !kept.count(TZipReader::Folded(n))) book->CarriesAll = false;
     return book;
 }
 

@@ -391,10 +391,10 @@ public:
         char buf[24];
         Put(std::string_view(buf, size_t(std::to_chars(buf, buf + sizeof buf, V).ptr - buf)));
     }
-    // As printf's "%.16G".
+    // The shortest text that reads back as the number, exponent in capitals.
     void PutDouble(double V) {
         char buf[40];
-        const auto r = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::general, 16);
+        const auto r = std::to_chars(buf, buf + sizeof buf, V);
         for (char* p = buf; p < r.ptr; ++p)
             if (*p == 'e') *p = 'E';
         Put(std::string_view(buf, size_t(r.ptr - buf)));
@@ -625,13 +625,119 @@ void CopyEntry(unzFile Frame, zipFile Out, const std::string& Name, const unz_fi
         throw ESheetError("Cannot write the workbook part " + Name);
 }
 
+// ----- Kept sheets --------------------------------------------------------------------------
+
+std::string XmlAttr(std::string_view T) {
+    std::string out;
+    for (const char c : T) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// The kept sheets of a book with the names their parts take in the file written: each sheet's
+// parts in a folder of its own, "xl/kept<k>/", under the name they had below "xl/" (and below
+// the kept folder of an earlier writing), so that writing a read file again keeps the names.
+struct TKeptPlan {
+    const TSheetData* Sheet;
+    std::string Id;                               // of the workbook's relationship
+    std::unordered_map<std::string, std::string> Names;   // "/" old name -> new name
+};
+
+std::vector<TKeptPlan> PlanKept(const TSheetBook& Book) {
+    std::vector<TKeptPlan> plans;
+    for (const auto& s : Book.Sheets) {
+        if (s->Type == stWorksheet || !s->Kept) continue;
+        TKeptPlan p{s.get(), "rIdKept" + std::to_string(plans.size() + 1), {}};
+        const std::string folder = "xl/kept" + std::to_string(plans.size() + 1) + "/";
+        for (const TKeptPart& part : s->Kept->Parts) {
+            std::string_view rest = part.Name;
+            if (rest.substr(0, 3) == "xl/") rest.remove_prefix(3);
+            if (rest.substr(0, 4) == "kept") {
+                const size_t slash = rest.find('/');
+                if (slash != std::string_view::npos && slash > 4 &&
+                    std::all_of(rest.begin() + 4, rest.begin() + long(slash), [](char c) { return c >= '0' && c <= '9'; }))
+                    rest.remove_prefix(slash + 1);
+            }
+            p.Names["/" + part.Name] = folder + std::string(rest);
+        }
+        plans.push_back(std::move(p));
+    }
+    return plans;
+}
+
+// A kept part's relationships with their targets named as written.
+std::string KeptRels(const TKeptPart& Part, const TKeptPlan& Plan) {
+    std::string out;
+    size_t at = 0;
+    for (;;) {
+        const size_t t = Part.Rels.find("Target=\"", at);
+        if (t == std::string::npos) break;
+        const size_t start = t + 8, end = Part.Rels.find('"', start);
+        if (end == std::string::npos) break;
+        out.append(Part.Rels, at, start - at);
+        const std::string target = Part.Rels.substr(start, end - start);
+        const auto it = Plan.Names.find(target);
+        out += it == Plan.Names.end() ? target : "/" + XmlAttr(it->second);
+        at = end;
+    }
+    out.append(Part.Rels, at);
+    return out;
+}
+
+std::string RelsNameOf(const std::string& Part) {
+    const size_t slash = Part.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : Part.substr(0, slash + 1);
+    return folder + "_rels/" + Part.substr(slash + 1) + ".rels";
+}
+
+// The library's workbook part with the kept sheets among its worksheets, in the book's order.
+std::string WithKeptSheets(const std::string& Xml, const TSheetBook& Book, const std::vector<TKeptPlan>& Kept) {
+    const size_t open = Xml.find("<sheets>"), close = Xml.find("</sheets>");
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        throw ESheetError("The frame of the workbook part has no sheets");
+    std::vector<std::string> written;
+    for (size_t at = Xml.find("<sheet ", open); at != std::string::npos && at < close; at = Xml.find("<sheet ", at + 1))
+        written.push_back(Xml.substr(at, Xml.find("/>", at) + 2 - at));
+    std::string sheets;
+    size_t worksheet = 0, kept = 0;
+    for (const auto& s : Book.Sheets) {
+        if (s->Type == stWorksheet) {
+            if (worksheet >= written.size()) throw ESheetError("The frame of the workbook part lacks a sheet");
+            sheets += written[worksheet++];
+        } else if (s->Kept) {
+            sheets += "<sheet name=\"" + XmlAttr(s->Name) + "\" sheetId=\"" + std::to_string(written.size() + kept + 1) +
+                      "\" r:id=\"" + Kept[kept].Id + "\"/>";
+            ++kept;
+        }
+    }
+    return Xml.substr(0, open + 8) + sheets + Xml.substr(close);
+}
+
+std::string Inserted(const std::string& Xml, const char* Before, const std::string& What) {
+    const size_t at = Xml.rfind(Before);
+    if (at == std::string::npos) throw ESheetError(std::string("The frame of the workbook lacks ") + Before);
+    return Xml.substr(0, at) + What + Xml.substr(at);
+}
+
+void PutPart(zipFile Out, const std::string& Name, const zip_fileinfo& Info, const std::string& Bytes);
+
 // Deflate level of the parts written here: level 5 packs the cells of a large sheet within 1%
 // of the library's level 6 in about half the time.
 constexpr int kLevel = 4;
 
 // The frame's package with the sheets' cells and the shared texts put in.
 void Assemble(const std::string& FramePath, const std::string& OutPath, const TSheetBook& Book,
-              const std::vector<TSheetPlan>& Plans, TFormats& Formats, const TSharedTexts& Texts) {
+              const std::vector<const TSheetData*>& Worksheets, const std::vector<TSheetPlan>& Plans,
+              TFormats& Formats, const TSharedTexts& Texts) {
+    const std::vector<TKeptPlan> kept = PlanKept(Book);
+    zip_fileinfo keptInfo = {};
     TUnzip frame{unzOpen64(FramePath.c_str())};
     if (!frame.Handle) throw ESheetError("Cannot read the frame of the workbook");
     TZip out{zipOpen64(OutPath.c_str(), APPEND_STATUS_CREATE)};
@@ -649,14 +755,39 @@ void Assemble(const std::string& FramePath, const std::string& OutPath, const TS
         zi.external_fa = info.external_fa;
         const std::string part = name;
         size_t sheet = 0;
-        if (part == "xl/sharedStrings.xml" && !Texts.Empty()) {
+        if ((!kept.empty() || Book.Date1904) && part == "xl/workbook.xml") {
+            keptInfo = zi;
+            std::string xml = ReadEntry(frame.Handle, part);
+            if (!kept.empty()) xml = WithKeptSheets(xml, Book, kept);
+            // The library knows one date system; the book's numbers count in the other.
+            if (Book.Date1904) {
+                const size_t at = xml.find("<workbookPr");
+                if (at == std::string::npos) throw ESheetError("The frame of the workbook part has no properties");
+                xml.insert(at + 11, " date1904=\"1\"");
+            }
+            PutPart(out.Handle, part, zi, xml);
+        } else if (!kept.empty() && part == "xl/_rels/workbook.xml.rels") {
+            std::string rels;
+            for (const TKeptPlan& k : kept)
+                rels += "<Relationship Id=\"" + k.Id + "\" Type=\"" + XmlAttr(k.Sheet->Kept->RelType) + "\" Target=\"/" +
+                        XmlAttr(k.Names.at("/" + k.Sheet->Kept->Parts[0].Name)) + "\"/>";
+            PutPart(out.Handle, part, zi, Inserted(ReadEntry(frame.Handle, part), "</Relationships>", rels));
+        } else if (!kept.empty() && part == "[Content_Types].xml") {
+            std::string types;
+            for (const TKeptPlan& k : kept)
+                for (const TKeptPart& p : k.Sheet->Kept->Parts)
+                    if (!p.ContentType.empty())
+                        types += "<Override PartName=\"/" + XmlAttr(k.Names.at("/" + p.Name)) + "\" ContentType=\"" +
+                                 XmlAttr(p.ContentType) + "\"/>";
+            PutPart(out.Handle, part, zi, Inserted(ReadEntry(frame.Handle, part), "</Types>", types));
+        } else if (part == "xl/sharedStrings.xml" && !Texts.Empty()) {
             TPartWriter w(out.Handle, name, zi, kLevel, false);
             WriteSharedTexts(w, Book, Texts);
             w.Close();
         } else if (std::sscanf(name, "xl/worksheets/sheet%zu.xml", &sheet) == 1 && sheet >= 1 &&
                    sheet <= Plans.size() && part == "xl/worksheets/sheet" + std::to_string(sheet) + ".xml") {
             const TFramePart cut = CutFrame(ReadEntry(frame.Handle, part), part);
-            const TSheetData& data = *Book.Sheets[sheet - 1];
+            const TSheetData& data = *Worksheets[sheet - 1];
             // Cells of many characters each pass 4 GB long before a sheet holds that many.
             const bool big = data.SlotCount() > (size_t(16) << 20);
             TPartWriter w(out.Handle, name, zi, kLevel, big);
@@ -666,9 +797,21 @@ void Assemble(const std::string& FramePath, const std::string& OutPath, const TS
             CopyEntry(frame.Handle, out.Handle, part, info, zi);
         }
     }
+    for (const TKeptPlan& k : kept)
+        for (const TKeptPart& p : k.Sheet->Kept->Parts) {
+            const std::string& name = k.Names.at("/" + p.Name);
+            PutPart(out.Handle, name, keptInfo, p.Bytes);
+            if (!p.Rels.empty()) PutPart(out.Handle, RelsNameOf(name), keptInfo, KeptRels(p, k));
+        }
     const int closed = zipClose(out.Handle, nullptr);
     out.Handle = nullptr;
     if (closed != ZIP_OK) throw ESheetError("Cannot write the workbook");
+}
+
+void PutPart(zipFile Out, const std::string& Name, const zip_fileinfo& Info, const std::string& Bytes) {
+    TPartWriter w(Out, Name.c_str(), Info, kLevel, false);
+    w.Put(Bytes);
+    w.Close();
 }
 
 }  // namespace
@@ -695,9 +838,15 @@ void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName) {
     if (!wb) throw ESheetError("Cannot create the workbook \"" + FileName + "\"");
     TFormats formats(wb.get(), Book);
     TSharedTexts texts(Book);
-    std::vector<TSheetPlan> plans(Book.Sheets.size());
-    for (size_t i = 0; i < Book.Sheets.size(); ++i) {
-        const TSheetData& sheet = *Book.Sheets[i];
+    // The library writes the worksheets; the kept sheets are put in among them afterwards.
+    std::vector<const TSheetData*> worksheets;
+    for (const auto& s : Book.Sheets)
+        if (s->Type == stWorksheet) worksheets.push_back(s.get());
+        else if (!s->Kept) throw ESheetError("The sheet \"" + s->Name + "\" has nothing to be written");
+    if (worksheets.empty()) throw ESheetError("A workbook needs at least one worksheet");
+    std::vector<TSheetPlan> plans(worksheets.size());
+    for (size_t i = 0; i < worksheets.size(); ++i) {
+        const TSheetData& sheet = *worksheets[i];
         TSheetPlan& plan = plans[i];
         plan.Sheet = WriteFrame(wb.get(), sheet);
         PlanCells(Book, sheet, formats, texts, plan);
@@ -714,7 +863,7 @@ void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName) {
     // table is then written here.
     if (!texts.Empty()) Check(worksheet_write_string(plans[0].Sheet, 0, 0, "-", nullptr));
     Check(workbook_close(wb.release()));
-    Assemble(framePath, WideToUtf8(temp.Name), Book, plans, formats, texts);
+    Assemble(framePath, WideToUtf8(temp.Name), Book, worksheets, plans, formats, texts);
     if (!ReplaceFile(temp.Name, Utf8ToWide(FileName)))
         throw ESheetError("Cannot replace \"" + FileName + "\": " + std::strerror(errno));
     temp.Name.clear();

@@ -149,27 +149,30 @@ TEST_F(SpreadsheetExchange, ARoundTripKeepsNumbersAndComputedValues) {
     Grid->Clear();
     ASSERT_TRUE(Grid->ImportFromExcel(WFile("trip.xlsx"), nullptr));
     EXPECT_EQ(Text(1, 1), u"1.75");
-    EXPECT_EQ(Text(1, 2), u"1,234.50");
+    EXPECT_EQ(Text(1, 2), u"1234.5");
+    EXPECT_EQ(Cell(1, 2)->GetDisplayText(), u"1,234.50");
     EXPECT_EQ(Text(1, 3), u"=B2*C2");
     Grid->RefreshFormula();
     EXPECT_EQ(Cell(1, 3)->GetFormulaValue().AsDouble(), 2160.375);
 }
 
-// Another program's formats: a number imports as the number shown when the format shows a
-// plain number, else as the number itself.
+// Another program's formats: a number imports as its whole value, shown through the grid's
+// number types as the format shows it.
 TEST_F(SpreadsheetExchange, NumbersOfAnyFormatImportAsNumbers) {
     struct {
         const char* Format;
         double Value;
         const char16_t* Text;
+        const char16_t* Shown;
     } cases[] = {
-        {"#,##0.00_ ", 1.75, u"1.75"},
-        {"0_ ", 12, u"12"},
-        {"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", 1234.5, u"1,234.50"},
-        {"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", -2.5, u"-2.5"},
-        {"0%", 0.25, u"0.25"},
-        {"[$¥-804]#,##0.00", 8, u"8"},
-        {"General", 2.5, u"2.5"},
+        {"#,##0.00_ ", 1.75, u"1.75", u"1.75"},
+        {"0_ ", 12, u"12", u"12"},
+        {"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", 1234.5, u"1234.5", u"1,234.50"},
+        {"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", -2.5, u"-2.5", u"-2.50"},
+        {"0%", 0.25, u"0.25", u"25%"},
+        {"[$¥-804]#,##0.00", 8, u"8", u"8.00"},
+        {"General", 2.5, u"2.5", u"2.5"},
+        {"0.00", 15.4289, u"15.4289", u"15.43"},
     };
     std::string script = "import sys, openpyxl\nwb = openpyxl.Workbook(); ws = wb.active\n";
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -184,6 +187,7 @@ TEST_F(SpreadsheetExchange, NumbersOfAnyFormatImportAsNumbers) {
     double sum = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(Text(0, Integer(i)), cases[i].Text) << cases[i].Format;
+        EXPECT_EQ(Cell(0, Integer(i))->GetDisplayText(), cases[i].Shown) << cases[i].Format;
         sum += cases[i].Value;
     }
     Grid->RefreshFormula();

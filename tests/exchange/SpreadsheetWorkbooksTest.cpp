@@ -1,0 +1,140 @@
+// Workbooks saved by other programs through the grid's export and import: the sheets beside
+// the grid's, what cells show and what they hold, check boxes and separators, each read back
+// with openpyxl.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SpreadsheetFixture.h"
+#include "cells/CellInfo.h"
+#include "platform/rtl/FormatSettings.h"
+
+namespace tarvex::test {
+namespace {
+
+class SpreadsheetWorkbooks : public SpreadsheetTest {
+protected:
+    // A copy of a workbook of tests/platform/sheet/workbooks/ in the test's folder.
+    std::string Copy(const char* Name) {
+        const std::string to = File(Name);
+        std::filesystem::copy_file(std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/" + Name, to);
+        std::filesystem::permissions(to, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        return to;
+    }
+    // One line of openpyxl's answer to Code, run with the workbook as "wb".
+    std::string Ask(const std::string& Xlsx, const std::string& Code) {
+        const auto out = Dir / "answer.txt";
+        EXPECT_TRUE(Python("import sys, openpyxl\nwb = openpyxl.load_workbook(sys.argv[2])\nopen(sys.argv[1] + "
+                           "'/answer.txt', 'w').write(str(" + Code + "))\n",
+                           Xlsx));
+        return ReadAll(out.string());
+    }
+    WideString Text(Integer R, Integer C) { return Grid->GetCellText(R, C); }
+};
+
+// A chart sheet beside the worksheet: the worksheet imports, the chart sheet is no sheet of
+// cells, and an export into the workbook keeps the chart sheet as it was.
+TEST_F(SpreadsheetWorkbooks, AChartSheetBesideTheWorksheetStaysAndIsNoObstacle) {
+    const std::string file = Copy("chartsheet_second.xlsx");
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), 0, 0, -1, -1, 0, nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Text(0, 0), u"item 1");
+    EXPECT_EQ(Text(2, 1), u"30");
+    EXPECT_FALSE(Grid->ImportFromExcel(Utf8ToWide(file), 0, 0, -1, -1, 1, nullptr));
+    EXPECT_NE(Grid->GetLastExchangeError().find(u"chart sheet"), WideString::npos);
+
+    Grid->SetRows(1);
+    Grid->SetCols(1);
+    Grid->Cells(0, 0)->SetText(u"from the grid");
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(Grid->ExportToExcel(Utf8ToWide(file), u"", nullptr, false, nullptr, false, 0, u""))
+            << WideToUtf8(Grid->GetLastExchangeError());
+        EXPECT_EQ(Ask(file, "[(s.title, type(s).__name__) for s in wb._sheets]"),
+                  "[('Data', 'Worksheet'), ('Chart1', 'Chartsheet')]");
+        EXPECT_EQ(Ask(file, "wb['Data']['A1'].value"), "from the grid");
+        EXPECT_EQ(Ask(file, "[type(c).__name__ for c in wb['Chart1']._charts]"), "['BarChart']");
+    }
+    // The chart sheet's place taken by the grid: a worksheet of its name.
+    ASSERT_TRUE(Grid->ExportToExcel(Utf8ToWide(file), u"", nullptr, false, nullptr, false, 1, u""));
+    EXPECT_EQ(Ask(file, "[(s.title, type(s).__name__) for s in wb._sheets]"),
+              "[('Data', 'Worksheet'), ('Chart1', 'Worksheet')]");
+    EXPECT_EQ(Ask(file, "wb['Chart1']['A1'].value"), "from the grid");
+}
+
+// A number keeps its whole value through the workbook and shows with the digits it showed.
+TEST_F(SpreadsheetWorkbooks, ANumberKeepsItsValueAndShowsItsDigits) {
+    Grid->SetRows(1);
+    Grid->SetCols(1);
+    TCellInfo* cell = Grid->Cells(0, 0);
+    cell->SetValueType(vtPosFloat);
+    cell->SetDigits(2);
+    cell->SetText(u"15.4289");
+    ASSERT_EQ(cell->GetDisplayText(), u"15.43");
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("digits.xlsx"), nullptr));
+    EXPECT_EQ(Ask(File("digits.xlsx"), "wb.active['A1'].value"), "15.4289");
+    Grid->Clear();
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("digits.xlsx"), nullptr));
+    EXPECT_EQ(Text(0, 0), u"15.4289");
+    EXPECT_EQ(Grid->Cells(0, 0)->GetDisplayText(), u"15.43");
+}
+
+// Dates and times show as the workbook shows them, in either date system.
+TEST_F(SpreadsheetWorkbooks, DatesArriveAsTheWorkbookShowsThem) {
+    for (const char* name : {"dates_1900.xlsx", "dates_1904.xlsx"}) {
+        ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(Copy(name)), nullptr)) << name;
+        EXPECT_EQ(Text(0, 0), u"2021-01-01") << name;
+        EXPECT_EQ(Text(0, 1), u"2021-01-01 as text") << name;
+        EXPECT_EQ(Text(1, 0), u"01-01-21") << name;
+    }
+}
+
+// A check box leaves as TRUE or FALSE, or as its column's own texts, and TRUE and FALSE come
+// back as the check box's state.
+TEST_F(SpreadsheetWorkbooks, ACheckBoxLeavesAndReturnsAsItsState) {
+    Grid->SetRows(3);
+    Grid->SetCols(2);
+    for (Integer r = 0; r < 3; ++r) {
+        TCellInfo* paid = Grid->Cells(r, 0);
+        paid->SetCellType(ctCheckBox);
+        paid->SetChecked(r != 1);
+    }
+    TCellInfo* own = Grid->Cells(0, 1);
+    own->SetCellType(ctCheckBox);
+    own->SetValueChecked(u"是");
+    own->SetValueUnChecked(u"否");
+    own->SetChecked(true);
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("paid.xlsx"), nullptr));
+    EXPECT_EQ(Ask(File("paid.xlsx"), "[c.value for c in wb.active['A']]"), "[True, False, True]");
+    EXPECT_EQ(Ask(File("paid.xlsx"), "wb.active['B1'].value"), "是");
+    Grid->Clear();
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("paid.xlsx"), nullptr));
+    for (Integer r = 0; r < 3; ++r) {
+        EXPECT_EQ(Grid->Cells(r, 0)->GetCellType(), ctCheckBox) << r;
+        EXPECT_EQ(Grid->Cells(r, 0)->GetChecked(), r != 1) << r;
+    }
+    EXPECT_EQ(Text(0, 1), u"是");
+}
+
+// Numbers typed with a comma as decimal separator leave as numbers.
+TEST_F(SpreadsheetWorkbooks, NumbersInTheSeparatorsInForceLeaveAsNumbers) {
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings.DecimalSeparator = u',';
+    FormatSettings.ThousandSeparator = u'.';
+    Grid->SetRows(2);
+    Grid->SetCols(1);
+    Grid->Cells(0, 0)->SetText(u"1234,5");
+    Grid->Cells(1, 0)->SetText(u"2,25");
+    const bool exported = Grid->ExportToExcel(WFile("comma.xlsx"), nullptr);
+    if (exported) {
+        Grid->Clear();
+        Grid->ImportFromExcel(WFile("comma.xlsx"), nullptr);
+    }
+    const WideString back = Text(0, 0);
+    FormatSettings = saved;
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(Ask(File("comma.xlsx"), "[(c.value, c.data_type) for c in wb.active['A']]"),
+              "[(1234.5, 'n'), (2.25, 'n')]");
+    EXPECT_EQ(back, u"1234,5");
+}
+
+}  // namespace
+}  // namespace tarvex::test
