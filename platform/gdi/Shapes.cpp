@@ -651,6 +651,14 @@ BOOL PolylineTo(HDC DC, const POINT* Pts, DWORD Count) {
     TDC* d = DCOf(DC);
     if (!d || !Pts) return 0;
     RecPoly(d, EMR_POLYLINETO, Pts, int(Count));
+    if (d->PathOpen) {
+        // The figure goes on from the position (a curve made of several of these is one figure).
+        for (DWORD i = 0; i < Count; ++i) {
+            PathLineTo(d, d->S.CurPos, Pts[i]);
+            d->S.CurPos = Pts[i];
+        }
+        return 1;
+    }
     TRecordPause pause(d);
     std::vector<POINT> v;
     v.push_back(d->S.CurPos);

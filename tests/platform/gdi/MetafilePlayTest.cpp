@@ -152,6 +152,13 @@ const TCase kCases[] = {
      Filled({{kSetMapMode, {8}}, {kSetWindowExt, {10, 10}}, {kSetViewportExt, {100, 100}},
              {kIntersectClip, {1, 1, 8, 8}}, {kRectangle, {0, 0, 10, 10}}}),
      Square()},
+    // A figure of curves in a path, filled.
+    {"curves in a path",
+     Filled({{59, {}}, {kMoveTo, {10, 45}}, {kPolyBezierTo, {0, 0, 0, 0, 3, 10, 10, 10, 10, 45, 10}},
+             {kPolyBezierTo, {0, 0, 0, 0, 3, 80, 10, 80, 10, 80, 45}},
+             {kPolyBezierTo, {0, 0, 0, 0, 3, 80, 80, 80, 80, 45, 80}},
+             {kPolyBezierTo, {0, 0, 0, 0, 3, 10, 80, 10, 80, 10, 45}}, {61, {}}, {60, {}}, {62, {0, 0, 0, 0}}}),
+     {{{45, 45, 46, 46}, kRed, true}, {{0, 0, 100, 8}, kRed, false}, {{83, 0, 100, 100}, kRed, false}}},
     // Curves and lines, in black.
     {"16-bit polyline", Stroked(0, {{kPolyline16, {0, 0, 0, 0, 2, P16(10, 50), P16(90, 50)}}}),
      {{{50, 50, 51, 51}, kBlack, true}, {{0, 0, 100, 45}, kBlack, false}}},
