@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -189,6 +190,91 @@ TEST(MetafilePlay, RecordsPutTheirInkWhereTheirMapSays) {
         SCOPED_TRACE(t.Name);
         const std::vector<uint8_t> bits = Build(t.Records);
         HENHMETAFILE mf = SetEnhMetaFileBits(UINT(bits.size()), bits.data());
+        ASSERT_NE(mf, nullptr);
+        TCanvasDC c(100, 100);
+        const RECT all{0, 0, 100, 100};
+        PlayEnhMetaFile(c.DC, mf, &all);
+        for (const TProbe& p : t.Probes) {
+            const int n = c.Count(p.Color, p.Area);
+            if (p.Present) EXPECT_GT(n, 0) << "nothing at " << p.Area.Left << "," << p.Area.Top;
+            else EXPECT_EQ(n, 0) << "ink at " << p.Area.Left << "," << p.Area.Top;
+        }
+        DeleteEnhMetaFile(mf);
+    }
+}
+
+// Windows metafiles: records of 16-bit words, played through the enhanced metafile made of
+// them. The first window, 100 x 100 units, is the picture's 100 x 100 pixels.
+struct TWmfRec {
+    uint16_t Fn;
+    std::vector<int16_t> Params;
+};
+
+std::vector<uint8_t> BuildWmf(const std::vector<TWmfRec>& Records) {
+    std::vector<uint16_t> w{1, 9, 0x300, 0, 0, 8, 0, 0, 0};
+    auto rec = [&](uint16_t Fn, const std::vector<int16_t>& P) {
+        const uint32_t size = uint32_t(3 + P.size());
+        w.push_back(uint16_t(size));
+        w.push_back(uint16_t(size >> 16));
+        w.push_back(Fn);
+        for (int16_t v : P) w.push_back(uint16_t(v));
+        w[6] = std::max<uint16_t>(w[6], uint16_t(size));
+    };
+    rec(0x020B, {0, 0});      // window origin
+    rec(0x020C, {100, 100});  // window extent
+    for (const TWmfRec& r : Records) rec(r.Fn, r.Params);
+    rec(0, {});
+    w[3] = uint16_t(w.size());
+    w[4] = uint16_t(w.size() >> 16);
+    std::vector<uint8_t> b;
+    for (uint16_t v : w) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    }
+    return b;
+}
+
+// A red brush (in the table's first free slot) selected, and no pen.
+const TWmfRec kWmfRedBrush{0x02FC, {0, 0xFF, 0, 0}};
+const TWmfRec kWmfNoPen{0x02FA, {5, 0, 0, 0, 0}};
+std::vector<TWmfRec> WmfFilled(std::vector<TWmfRec> Drawing) {
+    std::vector<TWmfRec> r{kWmfRedBrush, {0x012D, {0}}, kWmfNoPen, {0x012D, {1}}};
+    r.insert(r.end(), Drawing.begin(), Drawing.end());
+    return r;
+}
+// Rectangle and pie records hold their coordinates last to first.
+TWmfRec WmfRect(int L, int T, int R, int B) { return {0x041B, {int16_t(B), int16_t(R), int16_t(T), int16_t(L)}}; }
+
+struct TWmfCase {
+    const char* Name;
+    std::vector<TWmfRec> Records;
+    std::vector<TProbe> Probes;
+};
+
+const TWmfCase kWmfCases[] = {
+    {"plain rectangle", WmfFilled({WmfRect(10, 10, 80, 80)}), Square()},
+    {"window extent changed", WmfFilled({{0x020C, {1000, 1000}}, WmfRect(100, 100, 800, 800)}), Square()},
+    {"window origin moved", WmfFilled({{0x020F, {-10, -10}}, WmfRect(0, 0, 70, 70)}), Square()},
+    {"window extent scaled", WmfFilled({{0x0410, {1, 2, 1, 2}}, WmfRect(20, 20, 160, 160)}), Square()},
+    {"viewport origin", WmfFilled({{0x020D, {10, 10}}, WmfRect(0, 0, 70, 70)}), Square()},
+    {"saved state keeps the window",
+     WmfFilled({{0x001E, {}}, {0x020C, {10, 10}}, {0x0127, {-1}}, WmfRect(10, 10, 80, 80)}), Square()},
+    // A blue brush's slot freed and taken by a pen: slot 1 is still the red brush.
+    {"object table",
+     {{0x02FC, {0, int16_t(0xFF00), 0, 0}}, kWmfRedBrush, {0x01F0, {0}}, kWmfNoPen, {0x012D, {0}},
+      {0x012D, {1}}, WmfRect(10, 10, 80, 80)},
+     Square()},
+    // The upper right quarter of a circle, counter-clockwise from three o'clock to twelve.
+    {"pie", WmfFilled({{0x081A, {10, 45, 45, 80, 80, 80, 10, 10}}}),
+     {{{60, 25, 61, 26}, kRed, true}, {{20, 50, 40, 70}, kRed, false}, {{50, 50, 70, 70}, kRed, false}}},
+};
+
+TEST(MetafilePlay, WindowsMetafilesMapThroughTheirWindowAndViewport) {
+    for (const TWmfCase& t : kWmfCases) {
+        SCOPED_TRACE(t.Name);
+        const std::vector<uint8_t> bits = BuildWmf(t.Records);
+        METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, nullptr};
+        HENHMETAFILE mf = SetWinMetaFileBits(UINT(bits.size()), bits.data(), nullptr, &pict);
         ASSERT_NE(mf, nullptr);
         TCanvasDC c(100, 100);
         const RECT all{0, 0, 100, 100};
