@@ -802,6 +802,9 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
                 Objects[ix] = nullptr;
             }
             if (ix < Logical.size()) Logical[ix] = {};
+            // The DC keeps what it has selected; a slot used again is another object.
+            if (ix == S.Pen) S.Pen = 0;
+            if (ix == S.Font) S.Font = 0;
             break;
         }
         case EMR_CREATEPEN: {

@@ -812,12 +812,25 @@ BOOL PolyPolygon(HDC DC, const POINT* Pts, const int* Counts, int Polys) {
         return 1;
     }
     if (!Prepare(d)) return 1;
+    // A polygon with corners far past what can show is cut to a box around it first.
+    const TBox reach = VisibleBox(d, kFarMargin);
+    auto polygon = [&](cairo_t* c, const POINT* Q, int N, double Shift) {
+        bool far = false;
+        for (int k = 0; k < N && !far; ++k) far = Q[k].X < reach.L || Q[k].X > reach.R || Q[k].Y < reach.T || Q[k].Y > reach.B;
+        if (far) {
+            TFigure f;
+            for (int k = 0; k < N; ++k) f.Add(Q[k].X + Shift, Q[k].Y + Shift);
+            EmitFar(c, f, true, reach);
+            return;
+        }
+        cairo_move_to(c, Q[0].X + Shift, Q[0].Y + Shift);
+        for (int k = 1; k < N; ++k) cairo_line_to(c, Q[k].X + Shift, Q[k].Y + Shift);
+        cairo_close_path(c);
+    };
     RenderPath(d, [&](cairo_t* c) {
         size_t at = 0;
         for (int i = 0; i < Polys; ++i) {
-            cairo_move_to(c, Pts[at].X, Pts[at].Y);
-            for (int k = 1; k < Counts[i]; ++k) cairo_line_to(c, Pts[at + size_t(k)].X, Pts[at + size_t(k)].Y);
-            cairo_close_path(c);
+            polygon(c, Pts + at, Counts[i], 0);
             at += size_t(Counts[i]);
         }
     }, nullptr, d->S.PolyFillMode, d->S.Brush, 0, d->S.Rop2, true);
@@ -834,11 +847,8 @@ BOOL PolyPolygon(HDC DC, const POINT* Pts, const int* Counts, int Polys) {
             d->StylePos = keep;
         } else {
             TStroke st = PenStroke(p);
-            RenderPath(d, [&](cairo_t* c) {
-                cairo_move_to(c, q[0].X + 0.5, q[0].Y + 0.5);
-                for (int k = 1; k < n; ++k) cairo_line_to(c, q[k].X + 0.5, q[k].Y + 0.5);
-                cairo_close_path(c);
-            }, &st, ALTERNATE, nullptr, PenColor(d, p), d->S.Rop2, false);
+            RenderPath(d, [&](cairo_t* c) { polygon(c, q, n, 0.5); }, &st, ALTERNATE, nullptr, PenColor(d, p), d->S.Rop2,
+                       false);
         }
         at += size_t(n);
     }

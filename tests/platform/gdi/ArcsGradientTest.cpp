@@ -91,6 +91,28 @@ TEST(Arcs, ShapesOfHugeBoxesDrawTheirVisiblePiece) {
     EXPECT_EQ(c.At(160, 100), kWhite);
 }
 
+// Polygons with corners far past any surface fill what shows of them: the half below
+// y = 50 and a wedge, with and without a wide pen.
+TEST(Arcs, PolygonsWithFarCornersFillWhatShows) {
+    const int far = 1000000000;
+    for (int pen : {0, 5}) {
+        TCanvasDC c(100, 100);
+        HBRUSH red = CreateSolidBrush(kRed);
+        HPEN blue = CreatePen(PS_SOLID, pen, kBlue);
+        HGDIOBJ oldBrush = SelectObject(c.DC, red);
+        HGDIOBJ oldPen = SelectObject(c.DC, pen ? static_cast<HGDIOBJ>(blue) : GetStockObject(NULL_PEN));
+        const POINT half[] = {{-far, 50}, {far, 50}, {far, far}, {-far, far}};
+        Polygon(c.DC, half, 4);
+        SelectObject(c.DC, oldBrush);
+        SelectObject(c.DC, oldPen);
+        DeleteObject(red);
+        DeleteObject(blue);
+        EXPECT_EQ(c.At(50, 70), kRed) << pen;
+        EXPECT_EQ(c.At(5, 95), kRed) << pen;
+        EXPECT_EQ(c.At(50, 30), kWhite) << pen;
+    }
+}
+
 TEST(Gradient, RectanglesBlendFromTheFirstVertexToTheSecond) {
     TCanvasDC c(100, 20);
     TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0}, {100, 20, 0, 0, 0xFF00, 0}};
