@@ -163,10 +163,10 @@ private:
     TRect MR(const TRect& R) const { return MR(R.Left, R.Top, R.Right, R.Bottom); }
     // A rectangle given by its corner and extent; the far corner may lie past 32 bits.
     TRect MRExt(int X, int Y, int Cx, int Cy) const { return MR(X, Y, double(X) + Cx, double(Y) + Cy); }
-    // Lengths along x and y, and of a pen (the map's mean scale).
+    // Lengths along x and y; a pen's width is a length along x.
     int LX(double W) const { return Round(W * std::hypot(A.M11, A.M12)); }
     int LY(double H) const { return Round(H * std::hypot(A.M21, A.M22)); }
-    int LPen(double W) const { return Round(W * std::sqrt(std::abs(A.M11 * A.M22 - A.M12 * A.M21))); }
+    int LPen(double W) const { return LX(W); }
 
     HGDIOBJ ObjectAt(uint32_t Ix) const {
         if (Ix & kStockFlag) return GetStockObject(int(Ix & ~kStockFlag));
