@@ -8,6 +8,7 @@
 
 #include "platform/gdi/MetafileInternal.h"
 #include "platform/gdi/TextLayout.h"
+#include "platform/rtl/Strings.h"
 
 namespace tarvex {
 
@@ -17,8 +18,34 @@ namespace {
 
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
+// An affine map, applied to a point as x' = x M11 + y M21 + Dx, y' = x M12 + y M22 + Dy.
+struct TXform {
+    double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
+    // This map, then B.
+    TXform Then(const TXform& B) const {
+        return {M11 * B.M11 + M12 * B.M21, M11 * B.M12 + M12 * B.M22, M21 * B.M11 + M22 * B.M21,
+                M21 * B.M12 + M22 * B.M22, Dx * B.M11 + Dy * B.M21 + B.Dx, Dx * B.M12 + Dy * B.M22 + B.Dy};
+    }
+};
+
+// What SaveDC keeps of the picture's own coordinate system, and the logical pen and font
+// selected (drawn at the scale the coordinates have when they draw).
 struct TPlayState {
+    int MapMode = MM_TEXT;
     TPoint Vp, Win;
+    double WinExtX = 1, WinExtY = 1, VpExtX = 1, VpExtY = 1;
+    TXform World;
+    uint32_t ArcDir = AD_COUNTERCLOCKWISE;
+    uint32_t Pen = 0, Font = 0;  // object table slots; 0: none of the table's
+};
+
+// A pen or a font as the metafile creates it, in its logical units.
+struct TLogObject {
+    enum { None, Pen, ExtPen, Font } Kind = None;
+    uint32_t Style = 0, Width = 0, BrushStyle = 0;
+    COLORREF Color = 0;
+    std::vector<DWORD> Dashes;
+    LOGFONTW Log{};
 };
 
 class TPlayer {
@@ -27,11 +54,17 @@ public:
         const double mmx = std::max<int32_t>(H.szlMillimeters.cx, 1) * 100.0;
         const double mmy = std::max<int32_t>(H.szlMillimeters.cy, 1) * 100.0;
         const double px = H.szlDevice.cx / mmx, py = H.szlDevice.cy / mmy;
+        DevMmX = std::max<int32_t>(H.szlMillimeters.cx, 1);
+        DevMmY = std::max<int32_t>(H.szlMillimeters.cy, 1);
+        DevPxX = std::max<int32_t>(H.szlDevice.cx, 1);
+        DevPxY = std::max<int32_t>(H.szlDevice.cy, 1);
         FrameL = H.rclFrame.left * px;
         FrameT = H.rclFrame.top * py;
-        const double fw = (H.rclFrame.right - H.rclFrame.left) * px, fh = (H.rclFrame.bottom - H.rclFrame.top) * py;
-        Sx = fw > 0 ? (Dest.Right - Dest.Left) / fw : 1.0;
-        Sy = fh > 0 ? (Dest.Bottom - Dest.Top) / fh : 1.0;
+        // Corners anywhere in 32 bits: their difference is taken in doubles.
+        const double fw = (double(H.rclFrame.right) - H.rclFrame.left) * px;
+        const double fh = (double(H.rclFrame.bottom) - H.rclFrame.top) * py;
+        Sx = fw > 0 ? (double(Dest.Right) - Dest.Left) / fw : 1.0;
+        Sy = fh > 0 ? (double(Dest.Bottom) - Dest.Top) / fh : 1.0;
         DestL = Dest.Left;
         DestT = Dest.Top;
         POINT vp{}, win{};
@@ -39,6 +72,8 @@ public:
         GetWindowOrgEx(DC, &win);
         TargetOff = {vp.X - win.X, vp.Y - win.Y};
         Objects.assign(std::max<size_t>(H.nHandles, 1), nullptr);
+        Logical.resize(Objects.size());
+        Remap();
     }
 
     void Begin() {
@@ -77,19 +112,61 @@ private:
         constexpr double kLimit = 1 << 29;
         return V >= -kLimit && V <= kLimit ? int(std::floor(V + 0.5)) : V > 0 ? int(kLimit) : -int(kLimit);
     }
-    int MX(double X) const { return DestL + Round((double(X) - S.Win.X + S.Vp.X - FrameL) * Sx); }
-    int MY(double Y) const { return DestT + Round((double(Y) - S.Win.Y + S.Vp.Y - FrameT) * Sy); }
+    // The picture's logical units to the target's: world transform, window to viewport
+    // (the reference device's pixels), the frame onto the destination.
+    void Remap() {
+        double sx = S.VpExtX / S.WinExtX, sy = S.VpExtY / S.WinExtY;
+        if (S.MapMode == MM_ISOTROPIC) {
+            const double m = std::min(std::abs(sx), std::abs(sy));
+            sx = std::copysign(m, sx);
+            sy = std::copysign(m, sy);
+        }
+        const TXform page{sx, 0, 0, sy, S.Vp.X - S.Win.X * sx, S.Vp.Y - S.Win.Y * sy};
+        const TXform dest{Sx, 0, 0, Sy, DestL - FrameL * Sx, DestT - FrameT * Sy};
+        A = S.World.Then(page).Then(dest);
+        Axis = A.M12 == 0 && A.M21 == 0;
+    }
+    // The extents a map mode fixes, from the reference device's size.
+    void FixedExtents() {
+        double per = 0;  // logical units per millimetre
+        switch (S.MapMode) {
+            case MM_LOMETRIC:
+            case MM_ISOTROPIC: per = 10; break;
+            case MM_HIMETRIC: per = 100; break;
+            case MM_LOENGLISH: per = 100 / 25.4; break;
+            case MM_HIENGLISH: per = 1000 / 25.4; break;
+            case MM_TWIPS: per = 1440 / 25.4; break;
+            default: S.WinExtX = S.WinExtY = S.VpExtX = S.VpExtY = 1; return;
+        }
+        S.WinExtX = DevMmX * per;
+        S.WinExtY = DevMmY * per;
+        S.VpExtX = DevPxX;
+        S.VpExtY = -DevPxY;
+    }
+    bool ScalableMode() const { return S.MapMode == MM_ISOTROPIC || S.MapMode == MM_ANISOTROPIC; }
+
+    double TX(double X, double Y) const { return X * A.M11 + Y * A.M21 + A.Dx; }
+    double TY(double X, double Y) const { return X * A.M12 + Y * A.M22 + A.Dy; }
+    TPoint MP(double X, double Y) const { return {Round(TX(X, Y)), Round(TY(X, Y))}; }
+    TPoint MP(TPoint P) const { return MP(P.X, P.Y); }
     // Recorded device units (origins already applied) to the target's device units.
     int DX(int X) const { return DestL + Round((double(X) - FrameL) * Sx) + TargetOff.X; }
     int DY(int Y) const { return DestT + Round((double(Y) - FrameT) * Sy) + TargetOff.Y; }
-    TPoint MP(TPoint P) const { return {MX(P.X), MY(P.Y)}; }
-    TRect MR(const TRect& R) const { return {MX(R.Left), MY(R.Top), MX(R.Right), MY(R.Bottom)}; }
-    // A rectangle given by its corner and extent; the far corner may lie past 32 bits.
-    TRect MR(int X, int Y, int Cx, int Cy) const {
-        return {MX(X), MY(Y), MX(double(X) + Cx), MY(double(Y) + Cy)};
+    // A logical rectangle in the target: the box around its corners when the map turns it.
+    TRect MR(double L, double T, double R, double B) const {
+        const TPoint a = MP(L, T), b = MP(R, B);
+        if (Axis) return {a.X, a.Y, b.X, b.Y};
+        const TPoint c = MP(R, T), d = MP(L, B);
+        return {std::min({a.X, b.X, c.X, d.X}), std::min({a.Y, b.Y, c.Y, d.Y}), std::max({a.X, b.X, c.X, d.X}),
+                std::max({a.Y, b.Y, c.Y, d.Y})};
     }
-    int LX(int W) const { return Round(W * Sx); }
-    int LY(int H) const { return Round(H * Sy); }
+    TRect MR(const TRect& R) const { return MR(R.Left, R.Top, R.Right, R.Bottom); }
+    // A rectangle given by its corner and extent; the far corner may lie past 32 bits.
+    TRect MRExt(int X, int Y, int Cx, int Cy) const { return MR(X, Y, double(X) + Cx, double(Y) + Cy); }
+    // Lengths along x and y; a pen's width is a length along x.
+    int LX(double W) const { return Round(W * std::hypot(A.M11, A.M12)); }
+    int LY(double H) const { return Round(H * std::hypot(A.M21, A.M22)); }
+    int LPen(double W) const { return LX(W); }
 
     HGDIOBJ ObjectAt(uint32_t Ix) const {
         if (Ix & kStockFlag) return GetStockObject(int(Ix & ~kStockFlag));
@@ -102,14 +179,42 @@ private:
         }
         if (Objects[Ix]) DeleteObject(Objects[Ix]);
         Objects[Ix] = O;
+        Logical[Ix] = {};
     }
-    bool Points(const TRecordReader& R, size_t At, uint32_t N, std::vector<POINT>& Out) const {
-        if (N == 0 || N > (R.Size() - std::min(R.Size(), At)) / 8) return false;
+    void StoreLogical(uint32_t Ix, TLogObject O) {
+        if (Ix == 0 || Ix >= Objects.size()) return;
+        if (Objects[Ix]) DeleteObject(Objects[Ix]);
+        Objects[Ix] = nullptr;
+        Logical[Ix] = std::move(O);
+    }
+    // A logical pen or font made for the present scale and selected; the DC frees it when
+    // it lets it go.
+    bool SelectLogical(uint32_t Ix);
+    // The scale changed: the pen and font are made again for it.
+    void Rescaled() {
+        Remap();
+        if (S.Pen) SelectLogical(S.Pen);
+        if (S.Font) SelectLogical(S.Font);
+    }
+    // Points of a record, 32-bit or 16-bit, mapped to the target.
+    bool Points(const TRecordReader& R, size_t At, uint32_t N, bool Small, std::vector<POINT>& Out) const {
+        const size_t each = Small ? 4 : 8;
+        if (N == 0 || N > (R.Size() - std::min(R.Size(), At)) / each) return false;
         Out.resize(N);
-        for (uint32_t i = 0; i < N; ++i) Out[i] = MP(R.Point(At + 8 * i));
+        for (uint32_t i = 0; i < N; ++i)
+            Out[i] = Small ? MP(int16_t(R.U16(At + 4 * i)), int16_t(R.U16(At + 4 * i + 2))) : MP(R.Point(At + 8 * i));
         return true;
     }
-    // The BITMAPINFO and bits of a record, checked against the record's size.
+    // The points of cubic Bézier pieces from From through Pts (three each), flattened in the
+    // target (a straight line a few pixels long at most per step), From left out.
+    static void Flatten(TPoint From, const POINT* Pts, size_t Pieces, std::vector<POINT>& Out);
+    // An arc of the ellipse in Box from the ray through Start to the ray through End, in the
+    // picture's arc direction, as target points (Pie: from the centre; Closed: back to the
+    // start). Used where the map turns or shears the picture, and by ARCTO.
+    std::vector<POINT> ArcPoints(const TRect& Box, TPoint Start, TPoint End, bool FromCentre) const;
+    void Shape(const TRecordReader& R, uint32_t Type);
+    void Poly(const TRecordReader& R, uint32_t Type);
+    // The DIB of a record, checked against the record's size.
     bool Dib(const TRecordReader& R, uint32_t OffBmi, uint32_t CbBmi, uint32_t OffBits, uint32_t CbBits,
              const BITMAPINFO*& Info, const uint8_t*& Bits) const {
         if (CbBmi < 40 || !R.Has(OffBmi, CbBmi) || !R.Has(OffBits, CbBits)) return false;
@@ -139,15 +244,19 @@ private:
     HGDIOBJ PatternBrush(const TRecordReader& R, bool Mono);
     void Clip(const TRecordReader& R);
     void Blt(const TRecordReader& R, uint32_t Type);
-    void Text(const TRecordReader& R);
+    void Text(const TRecordReader& R, bool Ansi);
 
     HDC DC;
     double Sx = 1, Sy = 1, FrameL = 0, FrameT = 0;
+    double DevMmX = 1, DevMmY = 1, DevPxX = 1, DevPxY = 1;
     int DestL = 0, DestT = 0;
     TPoint TargetOff;
     TPlayState S;
+    TXform A;           // logical units to the target's, from S
+    bool Axis = true;   // A keeps rectangles upright
     std::vector<TPlayState> Saved;
     std::vector<HGDIOBJ> Objects;
+    std::vector<TLogObject> Logical;
     // A text record's characters and scaled advances, kept from record to record.
     std::u16string TextChars;
     std::vector<int> TextDx;
@@ -155,6 +264,177 @@ private:
     int SaveLevel = 0;
     int Saves = 0;  // SaveDC calls of the metafile not yet undone
 };
+
+bool TPlayer::SelectLogical(uint32_t Ix) {
+    if (Ix == 0 || Ix >= Logical.size()) return false;
+    const TLogObject& o = Logical[Ix];
+    HGDIOBJ made = nullptr;
+    if (o.Kind == TLogObject::Pen) {
+        const int w = int(std::min<uint32_t>(o.Width, 1u << 20));
+        made = CreatePen(int(o.Style), w <= 1 ? w : std::max(1, LPen(w)), o.Color);
+        S.Pen = Ix;
+    } else if (o.Kind == TLogObject::ExtPen) {
+        const bool geometric = (o.Style & PS_TYPE_MASK) == PS_GEOMETRIC;
+        std::vector<DWORD> entries(o.Dashes);
+        if (geometric)
+            for (DWORD& e : entries) e = DWORD(std::max(1, LPen(std::min<DWORD>(e, 1u << 20))));
+        LOGBRUSH lb{o.BrushStyle == BS_NULL ? UINT(BS_NULL) : UINT(BS_SOLID), o.Color, 0};
+        DWORD w = geometric ? DWORD(std::max(1, LPen(std::min<uint32_t>(o.Width, 100000)))) : 1;
+        made = ExtCreatePen(o.Style, w, &lb, DWORD(entries.size()), entries.empty() ? nullptr : entries.data());
+        S.Pen = Ix;
+    } else if (o.Kind == TLogObject::Font) {
+        LOGFONTW lf = o.Log;
+        // Heights and widths in doubles: any 32-bit value, the lowest included, has a size.
+        if (lf.lfHeight) {
+            const int h = std::max(1, std::min(LY(std::abs(double(lf.lfHeight))), 1 << 16));
+            lf.lfHeight = lf.lfHeight < 0 ? -h : h;
+        }
+        if (lf.lfWidth) lf.lfWidth = std::max(1, std::min(LX(std::abs(double(lf.lfWidth))), 1 << 16));
+        made = CreateFontIndirectW(&lf);
+        S.Font = Ix;
+    }
+    if (!made) return false;
+    SelectObject(DC, made);
+    DeleteObject(made);  // freed when the DC lets it go
+    return true;
+}
+
+void TPlayer::Flatten(TPoint From, const POINT* Pts, size_t Pieces, std::vector<POINT>& Out) {
+    double x0 = From.X, y0 = From.Y;
+    for (size_t k = 0; k < Pieces; ++k) {
+        const POINT& c1 = Pts[3 * k];
+        const POINT& c2 = Pts[3 * k + 1];
+        const POINT& e = Pts[3 * k + 2];
+        const double len = std::hypot(c1.X - x0, c1.Y - y0) + std::hypot(double(c2.X) - c1.X, double(c2.Y) - c1.Y) +
+                           std::hypot(double(e.X) - c2.X, double(e.Y) - c2.Y);
+        const int steps = std::clamp(int(len / 4) + 1, 1, 24);
+        for (int i = 1; i < steps; ++i) {
+            const double t = double(i) / steps, u = 1 - t;
+            const double x = u * u * u * x0 + 3 * u * u * t * c1.X + 3 * u * t * t * c2.X + t * t * t * e.X;
+            const double y = u * u * u * y0 + 3 * u * u * t * c1.Y + 3 * u * t * t * c2.Y + t * t * t * e.Y;
+            Out.push_back({Round(x), Round(y)});
+        }
+        Out.push_back(e);
+        x0 = e.X;
+        y0 = e.Y;
+    }
+}
+
+std::vector<POINT> TPlayer::ArcPoints(const TRect& Box, TPoint Start, TPoint End, bool FromCentre) const {
+    const double l = std::min(Box.Left, Box.Right), r = std::max(Box.Left, Box.Right);
+    const double t = std::min(Box.Top, Box.Bottom), b = std::max(Box.Top, Box.Bottom);
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::max((r - l) / 2, 1e-9), ry = std::max((b - t) / 2, 1e-9);
+    const double a0 = std::atan2((Start.Y - cy) / ry, (Start.X - cx) / rx);
+    double a1 = std::atan2((End.Y - cy) / ry, (End.X - cx) / rx);
+    // Counter-clockwise on the target: angles fall (y grows downwards), unless the map
+    // mirrors the picture.
+    const bool mirrored = A.M11 * A.M22 - A.M12 * A.M21 < 0;
+    const bool falling = (S.ArcDir == AD_COUNTERCLOCKWISE) != mirrored;
+    if (falling && a1 >= a0) a1 -= 2 * M_PI;
+    if (!falling && a1 <= a0) a1 += 2 * M_PI;
+    // Steps of a few target pixels, within a bound whatever the size.
+    const double size = std::max(std::abs(LX(rx)), std::abs(LY(ry)));
+    const int steps = std::clamp(int(std::abs(a1 - a0) * size / 4) + 2, 4, 128);
+    std::vector<POINT> pts;
+    if (FromCentre) pts.push_back(MP(cx, cy));
+    for (int i = 0; i <= steps; ++i) {
+        const double a = a0 + (a1 - a0) * i / steps;
+        pts.push_back(MP(cx + rx * std::cos(a), cy + ry * std::sin(a)));
+    }
+    return pts;
+}
+
+// Rectangles, ellipses, rounded rectangles, arcs, chords and pies: the DC's own shapes
+// where the map keeps them upright, else polygons of their outlines.
+void TPlayer::Shape(const TRecordReader& R, uint32_t Type) {
+    if (R.Short || !R.Has(8, 16)) return;
+    const TRect box = R.Rect(8);
+    const bool arc = Type == EMR_ARC || Type == EMR_CHORD || Type == EMR_PIE;
+    if (arc && !R.Has(24, 16)) return;
+    TPoint s = arc ? R.Point(24) : TPoint{}, e = arc ? R.Point(32) : TPoint{};
+    if (S.ArcDir == AD_CLOCKWISE) std::swap(s, e);  // the same curve, the other way round
+    if (Axis) {
+        const TRect r = MR(box);
+        switch (Type) {
+            case EMR_RECTANGLE: Rectangle(DC, r.Left, r.Top, r.Right, r.Bottom); break;
+            case EMR_ELLIPSE: Ellipse(DC, r.Left, r.Top, r.Right, r.Bottom); break;
+            case EMR_ROUNDRECT: {
+                RoundRect(DC, r.Left, r.Top, r.Right, r.Bottom, LX(R.I32(24)), LY(R.I32(28)));
+                break;
+            }
+            default: {
+                const TPoint a = MP(s), b = MP(e);
+                auto fn = Type == EMR_ARC ? Arc : Type == EMR_CHORD ? Chord : Pie;
+                fn(DC, r.Left, r.Top, r.Right, r.Bottom, a.X, a.Y, b.X, b.Y);
+            }
+        }
+        return;
+    }
+    std::vector<POINT> pts;
+    const double cy = (double(box.Top) + box.Bottom) / 2;
+    if (Type == EMR_RECTANGLE || Type == EMR_ROUNDRECT) {
+        for (auto [x, y] : {std::pair{box.Left, box.Top}, {box.Right, box.Top}, {box.Right, box.Bottom}, {box.Left, box.Bottom}})
+            pts.push_back(MP(x, y));
+    } else if (Type == EMR_ELLIPSE) {
+        pts = ArcPoints(box, {box.Right, int(cy)}, {box.Right, int(cy)}, false);
+    } else {
+        pts = ArcPoints(box, s, e, Type == EMR_PIE);
+    }
+    if (Type == EMR_ARC) Polyline(DC, pts.data(), int(pts.size()));
+    else Polygon(DC, pts.data(), int(pts.size()));
+}
+
+void TPlayer::Poly(const TRecordReader& R, uint32_t Type) {
+    const bool small = Type >= EMR_POLYBEZIER16 && Type <= EMR_POLYPOLYGON16;
+    std::vector<POINT> pts;
+    switch (Type) {
+        case EMR_POLYPOLYLINE:
+        case EMR_POLYPOLYGON:
+        case EMR_POLYPOLYLINE16:
+        case EMR_POLYPOLYGON16: {
+            const uint32_t polys = R.U32(24), total = R.U32(28);
+            if (R.Short || polys == 0 || polys > R.Size() / 4 || !R.Has(32, size_t(polys) * 4)) return;
+            std::vector<DWORD> counts(polys);
+            uint64_t sum = 0;
+            for (uint32_t i = 0; i < polys; ++i) sum += (counts[i] = R.U32(32 + 4 * i));
+            if (sum != total || !Points(R, 32 + size_t(polys) * 4, total, small, pts)) return;
+            if (Type == EMR_POLYPOLYLINE || Type == EMR_POLYPOLYLINE16) {
+                PolyPolyline(DC, pts.data(), counts.data(), polys);
+            } else {
+                std::vector<int> c(counts.begin(), counts.end());
+                PolyPolygon(DC, pts.data(), c.data(), int(polys));
+            }
+            return;
+        }
+        default: break;
+    }
+    if (!Points(R, 28, R.U32(24), small, pts)) return;
+    switch (Type) {
+        case EMR_POLYGON:
+        case EMR_POLYGON16: Polygon(DC, pts.data(), int(pts.size())); break;
+        case EMR_POLYLINE:
+        case EMR_POLYLINE16: Polyline(DC, pts.data(), int(pts.size())); break;
+        case EMR_POLYLINETO:
+        case EMR_POLYLINETO16: PolylineTo(DC, pts.data(), DWORD(pts.size())); break;
+        case EMR_POLYBEZIER:
+        case EMR_POLYBEZIER16: {
+            std::vector<POINT> flat{pts[0]};
+            Flatten(pts[0], pts.data() + 1, (pts.size() - 1) / 3, flat);
+            Polyline(DC, flat.data(), int(flat.size()));
+            break;
+        }
+        case EMR_POLYBEZIERTO:
+        case EMR_POLYBEZIERTO16: {
+            POINT from{};
+            GetCurrentPositionEx(DC, &from);
+            std::vector<POINT> flat;
+            Flatten(from, pts.data(), pts.size() / 3, flat);
+            if (!flat.empty()) PolylineTo(DC, flat.data(), DWORD(flat.size()));
+            break;
+        }
+        default: break;
+    }
+}
 
 HGDIOBJ TPlayer::PatternBrush(const TRecordReader& R, bool Mono) {
     const BITMAPINFO* info = nullptr;
@@ -217,8 +497,8 @@ void TPlayer::Blt(const TRecordReader& R, uint32_t Type) {
         const BITMAPINFO* info = nullptr;
         const uint8_t* bits = nullptr;
         if (!Dib(R, R.U32(48), R.U32(52), R.U32(56), R.U32(60), info, bits)) return;
-        const TPoint p = MP(at);
-        StretchDIBits(DC, p.X, p.Y, LX(cx), LY(cy), xs, ys, cx, cy, bits, info, R.U32(64), SRCCOPY);
+        const TRect d = MRExt(at.X, at.Y, cx, cy);
+        StretchDIBits(DC, d.Left, d.Top, d.Width(), d.Height(), xs, ys, cx, cy, bits, info, R.U32(64), SRCCOPY);
         return;
     }
     if (Type == EMR_STRETCHDIBITS) {
@@ -228,7 +508,7 @@ void TPlayer::Blt(const TRecordReader& R, uint32_t Type) {
         const BITMAPINFO* info = nullptr;
         const uint8_t* bits = nullptr;
         if (!Dib(R, R.U32(48), R.U32(52), R.U32(56), R.U32(60), info, bits)) return;
-        const TRect d = MR(xd, yd, cxd, cyd);
+        const TRect d = MRExt(xd, yd, cxd, cyd);
         StretchDIBits(DC, d.Left, d.Top, d.Width(), d.Height(), xs, ys, cxs, cys, bits, info, usage, rop);
         return;
     }
@@ -243,7 +523,7 @@ void TPlayer::Blt(const TRecordReader& R, uint32_t Type) {
         cys = R.I32(104);
     }
     if (R.Short) return;
-    const TRect d = MR(xd, yd, cxd, cyd);
+    const TRect d = MRExt(xd, yd, cxd, cyd);
     if (cbBmi == 0) {
         if (Type == EMR_BITBLT) PatBlt(DC, d.Left, d.Top, d.Width(), d.Height(), rop);
         return;
@@ -281,14 +561,30 @@ void TPlayer::Blt(const TRecordReader& R, uint32_t Type) {
     StretchDIBits(DC, d.Left, d.Top, d.Width(), d.Height(), xs, int(ySrc), cxs, cys, bits, info, usage, rop);
 }
 
-void TPlayer::Text(const TRecordReader& R) {
-    const uint32_t mode = R.U32(24);
-    (void)mode;
+void TPlayer::Text(const TRecordReader& R, bool Ansi) {
     const TPoint ref = R.Point(36);
     const uint32_t options = R.U32(52);
     const TRect rc = R.Rect(56);
     const uint32_t offDx = R.U32(72);
-    if (R.Short || !ReadExtTextChars(R, 1u << 20, TextChars)) return;
+    if (R.Short) return;
+    if (Ansi) {
+        // Bytes in the system's code page; advances stay with them while each byte is one
+        // character.
+        const uint32_t n = R.U32(44), off = R.U32(48);
+        if (n > (1u << 20) || !R.Has(off, n)) return;
+        TextChars = AnsiToWide(std::string(reinterpret_cast<const char*>(R.Ptr(off, n)), n));
+        if (TextChars.size() != n) {
+            TextDx.clear();
+            const TPoint p = MP(ref);
+            const TRect r = MR(rc);
+            const bool withRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+            ExtTextOutW(DC, p.X, p.Y, options, withRect ? &r : nullptr, TextChars.data(), UINT(TextChars.size()),
+                        nullptr);
+            return;
+        }
+    } else if (!ReadExtTextChars(R, 1u << 20, TextChars)) {
+        return;
+    }
     const uint32_t n = uint32_t(TextChars.size());
     const TPoint p = MP(ref);
     TextDx.clear();
@@ -300,7 +596,7 @@ void TPlayer::Text(const TRecordReader& R) {
         int last = 0;
         for (uint32_t i = 0; i < n; ++i) {
             acc += R.I32(offDx + 4 * i);
-            int pos = MX(double(ref.X) + double(acc)) - p.X;
+            int pos = MP(double(ref.X) + double(acc), ref.Y).X - p.X;
             TextDx[i] = pos - last;
             last = pos;
         }
@@ -313,8 +609,70 @@ void TPlayer::Text(const TRecordReader& R) {
 
 void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
     switch (Type) {
-        case EMR_SETWINDOWORGEX: S.Win = R.Point(8); break;
-        case EMR_SETVIEWPORTORGEX: S.Vp = R.Point(8); break;
+        case EMR_SETWINDOWORGEX:
+            S.Win = R.Point(8);
+            Remap();
+            break;
+        case EMR_SETVIEWPORTORGEX:
+            S.Vp = R.Point(8);
+            Remap();
+            break;
+        case EMR_SETMAPMODE: {
+            const int mode = int(R.U32(8));
+            if (mode < MM_TEXT || mode > MM_ANISOTROPIC || mode == S.MapMode) break;
+            const int old = S.MapMode;
+            S.MapMode = mode;
+            // The anisotropic mode keeps the extents it finds; the isotropic one starts from
+            // those of MM_LOMETRIC unless it follows the anisotropic mode.
+            if (mode != MM_ANISOTROPIC && !(mode == MM_ISOTROPIC && old == MM_ANISOTROPIC)) FixedExtents();
+            Rescaled();
+            break;
+        }
+        case EMR_SETWINDOWEXTEX:
+        case EMR_SETVIEWPORTEXTEX: {
+            const TPoint e = R.Point(8);
+            if (R.Short || !ScalableMode() || e.X == 0 || e.Y == 0) break;
+            (Type == EMR_SETWINDOWEXTEX ? S.WinExtX : S.VpExtX) = e.X;
+            (Type == EMR_SETWINDOWEXTEX ? S.WinExtY : S.VpExtY) = e.Y;
+            Rescaled();
+            break;
+        }
+        case EMR_SCALEWINDOWEXTEX:
+        case EMR_SCALEVIEWPORTEXTEX: {
+            const int xn = R.I32(8), xd = R.I32(12), yn = R.I32(16), yd = R.I32(20);
+            if (R.Short || !ScalableMode() || xn == 0 || xd == 0 || yn == 0 || yd == 0) break;
+            double& ex = Type == EMR_SCALEWINDOWEXTEX ? S.WinExtX : S.VpExtX;
+            double& ey = Type == EMR_SCALEWINDOWEXTEX ? S.WinExtY : S.VpExtY;
+            const double nx = ex * xn / xd, ny = ey * yn / yd;
+            if (!(std::abs(nx) >= 1e-9 && std::abs(nx) <= 1e12 && std::abs(ny) >= 1e-9 && std::abs(ny) <= 1e12)) break;
+            ex = nx;
+            ey = ny;
+            Rescaled();
+            break;
+        }
+        case EMR_SETWORLDTRANSFORM:
+        case EMR_MODIFYWORLDTRANSFORM: {
+            const TXform x{R.F32(8), R.F32(12), R.F32(16), R.F32(20), R.F32(24), R.F32(28)};
+            const uint32_t mode = Type == EMR_SETWORLDTRANSFORM ? MWT_SET : R.U32(32);
+            if (R.Short) break;
+            // A map that loses a dimension or reaches past any picture is no transform.
+            const double det = double(x.M11) * x.M22 - double(x.M12) * x.M21;
+            bool sane = std::isfinite(det) && std::abs(det) > 1e-12;
+            for (double v : {x.M11, x.M12, x.M21, x.M22, x.Dx, x.Dy}) sane = sane && std::abs(v) < 1e9;
+            if (mode == MWT_IDENTITY) S.World = {};
+            else if (!sane) break;
+            else if (mode == MWT_SET) S.World = x;
+            else if (mode == MWT_LEFTMULTIPLY) S.World = x.Then(S.World);
+            else if (mode == MWT_RIGHTMULTIPLY) S.World = S.World.Then(x);
+            else break;
+            Rescaled();
+            break;
+        }
+        case EMR_SETARCDIRECTION: {
+            const uint32_t d = R.U32(8);
+            if (d == AD_COUNTERCLOCKWISE || d == AD_CLOCKWISE) S.ArcDir = d;
+            break;
+        }
         case EMR_SETBRUSHORGEX: {
             TPoint p = R.Point(8);
             SetBrushOrgEx(DC, DX(p.X), DY(p.Y), nullptr);
@@ -322,7 +680,7 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
         }
         case EMR_SETPIXELV: {
             TPoint p = R.Point(8);
-            TRect r = MR(p.X, p.Y, 1, 1);
+            TRect r = MRExt(p.X, p.Y, 1, 1);
             HBRUSH b = CreateSolidBrush(R.U32(16));
             FillRect(DC, &r, b);
             DeleteObject(b);
@@ -337,7 +695,7 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
         case EMR_SETBKCOLOR: SetBkColor(DC, R.U32(8)); break;
         case EMR_OFFSETCLIPRGN: {
             TPoint p = R.Point(8);
-            OffsetClipRgn(DC, LX(p.X), LY(p.Y));
+            OffsetClipRgn(DC, Round(p.X * A.M11 + p.Y * A.M21), Round(p.X * A.M12 + p.Y * A.M22));
             break;
         }
         case EMR_MOVETOEX: {
@@ -350,11 +708,58 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             LineTo(DC, p.X, p.Y);
             break;
         }
+        case EMR_ARCTO: {
+            if (R.Short || !R.Has(8, 32)) break;
+            std::vector<POINT> pts = ArcPoints(R.Rect(8), R.Point(24), R.Point(32), false);
+            // A line to where the arc starts, the arc, and the position at its end.
+            PolylineTo(DC, pts.data(), DWORD(pts.size()));
+            break;
+        }
+        case EMR_POLYDRAW:
+        case EMR_POLYDRAW16: {
+            const uint32_t n = R.U32(24);
+            const bool small = Type == EMR_POLYDRAW16;
+            std::vector<POINT> pts;
+            if (!Points(R, 28, n, small, pts) || !R.Has(28 + size_t(n) * (small ? 4 : 8), n)) break;
+            const uint8_t* kinds = R.Ptr(28 + size_t(n) * (small ? 4 : 8), n);
+            POINT start{};
+            GetCurrentPositionEx(DC, &start);
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint8_t k = kinds[i] & ~PT_CLOSEFIGURE;
+                if (k == PT_MOVETO) {
+                    MoveToEx(DC, pts[i].X, pts[i].Y, nullptr);
+                    start = pts[i];
+                } else if (k == PT_LINETO) {
+                    LineTo(DC, pts[i].X, pts[i].Y);
+                } else if (k == PT_BEZIERTO && i + 2 < n) {
+                    POINT from{};
+                    GetCurrentPositionEx(DC, &from);
+                    std::vector<POINT> flat;
+                    Flatten(from, pts.data() + i, 1, flat);
+                    PolylineTo(DC, flat.data(), DWORD(flat.size()));
+                    i += 2;
+                } else {
+                    continue;
+                }
+                if (kinds[i] & PT_CLOSEFIGURE) {
+                    if (!CloseFigure(DC)) LineTo(DC, start.X, start.Y);
+                }
+            }
+            break;
+        }
         case EMR_EXCLUDECLIPRECT:
         case EMR_INTERSECTCLIPRECT: {
             TRect r = MR(R.Rect(8));
             if (Type == EMR_INTERSECTCLIPRECT) IntersectClipRect(DC, r.Left, r.Top, r.Right, r.Bottom);
             else ExcludeClipRect(DC, r.Left, r.Top, r.Right, r.Bottom);
+            break;
+        }
+        case EMR_SELECTCLIPPATH: {
+            HRGN rgn = PathToRegion(DC);
+            if (!rgn) break;
+            ExtSelectClipRgn(DC, rgn, int(R.U32(8)));
+            if (Base) ExtSelectClipRgn(DC, Base, RGN_AND);
+            DeleteObject(rgn);
             break;
         }
         case EMR_SAVEDC:
@@ -370,14 +775,23 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             Saves += rel;
             S = Saved[Saved.size() - size_t(-rel)];
             Saved.resize(Saved.size() - size_t(-rel));
+            Remap();
             break;
         }
         case EMR_SELECTOBJECT:
         case EMR_SELECTPALETTE: {
-            HGDIOBJ o = ObjectAt(R.U32(8));
+            const uint32_t ix = R.U32(8);
+            if (Type == EMR_SELECTOBJECT && SelectLogical(ix)) break;
+            HGDIOBJ o = ObjectAt(ix);
             if (!o) break;
-            if (Type == EMR_SELECTPALETTE) SelectPalette(DC, static_cast<HPALETTE>(o), 1);
-            else SelectObject(DC, o);
+            if (Type == EMR_SELECTPALETTE) {
+                SelectPalette(DC, static_cast<HPALETTE>(o), 1);
+                break;
+            }
+            SelectObject(DC, o);
+            const int kind = GetObjectType(o);
+            if (kind == OBJ_PEN || kind == OBJ_EXTPEN) S.Pen = 0;
+            else if (kind == OBJ_FONT) S.Font = 0;
             break;
         }
         case EMR_REALIZEPALETTE: RealizePalette(DC); break;
@@ -387,27 +801,33 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
                 DeleteObject(Objects[ix]);  // kept until the DC lets it go
                 Objects[ix] = nullptr;
             }
+            if (ix < Logical.size()) Logical[ix] = {};
+            // The DC keeps what it has selected; a slot used again is another object.
+            if (ix == S.Pen) S.Pen = 0;
+            if (ix == S.Font) S.Font = 0;
             break;
         }
         case EMR_CREATEPEN: {
-            const uint32_t style = R.U32(12);
-            const int w = R.I32(16);
-            const COLORREF c = R.U32(24);
+            TLogObject o;
+            o.Kind = TLogObject::Pen;
+            o.Style = R.U32(12);
+            o.Width = uint32_t(std::max(0, R.I32(16)));
+            o.Color = R.U32(24);
             if (R.Short) break;
-            Store(R.U32(8), CreatePen(int(style), w <= 1 ? w : std::max(1, LX(w)), c));
+            StoreLogical(R.U32(8), std::move(o));
             break;
         }
         case EMR_EXTCREATEPEN: {
-            const uint32_t style = R.U32(28), width = R.U32(32), brushStyle = R.U32(36), color = R.U32(40);
+            TLogObject o;
+            o.Kind = TLogObject::ExtPen;
+            o.Style = R.U32(28);
+            o.Width = R.U32(32);
+            o.BrushStyle = R.U32(36);
+            o.Color = R.U32(40);
             const uint32_t n = R.U32(48);
             if (R.Short || n > 16 || !R.Has(52, size_t(n) * 4)) break;
-            const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
-            std::vector<DWORD> entries(n);
-            for (uint32_t i = 0; i < n; ++i)
-                entries[i] = geometric ? DWORD(std::max(1, LX(int(R.U32(52 + 4 * i))))) : R.U32(52 + 4 * i);
-            LOGBRUSH lb{brushStyle == BS_NULL ? UINT(BS_NULL) : UINT(BS_SOLID), color, 0};
-            DWORD w = geometric ? DWORD(std::max(1, LX(int(std::min<uint32_t>(width, 100000))))) : 1;
-            Store(R.U32(8), ExtCreatePen(style, w, &lb, n, n ? entries.data() : nullptr));
+            for (uint32_t i = 0; i < n; ++i) o.Dashes.push_back(R.U32(52 + 4 * i));
+            StoreLogical(R.U32(8), std::move(o));
             break;
         }
         case EMR_CREATEBRUSHINDIRECT: {
@@ -421,12 +841,11 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
         case EMR_CREATEDIBPATTERNBRUSHPT: Store(R.U32(8), PatternBrush(R, Type == EMR_CREATEMONOBRUSH)); break;
         case EMR_EXTCREATEFONTINDIRECTW: {
             if (!R.Has(12, sizeof(LOGFONTW))) break;
-            LOGFONTW lf;
-            std::memcpy(&lf, R.Ptr(12, sizeof lf), sizeof lf);
-            lf.lfFaceName[LF_FACESIZE - 1] = 0;
-            if (lf.lfHeight) lf.lfHeight = lf.lfHeight < 0 ? -std::max(1, LY(-lf.lfHeight)) : std::max(1, LY(lf.lfHeight));
-            if (lf.lfWidth) lf.lfWidth = std::max(1, LX(std::abs(lf.lfWidth)));
-            Store(R.U32(8), CreateFontIndirectW(&lf));
+            TLogObject o;
+            o.Kind = TLogObject::Font;
+            std::memcpy(&o.Log, R.Ptr(12, sizeof o.Log), sizeof o.Log);
+            o.Log.lfFaceName[LF_FACESIZE - 1] = 0;
+            StoreLogical(R.U32(8), std::move(o));
             break;
         }
         case EMR_CREATEPALETTE: {
@@ -439,22 +858,11 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             break;
         }
         case EMR_ELLIPSE:
-        case EMR_RECTANGLE: {
-            TRect r = MR(R.Rect(8));
-            if (Type == EMR_ELLIPSE) Ellipse(DC, r.Left, r.Top, r.Right, r.Bottom);
-            else Rectangle(DC, r.Left, r.Top, r.Right, r.Bottom);
-            break;
-        }
+        case EMR_RECTANGLE:
+        case EMR_ROUNDRECT:
         case EMR_ARC:
         case EMR_CHORD:
-        case EMR_PIE: {
-            if (R.Short || !R.Has(8, 32)) break;
-            TRect r = MR(R.Rect(8));
-            TPoint a = MP(R.Point(24)), b = MP(R.Point(32));
-            auto fn = Type == EMR_ARC ? Arc : Type == EMR_CHORD ? Chord : Pie;
-            fn(DC, r.Left, r.Top, r.Right, r.Bottom, a.X, a.Y, b.X, b.Y);
-            break;
-        }
+        case EMR_PIE: Shape(R, Type); break;
         case EMR_GRADIENTFILL: {
             if (R.Short || !R.Has(8, 28)) break;
             const uint32_t nv = R.U32(24), nm = R.U32(28), mode = R.U32(32);
@@ -473,38 +881,20 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             GradientFill(DC, v.data(), nv, mesh.data(), nm, mode);
             break;
         }
-        case EMR_ROUNDRECT: {
-            TRect r = MR(R.Rect(8));
-            RoundRect(DC, r.Left, r.Top, r.Right, r.Bottom, LX(R.I32(24)), LY(R.I32(28)));
-            break;
-        }
         case EMR_POLYGON:
         case EMR_POLYLINE:
-        case EMR_POLYLINETO: {
-            std::vector<POINT> pts;
-            if (!Points(R, 28, R.U32(24), pts)) break;
-            if (Type == EMR_POLYGON) Polygon(DC, pts.data(), int(pts.size()));
-            else if (Type == EMR_POLYLINE) Polyline(DC, pts.data(), int(pts.size()));
-            else PolylineTo(DC, pts.data(), DWORD(pts.size()));
-            break;
-        }
+        case EMR_POLYLINETO:
         case EMR_POLYPOLYLINE:
-        case EMR_POLYPOLYGON: {
-            const uint32_t polys = R.U32(24), total = R.U32(28);
-            if (R.Short || polys == 0 || polys > R.Size() / 4 || !R.Has(32, size_t(polys) * 4)) break;
-            std::vector<DWORD> counts(polys);
-            uint64_t sum = 0;
-            for (uint32_t i = 0; i < polys; ++i) sum += (counts[i] = R.U32(32 + 4 * i));
-            std::vector<POINT> pts;
-            if (sum != total || !Points(R, 32 + size_t(polys) * 4, total, pts)) break;
-            if (Type == EMR_POLYPOLYLINE) {
-                PolyPolyline(DC, pts.data(), counts.data(), polys);
-            } else {
-                std::vector<int> c(counts.begin(), counts.end());
-                PolyPolygon(DC, pts.data(), c.data(), int(polys));
-            }
-            break;
-        }
+        case EMR_POLYPOLYGON:
+        case EMR_POLYBEZIER:
+        case EMR_POLYBEZIERTO:
+        case EMR_POLYBEZIER16:
+        case EMR_POLYGON16:
+        case EMR_POLYLINE16:
+        case EMR_POLYBEZIERTO16:
+        case EMR_POLYLINETO16:
+        case EMR_POLYPOLYLINE16:
+        case EMR_POLYPOLYGON16: Poly(R, Type); break;
         case EMR_BEGINPATH: BeginPath(DC); break;
         case EMR_ENDPATH: EndPath(DC); break;
         case EMR_CLOSEFIGURE: CloseFigure(DC); break;
@@ -542,7 +932,8 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
         case EMR_ALPHABLEND:
         case EMR_SETDIBITSTODEVICE:
         case EMR_STRETCHDIBITS: Blt(R, Type); break;
-        case EMR_EXTTEXTOUTW: Text(R); break;
+        case EMR_EXTTEXTOUTW:
+        case EMR_EXTTEXTOUTA: Text(R, Type == EMR_EXTTEXTOUTA); break;
         case EMR_GDICOMMENT: {
             // Our laid-out blocks; other comments are not drawings.
             const uint32_t cb = R.U32(8);

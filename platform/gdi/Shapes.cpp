@@ -416,8 +416,144 @@ void Normalize(int& L, int& T, int& R, int& B) {
     if (T > B) std::swap(T, B);
 }
 
-void EllipsePath(cairo_t* C, double CX, double CY, double RX, double RY) {
+// --- Curves -------------------------------------------------------------------------------
+// cairo flattens a whole curve before it clips, at a cost that grows with the curve's size:
+// a shape whose box lies far beyond what can show is flattened here instead, finely only
+// where it passes the visible box, and cut to a box around that (which also keeps its
+// coordinates within cairo's fixed-point range).
+
+struct TBox {
+    double L, T, R, B;
+    bool Meets(double X0, double Y0, double X1, double Y1) const {
+        return std::max(X0, X1) >= L && std::min(X0, X1) <= R && std::max(Y0, Y1) >= T && std::min(Y0, Y1) <= B;
+    }
+};
+
+constexpr double kFarMargin = 1 << 14;
+
+// The logical box that drawing on D can reach (its clip), widened by Margin.
+TBox VisibleBox(TDC* D, double Margin) {
+    UpdateEffectiveClip(D);
+    const TRect c = TRegion::FromRects(D->Eff).Bounds();
+    return {double(c.Left) - D->Off.X - Margin, double(c.Top) - D->Off.Y - Margin,
+            double(c.Right) - D->Off.X + Margin, double(c.Bottom) - D->Off.Y + Margin};
+}
+
+// Whether the box (L, T)-(R, B) reaches far past what D can show.
+bool FarBox(TDC* D, double L, double T, double R, double B) {
+    const TBox v = VisibleBox(D, kFarMargin);
+    return L < v.L || T < v.T || R > v.R || B > v.B;
+}
+
+struct TFigure {
+    std::vector<std::pair<double, double>> Pts;
+    void Add(double X, double Y) { Pts.emplace_back(X, Y); }
+};
+
+// The ellipse's curve from angle A0 to A1 (radians, y down), without its first point:
+// straight where a piece cannot meet Visible, else split until it lies within a fraction
+// of a pixel of its chord.
+void FarArcPiece(TFigure& F, double CX, double CY, double RX, double RY, double A0, double A1, const TBox& Visible,
+                 int Depth) {
+    const double x0 = CX + RX * std::cos(A0), y0 = CY + RY * std::sin(A0);
+    const double x1 = CX + RX * std::cos(A1), y1 = CY + RY * std::sin(A1);
+    // Pieces never span a quadrant's edge, so each lies within its ends' box.
+    const double sag = std::max(RX, RY) * (1 - std::cos((A1 - A0) / 2));
+    if (Depth >= 60 || std::abs(sag) <= 0.2 || !Visible.Meets(x0, y0, x1, y1)) {
+        F.Add(x1, y1);
+        return;
+    }
+    const double m = (A0 + A1) / 2;
+    FarArcPiece(F, CX, CY, RX, RY, A0, m, Visible, Depth + 1);
+    FarArcPiece(F, CX, CY, RX, RY, m, A1, Visible, Depth + 1);
+}
+
+void FarArc(TFigure& F, double CX, double CY, double RX, double RY, double A0, double A1, const TBox& Visible) {
+    F.Add(CX + RX * std::cos(A0), CY + RY * std::sin(A0));
+    const double q = M_PI / 2;
+    double a = A0;
+    if (A1 < A0) {
+        for (double k = std::ceil(A0 / q) - 1; k * q > A1; --k) {
+            if (k * q < a) FarArcPiece(F, CX, CY, RX, RY, a, k * q, Visible, 0);
+            a = std::min(a, k * q);
+        }
+    } else {
+        for (double k = std::floor(A0 / q) + 1; k * q < A1; ++k) {
+            if (k * q > a) FarArcPiece(F, CX, CY, RX, RY, a, k * q, Visible, 0);
+            a = std::max(a, k * q);
+        }
+    }
+    FarArcPiece(F, CX, CY, RX, RY, a, A1, Visible, 0);
+}
+
+// The figure cut to Box (a closed one stays closed, its inside unchanged within Box) and
+// added to C's path.
+void EmitFar(cairo_t* C, const TFigure& F, bool Closed, const TBox& Box) {
+    using TPt = std::pair<double, double>;
+    if (F.Pts.empty()) return;
+    if (!Closed) {
+        // Each segment clipped on its own (Liang-Barsky); what remains joins up.
+        bool open = false;
+        for (size_t i = 0; i + 1 < F.Pts.size(); ++i) {
+            double x0 = F.Pts[i].first, y0 = F.Pts[i].second, dx = F.Pts[i + 1].first - x0,
+                   dy = F.Pts[i + 1].second - y0, t0 = 0, t1 = 1;
+            bool keep = true;
+            for (auto [p, q] : {TPt{-dx, x0 - Box.L}, TPt{dx, Box.R - x0}, TPt{-dy, y0 - Box.T}, TPt{dy, Box.B - y0}}) {
+                if (p == 0) {
+                    if (q < 0) keep = false;
+                    continue;
+                }
+                const double r = q / p;
+                if (p < 0) t0 = std::max(t0, r);
+                else t1 = std::min(t1, r);
+            }
+            if (!keep || t0 > t1) {
+                open = false;
+                continue;
+            }
+            if (!open || t0 > 0) cairo_move_to(C, x0 + t0 * dx, y0 + t0 * dy);
+            cairo_line_to(C, x0 + t1 * dx, y0 + t1 * dy);
+            open = t1 >= 1;
+        }
+        return;
+    }
+    // Sutherland-Hodgman against each edge of the box.
+    std::vector<TPt> pts = F.Pts, next;
+    auto cut = [&](auto Inside, auto Cross) {
+        next.clear();
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const TPt& a = pts[i];
+            const TPt& b = pts[(i + 1) % pts.size()];
+            const bool ia = Inside(a), ib = Inside(b);
+            if (ia) next.push_back(a);
+            if (ia != ib) next.push_back(Cross(a, b));
+        }
+        pts.swap(next);
+    };
+    auto atX = [](const TPt& A, const TPt& B, double X) {
+        return TPt{X, A.second + (B.second - A.second) * (X - A.first) / (B.first - A.first)};
+    };
+    auto atY = [](const TPt& A, const TPt& B, double Y) {
+        return TPt{A.first + (B.first - A.first) * (Y - A.second) / (B.second - A.second), Y};
+    };
+    cut([&](const TPt& P) { return P.first >= Box.L; }, [&](const TPt& A, const TPt& B) { return atX(A, B, Box.L); });
+    cut([&](const TPt& P) { return P.first <= Box.R; }, [&](const TPt& A, const TPt& B) { return atX(A, B, Box.R); });
+    cut([&](const TPt& P) { return P.second >= Box.T; }, [&](const TPt& A, const TPt& B) { return atY(A, B, Box.T); });
+    cut([&](const TPt& P) { return P.second <= Box.B; }, [&](const TPt& A, const TPt& B) { return atY(A, B, Box.B); });
+    if (pts.size() < 3) return;
+    cairo_move_to(C, pts[0].first, pts[0].second);
+    for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(C, pts[i].first, pts[i].second);
+    cairo_close_path(C);
+}
+
+void EllipsePath(cairo_t* C, TDC* D, double CX, double CY, double RX, double RY) {
     if (RX <= 0 || RY <= 0) return;
+    if (FarBox(D, CX - RX, CY - RY, CX + RX, CY + RY)) {
+        TFigure f;
+        FarArc(f, CX, CY, RX, RY, 0, 2 * M_PI, VisibleBox(D, 2));
+        EmitFar(C, f, true, VisibleBox(D, kFarMargin));
+        return;
+    }
     cairo_save(C);
     cairo_translate(C, CX, CY);
     cairo_scale(C, RX, RY);
@@ -427,11 +563,25 @@ void EllipsePath(cairo_t* C, double CX, double CY, double RX, double RY) {
     cairo_restore(C);
 }
 
-void RoundRectPath(cairo_t* C, double L, double T, double R, double B, double RX, double RY) {
+void RoundRectPath(cairo_t* C, TDC* D, double L, double T, double R, double B, double RX, double RY) {
     RX = std::min(RX, (R - L) / 2);
     RY = std::min(RY, (B - T) / 2);
+    const bool far = FarBox(D, L, T, R, B);
     if (RX <= 0 || RY <= 0) {
-        cairo_rectangle(C, L, T, R - L, B - T);
+        TFigure f;
+        for (auto [x, y] : {std::pair{L, T}, {R, T}, {R, B}, {L, B}}) f.Add(x, y);
+        if (far) EmitFar(C, f, true, VisibleBox(D, kFarMargin));
+        else cairo_rectangle(C, L, T, R - L, B - T);
+        return;
+    }
+    if (far) {
+        TFigure f;
+        const TBox v = VisibleBox(D, 2);
+        FarArc(f, R - RX, T + RY, RX, RY, -M_PI / 2, 0, v);
+        FarArc(f, R - RX, B - RY, RX, RY, 0, M_PI / 2, v);
+        FarArc(f, L + RX, B - RY, RX, RY, M_PI / 2, M_PI, v);
+        FarArc(f, L + RX, T + RY, RX, RY, M_PI, 3 * M_PI / 2, v);
+        EmitFar(C, f, true, VisibleBox(D, kFarMargin));
         return;
     }
     cairo_new_sub_path(C);
@@ -501,6 +651,14 @@ BOOL PolylineTo(HDC DC, const POINT* Pts, DWORD Count) {
     TDC* d = DCOf(DC);
     if (!d || !Pts) return 0;
     RecPoly(d, EMR_POLYLINETO, Pts, int(Count));
+    if (d->PathOpen) {
+        // The figure goes on from the position (a curve made of several of these is one figure).
+        for (DWORD i = 0; i < Count; ++i) {
+            PathLineTo(d, d->S.CurPos, Pts[i]);
+            d->S.CurPos = Pts[i];
+        }
+        return 1;
+    }
     TRecordPause pause(d);
     std::vector<POINT> v;
     v.push_back(d->S.CurPos);
@@ -593,7 +751,7 @@ BOOL Rectangle(HDC DC, int L, int T, int R, int B) {
 
 static std::vector<TPoint> EllipsePoints(int L, int T, int R, int B) {
     std::vector<TPoint> v;
-    double cx = (L + R) / 2.0, cy = (T + B) / 2.0, rx = (R - L) / 2.0, ry = (B - T) / 2.0;
+    const double cx = (double(L) + R) / 2, cy = (double(T) + B) / 2, rx = (double(R) - L) / 2, ry = (double(B) - T) / 2;
     for (int i = 0; i < 64; ++i) {
         double a = 2 * M_PI * i / 64;
         v.push_back({int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a)))});
@@ -607,12 +765,14 @@ BOOL Ellipse(HDC DC, int L, int T, int R, int B) {
     Normalize(L, T, R, B);
     RecBox(d, EMR_ELLIPSE, {L, T, R, B});
     if (PathFigure(d, EllipsePoints(L, T, R, B))) return 1;
-    if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
+    // Sums and differences of coordinates near the ends of int are taken in doubles.
+    const double l = L, t = T, r = R, b = B;
+    if (r - l < 1 || b - t < 1 || !Prepare(d)) return 1;
     RenderPath(d, [&](cairo_t* c) {
-        EllipsePath(c, (L + R - 1) / 2.0, (T + B - 1) / 2.0, (R - 1 - L) / 2.0, (B - 1 - T) / 2.0);
+        EllipsePath(c, d, (l + r - 1) / 2, (t + b - 1) / 2, (r - 1 - l) / 2, (b - 1 - t) / 2);
     }, nullptr, ALTERNATE, d->S.Brush, 0, d->S.Rop2, true);
     StrokeOutline(d, [&](cairo_t* c) {
-        EllipsePath(c, (L + R) / 2.0, (T + B) / 2.0, (R - L - 1) / 2.0, (B - T - 1) / 2.0);
+        EllipsePath(c, d, (l + r) / 2, (t + b) / 2, (r - l - 1) / 2, (b - t - 1) / 2);
     });
     return 1;
 }
@@ -623,11 +783,12 @@ BOOL RoundRect(HDC DC, int L, int T, int R, int B, int W, int H) {
     Normalize(L, T, R, B);
     RecRoundRect(d, {L, T, R, B}, W, H);
     if (PathFigure(d, {{L, T}, {R, T}, {R, B}, {L, B}})) return 1;
-    if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
-    double rx = std::abs(W) / 2.0, ry = std::abs(H) / 2.0;
-    RenderPath(d, [&](cairo_t* c) { RoundRectPath(c, L, T, R - 1, B - 1, rx, ry); }, nullptr, ALTERNATE,
+    const double l = L, t = T, r = R, b = B;
+    if (r - l < 1 || b - t < 1 || !Prepare(d)) return 1;
+    double rx = std::abs(double(W)) / 2.0, ry = std::abs(double(H)) / 2.0;
+    RenderPath(d, [&](cairo_t* c) { RoundRectPath(c, d, l, t, r - 1, b - 1, rx, ry); }, nullptr, ALTERNATE,
                d->S.Brush, 0, d->S.Rop2, true);
-    StrokeOutline(d, [&](cairo_t* c) { RoundRectPath(c, L + 0.5, T + 0.5, R - 0.5, B - 0.5, rx, ry); });
+    StrokeOutline(d, [&](cairo_t* c) { RoundRectPath(c, d, l + 0.5, t + 0.5, r - 0.5, b - 0.5, rx, ry); });
     return 1;
 }
 
@@ -651,12 +812,25 @@ BOOL PolyPolygon(HDC DC, const POINT* Pts, const int* Counts, int Polys) {
         return 1;
     }
     if (!Prepare(d)) return 1;
+    // A polygon with corners far past what can show is cut to a box around it first.
+    const TBox reach = VisibleBox(d, kFarMargin);
+    auto polygon = [&](cairo_t* c, const POINT* Q, int N, double Shift) {
+        bool far = false;
+        for (int k = 0; k < N && !far; ++k) far = Q[k].X < reach.L || Q[k].X > reach.R || Q[k].Y < reach.T || Q[k].Y > reach.B;
+        if (far) {
+            TFigure f;
+            for (int k = 0; k < N; ++k) f.Add(Q[k].X + Shift, Q[k].Y + Shift);
+            EmitFar(c, f, true, reach);
+            return;
+        }
+        cairo_move_to(c, Q[0].X + Shift, Q[0].Y + Shift);
+        for (int k = 1; k < N; ++k) cairo_line_to(c, Q[k].X + Shift, Q[k].Y + Shift);
+        cairo_close_path(c);
+    };
     RenderPath(d, [&](cairo_t* c) {
         size_t at = 0;
         for (int i = 0; i < Polys; ++i) {
-            cairo_move_to(c, Pts[at].X, Pts[at].Y);
-            for (int k = 1; k < Counts[i]; ++k) cairo_line_to(c, Pts[at + size_t(k)].X, Pts[at + size_t(k)].Y);
-            cairo_close_path(c);
+            polygon(c, Pts + at, Counts[i], 0);
             at += size_t(Counts[i]);
         }
     }, nullptr, d->S.PolyFillMode, d->S.Brush, 0, d->S.Rop2, true);
@@ -673,11 +847,8 @@ BOOL PolyPolygon(HDC DC, const POINT* Pts, const int* Counts, int Polys) {
             d->StylePos = keep;
         } else {
             TStroke st = PenStroke(p);
-            RenderPath(d, [&](cairo_t* c) {
-                cairo_move_to(c, q[0].X + 0.5, q[0].Y + 0.5);
-                for (int k = 1; k < n; ++k) cairo_line_to(c, q[k].X + 0.5, q[k].Y + 0.5);
-                cairo_close_path(c);
-            }, &st, ALTERNATE, nullptr, PenColor(d, p), d->S.Rop2, false);
+            RenderPath(d, [&](cairo_t* c) { polygon(c, q, n, 0.5); }, &st, ALTERNATE, nullptr, PenColor(d, p), d->S.Rop2,
+                       false);
         }
         at += size_t(n);
     }
@@ -919,8 +1090,15 @@ enum TArcKind { akArc, akChord, akPie };
 
 // The curve of the ellipse centred at (CX, CY) with radii RX, RY from angle A0 down to A1
 // (counter-clockwise on the screen), closed as the kind says.
-void ArcPath(cairo_t* C, double CX, double CY, double RX, double RY, double A0, double A1, TArcKind Kind) {
+void ArcPath(cairo_t* C, TDC* D, double CX, double CY, double RX, double RY, double A0, double A1, TArcKind Kind) {
     if (RX <= 0 || RY <= 0) return;
+    if (FarBox(D, CX - RX, CY - RY, CX + RX, CY + RY)) {
+        TFigure f;
+        if (Kind == akPie) f.Add(CX, CY);
+        FarArc(f, CX, CY, RX, RY, A0, A1, VisibleBox(D, 2));
+        EmitFar(C, f, Kind != akArc, VisibleBox(D, kFarMargin));
+        return;
+    }
     cairo_save(C);
     cairo_translate(C, CX, CY);
     cairo_scale(C, RX, RY);
@@ -936,8 +1114,9 @@ BOOL ArcShape(HDC DC, int L, int T, int R, int B, int XS, int YS, int XE, int YE
     if (!d) return 0;
     Normalize(L, T, R, B);
     RecArc(d, Kind == akArc ? EMR_ARC : Kind == akChord ? EMR_CHORD : EMR_PIE, {L, T, R, B}, {XS, YS}, {XE, YE});
-    const double cx = (L + R) / 2.0, cy = (T + B) / 2.0, rx = std::max((R - L) / 2.0, 1e-9),
-                 ry = std::max((B - T) / 2.0, 1e-9);
+    // Sums and differences of coordinates near the ends of int are taken in doubles.
+    const double l = L, t = T, r = R, b = B;
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::max((r - l) / 2, 1e-9), ry = std::max((b - t) / 2, 1e-9);
     const double a0 = std::atan2((YS - cy) / ry, (XS - cx) / rx);
     double a1 = std::atan2((YE - cy) / ry, (XE - cx) / rx);
     if (a1 >= a0) a1 -= 2 * M_PI;  // equal points: once round
@@ -951,13 +1130,13 @@ BOOL ArcShape(HDC DC, int L, int T, int R, int B, int XS, int YS, int XE, int YE
         PathFigure(d, pts);
         return 1;
     }
-    if (R - L < 1 || B - T < 1 || !Prepare(d)) return 1;
+    if (r - l < 1 || b - t < 1 || !Prepare(d)) return 1;
     if (Kind != akArc)
         RenderPath(d, [&](cairo_t* c) {
-            ArcPath(c, (L + R - 1) / 2.0, (T + B - 1) / 2.0, (R - 1 - L) / 2.0, (B - 1 - T) / 2.0, a0, a1, Kind);
+            ArcPath(c, d, (l + r - 1) / 2, (t + b - 1) / 2, (r - 1 - l) / 2, (b - 1 - t) / 2, a0, a1, Kind);
         }, nullptr, ALTERNATE, d->S.Brush, 0, d->S.Rop2, true);
     StrokeOutline(d, [&](cairo_t* c) {
-        ArcPath(c, (L + R) / 2.0, (T + B) / 2.0, (R - L - 1) / 2.0, (B - T - 1) / 2.0, a0, a1, Kind);
+        ArcPath(c, d, (l + r) / 2, (t + b) / 2, (r - l - 1) / 2, (b - t - 1) / 2, a0, a1, Kind);
     });
     return 1;
 }

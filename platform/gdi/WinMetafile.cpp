@@ -23,7 +23,11 @@ enum : uint16_t {
     META_POLYGON = 0x0324, META_POLYLINE = 0x0325, META_EXCLUDECLIPRECT = 0x0415,
     META_INTERSECTCLIPRECT = 0x0416, META_ELLIPSE = 0x0418, META_RECTANGLE = 0x041B, META_SETPIXEL = 0x041F,
     META_TEXTOUT = 0x0521, META_POLYPOLYGON = 0x0538, META_ROUNDRECT = 0x061C, META_PATBLT = 0x061D,
-    META_EXTTEXTOUT = 0x0A32, META_DIBSTRETCHBLT = 0x0B41, META_STRETCHDIB = 0x0F43
+    META_EXTTEXTOUT = 0x0A32, META_DIBSTRETCHBLT = 0x0B41, META_STRETCHDIB = 0x0F43,
+    // Records other writers make and the reader maps or draws.
+    META_SETVIEWPORTORG = 0x020D, META_SETVIEWPORTEXT = 0x020E, META_OFFSETWINDOWORG = 0x020F,
+    META_OFFSETVIEWPORTORG = 0x0211, META_SCALEWINDOWEXT = 0x0410, META_SCALEVIEWPORTEXT = 0x0412,
+    META_ARC = 0x0817, META_PIE = 0x081A, META_CHORD = 0x0830
 };
 
 // --- Reading ------------------------------------------------------------------------------
@@ -45,13 +49,49 @@ private:
     size_t FN;
 };
 
+// The picture's window (origin and extents, in its logical units) and the viewport it maps
+// onto, in the pixels of the picture's frame: the first window fills the frame.
+struct TWmfMap {
+    int Mode = MM_ANISOTROPIC;
+    double WinOrgX = 0, WinOrgY = 0, WinExtX = 1, WinExtY = 1;
+    double VpOrgX = 0, VpOrgY = 0, VpExtX = 1, VpExtY = 1;
+};
+
 struct TWmfPlay {
     HDC DC;
-    TPoint Org;        // the window origin
-    int SignX = 1, SignY = 1;
+    TWmfMap M;
+    std::vector<TWmfMap> Saved;
     std::vector<HGDIOBJ> Objects;
-    int X(int V) const { return (V - Org.X) * SignX; }
-    int Y(int V) const { return (V - Org.Y) * SignY; }
+    double Sx = 1, Sy = 1;
+    void Remap() {
+        Sx = M.VpExtX / M.WinExtX;
+        Sy = M.VpExtY / M.WinExtY;
+        if (M.Mode == MM_ISOTROPIC) {
+            const double m = std::min(std::abs(Sx), std::abs(Sy));
+            Sx = std::copysign(m, Sx);
+            Sy = std::copysign(m, Sy);
+        }
+    }
+    // Kept where sums of them stay within int, whatever the extents make of 16-bit values.
+    static int Round(double V) {
+        constexpr double kLimit = 1 << 29;
+        return V >= -kLimit && V <= kLimit ? int(std::floor(V + 0.5)) : V > 0 ? int(kLimit) : -int(kLimit);
+    }
+    int X(int V) const { return Round((V - M.WinOrgX) * Sx + M.VpOrgX); }
+    int Y(int V) const { return Round((V - M.WinOrgY) * Sy + M.VpOrgY); }
+    // Lengths, signed as the axes run.
+    int W(int V) const { return Round(V * Sx); }
+    int H(int V) const { return Round(V * Sy); }
+    // An extent record's new values, when both are usable.
+    bool Extent(double& EX, double& EY, double X, double Y) {
+        if (X == 0 || Y == 0 || !std::isfinite(X) || !std::isfinite(Y) || std::abs(X) > 1e9 || std::abs(Y) > 1e9 ||
+            std::abs(X) < 1e-9 || std::abs(Y) < 1e-9)
+            return false;
+        EX = X;
+        EY = Y;
+        Remap();
+        return true;
+    }
 
     void Store(HGDIOBJ O) {
         for (auto& slot : Objects)
@@ -74,15 +114,69 @@ struct TWmfPlay {
             case META_SETTEXTALIGN: SetTextAlign(DC, P.U(0)); break;
             case META_SETBKCOLOR: SetBkColor(DC, P.U32(0)); break;
             case META_SETTEXTCOLOR: SetTextColor(DC, P.U32(0)); break;
-            case META_SAVEDC: SaveDC(DC); break;
-            case META_RESTOREDC: RestoreDC(DC, P.S(0) < 0 ? P.S(0) : -1); break;
+            case META_SAVEDC:
+                SaveDC(DC);
+                Saved.push_back(M);
+                break;
+            case META_RESTOREDC: {
+                const int rel = P.S(0) < 0 ? P.S(0) : -1;
+                if (size_t(-rel) > Saved.size()) break;
+                RestoreDC(DC, rel);
+                M = Saved[Saved.size() - size_t(-rel)];
+                Saved.resize(Saved.size() - size_t(-rel));
+                Remap();
+                break;
+            }
+            case META_SETMAPMODE: {
+                const int mode = P.S(0);
+                // Fixed units have no size in a picture played into a rectangle: the window
+                // keeps mapping as it did.
+                if (mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) M.Mode = mode;
+                Remap();
+                break;
+            }
+            case META_SETWINDOWORG:
+                M.WinOrgX = P.S(1);
+                M.WinOrgY = P.S(0);
+                break;
+            case META_SETVIEWPORTORG:
+                M.VpOrgX = P.S(1);
+                M.VpOrgY = P.S(0);
+                break;
+            case META_OFFSETWINDOWORG:
+                M.WinOrgX += P.S(1);
+                M.WinOrgY += P.S(0);
+                break;
+            case META_OFFSETVIEWPORTORG:
+                M.VpOrgX += P.S(1);
+                M.VpOrgY += P.S(0);
+                break;
+            case META_SETWINDOWEXT: Extent(M.WinExtX, M.WinExtY, P.S(1), P.S(0)); break;
+            case META_SETVIEWPORTEXT: Extent(M.VpExtX, M.VpExtY, P.S(1), P.S(0)); break;
+            case META_SCALEWINDOWEXT:
+            case META_SCALEVIEWPORTEXT: {
+                const int yd = P.S(0), yn = P.S(1), xd = P.S(2), xn = P.S(3);
+                if (n < 4 || xd == 0 || yd == 0) break;
+                double& ex = Fn == META_SCALEWINDOWEXT ? M.WinExtX : M.VpExtX;
+                double& ey = Fn == META_SCALEWINDOWEXT ? M.WinExtY : M.VpExtY;
+                Extent(ex, ey, ex * xn / xd, ey * yn / yd);
+                break;
+            }
+            case META_ARC:
+            case META_PIE:
+            case META_CHORD: {
+                if (n < 8) break;
+                auto fn = Fn == META_ARC ? Arc : Fn == META_PIE ? Pie : Chord;
+                fn(DC, X(P.S(7)), Y(P.S(6)), X(P.S(5)), Y(P.S(4)), X(P.S(3)), Y(P.S(2)), X(P.S(1)), Y(P.S(0)));
+                break;
+            }
             case META_MOVETO: MoveToEx(DC, X(P.S(1)), Y(P.S(0)), nullptr); break;
             case META_LINETO: LineTo(DC, X(P.S(1)), Y(P.S(0))); break;
             case META_SETPIXEL: SetPixelV(DC, X(P.S(3)), Y(P.S(2)), P.U32(0)); break;
             case META_RECTANGLE: Rectangle(DC, X(P.S(3)), Y(P.S(2)), X(P.S(1)), Y(P.S(0))); break;
             case META_ELLIPSE: Ellipse(DC, X(P.S(3)), Y(P.S(2)), X(P.S(1)), Y(P.S(0))); break;
             case META_ROUNDRECT:
-                RoundRect(DC, X(P.S(5)), Y(P.S(4)), X(P.S(3)), Y(P.S(2)), P.S(1), P.S(0));
+                RoundRect(DC, X(P.S(5)), Y(P.S(4)), X(P.S(3)), Y(P.S(2)), std::abs(W(P.S(1))), std::abs(H(P.S(0))));
                 break;
             case META_INTERSECTCLIPRECT:
             case META_EXCLUDECLIPRECT: {
@@ -114,7 +208,8 @@ struct TWmfPlay {
                 break;
             }
             case META_CREATEPENINDIRECT:
-                if (n >= 5) Store(CreatePen(P.S(0), P.S(1), P.U32(3)));
+                // A pen of width 0 or 1 stays one pixel; wider ones scale with the picture.
+                if (n >= 5) Store(CreatePen(P.S(0), P.S(1) <= 1 ? P.S(1) : std::max(1, std::abs(W(P.S(1)))), P.U32(3)));
                 break;
             case META_CREATEBRUSHINDIRECT: {
                 if (n < 4) break;
@@ -143,7 +238,11 @@ struct TWmfPlay {
                 for (size_t i = 0; face && i < faceBytes && face[i]; ++i) a.push_back(char(face[i]));
                 std::u16string w = AnsiToWide(a);
                 std::copy_n(w.begin(), std::min<size_t>(w.size(), LF_FACESIZE - 1), lf.lfFaceName);
-                if (lf.lfHeight < 0) lf.lfHeight = -std::abs(lf.lfHeight * SignY);
+                if (lf.lfHeight) {
+                    const int h = std::max(1, std::min(std::abs(H(lf.lfHeight)), 1 << 16));
+                    lf.lfHeight = lf.lfHeight < 0 ? -h : h;
+                }
+                if (lf.lfWidth) lf.lfWidth = std::max(1, std::min(std::abs(W(lf.lfWidth)), 1 << 16));
                 Store(CreateFontIndirectW(&lf));
                 break;
             }
@@ -189,7 +288,7 @@ struct TWmfPlay {
                 break;
             }
             case META_PATBLT:
-                if (n >= 6) PatBlt(DC, X(P.S(5)), Y(P.S(4)), P.S(3) * SignX, P.S(2) * SignY, P.U32(0));
+                if (n >= 6) PatBlt(DC, X(P.S(5)), Y(P.S(4)), W(P.S(3)), H(P.S(2)), P.U32(0));
                 break;
             case META_STRETCHDIB:
             case META_DIBSTRETCHBLT: {
@@ -219,7 +318,7 @@ struct TWmfPlay {
                 // Records are only 2-byte aligned: the header and colours go to aligned memory.
                 std::vector<uint32_t> info((bitsAt + 3) / 4, 0);
                 std::memcpy(info.data(), dib, bitsAt);
-                StretchDIBits(DC, X(dx), Y(dy), dw * SignX, dh * SignY, sx, sy, sw, sh, dib + bitsAt,
+                StretchDIBits(DC, X(dx), Y(dy), W(dw), H(dh), sx, sy, sw, sh, dib + bitsAt,
                               reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, rop);
                 break;
             }
@@ -320,8 +419,16 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const uint8_t* Data, HDC Ref, const M
     RECT frame{0, 0, int(std::lround(std::abs(ext.X) * 2540.0 / dpi)), int(std::lround(std::abs(ext.Y) * 2540.0 / dpi))};
     HDC dc = CreateEnhMetaFileW(Ref, nullptr, &frame, nullptr);
     if (!dc) return nullptr;
-    // A window with a negative extent is flipped: its origin stays at the device's edge.
-    TWmfPlay play{dc, org, ext.X < 0 ? -1 : 1, ext.Y < 0 ? -1 : 1, {}};
+    // The first window fills the frame; a window with a negative extent is flipped, its
+    // origin staying at the frame's edge.
+    TWmfPlay play{dc, {}, {}, {}};
+    play.M.WinOrgX = org.X;
+    play.M.WinOrgY = org.Y;
+    play.M.WinExtX = ext.X;
+    play.M.WinExtY = ext.Y;
+    play.M.VpExtX = std::abs(ext.X);
+    play.M.VpExtY = std::abs(ext.Y);
+    play.Remap();
     for (size_t at = 18; at + 6 <= Size;) {
         TWmfReader r(Data + at, Size - at);
         const uint32_t words = r.U32(0);

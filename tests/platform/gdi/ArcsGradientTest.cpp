@@ -2,6 +2,8 @@
 // and recorded by a metafile that plays them back the same.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "GdiTestUtil.h"
 #include "platform/gdi/Metafile.h"
 
@@ -44,6 +46,71 @@ TEST(Arcs, AChordCutsAlongItsLineAndAnArcOnlyStrokes) {
     EXPECT_EQ(a.Count(kRed), 0);
     EXPECT_GT(a.Count(kBlack), 50);
     EXPECT_EQ(a.At(50, 10), kBlack);
+}
+
+// Shapes whose box reaches the ends of 32-bit coordinates, over a 200 x 200 bitmap: what
+// shows is the piece of the curve that crosses the bitmap, and the fill on the right side
+// of it (the whole curve is never traced at that size).
+TEST(Arcs, ShapesOfHugeBoxesDrawTheirVisiblePiece) {
+    const int lo = INT32_MIN, hi = INT32_MAX;
+    struct TCase {
+        BOOL (*Shape)(HDC, int, int, int, int, int, int, int, int);
+        int L, T, R, B, XS, YS, XE, YE;
+        COLORREF Centre;  // at (100, 100)
+    };
+    const TCase cases[] = {
+        // A chord round three quarters of a circle centred at (0, 0): the centre side is filled.
+        {Chord, -1000000000, -1000000000, 1000000000, 1000000000, 0, -1000000000, 1000000000, 0, kRed},
+        // Its other quarter: the centre lies outside it.
+        {Chord, -1000000000, -1000000000, 1000000000, 1000000000, 1000000000, 0, 0, -1000000000, kWhite},
+        {Pie, lo, lo, hi, hi, 0, lo, hi, 0, kRed},
+        // A circle whose edge crosses the bitmap at x = 150: the left of it is inside.
+        {Pie, 150 - 2000000000, -1000000000, 150, 1000000000, 0, -1000000000, 0, 1000000000, kWhite},
+    };
+    for (const TCase& t : cases) {
+        TCanvasDC c(200, 200);
+        HBRUSH red = CreateSolidBrush(kRed);
+        HGDIOBJ oldBrush = SelectObject(c.DC, red);
+        HGDIOBJ oldPen = SelectObject(c.DC, GetStockObject(NULL_PEN));
+        t.Shape(c.DC, t.L, t.T, t.R, t.B, t.XS, t.YS, t.XE, t.YE);
+        SelectObject(c.DC, oldBrush);
+        SelectObject(c.DC, oldPen);
+        DeleteObject(red);
+        EXPECT_EQ(c.At(100, 100), t.Centre) << t.L << " " << t.XS;
+    }
+    // The circle's edge at x = 150: filled left of it (the pie's half towards its centre).
+    TCanvasDC c(200, 200);
+    HBRUSH red = CreateSolidBrush(kRed);
+    HGDIOBJ oldBrush = SelectObject(c.DC, red);
+    HGDIOBJ oldPen = SelectObject(c.DC, GetStockObject(NULL_PEN));
+    Ellipse(c.DC, 150 - 2000000000, -1000000000, 150, 1000000000);
+    SelectObject(c.DC, oldBrush);
+    SelectObject(c.DC, oldPen);
+    DeleteObject(red);
+    EXPECT_EQ(c.At(140, 100), kRed);
+    EXPECT_EQ(c.At(160, 100), kWhite);
+}
+
+// Polygons with corners far past any surface fill what shows of them: the half below
+// y = 50 and a wedge, with and without a wide pen.
+TEST(Arcs, PolygonsWithFarCornersFillWhatShows) {
+    const int far = 1000000000;
+    for (int pen : {0, 5}) {
+        TCanvasDC c(100, 100);
+        HBRUSH red = CreateSolidBrush(kRed);
+        HPEN blue = CreatePen(PS_SOLID, pen, kBlue);
+        HGDIOBJ oldBrush = SelectObject(c.DC, red);
+        HGDIOBJ oldPen = SelectObject(c.DC, pen ? static_cast<HGDIOBJ>(blue) : GetStockObject(NULL_PEN));
+        const POINT half[] = {{-far, 50}, {far, 50}, {far, far}, {-far, far}};
+        Polygon(c.DC, half, 4);
+        SelectObject(c.DC, oldBrush);
+        SelectObject(c.DC, oldPen);
+        DeleteObject(red);
+        DeleteObject(blue);
+        EXPECT_EQ(c.At(50, 70), kRed) << pen;
+        EXPECT_EQ(c.At(5, 95), kRed) << pen;
+        EXPECT_EQ(c.At(50, 30), kWhite) << pen;
+    }
 }
 
 TEST(Gradient, RectanglesBlendFromTheFirstVertexToTheSecond) {

@@ -1,0 +1,360 @@
+// Playing enhanced metafiles that other programs write: map modes, extents, world
+// transforms, 16-bit points, curves, text records, clipping and the saved states, each
+// checked by where its ink lands. The pictures are built here record by record: 100 x 100
+// pixels of a 100 dpi reference device, played onto 100 x 100 pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "GdiTestUtil.h"
+#include "platform/gdi/Metafile.h"
+
+namespace tarvex {
+namespace {
+
+using test::kBlack;
+using test::kRed;
+using test::kWhite;
+using test::TCanvasDC;
+
+using TFields = std::vector<int32_t>;
+struct TRec {
+    uint32_t Type;
+    TFields Fields;
+};
+
+// Two 16-bit coordinates in one field, as the 16-bit records hold their points.
+int32_t P16(int X, int Y) { return int32_t(uint32_t(uint16_t(X)) | (uint32_t(uint16_t(Y)) << 16)); }
+int32_t F32(float V) {
+    int32_t i;
+    std::memcpy(&i, &V, 4);
+    return i;
+}
+constexpr int32_t kStock = int32_t(0x80000000);
+
+enum : uint32_t {
+    kPolyBezier = 2, kPolygon = 3, kPolyBezierTo = 5, kSetWindowExt = 9, kSetWindowOrg = 10, kSetViewportExt = 11,
+    kSetViewportOrg = 12, kSetMapMode = 17, kIntersectClip = 30, kScaleViewportExt = 31, kSaveDC = 33,
+    kRestoreDC = 34, kSetWorldTransform = 35, kModifyWorldTransform = 36, kMoveTo = 27, kSelectObject = 37,
+    kCreatePen = 38, kCreateBrush = 39, kRectangle = 43, kLineTo = 54, kArcTo = 55, kExtTextOutA = 83,
+    kPolyBezier16 = 85, kPolygon16 = 86, kPolyline16 = 87, kPolyPolygon16 = 91
+};
+
+std::vector<uint8_t> Build(const std::vector<TRec>& Records) {
+    std::vector<uint8_t> b;
+    auto put = [&](uint32_t v) { b.insert(b.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+    put(1);
+    put(108);
+    for (int v : {0, 0, 99, 99, 0, 0, 2540, 2540}) put(uint32_t(v));
+    put(0x464D4520);
+    put(0x10000);
+    put(0);  // bytes, set below
+    put(uint32_t(Records.size() + 2));
+    put(4);  // handles
+    put(0);
+    put(0);
+    put(0);
+    for (int v : {1000, 1000, 254, 254, 0, 0, 0, 254000, 254000}) put(uint32_t(v));
+    for (const TRec& r : Records) {
+        put(r.Type);
+        put(uint32_t(8 + 4 * r.Fields.size()));
+        for (int32_t f : r.Fields) put(uint32_t(f));
+    }
+    for (uint32_t v : {14u, 20u, 0u, 16u, 20u}) put(v);
+    const uint32_t n = uint32_t(b.size());
+    std::memcpy(b.data() + 48, &n, 4);
+    return b;
+}
+
+// A red brush and no pen, or a black pen of the given width, selected.
+const TRec kRedBrush{kCreateBrush, {1, 0, int32_t(kRed), 0}};
+const TRec kSelectRed{kSelectObject, {1}};
+const TRec kNoPen{kSelectObject, {kStock | 8}};
+TRec BlackPen(int Width) { return {kCreatePen, {2, 0, Width, 0, 0}}; }
+const TRec kSelectPen{kSelectObject, {2}};
+
+struct TProbe {
+    RECT Area;
+    COLORREF Color;
+    bool Present;  // some pixel of the area has the colour, or none has
+};
+
+struct TCase {
+    const char* Name;
+    std::vector<TRec> Records;
+    std::vector<TProbe> Probes;
+};
+
+// A red square from (10, 10) to (80, 80) pixels.
+std::vector<TProbe> Square() {
+    return {{{45, 45, 46, 46}, kRed, true}, {{0, 0, 100, 8}, kRed, false}, {{0, 0, 8, 100}, kRed, false},
+            {{83, 0, 100, 100}, kRed, false}, {{0, 83, 100, 100}, kRed, false}, {{11, 11, 12, 12}, kRed, true},
+            {{78, 78, 79, 79}, kRed, true}};
+}
+
+std::vector<TRec> Filled(std::vector<TRec> Drawing) {
+    std::vector<TRec> r{kRedBrush, kSelectRed, kNoPen};
+    r.insert(r.end(), Drawing.begin(), Drawing.end());
+    return r;
+}
+std::vector<TRec> Stroked(int Width, std::vector<TRec> Drawing) {
+    std::vector<TRec> r{BlackPen(Width), kSelectPen};
+    r.insert(r.end(), Drawing.begin(), Drawing.end());
+    return r;
+}
+
+const TCase kCases[] = {
+    {"plain rectangle", Filled({{kRectangle, {10, 10, 80, 80}}}), Square()},
+    {"16-bit polygon", Filled({{kPolygon16, {0, 0, 0, 0, 4, P16(10, 10), P16(80, 10), P16(80, 80), P16(10, 80)}}}),
+     Square()},
+    {"16-bit poly-polygon",
+     Filled({{kPolyPolygon16, {0, 0, 0, 0, 2, 8, 4, 4, P16(10, 10), P16(40, 10), P16(40, 80), P16(10, 80),
+                               P16(40, 10), P16(80, 10), P16(80, 80), P16(40, 80)}}}),
+     Square()},
+    {"anisotropic extents", Filled({{kSetMapMode, {8}}, {kSetWindowExt, {1000, 1000}}, {kSetViewportExt, {100, 100}},
+                                    {kRectangle, {100, 100, 800, 800}}}),
+     Square()},
+    {"anisotropic origins",
+     Filled({{kSetMapMode, {8}}, {kSetWindowExt, {10, 10}}, {kSetViewportExt, {100, 100}}, {kSetWindowOrg, {5, 5}},
+             {kSetViewportOrg, {10, 10}}, {kRectangle, {5, 5, 12, 12}}}),
+     Square()},
+    {"isotropic keeps units square", Filled({{kSetMapMode, {7}}, {kSetWindowExt, {200, 100}},
+                                             {kSetViewportExt, {100, 100}}, {kRectangle, {20, 20, 160, 160}}}),
+     Square()},
+    {"viewport extent scaled",
+     Filled({{kSetMapMode, {8}}, {kSetWindowExt, {100, 100}}, {kSetViewportExt, {100, 100}},
+             {kScaleViewportExt, {1, 2, 1, 2}}, {kRectangle, {20, 20, 160, 160}}}),
+     Square()},
+    // Fixed units, y growing upwards: 100 pixels are 254 mm / 10 = 25.4 mm = 1 inch.
+    {"tenths of a millimetre", Filled({{kSetMapMode, {2}}, {kRectangle, {25, -25, 203, -203}}}), Square()},
+    {"hundredths of a millimetre", Filled({{kSetMapMode, {3}}, {kRectangle, {254, -254, 2032, -2032}}}), Square()},
+    {"hundredths of an inch", Filled({{kSetMapMode, {4}}, {kRectangle, {10, -10, 80, -80}}}), Square()},
+    {"thousandths of an inch", Filled({{kSetMapMode, {5}}, {kRectangle, {100, -100, 800, -800}}}), Square()},
+    {"twips", Filled({{kSetMapMode, {6}}, {kRectangle, {144, -144, 1152, -1152}}}), Square()},
+    {"world transform", Filled({{kSetWorldTransform, {F32(2), 0, 0, F32(2), F32(10), F32(10)}}, {kRectangle, {0, 0, 35, 35}}}),
+     Square()},
+    // A bar turned a quarter round about (50, 50): upright.
+    {"world transform turned",
+     Filled({{kSetWorldTransform, {F32(1), 0, 0, F32(1), F32(50), F32(50)}},
+             {kModifyWorldTransform, {0, F32(1), F32(-1), 0, 0, 0, 2}}, {kRectangle, {-30, -5, 30, 5}}}),
+     {{{49, 25, 51, 26}, kRed, true}, {{49, 74, 51, 75}, kRed, true}, {{20, 45, 30, 55}, kRed, false},
+      {{70, 45, 80, 55}, kRed, false}}},
+    {"saved state keeps the map",
+     Filled({{kSaveDC, {}}, {kSetMapMode, {8}}, {kSetWindowExt, {1, 1}}, {kSetViewportExt, {10, 10}},
+             {kRestoreDC, {-1}}, {kRectangle, {10, 10, 80, 80}}}),
+     Square()},
+    {"clip in logical units",
+     Filled({{kSetMapMode, {8}}, {kSetWindowExt, {10, 10}}, {kSetViewportExt, {100, 100}},
+             {kIntersectClip, {1, 1, 8, 8}}, {kRectangle, {0, 0, 10, 10}}}),
+     Square()},
+    // A figure of curves in a path, filled.
+    {"curves in a path",
+     Filled({{59, {}}, {kMoveTo, {10, 45}}, {kPolyBezierTo, {0, 0, 0, 0, 3, 10, 10, 10, 10, 45, 10}},
+             {kPolyBezierTo, {0, 0, 0, 0, 3, 80, 10, 80, 10, 80, 45}},
+             {kPolyBezierTo, {0, 0, 0, 0, 3, 80, 80, 80, 80, 45, 80}},
+             {kPolyBezierTo, {0, 0, 0, 0, 3, 10, 80, 10, 80, 10, 45}}, {61, {}}, {60, {}}, {62, {0, 0, 0, 0}}}),
+     {{{45, 45, 46, 46}, kRed, true}, {{0, 0, 100, 8}, kRed, false}, {{83, 0, 100, 100}, kRed, false}}},
+    // Curves and lines, in black.
+    {"16-bit polyline", Stroked(0, {{kPolyline16, {0, 0, 0, 0, 2, P16(10, 50), P16(90, 50)}}}),
+     {{{50, 50, 51, 51}, kBlack, true}, {{0, 0, 100, 45}, kBlack, false}}},
+    // A curve through (50, 30) at its middle, both ends at the bottom.
+    {"16-bit curve", Stroked(0, {{kPolyBezier16, {0, 0, 0, 0, 4, P16(10, 90), P16(10, 10), P16(90, 10), P16(90, 90)}}}),
+     {{{47, 28, 54, 33}, kBlack, true}, {{30, 40, 70, 100}, kBlack, false}, {{0, 0, 100, 25}, kBlack, false}}},
+    {"curve from the position",
+     Stroked(0, {{kMoveTo, {10, 90}}, {kPolyBezierTo, {0, 0, 0, 0, 3, 10, 10, 90, 10, 90, 90}}, {kLineTo, {90, 99}}}),
+     {{{47, 28, 54, 33}, kBlack, true}, {{30, 40, 70, 100}, kBlack, false}, {{89, 93, 92, 96}, kBlack, true}}},
+    {"curve of 32-bit points", Stroked(0, {{kPolyBezier, {0, 0, 0, 0, 4, 10, 90, 10, 10, 90, 10, 90, 90}}}),
+     {{{47, 28, 54, 33}, kBlack, true}, {{30, 40, 70, 100}, kBlack, false}}},
+    // A line to the arc's start, the upper half of the circle, then on from its end.
+    {"arc from the position",
+     Stroked(0, {{kMoveTo, {10, 50}}, {kArcTo, {30, 30, 70, 70, 70, 50, 30, 50}}, {kLineTo, {30, 90}}}),
+     {{{48, 28, 52, 32}, kBlack, true}, {{45, 60, 55, 75}, kBlack, false}, {{28, 80, 32, 85}, kBlack, true},
+      {{15, 49, 20, 51}, kBlack, true}}},
+    {"pen widths in logical units",
+     Stroked(2, {{kSetMapMode, {8}}, {kSetWindowExt, {10, 10}}, {kSetViewportExt, {100, 100}}, {kMoveTo, {1, 5}},
+                 {kLineTo, {9, 5}}}),
+     {{{50, 42, 51, 43}, kBlack, true}, {{50, 57, 51, 58}, kBlack, true}, {{50, 30, 51, 38}, kBlack, false}}},
+    // "HI" in 8-bit characters at (10, 10), no box, no advances.
+    {"8-bit text", {{kExtTextOutA, {0, 0, 0, 0, 1, F32(1), F32(1), 10, 10, 2, 76, 0, 0, 0, 0, 0, 0, 0x4948}}},
+     {{{10, 10, 60, 50}, kBlack, true}, {{60, 60, 100, 100}, kBlack, false}, {{0, 0, 8, 100}, kBlack, false}}},
+};
+
+TEST(MetafilePlay, RecordsPutTheirInkWhereTheirMapSays) {
+    for (const TCase& t : kCases) {
+        SCOPED_TRACE(t.Name);
+        const std::vector<uint8_t> bits = Build(t.Records);
+        HENHMETAFILE mf = SetEnhMetaFileBits(UINT(bits.size()), bits.data());
+        ASSERT_NE(mf, nullptr);
+        TCanvasDC c(100, 100);
+        const RECT all{0, 0, 100, 100};
+        PlayEnhMetaFile(c.DC, mf, &all);
+        for (const TProbe& p : t.Probes) {
+            const int n = c.Count(p.Color, p.Area);
+            if (p.Present) EXPECT_GT(n, 0) << "nothing at " << p.Area.Left << "," << p.Area.Top;
+            else EXPECT_EQ(n, 0) << "ink at " << p.Area.Left << "," << p.Area.Top;
+        }
+        DeleteEnhMetaFile(mf);
+    }
+}
+
+// Windows metafiles: records of 16-bit words, played through the enhanced metafile made of
+// them. The first window, 100 x 100 units, is the picture's 100 x 100 pixels.
+struct TWmfRec {
+    uint16_t Fn;
+    std::vector<int16_t> Params;
+};
+
+std::vector<uint8_t> BuildWmf(const std::vector<TWmfRec>& Records) {
+    std::vector<uint16_t> w{1, 9, 0x300, 0, 0, 8, 0, 0, 0};
+    auto rec = [&](uint16_t Fn, const std::vector<int16_t>& P) {
+        const uint32_t size = uint32_t(3 + P.size());
+        w.push_back(uint16_t(size));
+        w.push_back(uint16_t(size >> 16));
+        w.push_back(Fn);
+        for (int16_t v : P) w.push_back(uint16_t(v));
+        w[6] = std::max<uint16_t>(w[6], uint16_t(size));
+    };
+    rec(0x020B, {0, 0});      // window origin
+    rec(0x020C, {100, 100});  // window extent
+    for (const TWmfRec& r : Records) rec(r.Fn, r.Params);
+    rec(0, {});
+    w[3] = uint16_t(w.size());
+    w[4] = uint16_t(w.size() >> 16);
+    std::vector<uint8_t> b;
+    for (uint16_t v : w) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    }
+    return b;
+}
+
+// A red brush (in the table's first free slot) selected, and no pen.
+const TWmfRec kWmfRedBrush{0x02FC, {0, 0xFF, 0, 0}};
+const TWmfRec kWmfNoPen{0x02FA, {5, 0, 0, 0, 0}};
+std::vector<TWmfRec> WmfFilled(std::vector<TWmfRec> Drawing) {
+    std::vector<TWmfRec> r{kWmfRedBrush, {0x012D, {0}}, kWmfNoPen, {0x012D, {1}}};
+    r.insert(r.end(), Drawing.begin(), Drawing.end());
+    return r;
+}
+// Rectangle and pie records hold their coordinates last to first.
+TWmfRec WmfRect(int L, int T, int R, int B) { return {0x041B, {int16_t(B), int16_t(R), int16_t(T), int16_t(L)}}; }
+
+struct TWmfCase {
+    const char* Name;
+    std::vector<TWmfRec> Records;
+    std::vector<TProbe> Probes;
+};
+
+const TWmfCase kWmfCases[] = {
+    {"plain rectangle", WmfFilled({WmfRect(10, 10, 80, 80)}), Square()},
+    {"window extent changed", WmfFilled({{0x020C, {1000, 1000}}, WmfRect(100, 100, 800, 800)}), Square()},
+    {"window origin moved", WmfFilled({{0x020F, {-10, -10}}, WmfRect(0, 0, 70, 70)}), Square()},
+    {"window extent scaled", WmfFilled({{0x0410, {1, 2, 1, 2}}, WmfRect(20, 20, 160, 160)}), Square()},
+    {"viewport origin", WmfFilled({{0x020D, {10, 10}}, WmfRect(0, 0, 70, 70)}), Square()},
+    {"saved state keeps the window",
+     WmfFilled({{0x001E, {}}, {0x020C, {10, 10}}, {0x0127, {-1}}, WmfRect(10, 10, 80, 80)}), Square()},
+    // A blue brush's slot freed and taken by a pen: slot 1 is still the red brush.
+    {"object table",
+     {{0x02FC, {0, int16_t(0xFF00), 0, 0}}, kWmfRedBrush, {0x01F0, {0}}, kWmfNoPen, {0x012D, {0}},
+      {0x012D, {1}}, WmfRect(10, 10, 80, 80)},
+     Square()},
+    // The upper right quarter of a circle, counter-clockwise from three o'clock to twelve.
+    {"pie", WmfFilled({{0x081A, {10, 45, 45, 80, 80, 80, 10, 10}}}),
+     {{{60, 25, 61, 26}, kRed, true}, {{20, 50, 40, 70}, kRed, false}, {{50, 50, 70, 70}, kRed, false}}},
+};
+
+TEST(MetafilePlay, WindowsMetafilesMapThroughTheirWindowAndViewport) {
+    for (const TWmfCase& t : kWmfCases) {
+        SCOPED_TRACE(t.Name);
+        const std::vector<uint8_t> bits = BuildWmf(t.Records);
+        METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, nullptr};
+        HENHMETAFILE mf = SetWinMetaFileBits(UINT(bits.size()), bits.data(), nullptr, &pict);
+        ASSERT_NE(mf, nullptr);
+        TCanvasDC c(100, 100);
+        const RECT all{0, 0, 100, 100};
+        PlayEnhMetaFile(c.DC, mf, &all);
+        for (const TProbe& p : t.Probes) {
+            const int n = c.Count(p.Color, p.Area);
+            if (p.Present) EXPECT_GT(n, 0) << "nothing at " << p.Area.Left << "," << p.Area.Top;
+            else EXPECT_EQ(n, 0) << "ink at " << p.Area.Left << "," << p.Area.Top;
+        }
+        DeleteEnhMetaFile(mf);
+    }
+}
+
+std::vector<uint8_t> ReadFile(const std::string& Path) {
+    std::ifstream f(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The pictures of the corpus's repros: the same red square from (10, 10) to (90, 90) drawn
+// three ways.
+TEST(MetafilePlay, ReprosDrawTheirSquareOrStayWithinTheirBitmap) {
+    const std::string dir = "../shared/corpus/repros/";
+    if (ReadFile(dir + "emf_rectangle_control.emf").empty()) GTEST_SKIP() << "no corpus at " << dir;
+    std::vector<std::vector<COLORREF>> shots;
+    for (const char* name : {"emf_rectangle_control.emf", "emf_polygon16.emf", "emf_anisotropic.emf"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bits = ReadFile(dir + name);
+        HENHMETAFILE mf = SetEnhMetaFileBits(UINT(bits.size()), bits.data());
+        ASSERT_NE(mf, nullptr);
+        TCanvasDC c(100, 100);
+        const RECT all{0, 0, 100, 100};
+        PlayEnhMetaFile(c.DC, mf, &all);
+        EXPECT_EQ(c.At(10, 10), kRed);
+        EXPECT_EQ(c.At(88, 88), kRed);
+        EXPECT_EQ(c.Count(kRed, {0, 0, 100, 10}), 0);
+        EXPECT_EQ(c.Count(kRed, {0, 0, 10, 100}), 0);
+        EXPECT_EQ(c.Count(kRed, {90, 0, 100, 100}), 0);
+        EXPECT_EQ(c.Count(kRed, {0, 90, 100, 100}), 0);
+        shots.push_back(c.Snapshot());
+        DeleteEnhMetaFile(mf);
+    }
+    // A rectangle without a pen leaves its last row and column; a polygon does not.
+    EXPECT_EQ(shots[2], shots[0]);
+    // A chord whose box reaches the ends of 32-bit coordinates draws into 200 x 200 pixels
+    // (what it costs is bounded by those pixels).
+    const std::vector<uint8_t> bits = ReadFile(dir + "emf_huge_chord_hang.emf");
+    HENHMETAFILE mf = SetEnhMetaFileBits(UINT(bits.size()), bits.data());
+    ASSERT_NE(mf, nullptr);
+    TCanvasDC c(200, 200);
+    const RECT all{0, 0, 200, 200};
+    EXPECT_TRUE(PlayEnhMetaFile(c.DC, mf, &all));
+    DeleteEnhMetaFile(mf);
+}
+
+// Frame corners and font sizes at the ends of 32-bit values play without overflow.
+TEST(MetafilePlay, ExtremeFramesPlay) {
+    std::vector<uint8_t> bits = Build(Filled({{kRectangle, {10, 10, 80, 80}}}));
+    const int32_t frame[4] = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    std::memcpy(bits.data() + 24, frame, 16);
+    HENHMETAFILE mf = SetEnhMetaFileBits(UINT(bits.size()), bits.data());
+    ASSERT_NE(mf, nullptr);
+    TCanvasDC c(100, 100);
+    const RECT all{0, 0, 100, 100};
+    EXPECT_TRUE(PlayEnhMetaFile(c.DC, mf, &all));
+    DeleteEnhMetaFile(mf);
+}
+
+TEST(MetafilePlay, ExtremeFontSizesPlay) {
+    // A font (object 3) of the lowest width and height, selected and drawn with.
+    TFields font{3, INT32_MIN, INT32_MIN, 0, 0, 400, 0, 0, 0, 0};
+    font.resize(2 + 92 / 4, 0);
+    const std::vector<uint8_t> f = Build({{82, font}, {kSelectObject, {3}},
+                                          {kExtTextOutA, {0, 0, 0, 0, 1, F32(1), F32(1), 10, 10, 1, 76, 0, 0, 0, 0, 0, 0, 0x41}}});
+    HENHMETAFILE mf = SetEnhMetaFileBits(UINT(f.size()), f.data());
+    ASSERT_NE(mf, nullptr);
+    TCanvasDC c(100, 100);
+    const RECT all{0, 0, 100, 100};
+    EXPECT_TRUE(PlayEnhMetaFile(c.DC, mf, &all));
+    DeleteEnhMetaFile(mf);
+}
+
+}  // namespace
+}  // namespace tarvex
