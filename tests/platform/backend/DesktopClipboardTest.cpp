@@ -4,6 +4,9 @@
 // arrives in our formats.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -235,6 +238,92 @@ TEST_F(DesktopClipboard, WhatOtherProgramsHoldArrivesInOurFormats) {
     const std::string got = Bytes(GetClipboardData(CF_UNICODETEXT));
     CloseClipboard();
     EXPECT_TRUE(WideToUtf8(reinterpret_cast<const char16_t*>(got.c_str())) == big);
+}
+
+// A clipboard manager of the plainest kind: it holds CLIPBOARD_MANAGER, and when a program
+// that ends asks it to save, takes the text from that program and says it is done.
+class TClipboardManager {
+public:
+    explicit TClipboardManager(const std::string& DisplayName) {
+        FDisplay = XOpenDisplay(DisplayName.c_str());
+        if (!FDisplay) return;
+        FWindow = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(FDisplay, XInternAtom(FDisplay, "CLIPBOARD_MANAGER", False), FWindow, CurrentTime);
+        XSync(FDisplay, False);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TClipboardManager() {
+        if (FThread.joinable()) FThread.join();
+        if (FDisplay) XCloseDisplay(FDisplay);
+    }
+    // Waits for the save to end (or ten seconds) and answers what was saved.
+    std::string Saved() {
+        if (FThread.joinable()) FThread.join();
+        return FSaved;
+    }
+
+private:
+    void Run() {
+        const Atom saveTargets = XInternAtom(FDisplay, "SAVE_TARGETS", False);
+        const Atom prop = XInternAtom(FDisplay, "SAVED", False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        XSelectionRequestEvent asked{};
+        bool saving = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!XPending(FDisplay)) {
+                pollfd p{ConnectionNumber(FDisplay), POLLIN, 0};
+                poll(&p, 1, 50);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(FDisplay, &e);
+            if (e.type == SelectionRequest && e.xselectionrequest.target == saveTargets && !saving) {
+                asked = e.xselectionrequest;
+                saving = true;
+                XConvertSelection(FDisplay, XInternAtom(FDisplay, "CLIPBOARD", False),
+                                  XInternAtom(FDisplay, "UTF8_STRING", False), prop, FWindow, CurrentTime);
+                XFlush(FDisplay);
+            } else if (e.type == SelectionNotify && saving) {
+                Atom type;
+                int format;
+                unsigned long n, after;
+                unsigned char* data = nullptr;
+                if (e.xselection.property != None &&
+                    XGetWindowProperty(FDisplay, FWindow, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                                       &n, &after, &data) == Success && data) {
+                    FSaved.assign(reinterpret_cast<char*>(data), n);
+                    XFree(data);
+                }
+                XSelectionEvent done{};
+                done.type = SelectionNotify;
+                done.requestor = asked.requestor;
+                done.selection = asked.selection;
+                done.target = asked.target;
+                done.property = asked.property;
+                done.time = asked.time;
+                XSendEvent(FDisplay, asked.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&done));
+                XFlush(FDisplay);
+                return;
+            }
+        }
+    }
+
+    Display* FDisplay = nullptr;
+    Window FWindow = 0;
+    std::thread FThread;
+    std::string FSaved;
+};
+
+TEST_F(DesktopClipboard, WhatWeHoldGoesToAClipboardManagerWhenWeEnd) {
+    TClipboardManager manager(Server.DisplayName());
+    ASSERT_TRUE(OpenClipboard(Form));
+    EmptyClipboard();
+    PutText(u"kept after us\r\n中");
+    CloseClipboard();
+    DestroyWindow(Form);
+    Form = nullptr;
+    SetDisplay(nullptr);
+    EXPECT_EQ(manager.Saved(), "kept after us\n中");
 }
 
 }  // namespace
