@@ -19,6 +19,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/vcl/Clipboard.h"
+#include "platform/vcl/Pictures.h"
 
 namespace tarvex {
 
@@ -279,6 +280,30 @@ void TCustomRyxGrid::CopyCells(bool Cut) {
 
 // --- Paste -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The first picture on the clipboard a picture class reads (GIF ahead of a bitmap, as the
+// clipboard lists them) becomes the cell's picture.
+void PasteClipboardPicture(TCellInfo* Cell) {
+    TClipboard* clip = Clipboard();
+    clip->Open();
+    TOnExit close([clip] { clip->Close(); });
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
+        if (f == CF_BITMAP || !TPicture::SupportsClipboardFormat(f)) continue;
+        auto* h = static_cast<HGLOBAL>(GetClipboardData(f));
+        const auto* p = h ? static_cast<const uint8_t*>(GlobalLock(h)) : nullptr;
+        if (!p) continue;
+        std::vector<uint8_t> bytes(p, p + GlobalSize(h));
+        GlobalUnlock(h);
+        TPicture picture;
+        picture.LoadFromClipboardFormat(f, bytes, nullptr);
+        Cell->SetGraphic(&picture);
+        return;
+    }
+}
+
+}  // namespace
+
 void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) {
     if (FRow == -1 || FCol == -1 || !FOptions.Contains(agoEditing)) return;
     TClipboard* clip = Clipboard();
@@ -307,6 +332,7 @@ void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) {
     // A rich text cell takes rich text or plain text, as its rich edit accepts it.
     if (cell->GetCellType() == ctRichEdit) cell->PasteFromClipboard();
     else if (text) cell->SetText(ReadClipboardText());
+    else PasteClipboardPicture(cell);
 }
 
 bool TCustomRyxGrid::PasteCellBlock(bool OnlyText) {

@@ -16,6 +16,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/SdlKeyboard.h"
 #include "platform/backend/XClient.h"
+#include "platform/backend/XClipboard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/Display.h"
@@ -79,6 +80,8 @@ public:
             // bookkeeping as the keyboard moves between windows.
             TXClient::PassEventsOn();
             FKeyboard.KeyboardStaysHere = [this] { return KeyboardInOurWindows(); };
+            FClipboard = std::make_unique<TXClipboard>();
+            if (!FClipboard->Started()) FClipboard.reset();
         }
         FWakeEvent = SDL_RegisterEvents(1);
         SDL_StartTextInput();
@@ -204,19 +207,39 @@ public:
         return Bounds(r.x, r.y, r.w, r.h);
     }
 
+    // On X the clipboard is served by a client of our own with every format; elsewhere SDL
+    // carries its text.
     bool HasSystemClipboard() const override { return true; }
-    bool GetClipboardText(WideString& Text) override {
-        if (!SDL_HasClipboardText()) {
-            Text.clear();
-            return true;
-        }
-        char* t = SDL_GetClipboardText();
-        if (!t) return false;
-        Text = Utf8ToWide(t);
-        SDL_free(t);
+    void OfferClipboard(std::vector<TDesktopFormat> Formats) override {
+        if (FClipboard) return FClipboard->Offer(std::move(Formats));
+        FGivenText.clear();
+        for (const TDesktopFormat& f : Formats)
+            if (f.Name == "UTF8_STRING") FGivenText = f.Bytes;
+        SDL_SetClipboardText(FGivenText.c_str());
+    }
+    bool ForeignClipboard(std::vector<std::string>& Names, uint64_t& Change) override {
+        if (FClipboard) return FClipboard->Foreign(Names, Change);
+        Names.clear();
+        const std::string text = SdlClipboardText();
+        if (text == FGivenText) return false;
+        if (text != FSeenText) ++FTextChange;
+        FSeenText = text;
+        if (!text.empty()) Names.push_back("UTF8_STRING");
+        Change = FTextChange;
         return true;
     }
-    void SetClipboardText(const WideString& Text) override { SDL_SetClipboardText(WideToUtf8(Text).c_str()); }
+    bool ReadClipboard(const std::string& Name, std::string& Bytes) override {
+        if (FClipboard) return FClipboard->Read(Name, Bytes);
+        Bytes = Name == "UTF8_STRING" ? SdlClipboardText() : std::string();
+        return Name == "UTF8_STRING";
+    }
+    static std::string SdlClipboardText() {
+        if (!SDL_HasClipboardText()) return {};
+        char* t = SDL_GetClipboardText();
+        std::string s = t ? t : "";
+        SDL_free(t);
+        return s;
+    }
 
     void SetTextInputRect(HWND Wnd, const TRect& R) override {
         if (FWindows.find(Wnd) == FWindows.end()) return;
@@ -464,6 +487,9 @@ private:
 
     TSdlKeyboard FKeyboard;
     TXClient FX;
+    std::unique_ptr<TXClipboard> FClipboard;
+    std::string FGivenText, FSeenText;   // SDL's clipboard text: what we gave, what we saw last
+    uint64_t FTextChange = 0;
     std::map<HWND, TWin> FWindows;
     std::map<Uint32, HWND> FById;
     bool FFocusMoved = false;          // the keyboard moved in the events being handled

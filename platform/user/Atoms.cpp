@@ -103,6 +103,7 @@ WideString GlobalGetAtomName(ATOM Atom) { return GlobalAtoms().Name(Atom); }
 
 UINT RegisterWindowMessage(std::u16string_view Name) { return RegisteredNames().Add(Name, false); }
 UINT RegisterClipboardFormat(std::u16string_view Name) { return RegisteredNames().Add(Name, false); }
+UINT FindRegisteredName(std::u16string_view Name) { return RegisteredNames().FindName(Name); }
 
 WideString GetRegisteredName(UINT Id) {
     if (Id < kFirstStringAtom || Id > 0xFFFF) return {};

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/DibInfo.h"
+#include "platform/gdi/ImageCodecs.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/DesktopFormats.h"
 #include "platform/user/Display.h"
+#include "platform/user/DropFiles.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/User.h"
 
@@ -15,6 +20,7 @@ struct TEntry {
     UINT Format = 0;
     HANDLE Data = nullptr;
     bool Synthesized = false;
+    std::string Source;   // the desktop format it is read from when first asked for
 };
 
 struct TClip {
@@ -24,8 +30,9 @@ struct TClip {
     bool Changed = false;
     DWORD Sequence = 1;
     std::vector<TEntry> Entries;
-    WideString LastSystemText;   // what we last gave to or took from the system clipboard
-    bool SystemTextKnown = false;
+    bool Foreign = false;   // the entries stand for another program's formats
+    uint64_t ForeignChange = 0;
+    std::vector<std::string> ForeignNames;
     TClipboardObjectDeleter Deleter = nullptr;
 };
 
@@ -86,30 +93,248 @@ HGLOBAL MakeUnicode(const WideString& s) {
 
 HGLOBAL MakeAnsi(const AnsiString& s) { return GlobalAllocCopy(s.c_str(), s.size() + 1); }
 
-void TakeSystemText() {
-    TDisplay& d = GetDisplay();
-    if (!d.HasSystemClipboard()) return;
+// --- The desktop's clipboard --------------------------------------------------------------------
+
+UINT RegisteredFormat(std::u16string_view Name) { return FindRegisteredName(Name); }
+
+std::string BlockBytes(HANDLE h) {
+    auto* g = static_cast<HGLOBAL>(h);
+    const auto* p = static_cast<const char*>(GlobalLock(g));
+    if (!p) return {};
+    std::string s(p, GlobalSize(g));
+    GlobalUnlock(g);
+    return s;
+}
+
+WideString WideOfBytes(const std::string& Bytes) {
+    WideString w(Bytes.size() / 2, u'\0');
+    if (!w.empty()) std::memcpy(w.data(), Bytes.data(), w.size() * 2);
+    if (size_t nul = w.find(u'\0'); nul != WideString::npos) w.resize(nul);
+    return w;
+}
+
+HGLOBAL BlockOf(const void* Data, size_t Size) { return GlobalAllocCopy(Data, Size); }
+
+// A DIB of any depth as 32-bit pixels, read back through the drawing layer.
+std::string PngOfDib(const std::string& Packed) {
+    try {
+        const TDib dib = DecodePackedDib(reinterpret_cast<const uint8_t*>(Packed.data()), Packed.size());
+        const int w = dib.Width(), h = std::abs(dib.Height());
+        if (w <= 0 || h <= 0) return {};
+        std::vector<uint8_t> info = dib.Info();
+        HBITMAP bmp = CreateDIBitmap(nullptr, reinterpret_cast<const BITMAPINFOHEADER*>(info.data()), CBM_INIT,
+                                     dib.Bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
+        if (!bmp) return {};
+        BITMAPINFO bi = TopDownDibInfo32(w, h);
+        TArgbImage img;
+        img.Width = w;
+        img.Height = h;
+        img.Pixels.resize(size_t(w) * size_t(h));
+        GetDIBits(nullptr, bmp, 0, UINT(h), img.Pixels.data(), &bi, DIB_RGB_COLORS);
+        DeleteObject(bmp);
+        for (auto& px : img.Pixels) px |= 0xFF000000u;
+        const std::vector<uint8_t> png = EncodePng(img);
+        return std::string(png.begin(), png.end());
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
+std::string BmpOfDib(const std::string& Packed) {
+    try {
+        const std::vector<uint8_t> bmp =
+            EncodeBmp(DecodePackedDib(reinterpret_cast<const uint8_t*>(Packed.data()), Packed.size()));
+        return std::string(bmp.begin(), bmp.end());
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
+// A picture file of the desktop (PNG, JPEG, BMP) as a packed DIB; empty when it is none.
+std::string DibOfPicture(const std::string& File) {
+    const auto* d = reinterpret_cast<const uint8_t*>(File.data());
+    try {
+        TDib dib;
+        if (IsPngData(d, File.size())) {
+            const TArgbImage img = DecodePng(d, File.size());
+            dib.Header.biSize = sizeof(BITMAPINFOHEADER);
+            dib.Header.biWidth = img.Width;
+            dib.Header.biHeight = img.Height;
+            dib.Header.biPlanes = 1;
+            dib.Header.biBitCount = 32;
+            dib.Header.biCompression = BI_RGB;
+            dib.Bits.resize(size_t(img.Width) * size_t(img.Height) * 4);
+            for (int y = 0; y < img.Height; ++y)
+                std::memcpy(dib.Bits.data() + size_t(img.Height - 1 - y) * size_t(img.Width) * 4,
+                            img.Pixels.data() + size_t(y) * size_t(img.Width), size_t(img.Width) * 4);
+        } else if (IsJpegData(d, File.size())) {
+            dib = DecodeJpeg(d, File.size());
+        } else if (IsBmpData(d, File.size())) {
+            dib = DecodeBmp(d, File.size());
+        } else {
+            return {};
+        }
+        const std::vector<uint8_t> packed = EncodePackedDib(dib);
+        return std::string(packed.begin(), packed.end());
+    } catch (const Exception&) {
+        return {};
+    }
+}
+
+HGLOBAL DropOf(const std::vector<WideString>& Files) {
+    std::string block(sizeof(DROPFILES), '\0');
+    DROPFILES head{};
+    head.pFiles = sizeof(DROPFILES);
+    head.fWide = 1;
+    std::memcpy(block.data(), &head, sizeof head);
+    for (const WideString& f : Files) block.append(reinterpret_cast<const char*>(f.c_str()), (f.size() + 1) * 2);
+    block.append(2, '\0');
+    return BlockOf(block.data(), block.size());
+}
+
+const char* const kTextNames[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING"};
+const char* const kRtfNames[] = {"text/rtf", "application/rtf", "text/richtext"};
+const char* const kPictureNames[] = {"image/png", "image/bmp", "image/x-bmp", "image/jpeg"};
+
+// What we hold, in the desktop's formats: our own formats under their registered names (a
+// second program of ours reads them as they are), then the desktop's kinds made from them.
+std::vector<TDesktopFormat> DesktopFormats() {
+    std::vector<TDesktopFormat> v;
+    for (const TEntry& e : C().Entries)
+        if (!e.Synthesized && e.Data && e.Format >= 0xC000)
+            v.push_back({WideToUtf8(GetRegisteredName(e.Format)), BlockBytes(e.Data)});
+    auto registered = [](const char16_t* Name) -> TEntry* {
+        const UINT f = RegisteredFormat(Name);
+        return f ? FindEntry(f) : nullptr;
+    };
     WideString text;
-    if (!d.GetClipboardText(text)) return;
-    if (C().SystemTextKnown && text == C().LastSystemText) return;
-    C().LastSystemText = text;
-    C().SystemTextKnown = true;
+    bool hasText = true;
+    if (TEntry* u = FindEntry(CF_UNICODETEXT)) text = ReadUnicode(u->Data);
+    else if (TEntry* a = FindEntry(CF_TEXT)) text = AnsiToWide(ReadAnsi(a->Data));
+    else hasText = false;
+    if (hasText) {
+        const std::string utf8 = ToDesktopText(text);
+        for (const char* n : kTextNames)
+            v.push_back({n, std::strcmp(n, "STRING") == 0 ? ToLatin1(text) : utf8});
+    }
+    if (TEntry* csv = registered(u"CSV")) {
+        const WideString rows = WideOfBytes(BlockBytes(csv->Data));
+        v.push_back({"text/csv", ToDesktopText(rows)});
+        v.push_back({"text/html", HtmlTableOf(ReadCsvRows(rows))});
+    }
+    if (TEntry* rtf = registered(u"Rich Text Format")) {
+        std::string bytes = BlockBytes(rtf->Data);
+        if (size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
+        for (const char* n : kRtfNames) v.push_back({n, bytes});
+    }
+    if (TEntry* gif = registered(u"GIF Image")) v.push_back({"image/gif", BlockBytes(gif->Data)});
+    if (TEntry* dib = FindEntry(CF_DIB)) {
+        const std::string packed = BlockBytes(dib->Data);
+        if (std::string png = PngOfDib(packed); !png.empty()) v.push_back({"image/png", std::move(png)});
+        if (std::string bmp = BmpOfDib(packed); !bmp.empty()) v.push_back({"image/bmp", std::move(bmp)});
+    }
+    if (TEntry* drop = FindEntry(CF_HDROP))
+        v.push_back({"text/uri-list", UriListOf(DragQueryFiles(static_cast<HDROP>(drop->Data)))});
+    return v;
+}
+
+// The formats another program's names stand for, each with the name it is read from: ours
+// by their registered names first, then the desktop's kinds.
+void AddForeignFormats(const std::vector<std::string>& Names) {
+    auto has = [&](const std::string& N) { return std::find(Names.begin(), Names.end(), N) != Names.end(); };
+    auto add = [](UINT Format, const std::string& Source) {
+        if (Format && !FindEntry(Format)) C().Entries.push_back({Format, nullptr, false, Source});
+    };
+    for (const std::string& n : Names)
+        if (n.find('/') == std::string::npos)
+            if (UINT f = RegisteredFormat(Utf8ToWide(n)); f >= 0xC000) add(f, n);
+    for (const char* n : kTextNames)
+        if (has(n)) add(CF_UNICODETEXT, n);
+    if (has("text/html")) add(CF_UNICODETEXT, "text/html");
+    if (has("text/csv")) add(RegisterClipboardFormat(u"CSV"), "text/csv");
+    for (const char* n : kRtfNames)
+        if (has(n)) add(RegisterClipboardFormat(u"Rich Text Format"), n);
+    if (has("image/gif")) add(RegisterClipboardFormat(u"GIF Image"), "image/gif");
+    for (const char* n : kPictureNames)
+        if (has(n)) add(CF_DIB, n);
+    if (has("text/uri-list")) add(CF_HDROP, "text/uri-list");
+}
+
+// The data of a format another program holds, in our layout; null when it gives none.
+HGLOBAL ReadForeign(const TEntry& E) {
+    std::string bytes;
+    if (!GetDisplay().ReadClipboard(E.Source, bytes)) return nullptr;
+    const std::string& n = E.Source;
+    if (E.Format == CF_UNICODETEXT) {
+        WideString text;
+        if (n == "text/html") {
+            std::string error;
+            if (!ReadHtmlTable(bytes, text, error)) return nullptr;
+        } else {
+            if (size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
+            text = n == "STRING" ? FromLatin1(bytes) : FromDesktopText(bytes);
+        }
+        return MakeUnicode(text);
+    }
+    if (n == "text/csv") {
+        const WideString rows = FromDesktopText(bytes);
+        return BlockOf(rows.data(), rows.size() * 2);
+    }
+    if (E.Format == CF_DIB) {
+        const std::string dib = DibOfPicture(bytes);
+        return dib.empty() ? nullptr : BlockOf(dib.data(), dib.size());
+    }
+    if (E.Format == CF_HDROP) return DropOf(ReadUriList(bytes));
+    if (std::find(std::begin(kRtfNames), std::end(kRtfNames), n) != std::end(kRtfNames)) bytes.push_back('\0');
+    return BlockOf(bytes.data(), bytes.size());
+}
+
+// Takes in what another program put on the desktop's clipboard since we last looked. The
+// data is read again at each opening: the other program may have changed it meanwhile.
+void TakeDesktop(bool Opening) {
+    TDisplay& d = GetDisplay();
+    if (!d.HasSystemClipboard()) {
+        // What another program held went with the display that reached it.
+        if (C().Foreign) {
+            Clear();
+            C().Foreign = false;
+            ++C().Sequence;
+        }
+        return;
+    }
+    std::vector<std::string> names;
+    uint64_t change = 0;
+    if (!d.ForeignClipboard(names, change)) {
+        C().Foreign = false;
+        return;
+    }
+    if (C().Foreign && change == C().ForeignChange && names == C().ForeignNames) {
+        if (Opening)
+            std::erase_if(C().Entries, [](TEntry& e) {
+                FreeData(e);
+                return e.Synthesized;
+            });
+        return;
+    }
+    C().Foreign = true;
+    C().ForeignChange = change;
+    C().ForeignNames = names;
     ++C().Sequence;
     Clear();
     C().Owner = nullptr;
-    if (!text.empty()) C().Entries.push_back({CF_UNICODETEXT, MakeUnicode(text), false});
+    AddForeignFormats(names);
 }
 
-void GiveSystemText() {
+HANDLE Load(TEntry& E) {
+    if (!E.Data && !E.Source.empty()) E.Data = ReadForeign(E);
+    return E.Data;
+}
+
+void GiveDesktop() {
     TDisplay& d = GetDisplay();
     if (!d.HasSystemClipboard()) return;
-    WideString text;
-    if (TEntry* e = FindEntry(CF_UNICODETEXT)) text = ReadUnicode(e->Data);
-    else if (TEntry* a = FindEntry(CF_TEXT)) text = AnsiToWide(ReadAnsi(a->Data));
-    else return;
-    d.SetClipboardText(text);
-    C().LastSystemText = text;
-    C().SystemTextKnown = true;
+    d.OfferClipboard(DesktopFormats());
+    C().Foreign = false;
 }
 
 }  // namespace
@@ -119,13 +344,13 @@ BOOL OpenClipboard(HWND NewOwner) {
     C().Open = true;
     C().Opener = NewOwner;
     C().Changed = false;
-    TakeSystemText();
+    TakeDesktop(true);
     return TRUE;
 }
 
 BOOL CloseClipboard() {
     if (!C().Open) return FALSE;
-    if (C().Changed) GiveSystemText();
+    if (C().Changed) GiveDesktop();
     C().Open = false;
     C().Opener = nullptr;
     C().Changed = false;
@@ -152,7 +377,7 @@ HANDLE SetClipboardData(UINT Format, HANDLE Data) {
         e->Data = Data;
         e->Synthesized = false;
     } else {
-        C().Entries.push_back({Format, Data, false});
+        C().Entries.push_back({Format, Data, false, {}});
     }
     // A text format set anew replaces one made earlier from the other.
     if (Format == CF_TEXT || Format == CF_UNICODETEXT) {
@@ -172,21 +397,23 @@ HANDLE SetClipboardData(UINT Format, HANDLE Data) {
 
 HANDLE GetClipboardData(UINT Format) {
     if (!C().Open) return nullptr;
-    if (TEntry* e = FindEntry(Format)) return e->Data;
+    if (TEntry* e = FindEntry(Format)) return Load(*e);
     if (Format == CF_TEXT || Format == CF_OEMTEXT) {
         if (TEntry* u = FindEntry(CF_UNICODETEXT)) {
-            HGLOBAL h = MakeAnsi(WideToAnsi(ReadUnicode(u->Data)));
+            HANDLE text = Load(*u);
+            if (!text) return nullptr;
+            HGLOBAL h = MakeAnsi(WideToAnsi(ReadUnicode(text)));
             if (!h) return nullptr;
-            C().Entries.push_back({Format, h, true});
+            C().Entries.push_back({Format, h, true, {}});
             return h;
         }
     } else if (Format == CF_UNICODETEXT) {
         TEntry* a = FindEntry(CF_TEXT);
         if (!a) a = FindEntry(CF_OEMTEXT);
-        if (a) {
+        if (a && Load(*a)) {
             HGLOBAL h = MakeUnicode(AnsiToWide(ReadAnsi(a->Data)));
             if (!h) return nullptr;
-            C().Entries.push_back({CF_UNICODETEXT, h, true});
+            C().Entries.push_back({CF_UNICODETEXT, h, true, {}});
             return h;
         }
     }
@@ -194,12 +421,12 @@ HANDLE GetClipboardData(UINT Format) {
 }
 
 DWORD GetClipboardSequenceNumber() {
-    if (!C().Open) TakeSystemText();
+    if (!C().Open) TakeDesktop(false);
     return C().Sequence;
 }
 
 BOOL IsClipboardFormatAvailable(UINT Format) {
-    if (!C().Open) TakeSystemText();
+    if (!C().Open) TakeDesktop(false);
     if (FindEntry(Format)) return TRUE;
     if (Format == CF_TEXT || Format == CF_UNICODETEXT || Format == CF_OEMTEXT)
         return FindEntry(CF_TEXT) || FindEntry(CF_UNICODETEXT) || FindEntry(CF_OEMTEXT);

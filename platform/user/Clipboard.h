@@ -1,7 +1,8 @@
 // The clipboard: formats with data blocks, opened by one window at a time. CF_TEXT (code
 // page 936) and CF_UNICODETEXT are each made from the other on request. When the display
-// shares a system clipboard, its text is taken in when the clipboard is opened and ours is
-// handed out when it is closed after a change.
+// shares the desktop's clipboard, ours is handed out in the desktop's formats when it is
+// closed after a change (DesktopFormats.h), and another program's formats are listed when it
+// is opened and read when first asked for.
 #pragma once
 
 #include <string_view>
@@ -46,6 +47,8 @@ DWORD GetClipboardSequenceNumber();
 UINT RegisterClipboardFormat(std::u16string_view Name);
 inline UINT RegisterClipboardFormatW(std::u16string_view Name) { return RegisterClipboardFormat(Name); }
 WideString GetClipboardFormatName(UINT Format);
+// The number registered for a name; 0 when none was (nothing is registered).
+UINT FindRegisteredName(std::u16string_view Name);
 // The name registered for a number by RegisterWindowMessage or RegisterClipboardFormat.
 WideString GetRegisteredName(UINT Id);
 

@@ -8,13 +8,21 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/user/UserTypes.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace tarvex {
+
+// One format on the desktop's clipboard: its name there and its bytes.
+struct TDesktopFormat {
+    std::string Name;
+    std::string Bytes;
+};
 
 class TDisplay {
 public:
@@ -46,10 +54,15 @@ public:
     virtual TRect ScreenRect() const { return {0, 0, 1920, 1080}; }
     virtual TRect WorkArea() const { return {0, 0, 1920, 1040}; }
 
-    // The system clipboard's text, for displays that share it with other programs.
+    // The desktop's clipboard, for displays that share one with other programs: formats by
+    // their names there (see DesktopFormats.h). Offer puts ours there in place of what was.
+    // ForeignClipboard answers false while what we offered is still there; otherwise the
+    // names another program offers (none: nobody holds it) and a number that changes when
+    // the clipboard passes to another holder.
     virtual bool HasSystemClipboard() const { return false; }
-    virtual bool GetClipboardText(WideString& Text) { return false; }
-    virtual void SetClipboardText(const WideString& Text) {}
+    virtual void OfferClipboard(std::vector<TDesktopFormat> Formats) {}
+    virtual bool ForeignClipboard(std::vector<std::string>& Names, uint64_t& Change) { return false; }
+    virtual bool ReadClipboard(const std::string& Name, std::string& Bytes) { return false; }
 
     virtual void SetCursorShape(HCURSOR Cursor) {}
     // Where the focused window's caret is (window coordinates of top-level Wnd): an input

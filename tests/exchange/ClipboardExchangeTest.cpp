@@ -9,9 +9,11 @@
 #include "columns/RyxColumn.h"
 #include "exchange/ClipboardText.h"
 #include "grid/GridInputFixture.h"
+#include "platform/gdi/ImageCodecs.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/vcl/Clipboard.h"
+#include "platform/vcl/Pictures.h"
 
 namespace tarvex::test {
 namespace {
@@ -282,6 +284,34 @@ TEST(ClipboardTextSplit, LinesAndFields) {
     EXPECT_EQ(SplitClipboardFields(u"\ta", u'\t'), (V{u"", u"a"}));
     EXPECT_EQ(SplitClipboardFields(u"\"a\tb\"\tc", u'\t'), (V{u"a\tb", u"c"}));
     EXPECT_EQ(SplitClipboardFields(u"\"\"", u'\t'), V{});
+}
+
+}  // namespace
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+namespace {
+
+// A picture another program copied (a bitmap, no text) becomes the focused cell's picture.
+TEST_F(ClipboardTest, APictureWithoutTextBecomesTheCellsPicture) {
+    TDib d;
+    d.Header.biSize = sizeof(BITMAPINFOHEADER);
+    d.Header.biWidth = 3;
+    d.Header.biHeight = 2;
+    d.Header.biPlanes = 1;
+    d.Header.biBitCount = 24;
+    d.Header.biCompression = BI_RGB;
+    d.Bits.assign(size_t(d.Stride()) * 2, 0x80);
+    const std::vector<uint8_t> dib = EncodePackedDib(d);
+    PutOnClipboard(CF_DIB, std::string(dib.begin(), dib.end()));
+    Put(3, 3, u"kept");
+    Focus(3, 3);
+    Grid->PasteFromClipBoard(false);
+    TPicture* p = Grid->Cells(3, 3)->GetGraphic();
+    ASSERT_NE(p->GetGraphic(), nullptr);
+    EXPECT_EQ(p->GetWidth(), 3);
+    EXPECT_EQ(p->GetHeight(), 2);
+    EXPECT_EQ(WideToUtf8(Grid->Cells(3, 3)->GetText()), "kept");
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// The desktop's clipboard on X: the CLIPBOARD selection, over a connection of its own with a
+// window nobody sees, served by a thread of its own. Other programs read what we hold while
+// ours is busy or its windows are gone, and large data goes in pieces (INCR). The X headers
+// stay in XClipboard.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/user/Display.h"
+
+namespace tarvex {
+
+class TXClipboard {
+public:
+    // Connects to the display (null: $DISPLAY); Started tells whether it could.
+    explicit TXClipboard(const char* DisplayName = nullptr);
+    // Hands what we hold to a clipboard manager, where one runs, before letting go.
+    ~TXClipboard();
+    TXClipboard(const TXClipboard&) = delete;
+    TXClipboard& operator=(const TXClipboard&) = delete;
+
+    bool Started() const;
+    // Takes the clipboard with these formats (names as targets, bytes as given).
+    void Offer(std::vector<TDesktopFormat> Formats);
+    // False while what we offered is still ours. Otherwise the targets another program
+    // offers (none: nobody holds the clipboard) and a number that changes whenever the
+    // clipboard was seen to pass to another holder.
+    bool Foreign(std::vector<std::string>& Names, uint64_t& Change);
+    // The bytes of one target of the holder; false when it gives none in time.
+    bool Read(const std::string& Name, std::string& Bytes);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> F;
+};
+
+}  // namespace tarvex

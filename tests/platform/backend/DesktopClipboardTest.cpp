@@ -1,0 +1,329 @@
+// The clipboard shared with other programs on X, read and filled by xclip on an X server of
+// the test's own: every format we hold goes out under the desktop's names, with LF line
+// ends, large data in pieces, and stays after our window goes; what xclip puts there
+// arrives in our formats.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XServer.h"
+#include "platform/backend/Backend.h"
+#include "platform/gdi/ImageCodecs.h"
+#include "platform/rtl/Strings.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/Display.h"
+#include "platform/user/DropFiles.h"
+#include "platform/user/GlobalMemory.h"
+#include "platform/user/User.h"
+
+using namespace tarvex;
+using tarvex::test::TXServer;
+
+namespace {
+
+std::string Bytes(HANDLE H) {
+    auto* g = static_cast<HGLOBAL>(H);
+    const auto* p = static_cast<const char*>(GlobalLock(g));
+    if (!p) return {};
+    std::string s(p, GlobalSize(g));
+    GlobalUnlock(g);
+    return s;
+}
+
+// A 2 x 1 packed DIB, 24 bits: red, then blue.
+std::string TwoPixelDib() {
+    TDib d;
+    d.Header.biSize = sizeof(BITMAPINFOHEADER);
+    d.Header.biWidth = 2;
+    d.Header.biHeight = 1;
+    d.Header.biPlanes = 1;
+    d.Header.biBitCount = 24;
+    d.Header.biCompression = BI_RGB;
+    d.Bits = {0, 0, 255, 255, 0, 0, 0, 0};
+    const std::vector<uint8_t> v = EncodePackedDib(d);
+    return std::string(v.begin(), v.end());
+}
+
+class DesktopClipboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Server.Running()) GTEST_SKIP() << "no X server for the screen test: " << Server.Problem();
+        ASSERT_TRUE(test::Installed("xclip")) << "xclip is not installed (tools/setup.sh installs it)";
+        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
+            if (const char* v = std::getenv(name)) Kept.emplace_back(name, v);
+            else Kept.emplace_back(name, std::nullopt);
+        setenv("DISPLAY", Server.DisplayName().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_TRUE(StartSdlDisplay());
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = u"DesktopClip";
+        RegisterClass(wc);
+        Form = CreateWindowEx(0, u"DesktopClip", u"form", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 100,
+                              nullptr, nullptr, nullptr, nullptr);
+        ProcessPendingMessages();
+    }
+    void TearDown() override {
+        if (Form) DestroyWindow(Form);
+        SetDisplay(nullptr);
+        for (const auto& [name, value] : Kept)
+            if (value) setenv(name, value->c_str(), 1);
+            else unsetenv(name);
+    }
+
+    void Put(UINT Format, const std::string& Data) {
+        SetClipboardData(Format, GlobalAllocCopy(Data.data(), Data.size()));
+    }
+    void PutText(const WideString& Text) {
+        SetClipboardData(CF_UNICODETEXT, GlobalAllocCopy(Text.c_str(), (Text.size() + 1) * 2));
+    }
+    std::string Xclip(const std::string& Target) {
+        std::string out;
+        EXPECT_EQ(Server.Run({"xclip", "-selection", "clipboard", "-o", "-t", Target}, &out), 0) << Target;
+        return out;
+    }
+    // xclip holds the clipboard with one target; it takes it after it has gone into the
+    // background, so we look until the clipboard changes and the format shows.
+    void XclipPuts(const std::string& Target, const std::string& Data, UINT Expected) {
+        const std::string path = ::testing::TempDir() + "xclip-in-" + std::to_string(getpid());
+        std::ofstream(path, std::ios::binary) << Data;
+        const DWORD before = GetClipboardSequenceNumber();
+        ASSERT_EQ(Server.Run({"xclip", "-selection", "clipboard", "-t", Target, "-i", path}), 0);
+        for (int i = 0; i < 300 && (GetClipboardSequenceNumber() == before || !IsClipboardFormatAvailable(Expected)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::remove(path.c_str());
+        ASSERT_TRUE(IsClipboardFormatAvailable(Expected)) << Target << " offered as " << Xclip("TARGETS");
+    }
+    std::string Read(UINT Format) {
+        EXPECT_TRUE(OpenClipboard(Form));
+        const std::string s = Bytes(GetClipboardData(Format));
+        CloseClipboard();
+        return s;
+    }
+
+    TXServer Server{800, 600};
+    HWND Form = nullptr;
+    std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
+};
+
+TEST_F(DesktopClipboard, OtherProgramsReadEveryFormatWeHold) {
+    const UINT csv = RegisterClipboardFormat(u"CSV"), own = RegisterClipboardFormat(u"RyxGridFormat"),
+               rtf = RegisterClipboardFormat(u"Rich Text Format"), gif = RegisterClipboardFormat(u"GIF Image");
+    const WideString csvText = u"\"8765.25\",\"1111\"\r\n\"a<b\",\"中\"\r\n";
+    const std::string rtfText = "{\\rtf1 bold\\b  text}";
+    const std::string gifBytes("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
+    const WideString file = u"/tmp/a b/中.txt";
+    std::string drop(sizeof(DROPFILES), '\0');
+    drop[0] = sizeof(DROPFILES);
+    drop[16] = 1;
+    drop.append(reinterpret_cast<const char*>(file.c_str()), (file.size() + 1) * 2).append(2, '\0');
+
+    ASSERT_TRUE(OpenClipboard(Form));
+    EmptyClipboard();
+    PutText(u"8765.25\t1111\r\na<b\t中\r\n");
+    Put(csv, std::string(reinterpret_cast<const char*>(csvText.data()), csvText.size() * 2));
+    Put(own, "cells\x01");
+    Put(rtf, rtfText + '\0');
+    Put(gif, gifBytes);
+    Put(CF_DIB, TwoPixelDib());
+    Put(CF_HDROP, drop);
+    CloseClipboard();
+
+    const std::string targets = Xclip("TARGETS");
+    for (const char* t : {"TARGETS", "UTF8_STRING", "text/plain;charset=utf-8", "STRING", "text/csv", "text/html",
+                          "text/rtf", "image/png", "image/bmp", "image/gif", "text/uri-list", "RyxGridFormat", "CSV"})
+        EXPECT_NE(targets.find(std::string(t) + "\n"), std::string::npos) << t << " in " << targets;
+
+    struct TCase {
+        const char* Target;
+        std::string Expected;
+    };
+    const TCase exact[] = {
+        {"UTF8_STRING", "8765.25\t1111\na<b\t中\n"},
+        {"text/plain;charset=utf-8", "8765.25\t1111\na<b\t中\n"},
+        {"STRING", "8765.25\t1111\na<b\t?\n"},
+        {"text/csv", "\"8765.25\",\"1111\"\n\"a<b\",\"中\"\n"},
+        {"text/rtf", rtfText},
+        {"text/uri-list", "file:///tmp/a%20b/%E4%B8%AD.txt\r\n"},
+    };
+    for (const TCase& c : exact) EXPECT_EQ(Xclip(c.Target), c.Expected) << c.Target;
+    // Our own formats go as their blocks are, rounded up as global memory is.
+    EXPECT_EQ(Xclip("RyxGridFormat").substr(0, 6), "cells\x01");
+    EXPECT_EQ(Xclip("image/gif").substr(0, gifBytes.size()), gifBytes);
+
+    const std::string html = Xclip("text/html");
+    EXPECT_NE(html.find("<tr><td>8765.25</td><td>1111</td></tr>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr><td>a&lt;b</td><td>中</td></tr>"), std::string::npos) << html;
+
+    const std::string png = Xclip("image/png");
+    const TArgbImage img = DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    ASSERT_EQ(img.Width, 2);
+    ASSERT_EQ(img.Height, 1);
+    EXPECT_EQ(img.Pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(img.Pixels[1], 0xFF0000FFu);
+    const std::string bmp = Xclip("image/bmp");
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(bmp.substr(14), TwoPixelDib());
+}
+
+TEST_F(DesktopClipboard, WhatWeHoldStaysAfterOurWindowGoesAndLargeDataGoesInPieces) {
+    std::string big;
+    for (int i = 0; big.size() < 3'000'000; ++i) big += std::to_string(i) + "\t";
+    ASSERT_TRUE(OpenClipboard(Form));
+    EmptyClipboard();
+    PutText(Utf8ToWide(big));
+    CloseClipboard();
+    DestroyWindow(Form);
+    Form = nullptr;
+    ProcessPendingMessages();
+    EXPECT_EQ(Xclip("UTF8_STRING"), big);
+}
+
+TEST_F(DesktopClipboard, WhatOtherProgramsHoldArrivesInOurFormats) {
+    const UINT rtf = RegisterClipboardFormat(u"Rich Text Format");
+    struct TCase {
+        const char* Target;
+        std::string Data;
+        UINT Format;
+        std::string Expected;   // the bytes we read, UTF-16 for text
+    };
+    auto wide = [](const WideString& S) { return std::string(reinterpret_cast<const char*>(S.c_str()), (S.size() + 1) * 2); };
+    const TCase cases[] = {
+        {"UTF8_STRING", "8765.25\t1111\n2\t3\n", CF_UNICODETEXT, wide(u"8765.25\t1111\r\n2\t3\r\n")},
+        {"text/html",
+         "<html><body><table><tr><td>8765.25</td><td><b>11</b>11</td></tr><tr><td>a &amp; b</td><td>中</td></tr></table>",
+         CF_UNICODETEXT, wide(u"8765.25\t1111\r\na & b\t中\r\n")},
+        {"text/rtf", "{\\rtf1 x}", rtf, std::string("{\\rtf1 x}") + '\0'},
+    };
+    for (const TCase& c : cases) {
+        XclipPuts(c.Target, c.Data, c.Format);
+        EXPECT_EQ(Read(c.Format).substr(0, c.Expected.size()), c.Expected) << c.Target;
+    }
+
+    TArgbImage img;
+    img.Width = 2;
+    img.Height = 1;
+    img.Pixels = {0xFFFF0000u, 0xFF0000FFu};
+    const std::vector<uint8_t> png = EncodePng(img);
+    XclipPuts("image/png", std::string(png.begin(), png.end()), CF_DIB);
+    const std::string dib = Read(CF_DIB);
+    ASSERT_GT(dib.size(), sizeof(BITMAPINFOHEADER));
+    const TDib d = DecodePackedDib(reinterpret_cast<const uint8_t*>(dib.data()), dib.size());
+    ASSERT_EQ(d.Width(), 2);
+    ASSERT_EQ(d.Header.biBitCount, 32);
+    EXPECT_EQ(d.Bits[2], 255);   // red, blue, green, red: the first pixel is red
+    EXPECT_EQ(d.Bits[4], 255);   // the second blue
+
+    XclipPuts("text/uri-list", "# copied\nfile:///tmp/a%20b/%E4%B8%AD.txt\nhttp://example.org/x\n", CF_HDROP);
+    ASSERT_TRUE(OpenClipboard(Form));
+    EXPECT_EQ(DragQueryFiles(static_cast<HDROP>(GetClipboardData(CF_HDROP))), std::vector<WideString>{u"/tmp/a b/中.txt"});
+    CloseClipboard();
+
+    std::string big;
+    for (int i = 0; big.size() < 3'000'000; ++i) big += std::to_string(i) + " ";
+    XclipPuts("UTF8_STRING", big, CF_UNICODETEXT);
+    ASSERT_TRUE(OpenClipboard(Form));
+    const std::string got = Bytes(GetClipboardData(CF_UNICODETEXT));
+    CloseClipboard();
+    EXPECT_TRUE(WideToUtf8(reinterpret_cast<const char16_t*>(got.c_str())) == big);
+}
+
+// A clipboard manager of the plainest kind: it holds CLIPBOARD_MANAGER, and when a program
+// that ends asks it to save, takes the text from that program and says it is done.
+class TClipboardManager {
+public:
+    explicit TClipboardManager(const std::string& DisplayName) {
+        FDisplay = XOpenDisplay(DisplayName.c_str());
+        if (!FDisplay) return;
+        FWindow = XCreateSimpleWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(FDisplay, XInternAtom(FDisplay, "CLIPBOARD_MANAGER", False), FWindow, CurrentTime);
+        XSync(FDisplay, False);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TClipboardManager() {
+        if (FThread.joinable()) FThread.join();
+        if (FDisplay) XCloseDisplay(FDisplay);
+    }
+    // Waits for the save to end (or ten seconds) and answers what was saved.
+    std::string Saved() {
+        if (FThread.joinable()) FThread.join();
+        return FSaved;
+    }
+
+private:
+    void Run() {
+        const Atom saveTargets = XInternAtom(FDisplay, "SAVE_TARGETS", False);
+        const Atom prop = XInternAtom(FDisplay, "SAVED", False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        XSelectionRequestEvent asked{};
+        bool saving = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!XPending(FDisplay)) {
+                pollfd p{ConnectionNumber(FDisplay), POLLIN, 0};
+                poll(&p, 1, 50);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(FDisplay, &e);
+            if (e.type == SelectionRequest && e.xselectionrequest.target == saveTargets && !saving) {
+                asked = e.xselectionrequest;
+                saving = true;
+                XConvertSelection(FDisplay, XInternAtom(FDisplay, "CLIPBOARD", False),
+                                  XInternAtom(FDisplay, "UTF8_STRING", False), prop, FWindow, CurrentTime);
+                XFlush(FDisplay);
+            } else if (e.type == SelectionNotify && saving) {
+                Atom type;
+                int format;
+                unsigned long n, after;
+                unsigned char* data = nullptr;
+                if (e.xselection.property != None &&
+                    XGetWindowProperty(FDisplay, FWindow, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                                       &n, &after, &data) == Success && data) {
+                    FSaved.assign(reinterpret_cast<char*>(data), n);
+                    XFree(data);
+                }
+                XSelectionEvent done{};
+                done.type = SelectionNotify;
+                done.requestor = asked.requestor;
+                done.selection = asked.selection;
+                done.target = asked.target;
+                done.property = asked.property;
+                done.time = asked.time;
+                XSendEvent(FDisplay, asked.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&done));
+                XFlush(FDisplay);
+                return;
+            }
+        }
+    }
+
+    Display* FDisplay = nullptr;
+    Window FWindow = 0;
+    std::thread FThread;
+    std::string FSaved;
+};
+
+TEST_F(DesktopClipboard, WhatWeHoldGoesToAClipboardManagerWhenWeEnd) {
+    TClipboardManager manager(Server.DisplayName());
+    ASSERT_TRUE(OpenClipboard(Form));
+    EmptyClipboard();
+    PutText(u"kept after us\r\n中");
+    CloseClipboard();
+    DestroyWindow(Form);
+    Form = nullptr;
+    SetDisplay(nullptr);
+    EXPECT_EQ(manager.Saved(), "kept after us\n中");
+}
+
+}  // namespace

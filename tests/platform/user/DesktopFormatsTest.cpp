@@ -1,0 +1,88 @@
+// The desktop's clipboard formats made from ours and read back: line ends at the edge, the
+// HTML table of a cell block, a spreadsheet's HTML table, file lists as URI lists.
+#include <gtest/gtest.h>
+
+#include "platform/user/DesktopFormats.h"
+
+using namespace tarvex;
+
+namespace {
+
+TEST(DesktopText, LineEndsTurnAtTheDesktopsEdge) {
+    struct TCase {
+        WideString Ours;
+        std::string Desktop;
+    };
+    const TCase cases[] = {
+        {u"8765.25\t1111\r\n2\t3\r\n", "8765.25\t1111\n2\t3\n"},
+        {u"中文\r\n", "中文\n"},
+        {u"no end", "no end"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(ToDesktopText(c.Ours), c.Desktop);
+        EXPECT_EQ(FromDesktopText(c.Desktop), c.Ours);
+    }
+    // CR LF from a program that writes them stays one line end; a lone CR goes out as LF.
+    EXPECT_EQ(FromDesktopText("a\r\nb\n"), u"a\r\nb\r\n");
+    EXPECT_EQ(ToDesktopText(u"a\rb"), "a\nb");
+    EXPECT_EQ(ToLatin1(u"é中\r\n"), "\xe9?\n");
+    EXPECT_EQ(FromLatin1("\xe9\n"), u"é\r\n");
+}
+
+TEST(DesktopHtml, ACellBlockGoesOutAsATableAndComesBackAsRows) {
+    const auto rows = ReadCsvRows(u"\"8765.25\",\"1111\"\r\n\"a<b & \"\"c\"\"\",\"two\r\nlines\"\r\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (std::vector<WideString>{u"a<b & \"c\"", u"two\r\nlines"}));
+    const std::string html = HtmlTableOf(rows);
+    EXPECT_NE(html.find("<tr><td>a&lt;b &amp; &quot;c&quot;</td><td>two<br>lines</td></tr>"), std::string::npos) << html;
+    WideString back;
+    std::string error;
+    ASSERT_TRUE(ReadHtmlTable(html, back, error)) << error;
+    EXPECT_EQ(back, u"8765.25\t1111\r\na<b & \"c\"\ttwo lines\r\n");
+}
+
+TEST(DesktopHtml, ASpreadsheetsTableArrivesAsTabSeparatedRows) {
+    struct TCase {
+        const char* What;
+        std::string Html;
+        WideString Rows;
+    };
+    const TCase cases[] = {
+        {"markup inside cells, entities, spaces",
+         "<html><body><!-- <table><tr><td>no</td></tr></table> --><TABLE border=1><tr><TD><b>8765.25</b></td>"
+         "<td>  11&#49;1 </td></tr>\n<tr><th>&lt;&#x4e2d;&gt;</th><td>a&nbsp;b</td></tr></TABLE>",
+         u"8765.25\t1111\r\n<中>\ta b\r\n"},
+        {"colspan keeps the columns", "<table><tr><td colspan=\"2\">x</td><td>y</td></tr><tr><td>1</td><td>2</td><td>3</td></tr></table>",
+         u"x\t\ty\r\n1\t2\t3\r\n"},
+        {"a table inside a cell is its text", "<table><tr><td>a<table><tr><td>b</td></tr></table></td></tr></table>",
+         u"a b\r\n"},
+        {"cut short", "<table><tr><td>a</td><td>b", u"a\tb\r\n"},
+        {"UTF-16 with its mark", std::string("\xff\xfe<\0t\0a\0b\0l\0e\0>\0<\0t\0d\0>\0-N<\0/\0t\0d\0>\0", 34), u"中\r\n"},
+        {"script and style are not text", "<table><tr><td><style>p{}</style>v<script>x<y</script></td></tr></table>", u"v\r\n"},
+    };
+    for (const TCase& c : cases) {
+        WideString rows;
+        std::string error;
+        EXPECT_TRUE(ReadHtmlTable(c.Html, rows, error)) << c.What << ": " << error;
+        EXPECT_EQ(rows, c.Rows) << c.What;
+    }
+}
+
+TEST(DesktopHtml, AnHtmlWithoutATableIsRefusedWithAReason) {
+    WideString rows;
+    std::string error;
+    EXPECT_FALSE(ReadHtmlTable("<p>just text</p>", rows, error));
+    EXPECT_EQ(error, "no table in the HTML (16 bytes)");
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST(DesktopUriList, FilesGoOutAsFileUrisAndOnlyLocalFilesComeBack) {
+    const std::vector<WideString> files{u"/tmp/a b/中.txt", u"/x%y"};
+    const std::string list = UriListOf(files);
+    EXPECT_EQ(list, "file:///tmp/a%20b/%E4%B8%AD.txt\r\nfile:///x%25y\r\n");
+    EXPECT_EQ(ReadUriList(list), files);
+    EXPECT_EQ(ReadUriList("# comment\nfile://localhost/etc/x\nfile://other/etc/y\nhttp://a/b\nfile:/z\nfile:///n%00ul\n"),
+              (std::vector<WideString>{u"/etc/x", u"/z"}));
+}
+
+}  // namespace
