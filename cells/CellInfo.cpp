@@ -199,13 +199,21 @@ void TCellInfo::StoreEditedText(const WideString& Value) {
 
 void TCellInfo::SetDefault() {
     // The cell's place in a merged area belongs to the sheet, whose merge list still holds
-    // the area: only the attributes go back to the column's.
+    // the area, and each border is shared with the neighbour across it, which keeps its
+    // side: only the cell's own attributes go back to the column's.
     struct TPlace {
         uint32_t Rows = 1, Cols = 1;
         int32_t MergeRow = -1, MergeCol = -1;
         bool NeedDraw = true;
     } place;
-    if (FData) place = {FData->FRows, FData->FCols, FData->FMergeRow, FData->FMergeCol, FData->GetBool(cbNeedDraw)};
+    constexpr TBorderKind kinds[] = {bkLine, bkFrame, bkWidth, bkColor, bkStyle};
+    uint32_t borders[4][5];
+    const bool had = bool(FData);
+    if (had) {
+        place = {FData->FRows, FData->FCols, FData->FMergeRow, FData->FMergeCol, FData->GetBool(cbNeedDraw)};
+        for (int side = 0; side < 4; ++side)
+            for (TBorderKind k : kinds) borders[side][k] = BorderValue(side, k);
+    }
     FData.Reset();
     FillFromColumn();
     TCellRec& r = *FData;
@@ -214,6 +222,9 @@ void TCellInfo::SetDefault() {
     r.FMergeRow = place.MergeRow;
     r.FMergeCol = place.MergeCol;
     r.SetBool(cbNeedDraw, place.NeedDraw);
+    if (had)
+        for (int side = 0; side < 4; ++side)
+            for (TBorderKind k : kinds) StoreBorder(side, k, borders[side][k]);
 }
 
 void TCellInfo::FillFromColumn() {

@@ -47,10 +47,11 @@ TSideLook SideOf(const TCellInfo* C, bool Bottom, bool Rows) {
             C->GetLeftFrameStyle()};
 }
 
-// The edge a deletion closed up, before row (or column) Index, has one side from each of two
-// edges: they are made to agree, so that a file keeps what is shown. The line stays only
-// where both sides draw one, a frame where either does, with its width, colour and style;
-// where both or neither frame it, the side that stayed in place gives its look.
+// The edge before row (or column) Index, which a deletion closed up or an insertion opened,
+// may have its sides from two edges: they are made to agree, so that a file keeps what is
+// shown. The line stays only where both sides draw one, a frame where either does, with its
+// width, colour and style; where both or neither frame it, the side before the edge gives
+// its look.
 void JoinClosedEdge(TCustomRyxGrid* G, bool Rows, Integer Index) {
     const Integer count = Rows ? G->GetRows() : G->GetCols(), along = Rows ? G->GetCols() : G->GetRows();
     if (Index <= 0 || Index >= count) return;
@@ -407,6 +408,8 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
             if (TCellInfo* cell = PeekCell(ARow + Count, c)) ResetCellFrame(cell);
         }
     }
+    JoinClosedEdge(this, true, ARow);
+    JoinClosedEdge(this, true, ARow + Count);
     if (recalc) UpdateFormula(false);
     UpdateTitlePanelSize();
     CalViewRegion();
@@ -456,6 +459,8 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     ColCountChanged();
     UpdateTitlePanelSize();
     CopyFormats(false, ACol > 0 ? ACol - 1 : ACol + Count, ACol, Count);
+    JoinClosedEdge(this, false, ACol);
+    JoinClosedEdge(this, false, ACol + Count);
     if (recalc) UpdateFormula(false);
     UpdateTitlePanelSize();
     CalViewRegion();

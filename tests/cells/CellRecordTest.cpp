@@ -389,3 +389,18 @@ TEST_F(GridTest, ResettingACellKeepsItsPlaceInAMergedArea) {
         }
     }
 }
+
+// The borders are shared with the neighbours, which keep their sides through a reset.
+TEST_F(GridTest, ResettingACellLeavesTheBordersItSharesAgreeing) {
+    Cell(1, 1)->SetBottomLine(false);
+    Cell(1, 1)->SetLeftFrame(true);
+    Cell(1, 1)->SetLeftFrameWidth(3);
+    Cell(1, 1)->SetTopFrameColor(clRed);
+    Cell(1, 1)->SetReadOnly(true);
+    Cell(1, 1)->SetDefault();
+    EXPECT_FALSE(Cell(1, 1)->GetReadOnly());
+    EXPECT_EQ(Cell(1, 1)->GetBottomLine(), Cell(2, 1)->GetTopLine());
+    EXPECT_EQ(Cell(1, 1)->GetLeftFrame(), Cell(1, 0)->GetRightFrame());
+    EXPECT_EQ(Cell(1, 1)->GetLeftFrameWidth(), Cell(1, 0)->GetRightFrameWidth());
+    EXPECT_EQ(Cell(1, 1)->GetTopFrameColor(), Cell(0, 1)->GetBottomFrameColor());
+}

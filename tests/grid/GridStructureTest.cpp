@@ -347,6 +347,21 @@ TEST_F(StructureTest, TheEdgeADeletionClosesUpHasSidesThatAgree) {
     EXPECT_EQ(Peek(1, 1)->GetBottomFrameColor(), clRed);
 }
 
+TEST_F(StructureTest, TheEdgesAnInsertionOpensHaveSidesThatAgree) {
+    // A colour, a width and a style kept on sides without a frame, as a file keeps them.
+    Cell(1, 3)->SetBottomFrameColor(clRed);
+    Cell(3, 1)->SetTopFrameStyle(psDot);
+    Cell(2, 2)->SetRightFrameWidth(3);
+    Grid->InsertRow(2, 2, false);
+    ASSERT_TRUE(SheetIsSound(Grid));
+    EXPECT_EQ(EdgeDisagreement(Grid, true, 2), "");
+    EXPECT_EQ(EdgeDisagreement(Grid, true, 4), "");
+    Grid->InsertCol(3, 1);
+    ASSERT_TRUE(SheetIsSound(Grid));
+    EXPECT_EQ(EdgeDisagreement(Grid, false, 3), "");
+    EXPECT_EQ(EdgeDisagreement(Grid, false, 4), "");
+}
+
 TEST_F(StructureTest, DeletingTheLastRowOrColumnLeavesNoneAndKeepsTheOther) {
     Grid->SetRows(1);
     Grid->DeleteRow(0);
