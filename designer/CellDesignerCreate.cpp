@@ -1,6 +1,7 @@
 // The designer window's construction: its menus, bars and strips, then the grid, the print
 // object, the dialogs, the format strip's controls, the texts of the message table and the
 // property window with its four tables; the start-up once the window is shown.
+#include <algorithm>
 #include <initializer_list>
 
 #include "cells/RyxConsts.h"
@@ -457,8 +458,6 @@ void TfrmDesign::FormCreate(TObject*) {
     frmInspForm->SetHeight(370);
     frmInspForm->PageControl1->OnChange = [this](TObject* s) { OnTabChange(s); };
     frmInspForm->OnHide = [this](TObject* s) { InspectorFormHide(s); };
-    frmInspForm->SetLeft(GetClientWidth() - frmInspForm->GetWidth() - 50);
-    frmInspForm->SetTop(CoolBar1->GetHeight() + 50);
     frmInspForm->SetCaption(SInspectorCaption());
     BuildInspectorTables();
 
@@ -568,6 +567,14 @@ void TfrmDesign::FormShow(TObject*) {
 
 void TfrmDesign::CMLogin(TMessage&) {
     Application()->ProcessMessages();
+    // Near the designer's right edge under its tool bar, where the designer now is (a layout
+    // kept from before takes over as it shows).
+    const TPoint client = ClientToScreen(TPoint{0, 0});
+    const TRect work = Screen()->GetWorkAreaRect();
+    const int w = frmInspForm->GetWidth(), h = frmInspForm->GetHeight();
+    frmInspForm->SetBounds(std::clamp(client.X + GetClientWidth() - w - 50, work.Left, std::max(work.Left, work.Right - w)),
+                           std::clamp(client.Y + CoolBar1->GetHeight() + 50, work.Top, std::max(work.Top, work.Bottom - h)),
+                           w, h);
     frmInspForm->Show();
     SetForegroundWindow(GetHandle());
     menInspector->SetChecked(true);

@@ -119,13 +119,14 @@ void TPictureEditor::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
 
 bool TPictureEditor::Execute() {
     FPicDlg->Pic->Assign(FPicture.get());
+    // The file dialogs offer no Help: the picture dialog has no topic for them to open.
     for (TOpenDialog* d : {static_cast<TOpenDialog*>(FPicDlg->OpenDialog), static_cast<TOpenDialog*>(FPicDlg->SaveDialog)}) {
-        d->SetOptions(TOpenOptions{ofHideReadOnly, ofShowHelp, ofFileMustExist});
+        d->SetOptions(TOpenOptions{ofHideReadOnly, ofFileMustExist});
         d->SetDefaultExt(TPicture::GraphicExtension(FGraphicClass));
         d->SetFilter(TPicture::GraphicFilter(FGraphicClass));
     }
     // Saving must be free to name a new file, and asks before it replaces one.
-    FPicDlg->SaveDialog->SetOptions(TOpenOptions{ofHideReadOnly, ofShowHelp, ofOverwritePrompt});
+    FPicDlg->SaveDialog->SetOptions(TOpenOptions{ofHideReadOnly, ofOverwritePrompt});
     FPicDlg->UpdateButtons();
     const bool ok = FPicDlg->ShowModal() == mrOk;
     if (ok) FPicture->Assign(FPicDlg->Pic.get());

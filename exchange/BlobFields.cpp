@@ -106,9 +106,13 @@ std::unique_ptr<TGraphic> TCustomRyxGrid::GetDBCellGraphic(Integer ARow, Integer
 }
 
 void TCustomRyxGrid::ShowBlob() {
-    if (frmViewBlob) frmViewBlob->Clear();
-    if (!FAutoShowBlobField || FDesigning || GetComponentState().Contains(csDesigning) || ErrorRowCol(FRow, FCol))
+    // The viewer is shared by every grid: only one that shows BLOB fields of its data has a
+    // say in it.
+    if (!FAutoShowBlobField || FDesigning || GetComponentState().Contains(csDesigning) ||
+        (!GetDataSource() && !GetMasterDataSource()))
         return;
+    if (frmViewBlob) frmViewBlob->Clear();
+    if (ErrorRowCol(FRow, FCol)) return;
     TField* field = MasterDBField(FRow, FCol);
     TDataSource* source = GetMasterDataSource();
     if (!field && IsBodyDBCell(FRow, FCol)) {

@@ -1492,6 +1492,17 @@ void TfrmEntityStyle::WMShowed() {
         s->SetBounds(h->GetLeft(), h->GetTop(), s->GetWidth(), s->GetHeight());
 }
 
+// The pages are the dialog: the keys that turn them work from its buttons too, and from a
+// window that holds no control, as a dialog of pages does.
+void TfrmEntityStyle::CMDialogKey(TMessage& Message) {
+    TForm::CMDialogKey(Message);
+    if (Message.Result || Message.WParam != VK_TAB || !(GetKeyState(VK_CONTROL) & 0x8000) ||
+        (GetKeyState(VK_MENU) & 0x8000))
+        return;
+    PageControl1->SelectNextPage(!(GetKeyState(VK_SHIFT) & 0x8000));
+    Message.Result = 1;
+}
+
 void TfrmEntityStyle::Dispatch(TMessage& Message) {
     if (Message.Msg == WM_SHOWED) {
         WMShowed();

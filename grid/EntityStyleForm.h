@@ -221,6 +221,8 @@ public:
 
 protected:
     void Dispatch(TMessage& Message) override;
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is in the dialog.
+    void CMDialogKey(TMessage& Message) override;
     // Moves the four frame samples back onto their placeholders once the window is up.
     void WMShowed();
     void DoShow() override;

@@ -199,13 +199,14 @@ void TGridBinding::LinkActive(TDataLink* DataLink, bool Value) {
 bool TGridBinding::UpdateRows(TCustomRyxGrid& G, Integer ARows, Integer ATitleRows, Integer AFooterRows) {
     TDataSet* ds = LinkDataSet(G.GetDataLink());
     Integer n = 4;
-    if (ds && ds->GetActive() && G.HandleAllocated()) n = std::max(RecordRows(ds), 1);
+    if (ds && ds->GetActive()) n = std::max(RecordRows(ds), 1);
     if (G.GetTitleRows() + n + G.GetFooterRows() == ARows) return false;
 
     TMemoryStream titles, footers;
     if (ATitleRows >= 1) G.SaveCellsToStream(0, 0, ATitleRows, G.GetCols(), &titles);
     if (AFooterRows >= 1) G.SaveCellsToStream(G.GetRows() - AFooterRows, 0, AFooterRows, G.GetCols(), &footers);
     const Integer oldRow = G.CurrentRow(), oldCol = G.CurrentCol();
+    const Integer oldRows = G.GetRows(), oldLast = oldRows - G.GetFooterRows() - 1;
     G.SaveBookmark();
     G.BeginUpdate();
     {
@@ -228,6 +229,12 @@ bool TGridBinding::UpdateRows(TCustomRyxGrid& G, Integer ARows, Integer ATitleRo
         if (AFooterRows >= 1) G.LoadCellsFromStream(&footers, G.GetRows() - AFooterRows, 0, false, false);
         if (oldRow >= 0 && oldCol >= 0 && oldCol < G.GetCols()) G.PlaceFocus(std::min(oldRow, G.GetRows() - 1), oldCol);
         G.RestoreBookmark();
+        // A reference to the last of several record rows keeps to the last record: new rows
+        // come before it, so that a total's range grows with the records (a single row is
+        // also a range's first, which stays). Whatever still reaches past the records is
+        // pulled back to the last of them.
+        if (G.GetRows() > oldRows && oldLast >= G.GetTitleRows())
+            G.ResetFormula(oldLast > G.GetTitleRows() ? oldLast : oldLast + 1, G.GetRows() - oldRows, 1, false, false);
         G.ResetFormula(G.GetTitleRows(), 1, 0, true, true);
     }
     return true;
@@ -241,7 +248,7 @@ void TGridBinding::DataChanged(TDataLink* DataLink) {
 
 void TGridBinding::InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows) {
     TCustomRyxGrid* G = FGrid;
-    if (!G->HandleAllocated() || FUpdateBufferCount) return;
+    if (FUpdateBufferCount) return;
     if (DataLink && DataLink == FMasterDataLink.get()) {
         if (G->GetUpdateCount() == 0 && G->GetVisible()) G->Invalidate();
         return;

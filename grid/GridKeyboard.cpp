@@ -296,6 +296,16 @@ void TCustomRyxGrid::KeyPress(WideChar& Key) {
     }
     TCustomControl::KeyPress(Key);
     TRestore<bool> fired(FKeyFired, true);
+    if (Key == u' ' && !FEditorMode && !ErrorRowCol(FRow, FCol)) {
+        // Space acts on a focused check box as a click on it does.
+        Integer r = FRow, c = FCol;
+        GetRealRowCol(r, c);
+        if (GetCellType(r, c) == ctCheckBox) {
+            if (!InternalCellReadOnly(r, c)) ToggleOnPress(r, c, PeekCell(r, c), ctCheckBox, {}, {}, false);
+            Key = 0;
+            return;
+        }
+    }
     if (Key != 13) return;
     if (MoveToTabTarget()) return;
     TCellInfo* cell = PeekCell(FRow, FCol);

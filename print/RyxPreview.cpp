@@ -195,6 +195,15 @@ void TPagePaint::WMGetDlgCode(TWMGetDlgCode& Message) { Message.Message.Result =
 
 // --- The form ----------------------------------------------------------------------------
 
+void TfrmRyxPreview::CMDialogKey(TMessage& Message) {
+    if (Message.WParam == VK_ESCAPE && !(GetKeyState(VK_MENU) & 0x8000)) {
+        Close();
+        Message.Result = 1;
+        return;
+    }
+    TForm::CMDialogKey(Message);
+}
+
 TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
     SetCaption(SPreviewFormCaption());
     SetPrintFormFont(GetFont(), SPreviewFormFontName(), SPreviewFormFontSize());

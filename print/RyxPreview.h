@@ -114,6 +114,8 @@ protected:
     void DoClose(TCloseAction& Action) override;
     void Resize() override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+    // Esc closes the preview, as its exit button does.
+    void CMDialogKey(TMessage& Message) override;
 
 private:
     TMenuItem* ScaleItem(Integer Tag) const;

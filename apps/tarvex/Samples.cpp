@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "apps/tarvex/SignalCleanup.h"
 #include "cells/CellInfo.h"
 #include "cells/CellReference.h"
 #include "cells/RyxConsts.h"
@@ -677,7 +678,10 @@ TSampleForm::~TSampleForm() {
     Source.reset();
     Database.reset();
     std::error_code ec;
-    if (!FDatabaseCopy.empty()) std::filesystem::remove(FDatabaseCopy, ec);
+    if (!FDatabaseCopy.empty()) {
+        std::filesystem::remove(FDatabaseCopy, ec);
+        ForgetOnSignal(FDatabaseCopy);
+    }
 }
 
 // The records come from a copy of the kept database; the focus goes to the first record's
@@ -689,6 +693,7 @@ void TSampleForm::BindLedger() {
     FDatabaseCopy = (std::filesystem::temp_directory_path() /
                      ("tarvex-ledger-" + std::to_string(getpid()) + "-" + std::to_string(++copies) + ".db"))
                         .string();
+    RemoveOnSignal(FDatabaseCopy);
     std::filesystem::copy_file(kept, FDatabaseCopy, std::filesystem::copy_options::overwrite_existing);
     Database = std::make_unique<TSQLiteDatabase>(nullptr);
     Database->SetFileName(Utf8ToWide(FDatabaseCopy));

@@ -97,8 +97,6 @@ int main(int argc, char** argv) {
         grid->SetParent(form);
         grid->SetAlign(alClient);
         LayOut(grid);
-        // The rows are made for the records once the grid has its window.
-        grid->HandleNeeded();
         grid->SetDataSource(source);
         query->Open();   // the records become rows
         const Integer footer = grid->GetRows() - 1;

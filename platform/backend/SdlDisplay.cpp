@@ -319,6 +319,16 @@ private:
     void FocusSettled() {
         SDL_Window* k = SDL_GetKeyboardFocus();
         HWND h = k ? Owner(SDL_GetWindowID(k)) : nullptr;
+        // SDL learns where the keyboard went from events, and a busy server may deliver those
+        // of one move before those of the next (a window shown takes the keyboard, the active
+        // one takes it back): acting on the older would take the keyboard from where the
+        // program put it, and start the exchange again. While the server has it in another
+        // window of ours, the events of that move are on their way and decide.
+        if (h && FX.Bound()) {
+            const TXWindow now = FX.GetFocus().Window;
+            const auto it = FWindows.find(h);
+            if (it != FWindows.end() && now != it->second.X && Ours(now)) return;
+        }
         if (!h) {
             if (KeyboardInOurWindows()) return;
             if (HWND active = GetActiveWindow(); active && FWindows.count(active)) SetActiveWindow(nullptr);

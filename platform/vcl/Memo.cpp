@@ -124,6 +124,9 @@ void TCustomMemo::Dispatch(TMessage& Message) {
         return;
     }
     TCustomEdit::Dispatch(Message);
+    // A multi-line edit window announces typing only, and without a window nothing is
+    // announced: text set by code (the lines loaded, assigned or added) is announced here.
+    if (Message.Msg == CM_TEXTCHANGED) Change();
 }
 
 }  // namespace tarvex

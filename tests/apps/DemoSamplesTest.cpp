@@ -2,13 +2,17 @@
 // that can be read back.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "PdfTools.h"
 #include "RecordBytes.h"
@@ -437,6 +441,53 @@ TEST(DemoPrinting, TheInvoiceAndAReportGoToPdfAndThePreview) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+namespace {
+
+// A demo ended by a signal takes its copy of the ledger's database with it, and still ends
+// by that signal.
+TEST(DemoSignals, TheLedgerCopyGoesWithTheProgram) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            auto* form = new TSampleForm(nullptr, TSampleForm::smLedger);
+            (void)form;
+            const char done = 1;
+            if (write(ready[1], &done, 1) != 1) _exit(3);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char done = 0;
+        ASSERT_EQ(read(ready[0], &done, 1), 1) << "the ledger did not open";
+        close(ready[0]);
+        // The child numbers its copies on from ours.
+        auto copies = [child] {
+            std::vector<std::filesystem::path> found;
+            const std::string prefix = "tarvex-ledger-" + std::to_string(child) + "-";
+            for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+                if (e.path().filename().string().starts_with(prefix)) found.push_back(e.path());
+            return found;
+        };
+        EXPECT_EQ(copies().size(), 1u);
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        const std::vector<std::filesystem::path> left = copies();
+        EXPECT_TRUE(left.empty()) << left.front();
+        std::error_code ec;
+        for (const auto& f : left) std::filesystem::remove(f, ec);
+    }
 }
 
 }  // namespace

@@ -25,12 +25,14 @@
 #include "columns/InnerPanel.h"
 #include "designer/CellDesigner.h"
 #include "gif/GIFImage.h"
+#include "grid/EntityStyleForm.h"
 #include "platform/backend/Backend.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Display.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
 #include "platform/user/User.h"
+#include "platform/vcl/Containers.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Pictures.h"
 #include "platform/vcl/Timer.h"
@@ -421,6 +423,98 @@ TEST_P(TypingOnScreen, TheWorksheetTakesEveryKeyFromTheFirst) {
         EXPECT_EQ(g->GetTopRow(), top) << "the body jumped";
         EXPECT_EQ(g->GetRow(), 0);
         EXPECT_EQ(g->GetCol(), col);
+    }
+
+    delete w.Ledger;
+    delete sheet;
+    delete w.Invoice;
+    Application()->SetMainForm(nullptr);
+    Settle();
+}
+
+// Keys a person reaches for: Space ticks a focused check box, Ctrl+Tab and Ctrl+Shift+Tab
+// turn the pages of the cell format dialog, Esc closes the print preview.
+TEST_P(TypingOnScreen, SpaceCtrlTabAndEscDoWhatTheySay) {
+    const samples::TDemoWindows w = samples::OpenDemoWindows();
+    TSampleForm* sheet = w.Worksheet;
+    TRyxGrid* g = sheet->Grid;
+    using namespace samples::invoice;
+    if (auto* logo = dynamic_cast<TGIFImage*>(w.Invoice->Grid->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
+        logo->SetAnimationSpeed(0);
+    Settle();
+    StartWindowManager();
+    Settle();
+    const TXId x = XWindowOf(sheet);
+    ASSERT_NE(x, 0u) << "the worksheet is not where it thinks it is";
+
+    // The check box is reached with the keyboard: a click on it would tick it too.
+    const Integer row = samples::worksheet::TopRow + 1, col = samples::worksheet::QuantityCol;
+    TCellInfo* box = g->Cells(row, col);
+    box->SetCellType(ctCheckBox);
+    box->SetChecked(false);
+    ClickAt(Centre(CellOnScreen(g, row, col - 1)));
+    ASSERT_TRUE(KeyboardSettlesOn(x));
+    Keys({"Right"});
+    ASSERT_EQ(g->GetCol(), col);
+    const TPixels unticked = ScreenAt(CellOnScreen(g, row, col));
+    Keys({"space"});
+    EXPECT_TRUE(box->GetChecked()) << "Space did not tick the box";
+    EXPECT_NE(ScreenAt(CellOnScreen(g, row, col)), unticked) << "the screen shows no tick";
+    Keys({"space"});
+    EXPECT_FALSE(box->GetChecked());
+    EXPECT_TRUE(ShowsItsState(sheet));
+
+    // The format dialog: its pages as the keys turn them, noted as they change.
+    {
+        std::vector<int> turned;
+        TTimer watch(nullptr);
+        watch.SetInterval(20);
+        watch.SetOnTimer([&](TObject*) {
+            for (int f = 0; f < Screen()->GetFormCount(); ++f)
+                if (auto* d = dynamic_cast<TfrmEntityStyle*>(Screen()->GetForm(f))) {
+                    TPageControl* pages = d->PageControl1;
+                    pages->OnChange = [&turned, pages](TObject*) { turned.push_back(pages->GetActivePageIndex()); };
+                    watch.SetEnabled(false);
+                }
+        });
+        const std::vector<TXId> before = Server.ShownClients();
+        WhileOpen([&] { g->CellSetting(row, col + 1); },
+                  [&](TXServer& View) {
+                      const TXId dialog = NewWindow(View, before);
+                      ASSERT_NE(dialog, 0u) << "no format dialog opened";
+                      for (int i = 0; i < 4000 && View.Focus() != dialog; ++i)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      const std::vector<int> b = View.Bounds(dialog);
+                      const std::vector<uint32_t> first = View.Read(b[0], b[1], b[2], b[3]);
+                      View.Run({"xdotool", "key", "ctrl+Tab"});
+                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                      EXPECT_NE(View.Read(b[0], b[1], b[2], b[3]), first) << "Ctrl+Tab changed nothing on the screen";
+                      View.Run({"xdotool", "key", "ctrl+shift+Tab", "ctrl+shift+Tab"});
+                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                      View.Run({"xdotool", "key", "Escape"});
+                  });
+        Settle();
+        // Forward to the second page, back to the first and back past it to the last.
+        ASSERT_EQ(turned.size(), 3u) << "Ctrl+Tab turned " << turned.size() << " of three pages";
+        EXPECT_EQ(turned[0], 1);
+        EXPECT_EQ(turned[1], 0);
+        EXPECT_GT(turned[2], 1);
+        EXPECT_EQ(GetActiveWindow(), sheet->GetHandle());
+    }
+
+    // The print preview, opened by its button, goes with Esc.
+    {
+        TRect button;
+        GetWindowRect(sheet->PreviewButton->GetHandle(), button);
+        ClickAt(Centre(button));
+        TfrmRyxPreview* preview = OpenPreview();
+        ASSERT_NE(preview, nullptr);
+        const TXId shown = XWindowOf(preview);
+        ASSERT_NE(shown, 0u);
+        ASSERT_TRUE(KeyboardSettlesOn(shown));
+        Keys({"Escape"});
+        EXPECT_EQ(OpenPreview(), nullptr) << "Esc left the preview open";
+        EXPECT_EQ(GetActiveWindow(), sheet->GetHandle());
     }
 
     delete w.Ledger;

@@ -14,6 +14,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/User.h"
 #include "platform/vcl/CoolBar.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
@@ -65,6 +66,31 @@ TEST_F(DesignerTest, TheTabsHoldTheirRowsWithTheFirstCurrentAndCompositesClosed)
             }
         }
     }
+}
+
+// The property window opens near the designer's right edge, inside the work area, and keeps
+// clear of the design's first cells, where the first clicks go.
+TEST_F(DesignerTest, ThePropertyWindowOpensClearOfTheDesignsFirstCells) {
+    Design->Show();
+    headless::Pump();
+    TfrmInspForm* w = Design->GetInspectorForm();
+    ASSERT_TRUE(w->GetVisible());
+    const TRect insp = w->GetBoundsRect(), work = Screen()->GetWorkAreaRect();
+    EXPECT_TRUE(insp.Left >= work.Left && insp.Top >= work.Top && insp.Right <= work.Right && insp.Bottom <= work.Bottom);
+    TCustomRyxGrid* g = Design->RyxGrid1;
+    TRect first = g->CellRect(0, 0);
+    const TRect last = g->CellRect(5, 2);
+    first.Right = last.Right;
+    first.Bottom = last.Bottom;
+    const TPoint o = g->ClientToScreen(TPoint{0, 0});
+    OffsetRect(&first, o.X, o.Y);
+    TRect both;
+    EXPECT_FALSE(IntersectRect(&both, &first, &insp))
+        << "the property window at " << insp.Left << "," << insp.Top << " covers the first cells at " << first.Left
+        << "," << first.Top;
+    TRect design;
+    GetWindowRect(Design->GetHandle(), design);
+    EXPECT_GT(insp.Right, design.Left + design.Width() / 2) << "near the designer's right edge";
 }
 
 TEST_F(DesignerTest, TextsComeFromTheMessageTable) {

@@ -11,6 +11,8 @@
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StringList.h"
+#include "platform/user/ButtonWindow.h"
+#include "platform/user/Dialogs.h"
 #include "platform/user/Clock.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
@@ -108,6 +110,34 @@ TEST_F(DesignerDialogs, ThePreviewShowsThePictureOnTheWindowColour) {
     EXPECT_TRUE(saveEnabled);
     EXPECT_EQ(editor.GetDialog()->GetCaption(), u"图像编辑器");
     EXPECT_EQ(editor.GetDialog()->Load->GetCaption(), u"打开...");
+}
+
+// The picture dialog's file dialogs show no Help button: there is no topic for it to open,
+// and a button that does nothing is none to show.
+TEST_F(DesignerDialogs, ThePictureFileDialogsShowNoHelpThatDoesNothing) {
+    constexpr int HelpButton = 0x040E;
+    TPictureEditor editor(nullptr);
+    int shown = 0, offered = 0;
+    TCustomForm::ModalResponder() = [&](TCustomForm* F) {
+        auto* d = static_cast<TPictureEditorDlg*>(F);
+        for (TOpenDialog* file : {static_cast<TOpenDialog*>(d->OpenDialog), static_cast<TOpenDialog*>(d->SaveDialog)})
+            file->OnShow = [&, file](TObject*) {
+                ++shown;
+                // The component's window is the dialog, or a child of it that holds its hook.
+                const HWND own = file->GetHandle();
+                if (GetDlgItem(own, HelpButton) || (GetParent(own) && GetDlgItem(GetParent(own), HelpButton))) ++offered;
+                headless::PressKey(VK_ESCAPE);
+            };
+        d->LoadClick(nullptr);
+        d->SaveClick(nullptr);
+        F->SetModalResult(mrCancel);
+    };
+    TPicture pic;
+    pic.LoadFromFile(RedBitmapFile(8, 8));
+    editor.SetPicture(&pic);
+    editor.Execute();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(offered, 0);
 }
 
 TEST_F(DesignerDialogs, LoadThenCancelKeepsTheCallersPictureClearThenOkEmptiesIt) {
@@ -299,6 +329,40 @@ TEST_F(DesignerDialogs, TheStringListEditorCountsLinesAndEscCancels) {
     f.Hide();
     TCustomForm::ModalResponder() = [](TCustomForm*) { headless::PressKey(VK_ESCAPE); };
     EXPECT_EQ(f.ShowModal(), mrCancel);
+}
+
+// The line count follows the memo whatever fills it: lines given before the form shows,
+// text set by code, a file loaded, and typing.
+TEST_F(DesignerDialogs, TheStringListEditorsLineCountFollowsItsMemo) {
+    const std::string in = std::string(::testing::TempDir()) + "designer-three-lines.txt";
+    Files.push_back(in);
+    {
+        TStringList l;
+        for (const char16_t* line : {u"一", u"二", u"三"}) l.Add(line);
+        l.SaveToFile(Utf8ToWide(in));
+    }
+    TItemEditForm f(nullptr);
+    TStringList two;
+    two.Add(u"甲");
+    two.Add(u"乙");
+    f.Memo->GetLines()->Assign(&two);
+    EXPECT_EQ(f.LineCount->GetCaption(), u"2 行") << "before it shows";
+    f.Show();
+    headless::Pump();
+    EXPECT_EQ(f.LineCount->GetCaption(), u"2 行");
+    f.Memo->SetText(u"x");
+    EXPECT_EQ(f.LineCount->GetCaption(), u"1 行");
+    f.Memo->GetLines()->LoadFromFile(Utf8ToWide(in));
+    EXPECT_EQ(f.LineCount->GetCaption(), u"3 行");
+    f.Memo->GetLines()->Clear();
+    EXPECT_EQ(f.LineCount->GetCaption(), u"0 行");
+    f.Memo->SetFocus();
+    headless::TypeText(u"a");
+    headless::PressKey(VK_RETURN);
+    headless::TypeText(u"b");
+    headless::Pump();
+    EXPECT_EQ(f.LineCount->GetCaption(), u"2 行");
+    f.Hide();
 }
 
 // Load, Save and Help worked by keys: the file dialogs open, and the help goes to the host.

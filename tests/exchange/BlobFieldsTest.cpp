@@ -219,6 +219,34 @@ TEST_F(BlobGridTest, TheViewerFollowsTheFocusedCell) {
     EXPECT_EQ(Grid->GetDBCellGraphic(1, 0), nullptr);
 }
 
+// Another grid's cells are no business of the viewer: a click on them leaves it as it is,
+// whether that grid is bound to nothing or asks for no BLOB fields.
+TEST_F(BlobGridTest, AnotherGridLeavesTheViewerAlone) {
+    Bind({Jpeg()});
+    Q->FieldByName(u"Data")->SetDisplayLabel(u"照片");
+    Grid->SetAutoShowBlobField(true);
+    Grid->SetFocusCell(1, 0);
+    ASSERT_NE(Viewer(), nullptr);
+    ASSERT_TRUE(Viewer()->Image1->GetVisible());
+
+    auto* plain = new TRyxGrid(Form);
+    plain->SetParent(Form);
+    plain->SetBounds(0, 300, 300, 200);
+    auto* unbound = new TRyxGrid(Form);
+    unbound->SetParent(Form);
+    unbound->SetBounds(300, 300, 300, 200);
+    unbound->SetAutoShowBlobField(true);
+    headless::Pump();
+    for (TRyxGrid* other : {plain, unbound}) {
+        other->SetFocusCell(2, 2);
+        other->SetFocusCell(1, 1);
+        EXPECT_TRUE(Viewer()->GetVisible());
+        EXPECT_TRUE(Viewer()->Image1->GetVisible());
+        EXPECT_EQ(Viewer()->GetCaption(), u"照片");
+        EXPECT_NE(Viewer()->FField, nullptr);
+    }
+}
+
 TEST_F(BlobGridTest, ClosingTheDataSetUnbindsTheViewer) {
     Bind({Jpeg()});
     Grid->SetAutoShowBlobField(true);

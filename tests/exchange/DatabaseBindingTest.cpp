@@ -173,6 +173,87 @@ TEST_F(BoundGridTest, DownOnTheLastRecordAppendsAndUpDropsItUntouched) {
     EXPECT_EQ(Q->GetRecordCount(), 10);
 }
 
+// The footer's total sums every record: its range follows the records' end when a record is
+// inserted in the middle, appended with Down on the last one, or deleted.
+TEST_F(BoundGridTest, TheFootersTotalSumsEveryRecordAfterInsertAppendAndDelete) {
+    // Written as a layout is, in an update: the range reaches the footer until the binding
+    // keeps it to the records.
+    Grid->BeginUpdate();
+    Ledger();
+    Cell(4, 1)->SetText(u"=SUM(B2:B99999)");
+    Grid->EndUpdate();
+    Grid->SetOptions(Grid->GetOptions().Include(agoCanAppend).Include(agoEditing).Include(agoCanInsert)
+                         .Include(agoAutoCalFormula).Exclude(agoConfirmDelete));
+    Open();
+    auto total = [this] { return Grid->Cells(Grid->GetRows() - 1, 1)->GetFormulaValue().AsInteger(); };
+    auto key = [this](WORD K) {
+        SendMessage(Grid->GetHandle(), WM_KEYDOWN, K, 0);
+        headless::Pump();
+    };
+    ASSERT_EQ(Grid->GetRows(), 12);
+    EXPECT_EQ(total(), 550);
+
+    Grid->SetFocusCell(5, 1);
+    key(VK_INSERT);
+    ASSERT_EQ(Q->GetState(), dsInsert);
+    Q->FieldByName(u"Amount")->SetAsInteger(5);
+    Q->Post();
+    ASSERT_EQ(Q->GetRecordCount(), 11);
+    EXPECT_EQ(total(), 555) << "inserted";
+
+    Grid->SetFocusCell(11, 1);
+    key(VK_DOWN);
+    ASSERT_EQ(Q->GetState(), dsInsert);
+    Q->FieldByName(u"Amount")->SetAsInteger(7);
+    Q->Post();
+    ASSERT_EQ(Q->GetRecordCount(), 12);
+    EXPECT_EQ(total(), 562) << "appended";
+
+    Grid->SetFocusCell(12, 1);
+    ASSERT_EQ(Q->GetRecNo(), 12);
+    Q->Delete();
+    ASSERT_EQ(Q->GetRecordCount(), 11);
+    EXPECT_EQ(total(), 555) << "deleted";
+    EXPECT_EQ(Grid->Cells(Grid->GetRows() - 1, 1)->GetText(), u"=SUM(B2:B12)");
+}
+
+// A grid without a window (a report made in code) gets a row for every record, and its
+// rows follow the records as they come and go.
+TEST_F(BoundGridTest, AGridWithoutAWindowGetsARowForEveryRecord) {
+    for (int i = 11; i <= 50; ++i)
+        Db->ExecSQL(u"INSERT INTO Ledger (ID, Name, Amount) VALUES (?, ?, ?)",
+                    {Variant(i), Variant(Utf8ToWide("n" + std::to_string(i))), Variant(i * 10)});
+    TRyxGrid g(nullptr);
+    g.SetRows(3);
+    g.SetCols(2);
+    g.SetTitleRows(1);
+    g.SetFooterRows(1);
+    g.Columns(0)->SetFieldName(u"Name");
+    g.Columns(1)->SetFieldName(u"Amount");
+    g.SetOptions(g.GetOptions().Include(agoAutoCalFormula));
+    g.BeginUpdate();
+    g.Cells(2, 1)->SetText(u"=SUM(B2:B99999)");
+    g.EndUpdate();
+    g.SetDataSource(Source.get());
+    Q->GetSQL()->SetText(u"SELECT * FROM Ledger ORDER BY ID");
+    Q->Open();
+    ASSERT_FALSE(g.HandleAllocated());
+    ASSERT_EQ(g.GetRows(), 52);
+    EXPECT_EQ(WideToUtf8(g.GetCellText(50, 0)), "n50");
+    EXPECT_EQ(g.Cells(51, 1)->GetFormulaValue().AsInteger(), 12750);
+
+    Q->Last();
+    Q->Delete();
+    EXPECT_EQ(g.GetRows(), 51);
+    EXPECT_EQ(g.Cells(50, 1)->GetFormulaValue().AsInteger(), 12250);
+    Q->Append();
+    Q->FieldByName(u"Amount")->SetAsInteger(1);
+    Q->Post();
+    EXPECT_EQ(g.GetRows(), 52);
+    EXPECT_EQ(g.Cells(51, 1)->GetFormulaValue().AsInteger(), 12251);
+    g.SetDataSource(nullptr);
+}
+
 TEST_F(BoundGridTest, DownOnTheLastRecordWithoutAppendingGoesOn) {
     Ledger();
     Grid->SetOptions(Grid->GetOptions().Exclude(agoCanAppend));

@@ -3,6 +3,8 @@
 // samples, the exclusive text controls, the pattern colours, the frame page's samples and
 // the font page; bad texts stop OK before anything is written.
 #include <algorithm>
+#include <typeinfo>
+#include <vector>
 #include <filesystem>
 
 #include "cells/RyxConsts.h"
@@ -467,6 +469,48 @@ TEST_F(EntityStyleTest, TheGridsCellSettingOpensTheDialogOnItsCell) {
     Grid->ColumnSetting(4);
     EXPECT_NE(seen, nullptr);
     EXPECT_EQ(Column(4)->GetAlignment(), taRightJustify);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages of both forms of the dialog, round and back,
+// from the control that has the focus when it opens, from each page's controls and from the
+// buttons.
+TEST_F(EntityStyleTest, CtrlTabTurnsThePagesOfTheCellAndColumnForms) {
+    auto focused = [] {
+        TControl* c = FindControl(GetFocus());
+        return c ? std::string(typeid(*c).name()) : std::string("nothing");
+    };
+    for (bool column : {false, true}) {
+        SCOPED_TRACE(column ? "column" : "cell");
+        bool ran = false;
+        TCustomForm::ModalResponder() = [&](TCustomForm* F) {
+            auto* d = dynamic_cast<TfrmEntityStyle*>(F);
+            ASSERT_NE(d, nullptr);
+            ran = true;
+            headless::Pump();
+            TPageControl* pages = d->PageControl1;
+            const int n = pages->GetPageCount();
+            for (int step = 1; step <= 2 * n; ++step) {
+                const int before = pages->GetActivePageIndex();
+                const std::string from = focused();
+                const bool back = step > n;
+                headless::PressKey(VK_TAB, back ? headless::kmCtrl | headless::kmShift : headless::kmCtrl);
+                headless::Pump();
+                EXPECT_EQ(pages->GetActivePageIndex(), back ? (before + n - 1) % n : (before + 1) % n)
+                    << "from page " << before << ", the focus on " << from;
+            }
+            // From the dialog's buttons, outside the pages, as well.
+            d->btnOK->SetFocus();
+            headless::Pump();
+            const int at = pages->GetActivePageIndex();
+            headless::PressKey(VK_TAB, headless::kmCtrl);
+            headless::Pump();
+            EXPECT_EQ(pages->GetActivePageIndex(), (at + 1) % n) << "from the OK button";
+            F->SetModalResult(mrCancel);
+        };
+        if (column) Grid->ColumnSetting(2);
+        else Grid->CellSetting(5, 2);
+        EXPECT_TRUE(ran);
+    }
 }
 
 TEST_F(EntityStyleTest, EveryPageIsDrawnAsAPersonSeesIt) {

@@ -185,6 +185,26 @@ TEST_F(GridInputTest, EnterWithoutDirectionOpensAndClosesTheEditorAndTogglesAChe
     EXPECT_FALSE(box->GetChecked());
 }
 
+// Space ticks and clears a focused check box as a click does; a read-only one keeps its
+// state, and on any other cell Space is typed into the editor.
+TEST_F(GridInputTest, SpaceTogglesAFocusedCheckBox) {
+    TCellInfo* box = Grid->Cells(6, 3);
+    box->SetCellType(ctCheckBox);
+    Focus(6, 3);
+    Type(u" ");
+    EXPECT_TRUE(box->GetChecked());
+    EXPECT_FALSE(Grid->GetEditorMode());
+    Type(u" ");
+    EXPECT_FALSE(box->GetChecked());
+    box->SetReadOnly(true);
+    Type(u" ");
+    EXPECT_FALSE(box->GetChecked());
+    Focus(5, 3);
+    Type(u" ");
+    EXPECT_TRUE(Grid->GetEditorMode());
+    EXPECT_EQ(EditorText(), u" ");
+}
+
 TEST_F(GridInputTest, EnterInAMemoIsALineBreak) {
     Grid->Cells(5, 3)->SetCellType(ctMemo);
     Focus(5, 3);

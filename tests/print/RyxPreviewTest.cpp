@@ -274,6 +274,31 @@ TEST_F(PreviewTest, ClosingGivesTheZoomBackAndTellsTheReport) {
         EXPECT_EQ(dynamic_cast<TfrmRyxPreview*>(Screen()->GetForm(i)), nullptr);
 }
 
+// Esc closes the preview from the page and from the boxes of its tool bar.
+TEST_F(PreviewTest, EscClosesThePreview) {
+    auto open = [] {
+        for (int i = 0; i < Screen()->GetFormCount(); ++i)
+            if (dynamic_cast<TfrmRyxPreview*>(Screen()->GetForm(i))) return true;
+        return false;
+    };
+    for (int from = 0; from < 2; ++from) {
+        SCOPED_TRACE(from == 0 ? "page" : "page box");
+        if (from == 1) {
+            Print->ShowReport();
+            for (int i = 0; i < Screen()->GetFormCount(); ++i)
+                if (auto* f = dynamic_cast<TfrmRyxPreview*>(Screen()->GetForm(i))) Preview = f;
+            headless::Pump();
+        }
+        TWinControl* focus = from == 0 ? static_cast<TWinControl*>(Preview->FPaintBox) : Preview->FedtPage;
+        focus->SetFocus();
+        headless::Pump();
+        ASSERT_EQ(GetFocus(), focus->GetHandle());
+        headless::PressKey(VK_ESCAPE);
+        headless::Pump();
+        EXPECT_FALSE(open());
+    }
+}
+
 // A right click on the page shows the scale menu once and leaves the view where it was.
 TEST_F(PreviewTest, ARightClickOnThePageShowsTheScaleMenuOnce) {
     TPagePaint* p = Preview->FPaintBox;
