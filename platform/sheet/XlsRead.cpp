@@ -96,13 +96,14 @@ public:
         for (size_t at = 0; at + 128 <= dir.size(); at += 128) {
             const uint16_t nameBytes = U16(dir, at + 0x40);
             if (dir[at + 0x42] != 2 || nameBytes < 2 || nameBytes > 64) continue;
+            // Stream names ignore case.
             std::string name;
-            for (size_t i = 0; i + 2 < nameBytes; i += 2) name += char(U16(dir, at + i) & 0x7F);
-            if (name == "Workbook" || name == "Book") {
+            for (size_t i = 0; i + 2 < nameBytes; i += 2) name += char(std::tolower(U16(dir, at + i) & 0x7F));
+            if (name == "workbook" || name == "book") {
                 FStreamStart = U32(dir, at + 0x74);
                 FStreamSize = U32(dir, at + 0x78);
                 FFound = true;
-                if (name == "Workbook") break;
+                if (name == "workbook") break;
             }
         }
         if (!FFound) throw ESheetError("The file holds no workbook");
@@ -150,6 +151,308 @@ private:
     std::vector<uint32_t> FFat;
     mutable std::string FMini;
 };
+
+// ----- The records of the workbook stream ------------------------------------------------------
+
+// What the records themselves say, read here: every formula's stored result (which freexl does
+// not give), whether the book is encrypted, and, for books freexl cannot open, the sheets'
+// texts, numbers and Booleans.
+struct TBiffSheet {
+    std::string Name;
+    uint32_t Offset = 0;
+    bool Worksheet = true;
+    std::vector<std::pair<std::pair<uint32_t, uint32_t>, TSheetCell>> Cells;
+    std::vector<std::string> Texts;   // the texts of the string cells, by Cell.Text - 1
+};
+
+struct TBiffBook {
+    bool Encrypted = false;
+    std::vector<TBiffSheet> Sheets;
+};
+
+class TBiffReader {
+public:
+    explicit TBiffReader(const std::string& Stream) : S(Stream) {}
+    TBiffBook Read();
+
+private:
+    bool Next() {
+        if (FNext + 4 > S.size()) return false;
+        FAt = FNext;
+        FId = U16(S, FAt);
+        FLen = U16(S, FAt + 2);
+        FNext = FAt + 4 + FLen;
+        if (FNext > S.size()) throw ESheetError("The workbook is cut short in a record at byte " + std::to_string(FAt));
+        return true;
+    }
+    // Record data, with continuation records joined on for the shared texts.
+    std::string Data() const { return S.substr(FAt + 4, FLen); }
+    std::string Text8(const std::string& D, size_t& At, size_t Count, bool Wide) const;
+    std::string ReadSst();
+    void Cell(TBiffSheet& Sheet, const std::string& D);
+
+    const std::string& S;
+    size_t FAt = 0, FNext = 0;
+    uint16_t FId = 0, FLen = 0;
+    bool FBiff8 = true;
+    uint16_t FCodePage = 1252;
+    std::vector<std::string> FSst;
+    // A formula whose text result follows in a STRING record.
+    bool FPendingString = false;
+    uint32_t FPendingRow = 0, FPendingCol = 0;
+};
+
+// Count characters of 8-bit (code page) or 16-bit text at At, as UTF-8.
+std::string TBiffReader::Text8(const std::string& D, size_t& At, size_t Count, bool Wide) const {
+    std::u16string w;
+    std::string ansi;
+    for (size_t i = 0; i < Count; ++i) {
+        if (Wide) {
+            w += char16_t(U16(D, At));
+            At += 2;
+        } else {
+            if (At >= D.size()) throw ESheetError("A text of the workbook is cut short");
+            if (FBiff8 || FCodePage != 936) w += char16_t(uint8_t(D[At]));
+            else ansi += D[At];
+            ++At;
+        }
+    }
+    if (!ansi.empty()) w = AnsiToWide(ansi);
+    return WideToUtf8(w);
+}
+
+// The table of shared texts: its record and the continuation records after it, a text's
+// characters going on in the next record after a byte of their width.
+std::string TBiffReader::ReadSst() {
+    std::vector<std::string> pieces{Data()};
+    while (FNext + 4 <= S.size() && U16(S, FNext) == 0x003C) {
+        Next();
+        pieces.push_back(Data());
+    }
+    size_t piece = 0, at = 8;
+    auto need = [&](size_t N) {
+        while (at + N > pieces[piece].size()) {
+            if (at < pieces[piece].size() || piece + 1 >= pieces.size())
+                throw ESheetError("The workbook's table of texts is damaged");
+            ++piece;
+            at = 0;
+        }
+    };
+    const uint32_t unique = U32(pieces[0], 4);
+    for (uint32_t n = 0; n < unique; ++n) {
+        need(3);
+        const std::string& p0 = pieces[piece];
+        size_t count = U16(p0, at);
+        uint8_t flags = uint8_t(p0[at + 2]);
+        at += 3;
+        uint16_t runs = 0;
+        uint32_t ext = 0;
+        if (flags & 0x08) need(2), runs = U16(pieces[piece], at), at += 2;
+        if (flags & 0x04) need(4), ext = U32(pieces[piece], at), at += 4;
+        std::string text;
+        while (count > 0) {
+            if (at >= pieces[piece].size()) {
+                if (piece + 1 >= pieces.size()) throw ESheetError("The workbook's table of texts is damaged");
+                ++piece;
+                at = 0;
+                need(1);
+                flags = uint8_t(pieces[piece][0]);
+                at = 1;
+            }
+            const size_t width = (flags & 1) ? 2 : 1;
+            const size_t here = std::min(count, (pieces[piece].size() - at) / width);
+            if (here == 0) throw ESheetError("The workbook's table of texts is damaged");
+            text += Text8(pieces[piece], at, here, width == 2);
+            count -= here;
+        }
+        // Formatting runs and phonetic parts follow; they may cross records too.
+        for (size_t skip = size_t(runs) * 4 + ext; skip > 0;) {
+            if (at >= pieces[piece].size()) {
+                if (piece + 1 >= pieces.size()) break;
+                ++piece;
+                at = 0;
+            }
+            const size_t here = std::min(skip, pieces[piece].size() - at);
+            at += here;
+            skip -= here;
+        }
+        FSst.push_back(std::move(text));
+        if (FSst.size() > S.size()) throw ESheetError("The workbook's table of texts is damaged");
+    }
+    return {};
+}
+
+void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
+    if (D.size() < 6) return;
+    const uint32_t row = U16(D, 0), col = U16(D, 2);
+    auto put = [&](TSheetCell C) { Sheet.Cells.push_back({{row, col}, C}); };
+    auto text = [&](std::string T) {
+        TSheetCell c;
+        c.Kind = skString;
+        Sheet.Texts.push_back(std::move(T));
+        c.Text = uint32_t(Sheet.Texts.size());
+        Sheet.Cells.push_back({{row, col}, c});
+    };
+    auto rk = [](uint32_t V) {
+        double d;
+        if (V & 2) {
+            d = double(int32_t(V) >> 2);
+        } else {
+            const uint64_t bits = uint64_t(V & 0xFFFFFFFC) << 32;
+            std::memcpy(&d, &bits, sizeof d);
+        }
+        return V & 1 ? d / 100 : d;
+    };
+    TSheetCell c;
+    switch (FId) {
+        case 0x00FD:   // a shared text
+            if (D.size() >= 10 && U32(D, 6) < FSst.size()) text(FSst[U32(D, 6)]);
+            break;
+        case 0x0204: {   // a text of its own
+            size_t at = 6;
+            const size_t count = U16(D, at);
+            at += 2;
+            bool wide = false;
+            if (FBiff8) wide = (U16(D, at) & 1) != 0, at += 1;
+            text(Text8(D, at, count, wide));
+            break;
+        }
+        case 0x0203:
+            if (D.size() >= 14) {
+                c.Kind = skNumber;
+                std::memcpy(&c.Number, D.data() + 6, 8);
+                if (std::isfinite(c.Number)) put(c);
+            }
+            break;
+        case 0x027E:
+            if (D.size() >= 10) c.Kind = skNumber, c.Number = rk(U32(D, 6)), put(c);
+            break;
+        case 0x00BD:   // several RK numbers in a row
+            for (size_t at = 4, k = col; at + 6 <= D.size() - 2; at += 6, ++k) {
+                TSheetCell n;
+                n.Kind = skNumber;
+                n.Number = rk(U32(D, at + 2));
+                Sheet.Cells.push_back({{row, uint32_t(k)}, n});
+            }
+            break;
+        case 0x0205:
+            if (D.size() >= 8 && D[7] == 0) c.Kind = skBoolean, c.Number = D[6] != 0, put(c);
+            break;
+        case 0x0006:   // a formula: its stored result
+            if (D.size() >= 14) {
+                if (U16(D, 12) != 0xFFFF) {
+                    c.Kind = skNumber;
+                    std::memcpy(&c.Number, D.data() + 6, 8);
+                    if (std::isfinite(c.Number)) put(c);
+                } else if (D[6] == 0) {
+                    FPendingString = true, FPendingRow = row, FPendingCol = col;
+                } else if (D[6] == 1) {
+                    c.Kind = skBoolean, c.Number = D[8] != 0, put(c);
+                }
+            }
+            break;
+        default: break;
+    }
+}
+
+TBiffBook TBiffReader::Read() {
+    TBiffBook book;
+    if (!Next() || (FId != 0x0809 && FId != 0x0209 && FId != 0x0409))
+        throw ESheetError("The file is not a workbook: its stream does not begin with a workbook");
+    FBiff8 = FLen >= 2 && U16(S, FAt + 4) == 0x0600;
+    // The book's part, up to its end: the sheets and the shared texts.
+    while (Next() && FId != 0x000A) {
+        const std::string d = Data();
+        if (FId == 0x002F) book.Encrypted = true;
+        if (FId == 0x0042 && d.size() >= 2) FCodePage = U16(d, 0);
+        if (FId == 0x00FC && d.size() >= 8) ReadSst();
+        if (FId == 0x0085 && d.size() >= 7) {
+            TBiffSheet sheet;
+            sheet.Offset = U32(d, 0);
+            sheet.Worksheet = d[5] == 0;
+            size_t at = 6;
+            const size_t count = uint8_t(d[at++]);
+            bool wide = false;
+            if (FBiff8) wide = at < d.size() && (d[at] & 1), ++at;
+            sheet.Name = Text8(d, at, count, wide);
+            book.Sheets.push_back(std::move(sheet));
+        }
+    }
+    if (book.Encrypted) return book;
+    for (TBiffSheet& sheet : book.Sheets) {
+        if (!sheet.Worksheet) continue;
+        FNext = sheet.Offset;
+        FPendingString = false;
+        if (!Next() || (FId != 0x0809 && FId != 0x0209 && FId != 0x0409))
+            throw ESheetError("The workbook is damaged: the sheet \"" + sheet.Name + "\" does not begin where the book says");
+        while (Next() && FId != 0x000A) {
+            const std::string d = Data();
+            if (FId == 0x0207 && FPendingString) {
+                size_t at = 0;
+                const size_t count = d.size() >= 2 ? U16(d, 0) : 0;
+                at = 2;
+                bool wide = false;
+                if (FBiff8) wide = at < d.size() && (d[at] & 1), ++at;
+                const uint32_t r = FPendingRow, c = FPendingCol;
+                FPendingString = false;
+                TSheetCell cell;
+                cell.Kind = skString;
+                sheet.Texts.push_back(Text8(d, at, count, wide));
+                cell.Text = uint32_t(sheet.Texts.size());
+                sheet.Cells.push_back({{r, c}, cell});
+                continue;
+            }
+            if (FId != 0x0207) FPendingString = FPendingString && FId == 0x0221;   // an array formula may come between
+            Cell(sheet, d);
+            if (sheet.Cells.size() > S.size()) throw ESheetError("The workbook is damaged");
+        }
+    }
+    return book;
+}
+
+TBiffBook ReadBiff(const std::string& Bytes) { return TBiffReader(TCompoundFile(Bytes).WorkbookStream()).Read(); }
+
+// The book as the records alone give it, for a workbook freexl cannot open.
+std::unique_ptr<TSheetBook> BookOfRecords(const TBiffBook& Biff) {
+    auto book = std::make_unique<TSheetBook>();
+    book->CarriesAll = false;
+    std::set<std::string> names;
+    for (const TBiffSheet& s : Biff.Sheets) {
+        if (!s.Worksheet) continue;
+        std::string name = s.Name;
+        if (name.empty() || !names.insert(name).second)
+            for (int n = int(book->Sheets.size()) + 1;; ++n)
+                if (names.insert(name = "Sheet" + std::to_string(n)).second) break;
+        book->Sheets.push_back(std::make_unique<TSheetData>(book.get(), name));
+        TSheetData& sheet = *book->Sheets.back();
+        for (const auto& [at, cell] : s.Cells) {
+            if (at.first >= uint32_t(kSheetMaxRows) || at.second >= uint32_t(kSheetMaxCols)) continue;
+            TSheetCell c = cell;
+            if (c.Kind == skString) c.Text = book->AddText(s.Texts[cell.Text - 1]);
+            sheet.Cell(int32_t(at.first), int32_t(at.second)) = c;
+        }
+    }
+    if (book->Sheets.empty()) throw ESheetError("The workbook has no sheet");
+    return book;
+}
+
+// The stored results of the formulas, put into the cells freexl left empty, by sheet name.
+void AddFormulaResults(TSheetBook& Book, const TBiffBook& Biff) {
+    for (const TBiffSheet& s : Biff.Sheets) {
+        TSheetData* sheet = nullptr;
+        for (const auto& d : Book.Sheets)
+            if (d->Name == s.Name) sheet = d.get();
+        if (!sheet) continue;
+        for (const auto& [at, cell] : s.Cells) {
+            if (at.first >= uint32_t(kSheetMaxRows) || at.second >= uint32_t(kSheetMaxCols)) continue;
+            const TSheetCell* old = sheet->Peek(int32_t(at.first), int32_t(at.second));
+            if (old && old->Kind != skEmpty) continue;
+            TSheetCell c = cell;
+            if (c.Kind == skString) c.Text = Book.AddText(s.Texts[cell.Text - 1]);
+            sheet->Cell(int32_t(at.first), int32_t(at.second)) = c;
+        }
+    }
+}
 
 // Refuses a workbook whose sheets claim far more cells than its bytes could describe, as a
 // sheet of the .xlsx reader whose cells lie too far apart is refused.
@@ -391,16 +694,31 @@ std::unique_ptr<TSheetBook> ReadCheckedXls(const std::string& FileName, size_t F
     return book;
 }
 
+
+// The book freexl reads with the formulas' results from the records, or the records' book
+// where freexl cannot open a sound workbook; an encrypted one is refused as such.
+std::unique_ptr<TSheetBook> ReadXlsBook(const std::string& FileName, const std::string& Bytes) {
+    CheckStatedSizes(Bytes);
+    const TBiffBook biff = ReadBiff(Bytes);
+    if (biff.Encrypted) throw ESheetError("The workbook is encrypted: it cannot be read without its password");
+    std::unique_ptr<TSheetBook> book;
+    try {
+        book = ReadCheckedXls(FileName, Bytes.size());
+    } catch (const ESheetError&) {
+        return BookOfRecords(biff);
+    }
+    AddFormulaResults(*book, biff);
+    return book;
+}
+
 }  // namespace
 
 std::unique_ptr<TSheetBook> ReadXlsFile(const std::string& FileName) {
-    const std::string bytes = ReadSheetFileBytes(FileName);
-    CheckStatedSizes(bytes);
-    return ReadCheckedXls(FileName, bytes.size());
+    return ReadXlsBook(FileName, ReadSheetFileBytes(FileName));
 }
 
 std::unique_ptr<TSheetBook> ReadXlsBytes(const void* Data, size_t Size) {
-    CheckStatedSizes(std::string(static_cast<const char*>(Data), Size));
+    const std::string bytes(static_cast<const char*>(Data), Size);
     // freexl reads files only: the bytes go to an anonymous file in memory.
     TFd fd{memfd_create("tarvex-xls", MFD_CLOEXEC)};
     if (fd.Fd < 0) throw ESheetError("No room for the workbook's bytes");
@@ -409,15 +727,14 @@ std::unique_ptr<TSheetBook> ReadXlsBytes(const void* Data, size_t Size) {
         if (n <= 0) throw ESheetError("No room for the workbook's bytes");
         done += size_t(n);
     }
-    return ReadCheckedXls("/proc/self/fd/" + std::to_string(fd.Fd), Size);
+    return ReadXlsBook("/proc/self/fd/" + std::to_string(fd.Fd), bytes);
 }
 
 std::unique_ptr<TSheetBook> ReadWorkbookFile(const std::string& FileName) {
     const std::string bytes = ReadSheetFileBytes(FileName);
     if (bytes.size() < sizeof kCompoundSignature || std::memcmp(bytes.data(), kCompoundSignature, 8) != 0)
         return ReadXlsxBytes(bytes.data(), bytes.size());
-    CheckStatedSizes(bytes);
-    return ReadCheckedXls(FileName, bytes.size());
+    return ReadXlsBook(FileName, bytes);
 }
 
 }  // namespace tarvex

@@ -2,6 +2,8 @@
 // numbers of any sheet, the kind of file told by its bytes, damaged files refused.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "SpreadsheetFixture.h"
 #include "cells/CellInfo.h"
 #include "platform/sheet/SheetModel.h"
@@ -116,6 +118,45 @@ TEST_F(SpreadsheetXls, DamagedFilesAreRefusedAndTheGridKept) {
         } catch (const ESheetError&) {
         }
     }
+}
+
+// Formula cells carry what they computed when saved: that result arrives.
+TEST_F(SpreadsheetXls, FormulaCellsArriveWithTheirStoredResults) {
+    const std::string file = std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/formula-date-format.xls";
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Grid->GetRows(), 2);
+    EXPECT_EQ(Text(0, 0), u"2017-02-27");   // a date of the 1904 system, as freexl reads it
+    EXPECT_EQ(Text(1, 0), u"41332");
+}
+
+// Workbooks other readers read: an older format's book, a stream named in capitals.
+TEST_F(SpreadsheetXls, WorkbooksOtherReadersReadAreRead) {
+    const std::string biff5 = std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/issue_643_biff5_formula.xls";
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(biff5), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Text(2, 0), u"foo");
+    EXPECT_EQ(Text(0, 2), u"3");
+    EXPECT_EQ(Text(1, 3), u"sheetjs");
+
+    std::string capitals = Good;
+    const std::string name("W\0o\0r\0k\0b\0o\0o\0k\0", 16), upper("W\0O\0R\0K\0B\0O\0O\0K\0", 16);
+    const size_t at = capitals.find(name);
+    ASSERT_NE(at, std::string::npos);
+    capitals.replace(at, upper.size(), upper);
+    std::ofstream(File("capitals.xls"), std::ios::binary) << capitals;
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("capitals.xls"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Text(1, 1), u"Item");
+}
+
+// An encrypted workbook is refused as encrypted.
+TEST_F(SpreadsheetXls, AnEncryptedWorkbookIsNamedSo) {
+    // The code page record of the book's part, made the record that says the rest is encrypted.
+    std::string locked = Good;
+    const size_t at = locked.find(std::string("\x42\0\x02\0", 4));
+    ASSERT_NE(at, std::string::npos);
+    locked[at] = '\x2F';
+    std::ofstream(File("locked.xls"), std::ios::binary) << locked;
+    EXPECT_FALSE(Grid->ImportFromExcel(WFile("locked.xls"), nullptr));
+    EXPECT_NE(Grid->GetLastExchangeError().find(u"encrypted"), WideString::npos) << WideToUtf8(Grid->GetLastExchangeError());
 }
 
 }  // namespace
