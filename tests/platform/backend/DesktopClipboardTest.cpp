@@ -7,6 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,6 +32,8 @@
 
 using namespace tarvex;
 using tarvex::test::TXServer;
+
+extern char** environ;
 
 namespace {
 
@@ -324,6 +328,35 @@ TEST_F(DesktopClipboard, WhatWeHoldGoesToAClipboardManagerWhenWeEnd) {
     Form = nullptr;
     SetDisplay(nullptr);
     EXPECT_EQ(manager.Saved(), "kept after us\n中");
+}
+
+// Runs only as a program of its own that holds text when it ends, its display still there.
+TEST(DesktopClipboardAtExit, HoldsTextWhenItEnds) {
+    if (!std::getenv("TARVEX_CLIPBOARD_AT_EXIT")) GTEST_SKIP() << "runs as a program of its own";
+    ASSERT_TRUE(StartSdlDisplay());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const WideString text = u"left behind\r\n";
+    SetClipboardData(CF_UNICODETEXT, GlobalAllocCopy(text.c_str(), (text.size() + 1) * 2));
+    CloseClipboard();
+}
+
+TEST_F(DesktopClipboard, WhatAProgramHoldsWhenItEndsGoesToAClipboardManager) {
+    TClipboardManager manager(Server.DisplayName());
+    setenv("TARVEX_CLIPBOARD_AT_EXIT", "1", 1);
+    std::vector<std::string> args{"/proc/self/exe", "--gtest_filter=DesktopClipboardAtExit.HoldsTextWhenItEnds"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ), 0);
+    unsetenv("TARVEX_CLIPBOARD_AT_EXIT");
+    int status = 0;
+    for (int i = 0; i < 3000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WIFEXITED(status)) << "the program did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(manager.Saved(), "left behind\n");
 }
 
 }  // namespace
