@@ -23,6 +23,7 @@
 #include "XServer.h"
 #include "platform/backend/Backend.h"
 #include "platform/gdi/ImageCodecs.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Display.h"
@@ -180,6 +181,35 @@ TEST_F(DesktopClipboard, OtherProgramsReadEveryFormatWeHold) {
     const std::string bmp = Xclip("image/bmp");
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     EXPECT_EQ(bmp.substr(14), TwoPixelDib());
+}
+
+TEST_F(DesktopClipboard, AMetafileGoesOutAsItsRecordsAndAsAPicture) {
+    SetClipboardObjectDeleter([](HANDLE H) { DeleteObject(static_cast<HGDIOBJ>(H)); });
+    RECT frame{0, 0, 1058, 529};   // 40 x 20 pixels
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    RECT all{0, 0, 40, 20};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    ASSERT_TRUE(emf);
+    ASSERT_TRUE(OpenClipboard(Form));
+    EmptyClipboard();
+    SetClipboardData(CF_ENHMETAFILE, emf);
+    CloseClipboard();
+    for (const char* t : {"image/emf", "image/x-emf"}) {
+        const std::string bytes = Xclip(t);
+        EXPECT_TRUE(IsEmfData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << t;
+    }
+    const std::string png = Xclip("image/png");
+    const TArgbImage img = DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    ASSERT_EQ(img.Width, 40);
+    ASSERT_EQ(img.Height, 20);
+    EXPECT_EQ(img.Pixels[10 * 40 + 20], 0xFFFF0000u);
+    ASSERT_TRUE(OpenClipboard(Form));
+    EmptyClipboard();
+    CloseClipboard();
+    SetClipboardObjectDeleter(nullptr);
 }
 
 TEST_F(DesktopClipboard, WhatWeHoldStaysAfterOurWindowGoesAndLargeDataGoesInPieces) {
