@@ -9,7 +9,9 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -475,11 +477,35 @@ struct TXClipboard::TImpl {
     }
 };
 
+namespace {
+
+// The clipboard that still serves when the program ends: a display is seldom destroyed
+// before exit, and what it holds goes to the clipboard manager all the same.
+std::atomic<TXClipboard*> GServing{nullptr};
+
+}  // namespace
+
 TXClipboard::TXClipboard(const char* DisplayName) : F(std::make_unique<TImpl>()) {
-    if (!F->Open(DisplayName)) F.reset();
+    if (!F->Open(DisplayName)) {
+        F.reset();
+        return;
+    }
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] {
+            if (TXClipboard* c = GServing.exchange(nullptr)) c->End();
+        });
+    });
+    GServing = this;
 }
 
 TXClipboard::~TXClipboard() {
+    TXClipboard* self = this;
+    GServing.compare_exchange_strong(self, nullptr);
+    End();
+}
+
+void TXClipboard::End() {
     if (!F) return;
     {
         std::lock_guard lock(F->M);
@@ -491,6 +517,7 @@ TXClipboard::~TXClipboard() {
     XCloseDisplay(F->D);
     close(F->Wake[0]);
     close(F->Wake[1]);
+    F.reset();
 }
 
 bool TXClipboard::Started() const { return F != nullptr; }

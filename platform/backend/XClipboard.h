@@ -17,7 +17,8 @@ class TXClipboard {
 public:
     // Connects to the display (null: $DISPLAY); Started tells whether it could.
     explicit TXClipboard(const char* DisplayName = nullptr);
-    // Hands what we hold to a clipboard manager, where one runs, before letting go.
+    // Hands what we hold to a clipboard manager, where one runs, before letting go; so does
+    // the end of the program for the one still serving.
     ~TXClipboard();
     TXClipboard(const TXClipboard&) = delete;
     TXClipboard& operator=(const TXClipboard&) = delete;
@@ -33,6 +34,7 @@ public:
     bool Read(const std::string& Name, std::string& Bytes);
 
 private:
+    void End();
     struct TImpl;
     std::unique_ptr<TImpl> F;
 };

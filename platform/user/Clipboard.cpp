@@ -5,6 +5,7 @@
 
 #include "platform/gdi/DibInfo.h"
 #include "platform/gdi/ImageCodecs.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/DesktopFormats.h"
@@ -181,6 +182,36 @@ std::string DibOfPicture(const std::string& File) {
     }
 }
 
+// A metafile drawn on white at its own size, as other programs take a picture.
+std::string PngOfMetafile(HENHMETAFILE Metafile) {
+    ENHMETAHEADER head{};
+    if (!GetEnhMetaFileHeader(Metafile, sizeof head, &head)) return {};
+    // The picture's frame at the screen's 96 pixels an inch.
+    const int64_t w = ((int64_t(head.rclFrame.right) - head.rclFrame.left) * 96 + 1270) / 2540,
+                  h = ((int64_t(head.rclFrame.bottom) - head.rclFrame.top) * 96 + 1270) / 2540;
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return {};
+    BITMAPINFO bi = TopDownDibInfo32(int(w), int(h));
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bmp || !bits) return {};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT r{0, 0, int(w), int(h)};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    PlayEnhMetaFile(dc, Metafile, &r);
+    GdiFlush();
+    TArgbImage img;
+    img.Width = int(w);
+    img.Height = int(h);
+    img.Pixels.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * h);
+    for (auto& px : img.Pixels) px |= 0xFF000000u;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    const std::vector<uint8_t> png = EncodePng(img);
+    return std::string(png.begin(), png.end());
+}
+
 HGLOBAL DropOf(const std::vector<WideString>& Files) {
     std::string block(sizeof(DROPFILES), '\0');
     DROPFILES head{};
@@ -232,6 +263,16 @@ std::vector<TDesktopFormat> DesktopFormats() {
         const std::string packed = BlockBytes(dib->Data);
         if (std::string png = PngOfDib(packed); !png.empty()) v.push_back({"image/png", std::move(png)});
         if (std::string bmp = BmpOfDib(packed); !bmp.empty()) v.push_back({"image/bmp", std::move(bmp)});
+    }
+    if (TEntry* emf = FindEntry(CF_ENHMETAFILE); emf && emf->Data) {
+        auto* h = static_cast<HENHMETAFILE>(static_cast<HGDIOBJ>(emf->Data));
+        std::string bytes(GetEnhMetaFileBits(h, 0, nullptr), '\0');
+        if (!bytes.empty() && GetEnhMetaFileBits(h, UINT(bytes.size()), reinterpret_cast<uint8_t*>(bytes.data()))) {
+            v.push_back({"image/emf", bytes});
+            v.push_back({"image/x-emf", bytes});
+        }
+        if (!FindEntry(CF_DIB))
+            if (std::string png = PngOfMetafile(h); !png.empty()) v.push_back({"image/png", std::move(png)});
     }
     if (TEntry* drop = FindEntry(CF_HDROP))
         v.push_back({"text/uri-list", UriListOf(DragQueryFiles(static_cast<HDROP>(drop->Data)))});

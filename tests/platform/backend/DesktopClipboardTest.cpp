@@ -7,6 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +23,7 @@
 #include "XServer.h"
 #include "platform/backend/Backend.h"
 #include "platform/gdi/ImageCodecs.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Display.h"
@@ -30,6 +33,8 @@
 
 using namespace tarvex;
 using tarvex::test::TXServer;
+
+extern char** environ;
 
 namespace {
 
@@ -178,6 +183,35 @@ TEST_F(DesktopClipboard, OtherProgramsReadEveryFormatWeHold) {
     EXPECT_EQ(bmp.substr(14), TwoPixelDib());
 }
 
+TEST_F(DesktopClipboard, AMetafileGoesOutAsItsRecordsAndAsAPicture) {
+    SetClipboardObjectDeleter([](HANDLE H) { DeleteObject(static_cast<HGDIOBJ>(H)); });
+    RECT frame{0, 0, 1058, 529};   // 40 x 20 pixels
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    RECT all{0, 0, 40, 20};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    ASSERT_TRUE(emf);
+    ASSERT_TRUE(OpenClipboard(Form));
+    EmptyClipboard();
+    SetClipboardData(CF_ENHMETAFILE, emf);
+    CloseClipboard();
+    for (const char* t : {"image/emf", "image/x-emf"}) {
+        const std::string bytes = Xclip(t);
+        EXPECT_TRUE(IsEmfData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) << t;
+    }
+    const std::string png = Xclip("image/png");
+    const TArgbImage img = DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    ASSERT_EQ(img.Width, 40);
+    ASSERT_EQ(img.Height, 20);
+    EXPECT_EQ(img.Pixels[10 * 40 + 20], 0xFFFF0000u);
+    ASSERT_TRUE(OpenClipboard(Form));
+    EmptyClipboard();
+    CloseClipboard();
+    SetClipboardObjectDeleter(nullptr);
+}
+
 TEST_F(DesktopClipboard, WhatWeHoldStaysAfterOurWindowGoesAndLargeDataGoesInPieces) {
     std::string big;
     for (int i = 0; big.size() < 3'000'000; ++i) big += std::to_string(i) + "\t";
@@ -324,6 +358,35 @@ TEST_F(DesktopClipboard, WhatWeHoldGoesToAClipboardManagerWhenWeEnd) {
     Form = nullptr;
     SetDisplay(nullptr);
     EXPECT_EQ(manager.Saved(), "kept after us\n中");
+}
+
+// Runs only as a program of its own that holds text when it ends, its display still there.
+TEST(DesktopClipboardAtExit, HoldsTextWhenItEnds) {
+    if (!std::getenv("TARVEX_CLIPBOARD_AT_EXIT")) GTEST_SKIP() << "runs as a program of its own";
+    ASSERT_TRUE(StartSdlDisplay());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const WideString text = u"left behind\r\n";
+    SetClipboardData(CF_UNICODETEXT, GlobalAllocCopy(text.c_str(), (text.size() + 1) * 2));
+    CloseClipboard();
+}
+
+TEST_F(DesktopClipboard, WhatAProgramHoldsWhenItEndsGoesToAClipboardManager) {
+    TClipboardManager manager(Server.DisplayName());
+    setenv("TARVEX_CLIPBOARD_AT_EXIT", "1", 1);
+    std::vector<std::string> args{"/proc/self/exe", "--gtest_filter=DesktopClipboardAtExit.HoldsTextWhenItEnds"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ), 0);
+    unsetenv("TARVEX_CLIPBOARD_AT_EXIT");
+    int status = 0;
+    for (int i = 0; i < 3000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WIFEXITED(status)) << "the program did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(manager.Saved(), "left behind\n");
 }
 
 }  // namespace
