@@ -414,8 +414,11 @@ public:
     void menAboutClick(TObject* Sender);
     // Save, or Save As without a file name: true once the design is in its file.
     bool SaveDesign();
-    // Whether to keep the changes on leaving: apply them (apply-back mode) or save them.
-    int AskToKeepChanges();
+    // Whether to keep the changes: on leaving, apply them (apply-back mode) or save them;
+    // before another design replaces this one, save them.
+    int AskToKeepChanges(bool Leaving);
+    // New and Open: true once an unsaved change was saved or given up as the user chose.
+    bool MayReplaceDesign();
 
     // --- Fields ---------------------------------------------------------------------------
     // The form's menus, bars and strips (built in code before FormCreate runs).

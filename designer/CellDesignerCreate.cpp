@@ -307,6 +307,8 @@ void TfrmDesign::FormCreate(TObject*) {
     ImportDialog = new TRyxOpenDialog(this);
     SaveGrid = new TRyxSaveDialog(this);
     OpenGrid = new TRyxOpenDialog(this);
+    // A name that is not there is refused in the dialog, which says why.
+    OpenGrid->SetOptions(OpenGrid->GetOptions().Include(ofPathMustExist).Include(ofFileMustExist));
 
     auto sizeBox = [this](TRyxFlatEdit*& E, int Left, void (TfrmDesign::*KeyPress)(TObject*, WideChar&),
                           void (TfrmDesign::*Exit)(TObject*)) {

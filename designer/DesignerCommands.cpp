@@ -2,6 +2,8 @@
 // presets, files (new, open, save, save as, spreadsheet export and import), the clipboard,
 // fitting an invoice to the printer page, the format dialogs, printing, page lines, the
 // inspector window, the pop-up menu, and leaving the designer with OK, Cancel or the close box.
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "cells/CellInfo.h"
@@ -26,6 +28,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ProgressBar.h"
 #include "platform/vcl/ToolBar.h"
+#include "print/PrintSetting.h"
 #include "print/RyxPrint.h"
 
 namespace tarvex {
@@ -247,10 +250,16 @@ void TfrmDesign::btnFrameClick(TObject*) {
 
 void TfrmDesign::btnOpenClick(TObject*) {
     TOnExit focus([this] { FocusGrid(); });
+    if (!MayReplaceDesign()) return;
     if (!OpenGrid->Execute()) return;
     const WideString file = AnsiToWide(OpenGrid->GetFileName());
-    RyxGrid1->LoadFromFile(file);
-    // Named only once it loaded: a file that failed leaves the design on its old name.
+    // Named only once it loaded: a file that failed, was refused or went away since the
+    // dialog leaves the design on its old name, so that Save never writes elsewhere.
+    if (!RyxGrid1->LoadFromFile(file)) {
+        if (!FileExists(file))
+            throw EFOpenError(Format(SFOpenError(), {u"\"" + file + u"\""}) + u". " + Utf8ToWide(std::strerror(ENOENT)));
+        return;
+    }
     FFileName = file;
     FModified = FInternalDesign;
     UpdateGridProperty();
@@ -281,12 +290,7 @@ void TfrmDesign::menSaveASClick(TObject*) {
 }
 
 void TfrmDesign::menFileNewClick(TObject*) {
-    if (FModified) {
-        const int answer = MessageBox(SSaveWarning(), SErrorCaption(), MB_YESNOCANCEL | MB_ICONINFORMATION);
-        if (answer == IDCANCEL) return;
-        // A new table replaces the design only once it was saved.
-        if (answer == IDYES && !SaveDesign()) return;
-    }
+    if (!MayReplaceDesign()) return;
     auto dlg = std::make_unique<TfrmTableRC>(nullptr);
     if (dlg->ShowModal() != mrOk) return;
     const Integer rows = PositiveCount(dlg->edtRows->GetText());
@@ -302,6 +306,13 @@ void TfrmDesign::menFileNewClick(TObject*) {
     RyxGrid1->SetCol(0);
     UpdateGridProperty();
     UpdateReportProperty();
+}
+
+bool TfrmDesign::MayReplaceDesign() {
+    if (!FModified) return true;
+    const int answer = AskToKeepChanges(false);
+    // Another design takes this one's place only once it was saved.
+    return answer == IDNO || (answer == IDYES && SaveDesign());
 }
 
 bool TfrmDesign::SaveDesign() {
@@ -437,7 +448,9 @@ void TfrmDesign::menColumnStyleClick(TObject*) {
     RyxGrid1AfterSelectCell(RyxGrid1, RyxGrid1->GetRealRow(), RyxGrid1->GetRealCol());
 }
 
-void TfrmDesign::menPrintClick(TObject*) { FRyxPrint->PrintReport(); }
+void TfrmDesign::menPrintClick(TObject*) {
+    if (AskPrintFile(this, FRyxPrint->GetDocumentName())) FRyxPrint->PrintReport();
+}
 
 void TfrmDesign::btnPrintClick(TObject*) {
     FRyxPrint->ShowReport();
@@ -501,8 +514,10 @@ void TfrmDesign::btnOKClick(TObject*) {
     SetModalResult(mrOk);
 }
 
-int TfrmDesign::AskToKeepChanges() {
-    return MessageBox(FInternalDesign ? SApplyWarning() : SSaveWarning(), SErrorCaption(),
+int TfrmDesign::AskToKeepChanges(bool Leaving) {
+    // Leaving an internal design hands the changes to the caller's grid; a design replaced
+    // by another keeps them only in a file.
+    return MessageBox(FInternalDesign && Leaving ? SApplyWarning() : SSaveWarning(), SErrorCaption(),
                       MB_YESNOCANCEL | MB_ICONINFORMATION);
 }
 
@@ -510,7 +525,7 @@ void TfrmDesign::btnCancelClick(TObject*) {
     if (RyxGrid1->GetEditorMode()) RyxGrid1->HideEditor();
     FmanualClose = true;
     if (!FModified) return SetModalResult(mrCancel);
-    switch (AskToKeepChanges()) {
+    switch (AskToKeepChanges(true)) {
         case IDYES:
             // In file mode the designer closes only once the design was saved.
             if (!FInternalDesign && !SaveDesign()) {
@@ -527,7 +542,7 @@ void TfrmDesign::btnCancelClick(TObject*) {
 void TfrmDesign::FormClose(TObject*, TCloseAction& Action) {
     if (RyxGrid1->GetEditorMode()) RyxGrid1->HideEditor();
     if (!FmanualClose && FModified) {
-        const int answer = AskToKeepChanges();
+        const int answer = AskToKeepChanges(true);
         if (answer == IDCANCEL || (answer == IDYES && !FInternalDesign && !SaveDesign())) {
             Action = caNone;
             return;

@@ -1,6 +1,9 @@
 // A grid file kept outside the grid: as a data file on disk, and as the binary property
 // "GridCells" of the form that hosts the grid, applied once the form has read everything.
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 
 #include "columns/InnerPanel.h"
 #include "exchange/GridFile.h"
@@ -19,6 +22,10 @@ namespace tarvex {
 
 namespace {
 
+WideString SaveError(const WideString& FileName, int Err) {
+    return Format(SFCreateError(), {FileName}) + u". " + Utf8ToWide(std::strerror(Err));
+}
+
 bool BoundWithRecords(TDataSource* Source) {
     TDataSet* ds = Source ? Source->GetDataSet() : nullptr;
     return ds && ds->GetActive() && TCustomRyxGrid::DataSetRecordCount(ds);
@@ -29,22 +36,31 @@ bool BoundWithRecords(TDataSource* Source) {
 void TCustomRyxGrid::SaveToFile(const WideString& FileName, bool SaveAllRows) {
     // The new file is written beside the old one and takes its place only when complete, so
     // a failed save keeps the old file. A read-only file is not replaced.
-    if (FileIsReadOnly(FileName)) throw EFCreateError(Format(SFCreateError(), {FileName}));
+    if (FileIsReadOnly(FileName)) throw EFCreateError(SaveError(FileName, EACCES));
     TTempFileGuard temp{GetTempFileName(ExtractFilePath(FileName), u"Tarvex")};
-    if (temp.Name.empty()) throw EFCreateError(Format(SFCreateError(), {FileName}));
+    if (temp.Name.empty()) throw EFCreateError(SaveError(FileName, errno));
     {
         TFileStream file(temp.Name, fmCreate);
-        SaveToStream(&file, true, SaveAllRows);
+        try {
+            SaveToStream(&file, true, SaveAllRows);
+        } catch (EWriteError& e) {
+            // The stream names the file beside; the user knows the one saved.
+            if (file.GetError()) e.SetMessage(SaveError(FileName, file.GetError()));
+            throw;
+        }
     }
-    if (!ReplaceFile(temp.Name, FileName)) throw EFCreateError(Format(SFCreateError(), {FileName}));
+    if (!ReplaceFile(temp.Name, FileName)) throw EFCreateError(SaveError(FileName, errno));
     temp.Name.clear();
 }
 
-void TCustomRyxGrid::LoadFromFile(const WideString& FileName) {
-    if (!FileExists(FileName)) return;
+bool TCustomRyxGrid::LoadFromFile(const WideString& FileName) {
+    // Only a name with nothing behind it passes quietly: a folder or an unreadable file
+    // fails to open with the system's reason.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::path(WideToUtf8(FileName)), ec) && !ec) return false;
     TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
     try {
-        LoadFromStream(&file);
+        return LoadGridFile(&file);
     } catch (Exception& e) {
         NameGridFileInError(e, FileName);
         throw;

@@ -570,29 +570,32 @@ void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
     if (RefusedWhileBound(this)) return;
     std::string copy;
     std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
-    if (!body) {
-        MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
-        return;
-    }
-    LoadFromBody(*body);
+    if (!body || !LoadFromBody(*body)) MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
+}
+
+bool TCustomRyxGrid::LoadGridFile(TStream* Stream) {
+    if (RefusedWhileBound(this)) return false;
+    std::string copy;
+    std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
+    // Too short for a version and a magic, the file was cut (an empty one too).
+    if (!body) throw ECompressionError(WideString(GridData) + u" ends before its data");
+    if (!LoadFromBody(*body)) throw EDecompressionError(WideString(GridData) + u" is not a grid file");
+    return true;
 }
 
 void TCustomRyxGrid::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
     TGridBodyWriter source(Source, SaveAllRows);
     if (RefusedWhileBound(this)) return;
     TGridBodyReader body(source);
-    LoadFromBody(body);
+    if (!LoadFromBody(body)) MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
 }
 
-void TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
+bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
     // The version and the magic are checked before anything of the grid changes.
     TRecordReader r(nullptr, 0);
     Integer version;
     char magic[4];
-    if (!Body.Take(8, r) || !r.I32(version) || !r.Tag(magic) || !r.IsTag(magic, "RGRD")) {
-        MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
-        return;
-    }
+    if (!Body.Take(8, r) || !r.I32(version) || !r.Tag(magic) || !r.IsTag(magic, "RGRD")) return false;
 
     if (FEditorMode) HideEditor();
     {
@@ -636,6 +639,7 @@ void TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
     if (FTopPanel) FTopPanel->Invalidate();
     if (FLeftPanel) FLeftPanel->Invalidate();
     if (OnLeftTopChange) OnLeftTopChange(this);
+    return true;
 }
 
 // Rows, columns and the cell list of the new shape, once the shape is known to fit.

@@ -595,7 +595,8 @@ void TGridExport::Run(const WideString& FileName, const WideString& Title, TFont
     TSpreadsheetRun::ProcessMessages();
     FRun.Hold(CreateAutomationObject(u"Excel.Application"));
     TSheetApplication* app = FRun.App();
-    const bool existed = FileExists(FileName);
+    // A file that holds no workbook is replaced: the caller asked for this name.
+    const bool existed = FileExists(FileName) && LooksLikeWorkbook(FileName);
     TSheetWorkbook* book = existed ? app->WorkBooks()->Open(FileName) : app->WorkBooks()->Add();
     if (existed) book = app->ActiveWorkBook();
     TSheetWorksheet* sheet = TargetSheet(app, book, existed, SheetIndex);
@@ -608,7 +609,7 @@ void TGridExport::Run(const WideString& FileName, const WideString& Title, TFont
     Sizes(sheet, Title);
     Titles(sheet, Title, TitleFont);
     Body(sheet, ExportGridLine);
-    if (FileExists(FileName)) book->Save();
+    if (existed) book->Save();
     else book->SaveAs(FileName);
 }
 

@@ -1430,8 +1430,9 @@ public:
     // Writes beside the file and takes its place only when complete: a failed save keeps
     // the old file; a read-only file raises EFCreateError.
     void SaveToFile(const WideString& FileName, bool SaveAllRows);
-    // A missing file is no error and changes nothing.
-    void LoadFromFile(const WideString& FileName);
+    // A missing file is no error and changes nothing (false); false too when refused while
+    // bound. Anything else there that is no grid file, or cannot be read, raises naming it.
+    bool LoadFromFile(const WideString& FileName);
     // Opens the Cell Designer (registered with RegisterCellDesigner; grid/GridDesignCells.cpp):
     // on this grid's cells, handed to the designer and given back on OK when InternalDesign, or
     // on the grid data file AFileName. True when the user confirmed.
@@ -1646,8 +1647,11 @@ protected:
     // The grid file of Source read as LoadFromStream reads it, made piece by piece while it
     // is read, so that it is never held whole.
     void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows);
-    // LoadFromStream after its refusal of a bound grid: from the version and the magic on.
-    void LoadFromBody(TGridBodyReader& Body);
+    // LoadFromStream after its refusal of a bound grid: from the version and the magic on;
+    // false, the grid untouched, when they are not a grid file's.
+    bool LoadFromBody(TGridBodyReader& Body);
+    // LoadFromStream of a file: data that is no grid file raises instead of a message box.
+    bool LoadGridFile(TStream* Stream);
     void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
     void CheckSheetTotals();
     // After a load that failed part way: sizes the grid can measure, totals and merges.

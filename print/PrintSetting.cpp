@@ -1,12 +1,15 @@
 #include "print/PrintSetting.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "cells/RyxConsts.h"
 #include "platform/gdi/Printers.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/User.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/DialogLayout.h"
 #include "platform/vcl/Printers.h"
 #include "print/PrintUnits.h"
@@ -31,7 +34,33 @@ void Sheet(TCanvas* C, int X, int Y, int W, int H, int Page) {
     C->GetBrush()->SetStyle(bsSolid);
 }
 
+constexpr char16_t PrintToFileTitle[] = u"打印到文件";
+
 }  // namespace
+
+bool AskPrintFile(TComponent* Owner, const WideString& Title) {
+    if (!PrinterInstalled()) return true;
+    TPrinter* p = Printer();
+    if (!p->GetOutputFile().empty()) return true;
+    WideString device, driver, port;
+    HGLOBAL mode = nullptr;
+    p->GetPrinter(device, driver, port, mode);
+    const std::string proposed = DocumentFileName(device, Title);
+    if (proposed.empty()) return true;
+    std::error_code ec;
+    const std::filesystem::path where = std::filesystem::absolute(proposed, ec);
+    const bool ps = driver == u"PostScript";
+    TSaveDialog dialog(Owner);
+    dialog.SetTitle(PrintToFileTitle);
+    dialog.SetFilter(ps ? u"PostScript (*.ps)|*.ps" : u"PDF (*.pdf)|*.pdf");
+    dialog.SetDefaultExt(ps ? u"ps" : u"pdf");
+    dialog.SetInitialDir(Utf8ToWide(where.parent_path().string()));
+    dialog.SetFileName(Utf8ToWide((ec ? std::filesystem::path(proposed) : where).string()));
+    dialog.SetOptions(dialog.GetOptions().Include(ofOverwritePrompt).Include(ofPathMustExist));
+    if (!dialog.Execute()) return false;
+    p->SetOutputFile(dialog.GetFileName());
+    return true;
+}
 
 void DrawPrinterIcon(TBitmap* Bitmap) {
     Bitmap->SetSize(18, 16);

@@ -52,6 +52,12 @@ private:
     bool FCreating = true;
 };
 
+// Before a document the user asked for prints on a built-in file printer (the stand-in for
+// a printer) that has no output file from the program: a save dialog shows where it goes,
+// lets the user choose, and asks before it replaces a file; the choice is the printer's
+// output file. False when the user cancelled; true at once for any other printer.
+bool AskPrintFile(TComponent* Owner, const WideString& Title);
+
 // The printer icon and the collated and uncollated pictures of the dialog.
 void DrawPrinterIcon(TBitmap* Bitmap);
 void DrawCollatePicture(TBitmap* Bitmap, bool Collated);

@@ -547,6 +547,7 @@ void TfrmRyxPreview::PrintClick() {
         dialog->E2->SetText(r->GetPageNumbers());
     }
     if (dialog->ShowModal() != mrOk) return;
+    if (!AskPrintFile(this, FReport ? FReport->GetDocumentName() : FCompositeReport->GetDocumentName())) return;
     Integer copies = 1;
     if (!TryStrToInt(Trim(dialog->E1->GetText()), copies)) copies = 1;
     const WideString pages = dialog->RB1->GetChecked()   ? WideString()

@@ -282,6 +282,14 @@ std::string SafeTitle(const WideString& Title) {
     return WideToUtf8(t);
 }
 
+// A document never replaces another: a second one of the same title is numbered.
+std::string NumberedDocumentFile(const WideString& Folder, const WideString& Title, const char* Ext) {
+    const std::string stem = WideToUtf8(IncludeTrailingPathDelimiter(Folder)) + SafeTitle(Title);
+    std::string file = stem + Ext;
+    for (int n = 2; access(file.c_str(), F_OK) == 0 && n < 100000; ++n) file = stem + " (" + std::to_string(n) + ")" + Ext;
+    return file;
+}
+
 bool CallAbort(TDC* D, TPrinterDevice* P) {
     if (!P->Abort) return true;
     ABORTPROC proc = P->Abort;  // the procedure may replace itself
@@ -382,11 +390,7 @@ int StartDocW(HDC DC, const DOCINFOW* Info) {
             const int err = errno;
             return Failed(p, WideToUtf8(folder), err);
         }
-        // A document never replaces another: a second one of the same title is numbered.
-        const std::string stem = WideToUtf8(IncludeTrailingPathDelimiter(folder)) + SafeTitle(title);
-        p->FinalFile = stem + ext;
-        for (int n = 2; access(p->FinalFile.c_str(), F_OK) == 0 && n < 100000; ++n)
-            p->FinalFile = stem + " (" + std::to_string(n) + ")" + ext;
+        p->FinalFile = NumberedDocumentFile(folder, title, ext);
     }
     static std::atomic<int> serial{0};
     std::string base = p->FinalFile.empty() ? WideToUtf8(GetTempPath()) + "tarvex-job" : p->FinalFile;
@@ -499,6 +503,13 @@ int AbortDoc(HDC DC) {
     p->TempFile.clear();
     p->DocOpen = p->PageOpen = false;
     return 1;
+}
+
+std::string DocumentFileName(const WideString& Device, const WideString& Title) {
+    TPrinterInfo info;
+    if (!FindPrinter(Device, info) || info.Driver == u"Queue") return std::string();
+    return NumberedDocumentFile(info.Port.empty() ? WideString(u".") : info.Port, Title,
+                                info.Driver == u"PostScript" ? ".ps" : ".pdf");
 }
 
 std::string GetDocumentFile(HDC DC) {

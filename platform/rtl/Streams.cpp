@@ -226,6 +226,7 @@ Integer TFileStream::Read(void* Buffer, Integer Count) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
+            if (n < 0) FError = errno;
             break;  // end of file or an error: deliver what arrived
         }
     }
@@ -242,6 +243,7 @@ Integer TFileStream::Write(const void* Buffer, Integer Count) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
+            FError = n < 0 ? errno : ENOSPC;
             break;
         }
     }

@@ -98,10 +98,14 @@ public:
 
     const WideString& GetFileName() const { return FFileName; }
     int GetHandle() const { return FHandle; }
+    // The system's error (errno) of the last Read or Write that moved less than asked for
+    // a reason other than the end of the file; 0 when none did.
+    int GetError() const { return FError; }
 
 private:
     WideString FFileName;
     int FHandle = -1;
+    int FError = 0;
 };
 
 // Writes a file through Write: beside it first, then renamed into its place, so that a

@@ -1,6 +1,10 @@
 #include "platform/sheet/SheetApplication.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -573,6 +577,20 @@ TSheetWorkbook* TSheetWorkbooks::Open(const WideString& FileName) {
 TSheetWorkbook* TSheetWorkbooks::Add() {
     FBooks.push_back(std::make_unique<TSheetWorkbook>(std::make_unique<TSheetBook>(), WideString()));
     return FBooks.back().get();
+}
+
+bool LooksLikeWorkbook(const WideString& FileName) {
+    static constexpr unsigned char Zip[4] = {'P', 'K', 3, 4};
+    static constexpr unsigned char Compound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    const int fd = ::open(WideToUtf8(FileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    unsigned char head[8];
+    ssize_t n;
+    do n = ::read(fd, head, sizeof head);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n < 0) return true;
+    return (n >= 4 && std::memcmp(head, Zip, 4) == 0) || (n == 8 && std::memcmp(head, Compound, 8) == 0);
 }
 
 TSheetPictureObject TSheetApplication::Selection() const {

@@ -286,6 +286,10 @@ private:
     bool FDisplayAlerts = true;
 };
 
+// Whether the file begins as a workbook does (a zip archive or a compound file), or cannot
+// be read to tell: a file that holds something else is no workbook to open, however damaged.
+bool LooksLikeWorkbook(const WideString& FileName);
+
 // The in-process object registry: the application for "Excel.Application"; EOleSysError-like
 // ESheetError "Invalid class string" for any other name.
 std::unique_ptr<TSheetApplication> CreateAutomationObject(const WideString& ClassName);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "cells/CellInfo.h"
@@ -17,7 +18,10 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Messages.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Edit.h"
+#include "platform/vcl/Printers.h"
+#include "print/RyxPrint.h"
 
 using namespace tarvex;
 namespace fs = std::filesystem;
@@ -59,7 +63,25 @@ protected:
             headless::PressKey(VK_RETURN);
         };
     }
+    // The open dialog answers with Name typed and Enter; when it refuses the name, Esc
+    // then closes it.
+    void OpenAnswer(const WideString& Name, bool Refused = false) {
+        Design->OpenGrid->OnShow = [this, Name, Refused](TObject*) {
+            ++OpenShown;
+            headless::TypeText(Name);
+            headless::PressKey(VK_RETURN);
+            if (Refused) headless::PressKey(VK_ESCAPE);
+        };
+    }
+    // A grid file whose first cell holds Text.
+    void WriteGridFile(const char* Name, const WideString& Text) {
+        TForm form(nullptr);
+        auto* g = new TRyxGrid(&form);
+        g->Cells(0, 0)->SetText(Text);
+        g->SaveToFile(Path(Name), true);
+    }
     fs::path Folder;
+    int OpenShown = 0;
     TfrmDesign* Design = nullptr;
     TCustomRyxGrid* Grid = nullptr;
 };
@@ -202,4 +224,133 @@ TEST_F(DesignerCommands, CancelAndTheCloseBoxAskAndKeepTheDesignerOpenUntilSaved
         }
     }
     Design->SetModalResult(mrNone);
+}
+
+// Open replaces the design only as New and the close box do: a modified design is saved,
+// given up, or kept as the user answers, before the open dialog shows.
+TEST_F(DesignerCommands, OpenAsksForAModifiedDesignAsNewDoes) {
+    const struct {
+        const char* Case;
+        bool Modified;
+        int Answer;   // 0: no question expected
+        bool Opened, Saved;
+    } cases[] = {
+        {"unchanged", false, 0, true, false},
+        {"cancel", true, IDCANCEL, false, false},
+        {"no", true, IDNO, true, false},
+        {"yes", true, IDYES, true, true},
+    };
+    WriteGridFile("b.tvd", u"other");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        fs::remove(Folder / "a.tvd");
+        Design->SetInternalDesign(false);
+        Design->SetFileName(Path("a.tvd"));
+        Grid->Cells(0, 0)->SetText(u"改动");
+        Design->FModified = c.Modified;
+        OpenShown = 0;
+        OpenAnswer(Path("b.tvd"));
+        MessageBoxResponder().Clear();
+        if (c.Answer) MessageBoxResponder().Queue(c.Answer);
+        Design->btnOpenClick(nullptr);
+        headless::Pump();
+        ASSERT_EQ(MessageBoxResponder().Shown().size(), c.Answer ? 1u : 0u);
+        if (c.Answer) {
+            EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, SSaveWarning());
+        }
+        EXPECT_EQ(OpenShown, c.Opened ? 1 : 0);
+        EXPECT_EQ(Grid->GetCellText(0, 0), c.Opened ? u"other" : u"改动");
+        EXPECT_EQ(Design->GetFileName(), Path(c.Opened ? "b.tvd" : "a.tvd"));
+        ASSERT_EQ(FileExists(Path("a.tvd")), c.Saved);
+        if (c.Saved) {
+            TForm form(nullptr);
+            auto* g = new TRyxGrid(&form);
+            g->LoadFromFile(Path("a.tvd"));
+            EXPECT_EQ(g->GetCellText(0, 0), u"改动");
+        }
+    }
+}
+
+// A name that is not there is refused in the open dialog, which says why; the design keeps
+// its file, so that Save writes where it was loaded from. A file that goes between the
+// dialog and the load, or holds no grid, fails with why and moves nothing either.
+TEST_F(DesignerCommands, OpenOfANameNotThereSaysWhyAndKeepsTheDesignsFile) {
+    WriteGridFile("a.tvd", u"mine");
+    WriteGridFile("gone.tvd", u"gone");
+    std::ofstream(Folder / "notes.tvd") << "note";
+    Design->SetInternalDesign(false);
+    Design->SetFileName(Path("a.tvd"));
+    Grid->Cells(0, 0)->SetText(u"mine");
+    Design->FModified = false;
+
+    OpenAnswer(Path("nosuch.tvd"), true);
+    Design->btnOpenClick(nullptr);
+    headless::Pump();
+    ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+    EXPECT_NE(MessageBoxResponder().Shown()[0].Text.find(u"找不到文件"), WideString::npos)
+        << WideToUtf8(MessageBoxResponder().Shown()[0].Text);
+    EXPECT_EQ(Grid->GetCellText(0, 0), u"mine");
+    EXPECT_EQ(Design->GetFileName(), Path("a.tvd"));
+
+    // Gone once the dialog took it.
+    Design->OpenGrid->OnCanClose = [this](TObject*, bool& CanClose) {
+        CanClose = true;
+        fs::remove(Folder / "gone.tvd");
+    };
+    OpenAnswer(Path("gone.tvd"));
+    EXPECT_THROW(Design->btnOpenClick(nullptr), EFOpenError);
+    Design->OpenGrid->OnCanClose = nullptr;
+    EXPECT_EQ(Design->GetFileName(), Path("a.tvd"));
+
+    OpenAnswer(Path("notes.tvd"));
+    EXPECT_THROW(Design->btnOpenClick(nullptr), Exception);
+    EXPECT_EQ(Design->GetFileName(), Path("a.tvd"));
+    headless::Pump();
+
+    Grid->Cells(0, 0)->SetText(u"changed");
+    Design->btnSaveClick(nullptr);
+    EXPECT_FALSE(FileExists(Path("nosuch.tvd")));
+    EXPECT_FALSE(FileExists(Path("gone.tvd")));
+    TForm form(nullptr);
+    auto* g = new TRyxGrid(&form);
+    g->LoadFromFile(Path("a.tvd"));
+    EXPECT_EQ(g->GetCellText(0, 0), u"changed");
+}
+
+// 文件 › 打印 on the built-in PDF printer, which the program gave no output file: a save
+// dialog shows where the document goes (the name the printer would give it in the print
+// folder) and the user chooses; a cancel prints nothing and replaces nothing.
+TEST_F(DesignerCommands, PrintOnThePdfPrinterAsksWhereTheDocumentGoes) {
+    const TPrinterSource source = GetPrinterSource();
+    const std::string folder = GetPrintFolder();
+    SetPrinterSource(prBuiltIn);
+    SetPrintFolder(Folder.string());
+    SetPrinterObject(nullptr);
+    struct TRestore {
+        TPrinterSource Source;
+        std::string Folder;
+        ~TRestore() {
+            TOpenDialog::Responder() = nullptr;
+            SetPrinterSource(Source);
+            SetPrintFolder(Folder);
+            SetPrinterObject(nullptr);
+        }
+    } restore{source, folder};
+    Design->GetRyxPrint()->SetDocumentName(u"invoice");
+    Design->GetRyxPrint()->SetShowProgress(false);
+    std::ofstream(Folder / "invoice.pdf") << "mine";
+    for (bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        std::vector<WideString> proposed;
+        TOpenDialog::Responder() = [&](TOpenDialog* D) {
+            proposed.push_back(D->GetFileName());
+            return chosen;
+        };
+        Design->menPrintClick(nullptr);
+        ASSERT_EQ(proposed.size(), 1u);
+        EXPECT_EQ(proposed[0], Path("invoice (2).pdf"));
+        EXPECT_EQ(FileExists(Path("invoice (2).pdf")), chosen);
+        std::ifstream f(Folder / "invoice.pdf");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()), "mine");
+    }
 }

@@ -6,11 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "GridFileFixture.h"
 #include "SpreadsheetFixture.h"
 #include "exchange/GridFile.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/TempDir.h"
 #include "platform/vcl/ProgressBar.h"
@@ -45,6 +51,29 @@ void FillSome(TCustomRyxGrid* G) {
         for (Integer c = 0; c < 4; ++c) G->Cells(r, c)->SetText(u"cell " + IntToStr(r * 4 + c));
 }
 
+// While it lives, files of the process grow to Bytes at most: a write beyond fails with
+// EFBIG instead of ending the process.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t Bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = FOld;
+        r.rlim_cur = Bytes;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldSignal);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit FOld{};
+    void (*FOldSignal)(int) = SIG_DFL;
+};
+
 }  // namespace
 
 TEST_F(GridFileTest, AGridFileThatCannotBeReadNamesItselfAndSaysWhy) {
@@ -78,6 +107,89 @@ TEST_F(GridFileTest, AGridFileThatCannotBeReadNamesItselfAndSaysWhy) {
         }
         EXPECT_EQ(Other->GetCellText(0, 0), u"kept") << c.Name;
     }
+}
+
+// An existing file that cannot hold a grid, or a folder, fails with why, the grid kept; only
+// a name with nothing behind it passes quietly.
+TEST_F(GridFileTest, AnExistingFileTooShortOrAFolderSaysWhyAndAMissingOneNothing) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path("folder.tvd"));
+    struct {
+        const char* Name;
+        std::string Bytes;
+        TErrorClass Class;
+        const char16_t* Says;
+    } cases[] = {
+        {"empty.tvd", "", Is<ECompressionError>(), u"ends before its data"},
+        {"one.tvd", "x", Is<ECompressionError>(), u"ends before its data"},
+        {"four.tvd", std::string("\x0E\0\0\0", 4), Is<ECompressionError>(), u"ends before its data"},
+        {"seven.tvd", "RGRD\x0E\0\0", Is<ECompressionError>(), u"ends before its data"},
+        {"other-magic.tvd", std::string("\x04\0\0\0RGRX", 8) + std::string(40, '\0'), Is<EDecompressionError>(),
+         u"is not a grid file"},
+        {"folder.tvd", "", Is<EFOpenError>(), u"Is a directory"},
+    };
+    Other->Cells(0, 0)->SetText(u"kept");
+    for (const auto& c : cases) {
+        if (std::string(c.Name) != "folder.tvd") std::ofstream(dir.Path(c.Name), std::ios::binary) << c.Bytes;
+        const WideString name = dir.WPath(c.Name);
+        MessageBoxResponder().Clear();
+        const auto e = LoadError([&] { Other->LoadFromFile(name); });
+        ASSERT_NE(e, nullptr) << c.Name;
+        EXPECT_TRUE(Contains(e->GetMessage(), u"\"" + name + u"\"")) << c.Name << ": " << e->what();
+        EXPECT_TRUE(Contains(e->GetMessage(), c.Says)) << c.Name << ": " << e->what();
+        try {
+            Other->LoadFromFile(name);
+        } catch (const Exception& x) {
+            EXPECT_TRUE(c.Class(x)) << c.Name << ": " << x.what();
+        }
+        EXPECT_TRUE(MessageBoxResponder().Shown().empty()) << c.Name;
+        EXPECT_EQ(Other->GetCellText(0, 0), u"kept") << c.Name;
+    }
+    EXPECT_FALSE(Other->LoadFromFile(dir.WPath("missing.tvd")));
+    EXPECT_FALSE(Other->LoadFromFile(dir.WPath("no-folder/missing.tvd")));
+    EXPECT_EQ(Other->GetCellText(0, 0), u"kept");
+    Grid->Cells(0, 0)->SetText(u"saved");
+    Grid->SaveToFile(dir.WPath("good.tvd"), true);
+    EXPECT_TRUE(Other->LoadFromFile(dir.WPath("good.tvd")));
+    EXPECT_EQ(Other->GetCellText(0, 0), u"saved");
+}
+
+// A save that fails names the file and gives the system's reason.
+TEST_F(GridFileTest, AFailedSaveGivesTheSystemsReason) {
+    TempDir dir;
+    FillSome(Grid);
+    std::ofstream(dir.Path("read-only.tvd")) << "old";
+    ASSERT_TRUE(FileSetReadOnly(dir.WPath("read-only.tvd"), true));
+    struct {
+        const char* Name;
+        bool Limited;   // the process may write files of a few bytes only
+        TErrorClass Class;
+        const char16_t* Says;
+    } cases[] = {
+        {"read-only.tvd", false, Is<EFCreateError>(), u"Permission denied"},
+        {"no-folder/a.tvd", false, Is<EFCreateError>(), u"No such file or directory"},
+        {"large.tvd", true, Is<EWriteError>(), u"File too large"},
+    };
+    for (const auto& c : cases) {
+        const WideString name = dir.WPath(c.Name);
+        std::optional<TFileSizeLimit> limit;
+        if (c.Limited) limit.emplace(64);
+        try {
+            Grid->SaveToFile(name, true);
+            ADD_FAILURE() << c.Name << " was saved";
+        } catch (const Exception& x) {
+            limit.reset();
+            EXPECT_TRUE(c.Class(x)) << c.Name << ": " << x.what();
+            EXPECT_TRUE(Contains(x.GetMessage(), name)) << c.Name << ": " << x.what();
+            EXPECT_TRUE(Contains(x.GetMessage(), c.Says)) << c.Name << ": " << x.what();
+        }
+    }
+    // Nothing is left beside, and the read-only file is as it was.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+    std::string old;
+    std::getline(std::ifstream(dir.Path("read-only.tvd")), old);
+    EXPECT_EQ(old, "old");
+    FileSetReadOnly(dir.WPath("read-only.tvd"), false);
 }
 
 TEST_F(GridFileTest, GridDataFromAStreamSaysWhatIsWrongWithIt) {
@@ -126,6 +238,23 @@ TEST_F(ExchangeErrors, AFailedExportOrImportKeepsItsReason) {
         EXPECT_EQ(Grid->GetCellText(0, 0), u"keep") << c.Name;
         ASSERT_TRUE(Grid->ExportToExcel(WFile("good.xlsx"), nullptr));
         EXPECT_EQ(Grid->GetLastExchangeError(), u"") << c.Name;
+    }
+}
+
+// An export onto a file that holds no workbook (asked for by name, as after a question to
+// overwrite it) replaces the file with the workbook; a file that is a workbook is written
+// into, its other sheets kept.
+TEST_F(ExchangeErrors, AnExportOntoAFileThatHoldsNoWorkbookReplacesIt) {
+    Grid->SetRows(2);
+    Grid->SetCols(2);
+    Grid->Cells(0, 0)->SetText(u"甲");
+    std::ofstream(File("notes.xlsx")) << "These are my notes, not a workbook.\n";
+    std::ofstream(File("empty.xlsx"));
+    for (const char* name : {"notes.xlsx", "empty.xlsx"}) {
+        EXPECT_TRUE(Grid->ExportToExcel(WFile(name), nullptr)) << name << ": " << WideToUtf8(Grid->GetLastExchangeError());
+        EXPECT_EQ(Grid->GetLastExchangeError(), u"") << name;
+        const auto cells = Dump(File(name));
+        EXPECT_EQ(cells.count("Sheet1!A1.value") ? cells.at("Sheet1!A1.value") : cells.at("sheets"), "甲") << name;
     }
 }
 

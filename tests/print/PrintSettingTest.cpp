@@ -2,11 +2,14 @@
 // back on Cancel, the page range, copies and collation; and the preview printing through it.
 #include "PrintFixture.h"
 
+#include <fstream>
+
 #include "cells/RyxConsts.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/Paint.h"
 #include "platform/user/User.h"
 #include "platform/user/VirtualKeys.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/PrintDialogs.h"
 #include "print/PrintSetting.h"
 #include "print/RyxPreview.h"
@@ -153,6 +156,15 @@ protected:
             if (auto* f = dynamic_cast<TfrmRyxPreview*>(Screen()->GetForm(i))) Preview = f;
         ASSERT_NE(Preview, nullptr);
         headless::Pump();
+        // On the PDF printer the document goes where the printer proposes.
+        TOpenDialog::Responder() = [this](TOpenDialog* D) {
+            Proposed.push_back(D->GetFileName());
+            return true;
+        };
+    }
+    void TearDown() override {
+        TOpenDialog::Responder() = nullptr;
+        PrintSettingTest::TearDown();
     }
     // Presses the print button; Answer fills the dialog.
     void PrintThrough(std::function<void(TfrmPrintSetting*)> Answer) {
@@ -167,6 +179,7 @@ protected:
     }
     TfrmRyxPreview* Preview = nullptr;
     std::vector<Integer> Printed;
+    std::vector<WideString> Proposed;
 };
 
 TEST_F(PreviewPrintTest, ThePrintButtonPrintsWhatTheDialogSays) {
@@ -219,6 +232,65 @@ TEST_F(PreviewPrintTest, ThePrintButtonPrintsWhatTheDialogSays) {
     for (int i = 0; i < Screen()->GetFormCount(); ++i)
         EXPECT_EQ(dynamic_cast<TfrmPrintSetting*>(Screen()->GetForm(i)), nullptr);
     EXPECT_EQ(Preview->PageCount, 5);
+}
+
+// On the built-in PDF printer, with no output file from the program, the user learns where
+// the document goes and chooses: the save dialog starts at the name the printer would give
+// it in the print folder; a file is replaced only once the user said so; a cancel prints
+// nothing. A file the program named is taken without a question.
+TEST_F(PreviewPrintTest, OnThePdfPrinterTheUserChoosesTheFileAndIsAskedBeforeReplacingOne) {
+    Print->SetDocumentName(u"worksheet");
+    const std::filesystem::path mine = Folder / "worksheet.pdf";
+    std::ofstream(mine) << "mine";
+    auto contents = [](const std::filesystem::path& P) {
+        std::ifstream f(P, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    };
+    auto pressOk = [](TfrmPrintSetting* D) { D->Button1->Click(); };
+    const WideString wmine = Utf8ToWide(mine.string());
+    struct {
+        const char* What;
+        std::vector<int> Answers;   // to the question before replacing
+        bool Typed, Chosen;         // the existing name typed; OK in the save dialog
+        bool Printed;
+    } cases[] = {
+        {"the proposed name", {}, false, true, true},
+        {"cancelled", {}, false, false, false},
+        {"the existing file, not replaced", {IDNO}, true, true, false},
+        {"the existing file, replaced", {IDYES}, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Printed.clear();
+        Proposed.clear();
+        int asked = 0;
+        TOpenDialog::Responder() = [&](TOpenDialog* D) {
+            EXPECT_EQ(D->GetTitle(), u"打印到文件");
+            Proposed.push_back(D->GetFileName());
+            // A No to the question sends the user back, who then gives up.
+            if (asked++ > 0) return false;
+            if (c.Typed) D->SetFileName(wmine);
+            return c.Chosen;
+        };
+        MessageBoxResponder().Clear();
+        for (int a : c.Answers) MessageBoxResponder().Queue(a);
+        PrintThrough(pressOk);
+        ASSERT_FALSE(Proposed.empty());
+        EXPECT_EQ(Proposed[0], Utf8ToWide((Folder / "worksheet (2).pdf").string()));
+        EXPECT_EQ(MessageBoxResponder().Shown().size(), c.Answers.size());
+        EXPECT_EQ(Printed.empty(), !c.Printed);
+        EXPECT_EQ(contents(mine).substr(0, 4), c.Typed && c.Printed ? "%PDF" : "mine");
+        if (!c.Typed) {
+            EXPECT_EQ(std::filesystem::exists(Folder / "worksheet (2).pdf"), c.Printed);
+        }
+        std::filesystem::remove(Folder / "worksheet (2).pdf");
+        std::ofstream(mine) << "mine";
+    }
+    Proposed.clear();
+    Printer()->SetOutputFile(Utf8ToWide((Folder / "named.pdf").string()));
+    PrintThrough(pressOk);
+    EXPECT_TRUE(Proposed.empty());
+    EXPECT_EQ(contents(Folder / "named.pdf").substr(0, 4), "%PDF");
 }
 
 TEST_F(PreviewPrintTest, WithoutAPrinterThePrintButtonOnlySaysSo) {
