@@ -399,8 +399,6 @@ TEST_F(PreviewPrintTest, AfterPageSetupAtAZoomThePrintPaginatesAtScaleOne) {
     EXPECT_EQ(Print->GetPageCount(), count);
     EXPECT_EQ(Print->PageList, counted);
     EXPECT_EQ(drawn.size(), size_t(count));
-    for (auto& d : drawn) for (auto& r : d) printf("DBG %d %d\n", r.Top, r.Bottom);
-    for (auto& r : counted) printf("CNT %d %d\n", r.Top, r.Bottom);
     EXPECT_EQ(Print->ScaleX, 1.0);
     EXPECT_EQ(Print->ScaleY, 1.0);
 }
