@@ -702,8 +702,6 @@ void TSampleForm::BindLedger() {
     Query->GetSQL()->SetText(u"SELECT * FROM Products ORDER BY ID");
     Source = std::make_unique<TDataSource>(nullptr);
     Source->SetDataSet(Query.get());
-    // The rows are made for the records once the grid has its window.
-    Grid->HandleNeeded();
     Grid->SetDataSource(Source.get());
     Query->Open();
     Grid->SetFocusCell(ledger::FirstRecordRow, ledger::PhotoCol);
