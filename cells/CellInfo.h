@@ -639,9 +639,10 @@ private:
     bool EditorOnCell(int Kind) const;
     // The formula steps around a change of the stored text: the old formula's
     // registrations go, Store runs, the new formula is registered and evaluated and the
-    // dependants are recalculated.
-    void ChangeFormulaText(const WideString& OldText, const WideString& NewText,
-                           const std::function<void()>& Store);
+    // dependants are recalculated. The new formula's failure is returned, for the caller to
+    // raise once the change is complete.
+    [[nodiscard]] std::exception_ptr ChangeFormulaText(const WideString& OldText, const WideString& NewText,
+                                                       const std::function<void()>& Store);
     void WriteBoundText(const WideString& Value);
     // Border setters: Side 0 left, 1 top, 2 right, 3 bottom.
     enum TBorderKind : uint8_t { bkLine, bkFrame, bkWidth, bkColor, bkStyle };

@@ -446,8 +446,8 @@ void TCellInfo::SetSpan(bool Columns, Integer Value) {
 
 // --- Text --------------------------------------------------------------------------------------
 
-void TCellInfo::ChangeFormulaText(const WideString& OldText, const WideString& NewText,
-                                  const std::function<void()>& Store) {
+std::exception_ptr TCellInfo::ChangeFormulaText(const WideString& OldText, const WideString& NewText,
+                                                const std::function<void()>& Store) {
     TCustomRyxGrid* g = FOwner;
     const bool oldFormula = IsFormulaText(OldText);
     const bool newFormula = IsFormulaText(NewText);
@@ -456,12 +456,15 @@ void TCellInfo::ChangeFormulaText(const WideString& OldText, const WideString& N
         g->DeleteFormulaCellList(FRow, FCol, OldText, false);
     }
     Store();
+    std::exception_ptr failed;
     if (newFormula) {
         g->AddFormulaCell(this);
         g->AddFormulaCellList(FRow, FCol, NewText);
-        if (!g->IsUpdating()) EvaluateFormula();
+        // The formula keeps its error value; its dependants and the events still follow.
+        if (!g->IsUpdating()) failed = g->EvaluateEnteredFormula(this);
     }
     g->FormulaTextChanged(FRow, FCol);
+    return failed;
 }
 
 void TCellInfo::WriteBoundText(const WideString& Value) {
@@ -490,7 +493,7 @@ void TCellInfo::SetText(const WideString& Value) {
     if (!g->GetAssigning()) WriteBoundText(Value);
     // The store captures only the cell and the text, which std::function keeps without
     // allocating.
-    ChangeFormulaText(old, Value, [this, &Value] {
+    const std::exception_ptr failed = ChangeFormulaText(old, Value, [this, &Value] {
         TCustomRyxGrid* grid = FOwner;
         AssignText(FText, Value);
         if (!FText.empty() && FData) {
@@ -517,6 +520,7 @@ void TCellInfo::SetText(const WideString& Value) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
         if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
     }
+    if (failed) std::rethrow_exception(failed);
 }
 
 void TCellInfo::SetValueType(TValueType Value) {

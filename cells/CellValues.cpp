@@ -75,7 +75,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
         WideString text = index >= 0 ? items->Get(index) : WideString();
         if (g->OnSetText) g->OnSetText(g, FRow, FCol, text);
         // The chosen item replaces the text as a typed text would, formulas included.
-        ChangeFormulaText(GetText(), text, [&] { AssignText(FText, text); });
+        const std::exception_ptr failed = ChangeFormulaText(GetText(), text, [&] { AssignText(FText, text); });
         if (TField* f = g->MasterDBField(FRow, FCol)) {
             if (g->FieldCanModify(f)) {
                 g->EditFieldDataSet(f);
@@ -84,6 +84,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
         } else if (g->GetDBNo(FRow, FCol) != -1 && g->FieldCanModify(g->BodyField(FCol))) {
             g->WriteBodyFieldText(FRow, FCol, text);
         }
+        if (failed) std::rethrow_exception(failed);
     }
     if (t != ctCombo && t != ctRadioButton) return;
     DrawSelf();

@@ -1,5 +1,6 @@
 #include "cells/KeyFilter.h"
 
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -13,15 +14,15 @@ bool IsDecimalType(TValueType t) {
     return t == vtFloat || (t >= vtCurrency && t <= vtChineseShortCurr);
 }
 
-bool AllowedByType(TValueType t, WideChar k, bool emptyText) {
+bool AllowedByType(TValueType t, WideChar k, bool emptyText, WideChar point) {
     bool sign = k == '+' || k == '-';
     switch (t) {
         case vtWord: return IsDigit(k);
         case vtInteger: return sign || IsDigit(k);
         case vtNegInt: return emptyText ? k == '-' : (k == '-' || IsDigit(k));
-        case vtPosFloat: return k == '+' || k == '.' || IsDigit(k);
-        case vtNegFloat: return emptyText ? k == '-' : (k == '-' || k == '.' || IsDigit(k));
-        default: return sign || k == '.' || IsDigit(k);  // the decimal types
+        case vtPosFloat: return k == '+' || k == point || IsDigit(k);
+        case vtNegFloat: return emptyText ? k == '-' : (k == '-' || k == point || IsDigit(k));
+        default: return sign || k == point || IsDigit(k);  // the decimal types
     }
 }
 
@@ -37,8 +38,10 @@ void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, Wid
     if (formula && k != '=') return;
     if (ValueType == vtString || ValueType == vtChineseDate) return;
 
+    // The decimal point is the one in force, as the typed number is read with it.
+    const WideChar point = DecimalSeparator;
     const bool startsFormula = k == '=' && SelStart == 0 && !startsEq;
-    if (!AllowedByType(ValueType, k, Text.empty())) {
+    if (!AllowedByType(ValueType, k, Text.empty(), point)) {
         if (!startsFormula) Key = 0;
         return;
     }
@@ -54,18 +57,19 @@ void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, Wid
     }
     const bool limitsDecimals =
         IsDecimalType(ValueType) || ValueType == vtPosFloat || ValueType == vtNegFloat;
-    if (k == '.' && limitsDecimals) {
+    if (k == point && limitsDecimals) {
         // A text with two points converts to no number. A leading point is refused by the
         // decimal types only.
-        if (s.find('.') != AnsiString::npos ||
+        if (Text.find(point) != std::u16string_view::npos ||
             (IsDecimalType(ValueType) && SelStart == 0 && !AllowLeadingPoint)) {
             Key = 0;
             return;
         }
     }
     if (limitsDecimals && Digits > 0) {
-        int p = Pos(std::string_view("."), s);
-        if (p > 0 && p <= SelStart && SelLength <= 0 && Length(s) - p >= Digits) Key = 0;
+        const size_t at = Text.find(point);
+        const int p = at == std::u16string_view::npos ? 0 : static_cast<int>(at) + 1;
+        if (p > 0 && p <= SelStart && SelLength <= 0 && static_cast<int>(Text.size()) - p >= Digits) Key = 0;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "cells/CellReference.h"
 #include "cells/ExpressionProgram.h"
 #include "cells/FatExpression.h"
+#include "cells/FormulaErrors.h"
 #include "cells/FormulaScan.h"
 #include "cells/FormulaTemplate.h"
 #include "cells/LargeMemory.h"
@@ -168,7 +169,7 @@ WideString NumberItem(double V) {
         if (V < 0) return u"(" + s + u")";
         return s;
     }
-    WideString s = FloatToStr(V);
+    WideString s = FloatToStrPoint(V);
     if (V < 0) return u"(" + s + u")";
     return s;
 }
@@ -227,8 +228,6 @@ private:
         Integer Row = 0, Col = 0, TitleRows = 0;
         Integer List = -1;              // its entry in the formula list, -1 when not listed
         uint32_t Evaluating = 0;        // how often it stands among the evaluations in progress
-        uint32_t FailedPass = 0;        // the full pass in which it failed, with the error
-        std::exception_ptr Failed;
         uint32_t Id = 0;                // its place among the records
         bool Used = false;
     };
@@ -286,8 +285,10 @@ private:
 
     // --- Evaluation ---
     // Evaluates a cell known to hold a formula; Text is its stored text when the caller
-    // has read it already, so that it is not looked up again.
-    void Run(TCellInfo* Cell, const WideString* Text);
+    // has read it already, so that it is not looked up again. A failure leaves every formula
+    // of the evaluation with its error value; the one that arose in Cell's own formula (or a
+    // circle through it) is returned for the entry that made it to report.
+    std::exception_ptr Run(TCellInfo* Cell, const WideString* Text);
     void Start(TFrame& F, TRecord& R, const WideString* Text);
     void StartText(TFrame& F);
     TStep Advance(TFrame& F, TCellInfo*& Need);
@@ -332,8 +333,9 @@ private:
     size_t FMarked = 0;
     size_t FInProgress = 0;
     size_t FEvaluating = 0;
-    uint32_t FPass = 0;
     bool FInPass = false;
+    // The formula found in progress by the last circular reference met.
+    TCellInfo* FCircle = nullptr;
     // The values of the frames being evaluated, as a stack.
     // They are as long as the chain of formulas being evaluated, or the ranges read: their
     // buffers of a run or more lie in large runs, and they keep their room for the next
@@ -670,7 +672,6 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
 void TCompiledFormulas::UpdateFormula() {
     // A pass started inside another one belongs to it.
     const bool outer = !FInPass;
-    if (outer) ++FPass;
     FInPass = true;
     TOnExit endPass([this, outer] {
         if (outer) FInPass = false;
@@ -693,20 +694,9 @@ void TCompiledFormulas::UpdateFormula() {
             continue;
         }
         if (Done(cell->GetRow(), cell->GetCol())) continue;
-        if (FRecords[id - 1].Failed && FRecords[id - 1].FailedPass == FPass) {
-            drop(FRecords[id - 1], WideString(text));
-            continue;
-        }
-        const WideString* before = stored;
-        try {
-            Run(cell, stored);
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception&) {
-            // A circular or rejected formula leaves the recalculation; its value stays 0.
-            if (TRecord* r = RecordOf(cell, false)) drop(*r, before ? *before : copy);
-            continue;
-        }
+        // A failing formula keeps its error value and stays listed, to be calculated again
+        // when what it reads changes.
+        Run(cell, stored);
         MarkDone(cell->GetRow(), cell->GetCol());
     }
     ClearUpdated();
@@ -833,7 +823,7 @@ void TCompiledFormulas::StartText(TFrame& F) {
 void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
     const WideString* stored = Cell->PeekText();
     if (Cell->GetCellType() == ctRichEdit || !(stored ? IsFormulaText(*stored) : IsFormulaText(Cell->GetText()))) return;
-    Run(Cell, stored);
+    if (const std::exception_ptr failed = Run(Cell, stored)) std::rethrow_exception(failed);
 }
 
 void TCompiledFormulas::StartFrame(TWait& W, const WideString* Text) {
@@ -851,7 +841,7 @@ void TCompiledFormulas::DropFrame() {
     FFrames.pop_back();
 }
 
-void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
+std::exception_ptr TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
     // This evaluation's waits and frames lie above those it started on; both are pushed and
     // popped at the end only, so a reference to one stays good while others are pushed.
     const size_t base = FWaits.size();
@@ -904,21 +894,38 @@ void TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
             FWaits.pop_back();
             if (FWaits.size() > base) MarkDone(done->GetRow(), done->GetCol());
         }
-    } catch (...) {
-        // Every formula of this evaluation fails with the error, and what it took is given back.
+    } catch (const std::exception& e) {
+        // Each formula waiting reads the one above it: they all fail with its error.
+        const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+        const TFormulaErrorKind kind = FormulaErrorKindOf(e);
+        const bool own = kind == fekCircular ? FCircle == Cell
+                                             : FWaits.size() == base + 1 && !dynamic_cast<const EFormulaError*>(&e);
+        const std::exception_ptr failed = own ? std::current_exception() : nullptr;
+        FCircle = nullptr;
         while (FWaits.size() > base) {
             TWait& w = FWaits.back();
-            if (FInPass)
-                if (TRecord* r = WaitRecord(w, false); r && !(r->Failed && r->FailedPass == FPass)) {
-                    r->Failed = std::current_exception();
-                    r->FailedPass = FPass;
-                }
+            TCellInfo* cell = w.Cell;
+            Leave(w);
+            if (w.Framed) DropFrame();
+            FWaits.pop_back();
+            if (memory) continue;
+            cell->SetFormulaValue(FormulaErrorValue(kind));
+            cell->SetNumber(false);
+            G->RepaintFormulaCell(cell);
+            if (FWaits.size() > base) MarkDone(cell->GetRow(), cell->GetCol());
+        }
+        if (memory) throw;
+        return failed;
+    } catch (...) {
+        while (FWaits.size() > base) {
+            TWait& w = FWaits.back();
             Leave(w);
             if (w.Framed) DropFrame();
             FWaits.pop_back();
         }
         throw;
     }
+    return nullptr;
 }
 
 // The evaluation state of a referenced formula cell: in progress (circular), failed in this
@@ -927,8 +934,10 @@ TItemKind TCompiledFormulas::FormulaState(TCellInfo* Cell, bool Free, TCellInfo*
     if (Free) return ikItem;
     TPositionEntry* e = FPositions.Find(Cell->GetRow(), Cell->GetCol());
     TRecord* r = e && e->Formula && FRecords[e->Formula - 1].Cell == Cell ? &FRecords[e->Formula - 1] : nullptr;
-    if (r && r->Evaluating) throw Exception(SCircularReference());
-    if (FInPass && r && r->Failed && r->FailedPass == FPass) std::rethrow_exception(r->Failed);
+    if (r && r->Evaluating) {
+        FCircle = Cell;
+        throw Exception(SCircularReference());
+    }
     if (!e || e->Done != FMark) {
         Need = Cell;
         return ikNeed;
@@ -1019,6 +1028,7 @@ TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Si
     if (state != ikItem) return state;
     Variant scratch;
     const Variant& v = cell->PeekFormulaValue(scratch);
+    CheckFormulaError(v);
     if (TCustomRyxGrid::IsStringValue(v)) return TextItem(F, v.AsWideString(), Single);
     return NumberValue(v.AsDouble());
 }
@@ -1030,7 +1040,7 @@ TItemKind TCompiledFormulas::NumberValue(double V) {
     if (V == std::trunc(V) && std::fabs(V) < 1e15) {
         x = V == 0 ? 0.0 : V;
     } else {
-        WideString s = FloatToStr(V);
+        WideString s = FloatToStrPoint(V);
         std::u16string_view digits(s);
         if (!digits.empty() && digits[0] == u'-') digits.remove_prefix(1);
         for (char16_t c : digits)
@@ -1049,17 +1059,8 @@ TItemKind TCompiledFormulas::Plain(TFrame& F, std::u16string_view Text, bool Sin
         FItems.push_back({TExpItem::ikBlank, 1, 0, 0});
         return ikItem;
     }
-    std::u16string_view digits = Text;
-    if (Text.find(u',') != std::u16string_view::npos) {
-        FScratch.clear();
-        for (char16_t c : Text)
-            if (c != u',') FScratch += c;
-        digits = FScratch;
-    }
     double v = 0;
-    int code = 0;
-    Val(digits, v, code);
-    if (code == 0) return NumberValue(v);
+    if (ReadTypedNumber(Text, v)) return NumberValue(v);
     F.NonNumeric = true;
     return TextItem(F, WideString(Text), Single);
 }
@@ -1173,14 +1174,8 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
                 Out = kPlaceholder;
                 return;
             }
-            WideString digits;
-            digits.reserve(Text.size());
-            for (char16_t c : Text)
-                if (c != u',') digits += c;
             double v = 0;
-            int code = 0;
-            Val(digits, v, code);
-            if (code == 0) {
+            if (ReadTypedNumber(Text, v)) {
                 Out = NumberItem(v);
                 return;
             }
@@ -1199,6 +1194,7 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
         const TItemKind state = FormulaState(cell, Free, Need);
         if (state != ikItem) return state;
         const Variant v = cell->GetFormulaValue();
+        CheckFormulaError(v);
         if (TCustomRyxGrid::IsStringValue(v)) Out = u"\"" + v.AsWideString() + u"\"";
         else Out = NumberItem(v.AsDouble());
         return ikItem;

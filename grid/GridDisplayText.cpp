@@ -8,6 +8,7 @@
 #include "cells/CellLook.h"
 #include "cells/CellReference.h"
 #include "cells/ChineseMoney.h"
+#include "cells/FormulaErrors.h"
 #include "columns/RyxColumn.h"
 #include "grid/GridUtils.h"
 #include "grid/RyxGrid.h"
@@ -31,7 +32,8 @@ const char16_t* const DateNumerals[32] = {
 
 WideString ChineseDateText(const WideString& Text) {
     TDateTime d = 0;
-    if (!TryStrToDate(Text, d)) d = 0;
+    // What is no date is shown as typed: never as a date nobody entered.
+    if (!TryStrToDate(Text, d)) return Text;
     Word y = 0, m = 0, day = 0;
     DecodeDate(d, y, m, day);
     WideString r;
@@ -200,15 +202,24 @@ WideString TCustomRyxGrid::ShownText(const TCellLook& L, const TShownTextOptions
     // Bound check-mark cells show a glyph instead of a text.
     const bool checkMark = Options.CheckMark == cmByLook ? (Painted || !L.Cell) && BoundCheckCell(L)
                                                          : Options.CheckMark == cmDrop;
+    bool failed = false;
     if (!checkMark) {
         if (L.Cell) {
-            text = CellValueText(L.Cell);
+            const WideString own = L.Cell->GetText();
+            if (IsFormulaText(own)) {
+                const Variant value = L.Cell->GetFormulaValue();
+                failed = FormulaErrorOf(value) != fekNone;
+                text = FormulaValueText(value);
+            } else {
+                text = ConvertCellText(own);
+            }
         } else {
             text = GetCellText(L.Row, L.Col);
         }
     }
     if (OnGetText) OnGetText(this, L.Row, L.Col, text);
-    if (text.empty()) return text;
+    // A failed formula shows its error as it is: formatted as a number it would read 0.
+    if (text.empty() || (failed && FormulaErrorOf(Variant(text)) != fekNone)) return text;
     // Ledger cells draw their digits column by column from the raw text; a slot of a ledger
     // column keeps the raw text as its display text too.
     const bool ledger = Painted ? L.CurrencyLines() : !L.Cell && L.ValueType == vtCurrency && L.ShowCurrencyLine;

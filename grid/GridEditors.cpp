@@ -464,10 +464,11 @@ void TCustomRyxGrid::SetEditText(Integer ACol, Integer ARow, WideString Value, b
     WriteEditedField(cell->GetRow(), cell->GetCol(), Value, Force);
     if (FChanging) return;
     if (Value == FBeforeText && !IsFormulaText(Value)) return;
-    CommitFormula(cell, Value);
+    const std::exception_ptr failed = CommitFormula(cell, Value);
     // The events name the cell actually stored.
     if (OnUpdateData) OnUpdateData(this, cell->GetRow(), cell->GetCol());
     if (OnAfterEdit) OnAfterEdit(this, cell->GetRow(), cell->GetCol());
+    if (failed) std::rethrow_exception(failed);
 }
 
 void TCustomRyxGrid::WriteEditedField(Integer ARow, Integer ACol, const WideString& Value, bool Force) {
@@ -483,8 +484,9 @@ void TCustomRyxGrid::WriteEditedField(Integer ARow, Integer ACol, const WideStri
     }
 }
 
-void TCustomRyxGrid::CommitFormula(TCellInfo* Cell, const WideString& Value) {
+std::exception_ptr TCustomRyxGrid::CommitFormula(TCellInfo* Cell, const WideString& Value) {
     const Integer r = Cell->GetRow(), c = Cell->GetCol();
+    std::exception_ptr failed;
     if (IsFormulaText(FBeforeText)) {
         DeleteFormulaCell(Cell);
         DeleteFormulaCellList(r, c, FBeforeText, false);
@@ -492,9 +494,10 @@ void TCustomRyxGrid::CommitFormula(TCellInfo* Cell, const WideString& Value) {
     if (IsFormulaText(Value)) {
         AddFormulaCell(Cell);
         AddFormulaCellList(r, c, Value);
-        Cell->EvaluateFormula();
+        failed = EvaluateEnteredFormula(Cell);
     }
     RecalcDependants(r, c);
+    return failed;
 }
 
 void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol) {

@@ -57,6 +57,19 @@ void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) { FFormulas->EvaluateF
 
 void TCellInfo::EvaluateFormula() { FOwner->EvaluateCellFormula(this); }
 
+std::exception_ptr TCustomRyxGrid::EvaluateEnteredFormula(TCellInfo* Cell) {
+    try {
+        FFormulas->EvaluateFormula(Cell);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const Exception& e) {
+        // The message says which cell, for the entry may have been made anywhere.
+        return std::make_exception_ptr(
+            Exception(CellLabel(Cell->GetRow(), Cell->GetCol()) + u": " + e.GetMessage()));
+    }
+    return nullptr;
+}
+
 Variant TCustomRyxGrid::Evaluate(const WideString& Expression) { return FFormulas->Evaluate(Expression); }
 
 void TCustomRyxGrid::DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args,

@@ -89,8 +89,13 @@ Currency AnsiStrToCurrDef(std::string_view S, Currency Default) { return StrToCu
 bool IntegerValueType(TValueType Type) { return Type == vtWord || Type == vtInteger || Type == vtNegInt; }
 
 long double SpinValue(bool Whole, std::u16string_view Text) {
-    if (Whole) return StrToInt64Def(Text, 0);
-    return StrToFloatDef(Text, 0);
+    Int64 whole = 0;
+    if (Whole && TryStrToInt64(Text, whole)) return whole;
+    double v = 0;
+    if (!Whole && TryStrToFloat(Text, v)) return v;
+    // Typed with the separators in force ("1,234.5"): a number all the same, not 0.
+    if (ReadTypedNumber(Trim(Text), v)) return Whole ? std::nearbyintl(static_cast<long double>(v)) : v;
+    return 0;
 }
 
 bool SpinText(bool Whole, long double Value, WideString& Text) {

@@ -729,6 +729,10 @@ public:
     // Runs the evaluation of Cell and of the referenced formulas it needs first, with an
     // explicit work list so that long chains cannot exhaust the stack.
     void EvaluateCellFormula(TCellInfo* Cell);
+    // A formula just entered evaluated: its failure, its message naming the cell, for the
+    // entry to report once it is complete; null when it calculated. Failures of the formulas
+    // it reads show in their cells and are not its own.
+    std::exception_ptr EvaluateEnteredFormula(TCellInfo* Cell);
     void RefreshFormula() { UpdateFormula(true); }
     void AddFormulaCell(TCellInfo* Cell);
     void DeleteFormulaCell(TCellInfo* Cell);
@@ -1607,7 +1611,7 @@ protected:
     bool FocusFrameOnly(Integer ARow, Integer ACol);
     // Storing an edited text (GridEditors.cpp).
     void WriteEditedField(Integer ARow, Integer ACol, const WideString& Value, bool Force);
-    void CommitFormula(TCellInfo* Cell, const WideString& Value);
+    [[nodiscard]] std::exception_ptr CommitFormula(TCellInfo* Cell, const WideString& Value);
     void SetLinkModified(bool Master, bool Value);
     bool EditLinkedDataSet(bool Master);
     bool MasterLinkWritable() const;

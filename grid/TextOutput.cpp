@@ -1,8 +1,10 @@
 #include "grid/TextOutput.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "grid/RyxGrid.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
 
@@ -65,6 +67,30 @@ Integer CanvasTextWidth(TCanvas* Canvas, const WideString& Text) {
     TSize s;
     CanvasTextExtent(Canvas, Text, s);
     return s.cx;
+}
+
+bool ShowsNumber(TValueType ValueType, bool IsNumber, const WideString& Text) {
+    if (Text.empty()) return false;
+    switch (ValueType) {
+        case vtWord:
+        case vtInteger:
+        case vtFloat:
+        case vtNegInt:
+        case vtPosFloat:
+        case vtNegFloat:
+        case vtCurrency:
+        case vtPercent: return true;
+        case vtString: break;
+        default: return false;
+    }
+    double v = 0;
+    return IsNumber || ReadTypedNumber(Text, v);
+}
+
+WideString FittedNumberText(TCanvas* Canvas, const WideString& Text, Integer Width) {
+    if (CanvasTextWidth(Canvas, Text) <= Width) return Text;
+    const Integer mark = std::max<Integer>(CanvasTextWidth(Canvas, u"#"), 1);
+    return WideString(static_cast<size_t>(std::max<Integer>(Width / mark, 1)), u'#');
 }
 
 Integer CanvasTextHeight(TCanvas* Canvas, const WideString& Text) {

@@ -5,6 +5,7 @@
 // canvas's own text methods.
 #pragma once
 
+#include "cells/ValueTypes.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Types.h"
 
@@ -23,5 +24,12 @@ void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, co
 Integer CanvasTextWidth(TCanvas* Canvas, const WideString& Text);
 Integer CanvasTextHeight(TCanvas* Canvas, const WideString& Text);
 void CanvasTextExtent(TCanvas* Canvas, const WideString& Text, TSize& Size);
+
+// Whether a shown text is a number: the cell's value type is a number type or its value a
+// number, or the text reads as one.
+bool ShowsNumber(TValueType ValueType, bool IsNumber, const WideString& Text);
+// A number wider than Width shows as a row of '#' that fits, never as the part of it that
+// fits: that would read as another number.
+WideString FittedNumberText(TCanvas* Canvas, const WideString& Text, Integer Width);
 
 }  // namespace tarvex

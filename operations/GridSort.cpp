@@ -29,7 +29,8 @@ void TakeNumber(const WideString& Text, double& Value, bool& Numeric) {
         return;
     }
     double v = 0;
-    if (TextToFloat(Text, v)) Value = v;
+    // A number typed with the separators in force ("1,234.5") sorts as the number it is.
+    if (TextToFloat(Text, v) || ReadTypedNumber(Trim(Text), v)) Value = v;
     else Numeric = false;
 }
 

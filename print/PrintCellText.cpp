@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cells/CellInfo.h"
+#include "cells/CellLook.h"
 #include "columns/RyxColumn.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
@@ -159,7 +160,9 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
         return;
     }
 
-    const WideString text = g->ShownText(PrintLook(row, col, d), PrintedText(m || dField));
+    const TCellLook& look = PrintLook(row, col, d);
+    const WideString text = g->ShownText(look, PrintedText(m || dField));
+    const bool number = ShowsNumber(look.ValueType, look.IsNumber, text);
     if (t.Right - t.Left - 1 <= 0 || t.Bottom - t.Top - 1 <= 0) return;
     TAlignment h = CellHorAlignment(row, col, d);
     TVerAlignment v = CellVerAlignment(row, col, d);
@@ -175,13 +178,13 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     inner.Top -= SrcY;
     inner.Bottom -= SrcY;
     DrawLineText(Canvas, text, t, h, v, angle, shrink, ledger, CellPrintCurrencyLine(row, col, d), inner,
-                 Master->GetPasswordChar(), vt == vtChineseCurrency, DstX, DstY, AScaleX, AScaleY);
+                 Master->GetPasswordChar(), vt == vtChineseCurrency, number, DstX, DstY, AScaleX, AScaleY);
 }
 
 void TRyxPrint::DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignment HAlign, TVerAlignment VAlign,
                              Integer Angle, bool Shrink, bool Ledger, bool PrintLines, TRect Inner,
-                             AnsiChar PasswordChar, bool Capital, Integer DstX, Integer DstY, double AScaleX,
-                             double AScaleY) {
+                             AnsiChar PasswordChar, bool Capital, bool Number, Integer DstX, Integer DstY,
+                             double AScaleX, double AScaleY) {
     TCustomRyxGrid* g = FRyxGrid;
     double value = 0;
     if (Ledger && !Text.empty()) {
@@ -192,6 +195,8 @@ void TRyxPrint::DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignme
     if (Shrink) {
         FitFontToWidth(Canvas, Text, T);
         Angle = 0;
+    } else if (Number && !Ledger && Angle % 360 == 0) {
+        Text = FittedNumberText(Canvas, Text, T.Right - T.Left);
     }
     const TRect box = GetTextRect(Canvas, Text, T, HAlign, VAlign, Angle);
     T.Left -= 1;

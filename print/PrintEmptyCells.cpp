@@ -1,8 +1,10 @@
 // The text stage of a grid position without a cell object: from the override record, its
 // column and the grid, without creating a cell object.
 #include "cells/CellInfo.h"
+#include "cells/CellLook.h"
 #include "columns/RyxColumn.h"
 #include "grid/RyxGrid.h"
+#include "grid/TextOutput.h"
 #include "print/RyxPrint.h"
 
 namespace tarvex {
@@ -17,7 +19,9 @@ void TRyxPrint::DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, T
     // The text: none where grouping hides it; a bound check box shows its box instead.
     const bool checkField = g->IsBodyDBCell(ARow, ACol) && (g->GetCellType(ARow, ACol) == ctCheckBox ||
                                                             column->GetValueChecked() != column->GetValueUnChecked());
-    const WideString text = g->ShownText(PrintLook(ARow, ACol, Data), PrintedText(checkField));
+    const TCellLook& look = PrintLook(ARow, ACol, Data);
+    const WideString text = g->ShownText(look, PrintedText(checkField));
+    const bool number = ShowsNumber(look.ValueType, look.IsNumber, text);
     AssignFont(Canvas, g->GetFont(), Data);
     const bool ledger = (column->GetValueType() == vtCurrency && CellShowCurrencyLine(ARow, ACol, Data)) ||
                         column->GetValueType() == vtChineseCurrency;
@@ -36,7 +40,7 @@ void TRyxPrint::DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, T
         if (!ledger || !printLines) return;
         if (t.Right - t.Left <= 1 || t.Bottom - t.Top <= 1) return;
         DrawLineText(Canvas, WideString(), t, h, v, 0, false, true, printLines, inner, 0,
-                     column->GetValueType() == vtChineseCurrency, DstX, DstY, AScaleX, AScaleY);
+                     column->GetValueType() == vtChineseCurrency, false, DstX, DstY, AScaleX, AScaleY);
         return;
     }
     brush->SetStyle(bsClear);
@@ -57,7 +61,7 @@ void TRyxPrint::DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, T
         return;
     }
     DrawLineText(Canvas, text, t, h, v, angle, shrink, ledger, printLines, inner, column->GetPasswordChar(),
-                 column->GetValueType() == vtChineseCurrency, DstX, DstY, AScaleX, AScaleY);
+                 column->GetValueType() == vtChineseCurrency, number, DstX, DstY, AScaleX, AScaleY);
 }
 
 }  // namespace tarvex

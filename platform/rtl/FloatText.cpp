@@ -441,6 +441,14 @@ WideString FloatToStr(double Value) {
     return out;
 }
 
+WideString FloatToStrPoint(double Value) {
+    WideString out = FloatToStr(Value);
+    if (DecimalSeparator != u'.')
+        for (char16_t& c : out)
+            if (c == DecimalSeparator) c = u'.';
+    return out;
+}
+
 WideString FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits) {
     return FormatDecimal(detail::DecimalFromDouble(Value), Format, Precision, Digits, 18);
 }

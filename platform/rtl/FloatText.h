@@ -20,6 +20,8 @@ enum TFloatFormat : uint8_t { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurren
 // value has at most 15 integer digits and is at least 0.00001 in magnitude, otherwise
 // exponent form without a plus sign ("1E20", "1.5E-6", "1.23456789012346E17").
 WideString FloatToStr(double Value);
+// FloatToStr with '.' as the decimal point whatever the settings: the form formulas read.
+WideString FloatToStrPoint(double Value);
 
 // Format    Precision (1..18)            Digits
 // ffGeneral significant digits           minimum exponent digits (0..4)

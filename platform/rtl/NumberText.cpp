@@ -341,6 +341,29 @@ void Val(std::string_view S, double& Value, int& Code) {
     ValImpl(w, Value, Code);
 }
 
+bool ReadTypedNumber(std::u16string_view S, double& Value) {
+    const WideChar thousand = FormatSettings.ThousandSeparator, decimal = FormatSettings.DecimalSeparator;
+    int code = 0;
+    if ((thousand == 0 || S.find(thousand) == std::u16string_view::npos) &&
+        (decimal == u'.' || S.find(decimal) == std::u16string_view::npos)) {
+        ValImpl(S, Value, code);
+        return code == 0;
+    }
+    WideString plain;
+    plain.reserve(S.size());
+    for (char16_t c : S) {
+        if (c == thousand && thousand != 0) continue;
+        // A point is no decimal point where another character is one.
+        if (c == u'.' && decimal != u'.') {
+            Value = 0;
+            return false;
+        }
+        plain += c == decimal ? u'.' : c;
+    }
+    ValImpl(plain, Value, code);
+    return code == 0;
+}
+
 bool TryStrToCurr(std::u16string_view S, Currency& Value) { return ParseCurrency(S, Value); }
 bool TryStrToCurr(std::string_view S, Currency& Value) { return ParseCurrency(AnsiToWide(S), Value); }
 

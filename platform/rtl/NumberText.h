@@ -55,6 +55,11 @@ double StrToFloatDef(std::string_view S, double Default);
 void Val(std::u16string_view S, double& Value, int& Code);
 void Val(std::string_view S, double& Value, int& Code);
 
+// A number as a user types it into a cell, read with the separators in force: every
+// ThousandSeparator dropped, the DecimalSeparator taken as the point, then Val's syntax.
+// False, with Value 0, when the text is no number.
+bool ReadTypedNumber(std::u16string_view S, double& Value);
+
 // Currency amounts: the float syntax above, read exactly and rounded half to even at the
 // fourth decimal. Amounts out of range fail.
 bool TryStrToCurr(std::u16string_view S, Currency& Value);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "cells/KeyFilter.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Restore.h"
 
 using namespace tarvex;
 
@@ -77,6 +79,25 @@ TEST(KeyFilter, Table) {
         EXPECT_EQ(key, c.Passes ? c.Key : 0)
             << "text '" << std::string(c.Text, c.Text + std::char_traits<char16_t>::length(c.Text))
             << "' caret " << c.SelStart << " key " << char(c.Key) << " type " << int(c.Type);
+    }
+}
+
+TEST(KeyFilter, TheDecimalSeparatorInForceIsThePoint) {
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    DecimalSeparator = u',';
+    ThousandSeparator = u'.';
+    const KeyCase cases[] = {
+        {u"12", 2, 0, ',', vtFloat, 2, false, true},
+        {u"12", 2, 0, '.', vtFloat, 2, false, false},
+        {u"1,5", 3, 0, ',', vtPosFloat, 0, false, false},
+        {u"1,25", 4, 0, '5', vtCurrency, 2, false, false},
+        {u"1,2", 3, 0, '5', vtCurrency, 2, false, true},
+        {u"", 0, 0, ',', vtFloat, 0, false, false},
+    };
+    for (const KeyCase& c : cases) {
+        WideChar key = c.Key;
+        MxFormatKeyPress(c.Text, c.SelStart, c.SelLength, key, c.Type, c.Digits, c.LeadingPoint);
+        EXPECT_EQ(key, c.Passes ? c.Key : 0) << "key " << char(c.Key) << " type " << int(c.Type);
     }
 }
 

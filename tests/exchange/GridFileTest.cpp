@@ -13,7 +13,9 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/SQLiteDataSet.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
 #include "platform/vcl/Pictures.h"
 
 using namespace tarvex;
@@ -626,4 +628,33 @@ TEST_F(GridFileTest, APackedFileLargerThanTheReadersPieceComesBackWhole) {
     EXPECT_TRUE(SameBytes(Save(Other, true), packed));
     // Cut inside the packed data: what came before stays, and the error is the read error.
     EXPECT_THROW(Load(Other, packed.substr(0, packed.size() / 2) + "Encrypt"), Exception);
+}
+
+TEST_F(GridFileTest, AFailingFormulaAndCommaSeparatorsKeepEveryFigure) {
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    DecimalSeparator = u',';
+    ThousandSeparator = u'.';
+    Grid->SetRows(6);
+    Grid->SetCols(2);
+    const char16_t* texts[] = {u"3,5", u"1.234,5", u"=1/0", u"=B2+B3", u"=SUM(B2:B5)"};
+    for (Integer r = 1; r <= 5; ++r) {
+        Cell(r, 1)->SetValueType(vtFloat);
+        Cell(r, 1)->SetDigits(2);
+        try {
+            Cell(r, 1)->SetText(texts[r - 1]);
+        } catch (const Exception&) {
+            // the division, reported by its entry
+        }
+    }
+    const WideString shown[] = {u"3,50", u"1.234,50", u"#DIV/0!", u"1.238,00", u"#DIV/0!"};
+    for (Integer r = 1; r <= 5; ++r) EXPECT_EQ(Grid->CellDisplayText(r, 1), shown[r - 1]) << r;
+    Load(Other, Save(Grid, true));
+    EXPECT_TRUE(Shown().empty());
+    for (Integer r = 1; r <= 5; ++r) {
+        EXPECT_EQ(Other->Cells(r, 1)->GetText(), texts[r - 1]) << r;
+        EXPECT_EQ(Other->CellDisplayText(r, 1), shown[r - 1]) << r;
+    }
+    // Mended, the total follows on the loaded sheet too.
+    Other->Cells(3, 1)->SetText(u"");
+    EXPECT_EQ(Other->CellDisplayText(5, 1), u"2.476,00");
 }

@@ -11,6 +11,7 @@
 #include "cells/CellInfo.h"
 #include "cells/CellReference.h"
 #include "cells/FatExpression.h"
+#include "cells/FormulaErrors.h"
 #include "cells/FormulaScan.h"
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
@@ -80,7 +81,7 @@ WideString NumberItem(double V) {
         if (V < 0) return u"(" + s + u")";
         return s;
     }
-    WideString s = FloatToStr(V);
+    WideString s = FloatToStrPoint(V);
     if (V < 0) return u"(" + s + u")";
     return s;
 }
@@ -276,7 +277,7 @@ public:
                 WideString key = FormulaKey(r, c);
                 void* unused = nullptr;
                 if (FFormulaUpdatedList->Find(key, unused)) continue;
-                cell->EvaluateFormula();
+                Run(cell);
                 FFormulaUpdatedList->Insert(key, nullptr);
                 descend(r, c);
             }
@@ -293,9 +294,7 @@ public:
             bool Outer;
             explicit TPass(TIndex& I) : Index(I), Outer(!I.InPass) { Index.InPass = true; }
             ~TPass() {
-                if (!Outer) return;
-                Index.InPass = false;
-                Index.Failed.clear();
+                if (Outer) Index.InPass = false;
             }
         } pass(index);
         FFormulaUpdatedList->Clear();
@@ -328,18 +327,7 @@ public:
             WideString key = FormulaKey(cell->GetRow(), cell->GetCol());
             void* unused = nullptr;
             if (FFormulaUpdatedList->Find(key, unused)) continue;
-            if (index.Failed.count(cell)) {
-                drop(cell, i, text);
-                continue;
-            }
-            try {
-                cell->EvaluateFormula();
-            } catch (const std::bad_alloc&) {
-                throw;
-            } catch (const std::exception&) {
-                drop(cell, i, text);
-                continue;
-            }
+            Run(cell);
             FFormulaUpdatedList->Insert(key, nullptr);
         }
         FFormulaUpdatedList->Clear();
@@ -398,7 +386,12 @@ public:
         return recalc;
     }
 
-    void EvaluateFormula(TCellInfo* Cell) override;
+    void EvaluateFormula(TCellInfo* Cell) override {
+        if (const std::exception_ptr failed = Run(Cell)) std::rethrow_exception(failed);
+    }
+    // A failure leaves every formula of the evaluation with its error value; the one that
+    // arose in Cell's own formula, or a circle through it, is returned.
+    std::exception_ptr Run(TCellInfo* Cell);
     Variant Evaluate(const WideString& Expression) override;
 
     void Clear() override {
@@ -420,7 +413,6 @@ private:
         std::unordered_map<const TCellInfo*, Integer> Listed;
         std::unordered_map<const TCellInfo*, Integer> Evaluating;
         bool InPass = false;
-        std::unordered_map<const TCellInfo*, std::exception_ptr> Failed;
     };
 
     TIndex& FormulaIndex() {
@@ -555,10 +547,10 @@ private:
         }
         if (!Free) {
             TIndex& index = FormulaIndex();
-            if (index.Evaluating.count(cell)) throw Exception(SCircularReference());
-            if (index.InPass)
-                if (auto failed = index.Failed.find(cell); failed != index.Failed.end())
-                    std::rethrow_exception(failed->second);
+            if (index.Evaluating.count(cell)) {
+                FCircle = cell;
+                throw Exception(SCircularReference());
+            }
             void* unused = nullptr;
             if (!FFormulaUpdatedList->Find(FormulaKey(cell->GetRow(), cell->GetCol()), unused)) {
                 Need = cell;
@@ -566,6 +558,7 @@ private:
             }
         }
         const Variant v = cell->GetFormulaValue();
+        CheckFormulaError(v);
         if (TCustomRyxGrid::IsStringValue(v)) Out = u"\"" + v.AsWideString() + u"\"";
         else Out = NumberItem(v.AsDouble());
         return ikItem;
@@ -576,14 +569,8 @@ private:
             Out = kPlaceholder;
             return;
         }
-        WideString digits;
-        digits.reserve(Text.size());
-        for (char16_t c : Text)
-            if (c != u',') digits += c;
         double v = 0;
-        int code = 0;
-        Val(digits, v, code);
-        if (code == 0) {
+        if (ReadTypedNumber(Text, v)) {
             Out = NumberItem(v);
             return;
         }
@@ -595,9 +582,10 @@ private:
     std::unique_ptr<TObjList> FFormulaList, FRefList;
     std::unique_ptr<TNameList> FFormulaUpdatedList, FRefFormulaCell, FFormulaCellList;
     TIndex FIndex;
+    TCellInfo* FCircle = nullptr;
 };
 
-void TOracle::EvaluateFormula(TCellInfo* Cell) {
+std::exception_ptr TOracle::Run(TCellInfo* Cell) {
     TIndex& index = FormulaIndex();
     auto enter = [&](TCellInfo* C) {
         FRefList->Add(C);
@@ -620,7 +608,7 @@ void TOracle::EvaluateFormula(TCellInfo* Cell) {
     };
 
     const WideString text = Cell->GetText();
-    if (Cell->GetCellType() == ctRichEdit || !IsFormulaText(text)) return;
+    if (Cell->GetCellType() == ctRichEdit || !IsFormulaText(text)) return nullptr;
 
     std::vector<TEvalFrame> frames;
     frames.emplace_back().Cell = Cell;
@@ -653,14 +641,30 @@ void TOracle::EvaluateFormula(TCellInfo* Cell) {
             frames.pop_back();
             if (!frames.empty()) FFormulaUpdatedList->Insert(FormulaKey(done->GetRow(), done->GetCol()), nullptr);
         }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         while (!frames.empty()) {
-            if (index.InPass) index.Failed.emplace(frames.back().Cell, std::current_exception());
             leave(frames.back());
             frames.pop_back();
         }
         throw;
+    } catch (const std::exception& e) {
+        const TFormulaErrorKind kind = FormulaErrorKindOf(e);
+        const bool own = kind == fekCircular ? FCircle == Cell
+                                             : frames.size() == 1 && !dynamic_cast<const EFormulaError*>(&e);
+        const std::exception_ptr failed = own ? std::current_exception() : nullptr;
+        FCircle = nullptr;
+        while (!frames.empty()) {
+            TCellInfo* cell = frames.back().Cell;
+            leave(frames.back());
+            frames.pop_back();
+            cell->SetFormulaValue(FormulaErrorValue(kind));
+            cell->SetNumber(false);
+            G->RepaintFormulaCell(cell);
+            if (!frames.empty()) FFormulaUpdatedList->Insert(FormulaKey(cell->GetRow(), cell->GetCol()), nullptr);
+        }
+        return failed;
     }
+    return nullptr;
 }
 
 Variant TOracle::Evaluate(const WideString& Expression) {

@@ -58,8 +58,12 @@ const TValueCase ValueCases[] = {
     {vtChineseDate, u"2011-05-23", true, 2, false, u"二○一一年五月二十三日"},
     {vtChineseDate, u"2000-10-01", true, 2, false, u"二○○○年十月一日"},
     {vtChineseDate, u"2019-12-31", true, 2, false, u"二○一九年十二月三十一日"},
-    // Not a date: day 0 of the calendar.
-    {vtChineseDate, u"soon", true, 2, false, u"一八九九年十二月三十日"},
+    // Not a date: shown as typed, never as a date nobody entered.
+    {vtChineseDate, u"soon", true, 2, false, u"soon"},
+    {vtChineseDate, u"2024-02-30", true, 2, false, u"2024-02-30"},
+    {vtChineseDate, u"hello", true, 2, false, u"hello"},
+    {vtChineseDate, u"45000", true, 2, false, u"45000"},
+    {vtChineseDate, u"2024-02-29", true, 2, false, u"二○二四年二月二十九日"},
 };
 
 }  // namespace

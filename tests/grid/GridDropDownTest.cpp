@@ -429,6 +429,9 @@ const TSpinCase kSpins[] = {
     {"IntegerAtTheTopStays", vtInteger, u"9223372036854775807", 1, VK_UP, u"9223372036854775807"},
     {"IntegerAtTheBottomStays", vtInteger, u"-9223372036854775808", 1, VK_DOWN, u"-9223372036854775808"},
     {"IntegerNotANumberStepKeepsTheText", vtInteger, u"5", std::nan(""), VK_UP, u"5"},
+    // Typed with thousand separators: the number itself steps, not 0.
+    {"GroupedFloatStepsItsValue", vtFloat, u"1,234.5", 1, VK_UP, u"1235.5"},
+    {"GroupedIntegerStepsItsValue", vtInteger, u"1,234", 1, VK_DOWN, u"1233"},
 };
 
 class SpinStepTest : public DropDownTest, public ::testing::WithParamInterface<TSpinCase> {};

@@ -15,6 +15,8 @@
 #include "grid/FormulaEngine.h"
 #include "grid/GridFormulas.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 
@@ -169,15 +171,15 @@ TEST_F(FormulaTest, EmptyCellsAndTexts) {
     EXPECT_TRUE(TCustomRyxGrid::IsStringValue(Value(0, 3)));
     EXPECT_EQ(Value(0, 3).AsWideString(), u"abcdef");
     EXPECT_FALSE(Cell(0, 3)->GetIsNumber());
-    // A number plus a text is the formula component's error, and it reaches the caller.
+    // A number plus a text is the formula component's error: the entry reports it.
     EXPECT_THROW(Set(0, 3, u"=A1+A2+A3"), Exception);
-    EXPECT_EQ(Value(0, 3), Variant(0));
-    // An error met while the dependants of a change are recalculated reaches the caller too.
+    EXPECT_EQ(Grid->CellDisplayText(0, 3), u"#VALUE!");
+    // An error met while the dependants of a change are recalculated shows in the dependant.
     Set(1, 0, u"2");
     Set(0, 3, u"=1/A2");
     EXPECT_DOUBLE_EQ(Number(0, 3), 0.5);
-    EXPECT_THROW(Set(1, 0, u"0"), Exception);
-    EXPECT_EQ(Value(0, 3), Variant(0));
+    EXPECT_NO_THROW(Set(1, 0, u"0"));
+    EXPECT_EQ(Grid->CellDisplayText(0, 3), u"#DIV/0!");
     Set(0, 3, u"0");
     Set(1, 0, u"");
     // A text with a colon inside a range ends the evaluation quietly.
@@ -235,7 +237,7 @@ TEST_F(FormulaTest, CircularReferencesFromSetTextReachTheCaller) {
         Set(0, 1, u"=A1");
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.GetMessage(), SCircularReference());
+        EXPECT_EQ(e.GetMessage(), u"B1: " + SCircularReference());
     }
     EXPECT_EQ(Cell(0, 1)->GetText(), u"=A1");
     ExpectSoundLists();
@@ -246,19 +248,22 @@ TEST_F(FormulaTest, CircularReferencesFromSetTextReachTheCaller) {
     EXPECT_DOUBLE_EQ(Number(0, 0), 4);
 }
 
-TEST_F(FormulaTest, CircularReferencesInTheFullPassAreDropped) {
+TEST_F(FormulaTest, CircularReferencesInTheFullPassKeepTheirErrorAndTheirPlace) {
     Grid->BeginUpdate();
     Set(0, 0, u"=B1");
     Set(0, 1, u"=A1");
     Set(0, 2, u"=1+2");
     Grid->EndUpdate();
-    EXPECT_EQ(Grid->GetFormulaCount(), 1);
-    EXPECT_EQ(Value(0, 0), Variant(0));
-    EXPECT_EQ(Value(0, 1), Variant(0));
+    EXPECT_EQ(Grid->GetFormulaCount(), 3);
+    EXPECT_EQ(Grid->CellDisplayText(0, 0), u"#REF!");
+    EXPECT_EQ(Grid->CellDisplayText(0, 1), u"#REF!");
     EXPECT_DOUBLE_EQ(Number(0, 2), 3);
-    EXPECT_TRUE(Dependants(0, 0).empty());
-    EXPECT_TRUE(Dependants(0, 1).empty());
+    EXPECT_EQ(Dependants(0, 0).size(), 1u);
+    EXPECT_EQ(Dependants(0, 1).size(), 1u);
     ExpectSoundLists();
+    // Breaking the circle calculates both again.
+    Set(0, 1, u"4");
+    EXPECT_DOUBLE_EQ(Number(0, 0), 4);
 }
 
 TEST_F(FormulaTest, PropagationRecalculatesEachDependantOnce) {
@@ -443,7 +448,7 @@ TEST_F(FormulaTest, CorruptFormulasGiveZeroOrAClearErrorAndKeepTheListsSound) {
         }
         ExpectSoundLists();
     }
-    // The same texts met by a full pass: the failing ones leave the list.
+    // The same texts met by a full pass: the failing ones keep their error values.
     Grid->BeginUpdate();
     for (Integer i = 0; i < Integer(std::size(texts)); ++i) Set(i % 10, 2 + i / 10, texts[i]);
     Grid->EndUpdate();
@@ -470,7 +475,7 @@ TEST_F(FormulaTest, AHundredThousandDeepChainNeedsNoDeepStack) {
     ExpectSoundLists();
 }
 
-TEST_F(FormulaTest, AFailureUnderALongChainDropsTheChainInOneWalk) {
+TEST_F(FormulaTest, AFailureUnderALongChainFailsTheChainInOneWalk) {
     // Every link fails because the head does; each is evaluated once, not walked again from
     // every later link.
     constexpr Integer kRows = 10000;
@@ -484,9 +489,9 @@ TEST_F(FormulaTest, AFailureUnderALongChainDropsTheChainInOneWalk) {
     }
     Ticks.clear();
     Grid->EndUpdate();
-    EXPECT_EQ(Grid->GetFormulaCount(), 0);
+    EXPECT_EQ(Grid->GetFormulaCount(), kRows);
     EXPECT_TRUE(Ticks.empty());
-    EXPECT_EQ(Value(kRows - 1, 0), Variant(0));
+    EXPECT_EQ(Grid->CellDisplayText(kRows - 1, 0), u"#DIV/0!");
     ExpectSoundLists();
 }
 
@@ -673,7 +678,7 @@ TEST_F(FormulaTest, CallsGivenRangesFarPastTheSheetAnswerAsTheyDid) {
             EXPECT_EQ(v.AsWideString(), c.Value.AsWideString()) << name;
         } catch (const Exception& e) {
             ASSERT_NE(c.Error, nullptr) << name << ": " << WideToAnsi(e.GetMessage());
-            EXPECT_EQ(WideToAnsi(e.GetMessage()), c.Error) << name;
+            EXPECT_EQ(WideToAnsi(e.GetMessage()), std::string("F1: ") + c.Error) << name;
         }
     }
     ExpectSoundLists();
@@ -728,4 +733,106 @@ TEST_F(FormulaTest, RefusedTextsWithRangesFarPastTheSheetFailAsWrittenOut) {
     const WideString garbled = AnsiToWide(std::string("SUM\x01\0\0\0ve)+SUM(A1:A1000000)", 27));
     EXPECT_EQ(failure(u"=" + garbled), "Parse error: illegal character \"\x01\" at position 4.");
     ExpectSoundLists();
+}
+
+// --- Formula errors ---------------------------------------------------------------------------------
+
+namespace {
+
+// The message an entry raised; empty when it raised nothing.
+std::u16string EntryMessage(const std::function<void()>& Entry) {
+    try {
+        Entry();
+    } catch (const Exception& e) {
+        return e.GetMessage();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(FormulaTest, AFailingFormulaFailsInItsOwnCellAndEditingGoesOn) {
+    Grid->SetRows(6);
+    Grid->SetCols(2);
+    Set(1, 1, u"3.5");
+    Set(5, 1, u"=SUM(B2:B5)");
+    EXPECT_EQ(Grid->CellDisplayText(5, 1), u"3.5");
+    const std::u16string message = EntryMessage([&] { Set(3, 1, u"=1/0"); });
+    EXPECT_NE(message.find(u"B4"), std::u16string::npos) << WideToUtf8(message);
+    EXPECT_NE(message.find(u"division by zero"), std::u16string::npos) << WideToUtf8(message);
+    EXPECT_EQ(Grid->CellDisplayText(3, 1), u"#DIV/0!");
+    EXPECT_EQ(Grid->CellDisplayText(5, 1), u"#DIV/0!");
+    // Unrelated edits raise nothing, and the total follows once the failing cell is fixed.
+    EXPECT_EQ(EntryMessage([&] { Set(2, 1, u"4"); }), u"");
+    EXPECT_EQ(EntryMessage([&] { Set(0, 0, u"x"); }), u"");
+    EXPECT_EQ(Grid->CellDisplayText(5, 1), u"#DIV/0!");
+    EXPECT_EQ(EntryMessage([&] { Set(3, 1, u""); }), u"");
+    EXPECT_EQ(Grid->CellDisplayText(5, 1), u"7.5");
+    EXPECT_DOUBLE_EQ(Number(5, 1), 7.5);
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, EveryFormulaErrorFollowsOneRuleHoweverItArrives) {
+    const struct {
+        const char16_t* Formula;
+        const char16_t* Shown;
+    } cases[] = {
+        {u"=1/0", u"#DIV/0!"},
+        {u"=C3", u"#REF!"},   // C3 itself: a circular reference
+        {u"=C3+1", u"#REF!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Formula));
+        Set(4, 0, u"2");
+        Set(4, 1, u"=C3*2");
+        // Entered: the entry reports it, naming the cell; the cell and its dependant show it.
+        const std::u16string message = EntryMessage([&] { Set(2, 2, c.Formula); });
+        EXPECT_EQ(message.rfind(u"C3: ", 0), 0u) << WideToUtf8(message);
+        EXPECT_EQ(Grid->CellDisplayText(2, 2), c.Shown);
+        EXPECT_EQ(Grid->CellDisplayText(4, 1), c.Shown);
+        EXPECT_EQ(EntryMessage([&] { Set(4, 0, u"3"); }), u"");
+        EXPECT_EQ(EntryMessage([&] { Set(2, 2, u"5"); }), u"");
+        EXPECT_DOUBLE_EQ(Number(4, 1), 10);
+        // In an update bracket: nothing raises, and the cells show the same.
+        Grid->BeginUpdate();
+        Set(2, 2, c.Formula);
+        EXPECT_NO_THROW(Grid->EndUpdate());
+        EXPECT_EQ(Grid->CellDisplayText(2, 2), c.Shown);
+        EXPECT_EQ(Grid->CellDisplayText(4, 1), c.Shown);
+        EXPECT_EQ(Grid->GetFormulaCount(), 2);
+        Set(2, 2, u"6");
+        EXPECT_DOUBLE_EQ(Number(4, 1), 12);
+        Set(2, 2, u"");
+        ExpectSoundLists();
+    }
+}
+
+TEST_F(FormulaTest, AFailedFormulaShowsItsErrorWhateverItsValueType) {
+    Cell(0, 0)->SetValueType(vtFloat);
+    Cell(0, 0)->SetDigits(2);
+    EXPECT_THROW(Set(0, 0, u"=1/0"), Exception);
+    EXPECT_EQ(Grid->CellDisplayText(0, 0), u"#DIV/0!");
+    Set(0, 0, u"=1/4");
+    EXPECT_EQ(Grid->CellDisplayText(0, 0), u"0.25");
+}
+
+TEST_F(FormulaTest, TypedNumbersAreReadWithTheSeparatorsInForce) {
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    DecimalSeparator = u',';
+    ThousandSeparator = u'.';
+    for (Integer r = 0; r < 4; ++r) {
+        Cell(r, 0)->SetValueType(vtFloat);
+        Cell(r, 0)->SetDigits(2);
+    }
+    Set(0, 0, u"1234,5");
+    Set(1, 0, u"2,25");
+    Set(2, 0, u"=A1+A2");
+    EXPECT_EQ(Grid->CellDisplayText(0, 0), u"1.234,50");
+    EXPECT_EQ(Grid->CellDisplayText(2, 0), u"1.236,75");
+    EXPECT_DOUBLE_EQ(Number(2, 0), 1236.75);
+    // A fractional formula value read by another formula, and a grouped typed number.
+    Set(3, 0, u"=A3*2+SUM(A1:A2)");
+    EXPECT_DOUBLE_EQ(Number(3, 0), 2473.5 + 1236.75);
+    Set(0, 0, u"1.000,5");
+    EXPECT_DOUBLE_EQ(Number(2, 0), 1002.75);
 }

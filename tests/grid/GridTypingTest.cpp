@@ -9,6 +9,7 @@
 
 #include "platform/user/Caret.h"
 #include "platform/user/EditWindow.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Clipboard.h"
 
 using namespace tarvex;
@@ -388,5 +389,41 @@ TEST_F(GridInputTest, TheCellDesignersGridTakesTypedTextAFormDesignersDoesNot) {
         EXPECT_EQ(Text(5, 3), c.Stored);
         Grid->SetDesigning(false);
         Grid->TComponent::SetDesigning(false, false);
+    }
+}
+
+TEST_F(GridInputTest, ATypedFailingFormulaIsReportedOnceAndEditingGoesOn) {
+    const struct {
+        Integer Row, Col;
+        const char16_t* Typed;
+        const char16_t* Label;
+        const char16_t* Shown;
+    } cases[] = {
+        {3, 1, u"=1/0", u"B4: ", u"#DIV/0!"},
+        {20, 2, u"=C21", u"C21: ", u"#REF!"},
+    };
+    Grid->SetMoveDirEnter(mdBottom);
+    std::vector<std::pair<Integer, Integer>> edited;
+    Grid->OnAfterEdit = [&](TObject*, Integer R, Integer C) { edited.emplace_back(R, C); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Typed));
+        MessageBoxResponder().Clear();
+        edited.clear();
+        Focus(c.Row, c.Col);
+        Type(c.Typed);
+        Key(VK_RETURN);
+        ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+        EXPECT_EQ(MessageBoxResponder().Shown()[0].Text.rfind(c.Label, 0), 0u)
+            << WideToUtf8(MessageBoxResponder().Shown()[0].Text);
+        EXPECT_EQ(Grid->CellDisplayText(c.Row, c.Col), c.Shown);
+        EXPECT_EQ(edited, (std::vector<std::pair<Integer, Integer>>{{c.Row, c.Col}}));
+        // The next entry, anywhere, goes through without a word.
+        MessageBoxResponder().Clear();
+        edited.clear();
+        Focus(30, 5);
+        Type(u"4");
+        Key(VK_RETURN);
+        EXPECT_TRUE(MessageBoxResponder().Shown().empty());
+        EXPECT_EQ(edited, (std::vector<std::pair<Integer, Integer>>{{30, 5}}));
     }
 }

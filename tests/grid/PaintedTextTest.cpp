@@ -145,3 +145,43 @@ TEST_F(PaintedTextTest, MeasuredFormulaIsItsPaintedValue) {
 }
 
 }  // namespace tarvex::test
+
+namespace tarvex::test {
+
+TEST_F(PaintedTextTest, ANumberTooWideForItsColumnPaintsAsARowOfHashMarks) {
+    Grid->SetColWidth(1, 60);
+    Grid->SetColWidth(3, 60);
+    const struct {
+        TValueType Type;
+        const char16_t* Text;
+    } cases[] = {{vtInteger, u"1234567890"}, {vtPercent, u"103"}, {vtFloat, u"11234566192"}};
+    for (const auto& c : cases) {
+        TCellInfo* cell = Grid->Cells(1, 1);
+        cell->SetValueType(c.Type);
+        cell->SetDigits(1);
+        cell->SetText(c.Text);
+        cell->SetAlignment(taRightJustify);
+        Grid->Cells(1, 3)->SetAlignment(taRightJustify);
+        // Some row of '#' paints exactly as the number does.
+        bool hashes = false;
+        for (Integer n = 1; n <= 20 && !hashes; ++n) {
+            Grid->Cells(1, 3)->SetText(WideString(size_t(n), u'#'));
+            C()->GetBrush()->SetStyle(bsSolid);
+            C()->GetBrush()->SetColor(clWhite);
+            C()->FillRect(TRect{0, 0, 900, 200});
+            Grid->DrawCell(C(), cell, 0, 0, false, false);
+            Grid->DrawCell(C(), Grid->Cells(1, 3), 0, 0, false, false);
+            const TRect a = At(1, 1), b = At(1, 3);
+            bool same = true;
+            for (Integer y = a.Top + 1; y < a.Bottom - 1; ++y)
+                for (Integer x = a.Left + 1; x < a.Right - 1; ++x) same = same && Px(x, y) == Px(x + b.Left - a.Left, y);
+            hashes = same;
+        }
+        EXPECT_TRUE(hashes) << WideToUtf8(c.Text);
+    }
+    // A number that fits shows itself.
+    Grid->Cells(1, 1)->SetText(u"12");
+    ExpectPaintedAs(u"12.0", "a short number");
+}
+
+}  // namespace tarvex::test

@@ -2,7 +2,9 @@
 // keeping their order, the sort range, merged cells, the compare handler and re-entry.
 #include "columns/ColumnsFixture.h"
 
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
 
 #include "cells/RyxConsts.h"
 
@@ -32,6 +34,20 @@ TEST_F(SortTest, NumbersSortAsNumbersUntilOneKeyIsText) {
     std::vector<WideString> sorted = Texts(0);
     for (size_t i = 1; i < sorted.size(); ++i) EXPECT_LE(AnsiCompareStr(sorted[i - 1], sorted[i]), 0);
     EXPECT_EQ(sorted.back(), u"abc");
+}
+
+TEST_F(SortTest, NumbersTypedWithTheSeparatorsInForceSortAsNumbers) {
+    Sheet(4, 1);
+    Column(0, {u"1,000", u"200", u"30.5", u"-4"});
+    ASSERT_TRUE(Grid->Sort(0, true));
+    EXPECT_EQ(Texts(0), W({"-4", "30.5", "200", "1,000"}));
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    DecimalSeparator = u',';
+    ThousandSeparator = u'.';
+    Sheet(4, 1);
+    Column(0, {u"1.000", u"200,5", u"30,25", u"-4"});
+    ASSERT_TRUE(Grid->Sort(0, true));
+    EXPECT_EQ(Texts(0), W({"-4", "30,25", "200,5", "1.000"}));
 }
 
 TEST_F(SortTest, ChineseTextsSortByPinyin) {

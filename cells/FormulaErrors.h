@@ -1,0 +1,39 @@
+// How a failed formula shows its failure: it keeps an error value, the text a spreadsheet
+// shows for that kind of failure ("#DIV/0!"), in place of a number. A formula that reads a
+// failed one fails with the same error, so a failure is seen in every cell it reaches and
+// nowhere else.
+#pragma once
+
+#include <exception>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variant.h"
+
+namespace tarvex {
+
+enum TFormulaErrorKind : uint8_t { fekNone, fekDivision, fekCircular, fekValue };
+
+// "#DIV/0!", "#REF!" (circular reference), "#VALUE!"; empty for fekNone.
+const char16_t* FormulaErrorText(TFormulaErrorKind Kind);
+Variant FormulaErrorValue(TFormulaErrorKind Kind);
+// The kind of a stored formula value: fekNone unless it is one of the error texts.
+TFormulaErrorKind FormulaErrorOf(const Variant& Value);
+// The kind of failure an evaluation's exception stands for.
+TFormulaErrorKind FormulaErrorKindOf(const std::exception& E);
+
+// Reading a formula that failed: its error passes on to the formula reading it.
+class EFormulaError : public Exception {
+public:
+    explicit EFormulaError(TFormulaErrorKind Kind) : Exception(FormulaErrorText(Kind)), FKind(Kind) {}
+    TFormulaErrorKind GetKind() const { return FKind; }
+
+private:
+    TFormulaErrorKind FKind;
+};
+
+// Raises EFormulaError when Value is an error value.
+inline void CheckFormulaError(const Variant& Value) {
+    if (const TFormulaErrorKind k = FormulaErrorOf(Value); k != fekNone) throw EFormulaError(k);
+}
+
+}  // namespace tarvex
