@@ -268,7 +268,7 @@ void TGIFSubImage::DoGetBitmap(bool Dither) {
                     ditherer->NextColumn();
                     continue;
                 }
-                const TGIFColor c = count > 0 ? colors->Entry(p < count ? p : 0) : TGIFColor{};
+                const TGIFColor c = count > 0 ? colors->Entry(p < count ? p : 0) : TGIFColor{p, p, p};
                 uint8_t r, g, b;
                 dst[x] = ditherer->Dither(c.Red, c.Green, c.Blue, r, g, b);
             }

@@ -182,8 +182,11 @@ HPALETTE TGIFImage::GetGlobalPalette() {
     if (FGlobalPalette) return FGlobalPalette;
     if (GetDoDither()) return FGlobalPalette = WebPalette();
     if (GetColorMap()->GetCount() > 0) return FGlobalPalette = GetColorMap()->ExportPalette();
-    if (FImages->Count() > 0) return FImages->GetImage(0)->GetPalette();
-    return nullptr;
+    if (FImages->Count() == 0) return nullptr;
+    TGIFSubImage* first = FImages->GetImage(0);
+    if (first->GetColorMap()->GetCount() > 0) return first->GetPalette();
+    // No table anywhere: each index is that grey level, as image decoders draw such files.
+    return FGlobalPalette = GreyPalette();
 }
 
 void TGIFImage::SetPalette(HPALETTE Value) {
@@ -254,6 +257,8 @@ void TGIFImage::LoadFromStream(TStream* Stream) {
         FImages->LoadFromStream(Stream, this);
         TGIFTrailer trailer(this);
         trailer.LoadFromStream(Stream);
+        // A screen no bitmap could hold fails here, not at every draw.
+        CheckScreenBudget();
     } catch (...) {
         Stream->SetPosition(start);
         ReportProgress(psEnding, 0, true, TRect{}, sProgressLoading);

@@ -33,12 +33,14 @@ struct TState {
     bool InTable = false;
     bool StarNext = false;     // "\*" seen: the next keyword is an optional destination
     bool FontSet = false;      // a \f or \plain was read (else the default font applies)
+    int Font = -1;             // the number of the font read last
 };
 
 struct TFontEntry {
     std::u16string Name;
     int CharSet = DEFAULT_CHARSET;
     BYTE PitchFamily = 0;
+    int CodePage = 0;          // from \cpg; 0: the one its character set implies
 };
 
 struct TField {
@@ -133,6 +135,7 @@ public:
         while (!FFields.empty()) CloseField();
         if (FPendingTab) FPendingTab = false;
         TRichFragment& piece = *FMain;
+        FitRows(piece);
         Out.LastPara = ParaNow(FCur);
         Out.LastChar = FCur.C;
         if (FWhole && FLastWasEnd && !piece.ParaFormats.empty() && piece.Text.size() >= FEol.size() &&
@@ -151,6 +154,21 @@ public:
     bool FWhole = false;
 
 private:
+    // Each table row gets an edge for every cell its text holds, counted once the whole
+    // paragraph is read: parts of it may have come through fields.
+    static void FitRows(TRichFragment& Piece) {
+        size_t para = 0;
+        int cells = 1;
+        for (char16_t c : Piece.Text) {
+            if (c == u'\t') ++cells;
+            if (c != u'\r') continue;
+            if (para < Piece.ParaFormats.size() && Piece.ParaFormats[para].IsTableRow())
+                FitRowCells(Piece.ParaFormats[para], cells);
+            ++para;
+            cells = 1;
+        }
+    }
+
     // --- Formats ----------------------------------------------------------------------------
     TRichCharFormat PlainFormat() const {
         TRichCharFormat f;
@@ -191,7 +209,14 @@ private:
         return p;
     }
 
-    int CodePage() const { return CharsetToCodePage(FCur.C.CharSet, FAnsiCp); }
+    // A font's own code page wins over the one its character set implies.
+    int FontCodePage(const TFontEntry& E) const { return E.CodePage ? E.CodePage : CharsetToCodePage(E.CharSet, FAnsiCp); }
+
+    int CodePage() const {
+        auto it = FFonts.find(FCur.FontSet ? FCur.Font : FDefFont);
+        if (it != FFonts.end() && it->second.CodePage) return it->second.CodePage;
+        return CharsetToCodePage(FCur.C.CharSet, FAnsiCp);
+    }
 
     // --- Text -------------------------------------------------------------------------------
     void TextByte(uint8_t B) {
@@ -239,7 +264,7 @@ private:
         const bool face = FCur.Dest == dFontTable;
         const std::string& bytes = face ? FFontName : FBytes;
         if (bytes.empty()) return false;
-        const int cp = face ? CharsetToCodePage(FFontEntry.CharSet, FAnsiCp) : FBytesCp;
+        const int cp = face ? FontCodePage(FFontEntry) : FBytesCp;
         const WideString alone = CodePageToWide(cp, bytes);
         if (alone.empty() || alone.back() != 0xFFFD) return false;
         const WideString joined = CodePageToWide(cp, bytes + B);
@@ -255,7 +280,16 @@ private:
     void PutPendingTab() {
         if (!FPendingTab) return;
         FPendingTab = false;
+        // A cell end read in a field's group, outside its parts, follows what the field holds
+        // so far: when the field's text goes on, the cell end goes before it.
+        if (FPendingTabField) {
+            TRichFragment* to = FCur.Target;
+            for (size_t i = FFields.size(); i > 0 && FFields[i - 1].get() != FPendingTabField; --i)
+                if (to == &FFields[i - 1]->Inst || to == &FFields[i - 1]->Result) to = FFields[i - 1]->Parent;
+            if (to == &FPendingTabField->Inst || to == &FPendingTabField->Result) FPendingTabTarget = to;
+        }
         FPendingTabTarget->Append(u"\t", &FPendingTabFormat);
+        FPendingTabField = nullptr;
         ++FChars;
     }
 
@@ -296,10 +330,6 @@ private:
             p.Effects = WORD((p.Effects & ~PFE_TABLEROW) | PFE_TABLECELL);
             p.TabCount = SHORT(std::min<size_t>(FCellx.size(), MAX_TAB_STOPS));
             for (int i = 0; i < MAX_TAB_STOPS; ++i) p.Tabs[i] = i < p.TabCount ? FCellx[size_t(i)] : 0;
-            const std::u16string& t = FCur.Target->Text;
-            int cells = 1;
-            for (size_t i = t.size(); i > 0 && t[i - 1] != u'\r' && t[i - 1] != u'\n'; --i) cells += t[i - 1] == u'\t';
-            FitRowCells(p, cells);
         }
         FChars += FEol.size();
         FCur.Target->AppendEnd(FEol, &FCur.C, p);
@@ -334,7 +364,7 @@ private:
     // A character of a face name after the bytes before it (0 only ends those).
     void FontChar(char16_t C) {
         if (!FFontName.empty()) {
-            FFontWide += CodePageToWide(CharsetToCodePage(FFontEntry.CharSet, FAnsiCp), FFontName);
+            FFontWide += CodePageToWide(FontCodePage(FFontEntry), FFontName);
             FFontName.clear();
         }
         if (C) FFontWide.push_back(C);
@@ -448,6 +478,7 @@ private:
     void CloseField() {
         std::unique_ptr<TField> f = std::move(FFields.back());
         FFields.pop_back();
+        if (FPendingTabField == f.get()) FPendingTabField = nullptr;
         const bool link = IsLinkInstruction(f->Inst.Text);
         // A paragraph end is never part of a link.
         if (link) f->Parent->AppendFragment(f->Inst, CFE_LINK | CFE_HIDDEN);
@@ -487,7 +518,9 @@ private:
             p.Numbering = FCur.P.Numbering;
             p.NumberingStart = FCur.P.NumberingStart;
             p.NumberingTab = FCur.P.NumberingTab;
-            if (p.Numbering == PFN_BULLET) {
+            if (FPnStyle) {
+                p.NumberingStyle = *FPnStyle;
+            } else if (p.Numbering == PFN_BULLET) {
                 p.NumberingStyle = PFNS_PAREN;
             } else {
                 std::string a = Trim(FPnA), b = Trim(FPnB);
@@ -719,11 +752,13 @@ private:
             FPnDepth = FStack.size();
             FPnA.clear();
             FPnB.clear();
+            FPnStyle.reset();
             FCur.P.Numbering = PFN_ARABIC;
             FCur.P.NumberingStart = 0;
             FCur.P.NumberingTab = 0;
             return;
         }
+        if (W == "pnnumstyle" && dest == dPn) { FPnStyle = WORD(std::clamp(V, 0, 65535)); SetDest(dSkip); return; }
         if (W == "pntxta") { if (dest == dPn) SetDest(dPnTextA); else SetDest(dSkip); return; }
         if (W == "pntxtb") { if (dest == dPn) SetDest(dPnTextB); else SetDest(dSkip); return; }
         if (star) {
@@ -767,6 +802,8 @@ private:
             FFontNum = std::max(0, V);
         } else if (W == "fcharset") {
             FFontEntry.CharSet = std::clamp(V, 0, 255);
+        } else if (W == "cpg") {
+            if (IsKnownCodePage(V)) FFontEntry.CodePage = V;
         } else if (W == "fprq") {
             FFontEntry.PitchFamily = BYTE((FFontEntry.PitchFamily & 0xF0) | std::clamp(V, 0, 2));
         } else if (W == "fnil" || W == "froman" || W == "fswiss" || W == "fmodern" || W == "fscript" || W == "fdecor") {
@@ -867,6 +904,7 @@ private:
             FPendingTab = true;
             FPendingTabFormat = c;
             FPendingTabTarget = FCur.Target;
+            FPendingTabField = !FFields.empty() && FFields.back()->Parent == FCur.Target ? FFields.back().get() : nullptr;
             return;
         }
         if (W == "row" || W == "nestrow") { ParagraphEnd(true); return; }
@@ -893,7 +931,7 @@ private:
 
         Flush();
         // Character formats.
-        if (W == "plain") { c = PlainFormat(); FCur.FontSet = true; return; }
+        if (W == "plain") { c = PlainFormat(); FCur.FontSet = true; FCur.Font = FDefFont; return; }
         if (W == "b") { Effect(CFE_BOLD, V, Has); return; }
         if (W == "i") { Effect(CFE_ITALIC, V, Has); return; }
         if (W == "strike" || W == "striked") { Effect(CFE_STRIKEOUT, V, Has); return; }
@@ -927,7 +965,8 @@ private:
         if (W == "fs") { if (Has && V > 0) c.Height = std::clamp(V, 2, 3276) * 10; return; }
         if (W == "f") {
             auto it = FFonts.find(V);
-            if (it != FFonts.end()) ApplyFont(c, it->second);
+            if (it != FFonts.end()) FCur.Font = V, ApplyFont(c, it->second);
+            else if (!FCur.FontSet) FCur.Font = FDefFont;   // the text keeps the font it had
             FCur.FontSet = true;
             return;
         }
@@ -1031,10 +1070,12 @@ private:
 
     size_t FPnDepth = 0;
     std::string FPnA, FPnB;
+    std::optional<WORD> FPnStyle;   // a style the texts of the numbering cannot say
 
     std::vector<int> FCellx;
     bool FPendingTab = false;
     TRichCharFormat FPendingTabFormat;
+    TField* FPendingTabField = nullptr;   // the field whose group the pending cell end was read in
 
     std::vector<TList> FLists;
     TList FList;

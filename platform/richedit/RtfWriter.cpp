@@ -299,6 +299,9 @@ private:
             }
             if (P.NumberingStart) Kw("pnstart", P.NumberingStart);
             if (P.NumberingTab) Kw("pnindent", P.NumberingTab);
+            // The texts around the number say its style to every reader; a style they cannot
+            // say (any for a bullet but the first) follows in a group other readers skip.
+            WORD said = PFNS_PAREN;
             if (P.Numbering == PFN_BULLET) {
                 Raw("{");
                 Kw("pntxtb");
@@ -306,11 +309,16 @@ private:
                 Raw("}");
             } else {
                 switch (P.NumberingStyle & 0xFF00) {
-                    case PFNS_PARENS: Raw("{\\pntxtb (}{\\pntxta )}"); break;
-                    case PFNS_PERIOD: Raw("{\\pntxta .}"); break;
-                    case PFNS_PLAIN: case PFNS_NONUMBER: break;
+                    case PFNS_PARENS: Raw("{\\pntxtb (}{\\pntxta )}"); said = PFNS_PARENS; break;
+                    case PFNS_PERIOD: Raw("{\\pntxta .}"); said = PFNS_PERIOD; break;
+                    case PFNS_PLAIN: case PFNS_NONUMBER: said = PFNS_PLAIN; break;
                     default: Raw("{\\pntxta )}"); break;
                 }
+            }
+            if (P.NumberingStyle != said) {
+                Raw("{\\*");
+                Kw("pnnumstyle", P.NumberingStyle);
+                Raw("}");
             }
             Raw("}");
         }

@@ -28,7 +28,45 @@ const char* IconvName(int CodePage) {
         case 1256: return "CP1256";
         case 1257: return "CP1257";
         case 1258: return "CP1258";
+        case 850: return "CP850";
+        case 852: return "CP852";
+        case 855: return "CP855";
+        case 857: return "CP857";
+        case 860: return "CP860";
+        case 861: return "CP861";
+        case 862: return "CP862";
+        case 863: return "CP863";
+        case 864: return "CP864";
+        case 865: return "CP865";
+        case 866: return "CP866";
+        case 869: return "CP869";
         case 10000: return "MACINTOSH";
+        // The Mac CJK code pages differ from these only in vendor additions.
+        case 10001: return "CP932";
+        case 10002: return "BIG5";
+        case 10003: return "EUC-KR";
+        case 10008: return "EUC-CN";
+        case 10007: return "MAC-CYRILLIC";
+        case 10017: return "MAC-UK";
+        case 10029: return "MAC-CENTRALEUROPE";
+        case 10079: return "MAC-IS";
+        case 20127: return "ASCII";
+        case 20866: return "KOI8-R";
+        case 21866: return "KOI8-U";
+        case 28591: return "ISO-8859-1";
+        case 28592: return "ISO-8859-2";
+        case 28593: return "ISO-8859-3";
+        case 28594: return "ISO-8859-4";
+        case 28595: return "ISO-8859-5";
+        case 28596: return "ISO-8859-6";
+        case 28597: return "ISO-8859-7";
+        case 28598: return "ISO-8859-8";
+        case 28599: return "ISO-8859-9";
+        case 28603: return "ISO-8859-13";
+        case 28605: return "ISO-8859-15";
+        case 51932: return "EUC-JP";
+        case 51949: return "EUC-KR";
+        case 54936: return "GB18030";
         case 65001: return "UTF-8";
         default: return nullptr;
     }
@@ -98,6 +136,12 @@ int CharsetToCodePage(int Charset, int DefaultCodePage) {
         case 0: return 1252;
         case 2: return 1252;     // symbol fonts: the bytes are glyph numbers
         case 77: return 10000;
+        case 78: return 10001;
+        case 79: return 10003;
+        case 80: return 10008;
+        case 81: return 10002;
+        case 88: return 10029;
+        case 89: return 10007;
         case 128: return 932;
         case 129: return 949;
         case 130: return 1361;
@@ -108,6 +152,9 @@ int CharsetToCodePage(int Charset, int DefaultCodePage) {
         case 163: return 1258;
         case 177: return 1255;
         case 178: return 1256;
+        case 179: return 1256;
+        case 180: return 1256;
+        case 181: return 1255;
         case 186: return 1257;
         case 204: return 1251;
         case 222: return 874;
@@ -133,18 +180,29 @@ WideString CodePageToWide(int CodePage, std::string_view s) {
     size_t inLeft = s.size();
     char* dst = reinterpret_cast<char*>(out.data());
     size_t outLeft = out.size() * 2;
+    auto grow = [&] {
+        size_t used = dst - reinterpret_cast<char*>(out.data());
+        out.resize(out.size() * 2 + 4);
+        dst = reinterpret_cast<char*>(out.data()) + used;
+        outLeft = out.size() * 2 - used;
+    };
+    // Converters that hold a character back for the marks that may follow it (Hebrew,
+    // Vietnamese) give it up here.
+    auto flush = [&] {
+        if (outLeft < 8) grow();
+        iconv(cd, nullptr, nullptr, &dst, &outLeft);
+    };
     while (inLeft > 0) {
         size_t r = iconv(cd, &in, &inLeft, &dst, &outLeft);
         if (r != static_cast<size_t>(-1)) break;
         if (errno == E2BIG || outLeft < 2) {
             int err = errno;
-            size_t used = dst - reinterpret_cast<char*>(out.data());
-            out.resize(out.size() * 2 + 4);
-            dst = reinterpret_cast<char*>(out.data()) + used;
-            outLeft = out.size() * 2 - used;
+            grow();
             if (err == E2BIG) continue;
         }
         // EILSEQ or EINVAL (a lead byte at the end): one replacement character per byte.
+        flush();
+        if (outLeft < 2) grow();
         char16_t rep = 0xFFFD;
         std::memcpy(dst, &rep, 2);
         dst += 2;
@@ -153,6 +211,7 @@ WideString CodePageToWide(int CodePage, std::string_view s) {
         --inLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
+    flush();
     out.resize((dst - reinterpret_cast<char*>(out.data())) / 2);
     return out;
 }

@@ -141,15 +141,20 @@ TEST(GIFDamage, HugeSizesWithoutDataAreRefusedBeforeAllocating) {
         }
     });
     EXPECT_LT(peak, kCap);
-    // A huge logical screen around a small frame: the picture loads, but its screen is
-    // not made into a bitmap.
+    // A huge logical screen around a small frame, which no bitmap could hold: refused by the
+    // load, not by every draw after it.
     Bytes s = GifHeader(65535, 65535, GreyRamp(2));
     Append(s, GifFrame(0, 0, 1, 1, 2, Bytes{0x4C, 0x01}));
     s.push_back(0x3B);
-    TGIFImage img;
-    LoadBytes(img, s);
-    ASSERT_EQ(img.GetImages()->Count(), 1);
-    peak = PeakBytes([&] { EXPECT_THROW(img.GetBitmap(), GIFException); });
+    peak = PeakBytes([&] {
+        TGIFImage img;
+        try {
+            LoadBytes(img, s);
+            ADD_FAILURE() << "a screen of 65535 x 65535 pixels loaded";
+        } catch (const GIFException& E) {
+            EXPECT_EQ(E.GetMessage(), u"Invalid image dimensions");
+        }
+    });
     EXPECT_LT(peak, kCap);
     // A frame of zero size on such a screen takes the screen's size: refused alike.
     Bytes z = GifHeader(65535, 65535, GreyRamp(2));

@@ -101,6 +101,23 @@ TEST_F(GIFDrawTest, TransparentFrameWithoutItsColourHasNoMask) {
     EXPECT_TRUE(img->GetImages()->GetImage(0)->HasMask());
 }
 
+// A picture with no colour table at all draws each index as that grey level, as image
+// decoders do.
+TEST_F(GIFDrawTest, APictureWithoutAnyColourTableDrawsItsIndicesAsGreyLevels) {
+    Bytes b = GifHeader(2, 1, {});
+    TCodeWriter w;
+    for (int code : {256, 0, 200, 257}) w.Put(code, 9);
+    Append(b, GifFrame(0, 0, 2, 1, 8, w.Finish()));
+    b.push_back(0x3B);
+    TGIFImage img;
+    LoadBytes(img, b);
+    img.Draw(Paper.GetCanvas(), TRect{0, 0, 20, 10});
+    EXPECT_EQ(Pixel(5, 5), TColor(RGB(0, 0, 0)));
+    EXPECT_EQ(Pixel(15, 5), TColor(RGB(200, 200, 200)));
+    ASSERT_NE(img.GetBitmap(), nullptr);
+    EXPECT_EQ(img.GetBitmap()->GetCanvas()->GetPixel(1, 0) & 0xFFFFFF, TColor(RGB(200, 200, 200)));
+}
+
 TEST_F(GIFDrawTest, TilesStepByTheWholePictureEvenForASmallerFrame) {
     auto img = Picture(10, 10, {clRed, clBlue}, {{TRect{2, 2, 6, 6}, 1}});
     img->GetImages()->GetImage(0)->Draw(Paper.GetCanvas(), TRect{0, 0, 30, 20}, false, true);

@@ -287,6 +287,43 @@ TEST(RtfReader, CasesReadAsExpected) {
     }
 }
 
+// A font's \\cpg names the code page of its text and face name, over what its character set
+// implies; character sets beyond the Windows ones imply their code pages too.
+TEST(RtfReader, AFontsCodePageDecodesItsText) {
+    struct TCodePageCase {
+        const char* Name;
+        std::string Rtf;
+        const char* Text;
+        const char16_t* Face;
+    };
+    const TCodePageCase cases[] = {
+        {"UTF-8 by \\cpg over a Japanese character set",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128\\cpg65001 Arial Unicode MS;}}\r\n"
+         "\\f0 \\'e4\\'b8\\'ad\\'e5\\'9c\\'8b\\par\r\n}",
+         "中國", u"Arial Unicode MS"},
+        {"the default font's code page, before any \\f", "{\\rtf1\\ansi\\deff1{\\fonttbl{\\f1\\cpg65001 U;}}\\'e4\\'b8\\'ad}", "中", u"U"},
+        {"\\plain goes back to the default font's code page",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\cpg65001 U;}{\\f1\\fcharset134 G;}}\\f1 \\'d6\\'d0\\plain\\'e4\\'b8\\'ad}", "中中",
+         u"G"},
+        {"a face name in the font's code page", "{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg65001 \\'e5\\'ae\\'8b;}}\\f0 x}", "x", u"宋"},
+        {"an unknown code page leaves the character set's", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134\\cpg12345 G;}}\\f0 \\'d6\\'d0}",
+         "中", u"G"},
+        {"Mac Cyrillic by its character set", "{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset89 C;}}\\f0 \\'80\\'df}", "Ая", u"C"},
+        {"Mac Chinese by its character set", "{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset80 C;}}\\f0 \\'d6\\'d0}", "中", u"C"},
+        {"Hebrew by the user character set", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset181 H;}}\\f0 \\'e0}", "א", u"H"},
+        {"Mac Cyrillic as the document's code page", "{\\rtf1\\mac\\ansicpg10007{\\fonttbl{\\f0 C;}}\\f0 \\'80}", "А", u"C"},
+        {"an OEM code page as the document's", "{\\rtf1\\pc\\ansicpg850{\\fonttbl{\\f0 C;}}\\f0 \\'9b}", "ø", u"C"},
+    };
+    for (const TCodePageCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRichDocument d = ReadDoc(c.Rtf);
+        EXPECT_EQ(WideToUtf8(d.Text()), c.Text);
+        EXPECT_EQ(d.FormatAt(0).Face, c.Face);
+        // Written in the code page of its character set, it reads back the same.
+        EXPECT_EQ(ReadDoc(test::WriteDoc(d)).Text(), d.Text());
+    }
+}
+
 TEST(RtfReader, DataThatIsNoRichTextIsRefused) {
     TRtfContent c;
     EXPECT_FALSE(ReadRtf("plain text", 1, true, 100, c));
