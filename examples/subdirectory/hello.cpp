@@ -2,6 +2,7 @@
 // hello.png. The README's first program.
 #include <tarvex/cells/CellInfo.h>
 #include <tarvex/grid/RyxGrid.h>
+#include <tarvex/platform/rtl/FloatText.h>
 #include <tarvex/platform/user/Paint.h>
 #include <tarvex/platform/vcl/Forms.h>
 
@@ -20,6 +21,9 @@ int main() {
                                    {u"Total", u"=SUM(B2:B3)"}};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 2; ++c) grid->Cells(r, c)->SetText(texts[r][c]);   // made on first use
+    // A formula cell keeps its text; its computed value is read apart (docs/formulas.md).
+    const double total = grid->Cells(3, 1)->GetFormulaValue().AsDouble();   // 42.5
+    form->SetText(u"Hello, Tarvex: " + FloatToStr(total));
     if (Application()->GetScreenBackend()) {
         Application()->Run();                           // until the window is closed
     } else {
