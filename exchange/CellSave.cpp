@@ -42,6 +42,36 @@ bool DiffersFromDefaults(const TCellInfo* C, TColor GridColor) {
            C->GetTrimZero();
 }
 
+// The sides of a cell along the edge of its merged area. A file read gives the whole edge the
+// side the area's first cell has there, so a covered cell whose side differs must be written
+// to get its own back, even when it looks like a fresh cell.
+bool DiffersOnAreaEdge(TCustomRyxGrid* G, const TCellInfo* C, Integer R, Integer Col) {
+    if (C->GetNeedDraw()) return false;
+    const TCellInfo* m = G->PeekCell(C->GetMergeRow(), C->GetMergeCol());
+    if (!m || m == C) return false;
+    const Integer mr = m->GetRow(), mc = m->GetCol();
+    if (Col == mc && (C->GetLeftLine() != m->GetLeftLine() || C->GetLeftFrame() != m->GetLeftFrame() ||
+                      C->GetLeftFrameWidth() != m->GetLeftFrameWidth() ||
+                      C->GetLeftFrameColor() != m->GetLeftFrameColor() ||
+                      C->GetLeftFrameStyle() != m->GetLeftFrameStyle()))
+        return true;
+    if (Col == mc + m->GetCols() - 1 &&
+        (C->GetRightLine() != m->GetRightLine() || C->GetRightFrame() != m->GetRightFrame() ||
+         C->GetRightFrameWidth() != m->GetRightFrameWidth() || C->GetRightFrameColor() != m->GetRightFrameColor() ||
+         C->GetRightFrameStyle() != m->GetRightFrameStyle()))
+        return true;
+    if (R == mr && (C->InternalTopLine() != m->InternalTopLine() || C->GetTopFrame() != m->GetTopFrame() ||
+                    C->GetTopFrameWidth() != m->GetTopFrameWidth() ||
+                    C->GetTopFrameColor() != m->GetTopFrameColor() ||
+                    C->GetTopFrameStyle() != m->GetTopFrameStyle()))
+        return true;
+    return R == mr + m->GetRows() - 1 &&
+           (C->InternalBottomLine() != m->InternalBottomLine() || C->GetBottomFrame() != m->GetBottomFrame() ||
+            C->GetBottomFrameWidth() != m->GetBottomFrameWidth() ||
+            C->GetBottomFrameColor() != m->GetBottomFrameColor() ||
+            C->GetBottomFrameStyle() != m->GetBottomFrameStyle());
+}
+
 }  // namespace
 
 bool TCustomRyxGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {
@@ -51,7 +81,8 @@ bool TCustomRyxGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {
         const TPicture* p = Cell->GetGraphic();
         if (p->GetGraphic() && (p->GetWidth() != 0 || p->GetHeight() != 0)) return true;
     }
-    if (DiffersFromDefaults(Cell, GetColor()) || Cell->HasRichText()) return true;
+    if (DiffersFromDefaults(Cell, GetColor()) || Cell->HasRichText() || DiffersOnAreaEdge(this, Cell, ARow, ACol))
+        return true;
     if (!Cell->HasRecordOrValue()) return false;
     // A cell with its own record or formula value may hold a value the fixed defaults do not
     // show (one equal to a default but not to its column's, or one the defaults leave out):

@@ -347,6 +347,95 @@ TEST_F(StructureTest, TheEdgeADeletionClosesUpHasSidesThatAgree) {
     EXPECT_EQ(Peek(1, 1)->GetBottomFrameColor(), clRed);
 }
 
+namespace {
+
+// Every border side of every position, as the sheet shows it.
+std::string Borders(TProbeGrid* G) {
+    std::string all;
+    for (Integer r = 0; r < G->GetRows(); ++r)
+        for (Integer c = 0; c < G->GetCols(); ++c) {
+            TCellInfo blank(G, r, c);
+            const TCellInfo* x = G->PeekCell(r, c);
+            if (!x) x = &blank;
+            all += std::to_string(r) + "," + std::to_string(c) + ":";
+            for (Integer v : {Integer(x->GetLeftLine()), Integer(x->GetLeftFrame()), x->GetLeftFrameWidth(),
+                              Integer(x->GetLeftFrameColor()), Integer(x->GetLeftFrameStyle()),
+                              Integer(x->InternalTopLine()), Integer(x->GetTopFrame()), x->GetTopFrameWidth(),
+                              Integer(x->GetTopFrameColor()), Integer(x->GetTopFrameStyle()),
+                              Integer(x->GetRightLine()), Integer(x->GetRightFrame()), x->GetRightFrameWidth(),
+                              Integer(x->GetRightFrameColor()), Integer(x->GetRightFrameStyle()),
+                              Integer(x->InternalBottomLine()), Integer(x->GetBottomFrame()),
+                              x->GetBottomFrameWidth(), Integer(x->GetBottomFrameColor()),
+                              Integer(x->GetBottomFrameStyle())})
+                all += " " + std::to_string(v);
+            all += "\n";
+        }
+    return all;
+}
+
+}  // namespace
+
+// A merged area's edge may be framed beside some of its cells only: by a neighbour's own side,
+// or by an edge a deletion closed up. A save and a load keep it so.
+TEST_F(GridTest, AMergedAreaFramedOnPartOfItsEdgeKeepsItThroughASaveAndALoad) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Make;
+    };
+    const Case cases[] = {
+        {"a neighbour's left frame beside the area's first row",
+         [this] { Cell(1, 2)->SetLeftFrame(true); }},
+        {"an area on the sheet's top edge, framed above its first cell only",
+         [this] {
+             Cell(0, 2)->SetCols(2);
+             Cell(0, 2)->SetTopFrame(true);
+             Cell(0, 3)->SetTopFrame(false);
+         }},
+        {"an area on the sheet's left edge, a dotted frame left of its first cell only",
+         [this] {
+             Cell(2, 0)->SetRows(2);
+             Cell(2, 0)->SetLeftFrame(true);
+             Cell(2, 0)->SetLeftFrameStyle(psDot);
+             Cell(3, 0)->SetLeftFrame(false);
+             Cell(3, 0)->SetLeftFrameStyle(psSolid);
+         }},
+        {"a neighbour's frame style and width beside the area's last row",
+         [this] {
+             Cell(2, 0)->SetRightFrame(true);
+             Cell(2, 0)->SetRightFrameStyle(psDot);
+             Cell(2, 0)->SetRightFrameWidth(3);
+         }},
+        {"a column deleted beside the area, a frame beyond it",
+         [this] {
+             Cell(1, 3)->SetLeftFrame(true);
+             Grid->DeleteCol(2);
+         }},
+        {"the same, and a column inserted after the area with its formats",
+         [this] {
+             Cell(1, 3)->SetLeftFrame(true);
+             Grid->DeleteCol(2);
+             Grid->InsertCol(2, 1);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TearDown();
+        GridTest::SetUp();
+        Grid->SetRows(4);
+        Grid->SetCols(4);
+        Cell(1, 1)->SetRows(2);
+        k.Make();
+        ASSERT_TRUE(SheetIsSound(Grid));
+        const std::string before = Borders(Grid);
+        TMemoryStream s;
+        Grid->SaveToStream(&s, false, true);
+        s.SetPosition(0);
+        Grid->LoadFromStream(&s);
+        ASSERT_TRUE(MessageBoxResponder().Shown().empty());
+        EXPECT_EQ(Borders(Grid), before);
+    }
+}
+
 TEST_F(StructureTest, TheEdgesAnInsertionOpensHaveSidesThatAgree) {
     // A colour, a width and a style kept on sides without a frame, as a file keeps them.
     Cell(1, 3)->SetBottomFrameColor(clRed);
