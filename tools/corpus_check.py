@@ -10,6 +10,7 @@ import re
 import resource
 import subprocess
 import sys
+import warnings
 import xml.etree.ElementTree as ET
 from concurrent.futures import ThreadPoolExecutor, ProcessPoolExecutor
 
@@ -23,6 +24,9 @@ SANITIZED = subprocess.run(["nm", "-D", "--defined-only", READER], capture_outpu
     or subprocess.run(["nm", READER], capture_output=True).stdout.find(b"__asan_init") >= 0
 if SANITIZED:
     os.environ["ASAN_OPTIONS"] = "hard_rss_limit_mb=%d:detect_leaks=0" % (MEMORY_LIMIT >> 20)
+
+# The second readers' remarks on what they skip are no finding of this check.
+warnings.simplefilter("ignore")
 
 KINDS = {".xlsx": "xlsx", ".xlsm": "xlsx", ".xls": "xls", ".gif": "gif", ".rtf": "rtf"}
 
@@ -74,8 +78,8 @@ def expected_xlsx(path):
     cells = {}
     if not hasattr(ws, "iter_rows"):
         return cells     # a chart sheet: no cells
-    for row in ws.iter_rows():
-        for c in row:
+    # The cells held, not the rectangle up to the last one: one far cell makes that huge.
+    for c in ws._cells.values():
             v = c.value
             if v is None or v == "":
                 continue
@@ -87,11 +91,11 @@ def expected_xlsx(path):
 
 def expected_xls(path):
     import xlrd
-    book = xlrd.open_workbook(path)
+    book = xlrd.open_workbook(path, logfile=open(os.devnull, "w"))
     sh = book.sheet_by_index(0)
     cells = {}
     for r in range(sh.nrows):
-        for c in range(sh.ncols):
+        for c in range(sh.row_len(r)):
             cell = sh.cell(r, c)
             t, v = cell.ctype, cell.value
             if t in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK) or v == "":
