@@ -151,6 +151,9 @@ def cell_kind(want, got):
                 if d.time() == v.replace(microsecond=0):
                     return None
             elif isinstance(v, datetime.datetime):
+                # A time of day shown without the days the value holds.
+                if "%Y" not in f and "%y" not in f and "%d" not in f and d.time() == v.time().replace(microsecond=0):
+                    return None
                 if d == v.replace(microsecond=0) or ("%H" not in f and "%I" not in f and d.date() == v.date()
                                                       and v.time() == datetime.time()):
                     return None
