@@ -66,7 +66,9 @@ def run_ours(kind, rel):
             return "out of memory (%d bytes of address space)" % MEMORY_LIMIT, []
         last = err.strip().splitlines()[-1] if err.strip() else ""
         return "crash: exit %d %s" % (p.returncode, last[:200]), []
-    return None, [l.split("\t") for l in p.stdout.decode("utf-8", "replace").splitlines()]
+    # Lines end at "\n" only: the texts hold vertical tabs and other characters that
+    # splitlines takes for line ends.
+    return None, [l.split("\t") for l in p.stdout.decode("utf-8", "replace").split("\n") if l]
 
 
 # --- Workbooks ------------------------------------------------------------------------------
@@ -269,6 +271,9 @@ def haskell_string(s):
 def text_of_native(path):
     with open(path, encoding="utf-8") as f:
         src = f.read()
+    # The blocks only: the metadata before them is no text of the document.
+    start = src.find("\n  [")
+    src = src[start:] if start >= 0 else src
     parts = []
     for m in re.finditer(r'\b(Str|Code|CodeBlock[^"]*?|Math \w+) "((?:[^"\\]|\\.)*)"|\b(Space|SoftBreak|LineBreak)\b', src):
         parts.append(haskell_string(m.group(2)) if m.group(2) is not None else " ")
@@ -411,7 +416,8 @@ def main():
     if listed:
         print("\nKnown disagreements:")
         print("\n".join("  " + f for f in listed))
-    stale = sorted(known - seen)
+    tried = {rel for _, rel in files}
+    stale = sorted(k for k in known - seen if k[0] in tried)
     if stale:
         print("\nListed as known but agreeing now (the entries can go):")
         print("\n".join("  %s %s" % s for s in stale))
