@@ -274,6 +274,8 @@ def text_of_native(path):
     # The blocks only: the metadata before them is no text of the document.
     start = src.find("\n  [")
     src = src[start:] if start >= 0 else src
+    # A picture's description: the control holds the picture itself.
+    src = re.sub(r"\bImage\s*\(.*?\n\s*\)\s*\[[^\]]*\]", "Image", src, flags=re.S)
     parts = []
     for m in re.finditer(r'\b(Str|Code|CodeBlock[^"]*?|Math \w+) "((?:[^"\\]|\\.)*)"|\b(Space|SoftBreak|LineBreak)\b', src):
         parts.append(haskell_string(m.group(2)) if m.group(2) is not None else " ")
