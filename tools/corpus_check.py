@@ -143,6 +143,10 @@ def cell_kind(want, got):
     if isinstance(v, (int, float)):
         n = number_of(got)
         return None if n is not None and n == float(v) else "number"
+    if isinstance(v, datetime.timedelta):
+        m = re.fullmatch(r"\s*(\d+):(\d\d)(?::(\d\d))?\s*", got)
+        secs = m and int(m.group(1)) * 3600 + int(m.group(2)) * 60 + int(m.group(3) or 0)
+        return None if secs == round(v.total_seconds()) else "date"
     if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
         for f in DATE_FORMATS:
             try:
