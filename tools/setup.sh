@@ -13,6 +13,7 @@ PACKAGES=(
   libgif-dev python3-pil
   libxlsxwriter-dev libminizip-dev libpugixml-dev libfreexl-dev python3-openpyxl python3-xlwt
   libgsf-1-dev
+  python3-xlrd
   clang-16 libclang-rt-16-dev
 )
 

@@ -1,0 +1,434 @@
+#!/usr/bin/python3
+# Reads every file of the corpus with corpus_read (one bounded process per file) and with a
+# second reader, compares, and prints the table and the disagreements. The rules are in
+# tools/corpus-check.md. Exit 1 on a crash, a hang, a blow-up of memory or a disagreement
+# that tools/corpus-known-differences.txt does not list; 0 otherwise.
+#   corpus_check.py READER CORPUS KNOWN JOBS [PART]   (PART: only paths holding it)
+import datetime
+import os
+import re
+import resource
+import subprocess
+import sys
+import warnings
+import xml.etree.ElementTree as ET
+from concurrent.futures import ThreadPoolExecutor, ProcessPoolExecutor
+
+READER, CORPUS, KNOWN, JOBS = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+PART = sys.argv[5] if len(sys.argv) > 5 else ""
+TIME_LIMIT = 60                     # seconds per file
+MEMORY_LIMIT = 2 << 30              # bytes per process
+# A sanitized reader reserves far more address space than it uses: its own allocator then
+# bounds the memory instead of the address space.
+SANITIZED = subprocess.run(["nm", "-D", "--defined-only", READER], capture_output=True).stdout.find(b"__asan") >= 0 \
+    or subprocess.run(["nm", READER], capture_output=True).stdout.find(b"__asan_init") >= 0
+if SANITIZED:
+    os.environ["ASAN_OPTIONS"] = "hard_rss_limit_mb=%d:detect_leaks=0" % (MEMORY_LIMIT >> 20)
+
+# The second readers' remarks on what they skip are no finding of this check.
+warnings.simplefilter("ignore")
+
+KINDS = {".xlsx": "xlsx", ".xlsm": "xlsx", ".xls": "xls", ".gif": "gif", ".rtf": "rtf"}
+
+
+def corpus_files():
+    out = []
+    for top in ("xlsx", "xls", "gif", "rtf", "repros"):
+        for d, _, names in os.walk(os.path.join(CORPUS, top)):
+            for n in names:
+                kind = KINDS.get(os.path.splitext(n)[1].lower())
+                if kind and PART in os.path.join(d, n):
+                    out.append((kind, os.path.relpath(os.path.join(d, n), CORPUS)))
+    return sorted(out)
+
+
+def unescape(s):
+    return re.sub(r"\\(.)", lambda m: {"t": "\t", "n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), s)
+
+
+def limit():
+    if not SANITIZED:
+        resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def run_ours(kind, rel):
+    """(fault or None, lines): a fault is a crash, a hang or a blow-up of memory."""
+    arg = {"xlsx": "sheet", "xls": "sheet"}.get(kind, kind)
+    try:
+        p = subprocess.run([READER, arg, os.path.join(CORPUS, rel)], capture_output=True,
+                           timeout=TIME_LIMIT, preexec_fn=limit)
+    except subprocess.TimeoutExpired:
+        return "hang: no answer in %d s" % TIME_LIMIT, []
+    err = p.stderr.decode("utf-8", "replace")
+    if p.returncode != 0:
+        if any(w in err for w in ("bad_alloc", "out of memory", "allocation-size-too-big", "rss limit")):
+            return "out of memory (%d bytes of address space)" % MEMORY_LIMIT, []
+        last = err.strip().splitlines()[-1] if err.strip() else ""
+        return "crash: exit %d %s" % (p.returncode, last[:200]), []
+    # Lines end at "\n" only: the texts hold vertical tabs and other characters that
+    # splitlines takes for line ends.
+    return None, [l.split("\t") for l in p.stdout.decode("utf-8", "replace").split("\n") if l]
+
+
+# --- Workbooks ------------------------------------------------------------------------------
+
+def expected_xlsx(path):
+    import openpyxl
+    wb = openpyxl.load_workbook(path)
+    ws = wb[wb.sheetnames[0]]
+    cells = {}
+    if not hasattr(ws, "iter_rows"):
+        return cells     # a chart sheet: no cells
+    # The cells held, not the rectangle up to the last one: one far cell makes that huge.
+    for c in ws._cells.values():
+            v = c.value
+            if v is None or v == "":
+                continue
+            if c.data_type == "f" and not isinstance(v, str):
+                v = "=" + str(getattr(v, "text", v)).lstrip("=")   # an array formula
+            cells[(c.row - 1, c.column - 1)] = ("formula" if c.data_type == "f" else None, v)
+    return cells
+
+
+def expected_xls(path):
+    import xlrd
+    book = xlrd.open_workbook(path, logfile=open(os.devnull, "w"))
+    sh = book.sheet_by_index(0)
+    cells = {}
+    for r in range(sh.nrows):
+        for c in range(sh.row_len(r)):
+            cell = sh.cell(r, c)
+            t, v = cell.ctype, cell.value
+            if t in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK) or v == "":
+                continue
+            if t == xlrd.XL_CELL_DATE:
+                try:
+                    v = xlrd.xldate.xldate_as_datetime(v, book.datemode)
+                except Exception:
+                    pass
+            elif t == xlrd.XL_CELL_BOOLEAN:
+                v = bool(v)
+            elif t == xlrd.XL_CELL_ERROR:
+                v = xlrd.error_text_from_code.get(v, "#ERR")
+            elif t == xlrd.XL_CELL_NUMBER and float(v).is_integer():
+                v = int(v)
+            cells[(r, c)] = (None, v)
+    return cells
+
+
+DATE_FORMATS = ["%Y-%m-%d", "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M", "%Y/%m/%d", "%Y/%m/%d %H:%M:%S",
+                "%Y/%m/%d %H:%M", "%m/%d/%Y", "%d/%m/%Y", "%m/%d/%y", "%d/%m/%y", "%d/%m/%y %H:%M",
+                "%m/%d/%Y %H:%M", "%d-%b-%y", "%d-%b-%Y", "%b-%y", "%d-%b", "%H:%M:%S", "%H:%M",
+                "%I:%M %p", "%I:%M:%S %p", "%Y-%m-%dT%H:%M:%S"]
+
+
+def number_of(text):
+    t = text.strip()
+    if re.fullmatch(r"-?\d{1,3}(,\d{3})+(\.\d+)?", t):
+        t = t.replace(",", "")
+    try:
+        return float(t)
+    except ValueError:
+        return None
+
+
+def cell_kind(want, got):
+    """None when the grid's text says what the second reader read, else the kind of difference."""
+    tag, v = want
+    if tag == "formula":
+        return None if got == v else "formula"
+    if isinstance(v, bool):
+        return None if got.upper() == ("TRUE" if v else "FALSE") else "bool"
+    if isinstance(v, (int, float)):
+        n = number_of(got)
+        return None if n is not None and n == float(v) else "number"
+    if isinstance(v, datetime.timedelta):
+        m = re.fullmatch(r"\s*(\d+):(\d\d)(?::(\d\d))?\s*", got)
+        secs = m and int(m.group(1)) * 3600 + int(m.group(2)) * 60 + int(m.group(3) or 0)
+        return None if secs == round(v.total_seconds()) else "date"
+    if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
+        for f in DATE_FORMATS:
+            try:
+                d = datetime.datetime.strptime(got.strip(), f)
+            except ValueError:
+                continue
+            if isinstance(v, datetime.time):
+                if d.time() == v.replace(microsecond=0):
+                    return None
+            elif isinstance(v, datetime.datetime):
+                # A time of day shown without the days the value holds.
+                if "%Y" not in f and "%y" not in f and "%d" not in f and d.time() == v.time().replace(microsecond=0):
+                    return None
+                if d == v.replace(microsecond=0) or ("%H" not in f and "%I" not in f and d.date() == v.date()
+                                                      and v.time() == datetime.time()):
+                    return None
+            elif d.date() == v:
+                return None
+        return "date"
+    return None if got.replace("\r\n", "\n") == str(v).replace("\r\n", "\n") else "text"
+
+
+def compare_sheet(kind, rel, lines):
+    try:
+        want = (expected_xlsx if kind == "xlsx" else expected_xls)(os.path.join(CORPUS, rel))
+    except Exception as e:
+        return False, []   # the second reader refuses it too
+    if not lines or lines[0][0] != "ok":
+        why = unescape(lines[0][1]) if lines and len(lines[0]) > 1 else "no answer"
+        return True, [("refused", why)]
+    got = {(int(l[1]), int(l[2])): unescape(l[3]) for l in lines[1:] if l[0] == "cell"}
+    kinds = {}
+    for key in sorted(set(want) | set(got)):
+        g = got.get(key, "")
+        if key not in want:
+            k, w = "extra", ""
+        else:
+            k, w = cell_kind(want[key], g), want[key][1]
+        if k:
+            kinds.setdefault(k, []).append("%s%d %r, not %r" % (column_name(key[1]), key[0] + 1, g, w))
+    return True, [(k, "%d cells, e.g. %s" % (len(v), "; ".join(v[:2]))) for k, v in sorted(kinds.items())]
+
+
+def column_name(c):
+    s = ""
+    c += 1
+    while c:
+        c, r = divmod(c - 1, 26)
+        s = chr(65 + r) + s
+    return s
+
+
+# --- GIF pictures ---------------------------------------------------------------------------
+
+def compare_gif(rel, lines):
+    from PIL import Image
+    try:
+        im = Image.open(os.path.join(CORPUS, rel))
+        box = im.tile[0][1] if im.tile else (0, 0) + im.size
+        frames = getattr(im, "n_frames", 1)
+        im.seek(0)
+        im.load()
+        size = im.size
+        rgb = im.convert("RGB").crop(box).tobytes() if (box[2] - box[0]) * (box[3] - box[1]) <= 1 << 22 else None
+    except Exception:
+        return False, []
+    if not lines or lines[0][0] != "ok":
+        why = unescape(lines[0][1]) if lines and len(lines[0]) > 1 else "no answer"
+        return True, [("refused", why)]
+    rows = {l[0]: l[1:] for l in lines}
+    out = []
+    n, w, h = (int(x) for x in rows["ok"])
+    if n != frames:
+        out.append(("frames", "%d frames, not %d" % (n, frames)))
+    if (w, h) != tuple(size):
+        out.append(("size", "%d x %d, not %d x %d" % (w, h, size[0], size[1])))
+    fr = tuple(int(x) for x in rows.get("frame", [0, 0, 0, 0]))
+    want_fr = (box[0], box[1], box[2] - box[0], box[3] - box[1])
+    if fr != want_fr:
+        out.append(("frame", "first frame at %s, not %s" % (fr, want_fr)))
+    elif rgb is not None and "pixels" in rows:
+        ours = rows["pixels"][0] if rows["pixels"] else ""
+        theirs = rgb.hex()
+        if ours != theirs:
+            differ = sum(1 for i in range(0, min(len(ours), len(theirs)), 6) if ours[i:i + 6] != theirs[i:i + 6])
+            out.append(("pixels", "%d of %d pixels of the first frame differ" % (differ, len(theirs) // 6)))
+    if rows.get("draw", ["ok"])[0] != "ok":
+        out.append(("draw", "drawing raises: " + unescape(rows["draw"][1] if len(rows["draw"]) > 1 else "")))
+    return True, out
+
+
+# --- Rich text ------------------------------------------------------------------------------
+
+SOURCES = {}
+
+
+def source_paths():
+    if not SOURCES:
+        with open(os.path.join(CORPUS, "SOURCES.tsv"), encoding="utf-8") as f:
+            for line in f:
+                p = line.rstrip("\n").split("\t")
+                if len(p) >= 5:
+                    SOURCES[p[4]] = (p[1], p[3])
+    return SOURCES
+
+
+def haskell_string(s):
+    out, i = [], 0
+    while i < len(s):
+        c = s[i]
+        if c != "\\":
+            out.append(c)
+            i += 1
+            continue
+        m = re.match(r"\\(\d+)", s[i:])
+        if m:
+            out.append(chr(int(m.group(1))))
+            i += len(m.group(0))
+            continue
+        e = s[i + 1]
+        out.append({"n": "\n", "t": "\t", "&": ""}.get(e, e))
+        i += 2
+    return "".join(out)
+
+
+def text_of_native(path):
+    with open(path, encoding="utf-8") as f:
+        src = f.read()
+    # The blocks only: the metadata before them is no text of the document.
+    start = src.find("\n  [")
+    src = src[start:] if start >= 0 else src
+    # A picture's description: the control holds the picture itself.
+    src = re.sub(r"\bImage\s*\(.*?\n\s*\)\s*\[[^\]]*\]", "Image", src, flags=re.S)
+    parts = []
+    for m in re.finditer(r'\b(Str|Code|CodeBlock[^"]*?|Math \w+) "((?:[^"\\]|\\.)*)"|\b(Space|SoftBreak|LineBreak)\b', src):
+        parts.append(haskell_string(m.group(2)) if m.group(2) is not None else " ")
+    return " ".join(parts)
+
+
+SKIPPED = {"fonttbl", "colortbl", "stylesheet", "info", "*", "pict", "pntxta", "pntxtb", "pntext", "listtable",
+           "listoverridetable", "rsidtbl", "generator", "title", "author", "operator", "header", "footer",
+           "fldinst", "object", "datastore", "themedata", "latentstyles", "xmlnstbl", "listtext", "bkmkstart",
+           "bkmkend", "nonshppict", "revtbl", "filetbl", "comment", "subject", "keywords", "company"}
+SYMBOLS = {"par": "\n", "line": "\n", "tab": "\t", "cell": "\t", "row": "\n", "emdash": "\u2014",
+           "endash": "\u2013", "emspace": "\u2003", "enspace": "\u2002", "bullet": "\u2022", "lquote": "\u2018",
+           "rquote": "\u2019", "ldblquote": "\u201c", "rdblquote": "\u201d", "~": "\u00a0", "_": "\u2011",
+           "qmspace": "\u2005"}
+
+
+def text_of_events(path):
+    out = []
+
+    def walk(group):
+        kids = list(group)
+        if kids and kids[0].tag == "command" and kids[0].get("name") in SKIPPED:
+            return
+        for k in kids:
+            if k.tag == "group":
+                walk(k)
+            elif k.tag == "chars":
+                out.append(k.text or "")
+            elif k.tag == "command":
+                name = k.get("name")
+                if name in SYMBOLS:
+                    out.append(SYMBOLS[name])
+                elif name == "u" and k.get("parameter") is not None:
+                    out.append(chr(int(k.get("parameter")) % 65536))
+
+    for g in ET.parse(path).getroot():
+        walk(g)
+    return "".join(out)
+
+
+def expected_rtf(rel):
+    repo, path = source_paths().get(rel, ("", ""))
+    base = os.path.splitext(path)[0]
+    project = repo.split("/")[-1]
+    for ext, how in ((".txt", "striprtf"), (".native", "native"), (".xml", "events")):
+        cands = [os.path.join(CORPUS, "rtf-expected", project, base + ext)]
+        if project == "striprtf":
+            cands.append(os.path.join(CORPUS, "rtf-expected", project, "tests", "text", os.path.basename(base) + ext))
+        for cand in cands:
+            if os.path.exists(cand):
+                if how == "native":
+                    return text_of_native(cand)
+                if how == "events":
+                    return text_of_events(cand)
+                with open(cand, encoding="utf-8", errors="replace") as f:
+                    # That converter ends each table cell with "|".
+                    return f.read().replace("|", " ")
+    return None
+
+
+def squeezed(s):
+    return "".join(c for c in s if not c.isspace() and c not in "\ufffc\u00a0\u200b")
+
+
+def compare_rtf(rel, lines):
+    want = expected_rtf(rel)
+    if want is None:
+        return False, []
+    if not lines or lines[0][0] != "text":
+        why = unescape(lines[0][1]) if lines and len(lines[0]) > 1 else "no answer"
+        return True, [("refused", why)]
+    got = squeezed(unescape(lines[0][1]) if len(lines[0]) > 1 else "")
+    want = squeezed(want)
+    if got == want:
+        return True, []
+    i = 0
+    while i < min(len(got), len(want)) and got[i] == want[i]:
+        i += 1
+    return True, [("text", "from character %d: %r, not %r" % (i, got[i:i + 24], want[i:i + 24]))]
+
+
+def second(job):
+    kind, rel, lines = job
+    if kind in ("xlsx", "xls"):
+        return compare_sheet(kind, rel, lines)
+    if kind == "gif":
+        return compare_gif(rel, lines)
+    return compare_rtf(rel, lines)
+
+
+def load_known():
+    known = set()
+    with open(KNOWN, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                path, what = line.rsplit(None, 1)
+                known.add((path, what))
+    return known
+
+
+def main():
+    files = corpus_files()
+    with ThreadPoolExecutor(JOBS) as pool:
+        ours = list(pool.map(lambda f: run_ours(*f), files))
+    jobs = [(k, r, lines) for (k, r), (fault, lines) in zip(files, ours)]
+    with ProcessPoolExecutor(JOBS) as pool:
+        theirs = list(pool.map(second, jobs, chunksize=4))
+    known = load_known()
+    table, faults, listed, unlisted, seen = {}, [], [], [], set()
+    for (kind, rel), (fault, _), (read, diffs) in zip(files, ours, theirs):
+        row = table.setdefault(kind, [0, 0, 0])
+        row[0] += 1
+        if fault:
+            faults.append("%s: %s" % (rel, fault))
+            continue
+        if not read:
+            continue
+        row[1] += 1
+        if not diffs:
+            row[2] += 1
+        for what, detail in diffs:
+            line = "%s: %s: %s" % (rel, what, detail)
+            if (rel, what) in known:
+                seen.add((rel, what))
+                listed.append(line)
+            else:
+                unlisted.append(line)
+    print("| format | files tried | read by the second reader | agreeing |")
+    print("|---|---|---|---|")
+    for kind in ("xlsx", "xls", "gif", "rtf"):
+        if kind in table:
+            print("| %s | %d | %d | %d |" % ((kind,) + tuple(table[kind])))
+    if faults:
+        print("\nCrashes, hangs and blow-ups:")
+        print("\n".join("  " + f for f in faults))
+    if unlisted:
+        print("\nDisagreements not in %s:" % os.path.basename(KNOWN))
+        print("\n".join("  " + f for f in unlisted))
+    if listed:
+        print("\nKnown disagreements:")
+        print("\n".join("  " + f for f in listed))
+    tried = {rel for _, rel in files}
+    stale = sorted(k for k in known - seen if k[0] in tried)
+    if stale:
+        print("\nListed as known but agreeing now (the entries can go):")
+        print("\n".join("  %s %s" % s for s in stale))
+    return 1 if faults or unlisted else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

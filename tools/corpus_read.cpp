@@ -1,0 +1,164 @@
+// Reads one file as a program using the library would, for tools/corpus-check.sh, and prints
+// what it read as lines of tab-separated fields (UTF-8; "\\", "\t", "\n" and "\r" escaped):
+//   corpus_read sheet FILE   the grid's import of the first sheet: "ok ROWS COLS", then
+//                            "cell ROW COL TEXT" for each cell with text; or "refused REASON"
+//   corpus_read gif FILE     the picture: "ok FRAMES WIDTH HEIGHT", "frame LEFT TOP WIDTH HEIGHT",
+//                            "pixels RRGGBB..." of the first frame ("------" for an index outside
+//                            its colour table), "draw ok" or "draw failed REASON"; or "refused"
+//   corpus_read rtf FILE     the rich text control's text after loading the file: "text TEXT"
+// A crash, a hang or a blow-up shows as the process's end; the caller bounds time and memory.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "embedded/RyxRichEdit.h"
+#include "gif/GIFImage.h"
+#include "grid/RyxGrid.h"
+#include "platform/backend/Headless.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Pictures.h"
+
+using namespace tarvex;
+
+namespace {
+
+std::string Escaped(const std::string& S) {
+    std::string out;
+    out.reserve(S.size());
+    for (char c : S) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Escaped(const WideString& S) { return Escaped(WideToUtf8(S)); }
+
+int ReadSheet(TForm* Form, const WideString& File) {
+    auto* grid = new TRyxGrid(Form);
+    grid->SetParent(Form);
+    headless::Pump();
+    if (!grid->ImportFromExcel(File, nullptr)) {
+        std::printf("refused\t%s\n", Escaped(grid->GetLastExchangeError()).c_str());
+        return 0;
+    }
+    std::printf("ok\t%d\t%d\n", int(grid->GetRows()), int(grid->GetCols()));
+    for (Integer r = 0; r < grid->GetRows(); ++r)
+        for (Integer c = 0; c < grid->GetCols(); ++c) {
+            const WideString text = grid->GetCellText(r, c);
+            if (!text.empty()) std::printf("cell\t%d\t%d\t%s\n", int(r), int(c), Escaped(text).c_str());
+        }
+    return 0;
+}
+
+// Frames beyond this many pixels are not printed: the check compares sizes only then.
+constexpr int64_t kMaxPrintedPixels = int64_t(1) << 22;
+
+int ReadGif(const WideString& File) {
+    StartGIFUnit();
+    TPicture picture;
+    try {
+        picture.LoadFromFile(File);
+    } catch (const Exception& e) {
+        std::printf("refused\t%s\n", Escaped(std::string(e.what())).c_str());
+        return 0;
+    }
+    auto* gif = dynamic_cast<TGIFImage*>(picture.GetGraphic());
+    if (!gif) {
+        std::printf("refused\tnot loaded as a GIF picture\n");
+        return 0;
+    }
+    int frames = 0;
+    TGIFSubImage* first = nullptr;
+    for (int i = 0; i < gif->GetImages()->Count(); ++i) {
+        TGIFSubImage* f = gif->GetImages()->GetImage(i);
+        if (f->GetEmpty()) continue;
+        if (!first) first = f;
+        ++frames;
+    }
+    std::printf("ok\t%d\t%d\t%d\n", frames, gif->GetWidth(), gif->GetHeight());
+    if (first) {
+        std::printf("frame\t%d\t%d\t%d\t%d\n", first->GetLeft(), first->GetTop(), first->GetWidth(), first->GetHeight());
+        const int64_t n = int64_t(first->GetWidth()) * first->GetHeight();
+        if (n <= kMaxPrintedPixels && first->GetDataSize() == n) {
+            TGIFColorMap* map = first->GetActiveColorMap();
+            const int count = map ? map->GetCount() : 0;
+            const uint8_t* data = first->GetData();
+            std::string line = "pixels\t";
+            line.reserve(size_t(n) * 6 + 8);
+            char hex[8];
+            for (int64_t i = 0; i < n; ++i) {
+                const int index = data[i];
+                if (index >= count) {
+                    line += "------";
+                    continue;
+                }
+                const TGIFColor& c = map->Entry(index);
+                std::snprintf(hex, sizeof hex, "%02x%02x%02x", c.Red, c.Green, c.Blue);
+                line += hex;
+            }
+            std::printf("%s\n", line.c_str());
+        }
+    }
+    // A user's program draws what it loaded.
+    try {
+        TBitmap canvas;
+        canvas.SetSize(32, 32);
+        canvas.GetCanvas()->StretchDraw(TRect{0, 0, 32, 32}, gif);
+        std::printf("draw\tok\n");
+    } catch (const Exception& e) {
+        std::printf("draw\tfailed\t%s\n", Escaped(std::string(e.what())).c_str());
+    }
+    return 0;
+}
+
+int ReadRtf(TForm* Form, const WideString& File) {
+    InitRichEdit();
+    auto* edit = new TRyxRichEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(10, 10, 400, 300);
+    // A document, not a field: no length limit.
+    edit->SetMaxLength(0);
+    headless::Pump();
+    try {
+        edit->GetLines()->LoadFromFile(File);
+    } catch (const Exception& e) {
+        std::printf("refused\t%s\n", Escaped(std::string(e.what())).c_str());
+        return 0;
+    }
+    std::printf("text\t%s\n", Escaped(edit->GetText()).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: corpus_read sheet|gif|rtf FILE\n");
+        return 2;
+    }
+    const std::string kind = argv[1];
+    const WideString file = Utf8ToWide(argv[2]);
+    if (kind == "gif") return ReadGif(file);
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetBounds(0, 0, 800, 600);
+    form->Show();
+    headless::Pump();
+    int status = 2;
+    if (kind == "sheet") status = ReadSheet(form.get(), file);
+    else if (kind == "rtf") status = ReadRtf(form.get(), file);
+    else std::fprintf(stderr, "corpus_read: unknown kind %s\n", kind.c_str());
+    form.reset();
+    headless::Pump();
+    std::fflush(stdout);
+    return status;
+}
