@@ -30,6 +30,13 @@ const char16_t* const DateNumerals[32] = {
     u"二十", u"二十一", u"二十二", u"二十三", u"二十四", u"二十五", u"二十六", u"二十七",
     u"二十八", u"二十九", u"三十", u"三十一"};
 
+// A typed number as the separators in force write it ("1.234,5" with a comma point); 0 for
+// what is no number, as before.
+double TypedValue(const WideString& Text) {
+    double v = 0;
+    return ReadTypedNumber(Trim(Text), v) ? v : StrToFloatDef(Text, 0);
+}
+
 WideString ChineseDateText(const WideString& Text) {
     TDateTime d = 0;
     // What is no date is shown as typed: never as a date nobody entered.
@@ -98,28 +105,28 @@ void FormatValue(TValueType ValueType, bool Separators, Integer Digits, bool Tri
             }
             case vtInteger:
             case vtNegInt:
-                Text = Format(u"%n", {StrToFloatDef(Text, 0)});
+                Text = Format(u"%n", {TypedValue(Text)});
                 CutAtDecimal(Text);
                 return;
             case vtPercent:
-                Text = Format(u"%.*n", {std::max(Digits - 2, 0), StrToFloatDef(Text, 0) * 100});
+                Text = Format(u"%.*n", {std::max(Digits - 2, 0), TypedValue(Text) * 100});
                 if (TrimZero) TrimZeros(Text);
                 Text += u"%";
                 return;
             default:
                 if (!isFloat) return;
-                Text = Format(u"%.*n", {Digits, StrToFloatDef(Text, 0)});
+                Text = Format(u"%.*n", {Digits, TypedValue(Text)});
                 if (TrimZero) TrimZeros(Text);
                 return;
         }
     }
     if (Separators) return;
     if (ValueType == vtPercent) {
-        Text = Format(u"%.*f", {std::max(Digits - 2, 0), StrToFloatDef(Text, 0) * 100});
+        Text = Format(u"%.*f", {std::max(Digits - 2, 0), TypedValue(Text) * 100});
         if (TrimZero) TrimZeros(Text);
         Text += u"%";
     } else if (isFloat) {
-        Text = Format(u"%.*f", {Digits, StrToFloatDef(Text, 0)});
+        Text = Format(u"%.*f", {Digits, TypedValue(Text)});
         if (TrimZero) TrimZeros(Text);
     }
 }

@@ -547,6 +547,9 @@ void TApplication::ShowException(const Exception& E) {
 
 int TApplication::MessageBox(const WideString& Text, const WideString& Caption, UINT Flags) {
     HWND active = GetActiveWindow();
+    // Disabling the windows takes the keyboard from the control that had it: it gets it back,
+    // so that typing goes on where it was once the box is answered.
+    HWND focused = GetFocus();
     TTaskWindowList* list = DisableTaskWindows(nullptr);
     int r = 0;
     try {
@@ -557,6 +560,7 @@ int TApplication::MessageBox(const WideString& Text, const WideString& Caption, 
     }
     EnableTaskWindows(list);
     if (active && IsWindow(active)) ::tarvex::SetActiveWindow(active);
+    if (focused && IsWindow(focused) && IsWindowEnabled(focused) && GetFocus() != focused) ::tarvex::SetFocus(focused);
     return r;
 }
 

@@ -107,15 +107,21 @@ TEST_F(DesignerExchange, AnExistingWorkbookIsWrittenOnlyOnYes) {
 }
 
 TEST_F(DesignerExchange, AFileThatCannotBeWrittenOrReadSaysSo) {
-    // Yes to writing over a file that is no workbook: it cannot be written into.
+    // Yes to writing over a file that is no workbook: the user asked to replace it.
     std::ofstream(Folder / "junk.xlsx") << "junk";
     MessageBoxResponder().Queue(IDYES);
     Answer(Design->ExportDialog, Path("junk.xlsx"));
     Design->btnExportClick(nullptr);
-    ASSERT_EQ(MessageBoxResponder().Shown().size(), 2u);
-    EXPECT_EQ(MessageBoxResponder().Shown()[1].Text, Format(SCannotCreateFile(), {Path("junk.xlsx")}));
-    EXPECT_EQ(MessageBoxResponder().Shown()[1].Caption, SErrorCaption());
-    EXPECT_EQ(MessageBoxResponder().Shown()[1].Flags, MB_ICONINFORMATION);
+    EXPECT_EQ(MessageBoxResponder().Shown().size(), 1u);
+    EXPECT_GT(std::filesystem::file_size(Folder / "junk.xlsx"), 100u);
+    // A file in a folder that is not there cannot be written.
+    MessageBoxResponder().Clear();
+    Answer(Design->ExportDialog, Path("nosuch/junk.xlsx"));
+    Design->btnExportClick(nullptr);
+    ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, Format(SCannotCreateFile(), {Path("nosuch/junk.xlsx")}));
+    EXPECT_EQ(MessageBoxResponder().Shown()[0].Caption, SErrorCaption());
+    EXPECT_EQ(MessageBoxResponder().Shown()[0].Flags, MB_ICONINFORMATION);
     EXPECT_FALSE(Design->ProgressBar->GetVisible());
     EXPECT_FALSE(Design->FModified);
 

@@ -695,7 +695,9 @@ TEST_F(FormulaTest, RefusedTextsWithRangesFarPastTheSheetFailAsWrittenOut) {
         try {
             Cell(0, 5)->SetText(Formula);
         } catch (const Exception& e) {
-            return WideToAnsi(e.GetMessage());
+            // The entry's failure names its cell first.
+            const std::string m = WideToAnsi(e.GetMessage());
+            return m.rfind("F1: ", 0) == 0 ? m.substr(4) : "no cell named: " + m;
         }
         return std::string("no error");
     };

@@ -420,6 +420,7 @@ TEST_F(GridInputTest, ATypedFailingFormulaIsReportedOnceAndEditingGoesOn) {
         // The next entry, anywhere, goes through without a word.
         MessageBoxResponder().Clear();
         edited.clear();
+        Grid->Cells(30, 5)->SetText(u"");   // so that each round's entry changes the cell
         Focus(30, 5);
         Type(u"4");
         Key(VK_RETURN);

@@ -154,7 +154,7 @@ TEST_F(PaintedTextTest, ANumberTooWideForItsColumnPaintsAsARowOfHashMarks) {
     const struct {
         TValueType Type;
         const char16_t* Text;
-    } cases[] = {{vtInteger, u"1234567890"}, {vtPercent, u"103"}, {vtFloat, u"11234566192"}};
+    } cases[] = {{vtInteger, u"1234567890"}, {vtPercent, u"10300"}, {vtFloat, u"11234566192"}};
     for (const auto& c : cases) {
         TCellInfo* cell = Grid->Cells(1, 1);
         cell->SetValueType(c.Type);
