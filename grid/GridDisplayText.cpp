@@ -33,8 +33,11 @@ const char16_t* const DateNumerals[32] = {
 // A typed number as the separators in force write it ("1.234,5" with a comma point); 0 for
 // what is no number, as before.
 double TypedValue(const WideString& Text) {
+    std::u16string_view s(Text);
+    while (!s.empty() && s.front() <= u' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() <= u' ') s.remove_suffix(1);
     double v = 0;
-    return ReadTypedNumber(Trim(Text), v) ? v : StrToFloatDef(Text, 0);
+    return ReadTypedNumber(s, v) ? v : StrToFloatDef(Text, 0);
 }
 
 WideString ChineseDateText(const WideString& Text) {

@@ -169,7 +169,7 @@ void TCustomRyxGrid::PaintCellText(TCellPaint& P, WideString Text, TRect TextRec
         ShrinkFontToFit(canvas, Text, TextRect);
         Angle = 0;
     } else if (!CurrencyLines && Angle % 360 == 0 && ShowsNumber(L.ValueType, L.IsNumber, Text)) {
-        Text = FittedNumberText(canvas, Text, TextRect.Right - TextRect.Left);
+        FitNumberText(canvas, Text, TextRect.Right - TextRect.Left);
     }
     const TRect pos = GetTextRect(canvas, Text, TextRect, Horz, Vert, Angle);
     TextRect.Left -= 1;

@@ -87,10 +87,10 @@ bool ShowsNumber(TValueType ValueType, bool IsNumber, const WideString& Text) {
     return IsNumber || ReadTypedNumber(Text, v);
 }
 
-WideString FittedNumberText(TCanvas* Canvas, const WideString& Text, Integer Width) {
-    if (CanvasTextWidth(Canvas, Text) <= Width) return Text;
+void FitNumberText(TCanvas* Canvas, WideString& Text, Integer Width) {
+    if (CanvasTextWidth(Canvas, Text) <= Width) return;
     const Integer mark = std::max<Integer>(CanvasTextWidth(Canvas, u"#"), 1);
-    return WideString(static_cast<size_t>(std::max<Integer>(Width / mark, 1)), u'#');
+    Text.assign(static_cast<size_t>(std::max<Integer>(Width / mark, 1)), u'#');
 }
 
 Integer CanvasTextHeight(TCanvas* Canvas, const WideString& Text) {

@@ -30,6 +30,6 @@ void CanvasTextExtent(TCanvas* Canvas, const WideString& Text, TSize& Size);
 bool ShowsNumber(TValueType ValueType, bool IsNumber, const WideString& Text);
 // A number wider than Width shows as a row of '#' that fits, never as the part of it that
 // fits: that would read as another number.
-WideString FittedNumberText(TCanvas* Canvas, const WideString& Text, Integer Width);
+void FitNumberText(TCanvas* Canvas, WideString& Text, Integer Width);
 
 }  // namespace tarvex

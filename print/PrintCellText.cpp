@@ -196,7 +196,7 @@ void TRyxPrint::DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignme
         FitFontToWidth(Canvas, Text, T);
         Angle = 0;
     } else if (Number && !Ledger && Angle % 360 == 0) {
-        Text = FittedNumberText(Canvas, Text, T.Right - T.Left);
+        FitNumberText(Canvas, Text, T.Right - T.Left);
     }
     const TRect box = GetTextRect(Canvas, Text, T, HAlign, VAlign, Angle);
     T.Left -= 1;
