@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcairo2-dev libpango1.0-dev libsdl2-dev zlib1g-dev libjpeg-dev libpng-dev libglib2.0-dev
   libsqlite3-dev libicu-dev libfontconfig-dev libfreetype-dev libcups2-dev
