@@ -102,10 +102,7 @@ public:
         // The window is named from the start: a window manager reads the name when it takes
         // the window on.
         const std::string title = WideToUtf8(GetWindowText(Wnd));
-        // A window manager puts its frame where the window is asked to go.
-        const TXExtents e = NeverActive(Wnd) ? TXExtents{} : FExpectedFrame;
-        SDL_Window* w = SDL_CreateWindow(title.c_str(), r.Left - e.Left, r.Top - e.Top, std::max(1, r.Width()),
-                                         std::max(1, r.Height()), flags);
+        SDL_Window* w = SDL_CreateWindow(title.c_str(), r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height()), flags);
         if (!w) {
             std::fprintf(stderr, "tarvex: no window could be made (%s)\n", SDL_GetError());
             return;
@@ -114,6 +111,7 @@ public:
         if (!FX.Bound()) FX.Bind(w);
         TWin& win = FWindows[Wnd] = TWin{w};
         win.X = FX.WindowOf(w);
+        if (!NeverActive(Wnd)) FX.KeepInPlace(win.X);
         FById[SDL_GetWindowID(w)] = Wnd;
         if (!title.empty()) FX.SetName(win.X, title);
     }
@@ -329,13 +327,13 @@ private:
         return true;
     }
 
-    // Moves the window to R: where a window manager frames it, its frame goes around R.
+    // Moves the window to R: where a window manager frames it, its frame goes around R (the
+    // window asked it to keep the window in place).
     void Place(HWND Wnd, const TRect& R) {
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end()) return;
         if (!FX.Bound()) return SDL_SetWindowPosition(it->second.Sdl, R.Left, R.Top);
-        const TRect e = FrameExtents(Wnd);
-        FX.Move(it->second.X, R.Left - e.Left, R.Top - e.Top);
+        FX.Move(it->second.X, R.Left, R.Top);
     }
 
     bool Ours(TXWindow X) const {
@@ -402,6 +400,7 @@ private:
             if (anew) {
                 w.X = now;
                 FX.SetName(w.X, WideToUtf8(GetWindowText(Wnd)));
+                if (!NeverActive(Wnd)) FX.KeepInPlace(w.X);
             }
             if ((!FX.Bound() || anew) && GetWindowRect(Wnd, r)) Place(Wnd, r);
         }

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <atomic>
@@ -182,6 +183,20 @@ bool TXClient::FrameExtents(TXWindow W, TXExtents& E) const {
         return false;
     E = {cx - fx, cy - fy, fx + int(fw + 2 * border) - (cx + a.width), fy + int(fh + 2 * border) - (cy + a.height)};
     return true;
+}
+
+void TXClient::KeepInPlace(TXWindow W) const {
+    if (!FDisplay || W <= kXPointerRoot) return;
+    auto* d = static_cast<Display*>(FDisplay);
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    long given = 0;
+    if (!XGetWMNormalHints(d, W, hints, &given)) hints->flags = 0;
+    hints->flags |= PWinGravity;
+    hints->win_gravity = StaticGravity;
+    XSetWMNormalHints(d, W, hints);
+    XFree(hints);
+    XFlush(d);
 }
 
 void TXClient::Move(TXWindow W, int X, int Y) const {

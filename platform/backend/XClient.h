@@ -75,7 +75,11 @@ public:
     // them, else measured on the frame it put the window in (twm sets none); none around a
     // window shown unframed. False while that cannot be told (the window is not shown).
     bool FrameExtents(TXWindow W, TXExtents& E) const;
-    // Moves the window; a framed one's window manager takes X, Y for its frame's corner.
+    // Asks a window manager to keep the window itself where it is put (static gravity): it
+    // frames the window around that place, and a move puts the window, not its frame, where
+    // asked. A window manager that took X, Y for its frame's corner would move the window
+    // by its title bar at every placing.
+    void KeepInPlace(TXWindow W) const;
     void Move(TXWindow W, int X, int Y) const;
     // WM_NAME as UTF8_STRING (SDL writes _NET_WM_NAME): window managers that read only
     // WM_NAME show the name as it is.
