@@ -30,7 +30,6 @@ struct TXFocus {
 // How far a window manager's frame reaches beyond a window on each side.
 struct TXExtents {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool operator==(const TXExtents&) const = default;
 };
 
 enum class TXKeyboardEvent { Other, Key, FocusMoved };
@@ -80,6 +79,7 @@ public:
     // asked. A window manager that took X, Y for its frame's corner would move the window
     // by its title bar at every placing.
     void KeepInPlace(TXWindow W) const;
+    // Moves the window (through its window manager where one frames it).
     void Move(TXWindow W, int X, int Y) const;
     // WM_NAME as UTF8_STRING (SDL writes _NET_WM_NAME): window managers that read only
     // WM_NAME show the name as it is.
