@@ -1,6 +1,7 @@
 // Whatever a program put on the clipboard, as the clipboard's data object presents it: a file
-// list, a device-independent bitmap, rich text or text. Every format offered is read; a file
-// list names no more than its block holds; a picture is made only of a bitmap that decodes.
+// list, a device-independent bitmap, rich text, text or an embedded object's compound file.
+// Every format offered is read; a file list names no more than its block holds; a picture is
+// made only of a bitmap that decodes; an object's storage only of a compound file that reads.
 #include <memory>
 #include <string>
 
@@ -14,9 +15,10 @@ using namespace tarvex;
 
 TARVEX_FUZZ_TARGET(ole_clipboard) {
     fuzz::TFuzzInput in(Data, Size);
-    const int kind = in.Int(0, 3);
+    const int kind = in.Int(0, 4);
     const std::string bytes = in.Rest();
-    const UINT formats[] = {CF_HDROP, CF_DIB, RegisterClipboardFormat(u"Rich Text Format"), CF_TEXT};
+    const UINT formats[] = {CF_HDROP, CF_DIB, RegisterClipboardFormat(u"Rich Text Format"), CF_TEXT,
+                            CF_EMBEDDEDOBJECT()};
     if (!OpenClipboard(nullptr)) return 0;
     EmptyClipboard();
     SetClipboardData(formats[kind], GlobalAllocCopy(bytes.data(), bytes.size()));
@@ -40,6 +42,14 @@ TARVEX_FUZZ_TARGET(ole_clipboard) {
         if (f.tymed == TYMED_ISTORAGE || f.cfFormat == descriptor) continue;
         STGMEDIUM m;
         if (data->GetData(f, m) == S_OK) ReleaseStgMedium(m);
+    }
+    if (kind == 4) {
+        std::shared_ptr<ILockBytes> lock;
+        STGMEDIUM m;
+        m.tymed = TYMED_ISTORAGE;
+        CreateILockBytesOnHGlobal(nullptr, TRUE, lock);
+        StgCreateDocfileOnILockBytes(lock, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, m.pstg);
+        data->GetDataHere(FORMATETC{CF_EMBEDDEDOBJECT(), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE}, m);
     }
     if (OleQueryCreateFromData(data.get()) == OLE_S_STATIC) {
         std::shared_ptr<IOleObject> object;

@@ -283,6 +283,30 @@ std::vector<int> TXServer::Bounds(TXId Window) {
     return {x, y, a.width, a.height};
 }
 
+std::vector<int> TXServer::OuterBounds(TXId Window) {
+    auto* d = static_cast<Display*>(FConnection);
+    if (!d) return {0, 0, 0, 0};
+    ::Window top = Window;
+    {
+        TQuietly quietly(d);
+        for (;;) {
+            ::Window root, parent, *kids = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(d, top, &root, &parent, &kids, &n)) return {0, 0, 0, 0};
+            if (kids) XFree(kids);
+            if (parent == root || parent == None) break;
+            top = parent;
+        }
+    }
+    if (top == Window) return Bounds(Window);
+    TQuietly quietly(d);
+    ::Window root;
+    int x, y;
+    unsigned w, h, border, depth;
+    if (!XGetGeometry(d, top, &root, &x, &y, &w, &h, &border, &depth)) return {0, 0, 0, 0};
+    return {x, y, int(w + 2 * border), int(h + 2 * border)};
+}
+
 TXId TXServer::ClientAt(int X, int Y) {
     auto* d = static_cast<Display*>(FConnection);
     TXId found = 0;
@@ -305,6 +329,12 @@ bool TXServer::Framed(TXId Window) {
     if (!XQueryTree(d, Window, &root, &parent, &kids, &n)) return false;
     if (kids) XFree(kids);
     return parent != root;
+}
+
+bool TXServer::WindowManagerRuns() {
+    auto* d = static_cast<Display*>(FConnection);
+    XWindowAttributes a;
+    return d && XGetWindowAttributes(d, DefaultRootWindow(d), &a) && (a.all_event_masks & SubstructureRedirectMask);
 }
 
 bool TXServer::OverrideRedirect(TXId Window) {

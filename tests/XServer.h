@@ -51,8 +51,14 @@ public:
     std::vector<TXId> ShownClients();
     // Where a window is on the screen: left, top, width, height; all 0 when it is not.
     std::vector<int> Bounds(TXId Window);
+    // Where the window is with the frame a window manager put around it: the bounds of its
+    // ancestor just below the root (its own when it is not framed).
+    std::vector<int> OuterBounds(TXId Window);
     // The topmost of those at the screen point; 0 when none is there.
     TXId ClientAt(int X, int Y);
+    // Whether a window manager manages the screen (takes the requests to map and move the
+    // windows of programs).
+    bool WindowManagerRuns();
     // Whether a window manager put the window into a frame of its own; whether it is one
     // a window manager leaves alone (a menu, a hint).
     bool Framed(TXId Window);

@@ -111,6 +111,7 @@ public:
         if (!FX.Bound()) FX.Bind(w);
         TWin& win = FWindows[Wnd] = TWin{w};
         win.X = FX.WindowOf(w);
+        if (!NeverActive(Wnd)) FX.KeepInPlace(win.X);
         FById[SDL_GetWindowID(w)] = Wnd;
         if (!title.empty()) FX.SetName(win.X, title);
     }
@@ -126,11 +127,10 @@ public:
     void WindowBoundsChanged(HWND Wnd, const TRect& R) override {
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end()) return;
-        // A move the window manager made comes back here; asked for again, a manager that
-        // frames the window would take it for its frame's place and move the window on.
+        // A move the window manager made comes back here, and is not asked for again.
         int x, y;
         if (!FX.Origin(it->second.X, x, y)) SDL_GetWindowPosition(it->second.Sdl, &x, &y);
-        if (x != R.Left || y != R.Top) SDL_SetWindowPosition(it->second.Sdl, R.Left, R.Top);
+        if (x != R.Left || y != R.Top) Place(Wnd, R);
         int w, h;
         SDL_GetWindowSize(it->second.Sdl, &w, &h);
         if (w != R.Width() || h != R.Height()) SDL_SetWindowSize(it->second.Sdl, std::max(1, R.Width()), std::max(1, R.Height()));
@@ -154,6 +154,11 @@ public:
         // keyboard, to fall back on nothing when that window goes: the keyboard stays with
         // the active window instead, and a window takes it when it is activated.
         const TXFocus before = FX.GetFocus();
+        // A window manager that framed the window before may have left it where its frame was.
+        if (FX.Bound() && !FX.Viewable(it->second.X)) {
+            TRect r;
+            if (GetWindowRect(Wnd, r)) Place(Wnd, r);
+        }
         SDL_ShowWindow(it->second.Sdl);
         if (!FX.Bound()) return;
         if (Wnd == GetActiveWindow()) KeyboardTo(Wnd);
@@ -201,6 +206,16 @@ public:
         if (SDL_GetDisplayBounds(0, &r) != 0) return TDisplay::ScreenRect();
         return Bounds(r.x, r.y, r.w, r.h);
     }
+    TRect FrameExtents(HWND Wnd) override {
+        auto it = FWindows.find(Wnd);
+        if (it == FWindows.end() || !FX.Bound() || NeverActive(Wnd)) return {};
+        // A window manager frames our windows alike: one not shown yet expects the frame
+        // last seen.
+        TXExtents e;
+        if (FX.FrameExtents(it->second.X, e)) FExpectedFrame = e;
+        else e = FExpectedFrame;
+        return {e.Left, e.Top, e.Right, e.Bottom};
+    }
     TRect WorkArea() const override {
         SDL_Rect r;
         if (SDL_GetDisplayUsableBounds(0, &r) != 0) return TDisplay::WorkArea();
@@ -232,6 +247,19 @@ public:
         if (FClipboard) return FClipboard->Read(Name, Bytes);
         Bytes = Name == "UTF8_STRING" ? SdlClipboardText() : std::string();
         return Name == "UTF8_STRING";
+    }
+    // The selection is served on X only; elsewhere it stays in the program.
+    void OfferSelection(std::vector<TDesktopFormat> Formats) override {
+        if (FClipboard) FClipboard->Offer(std::move(Formats), xsPrimary);
+    }
+    bool ForeignSelection(std::vector<std::string>& Names) override {
+        uint64_t change = 0;
+        Names.clear();
+        return FClipboard && FClipboard->Foreign(Names, change, xsPrimary);
+    }
+    bool ReadSelection(const std::string& Name, std::string& Bytes) override {
+        Bytes.clear();
+        return FClipboard && FClipboard->Read(Name, Bytes, xsPrimary);
     }
     static std::string SdlClipboardText() {
         if (!SDL_HasClipboardText()) return {};
@@ -288,14 +316,24 @@ private:
 
     // A window manager may place a window it takes on without telling SDL (twm moves a window
     // that would leave the screen): the window is where X has it, so that a click lands on
-    // what it is on. False when X cannot tell.
+    // what it is on. A window not shown is where it was put, to be framed there. False when
+    // X cannot tell.
     bool FollowWindowManager(HWND Wnd) {
         auto it = FWindows.find(Wnd);
         int x, y;
         TRect r;
         if (it == FWindows.end() || !FX.Origin(it->second.X, x, y) || !GetWindowRect(Wnd, r)) return false;
-        if (x != r.Left || y != r.Top) InputWindowMoved(Wnd, x, y);
+        if ((x != r.Left || y != r.Top) && FX.Viewable(it->second.X)) InputWindowMoved(Wnd, x, y);
         return true;
+    }
+
+    // Moves the window to R: where a window manager frames it, its frame goes around R (the
+    // window asked it to keep the window in place).
+    void Place(HWND Wnd, const TRect& R) {
+        auto it = FWindows.find(Wnd);
+        if (it == FWindows.end()) return;
+        if (!FX.Bound()) return SDL_SetWindowPosition(it->second.Sdl, R.Left, R.Top);
+        FX.Move(it->second.X, R.Left, R.Top);
     }
 
     bool Ours(TXWindow X) const {
@@ -358,11 +396,13 @@ private:
             w.Placed = true;
             const TXWindow now = FX.WindowOf(w.Sdl);
             TRect r;
-            if ((!FX.Bound() || now != w.X) && GetWindowRect(Wnd, r)) SDL_SetWindowPosition(w.Sdl, r.Left, r.Top);
-            if (FX.Bound() && now != w.X) {
+            const bool anew = FX.Bound() && now != w.X;
+            if (anew) {
                 w.X = now;
                 FX.SetName(w.X, WideToUtf8(GetWindowText(Wnd)));
+                if (!NeverActive(Wnd)) FX.KeepInPlace(w.X);
             }
+            if ((!FX.Bound() || anew) && GetWindowRect(Wnd, r)) Place(Wnd, r);
         }
         if (screen->pixels != w.Pixels || screen->w != w.W || screen->h != w.H) {
             Rect = {0, 0, width, height};
@@ -504,6 +544,7 @@ private:
     std::map<Uint32, HWND> FById;
     bool FFocusMoved = false;          // the keyboard moved in the events being handled
     HWND FKeyboardWanted = nullptr;    // activated before it could take the keyboard
+    TXExtents FExpectedFrame;          // the frame a window manager put around our last window shown
     std::map<int, SDL_Cursor*> FCursors;
     Uint32 FWakeEvent = 0;
 };

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <atomic>
@@ -14,10 +15,12 @@ namespace {
 std::atomic<int> GErrors{0};
 // Set while a request that may fail harmlessly is made; its error is counted, not reported.
 thread_local bool GQuiet = false;
+// A connection whose every error is counted only.
+std::atomic<Display*> GQuietDisplay{nullptr};
 
 int ReportError(Display* D, XErrorEvent* E) {
     ++GErrors;
-    if (GQuiet) return 0;
+    if (GQuiet || D == GQuietDisplay.load()) return 0;
     char text[160] = "", request[160] = "", number[16];
     XGetErrorText(D, E->error_code, text, sizeof text);
     std::snprintf(number, sizeof number, "%d", E->request_code);
@@ -70,6 +73,12 @@ TXKeyboardEvent TXClient::KeyboardEventOf(const SDL_Event& E, unsigned& Modifier
 void TXClient::KeepGoingOnErrors() { XSetErrorHandler(ReportError); }
 
 int TXClient::ErrorCount() { return GErrors; }
+
+void TXClient::Quiet(void* Connection, bool On) {
+    Display* d = static_cast<Display*>(Connection);
+    if (On) GQuietDisplay = d;
+    else GQuietDisplay.compare_exchange_strong(d, nullptr);
+}
 
 bool TXClient::Bind(SDL_Window* Any) {
     SDL_SysWMinfo info;
@@ -132,6 +141,69 @@ bool TXClient::Origin(TXWindow W, int& X, int& Y) const {
     auto* d = static_cast<Display*>(FDisplay);
     Window child;
     return XTranslateCoordinates(d, W, DefaultRootWindow(d), 0, 0, &X, &Y, &child);
+}
+
+bool TXClient::FrameExtents(TXWindow W, TXExtents& E) const {
+    E = {};
+    if (!FDisplay || W <= kXPointerRoot) return false;
+    auto* d = static_cast<Display*>(FDisplay);
+    TQuietly quietly(d);   // the window may be gone
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, W, &a) || a.map_state != IsViewable) return false;
+    if (const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", True); extents != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool got = XGetWindowProperty(d, W, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                                            &data) == Success &&
+                         data && type == XA_CARDINAL && format == 32 && count == 4;
+        if (got) {
+            const auto* v = reinterpret_cast<const long*>(data);   // left, right, top, bottom
+            E = {int(v[0]), int(v[2]), int(v[1]), int(v[3])};
+        }
+        if (data) XFree(data);
+        if (got) return true;
+    }
+    // The frame is the window's ancestor just below the root.
+    Window frame = W, root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    for (;;) {
+        if (!XQueryTree(d, frame, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root || parent == None) break;
+        frame = parent;
+    }
+    if (frame == W) return true;
+    Window ignored;
+    int fx, fy, cx, cy;
+    unsigned fw, fh, border, depth;
+    if (!XGetGeometry(d, frame, &ignored, &fx, &fy, &fw, &fh, &border, &depth) ||
+        !XTranslateCoordinates(d, W, root, 0, 0, &cx, &cy, &ignored))
+        return false;
+    E = {cx - fx, cy - fy, fx + int(fw + 2 * border) - (cx + a.width), fy + int(fh + 2 * border) - (cy + a.height)};
+    return true;
+}
+
+void TXClient::KeepInPlace(TXWindow W) const {
+    if (!FDisplay || W <= kXPointerRoot) return;
+    auto* d = static_cast<Display*>(FDisplay);
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    long given = 0;
+    if (!XGetWMNormalHints(d, W, hints, &given)) hints->flags = 0;
+    hints->flags |= PWinGravity;
+    hints->win_gravity = StaticGravity;
+    XSetWMNormalHints(d, W, hints);
+    XFree(hints);
+    XFlush(d);
+}
+
+void TXClient::Move(TXWindow W, int X, int Y) const {
+    if (!FDisplay || W <= kXPointerRoot) return;
+    auto* d = static_cast<Display*>(FDisplay);
+    XMoveWindow(d, W, X, Y);
+    XFlush(d);
 }
 
 TXWindow TXClient::UnderPointer() const {

@@ -27,6 +27,11 @@ struct TXFocus {
 // the modifiers X holds down as it happens), or the keyboard moving between windows, after
 // which SDL lets go of every key it thought held and presses again the modifiers X still
 // holds.
+// How far a window manager's frame reaches beyond a window on each side.
+struct TXExtents {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
 enum class TXKeyboardEvent { Other, Key, FocusMoved };
 
 class TXClient {
@@ -40,6 +45,10 @@ public:
     // Reports every X error on standard error and goes on: an error is a request that came
     // too late (a window gone meanwhile), never a reason to end the program.
     static void KeepGoingOnErrors();
+    // Errors on this connection are counted, not reported (On), or reported again: the
+    // clipboard's writes to the windows of other programs, which may go before they are
+    // answered.
+    static void Quiet(void* Connection, bool On);
     // The number of X errors reported so far.
     static int ErrorCount();
 
@@ -61,6 +70,17 @@ public:
     TXWindow UnderPointer() const;
     // Where the window's top-left corner is on the screen; false when it cannot be told.
     bool Origin(TXWindow W, int& X, int& Y) const;
+    // The frame around the window: the window manager's _NET_FRAME_EXTENTS where it sets
+    // them, else measured on the frame it put the window in (twm sets none); none around a
+    // window shown unframed. False while that cannot be told (the window is not shown).
+    bool FrameExtents(TXWindow W, TXExtents& E) const;
+    // Asks a window manager to keep the window itself where it is put (static gravity): it
+    // frames the window around that place, and a move puts the window, not its frame, where
+    // asked. A window manager that took X, Y for its frame's corner would move the window
+    // by its title bar at every placing.
+    void KeepInPlace(TXWindow W) const;
+    // Moves the window (through its window manager where one frames it).
+    void Move(TXWindow W, int X, int Y) const;
     // WM_NAME as UTF8_STRING (SDL writes _NET_WM_NAME): window managers that read only
     // WM_NAME show the name as it is.
     void SetName(TXWindow W, const std::string& Utf8) const;

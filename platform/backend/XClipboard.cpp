@@ -38,6 +38,13 @@ struct TSend {
 
 enum TJobKind { jkNone, jkTargets, jkData };
 
+// What we hold of one selection, on the worker.
+struct THeld {
+    bool Owned = false;
+    Time OwnTime = CurrentTime;
+    std::vector<std::pair<Atom, std::shared_ptr<const std::string>>> Served;
+};
+
 }  // namespace
 
 struct TXClipboard::TImpl {
@@ -45,6 +52,7 @@ struct TXClipboard::TImpl {
     Window W = None;
     int Wake[2] = {-1, -1};
     std::thread Worker;
+    Atom Selections[2] = {None, None};   // CLIPBOARD, PRIMARY
     Atom Clipboard, Targets, Multiple, Timestamp, Incr, AtomPair, Utf8, Text, Manager, SaveTargets, Prop,
         TimeProp, SaveProp;
     size_t Piece = 0;
@@ -53,22 +61,22 @@ struct TXClipboard::TImpl {
     std::mutex M;
     std::condition_variable Cv;
     bool Stop = false;
-    uint64_t OfferAsked = 0, OfferDone = 0;
-    std::vector<TDesktopFormat> OfferNext;
+    uint64_t OfferAsked[2] = {0, 0}, OfferDone[2] = {0, 0};
+    std::vector<TDesktopFormat> OfferNext[2];
     TJobKind JobAsked = jkNone;
+    int JobSelectionAsked = 0;
     std::string JobTarget;
     bool JobDone = false, JobOk = false, JobOurs = false;
     std::string JobBytes;
     std::vector<std::string> JobNames;
-    uint64_t Change = 0;
+    uint64_t Change[2] = {0, 0};
 
     // The worker's own.
-    bool Owned = false;
-    Time OwnTime = CurrentTime;
-    std::vector<std::pair<Atom, std::shared_ptr<const std::string>>> Served;
+    THeld Held[2];
     std::vector<TSend> Sends;
-    Window LastHolder = None;
+    Window LastHolder[2] = {None, None};
     TJobKind Job = jkNone;
+    int JobSelection = 0;
     bool JobIncr = false, HeldByUs = false, JobAskedAgain = false;
     Atom JobAtom = None;
     std::string JobData;
@@ -80,12 +88,17 @@ struct TXClipboard::TImpl {
         TXClient::KeepGoingOnErrors();
         D = XOpenDisplay(Name);
         if (!D) return false;
+        // A requestor that asks and goes (a program ended, or one that stopped waiting)
+        // leaves our answer nowhere to go: BadWindow, harmless.
+        TXClient::Quiet(D, true);
         XSetWindowAttributes a{};
         a.event_mask = PropertyChangeMask;
         W = XCreateWindow(D, DefaultRootWindow(D), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
                           CWEventMask, &a);
         auto intern = [this](const char* N) { return XInternAtom(D, N, False); };
         Clipboard = intern("CLIPBOARD");
+        Selections[0] = Clipboard;
+        Selections[1] = XA_PRIMARY;
         Targets = intern("TARGETS");
         Multiple = intern("MULTIPLE");
         Timestamp = intern("TIMESTAMP");
@@ -101,6 +114,7 @@ struct TXClipboard::TImpl {
         // A request may hold a quarter of the largest the server takes, less its header.
         Piece = std::min<size_t>(size_t(XMaxRequestSize(D)) * 4 - 64, size_t(1) << 18);
         if (pipe2(Wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+            TXClient::Quiet(D, false);
             XCloseDisplay(D);
             D = nullptr;
             return false;
@@ -165,21 +179,23 @@ struct TXClipboard::TImpl {
     // Takes what the callers asked for; false when the worker is to end.
     bool Commands() {
         std::unique_lock lock(M);
-        if (OfferDone != OfferAsked) {
-            std::vector<TDesktopFormat> formats = std::move(OfferNext);
-            const uint64_t asked = OfferAsked;
+        for (int sel = 0; sel < 2; ++sel) {
+            if (OfferDone[sel] == OfferAsked[sel]) continue;
+            std::vector<TDesktopFormat> formats = std::move(OfferNext[sel]);
+            const uint64_t asked = OfferAsked[sel];
             lock.unlock();
-            Take(std::move(formats));
+            Take(sel, std::move(formats));
             lock.lock();
-            OfferDone = asked;
+            OfferDone[sel] = asked;
             Cv.notify_all();
         }
         if (JobAsked != jkNone && Job == jkNone) {
             const TJobKind kind = JobAsked;
             const std::string target = JobTarget;
+            const int sel = JobSelectionAsked;
             JobAsked = jkNone;
             lock.unlock();
-            StartJob(kind, target);
+            StartJob(kind, target, sel);
             lock.lock();
         }
         if (!Stop) return true;
@@ -206,41 +222,42 @@ struct TXClipboard::TImpl {
         return e.xproperty.time;
     }
 
-    void Take(std::vector<TDesktopFormat> Formats) {
-        Served.clear();
+    void Take(int Sel, std::vector<TDesktopFormat> Formats) {
+        THeld& h = Held[Sel];
+        h.Served.clear();
         for (TDesktopFormat& f : Formats)
-            Served.emplace_back(XInternAtom(D, f.Name.c_str(), False),
-                                std::make_shared<const std::string>(std::move(f.Bytes)));
-        OwnTime = Now();
-        XSetSelectionOwner(D, Clipboard, W, OwnTime);
-        Owned = XGetSelectionOwner(D, Clipboard) == W;
+            h.Served.emplace_back(XInternAtom(D, f.Name.c_str(), False),
+                                  std::make_shared<const std::string>(std::move(f.Bytes)));
+        h.OwnTime = Now();
+        XSetSelectionOwner(D, Selections[Sel], W, h.OwnTime);
+        h.Owned = XGetSelectionOwner(D, Selections[Sel]) == W;
     }
 
-    const std::string* Find(Atom Target) const {
-        for (const auto& [a, bytes] : Served)
+    static const std::string* Find(const THeld& H, Atom Target) {
+        for (const auto& [a, bytes] : H.Served)
             if (a == Target) return bytes.get();
         return nullptr;
     }
 
     // Puts one target's data on the requestor's property; false when we have none.
-    bool Convert(Window Requestor, Atom Target, Atom Property) {
+    bool Convert(const THeld& H, Window Requestor, Atom Target, Atom Property) {
         if (Target == Targets) {
             std::vector<long> atoms{long(Targets), long(Timestamp), long(Multiple)};
-            for (const auto& [a, bytes] : Served) atoms.push_back(long(a));
-            if (Find(Utf8)) atoms.push_back(long(Text));
+            for (const auto& [a, bytes] : H.Served) atoms.push_back(long(a));
+            if (Find(H, Utf8)) atoms.push_back(long(Text));
             XChangeProperty(D, Requestor, Property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
             return true;
         }
         if (Target == Timestamp) {
-            const long t = long(OwnTime);
+            const long t = long(H.OwnTime);
             XChangeProperty(D, Requestor, Property, XA_INTEGER, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&t), 1);
             return true;
         }
         Atom type = Target;
         std::shared_ptr<const std::string> bytes;
-        for (const auto& [a, b] : Served)
+        for (const auto& [a, b] : H.Served)
             if (a == Target || (Target == Text && a == Utf8)) bytes = b, type = a;
         if (!bytes) return false;
         if (bytes->size() > Piece) {
@@ -268,10 +285,12 @@ struct TXClipboard::TImpl {
         n.property = None;
         // Requestors of old leave the property to us.
         const Atom property = R.property == None ? R.target : R.property;
-        const bool ours = R.selection == Clipboard && Owned && (R.time == CurrentTime || R.time >= OwnTime);
+        const int sel = R.selection == Clipboard ? 0 : R.selection == XA_PRIMARY ? 1 : -1;
+        const THeld* h = sel < 0 ? nullptr : &Held[sel];
+        const bool ours = h && h->Owned && (R.time == CurrentTime || R.time >= h->OwnTime);
         if (ours && R.target == Multiple && R.property != None) {
-            if (ConvertMultiple(R.requestor, R.property)) n.property = R.property;
-        } else if (ours && Convert(R.requestor, R.target, property)) {
+            if (ConvertMultiple(*h, R.requestor, R.property)) n.property = R.property;
+        } else if (ours && Convert(*h, R.requestor, R.target, property)) {
             n.property = property;
         }
         XSendEvent(D, R.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&n));
@@ -279,7 +298,7 @@ struct TXClipboard::TImpl {
 
     // Each pair of targets and properties the requestor lists is answered in turn; a pair
     // we cannot answer gets None for its property.
-    bool ConvertMultiple(Window Requestor, Atom Property) {
+    bool ConvertMultiple(const THeld& H, Window Requestor, Atom Property) {
         Atom type;
         int format;
         unsigned long count, after;
@@ -291,7 +310,7 @@ struct TXClipboard::TImpl {
         std::vector<long> pairs(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + (format == 32 ? count : 0));
         XFree(data);
         for (size_t i = 0; i + 1 < pairs.size(); i += 2)
-            if (!pairs[i + 1] || !Convert(Requestor, Atom(pairs[i]), Atom(pairs[i + 1]))) pairs[i + 1] = None;
+            if (!pairs[i + 1] || !Convert(H, Requestor, Atom(pairs[i]), Atom(pairs[i + 1]))) pairs[i + 1] = None;
         XChangeProperty(D, Requestor, Property, AtomPair, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(pairs.data()), int(pairs.size()));
         return true;
@@ -311,15 +330,16 @@ struct TXClipboard::TImpl {
         }
     }
 
-    void StartJob(TJobKind Kind, const std::string& Target) {
+    void StartJob(TJobKind Kind, const std::string& Target, int Sel) {
         JobData.clear();
         JobIncr = HeldByUs = JobAskedAgain = false;
         Job = Kind;
-        const Window holder = XGetSelectionOwner(D, Clipboard);
-        if (holder != LastHolder) {
-            LastHolder = holder;
+        JobSelection = Sel;
+        const Window holder = XGetSelectionOwner(D, Selections[Sel]);
+        if (holder != LastHolder[Sel]) {
+            LastHolder[Sel] = holder;
             std::lock_guard lock(M);
-            ++Change;
+            ++Change[Sel];
         }
         if (holder == W) {
             HeldByUs = true;
@@ -336,7 +356,7 @@ struct TXClipboard::TImpl {
 
     void AskHolder() {
         XDeleteProperty(D, W, Prop);
-        XConvertSelection(D, Clipboard, JobAtom, Prop, W, CurrentTime);
+        XConvertSelection(D, Selections[JobSelection], JobAtom, Prop, W, CurrentTime);
         JobDeadline = TClock::now() + kAnswerTime;
     }
 
@@ -369,7 +389,7 @@ struct TXClipboard::TImpl {
     }
 
     void Notified(const XSelectionEvent& S) {
-        if (Job == jkNone || S.requestor != W || S.selection != Clipboard || S.target != JobAtom) return;
+        if (Job == jkNone || S.requestor != W || S.selection != Selections[JobSelection] || S.target != JobAtom) return;
         if (S.property == None) return Finish(false);
         Atom type = None;
         bool empty = true;
@@ -423,12 +443,12 @@ struct TXClipboard::TImpl {
     }
 
     void StartSave() {
-        if (!Owned || XGetSelectionOwner(D, Manager) == None) {
+        if (!Held[0].Owned || XGetSelectionOwner(D, Manager) == None) {
             SaveDone = true;
             return;
         }
         std::vector<long> atoms;
-        for (const auto& [a, bytes] : Served) atoms.push_back(long(a));
+        for (const auto& [a, bytes] : Held[0].Served) atoms.push_back(long(a));
         XChangeProperty(D, W, SaveProp, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
         XConvertSelection(D, Manager, SaveTargets, SaveProp, W, Now());
@@ -440,11 +460,12 @@ struct TXClipboard::TImpl {
         switch (E.type) {
             case SelectionRequest: Answer(E.xselectionrequest); break;
             case SelectionClear:
-                if (E.xselectionclear.selection == Clipboard && E.xselectionclear.window == W) {
-                    Owned = false;
-                    Served.clear();
+                for (int sel = 0; sel < 2; ++sel) {
+                    if (E.xselectionclear.selection != Selections[sel] || E.xselectionclear.window != W) continue;
+                    Held[sel].Owned = false;
+                    Held[sel].Served.clear();
                     std::lock_guard lock(M);
-                    ++Change;
+                    ++Change[sel];
                 }
                 break;
             case SelectionNotify:
@@ -461,10 +482,11 @@ struct TXClipboard::TImpl {
     // --- The callers ---------------------------------------------------------------------------
 
     // Runs one job on the worker and waits for it.
-    bool Ask(TJobKind Kind, const std::string& Target, std::string& Bytes, std::vector<std::string>& Names,
+    bool Ask(TJobKind Kind, int Sel, const std::string& Target, std::string& Bytes, std::vector<std::string>& Names,
              bool& Ours) {
         std::unique_lock lock(M);
         JobAsked = Kind;
+        JobSelectionAsked = Sel;
         JobTarget = Target;
         JobDone = JobOurs = false;
         Poke();
@@ -514,6 +536,7 @@ void TXClipboard::End() {
     F->Poke();
     F->Worker.join();
     XDestroyWindow(F->D, F->W);
+    TXClient::Quiet(F->D, false);
     XCloseDisplay(F->D);
     close(F->Wake[0]);
     close(F->Wake[1]);
@@ -522,32 +545,34 @@ void TXClipboard::End() {
 
 bool TXClipboard::Started() const { return F != nullptr; }
 
-void TXClipboard::Offer(std::vector<TDesktopFormat> Formats) {
+void TXClipboard::Offer(std::vector<TDesktopFormat> Formats, TXSelection Selection) {
     if (!F) return;
+    const int sel = Selection == xsPrimary;
     std::unique_lock lock(F->M);
-    F->OfferNext = std::move(Formats);
-    const uint64_t asked = ++F->OfferAsked;
+    F->OfferNext[sel] = std::move(Formats);
+    const uint64_t asked = ++F->OfferAsked[sel];
     F->Poke();
-    F->Cv.wait_for(lock, std::chrono::seconds(10), [&] { return F->OfferDone >= asked; });
+    F->Cv.wait_for(lock, std::chrono::seconds(10), [&] { return F->OfferDone[sel] >= asked; });
 }
 
-bool TXClipboard::Foreign(std::vector<std::string>& Names, uint64_t& Change) {
+bool TXClipboard::Foreign(std::vector<std::string>& Names, uint64_t& Change, TXSelection Selection) {
     Names.clear();
     if (!F) return false;
+    const int sel = Selection == xsPrimary;
     std::string bytes;
     bool ours = false;
-    F->Ask(jkTargets, {}, bytes, Names, ours);
+    F->Ask(jkTargets, sel, {}, bytes, Names, ours);
     std::lock_guard lock(F->M);
-    Change = F->Change;
+    Change = F->Change[sel];
     return !ours;
 }
 
-bool TXClipboard::Read(const std::string& Name, std::string& Bytes) {
+bool TXClipboard::Read(const std::string& Name, std::string& Bytes, TXSelection Selection) {
     Bytes.clear();
     if (!F) return false;
     std::vector<std::string> names;
     bool ours = false;
-    return F->Ask(jkData, Name, Bytes, names, ours) && !ours;
+    return F->Ask(jkData, Selection == xsPrimary, Name, Bytes, names, ours) && !ours;
 }
 
 }  // namespace tarvex

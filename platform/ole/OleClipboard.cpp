@@ -110,10 +110,16 @@ public:
         return S_OK;
     }
 
-    // An object of the first file, saved into the medium's storage.
+    // The object the clipboard holds as a compound file (another program's), else an object of
+    // the first file, saved into the medium's storage.
     HRESULT GetDataHere(const FORMATETC& Format, STGMEDIUM& Medium) override {
         if (Format.cfFormat != CF_EMBEDDEDOBJECT() || !(Format.tymed & TYMED_ISTORAGE) || !Medium.pstg)
             return DV_E_FORMATETC;
+        if (HeldBlock(Format.cfFormat)) {
+            std::shared_ptr<IStorage> held;
+            if (HRESULT r = HeldStorage(Format.cfFormat, held); r != S_OK) return r;
+            return held->CopyTo(Medium.pstg.get());
+        }
         std::shared_ptr<IOleObject> object;
         if (HRESULT r = FileObject(object); r != S_OK) return r;
         return OleSave(object.get(), Medium.pstg, FALSE);
@@ -152,6 +158,9 @@ private:
             } else if (f == CF_HDROP) {
                 files = !DragQueryFiles(static_cast<HDROP>(GetClipboardData(CF_HDROP))).empty();
                 v.push_back(Entry(f, TYMED_HGLOBAL));
+            } else if (f == CF_EMBEDDEDOBJECT()) {
+                // A storage another program flattened into a compound file's bytes.
+                v.push_back(Entry(f, TYMED_ISTORAGE));
             } else if (f != CF_PALETTE && f != CF_ENHMETAFILE && f != CF_METAFILEPICT) {
                 v.push_back(Entry(f, TYMED_HGLOBAL));
             }
@@ -160,7 +169,7 @@ private:
             v.push_back(Entry(CF_DIB, TYMED_HGLOBAL));
             v.push_back(Entry(CF_BITMAP, TYMED_GDI));
         }
-        if (files) {
+        if (files && !HeldBlock(CF_EMBEDDEDOBJECT())) {
             v.push_back(Entry(CF_EMBEDDEDOBJECT(), TYMED_ISTORAGE));
             if (!IsClipboardFormatAvailable(CF_OBJECTDESCRIPTOR())) v.push_back(Entry(CF_OBJECTDESCRIPTOR(), TYMED_HGLOBAL));
         }
@@ -168,6 +177,21 @@ private:
     }
 
     static bool HeldBlock(UINT Format) { return IsClipboardFormatAvailable(Format) != 0; }
+
+    // The compound file the clipboard holds for Format, opened; the compound-file reader's
+    // error when the bytes are none.
+    static HRESULT HeldStorage(UINT Format, std::shared_ptr<IStorage>& Storage) {
+        std::vector<uint8_t> bytes;
+        {
+            TClipboardReading reading;
+            bytes = BlockBytes(GetClipboardData(Format));
+        }
+        if (bytes.empty()) return DV_E_FORMATETC;
+        std::shared_ptr<ILockBytes> lock;
+        if (HRESULT r = CreateILockBytesOnHGlobal(GlobalAllocCopy(bytes.data(), bytes.size()), TRUE, lock); r != S_OK)
+            return r;
+        return StgOpenStorageOnILockBytes(lock, STGM_READ | STGM_SHARE_EXCLUSIVE, Storage);
+    }
 
     // The picture as a packed DIB: the clipboard's own, or made of its bitmap.
     static std::vector<uint8_t> Dib() {
@@ -199,6 +223,28 @@ TClipboardSlot& Slot() {
 
 }  // namespace
 
+namespace {
+
+// A format the data object gives as a storage only (an embedded object) goes onto the
+// clipboard as the bytes of a compound file holding that storage: the clipboard carries
+// blocks of bytes, to other programs too.
+void PutStorage(IDataObject* Data, FORMATETC Format) {
+    std::shared_ptr<ILockBytes> lock;
+    std::shared_ptr<IStorage> storage;
+    if (CreateILockBytesOnHGlobal(nullptr, TRUE, lock) != S_OK ||
+        StgCreateDocfileOnILockBytes(lock, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, storage) != S_OK)
+        return;
+    Format.tymed = TYMED_ISTORAGE;
+    STGMEDIUM m;
+    m.tymed = TYMED_ISTORAGE;
+    m.pstg = storage;
+    if (Data->GetDataHere(Format, m) != S_OK || storage->Commit(0) != S_OK) return;
+    const std::vector<uint8_t> bytes = lock->ReadAll();
+    if (!bytes.empty()) SetClipboardData(Format.cfFormat, GlobalAllocCopy(bytes.data(), bytes.size()));
+}
+
+}  // namespace
+
 HRESULT OleSetClipboard(const std::shared_ptr<IDataObject>& Data) {
     if (!OpenClipboard(nullptr)) return CLIPBRD_E_CANT_OPEN;
     EmptyClipboard();
@@ -207,7 +253,10 @@ HRESULT OleSetClipboard(const std::shared_ptr<IDataObject>& Data) {
     if (Data && Data->EnumFormatEtc(DATADIR_GET, formats) == S_OK && formats) {
         FORMATETC f;
         while (formats->Next(1, &f, nullptr) == S_OK) {
-            if (!(f.tymed & TYMED_HGLOBAL)) continue;
+            if (!(f.tymed & TYMED_HGLOBAL)) {
+                if (f.tymed & TYMED_ISTORAGE) PutStorage(Data.get(), f);
+                continue;
+            }
             f.tymed = TYMED_HGLOBAL;
             STGMEDIUM m;
             if (Data->GetData(f, m) != S_OK) continue;

@@ -13,6 +13,7 @@
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
+#include "platform/user/Selection.h"
 #include "platform/user/SysColors.h"
 
 namespace tarvex {
@@ -669,6 +670,7 @@ void TRichEditor::KeyDown(WPARAM Key, LPARAM) {
     }
     if (vertical) FCaretX = keepX >= 0 ? keepX : FCaretX;
     else FCaretX = -1;
+    if (shift || (ctrl && Key == 'A')) AnnounceSelection();
 }
 
 void TRichEditor::Char(WPARAM Ch) {
@@ -777,6 +779,21 @@ void TRichEditor::MouseDown(UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     FMouseSelecting = true;
     SetCapture(FWnd);
+}
+
+void TRichEditor::AnnounceSelection() {
+    const int a = std::min(FAnchor, FActive), b = std::max(FAnchor, FActive);
+    if (a != b) SetSelectionText(RangeText(a, b, true));
+}
+
+void TRichEditor::PasteSelectionAt(LPARAM lParam) {
+    if (HasStyle(ES_READONLY)) return;
+    if (GetFocus() != FWnd) SetFocus(FWnd);
+    const std::u16string text = GetSelectionText();
+    const int pos = PosAt(LParamToPoint(lParam));
+    SetSelection(pos, pos, false);
+    FCaretX = -1;
+    if (!text.empty()) Dispatch(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void TRichEditor::MouseMove(WPARAM, LPARAM lParam) {

@@ -649,8 +649,10 @@ LRESULT TRichEditor::Dispatch(UINT Msg, WPARAM wParam, LPARAM lParam) {
             if (Msg == WM_LBUTTONUP && FMouseSelecting) {
                 FMouseSelecting = false;
                 if (GetCapture() == FWnd) ReleaseCapture();
+                AnnounceSelection();
             }
             return Msg == WM_RBUTTONUP ? DefWindowProc(FWnd, Msg, wParam, lParam) : 0;
+        case WM_MBUTTONUP: PasteSelectionAt(lParam); return 0;
         case WM_MOUSEMOVE:
             if (FMouseSelecting) MouseMove(wParam, lParam);
             else MouseLink(Msg, wParam, lParam);

@@ -135,6 +135,10 @@ private:
     bool MouseLink(UINT Msg, WPARAM wParam, LPARAM lParam);
     void MouseDown(UINT Msg, WPARAM wParam, LPARAM lParam);
     void MouseMove(WPARAM wParam, LPARAM lParam);
+    // What the person selected becomes the desktop's selection; a middle click pastes it
+    // where it was clicked.
+    void AnnounceSelection();
+    void PasteSelectionAt(LPARAM lParam);
     void Copy();
     // The clipboard's rich text or text, else (with objects allowed) an object or a picture
     // of what it holds.

@@ -12,6 +12,7 @@
 #include "platform/user/Display.h"
 #include "platform/user/DropFiles.h"
 #include "platform/user/GlobalMemory.h"
+#include "platform/user/Selection.h"
 #include "platform/user/User.h"
 
 namespace tarvex {
@@ -226,6 +227,13 @@ HGLOBAL DropOf(const std::vector<WideString>& Files) {
 const char* const kTextNames[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "STRING"};
 const char* const kRtfNames[] = {"text/rtf", "application/rtf", "text/richtext"};
 const char* const kPictureNames[] = {"image/png", "image/bmp", "image/x-bmp", "image/jpeg"};
+const char* const kMetafileNames[] = {"image/emf", "image/x-emf"};
+
+// Text under each of the desktop's names for it.
+void AddTextFormats(std::vector<TDesktopFormat>& V, std::u16string_view Text) {
+    const std::string utf8 = ToDesktopText(Text);
+    for (const char* n : kTextNames) V.push_back({n, std::strcmp(n, "STRING") == 0 ? ToLatin1(Text) : utf8});
+}
 
 // What we hold, in the desktop's formats: our own formats under their registered names (a
 // second program of ours reads them as they are), then the desktop's kinds made from them.
@@ -243,11 +251,7 @@ std::vector<TDesktopFormat> DesktopFormats() {
     if (TEntry* u = FindEntry(CF_UNICODETEXT)) text = ReadUnicode(u->Data);
     else if (TEntry* a = FindEntry(CF_TEXT)) text = AnsiToWide(ReadAnsi(a->Data));
     else hasText = false;
-    if (hasText) {
-        const std::string utf8 = ToDesktopText(text);
-        for (const char* n : kTextNames)
-            v.push_back({n, std::strcmp(n, "STRING") == 0 ? ToLatin1(text) : utf8});
-    }
+    if (hasText) AddTextFormats(v, text);
     if (TEntry* csv = registered(u"CSV")) {
         const WideString rows = WideOfBytes(BlockBytes(csv->Data));
         v.push_back({"text/csv", ToDesktopText(rows)});
@@ -298,11 +302,14 @@ void AddForeignFormats(const std::vector<std::string>& Names) {
     if (has("image/gif")) add(RegisterClipboardFormat(u"GIF Image"), "image/gif");
     for (const char* n : kPictureNames)
         if (has(n)) add(CF_DIB, n);
+    for (const char* n : kMetafileNames)
+        if (has(n)) add(CF_ENHMETAFILE, n);
     if (has("text/uri-list")) add(CF_HDROP, "text/uri-list");
 }
 
-// The data of a format another program holds, in our layout; null when it gives none.
-HGLOBAL ReadForeign(const TEntry& E) {
+// The data of a format another program holds, in our layout; null when it gives none or
+// what it gives is not of the kind it names.
+HANDLE ReadForeign(const TEntry& E) {
     std::string bytes;
     if (!GetDisplay().ReadClipboard(E.Source, bytes)) return nullptr;
     const std::string& n = E.Source;
@@ -326,6 +333,9 @@ HGLOBAL ReadForeign(const TEntry& E) {
         return dib.empty() ? nullptr : BlockOf(dib.data(), dib.size());
     }
     if (E.Format == CF_HDROP) return DropOf(ReadUriList(bytes));
+    if (E.Format == CF_ENHMETAFILE)
+        return bytes.size() > UINT(-1) ? nullptr
+                                       : SetEnhMetaFileBits(UINT(bytes.size()), reinterpret_cast<const uint8_t*>(bytes.data()));
     if (std::find(std::begin(kRtfNames), std::end(kRtfNames), n) != std::end(kRtfNames)) bytes.push_back('\0');
     return BlockOf(bytes.data(), bytes.size());
 }
@@ -501,5 +511,34 @@ int CountClipboardFormats() {
 WideString GetClipboardFormatName(UINT Format) { return GetRegisteredName(Format); }
 
 void SetClipboardObjectDeleter(TClipboardObjectDeleter Deleter) { C().Deleter = Deleter; }
+
+namespace {
+WideString& OwnSelection() {
+    static WideString* s = new WideString;
+    return *s;
+}
+}  // namespace
+
+void SetSelectionText(std::u16string_view Text) {
+    OwnSelection() = WideString(Text);
+    TDisplay& d = GetDisplay();
+    if (!d.HasSystemClipboard()) return;
+    std::vector<TDesktopFormat> v;
+    AddTextFormats(v, Text);
+    d.OfferSelection(std::move(v));
+}
+
+WideString GetSelectionText() {
+    TDisplay& d = GetDisplay();
+    std::vector<std::string> names;
+    if (!d.HasSystemClipboard() || !d.ForeignSelection(names)) return OwnSelection();
+    for (const char* n : kTextNames) {
+        std::string bytes;
+        if (std::find(names.begin(), names.end(), n) == names.end() || !d.ReadSelection(n, bytes)) continue;
+        if (size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
+        return std::strcmp(n, "STRING") == 0 ? FromLatin1(bytes) : FromDesktopText(bytes);
+    }
+    return {};
+}
 
 }  // namespace tarvex

@@ -53,6 +53,10 @@ public:
 
     virtual TRect ScreenRect() const { return {0, 0, 1920, 1080}; }
     virtual TRect WorkArea() const { return {0, 0, 1920, 1040}; }
+    // How far a desktop's window manager's frame reaches beyond the top-level window on each
+    // side (Left, Top, Right, Bottom are widths): where it frames the window now, or where it
+    // is expected to once it shows. The window's own frame, drawn by us, is not counted.
+    virtual TRect FrameExtents(HWND Wnd) { return {}; }
 
     // The desktop's clipboard, for displays that share one with other programs: formats by
     // their names there (see DesktopFormats.h). Offer puts ours there in place of what was.
@@ -63,6 +67,14 @@ public:
     virtual void OfferClipboard(std::vector<TDesktopFormat> Formats) {}
     virtual bool ForeignClipboard(std::vector<std::string>& Names, uint64_t& Change) { return false; }
     virtual bool ReadClipboard(const std::string& Name, std::string& Bytes) { return false; }
+
+    // The desktop's selection of what a person selected (PRIMARY on X), for displays that
+    // share one (HasSystemClipboard): Offer puts ours there; ForeignSelection answers false
+    // while ours is there, otherwise the names another program offers (none: nobody holds
+    // it).
+    virtual void OfferSelection(std::vector<TDesktopFormat> Formats) {}
+    virtual bool ForeignSelection(std::vector<std::string>& Names) { return false; }
+    virtual bool ReadSelection(const std::string& Name, std::string& Bytes) { return false; }
 
     virtual void SetCursorShape(HCURSOR Cursor) {}
     // Where the focused window's caret is (window coordinates of top-level Wnd): an input
@@ -98,6 +110,10 @@ private:
 // display they were made with, so install it before the first window.
 void SetDisplay(std::unique_ptr<TDisplay> Display);
 TDisplay& GetDisplay();
+
+// The widths a desktop's window manager adds around a top-level window on each side (Left,
+// Top, Right, Bottom); none for a child window or where no window manager frames windows.
+TRect GetWindowFrameExtents(HWND Wnd);
 
 // --- Input, as a display (or a test) reports it ------------------------------------------------
 // Raw events go into the input queue in order and become window messages when the queue

@@ -14,6 +14,7 @@
 #include "platform/user/GlobalMemory.h"
 #include "platform/user/Paint.h"
 #include "platform/user/ScrollBar.h"
+#include "platform/user/Selection.h"
 #include "platform/user/SysColors.h"
 #include "platform/user/User.h"
 
@@ -99,6 +100,10 @@ private:
     void Char(char16_t Ch);
     void Copy();
     void Paste();
+    // What the person selected becomes the desktop's selection (never a password's).
+    void AnnounceSelection();
+    // A middle click: the desktop's selection goes in where it was clicked.
+    void PasteSelectionAt(TPoint P);
     // Into DC when given (WM_PAINT with a device context, as the class library sends it).
     void Paint(HDC Given);
     void ScrollLines(int Delta);
@@ -500,8 +505,9 @@ void TEdit::KeyDown(WORD Key) {
         case VK_INSERT:
             if (ctrl && !shift) SendMessage(FWnd, WM_COPY, 0, 0);
             else if (shift && !ctrl) SendMessage(FWnd, WM_PASTE, 0, 0);
-            break;
+            return;
     }
+    if (shift) AnnounceSelection();
 }
 
 void TEdit::Char(char16_t Ch) {
@@ -510,6 +516,7 @@ void TEdit::Char(char16_t Ch) {
             SetSel(0, Len());
             ScrollToCaret();
             UpdateCaret();
+            AnnounceSelection();
             return;
         case 3: SendMessage(FWnd, WM_COPY, 0, 0); return;
         case 22: SendMessage(FWnd, WM_PASTE, 0, 0); return;
@@ -577,6 +584,21 @@ void TEdit::Paste() {
         }
     }
     CloseClipboard();
+    if (!s.empty()) ReplaceSel(std::move(s));
+}
+
+void TEdit::AnnounceSelection() {
+    if (FAnchor == FCaret || FPassword) return;
+    SetSelectionText(std::u16string_view(FText).substr(size_t(SelMin()), size_t(SelMax() - SelMin())));
+}
+
+void TEdit::PasteSelectionAt(TPoint P) {
+    if (ReadOnly()) return;
+    if (!FFocused && (Style() & WS_CHILD)) SetFocus(FWnd);
+    if (!IsWindow(FWnd)) return;
+    std::u16string s = GetSelectionText();
+    MoveCaret(IndexAt(P), false);
+    FDesiredX = -1;
     if (!s.empty()) ReplaceSel(std::move(s));
 }
 
@@ -732,6 +754,7 @@ LRESULT TEdit::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
                 SetSel(a, b);
                 ScrollToCaret();
                 UpdateCaret();
+                AnnounceSelection();
                 return 0;
             }
             MoveCaret(idx, (wParam & MK_SHIFT) != 0);
@@ -747,8 +770,10 @@ LRESULT TEdit::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             if (FTracking) {
                 FTracking = false;
                 if (GetCapture() == FWnd) ReleaseCapture();
+                AnnounceSelection();
             }
             return 0;
+        case WM_MBUTTONUP: PasteSelectionAt(LParamToPoint(lParam)); return 0;
         case WM_CAPTURECHANGED: FTracking = false; return 0;
         case WM_MOUSEWHEEL:
             if (!Multi()) break;

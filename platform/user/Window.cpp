@@ -924,6 +924,11 @@ HANDLE RemoveProp(HWND Wnd, std::u16string_view Name) {
 TRect GetScreenRect() { return GetDisplay().ScreenRect(); }
 TRect GetWorkArea() { return GetDisplay().WorkArea(); }
 
+TRect GetWindowFrameExtents(HWND Wnd) {
+    if (!IsWindow(Wnd) || (GetWindowLongPtr(Wnd, GWL_STYLE) & WS_CHILD)) return {};
+    return GetDisplay().FrameExtents(Wnd);
+}
+
 BOOL SystemParametersInfo(UINT Action, UINT, void* Value, UINT) {
     if (Action == SPI_GETWORKAREA && Value) {
         *static_cast<TRect*>(Value) = GetWorkArea();

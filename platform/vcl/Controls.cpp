@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Cursors.h"
+#include "platform/user/Display.h"
 #include "platform/user/ListBoxWindow.h"
 #include "platform/user/Paint.h"
 #include "platform/vcl/Forms.h"
@@ -18,6 +19,14 @@ TControl* CaptureControl = nullptr;
 TControl* MouseControl = nullptr;
 std::vector<TCustomControl*> CanvasList;   // controls holding a DC from GetDC
 std::vector<std::pair<TCustomControl*, HDC>> CanvasDcs;
+
+// A top-level control's bounds are its outer bounds, a window manager's frame around its
+// window included: the window goes inside them.
+void PlaceWindow(HWND Wnd, const TRect& Outer, bool TopLevel) {
+    const TRect e = TopLevel ? GetWindowFrameExtents(Wnd) : TRect{};
+    SetWindowPos(Wnd, nullptr, Outer.Left + e.Left, Outer.Top + e.Top, std::max(0, Outer.Width() - e.Left - e.Right),
+                 std::max(0, Outer.Height() - e.Top - e.Bottom), SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void ForgetControl(TControl* C) {
     if (CaptureControl == C) CaptureControl = nullptr;
@@ -612,7 +621,11 @@ void TWinControl::CreateWnd() {
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
     HWND h = CreateWindowEx(Params.ExStyle, Params.WinClassName, Params.Caption, Params.Style, Params.X, Params.Y,
                             Params.Width, Params.Height, Params.WndParent, nullptr, nullptr, Params.Param);
-    if (h) FHandle = h;
+    if (!h) return;
+    FHandle = h;
+    // A window manager's frame is known only once the window exists.
+    if (!(Params.Style & WS_CHILD) && GetWindowFrameExtents(h) != TRect{})
+        PlaceWindow(h, Bounds(Params.X, Params.Y, Params.Width, Params.Height), true);
 }
 
 void TWinControl::DestroyHandle() {
@@ -709,8 +722,7 @@ void TWinControl::UpdateShowing() {
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     if (FHandle) {
-        SetWindowPos(FHandle, nullptr, ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceWindow(FHandle, Bounds(ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight)), !FParent);
         return;   // WM_WINDOWPOSCHANGED and WM_SIZE update the fields
     }
     bool sized = AWidth != FWidth || AHeight != FHeight;
@@ -1112,6 +1124,9 @@ void TWinControl::WMWindowPosChanged(TWMWindowPosMsg& Message) {
         if (FParent || GetAncestorRoot(FHandle) != FHandle) {
             HWND p = ::tarvex::GetParent(FHandle);
             if (p && (GetWindowLongPtr(FHandle, GWL_STYLE) & WS_CHILD)) MapWindowRect(nullptr, p, r);
+        } else {
+            const TRect e = GetWindowFrameExtents(FHandle);
+            r = {r.Left - e.Left, r.Top - e.Top, r.Right + e.Right, r.Bottom + e.Bottom};
         }
         FLeft = r.Left;
         FTop = r.Top;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "OwnRegistryStore.h"
 #include "XServer.h"
 #include "apps/tarvex-designer/GridFileDesign.h"
 #include "apps/tarvex/Samples.h"
@@ -232,6 +233,8 @@ protected:
     }
 
     TXServer Server{ScreenWidth, ScreenHeight};
+    // The designer's inspector keeps its place in a store of this test's own.
+    TOwnRegistryStore Store;
     pid_t WindowManager = 0;
     std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
     fs::path Folder;

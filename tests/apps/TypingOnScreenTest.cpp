@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnRegistryStore.h"
 #include "XServer.h"
 #include "apps/tarvex-designer/GridFileDesign.h"
 #include "apps/tarvex/Samples.h"
@@ -238,6 +239,8 @@ protected:
     }
 
     TXServer Server{ScreenWidth, ScreenHeight};
+    // The designer's inspector keeps its place in a store of this test's own.
+    TOwnRegistryStore Store;
     pid_t WindowManager = 0;
     std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
 };

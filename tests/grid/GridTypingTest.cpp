@@ -9,6 +9,7 @@
 
 #include "platform/user/Caret.h"
 #include "platform/user/EditWindow.h"
+#include "platform/user/Selection.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Clipboard.h"
 
@@ -249,6 +250,27 @@ TEST_F(GridInputTest, ANegativeMaxLengthRefusesEveryChange) {
     SendMessage(EditorHandle(), EM_SETSEL, 0, 0);
     Key(VK_DELETE);
     EXPECT_EQ(EditorText(), u"ab");
+}
+
+// Text selected in the cell's editor is the desktop's selection, and a middle click in the
+// editor pastes the desktop's selection where it is clicked.
+TEST_F(GridInputTest, TheEditorsSelectionIsTheOneAMiddleClickPastes) {
+    Grid->Cells(5, 3)->SetText(u"ledger");
+    Focus(5, 3);
+    Key(VK_F2);
+    ASSERT_TRUE(Grid->GetEditorMode());
+    SendMessage(EditorHandle(), EM_SETSEL, 6, 6);
+    Key(VK_LEFT, headless::kmShift);
+    Key(VK_LEFT, headless::kmShift);
+    EXPECT_EQ(GetSelectionText(), u"er");
+    SetSelectionText(u"ma");
+    const LRESULT at = SendMessage(EditorHandle(), EM_POSFROMCHAR, 0, 0);
+    TPoint p{static_cast<SHORT>(LOWORD(uintptr_t(at))) + 1, static_cast<SHORT>(HIWORD(uintptr_t(at))) + 3};
+    ClientToScreen(EditorHandle(), p);
+    InputMouseButton(imbMiddle, true, p);
+    InputMouseButton(imbMiddle, false, p);
+    ProcessPendingMessages();
+    EXPECT_EQ(EditorText(), u"maledger");
 }
 
 // --- Events ----------------------------------------------------------------------------------------------------

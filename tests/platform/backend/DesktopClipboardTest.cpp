@@ -22,6 +22,7 @@
 
 #include "XServer.h"
 #include "platform/backend/Backend.h"
+#include "platform/backend/XClient.h"
 #include "platform/gdi/ImageCodecs.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/rtl/Strings.h"
@@ -29,10 +30,12 @@
 #include "platform/user/Display.h"
 #include "platform/user/DropFiles.h"
 #include "platform/user/GlobalMemory.h"
+#include "platform/user/Selection.h"
 #include "platform/user/User.h"
 
 using namespace tarvex;
 using tarvex::test::TXServer;
+using tarvex::TXClient;
 
 extern char** environ;
 
@@ -210,6 +213,87 @@ TEST_F(DesktopClipboard, AMetafileGoesOutAsItsRecordsAndAsAPicture) {
     EmptyClipboard();
     CloseClipboard();
     SetClipboardObjectDeleter(nullptr);
+}
+
+// Another program's metafile arrives as one, by either name; bytes that are none give nothing.
+TEST_F(DesktopClipboard, AMetafileFromAnotherProgramArrivesAsAMetafile) {
+    SetClipboardObjectDeleter([](HANDLE H) { DeleteObject(static_cast<HGDIOBJ>(H)); });
+    RECT frame{0, 0, 1058, 529};   // 40 x 20 pixels
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    RECT all{0, 0, 40, 20};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    HENHMETAFILE made = CloseEnhMetaFile(dc);
+    ASSERT_TRUE(made);
+    std::string bytes(GetEnhMetaFileBits(made, 0, nullptr), '\0');
+    GetEnhMetaFileBits(made, UINT(bytes.size()), reinterpret_cast<uint8_t*>(bytes.data()));
+    DeleteEnhMetaFile(made);
+    for (const char* target : {"image/emf", "image/x-emf"}) {
+        XclipPuts(target, bytes, CF_ENHMETAFILE);
+        ASSERT_TRUE(OpenClipboard(Form));
+        auto* emf = static_cast<HENHMETAFILE>(static_cast<HGDIOBJ>(GetClipboardData(CF_ENHMETAFILE)));
+        ASSERT_TRUE(emf) << target;
+        std::string back(GetEnhMetaFileBits(emf, 0, nullptr), '\0');
+        GetEnhMetaFileBits(emf, UINT(back.size()), reinterpret_cast<uint8_t*>(back.data()));
+        EXPECT_EQ(back, bytes) << target;
+        CloseClipboard();
+    }
+    XclipPuts("image/emf", "not a metafile", CF_ENHMETAFILE);
+    ASSERT_TRUE(OpenClipboard(Form));
+    EXPECT_EQ(GetClipboardData(CF_ENHMETAFILE), nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+    SetClipboardObjectDeleter(nullptr);
+}
+
+// A program that asks for what we hold and is gone before the answer (one that ended or
+// stopped waiting) gets none, and nothing is printed about it.
+TEST_F(DesktopClipboard, ARequestorGoneBeforeTheAnswerLeavesNoMessage) {
+    ASSERT_TRUE(OpenClipboard(Form));
+    EmptyClipboard();
+    PutText(u"asked for");
+    CloseClipboard();
+    const int before = TXClient::ErrorCount();
+    ::testing::internal::CaptureStderr();
+    Display* other = XOpenDisplay(Server.DisplayName().c_str());
+    ASSERT_TRUE(other);
+    const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(other, XInternAtom(other, "CLIPBOARD", False), XInternAtom(other, "UTF8_STRING", False),
+                      XInternAtom(other, "ASKED", False), w, CurrentTime);
+    XDestroyWindow(other, w);
+    XCloseDisplay(other);
+    for (int i = 0; i < 500 && TXClient::ErrorCount() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Xclip("UTF8_STRING"), "asked for");
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_GT(TXClient::ErrorCount(), before) << "the answer reached a window that had gone";
+    EXPECT_EQ(printed.find("X error"), std::string::npos) << printed;
+}
+
+// What is selected goes out as PRIMARY, beside the clipboard and without touching it, and
+// what another program selects is what a middle click pastes.
+TEST_F(DesktopClipboard, TheSelectionIsPrimaryBothWays) {
+    ASSERT_TRUE(OpenClipboard(Form));
+    EmptyClipboard();
+    PutText(u"copied");
+    CloseClipboard();
+    SetSelectionText(u"selected 中\r\nline");
+    std::string out;
+    EXPECT_EQ(Server.Run({"xclip", "-selection", "primary", "-o", "-t", "UTF8_STRING"}, &out), 0);
+    EXPECT_EQ(out, "selected 中\nline");
+    EXPECT_EQ(Xclip("UTF8_STRING"), "copied");
+    EXPECT_EQ(GetSelectionText(), u"selected 中\r\nline") << "ours, read back";
+
+    const std::string path = ::testing::TempDir() + "xclip-primary-" + std::to_string(getpid());
+    std::ofstream(path, std::ios::binary) << "from xclip\nline 2";
+    ASSERT_EQ(Server.Run({"xclip", "-selection", "primary", "-i", path}), 0);
+    std::remove(path.c_str());
+    WideString got;
+    for (int i = 0; i < 300 && (got = GetSelectionText()) != u"from xclip\r\nline 2"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(got, u"from xclip\r\nline 2");
+    EXPECT_EQ(Xclip("UTF8_STRING"), "copied") << "the clipboard is not the selection";
 }
 
 TEST_F(DesktopClipboard, WhatWeHoldStaysAfterOurWindowGoesAndLargeDataGoesInPieces) {

@@ -170,6 +170,77 @@ TEST_F(OleClipboard, TheObjectSetAnswersUntilTheClipboardChanges) {
     EXPECT_EQ(d->QueryGetData(Fmt(CF_TEXT, TYMED_HGLOBAL)), S_OK);
 }
 
+// An object the data object gives only as a storage reaches the clipboard as a compound
+// file, so that a program reading the clipboard alone (another one) makes the object of it.
+TEST_F(OleClipboard, AnObjectHeldOnlyAsAStorageGoesOnTheClipboardAsACompoundFile) {
+    static const TGUID kClass{0x12345678, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+    struct TOneFormat : IEnumFORMATETC {
+        bool Given = false;
+        HRESULT Next(ULONG, FORMATETC* F, ULONG* Fetched) override {
+            if (Fetched) *Fetched = Given ? 0 : 1;
+            if (Given) return S_FALSE;
+            Given = true;
+            *F = Fmt(CF_EMBEDDEDOBJECT(), TYMED_ISTORAGE);
+            return S_OK;
+        }
+        HRESULT Skip(ULONG) override { return E_NOTIMPL; }
+        HRESULT Reset() override {
+            Given = false;
+            return S_OK;
+        }
+        HRESULT Clone(std::shared_ptr<IEnumFORMATETC>&) override { return E_NOTIMPL; }
+    };
+    struct TStorageOnly : IDataObject {
+        HRESULT GetData(const FORMATETC&, STGMEDIUM&) override { return DV_E_FORMATETC; }
+        HRESULT GetDataHere(const FORMATETC& F, STGMEDIUM& M) override {
+            if (F.cfFormat != CF_EMBEDDEDOBJECT() || !M.pstg) return DV_E_FORMATETC;
+            WriteClassStg(M.pstg.get(), kClass);
+            std::shared_ptr<IStorage> inner;
+            M.pstg->CreateStorage(u"Inner", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, inner);
+            inner->WriteStream(u"Contents", {1, 2, 3});
+            return M.pstg->WriteStream(u"\x01Ole", {9, 8, 7, 6});
+        }
+        HRESULT QueryGetData(const FORMATETC& F) override {
+            return F.cfFormat == CF_EMBEDDEDOBJECT() && (F.tymed & TYMED_ISTORAGE) ? S_OK : DV_E_FORMATETC;
+        }
+        HRESULT GetCanonicalFormatEtc(const FORMATETC&, FORMATETC&) override { return E_NOTIMPL; }
+        HRESULT SetData(const FORMATETC&, STGMEDIUM&, BOOL) override { return E_NOTIMPL; }
+        HRESULT EnumFormatEtc(DWORD, std::shared_ptr<IEnumFORMATETC>& E) override {
+            E = std::make_shared<TOneFormat>();
+            return S_OK;
+        }
+    };
+    ASSERT_EQ(OleSetClipboard(std::make_shared<TStorageOnly>()), S_OK);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_EMBEDDEDOBJECT()));
+    // What another program sees: the clipboard's blocks, without our data object.
+    OleFlushClipboard();
+    auto d = Data();
+    ASSERT_EQ(d->QueryGetData(Fmt(CF_EMBEDDEDOBJECT(), TYMED_ISTORAGE)), S_OK);
+    EXPECT_EQ(OleQueryCreateFromData(d.get()), S_OK);
+    STGMEDIUM m;
+    m.tymed = TYMED_ISTORAGE;
+    m.pstg = NewStorage();
+    ASSERT_EQ(d->GetDataHere(Fmt(CF_EMBEDDEDOBJECT(), TYMED_ISTORAGE), m), S_OK);
+    TGUID cls{};
+    EXPECT_EQ(ReadClassStg(m.pstg.get(), cls), S_OK);
+    EXPECT_TRUE(cls == kClass);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(m.pstg->OpenStream(u"\x01Ole", bytes), S_OK);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{9, 8, 7, 6}));
+    std::shared_ptr<IStorage> inner;
+    ASSERT_EQ(m.pstg->OpenStorage(u"Inner", inner), S_OK);
+    EXPECT_EQ(inner->OpenStream(u"Contents", bytes), S_OK);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
+
+    // Bytes that are no compound file make nothing.
+    Empty();
+    Put(CF_EMBEDDEDOBJECT(), {'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'e'});
+    STGMEDIUM bad;
+    bad.tymed = TYMED_ISTORAGE;
+    bad.pstg = NewStorage();
+    EXPECT_NE(Data()->GetDataHere(Fmt(CF_EMBEDDEDOBJECT(), TYMED_ISTORAGE), bad), S_OK);
+}
+
 TEST(DropFiles, TheListReadsAsFarAsItsBlockCarriesIt) {
     const std::vector<WideString> names{u"/tmp/a.txt", u"/tmp/中文.bmp"};
     struct TCase {

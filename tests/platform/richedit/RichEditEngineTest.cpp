@@ -1,6 +1,7 @@
 // The rich edit window driven by messages and input.
 #include "RichEditFixture.h"
 #include "platform/user/Caret.h"
+#include "platform/user/Selection.h"
 
 namespace tarvex {
 namespace {
@@ -195,6 +196,30 @@ TEST_F(Engine, ChineseWordsBreakByDictionary) {
     CHARRANGE r = Selection();
     EXPECT_EQ(r.cpMin, 4);
     EXPECT_EQ(r.cpMax, 6);
+}
+
+// A word taken by a double click, or text taken by the keys, is the desktop's selection; a
+// middle click pastes it where it is clicked, and nothing into a read-only edit.
+TEST_F(Engine, ASelectionMadeIsTheOneAMiddleClickPastes) {
+    SetText("alpha beta");
+    Focus();
+    TPoint a = PosOf(1), b = PosOf(2);
+    Click(TPoint{(a.X + b.X) / 2, a.Y + 3}, true);
+    EXPECT_EQ(GetSelectionText(), u"alpha ");
+    Key(VK_END, {VK_CONTROL});
+    Key(VK_LEFT, {VK_SHIFT});
+    Key(VK_LEFT, {VK_SHIFT});
+    EXPECT_EQ(GetSelectionText(), u"ta");
+    const TPoint at = Screen(PosOf(0));
+    InputMouseButton(imbMiddle, true, {at.X, at.Y + 3});
+    InputMouseButton(imbMiddle, false, {at.X, at.Y + 3});
+    ProcessPendingMessages();
+    EXPECT_EQ(Utf8(), "taalpha beta");
+    Send(EM_SETREADONLY, TRUE);
+    InputMouseButton(imbMiddle, true, {at.X, at.Y + 3});
+    InputMouseButton(imbMiddle, false, {at.X, at.Y + 3});
+    ProcessPendingMessages();
+    EXPECT_EQ(Utf8(), "taalpha beta");
 }
 
 TEST_F(Engine, LinkClicksReachTheHostWithTheLinkRange) {

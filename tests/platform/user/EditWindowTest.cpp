@@ -12,6 +12,7 @@
 #include "platform/user/Display.h"
 #include "platform/user/EditWindow.h"
 #include "platform/user/GlobalMemory.h"
+#include "platform/user/Selection.h"
 #include "platform/user/SysColors.h"
 
 using namespace tarvex;
@@ -115,6 +116,44 @@ TEST_F(EditTest, DraggingTheMouseSelectsAndADoubleClickTakesAWord) {
     InputMouseButton(imbLeft, false, Screen(e, {w.X, w.Y + 3}));
     ProcessPendingMessages();
     EXPECT_EQ(Sel(e), std::make_pair(6, 11));
+}
+
+// What a person selects, by the mouse or the keys, becomes the desktop's selection, and a
+// middle click pastes it where it is clicked; the clipboard stays as it was.
+TEST_F(EditTest, ASelectionMadeIsTheOneAMiddleClickPastes) {
+    SetClip(u"copied");
+    HWND from = Edit(ES_AUTOHSCROLL, u"hello world");
+    TPoint a = PosOf(from, 0), b = PosOf(from, 5);
+    Down(from, {a.X, a.Y + 3});
+    Move(from, {b.X, b.Y + 3});
+    Up(from, {b.X, b.Y + 3});
+    EXPECT_EQ(GetSelectionText(), u"hello");
+    Key(VK_END);
+    Key(VK_LEFT, true);
+    EXPECT_EQ(GetSelectionText(), u"d");
+    SendMessage(from, WM_CHAR, 1, 0);   // Ctrl+A
+    EXPECT_EQ(GetSelectionText(), u"hello world");
+
+    HWND to = Make(WC_EDIT, ES_AUTOHSCROLL, 10, 50, 200, 24, u"ab");
+    const TPoint mid = PosOf(to, 1);
+    InputMouseButton(imbMiddle, true, Screen(to, {mid.X, mid.Y + 3}));
+    InputMouseButton(imbMiddle, false, Screen(to, {mid.X, mid.Y + 3}));
+    ProcessPendingMessages();
+    EXPECT_EQ(GetWindowText(to), u"ahello worldb");
+    EXPECT_EQ(Clip(), u"copied");
+
+    HWND fixed = Make(WC_EDIT, ES_AUTOHSCROLL | ES_READONLY, 10, 90, 200, 24, u"ab");
+    InputMouseButton(imbMiddle, true, Screen(fixed, {mid.X, mid.Y + 3}));
+    InputMouseButton(imbMiddle, false, Screen(fixed, {mid.X, mid.Y + 3}));
+    ProcessPendingMessages();
+    EXPECT_EQ(GetWindowText(fixed), u"ab");
+}
+
+TEST_F(EditTest, APasswordIsNeverTheDesktopsSelection) {
+    SetSelectionText(u"before");
+    HWND e = Edit(ES_AUTOHSCROLL | ES_PASSWORD, u"secret");
+    SendMessage(e, WM_CHAR, 1, 0);
+    EXPECT_EQ(GetSelectionText(), u"before");
 }
 
 TEST_F(EditTest, SetSelClampsAndMinusOneMeansTheEnd) {
