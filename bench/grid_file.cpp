@@ -6,6 +6,7 @@
 // by zlib alone at every level.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -203,6 +205,54 @@ void ZlibAlone(benchmark::State& state) {
     state.counters["plain_MB/s"] = benchmark::Counter(double(body.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(ZlibAlone)->DenseRange(1, 9)->ArgNames({"level"})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// libdeflate alone at its levels 1 to 9 on the same plain body, into the same zlib stream (10
+// to 12 take 20 to 100 s here for 4 % smaller than 6):
+// the yardstick of a save (at the file's level) and the measure that level was chosen by.
+void LibdeflateAlone(benchmark::State& state) {
+    static const std::string body = PlainBody(MakeGrid(false).get());
+    libdeflate_compressor* c = libdeflate_alloc_compressor(int(state.range(0)));
+    std::unique_ptr<Byte[]> out(new Byte[libdeflate_zlib_compress_bound(c, body.size())]);
+    size_t n = 0;
+    for (auto _ : state) n = libdeflate_zlib_compress(c, body.data(), body.size(), out.get(), libdeflate_zlib_compress_bound(c, body.size()));
+    libdeflate_free_compressor(c);
+    state.counters["packed_bytes"] = double(n);
+    state.counters["plain_MB/s"] = benchmark::Counter(double(body.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(LibdeflateAlone)->DenseRange(1, 9)->ArgNames({"level"})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The packed body of a saved file unpacked whole, by zlib alone (inflate) or libdeflate alone:
+// the yardstick of a load.
+void UnpackAlone(benchmark::State& state) {
+    const bool zlib = state.range(0) == 0;
+    static const std::string packed = [] {
+        auto grid = MakeGrid(false);
+        TMemoryStream s;
+        grid->SaveToStream(&s, true, true);
+        return std::string(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize() - 7));
+    }();
+    int32_t plain = 0;
+    std::memcpy(&plain, packed.data(), 4);
+    std::unique_ptr<Byte[]> out(new Byte[size_t(plain)]);
+    // Touched before timing: the yardstick is the unpacking, not the system's first faults.
+    std::memset(out.get(), 0, size_t(plain));
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        bool ok;
+        if (zlib) {
+            uLongf n = uLongf(plain);
+            ok = uncompress(out.get(), &n, reinterpret_cast<const Bytef*>(packed.data() + 4), uLong(packed.size() - 4)) == Z_OK;
+        } else {
+            ok = libdeflate_zlib_decompress(d, packed.data() + 4, packed.size() - 4, out.get(), size_t(plain), nullptr) ==
+                 LIBDEFLATE_SUCCESS;
+        }
+        if (!ok) state.SkipWithError("the saved body does not unpack");
+    }
+    libdeflate_free_decompressor(d);
+    state.counters["plain_bytes"] = double(plain);
+    state.counters["packed_bytes"] = double(packed.size() - 4);
+}
+BENCHMARK(UnpackAlone)->Arg(0)->Arg(1)->ArgNames({"libdeflate"})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

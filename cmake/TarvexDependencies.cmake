@@ -36,6 +36,8 @@ _tarvex_pkg(TARVEX_SDL2 sdl2)
 _tarvex_pkg(TARVEX_X11 x11)
 _tarvex_pkg(TARVEX_IMAGES libjpeg libpng)
 _tarvex_pkg(TARVEX_ZLIB zlib)
+# Whole buffers packed and unpacked as zlib streams, several times faster than zlib.
+_tarvex_pkg(TARVEX_DEFLATE libdeflate)
 _tarvex_pkg(TARVEX_SQLITE sqlite3)
 _tarvex_pkg(TARVEX_ICU icu-uc icu-i18n)
 _tarvex_pkg(TARVEX_GIO gio-2.0)

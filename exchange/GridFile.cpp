@@ -106,26 +106,27 @@ void WriteFontBlock(TRecordWriter& W, TFont* Font) {
 
 // --- Packing ---------------------------------------------------------------------------------
 
-TPackedBodyWriter::TPackedBodyWriter(TStream* Dest) : FDest(Dest), FStart(Dest->GetPosition()) {
+TPackedBodyWriter::TPackedBodyWriter(TStream* Dest, Int64 PlainSize)
+    : FDest(Dest), FStart(Dest->GetPosition()), FPlain(size_t(std::clamp<Int64>(PlainSize, 0, INT32_MAX))) {
     const Byte zero[4] = {};
     FDest->WriteBuffer(zero, 4);
-    FPacker = std::make_unique<TCompressionStream>(GridFileZlibLevel, FDest);
 }
 
 TPackedBodyWriter::~TPackedBodyWriter() = default;
 
 void TPackedBodyWriter::Write(const void* Data, size_t Count) {
-    if (Count > size_t(INT32_MAX) || FPlain + Int64(Count) > INT32_MAX)
+    if (Count > size_t(INT32_MAX) || Int64(FPlainSize) + Int64(Count) > INT32_MAX)
         throw EWriteError("Grid data too large for one grid file");
-    FPacker->Write(Data, static_cast<Integer>(Count));
-    FPlain += Int64(Count);
+    FPlain.Grow(FPlainSize + Count, FPlainSize);
+    std::memcpy(FPlain.Data() + FPlainSize, Data, Count);
+    FPlainSize += Count;
 }
 
 void TPackedBodyWriter::Finish() {
-    FPacker->Finish();
+    PackWhole(FPlain.Data(), FPlainSize, GridFilePackLevel, FDest);
     const Int64 end = FDest->GetPosition();
     FDest->SetPosition(FStart);
-    const uint32_t n = static_cast<uint32_t>(FPlain);
+    const uint32_t n = static_cast<uint32_t>(FPlainSize);
     const Byte b[4] = {Byte(n), Byte(n >> 8), Byte(n >> 16), Byte(n >> 24)};
     FDest->WriteBuffer(b, 4);
     FDest->SetPosition(end);
@@ -173,6 +174,16 @@ TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
         throw EDecompressionError(WideString(GridData) + u" is damaged: it states " + IntToStr(n) +
                                   u" bytes of data, more than its packed data can hold");
     FSize = size_t(n);
+    {
+        TLargeBlock whole(FSize);
+        if (UnpackWhole(Packed.data() + 4, Packed.size() - 4, whole.Data(), FSize)) {
+            FWhole.Swap(whole);
+            FPlain = std::string_view(reinterpret_cast<const char*>(FWhole.Data()), FSize);
+            return;
+        }
+    }
+    // Damaged, cut, or of another length than stated: read as it goes, for what stands before
+    // the fault and zlib's account of it.
     FPacked = std::make_unique<TMemoryStream>();
     FPacked->WriteBuffer(Packed.data() + 4, static_cast<Integer>(Packed.size() - 4));
     FPacked->SetPosition(0);
@@ -492,7 +503,7 @@ void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 
     if (measured > Limit) refuse(measured);
     Stream->SetPosition(0);
     std::unique_ptr<TPackedBodyWriter> packer;
-    if (Compress) packer = std::make_unique<TPackedBodyWriter>(Stream);
+    if (Compress) packer = std::make_unique<TPackedBodyWriter>(Stream, measured);
     Int64 written = 0;
     for (std::string_view piece = Body.Next(); !piece.empty(); piece = Body.Next()) {
         // A grid whose OnGetText answers longer texts now than when it was counted.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/LargeBlock.h"
 #include "platform/rtl/Streams.h"
 
 namespace tarvex {
@@ -20,10 +21,8 @@ struct TCellRecordValues;
 
 // The version every grid file is written in.
 constexpr Integer CurrentGridFileVersion = 14;
-// The zlib level of the packed body. Any level reads back alike; on grid bodies 5 packs
-// a little smaller than 6 and about a third faster, and within 7 % of 9's size at a fifth
-// of its time.
-constexpr int GridFileZlibLevel = 5;
+// The level of the packed body, libdeflate's (PackWhole). Any level reads back alike.
+constexpr int GridFilePackLevel = 6;
 // The largest plain body of a grid file: a packed one states its length in 32 signed bits,
 // and a reader takes a plain file, marker included, of no more.
 constexpr Int64 MaxGridBodySize = INT32_MAX;
@@ -98,8 +97,8 @@ class TDecompressionStream;
 class TRecordReader;
 
 // The plain body of a grid file as its reader takes it, piece by piece: straight from the
-// bytes of a plain body, or unpacked as it goes from a packed one, so that a large file is
-// never held unpacked as a whole.
+// bytes of a plain body, or from a packed one unpacked whole (or, where its data is damaged,
+// as it goes, so that what comes before the damage is read).
 class TGridBodyReader {
 public:
     explicit TGridBodyReader(std::string_view Plain);
@@ -130,7 +129,9 @@ private:
     std::string_view FPlain;
     size_t FSize = 0;
     size_t FTaken = 0;
-    // Packed: the unpacked bytes not taken yet stand in FBuffer from FStart to FEnd.
+    // Packed: unpacked whole into FWhole, which FPlain then shows; where that fails, unpacked
+    // as it goes, the bytes not taken yet standing in FBuffer from FStart to FEnd.
+    TLargeBlock FWhole;
     std::unique_ptr<TMemoryStream> FPacked;
     std::unique_ptr<TDecompressionStream> FInflater;
     std::vector<Byte> FBuffer;
@@ -143,9 +144,13 @@ private:
 };
 
 // Writes a packed body into a stream from its position, the plain bytes given piece by piece.
+// They are gathered and packed whole as Finish is called, in one zlib stream: several times
+// faster than packing them as they come, for a plain copy of the body in memory meanwhile.
 class TPackedBodyWriter {
 public:
-    explicit TPackedBodyWriter(TStream* Dest);
+    // PlainSize, when known, is the length of the body to come, so that it is gathered
+    // without growing.
+    explicit TPackedBodyWriter(TStream* Dest, Int64 PlainSize = 0);
     ~TPackedBodyWriter();
     TPackedBodyWriter(const TPackedBodyWriter&) = delete;
     TPackedBodyWriter& operator=(const TPackedBodyWriter&) = delete;
@@ -157,8 +162,8 @@ public:
 private:
     TStream* FDest;
     Int64 FStart;
-    Int64 FPlain = 0;
-    std::unique_ptr<TCompressionStream> FPacker;
+    TLargeBlock FPlain;
+    size_t FPlainSize = 0;
 };
 
 }  // namespace tarvex

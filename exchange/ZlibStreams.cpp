@@ -1,11 +1,14 @@
 #include "exchange/ZlibStreams.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LargeBlock.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 
@@ -275,6 +278,36 @@ Integer DecompressToUserBuf(const void* InBuf, Integer InBytes, void* OutBuf, In
     if (r != Z_STREAM_END && r != Z_BUF_ERROR) DCheck(r, &z);
     if (r != Z_STREAM_END) throw EZlibError(sTargetBufferTooSmall());
     return Integer(z.total_out);
+}
+
+// --- Whole buffers ---------------------------------------------------------------------
+
+void PackWhole(const void* In, size_t InBytes, int Level, TStream* Dest) {
+    struct TFree {
+        void operator()(libdeflate_compressor* C) const { libdeflate_free_compressor(C); }
+    };
+    const std::unique_ptr<libdeflate_compressor, TFree> c(libdeflate_alloc_compressor(std::clamp(Level, 1, 12)));
+    if (!c) throw ECompressionError(u"Not enough memory to pack the data");
+    // Only the pages the packed data reaches are ever touched.
+    const TLargeBlock out(libdeflate_zlib_compress_bound(c.get(), InBytes));
+    const size_t n = libdeflate_zlib_compress(c.get(), In, InBytes, out.Data(), out.Size());
+    if (n == 0) throw ECompressionError(u"The packed data does not fit its bound");
+    for (size_t at = 0; at < n;) {
+        const size_t step = std::min<size_t>(n - at, size_t(1) << 30);
+        Dest->WriteBuffer(out.Data() + at, static_cast<Integer>(step));
+        at += step;
+    }
+}
+
+bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes) {
+    struct TFree {
+        void operator()(libdeflate_decompressor* D) const { libdeflate_free_decompressor(D); }
+    };
+    const std::unique_ptr<libdeflate_decompressor, TFree> d(libdeflate_alloc_decompressor());
+    if (!d) return false;
+    size_t got = 0;
+    return libdeflate_zlib_decompress(d.get(), In, InBytes, Out, OutBytes, &got) == LIBDEFLATE_SUCCESS &&
+           got == OutBytes;
 }
 
 }  // namespace tarvex

@@ -94,6 +94,16 @@ void DecompressBuf(const void* InBuf, Integer InBytes, Integer OutEstimate, std:
 // the bytes written.
 Integer DecompressToUserBuf(const void* InBuf, Integer InBytes, void* OutBuf, Integer BufSize);
 
+// A whole buffer as one zlib stream, the same format the streams above read and write, packed
+// and unpacked through libdeflate, several times faster than zlib where all of the data is at
+// hand at once. Level is libdeflate's, 1 to 12 (1 to 9 much like zlib's levels).
+// Writes the zlib stream of the InBytes bytes at In to Dest, from its position.
+void PackWhole(const void* In, size_t InBytes, int Level, TStream* Dest);
+// Unpacks the zlib stream of the InBytes bytes at In into the OutBytes bytes at Out; false,
+// with Out's content undefined, unless the data is sound and unpacks to exactly OutBytes
+// bytes (a caller wanting to know what is wrong reads it again through TDecompressionStream).
+bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes);
+
 // zlib never packs better than 1032 to 1: a plain length above this is no packed data of
 // that many bytes.
 constexpr Int64 MaxInflateRatio = 1032;

@@ -1,6 +1,8 @@
 // The grid file of the 100 000 x 10 cells (bench/GridFileWorkload.h) beside its yardsticks,
 // interleaved: in every round, our save (bench_grid_file Save, three saves in one process)
-// then zlib level 6 alone packing the same plain body (ZlibAlone level 6, three packings);
+// then libdeflate alone packing the same plain body at the file's level (LibdeflateAlone
+// level 6, three packings); our load (Load, three) then libdeflate alone unpacking the
+// file's packed body (UnpackAlone, three);
 // then DesignCells opened on the grid to its first paint and given back on OK, each time
 // followed by a grid-file load of the same grid in the same process (bench_cell_designer
 // DesignCells100k, three of each). Started by bench/peers/run.sh, which builds the benchmarks:
@@ -10,38 +12,51 @@
 import path from 'node:path';
 import { benchRuns, loadAverage, median, report, round2 } from './common.mjs';
 
-// Ours may take up to 1.5 times zlib level 6 alone on the same body.
-const SAVE_RATIO = 1 / 1.5;
+// Ours may take up to 1.2 times libdeflate alone on the same body, both ways.
+const FILE_RATIO = 1 / 1.2;
 // The designer's peak resident size, over the grid's own share of the process, at most.
 const DESIGNER_PEAK_OVER_GRID = 2;
 
 function compare(dir, rounds) {
   const fileBench = path.join(dir, 'bench_grid_file'), designerBench = path.join(dir, 'bench_cell_designer');
-  const save = { ours: [], zlib: [], loads: [] }, design = [];
+  const save = { ours: [], zlib: [], loads: [] }, load = { ours: [], peer: [] }, design = [];
   for (let round = 0; round < rounds; ++round) {
     save.loads.push(loadAverage());
     const [s] = benchRuns(fileBench, '^Save/formulas:0/');
-    const [z] = benchRuns(fileBench, '^ZlibAlone/level:6/');
+    const [z] = benchRuns(fileBench, '^LibdeflateAlone/level:6/');
     save.ours.push({ cpu: s.cpu_time, wall: s.real_time, bytes: s.file_bytes, plain: s.plain_bytes });
     save.zlib.push({ cpu: z.cpu_time, wall: z.real_time, bytes: z.packed_bytes });
-    const load = loadAverage();
+    const [l] = benchRuns(fileBench, '^Load/formulas:0/');
+    const [u] = benchRuns(fileBench, '^UnpackAlone/libdeflate:1/');
+    load.ours.push({ cpu: l.cpu_time, wall: l.real_time });
+    load.peer.push({ cpu: u.cpu_time, wall: u.real_time });
+    const loadNow = loadAverage();
     const [d] = benchRuns(designerBench, '^DesignCells100k/');
-    design.push({ ...d, load });
+    design.push({ ...d, load: loadNow });
     process.stderr.write(
-      `gridfile: round ${round + 1}: save ${Math.round(s.cpu_time)} ms CPU, zlib-6 ${Math.round(z.cpu_time)} ms; ` +
+      `gridfile: round ${round + 1}: save ${Math.round(s.cpu_time)} ms CPU, libdeflate-6 ${Math.round(z.cpu_time)} ms; ` +
+      `load ${Math.round(l.cpu_time)} ms CPU, libdeflate unpacking ${Math.round(u.cpu_time)} ms; ` +
       `DesignCells to first paint ${Math.round(d.to_first_paint_cpu_ms)} ms CPU, back on OK ` +
       `${Math.round(d.apply_back_cpu_ms)} ms, grid-file load ${Math.round(d.file_load_cpu_ms)} ms, ` +
       `peak ${round2(d.peak_over_grid)} x the grid; load ${save.loads[round]}\n`);
   }
 
   const oursCpu = median(save.ours.map((x) => x.cpu)), zlibCpu = median(save.zlib.map((x) => x.cpu));
-  report('grid-file save', oursCpu, 'zlib level 6 alone on the same body', zlibCpu,
-         `ratio >= ${round2(SAVE_RATIO)} (ours <= 1.5x zlib-6)`, zlibCpu / oursCpu >= SAVE_RATIO, {
+  report('grid-file save', oursCpu, 'libdeflate level 6 alone on the same body', zlibCpu,
+         `ratio >= ${round2(FILE_RATIO)} (ours <= 1.2x libdeflate)`, zlibCpu / oursCpu >= FILE_RATIO, {
            clock: 'cpu', runs: rounds,
            ours_wall_ms: round2(median(save.ours.map((x) => x.wall))),
            peer_wall_ms: round2(median(save.zlib.map((x) => x.wall))),
            plain_bytes: save.ours[0].plain, ours_file_bytes: save.ours[0].bytes, peer_bytes: save.zlib[0].bytes,
            ours_runs_ms: save.ours.map((x) => round2(x.cpu)), peer_runs_ms: save.zlib.map((x) => round2(x.cpu)),
+           load: save.loads });
+  const loadCpu0 = median(load.ours.map((x) => x.cpu)), unpackCpu = median(load.peer.map((x) => x.cpu));
+  report('grid-file load', loadCpu0, 'libdeflate alone unpacking the same body', unpackCpu,
+         `ratio >= ${round2(FILE_RATIO)} (ours <= 1.2x libdeflate)`, unpackCpu / loadCpu0 >= FILE_RATIO, {
+           clock: 'cpu', runs: rounds,
+           ours_wall_ms: round2(median(load.ours.map((x) => x.wall))),
+           peer_wall_ms: round2(median(load.peer.map((x) => x.wall))),
+           ours_runs_ms: load.ours.map((x) => round2(x.cpu)), peer_runs_ms: load.peer.map((x) => round2(x.cpu)),
            load: save.loads });
 
   // Memory: the worst run's peak resident size over the grid's share of the process.

@@ -12,6 +12,7 @@ import path from 'node:path';
 import { parseBench, loadAverage, median, report, round2, run, timed } from './common.mjs';
 
 const GOAL = 1.5;   // ours at least 1.5 times as fast as the peer
+const PAGE_GOAL = 1.2;   // and a page of ours at least 1.2 times as fast as one of the peer's
 
 function pdfPages(file) {
   const m = /^Pages:\s+(\d+)/m.exec(run('pdfinfo', [file]));
@@ -63,6 +64,13 @@ function compare(benchPrint, work, rounds) {
            peer_cpu_ms: round2(median(peer.map((x) => x.cpu))),
            ours_pages: ours[0].pages, peer_pages: peer[0].pages,
            ours_runs_ms: ours.map((x) => round2(x.ms)), peer_runs_ms: peer.map((x) => round2(x.ms)), load: loads });
+  // Each side's pages differ (the peer's have fewer columns, no borders and no repeated title).
+  const oursPage = median(ours.map((x) => x.ms / x.pages)), peerPage = median(peer.map((x) => x.ms / x.pages));
+  report('print report to PDF, a page', oursPage, `${version}, a page`, peerPage, `ratio >= ${PAGE_GOAL}`,
+         peerPage / oursPage >= PAGE_GOAL, {
+           clock: 'wall', runs: rounds, ours_pages: ours[0].pages, peer_pages: peer[0].pages,
+           ours_runs_ms: ours.map((x) => round2(x.ms / x.pages)), peer_runs_ms: peer.map((x) => round2(x.ms / x.pages)),
+           load: loads });
 }
 
 const [benchPrint, work, rounds] = process.argv.slice(2);

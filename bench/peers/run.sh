@@ -6,13 +6,15 @@
 #    "goal": ..., "met": true/false, ...}
 # so a ratio above 1 means Tarvex is faster, and one run shows whether every goal is met
 # (bench/peers/table.py turns the lines into bench/README.md's table). Progress and the load
-# average at the start and the end go to stderr.
+# average at the start and the end, and the host's processor, go to stderr.
 # Workloads, chosen by PEERS_WORKLOADS (all when not given):
 #   print     the report of the grid-file cells to PDF beside LibreOffice headless converting
 #             the same cells from .xlsx (print.mjs); takes minutes a round
 #   gridfile  the grid-file save beside zlib level 6 alone on the same body, and DesignCells to
 #             its first paint and back on OK beside a grid-file load of the same grid (gridfile.mjs)
 #   xlsx      the .xlsx export and import beside python3-openpyxl and SheetJS (xlsx.mjs)
+#   keys      PgDn held on the 100 000-row viewport grid: median, 99th percentile and worst time
+#             of a page (keys.mjs); no peer
 #   formulas  the four formula workloads beside hyperformula (formulas.mjs)
 # Usage: bench/peers/run.sh [ROUNDS]    (or ROUNDS=n in the environment)
 # Tarvex's benchmarks are built in build/rel (TARVEX_BENCH_BUILD_DIR), only those the chosen
@@ -25,15 +27,15 @@ here="$root/bench/peers"
 rounds="${1:-${ROUNDS:-3}}"
 build="${TARVEX_BENCH_BUILD_DIR:-$root/build/rel}"
 PEERS_TMP="${PEERS_TMP:-${TMPDIR:-/tmp}/tarvex-peers}"
-PEERS_WORKLOADS="${PEERS_WORKLOADS:-print gridfile xlsx formulas}"
+PEERS_WORKLOADS="${PEERS_WORKLOADS:-print gridfile xlsx keys formulas}"
 HF_VERSION="${HF_VERSION:-3.5.0}"
 XLSX_VERSION="${XLSX_VERSION:-0.18.5}"
 
 case "$rounds" in '' | *[!0-9]* | 0) echo "run.sh: ROUNDS must be a positive whole number, not '$rounds'" >&2; exit 2 ;; esac
 wants() { case " $PEERS_WORKLOADS " in *" $1 "*) return 0 ;; esac; return 1; }
 for w in $PEERS_WORKLOADS; do
-  case "$w" in print | gridfile | xlsx | formulas) ;;
-    *) echo "run.sh: unknown workload '$w' in PEERS_WORKLOADS (print gridfile xlsx formulas)" >&2; exit 2 ;;
+  case "$w" in print | gridfile | xlsx | keys | formulas) ;;
+    *) echo "run.sh: unknown workload '$w' in PEERS_WORKLOADS (print gridfile xlsx keys formulas)" >&2; exit 2 ;;
   esac
 done
 
@@ -63,6 +65,7 @@ if wants xlsx; then
   /usr/bin/python3 -c "import openpyxl" 2>/dev/null || install_debian python3-openpyxl
   targets+=(bench_exchange)
 fi
+wants keys && targets+=(bench_input)
 wants formulas && targets+=(bench_grid_formulas)
 if wants xlsx || wants formulas; then need_debian npm npm; fi
 
@@ -84,7 +87,8 @@ wants xlsx && npm_peer "$xl" xlsx "$XLSX_VERSION"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvex-peers-run-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
-echo "run.sh: start $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $rounds rounds, load $(loadavg)" >&2
+host=$(sed -n 's/^model name[[:space:]]*:[[:space:]]*//p' /proc/cpuinfo | head -1)
+echo "run.sh: start $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $rounds rounds, load $(loadavg), host ${host:-unknown}" >&2
 if wants print; then
   mkdir "$work/print"
   node "$here/print.mjs" "$build/bench_print" "$work/print" "$rounds"
@@ -94,5 +98,6 @@ if wants xlsx; then
   mkdir "$work/xlsx"
   node "$here/xlsx.mjs" "$build/bench_exchange" "$xl" "$work/xlsx" "$rounds"
 fi
+wants keys && node "$here/keys.mjs" "$build/bench_input" "$rounds"
 wants formulas && node "$here/formulas.mjs" "$build/bench_grid_formulas" "$hf" "$rounds"
 echo "run.sh: end $(date -u '+%Y-%m-%d %H:%M UTC'), load $(loadavg)" >&2

@@ -40,7 +40,7 @@ def main(paths):
     rows = []
     for number, line in enumerate(lines, 1):
         line = line.strip()
-        if m := re.match(r"run\.sh: start (.+ UTC), (\d+) cores, (\d+) rounds?, load (.+)$", line):
+        if m := re.match(r"run\.sh: start (.+ UTC), (\d+) cores, (\d+) rounds?, load (.+?)(?:, host (.+))?$", line):
             start = m.groups()
         elif m := re.match(r"run\.sh: end (.+ UTC), load (.+)$", line):
             end = m.groups()
@@ -53,11 +53,11 @@ def main(paths):
         sys.exit("table.py: no JSON lines of run.sh in the input")
 
     if start:
-        when, cores, rounds, load = start
+        when, cores, rounds, load, host = start
         if end:
             when = when.removesuffix(" UTC") + "–" + end[0].split()[-2] + " UTC"
         runs = "one round" if rounds == "1" else f"medians of {rounds} rounds"
-        heading = f"{when}, {cores} cores, {runs}, load average {load} at the start"
+        heading = f"{when}, {cores} cores" + (f" ({host})" if host else "") + f", {runs}, load average {load} at the start"
         print(heading + (f", {end[1]} at the end." if end else "."))
         print()
     print("| workload | ours | peer | ratio | goal | met | load |")
@@ -70,7 +70,16 @@ def main(paths):
             with_goal += 1
             met += bool(r.get("met"))
         flag = "–" if r.get("met") is None else "yes" if r["met"] else "**no**"
-        ours, peer = duration(r["ours_ms"], clock), f"{r['peer']}: {duration(r['peer_ms'], clock)}"
+        ours = duration(r["ours_ms"], clock)
+        peer = "–" if r.get("peer") is None else f"{r['peer']}: {duration(r['peer_ms'], clock)}"
+        ratio = "–" if r.get("ratio") is None else f"{r['ratio']:.2f}×"
+        # Key frames: the median, then the 99th percentile and the worst beside it.
+        if "worst_ms" in r:
+            ours = f"median {ours}, 99th percentile {duration(r['p99_ms'], clock)}, worst {duration(r['worst_ms'], clock)}"
+        # Pages counted on both sides where a page is the measure.
+        if "ours_pages" in r and "a page" in r["workload"]:
+            ours += f" ({r['ours_pages']} pages)"
+            peer += f" ({r['peer_pages']} pages)"
         # The memory a goal weighs goes beside the time.
         if "peak_over_grid" in r:
             ours += f", peak {r['peak_over_grid']:.2f}× the grid's"
@@ -79,7 +88,7 @@ def main(paths):
             peer += f", peak {r['peer_peak_mb']:.0f} MB"
         if goal:
             goal = goal.replace(">=", "≥").replace("<=", "≤")
-        print(f"| {r['workload']} | {ours} | {peer} | {r['ratio']:.2f}× | {goal or '–'} | {flag}"
+        print(f"| {r['workload']} | {ours} | {peer} | {ratio} | {goal or '–'} | {flag}"
               f" | {load_range(r.get('load'))} |")
     print()
     print(f"Goals met: {met} of {with_goal}.")

@@ -247,6 +247,9 @@ PangoFontDescription* EmFontDescription(const LOGFONTW& LogFont);
 size_t ShapedLineCount();
 size_t ShapedLineLimit();
 uint64_t ShapedLinesLetGo();
+// While on, lines are shaped through a layout only, never by the shorter ways: the measure
+// those are checked against. Off by default.
+void ShapeThroughLayoutOnly(bool On);
 
 // Cairo helpers: a pattern for a brush honouring the brush origin (null for a null brush).
 cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode);

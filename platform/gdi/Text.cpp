@@ -100,12 +100,15 @@ struct TFontFace {
     TShaped* Last = nullptr;
     PangoLayout* Scratch = nullptr;  // for one-off measuring
     // A line of printable ASCII is one item of one font, in the Latin script when it has a
-    // letter and in none otherwise: it is shaped from one of these two analyses, each taken
-    // once from a sample, without the layout that is most of a short line's cost. Null where
-    // the face's sample does not come out as one item.
+    // letter and in none otherwise; a line of Chinese characters among ASCII digits, spaces
+    // and signs is one item in the Han script. Each is shaped from one of these three
+    // analyses, each taken once from a sample, without the layout that is most of a short
+    // line's cost. Null where the face's sample does not come out as one item.
     bool AsciiKnown = false;
     PangoItem* AsciiLetters = nullptr;
     PangoItem* AsciiOthers = nullptr;
+    PangoItem* HanOthers = nullptr;
+    PangoAttrList* ItemAttrs = nullptr;  // the face's description, for itemizing a line
 };
 
 }  // namespace gdi
@@ -409,18 +412,37 @@ PangoItem* AsciiSample(TFontFace* F, const char* Sample) {
     return one;
 }
 
-// Shapes a line of printable ASCII as the layout would, without one; false where the line
-// is not such a line or a glyph is missing.
-bool ShapeAscii(TFontFace* F, std::u16string_view S, TShaped& Out) {
+bool IsHan(char16_t C) { return C >= 0x4E00 && C <= 0x9FFF; }
+
+// Shapes a line of printable ASCII, or of Chinese characters (the unified ideographs of the
+// basic plane) among ASCII digits, spaces and signs, as the layout would, without one; false
+// where the line is no such line, a character is not in the sample's font, or a glyph is
+// missing.
+bool ShapeSimple(TFontFace* F, std::u16string_view S, TShaped& Out) {
     if (F->Attrs || F->ScaleX != 1 || S.empty()) return false;
-    bool letter = false;
+    bool letter = false, han = false;
     static std::string text;
+    static std::vector<int> units;  // the UTF-16 index of the character at each byte of text
     text.clear();
-    for (char16_t c : S) {
-        if (c < 0x20 || c > 0x7E) return false;
-        letter = letter || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-        text.push_back(char(c));
+    units.clear();
+    for (size_t i = 0; i < S.size(); ++i) {
+        const char16_t c = S[i];
+        if (c >= 0x20 && c <= 0x7E) {
+            letter = letter || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+            text.push_back(char(c));
+            units.push_back(int(i));
+        } else if (IsHan(c)) {
+            han = true;
+            text.push_back(char(0xE0 | (c >> 12)));
+            text.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            text.push_back(char(0x80 | (c & 0x3F)));
+            units.insert(units.end(), 3, int(i));
+        } else {
+            return false;
+        }
     }
+    if (han && letter) return false;
+    units.push_back(int(S.size()));
     if (!F->AsciiKnown) {
         F->AsciiKnown = true;
         std::string all, others;
@@ -430,9 +452,15 @@ bool ShapeAscii(TFontFace* F, std::u16string_view S, TShaped& Out) {
         }
         F->AsciiLetters = AsciiSample(F, all.c_str());
         F->AsciiOthers = AsciiSample(F, others.c_str());
+        // Chinese on both sides of the signs, so that a change either way is in the sample.
+        F->HanOthers = AsciiSample(F, ("单元" + others + "合计").c_str());
     }
-    PangoItem* item = letter ? F->AsciiLetters : F->AsciiOthers;
+    PangoItem* item = han ? F->HanOthers : letter ? F->AsciiLetters : F->AsciiOthers;
     if (!item) return false;
+    // The itemizer would give a character outside the sample's font to another font.
+    if (han)
+        for (char16_t c : S)
+            if (IsHan(c) && !pango_font_has_char(item->analysis.font, gunichar(c))) return false;
     static PangoGlyphString* glyphs = pango_glyph_string_new();
     const int n = int(text.size());
     pango_shape_with_flags(text.data(), n, text.data(), n, &item->analysis, glyphs,
@@ -445,7 +473,7 @@ bool ShapeAscii(TFontFace* F, std::u16string_view S, TShaped& Out) {
     for (int i = 0; i < glyphs->num_glyphs; ++i) {
         const PangoGlyphInfo& g = glyphs->glyphs[i];
         if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
-        const int unit = std::clamp(glyphs->log_clusters[i], 0, n);
+        const int unit = units[size_t(std::clamp(glyphs->log_clusters[i], 0, n))];
         if (unit != cluster) {
             cluster = unit;
             clusterX = x;
@@ -459,6 +487,76 @@ bool ShapeAscii(TFontFace* F, std::u16string_view S, TShaped& Out) {
     }
     run.Font = cairo_scaled_font_reference(scaled);
     Out.Runs.push_back(std::move(run));
+    Out.Width = PANGO_PIXELS_CEIL(x);
+    Out.Prepared = true;
+    Out.Plain = true;
+    return true;
+}
+
+const std::vector<int>& UnitsOfBytes(const char* Utf8, size_t Bytes);
+
+bool& LayoutOnly() {
+    static bool on = false;
+    return on;
+}
+
+// Shapes a line of one direction, left to right, item by item as the layout would, without
+// the layout's line breaking and extents; false where the line holds a tab or a separator of
+// lines, an item runs right to left or is in a font cairo does not draw, or a glyph is missing.
+bool ShapeItems(TFontFace* F, std::u16string_view S, TShaped& Out) {
+    if (F->Attrs || F->ScaleX != 1 || S.empty()) return false;
+    for (char16_t c : S)
+        if (c == u'\t' || c == 0x85 || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+            (c >= 0x2066 && c <= 0x2069))
+            return false;
+    static std::string text;
+    text = ToUtf8Line(S);
+    const int n = int(text.size());
+    if (!F->ItemAttrs) {
+        F->ItemAttrs = pango_attr_list_new();
+        pango_attr_list_insert(F->ItemAttrs, pango_attr_font_desc_new(F->Desc));
+    }
+    GList* items = pango_itemize(Context(F->Kind), text.data(), 0, n, F->ItemAttrs, nullptr);
+    struct TFreeItems {
+        GList* Items;
+        ~TFreeItems() { g_list_free_full(Items, reinterpret_cast<GDestroyNotify>(pango_item_free)); }
+    } freeItems{items};
+    const std::vector<int>& units = UnitsOfBytes(text.data(), text.size());
+    static PangoGlyphString* glyphs = pango_glyph_string_new();
+    const PangoShapeFlags flags = pango_context_get_round_glyph_positions(Context(F->Kind)) ? PANGO_SHAPE_ROUND_POSITIONS
+                                                                                            : PANGO_SHAPE_NONE;
+    auto fail = [&Out] {
+        for (TGlyphRun& r : Out.Runs) cairo_scaled_font_destroy(r.Font);
+        Out.Runs.clear();
+        return false;
+    };
+    int x = 0;
+    for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        if ((item->analysis.level & 1) || !item->analysis.font || !PANGO_IS_CAIRO_FONT(item->analysis.font)) return fail();
+        pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), n, &item->analysis, glyphs, flags);
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
+        if (!scaled) return fail();
+        TGlyphRun run;
+        int clusterX = 0, cluster = -1;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& g = glyphs->glyphs[i];
+            if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return fail();
+            const int unit = units[size_t(std::clamp(item->offset + glyphs->log_clusters[i], 0, n))];
+            if (unit != cluster) {
+                cluster = unit;
+                clusterX = x;
+            }
+            if (g.glyph != PANGO_GLYPH_EMPTY) {
+                const double gx = double(x + g.geometry.x_offset) / PANGO_SCALE;
+                run.Glyphs.push_back({g.glyph, gx, double(g.geometry.y_offset) / PANGO_SCALE});
+                run.Places.push_back({unit, gx - double(clusterX) / PANGO_SCALE});
+            }
+            x += g.geometry.width;
+        }
+        run.Font = cairo_scaled_font_reference(scaled);
+        Out.Runs.push_back(std::move(run));
+    }
     Out.Width = PANGO_PIXELS_CEIL(x);
     Out.Prepared = true;
     Out.Plain = true;
@@ -481,7 +579,7 @@ TShaped& Shape(TFontFace* F, std::u16string_view S) {
     std::u16string key(S);
     while (order.Count >= kMaxCachedLayouts) EvictOldestShape();
     TShaped s;
-    if (!ShapeAscii(F, S, s)) {
+    if (LayoutOnly() || (!ShapeSimple(F, S, s) && !ShapeItems(F, S, s))) {
         PangoRectangle logical;
         pango_layout_get_pixel_extents(LayoutOf(F, s, S), nullptr, &logical);
         s.Width = logical.width;
@@ -815,6 +913,7 @@ namespace gdi {
 size_t ShapedLineCount() { return ShapeOrder().Count; }
 size_t ShapedLineLimit() { return kMaxCachedLayouts; }
 uint64_t ShapedLinesLetGo() { return ShapeGeneration() - 1; }
+void ShapeThroughLayoutOnly(bool On) { LayoutOnly() = On; }
 
 int TextKindOf(TDC* D) { return KindOf(D); }
 int TextKindOf(TDeviceKind Kind) { return Kind == dkPrinter || Kind == dkMetafile ? tkPrint : tkScreen; }

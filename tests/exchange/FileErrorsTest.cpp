@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 
 #include "GridFileFixture.h"
 #include "SpreadsheetFixture.h"
@@ -206,6 +207,45 @@ TEST_F(GridFileTest, GridDataFromAStreamSaysWhatIsWrongWithIt) {
         const auto e = LoadError([&] { Load(Other, c.Bytes); });
         ASSERT_NE(e, nullptr) << c.Bytes.size();
         EXPECT_EQ(e->GetMessage().substr(0, std::char_traits<char16_t>::length(c.Says)), c.Says) << e->what();
+    }
+}
+
+// A packed body damaged inside its data, or stating another length than it unpacks to, is
+// read as far as it is sound: refused with what is wrong where that cuts its frames short.
+TEST_F(GridFileTest, ADamagedPackedBodySaysWhatIsWrong) {
+    FillSome(Grid);
+    Grid->SetRows(400);
+    for (Integer r = 0; r < 400; ++r) Grid->Cells(r, 1)->SetText(u"row " + IntToStr(r));
+    const std::string packed = Save(Grid, true);
+    auto withLength = [&](int32_t N) {
+        std::string s = packed;
+        std::memcpy(s.data(), &N, 4);
+        return s;
+    };
+    std::string flipped = packed;
+    flipped[packed.size() / 2] = char(~flipped[packed.size() / 2]);
+    std::string badSum = packed;
+    badSum[packed.size() - 8] = char(~badSum[packed.size() - 8]);
+    int32_t stated;
+    std::memcpy(&stated, packed.data(), 4);
+    struct {
+        const char* Name;
+        std::string Bytes;
+        const char16_t* Says;   // nil: it loads
+    } cases[] = {
+        {"a byte flipped in the data", flipped, u"The grid data is damaged"},
+        {"stated longer than it is (its frames end before)", withLength(stated + 1), nullptr},
+        {"stated shorter than it is", withLength(stated - 7), u"The grid data is damaged"},
+        {"its checksum damaged", badSum, u"The grid data is damaged"},
+    };
+    for (const auto& c : cases) {
+        const auto e = LoadError([&] { Load(Other, c.Bytes); });
+        if (!c.Says) {
+            EXPECT_EQ(e, nullptr) << c.Name;
+            continue;
+        }
+        ASSERT_NE(e, nullptr) << c.Name;
+        EXPECT_EQ(e->GetMessage().substr(0, std::char_traits<char16_t>::length(c.Says)), c.Says) << c.Name << ": " << e->what();
     }
 }
 

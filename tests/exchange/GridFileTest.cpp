@@ -243,17 +243,31 @@ TEST_F(GridFileTest, PackedFilesAreZlibAndTheMarkerMayBeMissing) {
     EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(GridFileTest, APackedBodyIsZlibsPackingOfThePlainBodyAtTheFileLevel) {
+// The packed body is one zlib stream of the plain body, which zlib itself unpacks, behind the
+// plain length; a file packed by zlib as the writer did before (level 5, as it went) loads.
+TEST_F(GridFileTest, APackedBodyIsOneZlibStreamOfThePlainBody) {
     FillLarge(Grid);
     const std::string body = Body(Save(Grid));
     ASSERT_GT(body.size(), TGridBodyWriter::PieceSize);
-    std::vector<Bytef> z(compressBound(uLong(body.size())));
-    uLongf n = uLongf(z.size());
-    ASSERT_EQ(compress2(z.data(), &n, reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), GridFileZlibLevel),
+    const std::string packed = Save(Grid, true);
+    ASSERT_GT(packed.size(), 4u + 7u);
+    int32_t stated;
+    std::memcpy(&stated, packed.data(), 4);
+    EXPECT_EQ(stated, int32_t(body.size()));
+    EXPECT_EQ(packed.substr(packed.size() - 7), "Encrypt");
+    std::vector<Bytef> plain(body.size() + 1);
+    uLongf n = uLongf(plain.size());
+    ASSERT_EQ(uncompress(plain.data(), &n, reinterpret_cast<const Bytef*>(packed.data() + 4), uLong(packed.size() - 11)),
               Z_OK);
-    TBytes expected;
-    expected.I32(int32_t(body.size())).Raw(std::string(reinterpret_cast<const char*>(z.data()), n)).Raw("Encrypt");
-    EXPECT_TRUE(SameBytes(Save(Grid, true), expected.Str()));
+    EXPECT_TRUE(SameBytes(std::string(reinterpret_cast<const char*>(plain.data()), n), body));
+
+    std::vector<Bytef> z(compressBound(uLong(body.size())));
+    uLongf zn = uLongf(z.size());
+    ASSERT_EQ(compress2(z.data(), &zn, reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), 5), Z_OK);
+    TBytes old;
+    old.I32(int32_t(body.size())).Raw(std::string(reinterpret_cast<const char*>(z.data()), zn)).Raw("Encrypt");
+    Load(Other, old.Str());
+    EXPECT_TRUE(SameBytes(Save(Other), Save(Grid)));
 }
 
 // The writer's pieces make the saved body, its measure is their length, and a reader takes

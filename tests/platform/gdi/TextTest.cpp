@@ -408,13 +408,17 @@ TEST(Fonts, EnumerationListsTheAliasesAndTheirCharacterSets) {
     EXPECT_EQ(calls, 1);
 }
 
-// A line of plain ASCII is shaped by a shorter way than other text; it must come out as any
-// other line would, kerning and all: the same line with a zero-width space after it (which
-// takes the general way) measures and draws the same, on the screen and on a printer's page.
-TEST(TextOut, AnAsciiLineMeasuresAndDrawsAsAnyOtherLine) {
+// A line of one direction is shaped by shorter ways than through a layout (plain ASCII, or
+// Chinese characters among ASCII digits, spaces and signs, the shortest); it must come out as
+// through the layout, kerning, fallback fonts and all: the same line with a zero-width space
+// after it (another line to the cache), shaped through a layout, measures and draws the same,
+// on the screen and on a printer's page.
+TEST(TextOut, AnAsciiOrChineseLineMeasuresAndDrawsAsAnyOtherLine) {
     const char16_t* faces[] = {u"宋体", u"Arial", u"Tahoma"};
     const std::u16string lines[] = {u"AVAVAV", u"Tomorrow, Wave", u"12345.67", u"t977", u"office fi ffl",
-                                    u"(a) [b] {c} ~!@#$%^&*", u" x "};
+                                    u"(a) [b] {c} ~!@#$%^&*", u" x ", u"单元 1500123", u"12单元",
+                                    u"合计: (1,234.50) ~", u"一二三", u"鿿龥 9", u"Total 合计 AV", u"é à ü, naïve",
+                                    u"Ωmega 単 カタカナ", u"(合计)"};
     const std::string pdf = (std::filesystem::temp_directory_path() /
                              ("tarvex-ascii-" + std::to_string(getpid()) + ".pdf")).string();
     HDC printer = CreatePdfDC(pdf, 1200, 1200, 600);
@@ -423,19 +427,26 @@ TEST(TextOut, AnAsciiLineMeasuresAndDrawsAsAnyOtherLine) {
         for (const std::u16string& s : lines) {
             SCOPED_TRACE(WideToUtf8(std::u16string(face) + u" / " + s));
             const std::u16string general = s + u"\u200B";
+            const auto throughLayout = [](auto&& Fn) {
+                gdi::ShapeThroughLayoutOnly(true);
+                Fn();
+                gdi::ShapeThroughLayoutOnly(false);
+            };
             TTextDC a(Font(face, -12), 160, 20), b(Font(face, -12), 160, 20);
-            EXPECT_EQ(a.Extent(s).cx, b.Extent(general).cx);
+            int generalWidth = 0;
+            throughLayout([&] { generalWidth = b.Extent(general).cx; });
+            EXPECT_EQ(a.Extent(s).cx, generalWidth);
             SetBkMode(a.DC, TRANSPARENT);
             SetBkMode(b.DC, TRANSPARENT);
             TextOutW(a.DC, 2, 2, s.data(), int(s.size()));
-            TextOutW(b.DC, 2, 2, general.data(), int(general.size()));
+            throughLayout([&] { TextOutW(b.DC, 2, 2, general.data(), int(general.size())); });
             EXPECT_EQ(a.Snapshot(), b.Snapshot());
             const LOGFONTW big = Font(face, -75);
             HFONT f = CreateFontIndirectW(&big);
             HGDIOBJ old = SelectObject(printer, f);
             SIZE x{}, y{};
             GetTextExtentPoint32W(printer, s.data(), int(s.size()), &x);
-            GetTextExtentPoint32W(printer, general.data(), int(general.size()), &y);
+            throughLayout([&] { GetTextExtentPoint32W(printer, general.data(), int(general.size()), &y); });
             EXPECT_EQ(x.cx, y.cx);
             SelectObject(printer, old);
             DeleteObject(f);
