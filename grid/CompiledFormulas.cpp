@@ -614,13 +614,6 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
     const size_t outer = levels.size();
     std::vector<TFormulaDependants::TDependant>& found = FFound;
     const size_t base = FDeps.size();
-    // A walk is about as deep as there are formulas when they form a chain: room for that
-    // taken at once is touched only as far as the walk goes, where growing would copy the
-    // levels into fresh memory at every doubling. It still at least doubles, so that
-    // formulas entered one by one do not take new room each time.
-    const size_t deepest = static_cast<size_t>(FListed) + 1;
-    if (levels.capacity() < outer + deepest) levels.reserve(std::max(outer + deepest, 2 * levels.capacity()));
-    if (FDeps.capacity() < base + deepest) FDeps.reserve(std::max(base + deepest, 2 * FDeps.capacity()));
     auto descend = [&](Integer R, Integer C) {
         if (TPositionEntry* e = FPositions.Find(R, C); e && (e->Flags & TFormulaPositions::pfInProgress)) return;
         if (!FDependants.Collect(R, C, found)) return;
@@ -665,6 +658,12 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
         if (Done(d.Row, d.Col)) continue;
         Run(cell, stored);
         MarkDone(d.Row, d.Col);
+        // A level whose last dependant this was is left before going down: a chain of
+        // dependants as long as the sheet is then walked one level deep, in the room of the
+        // last walk, where keeping every level would take fresh memory as deep as the chain.
+        // Every dependant of the level left is marked done by now, so a walk coming back to
+        // its position finds nothing to recalculate there.
+        if (levels.back().Next == levels.back().End) ascend();
         descend(d.Row, d.Col);
     }
 }
