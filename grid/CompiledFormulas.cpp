@@ -1011,7 +1011,7 @@ TStep TCompiledFormulas::Advance(TFrame& F, TCellInfo*& Need) {
 TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Single, TCellInfo*& Need) {
     auto blank = [&] {
         if (!Single) return ikNone;
-        FItems.push_back({TExpItem::ikBlank, 1, 0, 0});
+        FItems.push_back({TExpItem::ikBlank, 1, {}});
         return ikItem;
     };
     if (G->FormulaHiddenRow(ARow) || ACol >= G->GetCols() || G->FormulaHiddenCol(ACol)) return blank();
@@ -1049,13 +1049,13 @@ TItemKind TCompiledFormulas::NumberValue(double V) {
         if (code != 0) return ikText;
         if (V < 0) x = -x;
     }
-    FItems.push_back({TExpItem::ikNumber, 1, 0, x});
+    FItems.push_back({TExpItem::ikNumber, 1, {x}});
     return ikItem;
 }
 
 TItemKind TCompiledFormulas::Plain(TFrame& F, std::u16string_view Text, bool Single) {
     if (Text.empty()) {
-        FItems.push_back({TExpItem::ikBlank, 1, 0, 0});
+        FItems.push_back({TExpItem::ikBlank, 1, {}});
         return ikItem;
     }
     double v = 0;
@@ -1111,7 +1111,8 @@ TItemKind TCompiledFormulas::TextItem(TFrame& F, const WideString& T, bool Singl
         if (c == '&') c = '+';
     if (FTextCount == FTexts.size()) FTexts.emplace_back();
     FTexts[FTextCount] = std::move(narrow);
-    FItems.push_back({TExpItem::ikText, 1, static_cast<uint32_t>(FTextCount - F.Texts), 0});
+    TExpItem& item = FItems.emplace_back(TExpItem{TExpItem::ikText, 1, {}});
+    item.Text = static_cast<uint32_t>(FTextCount - F.Texts);
     ++FTextCount;
     F.AnyText = true;
     return ikItem;
@@ -1339,7 +1340,7 @@ bool TCompiledFormulas::CalculateRuns(std::u16string_view S, bool NonNumeric, Va
     std::vector<TExpItem> items;
     SplitRuns(
         S, [&](std::u16string_view Text) { texts.push_back(WideToAnsi(Text)); },
-        [&](Int64 Count) { items.push_back({TExpItem::ikBlank, static_cast<uint32_t>(Count), 0, 0}); });
+        [&](Int64 Count) { items.push_back({TExpItem::ikBlank, static_cast<uint32_t>(Count), {}}); });
     // The component reads the first "%" as "/100".
     std::vector<AnsiString> read = texts;
     for (AnsiString& t : read)
