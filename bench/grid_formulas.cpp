@@ -7,7 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -46,20 +48,44 @@ struct TGridOnForm {
     }
 };
 
-// The minor page faults of the timed parts: a cold run pays one for every page of fresh
-// memory it touches, which on a busy machine costs more than the work on it.
+// The minor page faults of the timed parts, and how far they grew the resident memory: a
+// cold run pays a fault and a clearing for every page of fresh memory it touches, which on a
+// busy machine costs more than the work on it. The growth is also given per formula entered
+// (Formulas), the figure the cold runs follow.
 struct TFaults {
     benchmark::State& State;
+    double Formulas;
     long Total = 0, From = 0;
-    explicit TFaults(benchmark::State& S) : State(S) {}
+    long Grown = 0, RssFrom = 0;
+    explicit TFaults(benchmark::State& S, double AFormulas = 0) : State(S), Formulas(AFormulas) {}
     static long Now() {
         rusage u;
         getrusage(RUSAGE_SELF, &u);
         return u.ru_minflt;
     }
-    void Start() { From = Now(); }
-    void Stop() { Total += Now() - From; }
-    ~TFaults() { State.counters["page_faults"] = benchmark::Counter(double(Total), benchmark::Counter::kAvgIterations); }
+    static long Resident() {
+        long pages = 0, resident = 0;
+        if (FILE* f = fopen("/proc/self/statm", "r")) {
+            if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+            fclose(f);
+        }
+        return resident * sysconf(_SC_PAGESIZE);
+    }
+    void Start() {
+        From = Now();
+        RssFrom = Resident();
+    }
+    void Stop() {
+        Total += Now() - From;
+        Grown += Resident() - RssFrom;
+    }
+    ~TFaults() {
+        State.counters["page_faults"] = benchmark::Counter(double(Total), benchmark::Counter::kAvgIterations);
+        State.counters["fresh_mb"] = benchmark::Counter(double(Grown) / 1e6, benchmark::Counter::kAvgIterations);
+        if (Formulas > 0)
+            State.counters["fresh_bytes_per_formula"] =
+                benchmark::Counter(double(Grown) / Formulas, benchmark::Counter::kAvgIterations);
+    }
 };
 
 WideString W(const std::string& S) { return WideString(S.begin(), S.end()); }
@@ -83,7 +109,7 @@ void EnterChain(TRyxGrid* Grid, const std::vector<WideString>& Texts) {
 double Value(TRyxGrid* Grid, Integer R, Integer C) { return Grid->Cells(R, C)->GetFormulaValue().AsDouble(); }
 
 void Chain(benchmark::State& State) {
-    TFaults faults(State);
+    TFaults faults(State, kChain - 1);
     const std::vector<WideString> texts = ChainTexts();
     for (auto _ : State) {
         State.PauseTiming();
@@ -120,7 +146,7 @@ BENCHMARK(Edit)->Name("edit/warm")->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(Edit)->Name("edit/cold")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Wide(benchmark::State& State) {
-    TFaults faults(State);
+    TFaults faults(State, 5.0 * (kChain - 1));
     std::vector<WideString> texts;
     for (Integer c = 0; c < 5; ++c) texts.push_back(W(std::to_string(100 * (c + 1))));
     for (Integer n = 2; n <= kChain; ++n) {

@@ -18,13 +18,17 @@ class TStrings;
 
 // One value a hole takes: a number, a narrow text, or a blank (an empty referenced cell,
 // read as the number 0 or as an empty text), repeated Count times.
+// A long range's values are a million of them: 16 bytes each.
 struct TExpItem {
     enum TKind : uint8_t { ikNumber, ikText, ikBlank };
     TKind Kind = ikNumber;
     uint32_t Count = 1;
-    uint32_t Text = 0;   // index into the texts
-    double Number = 0;
+    union {
+        double Number = 0;   // of a number
+        uint32_t Text;       // of a text: its index into the texts
+    };
 };
+static_assert(sizeof(TExpItem) == 16);
 
 // The values of the holes for one run: hole H takes Items[Begin[H]] .. Items[Begin[H + 1] - 1].
 // A single hole has one item of count 1; a splice hole (a range spread over a call's

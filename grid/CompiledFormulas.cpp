@@ -174,17 +174,21 @@ WideString NumberItem(double V) {
     return s;
 }
 
-// The formula's own text hashed with a key of this process: a formula cannot be made to
-// pass for another whose code is kept.
-uint64_t TextHash(std::u16string_view S) {
+// A formula's own text, the place of its cell and the grid's title rows (what its compiled
+// form follows) hashed with a key of this process: a formula cannot be made to pass for
+// another whose code is kept.
+uint64_t TextHash(std::u16string_view S, Integer Row, Integer Col, Integer TitleRows) {
     static const uint64_t key = std::random_device{}() * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
     uint64_t h = key ^ (S.size() * 0xFF51AFD7ED558CCDull);
-    size_t i = 0;
-    for (; i + 4 <= S.size(); i += 4) {
-        const uint64_t v = uint64_t(S[i]) | uint64_t(S[i + 1]) << 16 | uint64_t(S[i + 2]) << 32 | uint64_t(S[i + 3]) << 48;
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    auto mix = [&h](uint64_t V) {
+        h = (h ^ V) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
-    }
+    };
+    mix(uint64_t(uint32_t(Row)) << 32 | uint32_t(Col));
+    mix(uint32_t(TitleRows));
+    size_t i = 0;
+    for (; i + 4 <= S.size(); i += 4)
+        mix(uint64_t(S[i]) | uint64_t(S[i + 1]) << 16 | uint64_t(S[i + 2]) << 32 | uint64_t(S[i + 3]) << 48);
     for (; i < S.size(); ++i) {
         h = (h ^ S[i]) * 0x100000001B3ull;
         h ^= h >> 29;
@@ -221,16 +225,16 @@ public:
     bool Idle() const override { return FInProgress == 0 && FMarked == 0 && FEvaluating == 0; }
 
 private:
+    // One per formula cell: kept to 48 bytes, a sheet holds hundreds of thousands.
     struct TRecord {
-        TCellInfo* Cell = nullptr;
-        PFormulaCode Code;              // compiled from the text with this hash, at this place
+        TCellInfo* Cell = nullptr;      // nil in a record free for reuse
+        PFormulaCode Code;              // compiled from the text, place and title rows of this hash
         uint64_t Hash = 0;
-        Integer Row = 0, Col = 0, TitleRows = 0;
         Integer List = -1;              // its entry in the formula list, -1 when not listed
         uint32_t Evaluating = 0;        // how often it stands among the evaluations in progress
         uint32_t Id = 0;                // its place among the records
-        bool Used = false;
     };
+    static_assert(sizeof(TRecord) <= 48);
 
     // One formula being evaluated; it resumes where it stopped when a referenced formula
     // had to be evaluated first.
@@ -396,7 +400,6 @@ uint32_t TCompiledFormulas::NewRecord(TCellInfo* Cell) {
     r = TRecord();
     r.Cell = Cell;
     r.Id = id;
-    r.Used = true;
     return id;
 }
 
@@ -419,14 +422,11 @@ TCompiledFormulas::TRecord* TCompiledFormulas::RecordOf(TCellInfo* Cell, bool Cr
 }
 
 const TFormulaCode& TCompiledFormulas::CodeOf(TRecord& R, std::u16string_view Text) {
-    const uint64_t hash = TextHash(Text);
     const Integer row = R.Cell->GetRow(), col = R.Cell->GetCol(), title = G->GetTitleRows();
-    if (!R.Code || R.Hash != hash || R.Row != row || R.Col != col || R.TitleRows != title) {
+    const uint64_t hash = TextHash(Text, row, col, title);
+    if (!R.Code || R.Hash != hash) {
         R.Code = FCompiler.Compile(Text, row, col, title);
         R.Hash = hash;
-        R.Row = row;
-        R.Col = col;
-        R.TitleRows = title;
     }
     return *R.Code;
 }
@@ -441,8 +441,8 @@ void TCompiledFormulas::MarkDone(Integer Row, Integer Col) {
 void TCompiledFormulas::ClearUpdated() {
     if (FMarked == 0) return;
     FMarked = 0;
-    if (++FMark == 0) {
-        // After four billion passes the marks start over.
+    if (++FMark == TFormulaPositions::kMarkEnd) {
+        // After two billion passes the marks start over.
         FPositions.ForEach([](Integer, Integer, TPositionEntry& e) { e.Done = 0; });
         FMark = 1;
     }
@@ -614,17 +614,10 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
     const size_t outer = levels.size();
     std::vector<TFormulaDependants::TDependant>& found = FFound;
     const size_t base = FDeps.size();
-    // A walk is about as deep as there are formulas when they form a chain: room for that
-    // taken at once is touched only as far as the walk goes, where growing would copy the
-    // levels into fresh memory at every doubling. It still at least doubles, so that
-    // formulas entered one by one do not take new room each time.
-    const size_t deepest = static_cast<size_t>(FListed) + 1;
-    if (levels.capacity() < outer + deepest) levels.reserve(std::max(outer + deepest, 2 * levels.capacity()));
-    if (FDeps.capacity() < base + deepest) FDeps.reserve(std::max(base + deepest, 2 * FDeps.capacity()));
     auto descend = [&](Integer R, Integer C) {
-        if (TPositionEntry* e = FPositions.Find(R, C); e && (e->Flags & TFormulaPositions::pfInProgress)) return;
+        if (TPositionEntry* e = FPositions.Find(R, C); e && e->InProgress) return;
         if (!FDependants.Collect(R, C, found)) return;
-        FPositions.At(R, C).Flags |= TFormulaPositions::pfInProgress;
+        FPositions.At(R, C).InProgress = true;
         ++FInProgress;
         const size_t begin = FDeps.size();
         FDeps.insert(FDeps.end(), found.begin(), found.end());
@@ -632,7 +625,7 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
     };
     auto ascend = [&] {
         const TLevel& l = levels.back();
-        FPositions.At(l.Row, l.Col).Flags &= ~TFormulaPositions::pfInProgress;
+        FPositions.At(l.Row, l.Col).InProgress = false;
         --FInProgress;
         levels.pop_back();
         FDeps.resize(levels.size() == outer ? base : levels.back().End);
@@ -665,6 +658,12 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
         if (Done(d.Row, d.Col)) continue;
         Run(cell, stored);
         MarkDone(d.Row, d.Col);
+        // A level whose last dependant this was is left before going down: a chain of
+        // dependants as long as the sheet is then walked one level deep, in the room of the
+        // last walk, where keeping every level would take fresh memory as deep as the chain.
+        // Every dependant of the level left is marked done by now, so a walk coming back to
+        // its position finds nothing to recalculate there.
+        if (levels.back().Next == levels.back().End) ascend();
         descend(d.Row, d.Col);
     }
 }
@@ -711,7 +710,7 @@ bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer 
     FPositions.Clear();
     FDependants.Clear();
     for (uint32_t id = 0; id < FRecords.size(); ++id)
-        if (FRecords[id].Used) FPositions.At(FRecords[id].Cell->GetRow(), FRecords[id].Cell->GetCol()).Formula = id + 1;
+        if (FRecords[id].Cell) FPositions.At(FRecords[id].Cell->GetRow(), FRecords[id].Cell->GetCol()).Formula = id + 1;
     for (const auto& [row, col] : marked) FPositions.At(row, col).Done = FMark;
     FInProgress = 0;
 
@@ -774,7 +773,7 @@ void TCompiledFormulas::Enter(TWait& W, Integer Times) {
 }
 
 TCompiledFormulas::TRecord* TCompiledFormulas::WaitRecord(TWait& W, bool Create) {
-    if (W.Record < FRecords.size() && FRecords[W.Record].Used && FRecords[W.Record].Cell == W.Cell)
+    if (W.Record < FRecords.size() && FRecords[W.Record].Cell == W.Cell)
         return &FRecords[W.Record];
     return RecordOf(W.Cell, Create);
 }
@@ -1012,7 +1011,7 @@ TStep TCompiledFormulas::Advance(TFrame& F, TCellInfo*& Need) {
 TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Single, TCellInfo*& Need) {
     auto blank = [&] {
         if (!Single) return ikNone;
-        FItems.push_back({TExpItem::ikBlank, 1, 0, 0});
+        FItems.push_back({TExpItem::ikBlank, 1, {}});
         return ikItem;
     };
     if (G->FormulaHiddenRow(ARow) || ACol >= G->GetCols() || G->FormulaHiddenCol(ACol)) return blank();
@@ -1050,13 +1049,13 @@ TItemKind TCompiledFormulas::NumberValue(double V) {
         if (code != 0) return ikText;
         if (V < 0) x = -x;
     }
-    FItems.push_back({TExpItem::ikNumber, 1, 0, x});
+    FItems.push_back({TExpItem::ikNumber, 1, {x}});
     return ikItem;
 }
 
 TItemKind TCompiledFormulas::Plain(TFrame& F, std::u16string_view Text, bool Single) {
     if (Text.empty()) {
-        FItems.push_back({TExpItem::ikBlank, 1, 0, 0});
+        FItems.push_back({TExpItem::ikBlank, 1, {}});
         return ikItem;
     }
     double v = 0;
@@ -1112,7 +1111,8 @@ TItemKind TCompiledFormulas::TextItem(TFrame& F, const WideString& T, bool Singl
         if (c == '&') c = '+';
     if (FTextCount == FTexts.size()) FTexts.emplace_back();
     FTexts[FTextCount] = std::move(narrow);
-    FItems.push_back({TExpItem::ikText, 1, static_cast<uint32_t>(FTextCount - F.Texts), 0});
+    TExpItem& item = FItems.emplace_back(TExpItem{TExpItem::ikText, 1, {}});
+    item.Text = static_cast<uint32_t>(FTextCount - F.Texts);
     ++FTextCount;
     F.AnyText = true;
     return ikItem;
@@ -1340,7 +1340,7 @@ bool TCompiledFormulas::CalculateRuns(std::u16string_view S, bool NonNumeric, Va
     std::vector<TExpItem> items;
     SplitRuns(
         S, [&](std::u16string_view Text) { texts.push_back(WideToAnsi(Text)); },
-        [&](Int64 Count) { items.push_back({TExpItem::ikBlank, static_cast<uint32_t>(Count), 0, 0}); });
+        [&](Int64 Count) { items.push_back({TExpItem::ikBlank, static_cast<uint32_t>(Count), {}}); });
     // The component reads the first "%" as "/100".
     std::vector<AnsiString> read = texts;
     for (AnsiString& t : read)

@@ -7,7 +7,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr uint32_t kSingle = 0xFFFFFFFFu;
 constexpr int kStretchBits = 8;
 constexpr Integer kMaxStretchRow = Integer(1) << 24;
 constexpr Integer kMaxStretchCol = Integer(1) << 16;
@@ -70,26 +69,28 @@ uint64_t TFormulaDependants::HashOf(const std::vector<TFormulaBlock>& Refs) {
     return h;
 }
 
-uint32_t TFormulaDependants::NewLink(uint32_t Reg, uint32_t Next, uint32_t Block) {
+template <class L>
+uint32_t TFormulaDependants::NewLink(TLinks<L>& Links, const L& Link) {
     uint32_t id;
-    if (FFreeLinks) {
-        id = FFreeLinks - 1;
-        FFreeLinks = FLinks[id].Next;
+    if (Links.Free) {
+        id = Links.Free - 1;
+        Links.Free = Links.Items[id].Next;
     } else {
-        id = static_cast<uint32_t>(FLinks.size());
-        FLinks.emplace_back();
+        id = static_cast<uint32_t>(Links.Items.size());
+        Links.Items.emplace_back();
     }
-    FLinks[id] = {Reg, Next, Block};
-    ++FRegs[Reg].Links;
+    Links.Items[id] = Link;
+    ++FRegs[Link.Reg].Links;
     ++FLiveLinks;
     return id + 1;
 }
 
-void TFormulaDependants::FreeLink(uint32_t Link) {
-    TLink& l = FLinks[Link - 1];
+template <class L>
+void TFormulaDependants::FreeLink(TLinks<L>& Links, uint32_t Link) {
+    L& l = Links.Items[Link - 1];
     const uint32_t reg = l.Reg;
-    l.Next = FFreeLinks;
-    FFreeLinks = Link;
+    l.Next = Links.Free;
+    Links.Free = Link;
     TReg& r = FRegs[reg];
     if (!r.Live) --FDeadLinks;
     else --FLiveLinks;
@@ -98,9 +99,8 @@ void TFormulaDependants::FreeLink(uint32_t Link) {
 
 // A dead registration's slot is reused once no link points at it any more.
 void TFormulaDependants::Release(uint32_t Reg) {
-    static_assert(sizeof(TReg) <= 40, "a registration per formula stays small");
-    TReg& r = FRegs[Reg];
-    r.Large.reset();
+    static_assert(sizeof(TReg) <= 32, "a registration per formula stays small");
+    DropLarge(Reg);
     FFreeRegs.push_back(Reg);
 }
 
@@ -142,10 +142,28 @@ uint32_t* TFormulaDependants::FindStretchHead(Integer Col, Integer Stretch) {
     return it == FFarStretches.end() ? nullptr : &it->second;
 }
 
-bool TFormulaDependants::Covers(const TReg& R, Integer Row, Integer Col) const {
-    if (!R.Large) return false;
-    if (R.Large->Holes.count(Key(Row, Col))) return false;
-    for (const TFormulaBlock& b : R.Large->Blocks)
+TFormulaDependants::TLarge* TFormulaDependants::LargeOf(uint32_t Reg) {
+    if (!FRegs[Reg].HasLarge) return nullptr;
+    return &FLarge.find(Reg)->second;
+}
+
+TFormulaDependants::TLarge& TFormulaDependants::MakeLarge(uint32_t Reg) {
+    FRegs[Reg].HasLarge = true;
+    return FLarge[Reg];
+}
+
+void TFormulaDependants::DropLarge(uint32_t Reg) {
+    TReg& r = FRegs[Reg];
+    if (!r.HasLarge) return;
+    FLarge.erase(Reg);
+    r.HasLarge = false;
+}
+
+bool TFormulaDependants::Covers(uint32_t Reg, Integer Row, Integer Col) {
+    const TLarge* large = LargeOf(Reg);
+    if (!large) return false;
+    if (large->Holes.count(Key(Row, Col))) return false;
+    for (const TFormulaBlock& b : large->Blocks)
         if (b.Contains(Row, Col)) return true;
     return false;
 }
@@ -167,7 +185,7 @@ void TFormulaDependants::Add(Integer DRow, Integer DCol, const std::vector<TForm
         r.Hash = HashOf(Refs);
         r.Links = 0;
         r.Live = true;
-        r.Large.reset();
+        DropLarge(reg);
         TPositionEntry& d = FPositions.At(DRow, DCol);
         r.Older = d.Regs;
         d.Regs = reg + 1;
@@ -175,16 +193,14 @@ void TFormulaDependants::Add(Integer DRow, Integer DCol, const std::vector<TForm
     // The large blocks first, so that the positions they cover are not linked again.
     for (const TFormulaBlock& b : Refs) {
         if (b.Area() <= ExpandLimit) continue;
-        TReg& r = FRegs[reg];
-        if (!r.Large) r.Large = std::make_unique<TLarge>();
-        std::vector<TFormulaBlock>& blocks = r.Large->Blocks;
+        std::vector<TFormulaBlock>& blocks = MakeLarge(reg).Blocks;
         if (std::find(blocks.begin(), blocks.end(), b) != blocks.end()) continue;
         blocks.push_back(b);
         const uint32_t index = static_cast<uint32_t>(blocks.size() - 1);
         for (Integer c = b.Left; c <= b.Right; ++c)
             for (Integer s = b.Top >> kStretchBits; s <= (b.Bottom >> kStretchBits); ++s) {
                 uint32_t& head = StretchHead(c, s);
-                head = NewLink(reg, head, index);
+                head = NewLink(FStretchLinks, TStretchLink{reg, head, index});
             }
     }
     auto dead = [this](const TLink& l) { return !FRegs[l.Reg].Live; };
@@ -192,17 +208,17 @@ void TFormulaDependants::Add(Integer DRow, Integer DCol, const std::vector<TForm
         if (b.Area() > ExpandLimit) continue;
         for (Integer row = b.Top; row <= b.Bottom; ++row)
             for (Integer col = b.Left; col <= b.Right; ++col) {
-                if (Covers(FRegs[reg], row, col)) continue;
+                if (Covers(reg, row, col)) continue;
                 TPositionEntry& e = FPositions.At(row, col);
                 // A repeat among the latest listings is not listed again.
                 bool there = false;
                 int seen = 0;
-                WalkLinks(e.Links, dead, [&](const TLink& l) {
+                WalkLinks(FLinks, e.Links, dead, [&](const TLink& l) {
                     const TReg& r = FRegs[l.Reg];
                     there = r.Row == DRow && r.Col == DCol;
                     return ++seen < kRecent && !there;
                 });
-                if (!there) e.Links = NewLink(reg, e.Links, kSingle);
+                if (!there) e.Links = NewLink(FLinks, TLink{reg, e.Links});
             }
     }
 }
@@ -210,17 +226,18 @@ void TFormulaDependants::Add(Integer DRow, Integer DCol, const std::vector<TForm
 bool TFormulaDependants::Collect(Integer Row, Integer Col, std::vector<TDependant>& Out) {
     Out.clear();
     bool stretches = false;
-    auto dead = [this](const TLink& l) { return !FRegs[l.Reg].Live; };
+    auto dead = [this](const auto& l) { return !FRegs[l.Reg].Live; };
     if (TPositionEntry* e = FPositions.Find(Row, Col))
-        WalkLinks(e->Links, dead, [&](const TLink& l) {
+        WalkLinks(FLinks, e->Links, dead, [&](const TLink& l) {
             const TReg& r = FRegs[l.Reg];
             Out.push_back({l.Reg, r.Row, r.Col});
             return true;
         });
     if (uint32_t* head = FindStretchHead(Col, Row >> kStretchBits))
-        WalkLinks(*head, dead, [&](const TLink& l) {
+        WalkLinks(FStretchLinks, *head, dead, [&](const TStretchLink& l) {
             const TReg& r = FRegs[l.Reg];
-            if (r.Large->Blocks[l.Block].Contains(Row, Col) && !r.Large->Holes.count(Key(Row, Col))) {
+            const TLarge& large = *LargeOf(l.Reg);
+            if (large.Blocks[l.Block].Contains(Row, Col) && !large.Holes.count(Key(Row, Col))) {
                 Out.push_back({l.Reg, r.Row, r.Col});
                 stretches = true;
             }
@@ -240,12 +257,11 @@ bool TFormulaDependants::Collect(Integer Row, Integer Col, std::vector<TDependan
 void TFormulaDependants::Drop(uint32_t Reg, Integer Row, Integer Col) {
     if (!FRegs[Reg].Live) return;
     if (TPositionEntry* e = FPositions.Find(Row, Col))
-        WalkLinks(e->Links, [Reg](const TLink& l) { return l.Reg == Reg; }, [](const TLink&) { return true; });
-    TReg& r = FRegs[Reg];
-    if (r.Large) {
-        for (const TFormulaBlock& b : r.Large->Blocks)
+        WalkLinks(FLinks, e->Links, [Reg](const TLink& l) { return l.Reg == Reg; }, [](const TLink&) { return true; });
+    if (TLarge* large = LargeOf(Reg)) {
+        for (const TFormulaBlock& b : large->Blocks)
             if (b.Contains(Row, Col)) {
-                r.Large->Holes.insert(Key(Row, Col));
+                large->Holes.insert(Key(Row, Col));
                 break;
             }
     }
@@ -278,20 +294,23 @@ void TFormulaDependants::Remove(Integer DRow, Integer DCol, const std::vector<TF
 }
 
 void TFormulaDependants::Sweep() {
-    auto sweep = [this](uint32_t& head) {
-        WalkLinks(head, [this](const TLink& l) { return !FRegs[l.Reg].Live; }, [](const TLink&) { return true; });
+    auto sweep = [this](auto& Links, uint32_t& Head) {
+        WalkLinks(Links, Head, [this](const auto& l) { return !FRegs[l.Reg].Live; }, [](const auto&) { return true; });
     };
-    FPositions.ForEach([&](Integer, Integer, TPositionEntry& e) { sweep(e.Links); });
+    FPositions.ForEach([&](Integer, Integer, TPositionEntry& e) { sweep(FLinks, e.Links); });
     for (auto& column : FStretches)
-        for (uint32_t& head : column) sweep(head);
-    for (auto& [key, head] : FFarStretches) sweep(head);
+        for (uint32_t& head : column) sweep(FStretchLinks, head);
+    for (auto& [key, head] : FFarStretches) sweep(FStretchLinks, head);
 }
 
 void TFormulaDependants::Clear() {
     FRegs.clear();
+    FLarge.clear();
     FFreeRegs.clear();
-    FLinks.clear();
-    FFreeLinks = 0;
+    FLinks.Items.clear();
+    FLinks.Free = 0;
+    FStretchLinks.Items.clear();
+    FStretchLinks.Free = 0;
     FStretches.clear();
     FFarStretches.clear();
     FDeadLinks = FLiveLinks = 0;

@@ -27,17 +27,20 @@ struct TFormulaBlock {
     bool operator==(const TFormulaBlock&) const = default;
 };
 
+// One per position a formula is at or names: kept to 16 bytes, a sheet holds millions.
 struct TPositionEntry {
-    uint32_t Formula = 0;   // the formula record of the cell here, + 1
-    uint32_t Done = 0;      // equal to the current mark: recalculated in this pass
-    uint32_t Links = 0;     // the newest dependant registered here one by one, + 1
-    uint32_t Regs = 0;      // the newest registration of the formula here, + 1
-    uint32_t Flags = 0;
+    uint32_t Formula = 0;       // the formula record of the cell here, + 1
+    uint32_t Done : 31 = 0;     // equal to the current mark: recalculated in this pass
+    uint32_t InProgress : 1 = 0;   // the dependants of the position are being walked
+    uint32_t Links = 0;         // the newest dependant registered here one by one, + 1
+    uint32_t Regs = 0;          // the newest registration of the formula here, + 1
 };
+static_assert(sizeof(TPositionEntry) == 16);
 
 class TFormulaPositions {
 public:
-    enum : uint32_t { pfInProgress = 1 };
+    // Marks of recalculation run from 1 to below this, then start over.
+    static constexpr uint32_t kMarkEnd = uint32_t(1) << 31;
 
     TPositionEntry* Find(Integer Row, Integer Col);
     TPositionEntry& At(Integer Row, Integer Col);
@@ -110,57 +113,76 @@ private:
         std::vector<TFormulaBlock> Blocks;
         std::unordered_set<uint64_t> Holes;   // positions dropped from the blocks
     };
-    // One per formula registered: kept to 40 bytes, a sheet holds hundreds of thousands.
+    // One per formula registered: kept to 32 bytes, a sheet holds hundreds of thousands.
     struct TReg {
         Integer Row = 0, Col = 0;   // the dependant
         uint64_t Seq = 0;
         uint64_t Hash = 0;          // of the blocks registered
         uint32_t Older = 0;         // the previous registration of the same dependant, + 1
-        uint32_t Links : 31 = 0;    // links still pointing here
+        uint32_t Links : 30 = 0;    // links still pointing here
         uint32_t Live : 1 = 0;
-        std::unique_ptr<TLarge> Large;
+        uint32_t HasLarge : 1 = 0;  // it has an entry in FLarge
     };
+    // A position's link (one per dependency, millions in a sheet of formulas) and a
+    // stretch's, which also says which of the registration's large blocks it stands for.
     struct TLink {
         uint32_t Reg = 0;
         uint32_t Next = 0;   // + 1
-        uint32_t Block = 0;  // for a stretch link: which of the registration's blocks
+    };
+    struct TStretchLink {
+        uint32_t Reg = 0;
+        uint32_t Next = 0;   // + 1
+        uint32_t Block = 0;
+    };
+    // Links never move as more are added: a sheet of many formulas holds millions, which a
+    // growing array would copy again at every doubling.
+    template <class L>
+    struct TLinks {
+        TChunkedVector<L, 12> Items;
+        uint32_t Free = 0;   // + 1
     };
 
     static uint64_t Key(Integer Row, Integer Col) { return (uint64_t(uint32_t(Row)) << 32) | uint32_t(Col); }
     static uint64_t HashOf(const std::vector<TFormulaBlock>& Refs);
-    uint32_t NewLink(uint32_t Reg, uint32_t Next, uint32_t Block);
-    void FreeLink(uint32_t Link);
+    // Link becomes the newest of a list; its id + 1.
+    template <class L>
+    uint32_t NewLink(TLinks<L>& Links, const L& Link);
+    template <class L>
+    void FreeLink(TLinks<L>& Links, uint32_t Link);
     // Walks the list at Head, newest first: each link Goes says goes is unlinked and freed on
     // the way; Visit sees every other one and answers whether to go on.
-    template <class Goes, class Visit>
-    void WalkLinks(uint32_t& Head, Goes GoesNow, Visit VisitLink) {
+    template <class L, class Goes, class Visit>
+    void WalkLinks(TLinks<L>& Links, uint32_t& Head, Goes GoesNow, Visit VisitLink) {
         uint32_t* prev = &Head;
         while (*prev) {
             const uint32_t id = *prev;
-            const TLink& l = FLinks[id - 1];
+            const L& l = Links.Items[id - 1];
             if (GoesNow(l)) {
                 *prev = l.Next;
-                FreeLink(id);
+                FreeLink(Links, id);
                 continue;
             }
             if (!VisitLink(l)) return;
-            prev = &FLinks[id - 1].Next;
+            prev = &Links.Items[id - 1].Next;
         }
     }
     void Release(uint32_t Reg);
     void Kill(uint32_t Reg);
     uint32_t& StretchHead(Integer Col, Integer Stretch);
     uint32_t* FindStretchHead(Integer Col, Integer Stretch);
-    bool Covers(const TReg& R, Integer Row, Integer Col) const;
+    // The large blocks of registration Reg; nil when it has none.
+    TLarge* LargeOf(uint32_t Reg);
+    TLarge& MakeLarge(uint32_t Reg);
+    void DropLarge(uint32_t Reg);
+    bool Covers(uint32_t Reg, Integer Row, Integer Col);
     void Sweep();
 
     TFormulaPositions& FPositions;
     TChunkedVector<TReg> FRegs;
+    std::unordered_map<uint32_t, TLarge> FLarge;
     std::vector<uint32_t> FFreeRegs;
-    // Links never move as more are added: a sheet of many formulas holds millions, which a
-    // growing array would copy again at every doubling.
-    TChunkedVector<TLink, 12> FLinks;
-    uint32_t FFreeLinks = 0;   // + 1
+    TLinks<TLink> FLinks;
+    TLinks<TStretchLink> FStretchLinks;
     std::vector<std::vector<uint32_t>> FStretches;   // per column, per 256 rows: newest link + 1
     std::unordered_map<uint64_t, uint32_t> FFarStretches;
     uint64_t FSeq = 0;

@@ -1,6 +1,7 @@
 // Formulas in the grid: evaluation of references, ranges and "Above", circular references,
 // the dependency table and propagation, full passes, the update bracket and the rewrite of
 // references when rows and columns are inserted or deleted.
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -473,6 +474,42 @@ TEST_F(FormulaTest, AHundredThousandDeepChainNeedsNoDeepStack) {
     Set(0, 0, u"2");    // and the change of its head runs down all of it
     EXPECT_DOUBLE_EQ(Number(kRows - 1, 0), kRows + 1);
     ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, AChangeRecalculatesEveryDependantOnceWhateverTheShape) {
+    // Chains, diamonds and dependants reached again by a second way after the walk left the
+    // position that led to them first: each formula depending on A1 runs once.
+    struct TCase {
+        struct TFormula {
+            Integer Row, Col;
+            const char16_t* Text;
+        };
+        std::vector<TFormula> Formulas;
+        std::vector<Integer> Ticks;                                           // sorted
+    };
+    const std::vector<TCase> cases = {
+        {{{1, 0, u"=A1+1+TICK(2)"}, {2, 0, u"=A2+1+TICK(3)"}, {3, 0, u"=A3+1+TICK(4)"}}, {2, 3, 4}},
+        {{{1, 0, u"=A1+TICK(2)"}, {2, 0, u"=A1+A2+TICK(3)"}, {3, 0, u"=A3+TICK(4)"}}, {2, 3, 4}},
+        {{{1, 0, u"=A1+TICK(2)"}, {2, 0, u"=A2+TICK(3)"}, {0, 1, u"=A3+A1+TICK(5)"}, {1, 1, u"=B1+A2+TICK(6)"}},
+         {2, 3, 5, 6}},
+        {{{0, 1, u"=A3+A1+TICK(5)"}, {1, 1, u"=B1+A2+TICK(6)"}, {1, 0, u"=A1+TICK(2)"}, {2, 0, u"=A2+TICK(3)"}},
+         {2, 3, 5, 6}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        Grid->BeginUpdate();
+        for (Integer r = 0; r < Grid->GetRows(); ++r)
+            for (Integer c = 0; c < Grid->GetCols(); ++c) Set(r, c, u"");
+        Set(0, 0, u"1");
+        for (const auto& f : cases[i].Formulas) Set(f.Row, f.Col, f.Text);
+        Grid->EndUpdate();
+        Ticks.clear();
+        Set(0, 0, u"2");
+        std::vector<Integer> ticks = Ticks;
+        std::sort(ticks.begin(), ticks.end());
+        EXPECT_EQ(ticks, cases[i].Ticks);
+        ExpectSoundLists();
+    }
 }
 
 TEST_F(FormulaTest, AFailureUnderALongChainFailsTheChainInOneWalk) {
