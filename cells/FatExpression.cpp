@@ -96,8 +96,8 @@ void TFatExpression::EvaluateName(TExpNode*, const AnsiString& Name, const TVari
 void TFatExpression::Evaluate(const AnsiString& Name, const TVariantArray& Args,
                               Variant& Value) {
     const Integer count = static_cast<Integer>(Args.size());
+    bool done = false;
     if (FEvaluateOrder == eoEventFirst && OnEvaluate) {
-        bool done = false;
         OnEvaluate(this, AnsiToWide(Name), Args, count, Value, done);
         if (done) return;
     } else {
@@ -117,11 +117,12 @@ void TFatExpression::Evaluate(const AnsiString& Name, const TVariantArray& Args,
     }
 
     if (FEvaluateOrder == eoInternalFirst && OnEvaluate) {
-        bool done = false;
+        // Whatever the handler leaves is the value, Done or not.
         OnEvaluate(this, AnsiToWide(Name), Args, count, Value, done);
-        return;
+    } else {
+        Value = IntValue(0);
     }
-    Value = IntValue(0);
+    if (!done && OnUnknownName) OnUnknownName(this, AnsiToWide(Name));
 }
 
 }  // namespace tarvex

@@ -22,6 +22,9 @@ struct TExpHoleValues;
 
 enum TEvaluateOrder : uint8_t { eoInternalFirst, eoEventFirst };
 
+// Name is a name nothing resolved; the handler may raise to fail the evaluation.
+using TOnUnknownName = std::function<void(TObject* Sender, const WideString& Name)>;
+
 // A component: its owner (the grid) frees it.
 class TFatExpression : public TComponent, public TExpOwner {
 public:
@@ -46,7 +49,8 @@ public:
     // Runs a compiled program with this component resolving its calls, as one evaluation.
     Variant Run(const TExpProgram& Program, const TExpHoleValues* Holes);
     // Resolves one call: built-ins, user functions and OnEvaluate in the configured order.
-    // An unknown name gives the integer 0.
+    // A name none of them resolves (OnEvaluate leaves Done unset) goes to OnUnknownName and
+    // gives the integer 0, or what OnEvaluate left in Value.
     void Evaluate(const AnsiString& Name, const TVariantArray& Args, Variant& Value);
     // The first definition line whose name matches without regard to case; every line up
     // to it is parsed again, so a malformed one fails the lookup. Nil when none matches.
@@ -58,6 +62,7 @@ public:
 
     TOnEvaluate OnEvaluate;
     TOnVariable OnVariable;  // published for compatibility; a bracketed name is its own value
+    TOnUnknownName OnUnknownName;
 
     // How deeply user functions may call each other before the evaluation stops.
     static constexpr int MaxFunctionNesting = 256;

@@ -8,12 +8,12 @@ namespace tarvex {
 
 namespace {
 
-constexpr const char16_t* kTexts[] = {u"", u"#DIV/0!", u"#REF!", u"#VALUE!"};
+constexpr const char16_t* kTexts[] = {u"", u"#DIV/0!", u"#REF!", u"#VALUE!", u"#NAME?"};
 
 }  // namespace
 
 const char16_t* FormulaErrorText(TFormulaErrorKind Kind) {
-    return Kind <= fekValue ? kTexts[Kind] : kTexts[fekValue];
+    return Kind <= fekName ? kTexts[Kind] : kTexts[fekValue];
 }
 
 Variant FormulaErrorValue(TFormulaErrorKind Kind) { return Variant(FormulaErrorText(Kind)); }
@@ -22,13 +22,14 @@ TFormulaErrorKind FormulaErrorOf(const Variant& Value) {
     if (Value.Type() != varOleStr) return fekNone;
     const WideString text = Value.AsWideString();
     if (text.size() < 5 || text[0] != u'#') return fekNone;
-    for (int k = fekDivision; k <= fekValue; ++k)
+    for (int k = fekDivision; k <= fekName; ++k)
         if (text == kTexts[k]) return static_cast<TFormulaErrorKind>(k);
     return fekNone;
 }
 
 TFormulaErrorKind FormulaErrorKindOf(const std::exception& E) {
     if (const auto* f = dynamic_cast<const EFormulaError*>(&E)) return f->GetKind();
+    if (dynamic_cast<const EUnknownName*>(&E)) return fekName;
     if (dynamic_cast<const EDivByZero*>(&E) || dynamic_cast<const EZeroDivide*>(&E)) return fekDivision;
     if (const auto* e = dynamic_cast<const Exception*>(&E)) {
         const std::u16string_view m = e->GetMessage();

@@ -11,9 +11,10 @@
 
 namespace tarvex {
 
-enum TFormulaErrorKind : uint8_t { fekNone, fekDivision, fekCircular, fekValue };
+enum TFormulaErrorKind : uint8_t { fekNone, fekDivision, fekCircular, fekValue, fekName };
 
-// "#DIV/0!", "#REF!" (circular reference), "#VALUE!"; empty for fekNone.
+// "#DIV/0!", "#REF!" (circular reference), "#VALUE!", "#NAME?" (a name nothing resolves);
+// empty for fekNone.
 const char16_t* FormulaErrorText(TFormulaErrorKind Kind);
 Variant FormulaErrorValue(TFormulaErrorKind Kind);
 // The kind of a stored formula value: fekNone unless it is one of the error texts.
@@ -29,6 +30,18 @@ public:
 
 private:
     TFormulaErrorKind FKind;
+};
+
+// A name in a formula that neither the formula component, nor its owner, nor an OnEvaluate
+// handler resolves.
+class EUnknownName : public Exception {
+public:
+    explicit EUnknownName(const WideString& Name)
+        : Exception(u"Unknown function or name \"" + Name + u"\"."), FName(Name) {}
+    const WideString& GetName() const { return FName; }
+
+private:
+    WideString FName;
 };
 
 // Raises EFormulaError when Value is an error value.

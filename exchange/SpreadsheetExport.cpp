@@ -85,9 +85,10 @@ bool IsIntegerText(std::string_view S) {
     return false;
 }
 
-bool IsFloatText(std::string_view S) {
+// A number as typed with the separators in force, thousand separators where they group.
+bool IsFloatText(std::u16string_view S) {
     double v;
-    return TextToFloat(S, v);
+    return ReadGroupedNumber(S, v);
 }
 
 bool ExceedsPrecision(std::u16string_view S) {
@@ -424,7 +425,7 @@ int32_t TGridExport::ExportedIn(const std::vector<int32_t>& Index, Integer First
 WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, const WideString& Text) {
     const bool formula = IsFormulaText(Text);
     const AnsiString ansi = WideToAnsi(Text);
-    if (!formula && (ExceedsPrecision(Text) || !(IsFloatText(ansi) || IsCardinalText(ansi) || IsIntegerText(ansi))))
+    if (!formula && (ExceedsPrecision(Text) || !(IsFloatText(Text) || IsCardinalText(ansi) || IsIntegerText(ansi))))
         return u"@";
     bool isString = false;
     if (G->OnExportCell) G->OnExportCell(G, Row, Col, isString);
@@ -545,7 +546,7 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
     } else if (IsFormulaText(text)) {
         cell.SetFormula(FRowOffset != 0 ? IncFormulaRow(G, text, FRowOffset) : text);
         FormulaResult(cell, Cell->GetFormulaValue());
-    } else if (format != u"@" && TextToFloat(text, number)) {
+    } else if (format != u"@" && ReadGroupedNumber(text, number)) {
         // A number typed with the separators in force is the number, not its text.
         cell.SetNumberValue(number);
     } else {

@@ -165,6 +165,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
                                  Integer ArgCount, Variant& Value, bool& Done) {
         DoEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
     };
+    FFatExp->OnUnknownName = [this](TObject*, const WideString& Name) { UnknownFormulaName(Name); };
 
     FMergeCells = std::make_unique<TRefList<TCellInfo>>();
     FAutoHeightRows = std::make_unique<TObjList>();

@@ -5,6 +5,7 @@
 
 #include "cells/CellInfo.h"
 #include "cells/CellReference.h"
+#include "cells/FormulaErrors.h"
 #include "cells/NameList.h"
 #include "columns/RyxColumn.h"
 #include "grid/FormulaEngine.h"
@@ -76,6 +77,14 @@ void TCustomRyxGrid::DoEvaluate(TObject* Sender, const WideString& Eval, const T
                                 Integer ArgCount, Variant& Value, bool& Done) {
     Done = false;
     if (OnEvaluate) OnEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
+}
+
+void TCustomRyxGrid::UnknownFormulaName(const WideString& Name) const {
+    // The keyword "Above" where it stands for no range, and the names of cells and columns,
+    // reach the formula component unchanged, for an OnEvaluate handler to answer; unanswered
+    // they count 0, as they always have. Any other name is a mistake in the formula.
+    if (SameText(Name, u"Above") || CellByName(Name) || ColumnByName(Name)) return;
+    throw EUnknownName(Name);
 }
 
 void TCustomRyxGrid::SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine) { FFormulas = std::move(Engine); }

@@ -750,6 +750,9 @@ public:
     Variant Evaluate(const WideString& Expression);
     void DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args, Integer ArgCount,
                     Variant& Value, bool& Done);
+    // A name in a formula that nothing resolved: raises EUnknownName unless it is one of the
+    // grid's own names, which count 0.
+    void UnknownFormulaName(const WideString& Name) const;
     TCellInfo* CellByName(const WideString& Name) const;
     TRyxColumn* ColumnByName(const WideString& Name) const;
     Integer GetFormulaCount() const;

@@ -16,17 +16,18 @@ namespace tarvex {
 
 namespace {
 
+// Cell texts and filter values are numbers as users type them: with the separators in force.
 bool Condition(TFilterCondition C, const WideString& T, const WideString& V, bool IsNumber) {
     if (C == fcNone || C > fcDoesNotContain) return true;
     if (IsNumber && C <= fcIsLessThanOrEqual) {
-        const double x = StrToFloatDef(T, 0.0);
+        const double x = ReadTypedNumberDef(T, 0.0);
         switch (C) {
-            case fcEquals: return x == StrToFloatDef(V, -1.0);
-            case fcDoesNotEqual: return x != StrToFloatDef(V, 0.0);
-            case fcIsGreaterThan: return x > StrToFloatDef(V, 1.0);
-            case fcIsGreaterThanOrEqual: return x >= StrToFloatDef(V, 1.0);
-            case fcIsLessThan: return x < StrToFloatDef(V, -1.0);
-            default: return x <= StrToFloatDef(V, -1.0);
+            case fcEquals: return x == ReadTypedNumberDef(V, -1.0);
+            case fcDoesNotEqual: return x != ReadTypedNumberDef(V, 0.0);
+            case fcIsGreaterThan: return x > ReadTypedNumberDef(V, 1.0);
+            case fcIsGreaterThanOrEqual: return x >= ReadTypedNumberDef(V, 1.0);
+            case fcIsLessThan: return x < ReadTypedNumberDef(V, -1.0);
+            default: return x <= ReadTypedNumberDef(V, -1.0);
         }
     }
     const int n = Length(V), t = Length(T);
@@ -66,10 +67,10 @@ bool TRyxColumn::Filter(const WideString& Text, bool AllDigits) const {
             if (n <= 0) return false;
             const TSortData& key = (*FSortDataList)[size_t(n - 1)];
             if (Top10Filter.MaxTop) {
-                if (AllDigits) return StrToFloatDef(Text, -1.0) >= key.Value;
+                if (AllDigits) return ReadTypedNumberDef(Text, -1.0) >= key.Value;
                 return AnsiCompareStr(Text, key.Text) >= 0;
             }
-            if (AllDigits) return StrToFloatDef(Text, 1.0) <= key.Value;
+            if (AllDigits) return ReadTypedNumberDef(Text, 1.0) <= key.Value;
             return AnsiCompareStr(Text, key.Text) <= 0;
         }
         case ftCustom: {

@@ -391,7 +391,8 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
                 pending.push_back(TPending{row.GroupedCol, r, std::vector<TFooterFormulaData>(formulaCols.size())});
             } else if (row.RowType == 0) {
                 for (size_t k = 0; k < formulaCols.size(); ++k) {
-                    const double v = StrToFloatDef(G.GetCellText(r, formulaCols[k]), 0.0);
+                    // A number as typed, with the separators in force.
+                    const double v = ReadTypedNumberDef(G.GetCellText(r, formulaCols[k]), 0.0);
                     grand[k].Sum += v;
                     ++grand[k].Count;
                     for (TPending& p : pending) {

@@ -364,6 +364,41 @@ bool ReadTypedNumber(std::u16string_view S, double& Value) {
     return code == 0;
 }
 
+double ReadTypedNumberDef(std::u16string_view S, double Default) {
+    while (!S.empty() && S.front() <= u' ') S.remove_prefix(1);
+    while (!S.empty() && S.back() <= u' ') S.remove_suffix(1);
+    double v = 0;
+    return ReadTypedNumber(S, v) ? v : Default;
+}
+
+bool ReadGroupedNumber(std::u16string_view S, double& Value) {
+    while (!S.empty() && S.front() <= u' ') S.remove_prefix(1);
+    while (!S.empty() && S.back() <= u' ') S.remove_suffix(1);
+    const WideChar thousand = FormatSettings.ThousandSeparator, decimal = FormatSettings.DecimalSeparator;
+    if (thousand != 0 && thousand != decimal && S.find(thousand) != std::u16string_view::npos) {
+        size_t end = !S.empty() && (S[0] == u'+' || S[0] == u'-') ? 1 : 0;
+        size_t group = 0;
+        bool first = true, grouped = true;
+        for (;; ++end) {
+            const bool digit = end < S.size() && S[end] >= u'0' && S[end] <= u'9';
+            if (digit) {
+                ++group;
+                continue;
+            }
+            const bool separator = end < S.size() && S[end] == thousand;
+            if (group == 0 || group > 3 || (!first && group != 3)) grouped = false;
+            if (!separator) break;
+            first = false;
+            group = 0;
+        }
+        if (!grouped || S.find(thousand, end) != std::u16string_view::npos) {
+            Value = 0;
+            return false;
+        }
+    }
+    return ReadTypedNumber(S, Value);
+}
+
 bool TryStrToCurr(std::u16string_view S, Currency& Value) { return ParseCurrency(S, Value); }
 bool TryStrToCurr(std::string_view S, Currency& Value) { return ParseCurrency(AnsiToWide(S), Value); }
 

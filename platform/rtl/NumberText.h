@@ -59,6 +59,13 @@ void Val(std::string_view S, double& Value, int& Code);
 // ThousandSeparator dropped, the DecimalSeparator taken as the point, then Val's syntax.
 // False, with Value 0, when the text is no number.
 bool ReadTypedNumber(std::u16string_view S, double& Value);
+// The same with blanks and control characters around the text ignored; Default for a text
+// that is no number.
+double ReadTypedNumberDef(std::u16string_view S, double Default);
+// As ReadTypedNumber, blanks around the text ignored, but a ThousandSeparator only between
+// groups of three digits of the whole part ("1.234,5" under ',' and '.'): a text such as
+// "1,5" under '.' and ',' is no number here, where it would be taken for another one.
+bool ReadGroupedNumber(std::u16string_view S, double& Value);
 
 // Currency amounts: the float syntax above, read exactly and rounded half to even at the
 // fourth decimal. Amounts out of range fail.

@@ -7,6 +7,11 @@
 
 #include "SpreadsheetFixture.h"
 #include "cells/CellInfo.h"
+#include "cells/FormulaErrors.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/FormatSettings.h"
 
 namespace tarvex::test {
@@ -134,6 +139,47 @@ TEST_F(SpreadsheetWorkbooks, NumbersInTheSeparatorsInForceLeaveAsNumbers) {
     EXPECT_EQ(Ask(File("comma.xlsx"), "[(c.value, c.data_type) for c in wb.active['A']]"),
               "[(1234.5, 'n'), (2.25, 'n')]");
     EXPECT_EQ(back, u"1234,5");
+}
+
+// A sheet with a failing formula, numbers in comma separators and check boxes goes to a
+// workbook and back keeping every figure: numbers as numbers, formulas as formulas, states
+// as states.
+TEST_F(SpreadsheetWorkbooks, AFailingFormulaCommaSeparatorsAndCheckBoxesKeepEveryFigure) {
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    DecimalSeparator = u',';
+    ThousandSeparator = u'.';
+    Grid->SetRows(6);
+    Grid->SetCols(2);
+    const char16_t* texts[] = {u"3,5", u"1.234,5", u"=1/0", u"=B2+B3", u"=SUM(B2:B5)"};
+    for (Integer r = 1; r <= 5; ++r) {
+        TCellInfo* paid = Grid->Cells(r, 0);
+        paid->SetCellType(ctCheckBox);
+        paid->SetChecked(r % 2 == 1);
+        try {
+            Grid->Cells(r, 1)->SetText(texts[r - 1]);
+        } catch (const Exception&) {
+            // the division, reported by its entry
+        }
+    }
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("figures.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Ask(File("figures.xlsx"), "[c.value for c in wb.active['B'][1:]]"),
+              "[3.5, 1234.5, '=1/0', '=B2+B3', '=SUM(B2:B5)']");
+    EXPECT_EQ(Ask(File("figures.xlsx"), "[c.value for c in wb.active['A'][1:]]"), "[True, False, True, False, True]");
+    Grid->Clear();
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("figures.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    for (Integer r = 1; r <= 5; ++r) {
+        EXPECT_EQ(Grid->Cells(r, 0)->GetCellType(), ctCheckBox) << r;
+        EXPECT_EQ(Grid->Cells(r, 0)->GetChecked(), r % 2 == 1) << r;
+    }
+    EXPECT_EQ(ReadTypedNumberDef(Text(1, 1), -1), 3.5);
+    EXPECT_EQ(ReadTypedNumberDef(Text(2, 1), -1), 1234.5);
+    for (Integer r = 3; r <= 5; ++r) EXPECT_EQ(Text(r, 1), texts[r - 1]) << r;
+    EXPECT_EQ(FormulaErrorOf(Grid->Cells(3, 1)->GetFormulaValue()), fekDivision);
+    EXPECT_EQ(FormulaErrorOf(Grid->Cells(5, 1)->GetFormulaValue()), fekDivision);
+    EXPECT_EQ(Grid->Cells(4, 1)->GetFormulaValue().AsDouble(), 1238);
+    // Mended, the total follows.
+    Grid->Cells(3, 1)->SetText(u"");
+    EXPECT_EQ(Grid->Cells(5, 1)->GetFormulaValue().AsDouble(), 2476);
 }
 
 }  // namespace

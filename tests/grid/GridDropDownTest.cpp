@@ -642,3 +642,38 @@ TEST_F(LookupDropDownTest, ALookupChoiceForARowThatWentAwayUnderTheListWritesNot
     EXPECT_EQ(People->FieldByName(u"Dept")->GetAsInteger(), 1);
     Grid->SetDataSource(nullptr);
 }
+
+// An editor narrower than its number keeps the whole text and scrolls it as an edit does:
+// the first digit at the start, the last one at the end, never a number cut at its front.
+TEST_F(DropDownTest, AnEditorNarrowerThanItsTextKeepsItWholeAndScrolls) {
+    const struct {
+        TCellType Type;
+        TValueType Value;
+        const char16_t* Text;
+    } cases[] = {{ctSpinEdit, vtInteger, u"1234567890"}, {ctDate, vtString, u"2024-02-29"}};
+    Grid->SetColWidth(3, 60);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(int(k.Type));
+        TCellInfo* c = Grid->Cells(5, 3);
+        c->SetCellType(k.Type);
+        c->SetValueType(k.Value);
+        c->SetAlignment(taRightJustify);
+        c->SetText(k.Text);
+        Focus(5, 3);
+        Key(VK_F2);
+        const HWND h = Editor()->GetHandle();
+        EXPECT_EQ(EditorText(), k.Text);
+        TRect box;
+        SendMessage(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+        const int n = GetWindowTextLength(h);
+        const auto x = [&](int Index) { return int(short(LOWORD(SendMessage(h, EM_POSFROMCHAR, WPARAM(Index), 0)))); };
+        ASSERT_GT(x(n - 1) - x(0), box.Width()) << "the text must be wider than the box";
+        Key(VK_END);
+        EXPECT_GE(x(n - 1), box.Left);
+        EXPECT_LT(x(n - 1), box.Right);
+        Key(VK_HOME);
+        EXPECT_EQ(x(0), box.Left);
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+    }
+}

@@ -11,6 +11,7 @@
 
 #include "cells/CellReference.h"
 #include "cells/FatExpression.h"
+#include "cells/FormulaErrors.h"
 #include "cells/NameList.h"
 #include "cells/RyxConsts.h"
 #include "grid/FormulaEngine.h"
@@ -702,7 +703,7 @@ TEST_F(FormulaTest, CallsGivenRangesFarPastTheSheetAnswerAsTheyDid) {
         {u"=G(A1:A1000000)", Variant(1.0)},
         {u"=G(B1:B1000000)", Variant(), toDouble},
         {u"=F(A4:A1000000,B1)", Variant(), toDouble},  // a text after the parameters still fails
-        {u"=NOPE(A1:A1000000)", Variant(0)},
+        {u"=NOPE(A1:A1000000)", Variant(), "Unknown function or name \"NOPE\"."},
         {u"=ABS(A1:A1000000)+GCD(A2:A1000000)+F(A1:A1000000)", Variant(13.0)},
     };
     for (const Case& c : cases) {
@@ -841,6 +842,63 @@ TEST_F(FormulaTest, EveryFormulaErrorFollowsOneRuleHoweverItArrives) {
         EXPECT_EQ(Grid->GetFormulaCount(), 2);
         Set(2, 2, u"6");
         EXPECT_DOUBLE_EQ(Number(4, 1), 12);
+        Set(2, 2, u"");
+        ExpectSoundLists();
+    }
+}
+
+TEST_F(FormulaTest, ANameNothingResolvesFailsAsNameOthersKeepTheirValues) {
+    Cell(0, 4)->SetName(u"Total");   // a cell name: the grid's own, for OnEvaluate to answer
+    Grid->SetTitleRows(1);
+    const auto handler = Grid->OnEvaluate;
+    Grid->OnEvaluate = [&](TObject* S, const WideString& Name, const TVariantArray& Args, Integer N, Variant& V,
+                           bool& Done) {
+        if (SameText(Name, u"RATE")) {
+            V = Variant(0.25);
+            Done = true;
+            return;
+        }
+        if (SameText(Name, u"HALFDONE")) {   // sets a value but does not say it handled the name
+            V = Variant(7);
+            return;
+        }
+        handler(S, Name, Args, N, V, Done);
+    };
+    const struct {
+        const char16_t* Formula;
+        const char16_t* Shown;   // the cell's text; its dependant shows the same error or twice the value
+        const char16_t* Raised;  // the start of the entry's message; nil: it raises nothing
+    } cases[] = {
+        {u"=FOO(1)", u"#NAME?", u"C3: Unknown function or name \"FOO\"."},
+        {u"=Price*2", u"#NAME?", u"C3: Unknown function or name \"Price\"."},
+        {u"=SUM(1,Bogus(2))", u"#NAME?", u"C3: Unknown function or name \"Bogus\"."},
+        {u"=HALFDONE(1)", u"#NAME?", u"C3: Unknown function or name \"HALFDONE\"."},
+        {u"=RATE(1)*8", u"2", nullptr},      // answered by the handler
+        {u"=rate+1", u"1.25", nullptr},
+        {u"=TICK(3)+5", u"5", nullptr},      // the fixture's handler
+        {u"=Above+1", u"1", nullptr},        // the keyword where it is no range
+        {u"=Total*2+3", u"3", nullptr},      // a cell's name
+        {u"=SUM(Above)+1", u"1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Formula));
+        Set(4, 1, u"=C3*2");
+        const std::u16string message = EntryMessage([&] { Set(2, 2, c.Formula); });
+        if (c.Raised) EXPECT_EQ(message, c.Raised);
+        else EXPECT_EQ(message, u"");
+        EXPECT_EQ(Grid->CellDisplayText(2, 2), c.Shown);
+        const bool failed = FormulaErrorOf(Value(2, 2)) != fekNone;
+        EXPECT_EQ(failed, c.Raised != nullptr);
+        if (failed) EXPECT_EQ(Grid->CellDisplayText(4, 1), c.Shown);
+        else EXPECT_DOUBLE_EQ(Number(4, 1), 2 * Number(2, 2));
+        // In an update bracket: nothing raises, and the cells show the same.
+        Set(2, 2, u"");
+        Grid->BeginUpdate();
+        Set(2, 2, c.Formula);
+        EXPECT_NO_THROW(Grid->EndUpdate());
+        EXPECT_EQ(Grid->CellDisplayText(2, 2), c.Shown);
+        if (failed) EXPECT_EQ(Grid->CellDisplayText(4, 1), c.Shown);
+        else EXPECT_DOUBLE_EQ(Number(4, 1), 2 * Number(2, 2));
         Set(2, 2, u"");
         ExpectSoundLists();
     }

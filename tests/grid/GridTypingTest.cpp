@@ -423,6 +423,7 @@ TEST_F(GridInputTest, ATypedFailingFormulaIsReportedOnceAndEditingGoesOn) {
     } cases[] = {
         {3, 1, u"=1/0", u"B4: ", u"#DIV/0!"},
         {20, 2, u"=C21", u"C21: ", u"#REF!"},
+        {7, 3, u"=FOO(1)", u"D8: ", u"#NAME?"},
     };
     Grid->SetMoveDirEnter(mdBottom);
     std::vector<std::pair<Integer, Integer>> edited;

@@ -3,6 +3,8 @@
 #include "columns/ColumnsFixture.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Restore.h"
 #include "platform/vcl/Forms.h"
 
 using namespace tarvex;
@@ -61,6 +63,38 @@ TEST_F(FilterTest, CustomConditionsAsTextsAndAsNumbers) {
         Grid->Columns(0)->FilterType = ftCustom;
         EXPECT_EQ(Kept(0), c.Kept) << int(c.C) << " " << WideToUtf8(c.V) << (c.Number ? " as number" : "");
     }
+}
+
+TEST_F(FilterTest, NumbersAreReadWithTheSeparatorsInForce) {
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    DecimalSeparator = u',';
+    ThousandSeparator = u'.';
+    const auto fill = [&] { Column(0, {u"1.234,5", u"2,25", u"999", u"10.000", u" 3,5 "}); };
+    struct TCase {
+        TFilterCondition C;
+        const char16_t* V;
+        std::vector<WideString> Kept;
+    };
+    const TCase cases[] = {
+        {fcIsGreaterThan, u"1.000", W({"1.234,5", "10.000"})},
+        {fcEquals, u"2,25", W({"2,25"})},
+        {fcIsLessThanOrEqual, u"3,5", W({"2,25", " 3,5 "})},
+        {fcDoesNotEqual, u"10.000", W({"1.234,5", "2,25", "999", " 3,5 "})},
+    };
+    Sheet(5, 1);
+    for (const TCase& c : cases) {
+        fill();
+        Grid->Columns(0)->SetCustomFilter(c.C, c.V, true);
+        Grid->Columns(0)->FilterType = ftCustom;
+        EXPECT_EQ(Kept(0), c.Kept) << int(c.C) << " " << WideToUtf8(c.V);
+    }
+    // The largest two, ranked and compared as the same numbers.
+    fill();
+    Grid->Columns(0)->FilterType = ftTop10;
+    Grid->Columns(0)->SetTop10Filter(true, 2, true);
+    EXPECT_EQ(Kept(0), W({"1.234,5", "10.000"}));
+    Grid->Columns(0)->SetTop10Filter(false, 2, true);
+    EXPECT_EQ(Kept(0), W({"2,25", " 3,5 "}));
 }
 
 TEST_F(FilterTest, TwoConditionsCombineByAndOrOr) {

@@ -9,6 +9,8 @@
 #include "cells/RyxConsts.h"
 #include "grid/FormulaEngine.h"
 #include "grid/SheetInvariants.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Restore.h"
 
 #include "platform/vcl/Pictures.h"
 
@@ -250,6 +252,17 @@ TEST_F(GroupTest, FooterFormulaTypes) {
     EXPECT_FALSE(Grid->CellTextCanDraw(1, 0));
     EXPECT_TRUE(Grid->CellTextCanDraw(1, 1));
     EXPECT_TRUE(Grid->CellTextCanDraw(0, 0));
+}
+
+TEST_F(GroupTest, FooterMeansReadTheNumbersWithTheSeparatorsInForce) {
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    DecimalSeparator = u',';
+    ThousandSeparator = u'.';
+    SixRows();
+    Column(3, {u"1.000,5", u"2,5", u"3", u"4", u" 5 ", u"6"});
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    EXPECT_EQ(Grid->GetCellText(3, 3), u"3,25");     // a: 2,5 and 4
+    EXPECT_EQ(Grid->GetCellText(7, 3), u"502,75");   // b: 1.000,5 and 5
 }
 
 TEST_F(GroupTest, GroupedRowsRefuseStructureChangesAndFilters) {

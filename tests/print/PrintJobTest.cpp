@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "PdfTools.h"
+#include "cells/CellInfo.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RtlConsts.h"
@@ -163,6 +164,36 @@ TEST_F(PrintJobTest, ThePdfReadsBack) {
     EXPECT_NE(p2.find("2/3"), std::string::npos) << p2;
     EXPECT_NE(p2.find("2,2"), std::string::npos) << p2;
     EXPECT_EQ(p2.find("季度报表"), std::string::npos);  // the title is on the first sheet only
+}
+
+// On paper as on screen, a number wider than its column shows as a row of hash marks, never
+// as the digits that fit.
+TEST_F(PrintJobTest, ANumberTooWideForItsColumnPrintsAsHashMarks) {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    Sheet(4, 2, 60, 20);
+    const struct {
+        TValueType Type;
+        Integer Digits;
+        const char16_t* Text;
+    } cells[] = {{vtInteger, 0, u"1234567890"}, {vtFloat, 0, u"11234566192"}, {vtPercent, 1, u"10300"}};
+    for (Integer r = 0; r < 3; ++r) {
+        TCellInfo* c = Grid->Cells(r, 0);
+        c->SetValueType(cells[r].Type);
+        c->SetDigits(cells[r].Digits);
+        c->SetThousandSeparators(true);
+        c->SetAlignment(taRightJustify);
+        c->SetText(cells[r].Text);
+    }
+    Grid->Cells(3, 0)->SetValueType(vtInteger);
+    Grid->Cells(3, 0)->SetText(u"42");   // one that fits prints itself
+    Print->Init();
+    Print->PrintReport();
+    const std::string text = PdfText(File(), 1);
+    for (const char* cut : {"567", "566", "300"}) EXPECT_EQ(text.find(cut), std::string::npos) << cut << "\n" << text;
+    size_t rows = 0;
+    for (size_t at = text.find("###"); at != std::string::npos; at = text.find('\n', at), at = text.find("###", at)) ++rows;
+    EXPECT_EQ(rows, 3u) << text;
+    EXPECT_NE(text.find("42"), std::string::npos) << text;
 }
 
 // A page of cells reaches the document as a few paths and glyph runs, not as four lines and

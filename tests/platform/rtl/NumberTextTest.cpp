@@ -163,6 +163,40 @@ TEST(StrToFloat, UsesOnlyTheProcessDecimalSeparator) {
     EXPECT_FALSE(TextToFloat(u"1.5", v));
 }
 
+TEST(ReadTypedNumber, GroupedNumbersOnlyWhereTheSeparatorsGroup) {
+    SettingsGuard guard;
+    const struct {
+        WideChar Decimal, Thousand;
+        const char16_t* Text;
+        bool Grouped;     // ReadGroupedNumber takes it
+        double Value;     // what ReadTypedNumberDef reads (default -1)
+    } cases[] = {
+        {u',', u'.', u"1.234,5", true, 1234.5},
+        {u',', u'.', u" 1.234.567,25 ", true, 1234567.25},
+        {u',', u'.', u"-12.345", true, -12345},
+        {u',', u'.', u"2,25", true, 2.25},
+        {u',', u'.', u"1234,5", true, 1234.5},
+        {u',', u'.', u"1.5", false, 15},          // a group of one: no number, where grouping counts
+        {u',', u'.', u"12.34,5", false, 1234.5},
+        {u',', u'.', u"1.234,5.6", false, 1234.56},
+        {u',', u'.', u"abc", false, -1},
+        {u'.', u',', u"1,234.5", true, 1234.5},
+        {u'.', u',', u"1,5", false, 15},
+        {u'.', u',', u"1234.5", true, 1234.5},
+        {u'.', u',', u",123", false, 123},
+    };
+    for (const auto& c : cases) {
+        DecimalSeparator = c.Decimal;
+        ThousandSeparator = c.Thousand;
+        double v = 99;
+        EXPECT_EQ(ReadGroupedNumber(c.Text, v), c.Grouped) << WideToUtf8(c.Text);
+        if (c.Grouped) {
+            EXPECT_EQ(v, c.Value) << WideToUtf8(c.Text);
+        }
+        EXPECT_EQ(ReadTypedNumberDef(c.Text, -1), c.Value) << WideToUtf8(c.Text);
+    }
+}
+
 TEST(Val, ReportsTheFirstBadPosition) {
     const struct {
         const char16_t* Text;
