@@ -87,12 +87,16 @@ bool TCustomRyxGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {
     // A cell with its own record or formula value may hold a value the fixed defaults do not
     // show (one equal to a default but not to its column's, or one the defaults leave out):
     // it is kept unless it looks exactly like a fresh cell at its place.
+    return !RecordAsFresh(Cell, ARow, ACol);
+}
+
+bool TCustomRyxGrid::RecordAsFresh(TCellInfo* Cell, Integer ARow, Integer ACol) {
     TCellRecordValues own, fresh;
     Cell->GetRecordValues(own);
     TCellInfo blank(this, ARow, ACol);
     blank.GetRecordValues(fresh);
     fresh.HasRecord = own.HasRecord;
-    return !(own == fresh);
+    return own == fresh;
 }
 
 void TCustomRyxGrid::SaveCellRecord(Integer ARow, Integer ACol, std::string& Out) {

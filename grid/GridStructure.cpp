@@ -634,6 +634,19 @@ void TCustomRyxGrid::DeleteMarkedRows(const std::vector<bool>& Gone) {
     if (FRow >= FRows) FRow = FRows - 1;
     FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
     CalMergeCell();
+    // Each run of rows taken out closes up one edge, before the first row kept after it; the
+    // areas are marked again first, as the setters that join it spread over area edges.
+    Integer at = 0;
+    bool closed = false;
+    for (Integer r = 0; r < FRows + removed; ++r) {
+        if (gone(r)) {
+            closed = true;
+            continue;
+        }
+        if (closed) JoinClosedEdge(this, true, at);
+        closed = false;
+        ++at;
+    }
     ClampSelection();
     RebuildFormulaDependencies();
 }

@@ -1449,6 +1449,9 @@ public:
     void SetDesigning(bool Value) { FDesigning = Value; }
     // Whether the grid file keeps the position (Cell nil: no cell object there).
     bool CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol);
+    // Whether Cell's record holds exactly what a fresh cell at (ARow, ACol) shows, whether the
+    // cell has a record of its own or not.
+    bool RecordAsFresh(TCellInfo* Cell, Integer ARow, Integer ACol);
     // The cell record of a position, built from its column and the grid when it has no
     // cell object; SaveCellRecord appends it to Out.
     void SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream);

@@ -235,3 +235,53 @@ TEST_F(GridFileTest, BordersAfterADeletionComeBackFromTheFileAsTheyWere) {
     EXPECT_EQ(Other->Cells(1, 1)->GetRightFrameWidth(), Grid->Cells(1, 1)->GetRightFrameWidth());
     EXPECT_EQ(Save(Other), file);
 }
+
+// A merged area whose edge is framed beside its first cell only: a load gives the whole edge
+// the first cell's side before the covered cells' records give theirs back, which once left
+// cells with records of their own across the edge, where the saved sheet had none, and a
+// second save wrote them.
+TEST_F(GridFileTest, AMergedAreaFramedBesideItsFirstCellOnlyLoadsNoCellsAcrossItsEdge) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Make;
+        std::vector<std::pair<Integer, Integer>> Blank;   // positions without a cell object
+    };
+    const Case cases[] = {
+        {"a dash-dot bottom frame style, the row below deleted",
+         [this] {
+             Cell(0, 0)->SetCols(3);
+             Cell(0, 0)->SetBottomFrameStyle(psDashDot);
+             Cell(0, 1)->SetBottomFrameStyle(psSolid);
+             Cell(0, 2)->SetBottomFrameStyle(psSolid);
+             Grid->DeleteRow(1);
+         },
+         {{1, 1}, {1, 2}}},
+        {"a white right frame colour, the column beside deleted",
+         [this] {
+             Cell(0, 0)->SetRows(3);
+             Cell(0, 0)->SetRightFrameColor(clWhite);
+             Cell(1, 0)->SetRightFrameColor(clBlack);
+             Cell(2, 0)->SetRightFrameColor(clBlack);
+             Grid->DeleteCol(1);
+         },
+         {{1, 1}, {2, 1}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Grid->SetRows(0);
+        Grid->SetCols(0);
+        Grid->SetRows(5);
+        Grid->SetCols(5);
+        // A column whose values differ from the fixed defaults: a record of its own at a
+        // position is then written, even when it shows what the column gives.
+        Column(1)->SetTrimZero(true);
+        k.Make();
+        for (auto [r, c] : k.Blank) ASSERT_EQ(Grid->PeekCell(r, c), nullptr) << r << ", " << c;
+        const std::string file = Save(Grid);
+        Load(Other, file);
+        ASSERT_TRUE(Shown().empty());
+        EXPECT_EQ(ShownPositions(Other), ShownPositions(Grid));
+        for (auto [r, c] : k.Blank) EXPECT_EQ(Other->PeekCell(r, c), nullptr) << r << ", " << c;
+        EXPECT_TRUE(Save(Other) == file);
+    }
+}

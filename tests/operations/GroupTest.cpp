@@ -457,6 +457,35 @@ TEST_F(GroupTest, CancelGroupKeepsTheDataRowsOfAreasThatReachIntoGroupRows) {
     }
 }
 
+// The rows a cancelled grouping takes out close up edges between data rows that faced group
+// rows before: their two sides agree, as after a deletion of one row, and a frame drawn on
+// either side stays drawn.
+TEST_F(GroupTest, CancelGroupClosesUpEdgesWhoseSidesAgree) {
+    SixRows();
+    ASSERT_TRUE(Grid->Group(u"1", -1, true));
+    Grid->ExpandAllNode();
+    // 0 header a, 1-2 data, 3 footer a, 4 header b, 5-6 data, 7 footer b, 8 header c, ...
+    ASSERT_EQ(Grid->GetRowInfo(3)->RowType, 2);
+    ASSERT_EQ(Grid->GetRowInfo(4)->RowType, 1);
+    Grid->Cells(2, 2)->SetBottomFrame(true);
+    Grid->Cells(2, 2)->SetBottomFrameWidth(3);
+    Grid->Cells(2, 2)->SetBottomFrameColor(clRed);
+    Grid->Cells(5, 4)->SetTopFrame(true);
+    Grid->Cells(5, 4)->SetTopFrameStyle(psDot);
+    Grid->Cells(2, 0)->SetBottomLine(false);
+    Grid->CancelGroup();
+    ASSERT_EQ(Grid->GetRows(), 6);
+    ASSERT_TRUE(SheetIsSound(Grid));
+    for (Integer edge = 1; edge < 6; ++edge) EXPECT_EQ(EdgeDisagreement(Grid, true, edge), "") << "edge " << edge;
+    // Data rows 2 and 5 of the grouped grid are rows 1 and 2 now.
+    EXPECT_TRUE(Grid->Cells(2, 2)->GetTopFrame());
+    EXPECT_EQ(Grid->Cells(2, 2)->GetTopFrameWidth(), 3);
+    EXPECT_EQ(Grid->Cells(2, 2)->GetTopFrameColor(), clRed);
+    EXPECT_TRUE(Grid->Cells(1, 4)->GetBottomFrame());
+    EXPECT_EQ(Grid->Cells(1, 4)->GetBottomFrameStyle(), psDot);
+    EXPECT_FALSE(Grid->Cells(2, 0)->InternalTopLine());
+}
+
 // Group rows go between single rows: blocks of merged rows, and an area that reaches from a
 // group header down over data rows, stop a grouping, a regrouping and a sort with the merge
 // message, and leave the sheet as it was.
