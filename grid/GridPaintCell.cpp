@@ -53,24 +53,36 @@ void Shift(TRect& R, Integer DX, Integer DY) {
 
 // --- Shared steps ----------------------------------------------------------------------------------
 
-// The canvas reset, the back colour after OnDrawCellColor and the override record, the
-// pen and brush of the cell's drawing mode, and the rectangle inside the left and top lines.
-void TCustomRyxGrid::PrepareCellCanvas(TCellPaint& P, TColor BackColor) {
-    TBrush* brush = P.Canvas->GetBrush();
-    TPen* pen = P.Canvas->GetPen();
+TColor TCustomRyxGrid::CellFillColor(const TCellLook& L, const TCellPaintRules& Rules) {
+    const TRowInfo* rowInfo = GetRowInfo(L.Row);
+    const bool ask = OnDrawCellColor && (!Rules.EventOnDataRowsOnly || (rowInfo && rowInfo->RowType == 0));
+    if (!L.Cell && Rules.SlotEventAfterOverride) {
+        TColor color = L.ResolvedBackColor();
+        if (ask) OnDrawCellColor(this, L.Row, L.Col, color);
+        return color;
+    }
+    TColor color = L.BackColor;
+    if (ask) OnDrawCellColor(this, L.Row, L.Col, color);
+    return L.BackOver ? L.OverBackColor : color;
+}
+
+TColor TCustomRyxGrid::HatchColor(const TCellLook& L, const TCellPaintRules& Rules) {
+    const bool own = L.Cell || Rules.SlotBiasColor == clNone || (L.Data && L.Data->TestSet(cdBiasColor));
+    return own ? L.BiasColor : Rules.SlotBiasColor;
+}
+
+TColor TCustomRyxGrid::PrepareCellCanvas(TCanvas* Canvas, const TCellLook& L, const TCellPaintRules& Rules,
+                                         bool Monochrome) {
+    TBrush* brush = Canvas->GetBrush();
+    TPen* pen = Canvas->GetPen();
     brush->SetStyle(bsSolid);
     pen->SetStyle(psSolid);
     pen->SetMode(pmCopy);
-    P.BackColor = BackColor;
-    const TRowInfo* rowInfo = GetRowInfo(P.Row);
-    if (OnDrawCellColor && rowInfo && rowInfo->RowType == 0) OnDrawCellColor(this, P.Row, P.Col, P.BackColor);
-    if (P.Look.BackOver) P.BackColor = P.Look.OverBackColor;
+    const TColor fill = CellFillColor(L, Rules);
     pen->SetWidth(1);
-    pen->SetColor(P.Monochrome ? clBlack : FLineColor);
-    brush->SetColor(P.Monochrome ? clWhite : P.BackColor);
-    P.InnerRect = P.CellRect;
-    P.InnerRect.Left += 1;
-    P.InnerRect.Top += 1;
+    pen->SetColor(Monochrome ? clBlack : FLineColor);
+    brush->SetColor(Monochrome ? clWhite : fill);
+    return fill;
 }
 
 void TCustomRyxGrid::PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor) {
@@ -313,7 +325,11 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
     TCanvas* canvas = P.Canvas;
     const TCellLook& L = P.Look;
     TCellInfo* cell = L.Cell;
-    PrepareCellCanvas(P, L.BackColor);
+    P.BackColor = PrepareCellCanvas(canvas, L, TCellPaintRules(), P.Monochrome);
+    // The rectangle inside the left and top lines.
+    P.InnerRect = P.CellRect;
+    P.InnerRect.Left += 1;
+    P.InnerRect.Top += 1;
     TBrush* brush = canvas->GetBrush();
     TPen* pen = canvas->GetPen();
     // A slot's font follows its column's own type: a bound check box of a link column is blue.
@@ -331,7 +347,7 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
         fontReady = true;
     };
     if (cell && !OnDrawCell) font();
-    PaintCellBackground(P, L.BrushStyle, L.BiasColor);
+    PaintCellBackground(P, L.BrushStyle, HatchColor(L, TCellPaintRules()));
     if (OnDrawCell) {
         font();
         if (FireDrawCell(P)) {

@@ -14,6 +14,7 @@
 #include "cells/Expression.h"
 #include "cells/RyxStrings.h"
 #include "cells/ValueTypes.h"
+#include "grid/CellPaintRules.h"
 #include "grid/GridOutline.h"
 #include "grid/GridTypes.h"
 #include "grid/InplaceState.h"
@@ -867,6 +868,16 @@ public:
     void RectangleEmptyCell(TCanvas* Canvas, const TRect& R, Integer ARow, Integer ACol, bool KeepBottom,
                             bool KeepTop, Integer X, Integer Y, bool Unused, bool Monochrome, bool Selected,
                             bool Focused, TColor BackColor);
+    // The colour a cell is filled with: its look's back colour, OnDrawCellColor and the
+    // override record's colour in the order Rules give.
+    TColor CellFillColor(const TCellLook& L, const TCellPaintRules& Rules);
+    // The canvas made ready for one cell: solid pen and brush in copy mode, the pen one pixel
+    // in the line colour and the brush in the fill colour, black on white when Monochrome.
+    // Answers the fill colour.
+    TColor PrepareCellCanvas(TCanvas* Canvas, const TCellLook& L, const TCellPaintRules& Rules, bool Monochrome);
+    // The colour a cell's hatch is laid in: its bias colour, or the rules' colour for a slot
+    // whose override record leaves the bias colour alone.
+    static TColor HatchColor(const TCellLook& L, const TCellPaintRules& Rules);
 protected:
     struct TCellPaint;
     // The whole drawing of one cell from its resolved look, with or without a cell object.
@@ -876,7 +887,6 @@ protected:
     void GroupLines(Integer ARow, Integer ACol, bool& KeepTop, bool& KeepBottom);
     // The text alignments after OnGetAlignment and the overrides, which win over the event.
     void TextAlignment(const TCellLook& L, TAlignment& Horz, TVerAlignment& Vert, Integer& Space);
-    void PrepareCellCanvas(TCellPaint& P, TColor BackColor);
     void PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor);
     void PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type);
     bool FireDrawCell(TCellPaint& P);

@@ -51,23 +51,7 @@ WideString ReplaceAll(WideString S, std::u16string_view What, const WideString& 
 void TRyxPrint::AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data) {
     TFont* f = Canvas->GetFont();
     f->Assign(Font);
-    if (Data) {
-        if (Data->TestSet(cdFontSize)) f->SetSize(Data->GetFontSize());
-        auto style = [&](Byte Bit, TFontStyle S, bool On) {
-            if (!Data->TestSet(Bit)) return;
-            TFontStyles st = f->GetStyle();
-            if (On) st.Include(S);
-            else st.Exclude(S);
-            f->SetStyle(st);
-        };
-        style(cdFontBold, fsBold, Data->GetFontBold());
-        style(cdFontItalic, fsItalic, Data->GetFontItalic());
-        style(cdFontStrikethrough, fsStrikeOut, Data->GetFontStrikethrough());
-        style(cdFontUnderline, fsUnderline, Data->GetFontUnderline());
-        if (Data->TestSet(cdFontCharset)) f->SetCharset(Data->GetFontCharset());
-        if (Data->TestSet(cdFontName)) f->SetName(AnsiToWide(Data->GetFontName()));
-        if (Data->TestSet(cdFontColor)) f->SetColor(Data->GetFontColor());
-    }
+    TCustomRyxGrid::ApplyCellDataFont(f, Data, true);
     // The preview and measuring scale the font themselves; a printer canvas sizes it.
     if (!Printing) f->SetHeight(-ScaledHeight(f->GetSize(), ScaleY));
     f->SetHandle(CreateZoomFont(Canvas, f, FRyxGrid ? FRyxGrid->GetPrintZoom() : 100));

@@ -139,9 +139,9 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
         return;
     }
     AssignFont(Canvas, font, d);
-    const TCellType type = Master->GetCellType();
-    if (type == ctHyperLink) Canvas->GetFont()->SetColor(TColor(0xFF0000));
-    if (!FColorPrinter) Canvas->GetFont()->SetColor(clBlack);
+    const TCellPaintRules rules = PaperRules();
+    if (Master->GetCellType() == ctHyperLink) Canvas->GetFont()->SetColor(rules.HyperLinkColor);
+    if (rules.BlackText) Canvas->GetFont()->SetColor(clBlack);
     TRyxColumn* column = g->Columns(col);
     const TValueType vt = Master->GetValueType();
     const bool ledger = (vt == vtCurrency && CellShowCurrencyLine(row, col, d)) || vt == vtChineseCurrency;

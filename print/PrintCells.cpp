@@ -149,18 +149,7 @@ TCellInfo* TRyxPrint::BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell, bool Mono)
     TCellInfo* m = Cell->GetNeedDraw() ? Cell : g->Cells(Cell->GetMergeRow(), Cell->GetMergeCol());
     if (!m) return nullptr;
     const Integer row = m->GetRow(), col = m->GetCol();
-    TPrintCellData* data = FillCellData(row, col);
-    TBrush* brush = Canvas->GetBrush();
-    TPen* pen = Canvas->GetPen();
-    brush->SetStyle(bsSolid);
-    pen->SetStyle(psSolid);
-    pen->SetMode(pmCopy);
-    TColor back = m->GetBackColor();
-    if (g->OnDrawCellColor) g->OnDrawCellColor(g, row, col, back);
-    if (data->TestSet(cdBackColor)) back = data->GetBackColor();
-    pen->SetColor(Mono ? clBlack : g->GetLineColor());
-    pen->SetWidth(1);
-    brush->SetColor(Mono ? clWhite : back);
+    g->PrepareCellCanvas(Canvas, PrintLook(row, col, FillCellData(row, col)), PaperRules(), Mono);
     return m;
 }
 
@@ -187,17 +176,10 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
     TRect q = p;
     Shift(q, -SrcX, -SrcY);
     TRyxColumn* column = g->Columns(ACol);
+    const TCellPaintRules rules = PaperRules();
     if (slot) {
         if (!column) return;
-        pen->SetMode(pmCopy);
-        pen->SetStyle(psSolid);
-        brush->SetStyle(bsSolid);
-        // A slot's colour takes the override before the event, a cell object's after it.
-        TColor back = CellBackColor(ARow, ACol, data);
-        if (g->OnDrawCellColor) g->OnDrawCellColor(g, ARow, ACol, back);
-        pen->SetColor(Mono ? clBlack : g->GetLineColor());
-        pen->SetWidth(1);
-        brush->SetColor(Mono ? clWhite : back);
+        g->PrepareCellCanvas(Canvas, PrintLook(ARow, ACol, data), rules, Mono);
     }
     const TRect r = PrintMapRect(q, DstX, DstY, AScaleX, AScaleY);
     const TColor fill = brush->GetColor();
@@ -222,12 +204,10 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
             if (style == bsSolid) {
                 Canvas->FillRect(f);
             } else {
-                // The hatch in the bias colour: a cell object's own, black on a slot.
                 brush->SetStyle(bsSolid);
                 Canvas->FillRect(f);
                 brush->SetStyle(style);
-                brush->SetColor(data->TestSet(cdBiasColor) ? data->GetBiasColor()
-                                                           : slot ? clBlack : Master->GetBiasColor());
+                brush->SetColor(TCustomRyxGrid::HatchColor(PrintLook(ARow, ACol, data), rules));
                 pen->SetStyle(psClear);
                 Canvas->Rectangle(f);
                 pen->SetStyle(psSolid);
@@ -256,7 +236,8 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
         TRect f = r;
         if (PrecedingRow3D(ARow, ACol)) f.Top += Rha(AScaleY);
         if (PrecedingCol3D(ARow, ACol)) f.Left += Rha(AScaleX);
-        if (!slot || FDrawGridLine) DrawButtonFace(Canvas, f, CellBackColor(ARow, ACol, data));
+        if (!slot || !rules.Slot3DNeedsGridLines || rules.SlotLines)
+            DrawButtonFace(Canvas, f, CellBackColor(ARow, ACol, data));
     }
     if (printable) {
         if (slot) kind = DrawEmptyCellGraphic(Canvas, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, replaced);
@@ -283,24 +264,7 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
 }
 
 void TRyxPrint::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color) {
-    if (!Canvas) return;
-    TBrush brush;
-    TPen pen;
-    brush.Assign(Canvas->GetBrush());
-    pen.Assign(Canvas->GetPen());
-    Canvas->GetPen()->SetWidth(1);
-    Canvas->GetBrush()->SetColor(Color);
-    Canvas->FillRect(R);
-    Canvas->GetPen()->SetColor(TColor(0xFFFFFF));
-    Canvas->MoveTo(R.Left, R.Bottom);
-    Canvas->LineTo(R.Left, R.Top);
-    Canvas->LineTo(R.Right, R.Top);
-    Canvas->GetPen()->SetColor(TColor(0x808080));
-    Canvas->MoveTo(R.Right, R.Top);
-    Canvas->LineTo(R.Right, R.Bottom);
-    Canvas->LineTo(R.Left - 1, R.Bottom);
-    Canvas->GetBrush()->Assign(&brush);
-    Canvas->GetPen()->Assign(&pen);
+    if (FRyxGrid) FRyxGrid->DrawButtonFace(Canvas, R, Color);
 }
 
 void TRyxPrint::DrawCellBackGround(TCanvas* Canvas, const TRect& P, const TRect& R) {

@@ -44,8 +44,9 @@ void TRyxPrint::DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, T
         return;
     }
     brush->SetStyle(bsClear);
-    if (column->GetCellType() == ctHyperLink) Canvas->GetFont()->SetColor(TColor(0xFF0000));
-    if (!FColorPrinter) Canvas->GetFont()->SetColor(clBlack);
+    const TCellPaintRules rules = PaperRules();
+    if (column->GetCellType() == ctHyperLink) Canvas->GetFont()->SetColor(rules.HyperLinkColor);
+    if (rules.BlackText) Canvas->GetFont()->SetColor(clBlack);
     const bool shrink = CellShrinkToFit(ARow, ACol, Data), vertical = CellVerticalText(ARow, ACol, Data);
     Integer angle = column->GetFontAngle();
     if (Data->TestSet(cdFontAngle)) angle = Data->GetFontAngle();

@@ -398,16 +398,7 @@ void TRyxPrint::DrawEmptyCellFrame(TCanvas* Canvas, Integer ARow, Integer ACol, 
     if (!g || !Canvas) return;
     FillCellData(ARow, ACol);
     const TRect p = g->GetCellPrintRect(ARow, ACol);
-    TBrush* brush = Canvas->GetBrush();
-    TPen* pen = Canvas->GetPen();
-    pen->SetMode(pmCopy);
-    pen->SetStyle(psSolid);
-    brush->SetStyle(bsSolid);
-    TColor back = CellBackColor(ARow, ACol, FCellData.get());
-    if (g->OnDrawCellColor) g->OnDrawCellColor(g, ARow, ACol, back);
-    pen->SetColor(Mono ? clBlack : g->GetLineColor());
-    pen->SetWidth(1);
-    brush->SetColor(Mono ? clWhite : back);
+    g->PrepareCellCanvas(Canvas, PrintLook(ARow, ACol, FCellData.get()), PaperRules(), Mono);
     const bool top = g->GetCellTopLine(ARow, ACol), bottom = g->GetCellBottomLine(ARow, ACol);
     if (CellCtl3D(ARow, ACol, FCellData.get()) && !Mono && CellPrintable(ARow, ACol, FCellData.get())) return;
     if (FDrawGridLine)

@@ -86,6 +86,17 @@ const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData
     return L;
 }
 
+TCellPaintRules TRyxPrint::PaperRules() const {
+    TCellPaintRules r;
+    r.SlotEventAfterOverride = true;
+    r.EventOnDataRowsOnly = false;
+    r.Slot3DNeedsGridLines = true;
+    r.SlotLines = FDrawGridLine;
+    r.BlackText = !FColorPrinter;
+    r.SlotBiasColor = clBlack;
+    return r;
+}
+
 // Each attribute is one read of the position's print look.
 TAlignment TRyxPrint::CellHorAlignment(Integer ARow, Integer ACol, TPrintCellData* Data) {
     return PrintLook(ARow, ACol, Data).ResolvedAlignment();

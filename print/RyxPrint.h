@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cells/CellData.h"
+#include "grid/CellPaintRules.h"
 #include "grid/PrintLink.h"
 #include "platform/vcl/Printers.h"
 #include "print/PrintUnits.h"
@@ -209,6 +210,8 @@ public:
     bool ErrorRowCol(Integer ARow, Integer ACol) const { return ErrorRow(ARow) || ErrorCol(ACol); }
 
     // --- Cell drawing (PrintCells.cpp, PrintEmptyCells.cpp) ------------------------------
+    // What paper paints differently from the screen, from this component's settings.
+    TCellPaintRules PaperRules() const;
     // A cell object's master with its override record filled and the canvas's pen and
     // brush set for it (its back colour after the events); nil when there is nothing to draw.
     TCellInfo* BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell, bool Mono);

@@ -1,0 +1,310 @@
+// One cell look painted the grid's way (its own DrawPrn, as for a printer or metafile canvas)
+// and the print component's way, side by side at scale 1 and print zoom 100, where both
+// paint a region onto the same coordinates. Each row is a look; it states what the two show
+// at the cell (1, 1) and nothing else: where they differ, the difference is one screen and
+// paper are documented to have.
+#include "PrintFixture.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "grid/RichEditPool.h"
+#include "columns/RyxColumn.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex::test {
+
+namespace {
+
+// What one way of painting showed: the picture and the texts with the ink they were drawn in.
+struct TPainted {
+    std::unique_ptr<TBitmap> Picture;
+    std::vector<WideString> Texts;
+    std::vector<TColor> Inks;
+};
+
+enum TProbe : uint8_t {
+    pbAt,       // the colour at a point of the cell (from its top-left corner; negative from its bottom-right)
+    pbAnywhere  // whether the colour shows anywhere inside the cell's lines
+};
+
+class CellPainterTest : public PrintTest {
+protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        Sheet(4, 4, 64, 24);
+    }
+    // The whole sheet painted one way onto a recording, played into a picture.
+    TPainted Paint(bool Paper, bool Mono) {
+        const TRect last = Grid->GetCellPrintRect(Grid->GetRows() - 1, Grid->GetCols() - 1);
+        TMetafileEn m;
+        m.SetWidth(last.Right + 10);
+        m.SetHeight(last.Bottom + 10);
+        {
+            TMetafileCanvasEn c(&m, nullptr);
+            if (Paper) Print->DrawPrn(&c, last.Right, last.Bottom, 0, 0, 0, 0, 1.0, 1.0, Mono);
+            else Grid->DrawPrn(&c, last.Right, last.Bottom, 0, 0, Mono);
+        }
+        TPainted p;
+        p.Picture = PrintTest::Picture(&m);
+        Inked(&m, p);
+        return p;
+    }
+    // The texts of a recording with the text colour in force for each.
+    static void Inked(TMetafileEn* M, TPainted& P) {
+        HENHMETAFILE h = M->GetHandle();
+        std::vector<uint8_t> b(GetEnhMetaFileBits(h, 0, nullptr));
+        GetEnhMetaFileBits(h, UINT(b.size()), b.data());
+        auto u32 = [&](size_t At) {
+            uint32_t v;
+            std::memcpy(&v, b.data() + At, 4);
+            return v;
+        };
+        TColor ink = clBlack;
+        for (size_t at = u32(4); at + 8 <= b.size(); at += u32(at + 4)) {
+            if (u32(at) == 24) ink = TColor(u32(at + 8));  // EMR_SETTEXTCOLOR
+            if (u32(at) != 84) continue;                   // EMR_EXTTEXTOUTW
+            const uint32_t n = u32(at + 44), off = u32(at + 48);
+            WideString s(n, u'\0');
+            std::memcpy(s.data(), b.data() + at + off, n * 2);
+            P.Texts.push_back(s);
+            P.Inks.push_back(ink);
+        }
+    }
+    static TColor Rgb(TColor C) { return ColorToRGB(C) & 0xFFFFFF; }
+    TColor Probe(const TPainted& P, TPoint At) {
+        const TRect r = Grid->GetCellPrintRect(1, 1);
+        const Integer x = At.X >= 0 ? r.Left + At.X : r.Right + At.X;
+        const Integer y = At.Y >= 0 ? r.Top + At.Y : r.Bottom + At.Y;
+        return Rgb(P.Picture->GetCanvas()->GetPixel(x, y));
+    }
+    bool Shows(const TPainted& P, TColor C, const TRect& Area) {
+        for (Integer y = Area.Top; y < Area.Bottom; ++y)
+            for (Integer x = Area.Left; x < Area.Right; ++x)
+                if (Rgb(P.Picture->GetCanvas()->GetPixel(x, y)) == Rgb(C)) return true;
+        return false;
+    }
+};
+
+// One look: how it is made, the probe, and what the grid's painting and print show there.
+struct TLookRow {
+    const char* Look;
+    std::function<void(TRyxGrid*, TRyxPrint*)> Make;
+    TProbe Probe;
+    TPoint At;
+    TColor Screen, Paper;              // the colour at the probe, or clNone: absent from the cell
+    TColor ScreenInk = clNone, PaperInk = clNone;  // the ink of every text, clNone: not checked
+    bool Mono = false;
+    TRect Area{};                      // pbAnywhere: the cells searched, (1, 1) when empty
+};
+
+constexpr TColor Gray = TColor(0x808080);
+
+void SetBack(TRyxGrid* G, TColor C) { G->Cells(1, 1)->SetBackColor(C); }
+
+// (1, 1) as the last position, so that no neighbour's lines cover its right and bottom edges.
+void Last(TRyxGrid* G) {
+    G->SetRows(2);
+    G->SetCols(2);
+}
+
+const TLookRow Rows[] = {
+    {"plain text", [](TRyxGrid* G, TRyxPrint*) { G->Cells(1, 1)->SetText(u"abc"); }, pbAt, {-4, 3}, clWhite,
+     clWhite, clBlack, clBlack},
+    {"back colour",
+     [](TRyxGrid* G, TRyxPrint*) {
+         SetBack(G, clYellow);
+         G->Cells(1, 1)->SetText(u"abc");
+     },
+     pbAt, {-4, 3}, clYellow, clYellow, clBlack, clBlack},
+    // No line inside a merged area: the fill runs over where the inner lines would be.
+    {"merged",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->MergeCells(1, 1, 2, 2);
+         SetBack(G, clAqua);
+         G->Cells(1, 1)->SetText(u"m");
+     },
+     pbAt, {64 - 3, 24}, clAqua, clAqua, clBlack, clBlack},
+    {"3-D cell",
+     [](TRyxGrid* G, TRyxPrint*) {
+         Last(G);
+         G->Cells(1, 1)->SetCtl3D(true);
+     },
+     pbAnywhere, {}, Gray, Gray},
+    // A 3-D slot shows its face on paper only with the grid lines.
+    {"3-D slot without grid lines",
+     [](TRyxGrid* G, TRyxPrint* P) {
+         Last(G);
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) D->SetCtl3D(true);
+         };
+         P->SetPrintGridLine(false);
+     },
+     pbAnywhere, {}, Gray, clNone},
+    {"3-D slot with grid lines",
+     [](TRyxGrid* G, TRyxPrint*) {
+         Last(G);
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) D->SetCtl3D(true);
+         };
+     },
+     pbAnywhere, {}, Gray, Gray},
+    {"hatch",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetBrushStyle(bsDiagCross);
+         G->Cells(1, 1)->SetBiasColor(clRed);
+     },
+     pbAnywhere, {}, clRed, clRed},
+    // A slot's hatch is black on paper, in its column's bias colour on screen.
+    {"hatch of a slot",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Columns(1)->SetBrushStyle(bsDiagCross);
+         G->Columns(1)->SetBiasColor(clRed);
+     },
+     pbAnywhere, {}, clRed, clNone},
+    {"ledger lines",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetValueType(vtCurrency);
+         G->Cells(1, 1)->SetText(u"12.5");
+     },
+     pbAt, {-4, 3}, clWhite, clWhite, clBlack, clBlack},
+    {"turned",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetFontAngle(90);
+         G->Cells(1, 1)->SetText(u"up");
+     },
+     pbAt, {-4, 3}, clWhite, clWhite, clBlack, clBlack},
+    {"vertical",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->SetRowHeight(1, 60);
+         G->Cells(1, 1)->SetVerticalText(true);
+         G->Cells(1, 1)->SetText(u"竖排");
+     },
+     pbAt, {-4, 3}, clWhite, clWhite, clBlack, clBlack},
+    {"rich",
+     [](TRyxGrid* G, TRyxPrint*) {
+         TCellInfo* c = G->Cells(1, 1);
+         c->SetCellType(ctRichEdit);
+         TRichEditLoan e(G->GetTempRichList(), 3);
+         e->SetText(u"WWW");
+         e->SetSelection(0, -1, false);
+         e->GetSelAttributes()->SetColor(clRed);
+         c->AssignRich(e.Get());
+     },
+     pbAnywhere, {}, clRed, clRed},
+    {"picture",
+     [](TRyxGrid* G, TRyxPrint*) {
+         TBitmap b;
+         b.SetSize(20, 10);
+         b.GetCanvas()->GetBrush()->SetColor(clRed);
+         b.GetCanvas()->FillRect({0, 0, 20, 10});
+         G->Cells(1, 1)->GetGraphic()->SetBitmap(&b);
+     },
+     pbAnywhere, {}, clRed, clRed},
+    {"check box",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetCellType(ctCheckBox);
+         G->Cells(1, 1)->SetChecked(true);
+     },
+     pbAnywhere, {}, clBlack, clBlack},
+    // A cell object takes the override over the event on both.
+    {"event and override colours of a cell",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetText(u"abc");
+         G->OnDrawCellColor = [](TObject*, Integer, Integer, TColor& C) { C = clBlue; };
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) D->SetBackColor(clRed);
+         };
+     },
+     pbAt, {-4, 3}, clRed, clRed},
+    // A slot on paper takes the event over the override.
+    {"event and override colours of a slot",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->OnDrawCellColor = [](TObject*, Integer, Integer, TColor& C) { C = clBlue; };
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) D->SetBackColor(clRed);
+         };
+     },
+     pbAt, {-4, 3}, clRed, clBlue},
+    {"event colour",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetText(u"abc");
+         G->OnDrawCellColor = [](TObject*, Integer R, Integer C, TColor& Color) {
+             if (R == 1 && C == 1) Color = clLime;
+         };
+     },
+     pbAt, {-4, 3}, clLime, clLime},
+    {"override font colour",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetText(u"abc");
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) D->SetFontColor(clRed);
+         };
+     },
+     pbAt, {-4, 3}, clWhite, clWhite, clRed, clRed},
+    {"hyperlink",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetCellType(ctHyperLink);
+         G->Cells(1, 1)->SetText(u"link");
+     },
+     pbAt, {-4, 3}, clWhite, clWhite, clBlue, clBlue},
+    {"monochrome",
+     [](TRyxGrid* G, TRyxPrint*) {
+         SetBack(G, clYellow);
+         G->Cells(1, 1)->GetFont()->SetColor(clRed);
+         G->Cells(1, 1)->SetText(u"abc");
+     },
+     pbAt, {-4, 3}, clWhite, clWhite, clRed, clRed, true},
+    // A black-and-white printer prints every cell text black.
+    {"black-and-white printer",
+     [](TRyxGrid* G, TRyxPrint* P) {
+         P->SetColorPrinter(false);
+         SetBack(G, clYellow);
+         G->Cells(1, 1)->GetFont()->SetColor(clRed);
+         G->Cells(1, 1)->SetText(u"abc");
+     },
+     pbAt, {-4, 3}, clYellow, clYellow, clRed, clBlack},
+    {"empty slot", [](TRyxGrid* G, TRyxPrint*) { G->Columns(1)->SetBackColor(clAqua); }, pbAt, {-4, 3}, clAqua,
+     clAqua},
+    // Paper draws a slot's lines only with its grid-line switch.
+    {"slot lines without grid lines", [](TRyxGrid*, TRyxPrint* P) { P->SetPrintGridLine(false); }, pbAt, {0, 12},
+     clSilver, clWhite},
+};
+
+}  // namespace
+
+TEST_F(CellPainterTest, ScreenPainterAndPrintShowTheSameLookSaveTheDocumentedDifferences) {
+    for (const TLookRow& row : Rows) {
+        SCOPED_TRACE(row.Look);
+        TearDown();
+        SetUp();
+        row.Make(Grid, Print);
+        Print->Init();
+        const TPainted screen = Paint(false, row.Mono), paper = Paint(true, row.Mono);
+        const TRect r = Grid->GetCellPrintRect(1, 1);
+        const TRect inside{r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1};
+        auto at = [&](const TPainted& P, TColor Expected) {
+            if (row.Probe == pbAt) return Probe(P, row.At) == Rgb(Expected);
+            return Expected == clNone ? !Shows(P, Gray, inside) && !Shows(P, clRed, inside) : Shows(P, Expected, inside);
+        };
+        EXPECT_TRUE(at(screen, row.Screen)) << "grid painter";
+        EXPECT_TRUE(at(paper, row.Paper)) << "print";
+        // The same texts, in the same order.
+        // The same texts; the grid's region draws a merged area again for each covered slot.
+        auto distinct = [](std::vector<WideString> T) {
+            std::sort(T.begin(), T.end());
+            T.erase(std::unique(T.begin(), T.end()), T.end());
+            return T;
+        };
+        EXPECT_EQ(distinct(screen.Texts), distinct(paper.Texts));
+        if (row.ScreenInk != clNone) {
+            EXPECT_FALSE(screen.Inks.empty());
+            for (TColor ink : screen.Inks) EXPECT_EQ(Rgb(ink), Rgb(row.ScreenInk)) << "grid painter ink";
+        }
+        if (row.PaperInk != clNone) {
+            for (TColor ink : paper.Inks) EXPECT_EQ(Rgb(ink), Rgb(row.PaperInk)) << "print ink";
+        }
+    }
+}
+
+}  // namespace tarvex::test
