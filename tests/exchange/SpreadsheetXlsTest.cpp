@@ -120,13 +120,14 @@ TEST_F(SpreadsheetXls, DamagedFilesAreRefusedAndTheGridKept) {
     }
 }
 
-// Formula cells carry what they computed when saved: that result arrives.
+// Formula cells carry what they computed when saved: that result arrives, shown through the
+// cell's format as the other cells are: a date as a date.
 TEST_F(SpreadsheetXls, FormulaCellsArriveWithTheirStoredResults) {
     const std::string file = std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/formula-date-format.xls";
     ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
     EXPECT_EQ(Grid->GetRows(), 2);
     EXPECT_EQ(Text(0, 0), u"2017-02-27");   // a date of the 1904 system, as freexl reads it
-    EXPECT_EQ(Text(1, 0), u"41332");
+    EXPECT_EQ(Text(1, 0), u"2017-02-28");   // =A1+1, formatted d/mm/yyyy
 }
 
 // Workbooks other readers read: an older format's book, a stream named in capitals.
