@@ -193,6 +193,14 @@ private:
     void Cell(TBiffSheet& Sheet, const std::string& D);
     void Number(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint16_t Xf, double Value) const;
     void ReadFormat(const std::string& D);
+    // A chart or other part drawn in a sheet comes as a stream of its own inside the sheet's,
+    // from its beginning to its end record, numbers of its data included: none of it is cells.
+    void SkipSubstream() {
+        for (int depth = 0; Next();) {
+            if (FId == 0x0809 || FId == 0x0209 || FId == 0x0409) ++depth;
+            else if (FId == 0x000A && depth-- == 0) return;
+        }
+    }
 
     const std::string& S;
     size_t FAt = 0, FNext = 0;
@@ -460,6 +468,10 @@ TBiffBook TBiffReader::Read() {
         if (!Next() || (FId != 0x0809 && FId != 0x0209 && FId != 0x0409))
             throw ESheetError("The workbook is damaged: the sheet \"" + sheet.Name + "\" does not begin where the book says");
         while (Next() && FId != 0x000A) {
+            if (FId == 0x0809 || FId == 0x0209 || FId == 0x0409) {
+                SkipSubstream();
+                continue;
+            }
             const std::string d = Data();
             if (FId == 0x0207 && FPendingString) {
                 size_t at = 0;

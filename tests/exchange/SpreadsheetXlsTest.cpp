@@ -148,6 +148,25 @@ TEST_F(SpreadsheetXls, WorkbooksOtherReadersReadAreRead) {
     EXPECT_EQ(Text(1, 1), u"Item");
 }
 
+// A chart drawn in a sheet keeps its own records, numbers included, between the sheet's: they
+// are no cells of the sheet, and the sheet's cells after the chart still arrive.
+TEST_F(SpreadsheetXls, AChartInASheetLeavesItsCellsAlone) {
+    const std::string file = std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/xls_cross_sheet_chart.xls";
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Grid->GetRows(), 8);
+    EXPECT_EQ(Grid->GetCols(), 3);
+    const struct {
+        Integer Row, Col;
+        const char16_t* Text;
+    } cells[] = {{0, 0, u"HEADER TEXT A1"}, {0, 1, u""},         {1, 0, u""},         {5, 0, u"LABEL A6"},
+                 {5, 2, u"VALUE C6"},       {7, 0, u"LABEL A8"}, {7, 2, u"VALUE C8"}};
+    for (const auto& c : cells) EXPECT_EQ(Text(c.Row, c.Col), c.Text) << c.Row << "," << c.Col;
+    // The chart's data sheet, the second.
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), 0, 0, -1, -1, 1, nullptr));
+    EXPECT_EQ(Text(0, 1), u"1.75");
+    EXPECT_EQ(Text(7, 4), u"24");
+}
+
 // An encrypted workbook is refused as encrypted.
 TEST_F(SpreadsheetXls, AnEncryptedWorkbookIsNamedSo) {
     // The code page record of the book's part, made the record that says the rest is encrypted.
