@@ -119,18 +119,52 @@ def expected_xls(path):
 
 DATE_FORMATS = ["%Y-%m-%d", "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M", "%Y/%m/%d", "%Y/%m/%d %H:%M:%S",
                 "%Y/%m/%d %H:%M", "%m/%d/%Y", "%d/%m/%Y", "%m/%d/%y", "%d/%m/%y", "%d/%m/%y %H:%M",
-                "%m/%d/%Y %H:%M", "%d-%b-%y", "%d-%b-%Y", "%b-%y", "%d-%b", "%H:%M:%S", "%H:%M",
-                "%I:%M %p", "%I:%M:%S %p", "%Y-%m-%dT%H:%M:%S"]
+                "%m/%d/%Y %H:%M", "%m/%d/%y %H:%M", "%m-%d-%y", "%m-%d-%Y", "%d %m %y", "%d-%b-%y", "%d-%b-%Y",
+                "%b-%y", "%d-%b", "%d %B %Y", "%B %d %Y", "%B %d, %Y", "%H:%M:%S", "%H:%M", "%I:%M %p",
+                "%I:%M:%S %p", "%Y-%m-%dT%H:%M:%S"]
+CURRENCY = "$\u00a3\u00a5\u20ac"
 
 
 def number_of(text):
-    t = text.strip()
+    # A currency symbol before or after the digits is how the number shows, not what it is.
+    t = text.strip().strip(CURRENCY).strip()
+    if text.strip().startswith("-"):
+        t = "-" + t.lstrip("-").strip().strip(CURRENCY)
     if re.fullmatch(r"-?\d{1,3}(,\d{3})+(\.\d+)?", t):
         t = t.replace(",", "")
     try:
         return float(t)
     except ValueError:
         return None
+
+
+def same_date(f, d, v):
+    """Whether the text read with format f as d shows the date and time v: each part the text
+    shows (year, month, day, time of day) is v's, and it shows a day or a time."""
+    year = "%Y" in f or "%y" in f
+    month = any(m in f for m in ("%m", "%b", "%B"))
+    day = "%d" in f
+    clock = "%H" in f or "%I" in f
+    if isinstance(v, datetime.time):
+        # A value of less than a day: a time, or the first day of the date system (1899-12-31
+        # or 1904-01-01) where the text shows a date.
+        if clock:
+            return d.time() == v.replace(microsecond=0)
+        return v == datetime.time() and (not year or d.year % 100 in (99, 0, 4))
+    if isinstance(v, datetime.datetime):
+        t = v.replace(microsecond=0)
+        moment = t.date()
+        if clock and d.time() != t.time():
+            return False
+        if not (year or month or day):
+            return clock
+    else:
+        if clock:
+            return False
+        moment = v
+    if year and (d.year % 100 if "%y" in f else d.year) != (moment.year % 100 if "%y" in f else moment.year):
+        return False
+    return (not month or d.month == moment.month) and (not day or d.day == moment.day) and (year or month or day)
 
 
 def cell_kind(want, got):
@@ -153,17 +187,7 @@ def cell_kind(want, got):
                 d = datetime.datetime.strptime(got.strip(), f)
             except ValueError:
                 continue
-            if isinstance(v, datetime.time):
-                if d.time() == v.replace(microsecond=0):
-                    return None
-            elif isinstance(v, datetime.datetime):
-                # A time of day shown without the days the value holds.
-                if "%Y" not in f and "%y" not in f and "%d" not in f and d.time() == v.time().replace(microsecond=0):
-                    return None
-                if d == v.replace(microsecond=0) or ("%H" not in f and "%I" not in f and d.date() == v.date()
-                                                      and v.time() == datetime.time()):
-                    return None
-            elif d.date() == v:
+            if same_date(f, d, v):
                 return None
         return "date"
     return None if got.replace("\r\n", "\n") == str(v).replace("\r\n", "\n") else "text"
