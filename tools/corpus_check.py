@@ -8,6 +8,7 @@ import datetime
 import os
 import re
 import resource
+import signal
 import subprocess
 import sys
 import warnings
@@ -16,7 +17,10 @@ from concurrent.futures import ThreadPoolExecutor, ProcessPoolExecutor
 
 READER, CORPUS, KNOWN, JOBS = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 PART = sys.argv[5] if len(sys.argv) > 5 else ""
-TIME_LIMIT = 60                     # seconds per file
+TIME_LIMIT = 60                     # seconds of processor time per file
+# The clock's bound is far looser: at the lowest priority beside other work a file may wait
+# long for a processor; a reader blocked for good still ends.
+WALL_LIMIT = 10 * TIME_LIMIT
 MEMORY_LIMIT = 2 << 30              # bytes per process
 # A sanitized reader reserves far more address space than it uses: its own allocator then
 # bounds the memory instead of the address space.
@@ -50,6 +54,7 @@ def limit():
     if not SANITIZED:
         resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    resource.setrlimit(resource.RLIMIT_CPU, (TIME_LIMIT, TIME_LIMIT + 5))
 
 
 def run_ours(kind, rel):
@@ -57,9 +62,11 @@ def run_ours(kind, rel):
     arg = {"xlsx": "sheet", "xls": "sheet"}.get(kind, kind)
     try:
         p = subprocess.run([READER, arg, os.path.join(CORPUS, rel)], capture_output=True,
-                           timeout=TIME_LIMIT, preexec_fn=limit)
+                           timeout=WALL_LIMIT, preexec_fn=limit)
     except subprocess.TimeoutExpired:
-        return "hang: no answer in %d s" % TIME_LIMIT, []
+        return "hang: no answer in %d s" % WALL_LIMIT, []
+    if p.returncode in (-signal.SIGXCPU, -signal.SIGKILL):
+        return "hang: more than %d s of processor time" % TIME_LIMIT, []
     err = p.stderr.decode("utf-8", "replace")
     if p.returncode != 0:
         if any(w in err for w in ("bad_alloc", "out of memory", "allocation-size-too-big", "rss limit")):
