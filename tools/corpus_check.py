@@ -420,30 +420,40 @@ def main():
     with ProcessPoolExecutor(JOBS) as pool:
         theirs = list(pool.map(second, jobs, chunksize=4))
     known = load_known()
+    # Per format and source (the project the files come from, or the repros): files tried, read
+    # by the second reader, read by us, agreeing, differing only as listed, differing otherwise.
     table, faults, listed, unlisted, seen = {}, [], [], [], set()
-    for (kind, rel), (fault, _), (read, diffs) in zip(files, ours, theirs):
-        row = table.setdefault(kind, [0, 0, 0])
-        row[0] += 1
-        if fault:
-            faults.append("%s: %s" % (rel, fault))
-            continue
-        if not read:
-            continue
-        row[1] += 1
-        if not diffs:
-            row[2] += 1
+    for (kind, rel), (fault, lines), (read, diffs) in zip(files, ours, theirs):
+        parts = rel.split("/")
+        source = parts[1] if parts[0] != "repros" and len(parts) > 2 else parts[0]
+        rows = [table.setdefault((kind, source), [0] * 6), table.setdefault((kind, "all"), [0] * 6)]
+        ours_read = not fault and bool(lines) and lines[0][0] in ("ok", "text")
+        new = []
         for what, detail in diffs:
             line = "%s: %s: %s" % (rel, what, detail)
             if (rel, what) in known:
                 seen.add((rel, what))
                 listed.append(line)
             else:
-                unlisted.append(line)
-    print("| format | files tried | read by the second reader | agreeing |")
-    print("|---|---|---|---|")
-    for kind in ("xlsx", "xls", "gif", "rtf"):
-        if kind in table:
-            print("| %s | %d | %d | %d |" % ((kind,) + tuple(table[kind])))
+                new.append(line)
+        unlisted += new
+        for row in rows:
+            row[0] += 1
+            row[1] += bool(read)
+            row[2] += ours_read
+            if fault or not read:
+                continue
+            row[3] += not diffs
+            row[4] += bool(diffs) and not new
+            row[5] += bool(new)
+        if fault:
+            faults.append("%s: %s" % (rel, fault))
+    print("| format | source | files tried | read by the second reader | read by us | agreeing "
+          "| known differences | other differences |")
+    print("|---|---|---|---|---|---|---|---|")
+    order = {"xlsx": 0, "xls": 1, "gif": 2, "rtf": 3}
+    for (kind, source), row in sorted(table.items(), key=lambda i: (order[i[0][0]], i[0][1] == "all", i[0][1].lower())):
+        print("| %s | %s | %s |" % (kind, "**all**" if source == "all" else source, " | ".join(map(str, row))))
     if faults:
         print("\nCrashes, hangs and blow-ups:")
         print("\n".join("  " + f for f in faults))
