@@ -134,9 +134,14 @@ private:
         for (size_t steps = 0; s != 0xFFFFFFFE && out.size() < Size; ++steps) {
             if (s >= Table.size() || steps > Table.size()) throw ESheetError("The workbook's sector chains are damaged");
             const size_t at = Mini ? size_t(s) * unit : Offset(s);
-            if (at + unit > from.size()) throw ESheetError("The workbook is cut short");
-            out.append(from, at, unit);
+            // The file may end inside the last sector of a stream, after what the stream needs
+            // (checked below); the directory and the tables are whole sectors.
+            if (at >= from.size() || (Size == SIZE_MAX && at + unit > from.size()))
+                throw ESheetError("The workbook is cut short");
+            const size_t piece = std::min(unit, from.size() - at);
+            out.append(from, at, piece);
             s = Table[s];
+            if (piece < unit && s != 0xFFFFFFFE && out.size() < Size) throw ESheetError("The workbook is cut short");
         }
         if (Size != SIZE_MAX) {
             if (out.size() < Size) throw ESheetError("The workbook is cut short");

@@ -167,6 +167,37 @@ TEST_F(SpreadsheetXls, AChartInASheetLeavesItsCellsAlone) {
     EXPECT_EQ(Text(7, 4), u"24");
 }
 
+// A file may end inside its last sector, after the last byte its workbook stream needs: the
+// stream is whole, and the workbook is read.
+TEST_F(SpreadsheetXls, AFileEndingInsideItsLastSectorIsRead) {
+    // The book's stream laid out last in a compound file of its own, 100 bytes into its last
+    // sector, and the file cut there.
+    ASSERT_TRUE(Python(R"py(
+import sys, struct
+from xlrd import compdoc
+data = open(sys.argv[1] + "/book.xls", "rb").read()
+stream = compdoc.CompDoc(data, logfile=open("/dev/null", "w")).get_named_stream("Workbook") + bytes(100)
+sectors = (len(stream) + 511) // 512
+END, FREE, FATSECT, NONE = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+fat = [FATSECT, END] + [3 + i for i in range(sectors - 1)] + [END]
+fat += [FREE] * (128 - len(fat))
+header = bytes.fromhex("D0CF11E0A1B11AE1") + bytes(16) + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6)
+header += bytes(6) + struct.pack("<IIIIIIIII", 0, 1, 1, 0, 4096, END, 0, END, 0)
+header = header[:0x4C] + struct.pack("<I", 0) + struct.pack("<I", FREE) * 108
+assert len(header) == 512, len(header)
+def entry(name, kind, child, start, size):
+    n = name.encode("utf-16-le") + bytes(2)
+    return n + bytes(64 - len(n)) + struct.pack("<HBBIII", len(n), kind, 1, NONE, NONE, child) + bytes(36) \
+        + struct.pack("<III", start, size, 0)
+directory = entry("Root Entry", 5, 1, END, 0) + entry("Workbook", 2, NONE, 2, len(stream)) + bytes(256)
+body = header + struct.pack("<128I", *fat) + directory + stream
+open(sys.argv[1] + "/last-sector.xls", "wb").write(body)
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("last-sector.xls"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Text(2, 1), u"茶叶");
+    EXPECT_EQ(Text(3, 3), u"0.001");
+}
+
 // An encrypted workbook is refused as encrypted.
 TEST_F(SpreadsheetXls, AnEncryptedWorkbookIsNamedSo) {
     // The code page record of the book's part, made the record that says the rest is encrypted.
