@@ -8,6 +8,7 @@ import datetime
 import os
 import re
 import resource
+import signal
 import subprocess
 import sys
 import warnings
@@ -16,7 +17,10 @@ from concurrent.futures import ThreadPoolExecutor, ProcessPoolExecutor
 
 READER, CORPUS, KNOWN, JOBS = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 PART = sys.argv[5] if len(sys.argv) > 5 else ""
-TIME_LIMIT = 60                     # seconds per file
+TIME_LIMIT = 60                     # seconds of processor time per file
+# The clock's bound is far looser: at the lowest priority beside other work a file may wait
+# long for a processor; a reader blocked for good still ends.
+WALL_LIMIT = 10 * TIME_LIMIT
 MEMORY_LIMIT = 2 << 30              # bytes per process
 # A sanitized reader reserves far more address space than it uses: its own allocator then
 # bounds the memory instead of the address space.
@@ -50,6 +54,7 @@ def limit():
     if not SANITIZED:
         resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    resource.setrlimit(resource.RLIMIT_CPU, (TIME_LIMIT, TIME_LIMIT + 5))
 
 
 def run_ours(kind, rel):
@@ -57,9 +62,11 @@ def run_ours(kind, rel):
     arg = {"xlsx": "sheet", "xls": "sheet"}.get(kind, kind)
     try:
         p = subprocess.run([READER, arg, os.path.join(CORPUS, rel)], capture_output=True,
-                           timeout=TIME_LIMIT, preexec_fn=limit)
+                           timeout=WALL_LIMIT, preexec_fn=limit)
     except subprocess.TimeoutExpired:
-        return "hang: no answer in %d s" % TIME_LIMIT, []
+        return "hang: no answer in %d s" % WALL_LIMIT, []
+    if p.returncode in (-signal.SIGXCPU, -signal.SIGKILL):
+        return "hang: more than %d s of processor time" % TIME_LIMIT, []
     err = p.stderr.decode("utf-8", "replace")
     if p.returncode != 0:
         if any(w in err for w in ("bad_alloc", "out of memory", "allocation-size-too-big", "rss limit")):
@@ -119,18 +126,52 @@ def expected_xls(path):
 
 DATE_FORMATS = ["%Y-%m-%d", "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M", "%Y/%m/%d", "%Y/%m/%d %H:%M:%S",
                 "%Y/%m/%d %H:%M", "%m/%d/%Y", "%d/%m/%Y", "%m/%d/%y", "%d/%m/%y", "%d/%m/%y %H:%M",
-                "%m/%d/%Y %H:%M", "%d-%b-%y", "%d-%b-%Y", "%b-%y", "%d-%b", "%H:%M:%S", "%H:%M",
-                "%I:%M %p", "%I:%M:%S %p", "%Y-%m-%dT%H:%M:%S"]
+                "%m/%d/%Y %H:%M", "%m/%d/%y %H:%M", "%m-%d-%y", "%m-%d-%Y", "%d %m %y", "%d-%b-%y", "%d-%b-%Y",
+                "%b-%y", "%d-%b", "%d %B %Y", "%B %d %Y", "%B %d, %Y", "%H:%M:%S", "%H:%M", "%I:%M %p",
+                "%I:%M:%S %p", "%Y-%m-%dT%H:%M:%S"]
+CURRENCY = "$\u00a3\u00a5\u20ac"
 
 
 def number_of(text):
-    t = text.strip()
+    # A currency symbol before or after the digits is how the number shows, not what it is.
+    t = text.strip().strip(CURRENCY).strip()
+    if text.strip().startswith("-"):
+        t = "-" + t.lstrip("-").strip().strip(CURRENCY)
     if re.fullmatch(r"-?\d{1,3}(,\d{3})+(\.\d+)?", t):
         t = t.replace(",", "")
     try:
         return float(t)
     except ValueError:
         return None
+
+
+def same_date(f, d, v):
+    """Whether the text read with format f as d shows the date and time v: each part the text
+    shows (year, month, day, time of day) is v's, and it shows a day or a time."""
+    year = "%Y" in f or "%y" in f
+    month = any(m in f for m in ("%m", "%b", "%B"))
+    day = "%d" in f
+    clock = "%H" in f or "%I" in f
+    if isinstance(v, datetime.time):
+        # A value of less than a day: a time, or the first day of the date system (1899-12-31
+        # or 1904-01-01) where the text shows a date.
+        if clock:
+            return d.time() == v.replace(microsecond=0)
+        return v == datetime.time() and (not year or d.year % 100 in (99, 0, 4))
+    if isinstance(v, datetime.datetime):
+        t = v.replace(microsecond=0)
+        moment = t.date()
+        if clock and d.time() != t.time():
+            return False
+        if not (year or month or day):
+            return clock
+    else:
+        if clock:
+            return False
+        moment = v
+    if year and (d.year % 100 if "%y" in f else d.year) != (moment.year % 100 if "%y" in f else moment.year):
+        return False
+    return (not month or d.month == moment.month) and (not day or d.day == moment.day) and (year or month or day)
 
 
 def cell_kind(want, got):
@@ -153,17 +194,7 @@ def cell_kind(want, got):
                 d = datetime.datetime.strptime(got.strip(), f)
             except ValueError:
                 continue
-            if isinstance(v, datetime.time):
-                if d.time() == v.replace(microsecond=0):
-                    return None
-            elif isinstance(v, datetime.datetime):
-                # A time of day shown without the days the value holds.
-                if "%Y" not in f and "%y" not in f and "%d" not in f and d.time() == v.time().replace(microsecond=0):
-                    return None
-                if d == v.replace(microsecond=0) or ("%H" not in f and "%I" not in f and d.date() == v.date()
-                                                      and v.time() == datetime.time()):
-                    return None
-            elif d.date() == v:
+            if same_date(f, d, v):
                 return None
         return "date"
     return None if got.replace("\r\n", "\n") == str(v).replace("\r\n", "\n") else "text"
@@ -389,30 +420,40 @@ def main():
     with ProcessPoolExecutor(JOBS) as pool:
         theirs = list(pool.map(second, jobs, chunksize=4))
     known = load_known()
+    # Per format and source (the project the files come from, or the repros): files tried, read
+    # by the second reader, read by us, agreeing, differing only as listed, differing otherwise.
     table, faults, listed, unlisted, seen = {}, [], [], [], set()
-    for (kind, rel), (fault, _), (read, diffs) in zip(files, ours, theirs):
-        row = table.setdefault(kind, [0, 0, 0])
-        row[0] += 1
-        if fault:
-            faults.append("%s: %s" % (rel, fault))
-            continue
-        if not read:
-            continue
-        row[1] += 1
-        if not diffs:
-            row[2] += 1
+    for (kind, rel), (fault, lines), (read, diffs) in zip(files, ours, theirs):
+        parts = rel.split("/")
+        source = parts[1] if parts[0] != "repros" and len(parts) > 2 else parts[0]
+        rows = [table.setdefault((kind, source), [0] * 6), table.setdefault((kind, "all"), [0] * 6)]
+        ours_read = not fault and bool(lines) and lines[0][0] in ("ok", "text")
+        new = []
         for what, detail in diffs:
             line = "%s: %s: %s" % (rel, what, detail)
             if (rel, what) in known:
                 seen.add((rel, what))
                 listed.append(line)
             else:
-                unlisted.append(line)
-    print("| format | files tried | read by the second reader | agreeing |")
-    print("|---|---|---|---|")
-    for kind in ("xlsx", "xls", "gif", "rtf"):
-        if kind in table:
-            print("| %s | %d | %d | %d |" % ((kind,) + tuple(table[kind])))
+                new.append(line)
+        unlisted += new
+        for row in rows:
+            row[0] += 1
+            row[1] += bool(read)
+            row[2] += ours_read
+            if fault or not read:
+                continue
+            row[3] += not diffs
+            row[4] += bool(diffs) and not new
+            row[5] += bool(new)
+        if fault:
+            faults.append("%s: %s" % (rel, fault))
+    print("| format | source | files tried | read by the second reader | read by us | agreeing "
+          "| known differences | other differences |")
+    print("|---|---|---|---|---|---|---|---|")
+    order = {"xlsx": 0, "xls": 1, "gif": 2, "rtf": 3}
+    for (kind, source), row in sorted(table.items(), key=lambda i: (order[i[0][0]], i[0][1] == "all", i[0][1].lower())):
+        print("| %s | %s | %s |" % (kind, "**all**" if source == "all" else source, " | ".join(map(str, row))))
     if faults:
         print("\nCrashes, hangs and blow-ups:")
         print("\n".join("  " + f for f in faults))

@@ -1,7 +1,8 @@
 // Reads one file as a program using the library would, for tools/corpus-check.sh, and prints
 // what it read as lines of tab-separated fields (UTF-8; "\\", "\t", "\n" and "\r" escaped):
 //   corpus_read sheet FILE   the grid's import of the first sheet: "ok ROWS COLS", then
-//                            "cell ROW COL TEXT" for each cell with text; or "refused REASON"
+//                            "cell ROW COL TEXT" for each cell with text (a check box's
+//                            state as TRUE or FALSE); or "refused REASON"
 //   corpus_read gif FILE     the picture: "ok FRAMES WIDTH HEIGHT", "frame LEFT TOP WIDTH HEIGHT",
 //                            "pixels RRGGBB..." of the first frame ("------" for an index outside
 //                            its colour table), "draw ok" or "draw failed REASON"; or "refused"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "cells/CellInfo.h"
 #include "embedded/RyxRichEdit.h"
 #include "gif/GIFImage.h"
 #include "grid/RyxGrid.h"
@@ -54,7 +56,11 @@ int ReadSheet(TForm* Form, const WideString& File) {
     std::printf("ok\t%d\t%d\n", int(grid->GetRows()), int(grid->GetCols()));
     for (Integer r = 0; r < grid->GetRows(); ++r)
         for (Integer c = 0; c < grid->GetCols(); ++c) {
-            const WideString text = grid->GetCellText(r, c);
+            // A check box shows its state, not a text: TRUE or FALSE of the workbook.
+            const TCellInfo* cell = grid->PeekCell(r, c);
+            const WideString text = cell && cell->GetCellType() == ctCheckBox
+                                        ? WideString(cell->GetChecked() ? u"TRUE" : u"FALSE")
+                                        : grid->GetCellText(r, c);
             if (!text.empty()) std::printf("cell\t%d\t%d\t%s\n", int(r), int(c), Escaped(text).c_str());
         }
     return 0;

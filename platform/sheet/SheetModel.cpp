@@ -593,6 +593,52 @@ std::string FormatSheetNumber(double Value, const std::string& Format, bool Date
     return out;
 }
 
+TSheetDateParts SheetDateParts(const std::string& Format) {
+    TSheetDateParts parts;
+    if (Format.empty() || Format == "General") return parts;
+    const std::string code = SplitSections(Format)[0];
+    auto lower = [&code](size_t I) { return char(std::tolower(static_cast<unsigned char>(code[I]))); };
+    char last = 0;   // the last letter of a date or time seen
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char ch = lower(i);
+        if (ch == '"') {
+            const size_t end = code.find('"', i + 1);
+            if (end == std::string::npos) break;
+            i = end;
+        } else if (ch == '\\' || ch == '_' || ch == '*') {
+            ++i;
+        } else if (ch == '[') {
+            const size_t end = code.find(']', i);
+            if (end == std::string::npos) break;
+            const std::string inner = code.substr(i + 1, end - i - 1);
+            if (!inner.empty() && std::strchr("hHmMsS", inner[0]) && inner.find_first_not_of(inner[0]) == std::string::npos)
+                parts.Time = true, last = 'h';
+            i = end;
+        } else if (code.compare(i, 5, "AM/PM") == 0 || code.compare(i, 5, "am/pm") == 0) {
+            parts.Time = true;
+            i += 4;
+        } else if (code.compare(i, 3, "A/P") == 0 || code.compare(i, 3, "a/p") == 0) {
+            parts.Time = true;
+            i += 2;
+        } else if (ch == 'y' || ch == 'd') {
+            parts.Day = true, last = ch;
+        } else if (ch == 'h' || ch == 's') {
+            parts.Time = true, last = ch;
+        } else if (ch == 'm') {
+            // Minutes after an hour or before seconds, as a format shows them; a month otherwise.
+            size_t run = i;
+            while (run < code.size() && lower(run) == 'm') ++run;
+            size_t next = run;
+            while (next < code.size() && !std::strchr("hsydm0", lower(next))) ++next;
+            const bool minutes = run - i <= 2 && (last == 'h' || (next < code.size() && lower(next) == 's'));
+            (minutes ? parts.Time : parts.Day) = true;
+            last = 'm';
+            i = run - 1;
+        }
+    }
+    return parts;
+}
+
 TSheetNumberLook SheetNumberLook(double Value, const std::string& Format) {
     TSheetNumberLook look;
     if (Format.empty() || Format == "General") return look;

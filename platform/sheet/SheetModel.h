@@ -234,6 +234,13 @@ struct TSheetNumberLook {
     bool Thousands = false, Currency = false;   // a currency symbol beside the digits
 };
 TSheetNumberLook SheetNumberLook(double Value, const std::string& Format);
+// The parts of a date and time a format code shows a number as (its first section): a day
+// (years, months, days) and a time of day (hours, minutes, seconds, AM/PM, elapsed [h], [m],
+// [s]); neither for a format of numbers.
+struct TSheetDateParts {
+    bool Day = false, Time = false;
+};
+TSheetDateParts SheetDateParts(const std::string& Format);
 // Shortest text of a number as General shows it.
 std::string SheetNumberText(double Value);
 // A number as a text that reads back as the number shown: what its format shows when that is

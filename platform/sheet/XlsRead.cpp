@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Strings.h"
@@ -133,9 +134,14 @@ private:
         for (size_t steps = 0; s != 0xFFFFFFFE && out.size() < Size; ++steps) {
             if (s >= Table.size() || steps > Table.size()) throw ESheetError("The workbook's sector chains are damaged");
             const size_t at = Mini ? size_t(s) * unit : Offset(s);
-            if (at + unit > from.size()) throw ESheetError("The workbook is cut short");
-            out.append(from, at, unit);
+            // The file may end inside the last sector of a stream, after what the stream needs
+            // (checked below); the directory and the tables are whole sectors.
+            if (at >= from.size() || (Size == SIZE_MAX && at + unit > from.size()))
+                throw ESheetError("The workbook is cut short");
+            const size_t piece = std::min(unit, from.size() - at);
+            out.append(from, at, piece);
             s = Table[s];
+            if (piece < unit && s != 0xFFFFFFFE && out.size() < Size) throw ESheetError("The workbook is cut short");
         }
         if (Size != SIZE_MAX) {
             if (out.size() < Size) throw ESheetError("The workbook is cut short");
@@ -190,6 +196,16 @@ private:
     std::string Text8(const std::string& D, size_t& At, size_t Count, bool Wide) const;
     std::string ReadSst();
     void Cell(TBiffSheet& Sheet, const std::string& D);
+    void Number(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint16_t Xf, double Value) const;
+    void ReadFormat(const std::string& D);
+    // A chart or other part drawn in a sheet comes as a stream of its own inside the sheet's,
+    // from its beginning to its end record, numbers of its data included: none of it is cells.
+    void SkipSubstream() {
+        for (int depth = 0; Next();) {
+            if (FId == 0x0809 || FId == 0x0209 || FId == 0x0409) ++depth;
+            else if (FId == 0x000A && depth-- == 0) return;
+        }
+    }
 
     const std::string& S;
     size_t FAt = 0, FNext = 0;
@@ -197,6 +213,12 @@ private:
     bool FBiff8 = true;
     uint16_t FCodePage = 1252;
     std::vector<std::string> FSst;
+    // The number formats of the book, its cell formats' number formats and which parts of a
+    // date each cell format shows.
+    std::unordered_map<uint16_t, std::string> FFormats;
+    std::vector<uint16_t> FXfFormats;
+    std::vector<TSheetDateParts> FXfDates;
+    bool F1904 = false;
     // A formula whose text result follows in a STRING record.
     bool FPendingString = false;
     uint32_t FPendingRow = 0, FPendingCol = 0;
@@ -319,21 +341,17 @@ void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
         }
         case 0x0203:
             if (D.size() >= 14) {
-                c.Kind = skNumber;
-                std::memcpy(&c.Number, D.data() + 6, 8);
-                if (std::isfinite(c.Number)) put(c);
+                double v;
+                std::memcpy(&v, D.data() + 6, 8);
+                Number(Sheet, row, col, U16(D, 4), v);
             }
             break;
         case 0x027E:
-            if (D.size() >= 10) c.Kind = skNumber, c.Number = rk(U32(D, 6)), put(c);
+            if (D.size() >= 10) Number(Sheet, row, col, U16(D, 4), rk(U32(D, 6)));
             break;
         case 0x00BD:   // several RK numbers in a row
-            for (size_t at = 4, k = col; at + 6 <= D.size() - 2; at += 6, ++k) {
-                TSheetCell n;
-                n.Kind = skNumber;
-                n.Number = rk(U32(D, at + 2));
-                Sheet.Cells.push_back({{row, uint32_t(k)}, n});
-            }
+            for (size_t at = 4, k = col; at + 6 <= D.size() - 2; at += 6, ++k)
+                Number(Sheet, row, uint32_t(k), U16(D, at), rk(U32(D, at + 2)));
             break;
         case 0x0205:
             if (D.size() >= 8 && D[7] == 0) c.Kind = skBoolean, c.Number = D[6] != 0, put(c);
@@ -341,9 +359,9 @@ void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
         case 0x0006:   // a formula: its stored result
             if (D.size() >= 14) {
                 if (U16(D, 12) != 0xFFFF) {
-                    c.Kind = skNumber;
-                    std::memcpy(&c.Number, D.data() + 6, 8);
-                    if (std::isfinite(c.Number)) put(c);
+                    double v;
+                    std::memcpy(&v, D.data() + 6, 8);
+                    Number(Sheet, row, col, U16(D, 4), v);
                 } else if (D[6] == 0) {
                     FPendingString = true, FPendingRow = row, FPendingCol = col;
                 } else if (D[6] == 1) {
@@ -352,6 +370,63 @@ void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
             }
             break;
         default: break;
+    }
+}
+
+// A number as its cell format shows it: a date or time as the text freexl gives the cells it
+// reads as dates ("2021-01-01", "2021-01-01 12:00:00", "12:00:00"), any other as the number.
+void TBiffReader::Number(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint16_t Xf, double Value) const {
+    if (!std::isfinite(Value)) return;
+    TSheetCell c;
+    const TSheetDateParts parts = Xf < FXfDates.size() ? FXfDates[Xf] : TSheetDateParts();
+    if (!parts.Day && !parts.Time) {
+        c.Kind = skNumber;
+        c.Number = Value;
+        Sheet.Cells.push_back({{Row, Col}, c});
+        return;
+    }
+    const char* form = !parts.Time ? "yyyy-mm-dd" : !parts.Day ? "hh:mm:ss" : "yyyy-mm-dd hh:mm:ss";
+    c.Kind = skString;
+    Sheet.Texts.push_back(FormatSheetNumber(Value, form, F1904));
+    c.Text = uint32_t(Sheet.Texts.size());
+    Sheet.Cells.push_back({{Row, Col}, c});
+}
+
+// A number format of the book (BIFF5 and BIFF8): its index and its code.
+void TBiffReader::ReadFormat(const std::string& D) {
+    if (D.size() < 3) return;
+    size_t at = 2;
+    size_t count = 0;
+    bool wide = false;
+    if (FBiff8) {
+        if (D.size() < 5) return;
+        count = U16(D, 2);
+        wide = (D[4] & 1) != 0;
+        at = 5;
+    } else {
+        count = uint8_t(D[2]);
+        at = 3;
+    }
+    FFormats[U16(D, 0)] = Text8(D, at, count, wide);
+}
+
+// The built-in number formats that show dates and times; the ones of other languages'
+// installations (27 to 36, 50 to 58) all show dates.
+const char* BuiltInDateFormat(uint16_t Index) {
+    switch (Index) {
+        case 14: return "m/d/yy";
+        case 15: return "d-mmm-yy";
+        case 16: return "d-mmm";
+        case 17: return "mmm-yy";
+        case 18: return "h:mm AM/PM";
+        case 19: return "h:mm:ss AM/PM";
+        case 20: return "h:mm";
+        case 21: return "h:mm:ss";
+        case 22: return "m/d/yy h:mm";
+        case 45: return "mm:ss";
+        case 46: return "[h]:mm:ss";
+        case 47: return "mm:ss.0";
+        default: return (Index >= 27 && Index <= 36) || (Index >= 50 && Index <= 58) ? "yyyy-mm-dd" : nullptr;
     }
 }
 
@@ -366,6 +441,9 @@ TBiffBook TBiffReader::Read() {
         if (FId == 0x002F) book.Encrypted = true;
         if (FId == 0x0042 && d.size() >= 2) FCodePage = U16(d, 0);
         if (FId == 0x00FC && d.size() >= 8) ReadSst();
+        if (FId == 0x0022 && d.size() >= 2) F1904 = U16(d, 0) == 1;
+        if (FId == 0x041E) ReadFormat(d);
+        if (FId == 0x00E0 && d.size() >= 4) FXfFormats.push_back(U16(d, 2));
         if (FId == 0x0085 && d.size() >= 7) {
             TBiffSheet sheet;
             sheet.Offset = U32(d, 0);
@@ -379,6 +457,15 @@ TBiffBook TBiffReader::Read() {
         }
     }
     if (book.Encrypted) return book;
+    // A book's own format may take an index of the built-in ones.
+    FXfDates.reserve(FXfFormats.size());
+    for (const uint16_t f : FXfFormats) {
+        const auto own = FFormats.find(f);
+        const char* builtIn = BuiltInDateFormat(f);
+        FXfDates.push_back(own != FFormats.end() ? SheetDateParts(own->second)
+                           : builtIn             ? SheetDateParts(builtIn)
+                                                 : TSheetDateParts());
+    }
     for (TBiffSheet& sheet : book.Sheets) {
         if (!sheet.Worksheet) continue;
         FNext = sheet.Offset;
@@ -386,6 +473,10 @@ TBiffBook TBiffReader::Read() {
         if (!Next() || (FId != 0x0809 && FId != 0x0209 && FId != 0x0409))
             throw ESheetError("The workbook is damaged: the sheet \"" + sheet.Name + "\" does not begin where the book says");
         while (Next() && FId != 0x000A) {
+            if (FId == 0x0809 || FId == 0x0209 || FId == 0x0409) {
+                SkipSubstream();
+                continue;
+            }
             const std::string d = Data();
             if (FId == 0x0207 && FPendingString) {
                 size_t at = 0;

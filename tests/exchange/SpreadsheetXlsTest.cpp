@@ -120,13 +120,14 @@ TEST_F(SpreadsheetXls, DamagedFilesAreRefusedAndTheGridKept) {
     }
 }
 
-// Formula cells carry what they computed when saved: that result arrives.
+// Formula cells carry what they computed when saved: that result arrives, shown through the
+// cell's format as the other cells are: a date as a date.
 TEST_F(SpreadsheetXls, FormulaCellsArriveWithTheirStoredResults) {
     const std::string file = std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/formula-date-format.xls";
     ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
     EXPECT_EQ(Grid->GetRows(), 2);
     EXPECT_EQ(Text(0, 0), u"2017-02-27");   // a date of the 1904 system, as freexl reads it
-    EXPECT_EQ(Text(1, 0), u"41332");
+    EXPECT_EQ(Text(1, 0), u"2017-02-28");   // =A1+1, formatted d/mm/yyyy
 }
 
 // Workbooks other readers read: an older format's book, a stream named in capitals.
@@ -145,6 +146,56 @@ TEST_F(SpreadsheetXls, WorkbooksOtherReadersReadAreRead) {
     std::ofstream(File("capitals.xls"), std::ios::binary) << capitals;
     ASSERT_TRUE(Grid->ImportFromExcel(WFile("capitals.xls"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
     EXPECT_EQ(Text(1, 1), u"Item");
+}
+
+// A chart drawn in a sheet keeps its own records, numbers included, between the sheet's: they
+// are no cells of the sheet, and the sheet's cells after the chart still arrive.
+TEST_F(SpreadsheetXls, AChartInASheetLeavesItsCellsAlone) {
+    const std::string file = std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/xls_cross_sheet_chart.xls";
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Grid->GetRows(), 8);
+    EXPECT_EQ(Grid->GetCols(), 3);
+    const struct {
+        Integer Row, Col;
+        const char16_t* Text;
+    } cells[] = {{0, 0, u"HEADER TEXT A1"}, {0, 1, u""},         {1, 0, u""},         {5, 0, u"LABEL A6"},
+                 {5, 2, u"VALUE C6"},       {7, 0, u"LABEL A8"}, {7, 2, u"VALUE C8"}};
+    for (const auto& c : cells) EXPECT_EQ(Text(c.Row, c.Col), c.Text) << c.Row << "," << c.Col;
+    // The chart's data sheet, the second.
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), 0, 0, -1, -1, 1, nullptr));
+    EXPECT_EQ(Text(0, 1), u"1.75");
+    EXPECT_EQ(Text(7, 4), u"24");
+}
+
+// A file may end inside its last sector, after the last byte its workbook stream needs: the
+// stream is whole, and the workbook is read.
+TEST_F(SpreadsheetXls, AFileEndingInsideItsLastSectorIsRead) {
+    // The book's stream laid out last in a compound file of its own, 100 bytes into its last
+    // sector, and the file cut there.
+    ASSERT_TRUE(Python(R"py(
+import sys, struct
+from xlrd import compdoc
+data = open(sys.argv[1] + "/book.xls", "rb").read()
+stream = compdoc.CompDoc(data, logfile=open("/dev/null", "w")).get_named_stream("Workbook") + bytes(100)
+sectors = (len(stream) + 511) // 512
+END, FREE, FATSECT, NONE = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+fat = [FATSECT, END] + [3 + i for i in range(sectors - 1)] + [END]
+fat += [FREE] * (128 - len(fat))
+header = bytes.fromhex("D0CF11E0A1B11AE1") + bytes(16) + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6)
+header += bytes(6) + struct.pack("<IIIIIIIII", 0, 1, 1, 0, 4096, END, 0, END, 0)
+header = header[:0x4C] + struct.pack("<I", 0) + struct.pack("<I", FREE) * 108
+assert len(header) == 512, len(header)
+def entry(name, kind, child, start, size):
+    n = name.encode("utf-16-le") + bytes(2)
+    return n + bytes(64 - len(n)) + struct.pack("<HBBIII", len(n), kind, 1, NONE, NONE, child) + bytes(36) \
+        + struct.pack("<III", start, size, 0)
+directory = entry("Root Entry", 5, 1, END, 0) + entry("Workbook", 2, NONE, 2, len(stream)) + bytes(256)
+body = header + struct.pack("<128I", *fat) + directory + stream
+open(sys.argv[1] + "/last-sector.xls", "wb").write(body)
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("last-sector.xls"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Text(2, 1), u"茶叶");
+    EXPECT_EQ(Text(3, 3), u"0.001");
 }
 
 // An encrypted workbook is refused as encrypted.

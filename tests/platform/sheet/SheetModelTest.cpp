@@ -64,6 +64,37 @@ TEST(SheetNumberFormat, ValueTextsReadBackAsTheNumberShown) {
     for (const auto& c : cases) EXPECT_EQ(SheetNumberValueText(c.Value, c.Format), c.Text) << c.Format;
 }
 
+// A format shows a day, a time of day, both or neither: an m is a month unless it follows an
+// hour or comes before seconds; texts, escapes, pads and colours are no parts of a date.
+TEST(SheetNumberFormat, DatePartsOfFormatCodes) {
+    struct {
+        const char* Format;
+        bool Day, Time;
+    } cases[] = {
+        {"", false, false},
+        {"General", false, false},
+        {"0.00", false, false},
+        {"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", false, false},
+        {"\"days\" 0", false, false},
+        {"[Red]0.00", false, false},
+        {"0.00\\m", false, false},
+        {"d/mm/yyyy", true, false},
+        {"mmm-yy", true, false},
+        {"[$-409]mmmm d, yyyy", true, false},
+        {"h:mm", false, true},
+        {"mm:ss", false, true},
+        {"[h]:mm:ss", false, true},
+        {"h AM/PM", false, true},
+        {"yyyy-mm-dd hh:mm:ss", true, true},
+        {"m/d/yy h:mm;@", true, true},
+    };
+    for (const auto& c : cases) {
+        const TSheetDateParts parts = SheetDateParts(c.Format);
+        EXPECT_EQ(parts.Day, c.Day) << c.Format;
+        EXPECT_EQ(parts.Time, c.Time) << c.Format;
+    }
+}
+
 // Pictures are kept by their first bytes; their size is read from their headers, and only
 // pictures the sheet shows at their own pixels (no resolution, or 96 dpi) answer one.
 TEST(SheetPictures, KindAndSizeFromTheBytes) {
