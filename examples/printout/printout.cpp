@@ -9,6 +9,7 @@
 #include <tarvex/platform/gdi/Printers.h>
 #include <tarvex/platform/rtl/Exceptions.h>
 #include <tarvex/platform/rtl/Format.h>
+#include <tarvex/platform/rtl/NumberText.h>
 #include <tarvex/platform/rtl/Strings.h>
 #include <tarvex/platform/vcl/Forms.h>
 #include <tarvex/platform/vcl/Printers.h>
