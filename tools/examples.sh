@@ -115,22 +115,28 @@ for name in ("report.png", "ledger.png", "form.png", "hello-subdirectory.png", "
     assert width >= 100 and height >= 100, (name, width, height)
 PY
 # The window-less report: its pages, and no screen library among what it loads. Debian's cairo
-# carries its own X surface and so needs libX11; no other library of the program may.
+# carries an X surface of its own, so cairo and the X libraries it needs load libX11; nothing
+# else the program loads may, and SDL2 nowhere.
 "$printout/printout" "$out/printout.pdf"
 pdftotext "$out/printout.pdf" - | grep -q "Price list" || fail "printout.pdf lacks its title"
-needed() { readelf -d "$1" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'; }
-if needed "$printout/printout" | grep -E '^lib(SDL2|X11)'; then
-  fail "printout links SDL2 or X11"
-fi
-if ldd "$printout/printout" | grep -F libSDL2; then
-  fail "printout loads SDL2"
-fi
-while read -r lib path; do
-  case "$lib" in libcairo.so.*) continue ;; esac
-  if needed "$path" | grep -qE '^lib(SDL2|X11)[.-]'; then
-    fail "printout loads $lib, which links SDL2 or X11"
-  fi
-done < <(ldd "$printout/printout" | awk '$3 ~ /^\// {print $1, $3}')
-echo "tarvex examples: printout loads $(ldd "$printout/printout" | wc -l) libraries, none of SDL2, X11 only through cairo"
+/usr/bin/python3 - "$printout/printout" <<'PY' || fail "printout links a screen library"
+import re, subprocess, sys
+program = sys.argv[1]
+paths = dict(re.findall(r"^\s*(\S+) => (/\S+)", subprocess.run(["ldd", program], capture_output=True, text=True).stdout, re.M))
+assert not any(n.startswith("libSDL2") for n in paths), "SDL2 is loaded"
+def needed(path):
+    out = subprocess.run(["readelf", "-d", path], capture_output=True, text=True).stdout
+    return re.findall(r"Shared library: \[(.+?)\]", out)
+# Every library reached from the program without passing through cairo.
+seen, todo = set(), [(program, "printout")]
+while todo:
+    path, name = todo.pop()
+    for n in needed(path):
+        assert not n.startswith(("libSDL2", "libX11")), f"{name} needs {n}"
+        if n not in seen and n != "libcairo.so.2" and n in paths:
+            seen.add(n)
+            todo.append((paths[n], n))
+print(f"tarvex examples: printout loads {len(paths)} libraries; SDL2 none, libX11 only through cairo")
+PY
 
 echo "tarvex examples: every example built against the installed Tarvex and ran"
