@@ -56,7 +56,8 @@ private:
 
 /// The print preview window that `TRyxPrint::ShowReport()` and `TRyxCompositePrint` open: page
 /// turning, view scale, magnifier, print zoom, page setup and printing, with the system's
-/// Chinese captions. It is modal; the report it shows stays the program's.
+/// Chinese captions. Modal unless the report says otherwise (`SetModalPreview(false)`); the
+/// report it shows stays the program's.
 class TfrmRyxPreview : public TForm {
 public:
     explicit TfrmRyxPreview(TComponent* AOwner);
