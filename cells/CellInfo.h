@@ -32,9 +32,9 @@ class TRyxCustomRichEdit;
 struct TCellRecordValues;
 struct TCellParts;
 
-// The parts block of a cell (TCellParts), or, while the cell has no part but a font, a font
-// it shares with other cells of its grid: one word either way, so that a million cells of a
-// few looks carry no font each. The shared font belongs to the grid.
+/// The parts block of a cell (TCellParts), or, while the cell has no part but a font, a font
+/// it shares with other cells of its grid: one word either way, so that a million cells of a
+/// few looks carry no font each. The shared font belongs to the grid.
 class TCellPartsSlot {
 public:
     TCellPartsSlot() = default;
@@ -43,7 +43,7 @@ public:
     TCellPartsSlot& operator=(const TCellPartsSlot&) = delete;
     TCellParts* Parts() const { return FBits & 1 ? nullptr : reinterpret_cast<TCellParts*>(FBits); }
     TFont* Shared() const { return FBits & 1 ? reinterpret_cast<TFont*>(FBits & ~uintptr_t(1)) : nullptr; }
-    // What the slot held goes.
+    /// What the slot held goes.
     void SetParts(std::unique_ptr<TCellParts> Value);
     void SetShared(TFont* Value);
 
@@ -51,15 +51,15 @@ private:
     uintptr_t FBits = 0;
 };
 
-// Where a packed attribute lives: one of the five words of the record, its first bit and
-// its width in bits.
+/// Where a packed attribute lives: one of the five words of the record, its first bit and
+/// its width in bits.
 struct TCellBits {
     uint8_t Word;
     uint8_t Shift;
     uint8_t Width;
 };
 
-// BoolData1
+/// BoolData1
 constexpr TCellBits cbReadOnly{0, 0, 1}, cbFixCell{0, 1, 1}, cbWordWrap{0, 2, 1},
     cbAutoHeight{0, 3, 1}, cbParentFont{0, 5, 1}, cbChecked{0, 7, 1}, cbBottomLine{0, 8, 1},
     cbLeftLine{0, 9, 1}, cbTopLine{0, 10, 1}, cbRightLine{0, 11, 1}, cbNeedDraw{0, 12, 1},
@@ -69,29 +69,29 @@ constexpr TCellBits cbReadOnly{0, 0, 1}, cbFixCell{0, 1, 1}, cbWordWrap{0, 2, 1}
     cbVerticalText{0, 24, 1}, cbLeftLineR{0, 25, 1}, cbTopLineR{0, 26, 1},
     cbRightLineR{0, 27, 1}, cbBottomLineR{0, 28, 1}, cbTransparent{0, 29, 1},
     cbCtl3D{0, 30, 1};
-// typeData1
+/// typeData1
 constexpr TCellBits cbHorAlignment{1, 0, 2}, cbVerAlignment{1, 4, 2}, cbGraphicHorAlign{1, 6, 2},
     cbGraphicVerAlign{1, 8, 2}, cbValueType{1, 10, 4}, cbCellType{1, 14, 4},
     cbTopFrameStyle{1, 18, 4}, cbLeftFrameStyle{1, 22, 4}, cbRightFrameStyle{1, 26, 4};
-// typeData2
+/// typeData2
 constexpr TCellBits cbBottomFrameStyle{2, 0, 4}, cbBiasStyle{2, 4, 4}, cbBrushStyle{2, 8, 4},
     cbBiasDirection{2, 12, 2}, cbTrimZero{2, 14, 1}, cbIsNumber{2, 15, 1},
     cbShrinkToFit{2, 16, 1}, cbPrintable{2, 17, 1}, cbPrintCurrencyLine{2, 18, 1},
     cbShowCurrencyLine{2, 19, 1}, cbCharCase{2, 20, 2};
-// ByteData1 and ByteData2
+/// ByteData1 and ByteData2
 constexpr TCellBits cbPasswordChar{3, 0, 8}, cbLeftFrameWidth{3, 8, 8},
     cbBottomFrameWidth{3, 16, 8}, cbRightFrameWidth{3, 24, 8}, cbTopFrameWidth{4, 0, 8},
     cbDigits{4, 8, 8}, cbBiasWidth{4, 16, 8};
 
-// The texts of a record, kept apart and made only when one of them is not empty: most
-// formatted cells have none.
+/// The texts of a record, kept apart and made only when one of them is not empty: most
+/// formatted cells have none.
 struct TCellTexts {
     WideString LeftText, RightText, Name, Mask, Tag, Hint, ValueChecked, ValueUnChecked,
         FieldName;
 };
 
-// What few records hold, in one block made when one of it is set: the texts, the Tab
-// targets, and a formula value other than the integer 0 every record starts with.
+/// What few records hold, in one block made when one of it is set: the texts, the Tab
+/// targets, and a formula value other than the integer 0 every record starts with.
 struct TCellSide : TPooled<TCellSide> {
     Variant FormulaValue = 0;
     int32_t TabNextRow = -1;
@@ -100,10 +100,10 @@ struct TCellSide : TPooled<TCellSide> {
     bool Empty() const;
 };
 
-// The record's formula value; its block carries the record's other rare fields as well. A
-// value of type varDouble whose lowest bit is clear, as every whole number is, stays in the
-// slot's word while there is no block: a formatted sheet of formulas then needs no block
-// per cell.
+/// The record's formula value; its block carries the record's other rare fields as well. A
+/// value of type varDouble whose lowest bit is clear, as every whole number is, stays in the
+/// slot's word while there is no block: a formatted sheet of formulas then needs no block
+/// per cell.
 class TCellSideSlot {
 public:
     TCellSideSlot() = default;
@@ -111,7 +111,7 @@ public:
     TCellSideSlot(TCellSideSlot&& Other) noexcept : FBits(Other.FBits) { Other.FBits = 0; }
     TCellSideSlot& operator=(TCellSideSlot&& Other) noexcept;
     Variant Value() const;
-    // The value without a copy when it lies in the block, else made in Scratch.
+    /// The value without a copy when it lies in the block, else made in Scratch.
     const Variant& Get(Variant& Scratch) const;
     TCellSideSlot& operator=(const Variant& Value);
     const WideString& Text(WideString TCellTexts::*Field) const;
@@ -120,15 +120,15 @@ public:
     void SetTabNext(bool Row, int32_t Value);
 
 private:
-    // 0: the integer 0; the low bit set: a number held in the word; else the block.
+    /// 0: the integer 0; the low bit set: a number held in the word; else the block.
     TCellSide* Block() const { return FBits & 1 ? nullptr : reinterpret_cast<TCellSide*>(FBits); }
     TCellSide& Side();
     void DropWhenEmpty();
     uintptr_t FBits = 0;
 };
 
-// The attribute record. Booleans and small enumerations share five 32-bit words (see the
-// cb constants); the rest are plain fields.
+/// The attribute record. Booleans and small enumerations share five 32-bit words (see the
+/// cb constants); the rest are plain fields.
 struct TCellRec : TPooled<TCellRec> {
     uint32_t BoolData1 = 0;
     uint32_t typeData1 = 0;
@@ -149,17 +149,17 @@ struct TCellRec : TPooled<TCellRec> {
     uint32_t FCols = 0;
     int32_t FMergeCol = 0;
     int32_t FMergeRow = 0;
-    uint32_t tmData1 = 0;   // TextLMargin low, TextTMargin high
-    uint32_t tmData2 = 0;   // TextRMargin low, TextBMargin high
-    uint32_t gmData1 = 0;   // GraphicLMargin low, GraphicTMargin high
-    uint32_t gmData2 = 0;   // GraphicRMargin low, GraphicBMargin high
+    uint32_t tmData1 = 0;   ///< TextLMargin low, TextTMargin high
+    uint32_t tmData2 = 0;   ///< TextRMargin low, TextBMargin high
+    uint32_t gmData1 = 0;   ///< GraphicLMargin low, GraphicTMargin high
+    uint32_t gmData2 = 0;   ///< GraphicRMargin low, GraphicBMargin high
     int32_t FItemIndex = 0;
     int32_t FImageIndex = 0;
     int32_t FFontAngle = 0;
     int32_t FVerticalTextSpace = 0;
     int32_t FDropDownCount = 0;
-    double FIncrement = 0;   // an 80-bit value in stored records
-    TCellSideSlot FFormulaValue;   // with the texts and the Tab targets
+    double FIncrement = 0;   ///< an 80-bit value in stored records
+    TCellSideSlot FFormulaValue;   ///< with the texts and the Tab targets
 
     int32_t GetTabNext(bool Row) const { return FFormulaValue.GetTabNext(Row); }
     void SetTabNext(bool Row, int32_t Value) { FFormulaValue.SetTabNext(Row, Value); }
@@ -167,7 +167,7 @@ struct TCellRec : TPooled<TCellRec> {
     uint32_t Get(TCellBits B) const {
         return (WordAt(B.Word) >> B.Shift) & Mask(B.Width);
     }
-    // A packed field is replaced as a whole: cleared, then the new value added.
+    /// A packed field is replaced as a whole: cleared, then the new value added.
     void Set(TCellBits B, uint32_t Value) {
         uint32_t& w = WordAt(B.Word);
         w = (w & ~(Mask(B.Width) << B.Shift)) | ((Value & Mask(B.Width)) << B.Shift);
@@ -181,7 +181,7 @@ struct TCellRec : TPooled<TCellRec> {
     static void SetHi(uint32_t& W, Word V) { W = (W & 0x0000FFFFu) | (uint32_t(V) << 16); }
 
     const WideString& Text(WideString TCellTexts::*Field) const { return FFormulaValue.Text(Field); }
-    // Stores a text; the text block is made only for a non-empty one.
+    /// Stores a text; the text block is made only for a non-empty one.
     void SetText(WideString TCellTexts::*Field, const WideString& Value) { FFormulaValue.SetText(Field, Value); }
 
 private:
@@ -199,23 +199,23 @@ private:
 };
 using PCellRec = TCellRec*;
 
-// A formula value and its number mark kept by a cell without attribute record, when the value
-// is no whole number held in the record slot's word.
+/// A formula value and its number mark kept by a cell without attribute record, when the value
+/// is no whole number held in the record slot's word.
 struct TCellValue : TPooled<TCellValue> {
     Variant Value = 0;
     bool Number = false;
 };
 
-// The cell's attribute record, or, while it has none, the value its formula last gave and
-// whether that value is taken as a number: a computed value is no attribute, so a sheet of
-// formulas makes no record per cell. One word:
-//   0                    no record; the integer 0, no number
-//   lowest bits 01       no record; bit 1 the number mark; bit 2 set: the value is the double
-//                        whose bits are the word's with the lowest three clear (every whole
-//                        number below 2^50), else the integer 0
-//   lowest bits 10       no record; a TCellValue block at the word less 2
-//   else                 the record, which then keeps the value and the mark itself
-// A record made later takes the value and the mark over.
+/// The cell's attribute record, or, while it has none, the value its formula last gave and
+/// whether that value is taken as a number: a computed value is no attribute, so a sheet of
+/// formulas makes no record per cell. One word:
+///   0                    no record; the integer 0, no number
+///   lowest bits 01       no record; bit 1 the number mark; bit 2 set: the value is the double
+///                        whose bits are the word's with the lowest three clear (every whole
+///                        number below 2^50), else the integer 0
+///   lowest bits 10       no record; a TCellValue block at the word less 2
+///   else                 the record, which then keeps the value and the mark itself
+/// A record made later takes the value and the mark over.
 class TCellRecordSlot {
 public:
     TCellRecordSlot() = default;
@@ -227,15 +227,15 @@ public:
     TCellRec* operator->() const { return get(); }
     TCellRec& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    // Neither a record nor a value or mark of its own.
+    /// Neither a record nor a value or mark of its own.
     bool Empty() const { return FBits == 0; }
-    // A record holding the value and mark the slot held, when there is none.
+    /// A record holding the value and mark the slot held, when there is none.
     void MakeRecord();
-    // A new record: nothing of a former record, value or mark stays.
+    /// A new record: nothing of a former record, value or mark stays.
     void Reset();
 
     Variant Value() const;
-    // The value without a copy where it is kept whole, else made in Scratch.
+    /// The value without a copy where it is kept whole, else made in Scratch.
     const Variant& Get(Variant& Scratch) const;
     void SetValue(const Variant& Value);
     bool Number() const;
@@ -250,9 +250,17 @@ private:
     uintptr_t FBits = 0;
 };
 
+/// One cell of a grid: its text, value type and number format, its look (colours, font,
+/// frames, alignment), its editor kind and picture, its formula and computed value.
+///
+/// A cell is made by `TCustomRyxGrid::Cells(r, c)` on first use and belongs to the grid; the
+/// pointer lives as long as the grid does. Until an attribute is written the cell answers its
+/// column's setting (TRyxColumn), so a column's settings reach every cell that has none of its
+/// own. `SetText` stores the text as typed; a text starting with "=" is a formula, whose value
+/// `GetFormulaValue()` answers and `GetDisplayText()` shows in the cell's number format.
 class TCellInfo : public TObject, public TPooled<TCellInfo> {
 public:
-    // Stores grid and position; nothing else is made.
+    /// Stores grid and position; nothing else is made.
     TCellInfo(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol);
     ~TCellInfo() override;
     TCellInfo(const TCellInfo&) = delete;
@@ -262,37 +270,37 @@ public:
     TCustomRyxGrid* GetOwner() const { return FOwner; }
     Integer GetRow() const { return FRow; }
     Integer GetCol() const { return FCol; }
-    // The grid moves its cells when rows or columns are inserted, deleted or moved.
+    /// The grid moves its cells when rows or columns are inserted, deleted or moved.
     void SetRow(Integer Value) { FRow = Value; }
     void SetCol(Integer Value) { FCol = Value; }
     bool GetLoading() const { return FLoading; }
     void SetLoading(bool Value) { FLoading = Value; }
     TObject* GetObj() const;
-    void SetObj(TObject* Value);   // never freed by the cell
+    void SetObj(TObject* Value);   ///< never freed by the cell
     void SetCellAdapter(std::shared_ptr<ICellAdapter> Value);
-    // The attribute record, nil until the first attribute write (a computed value makes none).
+    /// The attribute record, nil until the first attribute write (a computed value makes none).
     TCellRec* GetData() const { return FData.get(); }
-    // The record, or a formula value or number mark kept without one.
+    /// The record, or a formula value or number mark kept without one.
     bool HasRecordOrValue() const { return !FData.Empty(); }
-    // Creates and fills the record when the cell has none; a formula value and number mark
-    // the cell holds go into it.
+    /// Creates and fills the record when the cell has none; a formula value and number mark
+    /// the cell holds go into it.
     void CheckNil();
-    // Fills the record from the column and the grid, as a new record starts, with the formula
-    // value 0 and no number mark.
+    /// Fills the record from the column and the grid, as a new record starts, with the formula
+    /// value 0 and no number mark.
     void SetDefault();
 
     // --- Text and values --------------------------------------------------------------
-    // An open editor's text, a bound field's text, the plain text of rich content, or the
-    // stored text.
+    /// An open editor's text, a bound field's text, the plain text of rich content, or the
+    /// stored text.
     WideString GetText() const;
-    // The stored text when it is what GetText answers (no editor, bound field or rich content
-    // answers instead), without a copy; nil otherwise.
+    /// The stored text when it is what GetText answers (no editor, bound field or rich content
+    /// answers instead), without a copy; nil otherwise.
     const WideString* PeekText() const;
     void SetText(const WideString& Value);
-    // An editor's text stored as it stands: no formula work, no repaint, no events.
+    /// An editor's text stored as it stands: no formula work, no repaint, no events.
     void StoreEditedText(const WideString& Value);
-    // The stored text replaced as it stands: no bound field, formulas, events or repaint
-    // (the grid rewrites formulas after a structure change this way).
+    /// The stored text replaced as it stands: no bound field, formulas, events or repaint
+    /// (the grid rewrites formulas after a structure change this way).
     void InternalSetText(const WideString& Value) { AssignText(FText, Value); }
     WideString GetDisplayText() const;
     bool GetAsBoolean() const;
@@ -303,14 +311,14 @@ public:
     void SetAsFloat(double Value);
     Currency GetAsCurrency() const;
     void SetAsCurrency(Currency Value);
-    TDateTime GetAsDateTime() const;   // EConvertError for a text that is no date
+    TDateTime GetAsDateTime() const;   ///< EConvertError for a text that is no date
     void SetAsDateTime(TDateTime Value);
     bool GetIsNumber() const;
     void SetNumber(bool Value);
-    // Recalculates the formula value from the text.
+    /// Recalculates the formula value from the text.
     void EvaluateFormula();
     Variant GetFormulaValue() const;
-    // The value without a copy where it is kept whole, else made in Scratch.
+    /// The value without a copy where it is kept whole, else made in Scratch.
     const Variant& PeekFormulaValue(Variant& Scratch) const { return FData.Get(Scratch); }
     void SetFormulaValue(const Variant& Value);
     bool GetChecked() const;
@@ -352,21 +360,21 @@ public:
     void LoadRichTextFromStream(TStream* Stream);
     void SaveRichTextToStream(TStream* Stream) const;
     void LoadRichTextFromFile(const WideString& FileName);
-    // EFCreateError when an existing file cannot be replaced.
+    /// EFCreateError when an existing file cannot be replaced.
     void SaveRichTextToFile(const WideString& FileName) const;
-    // Plain text into rich text in the cell's font (made when missing).
+    /// Plain text into rich text in the cell's font (made when missing).
     void SetRichText(const WideString& Value);
     void PasteFromClipboard();
-    // The control's content becomes the cell's rich text; no repaint, no events.
+    /// The control's content becomes the cell's rich text; no repaint, no events.
     void AssignRich(TRyxCustomRichEdit* RichEdit);
-    // As AssignRich; a rich text cell then shows it (in its open editor too) and reports the change.
+    /// As AssignRich; a rich text cell then shows it (in its open editor too) and reports the change.
     void LoadRichTextFromRichEdit(TRyxCustomRichEdit* RichEdit);
-    // The control shows the cell's rich text, or the text of the cell's open editor.
+    /// The control shows the cell's rich text, or the text of the cell's open editor.
     void AssignToRich(TRyxCustomRichEdit* RichEdit);
-    // The control shows the cell's rich text as stored; empty when there is none.
+    /// The control shows the cell's rich text as stored; empty when there is none.
     void SaveRichTextToRichEdit(TRyxCustomRichEdit* RichEdit) const;
-    // Type changes: the text becomes rich in the cell's own font (else the grid's), or the
-    // rich text's plain text becomes the text and the rich text is emptied.
+    /// Type changes: the text becomes rich in the cell's own font (else the grid's), or the
+    /// rich text's plain text becomes the text and the rich text is emptied.
     void ConvertPlainToRich();
     void ConvertRichToPlain();
 
@@ -378,15 +386,15 @@ public:
     TPicture* GetGraphic();
     void SetGraphic(TPicture* Value);
     bool PeekFont() const { return FontPart() != nullptr; }
-    // The font the cell shows: its own (or the one it shares), else the grid's. For reading;
-    // GetFont gives the cell a font of its own to change.
+    /// The font the cell shows: its own (or the one it shares), else the grid's. For reading;
+    /// GetFont gives the cell a font of its own to change.
     TFont* ShownFont() const;
-    // The cell takes Font, a font its grid keeps for many cells (TCustomRyxGrid::SharedFont),
-    // as its own without a copy until it is changed through GetFont. A cell with other parts
-    // takes a copy at once.
+    /// The cell takes Font, a font its grid keeps for many cells (TCustomRyxGrid::SharedFont),
+    /// as its own without a copy until it is changed through GetFont. A cell with other parts
+    /// takes a copy at once.
     void ShareFont(TFont* Font);
     bool PeekItems() const { return ItemsPart() != nullptr; }
-    // An item list of its own that counts: one with lines, or an empty one hiding the column's.
+    /// An item list of its own that counts: one with lines, or an empty one hiding the column's.
     bool HasOwnItems() const;
     bool PeekGraphic() const { return GraphicPart() != nullptr; }
     bool GetSetParentFont() const;
@@ -493,13 +501,13 @@ public:
     // --- Borders: each side is shared with the neighbour across it ----------------------
     bool GetLeftLine() const;
     void SetLeftLine(bool Value);
-    bool GetTopLine() const;      // grouping hides lines inside grouped rows
+    bool GetTopLine() const;      ///< grouping hides lines inside grouped rows
     void SetTopLine(bool Value);
     bool GetRightLine() const;
     void SetRightLine(bool Value);
-    bool GetBottomLine() const;   // grouping hides lines inside grouped rows
+    bool GetBottomLine() const;   ///< grouping hides lines inside grouped rows
     void SetBottomLine(bool Value);
-    bool InternalTopLine() const;      // the stored line, without grouping
+    bool InternalTopLine() const;      ///< the stored line, without grouping
     bool InternalBottomLine() const;
     bool GetLeftFrame() const;
     void SetLeftFrame(bool Value);
@@ -510,7 +518,7 @@ public:
     bool GetBottomFrame() const;
     void SetBottomFrame(bool Value);
     Integer GetLeftFrameWidth() const;
-    void SetLeftFrameWidth(Integer Value);   // limited to 1..3
+    void SetLeftFrameWidth(Integer Value);   ///< limited to 1..3
     Integer GetTopFrameWidth() const;
     void SetTopFrameWidth(Integer Value);
     Integer GetRightFrameWidth() const;
@@ -533,7 +541,7 @@ public:
     void SetRightFrameStyle(TPenStyle Value);
     TPenStyle GetBottomFrameStyle() const;
     void SetBottomFrameStyle(TPenStyle Value);
-    // Restore marks: a thick frame was taken away from that side (read by DrawOutCell).
+    /// Restore marks: a thick frame was taken away from that side (read by DrawOutCell).
     bool GetLeftLineR() const;
     void SetLeftLineR(bool Value);
     bool GetTopLineR() const;
@@ -544,7 +552,7 @@ public:
     void SetBottomLineR(bool Value);
 
     // --- Merged areas ---------------------------------------------------------------------
-    // This cell as master of an area of Rows x Cols cells; 1 x 1 releases it.
+    /// This cell as master of an area of Rows x Cols cells; 1 x 1 releases it.
     Integer GetRows() const;
     void SetRows(Integer Value);
     Integer GetCols() const;
@@ -556,12 +564,12 @@ public:
     void RestoreNeedDraw();
 
     // --- Geometry and neighbours -----------------------------------------------------------
-    TRect GetFR() const;       // this single cell
-    TRect GetRect() const;     // the merged area this cell belongs to
+    TRect GetFR() const;       ///< this single cell
+    TRect GetRect() const;     ///< the merged area this cell belongs to
     TRect GetPrintRect() const;
     bool GetSelected() const;
-    // Cell-list indexes of the neighbours, -1 outside the grid; Right/Bottom step over the
-    // merged span.
+    /// Cell-list indexes of the neighbours, -1 outside the grid; Right/Bottom step over the
+    /// merged span.
     Integer LeftCell() const;
     Integer TopCell() const;
     Integer RightCell() const;
@@ -576,98 +584,98 @@ public:
     TCellInfo* GetBottomCell() const;
 
     // --- Cell record (CellStream.cpp) ------------------------------------------------------
-    // Empties Stream, writes the record and leaves the stream at 0. An empty text is
-    // written as the grid's OnGetText gives it.
+    /// Empties Stream, writes the record and leaves the stream at 0. An empty text is
+    /// written as the grid's OnGetText gives it.
     void SaveToStream(TStream* Stream);
-    // Appends the record to Out.
+    /// Appends the record to Out.
     void SaveToRecord(std::string& Out);
-    // The values the record of this cell holds.
+    /// The values the record of this cell holds.
     void GetRecordValues(TCellRecordValues& V);
-    // Neither an attribute record, a formula value nor parts: the cell answers its column's
-    // values in every field but those that follow its row or its text.
+    /// Neither an attribute record, a formula value nor parts: the cell answers its column's
+    /// values in every field but those that follow its row or its text.
     bool IsBare() const { return FData.Empty() && !FParts.Parts() && !FParts.Shared(); }
-    // GetRecordValues of a bare cell, made of V, the values of a bare cell of the same
-    // column: only the fields that follow the row or the text are asked of this cell and
-    // written over V's.
+    /// GetRecordValues of a bare cell, made of V, the values of a bare cell of the same
+    /// column: only the fields that follow the row or the text are asked of this cell and
+    /// written over V's.
     void GetBareRecordValues(TCellRecordValues& V) { GetPlacedRecordValues(V); }
-    // Read one record from the stream's position, stopping quietly where the record ends
-    // early; the grid's update count is raised meanwhile. ApplySize lets the record's
-    // column width and row height change the grid.
+    /// Read one record from the stream's position, stopping quietly where the record ends
+    /// early; the grid's update count is raised meanwhile. ApplySize lets the record's
+    /// column width and row height change the grid.
     void LoadFromStream(TStream* Stream, bool ApplySize);
-    // The grid file's reader: keeps the stored back colour of a 3-D cell, and reads a
-    // "Cel_" record into a cell without attribute record without making one.
+    /// The grid file's reader: keeps the stored back colour of a 3-D cell, and reads a
+    /// "Cel_" record into a cell without attribute record without making one.
     void InternalLoadFromStream2(TStream* Stream, bool ApplySize);
-    // Text, LeftText and RightText only.
+    /// Text, LeftText and RightText only.
     void CopyTextFromStream(TStream* Stream);
     enum TRecordKind : uint8_t { rkFull, rkGridFile, rkTexts };
-    // The readers over bytes in memory; answers the bytes taken.
+    /// The readers over bytes in memory; answers the bytes taken.
     size_t LoadFromRecord(const void* Data, size_t Size, bool ApplySize, TRecordKind Kind);
-    // Whether ACell, as its getters report it, differs from the built-in defaults (this
-    // cell gives only its grid's colour, the default back colour).
+    /// Whether ACell, as its getters report it, differs from the built-in defaults (this
+    /// cell gives only its grid's colour, the default back colour).
     bool notDefaultCell(const TCellInfo* ACell) const;
 
     // --- Copy and repaint -------------------------------------------------------------------
     void Assign(TCellInfo* Source);
-    // The grid's copy for new rows and columns: never copies the merge span.
+    /// The grid's copy for new rows and columns: never copies the merge span.
     void InternalAssign(TCellInfo* Source);
     void DrawSelf();
-    // Repaints what a removed thick frame left outside the cell, then clears the marks.
+    /// Repaints what a removed thick frame left outside the cell, then clears the marks.
     void DrawOutCell();
-    // Closes the grid's editor when it is open on this cell.
+    /// Closes the grid's editor when it is open on this cell.
     void HideEditor();
-    // The column whose defaults the cell answers until it has a record.
+    /// The column whose defaults the cell answers until it has a record.
     TRyxColumn* Column() const;
 
 private:
-    // A text in a block of its own length: a plain assignment beyond the string's inline
-    // room reserves twice that room, which a million cells feel.
+    /// A text in a block of its own length: a plain assignment beyond the string's inline
+    /// room reserves twice that room, which a million cells feel.
     static void AssignText(WideString& To, const WideString& From) {
         if (From.size() > To.capacity()) To = WideString(From);
         else To = From;
     }
-    // The record's fields from the column and the grid, but for the formula value and mark.
+    /// The record's fields from the column and the grid, but for the formula value and mark.
     void FillFromColumn();
     void FontChanged(TObject* Sender);
     void ItemsChange(TObject* Sender);
     void bmpChange(TObject* Sender);
     bool Bool(TCellBits B, bool Default) const { return FData ? FData->GetBool(B) : Default; }
     uint32_t Packed(TCellBits B, uint32_t Default) const { return FData ? FData->Get(B) : Default; }
-    // CheckNil, store, and repaint when asked.
+    /// CheckNil, store, and repaint when asked.
     void StoreBool(TCellBits B, bool Value, bool Repaint);
     void StorePacked(TCellBits B, uint32_t Value, bool Repaint);
     void StoreText(WideString TCellTexts::*Field, const WideString& Value);
     bool EditorOnCell(int Kind) const;
-    // The formula steps around a change of the stored text: the old formula's
-    // registrations go, Store runs, the new formula is registered and evaluated and the
-    // dependants are recalculated. The new formula's failure is returned, for the caller to
-    // raise once the change is complete.
+    /// The formula steps around a change of the stored text: the old formula's
+    /// registrations go, Store runs, the new formula is registered and evaluated and the
+    /// dependants are recalculated. The new formula's failure is returned, for the caller to
+    /// raise once the change is complete.
     [[nodiscard]] std::exception_ptr ChangeFormulaText(const WideString& OldText, const WideString& NewText,
                                                        const std::function<void()>& Store);
     void WriteBoundText(const WideString& Value);
-    // Border setters: Side 0 left, 1 top, 2 right, 3 bottom.
+    /// Border setters: Side 0 left, 1 top, 2 right, 3 bottom.
     enum TBorderKind : uint8_t { bkLine, bkFrame, bkWidth, bkColor, bkStyle };
     void SetBorder(int Side, TBorderKind Kind, uint32_t Value);
     uint32_t BorderValue(int Side, TBorderKind Kind) const;
     void StoreBorder(int Side, TBorderKind Kind, uint32_t Value);
     void SetSpan(bool Columns, Integer Value);
     void CopyRich(TCellInfo* Source);
-    // Font, items and picture: the source's when it has them, else back to the defaults.
+    /// Font, items and picture: the source's when it has them, else back to the defaults.
     void CopyParts(TCellInfo* Source);
     void LightCopy(TCellInfo* Source);
     void FullCopy(TCellInfo* Source, bool Internal);
     void RepaintPosition(Integer ARow, Integer ACol);
     void ReadRecordFromStream(TStream* Stream, bool ApplySize, TRecordKind Kind);
     void StoreRichText(std::string_view Bytes);
-    // The record's fields that follow the cell's row or its text.
+    /// The record's fields that follow the cell's row or its text.
     void GetPlacedRecordValues(TCellRecordValues& V);
     void RichFromPlain(const WideString& Text, TFont* Font);
     WideString RichPlainText();
-    // A rich text cell shows new rich text: its open editor, its drawing and the events.
+    /// A rich text cell shows new rich text: its open editor, its drawing and the events.
     void RichContentChanged();
 
-    // The parts few cells have (font, items, picture, rich text, object, adapter), made on
-    // the first write of one of them: a cell with text and a record stays small. A shared
-    // font becomes the cell's own copy here.
+    /// The parts few cells have (font, items, picture, rich text, object, adapter), made on
+    /// the first write of one of them: a cell with text and a record stays small. A shared
+    /// font becomes the cell's own copy here.
     TCellParts& Parts();
     TFont* FontPart() const;
     TRyxStrings* ItemsPart() const;

@@ -37,9 +37,9 @@ public:
 };
 
 // Bit N of a word, N counted from the least significant bit.
-constexpr uint32_t SetBitOn(uint32_t Word, int N) { return Word | (uint32_t(1) << N); }
-constexpr uint32_t SetBitOff(uint32_t Word, int N) { return Word & ~(uint32_t(1) << N); }
-constexpr int TestBit(uint32_t Word, int N) { return (Word >> N) & 1u; }
+constexpr uint32_t SetBitOn(uint32_t Bits, int N) { return Bits | (uint32_t(1) << N); }
+constexpr uint32_t SetBitOff(uint32_t Bits, int N) { return Bits & ~(uint32_t(1) << N); }
+constexpr int TestBit(uint32_t Bits, int N) { return (Bits >> N) & 1u; }
 // Every bit from M to N inclusive of a bit array.
 inline void SetBitRange(uint32_t* Bits, int M, int N) {
     for (int i = M; i <= N; ++i) Bits[i / 32] |= uint32_t(1) << (i % 32);

@@ -91,9 +91,9 @@ public:
     // first), so that a compiled program may call them directly.
     virtual bool BuiltInsFirst() const { return false; }
     // The value of the parameter at Index of the body being calculated (user functions).
-    virtual void ParameterValue(int Index, Variant& Value) { Value = Variant(0); }
+    virtual void ParameterValue(int /*Index*/, Variant& Value) { Value = Variant(0); }
     // How a call of Name that is not to a built-in reads its arguments.
-    virtual TArgumentUse ArgumentUse(const AnsiString& Name) { return {}; }
+    virtual TArgumentUse ArgumentUse(const AnsiString& /*Name*/) { return {}; }
 
 protected:
     ~TExpOwner() = default;

@@ -6,8 +6,9 @@ set(TARVEX_ALL_LIBRARIES "" CACHE INTERNAL "")
 # The source folders whose headers a program includes, installed under include/tarvex/.
 set(TARVEX_HEADER_DIRS "" CACHE INTERNAL "")
 
-# A program includes <tarvex/grid/RyxGrid.h>, and the headers include each other as
-# "platform/rtl/Types.h": both roots are on its include path, installed or in the build tree.
+# A program includes <tarvex/grid/RyxGrid.h>, and the headers find each other relative to
+# themselves ("../cells/ValueTypes.h"): the folder above tarvex/ is the one root on its include
+# path, installed or in the build tree, so no header of the program's own shadows one of ours.
 # In the build tree, include/tarvex/ holds links to the source folders and the generated
 # headers, so that a program built with add_subdirectory sees the installed layout.
 set(TARVEX_BUILD_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
@@ -27,16 +28,23 @@ endfunction()
 function(tarvex_own_target name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE $<BUILD_INTERFACE:tarvex_build_options>)
+  # The project's own choice (tarvex_build_options), not that of a program that adds Tarvex
+  # with add_subdirectory and CMAKE_COMPILE_WARNING_AS_ERROR.
+  set_target_properties(${name} PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 endfunction()
 
 # One library of DIRS; its usage requirements are what a program needs: the include roots,
-# C++20 and DEPS. Static unless BUILD_SHARED_LIBS is on. Tarvex::<name without "tarvex_">
+# C++20 and DEPS. Sources matching the regular expression EXCLUDE are left out. Static unless
+# BUILD_SHARED_LIBS is on. Tarvex::<name without "tarvex_">
 # names it, here and in the installed package.
 function(tarvex_library name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "EXCLUDE" "DIRS;DEPS" ${ARGN})
   set(srcs "")
   foreach(d ${A_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${d}/*.cpp ${PROJECT_SOURCE_DIR}/${d}/*.c)
+    if(A_EXCLUDE)
+      list(FILTER s EXCLUDE REGEX "${A_EXCLUDE}")
+    endif()
     list(APPEND srcs ${s})
     _tarvex_link_folder(${d})
   endforeach()
@@ -60,8 +68,7 @@ function(tarvex_library name)
     set(scope INTERFACE)
   endif()
   target_include_directories(${name} ${scope}
-    $<BUILD_INTERFACE:${TARVEX_BUILD_INCLUDE_DIR}> $<BUILD_INTERFACE:${TARVEX_BUILD_INCLUDE_DIR}/tarvex>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/tarvex>)
+    $<BUILD_INTERFACE:${TARVEX_BUILD_INCLUDE_DIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_compile_features(${name} ${scope} cxx_std_20)
   target_link_libraries(${name} ${scope} ${deps})
   string(REGEX REPLACE "^tarvex_" "" export_name ${name})

@@ -5,6 +5,7 @@
 #
 # In:  TARVEX_DEPENDENCIES_QUIET  set: report what is missing instead of failing (the package)
 #      TARVEX_WITH_CUPS           the package: Tarvex was built with the CUPS client library
+#      TARVEX_WITH_SCREEN         Tarvex has the screen display (SDL2, X11)
 # Out: TARVEX_DEPENDENCIES_MISSING  the modules not found
 #      TARVEX_PKG_MODULES          every pkg-config module, for tarvex.pc
 #      TARVEX_HAVE_CUPS            the CUPS client library is there (TarvexDeps::cups)
@@ -31,9 +32,11 @@ endmacro()
 
 _tarvex_pkg(TARVEX_CAIRO cairo cairo-pdf cairo-png cairo-ps)
 _tarvex_pkg(TARVEX_PANGO pango pangocairo pangoft2 fontconfig freetype2)
-_tarvex_pkg(TARVEX_SDL2 sdl2)
-# The screen display asks X itself for what SDL does not do (keyboard focus, window names).
-_tarvex_pkg(TARVEX_X11 x11)
+if(TARVEX_WITH_SCREEN)
+  _tarvex_pkg(TARVEX_SDL2 sdl2)
+  # The screen display asks X itself for what SDL does not do (keyboard focus, window names).
+  _tarvex_pkg(TARVEX_X11 x11)
+endif()
 _tarvex_pkg(TARVEX_IMAGES libjpeg libpng)
 _tarvex_pkg(TARVEX_ZLIB zlib)
 # Whole buffers packed and unpacked as zlib streams, several times faster than zlib.

@@ -32,25 +32,25 @@ enum TFilterCondition : uint8_t {
     fcIsLessThanOrEqual, fcBeginsWith, fcDoesNotBeginWith, fcEndsWith, fcDoesNotEndWith,
     fcContains, fcDoesNotContain
 };
-// What a grouping column's footer shows.
+/// What a grouping column's footer shows.
 enum TFormulaType : uint8_t { ftNone, ftSum, ftCount, ftMin, ftMax, ftAvg };
 
 struct TTop10Filter {
-    bool MaxTop = false;   // largest values, else smallest
-    Integer Value = 0;     // a count or a percentage
-    bool Item = false;     // Value counts rows, else it is a percentage
+    bool MaxTop = false;   ///< largest values, else smallest
+    Integer Value = 0;     ///< a count or a percentage
+    bool Item = false;     ///< Value counts rows, else it is a percentage
 };
 
 struct TCustomFilter {
     TFilterCondition Condition1 = fcNone;
     WideString Value1;
-    bool And2 = false;     // both conditions must hold, else either
+    bool And2 = false;     ///< both conditions must hold, else either
     TFilterCondition Condition2 = fcNone;
     WideString Value2;
     bool IsNumber = false;
 };
 
-// Hooks for the application (Attach with the object, Detach when replaced).
+/// Hooks for the application (Attach with the object, Detach when replaced).
 class IColumnAdapter {
 public:
     virtual ~IColumnAdapter() = default;
@@ -64,7 +64,7 @@ public:
     virtual void Detach() = 0;
 };
 
-// What the column title panel shows for one column.
+/// What the column title panel shows for one column.
 class TRyxColumnTitle : public TObject {
 public:
     explicit TRyxColumnTitle(TRyxColumn* AColumn);
@@ -72,7 +72,7 @@ public:
     TRyxColumnTitle(const TRyxColumnTitle&) = delete;
     TRyxColumnTitle& operator=(const TRyxColumnTitle&) = delete;
 
-    // Caption, colour and alignment without a repaint of their own; the font by value.
+    /// Caption, colour and alignment without a repaint of their own; the font by value.
     void Assign(TRyxColumnTitle* Source);
     TRyxColumn* GetColumn() const { return FColumn; }
     const WideString& GetCaption() const { return FCaption; }
@@ -81,12 +81,12 @@ public:
     void SetFont(TFont* Value);
     TColor GetColor() const { return FColor; }
     void SetColor(TColor Value);
-    // The grid's title colour reaches every title at once; the grid repaints the panels.
+    /// The grid's title colour reaches every title at once; the grid repaints the panels.
     void InternalSetColor(TColor Value) { FColor = Value; }
     TAlignment GetAlignment() const { return FAlignment; }
     void SetAlignment(TAlignment Value);
     void SetColumnTitleAdapter(std::shared_ptr<IColumnTitleAdapter> Value);
-    // Repaints the column title panel, unless the grid is copying or updating.
+    /// Repaints the column title panel, unless the grid is copying or updating.
     void Invalidate();
 
 private:
@@ -100,16 +100,20 @@ private:
     std::shared_ptr<IColumnTitleAdapter> FColumnTitleAdapter;
 };
 
+/// One column of a grid: width, alignment, colours, font, value type, number format, editor
+/// kind, lists, the field it is bound to and its filter. `TCustomRyxGrid::Columns(c)` answers
+/// it; the grid owns it. Every cell of the column without a setting of its own answers the
+/// column's, so set a column before the cells that differ from it.
 class TRyxColumn : public TObject {
 public:
-    // A column with its defaults; the grid sets index, width and visibility afterwards.
-    // Without a grid the column still answers every default.
+    /// A column with its defaults; the grid sets index, width and visibility afterwards.
+    /// Without a grid the column still answers every default.
     explicit TRyxColumn(TCustomRyxGrid* AGrid);
     ~TRyxColumn() override;
     TRyxColumn(const TRyxColumn&) = delete;
     TRyxColumn& operator=(const TRyxColumn&) = delete;
 
-    // Resets the cell defaults; writes nothing into cells and repaints nothing.
+    /// Resets the cell defaults; writes nothing into cells and repaints nothing.
     void SetDefault();
     void Assign(TRyxColumn* Source);
     TCustomRyxGrid* GetGrid() const { return FGrid; }
@@ -242,7 +246,7 @@ public:
 
     // --- Width and visibility ----------------------------------------------------------------
     Integer GetWidth() const { return FWidth; }
-    // Stored at once; the grid's layout, events and repaint follow once it has a window.
+    /// Stored at once; the grid's layout, events and repaint follow once it has a window.
     void SetWidth(Integer Value);
     double GetPhyWidth() const { return FPhyWidth; }
     void SetPhyWidth(double Value);
@@ -256,25 +260,25 @@ public:
     void SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, bool IsNumber);
     void SetTop10Filter(bool MaxTop, Integer Value, bool Item);
 
-    // Closes the grid's editor when it is open on this column.
+    /// Closes the grid's editor when it is open on this column.
     void HideGridEditor();
-    // Whether one cell text passes this column's filter; AllDigits: every ranked key of a
-    // Top 10 filter is a number.
+    /// Whether one cell text passes this column's filter; AllDigits: every ranked key of a
+    /// Top 10 filter is a number.
     bool Filter(const WideString& Text, bool AllDigits) const;
-    // Fits the column's width to its widest displayed text and its title.
+    /// Fits the column's width to its widest displayed text and its title.
     void AutoWidth();
 
     // --- Column record (ColumnStream.cpp) -----------------------------------------------------
-    // Appends the record: its byte count, then the payload beginning "_Col".
+    /// Appends the record: its byte count, then the payload beginning "_Col".
     void SaveToStream(TStream* Stream);
     void SaveToRecord(std::string& Out);
-    // Reads one record from the stream's position and moves past the whole of it; an
-    // unknown magic leaves the column as it was, a shorter record its missing fields.
+    /// Reads one record from the stream's position and moves past the whole of it; an
+    /// unknown magic leaves the column as it was, a shorter record its missing fields.
     void LoadFromStream(TStream* Stream);
-    // The same over bytes in memory; answers the bytes taken.
+    /// The same over bytes in memory; answers the bytes taken.
     size_t LoadFromRecord(const void* Data, size_t Size);
 
-    // Fields the grid and the neighbouring subsystems keep directly.
+    /// Fields the grid and the neighbouring subsystems keep directly.
     Integer FIndex = 0;
     Integer TotalWidth = 0;
     Integer CloneWidth = 0;
@@ -282,7 +286,7 @@ public:
     Integer FWidth = 0;
     double FPhyWidth = 0;
     double FPhyCloneWidth = 0;
-    // The ranked keys of a Top 10 filter while DoFilter runs.
+    /// The ranked keys of a Top 10 filter while DoFilter runs.
     std::unique_ptr<std::vector<TSortData>> FSortDataList;
     bool FIsAllDigits = false;
     TTop10Filter Top10Filter;
@@ -298,16 +302,16 @@ private:
     void ReadPayload(TRecordReader& R);
     void ItemsChange(TObject* Sender);
     void PictureChange(TObject* Sender);
-    // Stores the value; then writes it into every cell of the column that has a record,
-    // inside an update bracket when Bracket.
+    /// Stores the value; then writes it into every cell of the column that has a record,
+    /// inside an update bracket when Bracket.
     template <class T, class W>
     void SetCellDefault(T& Field, const T& Value, bool Bracket, W Write);
     template <class W>
     void ForEachCellRecord(W Write);
     bool GridAssigning() const;
     bool HasWindow() const;
-    // The column's width and visibility reached the grid's layout: totals, automatic row
-    // heights, formulas, events and repaint.
+    /// The column's width and visibility reached the grid's layout: totals, automatic row
+    /// heights, formulas, events and repaint.
     void WidthChanged(bool WasZero, bool Visibility);
 
     TCustomRyxGrid* FGrid;

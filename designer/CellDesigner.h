@@ -46,10 +46,14 @@ class TImageList;
 class TProgressBar;
 class TCellInfo;
 
-// The designer's private messages, posted to its own window.
-constexpr UINT CM_DESIGNERLOGIN = WM_USER + 101;  // the rest of the start-up, once shown
+/// The designer's private messages, posted to its own window.
+constexpr UINT CM_DESIGNERLOGIN = WM_USER + 101;  ///< the rest of the start-up, once shown
 constexpr UINT CM_DESIGNERPAGELINE = WM_USER + 102;
 
+/// The Cell Designer's window. A program does not make it itself: it calls
+/// `InstallCellDesigner()` once, then `TCustomRyxGrid::DesignCells(true, u"")` opens the designer
+/// on a copy of the grid's cells and takes the design back when the user confirms. Its
+/// menus, tool bars and property window are in Chinese.
 class TfrmDesign : public TForm, public ICellDesigner {
 public:
     explicit TfrmDesign(TComponent* AOwner);
@@ -57,31 +61,31 @@ public:
 
     // --- What the grid and a host use ---------------------------------------------------
     bool GetInternalDesign() const { return FInternalDesign; }
-    // Apply-back mode: OK gives the design back to the caller's grid (its OK command and the
-    // separator before it are shown only then).
+    /// Apply-back mode: OK gives the design back to the caller's grid (its OK command and the
+    /// separator before it are shown only then).
     void SetInternalDesign(bool Value) override;
     const WideString& GetFileName() const { return FFileName; }
     void SetFileName(const WideString& Value) override { FFileName = Value; }
     TCustomRyxGrid* GetDesignGrid() override;
-    // Runs the designer modally. Its windows go as it closes: what follows (the grid taking
-    // the design back) needs none of them, and can use the memory they held.
+    /// Runs the designer modally. Its windows go as it closes: what follows (the grid taking
+    /// the design back) needs none of them, and can use the memory they held.
     TModalResult ShowDesigner() override;
     bool GetModified() const { return FModified; }
     TfrmInspForm* GetInspectorForm() const { return frmInspForm; }
     TRyxPrint* GetRyxPrint() const { return FRyxPrint; }
 
     // --- Shared services ----------------------------------------------------------------
-    // Every question and notice of the designer: shown over the designer on the monitor of
-    // the active window; the result is the button's identifier (IDYES, IDNO, ...). The
-    // keyboard focus goes back to the grid afterwards.
+    /// Every question and notice of the designer: shown over the designer on the monitor of
+    /// the active window; the result is the button's identifier (IDYES, IDNO, ...). The
+    /// keyboard focus goes back to the grid afterwards.
     int MessageBox(const WideString& Text, const WideString& Caption, int Flags);
-    // Marks the design changed; a change made without a current cell also counts.
+    /// Marks the design changed; a change made without a current cell also counts.
     void SetModifiedTrue();
-    // The grid takes the keyboard focus back and shows its selection.
+    /// The grid takes the keyboard focus back and shows its selection.
     void FocusGrid();
-    // The grid has a current cell (real row and column both 0 or more).
+    /// The grid has a current cell (real row and column both 0 or more).
     bool HasCurrentCell();
-    // A block is selected (its first row is not -1).
+    /// A block is selected (its first row is not -1).
     bool HasBlock() const;
 
     // --- Construction and start-up ------------------------------------------------------
@@ -211,9 +215,9 @@ public:
     void CharCaseChange(const Variant& Value);
 
     // --- Column tab -----------------------------------------------------------------------
-    // Applies Apply to the current column, then to every column of the selected block from left
-    // to right (the current one twice when it lies inside); one update bracket around them when
-    // Bracketed.
+    /// Applies Apply to the current column, then to every column of the selected block from left
+    /// to right (the current one twice when it lies inside); one update bracket around them when
+    /// Bracketed.
     void ApplyToColumns(bool Bracketed, const std::function<void(TRyxColumn*)>& Apply);
 
     // --- Grid tab handlers ----------------------------------------------------------------
@@ -345,7 +349,7 @@ public:
     void SelPageFooterFont(TObject* Sender);
     void SelFooterFont(TObject* Sender);
     void SelSummaryFont(TObject* Sender);
-    // The routine of an editor row by its name; none for a name the designer lacks.
+    /// The routine of an editor row by its name; none for a name the designer lacks.
     TNotifyEvent EditorByName(std::u16string_view Name);
 
     // --- Format strip -----------------------------------------------------------------------
@@ -363,7 +367,7 @@ public:
     void edtRowHeightKeyPress(TObject* Sender, WideChar& Key);
     void edtColWidthKeyPress(TObject* Sender, WideChar& Key);
     void btnPrintClick(TObject* Sender);
-    // The open rich editor's selection (nothing without one).
+    /// The open rich editor's selection (nothing without one).
     void SetFontName(const WideString& Value);
     void SetFontSize(int Value);
     void SetFontBold(bool Value);
@@ -412,16 +416,16 @@ public:
     void menInspectorClick(TObject* Sender);
     void menCutClick(TObject* Sender);
     void menAboutClick(TObject* Sender);
-    // Save, or Save As without a file name: true once the design is in its file.
+    /// Save, or Save As without a file name: true once the design is in its file.
     bool SaveDesign();
-    // Whether to keep the changes: on leaving, apply them (apply-back mode) or save them;
-    // before another design replaces this one, save them.
+    /// Whether to keep the changes: on leaving, apply them (apply-back mode) or save them;
+    /// before another design replaces this one, save them.
     int AskToKeepChanges(bool Leaving);
-    // New and Open: true once an unsaved change was saved or given up as the user chose.
+    /// New and Open: true once an unsaved change was saved or given up as the user chose.
     bool MayReplaceDesign();
 
     // --- Fields ---------------------------------------------------------------------------
-    // The form's menus, bars and strips (built in code before FormCreate runs).
+    /// The form's menus, bars and strips (built in code before FormCreate runs).
     TImageList* ImageList1 = nullptr;
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem *menFile = nullptr, *menFileNew = nullptr, *menOpen = nullptr, *menSave = nullptr,
@@ -438,13 +442,13 @@ public:
     TMenuItem *menView = nullptr, *menInspector = nullptr, *menPageLine = nullptr;
     TMenuItem *menInsert = nullptr, *menInsertGraphic = nullptr, *menInsertOle = nullptr;
     TMenuItem *menHelp = nullptr, *menAbout = nullptr;
-    // The drop-down menus of the insert and append buttons, and the grid's pop-up menu.
+    /// The drop-down menus of the insert and append buttons, and the grid's pop-up menu.
     TPopupMenu *ppmInsertRow = nullptr, *ppmAppendRow = nullptr, *ppmInsertCol = nullptr, *ppmAppendCol = nullptr;
     TMenuItem *menInsertOneRow = nullptr, *menInsertRows = nullptr, *menAddOneRow = nullptr, *menAddRows = nullptr,
               *menInsertOneCol = nullptr, *menInsertCols = nullptr, *menAddOneCol = nullptr, *menAddCols = nullptr;
     TPopupMenu* GridPopupMenu = nullptr;
     TCoolBar* CoolBar1 = nullptr;
-    // The command bar (ToolBar2) and the format strip's bar (ToolBar1).
+    /// The command bar (ToolBar2) and the format strip's bar (ToolBar1).
     TToolBar *ToolBar2 = nullptr, *ToolBar1 = nullptr;
     TToolButton *btnFileNew = nullptr, *btnOpen = nullptr, *btnSave = nullptr, *btnImport = nullptr,
                 *btnExport = nullptr, *btnPrint = nullptr, *btnPageLine = nullptr, *btnShowPro = nullptr,
@@ -454,16 +458,16 @@ public:
                 *btnCellStyle = nullptr, *btnColumnStyle = nullptr, *btnLineOK = nullptr, *btnOK = nullptr,
                 *btnCancel = nullptr;
     TProgressBar* ProgressBar = nullptr;
-    // Panel2: the row-height and column-width boxes; Panel3: font, size, styles, alignment, colours.
+    /// Panel2: the row-height and column-width boxes; Panel3: font, size, styles, alignment, colours.
     TPanel *Panel2 = nullptr, *Panel3 = nullptr;
     TLabel *lblRowHeight = nullptr, *lblColWidth = nullptr;
     TSpeedButton *btnBold = nullptr, *btnItalic = nullptr, *btnUnderLine = nullptr, *btnLeftJustify = nullptr,
                  *btnCenter = nullptr, *btnRightJustify = nullptr;
 
-    // Made by FormCreate.
+    /// Made by FormCreate.
     bool Updating = false, TextChanging = false;
     TfrmInspForm* frmInspForm = nullptr;
-    // The enumeration lists behind the rows' drop-downs (PageSizeList with PageSizeValues).
+    /// The enumeration lists behind the rows' drop-downs (PageSizeList with PageSizeValues).
     TDesignLists Lists;
     TRyxFontDialog* FontDialog = nullptr;
     TRyxSaveDialog *ExportDialog = nullptr, *SaveGrid = nullptr;
@@ -478,7 +482,7 @@ public:
     TRyxTextAttributes* TextAttributes = nullptr;
     bool FInternalDesign = false;
     WideString FFileName;
-    // The printer the last page setup chose.
+    /// The printer the last page setup chose.
     WideString FDevice, FDriver, FPort;
     TCustomRyxGrid* RyxGrid1 = nullptr;
 
@@ -487,36 +491,36 @@ protected:
     void DoClose(TCloseAction& Action) override;
 
 private:
-    // The form's own menus, bars and strips, in the order the form holds them.
+    /// The form's own menus, bars and strips, in the order the form holds them.
     void CreateMenus();
     void CreateToolBars();
     void CreateFormatStrip();
-    // Builds the four tabs' rows.
+    /// Builds the four tabs' rows.
     void BuildInspectorTables();
-    // How a cell handler reaches its cells: bracketed (the block inside one update bracket),
-    // unbracketed, the current cell only, or each step marking the design changed.
+    /// How a cell handler reaches its cells: bracketed (the block inside one update bracket),
+    /// unbracketed, the current cell only, or each step marking the design changed.
     enum TCellReach : uint8_t { crBracketed, crUnbracketed, crCurrentOnly, crMarkEach };
-    // Applies Apply to the current cell, then to every cell of the block by rows; nothing
-    // while the designer writes the rows itself.
+    /// Applies Apply to the current cell, then to every cell of the block by rows; nothing
+    /// while the designer writes the rows itself.
     void ApplyToCells(TCellReach Reach, const std::function<void(TCellInfo*)>& Apply);
     void ReachCells(TCellReach Reach, const std::function<void(TCellInfo*)>& Apply);
-    // Writes Cell's attributes into the Cell tab and the current column's into the Column tab.
+    /// Writes Cell's attributes into the Cell tab and the current column's into the Column tab.
     void RefreshCellRows(TCellInfo* Cell);
     void RefreshColumnRows();
     void RefreshSizeBoxes();
-    // The format strip: the design marked changed, Rich on the open rich editor's selection,
-    // then Apply on the current cell and every block cell inside one update bracket.
+    /// The format strip: the design marked changed, Rich on the open rich editor's selection,
+    /// then Apply on the current cell and every block cell inside one update bracket.
     void FormatCells(const std::function<void()>& Rich, const std::function<void(TCellInfo*)>& Apply);
     void SetFontStyle(TFontStyle Member, bool Value);
     void StyleClick(TSpeedButton* Button, TFontStyle Member);
-    // TextAttributes while its editor is still open; nil otherwise.
+    /// TextAttributes while its editor is still open; nil otherwise.
     TRyxTextAttributes* OpenTextAttributes();
-    // The size box's text into the current row (column) and every row (column) of the block.
+    /// The size box's text into the current row (column) and every row (column) of the block.
     void ResizeLines(TRyxFlatEdit* Box, bool Columns);
     void SizeKeyPress(TRyxFlatEdit* Box, bool Columns, WideChar& Key);
 };
 
-// Makes DesignCells open this designer.
+/// Makes DesignCells open this designer.
 void InstallCellDesigner();
 
 }  // namespace tarvex

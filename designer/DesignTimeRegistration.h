@@ -13,34 +13,34 @@ namespace tarvex {
 
 class TCustomRyxGrid;
 
-// Fills the design registry; a second call changes nothing.
+/// Fills the design registry; a second call changes nothing.
 void RegisterGridComponents();
-// The classes the designer's forms name in their streams; run once, by RegisterGridComponents too.
+/// The classes the designer's forms name in their streams; run once, by RegisterGridComponents too.
 void RegisterDesignerClasses();
 
 class TRyxGridEditor : public TComponentEditor {
 public:
     using TComponentEditor::TComponentEditor;
-    // 0: the Cell Designer on a copy of the grid; 1: the about box.
+    /// 0: the Cell Designer on a copy of the grid; 1: the about box.
     void ExecuteVerb(int Index) override;
     WideString GetVerb(int Index) override;
     int GetVerbCount() override { return 2; }
-    // The grid's own design, given back on OK; the host then hears that the form changed.
+    /// The grid's own design, given back on OK; the host then hears that the form changed.
     void DoDesign();
 };
 
-// The print component's paper code shown by the current printer's paper names.
+/// The print component's paper code shown by the current printer's paper names.
 class TRyxPageSizeProperty : public TPropertyEditor {
 public:
     TRyxPageSizeProperty(IDesigner* ADesigner, int APropCount);
     TPropertyAttributes GetAttributes() override { return TPropertyAttributes{paValueList}; }
-    // The name of the paper of the code; the code itself when the printer has no such paper.
+    /// The name of the paper of the code; the code itself when the printer has no such paper.
     WideString GetValue() override;
     void GetValues(const TGetStrProc& Proc) override;
-    // A paper name, or a code of the list as a number, chooses that paper; any other text
-    // changes nothing.
+    /// A paper name, or a code of the list as a number, chooses that paper; any other text
+    /// changes nothing.
     void SetValue(const WideString& Value) override;
-    // Reads the printer's papers; without a printer the lists stay empty.
+    /// Reads the printer's papers; without a printer the lists stay empty.
     void GetSettings();
 
     std::vector<uint16_t> PaperSizes;
@@ -48,7 +48,7 @@ public:
     int PaperSizesNum = 0;
 };
 
-// The grid's About: no text, an ellipsis that opens the about box.
+/// The grid's About: no text, an ellipsis that opens the about box.
 class TRyxAboutProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;

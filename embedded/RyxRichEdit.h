@@ -22,15 +22,15 @@ class IRichEditOle;
 class TRichEditOleCallback;
 
 // --- Process-wide state ----------------------------------------------------------------------
-using TRichEditVersion = int;   // 1 to 3
+using TRichEditVersion = int;   ///< 1 to 3
 extern TRichEditVersion RichEditVersion;
-extern HMODULE RichEditModule;  // no library is loaded: the window classes are ours
+extern HMODULE RichEditModule;  ///< no library is loaded: the window classes are ours
 extern UINT CFEmbeddedObject, CFLinkSource, CFRtf, CFRtfNoObjs;
 extern bool RichEditPainting;
-// Start-up of the rich text unit (once; later calls do nothing): the window classes and
-// clipboard formats are registered, the conversion list made, RichEditVersion is 3.
+/// Start-up of the rich text unit (once; later calls do nothing): the window classes and
+/// clipboard formats are registered, the conversion list made, RichEditVersion is 3.
 void InitRichEdit();
-// Answers as an older library from now on: the control and its window class follow.
+/// Answers as an older library from now on: the control and its window class follow.
 void SetRichEditVersion(TRichEditVersion Version);
 
 enum TRichStreamFormat : uint8_t { sfDefault, sfRichText, sfPlainText };
@@ -57,16 +57,16 @@ enum TRxNumberingStyle : uint8_t { nsParenthesis, nsPeriod, nsEnclosed, nsSimple
 enum TParaAlignment : uint8_t { paLeftJustify, paRightJustify, paCenter, paJustify };
 enum TLineSpacingRule : uint8_t { lsSingle, lsOneAndHalf, lsDouble, lsSpecifiedOrMore, lsSpecified, lsMultiple };
 enum TParaTableStyle : uint8_t { tsNone, tsTableRow, tsTableCellEnd, tsTableCell };
-using THeadingStyle = int;   // 0 to 9
+using THeadingStyle = int;   ///< 0 to 9
 
 class TRyxTextAttributes : public TPersistent {
 public:
-    // Its ssNone would meet the scroll style's ssNone, so the subscript styles live here.
+    /// Its ssNone would meet the scroll style's ssNone, so the subscript styles live here.
     enum TSubscriptStyle : uint8_t { ssNone, ssSubscript, ssSuperscript };
 
     TRyxTextAttributes(TRyxCustomRichEdit* AOwner, TRxAttributeType AttributeType);
     void Assign(TPersistent* Source) override;
-    // The character format of a font (size, colour, face, style, character set, weight).
+    /// The character format of a font (size, colour, face, style, character set, weight).
     void AssignFont(TFont* Font);
 
     BYTE GetCharset();
@@ -148,7 +148,7 @@ public:
     void SetLineSpacingRule(TLineSpacingRule Value);
     THeadingStyle GetHeadingStyle();
     void SetHeadingStyle(THeadingStyle Value);
-    // Tabs 0 to 31; others answer 0 and are not set.
+    /// Tabs 0 to 31; others answer 0 and are not set.
     int GetTab(int Index);
     void SetTab(int Index, int Value);
     int GetTabCount();
@@ -168,11 +168,11 @@ private:
 
 struct TRichConversionFormat {
     TConversionClass ConversionClass;
-    WideString Extension;   // lower case, no dot
+    WideString Extension;   ///< lower case, no dot
     bool PlainText;
     std::unique_ptr<TRichConversionFormat> Next;
 };
-// The head of the conversion-format list: "txt" (plain) before "rtf" (rich) at start-up.
+/// The head of the conversion-format list: "txt" (plain) before "rtf" (rich) at start-up.
 TRichConversionFormat* ConversionFormatList();
 
 class TRichEditStrings : public TStrings {
@@ -189,7 +189,7 @@ public:
     void AddStrings(const TStrings* Strings) override;
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) const override;
-    // The format follows the file's extension through the conversion list.
+    /// The format follows the file's extension through the conversion list.
     void LoadFromFile(const WideString& FileName);
     void SaveToFile(const WideString& FileName);
     void EnableChange(bool Value);
@@ -212,14 +212,14 @@ private:
     std::unique_ptr<TConversion> FConverter;
 };
 
-// The built-in context menu: undo, clipboard, select all, super- and subscript, load and
-// save a file, insert an object.
+/// The built-in context menu: undo, clipboard, select all, super- and subscript, load and
+/// save a file, insert an object.
 class TPopupRichMenu : public TPopupMenu {
 public:
     explicit TPopupRichMenu(TComponent* AOwner);
     ~TPopupRichMenu() override;
     void SetRichEdit(TRyxCustomRichEdit* Value) { FRichEdit = Value; }
-    // Enables each item for the control's state.
+    /// Enables each item for the control's state.
     void Init();
     TMenuItem* ItemByTag(int Tag) const;
     TOpenDialog* GetOpenDialog() const { return FOpenDialog.get(); }
@@ -244,14 +244,17 @@ using TRichEditFindErrorEvent = std::function<void(TObject* Sender, const WideSt
 using TRichEditFindCloseEvent = std::function<void(TObject* Sender, TFindDialog* Dialog)>;
 
 
+/// A rich text editor: character and paragraph formats, pictures and objects in the text, RTF
+/// read and written through its Lines and streams, find and replace. A rich text cell of a grid
+/// edits with one; a program may also place one on a form.
 class TRyxCustomRichEdit : public TCustomMemo {
 public:
     explicit TRyxCustomRichEdit(TComponent* AOwner);
     ~TRyxCustomRichEdit() override;
 
     // --- Where the rich edit window differs from the edit window under a memo -------------------
-    // The limit goes as characters (0: the largest text), word wrap and scroll bars change
-    // the window's styles instead of making the window again.
+    /// The limit goes as characters (0: the largest text), word wrap and scroll bars change
+    /// the window's styles instead of making the window again.
     void SetMaxLength(int Value) override;
     void SetWordWrap(bool Value);
     void SetScrollBars(TScrollStyle Value);
@@ -335,7 +338,7 @@ public:
     TReplaceDialog* ReplaceDialog(const WideString& SearchStr, const WideString& ReplaceStr);
     bool CanFindNext();
     bool FindNext();
-    // The dialogs' events (also callable directly).
+    /// The dialogs' events (also callable directly).
     void FindDialogFind(TObject* Sender);
     void FindDialogClose(TObject* Sender);
     void ReplaceDialogReplace(TObject* Sender);
@@ -345,18 +348,18 @@ public:
     bool PasteSpecialDialog();
     bool ObjectPropertiesDialog();
     void CloseObjects();
-    // The context menu: the assigned one, with the selected object's verbs when AutoVerbMenu.
+    /// The context menu: the assigned one, with the selected object's verbs when AutoVerbMenu.
     TComponent* GetPopupMenuForContext();
     void PopupVerbClick(TObject* Sender);
-    // An object in the text takes the UI (or gives it back): the form's active OLE control
-    // follows, and the keys come back to the text afterwards.
+    /// An object in the text takes the UI (or gives it back): the form's active OLE control
+    /// follows, and the keys come back to the text afterwards.
     void SetUIActive(bool Active);
     void ObjectPropsClick(TObject* Sender);
-    // The window's object interface; null without a window or when objects are not allowed.
+    /// The window's object interface; null without a window or when objects are not allowed.
     IRichEditOle* GetRichEditOle() const { return FRichEditOle; }
 
-    // Prints the text on the chosen printer of the printer object, Caption the document's
-    // title; the printer's failures propagate.
+    /// Prints the text on the chosen printer of the printer object, Caption the document's
+    /// title; the printer's failures propagate.
     virtual void Print(const WideString& Caption);
     static void RegisterConversionFormat(const WideString& AExtension, bool APlainText, TConversionClass AConversionClass);
 
@@ -375,7 +378,7 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     void Dispatch(TMessage& Message) override;
-    // The right button's release shows the context menus itself.
+    /// The right button's release shows the context menus itself.
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void WMContextMenu(TMessage& Message) override { Message.Result = 1; }
     virtual void DoSetMaxLength(int Value);
@@ -392,7 +395,7 @@ protected:
     void AdjustFindDialogPosition(TFindDialog* Dialog);
     void SetupFindDialog(TFindDialog* Dialog, const WideString& SearchStr, const WideString& ReplaceStr);
     LRESULT Send(UINT Msg, WPARAM wParam = 0, LPARAM lParam = 0);
-    // Applies the memo styles to the window without making it again.
+    /// Applies the memo styles to the window without making it again.
     void UpdateStyles();
 
     bool FHideScrollBars = true;
@@ -405,7 +408,7 @@ protected:
     TParaAlignment FOldParaAlignment = paLeftJustify;
     int FScreenLogPixels = 96;
     int FUndoLimit = 100;
-    TRichEditStrings* FRichEditStrings;   // the memo's line list
+    TRichEditStrings* FRichEditStrings;   ///< the memo's line list
     std::unique_ptr<TMemoryStream> FMemStream;
     TRichLangOptions FLangOptions{rlAutoFont};
     bool FLinesUpdating = false;
@@ -427,6 +430,7 @@ protected:
 
 };
 
+/// The published rich text editor: the properties and events of TRyxCustomRichEdit.
 class TRyxRichEdit : public TRyxCustomRichEdit {
 public:
     using TRyxCustomRichEdit::TRyxCustomRichEdit;

@@ -17,6 +17,10 @@ namespace tarvex {
 
 class TGIFPainter;
 
+/// A GIF picture, still or animated: read and written as GIF87a / GIF89a, drawn still, tiled or
+/// animated, its frames, colour maps and extensions open to a program. TPicture reads ".gif"
+/// files into one once a grid exists or `StartGIFUnit()` has run. Animated pictures are painted
+/// by a thread of their own; the picture itself is used from the thread that made it.
 class TGIFImage : public TGraphic {
 public:
     TGIFImage();
@@ -26,44 +30,44 @@ public:
     TGraphicClass ClassType() const override { return GraphicClassOf<TGIFImage>(); }
 
     void Assign(TPersistent* Source) override;
-    // Still, tiled or animated by DrawOptions; every picture holder draws through it.
+    /// Still, tiled or animated by DrawOptions; every picture holder draws through it.
     void Draw(TCanvas* ACanvas, const TRect& Rect) override;
-    // Only the very same picture.
+    /// Only the very same picture.
     bool Equals(TGraphic* Graphic) override { return Graphic == this; }
     bool GetEmpty() const override { return FImages->Count() == 0; }
     int GetWidth() const override { return FHeader->GetWidth(); }
     int GetHeight() const override { return FHeader->GetHeight(); }
-    // sBadWidth / sBadHeight when a frame would not fit.
+    /// sBadWidth / sBadHeight when a frame would not fit.
     void SetWidth(int Value) override;
     void SetHeight(int Value) override;
     HPALETTE GetPalette() override;
-    // The palette of the global table (or what stands for it), whatever the cached bitmap
-    // holds: that bitmap may carry the first frame's local table.
+    /// The palette of the global table (or what stands for it), whatever the cached bitmap
+    /// holds: that bitmap may carry the first frame's local table.
     HPALETTE GetGlobalPalette();
-    // The picture owns the palette from now on.
+    /// The picture owns the palette from now on.
     void SetPalette(HPALETTE Value) override;
-    // On failure the stream is back where it was and the picture keeps what was read.
+    /// On failure the stream is back where it was and the picture keeps what was read.
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) override;
-    // CF_GIF bytes, or a bitmap (CF_BITMAP, CF_DIB); empty data: the clipboard's own.
+    /// CF_GIF bytes, or a bitmap (CF_BITMAP, CF_DIB); empty data: the clipboard's own.
     void LoadFromClipboardFormat(UINT Format, const std::vector<uint8_t>& Data, HPALETTE Palette) override;
-    // The bitmap form as the answer, and the GIF bytes put on the (open) clipboard as CF_GIF.
+    /// The bitmap form as the answer, and the GIF bytes put on the (open) clipboard as CF_GIF.
     void SaveToClipboardFormat(UINT& Format, std::vector<uint8_t>& Data, HPALETTE& Palette) override;
-    // Form streaming: a 32-bit size, then the file.
+    /// Form streaming: a 32-bit size, then the file.
     void WriteData(TStream* Stream);
     void ReadData(TStream* Stream);
     virtual void Warning(TObject* Sender, TGIFSeverity Severity, const AnsiString& Message);
 
     void Clear();
     void NewImage() { Clear(); }
-    // A graphic is converted into a new frame; a frame is taken over. Answers its index.
+    /// A graphic is converted into a new frame; a frame is taken over. Answers its index.
     int Add(TPersistent* Source);
     int Add(std::unique_ptr<TGIFSubImage> Frame);
 
     TGIFImageList* GetImages() const { return FImages.get(); }
     TGIFHeader* GetHeader() const { return FHeader.get(); }
     TGIFColorMap* GetColorMap() const { return FHeader->GetColorMap(); }
-    // The first frame on the logical screen, made on first use and kept.
+    /// The first frame on the logical screen, made on first use and kept.
     TBitmap* GetBitmap();
     TBitmap* NewBitmap();
     void FreeBitmap();
@@ -101,9 +105,9 @@ public:
                   int ReductionBits);
     void Pack();
 
-    // --- Painting
-    // Plays the picture on the canvas: an asynchronous painter is started and returned, a
-    // synchronous one plays inside the call (null is returned).
+    /// --- Painting
+    /// Plays the picture on the canvas: an asynchronous painter is started and returned, a
+    /// synchronous one plays inside the call (null is returned).
     TGIFPainter* Paint(TCanvas* ACanvas, const TRect& Rect, TGIFDrawOptions Options);
     TGIFPainter* InternalPaint(TGIFPainter** Painter, TCanvas* ACanvas, const TRect& Rect,
                                TGIFDrawOptions Options);
@@ -111,20 +115,20 @@ public:
     void PaintPause();
     void PaintResume();
     void PaintRestart();
-    // Stops every painter and waits until the asynchronous ones have ended (their calls to
-    // this thread keep running meanwhile).
+    /// Stops every painter and waits until the asynchronous ones have ended (their calls to
+    /// this thread keep running meanwhile).
     void PaintStop();
     void StopDraw();
     TThreadList& GetPainters() { return *FPainters; }
     TGIFPainter* GetDrawPainter() const { return FDrawPainter; }
-    // An animation started by Draw is running: a change now is its next frame.
+    /// An animation started by Draw is running: a change now is its next frame.
     bool GetAnimating() const;
 
-    // For the parts of the picture: progress through OnProgress, and the palette flag.
+    /// For the parts of the picture: progress through OnProgress, and the palette flag.
     void ReportProgress(TProgressStage Stage, Byte PercentDone, bool RedrawNow, const TRect& R, const char* Msg);
     bool GetPaletteModified() const { return FPaletteModified; }
     void SetPaletteModified(bool Value) { FPaletteModified = Value; }
-    // Pixels of the logical screen may be allocated: within the budget of the frames' data.
+    /// Pixels of the logical screen may be allocated: within the budget of the frames' data.
     void CheckScreenBudget() const;
 
     TGIFWarning OnWarning;
@@ -134,15 +138,15 @@ protected:
     void AssignTo(TPersistent* Dest) override;
 
 private:
-    // Every frame must fit: sBadWidth, sBadHeight.
+    /// Every frame must fit: sBadWidth, sBadHeight.
     void SetScreenSize(int Width, int Height);
     void DrawTiled(TCanvas* ACanvas, const TRect& Rect, TBitmap* Bitmap);
-    // Runs the thread window's synchronize messages while Done answers false; false when
-    // WM_QUIT came (it is posted again) or there is no thread window.
+    /// Runs the thread window's synchronize messages while Done answers false; false when
+    /// WM_QUIT came (it is posted again) or there is no thread window.
     bool PumpSynchronize(const std::function<bool()>& Done);
     void ReleaseAsyncPainters();
 
-    std::shared_ptr<bool> FAlive;   // false once the picture is gone
+    std::shared_ptr<bool> FAlive;   ///< false once the picture is gone
     bool IsDrawing = false;
     bool IsInsideGetPalette = false;
     bool FPaletteModified = false;

@@ -12,20 +12,22 @@ namespace tarvex {
 
 class TCustomRyxGrid;
 
+/// A Cell Designer as the grid sees it; `InstallCellDesigner()` (designer/CellDesigner.h)
+/// registers the library's own.
 class ICellDesigner {
 public:
     virtual ~ICellDesigner() = default;
     virtual void SetInternalDesign(bool Value) = 0;
     virtual void SetFileName(const WideString& Value) = 0;
-    // The grid the designer edits.
+    /// The grid the designer edits.
     virtual TCustomRyxGrid* GetDesignGrid() = 0;
-    // Runs the designer modally: mrOk when the user confirmed.
+    /// Runs the designer modally: mrOk when the user confirmed.
     virtual int ShowDesigner() = 0;
 };
 
 using TCellDesignerFactory = std::function<std::unique_ptr<ICellDesigner>()>;
 
-// The factory DesignCells uses; none registered makes DesignCells answer False.
+/// The factory DesignCells uses; none registered makes DesignCells answer False.
 void RegisterCellDesigner(TCellDesignerFactory Factory);
 const TCellDesignerFactory& CellDesignerFactory();
 

@@ -20,7 +20,7 @@ class TCellData;
 // --- Types --------------------------------------------------------------------------------
 
 enum TGridType : uint8_t { gtExcel, gtInvoice, gtGrid };
-// Where a column-width layout is kept.
+/// Where a column-width layout is kept.
 enum TLocation : uint8_t { slRegistry, slIniFile };
 enum TUnitType : uint8_t { utPixel, utMillimeter, utInch };
 
@@ -34,11 +34,11 @@ enum TRyxGridOption : uint8_t {
     agoAlwaysShowButton
 };
 using TRyxGridOptions = TSet<TRyxGridOption, uint32_t>;
-// What a grid made in code starts with, and the default a form stream leaves out.
+/// What a grid made in code starts with, and the default a form stream leaves out.
 constexpr uint32_t DefaultGridOptions = 0x35FFC1FC;
 constexpr uint32_t PublishedGridOptions = 0x15FFC1FC;
 
-// A cell position, row then column; (-1, -1) is none.
+/// A cell position, row then column; (-1, -1) is none.
 struct TRowCol {
     Integer Row = -1;
     Integer Col = -1;
@@ -46,7 +46,7 @@ struct TRowCol {
 };
 constexpr TRowCol RowCol(Integer Row, Integer Col) { return {Row, Col}; }
 
-// A block: top row, left column, bottom row, right column.
+/// A block: top row, left column, bottom row, right column.
 struct TCellArea {
     Integer Row1 = -1;
     Integer Col1 = -1;
@@ -55,8 +55,8 @@ struct TCellArea {
     constexpr bool operator==(const TCellArea&) const = default;
 };
 
-// Whether a shown text leaves a bound check-mark cell's value out: as its look says, never,
-// or always.
+/// Whether a shown text leaves a bound check-mark cell's value out: as its look says, never,
+/// or always.
 enum TCheckMarkText : uint8_t { cmByLook, cmKeep, cmDrop };
 struct TShownTextOptions {
     bool Painted = true;
@@ -68,24 +68,24 @@ struct TShownTextOptions {
 enum TState : uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
 enum TMoveDirectory : uint8_t { mdNone, mdLeft, mdTop, mdRight, mdBottom };
 enum TEditControlType : uint8_t { ectEdit, ectRichEdit, ectMemo };
-// How a value picked in a drop-down or stepped by a spin button is stored: through
-// OnSetText, writing the bound field at once, and as the text the editor started with.
+/// How a value picked in a drop-down or stepped by a spin button is stored: through
+/// OnSetText, writing the bound field at once, and as the text the editor started with.
 enum : unsigned { pfAskSetText = 1, pfForce = 2, pfKeepAsBefore = 4 };
 
-// One row. The grid file stores it byte for byte, so its layout is fixed.
+/// One row. The grid file stores it byte for byte, so its layout is fixed.
 struct TRowInfo {
-    Integer Height = 0;        // 0 for a hidden row
-    Integer TotalHeight = 0;   // bottom edge: the sum of the heights up to this row
-    Integer CloneHeight = 0;   // kept while hidden
+    Integer Height = 0;        ///< 0 for a hidden row
+    Integer TotalHeight = 0;   ///< bottom edge: the sum of the heights up to this row
+    Integer CloneHeight = 0;   ///< kept while hidden
     bool Visible = false;
     uint8_t Pad1[3] = {};
-    Integer DBRecNo = 0;       // dataset record shown, from 1; 0 none
-    Integer RowType = 0;       // 0 ordinary, 1 group header, 2 group footer, 3 total
-    Integer GroupedCol = 0;    // grouped column + 1 for a group row
-    Integer State = 0;         // group header state
-    Integer Reserved = 0;      // set by grouping
+    Integer DBRecNo = 0;       ///< dataset record shown, from 1; 0 none
+    Integer RowType = 0;       ///< 0 ordinary, 1 group header, 2 group footer, 3 total
+    Integer GroupedCol = 0;    ///< grouped column + 1 for a group row
+    Integer State = 0;         ///< group header state
+    Integer Reserved = 0;      ///< set by grouping
     Integer Pad2 = 0;
-    double PhyHeight = 0;      // Height in the grid's unit
+    double PhyHeight = 0;      ///< Height in the grid's unit
     double PhyCloneHeight = 0;
 };
 static_assert(sizeof(TRowInfo) == 56);
@@ -96,13 +96,13 @@ static_assert(offsetof(TRowInfo, Height) == 0 && offsetof(TRowInfo, TotalHeight)
               offsetof(TRowInfo, Reserved) == 32 && offsetof(TRowInfo, PhyHeight) == 40 &&
               offsetof(TRowInfo, PhyCloneHeight) == 48);
 
-// One dependant of a referenced position in the formula dependency table.
+/// One dependant of a referenced position in the formula dependency table.
 struct TFormulaRef {
     Integer Row = 0;
     Integer Col = 0;
 };
 
-// A column at the print zoom; the second field is the cumulative right edge.
+/// A column at the print zoom; the second field is the cumulative right edge.
 struct TPrintColWidth {
     Integer Width = 0;
     Integer TotalWidth = 0;
@@ -139,9 +139,9 @@ using TSizeChangeEvent = std::function<void(TObject* Sender, Integer Index, bool
 using TOnCompareFunc = std::function<void(TObject* Sender, Integer Col, const WideString& Data1,
                                           const WideString& Data2, Integer& Result)>;
 
-// Screen conversions at the screen's LOGPIXELSX/LOGPIXELSY, 25.4 millimetres to the inch.
-// PixelToYmm rounds to whole millimetres, PixelToXmm does not; pixel results are rounded
-// half to even.
+/// Screen conversions at the screen's LOGPIXELSX/LOGPIXELSY, 25.4 millimetres to the inch.
+/// PixelToYmm rounds to whole millimetres, PixelToXmm does not; pixel results are rounded
+/// half to even.
 double PixelToXmm(Integer Pixels);
 double PixelToYmm(Integer Pixels);
 double PixelToXInch(Integer Pixels);
@@ -151,10 +151,10 @@ Integer YmmToPixel(double Value);
 Integer XInchToPixel(double Value);
 Integer YInchToPixel(double Value);
 
-// The process-wide file-format version every writer writes; readers set it while they read.
+/// The process-wide file-format version every writer writes; readers set it while they read.
 extern Integer GridFileVersion;
-// Platform flags the grid unit's start-up sets once: wide text calls, and the window
-// features of the later system versions, are always available here.
+/// Platform flags the grid unit's start-up sets once: wide text calls, and the window
+/// features of the later system versions, are always available here.
 extern bool Win32PlatformIsUnicode;
 extern bool Win32PlatformIsXP;
 extern bool Win32PlatformIs2003;

@@ -43,8 +43,8 @@ class TInnerPanel;
 class TProgressBar;
 struct TCellLook;
 struct TSortData;
-// Classes of the objects the grid keeps in the fields below; each is made when it is first
-// needed and stays nil until then.
+/// Classes of the objects the grid keeps in the fields below; each is made when it is first
+/// needed and stays nil until then.
 class TCariHint;
 class TRyxFindDialog;
 class TWScroll;
@@ -74,13 +74,28 @@ class TRyxChart;
 struct TObjectAnchor;
 class TGridObjects;
 
-// The grid itself; its types and event signatures are in grid/GridTypes.h.
+/// The grid control: a sheet of cells with texts, typed values, formulas, frames, pictures
+/// and fonts of their own, title rows and columns, merged areas, editors in the cells, sorting,
+/// filtering and grouping, data binding, grid files and workbooks.
+///
+/// A program makes a TRyxGrid (the published class) with an owner and a parent. `Cells(r, c)`
+/// answers the TCellInfo of a cell, made on first use and owned by the grid; `Columns(c)` the
+/// TRyxColumn whose settings a cell follows until it has its own. `SetGridType(gtExcel)` gives
+/// the spreadsheet look (letters over the columns, numbers beside the rows). A formula cell
+/// keeps its text; `TCellInfo::GetFormulaValue()` answers its computed value (docs/formulas.md).
+/// Changes inside `BeginUpdate()` / `EndUpdate()` recalculate and repaint once at the end.
+///
+/// Grid files: `SaveToFile` / `LoadFromFile`; workbooks: `ExportToExcel` / `ImportFromExcel`,
+/// which answer false and leave the reason in `GetLastExchangeError()`. Printing goes through
+/// a TRyxPrint bound to the grid. The grid, like every control, is used from the thread that
+/// made it. Its types and event signatures are in grid/GridTypes.h; docs/guide.md tells the
+/// events' order.
 class TCustomRyxGrid : public TCustomControl {
 public:
     // ===== Construction and destruction (GridCreate.cpp) ==================================
     explicit TCustomRyxGrid(TComponent* AOwner);
     ~TCustomRyxGrid() override;
-    // Resets the current cell and the mouse state.
+    /// Resets the current cell and the mouse state.
     void Init();
     AnsiString GetVersion() const { return "7.2"; }
     void SetVersion(const AnsiString&) {}
@@ -93,51 +108,51 @@ public:
     bool GetCreating() const { return FCreating; }
 
     // ===== What the grid's cells, columns and title panels ask of it (GridCellSupport.cpp) ======
-    // Inside an update bracket, or a quiet change that repaints once when it is done.
+    /// Inside an update bracket, or a quiet change that repaints once when it is done.
     bool IsUpdating() const { return FUpdateCount > 0; }
-    // An editor of the kind is open on the cell.
+    /// An editor of the kind is open on the cell.
     bool EditorShowing(TEditControlType Kind, Integer ARow, Integer ACol) const;
-    // The editor is open on the focus cell and the focus cell is (ARow, ACol).
+    /// The editor is open on the focus cell and the focus cell is (ARow, ACol).
     bool EditingCell(Integer ARow, Integer ACol) const { return FEditorMode && FRow == ARow && FCol == ACol; }
-    // The text an open editor holds for the cell (the rich text editor only for a rich text
-    // cell); false when no editor is open on it.
+    /// The text an open editor holds for the cell (the rich text editor only for a rich text
+    /// cell); false when no editor is open on it.
     bool EditorTextOf(const TCellInfo* Cell, WideString& Text) const;
-    // An open editor of the kind shows Text, and takes it as the text it started with.
+    /// An open editor of the kind shows Text, and takes it as the text it started with.
     void ResetEditorText(TEditControlType Kind, const WideString& Text);
-    // The rich text editor shows the content of Stream and takes it as its starting content.
+    /// The rich text editor shows the content of Stream and takes it as its starting content.
     void ResetRichEditor(TMemoryStream* Stream);
-    // A cell of the sorted column changed: the sort mark goes.
+    /// A cell of the sorted column changed: the sort mark goes.
     void SortBroken(Integer ACol);
-    // The text at (ARow, ACol) changed: the formulas that read it follow, unless a bracket
-    // is open (its end recalculates them all).
+    /// The text at (ARow, ACol) changed: the formulas that read it follow, unless a bracket
+    /// is open (its end recalculates them all).
     void FormulaTextChanged(Integer ARow, Integer ACol);
-    // The formulas that read (ARow, ACol) are recalculated now.
+    /// The formulas that read (ARow, ACol) are recalculated now.
     void RecalcDependants(Integer ARow, Integer ACol);
-    // A row (Rows) or column was hidden or shown: the formulas that read it follow.
+    /// A row (Rows) or column was hidden or shown: the formulas that read it follow.
     void LineVisibilityChanged(bool Rows, Integer Index);
-    // Group rows hide the lines inside a grouped column.
+    /// Group rows hide the lines inside a grouped column.
     bool InGroupRows(Integer ARow) const { return FOutline.InGroupRows(ARow); }
     bool InMultiSelection(Integer ARow, Integer ACol) const;
-    // The grid's left (top) edge of the sheet in client pixels.
+    /// The grid's left (top) edge of the sheet in client pixels.
     Integer SheetLeft() const { return FLeftMargin + FLeftOff; }
     Integer SheetTop() const { return FTopMargin + FTopOff; }
-    // The name tables: an entry is added, or removed (only when Holder holds it, if given).
+    /// The name tables: an entry is added, or removed (only when Holder holds it, if given).
     void AddCellName(const WideString& Name, TCellInfo* Cell);
     void RemoveCellName(const WideString& Name, TCellInfo* Holder);
     void AddColumnName(const WideString& Name, TRyxColumn* Column);
     void RemoveColumnName(const WideString& Name, TRyxColumn* Holder);
     void SetColumnUserDefined() { FColumnUserDefined = true; }
-    // The merged areas a grown area swallowed are covered now: they leave the list of masters.
+    /// The merged areas a grown area swallowed are covered now: they leave the list of masters.
     void DropSwallowedMasters(TCellInfo* Grown);
-    // A column's width or visibility changed: sizes, automatic heights, formulas, events and
-    // repaint follow.
+    /// A column's width or visibility changed: sizes, automatic heights, formulas, events and
+    /// repaint follow.
     void ColWidthChanged(Integer ACol, bool WasZero, bool Visibility);
-    // The part of the OnDrawTitle drawing under R of a title panel, copied onto Canvas.
+    /// The part of the OnDrawTitle drawing under R of a title panel, copied onto Canvas.
     void CopyTitleDrawing(TControl* Panel, TCanvas* Canvas, const TRect& R);
 
-    // Holds the update count up for a scope: a change of many parts that repaints once when
-    // it is done. The count comes down on every way out; with Settle, a normal way out that
-    // brings it to 0 updates the formulas as DecUpdateCount does.
+    /// Holds the update count up for a scope: a change of many parts that repaints once when
+    /// it is done. The count comes down on every way out; with Settle, a normal way out that
+    /// brings it to 0 updates the formulas as DecUpdateCount does.
     class TUpdateHold {
     public:
         explicit TUpdateHold(TCustomRyxGrid* G, bool Settle = false);
@@ -150,8 +165,8 @@ public:
         bool FSettle;
         int FExceptions;
     };
-    // An update bracket for a scope: BeginUpdate now, EndUpdate on the way out. When an
-    // exception is already leaving, a failure of EndUpdate does not replace it.
+    /// An update bracket for a scope: BeginUpdate now, EndUpdate on the way out. When an
+    /// exception is already leaving, a failure of EndUpdate does not replace it.
     class TUpdateBracket {
     public:
         explicit TUpdateBracket(TCustomRyxGrid* G);
@@ -164,7 +179,7 @@ public:
         int FExceptions;
     };
 
-    // Editor hooks: whether an editor of the kind stands on the cell, and its properties.
+    /// Editor hooks: whether an editor of the kind stands on the cell, and its properties.
     bool EditorOnCell(TEditControlType Kind, Integer ARow, Integer ACol) const;
     WideString GetEditorText(TEditControlType Kind) const;
     void SetEditorText(TEditControlType Kind, const WideString& Text);
@@ -178,10 +193,10 @@ public:
     void UpdateEditorPos(TEditControlType Kind, const TRect& R);
     void LoadRichEditor(TMemoryStream* Stream);
     void SaveRichEditor(TMemoryStream* Stream);
-    // The pool of hidden rich edits that convert and measure rich text (three kept).
+    /// The pool of hidden rich edits that convert and measure rich text (three kept).
     TRichEditList& GetTempRichList();
     WideString ReadClipboardText();
-    // Bound-field details the cells use (grid/GridDataFields.cpp, grid/GridBinding.cpp).
+    /// Bound-field details the cells use (grid/GridDataFields.cpp, grid/GridBinding.cpp).
     bool FieldIsBoolean(TField* Field) const;
     bool FieldIsDate(TField* Field) const;
     bool FieldCanModify(TField* Field) const;
@@ -236,11 +251,11 @@ public:
     void BeginUpdate();
     void EndUpdate();
     void EndUpdate(const TRect& R);
-    // Closes a bracket without the formula and merge-flag updates.
+    /// Closes a bracket without the formula and merge-flag updates.
     void InternalEndUpdate();
-    // Lowers the count; at 0 the formulas are updated.
+    /// Lowers the count; at 0 the formulas are updated.
     void DecUpdateCount();
-    // Raises the count without switching the window's redrawing off (the cell readers).
+    /// Raises the count without switching the window's redrawing off (the cell readers).
     void IncUpdateCount() { ++FUpdateCount; }
     bool GetLocking() const { return FUpdateCount > 0; }
     Integer GetUpdateCount() const { return FUpdateCount; }
@@ -258,12 +273,12 @@ public:
     void UpdateEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1, bool F2);
     bool SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Integer& Status);
     void RestoreUpdateRegion(HRGN Rgn, Integer Status);
-    // The clip that keeps a scrolled cell off the frozen rows and columns; false when the
-    // cell needs none.
+    /// The clip that keeps a scrolled cell off the frozen rows and columns; false when the
+    /// cell needs none.
     bool FrozenClip(Integer ARow, Integer ACol, TRect& Clip);
 
     // ===== Window messages (GridMessages.cpp) ================================================
-    // The grid's modal message box; the pressed button's identifier.
+    /// The grid's modal message box; the pressed button's identifier.
     Integer MessageBox(const WideString& Text, const WideString& Caption, Integer Flags);
 
     // ===== Cells, rows and columns (GridAccessors.cpp, GridCounts.cpp) =======================
@@ -272,29 +287,29 @@ public:
     Integer GetCols() const { return FCols; }
     void SetCols(Integer Value);
     void InterSetRows(Integer Value);
-    // The grid-file loader's setters: no checks and no clearing of cells.
+    /// The grid-file loader's setters: no checks and no clearing of cells.
     void InternalSetRows(Integer Value);
     void InternalSetCols(Integer Value);
     void Clear();
     void ClearRow();
     void ClearCol();
-    // Frees every cell object, leaving empty slots.
+    /// Frees every cell object, leaving empty slots.
     void ClearItem();
     void ClearColumnObj();
-    // The cell object of a position, made on first access; nil out of range.
+    /// The cell object of a position, made on first access; nil out of range.
     TCellInfo* Cells(Integer ARow, Integer ACol);
-    // The cell object when one exists; never makes one.
+    /// The cell object when one exists; never makes one.
     TCellInfo* PeekCell(Integer ARow, Integer ACol) const;
     TCellInfo* GetCellByIndex(Integer Index) const;
     Integer GetCellCount() const;
-    // Inline: every attribute a cell takes from its column asks for it.
+    /// Inline: every attribute a cell takes from its column asks for it.
     TRyxColumn* Columns(Integer Index) const { return FColumns ? FColumns->Get(Index) : nullptr; }
     bool ErrorRow(Integer ARow) const;
     bool ErrorCol(Integer ACol) const;
     bool ErrorRowCol(Integer ARow, Integer ACol) const { return ErrorRow(ARow) || ErrorCol(ACol); }
     const TRowInfo* GetRowInfo(Integer ARow) const;
-    // The row's record to change in place; nil out of range. The sheet's sizes follow
-    // only with CalTotalWH.
+    /// The row's record to change in place; nil out of range. The sheet's sizes follow
+    /// only with CalTotalWH.
     TRowInfo* EditRowInfo(Integer ARow);
     bool GetRowVisible(Integer ARow) const;
     void SetRowVisible(Integer ARow, bool Value);
@@ -333,16 +348,16 @@ public:
     bool GetCellReadOnly(Integer ARow, Integer ACol);
     TAlignment GetDefaultAlignment(Integer ARow, Integer ACol) const;
     TCellType GetDefaultCellType(Integer ARow, Integer ACol) const;
-    // The type of a position: the cell's, or for an empty slot the default one.
+    /// The type of a position: the cell's, or for an empty slot the default one.
     TCellType GetCellType(Integer ARow, Integer ACol) const;
     TColor GetCellBackColor(Integer ARow, Integer ACol) const;
-    // Whether the top (bottom) grid line of a cell is drawn, grouped rows and overrides included.
+    /// Whether the top (bottom) grid line of a cell is drawn, grouped rows and overrides included.
     bool GetCellTopLine(Integer ARow, Integer ACol);
     bool GetCellBottomLine(Integer ARow, Integer ACol);
     static bool IsStringValue(const Variant& V);
     Integer RealRows() const;
     TColor GetCellDrawColor(TCellInfo* Cell);
-    // The selection tint: 0.4 of Color and 0.6 of the focus colour per channel.
+    /// The selection tint: 0.4 of Color and 0.6 of the focus colour per channel.
     TColor GetTransColor(TColor Color) const;
     bool PrecedingCol3D(Integer ARow, Integer ACol);
     bool PrecedingRow3D(Integer ARow, Integer ACol);
@@ -355,7 +370,7 @@ public:
     // ===== Sizes, units, margins and spaces (GridSizes.cpp) ===================================
     TUnitType GetUnitType() const { return FUnitType; }
     void SetUnitType(TUnitType Value);
-    // A pixel size in the current unit, and back.
+    /// A pixel size in the current unit, and back.
     double PixelToPhyWidth(Integer Pixels) const;
     double PixelToPhyHeight(Integer Pixels) const;
     Integer PhyToPixelWidth(double Value) const;
@@ -440,8 +455,8 @@ public:
     Integer LeftLine_BottomOff(Integer Row, Integer Col, TCellData* CellData);
     Integer RightLine_TopOff(Integer Row, Integer Col, TCellData* CellData);
     Integer RightLine_BottomOff(Integer Row, Integer Col, TCellData* CellData);
-    // All eight of a single cell at once: left line top and bottom end, top line left and
-    // right end, right line top and bottom end, bottom line left and right end.
+    /// All eight of a single cell at once: left line top and bottom end, top line left and
+    /// right end, right line top and bottom end, bottom line left and right end.
     void CellLineOffsets(Integer Row, Integer Col, TCellData* CellData, Integer (&Off)[8]);
     static Integer Cross_LeftOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
                                  bool F3, Integer W3, bool L4, bool F4, Integer W4);
@@ -457,75 +472,75 @@ public:
 
     // ===== Cell texts: display text, layout, vertical text (GridDisplayText.cpp, GridText.cpp,
     // VerticalText.cpp) ==========================================================================
-    // Formats Text for the cell's value type; a nil CellData asks OnGetCellData afresh.
+    /// Formats Text for the cell's value type; a nil CellData asks OnGetCellData afresh.
     void AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData);
     void AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxColumn* Column, WideString& Text,
                                   TCellData* CellData);
-    // The display form of a value text (Chinese amounts and dates, separators, decimals,
-    // percentages, zero trimming); KeepNegInt leaves vtNegInt texts as stored, as print does.
+    /// The display form of a value text (Chinese amounts and dates, separators, decimals,
+    /// percentages, zero trimming); KeepNegInt leaves vtNegInt texts as stored, as print does.
     static void FormatValueText(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero,
                                 WideString& Text, bool KeepNegInt = false);
-    // The decimals beyond Digits cut off, not rounded.
+    /// The decimals beyond Digits cut off, not rounded.
     static void CutDecimals(WideString& Text, Integer Digits);
-    // What a cell object shows before formatting: a formula's value, else its converted text.
+    /// What a cell object shows before formatting: a formula's value, else its converted text.
     static WideString CellValueText(TCellInfo* Cell);
-    // The editor's text: the thousand separators taken out again.
+    /// The editor's text: the thousand separators taken out again.
     void DeleteThousandSept(TCellInfo* Cell, WideString& Text);
     void AddPassWord(AnsiChar Ch, WideString& Text);
     void AddEmptyCellPassWord(TRyxColumn* Column, WideString& Text);
-    // Word-wrapped text inside Rect; true when the row height changed instead and nothing
-    // was drawn.
+    /// Word-wrapped text inside Rect; true when the row height changed instead and nothing
+    /// was drawn.
     bool DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, TRect& Rect);
     bool DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
                                const WideString& Text, TRect& Rect, TAlignment Alignment);
     TRect GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Alignment,
                       TVerAlignment VerAlignment, Integer Angle);
-    // Makes the canvas font smaller until Text fits the width of Rect; never below 1 pixel.
+    /// Makes the canvas font smaller until Text fits the width of Rect; never below 1 pixel.
     void ShrinkFontToFit(TCanvas* Canvas, const WideString& Text, const TRect& Rect);
     void DrawBoldText() {}
     void DrawVerticalText(Integer Space, TCanvas* Canvas, const TRect& Rect, const WideString& Text,
                           TAlignment Alignment, TVerAlignment VerAlignment);
-    // The one routine of a position's text: Painted gives the text as the cell drawing shows
-    // it (ledger cells keep their raw digits for the ruled drawing, bound check-mark cells show
-    // none), else the display text; WithSymbol puts the currency symbol before an amount;
-    // KeepNegInt leaves a negative integer as typed; CheckMark decides instead of the look
-    // whether a bound check-mark cell's value is left out.
+    /// The one routine of a position's text: Painted gives the text as the cell drawing shows
+    /// it (ledger cells keep their raw digits for the ruled drawing, bound check-mark cells show
+    /// none), else the display text; WithSymbol puts the currency symbol before an amount;
+    /// KeepNegInt leaves a negative integer as typed; CheckMark decides instead of the look
+    /// whether a bound check-mark cell's value is left out.
     WideString ShownText(const TCellLook& L, const TShownTextOptions& Options);
 protected:
-    // Group member rows show nothing in their grouped column, footers nothing left of theirs.
+    /// Group member rows show nothing in their grouped column, footers nothing left of theirs.
     bool GroupBlank(Integer ARow, Integer ACol) const;
     TCellData* OverrideRecord(Integer ARow, Integer ACol, TCellData* CellData);
-    // The display text of a cell object; WithSymbol puts the currency symbol in front.
+    /// The display text of a cell object; WithSymbol puts the currency symbol in front.
     WideString FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol);
-    // The look of a position with CellData, or with a fresh override record from
-    // OnGetCellData when CellData is nil.
+    /// The look of a position with CellData, or with a fresh override record from
+    /// OnGetCellData when CellData is nil.
     void ResolveLook(TCellLook& L, TCellInfo* Cell, Integer ARow, Integer ACol, TCellData* CellData);
     WideString ShownText(const TCellLook& L, bool Painted, bool WithSymbol);
-    // The text an automatic row height is measured by: the text as painted.
+    /// The text an automatic row height is measured by: the text as painted.
     WideString AutoHeightText(const TCellLook& L);
-    // A bound Boolean or check-valued cell shows a check glyph instead of its text.
+    /// A bound Boolean or check-valued cell shows a check glyph instead of its text.
     bool BoundCheckCell(const TCellLook& L) const;
-    // Text word-wrapped inside Rect with the look's margins and alignments; true when the
-    // row height changed instead and nothing was drawn.
+    /// Text word-wrapped inside Rect with the look's margins and alignments; true when the
+    /// row height changed instead and nothing was drawn.
     bool DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect);
 public:
 
     // ===== Automatic row height (GridAutoHeight.cpp) ================================================
-    // The pixel height the cell's text needs; DefaultRowHeight at least.
+    /// The pixel height the cell's text needs; DefaultRowHeight at least.
     Integer GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text);
-    // The height Text needs in a position with its look.
+    /// The height Text needs in a position with its look.
     Integer MeasureAutoHeight(const TCellLook& L, const WideString& Text);
-    // The height the text of a position needs as it is painted.
+    /// The height the text of a position needs as it is painted.
     Integer AutoHeightOf(Integer ARow, Integer ACol);
     Integer GetMaxRowAutoHeightIndex(Integer ARow);
-    // Measures a row's automatic-height cells (painting does before it draws the row); true
-    // when its height changed.
+    /// Measures a row's automatic-height cells (painting does before it draws the row); true
+    /// when its height changed.
     bool CalAutoHeight_Row(Integer ARow);
-    // Every row, with one re-layout at the end.
+    /// Every row, with one re-layout at the end.
     void CalAutoHeight();
-    // The rows measured only in column ACol; true when some height changed.
+    /// The rows measured only in column ACol; true when some height changed.
     bool CalAutoHeight_Col(Integer ACol);
-    // The cell and column format dialog; an invalid position or column does nothing.
+    /// The cell and column format dialog; an invalid position or column does nothing.
     void CellSetting(Integer ARow, Integer ACol);
     void ColumnSetting(Integer ACol);
 
@@ -548,8 +563,8 @@ public:
     void SetScroll18Bitmap(TPicture* Value);
     TFont* GetColumnTitleFont() const { return FColumnTitleFont.get(); }
     void SetColumnTitleFont(TFont* Value);
-    // A font equal to Like, kept by the grid for as long as it lives, for many cells to share
-    // (TCellInfo::ShareFont).
+    /// A font equal to Like, kept by the grid for as long as it lives, for many cells to share
+    /// (TCellInfo::ShareFont).
     TFont* SharedFont(TFont* Like);
     TRyxStrings* GetColumnTitles();
     void SetColumnTitles(TStrings* Value);
@@ -592,14 +607,14 @@ public:
     void SetFilterBeginRow(Integer Value);
     Integer GetFilterEndRow() const { return FFilterEndRow; }
     void SetFilterEndRow(Integer Value);
-    // The data sources are kept by the grid's binding (grid/GridBinding.cpp).
+    /// The data sources are kept by the grid's binding (grid/GridBinding.cpp).
     TDataSource* GetDataSource() const;
     void SetDataSource(TDataSource* Value);
     TDataSource* GetMasterDataSource() const;
     void SetMasterDataSource(TDataSource* Value);
 
     // ===== Merged cells and fixed areas (GridMerge.cpp) =======================================
-    // Merges the block with the given corners; an invalid or 1 x 1 block is left alone.
+    /// Merges the block with the given corners; an invalid or 1 x 1 block is left alone.
     void MergeCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
     void MergeSelection();
     void CalFixViewRegion();
@@ -627,28 +642,28 @@ public:
     Integer GetMinColsW(Integer ACol) const;
     void UpdateCrossFlag();
     Integer GetMergeCount() const;
-    // The master of a merged area by its place in the list of masters; nil outside it.
+    /// The master of a merged area by its place in the list of masters; nil outside it.
     TCellInfo* GetMergeCell(Integer Index) const;
 
     // ===== Scrolling and view region (GridScroll.cpp) ===========================================
-    // Moves the thumb only; callers re-place the view with the scroll code 255.
+    /// Moves the thumb only; callers re-place the view with the scroll code 255.
     void SetPosition(Integer Value, TScrollBarKind Kind);
     Integer Position(TScrollBarKind Kind) const;
     Integer GetRang(TScrollBarKind Kind) const;
-    // The largest position the bar allows.
+    /// The largest position the bar allows.
     Integer RealRange(TScrollBarKind Kind) const;
     void SetScrollPageSize(TScrollBarKind Bar, Integer Range);
     Integer ControlSize(TScrollBarKind Kind, bool ControlSB, bool AssumeSB);
     void CalViewRegion();
     void UpdateScrollRange();
     bool CalPosition(TScrollBarKind Kind);
-    // Applies a scroll code to the bar FKind; false when the view is not to change.
+    /// Applies a scroll code to the bar FKind; false when the view is not to change.
     bool ScrollMessage(TWMScroll& Msg);
     void CheckScroll();
-    // Both scroll handlers: one scroll code applied to one bar, then the view re-placed.
+    /// Both scroll handlers: one scroll code applied to one bar, then the view re-placed.
     void ScrollHandler(TScrollBarKind Kind, TWMScroll& Message);
-    // A scroll of the sheet by Shift pixels inside Region: the pixels that stay visible are
-    // copied and the uncovered strip painted, unless something fixed in the window forbids it.
+    /// A scroll of the sheet by Shift pixels inside Region: the pixels that stay visible are
+    /// copied and the uncovered strip painted, unless something fixed in the window forbids it.
     void ScrollRegion(bool Vert, Integer Shift, const TRect& Region);
     bool CanScrollByCopy() const;
     Integer GetNextRowHeight();
@@ -659,8 +674,8 @@ public:
     Integer GetUp18RowHeight();
     Integer GetNext18ColWidth();
     Integer GetUp18ColWidth();
-    // The row (Horz false) or column whose span holds the pixel Pos, searched from Lo to Hi
-    // (below 0: the first and the last); a far edge belongs to the next one; -1 when none.
+    /// The row (Horz false) or column whose span holds the pixel Pos, searched from Lo to Hi
+    /// (below 0: the first and the last); a far edge belongs to the next one; -1 when none.
     Integer InternalFirstCell(Integer Pos, bool Horz, Integer Lo, Integer Hi) const;
     Integer GetFirstCell(Integer Pos, bool Horz, Integer Lo, Integer Hi) const;
     Integer GetLeftFixSpace() const;
@@ -672,7 +687,7 @@ public:
     Integer GetBottomRow() const { return FRightBottom.Row; }
     void SetLeftCol(Integer Value);
     void SetTopRow(Integer Value);
-    // Keep and restore both scroll positions around a refill of the rows.
+    /// Keep and restore both scroll positions around a refill of the rows.
     void SaveBookmark();
     void RestoreBookmark();
 
@@ -691,8 +706,8 @@ public:
     void SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
     bool IsSelectionActive() const;
 protected:
-    // A selection left past the last row or column by rows or columns that went is pulled
-    // back inside the sheet and widened over the merged areas it then touches.
+    /// A selection left past the last row or column by rows or columns that went is pulled
+    /// back inside the sheet and widened over the merged areas it then touches.
     void ClampSelection();
 public:
 
@@ -705,49 +720,49 @@ public:
     void InsertCol(Integer ACol, Integer Count);
     void DeleteRow(Integer ARow);
     void DeleteCol(Integer ACol);
-    // Takes out every row marked in Gone (a flag per row) in one pass: merged areas that
-    // reach into them keep the rows that stay, closed up; the current cell, the selection
-    // and the formulas follow.
+    /// Takes out every row marked in Gone (a flag per row) in one pass: merged areas that
+    /// reach into them keep the rows that stay, closed up; the current cell, the selection
+    /// and the formulas follow.
     void DeleteMarkedRows(const std::vector<bool>& Gone);
-    // Frees the cell of a slot and removes the slot; DeleteItem2 leaves the slot empty.
+    /// Frees the cell of a slot and removes the slot; DeleteItem2 leaves the slot empty.
     void DeleteItem(Integer Index);
     void DeleteItem2(Integer Index);
 
     // ===== Hit testing (GridHitTest.cpp) ========================================================
-    // The cell under a client point, a covered cell answered by its master; never created.
+    /// The cell under a client point, a covered cell answered by its master; never created.
     TCellInfo* InternalCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
-    // The same, making the cell object of an empty slot.
+    /// The same, making the cell object of an empty slot.
     TCellInfo* CellFromPoint(const TPoint& P);
-    // The same without pulling the point into the sheet: nil and (-1, -1) outside it.
+    /// The same without pulling the point into the sheet: nil and (-1, -1) outside it.
     TCellInfo* HintCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
     bool PeekCell(const TPoint& P);
     void GetRealRowCol(Integer& ARow, Integer& ACol) const;
-    // The cell under a point as itself, a covered cell not mapped to its master.
+    /// The cell under a point as itself, a covered cell not mapped to its master.
     void RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol);
 
     // ===== Formulas (GridFormulas.cpp; the engine behind them: grid/FormulaEngine.h) =========
     void UpdateFormula(bool Force);
-    // Runs the evaluation of Cell and of the referenced formulas it needs first, with an
-    // explicit work list so that long chains cannot exhaust the stack.
+    /// Runs the evaluation of Cell and of the referenced formulas it needs first, with an
+    /// explicit work list so that long chains cannot exhaust the stack.
     void EvaluateCellFormula(TCellInfo* Cell);
-    // A formula just entered evaluated: its failure, its message naming the cell, for the
-    // entry to report once it is complete; null when it calculated. Failures of the formulas
-    // it reads show in their cells and are not its own.
+    /// A formula just entered evaluated: its failure, its message naming the cell, for the
+    /// entry to report once it is complete; null when it calculated. Failures of the formulas
+    /// it reads show in their cells and are not its own.
     std::exception_ptr EvaluateEnteredFormula(TCellInfo* Cell);
     void RefreshFormula() { UpdateFormula(true); }
     void AddFormulaCell(TCellInfo* Cell);
     void DeleteFormulaCell(TCellInfo* Cell);
-    // The positions Formula references as seen from Cell, in the order met; nothing at all
-    // for a malformed formula.
+    /// The positions Formula references as seen from Cell, in the order met; nothing at all
+    /// for a malformed formula.
     void GetFormulaCellList(TCellInfo* Cell, const WideString& Formula, std::vector<TFormulaRef>& List);
     void AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula);
     void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge);
     void UpdateFormulaFromCell(Integer ARow, Integer ACol);
     void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
-    // The dependency table afresh from every formula's text and position (after cells moved).
+    /// The dependency table afresh from every formula's text and position (after cells moved).
     void RebuildFormulaDependencies();
-    // A free expression (no leading "=") over this grid's cells; referenced formulas give
-    // their stored values.
+    /// A free expression (no leading "=") over this grid's cells; referenced formulas give
+    /// their stored values.
     Variant Evaluate(const WideString& Expression);
     void DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args, Integer ArgCount,
                     Variant& Value, bool& Done);
@@ -761,108 +776,108 @@ public:
     WideString ColToText(Integer ACol) const;
     Integer TextToCol(const WideString& Text) const;
 
-    // What the formula engine reads and writes of the grid.
-    // Hidden rows and columns are left out of formulas unless grouped or asked to include them.
+    /// What the formula engine reads and writes of the grid.
+    /// Hidden rows and columns are left out of formulas unless grouped or asked to include them.
     bool FormulaHiddenRow(Integer ARow) const;
     bool FormulaHiddenCol(Integer ACol) const;
-    // Whether a range block is small enough to be read: positions beyond the sheet count as
-    // empty cells, and a block reaching far beyond it would only spell out millions of them.
+    /// Whether a range block is small enough to be read: positions beyond the sheet count as
+    /// empty cells, and a block reaching far beyond it would only spell out millions of them.
     bool FormulaBlockFits(Integer Top, Integer Left, Integer Bottom, Integer Right) const;
     TFatExpression* GetFormulaParser() const { return FFatExp; }
-    // Paints a cell whose formula value changed at once (nothing while the grid goes).
+    /// Paints a cell whose formula value changed at once (nothing while the grid goes).
     void RepaintFormulaCell(TCellInfo* Cell);
-    // Whether a repaint of the view draws the cell at (ARow, ACol) of one row and column.
+    /// Whether a repaint of the view draws the cell at (ARow, ACol) of one row and column.
     bool CellInView(Integer ARow, Integer ACol) const;
 
     // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
-    // (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
-    //  grid/GridLedger.cpp)
-    // The fill of a cell: selected cells blend towards the focus colour, or towards grey
-    // while the grid is not active.
+    /// (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
+    ///  grid/GridLedger.cpp)
+    /// The fill of a cell: selected cells blend towards the focus colour, or towards grey
+    /// while the grid is not active.
     TColor BrushColor(TColor Color, bool Selected);
-    // Per channel the mean of the two colours taken 60 % of the way to 225; Contrast pushes
-    // the result away from 122.
+    /// Per channel the mean of the two colours taken 60 % of the way to 225; Contrast pushes
+    /// the result away from 122.
     static TColor LightenColor(TColor Color, TColor Other, bool Contrast);
-    // Blends every pixel of a 24-bit bitmap in place: 0.4 of its own, 0.6 of the focus colour.
+    /// Blends every pixel of a 24-bit bitmap in place: 0.4 of its own, 0.6 of the focus colour.
     void AlphaBlendColor(TBitmap* Bitmap);
-    // The part of the background picture (the tinted copy when Selected) under R, into Clip.
+    /// The part of the background picture (the tinted copy when Selected) under R, into Clip.
     void CopyBackGround(TCanvas* Canvas, const TRect& R, const TRect& Clip, bool Selected);
-    // R covered with copies of Graphic stretched to the tile size, from the top-left corner.
+    /// R covered with copies of Graphic stretched to the tile size, from the top-left corner.
     static void DrawGraphicTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Integer TileWidth,
                                  Integer TileHeight);
-    // The drop-down or ellipsis button at the cell's right edge (left edge right to left).
+    /// The drop-down or ellipsis button at the cell's right edge (left edge right to left).
     void PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, bool Pressed);
-    // The same face drawn on the button rectangle B itself (the editors' buttons).
+    /// The same face drawn on the button rectangle B itself (the editors' buttons).
     void PaintButtonFace(TCanvas* Canvas, TRect B, TEditStyle EditStyle, bool Pressed);
     bool OverCellButton(const TRect& R, const TPoint& P) const;
     void PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPressed, bool DownPressed);
-    // Down and Up both false off the button; the middle line belongs to the up half.
+    /// Down and Up both false off the button; the middle line belongs to the up half.
     void OverCellSpinButton(const TRect& R, const TPoint& P, bool& Down, bool& Up) const;
-    // One half of a spin button: the face and a small black triangle pointing up or down.
+    /// One half of a spin button: the face and a small black triangle pointing up or down.
     static void DrawSpinButtonFace(TCanvas* Canvas, bool Up, const TRect& R, bool Pressed);
     TRect CellButtonRect(const TRect& R) const;
     TRect CellSpinRect(const TRect& R) const;
-    // The drop-down arrow glyph, drawn here when none was loaded.
+    /// The drop-down arrow glyph, drawn here when none was loaded.
     TBitmap* DownArrowGlyph();
     void DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color);
     void DrawHintSymbol(TCanvas* Canvas, const TRect& R);
-    // The cell's picture, check box or radio items inside its graphic margins. PictureRect
-    // gets the drawn area relative to Rect's corner, with its width and height in Right and
-    // Bottom. True only when the picture came from the bound database field.
+    /// The cell's picture, check box or radio items inside its graphic margins. PictureRect
+    /// gets the drawn area relative to Rect's corner, with its width and height in Right and
+    /// Bottom. True only when the picture came from the bound database field.
     bool DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer X, Integer Y);
-    // The same for a slot without a cell object, from its column; answers the cell type the
-    // slot is drawn as (a bound Boolean field makes a check box).
+    /// The same for a slot without a cell object, from its column; answers the cell type the
+    /// slot is drawn as (a bound Boolean field makes a check box).
     TCellType DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, const TRect& Rect, bool& DBPicture,
                                    TRect& PictureRect);
-    // The picture of a cell as drawn, cut to its drawn area; the ratios place it in the cell.
+    /// The picture of a cell as drawn, cut to its drawn area; the ratios place it in the cell.
     bool GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, double& XRatio, double& YRatio);
-    // The same over Background (clNone: over what Scratch held), Scratch kept from call to
-    // call: Place gets the picture's offset in the cell in Left and Top and the cell's width
-    // and height in Right and Bottom. The override record is filled afresh for the cell.
+    /// The same over Background (clNone: over what Scratch held), Scratch kept from call to
+    /// call: Place gets the picture's offset in the cell in Left and Top and the cell's width
+    /// and height in Right and Bottom. The override record is filled afresh for the cell.
     bool GetCellPictureBitmap(Integer ARow, Integer ACol, TBitmap* Scratch, TColor Background, TBitmap* Bmp,
                               TRect& Place);
-    // Bmp at its own size, without the pixels of TransColor (clDefault: of its bottom-left
-    // pixel; clNone: a plain copy).
+    /// Bmp at its own size, without the pixels of TransColor (clDefault: of its bottom-left
+    /// pixel; clNone: a plain copy).
     static void DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor);
-    // BLOB pictures (exchange/BlobFields.cpp).
-    // The picture in the bound BLOB field of the cell's record, read by content; nil when
-    // AutoShowBlobField is off, the cell is not bound or the field holds no picture.
+    /// BLOB pictures (exchange/BlobFields.cpp).
+    /// The picture in the bound BLOB field of the cell's record, read by content; nil when
+    /// AutoShowBlobField is off, the cell is not bound or the field holds no picture.
     std::unique_ptr<TGraphic> GetDBCellGraphic(Integer ARow, Integer ACol);
-    // True for a BLOB field whose content starts with the 8-byte graphic header (16-bit 1,
-    // 16-bit 256, 32-bit length of the rest).
+    /// True for a BLOB field whose content starts with the 8-byte graphic header (16-bit 1,
+    /// 16-bit 256, 32-bit length of the rest).
     static bool IsParadoxGraphic(TField* Field);
-    // The picture in a BLOB field by its content (JPEG, GIF, metafile, bitmap, bitmap behind
-    // the graphic header); false and Graphic untouched when it holds none that loads.
+    /// The picture in a BLOB field by its content (JPEG, GIF, metafile, bitmap, bitmap behind
+    /// the graphic header); false and Graphic untouched when it holds none that loads.
     static bool IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Graphic);
-    // State 0 unchecked, 1 checked, 2 grayed; a flat box gets a one-pixel frame of the face
-    // or shadow colour.
+    /// State 0 unchecked, 1 checked, 2 grayed; a flat box gets a one-pixel frame of the face
+    /// or shadow colour.
     static void DrawCheckFrame(HDC DC, const TRect& Rect, Integer State, bool Enabled, bool Flat, bool Pushed,
                                bool FaceFrame);
-    // All items in one row when they fit, else in columns; the width of the drawn items.
+    /// All items in one row when they fit, else in columns; the width of the drawn items.
     static Integer DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TRyxStrings* Items, Integer ItemIndex);
-    // The radio item drawn under a client point, -1 for none.
+    /// The radio item drawn under a client point, -1 for none.
     Integer GetRadioButton(Integer ARow, Integer ACol, const TPoint& P);
-    // The font attributes an OnGetCellData handler assigned.
+    /// The font attributes an OnGetCellData handler assigned.
     static void ApplyCellDataFont(TFont* Font, const TCellData* Data, bool WithCharset);
-    // Digit columns ruled right to left inside TextRect, lines from LineRect's top to bottom.
+    /// Digit columns ruled right to left inside TextRect, lines from LineRect's top to bottom.
     void DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, const TRect& TextRect, Integer Y,
                          TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol, const WideString& Text,
                          double Value, AnsiChar MaskChar, bool Chinese);
 protected:
-    // The picture, check box or radio items of a cell object from its look.
+    /// The picture, check box or radio items of a cell object from its look.
     bool DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
     bool DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const TRect& A, TPicture* Picture, Integer ImageIndex,
                            Integer ARow, Integer ACol, const TPictureLook& Look, TRect& PictureRect);
 public:
 
     // ===== Cell painting and borders (grid/GridPaintCell.cpp, grid/GridBorders.cpp) ===========
-    // Each answers true when an automatic row height changed instead; the caller then stops
-    // its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
+    /// Each answers true when an automatic row height changed instead; the caller then stops
+    /// its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
     virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool Unused);
     virtual bool DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool Selected, Integer X, Integer Y);
     bool DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer X, Integer Y, bool Selected,
                        bool Monochrome);
-    // The outline of the block whose master sits at CellIndex; R is the block as drawn.
+    /// The outline of the block whose master sits at CellIndex; R is the block as drawn.
     void Rectangle(TCanvas* Canvas, const TRect& R, Integer CellIndex, Integer X, Integer Y, bool Unused,
                    bool Monochrome, bool Selected, bool Focused, TColor BackColor);
     void RectangleEmptyCell(TCanvas* Canvas, const TRect& R, Integer ARow, Integer ACol, bool KeepBottom,
@@ -880,12 +895,12 @@ public:
     static TColor HatchColor(const TCellLook& L, const TCellPaintRules& Rules);
 protected:
     struct TCellPaint;
-    // The whole drawing of one cell from its resolved look, with or without a cell object.
+    /// The whole drawing of one cell from its resolved look, with or without a cell object.
     bool PaintCell(TCellPaint& P);
     void PaintCellBorders(TCellPaint& P);
-    // Whether a slot of a grouped column keeps its top and bottom lines inside its group.
+    /// Whether a slot of a grouped column keeps its top and bottom lines inside its group.
     void GroupLines(Integer ARow, Integer ACol, bool& KeepTop, bool& KeepBottom);
-    // The text alignments after OnGetAlignment and the overrides, which win over the event.
+    /// The text alignments after OnGetAlignment and the overrides, which win over the event.
     void TextAlignment(const TCellLook& L, TAlignment& Horz, TVerAlignment& Vert, Integer& Space);
     void PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor);
     void PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type);
@@ -896,29 +911,29 @@ protected:
     // ===== Rich text cells (GridRichText.cpp) =====================================================
     std::unique_ptr<TPooledRichEdit> MakePooledRichEdit();
 public:
-    // The cell's rich text laid out at Width and clipped to TextRect, at the canvas's pixels
-    // per inch (cell painting, and printing through a screen-sized recording).
+    /// The cell's rich text laid out at Width and clipped to TextRect, at the canvas's pixels
+    /// per inch (cell painting, and printing through a screen-sized recording).
     void PaintRichText(TCanvas* Canvas, TCellInfo* Cell, Integer Width, const TRect& TextRect, bool Wrap,
                        TColor Color);
 protected:
-    // The height a rich text cell needs at Width; DefaultRowHeight at least.
+    /// The height a rich text cell needs at Width; DefaultRowHeight at least.
     Integer MeasureRichHeight(TCellInfo* Cell, Integer Width);
-    // The rich text editor, made with its grid, parent and selection event on first need.
+    /// The rich text editor, made with its grid, parent and selection event on first need.
     TInplaceRichEdit* RichEditor();
     void RichEditSelectionChange(TObject* Sender);
-    // FBeforeStream takes the cell's rich text as the editor opens on it.
+    /// FBeforeStream takes the cell's rich text as the editor opens on it.
     void KeepRichBefore(TCellInfo* Cell);
-    // The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
+    /// The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
 public:
 
     // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp) =========
     void DrawFocusRect(TCanvas* Canvas);
     void DrawPagesLine(TCanvas* Canvas);
-    // The page outlines from the bound print component; none without one.
+    /// The page outlines from the bound print component; none without one.
     void GetPages();
     void ClearPagesList();
-    // The print component bound to the grid (it sets itself here), or nil.
+    /// The print component bound to the grid (it sets itself here), or nil.
     TGridPrintLink* GetPrintControl() const { return FPrintControl; }
     void SetPrintControl(TGridPrintLink* Value);
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
@@ -929,25 +944,25 @@ public:
     void ColumnTitleFontChange(TObject* Sender);
     void Scroll16BitmapChange(TObject* Sender);
     void Scroll18BitmapChange(TObject* Sender);
-    // Skinned scroll bars on the grid and its editors while both glyph pictures are set, off
-    // otherwise; editors made later join when they are made.
+    /// Skinned scroll bars on the grid and its editors while both glyph pictures are set, off
+    /// otherwise; editors made later join when they are made.
     void ApplyScrollSkin();
     bool GetEditorMode() const { return FEditorMode; }
     bool CellReadOnly(TCellInfo* Cell);
 
     // ===== In-place editors: opening, placing, storing, closing (GridEditors.cpp) ===============
-    // Opens the editor on the current cell when it may be edited.
+    /// Opens the editor on the current cell when it may be edited.
     void Edit();
-    // Opens the editor from a typed character and types it.
+    /// Opens the editor from a typed character and types it.
     void ShowEditorChar(WideChar Key);
-    // Opens the editor now, or through WM_USER + 111 while a key is being handled.
+    /// Opens the editor now, or through WM_USER + 111 while a key is being handled.
     void ShowEditor();
     void InternalShowEditor();
     void UpdateEdit();
     TInplaceEditorList* CreateEditor();
     TRect CellRect(Integer ARow, Integer ACol);
     void CellEditRect(Integer ACol, Integer ARow, TRect& Rect);
-    // The text an editor starts with: OnGetText, the thousand separators out, OnEditText.
+    /// The text an editor starts with: OnGetText, the thousand separators out, OnEditText.
     WideString GetEditText(TCellInfo* Cell, const WideString& Text);
     TEditStyle GetEditStyle(Integer ACol, Integer ARow);
     TEditStyle GetSelfEditStyle(Integer ACol, Integer ARow);
@@ -958,18 +973,18 @@ public:
     void UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol);
     void HideEdit();
     void HideEditor();
-    // The editors and what they ask of the grid.
+    /// The editors and what they ask of the grid.
     TInplaceEditorList* GetInplaceEditor() const { return FEdit; }
     TInplaceMemo* GetMemoEditor() const { return FMemoEdit; }
-    // The control of an editor kind, nil before its first use.
+    /// The control of an editor kind, nil before its first use.
     TWinControl* EditorControl(TEditControlType Kind) const;
-    // True when Wnd is the window of one of the grid's editors; Visible asks it to be shown.
+    /// True when Wnd is the window of one of the grid's editors; Visible asks it to be shown.
     bool IsEditorWindow(HWND Wnd, bool Visible) const;
     TEditControlType GetEditType() const { return FEditType; }
     bool GetDirectInputEdit() const { return FDirectInputEdit; }
     void SetDirectInputEdit(bool Value) { FDirectInputEdit = Value; }
     void SetInCombo(bool Value) { FInCombo = Value; }
-    // The editor's text is being loaded: its change notifications are no changes.
+    /// The editor's text is being loaded: its change notifications are no changes.
     class TLoadingText {
     public:
         explicit TLoadingText(TCustomRyxGrid* G) : FGrid(G), FOld(G->FLoadText) { G->FLoadText = true; }
@@ -981,22 +996,22 @@ public:
         TCustomRyxGrid* FGrid;
         bool FOld;
     };
-    // Repaints the current cell at once (the cell under an editor).
+    /// Repaints the current cell at once (the cell under an editor).
     void DrawCurrentCell();
-    // The off-screen canvas that texts are measured on.
+    /// The off-screen canvas that texts are measured on.
     TCanvas* GetDrawCanvas();
-    // A value picked in a drop-down or stepped by a spin button, stored with FChanging set
-    // (pf flags above), then OnUpdateData.
+    /// A value picked in a drop-down or stepped by a spin button, stored with FChanging set
+    /// (pf flags above), then OnUpdateData.
     void StorePickedText(Integer ACol, Integer ARow, WideString Text, unsigned Flags);
-    // A lookup choice: the key field of the cell's bound field takes the value.
+    /// A lookup choice: the key field of the cell's bound field takes the value.
     void WriteLookupKey(TField* Field, bool Master, const WideString& KeyValue);
-    // The item list of a combo cell (its own, else its column's) when it holds items.
+    /// The item list of a combo cell (its own, else its column's) when it holds items.
     TRyxStrings* ComboItemsOf(TCellInfo* Cell);
-    // A pick list takes Items, the grid's owner-drawing events and the item height.
+    /// A pick list takes Items, the grid's owner-drawing events and the item height.
     void LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, Integer ItemHeight);
-    // The rows a drop-down shows for the cell: OnGetCellData's count, the cell's, Default.
+    /// The rows a drop-down shows for the cell: OnGetCellData's count, the cell's, Default.
     Integer DropDownRowCount(Integer ARow, Integer ACol, Integer Default);
-    // A day picked in the grid's own calendar goes into the cell.
+    /// A day picked in the grid's own calendar goes into the cell.
     void StoreCalendarDate(Integer ARow, Integer ACol, const WideString& Text);
 
     // ===== Editor text transfer and selection deletion (GridEditText.cpp) =======================
@@ -1004,12 +1019,12 @@ public:
     void SetRichEditText(Integer ACol, Integer ARow);
     bool InternalCellReadOnly(Integer ARow, Integer ACol);
     TInplaceSpinEditor* CreateSpinEditor();
-    // Delete: empties the selected cells (or the focus cell) that may be edited.
+    /// Delete: empties the selected cells (or the focus cell) that may be edited.
     void DeleteSelection();
     void UpdateBoldText() {}
 
     // ===== Keyboard (GridKeyboard.cpp) ============================================================
-    // The grid's key handlers; the in-place editors hand them their keys.
+    /// The grid's key handlers; the in-place editors hand them their keys.
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyUp(WORD& Key, TShiftState Shift) override;
     void KeyPress(WideChar& Key) override;
@@ -1020,12 +1035,12 @@ public:
     bool FindBottomEnterCell(Integer& ARow, Integer& ACol);
     bool CellFixed(TCellInfo* Cell) const;
     bool IsLastTabCell(Integer ARow, Integer ACol);
-    // Undoes the edit in the open editor and closes it.
+    /// Undoes the edit in the open editor and closes it.
     void Cancel();
 
     // ===== Mouse (GridMouse.cpp) ===================================================================
-    // The grid's mouse handlers, in client coordinates; the title panels hand them what they
-    // do not take themselves.
+    /// The grid's mouse handlers, in client coordinates; the title panels hand them what they
+    /// do not take themselves.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -1034,7 +1049,7 @@ public:
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
-    // One tick of the auto-scroll of a drag selection.
+    /// One tick of the auto-scroll of a drag selection.
     void Timer(TObject* Sender);
     TCellType TestCellType(Integer ARow, Integer ACol, TRect& ARect);
     void CheckHintPanel();
@@ -1042,16 +1057,16 @@ public:
     WideString WidthInfo(Integer AWidth) const;
     WideString HeightInfo(Integer AHeight) const;
     TState GetState() const { return State; }
-    // Ends a row or column sizing drag.
+    /// Ends a row or column sizing drag.
     void CancelMode();
 
     // ===== Sizing borders (GridSizingHitTest.cpp) ===================================================
-    // The column (row) whose border lies under P; OnBeforeColumnWidthChange may refuse.
+    /// The column (row) whose border lies under P; OnBeforeColumnWidthChange may refuse.
     bool ToMoveCol(const TPoint& P, Integer& ACol);
     bool ToMoveRow(const TPoint& P, Integer& ARow);
     Integer MoveColIndex(Integer X, Integer ACol, Integer ARow);
     Integer MoveRowIndex(Integer Y, Integer ARow, Integer ACol);
-    // Hidden rows may be shown: the grid is neither grouped nor filtered.
+    /// Hidden rows may be shown: the grid is neither grouped nor filtered.
     bool CanShowHidden() const;
 
     // ===== The grid's own drop-downs and spin buttons (GridDropDown.cpp) ============================
@@ -1069,7 +1084,7 @@ public:
     void ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void DoDropDownKeys(WORD& Key, TShiftState Shift);
     void DoPopupListKeyDown(WORD& Key, TShiftState Shift);
-    void DoPopupListKeyUp(WORD& Key, TShiftState Shift) {}
+    void DoPopupListKeyUp(WORD& /*Key*/, TShiftState /*Shift*/) {}
     long double GetCellValue(TCellInfo* Cell);
     void SetCellValue(TCellInfo* Cell, long double Value);
     void IncCellText(TCellInfo* Cell);
@@ -1077,13 +1092,13 @@ public:
     void OnSpinTimer(TObject* Sender);
 
     // ===== "Cells" blocks and cells files (exchange/CellBlocks.cpp) ===========================
-    // The block of the rectangle; nothing is written for a rectangle outside the grid.
+    /// The block of the rectangle; nothing is written for a rectangle outside the grid.
     void SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, TStream* Stream);
-    // The block of the selection; with the editor open and no block selected, the cell's
-    // text goes to the clipboard instead.
+    /// The block of the selection; with the editor open and no block selected, the cell's
+    /// text goes to the clipboard instead.
     void SaveSelectionToStream(TStream* Stream);
-    // Places the block at the stream's position with its first entry at (ARow, ACol); the
-    // stream is left after the block's last entry.
+    /// Places the block at the stream's position with its first entry at (ARow, ACol); the
+    /// stream is left after the block's last entry.
     void LoadCellsFromStream(TStream* Stream, Integer ARow, Integer ACol, bool ApplySize, bool SkipHidden);
     void LoadCellsFromStream_OnlyText(TStream* Stream, Integer ARow, Integer ACol);
     void SaveCellsToFile(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, const WideString& FileName);
@@ -1091,8 +1106,8 @@ public:
     void LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize);
 
     // ===== Clipboard exchange (exchange/ClipboardExchange.cpp) =================================
-    // Copy and cut place "CSV", Unicode text and the grid's block; a cut block moves its cells
-    // when it is pasted back into this grid with the clipboard unchanged since.
+    /// Copy and cut place "CSV", Unicode text and the grid's block; a cut block moves its cells
+    /// when it is pasted back into this grid with the clipboard unchanged since.
     void CopyToClipBoard();
     void CutToClipBoard();
     void PasteFromClipBoard(bool OnlyText);
@@ -1107,41 +1122,41 @@ public:
     TBitmap* GetSortUpBmp() const { return FSortUpBmp.get(); }
     TBitmap* GetSortDownBmp() const { return FSortDownBmp.get(); }
     void SetHitTest(TPoint P) { FHitTest = P; }
-    // Presses, moves and releases of the title panels that go on to the grid, in grid
-    // client coordinates.
+    /// Presses, moves and releases of the title panels that go on to the grid, in grid
+    /// client coordinates.
     void TitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
     void TitleMouseMove(TShiftState Shift, Integer X, Integer Y);
     void TitleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    // A left press on a sizing border of the titles starts sizing; true when it did.
+    /// A left press on a sizing border of the titles starts sizing; true when it did.
     bool TitleSizingDown(const TPoint& GP);
-    // A release ends a sizing started on the titles, applying the size.
+    /// A release ends a sizing started on the titles, applying the size.
     void TitleSizingUp(TMouseButton Button, const TPoint& GP);
-    // A double click on a column's sizing border (P in grid client coordinates) fits the
-    // column; true when it did.
+    /// A double click on a column's sizing border (P in grid client coordinates) fits the
+    /// column; true when it did.
     bool AutoWidthAtBorder(const TPoint& P);
     void HideSizeHint();
 
     // ===== Sorting (operations/GridSort.cpp) =====================================================
-    // Sorts the rows of the sort range by column ACol; on a grouped grid regroups instead.
+    /// Sorts the rows of the sort range by column ACol; on a grouped grid regroups instead.
     bool Sort(Integer ACol, bool Asc);
-    // Sorts List stably by Compare: equal entries keep their order.
+    /// Sorts List stably by Compare: equal entries keep their order.
     void QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<bool>& IsNumber);
     Integer Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<bool>& IsNumber);
-    // True when merged cells of unequal sizes forbid sorting the sort range.
+    /// True when merged cells of unequal sizes forbid sorting the sort range.
     bool FindErrorMerge();
-    // One entry per row of the filter range, sorted; true when every non-empty key is a number.
+    /// One entry per row of the filter range, sorted; true when every non-empty key is a number.
     bool GetSortData(Integer ACol, bool ASC, std::vector<TSortData>& List);
     Integer GetSortingColIndex() const { return FSortCol; }
     bool GetSortingColASC() const { return FSortASC; }
-    // The sort mark's column and direction, without repainting or sorting.
+    /// The sort mark's column and direction, without repainting or sorting.
     void SetSortMark(Integer ACol, bool Asc) {
         FSortCol = ACol;
         FSortASC = Asc;
     }
     bool GetSorted() const { return FSorted; }
     bool GetSortting() const { return FSortting; }
-    // The sorting flag and the busy cursor for a long row operation, both taken back on
-    // every way out.
+    /// The sorting flag and the busy cursor for a long row operation, both taken back on
+    /// every way out.
     class TSortingScope {
     public:
         explicit TSortingScope(TCustomRyxGrid* G);
@@ -1153,22 +1168,22 @@ public:
         TCustomRyxGrid* FGrid;
         TCursor FCursor;
     };
-    // The first and last rows that sorting and grouping rearrange.
+    /// The first and last rows that sorting and grouping rearrange.
     void SortRange(Integer& First, Integer& Last);
-    // The key text of a slot: its cell's text, the bound record's, or OnGetText's.
+    /// The key text of a slot: its cell's text, the bound record's, or OnGetText's.
     WideString SortKeyText(Integer ARow, Integer ACol);
-    // Puts the entries' rows at First + i x Block in list order by exchanging rows.
+    /// Puts the entries' rows at First + i x Block in list order by exchanging rows.
     void RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block);
-    // True when the rows show a bound dataset's records; they are numbered by record
-    // before the first rearrangement so that each keeps its record.
+    /// True when the rows show a bound dataset's records; they are numbered by record
+    /// before the first rearrangement so that each keeps its record.
     bool NumberBoundRows();
-    // After rows were rearranged: a bound dataset follows the current row, the page lines
-    // follow, and the rows count as sorted.
+    /// After rows were rearranged: a bound dataset follows the current row, the page lines
+    /// follow, and the rows count as sorted.
     void FinishRearrange(bool Bound);
-    // The sort mark on ACol (the title panel's too), then OnSorted.
+    /// The sort mark on ACol (the title panel's too), then OnSorted.
     void AnnounceSorted(Integer ACol, bool Asc);
-    // A sort range that ends before the last row grows (shrinks) with rows added (taken)
-    // inside it.
+    /// A sort range that ends before the last row grows (shrinks) with rows added (taken)
+    /// inside it.
     void ShiftSortEndRow(Integer By) {
         if (FSortEndRow != -1) FSortEndRow += By;
     }
@@ -1178,12 +1193,12 @@ public:
 
     // ===== Auto-filter (operations/GridFilter.cpp) ================================================
     void DoFilter();
-    // Every column's filter kind back to ftAll; true when one had another.
+    /// Every column's filter kind back to ftAll; true when one had another.
     bool ResetFilter();
 
     // ===== Grouping and the outline (grid/GridOutline.h: operations/GridGroup.cpp, ====================
     //       operations/GridOutline.cpp) ===========================================================
-    // The grid's outline object holds the grouping and does its work; these members hand on.
+    /// The grid's outline object holds the grouping and does its work; these members hand on.
     TGridOutline& GetOutline() { return FOutline; }
     using TFooterFormulaData = TGridOutline::TFooterFormulaData;
     bool Group(const WideString& Keys, Integer SortCol, bool Asc) { return FOutline.Group(Keys, SortCol, Asc); }
@@ -1197,18 +1212,18 @@ public:
     Integer GetGroupFooterRow() const { return FOutline.GetGroupFooterRow(); }
     bool Expanded(Integer ARow) const { return FOutline.Expanded(ARow); }
     void SetRowState(Integer ARow, bool Value) { FOutline.SetRowState(ARow, Value); }
-    // Opens or closes the header at the current cell.
+    /// Opens or closes the header at the current cell.
     void ClickGroupHeader(Integer ARow) { FOutline.ClickGroupHeader(ARow); }
     void ExpandNode(Integer ARow) { FOutline.ExpandNode(ARow); }
     void CloseNode(Integer ARow) { FOutline.CloseNode(ARow); }
     void ExpandAllNode() { FOutline.ExpandAllNode(); }
     void CloseAllNode() { FOutline.CloseAllNode(); }
     void CancelGroup() { FOutline.CancelGroup(); }
-    // Shows (or only measures) the rows of a group; the number of rows below its header.
+    /// Shows (or only measures) the rows of a group; the number of rows below its header.
     Integer InternalExpandNode(Integer ARow, bool Expand) { return FOutline.InternalExpandNode(ARow, Expand); }
-    // The outline markers of a group afresh; the same count.
+    /// The outline markers of a group afresh; the same count.
     Integer SetExpandNode(Integer ARow) { return FOutline.SetExpandNode(ARow); }
-    // Whether the printed cell shows its text (grouping columns only in their headers).
+    /// Whether the printed cell shows its text (grouping columns only in their headers).
     bool CellTextCanDraw(Integer ARow, Integer ACol) const { return FOutline.CellTextCanDraw(ARow, ACol); }
 
     // ===== Moving columns and rows (operations/GridMove.cpp) ========================================
@@ -1219,21 +1234,21 @@ public:
     void ResetColOfMergeCell(Integer ACol, Integer ACount);
     void ResetRowOfMergeCell(Integer ARow, Integer ACount);
 protected:
-    // Rewrites the references of every formula after a move (Cols: a column move).
+    /// Rewrites the references of every formula after a move (Cols: a column move).
     void FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo);
     void CutMergedAreas(bool Rows, Integer Index);
 public:
 
     // ===== Find (operations/GridFind.cpp) ==============================================================
     void ShowFindDialog();
-    // One search step of the find dialog in the current column.
+    /// One search step of the find dialog in the current column.
     void DoFind(TObject* Sender);
     TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
 
     // ===== Objects placed on the grid (embedded/ObjectAnchors.cpp) ===============================
-    // The objects and their lists are kept by TGridObjects (embedded/GridObjects.h); the
-    // members below hand each call to it.
-    // OLE objects: nil when the name is taken (after the message) or the dialog is cancelled.
+    /// The objects and their lists are kept by TGridObjects (embedded/GridObjects.h); the
+    /// members below hand each call to it.
+    /// OLE objects: nil when the name is taken (after the message) or the dialog is cancelled.
     TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
     TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog);
     TRyxOleContainer* GetOleObject(Integer Index) const;
@@ -1247,7 +1262,7 @@ public:
     Integer ActivedOleObject2() const;
     void UpdateOle();
     void EndUpdateOle();
-    // User controls: any windowed control made a child of the grid, anchored like an object.
+    /// User controls: any windowed control made a child of the grid, anchored like an object.
     void InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize);
     void InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize);
     void AddControl(TWinControl* AControl);
@@ -1263,7 +1278,7 @@ public:
     Integer ActivedUserControl2() const;
     void UpdateUserControl();
     void EndUpdateUserControl();
-    // Charts: a chart control anchored like an object; nil when the name is taken.
+    /// Charts: a chart control anchored like an object; nil when the name is taken.
     TRyxChart* InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize);
     TRyxChart* InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize);
     TRyxChart* GetChart(Integer Index) const;
@@ -1286,21 +1301,21 @@ public:
     Integer ActivedChart2() const;
     void UpdateChart();
     void EndUpdateChart();
-    // Every object put back at its cell plus its offset.
+    /// Every object put back at its cell plus its offset.
     void UpdateControlPos();
-    // The title panels brought to the front.
+    /// The title panels brought to the front.
     void ControlChange();
-    // True when AComponent or one of its owners has a component of that name.
+    /// True when AComponent or one of its owners has a component of that name.
     static bool ValidateName(TComponent* AComponent, const WideString& AName);
 
-    // The grid's placed objects, for what the members above do not offer (their frames of the
-    // grid file).
+    /// The grid's placed objects, for what the members above do not offer (their frames of the
+    /// grid file).
     TGridObjects& GetPlacedObjects() const { return *FObjects; }
 
-    // What placed objects ask of the grid: the rectangle of an anchor cell, the anchor of a
-    // client point, placing an object at its anchor, taking one in as a child (placed, or
-    // only made a child), taking the focus from one that goes, and leaving the current cell
-    // when an object is clicked. A child taken in is never counted as a user control.
+    /// What placed objects ask of the grid: the rectangle of an anchor cell, the anchor of a
+    /// client point, placing an object at its anchor, taking one in as a child (placed, or
+    /// only made a child), taking the focus from one that goes, and leaving the current cell
+    /// when an object is clicked. A child taken in is never counted as a user control.
     TRect AnchorRect(Integer ARow, Integer ACol) const;
     void AnchorAtPoint(TPoint P, TObjectAnchor& Anchor);
     void PlaceObject(TWinControl* Object, TObjectAnchor& Anchor);
@@ -1308,17 +1323,17 @@ public:
     void AdoptChild(TWinControl* Object);
     void TakeFocusFrom(TControl* Control);
     void LeaveCellForObject();
-    // A click on the grid ends the activation in place of its objects; true when one was active.
+    /// A click on the grid ends the activation in place of its objects; true when one was active.
     bool DeactivateObjectsInPlace();
 
     // ===== Rows and cells bound to records (grid/GridBinding.cpp) ===============================
-    // The binding's state and work are the grid's TGridBinding (grid/GridBinding.h), made with
-    // the first source; each member here hands its work to it, and an unbound grid answers
-    // without one.
+    /// The binding's state and work are the grid's TGridBinding (grid/GridBinding.h), made with
+    /// the first source; each member here hands its work to it, and an unbound grid answers
+    /// without one.
     TGridBinding* GetBinding() const { return FBinding.get(); }   // nil until a source is given
-    // A link's dataset opened (Value) or closed.
+    /// A link's dataset opened (Value) or closed.
     virtual void LinkActive(TDataLink* DataLink, bool Value);
-    // The rows around the records rebuilt, title and footer cells kept; true when changed.
+    /// The rows around the records rebuilt, title and footer cells kept; true when changed.
     bool UpdateRows(Integer ARows, Integer ATitleRows, Integer AFooterRows);
     void DataChanged(TDataLink* DataLink);
     void DataScroll(TDataLink* DataLink);
@@ -1326,7 +1341,7 @@ public:
     void LinkEditingChanged(TDataLink* DataLink);
     void LinkFocusControl(TDataLink* DataLink, TField*& Field);
     void LinkUpdateData(TDataLink* DataLink);
-    // The grid row showing a slot of the body link's window; -1 when none does.
+    /// The grid row showing a slot of the body link's window; -1 when none does.
     Integer GetRowByActiveRecord(Integer ActiveRecord) const;
     bool IsDBCell(Integer ARow, Integer ACol) const;
     bool MasterDataSetActive() const;
@@ -1335,9 +1350,9 @@ public:
     void SetSelectedField(TField* Field);
     void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
     bool GetCellChecked(Integer ARow, Integer ACol);
-    // The horizontal alignment of a position's text: its cell object's, else its column's.
+    /// The horizontal alignment of a position's text: its cell object's, else its column's.
     TAlignment GetCellAlignment(Integer ARow, Integer ACol) const;
-    // Posts the body dataset's pending record, keeping the link's window in its order.
+    /// Posts the body dataset's pending record, keeping the link's window in its order.
     void PostDataSet();
     TDataLink* GetDataLink() const;
     TDataLink* GetMasterDataLink() const;
@@ -1352,69 +1367,69 @@ public:
     WideString GetFieldText(TField* Field) const;
     void SetFieldText(TField* Field, const WideString& Text);
     WideString GetCellText(Integer ARow, Integer ACol);
-    // The bound dataset when it is open; nil otherwise.
+    /// The bound dataset when it is open; nil otherwise.
     TDataSet* ActiveBodyDataSet() const;
     static bool DataSetRecordCount(TDataSet* DataSet);
     Integer GetActiveRow(Integer ARow) const;
     void SetActiveRecNo(Integer RecNo);
-    // Down on the last record row: an untouched inserted record is left alone, else a new
-    // record is appended when the grid may; true when the key is done.
+    /// Down on the last record row: an untouched inserted record is left alone, else a new
+    /// record is appended when the grid may; true when the key is done.
     bool DownOnLastRecord();
-    // Before an arrow key moves to another record: an inserted record nobody changed goes
-    // (Up: only when the link is unchanged and at the end).
+    /// Before an arrow key moves to another record: an inserted record nobody changed goes
+    /// (Up: only when the link is unchanged and at the end).
     void DropUntouchedInsert(bool Up);
-    // Row heights of bound columns follow their records: nothing to do while body cells
-    // keep the default height.
+    /// Row heights of bound columns follow their records: nothing to do while body cells
+    /// keep the default height.
     void UpdateDBColumnAutoHeight() {}
-    // Chained before the dataset's own AfterRefresh handler.
+    /// Chained before the dataset's own AfterRefresh handler.
     void DBAfterRefresh(TDataSet* DataSet);
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
-    // The blob viewer (exchange/BlobFields.cpp): the field of the current cell shown, and the
-    // viewer's data-aware controls letting go of their dataset.
+    /// The blob viewer (exchange/BlobFields.cpp): the field of the current cell shown, and the
+    /// viewer's data-aware controls letting go of their dataset.
     void ShowBlob();
     void ReleaseBlobViewer();
-    // What the binding reads and sets of the grid besides the operations above.
+    /// What the binding reads and sets of the grid besides the operations above.
     Integer CurrentRow() const { return FRow; }
     Integer CurrentCol() const { return FCol; }
-    // The focus put on a cell as it is, without selecting it or telling anyone.
+    /// The focus put on a cell as it is, without selecting it or telling anyone.
     void PlaceFocus(Integer ARow, Integer ACol) {
         FRow = ARow;
         FCol = ACol;
         FFocusIndex = ARow * FCols + (ACol > 0 ? ACol : 0);
     }
-    // Rows rebuilt from the records are in record order again.
+    /// Rows rebuilt from the records are in record order again.
     void ClearSorted() { FSorted = false; }
     bool GetColumnUserDefined() const { return FColumnUserDefined; }
     void SetColumnUserDefined(bool Value) { FColumnUserDefined = Value; }
-    // Raised while the grid itself starts a record's edit, so the link's notice of it is ignored.
+    /// Raised while the grid itself starts a record's edit, so the link's notice of it is ignored.
     bool GetEditChanging() const { return FEditChanging; }
     void SetEditChanging(bool Value) { FEditChanging = Value; }
-    // The text the editor hands to a bound field.
+    /// The text the editor hands to a bound field.
     const WideString& EditedText() const { return FEditText; }
-    // The body source set aside while loading (which refuses while rows come from records)
-    // without unlinking it; answers the one it held.
+    /// The body source set aside while loading (which refuses while rows come from records)
+    /// without unlinking it; answers the one it held.
     TDataSource* ExchangeDataSource(TDataSource* Value);
 
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================
-    // (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp)
-    // Draws the frozen regions and the body; X, Y are subtracted from every cell's position.
+    /// (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp)
+    /// Draws the frozen regions and the body; X, Y are subtracted from every cell's position.
     void DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochrome);
-    // Fills Rect minus ExcludeRect with the canvas brush; the column at ExcludeRect.Right stays.
+    /// Fills Rect minus ExcludeRect with the canvas brush; the column at ExcludeRect.Right stays.
     void FillExcludeRect(TCanvas* Canvas, const TRect& Rect, const TRect& ExcludeRect);
-    // The drag selection has reached (ARow, ACol): repaints the cells that change state.
+    /// The drag selection has reached (ARow, ACol): repaints the cells that change state.
     void DrawSelection(TCellInfo* Cell, Integer ARow, Integer ACol);
-    // The dotted XOR line of sizing and moving; drawn twice it is gone.
+    /// The dotted XOR line of sizing and moving; drawn twice it is gone.
     void DrawMovingLine(const TPoint& P1, const TPoint& P2);
     bool GetShowPagesLine() const { return FShowPagesLine; }
     void SetShowPagesLine(bool Value);
-    // Draws the sheet region at sheet pixel (X, Y), Width x Height, with its corner at (0, 0),
-    // the objects placed over it included.
+    /// Draws the sheet region at sheet pixel (X, Y), Width x Height, with its corner at (0, 0),
+    /// the objects placed over it included.
     void DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer X, Integer Y, bool Monochrome);
-    // How DrawPlacedObjects draws a region: View is the region in its own pixels, Offset the
-    // region's corner in the grid's client coordinates, Map a rectangle of the region on the
-    // canvas (none: the same). Offer, when set, decides for each user control and chart; Zoom,
-    // when set, gives the rectangle of the region an object is drawn in (none is left out as
-    // lying outside then).
+    /// How DrawPlacedObjects draws a region: View is the region in its own pixels, Offset the
+    /// region's corner in the grid's client coordinates, Map a rectangle of the region on the
+    /// canvas (none: the same). Offer, when set, decides for each user control and chart; Zoom,
+    /// when set, gives the rectangle of the region an object is drawn in (none is left out as
+    /// lying outside then).
     struct TPlacedObjectsDrawing {
         TRect View;
         TPoint Offset;
@@ -1422,99 +1437,99 @@ public:
         std::function<bool(TWinControl* Control)> Offer;
         std::function<TRect(TWinControl* Control, const TRect& R)> Zoom;
     };
-    // The user controls, charts and OLE objects placed over the region, each drawn as its
-    // PaintTo draws it, recorded first so that it scales with the canvas.
+    /// The user controls, charts and OLE objects placed over the region, each drawn as its
+    /// PaintTo draws it, recorded first so that it scales with the canvas.
     void DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How);
 protected:
-    // One visit of the paint loops; true when a row height changed and the pass must stop.
+    /// One visit of the paint loops; true when a row height changed and the pass must stop.
     bool PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, const TCellArea& Bounds, Integer X,
                        Integer Y, bool Monochrome, const TRect* Clip);
-    // One region of a selection repaint; false when a drawing pass had to stop.
+    /// One region of a selection repaint; false when a drawing pass had to stop.
     bool RepaintSelectionRegion(const TCellArea& Region, bool Leaving, bool Ctrl, bool Body);
 public:
 
     // ===== Grid files (exchange/GridFile.cpp, exchange/CellSave.cpp, exchange/GridDataFiles.cpp,
     //       exchange/PictureFormats.cpp, exchange/ColumnLayout.cpp) ===========================
-    // The grid file, packed or plain, as the whole content of Stream. SaveAllRows false
-    // leaves out the body rows between the title and the footer rows (the rows of a bound
-    // dataset), and their cells.
+    /// The grid file, packed or plain, as the whole content of Stream. SaveAllRows false
+    /// leaves out the body rows between the title and the footer rows (the rows of a bound
+    /// dataset), and their cells.
     void SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows);
-    // Structure, settings, cells and kept objects from the grid file that fills Stream.
-    // Refused with a message box, the grid unchanged, while bound to a dataset with records
-    // and for data that is no grid file; damaged data raises a stream or zlib error and
-    // leaves what was read up to there.
+    /// Structure, settings, cells and kept objects from the grid file that fills Stream.
+    /// Refused with a message box, the grid unchanged, while bound to a dataset with records
+    /// and for data that is no grid file; damaged data raises a stream or zlib error and
+    /// leaves what was read up to there.
     void LoadFromStream(TStream* Stream);
-    // Writes beside the file and takes its place only when complete: a failed save keeps
-    // the old file; a read-only file raises EFCreateError.
+    /// Writes beside the file and takes its place only when complete: a failed save keeps
+    /// the old file; a read-only file raises EFCreateError.
     void SaveToFile(const WideString& FileName, bool SaveAllRows);
-    // A missing file is no error and changes nothing (false); false too when refused while
-    // bound. Anything else there that is no grid file, or cannot be read, raises naming it.
+    /// A missing file is no error and changes nothing (false); false too when refused while
+    /// bound. Anything else there that is no grid file, or cannot be read, raises naming it.
     bool LoadFromFile(const WideString& FileName);
-    // Opens the Cell Designer (registered with RegisterCellDesigner; grid/GridDesignCells.cpp):
-    // on this grid's cells, handed to the designer and given back on OK when InternalDesign, or
-    // on the grid data file AFileName. True when the user confirmed.
+    /// Opens the Cell Designer (registered with RegisterCellDesigner; grid/GridDesignCells.cpp):
+    /// on this grid's cells, handed to the designer and given back on OK when InternalDesign, or
+    /// on the grid data file AFileName. True when the user confirmed.
     bool DesignCells(bool InternalDesign, const WideString& AFileName);
     bool GetDesigning() const { return FDesigning; }
-    // The designer's own grid: fixed cells are edited like any other.
+    /// The designer's own grid: fixed cells are edited like any other.
     void SetDesigning(bool Value) { FDesigning = Value; }
-    // Whether the grid file keeps the position (Cell nil: no cell object there).
+    /// Whether the grid file keeps the position (Cell nil: no cell object there).
     bool CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol);
-    // Whether Cell's record holds exactly what a fresh cell at (ARow, ACol) shows, whether the
-    // cell has a record of its own or not.
+    /// Whether Cell's record holds exactly what a fresh cell at (ARow, ACol) shows, whether the
+    /// cell has a record of its own or not.
     bool RecordAsFresh(TCellInfo* Cell, Integer ARow, Integer ACol);
-    // The cell record of a position, built from its column and the grid when it has no
-    // cell object; SaveCellRecord appends it to Out.
+    /// The cell record of a position, built from its column and the grid when it has no
+    /// cell object; SaveCellRecord appends it to Out.
     void SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream);
     void SaveCellRecord(Integer ARow, Integer ACol, std::string& Out);
-    // The values of that record, every field set; false (V untouched) for a position
-    // without column, which has no record.
+    /// The values of that record, every field set; false (V untouched) for a position
+    /// without column, which has no record.
     bool GetCellRecordValues(Integer ARow, Integer ACol, TCellRecordValues& V);
-    // The plain grid file up to its frames: version, magic, grid block and the print
-    // settings' frame. First brings the title and footer rows into range, in the grid itself.
+    /// The plain grid file up to its frames: version, magic, grid block and the print
+    /// settings' frame. First brings the title and footer rows into range, in the grid itself.
     void WriteBodyHead(std::string& Out, bool SaveAllRows);
-    // The form-stream property "GridCells": a packed grid file, kept in a temporary file
-    // when read and applied in Loaded.
+    /// The form-stream property "GridCells": a packed grid file, kept in a temporary file
+    /// when read and applied in Loaded.
     void DefineProperties(TFiler* Filer) override;
     void WriteBinaryData(TStream* Stream);
     void ReadBinaryData(TStream* Stream);
-    // The kind of a stored picture from its first bytes.
+    /// The kind of a stored picture from its first bytes.
     static bool IsBitmap(TStream* Stream);
     static bool IsJpegImage(TStream* Stream);
     static bool IsGifImage(TStream* Stream);
     static bool IsEmfImage(TStream* Stream);
     static bool IsWmfImage(TStream* Stream);
     static bool IsIconImage(TStream* Stream);
-    // Loads stored picture bytes as the kind the tests find; a picture that cannot be
-    // loaded leaves Picture as it was.
+    /// Loads stored picture bytes as the kind the tests find; a picture that cannot be
+    /// loaded leaves Picture as it was.
     static void LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size);
-    // The bytes a stored picture is kept as: its graphic in its own format; none for an
-    // empty picture or one without width or height.
+    /// The bytes a stored picture is kept as: its graphic in its own format; none for an
+    /// empty picture or one without width or height.
     static std::string StoredPictureBytes(TPicture* Picture);
-    // Column widths in a section of an ini file or a registry key.
+    /// Column widths in a section of an ini file or a registry key.
     void SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
     void LoadLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
 
     // ===== Spreadsheet files (exchange/SpreadsheetExport.cpp, exchange/SpreadsheetImport.cpp) ====
-    // The grid into one sheet of an .xlsx workbook, through the spreadsheet application; False
-    // when any step failed, the file then left as it was, and GetLastExchangeError says why.
+    /// The grid into one sheet of an .xlsx workbook, through the spreadsheet application; False
+    /// when any step failed, the file then left as it was, and GetLastExchangeError says why.
     bool ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont, bool ExportGridLine,
                        TProgressBar* ProgressBar, bool ExportPicture, Integer SheetIndex, const WideString& SheetName);
     bool ExportToExcel(const WideString& FileName, TProgressBar* ProgressBar);
-    // The grid rebuilt from a rectangle of one sheet; False when any step failed (a file that
-    // cannot be read leaves the grid as it was), and GetLastExchangeError says why.
+    /// The grid rebuilt from a rectangle of one sheet; False when any step failed (a file that
+    /// cannot be read leaves the grid as it was), and GetLastExchangeError says why.
     bool ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
                          Integer SheetIndex, TProgressBar* ProgressBar);
     bool ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar);
-    // True while an export or import runs: the grid then takes no input and starts no other run.
+    /// True while an export or import runs: the grid then takes no input and starts no other run.
     bool GetExchanging() const { return FExchanging; }
-    // Why the last export or import answered False: the file's name and what went wrong.
-    // Empty after one that succeeded.
+    /// Why the last export or import answered False: the file's name and what went wrong.
+    /// Empty after one that succeeded.
     const WideString& GetLastExchangeError() const { return FLastExchangeError; }
 
     // ===== Structure copy (grid/GridStructureCopy.cpp) ===========================================
-    // Gives the block at (DestRow, DestCol) the formats of the block at (SrcRow, SrcCol), and
-    // the texts when WithText; names move with the copy. Nothing happens unless both blocks
-    // lie in the sheet.
+    /// Gives the block at (DestRow, DestCol) the formats of the block at (SrcRow, SrcCol), and
+    /// the texts when WithText; names move with the copy. Nothing happens unless both blocks
+    /// lie in the sheet.
     void CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCount, Integer ColCount, Integer DestRow,
                        Integer DestCol, bool WithText);
 
@@ -1523,10 +1538,35 @@ public:
     void SetAssigning(bool Value) { Assigning = Value; }
 
     // ===== Events =================================================================================
+    /// \name Events
+    /// Each is a std::function called with the grid as Sender; an empty one is skipped. Row and
+    /// Col name the cell concerned (absolute sheet positions).
+    ///
+    /// Moving the focus (keys, mouse, SetRow / SetCol): OnLeaveCell for the cell left,
+    /// OnBeforeEnterCell for the cell to enter (setting CanSelect to false keeps the focus where
+    /// it was), then OnAfterEnterCell once the focus is there.
+    ///
+    /// Editing: OnShowEditor when an editor opens on a cell; OnEditText hands it the text to
+    /// edit; OnChange at each change of the editor's text (and of a cell emptied by Delete);
+    /// when the edit is committed OnSetText may change the text before it is stored, and then,
+    /// if the text changed or is a formula, OnUpdateData and OnAfterEdit, in that order, with
+    /// formulas already recalculated.
+    ///
+    /// Showing: OnGetText may change the text shown for a cell, OnGetCellData its look
+    /// (colours, font, frames) without changing the cell, OnDrawCell / OnDrawCellColor draw or
+    /// colour it, OnGetAlignment and OnGetReadOnly answer for it; they run while the grid
+    /// paints and prints, so they only answer and change nothing of the grid.
+    ///
+    /// Formulas: OnEvaluate computes a function the grid does not know. Structure:
+    /// OnRowMoved, OnColMoved, OnSorted, OnFiltered (after OnBeforeFilter), the size and
+    /// visibility events after the change (the OnBefore... ones before it, able to refuse it).
+    /// Exchange: OnImportCell and OnExportCell for each cell of a workbook import or export,
+    /// OnSaveProgress and OnImportExportProgress as the work goes on.
+    ///@{
     TGridEvent OnUpdateData, OnButtonClick, OnAfterEdit, OnChange, OnShowEditor;
-    TGridEvent FOnAfterSelectCell;    // OnAfterEnterCell
-    TGridBeforeEvent FOnBeforeSelectCell;   // OnBeforeEnterCell
-    TGridEvent FOnUnSelectCell;       // OnLeaveCell
+    TGridEvent FOnAfterSelectCell;    ///< OnAfterEnterCell
+    TGridBeforeEvent FOnBeforeSelectCell;   ///< OnBeforeEnterCell
+    TGridEvent FOnUnSelectCell;       ///< OnLeaveCell
     TTextEvent OnGetText, OnSetText, OnEditText;
     TSaveProgressEvent OnSaveProgress, OnImportExportProgress;
     TOnCompareFunc OnSortCompareFunc;
@@ -1550,34 +1590,35 @@ public:
     TImportCellEvent OnImportCell;
     TExportCellEvent OnExportCell;
     TDrawGridRectEvent OnDrawGridBackground, OnDrawGridForeground, OnDrawTitle;
-    // The published names of the three focus-move events.
+    /// The published names of the three focus-move events.
     TGridEvent& OnAfterEnterCell = FOnAfterSelectCell;
     TGridBeforeEvent& OnBeforeEnterCell = FOnBeforeSelectCell;
     TGridEvent& OnLeaveCell = FOnUnSelectCell;
+    ///@}
 
-    // Plain published fields.
+    /// Plain published fields.
     bool HorzScrollTracking = false;
     bool VertScrollTracking = false;
 
-    // Registered clipboard formats of the grid's block and of CSV text.
+    /// Registered clipboard formats of the grid's block and of CSV text.
     static UINT ClipFormat;
     static UINT CF_CSV;
 
 protected:
-    // Block placement: every attribute, stepping over hidden lines, or the texts alone.
+    /// Block placement: every attribute, stepping over hidden lines, or the texts alone.
     enum TBlockPlacement : uint8_t { bpFull, bpSkipHidden, bpTexts };
     void PlaceCellBlock(TStream* Stream, Integer ARow, Integer ACol, TBlockPlacement How, bool ApplySize);
     void PlaceCellEntries(TRecordReader& Rd, const TCellBlockHeader& H, Integer ARow, Integer ACol,
                           TBlockPlacement How, bool ApplySize);
-    // The rectangle a copy takes; EditorCopied when the open editor takes the copy instead.
+    /// The rectangle a copy takes; EditorCopied when the open editor takes the copy instead.
     TCellArea BlockSelectionArea(bool& EditorCopied);
     void CopyCells(bool Cut);
-    // Spreads tab-separated lines over the cells from the focus on.
+    /// Spreads tab-separated lines over the cells from the focus on.
     void PasteTextGrid(const WideString& Text);
     bool PasteCellBlock(bool OnlyText);
 
-    // The formula engine, and a way for tests to put another in its place (before any
-    // formula is entered).
+    /// The formula engine, and a way for tests to put another in its place (before any
+    /// formula is entered).
     TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
     void SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine);
 
@@ -1596,7 +1637,7 @@ protected:
     void WMSize(TWMSize& Message) override;
     void WMHScroll(TWMScroll& Message) override;
     void WMVScroll(TWMScroll& Message) override;
-    // Window messages of the input layer (GridMessages.cpp).
+    /// Window messages of the input layer (GridMessages.cpp).
     void WndProc(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
     void WMKillFocus(TWMKillFocus& Message) override;
@@ -1611,21 +1652,21 @@ protected:
     void CMCancelMode(TMessage& Message) override;
     void WMCommand(TWMCommand& Message) override;
     void WMWindowPosChanged(TWMWindowPosMsg& Message) override;
-    // The editor standing on the current cell follows the cell's rectangle.
+    /// The editor standing on the current cell follows the cell's rectangle.
     void PlaceOpenEditor();
-    // The move keys of DoKeyDown.
+    /// The move keys of DoKeyDown.
     void MoveFocus(WORD Key, bool EnterFlag);
     void ExtendBlock(WORD Key);
     void InsertKey();
     void DeleteRowKey();
     void CancelKey();
-    // The Tab target of the focus cell: true when the focus moved there.
+    /// The Tab target of the focus cell: true when the focus moved there.
     bool MoveToTabTarget();
-    // The enter tail of a focus move: OnAfterEnterCell, the editor, the BLOB viewer.
+    /// The enter tail of a focus move: OnAfterEnterCell, the editor, the BLOB viewer.
     void EnterTail();
-    // Only the focus frame shows on the cell (no editor opens there with agoAlwaysShowEditor).
+    /// Only the focus frame shows on the cell (no editor opens there with agoAlwaysShowEditor).
     bool FocusFrameOnly(Integer ARow, Integer ACol);
-    // Storing an edited text (GridEditors.cpp).
+    /// Storing an edited text (GridEditors.cpp).
     void WriteEditedField(Integer ARow, Integer ACol, const WideString& Value, bool Force);
     [[nodiscard]] std::exception_ptr CommitFormula(TCellInfo* Cell, const WideString& Value);
     void SetLinkModified(bool Master, bool Value);
@@ -1633,13 +1674,13 @@ protected:
     bool MasterLinkWritable() const;
     TEditStyle EditStyleOf(Integer ACol, Integer ARow, bool& UseDataList);
     bool BodyLinkWritable() const;
-    // The mouse's pieces (GridMouse.cpp).
+    /// The mouse's pieces (GridMouse.cpp).
     void PressOnCell(Integer R, Integer C, TMouseButton Button, TShiftState Shift, bool ReferenceMode, bool LeftHeld);
     void InsertReference(Integer R, Integer C);
-    // A left press held on (R, C) at P may become a drag selection.
+    /// A left press held on (R, C) at P may become a drag selection.
     void StartDrag(Integer R, Integer C, TPoint P);
     void StartSizing(bool Cols, Integer Index, Integer X, Integer Y);
-    // Ends a sizing under way at (X, Y): the line goes and the size is taken.
+    /// Ends a sizing under way at (X, Y): the line goes and the size is taken.
     void EndSizing(Integer X, Integer Y);
     void DrawSizingLine();
     void ToggleOnPress(Integer ARow, Integer ACol, TCellInfo* Cell, TCellType Type, TShiftState Shift,
@@ -1648,55 +1689,55 @@ protected:
     void ReleaseCellButton(Integer X, Integer Y);
     bool HorzScrollBarContains(const TPoint& ScreenPoint);
     bool WheelLine(bool Handled, TPoint MousePos, WORD Code);
-    // The cells' hint, shown in a balloon hint window made on first use (grid/GridCellHint.cpp).
+    /// The cells' hint, shown in a balloon hint window made on first use (grid/GridCellHint.cpp).
     void CancelCellHint();
     void ShowCellHint(const WideString& Text, const TPoint& P);
-    // The cell (Column nil) or column format dialog (grid/EntityStyleForm.cpp).
+    /// The cell (Column nil) or column format dialog (grid/EntityStyleForm.cpp).
     void FormatDialog(Integer ARow, Integer ACol, TRyxColumn* Column);
-    // The shared step of the border hit tests.
+    /// The shared step of the border hit tests.
     bool ToMove(bool Cols, const TPoint& P, Integer& Index);
     Integer MoveIndex(bool Cols, Integer Pos, Integer Index, Integer Other);
 
 
-    // The grid's own children (title panels, chart controls, editors), never user controls
-    // (embedded/ObjectAnchors.cpp).
+    /// The grid's own children (title panels, chart controls, editors), never user controls
+    /// (embedded/ObjectAnchors.cpp).
     bool IsOwnChild(TControl* Control) const;
 
-    // Helpers of the grid file (exchange/GridFile.cpp).
+    /// Helpers of the grid file (exchange/GridFile.cpp).
     void WriteGridBlock(std::string& Out, bool SaveAllRows);
-    // The grid file of Source read as LoadFromStream reads it, made piece by piece while it
-    // is read, so that it is never held whole.
+    /// The grid file of Source read as LoadFromStream reads it, made piece by piece while it
+    /// is read, so that it is never held whole.
     void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows);
-    // LoadFromStream after its refusal of a bound grid: from the version and the magic on;
-    // false, the grid untouched, when they are not a grid file's.
+    /// LoadFromStream after its refusal of a bound grid: from the version and the magic on;
+    /// false, the grid untouched, when they are not a grid file's.
     bool LoadFromBody(TGridBodyReader& Body);
-    // LoadFromStream of a file: data that is no grid file raises instead of a message box.
+    /// LoadFromStream of a file: data that is no grid file raises instead of a message box.
     bool LoadGridFile(TStream* Stream);
     void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
     void CheckSheetTotals();
-    // After a load that failed part way: sizes the grid can measure, totals and merges.
+    /// After a load that failed part way: sizes the grid can measure, totals and merges.
     void RecoverSheet();
     void ReadLegacyStructure(TGridBodyReader& Body);
     void ReadSizeRecords(TRecordReader& R, bool MarkRows);
     void ReadGridBlock(TGridBodyReader& Body, Integer Version);
     void ReadGridProperties(TRecordReader& R, Integer Version);
-    // OuterVersion: the file-format version of the read around this one (14 when none).
+    /// OuterVersion: the file-format version of the read around this one (14 when none).
     void ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion);
 
-    // Private helpers of the sections above.
+    /// Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);
     void FreshRow(TRowInfo& R, Integer Index) const;
-    // Helpers of the row and column structure (GridStructure.cpp).
+    /// Helpers of the row and column structure (GridStructure.cpp).
     void CheckSheetSize(Int64 Rows, Int64 Cols) const;
     void GrowCellList(Int64 Count);
     void InsertColumnSlots(Integer At, Integer Count);
     void RemoveColumnSlot(Integer At);
     void FreeSlot(Integer Index);
-    // Recomputes the sheet's width and/or height and the scroll ranges, with InUpdate set
-    // meanwhile so that the scroll handling does not re-enter the size calculation.
+    /// Recomputes the sheet's width and/or height and the scroll ranges, with InUpdate set
+    /// meanwhile so that the scroll handling does not re-enter the size calculation.
     void ResizeSheet(bool Width, bool Height);
     void CloseUpdate(const TRect& R);
-    // The row totals a grid without a window left waiting inside an update bracket.
+    /// The row totals a grid without a window left waiting inside an update bracket.
     void SettleRowTotals();
     void RowCountChanged();
     void RenameCoveredCells(bool Rows, Integer From);
@@ -1711,7 +1752,7 @@ protected:
     void FillEmptyCols(Integer Count);
 
     // ===== Owned objects ============================================================================
-    TTimer* FSpinTimer = nullptr;   // owned as a component
+    TTimer* FSpinTimer = nullptr;   ///< owned as a component
     std::unique_ptr<TFormulaEngine> FFormulas;
     TInnerPanel* FLeftPanel = nullptr;
     TInnerPanel* FTopPanel = nullptr;
@@ -1726,23 +1767,23 @@ protected:
     TWScroll* FWScroll = nullptr;
     std::unique_ptr<TRefList<TCellInfo>> FMergeCells;
     std::unique_ptr<TObjList> FAutoHeightRows;
-    std::unique_ptr<TGridObjects> FObjects;   // OLE objects, user controls and charts
-    // Hidden rich edits lent to draw rich text cells (five kept) and for other work (three).
+    std::unique_ptr<TGridObjects> FObjects;   ///< OLE objects, user controls and charts
+    /// Hidden rich edits lent to draw rich text cells (five kept) and for other work (three).
     std::unique_ptr<TRichEditList> FDrawRichList, FTempRichList;
     std::unique_ptr<TOwnedList<TRyxColumn>> FColumns;
-    std::unique_ptr<TOwnedList<TRect>> FPagesList;   // page outlines in sheet pixels
+    std::unique_ptr<TOwnedList<TRect>> FPagesList;   ///< page outlines in sheet pixels
     std::unique_ptr<TCellList> FCellList;
     std::unique_ptr<TFont> FColumnTitleFont;
     std::vector<std::unique_ptr<TFont>> FSharedFonts;
     std::unique_ptr<TRyxStrings> FColumnTitles;
     std::unique_ptr<TMemoryStream> FBeforeStream;
     std::unique_ptr<TChangeLink> FImageChangeLink;
-    TFatExpression* FFatExp = nullptr;   // owned as a component
+    TFatExpression* FFatExp = nullptr;   ///< owned as a component
     TInplaceMemo* FMemoEdit = nullptr;
     TInplaceRichEdit* FRichEdit = nullptr;
     TInplaceEditorList* FEdit = nullptr;
     std::unique_ptr<TPen> FSavePen;
-    // The geometric pen of the last border line, kept for the next line of the same kind.
+    /// The geometric pen of the last border line, kept for the next line of the same kind.
     struct TLinePen {
         HPEN Handle = nullptr;
         DWORD Style = 0;
@@ -1751,12 +1792,12 @@ protected:
         ~TLinePen();
     } FLinePen;
     std::unique_ptr<TBrush> FSaveBrush;
-    HCURSOR FCursorHandle = nullptr;     // the screen's cursor table owns it
+    HCURSOR FCursorHandle = nullptr;     ///< the screen's cursor table owns it
     std::vector<TRowInfo> FRowHeights;
     std::vector<TRowInfo> FPrintRowHeights;
     std::vector<TPrintColWidth> FPrintColWidths;
-    std::vector<uint8_t> FCustomRows;   // rows with a height of their own while assigning
-    // The binding, made here on first need by the members that start one.
+    std::vector<uint8_t> FCustomRows;   ///< rows with a height of their own while assigning
+    /// The binding, made here on first need by the members that start one.
     TGridBinding& Binding();
     std::unique_ptr<TGridBinding> FBinding;
     std::unique_ptr<TFileStream> FDFMStream;
@@ -1817,7 +1858,7 @@ protected:
     WideString FLastExchangeError;
     bool FIncludeHiddenData = false;
     bool FPasteReadOnly = true;
-    DWORD FCutSequence = 0;   // the clipboard's sequence number right after this grid's cut
+    DWORD FCutSequence = 0;   ///< the clipboard's sequence number right after this grid's cut
 
     // ===== Background =====================================================================================
     bool FTileBackGround = false;
@@ -1831,7 +1872,7 @@ protected:
     Integer FSortBeginRow = 0, FSortEndRow = -1;
     Integer FFilterBeginRow = 0, FFilterEndRow = -1;
     bool FShowGroupFooter = true;
-    TGridOutline FOutline{this};   // the grouped rows, and the work of grouping
+    TGridOutline FOutline{this};   ///< the grouped rows, and the work of grouping
     TAlignment FColumnTitleAlign = taCenter;
     bool FColumnUserDefined = false;
     bool FLoadText = false;
@@ -1852,13 +1893,13 @@ protected:
     bool FListVisible = false;
     bool FInCombo = false;
     bool FDirectInputEdit = false;
-    bool FMasterLinkModified = false, FBodyLinkModified = false;   // the data links' marks
+    bool FMasterLinkModified = false, FBodyLinkModified = false;   ///< the data links' marks
     bool FEditHiding = false;
-    TPopupMonthCalendar* FPopupCalendar = nullptr;   // owned as a component
+    TPopupMonthCalendar* FPopupCalendar = nullptr;   ///< owned as a component
     bool FPopupCalendarVisible = false;
-    TPopupEditListbox* FPickList = nullptr;           // owned as a component
-    TPopupDataList* FDataList = nullptr;              // owned as a component
-    TDataSource* FLookupSource = nullptr;             // owned as a component
+    TPopupEditListbox* FPickList = nullptr;           ///< owned as a component
+    TPopupDataList* FDataList = nullptr;              ///< owned as a component
+    TDataSource* FLookupSource = nullptr;             ///< owned as a component
     TWinControl* FActiveList = nullptr;
     TEditStyle FEditStyle = esSimple;
     bool FCellButtonPress = false;
@@ -1893,9 +1934,9 @@ protected:
     // ===== View region ======================================================================================
     TRowCol FLeftTop{0, 0}, FRightBottom{0, 0}, FFixLeftTop{0, 0}, FFixRightBottom{0, 0};
     bool FInScroll = false;
-    TScrollBarKind FKind = sbHorizontal;   // the bar whose message is being handled
+    TScrollBarKind FKind = sbHorizontal;   ///< the bar whose message is being handled
     bool FUpdateScroll = false;
-    bool FPainting = false;                // set by painting while it paints
+    bool FPainting = false;                ///< set by painting while it paints
     Integer FOldVertBookmark = 0, FOldHorzBookmark = 0;
     bool FCrossFixRow = false, FCrossFixCol = false;
 
@@ -1913,19 +1954,19 @@ protected:
     bool FAutoHeightUpdating = false;
     bool FAutoShowBlobField = false;
     bool Assigning = false;
-    Integer FFormulaPasses = 0;   // full recalculation passes run, for tests and benchmarks
+    Integer FFormulaPasses = 0;   ///< full recalculation passes run, for tests and benchmarks
 };
 
-// The published grid: the properties and events of TCustomRyxGrid.
+/// The published grid: the properties and events of TCustomRyxGrid.
 class TRyxGrid : public TCustomRyxGrid {
 public:
     explicit TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {}
 };
 
 // ===== Title cell face (grid/TitleCell.cpp) ==================================================
-// One title cell of a title panel: face (or the application's OnDrawTitle drawing), filter
-// and sort bitmaps, the right and bottom title lines and the caption. SkipFillColor -1
-// always fills.
+/// One title cell of a title panel: face (or the application's OnDrawTitle drawing), filter
+/// and sort bitmaps, the right and bottom title lines and the caption. SkipFillColor -1
+/// always fills.
 void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
                    const WideString& Caption, Integer TextTopOff, bool Bold, TAlignment Alignment, TFont* Font,
                    TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected, bool ColumnTitle,

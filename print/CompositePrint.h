@@ -11,19 +11,21 @@
 
 namespace tarvex {
 
+/// Several TRyxPrint reports printed or previewed as one document, their pages numbered
+/// through. The list does not own its reports.
 class TRyxCompositePrint : public TComponent {
 public:
     explicit TRyxCompositePrint(TComponent* AOwner);
     ~TRyxCompositePrint() override;
 
-    void AddReport(TRyxPrint* Report);  // once only
+    void AddReport(TRyxPrint* Report);  ///< once only
     void RemoveReport(TRyxPrint* Report);
     void ClearReport();
-    TRyxPrint* GetPrint(Integer Index) const;  // nil out of range
+    TRyxPrint* GetPrint(Integer Index) const;  ///< nil out of range
     Integer GetReportCount() const { return Integer(FReportList.size()); }
-    // Every report prepared (its pagination made again), then the sum of their pages.
+    /// Every report prepared (its pagination made again), then the sum of their pages.
     Integer GetPageCount();
-    // The report holding document page PageNo; nil beyond the last.
+    /// The report holding document page PageNo; nil beyond the last.
     TRyxPrint* GetRyxPrints(Integer PageNo);
     void DrawPage(Integer PageNo, TCanvas* Canvas, const TRect& Rect, double Scale);
     bool GetTerminated() const { return FTerminated; }
@@ -52,7 +54,7 @@ protected:
     void WndProc(UINT Msg);
 
 private:
-    // The loop over the reports; false when a report's page loop failed.
+    /// The loop over the reports; false when a report's page loop failed.
     bool PrintReports(bool Repaginate);
     std::vector<TRyxPrint*> FReportList;
     WideString FDocumentName;

@@ -19,18 +19,19 @@ class TRyxPrint;
 class TRyxCompositePrint;
 class TfrmRyxPreview;
 
+/// The page of the preview: one page of the report at the preview's view scale.
 class TPagePaint : public TCustomControl {
 public:
     explicit TPagePaint(TComponent* AOwner);
     Integer GetPageNo() const { return FPageNo; }
-    // Stores the page and, unless the form is still being shown, paints at once.
+    /// Stores the page and, unless the form is still being shown, paints at once.
     void SetPageNo(Integer Value);
     Integer GetOffX() const { return FOffx; }
     Integer GetOffY() const { return FOffy; }
-    // Moves the pixels already shown by the difference and paints only the uncovered strip.
+    /// Moves the pixels already shown by the difference and paints only the uncovered strip.
     void SetOffX(Integer Value);
     void SetOffY(Integer Value);
-    // Where the sheet lies on the panel now.
+    /// Where the sheet lies on the panel now.
     TRect SheetRect();
 
     TfrmRyxPreview* FPreview = nullptr;
@@ -53,6 +54,10 @@ private:
     TPoint FDownPoint{}, FDownPos{};
 };
 
+/// The print preview window that `TRyxPrint::ShowReport()` and `TRyxCompositePrint` open: page
+/// turning, view scale, magnifier, print zoom, page setup and printing, with the system's
+/// Chinese captions. Modal unless the report says otherwise (`SetModalPreview(false)`); the
+/// report it shows stays the program's.
 class TfrmRyxPreview : public TForm {
 public:
     explicit TfrmRyxPreview(TComponent* AOwner);
@@ -62,48 +67,48 @@ public:
     TRyxPrint* GetReport() const { return FReport; }
     void SetCompositeReport(TRyxCompositePrint* Report);
     TRyxCompositePrint* GetCompositeReport() const { return FCompositeReport; }
-    // The report that holds the page: the bound one, or the composite's member.
+    /// The report that holds the page: the bound one, or the composite's member.
     TRyxPrint* GetPrint(Integer Page);
     Integer GetPageCount();
-    // Sets a page up and shows it; pages out of range are ignored.
+    /// Sets a page up and shows it; pages out of range are ignored.
     void SetPageNo(Integer Page);
     Integer GetPageNo() const { return FPaintBox->GetPageNo(); }
 
-    // The view-scale menu's item with that tag: a percentage, 1 the page width, 2 the page.
+    /// The view-scale menu's item with that tag: a percentage, 1 the page width, 2 the page.
     void ApplyScale(Integer Tag);
-    // The print zoom of the zoom box's text, on Enter or a choice.
+    /// The print zoom of the zoom box's text, on Enter or a choice.
     void ZoomSelect();
     void FirstPage();
     void PriorPage();
     void NextPage();
     void LastPage();
-    // The page typed in the page box.
+    /// The page typed in the page box.
     void GoPage();
-    // The print dialog, then the print.
+    /// The print dialog, then the print.
     void PrintClick();
-    // The page-setup dialog; its choices go into every report on show.
+    /// The page-setup dialog; its choices go into every report on show.
     void PageSetupClick();
     void MagnifierClick();
 
-    // The scroll bars' positions, clamped; the page follows.
+    /// The scroll bars' positions, clamped; the page follows.
     void SetHPosition(int Value) { HScrollBar->SetPosition(Value); }
     void SetVPosition(int Value) { VScrollBar->SetPosition(Value); }
 
     TSpeedButton *btnZoom = nullptr, *btnZoomFlag = nullptr, *btnPrint = nullptr, *btnPageSetup = nullptr,
                  *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr, *btnGo = nullptr,
                  *btnExit = nullptr;
-    TRyxFlatComboBox* FZoomCombo = nullptr;  // the print zoom: typed, or chosen from its list
+    TRyxFlatComboBox* FZoomCombo = nullptr;  ///< the print zoom: typed, or chosen from its list
     TRyxFlatEdit* FedtPage = nullptr;
     TLabel* lblPage = nullptr;
-    TBevel* Bevel1 = nullptr;  // frames the page label
-    // Right of the page the vertical bar with the page-turning buttons under it; under the
-    // page the page label and the horizontal bar.
+    TBevel* Bevel1 = nullptr;  ///< frames the page label
+    /// Right of the page the vertical bar with the page-turning buttons under it; under the
+    /// page the page label and the horizontal bar.
     TScrollBar *HScrollBar = nullptr, *VScrollBar = nullptr;
     TSpeedButton *PgUp = nullptr, *PgDown = nullptr;
     TPopupMenu* ScaleMenu = nullptr;
     TTimer* WheelTimer = nullptr;
     TPagePaint* FPaintBox = nullptr;
-    HCURSOR ZoomInHandle = nullptr, ZoomOutHandle = nullptr;  // the screen's cursors 100 and 101
+    HCURSOR ZoomInHandle = nullptr, ZoomOutHandle = nullptr;  ///< the screen's cursors 100 and 101
     double Scale = 1.0;
     bool Updating = false;
     Integer PageCount = 0;
@@ -114,14 +119,14 @@ protected:
     void DoClose(TCloseAction& Action) override;
     void Resize() override;
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
-    // Esc closes the preview, as its exit button does.
+    /// Esc closes the preview, as its exit button does.
     void CMDialogKey(TMessage& Message) override;
 
 private:
     TMenuItem* ScaleItem(Integer Tag) const;
-    // The bound report, or each member of the composite one.
+    /// The bound report, or each member of the composite one.
     void ForEachReport(const std::function<void(TRyxPrint*)>& Action);
-    // The scroll ranges of the page at the panel's present size.
+    /// The scroll ranges of the page at the panel's present size.
     void SetRanges();
     void ZoomKeyPress(TObject* Sender, WideChar& Key);
     void PageKeyPress(TObject* Sender, WideChar& Key);

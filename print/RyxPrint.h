@@ -35,14 +35,14 @@ struct TCellArea;
 
 enum TPrintPages : uint8_t { pgAll, pgOdd, pgEven };
 
-// The band text kinds handed to OnDrawTextBand.
+/// The band text kinds handed to OnDrawTextBand.
 enum TBandType : uint8_t {
     btReportTitle, btPageHeader, btPageHeaderLeft, btPageHeaderMiddle, btPageHeaderRight, btFooterLeft,
     btFooterMiddle, btFooterRight, btSummaryLeft, btSummaryMiddle, btSummaryRight, btPageFooterLeft,
     btPageFooterMiddle, btPageFooterRight
 };
 
-// The type under which print code passes cell-attribute overrides.
+/// The type under which print code passes cell-attribute overrides.
 class TPrintCellData : public TCellData {};
 
 using TPrintPageEvent = std::function<void(TObject* Sender, Integer PageNo, Integer PageCount)>;
@@ -54,29 +54,38 @@ using TPrintUserControlEvent = std::function<void(TObject* Sender, TWinControl* 
 using TGetRecordCountEvent = std::function<void(TObject* Sender, Integer& RecordCount)>;
 using TPrintRecordEvent = std::function<void(TObject* Sender, Integer RecordIndex)>;
 
-// Where a sheet of the document lies in record mode.
+/// Where a sheet of the document lies in record mode.
 struct TPageRecordEntry {
-    Integer RecordIndex = 0;   // from 0
-    Integer PageInRecord = 0;  // from 1
+    Integer RecordIndex = 0;   ///< from 0
+    Integer PageInRecord = 0;  ///< from 1
     Integer RecordPages = 0;
 };
 
-// The private messages of the print components' windows.
+/// The private messages of the print components' windows.
 constexpr UINT WM_PRINTREPORT = 0x0400 + 1;
 constexpr UINT WM_SHOWREPORT = 0x0400 + 2;
 
+/// Prints a grid, or shows it in the print preview: paper, margins, title rows and columns on
+/// every page, report title, page header and footer texts ("[PAGE#]/[TOTALPAGES]"), zoom and
+/// page breaks.
+///
+/// Bind it with `SetRyxGrid`; a grid that is freed first is forgotten. `PrintReport()` prints
+/// through the process's printer object, `Printer()`: to print to a file of your choosing, call
+/// `Printer()->SetOutputFile(name)` before it (the file is replaced when the document is
+/// complete). `ShowReport()` opens the preview (TfrmRyxPreview), whose texts are Chinese.
+/// Errors of the printer raise EPrinter.
 class TRyxPrint : public TGridPrintLink {
 public:
     explicit TRyxPrint(TComponent* AOwner);
     ~TRyxPrint() override;
 
     // --- The job (PrintJob.cpp) --------------------------------------------------------
-    // Prints now; EPrinter when the printer is busy with another document.
+    /// Prints now; EPrinter when the printer is busy with another document.
     virtual void PrintReport();
-    // Prints on a later turn of the message loop (after any job that is running).
+    /// Prints on a later turn of the message loop (after any job that is running).
     virtual void AsyncPrintReport();
     virtual void ShowReport();
-    // The page loop; false when an exception stopped it.
+    /// The page loop; false when an exception stopped it.
     bool InternalPrint(bool Repaginate);
     void PrintPage(Integer PageNo, bool NewPage);
     void BeforeModal(TObject* Sender);
@@ -96,8 +105,8 @@ public:
 
     // --- Pagination (Pagination.cpp) -----------------------------------------------------
     Integer GetPageCount();
-    // The pages of the grid for an area of Area's size (grid print pixels) appended to Pages;
-    // sets HorzPages and VertPages and answers the pages across.
+    /// The pages of the grid for an area of Area's size (grid print pixels) appended to Pages;
+    /// sets HorzPages and VertPages and answers the pages across.
     Integer GetRyxGridPages(std::vector<TRect>& Pages, const TRect& Area);
     Integer GetPagesRect(TOwnedList<TRect>* List) override;
     void InitRecord(Integer& PageNo, Integer& PageCount);
@@ -114,26 +123,26 @@ public:
     void DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcX, Integer SrcY, Integer DstX,
                  Integer DstY, double AScaleX, double AScaleY, bool Mono);
     void DrawColumnTitles(TCanvas* Canvas, const TRect& Rect, Integer X);
-    // The controls placed on the grid (user controls, charts, OLE objects) over a region:
-    // each recorded into a metafile at its own size and stretched onto the page.
+    /// The controls placed on the grid (user controls, charts, OLE objects) over a region:
+    /// each recorded into a metafile at its own size and stretched onto the page.
     void DrawPlacedObjects(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcX, Integer SrcY, Integer DstX,
                            Integer DstY, double AScaleX, double AScaleY);
     static Integer Delta(double Scale);
     Int64 ZoomValue(Integer Value) const;
 
     // --- Print attributes (PrintResolvers.cpp) --------------------------------------------
-    // The grid's look of (ARow, ACol) as print reads it: the OnGetCellData override first
-    // (Data, or a record filled now when Data is nil; without a handler Data is ignored), then
-    // the cell object, then the column; a merged area's lines on its outline only; a position
-    // beyond the columns white and without separators. Valid until the next call.
+    /// The grid's look of (ARow, ACol) as print reads it: the OnGetCellData override first
+    /// (Data, or a record filled now when Data is nil; without a handler Data is ignored), then
+    /// the cell object, then the column; a merged area's lines on its outline only; a position
+    /// beyond the columns white and without separators. Valid until the next call.
     const TCellLook& PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data);
-    // Each answers one attribute of that look.
+    /// Each answers one attribute of that look.
     TAlignment CellHorAlignment(Integer ARow, Integer ACol, TPrintCellData* Data);
     TVerAlignment CellVerAlignment(Integer ARow, Integer ACol, TPrintCellData* Data);
     TColor CellBackColor(Integer ARow, Integer ACol, TPrintCellData* Data);
     bool CellWordWrap(Integer ARow, Integer ACol, TPrintCellData* Data);
     TColor CellBiasColor(Integer ARow, Integer ACol, TPrintCellData* Data);
-    // Only the outer edges of a merged area have lines, whatever an override says.
+    /// Only the outer edges of a merged area have lines, whatever an override says.
     bool CellTopLine(Integer ARow, Integer ACol, TPrintCellData* Data);
     bool CellLeftLine(Integer ARow, Integer ACol, TPrintCellData* Data);
     bool CellRightLine(Integer ARow, Integer ACol, TPrintCellData* Data);
@@ -184,12 +193,12 @@ public:
     bool CellPrintCurrencyLine(Integer ARow, Integer ACol, TPrintCellData* Data);
     Integer CellVerticalTextSpace(Integer ARow, Integer ACol, TPrintCellData* Data);
     bool CellShowCurrencyLine(Integer ARow, Integer ACol, TPrintCellData* Data);
-    // The colour a position is filled with: a Data handed in is honoured even without a
-    // handler; otherwise the position's colour through OnDrawCellColor.
+    /// The colour a position is filled with: a Data handed in is honoured even without a
+    /// handler; otherwise the position's colour through OnDrawCellColor.
     TColor GetCellDrawColor(Integer ARow, Integer ACol, TPrintCellData* Data);
     bool PrecedingCol3D(Integer ARow, Integer ACol);
     bool PrecedingRow3D(Integer ARow, Integer ACol);
-    // Neighbour lookups by cell index (Row x ColCount + Col); they never create cell objects.
+    /// Neighbour lookups by cell index (Row x ColCount + Col); they never create cell objects.
     Integer GetRowByIndex(Integer Index) const;
     Integer GetColByIndex(Integer Index) const;
     TCellInfo* GetCell(Integer Index) const;
@@ -210,33 +219,33 @@ public:
     bool ErrorRowCol(Integer ARow, Integer ACol) const { return ErrorRow(ARow) || ErrorCol(ACol); }
 
     // --- Cell drawing (PrintCells.cpp, PrintEmptyCells.cpp) ------------------------------
-    // What paper paints differently from the screen, from this component's settings.
+    /// What paper paints differently from the screen, from this component's settings.
     TCellPaintRules PaperRules() const;
-    // A cell object's master with its override record filled and the canvas's pen and
-    // brush set for it (its back colour after the events); nil when there is nothing to draw.
+    /// A cell object's master with its override record filled and the canvas's pen and
+    /// brush set for it (its back colour after the events); nil when there is nothing to draw.
     TCellInfo* BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell, bool Mono);
     void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                   double AScaleX, double AScaleY, bool Mono);
     void DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY, Integer DstX,
                        Integer DstY, double AScaleX, double AScaleY, bool Mono);
     void DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color);
-    // The part Src (picture pixels) of a PicWidth x PicHeight picture into Dest, at the
-    // picture's size scaled by ScaleX and ScaleY; tiled or once with the brush around it.
+    /// The part Src (picture pixels) of a PicWidth x PicHeight picture into Dest, at the
+    /// picture's size scaled by ScaleX and ScaleY; tiled or once with the brush around it.
     void DrawBackGround(bool Tile, TCanvas* Canvas, TGraphic* Picture, Integer PicWidth, Integer PicHeight,
                         const TRect& Src, const TRect& Dest);
     bool DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                      double AScaleX, double AScaleY);
     TCellType DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
                                    Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool& Replaced);
-    // State 0 unchecked, 1 checked, 2 grayed.
+    /// State 0 unchecked, 1 checked, 2 grayed.
     static void DrawCheckBox(HDC DC, const TRect& Rect, Integer State, bool Enabled, bool Flat, bool Down,
                              bool FaceFrame);
     void DrawRadioButton(TCanvas* Canvas, const TRect& R, TRyxStrings* Items, Integer ItemIndex, double AScaleX,
                          double AScaleY);
 
     // --- Cell text (PrintCellText.cpp) ---------------------------------------------------
-    // The grid's shown text as print asks for it: a negative integer stays as typed, and a
-    // bound check-mark cell leaves its value out where CheckMark says so (print's own test).
+    /// The grid's shown text as print asks for it: a negative integer stays as typed, and a
+    /// bound check-mark cell leaves its value out where CheckMark says so (print's own test).
     static TShownTextOptions PrintedText(bool CheckMark);
     void DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                       double AScaleX, double AScaleY);
@@ -253,9 +262,9 @@ public:
                          double AScaleY, const TRect& Rect, const TRect& ClipRect, Integer TextY,
                          TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
                          const WideString& Text, double Value, AnsiChar PasswordChar, bool Capital);
-    // Rect is in grid print pixels with the region origin taken off; the characters are
-    // measured in grid print pixels with the cell's font (the grid's for an empty position)
-    // and placed on the device once.
+    /// Rect is in grid print pixels with the region origin taken off; the characters are
+    /// measured in grid print pixels with the cell's font (the grid's for an empty position)
+    /// and placed on the device once.
     void DrawVerticalText(Integer Spacing, TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect,
                           const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
                           Integer DstY, double AScaleX, double AScaleY);
@@ -275,8 +284,8 @@ public:
     void RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer ARow, Integer ACol, Integer SrcX,
                             Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono,
                             bool TopLine, bool BottomLine);
-    // One border line of kind 1 left, 2 top, 3 right, 4 bottom in the canvas pen's colour,
-    // style and width, scaled, with square caps taken back to the ends.
+    /// One border line of kind 1 left, 2 top, 3 right, 4 bottom in the canvas pen's colour,
+    /// style and width, scaled, with square caps taken back to the ends.
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Kind, Integer DstX, Integer DstY, double AScaleX,
                 double AScaleY, Integer dX1, Integer dY1, Integer dX2, Integer dY2);
     Integer LeftLine_TopOff(Integer ARow, Integer ACol, TPrintCellData* CellData);
@@ -306,16 +315,16 @@ public:
     Integer GetSummayHeight();
     Integer GetPageFooterHeight();
     Integer GetTextHeight(const WideString& Text, TFont* Font);
-    // Note the order: the owner's page count comes before its page number.
+    /// Note the order: the owner's page count comes before its page number.
     WideString ReplaceText(const WideString& Text, Integer PageNo, Integer OwnerPageCount, Integer OwnerPageNo);
 
     // --- The "PrnD" record (PrintSettings.cpp) -------------------------------------------
     void SaveToStream(TStream* Stream) override;
     void LoadFromStream(TStream* Stream) override;
-    // Through a temporary file beside it, so a failed save keeps the old file.
+    /// Through a temporary file beside it, so a failed save keeps the old file.
     void SaveToFile(const WideString& FileName);
     void LoadFromFile(const WideString& FileName);
-    // The record as the "PrintSettings" property of a form stream.
+    /// The record as the "PrintSettings" property of a form stream.
     void DefineProperties(TFiler* Filer) override;
     void SetVersion(Integer Version) override;
     Integer GetVersion() const { return FVersion; }
@@ -376,7 +385,7 @@ public:
     bool GetDirectToPrinter() const { return FDirectToPrinter; }
     void SetDirectToPrinter(bool Value) { FDirectToPrinter = Value; }
     Integer GetPrintZoom() const { return FPrintZoom; }
-    // 10 to 1000 percent; another value keeps the zoom. The bound grid takes it too.
+    /// 10 to 1000 percent; another value keeps the zoom. The bound grid takes it too.
     void SetPrintZoom(Integer Value);
     bool GetPrintGridLine() const { return FDrawGridLine; }
     void SetPrintGridLine(bool Value) { FDrawGridLine = Value; }
@@ -405,12 +414,12 @@ public:
     TDrawTextBandEvent OnDrawTextBand;
     TNotifyEvent OnPrintReport;
 
-    // State shared with the preview, the progress window and the composite print.
-    bool First = true;                     // pagination is stale
-    std::vector<TRect> PageList;           // page rectangles, row band outer
+    /// State shared with the preview, the progress window and the composite print.
+    bool First = true;                     ///< pagination is stale
+    std::vector<TRect> PageList;           ///< page rectangles, row band outer
     Integer HorzPages = 0, VertPages = 0;
     std::vector<TRect> TitleList, FooterList, TitleColumnList, FooterColumnList;
-    std::vector<TPageRecordEntry> PageRecordInfo;  // sheet n at n - 1; empty outside record mode
+    std::vector<TPageRecordEntry> PageRecordInfo;  ///< sheet n at n - 1; empty outside record mode
     bool Printing = false;
     bool Terminated = false;
     double ScaleX = 1.0, ScaleY = 1.0;
@@ -426,52 +435,52 @@ protected:
 private:
     void LoadCurrentRecord(TStream* Stream);
     bool RecordMode() const { return OnGetRecordCount && OnPrintRecord; }
-    // The printable area of one page column in grid print pixels, after the bands.
+    /// The printable area of one page column in grid print pixels, after the bands.
     TRect PaginationArea();
-    // The repeated row and column lists from PageList; false when cancelled.
+    /// The repeated row and column lists from PageList; false when cancelled.
     bool BuildRepeatedLists();
     void ClampRepeated();
     Integer BandSum();
     void DrawBandText(TCanvas* Canvas, TSectionParams* Band, TFont* Font, TBandType Type, const WideString& Text,
                       const TRect& R, UINT Flags, Integer Page, Integer OwnerPage, Integer OwnerPages);
     void FillBand(TCanvas* Canvas, TSectionParams* Band, const TRect& R);
-    // Rows empty rows of the last body row's look, columns SrcLeft..SrcRight, into Out.
+    /// Rows empty rows of the last body row's look, columns SrcLeft..SrcRight, into Out.
     void DrawFillRows(TCanvas* Canvas, const TRect& Out, Integer SrcLeft, Integer SrcRight, Integer Rows);
     void SetBackBitmap();
-    // FCellData filled for (ARow, ACol) by the grid's OnGetCellData handler, if any.
+    /// FCellData filled for (ARow, ACol) by the grid's OnGetCellData handler, if any.
     TPrintCellData* FillCellData(Integer ARow, Integer ACol);
-    // The one painter of a position's body: with its cell object (Master, the area's master,
-    // prepared by BeginCellDraw) or without (nil: a slot of its column).
+    /// The one painter of a position's body: with its cell object (Master, the area's master,
+    /// prepared by BeginCellDraw) or without (nil: a slot of its column).
     void PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
                    Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono);
-    // The text stage of a slot (P its print rectangle, Q that in region coordinates).
+    /// The text stage of a slot (P its print rectangle, Q that in region coordinates).
     void DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, TPrintCellData* Data, const TRect& P,
                            const TRect& Q, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
                            double AScaleY);
-    // The text stage of a cell object (P its print rectangle, R on the canvas, I inside its
-    // borders, B the fill colour).
+    /// The text stage of a cell object (P its print rectangle, R on the canvas, I inside its
+    /// borders, B the fill colour).
     void DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P, const TRect& R, const TRect& I, TColor B,
                       Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
-    // The single-line text where cell objects and empty positions meet: T in region
-    // coordinates; a ledger cell draws its digit columns inside Inner. A Number too wide
-    // for T prints as a row of '#'.
+    /// The single-line text where cell objects and empty positions meet: T in region
+    /// coordinates; a ledger cell draws its digit columns inside Inner. A Number too wide
+    /// for T prints as a row of '#'.
     void DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignment HAlign, TVerAlignment VAlign,
                       Integer Angle, bool Shrink, bool Ledger, bool PrintLines, TRect Inner, AnsiChar PasswordChar,
                       bool Capital, bool Number, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
-    // Word-wrapped text in A (grid print pixels, region origin not yet taken off).
+    /// Word-wrapped text in A (grid print pixels, region origin not yet taken off).
     void DrawWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& A, TAlignment HAlign,
                          TVerAlignment VAlign, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
                          double AScaleY);
-    // The vertical text with the layout measured on Measure (grid print pixels).
+    /// The vertical text with the layout measured on Measure (grid print pixels).
     void DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect,
                             const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
                             Integer DstY, double AScaleX, double AScaleY);
-    // The picture stage shared by cell objects and empty positions.
+    /// The picture stage shared by cell objects and empty positions.
     bool DrawPicture(TCanvas* Canvas, TPicture* Picture, Integer ImageIndex, bool FromBlob, Integer ARow, Integer ACol,
                      const TRect& IR, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
     void TileGraphic(TCanvas* Canvas, TGraphic* Graphic, const TRect& Rect, Integer DstX, Integer DstY,
                      double AScaleX, double AScaleY, Integer TileWidth, Integer TileHeight);
-    // The background picture's part under P, drawn into R.
+    /// The background picture's part under P, drawn into R.
     void DrawCellBackGround(TCanvas* Canvas, const TRect& P, const TRect& R);
 
     TRect FPrintCellArea{};
@@ -497,7 +506,7 @@ private:
     TPrintPages FPrintPages = pgAll;
     WideString FDocumentName;
     bool FShowProgress = true, FModalPreview = true;
-    TForm* FRichParent = nullptr;  // owned through the component owner
+    TForm* FRichParent = nullptr;  ///< owned through the component owner
     bool FDisablePrint = false;
     TRyxRichEdit* FRichDrawEdit = nullptr;
     TRect FCopyToRect{};
@@ -509,9 +518,9 @@ private:
     Integer FPrintZoom = 100;
     std::unique_ptr<TPrintCellData> FCellData, FTempCellData, FCellDataGet;
     std::unique_ptr<TCellLook> FLook;
-    // While a region is drawn, a position's look is resolved once: the border pass asks for
-    // each position and its neighbours many times over. A look is kept with the position
-    // whose override record it was resolved with.
+    /// While a region is drawn, a position's look is resolved once: the border pass asks for
+    /// each position and its neighbours many times over. A look is kept with the position
+    /// whose override record it was resolved with.
     struct TLookKey {
         Integer Row = -1, Col = -1, DataRow = -1, DataCol = -1;
     };
@@ -520,8 +529,8 @@ private:
     std::vector<TCellLook> FKeptLooks;
     size_t FNextLook = 0, FLastLook = 0;
     bool FKeepLooks = false;
-    TPoint FCellDataAt{-1, -1};  // the position FCellData was last filled for
-    HPEN FLinePen = nullptr;     // LineTo's pen, kept while lines keep its look
+    TPoint FCellDataAt{-1, -1};  ///< the position FCellData was last filled for
+    HPEN FLinePen = nullptr;     ///< LineTo's pen, kept while lines keep its look
     DWORD FLinePenStyle = 0, FLinePenWidth = 0;
     COLORREF FLinePenColor = 0;
     std::unique_ptr<TPrintMessageWindow> FHandle;

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Uses Tarvex as a program outside the tree would: builds it in Release (build/install, or
-# TARVEX_INSTALL_BUILD_DIR), installs it into a temporary prefix, builds each program of
-# examples/ against the installed package with find_package(Tarvex) and runs it headless, builds
-# examples/subdirectory with add_subdirectory of the source tree and the same program once more
-# through pkg-config, and checks what they wrote: the PDF's pages, the workbook, the database,
-# the pictures. Usage: tools/examples.sh [FOLDER]   (FOLDER keeps the programs' files; a
-# temporary folder, removed afterwards, when not given). TARVEX_BUILD_JOBS: build jobs (all cores).
+# TARVEX_INSTALL_BUILD_DIR) with the benchmarks (built, not run, so that none rots), installs it
+# into a temporary prefix, builds each program of examples/ against the installed package with
+# find_package(Tarvex) and runs it headless, builds examples/subdirectory with add_subdirectory
+# of the source tree and the same program once more through pkg-config, compiles every
+# installed header through pkg-config beside a program's own headers of the same names, builds
+# examples/printout without the screen display and checks that it loads neither SDL2 nor X11,
+# and checks what they wrote: the PDF's pages, the workbook, the database, the pictures. The
+# programs build as a careful user's would: -Wall -Wextra -Wshadow -Wpedantic, warnings as
+# errors. Usage: tools/examples.sh [FOLDER]   (FOLDER keeps the programs' files; a temporary
+# folder, removed afterwards, when not given). TARVEX_BUILD_JOBS: build jobs (all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -30,28 +34,48 @@ quiet() {
 }
 
 echo "tarvex examples: building and installing Tarvex into $prefix"
-quiet cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_TESTS=OFF -DTARVEX_APPS=OFF
+quiet cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_TESTS=OFF -DTARVEX_APPS=OFF \
+  -DTARVEX_BENCH=ON
 quiet cmake --build "$build" -j "$jobs"
 quiet cmake --install "$build" --prefix "$prefix"
 
 # The programs run headless and print to the built-in devices only, whatever the machine has.
 export TARVEX_BACKEND=headless TARVEX_PRINTERS=builtin
 
-for ex in report ledger form; do
+# A warning in a program's build, from its code or from Tarvex's headers, fails it.
+warnings=(-Wall -Wextra -Wshadow -Wpedantic -Werror)
+for ex in report ledger form own-headers; do
   quiet cmake -S "$root/examples/$ex" -B "$work/$ex" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$prefix"
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
   quiet cmake --build "$work/$ex" -j "$jobs"
 done
 # Built beside the install build, so that its compiler lines match and the compiler cache serves
 # what the install build compiled.
 echo "tarvex examples: building examples/subdirectory with Tarvex's sources"
 sub="$root/build/examples-subdirectory"
-quiet cmake -S "$root/examples/subdirectory" -B "$sub" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_SOURCE="$root"
+quiet cmake -S "$root/examples/subdirectory" -B "$sub" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_SOURCE="$root" \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 quiet cmake --build "$sub" -j "$jobs"
+# Without the screen display: only what a report needs is built (the compiler cache serves what
+# the build above compiled alike), and neither SDL2 nor X11 is linked.
+echo "tarvex examples: building examples/printout without the screen display"
+printout="$root/build/examples-printout"
+quiet cmake -S "$root/examples/printout" -B "$printout" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_SOURCE="$root" \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+quiet cmake --build "$printout" -j "$jobs"
+[ ! -e "$printout/tarvex/libtarvex_designer.a" ] || fail "the designer was built for a program that only prints"
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists tarvex || fail "pkg-config does not find tarvex.pc"
-# shellcheck disable=SC2046
-quiet g++ -std=c++20 -O1 "$root/examples/subdirectory/hello.cpp" -o "$work/hello-pkg-config" \
-  $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs tarvex)
+pkg_flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs tarvex)
+# shellcheck disable=SC2086
+quiet g++ -std=c++20 -O1 "${warnings[@]}" "$root/examples/subdirectory/hello.cpp" -o "$work/hello-pkg-config" $pkg_flags
+# Every installed header, with the include folders of a program that has its own
+# cells/ValueTypes.h and grid/RyxGrid.h ahead of Tarvex's (pkg-config's -I: no system folder
+# hides a warning).
+echo "tarvex examples: compiling every installed header through pkg-config"
+(cd "$prefix/include" && find tarvex -name '*.h' | LC_ALL=C sort | sed 's|.*|#include <&>|') >"$work/headers.cpp"
+# shellcheck disable=SC2086
+quiet g++ -std=c++20 -fsyntax-only "${warnings[@]}" -I"$root/examples/own-headers/include" \
+  $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags tarvex) "$work/headers.cpp"
 
 # A file of the printed document's name is replaced, never numbered beside it.
 echo "an older report" >"$out/report.pdf"
@@ -72,6 +96,8 @@ assert ws["E2"].value == "=C2*D2", ws["E2"].value
 assert ws["E122"].value == "=SUM(E2:E121)", ws["E122"].value
 PY
 
+"$work/own-headers/own-headers" | grep -q "A1 holds a number: 2.5" || fail "own-headers did not read its cell"
+
 "$work/ledger/ledger" "$out" | tee "$work/ledger.txt"
 grep -q "first record in the table: Stationery and toner" "$work/ledger.txt" || fail "the ledger's edit did not reach its table"
 
@@ -88,4 +114,29 @@ for name in ("report.png", "ledger.png", "form.png", "hello-subdirectory.png", "
     width, height = struct.unpack(">II", head[16:24])
     assert width >= 100 and height >= 100, (name, width, height)
 PY
+# The window-less report: its pages, and no screen library among what it loads. Debian's cairo
+# carries an X surface of its own, so cairo and the X libraries it needs load libX11; nothing
+# else the program loads may, and SDL2 nowhere.
+"$printout/printout" "$out/printout.pdf"
+pdftotext "$out/printout.pdf" - | grep -q "Price list" || fail "printout.pdf lacks its title"
+/usr/bin/python3 - "$printout/printout" <<'PY' || fail "printout links a screen library"
+import re, subprocess, sys
+program = sys.argv[1]
+paths = dict(re.findall(r"^\s*(\S+) => (/\S+)", subprocess.run(["ldd", program], capture_output=True, text=True).stdout, re.M))
+assert not any(n.startswith("libSDL2") for n in paths), "SDL2 is loaded"
+def needed(path):
+    out = subprocess.run(["readelf", "-d", path], capture_output=True, text=True).stdout
+    return re.findall(r"Shared library: \[(.+?)\]", out)
+# Every library reached from the program without passing through cairo.
+seen, todo = set(), [(program, "printout")]
+while todo:
+    path, name = todo.pop()
+    for n in needed(path):
+        assert not n.startswith(("libSDL2", "libX11")), f"{name} needs {n}"
+        if n not in seen and n != "libcairo.so.2" and n in paths:
+            seen.add(n)
+            todo.append((paths[n], n))
+print(f"tarvex examples: printout loads {len(paths)} libraries; SDL2 none, libX11 only through cairo")
+PY
+
 echo "tarvex examples: every example built against the installed Tarvex and ran"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Checks that the source folders include each other only along the layers: every
-# #include "folder/..." of the platform, the system and the apps must name a folder that the
-# including folder may use (itself, or one below it in the map at the end of this file).
-# Fails naming the file, the line and the edge that breaks a layer.
+# Checks that the source folders include each other only along the layers: every include of a
+# file of the tree by the platform, the system and the apps must land in a folder that the
+# including folder may use (itself, or one below it in the map at the end of this file). An
+# include is resolved as the compiler finds it: "../cells/X.h" and "X.h" from the including
+# file's folder, "cells/X.h" and <cells/X.h> from the root, <tarvex/cells/X.h> from the root
+# of the installed headers. Fails naming the file, the line and the edge that breaks a layer.
 # Usage: tools/layers.sh [--graph] [ROOT]
 #   --graph  prints which folders each folder includes (its direct edges) and checks nothing
 #   ROOT     the source tree to read (the one this script lies in when not given)
@@ -59,7 +61,22 @@ ALLOWED = {**PLATFORM, **SYSTEM, **APPS}
 # Top-level folders that hold no library code of their own.
 NOT_SOURCE = {"tests", "fuzz", "bench", "examples", "tools", "docs", "samples", "cmake", "build"}
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".c", ".inc")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(["<])([^">]+)[">]')
+
+
+def resolve(root, rel, quote, target):
+    """The path from the root of the file an include names, or None for a file outside the tree.
+
+    A quoted include is looked for beside the including file first, then from the root; an
+    angle-bracket one from the root, <tarvex/...> from the root of the installed headers."""
+    here = os.path.dirname(rel)
+    if quote == '"':
+        beside = os.path.normpath(os.path.join(here, target))
+        if target.startswith(("./", "../")) or os.path.isfile(os.path.join(root, beside)):
+            return beside
+    elif target.startswith("tarvex/"):
+        target = target[len("tarvex/"):]
+    return os.path.normpath(target)
 
 
 def closure(folder):
@@ -123,11 +140,13 @@ def main(argv):
                         m = INCLUDE.match(line)
                         if not m:
                             continue
-                        if m.group(1).startswith("../"):
-                            problems.append(f"{rel}:{number}: #include \"{m.group(1)}\" climbs out of {f}; "
-                                            "name the folder, as in \"platform/rtl/Types.h\"")
+                        quote, written = m.group(1), m.group(2)
+                        path = resolve(root, rel, quote, written)
+                        shown = f'"{written}"' if quote == '"' else f"<{written}>"
+                        if path.startswith(".."):
+                            problems.append(f"{rel}:{number}: #include {shown} climbs out of the tree")
                             continue
-                        target = folder_of(m.group(1))
+                        target = folder_of(path)
                         # A header of a library outside the tree, or a generated file.
                         if target is None or not os.path.isdir(os.path.join(root, target)):
                             continue
@@ -136,7 +155,7 @@ def main(argv):
                         edges[f].add(target)
                         if f in allowed and target not in allowed[f]:
                             may = ", ".join(sorted(allowed[f])) or "nothing outside itself"
-                            problems.append(f"{rel}:{number}: {f} -> {target} (#include \"{m.group(1)}\") "
+                            problems.append(f"{rel}:{number}: {f} -> {target} (#include {shown}) "
                                             f"breaks the layers; {f} may include only: {may}")
     if graph:
         for f in sorted(edges, key=lambda f: (f.startswith("platform/"), f.startswith("apps/"), f)):

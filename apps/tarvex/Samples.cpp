@@ -881,24 +881,66 @@ std::vector<std::string> PrintSamples(const std::string& Folder) {
     sheet->GetPageHeader()->SetMiddleText(u"");
     printTo(sheet, "invoice.pdf");
 
-    // A report of 200 lines: the title row repeats on every page.
+    // A report of 200 lines: the title row repeats on every page, the totals close it.
     std::unique_ptr<TForm> form(new TForm(Application()));
     form->SetBounds(0, 0, 800, 600);
     auto* grid = new TRyxGrid(form.get());
     grid->SetParent(form.get());
-    grid->SetRows(201);
-    grid->SetCols(4);
-    const char16_t* titles[] = {u"No.", u"Item", u"Quantity", u"Amount"};
-    for (Integer c = 0; c < 4; ++c) {
-        grid->SetColWidth(c, c == 1 ? 220 : 110);
-        grid->Cells(0, c)->SetText(titles[c]);
+    constexpr Integer lines = 200, totalRow = lines + 1;
+    enum { colNo, colItem, colQuantity, colPrice, colAmount, colCount };
+    grid->BeginUpdate();
+    grid->SetRows(lines + 2);
+    grid->SetCols(colCount);
+    // Numbers to the right, each column with as many decimals on every line, so that their
+    // digits line up; the columns' settings reach every cell below.
+    for (Integer c : {colNo, colQuantity, colPrice, colAmount}) grid->Columns(c)->SetAlignment(taRightJustify);
+    const char16_t* titles[colCount] = {u"No.", u"Item", u"Quantity", u"Unit price", u"Amount"};
+    const Integer widths[colCount] = {60, 220, 90, 100, 120};
+    for (Integer c = 0; c < colCount; ++c) {
+        grid->SetColWidth(c, widths[c]);
+        TCellInfo* title = grid->Cells(0, c);
+        title->SetText(titles[c]);
+        title->SetAlignment(taCenter);
+        title->SetBackColor(TColor(0x7A4A1F));   // dark blue (0x00BBGGRR) under white bold text
+        title->GetFont()->SetColor(clWhite);
+        title->GetFont()->SetStyle(TFontStyles{fsBold});
     }
-    for (Integer r = 1; r <= 200; ++r) {
-        grid->Cells(r, 0)->SetText(IntToStr(r));
-        grid->Cells(r, 1)->SetText(u"Item " + IntToStr(r));
-        grid->Cells(r, 2)->SetText(IntToStr(r % 7 + 1));
-        grid->Cells(r, 3)->SetText(IntToStr((r % 7 + 1) * 25) + u".00");
+    grid->SetRowHeight(0, 28);
+    for (Integer r = 1; r <= lines; ++r) {
+        grid->Cells(r, colNo)->SetText(IntToStr(r));
+        grid->Cells(r, colItem)->SetText(u"Item " + IntToStr(r));
+        TCellInfo* quantity = grid->Cells(r, colQuantity);
+        quantity->SetText(IntToStr(r % 7 + 1));
+        quantity->SetValueType(vtInteger);
+        TCellInfo* price = grid->Cells(r, colPrice);
+        price->SetText(IntToStr(25 + (r % 5) * 120) + u".50");
+        price->SetValueType(vtFloat);
+        price->SetDigits(2);
+        price->SetThousandSeparators(true);
+        TCellInfo* amount = grid->Cells(r, colAmount);
+        amount->SetText(u"=C" + IntToStr(r + 1) + u"*D" + IntToStr(r + 1));
+        amount->SetValueType(vtFloat);
+        amount->SetDigits(2);
+        amount->SetThousandSeparators(true);
+        if (r % 2 == 0)   // banded lines guide the eye across the page
+            for (Integer c = 0; c < colCount; ++c) grid->Cells(r, c)->SetBackColor(TColor(0xF7EFE8));
     }
+    // The totals under a double rule.
+    grid->Cells(totalRow, colItem)->SetText(u"Total");
+    grid->Cells(totalRow, colQuantity)->SetText(u"=SUM(C2:C" + IntToStr(lines + 1) + u")");
+    grid->Cells(totalRow, colQuantity)->SetValueType(vtInteger);
+    grid->Cells(totalRow, colAmount)->SetText(u"=SUM(E2:E" + IntToStr(lines + 1) + u")");
+    grid->Cells(totalRow, colAmount)->SetValueType(vtFloat);
+    grid->Cells(totalRow, colAmount)->SetDigits(2);
+    grid->Cells(totalRow, colAmount)->SetThousandSeparators(true);
+    for (Integer c = 0; c < colCount; ++c) {
+        TCellInfo* cell = grid->Cells(totalRow, c);
+        cell->GetFont()->SetStyle(TFontStyles{fsBold});
+        cell->SetTopFrame(true);
+        cell->SetTopFrameWidth(2);
+        cell->SetBackColor(TColor(0xE8D8C8));
+    }
+    grid->EndUpdate();
     TRyxPrint* report = print(grid, form.get(), u"report");
     report->SetTitleRows(1);
     report->GetReportTitle()->SetText(u"Quarterly sales");

@@ -8,7 +8,8 @@ enum TBackendKind { bkHeadless, bkSdl };
 
 TBackendKind StartBackend(bool WantScreen);
 TBackendKind CurrentBackend();
-// The SDL display, for an explicit choice (tests); false when SDL cannot start.
+// The SDL display, for an explicit choice (tests); false when SDL cannot start, and always in
+// a build without the screen (TARVEX_SCREEN off).
 bool StartSdlDisplay();
 
 }  // namespace tarvex

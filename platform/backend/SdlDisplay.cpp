@@ -14,6 +14,7 @@
 #include <map>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/BackendKind.h"
 #include "platform/backend/SdlKeyboard.h"
 #include "platform/backend/XClient.h"
 #include "platform/backend/XClipboard.h"
@@ -549,30 +550,14 @@ private:
     Uint32 FWakeEvent = 0;
 };
 
-TBackendKind GKind = bkHeadless;
-
 }  // namespace
 
 bool StartSdlDisplay() {
     auto d = std::make_unique<TSdlDisplay>();
     if (!d->Start()) return false;
     SetDisplay(std::move(d));
-    GKind = bkSdl;
+    NoteBackend(bkSdl);
     return true;
 }
-
-TBackendKind StartBackend(bool WantScreen) {
-    const char* env = std::getenv("TARVEX_BACKEND");
-    std::string choice = env ? env : "";
-    bool screen = WantScreen && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
-    if (choice == "headless") screen = false;
-    else if (choice == "sdl") screen = true;
-    if (screen && StartSdlDisplay()) return bkSdl;
-    SetDisplay(nullptr);
-    GKind = bkHeadless;
-    return bkHeadless;
-}
-
-TBackendKind CurrentBackend() { return GKind; }
 
 }  // namespace tarvex

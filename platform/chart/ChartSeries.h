@@ -228,7 +228,7 @@ public:
     int GetRotationAngle() const { return FRotationAngle; }
     // Turns the series by Angle degrees (kept within 0 to 359).
     void Rotate(int Angle);
-    TExtent GetExtent(int First, int Last) const override { return {}; }
+    TExtent GetExtent(int /*First*/, int /*Last*/) const override { return {}; }
 
 private:
     int FRotationAngle = 0;

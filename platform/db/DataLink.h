@@ -51,11 +51,11 @@ protected:
     virtual void DataSetChanged();
     virtual void DataSetScrolled(int Distance);
     // A link that moves the focus to Field's control sets Field to nil.
-    virtual void FocusControl(TField*& Field) {}
+    virtual void FocusControl(TField*& /*Field*/) {}
     virtual void EditingChanged() {}
     virtual void LayoutChanged();
     // Field is the changed field, or nil when the whole record changed.
-    virtual void RecordChanged(TField* Field) {}
+    virtual void RecordChanged(TField* /*Field*/) {}
     virtual void UpdateData() {}
 
 private:

@@ -116,7 +116,7 @@ public:
     void SetBookmark(const TBookmark& Value) { GotoBookmark(Value); }
     void GotoBookmark(const TBookmark& Bookmark);
     void FreeBookmark(TBookmark& Bookmark) const { Bookmark.clear(); }
-    virtual bool BookmarkValid(const TBookmark& Bookmark) const { return false; }
+    virtual bool BookmarkValid(const TBookmark& /*Bookmark*/) const { return false; }
     // Negative, 0 or positive by the records' order; an empty bookmark sorts first.
     virtual int CompareBookmarks(const TBookmark& A, const TBookmark& B) const;
     // KeyFields "A;B" with KeyValues a Variant array (one field: the value itself).

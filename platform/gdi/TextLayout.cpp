@@ -112,7 +112,7 @@ PangoColor ToPangoColor(COLORREF C) {
 
 }  // namespace
 
-struct TTextLayout::TImpl {
+struct TParagraphLayout::TImpl {
     int Dpi = 96;
     TDeviceKind Kind = dkDisplay;
     int Width = 0;
@@ -383,7 +383,7 @@ struct TTextLayout::TImpl {
     }
 };
 
-TTextLayout::TTextLayout(HDC DC, int Width, bool WordWrap) : F(std::make_unique<TImpl>()) {
+TParagraphLayout::TParagraphLayout(HDC DC, int Width, bool WordWrap) : F(std::make_unique<TImpl>()) {
     if (TDC* d = DCOf(DC)) {
         F->Dpi = d->DpiY;
         F->Kind = d->Kind;
@@ -392,21 +392,21 @@ TTextLayout::TTextLayout(HDC DC, int Width, bool WordWrap) : F(std::make_unique<
     F->Wrap = WordWrap;
 }
 
-TTextLayout::TTextLayout(int Dpi, TDeviceKind Kind, int Width, bool WordWrap) : F(std::make_unique<TImpl>()) {
+TParagraphLayout::TParagraphLayout(int Dpi, TDeviceKind Kind, int Width, bool WordWrap) : F(std::make_unique<TImpl>()) {
     F->Dpi = std::clamp(Dpi, 1, 100000);
     F->Kind = Kind;
     F->Width = Width;
     F->Wrap = WordWrap;
 }
 
-TTextLayout::~TTextLayout() = default;
+TParagraphLayout::~TParagraphLayout() = default;
 
-int TTextLayout::GetDpi() const { return F->Dpi; }
-TDeviceKind TTextLayout::GetKind() const { return F->Kind; }
-int TTextLayout::GetLineWidth() const { return F->Width; }
-bool TTextLayout::GetWordWrap() const { return F->Wrap; }
+int TParagraphLayout::GetDpi() const { return F->Dpi; }
+TDeviceKind TParagraphLayout::GetKind() const { return F->Kind; }
+int TParagraphLayout::GetLineWidth() const { return F->Width; }
+bool TParagraphLayout::GetWordWrap() const { return F->Wrap; }
 
-void TTextLayout::SetLineWidth(int Pixels, bool WordWrap) {
+void TParagraphLayout::SetLineWidth(int Pixels, bool WordWrap) {
     if (Pixels == F->Width && WordWrap == F->Wrap) return;
     F->Width = Pixels;
     F->Wrap = WordWrap;
@@ -414,12 +414,12 @@ void TTextLayout::SetLineWidth(int Pixels, bool WordWrap) {
     F->Invalidate(0);
 }
 
-bool TTextLayout::Fits(HDC DC) const {
+bool TParagraphLayout::Fits(HDC DC) const {
     TDC* d = DCOf(DC);
     return d && d->DpiY == F->Dpi && TextKindOf(d->Kind) == TextKindOf(F->Kind);
 }
 
-void TTextLayout::Replace(int Index, int Count, const std::vector<TTextParagraphRef>& Paras) {
+void TParagraphLayout::Replace(int Index, int Count, const std::vector<TTextParagraphRef>& Paras) {
     int n = int(F->Paras.size());
     Index = std::clamp(Index, 0, n);
     Count = std::clamp(Count, 0, n - Index);
@@ -440,27 +440,27 @@ void TTextLayout::Replace(int Index, int Count, const std::vector<TTextParagraph
     F->Invalidate(Index);
 }
 
-void TTextLayout::Clear() { Replace(0, GetParagraphCount(), {}); }
+void TParagraphLayout::Clear() { Replace(0, GetParagraphCount(), {}); }
 
-int TTextLayout::GetParagraphCount() const { return int(F->Paras.size()); }
-const TTextParagraphRef& TTextLayout::GetParagraph(int Index) const { return F->Paras.at(size_t(Index)).Para; }
+int TParagraphLayout::GetParagraphCount() const { return int(F->Paras.size()); }
+const TTextParagraphRef& TParagraphLayout::GetParagraph(int Index) const { return F->Paras.at(size_t(Index)).Para; }
 
-int TTextLayout::ParagraphTop(int Index) { return F->Top(Index); }
-int TTextLayout::ParagraphHeight(int Index) { return F->Get(Index).Height; }
-int TTextLayout::GetHeight() { return F->Top(int(F->Paras.size())); }
+int TParagraphLayout::ParagraphTop(int Index) { return F->Top(Index); }
+int TParagraphLayout::ParagraphHeight(int Index) { return F->Get(Index).Height; }
+int TParagraphLayout::GetHeight() { return F->Top(int(F->Paras.size())); }
 
-int TTextLayout::GetWidth() {
+int TParagraphLayout::GetWidth() {
     int w = 0;
     for (int i = 0; i < int(F->Paras.size()); ++i)
         for (const TTextLine& l : F->Get(i).Lines) w = std::max(w, l.Left + l.Width);
     return w;
 }
 
-int TTextLayout::LineCount(int Para) { return int(F->Get(Para).Lines.size()); }
-int TTextLayout::TotalLines() { return F->First(int(F->Paras.size())); }
-int TTextLayout::FirstLineOf(int Para) { return F->First(Para); }
+int TParagraphLayout::LineCount(int Para) { return int(F->Get(Para).Lines.size()); }
+int TParagraphLayout::TotalLines() { return F->First(int(F->Paras.size())); }
+int TParagraphLayout::FirstLineOf(int Para) { return F->First(Para); }
 
-int TTextLayout::ParagraphOfLine(int Line) {
+int TParagraphLayout::ParagraphOfLine(int Line) {
     int n = int(F->Paras.size());
     if (n == 0) return 0;
     if (Line <= 0) return 0;
@@ -471,14 +471,14 @@ int TTextLayout::ParagraphOfLine(int Line) {
     return std::clamp(int(it - F->Firsts.begin()) - 1, 0, n - 1);
 }
 
-TTextLine TTextLayout::GetLine(int Para, int Index) {
+TTextLine TParagraphLayout::GetLine(int Para, int Index) {
     TParaLayout& p = F->Get(Para);
     return p.Lines.at(size_t(std::clamp(Index, 0, int(p.Lines.size()) - 1)));
 }
 
-int TTextLayout::LineOfChar(int Para, int Index) { return F->LineOf(F->Get(Para), Index); }
+int TParagraphLayout::LineOfChar(int Para, int Index) { return F->LineOf(F->Get(Para), Index); }
 
-TPoint TTextLayout::CharPos(int Para, int Index, int* Height) {
+TPoint TParagraphLayout::CharPos(int Para, int Index, int* Height) {
     TParaLayout& p = F->Get(Para);
     int b = p.U8[size_t(std::clamp(Index, 0, int(p.U8.size()) - 1))];
     int line = 0, x = 0;
@@ -489,7 +489,7 @@ TPoint TTextLayout::CharPos(int Para, int Index, int* Height) {
     return TPoint{l.Left + int(std::lround(x / double(PANGO_SCALE))), l.Top};
 }
 
-int TTextLayout::HitTest(int Para, int X, int Y) {
+int TParagraphLayout::HitTest(int Para, int X, int Y) {
     TParaLayout& p = F->Get(Para);
     size_t li = 0;
     while (li + 1 < p.Lines.size() && p.Lines[li + 1].Top <= Y) ++li;
@@ -507,7 +507,7 @@ int TTextLayout::HitTest(int Para, int X, int Y) {
     return std::clamp(pos, l.Start, lineEnd);
 }
 
-std::vector<std::pair<int, int>> TTextLayout::LineRanges(int Para, int Index, int From, int To) {
+std::vector<std::pair<int, int>> TParagraphLayout::LineRanges(int Para, int Index, int From, int To) {
     TParaLayout& p = F->Get(Para);
     std::vector<std::pair<int, int>> out;
     if (Index < 0 || Index >= int(p.Lines.size())) return out;
@@ -554,7 +554,7 @@ cairo_surface_t* ImageSurface(const TArgbImage& Img) {
 
 }  // namespace
 
-void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor,
+void DrawTextLayout(HDC DC, TParagraphLayout& Layout, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor,
                     int Dpi) {
     TDC* d = DCOf(DC);
     if (!d || LastLine < FirstLine) return;
@@ -580,7 +580,7 @@ void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, in
         // Another resolution: the same paragraphs laid out for this device, the same text
         // drawn from the same place.
         double scale = double(dpi) / F.Dpi;
-        TTextLayout other(dpi, d->Kind, int(std::lround(F.Width * scale)), F.Wrap);
+        TParagraphLayout other(dpi, d->Kind, int(std::lround(F.Width * scale)), F.Wrap);
         int p0 = Layout.ParagraphOfLine(FirstLine), p1 = Layout.ParagraphOfLine(LastLine);
         std::vector<TTextParagraphRef> paras;
         for (int p = p0; p <= p1; ++p) paras.push_back(F.Paras[size_t(p)].Para);

@@ -84,15 +84,15 @@ struct TTextLine {
 
 // Paragraphs laid out for one resolution and kind of device, on demand and paragraph by
 // paragraph: asking for a position lays out only what lies above it.
-class TTextLayout {
+class TParagraphLayout {
 public:
     // Width in device pixels: lines wrap at it with WordWrap, and right, centred and
     // justified paragraphs align to it; without WordWrap lines break only at VT.
-    TTextLayout(HDC DC, int Width, bool WordWrap);
-    TTextLayout(int Dpi, TDeviceKind Kind, int Width, bool WordWrap);
-    ~TTextLayout();
-    TTextLayout(const TTextLayout&) = delete;
-    TTextLayout& operator=(const TTextLayout&) = delete;
+    TParagraphLayout(HDC DC, int Width, bool WordWrap);
+    TParagraphLayout(int Dpi, TDeviceKind Kind, int Width, bool WordWrap);
+    ~TParagraphLayout();
+    TParagraphLayout(const TParagraphLayout&) = delete;
+    TParagraphLayout& operator=(const TParagraphLayout&) = delete;
 
     int GetDpi() const;
     TDeviceKind GetKind() const;
@@ -128,7 +128,7 @@ public:
     std::vector<std::pair<int, int>> LineRanges(int Para, int Index, int From, int To);
 
 private:
-    friend void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, int LastLine,
+    friend void DrawTextLayout(HDC DC, TParagraphLayout& Layout, int X, int Y, int FirstLine, int LastLine,
                                COLORREF TextColor, int Dpi);
     struct TImpl;
     std::unique_ptr<TImpl> F;
@@ -140,12 +140,12 @@ private:
 // the same lines; Dpi other than 0 lays them out for that resolution instead of DC's (a
 // metafile played at a scale). On a metafile DC the call is one record holding the
 // paragraphs drawn, laid out again wherever it is played.
-void DrawTextLayout(HDC DC, TTextLayout& Layout, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor,
+void DrawTextLayout(HDC DC, TParagraphLayout& Layout, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor,
                     int Dpi = 0);
 
 // The record's bytes: what DrawTextLayout keeps on a metafile for lines FirstLine..LastLine
 // drawn at Dpi (the metafile DC's resolution).
-std::vector<uint8_t> TextLayoutRecord(TTextLayout& Layout, int FirstLine, int LastLine, COLORREF TextColor, int Dpi);
+std::vector<uint8_t> TextLayoutRecord(TParagraphLayout& Layout, int FirstLine, int LastLine, COLORREF TextColor, int Dpi);
 // Draws a block kept by TextLayoutRecord with its top-left at (X, Y), Scale times the size it
 // was recorded at. Bytes from a file are checked first: anything unsound draws nothing and
 // answers false.

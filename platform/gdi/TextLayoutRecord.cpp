@@ -186,7 +186,7 @@ private:
 
 }  // namespace
 
-std::vector<uint8_t> TextLayoutRecord(TTextLayout& Layout, int FirstLine, int LastLine, COLORREF TextColor,
+std::vector<uint8_t> TextLayoutRecord(TParagraphLayout& Layout, int FirstLine, int LastLine, COLORREF TextColor,
                                       int Dpi) {
     const int p0 = Layout.ParagraphOfLine(FirstLine), p1 = Layout.ParagraphOfLine(LastLine);
     const TTextLine a = Layout.GetLine(p0, FirstLine - Layout.FirstLineOf(p0));
@@ -227,7 +227,7 @@ bool PlayTextLayoutRecord(HDC DC, const uint8_t* Data, size_t Size, int X, int Y
     const double scaled = dpi * Scale;
     if (!(scaled >= 1 && scaled <= 100000) || !(width * Scale <= double(1 << 26))) return false;
     const int at = int(std::lround(scaled));
-    TTextLayout layout(at, d->Kind, int(std::lround(width * Scale)), wrap);
+    TParagraphLayout layout(at, d->Kind, int(std::lround(width * Scale)), wrap);
     layout.Replace(0, 0, paras);
     const int last = int(count) - 1;
     const int f = layout.LineOfChar(0, std::min(firstChar, int(paras[0]->Text.size())));

@@ -41,7 +41,7 @@ public:
     int GetHeight() const override;
     void SetWidth(int Value) override;
     void SetHeight(int Value) override;
-    void SetTransparent(bool Value) override {}  // a metafile is always transparent
+    void SetTransparent(bool /*Value*/) override {}  // a metafile is always transparent
     HPALETTE GetPalette() override;
     void LoadFromStream(TStream* Stream) override;
     void SaveToStream(TStream* Stream) override;

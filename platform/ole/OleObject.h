@@ -73,7 +73,7 @@ protected:
     // The verb that shows the object to work on it: by default it is marked open (the
     // container hatches its site) until closed.
     virtual HRESULT Open();
-    virtual HRESULT DoOtherVerb(LONG Verb) { return OLEOBJ_E_INVALIDVERB; }
+    virtual HRESULT DoOtherVerb(LONG /*Verb*/) { return OLEOBJ_E_INVALIDVERB; }
     // A class that works in place answers true; its view draws DrawContent, and the tools
     // it answers make its tool bar (none: no tool bar, no border space asked).
     virtual bool ActivatesInPlace() { return false; }

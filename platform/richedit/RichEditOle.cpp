@@ -200,7 +200,7 @@ int TRichEditor::PlaceOf(const TRichLiveObject* Live) const {
 TRect TRichEditor::ObjectRect(int Pos) {
     TRichObjectRef o = FDoc.ObjectAt(Pos);
     if (!o) return TRect{};
-    TTextLayout& l = Layout();
+    TParagraphLayout& l = Layout();
     const TRect f = FormatRect();
     const int p = FDoc.ParagraphOf(Pos);
     const int line = LineOf(Pos) - l.FirstLineOf(p);

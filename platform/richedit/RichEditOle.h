@@ -67,7 +67,7 @@ public:
     virtual HRESULT GetContextMenu(WORD SelType, IOleObject* Object, const CHARRANGE& Range, HMENU& Menu) = 0;
     // The frame an object active in place inside the text works with; E_NOTIMPL keeps the
     // objects to their own windows.
-    virtual HRESULT GetInPlaceContext(IOleInPlaceFrame*& Frame, IOleInPlaceUIWindow*& Doc, OLEINPLACEFRAMEINFO& Info) {
+    virtual HRESULT GetInPlaceContext(IOleInPlaceFrame*& Frame, IOleInPlaceUIWindow*& Doc, OLEINPLACEFRAMEINFO& /*Info*/) {
         Frame = nullptr;
         Doc = nullptr;
         return E_NOTIMPL;

@@ -181,11 +181,11 @@ int TRichEditor::LineWidth() const {
     return std::max(0, FormatRect().Width());
 }
 
-TTextLayout& TRichEditor::Layout() {
+TParagraphLayout& TRichEditor::Layout() {
     int w = LineWidth();
     bool wrap = WordWrap();
     if (!FLayout) {
-        FLayout = std::make_unique<TTextLayout>(ScreenDpi(), dkDisplay, w, wrap);
+        FLayout = std::make_unique<TParagraphLayout>(ScreenDpi(), dkDisplay, w, wrap);
         RebuildAll();
     } else if (w != FLayout->GetLineWidth() || wrap != FLayout->GetWordWrap()) {
         FLayout->SetLineWidth(w, wrap);
@@ -201,25 +201,25 @@ int TRichEditor::LineCount() { return std::max(1, Layout().TotalLines()); }
 int TRichEditor::LineOf(int Pos) {
     Pos = std::clamp(Pos, 0, FDoc.Length());
     int p = FDoc.ParagraphOf(Pos);
-    TTextLayout& l = Layout();
+    TParagraphLayout& l = Layout();
     return l.FirstLineOf(p) + l.LineOfChar(p, Pos - FDoc.ParagraphStart(p));
 }
 
 int TRichEditor::LineStart(int Line) {
-    TTextLayout& l = Layout();
+    TParagraphLayout& l = Layout();
     int p = l.ParagraphOfLine(Line);
     return FDoc.ParagraphStart(p) + l.GetLine(p, Line - l.FirstLineOf(p)).Start;
 }
 
 int TRichEditor::LineLength(int Line) {
-    TTextLayout& l = Layout();
+    TParagraphLayout& l = Layout();
     int p = l.ParagraphOfLine(Line);
     return l.GetLine(p, Line - l.FirstLineOf(p)).Length;
 }
 
 TPoint TRichEditor::PosOf(int Pos, int* Height) {
     Pos = std::clamp(Pos, 0, FDoc.Length());
-    TTextLayout& l = Layout();
+    TParagraphLayout& l = Layout();
     TRect r = FormatRect();
     int p = FDoc.ParagraphOf(Pos);
     TPoint c = l.CharPos(p, Pos - FDoc.ParagraphStart(p), Height);
@@ -227,7 +227,7 @@ TPoint TRichEditor::PosOf(int Pos, int* Height) {
 }
 
 int TRichEditor::PosAt(TPoint Client) {
-    TTextLayout& l = Layout();
+    TParagraphLayout& l = Layout();
     TRect r = FormatRect();
     int x = Client.X - r.Left + FScrollX, y = Client.Y - r.Top + FScrollY;
     int n = l.GetParagraphCount();
@@ -294,7 +294,7 @@ void TRichEditor::Paint(HDC Given) {
     TRect r = FormatRect();
     int saved = SaveDC(dc);
     IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
-    TTextLayout& l = Layout();
+    TParagraphLayout& l = Layout();
     int n = l.GetParagraphCount();
     int a = std::min(FAnchor, FActive), b = std::max(FAnchor, FActive);
     bool focused = GetFocus() == FWnd;
@@ -369,7 +369,7 @@ void TRichEditor::UpdateCaret() {
 void TRichEditor::UpdateScrollBars() {
     FScrollDirty = false;
     DWORD st = Style();
-    TTextLayout& l = Layout();
+    TParagraphLayout& l = Layout();
     TRect r = FormatRect();
     int h = l.GetHeight();
     int maxY = std::max(0, h - r.Height());
@@ -399,7 +399,7 @@ void TRichEditor::UpdateScrollBars() {
 }
 
 void TRichEditor::ScrollTo(int X, int Y) {
-    TTextLayout& l = Layout();
+    TParagraphLayout& l = Layout();
     TRect r = FormatRect();
     int maxY = std::max(0, l.GetHeight() - r.Height());
     int maxX = WordWrap() ? 0 : std::max(0, l.GetWidth() + 2 - r.Width());
@@ -482,14 +482,14 @@ LRESULT TRichEditor::FormatRange(WPARAM Render, FORMATRANGE* Range) {
     bool print = kind == dkPrinter || kind == dkMetafile;
     if (!FPrint || FPrintVersion != FVersion || FPrint->GetDpi() != ty || FPrint->GetLineWidth() != width ||
         (FPrint->GetKind() == dkPrinter || FPrint->GetKind() == dkMetafile) != print) {
-        FPrint = std::make_unique<TTextLayout>(ty, kind, width, true);
+        FPrint = std::make_unique<TParagraphLayout>(ty, kind, width, true);
         std::vector<TTextParagraphRef> refs;
         refs.reserve(size_t(FDoc.ParagraphCount()));
         for (int p = 0; p < FDoc.ParagraphCount(); ++p) refs.push_back(BuildParagraph(p));
         FPrint->Replace(0, 0, refs);
         FPrintVersion = FVersion;
     }
-    TTextLayout& l = *FPrint;
+    TParagraphLayout& l = *FPrint;
     int len = FDoc.Length();
     int from = std::clamp(Range->chrg.cpMin, 0, len);
     int to = Range->chrg.cpMax < 0 ? len : std::clamp(Range->chrg.cpMax, from, len);
@@ -586,7 +586,7 @@ int TRichEditor::LineMove(int Pos, int Lines) {
     int line = LineOf(Pos) + Lines;
     if (line < 0) return 0;
     if (line >= LineCount()) return FDoc.Length();
-    TTextLayout& l = Layout();
+    TParagraphLayout& l = Layout();
     int p = l.ParagraphOfLine(line);
     TTextLine li = l.GetLine(p, line - l.FirstLineOf(p));
     TRect r = FormatRect();

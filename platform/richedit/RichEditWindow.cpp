@@ -460,7 +460,7 @@ LRESULT TRichEditor::Dispatch(UINT Msg, WPARAM wParam, LPARAM lParam) {
             int first = LineOf(PosAt(TPoint{FormatRect().Left, FormatRect().Top}));
             int target = std::clamp(first + lines, 0, std::max(0, LineCount() - 1));
             int p = FDoc.ParagraphOf(LineStart(target));
-            TTextLayout& l = Layout();
+            TParagraphLayout& l = Layout();
             int y = l.ParagraphTop(p) + l.GetLine(p, target - l.FirstLineOf(p)).Top;
             ScrollTo(FScrollX + int(LONG(wParam)) * 8, y);
             return TRUE;

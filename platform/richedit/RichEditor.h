@@ -99,7 +99,7 @@ private:
     bool WordBoundary(int Pos) const;
 
     // --- View, input, printing (RichEditView.cpp) ------------------------------------------------
-    TTextLayout& Layout();
+    TParagraphLayout& Layout();
     TTextParagraphRef BuildParagraph(int P);
     TTextStyle StyleOf(const TRichCharFormat& F) const;
     void RebuildAll();
@@ -177,13 +177,13 @@ private:
     bool FOvertype = false;
     char16_t FHighSurrogate = 0;
 
-    std::unique_ptr<TTextLayout> FLayout;
+    std::unique_ptr<TParagraphLayout> FLayout;
     int FLaidWidth = -1;
     bool FLaidWrap = true;
     std::optional<TRect> FRect;       // EM_SETRECT
     int FScrollX = 0, FScrollY = 0;
     int FCaretX = -1;                 // wanted column for up and down
-    std::unique_ptr<TTextLayout> FPrint;   // EM_FORMATRANGE's layout, kept until freed
+    std::unique_ptr<TParagraphLayout> FPrint;   // EM_FORMATRANGE's layout, kept until freed
     int FPrintVersion = -1;
     int FVersion = 0;                 // counts content changes
 

@@ -47,7 +47,7 @@ public:
 
 protected:
     virtual void Grow();
-    virtual void Notify(void* Ptr, TListNotification Action) {}
+    virtual void Notify(void* /*Ptr*/, TListNotification /*Action*/) {}
 
 private:
     void** FList = nullptr;

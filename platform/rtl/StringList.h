@@ -24,9 +24,9 @@ public:
     // --- what a descendant provides -------------------------------------------------
     virtual WideString Get(Integer Index) const = 0;
     virtual Integer GetCount() const = 0;
-    virtual TObject* GetObject(Integer Index) const { return nullptr; }
+    virtual TObject* GetObject(Integer /*Index*/) const { return nullptr; }
     virtual void Put(Integer Index, const WideString& S);
-    virtual void PutObject(Integer Index, TObject* AObject) {}
+    virtual void PutObject(Integer /*Index*/, TObject* /*AObject*/) {}
     virtual void Clear() = 0;
     virtual void Delete(Integer Index) = 0;
     virtual void Insert(Integer Index, const WideString& S) = 0;
@@ -71,12 +71,12 @@ public:
     void SetValues(const WideString& Name, const WideString& Value);
 
     virtual Integer GetCapacity() const { return GetCount(); }
-    virtual void SetCapacity(Integer NewCapacity) {}
+    virtual void SetCapacity(Integer /*NewCapacity*/) {}
 
 protected:
     virtual WideString GetTextStr() const;
     virtual void SetTextStr(const WideString& Value);
-    virtual void SetUpdateState(bool Updating) {}
+    virtual void SetUpdateState(bool /*Updating*/) {}
     Integer GetUpdateCount() const { return FUpdateCount; }
     [[noreturn]] static void Error(const WideString& Msg, Integer Data);
 

@@ -70,7 +70,7 @@ private:
 class TSheetComment {
 public:
     TSheetComment(TSheetData* Sheet, int32_t Row, int32_t Col) : FSheet(Sheet), FRow(Row), FCol(Col) {}
-    void SetVisible(bool Value) {}   // comments are kept hidden
+    void SetVisible(bool /*Value*/) {}   // comments are kept hidden
     WideString GetText() const;
     void Text(const WideString& Value);
 

@@ -31,19 +31,19 @@ public:
     virtual bool IsHeadless() const { return true; }
 
     // A top-level window came into being, moved, was shown or hidden, or went away.
-    virtual void WindowCreated(HWND Wnd) {}
-    virtual void WindowDestroyed(HWND Wnd) {}
-    virtual void WindowBoundsChanged(HWND Wnd, const TRect& ScreenRect) {}
-    virtual void WindowVisibilityChanged(HWND Wnd, bool Visible) {}
-    virtual void WindowTextChanged(HWND Wnd, std::u16string_view Text) {}
-    virtual void WindowActivated(HWND Wnd) {}
+    virtual void WindowCreated(HWND /*Wnd*/) {}
+    virtual void WindowDestroyed(HWND /*Wnd*/) {}
+    virtual void WindowBoundsChanged(HWND /*Wnd*/, const TRect& /*ScreenRect*/) {}
+    virtual void WindowVisibilityChanged(HWND /*Wnd*/, bool /*Visible*/) {}
+    virtual void WindowTextChanged(HWND /*Wnd*/, std::u16string_view /*Text*/) {}
+    virtual void WindowActivated(HWND /*Wnd*/) {}
 
     // The RGB24 surface a top-level window draws into, Width x Height (its window
     // rectangle). The window system owns no reference to what is returned beyond the
     // next call for the same window; the display keeps the surface alive.
     virtual cairo_surface_t* WindowSurface(HWND Wnd, int Width, int Height) = 0;
     // Drawing in Rect (window coordinates) is finished and may be shown.
-    virtual void Present(HWND Wnd, const TRect& Rect) {}
+    virtual void Present(HWND /*Wnd*/, const TRect& /*Rect*/) {}
 
     // Collects pending input and wakes up; waits at most TimeoutMs (negative: until
     // something arrives). Returns at once when Wake was called meanwhile.
@@ -64,22 +64,22 @@ public:
     // names another program offers (none: nobody holds it) and a number that changes when
     // the clipboard passes to another holder.
     virtual bool HasSystemClipboard() const { return false; }
-    virtual void OfferClipboard(std::vector<TDesktopFormat> Formats) {}
-    virtual bool ForeignClipboard(std::vector<std::string>& Names, uint64_t& Change) { return false; }
-    virtual bool ReadClipboard(const std::string& Name, std::string& Bytes) { return false; }
+    virtual void OfferClipboard(std::vector<TDesktopFormat> /*Formats*/) {}
+    virtual bool ForeignClipboard(std::vector<std::string>& /*Names*/, uint64_t& /*Change*/) { return false; }
+    virtual bool ReadClipboard(const std::string& /*Name*/, std::string& /*Bytes*/) { return false; }
 
     // The desktop's selection of what a person selected (PRIMARY on X), for displays that
     // share one (HasSystemClipboard): Offer puts ours there; ForeignSelection answers false
     // while ours is there, otherwise the names another program offers (none: nobody holds
     // it).
-    virtual void OfferSelection(std::vector<TDesktopFormat> Formats) {}
-    virtual bool ForeignSelection(std::vector<std::string>& Names) { return false; }
-    virtual bool ReadSelection(const std::string& Name, std::string& Bytes) { return false; }
+    virtual void OfferSelection(std::vector<TDesktopFormat> /*Formats*/) {}
+    virtual bool ForeignSelection(std::vector<std::string>& /*Names*/) { return false; }
+    virtual bool ReadSelection(const std::string& /*Name*/, std::string& /*Bytes*/) { return false; }
 
-    virtual void SetCursorShape(HCURSOR Cursor) {}
+    virtual void SetCursorShape(HCURSOR /*Cursor*/) {}
     // Where the focused window's caret is (window coordinates of top-level Wnd): an input
     // method puts its candidate window there.
-    virtual void SetTextInputRect(HWND Wnd, const TRect& Rect) {}
+    virtual void SetTextInputRect(HWND /*Wnd*/, const TRect& /*Rect*/) {}
 };
 
 // The built-in display: every top-level window draws into an image surface in memory. A

@@ -56,7 +56,7 @@ public:
     void BeginLoading();
     void EndLoading(bool CallLoaded = true);
     // Declares the properties the component keeps in a form stream (ComponentStreams.h).
-    virtual void DefineProperties(TFiler* Filer) {}
+    virtual void DefineProperties(TFiler* /*Filer*/) {}
 
 protected:
     virtual void Notification(TComponent* AComponent, TOperation Operation);

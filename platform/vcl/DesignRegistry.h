@@ -37,9 +37,9 @@ std::vector<const TComponentClass*> PaletteClasses(const WideString& Page);
 class TComponentEditor : public TObject {
 public:
     TComponentEditor(TComponent* AComponent, IDesigner* ADesigner) : FComponent(AComponent), FDesigner(ADesigner) {}
-    virtual void ExecuteVerb(int Index) {}
+    virtual void ExecuteVerb(int /*Index*/) {}
     // The command's text; empty for an index that names no command.
-    virtual WideString GetVerb(int Index) { return WideString(); }
+    virtual WideString GetVerb(int /*Index*/) { return WideString(); }
     virtual int GetVerbCount() { return 0; }
     TComponent* GetComponent() const { return FComponent; }
     IDesigner* GetDesigner() const { return FDesigner; }
@@ -89,12 +89,12 @@ using TGetStrProc = std::function<void(const WideString& Value)>;
 
 class TPropertyEditor : public TObject {
 public:
-    TPropertyEditor(IDesigner* ADesigner, int APropCount) : FDesigner(ADesigner) {}
+    TPropertyEditor(IDesigner* ADesigner, int /*APropCount*/) : FDesigner(ADesigner) {}
     virtual TPropertyAttributes GetAttributes() { return TPropertyAttributes{paRevertable}; }
     virtual WideString GetValue() { return WideString(); }
     // Calls Proc with each value of a value list.
-    virtual void GetValues(const TGetStrProc& Proc) {}
-    virtual void SetValue(const WideString& Value) {}
+    virtual void GetValues(const TGetStrProc& /*Proc*/) {}
+    virtual void SetValue(const WideString& /*Value*/) {}
     // The dialog of a paDialog property.
     virtual void Edit() {}
 

@@ -97,7 +97,7 @@ class TUndecodedGraphic : public TGraphic {
 public:
     TGraphicClass ClassType() const override { return GraphicClassOf<TUndecodedGraphic>(); }
     void Assign(TPersistent* Source) override;
-    void Draw(TCanvas* ACanvas, const TRect& R) override {}
+    void Draw(TCanvas* /*ACanvas*/, const TRect& /*R*/) override {}
     bool GetEmpty() const override { return FData.empty(); }
     int GetWidth() const override { return FWidth; }
     int GetHeight() const override { return FHeight; }

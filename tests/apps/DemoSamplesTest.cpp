@@ -388,6 +388,43 @@ TEST(DemoWindows, TheLedgerKeepsClearOfTheBlobViewer) {
     }
 }
 
+// The report a newcomer opens first looks like one: under each numeric title its numbers end
+// on one right edge, so their digits line up, and the last page closes with the totals.
+TEST(DemoPrinting, TheReportAlignsItsNumbersAndEndsWithTotals) {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tarvex-demo-report-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::vector<std::string> files = samples::PrintSamples(dir.string());
+    headless::Pump();
+    ASSERT_GE(files.size(), 2u);
+    const std::string& report = files[1];
+    const int pages = PdfPageCount(report);
+    ASSERT_GT(pages, 1);
+    for (int page : {1, pages}) {
+        const std::vector<TPdfWord> words = PdfWords(report, page);
+        for (const char* column : {"Quantity", "Amount"}) {
+            const auto title = std::find_if(words.begin(), words.end(), [&](const TPdfWord& W) { return W.Text == column; });
+            ASSERT_NE(title, words.end()) << column << " on page " << page;
+            // The numbers below the title, within its column.
+            std::vector<double> rights;
+            for (const TPdfWord& w : words) {
+                const double centre = (w.Left + w.Right) / 2;
+                if (w.Top > title->Bottom && centre > title->Left - 10 && centre < title->Right + 40 &&
+                    std::isdigit(static_cast<unsigned char>(w.Text[0])))
+                    rights.push_back(w.Right);
+            }
+            ASSERT_GT(rights.size(), 10u) << column << " on page " << page;
+            const auto [low, high] = std::minmax_element(rights.begin(), rights.end());
+            EXPECT_LT(*high - *low, 1.0) << column << " on page " << page << ": the numbers' right edges differ";
+        }
+        const bool total = std::any_of(words.begin(), words.end(), [](const TPdfWord& W) { return W.Text == "Total"; });
+        EXPECT_EQ(total, page == pages) << "the totals close the report, on its last page only (page " << page << ")";
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(DemoPrinting, TheInvoiceAndAReportGoToPdfAndThePreview) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("tarvex-demo-print-" + std::to_string(getpid()));

@@ -40,7 +40,17 @@ check() {
 
 check grid/More.cpp '#include "cells/CellInfo.h"\n' pass
 check grid/More.cpp '#include "zlib/zlib.h"\n#include "More.inc"\n' pass
-check grid/Bad.cpp '#include "../print/Print.h"\n' 'grid/Bad.cpp:1: #include "../print/Print.h" climbs out of grid'
+# Includes relative to the including file land in the folder they name.
+check grid/More.cpp '#include "../cells/CellInfo.h"\n#include "Grid.h"\n' pass
+check platform/gdi/More.cpp '#include "../rtl/Types.h"\n#include "../../platform/rtl/Types.h"\n' pass
+check grid/Bad.cpp '#include "../print/Print.h"\n' 'grid/Bad.cpp:1: grid -> print (#include "../print/Print.h") breaks the layers'
+check platform/rtl/Bad.cpp '#include "../gdi/Dc.h"\n' 'platform/rtl/Bad.cpp:1: platform/rtl -> platform/gdi (#include "../gdi/Dc.h")'
+check platform/gdi/Bad.cpp '#include "../../designer/Designer.h"\n' 'platform/gdi/Bad.cpp:1: platform/gdi -> designer'
+check grid/Bad.cpp '#include "../../outside.h"\n' 'grid/Bad.cpp:1: #include "../../outside.h" climbs out of the tree'
+# Angle-bracket includes of the tree's folders, as the installed headers are named too.
+check print/More.cpp '#include <tarvex/grid/Grid.h>\n#include <cells/CellInfo.h>\n#include <vector>\n' pass
+check gif/Bad.cpp '#include <tarvex/grid/Grid.h>\n' 'gif/Bad.cpp:1: gif -> grid (#include <tarvex/grid/Grid.h>)'
+check cells/Bad.h '#include <print/Print.h>\n' 'cells/Bad.h:1: cells -> print'
 check platform/rtl/Bad.cpp '// a comment\n\n#include "grid/Grid.h"\n' \
   'platform/rtl/Bad.cpp:3: platform/rtl -> grid (#include "grid/Grid.h") breaks the layers'
 check platform/gdi/Bad.cpp '#include "platform/user/Window.h"\n' 'platform/gdi/Bad.cpp:1: platform/gdi -> platform/user'

@@ -50,7 +50,7 @@ int Dark(const TCanvasDC& C, RECT R) {
 TEST(TextLayout, ARedRunDrawsRedWhereTheLayoutPutsIt) {
     TCanvasDC c(300, 60);
     auto p = Para(u"black RED black", {TTextRun{0, Style()}, TTextRun{6, Style(180, RGB(255, 0, 0))}, TTextRun{9, Style()}});
-    TTextLayout l(c.DC, 300, true);
+    TParagraphLayout l(c.DC, 300, true);
     l.Replace(0, 0, {p});
     DrawTextLayout(c.DC, l, 0, 0, 0, 0, RGB(0, 0, 0));
     int h = 0;
@@ -67,7 +67,7 @@ TEST(TextLayout, BackColourFillsTheRunsBox) {
     TTextStyle hi = Style();
     hi.BackColor = RGB(255, 255, 0);
     auto p = Para(u"plain marked plain", {TTextRun{0, Style()}, TTextRun{6, hi}, TTextRun{12, Style()}});
-    TTextLayout l(c.DC, 300, true);
+    TParagraphLayout l(c.DC, 300, true);
     l.Replace(0, 0, {p});
     DrawTextLayout(c.DC, l, 0, 0, 0, 0, RGB(0, 0, 0));
     int h = 0;
@@ -84,7 +84,7 @@ TEST(TextLayout, TheBulletSitsInTheIndentBeforeTheText) {
     p->Offset = 720;   // half an inch: 48 pixels
     p->Label = u"\u2022";
     p->LabelStyle = Style(240);
-    TTextLayout l(c.DC, 300, true);
+    TParagraphLayout l(c.DC, 300, true);
     l.Replace(0, 0, {p});
     DrawTextLayout(c.DC, l, 0, 0, 0, 0, RGB(0, 0, 0));
     EXPECT_EQ(l.CharPos(0, 0).X, 48);
@@ -100,7 +100,7 @@ TEST(TextLayout, IndentsAlignmentAndWrapping) {
     p->StartIndent = 300;    // 20 px
     p->Offset = -150;        // others 10 px
     p->RightIndent = 150;    // 10 px
-    TTextLayout l(c.DC, 200, true);
+    TParagraphLayout l(c.DC, 200, true);
     l.Replace(0, 0, {p});
     ASSERT_GT(l.LineCount(0), 1);
     EXPECT_EQ(l.GetLine(0, 0).Left, 20);
@@ -112,7 +112,7 @@ TEST(TextLayout, IndentsAlignmentAndWrapping) {
     TTextLine line = l.GetLine(0, 0);
     EXPECT_NEAR(line.Left + line.Width, 200, 1);
     // Without wrapping the same paragraph stays on one line.
-    TTextLayout nw(c.DC, 100, false);
+    TParagraphLayout nw(c.DC, 100, false);
     nw.Replace(0, 0, {p});
     EXPECT_EQ(nw.LineCount(0), 1);
 }
@@ -120,7 +120,7 @@ TEST(TextLayout, IndentsAlignmentAndWrapping) {
 TEST(TextLayout, SpacingRulesSetLineHeights) {
     TCanvasDC c(300, 300);
     auto base = Para(u"one line");
-    TTextLayout l(c.DC, 300, true);
+    TParagraphLayout l(c.DC, 300, true);
     l.Replace(0, 0, {base});
     int single = l.GetLine(0, 0).Height;
     auto with = [&](uint8_t Rule, int Spacing) {
@@ -149,7 +149,7 @@ TEST(TextLayout, HiddenTextTakesNoRoomAndTabsStop) {
     TTextStyle hidden = Style();
     hidden.Hidden = true;
     auto p = Para(u"abHIDDENcd", {TTextRun{0, Style()}, TTextRun{2, hidden}, TTextRun{8, Style()}});
-    TTextLayout l(c.DC, 300, true);
+    TParagraphLayout l(c.DC, 300, true);
     l.Replace(0, 0, {p});
     EXPECT_EQ(l.CharPos(0, 2).X, l.CharPos(0, 8).X);
     auto t = std::make_shared<TTextParagraph>(*Para(u"a\tb"));
@@ -161,7 +161,7 @@ TEST(TextLayout, HiddenTextTakesNoRoomAndTabsStop) {
 TEST(TextLayout, PositionsAndHitsAgree) {
     TCanvasDC c(300, 100);
     auto p = Para(W("中文 and Latin text that wraps over the lines"));
-    TTextLayout l(c.DC, 120, true);
+    TParagraphLayout l(c.DC, 120, true);
     l.Replace(0, 0, {p});
     for (int i = 0; i <= int(p->Text.size()); ++i) {
         int h = 0;
@@ -196,7 +196,7 @@ TEST(TextLayout, LengthsPastTheEnginesRangeAreHeldAtItsEdge) {
         SCOPED_TRACE(c.Name);
         auto p = std::make_shared<TTextParagraph>(*Para(u"a\tb c"));
         c.Set(*p);
-        TTextLayout l(c.Dpi, dkDisplay, c.Width, true);
+        TParagraphLayout l(c.Dpi, dkDisplay, c.Width, true);
         l.Replace(0, 0, {p});
         EXPECT_GE(l.LineCount(0), 1);
         EXPECT_EQ(l.LineOfChar(0, 0), 0);
@@ -209,7 +209,7 @@ TEST(TextLayout, LengthsPastTheEnginesRangeAreHeldAtItsEdge) {
 
 TEST(TextLayout, APrinterResolutionLaysOutTheSameLinesLarger) {
     auto p = Para(u"the same words on a page and on the screen");
-    TTextLayout screen(96, dkDisplay, 200, true), page(600, dkPrinter, 1250, true);
+    TParagraphLayout screen(96, dkDisplay, 200, true), page(600, dkPrinter, 1250, true);
     screen.Replace(0, 0, {p});
     page.Replace(0, 0, {p});
     EXPECT_EQ(screen.LineCount(0), page.LineCount(0));

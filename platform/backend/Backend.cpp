@@ -1,0 +1,37 @@
+#include "platform/backend/Backend.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/backend/BackendKind.h"
+#include "platform/user/Display.h"
+
+namespace tarvex {
+namespace {
+
+TBackendKind GKind = bkHeadless;
+
+}  // namespace
+
+void NoteBackend(TBackendKind Kind) { GKind = Kind; }
+
+#ifndef TARVEX_HAVE_SCREEN
+// A build without the screen: SDL is not there to start, and every window paints into memory.
+bool StartSdlDisplay() { return false; }
+#endif
+
+TBackendKind StartBackend(bool WantScreen) {
+    const char* env = std::getenv("TARVEX_BACKEND");
+    std::string choice = env ? env : "";
+    bool screen = WantScreen && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    if (choice == "headless") screen = false;
+    else if (choice == "sdl") screen = true;
+    if (screen && StartSdlDisplay()) return bkSdl;
+    SetDisplay(nullptr);
+    GKind = bkHeadless;
+    return bkHeadless;
+}
+
+TBackendKind CurrentBackend() { return GKind; }
+
+}  // namespace tarvex

@@ -1,0 +1,10 @@
+// What the displays of platform/backend tell the start-up of the display they installed.
+#pragma once
+
+#include "platform/backend/Backend.h"
+
+namespace tarvex {
+
+void NoteBackend(TBackendKind Kind);
+
+}  // namespace tarvex
