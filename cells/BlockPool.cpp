@@ -1,4 +1,4 @@
-#include "cells/BlockPool.h"
+#include "BlockPool.h"
 
 #include <algorithm>
 #include <mutex>

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "cells/LargeMemory.h"
+#include "LargeMemory.h"
 
 namespace tarvex {
 

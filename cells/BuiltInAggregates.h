@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "cells/ExpressionValues.h"
+#include "ExpressionValues.h"
 
 namespace tarvex {
 

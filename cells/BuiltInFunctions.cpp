@@ -7,14 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cells/BuiltInAggregates.h"
-#include "cells/ExpressionValues.h"
-#include "cells/FatExpression.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Strings.h"
+#include "BuiltInAggregates.h"
+#include "ExpressionValues.h"
+#include "FatExpression.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/FloatText.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -2,8 +2,8 @@
 // record: defined here so that the cell's getters take it inline.
 #pragma once
 
-#include "cells/CellInfo.h"
-#include "grid/RyxGrid.h"
+#include "CellInfo.h"
+#include "../grid/RyxGrid.h"
 
 namespace tarvex {
 

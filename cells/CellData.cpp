@@ -1,5 +1,5 @@
 // The per-cell override record.
-#include "cells/CellData.h"
+#include "CellData.h"
 
 namespace tarvex {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "cells/CellTypes.h"
-#include "platform/vcl/Controls.h"
+#include "CellTypes.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 

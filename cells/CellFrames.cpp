@@ -2,10 +2,10 @@
 // OnGetCellData winning over the cell, and the junction offsets that lengthen or shorten
 // each border segment where four of them meet, so that a thin line never paints over a
 // thick one and no gap is left.
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "grid/RyxGrid.h"
+#include "CellData.h"
+#include "CellInfo.h"
+#include "ObjList.h"
+#include "../grid/RyxGrid.h"
 
 namespace tarvex {
 

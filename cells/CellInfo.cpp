@@ -1,15 +1,15 @@
 // The cell's record and its readers: each attribute answers from the record when the
 // cell has one, else from its column, the grid or a constant.
-#include "cells/CellInfo.h"
+#include "CellInfo.h"
 
 #include <bit>
-#include "cells/CellColumn.h"
-#include "cells/CellParts.h"
+#include "CellColumn.h"
+#include "CellParts.h"
 
-#include "cells/ObjList.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/vcl/Pictures.h"
+#include "ObjList.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

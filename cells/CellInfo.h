@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "cells/BlockPool.h"
-#include "cells/CellTypes.h"
-#include "cells/RyxStrings.h"
-#include "cells/ValueTypes.h"
-#include "platform/rtl/Currency.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/Variant.h"
-#include "platform/vcl/Controls.h"
+#include "BlockPool.h"
+#include "CellTypes.h"
+#include "RyxStrings.h"
+#include "ValueTypes.h"
+#include "../platform/rtl/Currency.h"
+#include "../platform/rtl/DateTime.h"
+#include "../platform/rtl/Variant.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 

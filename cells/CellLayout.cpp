@@ -1,12 +1,12 @@
 // The cell's layout and presentation attributes (margins, picture alignment, list and
 // hint attributes, printing flags, the 3-D look), its printed rectangle, and the indexes
 // of its neighbours in the grid's cell list.
-#include "cells/CellInfo.h"
-#include "cells/CellColumn.h"
-#include "cells/ObjList.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/vcl/ImgList.h"
+#include "CellInfo.h"
+#include "CellColumn.h"
+#include "ObjList.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/vcl/ImgList.h"
 
 namespace tarvex {
 

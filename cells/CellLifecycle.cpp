@@ -3,14 +3,14 @@
 // merged area covers, and the rectangle it takes on screen.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/CellParts.h"
-#include "cells/NameList.h"
-#include "cells/ObjList.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Pictures.h"
+#include "CellInfo.h"
+#include "CellParts.h"
+#include "NameList.h"
+#include "ObjList.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

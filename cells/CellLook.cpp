@@ -1,11 +1,11 @@
 // Resolving a cell's look in one pass: the record or the column once per attribute, then the
 // overrides the handler assigned.
-#include "cells/CellLook.h"
+#include "CellLook.h"
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
+#include "CellData.h"
+#include "CellInfo.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/RyxGrid.h"
 
 namespace tarvex {
 

@@ -4,9 +4,9 @@
 // from its column and the grid alone.
 #pragma once
 
-#include "cells/CellTypes.h"
-#include "cells/ValueTypes.h"
-#include "platform/vcl/Controls.h"
+#include "CellTypes.h"
+#include "ValueTypes.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 

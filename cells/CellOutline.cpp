@@ -1,9 +1,9 @@
 // Repainting what a removed thick frame left outside the cell: the strip outside the
 // sheet at the grid's edge, the neighbours across each marked side and the diagonal
 // neighbours at the corners.
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "grid/RyxGrid.h"
+#include "CellInfo.h"
+#include "ObjList.h"
+#include "../grid/RyxGrid.h"
 
 namespace tarvex {
 

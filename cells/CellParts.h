@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "cells/CellInfo.h"
-#include "cells/RyxStrings.h"
-#include "platform/rtl/Streams.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Pictures.h"
+#include "CellInfo.h"
+#include "RyxStrings.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/vcl/Graphics.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

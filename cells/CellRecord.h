@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "cells/CellTypes.h"
-#include "cells/StreamText.h"
-#include "cells/ValueTypes.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Graphics.h"
+#include "CellTypes.h"
+#include "StreamText.h"
+#include "ValueTypes.h"
+#include "../platform/vcl/Controls.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -1,12 +1,12 @@
-#include "cells/CellReference.h"
+#include "CellReference.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
 
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

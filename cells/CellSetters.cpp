@@ -4,21 +4,21 @@
 // field, the formulas and the events.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/CellParts.h"
-#include "cells/CellReference.h"
-#include "cells/NameList.h"
-#include "cells/ObjList.h"
-#include "cells/RyxConsts.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/MessageBox.h"
-#include "platform/vcl/Pictures.h"
+#include "CellInfo.h"
+#include "CellParts.h"
+#include "CellReference.h"
+#include "NameList.h"
+#include "ObjList.h"
+#include "RyxConsts.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/FloatText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

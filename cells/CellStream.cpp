@@ -3,14 +3,14 @@
 // texts alone).
 #include <cmath>
 
-#include "cells/CellInfo.h"
-#include "cells/CellParts.h"
-#include "cells/CellRecord.h"
-#include "cells/RecordIO.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Streams.h"
-#include "platform/vcl/Pictures.h"
+#include "CellInfo.h"
+#include "CellParts.h"
+#include "CellRecord.h"
+#include "RecordIO.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

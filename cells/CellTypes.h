@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -2,19 +2,19 @@
 // attributes, and the cell's rich text kept as RTF bytes.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/CellParts.h"
-#include "columns/RyxColumn.h"
-#include "grid/RichEditPool.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Clipboard.h"
+#include "CellInfo.h"
+#include "CellParts.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/RichEditPool.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Files.h"
+#include "../platform/rtl/FloatText.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/Clipboard.h"
 
 namespace tarvex {
 

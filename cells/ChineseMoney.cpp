@@ -1,4 +1,4 @@
-#include "cells/ChineseMoney.h"
+#include "ChineseMoney.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Currency amounts spelled in the uppercase Chinese numerals of cheques and invoices.
 #pragma once
 
-#include "platform/rtl/Currency.h"
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Currency.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,15 +1,15 @@
-#include "cells/Expression.h"
+#include "Expression.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
 
-#include "cells/ExpressionValues.h"
-#include "cells/CellReference.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Strings.h"
+#include "ExpressionValues.h"
+#include "CellReference.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/rtl/Types.h"
-#include "platform/rtl/Variant.h"
+#include "../platform/rtl/Types.h"
+#include "../platform/rtl/Variant.h"
 
 namespace tarvex {
 

@@ -1,18 +1,18 @@
-#include "cells/ExpressionProgram.h"
+#include "ExpressionProgram.h"
 
 #include <cmath>
 #include <deque>
 #include <string>
 #include <unordered_map>
 
-#include "cells/BuiltInAggregates.h"
-#include "cells/ExpressionValues.h"
-#include "cells/FatExpression.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
+#include "BuiltInAggregates.h"
+#include "ExpressionValues.h"
+#include "FatExpression.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -2,8 +2,8 @@
 // and wide text) over the run-time Variant, and the argument conversions of its functions.
 #pragma once
 
-#include "platform/rtl/Types.h"
-#include "platform/rtl/Variant.h"
+#include "../platform/rtl/Types.h"
+#include "../platform/rtl/Variant.h"
 
 namespace tarvex {
 

@@ -1,12 +1,12 @@
-#include "cells/FatExpression.h"
+#include "FatExpression.h"
 
-#include "cells/ExpressionProgram.h"
-#include "cells/ExpressionValues.h"
-#include "cells/UserFunctions.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
+#include "ExpressionProgram.h"
+#include "ExpressionValues.h"
+#include "UserFunctions.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

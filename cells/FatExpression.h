@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cells/Expression.h"
-#include "platform/vcl/Component.h"
+#include "Expression.h"
+#include "../platform/vcl/Component.h"
 
 namespace tarvex {
 

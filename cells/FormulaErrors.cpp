@@ -1,8 +1,8 @@
-#include "cells/FormulaErrors.h"
+#include "FormulaErrors.h"
 
 #include <string_view>
 
-#include "cells/RyxConsts.h"
+#include "RyxConsts.h"
 
 namespace tarvex {
 

@@ -6,8 +6,8 @@
 
 #include <exception>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Variant.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Variant.h"
 
 namespace tarvex {
 

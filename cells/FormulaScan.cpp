@@ -1,8 +1,8 @@
-#include "cells/FormulaScan.h"
+#include "FormulaScan.h"
 
 #include <cstdint>
 
-#include "cells/CellReference.h"
+#include "CellReference.h"
 
 namespace tarvex {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "cells/CellReference.h"
-#include "platform/rtl/Types.h"
+#include "CellReference.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

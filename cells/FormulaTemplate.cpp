@@ -1,7 +1,7 @@
-#include "cells/FormulaTemplate.h"
+#include "FormulaTemplate.h"
 
-#include "cells/ExpressionProgram.h"
-#include "cells/FormulaScan.h"
+#include "ExpressionProgram.h"
+#include "FormulaScan.h"
 
 namespace tarvex {
 

@@ -18,7 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
-#include "cells/KeyFilter.h"
+#include "KeyFilter.h"
 
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/Strings.h"
+#include "../platform/rtl/FormatSettings.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

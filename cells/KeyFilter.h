@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "cells/ValueTypes.h"
-#include "platform/rtl/Types.h"
+#include "ValueTypes.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "cells/LargeMemory.h"
+#include "LargeMemory.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "cells/NameList.h"
+#include "NameList.h"
 
 #include <array>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/rtl/Exceptions.h"
+#include "../platform/rtl/Exceptions.h"
 
 namespace tarvex {
 

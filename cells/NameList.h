@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
-#include "cells/ObjList.h"
+#include "ObjList.h"
 
 #include <cstring>
 #include <utility>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/RtlConsts.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/RtlConsts.h"
 
 namespace tarvex {
 

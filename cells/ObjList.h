@@ -2,8 +2,8 @@
 // removing one frees and tells nothing, and an item may be nil.
 #pragma once
 
-#include "platform/rtl/Lists.h"
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Lists.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
-#include "cells/RecordIO.h"
+#include "RecordIO.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "platform/rtl/Extended.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Strings.h"
+#include "../platform/rtl/Extended.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "cells/RyxConsts.h"
+#include "RyxConsts.h"
 
 namespace tarvex {
 

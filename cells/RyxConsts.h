@@ -4,7 +4,7 @@
 // belongs to the text. Font entries carry a face name or a point size as text.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // titles and the pieces of split texts.
 #pragma once
 
-#include "platform/rtl/StringList.h"
+#include "../platform/rtl/StringList.h"
 
 namespace tarvex {
 

@@ -1,14 +1,14 @@
-#include "cells/StreamText.h"
+#include "StreamText.h"
 
 #include <algorithm>
 #include <climits>
 #include <string>
 
-#include "cells/RecordIO.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Graphics.h"
+#include "RecordIO.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
-#include "cells/UserFunctions.h"
+#include "UserFunctions.h"
 
-#include "cells/ExpressionProgram.h"
-#include "cells/ExpressionValues.h"
-#include "cells/FatExpression.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
+#include "ExpressionProgram.h"
+#include "ExpressionValues.h"
+#include "FatExpression.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cells/Expression.h"
+#include "Expression.h"
 
 namespace tarvex {
 

@@ -2,15 +2,15 @@
 // cell's own look (the handler's overrides included).
 #include <algorithm>
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "cells/CellLook.h"
-#include "columns/RyxColumn.h"
-#include "grid/RotatedText.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/vcl/Graphics.h"
+#include "../cells/CellData.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "RyxColumn.h"
+#include "../grid/RotatedText.h"
+#include "../grid/RyxGrid.h"
+#include "../grid/TextOutput.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

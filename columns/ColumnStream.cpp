@@ -3,13 +3,13 @@
 // field, grouping and print settings. Older, shorter records end early.
 #include <cmath>
 
-#include "cells/RecordIO.h"
-#include "cells/StreamText.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Streams.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/RecordIO.h"
+#include "../cells/StreamText.h"
+#include "RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -1,8 +1,8 @@
 // A column's title: caption, font, colour and alignment, shown by the column title panel.
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
+#include "../cells/ObjList.h"
+#include "InnerPanel.h"
+#include "RyxColumn.h"
+#include "../grid/RyxGrid.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
-#include "columns/DragControl.h"
+#include "DragControl.h"
 
-#include "grid/GridGraphicUtils.h"
-#include "platform/user/Paint.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Graphics.h"
+#include "../grid/GridGraphicUtils.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/vcl/Controls.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 

@@ -1,14 +1,14 @@
-#include "columns/FilterDialogs.h"
+#include "FilterDialogs.h"
 
-#include "cells/CellReference.h"
-#include "cells/RyxConsts.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/StringList.h"
-#include "platform/vcl/DialogLayout.h"
-#include "platform/vcl/Edit.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/UpDown.h"
+#include "../cells/CellReference.h"
+#include "../cells/RyxConsts.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/vcl/DialogLayout.h"
+#include "../platform/vcl/Edit.h"
+#include "../platform/vcl/ExtCtrls.h"
+#include "../platform/vcl/StdCtrls.h"
+#include "../platform/vcl/UpDown.h"
 
 namespace tarvex {
 

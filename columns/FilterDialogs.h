@@ -4,7 +4,7 @@
 // come from the message table when they are made.
 #pragma once
 
-#include "platform/vcl/Forms.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

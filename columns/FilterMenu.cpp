@@ -2,16 +2,16 @@
 // settings in a dialog, stored in the column and applied at once.
 #include <memory>
 
-#include "cells/RyxConsts.h"
-#include "columns/FilterDialogs.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Edit.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/UpDown.h"
+#include "../cells/RyxConsts.h"
+#include "FilterDialogs.h"
+#include "InnerPanel.h"
+#include "RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/Edit.h"
+#include "../platform/vcl/Menus.h"
+#include "../platform/vcl/StdCtrls.h"
+#include "../platform/vcl/UpDown.h"
 
 namespace tarvex {
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/vcl/Controls.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 

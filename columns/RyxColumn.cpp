@@ -1,23 +1,23 @@
 // The column object: its cell defaults and how a change of one reaches the formatted
 // cells of the column, its name, its field, its width and visibility.
-#include "columns/RyxColumn.h"
+#include "RyxColumn.h"
 
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/NameList.h"
-#include "cells/ObjList.h"
-#include "cells/RyxConsts.h"
-#include "columns/SortData.h"
-#include "gif/GIFImage.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/MessageBox.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/ImgList.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/CellInfo.h"
+#include "../cells/NameList.h"
+#include "../cells/ObjList.h"
+#include "../cells/RyxConsts.h"
+#include "SortData.h"
+#include "../gif/GIFImage.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/ImgList.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cells/CellTypes.h"
-#include "cells/RyxStrings.h"
-#include "cells/ValueTypes.h"
-#include "platform/vcl/Controls.h"
+#include "../cells/CellTypes.h"
+#include "../cells/RyxStrings.h"
+#include "../cells/ValueTypes.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/GridTypes.h"
+#include "../grid/GridTypes.h"
 
 namespace tarvex {
 

@@ -3,14 +3,14 @@
 // events. Presses, moves and releases the panel does not take go on to the grid.
 #include <cstdlib>
 
-#include "columns/DragControl.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/user/Paint.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Menus.h"
+#include "DragControl.h"
+#include "InnerPanel.h"
+#include "RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Graphics.h"
+#include "../platform/vcl/Menus.h"
 
 namespace tarvex {
 

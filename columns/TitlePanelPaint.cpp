@@ -2,18 +2,18 @@
 // captions (gtGrid), row numbers, the corner, the area after the last column or row, the
 // sort mark, the filter buttons, the selected face of wholly selected rows and columns and
 // the pressed look of a held title. Every title cell's face is DrawTitleCell's.
-#include "cells/CellInfo.h"
-#include "cells/CellReference.h"
-#include "columns/DragControl.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "platform/vcl/ClipGuard.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Menus.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellReference.h"
+#include "DragControl.h"
+#include "InnerPanel.h"
+#include "RyxColumn.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "../grid/RyxGrid.h"
+#include "../grid/TextOutput.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Graphics.h"
+#include "../platform/vcl/Menus.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // What the grid does for its title panels: their presses, moves and releases taken on by
 // its own mouse handling, and the sizing of columns and rows from the titles.
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
+#include "RyxColumn.h"
+#include "../grid/RyxGrid.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
 // The colour dialog component over the platform's colour dialog.
 #include <cstdio>
 
-#include "controls/RyxDialogs.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Graphics.h"
+#include "RyxDialogs.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "controls/RyxScroll.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/user/Paint.h"
-#include "platform/user/ScrollBar.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
-#include "platform/user/WindowStyles.h"
-#include "platform/vcl/Messages.h"
+#include "RyxScroll.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/ScrollBar.h"
+#include "../platform/user/SysColors.h"
+#include "../platform/user/User.h"
+#include "../platform/user/WindowStyles.h"
+#include "../platform/vcl/Messages.h"
 
 namespace tarvex {
 

@@ -1,14 +1,14 @@
 // The font dialog component over the platform's font dialog.
-#include "controls/RyxDialogs.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/ButtonWindow.h"
-#include "platform/user/ComboBoxWindow.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Graphics.h"
+#include "RyxDialogs.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/ButtonWindow.h"
+#include "../platform/user/ComboBoxWindow.h"
+#include "../platform/user/Dialogs.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/Graphics.h"
 
 #include <cstring>
 

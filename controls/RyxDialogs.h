@@ -10,16 +10,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/ColorDialog.h"
-#include "platform/user/CommonDialogs.h"
-#include "platform/user/FileDialog.h"
-#include "platform/user/FontDialog.h"
-#include "platform/vcl/Component.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Dialogs.h"
-#include "platform/vcl/Forms.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/ColorDialog.h"
+#include "../platform/user/CommonDialogs.h"
+#include "../platform/user/FileDialog.h"
+#include "../platform/user/FontDialog.h"
+#include "../platform/vcl/Component.h"
+#include "../platform/vcl/Controls.h"
+#include "../platform/vcl/Dialogs.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

@@ -1,17 +1,17 @@
-#include "controls/RyxFlatCombo.h"
+#include "RyxFlatCombo.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/ComboBoxWindow.h"
-#include "platform/user/ListBoxWindow.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
-#include "platform/vcl/ModuleBitmaps.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/ComboBoxWindow.h"
+#include "../platform/user/ListBoxWindow.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/SysColors.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/ModuleBitmaps.h"
 
 namespace tarvex {
 

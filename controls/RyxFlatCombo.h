@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/StdCtrls.h"
+#include "../platform/vcl/Graphics.h"
+#include "../platform/vcl/StdCtrls.h"
 
 namespace tarvex {
 

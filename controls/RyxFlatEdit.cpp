@@ -1,9 +1,9 @@
-#include "controls/RyxFlatEdit.h"
+#include "RyxFlatEdit.h"
 
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
-#include "platform/user/WindowStyles.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/SysColors.h"
+#include "../platform/user/User.h"
+#include "../platform/user/WindowStyles.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 // window shows the same border.
 #pragma once
 
-#include "platform/vcl/Edit.h"
+#include "../platform/vcl/Edit.h"
 
 namespace tarvex {
 

@@ -1,14 +1,14 @@
-#include "controls/RyxHint.h"
+#include "RyxHint.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/user/Messages.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
-#include "platform/user/WindowStyles.h"
-#include "platform/vcl/Forms.h"
+#include "../platform/user/Messages.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/SysColors.h"
+#include "../platform/user/User.h"
+#include "../platform/user/WindowStyles.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/vcl/HintWindow.h"
+#include "../platform/vcl/HintWindow.h"
 
 namespace tarvex {
 

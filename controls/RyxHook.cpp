@@ -1,4 +1,4 @@
-#include "controls/RyxHook.h"
+#include "RyxHook.h"
 
 namespace tarvex {
 

@@ -5,7 +5,7 @@
 // around its call (Restore, call, Change).
 #pragma once
 
-#include "platform/user/EntryPoints.h"
+#include "../platform/user/EntryPoints.h"
 
 namespace tarvex {
 

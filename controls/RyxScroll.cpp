@@ -1,19 +1,19 @@
 // The skin component, its window records and the nine diverted routines that keep the panels in
 // step with the real bars.
-#include "controls/RyxScroll.h"
+#include "RyxScroll.h"
 
 #include <algorithm>
 #include <mutex>
 #include <unordered_set>
 
-#include "controls/RyxHook.h"
-#include "platform/rtl/Restore.h"
-#include "platform/user/EntryPoints.h"
-#include "platform/user/ListBoxWindow.h"
-#include "platform/user/ScrollBar.h"
-#include "platform/user/User.h"
-#include "platform/user/WindowStyles.h"
-#include "platform/vcl/ModuleBitmaps.h"
+#include "RyxHook.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/user/EntryPoints.h"
+#include "../platform/user/ListBoxWindow.h"
+#include "../platform/user/ScrollBar.h"
+#include "../platform/user/User.h"
+#include "../platform/user/WindowStyles.h"
+#include "../platform/vcl/ModuleBitmaps.h"
 
 namespace tarvex {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vcl/Containers.h"
-#include "platform/vcl/Graphics.h"
+#include "../platform/vcl/Containers.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

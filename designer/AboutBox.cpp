@@ -1,10 +1,10 @@
-#include "designer/AboutBox.h"
+#include "AboutBox.h"
 
 #include <memory>
 
-#include "cells/RyxConsts.h"
-#include "platform/vcl/DialogLayout.h"
-#include "platform/vcl/StdCtrls.h"
+#include "../cells/RyxConsts.h"
+#include "../platform/vcl/DialogLayout.h"
+#include "../platform/vcl/StdCtrls.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // components, closed by OK, Enter or Esc.
 #pragma once
 
-#include "platform/vcl/Forms.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

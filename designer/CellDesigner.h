@@ -15,11 +15,11 @@
 #include <memory>
 #include <vector>
 
-#include "designer/DesignLists.h"
-#include "designer/PropertyGrid.h"
-#include "grid/CellDesignerHost.h"
-#include "grid/RyxGrid.h"
-#include "platform/vcl/Forms.h"
+#include "DesignLists.h"
+#include "PropertyGrid.h"
+#include "../grid/CellDesignerHost.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
 // What every part of the designer shares: its message box, the focus going back to the grid,
 // the modified flag and the two tests its commands make before they act.
-#include "designer/CellDesigner.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/user/User.h"
+#include "CellDesigner.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/user/User.h"
 
 namespace tarvex {
 

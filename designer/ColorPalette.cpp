@@ -1,8 +1,8 @@
-#include "designer/ColorPalette.h"
+#include "ColorPalette.h"
 
-#include "designer/DropDownButton.h"
-#include "platform/user/User.h"
-#include "platform/user/VirtualKeys.h"
+#include "DropDownButton.h"
+#include "../platform/user/User.h"
+#include "../platform/user/VirtualKeys.h"
 
 namespace tarvex {
 

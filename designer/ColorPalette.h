@@ -5,9 +5,9 @@
 
 #include <array>
 
-#include "platform/vcl/Containers.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
+#include "../platform/vcl/Containers.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/StdCtrls.h"
 
 namespace tarvex {
 

@@ -1,14 +1,14 @@
 // The sub-rows of every composite row of the four tabs, in the order they are inserted: each
 // goes in directly below its composite, so they show in the reverse order (alphabetical by
 // the text shown).
-#include "designer/CompositeRows.h"
+#include "CompositeRows.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

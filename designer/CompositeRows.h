@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "designer/PropertyGrid.h"
-#include "grid/GridTypes.h"
+#include "PropertyGrid.h"
+#include "../grid/GridTypes.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "designer/DesignLists.h"
+#include "DesignLists.h"
 
 #include <initializer_list>
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Variant.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Variant.h"
 
 namespace tarvex {
 

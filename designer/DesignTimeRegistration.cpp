@@ -1,12 +1,12 @@
-#include "designer/DesignTimeRegistration.h"
+#include "DesignTimeRegistration.h"
 
-#include "designer/AboutBox.h"
-#include "designer/PrinterPapers.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "print/RyxPrint.h"
+#include "AboutBox.h"
+#include "PrinterPapers.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/ExtCtrls.h"
+#include "../print/RyxPrint.h"
 
 namespace tarvex {
 

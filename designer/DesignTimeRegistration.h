@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/StringList.h"
-#include "platform/vcl/DesignRegistry.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/vcl/DesignRegistry.h"
 
 namespace tarvex {
 

@@ -2,19 +2,19 @@
 // cell and every cell of the block (and, while a rich text cell is being edited, to the
 // editor's selection), the row-height and column-width boxes, the strip's refresh from a cell
 // or the rich selection, and the grid's pop-up menu, a copy of the Edit menu.
-#include "cells/CellInfo.h"
-#include "cells/KeyFilter.h"
-#include "controls/RyxFlatCombo.h"
-#include "controls/RyxFlatEdit.h"
-#include "designer/CellDesigner.h"
-#include "designer/DropDownButton.h"
-#include "embedded/RyxRichEdit.h"
-#include "grid/InplaceRichEdit.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/StdCtrls.h"
+#include "../cells/CellInfo.h"
+#include "../cells/KeyFilter.h"
+#include "../controls/RyxFlatCombo.h"
+#include "../controls/RyxFlatEdit.h"
+#include "CellDesigner.h"
+#include "DropDownButton.h"
+#include "../embedded/RyxRichEdit.h"
+#include "../grid/InplaceRichEdit.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Menus.h"
+#include "../platform/vcl/StdCtrls.h"
 
 namespace tarvex {
 

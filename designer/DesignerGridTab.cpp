@@ -3,17 +3,17 @@
 // and the refresh that writes the grid's values back into the rows.
 #include <string_view>
 
-#include "cells/RyxConsts.h"
-#include "controls/RyxDialogs.h"
-#include "designer/CellDesigner.h"
-#include "designer/CompositeRows.h"
-#include "designer/PictureEditor.h"
-#include "designer/PropertyTables.h"
-#include "designer/PropertyWindow.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/MessageBox.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/RyxConsts.h"
+#include "../controls/RyxDialogs.h"
+#include "CellDesigner.h"
+#include "CompositeRows.h"
+#include "PictureEditor.h"
+#include "PropertyTables.h"
+#include "PropertyWindow.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -1,13 +1,13 @@
 // The designer's page setup and its object commands: the page-setup dialog over the
 // designer's print component, and inserting and deleting an OLE object on the grid.
-#include "cells/RyxConsts.h"
-#include "designer/CellDesigner.h"
-#include "embedded/OleContainer.h"
-#include "platform/user/MessageBox.h"
-#include "platform/vcl/Forms.h"
-#include "print/PageSetup.h"
-#include "print/PrintUnits.h"
-#include "print/RyxPrint.h"
+#include "../cells/RyxConsts.h"
+#include "CellDesigner.h"
+#include "../embedded/OleContainer.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/vcl/Forms.h"
+#include "../print/PageSetup.h"
+#include "../print/PrintUnits.h"
+#include "../print/RyxPrint.h"
 
 namespace tarvex {
 

@@ -3,17 +3,17 @@
 // the refresh that writes the settings back into the rows.
 #include <string_view>
 
-#include "cells/RyxConsts.h"
-#include "controls/RyxDialogs.h"
-#include "designer/CellDesigner.h"
-#include "designer/PrinterPapers.h"
-#include "designer/PropertyTables.h"
-#include "designer/PropertyWindow.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "print/ReportObj.h"
-#include "print/RyxPrint.h"
+#include "../cells/RyxConsts.h"
+#include "../controls/RyxDialogs.h"
+#include "CellDesigner.h"
+#include "PrinterPapers.h"
+#include "PropertyTables.h"
+#include "PropertyWindow.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Strings.h"
+#include "../print/ReportObj.h"
+#include "../print/RyxPrint.h"
 
 namespace tarvex {
 

@@ -1,10 +1,10 @@
-#include "designer/DropDownButton.h"
+#include "DropDownButton.h"
 
-#include "designer/ColorPalette.h"
-#include "designer/PropertyGrid.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Forms.h"
+#include "ColorPalette.h"
+#include "PropertyGrid.h"
+#include "../platform/gdi/Gdi.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

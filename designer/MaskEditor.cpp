@@ -1,13 +1,13 @@
-#include "designer/MaskEditor.h"
+#include "MaskEditor.h"
 
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/DialogLayout.h"
-#include "platform/vcl/Edit.h"
-#include "platform/vcl/ListBox.h"
-#include "platform/vcl/MaskEdit.h"
-#include "platform/vcl/MaskUtils.h"
-#include "platform/vcl/StdCtrls.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/DialogLayout.h"
+#include "../platform/vcl/Edit.h"
+#include "../platform/vcl/ListBox.h"
+#include "../platform/vcl/MaskEdit.h"
+#include "../platform/vcl/MaskUtils.h"
+#include "../platform/vcl/StdCtrls.h"
 
 namespace tarvex {
 

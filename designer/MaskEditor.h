@@ -2,7 +2,7 @@
 // character edited apart, sample masks to pick from, and a field to try the mask in.
 #pragma once
 
-#include "platform/vcl/Forms.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

@@ -1,13 +1,13 @@
-#include "designer/PictureEditor.h"
+#include "PictureEditor.h"
 
-#include "cells/RyxConsts.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/vcl/Containers.h"
-#include "platform/vcl/DialogLayout.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/ExtDlgs.h"
-#include "platform/vcl/Pictures.h"
-#include "platform/vcl/StdCtrls.h"
+#include "../cells/RyxConsts.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/vcl/Containers.h"
+#include "../platform/vcl/DialogLayout.h"
+#include "../platform/vcl/ExtCtrls.h"
+#include "../platform/vcl/ExtDlgs.h"
+#include "../platform/vcl/Pictures.h"
+#include "../platform/vcl/StdCtrls.h"
 
 namespace tarvex {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Graphics.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

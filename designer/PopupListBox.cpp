@@ -1,19 +1,19 @@
 // The inspector's drop-down list: opening it under the in-place edit with the entries of the
 // current item, drawing colour swatches and owner-drawn enumeration samples, and committing
 // the entry chosen.
-#include "designer/PopupListBox.h"
+#include "PopupListBox.h"
 
 #include <algorithm>
 
-#include "designer/PropertyGrid.h"
-#include "grid/DropDownLists.h"
-#include "grid/TextOutput.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/User.h"
-#include "platform/user/WindowStyles.h"
+#include "PropertyGrid.h"
+#include "../grid/DropDownLists.h"
+#include "../grid/TextOutput.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/User.h"
+#include "../platform/user/WindowStyles.h"
 
 namespace tarvex {
 

@@ -3,7 +3,7 @@
 // drawn by the inspector's owner (OnDrawEnumItem).
 #pragma once
 
-#include "platform/vcl/ListBox.h"
+#include "../platform/vcl/ListBox.h"
 
 namespace tarvex {
 

@@ -1,10 +1,10 @@
-#include "designer/PrinterPapers.h"
+#include "PrinterPapers.h"
 
 #include <algorithm>
 
-#include "platform/user/GlobalMemory.h"
-#include "platform/vcl/Printers.h"
-#include "print/PrintUnits.h"
+#include "../platform/user/GlobalMemory.h"
+#include "../platform/vcl/Printers.h"
+#include "../print/PrintUnits.h"
 
 namespace tarvex {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gdi/Printers.h"
+#include "../platform/gdi/Printers.h"
 
 namespace tarvex {
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/Variant.h"
-#include "platform/vcl/Containers.h"
-#include "platform/vcl/Edit.h"
-#include "platform/vcl/StdCtrls.h"
+#include "../platform/rtl/Variant.h"
+#include "../platform/vcl/Containers.h"
+#include "../platform/vcl/Edit.h"
+#include "../platform/vcl/StdCtrls.h"
 
 namespace tarvex {
 

@@ -2,19 +2,19 @@
 // buttons, keyboard, mouse, focus and the value cycling of a double click.
 #include <algorithm>
 
-#include "controls/RyxDialogs.h"
-#include "designer/PopupListBox.h"
-#include "designer/PropertyGrid.h"
-#include "platform/rtl/Resources.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/Paint.h"
-#include "platform/user/User.h"
-#include "platform/user/VirtualKeys.h"
-#include "platform/user/WindowStyles.h"
-#include "platform/vcl/ModuleBitmaps.h"
+#include "../controls/RyxDialogs.h"
+#include "PopupListBox.h"
+#include "PropertyGrid.h"
+#include "../platform/rtl/Resources.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/EditWindow.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/User.h"
+#include "../platform/user/VirtualKeys.h"
+#include "../platform/user/WindowStyles.h"
+#include "../platform/vcl/ModuleBitmaps.h"
 
 namespace tarvex {
 

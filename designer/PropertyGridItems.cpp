@@ -2,14 +2,14 @@
 // finding items, and the commit of a user edit through OnModify.
 #include <array>
 
-#include "designer/PropertyGrid.h"
-#include "designer/PopupListBox.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
+#include "PropertyGrid.h"
+#include "PopupListBox.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

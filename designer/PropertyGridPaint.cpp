@@ -2,14 +2,14 @@
 // drawn, the vertical position in pixels kept by the window's own scroll bar.
 #include <algorithm>
 
-#include "designer/PropertyGrid.h"
-#include "designer/PopupListBox.h"
-#include "grid/TextOutput.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Paint.h"
-#include "platform/user/ScrollBar.h"
-#include "platform/user/User.h"
-#include "platform/user/WindowStyles.h"
+#include "PropertyGrid.h"
+#include "PopupListBox.h"
+#include "../grid/TextOutput.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/ScrollBar.h"
+#include "../platform/user/User.h"
+#include "../platform/user/WindowStyles.h"
 
 namespace tarvex {
 

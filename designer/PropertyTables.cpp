@@ -1,17 +1,17 @@
 // The four tables of inspector rows. Rows are alphabetical (ignoring case) but for
 // "ValueType" after "ValueUnChecked", "TileGraphic" after "Title" and "ShowGroupFooter"
 // after "ShowHint", as the designer has always shown them.
-#include "designer/PropertyTables.h"
+#include "PropertyTables.h"
 
 #include <vector>
 
-#include "cells/CellInfo.h"
-#include "columns/RyxColumn.h"
-#include "designer/CellDesigner.h"
-#include "designer/PropertyWindow.h"
-#include "print/ReportObj.h"
-#include "print/RyxPrint.h"
-#include "platform/rtl/Strings.h"
+#include "../cells/CellInfo.h"
+#include "../columns/RyxColumn.h"
+#include "CellDesigner.h"
+#include "PropertyWindow.h"
+#include "../print/ReportObj.h"
+#include "../print/RyxPrint.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

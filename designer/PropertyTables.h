@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "designer/CompositeRows.h"
-#include "designer/DesignLists.h"
+#include "CompositeRows.h"
+#include "DesignLists.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
-#include "designer/PropertyWindow.h"
+#include "PropertyWindow.h"
 
 #include <algorithm>
 
-#include "cells/RyxConsts.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Registry.h"
-#include "platform/user/WindowStyles.h"
+#include "../cells/RyxConsts.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Registry.h"
+#include "../platform/user/WindowStyles.h"
 
 namespace tarvex {
 

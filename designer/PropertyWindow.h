@@ -3,10 +3,10 @@
 // column, grid and report). Its place and size are kept in the machine's settings store.
 #pragma once
 
-#include "designer/PropertyGrid.h"
-#include "platform/vcl/Containers.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
+#include "PropertyGrid.h"
+#include "../platform/vcl/Containers.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/StdCtrls.h"
 
 namespace tarvex {
 

@@ -2,8 +2,8 @@
 // insert, the choice of a field name and the size of a new sheet.
 #pragma once
 
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Forms.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

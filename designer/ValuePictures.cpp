@@ -1,7 +1,7 @@
-#include "designer/ValuePictures.h"
+#include "ValuePictures.h"
 
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Graphics.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -4,8 +4,8 @@
 // canvas's brush colour.
 #pragma once
 
-#include "designer/DesignLists.h"
-#include "designer/PropertyGrid.h"
+#include "DesignLists.h"
+#include "PropertyGrid.h"
 
 namespace tarvex {
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Files.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

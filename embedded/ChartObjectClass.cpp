@@ -3,18 +3,18 @@
 // of its points, where a value typed into the sheet changes the chart at once.
 #include <mutex>
 
-#include "cells/CellInfo.h"
-#include "embedded/ChartObject.h"
-#include "embedded/ChartStream.h"
-#include "embedded/RyxChart.h"
-#include "grid/RyxGrid.h"
-#include "platform/ole/OleObject.h"
-#include "platform/ole/OleStorage.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Streams.h"
-#include "platform/vcl/Forms.h"
+#include "../cells/CellInfo.h"
+#include "ChartObject.h"
+#include "ChartStream.h"
+#include "RyxChart.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/ole/OleObject.h"
+#include "../platform/ole/OleStorage.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/FloatText.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

@@ -1,19 +1,19 @@
 // The chart stream's writer and reader. Every count and length read is checked against
 // the bytes that are left before anything is made of it, so a broken stream ends with a
 // read error and never with an allocation larger than the data.
-#include "embedded/ChartStream.h"
+#include "ChartStream.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
-#include "embedded/RyxChart.h"
-#include "platform/chart/Chart.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Strings.h"
+#include "RyxChart.h"
+#include "../platform/chart/Chart.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

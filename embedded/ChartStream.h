@@ -3,7 +3,7 @@
 // frame and the chart object saves and loads through it.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,25 +1,25 @@
 // The objects placed on the grid: OLE containers and wrapped user controls and charts,
 // anchored to cells and put back at their cells whenever the grid's layout moves.
-#include "embedded/GridObjects.h"
+#include "GridObjects.h"
 
 #include <algorithm>
 
-#include "cells/RecordIO.h"
-#include "cells/RyxConsts.h"
-#include "embedded/ChartStream.h"
-#include "embedded/PlacedObjects.h"
-#include "embedded/RyxChart.h"
-#include "platform/gdi/Metafile.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/MessageBox.h"
-#include "platform/user/Paint.h"
-#include "platform/user/User.h"
+#include "../cells/RecordIO.h"
+#include "../cells/RyxConsts.h"
+#include "ChartStream.h"
+#include "PlacedObjects.h"
+#include "RyxChart.h"
+#include "../platform/gdi/Metafile.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/User.h"
 
 namespace tarvex {
 

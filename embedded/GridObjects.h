@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "grid/RyxGrid.h"
-#include "platform/rtl/OwnedList.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/OwnedList.h"
 
 namespace tarvex {
 

@@ -2,18 +2,18 @@
 // object is anchored to, placing it there, taking it in as a child), the grid's handling of
 // children that arrive and leave on their own, and the grid's members for its objects, each
 // handed to the grid's TGridObjects.
-#include "cells/CellInfo.h"
-#include "columns/InnerPanel.h"
-#include "embedded/GridObjects.h"
-#include "embedded/PlacedObjects.h"
-#include "embedded/RyxChart.h"
-#include "grid/InplaceEditorList.h"
-#include "grid/InplaceMemo.h"
-#include "grid/InplaceRichEdit.h"
-#include "grid/RichEditPool.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/user/User.h"
+#include "../cells/CellInfo.h"
+#include "../columns/InnerPanel.h"
+#include "GridObjects.h"
+#include "PlacedObjects.h"
+#include "RyxChart.h"
+#include "../grid/InplaceEditorList.h"
+#include "../grid/InplaceMemo.h"
+#include "../grid/InplaceRichEdit.h"
+#include "../grid/RichEditPool.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/user/User.h"
 
 namespace tarvex {
 

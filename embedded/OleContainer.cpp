@@ -1,22 +1,22 @@
-#include "embedded/OleContainer.h"
+#include "OleContainer.h"
 
 #include <cstring>
 
-#include "cells/RyxConsts.h"
-#include "embedded/ChartObject.h"
-#include "embedded/OleDataObject.h"
-#include "embedded/OleFrame.h"
-#include "embedded/OleLinkInfo.h"
-#include "platform/ole/OleDialogs.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/user/Paint.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Streams.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/user/User.h"
-#include "platform/user/VirtualKeys.h"
+#include "../cells/RyxConsts.h"
+#include "ChartObject.h"
+#include "OleDataObject.h"
+#include "OleFrame.h"
+#include "OleLinkInfo.h"
+#include "../platform/ole/OleDialogs.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/user/Paint.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/user/GlobalMemory.h"
+#include "../platform/user/User.h"
+#include "../platform/user/VirtualKeys.h"
 
 namespace tarvex {
 

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "platform/ole/Ole.h"
-#include "platform/ole/OleInPlace.h"
-#include "platform/rtl/StringList.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Menus.h"
+#include "../platform/ole/Ole.h"
+#include "../platform/ole/OleInPlace.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/vcl/Controls.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/Menus.h"
 
 namespace tarvex {
 

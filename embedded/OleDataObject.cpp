@@ -1,11 +1,11 @@
-#include "embedded/OleDataObject.h"
+#include "OleDataObject.h"
 
 #include <cstring>
 
-#include "platform/rtl/Format.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/GlobalMemory.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/GlobalMemory.h"
 
 namespace tarvex {
 

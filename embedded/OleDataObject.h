@@ -2,7 +2,7 @@
 // receiver's storage) and its "Object Descriptor"; and the enumerator of those formats.
 #pragma once
 
-#include "platform/ole/Ole.h"
+#include "../platform/ole/Ole.h"
 
 namespace tarvex {
 

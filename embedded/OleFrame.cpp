@@ -1,6 +1,6 @@
-#include "embedded/OleFrame.h"
+#include "OleFrame.h"
 
-#include "embedded/OleContainer.h"
+#include "OleContainer.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/ole/OleFrameWindow.h"
+#include "../platform/ole/OleFrameWindow.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
-#include "embedded/OleLinkInfo.h"
+#include "OleLinkInfo.h"
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/user/MessageBox.h"
-#include "platform/vcl/Forms.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

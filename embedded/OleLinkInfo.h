@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/ole/OleDialogs.h"
+#include "../platform/ole/OleDialogs.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
-#include "embedded/PlacedObjects.h"
+#include "PlacedObjects.h"
 
-#include "embedded/RyxChart.h"
-#include "grid/GridGraphicUtils.h"
-#include "grid/RyxGrid.h"
-#include "platform/user/User.h"
+#include "RyxChart.h"
+#include "../grid/GridGraphicUtils.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/user/User.h"
 
 namespace tarvex {
 

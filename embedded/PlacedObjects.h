@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "embedded/OleContainer.h"
+#include "OleContainer.h"
 
 namespace tarvex {
 

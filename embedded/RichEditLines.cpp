@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cells/RyxConsts.h"
-#include "embedded/RyxRichEdit.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Strings.h"
+#include "../cells/RyxConsts.h"
+#include "RyxRichEdit.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Files.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

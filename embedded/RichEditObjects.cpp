@@ -1,21 +1,21 @@
 // Objects in a rich edit control's text: the dialogs that put them in (insert object, paste
 // special), the properties dialog of the selected one, its verbs on the context menu, and
 // their closing when the text or the window goes.
-#include "embedded/RichEditObjects.h"
+#include "RichEditObjects.h"
 
-#include "embedded/OleLinkInfo.h"
-#include "embedded/RyxRichEdit.h"
-#include "platform/ole/OleDialogs.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/Messages.h"
+#include "OleLinkInfo.h"
+#include "RyxRichEdit.h"
+#include "../platform/ole/OleDialogs.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/Clipboard.h"
+#include "../platform/user/EditWindow.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/Menus.h"
+#include "../platform/vcl/Messages.h"
 
 namespace tarvex {
 

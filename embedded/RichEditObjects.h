@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/ole/OleFrameWindow.h"
-#include "platform/richedit/RichEditOle.h"
+#include "../platform/ole/OleFrameWindow.h"
+#include "../platform/richedit/RichEditOle.h"
 
 namespace tarvex {
 

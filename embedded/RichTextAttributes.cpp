@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "embedded/RyxRichEdit.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Strings.h"
+#include "RyxRichEdit.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
 // The grid's chart object, its series and value-list wrappers and its chart control.
-#include "embedded/RyxChart.h"
+#include "RyxChart.h"
 
-#include "embedded/ChartObject.h"
-#include "embedded/ChartStream.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Streams.h"
+#include "ChartObject.h"
+#include "ChartStream.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/Streams.h"
 
 namespace tarvex {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/rtl/OwnedList.h"
-#include "platform/chart/Chart.h"
+#include "../platform/rtl/OwnedList.h"
+#include "../platform/chart/Chart.h"
 
 namespace tarvex {
 

@@ -1,19 +1,19 @@
 // The rich text control: its window over the rich edit class, selection and text through
 // messages, notifications, find and replace, and printing.
-#include "embedded/RyxRichEdit.h"
+#include "RyxRichEdit.h"
 
-#include "embedded/ChartObject.h"
-#include "embedded/RichEditObjects.h"
+#include "ChartObject.h"
+#include "RichEditObjects.h"
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ole/Ole.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Printers.h"
+#include "../platform/ole/Ole.h"
+#include "../platform/rtl/Files.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/Clipboard.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/Printers.h"
 
 namespace tarvex {
 

@@ -6,14 +6,14 @@
 #include <functional>
 #include <memory>
 
-#include "platform/richedit/RichEdit.h"
-#include "platform/rtl/StringList.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Conversion.h"
-#include "platform/vcl/Dialogs.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Memo.h"
-#include "platform/vcl/Menus.h"
+#include "../platform/richedit/RichEdit.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/vcl/Controls.h"
+#include "../platform/vcl/Conversion.h"
+#include "../platform/vcl/Dialogs.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/Memo.h"
+#include "../platform/vcl/Menus.h"
 
 namespace tarvex {
 

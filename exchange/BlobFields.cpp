@@ -2,22 +2,22 @@
 // cells draw it, and the BLOB viewer shows the focused cell's field.
 #include <memory>
 
-#include "columns/RyxColumn.h"
-#include "exchange/ViewBlobForm.h"
-#include "gif/GIFImage.h"
-#include "grid/GridDataLink.h"
-#include "grid/RyxGrid.h"
-#include "platform/db/DBCtrls.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/metafile/MetafileEn.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Streams.h"
-#include "platform/user/User.h"
-#include "platform/user/WindowStyles.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Pictures.h"
+#include "../columns/RyxColumn.h"
+#include "ViewBlobForm.h"
+#include "../gif/GIFImage.h"
+#include "../grid/GridDataLink.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/db/DBCtrls.h"
+#include "../platform/db/DataSet.h"
+#include "../platform/db/DataSource.h"
+#include "../platform/db/Field.h"
+#include "../platform/metafile/MetafileEn.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/user/User.h"
+#include "../platform/user/WindowStyles.h"
+#include "../platform/vcl/ExtCtrls.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

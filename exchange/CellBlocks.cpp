@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "cells/CellInfo.h"
-#include "cells/RecordIO.h"
-#include "exchange/CellBlock.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Streams.h"
-#include "platform/vcl/Clipboard.h"
+#include "../cells/CellInfo.h"
+#include "../cells/RecordIO.h"
+#include "CellBlock.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/vcl/Clipboard.h"
 
 namespace tarvex {
 

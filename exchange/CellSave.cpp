@@ -1,9 +1,9 @@
 // Which positions the grid file keeps, and the record of a position without a cell object.
-#include "cells/CellInfo.h"
-#include "cells/CellRecord.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellRecord.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -5,21 +5,21 @@
 #include <cstring>
 #include <string>
 
-#include "cells/CellInfo.h"
-#include "cells/RecordIO.h"
-#include "columns/RyxColumn.h"
-#include "exchange/CellBlock.h"
-#include "exchange/ClipboardText.h"
-#include "grid/InplaceEditorList.h"
-#include "grid/InplaceMemo.h"
-#include "grid/InplaceRichEdit.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "platform/rtl/Streams.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/vcl/Clipboard.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/CellInfo.h"
+#include "../cells/RecordIO.h"
+#include "../columns/RyxColumn.h"
+#include "CellBlock.h"
+#include "ClipboardText.h"
+#include "../grid/InplaceEditorList.h"
+#include "../grid/InplaceMemo.h"
+#include "../grid/InplaceRichEdit.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/user/GlobalMemory.h"
+#include "../platform/vcl/Clipboard.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

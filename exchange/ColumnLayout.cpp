@@ -2,11 +2,11 @@
 // or of a registry key.
 #include <memory>
 
-#include "cells/RecordIO.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/IniFiles.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Registry.h"
+#include "../cells/RecordIO.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/IniFiles.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Registry.h"
 
 namespace tarvex {
 

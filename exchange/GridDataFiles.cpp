@@ -5,18 +5,18 @@
 #include <exception>
 #include <filesystem>
 
-#include "columns/InnerPanel.h"
-#include "exchange/GridFile.h"
-#include "grid/GridUtils.h"
-#include "grid/RyxGrid.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/ComponentStreams.h"
+#include "../columns/InnerPanel.h"
+#include "GridFile.h"
+#include "../grid/GridUtils.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/db/DataSet.h"
+#include "../platform/db/DataSource.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Files.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/ComponentStreams.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // The grid file: version, magic "RGRD", the grid block (structure and settings), tagged
 // frames for the cells and the objects, the body packed with zlib or plain, and the end
 // marker "Encrypt" (packed) or "Decrypt" (plain). Older versions are read too.
-#include "exchange/GridFile.h"
+#include "GridFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,25 +10,25 @@
 #include <exception>
 #include <vector>
 
-#include "cells/CellInfo.h"
-#include "cells/CellRecord.h"
-#include "cells/NameList.h"
-#include "cells/ObjList.h"
-#include "cells/RecordIO.h"
-#include "cells/RyxConsts.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "embedded/GridObjects.h"
-#include "exchange/ZlibStreams.h"
-#include "grid/PrintLink.h"
-#include "grid/RyxGrid.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/MessageBox.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellRecord.h"
+#include "../cells/NameList.h"
+#include "../cells/ObjList.h"
+#include "../cells/RecordIO.h"
+#include "../cells/RyxConsts.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "../embedded/GridObjects.h"
+#include "ZlibStreams.h"
+#include "../grid/PrintLink.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/db/DataSet.h"
+#include "../platform/db/DataSource.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

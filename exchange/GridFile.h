@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/rtl/LargeBlock.h"
-#include "platform/rtl/Streams.h"
+#include "../platform/rtl/LargeBlock.h"
+#include "../platform/rtl/Streams.h"
 
 namespace tarvex {
 

@@ -2,12 +2,12 @@
 // a stored picture is loaded as the kind they find.
 #include <new>
 
-#include "gif/GIFTypes.h"
-#include "grid/RyxGrid.h"
-#include "platform/metafile/MetafileEn.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Pictures.h"
+#include "../gif/GIFTypes.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/metafile/MetafileEn.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -5,20 +5,20 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "cells/CellInfo.h"
-#include "cells/CellReference.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "exchange/SpreadsheetRun.h"
-#include "grid/GridFormulas.h"
-#include "grid/GridUtils.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/rtl/Variant.h"
-#include "platform/vcl/Graphics.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellReference.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "SpreadsheetRun.h"
+#include "../grid/GridFormulas.h"
+#include "../grid/GridUtils.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Files.h"
+#include "../platform/rtl/FormatSettings.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/rtl/Variant.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

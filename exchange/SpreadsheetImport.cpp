@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "cells/CellInfo.h"
-#include "exchange/SpreadsheetRun.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Graphics.h"
+#include "../cells/CellInfo.h"
+#include "SpreadsheetRun.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/FormatSettings.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -1,14 +1,14 @@
-#include "exchange/SpreadsheetRun.h"
+#include "SpreadsheetRun.h"
 
 #include <exception>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ProgressBar.h"
+#include "../platform/gdi/Gdi.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/ProgressBar.h"
 
 namespace tarvex {
 

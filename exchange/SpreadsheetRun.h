@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "grid/RyxGrid.h"
-#include "platform/sheet/SheetApplication.h"
-#include "platform/vcl/Controls.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/sheet/SheetApplication.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 

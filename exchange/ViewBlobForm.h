@@ -4,7 +4,7 @@
 // picture file into the field or saves the field as a picture file by its extension.
 #pragma once
 
-#include "platform/vcl/Forms.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "exchange/ZlibStreams.h"
+#include "ZlibStreams.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/LargeBlock.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/LargeBlock.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/Streams.h"
+#include "../platform/rtl/Streams.h"
 
 struct z_stream_s;
 

@@ -1,11 +1,11 @@
 // LZW and run-length coding of frame data, and the frame's reading and writing of it.
-#include "gif/GIFCoding.h"
+#include "GIFCoding.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gif/GIFImage.h"
-#include "platform/rtl/Restore.h"
+#include "GIFImage.h"
+#include "../platform/rtl/Restore.h"
 
 namespace tarvex {
 

@@ -1,12 +1,12 @@
 // Row access to bitmaps, colour lookups, error-diffusion dithering, the octree quantizer
 // and the reduction of a bitmap to 256 colours.
-#include "gif/GIFColor.h"
+#include "GIFColor.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/rtl/Restore.h"
-#include "platform/user/Paint.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/user/Paint.h"
 
 namespace tarvex {
 

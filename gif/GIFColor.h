@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "gif/GIFTypes.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/ImageCodecs.h"
-#include "platform/vcl/Graphics.h"
+#include "GIFTypes.h"
+#include "../platform/gdi/Gdi.h"
+#include "../platform/gdi/ImageCodecs.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

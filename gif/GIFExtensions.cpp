@@ -3,7 +3,7 @@
 // application identifier to a class.
 #include <cstring>
 
-#include "gif/GIFImage.h"
+#include "GIFImage.h"
 
 namespace tarvex {
 

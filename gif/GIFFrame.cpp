@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gif/GIFColor.h"
-#include "gif/GIFImage.h"
-#include "platform/rtl/RtlMath.h"
+#include "GIFColor.h"
+#include "GIFImage.h"
+#include "../platform/rtl/RtlMath.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "gif/GIFItems.h"
+#include "GIFItems.h"
 
 namespace tarvex {
 

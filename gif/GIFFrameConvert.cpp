@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gif/GIFColor.h"
-#include "gif/GIFImage.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/vcl/Pictures.h"
+#include "GIFColor.h"
+#include "GIFImage.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -1,18 +1,18 @@
 // The GIF picture class: frames and settings, streams, the clipboard, conversion,
 // optimization and drawing, still or through painters.
-#include "gif/GIFImage.h"
+#include "GIFImage.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gif/GIFColor.h"
-#include "gif/GIFOptimizer.h"
-#include "gif/GIFPainter.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/user/Synch.h"
-#include "platform/user/User.h"
+#include "GIFColor.h"
+#include "GIFOptimizer.h"
+#include "GIFPainter.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/user/Clipboard.h"
+#include "../platform/user/GlobalMemory.h"
+#include "../platform/user/Synch.h"
+#include "../platform/user/User.h"
 
 namespace tarvex {
 

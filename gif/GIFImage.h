@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "gif/GIFFrame.h"
-#include "gif/GIFItems.h"
-#include "gif/GIFTypes.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Threads.h"
+#include "GIFFrame.h"
+#include "GIFItems.h"
+#include "GIFTypes.h"
+#include "../platform/vcl/Graphics.h"
+#include "../platform/vcl/Threads.h"
 
 namespace tarvex {
 

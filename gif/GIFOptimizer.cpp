@@ -1,9 +1,9 @@
-#include "gif/GIFOptimizer.h"
+#include "GIFOptimizer.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "gif/GIFImage.h"
+#include "GIFImage.h"
 
 namespace tarvex {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "gif/GIFTypes.h"
+#include "GIFTypes.h"
 
 namespace tarvex {
 

@@ -1,12 +1,12 @@
-#include "gif/GIFPainter.h"
+#include "GIFPainter.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "gif/GIFImage.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/user/Synch.h"
-#include "platform/user/User.h"
+#include "GIFImage.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/user/Synch.h"
+#include "../platform/user/User.h"
 
 namespace tarvex {
 

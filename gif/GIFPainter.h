@@ -9,9 +9,9 @@
 #include <atomic>
 #include <memory>
 
-#include "gif/GIFTypes.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Threads.h"
+#include "GIFTypes.h"
+#include "../platform/vcl/Graphics.h"
+#include "../platform/vcl/Threads.h"
 
 namespace tarvex {
 

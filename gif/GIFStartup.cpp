@@ -2,10 +2,10 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "gif/GIFImage.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Pictures.h"
+#include "GIFImage.h"
+#include "../platform/user/Clipboard.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

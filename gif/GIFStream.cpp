@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "gif/GIFImage.h"
-#include "platform/rtl/RtlMath.h"
+#include "GIFImage.h"
+#include "../platform/rtl/RtlMath.h"
 
 namespace tarvex {
 

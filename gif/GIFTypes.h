@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/rtl/Strings.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -3,7 +3,7 @@
 // defaults; the print component fills in its own from its settings.
 #pragma once
 
-#include "platform/vcl/Graphics.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "cells/LargeMemory.h"
+#include "../cells/LargeMemory.h"
 
 namespace tarvex {
 

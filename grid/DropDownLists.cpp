@@ -1,17 +1,17 @@
-#include "grid/DropDownLists.h"
+#include "DropDownLists.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "cells/RyxStrings.h"
-#include "grid/PopupEditListbox.h"
-#include "grid/PopupMonthCalendar.h"
-#include "grid/TextOutput.h"
-#include "platform/db/DBLookupList.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/vcl/Forms.h"
+#include "../cells/RyxStrings.h"
+#include "PopupEditListbox.h"
+#include "PopupMonthCalendar.h"
+#include "TextOutput.h"
+#include "../platform/db/DBLookupList.h"
+#include "../platform/db/DataSet.h"
+#include "../platform/db/DataSource.h"
+#include "../platform/db/Field.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

@@ -2,8 +2,8 @@
 // the pick list, the lookup list and where a list or the calendar opens.
 #pragma once
 
-#include "platform/rtl/DateTime.h"
-#include "platform/vcl/Controls.h"
+#include "../platform/rtl/DateTime.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 

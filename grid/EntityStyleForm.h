@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "cells/CellTypes.h"
-#include "platform/vcl/Forms.h"
+#include "../cells/CellTypes.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

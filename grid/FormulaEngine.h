@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/Types.h"
-#include "platform/rtl/Variant.h"
+#include "../platform/rtl/Types.h"
+#include "../platform/rtl/Variant.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "grid/FormulaPositions.h"
+#include "FormulaPositions.h"
 
 #include <algorithm>
 #include <type_traits>

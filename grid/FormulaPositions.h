@@ -11,9 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "cells/LargeMemory.h"
-#include "grid/ChunkedVector.h"
-#include "platform/rtl/Types.h"
+#include "../cells/LargeMemory.h"
+#include "ChunkedVector.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "cells/NameList.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/GridUtils.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/user/Paint.h"
+#include "../cells/CellData.h"
+#include "../cells/CellInfo.h"
+#include "../cells/NameList.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "GridUtils.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/user/Paint.h"
 
 namespace tarvex {
 

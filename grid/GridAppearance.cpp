@@ -1,15 +1,15 @@
 // The background picture with its focus-tinted copy, the focus colour that tints it, the
 // scroll-bar glyph pictures that switch the skin, and the column title font's change.
-#include "controls/RyxScroll.h"
-#include "grid/InplaceEditorList.h"
-#include "grid/InplaceMemo.h"
-#include "grid/InplaceRichEdit.h"
-#include "grid/PopupEditListbox.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/user/Messages.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Pictures.h"
+#include "../controls/RyxScroll.h"
+#include "InplaceEditorList.h"
+#include "InplaceMemo.h"
+#include "InplaceRichEdit.h"
+#include "PopupEditListbox.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/user/Messages.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

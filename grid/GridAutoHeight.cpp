@@ -2,14 +2,14 @@
 // part, resizing rows in bulk with one re-layout, and the format dialog's entries.
 #include <algorithm>
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "cells/CellLook.h"
-#include "columns/RyxColumn.h"
-#include "grid/RotatedText.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/rtl/Restore.h"
+#include "../cells/CellData.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "../columns/RyxColumn.h"
+#include "RotatedText.h"
+#include "RyxGrid.h"
+#include "TextOutput.h"
+#include "../platform/rtl/Restore.h"
 
 namespace tarvex {
 

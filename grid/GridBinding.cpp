@@ -1,21 +1,21 @@
 // Rows bound to the records of a dataset between kept title and footer rows, and cells bound
 // to the master dataset's current record. Body cells store nothing: a body cell is read by
 // moving the body link's active record to the row's slot, reading the field and moving back.
-#include "grid/GridBinding.h"
+#include "GridBinding.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "cells/CellInfo.h"
-#include "cells/RyxConsts.h"
-#include "columns/RyxColumn.h"
-#include "grid/GridDataLink.h"
-#include "grid/RyxGrid.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Streams.h"
+#include "../cells/CellInfo.h"
+#include "../cells/RyxConsts.h"
+#include "../columns/RyxColumn.h"
+#include "GridDataLink.h"
+#include "RyxGrid.h"
+#include "../platform/db/DataSet.h"
+#include "../platform/db/DataSource.h"
+#include "../platform/db/Field.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Streams.h"
 
 namespace tarvex {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

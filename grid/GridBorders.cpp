@@ -4,10 +4,10 @@
 // crossing runs through it and the others stop short.
 #include <cstdlib>
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "grid/RyxGrid.h"
-#include "platform/vcl/Graphics.h"
+#include "../cells/CellData.h"
+#include "../cells/CellInfo.h"
+#include "RyxGrid.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -3,8 +3,8 @@
 // tests the mouse handling presses the buttons with.
 #include <algorithm>
 
-#include "grid/GridUtils.h"
-#include "grid/RyxGrid.h"
+#include "GridUtils.h"
+#include "RyxGrid.h"
 
 namespace tarvex {
 

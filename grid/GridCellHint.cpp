@@ -1,7 +1,7 @@
 // The grid's cell hints: a cell's hint text shows in a balloon window the grid owns.
-#include "controls/RyxHint.h"
-#include "grid/RyxGrid.h"
-#include "platform/vcl/Forms.h"
+#include "../controls/RyxHint.h"
+#include "RyxGrid.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

@@ -6,20 +6,20 @@
 #include <cstdint>
 #include <memory>
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "cells/CellLook.h"
-#include "columns/RyxColumn.h"
-#include "gif/GIFImage.h"
-#include "platform/vcl/ClipGuard.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/Field.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/ImgList.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/CellData.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "../columns/RyxColumn.h"
+#include "../gif/GIFImage.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/db/DataSet.h"
+#include "../platform/db/Field.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/ImgList.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -3,16 +3,16 @@
 // layout, and the update guards.
 #include <exception>
 
-#include "cells/CellInfo.h"
-#include "cells/NameList.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/FormulaEngine.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Graphics.h"
+#include "../cells/CellInfo.h"
+#include "../cells/NameList.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "FormulaEngine.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

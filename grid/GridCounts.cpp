@@ -1,12 +1,12 @@
 // Row and column counts: rebuilding the sheet empty with new counts, the grid-file
 // loader's raw setters, and emptying the grid, its rows, its columns or its cells.
-#include "cells/CellInfo.h"
-#include "cells/NameList.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/FormulaEngine.h"
-#include "grid/RyxGrid.h"
+#include "../cells/CellInfo.h"
+#include "../cells/NameList.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "FormulaEngine.h"
+#include "RyxGrid.h"
 
 namespace tarvex {
 

@@ -1,13 +1,13 @@
 // The dataset fields cells and columns are bound to: the body field of a column, and the
 // field details the cells ask of the grid.
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "columns/RyxColumn.h"
-#include "grid/GridBinding.h"
-#include "grid/RyxGrid.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "../columns/RyxColumn.h"
+#include "GridBinding.h"
+#include "RyxGrid.h"
+#include "../platform/db/DataSet.h"
+#include "../platform/db/DataSource.h"
+#include "../platform/db/Field.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
 // The grid's data link: each dataset notice goes to the grid, which shows it in its rows or
 // its master-bound cells.
-#include "grid/GridDataLink.h"
+#include "GridDataLink.h"
 
-#include "cells/RyxConsts.h"
-#include "grid/RyxGrid.h"
-#include "platform/db/DB.h"
-#include "platform/db/DataSet.h"
+#include "../cells/RyxConsts.h"
+#include "RyxGrid.h"
+#include "../platform/db/DB.h"
+#include "../platform/db/DataSet.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // link single cells; each hands the dataset's notices to the grid.
 #pragma once
 
-#include "platform/db/DataLink.h"
+#include "../platform/db/DataLink.h"
 
 namespace tarvex {
 

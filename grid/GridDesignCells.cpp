@@ -1,14 +1,14 @@
 // The way into the Cell Designer: the grid copies itself into the designer's grid, runs it
 // and, on OK, takes the design back. The designer is found through the factory its library
 // registers, so the grid knows nothing of it.
-#include "grid/CellDesignerHost.h"
-#include "grid/GridDataLink.h"
-#include "grid/RyxGrid.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Restore.h"
-#include "platform/vcl/Forms.h"
+#include "CellDesignerHost.h"
+#include "GridDataLink.h"
+#include "RyxGrid.h"
+#include "../platform/db/DataSet.h"
+#include "../platform/db/DataSource.h"
+#include "../platform/rtl/Files.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

@@ -3,21 +3,21 @@
 // dates, password masks; and the reverse step that gives the editor its text back.
 #include <algorithm>
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "cells/CellLook.h"
-#include "cells/CellReference.h"
-#include "cells/ChineseMoney.h"
-#include "cells/FormulaErrors.h"
-#include "columns/RyxColumn.h"
-#include "grid/GridUtils.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
+#include "../cells/CellData.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "../cells/CellReference.h"
+#include "../cells/ChineseMoney.h"
+#include "../cells/FormulaErrors.h"
+#include "../columns/RyxColumn.h"
+#include "GridUtils.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/DateTime.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/FormatSettings.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

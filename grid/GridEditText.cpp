@@ -1,9 +1,9 @@
 // The memo editor's commit (the single-line editor's steps), the read-only test of a
 // position, the spin editor's creation, and Delete emptying the selected cells.
-#include "cells/CellInfo.h"
-#include "columns/RyxColumn.h"
-#include "grid/InplaceSpinEditor.h"
-#include "grid/RyxGrid.h"
+#include "../cells/CellInfo.h"
+#include "../columns/RyxColumn.h"
+#include "InplaceSpinEditor.h"
+#include "RyxGrid.h"
 
 namespace tarvex {
 

@@ -3,11 +3,11 @@
 // the grid's line routine with wide and broken pens, and the XOR feedback line.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "grid/RyxGrid.h"
-#include "platform/user/User.h"
-#include "platform/user/VirtualKeys.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "RyxGrid.h"
+#include "../platform/user/User.h"
+#include "../platform/user/VirtualKeys.h"
 
 namespace tarvex {
 

@@ -1,16 +1,16 @@
 // The grid's formula operations: they forward to its formula engine, which keeps the list
 // of formula cells, the dependants of every referenced position, recalculation and the
 // rewrite of references. Here too: the lookups by name and the unit's formula routines.
-#include "grid/GridFormulas.h"
+#include "GridFormulas.h"
 
-#include "cells/CellInfo.h"
-#include "cells/CellReference.h"
-#include "cells/FormulaErrors.h"
-#include "cells/NameList.h"
-#include "columns/RyxColumn.h"
-#include "grid/FormulaEngine.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Strings.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellReference.h"
+#include "../cells/FormulaErrors.h"
+#include "../cells/NameList.h"
+#include "../columns/RyxColumn.h"
+#include "FormulaEngine.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "columns/RyxColumn.h"
-#include "platform/vcl/ClipGuard.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
+#include "../cells/CellData.h"
+#include "../cells/CellInfo.h"
+#include "../columns/RyxColumn.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "RyxGrid.h"
+#include "TextOutput.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/SysColors.h"
 
 namespace tarvex {
 

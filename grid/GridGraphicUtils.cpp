@@ -1,12 +1,12 @@
-#include "grid/GridGraphicUtils.h"
+#include "GridGraphicUtils.h"
 
 #include <cstdint>
 
-#include "platform/vcl/ClipGuard.h"
-#include "platform/user/Messages.h"
-#include "platform/user/VirtualKeys.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Graphics.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "../platform/user/Messages.h"
+#include "../platform/user/VirtualKeys.h"
+#include "../platform/vcl/Controls.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

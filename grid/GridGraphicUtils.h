@@ -3,10 +3,10 @@
 // of a picture.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Types.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Graphics.h"
+#include "../platform/gdi/Gdi.h"
+#include "../platform/rtl/Types.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -3,9 +3,9 @@
 // next cell; frozen rows and columns are looked through first.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "grid/RyxGrid.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "RyxGrid.h"
 
 namespace tarvex {
 

@@ -1,20 +1,20 @@
 // Keys: the key table (moves, block extension, scrolling, cancel, clipboard, insert and
 // delete, select all, find, edit), Enter by the cell's own next-cell target or the grid's
 // direction, and the searches for the cell a move may enter.
-#include "cells/CellInfo.h"
-#include "cells/RyxConsts.h"
-#include "cells/RyxStrings.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/InplaceEditorList.h"
-#include "grid/InplaceMemo.h"
-#include "grid/RyxGrid.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/rtl/Restore.h"
-#include "platform/user/MessageBox.h"
-#include "platform/user/Paint.h"
+#include "../cells/CellInfo.h"
+#include "../cells/RyxConsts.h"
+#include "../cells/RyxStrings.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "InplaceEditorList.h"
+#include "InplaceMemo.h"
+#include "RyxGrid.h"
+#include "../platform/db/DataSet.h"
+#include "../platform/db/DataSource.h"
+#include "../platform/db/Field.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/user/Paint.h"
 
 namespace tarvex {
 

@@ -2,9 +2,9 @@
 // lines at the decimal point and between groups of three integer digits.
 #include <algorithm>
 
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/rtl/Strings.h"
+#include "RyxGrid.h"
+#include "TextOutput.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

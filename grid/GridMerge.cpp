@@ -4,12 +4,12 @@
 // the part of them on screen, the title and footer row counts and the two resize anchors.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/user/Paint.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "RyxGrid.h"
+#include "../platform/user/Paint.h"
 
 namespace tarvex {
 

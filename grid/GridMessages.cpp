@@ -1,21 +1,21 @@
 // The window messages the grid answers itself in this layer: sizing, painting held back
 // while an update bracket is open, showing, font, colour and 3-D changes, the standard
 // tooltip, and the grid's modal message box.
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/InplaceEditorList.h"
-#include "grid/InplaceMemo.h"
-#include "grid/InplaceRichEdit.h"
-#include "grid/PopupMonthCalendar.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/MessageBox.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Forms.h"
+#include "../cells/CellData.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "InplaceEditorList.h"
+#include "InplaceMemo.h"
+#include "InplaceRichEdit.h"
+#include "PopupMonthCalendar.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/user/Cursors.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

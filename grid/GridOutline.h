@@ -4,7 +4,7 @@
 // operations/GridGroup.cpp and operations/GridOutline.cpp.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
 // The page outlines of the linked print component over the sheet, and any region of the
 // sheet drawn onto another canvas (printer, metafile, bitmap) at a given offset.
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "grid/PrintLink.h"
-#include "grid/RyxGrid.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "PrintLink.h"
+#include "RyxGrid.h"
 
 namespace tarvex {
 

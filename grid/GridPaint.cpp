@@ -3,11 +3,11 @@
 // body with its frozen columns drawn last), the focus frame and the page lines.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "platform/vcl/ClipGuard.h"
-#include "grid/RyxGrid.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "RyxGrid.h"
 
 namespace tarvex {
 

@@ -5,21 +5,21 @@
 // OnDrawCell, OnGetText, OnGetAlignment.
 #include <memory>
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "cells/CellLook.h"
-#include "cells/CellReference.h"
-#include "columns/RyxColumn.h"
-#include "platform/vcl/ClipGuard.h"
-#include "grid/RotatedText.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/CellData.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "../cells/CellReference.h"
+#include "../columns/RyxColumn.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "RotatedText.h"
+#include "RyxGrid.h"
+#include "TextOutput.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/FormatSettings.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Graphics.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

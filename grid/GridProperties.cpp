@@ -3,13 +3,13 @@
 // the ledger currency look and the data sources.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

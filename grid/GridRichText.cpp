@@ -3,14 +3,14 @@
 // editor's fill, load, save and commit.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/CellLook.h"
-#include "grid/InplaceRichEdit.h"
-#include "grid/RyxGrid.h"
-#include "platform/richedit/RichEdit.h"
-#include "platform/rtl/Restore.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ClipGuard.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "InplaceRichEdit.h"
+#include "RyxGrid.h"
+#include "../platform/richedit/RichEdit.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/ClipGuard.h"
 
 namespace tarvex {
 

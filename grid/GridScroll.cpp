@@ -4,16 +4,16 @@
 // the bookmarks of the scroll position.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/user/Paint.h"
-#include "platform/user/ScrollBar.h"
-#include "platform/user/SysColors.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/user/Paint.h"
+#include "../platform/user/ScrollBar.h"
+#include "../platform/user/SysColors.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -4,15 +4,15 @@
 // into view, and the partial repaints of the size changes.
 #include <algorithm>
 
-#include "cells/CellInfo.h"
-#include "cells/NameList.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "platform/vcl/ClipGuard.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/user/Paint.h"
+#include "../cells/CellInfo.h"
+#include "../cells/NameList.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/user/Paint.h"
 
 namespace tarvex {
 

@@ -3,8 +3,8 @@
 // columns meeting at one border is sized.
 #include <cstdlib>
 
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
+#include "../columns/RyxColumn.h"
+#include "RyxGrid.h"
 
 namespace tarvex {
 

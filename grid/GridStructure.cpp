@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "cells/RyxConsts.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/FormulaEngine.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/db/DataSource.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/user/MessageBox.h"
-#include "platform/user/Paint.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "../cells/RyxConsts.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "FormulaEngine.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/db/DataSource.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/user/Paint.h"
 
 namespace tarvex {
 

@@ -1,8 +1,8 @@
 // Copying the formats, and optionally the texts, of a block of cells to another place of the
 // grid through a "Cells" block in memory.
-#include "cells/CellInfo.h"
-#include "cells/RecordIO.h"
-#include "grid/RyxGrid.h"
+#include "../cells/CellInfo.h"
+#include "../cells/RecordIO.h"
+#include "RyxGrid.h"
 
 namespace tarvex {
 

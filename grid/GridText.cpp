@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "cells/CellData.h"
-#include "cells/CellInfo.h"
-#include "cells/CellLook.h"
-#include "columns/RyxColumn.h"
-#include "platform/vcl/ClipGuard.h"
-#include "grid/RotatedText.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/vcl/Graphics.h"
+#include "../cells/CellData.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "../columns/RyxColumn.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "RotatedText.h"
+#include "RyxGrid.h"
+#include "TextOutput.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

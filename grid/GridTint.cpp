@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "grid/GridGraphicUtils.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/RtlMath.h"
+#include "GridGraphicUtils.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/RtlMath.h"
 
 namespace tarvex {
 

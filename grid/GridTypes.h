@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "cells/CellTypes.h"
-#include "cells/ValueTypes.h"
-#include "platform/rtl/Variant.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Graphics.h"
+#include "../cells/CellTypes.h"
+#include "../cells/ValueTypes.h"
+#include "../platform/rtl/Variant.h"
+#include "../platform/vcl/Controls.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

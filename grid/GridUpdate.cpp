@@ -3,14 +3,14 @@
 // clipped off the frozen rows and columns.
 #include <optional>
 
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "platform/vcl/ClipGuard.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Forms.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

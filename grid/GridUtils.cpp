@@ -1,14 +1,14 @@
-#include "grid/GridUtils.h"
+#include "GridUtils.h"
 
 #include <cfenv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
-#include "platform/rtl/Files.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
+#include "../platform/rtl/Files.h"
+#include "../platform/rtl/FloatText.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string_view>
 
-#include "cells/CellReference.h"
-#include "cells/ValueTypes.h"
-#include "platform/rtl/Currency.h"
-#include "platform/rtl/Types.h"
+#include "../cells/CellReference.h"
+#include "../cells/ValueTypes.h"
+#include "../platform/rtl/Currency.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

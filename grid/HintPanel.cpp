@@ -1,6 +1,6 @@
-#include "grid/HintPanel.h"
+#include "HintPanel.h"
 
-#include "grid/TextOutput.h"
+#include "TextOutput.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // dragged, and other short messages beside a cell or title.
 #pragma once
 
-#include "platform/vcl/Controls.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 

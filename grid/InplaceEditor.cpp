@@ -1,14 +1,14 @@
-#include "grid/InplaceEditor.h"
+#include "InplaceEditor.h"
 
-#include "cells/CellInfo.h"
-#include "cells/KeyFilter.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "platform/db/Field.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/EditWindow.h"
-#include "platform/vcl/Clipboard.h"
+#include "../cells/CellInfo.h"
+#include "../cells/KeyFilter.h"
+#include "../columns/RyxColumn.h"
+#include "RyxGrid.h"
+#include "../platform/db/Field.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/EditWindow.h"
+#include "../platform/vcl/Clipboard.h"
 
 namespace tarvex {
 

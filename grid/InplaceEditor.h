@@ -4,8 +4,8 @@
 // its descendants, the drop-down and the spin editor, never a bare one.
 #pragma once
 
-#include "grid/InplaceState.h"
-#include "platform/vcl/MaskEdit.h"
+#include "InplaceState.h"
+#include "../platform/vcl/MaskEdit.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 // an ellipsis button into the grid's OnButtonClick.
 #pragma once
 
-#include "grid/InplaceEditor.h"
+#include "InplaceEditor.h"
 
 namespace tarvex {
 

@@ -1,10 +1,10 @@
-#include "grid/InplaceLines.h"
+#include "InplaceLines.h"
 
-#include "grid/InplaceMemo.h"
-#include "grid/InplaceRichEdit.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/user/EditWindow.h"
+#include "InplaceMemo.h"
+#include "InplaceRichEdit.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/user/EditWindow.h"
 
 namespace tarvex {
 

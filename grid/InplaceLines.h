@@ -3,7 +3,7 @@
 // single-line editor. TBase is the grid-bound control (a memo or a rich edit).
 #pragma once
 
-#include "grid/InplaceState.h"
+#include "InplaceState.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
-#include "grid/InplaceMemo.h"
+#include "InplaceMemo.h"
 
-#include "cells/CellInfo.h"
-#include "grid/RyxGrid.h"
+#include "../cells/CellInfo.h"
+#include "RyxGrid.h"
 
 namespace tarvex {
 

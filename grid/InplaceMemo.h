@@ -2,8 +2,8 @@
 // Up, Down, PgUp, PgDn and Enter for itself and otherwise follows the single-line editor.
 #pragma once
 
-#include "grid/InplaceLines.h"
-#include "platform/vcl/Memo.h"
+#include "InplaceLines.h"
+#include "../platform/vcl/Memo.h"
 
 namespace tarvex {
 

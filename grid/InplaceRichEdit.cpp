@@ -1,9 +1,9 @@
-#include "grid/InplaceRichEdit.h"
+#include "InplaceRichEdit.h"
 
-#include "cells/CellInfo.h"
-#include "grid/GridGraphicUtils.h"
-#include "grid/RyxGrid.h"
-#include "platform/user/EditWindow.h"
+#include "../cells/CellInfo.h"
+#include "GridGraphicUtils.h"
+#include "RyxGrid.h"
+#include "../platform/user/EditWindow.h"
 
 namespace tarvex {
 

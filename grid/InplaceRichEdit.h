@@ -3,8 +3,8 @@
 // follows the memo editor and loads the cell's RTF instead of its text.
 #pragma once
 
-#include "grid/InplaceLines.h"
-#include "grid/RichEditPool.h"
+#include "InplaceLines.h"
+#include "RichEditPool.h"
 
 namespace tarvex {
 

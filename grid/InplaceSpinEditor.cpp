@@ -1,15 +1,15 @@
-#include "grid/InplaceSpinEditor.h"
+#include "InplaceSpinEditor.h"
 
 #include <exception>
 
-#include "cells/CellInfo.h"
-#include "grid/GridUtils.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Restore.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Timer.h"
+#include "../cells/CellInfo.h"
+#include "GridUtils.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/user/Cursors.h"
+#include "../platform/user/EditWindow.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/Timer.h"
 
 namespace tarvex {
 

@@ -3,7 +3,7 @@
 // button repeats the step, Up and Down do the same. There is no bound.
 #pragma once
 
-#include "grid/InplaceEditorList.h"
+#include "InplaceEditorList.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
-#include "grid/InplaceState.h"
+#include "InplaceState.h"
 
-#include "cells/CellInfo.h"
-#include "grid/RyxGrid.h"
-#include "platform/user/Caret.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Forms.h"
+#include "../cells/CellInfo.h"
+#include "RyxGrid.h"
+#include "../platform/user/Caret.h"
+#include "../platform/user/EditWindow.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

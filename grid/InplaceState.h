@@ -3,7 +3,7 @@
 // routines that place, hide, repaint and route keys the same way for all of them.
 #pragma once
 
-#include "platform/vcl/Controls.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 

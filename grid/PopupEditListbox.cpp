@@ -1,11 +1,11 @@
-#include "grid/PopupEditListbox.h"
+#include "PopupEditListbox.h"
 
-#include "cells/CellInfo.h"
-#include "grid/DropDownLists.h"
-#include "grid/InplaceEditorList.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/ListBoxWindow.h"
+#include "../cells/CellInfo.h"
+#include "DropDownLists.h"
+#include "InplaceEditorList.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/ListBoxWindow.h"
 
 namespace tarvex {
 

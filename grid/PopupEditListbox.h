@@ -3,7 +3,7 @@
 // choice to its owner (the drop-down editor, or the grid when no editor is open).
 #pragma once
 
-#include "platform/vcl/ListBox.h"
+#include "../platform/vcl/ListBox.h"
 
 namespace tarvex {
 

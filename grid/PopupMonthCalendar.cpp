@@ -1,9 +1,9 @@
-#include "grid/PopupMonthCalendar.h"
+#include "PopupMonthCalendar.h"
 
-#include "grid/DropDownLists.h"
-#include "grid/InplaceEditorList.h"
-#include "grid/RyxGrid.h"
-#include "platform/user/MonthCalWindow.h"
+#include "DropDownLists.h"
+#include "InplaceEditorList.h"
+#include "RyxGrid.h"
+#include "../platform/user/MonthCalWindow.h"
 
 namespace tarvex {
 

@@ -3,7 +3,7 @@
 // through the drop-down editor that owns it or through the grid.
 #pragma once
 
-#include "platform/vcl/MonthCalendar.h"
+#include "../platform/vcl/MonthCalendar.h"
 
 namespace tarvex {
 

@@ -2,8 +2,8 @@
 // grid for its page-break display and keeps print settings inside the grid's files.
 #pragma once
 
-#include "platform/rtl/Types.h"
-#include "platform/vcl/Component.h"
+#include "../platform/rtl/Types.h"
+#include "../platform/vcl/Component.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
-#include "grid/RichEditPool.h"
+#include "RichEditPool.h"
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/ScrollBar.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/ScrollBar.h"
 
 namespace tarvex {
 

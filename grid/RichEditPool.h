@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "embedded/RyxRichEdit.h"
-#include "platform/rtl/Streams.h"
+#include "../embedded/RyxRichEdit.h"
+#include "../platform/rtl/Streams.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
-#include "grid/RotatedText.h"
+#include "RotatedText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Graphics.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -2,8 +2,8 @@
 // text box. Angles are whole degrees, counter-clockwise; multiples of 360 are upright.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Types.h"
+#include "../platform/gdi/Gdi.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

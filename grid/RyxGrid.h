@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "cells/CellTypes.h"
-#include "platform/rtl/OwnedList.h"
-#include "cells/Expression.h"
-#include "cells/RyxStrings.h"
-#include "cells/ValueTypes.h"
-#include "grid/CellPaintRules.h"
-#include "grid/GridOutline.h"
-#include "grid/GridTypes.h"
-#include "grid/InplaceState.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Variant.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Graphics.h"
+#include "../cells/CellTypes.h"
+#include "../platform/rtl/OwnedList.h"
+#include "../cells/Expression.h"
+#include "../cells/RyxStrings.h"
+#include "../cells/ValueTypes.h"
+#include "CellPaintRules.h"
+#include "GridOutline.h"
+#include "GridTypes.h"
+#include "InplaceState.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/rtl/Variant.h"
+#include "../platform/vcl/Controls.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

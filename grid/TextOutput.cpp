@@ -1,12 +1,12 @@
-#include "grid/TextOutput.h"
+#include "TextOutput.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "grid/RyxGrid.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Graphics.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

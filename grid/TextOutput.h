@@ -5,9 +5,9 @@
 // canvas's own text methods.
 #pragma once
 
-#include "cells/ValueTypes.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Types.h"
+#include "../cells/ValueTypes.h"
+#include "../platform/gdi/Gdi.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,8 +1,8 @@
 // The face of one title cell of a title panel. An OnDrawTitle handler paints all titles on
 // one grid-sized bitmap in grid coordinates; each title cell copies its own piece of it.
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/vcl/Graphics.h"
+#include "RyxGrid.h"
+#include "TextOutput.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

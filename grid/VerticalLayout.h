@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/rtl/Types.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

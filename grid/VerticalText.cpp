@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "grid/RotatedText.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "grid/VerticalLayout.h"
-#include "platform/vcl/Graphics.h"
+#include "RotatedText.h"
+#include "RyxGrid.h"
+#include "TextOutput.h"
+#include "VerticalLayout.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

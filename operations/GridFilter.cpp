@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "cells/CellInfo.h"
-#include "columns/RyxColumn.h"
-#include "columns/SortData.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Forms.h"
+#include "../cells/CellInfo.h"
+#include "../columns/RyxColumn.h"
+#include "../columns/SortData.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

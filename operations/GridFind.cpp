@@ -1,8 +1,8 @@
 // Find: the dialog's text searched in the current cell's column, one step per request,
 // down or up from the current row, without wrapping round.
-#include "controls/RyxDialogs.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Strings.h"
+#include "../controls/RyxDialogs.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

@@ -7,20 +7,20 @@
 #include <memory>
 #include <vector>
 
-#include "cells/CellInfo.h"
-#include "cells/CellReference.h"
-#include "cells/RyxConsts.h"
-#include "columns/RyxColumn.h"
-#include "columns/SortData.h"
-#include "grid/GridOutline.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/MessageBox.h"
-#include "platform/vcl/Pictures.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellReference.h"
+#include "../cells/RyxConsts.h"
+#include "../columns/RyxColumn.h"
+#include "../columns/SortData.h"
+#include "../grid/GridOutline.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/FloatText.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/vcl/Pictures.h"
 
 namespace tarvex {
 

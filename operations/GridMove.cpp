@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "cells/CellInfo.h"
-#include "cells/CellReference.h"
-#include "cells/ObjList.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "grid/GridUtils.h"
-#include "grid/FormulaEngine.h"
-#include "grid/RyxGrid.h"
-#include "platform/db/DataSource.h"
-#include "platform/rtl/Strings.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellReference.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/GridUtils.h"
+#include "../grid/FormulaEngine.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/db/DataSource.h"
+#include "../platform/rtl/Strings.h"
 
 namespace tarvex {
 

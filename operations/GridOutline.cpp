@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "cells/CellInfo.h"
-#include "columns/RyxColumn.h"
-#include "grid/GridOutline.h"
-#include "grid/RyxGrid.h"
+#include "../cells/CellInfo.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/GridOutline.h"
+#include "../grid/RyxGrid.h"
 
 namespace tarvex {
 

@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <numeric>
 
-#include "cells/CellInfo.h"
-#include "cells/ObjList.h"
-#include "cells/RyxConsts.h"
-#include "columns/InnerPanel.h"
-#include "columns/RyxColumn.h"
-#include "columns/SortData.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/MessageBox.h"
-#include "platform/vcl/Forms.h"
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "../cells/RyxConsts.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "../columns/SortData.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/MessageBox.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

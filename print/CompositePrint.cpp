@@ -1,16 +1,16 @@
 // The composite print component.
-#include "print/CompositePrint.h"
+#include "CompositePrint.h"
 
 #include <algorithm>
 
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/user/User.h"
-#include "print/MessageWindow.h"
-#include "print/PrnProgressForm.h"
-#include "print/RyxPreview.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/user/User.h"
+#include "MessageWindow.h"
+#include "PrnProgressForm.h"
+#include "RyxPreview.h"
 
 namespace tarvex {
 

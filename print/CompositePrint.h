@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "print/RyxPrint.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
 // The print components' message windows and the queue of jobs that wait for the printer.
-#include "print/MessageWindow.h"
+#include "MessageWindow.h"
 
 #include <exception>
 #include <vector>
 
-#include "platform/user/User.h"
-#include "platform/vcl/Printers.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Printers.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/user/UserTypes.h"
+#include "../platform/user/UserTypes.h"
 
 namespace tarvex {
 

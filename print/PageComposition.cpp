@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cells/CellInfo.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/metafile/MetafileEn.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/ClipGuard.h"
-#include "platform/vcl/Pictures.h"
-#include "print/RyxPrint.h"
+#include "../cells/CellInfo.h"
+#include "../grid/RyxGrid.h"
+#include "../grid/TextOutput.h"
+#include "../platform/metafile/MetafileEn.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "../platform/vcl/Pictures.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

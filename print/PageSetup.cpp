@@ -1,10 +1,10 @@
 // The page-setup dialog for a print component.
-#include "print/PageSetup.h"
+#include "PageSetup.h"
 
-#include "platform/rtl/RtlMath.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/vcl/PrintDialogs.h"
-#include "print/RyxPrint.h"
+#include "../platform/rtl/RtlMath.h"
+#include "../platform/user/GlobalMemory.h"
+#include "../platform/vcl/PrintDialogs.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

@@ -4,8 +4,8 @@
 // one print component or several.
 #pragma once
 
-#include "platform/user/UserTypes.h"
-#include "platform/vcl/Printers.h"
+#include "../platform/user/UserTypes.h"
+#include "../platform/vcl/Printers.h"
 
 namespace tarvex {
 

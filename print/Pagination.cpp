@@ -2,14 +2,14 @@
 // repeated rows and columns, several pages per sheet and record mode.
 #include <algorithm>
 
-#include "cells/ObjList.h"
-#include "platform/rtl/OwnedList.h"
-#include "cells/RyxConsts.h"
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Restore.h"
-#include "platform/vcl/Printers.h"
-#include "print/RyxPrint.h"
+#include "../cells/ObjList.h"
+#include "../platform/rtl/OwnedList.h"
+#include "../cells/RyxConsts.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/vcl/Printers.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

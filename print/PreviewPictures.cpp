@@ -1,11 +1,11 @@
-#include "print/PreviewPictures.h"
+#include "PreviewPictures.h"
 
 #include <cmath>
 #include <mutex>
 #include <vector>
 
-#include "platform/user/Cursors.h"
-#include "print/PrintSetting.h"
+#include "../platform/user/Cursors.h"
+#include "PrintSetting.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // The pictures of the preview: its tool-bar glyphs and the two magnifier cursors.
 #pragma once
 
-#include "platform/vcl/Graphics.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
 // Band heights, text heights, the zoomed fonts of printed text and the page-number macros.
 #include <cmath>
 
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "print/RyxPrint.h"
+#include "../grid/RyxGrid.h"
+#include "../grid/TextOutput.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

@@ -5,20 +5,20 @@
 #include <algorithm>
 #include <memory>
 
-#include "cells/CellInfo.h"
-#include "cells/CellLook.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "grid/VerticalLayout.h"
-#include "platform/metafile/MetafileEn.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/ClipGuard.h"
-#include "platform/vcl/Graphics.h"
-#include "print/RyxPrint.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "../grid/TextOutput.h"
+#include "../grid/VerticalLayout.h"
+#include "../platform/metafile/MetafileEn.h"
+#include "../platform/rtl/Format.h"
+#include "../platform/rtl/FormatSettings.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "../platform/vcl/Graphics.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cells/CellInfo.h"
-#include "columns/RyxColumn.h"
-#include "embedded/PlacedObjects.h"
-#include "embedded/RyxChart.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/metafile/MetafileEn.h"
-#include "platform/rtl/Restore.h"
-#include "platform/vcl/ClipGuard.h"
-#include "platform/vcl/Pictures.h"
-#include "print/RyxPrint.h"
+#include "../cells/CellInfo.h"
+#include "../columns/RyxColumn.h"
+#include "../embedded/PlacedObjects.h"
+#include "../embedded/RyxChart.h"
+#include "../grid/RyxGrid.h"
+#include "../grid/TextOutput.h"
+#include "../platform/metafile/MetafileEn.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "../platform/vcl/Pictures.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

@@ -2,14 +2,14 @@
 // directions, fonts for print canvases and the print zoom.
 #include <cmath>
 
-#include "cells/CellLook.h"
-#include "grid/RyxGrid.h"
-#include "platform/metafile/MetafileEn.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/vcl/Forms.h"
-#include "print/MessageWindow.h"
-#include "print/RyxPrint.h"
+#include "../cells/CellLook.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/metafile/MetafileEn.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/user/GlobalMemory.h"
+#include "../platform/vcl/Forms.h"
+#include "MessageWindow.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

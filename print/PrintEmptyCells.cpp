@@ -1,11 +1,11 @@
 // The text stage of a grid position without a cell object: from the override record, its
 // column and the grid, without creating a cell object.
-#include "cells/CellInfo.h"
-#include "cells/CellLook.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "print/RyxPrint.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "../grid/TextOutput.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

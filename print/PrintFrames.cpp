@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cells/CellInfo.h"
-#include "grid/RyxGrid.h"
-#include "print/RyxPrint.h"
+#include "../cells/CellInfo.h"
+#include "../grid/RyxGrid.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

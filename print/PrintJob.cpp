@@ -2,18 +2,18 @@
 // copies and collation, inside the progress window or directly, and the preview.
 #include <vector>
 
-#include "grid/RyxGrid.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/User.h"
-#include "print/MessageWindow.h"
-#include "print/PrnProgressForm.h"
-#include "print/RyxPreview.h"
-#include "print/RyxPrint.h"
+#include "../grid/RyxGrid.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Restore.h"
+#include "../platform/rtl/RtlConsts.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/User.h"
+#include "MessageWindow.h"
+#include "PrnProgressForm.h"
+#include "RyxPreview.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "cells/CellInfo.h"
-#include "cells/RyxStrings.h"
-#include "columns/RyxColumn.h"
-#include "platform/vcl/ClipGuard.h"
-#include "grid/RyxGrid.h"
-#include "grid/TextOutput.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/ImgList.h"
-#include "platform/vcl/Pictures.h"
-#include "print/RyxPrint.h"
+#include "../cells/CellInfo.h"
+#include "../cells/RyxStrings.h"
+#include "../columns/RyxColumn.h"
+#include "../platform/vcl/ClipGuard.h"
+#include "../grid/RyxGrid.h"
+#include "../grid/TextOutput.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/ImgList.h"
+#include "../platform/vcl/Pictures.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

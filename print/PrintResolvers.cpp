@@ -3,11 +3,11 @@
 // column) with print's own rules on top; the colour a position is filled with; whether the
 // cell before one is 3-D; and the neighbour lookups of the border drawing, none of which
 // creates a cell object.
-#include "cells/CellInfo.h"
-#include "cells/CellLook.h"
-#include "columns/RyxColumn.h"
-#include "grid/RyxGrid.h"
-#include "print/RyxPrint.h"
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "../columns/RyxColumn.h"
+#include "../grid/RyxGrid.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

@@ -1,19 +1,19 @@
-#include "print/PrintSetting.h"
+#include "PrintSetting.h"
 
 #include <cstring>
 #include <filesystem>
 
-#include "cells/RyxConsts.h"
-#include "platform/gdi/Printers.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Dialogs.h"
-#include "platform/vcl/DialogLayout.h"
-#include "platform/vcl/Printers.h"
-#include "print/PrintUnits.h"
-#include "print/PrnProgressForm.h"
+#include "../cells/RyxConsts.h"
+#include "../platform/gdi/Printers.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/GlobalMemory.h"
+#include "../platform/user/User.h"
+#include "../platform/vcl/Dialogs.h"
+#include "../platform/vcl/DialogLayout.h"
+#include "../platform/vcl/Printers.h"
+#include "PrintUnits.h"
+#include "PrnProgressForm.h"
 
 namespace tarvex {
 

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "platform/user/UserTypes.h"
-#include "platform/vcl/Edit.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/UpDown.h"
+#include "../platform/user/UserTypes.h"
+#include "../platform/vcl/Edit.h"
+#include "../platform/vcl/ExtCtrls.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/StdCtrls.h"
+#include "../platform/vcl/UpDown.h"
 
 namespace tarvex {
 

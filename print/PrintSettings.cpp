@@ -2,11 +2,11 @@
 // grid's file or in a file of its own.
 #include <cstring>
 
-#include "cells/StreamText.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Streams.h"
-#include "platform/vcl/ComponentStreams.h"
-#include "print/RyxPrint.h"
+#include "../cells/StreamText.h"
+#include "../platform/rtl/Files.h"
+#include "../platform/rtl/Streams.h"
+#include "../platform/vcl/ComponentStreams.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

@@ -1,19 +1,19 @@
 // The print unit's routines.
-#include "print/PrintUnits.h"
+#include "PrintUnits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "grid/RotatedText.h"
-#include "grid/TextOutput.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/StringList.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Printers.h"
+#include "../grid/RotatedText.h"
+#include "../grid/TextOutput.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Files.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/StringList.h"
+#include "../platform/user/GlobalMemory.h"
+#include "../platform/user/Paint.h"
+#include "../platform/vcl/Printers.h"
 
 namespace tarvex {
 

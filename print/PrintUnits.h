@@ -3,10 +3,10 @@
 // text helpers printing shares with cell painting.
 #pragma once
 
-#include "cells/Expression.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Currency.h"
-#include "platform/rtl/Types.h"
+#include "../cells/Expression.h"
+#include "../platform/gdi/Gdi.h"
+#include "../platform/rtl/Currency.h"
+#include "../platform/rtl/Types.h"
 
 namespace tarvex {
 

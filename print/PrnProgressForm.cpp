@@ -1,10 +1,10 @@
-#include "print/PrnProgressForm.h"
+#include "PrnProgressForm.h"
 
-#include "cells/RyxConsts.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/user/User.h"
-#include "print/CompositePrint.h"
-#include "print/RyxPrint.h"
+#include "../cells/RyxConsts.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/user/User.h"
+#include "CompositePrint.h"
+#include "RyxPrint.h"
 
 namespace tarvex {
 

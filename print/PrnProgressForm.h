@@ -2,8 +2,8 @@
 // Cancel. One at a time: PrnProgressForm() is the open one.
 #pragma once
 
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/StdCtrls.h"
 
 namespace tarvex {
 

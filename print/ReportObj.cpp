@@ -1,8 +1,8 @@
 // The band parameters and their stream records.
-#include "print/ReportObj.h"
+#include "ReportObj.h"
 
-#include "cells/StreamText.h"
-#include "platform/rtl/Streams.h"
+#include "../cells/StreamText.h"
+#include "../platform/rtl/Streams.h"
 
 namespace tarvex {
 

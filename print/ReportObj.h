@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "platform/rtl/Persistent.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Graphics.h"
+#include "../platform/rtl/Persistent.h"
+#include "../platform/vcl/Controls.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -3,15 +3,15 @@
 // printing. Each page is composed by the report into a metafile and played from there.
 #pragma once
 
-#include "controls/RyxFlatCombo.h"
-#include "controls/RyxFlatEdit.h"
-#include "platform/vcl/Edit.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/ScrollBars.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/StdCtrls.h"
-#include "platform/vcl/Timer.h"
+#include "../controls/RyxFlatCombo.h"
+#include "../controls/RyxFlatEdit.h"
+#include "../platform/vcl/Edit.h"
+#include "../platform/vcl/ExtCtrls.h"
+#include "../platform/vcl/ScrollBars.h"
+#include "../platform/vcl/Forms.h"
+#include "../platform/vcl/Menus.h"
+#include "../platform/vcl/StdCtrls.h"
+#include "../platform/vcl/Timer.h"
 
 namespace tarvex {
 

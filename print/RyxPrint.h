@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "cells/CellData.h"
-#include "grid/CellPaintRules.h"
-#include "grid/PrintLink.h"
-#include "platform/vcl/Printers.h"
-#include "print/PrintUnits.h"
-#include "print/ReportObj.h"
+#include "../cells/CellData.h"
+#include "../grid/CellPaintRules.h"
+#include "../grid/PrintLink.h"
+#include "../platform/vcl/Printers.h"
+#include "PrintUnits.h"
+#include "ReportObj.h"
 
 namespace tarvex {
 

@@ -1,10 +1,10 @@
-#include "platform/backend/Backend.h"
+#include "Backend.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/backend/BackendKind.h"
-#include "platform/user/Display.h"
+#include "BackendKind.h"
+#include "../user/Display.h"
 
 namespace tarvex {
 namespace {

@@ -1,7 +1,7 @@
 // What the displays of platform/backend tell the start-up of the display they installed.
 #pragma once
 
-#include "platform/backend/Backend.h"
+#include "Backend.h"
 
 namespace tarvex {
 

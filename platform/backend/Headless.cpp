@@ -1,6 +1,6 @@
-#include "platform/backend/Headless.h"
+#include "Headless.h"
 
-#include "platform/user/Paint.h"
+#include "../user/Paint.h"
 
 namespace tarvex::headless {
 namespace {

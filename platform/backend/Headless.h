@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/user/Display.h"
-#include "platform/user/User.h"
+#include "../user/Display.h"
+#include "../user/User.h"
 
 namespace tarvex::headless {
 

@@ -13,16 +13,16 @@
 #include <cstring>
 #include <map>
 
-#include "platform/backend/Backend.h"
-#include "platform/backend/BackendKind.h"
-#include "platform/backend/SdlKeyboard.h"
-#include "platform/backend/XClient.h"
-#include "platform/backend/XClipboard.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/Display.h"
-#include "platform/user/Paint.h"
-#include "platform/user/User.h"
+#include "Backend.h"
+#include "BackendKind.h"
+#include "SdlKeyboard.h"
+#include "XClient.h"
+#include "XClipboard.h"
+#include "../rtl/Strings.h"
+#include "../user/Cursors.h"
+#include "../user/Display.h"
+#include "../user/Paint.h"
+#include "../user/User.h"
 
 namespace tarvex {
 namespace {

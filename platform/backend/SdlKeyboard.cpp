@@ -1,8 +1,8 @@
-#include "platform/backend/SdlKeyboard.h"
+#include "SdlKeyboard.h"
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/Display.h"
-#include "platform/user/VirtualKeys.h"
+#include "../rtl/Strings.h"
+#include "../user/Display.h"
+#include "../user/VirtualKeys.h"
 
 namespace tarvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/backend/XClient.h"
+#include "XClient.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

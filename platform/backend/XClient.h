@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/backend/SdlKeyboard.h"
+#include "SdlKeyboard.h"
 
 namespace tarvex {
 

@@ -1,6 +1,6 @@
-#include "platform/backend/XClipboard.h"
+#include "XClipboard.h"
 
-#include "platform/backend/XClient.h"
+#include "XClient.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/Display.h"
+#include "../user/Display.h"
 
 namespace tarvex {
 

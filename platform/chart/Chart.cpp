@@ -1,5 +1,5 @@
 // The chart control: its defaults, the series it owns and its paging.
-#include "platform/chart/Chart.h"
+#include "Chart.h"
 
 #include <algorithm>
 

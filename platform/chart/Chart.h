@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/chart/ChartParts.h"
-#include "platform/chart/ChartSeries.h"
-#include "platform/vcl/Containers.h"
-#include "platform/vcl/Controls.h"
+#include "ChartParts.h"
+#include "ChartSeries.h"
+#include "../vcl/Containers.h"
+#include "../vcl/Controls.h"
 
 namespace tarvex {
 

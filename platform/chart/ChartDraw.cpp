@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cmath>
 
-#include "platform/chart/ChartLayout.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/NumberText.h"
+#include "ChartLayout.h"
+#include "../rtl/FloatText.h"
+#include "../rtl/NumberText.h"
 
 namespace tarvex {
 

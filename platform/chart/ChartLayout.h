@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/chart/Chart.h"
+#include "Chart.h"
 
 namespace tarvex {
 

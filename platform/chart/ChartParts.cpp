@@ -1,6 +1,6 @@
 // The chart's parts: conversions to the canvas's drawing objects, title lines and the
 // scale of an axis.
-#include "platform/chart/ChartParts.h"
+#include "ChartParts.h"
 
 #include <algorithm>
 #include <cmath>

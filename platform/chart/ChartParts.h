@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Graphics.h"
+#include "../vcl/Controls.h"
+#include "../vcl/Graphics.h"
 
 // A setting: a field FName with GetName/SetName. The class continues public after it.
 #define TARVEX_CHART_SETTING(Type, Name, Default) \

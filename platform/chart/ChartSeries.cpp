@@ -1,12 +1,12 @@
 // Series: points and their value lists, colours and labels, marks texts, sample values,
 // extents, and the class order of the eleven kinds.
-#include "platform/chart/ChartSeries.h"
+#include "ChartSeries.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/chart/Chart.h"
-#include "platform/rtl/FloatText.h"
+#include "Chart.h"
+#include "../rtl/FloatText.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/chart/ChartParts.h"
+#include "ChartParts.h"
 
 namespace tarvex {
 

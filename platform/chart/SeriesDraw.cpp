@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/chart/ChartLayout.h"
+#include "ChartLayout.h"
 
 namespace tarvex {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Types.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Types.h"
 
 namespace tarvex {
 

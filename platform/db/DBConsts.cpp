@@ -1,4 +1,4 @@
-#include "platform/db/DBConsts.h"
+#include "DBConsts.h"
 
 namespace tarvex {
 

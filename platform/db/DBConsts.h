@@ -1,7 +1,7 @@
 // Messages of the database layer. Placeholders follow Format.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "../rtl/Types.h"
 
 namespace tarvex {
 

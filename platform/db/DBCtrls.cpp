@@ -1,11 +1,11 @@
-#include "platform/db/DBCtrls.h"
+#include "DBCtrls.h"
 
-#include "platform/db/DataLink.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/rtl/Restore.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Pictures.h"
+#include "DataLink.h"
+#include "DataSource.h"
+#include "Field.h"
+#include "../rtl/Restore.h"
+#include "../vcl/Graphics.h"
+#include "../vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Memo.h"
+#include "../vcl/Controls.h"
+#include "../vcl/Memo.h"
 
 namespace tarvex {
 

@@ -1,13 +1,13 @@
-#include "platform/db/DBLookupList.h"
+#include "DBLookupList.h"
 
 #include <algorithm>
 
-#include "platform/db/DataLink.h"
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Field.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "DataLink.h"
+#include "DataSet.h"
+#include "DataSource.h"
+#include "Field.h"
+#include "../user/SysColors.h"
+#include "../user/User.h"
 
 namespace tarvex {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/Variant.h"
-#include "platform/vcl/Controls.h"
+#include "../rtl/Variant.h"
+#include "../vcl/Controls.h"
 
 namespace tarvex {
 

@@ -1,10 +1,10 @@
-#include "platform/db/DataLink.h"
+#include "DataLink.h"
 
 #include <algorithm>
 
-#include "platform/db/DataSet.h"
-#include "platform/db/DataSource.h"
-#include "platform/vcl/Controls.h"
+#include "DataSet.h"
+#include "DataSource.h"
+#include "../vcl/Controls.h"
 
 namespace tarvex {
 

@@ -3,8 +3,8 @@
 // the dataset's events through the virtual notifications below.
 #pragma once
 
-#include "platform/db/DB.h"
-#include "platform/rtl/Persistent.h"
+#include "DB.h"
+#include "../rtl/Persistent.h"
 
 namespace tarvex {
 

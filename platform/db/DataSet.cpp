@@ -1,15 +1,15 @@
-#include "platform/db/DataSet.h"
+#include "DataSet.h"
 
 #include <algorithm>
 
-#include "platform/db/DBConsts.h"
-#include "platform/db/DataLink.h"
-#include "platform/db/DataSource.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/Lists.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
+#include "DBConsts.h"
+#include "DataLink.h"
+#include "DataSource.h"
+#include "../rtl/Format.h"
+#include "../rtl/Lists.h"
+#include "../rtl/RtlConsts.h"
+#include "../rtl/StringList.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -15,10 +15,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/DB.h"
-#include "platform/db/Field.h"
-#include "platform/rtl/Variant.h"
-#include "platform/vcl/Component.h"
+#include "DB.h"
+#include "Field.h"
+#include "../rtl/Variant.h"
+#include "../vcl/Component.h"
 
 namespace tarvex {
 

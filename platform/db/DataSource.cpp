@@ -1,9 +1,9 @@
-#include "platform/db/DataSource.h"
+#include "DataSource.h"
 
 #include <algorithm>
 
-#include "platform/db/DataLink.h"
-#include "platform/db/DataSet.h"
+#include "DataLink.h"
+#include "DataSet.h"
 
 namespace tarvex {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/db/DB.h"
-#include "platform/vcl/Component.h"
+#include "DB.h"
+#include "../vcl/Component.h"
 
 namespace tarvex {
 

@@ -1,22 +1,22 @@
-#include "platform/db/Field.h"
+#include "Field.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "platform/db/DBConsts.h"
-#include "platform/db/DataSet.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/Lists.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Pictures.h"
+#include "DBConsts.h"
+#include "DataSet.h"
+#include "../rtl/FloatText.h"
+#include "../rtl/Format.h"
+#include "../rtl/FormatSettings.h"
+#include "../rtl/Lists.h"
+#include "../rtl/NumberText.h"
+#include "../rtl/RtlConsts.h"
+#include "../rtl/StringList.h"
+#include "../rtl/Streams.h"
+#include "../rtl/Strings.h"
+#include "../vcl/Graphics.h"
+#include "../vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/DB.h"
-#include "platform/rtl/Currency.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/Variant.h"
-#include "platform/vcl/Component.h"
+#include "DB.h"
+#include "../rtl/Currency.h"
+#include "../rtl/DateTime.h"
+#include "../rtl/Variant.h"
+#include "../vcl/Component.h"
 
 namespace tarvex {
 

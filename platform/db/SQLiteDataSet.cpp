@@ -1,4 +1,4 @@
-#include "platform/db/SQLiteDataSet.h"
+#include "SQLiteDataSet.h"
 
 #include <sqlite3.h>
 
@@ -7,15 +7,15 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/db/DBConsts.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/Lists.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
+#include "DBConsts.h"
+#include "../rtl/DateTime.h"
+#include "../rtl/Format.h"
+#include "../rtl/FormatSettings.h"
+#include "../rtl/Lists.h"
+#include "../rtl/NumberText.h"
+#include "../rtl/RtlConsts.h"
+#include "../rtl/StringList.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -23,8 +23,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/db/DataSet.h"
-#include "platform/rtl/StringList.h"
+#include "DataSet.h"
+#include "../rtl/StringList.h"
 
 struct sqlite3;
 

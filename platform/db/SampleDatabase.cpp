@@ -1,11 +1,11 @@
-#include "platform/db/SampleDatabase.h"
+#include "SampleDatabase.h"
 
 #include <memory>
 #include <string>
 
-#include "platform/db/SQLiteDataSet.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
+#include "SQLiteDataSet.h"
+#include "../rtl/Format.h"
+#include "../rtl/NumberText.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // lookup table, and a ledger of any length for speed measurements.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "../rtl/Types.h"
 
 namespace tarvex {
 

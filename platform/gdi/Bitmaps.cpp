@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/gdi/GdiInternal.h"
+#include "GdiInternal.h"
 
 namespace tarvex {
 

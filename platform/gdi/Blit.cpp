@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/MetafileInternal.h"
+#include "MetafileInternal.h"
 
 namespace tarvex {
 

@@ -4,8 +4,8 @@
 
 #include <cairo-pdf.h>
 
-#include "platform/gdi/MetafileInternal.h"
-#include "platform/gdi/Printers.h"
+#include "MetafileInternal.h"
+#include "Printers.h"
 
 namespace tarvex {
 

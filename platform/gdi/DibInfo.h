@@ -2,7 +2,7 @@
 // hands to SetDIBitsToDevice or reads back with GetDIBits.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
+#include "Gdi.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
 // The drawing a printer's page holds back: consecutive strokes of one pen become one path,
 // consecutive glyphs of one font and colour one glyph run.
-#include "platform/gdi/DrawBatch.h"
+#include "DrawBatch.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/GdiInternal.h"
+#include "GdiInternal.h"
 
 namespace tarvex::gdi {
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
+#include "Gdi.h"
 
 namespace tarvex::gdi {
 

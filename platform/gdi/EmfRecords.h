@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
+#include "Gdi.h"
 
 namespace tarvex::gdi {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/Types.h"
+#include "../rtl/Types.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gdi/DrawBatch.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/Region.h"
+#include "DrawBatch.h"
+#include "Gdi.h"
+#include "Region.h"
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoContext PangoContext;

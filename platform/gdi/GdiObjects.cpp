@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "platform/gdi/MetafileInternal.h"
+#include "MetafileInternal.h"
 
 namespace tarvex {
 

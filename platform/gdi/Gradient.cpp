@@ -2,7 +2,7 @@
 // inside the DC's clip.
 #include <algorithm>
 
-#include "platform/gdi/MetafileInternal.h"
+#include "MetafileInternal.h"
 
 namespace tarvex {
 

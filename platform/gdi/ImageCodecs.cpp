@@ -1,4 +1,4 @@
-#include "platform/gdi/ImageCodecs.h"
+#include "ImageCodecs.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -9,7 +9,7 @@
 #include <jerror.h>
 #include <png.h>
 
-#include "platform/rtl/Exceptions.h"
+#include "../rtl/Exceptions.h"
 
 namespace tarvex {
 

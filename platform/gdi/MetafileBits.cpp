@@ -2,7 +2,7 @@
 // description, bytes and palette.
 #include <algorithm>
 
-#include "platform/gdi/MetafileInternal.h"
+#include "MetafileInternal.h"
 
 namespace tarvex {
 

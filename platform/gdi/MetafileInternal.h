@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/gdi/EmfRecords.h"
-#include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/Metafile.h"
+#include "EmfRecords.h"
+#include "GdiInternal.h"
+#include "Metafile.h"
 
 namespace tarvex::gdi {
 

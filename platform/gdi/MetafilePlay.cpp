@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/MetafileInternal.h"
-#include "platform/gdi/TextLayout.h"
-#include "platform/rtl/Strings.h"
+#include "MetafileInternal.h"
+#include "TextLayout.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "platform/gdi/MetafileInternal.h"
+#include "MetafileInternal.h"
 
 namespace tarvex {
 

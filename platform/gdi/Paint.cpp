@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/GdiInternal.h"
+#include "GdiInternal.h"
 
 namespace tarvex::gdi {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/MetafileInternal.h"
+#include "MetafileInternal.h"
 
 namespace tarvex {
 

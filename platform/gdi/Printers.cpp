@@ -1,6 +1,6 @@
 // Printers: the paper table, the printer list, device modes, printer DCs with their
 // documents, and the spooler calls.
-#include "platform/gdi/Printers.h"
+#include "Printers.h"
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
@@ -14,10 +14,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/SystemQueues.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Strings.h"
+#include "GdiInternal.h"
+#include "SystemQueues.h"
+#include "../rtl/Files.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

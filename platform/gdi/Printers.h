@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
+#include "Gdi.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
-#include "platform/gdi/Region.h"
+#include "Region.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "platform/gdi/Gdi.h"
+#include "Gdi.h"
 
 namespace tarvex {
 
@@ -184,7 +184,7 @@ TRegion TRegion::FromRects(const std::vector<TRect>& Rects) {
 #include <cairo.h>
 #include <cmath>
 
-#include "platform/gdi/GdiInternal.h"
+#include "GdiInternal.h"
 
 namespace tarvex {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/gdi/MetafileInternal.h"
+#include "MetafileInternal.h"
 
 namespace tarvex {
 

@@ -1,5 +1,5 @@
 // The system's print queues through the CUPS client library, or none without it.
-#include "platform/gdi/SystemQueues.h"
+#include "SystemQueues.h"
 
 #ifdef TARVEX_HAVE_CUPS
 #include <cups/cups.h>

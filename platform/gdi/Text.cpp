@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
-#include "platform/gdi/MetafileInternal.h"
-#include "platform/rtl/Strings.h"
+#include "MetafileInternal.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
-#include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/MetafileInternal.h"
-#include "platform/gdi/TextLayout.h"
-#include "platform/rtl/Strings.h"
+#include "GdiInternal.h"
+#include "MetafileInternal.h"
+#include "TextLayout.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/ImageCodecs.h"
+#include "Gdi.h"
+#include "ImageCodecs.h"
 
 namespace tarvex {
 

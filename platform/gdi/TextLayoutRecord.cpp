@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/gdi/EmfRecords.h"
-#include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/TextLayout.h"
+#include "EmfRecords.h"
+#include "GdiInternal.h"
+#include "TextLayout.h"
 
 namespace tarvex {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/MetafileInternal.h"
-#include "platform/rtl/Strings.h"
+#include "MetafileInternal.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

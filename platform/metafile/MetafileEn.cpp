@@ -1,19 +1,19 @@
 // The metafile picture and its recording canvas.
-#include "platform/rtl/Restore.h"
-#include "platform/metafile/MetafileEn.h"
+#include "../rtl/Restore.h"
+#include "MetafileEn.h"
 
 #include <cstring>
 #include <mutex>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Clipboard.h"
-#include "platform/vcl/Clipboard.h"
-#include "platform/vcl/Pictures.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Files.h"
+#include "../rtl/RtlConsts.h"
+#include "../rtl/RtlMath.h"
+#include "../rtl/Streams.h"
+#include "../rtl/Strings.h"
+#include "../user/Clipboard.h"
+#include "../vcl/Clipboard.h"
+#include "../vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/gdi/Metafile.h"
-#include "platform/vcl/Graphics.h"
+#include "../gdi/Metafile.h"
+#include "../vcl/Graphics.h"
 
 namespace tarvex {
 

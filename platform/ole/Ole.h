@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/Metafile.h"
-#include "platform/ole/OleStorage.h"
-#include "platform/ole/OleTypes.h"
-#include "platform/rtl/Files.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/UserTypes.h"
+#include "../gdi/Gdi.h"
+#include "../gdi/Metafile.h"
+#include "OleStorage.h"
+#include "OleTypes.h"
+#include "../rtl/Files.h"
+#include "../user/Clipboard.h"
+#include "../user/UserTypes.h"
 
 namespace tarvex {
 

@@ -5,19 +5,19 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/ole/Ole.h"
-#include "platform/ole/OleClasses.h"
-#include "platform/ole/OleStorage.h"
-#include "platform/ole/OleStreams.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Strings.h"
-#include "platform/gdi/ImageCodecs.h"
-#include "platform/user/DropFiles.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/vcl/Graphics.h"
+#include "Ole.h"
+#include "OleClasses.h"
+#include "OleStorage.h"
+#include "OleStreams.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Format.h"
+#include "../rtl/RtlConsts.h"
+#include "../rtl/RtlMath.h"
+#include "../rtl/Strings.h"
+#include "../gdi/ImageCodecs.h"
+#include "../user/DropFiles.h"
+#include "../user/GlobalMemory.h"
+#include "../vcl/Graphics.h"
 
 namespace tarvex {
 

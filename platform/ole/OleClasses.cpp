@@ -1,5 +1,5 @@
-#include "platform/ole/OleClasses.h"
-#include "platform/ole/OleConsts.h"
+#include "OleClasses.h"
+#include "OleConsts.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -8,17 +8,17 @@
 
 #include <algorithm>
 
-#include "platform/gdi/ImageCodecs.h"
-#include "platform/ole/OleObject.h"
-#include "platform/ole/OleStreams.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Shell.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Pictures.h"
+#include "../gdi/ImageCodecs.h"
+#include "OleObject.h"
+#include "OleStreams.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Files.h"
+#include "../rtl/Format.h"
+#include "../rtl/Streams.h"
+#include "../rtl/Strings.h"
+#include "../user/Shell.h"
+#include "../vcl/Graphics.h"
+#include "../vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // objects of classes nobody registered. Internal to the OLE layer.
 #pragma once
 
-#include "platform/ole/Ole.h"
+#include "Ole.h"
 
 namespace tarvex {
 

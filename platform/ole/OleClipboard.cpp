@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ole/Ole.h"
-#include "platform/ole/OleClasses.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/user/DropFiles.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/vcl/Graphics.h"
+#include "Ole.h"
+#include "OleClasses.h"
+#include "../rtl/Exceptions.h"
+#include "../user/DropFiles.h"
+#include "../user/GlobalMemory.h"
+#include "../vcl/Graphics.h"
 
 namespace tarvex {
 

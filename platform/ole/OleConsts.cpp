@@ -1,4 +1,4 @@
-#include "platform/ole/OleConsts.h"
+#include "OleConsts.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // Messages of the OLE layer.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "../rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,20 +1,20 @@
 // The OLE dialogs drawn as forms of ours: insert object, paste special, change icon and object
 // properties (general, view and link pages, with the convert step). Each fills its record as the
 // system's dialog would and answers OLEUI_OK or OLEUI_CANCEL.
-#include "platform/ole/OleDialogForms.h"
+#include "OleDialogForms.h"
 
-#include "platform/ole/OleConsts.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/MessageBox.h"
-#include "platform/vcl/DialogLayout.h"
-#include "platform/vcl/Dialogs.h"
-#include "platform/vcl/ListBox.h"
-#include "platform/vcl/Edit.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Pictures.h"
+#include "OleConsts.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Format.h"
+#include "../rtl/NumberText.h"
+#include "../user/Clipboard.h"
+#include "../user/MessageBox.h"
+#include "../vcl/DialogLayout.h"
+#include "../vcl/Dialogs.h"
+#include "../vcl/ListBox.h"
+#include "../vcl/Edit.h"
+#include "../vcl/ExtCtrls.h"
+#include "../vcl/Pictures.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // The OLE dialogs drawn by us, used when no responder answers them.
 #pragma once
 
-#include "platform/ole/OleDialogs.h"
+#include "OleDialogs.h"
 
 namespace tarvex {
 

@@ -1,5 +1,5 @@
-#include "platform/ole/OleDialogs.h"
-#include "platform/ole/OleDialogForms.h"
+#include "OleDialogs.h"
+#include "OleDialogForms.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/ole/Ole.h"
+#include "Ole.h"
 
 namespace tarvex {
 

@@ -1,6 +1,6 @@
-#include "platform/ole/OleFrameWindow.h"
+#include "OleFrameWindow.h"
 
-#include "platform/vcl/Menus.h"
+#include "../vcl/Menus.h"
 
 namespace tarvex {
 

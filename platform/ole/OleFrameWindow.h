@@ -3,8 +3,8 @@
 // resized, menus and accelerators are swallowed.
 #pragma once
 
-#include "platform/ole/OleInPlace.h"
-#include "platform/vcl/OleForm.h"
+#include "OleInPlace.h"
+#include "../vcl/OleForm.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 // site, have their own pair of interfaces.
 #pragma once
 
-#include "platform/ole/Ole.h"
+#include "Ole.h"
 
 namespace tarvex {
 

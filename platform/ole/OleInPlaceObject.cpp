@@ -3,7 +3,7 @@
 // changed in place when the object leaves its site.
 #include <algorithm>
 
-#include "platform/ole/OleObject.h"
+#include "OleObject.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
-#include "platform/ole/OleInPlaceView.h"
+#include "OleInPlaceView.h"
 
-#include "platform/user/Paint.h"
-#include "platform/user/User.h"
-#include "platform/user/VirtualKeys.h"
-#include "platform/vcl/Graphics.h"
+#include "../user/Paint.h"
+#include "../user/User.h"
+#include "../user/VirtualKeys.h"
+#include "../vcl/Graphics.h"
 
 namespace tarvex {
 

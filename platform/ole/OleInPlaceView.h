@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ole/OleInPlace.h"
-#include "platform/vcl/Controls.h"
+#include "OleInPlace.h"
+#include "../vcl/Controls.h"
 
 namespace tarvex {
 

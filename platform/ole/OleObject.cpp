@@ -1,11 +1,11 @@
-#include "platform/ole/OleObject.h"
+#include "OleObject.h"
 
 #include <algorithm>
 
-#include "platform/gdi/ImageCodecs.h"
-#include "platform/ole/OleStreams.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/vcl/Graphics.h"
+#include "../gdi/ImageCodecs.h"
+#include "OleStreams.h"
+#include "../user/GlobalMemory.h"
+#include "../vcl/Graphics.h"
 
 namespace tarvex {
 

@@ -3,8 +3,8 @@
 // standard streams around the class's own content.
 #pragma once
 
-#include "platform/ole/Ole.h"
-#include "platform/ole/OleInPlaceView.h"
+#include "Ole.h"
+#include "OleInPlaceView.h"
 
 namespace tarvex {
 

@@ -1,13 +1,13 @@
-#include "platform/ole/OleStorage.h"
+#include "OleStorage.h"
 
 #include <gsf/gsf.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/GlobalMemory.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Strings.h"
+#include "../user/GlobalMemory.h"
 
 namespace tarvex {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ole/OleTypes.h"
-#include "platform/rtl/Files.h"
-#include "platform/user/UserTypes.h"
+#include "OleTypes.h"
+#include "../rtl/Files.h"
+#include "../user/UserTypes.h"
 
 namespace tarvex {
 

@@ -1,12 +1,12 @@
-#include "platform/ole/OleStreams.h"
+#include "OleStreams.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gdi/ImageCodecs.h"
-#include "platform/ole/Ole.h"
-#include "platform/rtl/Strings.h"
-#include "platform/rtl/Exceptions.h"
+#include "../gdi/ImageCodecs.h"
+#include "Ole.h"
+#include "../rtl/Strings.h"
+#include "../rtl/Exceptions.h"
 
 namespace tarvex {
 

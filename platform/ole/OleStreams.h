@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/Metafile.h"
-#include "platform/user/UserTypes.h"
-#include "platform/rtl/Files.h"
+#include "../gdi/Gdi.h"
+#include "../gdi/Metafile.h"
+#include "../user/UserTypes.h"
+#include "../rtl/Files.h"
 
 namespace tarvex {
 

@@ -1,10 +1,10 @@
-#include "platform/richedit/RichDocument.h"
+#include "RichDocument.h"
 
 #include <algorithm>
 
-#include "platform/gdi/DibInfo.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Exceptions.h"
+#include "../gdi/DibInfo.h"
+#include "../gdi/Gdi.h"
+#include "../rtl/Exceptions.h"
 
 namespace tarvex {
 

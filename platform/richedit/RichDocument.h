@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/gdi/ImageCodecs.h"
-#include "platform/richedit/RichFormats.h"
+#include "../gdi/ImageCodecs.h"
+#include "RichFormats.h"
 
 namespace tarvex {
 

@@ -5,10 +5,10 @@
 
 #include <cstddef>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/CommonDialogs.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "../user/CommonDialogs.h"
+#include "../user/EditWindow.h"
+#include "../user/User.h"
 
 namespace tarvex {
 

@@ -5,13 +5,13 @@
 // copied and drawn like any other.
 #include <algorithm>
 
-#include "platform/ole/OleObject.h"
-#include "platform/ole/OleStreams.h"
-#include "platform/richedit/RichEditor.h"
-#include "platform/richedit/Rtf.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/GlobalMemory.h"
+#include "../ole/OleObject.h"
+#include "../ole/OleStreams.h"
+#include "RichEditor.h"
+#include "Rtf.h"
+#include "../rtl/Strings.h"
+#include "../user/Clipboard.h"
+#include "../user/GlobalMemory.h"
 
 namespace tarvex {
 

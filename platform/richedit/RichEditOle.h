@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "platform/ole/Ole.h"
-#include "platform/ole/OleInPlace.h"
-#include "platform/ole/OleStorage.h"
-#include "platform/richedit/RichEdit.h"
+#include "../ole/Ole.h"
+#include "../ole/OleInPlace.h"
+#include "../ole/OleStorage.h"
+#include "RichEdit.h"
 
 namespace tarvex {
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/richedit/RichEditor.h"
-#include "platform/richedit/Rtf.h"
-#include "platform/rtl/CodePages.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Paint.h"
+#include "RichEditor.h"
+#include "Rtf.h"
+#include "../rtl/CodePages.h"
+#include "../rtl/Strings.h"
+#include "../user/Paint.h"
 
 namespace tarvex {
 

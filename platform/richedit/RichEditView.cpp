@@ -4,17 +4,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/richedit/RichEditor.h"
-#include "platform/richedit/Rtf.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Caret.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/user/Paint.h"
-#include "platform/user/ScrollBar.h"
-#include "platform/user/Selection.h"
-#include "platform/user/SysColors.h"
+#include "RichEditor.h"
+#include "Rtf.h"
+#include "../rtl/RtlMath.h"
+#include "../rtl/Strings.h"
+#include "../user/Caret.h"
+#include "../user/Clipboard.h"
+#include "../user/GlobalMemory.h"
+#include "../user/Paint.h"
+#include "../user/ScrollBar.h"
+#include "../user/Selection.h"
+#include "../user/SysColors.h"
 
 namespace tarvex {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/richedit/RichEditor.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Caret.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
+#include "RichEditor.h"
+#include "../rtl/Restore.h"
+#include "../rtl/Strings.h"
+#include "../user/Caret.h"
+#include "../user/Clipboard.h"
+#include "../user/Cursors.h"
+#include "../user/Paint.h"
+#include "../user/SysColors.h"
 
 namespace tarvex {
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gdi/TextLayout.h"
-#include "platform/richedit/RichDocument.h"
-#include "platform/richedit/RichEdit.h"
-#include "platform/richedit/RichEditOle.h"
+#include "../gdi/TextLayout.h"
+#include "RichDocument.h"
+#include "RichEdit.h"
+#include "RichEditOle.h"
 
 namespace tarvex {
 

@@ -1,10 +1,10 @@
-#include "platform/richedit/RichFormats.h"
+#include "RichFormats.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 
-#include "platform/rtl/Strings.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/richedit/RichEdit.h"
+#include "RichEdit.h"
 
 namespace tarvex {
 

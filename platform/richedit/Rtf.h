@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/richedit/RichDocument.h"
+#include "RichDocument.h"
 
 namespace tarvex {
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <optional>
 
-#include "platform/richedit/Rtf.h"
-#include "platform/rtl/CodePages.h"
-#include "platform/rtl/Strings.h"
+#include "Rtf.h"
+#include "../rtl/CodePages.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "platform/richedit/Rtf.h"
-#include "platform/rtl/CodePages.h"
+#include "Rtf.h"
+#include "../rtl/CodePages.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // string lists. Include the single headers where only one is needed.
 #pragma once
 
-#include "platform/rtl/Lists.h"
-#include "platform/rtl/Persistent.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/StringList.h"
+#include "Lists.h"
+#include "Persistent.h"
+#include "Streams.h"
+#include "StringList.h"

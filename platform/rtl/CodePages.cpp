@@ -1,4 +1,4 @@
-#include "platform/rtl/CodePages.h"
+#include "CodePages.h"
 
 #include <iconv.h>
 

@@ -1,9 +1,9 @@
-#include "platform/rtl/Currency.h"
+#include "Currency.h"
 
 #include <cmath>
 #include <limits>
 
-#include "platform/rtl/Exceptions.h"
+#include "Exceptions.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 
 #include <compare>
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,10 +1,10 @@
-#include "platform/rtl/DateTime.h"
+#include "DateTime.h"
 
 #include <cmath>
 #include <ctime>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FormatSettings.h"
+#include "Exceptions.h"
+#include "FormatSettings.h"
 
 namespace tarvex {
 

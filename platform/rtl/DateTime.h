@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,6 +1,6 @@
-#include "platform/rtl/Exceptions.h"
+#include "Exceptions.h"
 
-#include "platform/rtl/Strings.h"
+#include "Strings.h"
 
 namespace tarvex {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/Extended.h"
+#include "Extended.h"
 
 #include <bit>
 #include <cstring>

@@ -4,7 +4,7 @@
 // written out bit by bit so that it means the same on every processor.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/Files.h"
+#include "Files.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -12,10 +12,10 @@
 #include <cstring>
 #include <random>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Strings.h"
+#include "Exceptions.h"
+#include "Format.h"
+#include "RtlConsts.h"
+#include "Strings.h"
 
 namespace tarvex {
 

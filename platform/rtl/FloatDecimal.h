@@ -2,7 +2,7 @@
 // currency formatting routines. Not part of the public headers.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex::detail {
 

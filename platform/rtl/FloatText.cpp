@@ -1,12 +1,12 @@
-#include "platform/rtl/FloatText.h"
+#include "FloatText.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "platform/rtl/FloatDecimal.h"
-#include "platform/rtl/FormatSettings.h"
+#include "FloatDecimal.h"
+#include "FormatSettings.h"
 
 namespace tarvex {
 

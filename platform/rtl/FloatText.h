@@ -9,8 +9,8 @@
 
 #include <string_view>
 
-#include "platform/rtl/Currency.h"
-#include "platform/rtl/Types.h"
+#include "Currency.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
-#include "platform/rtl/Format.h"
+#include "Format.h"
 
 #include <charconv>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/Strings.h"
+#include "Exceptions.h"
+#include "FloatText.h"
+#include "FormatSettings.h"
+#include "Strings.h"
 
 namespace tarvex {
 

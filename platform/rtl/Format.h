@@ -22,8 +22,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/rtl/Currency.h"
-#include "platform/rtl/Types.h"
+#include "Currency.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/FormatSettings.h"
+#include "FormatSettings.h"
 
 namespace tarvex {
 

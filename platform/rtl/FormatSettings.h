@@ -5,7 +5,7 @@
 // Everything runs on the UI thread; the settings are plain globals without locking.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,16 +1,16 @@
-#include "platform/rtl/IniFiles.h"
+#include "IniFiles.h"
 
 #include <sys/stat.h>
 
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
+#include "Exceptions.h"
+#include "Format.h"
+#include "NumberText.h"
+#include "Files.h"
+#include "FloatText.h"
+#include "RtlConsts.h"
+#include "StringList.h"
+#include "Strings.h"
 
 namespace tarvex {
 

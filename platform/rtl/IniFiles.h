@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

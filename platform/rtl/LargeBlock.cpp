@@ -1,4 +1,4 @@
-#include "platform/rtl/LargeBlock.h"
+#include "LargeBlock.h"
 
 #include <sys/mman.h>
 

@@ -1,12 +1,12 @@
-#include "platform/rtl/Lists.h"
+#include "Lists.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/RtlConsts.h"
+#include "Exceptions.h"
+#include "Format.h"
+#include "RtlConsts.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // The class library's list of untyped pointers. It owns nothing it points to.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,13 +1,13 @@
-#include "platform/rtl/NumberText.h"
+#include "NumberText.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/Strings.h"
+#include "Exceptions.h"
+#include "FormatSettings.h"
+#include "Strings.h"
 
 namespace tarvex {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

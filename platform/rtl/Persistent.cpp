@@ -1,4 +1,4 @@
-#include "platform/rtl/Persistent.h"
+#include "Persistent.h"
 
 #include <cxxabi.h>
 
@@ -6,10 +6,10 @@
 #include <memory>
 #include <typeinfo>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Strings.h"
+#include "Exceptions.h"
+#include "Format.h"
+#include "RtlConsts.h"
+#include "Strings.h"
 
 namespace tarvex {
 

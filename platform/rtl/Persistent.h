@@ -3,7 +3,7 @@
 
 #include <typeinfo>
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/Registry.h"
+#include "Registry.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -13,13 +13,13 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
+#include "Exceptions.h"
+#include "Format.h"
+#include "NumberText.h"
+#include "Files.h"
+#include "RtlConsts.h"
+#include "StringList.h"
+#include "Strings.h"
 
 namespace tarvex {
 

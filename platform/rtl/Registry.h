@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "platform/rtl/IniFiles.h"
-#include "platform/rtl/Types.h"
+#include "IniFiles.h"
+#include "Types.h"
 
 namespace tarvex {
 

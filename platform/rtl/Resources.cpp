@@ -1,10 +1,10 @@
-#include "platform/rtl/Resources.h"
+#include "Resources.h"
 
 #include <map>
 #include <mutex>
 #include <utility>
 
-#include "platform/rtl/Strings.h"
+#include "Strings.h"
 
 namespace tarvex {
 

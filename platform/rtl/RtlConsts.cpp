@@ -1,4 +1,4 @@
-#include "platform/rtl/RtlConsts.h"
+#include "RtlConsts.h"
 
 namespace tarvex {
 

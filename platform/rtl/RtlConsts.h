@@ -2,7 +2,7 @@
 // registry store, graphics, forms, OLE). The system's own texts live in its message table.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

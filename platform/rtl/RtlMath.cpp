@@ -1,9 +1,9 @@
-#include "platform/rtl/RtlMath.h"
+#include "RtlMath.h"
 
 #include <cmath>
 #include <limits>
 
-#include "platform/rtl/Exceptions.h"
+#include "Exceptions.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // give a result (NaN, out of range) raise instead of invoking undefined behaviour.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/Streams.h"
+#include "Streams.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,14 +11,14 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/rtl/Files.h"
+#include "Files.h"
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Strings.h"
+#include "Exceptions.h"
+#include "Files.h"
+#include "Format.h"
+#include "NumberText.h"
+#include "RtlConsts.h"
+#include "Strings.h"
 
 namespace tarvex {
 

@@ -1,13 +1,13 @@
-#include "platform/rtl/StringList.h"
+#include "StringList.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Strings.h"
+#include "Exceptions.h"
+#include "Format.h"
+#include "RtlConsts.h"
+#include "Streams.h"
+#include "Strings.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/rtl/Persistent.h"
+#include "Persistent.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/rtl/Strings.h"
+#include "Strings.h"
 
 #include <iconv.h>
 #include <unicode/ucol.h>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rtl/CodePages.h"
+#include "CodePages.h"
 
 namespace tarvex {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rtl/Types.h"
+#include "Types.h"
 
 namespace tarvex {
 

@@ -1,15 +1,15 @@
-#include "platform/rtl/Variant.h"
+#include "Variant.h"
 
 #include <cmath>
 #include <limits>
 #include <new>
 #include <vector>
 
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
+#include "DateTime.h"
+#include "Exceptions.h"
+#include "FloatText.h"
+#include "NumberText.h"
+#include "Strings.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/sheet/SheetApplication.h"
+#include "SheetApplication.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/rtl/Strings.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

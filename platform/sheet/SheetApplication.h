@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/Types.h"
-#include "platform/sheet/SheetModel.h"
+#include "../rtl/Types.h"
+#include "SheetModel.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/sheet/SheetModel.h"
+#include "SheetModel.h"
 
 #include <algorithm>
 #include <charconv>

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/rtl/Exceptions.h"
+#include "../rtl/Exceptions.h"
 
 namespace tarvex {
 

@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/rtl/Strings.h"
-#include "platform/sheet/SheetModel.h"
+#include "../rtl/Strings.h"
+#include "SheetModel.h"
 
 namespace tarvex {
 

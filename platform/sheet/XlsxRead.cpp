@@ -21,8 +21,8 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "platform/sheet/SheetModel.h"
-#include "platform/sheet/XmlPull.h"
+#include "SheetModel.h"
+#include "XmlPull.h"
 
 namespace tarvex {
 

@@ -20,9 +20,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Strings.h"
-#include "platform/sheet/SheetModel.h"
+#include "../rtl/Files.h"
+#include "../rtl/Strings.h"
+#include "SheetModel.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
-#include "platform/sheet/XmlPull.h"
+#include "XmlPull.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sheet/SheetModel.h"
+#include "SheetModel.h"
 
 namespace tarvex {
 

@@ -3,9 +3,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/User.h"
+#include "../rtl/Strings.h"
+#include "Clipboard.h"
+#include "User.h"
 
 namespace tarvex {
 namespace {

@@ -1,14 +1,14 @@
 // The button window class.
-#include "platform/user/ButtonWindow.h"
+#include "ButtonWindow.h"
 
 #include <algorithm>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/ControlClass.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "ControlClass.h"
+#include "Dialogs.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 namespace {

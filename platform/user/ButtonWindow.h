@@ -6,8 +6,8 @@
 // WS_GROUP). A radio button that gets the focus from the keyboard is clicked.
 #pragma once
 
-#include "platform/user/Messages.h"
-#include "platform/user/UserTypes.h"
+#include "Messages.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

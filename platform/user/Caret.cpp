@@ -1,10 +1,10 @@
 // The caret. Every change invalidates where the caret was and where it goes; EndPaint of
 // the owner inverts the caret's pixels, so it always sits over freshly painted content and
 // needs no undrawing. An input method's candidate window follows the caret of the focus.
-#include "platform/user/Caret.h"
+#include "Caret.h"
 
-#include "platform/user/Paint.h"
-#include "platform/user/WindowManager.h"
+#include "Paint.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 namespace {

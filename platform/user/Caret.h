@@ -3,8 +3,8 @@
 // screenshots and tests see it where it is.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/UserTypes.h"
+#include "../gdi/Gdi.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

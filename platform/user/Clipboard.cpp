@@ -1,19 +1,19 @@
-#include "platform/user/Clipboard.h"
+#include "Clipboard.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/DibInfo.h"
-#include "platform/gdi/ImageCodecs.h"
-#include "platform/gdi/Metafile.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/DesktopFormats.h"
-#include "platform/user/Display.h"
-#include "platform/user/DropFiles.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/user/Selection.h"
-#include "platform/user/User.h"
+#include "../gdi/DibInfo.h"
+#include "../gdi/ImageCodecs.h"
+#include "../gdi/Metafile.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Strings.h"
+#include "DesktopFormats.h"
+#include "Display.h"
+#include "DropFiles.h"
+#include "GlobalMemory.h"
+#include "Selection.h"
+#include "User.h"
 
 namespace tarvex {
 namespace {

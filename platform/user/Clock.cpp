@@ -1,6 +1,6 @@
-#include "platform/user/Clock.h"
+#include "Clock.h"
 
-#include "platform/user/Synch.h"
+#include "Synch.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,20 +1,20 @@
 // The colour dialog.
-#include "platform/user/ColorDialog.h"
+#include "ColorDialog.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/gdi/DibInfo.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/user/ButtonWindow.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/Display.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../gdi/DibInfo.h"
+#include "../gdi/Gdi.h"
+#include "../rtl/NumberText.h"
+#include "ButtonWindow.h"
+#include "Cursors.h"
+#include "Dialogs.h"
+#include "EditWindow.h"
+#include "Display.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 

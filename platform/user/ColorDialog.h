@@ -8,7 +8,7 @@
 // adds the mixed colour to the custom ones (the picked custom swatch, else the next in turn).
 #pragma once
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

@@ -1,17 +1,17 @@
 // The combo box window class (drop-down list).
-#include "platform/user/ComboBoxWindow.h"
+#include "ComboBoxWindow.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/ControlClass.h"
-#include "platform/user/ListBoxWindow.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "../rtl/Strings.h"
+#include "ControlClass.h"
+#include "ListBoxWindow.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 namespace {

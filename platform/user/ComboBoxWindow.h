@@ -14,8 +14,8 @@
 // on WM_DRAWITEM (ODT_COMBOBOX, hwndItem the combo box; ODS_COMBOBOXEDIT for the field).
 #pragma once
 
-#include "platform/user/Messages.h"
-#include "platform/user/UserTypes.h"
+#include "Messages.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

@@ -1,20 +1,20 @@
 // The find and replace dialogs.
-#include "platform/user/CommonDialogs.h"
+#include "CommonDialogs.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/ButtonWindow.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "../rtl/Strings.h"
+#include "ButtonWindow.h"
+#include "Cursors.h"
+#include "Dialogs.h"
+#include "EditWindow.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 

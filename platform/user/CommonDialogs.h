@@ -8,7 +8,7 @@
 // text buffers hold code-page-936 bytes.
 #pragma once
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

@@ -2,9 +2,9 @@
 // behind each window (in its extra bytes), made at WM_NCCREATE and freed at WM_NCDESTROY.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "Cursors.h"
+#include "User.h"
 
 namespace tarvex::wm {
 

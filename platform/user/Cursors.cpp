@@ -1,11 +1,11 @@
-#include "platform/user/Cursors.h"
+#include "Cursors.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/Display.h"
+#include "../rtl/Strings.h"
+#include "Display.h"
 
 namespace tarvex {
 namespace {

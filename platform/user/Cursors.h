@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/user/Cursors.h"
-#include "platform/user/Paint.h"
-#include "platform/user/WindowManager.h"
+#include "Cursors.h"
+#include "Paint.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 

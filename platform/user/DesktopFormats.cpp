@@ -1,4 +1,4 @@
-#include "platform/user/DesktopFormats.h"
+#include "DesktopFormats.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/rtl/Strings.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -1,21 +1,21 @@
 // The dialog manager and the static text class.
-#include "platform/user/Dialogs.h"
+#include "Dialogs.h"
 
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/ButtonWindow.h"
-#include "platform/user/ControlClass.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/Display.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "../rtl/Strings.h"
+#include "ButtonWindow.h"
+#include "ControlClass.h"
+#include "Cursors.h"
+#include "Display.h"
+#include "EditWindow.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/user/Messages.h"
-#include "platform/user/UserTypes.h"
+#include "Messages.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

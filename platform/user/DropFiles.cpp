@@ -1,10 +1,10 @@
-#include "platform/user/DropFiles.h"
+#include "DropFiles.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/GlobalMemory.h"
+#include "../rtl/Strings.h"
+#include "GlobalMemory.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

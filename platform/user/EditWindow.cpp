@@ -1,22 +1,22 @@
 // The edit window class. The text is kept here, laid out into lines (wrapped with the
 // same breaking as DrawText), drawn on WM_PAINT with the selection, and changed only
 // through ReplaceRange, which keeps the caret in view and tells the parent.
-#include "platform/user/EditWindow.h"
+#include "EditWindow.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/ControlClass.h"
-#include "platform/user/Caret.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/user/Paint.h"
-#include "platform/user/ScrollBar.h"
-#include "platform/user/Selection.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "ControlClass.h"
+#include "Caret.h"
+#include "Clipboard.h"
+#include "GlobalMemory.h"
+#include "Paint.h"
+#include "ScrollBar.h"
+#include "Selection.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 namespace {

@@ -4,7 +4,7 @@
 // DT_EDITCONTROL wraps it, so an editor over a cell breaks its lines where the cell does.
 #pragma once
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

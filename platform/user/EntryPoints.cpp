@@ -1,10 +1,10 @@
 // The table of diverted entries and the public routines that call through it.
-#include "platform/user/EntryPoints.h"
+#include "EntryPoints.h"
 
 #include <atomic>
 
-#include "platform/user/ScrollBar.h"
-#include "platform/user/WindowManager.h"
+#include "ScrollBar.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 

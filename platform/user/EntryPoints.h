@@ -5,7 +5,7 @@
 // changes in one atomic step, so a call from another thread meets either routine, whole.
 #pragma once
 
-#include "platform/user/User.h"
+#include "User.h"
 
 namespace tarvex {
 

@@ -1,5 +1,5 @@
 // The open and save dialogs.
-#include "platform/user/FileDialog.h"
+#include "FileDialog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,18 +8,18 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/ButtonWindow.h"
-#include "platform/user/ComboBoxWindow.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/ListBoxWindow.h"
-#include "platform/user/MessageBox.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
-#include "platform/user/WindowStyles.h"
+#include "../rtl/Strings.h"
+#include "ButtonWindow.h"
+#include "ComboBoxWindow.h"
+#include "Cursors.h"
+#include "Dialogs.h"
+#include "EditWindow.h"
+#include "ListBoxWindow.h"
+#include "MessageBox.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
+#include "WindowStyles.h"
 
 namespace tarvex {
 

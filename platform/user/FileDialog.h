@@ -13,7 +13,7 @@
 // dialog's own messages and several names are separated by blanks instead of NULs.
 #pragma once
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

@@ -1,5 +1,5 @@
 // Keyboard focus, window activation and mouse capture.
-#include "platform/user/WindowManager.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 namespace wm {

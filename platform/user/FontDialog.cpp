@@ -1,23 +1,23 @@
 // The font dialog.
-#include "platform/user/FontDialog.h"
+#include "FontDialog.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/ButtonWindow.h"
-#include "platform/user/ComboBoxWindow.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/ListBoxWindow.h"
-#include "platform/user/MessageBox.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../rtl/NumberText.h"
+#include "../rtl/RtlMath.h"
+#include "../rtl/Strings.h"
+#include "ButtonWindow.h"
+#include "ComboBoxWindow.h"
+#include "Cursors.h"
+#include "Dialogs.h"
+#include "EditWindow.h"
+#include "ListBoxWindow.h"
+#include "MessageBox.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 

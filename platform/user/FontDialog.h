@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/UserTypes.h"
+#include "../gdi/Gdi.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

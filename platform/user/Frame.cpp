@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/WindowManager.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 namespace wm {

@@ -1,4 +1,4 @@
-#include "platform/user/GlobalMemory.h"
+#include "GlobalMemory.h"
 
 #include <cstring>
 #include <mutex>

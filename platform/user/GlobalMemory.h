@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

@@ -1,15 +1,15 @@
 // The list box window class.
-#include "platform/user/ListBoxWindow.h"
+#include "ListBoxWindow.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/ControlClass.h"
-#include "platform/user/Paint.h"
-#include "platform/user/ScrollBar.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../rtl/Strings.h"
+#include "ControlClass.h"
+#include "Paint.h"
+#include "ScrollBar.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 namespace {

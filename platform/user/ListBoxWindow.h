@@ -6,8 +6,8 @@
 // created under.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/UserTypes.h"
+#include "../gdi/Gdi.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

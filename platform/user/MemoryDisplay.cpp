@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "platform/user/WindowManager.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 namespace {

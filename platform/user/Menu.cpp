@@ -1,20 +1,20 @@
 // Pop-up menus and their loop.
-#include "platform/user/Menu.h"
+#include "Menu.h"
 
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Restore.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/Display.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "../rtl/Restore.h"
+#include "../rtl/Strings.h"
+#include "Cursors.h"
+#include "Dialogs.h"
+#include "Display.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 

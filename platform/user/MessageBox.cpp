@@ -1,13 +1,13 @@
-#include "platform/user/MessageBox.h"
+#include "MessageBox.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/Display.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../rtl/Strings.h"
+#include "Display.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 

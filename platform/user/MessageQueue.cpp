@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/user/Clock.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/WindowManager.h"
+#include "Clock.h"
+#include "Cursors.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 namespace wm {

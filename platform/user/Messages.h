@@ -2,7 +2,7 @@
 // components compare, store and forward them.
 #pragma once
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

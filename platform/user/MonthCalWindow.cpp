@@ -1,16 +1,16 @@
 // The month calendar window class.
-#include "platform/user/MonthCalWindow.h"
+#include "MonthCalWindow.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/ControlClass.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "ControlClass.h"
+#include "../rtl/DateTime.h"
+#include "../rtl/NumberText.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 namespace {

@@ -6,7 +6,7 @@
 // drop-down) it never takes the focus or activation.
 #pragma once
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

@@ -1,8 +1,8 @@
 // Moving and sizing a child window with the mouse: a press on a border or caption hit-test
 // code starts it, the mouse moves or sizes the window while the button is down, releasing
 // the button ends it, and Esc puts the window back where it was.
-#include "platform/user/VirtualKeys.h"
-#include "platform/user/WindowManager.h"
+#include "VirtualKeys.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 namespace wm {

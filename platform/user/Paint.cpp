@@ -1,12 +1,12 @@
 // Update regions, WM_PAINT, window device contexts and scrolling of window contents.
-#include "platform/user/Paint.h"
+#include "Paint.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
 
-#include "platform/user/WindowManager.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 namespace wm {

@@ -4,8 +4,8 @@
 // window system draws its frames with.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "User.h"
 
 namespace tarvex {
 

@@ -1,12 +1,12 @@
 // Standard scroll bars: their state, their classic drawing, and the mouse tracking that
 // turns clicks and drags into WM_HSCROLL/WM_VSCROLL.
-#include "platform/user/ScrollBar.h"
+#include "ScrollBar.h"
 
 #include <algorithm>
 
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/WindowManager.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 namespace wm {

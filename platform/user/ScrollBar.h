@@ -6,7 +6,7 @@
 // the message's 16-bit word cannot carry.
 #pragma once
 
-#include "platform/user/User.h"
+#include "User.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/rtl/Strings.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -1,10 +1,10 @@
 // The desktop's launcher through GIO: the address goes to the default handler of its
 // scheme as a single argument.
-#include "platform/user/Shell.h"
+#include "Shell.h"
 
 #include <gio/gio.h>
 
-#include "platform/rtl/Strings.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/rtl/Types.h"
+#include "../rtl/Types.h"
 
 namespace tarvex {
 

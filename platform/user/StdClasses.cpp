@@ -1,15 +1,15 @@
 // The standard control classes, registered on first use of their names.
-#include "platform/user/ButtonWindow.h"
-#include "platform/user/ControlClass.h"
-#include "platform/user/ComboBoxWindow.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/ListBoxWindow.h"
-#include "platform/user/MonthCalWindow.h"
-#include "platform/user/UpDownWindow.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/WindowManager.h"
+#include "ButtonWindow.h"
+#include "ControlClass.h"
+#include "ComboBoxWindow.h"
+#include "Dialogs.h"
+#include "EditWindow.h"
+#include "ListBoxWindow.h"
+#include "MonthCalWindow.h"
+#include "UpDownWindow.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "WindowManager.h"
 
 namespace tarvex::wm {
 

@@ -1,4 +1,4 @@
-#include "platform/user/Synch.h"
+#include "Synch.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/user/Clock.h"
-#include "platform/user/Display.h"
-#include "platform/user/User.h"
+#include "Clock.h"
+#include "Display.h"
+#include "User.h"
 
 namespace tarvex {
 

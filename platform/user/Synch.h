@@ -6,7 +6,7 @@
 // every such thread has come to rest.
 #pragma once
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/user/SysColors.h"
+#include "SysColors.h"
 
 #include <atomic>
 

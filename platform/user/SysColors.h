@@ -1,7 +1,7 @@
 // System colours (the classic Windows default scheme) and system metrics at 96 dpi.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
+#include "../gdi/Gdi.h"
 
 namespace tarvex {
 

@@ -1,16 +1,16 @@
 // The up-down window class.
-#include "platform/user/UpDownWindow.h"
+#include "UpDownWindow.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/ControlClass.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "ControlClass.h"
+#include "../rtl/NumberText.h"
+#include "../rtl/Strings.h"
+#include "Paint.h"
+#include "SysColors.h"
+#include "User.h"
 
 namespace tarvex {
 namespace {

@@ -5,8 +5,8 @@
 // SB_THUMBPOSITION; releasing the button sends SB_ENDSCROLL. Holding a button repeats.
 #pragma once
 
-#include "platform/user/Messages.h"
-#include "platform/user/UserTypes.h"
+#include "Messages.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

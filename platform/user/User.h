@@ -6,10 +6,10 @@
 
 #include <string_view>
 
-#include "platform/user/Messages.h"
-#include "platform/user/UserTypes.h"
-#include "platform/user/VirtualKeys.h"
-#include "platform/user/WindowStyles.h"
+#include "Messages.h"
+#include "UserTypes.h"
+#include "VirtualKeys.h"
+#include "WindowStyles.h"
 
 namespace tarvex {
 

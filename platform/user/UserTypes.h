@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/rtl/Types.h"
+#include "../rtl/Types.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // Virtual-key codes with their classic values. Letters and digits are their ASCII codes.
 #pragma once
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

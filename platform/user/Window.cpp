@@ -4,8 +4,8 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/WindowManager.h"
+#include "../rtl/Strings.h"
+#include "WindowManager.h"
 
 namespace tarvex {
 namespace wm {

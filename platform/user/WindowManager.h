@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Display.h"
-#include "platform/user/User.h"
+#include "../gdi/Gdi.h"
+#include "Display.h"
+#include "User.h"
 
 namespace tarvex::real {
 

@@ -2,7 +2,7 @@
 // classic values (styles are stored and compared as numbers).
 #pragma once
 
-#include "platform/user/UserTypes.h"
+#include "UserTypes.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/vcl/ButtonGlyph.h"
+#include "ButtonGlyph.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // face through, or embossed in the shadow colour when the button is disabled.
 #pragma once
 
-#include "platform/vcl/Graphics.h"
+#include "Graphics.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
-#include "platform/vcl/ClassRegistry.h"
+#include "ClassRegistry.h"
 
 #include <memory>
 #include <vector>
 
-#include "platform/rtl/Strings.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <typeinfo>
 
-#include "platform/rtl/Persistent.h"
-#include "platform/vcl/Component.h"
+#include "../rtl/Persistent.h"
+#include "Component.h"
 
 namespace tarvex {
 

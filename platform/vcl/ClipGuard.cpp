@@ -1,6 +1,6 @@
-#include "platform/vcl/ClipGuard.h"
+#include "ClipGuard.h"
 
-#include "platform/vcl/Graphics.h"
+#include "Graphics.h"
 
 namespace tarvex {
 

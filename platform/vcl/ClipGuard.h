@@ -2,8 +2,8 @@
 // meanwhile is undone on every way out, exceptions included.
 #pragma once
 
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Types.h"
+#include "../gdi/Gdi.h"
+#include "../rtl/Types.h"
 
 namespace tarvex {
 

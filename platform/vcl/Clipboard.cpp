@@ -1,7 +1,7 @@
-#include "platform/vcl/Clipboard.h"
+#include "Clipboard.h"
 
-#include "platform/user/GlobalMemory.h"
-#include "platform/vcl/Forms.h"
+#include "../user/GlobalMemory.h"
+#include "Forms.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
 // The clipboard object of the class library (Clipboard()): text, formats and raw handles.
 #pragma once
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Persistent.h"
-#include "platform/user/Clipboard.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Persistent.h"
+#include "../user/Clipboard.h"
 
 namespace tarvex {
 

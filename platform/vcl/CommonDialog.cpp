@@ -1,11 +1,11 @@
 // The base of the dialog components: binding the platform's dialog window to its component
 // while it is open.
-#include "platform/vcl/Dialogs.h"
+#include "Dialogs.h"
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Restore.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Forms.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Restore.h"
+#include "../user/User.h"
+#include "Forms.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
-#include "platform/vcl/Component.h"
+#include "Component.h"
 
 #include <algorithm>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Strings.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

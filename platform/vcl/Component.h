@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/rtl/Persistent.h"
+#include "../rtl/Persistent.h"
 
 namespace tarvex {
 

@@ -1,14 +1,14 @@
-#include "platform/vcl/ComponentStreams.h"
+#include "ComponentStreams.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Strings.h"
-#include "platform/vcl/ClassRegistry.h"
-#include "platform/vcl/Controls.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/RtlConsts.h"
+#include "../rtl/Strings.h"
+#include "ClassRegistry.h"
+#include "Controls.h"
 
 namespace tarvex {
 

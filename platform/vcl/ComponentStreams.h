@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/rtl/Streams.h"
-#include "platform/vcl/Component.h"
+#include "../rtl/Streams.h"
+#include "Component.h"
 
 namespace tarvex {
 

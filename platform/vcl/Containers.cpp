@@ -1,10 +1,10 @@
-#include "platform/vcl/Containers.h"
+#include "Containers.h"
 
 #include <algorithm>
 
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/VirtualKeys.h"
+#include "../user/Paint.h"
+#include "../user/SysColors.h"
+#include "../user/VirtualKeys.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/vcl/Controls.h"
+#include "Controls.h"
 
 namespace tarvex {
 

@@ -1,15 +1,15 @@
-#include "platform/vcl/Controls.h"
+#include "Controls.h"
 
 #include <algorithm>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/Display.h"
-#include "platform/user/ListBoxWindow.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Menus.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Strings.h"
+#include "../user/Cursors.h"
+#include "../user/Display.h"
+#include "../user/ListBoxWindow.h"
+#include "../user/Paint.h"
+#include "Forms.h"
+#include "Menus.h"
 
 namespace tarvex {
 namespace {

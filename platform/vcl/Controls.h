@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/vcl/Component.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Messages.h"
+#include "../gdi/Gdi.h"
+#include "Component.h"
+#include "Graphics.h"
+#include "Messages.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // bytes through unchanged; other formats derive from it.
 #pragma once
 
-#include "platform/rtl/Streams.h"
+#include "../rtl/Streams.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
-#include "platform/vcl/CoolBar.h"
+#include "CoolBar.h"
 
 #include <algorithm>
 
-#include "platform/user/Paint.h"
-#include "platform/user/User.h"
+#include "../user/Paint.h"
+#include "../user/User.h"
 
 namespace tarvex {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vcl/Controls.h"
+#include "Controls.h"
 
 namespace tarvex {
 

@@ -1,9 +1,9 @@
-#include "platform/vcl/DesignRegistry.h"
+#include "DesignRegistry.h"
 
 #include <algorithm>
 
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
+#include "../rtl/NumberText.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

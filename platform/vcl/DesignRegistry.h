@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vcl/ClassRegistry.h"
+#include "ClassRegistry.h"
 
 namespace tarvex {
 

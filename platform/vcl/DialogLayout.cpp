@@ -1,7 +1,7 @@
-#include "platform/vcl/DialogLayout.h"
+#include "DialogLayout.h"
 
-#include "platform/rtl/NumberText.h"
-#include "platform/vcl/Graphics.h"
+#include "../rtl/NumberText.h"
+#include "Graphics.h"
 
 namespace tarvex {
 

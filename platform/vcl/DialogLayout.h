@@ -2,8 +2,8 @@
 // buttons, the fixed dialog frame and the dialog font of a message table.
 #pragma once
 
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
 
 namespace tarvex {
 

@@ -9,13 +9,13 @@
 #include <functional>
 #include <memory>
 
-#include "platform/rtl/StringList.h"
-#include "platform/user/CommonDialogs.h"
-#include "platform/user/FileDialog.h"
-#include "platform/user/UserTypes.h"
-#include "platform/vcl/Component.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Messages.h"
+#include "../rtl/StringList.h"
+#include "../user/CommonDialogs.h"
+#include "../user/FileDialog.h"
+#include "../user/UserTypes.h"
+#include "Component.h"
+#include "Forms.h"
+#include "Messages.h"
 
 namespace tarvex {
 

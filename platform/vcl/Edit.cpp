@@ -1,7 +1,7 @@
-#include "platform/vcl/Edit.h"
+#include "Edit.h"
 
-#include "platform/user/EditWindow.h"
-#include "platform/user/User.h"
+#include "../user/EditWindow.h"
+#include "../user/User.h"
 
 namespace tarvex {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
+#include "Controls.h"
+#include "Forms.h"
 
 namespace tarvex {
 

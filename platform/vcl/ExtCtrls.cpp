@@ -1,10 +1,10 @@
-#include "platform/vcl/ExtCtrls.h"
+#include "ExtCtrls.h"
 
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/Pictures.h"
+#include "Graphics.h"
+#include "Pictures.h"
 
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
+#include "../user/Paint.h"
+#include "../user/SysColors.h"
 
 namespace tarvex {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/vcl/Containers.h"
-#include "platform/vcl/Controls.h"
+#include "Containers.h"
+#include "Controls.h"
 
 namespace tarvex {
 

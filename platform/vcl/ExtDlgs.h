@@ -1,8 +1,8 @@
 // The picture file dialogs: file dialogs whose filter offers every registered picture format.
 #pragma once
 
-#include "platform/vcl/Dialogs.h"
-#include "platform/vcl/Pictures.h"
+#include "Dialogs.h"
+#include "Pictures.h"
 
 namespace tarvex {
 

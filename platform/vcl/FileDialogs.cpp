@@ -1,14 +1,14 @@
 // The open and save dialog components over the platform's file dialogs.
-#include "platform/vcl/Dialogs.h"
+#include "Dialogs.h"
 
 #include <cstring>
 #include <vector>
 
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/MessageBox.h"
-#include "platform/user/User.h"
+#include "../rtl/Files.h"
+#include "../rtl/Strings.h"
+#include "../user/Dialogs.h"
+#include "../user/MessageBox.h"
+#include "../user/User.h"
 
 namespace tarvex {
 

@@ -1,14 +1,14 @@
 // The find and replace dialog components. A small hidden popup window (the redirector) owns
 // the platform's dialog and hands its notifications to the component; while the dialog is
 // the active window, the application's message loop gives it the dialog keys.
-#include "platform/vcl/Dialogs.h"
+#include "Dialogs.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Forms.h"
+#include "../rtl/Strings.h"
+#include "../user/User.h"
+#include "Forms.h"
 
 namespace tarvex {
 

@@ -1,15 +1,15 @@
-#include "platform/vcl/Forms.h"
+#include "Forms.h"
 
 #include <algorithm>
 
-#include "platform/backend/Backend.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/user/Cursors.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/Display.h"
-#include "platform/user/MessageBox.h"
-#include "platform/user/Paint.h"
-#include "platform/vcl/HintWindow.h"
+#include "../backend/Backend.h"
+#include "../rtl/RtlConsts.h"
+#include "../user/Cursors.h"
+#include "../user/Dialogs.h"
+#include "../user/Display.h"
+#include "../user/MessageBox.h"
+#include "../user/Paint.h"
+#include "HintWindow.h"
 
 namespace tarvex {
 namespace {

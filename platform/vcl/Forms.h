@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/OleForm.h"
+#include "../rtl/Exceptions.h"
+#include "Controls.h"
+#include "OleForm.h"
 
 namespace tarvex {
 

@@ -1,15 +1,15 @@
-#include "platform/vcl/Graphics.h"
+#include "Graphics.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/ImageCodecs.h"
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Resources.h"
-#include "platform/rtl/RtlMath.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/SysColors.h"
+#include "../gdi/ImageCodecs.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/NumberText.h"
+#include "../rtl/Resources.h"
+#include "../rtl/RtlMath.h"
+#include "../rtl/Strings.h"
+#include "../user/SysColors.h"
 
 namespace tarvex {
 

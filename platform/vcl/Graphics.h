@@ -8,11 +8,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
-#include "platform/rtl/Persistent.h"
-#include "platform/rtl/Streams.h"
-#include "platform/rtl/Types.h"
-#include "platform/user/UserTypes.h"
+#include "../gdi/Gdi.h"
+#include "../rtl/Persistent.h"
+#include "../rtl/Streams.h"
+#include "../rtl/Types.h"
+#include "../user/UserTypes.h"
 
 namespace tarvex {
 

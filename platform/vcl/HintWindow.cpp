@@ -1,10 +1,10 @@
-#include "platform/vcl/HintWindow.h"
+#include "HintWindow.h"
 
-#include "platform/user/Paint.h"
-#include "platform/user/User.h"
-#include "platform/user/WindowStyles.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Graphics.h"
+#include "../user/Paint.h"
+#include "../user/User.h"
+#include "../user/WindowStyles.h"
+#include "Forms.h"
+#include "Graphics.h"
 
 namespace tarvex {
 

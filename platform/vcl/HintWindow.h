@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "platform/vcl/Controls.h"
+#include "Controls.h"
 
 namespace tarvex {
 

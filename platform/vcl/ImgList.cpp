@@ -1,5 +1,5 @@
 // Image lists and their change links.
-#include "platform/vcl/ImgList.h"
+#include "ImgList.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vcl/Component.h"
-#include "platform/vcl/Graphics.h"
+#include "Component.h"
+#include "Graphics.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
-#include "platform/vcl/ListBox.h"
+#include "ListBox.h"
 
-#include "platform/user/ListBoxWindow.h"
-#include "platform/user/User.h"
+#include "../user/ListBoxWindow.h"
+#include "../user/User.h"
 
 namespace tarvex {
 

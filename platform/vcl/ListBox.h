@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/rtl/StringList.h"
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
+#include "../rtl/StringList.h"
+#include "Controls.h"
+#include "Forms.h"
 
 namespace tarvex {
 

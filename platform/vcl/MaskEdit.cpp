@@ -1,11 +1,11 @@
-#include "platform/vcl/MaskEdit.h"
+#include "MaskEdit.h"
 
 #include <algorithm>
 
-#include "platform/user/Clipboard.h"
-#include "platform/user/EditWindow.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/user/User.h"
+#include "../user/Clipboard.h"
+#include "../user/EditWindow.h"
+#include "../user/GlobalMemory.h"
+#include "../user/User.h"
 
 namespace tarvex {
 

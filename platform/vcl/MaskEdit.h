@@ -3,9 +3,9 @@
 // does not take; Backspace and Delete put blanks back. Without a mask it is a plain edit.
 #pragma once
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/vcl/Edit.h"
-#include "platform/vcl/MaskUtils.h"
+#include "../rtl/Exceptions.h"
+#include "Edit.h"
+#include "MaskUtils.h"
 
 namespace tarvex {
 

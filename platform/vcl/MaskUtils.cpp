@@ -1,8 +1,8 @@
-#include "platform/vcl/MaskUtils.h"
+#include "MaskUtils.h"
 
 #include <algorithm>
 
-#include "platform/rtl/FormatSettings.h"
+#include "../rtl/FormatSettings.h"
 
 namespace tarvex {
 namespace {

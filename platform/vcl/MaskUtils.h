@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/rtl/Types.h"
+#include "../rtl/Types.h"
 
 namespace tarvex {
 

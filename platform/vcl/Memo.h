@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/rtl/StringList.h"
-#include "platform/vcl/Edit.h"
+#include "../rtl/StringList.h"
+#include "Edit.h"
 
 namespace tarvex {
 

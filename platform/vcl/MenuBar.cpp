@@ -1,17 +1,17 @@
-#include "platform/rtl/Restore.h"
-#include "platform/vcl/MenuBar.h"
+#include "../rtl/Restore.h"
+#include "MenuBar.h"
 
 #include <algorithm>
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/Display.h"
-#include "platform/user/Menu.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Menus.h"
+#include "../rtl/Strings.h"
+#include "../user/Dialogs.h"
+#include "../user/Display.h"
+#include "../user/Menu.h"
+#include "../user/Paint.h"
+#include "../user/SysColors.h"
+#include "../user/User.h"
+#include "Forms.h"
+#include "Menus.h"
 
 namespace tarvex {
 

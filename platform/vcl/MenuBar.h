@@ -2,7 +2,7 @@
 // along the top, each dropping its own items down (see TMainMenu).
 #pragma once
 
-#include "platform/vcl/Controls.h"
+#include "Controls.h"
 
 namespace tarvex {
 

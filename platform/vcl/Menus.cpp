@@ -1,15 +1,15 @@
-#include "platform/vcl/Menus.h"
+#include "Menus.h"
 
 #include <algorithm>
 #include <map>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/user/Menu.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/ImgList.h"
-#include "platform/vcl/MenuBar.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/NumberText.h"
+#include "../user/Menu.h"
+#include "../user/User.h"
+#include "Forms.h"
+#include "ImgList.h"
+#include "MenuBar.h"
 
 namespace tarvex {
 

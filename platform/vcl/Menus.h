@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vcl/Component.h"
-#include "platform/vcl/Controls.h"
+#include "Component.h"
+#include "Controls.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // component messages (CM_, CN_) with their classic numbers.
 #pragma once
 
-#include "platform/user/User.h"
+#include "../user/User.h"
 
 namespace tarvex {
 

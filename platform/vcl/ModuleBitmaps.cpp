@@ -1,14 +1,14 @@
 // The module's own bitmaps, compiled in from platform/vcl/bitmaps: sort marks, filter buttons,
 // the drag arrows and the outline boxes, the scroll bars' glyph strips, the designer's pictures.
-#include "platform/vcl/ModuleBitmaps.h"
+#include "ModuleBitmaps.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Resources.h"
-#include "platform/vcl/Graphics.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Resources.h"
+#include "Graphics.h"
 
 namespace tarvex {
 

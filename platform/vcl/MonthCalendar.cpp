@@ -1,9 +1,9 @@
-#include "platform/vcl/MonthCalendar.h"
+#include "MonthCalendar.h"
 
 #include <cmath>
 
-#include "platform/user/MonthCalWindow.h"
-#include "platform/user/User.h"
+#include "../user/MonthCalWindow.h"
+#include "../user/User.h"
 
 namespace tarvex {
 namespace {

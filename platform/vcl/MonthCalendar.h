@@ -1,8 +1,8 @@
 // The month calendar control over the standard month calendar window.
 #pragma once
 
-#include "platform/rtl/DateTime.h"
-#include "platform/vcl/Controls.h"
+#include "../rtl/DateTime.h"
+#include "Controls.h"
 
 namespace tarvex {
 

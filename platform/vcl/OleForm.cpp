@@ -1,9 +1,9 @@
-#include "platform/vcl/OleForm.h"
+#include "OleForm.h"
 
 #include <algorithm>
 
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/Messages.h"
+#include "Forms.h"
+#include "Messages.h"
 
 namespace tarvex {
 

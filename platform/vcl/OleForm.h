@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/vcl/Controls.h"
+#include "Controls.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
-#include "platform/vcl/Pictures.h"
+#include "Pictures.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Files.h"
-#include "platform/rtl/Strings.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Files.h"
+#include "../rtl/Strings.h"
 
 namespace tarvex {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/ImageCodecs.h"
-#include "platform/vcl/Graphics.h"
+#include "../gdi/ImageCodecs.h"
+#include "Graphics.h"
 
 namespace tarvex {
 

@@ -1,14 +1,14 @@
 // The paper dialogs.
-#include "platform/vcl/PrintDialogs.h"
+#include "PrintDialogs.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "platform/rtl/FloatText.h"
-#include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/vcl/DialogLayout.h"
+#include "../rtl/FloatText.h"
+#include "../rtl/NumberText.h"
+#include "../rtl/Strings.h"
+#include "../user/GlobalMemory.h"
+#include "DialogLayout.h"
 
 namespace tarvex {
 

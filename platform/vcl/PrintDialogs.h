@@ -3,11 +3,11 @@
 // margins). Both are one form; the printer object installs the first on its creation.
 #pragma once
 
-#include "platform/gdi/Printers.h"
-#include "platform/user/UserTypes.h"
-#include "platform/vcl/Edit.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
+#include "../gdi/Printers.h"
+#include "../user/UserTypes.h"
+#include "Edit.h"
+#include "Forms.h"
+#include "StdCtrls.h"
 
 namespace tarvex {
 

@@ -1,15 +1,15 @@
 // The printer object.
-#include "platform/vcl/Printers.h"
+#include "Printers.h"
 
 #include <cstring>
 
-#include "platform/rtl/Exceptions.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/RtlConsts.h"
-#include "platform/rtl/Strings.h"
-#include "platform/user/GlobalMemory.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/PrintDialogs.h"
+#include "../rtl/Exceptions.h"
+#include "../rtl/Format.h"
+#include "../rtl/RtlConsts.h"
+#include "../rtl/Strings.h"
+#include "../user/GlobalMemory.h"
+#include "Forms.h"
+#include "PrintDialogs.h"
 
 namespace tarvex {
 

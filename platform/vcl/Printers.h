@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "platform/gdi/Printers.h"
-#include "platform/rtl/StringList.h"
-#include "platform/user/UserTypes.h"
-#include "platform/vcl/Graphics.h"
+#include "../gdi/Printers.h"
+#include "../rtl/StringList.h"
+#include "../user/UserTypes.h"
+#include "Graphics.h"
 
 namespace tarvex {
 

@@ -1,10 +1,10 @@
-#include "platform/vcl/ProgressBar.h"
+#include "ProgressBar.h"
 
 #include <algorithm>
 
-#include "platform/user/Paint.h"
-#include "platform/user/SysColors.h"
-#include "platform/vcl/Graphics.h"
+#include "../user/Paint.h"
+#include "../user/SysColors.h"
+#include "Graphics.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // A progress bar drawn by us: a sunken frame and a filled part for Position between Min and Max.
 #pragma once
 
-#include "platform/vcl/Controls.h"
+#include "Controls.h"
 
 namespace tarvex {
 

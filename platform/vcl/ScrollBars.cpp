@@ -1,10 +1,10 @@
 // The scroll bar control.
-#include "platform/vcl/ScrollBars.h"
+#include "ScrollBars.h"
 
 #include <algorithm>
 
-#include "platform/user/ScrollBar.h"
-#include "platform/user/WindowStyles.h"
+#include "../user/ScrollBar.h"
+#include "../user/WindowStyles.h"
 
 namespace tarvex {
 

@@ -2,7 +2,7 @@
 // own window), with a position between Min and Max that its arrows, track and thumb move.
 #pragma once
 
-#include "platform/vcl/Controls.h"
+#include "Controls.h"
 
 namespace tarvex {
 

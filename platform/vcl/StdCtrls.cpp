@@ -1,17 +1,17 @@
-#include "platform/vcl/StdCtrls.h"
+#include "StdCtrls.h"
 
 #include <algorithm>
 
-#include "platform/rtl/Strings.h"
-#include "platform/user/ButtonWindow.h"
-#include "platform/user/ComboBoxWindow.h"
-#include "platform/user/ListBoxWindow.h"
-#include "platform/user/Paint.h"
-#include "platform/user/Dialogs.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Graphics.h"
-#include "platform/vcl/ButtonGlyph.h"
+#include "../rtl/Strings.h"
+#include "../user/ButtonWindow.h"
+#include "../user/ComboBoxWindow.h"
+#include "../user/ListBoxWindow.h"
+#include "../user/Paint.h"
+#include "../user/Dialogs.h"
+#include "../user/SysColors.h"
+#include "../user/User.h"
+#include "Graphics.h"
+#include "ButtonGlyph.h"
 
 namespace tarvex {
 

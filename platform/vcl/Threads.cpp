@@ -1,4 +1,4 @@
-#include "platform/vcl/Threads.h"
+#include "Threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,9 +7,9 @@
 #include <exception>
 #include <thread>
 
-#include "platform/user/Synch.h"
-#include "platform/user/User.h"
-#include "platform/user/WindowStyles.h"
+#include "../user/Synch.h"
+#include "../user/User.h"
+#include "../user/WindowStyles.h"
 
 namespace tarvex {
 

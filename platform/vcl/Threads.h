@@ -15,8 +15,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/rtl/Types.h"
-#include "platform/user/UserTypes.h"
+#include "../rtl/Types.h"
+#include "../user/UserTypes.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/vcl/Timer.h"
+#include "Timer.h"
 
 namespace tarvex {
 

@@ -1,8 +1,8 @@
 // A timer component: OnTimer every Interval milliseconds while Enabled.
 #pragma once
 
-#include "platform/vcl/Component.h"
-#include "platform/user/User.h"
+#include "Component.h"
+#include "../user/User.h"
 
 namespace tarvex {
 

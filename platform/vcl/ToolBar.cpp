@@ -1,15 +1,15 @@
-#include "platform/vcl/ToolBar.h"
+#include "ToolBar.h"
 
 #include <algorithm>
 
-#include "platform/user/Paint.h"
-#include "platform/vcl/ButtonGlyph.h"
-#include "platform/user/SysColors.h"
-#include "platform/user/User.h"
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/HintWindow.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/StdCtrls.h"
+#include "../user/Paint.h"
+#include "ButtonGlyph.h"
+#include "../user/SysColors.h"
+#include "../user/User.h"
+#include "Forms.h"
+#include "HintWindow.h"
+#include "Menus.h"
+#include "StdCtrls.h"
 
 namespace tarvex {
 

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "platform/vcl/Controls.h"
-#include "platform/vcl/ImgList.h"
+#include "Controls.h"
+#include "ImgList.h"
 
 namespace tarvex {
 

@@ -1,8 +1,8 @@
-#include "platform/vcl/UpDown.h"
+#include "UpDown.h"
 
-#include "platform/user/SysColors.h"
-#include "platform/user/UpDownWindow.h"
-#include "platform/user/User.h"
+#include "../user/SysColors.h"
+#include "../user/UpDownWindow.h"
+#include "../user/User.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "platform/vcl/WindowPlacement.h"
+#include "WindowPlacement.h"
 
 #include <algorithm>
 #include <cstdint>

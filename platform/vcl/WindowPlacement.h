@@ -2,7 +2,7 @@
 // works in, and stays within the screen's work area.
 #pragma once
 
-#include "platform/rtl/Types.h"
+#include "../rtl/Types.h"
 
 namespace tarvex {
 
