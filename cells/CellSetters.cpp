@@ -536,19 +536,19 @@ void TCellInfo::SetValueType(TValueType Value) {
         }
         case vtInteger: FText = IntToStr(StrToIntDef(FText, 0)); break;
         case vtFloat:
-        case vtCurrency: FText = FloatToStr(StrToFloatDef(FText, 0)); break;
+        case vtCurrency: FText = FloatToStr(ReadTypedNumberDef(FText, 0)); break;
         case vtNegInt: {
             Integer v = StrToIntDef(FText, 0);
             FText = IntToStr(v > 0 ? 0 : v);
             break;
         }
         case vtPosFloat: {
-            double v = StrToFloatDef(FText, 0);
+            double v = ReadTypedNumberDef(FText, 0);
             FText = FloatToStr(v >= 0 ? v : 0);
             break;
         }
         case vtNegFloat: {
-            double v = StrToFloatDef(FText, 0);
+            double v = ReadTypedNumberDef(FText, 0);
             FText = FloatToStr(v > 0 ? 0 : v);
             break;
         }
@@ -569,7 +569,7 @@ void TCellInfo::SetDigits(Integer Value) {
     // holds the text as the cell kept it.
     if (numeric && !FLoading && !FText.empty() && !IsFormulaText(FText)) {
         WideString fmt = d == 0 ? WideString(u"%.f") : u"%." + IntToStr(d) + u"f";
-        FText = Format(fmt, {StrToFloatDef(FText, 0)});
+        FText = Format(fmt, {ReadTypedNumberDef(FText, 0)});
     }
     DrawSelf();
 }
