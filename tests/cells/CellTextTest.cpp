@@ -117,6 +117,14 @@ TEST_F(GridTest, ValueTypeAndDigitsReadTheSeparatorsInForce) {
         {u',', u'.', u"1.234,5", vtFloat, 3, u"1234,500"},
         {u',', u'.', u"-1.000.000", vtNegFloat, 0, u"-1000000"},
         {u',', u'.', u"2,5", vtFloat, 3, u"2,500"},
+        {u'.', u',', u"1,234", vtInteger, -1, u"1234"},
+        {u'.', u',', u"$10", vtInteger, -1, u"16"},
+        {u'.', u',', u"1,234.5", vtInteger, -1, u"0"},
+        {u',', u'.', u"1.234", vtInteger, -1, u"1234"},
+        {u',', u'.', u"1.234", vtWord, -1, u"1234"},
+        {u',', u'.', u"-1.234", vtNegInt, -1, u"-1234"},
+        {u',', u'.', u"3.000.000.000", vtInteger, -1, u"0"},
+        {u',', u'.', u"2,5", vtInteger, -1, u"0"},
     };
     for (const Case& k : cases) {
         const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
