@@ -3,6 +3,8 @@
 // two cells share identical on both; the span setters merge; SetText runs the bound
 // field, the formulas and the events.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "CellInfo.h"
 #include "CellParts.h"
@@ -523,6 +525,20 @@ void TCellInfo::SetText(const WideString& Value) {
     if (failed) std::rethrow_exception(failed);
 }
 
+namespace {
+
+// A whole number as typed: plain, or grouped with the separators in force ("1.234" under a
+// comma point); 0 for what is no whole number of 32 bits, as a plain integer read gives.
+Integer TypedInteger(const WideString& Text) {
+    Integer i = 0;
+    if (TryStrToInt(Text, i)) return i;
+    double v = 0;
+    if (!ReadTypedNumber(Trim(Text), v) || v != std::trunc(v) || v < INT32_MIN || v > INT32_MAX) return 0;
+    return static_cast<Integer>(v);
+}
+
+}  // namespace
+
 void TCellInfo::SetValueType(TValueType Value) {
     if (GetValueType() == Value) return;
     StorePacked(cbValueType, Value, false);
@@ -530,25 +546,25 @@ void TCellInfo::SetValueType(TValueType Value) {
     if (FText.empty() || FOwner->GetAssigning() || FLoading || IsFormulaText(FText)) return;
     switch (Value) {
         case vtWord: {
-            WideString s = IntToStr(StrToIntDef(FText, 0));
+            WideString s = IntToStr(TypedInteger(FText));
             FText = !s.empty() && s[0] == u'-' ? WideString() : s;
             break;
         }
-        case vtInteger: FText = IntToStr(StrToIntDef(FText, 0)); break;
+        case vtInteger: FText = IntToStr(TypedInteger(FText)); break;
         case vtFloat:
-        case vtCurrency: FText = FloatToStr(StrToFloatDef(FText, 0)); break;
+        case vtCurrency: FText = FloatToStr(ReadTypedNumberDef(FText, 0)); break;
         case vtNegInt: {
-            Integer v = StrToIntDef(FText, 0);
+            Integer v = TypedInteger(FText);
             FText = IntToStr(v > 0 ? 0 : v);
             break;
         }
         case vtPosFloat: {
-            double v = StrToFloatDef(FText, 0);
+            double v = ReadTypedNumberDef(FText, 0);
             FText = FloatToStr(v >= 0 ? v : 0);
             break;
         }
         case vtNegFloat: {
-            double v = StrToFloatDef(FText, 0);
+            double v = ReadTypedNumberDef(FText, 0);
             FText = FloatToStr(v > 0 ? 0 : v);
             break;
         }
@@ -569,7 +585,7 @@ void TCellInfo::SetDigits(Integer Value) {
     // holds the text as the cell kept it.
     if (numeric && !FLoading && !FText.empty() && !IsFormulaText(FText)) {
         WideString fmt = d == 0 ? WideString(u"%.f") : u"%." + IntToStr(d) + u"f";
-        FText = Format(fmt, {StrToFloatDef(FText, 0)});
+        FText = Format(fmt, {ReadTypedNumberDef(FText, 0)});
     }
     DrawSelf();
 }

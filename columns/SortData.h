@@ -31,4 +31,9 @@ struct TSortData {
 
 using TSortList = std::vector<TSortData>;
 
+// A key text as a number, for sorting and grouping alike: while Numeric holds, Value takes
+// the number Text is (as typed, with the separators in force), 0 for an empty text; the
+// first text that is no number turns Numeric off.
+void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric);
+
 }  // namespace tarvex

@@ -1025,8 +1025,10 @@ void TfrmEntityStyle::WriteRest(T* Target) {
         }
     Target->SetBrushStyle(TBrushStyle(std::max(0, cbbBrushStyle->GetItemIndex())));
     if (const int t = lstCellType->GetItemIndex(); t >= 0) Target->SetCellType(TCellType(t));
+    // Read with the separators in force, a thousand separator only between groups: a step
+    // typed as "2.5" under a comma point is no step, rather than one of 25.
     double step = 0;
-    Target->SetIncrement(TryStrToFloat(edtStep->GetText(), step) ? step : Target->GetIncrement());
+    Target->SetIncrement(ReadGroupedNumber(edtStep->GetText(), step) ? step : Target->GetIncrement());
     Target->SetFixCell(chkFixCell->GetChecked());
     Target->SetReadOnly(chkReadOnly->GetChecked());
     Target->SetDirectInput(chkDirectInput->GetChecked());

@@ -2,6 +2,7 @@
 // thousand separators and fixed decimals, percentages, Chinese numerals for amounts and
 // dates, password masks; and the reverse step that gives the editor its text back.
 #include <algorithm>
+#include <cmath>
 
 #include "../cells/CellData.h"
 #include "../cells/CellInfo.h"
@@ -40,6 +41,16 @@ double TypedValue(const WideString& Text) {
     return ReadTypedNumber(s, v) ? v : StrToFloatDef(Text, 0);
 }
 
+// An amount in words is read exactly from a plain text, and from one grouped with the
+// separators in force ("1.234,5" with a comma point) as the number it is; 0 for what is no
+// amount, or none the currency holds.
+Currency TypedAmount(const WideString& Text) {
+    const Currency exact = AnsiStrToCurrDef(WideToAnsi(Text), Currency());
+    if (exact != Currency()) return exact;
+    const double v = TypedValue(Text);
+    return std::fabs(v) < 9e14 ? Currency(v) : Currency();
+}
+
 WideString ChineseDateText(const WideString& Text) {
     TDateTime d = 0;
     // What is no date is shown as typed: never as a date nobody entered.
@@ -61,10 +72,10 @@ WideString ChineseDateText(const WideString& Text) {
 bool ChineseConversion(TValueType ValueType, WideString& Text) {
     switch (ValueType) {
         case vtChineseLongCurr:
-            Text = ChineseFullMoney(AnsiStrToCurrDef(WideToAnsi(Text), Currency()));
+            Text = ChineseFullMoney(TypedAmount(Text));
             return true;
         case vtChineseShortCurr:
-            Text = ChineseMoney(AnsiStrToCurrDef(WideToAnsi(Text), Currency()));
+            Text = ChineseMoney(TypedAmount(Text));
             return true;
         case vtChineseDate:
             Text = ChineseDateText(Text);

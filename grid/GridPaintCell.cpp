@@ -174,7 +174,7 @@ void TCustomRyxGrid::PaintCellText(TCellPaint& P, WideString Text, TRect TextRec
     }
     double value = 0;
     if (CurrencyLines) {
-        value = Text.empty() ? 0 : StrToFloatDef(Text, 0);
+        value = ReadTypedNumberDef(Text, 0);
         Text = Format(u"%.*f", {FCurrencyDigits, value});
     }
     if (Shrink) {

@@ -255,7 +255,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
                 if (!(cell && !cell->GetNeedDraw())) v.Text = G.SortKeyText(r, v.Col);
                 if (d.RowInfo.RowType != 0 || !numeric[k]) continue;
                 bool number = true;
-                if (!v.Text.empty()) number = TextToFloat(v.Text, v.Value);
+                TakeSortNumber(v.Text, v.Value, number);
                 if (!number) numeric[k] = false;
             }
         }

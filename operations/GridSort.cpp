@@ -19,20 +19,18 @@
 
 namespace tarvex {
 
-namespace {
-
-// Keys stay numbers until the first text that is none; an empty text counts as 0.
-void TakeNumber(const WideString& Text, double& Value, bool& Numeric) {
+void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric) {
     if (!Numeric) return;
     if (Text.empty()) {
         Value = 0;
         return;
     }
     double v = 0;
-    // A number typed with the separators in force ("1,234.5") sorts as the number it is.
     if (TextToFloat(Text, v) || ReadTypedNumber(Trim(Text), v)) Value = v;
     else Numeric = false;
 }
+
+namespace {
 
 int CompareKey(const WideString& T1, double V1, const std::string& K1, const WideString& T2, double V2,
                const std::string& K2, bool Asc, bool Number) {
@@ -237,7 +235,7 @@ bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) {
         d.Row = r;
         d.RowInfo = FRowHeights[size_t(r)];
         d.Text = SortKeyText(r, ACol);
-        TakeNumber(d.Text, d.Value, numeric);
+        TakeSortNumber(d.Text, d.Value, numeric);
     }
     if (!numeric)
         for (TSortData& d : list) d.Key = AnsiSortKey(d.Text);
@@ -271,7 +269,7 @@ bool TCustomRyxGrid::GetSortData(Integer ACol, bool ASC, std::vector<TSortData>&
         d.RowInfo.RowType = 0;
         TCellInfo* cell = PeekCell(r, ACol);
         if (!(cell && !cell->GetNeedDraw())) d.Text = SortKeyText(r, ACol);
-        TakeNumber(d.Text, d.Value, numeric);
+        TakeSortNumber(d.Text, d.Value, numeric);
     }
     if (!numeric)
         for (TSortData& d : List) d.Key = AnsiSortKey(d.Text);

@@ -188,7 +188,7 @@ void TRyxPrint::DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignme
     TCustomRyxGrid* g = FRyxGrid;
     double value = 0;
     if (Ledger && !Text.empty()) {
-        value = StrToFloatDef(Text, 0);
+        value = ReadTypedNumberDef(Text, 0);
         Text = Format(u"%.*f", {g->GetCurrencyDigits(), value});
     }
     T = PrintMapRect(T, DstX, DstY, AScaleX, AScaleY);

@@ -3,7 +3,10 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
+#include "platform/rtl/Strings.h"
 #include <unistd.h>
 #include "platform/rtl/Streams.h"
 
@@ -90,6 +93,57 @@ TEST_F(GridTest, DigitsFormatNumericTextsOnly) {
     empty->SetValueType(vtFloat);
     empty->SetDigits(4);
     EXPECT_EQ(empty->GetText(), u"");   // formatting invents no value
+}
+
+// A number typed with the separators in force keeps its value when the value type or the
+// digits write it again, and so does one typed with the default separators.
+TEST_F(GridTest, ValueTypeAndDigitsReadTheSeparatorsInForce) {
+    struct Case {
+        WideChar Decimal, Thousand;
+        const char16_t* Text;
+        TValueType Type;
+        Integer Digits;   // -1: the value type is set after the text
+        const char16_t* Expect;
+    } cases[] = {
+        {u'.', u',', u"1,234.5", vtFloat, -1, u"1234.5"},
+        {u'.', u',', u"2.50", vtCurrency, -1, u"2.5"},
+        {u'.', u',', u"-1,234.5", vtNegFloat, -1, u"-1234.5"},
+        {u'.', u',', u"1,234.5", vtFloat, 3, u"1234.500"},
+        {u'.', u',', u"x", vtFloat, 3, u"0.000"},
+        {u',', u'.', u"1.234,5", vtFloat, -1, u"1234,5"},
+        {u',', u'.', u"2,50", vtCurrency, -1, u"2,5"},
+        {u',', u'.', u"1.234,5", vtPosFloat, -1, u"1234,5"},
+        {u',', u'.', u"-1.234,5", vtNegFloat, -1, u"-1234,5"},
+        {u',', u'.', u"1.234,5", vtFloat, 3, u"1234,500"},
+        {u',', u'.', u"-1.000.000", vtNegFloat, 0, u"-1000000"},
+        {u',', u'.', u"2,5", vtFloat, 3, u"2,500"},
+        {u'.', u',', u"1,234", vtInteger, -1, u"1234"},
+        {u'.', u',', u"$10", vtInteger, -1, u"16"},
+        {u'.', u',', u"1,234.5", vtInteger, -1, u"0"},
+        {u',', u'.', u"1.234", vtInteger, -1, u"1234"},
+        {u',', u'.', u"1.234", vtWord, -1, u"1234"},
+        {u',', u'.', u"-1.234", vtNegInt, -1, u"-1234"},
+        {u',', u'.', u"3.000.000.000", vtInteger, -1, u"0"},
+        {u',', u'.', u"2,5", vtInteger, -1, u"0"},
+    };
+    for (const Case& k : cases) {
+        const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+        DecimalSeparator = k.Decimal;
+        ThousandSeparator = k.Thousand;
+        TCellInfo* c = Cell(2, 2);
+        c->SetValueType(vtString);
+        c->SetText(u"");
+        c->SetDigits(2);
+        if (k.Digits < 0) {
+            c->SetText(k.Text);
+            c->SetValueType(k.Type);
+        } else {
+            c->SetValueType(k.Type);
+            c->SetText(k.Text);
+            c->SetDigits(k.Digits);
+        }
+        EXPECT_EQ(WideToUtf8(c->GetText()), WideToUtf8(k.Expect)) << WideToUtf8(k.Text) << " type " << int(k.Type);
+    }
 }
 
 TEST_F(GridTest, DuplicateNameIsRefused) {

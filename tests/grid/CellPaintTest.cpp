@@ -6,6 +6,7 @@
 
 #include "GridFixture.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
 
@@ -182,6 +183,43 @@ TEST_F(CellPaintTest, DigitCutFollowsTheDecimalSeparator) {
         for (Integer x = a.Left + 1; x < a.Right; ++x) same = same && Px(x, y) == Px(x + b.Left - a.Left, y);
     EXPECT_TRUE(same);
     EXPECT_FALSE(Ink(TRect{a.Left + 1, a.Top + 1, a.Right, a.Bottom}).empty());
+}
+
+// A ledger cell reads its amount with the separators in force: grouped as typed, it draws
+// the digits of the plain amount.
+TEST_F(CellPaintTest, LedgerReadsTheAmountWithTheSeparatorsInForce) {
+    const struct {
+        WideChar Decimal, Thousand;
+        const char16_t* Typed;
+        const char16_t* Plain;
+    } cases[] = {
+        {u'.', u',', u"1,234.5", u"1234.5"},
+        {u',', u'.', u"1.234,5", u"1234,5"},
+        {u',', u'.', u"-1.234", u"-1234"},
+    };
+    Grid->SetColWidth(1, 120);
+    Grid->SetColWidth(2, 120);
+    for (const auto& c : cases) {
+        const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+        DecimalSeparator = c.Decimal;
+        ThousandSeparator = c.Thousand;
+        for (Integer col : {1, 2}) {
+            TCellInfo* cell = Cell(1, col);
+            cell->SetValueType(vtCurrency);
+            cell->SetShowCurrencyLine(true);
+            cell->SetText(col == 1 ? c.Typed : c.Plain);
+        }
+        Clear();
+        DrawOff(1, 1);
+        DrawOff(1, 2);
+        const TRect a = At(1, 1), b = At(1, 2);
+        bool same = true;
+        for (Integer y = a.Top + 1; y < a.Bottom; ++y)
+            for (Integer x = a.Left + 1; x < a.Right; ++x) same = same && Px(x, y) == Px(x + b.Left - a.Left, y);
+        ASSERT_LE(b.Right, 400);
+        EXPECT_TRUE(same) << WideToUtf8(c.Typed);
+        EXPECT_FALSE(Ink(TRect{a.Left + 1, a.Top + 1, a.Right, a.Bottom}).empty()) << WideToUtf8(c.Typed);
+    }
 }
 
 // Until rich text can be rendered, a rich text cell shows its plain text as a text cell would.

@@ -11,7 +11,9 @@
 #include "controls/RyxDialogs.h"
 #include "grid/EntityStyleForm.h"
 #include "grid/GridFixture.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Paint.h"
@@ -204,6 +206,33 @@ TEST_F(EntityStyleTest, TheNumberSampleFollowsEveryOption) {
         Dialog->lstClassClick(nullptr);
         EXPECT_EQ(Dialog->lblClassExample->GetCaption(), WideString(c.Shown));
         EXPECT_EQ(Dialog->nbkClass->GetPageIndex(), c.Class >= 5 ? 1 : 0);
+    }
+}
+
+// The spin step is read as typed, with the separators in force; a text that is no number
+// keeps the step the cell had.
+TEST_F(EntityStyleTest, TheSpinStepIsReadWithTheSeparatorsInForce) {
+    const struct {
+        WideChar Decimal, Thousand;
+        const char16_t* Typed;
+        double Step;
+    } cases[] = {
+        {u'.', u',', u"2.5", 2.5},  {u'.', u',', u"1,000", 1000}, {u'.', u',', u"abc", 3},
+        {u',', u'.', u"2,5", 2.5},  {u',', u'.', u"1.000", 1000}, {u',', u'.', u" 1.000,5 ", 1000.5},
+        {u',', u'.', u"2.5", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Typed));
+        const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+        DecimalSeparator = c.Decimal;
+        ThousandSeparator = c.Thousand;
+        Cell(1, 1)->SetCellType(ctSpinEdit);
+        Cell(1, 1)->SetIncrement(3);
+        TfrmEntityStyle d(nullptr);
+        d.SetCell(1, 1, Grid);
+        d.edtStep->SetText(c.Typed);
+        d.btnOKClick(nullptr);
+        EXPECT_EQ(Cell(1, 1)->GetIncrement(), c.Step);
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "cells/ChineseMoney.h"
 #include "grid/GridTextFixture.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 
 using namespace tarvex;
@@ -142,6 +144,32 @@ TEST_F(TextGridTest, CutAndTrimFollowTheProcessDecimalSeparator) {
     cell->SetAsFloat(3.14159);
     cell->SetDigits(2);
     EXPECT_EQ(Grid->CellDisplayText(row, 0), u"3,14");
+}
+
+// The amounts in words read the amount with the separators in force: grouped as typed, they
+// say what the plain amount says.
+TEST_F(TextGridTest, ChineseAmountsReadTheSeparatorsInForce) {
+    const struct {
+        WideChar Decimal, Thousand;
+        TValueType Type;
+        const char16_t* Typed;
+        const char16_t* Shown;
+    } cases[] = {
+        {u'.', u',', vtChineseShortCurr, u"1,005", u"壹仟零伍元整"},
+        {u'.', u',', vtChineseLongCurr, u"1,005.5", u"壹仟零佰零拾伍元伍角零分"},
+        {u',', u'.', vtChineseShortCurr, u"1.005", u"壹仟零伍元整"},
+        {u',', u'.', vtChineseLongCurr, u"1.005,5", u"壹仟零佰零拾伍元伍角零分"},
+        {u',', u'.', vtChineseShortCurr, u"1005", u"壹仟零伍元整"},
+    };
+    for (const auto& c : cases) {
+        const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+        DecimalSeparator = c.Decimal;
+        ThousandSeparator = c.Thousand;
+        TCellInfo* cell = Cell(0, 0);
+        cell->SetValueType(c.Type);
+        cell->SetText(c.Typed);
+        EXPECT_EQ(WideToUtf8(Grid->CellDisplayText(0, 0)), WideToUtf8(c.Shown)) << WideToUtf8(c.Typed);
+    }
 }
 
 TEST_F(TextGridTest, FormulaShowsItsValueWhichOnGetTextSeesFirst) {

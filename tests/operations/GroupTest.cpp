@@ -134,6 +134,32 @@ TEST_F(GroupTest, EqualNumbersWithOtherTextsHeadGroupsOfTheirOwn) {
     EXPECT_EQ(Grid->GetCellText(2, 0), u"1.0");
 }
 
+// Keys typed with the separators in force order their groups as the numbers they are.
+TEST_F(GroupTest, KeysTypedWithTheSeparatorsInForceOrderAsNumbers) {
+    struct TCase {
+        WideChar Decimal, Thousand;
+        std::vector<WideString> Keys, Heads;
+    };
+    const TCase cases[] = {
+        {u'.', u',', {u"1,000", u"200.5", u"30", u"-4", u"200.5"}, {u"-4", u"30", u"200.5", u"1,000"}},
+        {u',', u'.', {u"1.000", u"200,5", u"30", u"-4", u"200,5"}, {u"-4", u"30", u"200,5", u"1.000"}},
+    };
+    for (const TCase& c : cases) {
+        const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+        DecimalSeparator = c.Decimal;
+        ThousandSeparator = c.Thousand;
+        Sheet(Integer(c.Keys.size()), 2);
+        for (size_t r = 0; r < c.Keys.size(); ++r) Grid->Cells(Integer(r), 0)->SetText(c.Keys[r]);
+        ASSERT_TRUE(Grid->Group(u"0:ASC:False", -1, true));
+        std::vector<WideString> heads;
+        const std::vector<Integer> types = RowTypes();
+        for (size_t r = 0; r < types.size(); ++r)
+            if (types[r] == 1) heads.push_back(Grid->GetCellText(Integer(r), 0));
+        EXPECT_EQ(heads, c.Heads) << char(c.Decimal);
+        Grid->CancelGroup();
+    }
+}
+
 TEST_F(GroupTest, TwoLevelsOpenAndCloseLevelByLevel) {
     Sheet(6, 3);
     Column(0, {u"x", u"x", u"x", u"y", u"y", u"y"});

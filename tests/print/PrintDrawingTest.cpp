@@ -5,6 +5,8 @@
 
 #include "columns/RyxColumn.h"
 #include "grid/TextOutput.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Restore.h"
 #include "PdfTools.h"
 
 namespace tarvex::test {
@@ -356,6 +358,35 @@ TEST_F(PrintDrawTest, LedgerLog) {
         std::vector<WideString> texts = Texts(m.get());
         ASSERT_EQ(texts.size(), 4u);
         EXPECT_EQ(WideToUtf8(texts[0] + texts[1] + texts[2]), "伍零叁");
+    }
+}
+
+// On paper a ledger cell reads its amount with the separators in force: grouped as typed,
+// it prints the columns of the plain amount.
+TEST_F(PrintDrawTest, LedgerReadsTheAmountWithTheSeparatorsInForce) {
+    const struct {
+        WideChar Decimal, Thousand;
+        const char16_t* Typed;
+        const char16_t* Plain;
+    } cases[] = {
+        {u'.', u',', u"1,234.5", u"1234.5"},
+        {u',', u'.', u"1.234,5", u"1234,5"},
+        {u',', u'.', u"-1.234", u"-1234"},
+    };
+    Sheet(1, 1, 200);
+    TCellInfo* cell = Grid->Cells(0, 0);
+    cell->SetValueType(vtCurrency);
+    cell->SetShowCurrencyLine(true);
+    for (const auto& c : cases) {
+        const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+        DecimalSeparator = c.Decimal;
+        ThousandSeparator = c.Thousand;
+        cell->SetText(c.Plain);
+        const std::vector<WideString> plain = Texts(Region(1.0).get());
+        cell->SetText(c.Typed);
+        const std::vector<WideString> typed = Texts(Region(1.0).get());
+        EXPECT_FALSE(plain.empty()) << WideToUtf8(c.Plain);
+        EXPECT_EQ(typed, plain) << WideToUtf8(c.Typed);
     }
 }
 
