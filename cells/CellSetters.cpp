@@ -322,6 +322,11 @@ void TCellInfo::SetBorder(int Side, TBorderKind Kind, uint32_t Value) {
     // What an empty slot answers; a missing neighbour is made only to hold something else.
     static constexpr uint32_t EmptyValue[5] = {1, 0, 1, 0, psSolid};
     const bool needNeighbour = Value != EmptyValue[Kind];
+    // A grid file being read gives each position whose sides differ from a blank one's a
+    // record of its own: a side read from one record gives no record to another position
+    // that has none, which then shows what it showed when it was written.
+    const bool reading = g->GetAssigning();
+    auto holdsRecord = [this](TCellInfo* Cell) { return Cell == this || !Cell->FData.Empty(); };
     const Integer rows = GetRows(), cols = GetCols();
     const Integer count = (Side == 0 || Side == 2) ? rows : cols;
     for (Integer i = 0; i < count; ++i) {
@@ -332,14 +337,19 @@ void TCellInfo::SetBorder(int Side, TBorderKind Kind, uint32_t Value) {
             case 2: r = FRow + i; c = FCol + cols - 1; break;
             default: r = FRow + rows - 1; c = FCol + i; break;
         }
-        TCellInfo* cell = g->Cells(r, c);
-        if (!cell) continue;
-        cell->StoreBorder(Side, Kind, Value);
+        if (reading) {
+            if (TCellInfo* cell = g->PeekCell(r, c); cell && holdsRecord(cell)) cell->StoreBorder(Side, Kind, Value);
+        } else {
+            TCellInfo* cell = g->Cells(r, c);
+            if (!cell) continue;
+            cell->StoreBorder(Side, Kind, Value);
+        }
         static constexpr int dr[4] = {0, -1, 0, 1}, dc[4] = {-1, 0, 1, 0};
         const Integer nr = r + dr[Side], nc = c + dc[Side];
         if (g->ErrorRowCol(nr, nc)) continue;
         TCellInfo* n = g->PeekCell(nr, nc);
-        if (!n && needNeighbour) n = g->Cells(nr, nc);
+        if (reading && n && !holdsRecord(n)) n = nullptr;
+        else if (!n && needNeighbour && !reading) n = g->Cells(nr, nc);
         if (n) n->StoreBorder(Opposite(Side), Kind, Value);
     }
     DrawSelf();

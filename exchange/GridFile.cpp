@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <vector>
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellRecord.h"
@@ -1013,12 +1012,10 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
 
 void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion) {
     const Integer count = FCellList->GetCount();
-    // The positions the file describes; every other one was blank when it was written.
-    std::vector<bool> described(size_t(std::max(count, 0)));
     TRecordReader r(nullptr, 0);
     for (;;) {
         Integer index, length;
-        if (!Body.Take(8, r) || !r.I32(index) || !r.I32(length)) break;
+        if (!Body.Take(8, r) || !r.I32(index) || !r.I32(length)) return;
         if (length < 0 || size_t(length) > Body.Left()) Malformed("frame past the data");
         Body.Take(size_t(length), r);
         const Byte* p = r.Here();
@@ -1026,7 +1023,6 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
         if (std::memcmp(p, "Cell", 4) == 0 || std::memcmp(p, "Cel_", 4) == 0) {
             // A frame for a position outside the sheet is passed over.
             if (index < 0 || index >= count || FCols <= 0) continue;
-            described[size_t(index)] = true;
             TCellInfo* cell = Cells(index / FCols, index % FCols);
             cell->LoadFromRecord(p, size_t(length), false, TCellInfo::rkGridFile);
             if (Version < 6 && cell->PeekFont() && cell->ShownFont()->GetName() == u"MS Sans Serif")
@@ -1049,17 +1045,6 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
             FPrintControl->LoadFromStream(&settings);
         }
         // Other tags are not ours.
-    }
-    // A record's border reaches its neighbours, and a merged area's first cell gives its side
-    // to the whole edge, cells across it included, before the covered cells' own records give
-    // theirs back. A cell so made at a position the file does not describe, showing what a
-    // blank position shows, goes again: the sheet is as sparse as the one written, and
-    // writes what it was read from.
-    for (Integer i = 0; i < count && FCols > 0; ++i) {
-        TCellInfo* cell = described[size_t(i)] ? nullptr : FCellList->Get(i);
-        if (cell && cell->GetNeedDraw() && !cell->PeekFont() && !cell->HasOwnItems() && !cell->PeekGraphic() &&
-            !cell->HasRichText() && RecordAsFresh(cell, i / FCols, i % FCols))
-            FreeSlot(i);
     }
 }
 

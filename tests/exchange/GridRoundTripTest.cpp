@@ -236,15 +236,16 @@ TEST_F(GridFileTest, BordersAfterADeletionComeBackFromTheFileAsTheyWere) {
     EXPECT_EQ(Save(Other), file);
 }
 
-// A merged area whose edge is framed beside its first cell only: a load gives the whole edge
-// the first cell's side before the covered cells' records give theirs back, which once left
-// cells with records of their own across the edge, where the saved sheet had none, and a
-// second save wrote them.
-TEST_F(GridFileTest, AMergedAreaFramedBesideItsFirstCellOnlyLoadsNoCellsAcrossItsEdge) {
+// A merged area whose edge is framed beside its first cell only: the first cell's record
+// reaches the whole edge before the covered cells' records give their sides back, which once
+// left positions across the edge with records of their own where the saved sheet had none
+// (no cell at all, or one holding a text only), and a second save wrote them.
+TEST_F(GridFileTest, AMergedAreaFramedBesideItsFirstCellOnlyLoadsNoRecordsAcrossItsEdge) {
     struct Case {
         const char* Name;
         std::function<void()> Make;
         std::vector<std::pair<Integer, Integer>> Blank;   // positions without a cell object
+        std::vector<std::pair<Integer, Integer>> Texts;   // cells holding a text, without record
     };
     const Case cases[] = {
         {"a dash-dot bottom frame style, the row below deleted",
@@ -255,7 +256,8 @@ TEST_F(GridFileTest, AMergedAreaFramedBesideItsFirstCellOnlyLoadsNoCellsAcrossIt
              Cell(0, 2)->SetBottomFrameStyle(psSolid);
              Grid->DeleteRow(1);
          },
-         {{1, 1}, {1, 2}}},
+         {{1, 1}, {1, 2}},
+         {}},
         {"a white right frame colour, the column beside deleted",
          [this] {
              Cell(0, 0)->SetRows(3);
@@ -264,7 +266,30 @@ TEST_F(GridFileTest, AMergedAreaFramedBesideItsFirstCellOnlyLoadsNoCellsAcrossIt
              Cell(2, 0)->SetRightFrameColor(clBlack);
              Grid->DeleteCol(1);
          },
-         {{1, 1}, {2, 1}}},
+         {{1, 1}, {2, 1}},
+         {}},
+        {"a white right frame colour, the column beside deleted, a text across the edge",
+         [this] {
+             Cell(0, 0)->SetRows(3);
+             Cell(0, 0)->SetRightFrameColor(clWhite);
+             Cell(1, 0)->SetRightFrameColor(clBlack);
+             Cell(2, 0)->SetRightFrameColor(clBlack);
+             Grid->DeleteCol(1);
+             Cell(1, 1)->SetText(u"a");
+         },
+         {{2, 1}},
+         {{1, 1}}},
+        {"a dash-dot bottom frame style, the row below deleted, a text across the edge",
+         [this] {
+             Cell(0, 0)->SetCols(3);
+             Cell(0, 0)->SetBottomFrameStyle(psDashDot);
+             Cell(0, 1)->SetBottomFrameStyle(psSolid);
+             Cell(0, 2)->SetBottomFrameStyle(psSolid);
+             Grid->DeleteRow(1);
+             Cell(1, 2)->SetText(u"12");
+         },
+         {{1, 1}},
+         {{1, 2}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
@@ -277,11 +302,17 @@ TEST_F(GridFileTest, AMergedAreaFramedBesideItsFirstCellOnlyLoadsNoCellsAcrossIt
         Column(1)->SetTrimZero(true);
         k.Make();
         for (auto [r, c] : k.Blank) ASSERT_EQ(Grid->PeekCell(r, c), nullptr) << r << ", " << c;
+        for (auto [r, c] : k.Texts) ASSERT_FALSE(Grid->PeekCell(r, c)->HasRecordOrValue()) << r << ", " << c;
         const std::string file = Save(Grid);
         Load(Other, file);
         ASSERT_TRUE(Shown().empty());
         EXPECT_EQ(ShownPositions(Other), ShownPositions(Grid));
         for (auto [r, c] : k.Blank) EXPECT_EQ(Other->PeekCell(r, c), nullptr) << r << ", " << c;
+        for (auto [r, c] : k.Texts) {
+            ASSERT_NE(Other->PeekCell(r, c), nullptr) << r << ", " << c;
+            EXPECT_FALSE(Other->PeekCell(r, c)->HasRecordOrValue()) << r << ", " << c;
+            EXPECT_EQ(Other->PeekCell(r, c)->GetText(), Grid->PeekCell(r, c)->GetText());
+        }
         EXPECT_TRUE(Save(Other) == file);
     }
 }
