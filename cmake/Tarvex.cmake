@@ -80,8 +80,33 @@ endfunction()
 
 # A test program is one ctest test, run whole: each start of a sanitizer-built program costs
 # seconds, which a test per GoogleTest case paid two thousand times. Only failures are printed.
+# The grid's program runs longest by far: it runs as two halves side by side. The longest
+# programs start first (a higher cost), so that the whole run does not wait on one of them alone
+# at the end; on a fresh machine ctest has no timings of its own to go by.
+set(TARVEX_TEST_SHARDS_test_grid 2)
+set(TARVEX_TEST_COST_test_grid 60)
+set(TARVEX_TEST_COST_test_exchange 70)
+set(TARVEX_TEST_COST_test_apps 65)
+set(TARVEX_TEST_COST_test_cells 50)
+set(TARVEX_TEST_COST_test_designer 40)
+set(TARVEX_TEST_COST_test_print 40)
 function(tarvex_add_test exe)
-  add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set(cost ${TARVEX_TEST_COST_${exe}})
+  if(NOT cost)
+    set(cost 1)
+  endif()
+  set(shards ${TARVEX_TEST_SHARDS_${exe}})
+  if(NOT shards)
+    add_test(NAME ${exe} COMMAND ${exe} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${exe} PROPERTIES COST ${cost})
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${exe}_${i} COMMAND ${exe} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${exe}_${i} PROPERTIES COST ${cost}
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 
 # One GoogleTest executable per source folder: tests/<folder>/*.cpp -> test_<folder>.
