@@ -111,8 +111,14 @@ void FormatValue(TValueType ValueType, bool Separators, Integer Digits, bool Tri
     if (Separators && ValueType != vtString) {
         switch (ValueType) {
             case vtWord: {
-                // A word holds 16 bits: larger values wrap.
-                const Word w = Word(StrToIntDef(Text, 0));
+                // A word holds 16 bits: larger values wrap. A whole number grouped with the
+                // separators in force ("1.234" with a comma point) is the number it shows.
+                Integer i = 0;
+                if (!TryStrToInt(std::u16string_view(Text), i)) {
+                    const double v = TypedValue(Text);
+                    i = v == std::trunc(v) && std::fabs(v) < 2147483648.0 ? Integer(v) : 0;
+                }
+                const Word w = Word(i);
                 Text = Format(u"%n", {double(w)});
                 CutAtDecimal(Text);
                 return;

@@ -124,6 +124,8 @@ TEST_F(TextGridTest, CutAndTrimFollowTheProcessDecimalSeparator) {
     } cases[] = {
         {vtInteger, u"1234567", false, u"1.234.567"},
         {vtWord, u"1234", false, u"1.234"},
+        {vtWord, u"1.234", false, u"1.234"},
+        {vtInteger, u"1.234.567", false, u"1.234.567"},
         {vtFloat, u"1234,5", false, u"1.234,50"},
         {vtFloat, u"1234,5", true, u"1.234,5"},
         {vtFloat, u"1200", true, u"1.200"},
