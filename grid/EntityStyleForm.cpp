@@ -285,18 +285,10 @@ void ListFontCharsets(const WideString& Family, TStrings* Items) {
     Items->Delete(0);
 }
 
-WideString FormatExampleValue(bool Float, const WideString& Text, int Digits, bool Thousands, bool Trim) {
-    WideString s = Text;
-    if (Thousands) {
-        const double v = StrToFloatDef(Text, 0);
-        s = FloatToStrF(v, ffNumber, 18, Float ? Digits : 0);
-        if (Float && Trim) TrimZeros(s);
-    } else if (Float && Trim) {
-        TrimZeros(s);
-    }
-    const size_t dot = s.find(u'.');
-    if (dot != WideString::npos && s.size() - dot - 1 > size_t(std::max(0, Digits)))
-        s.resize(Digits > 0 ? dot + 1 + size_t(Digits) : dot);
+WideString FormatExampleValue(bool Float, double Value, int Digits, bool Thousands, bool Trim) {
+    // Written with the separators in force, as the cell will show it.
+    WideString s = FloatToStrF(Value, Thousands ? ffNumber : ffFixed, 18, Float ? std::max(0, Digits) : 0);
+    if (Float && Trim) TrimZeros(s);
     return s;
 }
 
@@ -1090,16 +1082,14 @@ void TfrmEntityStyle::GetClassExample() {
         case 3:
         case 4:
             lblClassExample->SetCaption(
-                FormatExampleValue(false, k == 4 ? u"-12345" : u"12345", 0, chkThousandSept->GetChecked(), false));
+                FormatExampleValue(false, k == 4 ? -12345 : 12345, 0, chkThousandSept->GetChecked(), false));
             return;
         case 5:
         case 6:
         case 7: {
             const int d = StrToIntDef(edtDigits->GetText(), 0);
-            WideString text = k == 7 ? u"-12345.200" : u"12345.200";
-            if (d > 3) text.append(size_t(d - 3), u'0');
-            lblClassExample->SetCaption(
-                FormatExampleValue(true, text, d, chkFloatThousand->GetChecked(), chkTrimZero->GetChecked()));
+            lblClassExample->SetCaption(FormatExampleValue(true, k == 7 ? -12345.2 : 12345.2, d,
+                                                           chkFloatThousand->GetChecked(), chkTrimZero->GetChecked()));
             return;
         }
     }

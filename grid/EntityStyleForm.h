@@ -84,7 +84,7 @@ void ListFontSizes(const WideString& Family, TStrings* Items);
 void ListFontCharsets(const WideString& Family, TStrings* Items);
 // A number sample of the number page: integer or floating-point, with thousand separators,
 // `Digits` decimals and trailing zeros trimmed as asked.
-WideString FormatExampleValue(bool Float, const WideString& Text, int Digits, bool Thousands, bool Trim);
+WideString FormatExampleValue(bool Float, double Value, int Digits, bool Thousands, bool Trim);
 
 class TfrmEntityStyle : public TForm {
 public:

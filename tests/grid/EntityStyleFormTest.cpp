@@ -196,16 +196,27 @@ TEST_F(EntityStyleTest, TheNumberSampleFollowsEveryOption) {
         {2, 0, false, false, u"12345"}, {3, 0, true, false, u"12,345"},
     };
     Dialog->SetCell(0, 0, Grid);
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Class << " " << c.Digits);
-        Dialog->lstClass->SetItemIndex(c.Class);
-        Dialog->edtDigits->SetText(IntToStr(c.Digits));
-        Dialog->chkThousandSept->SetChecked(c.Thousands);
-        Dialog->chkFloatThousand->SetChecked(c.Thousands);
-        Dialog->chkTrimZero->SetChecked(c.Trim);
-        Dialog->lstClassClick(nullptr);
-        EXPECT_EQ(Dialog->lblClassExample->GetCaption(), WideString(c.Shown));
-        EXPECT_EQ(Dialog->nbkClass->GetPageIndex(), c.Class >= 5 ? 1 : 0);
+    // The sample is written with the separators in force: with a comma point they trade places.
+    for (const bool comma : {false, true}) {
+        const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+        if (comma) {
+            DecimalSeparator = u',';
+            ThousandSeparator = u'.';
+        }
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Class << " " << c.Digits << (comma ? " comma" : ""));
+            WideString shown(c.Shown);
+            if (comma)
+                for (WideChar& ch : shown) ch = ch == u'.' ? u',' : ch == u',' ? u'.' : ch;
+            Dialog->lstClass->SetItemIndex(c.Class);
+            Dialog->edtDigits->SetText(IntToStr(c.Digits));
+            Dialog->chkThousandSept->SetChecked(c.Thousands);
+            Dialog->chkFloatThousand->SetChecked(c.Thousands);
+            Dialog->chkTrimZero->SetChecked(c.Trim);
+            Dialog->lstClassClick(nullptr);
+            EXPECT_EQ(Dialog->lblClassExample->GetCaption(), shown);
+            EXPECT_EQ(Dialog->nbkClass->GetPageIndex(), c.Class >= 5 ? 1 : 0);
+        }
     }
 }
 
