@@ -56,7 +56,7 @@ public:
     // How far a desktop's window manager's frame reaches beyond the top-level window on each
     // side (Left, Top, Right, Bottom are widths): where it frames the window now, or where it
     // is expected to once it shows. The window's own frame, drawn by us, is not counted.
-    virtual TRect FrameExtents(HWND Wnd) { return {}; }
+    virtual TRect FrameExtents(HWND /*Wnd*/) { return {}; }
 
     // The desktop's clipboard, for displays that share one with other programs: formats by
     // their names there (see DesktopFormats.h). Offer puts ours there in place of what was.
