@@ -245,6 +245,7 @@ private:
     void Clip(const TRecordReader& R);
     void Blt(const TRecordReader& R, uint32_t Type);
     void Text(const TRecordReader& R, bool Ansi);
+    void SmallText(const TRecordReader& R);
 
     HDC DC;
     double Sx = 1, Sy = 1, FrameL = 0, FrameT = 0;
@@ -607,6 +608,27 @@ void TPlayer::Text(const TRecordReader& R, bool Ansi) {
                 TextDx.empty() ? nullptr : TextDx.data());
 }
 
+// The short text record: a reference point, options, then the clip rectangle unless the
+// options leave it out, then characters of one byte (each the low half of a UTF-16 unit)
+// or of two; no advances.
+void TPlayer::SmallText(const TRecordReader& R) {
+    constexpr uint32_t kNoRect = 0x100, kSmallChars = 0x200;
+    const TPoint ref = R.Point(8);
+    const uint32_t n = R.U32(16), options = R.U32(20);
+    if (R.Short) return;
+    const bool withRect = !(options & kNoRect);
+    const size_t off = withRect ? 52 : 36, each = (options & kSmallChars) ? 1 : 2;
+    if (n > (1u << 20) || !R.Has(off, n * each)) return;
+    const TRect rc = withRect ? R.Rect(36) : TRect{};
+    TextChars.resize(n);
+    for (uint32_t i = 0; i < n; ++i) TextChars[i] = each == 1 ? char16_t(*R.Ptr(off + i, 1)) : char16_t(R.U16(off + 2 * i));
+    const uint32_t shown = options & ~(kNoRect | kSmallChars);
+    const TPoint p = MP(ref);
+    const TRect r = MR(rc);
+    ExtTextOutW(DC, p.X, p.Y, shown, withRect && (shown & (ETO_OPAQUE | ETO_CLIPPED)) ? &r : nullptr,
+                TextChars.data(), n, nullptr);
+}
+
 void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
     switch (Type) {
         case EMR_SETWINDOWORGEX:
@@ -712,6 +734,26 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             if (R.Short || !R.Has(8, 32)) break;
             std::vector<POINT> pts = ArcPoints(R.Rect(8), R.Point(24), R.Point(32), false);
             // A line to where the arc starts, the arc, and the position at its end.
+            PolylineTo(DC, pts.data(), DWORD(pts.size()));
+            break;
+        }
+        case EMR_ANGLEARC: {
+            if (!R.Has(8, 20)) break;
+            const TPoint c = R.Point(8);
+            const double r = R.U32(16);
+            const double a0 = R.F32(20), sweep = R.F32(24);
+            if (!std::isfinite(a0) || !std::isfinite(sweep) || r > 1e9) break;
+            // Angles in degrees from the x axis, positive turning from it towards the logical y
+            // axis's upper side, whatever the arc direction; a sweep past a full turn goes on
+            // round the same circle, so one turn of points is enough.
+            const double s0 = a0 * M_PI / 180, sw = std::clamp(sweep, -360.0, 360.0) * M_PI / 180;
+            const double size = std::max(std::abs(LX(r)), std::abs(LY(r)));
+            const int steps = std::clamp(int(std::abs(sw) * size / 4) + 2, 2, 128);
+            std::vector<POINT> pts;
+            for (int i = 0; i <= steps; ++i) {
+                const double a = s0 + sw * i / steps;
+                pts.push_back(MP(c.X + r * std::cos(a), c.Y - r * std::sin(a)));
+            }
             PolylineTo(DC, pts.data(), DWORD(pts.size()));
             break;
         }
@@ -934,6 +976,7 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
         case EMR_STRETCHDIBITS: Blt(R, Type); break;
         case EMR_EXTTEXTOUTW:
         case EMR_EXTTEXTOUTA: Text(R, Type == EMR_EXTTEXTOUTA); break;
+        case EMR_SMALLTEXTOUT: SmallText(R); break;
         case EMR_GDICOMMENT: {
             // Our laid-out blocks; other comments are not drawings.
             const uint32_t cb = R.U32(8);

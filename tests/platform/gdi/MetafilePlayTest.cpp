@@ -42,8 +42,8 @@ enum : uint32_t {
     kPolyBezier = 2, kPolygon = 3, kPolyBezierTo = 5, kSetWindowExt = 9, kSetWindowOrg = 10, kSetViewportExt = 11,
     kSetViewportOrg = 12, kSetMapMode = 17, kIntersectClip = 30, kScaleViewportExt = 31, kSaveDC = 33,
     kRestoreDC = 34, kSetWorldTransform = 35, kModifyWorldTransform = 36, kMoveTo = 27, kSelectObject = 37,
-    kCreatePen = 38, kCreateBrush = 39, kRectangle = 43, kLineTo = 54, kArcTo = 55, kExtTextOutA = 83,
-    kPolyBezier16 = 85, kPolygon16 = 86, kPolyline16 = 87, kPolyPolygon16 = 91
+    kCreatePen = 38, kCreateBrush = 39, kRectangle = 43, kAngleArc = 41, kLineTo = 54, kArcTo = 55, kExtTextOutA = 83,
+    kSmallTextOut = 108, kPolyBezier16 = 85, kPolygon16 = 86, kPolyline16 = 87, kPolyPolygon16 = 91
 };
 
 std::vector<uint8_t> Build(const std::vector<TRec>& Records) {
@@ -176,6 +176,22 @@ const TCase kCases[] = {
      Stroked(0, {{kMoveTo, {10, 50}}, {kArcTo, {30, 30, 70, 70, 70, 50, 30, 50}}, {kLineTo, {30, 90}}}),
      {{{48, 28, 52, 32}, kBlack, true}, {{45, 60, 55, 75}, kBlack, false}, {{28, 80, 32, 85}, kBlack, true},
       {{15, 49, 20, 51}, kBlack, true}}},
+    // A line from (10, 50) to where the arc of the circle about (50, 50) starts, then the arc.
+    {"angle arc, upper half",
+     Stroked(0, {{kMoveTo, {10, 50}}, {kAngleArc, {50, 50, 20, F32(0), F32(180)}}}),
+     {{{48, 28, 52, 32}, kBlack, true}, {{45, 65, 55, 75}, kBlack, false}, {{15, 49, 20, 51}, kBlack, true},
+      {{68, 40, 72, 45}, kBlack, true}}},
+    {"angle arc, sweep clockwise",
+     Stroked(0, {{kMoveTo, {10, 50}}, {kAngleArc, {50, 50, 20, F32(0), F32(-180)}}}),
+     {{{48, 68, 52, 72}, kBlack, true}, {{45, 25, 55, 35}, kBlack, false}, {{15, 49, 20, 51}, kBlack, true}}},
+    {"angle arc, quarter from the top",
+     Stroked(0, {{kMoveTo, {10, 50}}, {kAngleArc, {50, 50, 20, F32(90), F32(90)}}, {kLineTo, {30, 90}}}),
+     {{{34, 34, 38, 38}, kBlack, true}, {{62, 34, 66, 38}, kBlack, false}, {{45, 65, 55, 75}, kBlack, false},
+      {{28, 80, 32, 85}, kBlack, true}}},
+    // Fixed units, y up: the angles are logical ones, so the half drawn is the lower.
+    {"angle arc, y up",
+     Stroked(0, {{kSetMapMode, {4}}, {kMoveTo, {10, -50}}, {kAngleArc, {50, -50, 20, F32(0), F32(180)}}}),
+     {{{48, 68, 52, 72}, kBlack, true}, {{45, 25, 55, 35}, kBlack, false}}},
     {"pen widths in logical units",
      Stroked(2, {{kSetMapMode, {8}}, {kSetWindowExt, {10, 10}}, {kSetViewportExt, {100, 100}}, {kMoveTo, {1, 5}},
                  {kLineTo, {9, 5}}}),
@@ -183,6 +199,21 @@ const TCase kCases[] = {
     // "HI" in 8-bit characters at (10, 10), no box, no advances.
     {"8-bit text", {{kExtTextOutA, {0, 0, 0, 0, 1, F32(1), F32(1), 10, 10, 2, 76, 0, 0, 0, 0, 0, 0, 0x4948}}},
      {{{10, 10, 60, 50}, kBlack, true}, {{60, 60, 100, 100}, kBlack, false}, {{0, 0, 8, 100}, kBlack, false}}},
+    // The short text record: "HI" at (10, 10) in one-byte and two-byte characters, with the
+    // rectangle left out, or with a clip rectangle that keeps only its left part.
+    {"short text, 8-bit, no rectangle", {{kSmallTextOut, {10, 10, 2, 0x300, 1, F32(1), F32(1), 0x4948}}},
+     {{{10, 10, 60, 50}, kBlack, true}, {{60, 60, 100, 100}, kBlack, false}, {{0, 0, 8, 100}, kBlack, false}}},
+    {"short text, 16-bit, no rectangle", {{kSmallTextOut, {10, 10, 2, 0x100, 1, F32(1), F32(1), 0x490048}}},
+     {{{10, 10, 60, 50}, kBlack, true}, {{60, 60, 100, 100}, kBlack, false}, {{0, 0, 8, 100}, kBlack, false}}},
+    {"short text, 8-bit, clipped",
+     {{kSmallTextOut, {10, 10, 2, 0x200 | 4, 1, F32(1), F32(1), 0, 0, 14, 100, 0x4948}}},
+     {{{10, 10, 14, 50}, kBlack, true}, {{14, 0, 100, 100}, kBlack, false}}},
+    {"short text, 16-bit, clipped",
+     {{kSmallTextOut, {10, 10, 2, 4, 1, F32(1), F32(1), 0, 0, 14, 100, 0x490048}}},
+     {{{10, 10, 14, 50}, kBlack, true}, {{14, 0, 100, 100}, kBlack, false}}},
+    // Counts past the record draw nothing.
+    {"short text, count past the record", {{kSmallTextOut, {10, 10, 1000, 0x300, 1, F32(1), F32(1), 0x4948}}},
+     {{{0, 0, 100, 100}, kBlack, false}}},
 };
 
 TEST(MetafilePlay, RecordsPutTheirInkWhereTheirMapSays) {
