@@ -101,11 +101,19 @@ public:
         for (HGDIOBJ o : Objects)
             if (o) DeleteObject(o);
         if (Base) DeleteObject(Base);
+        for (HRGN r : SavedBase)
+            if (r) DeleteObject(r);
     }
 
     void Play(const TRecordReader& R, uint32_t Type);
 
 private:
+    static HRGN CopyRegion(HRGN From) {
+        if (!From) return nullptr;
+        HRGN r = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(r, From, nullptr, RGN_COPY);
+        return r;
+    }
     // Coordinates a file holds can be anything: they are worked out in doubles and kept within
     // a range where adding the destination's offsets cannot overflow.
     static int Round(double V) {
@@ -261,7 +269,10 @@ private:
     // A text record's characters and scaled advances, kept from record to record.
     std::u16string TextChars;
     std::vector<int> TextDx;
+    // The clip in force when playing began, narrowed by each meta region the picture sets;
+    // no clip the picture selects reaches outside it. Saved and restored with the DC.
     HRGN Base = nullptr;
+    std::vector<HRGN> SavedBase;
     int SaveLevel = 0;
     int Saves = 0;  // SaveDC calls of the metafile not yet undone
 };
@@ -718,6 +729,7 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
         case EMR_OFFSETCLIPRGN: {
             TPoint p = R.Point(8);
             OffsetClipRgn(DC, Round(p.X * A.M11 + p.Y * A.M21), Round(p.X * A.M12 + p.Y * A.M22));
+            if (Base) ExtSelectClipRgn(DC, Base, RGN_AND);
             break;
         }
         case EMR_MOVETOEX: {
@@ -804,9 +816,22 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             DeleteObject(rgn);
             break;
         }
+        case EMR_SETMETARGN: {
+            // The meta region becomes its intersection with the clip, which is already within
+            // it; the clip is then the whole meta region, as it is now.
+            HRGN now = CreateRectRgn(0, 0, 0, 0);
+            if (GetClipRgn(DC, now) == 1) {
+                if (Base) DeleteObject(Base);
+                Base = now;
+            } else {
+                DeleteObject(now);
+            }
+            break;
+        }
         case EMR_SAVEDC:
             SaveDC(DC);
             Saved.push_back(S);
+            SavedBase.push_back(CopyRegion(Base));
             ++Saves;
             break;
         case EMR_RESTOREDC: {
@@ -817,6 +842,11 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             Saves += rel;
             S = Saved[Saved.size() - size_t(-rel)];
             Saved.resize(Saved.size() - size_t(-rel));
+            if (Base) DeleteObject(Base);
+            Base = SavedBase[SavedBase.size() - size_t(-rel)];
+            for (size_t i = SavedBase.size() - size_t(-rel) + 1; i < SavedBase.size(); ++i)
+                if (SavedBase[i]) DeleteObject(SavedBase[i]);
+            SavedBase.resize(SavedBase.size() - size_t(-rel));
             Remap();
             break;
         }

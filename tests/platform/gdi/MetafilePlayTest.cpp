@@ -40,7 +40,7 @@ constexpr int32_t kStock = int32_t(0x80000000);
 
 enum : uint32_t {
     kPolyBezier = 2, kPolygon = 3, kPolyBezierTo = 5, kSetWindowExt = 9, kSetWindowOrg = 10, kSetViewportExt = 11,
-    kSetViewportOrg = 12, kSetMapMode = 17, kIntersectClip = 30, kScaleViewportExt = 31, kSaveDC = 33,
+    kSetViewportOrg = 12, kSetMapMode = 17, kSetMetaRgn = 28, kIntersectClip = 30, kExtSelectClipRgn = 75, kScaleViewportExt = 31, kSaveDC = 33,
     kRestoreDC = 34, kSetWorldTransform = 35, kModifyWorldTransform = 36, kMoveTo = 27, kSelectObject = 37,
     kCreatePen = 38, kCreateBrush = 39, kRectangle = 43, kAngleArc = 41, kLineTo = 54, kArcTo = 55, kExtTextOutA = 83,
     kSmallTextOut = 108, kPolyBezier16 = 85, kPolygon16 = 86, kPolyline16 = 87, kPolyPolygon16 = 91
@@ -211,6 +211,20 @@ const TCase kCases[] = {
     {"short text, 16-bit, clipped",
      {{kSmallTextOut, {10, 10, 2, 4, 1, F32(1), F32(1), 0, 0, 14, 100, 0x490048}}},
      {{{10, 10, 14, 50}, kBlack, true}, {{14, 0, 100, 100}, kBlack, false}}},
+    // The meta region: the clip set before it holds whatever clip comes after.
+    {"meta region outlives a clip reset",
+     Filled({{kIntersectClip, {10, 10, 80, 80}}, {kSetMetaRgn, {}}, {kExtSelectClipRgn, {0, 5}},
+             {kRectangle, {0, 0, 100, 100}}}),
+     Square()},
+    {"clip after a meta region stays within it",
+     Filled({{kIntersectClip, {10, 10, 80, 80}}, {kSetMetaRgn, {}}, {kExtSelectClipRgn, {0, 5}},
+             {kIntersectClip, {0, 0, 45, 100}}, {kRectangle, {0, 0, 100, 100}}}),
+     {{{11, 11, 44, 79}, kRed, true}, {{46, 0, 100, 100}, kRed, false}, {{0, 0, 100, 9}, kRed, false},
+      {{0, 82, 100, 100}, kRed, false}}},
+    {"meta region is restored with the state",
+     Filled({{kSaveDC, {}}, {kIntersectClip, {10, 10, 80, 80}}, {kSetMetaRgn, {}}, {kRestoreDC, {-1}},
+             {kExtSelectClipRgn, {0, 5}}, {kRectangle, {0, 0, 100, 100}}}),
+     {{{2, 2, 3, 3}, kRed, true}, {{90, 90, 91, 91}, kRed, true}}},
     // Counts past the record draw nothing.
     {"short text, count past the record", {{kSmallTextOut, {10, 10, 1000, 0x300, 1, F32(1), F32(1), 0x4948}}},
      {{{0, 0, 100, 100}, kBlack, false}}},
