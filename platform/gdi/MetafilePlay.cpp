@@ -136,15 +136,10 @@ private:
     }
     // The extents a map mode fixes, from the reference device's size.
     void FixedExtents() {
-        double per = 0;  // logical units per millimetre
-        switch (S.MapMode) {
-            case MM_LOMETRIC:
-            case MM_ISOTROPIC: per = 10; break;
-            case MM_HIMETRIC: per = 100; break;
-            case MM_LOENGLISH: per = 100 / 25.4; break;
-            case MM_HIENGLISH: per = 1000 / 25.4; break;
-            case MM_TWIPS: per = 1440 / 25.4; break;
-            default: S.WinExtX = S.WinExtY = S.VpExtX = S.VpExtY = 1; return;
+        const double per = FixedUnitsPerMm(S.MapMode);
+        if (per == 0) {
+            S.WinExtX = S.WinExtY = S.VpExtX = S.VpExtY = 1;
+            return;
         }
         S.WinExtX = DevMmX * per;
         S.WinExtY = DevMmY * per;

@@ -309,6 +309,17 @@ const TWmfCase kWmfCases[] = {
      {{0x02FC, {0, int16_t(0xFF00), 0, 0}}, kWmfRedBrush, {0x01F0, {0}}, kWmfNoPen, {0x012D, {0}},
       {0x012D, {1}}, WmfRect(10, 10, 80, 80)},
      Square()},
+    // Fixed units, y growing upwards: the window's unit is a pixel of a 96 dpi device.
+    {"tenths of a millimetre", WmfFilled({{0x0103, {2}}, WmfRect(26, -26, 212, -212)}), Square()},
+    {"hundredths of a millimetre", WmfFilled({{0x0103, {3}}, WmfRect(265, -265, 2117, -2117)}), Square()},
+    {"hundredths of an inch", WmfFilled({{0x0103, {4}}, WmfRect(10, -10, 83, -83)}), Square()},
+    {"thousandths of an inch", WmfFilled({{0x0103, {5}}, WmfRect(104, -104, 833, -833)}), Square()},
+    {"twips", WmfFilled({{0x0103, {6}}, WmfRect(150, -150, 1200, -1200)}), Square()},
+    {"twips ignore extents",
+     WmfFilled({{0x0103, {6}}, {0x020C, {1, 1}}, {0x0410, {1, 2, 1, 2}}, WmfRect(150, -150, 1200, -1200)}), Square()},
+    // Origin records hold y before x.
+    {"twips from a moved origin", WmfFilled({{0x0103, {6}}, {0x020B, {-150, 150}}, WmfRect(300, -300, 1350, -1350)}),
+     Square()},
     // The upper right quarter of a circle, counter-clockwise from three o'clock to twelve.
     {"pie", WmfFilled({{0x081A, {10, 45, 45, 80, 80, 80, 10, 10}}}),
      {{{60, 25, 61, 26}, kRed, true}, {{20, 50, 40, 70}, kRed, false}, {{50, 50, 70, 70}, kRed, false}}},
