@@ -8,6 +8,7 @@
 
 #include "platform/gdi/MetafileInternal.h"
 #include "platform/gdi/TextLayout.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -37,6 +38,7 @@ struct TPlayState {
     TXform World;
     uint32_t ArcDir = AD_COUNTERCLOCKWISE;
     uint32_t Pen = 0, Font = 0;  // object table slots; 0: none of the table's
+    uint8_t Charset = DEFAULT_CHARSET;  // of the font selected, which 8-bit text is read in
 };
 
 // A pen or a font as the metafile creates it, in its logical units.
@@ -297,8 +299,18 @@ bool TPlayer::SelectLogical(uint32_t Ix) {
             lf.lfHeight = lf.lfHeight < 0 ? -h : h;
         }
         if (lf.lfWidth) lf.lfWidth = std::max(1, std::min(LX(std::abs(double(lf.lfWidth))), 1 << 16));
+        // A map that turns the picture turns its text with it: the font's own escapement plus
+        // the angle the logical x axis makes on the target (counter-clockwise, y downwards).
+        if (!Axis) {
+            const double turn = std::atan2(-A.M12, A.M11) * 1800 / M_PI;
+            if (std::isfinite(turn)) {
+                const int esc = int((int64_t(lf.lfEscapement) % 3600 + int64_t(std::lround(turn))) % 3600);
+                lf.lfEscapement = esc;
+            }
+        }
         made = CreateFontIndirectW(&lf);
         S.Font = Ix;
+        S.Charset = o.Log.lfCharSet;
     }
     if (!made) return false;
     SelectObject(DC, made);
@@ -575,11 +587,12 @@ void TPlayer::Text(const TRecordReader& R, bool Ansi) {
     const uint32_t offDx = R.U32(72);
     if (R.Short) return;
     if (Ansi) {
-        // Bytes in the system's code page; advances stay with them while each byte is one
-        // character.
+        // Bytes in the code page of the font's character set, the system's for the default
+        // set; advances stay with them while each byte is one character.
         const uint32_t n = R.U32(44), off = R.U32(48);
         if (n > (1u << 20) || !R.Has(off, n)) return;
-        TextChars = AnsiToWide(std::string(reinterpret_cast<const char*>(R.Ptr(off, n)), n));
+        TextChars = CodePageToWide(CharsetToCodePage(S.Charset, 936),
+                                   std::string_view(reinterpret_cast<const char*>(R.Ptr(off, n)), n));
         if (TextChars.size() != n) {
             TextDx.clear();
             const TPoint p = MP(ref);
@@ -858,7 +871,10 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             SelectObject(DC, o);
             const int kind = GetObjectType(o);
             if (kind == OBJ_PEN || kind == OBJ_EXTPEN) S.Pen = 0;
-            else if (kind == OBJ_FONT) S.Font = 0;
+            else if (kind == OBJ_FONT) {
+                S.Font = 0;
+                S.Charset = DEFAULT_CHARSET;
+            }
             break;
         }
         case EMR_REALIZEPALETTE: RealizePalette(DC); break;

@@ -14,6 +14,7 @@
 
 #include "GdiTestUtil.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/rtl/Strings.h"
 
 namespace tarvex {
 namespace {
@@ -109,6 +110,21 @@ std::vector<TRec> Stroked(int Width, std::vector<TRec> Drawing) {
     return r;
 }
 
+// A font of the given height and escapement (tenths of a degree) in slot 3, selected.
+std::vector<TRec> Font(int Height, int Escapement) {
+    TFields f{3, Height, 0, Escapement, Escapement, 400};
+    f.resize(1 + 92 / 4, 0);
+    return {{82, f}, {kSelectObject, {3}}};
+}
+// "HHHH" in 8-bit characters at the logical origin.
+const TRec kFourAitches{kExtTextOutA, {0, 0, 0, 0, 1, F32(1), F32(1), 0, 0, 4, 76, 0, 0, 0, 0, 0, 0, 0x48484848}};
+// The logical x axis turned to point down the target, the origin at (50, 50).
+const TRec kTurnedDown{kSetWorldTransform, {0, F32(1), F32(-1), 0, F32(50), F32(50)}};
+std::vector<TRec> Join(std::vector<TRec> A, const std::vector<TRec>& B) {
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
+}
+
 const TCase kCases[] = {
     {"plain rectangle", Filled({{kRectangle, {10, 10, 80, 80}}}), Square()},
     {"16-bit polygon", Filled({{kPolygon16, {0, 0, 0, 0, 4, P16(10, 10), P16(80, 10), P16(80, 80), P16(10, 80)}}}),
@@ -199,6 +215,14 @@ const TCase kCases[] = {
     // "HI" in 8-bit characters at (10, 10), no box, no advances.
     {"8-bit text", {{kExtTextOutA, {0, 0, 0, 0, 1, F32(1), F32(1), 10, 10, 2, 76, 0, 0, 0, 0, 0, 0, 0x4948}}},
      {{{10, 10, 60, 50}, kBlack, true}, {{60, 60, 100, 100}, kBlack, false}, {{0, 0, 8, 100}, kBlack, false}}},
+    // Text turns with the world transform: downwards, the glyphs' tops to the right.
+    {"text turned by the transform", Join(Font(-16, 0), {kTurnedDown, kFourAitches}),
+     {{{34, 52, 51, 95}, kBlack, true}, {{53, 0, 100, 100}, kBlack, false}, {{0, 0, 100, 48}, kBlack, false}}},
+    {"text turned by the transform, font selected after", Join({kTurnedDown}, Join(Font(-16, 0), {kFourAitches})),
+     {{{34, 52, 51, 95}, kBlack, true}, {{53, 0, 100, 100}, kBlack, false}, {{0, 0, 100, 48}, kBlack, false}}},
+    // An upward escapement turned a quarter round clockwise: level text again.
+    {"escapement and transform combined", Join(Font(-16, 900), {kTurnedDown, kFourAitches}),
+     {{{52, 50, 95, 68}, kBlack, true}, {{0, 0, 100, 48}, kBlack, false}, {{0, 0, 48, 100}, kBlack, false}}},
     // The short text record: "HI" at (10, 10) in one-byte and two-byte characters, with the
     // rectangle left out, or with a clip rectangle that keeps only its left part.
     {"short text, 8-bit, no rectangle", {{kSmallTextOut, {10, 10, 2, 0x300, 1, F32(1), F32(1), 0x4948}}},
@@ -396,6 +420,61 @@ TEST(MetafilePlay, ExtremeFramesPlay) {
     const RECT all{0, 0, 100, 100};
     EXPECT_TRUE(PlayEnhMetaFile(c.DC, mf, &all));
     DeleteEnhMetaFile(mf);
+}
+
+// 8-bit text is read in the code page of the selected font's character set, the system's
+// (936) for the default set and the stock fonts. Played into a metafile DC, the text is
+// recorded again as the characters it was read as.
+TEST(MetafilePlay, EightBitTextReadsInTheFontsCharacterSet) {
+    struct TCharsetCase {
+        const char* Name;
+        int Charset;  // -1: the stock font
+        std::string Bytes;
+        std::u16string Text;
+    };
+    const TCharsetCase cases[] = {
+        {"western", 0, "caf\xE9", u"caf\u00E9"},
+        {"cyrillic", 204, "\xC0\xC1", u"\u0410\u0411"},
+        {"greek", 161, "\xC1", u"\u0391"},
+        {"central european", 238, "\x8A", u"\u0160"},
+        {"japanese", 128, "\x82\xA0", u"\u3042"},
+        {"simplified Chinese", 134, "\xC4\xE3", u"\u4F60"},
+        {"default set", 1, "\xC4\xE3", u"\u4F60"},
+        {"stock font", -1, "\xC4\xE3", u"\u4F60"},
+    };
+    for (const TCharsetCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        std::vector<TRec> recs;
+        if (t.Charset >= 0) {
+            TFields f{3, -16, 0, 0, 0, 400, int32_t(uint32_t(t.Charset) << 24)};
+            f.resize(1 + 92 / 4, 0);
+            recs = {{82, f}, {kSelectObject, {3}}};
+        } else {
+            recs = {{kSelectObject, {kStock | 13}}};
+        }
+        TFields text{0, 0, 0, 0, 1, F32(1), F32(1), 10, 10, int32_t(t.Bytes.size()), 76, 0, 0, 0, 0, 0, 0};
+        std::string bytes = t.Bytes;
+        bytes.resize((bytes.size() + 3) / 4 * 4, '\0');
+        for (size_t i = 0; i < bytes.size(); i += 4) {
+            int32_t v;
+            std::memcpy(&v, bytes.data() + i, 4);
+            text.push_back(v);
+        }
+        recs.push_back({kExtTextOutA, text});
+        const std::vector<uint8_t> f = Build(recs);
+        HENHMETAFILE mf = SetEnhMetaFileBits(UINT(f.size()), f.data());
+        ASSERT_NE(mf, nullptr);
+        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        const RECT all{0, 0, 100, 100};
+        PlayEnhMetaFile(dc, mf, &all);
+        HENHMETAFILE again = CloseEnhMetaFile(dc);
+        ASSERT_NE(again, nullptr);
+        const std::vector<WideString> texts = GetEnhMetaFileTexts(again);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0] == t.Text) << WideToUtf8(texts[0]);
+        DeleteEnhMetaFile(again);
+        DeleteEnhMetaFile(mf);
+    }
 }
 
 TEST(MetafilePlay, ExtremeFontSizesPlay) {
