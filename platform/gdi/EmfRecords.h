@@ -34,12 +34,25 @@ enum : uint32_t {
     EMR_ARCTO = 55, EMR_POLYDRAW = 56, EMR_SETARCDIRECTION = 57, EMR_SELECTCLIPPATH = 67,
     EMR_EXTTEXTOUTA = 83, EMR_POLYBEZIER16 = 85, EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87,
     EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89, EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91,
-    EMR_POLYDRAW16 = 92
+    EMR_POLYDRAW16 = 92, EMR_SMALLTEXTOUT = 108
 };
 
 // Map modes besides MM_TEXT and MM_ANISOTROPIC: fixed units with y growing upwards, and the
 // isotropic mode (equal units both ways).
 enum : int { MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6, MM_ISOTROPIC = 7 };
+// Logical units per millimetre of the modes with a unit of fixed size (the isotropic mode
+// starting from MM_LOMETRIC's); 0 for the others. Both kinds of metafile map through it.
+inline double FixedUnitsPerMm(int Mode) {
+    switch (Mode) {
+        case MM_LOMETRIC:
+        case MM_ISOTROPIC: return 10;
+        case MM_HIMETRIC: return 100;
+        case MM_LOENGLISH: return 100 / 25.4;
+        case MM_HIENGLISH: return 1000 / 25.4;
+        case MM_TWIPS: return 1440 / 25.4;
+        default: return 0;
+    }
+}
 enum : uint32_t { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3, MWT_SET = 4 };
 enum : uint32_t { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
 enum : uint8_t { PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6 };

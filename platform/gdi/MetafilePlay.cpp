@@ -8,6 +8,7 @@
 
 #include "MetafileInternal.h"
 #include "TextLayout.h"
+#include "../rtl/CodePages.h"
 #include "../rtl/Strings.h"
 
 namespace tarvex {
@@ -37,6 +38,7 @@ struct TPlayState {
     TXform World;
     uint32_t ArcDir = AD_COUNTERCLOCKWISE;
     uint32_t Pen = 0, Font = 0;  // object table slots; 0: none of the table's
+    uint8_t Charset = DEFAULT_CHARSET;  // of the font selected, which 8-bit text is read in
 };
 
 // A pen or a font as the metafile creates it, in its logical units.
@@ -101,11 +103,19 @@ public:
         for (HGDIOBJ o : Objects)
             if (o) DeleteObject(o);
         if (Base) DeleteObject(Base);
+        for (HRGN r : SavedBase)
+            if (r) DeleteObject(r);
     }
 
     void Play(const TRecordReader& R, uint32_t Type);
 
 private:
+    static HRGN CopyRegion(HRGN From) {
+        if (!From) return nullptr;
+        HRGN r = CreateRectRgn(0, 0, 0, 0);
+        CombineRgn(r, From, nullptr, RGN_COPY);
+        return r;
+    }
     // Coordinates a file holds can be anything: they are worked out in doubles and kept within
     // a range where adding the destination's offsets cannot overflow.
     static int Round(double V) {
@@ -128,15 +138,10 @@ private:
     }
     // The extents a map mode fixes, from the reference device's size.
     void FixedExtents() {
-        double per = 0;  // logical units per millimetre
-        switch (S.MapMode) {
-            case MM_LOMETRIC:
-            case MM_ISOTROPIC: per = 10; break;
-            case MM_HIMETRIC: per = 100; break;
-            case MM_LOENGLISH: per = 100 / 25.4; break;
-            case MM_HIENGLISH: per = 1000 / 25.4; break;
-            case MM_TWIPS: per = 1440 / 25.4; break;
-            default: S.WinExtX = S.WinExtY = S.VpExtX = S.VpExtY = 1; return;
+        const double per = FixedUnitsPerMm(S.MapMode);
+        if (per == 0) {
+            S.WinExtX = S.WinExtY = S.VpExtX = S.VpExtY = 1;
+            return;
         }
         S.WinExtX = DevMmX * per;
         S.WinExtY = DevMmY * per;
@@ -245,6 +250,7 @@ private:
     void Clip(const TRecordReader& R);
     void Blt(const TRecordReader& R, uint32_t Type);
     void Text(const TRecordReader& R, bool Ansi);
+    void SmallText(const TRecordReader& R);
 
     HDC DC;
     double Sx = 1, Sy = 1, FrameL = 0, FrameT = 0;
@@ -260,7 +266,10 @@ private:
     // A text record's characters and scaled advances, kept from record to record.
     std::u16string TextChars;
     std::vector<int> TextDx;
+    // The clip in force when playing began, narrowed by each meta region the picture sets;
+    // no clip the picture selects reaches outside it. Saved and restored with the DC.
     HRGN Base = nullptr;
+    std::vector<HRGN> SavedBase;
     int SaveLevel = 0;
     int Saves = 0;  // SaveDC calls of the metafile not yet undone
 };
@@ -290,8 +299,18 @@ bool TPlayer::SelectLogical(uint32_t Ix) {
             lf.lfHeight = lf.lfHeight < 0 ? -h : h;
         }
         if (lf.lfWidth) lf.lfWidth = std::max(1, std::min(LX(std::abs(double(lf.lfWidth))), 1 << 16));
+        // A map that turns the picture turns its text with it: the font's own escapement plus
+        // the angle the logical x axis makes on the target (counter-clockwise, y downwards).
+        if (!Axis) {
+            const double turn = std::atan2(-A.M12, A.M11) * 1800 / M_PI;
+            if (std::isfinite(turn)) {
+                const int esc = int((int64_t(lf.lfEscapement) % 3600 + int64_t(std::lround(turn))) % 3600);
+                lf.lfEscapement = esc;
+            }
+        }
         made = CreateFontIndirectW(&lf);
         S.Font = Ix;
+        S.Charset = o.Log.lfCharSet;
     }
     if (!made) return false;
     SelectObject(DC, made);
@@ -568,11 +587,12 @@ void TPlayer::Text(const TRecordReader& R, bool Ansi) {
     const uint32_t offDx = R.U32(72);
     if (R.Short) return;
     if (Ansi) {
-        // Bytes in the system's code page; advances stay with them while each byte is one
-        // character.
+        // Bytes in the code page of the font's character set, the system's for the default
+        // set; advances stay with them while each byte is one character.
         const uint32_t n = R.U32(44), off = R.U32(48);
         if (n > (1u << 20) || !R.Has(off, n)) return;
-        TextChars = AnsiToWide(std::string(reinterpret_cast<const char*>(R.Ptr(off, n)), n));
+        TextChars = CodePageToWide(CharsetToCodePage(S.Charset, 936),
+                                   std::string_view(reinterpret_cast<const char*>(R.Ptr(off, n)), n));
         if (TextChars.size() != n) {
             TextDx.clear();
             const TPoint p = MP(ref);
@@ -605,6 +625,27 @@ void TPlayer::Text(const TRecordReader& R, bool Ansi) {
     const bool withRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
     ExtTextOutW(DC, p.X, p.Y, options, withRect ? &r : nullptr, TextChars.data(), n,
                 TextDx.empty() ? nullptr : TextDx.data());
+}
+
+// The short text record: a reference point, options, then the clip rectangle unless the
+// options leave it out, then characters of one byte (each the low half of a UTF-16 unit)
+// or of two; no advances.
+void TPlayer::SmallText(const TRecordReader& R) {
+    constexpr uint32_t kNoRect = 0x100, kSmallChars = 0x200;
+    const TPoint ref = R.Point(8);
+    const uint32_t n = R.U32(16), options = R.U32(20);
+    if (R.Short) return;
+    const bool withRect = !(options & kNoRect);
+    const size_t off = withRect ? 52 : 36, each = (options & kSmallChars) ? 1 : 2;
+    if (n > (1u << 20) || !R.Has(off, n * each)) return;
+    const TRect rc = withRect ? R.Rect(36) : TRect{};
+    TextChars.resize(n);
+    for (uint32_t i = 0; i < n; ++i) TextChars[i] = each == 1 ? char16_t(*R.Ptr(off + i, 1)) : char16_t(R.U16(off + 2 * i));
+    const uint32_t shown = options & ~(kNoRect | kSmallChars);
+    const TPoint p = MP(ref);
+    const TRect r = MR(rc);
+    ExtTextOutW(DC, p.X, p.Y, shown, withRect && (shown & (ETO_OPAQUE | ETO_CLIPPED)) ? &r : nullptr,
+                TextChars.data(), n, nullptr);
 }
 
 void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
@@ -696,6 +737,7 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
         case EMR_OFFSETCLIPRGN: {
             TPoint p = R.Point(8);
             OffsetClipRgn(DC, Round(p.X * A.M11 + p.Y * A.M21), Round(p.X * A.M12 + p.Y * A.M22));
+            if (Base) ExtSelectClipRgn(DC, Base, RGN_AND);
             break;
         }
         case EMR_MOVETOEX: {
@@ -712,6 +754,26 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             if (R.Short || !R.Has(8, 32)) break;
             std::vector<POINT> pts = ArcPoints(R.Rect(8), R.Point(24), R.Point(32), false);
             // A line to where the arc starts, the arc, and the position at its end.
+            PolylineTo(DC, pts.data(), DWORD(pts.size()));
+            break;
+        }
+        case EMR_ANGLEARC: {
+            if (!R.Has(8, 20)) break;
+            const TPoint c = R.Point(8);
+            const double r = R.U32(16);
+            const double a0 = R.F32(20), sweep = R.F32(24);
+            if (!std::isfinite(a0) || !std::isfinite(sweep) || r > 1e9) break;
+            // Angles in degrees from the x axis, positive turning from it towards the logical y
+            // axis's upper side, whatever the arc direction; a sweep past a full turn goes on
+            // round the same circle, so one turn of points is enough.
+            const double s0 = a0 * M_PI / 180, sw = std::clamp(sweep, -360.0, 360.0) * M_PI / 180;
+            const double size = std::max(std::abs(LX(r)), std::abs(LY(r)));
+            const int steps = std::clamp(int(std::abs(sw) * size / 4) + 2, 2, 128);
+            std::vector<POINT> pts;
+            for (int i = 0; i <= steps; ++i) {
+                const double a = s0 + sw * i / steps;
+                pts.push_back(MP(c.X + r * std::cos(a), c.Y - r * std::sin(a)));
+            }
             PolylineTo(DC, pts.data(), DWORD(pts.size()));
             break;
         }
@@ -762,9 +824,22 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             DeleteObject(rgn);
             break;
         }
+        case EMR_SETMETARGN: {
+            // The meta region becomes its intersection with the clip, which is already within
+            // it; the clip is then the whole meta region, as it is now.
+            HRGN now = CreateRectRgn(0, 0, 0, 0);
+            if (GetClipRgn(DC, now) == 1) {
+                if (Base) DeleteObject(Base);
+                Base = now;
+            } else {
+                DeleteObject(now);
+            }
+            break;
+        }
         case EMR_SAVEDC:
             SaveDC(DC);
             Saved.push_back(S);
+            SavedBase.push_back(CopyRegion(Base));
             ++Saves;
             break;
         case EMR_RESTOREDC: {
@@ -775,6 +850,11 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             Saves += rel;
             S = Saved[Saved.size() - size_t(-rel)];
             Saved.resize(Saved.size() - size_t(-rel));
+            if (Base) DeleteObject(Base);
+            Base = SavedBase[SavedBase.size() - size_t(-rel)];
+            for (size_t i = SavedBase.size() - size_t(-rel) + 1; i < SavedBase.size(); ++i)
+                if (SavedBase[i]) DeleteObject(SavedBase[i]);
+            SavedBase.resize(SavedBase.size() - size_t(-rel));
             Remap();
             break;
         }
@@ -791,7 +871,10 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
             SelectObject(DC, o);
             const int kind = GetObjectType(o);
             if (kind == OBJ_PEN || kind == OBJ_EXTPEN) S.Pen = 0;
-            else if (kind == OBJ_FONT) S.Font = 0;
+            else if (kind == OBJ_FONT) {
+                S.Font = 0;
+                S.Charset = DEFAULT_CHARSET;
+            }
             break;
         }
         case EMR_REALIZEPALETTE: RealizePalette(DC); break;
@@ -934,6 +1017,7 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
         case EMR_STRETCHDIBITS: Blt(R, Type); break;
         case EMR_EXTTEXTOUTW:
         case EMR_EXTTEXTOUTA: Text(R, Type == EMR_EXTTEXTOUTA); break;
+        case EMR_SMALLTEXTOUT: SmallText(R); break;
         case EMR_GDICOMMENT: {
             // Our laid-out blocks; other comments are not drawings.
             const uint32_t cb = R.U32(8);

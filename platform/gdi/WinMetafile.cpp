@@ -63,6 +63,7 @@ struct TWmfPlay {
     std::vector<TWmfMap> Saved;
     std::vector<HGDIOBJ> Objects;
     double Sx = 1, Sy = 1;
+    double PxPerMm = 96 / 25.4;  // of the device the picture is recorded for
     void Remap() {
         Sx = M.VpExtX / M.WinExtX;
         Sy = M.VpExtY / M.WinExtY;
@@ -72,6 +73,7 @@ struct TWmfPlay {
             Sy = std::copysign(m, Sy);
         }
     }
+    bool Scalable() const { return M.Mode == MM_ISOTROPIC || M.Mode == MM_ANISOTROPIC; }
     // Kept where sums of them stay within int, whatever the extents make of 16-bit values.
     static int Round(double V) {
         constexpr double kLimit = 1 << 29;
@@ -129,9 +131,17 @@ struct TWmfPlay {
             }
             case META_SETMAPMODE: {
                 const int mode = P.S(0);
-                // Fixed units have no size in a picture played into a rectangle: the window
-                // keeps mapping as it did.
-                if (mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) M.Mode = mode;
+                // Fixed units are their size on the recording device, y growing upwards; the
+                // scalable modes keep the extents they find. MM_TEXT leaves the window mapping
+                // as it did: in a picture played into a rectangle a pixel has no size of its own.
+                if (mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) {
+                    M.Mode = mode;
+                } else if (const double per = FixedUnitsPerMm(mode); per > 0 && mode != MM_ISOTROPIC) {
+                    M.Mode = mode;
+                    M.WinExtX = M.WinExtY = per;
+                    M.VpExtX = PxPerMm;
+                    M.VpExtY = -PxPerMm;
+                }
                 Remap();
                 break;
             }
@@ -151,12 +161,17 @@ struct TWmfPlay {
                 M.VpOrgX += P.S(1);
                 M.VpOrgY += P.S(0);
                 break;
-            case META_SETWINDOWEXT: Extent(M.WinExtX, M.WinExtY, P.S(1), P.S(0)); break;
-            case META_SETVIEWPORTEXT: Extent(M.VpExtX, M.VpExtY, P.S(1), P.S(0)); break;
+            // Extents are the fixed modes' own.
+            case META_SETWINDOWEXT:
+                if (Scalable()) Extent(M.WinExtX, M.WinExtY, P.S(1), P.S(0));
+                break;
+            case META_SETVIEWPORTEXT:
+                if (Scalable()) Extent(M.VpExtX, M.VpExtY, P.S(1), P.S(0));
+                break;
             case META_SCALEWINDOWEXT:
             case META_SCALEVIEWPORTEXT: {
                 const int yd = P.S(0), yn = P.S(1), xd = P.S(2), xn = P.S(3);
-                if (n < 4 || xd == 0 || yd == 0) break;
+                if (n < 4 || xd == 0 || yd == 0 || !Scalable()) break;
                 double& ex = Fn == META_SCALEWINDOWEXT ? M.WinExtX : M.VpExtX;
                 double& ey = Fn == META_SCALEWINDOWEXT ? M.WinExtY : M.VpExtY;
                 Extent(ex, ey, ex * xn / xd, ey * yn / yd);
@@ -428,6 +443,7 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const uint8_t* Data, HDC Ref, const M
     play.M.WinExtY = ext.Y;
     play.M.VpExtX = std::abs(ext.X);
     play.M.VpExtY = std::abs(ext.Y);
+    play.PxPerMm = dpi / 25.4;
     play.Remap();
     for (size_t at = 18; at + 6 <= Size;) {
         TWmfReader r(Data + at, Size - at);

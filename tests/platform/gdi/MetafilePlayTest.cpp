@@ -14,6 +14,7 @@
 
 #include "GdiTestUtil.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/rtl/Strings.h"
 
 namespace tarvex {
 namespace {
@@ -40,10 +41,10 @@ constexpr int32_t kStock = int32_t(0x80000000);
 
 enum : uint32_t {
     kPolyBezier = 2, kPolygon = 3, kPolyBezierTo = 5, kSetWindowExt = 9, kSetWindowOrg = 10, kSetViewportExt = 11,
-    kSetViewportOrg = 12, kSetMapMode = 17, kIntersectClip = 30, kScaleViewportExt = 31, kSaveDC = 33,
+    kSetViewportOrg = 12, kSetMapMode = 17, kSetMetaRgn = 28, kIntersectClip = 30, kExtSelectClipRgn = 75, kScaleViewportExt = 31, kSaveDC = 33,
     kRestoreDC = 34, kSetWorldTransform = 35, kModifyWorldTransform = 36, kMoveTo = 27, kSelectObject = 37,
-    kCreatePen = 38, kCreateBrush = 39, kRectangle = 43, kLineTo = 54, kArcTo = 55, kExtTextOutA = 83,
-    kPolyBezier16 = 85, kPolygon16 = 86, kPolyline16 = 87, kPolyPolygon16 = 91
+    kCreatePen = 38, kCreateBrush = 39, kRectangle = 43, kAngleArc = 41, kLineTo = 54, kArcTo = 55, kExtTextOutA = 83,
+    kSmallTextOut = 108, kPolyBezier16 = 85, kPolygon16 = 86, kPolyline16 = 87, kPolyPolygon16 = 91
 };
 
 std::vector<uint8_t> Build(const std::vector<TRec>& Records) {
@@ -107,6 +108,21 @@ std::vector<TRec> Stroked(int Width, std::vector<TRec> Drawing) {
     std::vector<TRec> r{BlackPen(Width), kSelectPen};
     r.insert(r.end(), Drawing.begin(), Drawing.end());
     return r;
+}
+
+// A font of the given height and escapement (tenths of a degree) in slot 3, selected.
+std::vector<TRec> Font(int Height, int Escapement) {
+    TFields f{3, Height, 0, Escapement, Escapement, 400};
+    f.resize(1 + 92 / 4, 0);
+    return {{82, f}, {kSelectObject, {3}}};
+}
+// "HHHH" in 8-bit characters at the logical origin.
+const TRec kFourAitches{kExtTextOutA, {0, 0, 0, 0, 1, F32(1), F32(1), 0, 0, 4, 76, 0, 0, 0, 0, 0, 0, 0x48484848}};
+// The logical x axis turned to point down the target, the origin at (50, 50).
+const TRec kTurnedDown{kSetWorldTransform, {0, F32(1), F32(-1), 0, F32(50), F32(50)}};
+std::vector<TRec> Join(std::vector<TRec> A, const std::vector<TRec>& B) {
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
 }
 
 const TCase kCases[] = {
@@ -176,6 +192,22 @@ const TCase kCases[] = {
      Stroked(0, {{kMoveTo, {10, 50}}, {kArcTo, {30, 30, 70, 70, 70, 50, 30, 50}}, {kLineTo, {30, 90}}}),
      {{{48, 28, 52, 32}, kBlack, true}, {{45, 60, 55, 75}, kBlack, false}, {{28, 80, 32, 85}, kBlack, true},
       {{15, 49, 20, 51}, kBlack, true}}},
+    // A line from (10, 50) to where the arc of the circle about (50, 50) starts, then the arc.
+    {"angle arc, upper half",
+     Stroked(0, {{kMoveTo, {10, 50}}, {kAngleArc, {50, 50, 20, F32(0), F32(180)}}}),
+     {{{48, 28, 52, 32}, kBlack, true}, {{45, 65, 55, 75}, kBlack, false}, {{15, 49, 20, 51}, kBlack, true},
+      {{68, 40, 72, 45}, kBlack, true}}},
+    {"angle arc, sweep clockwise",
+     Stroked(0, {{kMoveTo, {10, 50}}, {kAngleArc, {50, 50, 20, F32(0), F32(-180)}}}),
+     {{{48, 68, 52, 72}, kBlack, true}, {{45, 25, 55, 35}, kBlack, false}, {{15, 49, 20, 51}, kBlack, true}}},
+    {"angle arc, quarter from the top",
+     Stroked(0, {{kMoveTo, {10, 50}}, {kAngleArc, {50, 50, 20, F32(90), F32(90)}}, {kLineTo, {30, 90}}}),
+     {{{34, 34, 38, 38}, kBlack, true}, {{62, 34, 66, 38}, kBlack, false}, {{45, 65, 55, 75}, kBlack, false},
+      {{28, 80, 32, 85}, kBlack, true}}},
+    // Fixed units, y up: the angles are logical ones, so the half drawn is the lower.
+    {"angle arc, y up",
+     Stroked(0, {{kSetMapMode, {4}}, {kMoveTo, {10, -50}}, {kAngleArc, {50, -50, 20, F32(0), F32(180)}}}),
+     {{{48, 68, 52, 72}, kBlack, true}, {{45, 25, 55, 35}, kBlack, false}}},
     {"pen widths in logical units",
      Stroked(2, {{kSetMapMode, {8}}, {kSetWindowExt, {10, 10}}, {kSetViewportExt, {100, 100}}, {kMoveTo, {1, 5}},
                  {kLineTo, {9, 5}}}),
@@ -183,6 +215,43 @@ const TCase kCases[] = {
     // "HI" in 8-bit characters at (10, 10), no box, no advances.
     {"8-bit text", {{kExtTextOutA, {0, 0, 0, 0, 1, F32(1), F32(1), 10, 10, 2, 76, 0, 0, 0, 0, 0, 0, 0x4948}}},
      {{{10, 10, 60, 50}, kBlack, true}, {{60, 60, 100, 100}, kBlack, false}, {{0, 0, 8, 100}, kBlack, false}}},
+    // Text turns with the world transform: downwards, the glyphs' tops to the right.
+    {"text turned by the transform", Join(Font(-16, 0), {kTurnedDown, kFourAitches}),
+     {{{34, 52, 51, 95}, kBlack, true}, {{53, 0, 100, 100}, kBlack, false}, {{0, 0, 100, 48}, kBlack, false}}},
+    {"text turned by the transform, font selected after", Join({kTurnedDown}, Join(Font(-16, 0), {kFourAitches})),
+     {{{34, 52, 51, 95}, kBlack, true}, {{53, 0, 100, 100}, kBlack, false}, {{0, 0, 100, 48}, kBlack, false}}},
+    // An upward escapement turned a quarter round clockwise: level text again.
+    {"escapement and transform combined", Join(Font(-16, 900), {kTurnedDown, kFourAitches}),
+     {{{52, 50, 95, 68}, kBlack, true}, {{0, 0, 100, 48}, kBlack, false}, {{0, 0, 48, 100}, kBlack, false}}},
+    // The short text record: "HI" at (10, 10) in one-byte and two-byte characters, with the
+    // rectangle left out, or with a clip rectangle that keeps only its left part.
+    {"short text, 8-bit, no rectangle", {{kSmallTextOut, {10, 10, 2, 0x300, 1, F32(1), F32(1), 0x4948}}},
+     {{{10, 10, 60, 50}, kBlack, true}, {{60, 60, 100, 100}, kBlack, false}, {{0, 0, 8, 100}, kBlack, false}}},
+    {"short text, 16-bit, no rectangle", {{kSmallTextOut, {10, 10, 2, 0x100, 1, F32(1), F32(1), 0x490048}}},
+     {{{10, 10, 60, 50}, kBlack, true}, {{60, 60, 100, 100}, kBlack, false}, {{0, 0, 8, 100}, kBlack, false}}},
+    {"short text, 8-bit, clipped",
+     {{kSmallTextOut, {10, 10, 2, 0x200 | 4, 1, F32(1), F32(1), 0, 0, 14, 100, 0x4948}}},
+     {{{10, 10, 14, 50}, kBlack, true}, {{14, 0, 100, 100}, kBlack, false}}},
+    {"short text, 16-bit, clipped",
+     {{kSmallTextOut, {10, 10, 2, 4, 1, F32(1), F32(1), 0, 0, 14, 100, 0x490048}}},
+     {{{10, 10, 14, 50}, kBlack, true}, {{14, 0, 100, 100}, kBlack, false}}},
+    // The meta region: the clip set before it holds whatever clip comes after.
+    {"meta region outlives a clip reset",
+     Filled({{kIntersectClip, {10, 10, 80, 80}}, {kSetMetaRgn, {}}, {kExtSelectClipRgn, {0, 5}},
+             {kRectangle, {0, 0, 100, 100}}}),
+     Square()},
+    {"clip after a meta region stays within it",
+     Filled({{kIntersectClip, {10, 10, 80, 80}}, {kSetMetaRgn, {}}, {kExtSelectClipRgn, {0, 5}},
+             {kIntersectClip, {0, 0, 45, 100}}, {kRectangle, {0, 0, 100, 100}}}),
+     {{{11, 11, 44, 79}, kRed, true}, {{46, 0, 100, 100}, kRed, false}, {{0, 0, 100, 9}, kRed, false},
+      {{0, 82, 100, 100}, kRed, false}}},
+    {"meta region is restored with the state",
+     Filled({{kSaveDC, {}}, {kIntersectClip, {10, 10, 80, 80}}, {kSetMetaRgn, {}}, {kRestoreDC, {-1}},
+             {kExtSelectClipRgn, {0, 5}}, {kRectangle, {0, 0, 100, 100}}}),
+     {{{2, 2, 3, 3}, kRed, true}, {{90, 90, 91, 91}, kRed, true}}},
+    // Counts past the record draw nothing.
+    {"short text, count past the record", {{kSmallTextOut, {10, 10, 1000, 0x300, 1, F32(1), F32(1), 0x4948}}},
+     {{{0, 0, 100, 100}, kBlack, false}}},
 };
 
 TEST(MetafilePlay, RecordsPutTheirInkWhereTheirMapSays) {
@@ -264,6 +333,17 @@ const TWmfCase kWmfCases[] = {
      {{0x02FC, {0, int16_t(0xFF00), 0, 0}}, kWmfRedBrush, {0x01F0, {0}}, kWmfNoPen, {0x012D, {0}},
       {0x012D, {1}}, WmfRect(10, 10, 80, 80)},
      Square()},
+    // Fixed units, y growing upwards: the window's unit is a pixel of a 96 dpi device.
+    {"tenths of a millimetre", WmfFilled({{0x0103, {2}}, WmfRect(26, -26, 212, -212)}), Square()},
+    {"hundredths of a millimetre", WmfFilled({{0x0103, {3}}, WmfRect(265, -265, 2117, -2117)}), Square()},
+    {"hundredths of an inch", WmfFilled({{0x0103, {4}}, WmfRect(10, -10, 83, -83)}), Square()},
+    {"thousandths of an inch", WmfFilled({{0x0103, {5}}, WmfRect(104, -104, 833, -833)}), Square()},
+    {"twips", WmfFilled({{0x0103, {6}}, WmfRect(150, -150, 1200, -1200)}), Square()},
+    {"twips ignore extents",
+     WmfFilled({{0x0103, {6}}, {0x020C, {1, 1}}, {0x0410, {1, 2, 1, 2}}, WmfRect(150, -150, 1200, -1200)}), Square()},
+    // Origin records hold y before x.
+    {"twips from a moved origin", WmfFilled({{0x0103, {6}}, {0x020B, {-150, 150}}, WmfRect(300, -300, 1350, -1350)}),
+     Square()},
     // The upper right quarter of a circle, counter-clockwise from three o'clock to twelve.
     {"pie", WmfFilled({{0x081A, {10, 45, 45, 80, 80, 80, 10, 10}}}),
      {{{60, 25, 61, 26}, kRed, true}, {{20, 50, 40, 70}, kRed, false}, {{50, 50, 70, 70}, kRed, false}}},
@@ -340,6 +420,61 @@ TEST(MetafilePlay, ExtremeFramesPlay) {
     const RECT all{0, 0, 100, 100};
     EXPECT_TRUE(PlayEnhMetaFile(c.DC, mf, &all));
     DeleteEnhMetaFile(mf);
+}
+
+// 8-bit text is read in the code page of the selected font's character set, the system's
+// (936) for the default set and the stock fonts. Played into a metafile DC, the text is
+// recorded again as the characters it was read as.
+TEST(MetafilePlay, EightBitTextReadsInTheFontsCharacterSet) {
+    struct TCharsetCase {
+        const char* Name;
+        int Charset;  // -1: the stock font
+        std::string Bytes;
+        std::u16string Text;
+    };
+    const TCharsetCase cases[] = {
+        {"western", 0, "caf\xE9", u"caf\u00E9"},
+        {"cyrillic", 204, "\xC0\xC1", u"\u0410\u0411"},
+        {"greek", 161, "\xC1", u"\u0391"},
+        {"central european", 238, "\x8A", u"\u0160"},
+        {"japanese", 128, "\x82\xA0", u"\u3042"},
+        {"simplified Chinese", 134, "\xC4\xE3", u"\u4F60"},
+        {"default set", 1, "\xC4\xE3", u"\u4F60"},
+        {"stock font", -1, "\xC4\xE3", u"\u4F60"},
+    };
+    for (const TCharsetCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        std::vector<TRec> recs;
+        if (t.Charset >= 0) {
+            TFields f{3, -16, 0, 0, 0, 400, int32_t(uint32_t(t.Charset) << 24)};
+            f.resize(1 + 92 / 4, 0);
+            recs = {{82, f}, {kSelectObject, {3}}};
+        } else {
+            recs = {{kSelectObject, {kStock | 13}}};
+        }
+        TFields text{0, 0, 0, 0, 1, F32(1), F32(1), 10, 10, int32_t(t.Bytes.size()), 76, 0, 0, 0, 0, 0, 0};
+        std::string bytes = t.Bytes;
+        bytes.resize((bytes.size() + 3) / 4 * 4, '\0');
+        for (size_t i = 0; i < bytes.size(); i += 4) {
+            int32_t v;
+            std::memcpy(&v, bytes.data() + i, 4);
+            text.push_back(v);
+        }
+        recs.push_back({kExtTextOutA, text});
+        const std::vector<uint8_t> f = Build(recs);
+        HENHMETAFILE mf = SetEnhMetaFileBits(UINT(f.size()), f.data());
+        ASSERT_NE(mf, nullptr);
+        HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+        const RECT all{0, 0, 100, 100};
+        PlayEnhMetaFile(dc, mf, &all);
+        HENHMETAFILE again = CloseEnhMetaFile(dc);
+        ASSERT_NE(again, nullptr);
+        const std::vector<WideString> texts = GetEnhMetaFileTexts(again);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0] == t.Text) << WideToUtf8(texts[0]);
+        DeleteEnhMetaFile(again);
+        DeleteEnhMetaFile(mf);
+    }
 }
 
 TEST(MetafilePlay, ExtremeFontSizesPlay) {
