@@ -414,6 +414,34 @@ PangoItem* AsciiSample(TFontFace* F, const char* Sample) {
 
 bool IsHan(char16_t C) { return C >= 0x4E00 && C <= 0x9FFF; }
 
+// Appends the glyphs of one shaped piece that starts at byte Offset of the line as a run of
+// Out, placed from x on (which moves past them); false, with nothing appended, where a glyph
+// is missing from the font. Units maps the line's bytes to its UTF-16 units.
+bool AppendGlyphRun(const PangoGlyphString* Glyphs, int Offset, const std::vector<int>& Units, int Bytes,
+                    cairo_scaled_font_t* Scaled, int& x, TShaped& Out) {
+    TGlyphRun run;
+    int clusterX = 0, cluster = -1, at = x;
+    for (int i = 0; i < Glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& g = Glyphs->glyphs[i];
+        if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
+        const int unit = Units[size_t(std::clamp(Offset + Glyphs->log_clusters[i], 0, Bytes))];
+        if (unit != cluster) {
+            cluster = unit;
+            clusterX = at;
+        }
+        if (g.glyph != PANGO_GLYPH_EMPTY) {
+            const double gx = double(at + g.geometry.x_offset) / PANGO_SCALE;
+            run.Glyphs.push_back({g.glyph, gx, double(g.geometry.y_offset) / PANGO_SCALE});
+            run.Places.push_back({unit, gx - double(clusterX) / PANGO_SCALE});
+        }
+        at += g.geometry.width;
+    }
+    run.Font = cairo_scaled_font_reference(Scaled);
+    Out.Runs.push_back(std::move(run));
+    x = at;
+    return true;
+}
+
 // Shapes a line of printable ASCII, or of Chinese characters (the unified ideographs of the
 // basic plane) among ASCII digits, spaces and signs, as the layout would, without one; false
 // where the line is no such line, a character is not in the sample's font, or a glyph is
@@ -468,25 +496,8 @@ bool ShapeSimple(TFontFace* F, std::u16string_view S, TShaped& Out) {
                                                                                      : PANGO_SHAPE_NONE);
     cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
     if (!scaled) return false;
-    TGlyphRun run;
-    int x = 0, clusterX = 0, cluster = -1;
-    for (int i = 0; i < glyphs->num_glyphs; ++i) {
-        const PangoGlyphInfo& g = glyphs->glyphs[i];
-        if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
-        const int unit = units[size_t(std::clamp(glyphs->log_clusters[i], 0, n))];
-        if (unit != cluster) {
-            cluster = unit;
-            clusterX = x;
-        }
-        if (g.glyph != PANGO_GLYPH_EMPTY) {
-            const double gx = double(x + g.geometry.x_offset) / PANGO_SCALE;
-            run.Glyphs.push_back({g.glyph, gx, double(g.geometry.y_offset) / PANGO_SCALE});
-            run.Places.push_back({unit, gx - double(clusterX) / PANGO_SCALE});
-        }
-        x += g.geometry.width;
-    }
-    run.Font = cairo_scaled_font_reference(scaled);
-    Out.Runs.push_back(std::move(run));
+    int x = 0;
+    if (!AppendGlyphRun(glyphs, 0, units, n, scaled, x, Out)) return false;
     Out.Width = PANGO_PIXELS_CEIL(x);
     Out.Prepared = true;
     Out.Plain = true;
@@ -536,26 +547,7 @@ bool ShapeItems(TFontFace* F, std::u16string_view S, TShaped& Out) {
         if ((item->analysis.level & 1) || !item->analysis.font || !PANGO_IS_CAIRO_FONT(item->analysis.font)) return fail();
         pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), n, &item->analysis, glyphs, flags);
         cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
-        if (!scaled) return fail();
-        TGlyphRun run;
-        int clusterX = 0, cluster = -1;
-        for (int i = 0; i < glyphs->num_glyphs; ++i) {
-            const PangoGlyphInfo& g = glyphs->glyphs[i];
-            if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return fail();
-            const int unit = units[size_t(std::clamp(item->offset + glyphs->log_clusters[i], 0, n))];
-            if (unit != cluster) {
-                cluster = unit;
-                clusterX = x;
-            }
-            if (g.glyph != PANGO_GLYPH_EMPTY) {
-                const double gx = double(x + g.geometry.x_offset) / PANGO_SCALE;
-                run.Glyphs.push_back({g.glyph, gx, double(g.geometry.y_offset) / PANGO_SCALE});
-                run.Places.push_back({unit, gx - double(clusterX) / PANGO_SCALE});
-            }
-            x += g.geometry.width;
-        }
-        run.Font = cairo_scaled_font_reference(scaled);
-        Out.Runs.push_back(std::move(run));
+        if (!scaled || !AppendGlyphRun(glyphs, item->offset, units, n, scaled, x, Out)) return fail();
     }
     Out.Width = PANGO_PIXELS_CEIL(x);
     Out.Prepared = true;
