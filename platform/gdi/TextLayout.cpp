@@ -554,54 +554,53 @@ cairo_surface_t* ImageSurface(const TArgbImage& Img) {
 
 }  // namespace
 
-void DrawTextLayout(HDC DC, TParagraphLayout& Layout, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor,
-                    int Dpi) {
+void TParagraphLayout::Draw(HDC DC, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor, int Dpi) {
     TDC* d = DCOf(DC);
     if (!d || LastLine < FirstLine) return;
-    auto& F = *Layout.F;
+    TImpl& I = *F;
     FirstLine = std::max(0, FirstLine);
-    if (F.Paras.empty()) return;
+    if (I.Paras.empty()) return;
     // Lay out no further than the last line asked for.
-    int lastPara = Layout.ParagraphOfLine(LastLine);
-    LastLine = std::min(LastLine, Layout.FirstLineOf(lastPara) + Layout.LineCount(lastPara) - 1);
+    int lastPara = ParagraphOfLine(LastLine);
+    LastLine = std::min(LastLine, FirstLineOf(lastPara) + LineCount(lastPara) - 1);
     if (LastLine < FirstLine) return;
     const int dpi = Dpi > 0 ? Dpi : d->DpiY;
     if (Recording(d)) {
-        const double scale = double(dpi) / F.Dpi;
-        const int p0 = Layout.ParagraphOfLine(FirstLine);
-        const int top = Layout.ParagraphTop(p0) + Layout.GetLine(p0, FirstLine - Layout.FirstLineOf(p0)).Top;
-        const TTextLine last = Layout.GetLine(lastPara, LastLine - Layout.FirstLineOf(lastPara));
-        const int bottom = Layout.ParagraphTop(lastPara) + last.Top + last.Height;
-        RecTextLayout(d, TextLayoutRecord(Layout, FirstLine, LastLine, TextColor, dpi), X, Y,
-                      int(std::lround(F.Width * scale)), int(std::lround((bottom - top) * scale)));
+        const double scale = double(dpi) / I.Dpi;
+        const int p0 = ParagraphOfLine(FirstLine);
+        const int top = ParagraphTop(p0) + GetLine(p0, FirstLine - FirstLineOf(p0)).Top;
+        const TTextLine last = GetLine(lastPara, LastLine - FirstLineOf(lastPara));
+        const int bottom = ParagraphTop(lastPara) + last.Top + last.Height;
+        RecTextLayout(d, TextLayoutRecord(*this, FirstLine, LastLine, TextColor, dpi), X, Y,
+                      int(std::lround(I.Width * scale)), int(std::lround((bottom - top) * scale)));
         return;
     }
-    if (dpi != F.Dpi || TextKindOf(d->Kind) != TextKindOf(F.Kind)) {
+    if (dpi != I.Dpi || TextKindOf(d->Kind) != TextKindOf(I.Kind)) {
         // Another resolution: the same paragraphs laid out for this device, the same text
         // drawn from the same place.
-        double scale = double(dpi) / F.Dpi;
-        TParagraphLayout other(dpi, d->Kind, int(std::lround(F.Width * scale)), F.Wrap);
-        int p0 = Layout.ParagraphOfLine(FirstLine), p1 = Layout.ParagraphOfLine(LastLine);
+        double scale = double(dpi) / I.Dpi;
+        TParagraphLayout other(dpi, d->Kind, int(std::lround(I.Width * scale)), I.Wrap);
+        int p0 = ParagraphOfLine(FirstLine), p1 = ParagraphOfLine(LastLine);
         std::vector<TTextParagraphRef> paras;
-        for (int p = p0; p <= p1; ++p) paras.push_back(F.Paras[size_t(p)].Para);
+        for (int p = p0; p <= p1; ++p) paras.push_back(I.Paras[size_t(p)].Para);
         other.Replace(0, 0, paras);
-        TTextLine a = Layout.GetLine(p0, FirstLine - Layout.FirstLineOf(p0));
-        TTextLine b = Layout.GetLine(p1, LastLine - Layout.FirstLineOf(p1));
+        TTextLine a = GetLine(p0, FirstLine - FirstLineOf(p0));
+        TTextLine b = GetLine(p1, LastLine - FirstLineOf(p1));
         int f = other.LineOfChar(0, a.Start);
         int l = other.FirstLineOf(p1 - p0) + other.LineOfChar(p1 - p0, std::max(b.Start, b.Start + b.Length - 1));
-        DrawTextLayout(DC, other, X, Y, f, l, TextColor, dpi);
+        other.Draw(DC, X, Y, f, l, TextColor, dpi);
         return;
     }
     if (!Prepare(d)) return;
     cairo_t* cr = d->Cr;
     cairo_save(cr);
-    int p0 = Layout.ParagraphOfLine(FirstLine);
-    int firstTop = Layout.ParagraphTop(p0) + Layout.GetLine(p0, FirstLine - Layout.FirstLineOf(p0)).Top;
+    int p0 = ParagraphOfLine(FirstLine);
+    int firstTop = ParagraphTop(p0) + GetLine(p0, FirstLine - FirstLineOf(p0)).Top;
     for (int line = FirstLine; line <= LastLine;) {
-        int p = Layout.ParagraphOfLine(line);
-        TParaLayout& P = F.Get(p);
-        int base = Layout.FirstLineOf(p);
-        int paraY = Y + Layout.ParagraphTop(p) - firstTop;
+        int p = ParagraphOfLine(line);
+        TParaLayout& P = I.Get(p);
+        int base = FirstLineOf(p);
+        int paraY = Y + ParagraphTop(p) - firstTop;
         int lastHere = std::min(LastLine, base + int(P.Lines.size()) - 1);
         for (int k = line - base; k <= lastHere - base; ++k) {
             const TTextLine& l = P.Lines[size_t(k)];
@@ -615,8 +614,8 @@ void DrawTextLayout(HDC DC, TParagraphLayout& Layout, int X, int Y, int FirstLin
             }
             for (const TTextObject& o : P.Para->Objects) {
                 if (o.Position < l.Start || o.Position >= l.Start + l.Length) continue;
-                TPoint at = Layout.CharPos(p, o.Position);
-                double w = std::max(1, F.IPx(o.WidthTwips)), h = std::max(1, F.IPx(o.HeightTwips));
+                TPoint at = CharPos(p, o.Position);
+                double w = std::max(1, I.IPx(o.WidthTwips)), h = std::max(1, I.IPx(o.HeightTwips));
                 double ox = X + at.X, oy = paraY + l.Baseline - h;
                 cairo_surface_t* img = o.Image ? ImageSurface(*o.Image) : nullptr;
                 cairo_save(cr);
@@ -642,6 +641,11 @@ void DrawTextLayout(HDC DC, TParagraphLayout& Layout, int X, int Y, int FirstLin
     }
     cairo_restore(cr);
     Drawn(d);
+}
+
+void DrawTextLayout(HDC DC, TParagraphLayout& Layout, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor,
+                    int Dpi) {
+    Layout.Draw(DC, X, Y, FirstLine, LastLine, TextColor, Dpi);
 }
 
 }  // namespace tarvex

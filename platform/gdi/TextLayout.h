@@ -127,9 +127,10 @@ public:
     // ranges (more than one where bidirectional text interleaves).
     std::vector<std::pair<int, int>> LineRanges(int Para, int Index, int From, int To);
 
+    // Draws lines FirstLine..LastLine as DrawTextLayout below says.
+    void Draw(HDC DC, int X, int Y, int FirstLine, int LastLine, COLORREF TextColor, int Dpi = 0);
+
 private:
-    friend void DrawTextLayout(HDC DC, TParagraphLayout& Layout, int X, int Y, int FirstLine, int LastLine,
-                               COLORREF TextColor, int Dpi);
     struct TImpl;
     std::unique_ptr<TImpl> F;
 };
