@@ -16,6 +16,8 @@
 #   keys      PgDn held on the 100 000-row viewport grid: median, 99th percentile and worst time
 #             of a page (keys.mjs); no peer
 #   formulas  the four formula workloads beside hyperformula (formulas.mjs)
+#   repaint   the full repaint of the 100 000-row viewport grid beside Qt 5's QTableView, the
+#             shared qt-grid peer (repaint.mjs; QT_PEER, ../shared/peers/qt-grid/run.sh by default)
 # Usage: bench/peers/run.sh [ROUNDS]    (or ROUNDS=n in the environment)
 # Tarvex's benchmarks are built in build/rel (TARVEX_BENCH_BUILD_DIR), only those the chosen
 # workloads need; missing Debian packages are installed when run as root; npm packages go into
@@ -27,15 +29,16 @@ here="$root/bench/peers"
 rounds="${1:-${ROUNDS:-3}}"
 build="${TARVEX_BENCH_BUILD_DIR:-$root/build/rel}"
 PEERS_TMP="${PEERS_TMP:-${TMPDIR:-/tmp}/tarvex-peers}"
-PEERS_WORKLOADS="${PEERS_WORKLOADS:-print gridfile xlsx keys formulas}"
+PEERS_WORKLOADS="${PEERS_WORKLOADS:-print gridfile xlsx keys formulas repaint}"
+QT_PEER="${QT_PEER:-$root/../shared/peers/qt-grid/run.sh}"
 HF_VERSION="${HF_VERSION:-3.5.0}"
 XLSX_VERSION="${XLSX_VERSION:-0.18.5}"
 
 case "$rounds" in '' | *[!0-9]* | 0) echo "run.sh: ROUNDS must be a positive whole number, not '$rounds'" >&2; exit 2 ;; esac
 wants() { case " $PEERS_WORKLOADS " in *" $1 "*) return 0 ;; esac; return 1; }
 for w in $PEERS_WORKLOADS; do
-  case "$w" in print | gridfile | xlsx | keys | formulas) ;;
-    *) echo "run.sh: unknown workload '$w' in PEERS_WORKLOADS (print gridfile xlsx keys formulas)" >&2; exit 2 ;;
+  case "$w" in print | gridfile | xlsx | keys | formulas | repaint) ;;
+    *) echo "run.sh: unknown workload '$w' in PEERS_WORKLOADS (print gridfile xlsx keys formulas repaint)" >&2; exit 2 ;;
   esac
 done
 
@@ -67,6 +70,11 @@ if wants xlsx; then
 fi
 wants keys && targets+=(bench_input)
 wants formulas && targets+=(bench_grid_formulas)
+if wants repaint; then
+  [ -f "$QT_PEER" ] || { echo "run.sh: the Qt peer $QT_PEER is missing (QT_PEER names it)" >&2; exit 1; }
+  dpkg -s qtbase5-dev >/dev/null 2>&1 || install_debian qtbase5-dev
+  targets+=(bench_grid_paint)
+fi
 if wants xlsx || wants formulas; then need_debian npm npm; fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_BENCH=ON -DTARVEX_TESTS=OFF >/dev/null
@@ -100,4 +108,5 @@ if wants xlsx; then
 fi
 wants keys && node "$here/keys.mjs" "$build/bench_input" "$rounds"
 wants formulas && node "$here/formulas.mjs" "$build/bench_grid_formulas" "$hf" "$rounds"
+wants repaint && PEERS_TMP="$PEERS_TMP" node "$here/repaint.mjs" "$build/bench_grid_paint" "$QT_PEER" "$rounds"
 echo "run.sh: end $(date -u '+%Y-%m-%d %H:%M UTC'), load $(loadavg)" >&2
