@@ -31,8 +31,8 @@ mkdir -p "$build"
 (
   flock 9
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF -DTARVEX_SANITIZE=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DTARVEX_FUZZ=ON -DTARVEX_TESTS=OFF -DTARVEX_SANITIZE=OFF >/dev/null
   cmake --build "$build" --target fuzz_all -j "$jobs"
 ) 9> "$build/.build-lock"
 mapfile -t targets < "$build/fuzz-targets.txt"
