@@ -88,7 +88,7 @@ TEST_F(SpreadsheetWorkbooks, DatesArriveAsTheWorkbookShowsThem) {
         ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(Copy(name)), nullptr)) << name;
         EXPECT_EQ(Text(0, 0), u"2021-01-01") << name;
         EXPECT_EQ(Text(0, 1), u"2021-01-01 as text") << name;
-        EXPECT_EQ(Text(1, 0), u"01-01-21") << name;
+        EXPECT_EQ(Text(1, 0), u"1/1/2021") << name;   // the built-in short date, 14
     }
 }
 
