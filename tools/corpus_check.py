@@ -94,6 +94,11 @@ def expected_xlsx(path):
                 continue
             if c.data_type == "f" and not isinstance(v, str):
                 v = "=" + str(getattr(v, "text", v)).lstrip("=")   # an array formula
+            if c.data_type != "f" and isinstance(v, str):
+                # The file escapes characters as _xHHHH_ (an underscore before such a text as
+                # _x005F_); the spreadsheet application reads the characters, openpyxl leaves
+                # the escapes.
+                v = re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), v)
             cells[(c.row - 1, c.column - 1)] = ("formula" if c.data_type == "f" else None, v)
     return cells
 
