@@ -1,6 +1,6 @@
 // Older binary workbooks (.xls) of any content: the reader either refuses them with
-// ESheetError or gives a sound book that it marks as not to be written back, whose cells the
-// application reads without failing.
+// ESheetError or gives a sound book that it marks as not to be written back, whose cells (a
+// number in its number format, shown through it) the application reads without failing.
 #include <string>
 
 #include "fuzz/FuzzTarget.h"
@@ -22,7 +22,8 @@ TARVEX_FUZZ_TARGET(xls_file) {
     for (const auto& sheet : book->Sheets)
         for (size_t r = 0; r < sheet->RowCount(); ++r)
             for (const TSheetCell& c : sheet->Row(int32_t(r))) {
-                TARVEX_FUZZ_CHECK(c.Style == 0, "an .xls cell with a style");
+                TARVEX_FUZZ_CHECK(c.Style < book->StyleCount(), "an .xls cell names a style the book lacks");
+                TARVEX_FUZZ_CHECK(c.Style == 0 || c.Kind == skNumber, "an .xls cell other than a number with a style");
                 if (c.Kind == skString) (void)book->Text(c.Text);
                 ++cells;
             }

@@ -94,14 +94,31 @@ def expected_xlsx(path):
                 continue
             if c.data_type == "f" and not isinstance(v, str):
                 v = "=" + str(getattr(v, "text", v)).lstrip("=")   # an array formula
+            if c.data_type != "f" and isinstance(v, str):
+                # The file escapes characters as _xHHHH_ (an underscore before such a text as
+                # _x005F_); the spreadsheet application reads the characters, openpyxl leaves
+                # the escapes.
+                v = re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), v)
             cells[(c.row - 1, c.column - 1)] = ("formula" if c.data_type == "f" else None, v)
     return cells
 
 
 def expected_xls(path):
     import xlrd
-    book = xlrd.open_workbook(path, logfile=open(os.devnull, "w"))
+    try:
+        book = xlrd.open_workbook(path, logfile=open(os.devnull, "w"), formatting_info=True)
+    except Exception:
+        book = xlrd.open_workbook(path, logfile=open(os.devnull, "w"))
     sh = book.sheet_by_index(0)
+
+    def elapsed(cell):
+        # A format of elapsed time ([h]:mm:ss) shows a duration, as openpyxl reads it.
+        try:
+            code = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+        except Exception:
+            return False
+        return re.search(r"\[(h+|m+|s+)\]", re.sub(r'"[^"]*"', "", code.lower())) is not None
+
     cells = {}
     for r in range(sh.nrows):
         for c in range(sh.row_len(r)):
@@ -109,7 +126,9 @@ def expected_xls(path):
             t, v = cell.ctype, cell.value
             if t in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK) or v == "":
                 continue
-            if t == xlrd.XL_CELL_DATE:
+            if t == xlrd.XL_CELL_DATE and elapsed(cell):
+                v = datetime.timedelta(days=v)
+            elif t == xlrd.XL_CELL_DATE:
                 try:
                     v = xlrd.xldate.xldate_as_datetime(v, book.datemode)
                 except Exception:
@@ -127,7 +146,7 @@ def expected_xls(path):
 DATE_FORMATS = ["%Y-%m-%d", "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M", "%Y/%m/%d", "%Y/%m/%d %H:%M:%S",
                 "%Y/%m/%d %H:%M", "%m/%d/%Y", "%d/%m/%Y", "%m/%d/%y", "%d/%m/%y", "%d/%m/%y %H:%M",
                 "%m/%d/%Y %H:%M", "%m/%d/%y %H:%M", "%m-%d-%y", "%m-%d-%Y", "%d %m %y", "%d-%b-%y", "%d-%b-%Y",
-                "%b-%y", "%d-%b", "%d %B %Y", "%B %d %Y", "%B %d, %Y", "%H:%M:%S", "%H:%M", "%I:%M %p",
+                "%b-%y", "%d-%b", "%d %B %Y", "%B %d %Y", "%B %d, %Y", "%B, %Y", "%B %Y", "%H:%M:%S", "%H:%M", "%I:%M %p",
                 "%I:%M:%S %p", "%Y-%m-%dT%H:%M:%S"]
 CURRENCY = "$\u00a3\u00a5\u20ac"
 
@@ -189,13 +208,17 @@ def cell_kind(want, got):
         secs = m and int(m.group(1)) * 3600 + int(m.group(2)) * 60 + int(m.group(3) or 0)
         return None if secs == round(v.total_seconds()) else "date"
     if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
-        for f in DATE_FORMATS:
-            try:
-                d = datetime.datetime.strptime(got.strip(), f)
-            except ValueError:
-                continue
-            if same_date(f, d, v):
-                return None
+        # The date may stand among words of its format ("As of March 01, 2001").
+        words = got.split()
+        spans = [" ".join(words[i:j]) for i in range(len(words)) for j in range(min(len(words), i + 6), i, -1)]
+        for text in [got.strip()] + spans:
+            for f in DATE_FORMATS:
+                try:
+                    d = datetime.datetime.strptime(text, f)
+                except ValueError:
+                    continue
+                if same_date(f, d, v):
+                    return None
         return "date"
     return None if got.replace("\r\n", "\n") == str(v).replace("\r\n", "\n") else "text"
 

@@ -127,6 +127,16 @@ int ReadGif(const WideString& File) {
     return 0;
 }
 
+// The text the control shows: a link keeps its instruction as hidden text before what it
+// shows (so that a document written again keeps the link), and hidden text is not shown.
+WideString ShownText(HWND Edit) {
+    GETTEXTLENGTHEX length{GTL_DEFAULT, 1200};
+    std::u16string text(size_t(SendMessage(Edit, EM_GETTEXTLENGTHEX, WPARAM(&length), 0)) + 1, u'\0');
+    GETTEXTEX get{DWORD(text.size() * 2), GT_NOHIDDENTEXT, 1200, nullptr, nullptr};
+    text.resize(size_t(SendMessage(Edit, EM_GETTEXTEX, WPARAM(&get), LPARAM(text.data()))));
+    return text;
+}
+
 int ReadRtf(TForm* Form, const WideString& File) {
     InitRichEdit();
     auto* edit = new TRyxRichEdit(Form);
@@ -141,7 +151,7 @@ int ReadRtf(TForm* Form, const WideString& File) {
         std::printf("refused\t%s\n", Escaped(std::string(e.what())).c_str());
         return 0;
     }
-    std::printf("text\t%s\n", Escaped(edit->GetText()).c_str());
+    std::printf("text\t%s\n", Escaped(ShownText(edit->GetHandle())).c_str());
     return 0;
 }
 

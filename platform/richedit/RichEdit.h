@@ -74,6 +74,7 @@ constexpr UINT EM_SETTEXTMODE = WM_USER + 89;
 constexpr UINT EM_GETTEXTMODE = WM_USER + 90;
 constexpr UINT EM_AUTOURLDETECT = WM_USER + 91;
 constexpr UINT EM_GETAUTOURLDETECT = WM_USER + 92;
+constexpr UINT EM_GETTEXTEX = WM_USER + 94;
 constexpr UINT EM_GETTEXTLENGTHEX = WM_USER + 95;
 constexpr UINT EM_SETLANGOPTIONS = WM_USER + 120;
 constexpr UINT EM_GETLANGOPTIONS = WM_USER + 121;
@@ -323,6 +324,15 @@ struct EDITSTREAM {
     DWORD dwError;
     EDITSTREAMCALLBACK pfnCallback;
 };
+
+struct GETTEXTEX {
+    DWORD cb;                  // bytes of the buffer, its terminating zero included
+    DWORD flags;
+    UINT codepage;             // 1200 for UTF-16
+    const char* lpDefaultChar;
+    BOOL* lpUsedDefChar;
+};
+constexpr DWORD GT_DEFAULT = 0, GT_USECRLF = 1, GT_SELECTION = 2, GT_RAWTEXT = 4, GT_NOHIDDENTEXT = 8;
 
 struct GETTEXTLENGTHEX {
     DWORD flags;

@@ -425,6 +425,14 @@ std::u16string TRichEditor::RangeText(int From, int To, bool CrLf) const {
     return out;
 }
 
+std::u16string TRichEditor::ShownRangeText(int From, int To, bool CrLf) const {
+    std::u16string out;
+    FDoc.ForEachRun(From, To, [&](int S, int E, int Fmt) {
+        if (!FDoc.FormatByIndex(Fmt).Hidden()) out += RangeText(S, E, CrLf);
+    });
+    return out;
+}
+
 std::string TRichEditor::TextBytes(int From, int To, bool Unicode, int CodePage) const {
     std::u16string t = RangeText(From, To, true);
     if (Unicode) return std::string(reinterpret_cast<const char*>(t.data()), t.size() * 2);

@@ -277,6 +277,28 @@ LRESULT TRichEditor::Dispatch(UINT Msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETTEXTLENGTH:
             return LRESULT(RangeText(0, FDoc.Length(), true).size());
+        case EM_GETTEXTEX: {
+            const auto* g = reinterpret_cast<const GETTEXTEX*>(wParam);
+            if (!g || !lParam || g->cb < (g->codepage == 1200 ? 2u : 1u) || FLevel < 2) return 0;
+            int a = 0, b = FDoc.Length();
+            if (g->flags & GT_SELECTION) a = std::min(FAnchor, FActive), b = std::max(FAnchor, FActive);
+            const bool crlf = g->flags & GT_USECRLF;
+            // Hidden text (a link's instruction, say) is left out where asked for.
+            const std::u16string t = (g->flags & GT_NOHIDDENTEXT) ? ShownRangeText(a, b, crlf) : RangeText(a, b, crlf);
+            if (g->codepage == 1200) {
+                const size_t n = std::min(t.size(), size_t(g->cb) / 2 - 1);
+                auto* out = reinterpret_cast<char16_t*>(lParam);
+                std::memcpy(out, t.data(), n * 2);
+                out[n] = 0;
+                return LRESULT(n);
+            }
+            const std::string bytes = WideToAnsi(t);
+            const size_t n = std::min(bytes.size(), size_t(g->cb) - 1);
+            auto* out = reinterpret_cast<char*>(lParam);
+            std::memcpy(out, bytes.data(), n);
+            out[n] = 0;
+            return LRESULT(n);
+        }
         case EM_GETTEXTLENGTHEX: {
             const auto* g = reinterpret_cast<const GETTEXTLENGTHEX*>(wParam);
             if (FLevel < 2) return E_INVALIDARG_RESULT;

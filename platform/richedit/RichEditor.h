@@ -90,6 +90,8 @@ private:
     void SetText(std::u16string_view Text);
     void LoadContent(const TRichFragment& Piece, const TRichParaFormat& LastPara, const TRichCharFormat* LastChar);
     std::u16string RangeText(int From, int To, bool CrLf) const;
+    // The text of a range without its hidden runs: what the control shows of it.
+    std::u16string ShownRangeText(int From, int To, bool CrLf) const;
     LRESULT FindText(WPARAM Flags, CHARRANGE Range, std::u16string_view What, CHARRANGE* Found);
     LRESULT FindWordBreak(int Code, int Pos);
     int WordStart(int Pos) const;

@@ -674,7 +674,8 @@ private:
             SetDest(W == "objclass" ? dObjClass : dObjData);
             return;
         }
-        // Destinations; the tables only where text could stand (not in a picture, say).
+        // Destinations; the tables only where text could stand (not in a picture, say). A nested
+        // table's cells are read as text, so its stand-in for readers without them is skipped.
         const bool table = W == "fonttbl" || W == "colortbl" || W == "listtable" || W == "listoverridetable";
         if (table && dest != dNormal) { Flush(); SetDest(dSkip); return; }
         if (W == "fonttbl") { Flush(); SetDest(dFontTable); return; }
@@ -684,7 +685,7 @@ private:
             W == "footnote" || W == "annotation" || W == "pntext" || W == "listtext" || W == "xe" ||
             W == "tc" || W == "rxe" || W == "txe" || W == "revtbl" || W == "filetbl" || W == "objdata" ||
             W == "objclass" || W == "objname" || W == "template" || W == "atnid" || W == "atnauthor" ||
-            W == "nonshppict") {
+            W == "nonshppict" || W == "nonesttables") {
             Flush();
             SetDest(dSkip);
             return;

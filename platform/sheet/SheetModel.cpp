@@ -259,7 +259,19 @@ struct TNumberSection {
     int Decimals = 0;
     bool Thousands = false, HasDigits = false, Text = false, Percent = false, Date = false;
     bool Bracketed = false;   // a condition, a locale or a symbol in brackets
+    bool General = false;     // the digits are the General number's
 };
+
+// "General", in any case, at At of a code.
+bool IsGeneralAt(const std::string& Code, size_t At) {
+    static constexpr char kGeneral[] = "general";
+    if (Code.size() - At < 7) return false;
+    for (size_t k = 0; k < 7; ++k)
+        if (std::tolower(static_cast<unsigned char>(Code[At + k])) != kGeneral[k]) return false;
+    return true;
+}
+
+bool IsGeneralFormat(const std::string& Format) { return Format.empty() || (Format.size() == 7 && IsGeneralAt(Format, 0)); }
 
 bool IsDateSection(const std::string& Code);
 
@@ -299,6 +311,10 @@ TNumberSection ParseSection(const std::string& Code) {
                 *out += s.Symbol;
             }
             i = end;
+        } else if (!s.HasDigits && IsGeneralAt(Code, i)) {
+            s.HasDigits = s.General = true;
+            out = &s.Suffix;
+            i += 6;
         } else if (ch == '0' || ch == '#' || ch == '?') {
             if (!s.HasDigits) out = &s.Prefix;
             s.HasDigits = inDigits = true;
@@ -414,6 +430,9 @@ std::string TwoDigits(int64_t V) {
     return s.size() < 2 ? "0" + s : s;
 }
 
+// The morning and afternoon marker of a simplified Chinese installation, as AM/PM.
+constexpr std::string_view kChineseAmPm = "上午/下午";
+
 std::string FormatSheetDate(double Value, const std::string& Code, bool Date1904) {
     // What a sheet shows for a day before its first or after 9999-12-31 is no date.
     if (!(Value >= 0) || Value >= (Date1904 ? 2957004 : 2958466)) return SheetNumberText(Value);
@@ -456,7 +475,7 @@ std::string FormatSheetDate(double Value, const std::string& Code, bool Date1904
             if (end == std::string::npos) break;
             i = end;
         } else if (Code.compare(i, 5, "AM/PM") == 0 || Code.compare(i, 5, "am/pm") == 0 || Code.compare(i, 3, "A/P") == 0 ||
-                   Code.compare(i, 3, "a/p") == 0) {
+                   Code.compare(i, 3, "a/p") == 0 || Code.compare(i, kChineseAmPm.size(), kChineseAmPm) == 0) {
             twelve = true;
         }
     }
@@ -502,6 +521,11 @@ std::string FormatSheetDate(double Value, const std::string& Code, bool Date1904
         if (Code.compare(i, 5, "AM/PM") == 0 || Code.compare(i, 5, "am/pm") == 0) {
             out += hour < 12 ? "AM" : "PM";
             i += 5;
+            continue;
+        }
+        if (Code.compare(i, kChineseAmPm.size(), kChineseAmPm) == 0) {
+            out += hour < 12 ? "上午" : "下午";
+            i += kChineseAmPm.size();
             continue;
         }
         if (Code.compare(i, 3, "A/P") == 0 || Code.compare(i, 3, "a/p") == 0) {
@@ -561,8 +585,50 @@ std::string FormatSheetDate(double Value, const std::string& Code, bool Date1904
 
 }  // namespace
 
+std::string SheetBuiltInFormat(unsigned Id) {
+    // The codes the application uses where the published table of the file format differs
+    // (14, 22, 37 to 40 and 47: a four-digit year, pads before the brackets, "mm:ss.0").
+    // Fractions (12, 13), which the formatter does not show, stay General.
+    switch (Id) {
+        case 1: return "0";
+        case 2: return "0.00";
+        case 3: return "#,##0";
+        case 4: return "#,##0.00";
+        case 9: return "0%";
+        case 10: return "0.00%";
+        case 11: return "0.00E+00";
+        case 14: return "m/d/yyyy";
+        case 15: return "d-mmm-yy";
+        case 16: return "d-mmm";
+        case 17: return "mmm-yy";
+        case 18: return "h:mm AM/PM";
+        case 19: return "h:mm:ss AM/PM";
+        case 20: return "h:mm";
+        case 21: return "h:mm:ss";
+        case 22: return "m/d/yyyy h:mm";
+        case 27: case 36: case 50: case 52: case 57: return "yyyy\"年\"m\"月\"";
+        case 28: case 29: case 51: case 53: case 54: case 58: return "m\"月\"d\"日\"";
+        case 30: return "m-d-yy";
+        case 31: return "yyyy\"年\"m\"月\"d\"日\"";
+        case 32: return "h\"时\"mm\"分\"";
+        case 33: return "h\"时\"mm\"分\"ss\"秒\"";
+        case 34: case 55: return "上午/下午h\"时\"mm\"分\"";
+        case 35: case 56: return "上午/下午h\"时\"mm\"分\"ss\"秒\"";
+        case 37: return "#,##0_);(#,##0)";
+        case 38: return "#,##0_);[Red](#,##0)";
+        case 39: return "#,##0.00_);(#,##0.00)";
+        case 40: return "#,##0.00_);[Red](#,##0.00)";
+        case 45: return "mm:ss";
+        case 46: return "[h]:mm:ss";
+        case 47: return "mm:ss.0";
+        case 48: return "##0.0E+0";
+        case 49: return "@";
+        default: return "";
+    }
+}
+
 std::string FormatSheetNumber(double Value, const std::string& Format, bool Date1904) {
-    if (Format.empty() || Format == "General" || Format == "@") return SheetNumberText(Value);
+    if (IsGeneralFormat(Format) || Format == "@") return SheetNumberText(Value);
     const TParsedFormat& parsed = ParsedFormat(Format);
     bool negativeSection = Value < 0 && parsed.HasNegative;
     const TNumberSection& s = negativeSection ? parsed.Negative : parsed.Positive;
@@ -572,6 +638,7 @@ std::string FormatSheetNumber(double Value, const std::string& Format, bool Date
         return s.Prefix + s.Suffix;
     }
     double v = negativeSection ? -Value : Value;
+    if (s.General) return (v < 0 ? "-" : "") + s.Prefix + SheetNumberText(std::fabs(v)) + s.Suffix;
     if (s.Percent) v *= 100;
     if (!std::isfinite(v) || std::fabs(v) >= 1e300) return SheetNumberText(Value);
     char buf[400];
@@ -595,7 +662,7 @@ std::string FormatSheetNumber(double Value, const std::string& Format, bool Date
 
 TSheetDateParts SheetDateParts(const std::string& Format) {
     TSheetDateParts parts;
-    if (Format.empty() || Format == "General") return parts;
+    if (IsGeneralFormat(Format)) return parts;
     const std::string code = SplitSections(Format)[0];
     auto lower = [&code](size_t I) { return char(std::tolower(static_cast<unsigned char>(code[I]))); };
     char last = 0;   // the last letter of a date or time seen
@@ -620,6 +687,9 @@ TSheetDateParts SheetDateParts(const std::string& Format) {
         } else if (code.compare(i, 3, "A/P") == 0 || code.compare(i, 3, "a/p") == 0) {
             parts.Time = true;
             i += 2;
+        } else if (code.compare(i, kChineseAmPm.size(), kChineseAmPm) == 0) {
+            parts.Time = true;
+            i += kChineseAmPm.size() - 1;
         } else if (ch == 'y' || ch == 'd') {
             parts.Day = true, last = ch;
         } else if (ch == 'h' || ch == 's') {
@@ -641,20 +711,25 @@ TSheetDateParts SheetDateParts(const std::string& Format) {
 
 TSheetNumberLook SheetNumberLook(double Value, const std::string& Format) {
     TSheetNumberLook look;
-    if (Format.empty() || Format == "General") return look;
+    if (IsGeneralFormat(Format)) return look;
     const TParsedFormat& parsed = ParsedFormat(Format);
     const TNumberSection& p = parsed.Positive;
     auto blank = [](const std::string& T) { return T.find_first_not_of(' ') == std::string::npos; };
     // Where the grid shows the same: a plain pattern of digits with nothing but blanks and
     // pads around it, and for a negative value a section that shows a minus and the same.
-    auto plain = [&](TNumberSection S, bool Percent) {
-        // A currency symbol is the grid's currency, shown where the grid shows its own.
-        if (!S.Symbol.empty()) {
+    auto plain = [&](TNumberSection S, bool Percent, bool& Currency) {
+        // A currency symbol is the grid's currency, shown where the grid shows its own: one in
+        // brackets, or a sign written as it is.
+        static const char* const signs[] = {"$", "£", "¥", "€", "￥"};
+        Currency = false;
+        for (const char* sign : signs) {
+            const std::string symbol = S.Symbol.empty() ? std::string(sign) : S.Symbol;
             for (std::string* part : {&S.Prefix, &S.Suffix})
-                if (const size_t at = part->find(S.Symbol); at != std::string::npos) {
-                    part->erase(at, S.Symbol.size());
-                    break;
+                if (const size_t at = part->find(symbol); !Currency && at != std::string::npos) {
+                    part->erase(at, symbol.size());
+                    Currency = true;
                 }
+            if (Currency || !S.Symbol.empty()) break;
         }
         std::string suffix = S.Suffix;
         if (Percent) {
@@ -667,17 +742,24 @@ TSheetNumberLook SheetNumberLook(double Value, const std::string& Format) {
     };
     const bool percent = p.Percent;
     look.Kind = TSheetNumberLook::nlOther;
-    if (!plain(p, percent)) return look;
+    if (p.General) {
+        if (blank(p.Prefix) && blank(p.Suffix) && !p.Bracketed) look.Kind = TSheetNumberLook::nlGeneral;
+        return look;
+    }
+    bool currency = false, negativeCurrency = false;
+    if (!plain(p, percent, currency)) return look;
     if (Value < 0 && parsed.HasNegative) {
         const TNumberSection& n = parsed.Negative;
         // A minus or brackets around the digits mark the value negative alike.
         TNumberSection m = n;
         for (std::string* part : {&m.Prefix, &m.Suffix})
             std::erase_if(*part, [](char C) { return C == '-' || C == '(' || C == ')'; });
-        if (!plain(m, percent) || n.Decimals != p.Decimals || n.Thousands != p.Thousands) return look;
+        if (!plain(m, percent, negativeCurrency) || negativeCurrency != currency || n.Decimals != p.Decimals ||
+            n.Thousands != p.Thousands)
+            return look;
     }
     look.Kind = percent ? TSheetNumberLook::nlPercent : TSheetNumberLook::nlPlain;
-    look.Currency = !p.Symbol.empty();
+    look.Currency = currency;
     look.Decimals = p.Decimals;
     look.Thousands = p.Thousands;
     return look;

@@ -222,6 +222,10 @@ private:
 // book's date system: 1900 (day 1 is 1900-01-01, day 60 the 29 February that year never had)
 // or 1904 (day 0 is 1904-01-01).
 std::string FormatSheetNumber(double Value, const std::string& Format, bool Date1904 = false);
+// The code of a built-in number format that a file names by its id alone, as the spreadsheet
+// application shows it (the installation-dependent ids 27 to 36 and 50 to 58 as a simplified
+// Chinese one does); empty for General and the ids it does not define.
+std::string SheetBuiltInFormat(unsigned Id);
 
 // How a number shows through a format in terms a grid's number types say: as General does,
 // as a plain number (a minus, digits, thousands separators, decimals; the pads and fills of
@@ -265,8 +269,9 @@ bool ParseSheetArea(std::string_view Text, TSheetArea& Area);
 std::unique_ptr<TSheetBook> ReadXlsxFile(const std::string& FileName);
 std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size);
 void WriteXlsxFile(const TSheetBook& Book, const std::string& FileName);
-// An older binary workbook (.xls): its sheets' texts and numbers, without formats; the book
-// does not carry all of its file, so it is never written back.
+// An older binary workbook (.xls): its sheets' texts and numbers, a number in its number
+// format and no other style; the book does not carry all of its file, so it is never written
+// back.
 std::unique_ptr<TSheetBook> ReadXlsFile(const std::string& FileName);
 std::unique_ptr<TSheetBook> ReadXlsBytes(const void* Data, size_t Size);
 // "bmp", "png", "jpeg" or "gif" by a picture's first bytes; empty for anything else.

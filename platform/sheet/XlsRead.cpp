@@ -1,6 +1,7 @@
-// Reads the texts and numbers of an older binary workbook (.xls) through freexl, which gives
-// no formats: every cell keeps the default style. Which reader a workbook file needs is told by
-// its first bytes, not its name.
+// Reads the texts and numbers of an older binary workbook (.xls) through freexl and the
+// book's own records, which give what freexl does not: each number's format (the rest of a
+// cell's style stays the default). Which reader a workbook file needs is told by its first
+// bytes, not its name.
 #include <fcntl.h>
 #include <freexl.h>
 #include <poll.h>
@@ -173,7 +174,11 @@ struct TBiffSheet {
 
 struct TBiffBook {
     bool Encrypted = false;
+    bool Date1904 = false;
     std::vector<TBiffSheet> Sheets;
+    // The number format of every cell format, by the index cells name it with (a number
+    // cell's Style holds that index until the cell goes into a book).
+    std::vector<std::string> XfFormats;
 };
 
 class TBiffReader {
@@ -196,7 +201,7 @@ private:
     std::string Text8(const std::string& D, size_t& At, size_t Count, bool Wide) const;
     std::string ReadSst();
     void Cell(TBiffSheet& Sheet, const std::string& D);
-    void Number(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint16_t Xf, double Value) const;
+    static void Number(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint16_t Xf, double Value);
     void ReadFormat(const std::string& D);
     // A chart or other part drawn in a sheet comes as a stream of its own inside the sheet's,
     // from its beginning to its end record, numbers of its data included: none of it is cells.
@@ -213,12 +218,9 @@ private:
     bool FBiff8 = true;
     uint16_t FCodePage = 1252;
     std::vector<std::string> FSst;
-    // The number formats of the book, its cell formats' number formats and which parts of a
-    // date each cell format shows.
+    // The number formats of the book and its cell formats' number formats.
     std::unordered_map<uint16_t, std::string> FFormats;
     std::vector<uint16_t> FXfFormats;
-    std::vector<TSheetDateParts> FXfDates;
-    bool F1904 = false;
     // A formula whose text result follows in a STRING record.
     bool FPendingString = false;
     uint32_t FPendingRow = 0, FPendingCol = 0;
@@ -373,22 +375,13 @@ void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
     }
 }
 
-// A number as its cell format shows it: a date or time as the text freexl gives the cells it
-// reads as dates ("2021-01-01", "2021-01-01 12:00:00", "12:00:00"), any other as the number.
-void TBiffReader::Number(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint16_t Xf, double Value) const {
+// A number with the index of its cell format, whose number format shows it.
+void TBiffReader::Number(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint16_t Xf, double Value) {
     if (!std::isfinite(Value)) return;
     TSheetCell c;
-    const TSheetDateParts parts = Xf < FXfDates.size() ? FXfDates[Xf] : TSheetDateParts();
-    if (!parts.Day && !parts.Time) {
-        c.Kind = skNumber;
-        c.Number = Value;
-        Sheet.Cells.push_back({{Row, Col}, c});
-        return;
-    }
-    const char* form = !parts.Time ? "yyyy-mm-dd" : !parts.Day ? "hh:mm:ss" : "yyyy-mm-dd hh:mm:ss";
-    c.Kind = skString;
-    Sheet.Texts.push_back(FormatSheetNumber(Value, form, F1904));
-    c.Text = uint32_t(Sheet.Texts.size());
+    c.Kind = skNumber;
+    c.Number = Value;
+    c.Style = Xf;
     Sheet.Cells.push_back({{Row, Col}, c});
 }
 
@@ -410,26 +403,6 @@ void TBiffReader::ReadFormat(const std::string& D) {
     FFormats[U16(D, 0)] = Text8(D, at, count, wide);
 }
 
-// The built-in number formats that show dates and times; the ones of other languages'
-// installations (27 to 36, 50 to 58) all show dates.
-const char* BuiltInDateFormat(uint16_t Index) {
-    switch (Index) {
-        case 14: return "m/d/yy";
-        case 15: return "d-mmm-yy";
-        case 16: return "d-mmm";
-        case 17: return "mmm-yy";
-        case 18: return "h:mm AM/PM";
-        case 19: return "h:mm:ss AM/PM";
-        case 20: return "h:mm";
-        case 21: return "h:mm:ss";
-        case 22: return "m/d/yy h:mm";
-        case 45: return "mm:ss";
-        case 46: return "[h]:mm:ss";
-        case 47: return "mm:ss.0";
-        default: return (Index >= 27 && Index <= 36) || (Index >= 50 && Index <= 58) ? "yyyy-mm-dd" : nullptr;
-    }
-}
-
 TBiffBook TBiffReader::Read() {
     TBiffBook book;
     if (!Next() || (FId != 0x0809 && FId != 0x0209 && FId != 0x0409))
@@ -441,7 +414,7 @@ TBiffBook TBiffReader::Read() {
         if (FId == 0x002F) book.Encrypted = true;
         if (FId == 0x0042 && d.size() >= 2) FCodePage = U16(d, 0);
         if (FId == 0x00FC && d.size() >= 8) ReadSst();
-        if (FId == 0x0022 && d.size() >= 2) F1904 = U16(d, 0) == 1;
+        if (FId == 0x0022 && d.size() >= 2) book.Date1904 = U16(d, 0) == 1;
         if (FId == 0x041E) ReadFormat(d);
         if (FId == 0x00E0 && d.size() >= 4) FXfFormats.push_back(U16(d, 2));
         if (FId == 0x0085 && d.size() >= 7) {
@@ -458,13 +431,10 @@ TBiffBook TBiffReader::Read() {
     }
     if (book.Encrypted) return book;
     // A book's own format may take an index of the built-in ones.
-    FXfDates.reserve(FXfFormats.size());
+    book.XfFormats.reserve(FXfFormats.size());
     for (const uint16_t f : FXfFormats) {
         const auto own = FFormats.find(f);
-        const char* builtIn = BuiltInDateFormat(f);
-        FXfDates.push_back(own != FFormats.end() ? SheetDateParts(own->second)
-                           : builtIn             ? SheetDateParts(builtIn)
-                                                 : TSheetDateParts());
+        book.XfFormats.push_back(own != FFormats.end() ? own->second : SheetBuiltInFormat(f));
     }
     for (TBiffSheet& sheet : book.Sheets) {
         if (!sheet.Worksheet) continue;
@@ -503,10 +473,39 @@ TBiffBook TBiffReader::Read() {
 
 TBiffBook ReadBiff(const std::string& Bytes) { return TBiffReader(TCompoundFile(Bytes).WorkbookStream()).Read(); }
 
+// The cells of the records as a book holds them: a text among the book's texts, a number in
+// a style of its cell format's number format (a cell format the book lacks is General).
+class TRecordCells {
+public:
+    TRecordCells(TSheetBook& Book, const TBiffBook& Biff) : FBook(Book), FBiff(Biff) {}
+    TSheetCell Cell(const TBiffSheet& Sheet, TSheetCell C) {
+        if (C.Kind == skString) C.Text = FBook.AddText(Sheet.Texts[C.Text - 1]);
+        if (C.Kind == skNumber) C.Style = Style(C.Style);
+        return C;
+    }
+
+private:
+    uint32_t Style(uint32_t Xf) {
+        if (Xf >= FBiff.XfFormats.size() || FBiff.XfFormats[Xf].empty()) return 0;
+        const auto [it, fresh] = FStyles.try_emplace(Xf, 0);
+        if (fresh) {
+            TSheetStyle style;
+            style.NumberFormat = FBiff.XfFormats[Xf];
+            it->second = FBook.InternStyle(style);
+        }
+        return it->second;
+    }
+    TSheetBook& FBook;
+    const TBiffBook& FBiff;
+    std::unordered_map<uint32_t, uint32_t> FStyles;
+};
+
 // The book as the records alone give it, for a workbook freexl cannot open.
 std::unique_ptr<TSheetBook> BookOfRecords(const TBiffBook& Biff) {
     auto book = std::make_unique<TSheetBook>();
     book->CarriesAll = false;
+    book->Date1904 = Biff.Date1904;
+    TRecordCells cells(*book, Biff);
     std::set<std::string> names;
     for (const TBiffSheet& s : Biff.Sheets) {
         if (!s.Worksheet) continue;
@@ -518,17 +517,19 @@ std::unique_ptr<TSheetBook> BookOfRecords(const TBiffBook& Biff) {
         TSheetData& sheet = *book->Sheets.back();
         for (const auto& [at, cell] : s.Cells) {
             if (at.first >= uint32_t(kSheetMaxRows) || at.second >= uint32_t(kSheetMaxCols)) continue;
-            TSheetCell c = cell;
-            if (c.Kind == skString) c.Text = book->AddText(s.Texts[cell.Text - 1]);
-            sheet.Cell(int32_t(at.first), int32_t(at.second)) = c;
+            sheet.Cell(int32_t(at.first), int32_t(at.second)) = cells.Cell(s, cell);
         }
     }
     if (book->Sheets.empty()) throw ESheetError("The workbook has no sheet");
     return book;
 }
 
-// The stored results of the formulas, put into the cells freexl left empty, by sheet name.
-void AddFormulaResults(TSheetBook& Book, const TBiffBook& Biff) {
+// What the records give beyond freexl, by sheet name: the stored results of the formulas in
+// the cells freexl left empty, and every number in its cell format (freexl gives a date as
+// an ISO text).
+void AddRecordCells(TSheetBook& Book, const TBiffBook& Biff) {
+    Book.Date1904 = Biff.Date1904;
+    TRecordCells cells(Book, Biff);
     for (const TBiffSheet& s : Biff.Sheets) {
         TSheetData* sheet = nullptr;
         for (const auto& d : Book.Sheets)
@@ -537,10 +538,8 @@ void AddFormulaResults(TSheetBook& Book, const TBiffBook& Biff) {
         for (const auto& [at, cell] : s.Cells) {
             if (at.first >= uint32_t(kSheetMaxRows) || at.second >= uint32_t(kSheetMaxCols)) continue;
             const TSheetCell* old = sheet->Peek(int32_t(at.first), int32_t(at.second));
-            if (old && old->Kind != skEmpty) continue;
-            TSheetCell c = cell;
-            if (c.Kind == skString) c.Text = Book.AddText(s.Texts[cell.Text - 1]);
-            sheet->Cell(int32_t(at.first), int32_t(at.second)) = c;
+            if (old && old->Kind != skEmpty && cell.Kind != skNumber) continue;
+            sheet->Cell(int32_t(at.first), int32_t(at.second)) = cells.Cell(s, cell);
         }
     }
 }
@@ -633,7 +632,7 @@ void ReadInChild(const std::string& FileName, TPipeWriter& Out) {
                     case FREEXL_CELL_DATE:
                     case FREEXL_CELL_DATETIME:
                     case FREEXL_CELL_TIME:
-                        // Dates come as their ISO texts, which is how they are kept.
+                        // Dates come as ISO texts; the records put their numbers back.
                         if (!v.value.text_value || !*v.value.text_value) break;
                         Out.Tag(kTextTag);
                         Out.U32(r);
@@ -798,7 +797,7 @@ std::unique_ptr<TSheetBook> ReadXlsBook(const std::string& FileName, const std::
     } catch (const ESheetError&) {
         return BookOfRecords(biff);
     }
-    AddFormulaResults(*book, biff);
+    AddRecordCells(*book, biff);
     return book;
 }
 

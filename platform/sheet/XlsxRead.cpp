@@ -296,37 +296,6 @@ TSheetBorderLine ReadBorderLine(const pugi::xml_node& N) {
     return b;
 }
 
-std::string BuiltInFormat(unsigned Id) {
-    switch (Id) {
-        case 1: return "0";
-        case 2: return "0.00";
-        case 3: return "#,##0";
-        case 4: return "#,##0.00";
-        case 9: return "0%";
-        case 10: return "0.00%";
-        case 11: return "0.00E+00";
-        case 14: return "mm-dd-yy";
-        case 15: return "d-mmm-yy";
-        case 16: return "d-mmm";
-        case 17: return "mmm-yy";
-        case 18: return "h:mm AM/PM";
-        case 19: return "h:mm:ss AM/PM";
-        case 20: return "h:mm";
-        case 21: return "h:mm:ss";
-        case 22: return "m/d/yy h:mm";
-        case 37: return "#,##0 ;(#,##0)";
-        case 38: return "#,##0 ;[Red](#,##0)";
-        case 39: return "#,##0.00;(#,##0.00)";
-        case 40: return "#,##0.00;[Red](#,##0.00)";
-        case 45: return "mm:ss";
-        case 46: return "[h]:mm:ss";
-        case 47: return "mmss.0";
-        case 48: return "##0.0E+0";
-        case 49: return "@";
-        default: return "";
-    }
-}
-
 // The styles of the cell formats, in the order cells name them.
 std::vector<uint32_t> ReadStyles(TZipReader& Zip, const std::string& Part, TSheetBook& Book) {
     std::vector<uint32_t> xfs;
@@ -387,7 +356,7 @@ std::vector<uint32_t> ReadStyles(TZipReader& Zip, const std::string& Part, TShee
         TSheetStyle s;
         const unsigned numFmt = x.attribute("numFmtId").as_uint();
         const auto custom = numFmts.find(numFmt);
-        s.NumberFormat = custom != numFmts.end() ? custom->second : BuiltInFormat(numFmt);
+        s.NumberFormat = custom != numFmts.end() ? custom->second : SheetBuiltInFormat(numFmt);
         const unsigned font = x.attribute("fontId").as_uint();
         if (font < fonts.size()) {
             const auto& f = fonts[font];

@@ -82,13 +82,41 @@ TEST_F(SpreadsheetWorkbooks, ANumberKeepsItsValueAndShowsItsDigits) {
     EXPECT_EQ(Grid->Cells(0, 0)->GetDisplayText(), u"15.43");
 }
 
+// A General number of 16 or 17 significant digits (a sum's rounding error) arrives with the 15
+// General shows: a longer text would leave as a text (identifiers keep every digit that way),
+// where the 15 digits stay a number that computes, through any number of round trips.
+TEST_F(SpreadsheetWorkbooks, AGeneralNumberArrivesWithTheDigitsGeneralShows) {
+    // xlwt writes a number's every bit (openpyxl writes 16 digits).
+    ASSERT_TRUE(Python(R"py(
+import sys, xlwt
+wb = xlwt.Workbook()
+ws = wb.add_sheet("S")
+for r, v in enumerate([3.9299999999999997, 0.1 + 0.2, -1.1949999999999998, 123.0]):
+    ws.write(r, 0, v)
+wb.save(sys.argv[1] + "/sums.xls")
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("sums.xls"), nullptr));
+    const struct {
+        const char16_t *Text, *Shown;
+    } cells[] = {{u"3.93", u"3.93"}, {u"0.3", u"0.3"}, {u"-1.195", u"-1.195"}, {u"123", u"123"}};
+    for (Integer r = 0; r < 4; ++r) {
+        EXPECT_EQ(Text(r, 0), cells[r].Text) << r;
+        EXPECT_EQ(Grid->Cells(r, 0)->GetDisplayText(), cells[r].Shown) << r;
+    }
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("back.xlsx"), nullptr));
+    EXPECT_EQ(Ask(File("back.xlsx"), "[c.value for c in wb.active['A']]"),
+              "[3.93, 0.3, -1.195, 123]");
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("back.xlsx"), nullptr));
+    for (Integer r = 0; r < 4; ++r) EXPECT_EQ(Text(r, 0), cells[r].Text) << r;
+}
+
 // Dates and times show as the workbook shows them, in either date system.
 TEST_F(SpreadsheetWorkbooks, DatesArriveAsTheWorkbookShowsThem) {
     for (const char* name : {"dates_1900.xlsx", "dates_1904.xlsx"}) {
         ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(Copy(name)), nullptr)) << name;
         EXPECT_EQ(Text(0, 0), u"2021-01-01") << name;
         EXPECT_EQ(Text(0, 1), u"2021-01-01 as text") << name;
-        EXPECT_EQ(Text(1, 0), u"01-01-21") << name;
+        EXPECT_EQ(Text(1, 0), u"1/1/2021") << name;   // the built-in short date, 14
     }
 }
 

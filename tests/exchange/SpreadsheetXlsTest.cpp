@@ -126,8 +126,52 @@ TEST_F(SpreadsheetXls, FormulaCellsArriveWithTheirStoredResults) {
     const std::string file = std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/formula-date-format.xls";
     ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
     EXPECT_EQ(Grid->GetRows(), 2);
-    EXPECT_EQ(Text(0, 0), u"2017-02-27");   // a date of the 1904 system, as freexl reads it
-    EXPECT_EQ(Text(1, 0), u"2017-02-28");   // =A1+1, formatted d/mm/yyyy
+    EXPECT_EQ(Text(0, 0), u"27/02/2017");   // a date of the 1904 system
+    EXPECT_EQ(Text(1, 0), u"28/02/2017");   // =A1+1, formatted d/mm/yyyy
+}
+
+// The same cells in the same formats show alike from either kind of workbook: numbers keep
+// their value in the grid's number types, dates and times show as the workbook shows them,
+// built-in formats named by their ids alone included.
+TEST_F(SpreadsheetXls, NumbersShowAsTheSameCellsOfAnXlsxShow) {
+    ASSERT_TRUE(Python(R"py(
+import sys, datetime, xlwt, openpyxl
+cells = [  # value, format as xlwt names it, format as openpyxl names it
+    (datetime.datetime(2021, 1, 1), "M/D/YY", "mm-dd-yy"),                     # built-in 14
+    (datetime.datetime(2013, 2, 28, 12, 0), "D-MMM-YY", "d-mmm-yy"),            # 15
+    (datetime.time(13, 45), "h:mm", "h:mm"),                                    # 20
+    (8.64 / 86400, "mm:ss.0", "mmss.0"),                                        # 47
+    (datetime.datetime(2021, 3, 15, 9, 5), "yyyy-mm-dd hh:mm", "yyyy-mm-dd hh:mm"),
+    (1234.5, "#,##0.00", "#,##0.00"),                                           # 4
+    (0.125, "0.0%", "0.0%"),
+    (15.4289, "0.00", "0.00"),                                                  # 2
+    (-7, "0", "0"),                                                             # 1
+    (3.5, "General", "General"),
+]
+wb = xlwt.Workbook()
+ws = wb.add_sheet("S")
+x = openpyxl.Workbook()
+xs = x.active
+for r, (v, xf, of) in enumerate(cells):
+    ws.write(r, 0, v, xlwt.easyxf(num_format_str=xf))
+    c = xs.cell(row=r + 1, column=1, value=v)
+    c.number_format = of
+wb.save(sys.argv[1] + "/formats.xls")
+x.save(sys.argv[1] + "/formats.xlsx")
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("formats.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    std::vector<std::pair<WideString, WideString>> xlsx;
+    for (Integer r = 0; r < Grid->GetRows(); ++r) xlsx.push_back({Text(r, 0), Grid->Cells(r, 0)->GetDisplayText()});
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("formats.xls"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    ASSERT_EQ(size_t(Grid->GetRows()), xlsx.size());
+    for (Integer r = 0; r < Grid->GetRows(); ++r) {
+        EXPECT_EQ(Text(r, 0), xlsx[size_t(r)].first) << r;
+        EXPECT_EQ(Grid->Cells(r, 0)->GetDisplayText(), xlsx[size_t(r)].second) << r;
+    }
+    const char16_t* shown[] = {u"1/1/2021", u"28-Feb-13", u"13:45", u"00:08.6", u"2021-03-15 09:05",
+                               u"1,234.50", u"12.5%",    u"15.43", u"-7",      u"3.5"};
+    for (Integer r = 0; r < Grid->GetRows(); ++r) EXPECT_EQ(Grid->Cells(r, 0)->GetDisplayText(), shown[r]) << r;
+    EXPECT_EQ(Text(7, 0), u"15.4289");   // the value, shown with two digits
 }
 
 // Workbooks other readers read: an older format's book, a stream named in capitals.

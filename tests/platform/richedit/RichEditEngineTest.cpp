@@ -222,6 +222,31 @@ TEST_F(Engine, ASelectionMadeIsTheOneAMiddleClickPastes) {
     EXPECT_EQ(Utf8(), "taalpha beta");
 }
 
+// A link keeps its instruction as hidden text before what it shows: the whole text holds it,
+// the text as shown does not, in either code page, and with the selection alone.
+TEST_F(Engine, TheShownTextLeavesALinksHiddenInstructionOut) {
+    SetText("see HYPERLINK \"http://x.cn\"here now");
+    Select(4, 27);
+    SetCharFormat(CFM_LINK | CFM_HIDDEN, CFE_LINK | CFE_HIDDEN);
+    Select(27, 31);
+    SetCharFormat(CFM_LINK, CFE_LINK);
+    EXPECT_EQ(Utf8(), "see HYPERLINK \"http://x.cn\"here now");
+    char16_t wide[64] = {};
+    GETTEXTEX g{sizeof wide, GT_NOHIDDENTEXT, 1200, nullptr, nullptr};
+    EXPECT_EQ(Send(EM_GETTEXTEX, WPARAM(&g), LPARAM(wide)), 12);
+    EXPECT_EQ(std::u16string(wide), u"see here now");
+    char ansi[64] = {};
+    g = GETTEXTEX{sizeof ansi, GT_NOHIDDENTEXT, 936, nullptr, nullptr};
+    EXPECT_EQ(Send(EM_GETTEXTEX, WPARAM(&g), LPARAM(ansi)), 12);
+    EXPECT_STREQ(ansi, "see here now");
+    g = GETTEXTEX{sizeof wide, GT_DEFAULT, 1200, nullptr, nullptr};
+    EXPECT_EQ(Send(EM_GETTEXTEX, WPARAM(&g), LPARAM(wide)), 35);
+    Select(0, 31);
+    g = GETTEXTEX{8, GT_SELECTION | GT_NOHIDDENTEXT, 1200, nullptr, nullptr};
+    EXPECT_EQ(Send(EM_GETTEXTEX, WPARAM(&g), LPARAM(wide)), 3);   // as much as the buffer holds
+    EXPECT_EQ(std::u16string(wide), u"see");
+}
+
 TEST_F(Engine, LinkClicksReachTheHostWithTheLinkRange) {
     SetText("see HYPERLINK \"http://x.cn\"here now");
     Select(4, 27);

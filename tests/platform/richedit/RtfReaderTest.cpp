@@ -275,6 +275,10 @@ std::vector<TCase> Cases() {
          Hdr("{\\fonttbl{\\f0\\fcharset130 a\\\\b;}}") + "x}", "x",
          [](const TRichDocument& d) { EXPECT_EQ(F(d, 0).Face, u"a\\b"); }},
         {"an unclosed field keeps its result", Hdr() + "{\\field{\\*\\fldinst{HYPERLINK \"x\"}}{\\fldrslt{text", "HYPERLINK \"x\"text", nullptr},
+        {"a nested table's text is read once: its stand-in for readers without nested tables is skipped",
+         Hdr() + "\\trowd\\cellx2000\\pard\\intbl a\\par\\itap2 b\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}"
+                 "{\\nonesttables b\\par}\\itap1 c\\cell\\row}",
+         "a\vb\tc", nullptr},
     };
 }
 

@@ -36,8 +36,43 @@ TEST(SheetNumberFormat, TextsThroughFormatCodes) {
         {3.14159, "0.000", "3.142"},
         {7, "\"No. \"0", "No. 7"},
         {7, "@", "7"},
+        {6552, "GENERAL", "6552"},
+        {6552, "General_)", "6552 "},
+        {-5, "General", "-5"},
+        {-5, "General;(General)", "(5)"},
+        {2.5, "\"$\"General", "$2.5"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatSheetNumber(c.Value, c.Format), c.Text) << c.Format;
+}
+
+// What of a format the grid's number types show alike: General in any case and with pads, a
+// currency sign written as it is or in brackets beside plain digits.
+TEST(SheetNumberFormat, LooksTheGridTypesShowAlike) {
+    using L = TSheetNumberLook;
+    struct {
+        double Value;
+        const char* Format;
+        L::TKind Kind;
+        int Decimals;
+        bool Currency;
+    } cases[] = {
+        {1, "GENERAL", L::nlGeneral, 0, false},
+        {1, "General_)", L::nlGeneral, 0, false},
+        {1, "\"No. \"General", L::nlOther, 0, false},
+        {96.5425, "$#,##0.000", L::nlPlain, 3, true},
+        {-6.552, "\"$\"#,##0.00_);(\"$\"#,##0.00)", L::nlPlain, 2, true},
+        {-6.552, "\"$\"#,##0.00_);(#,##0.00)", L::nlOther, 0, false},
+        {12.5, "[$¥-804]#,##0.00", L::nlPlain, 2, true},
+        {12.5, "0.00", L::nlPlain, 2, false},
+        {12.5, "0.00 \"kg\"", L::nlOther, 0, false},
+    };
+    for (const auto& c : cases) {
+        const TSheetNumberLook look = SheetNumberLook(c.Value, c.Format);
+        EXPECT_EQ(look.Kind, c.Kind) << c.Format;
+        if (look.Kind != L::nlPlain) continue;
+        EXPECT_EQ(look.Decimals, c.Decimals) << c.Format;
+        EXPECT_EQ(look.Currency, c.Currency) << c.Format;
+    }
 }
 
 // The text to compute with: what the format shows when it is a plain number, with no pads,
@@ -93,6 +128,37 @@ TEST(SheetNumberFormat, DatePartsOfFormatCodes) {
         EXPECT_EQ(parts.Day, c.Day) << c.Format;
         EXPECT_EQ(parts.Time, c.Time) << c.Format;
     }
+}
+
+// Formats a file names by id alone show as the application shows them: its short date and
+// "mm:ss.0" where the published table differs, the simplified Chinese codes for the ids
+// installations choose, morning and afternoon included; fractions and unknown ids are General.
+TEST(SheetNumberFormat, BuiltInFormatsShowAsTheApplicationShowsThem) {
+    const double day = 44197 + 13.5 / 24;   // 2021-01-01 13:30
+    struct {
+        unsigned Id;
+        double Value;
+        const char* Text;
+    } cases[] = {
+        {0, 3.25, "3.25"},
+        {4, 1234.5, "1,234.50"},
+        {12, 3.25, "3.25"},
+        {14, day, "1/1/2021"},
+        {22, day, "1/1/2021 13:30"},
+        {27, day, "2021年1月"},
+        {28, day, "1月1日"},
+        {31, day, "2021年1月1日"},
+        {32, day, "13时30分"},
+        {34, day, "下午1时30分"},
+        {35, 44197 + 9.5 / 24, "上午9时30分00秒"},
+        {37, -1234, "(1,234)"},
+        {47, 8.64 / 86400, "00:08.6"},
+        {58, day, "1月1日"},
+        {200, 3.25, "3.25"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatSheetNumber(c.Value, SheetBuiltInFormat(c.Id)), c.Text) << c.Id;
+    EXPECT_TRUE(SheetDateParts(SheetBuiltInFormat(34)).Time);
+    EXPECT_FALSE(SheetDateParts(SheetBuiltInFormat(34)).Day);
 }
 
 // Pictures are kept by their first bytes; their size is read from their headers, and only

@@ -111,7 +111,7 @@ TEST(XlsxRead, DatesOfBothSystemsShowTheSameDay) {
         TSheetWorkbook book(ReadXlsxFile(Workbook(name)), u"");
         const TSheetWorksheet* sheet = book.Sheets(1);
         EXPECT_EQ(sheet->Cells(1, 1).GetText(), u"2021-01-01") << name;
-        EXPECT_EQ(sheet->Cells(2, 1).GetText(), u"01-01-21") << name;
+        EXPECT_EQ(sheet->Cells(2, 1).GetText(), u"1/1/2021") << name;   // the built-in short date, 14
     }
 }
 
