@@ -185,8 +185,7 @@ HPALETTE TGIFImage::GetGlobalPalette() {
     if (FImages->Count() == 0) return nullptr;
     TGIFSubImage* first = FImages->GetImage(0);
     if (first->GetColorMap()->GetCount() > 0) return first->GetPalette();
-    // No table anywhere: each index is that grey level, as image decoders draw such files.
-    return FGlobalPalette = GreyPalette();
+    return FGlobalPalette = GIFDefaultColorMap().ExportPalette();
 }
 
 void TGIFImage::SetPalette(HPALETTE Value) {

@@ -385,6 +385,29 @@ void RemapFrame(TGIFSubImage* Frame, const TColormapReverse& Map) {
 
 }  // namespace
 
+namespace {
+
+class TGIFDefaultColorMap : public TGIFColorMap {
+public:
+    TGIFDefaultColorMap() {
+        TGIFColor grey[256];
+        for (int i = 0; i < 256; ++i) grey[i] = TGIFColor{uint8_t(i), uint8_t(i), uint8_t(i)};
+        ImportColorMap(grey, 256);
+    }
+    void Warning(TGIFSeverity, const AnsiString&) override {}
+    void CountUsage(TColormapHistogram&) override {}
+    void RemapPixels(const TColormapReverse&) override {}
+    bool Optimize() override { return false; }
+    void Changed() override {}
+};
+
+}  // namespace
+
+const TGIFColorMap& GIFDefaultColorMap() {
+    static const TGIFDefaultColorMap map;
+    return map;
+}
+
 void TGIFGlobalColorMap::Warning(TGIFSeverity Severity, const AnsiString& Message) {
     NotifyWarning(FHeader->GetImage(), this, Severity, Message);
 }
