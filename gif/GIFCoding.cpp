@@ -441,7 +441,8 @@ void TGIFSubImage::Decompress(TStream* Stream) {
         }
     }
     FDataBytes = Int64(data.size());
-    if (codeSize >= 0 && (codeSize < 1 || codeSize > 8)) RaiseGIFError(sInvalidData);
+    // Code size 0 is read as decoders read it: clear code 1, codes of one bit at first.
+    if (codeSize > 8) RaiseGIFError(sInvalidData);
     CheckLoadBudget(Int64(GetWidth()) * GetHeight(), FDataBytes, codeSize);
     NewImage();
     const uint8_t fill = FTransparent && FGCE ? uint8_t(FGCE->GetTransparentColorIndex()) : 0;

@@ -248,8 +248,8 @@ TEST(GIFDecoder, EndCodeRightAfterAClearEndsTheData) {
     EXPECT_TRUE(w.Messages.empty());
 }
 
-TEST(GIFDecoder, CodeSizeOutsideOneToEightIsInvalidData) {
-    for (int size : {0, 9, 11, 12}) {
+TEST(GIFDecoder, CodeSizeAboveEightIsInvalidData) {
+    for (int size : {9, 11, 12}) {
         TGIFImage img;
         try {
             LoadBytes(img, OneFrameFile(1, 1, size, Bytes{0, 0}));
@@ -258,6 +258,29 @@ TEST(GIFDecoder, CodeSizeOutsideOneToEightIsInvalidData) {
             EXPECT_EQ(E.GetMessage(), u"Invalid GIF data") << size;
         }
     }
+}
+
+// Code size 0: clear code 1, end code 2, codes one bit wide until the table grows; decoders
+// read such frames rather than refuse them.
+TEST(GIFDecoder, CodeSizeZeroDecodesAsTheReferenceDecoderDoes) {
+    TCodeWriter w;
+    w.Put(1, 1);
+    w.Put(0, 1);
+    w.Put(0, 2);
+    w.Put(3, 3);
+    w.Put(2, 3);
+    Bytes file = GifHeader(4, 1, {0x102030, 0xFFFFFF});
+    Append(file, GifFrame(0, 0, 4, 1, 0, w.Finish()));
+    file.push_back(0x3B);
+    TPlainPicture reference;
+    ASSERT_TRUE(GiflibDecode(file, reference));
+    ASSERT_EQ(reference.Frames.size(), 1u);
+    TGIFImage img;
+    TWarnings warnings(img);
+    LoadBytes(img, file);
+    EXPECT_EQ(Pixels(img), reference.Frames[0].Pixels);
+    EXPECT_EQ(Pixels(img), Bytes(4, 0));
+    EXPECT_TRUE(warnings.Messages.empty());
 }
 
 TEST(GIFDecoder, CodeSizeOneDecodesAsTheReferenceDecoderDoes) {

@@ -156,6 +156,21 @@ TEST_F(GIFDrawTest, AFrameReportsTheColoursItIsDrawnIn) {
     }
 }
 
+// A screen longer than a bitmap can be (decoders show such files) is drawn at a smaller
+// scale, with its frames where they belong.
+TEST_F(GIFDrawTest, AScreenLongerThanABitmapDrawsItsFrames) {
+    auto img = Picture(20, 40000, {clRed, clBlue},
+                       {{TRect{0, 0, 20, 20000}, 1, -1, dmNone, 0}, {TRect{0, 20000, 20, 40000}, 0, -1, dmNone, 0}});
+    img->SetDrawOptions({goAnimate});
+    ASSERT_NO_THROW(img->Draw(Paper.GetCanvas(), TRect{0, 0, 20, 40}));
+    EXPECT_EQ(Pixel(10, 5), clBlue);
+    EXPECT_EQ(Pixel(10, 35), clRed);
+    TBitmap* still = nullptr;
+    ASSERT_NO_THROW(still = img->GetBitmap());
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->GetCanvas()->GetPixel(still->GetWidth() / 2, 10) & 0xFFFFFF, clBlue);
+}
+
 TEST_F(GIFDrawTest, TilesStepByTheWholePictureEvenForASmallerFrame) {
     auto img = Picture(10, 10, {clRed, clBlue}, {{TRect{2, 2, 6, 6}, 1}});
     img->GetImages()->GetImage(0)->Draw(Paper.GetCanvas(), TRect{0, 0, 30, 20}, false, true);

@@ -176,6 +176,43 @@ TEST(GIFLayout, GraphicControlOfAnotherSizeIsReadAsSixBytesAndWrittenBack) {
     EXPECT_EQ(Bytes(out.begin() + 19, out.begin() + 27), (Bytes{0x21, 0xF9, 7, 0x14, 10, 0, 0, 0}));
 }
 
+// A plain text block's introduction is as long as its size byte says, as decoders read it:
+// the frame after a short or long one is read, and the fields come from the bytes there are.
+TEST(GIFLayout, PlainTextIntroductionIsAsLongAsItsSizeByteSays) {
+    struct TCase {
+        const char* Name;
+        Bytes Block;
+        int Left, ForegroundIndex;
+    };
+    const std::vector<TCase> cases = {
+        {"one byte", {0x21, 0x01, 1, 7, 0}, 7, 0},
+        {"twelve bytes", {0x21, 0x01, 12, 5, 0, 0, 0, 8, 0, 8, 0, 8, 8, 1, 0, 2, 'h', 'i', 0}, 5, 1},
+        {"fourteen bytes", {0x21, 0x01, 14, 5, 0, 0, 0, 8, 0, 8, 0, 8, 8, 1, 0, 9, 9, 0}, 5, 1},
+    };
+    for (const TCase& c : cases) {
+        Bytes b = GifHeader(1, 1, {0, 0xFFFFFF});
+        Append(b, c.Block);
+        TCodeWriter w;
+        w.Put(4, 3);
+        w.Put(1, 3);
+        w.Put(5, 3);
+        Append(b, GifFrame(0, 0, 1, 1, 2, w.Finish()));
+        b.push_back(0x3B);
+        TGIFImage img;
+        TWarnings warnings(img);
+        LoadBytes(img, b);
+        ASSERT_EQ(img.GetImages()->Count(), 1) << c.Name;
+        TGIFSubImage* f = img.GetImages()->GetImage(0);
+        ASSERT_FALSE(f->GetEmpty()) << c.Name;
+        EXPECT_EQ(f->GetPixel(0, 0), 1) << c.Name;
+        auto* text = dynamic_cast<TGIFTextExtension*>(f->GetExtensions()->GetExtension(0));
+        ASSERT_NE(text, nullptr) << c.Name;
+        EXPECT_EQ(text->GetLeft(), c.Left) << c.Name;
+        EXPECT_EQ(text->GetForegroundColorIndex(), c.ForegroundIndex) << c.Name;
+        EXPECT_TRUE(warnings.Messages.empty()) << c.Name;
+    }
+}
+
 TEST(GIFLayout, UnknownApplicationAndUnknownLabelAreKeptByteForByte) {
     // A ten-byte identifier block whose data begins with 48 (the character '0'): written as
     // eleven bytes it would read back as the loop block's identifier.
