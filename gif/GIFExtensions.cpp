@@ -236,6 +236,14 @@ void TGIFGraphicControlExtension::LoadFromStream(TStream* Stream) {
         return;
     }
     if ((FGCExtension.PackedFields & 0x01) && FSubImage) FSubImage->SetTransparentFlag(true);
+    // A block that goes on past its record (the byte after it starts another sub-block) is
+    // passed over to its end, as decoders read it.
+    if (FGCExtension.Terminator != 0) {
+        Stream->Seek(-1, soFromCurrent);
+        std::vector<std::unique_ptr<TGIFBlock>> rest;
+        LoadBlocks(this, Stream, rest);
+        FGCExtension.Terminator = 0;
+    }
 }
 
 // --- Plain text and comments --------------------------------------------------------------------------

@@ -213,6 +213,33 @@ TEST(GIFLayout, PlainTextIntroductionIsAsLongAsItsSizeByteSays) {
     }
 }
 
+// A graphic control block with more sub-blocks after its record is read to its terminator,
+// as decoders read it; the frame after it is read and the block is written back as a record.
+TEST(GIFLayout, GraphicControlGoingOnPastItsRecordIsReadToItsEnd) {
+    Bytes b = GifHeader(1, 1, {0, 0xFFFFFF, 0xFF0000, 0x00FF00});
+    Append(b, {0x21, 0xF9, 4, 0x01, 10, 0, 2, 3, 0xAA, 0xBB, 0xCC, 1, 0xDD, 0});
+    TCodeWriter w;
+    w.Put(4, 3);
+    w.Put(1, 3);
+    w.Put(5, 3);
+    Append(b, GifFrame(0, 0, 1, 1, 2, w.Finish()));
+    b.push_back(0x3B);
+    TGIFImage img;
+    TWarnings warnings(img);
+    LoadBytes(img, b);
+    ASSERT_EQ(img.GetImages()->Count(), 1);
+    TGIFSubImage* f = img.GetImages()->GetImage(0);
+    ASSERT_FALSE(f->GetEmpty());
+    EXPECT_EQ(f->GetPixel(0, 0), 1);
+    ASSERT_NE(f->GetGraphicControlExtension(), nullptr);
+    EXPECT_EQ(f->GetGraphicControlExtension()->GetDelay(), 10);
+    EXPECT_EQ(f->GetGraphicControlExtension()->GetTransparentColorIndex(), 2);
+    EXPECT_TRUE(f->GetTransparent());
+    EXPECT_TRUE(warnings.Messages.empty());
+    const Bytes out = SaveBytes(img);
+    EXPECT_EQ(Bytes(out.begin() + 25, out.begin() + 33), (Bytes{0x21, 0xF9, 4, 0x01, 10, 0, 2, 0}));
+}
+
 TEST(GIFLayout, UnknownApplicationAndUnknownLabelAreKeptByteForByte) {
     // A ten-byte identifier block whose data begins with 48 (the character '0'): written as
     // eleven bytes it would read back as the loop block's identifier.
