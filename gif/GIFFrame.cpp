@@ -323,11 +323,16 @@ void TGIFSubImage::LoadFromStream(TStream* Stream) {
             FImageDescriptor.Height = Word(header->GetHeight());
             Warning(gsWarning, sScreenSizeExceeded);
         }
-        // A frame past the logical screen makes the screen larger.
+        // The first frame past the logical screen makes the screen larger, as decoders show
+        // such a picture; a later one is cut by the screen when drawn, as they read it.
         if (GetLeft() + GetWidth() > header->GetWidth() || GetTop() + GetHeight() > header->GetHeight()) {
-            const TImageDescriptor keep = FImageDescriptor;
-            DoSetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
-            FImageDescriptor = keep;
+            if (FGIFImage->GetImages()->Count() == 0) {
+                const TImageDescriptor keep = FImageDescriptor;
+                DoSetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+                FImageDescriptor = keep;
+            } else {
+                Warning(gsWarning, sScreenSizeExceeded);
+            }
         }
     }
     if (FImageDescriptor.PackedFields & 0x80) {

@@ -248,8 +248,8 @@ TEST(GIFDecoder, EndCodeRightAfterAClearEndsTheData) {
     EXPECT_TRUE(w.Messages.empty());
 }
 
-TEST(GIFDecoder, CodeSizeAboveEightIsInvalidData) {
-    for (int size : {9, 11, 12}) {
+TEST(GIFDecoder, CodeSizeAboveElevenIsInvalidData) {
+    for (int size : {12, 13, 255}) {
         TGIFImage img;
         try {
             LoadBytes(img, OneFrameFile(1, 1, size, Bytes{0, 0}));
@@ -281,6 +281,25 @@ TEST(GIFDecoder, CodeSizeZeroDecodesAsTheReferenceDecoderDoes) {
     EXPECT_EQ(Pixels(img), reference.Frames[0].Pixels);
     EXPECT_EQ(Pixels(img), Bytes(4, 0));
     EXPECT_TRUE(warnings.Messages.empty());
+}
+
+// Code sizes 9 to 11 (written by some encoders for 256-colour frames) are decoded: codes
+// start one bit wider than the code size, literals are the pixels.
+TEST(GIFDecoder, CodeSizesNineToElevenDecode) {
+    for (int size : {9, 10, 11}) {
+        const int clear = 1 << size, width = size + 1;
+        TCodeWriter w;
+        w.Put(clear, width);
+        w.Put(5, width);
+        w.Put(200, width);
+        w.Put(clear + 2, width);
+        w.Put(clear + 1, width);
+        TGIFImage img;
+        TWarnings warnings(img);
+        ASSERT_NO_THROW(LoadBytes(img, OneFrameFile(4, 1, size, w.Finish()))) << size;
+        EXPECT_EQ(Pixels(img), (Bytes{5, 200, 5, 200})) << size;
+        EXPECT_TRUE(warnings.Messages.empty()) << size;
+    }
 }
 
 TEST(GIFDecoder, CodeSizeOneDecodesAsTheReferenceDecoderDoes) {

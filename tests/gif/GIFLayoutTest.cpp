@@ -418,6 +418,39 @@ TEST(GIFLayout, FramePastTheScreenEnlargesItWithWarnings) {
     EXPECT_TRUE(wb.Has(sScreenSizeExceeded));
 }
 
+// Only the first frame makes the screen larger on reading, as decoders show it; a later
+// frame past the screen keeps its place and pixels, the screen stays as the file names it and
+// the frame is cut by it when drawn.
+TEST(GIFLayout, ALaterFramePastTheScreenLeavesTheScreenAsItIs) {
+    Bytes b = GifHeader(4, 4, {0xFF0000, 0x0000FF});
+    for (int left : {0, 2}) {
+        TCodeWriter cw;
+        for (int i = 0; i < 16; ++i) {
+            cw.Put(4, 3);
+            cw.Put(left ? 1 : 0, 3);
+        }
+        cw.Put(5, 3);
+        Append(b, GifFrame(left, left, 4, 4, 2, cw.Finish()));
+    }
+    b.push_back(0x3B);
+    TGIFImage img;
+    TWarnings w(img);
+    LoadBytes(img, b);
+    EXPECT_EQ(img.GetWidth(), 4);
+    EXPECT_EQ(img.GetHeight(), 4);
+    EXPECT_TRUE(w.Has(sScreenSizeExceeded));
+    ASSERT_EQ(img.GetImages()->Count(), 2);
+    EXPECT_EQ(img.GetImages()->GetImage(1)->GetBoundsRect(), (TRect{2, 2, 6, 6}));
+    EXPECT_EQ(img.GetImages()->GetImage(1)->GetPixel(3, 3), 1);
+    TBitmap paper;
+    paper.SetPixelFormat(pf24bit);
+    paper.SetSize(8, 8);
+    img.SetDrawOptions({goAnimate});
+    ASSERT_NO_THROW(img.Draw(paper.GetCanvas(), TRect{0, 0, 8, 8}));
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(1, 1) & 0xFFFFFF, TColor(RGB(255, 0, 0)));
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(6, 6) & 0xFFFFFF, TColor(RGB(0, 0, 255)));
+}
+
 TEST(GIFLayout, PixelsOutsideTheTableAreRefusedBeforeAnythingIsWritten) {
     auto img = OneFrame(2, 1, 2);
     img->GetImages()->GetImage(0)->GetData()[1] = 7;
