@@ -255,7 +255,7 @@ TEST(GIFDecoder, CodeSizeAboveElevenIsInvalidData) {
             LoadBytes(img, OneFrameFile(1, 1, size, Bytes{0, 0}));
             ADD_FAILURE() << size;
         } catch (const GIFException& E) {
-            EXPECT_EQ(E.GetMessage(), u"Invalid GIF data") << size;
+            EXPECT_EQ(E.GetMessage(), u"Invalid GIF data (frame 1, at byte 781)") << size;
         }
     }
 }
