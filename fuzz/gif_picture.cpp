@@ -21,10 +21,12 @@ void CheckFrames(TGIFImage& Img) {
         if (f->GetEmpty()) continue;
         TARVEX_FUZZ_CHECK(int64_t(f->GetDataSize()) == int64_t(f->GetWidth()) * f->GetHeight(),
                           "a frame holds another number of pixels than its size says");
-        // The screen grows to hold its frames, up to the largest size a GIF can name.
-        TARVEX_FUZZ_CHECK((f->GetLeft() + f->GetWidth() <= Img.GetWidth() || Img.GetWidth() == 65535) &&
-                              (f->GetTop() + f->GetHeight() <= Img.GetHeight() || Img.GetHeight() == 65535),
-                          "a frame lies outside the logical screen");
+        // The screen grows to hold the first frame, up to the largest size a GIF can name;
+        // later frames may lie past it.
+        if (i == 0)
+            TARVEX_FUZZ_CHECK((f->GetLeft() + f->GetWidth() <= Img.GetWidth() || Img.GetWidth() == 65535) &&
+                                  (f->GetTop() + f->GetHeight() <= Img.GetHeight() || Img.GetHeight() == 65535),
+                              "the first frame lies outside the logical screen");
     }
 }
 

@@ -441,7 +441,10 @@ void TGIFSubImage::Decompress(TStream* Stream) {
         }
     }
     FDataBytes = Int64(data.size());
-    if (codeSize >= 0 && (codeSize < 1 || codeSize > 8)) RaiseGIFError(sInvalidData);
+    // Code sizes 0 and 9 to 11 are read as decoders read them (code size 0: clear code 1,
+    // codes of one bit at first; above 8, a literal code is its pixel's low byte). From 12 on,
+    // the first codes would be wider than any table.
+    if (codeSize > 11) RaiseGIFError(sInvalidData);
     CheckLoadBudget(Int64(GetWidth()) * GetHeight(), FDataBytes, codeSize);
     NewImage();
     const uint8_t fill = FTransparent && FGCE ? uint8_t(FGCE->GetTransparentColorIndex()) : 0;

@@ -136,15 +136,6 @@ HPALETTE WebPalette() {
     return CreatePalette(lp);
 }
 
-HPALETTE GreyPalette() {
-    std::vector<uint8_t> buf(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
-    auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
-    lp->palVersion = 0x300;
-    lp->palNumEntries = 256;
-    for (int i = 0; i < 256; ++i) lp->palPalEntry[i] = PALETTEENTRY{uint8_t(i), uint8_t(i), uint8_t(i), 0};
-    return CreatePalette(lp);
-}
-
 // --- Lookups --------------------------------------------------------------------------------------
 
 namespace {

@@ -66,8 +66,6 @@ private:
 
 // The 216 web-safe colours, red slowest, blue fastest; the caller owns the palette.
 HPALETTE WebPalette();
-// 256 grey levels, entry i of level i; the caller owns the palette.
-HPALETTE GreyPalette();
 
 // --- Colour lookups -------------------------------------------------------------------------------
 class TColorLookup {

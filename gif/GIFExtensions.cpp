@@ -1,6 +1,7 @@
 // Extension blocks: graphic control, plain text, comment and application extensions, the
 // loop block, blocks kept as they came, and the registries that map a label or an
 // application identifier to a class.
+#include <algorithm>
 #include <cstring>
 
 #include "GIFImage.h"
@@ -235,6 +236,14 @@ void TGIFGraphicControlExtension::LoadFromStream(TStream* Stream) {
         return;
     }
     if ((FGCExtension.PackedFields & 0x01) && FSubImage) FSubImage->SetTransparentFlag(true);
+    // A block that goes on past its record (the byte after it starts another sub-block) is
+    // passed over to its end, as decoders read it.
+    if (FGCExtension.Terminator != 0) {
+        Stream->Seek(-1, soFromCurrent);
+        std::vector<std::unique_ptr<TGIFBlock>> rest;
+        LoadBlocks(this, Stream, rest);
+        FGCExtension.Terminator = 0;
+    }
 }
 
 // --- Plain text and comments --------------------------------------------------------------------------
@@ -278,7 +287,17 @@ void TGIFTextExtension::SaveToStream(TStream* Stream) {
 
 void TGIFTextExtension::LoadFromStream(TStream* Stream) {
     TGIFExtension::LoadFromStream(Stream);
-    ReadStreamExact(Stream, &FPlainTextExtension, 13);
+    // The introduction is as long as its size byte says, as decoders read it: a shorter one
+    // leaves the fields it lacks at zero, a longer one's extra bytes are passed over.
+    FPlainTextExtension = TGIFPlainTextExtensionRec{};
+    const int size = ReadStreamByte(Stream);
+    uint8_t intro[255] = {};
+    if (size < 0 || Stream->Read(intro, size) != size) {
+        Stream->SetPosition(Stream->GetSize());
+        Warning(gsWarning, sOutOfData);
+        return;
+    }
+    std::memcpy(reinterpret_cast<uint8_t*>(&FPlainTextExtension) + 1, intro, size_t(std::min(size, 12)));
     if (!ReadSubBlocks(Stream, FText)) Warning(gsWarning, sOutOfData);
 }
 

@@ -59,6 +59,11 @@ TGIFColorMap* TGIFSubImage::GetActiveColorMap() const {
     return FColorMap.get();
 }
 
+const TGIFColorMap* TGIFSubImage::GetDrawColorMap() const {
+    const TGIFColorMap* map = GetActiveColorMap();
+    return map->GetCount() > 0 ? map : &GIFDefaultColorMap();
+}
+
 void TGIFSubImage::SetInterlaced(bool Value) {
     FImageDescriptor.PackedFields = Value ? (FImageDescriptor.PackedFields | 0x40) : (FImageDescriptor.PackedFields & ~0x40);
 }
@@ -243,7 +248,7 @@ void TGIFSubImage::DoGetBitmap(bool Dither) {
     std::unique_ptr<TNetscapeColorLookup> lookup = Dither ? std::make_unique<TNetscapeColorLookup>(palette) : nullptr;
     std::unique_ptr<TFloydSteinbergDitherer> ditherer =
         Dither ? std::make_unique<TFloydSteinbergDitherer>(w, lookup.get()) : nullptr;
-    TGIFColorMap* colors = GetActiveColorMap();
+    const TGIFColorMap* colors = GetDrawColorMap();
     const int count = colors->GetCount();
     {
         TDIBWriter writer(bmp.get(), pf8bit, w, h, palette);
@@ -268,7 +273,7 @@ void TGIFSubImage::DoGetBitmap(bool Dither) {
                     ditherer->NextColumn();
                     continue;
                 }
-                const TGIFColor c = count > 0 ? colors->Entry(p < count ? p : 0) : TGIFColor{p, p, p};
+                const TGIFColor c = colors->Entry(p < count ? p : 0);
                 uint8_t r, g, b;
                 dst[x] = ditherer->Dither(c.Red, c.Green, c.Blue, r, g, b);
             }
@@ -318,11 +323,16 @@ void TGIFSubImage::LoadFromStream(TStream* Stream) {
             FImageDescriptor.Height = Word(header->GetHeight());
             Warning(gsWarning, sScreenSizeExceeded);
         }
-        // A frame past the logical screen makes the screen larger.
+        // The first frame past the logical screen makes the screen larger, as decoders show
+        // such a picture; a later one is cut by the screen when drawn, as they read it.
         if (GetLeft() + GetWidth() > header->GetWidth() || GetTop() + GetHeight() > header->GetHeight()) {
-            const TImageDescriptor keep = FImageDescriptor;
-            DoSetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
-            FImageDescriptor = keep;
+            if (FGIFImage->GetImages()->Count() == 0) {
+                const TImageDescriptor keep = FImageDescriptor;
+                DoSetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+                FImageDescriptor = keep;
+            } else {
+                Warning(gsWarning, sScreenSizeExceeded);
+            }
         }
     }
     if (FImageDescriptor.PackedFields & 0x80) {

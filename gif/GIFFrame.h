@@ -68,6 +68,9 @@ public:
     TGIFColorMap* GetColorMap() const { return FColorMap.get(); }
     // The picture's global table when the frame has none of its own.
     TGIFColorMap* GetActiveColorMap() const;
+    // The colours the frame is drawn in: the active table, or the default one when the
+    // picture has no table at all.
+    const TGIFColorMap* GetDrawColorMap() const;
     int GetBitsPerPixel() const { return FColorMap->GetBitsPerPixel(); }
     int GetColorResolution() const { return GetBitsPerPixel() - 1; }
     HPALETTE GetPalette();

@@ -28,6 +28,9 @@ WideString Ascii(const char* S) {
     return w;
 }
 
+// The longest side of a bitmap the drawing surfaces take.
+constexpr int kMaxBitmapSide = 32767;
+
 TGIFPainter* PainterAt(TThreadList::TList& List, size_t I) { return static_cast<TGIFPainter*>(List[I]); }
 
 }  // namespace
@@ -185,8 +188,7 @@ HPALETTE TGIFImage::GetGlobalPalette() {
     if (FImages->Count() == 0) return nullptr;
     TGIFSubImage* first = FImages->GetImage(0);
     if (first->GetColorMap()->GetCount() > 0) return first->GetPalette();
-    // No table anywhere: each index is that grey level, as image decoders draw such files.
-    return FGlobalPalette = GreyPalette();
+    return FGlobalPalette = GIFDefaultColorMap().ExportPalette();
 }
 
 void TGIFImage::SetPalette(HPALETTE Value) {
@@ -216,9 +218,17 @@ void TGIFImage::CheckScreenBudget() const {
 TBitmap* TGIFImage::NewBitmap() {
     if (!FBitmap) {
         CheckScreenBudget();
+        // A screen longer than a bitmap can be is held at a smaller scale: frames are stretched
+        // into the bitmap as into any rectangle they are drawn in.
+        int w = GetWidth(), h = GetHeight();
+        const int longest = std::max(w, h);
+        if (longest > kMaxBitmapSide) {
+            w = std::max(1, int(Int64(w) * kMaxBitmapSide / longest));
+            h = std::max(1, int(Int64(h) * kMaxBitmapSide / longest));
+        }
         FBitmap = std::make_unique<TBitmap>();
         FBitmap->SetPixelFormat(pf24bit);
-        FBitmap->SetSize(GetWidth(), GetHeight());
+        FBitmap->SetSize(w, h);
         FBitmap->OnChange = [this](TObject* Sender) { Changed(Sender); };
     }
     return FBitmap.get();

@@ -150,6 +150,10 @@ protected:
     bool FOptimized = false;
 };
 
+// The table a picture without any colour table is drawn with, as image decoders draw it:
+// 256 grey levels, entry i of level i. Shared and never changed.
+const TGIFColorMap& GIFDefaultColorMap();
+
 class TGIFHeader;
 
 class TGIFGlobalColorMap : public TGIFColorMap {

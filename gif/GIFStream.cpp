@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "GIFImage.h"
 #include "../platform/rtl/RtlMath.h"
@@ -385,6 +386,29 @@ void RemapFrame(TGIFSubImage* Frame, const TColormapReverse& Map) {
 
 }  // namespace
 
+namespace {
+
+class TGIFDefaultColorMap : public TGIFColorMap {
+public:
+    TGIFDefaultColorMap() {
+        TGIFColor grey[256];
+        for (int i = 0; i < 256; ++i) grey[i] = TGIFColor{uint8_t(i), uint8_t(i), uint8_t(i)};
+        ImportColorMap(grey, 256);
+    }
+    void Warning(TGIFSeverity, const AnsiString&) override {}
+    void CountUsage(TColormapHistogram&) override {}
+    void RemapPixels(const TColormapReverse&) override {}
+    bool Optimize() override { return false; }
+    void Changed() override {}
+};
+
+}  // namespace
+
+const TGIFColorMap& GIFDefaultColorMap() {
+    static const TGIFDefaultColorMap map;
+    return map;
+}
+
 void TGIFGlobalColorMap::Warning(TGIFSeverity Severity, const AnsiString& Message) {
     NotifyWarning(FHeader->GetImage(), this, Severity, Message);
 }
@@ -565,7 +589,21 @@ void TGIFImageList::LoadFromStream(TStream* Stream, TGIFImage* Parent) {
             return;
         }
         auto frame = std::make_unique<TGIFSubImage>(Parent);
-        frame->LoadFromStream(Stream);
+        const Int64 at = Stream->GetPosition();
+        try {
+            frame->LoadFromStream(Stream);
+        } catch (const GIFException& E) {
+            // Damage after a frame that holds an image ends the picture there, as decoders show
+            // it; with none before it, the load fails, saying where.
+            const std::string what = std::string(E.what()) + " (frame " + std::to_string(Count() + 1) +
+                                     ", at byte " + std::to_string(at) + ")";
+            bool shown = false;
+            for (int i = 0; i < Count() && !shown; ++i) shown = !GetImage(i)->GetEmpty();
+            if (!shown) throw GIFException(what.c_str());
+            Warning(gsWarning, what.c_str());
+            Stream->SetPosition(Stream->GetSize());
+            return;
+        }
         FLoadedPixels += Int64(frame->GetWidth()) * frame->GetHeight();
         Add(std::move(frame));
         if (Parent)

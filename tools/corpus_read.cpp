@@ -4,8 +4,9 @@
 //                            "cell ROW COL TEXT" for each cell with text (a check box's
 //                            state as TRUE or FALSE); or "refused REASON"
 //   corpus_read gif FILE     the picture: "ok FRAMES WIDTH HEIGHT", "frame LEFT TOP WIDTH HEIGHT",
-//                            "pixels RRGGBB..." of the first frame ("------" for an index outside
-//                            its colour table), "draw ok" or "draw failed REASON"; or "refused"
+//                            "pixels RRGGBB..." of the first frame in the colours it is drawn
+//                            with ("------" for an index outside its colour table), "draw ok"
+//                            or "draw failed REASON"; or "refused"
 //   corpus_read rtf FILE     the rich text control's text after loading the file: "text TEXT"
 // A crash, a hang or a blow-up shows as the process's end; the caller bounds time and memory.
 #include <cstdio>
@@ -96,7 +97,7 @@ int ReadGif(const WideString& File) {
         std::printf("frame\t%d\t%d\t%d\t%d\n", first->GetLeft(), first->GetTop(), first->GetWidth(), first->GetHeight());
         const int64_t n = int64_t(first->GetWidth()) * first->GetHeight();
         if (n <= kMaxPrintedPixels && first->GetDataSize() == n) {
-            TGIFColorMap* map = first->GetActiveColorMap();
+            const TGIFColorMap* map = first->GetDrawColorMap();
             const int count = map ? map->GetCount() : 0;
             const uint8_t* data = first->GetData();
             std::string line = "pixels\t";

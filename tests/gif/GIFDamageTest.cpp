@@ -137,7 +137,7 @@ TEST(GIFDamage, HugeSizesWithoutDataAreRefusedBeforeAllocating) {
             LoadBytes(img, b);
             ADD_FAILURE();
         } catch (const GIFException& E) {
-            EXPECT_EQ(E.GetMessage(), u"Invalid image dimensions");
+            EXPECT_EQ(E.GetMessage(), u"Invalid image dimensions (frame 1, at byte 19)");
         }
     });
     EXPECT_LT(peak, kCap);
@@ -162,6 +162,41 @@ TEST(GIFDamage, HugeSizesWithoutDataAreRefusedBeforeAllocating) {
     z.push_back(0x3B);
     TGIFImage img2;
     EXPECT_THROW(LoadBytes(img2, z), GIFException);
+}
+
+// Damage in a frame after one that holds an image ends the picture there, as decoders show
+// it: the frames before it stay, with a warning that says what and where. Damage before any
+// image fails the load, saying where.
+TEST(GIFDamage, FramesBeforeTheDamageAreKept) {
+    TCodeWriter w;
+    w.Put(4, 3);
+    w.Put(1, 3);
+    w.Put(5, 3);
+    const Bytes good = GifFrame(0, 0, 1, 1, 2, w.Finish()), bad = GifFrame(0, 0, 1, 1, 12, Bytes{0, 0});
+    Bytes b = GifHeader(1, 1, GreyRamp(4));
+    const size_t at = b.size() + good.size();
+    Append(b, good);
+    Append(b, bad);
+    Append(b, good);
+    b.push_back(0x3B);
+    TGIFImage img;
+    TWarnings warnings(img);
+    ASSERT_NO_THROW(LoadBytes(img, b));
+    ASSERT_EQ(img.GetImages()->Count(), 1);
+    EXPECT_EQ(img.GetImages()->GetImage(0)->GetPixel(0, 0), 1);
+    const std::string want = "Invalid GIF data (frame 2, at byte " + std::to_string(at) + ")";
+    EXPECT_TRUE(warnings.Has(want.c_str()));
+
+    Bytes none = GifHeader(1, 1, GreyRamp(4));
+    Append(none, bad);
+    Append(none, good);
+    TGIFImage refused;
+    try {
+        LoadBytes(refused, none);
+        ADD_FAILURE() << "a picture whose first frame is damaged loaded";
+    } catch (const GIFException& E) {
+        EXPECT_EQ(E.GetMessage(), u"Invalid GIF data (frame 1, at byte 25)");
+    }
 }
 
 TEST(GIFDamage, ACutLargeFrameWithinTheBudgetShowsWhatCame) {

@@ -248,15 +248,57 @@ TEST(GIFDecoder, EndCodeRightAfterAClearEndsTheData) {
     EXPECT_TRUE(w.Messages.empty());
 }
 
-TEST(GIFDecoder, CodeSizeOutsideOneToEightIsInvalidData) {
-    for (int size : {0, 9, 11, 12}) {
+TEST(GIFDecoder, CodeSizeAboveElevenIsInvalidData) {
+    for (int size : {12, 13, 255}) {
         TGIFImage img;
         try {
             LoadBytes(img, OneFrameFile(1, 1, size, Bytes{0, 0}));
             ADD_FAILURE() << size;
         } catch (const GIFException& E) {
-            EXPECT_EQ(E.GetMessage(), u"Invalid GIF data") << size;
+            EXPECT_EQ(E.GetMessage(), u"Invalid GIF data (frame 1, at byte 781)") << size;
         }
+    }
+}
+
+// Code size 0: clear code 1, end code 2, codes one bit wide until the table grows; decoders
+// read such frames rather than refuse them.
+TEST(GIFDecoder, CodeSizeZeroDecodesAsTheReferenceDecoderDoes) {
+    TCodeWriter w;
+    w.Put(1, 1);
+    w.Put(0, 1);
+    w.Put(0, 2);
+    w.Put(3, 3);
+    w.Put(2, 3);
+    Bytes file = GifHeader(4, 1, {0x102030, 0xFFFFFF});
+    Append(file, GifFrame(0, 0, 4, 1, 0, w.Finish()));
+    file.push_back(0x3B);
+    TPlainPicture reference;
+    ASSERT_TRUE(GiflibDecode(file, reference));
+    ASSERT_EQ(reference.Frames.size(), 1u);
+    TGIFImage img;
+    TWarnings warnings(img);
+    LoadBytes(img, file);
+    EXPECT_EQ(Pixels(img), reference.Frames[0].Pixels);
+    EXPECT_EQ(Pixels(img), Bytes(4, 0));
+    EXPECT_TRUE(warnings.Messages.empty());
+}
+
+// Code sizes 9 to 11 (written by some encoders for 256-colour frames) are decoded: codes
+// start one bit wider than the code size, literals are the pixels.
+TEST(GIFDecoder, CodeSizesNineToElevenDecode) {
+    for (int size : {9, 10, 11}) {
+        const int clear = 1 << size, width = size + 1;
+        TCodeWriter w;
+        w.Put(clear, width);
+        w.Put(5, width);
+        w.Put(200, width);
+        w.Put(clear + 2, width);
+        w.Put(clear + 1, width);
+        TGIFImage img;
+        TWarnings warnings(img);
+        ASSERT_NO_THROW(LoadBytes(img, OneFrameFile(4, 1, size, w.Finish()))) << size;
+        EXPECT_EQ(Pixels(img), (Bytes{5, 200, 5, 200})) << size;
+        EXPECT_TRUE(warnings.Messages.empty()) << size;
     }
 }
 

@@ -118,6 +118,59 @@ TEST_F(GIFDrawTest, APictureWithoutAnyColourTableDrawsItsIndicesAsGreyLevels) {
     EXPECT_EQ(img.GetBitmap()->GetCanvas()->GetPixel(1, 0) & 0xFFFFFF, TColor(RGB(200, 200, 200)));
 }
 
+// The colours a frame is drawn in are the ones it reports: its own table, the global one, or
+// the grey levels of the default table when the picture has none.
+TEST_F(GIFDrawTest, AFrameReportsTheColoursItIsDrawnIn) {
+    struct TCase {
+        const char* Name;
+        std::vector<uint32_t> Global;
+        bool Local;
+        TGIFColor Want;
+    };
+    const std::vector<TCase> cases = {
+        {"no table", {}, false, {200, 200, 200}},
+        {"global", GreyRamp(256), false, {200, 200, 200}},
+        {"local", {}, true, {1, 2, 3}},
+    };
+    for (const TCase& c : cases) {
+        Bytes b = GifHeader(2, 1, c.Global);
+        TCodeWriter w;
+        for (int code : {256, 0, 200, 257}) w.Put(code, 9);
+        Bytes frame = GifFrame(0, 0, 2, 1, 8, w.Finish());
+        if (c.Local) {
+            frame[9] |= 0x87;
+            Bytes table;
+            for (int i = 0; i < 256; ++i) Append(table, {1, 2, 3});
+            frame.insert(frame.begin() + 10, table.begin(), table.end());
+        }
+        Append(b, frame);
+        b.push_back(0x3B);
+        TGIFImage img;
+        LoadBytes(img, b);
+        TGIFSubImage* f = img.GetImages()->GetImage(0);
+        const TGIFColorMap* map = f->GetDrawColorMap();
+        ASSERT_EQ(map->GetCount(), 256) << c.Name;
+        EXPECT_EQ(map->Entry(200), c.Want) << c.Name;
+        // The frame's own tables stay as they came.
+        EXPECT_EQ(f->GetActiveColorMap()->GetCount(), c.Global.empty() && !c.Local ? 0 : 256) << c.Name;
+    }
+}
+
+// A screen longer than a bitmap can be (decoders show such files) is drawn at a smaller
+// scale, with its frames where they belong.
+TEST_F(GIFDrawTest, AScreenLongerThanABitmapDrawsItsFrames) {
+    auto img = Picture(20, 40000, {clRed, clBlue},
+                       {{TRect{0, 0, 20, 20000}, 1, -1, dmNone, 0}, {TRect{0, 20000, 20, 40000}, 0, -1, dmNone, 0}});
+    img->SetDrawOptions({goAnimate});
+    ASSERT_NO_THROW(img->Draw(Paper.GetCanvas(), TRect{0, 0, 20, 40}));
+    EXPECT_EQ(Pixel(10, 5), clBlue);
+    EXPECT_EQ(Pixel(10, 35), clRed);
+    TBitmap* still = nullptr;
+    ASSERT_NO_THROW(still = img->GetBitmap());
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->GetCanvas()->GetPixel(still->GetWidth() / 2, 10) & 0xFFFFFF, clBlue);
+}
+
 TEST_F(GIFDrawTest, TilesStepByTheWholePictureEvenForASmallerFrame) {
     auto img = Picture(10, 10, {clRed, clBlue}, {{TRect{2, 2, 6, 6}, 1}});
     img->GetImages()->GetImage(0)->Draw(Paper.GetCanvas(), TRect{0, 0, 30, 20}, false, true);

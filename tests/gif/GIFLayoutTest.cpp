@@ -176,6 +176,70 @@ TEST(GIFLayout, GraphicControlOfAnotherSizeIsReadAsSixBytesAndWrittenBack) {
     EXPECT_EQ(Bytes(out.begin() + 19, out.begin() + 27), (Bytes{0x21, 0xF9, 7, 0x14, 10, 0, 0, 0}));
 }
 
+// A plain text block's introduction is as long as its size byte says, as decoders read it:
+// the frame after a short or long one is read, and the fields come from the bytes there are.
+TEST(GIFLayout, PlainTextIntroductionIsAsLongAsItsSizeByteSays) {
+    struct TCase {
+        const char* Name;
+        Bytes Block;
+        int Left, ForegroundIndex;
+    };
+    const std::vector<TCase> cases = {
+        {"one byte", {0x21, 0x01, 1, 7, 0}, 7, 0},
+        {"twelve bytes", {0x21, 0x01, 12, 5, 0, 0, 0, 8, 0, 8, 0, 8, 8, 1, 0, 2, 'h', 'i', 0}, 5, 1},
+        {"fourteen bytes", {0x21, 0x01, 14, 5, 0, 0, 0, 8, 0, 8, 0, 8, 8, 1, 0, 9, 9, 0}, 5, 1},
+    };
+    for (const TCase& c : cases) {
+        Bytes b = GifHeader(1, 1, {0, 0xFFFFFF});
+        Append(b, c.Block);
+        TCodeWriter w;
+        w.Put(4, 3);
+        w.Put(1, 3);
+        w.Put(5, 3);
+        Append(b, GifFrame(0, 0, 1, 1, 2, w.Finish()));
+        b.push_back(0x3B);
+        TGIFImage img;
+        TWarnings warnings(img);
+        LoadBytes(img, b);
+        ASSERT_EQ(img.GetImages()->Count(), 1) << c.Name;
+        TGIFSubImage* f = img.GetImages()->GetImage(0);
+        ASSERT_FALSE(f->GetEmpty()) << c.Name;
+        EXPECT_EQ(f->GetPixel(0, 0), 1) << c.Name;
+        auto* text = dynamic_cast<TGIFTextExtension*>(f->GetExtensions()->GetExtension(0));
+        ASSERT_NE(text, nullptr) << c.Name;
+        EXPECT_EQ(text->GetLeft(), c.Left) << c.Name;
+        EXPECT_EQ(text->GetForegroundColorIndex(), c.ForegroundIndex) << c.Name;
+        EXPECT_TRUE(warnings.Messages.empty()) << c.Name;
+    }
+}
+
+// A graphic control block with more sub-blocks after its record is read to its terminator,
+// as decoders read it; the frame after it is read and the block is written back as a record.
+TEST(GIFLayout, GraphicControlGoingOnPastItsRecordIsReadToItsEnd) {
+    Bytes b = GifHeader(1, 1, {0, 0xFFFFFF, 0xFF0000, 0x00FF00});
+    Append(b, {0x21, 0xF9, 4, 0x01, 10, 0, 2, 3, 0xAA, 0xBB, 0xCC, 1, 0xDD, 0});
+    TCodeWriter w;
+    w.Put(4, 3);
+    w.Put(1, 3);
+    w.Put(5, 3);
+    Append(b, GifFrame(0, 0, 1, 1, 2, w.Finish()));
+    b.push_back(0x3B);
+    TGIFImage img;
+    TWarnings warnings(img);
+    LoadBytes(img, b);
+    ASSERT_EQ(img.GetImages()->Count(), 1);
+    TGIFSubImage* f = img.GetImages()->GetImage(0);
+    ASSERT_FALSE(f->GetEmpty());
+    EXPECT_EQ(f->GetPixel(0, 0), 1);
+    ASSERT_NE(f->GetGraphicControlExtension(), nullptr);
+    EXPECT_EQ(f->GetGraphicControlExtension()->GetDelay(), 10);
+    EXPECT_EQ(f->GetGraphicControlExtension()->GetTransparentColorIndex(), 2);
+    EXPECT_TRUE(f->GetTransparent());
+    EXPECT_TRUE(warnings.Messages.empty());
+    const Bytes out = SaveBytes(img);
+    EXPECT_EQ(Bytes(out.begin() + 25, out.begin() + 33), (Bytes{0x21, 0xF9, 4, 0x01, 10, 0, 2, 0}));
+}
+
 TEST(GIFLayout, UnknownApplicationAndUnknownLabelAreKeptByteForByte) {
     // A ten-byte identifier block whose data begins with 48 (the character '0'): written as
     // eleven bytes it would read back as the loop block's identifier.
@@ -352,6 +416,39 @@ TEST(GIFLayout, FramePastTheScreenEnlargesItWithWarnings) {
     EXPECT_EQ(back.GetWidth(), 4);
     EXPECT_EQ(back.GetHeight(), 2);
     EXPECT_TRUE(wb.Has(sScreenSizeExceeded));
+}
+
+// Only the first frame makes the screen larger on reading, as decoders show it; a later
+// frame past the screen keeps its place and pixels, the screen stays as the file names it and
+// the frame is cut by it when drawn.
+TEST(GIFLayout, ALaterFramePastTheScreenLeavesTheScreenAsItIs) {
+    Bytes b = GifHeader(4, 4, {0xFF0000, 0x0000FF});
+    for (int left : {0, 2}) {
+        TCodeWriter cw;
+        for (int i = 0; i < 16; ++i) {
+            cw.Put(4, 3);
+            cw.Put(left ? 1 : 0, 3);
+        }
+        cw.Put(5, 3);
+        Append(b, GifFrame(left, left, 4, 4, 2, cw.Finish()));
+    }
+    b.push_back(0x3B);
+    TGIFImage img;
+    TWarnings w(img);
+    LoadBytes(img, b);
+    EXPECT_EQ(img.GetWidth(), 4);
+    EXPECT_EQ(img.GetHeight(), 4);
+    EXPECT_TRUE(w.Has(sScreenSizeExceeded));
+    ASSERT_EQ(img.GetImages()->Count(), 2);
+    EXPECT_EQ(img.GetImages()->GetImage(1)->GetBoundsRect(), (TRect{2, 2, 6, 6}));
+    EXPECT_EQ(img.GetImages()->GetImage(1)->GetPixel(3, 3), 1);
+    TBitmap paper;
+    paper.SetPixelFormat(pf24bit);
+    paper.SetSize(8, 8);
+    img.SetDrawOptions({goAnimate});
+    ASSERT_NO_THROW(img.Draw(paper.GetCanvas(), TRect{0, 0, 8, 8}));
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(1, 1) & 0xFFFFFF, TColor(RGB(255, 0, 0)));
+    EXPECT_EQ(paper.GetCanvas()->GetPixel(6, 6) & 0xFFFFFF, TColor(RGB(0, 0, 255)));
 }
 
 TEST(GIFLayout, PixelsOutsideTheTableAreRefusedBeforeAnythingIsWritten) {
