@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+#include "../cells/LargeMemory.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/LargeBlock.h"
 #include "../platform/rtl/NumberText.h"
@@ -318,12 +320,42 @@ bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes) {
 
 namespace {
 
-struct TCompressorFree {
-    void operator()(libdeflate_compressor* C) const { libdeflate_free_compressor(C); }
-};
 struct TDecompressorFree {
     void operator()(libdeflate_decompressor* D) const { libdeflate_free_decompressor(D); }
 };
+
+// Compressors kept from chunk to chunk: each is a megabyte or so, whose fresh pages would
+// cost more faults than its chunk costs packing.
+class TCompressorCache {
+public:
+    libdeflate_compressor* Take(int Level) {
+        {
+            std::lock_guard<std::mutex> hold(FLock);
+            for (size_t i = FKept.size(); i-- > 0;)
+                if (FKept[i].first == Level) {
+                    libdeflate_compressor* c = FKept[i].second;
+                    FKept.erase(FKept.begin() + std::ptrdiff_t(i));
+                    return c;
+                }
+        }
+        return libdeflate_alloc_compressor(Level);
+    }
+    void Give(int Level, libdeflate_compressor* C) {
+        std::lock_guard<std::mutex> hold(FLock);
+        if (FKept.size() < 2 * TChunkDeflater::MaxThreads) FKept.emplace_back(Level, C);
+        else libdeflate_free_compressor(C);
+    }
+
+private:
+    std::mutex FLock;
+    std::vector<std::pair<int, libdeflate_compressor*>> FKept;
+};
+
+// Never destroyed: its compressors stay for the life of the process.
+TCompressorCache& Compressors() {
+    static TCompressorCache* cache = new TCompressorCache;
+    return *cache;
+}
 
 unsigned ThreadsFor(unsigned Threads, unsigned Most) {
     if (Threads == 0) Threads = std::thread::hardware_concurrency();
@@ -341,7 +373,11 @@ constexpr Byte EmptyLastBlock[2] = {0x03, 0x00};
 // Z_BLOCK) to find that mark and clear it, and the empty stored block is put behind the end.
 // The walk unpacks the chunk, which checks it on the way.
 void PackChunk(int Level, const std::string& Plain, std::vector<Byte>& Out) {
-    const std::unique_ptr<libdeflate_compressor, TCompressorFree> c(libdeflate_alloc_compressor(Level));
+    struct TGiveBack {
+        int Level;
+        void operator()(libdeflate_compressor* C) const { Compressors().Give(Level, C); }
+    };
+    const std::unique_ptr<libdeflate_compressor, TGiveBack> c(Compressors().Take(Level), TGiveBack{Level});
     if (!c) throw ECompressionError(u"Not enough memory to pack the data");
     const size_t bound = libdeflate_deflate_compress_bound(c.get(), Plain.size());
     Out.resize(bound + 5);
@@ -450,8 +486,21 @@ void TChunkDeflater::Finish() {
     FDest->WriteBuffer(check, 4);
 }
 
+// Its room is made of large runs, which go back to be kept for the next load: no fresh pages
+// from one load to the next.
 struct TChunkInflater::TUnpacked {
-    std::unique_ptr<Byte[]> Data;
+    TUnpacked() = default;
+    ~TUnpacked() { GiveLargeRun(Data, Capacity); }
+    TUnpacked(const TUnpacked&) = delete;
+    TUnpacked& operator=(const TUnpacked&) = delete;
+    void Reserve(size_t Bytes) {
+        GiveLargeRun(Data, Capacity);
+        Data = nullptr;
+        Capacity = 0;
+        Data = static_cast<Byte*>(TakeLargeRun(Bytes));
+        Capacity = (Bytes + LargeRunBytes - 1) / LargeRunBytes * LargeRunBytes;
+    }
+    Byte* Data = nullptr;
     size_t Capacity = 0, Size = 0;
     uint32_t Adler = 1;
     bool Sound = false;
@@ -477,20 +526,17 @@ void TChunkInflater::Unpack(std::string_view In, bool Last, size_t Most, TUnpack
     Most = size_t(std::min<Int64>(Int64(Most), Int64(In.size()) * MaxInflateRatio + 1024));
     size_t want = std::min(Most, std::max<size_t>(Into.Capacity, FirstRoom));
     for (;;) {
-        if (Into.Capacity < want) {
-            Into.Data.reset(new Byte[want]);
-            Into.Capacity = want;
-        }
+        if (Into.Capacity < want) Into.Reserve(want);
         size_t in = 0, out = 0;
         const libdeflate_result r =
-            libdeflate_deflate_decompress_ex(d.get(), In.data(), In.size(), Into.Data.get(), Into.Capacity, &in, &out);
+            libdeflate_deflate_decompress_ex(d.get(), In.data(), In.size(), Into.Data, Into.Capacity, &in, &out);
         if (r == LIBDEFLATE_INSUFFICIENT_SPACE && Into.Capacity < Most) {
             want = std::min(Most, Into.Capacity * 2);
             continue;
         }
         Into.Sound = r == LIBDEFLATE_SUCCESS && in == In.size();
         Into.Size = Into.Sound ? out : 0;
-        Into.Adler = libdeflate_adler32(1, Into.Data.get(), Into.Size);
+        Into.Adler = libdeflate_adler32(1, Into.Data, Into.Size);
         return;
     }
 }
@@ -595,7 +641,7 @@ bool TChunkInflater::Next(std::string_view& Out) {
             FSpare.push_back(std::move(done));
             continue;
         }
-        Out = std::string_view(reinterpret_cast<const char*>(done->Data.get()), done->Size);
+        Out = std::string_view(reinterpret_cast<const char*>(done->Data), done->Size);
         FCurrent = std::move(done);
         return true;
     }
