@@ -11,6 +11,7 @@
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellRecord.h"
+#include "../cells/LargeMemory.h"
 #include "../cells/NameList.h"
 #include "../cells/ObjList.h"
 #include "../cells/RecordIO.h"
@@ -183,6 +184,18 @@ void UnpackGridStream(TStream* Stream) {
 
 TGridBodyReader::TGridBodyReader(std::string_view Plain) : FPlain(Plain), FSize(Plain.size()) {}
 
+// A body unpacked whole, in large runs that go back to be kept for the next load: a body
+// mapped afresh each time costs a fault and a clearing per page, which in a process that has
+// used up its freed memory (the Cell Designer's copy of a grid) takes longer than the load.
+struct TGridBodyReader::TWholeBody {
+    explicit TWholeBody(size_t Size) : Data(Size ? static_cast<Byte*>(TakeLargeRun(Size)) : nullptr), Size(Size) {}
+    ~TWholeBody() { GiveLargeRun(Data, Size); }
+    TWholeBody(const TWholeBody&) = delete;
+    TWholeBody& operator=(const TWholeBody&) = delete;
+    Byte* const Data;
+    const size_t Size;
+};
+
 TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
     if (Packed.size() < 4) throw EReadError(WideString(GridData) + u" ends before its data");
     int32_t n;
@@ -196,10 +209,10 @@ TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
     FChunks = TChunkInflater::Open(FPackedData, FSize);
     if (FChunks) return;
     {
-        TLargeBlock whole(FSize);
-        if (UnpackWhole(FPackedData.data(), FPackedData.size(), whole.Data(), FSize)) {
-            FWhole.Swap(whole);
-            FPlain = std::string_view(reinterpret_cast<const char*>(FWhole.Data()), FSize);
+        auto whole = std::make_unique<TWholeBody>(FSize);
+        if (UnpackWhole(FPackedData.data(), FPackedData.size(), whole->Data, FSize)) {
+            FWhole = std::move(whole);
+            FPlain = std::string_view(reinterpret_cast<const char*>(FWhole->Data), FSize);
             return;
         }
     }

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "../platform/rtl/LargeBlock.h"
 #include "../platform/rtl/Streams.h"
 
 namespace tarvex {
@@ -143,7 +142,8 @@ private:
     // goes from where the sound part ends.
     std::string_view FPackedData;
     std::unique_ptr<TChunkInflater> FChunks;
-    TLargeBlock FWhole;
+    struct TWholeBody;
+    std::unique_ptr<TWholeBody> FWhole;
     std::unique_ptr<TMemoryStream> FPacked;
     std::unique_ptr<TDecompressionStream> FInflater;
     std::vector<Byte> FInflated;

@@ -576,7 +576,9 @@ void TChunkInflater::Launch() {
             into = std::make_unique<TUnpacked>();
         }
         const std::string_view in = FIn.substr(FBounds[k], FBounds[k + 1] - FBounds[k]);
-        FPending.push_back(std::async(std::launch::async,
+        // A chunk of a few bytes (the stream's end, or a run of markers in made-up data) is
+        // unpacked when it is asked for, on the reader's thread: a thread costs more.
+        FPending.push_back(std::async(in.size() < 1024 ? std::launch::deferred : std::launch::async,
                                       [in, last = k + 1 == chunks, most = FPlainSize, Into = std::move(into)]() mutable {
                                           Unpack(in, last, most, *Into);
                                           return std::move(Into);
