@@ -175,8 +175,9 @@ public:
     void Finish();
 
     // The plain bytes of a chunk: large enough that a chunk starting without the bytes before
-    // it costs the file little.
-    static constexpr size_t ChunkSize = size_t(2) << 20;
+    // it costs the file little (half a percent), and with the frame that ends it, mostly
+    // within the 2 MB run a reader unpacks it into.
+    static constexpr size_t ChunkSize = (size_t(2) << 20) - (size_t(64) << 10);
 
 private:
     void Count(size_t Bytes);

@@ -318,44 +318,43 @@ bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes) {
 
 // --- Chunks ----------------------------------------------------------------------------
 
+// Compressors kept from chunk to chunk of one stream: each is a megabyte or so, whose fresh
+// pages would cost more faults than its chunk costs packing. They go with the stream.
+class TCompressorCache {
+public:
+    explicit TCompressorCache(int Level) : FLevel(Level) {}
+    ~TCompressorCache() {
+        for (libdeflate_compressor* c : FKept) libdeflate_free_compressor(c);
+    }
+    TCompressorCache(const TCompressorCache&) = delete;
+    TCompressorCache& operator=(const TCompressorCache&) = delete;
+    libdeflate_compressor* Take() {
+        {
+            std::lock_guard<std::mutex> hold(FLock);
+            if (!FKept.empty()) {
+                libdeflate_compressor* c = FKept.back();
+                FKept.pop_back();
+                return c;
+            }
+        }
+        return libdeflate_alloc_compressor(FLevel);
+    }
+    void Give(libdeflate_compressor* C) {
+        std::lock_guard<std::mutex> hold(FLock);
+        FKept.push_back(C);
+    }
+
+private:
+    const int FLevel;
+    std::mutex FLock;
+    std::vector<libdeflate_compressor*> FKept;
+};
+
 namespace {
 
 struct TDecompressorFree {
     void operator()(libdeflate_decompressor* D) const { libdeflate_free_decompressor(D); }
 };
-
-// Compressors kept from chunk to chunk: each is a megabyte or so, whose fresh pages would
-// cost more faults than its chunk costs packing.
-class TCompressorCache {
-public:
-    libdeflate_compressor* Take(int Level) {
-        {
-            std::lock_guard<std::mutex> hold(FLock);
-            for (size_t i = FKept.size(); i-- > 0;)
-                if (FKept[i].first == Level) {
-                    libdeflate_compressor* c = FKept[i].second;
-                    FKept.erase(FKept.begin() + std::ptrdiff_t(i));
-                    return c;
-                }
-        }
-        return libdeflate_alloc_compressor(Level);
-    }
-    void Give(int Level, libdeflate_compressor* C) {
-        std::lock_guard<std::mutex> hold(FLock);
-        if (FKept.size() < 2 * TChunkDeflater::MaxThreads) FKept.emplace_back(Level, C);
-        else libdeflate_free_compressor(C);
-    }
-
-private:
-    std::mutex FLock;
-    std::vector<std::pair<int, libdeflate_compressor*>> FKept;
-};
-
-// Never destroyed: its compressors stay for the life of the process.
-TCompressorCache& Compressors() {
-    static TCompressorCache* cache = new TCompressorCache;
-    return *cache;
-}
 
 unsigned ThreadsFor(unsigned Threads, unsigned Most) {
     if (Threads == 0) Threads = std::thread::hardware_concurrency();
@@ -372,12 +371,12 @@ constexpr Byte EmptyLastBlock[2] = {0x03, 0x00};
 // block as the stream's last, so the block boundaries are walked (zlib stops at each with
 // Z_BLOCK) to find that mark and clear it, and the empty stored block is put behind the end.
 // The walk unpacks the chunk, which checks it on the way.
-void PackChunk(int Level, const std::string& Plain, std::vector<Byte>& Out) {
+void PackChunk(TCompressorCache& Compressors, const std::string& Plain, std::vector<Byte>& Out) {
     struct TGiveBack {
-        int Level;
-        void operator()(libdeflate_compressor* C) const { Compressors().Give(Level, C); }
+        TCompressorCache* Cache;
+        void operator()(libdeflate_compressor* C) const { Cache->Give(C); }
     };
-    const std::unique_ptr<libdeflate_compressor, TGiveBack> c(Compressors().Take(Level), TGiveBack{Level});
+    const std::unique_ptr<libdeflate_compressor, TGiveBack> c(Compressors.Take(), TGiveBack{&Compressors});
     if (!c) throw ECompressionError(u"Not enough memory to pack the data");
     const size_t bound = libdeflate_deflate_compress_bound(c.get(), Plain.size());
     Out.resize(bound + 5);
@@ -430,7 +429,10 @@ struct TChunkDeflater::TPacked {
 };
 
 TChunkDeflater::TChunkDeflater(int Level, TStream* Dest, unsigned Threads)
-    : FLevel(std::clamp(Level, 1, 12)), FDest(Dest), FThreads(ThreadsFor(Threads, MaxThreads)) {}
+    : FLevel(std::clamp(Level, 1, 12)),
+      FDest(Dest),
+      FThreads(ThreadsFor(Threads, MaxThreads)),
+      FCompressors(std::make_shared<TCompressorCache>(FLevel)) {}
 
 TChunkDeflater::~TChunkDeflater() {
     for (auto& f : FPending)
@@ -448,8 +450,8 @@ void TChunkDeflater::Put(std::string& Chunk) {
         FSpare.pop_back();
         Chunk.clear();
     }
-    FPending.push_back(std::async(std::launch::async, [Level = FLevel, Job = std::move(job)]() mutable {
-        PackChunk(Level, Job->Plain, Job->Bytes);
+    FPending.push_back(std::async(std::launch::async, [Cache = FCompressors, Job = std::move(job)]() mutable {
+        PackChunk(*Cache, Job->Plain, Job->Bytes);
         Job->Adler = libdeflate_adler32(1, Job->Plain.data(), Job->Plain.size());
         return std::move(Job);
     }));
@@ -508,7 +510,7 @@ struct TChunkInflater::TUnpacked {
 
 // Room for a chunk's plain bytes at first: what TChunkDeflater's callers put in a chunk, with
 // room to spare; a larger chunk is unpacked again into more.
-constexpr size_t FirstRoom = size_t(4) << 20;
+constexpr size_t FirstRoom = LargeRunBytes;
 
 // A chunk other than the last is ended by a last empty block of its own, so that it is a whole
 // deflate stream, which must take all its bytes.
@@ -553,7 +555,7 @@ std::unique_ptr<TChunkInflater> TChunkInflater::Open(std::string_view In, size_t
     if (bounds.size() < 2) return nullptr;
     if (bounds.back() != checkAt) bounds.push_back(checkAt);
     return std::unique_ptr<TChunkInflater>(
-        new TChunkInflater(In, std::move(bounds), PlainSize, ThreadsFor(Threads, TChunkDeflater::MaxThreads)));
+        new TChunkInflater(In, std::move(bounds), PlainSize, ThreadsFor(Threads ? Threads : 2, TChunkDeflater::MaxThreads)));
 }
 
 TChunkInflater::TChunkInflater(std::string_view In, std::vector<size_t> Bounds, size_t PlainSize, unsigned Threads)

@@ -115,6 +115,8 @@ bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes);
 // sync flush leaves them, so that the chunks join into one stream that any inflater reads,
 // with one Adler-32 combined from theirs. A chunk refers to nothing before it: a reader that
 // finds the boundaries may unpack the chunks apart too (TChunkInflater).
+class TCompressorCache;
+
 class TChunkDeflater {
 public:
     // Threads 0: as many as the machine has cores, up to MaxThreads.
@@ -143,6 +145,8 @@ private:
     unsigned FThreads;
     bool FHeadWritten = false;
     uint32_t FAdler = 1;
+    // Shared with the chunks under way, which may end after the stream when it is left early.
+    std::shared_ptr<TCompressorCache> FCompressors;
     std::deque<std::future<std::unique_ptr<TPacked>>> FPending;
     std::vector<std::string> FSpare;
 };
@@ -156,7 +160,9 @@ private:
 // checked by the check value at the end only).
 class TChunkInflater {
 public:
-    // In is not copied and must outlive the object.
+    // In is not copied and must outlive the object. Threads 0: two, which keep ahead of a
+    // reader that makes cells of the bytes (unpacking is the faster by far); more would only
+    // hold more chunks in memory.
     static std::unique_ptr<TChunkInflater> Open(std::string_view In, size_t PlainSize, unsigned Threads = 0);
     ~TChunkInflater();
     TChunkInflater(const TChunkInflater&) = delete;
