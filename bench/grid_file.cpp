@@ -22,6 +22,8 @@
 
 #include "GridFileWorkload.h"
 #include "cells/CellInfo.h"
+#include "exchange/GridFile.h"
+#include "exchange/ZlibStreams.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
@@ -76,7 +78,8 @@ void Save(benchmark::State& state) {
     state.counters["peak_MB"] = peak;
     std::filesystem::remove(file);
 }
-BENCHMARK(Save)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(3);
+// The packing runs on worker threads: the CPU time is the whole process's, the time the wall's.
+BENCHMARK(Save)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 void Load(benchmark::State& state) {
     const bool formulas = state.range(0) != 0;
@@ -107,7 +110,7 @@ void Load(benchmark::State& state) {
     state.counters["peak_MB"] = peak;
     std::filesystem::remove(file);
 }
-BENCHMARK(Load)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Load)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 // The plain body into memory and a grid loaded from it: the copy the Cell Designer makes of
 // a grid it opens on, and again of the design it gives back.
@@ -253,6 +256,55 @@ void UnpackAlone(benchmark::State& state) {
     state.counters["packed_bytes"] = double(packed.size() - 4);
 }
 BENCHMARK(UnpackAlone)->Arg(0)->Arg(1)->ArgNames({"libdeflate"})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The plain body packed in chunks as a save packs it, on 1 to 8 threads: what each thread
+// brings (wall) and costs (the process's CPU), and the packed bytes beside libdeflate's whole.
+void PackChunks(benchmark::State& state) {
+    static const std::string body = PlainBody(MakeGrid(false).get());
+    const auto threads = unsigned(state.range(0));
+    size_t packed = 0;
+    for (auto _ : state) {
+        TMemoryStream out;
+        TChunkDeflater z(GridFilePackLevel, &out, threads);
+        std::string chunk;
+        for (size_t at = 0; at < body.size(); at += TPackedBodyWriter::ChunkSize) {
+            chunk.assign(body, at, TPackedBodyWriter::ChunkSize);
+            z.Put(chunk);
+        }
+        z.Finish();
+        packed = size_t(out.GetSize());
+    }
+    state.counters["packed_bytes"] = double(packed);
+    state.counters["plain_MB/s"] = benchmark::Counter(double(body.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(PackChunks)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->ArgNames({"threads"})->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+
+// The packed body of a saved file unpacked chunk by chunk as a load takes it, on 1 to 8
+// threads, each chunk's bytes only looked at (summed) as the reader would take them.
+void UnpackChunks(benchmark::State& state) {
+    static const std::string packed = [] {
+        auto grid = MakeGrid(false);
+        TMemoryStream s;
+        grid->SaveToStream(&s, true, true);
+        return std::string(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize() - 7));
+    }();
+    int32_t plain = 0;
+    std::memcpy(&plain, packed.data(), 4);
+    const auto threads = unsigned(state.range(0));
+    for (auto _ : state) {
+        auto chunks = TChunkInflater::Open(std::string_view(packed).substr(4), size_t(plain), threads);
+        if (!chunks) {
+            state.SkipWithError("the saved body is not in chunks");
+            break;
+        }
+        std::string_view piece;
+        size_t total = 0;
+        while (chunks->Next(piece) && !piece.empty()) total += piece.size();
+        if (total != size_t(plain)) state.SkipWithError("the chunks do not unpack to the body");
+    }
+    state.counters["plain_bytes"] = double(plain);
+}
+BENCHMARK(UnpackChunks)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->ArgNames({"threads"})->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellRecord.h"
+#include "../cells/LargeMemory.h"
 #include "../cells/NameList.h"
 #include "../cells/ObjList.h"
 #include "../cells/RecordIO.h"
@@ -106,24 +107,42 @@ void WriteFontBlock(TRecordWriter& W, TFont* Font) {
 
 // --- Packing ---------------------------------------------------------------------------------
 
-TPackedBodyWriter::TPackedBodyWriter(TStream* Dest, Int64 PlainSize)
-    : FDest(Dest), FStart(Dest->GetPosition()), FPlain(size_t(std::clamp<Int64>(PlainSize, 0, INT32_MAX))) {
+TPackedBodyWriter::TPackedBodyWriter(TStream* Dest, unsigned Threads)
+    : FDest(Dest), FStart(Dest->GetPosition()) {
     const Byte zero[4] = {};
     FDest->WriteBuffer(zero, 4);
+    FDeflater = std::make_unique<TChunkDeflater>(GridFilePackLevel, Dest, Threads);
 }
 
 TPackedBodyWriter::~TPackedBodyWriter() = default;
 
-void TPackedBodyWriter::Write(const void* Data, size_t Count) {
-    if (Count > size_t(INT32_MAX) || Int64(FPlainSize) + Int64(Count) > INT32_MAX)
+void TPackedBodyWriter::Count(size_t Bytes) {
+    if (Bytes > size_t(INT32_MAX) || Int64(FPlainSize) + Int64(Bytes) > INT32_MAX)
         throw EWriteError("Grid data too large for one grid file");
-    FPlain.Grow(FPlainSize + Count, FPlainSize);
-    std::memcpy(FPlain.Data() + FPlainSize, Data, Count);
-    FPlainSize += Count;
+    FPlainSize += Bytes;
+}
+
+void TPackedBodyWriter::Write(const void* Data, size_t Count) {
+    const auto* p = static_cast<const char*>(Data);
+    this->Count(Count);
+    while (Count > 0) {
+        const size_t n = std::min(Count, ChunkSize - std::min(ChunkSize, FChunk.size()));
+        FChunk.append(p, n);
+        p += n;
+        Count -= n;
+        if (FChunk.size() >= ChunkSize) FDeflater->Put(FChunk);
+    }
+}
+
+void TPackedBodyWriter::Put(std::string& Piece) {
+    Count(Piece.size());
+    if (!FChunk.empty()) FDeflater->Put(FChunk);
+    FDeflater->Put(Piece);
 }
 
 void TPackedBodyWriter::Finish() {
-    PackWhole(FPlain.Data(), FPlainSize, GridFilePackLevel, FDest);
+    FDeflater->Put(FChunk);
+    FDeflater->Finish();
     const Int64 end = FDest->GetPosition();
     FDest->SetPosition(FStart);
     const uint32_t n = static_cast<uint32_t>(FPlainSize);
@@ -165,6 +184,18 @@ void UnpackGridStream(TStream* Stream) {
 
 TGridBodyReader::TGridBodyReader(std::string_view Plain) : FPlain(Plain), FSize(Plain.size()) {}
 
+// A body unpacked whole, in large runs that go back to be kept for the next load: a body
+// mapped afresh each time costs a fault and a clearing per page, which in a process that has
+// used up its freed memory (the Cell Designer's copy of a grid) takes longer than the load.
+struct TGridBodyReader::TWholeBody {
+    explicit TWholeBody(size_t Size) : Data(Size ? static_cast<Byte*>(TakeLargeRun(Size)) : nullptr), Size(Size) {}
+    ~TWholeBody() { GiveLargeRun(Data, Size); }
+    TWholeBody(const TWholeBody&) = delete;
+    TWholeBody& operator=(const TWholeBody&) = delete;
+    Byte* const Data;
+    const size_t Size;
+};
+
 TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
     if (Packed.size() < 4) throw EReadError(WideString(GridData) + u" ends before its data");
     int32_t n;
@@ -174,31 +205,75 @@ TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
         throw EDecompressionError(WideString(GridData) + u" is damaged: it states " + IntToStr(n) +
                                   u" bytes of data, more than its packed data can hold");
     FSize = size_t(n);
+    FPackedData = Packed.substr(4);
+    FChunks = TChunkInflater::Open(FPackedData, FSize);
+    if (FChunks) return;
     {
-        TLargeBlock whole(FSize);
-        if (UnpackWhole(Packed.data() + 4, Packed.size() - 4, whole.Data(), FSize)) {
-            FWhole.Swap(whole);
-            FPlain = std::string_view(reinterpret_cast<const char*>(FWhole.Data()), FSize);
+        auto whole = std::make_unique<TWholeBody>(FSize);
+        if (UnpackWhole(FPackedData.data(), FPackedData.size(), whole->Data, FSize)) {
+            FWhole = std::move(whole);
+            FPlain = std::string_view(reinterpret_cast<const char*>(FWhole->Data), FSize);
             return;
         }
     }
     // Damaged, cut, or of another length than stated: read as it goes, for what stands before
     // the fault and zlib's account of it.
-    FPacked = std::make_unique<TMemoryStream>();
-    FPacked->WriteBuffer(Packed.data() + 4, static_cast<Integer>(Packed.size() - 4));
-    FPacked->SetPosition(0);
-    FInflater = std::make_unique<TDecompressionStream>(FPacked.get());
+    StartInflater(0);
 }
 
 TGridBodyReader::TGridBodyReader(TGridBodyWriter& Source) : FSize(UnstatedSize), FSource(&Source) {}
 
 TGridBodyReader::~TGridBodyReader() = default;
 
-bool TGridBodyReader::TakeFromSource(size_t Count, TRecordReader& Out) {
+void TGridBodyReader::StartInflater(size_t Skip) {
+    FPacked = std::make_unique<TMemoryStream>();
+    FPacked->WriteBuffer(FPackedData.data(), static_cast<Integer>(FPackedData.size()));
+    FPacked->SetPosition(0);
+    FInflater = std::make_unique<TDecompressionStream>(FPacked.get());
+    if (Skip == 0) return;
+    std::vector<Byte> drop(std::min(Skip, size_t(1) << 20));
+    while (Skip > 0) {
+        const Integer want = static_cast<Integer>(std::min(Skip, drop.size()));
+        if (FInflater->Read(drop.data(), want) < want) throw EReadError(WideString(GridData) + u" ends before its data");
+        Skip -= size_t(want);
+    }
+}
+
+std::string_view TGridBodyReader::NextPiece() {
+    if (FSource) return FSource->Next();
+    try {
+        if (FChunks) {
+            std::string_view piece;
+            if (FChunks->Next(piece)) {
+                FPulled += piece.size();
+                return piece;
+            }
+            // What the chunks gave so far is sound; zlib reads on from there for its account.
+            FChunks.reset();
+            StartInflater(FPulled);
+        }
+        if (!FInflater) return {};
+        const size_t want = std::min(FSize - FPulled, size_t(1) << 20);
+        if (FInflated.size() < want) FInflated.resize(want);
+        const auto got = size_t(std::max(FInflater->Read(FInflated.data(), static_cast<Integer>(want)), 0));
+        FPulled += got;
+        return std::string_view(reinterpret_cast<const char*>(FInflated.data()), got);
+    } catch (EZlibError& e) {
+        // Where: the file's byte, behind the stated length, at which zlib found the fault.
+        if (FInflater && FInflater->GetCutShort()) e.SetMessage(WideString(GridData) + u" ends before its data");
+        else if (FInflater)
+            e.SetMessage(WideString(GridData) + u" is damaged at byte " + IntToStr(4 + FInflater->GetPackedTaken()) + u": " +
+                         e.GetMessage());
+        else e.SetMessage(WideString(GridData) + u" is damaged: " + e.GetMessage());
+        throw;
+    }
+}
+
+bool TGridBodyReader::TakePieces(size_t Count, TRecordReader& Out) {
     // Straight from the piece when it holds the bytes and nothing is gathered.
     if (FStart == FEnd) {
         if (FPieceAt == FPiece.size()) {
-            FPiece = FSource->Next();
+            FPiece = NextPiece();
             FPieceAt = 0;
         }
         if (FPiece.size() - FPieceAt >= Count) {
@@ -215,9 +290,12 @@ bool TGridBodyReader::TakeFromSource(size_t Count, TRecordReader& Out) {
     if (FBuffer.size() < Count) FBuffer.resize(Count);
     while (FEnd < Count) {
         if (FPieceAt == FPiece.size()) {
-            FPiece = FSource->Next();
+            FPiece = NextPiece();
             FPieceAt = 0;
-            if (FPiece.empty()) return false;
+            if (FPiece.empty()) {
+                if (FSource) return false;
+                throw EReadError(WideString(GridData) + u" ends before its data");
+            }
         }
         const size_t n = std::min(Count - FEnd, FPiece.size() - FPieceAt);
         std::memcpy(FBuffer.data() + FEnd, FPiece.data() + FPieceAt, n);
@@ -231,36 +309,14 @@ bool TGridBodyReader::TakeFromSource(size_t Count, TRecordReader& Out) {
 }
 
 bool TGridBodyReader::Take(size_t Count, TRecordReader& Out) {
-    if (FSource) return TakeFromSource(Count, Out);
+    if (FSource) return TakePieces(Count, Out);
     if (Count > Left()) return false;
-    if (!FInflater) {
+    if (!FChunks && !FInflater) {
         Out = TRecordReader(FPlain.data() + FTaken, Count);
         FTaken += Count;
         return true;
     }
-    if (FEnd - FStart < Count) {
-        // Keep what is left in front and unpack behind it, a megabyte or what is asked.
-        if (FEnd > FStart) std::memmove(FBuffer.data(), FBuffer.data() + FStart, FEnd - FStart);
-        FEnd -= FStart;
-        FStart = 0;
-        const size_t want = std::min(std::max(Count, size_t(1) << 20), Left());
-        if (FBuffer.size() < want) FBuffer.resize(want);
-        const size_t room = std::min(FBuffer.size(), Left()) - FEnd;
-        Integer got;
-        try {
-            got = FInflater->Read(FBuffer.data() + FEnd, static_cast<Integer>(room));
-        } catch (EZlibError& e) {
-            e.SetMessage(WideString(GridData) +
-                         (FInflater->GetCutShort() ? WideString(u" ends before its data") : u" is damaged: " + e.GetMessage()));
-            throw;
-        }
-        FEnd += size_t(got);
-        if (FEnd < Count) throw EReadError(WideString(GridData) + u" ends before its data");
-    }
-    Out = TRecordReader(FBuffer.data() + FStart, Count);
-    FStart += Count;
-    FTaken += Count;
-    return true;
+    return TakePieces(Count, Out);
 }
 
 // --- Writing ---------------------------------------------------------------------------------
@@ -456,20 +512,19 @@ Int64 TGridBodyWriter::RecordSize(Integer I, Integer R, Integer C) {
 }
 
 std::string_view TGridBodyWriter::Next() {
-    switch (FStage) {
-        case wsHead:
-            FStage = wsCells;
-            return FHead;
-        case wsCells: break;
-        case wsTail:
-            FStage = wsDone;
-            if (!FTail.empty()) return FTail;
-            [[fallthrough]];
-        case wsDone: return {};
+    NextInto(FPiece);
+    return FPiece;
+}
+
+bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
+    Piece.clear();
+    if (FStage == wsDone) return false;
+    // The head goes with the first cells and the tail with the last: a small body is one piece.
+    if (FStage == wsHead) {
+        Piece.swap(FHead);
+        FStage = wsCells;
     }
-    FHead = std::string();
-    FPiece.clear();
-    TRecordWriter w(FPiece);
+    TRecordWriter w(Piece);
     const Integer cols = FGrid->GetCols(), last = FGrid->GetRows() * cols - 1;
     while (FRange < FRangeCount) {
         const TRange range = FRanges[FRange];
@@ -481,14 +536,16 @@ std::string_view TGridBodyWriter::Next() {
             w.I32(i - range.Shift);
             const size_t at = w.Size();
             w.I32(0);
-            PutRecord(i, r, c, FPiece);
-            w.PatchI32(at, static_cast<int32_t>(FPiece.size() - at - 4));
-            if (FPiece.size() >= PieceSize) return FPiece;
+            PutRecord(i, r, c, Piece);
+            w.PatchI32(at, static_cast<int32_t>(Piece.size() - at - 4));
+            if (Piece.size() >= Size) return true;
         }
         if (++FRange < FRangeCount) FIndex = FRanges[FRange].From;
     }
-    FStage = wsTail;
-    return FPiece.empty() ? Next() : std::string_view(FPiece);
+    Piece.append(FTail);
+    FTail = std::string();
+    FStage = wsDone;
+    return !Piece.empty();
 }
 
 void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 Limit) {
@@ -503,13 +560,15 @@ void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 
     if (measured > Limit) refuse(measured);
     Stream->SetPosition(0);
     std::unique_ptr<TPackedBodyWriter> packer;
-    if (Compress) packer = std::make_unique<TPackedBodyWriter>(Stream, measured);
+    if (Compress) packer = std::make_unique<TPackedBodyWriter>(Stream);
     Int64 written = 0;
-    for (std::string_view piece = Body.Next(); !piece.empty(); piece = Body.Next()) {
+    // Packed, each piece is a chunk of its own, taken as it is made.
+    std::string piece;
+    while (Body.NextInto(piece, Compress ? TPackedBodyWriter::ChunkSize : TGridBodyWriter::PieceSize)) {
         // A grid whose OnGetText answers longer texts now than when it was counted.
         if (written + Int64(piece.size()) > Limit) refuse(written + Int64(piece.size()));
         written += Int64(piece.size());
-        if (packer) packer->Write(piece.data(), piece.size());
+        if (packer) packer->Put(piece);
         else Stream->WriteBuffer(piece.data(), static_cast<Integer>(piece.size()));
     }
     if (packer) packer->Finish();

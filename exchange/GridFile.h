@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "../platform/rtl/LargeBlock.h"
 #include "../platform/rtl/Streams.h"
 
 namespace tarvex {
 
 class Exception;
+class TChunkDeflater;
+class TChunkInflater;
 class TCompressionStream;
 class TCustomRyxGrid;
 struct TCellRecordValues;
@@ -44,6 +45,9 @@ public:
     // The next piece, about PieceSize bytes or one frame more; valid until the next call.
     // Empty at the end.
     std::string_view Next();
+    // The same made in Piece (its bytes replaced, its room kept), about Size bytes or one
+    // frame more; false at the end.
+    bool NextInto(std::string& Piece, size_t Size = PieceSize);
 
     static constexpr size_t PieceSize = 1 << 20;
 
@@ -56,8 +60,8 @@ private:
     std::string FHead, FTail;
     TRange FRanges[3] = {};
     int FRangeCount = 0;
-    // Where Next goes on: the head, the cells' range and position, the tail, the end.
-    enum TStage { wsHead, wsCells, wsTail, wsDone } FStage = wsHead;
+    // Where Next goes on: the head, the cells' range and position (the tail after them), the end.
+    enum TStage { wsHead, wsCells, wsDone } FStage = wsHead;
     int FRange = 0;
     Integer FIndex = 0;
     std::string FPiece;
@@ -124,45 +128,64 @@ public:
     static constexpr size_t UnstatedSize = size_t(1) << 48;
 
 private:
-    bool TakeFromSource(size_t Count, TRecordReader& Out);
+    bool TakePieces(size_t Count, TRecordReader& Out);
+    // The next piece of the writer, of the chunks or of the inflater; empty at the end.
+    std::string_view NextPiece();
+    // Reads on as it goes from where the pieces so far end, for zlib's account of a fault.
+    void StartInflater(size_t Skip);
 
     std::string_view FPlain;
     size_t FSize = 0;
     size_t FTaken = 0;
-    // Packed: unpacked whole into FWhole, which FPlain then shows; where that fails, unpacked
-    // as it goes, the bytes not taken yet standing in FBuffer from FStart to FEnd.
-    TLargeBlock FWhole;
+    // Packed: in the chunks the saving wrote it in, unpacked ahead on worker threads; else
+    // unpacked whole into FWhole, which FPlain then shows; where either fails, unpacked as it
+    // goes from where the sound part ends.
+    std::string_view FPackedData;
+    std::unique_ptr<TChunkInflater> FChunks;
+    struct TWholeBody;
+    std::unique_ptr<TWholeBody> FWhole;
     std::unique_ptr<TMemoryStream> FPacked;
     std::unique_ptr<TDecompressionStream> FInflater;
-    std::vector<Byte> FBuffer;
-    size_t FStart = 0, FEnd = 0;
-    // Made by a writer: its current piece, taken up to FPieceAt; bytes that cross pieces are
-    // gathered in FBuffer.
+    std::vector<Byte> FInflated;
+    size_t FPulled = 0;   // the plain bytes of all pieces so far
+    // Read in pieces (a writer's, the chunks', the inflater's): the current one, taken up to
+    // FPieceAt; bytes that cross pieces are gathered in FBuffer from FStart to FEnd.
     TGridBodyWriter* FSource = nullptr;
     std::string_view FPiece;
     size_t FPieceAt = 0;
+    std::vector<Byte> FBuffer;
+    size_t FStart = 0, FEnd = 0;
 };
 
-// Writes a packed body into a stream from its position, the plain bytes given piece by piece.
-// They are gathered and packed whole as Finish is called, in one zlib stream: several times
-// faster than packing them as they come, for a plain copy of the body in memory meanwhile.
+// Writes a packed body into a stream from its position, the plain bytes given piece by piece,
+// packed in chunks on worker threads as they come (TChunkDeflater): one zlib stream, which
+// any reader of the format unpacks, and which this reader unpacks in chunks again.
 class TPackedBodyWriter {
 public:
-    // PlainSize, when known, is the length of the body to come, so that it is gathered
-    // without growing.
-    explicit TPackedBodyWriter(TStream* Dest, Int64 PlainSize = 0);
+    // Threads 0: as many as the machine has cores.
+    explicit TPackedBodyWriter(TStream* Dest, unsigned Threads = 0);
     ~TPackedBodyWriter();
     TPackedBodyWriter(const TPackedBodyWriter&) = delete;
     TPackedBodyWriter& operator=(const TPackedBodyWriter&) = delete;
     void Write(const void* Data, size_t Count);
+    // The bytes of Piece, taken without a copy; Piece comes back empty.
+    void Put(std::string& Piece);
     // Ends the packed data and puts the plain length in front of it; the stream stands
     // behind the packed data.
     void Finish();
 
+    // The plain bytes of a chunk: large enough that a chunk starting without the bytes before
+    // it costs the file little (half a percent), and with the frame that ends it, mostly
+    // within the 2 MB run a reader unpacks it into.
+    static constexpr size_t ChunkSize = (size_t(2) << 20) - (size_t(64) << 10);
+
 private:
+    void Count(size_t Bytes);
+
     TStream* FDest;
     Int64 FStart;
-    TLargeBlock FPlain;
+    std::unique_ptr<TChunkDeflater> FDeflater;
+    std::string FChunk;
     size_t FPlainSize = 0;
 };
 

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "../cells/LargeMemory.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/LargeBlock.h"
 #include "../platform/rtl/NumberText.h"
@@ -185,6 +188,8 @@ Integer TDecompressionStream::Read(void* Buffer, Integer Count) {
     return Count - Integer(z->avail_out);
 }
 
+Int64 TDecompressionStream::GetPackedTaken() const { return Int64(FZRec->total_in); }
+
 Integer TDecompressionStream::Write(const void*, Integer) { throw EDecompressionError(sInvalidStreamOp()); }
 
 Int64 TDecompressionStream::Seek(Int64 Offset, Word Origin) {
@@ -308,6 +313,342 @@ bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes) {
     size_t got = 0;
     return libdeflate_zlib_decompress(d.get(), In, InBytes, Out, OutBytes, &got) == LIBDEFLATE_SUCCESS &&
            got == OutBytes;
+}
+
+
+// --- Chunks ----------------------------------------------------------------------------
+
+// Compressors kept from chunk to chunk of one stream: each is a megabyte or so, whose fresh
+// pages would cost more faults than its chunk costs packing. They go with the stream.
+class TCompressorCache {
+public:
+    explicit TCompressorCache(int Level) : FLevel(Level) {}
+    ~TCompressorCache() {
+        for (libdeflate_compressor* c : FKept) libdeflate_free_compressor(c);
+    }
+    TCompressorCache(const TCompressorCache&) = delete;
+    TCompressorCache& operator=(const TCompressorCache&) = delete;
+    libdeflate_compressor* Take() {
+        {
+            std::lock_guard<std::mutex> hold(FLock);
+            if (!FKept.empty()) {
+                libdeflate_compressor* c = FKept.back();
+                FKept.pop_back();
+                return c;
+            }
+        }
+        return libdeflate_alloc_compressor(FLevel);
+    }
+    void Give(libdeflate_compressor* C) {
+        std::lock_guard<std::mutex> hold(FLock);
+        FKept.push_back(C);
+    }
+
+private:
+    const int FLevel;
+    std::mutex FLock;
+    std::vector<libdeflate_compressor*> FKept;
+};
+
+namespace {
+
+struct TDecompressorFree {
+    void operator()(libdeflate_decompressor* D) const { libdeflate_free_decompressor(D); }
+};
+
+unsigned ThreadsFor(unsigned Threads, unsigned Most) {
+    if (Threads == 0) Threads = std::thread::hardware_concurrency();
+    return std::clamp(Threads, 1u, Most);
+}
+
+// A stored block of no bytes after a block boundary, as zlib's sync flush ends with: the
+// boundaries a reader finds the chunks by.
+constexpr Byte SyncMarker[4] = {0x00, 0x00, 0xFF, 0xFF};
+// A last block of fixed codes holding nothing: it ends the stream after the last chunk.
+constexpr Byte EmptyLastBlock[2] = {0x03, 0x00};
+
+// Raw deflate of Plain into Out, made to end as a sync flush ends: libdeflate marks its last
+// block as the stream's last, so the block boundaries are walked (zlib stops at each with
+// Z_BLOCK) to find that mark and clear it, and the empty stored block is put behind the end.
+// The walk unpacks the chunk, which checks it on the way.
+void PackChunk(TCompressorCache& Compressors, const std::string& Plain, std::vector<Byte>& Out) {
+    struct TGiveBack {
+        TCompressorCache* Cache;
+        void operator()(libdeflate_compressor* C) const { Cache->Give(C); }
+    };
+    const std::unique_ptr<libdeflate_compressor, TGiveBack> c(Compressors.Take(), TGiveBack{&Compressors});
+    if (!c) throw ECompressionError(u"Not enough memory to pack the data");
+    const size_t bound = libdeflate_deflate_compress_bound(c.get(), Plain.size());
+    Out.resize(bound + 5);
+    const size_t n = libdeflate_deflate_compress(c.get(), Plain.data(), Plain.size(), Out.data(), bound);
+    if (n == 0) throw ECompressionError(u"The packed data does not fit its bound");
+
+    z_stream z{};
+    Check(inflateInit2(&z, -15), &z);
+    TInflateEnd end{&z};
+    z.next_in = Out.data();
+    z.avail_in = uInt(n);
+    std::unique_ptr<Byte[]> scratch(new Byte[1 << 16]);
+    size_t lastHeader = 0, endBit = 0;
+    bool ended = false;
+    while (!ended) {
+        z.next_out = scratch.get();
+        z.avail_out = 1 << 16;
+        const int r = inflate(&z, Z_BLOCK);
+        if (r < 0 && !(r == Z_BUF_ERROR && z.avail_out == 0)) Check(r == Z_BUF_ERROR ? Z_DATA_ERROR : r, &z);
+        if (r == Z_STREAM_END) throw ECompressionError(u"A packed chunk ends without its block boundary");
+        // At a boundary, data_type holds the bits of the last byte taken not yet used, 64 when
+        // the block just ended was the last, and 128.
+        if (z.data_type & 128) {
+            const size_t at = size_t(z.total_in) * 8 - size_t(z.data_type & 63);
+            if (z.data_type & 64) {
+                endBit = at;
+                ended = true;
+            } else {
+                lastHeader = at;
+            }
+        }
+    }
+    if (z.total_out != Plain.size()) throw ECompressionError(u"A packed chunk unpacks to another length");
+    Out[lastHeader / 8] &= Byte(~(1u << (lastHeader % 8)));
+    size_t size = (endBit + 7) / 8;
+    const unsigned used = endBit % 8;
+    if (used) Out[size - 1] &= Byte((1u << used) - 1);
+    // The stored block's three header bits, all zero, then the rest of their byte.
+    if (used == 0 || used > 5) Out[size++] = 0;
+    std::memcpy(Out.data() + size, SyncMarker, 4);
+    Out.resize(size + 4);
+}
+
+}  // namespace
+
+struct TChunkDeflater::TPacked {
+    std::string Plain;
+    std::vector<Byte> Bytes;
+    uint32_t Adler = 1;
+};
+
+TChunkDeflater::TChunkDeflater(int Level, TStream* Dest, unsigned Threads)
+    : FLevel(std::clamp(Level, 1, 12)),
+      FDest(Dest),
+      FThreads(ThreadsFor(Threads, MaxThreads)),
+      FCompressors(std::make_shared<TCompressorCache>(FLevel)) {}
+
+TChunkDeflater::~TChunkDeflater() {
+    for (auto& f : FPending)
+        if (f.valid()) f.wait();
+}
+
+void TChunkDeflater::Put(std::string& Chunk) {
+    if (Chunk.empty()) return;
+    WriteHead();
+    while (FPending.size() >= FThreads) WriteFirst();
+    auto job = std::make_unique<TPacked>();
+    job->Plain.swap(Chunk);
+    if (!FSpare.empty()) {
+        Chunk.swap(FSpare.back());
+        FSpare.pop_back();
+        Chunk.clear();
+    }
+    FPending.push_back(std::async(std::launch::async, [Cache = FCompressors, Job = std::move(job)]() mutable {
+        PackChunk(*Cache, Job->Plain, Job->Bytes);
+        Job->Adler = libdeflate_adler32(1, Job->Plain.data(), Job->Plain.size());
+        return std::move(Job);
+    }));
+}
+
+void TChunkDeflater::WriteFirst() {
+    std::unique_ptr<TPacked> done = FPending.front().get();
+    FPending.pop_front();
+    FAdler = uint32_t(adler32_combine(FAdler, done->Adler, z_off_t(done->Plain.size())));
+    for (size_t at = 0; at < done->Bytes.size();) {
+        const size_t step = std::min<size_t>(done->Bytes.size() - at, size_t(1) << 30);
+        FDest->WriteBuffer(done->Bytes.data() + at, static_cast<Integer>(step));
+        at += step;
+    }
+    FSpare.push_back(std::move(done->Plain));
+}
+
+void TChunkDeflater::WriteHead() {
+    if (FHeadWritten) return;
+    FHeadWritten = true;
+    // The zlib header libdeflate writes for the level.
+    const unsigned flevel = FLevel < 2 ? 0 : FLevel < 6 ? 1 : FLevel == 6 ? 2 : 3;
+    unsigned hdr = (0x78u << 8) | (flevel << 6);
+    hdr += (31 - hdr % 31) % 31;
+    const Byte head[2] = {Byte(hdr >> 8), Byte(hdr)};
+    FDest->WriteBuffer(head, 2);
+}
+
+void TChunkDeflater::Finish() {
+    WriteHead();
+    while (!FPending.empty()) WriteFirst();
+    FDest->WriteBuffer(EmptyLastBlock, 2);
+    const Byte check[4] = {Byte(FAdler >> 24), Byte(FAdler >> 16), Byte(FAdler >> 8), Byte(FAdler)};
+    FDest->WriteBuffer(check, 4);
+}
+
+// Its room is made of large runs, which go back to be kept for the next load: no fresh pages
+// from one load to the next.
+struct TChunkInflater::TUnpacked {
+    TUnpacked() = default;
+    ~TUnpacked() { GiveLargeRun(Data, Capacity); }
+    TUnpacked(const TUnpacked&) = delete;
+    TUnpacked& operator=(const TUnpacked&) = delete;
+    void Reserve(size_t Bytes) {
+        GiveLargeRun(Data, Capacity);
+        Data = nullptr;
+        Capacity = 0;
+        Data = static_cast<Byte*>(TakeLargeRun(Bytes));
+        Capacity = (Bytes + LargeRunBytes - 1) / LargeRunBytes * LargeRunBytes;
+    }
+    Byte* Data = nullptr;
+    size_t Capacity = 0, Size = 0;
+    uint32_t Adler = 1;
+    bool Sound = false;
+};
+
+// Room for a chunk's plain bytes at first: what TChunkDeflater's callers put in a chunk, with
+// room to spare; a larger chunk is unpacked again into more.
+constexpr size_t FirstRoom = LargeRunBytes;
+
+// A chunk other than the last is ended by a last empty block of its own, so that it is a whole
+// deflate stream, which must take all its bytes.
+void TChunkInflater::Unpack(std::string_view In, bool Last, size_t Most, TUnpacked& Into) {
+    const std::unique_ptr<libdeflate_decompressor, TDecompressorFree> d(libdeflate_alloc_decompressor());
+    if (!d) throw std::bad_alloc();
+    std::string closed;
+    if (!Last) {
+        closed.reserve(In.size() + 2);
+        closed.assign(In);
+        closed.append(reinterpret_cast<const char*>(EmptyLastBlock), 2);
+        In = closed;
+    }
+    // Nothing larger than the stated length, nor than deflate's largest ratio of the chunk.
+    Most = size_t(std::min<Int64>(Int64(Most), Int64(In.size()) * MaxInflateRatio + 1024));
+    size_t want = std::min(Most, std::max<size_t>(Into.Capacity, FirstRoom));
+    for (;;) {
+        if (Into.Capacity < want) Into.Reserve(want);
+        size_t in = 0, out = 0;
+        const libdeflate_result r =
+            libdeflate_deflate_decompress_ex(d.get(), In.data(), In.size(), Into.Data, Into.Capacity, &in, &out);
+        if (r == LIBDEFLATE_INSUFFICIENT_SPACE && Into.Capacity < Most) {
+            want = std::min(Most, Into.Capacity * 2);
+            continue;
+        }
+        Into.Sound = r == LIBDEFLATE_SUCCESS && in == In.size();
+        Into.Size = Into.Sound ? out : 0;
+        Into.Adler = libdeflate_adler32(1, Into.Data, Into.Size);
+        return;
+    }
+}
+
+std::unique_ptr<TChunkInflater> TChunkInflater::Open(std::string_view In, size_t PlainSize, unsigned Threads) {
+    if (In.size() < 2 + 2 + 4) return nullptr;
+    const auto cmf = Byte(In[0]), flg = Byte(In[1]);
+    if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20)) return nullptr;
+    std::vector<size_t> bounds{2};
+    const std::string_view marker(reinterpret_cast<const char*>(SyncMarker), 4);
+    const size_t checkAt = In.size() - 4;
+    for (size_t at = In.find(marker, 2); at != std::string_view::npos && at + 4 <= checkAt; at = In.find(marker, at + 1))
+        if (at + 4 > bounds.back()) bounds.push_back(at + 4);
+    if (bounds.size() < 2) return nullptr;
+    if (bounds.back() != checkAt) bounds.push_back(checkAt);
+    return std::unique_ptr<TChunkInflater>(
+        new TChunkInflater(In, std::move(bounds), PlainSize, ThreadsFor(Threads ? Threads : 2, TChunkDeflater::MaxThreads)));
+}
+
+TChunkInflater::TChunkInflater(std::string_view In, std::vector<size_t> Bounds, size_t PlainSize, unsigned Threads)
+    : FIn(In), FBounds(std::move(Bounds)), FPlainSize(PlainSize), FThreads(Threads) {}
+
+TChunkInflater::~TChunkInflater() {
+    for (auto& f : FPending)
+        if (f.valid()) f.wait();
+}
+
+void TChunkInflater::Launch() {
+    const size_t chunks = FBounds.size() - 1;
+    while (FPending.size() < FThreads && FNextLaunch < chunks) {
+        const size_t k = FNextLaunch++;
+        std::unique_ptr<TUnpacked> into;
+        if (!FSpare.empty()) {
+            into = std::move(FSpare.back());
+            FSpare.pop_back();
+        } else {
+            into = std::make_unique<TUnpacked>();
+        }
+        const std::string_view in = FIn.substr(FBounds[k], FBounds[k + 1] - FBounds[k]);
+        // A chunk of a few bytes (the stream's end, or a run of markers in made-up data) is
+        // unpacked when it is asked for, on the reader's thread: a thread costs more.
+        FPending.push_back(std::async(in.size() < 1024 ? std::launch::deferred : std::launch::async,
+                                      [in, last = k + 1 == chunks, most = FPlainSize, Into = std::move(into)]() mutable {
+                                          Unpack(in, last, most, *Into);
+                                          return std::move(Into);
+                                      }));
+    }
+}
+
+bool TChunkInflater::SoundEnd() {
+    for (;;) {
+        Launch();
+        if (FPending.empty()) break;
+        std::unique_ptr<TUnpacked> rest = FPending.front().get();
+        FPending.pop_front();
+        ++FFirst;
+        const bool empty = rest->Sound && rest->Size == 0;
+        FSpare.push_back(std::move(rest));
+        if (!empty) return false;
+    }
+    const size_t at = FIn.size() - 4;
+    const uint32_t check = uint32_t(Byte(FIn[at])) << 24 | uint32_t(Byte(FIn[at + 1])) << 16 |
+                           uint32_t(Byte(FIn[at + 2])) << 8 | uint32_t(Byte(FIn[at + 3]));
+    return check == FAdler;
+}
+
+bool TChunkInflater::Next(std::string_view& Out) {
+    Out = {};
+    if (FFailed) return false;
+    if (FCurrent) FSpare.push_back(std::move(FCurrent));
+    for (;;) {
+        Launch();
+        if (FPending.empty()) {
+            // Short of the stated length (which the end has made sure of otherwise).
+            FFailed = FDone != FPlainSize;
+            return !FFailed;
+        }
+        std::unique_ptr<TUnpacked> done = FPending.front().get();
+        FPending.pop_front();
+        if (!done->Sound && FFirst + 2 < FBounds.size() && FJoined < 16) {
+            ++FJoined;
+            FBounds.erase(FBounds.begin() + std::ptrdiff_t(FFirst + 1));
+            FSpare.push_back(std::move(done));
+            for (auto& f : FPending) FSpare.push_back(f.get());
+            FPending.clear();
+            FNextLaunch = FFirst;
+            continue;
+        }
+        FJoined = 0;
+        ++FFirst;
+        if (!done->Sound || done->Size > FPlainSize - FDone) {
+            FFailed = true;
+            return false;
+        }
+        FAdler = uint32_t(adler32_combine(FAdler, done->Adler, z_off_t(done->Size)));
+        FDone += done->Size;
+        // The last stated bytes are answered only when the stream's end agrees with them.
+        if (FDone == FPlainSize && !SoundEnd()) {
+            FSpare.push_back(std::move(done));
+            FFailed = true;
+            return false;
+        }
+        if (done->Size == 0) {
+            FSpare.push_back(std::move(done));
+            continue;
+        }
+        Out = std::string_view(reinterpret_cast<const char*>(done->Data), done->Size);
+        FCurrent = std::move(done);
+        return true;
+    }
 }
 
 }  // namespace tarvex

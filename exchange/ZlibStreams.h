@@ -2,8 +2,12 @@
 // pack and unpack whole buffers. The packed grid file goes through these.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "../platform/rtl/Streams.h"
@@ -78,6 +82,8 @@ public:
     Int64 Seek(Int64 Offset, Word Origin) override;
     // The last Read raised because the source ended before the packed data did.
     bool GetCutShort() const { return FCutShort; }
+    // The packed bytes taken so far: where a fault was found.
+    Int64 GetPackedTaken() const;
 
 private:
     bool FEnd = false;   // the packed data has ended
@@ -103,6 +109,91 @@ void PackWhole(const void* In, size_t InBytes, int Level, TStream* Dest);
 // with Out's content undefined, unless the data is sound and unpacks to exactly OutBytes
 // bytes (a caller wanting to know what is wrong reads it again through TDecompressionStream).
 bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes);
+
+// One zlib stream packed in chunks on worker threads: each chunk's bytes are packed apart
+// (libdeflate, raw deflate) and end on a byte boundary after an empty stored block, as zlib's
+// sync flush leaves them, so that the chunks join into one stream that any inflater reads,
+// with one Adler-32 combined from theirs. A chunk refers to nothing before it: a reader that
+// finds the boundaries may unpack the chunks apart too (TChunkInflater).
+class TCompressorCache;
+
+class TChunkDeflater {
+public:
+    // Threads 0: as many as the machine has cores, up to MaxThreads.
+    TChunkDeflater(int Level, TStream* Dest, unsigned Threads = 0);
+    // Waits for the chunks under way; what they made is dropped unless Finish ran.
+    ~TChunkDeflater();
+    TChunkDeflater(const TChunkDeflater&) = delete;
+    TChunkDeflater& operator=(const TChunkDeflater&) = delete;
+    // The bytes of Chunk are the next chunk: taken, not copied (Chunk comes back empty, its
+    // room perhaps from a former chunk). The packed chunks are written to Dest in order as
+    // they are done; no more than twice the threads are held at once.
+    void Put(std::string& Chunk);
+    // Writes what is left and the stream's end; Dest stands behind it.
+    void Finish();
+    unsigned GetThreads() const { return FThreads; }
+
+    static constexpr unsigned MaxThreads = 8;
+
+private:
+    struct TPacked;
+    void WriteHead();
+    void WriteFirst();
+
+    int FLevel;
+    TStream* FDest;
+    unsigned FThreads;
+    bool FHeadWritten = false;
+    uint32_t FAdler = 1;
+    // Shared with the chunks under way, which may end after the stream when it is left early.
+    std::shared_ptr<TCompressorCache> FCompressors;
+    std::deque<std::future<std::unique_ptr<TPacked>>> FPending;
+    std::vector<std::string> FSpare;
+};
+
+// The chunks of a zlib stream that TChunkDeflater wrote, found by their boundaries and
+// unpacked apart, ahead of the reader on worker threads. Open answers nil where it finds no
+// boundary; a stream of another shape that shows the marker (stored bytes, flushes with
+// references across them) is read as fewer, longer chunks or ends in a fault. A chunk that
+// does not unpack, or an end that does not agree with the stream's check value or the stated
+// length, makes Next answer false: the chunks before it unpacked soundly (their bytes are
+// checked by the check value at the end only).
+class TChunkInflater {
+public:
+    // In is not copied and must outlive the object. Threads 0: two, which keep ahead of a
+    // reader that makes cells of the bytes (unpacking is the faster by far); more would only
+    // hold more chunks in memory.
+    static std::unique_ptr<TChunkInflater> Open(std::string_view In, size_t PlainSize, unsigned Threads = 0);
+    ~TChunkInflater();
+    TChunkInflater(const TChunkInflater&) = delete;
+    TChunkInflater& operator=(const TChunkInflater&) = delete;
+    // The next chunk's plain bytes, valid until the next call; empty at the end, when all was
+    // sound. False at the first fault.
+    bool Next(std::string_view& Out);
+
+private:
+    struct TUnpacked;
+    TChunkInflater(std::string_view In, std::vector<size_t> Bounds, size_t PlainSize, unsigned Threads);
+    static void Unpack(std::string_view In, bool Last, size_t Most, TUnpacked& Into);
+    void Launch();
+    bool SoundEnd();
+
+    std::string_view FIn;
+    // Where each chunk starts in FIn, and where the check value does. The marker of a boundary
+    // may stand inside packed data too: a chunk that then does not unpack is read on to the
+    // next boundary, a few times at most.
+    std::vector<size_t> FBounds;
+    size_t FPlainSize, FDone = 0;
+    size_t FFirst = 0;   // the chunk Next answers next
+    size_t FNextLaunch = 0;
+    int FJoined = 0;
+    unsigned FThreads;
+    uint32_t FAdler = 1;
+    bool FFailed = false;
+    std::deque<std::future<std::unique_ptr<TUnpacked>>> FPending;
+    std::unique_ptr<TUnpacked> FCurrent;
+    std::vector<std::unique_ptr<TUnpacked>> FSpare;
+};
 
 // zlib never packs better than 1032 to 1: a plain length above this is no packed data of
 // that many bytes.

@@ -1,7 +1,9 @@
 // Grid files from any bytes: a load ends in a loaded grid, a refusal with a message or an
 // error of the library, and in every case leaves a sound sheet, the file-format version as it
 // was and no update bracket open; what loads is written again, and that file loads without
-// a refusal or an error. Seeds: the demo's samples, plain copies of them, and older versions.
+// a refusal or an error, and so does its packed form, to the same body. Seeds: the demo's
+// samples, plain copies of them, one packed in chunks by zlib's full flush, and older versions.
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -57,6 +59,17 @@ TARVEX_FUZZ_TARGET(grid_file) {
         copy->SetParent(form.get());
         TARVEX_FUZZ_CHECK(Load(copy, again.GetMemory(), size_t(again.GetSize())), "a written grid file does not load");
         CheckSound(copy);
+        // Packed in chunks, the same body comes back: its load saves as the plain one's does.
+        TMemoryStream packed, fromPlain, fromPacked;
+        grid->SaveToStream(&packed, true, true);
+        auto* unpacked = new TProbeGrid(form.get());
+        unpacked->SetParent(form.get());
+        TARVEX_FUZZ_CHECK(Load(unpacked, packed.GetMemory(), size_t(packed.GetSize())), "a packed grid file does not load");
+        copy->SaveToStream(&fromPlain, false, true);
+        unpacked->SaveToStream(&fromPacked, false, true);
+        TARVEX_FUZZ_CHECK(fromPlain.GetSize() == fromPacked.GetSize() &&
+                              std::memcmp(fromPlain.GetMemory(), fromPacked.GetMemory(), size_t(fromPlain.GetSize())) == 0,
+                          "a packed grid file loads another grid");
     }
     form.reset();
     headless::Pump();

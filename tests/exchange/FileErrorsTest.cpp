@@ -16,6 +16,7 @@
 #include "GridFileFixture.h"
 #include "SpreadsheetFixture.h"
 #include "exchange/GridFile.h"
+#include "grid/SheetInvariants.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/NumberText.h"
@@ -247,6 +248,33 @@ TEST_F(GridFileTest, ADamagedPackedBodySaysWhatIsWrong) {
         ASSERT_NE(e, nullptr) << c.Name;
         EXPECT_EQ(e->GetMessage().substr(0, std::char_traits<char16_t>::length(c.Says)), c.Says) << c.Name << ": " << e->what();
     }
+}
+
+// A fault in a later chunk of a body packed in chunks: the error says what and at which byte
+// of the file zlib found it, and the sheet stays sound.
+TEST_F(GridFileTest, ADamagedChunkSaysWhatAndWhere) {
+    Grid->SetCols(10);
+    Grid->SetRows(1600);   // some 4.8 MB unpacked: three chunks
+    Grid->BeginUpdate();
+    for (Integer r = 0; r < 1600; ++r)
+        for (Integer c = 0; c < 10; ++c) Grid->Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
+    Grid->EndUpdate();
+    std::string packed = Save(Grid, true);
+    // The second chunk's first block made one of a type that does not exist.
+    const size_t first = packed.find(std::string("\0\0\xff\xff", 4), 6);
+    ASSERT_NE(first, std::string::npos);
+    const size_t at = first + 4;
+    ASSERT_LT(at, packed.size() - 13);
+    packed[at] = char(packed[at] | 6);
+    const auto e = LoadError([&] { Load(Other, packed); });
+    ASSERT_NE(e, nullptr);
+    const std::u16string_view prefix = u"The grid data is damaged at byte ";
+    const WideString& m = e->GetMessage();
+    ASSERT_EQ(m.substr(0, prefix.size()), prefix) << e->what();
+    const size_t where = size_t(std::stoll(WideToUtf8(m.substr(prefix.size()))));
+    EXPECT_GE(where, at) << e->what();
+    EXPECT_LE(where, packed.size()) << e->what();
+    EXPECT_TRUE(SheetIsSound(Other));
 }
 
 class ExchangeErrors : public SpreadsheetTest {};

@@ -672,3 +672,38 @@ TEST_F(GridFileTest, AFailingFormulaAndCommaSeparatorsKeepEveryFigure) {
     Other->Cells(3, 1)->SetText(u"");
     EXPECT_EQ(Other->CellDisplayText(5, 1), u"2.476,00");
 }
+
+namespace {
+
+// A grid whose body takes more than two of the packer's chunks.
+void FillPastTwoChunks(TCustomRyxGrid* G) {
+    G->SetCols(10);
+    G->SetRows(1600);
+    G->BeginUpdate();
+    for (Integer r = 0; r < 1600; ++r)
+        for (Integer c = 0; c < 10; ++c) G->Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
+    G->EndUpdate();
+}
+
+}  // namespace
+
+// Packed in chunks on several threads, the body is still one zlib stream of the plain body:
+// plain zlib and the whole-buffer reader of the version before unpack it alike.
+TEST_F(GridFileTest, ABodyPackedInChunksIsOneZlibStreamForAnyReader) {
+    FillPastTwoChunks(Grid);
+    const std::string body = Body(Save(Grid));
+    ASSERT_GT(body.size(), 2 * TPackedBodyWriter::ChunkSize);
+    const std::string packed = Save(Grid, true);
+    const std::string_view stream = std::string_view(packed).substr(4, packed.size() - 11);
+    std::vector<Bytef> plain(body.size() + 1);
+    uLongf n = uLongf(plain.size());
+    ASSERT_EQ(uncompress(plain.data(), &n, reinterpret_cast<const Bytef*>(stream.data()), uLong(stream.size())), Z_OK);
+    EXPECT_TRUE(SameBytes(std::string(reinterpret_cast<const char*>(plain.data()), n), body));
+    std::vector<Byte> whole(body.size());
+    EXPECT_TRUE(UnpackWhole(stream.data(), stream.size(), whole.data(), whole.size()));
+    // It is a stream of chunks, which this reader unpacks apart.
+    EXPECT_NE(TChunkInflater::Open(stream, body.size()), nullptr);
+    Load(Other, packed);
+    EXPECT_EQ(Other->PeekCell(1599, 9)->GetText(), u"r1599c9");
+    EXPECT_TRUE(SameBytes(Save(Other), Save(Grid)));
+}

@@ -156,3 +156,121 @@ TEST(ZlibBuffers, RoundTripAndTheirErrors) {
     DecompressBuf(packed.data(), Integer(packed.size()), 0, back);
     EXPECT_TRUE(back.empty());
 }
+
+namespace {
+
+// Chunks of uneven sizes: text that packs well, and bytes that do not, holding the chunks'
+// boundary marker itself (00 00 FF FF), which raw deflate then stores as it is.
+std::vector<std::string> AssortedChunks() {
+    std::vector<std::string> chunks;
+    for (size_t size : {size_t(70000), size_t(1), size_t(300000), size_t(5), size_t(150000)}) chunks.push_back(Sample(size));
+    std::string stored(90000, '\0');
+    uint32_t x = 99;
+    for (char& c : stored) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    for (size_t at = 1000; at + 4 < stored.size(); at += 7919) stored.replace(at, 4, std::string("\0\0\xff\xff", 4));
+    chunks.insert(chunks.begin() + 2, stored);
+    return chunks;
+}
+
+std::string ChunkPacked(const std::vector<std::string>& Chunks, unsigned Threads) {
+    TMemoryStream out;
+    TChunkDeflater z(6, &out, Threads);
+    for (std::string chunk : Chunks) z.Put(chunk);
+    z.Finish();
+    return std::string(static_cast<const char*>(out.GetMemory()), size_t(out.GetSize()));
+}
+
+std::string Joined(const std::vector<std::string>& Chunks) {
+    std::string all;
+    for (const std::string& c : Chunks) all += c;
+    return all;
+}
+
+// The chunks as TChunkInflater answers them, joined; Sound says whether it got to the end.
+std::string ChunkUnpacked(const std::string& Packed, size_t PlainSize, bool& Sound) {
+    std::string all;
+    const auto chunks = TChunkInflater::Open(Packed, PlainSize, 3);
+    Sound = false;
+    if (!chunks) return all;
+    std::string_view piece;
+    while ((Sound = chunks->Next(piece)) && !piece.empty()) all += piece;
+    return all;
+}
+
+}  // namespace
+
+TEST(ChunkDeflater, PlainZlibUnpacksTheChunksAsOneStream) {
+    const std::vector<std::string> chunks = AssortedChunks();
+    const std::string plain = Joined(chunks);
+    for (unsigned threads : {1u, 4u}) {
+        const std::string packed = ChunkPacked(chunks, threads);
+        std::vector<Bytef> back(plain.size() + 1);
+        uLongf n = back.size();
+        ASSERT_EQ(uncompress(back.data(), &n, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())), Z_OK)
+            << threads;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.data()), n), plain) << threads;
+        // The same bytes whichever number of threads packed them.
+        EXPECT_EQ(packed, ChunkPacked(chunks, 2)) << threads;
+    }
+    // Nothing put: the stream of no bytes.
+    TMemoryStream out;
+    TChunkDeflater(6, &out).Finish();
+    uLongf n = 1;
+    Bytef none[1];
+    EXPECT_EQ(uncompress(none, &n, static_cast<const Bytef*>(out.GetMemory()), uLong(out.GetSize())), Z_OK);
+    EXPECT_EQ(n, 0u);
+}
+
+TEST(ChunkInflater, UnpacksTheChunksApartAndReadsOnPastAFalseMarker) {
+    const std::vector<std::string> chunks = AssortedChunks();
+    const std::string plain = Joined(chunks);
+    const std::string packed = ChunkPacked(chunks, 3);
+    bool sound = false;
+    EXPECT_EQ(ChunkUnpacked(packed, plain.size(), sound), plain);
+    EXPECT_TRUE(sound);
+    // One stream of zlib's own, without flushes: no boundary is found in packed text...
+    const std::string text = Sample(200000);
+    std::vector<Byte> whole;
+    CompressBuf(text.data(), Integer(text.size()), whole);
+    EXPECT_EQ(TChunkInflater::Open(std::string_view(reinterpret_cast<const char*>(whole.data()), whole.size()), text.size()),
+              nullptr);
+    // ...while stored bytes hold the marker where no chunk ends: the chunks are read on past it.
+    CompressBuf(plain.data(), Integer(plain.size()), whole);
+    EXPECT_EQ(ChunkUnpacked(std::string(reinterpret_cast<const char*>(whole.data()), whole.size()), plain.size(), sound),
+              plain);
+    EXPECT_TRUE(sound);
+}
+
+TEST(ChunkInflater, StopsSoundAtTheFirstFaultOrADisagreeingEnd) {
+    const std::vector<std::string> chunks = AssortedChunks();
+    const std::string plain = Joined(chunks);
+    const std::string packed = ChunkPacked(chunks, 2);
+    std::string lastChecked = packed;
+    lastChecked.back() = char(~lastChecked.back());
+    // The first chunk packs its 70 000 bytes into a few hundred: a byte behind them is in a later one.
+    std::string damaged = packed;
+    damaged[packed.size() * 2 / 3] = char(~damaged[packed.size() * 2 / 3]);
+    struct {
+        const char* Name;
+        std::string Bytes;
+        size_t Stated;
+    } cases[] = {
+        {"its check value damaged", lastChecked, plain.size()},
+        {"a later chunk damaged", damaged, plain.size()},
+        {"stated longer than it is", packed, plain.size() + 1},
+        {"stated shorter than it is", packed, plain.size() - 1},
+    };
+    for (const auto& c : cases) {
+        bool sound = true;
+        const std::string got = ChunkUnpacked(c.Bytes, c.Stated, sound);
+        EXPECT_FALSE(sound) << c.Name;
+        EXPECT_LE(got.size(), plain.size()) << c.Name;
+        // Where the packed data is sound, what came before the fault is the plain data's start.
+        if (c.Bytes.size() == packed.size() && c.Bytes.substr(0, c.Bytes.size() - 4) == packed.substr(0, packed.size() - 4)) {
+            EXPECT_EQ(got, plain.substr(0, got.size())) << c.Name;
+        }
+    }
+}
