@@ -23,6 +23,21 @@ struct TCellPaintRules {
     bool BlackText = false;
     // The hatch colour of a slot; clNone: its own bias colour.
     TColor SlotBiasColor = clNone;
+    // OnGetAlignment has the last word over the override record's alignments for a cell
+    // object's text and for word-wrapped text (paper); otherwise the override wins.
+    bool AlignmentEventWins = false;
+    // Shrinking to fit steps the font from its set height toward 0 (paper); the grid starts a
+    // default-sized font from its measured height and keeps at least one pixel.
+    bool ShrinkTowardZero = false;
+    // The corners of a turned text box are rounded half away from zero (paper), else half to even.
+    bool TurnRoundsHalfAway = false;
+    // A ledger cell's digit columns are ruled leftward from the right edge of the rectangle
+    // inside its frames, from one pixel above it (paper); the grid rules them from two pixels
+    // right of its text, over the rectangle inside the frames.
+    bool LedgerFromFrameRight = false;
+    // A ledger cell is ruled only with its print-currency-line switch, and prints its decimal
+    // point when it is not (paper); the grid always rules one.
+    bool LedgerLinesSwitch = false;
 };
 
 }  // namespace tarvex

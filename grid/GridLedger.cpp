@@ -4,6 +4,7 @@
 
 #include "RyxGrid.h"
 #include "TextOutput.h"
+#include "../platform/rtl/FormatSettings.h"
 #include "../platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -17,11 +18,20 @@ constexpr char16_t ChineseDigits[] = u"零壹贰叁肆伍陆柒捌玖";
 void TCustomRyxGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, const TRect& TextRect, Integer Y,
                                      TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
                                      const WideString& Text, double Value, AnsiChar MaskChar, bool Chinese) {
+    PaintLedger(Canvas, TGridCellDevice(this), true, TRect{TextRect.Left, LineRect.Top, TextRect.Right + 2, LineRect.Bottom},
+                TextRect, Y, DecimalColor, ThousandColor, Symbol, Text, Value, MaskChar, Chinese);
+}
+
+void TCustomRyxGrid::PaintLedger(TCanvas* Canvas, const TCellDevice& Device, bool Lines, const TRect& Columns,
+                                 const TRect& Clip, Integer TextY, TColor DecimalColor, TColor ThousandColor,
+                                 const AnsiString& Symbol, const WideString& Text, double Value, AnsiChar MaskChar,
+                                 bool Chinese) {
     if (!Canvas) return;
     // A column narrower than a pixel would never reach the left edge.
-    const Integer cw = std::max<Integer>(FCurrencyCellWidth, 1);
-    const Integer offset = (cw - CanvasTextWidth(Canvas, Chinese ? WideString(u"壹") : WideString(u"9"))) / 2 + 1;
-    Integer x = TextRect.Right + 2;
+    const Integer cw = std::max<Integer>(Device.Zoomed(FCurrencyCellWidth), 1);
+    const Integer glyph = Device.Unscaled(CanvasTextWidth(Canvas, Chinese ? WideString(u"壹") : WideString(u"9")));
+    const Integer offset = (cw - glyph) / 2 + 1;
+    Integer x = Columns.Right;
     Integer group = FCurrencyDigits, k = 0;
     TColor pending = DecimalColor;
     auto step = [&] {
@@ -35,31 +45,35 @@ void TCustomRyxGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, con
         } else {
             Canvas->GetPen()->SetColor(FCurrencySeparatorColor);
         }
-        if (TextRect.Left <= x) {
-            Canvas->MoveTo(x, LineRect.Top);
-            Canvas->LineTo(x, LineRect.Bottom);
-        }
+        if (Lines && Clip.Left <= Device.X(x)) Device.Rule(Canvas, TPoint{x, Columns.Top}, TPoint{x, Columns.Bottom});
     };
 
     if (Value != 0) {
         const WideString mask = MaskChar != 0 ? AnsiToWide(AnsiString(1, MaskChar)) : WideString();
+        const WideChar point = DecimalSeparator, comma = ThousandSeparator;
         for (size_t i = Text.size(); i-- > 0;) {
             const WideChar c = Text[i];
-            if (c == u'.' || c == u',') continue;
+            if (c == point) {
+                if (!Lines) CanvasTextRect(Canvas, Clip, Device.X(x - 1), TextY, MaskChar != 0 ? mask : WideString(1, c));
+                continue;
+            }
+            if (c == comma) continue;
             step();
-            WideString glyph;
-            if (MaskChar != 0) glyph = mask;
-            else if (Chinese && c >= u'0' && c <= u'9') glyph = WideString(1, ChineseDigits[c - u'0']);
-            else glyph = WideString(1, c);
-            CanvasTextRect(Canvas, TextRect, x + offset, Y, glyph);
+            WideString shown;
+            if (MaskChar != 0) shown = mask;
+            else if (Chinese && c >= u'0' && c <= u'9') shown = WideString(1, ChineseDigits[c - u'0']);
+            else shown = WideString(1, c);
+            CanvasTextRect(Canvas, Clip, Device.X(x + offset), TextY, shown);
         }
         if (!Symbol.empty()) {
             step();
             const WideString symbol = AnsiToWide(Symbol);
-            CanvasTextRect(Canvas, TextRect, x + (cw - CanvasTextWidth(Canvas, symbol)) / 2 + 1, Y, symbol);
+            const Integer sw = Device.Unscaled(CanvasTextWidth(Canvas, symbol));
+            CanvasTextRect(Canvas, Clip, Device.X(x + (cw - sw) / 2 + 1), TextY, symbol);
         }
     }
-    while (TextRect.Left < x) step();
+    if (Lines)
+        while (Clip.Left < Device.X(x)) step();
 }
 
 }  // namespace tarvex

@@ -42,6 +42,8 @@ struct TCustomRyxGrid::TCellPaint {
 
 namespace {
 
+Integer RoundAway(double V) { return Integer(RoundHalfAway(V)); }
+
 void Shift(TRect& R, Integer DX, Integer DY) {
     R.Left += DX;
     R.Right += DX;
@@ -50,6 +52,15 @@ void Shift(TRect& R, Integer DX, Integer DY) {
 }
 
 }  // namespace
+
+void TGridCellDevice::Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const {
+    FGrid->LineTo(Canvas, TPoint{X(A.X), Y(A.Y)}, TPoint{X(B.X), Y(B.Y)}, Side);
+}
+
+void TGridCellDevice::Rule(TCanvas* Canvas, TPoint A, TPoint B) const {
+    Canvas->MoveTo(X(A.X), Y(A.Y));
+    Canvas->LineTo(X(B.X), Y(B.Y));
+}
 
 // --- Shared steps ----------------------------------------------------------------------------------
 
@@ -159,47 +170,65 @@ void TCustomRyxGrid::PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType
 }
 
 void TCustomRyxGrid::PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect) {
-    TCanvas* canvas = P.Canvas;
     const TCellLook& L = P.Look;
-    TAlignment Horz = L.Alignment;
-    TVerAlignment Vert = L.VerAlignment;
-    Integer Space = L.VerticalTextSpace;
-    TextAlignment(L, Horz, Vert, Space);
-    const bool Vertical = L.VerticalText, Shrink = L.ShrinkToFit, CurrencyLines = L.CurrencyLines();
-    Integer Angle = L.FontAngle;
+    const TCellPaintRules rules;
+    TLineText t;
+    Integer space = 0;
+    TextAlignment(L, rules, false, t.Horz, t.Vert, space);
     if (TextRect.Right - TextRect.Left - 1 <= 0 || TextRect.Bottom - TextRect.Top - 1 <= 0) return;
-    if (Vertical && !Shrink) {
-        DrawVerticalText(Space, canvas, TextRect, Text, Horz, Vert);
+    if (L.VerticalText && !L.ShrinkToFit) {
+        DrawVerticalText(space, P.Canvas, TextRect, Text, t.Horz, t.Vert);
         return;
     }
+    t.Number = ShowsNumber(L.ValueType, L.IsNumber, Text);
+    t.Text = std::move(Text);
+    t.TextRect = TextRect;
+    t.FrameRect = FrameRect;
+    t.Angle = L.FontAngle;
+    t.Shrink = L.ShrinkToFit;
+    t.Ledger = L.CurrencyLines();
+    t.Capital = L.ValueType == vtChineseCurrency;
+    t.PasswordChar = L.PasswordChar;
+    PaintLineText(P.Canvas, t, TGridCellDevice(this), rules);
+}
+
+void TCustomRyxGrid::PaintLineText(TCanvas* Canvas, TLineText T, const TCellDevice& Device,
+                                   const TCellPaintRules& Rules) {
     double value = 0;
-    if (CurrencyLines) {
-        value = ReadTypedNumberDef(Text, 0);
-        Text = Format(u"%.*f", {FCurrencyDigits, value});
+    if (T.Ledger && !T.Text.empty()) {
+        value = ReadTypedNumberDef(T.Text, 0);
+        T.Text = Format(u"%.*f", {FCurrencyDigits, value});
     }
-    if (Shrink) {
-        ShrinkFontToFit(canvas, Text, TextRect);
-        Angle = 0;
-    } else if (!CurrencyLines && Angle % 360 == 0 && ShowsNumber(L.ValueType, L.IsNumber, Text)) {
-        FitNumberText(canvas, Text, TextRect.Right - TextRect.Left);
+    TRect r = Device.Map(T.TextRect);
+    Integer angle = T.Angle;
+    if (T.Shrink) {
+        if (Rules.ShrinkTowardZero) FitFontToWidth(Canvas, T.Text, r);
+        else ShrinkFontToFit(Canvas, T.Text, r);
+        angle = 0;
+    } else if (T.Number && !T.Ledger && angle % 360 == 0) {
+        FitNumberText(Canvas, T.Text, r.Right - r.Left);
     }
-    const TRect pos = GetTextRect(canvas, Text, TextRect, Horz, Vert, Angle);
-    TextRect.Left -= 1;
-    TextRect.Right += 1;
-    if (CurrencyLines) {
-        DrawCurrenyCell(canvas, FrameRect, TextRect, pos.Top, FDecimalSeparatorColor, FThousandSeparatorColor,
-                        WideToAnsi(FCurrencySymbol), Text, value, L.PasswordChar, L.ValueType == vtChineseCurrency);
-    } else if (Angle % 360 != 0) {
-        Integer dx = 0, dy = 0;
-        GetRotatedExtent(CanvasTextWidth(canvas, Text), CanvasTextHeight(canvas, Text), Angle, dx, dy);
-        HDC dc = canvas->GetHandle();
-        HFONT turned = CreateAngleFont(canvas->GetFont(), Angle);
+    const TRect pos = GetTextRect(Canvas, T.Text, r, T.Horz, T.Vert, angle);
+    r.Left -= 1;
+    r.Right += 1;
+    if (T.Ledger) {
+        const TRect& f = T.FrameRect;
+        const TRect columns = Rules.LedgerFromFrameRight ? TRect{f.Left, f.Top - 1, f.Right, f.Bottom}
+                                                         : TRect{f.Left, f.Top, T.TextRect.Right + 3, f.Bottom};
+        PaintLedger(Canvas, Device, !Rules.LedgerLinesSwitch || T.LedgerLines, columns, r, pos.Top,
+                    FDecimalSeparatorColor, FThousandSeparatorColor, WideToAnsi(FCurrencySymbol), T.Text, value,
+                    T.PasswordChar, T.Capital);
+    } else if (angle % 360 != 0) {
+        Integer w = CanvasTextWidth(Canvas, T.Text), h = CanvasTextHeight(Canvas, T.Text), dx = 0, dy = 0;
+        CalcRotatedExtent(w, h, angle, dx, dy, Rules.TurnRoundsHalfAway ? RoundAway : nullptr);
+        HDC dc = Canvas->GetHandle();
+        HFONT turned = CreateAngleFont(Canvas->GetFont(), angle);
         HGDIOBJ old = SelectObject(dc, turned);
-        CanvasTextRect(canvas, TextRect, pos.Left + dx, pos.Top + dy, Text);
+        CanvasTextRect(Canvas, r, pos.Left + dx, pos.Top + dy, T.Text);
         SelectObject(dc, old);
         DeleteObject(turned);
     } else {
-        CanvasTextRect(canvas, TextRect, pos.Left, pos.Top, Text);
+        CanvasTextRect(Canvas, r, pos.Left, pos.Top, T.Text);
     }
 }
 
@@ -289,11 +318,20 @@ bool TCustomRyxGrid::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, 
 
 // --- One cell, with or without its object --------------------------------------------------------------
 
-void TCustomRyxGrid::TextAlignment(const TCellLook& L, TAlignment& Horz, TVerAlignment& Vert, Integer& Space) {
+void TCustomRyxGrid::TextAlignment(const TCellLook& L, const TCellPaintRules& Rules, bool Wrapped,
+                                   TAlignment& Horz, TVerAlignment& Vert, Integer& Space) {
+    Space = L.ResolvedVerticalTextSpace();
+    if (Rules.AlignmentEventWins && (L.Cell || Wrapped)) {
+        Horz = L.ResolvedAlignment();
+        Vert = L.ResolvedVerAlignment();
+        if (OnGetAlignment) OnGetAlignment(this, L.Row, L.Col, Horz, Vert);
+        return;
+    }
+    Horz = L.Alignment;
+    Vert = L.VerAlignment;
     if (OnGetAlignment) OnGetAlignment(this, L.Row, L.Col, Horz, Vert);
     if (L.HorzOver) Horz = L.OverAlignment;
     if (L.VertOver) Vert = L.OverVerAlignment;
-    if (L.SpaceOver) Space = L.OverVerticalTextSpace;
 }
 
 // A slot of a grouped column hides the lines between the member rows of its group.

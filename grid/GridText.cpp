@@ -40,10 +40,10 @@ bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const 
     r.Bottom -= L.TextMargins[3];
     const TRect clip = r;
 
-    TAlignment h = L.Alignment;
-    TVerAlignment v = L.VerAlignment;
-    Integer space = L.VerticalTextSpace;
-    TextAlignment(L, h, v, space);
+    TAlignment h;
+    TVerAlignment v;
+    Integer space;
+    TextAlignment(L, TCellPaintRules(), true, h, v, space);
 
     HDC dc = Canvas->GetHandle();
     TRect measured = r;

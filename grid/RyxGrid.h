@@ -14,6 +14,7 @@
 #include "../cells/Expression.h"
 #include "../cells/RyxStrings.h"
 #include "../cells/ValueTypes.h"
+#include "CellDevice.h"
 #include "CellPaintRules.h"
 #include "GridOutline.h"
 #include "GridTypes.h"
@@ -893,6 +894,32 @@ public:
     // The colour a cell's hatch is laid in: its bias colour, or the rules' colour for a slot
     // whose override record leaves the bias colour alone.
     static TColor HatchColor(const TCellLook& L, const TCellPaintRules& Rules);
+    // The alignments and vertical spacing of a cell's text: its look's, OnGetAlignment's and
+    // the override record's, in the order Rules give.
+    void TextAlignment(const TCellLook& L, const TCellPaintRules& Rules, bool Wrapped, TAlignment& Horz,
+                       TVerAlignment& Vert, Integer& Space);
+    // One line of a cell's text: plain, shrunk, turned or in a ledger's digit columns.
+    struct TLineText {
+        WideString Text;
+        TRect TextRect;   // inside the text margins
+        TRect FrameRect;  // inside the lines and frames
+        TAlignment Horz = taLeftJustify;
+        TVerAlignment Vert = vtaTop;
+        Integer Angle = 0;
+        bool Shrink = false;
+        bool Ledger = false;
+        bool LedgerLines = false;  // the cell's print-currency-line switch
+        bool Number = false;       // a number narrowed to fit rather than cut
+        bool Capital = false;      // the digits as capital Chinese numerals
+        AnsiChar PasswordChar = 0;
+    };
+    void PaintLineText(TCanvas* Canvas, TLineText T, const TCellDevice& Device, const TCellPaintRules& Rules);
+    // A ledger's digit columns, ruled leftward from Columns.Right over Columns' height;
+    // Clip and TextY on the device.
+    // Without Lines the columns are not ruled and the decimal point is written.
+    void PaintLedger(TCanvas* Canvas, const TCellDevice& Device, bool Lines, const TRect& Columns, const TRect& Clip,
+                     Integer TextY, TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
+                     const WideString& Text, double Value, AnsiChar MaskChar, bool Chinese);
 protected:
     struct TCellPaint;
     /// The whole drawing of one cell from its resolved look, with or without a cell object.
@@ -900,8 +927,6 @@ protected:
     void PaintCellBorders(TCellPaint& P);
     /// Whether a slot of a grouped column keeps its top and bottom lines inside its group.
     void GroupLines(Integer ARow, Integer ACol, bool& KeepTop, bool& KeepBottom);
-    /// The text alignments after OnGetAlignment and the overrides, which win over the event.
-    void TextAlignment(const TCellLook& L, TAlignment& Horz, TVerAlignment& Vert, Integer& Space);
     void PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor);
     void PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type);
     bool FireDrawCell(TCellPaint& P);

@@ -1,6 +1,7 @@
 #include "TextOutput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "RyxGrid.h"
@@ -97,6 +98,23 @@ Integer CanvasTextHeight(TCanvas* Canvas, const WideString& Text) {
     TSize s;
     CanvasTextExtent(Canvas, Text, s);
     return s.cy;
+}
+
+void FitFontToWidth(TCanvas* Canvas, const WideString& Text, const TRect& Rect) {
+    if (!Canvas || Text.empty()) return;
+    const Integer w = CanvasTextWidth(Canvas, Text), avail = Rect.Right - Rect.Left - 2;
+    // Nothing to fit into, or nothing to measure: the font stays.
+    if (w <= avail || w <= 0 || avail <= 0) return;
+    TFont* f = Canvas->GetFont();
+    f->SetHeight(Integer(std::trunc(f->GetHeight() / double(w) * avail)));
+    Integer last = CanvasTextWidth(Canvas, Text);
+    while (last > Rect.Right - Rect.Left && f->GetHeight() != 0) {
+        // Toward zero from either side.
+        f->SetHeight(f->GetHeight() < 0 ? f->GetHeight() + 1 : f->GetHeight() - 1);
+        const Integer now = CanvasTextWidth(Canvas, Text);
+        if (now == last) break;
+        last = now;
+    }
 }
 
 }  // namespace tarvex

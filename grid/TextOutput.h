@@ -31,5 +31,8 @@ bool ShowsNumber(TValueType ValueType, bool IsNumber, const WideString& Text);
 // A number wider than Width shows as a row of '#' that fits, never as the part of it that
 // fits: that would read as another number.
 void FitNumberText(TCanvas* Canvas, WideString& Text, Integer Width);
+// Shrinks the canvas font from its set height toward 0 until Text fits the width of Rect:
+// the printed shrink to fit.
+void FitFontToWidth(TCanvas* Canvas, const WideString& Text, const TRect& Rect);
 
 }  // namespace tarvex

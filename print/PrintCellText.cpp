@@ -28,6 +28,20 @@ Integer Rha(double V) { return Integer(RoundHalfAway(V)); }
 
 constexpr UINT WrapFlags = DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL;
 
+// The page: print's mapping, and its lines drawn with print's pens.
+class TPaperCellDevice : public TCellDevice {
+public:
+    TPaperCellDevice(TRyxPrint* Print, Integer DstX, Integer DstY, double ScaleX, double ScaleY, Integer Zoom)
+        : TCellDevice(DstX, DstY, ScaleX, ScaleY, Zoom), FPrint(Print) {}
+    void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const override {
+        FPrint->LineTo(Canvas, A, B, Side, FDstX, FDstY, FScaleX, FScaleY, 0, 0, 0, 0);
+    }
+    void Rule(TCanvas* Canvas, TPoint A, TPoint B) const override { Line(Canvas, A, B, 1); }
+
+private:
+    TRyxPrint* FPrint;
+};
+
 UINT HorzFlag(TAlignment A) { return A == taLeftJustify ? DT_LEFT : A == taRightJustify ? DT_RIGHT : DT_CENTER; }
 
 }  // namespace
@@ -164,10 +178,10 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     const WideString text = g->ShownText(look, PrintedText(m || dField));
     const bool number = ShowsNumber(look.ValueType, look.IsNumber, text);
     if (t.Right - t.Left - 1 <= 0 || t.Bottom - t.Top - 1 <= 0) return;
-    TAlignment h = CellHorAlignment(row, col, d);
-    TVerAlignment v = CellVerAlignment(row, col, d);
-    const Integer space = CellVerticalTextSpace(row, col, d);
-    if (g->OnGetAlignment) g->OnGetAlignment(g, row, col, h, v);
+    TAlignment h;
+    TVerAlignment v;
+    Integer space;
+    g->TextAlignment(PrintLook(row, col, d), rules, false, h, v, space);
     if (vertical && !shrink) {
         DrawVerticalText(space, Canvas, Master, t, text, h, v, DstX, DstY, AScaleX, AScaleY);
         return;
@@ -185,40 +199,20 @@ void TRyxPrint::DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignme
                              Integer Angle, bool Shrink, bool Ledger, bool PrintLines, TRect Inner,
                              AnsiChar PasswordChar, bool Capital, bool Number, Integer DstX, Integer DstY,
                              double AScaleX, double AScaleY) {
-    TCustomRyxGrid* g = FRyxGrid;
-    double value = 0;
-    if (Ledger && !Text.empty()) {
-        value = ReadTypedNumberDef(Text, 0);
-        Text = Format(u"%.*f", {g->GetCurrencyDigits(), value});
-    }
-    T = PrintMapRect(T, DstX, DstY, AScaleX, AScaleY);
-    if (Shrink) {
-        FitFontToWidth(Canvas, Text, T);
-        Angle = 0;
-    } else if (Number && !Ledger && Angle % 360 == 0) {
-        FitNumberText(Canvas, Text, T.Right - T.Left);
-    }
-    const TRect box = GetTextRect(Canvas, Text, T, HAlign, VAlign, Angle);
-    T.Left -= 1;
-    T.Right += 1;
-    if (Ledger) {
-        DrawCurrenyCell(PrintLines, Canvas, DstX, DstY, AScaleX, AScaleY, Inner, T, box.Top,
-                        g->GetCurrencyDecimalSeparatorColor(), g->GetCurrencyThousandSeparatorColor(),
-                        WideToAnsi(g->GetCurrencySymbol()), Text, value, PasswordChar, Capital);
-        return;
-    }
-    if (Angle % 360 != 0) {
-        Integer dx = 0, dy = 0;
-        GetPrintRotatedExtent(CanvasTextWidth(Canvas, Text), CanvasTextHeight(Canvas, Text), Angle, dx, dy);
-        HDC dc = Canvas->GetHandle();
-        HFONT turned = CreatePrintAngleFont(Canvas->GetFont(), Angle);
-        HGDIOBJ old = SelectObject(dc, turned);
-        PrintTextRect(Canvas, T, box.Left + dx, box.Top + dy, Text);
-        SelectObject(dc, old);
-        DeleteObject(turned);
-        return;
-    }
-    PrintTextRect(Canvas, T, box.Left, box.Top, Text);
+    TCustomRyxGrid::TLineText t;
+    t.Text = std::move(Text);
+    t.TextRect = T;
+    t.FrameRect = Inner;
+    t.Horz = HAlign;
+    t.Vert = VAlign;
+    t.Angle = Angle;
+    t.Shrink = Shrink;
+    t.Ledger = Ledger;
+    t.LedgerLines = PrintLines;
+    t.Number = Number;
+    t.Capital = Capital;
+    t.PasswordChar = PasswordChar;
+    FRyxGrid->PaintLineText(Canvas, t, TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules());
 }
 
 // --- Word-wrapped text ----------------------------------------------------------------------
@@ -249,9 +243,10 @@ void TRyxPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Int
                   p.Right - Integer(ZoomValue(CellTextRMargin(row, col, d))),
                   p.Bottom - Integer(ZoomValue(CellTextBMargin(row, col, d)))};
     if (!Cell->GetAutoHeight() && !CellWordWrap(row, col, d)) return;
-    TAlignment h = CellHorAlignment(row, col, d);
-    TVerAlignment v = CellVerAlignment(row, col, d);
-    if (g->OnGetAlignment) g->OnGetAlignment(g, row, col, h, v);
+    TAlignment h;
+    TVerAlignment v;
+    Integer space;
+    g->TextAlignment(PrintLook(row, col, d), PaperRules(), true, h, v, space);
     DrawWrappedText(Canvas, text, a, h, v, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
 }
 
@@ -266,9 +261,10 @@ void TRyxPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACo
                   P.Right - Integer(ZoomValue(CellTextRMargin(ARow, ACol, d))),
                   P.Bottom - Integer(ZoomValue(CellTextBMargin(ARow, ACol, d)))};
     if (!Column->GetAutoHeight() && !CellWordWrap(ARow, ACol, d)) return;
-    TAlignment h = CellHorAlignment(ARow, ACol, d);
-    TVerAlignment v = CellVerAlignment(ARow, ACol, d);
-    if (g->OnGetAlignment) g->OnGetAlignment(g, ARow, ACol, h, v);
+    TAlignment h;
+    TVerAlignment v;
+    Integer space;
+    g->TextAlignment(PrintLook(ARow, ACol, d), PaperRules(), true, h, v, space);
     DrawWrappedText(Canvas, Text, a, h, v, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
 }
 
@@ -278,58 +274,10 @@ void TRyxPrint::DrawCurrenyCell(bool PrintLines, TCanvas* Canvas, Integer DstX, 
                                 double AScaleY, const TRect& Rect, const TRect& ClipRect, Integer TextY,
                                 TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
                                 const WideString& Text, double Value, AnsiChar PasswordChar, bool Capital) {
-    static constexpr char16_t Capitals[] = u"零壹贰叁肆伍陆柒捌玖";
-    TCustomRyxGrid* g = FRyxGrid;
-    if (!g || !Canvas) return;
-    // A column narrower than one pixel would never reach the cell's left edge.
-    const Integer w = std::max(Rha(FPrintZoom * g->GetCurrencyCellWidth() / 100.0), 1);
-    const Integer glyph = Rha(CanvasTextWidth(Canvas, Capital ? WideString(u"壹") : WideString(u"9")) / AScaleX);
-    const Integer inset = (w - glyph) / 2 + 1;
-    Integer x = Rect.Right, run = g->GetCurrencyDigits(), k = 0;
-    TColor pending = DecimalColor;
-    TPen* pen = Canvas->GetPen();
-    auto next = [&] {
-        ++k;
-        x -= w;
-        if (k == run) {
-            pen->SetColor(pending);
-            run = 3;
-            k = 0;
-            pending = ThousandColor;
-        } else {
-            pen->SetColor(g->GetCurrencySeparatorColor());
-        }
-        if (PrintLines && PrintMap(x, DstX, AScaleX) >= ClipRect.Left)
-            LineTo(Canvas, {x, Rect.Top - 1}, {x, Rect.Bottom}, 1, DstX, DstY, AScaleX, AScaleY, 0, 0, 0, 0);
-    };
-    const WideString mask = PasswordChar != 0 ? AnsiToWide(AnsiString(1, PasswordChar)) : WideString();
-    if (Value != 0) {
-        const WideChar point = DecimalSeparator, comma = ThousandSeparator;
-        for (size_t i = Text.size(); i-- > 0;) {
-            const WideChar c = Text[i];
-            if (c == point) {
-                if (!PrintLines)
-                    PrintTextRect(Canvas, ClipRect, PrintMap(x - 1, DstX, AScaleX), TextY,
-                                  PasswordChar ? mask : WideString(1, c));
-                continue;
-            }
-            if (c == comma) continue;
-            next();
-            WideString s;
-            if (PasswordChar) s = mask;
-            else if (Capital && c >= u'0' && c <= u'9') s = WideString(1, Capitals[c - u'0']);
-            else s = WideString(1, c);
-            PrintTextRect(Canvas, ClipRect, PrintMap(x + inset, DstX, AScaleX), TextY, s);
-        }
-        if (!Symbol.empty()) {
-            next();
-            const WideString symbol = AnsiToWide(Symbol);
-            const Integer sw = Rha(CanvasTextWidth(Canvas, symbol) / AScaleX);
-            PrintTextRect(Canvas, ClipRect, PrintMap(x + (w - sw) / 2 + 1, DstX, AScaleX), TextY, symbol);
-        }
-    }
-    if (PrintLines)
-        while (PrintMap(x, DstX, AScaleX) > ClipRect.Left) next();
+    if (!FRyxGrid) return;
+    FRyxGrid->PaintLedger(Canvas, TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PrintLines,
+                          TRect{Rect.Left, Rect.Top - 1, Rect.Right, Rect.Bottom}, ClipRect, TextY, DecimalColor,
+                          ThousandColor, Symbol, Text, Value, PasswordChar, Capital);
 }
 
 // --- Vertical text --------------------------------------------------------------------------

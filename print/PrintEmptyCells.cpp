@@ -25,12 +25,10 @@ void TRyxPrint::DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, T
     AssignFont(Canvas, g->GetFont(), Data);
     const bool ledger = (column->GetValueType() == vtCurrency && CellShowCurrencyLine(ARow, ACol, Data)) ||
                         column->GetValueType() == vtChineseCurrency;
-    // The single-line alignment: the position's, then the event, then the override.
-    TAlignment h = g->GetCellAlignment(ARow, ACol);
-    TVerAlignment v = column->GetVerAlignment();
-    if (g->OnGetAlignment) g->OnGetAlignment(g, ARow, ACol, h, v);
-    if (Data->TestSet(cdHorAlignment)) h = Data->GetHorAlignment();
-    if (Data->TestSet(cdVerAlignment)) v = Data->GetVerAlignment();
+    TAlignment h;
+    TVerAlignment v;
+    Integer space;
+    g->TextAlignment(PrintLook(ARow, ACol, Data), PaperRules(), false, h, v, space);
     TRect t{Q.Left + Integer(ZoomValue(CellTextLMargin(ARow, ACol, Data))),
             Q.Top + Integer(ZoomValue(CellTextTMargin(ARow, ACol, Data))),
             Q.Right - Integer(ZoomValue(CellTextRMargin(ARow, ACol, Data))),

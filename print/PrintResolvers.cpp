@@ -94,6 +94,11 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.SlotLines = FDrawGridLine;
     r.BlackText = !FColorPrinter;
     r.SlotBiasColor = clBlack;
+    r.AlignmentEventWins = true;
+    r.ShrinkTowardZero = true;
+    r.TurnRoundsHalfAway = true;
+    r.LedgerFromFrameRight = true;
+    r.LedgerLinesSwitch = true;
     return r;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../cells/Expression.h"
+#include "../grid/TextOutput.h"
 #include "../platform/gdi/Gdi.h"
 #include "../platform/rtl/Currency.h"
 #include "../platform/rtl/Types.h"
@@ -51,8 +52,6 @@ void SetPrinterCustomPaper(Word Bin, Integer Orientation, double Width, double H
 // count gives what lies within it. EConvertError for a piece that is not a number.
 void ParsePageNumbers(const WideString& Text, TStrings* List, Integer PageCount);
 
-// Shrinks the canvas font until Text fits the width of Rect.
-void FitFontToWidth(TCanvas* Canvas, const WideString& Text, const TRect& Rect);
 Currency StrToCurrDefault(const AnsiString& Text, Currency Default);
 // A new GUID as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}": the title of an untitled job.
 WideString NewGuidString();
