@@ -8,7 +8,7 @@
 #include "../controls/RyxFlatEdit.h"
 #include "CellDesigner.h"
 #include "DropDownButton.h"
-#include "../embedded/RyxRichEdit.h"
+#include "../grid/RyxRichEdit.h"
 #include "../grid/InplaceRichEdit.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"

@@ -6,6 +6,7 @@
 
 #include "../cells/RecordIO.h"
 #include "../cells/RyxConsts.h"
+#include "ChartObject.h"
 #include "ChartStream.h"
 #include "PlacedObjects.h"
 #include "RyxChart.h"
@@ -175,9 +176,14 @@ void EndUpdateWrapped(const TOwnedList<TInnerControl>& List) {
 
 }  // namespace
 
-TGridObjects::TGridObjects(TCustomRyxGrid* AGrid) : FGrid(AGrid) {}
+TGridObjects::TGridObjects(TCustomRyxGrid* AGrid) : FGrid(AGrid) {
+    // Charts are placed on the grid and live in its rich text cells.
+    RegisterChartObjectClass();
+}
 
-TGridObjects::~TGridObjects() {
+TGridObjects::~TGridObjects() { ClearObjects(); }
+
+void TGridObjects::ClearObjects() {
     ClearOleObject();
     ClearUserControl();
     ClearChart();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "../grid/GridObjectsLink.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 
@@ -18,11 +19,11 @@ class TInnerControl;
 class TRyxChart;
 struct TObjectAnchor;
 
-class TGridObjects {
+class TGridObjects : public TGridObjectsLink {
 public:
     explicit TGridObjects(TCustomRyxGrid* AGrid);
     // Frees the containers, then the user controls' wrappers, then the charts.
-    ~TGridObjects();
+    ~TGridObjects() override;
     TGridObjects(const TGridObjects&) = delete;
     TGridObjects& operator=(const TGridObjects&) = delete;
 
@@ -86,12 +87,13 @@ public:
     void UpdateChart(Integer ARow, Integer ACol) const;
 
     // Every object put back at its cell plus its offset.
-    void UpdateControlPos();
+    void UpdateControlPos() override;
     // Ends the activation in place of the OLE objects; true when one was active.
-    bool DeactivateObjectsInPlace();
+    bool DeactivateObjectsInPlace() override;
     // A control that left the grid or is being destroyed loses its entry; with InvalidateArea
     // the grid repaints where it was.
-    void ForgetPlacedObject(TControl* Control, bool InvalidateArea);
+    void ForgetPlacedObject(TControl* Control, bool InvalidateArea) override;
+    void ClearObjects() override;
 
     // The payload of OLE object frame Index of the grid file (empty: nothing to write), and
     // the reading of one; the same for chart frame Index.
@@ -101,7 +103,7 @@ public:
     void LoadChartFrame(const Byte* Payload, size_t Length);
 
     // The user controls, charts and OLE objects over a region of the grid, drawn on Canvas.
-    void Draw(TCanvas* Canvas, const TCustomRyxGrid::TPlacedObjectsDrawing& How) const;
+    void Draw(TCanvas* Canvas, const TCustomRyxGrid::TPlacedObjectsDrawing& How) const override;
 
 private:
     TRyxOleContainer* InsertOle(const TObjectAnchor& Anchor, const WideString& AName, bool ShowDialog);

@@ -119,73 +119,76 @@ void TCustomRyxGrid::CMControlChange(TMessage& Message) {
 }
 
 // --- The grid's members for its objects ---------------------------------------------------------
+// The objects are made here, on the first call that needs them, and linked to the grid.
+TGridObjects& TCustomRyxGrid::GetPlacedObjects() const {
+    if (!FObjects) FObjects = std::make_unique<TGridObjects>(const_cast<TCustomRyxGrid*>(this));
+    return static_cast<TGridObjects&>(*FObjects);
+}
+
 TRyxOleContainer* TCustomRyxGrid::InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog) {
-    return FObjects->InsertOleObject(ARow, ACol, AName, ShowDialog);
+    return GetPlacedObjects().InsertOleObject(ARow, ACol, AName, ShowDialog);
 }
 TRyxOleContainer* TCustomRyxGrid::InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog) {
-    return FObjects->InsertOleObjectByPos(X, Y, AName, ShowDialog);
+    return GetPlacedObjects().InsertOleObjectByPos(X, Y, AName, ShowDialog);
 }
-TRyxOleContainer* TCustomRyxGrid::GetOleObject(Integer Index) const { return FObjects->GetOleObject(Index); }
-TRyxOleContainer* TCustomRyxGrid::GetOleObject(const WideString& AName) const { return FObjects->GetOleObject(AName); }
-Integer TCustomRyxGrid::GetOleObjectCount() const { return FObjects->GetOleObjectCount(); }
-void TCustomRyxGrid::DeleteOleObject(Integer Index) { FObjects->DeleteOleObject(Index); }
-void TCustomRyxGrid::DeleteOleObject(const WideString& AName) { FObjects->DeleteOleObject(AName); }
-void TCustomRyxGrid::ClearOleObject() { FObjects->ClearOleObject(); }
-Integer TCustomRyxGrid::FindOleObject(TControl* AControl) const { return FObjects->FindOleObject(AControl); }
-TRyxOleContainer* TCustomRyxGrid::ActivedOleObject() const { return FObjects->ActivedOleObject(); }
-Integer TCustomRyxGrid::ActivedOleObject2() const { return FObjects->ActivedOleObject2(); }
-void TCustomRyxGrid::UpdateOle() { FObjects->UpdateOle(FRow, FCol); }
-void TCustomRyxGrid::EndUpdateOle() { FObjects->EndUpdateOle(); }
+TRyxOleContainer* TCustomRyxGrid::GetOleObject(Integer Index) const { return GetPlacedObjects().GetOleObject(Index); }
+TRyxOleContainer* TCustomRyxGrid::GetOleObject(const WideString& AName) const { return GetPlacedObjects().GetOleObject(AName); }
+Integer TCustomRyxGrid::GetOleObjectCount() const { return GetPlacedObjects().GetOleObjectCount(); }
+void TCustomRyxGrid::DeleteOleObject(Integer Index) { GetPlacedObjects().DeleteOleObject(Index); }
+void TCustomRyxGrid::DeleteOleObject(const WideString& AName) { GetPlacedObjects().DeleteOleObject(AName); }
+void TCustomRyxGrid::ClearOleObject() { GetPlacedObjects().ClearOleObject(); }
+Integer TCustomRyxGrid::FindOleObject(TControl* AControl) const { return GetPlacedObjects().FindOleObject(AControl); }
+TRyxOleContainer* TCustomRyxGrid::ActivedOleObject() const { return GetPlacedObjects().ActivedOleObject(); }
+Integer TCustomRyxGrid::ActivedOleObject2() const { return GetPlacedObjects().ActivedOleObject2(); }
+void TCustomRyxGrid::UpdateOle() { GetPlacedObjects().UpdateOle(FRow, FCol); }
+void TCustomRyxGrid::EndUpdateOle() { GetPlacedObjects().EndUpdateOle(); }
 
 void TCustomRyxGrid::InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize) {
-    FObjects->InsertUserControl(AControl, ARow, ACol, FixPosSize);
+    GetPlacedObjects().InsertUserControl(AControl, ARow, ACol, FixPosSize);
 }
 void TCustomRyxGrid::InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize) {
-    FObjects->InsertUserControlByPos(AControl, X, Y, FixPosSize);
+    GetPlacedObjects().InsertUserControlByPos(AControl, X, Y, FixPosSize);
 }
-void TCustomRyxGrid::AddControl(TWinControl* AControl) { FObjects->AddControl(AControl); }
-void TCustomRyxGrid::SetUserControlPos(TWinControl* AControl, Integer X, Integer Y) { FObjects->SetUserControlPos(AControl, X, Y); }
-void TCustomRyxGrid::RemoveUserControl(TWinControl* AControl) { FObjects->RemoveUserControl(AControl); }
-Integer TCustomRyxGrid::FindUserControl(TControl* AControl) const { return FObjects->FindUserControl(AControl); }
-TWinControl* TCustomRyxGrid::GetUserControl(Integer Index) const { return FObjects->GetUserControl(Index); }
-Integer TCustomRyxGrid::GetUserControlCount() const { return FObjects->GetUserControlCount(); }
-void TCustomRyxGrid::FixUserControl(TWinControl* AControl, bool Fix) { FObjects->FixUserControl(AControl, Fix); }
-void TCustomRyxGrid::FixUserControl(Integer Index, bool Fix) { FObjects->FixUserControl(Index, Fix); }
-void TCustomRyxGrid::ClearUserControl() { FObjects->ClearUserControl(); }
-TWinControl* TCustomRyxGrid::ActivedUserControl() const { return FObjects->ActivedUserControl(); }
-Integer TCustomRyxGrid::ActivedUserControl2() const { return FObjects->ActivedUserControl2(); }
-void TCustomRyxGrid::UpdateUserControl() { FObjects->UpdateUserControl(FRow, FCol); }
-void TCustomRyxGrid::EndUpdateUserControl() { FObjects->EndUpdateUserControl(); }
+void TCustomRyxGrid::AddControl(TWinControl* AControl) { GetPlacedObjects().AddControl(AControl); }
+void TCustomRyxGrid::SetUserControlPos(TWinControl* AControl, Integer X, Integer Y) { GetPlacedObjects().SetUserControlPos(AControl, X, Y); }
+void TCustomRyxGrid::RemoveUserControl(TWinControl* AControl) { GetPlacedObjects().RemoveUserControl(AControl); }
+Integer TCustomRyxGrid::FindUserControl(TControl* AControl) const { return GetPlacedObjects().FindUserControl(AControl); }
+TWinControl* TCustomRyxGrid::GetUserControl(Integer Index) const { return GetPlacedObjects().GetUserControl(Index); }
+Integer TCustomRyxGrid::GetUserControlCount() const { return GetPlacedObjects().GetUserControlCount(); }
+void TCustomRyxGrid::FixUserControl(TWinControl* AControl, bool Fix) { GetPlacedObjects().FixUserControl(AControl, Fix); }
+void TCustomRyxGrid::FixUserControl(Integer Index, bool Fix) { GetPlacedObjects().FixUserControl(Index, Fix); }
+void TCustomRyxGrid::ClearUserControl() { GetPlacedObjects().ClearUserControl(); }
+TWinControl* TCustomRyxGrid::ActivedUserControl() const { return GetPlacedObjects().ActivedUserControl(); }
+Integer TCustomRyxGrid::ActivedUserControl2() const { return GetPlacedObjects().ActivedUserControl2(); }
+void TCustomRyxGrid::UpdateUserControl() { GetPlacedObjects().UpdateUserControl(FRow, FCol); }
+void TCustomRyxGrid::EndUpdateUserControl() { GetPlacedObjects().EndUpdateUserControl(); }
 
 TRyxChart* TCustomRyxGrid::InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize) {
-    return FObjects->InsertChart(AName, ARow, ACol, FixPosSize);
+    return GetPlacedObjects().InsertChart(AName, ARow, ACol, FixPosSize);
 }
 TRyxChart* TCustomRyxGrid::InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize) {
-    return FObjects->InsertChartByPos(AName, X, Y, FixPosSize);
+    return GetPlacedObjects().InsertChartByPos(AName, X, Y, FixPosSize);
 }
-TRyxChart* TCustomRyxGrid::GetChart(Integer Index) const { return FObjects->GetChart(Index); }
-TRyxChart* TCustomRyxGrid::GetChart(const WideString& AName) const { return FObjects->GetChart(AName); }
-Integer TCustomRyxGrid::GetRyxChartCount() const { return FObjects->GetRyxChartCount(); }
-Integer TCustomRyxGrid::FindChart(const TRyxChart* AChart) const { return FObjects->FindChart(AChart); }
-Integer TCustomRyxGrid::FindChart(const WideString& AName) const { return FObjects->FindChart(AName); }
-Integer TCustomRyxGrid::FindRyxChart(const TControl* AControl) const { return FObjects->FindRyxChart(AControl); }
-void TCustomRyxGrid::SetChartPos(const TRyxChart* AChart, Integer X, Integer Y) { FObjects->SetChartPos(AChart, X, Y); }
-void TCustomRyxGrid::SetChartPos(Integer Index, Integer X, Integer Y) { FObjects->SetChartPos(Index, X, Y); }
-void TCustomRyxGrid::SetChartPos(const WideString& AName, Integer X, Integer Y) { FObjects->SetChartPos(AName, X, Y); }
-void TCustomRyxGrid::FixChart(const TRyxChart* AChart, bool Fix) { FObjects->FixChart(AChart, Fix); }
-void TCustomRyxGrid::FixChart(Integer Index, bool Fix) { FObjects->FixChart(Index, Fix); }
-void TCustomRyxGrid::FixChart(const WideString& AName, bool Fix) { FObjects->FixChart(AName, Fix); }
-void TCustomRyxGrid::DeleteChart(Integer Index) { FObjects->DeleteChart(Index); }
-void TCustomRyxGrid::DeleteChart(const TRyxChart* AChart) { FObjects->DeleteChart(AChart); }
-void TCustomRyxGrid::DeleteChart(const WideString& AName) { FObjects->DeleteChart(AName); }
-void TCustomRyxGrid::ClearChart() { FObjects->ClearChart(); }
-TRyxChart* TCustomRyxGrid::ActivedChart() const { return FObjects->ActivedChart(); }
-Integer TCustomRyxGrid::ActivedChart2() const { return FObjects->ActivedChart2(); }
-void TCustomRyxGrid::UpdateChart() { FObjects->UpdateChart(FRow, FCol); }
-void TCustomRyxGrid::EndUpdateChart() { FObjects->EndUpdateChart(); }
+TRyxChart* TCustomRyxGrid::GetChart(Integer Index) const { return GetPlacedObjects().GetChart(Index); }
+TRyxChart* TCustomRyxGrid::GetChart(const WideString& AName) const { return GetPlacedObjects().GetChart(AName); }
+Integer TCustomRyxGrid::GetRyxChartCount() const { return GetPlacedObjects().GetRyxChartCount(); }
+Integer TCustomRyxGrid::FindChart(const TRyxChart* AChart) const { return GetPlacedObjects().FindChart(AChart); }
+Integer TCustomRyxGrid::FindChart(const WideString& AName) const { return GetPlacedObjects().FindChart(AName); }
+Integer TCustomRyxGrid::FindRyxChart(const TControl* AControl) const { return GetPlacedObjects().FindRyxChart(AControl); }
+void TCustomRyxGrid::SetChartPos(const TRyxChart* AChart, Integer X, Integer Y) { GetPlacedObjects().SetChartPos(AChart, X, Y); }
+void TCustomRyxGrid::SetChartPos(Integer Index, Integer X, Integer Y) { GetPlacedObjects().SetChartPos(Index, X, Y); }
+void TCustomRyxGrid::SetChartPos(const WideString& AName, Integer X, Integer Y) { GetPlacedObjects().SetChartPos(AName, X, Y); }
+void TCustomRyxGrid::FixChart(const TRyxChart* AChart, bool Fix) { GetPlacedObjects().FixChart(AChart, Fix); }
+void TCustomRyxGrid::FixChart(Integer Index, bool Fix) { GetPlacedObjects().FixChart(Index, Fix); }
+void TCustomRyxGrid::FixChart(const WideString& AName, bool Fix) { GetPlacedObjects().FixChart(AName, Fix); }
+void TCustomRyxGrid::DeleteChart(Integer Index) { GetPlacedObjects().DeleteChart(Index); }
+void TCustomRyxGrid::DeleteChart(const TRyxChart* AChart) { GetPlacedObjects().DeleteChart(AChart); }
+void TCustomRyxGrid::DeleteChart(const WideString& AName) { GetPlacedObjects().DeleteChart(AName); }
+void TCustomRyxGrid::ClearChart() { GetPlacedObjects().ClearChart(); }
+TRyxChart* TCustomRyxGrid::ActivedChart() const { return GetPlacedObjects().ActivedChart(); }
+Integer TCustomRyxGrid::ActivedChart2() const { return GetPlacedObjects().ActivedChart2(); }
+void TCustomRyxGrid::UpdateChart() { GetPlacedObjects().UpdateChart(FRow, FCol); }
+void TCustomRyxGrid::EndUpdateChart() { GetPlacedObjects().EndUpdateChart(); }
 
-void TCustomRyxGrid::UpdateControlPos() { FObjects->UpdateControlPos(); }
-bool TCustomRyxGrid::DeactivateObjectsInPlace() { return FObjects->DeactivateObjectsInPlace(); }
-void TCustomRyxGrid::DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How) { FObjects->Draw(Canvas, How); }
 
 }  // namespace tarvex

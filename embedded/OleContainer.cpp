@@ -6,7 +6,7 @@
 #include "ChartObject.h"
 #include "OleDataObject.h"
 #include "OleFrame.h"
-#include "OleLinkInfo.h"
+#include "../grid/OleLinkInfo.h"
 #include "../platform/ole/OleDialogs.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Format.h"

@@ -18,6 +18,7 @@
 #include "../cells/RyxConsts.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "../embedded/ChartObject.h"
 #include "../embedded/GridObjects.h"
 #include "ZlibStreams.h"
 #include "../grid/PrintLink.h"
@@ -666,6 +667,8 @@ bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
     Integer version;
     char magic[4];
     if (!Body.Take(8, r) || !r.I32(version) || !r.Tag(magic) || !r.IsTag(magic, "RGRD")) return false;
+    // Rich text cells of the file may hold charts.
+    RegisterChartObjectClass();
 
     if (FEditorMode) HideEditor();
     {
@@ -1087,9 +1090,9 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
             if (Version < 6 && cell->PeekFont() && cell->ShownFont()->GetName() == u"MS Sans Serif")
                 cell->GetFont()->SetName(u"Arial");
         } else if (std::memcmp(p, "OleD", 4) == 0) {
-            FObjects->LoadOleFrame(p, size_t(length));
+            GetPlacedObjects().LoadOleFrame(p, size_t(length));
         } else if (std::memcmp(p, "ChtD", 4) == 0) {
-            FObjects->LoadChartFrame(p, size_t(length));
+            GetPlacedObjects().LoadChartFrame(p, size_t(length));
         } else if (std::memcmp(p, "PrnD", 4) == 0 && FPrintControl) {
             // Read as the file's version, then back to the version of the read around it.
             TMemoryStream settings;

@@ -1,6 +1,7 @@
 // Making and freeing a grid: what it owns and in which order it is made, the defaults a
 // grid made in code starts with, the window parameters, the reset of the current cell,
-// and the start-up the first grid does for the process.
+// the start-up the first grid does for the process, and what the grid asks of the objects
+// placed on it once they are there (grid/GridObjectsLink.h).
 #include <mutex>
 
 #include "../cells/CellData.h"
@@ -12,10 +13,10 @@
 #include "../columns/RyxColumn.h"
 #include "../controls/RyxDialogs.h"
 #include "../controls/RyxScroll.h"
-#include "../embedded/GridObjects.h"
 #include "../gif/GIFTypes.h"
 #include "FormulaEngine.h"
 #include "GridBinding.h"
+#include "GridObjectsLink.h"
 #include "PrintLink.h"
 #include "RichEditPool.h"
 #include "RyxGrid.h"
@@ -169,7 +170,6 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 
     FMergeCells = std::make_unique<TRefList<TCellInfo>>();
     FAutoHeightRows = std::make_unique<TObjList>();
-    FObjects = std::make_unique<TGridObjects>(this);
     FNameList = std::make_unique<TNameList>(100, HashKey, nullptr);
 
     // The selection tint blends with the colour shown, so a system colour is resolved.
@@ -243,9 +243,7 @@ TCustomRyxGrid::~TCustomRyxGrid() {
 
     // Emptied while the lists still answer: a child that leaves meanwhile is looked up, and
     // ClearItem finds them empty.
-    ClearOleObject();
-    ClearUserControl();
-    ClearChart();
+    if (FObjects) FObjects->ClearObjects();
 
     ClearItem();
     FObjects.reset();
@@ -345,6 +343,15 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     ForgetDataComponent(AComponent);
 }
 
+void TCustomRyxGrid::UpdateControlPos() {
+    if (FObjects) FObjects->UpdateControlPos();
+}
+
+bool TCustomRyxGrid::DeactivateObjectsInPlace() { return FObjects && FObjects->DeactivateObjectsInPlace(); }
+
+void TCustomRyxGrid::DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How) {
+    if (FObjects) FObjects->Draw(Canvas, How);
+}
 
 bool TCustomRyxGrid::IsActiveControl() {
     if (TCustomForm* form = GetParentForm(this)) return form->GetActiveControl() == this;

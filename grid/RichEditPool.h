@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "../embedded/RyxRichEdit.h"
+#include "RyxRichEdit.h"
 #include "../platform/rtl/Streams.h"
 
 namespace tarvex {

@@ -74,6 +74,7 @@ class TRyxOleContainer;
 class TRyxChart;
 struct TObjectAnchor;
 class TGridObjects;
+class TGridObjectsLink;
 
 /// The grid control: a sheet of cells with texts, typed values, formulas, frames, pictures
 /// and fonts of their own, title rows and columns, merged areas, editors in the cells, sorting,
@@ -1271,8 +1272,8 @@ public:
     TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
 
     // ===== Objects placed on the grid (embedded/ObjectAnchors.cpp) ===============================
-    /// The objects and their lists are kept by TGridObjects (embedded/GridObjects.h); the
-    /// members below hand each call to it.
+    /// The objects and their lists are kept by TGridObjects (embedded/GridObjects.h), made on
+    /// the first call of a member below; each member hands its call to it.
     /// OLE objects: nil when the name is taken (after the message) or the dialog is cancelled.
     TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
     TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog);
@@ -1326,7 +1327,7 @@ public:
     Integer ActivedChart2() const;
     void UpdateChart();
     void EndUpdateChart();
-    /// Every object put back at its cell plus its offset.
+    /// Every object put back at its cell plus its offset (grid/GridCreate.cpp).
     void UpdateControlPos();
     /// The title panels brought to the front.
     void ControlChange();
@@ -1334,8 +1335,8 @@ public:
     static bool ValidateName(TComponent* AComponent, const WideString& AName);
 
     /// The grid's placed objects, for what the members above do not offer (their frames of the
-    /// grid file).
-    TGridObjects& GetPlacedObjects() const { return *FObjects; }
+    /// grid file); made on first use.
+    TGridObjects& GetPlacedObjects() const;
 
     /// What placed objects ask of the grid: the rectangle of an anchor cell, the anchor of a
     /// client point, placing an object at its anchor, taking one in as a child (placed, or
@@ -1792,7 +1793,8 @@ protected:
     TWScroll* FWScroll = nullptr;
     std::unique_ptr<TRefList<TCellInfo>> FMergeCells;
     std::unique_ptr<TObjList> FAutoHeightRows;
-    std::unique_ptr<TGridObjects> FObjects;   ///< OLE objects, user controls and charts
+    /// OLE objects, user controls and charts: none until the first is asked for.
+    mutable std::unique_ptr<TGridObjectsLink> FObjects;
     /// Hidden rich edits lent to draw rich text cells (five kept) and for other work (three).
     std::unique_ptr<TRichEditList> FDrawRichList, FTempRichList;
     std::unique_ptr<TOwnedList<TRyxColumn>> FColumns;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "cells/CellInfo.h"
-#include "embedded/RyxRichEdit.h"
+#include "grid/RyxRichEdit.h"
 #include "gif/GIFImage.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"

@@ -34,26 +34,29 @@ PLATFORM_ALL = list(PLATFORM)
 
 # These folders still call each other and build as one library: each may include the others.
 # The group shrinks as folders leave it; a folder that leaves gets a line of its own below.
-GROUP = ["cells", "grid", "columns", "embedded"]
+GROUP = ["cells", "grid", "columns"]
 
 SYSTEM = {
     "gif": ["platform/vcl"],
     # The support controls stand on the class library alone; the grid reaches down to them.
     "controls": ["platform/vcl"],
     **{f: [g for g in GROUP if g != f] + ["gif", "controls"] + PLATFORM_ALL for f in GROUP},
+    # The objects placed on a grid (OLE objects, user controls, charts): they link themselves
+    # to the grid through grid/GridObjectsLink.h, so the grid includes nothing of them.
+    "embedded": GROUP,
     # The grid's members that sort, filter, group, move and find: the grid calls them, but
     # nothing here includes them.
     "operations": GROUP,
     # Grid files, spreadsheet files, the clipboard and blocks of cells: grid members too, that
     # nothing below includes.
-    "exchange": GROUP,
-    "print": GROUP,
+    "exchange": GROUP + ["embedded"],
+    "print": GROUP + ["embedded"],
     "designer": ["print"],
 }
 
 APPS = {
-    "apps/tarvex": ["designer", "print", "exchange"] + GROUP,
-    "apps/tarvex-designer": ["designer", "print", "exchange"] + GROUP,
+    "apps/tarvex": ["designer", "print", "exchange", "embedded"] + GROUP,
+    "apps/tarvex-designer": ["designer", "print", "exchange", "embedded"] + GROUP,
 }
 
 ALLOWED = {**PLATFORM, **SYSTEM, **APPS}

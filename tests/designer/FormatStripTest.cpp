@@ -9,7 +9,7 @@
 #include "designer/CellDesignerFixture.h"
 #include "designer/ColorPalette.h"
 #include "designer/DropDownButton.h"
-#include "embedded/RyxRichEdit.h"
+#include "grid/RyxRichEdit.h"
 #include "grid/InplaceRichEdit.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"

@@ -10,7 +10,7 @@ failures=0
 # A tree whose folders include only downward.
 base() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree"/{platform/rtl,platform/gdi,platform/user,platform/vcl,gif,cells,grid,exchange,print,designer,tests/grid}
+  mkdir -p "$work/tree"/{platform/rtl,platform/gdi,platform/user,platform/vcl,gif,cells,grid,embedded,exchange,print,designer,tests/grid}
   printf '#include "platform/rtl/Types.h"\n' >"$work/tree/platform/gdi/Dc.h"
   printf '#include "platform/gdi/Dc.h"\n#include "gif/GIFImage.h"\n#include "cells/CellInfo.h"\n' >"$work/tree/grid/Grid.cpp"
   printf '#include "grid/Grid.h"\n#include "cells/CellInfo.h"\n' >"$work/tree/print/Print.cpp"
@@ -59,6 +59,10 @@ check grid/Bad.cpp '#  include "print/Print.h"\n' 'grid/Bad.cpp:1: grid -> print
 check cells/Bad.h '#include "designer/Designer.h"\n' 'cells/Bad.h:1: cells -> designer'
 check print/Bad.cpp '#include "designer/Designer.h"\n' 'print/Bad.cpp:1: print -> designer'
 check grid/Bad.cpp '#include "exchange/GridFile.h"\n' 'grid/Bad.cpp:1: grid -> exchange'
+# The placed objects stand above the grid, which reaches them through an interface of its own.
+check embedded/More.cpp '#include "../grid/Grid.h"\n' pass
+check grid/Bad.cpp '#include "../embedded/GridObjects.h"\n' 'grid/Bad.cpp:1: grid -> embedded'
+check exchange/More.cpp '#include "../embedded/GridObjects.h"\n' pass
 check widgets/Widget.cpp '#include "grid/Grid.h"\n' 'widgets/: a folder of sources that tools/layers.sh does not place'
 
 # The tree itself keeps its layers.

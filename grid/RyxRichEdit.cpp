@@ -2,7 +2,6 @@
 // messages, notifications, find and replace, and printing.
 #include "RyxRichEdit.h"
 
-#include "ChartObject.h"
 #include "RichEditObjects.h"
 #include <algorithm>
 #include <cstring>
@@ -50,7 +49,6 @@ void SetRichEditVersion(TRichEditVersion Version) {
 TRyxCustomRichEdit::TRyxCustomRichEdit(TComponent* AOwner) : TCustomMemo(AOwner) {
     InitRichEdit();
     FCallback = std::make_unique<TRichEditOleCallback>(this);
-    RegisterChartObjectClass();   // charts can live in the text
     FControlStyle.Exclude(csSetCaption);
     FSelAttributes = std::make_unique<TRyxTextAttributes>(this, atSelected);
     FDefAttributes = std::make_unique<TRyxTextAttributes>(this, atDefaultText);
@@ -755,7 +753,7 @@ void TRyxCustomRichEdit::ReplaceDialogReplace(TObject* Sender) {
 
 // --- Objects --------------------------------------------------------------------------------------------
 
-// The object operations are in embedded/RichEditObjects.cpp.
+// The object operations are in grid/RichEditObjects.cpp.
 
 // --- Printing ---------------------------------------------------------------------------------------------
 

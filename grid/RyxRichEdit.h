@@ -343,7 +343,7 @@ public:
     void FindDialogClose(TObject* Sender);
     void ReplaceDialogReplace(TObject* Sender);
 
-    // --- Objects in the text (embedded/RichEditObjects.cpp) -----------------------------------------
+    // --- Objects in the text (grid/RichEditObjects.cpp) -----------------------------------------
     bool InsertObjectDialog();
     bool PasteSpecialDialog();
     bool ObjectPropertiesDialog();
