@@ -161,9 +161,9 @@ private:
 
 // ----- The records of the workbook stream ------------------------------------------------------
 
-// What the records themselves say, read here: every formula's stored result (which freexl does
-// not give), whether the book is encrypted, and, for books freexl cannot open, the sheets'
-// texts, numbers and Booleans.
+// What the records themselves say, read here: every formula's stored result and every
+// number's cell format (which freexl does not give), whether the book is encrypted, and, for
+// books freexl cannot open, the sheets' texts, numbers and Booleans.
 struct TBiffSheet {
     std::string Name;
     uint32_t Offset = 0;
