@@ -8,8 +8,10 @@
 # (`void TCustomRyxGrid::Paint() {` in embedded/) uses the folder of the class's header as an
 # include would: it must be one the defining folder may use, or an exception listed below with
 # its reason. Fails naming the file, the line and the edge that breaks a layer.
-# Usage: tools/layers.sh [--graph] [ROOT]
-#   --graph  prints which folders each folder includes (its direct edges) and checks nothing
+# Usage: tools/layers.sh [--graph | --members] [ROOT]
+#   --graph    prints which folders each folder includes (its direct edges) and checks nothing
+#   --members  prints, per folder, the classes of other folders it defines members of, how many
+#              and whether the layers allow them, and checks nothing
 #   ROOT     the source tree to read (the one this script lies in when not given)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -166,6 +168,7 @@ def check_members(root, folders, allowed, problems):
     """Members defined outside their class's folder: (allowed by the layers, listed exceptions)."""
     classes = class_folders(root, folders)
     kinds = {"allowed": 0, "exception": 0}
+    families = {}
     used = set()
     for f, rel in source_files(root, folders):
         for number, cls, member in member_definitions(root, rel):
@@ -184,14 +187,21 @@ def check_members(root, folders, allowed, problems):
                 if reason:
                     used.add((rel, cls))
                     kinds["exception"] += 1
+                    families.setdefault((f, cls, header, "exception"), 0)
+                    families[(f, cls, header, "exception")] += 1
                     continue
                 may = ", ".join(sorted(allowed[f])) or "nothing outside itself"
                 problems.append(f"{rel}:{number}: {f} -> {owner} (defines {cls}::{member} of {header}) "
                                 f"breaks the layers; {f} may use only: {may}")
+                families.setdefault((f, cls, header, "against the layers"), 0)
+                families[(f, cls, header, "against the layers")] += 1
                 continue
             kinds["allowed"] += 1
+            families.setdefault((f, cls, header, "allowed"), 0)
+            families[(f, cls, header, "allowed")] += 1
     for rel, cls in sorted(set(MEMBER_EXCEPTIONS) - used):
         problems.append(f"{rel}: the exception for {cls} in tools/layers.sh is no longer needed; remove it")
+    kinds["families"] = families
     return kinds
 
 
@@ -199,7 +209,8 @@ def main(argv):
     root = argv[1]
     args = argv[2:]
     graph = "--graph" in args
-    args = [a for a in args if a != "--graph"]
+    members = "--members" in args
+    args = [a for a in args if a not in ("--graph", "--members")]
     if args:
         root = os.path.abspath(args[0])
     problems = []
@@ -238,6 +249,10 @@ def main(argv):
                             problems.append(f"{rel}:{number}: {f} -> {target} (#include {shown}) "
                                             f"breaks the layers; {f} may include only: {may}")
     kinds = check_members(root, folders, allowed, problems)
+    if members:
+        for (f, cls, header, kind), n in sorted(kinds["families"].items()):
+            print(f"{f}: {n} member(s) of {cls} ({header}): {kind}")
+        return 0
     if graph:
         for f in sorted(edges, key=lambda f: (f.startswith("platform/"), f.startswith("apps/"), f)):
             print(f"{f} -> {', '.join(sorted(edges[f])) or '(nothing)'}")

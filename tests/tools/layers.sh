@@ -83,6 +83,15 @@ check grid/More.cpp 'void Paint() {\n    TPrint<int>::Paint(0);\n}\nconst int Pa
 check gif/More.cpp 'namespace tarvex::gif {\nvoid Palette::Load(int Size) {}\n}\n' pass
 check print/More.cpp 'void TGrid::Paint() {}\n' pass
 
+# --members names each family of members defined outside their class's folder.
+base
+printf 'void TGrid::Print() {}\nvoid TGrid::Preview() {}\n' >"$work/tree/print/PrintGrid.cpp"
+out=$("$root/tools/layers.sh" --members "$work/tree" 2>&1)
+grep -qF "print: 2 member(s) of TGrid (grid/Grid.h): allowed" <<<"$out" || {
+  echo "FAILED: --members printed: $out" >&2
+  failures=$((failures + 1))
+}
+
 # The tree itself keeps its layers.
 "$root/tools/layers.sh" >/dev/null || failures=$((failures + 1))
 [ $failures -eq 0 ] || { echo "tools/layers.sh: $failures case(s) failed" >&2; exit 1; }
