@@ -4,9 +4,14 @@
 # including folder may use (itself, or one below it in the map at the end of this file). An
 # include is resolved as the compiler finds it: "../cells/X.h" and "X.h" from the including
 # file's folder, "cells/X.h" and <cells/X.h> from the root, <tarvex/cells/X.h> from the root
-# of the installed headers. Fails naming the file, the line and the edge that breaks a layer.
-# Usage: tools/layers.sh [--graph] [ROOT]
-#   --graph  prints which folders each folder includes (its direct edges) and checks nothing
+# of the installed headers. A member defined in a folder for a class declared in another
+# (`void TCustomRyxGrid::Paint() {` in embedded/) uses the folder of the class's header as an
+# include would: it must be one the defining folder may use, or an exception listed below with
+# its reason. Fails naming the file, the line and the edge that breaks a layer.
+# Usage: tools/layers.sh [--graph | --members] [ROOT]
+#   --graph    prints which folders each folder includes (its direct edges) and checks nothing
+#   --members  prints, per folder, the classes of other folders it defines members of, how many
+#              and whether the layers allow them, and checks nothing
 #   ROOT     the source tree to read (the one this script lies in when not given)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,10 +66,20 @@ APPS = {
 
 ALLOWED = {**PLATFORM, **SYSTEM, **APPS}
 
+# Members defined in a folder that may not use their class's folder, each kept for a reason:
+# (defining file, class) -> why. An entry no definition needs any more fails the check too.
+MEMBER_EXCEPTIONS = {
+}
+
 # Top-level folders that hold no library code of their own.
 NOT_SOURCE = {"tests", "fuzz", "bench", "examples", "tools", "docs", "samples", "cmake", "build"}
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".c", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*(["<])([^">]+)[">]')
+# A class or struct defined (not only declared) on this line.
+CLASS_HEAD = re.compile(r"^\s*(?:class|struct)\s+([A-Za-z_]\w*)\s*(?:final\s*)?(?::(?!:)[^;]*)?(?:\{.*)?$")
+# A member defined at namespace scope: an unindented line naming Class::Member( before any "=".
+MEMBER = re.compile(r"\b([A-Za-z_]\w*)(?:<[^<>;]*>)?((?:::[A-Za-z_]\w*)*)::(~?[A-Za-z_]\w*|operator\s*[^\s(]+)\s*\(")
+NOT_DEFINITION = ("#", "/", "}", "{", "namespace", "using", "template", "static_assert", "extern", "return")
 
 
 def resolve(root, rel, quote, target):
@@ -118,11 +133,84 @@ def source_folders(root):
     return found
 
 
+def source_files(root, folders):
+    for f in sorted(folders):
+        for dirpath, _, files in sorted(os.walk(os.path.join(root, f))):
+            for name in sorted(files):
+                if name.endswith(SOURCE_EXT):
+                    yield f, os.path.relpath(os.path.join(dirpath, name), root)
+
+
+def class_folders(root, folders):
+    """Each class of the tree and the files that define it."""
+    found = {}
+    for f, rel in source_files(root, folders):
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as src:
+            for line in src:
+                m = CLASS_HEAD.match(line)
+                if m:
+                    found.setdefault(m.group(1), set()).add((f, rel))
+    return found
+
+
+def member_definitions(root, rel):
+    """(line, class, member) of every member defined at namespace scope in the file."""
+    with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as src:
+        for number, line in enumerate(src, 1):
+            if not line.strip() or line[0].isspace() or line.startswith(NOT_DEFINITION):
+                continue
+            m = MEMBER.search(line)
+            if m and not any(c in line[:m.start()] for c in "(="):
+                yield number, m.group(1), m.group(3)
+
+
+def check_members(root, folders, allowed, problems):
+    """Members defined outside their class's folder: (allowed by the layers, listed exceptions)."""
+    classes = class_folders(root, folders)
+    kinds = {"allowed": 0, "exception": 0}
+    families = {}
+    used = set()
+    for f, rel in source_files(root, folders):
+        for number, cls, member in member_definitions(root, rel):
+            owners = classes.get(cls)
+            # Namespaces, the standard library's and other libraries' classes.
+            if not owners or f in {o for o, _ in owners}:
+                continue
+            if len({o for o, _ in owners}) > 1:
+                where = ", ".join(sorted(h for _, h in owners))
+                problems.append(f"{rel}:{number}: {cls}::{member} is a member of a class defined in "
+                                f"several folders ({where}); tools/layers.sh cannot place it")
+                continue
+            (owner, header), = owners
+            if f in allowed and owner not in allowed[f]:
+                reason = MEMBER_EXCEPTIONS.get((rel, cls))
+                if reason:
+                    used.add((rel, cls))
+                    kinds["exception"] += 1
+                    families.setdefault((f, cls, header, "exception"), 0)
+                    families[(f, cls, header, "exception")] += 1
+                    continue
+                may = ", ".join(sorted(allowed[f])) or "nothing outside itself"
+                problems.append(f"{rel}:{number}: {f} -> {owner} (defines {cls}::{member} of {header}) "
+                                f"breaks the layers; {f} may use only: {may}")
+                families.setdefault((f, cls, header, "against the layers"), 0)
+                families[(f, cls, header, "against the layers")] += 1
+                continue
+            kinds["allowed"] += 1
+            families.setdefault((f, cls, header, "allowed"), 0)
+            families[(f, cls, header, "allowed")] += 1
+    for rel, cls in sorted(set(MEMBER_EXCEPTIONS) - used):
+        problems.append(f"{rel}: the exception for {cls} in tools/layers.sh is no longer needed; remove it")
+    kinds["families"] = families
+    return kinds
+
+
 def main(argv):
     root = argv[1]
     args = argv[2:]
     graph = "--graph" in args
-    args = [a for a in args if a != "--graph"]
+    members = "--members" in args
+    args = [a for a in args if a not in ("--graph", "--members")]
     if args:
         root = os.path.abspath(args[0])
     problems = []
@@ -160,6 +248,11 @@ def main(argv):
                             may = ", ".join(sorted(allowed[f])) or "nothing outside itself"
                             problems.append(f"{rel}:{number}: {f} -> {target} (#include {shown}) "
                                             f"breaks the layers; {f} may include only: {may}")
+    kinds = check_members(root, folders, allowed, problems)
+    if members:
+        for (f, cls, header, kind), n in sorted(kinds["families"].items()):
+            print(f"{f}: {n} member(s) of {cls} ({header}): {kind}")
+        return 0
     if graph:
         for f in sorted(edges, key=lambda f: (f.startswith("platform/"), f.startswith("apps/"), f)):
             print(f"{f} -> {', '.join(sorted(edges[f])) or '(nothing)'}")
@@ -169,7 +262,9 @@ def main(argv):
     if problems:
         print(f"tarvex layers: {len(problems)} include(s) against the layers", file=sys.stderr)
         return 1
-    print(f"tarvex layers: {len(folders)} folders include only along their layers")
+    print(f"tarvex layers: {len(folders)} folders include only along their layers; members defined "
+          f"outside their class's folder: {kinds['allowed']} allowed by the layers, "
+          f"{kinds['exception']} listed exceptions")
     return 0
 
 

@@ -12,6 +12,8 @@ base() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree"/{platform/rtl,platform/gdi,platform/user,platform/vcl,gif,cells,grid,embedded,exchange,print,designer,tests/grid}
   printf '#include "platform/rtl/Types.h"\n' >"$work/tree/platform/gdi/Dc.h"
+  printf 'class TGrid : public TCustomControl {\npublic:\n    void Paint();\n};\n' >"$work/tree/grid/Grid.h"
+  printf 'template <class T>\nclass TPrint\n    : public TComponent {\n};\nclass TGrid;\n' >"$work/tree/print/Print.h"
   printf '#include "platform/gdi/Dc.h"\n#include "gif/GIFImage.h"\n#include "cells/CellInfo.h"\n' >"$work/tree/grid/Grid.cpp"
   printf '#include "grid/Grid.h"\n#include "cells/CellInfo.h"\n' >"$work/tree/print/Print.cpp"
   printf '#include "grid/Grid.h"\n' >"$work/tree/exchange/GridFile.cpp"
@@ -64,6 +66,31 @@ check embedded/More.cpp '#include "../grid/Grid.h"\n' pass
 check grid/Bad.cpp '#include "../embedded/GridObjects.h"\n' 'grid/Bad.cpp:1: grid -> embedded'
 check exchange/More.cpp '#include "../embedded/GridObjects.h"\n' pass
 check widgets/Widget.cpp '#include "grid/Grid.h"\n' 'widgets/: a folder of sources that tools/layers.sh does not place'
+
+# A member defined in a folder uses the folder of its class's header: a lower folder defining a
+# member of an upper folder's class breaks the layers; the other way is the layers' own.
+check print/PrintGrid.cpp '#include "grid/Grid.h"\nvoid TGrid::Print(int Copies) {\n    TGrid::Paint();\n}\n' pass
+check grid/Grid.cpp 'void TGrid::Paint() {}\nTGrid::~TGrid() = default;\n' pass
+check grid/Bad.cpp 'namespace tarvex {\n\nvoid TPrint::Paint(TCanvas* Canvas) {\n}\n' \
+  'grid/Bad.cpp:3: grid -> print (defines TPrint::Paint of print/Print.h) breaks the layers'
+check cells/Bad.cpp 'template <class T>\nbool TPrint<T>::operator==(const TPrint& Other) const {\n' \
+  'cells/Bad.cpp:2: cells -> print (defines TPrint::operator== of print/Print.h)'
+check gif/Bad.cpp 'std::unique_ptr<TGrid>\nTGrid::Make(int Rows,\n           int Cols) {\n' 'gif/Bad.cpp:2: gif -> grid (defines TGrid::Make'
+check grid/Bad.cpp 'TPrint<int>::~TPrint() {}\n' 'grid/Bad.cpp:1: grid -> print (defines TPrint::~TPrint'
+# Calls, declarations and initialisers name members without defining them; a class only
+# declared ahead (class TGrid;) is not placed by that.
+check grid/More.cpp 'void Paint() {\n    TPrint<int>::Paint(0);\n}\nconst int Pages = TPrint<int>::Count();\nstd::string_view Name();\n' pass
+check gif/More.cpp 'namespace tarvex::gif {\nvoid Palette::Load(int Size) {}\n}\n' pass
+check print/More.cpp 'void TGrid::Paint() {}\n' pass
+
+# --members names each family of members defined outside their class's folder.
+base
+printf 'void TGrid::Print() {}\nvoid TGrid::Preview() {}\n' >"$work/tree/print/PrintGrid.cpp"
+out=$("$root/tools/layers.sh" --members "$work/tree" 2>&1)
+grep -qF "print: 2 member(s) of TGrid (grid/Grid.h): allowed" <<<"$out" || {
+  echo "FAILED: --members printed: $out" >&2
+  failures=$((failures + 1))
+}
 
 # The tree itself keeps its layers.
 "$root/tools/layers.sh" >/dev/null || failures=$((failures + 1))
