@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -318,6 +319,60 @@ bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes) {
 
 // --- Chunks ----------------------------------------------------------------------------
 
+// The threads that work on one stream's chunks, started once for it: a thread started for
+// each chunk costs the system more than the chunk's work.
+class TChunkWorkers {
+public:
+    explicit TChunkWorkers(unsigned Threads) {
+        for (unsigned i = 0; i < Threads; ++i) FThreads.emplace_back([this] { Run(); });
+    }
+    // Runs what was handed in, then ends the threads.
+    ~TChunkWorkers() {
+        {
+            std::lock_guard<std::mutex> hold(FLock);
+            FStop = true;
+        }
+        FWake.notify_all();
+        for (std::thread& t : FThreads) t.join();
+    }
+    TChunkWorkers(const TChunkWorkers&) = delete;
+    TChunkWorkers& operator=(const TChunkWorkers&) = delete;
+
+    template <class F>
+    auto Submit(F&& Work) {
+        using R = decltype(Work());
+        auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(Work));
+        std::future<R> done = task->get_future();
+        {
+            std::lock_guard<std::mutex> hold(FLock);
+            FQueue.emplace_back([task] { (*task)(); });
+        }
+        FWake.notify_one();
+        return done;
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock<std::mutex> hold(FLock);
+                FWake.wait(hold, [this] { return FStop || !FQueue.empty(); });
+                if (FQueue.empty()) return;
+                work = std::move(FQueue.front());
+                FQueue.pop_front();
+            }
+            work();
+        }
+    }
+
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::deque<std::function<void()>> FQueue;
+    bool FStop = false;
+    std::vector<std::thread> FThreads;
+};
+
 // Compressors kept from chunk to chunk of one stream: each is a megabyte or so, whose fresh
 // pages would cost more faults than its chunk costs packing. They go with the stream.
 class TCompressorCache {
@@ -451,7 +506,8 @@ void TChunkDeflater::Put(std::string& Chunk) {
     if (!job->Compressor) throw ECompressionError(u"Not enough memory to pack the data");
     job->Bytes.resize(libdeflate_deflate_compress_bound(job->Compressor, job->Plain.size()) + 5);
     job->Scratch.reset(new Byte[ScratchSize]);
-    FPending.push_back(std::async(std::launch::async, [Cache = FCompressors, Job = std::move(job)]() mutable {
+    if (!FWorkers) FWorkers = std::make_unique<TChunkWorkers>(FThreads);
+    FPending.push_back(FWorkers->Submit([Cache = FCompressors, Job = std::move(job)]() mutable {
         struct TGiveBack {
             TCompressorCache* Cache;
             libdeflate_compressor* C;
@@ -592,11 +648,16 @@ void TChunkInflater::Launch() {
         }
         // A chunk of a few bytes (the stream's end, or a run of markers in made-up data) is
         // unpacked when it is asked for, on the reader's thread: a thread costs more.
-        FPending.push_back(std::async(in.size() < 1024 ? std::launch::deferred : std::launch::async,
-                                      [in, last = k + 1 == chunks, most = FPlainSize, Into = std::move(into)]() mutable {
-                                          Unpack(in, last, most, *Into);
-                                          return std::move(Into);
-                                      }));
+        auto work = [in, last = k + 1 == chunks, most = FPlainSize, Into = std::move(into)]() mutable {
+            Unpack(in, last, most, *Into);
+            return std::move(Into);
+        };
+        if (in.size() < 1024) {
+            FPending.push_back(std::async(std::launch::deferred, std::move(work)));
+        } else {
+            if (!FWorkers) FWorkers = std::make_unique<TChunkWorkers>(FThreads);
+            FPending.push_back(FWorkers->Submit(std::move(work)));
+        }
     }
 }
 

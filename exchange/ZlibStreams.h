@@ -116,6 +116,7 @@ bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes);
 // with one Adler-32 combined from theirs. A chunk refers to nothing before it: a reader that
 // finds the boundaries may unpack the chunks apart too (TChunkInflater).
 class TCompressorCache;
+class TChunkWorkers;
 
 class TChunkDeflater {
 public:
@@ -147,6 +148,7 @@ private:
     uint32_t FAdler = 1;
     // Shared with the chunks under way, which may end after the stream when it is left early.
     std::shared_ptr<TCompressorCache> FCompressors;
+    std::unique_ptr<TChunkWorkers> FWorkers;
     std::deque<std::future<std::unique_ptr<TPacked>>> FPending;
     std::vector<std::string> FSpare;
 };
@@ -188,6 +190,7 @@ private:
     size_t FNextLaunch = 0;
     int FJoined = 0;
     unsigned FThreads;
+    std::unique_ptr<TChunkWorkers> FWorkers;
     uint32_t FAdler = 1;
     bool FFailed = false;
     std::deque<std::future<std::unique_ptr<TUnpacked>>> FPending;
