@@ -110,14 +110,14 @@ void PackWhole(const void* In, size_t InBytes, int Level, TStream* Dest);
 // bytes (a caller wanting to know what is wrong reads it again through TDecompressionStream).
 bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes);
 
+class TCompressorCache;
+class TChunkWorkers;
+
 // One zlib stream packed in chunks on worker threads: each chunk's bytes are packed apart
 // (libdeflate, raw deflate) and end on a byte boundary after an empty stored block, as zlib's
 // sync flush leaves them, so that the chunks join into one stream that any inflater reads,
 // with one Adler-32 combined from theirs. A chunk refers to nothing before it: a reader that
 // finds the boundaries may unpack the chunks apart too (TChunkInflater).
-class TCompressorCache;
-class TChunkWorkers;
-
 class TChunkDeflater {
 public:
     // Threads 0: as many as the machine has cores, up to MaxThreads.
@@ -128,11 +128,10 @@ public:
     TChunkDeflater& operator=(const TChunkDeflater&) = delete;
     // The bytes of Chunk are the next chunk: taken, not copied (Chunk comes back empty, its
     // room perhaps from a former chunk). The packed chunks are written to Dest in order as
-    // they are done; no more than twice the threads are held at once.
+    // they are done; no more chunks than threads are under way at once.
     void Put(std::string& Chunk);
     // Writes what is left and the stream's end; Dest stands behind it.
     void Finish();
-    unsigned GetThreads() const { return FThreads; }
 
     static constexpr unsigned MaxThreads = 8;
 
