@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -318,11 +319,65 @@ bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes) {
 
 // --- Chunks ----------------------------------------------------------------------------
 
+// The threads that work on one stream's chunks, started once for it: a thread started for
+// each chunk costs the system more than the chunk's work.
+class TChunkWorkers {
+public:
+    explicit TChunkWorkers(unsigned Threads) {
+        for (unsigned i = 0; i < Threads; ++i) FThreads.emplace_back([this] { Run(); });
+    }
+    // Runs what was handed in, then ends the threads.
+    ~TChunkWorkers() {
+        {
+            std::lock_guard<std::mutex> hold(FLock);
+            FStop = true;
+        }
+        FWake.notify_all();
+        for (std::thread& t : FThreads) t.join();
+    }
+    TChunkWorkers(const TChunkWorkers&) = delete;
+    TChunkWorkers& operator=(const TChunkWorkers&) = delete;
+
+    template <class F>
+    auto Submit(F&& Work) {
+        using R = decltype(Work());
+        auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(Work));
+        std::future<R> done = task->get_future();
+        {
+            std::lock_guard<std::mutex> hold(FLock);
+            FQueue.emplace_back([task] { (*task)(); });
+        }
+        FWake.notify_one();
+        return done;
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock<std::mutex> hold(FLock);
+                FWake.wait(hold, [this] { return FStop || !FQueue.empty(); });
+                if (FQueue.empty()) return;
+                work = std::move(FQueue.front());
+                FQueue.pop_front();
+            }
+            work();
+        }
+    }
+
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::deque<std::function<void()>> FQueue;
+    bool FStop = false;
+    std::vector<std::thread> FThreads;
+};
+
 // Compressors kept from chunk to chunk of one stream: each is a megabyte or so, whose fresh
 // pages would cost more faults than its chunk costs packing. They go with the stream.
 class TCompressorCache {
 public:
-    explicit TCompressorCache(int Level) : FLevel(Level) {}
+    explicit TCompressorCache(int Level) : FLevel(Level) { FKept.reserve(2 * TChunkDeflater::MaxThreads); }
     ~TCompressorCache() {
         for (libdeflate_compressor* c : FKept) libdeflate_free_compressor(c);
     }
@@ -341,7 +396,8 @@ public:
     }
     void Give(libdeflate_compressor* C) {
         std::lock_guard<std::mutex> hold(FLock);
-        FKept.push_back(C);
+        if (FKept.size() < FKept.capacity()) FKept.push_back(C);
+        else libdeflate_free_compressor(C);
     }
 
 private:
@@ -352,9 +408,6 @@ private:
 
 namespace {
 
-struct TDecompressorFree {
-    void operator()(libdeflate_decompressor* D) const { libdeflate_free_decompressor(D); }
-};
 
 unsigned ThreadsFor(unsigned Threads, unsigned Most) {
     if (Threads == 0) Threads = std::thread::hardware_concurrency();
@@ -367,20 +420,16 @@ constexpr Byte SyncMarker[4] = {0x00, 0x00, 0xFF, 0xFF};
 // A last block of fixed codes holding nothing: it ends the stream after the last chunk.
 constexpr Byte EmptyLastBlock[2] = {0x03, 0x00};
 
-// Raw deflate of Plain into Out, made to end as a sync flush ends: libdeflate marks its last
+constexpr uInt ScratchSize = 1 << 16;
+
+// Raw deflate of Plain into Out (of the bound's size and 5 bytes more), made to end as a sync
+// flush ends: libdeflate marks its last
 // block as the stream's last, so the block boundaries are walked (zlib stops at each with
 // Z_BLOCK) to find that mark and clear it, and the empty stored block is put behind the end.
 // The walk unpacks the chunk, which checks it on the way.
-void PackChunk(TCompressorCache& Compressors, const std::string& Plain, std::vector<Byte>& Out) {
-    struct TGiveBack {
-        TCompressorCache* Cache;
-        void operator()(libdeflate_compressor* C) const { Cache->Give(C); }
-    };
-    const std::unique_ptr<libdeflate_compressor, TGiveBack> c(Compressors.Take(), TGiveBack{&Compressors});
-    if (!c) throw ECompressionError(u"Not enough memory to pack the data");
-    const size_t bound = libdeflate_deflate_compress_bound(c.get(), Plain.size());
-    Out.resize(bound + 5);
-    const size_t n = libdeflate_deflate_compress(c.get(), Plain.data(), Plain.size(), Out.data(), bound);
+void PackChunk(libdeflate_compressor* C, const std::string& Plain, std::vector<Byte>& Out, Byte* Scratch) {
+    const size_t bound = Out.size() - 5;
+    const size_t n = libdeflate_deflate_compress(C, Plain.data(), Plain.size(), Out.data(), bound);
     if (n == 0) throw ECompressionError(u"The packed data does not fit its bound");
 
     z_stream z{};
@@ -388,12 +437,11 @@ void PackChunk(TCompressorCache& Compressors, const std::string& Plain, std::vec
     TInflateEnd end{&z};
     z.next_in = Out.data();
     z.avail_in = uInt(n);
-    std::unique_ptr<Byte[]> scratch(new Byte[1 << 16]);
     size_t lastHeader = 0, endBit = 0;
     bool ended = false;
     while (!ended) {
-        z.next_out = scratch.get();
-        z.avail_out = 1 << 16;
+        z.next_out = Scratch;
+        z.avail_out = ScratchSize;
         const int r = inflate(&z, Z_BLOCK);
         if (r < 0 && !(r == Z_BUF_ERROR && z.avail_out == 0)) Check(r == Z_BUF_ERROR ? Z_DATA_ERROR : r, &z);
         if (r == Z_STREAM_END) throw ECompressionError(u"A packed chunk ends without its block boundary");
@@ -422,9 +470,13 @@ void PackChunk(TCompressorCache& Compressors, const std::string& Plain, std::vec
 
 }  // namespace
 
+// What a chunk's thread needs is made on the caller's thread: memory a worker allocates stays
+// with its thread's heap after the save, unused.
 struct TChunkDeflater::TPacked {
     std::string Plain;
     std::vector<Byte> Bytes;
+    std::unique_ptr<Byte[]> Scratch;
+    libdeflate_compressor* Compressor = nullptr;
     uint32_t Adler = 1;
 };
 
@@ -450,8 +502,19 @@ void TChunkDeflater::Put(std::string& Chunk) {
         FSpare.pop_back();
         Chunk.clear();
     }
-    FPending.push_back(std::async(std::launch::async, [Cache = FCompressors, Job = std::move(job)]() mutable {
-        PackChunk(*Cache, Job->Plain, Job->Bytes);
+    job->Compressor = FCompressors->Take();
+    if (!job->Compressor) throw ECompressionError(u"Not enough memory to pack the data");
+    job->Bytes.resize(libdeflate_deflate_compress_bound(job->Compressor, job->Plain.size()) + 5);
+    job->Scratch.reset(new Byte[ScratchSize]);
+    if (!FWorkers) FWorkers = std::make_unique<TChunkWorkers>(FThreads);
+    FPending.push_back(FWorkers->Submit([Cache = FCompressors, Job = std::move(job)]() mutable {
+        struct TGiveBack {
+            TCompressorCache* Cache;
+            libdeflate_compressor* C;
+            ~TGiveBack() { Cache->Give(C); }
+        } back{Cache.get(), Job->Compressor};
+        PackChunk(Job->Compressor, Job->Plain, Job->Bytes, Job->Scratch.get());
+        Job->Scratch.reset();
         Job->Adler = libdeflate_adler32(1, Job->Plain.data(), Job->Plain.size());
         return std::move(Job);
     }));
@@ -492,7 +555,10 @@ void TChunkDeflater::Finish() {
 // from one load to the next.
 struct TChunkInflater::TUnpacked {
     TUnpacked() = default;
-    ~TUnpacked() { GiveLargeRun(Data, Capacity); }
+    ~TUnpacked() {
+        GiveLargeRun(Data, Capacity);
+        if (Decompressor) libdeflate_free_decompressor(Decompressor);
+    }
     TUnpacked(const TUnpacked&) = delete;
     TUnpacked& operator=(const TUnpacked&) = delete;
     void Reserve(size_t Bytes) {
@@ -506,6 +572,10 @@ struct TChunkInflater::TUnpacked {
     size_t Capacity = 0, Size = 0;
     uint32_t Adler = 1;
     bool Sound = false;
+    // Made on the reader's thread, as the chunk is launched: a chunk other than the last with
+    // its own end, and the decompressor (see TChunkDeflater::TPacked).
+    std::string Closed;
+    libdeflate_decompressor* Decompressor = nullptr;
 };
 
 // Room for a chunk's plain bytes at first: what TChunkDeflater's callers put in a chunk, with
@@ -515,15 +585,7 @@ constexpr size_t FirstRoom = LargeRunBytes;
 // A chunk other than the last is ended by a last empty block of its own, so that it is a whole
 // deflate stream, which must take all its bytes.
 void TChunkInflater::Unpack(std::string_view In, bool Last, size_t Most, TUnpacked& Into) {
-    const std::unique_ptr<libdeflate_decompressor, TDecompressorFree> d(libdeflate_alloc_decompressor());
-    if (!d) throw std::bad_alloc();
-    std::string closed;
-    if (!Last) {
-        closed.reserve(In.size() + 2);
-        closed.assign(In);
-        closed.append(reinterpret_cast<const char*>(EmptyLastBlock), 2);
-        In = closed;
-    }
+    if (!Last) In = Into.Closed;
     // Nothing larger than the stated length, nor than deflate's largest ratio of the chunk.
     Most = size_t(std::min<Int64>(Int64(Most), Int64(In.size()) * MaxInflateRatio + 1024));
     size_t want = std::min(Most, std::max<size_t>(Into.Capacity, FirstRoom));
@@ -531,7 +593,7 @@ void TChunkInflater::Unpack(std::string_view In, bool Last, size_t Most, TUnpack
         if (Into.Capacity < want) Into.Reserve(want);
         size_t in = 0, out = 0;
         const libdeflate_result r =
-            libdeflate_deflate_decompress_ex(d.get(), In.data(), In.size(), Into.Data, Into.Capacity, &in, &out);
+            libdeflate_deflate_decompress_ex(Into.Decompressor, In.data(), In.size(), Into.Data, Into.Capacity, &in, &out);
         if (r == LIBDEFLATE_INSUFFICIENT_SPACE && Into.Capacity < Most) {
             want = std::min(Most, Into.Capacity * 2);
             continue;
@@ -578,13 +640,24 @@ void TChunkInflater::Launch() {
             into = std::make_unique<TUnpacked>();
         }
         const std::string_view in = FIn.substr(FBounds[k], FBounds[k + 1] - FBounds[k]);
+        if (!into->Decompressor) into->Decompressor = libdeflate_alloc_decompressor();
+        if (!into->Decompressor) throw std::bad_alloc();
+        if (k + 1 != chunks) {
+            into->Closed.assign(in);
+            into->Closed.append(reinterpret_cast<const char*>(EmptyLastBlock), 2);
+        }
         // A chunk of a few bytes (the stream's end, or a run of markers in made-up data) is
         // unpacked when it is asked for, on the reader's thread: a thread costs more.
-        FPending.push_back(std::async(in.size() < 1024 ? std::launch::deferred : std::launch::async,
-                                      [in, last = k + 1 == chunks, most = FPlainSize, Into = std::move(into)]() mutable {
-                                          Unpack(in, last, most, *Into);
-                                          return std::move(Into);
-                                      }));
+        auto work = [in, last = k + 1 == chunks, most = FPlainSize, Into = std::move(into)]() mutable {
+            Unpack(in, last, most, *Into);
+            return std::move(Into);
+        };
+        if (in.size() < 1024) {
+            FPending.push_back(std::async(std::launch::deferred, std::move(work)));
+        } else {
+            if (!FWorkers) FWorkers = std::make_unique<TChunkWorkers>(FThreads);
+            FPending.push_back(FWorkers->Submit(std::move(work)));
+        }
     }
 }
 

@@ -110,13 +110,14 @@ void PackWhole(const void* In, size_t InBytes, int Level, TStream* Dest);
 // bytes (a caller wanting to know what is wrong reads it again through TDecompressionStream).
 bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes);
 
+class TCompressorCache;
+class TChunkWorkers;
+
 // One zlib stream packed in chunks on worker threads: each chunk's bytes are packed apart
 // (libdeflate, raw deflate) and end on a byte boundary after an empty stored block, as zlib's
 // sync flush leaves them, so that the chunks join into one stream that any inflater reads,
 // with one Adler-32 combined from theirs. A chunk refers to nothing before it: a reader that
 // finds the boundaries may unpack the chunks apart too (TChunkInflater).
-class TCompressorCache;
-
 class TChunkDeflater {
 public:
     // Threads 0: as many as the machine has cores, up to MaxThreads.
@@ -127,11 +128,10 @@ public:
     TChunkDeflater& operator=(const TChunkDeflater&) = delete;
     // The bytes of Chunk are the next chunk: taken, not copied (Chunk comes back empty, its
     // room perhaps from a former chunk). The packed chunks are written to Dest in order as
-    // they are done; no more than twice the threads are held at once.
+    // they are done; no more chunks than threads are under way at once.
     void Put(std::string& Chunk);
     // Writes what is left and the stream's end; Dest stands behind it.
     void Finish();
-    unsigned GetThreads() const { return FThreads; }
 
     static constexpr unsigned MaxThreads = 8;
 
@@ -147,6 +147,7 @@ private:
     uint32_t FAdler = 1;
     // Shared with the chunks under way, which may end after the stream when it is left early.
     std::shared_ptr<TCompressorCache> FCompressors;
+    std::unique_ptr<TChunkWorkers> FWorkers;
     std::deque<std::future<std::unique_ptr<TPacked>>> FPending;
     std::vector<std::string> FSpare;
 };
@@ -188,6 +189,7 @@ private:
     size_t FNextLaunch = 0;
     int FJoined = 0;
     unsigned FThreads;
+    std::unique_ptr<TChunkWorkers> FWorkers;
     uint32_t FAdler = 1;
     bool FFailed = false;
     std::deque<std::future<std::unique_ptr<TUnpacked>>> FPending;
