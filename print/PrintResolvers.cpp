@@ -99,6 +99,7 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.TurnRoundsHalfAway = true;
     r.LedgerFromFrameRight = true;
     r.LedgerLinesSwitch = true;
+    r.CornerTextsByCellRoom = true;
     return r;
 }
 
