@@ -136,11 +136,16 @@ void TCustomRyxGrid::PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColo
     brush->SetColor(P.SavedBrush);
 }
 
+void TCustomRyxGrid::ApplyTextInk(TFont* Font, TCellType Type, const TCellPaintRules& Rules) {
+    if (Type == ctHyperLink) Font->SetColor(Rules.HyperLinkColor);
+    if (Rules.BlackText) Font->SetColor(clBlack);
+}
+
 void TCustomRyxGrid::PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type) {
     TFont* f = P.Canvas->GetFont();
     f->Assign(Font);
     if (P.Look.Data && P.Look.Data->AnySet()) ApplyCellDataFont(f, P.Look.Data, true);
-    if (Type == ctHyperLink) f->SetColor(clBlue);
+    ApplyTextInk(f, Type, TCellPaintRules());
     // White on the focus colour the single focused cell is filled with.
     if (P.Focused && FMultiSelBegin.Row == -1 && IsSelectionActive()) f->SetColor(clWhite);
 }

@@ -916,6 +916,9 @@ public:
         AnsiChar PasswordChar = 0;
     };
     void PaintLineText(TCanvas* Canvas, TLineText T, const TCellDevice& Device, const TCellPaintRules& Rules);
+    // The ink of a cell's text: a hyperlink's in the rules' link colour, any in black where
+    // the rules ask for it.
+    static void ApplyTextInk(TFont* Font, TCellType Type, const TCellPaintRules& Rules);
     // The diagonal line of a cell with a text in each of its two corners, in the look's bias pen;
     // Margins holds the four text margins.
     void PaintCornerTexts(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const WideString& LeftText,

@@ -125,8 +125,7 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     }
     AssignFont(Canvas, font, d);
     const TCellPaintRules rules = PaperRules();
-    if (Master->GetCellType() == ctHyperLink) Canvas->GetFont()->SetColor(rules.HyperLinkColor);
-    if (rules.BlackText) Canvas->GetFont()->SetColor(clBlack);
+    TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), Master->GetCellType(), rules);
     TRyxColumn* column = g->Columns(col);
     const TValueType vt = Master->GetValueType();
     const bool ledger = (vt == vtCurrency && CellShowCurrencyLine(row, col, d)) || vt == vtChineseCurrency;
