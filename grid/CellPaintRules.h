@@ -42,6 +42,9 @@ struct TCellPaintRules {
     // the lower text of a rising line, taller) than its margins (paper); the grid writes one
     // only where it starts more than a pixel inside the margins.
     bool CornerTextsByCellRoom = false;
+    // A 3-D face takes the look's colour as it stands before OnDrawCellColor (paper); the grid
+    // paints it in the fill colour the event gave.
+    bool FaceBeforeEvent = false;
 };
 
 }  // namespace tarvex

@@ -141,6 +141,10 @@ void TCustomRyxGrid::ApplyTextInk(TFont* Font, TCellType Type, const TCellPaintR
     if (Rules.BlackText) Font->SetColor(clBlack);
 }
 
+TColor TCustomRyxGrid::FaceColor(const TCellLook& L, const TCellPaintRules& Rules, TColor Fill) {
+    return Rules.FaceBeforeEvent ? L.ResolvedBackColor() : Fill;
+}
+
 void TCustomRyxGrid::PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type) {
     TFont* f = P.Canvas->GetFont();
     f->Assign(Font);
@@ -451,7 +455,7 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
         TRect face = cr;
         if (PrecedingRow3D(P.Row, P.Col)) face.Top += 1;
         if (PrecedingCol3D(P.Row, P.Col)) face.Left += 1;
-        DrawButtonFace(canvas, face, brush->GetColor());
+        DrawButtonFace(canvas, face, FaceColor(L, TCellPaintRules(), brush->GetColor()));
         picture();
     } else {
         picture();

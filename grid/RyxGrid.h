@@ -919,6 +919,8 @@ public:
     // The ink of a cell's text: a hyperlink's in the rules' link colour, any in black where
     // the rules ask for it.
     static void ApplyTextInk(TFont* Font, TCellType Type, const TCellPaintRules& Rules);
+    // The colour of a cell's 3-D face; Fill is the colour the cell was filled with.
+    static TColor FaceColor(const TCellLook& L, const TCellPaintRules& Rules, TColor Fill);
     // The diagonal line of a cell with a text in each of its two corners, in the look's bias pen;
     // Margins holds the four text margins.
     void PaintCornerTexts(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const WideString& LeftText,

@@ -100,6 +100,7 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.LedgerFromFrameRight = true;
     r.LedgerLinesSwitch = true;
     r.CornerTextsByCellRoom = true;
+    r.FaceBeforeEvent = true;
     return r;
 }
 
