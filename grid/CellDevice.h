@@ -17,8 +17,11 @@ public:
         : FDstX(DstX), FDstY(DstY), FScaleX(ScaleX), FScaleY(ScaleY), FZoom(Zoom) {}
     virtual ~TCellDevice() = default;
 
-    Integer X(Integer V) const { return Integer(RoundHalfAway(V * FScaleX)) + FDstX; }
-    Integer Y(Integer V) const { return Integer(RoundHalfAway(V * FScaleY)) + FDstY; }
+    // A length across and down on the device.
+    Integer Width(Integer V) const { return Integer(RoundHalfAway(V * FScaleX)); }
+    Integer Height(Integer V) const { return Integer(RoundHalfAway(V * FScaleY)); }
+    Integer X(Integer V) const { return Width(V) + FDstX; }
+    Integer Y(Integer V) const { return Height(V) + FDstY; }
     TRect Map(const TRect& R) const { return TRect{X(R.Left), Y(R.Top), X(R.Right), Y(R.Bottom)}; }
     // A width measured on the device, in the painter's pixels.
     Integer Unscaled(Integer Width) const { return Integer(RoundHalfAway(Width / FScaleX)); }

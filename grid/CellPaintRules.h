@@ -38,6 +38,13 @@ struct TCellPaintRules {
     // A ledger cell is ruled only with its print-currency-line switch, and prints its decimal
     // point when it is not (paper); the grid always rules one.
     bool LedgerLinesSwitch = false;
+    // The corner texts of a diagonal line are written wherever the cell is wider (and, for
+    // the lower text of a rising line, taller) than its margins (paper); the grid writes one
+    // only where it starts more than a pixel inside the margins.
+    bool CornerTextsByCellRoom = false;
+    // A 3-D face takes the look's colour as it stands before OnDrawCellColor (paper); the grid
+    // paints it in the fill colour the event gave.
+    bool FaceBeforeEvent = false;
 };
 
 }  // namespace tarvex

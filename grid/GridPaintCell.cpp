@@ -136,11 +136,20 @@ void TCustomRyxGrid::PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColo
     brush->SetColor(P.SavedBrush);
 }
 
+void TCustomRyxGrid::ApplyTextInk(TFont* Font, TCellType Type, const TCellPaintRules& Rules) {
+    if (Type == ctHyperLink) Font->SetColor(Rules.HyperLinkColor);
+    if (Rules.BlackText) Font->SetColor(clBlack);
+}
+
+TColor TCustomRyxGrid::FaceColor(const TCellLook& L, const TCellPaintRules& Rules, TColor Fill) {
+    return Rules.FaceBeforeEvent ? L.ResolvedBackColor() : Fill;
+}
+
 void TCustomRyxGrid::PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type) {
     TFont* f = P.Canvas->GetFont();
     f->Assign(Font);
     if (P.Look.Data && P.Look.Data->AnySet()) ApplyCellDataFont(f, P.Look.Data, true);
-    if (Type == ctHyperLink) f->SetColor(clBlue);
+    ApplyTextInk(f, Type, TCellPaintRules());
     // White on the focus colour the single focused cell is filled with.
     if (P.Focused && FMultiSelBegin.Row == -1 && IsSelectionActive()) f->SetColor(clWhite);
 }
@@ -190,6 +199,41 @@ void TCustomRyxGrid::PaintCellText(TCellPaint& P, WideString Text, TRect TextRec
     t.Capital = L.ValueType == vtChineseCurrency;
     t.PasswordChar = L.PasswordChar;
     PaintLineText(P.Canvas, t, TGridCellDevice(this), rules);
+}
+
+void TCustomRyxGrid::PaintCornerTexts(TCanvas* Canvas, const TCellLook& L, const TRect& Cell,
+                                      const WideString& LeftText, const WideString& RightText,
+                                      const TRect& Margins, const TCellDevice& Device,
+                                      const TCellPaintRules& Rules) {
+    TPen* pen = Canvas->GetPen();
+    pen->SetColor(L.BiasColor);
+    pen->SetStyle(L.BiasStyle);
+    pen->SetWidth(L.BiasWidth);
+    const Integer l = Cell.Left, t = Cell.Top, r = Cell.Right, b = Cell.Bottom;
+    const Integer lm = Margins.Left, tm = Margins.Top, rm = Margins.Right, bm = Margins.Bottom;
+    const bool down = L.BiasDirection == bdDown;
+    if (down) Device.Line(Canvas, TPoint{l + 1, t + 1}, TPoint{r, b - 2}, 1);
+    else Device.Line(Canvas, TPoint{l + 1, b - 1}, TPoint{r - 1, t + 1}, 1);
+    const TPoint left = down ? TPoint{Device.X(l + lm), Device.Y(b - bm) - CanvasTextHeight(Canvas, LeftText)}
+                             : TPoint{Device.X(l + lm), Device.Y(t + tm)};
+    const TPoint right =
+        down ? TPoint{Device.X(r - rm) - CanvasTextWidth(Canvas, RightText), Device.Y(t + tm)}
+             : TPoint{Device.X(r - rm) - CanvasTextWidth(Canvas, RightText),
+                      Device.Y(b - bm) - CanvasTextHeight(Canvas, RightText)};
+    bool leftShown, rightShown;
+    if (Rules.CornerTextsByCellRoom) {
+        leftShown = r - (l + lm) - 1 > 0 && (down || b - (t + tm) - 1 > 0);
+        rightShown = !down || b - (t + tm) - 1 > 0;
+    } else {
+        auto inside = [&](TPoint P, const WideString& Text) {
+            return !Text.empty() && Device.X(r - rm) - P.X > 1 && Device.Y(b - bm) - P.Y > 1;
+        };
+        leftShown = inside(left, LeftText);
+        rightShown = inside(right, RightText);
+    }
+    const TRect clip = Device.Map(Cell);
+    if (leftShown) CanvasTextRect(Canvas, clip, left.X, left.Y, LeftText);
+    if (rightShown) CanvasTextRect(Canvas, clip, right.X, right.Y, RightText);
 }
 
 void TCustomRyxGrid::PaintLineText(TCanvas* Canvas, TLineText T, const TCellDevice& Device,
@@ -369,7 +413,6 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
     P.InnerRect.Left += 1;
     P.InnerRect.Top += 1;
     TBrush* brush = canvas->GetBrush();
-    TPen* pen = canvas->GetPen();
     // A slot's font follows its column's own type: a bound check box of a link column is blue.
     const TCellType fontType = cell || !L.Column ? L.CellType : L.Column->GetCellType();
     auto hint = [&] {
@@ -412,7 +455,7 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
         TRect face = cr;
         if (PrecedingRow3D(P.Row, P.Col)) face.Top += 1;
         if (PrecedingCol3D(P.Row, P.Col)) face.Left += 1;
-        DrawButtonFace(canvas, face, brush->GetColor());
+        DrawButtonFace(canvas, face, FaceColor(L, TCellPaintRules(), brush->GetColor()));
         picture();
     } else {
         picture();
@@ -427,29 +470,8 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
         const WideString leftText = cell->GetLeftText(), rightText = cell->GetRightText();
         if (!leftText.empty() || !rightText.empty()) {
             // A diagonal line with a text in each of its two corners; the main text is not shown.
-            pen->SetColor(L.BiasColor);
-            pen->SetStyle(L.BiasStyle);
-            pen->SetWidth(L.BiasWidth);
-            Integer lx, ly, rx, ry;
-            if (L.BiasDirection == bdDown) {
-                LineTo(canvas, TPoint{cr.Left + 1, cr.Top + 1}, TPoint{cr.Right, cr.Bottom - 2}, 1);
-                lx = cr.Left + lm;
-                ly = cr.Bottom - bm - CanvasTextHeight(canvas, leftText);
-                rx = cr.Right - rm - CanvasTextWidth(canvas, rightText);
-                ry = cr.Top + tm;
-            } else {
-                LineTo(canvas, TPoint{cr.Left + 1, cr.Bottom - 1}, TPoint{cr.Right - 1, cr.Top + 1}, 1);
-                lx = cr.Left + lm;
-                ly = cr.Top + tm;
-                rx = cr.Right - rm - CanvasTextWidth(canvas, rightText);
-                ry = cr.Bottom - bm - CanvasTextHeight(canvas, rightText);
-            }
-            auto corner = [&](Integer x, Integer y, const WideString& Text) {
-                if (Text.empty()) return;
-                if (cr.Right - rm - x > 1 && cr.Bottom - bm - y > 1) CanvasTextRect(canvas, cr, x, y, Text);
-            };
-            corner(lx, ly, leftText);
-            corner(rx, ry, rightText);
+            PaintCornerTexts(canvas, L, cr, leftText, rightText, TRect{lm, tm, rm, bm}, TGridCellDevice(this),
+                             TCellPaintRules());
             return false;
         }
     }

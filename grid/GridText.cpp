@@ -63,12 +63,24 @@ bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const 
         }
     }
 
-    if (v == vtaBottom) r.Top = r.Bottom - textHeight;
-    else if (v == vtaCenter) r.Top += (room - textHeight) / 2;
-
-    TClipGuard guard(dc, clip);
-    RyxDrawText(dc, Text.c_str(), Integer(Text.size()), r, DrawFlags | HorizontalFlag(h));
+    PaintWrappedText(Canvas, Text, clip, h, v, TGridCellDevice(this), textHeight);
     return false;
+}
+
+void TCustomRyxGrid::PaintWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Horz,
+                                      TVerAlignment Vert, const TCellDevice& Device, Integer Measured) {
+    const TRect clip = Device.Map(Rect);
+    TRect r = clip;
+    HDC dc = Canvas->GetHandle();
+    if (Measured < 0) {
+        TRect m = r;
+        RyxDrawText(dc, Text.c_str(), Integer(Text.size()), m, MeasureFlags | HorizontalFlag(Horz));
+        Measured = m.Bottom - m.Top;
+    }
+    if (Vert == vtaBottom) r.Top = r.Bottom - Measured;
+    else if (Vert == vtaCenter) r.Top += (clip.Bottom - clip.Top - Measured) / 2;
+    TClipGuard guard(dc, clip);
+    RyxDrawText(dc, Text.c_str(), Integer(Text.size()), r, DrawFlags | HorizontalFlag(Horz));
 }
 
 bool TCustomRyxGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, TRect& Rect) {

@@ -27,6 +27,8 @@
 
 namespace tarvex {
 
+struct TVerticalLayout;
+
 class TCellInfo;
 class TCellList;
 class TCellData;
@@ -915,6 +917,23 @@ public:
         AnsiChar PasswordChar = 0;
     };
     void PaintLineText(TCanvas* Canvas, TLineText T, const TCellDevice& Device, const TCellPaintRules& Rules);
+    // The ink of a cell's text: a hyperlink's in the rules' link colour, any in black where
+    // the rules ask for it.
+    static void ApplyTextInk(TFont* Font, TCellType Type, const TCellPaintRules& Rules);
+    // The colour of a cell's 3-D face; Fill is the colour the cell was filled with.
+    static TColor FaceColor(const TCellLook& L, const TCellPaintRules& Rules, TColor Fill);
+    // The diagonal line of a cell with a text in each of its two corners, in the look's bias pen;
+    // Margins holds the four text margins.
+    void PaintCornerTexts(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const WideString& LeftText,
+                          const WideString& RightText, const TRect& Margins, const TCellDevice& Device,
+                          const TCellPaintRules& Rules);
+    // Word-wrapped text aligned and clipped in Rect; Measured is the text's height on the
+    // device when already known, else -1.
+    void PaintWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Horz,
+                          TVerAlignment Vert, const TCellDevice& Device, Integer Measured = -1);
+    // Text laid out in vertical columns (measured at the painter's size), placed in Rect.
+    void PaintVerticalLayout(TCanvas* Canvas, const TVerticalLayout& Layout, Integer Space, const TRect& Rect,
+                             TAlignment Horz, TVerAlignment Vert, const TCellDevice& Device);
     // A ledger's digit columns, ruled leftward from Columns.Right over Columns' height;
     // Clip and TextY on the device.
     // Without Lines the columns are not ruled and the decimal point is written.

@@ -68,36 +68,41 @@ void TCustomRyxGrid::DrawVerticalText(Integer Space, TCanvas* Canvas, const TRec
                                       TAlignment Alignment, TVerAlignment VerAlignment) {
     if (!Canvas || Text.empty()) return;
     const TVerticalLayout layout = LayoutVerticalText(Canvas, Text, Space, Rect.Bottom - Rect.Top);
-    const std::vector<TVerticalChar>& chars = layout.Chars;
-    const std::vector<size_t>& starts = layout.Starts;
-    const Integer columnWidth = layout.ColumnWidth, lastHeight = layout.LastHeight;
-    const Integer columns = layout.Columns();
-    const Integer TurnAngle = TVerticalLayout::TurnAngle, ColumnGap = TVerticalLayout::ColumnGap;
-    const TRect box = GetDrawRect(Rect, layout.BlockWidth(), layout.Tallest, Alignment, VerAlignment);
+    PaintVerticalLayout(Canvas, layout, Space, Rect, Alignment, VerAlignment, TGridCellDevice(this));
+}
 
+void TCustomRyxGrid::PaintVerticalLayout(TCanvas* Canvas, const TVerticalLayout& Layout, Integer Space,
+                                         const TRect& Rect, TAlignment Horz, TVerAlignment Vert,
+                                         const TCellDevice& Device) {
+    const std::vector<TVerticalChar>& chars = Layout.Chars;
+    const Integer columns = Layout.Columns();
+    const TRect clip = Device.Map(Rect);
+    const TRect box = Device.Map(GetDrawRect(Rect, Layout.BlockWidth(), Layout.Tallest, Horz, Vert));
+    const Integer columnWidth = Device.Width(Layout.ColumnWidth), lastHeight = Device.Height(Layout.LastHeight);
     HDC dc = Canvas->GetHandle();
     for (Integer j = 0; j < columns; ++j) {
-        const size_t first = starts[size_t(j)];
-        const size_t end = j + 1 < columns ? starts[size_t(j) + 1] : chars.size();
+        const size_t first = Layout.Starts[size_t(j)];
+        const size_t end = j + 1 < columns ? Layout.Starts[size_t(j) + 1] : chars.size();
         // A short last column stands in the middle of the box.
         const Integer top = j + 1 < columns ? box.Top : box.Top + ((box.Bottom - box.Top) - lastHeight) / 2;
-        const Integer left = box.Left + j * columnWidth + ColumnGap * j;
+        const Integer left = box.Left + j * columnWidth;
         Integer offset = 0;
         for (size_t i = first; i < end; ++i) {
             const TVerticalChar& c = chars[i];
-            const Integer x = left + (columnWidth - c.Width) / 2;
+            const Integer across = TVerticalLayout::ColumnGap * j + (Layout.ColumnWidth - c.Width) / 2;
             switch (c.Kind) {
                 case ckSpace:
                     offset += Space + 1;
                     break;
                 case ckUpright:
-                    CanvasTextRect(Canvas, Rect, x, top + offset, c.Text);
+                    CanvasTextRect(Canvas, clip, left + Device.Width(across), top + Device.Height(offset), c.Text);
                     offset += c.Height + Space;
                     break;
                 case ckTurned: {
-                    HFONT font = CreateAngleFont(Canvas->GetFont(), TurnAngle);
+                    HFONT font = CreateAngleFont(Canvas->GetFont(), TVerticalLayout::TurnAngle);
                     HGDIOBJ previous = SelectObject(dc, font);
-                    CanvasTextRect(Canvas, Rect, x + c.OffsetX, top + offset + c.OffsetY, c.Text);
+                    CanvasTextRect(Canvas, clip, left + Device.Width(across + c.OffsetX),
+                                   top + Device.Height(offset + c.OffsetY), c.Text);
                     SelectObject(dc, previous);
                     DeleteObject(font);
                     offset += c.Height + Space;

@@ -24,10 +24,6 @@ namespace tarvex {
 
 namespace {
 
-Integer Rha(double V) { return Integer(RoundHalfAway(V)); }
-
-constexpr UINT WrapFlags = DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL;
-
 // The page: print's mapping, and its lines drawn with print's pens.
 class TPaperCellDevice : public TCellDevice {
 public:
@@ -41,8 +37,6 @@ public:
 private:
     TRyxPrint* FPrint;
 };
-
-UINT HorzFlag(TAlignment A) { return A == taLeftJustify ? DT_LEFT : A == taRightJustify ? DT_RIGHT : DT_CENTER; }
 
 }  // namespace
 
@@ -103,32 +97,9 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
 
     if (!leftText.empty() || !rightText.empty()) {
         AssignFont(Canvas, font, d);
-        TPen* pen = Canvas->GetPen();
-        pen->SetColor(CellBiasColor(row, col, d));
-        pen->SetStyle(CellBiasStyle(row, col, d));
-        pen->SetWidth(CellBiasWidth(row, col, d));
-        const Integer l = P.Left - SrcX, t = P.Top - SrcY, r = P.Right - SrcX, b = P.Bottom - SrcY;
-        auto at = [&](Integer X, Integer Y) { return TPoint{PrintMap(X, DstX, AScaleX), PrintMap(Y, DstY, AScaleY)}; };
-        if (CellBiasDirection(row, col, d) == 0) {
-            LineTo(Canvas, {l + 1, t + 1}, {r, b - 2}, 1, DstX, DstY, AScaleX, AScaleY, 0, 0, 0, 0);
-            if (r - (l + lm) - 1 > 0) {
-                const TPoint s = at(l + lm, b - bm);
-                PrintTextRect(Canvas, R, s.X, s.Y - CanvasTextHeight(Canvas, leftText), leftText);
-            }
-            if ((b - (t + tm)) - 1 > 0) {
-                const TPoint s = at(r - rm, t + tm);
-                PrintTextRect(Canvas, R, s.X - CanvasTextWidth(Canvas, rightText), s.Y, rightText);
-            }
-        } else {
-            LineTo(Canvas, {l + 1, b - 1}, {r - 1, t + 1}, 1, DstX, DstY, AScaleX, AScaleY, 0, 0, 0, 0);
-            if (r - (l + lm) - 1 > 0 && b - (t + tm) - 1 > 0) {
-                const TPoint s = at(l + lm, t + tm);
-                PrintTextRect(Canvas, R, s.X, s.Y, leftText);
-            }
-            const TPoint s = at(r - rm, b - bm);
-            PrintTextRect(Canvas, R, s.X - CanvasTextWidth(Canvas, rightText), s.Y - CanvasTextHeight(Canvas, rightText),
-                          rightText);
-        }
+        g->PaintCornerTexts(Canvas, PrintLook(row, col, d), {P.Left - SrcX, P.Top - SrcY, P.Right - SrcX, P.Bottom - SrcY},
+                            leftText, rightText, TRect{lm, tm, rm, bm},
+                            TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules());
         return;
     }
 
@@ -154,8 +125,7 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     }
     AssignFont(Canvas, font, d);
     const TCellPaintRules rules = PaperRules();
-    if (Master->GetCellType() == ctHyperLink) Canvas->GetFont()->SetColor(rules.HyperLinkColor);
-    if (rules.BlackText) Canvas->GetFont()->SetColor(clBlack);
+    TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), Master->GetCellType(), rules);
     TRyxColumn* column = g->Columns(col);
     const TValueType vt = Master->GetValueType();
     const bool ledger = (vt == vtCurrency && CellShowCurrencyLine(row, col, d)) || vt == vtChineseCurrency;
@@ -220,15 +190,8 @@ void TRyxPrint::DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignme
 void TRyxPrint::DrawWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& A, TAlignment HAlign,
                                 TVerAlignment VAlign, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                                 double AScaleX, double AScaleY) {
-    TRect t = PrintMapRect({A.Left - SrcX, A.Top - SrcY, A.Right - SrcX, A.Bottom - SrcY}, DstX, DstY, AScaleX, AScaleY);
-    const UINT horz = HorzFlag(HAlign);
-    TClipGuard clip(Canvas, t);
-    HDC dc = Canvas->GetHandle();
-    TRect m = t;
-    RyxDrawText(dc, Text.c_str(), Integer(Text.size()), m, WrapFlags | DT_CALCRECT | horz);
-    if (VAlign == vtaBottom) t.Top = t.Bottom - (m.Bottom - m.Top);
-    else if (VAlign == vtaCenter) t.Top = t.Top + (t.Bottom - t.Top - (m.Bottom - m.Top)) / 2;
-    RyxDrawText(dc, Text.c_str(), Integer(Text.size()), t, WrapFlags | horz);
+    FRyxGrid->PaintWrappedText(Canvas, Text, {A.Left - SrcX, A.Top - SrcY, A.Right - SrcX, A.Bottom - SrcY}, HAlign,
+                               VAlign, TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom));
 }
 
 void TRyxPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
@@ -291,40 +254,8 @@ void TRyxPrint::DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spac
     TCanvas* mc = scratch.GetCanvas();
     mc->GetFont()->Assign(Measure);
     mc->GetFont()->SetHandle(CreateZoomFont(mc, mc->GetFont(), FRyxGrid->GetPrintZoom()));
-    const TVerticalLayout layout = LayoutVerticalText(mc, Text, Spacing, Rect.Bottom - Rect.Top);
-    const TRect block = GetDrawRect(Rect, layout.BlockWidth(), layout.Tallest, Align, VerAlign);
-    const TRect clip = PrintMapRect(Rect, DstX, DstY, AScaleX, AScaleY);
-    const TRect d = PrintMapRect(block, DstX, DstY, AScaleX, AScaleY);
-    const Integer wd = Rha(layout.ColumnWidth * AScaleX), hd = Rha(layout.LastHeight * AScaleY);
-    const Integer columns = layout.Columns();
-    HDC dc = Canvas->GetHandle();
-    for (Integer j = 0; j < columns; ++j) {
-        const size_t first = layout.Starts[size_t(j)];
-        const size_t end = j + 1 < columns ? layout.Starts[size_t(j) + 1] : layout.Chars.size();
-        const Integer y0 = j + 1 < columns ? d.Top : d.Top + (d.Bottom - d.Top - hd) / 2;
-        Integer y = 0;
-        for (size_t i = first; i < end; ++i) {
-            const TVerticalChar& c = layout.Chars[i];
-            const Integer across = TVerticalLayout::ColumnGap * j + (layout.ColumnWidth - c.Width) / 2;
-            switch (c.Kind) {
-                case ckSpace: y += Spacing + 1; break;
-                case ckUpright:
-                    PrintTextRect(Canvas, clip, Rha(across * AScaleX) + j * wd + d.Left, Rha(y * AScaleY) + y0, c.Text);
-                    y += c.Height + Spacing;
-                    break;
-                case ckTurned: {
-                    HFONT turned = CreatePrintAngleFont(Canvas->GetFont(), TVerticalLayout::TurnAngle);
-                    HGDIOBJ old = SelectObject(dc, turned);
-                    PrintTextRect(Canvas, clip, Rha((across + c.OffsetX) * AScaleX) + j * wd + d.Left,
-                                  Rha((y + c.OffsetY) * AScaleY) + y0, c.Text);
-                    SelectObject(dc, old);
-                    DeleteObject(turned);
-                    y += c.Height + Spacing;
-                    break;
-                }
-            }
-        }
-    }
+    FRyxGrid->PaintVerticalLayout(Canvas, LayoutVerticalText(mc, Text, Spacing, Rect.Bottom - Rect.Top), Spacing, Rect,
+                                  Align, VerAlign, TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom));
 }
 
 void TRyxPrint::DrawVerticalText(Integer Spacing, TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect,

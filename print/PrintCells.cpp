@@ -237,7 +237,7 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
         if (PrecedingRow3D(ARow, ACol)) f.Top += Rha(AScaleY);
         if (PrecedingCol3D(ARow, ACol)) f.Left += Rha(AScaleX);
         if (!slot || !rules.Slot3DNeedsGridLines || rules.SlotLines)
-            DrawButtonFace(Canvas, f, CellBackColor(ARow, ACol, data));
+            DrawButtonFace(Canvas, f, TCustomRyxGrid::FaceColor(PrintLook(ARow, ACol, data), rules, fill));
     }
     if (printable) {
         if (slot) kind = DrawEmptyCellGraphic(Canvas, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, replaced);

@@ -43,8 +43,7 @@ void TRyxPrint::DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, T
     }
     brush->SetStyle(bsClear);
     const TCellPaintRules rules = PaperRules();
-    if (column->GetCellType() == ctHyperLink) Canvas->GetFont()->SetColor(rules.HyperLinkColor);
-    if (rules.BlackText) Canvas->GetFont()->SetColor(clBlack);
+    TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), column->GetCellType(), rules);
     const bool shrink = CellShrinkToFit(ARow, ACol, Data), vertical = CellVerticalText(ARow, ACol, Data);
     Integer angle = column->GetFontAngle();
     if (Data->TestSet(cdFontAngle)) angle = Data->GetFontAngle();

@@ -99,6 +99,8 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.TurnRoundsHalfAway = true;
     r.LedgerFromFrameRight = true;
     r.LedgerLinesSwitch = true;
+    r.CornerTextsByCellRoom = true;
+    r.FaceBeforeEvent = true;
     return r;
 }
 

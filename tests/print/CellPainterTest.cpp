@@ -308,3 +308,33 @@ TEST_F(CellPainterTest, ScreenPainterAndPrintShowTheSameLookSaveTheDocumentedDif
 }
 
 }  // namespace tarvex::test
+
+namespace tarvex::test {
+
+// The override record's alignment and OnGetAlignment disagree: on paper the event has the
+// last word for a cell object, in the grid's own painting the override.
+TEST_F(CellPainterTest, TheAlignmentEventWinsOnPaperAndTheOverrideInTheGrid) {
+    Grid->Cells(1, 1)->SetText(u"WW");
+    Grid->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+        if (R == 1 && C == 1) D->SetHorAlignment(taRightJustify);
+    };
+    Grid->OnGetAlignment = [](TObject*, Integer R, Integer C, TAlignment& H, TVerAlignment&) {
+        if (R == 1 && C == 1) H = taLeftJustify;
+    };
+    Print->Init();
+    const TRect r = Grid->GetCellPrintRect(1, 1);
+    // The leftmost inked column inside the cell's lines.
+    auto firstInk = [&](const TPainted& P) {
+        for (Integer x = r.Left + 1; x < r.Right - 1; ++x)
+            for (Integer y = r.Top + 1; y < r.Bottom - 1; ++y)
+                if (Rgb(P.Picture->GetCanvas()->GetPixel(x, y)) != Rgb(clWhite)) return x - r.Left;
+        return Integer(-1);
+    };
+    const Integer screen = firstInk(Paint(false, false)), paper = firstInk(Paint(true, false));
+    ASSERT_GE(screen, 0);
+    ASSERT_GE(paper, 0);
+    EXPECT_GT(screen, r.Width() / 2) << "the override's right alignment";
+    EXPECT_LT(paper, r.Width() / 2) << "the event's left alignment";
+}
+
+}  // namespace tarvex::test
