@@ -168,11 +168,7 @@ TEST(GIFDamage, HugeSizesWithoutDataAreRefusedBeforeAllocating) {
 // it: the frames before it stay, with a warning that says what and where. Damage before any
 // image fails the load, saying where.
 TEST(GIFDamage, FramesBeforeTheDamageAreKept) {
-    TCodeWriter w;
-    w.Put(4, 3);
-    w.Put(1, 3);
-    w.Put(5, 3);
-    const Bytes good = GifFrame(0, 0, 1, 1, 2, w.Finish()), bad = GifFrame(0, 0, 1, 1, 12, Bytes{0, 0});
+    const Bytes good = OnePixelFrame(1), bad = GifFrame(0, 0, 1, 1, 12, Bytes{0, 0});
     Bytes b = GifHeader(1, 1, GreyRamp(4));
     const size_t at = b.size() + good.size();
     Append(b, good);

@@ -120,6 +120,16 @@ inline Bytes GifFrame(int Left, int Top, int Width, int Height, int CodeSize, co
     return b;
 }
 
+// A 1 x 1 frame at (Left, Top) of code size 2 holding colour Index: a clear code, the index
+// and the end code.
+inline Bytes OnePixelFrame(int Index, int Left = 0, int Top = 0) {
+    TCodeWriter w;
+    w.Put(4, 3);
+    w.Put(Index, 3);
+    w.Put(5, 3);
+    return GifFrame(Left, Top, 1, 1, 2, w.Finish());
+}
+
 inline std::vector<uint32_t> GreyRamp(int N) {
     std::vector<uint32_t> c;
     for (int i = 0; i < N; ++i) {

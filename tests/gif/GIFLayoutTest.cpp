@@ -159,11 +159,7 @@ TEST(GIFLayout, IdentifierAndAuthenticationAreFixedWidthAndIndependent) {
 TEST(GIFLayout, GraphicControlOfAnotherSizeIsReadAsSixBytesAndWrittenBack) {
     Bytes b = GifHeader(1, 1, {0, 0xFFFFFF});
     Append(b, {0x21, 0xF9, 7, 0x14 /* disposal 5 */, 10, 0, 0, 0});
-    TCodeWriter w;
-    w.Put(4, 3);
-    w.Put(1, 3);
-    w.Put(5, 3);
-    Append(b, GifFrame(0, 0, 1, 1, 2, w.Finish()));
+    Append(b, OnePixelFrame(1));
     b.push_back(0x3B);
     TGIFImage img;
     LoadBytes(img, b);
@@ -192,11 +188,7 @@ TEST(GIFLayout, PlainTextIntroductionIsAsLongAsItsSizeByteSays) {
     for (const TCase& c : cases) {
         Bytes b = GifHeader(1, 1, {0, 0xFFFFFF});
         Append(b, c.Block);
-        TCodeWriter w;
-        w.Put(4, 3);
-        w.Put(1, 3);
-        w.Put(5, 3);
-        Append(b, GifFrame(0, 0, 1, 1, 2, w.Finish()));
+        Append(b, OnePixelFrame(1));
         b.push_back(0x3B);
         TGIFImage img;
         TWarnings warnings(img);
@@ -218,11 +210,7 @@ TEST(GIFLayout, PlainTextIntroductionIsAsLongAsItsSizeByteSays) {
 TEST(GIFLayout, GraphicControlGoingOnPastItsRecordIsReadToItsEnd) {
     Bytes b = GifHeader(1, 1, {0, 0xFFFFFF, 0xFF0000, 0x00FF00});
     Append(b, {0x21, 0xF9, 4, 0x01, 10, 0, 2, 3, 0xAA, 0xBB, 0xCC, 1, 0xDD, 0});
-    TCodeWriter w;
-    w.Put(4, 3);
-    w.Put(1, 3);
-    w.Put(5, 3);
-    Append(b, GifFrame(0, 0, 1, 1, 2, w.Finish()));
+    Append(b, OnePixelFrame(1));
     b.push_back(0x3B);
     TGIFImage img;
     TWarnings warnings(img);
@@ -253,11 +241,7 @@ TEST(GIFLayout, UnknownApplicationAndUnknownLabelAreKeptByteForByte) {
         Bytes b = GifHeader(1, 1, {0, 0xFFFFFF});
         Append(b, app);
         Append(b, odd);
-        TCodeWriter w;
-        w.Put(4, 3);
-        w.Put(0, 3);
-        w.Put(5, 3);
-        Append(b, GifFrame(0, 0, 1, 1, 2, w.Finish()));
+        Append(b, OnePixelFrame(0));
         b.push_back(0x3B);
         TGIFImage img;
         TWarnings warnings(img);
@@ -404,11 +388,7 @@ TEST(GIFLayout, FramePastTheScreenEnlargesItWithWarnings) {
     EXPECT_TRUE(w.Has(sScreenSizeExceeded));
     // The same on reading: a descriptor past the logical screen.
     Bytes b = GifHeader(2, 2, {0, 0xFFFFFF});
-    TCodeWriter cw;
-    cw.Put(4, 3);
-    cw.Put(1, 3);
-    cw.Put(5, 3);
-    Append(b, GifFrame(3, 1, 1, 1, 2, cw.Finish()));
+    Append(b, OnePixelFrame(1, 3, 1));
     b.push_back(0x3B);
     TGIFImage back;
     TWarnings wb(back);
