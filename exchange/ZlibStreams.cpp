@@ -408,7 +408,6 @@ private:
 
 namespace {
 
-
 unsigned ThreadsFor(unsigned Threads, unsigned Most) {
     if (Threads == 0) Threads = std::thread::hardware_concurrency();
     return std::clamp(Threads, 1u, Most);
@@ -423,10 +422,9 @@ constexpr Byte EmptyLastBlock[2] = {0x03, 0x00};
 constexpr uInt ScratchSize = 1 << 16;
 
 // Raw deflate of Plain into Out (of the bound's size and 5 bytes more), made to end as a sync
-// flush ends: libdeflate marks its last
-// block as the stream's last, so the block boundaries are walked (zlib stops at each with
-// Z_BLOCK) to find that mark and clear it, and the empty stored block is put behind the end.
-// The walk unpacks the chunk, which checks it on the way.
+// flush ends: libdeflate marks its last block as the stream's last, so the block boundaries
+// are walked (zlib stops at each with Z_BLOCK) to find that mark and clear it, and the empty
+// stored block is put behind the end. The walk unpacks the chunk, which checks it on the way.
 void PackChunk(libdeflate_compressor* C, const std::string& Plain, std::vector<Byte>& Out, Byte* Scratch) {
     const size_t bound = Out.size() - 5;
     const size_t n = libdeflate_deflate_compress(C, Plain.data(), Plain.size(), Out.data(), bound);

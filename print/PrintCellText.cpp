@@ -151,7 +151,7 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     TAlignment h;
     TVerAlignment v;
     Integer space;
-    g->TextAlignment(PrintLook(row, col, d), rules, false, h, v, space);
+    g->TextAlignment(look, rules, false, h, v, space);
     if (vertical && !shrink) {
         DrawVerticalText(space, Canvas, Master, t, text, h, v, DstX, DstY, AScaleX, AScaleY);
         return;

@@ -16,6 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exec /usr/bin/python3 - "$root" "$@" <<'PY'
+import collections
 import os
 import re
 import sys
@@ -168,7 +169,7 @@ def check_members(root, folders, allowed, problems):
     """Members defined outside their class's folder: (allowed by the layers, listed exceptions)."""
     classes = class_folders(root, folders)
     kinds = {"allowed": 0, "exception": 0}
-    families = {}
+    families = collections.Counter()
     used = set()
     for f, rel in source_files(root, folders):
         for number, cls, member in member_definitions(root, rel):
@@ -187,17 +188,14 @@ def check_members(root, folders, allowed, problems):
                 if reason:
                     used.add((rel, cls))
                     kinds["exception"] += 1
-                    families.setdefault((f, cls, header, "exception"), 0)
                     families[(f, cls, header, "exception")] += 1
                     continue
                 may = ", ".join(sorted(allowed[f])) or "nothing outside itself"
                 problems.append(f"{rel}:{number}: {f} -> {owner} (defines {cls}::{member} of {header}) "
                                 f"breaks the layers; {f} may use only: {may}")
-                families.setdefault((f, cls, header, "against the layers"), 0)
                 families[(f, cls, header, "against the layers")] += 1
                 continue
             kinds["allowed"] += 1
-            families.setdefault((f, cls, header, "allowed"), 0)
             families[(f, cls, header, "allowed")] += 1
     for rel, cls in sorted(set(MEMBER_EXCEPTIONS) - used):
         problems.append(f"{rel}: the exception for {cls} in tools/layers.sh is no longer needed; remove it")

@@ -720,17 +720,20 @@ TSheetNumberLook SheetNumberLook(double Value, const std::string& Format) {
     auto plain = [&](TNumberSection S, bool Percent, bool& Currency) {
         // A currency symbol is the grid's currency, shown where the grid shows its own: one in
         // brackets, or a sign written as it is.
-        static const char* const signs[] = {"$", "£", "¥", "€", "￥"};
-        Currency = false;
-        for (const char* sign : signs) {
-            const std::string symbol = S.Symbol.empty() ? std::string(sign) : S.Symbol;
+        auto takeSymbol = [&S](std::string_view Symbol) {
             for (std::string* part : {&S.Prefix, &S.Suffix})
-                if (const size_t at = part->find(symbol); !Currency && at != std::string::npos) {
-                    part->erase(at, symbol.size());
-                    Currency = true;
+                if (const size_t at = part->find(Symbol); at != std::string::npos) {
+                    part->erase(at, Symbol.size());
+                    return true;
                 }
-            if (Currency || !S.Symbol.empty()) break;
-        }
+            return false;
+        };
+        static constexpr std::string_view signs[] = {"$", "£", "¥", "€", "￥"};
+        Currency = false;
+        if (!S.Symbol.empty()) Currency = takeSymbol(S.Symbol);
+        else
+            for (std::string_view sign : signs)
+                if ((Currency = takeSymbol(sign))) break;
         std::string suffix = S.Suffix;
         if (Percent) {
             const size_t pc = suffix.find('%');
