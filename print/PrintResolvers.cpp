@@ -36,17 +36,16 @@ const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData
             auto same = [&key](const TLookKey& K) {
                 return K.Row == key.Row && K.Col == key.Col && K.DataRow == key.DataRow && K.DataCol == key.DataCol;
             };
-            // Attributes are mostly asked for in runs of one position.
-            if (same(FLookKeys[FLastLook])) return FKeptLooks[FLastLook];
-            for (size_t i = 0; i < KeptLooks; ++i)
-                if (same(FLookKeys[i])) {
-                    FLastLook = i;
-                    return FKeptLooks[i];
-                }
-            FLookKeys[FNextLook] = key;
-            FLastLook = FNextLook;
-            kept = &FKeptLooks[FNextLook];
-            FNextLook = (FNextLook + 1) % KeptLooks;
+            const size_t set = size_t(ARow & Integer(LookSetRows - 1)) * LookSetCols + size_t(ACol & Integer(LookSetCols - 1));
+            const size_t way = same(FLookKeys[2 * set]) ? 0 : same(FLookKeys[2 * set + 1]) ? 1 : 2;
+            if (way < 2) {
+                FLookOlder[set] = uint8_t(1 - way);
+                return FKeptLooks[2 * set + way];
+            }
+            const size_t slot = 2 * set + FLookOlder[set];
+            FLookOlder[set] ^= 1;
+            FLookKeys[slot] = key;
+            kept = &FKeptLooks[slot];
         }
     }
     TCellLook& L = kept ? *kept : *FLook;

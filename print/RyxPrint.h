@@ -520,14 +520,15 @@ private:
     std::unique_ptr<TCellLook> FLook;
     /// While a region is drawn, a position's look is resolved once: the border pass asks for
     /// each position and its neighbours many times over. A look is kept with the position
-    /// whose override record it was resolved with.
+    /// whose override record it was resolved with, in one of two ways of the set its row and
+    /// column pick, so that a position and its neighbours never push each other out.
     struct TLookKey {
         Integer Row = -1, Col = -1, DataRow = -1, DataCol = -1;
     };
-    static constexpr size_t KeptLooks = 16;
+    static constexpr size_t LookSetRows = 4, LookSetCols = 8, KeptLooks = 2 * LookSetRows * LookSetCols;
     TLookKey FLookKeys[KeptLooks];
     std::vector<TCellLook> FKeptLooks;
-    size_t FNextLook = 0, FLastLook = 0;
+    uint8_t FLookOlder[KeptLooks / 2] = {};  ///< the way of each set that is replaced next
     bool FKeepLooks = false;
     TPoint FCellDataAt{-1, -1};  ///< the position FCellData was last filled for
     HPEN FLinePen = nullptr;     ///< LineTo's pen, kept while lines keep its look
