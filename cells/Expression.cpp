@@ -546,6 +546,15 @@ double ArgumentNumber(const Variant& V) {
 
 double RoundHalfAway(double X) {
     if (!std::isfinite(X) || X == std::trunc(X)) return X;
+    // Well away from a half and from a whole number the four decimals cannot change the
+    // result: most scaled coordinates are, and take no long-double steps.
+    if (const double a = std::fabs(X); a < 1e9) {
+        const double t = std::trunc(a), f = a - t;
+        if ((f > 0.001 && f < 0.499) || (f > 0.501 && f < 0.999)) {
+            const double r = f < 0.5 ? t : t + 1;
+            return X < 0 ? -r : r;
+        }
+    }
     const long double m = std::fabs(static_cast<long double>(X));
     // Four decimals first, halves to even (the default rounding mode).
     const long double n = std::nearbyint(m * 10000.0L);
