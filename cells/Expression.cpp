@@ -546,12 +546,14 @@ double ArgumentNumber(const Variant& V) {
 
 double RoundHalfAway(double X) {
     if (!std::isfinite(X) || X == std::trunc(X)) return X;
-    // Well away from a half and from a whole number the four decimals cannot change the
-    // result: most scaled coordinates are, and take no long-double steps.
+    // Where the fraction's four decimals are clear of a tie, or it is an exact half, the
+    // result needs no long-double steps: most scaled coordinates are so.
     if (const double a = std::fabs(X); a < 1e9) {
-        const double t = std::trunc(a), f = a - t;
-        if ((f > 0.001 && f < 0.499) || (f > 0.501 && f < 0.999)) {
-            const double r = f < 0.5 ? t : t + 1;
+        const double t = std::trunc(a), q = (a - t) * 10000;
+        const bool down = q < 0.4 || (q > 0.6 && q < 4999.4);
+        const bool up = q == 5000 || (q > 5000.6 && q < 9999.4) || q > 9999.6;
+        if (down || up) {
+            const double r = up ? t + 1 : t;
             return X < 0 ? -r : r;
         }
     }

@@ -31,7 +31,8 @@ TEST(PrintRounding, AgreesWithTheFourDecimalRuleAcrossFractions) {
     // Whole parts small and large, fractions on a fine grid and beside every edge of a step.
     const double wholes[] = {0, 1, 7, 599, 4961, 123456, 99999999, 999999999, 1e9, 3e12};
     const double edges[] = {0.00004, 0.00005, 0.00006, 0.001, 0.4999, 0.49994, 0.49995, 0.49996, 0.499,
-                            0.5, 0.501, 0.5001, 0.999, 0.9999, 0.99994, 0.99995, 0.99996};
+                            0.5, 0.501, 0.5001, 0.50004, 0.50005, 0.50006, 0.999, 0.9999, 0.99994, 0.99995,
+                            0.99996, 0.25, 0.75, 1e-12, 1 - 1e-12};
     for (double w : wholes) {
         for (int k = 0; k <= 2000; ++k) {
             const double x = w + k / 2000.0;
