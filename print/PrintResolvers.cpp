@@ -19,7 +19,7 @@ TPrintCellData* TRyxPrint::FillCellData(Integer ARow, Integer ACol) {
     return d;
 }
 
-const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data) {
+const TCellLook& TRyxPrint::FindPrintLook(Integer ARow, Integer ACol, TPrintCellData* Data) {
     TCustomRyxGrid* g = FRyxGrid;
     TCellLook* kept = nullptr;
     if (FKeepLooks && g) {
@@ -38,14 +38,19 @@ const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData
             };
             const size_t set = size_t(ARow & Integer(LookSetRows - 1)) * LookSetCols + size_t(ACol & Integer(LookSetCols - 1));
             const size_t way = same(FLookKeys[2 * set]) ? 0 : same(FLookKeys[2 * set + 1]) ? 1 : 2;
+            FLastLookData = Data;
+            FLastLookDataAt = FCellDataAt;
             if (way < 2) {
                 FLookOlder[set] = uint8_t(1 - way);
-                return FKeptLooks[2 * set + way];
+                FLastSlot = 2 * set + way;
+                FLastLook = &FKeptLooks[FLastSlot];
+                return FKeptLooks[FLastSlot];
             }
-            const size_t slot = 2 * set + FLookOlder[set];
+            FLastSlot = 2 * set + FLookOlder[set];
             FLookOlder[set] ^= 1;
-            FLookKeys[slot] = key;
-            kept = &FKeptLooks[slot];
+            FLookKeys[FLastSlot] = key;
+            kept = &FKeptLooks[FLastSlot];
+            FLastLook = kept;
         }
     }
     TCellLook& L = kept ? *kept : *FLook;

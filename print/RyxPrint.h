@@ -135,7 +135,15 @@ public:
     /// (Data, or a record filled now when Data is nil; without a handler Data is ignored), then
     /// the cell object, then the column; a merged area's lines on its outline only; a position
     /// beyond the columns white and without separators. Valid until the next call.
-    const TCellLook& PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data);
+    const TCellLook& PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data) {
+        // Attributes are mostly asked for in runs of one position: the look last found serves
+        // while its slot still holds it and the override record it depends on is the same.
+        const TLookKey& k = FLookKeys[FLastSlot];
+        if (FKeepLooks && ARow != -1 && k.Row == ARow && k.Col == ACol && Data == FLastLookData &&
+            FCellDataAt.X == FLastLookDataAt.X && FCellDataAt.Y == FLastLookDataAt.Y)
+            return *FLastLook;
+        return FindPrintLook(ARow, ACol, Data);
+    }
     /// Each answers one attribute of that look.
     TAlignment CellHorAlignment(Integer ARow, Integer ACol, TPrintCellData* Data);
     TVerAlignment CellVerAlignment(Integer ARow, Integer ACol, TPrintCellData* Data);
@@ -529,6 +537,11 @@ private:
     TLookKey FLookKeys[KeptLooks];
     std::vector<TCellLook> FKeptLooks;
     uint8_t FLookOlder[KeptLooks / 2] = {};  ///< the way of each set that is replaced next
+    size_t FLastSlot = 0;                    ///< the slot of the look last asked for, and its record
+    const TCellLook* FLastLook = nullptr;
+    TPrintCellData* FLastLookData = nullptr;
+    TPoint FLastLookDataAt{-1, -1};
+    const TCellLook& FindPrintLook(Integer ARow, Integer ACol, TPrintCellData* Data);
     bool FKeepLooks = false;
     TPoint FCellDataAt{-1, -1};  ///< the position FCellData was last filled for
     HPEN FLinePen = nullptr;     ///< LineTo's pen, kept while lines keep its look
