@@ -62,39 +62,38 @@ void EmitSegments(cairo_t* Cr, TBatchGroup& G) {
         return;
     }
     // Kind 0 horizontal, 1 vertical, 2 neither; each axis segment keeps its ends in order.
-    auto kind = [](const TBatchSegment& e) { return e.Y1 == e.Y2 ? 0 : e.X1 == e.X2 ? 1 : 2; };
-    for (TBatchSegment& e : s) {
-        if (kind(e) == 0 && e.X2 < e.X1) std::swap(e.X1, e.X2);
-        if (kind(e) == 1 && e.Y2 < e.Y1) std::swap(e.Y1, e.Y2);
+    std::vector<TBatchSegment> runs[3];
+    for (TBatchSegment e : s) {
+        const int k = e.Y1 == e.Y2 ? 0 : e.X1 == e.X2 ? 1 : 2;
+        if (k == 0 && e.X2 < e.X1) std::swap(e.X1, e.X2);
+        if (k == 1 && e.Y2 < e.Y1) std::swap(e.Y1, e.Y2);
+        runs[k].push_back(e);
     }
-    std::sort(s.begin(), s.end(), [&](const TBatchSegment& A, const TBatchSegment& B) {
-        const int ka = kind(A), kb = kind(B);
-        if (ka != kb) return ka < kb;
-        if (ka == 0) return A.Y1 != B.Y1 ? A.Y1 < B.Y1 : A.X1 < B.X1;
-        if (ka == 1) return A.X1 != B.X1 ? A.X1 < B.X1 : A.Y1 < B.Y1;
-        return false;
+    std::sort(runs[0].begin(), runs[0].end(), [](const TBatchSegment& A, const TBatchSegment& B) {
+        return A.Y1 != B.Y1 ? A.Y1 < B.Y1 : A.X1 < B.X1;
+    });
+    std::sort(runs[1].begin(), runs[1].end(), [](const TBatchSegment& A, const TBatchSegment& B) {
+        return A.X1 != B.X1 ? A.X1 < B.X1 : A.Y1 < B.Y1;
     });
     const double reach = G.Cap == CAIRO_LINE_CAP_SQUARE ? G.Width : 0;  // both ends' caps together
-    std::vector<TBatchSegment> runs[3];  // by kind
-    size_t i = 0;
-    while (i < s.size()) {
-        TBatchSegment run = s[i];
-        const int k = kind(run);
-        size_t j = i + 1;
-        if (k != 2) {
-            for (; j < s.size() && kind(s[j]) == k; ++j) {
-                const TBatchSegment& n = s[j];
-                if (k == 0) {
-                    if (n.Y1 != run.Y1 || n.X1 > run.X2 + reach) break;
-                    run.X2 = std::max(run.X2, n.X2);
-                } else {
-                    if (n.X1 != run.X1 || n.Y1 > run.Y2 + reach) break;
-                    run.Y2 = std::max(run.Y2, n.Y2);
+    for (int k = 0; k < 2; ++k) {
+        std::vector<TBatchSegment>& line = runs[k];
+        size_t n = 0;
+        for (const TBatchSegment& e : line) {
+            if (n > 0) {
+                TBatchSegment& run = line[n - 1];
+                if (k == 0 && e.Y1 == run.Y1 && e.X1 <= run.X2 + reach) {
+                    run.X2 = std::max(run.X2, e.X2);
+                    continue;
+                }
+                if (k == 1 && e.X1 == run.X1 && e.Y1 <= run.Y2 + reach) {
+                    run.Y2 = std::max(run.Y2, e.Y2);
+                    continue;
                 }
             }
+            line[n++] = e;
         }
-        runs[k].push_back(run);
-        i = j;
+        line.resize(n);
     }
     // A grid's lines stop short of the crossing lines they meet: where a crossing line of
     // the group covers the whole gap between two runs on one line, the runs join, and the
