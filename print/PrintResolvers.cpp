@@ -19,7 +19,7 @@ TPrintCellData* TRyxPrint::FillCellData(Integer ARow, Integer ACol) {
     return d;
 }
 
-const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data) {
+const TCellLook& TRyxPrint::FindPrintLook(Integer ARow, Integer ACol, TPrintCellData* Data) {
     TCustomRyxGrid* g = FRyxGrid;
     TCellLook* kept = nullptr;
     if (FKeepLooks && g) {
@@ -36,17 +36,21 @@ const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData
             auto same = [&key](const TLookKey& K) {
                 return K.Row == key.Row && K.Col == key.Col && K.DataRow == key.DataRow && K.DataCol == key.DataCol;
             };
-            // Attributes are mostly asked for in runs of one position.
-            if (same(FLookKeys[FLastLook])) return FKeptLooks[FLastLook];
-            for (size_t i = 0; i < KeptLooks; ++i)
-                if (same(FLookKeys[i])) {
-                    FLastLook = i;
-                    return FKeptLooks[i];
-                }
-            FLookKeys[FNextLook] = key;
-            FLastLook = FNextLook;
-            kept = &FKeptLooks[FNextLook];
-            FNextLook = (FNextLook + 1) % KeptLooks;
+            const size_t set = size_t(ARow & Integer(LookSetRows - 1)) * LookSetCols + size_t(ACol & Integer(LookSetCols - 1));
+            const size_t way = same(FLookKeys[2 * set]) ? 0 : same(FLookKeys[2 * set + 1]) ? 1 : 2;
+            FLastLookData = Data;
+            FLastLookDataAt = FCellDataAt;
+            if (way < 2) {
+                FLookOlder[set] = uint8_t(1 - way);
+                FLastSlot = 2 * set + way;
+                FLastLook = &FKeptLooks[FLastSlot];
+                return FKeptLooks[FLastSlot];
+            }
+            FLastSlot = 2 * set + FLookOlder[set];
+            FLookOlder[set] ^= 1;
+            FLookKeys[FLastSlot] = key;
+            kept = &FKeptLooks[FLastSlot];
+            FLastLook = kept;
         }
     }
     TCellLook& L = kept ? *kept : *FLook;
