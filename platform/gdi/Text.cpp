@@ -483,6 +483,66 @@ bool HasTable(hb_face_t* Face, const char* Tag) {
     return present;
 }
 
+// The glyph sequences the ligature lookups Lookups of a GSUB table join, by their first
+// glyph (the rest of each sequence follows it); false where the table cannot be read.
+bool ReadLigatures(hb_face_t* Face, hb_set_t* Lookups,
+                   std::unordered_multimap<hb_codepoint_t, std::vector<hb_codepoint_t>>& Out) {
+    hb_blob_t* blob = hb_face_reference_table(Face, HB_OT_TAG_GSUB);
+    unsigned size = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(hb_blob_get_data(blob, &size));
+    bool ok = true;
+    const auto u16 = [&](size_t At) -> unsigned {
+        if (At + 2 > size) {
+            ok = false;
+            return 0;
+        }
+        return unsigned(p[At]) << 8 | p[At + 1];
+    };
+    const auto u32 = [&](size_t At) -> size_t { return size_t(u16(At)) << 16 | u16(At + 2); };
+    const size_t list = u16(8);
+    for (hb_codepoint_t i = HB_SET_VALUE_INVALID; ok && hb_set_next(Lookups, &i);) {
+        const size_t lookup = list + u16(list + 2 + 2 * i);
+        const unsigned type = u16(lookup), count = u16(lookup + 4);
+        for (unsigned t = 0; ok && t < count; ++t) {
+            size_t sub = lookup + u16(lookup + 6 + 2 * t);
+            if (type == 7) {
+                if (u16(sub + 2) != 4) continue;
+                sub += u32(sub + 4);
+            } else if (type != 4) {
+                break;
+            }
+            if (u16(sub) != 1) {
+                ok = false;
+                break;
+            }
+            // The coverage's glyphs in order: the first glyph of each set of ligatures.
+            const size_t cov = sub + u16(sub + 2);
+            std::vector<hb_codepoint_t> firsts;
+            if (u16(cov) == 1) {
+                for (unsigned g = 0, n = u16(cov + 2); ok && g < n; ++g) firsts.push_back(u16(cov + 4 + 2 * g));
+            } else if (u16(cov) == 2) {
+                for (unsigned r = 0, n = u16(cov + 2); ok && r < n; ++r)
+                    for (unsigned g = u16(cov + 4 + 6 * r), e = u16(cov + 6 + 6 * r); ok && g <= e && g < 0x10000; ++g)
+                        firsts.push_back(g);
+            } else {
+                ok = false;
+            }
+            const unsigned sets = u16(sub + 4);
+            for (unsigned k = 0; ok && k < sets && k < firsts.size(); ++k) {
+                const size_t set = sub + u16(sub + 6 + 2 * k);
+                for (unsigned l = 0, n = u16(set); ok && l < n; ++l) {
+                    const size_t lig = set + u16(set + 2 + 2 * l);
+                    std::vector<hb_codepoint_t> rest;
+                    for (unsigned c = 1, m = u16(lig + 2); ok && c < m; ++c) rest.push_back(u16(lig + 2 + 2 * c));
+                    Out.emplace(firsts[k], std::move(rest));
+                }
+            }
+        }
+    }
+    hb_blob_destroy(blob);
+    return ok;
+}
+
 // Shaping one character at a time, for one font, script and language: a glyph that no
 // lookup of the font's shaping plan changes by its neighbours (joining, context) comes out
 // the same alone as in any line, and a line of such glyphs is its characters shaped alone,
@@ -497,10 +557,13 @@ struct TCharGlyphs {
     hb_set_t* Context = nullptr;   // the glyphs some lookup may change by their neighbours
     hb_set_t* Pairs = nullptr;     // the glyphs of pair adjustments (kerning), which see one neighbour
     hb_set_t* Joins = nullptr;     // the glyphs of ligatures, which join neighbours that are all of them
+    // Each ligature's glyphs after its first, by its first.
+    std::unordered_multimap<hb_codepoint_t, std::vector<hb_codepoint_t>> Ligatures;
     struct TEntry {
         bool Known = false, Usable = false;
         bool Paired = false;  // in Pairs: a neighbour in Pairs too is checked as a pair
-        bool Joins = false;   // in Joins: a neighbour in Joins too sends the line the longer way
+        bool Joins = false;   // in Joins: a ligature starting here sends the line the longer way
+        hb_codepoint_t Nominal = 0;
         PangoGlyphInfo Glyph{};
     };
     TEntry Ascii[0x7F - 0x20];
@@ -540,6 +603,7 @@ void ReadContext(TCharGlyphs& G, const PangoAnalysis& A) {
     G.Context = hb_set_create();
     G.Pairs = hb_set_create();
     G.Joins = hb_set_create();
+    hb_set_t* ligatures = hb_set_create();
     for (const TTable& t : tables) {
         hb_set_t* used = hb_set_create();
         hb_ot_shape_plan_collect_lookups(plan, t.Tag, used);
@@ -552,6 +616,7 @@ void ReadContext(TCharGlyphs& G, const PangoAnalysis& A) {
                 } else if (std::find(t.Alone.begin(), t.Alone.end(), types[i]) == t.Alone.end()) {
                     const bool pair = t.Tag == HB_OT_TAG_GPOS && types[i] == 2;
                     const bool join = t.Tag == HB_OT_TAG_GSUB && types[i] == 4;
+                    if (join) hb_set_add(ligatures, i);
                     hb_ot_layout_lookup_collect_glyphs(face, t.Tag, i, nullptr,
                                                        pair ? G.Pairs : join ? G.Joins : G.Context, nullptr, nullptr);
                 }
@@ -560,6 +625,8 @@ void ReadContext(TCharGlyphs& G, const PangoAnalysis& A) {
         hb_set_destroy(used);
     }
     hb_shape_plan_destroy(plan);
+    ok = ok && ReadLigatures(face, ligatures, G.Ligatures);
+    hb_set_destroy(ligatures);
     G.Usable = ok && !(HasTable(face, "kern") && !gposUsed);
 }
 
@@ -616,6 +683,7 @@ const TCharGlyphs::TEntry* CharGlyph(TCharGlyphs& G, const PangoAnalysis& A, cha
                        g.glyph != PANGO_GLYPH_EMPTY && !hb_set_has(G.Context, g.glyph) &&
                        hb_ot_layout_get_glyph_class(hb_font_get_face(font), g.glyph) != HB_OT_LAYOUT_GLYPH_CLASS_MARK;
             if (e.Usable) {
+                e.Nominal = nominal;
                 e.Glyph = g;
                 e.Paired = hb_set_has(G.Pairs, nominal) || hb_set_has(G.Pairs, g.glyph);
                 e.Joins = hb_set_has(G.Joins, nominal) || hb_set_has(G.Joins, g.glyph);
@@ -646,6 +714,26 @@ bool PairAlone(TCharGlyphs& G, const PangoAnalysis& A, char16_t P, const TCharGl
     return it->second;
 }
 
+// Whether a ligature of the font could start at the first character of S (E its entry):
+// its glyphs, alone or as the characters after it shape alone, follow it.
+bool LigatureAt(TCharGlyphs& G, const PangoAnalysis& A, std::u16string_view S, const TCharGlyphs::TEntry& E) {
+    for (const hb_codepoint_t first : {E.Nominal, E.Glyph.glyph}) {
+        const auto [from, to] = G.Ligatures.equal_range(first);
+        for (auto it = from; it != to; ++it) {
+            const std::vector<hb_codepoint_t>& rest = it->second;
+            bool match = rest.size() < S.size();
+            for (size_t k = 0; match && k < rest.size(); ++k) {
+                const char16_t c = S[k + 1];
+                const TCharGlyphs::TEntry* e =
+                    (c >= 0x20 && c < 0x7F) || IsHan(c) ? CharGlyph(G, A, c) : nullptr;
+                match = !e || e->Nominal == rest[k] || e->Glyph.glyph == rest[k];
+            }
+            if (match) return true;
+        }
+    }
+    return false;
+}
+
 // Shapes the piece Text[Offset, Offset + Length) of a line (Units: the UTF-16 index of each
 // byte, S the line) from its characters shaped alone, as pango_shape_with_flags would with A;
 // false, with Glyphs undefined, where the piece has a character outside printable ASCII and
@@ -662,7 +750,7 @@ bool ShapeByCharacter(const PangoAnalysis& A, PangoShapeFlags Flags, std::u16str
         const char16_t c = S[i];
         if (!((c >= 0x20 && c < 0x7F) || IsHan(c))) return false;
         const TCharGlyphs::TEntry* e = CharGlyph(*g, A, c);
-        if (!e || (before && before->Joins && e->Joins) ||
+        if (!e || (e->Joins && LigatureAt(*g, A, S.substr(i, end - i), *e)) ||
             (before && before->Paired && e->Paired && !PairAlone(*g, A, S[i - 1], *before, c, *e)))
             return false;
         Glyphs->glyphs[i - first] = e->Glyph;
