@@ -113,6 +113,11 @@ struct TFontFace {
     PangoItem* AsciiLetters = nullptr;
     PangoItem* AsciiOthers = nullptr;
     PangoItem* HanOthers = nullptr;
+    // Where Chinese characters and the signs among them are in two fonts (a Latin face with
+    // its fallback for Chinese), a line of them is items of these two analyses in turn (see
+    // ShapeSplit). Null where the face's sample does not split so.
+    PangoItem* HanRun = nullptr;
+    PangoItem* SignRun = nullptr;
     PangoAttrList* ItemAttrs = nullptr;  // the face's description, for itemizing a line
 };
 
@@ -761,6 +766,80 @@ bool ShapeByCharacter(const PangoAnalysis& A, PangoShapeFlags Flags, std::u16str
     return byte == Length;
 }
 
+// Takes F->HanRun and F->SignRun from the sample Han + Signs + More (Signs starting with a
+// space) where it comes out as three items, the Chinese characters in one analysis and the
+// signs in another, left to right in fonts cairo draws.
+void SplitSample(TFontFace* F, const std::string& Han, const std::string& Signs, const std::string& More) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_desc_new(F->Desc));
+    const std::string sample = Han + Signs + More;
+    GList* items = pango_itemize(Context(F->Kind), sample.data(), 0, int(sample.size()), attrs, nullptr);
+    pango_attr_list_unref(attrs);
+    const auto at = [&](int I) { return static_cast<PangoItem*>(g_list_nth_data(items, guint(I))); };
+    const auto drawn = [](const PangoItem* I) {
+        return I->analysis.font && PANGO_IS_CAIRO_FONT(I->analysis.font) && !(I->analysis.level & 1) &&
+               !I->analysis.extra_attrs;
+    };
+    const int han = int(Han.size()), signs = int(Signs.size());
+    if (g_list_length(items) == 3 && at(0)->offset == 0 && at(0)->length == han && at(1)->length == signs &&
+        at(2)->length == int(More.size()) && drawn(at(0)) && drawn(at(1)) && drawn(at(2)) &&
+        at(0)->analysis.font == at(2)->analysis.font && at(0)->analysis.script == at(2)->analysis.script &&
+        at(0)->analysis.language == at(2)->analysis.language && at(1)->analysis.script == at(0)->analysis.script &&
+        at(1)->analysis.language == at(0)->analysis.language) {
+        F->HanRun = at(0);
+        F->SignRun = at(1);
+    }
+    for (GList* l = items; l; l = l->next)
+        if (l->data != F->HanRun && l->data != F->SignRun) pango_item_free(static_cast<PangoItem*>(l->data));
+    g_list_free(items);
+}
+
+// Shapes a line of Chinese characters among ASCII digits, spaces and signs (its UTF-8 form
+// Text, Units the UTF-16 index of each byte) as its items in F->HanRun's and F->SignRun's
+// analyses in turn, as the itemizer would split it; false where it could split otherwise (a
+// space first, a character outside the Chinese font) or a glyph is missing.
+bool ShapeSplit(TFontFace* F, std::u16string_view S, const std::string& Text, const std::vector<int>& Units,
+                PangoShapeFlags Flags, TShaped& Out) {
+    if (S.empty() || S[0] == u' ') return false;
+    for (char16_t c : S)
+        if (IsHan(c) && !pango_font_has_char(F->HanRun->analysis.font, gunichar(c))) return false;
+    // Which of the two each character is in: a space goes with the Chinese characters only
+    // between two of them or after the last.
+    static std::vector<bool> inHan;
+    inHan.assign(S.size(), false);
+    for (size_t i = 0; i < S.size(); ++i) {
+        if (S[i] != u' ') {
+            inHan[i] = IsHan(S[i]);
+            continue;
+        }
+        size_t next = i;
+        while (next < S.size() && S[next] == u' ') ++next;
+        inHan[i] = inHan[i - 1] && (next == S.size() || IsHan(S[next]));
+    }
+    static PangoGlyphString* glyphs = pango_glyph_string_new();
+    const int n = int(Text.size());
+    int x = 0, byte = 0;
+    size_t i = 0;
+    while (i < S.size()) {
+        const bool han = inHan[i];
+        const int from = byte;
+        for (; i < S.size() && inHan[i] == han; ++i) byte += S[i] < 0x80 ? 1 : 3;
+        const PangoAnalysis& a = (han ? F->HanRun : F->SignRun)->analysis;
+        if (!ShapeByCharacter(a, Flags, S, Units, from, byte - from, glyphs))
+            pango_shape_with_flags(Text.data() + from, byte - from, Text.data(), n, &a, glyphs, Flags);
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(a.font));
+        if (!scaled || !AppendGlyphRun(glyphs, from, Units, n, scaled, x, Out)) {
+            for (TGlyphRun& r : Out.Runs) cairo_scaled_font_destroy(r.Font);
+            Out.Runs.clear();
+            return false;
+        }
+    }
+    Out.Width = PANGO_PIXELS_CEIL(x);
+    Out.Prepared = true;
+    Out.Plain = true;
+    return true;
+}
+
 // Shapes a line of printable ASCII, or of Chinese characters (the unified ideographs of the
 // basic plane) among ASCII digits, spaces and signs, as the layout would, without one; false
 // where the line is no such line, a character is not in the sample's font, or a glyph is
@@ -801,12 +880,14 @@ bool ShapeSimple(TFontFace* F, std::u16string_view S, TShaped& Out) {
         F->AsciiOthers = AsciiSample(F, others.c_str());
         // Chinese on both sides of the signs, so that a change either way is in the sample.
         F->HanOthers = AsciiSample(F, ("单元" + others + "合计").c_str());
+        if (!F->HanOthers) SplitSample(F, "单元", others, "合计");
     }
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(Context(F->Kind)) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    if (han && !F->HanOthers && F->HanRun) return ShapeSplit(F, S, text, units, flags, Out);
     PangoItem* item = han ? F->HanOthers : letter ? F->AsciiLetters : F->AsciiOthers;
     if (!item) return false;
     static PangoGlyphString* glyphs = pango_glyph_string_new();
-    const PangoShapeFlags flags =
-        pango_context_get_round_glyph_positions(Context(F->Kind)) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
     const int n = int(text.size());
     if (!ShapeByCharacter(item->analysis, flags, S, units, 0, n, glyphs)) {
         // The itemizer would give a character outside the sample's font to another font.

@@ -420,7 +420,8 @@ TEST(TextOut, AnAsciiOrChineseLineMeasuresAndDrawsAsAnyOtherLine) {
                                     u"(a) [b] {c} ~!@#$%^&*", u" x ", u"单元 1500123", u"12单元",
                                     u"合计: (1,234.50) ~", u"一二三", u"鿿龥 9", u"Total 合计 AV", u"é à ü, naïve",
                                     u"Ωmega 単 カタカナ", u"(合计)", u"1/2 3/4 1/4", u"单元 1/2", u"11 111 17",
-                                    u"单元 11", u"T1 A7 L' V."};
+                                    u"单元 11", u"T1 A7 L' V.", u"12 单元", u"单 元  1 2", u"(合计) 12", u" 单元",
+                                    u"单元 ", u"1单2元3", u"1/2单元"};
     const std::string pdf = (std::filesystem::temp_directory_path() /
                              ("tarvex-ascii-" + std::to_string(getpid()) + ".pdf")).string();
     HDC printer = CreatePdfDC(pdf, 1200, 1200, 600);
@@ -482,24 +483,26 @@ TEST(TextCache, PastItsBoundOnlyTheLeastRecentlyUsedLineIsLetGo) {
 // own shaping. Every two of such characters side by side measure and draw as through a
 // layout, in a face without kerning, one that kerns figures and one that kerns letters.
 TEST(TextOut, EveryTwoNeighboursShapeAsThroughALayout) {
-    const std::u16string chars = u"0123456789 .,-/:()%$AVTfi单元合计";
+    // With letters, and without: Chinese among figures and signs alone is its own case.
+    const std::u16string sets[] = {u"0123456789 .,-/:()%$AVTfi单元合计", u"0123456789 .,-/:()%$单元合计"};
     for (const char16_t* face : {u"宋体", u"Tahoma", u"Arial"})
-        for (const char16_t a : chars) {
-            std::u16string line;
-            for (const char16_t b : chars) line += std::u16string{a, b, u' '};
-            SCOPED_TRACE(WideToUtf8(std::u16string(face) + u" / " + line));
-            const std::u16string general = line + u"\u200B";
-            TTextDC t(Font(face, -12), 900, 20), u(Font(face, -12), 900, 20);
-            SetBkMode(t.DC, TRANSPARENT);
-            SetBkMode(u.DC, TRANSPARENT);
-            gdi::ShapeThroughLayoutOnly(true);
-            const int generalWidth = u.Extent(general).cx;
-            TextOutW(u.DC, 2, 2, general.data(), int(general.size()));
-            gdi::ShapeThroughLayoutOnly(false);
-            EXPECT_EQ(t.Extent(line).cx, generalWidth);
-            TextOutW(t.DC, 2, 2, line.data(), int(line.size()));
-            EXPECT_EQ(t.Snapshot(), u.Snapshot());
-        }
+        for (const std::u16string& chars : sets)
+            for (const char16_t a : chars) {
+                std::u16string line;
+                for (const char16_t b : chars) line += std::u16string{a, b, u' '};
+                SCOPED_TRACE(WideToUtf8(std::u16string(face) + u" / " + line));
+                const std::u16string general = line + u"\u200B";
+                TTextDC t(Font(face, -12), 900, 20), u(Font(face, -12), 900, 20);
+                SetBkMode(t.DC, TRANSPARENT);
+                SetBkMode(u.DC, TRANSPARENT);
+                gdi::ShapeThroughLayoutOnly(true);
+                const int generalWidth = u.Extent(general).cx;
+                TextOutW(u.DC, 2, 2, general.data(), int(general.size()));
+                gdi::ShapeThroughLayoutOnly(false);
+                EXPECT_EQ(t.Extent(line).cx, generalWidth);
+                TextOutW(t.DC, 2, 2, line.data(), int(line.size()));
+                EXPECT_EQ(t.Snapshot(), u.Snapshot());
+            }
 }
 
 // A line drawn again comes from the coverage kept of its glyphs, laid straight onto the
