@@ -354,7 +354,7 @@ void MeasureFace(TFontFace* f, const LOGFONTW& L, int DpiY, TTextKind Kind, Pang
     if (L.lfWidth > 0 && f->AveWidth > 0) f->ScaleX = double(std::min<LONG>(L.lfWidth, 16384)) / f->AveWidth;
 }
 
-TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
+TFontFace* FindFace(const LOGFONTW& L, int DpiY, TTextKind Kind) {
     TFontFaceKey key = KeyOf(L, DpiY, Kind);
     auto& faces = Faces();
     auto it = faces.find(key);
@@ -363,6 +363,21 @@ TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
     MeasureFace(f, L, DpiY, Kind, Context(Kind));
     f->Scratch = NewLayout(f);
     faces.emplace(std::move(key), f);
+    return f;
+}
+
+TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
+    // The face found last, by the whole logical font: a grid's cells make a font object of
+    // the same look for each cell.
+    static LOGFONTW lastLog{};
+    static int lastDpi = 0, lastKind = -1;
+    static TFontFace* last = nullptr;
+    if (last && DpiY == lastDpi && int(Kind) == lastKind && std::memcmp(&L, &lastLog, sizeof L) == 0) return last;
+    TFontFace* f = FindFace(L, DpiY, Kind);
+    lastLog = L;
+    lastDpi = DpiY;
+    lastKind = int(Kind);
+    last = f;
     return f;
 }
 
