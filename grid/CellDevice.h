@@ -9,6 +9,8 @@
 namespace tarvex {
 
 class TCanvas;
+class TCellData;
+class TCustomRyxGrid;
 
 class TCellDevice {
 public:
@@ -32,14 +34,22 @@ public:
     virtual void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const = 0;
     // A one-pixel rule between a ledger cell's digit columns.
     virtual void Rule(TCanvas* Canvas, TPoint A, TPoint B) const = 0;
+    // A side of a cell's outline, as Line, its two ends moved along it by Off1 and Off2 device
+    // pixels where it meets the lines around; by default moved before the mapping.
+    virtual void FrameLine(TCanvas* Canvas, TPoint A, TPoint B, Integer Side, Integer Off1, Integer Off2) const;
+    // How far the ends of (Row, Col)'s sides move where they meet the lines around, in device
+    // pixels, for the sides Sides marks (left, top, right, bottom): Off holds the left line's
+    // top and bottom end, the top line's left and right, the right line's top and bottom, the
+    // bottom line's left and right. Data is the position's override record, or nil. By default
+    // the grid's own joints, arms beyond the grid absent.
+    virtual void Joints(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
+                        Integer (&Off)[8]) const;
 
 protected:
     Integer FDstX = 0, FDstY = 0;
     double FScaleX = 1, FScaleY = 1;
     Integer FZoom = 100;
 };
-
-class TCustomRyxGrid;
 
 // The grid's own pixels, on its window or a printer or metafile canvas through DrawPrn.
 class TGridCellDevice : public TCellDevice {

@@ -927,6 +927,24 @@ public:
     void PaintCornerTexts(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const WideString& LeftText,
                           const WideString& RightText, const TRect& Margins, const TCellDevice& Device,
                           const TCellPaintRules& Rules);
+    // The outline of one cell object (a merged block's) or slot: the sides on its edges as
+    // lines, frames or, switched off, in a background colour, their ends moved where they meet
+    // the lines around (grid/GridPaintFrames.cpp).
+    struct TCellFrame {
+        TRect Rect;                // the block in the painter's pixels
+        TPoint Origin;             // subtracted from the grid's cell rectangles
+        Integer Row = 0, Col = 0;  // the block's master, or the slot
+        bool Slot = false;
+        bool KeepTop = true, KeepBottom = true;  // false: a slot's line hidden between grouped rows
+        bool Monochrome = false, Selected = false, Focused = false;
+        TColor BackColor = clWhite;  // what a selected or focused cell was filled with
+        TCellData* Data = nullptr;   // the master's or slot's override record
+    };
+    void PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const TCellDevice& Device, const TCellPaintRules& Rules);
+    // One cell line between two device points in a square-ended pen Width wide, its ends pulled
+    // back by half the width so that it covers exactly P1 to P2; Side 1..4 as LineTo.
+    void PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
+                       TPenStyle Style, const TCellPaintRules& Rules);
     // Word-wrapped text aligned and clipped in Rect; Measured is the text's height on the
     // device when already known, else -1.
     void PaintWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Horz,
@@ -970,6 +988,9 @@ protected:
     void KeepRichBefore(TCellInfo* Cell);
     /// The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
+    /// The colour of a position as its override record (Data, or OnGetCellData's when nil),
+    /// its cell or slot and OnDrawCellColor on data rows give it, the record first.
+    TColor PositionDrawColor(Integer ARow, Integer ACol, const TCellData* Data);
 public:
 
     // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp) =========

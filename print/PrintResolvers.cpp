@@ -88,6 +88,16 @@ const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData
 
 TCellPaintRules TRyxPrint::PaperRules() const {
     TCellPaintRules r;
+    r.CellLines = FDrawGridLine;
+    r.FramesFromLook = true;
+    r.PrintGeometry = true;
+    r.TitlesReplaceTopLine = true;
+    r.OffSideInOwnColor = true;
+    r.NeighbourSlotOverride = true;
+    r.MonoOffSidesWhite = true;
+    r.HiddenGroupLineKeepsPen = true;
+    r.TouchUpCorners = false;
+    r.BrokenLinesOverWhite = false;
     r.SlotEventAfterOverride = true;
     r.EventOnDataRowsOnly = false;
     r.Slot3DNeedsGridLines = true;

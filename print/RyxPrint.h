@@ -530,9 +530,6 @@ private:
     size_t FNextLook = 0, FLastLook = 0;
     bool FKeepLooks = false;
     TPoint FCellDataAt{-1, -1};  ///< the position FCellData was last filled for
-    HPEN FLinePen = nullptr;     ///< LineTo's pen, kept while lines keep its look
-    DWORD FLinePenStyle = 0, FLinePenWidth = 0;
-    COLORREF FLinePenColor = 0;
     std::unique_ptr<TPrintMessageWindow> FHandle;
 };
 
