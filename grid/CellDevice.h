@@ -3,6 +3,8 @@
 // that meet in the grid meet on the page, and draws its lines with its own pens.
 #pragma once
 
+#include <memory>
+
 #include "../cells/Expression.h"
 #include "../platform/rtl/Types.h"
 
@@ -11,12 +13,15 @@ namespace tarvex {
 class TCanvas;
 class TCellData;
 class TCustomRyxGrid;
+struct TCellLook;
 
 class TCellDevice {
 public:
     TCellDevice() = default;
     TCellDevice(Integer DstX, Integer DstY, double ScaleX, double ScaleY, Integer Zoom)
         : FDstX(DstX), FDstY(DstY), FScaleX(ScaleX), FScaleY(ScaleY), FZoom(Zoom) {}
+    TCellDevice(const TCellDevice&) = delete;
+    TCellDevice& operator=(const TCellDevice&) = delete;
     virtual ~TCellDevice() = default;
 
     // A length across and down on the device.
@@ -44,11 +49,18 @@ public:
     // the grid's own joints, arms beyond the grid absent.
     virtual void Joints(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
                         Integer (&Off)[8]) const;
+    // The look of (Row, Col) with the override record Data (nil: OnGetCellData's for the
+    // position) where the painter reads lines and frames from looks; valid until the next call.
+    virtual const TCellLook& Look(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data) const;
 
 protected:
     Integer FDstX = 0, FDstY = 0;
     double FScaleX = 1, FScaleY = 1;
     Integer FZoom = 100;
+
+private:
+    // Made on first need; shared_ptr frees a type this light header leaves incomplete.
+    mutable std::shared_ptr<TCellLook> FLook;
 };
 
 // The grid's own pixels, on its window or a printer or metafile canvas through DrawPrn.

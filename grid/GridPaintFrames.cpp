@@ -4,7 +4,9 @@
 // step for the grid's own canvas and for paper; the device places the lines and their ends,
 // the paint rules name what paper does differently.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "../cells/CellData.h"
 #include "../cells/CellInfo.h"
@@ -93,6 +95,17 @@ void TouchCorner(TCanvas* Canvas, Integer X, Integer Y, Integer DX, Integer DY, 
 
 // --- Where the lines land ----------------------------------------------------------------------
 
+const TCellLook& TCellDevice::Look(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data) const {
+    if (!FLook) FLook = std::make_shared<TCellLook>();
+    if (Grid->OnGetCellData && !Data) {
+        Data = Grid->GetCellDataGet();
+        Data->Init();
+        Grid->OnGetCellData(Grid, Row, Col, Data);
+    }
+    FLook->Resolve(Grid, Grid->PeekCell(Row, Col), Row, Col, Grid->OnGetCellData ? Data : nullptr);
+    return *FLook;
+}
+
 void TCellDevice::FrameLine(TCanvas* Canvas, TPoint A, TPoint B, Integer Side, Integer Off1, Integer Off2) const {
     if (Side == scLeft || Side == scRight) {
         A.Y += Off1;
@@ -146,6 +159,68 @@ void TCustomRyxGrid::PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Intege
     if (Rules.BrokenLinesOverWhite && Style != psSolid && Style != psClear && Style != psInsideFrame)
         draw(PS_SOLID, clWhite);
     draw(DWORD(Style), Color);
+}
+
+// --- Joints at a device scale -------------------------------------------------------------------
+
+Integer TCustomRyxGrid::DominantArm(Integer West, Integer North, Integer East, Integer South) {
+    if (West >= North && West >= East && West >= South) return 1;
+    if (North > West && North >= East && North >= South) return 2;
+    if (East > West && East > North && East >= South) return 3;
+    return 4;
+}
+
+Integer TCustomRyxGrid::ScaledCrossOff(Integer Drawn, const Integer (&W)[4], double Scale) {
+    const Integer d = DominantArm(W[0], W[1], W[2], W[3]);
+    const bool horizontal = Drawn == 1 || Drawn == 3;
+    // The arms crossing the drawn one; a plain line counts one pixel.
+    Integer a = horizontal ? W[1] : W[0], b = horizontal ? W[3] : W[2];
+    if (a == 0) a = 1;
+    if (b == 0) b = 1;
+    const bool dominant = d == Drawn;
+    const bool ends = Drawn == 1 || Drawn == 2;   // the arm ends at the corner (west, north)
+    if (a <= 0 && b <= 0) return ends ? (dominant ? 0 : -1) : (dominant ? 0 : 1);
+    const Integer h = Integer(std::trunc(std::max(a, b) * Scale));
+    if (ends) return dominant ? (h + 1) / 2 - 1 : -(h / 2) - 1;
+    return dominant ? -(h / 2) : (h + 1) / 2;
+}
+
+void TCustomRyxGrid::ScaledJoints(const TCellDevice& Device, Integer R, Integer C, TCellData* Data,
+                                  const bool (&Sides)[4], const TRect& Area, double ScaleX, double ScaleY,
+                                  Integer (&Off)[8]) {
+    const Integer Row1 = Area.Left, Col1 = Area.Top, Row2 = Area.Right, Col2 = Area.Bottom;
+    // The weight of side S (0..3: left, top, right, bottom) of (Row, Col); Own reads it with Data.
+    auto arm = [&](Integer Row, Integer Col, int S, bool Own, bool Absent) -> Integer {
+        if (Absent) return -2;
+        const TCellLook& l = Device.Look(this, Row, Col, Own ? Data : nullptr);
+        if (!l.Lines[S]) return -1;
+        return l.Frames[S] ? l.FrameWidths[S] : 0;
+    };
+    std::fill(std::begin(Off), std::end(Off), 0);
+    if (Sides[0] || Sides[1]) {
+        const Integer w[4] = {arm(R, C - 1, 1, false, C <= Col1), arm(R - 1, C, 0, false, R <= Row1), arm(R, C, 1, true, false),
+                              arm(R, C, 0, true, false)};
+        if (Sides[0]) Off[0] = ScaledCrossOff(4, w, ScaleY);
+        if (Sides[1]) Off[2] = ScaledCrossOff(3, w, ScaleX);
+    }
+    if (Sides[0] || Sides[3]) {
+        const Integer w[4] = {arm(R, C - 1, 3, false, C <= Col1), arm(R, C, 0, true, false), arm(R, C, 3, true, false),
+                              arm(R + 1, C, 0, false, R >= Row2)};
+        if (Sides[0]) Off[1] = ScaledCrossOff(2, w, ScaleY);
+        if (Sides[3]) Off[6] = ScaledCrossOff(3, w, ScaleX);
+    }
+    if (Sides[1] || Sides[2]) {
+        const Integer w[4] = {arm(R, C, 1, true, false), arm(R - 1, C, 2, false, R <= Row1),
+                              arm(R, C + 1, 1, false, C >= Col2), arm(R, C, 2, true, false)};
+        if (Sides[2]) Off[4] = ScaledCrossOff(4, w, ScaleY);
+        if (Sides[1]) Off[3] = ScaledCrossOff(1, w, ScaleX);
+    }
+    if (Sides[2] || Sides[3]) {
+        const Integer w[4] = {arm(R, C, 3, true, false), arm(R, C, 2, true, false), arm(R, C + 1, 3, false, C >= Col2),
+                              arm(R + 1, C, 2, false, R >= Row2)};
+        if (Sides[2]) Off[5] = ScaledCrossOff(2, w, ScaleY);
+        if (Sides[3]) Off[7] = ScaledCrossOff(1, w, ScaleX);
+    }
 }
 
 // --- Colours behind switched-off sides ------------------------------------------------------------
@@ -224,27 +299,19 @@ void TCustomRyxGrid::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const 
             if (titles && sr == 0) sides[1] = false;
 
             // The looks of the position's sides: lines with the block's record, frames with its own.
-            TCellLook lineLook, frameLook;
+            TSideLook looked[4];
             if (Rules.FramesFromLook) {
-                TCellInfo* cell = PeekCell(sr, sc);
-                const TCellData* over = nullptr;
-                if (OnGetCellData) {
-                    TCellData* own = FCellDataGet.get();
-                    own->Init();
-                    OnGetCellData(this, sr, sc, own);
-                    over = own;
+                const TCellLook& frames = Device.Look(this, sr, sc, nullptr);
+                for (int i = 0; i < 4; ++i)
+                    looked[i] = {false, frames.Frames[i], frames.FrameColors[i], frames.FrameStyles[i],
+                                 frames.FrameWidths[i]};
+                const TCellLook& lines = Device.Look(this, sr, sc, d);
+                for (int i = 0; i < 4; ++i) {
+                    looked[i].Line = lines.Lines[i];
+                    looked[i].Frame = looked[i].Line && looked[i].Frame;
                 }
-                frameLook.Resolve(this, cell, sr, sc, over);
-                lineLook.Resolve(this, cell, sr, sc, OnGetCellData ? d : nullptr);
             }
-            auto look = [&](TSideCode Side) {
-                if (!Rules.FramesFromLook) return SideOf(d, slot, Side);
-                const int i = Side - 1;
-                TSideLook l{lineLook.Lines[i], frameLook.Frames[i], frameLook.FrameColors[i], frameLook.FrameStyles[i],
-                            frameLook.FrameWidths[i]};
-                l.Frame = l.Line && l.Frame;
-                return l;
-            };
+            auto look = [&](TSideCode Side) { return Rules.FramesFromLook ? looked[Side - 1] : SideOf(d, slot, Side); };
             // The position whose colour shows behind a switched-off side of its own.
             auto ownColor = [&](TSideCode Side, bool Fallback) {
                 if (Rules.OffSideInOwnColor) {

@@ -941,6 +941,17 @@ public:
         TCellData* Data = nullptr;   // the master's or slot's override record
     };
     void PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const TCellDevice& Device, const TCellPaintRules& Rules);
+    // The end offsets of (Row, Col)'s sides, as TCellDevice::Joints gives them, at a device
+    // scale: at each corner the heaviest of the four arms (read from the device's looks; -2
+    // beyond Area, whose rows run Left..Right and columns Top..Bottom, -1 switched off, 0 a
+    // line, else the frame's width) runs through by half its width scaled by ScaleX across or
+    // ScaleY down, and the others stop short of it by as much.
+    void ScaledJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
+                      const TRect& Area, double ScaleX, double ScaleY, Integer (&Off)[8]);
+    // The heaviest of four arm weights (west, north, east, south), 1..4, the earlier on a tie.
+    static Integer DominantArm(Integer West, Integer North, Integer East, Integer South);
+    // The offset of one end of arm Drawn (1..4 as DominantArm) at a corner of arm weights W.
+    static Integer ScaledCrossOff(Integer Drawn, const Integer (&W)[4], double Scale);
     // One cell line between two device points in a square-ended pen Width wide, its ends pulled
     // back by half the width so that it covers exactly P1 to P2; Side 1..4 as LineTo.
     void PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,

@@ -20,8 +20,12 @@ public:
         FPrint->LineTo(Canvas, A, B, Side, FDstX, FDstY, FScaleX, FScaleY, vertical ? 0 : Off1, vertical ? Off1 : 0,
                        vertical ? 0 : Off2, vertical ? Off2 : 0);
     }
-    void Joints(TCustomRyxGrid*, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
+    // Print's joints: arms beyond the region being printed are absent, widths scaled by
+    // print's own scale.
+    void Joints(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
                 Integer (&Off)[8]) const override;
+    // Print's look, kept while a region prints.
+    const TCellLook& Look(TCustomRyxGrid*, Integer Row, Integer Col, TCellData* Data) const override;
 
 private:
     TRyxPrint* FPrint;
