@@ -36,6 +36,9 @@ struct TCellPaintRules {
     bool TouchUpCorners = true;
     // A dashed or dotted line is laid over a solid white one, so its gaps show white.
     bool BrokenLinesOverWhite = true;
+    // An empty ledger slot is ruled when its print-currency-line switch is on (paper); the grid
+    // rules no slot without a text.
+    bool EmptyLedgerSlotRuled = false;
 
     // A position without a cell object takes OnDrawCellColor after the override record's back
     // colour (paper); otherwise the override wins over the event, as it does for a cell object.

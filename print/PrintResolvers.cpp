@@ -98,6 +98,7 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.HiddenGroupLineKeepsPen = true;
     r.TouchUpCorners = false;
     r.BrokenLinesOverWhite = false;
+    r.EmptyLedgerSlotRuled = true;
     r.SlotEventAfterOverride = true;
     r.EventOnDataRowsOnly = false;
     r.Slot3DNeedsGridLines = true;
