@@ -874,7 +874,7 @@ protected:
                            Integer ARow, Integer ACol, const TPictureLook& Look, TRect& PictureRect);
 public:
 
-    // ===== Cell painting and borders (grid/GridPaintCell.cpp, grid/GridBorders.cpp) ===========
+    // ===== Cell painting and borders (GridPaintCell.cpp, GridPaintFrames.cpp, GridBorders.cpp) =
     /// Each answers true when an automatic row height changed instead; the caller then stops
     /// its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
     virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool Unused);
@@ -999,10 +999,10 @@ protected:
     void KeepRichBefore(TCellInfo* Cell);
     /// The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
+public:
     /// The colour of a position as its override record (Data, or OnGetCellData's when nil),
     /// its cell or slot and OnDrawCellColor on data rows give it, the record first.
     TColor PositionDrawColor(Integer ARow, Integer ACol, const TCellData* Data);
-public:
 
     // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp) =========
     void DrawFocusRect(TCanvas* Canvas);

@@ -283,26 +283,7 @@ bool TRyxPrint::CellShowCurrencyLine(Integer ARow, Integer ACol, TPrintCellData*
 }
 
 TColor TRyxPrint::GetCellDrawColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
-    TCustomRyxGrid* g = FRyxGrid;
-    if (!g) return clWhite;
-    if (!Data) {
-        Data = FTempCellData.get();
-        Data->Init();
-        if (g->OnGetCellData) g->OnGetCellData(g, ARow, ACol, Data);
-    }
-    if (Data->TestSet(cdBackColor)) return Data->GetBackColor();
-    if (TCellInfo* cell = g->PeekCell(ARow, ACol)) {
-        TColor c = cell->GetBackColor();
-        const TRowInfo* row = g->GetRowInfo(ARow);
-        if (g->OnDrawCellColor && row && row->RowType == 0) g->OnDrawCellColor(g, ARow, ACol, c);
-        return c;
-    }
-    // An empty position answers its own print colour (the grid canvas's brush would be
-    // whatever its last painting left there).
-    TColor c = g->GetCellBackColor(ARow, ACol);
-    const TRowInfo* row = g->GetRowInfo(ARow);
-    if (g->OnDrawCellColor && row && row->RowType == 0) g->OnDrawCellColor(g, ARow, ACol, c);
-    return c;
+    return FRyxGrid ? FRyxGrid->PositionDrawColor(ARow, ACol, Data) : clWhite;
 }
 
 namespace {
