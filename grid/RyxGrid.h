@@ -874,7 +874,7 @@ protected:
                            Integer ARow, Integer ACol, const TPictureLook& Look, TRect& PictureRect);
 public:
 
-    // ===== Cell painting and borders (grid/GridPaintCell.cpp, grid/GridBorders.cpp) ===========
+    // ===== Cell painting and borders (GridPaintCell.cpp, GridPaintFrames.cpp, GridBorders.cpp) =
     /// Each answers true when an automatic row height changed instead; the caller then stops
     /// its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
     virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool Unused);
@@ -927,6 +927,35 @@ public:
     void PaintCornerTexts(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const WideString& LeftText,
                           const WideString& RightText, const TRect& Margins, const TCellDevice& Device,
                           const TCellPaintRules& Rules);
+    // The outline of one cell object (a merged block's) or slot: the sides on its edges as
+    // lines, frames or, switched off, in a background colour, their ends moved where they meet
+    // the lines around (grid/GridPaintFrames.cpp).
+    struct TCellFrame {
+        TRect Rect;                // the block in the painter's pixels
+        TPoint Origin;             // subtracted from the grid's cell rectangles
+        Integer Row = 0, Col = 0;  // the block's master, or the slot
+        bool Slot = false;
+        bool KeepTop = true, KeepBottom = true;  // false: a slot's line hidden between grouped rows
+        bool Monochrome = false, Selected = false, Focused = false;
+        TColor BackColor = clWhite;  // what a selected or focused cell was filled with
+        TCellData* Data = nullptr;   // the master's or slot's override record
+    };
+    void PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const TCellDevice& Device, const TCellPaintRules& Rules);
+    // The end offsets of (Row, Col)'s sides, as TCellDevice::Joints gives them, at a device
+    // scale: at each corner the heaviest of the four arms (read from the device's looks; -2
+    // beyond Area, whose rows run Left..Right and columns Top..Bottom, -1 switched off, 0 a
+    // line, else the frame's width) runs through by half its width scaled by ScaleX across or
+    // ScaleY down, and the others stop short of it by as much.
+    void ScaledJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
+                      const TRect& Area, double ScaleX, double ScaleY, Integer (&Off)[8]);
+    // The heaviest of four arm weights (west, north, east, south), 1..4, the earlier on a tie.
+    static Integer DominantArm(Integer West, Integer North, Integer East, Integer South);
+    // The offset of one end of arm Drawn (1..4 as DominantArm) at a corner of arm weights W.
+    static Integer ScaledCrossOff(Integer Drawn, const Integer (&W)[4], double Scale);
+    // One cell line between two device points in a square-ended pen Width wide, its ends pulled
+    // back by half the width so that it covers exactly P1 to P2; Side 1..4 as LineTo.
+    void PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
+                       TPenStyle Style, const TCellPaintRules& Rules);
     // Word-wrapped text aligned and clipped in Rect; Measured is the text's height on the
     // device when already known, else -1.
     void PaintWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Horz,
@@ -971,6 +1000,9 @@ protected:
     /// The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
 public:
+    /// The colour of a position as its override record (Data, or OnGetCellData's when nil),
+    /// its cell or slot and OnDrawCellColor on data rows give it, the record first.
+    TColor PositionDrawColor(Integer ARow, Integer ACol, const TCellData* Data);
 
     // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp) =========
     void DrawFocusRect(TCanvas* Canvas);

@@ -92,6 +92,17 @@ const TCellLook& TRyxPrint::FindPrintLook(Integer ARow, Integer ACol, TPrintCell
 
 TCellPaintRules TRyxPrint::PaperRules() const {
     TCellPaintRules r;
+    r.CellLines = FDrawGridLine;
+    r.FramesFromLook = true;
+    r.PrintGeometry = true;
+    r.TitlesReplaceTopLine = true;
+    r.OffSideInOwnColor = true;
+    r.NeighbourSlotOverride = true;
+    r.MonoOffSidesWhite = true;
+    r.HiddenGroupLineKeepsPen = true;
+    r.TouchUpCorners = false;
+    r.BrokenLinesOverWhite = false;
+    r.EmptyLedgerSlotRuled = true;
     r.SlotEventAfterOverride = true;
     r.EventOnDataRowsOnly = false;
     r.Slot3DNeedsGridLines = true;
@@ -276,26 +287,7 @@ bool TRyxPrint::CellShowCurrencyLine(Integer ARow, Integer ACol, TPrintCellData*
 }
 
 TColor TRyxPrint::GetCellDrawColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
-    TCustomRyxGrid* g = FRyxGrid;
-    if (!g) return clWhite;
-    if (!Data) {
-        Data = FTempCellData.get();
-        Data->Init();
-        if (g->OnGetCellData) g->OnGetCellData(g, ARow, ACol, Data);
-    }
-    if (Data->TestSet(cdBackColor)) return Data->GetBackColor();
-    if (TCellInfo* cell = g->PeekCell(ARow, ACol)) {
-        TColor c = cell->GetBackColor();
-        const TRowInfo* row = g->GetRowInfo(ARow);
-        if (g->OnDrawCellColor && row && row->RowType == 0) g->OnDrawCellColor(g, ARow, ACol, c);
-        return c;
-    }
-    // An empty position answers its own print colour (the grid canvas's brush would be
-    // whatever its last painting left there).
-    TColor c = g->GetCellBackColor(ARow, ACol);
-    const TRowInfo* row = g->GetRowInfo(ARow);
-    if (g->OnDrawCellColor && row && row->RowType == 0) g->OnDrawCellColor(g, ARow, ACol, c);
-    return c;
+    return FRyxGrid ? FRyxGrid->PositionDrawColor(ARow, ACol, Data) : clWhite;
 }
 
 namespace {

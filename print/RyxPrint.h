@@ -544,9 +544,6 @@ private:
     const TCellLook& FindPrintLook(Integer ARow, Integer ACol, TPrintCellData* Data);
     bool FKeepLooks = false;
     TPoint FCellDataAt{-1, -1};  ///< the position FCellData was last filled for
-    HPEN FLinePen = nullptr;     ///< LineTo's pen, kept while lines keep its look
-    DWORD FLinePenStyle = 0, FLinePenWidth = 0;
-    COLORREF FLinePenColor = 0;
     std::unique_ptr<TPrintMessageWindow> FHandle;
 };
 

@@ -266,6 +266,36 @@ const TLookRow Rows[] = {
      pbAt, {-4, 3}, clYellow, clYellow, clRed, clBlack},
     {"empty slot", [](TRyxGrid* G, TRyxPrint*) { G->Columns(1)->SetBackColor(clAqua); }, pbAt, {-4, 3}, clAqua,
      clAqua},
+    // Lines and frames: the left side of (1, 1) is probed.
+    {"frame",
+     [](TRyxGrid* G, TRyxPrint*) {
+         TCellInfo* c = G->Cells(1, 1);
+         c->SetLeftFrame(true);
+         c->SetLeftFrameWidth(2);
+         c->SetLeftFrameColor(clRed);
+     },
+     pbAt, {0, 12}, clRed, clRed},
+    {"switched-off side",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Columns(0)->SetBackColor(clYellow);
+         G->Cells(1, 1)->SetLeftLine(false);
+     },
+     pbAt, {0, 12}, clYellow, clYellow},
+    // Black and white paper paints a switched-off side white.
+    {"switched-off side in black and white",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Columns(0)->SetBackColor(clAqua);
+         G->Cells(1, 1)->SetLeftLine(false);
+     },
+     pbAt, {0, 12}, clAqua, clWhite, clNone, clNone, true},
+    // Paper rules an empty ledger slot whose print-currency-line switch is on.
+    {"empty ledger slot",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Columns(1)->SetValueType(vtCurrency);
+         G->Columns(1)->SetShowCurrencyLine(true);
+         G->Columns(1)->SetPrintCurrencyLine(true);
+     },
+     pbAnywhere, {}, clNone, clRed},
     // Paper draws a slot's lines only with its grid-line switch.
     {"slot lines without grid lines", [](TRyxGrid*, TRyxPrint* P) { P->SetPrintGridLine(false); }, pbAt, {0, 12},
      clSilver, clWhite},
