@@ -27,6 +27,8 @@ public:
     Integer Unscaled(Integer Width) const { return Integer(RoundHalfAway(Width / FScaleX)); }
     // A length of the grid's own (a ledger column) at the zoom the cell rectangles are laid out at.
     Integer Zoomed(Integer Length) const { return Integer(RoundHalfAway(FZoom * Length / 100.0)); }
+    // The same cut toward zero: a picture's margins and sizes.
+    Integer ZoomedCut(Integer Length) const { return FZoom == 100 ? Length : Integer(Int64(Length) * FZoom / 100); }
 
     // A cell line from A to B in the canvas pen's look; Side 1..4 as the grid's LineTo.
     virtual void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const = 0;

@@ -870,8 +870,6 @@ public:
 protected:
     /// The picture, check box or radio items of a cell object from its look.
     bool DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
-    bool DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const TRect& A, TPicture* Picture, Integer ImageIndex,
-                           Integer ARow, Integer ACol, const TPictureLook& Look, TRect& PictureRect);
 public:
 
     // ===== Cell painting and borders (grid/GridPaintCell.cpp, grid/GridBorders.cpp) ===========
@@ -940,6 +938,15 @@ public:
     void PaintLedger(TCanvas* Canvas, const TCellDevice& Device, bool Lines, const TRect& Columns, const TRect& Clip,
                      Integer TextY, TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
                      const WideString& Text, double Value, AnsiChar MaskChar, bool Chinese);
+    // A cell's picture, check box or radio items inside the graphic margins of Rect (the
+    // cell in the painter's pixels), placed, stretched or tiled on the device. PictureRect
+    // and the answer as DrawGraphic's (grid/GridPaintPictures.cpp).
+    bool PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, const TCellDevice& Device,
+                          const TCellPaintRules& Rules, TRect& PictureRect);
+    // Area covered from its top-left corner with Graphic stretched to the tile size, each
+    // tile on the device.
+    static void PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& Area, Integer TileWidth,
+                                  Integer TileHeight, const TCellDevice& Device);
 protected:
     struct TCellPaint;
     /// The whole drawing of one cell from its resolved look, with or without a cell object.

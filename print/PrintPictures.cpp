@@ -1,6 +1,6 @@
 // The graphic content of a printed position: a check box, radio buttons, or a picture from
-// the cell, its column, the bound data field or the grid's image list, placed inside the
-// graphic margins, stretched, fitted, tiled or aligned, at the device's scale.
+// the cell, its column, the bound data field or the grid's image list. The grid's cell
+// painter places, stretches and tiles a picture on the page through the paper device.
 #include <algorithm>
 #include <memory>
 
@@ -14,6 +14,7 @@
 #include "../platform/user/Paint.h"
 #include "../platform/vcl/ImgList.h"
 #include "../platform/vcl/Pictures.h"
+#include "PaperCellDevice.h"
 #include "RyxPrint.h"
 
 namespace tarvex {
@@ -82,105 +83,6 @@ void TRyxPrint::DrawRadioButton(TCanvas* Canvas, const TRect& R, TRyxStrings* It
     }
 }
 
-void TRyxPrint::TileGraphic(TCanvas* Canvas, TGraphic* Graphic, const TRect& Rect, Integer DstX, Integer DstY,
-                            double AScaleX, double AScaleY, Integer TileWidth, Integer TileHeight) {
-    const Integer w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
-    // A tile or an area without extent would never be filled.
-    if (!Graphic || Graphic->GetWidth() == 0 || Graphic->GetHeight() == 0 || TileWidth <= 0 || TileHeight <= 0 ||
-        w <= 0 || h <= 0)
-        return;
-    const TRect device = PrintMapRect(Rect, DstX, DstY, AScaleX, AScaleY);
-    TClipGuard clip(Canvas, device);
-    for (Integer y = 0; y < h; y += TileHeight)
-        for (Integer x = 0; x < w; x += TileWidth)
-            Canvas->StretchDraw(PrintMapRect({Rect.Left + x, Rect.Top + y, Rect.Left + x + TileWidth,
-                                              Rect.Top + y + TileHeight},
-                                             DstX, DstY, AScaleX, AScaleY),
-                                Graphic);
-}
-
-bool TRyxPrint::DrawPicture(TCanvas* Canvas, TPicture* Picture, Integer ImageIndex, bool FromBlob, Integer ARow,
-                            Integer ACol, const TRect& IR, Integer DstX, Integer DstY, double AScaleX,
-                            double AScaleY) {
-    TCustomRyxGrid* g = FRyxGrid;
-    TPrintCellData* d = FCellData.get();
-    const Integer w = IR.Right - IR.Left, h = IR.Bottom - IR.Top;
-    if (w <= 0 || h <= 0) return false;
-    bool blob = false;
-    std::unique_ptr<TGraphic> dataGraphic;
-    std::unique_ptr<TBitmap> work;
-    TGraphic* graphic = nullptr;
-    Integer pw = 0, ph = 0;
-    // A picture that cannot be had or decoded prints nothing; the page goes on.
-    try {
-        if (Picture && Picture->GetWidth() != 0 && Picture->GetHeight() != 0) {
-            graphic = Picture->GetGraphic();
-            pw = graphic->GetWidth();
-            ph = graphic->GetHeight();
-        } else if (FromBlob && g->GetAutoShowBlobField() &&
-                   (dataGraphic = g->GetDBCellGraphic(ARow, ACol)) && !dataGraphic->GetEmpty() &&
-                   dataGraphic->GetWidth() != 0 && dataGraphic->GetHeight() != 0) {
-            graphic = dataGraphic.get();
-            pw = graphic->GetWidth();
-            ph = graphic->GetHeight();
-            blob = true;
-        } else if (TCustomImageList* images = g->GetImages();
-                   images && ImageIndex >= 0 && ImageIndex < images->GetCount()) {
-            pw = images->GetWidth();
-            ph = images->GetHeight();
-            if (pw <= 0 || ph <= 0) return false;
-            work = std::make_unique<TBitmap>();
-            work->SetSize(Integer(ZoomValue(pw)), Integer(ZoomValue(ph)));
-            images->Draw(work->GetCanvas(), 0, 0, ImageIndex);
-            graphic = work.get();
-        }
-    } catch (const Exception&) {
-        return false;
-    }
-    if (!graphic || pw <= 0 || ph <= 0) return false;
-    Integer zw = Integer(ZoomValue(pw)), zh = Integer(ZoomValue(ph));
-    const bool stretch = CellStretch(ARow, ACol, d), fine = CellStretchFine(ARow, ACol, d);
-    if (stretch) {
-        pw = w;
-        ph = h;
-        if (fine) {
-            if (zw <= 0 || zh <= 0) return blob;
-            const double rx = double(zw) / w, ry = double(zh) / h;
-            if (ry >= rx) {
-                ph = h;
-                pw = Integer(Int64(zw) * h / zh);
-            } else {
-                pw = w;
-                ph = Integer(Int64(zh) * w / zw);
-            }
-        }
-        zw = pw;
-        zh = ph;
-    }
-    if (zw <= 0 || zh <= 0) return blob;
-    if (CellTransparent(ARow, ACol, d) && dynamic_cast<TBitmap*>(graphic)) {
-        auto copy = std::make_unique<TBitmap>();
-        copy->SetSize(graphic->GetWidth(), graphic->GetHeight());
-        TCustomRyxGrid::DrawBitmapTransparent(copy->GetCanvas(), 0, 0, static_cast<TBitmap*>(graphic),
-                                              CellTransparentColor(ARow, ACol, d));
-        work = std::move(copy);
-        graphic = work.get();
-    }
-    if (CellTileGraphic(ARow, ACol, d)) {
-        TileGraphic(Canvas, graphic, IR, DstX, DstY, AScaleX, AScaleY, pw, ph);
-        return blob;
-    }
-    if (stretch && !fine) {
-        Canvas->StretchDraw(PrintMapRect({IR.Left, IR.Top, IR.Left + pw, IR.Top + ph}, DstX, DstY, AScaleX, AScaleY),
-                            graphic);
-        return blob;
-    }
-    const TRect b = Place(IR, zw, zh, CellGraphicHorAlign(ARow, ACol, d), CellGraphicVerAlign(ARow, ACol, d));
-    TClipGuard clip(Canvas, PrintMapRect(IR, DstX, DstY, AScaleX, AScaleY));
-    Canvas->StretchDraw(PrintMapRect(b, DstX, DstY, AScaleX, AScaleY), graphic);
-    return blob;
-}
-
 bool TRyxPrint::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                             double AScaleX, double AScaleY) {
     TCustomRyxGrid* g = FRyxGrid;
@@ -213,10 +115,9 @@ bool TRyxPrint::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Inte
         }
         default: break;
     }
-    if (!FColorPrinter) return false;
-    TRyxColumn* column = g->Columns(col);
-    TPicture* picture = Cell->PeekGraphic() ? Cell->GetGraphic() : column ? column->GetGraphic() : nullptr;
-    return DrawPicture(Canvas, picture, Cell->GetImageIndex(), true, row, col, ir, DstX, DstY, AScaleX, AScaleY);
+    TRect drawn;
+    return g->PaintCellPicture(Canvas, PrintLook(row, col, d), r,
+                               TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules(), drawn);
 }
 
 TCellType TRyxPrint::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
@@ -250,9 +151,10 @@ TCellType TRyxPrint::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer
         DrawRadioButton(Canvas, device, items, -1, AScaleX, AScaleY);
         return kind;
     }
-    // An empty position prints its column's picture in monochrome too.
-    Replaced = DrawPicture(Canvas, column->GetGraphic(), column->GetImageIndex(), true, ARow, ACol, ir, DstX, DstY,
-                           AScaleX, AScaleY);
+    TRect drawn;
+    Replaced = g->PaintCellPicture(Canvas, PrintLook(ARow, ACol, d), r,
+                                   TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules(),
+                                   drawn);
     return kind;
 }
 

@@ -101,6 +101,9 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.LedgerLinesSwitch = true;
     r.CornerTextsByCellRoom = true;
     r.FaceBeforeEvent = true;
+    r.CellPictures = FColorPrinter;
+    r.TransparentOnWhite = true;
+    r.TilesOnDevice = true;
     return r;
 }
 

@@ -7,6 +7,9 @@
 #include "grid/TextOutput.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Restore.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Pictures.h"
 #include "PdfTools.h"
 
 namespace tarvex::test {
@@ -421,6 +424,38 @@ TEST_F(PrintDrawTest, DrawRectAndRadioFit) {
             EXPECT_EQ(t[0].X, t[1].X);
         }
     }
+}
+
+// A picture whose data does not decode prints nothing, plain, stretched or tiled, and the
+// rest of the region prints on.
+TEST_F(PrintDrawTest, BadPictureDataPrintsNothingAndTheRegionGoesOn) {
+    Sheet(3, 3, 70, 30);
+    const std::string inputs[] = {
+        std::string("BM\x10\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00", 16),
+        std::string("BM") + std::string(60, '\xFF'),
+        std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00", 15),
+        std::string("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR", 16),
+        std::string("garbage"),
+    };
+    TCellInfo* c = Grid->Cells(1, 1);
+    Grid->Cells(2, 2)->SetText(u"after");
+    for (const std::string& bytes : inputs)
+        for (bool stretch : {false, true}) {
+            TMemoryStream ms;
+            ms.Write(bytes.data(), static_cast<Integer>(bytes.size()));
+            ms.SetPosition(0);
+            try {
+                c->GetGraphic()->LoadFromStream(&ms);
+            } catch (const Exception&) {
+            }
+            c->SetStretch(stretch);
+            c->SetTileGraphic(stretch);
+            std::unique_ptr<TMetafileEn> m;
+            ASSERT_NO_THROW(m = Region(6.25));
+            bool after = false;
+            for (const TLogText& t : TextLog(m.get())) after = after || t.Text == u"after";
+            EXPECT_TRUE(after) << bytes.size() << " " << stretch;
+        }
 }
 
 // Printing the pages of a large sparse grid makes no cell object.
