@@ -9,6 +9,8 @@
 namespace tarvex {
 
 class TCanvas;
+class TCellData;
+class TFont;
 
 class TCellDevice {
 public:
@@ -29,11 +31,18 @@ public:
     Integer Zoomed(Integer Length) const { return Integer(RoundHalfAway(FZoom * Length / 100.0)); }
     // The same cut toward zero: a picture's margins and sizes.
     Integer ZoomedCut(Integer Length) const { return FZoom == 100 ? Length : Integer(Int64(Length) * FZoom / 100); }
+    // A glyph's length of the grid's own (a radio item's box and gaps) zoomed and scaled onto
+    // the device in one step, across and down.
+    Integer GlyphWidth(Integer V) const { return Integer(RoundHalfAway(FZoom * V * FScaleX / 100.0)); }
+    Integer GlyphHeight(Integer V) const { return Integer(RoundHalfAway(FZoom * V * FScaleY / 100.0)); }
 
     // A cell line from A to B in the canvas pen's look; Side 1..4 as the grid's LineTo.
     virtual void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const = 0;
     // A one-pixel rule between a ledger cell's digit columns.
     virtual void Rule(TCanvas* Canvas, TPoint A, TPoint B) const = 0;
+    // The canvas font for a cell's glyph captions: Font with the override record's attributes,
+    // at the device's size.
+    virtual void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const = 0;
 
 protected:
     Integer FDstX = 0, FDstY = 0;
@@ -49,6 +58,7 @@ public:
     explicit TGridCellDevice(TCustomRyxGrid* Grid) : FGrid(Grid) {}
     void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const override;
     void Rule(TCanvas* Canvas, TPoint A, TPoint B) const override;
+    void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const override;
 
 private:
     TCustomRyxGrid* FGrid;

@@ -56,6 +56,9 @@ struct TCellPaintRules {
     // Tiles are drawn one by one onto the device at its resolution (paper); the grid lays
     // them out in a bitmap of the picture area first.
     bool TilesOnDevice = false;
+    // The captions of a radio cell holding the focus turn white while the selection is
+    // active; paper shows no focus.
+    bool FocusedRadioWhite = true;
 };
 
 }  // namespace tarvex

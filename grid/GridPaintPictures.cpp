@@ -33,6 +33,11 @@ Integer PlaceY(const TRect& A, Integer H, TVerAlignment Align) {
 
 }  // namespace
 
+void TGridCellDevice::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const {
+    Canvas->GetFont()->Assign(Font);
+    TCustomRyxGrid::ApplyCellDataFont(Canvas->GetFont(), Data, true);
+}
+
 void TCustomRyxGrid::PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& Area, Integer TileWidth,
                                        Integer TileHeight, const TCellDevice& Device) {
     const Integer w = Area.Width(), h = Area.Height();
@@ -71,13 +76,15 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
     if (L.CellType == ctRadioButton) {
         TRyxStrings* items = cell && cell->PeekItems() ? cell->GetItems() : L.Column->GetItems();
         if (!items || items->GetCount() == 0) return false;
-        TClipGuard clip(Canvas, a);
-        Canvas->GetFont()->Assign(L.Font);
-        ApplyCellDataFont(Canvas->GetFont(), L.Data, true);
-        const Integer rows = cell ? cell->GetRows() : 1, cols = cell ? cell->GetCols() : 1;
-        const bool holdsFocus = FRow >= L.Row && FRow < L.Row + rows && FCol >= L.Col && FCol < L.Col + cols;
-        if (holdsFocus && FMultiSelBegin.Row == -1 && IsSelectionActive()) Canvas->GetFont()->SetColor(clWhite);
-        const Integer width = DrawRadioButton(Canvas, a, items, cell ? cell->GetItemIndex() : -1);
+        const TRect area = Device.Map(a);
+        TClipGuard clip(Canvas, area);
+        Device.AssignFont(Canvas, L.Font, L.Data);
+        if (Rules.FocusedRadioWhite) {
+            const Integer rows = cell ? cell->GetRows() : 1, cols = cell ? cell->GetCols() : 1;
+            const bool holdsFocus = FRow >= L.Row && FRow < L.Row + rows && FCol >= L.Col && FCol < L.Col + cols;
+            if (holdsFocus && FMultiSelBegin.Row == -1 && IsSelectionActive()) Canvas->GetFont()->SetColor(clWhite);
+        }
+        const Integer width = DrawRadioButton(Canvas, area, items, cell ? cell->GetItemIndex() : -1, Device);
         PictureRect = TRect{a.Left - Rect.Left, a.Top - Rect.Top, width, a.Height()};
         return false;
     }

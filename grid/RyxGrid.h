@@ -859,6 +859,9 @@ public:
                                bool FaceFrame);
     /// All items in one row when they fit, else in columns; the width of the drawn items.
     static Integer DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TRyxStrings* Items, Integer ItemIndex);
+    /// The same with Rect on the device and the glyphs and gaps at the device's size.
+    static Integer DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TRyxStrings* Items, Integer ItemIndex,
+                                   const TCellDevice& Device);
     /// The radio item drawn under a client point, -1 for none.
     Integer GetRadioButton(Integer ARow, Integer ACol, const TPoint& P);
     /// The font attributes an OnGetCellData handler assigned.

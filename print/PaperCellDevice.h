@@ -1,4 +1,5 @@
-// The page as the cell painter's device: print's mapping, and its lines drawn with print's pens.
+// The page as the cell painter's device: print's mapping, its lines drawn with print's pens,
+// its fonts sized by print.
 #pragma once
 
 #include "../grid/CellDevice.h"
@@ -14,6 +15,9 @@ public:
         FPrint->LineTo(Canvas, A, B, Side, FDstX, FDstY, FScaleX, FScaleY, 0, 0, 0, 0);
     }
     void Rule(TCanvas* Canvas, TPoint A, TPoint B) const override { Line(Canvas, A, B, 1); }
+    void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const override {
+        FPrint->AssignFont(Canvas, Font, Data);
+    }
 
 private:
     TRyxPrint* FPrint;

@@ -104,6 +104,7 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.CellPictures = FColorPrinter;
     r.TransparentOnWhite = true;
     r.TilesOnDevice = true;
+    r.FocusedRadioWhite = false;
     return r;
 }
 

@@ -101,7 +101,7 @@ public:
     Integer GetPageScreenWidth();
     Integer GetPageScreenHeight();
     double Line_Scale(double Value) const;
-    void AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data);
+    void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data);
 
     // --- Pagination (Pagination.cpp) -----------------------------------------------------
     Integer GetPageCount();
