@@ -109,20 +109,11 @@ void TCustomRyxGrid::PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColo
         if (P.InnerRect.Left < client.Right && P.InnerRect.Right > client.Left && P.InnerRect.Top < client.Bottom &&
             P.InnerRect.Bottom > client.Top)
             CopyBackGround(canvas, P.InnerRect, P.InnerRect, !P.Monochrome && P.Tint);
-    } else if (Style != bsSolid) {
-        // The hatch is laid in the bias colour over a solid fill of the back colour.
-        brush->SetStyle(bsSolid);
-        canvas->FillRect(P.InnerRect);
-        P.BackColor = brush->GetColor();
-        brush->SetStyle(Style);
-        brush->SetColor(BrushColor(BiasColor, P.Tint));
-        canvas->GetPen()->SetStyle(psClear);
-        canvas->Rectangle(P.InnerRect);
-        canvas->GetPen()->SetStyle(psSolid);
     } else {
-        brush->SetColor(BrushColor(brush->GetColor(), P.Tint));
-        canvas->FillRect(P.InnerRect);
+        // A hatch is laid in the bias colour over the untinted back colour.
+        if (Style == bsSolid) brush->SetColor(BrushColor(brush->GetColor(), P.Tint));
         P.BackColor = brush->GetColor();
+        PaintCellFill(canvas, P.InnerRect, Style, BrushColor(BiasColor, P.Tint));
     }
     if (P.Focused) {
         // The dotted frame inverts every other pixel: its pattern is laid in the DC's back and

@@ -1,11 +1,14 @@
 // A cell's picture, check box or radio items, placed inside its graphic margins, stretched or
 // tiled, through the cell device: the grid's own pixels, or the page with its zoom and scale.
+// Also a cell's fill and hatch, and its OnDrawCell drawing recorded for the device.
+#include <algorithm>
 #include <memory>
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
 #include "../gif/GIFImage.h"
+#include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/vcl/ClipGuard.h"
@@ -195,6 +198,46 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
     } catch (const Exception&) {
     }
     return db;
+}
+
+void TCustomRyxGrid::PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle Style, TColor HatchColor) {
+    TBrush* brush = Canvas->GetBrush();
+    if (Style == bsClear || Style == bsSolid) {
+        brush->SetStyle(bsSolid);
+        Canvas->FillRect(R);
+        return;
+    }
+    brush->SetStyle(bsSolid);
+    Canvas->FillRect(R);
+    brush->SetStyle(Style);
+    brush->SetColor(HatchColor);
+    Canvas->GetPen()->SetStyle(psClear);
+    Canvas->Rectangle(R);
+    Canvas->GetPen()->SetStyle(psSolid);
+}
+
+bool TCustomRyxGrid::PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell,
+                                        const TCellDevice& Device, bool Monochrome, bool Clip) {
+    if (!OnDrawCell) return false;
+    const Integer w = std::max(Cell.Width(), 1), h = std::max(Cell.Height(), 1);
+    TMetafileEn picture;
+    picture.SetWidth(w);
+    picture.SetHeight(h);
+    bool handled = false;
+    {
+        TMetafileCanvasEn recording(&picture, nullptr);
+        if (!Monochrome && recording.GetBrush()->GetColor() != clWhite) recording.FillRect({0, 0, w, h});
+        Device.AssignFont(&recording, L.Font, L.Data);
+        OnDrawCell(this, L.Row, L.Col, &recording, TRect{0, 0, w, h}, handled);
+    }
+    const TRect r = Device.Map(Cell);
+    if (Clip) {
+        TClipGuard clip(Canvas, r);
+        Canvas->StretchDraw(r, &picture);
+    } else {
+        Canvas->StretchDraw(r, &picture);
+    }
+    return handled;
 }
 
 }  // namespace tarvex

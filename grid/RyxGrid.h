@@ -950,6 +950,14 @@ public:
     // tile on the device.
     static void PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& Area, Integer TileWidth,
                                   Integer TileHeight, const TCellDevice& Device);
+    // R filled in the brush's colour; a hatch style (bsClear fills solid) then lays its
+    // pattern over the fill in HatchColor, without an outline.
+    static void PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle Style, TColor HatchColor);
+    // The application's OnDrawCell drawing of a cell, recorded at the cell's size (Cell, in
+    // the painter's pixels) on a canvas in the device's font and played onto the device,
+    // clipped to the cell when Clip; true when the handler took the drawing over.
+    bool PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const TCellDevice& Device,
+                            bool Monochrome, bool Clip);
 protected:
     struct TCellPaint;
     /// The whole drawing of one cell from its resolved look, with or without a cell object.

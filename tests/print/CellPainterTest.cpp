@@ -265,6 +265,40 @@ const TLookRow Rows[] = {
          };
      },
      pbAt, {-4, -3}, clWhite, clWhite, clRed, clRed},
+    // A handler that takes the drawing over leaves only its own drawing, on both.
+    {"drawing taken over by OnDrawCell",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetText(u"abc");
+         G->OnDrawCell = [](TObject*, Integer R, Integer C, TCanvas* Canvas, const TRect& Rect, bool& Handled) {
+             if (R != 1 || C != 1) return;
+             Canvas->GetBrush()->SetColor(clRed);
+             Canvas->FillRect(Rect);
+             Handled = true;
+         };
+     },
+     pbAt, {-4, 3}, clRed, clRed},
+    // The handler draws in the cell's font with the override's attributes, on both.
+    {"OnDrawCell in the override's font",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) D->SetFontColor(clRed);
+         };
+         G->OnDrawCell = [](TObject*, Integer R, Integer C, TCanvas* Canvas, const TRect& Rect, bool& Handled) {
+             if (R != 1 || C != 1) return;
+             Canvas->GetBrush()->SetStyle(bsClear);
+             Canvas->TextOut(Rect.Left + 2, Rect.Top + 2, u"WW");
+             Handled = true;
+         };
+     },
+     pbAnywhere, {}, clRed, clRed},
+    // Both hatch a cell of the bias colour over its back colour.
+    {"hatch over a back colour",
+     [](TRyxGrid* G, TRyxPrint*) {
+         SetBack(G, clYellow);
+         G->Cells(1, 1)->SetBrushStyle(bsVertical);
+         G->Cells(1, 1)->SetBiasColor(clBlue);
+     },
+     pbAnywhere, {}, clYellow, clYellow},
     // A cell object takes the override over the event on both.
     {"event and override colours of a cell",
      [](TRyxGrid* G, TRyxPrint*) {
