@@ -432,12 +432,7 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
 
     // Decorations.
     const TRect& cr = P.CellRect;
-    TRect frameRect{cr.Left + 1, cr.Top + 1, cr.Right - 1, cr.Bottom - 1};
-    if (cell) {
-        // A side with its line and frame on is inset by the frame's width.
-        auto inset = [&L](int Side) { return L.Lines[Side] && L.Frames[Side] ? L.FrameWidths[Side] : 1; };
-        frameRect = TRect{cr.Left + inset(0), cr.Top + inset(1), cr.Right - inset(2), cr.Bottom - inset(3)};
-    }
+    const TRect frameRect = cell ? InsideFrames(L, cr) : TRect{cr.Left + 1, cr.Top + 1, cr.Right - 1, cr.Bottom - 1};
     TRect pictureRect;
     bool pictureDone = false;
     auto picture = [&] { pictureDone = DrawCellGraphic(canvas, L, cr, pictureRect); };

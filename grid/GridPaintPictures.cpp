@@ -200,6 +200,11 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
     return db;
 }
 
+TRect TCustomRyxGrid::InsideFrames(const TCellLook& L, const TRect& Cell) {
+    auto inset = [&L](int Side) { return L.Lines[Side] && L.Frames[Side] ? L.FrameWidths[Side] : 1; };
+    return TRect{Cell.Left + inset(0), Cell.Top + inset(1), Cell.Right - inset(2), Cell.Bottom - inset(3)};
+}
+
 void TCustomRyxGrid::PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle Style, TColor HatchColor) {
     TBrush* brush = Canvas->GetBrush();
     if (Style == bsClear || Style == bsSolid) {

@@ -950,6 +950,9 @@ public:
     // tile on the device.
     static void PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& Area, Integer TileWidth,
                                   Integer TileHeight, const TCellDevice& Device);
+    // The rectangle inside a cell's lines and frames: a side with its line and frame on is
+    // inset by the frame's width, any other by one pixel.
+    static TRect InsideFrames(const TCellLook& L, const TRect& Cell);
     // R filled in the brush's colour; a hatch style (bsClear fills solid) then lays its
     // pattern over the fill in HatchColor, without an outline.
     static void PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle Style, TColor HatchColor);

@@ -216,17 +216,8 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
         return;
     }
     brush->SetStyle(bsClear);
-    // A side with its line and frame on is inset by the frame's width.
-    auto inset = [&](bool Line, bool Frame, Integer Width) { return Line && Frame ? Width : 1; };
-    const TRect inner{p.Left + inset(CellLeftLine(ARow, ACol, data), CellLeftFrame(ARow, ACol, data),
-                                     CellLeftFrameWidth(ARow, ACol, data)),
-                      p.Top + inset(CellTopLine(ARow, ACol, data), CellTopFrame(ARow, ACol, data),
-                                    CellTopFrameWidth(ARow, ACol, data)),
-                      p.Right - inset(CellRightLine(ARow, ACol, data), CellRightFrame(ARow, ACol, data),
-                                      CellRightFrameWidth(ARow, ACol, data)),
-                      p.Bottom - inset(CellBottomLine(ARow, ACol, data), CellBottomFrame(ARow, ACol, data),
-                                       CellBottomFrameWidth(ARow, ACol, data))};
-    DrawCellText(Canvas, Master, p, r, inner, fill, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+    DrawCellText(Canvas, Master, p, r, TCustomRyxGrid::InsideFrames(PrintLook(ARow, ACol, data), p), fill, SrcX, SrcY,
+                 DstX, DstY, AScaleX, AScaleY);
 }
 
 void TRyxPrint::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color) {
