@@ -14,6 +14,7 @@ class TCanvas;
 class TCellData;
 class TCustomRyxGrid;
 struct TCellLook;
+class TFont;
 
 class TCellDevice {
 public:
@@ -34,6 +35,12 @@ public:
     Integer Unscaled(Integer Width) const { return Integer(RoundHalfAway(Width / FScaleX)); }
     // A length of the grid's own (a ledger column) at the zoom the cell rectangles are laid out at.
     Integer Zoomed(Integer Length) const { return Integer(RoundHalfAway(FZoom * Length / 100.0)); }
+    // The same cut toward zero: a picture's margins and sizes.
+    Integer ZoomedCut(Integer Length) const { return FZoom == 100 ? Length : Integer(Int64(Length) * FZoom / 100); }
+    // A glyph's length of the grid's own (a radio item's box and gaps) zoomed and scaled onto
+    // the device in one step, across and down.
+    Integer GlyphWidth(Integer V) const { return Integer(RoundHalfAway(FZoom * V * FScaleX / 100.0)); }
+    Integer GlyphHeight(Integer V) const { return Integer(RoundHalfAway(FZoom * V * FScaleY / 100.0)); }
 
     // A cell line from A to B in the canvas pen's look; Side 1..4 as the grid's LineTo.
     virtual void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const = 0;
@@ -52,6 +59,9 @@ public:
     // The look of (Row, Col) with the override record Data (nil: OnGetCellData's for the
     // position) where the painter reads lines and frames from looks; valid until the next call.
     virtual const TCellLook& Look(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data) const;
+    // The canvas font for a cell's glyph captions: Font with the override record's attributes,
+    // at the device's size.
+    virtual void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const = 0;
 
 protected:
     Integer FDstX = 0, FDstY = 0;
@@ -69,6 +79,7 @@ public:
     explicit TGridCellDevice(TCustomRyxGrid* Grid) : FGrid(Grid) {}
     void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const override;
     void Rule(TCanvas* Canvas, TPoint A, TPoint B) const override;
+    void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const override;
 
 private:
     TCustomRyxGrid* FGrid;

@@ -77,6 +77,20 @@ struct TCellPaintRules {
     // A 3-D face takes the look's colour as it stands before OnDrawCellColor (paper); the grid
     // paints it in the fill colour the event gave.
     bool FaceBeforeEvent = false;
+
+    // Pictures and check boxes.
+    // Whether a cell object shows its picture at all (a printer without colour prints none,
+    // while a slot still prints its column's picture, check boxes and radio items).
+    bool CellPictures = true;
+    // A transparent bitmap is laid over a fresh white bitmap and drawn opaque (paper, which
+    // is white); the grid lets the cell's fill show through it.
+    bool TransparentOnWhite = false;
+    // Tiles are drawn one by one onto the device at its resolution (paper); the grid lays
+    // them out in a bitmap of the picture area first.
+    bool TilesOnDevice = false;
+    // The captions of a radio cell holding the focus turn white while the selection is
+    // active; paper shows no focus.
+    bool FocusedRadioWhite = true;
 };
 
 }  // namespace tarvex

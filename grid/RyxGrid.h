@@ -859,6 +859,9 @@ public:
                                bool FaceFrame);
     /// All items in one row when they fit, else in columns; the width of the drawn items.
     static Integer DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TRyxStrings* Items, Integer ItemIndex);
+    /// The same with Rect on the device and the glyphs and gaps at the device's size.
+    static Integer DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TRyxStrings* Items, Integer ItemIndex,
+                                   const TCellDevice& Device);
     /// The radio item drawn under a client point, -1 for none.
     Integer GetRadioButton(Integer ARow, Integer ACol, const TPoint& P);
     /// The font attributes an OnGetCellData handler assigned.
@@ -870,8 +873,6 @@ public:
 protected:
     /// The picture, check box or radio items of a cell object from its look.
     bool DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
-    bool DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const TRect& A, TPicture* Picture, Integer ImageIndex,
-                           Integer ARow, Integer ACol, const TPictureLook& Look, TRect& PictureRect);
 public:
 
     // ===== Cell painting and borders (GridPaintCell.cpp, GridPaintFrames.cpp, GridBorders.cpp) =
@@ -969,6 +970,26 @@ public:
     void PaintLedger(TCanvas* Canvas, const TCellDevice& Device, bool Lines, const TRect& Columns, const TRect& Clip,
                      Integer TextY, TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
                      const WideString& Text, double Value, AnsiChar MaskChar, bool Chinese);
+    // A cell's picture, check box or radio items inside the graphic margins of Rect (the
+    // cell in the painter's pixels), placed, stretched or tiled on the device. PictureRect
+    // and the answer as DrawGraphic's (grid/GridPaintPictures.cpp).
+    bool PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, const TCellDevice& Device,
+                          const TCellPaintRules& Rules, TRect& PictureRect);
+    // Area covered from its top-left corner with Graphic stretched to the tile size, each
+    // tile on the device.
+    static void PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& Area, Integer TileWidth,
+                                  Integer TileHeight, const TCellDevice& Device);
+    // The rectangle inside a cell's lines and frames: a side with its line and frame on is
+    // inset by the frame's width, any other by one pixel.
+    static TRect InsideFrames(const TCellLook& L, const TRect& Cell);
+    // R filled in the brush's colour; a hatch style (bsClear fills solid) then lays its
+    // pattern over the fill in HatchColor, without an outline.
+    static void PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle Style, TColor HatchColor);
+    // The application's OnDrawCell drawing of a cell, recorded at the cell's size (Cell, in
+    // the painter's pixels) on a canvas in the device's font and played onto the device,
+    // clipped to the cell when Clip; true when the handler took the drawing over.
+    bool PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const TCellDevice& Device,
+                            bool Monochrome, bool Clip);
 protected:
     struct TCellPaint;
     /// The whole drawing of one cell from its resolved look, with or without a cell object.

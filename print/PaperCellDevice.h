@@ -1,5 +1,5 @@
 // The page as the grid's cell painter sees it: print's mapping, its lines drawn with print's
-// pens, their ends moved by print's joint rules in device pixels.
+// pens, their ends moved by print's joint rules in device pixels, its fonts sized by print.
 #pragma once
 
 #include "../grid/CellDevice.h"
@@ -26,6 +26,9 @@ public:
                 Integer (&Off)[8]) const override;
     // Print's look, kept while a region prints.
     const TCellLook& Look(TCustomRyxGrid*, Integer Row, Integer Col, TCellData* Data) const override;
+    void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const override {
+        FPrint->AssignFont(Canvas, Font, Data);
+    }
 
 private:
     TRyxPrint* FPrint;

@@ -52,7 +52,7 @@ WideString ReplaceAll(WideString S, std::u16string_view What, const WideString& 
 
 }  // namespace
 
-void TRyxPrint::AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data) {
+void TRyxPrint::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) {
     TFont* f = Canvas->GetFont();
     f->Assign(Font);
     TCustomRyxGrid::ApplyCellDataFont(f, Data, true);

@@ -116,6 +116,10 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.LedgerLinesSwitch = true;
     r.CornerTextsByCellRoom = true;
     r.FaceBeforeEvent = true;
+    r.CellPictures = FColorPrinter;
+    r.TransparentOnWhite = true;
+    r.TilesOnDevice = true;
+    r.FocusedRadioWhite = false;
     return r;
 }
 

@@ -101,7 +101,7 @@ public:
     Integer GetPageScreenWidth();
     Integer GetPageScreenHeight();
     double Line_Scale(double Value) const;
-    void AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data);
+    void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data);
 
     // --- Pagination (Pagination.cpp) -----------------------------------------------------
     Integer GetPageCount();
@@ -483,11 +483,6 @@ private:
     void DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect,
                             const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
                             Integer DstY, double AScaleX, double AScaleY);
-    /// The picture stage shared by cell objects and empty positions.
-    bool DrawPicture(TCanvas* Canvas, TPicture* Picture, Integer ImageIndex, bool FromBlob, Integer ARow, Integer ACol,
-                     const TRect& IR, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
-    void TileGraphic(TCanvas* Canvas, TGraphic* Graphic, const TRect& Rect, Integer DstX, Integer DstY,
-                     double AScaleX, double AScaleY, Integer TileWidth, Integer TileHeight);
     /// The background picture's part under P, drawn into R.
     void DrawCellBackGround(TCanvas* Canvas, const TRect& P, const TRect& R);
 

@@ -207,6 +207,98 @@ const TLookRow Rows[] = {
          G->Cells(1, 1)->SetChecked(true);
      },
      pbAnywhere, {}, clBlack, clBlack},
+    // Tiles cover the picture area from its corner, on the device or through a bitmap alike.
+    {"tiled picture",
+     [](TRyxGrid* G, TRyxPrint*) {
+         TBitmap b;
+         b.SetSize(8, 8);
+         b.GetCanvas()->GetBrush()->SetColor(clRed);
+         b.GetCanvas()->FillRect({0, 0, 8, 8});
+         G->Cells(1, 1)->GetGraphic()->SetBitmap(&b);
+         G->Cells(1, 1)->SetTileGraphic(true);
+     },
+     pbAt, {6, 4}, clRed, clRed},
+    // A printer without colour prints no picture of a cell object...
+    {"picture without colour",
+     [](TRyxGrid* G, TRyxPrint* P) {
+         P->SetColorPrinter(false);
+         TBitmap b;
+         b.SetSize(20, 10);
+         b.GetCanvas()->GetBrush()->SetColor(clRed);
+         b.GetCanvas()->FillRect({0, 0, 20, 10});
+         G->Cells(1, 1)->GetGraphic()->SetBitmap(&b);
+     },
+     pbAnywhere, {}, clRed, clNone},
+    // ...but a slot's column picture all the same.
+    {"column picture of a slot without colour",
+     [](TRyxGrid* G, TRyxPrint* P) {
+         P->SetColorPrinter(false);
+         TBitmap b;
+         b.SetSize(20, 10);
+         b.GetCanvas()->GetBrush()->SetColor(clRed);
+         b.GetCanvas()->FillRect({0, 0, 20, 10});
+         G->Columns(1)->GetGraphic()->SetBitmap(&b);
+     },
+     pbAnywhere, {}, clRed, clRed},
+    // The transparent colour shows the fill in the grid and white paper on paper.
+    {"transparent picture",
+     [](TRyxGrid* G, TRyxPrint*) {
+         SetBack(G, clYellow);
+         TBitmap b;
+         b.SetSize(20, 10);
+         b.GetCanvas()->GetBrush()->SetColor(clBlue);
+         b.GetCanvas()->FillRect({0, 0, 20, 10});
+         G->Cells(1, 1)->GetGraphic()->SetBitmap(&b);
+         G->Cells(1, 1)->SetTransparent(true);
+         G->Cells(1, 1)->SetTransparentColor(clBlue);
+     },
+     pbAt, {26, 10}, clYellow, clWhite},
+    // Radio captions in the cell's font, with the override's colour, on both.
+    {"radio items",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetCellType(ctRadioButton);
+         G->Cells(1, 1)->GetItems()->Add(u"a");
+         G->Cells(1, 1)->GetItems()->Add(u"b");
+         G->Cells(1, 1)->SetItemIndex(1);
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) D->SetFontColor(clRed);
+         };
+     },
+     pbAt, {-4, -3}, clWhite, clWhite, clRed, clRed},
+    // A handler that takes the drawing over leaves only its own drawing, on both.
+    {"drawing taken over by OnDrawCell",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetText(u"abc");
+         G->OnDrawCell = [](TObject*, Integer R, Integer C, TCanvas* Canvas, const TRect& Rect, bool& Handled) {
+             if (R != 1 || C != 1) return;
+             Canvas->GetBrush()->SetColor(clRed);
+             Canvas->FillRect(Rect);
+             Handled = true;
+         };
+     },
+     pbAt, {-4, 3}, clRed, clRed},
+    // The handler draws in the cell's font with the override's attributes, on both.
+    {"OnDrawCell in the override's font",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) D->SetFontColor(clRed);
+         };
+         G->OnDrawCell = [](TObject*, Integer R, Integer C, TCanvas* Canvas, const TRect& Rect, bool& Handled) {
+             if (R != 1 || C != 1) return;
+             Canvas->GetBrush()->SetStyle(bsClear);
+             Canvas->TextOut(Rect.Left + 2, Rect.Top + 2, u"WW");
+             Handled = true;
+         };
+     },
+     pbAnywhere, {}, clRed, clRed},
+    // Both hatch a cell of the bias colour over its back colour.
+    {"hatch over a back colour",
+     [](TRyxGrid* G, TRyxPrint*) {
+         SetBack(G, clYellow);
+         G->Cells(1, 1)->SetBrushStyle(bsVertical);
+         G->Cells(1, 1)->SetBiasColor(clBlue);
+     },
+     pbAnywhere, {}, clYellow, clYellow},
     // A cell object takes the override over the event on both.
     {"event and override colours of a cell",
      [](TRyxGrid* G, TRyxPrint*) {
