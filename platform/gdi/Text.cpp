@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
+#include "FontTables.h"
 #include "MetafileInternal.h"
 #include "../rtl/Strings.h"
 
@@ -465,102 +466,6 @@ bool AppendGlyphRun(const PangoGlyphString* Glyphs, int Offset, const std::vecto
     Out.Runs.push_back(std::move(run));
     x = at;
     return true;
-}
-
-// The type of each lookup of a GSUB or GPOS table, an extension by the type it wraps
-// (ExtType: 7 in GSUB, 9 in GPOS); false where the table cannot be read.
-bool LookupTypes(hb_face_t* Face, hb_tag_t Tag, unsigned ExtType, std::vector<unsigned>& Types) {
-    Types.clear();
-    hb_blob_t* blob = hb_face_reference_table(Face, Tag);
-    unsigned size = 0;
-    const auto* p = reinterpret_cast<const uint8_t*>(hb_blob_get_data(blob, &size));
-    bool ok = true;
-    const auto u16 = [&](size_t At) -> unsigned {
-        if (At + 2 > size) {
-            ok = false;
-            return 0;
-        }
-        return unsigned(p[At]) << 8 | p[At + 1];
-    };
-    if (size > 0) {
-        const size_t list = u16(8);
-        const unsigned count = u16(list);
-        for (unsigned i = 0; ok && i < count; ++i) {
-            const size_t lookup = list + u16(list + 2 + 2 * i);
-            unsigned type = u16(lookup);
-            if (type == ExtType && u16(lookup + 4) > 0) type = u16(lookup + u16(lookup + 6) + 2);
-            Types.push_back(type);
-        }
-    }
-    hb_blob_destroy(blob);
-    return ok;
-}
-
-bool HasTable(hb_face_t* Face, const char* Tag) {
-    hb_blob_t* b = hb_face_reference_table(Face, hb_tag_from_string(Tag, -1));
-    const bool present = hb_blob_get_length(b) > 0;
-    hb_blob_destroy(b);
-    return present;
-}
-
-// The glyph sequences the ligature lookups Lookups of a GSUB table join, by their first
-// glyph (the rest of each sequence follows it); false where the table cannot be read.
-bool ReadLigatures(hb_face_t* Face, hb_set_t* Lookups,
-                   std::unordered_multimap<hb_codepoint_t, std::vector<hb_codepoint_t>>& Out) {
-    hb_blob_t* blob = hb_face_reference_table(Face, HB_OT_TAG_GSUB);
-    unsigned size = 0;
-    const auto* p = reinterpret_cast<const uint8_t*>(hb_blob_get_data(blob, &size));
-    bool ok = true;
-    const auto u16 = [&](size_t At) -> unsigned {
-        if (At + 2 > size) {
-            ok = false;
-            return 0;
-        }
-        return unsigned(p[At]) << 8 | p[At + 1];
-    };
-    const auto u32 = [&](size_t At) -> size_t { return size_t(u16(At)) << 16 | u16(At + 2); };
-    const size_t list = u16(8);
-    for (hb_codepoint_t i = HB_SET_VALUE_INVALID; ok && hb_set_next(Lookups, &i);) {
-        const size_t lookup = list + u16(list + 2 + 2 * i);
-        const unsigned type = u16(lookup), count = u16(lookup + 4);
-        for (unsigned t = 0; ok && t < count; ++t) {
-            size_t sub = lookup + u16(lookup + 6 + 2 * t);
-            if (type == 7) {
-                if (u16(sub + 2) != 4) continue;
-                sub += u32(sub + 4);
-            } else if (type != 4) {
-                break;
-            }
-            if (u16(sub) != 1) {
-                ok = false;
-                break;
-            }
-            // The coverage's glyphs in order: the first glyph of each set of ligatures.
-            const size_t cov = sub + u16(sub + 2);
-            std::vector<hb_codepoint_t> firsts;
-            if (u16(cov) == 1) {
-                for (unsigned g = 0, n = u16(cov + 2); ok && g < n; ++g) firsts.push_back(u16(cov + 4 + 2 * g));
-            } else if (u16(cov) == 2) {
-                for (unsigned r = 0, n = u16(cov + 2); ok && r < n; ++r)
-                    for (unsigned g = u16(cov + 4 + 6 * r), e = u16(cov + 6 + 6 * r); ok && g <= e && g < 0x10000; ++g)
-                        firsts.push_back(g);
-            } else {
-                ok = false;
-            }
-            const unsigned sets = u16(sub + 4);
-            for (unsigned k = 0; ok && k < sets && k < firsts.size(); ++k) {
-                const size_t set = sub + u16(sub + 6 + 2 * k);
-                for (unsigned l = 0, n = u16(set); ok && l < n; ++l) {
-                    const size_t lig = set + u16(set + 2 + 2 * l);
-                    std::vector<hb_codepoint_t> rest;
-                    for (unsigned c = 1, m = u16(lig + 2); ok && c < m; ++c) rest.push_back(u16(lig + 2 + 2 * c));
-                    Out.emplace(firsts[k], std::move(rest));
-                }
-            }
-        }
-    }
-    hb_blob_destroy(blob);
-    return ok;
 }
 
 // Shaping one character at a time, for one font, script and language: a glyph that no
