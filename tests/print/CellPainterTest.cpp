@@ -102,6 +102,16 @@ constexpr TColor Gray = TColor(0x808080);
 
 void SetBack(TRyxGrid* G, TColor C) { G->Cells(1, 1)->SetBackColor(C); }
 
+// A picture of one colour, W by H pixels, for a cell's or a column's graphic.
+template <class TGraphicOwner>
+void SolidPicture(TGraphicOwner* Graphic, Integer W, Integer H, TColor C) {
+    TBitmap b;
+    b.SetSize(W, H);
+    b.GetCanvas()->GetBrush()->SetColor(C);
+    b.GetCanvas()->FillRect({0, 0, W, H});
+    Graphic->SetBitmap(&b);
+}
+
 // (1, 1) as the last position, so that no neighbour's lines cover its right and bottom edges.
 void Last(TRyxGrid* G) {
     G->SetRows(2);
@@ -194,11 +204,7 @@ const TLookRow Rows[] = {
      pbAnywhere, {}, clRed, clRed},
     {"picture",
      [](TRyxGrid* G, TRyxPrint*) {
-         TBitmap b;
-         b.SetSize(20, 10);
-         b.GetCanvas()->GetBrush()->SetColor(clRed);
-         b.GetCanvas()->FillRect({0, 0, 20, 10});
-         G->Cells(1, 1)->GetGraphic()->SetBitmap(&b);
+         SolidPicture(G->Cells(1, 1)->GetGraphic(), 20, 10, clRed);
      },
      pbAnywhere, {}, clRed, clRed},
     {"check box",
@@ -210,11 +216,7 @@ const TLookRow Rows[] = {
     // Tiles cover the picture area from its corner, on the device or through a bitmap alike.
     {"tiled picture",
      [](TRyxGrid* G, TRyxPrint*) {
-         TBitmap b;
-         b.SetSize(8, 8);
-         b.GetCanvas()->GetBrush()->SetColor(clRed);
-         b.GetCanvas()->FillRect({0, 0, 8, 8});
-         G->Cells(1, 1)->GetGraphic()->SetBitmap(&b);
+         SolidPicture(G->Cells(1, 1)->GetGraphic(), 8, 8, clRed);
          G->Cells(1, 1)->SetTileGraphic(true);
      },
      pbAt, {6, 4}, clRed, clRed},
@@ -222,33 +224,21 @@ const TLookRow Rows[] = {
     {"picture without colour",
      [](TRyxGrid* G, TRyxPrint* P) {
          P->SetColorPrinter(false);
-         TBitmap b;
-         b.SetSize(20, 10);
-         b.GetCanvas()->GetBrush()->SetColor(clRed);
-         b.GetCanvas()->FillRect({0, 0, 20, 10});
-         G->Cells(1, 1)->GetGraphic()->SetBitmap(&b);
+         SolidPicture(G->Cells(1, 1)->GetGraphic(), 20, 10, clRed);
      },
      pbAnywhere, {}, clRed, clNone},
     // ...but a slot's column picture all the same.
     {"column picture of a slot without colour",
      [](TRyxGrid* G, TRyxPrint* P) {
          P->SetColorPrinter(false);
-         TBitmap b;
-         b.SetSize(20, 10);
-         b.GetCanvas()->GetBrush()->SetColor(clRed);
-         b.GetCanvas()->FillRect({0, 0, 20, 10});
-         G->Columns(1)->GetGraphic()->SetBitmap(&b);
+         SolidPicture(G->Columns(1)->GetGraphic(), 20, 10, clRed);
      },
      pbAnywhere, {}, clRed, clRed},
     // The transparent colour shows the fill in the grid and white paper on paper.
     {"transparent picture",
      [](TRyxGrid* G, TRyxPrint*) {
          SetBack(G, clYellow);
-         TBitmap b;
-         b.SetSize(20, 10);
-         b.GetCanvas()->GetBrush()->SetColor(clBlue);
-         b.GetCanvas()->FillRect({0, 0, 20, 10});
-         G->Cells(1, 1)->GetGraphic()->SetBitmap(&b);
+         SolidPicture(G->Cells(1, 1)->GetGraphic(), 20, 10, clBlue);
          G->Cells(1, 1)->SetTransparent(true);
          G->Cells(1, 1)->SetTransparentColor(clBlue);
      },
