@@ -62,6 +62,16 @@ double StatusMb(const char* Key) {
 }
 double PeakRssMb() { return StatusMb("VmHWM:"); }
 
+// Pages given back lazily (MADV_FREE): resident, and counted in the peak, until the system
+// needs them.
+double LazyFreeMb() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.compare(0, 9, "LazyFree:") == 0) return std::atof(line.c_str() + 9) / 1024.0;
+    return 0;
+}
+
 // The peak resident size starts again from the present one, so that each stage's peak is its own.
 void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
@@ -122,7 +132,7 @@ void DesignCells100k(benchmark::State& State) {
     const double gridWindowMb = StatusMb("VmRSS:") - beforeShown;
     const double gridMb = gridHeapMb + gridWindowMb;
     std::vector<double> open, back, openCpu, backCpu, load, loadCpu;
-    double atCall = 0, atPaint = 0, peakToPaint = 0, peak = 0, atEnd = 0;
+    double atCall = 0, atPaint = 0, peakToPaint = 0, peak = 0, firstPeak = 0, atEnd = 0, lazyFree = 0;
     double anonAtCall = 0, anonAtPaint = 0, fileAtCall = 0, fileAtPaint = 0;
     int fontFiles = 0, fontMappings = 0;
     for (auto _ : State) {
@@ -143,6 +153,7 @@ void DesignCells100k(benchmark::State& State) {
             headless::Pump();
             shown = TClock::now();
             cpuShown = CpuMs();
+            lazyFree = std::max(lazyFree, LazyFreeMb());
             if (first) {
                 CountFontMappings(fontFiles, fontMappings);
                 atPaint = StatusMb("VmRSS:");
@@ -158,7 +169,10 @@ void DesignCells100k(benchmark::State& State) {
         const TClock::time_point end = TClock::now();
         const double cpuEnd = CpuMs();
         peak = std::max(peak, PeakRssMb());
-        if (first) atEnd = StatusMb("VmRSS:");
+        if (first) {
+            firstPeak = PeakRssMb();
+            atEnd = StatusMb("VmRSS:");
+        }
         open.push_back(Ms(shown - start));
         back.push_back(Ms(end - closed));
         openCpu.push_back(cpuShown - cpuStart);
@@ -195,6 +209,10 @@ void DesignCells100k(benchmark::State& State) {
     State.counters["grid_heap_mb"] = gridHeapMb;
     State.counters["grid_window_mb"] = gridWindowMb;
     State.counters["peak_over_grid"] = (peak - before) / gridMb;
+    // The first opening alone: the later ones reuse its cell blocks, but find beside them what
+    // the runs between left (the grid-file load's lazily freed room, counted below).
+    State.counters["first_peak_over_grid"] = (firstPeak - before) / gridMb;
+    State.counters["lazy_free_at_paint_mb"] = lazyFree;
     // The former measure, which left the grid's window out of the grid's share.
     State.counters["peak_over_grid_heap"] = (peak - before) / gridHeapMb;
     // What the designer adds to the process as it stood at the call, in grids.
