@@ -378,6 +378,62 @@ const TLookRow Rows[] = {
          G->Columns(1)->SetPrintCurrencyLine(true);
      },
      pbAnywhere, {}, clNone, clRed},
+    // Paper shows nothing of a position whose printable switch is off but its lines.
+    {"not printable",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) {
+                 D->SetBackColor(clRed);
+                 D->SetPrintable(false);
+             }
+         };
+     },
+     pbAt, {-4, 3}, clRed, clWhite},
+    // Paper fills the whole cell, where the lines lie too: without them the fill shows there.
+    {"fill where the lines would be",
+     [](TRyxGrid* G, TRyxPrint* P) {
+         SetBack(G, clYellow);
+         P->SetPrintGridLine(false);
+     },
+     pbAt, {0, 12}, clSilver, clYellow},
+    // The handler's rectangle: inside the cell's lines on the grid's canvas, the whole cell
+    // on paper's recording, whose left column the cell's left line covers.
+    {"OnDrawCell drawing at its rectangle's corner",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->OnDrawCell = [](TObject*, Integer R, Integer C, TCanvas* Canvas, const TRect& Rect, bool&) {
+             if (R != 1 || C != 1) return;
+             Canvas->GetBrush()->SetColor(clRed);
+             Canvas->FillRect(TRect{Rect.Left, Rect.Top + 5, Rect.Left + 1, Rect.Top + 15});
+         };
+     },
+     pbAt, {1, 10}, clRed, clWhite},
+    // Black and white paper shows no 3-D face; the cell keeps its black lines.
+    {"3-D cell in black and white",
+     [](TRyxGrid* G, TRyxPrint*) {
+         Last(G);
+         G->Cells(1, 1)->SetCtl3D(true);
+     },
+     pbAnywhere, {}, Gray, clNone, clNone, clNone, true},
+    // Paper shows no editing buttons, also where OnDrawCell takes the drawing over.
+    {"editing button",
+     [](TRyxGrid* G, TRyxPrint*) {
+         Last(G);
+         TRyxGridOptions o = G->GetOptions();
+         o.Include(agoAlwaysShowButton);
+         G->SetOptions(o);
+         G->Cells(1, 1)->SetCellType(ctCombo);
+         G->OnDrawCell = [](TObject*, Integer, Integer, TCanvas*, const TRect&, bool& Handled) { Handled = true; };
+     },
+     pbAnywhere, {}, Gray, clNone},
+    // Behind a switched-off side both show the neighbour's override colour, as its fill.
+    {"switched-off side next to an override colour",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetLeftLine(false);
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 0) D->SetBackColor(clYellow);
+         };
+     },
+     pbAt, {0, 12}, clYellow, clYellow},
     // Paper draws a slot's lines only with its grid-line switch.
     {"slot lines without grid lines", [](TRyxGrid*, TRyxPrint* P) { P->SetPrintGridLine(false); }, pbAt, {0, 12},
      clSilver, clWhite},
