@@ -24,7 +24,9 @@ struct TCellPaintRules {
     // canvas brush.
     bool OffSideInOwnColor = false;
     // The neighbour's colour behind a switched-off side takes the override record of the
-    // neighbour's block, as its fill does (paper); the grid's stops at OnDrawCellColor.
+    // neighbour's block, as its fill does (paper); the grid's stops at OnDrawCellColor. It
+    // shows where the neighbour is a slot that does not paint its own side over it: beyond
+    // the edge of the region printed.
     bool NeighbourSlotOverride = false;
     // A slot's top and bottom lines count as hidden where grouping hides them and where its
     // switches, override record included, turn them off (paper); the grid asks grouping alone.

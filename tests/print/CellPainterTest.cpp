@@ -35,8 +35,9 @@ protected:
         Sheet(4, 4, 64, 24);
     }
     // The whole sheet painted one way onto a recording, played into a picture.
-    TPainted Paint(bool Paper, bool Mono) {
-        const TRect last = Grid->GetCellPrintRect(Grid->GetRows() - 1, Grid->GetCols() - 1);
+    TPainted Paint(bool Paper, bool Mono, Integer Width = 0) {
+        TRect last = Grid->GetCellPrintRect(Grid->GetRows() - 1, Grid->GetCols() - 1);
+        if (Width > 0) last.Right = Width;
         TMetafileEn m;
         m.SetWidth(last.Right + 10);
         m.SetHeight(last.Bottom + 10);
@@ -503,6 +504,23 @@ TEST_F(CellPainterTest, TheAlignmentEventWinsOnPaperAndTheOverrideInTheGrid) {
     ASSERT_GE(paper, 0);
     EXPECT_GT(screen, r.Width() / 2) << "the override's right alignment";
     EXPECT_LT(paper, r.Width() / 2) << "the event's left alignment";
+}
+
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+
+// A slot's switched-off right side at the edge of the region printed shows the colour the
+// neighbour beyond it is filled with, its override record's, as it would inside the region.
+TEST_F(CellPainterTest, PaperPaintsASwitchedOffSideAtTheRegionEdgeInTheNeighboursFill) {
+    Grid->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+        if (R == 1 && C == 1) D->SetRightLine(false);
+        if (R == 1 && C == 2) D->SetBackColor(clYellow);
+    };
+    Print->Init();
+    const TRect r = Grid->GetCellPrintRect(1, 1);
+    const TPainted paper = Paint(true, false, r.Right);
+    EXPECT_EQ(Rgb(paper.Picture->GetCanvas()->GetPixel(r.Right, r.Top + 12)), Rgb(clYellow));
 }
 
 }  // namespace tarvex::test
