@@ -524,3 +524,40 @@ TEST_F(CellPainterTest, PaperPaintsASwitchedOffSideAtTheRegionEdgeInTheNeighbour
 }
 
 }  // namespace tarvex::test
+
+namespace tarvex::test {
+
+// Whether a 3-D face rises where the position before it is 3-D: the grid's rules and paper's.
+TEST_F(CellPainterTest, AFaceRisesUnderTheGridsPanelsAndOnPaperUnderABlockThreeDByItsMaster) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TRyxGrid*)> Make;
+        Integer Row, Col;
+        bool Down, Grid, Paper;
+    };
+    const TCase cases[] = {
+        {"first row under the top panel", [](TRyxGrid* G) { G->SetGridType(gtExcel); }, 0, 1, true, true, false},
+        {"first column beside the left panel", [](TRyxGrid* G) { G->SetGridType(gtExcel); }, 1, 0, false, true,
+         false},
+        {"under a block 3-D by its master's override",
+         [](TRyxGrid* G) {
+             G->MergeCells(0, 0, 0, 1);
+             G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+                 if (R == 0 && C == 0) D->SetCtl3D(true);
+             };
+         },
+         1, 1, true, false, true},
+        {"beside a 3-D cell", [](TRyxGrid* G) { G->Cells(1, 0)->SetCtl3D(true); }, 1, 1, false, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        c.Make(Grid);
+        Print->Init();
+        EXPECT_EQ(Grid->Preceding3D(c.Row, c.Col, c.Down, TCellPaintRules()), c.Grid) << "grid";
+        EXPECT_EQ(Grid->Preceding3D(c.Row, c.Col, c.Down, Print->PaperRules()), c.Paper) << "paper";
+    }
+}
+
+}  // namespace tarvex::test
