@@ -1017,6 +1017,11 @@ public:
     // clipped to the cell when Clip; true when the handler took the drawing over.
     bool PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const TCellDevice& Device,
                             bool Monochrome, bool Clip);
+    // What Draw paints on a recording at R's size (the painter's pixels; Draw gets the
+    // recording and its whole rectangle), played onto the device over R, clipped to it when
+    // Clip: a drawing laid out at the grid's size that scales with the page.
+    void PaintRecorded(TCanvas* Canvas, const TRect& R, const TCellDevice& Device, bool Clip,
+                       const std::function<void(TCanvas*, const TRect&)>& Draw);
     /// The whole drawing of one cell from its resolved look, with or without a cell object;
     /// true when an automatic row height changed instead.
     bool PaintCell(TCellPaint& P);

@@ -11,7 +11,6 @@
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
 #include "../grid/VerticalLayout.h"
-#include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Format.h"
 #include "../platform/rtl/FormatSettings.h"
 #include "../platform/rtl/NumberText.h"
@@ -91,18 +90,13 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
         // Laid out at the sheet's own size into a recording that is played into the page:
         // the recording keeps the paragraphs, which play lays out again at the page's scale,
         // on paper as in the preview and at any print zoom.
-        const TRect q = PrintMapRect(t, DstX, DstY, AScaleX, AScaleY);
-        if (q.Right > q.Left && q.Bottom > q.Top && t.Width() > 0 && t.Height() > 0) {
-            TMetafileEn picture;
-            picture.SetWidth(t.Width());
-            picture.SetHeight(t.Height());
-            {
-                TMetafileCanvasEn recording(&picture, nullptr);
-                g->PaintRichText(&recording, Master, Master->GetRect().Width(), TRect{0, 0, t.Width(), t.Height()},
+        const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
+        const TRect q = device.Map(t);
+        if (q.Right > q.Left && q.Bottom > q.Top && t.Width() > 0 && t.Height() > 0)
+            g->PaintRecorded(Canvas, t, device, false, [&](TCanvas* Recording, const TRect& R) {
+                g->PaintRichText(Recording, Master, Master->GetRect().Width(), R,
                                  Master->GetAutoHeight() || CellWordWrap(row, col, d), B);
-            }
-            Canvas->StretchDraw(q, &picture);
-        }
+            });
         Canvas->GetFont()->SetColor(clBlack);
         return;
     }
