@@ -93,8 +93,8 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
         const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
         const TRect q = device.Map(t);
         if (q.Right > q.Left && q.Bottom > q.Top && t.Width() > 0 && t.Height() > 0)
-            g->PaintRecorded(Canvas, t, device, false, [&](TCanvas* Recording, const TRect& R) {
-                g->PaintRichText(Recording, Master, Master->GetRect().Width(), R,
+            g->PaintRecorded(Canvas, t, device, false, [&](TCanvas* Recording, const TRect& Area) {
+                g->PaintRichText(Recording, Master, Master->GetRect().Width(), Area,
                                  Master->GetAutoHeight() || CellWordWrap(row, col, d), B);
             });
         Canvas->GetFont()->SetColor(clBlack);

@@ -127,8 +127,8 @@ TCellInfo* TRyxPrint::BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell) {
     return m;
 }
 
-TCellPaint TRyxPrint::PaperCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol,
-                                                Integer SrcX, Integer SrcY, bool Mono) {
+TCellPaint TRyxPrint::PaperCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX,
+                                Integer SrcY, bool Mono) {
     TCellPaint p;
     p.Canvas = Canvas;
     p.Row = ARow;

@@ -235,8 +235,8 @@ public:
     TCellInfo* BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell);
     /// The grid painter's input for a position (Master its block's, or nil for a slot) on
     /// the page, its override record filled; device and rules left to the caller.
-    TCellPaint PaperCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX,
-                                         Integer SrcY, bool Mono);
+    TCellPaint PaperCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
+                         bool Mono);
     void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                   double AScaleX, double AScaleY, bool Mono);
     void DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY, Integer DstX,
@@ -490,9 +490,9 @@ private:
                          TVerAlignment VAlign, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
                          double AScaleY);
     /// The vertical text with the layout measured on Measure (grid print pixels).
-    void DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect,
-                            const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
-                            Integer DstY, double AScaleX, double AScaleY);
+    void DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect, const WideString& Text,
+                            TAlignment Align, TVerAlignment VerAlign, Integer DstX, Integer DstY, double AScaleX,
+                            double AScaleY);
 
     TRect FPrintCellArea{};
     bool FAutoFillPageFooter = false;
