@@ -165,17 +165,25 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
     TCellPaint p = PaperCell(Canvas, Master, ARow, ACol, SrcX, SrcY, Mono);
     p.Device = &device;
     p.Rules = &rules;
-    // The text stage lays out at the print zoom on the page.
-    p.Text = [&](TCellPaint& P) {
-        const TRect whole{P.CellRect.Left + SrcX, P.CellRect.Top + SrcY, P.CellRect.Right + SrcX,
-                          P.CellRect.Bottom + SrcY};
-        if (!Master) {
-            DrawEmptyCellText(Canvas, ARow, ACol, FCellData.get(), whole, P.CellRect, SrcX, SrcY, DstX, DstY, AScaleX,
-                              AScaleY);
-            return false;
-        }
-        DrawCellText(Canvas, Master, whole, device.Map(P.CellRect), TCustomRyxGrid::InsideFrames(*P.Look, whole),
-                     P.SavedBrush, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+    // The text stage lays out at the print zoom on the page. One captured pointer keeps the
+    // stage inside std::function's own storage: no allocation per cell.
+    const struct {
+        TRyxPrint* Print;
+        TCellInfo* Master;
+        Integer DstX, DstY;
+        double ScaleX, ScaleY;
+        const TPaperCellDevice* Device;
+    } stage{this, Master, DstX, DstY, AScaleX, AScaleY, &device};
+    p.Text = [s = &stage](TCellPaint& P) {
+        const TRect whole{P.CellRect.Left + P.Origin.X, P.CellRect.Top + P.Origin.Y, P.CellRect.Right + P.Origin.X,
+                          P.CellRect.Bottom + P.Origin.Y};
+        if (!s->Master)
+            s->Print->DrawEmptyCellText(P.Canvas, P.Row, P.Col, s->Print->FCellData.get(), whole, P.CellRect,
+                                        P.Origin.X, P.Origin.Y, s->DstX, s->DstY, s->ScaleX, s->ScaleY);
+        else
+            s->Print->DrawCellText(P.Canvas, s->Master, whole, s->Device->Map(P.CellRect),
+                                   TCustomRyxGrid::InsideFrames(*P.Look, whole), P.SavedBrush, P.Origin.X,
+                                   P.Origin.Y, s->DstX, s->DstY, s->ScaleX, s->ScaleY);
         return false;
     };
     FRyxGrid->PaintCell(p);
