@@ -105,7 +105,7 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), Master->GetCellType(), rules);
     TRyxColumn* column = g->Columns(col);
     const TValueType vt = Master->GetValueType();
-    const bool ledger = (vt == vtCurrency && CellShowCurrencyLine(row, col, d)) || vt == vtChineseCurrency;
+    const bool ledger = PrintLook(row, col, d).CurrencyLines();
     const bool shrink = CellShrinkToFit(row, col, d), vertical = CellVerticalText(row, col, d);
     const Integer angle = CellFontAngle(row, col, d);
     // Bound check-mark cells: M for a master-data field, D for a body-data field.
