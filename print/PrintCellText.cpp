@@ -77,11 +77,14 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     const Integer lm = Integer(ZoomValue(CellTextLMargin(row, col, d))), tm = Integer(ZoomValue(CellTextTMargin(row, col, d)));
     const Integer rm = Integer(ZoomValue(CellTextRMargin(row, col, d))), bm = Integer(ZoomValue(CellTextBMargin(row, col, d)));
 
+    // Every text of the cell in its font at the page's size, in the ink paper's rules give.
+    const TCellPaintRules rules = PaperRules();
+    AssignFont(Canvas, font, d);
+    TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), Master->GetCellType(), rules);
     if (!leftText.empty() || !rightText.empty()) {
-        AssignFont(Canvas, font, d);
         g->PaintCornerTexts(Canvas, PrintLook(row, col, d), {P.Left - SrcX, P.Top - SrcY, P.Right - SrcX, P.Bottom - SrcY},
                             leftText, rightText, TRect{lm, tm, rm, bm},
-                            TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules());
+                            TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), rules);
         return;
     }
 
@@ -100,9 +103,6 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
         Canvas->GetFont()->SetColor(clBlack);
         return;
     }
-    AssignFont(Canvas, font, d);
-    const TCellPaintRules rules = PaperRules();
-    TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), Master->GetCellType(), rules);
     TRyxColumn* column = g->Columns(col);
     const TValueType vt = Master->GetValueType();
     const bool ledger = PrintLook(row, col, d).CurrencyLines();

@@ -347,6 +347,15 @@ const TLookRow Rows[] = {
          G->Cells(1, 1)->SetText(u"abc");
      },
      pbAt, {-4, 3}, clYellow, clYellow, clRed, clBlack},
+    // ...the corner texts of a diagonal line too.
+    {"corner texts on a black-and-white printer",
+     [](TRyxGrid* G, TRyxPrint* P) {
+         P->SetColorPrinter(false);
+         G->Cells(1, 1)->GetFont()->SetColor(clRed);
+         G->Cells(1, 1)->SetLeftText(u"a");
+         G->Cells(1, 1)->SetRightText(u"b");
+     },
+     pbAt, {-4, 3}, clWhite, clWhite, clRed, clBlack},
     {"empty slot", [](TRyxGrid* G, TRyxPrint*) { G->Columns(1)->SetBackColor(clAqua); }, pbAt, {-4, 3}, clAqua,
      clAqua},
     // Lines and frames: the left side of (1, 1) is probed.
