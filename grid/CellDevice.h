@@ -31,6 +31,14 @@ public:
     Integer X(Integer V) const { return Width(V) + FDstX; }
     Integer Y(Integer V) const { return Height(V) + FDstY; }
     TRect Map(const TRect& R) const { return TRect{X(R.Left), Y(R.Top), X(R.Right), Y(R.Bottom)}; }
+    // R with its left and top edges moved inward by lengths of the painter's, each scaled on
+    // its own, so that an inset is as wide wherever the cell lies.
+    TRect MapInset(const TRect& R, Integer Left, Integer Top) const {
+        TRect m = Map(R);
+        m.Left += Width(Left);
+        m.Top += Height(Top);
+        return m;
+    }
     // A width measured on the device, in the painter's pixels.
     Integer Unscaled(Integer Width) const { return Integer(RoundHalfAway(Width / FScaleX)); }
     // A length of the grid's own (a ledger column) at the zoom the cell rectangles are laid out at.
@@ -59,6 +67,10 @@ public:
     // The look of (Row, Col) with the override record Data (nil: OnGetCellData's for the
     // position) where the painter reads lines and frames from looks; valid until the next call.
     virtual const TCellLook& Look(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data) const;
+    // The grid's background picture under Area (a cell in the painter's pixels, Origin the
+    // painter's offset from the grid's own), Tint for the selection tint.
+    virtual void BackGround(TCustomRyxGrid* Grid, TCanvas* Canvas, const TRect& Area, TPoint Origin,
+                            bool Tint) const;
     // The canvas font for a cell's glyph captions: Font with the override record's attributes,
     // at the device's size.
     virtual void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const = 0;

@@ -23,9 +23,14 @@ struct TCellPaintRules {
     // the grid paints a cell's own sides in the brush it was filled with and a slot's in its
     // canvas brush.
     bool OffSideInOwnColor = false;
-    // A neighbour slot's colour behind a switched-off side takes its override record's back
-    // colour (paper); the grid's stops at OnDrawCellColor.
+    // The neighbour's colour behind a switched-off side takes the override record of the
+    // neighbour's block, as its fill does (paper); the grid's stops at OnDrawCellColor. It
+    // shows where the neighbour is a slot that does not paint its own side over it: beyond
+    // the edge of the region printed.
     bool NeighbourSlotOverride = false;
+    // A slot's top and bottom lines count as hidden where grouping hides them and where its
+    // switches, override record included, turn them off (paper); the grid asks grouping alone.
+    bool SlotLineSwitchesHide = false;
     // Black and white: a switched-off side is painted white (paper); the grid keeps its colour.
     bool MonoOffSidesWhite = false;
     // A slot's line hidden between grouped rows keeps its side's pen, switched-off sides
@@ -74,6 +79,29 @@ struct TCellPaintRules {
     // the lower text of a rising line, taller) than its margins (paper); the grid writes one
     // only where it starts more than a pixel inside the margins.
     bool CornerTextsByCellRoom = false;
+    // The cell body.
+    // A position whose printable switch is off shows no body, only its lines (paper).
+    bool HonourPrintable = false;
+    // The fill covers the whole cell, as its lines are drawn over it afterwards, except a 3-D
+    // slot's, which keeps its face's light edges (paper); the grid fills inside the left and
+    // top lines.
+    bool FillWholeCell = false;
+    // A solid white fill is left to the paper, which is white already (paper).
+    bool WhiteLeftToPaper = false;
+    // OnDrawCell draws on a recording at the cell's size, played onto the device so that it
+    // scales with the page, clipped to the cell for a slot (paper); the grid hands the handler
+    // its canvas clipped inside the cell's left and top lines.
+    bool DrawCellRecorded = false;
+    // Black and white shows no 3-D face: the cell keeps its lines (paper).
+    bool MonoHidesFace = false;
+    // A face in the first row or column rises where the grid's top or left panel shows
+    // (the grid; paper has no panels).
+    bool FaceRisesUnderPanels = true;
+    // A neighbour inside a merged block is 3-D by its master's override record (paper); the
+    // grid asks the neighbour's own position.
+    bool NeighbourFaceAtMaster = false;
+    // The editing buttons agoAlwaysShowButton shows (paper shows none).
+    bool CellButtons = true;
     // A 3-D face takes the look's colour as it stands before OnDrawCellColor (paper); the grid
     // paints it in the fill colour the event gave.
     bool FaceBeforeEvent = false;

@@ -457,34 +457,36 @@ TColor TCustomRyxGrid::GetTransColor(TColor Color) const {
     return static_cast<TColor>(mix(c, FRValue) | (mix(c >> 8, FGValue) << 8) | (mix(c >> 16, FBValue) << 16));
 }
 
-bool TCustomRyxGrid::PrecedingCol3D(Integer ARow, Integer ACol) {
-    if (ACol == 0) return FLeftPanel && FLeftPanel->GetWidth() > 0;
+bool TCustomRyxGrid::Preceding3D(Integer ARow, Integer ACol, bool Down, const TCellPaintRules& Rules) {
+    Integer r = Down ? ARow - 1 : ARow, c = Down ? ACol : ACol - 1;
+    if (r < 0 || c < 0) {
+        if (!Rules.FaceRisesUnderPanels) return false;
+        return Down ? FTopPanel && FTopPanel->GetHeight() > 0 : FLeftPanel && FLeftPanel->GetWidth() > 0;
+    }
     bool result = false;
-    if (TCellInfo* c = PeekCell(ARow, ACol - 1)) {
-        TCellInfo* m = c->GetNeedDraw() ? c : PeekCell(c->GetMergeRow(), c->GetMergeCol());
-        result = (m ? m : c)->GetCtl3D();
+    if (TCellInfo* cell = PeekCell(r, c)) {
+        TCellInfo* m = cell->GetNeedDraw() ? cell : PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
+        if (!m) m = cell;
+        result = m->GetCtl3D();
+        if (Rules.NeighbourFaceAtMaster) {
+            r = m->GetRow();
+            c = m->GetCol();
+        }
     }
     if (OnGetCellData) {
         FTempCellData->Init();
-        OnGetCellData(this, ARow, ACol - 1, FTempCellData.get());
+        OnGetCellData(this, r, c, FTempCellData.get());
         if (FTempCellData->TestSet(cdCtl3D)) result = FTempCellData->GetCtl3D();
     }
     return result;
 }
 
+bool TCustomRyxGrid::PrecedingCol3D(Integer ARow, Integer ACol) {
+    return Preceding3D(ARow, ACol, false, TCellPaintRules());
+}
+
 bool TCustomRyxGrid::PrecedingRow3D(Integer ARow, Integer ACol) {
-    if (ARow == 0) return FTopPanel && FTopPanel->GetHeight() > 0;
-    bool result = false;
-    if (TCellInfo* c = PeekCell(ARow - 1, ACol)) {
-        TCellInfo* m = c->GetNeedDraw() ? c : PeekCell(c->GetMergeRow(), c->GetMergeCol());
-        result = (m ? m : c)->GetCtl3D();
-    }
-    if (OnGetCellData) {
-        FTempCellData->Init();
-        OnGetCellData(this, ARow - 1, ACol, FTempCellData.get());
-        if (FTempCellData->TestSet(cdCtl3D)) result = FTempCellData->GetCtl3D();
-    }
-    return result;
+    return Preceding3D(ARow, ACol, true, TCellPaintRules());
 }
 
 TInplaceRichEdit* TCustomRyxGrid::GetRichEdit() const {

@@ -23,23 +23,6 @@
 
 namespace tarvex {
 
-// The working values of one cell drawing.
-struct TCustomRyxGrid::TCellPaint {
-    TCanvas* Canvas = nullptr;
-    Integer Row = 0, Col = 0, X = 0, Y = 0;
-    TRect CellRect, InnerRect;
-    TColor BackColor = clWhite;
-    TColor SavedBrush = clWhite;
-    bool Monochrome = false;
-    bool Selected = false;
-    bool Focused = false;
-    bool OnScreen = false;
-    bool Tint = false;          // the fill takes the selection tint
-    bool PaintBack = true;      // backgrounds and the focus look are painted
-    bool HintAnywhere = false;  // the hint mark is drawn off screen too
-    TCellLook Look;
-};
-
 namespace {
 
 Integer RoundAway(double V) { return Integer(RoundHalfAway(V)); }
@@ -55,6 +38,12 @@ void Shift(TRect& R, Integer DX, Integer DY) {
 
 void TGridCellDevice::Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const {
     FGrid->LineTo(Canvas, TPoint{X(A.X), Y(A.Y)}, TPoint{X(B.X), Y(B.Y)}, Side);
+}
+
+void TCellDevice::BackGround(TCustomRyxGrid* Grid, TCanvas* Canvas, const TRect& Area, TPoint, bool Tint) const {
+    const TRect r = Map(Area), client = Grid->GetClientRect();
+    if (r.Left < client.Right && r.Right > client.Left && r.Top < client.Bottom && r.Bottom > client.Top)
+        Grid->CopyBackGround(Canvas, r, r, Tint);
 }
 
 void TGridCellDevice::Rule(TCanvas* Canvas, TPoint A, TPoint B) const {
@@ -98,22 +87,26 @@ TColor TCustomRyxGrid::PrepareCellCanvas(TCanvas* Canvas, const TCellLook& L, co
 
 void TCustomRyxGrid::PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor) {
     TCanvas* canvas = P.Canvas;
+    const TCellDevice& device = *P.Device;
+    const TCellPaintRules& rules = *P.Rules;
     TBrush* brush = canvas->GetBrush();
     P.SavedBrush = brush->GetColor();
     if (!P.PaintBack) return;
     if (Style == bsClear) Style = bsSolid;
     brush->SetStyle(Style);
     TGraphic* picture = FBackGround ? FBackGround->GetGraphic() : nullptr;
+    const bool whole = rules.FillWholeCell;
     if (picture && picture->GetWidth() > 0 && picture->GetHeight() > 0) {
-        TRect client = GetClientRect();
-        if (P.InnerRect.Left < client.Right && P.InnerRect.Right > client.Left && P.InnerRect.Top < client.Bottom &&
-            P.InnerRect.Bottom > client.Top)
-            CopyBackGround(canvas, P.InnerRect, P.InnerRect, !P.Monochrome && P.Tint);
+        device.BackGround(this, canvas, whole ? P.CellRect : P.InnerRect, P.Origin, !P.Monochrome && P.Tint);
     } else {
         // A hatch is laid in the bias colour over the untinted back colour.
         if (Style == bsSolid) brush->SetColor(BrushColor(brush->GetColor(), P.Tint));
         P.BackColor = brush->GetColor();
-        PaintCellFill(canvas, P.InnerRect, Style, BrushColor(BiasColor, P.Tint));
+        if (!(rules.WhiteLeftToPaper && Style == bsSolid && P.BackColor == clWhite)) {
+            const bool inside = !whole || (!P.Look->Cell && P.Look->Ctl3D);
+            PaintCellFill(canvas, inside ? device.MapInset(P.CellRect, 1, 1) : device.Map(P.CellRect), Style,
+                          BrushColor(BiasColor, P.Tint));
+        }
     }
     if (P.Focused) {
         // The dotted frame inverts every other pixel: its pattern is laid in the DC's back and
@@ -139,14 +132,16 @@ TColor TCustomRyxGrid::FaceColor(const TCellLook& L, const TCellPaintRules& Rule
 void TCustomRyxGrid::PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type) {
     TFont* f = P.Canvas->GetFont();
     f->Assign(Font);
-    if (P.Look.Data && P.Look.Data->AnySet()) ApplyCellDataFont(f, P.Look.Data, true);
-    ApplyTextInk(f, Type, TCellPaintRules());
+    if (P.Look->Data && P.Look->Data->AnySet()) ApplyCellDataFont(f, P.Look->Data, true);
+    ApplyTextInk(f, Type, *P.Rules);
     // White on the focus colour the single focused cell is filled with.
     if (P.Focused && FMultiSelBegin.Row == -1 && IsSelectionActive()) f->SetColor(clWhite);
 }
 
 bool TCustomRyxGrid::FireDrawCell(TCellPaint& P) {
     TCanvas* canvas = P.Canvas;
+    if (P.Rules->DrawCellRecorded)
+        return PaintDrawCellEvent(canvas, *P.Look, P.CellRect, *P.Device, P.Monochrome, !P.Look->Cell);
     TPen pen;
     pen.Assign(canvas->GetPen());
     bool handled = false;
@@ -170,8 +165,8 @@ void TCustomRyxGrid::PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType
 }
 
 void TCustomRyxGrid::PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect) {
-    const TCellLook& L = P.Look;
-    const TCellPaintRules rules;
+    const TCellLook& L = *P.Look;
+    const TCellPaintRules& rules = *P.Rules;
     TLineText t;
     Integer space = 0;
     TextAlignment(L, rules, false, t.Horz, t.Vert, space);
@@ -189,7 +184,7 @@ void TCustomRyxGrid::PaintCellText(TCellPaint& P, WideString Text, TRect TextRec
     t.Ledger = L.CurrencyLines();
     t.Capital = L.ValueType == vtChineseCurrency;
     t.PasswordChar = L.PasswordChar;
-    PaintLineText(P.Canvas, t, TGridCellDevice(this), rules);
+    PaintLineText(P.Canvas, t, *P.Device, rules);
 }
 
 void TCustomRyxGrid::PaintCornerTexts(TCanvas* Canvas, const TCellLook& L, const TRect& Cell,
@@ -279,8 +274,6 @@ bool TCustomRyxGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integ
     p.Canvas = Canvas;
     p.Row = master->GetRow();
     p.Col = master->GetCol();
-    p.X = X;
-    p.Y = Y;
     p.OnScreen = onScreen;
     p.Monochrome = Monochrome;
     p.Focused = onScreen && FRow >= p.Row && FRow <= p.Row + master->GetRows() - 1 && FCol >= p.Col &&
@@ -299,8 +292,8 @@ bool TCustomRyxGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integ
         CellEditRect(p.Col, p.Row, r);
         UpdateEditorPos(FEditType, r);
     }
-    p.Look.Resolve(this, master, p.Row, p.Col, FCellData.get());
-    return PaintCell(p);
+    p.Origin = TPoint{X + (onScreen ? 0 : FLeftMargin), Y + (onScreen ? 0 : FTopMargin)};
+    return PaintOwnCell(p, master);
 }
 
 bool TCustomRyxGrid::DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool Selected, Integer X, Integer Y) {
@@ -311,8 +304,6 @@ bool TCustomRyxGrid::DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool 
     p.Canvas = Canvas;
     p.Row = master->GetRow();
     p.Col = master->GetCol();
-    p.X = X;
-    p.Y = Y;
     p.OnScreen = Canvas == FCanvas.get();
     p.Focused = FRow >= p.Row && FRow <= p.Row + master->GetRows() - 1 && FCol >= p.Col &&
                 FCol <= p.Col + master->GetCols() - 1;
@@ -323,8 +314,8 @@ bool TCustomRyxGrid::DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool 
     if (OnGetCellData) OnGetCellData(this, p.Row, p.Col, FCellData.get());
     p.CellRect = master->GetRect();
     Shift(p.CellRect, -X, -Y);
-    p.Look.Resolve(this, master, p.Row, p.Col, FCellData.get());
-    return PaintCell(p);
+    p.Origin = TPoint{X + (p.OnScreen ? 0 : FLeftMargin), Y + (p.OnScreen ? 0 : FTopMargin)};
+    return PaintOwnCell(p, master);
 }
 
 bool TCustomRyxGrid::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer X, Integer Y,
@@ -334,8 +325,6 @@ bool TCustomRyxGrid::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, 
     p.Canvas = Canvas;
     p.Row = ARow;
     p.Col = ACol;
-    p.X = X;
-    p.Y = Y;
     p.OnScreen = Canvas == FCanvas.get();
     p.Monochrome = Monochrome;
     p.Focused = p.OnScreen && FRow == ARow && FCol == ACol;
@@ -347,8 +336,19 @@ bool TCustomRyxGrid::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, 
     p.CellRect = GetCellRect(ARow, ACol);
     Shift(p.CellRect, -X, -Y);
     if (!p.OnScreen) Shift(p.CellRect, -FLeftMargin, -FTopMargin);
-    p.Look.Resolve(this, nullptr, ARow, ACol, FCellData.get());
-    return PaintCell(p);
+    return PaintOwnCell(p, nullptr);
+}
+
+bool TCustomRyxGrid::PaintOwnCell(TCellPaint& P, TCellInfo* Master) {
+    TCellLook look;
+    look.Resolve(this, Master, P.Row, P.Col, FCellData.get());
+    const TGridCellDevice device(this);
+    const TCellPaintRules rules;
+    P.Look = &look;
+    P.Data = FCellData.get();
+    P.Device = &device;
+    P.Rules = &rules;
+    return PaintCell(P);
 }
 
 // --- One cell, with or without its object --------------------------------------------------------------
@@ -383,22 +383,47 @@ void TCustomRyxGrid::GroupLines(Integer ARow, Integer ACol, bool& KeepTop, bool&
 }
 
 void TCustomRyxGrid::PaintCellBorders(TCellPaint& P) {
-    if (P.Look.Cell) {
-        Rectangle(P.Canvas, P.CellRect, P.Row * FCols + P.Col, P.X, P.Y, false, P.Monochrome, P.Selected, P.Focused,
-                  P.BackColor);
-        return;
+    const TCellPaintRules& rules = *P.Rules;
+    TCellFrame f;
+    f.Rect = P.CellRect;
+    f.Row = P.Row;
+    f.Col = P.Col;
+    f.Monochrome = P.Monochrome;
+    f.Selected = P.Selected;
+    f.Data = P.Data;
+    if (P.Look->Cell) {
+        f.Origin = P.Origin;
+        f.Focused = P.Focused;
+        f.BackColor = P.BackColor;
+    } else {
+        f.Slot = true;
+        if (rules.SlotLineSwitchesHide) {
+            f.KeepTop = GetCellTopLine(P.Row, P.Col);
+            f.KeepBottom = GetCellBottomLine(P.Row, P.Col);
+        } else {
+            GroupLines(P.Row, P.Col, f.KeepTop, f.KeepBottom);
+        }
     }
-    bool keepTop, keepBottom;
-    GroupLines(P.Row, P.Col, keepTop, keepBottom);
-    RectangleEmptyCell(P.Canvas, P.CellRect, P.Row, P.Col, keepBottom, keepTop, P.X, P.Y, false, P.Monochrome,
-                       P.Selected, P.Focused, P.BackColor);
+    PaintCellFrame(P.Canvas, f, *P.Device, rules);
+}
+
+bool TCustomRyxGrid::FaceReplacesLines(const TCellLook& L, const TCellPaintRules& Rules, bool Monochrome) {
+    return L.Ctl3D && !(Rules.HonourPrintable && !L.Printable) && !(Rules.MonoHidesFace && Monochrome);
+}
+
+void TCustomRyxGrid::PaintCellLines(TCellPaint& P) {
+    P.BackColor = PrepareCellCanvas(P.Canvas, *P.Look, *P.Rules, P.Monochrome);
+    if (!FaceReplacesLines(*P.Look, *P.Rules, P.Monochrome)) PaintCellBorders(P);
 }
 
 bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
     TCanvas* canvas = P.Canvas;
-    const TCellLook& L = P.Look;
+    const TCellLook& L = *P.Look;
+    const TCellDevice& device = *P.Device;
+    const TCellPaintRules& rules = *P.Rules;
     TCellInfo* cell = L.Cell;
-    P.BackColor = PrepareCellCanvas(canvas, L, TCellPaintRules(), P.Monochrome);
+    P.BackColor = PrepareCellCanvas(canvas, L, rules, P.Monochrome);
+    if (rules.HonourPrintable && !L.Printable) return false;
     // The rectangle inside the left and top lines.
     P.InnerRect = P.CellRect;
     P.InnerRect.Left += 1;
@@ -410,22 +435,27 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
         if ((P.OnScreen || P.HintAnywhere) && FOptions.Contains(agoShowHintSymbol) && L.HasHint)
             DrawHintSymbol(canvas, P.CellRect);
     };
+    auto buttons = [&] {
+        if (rules.CellButtons) PaintCellButtons(canvas, P.CellRect, L.CellType);
+    };
 
     // The focus look of the background takes its colours from the font: a cell object without
     // an OnDrawCell handler prepares its font first, a slot just before its text.
+    // A caller's own text stage sets its own fonts.
     bool fontReady = false;
     auto font = [&] {
-        if (!fontReady) PrepareCellFont(P, L.Font, fontType);
+        if (!fontReady && !P.Text) PrepareCellFont(P, L.Font, fontType);
         fontReady = true;
     };
     if (cell && !OnDrawCell) font();
-    PaintCellBackground(P, L.BrushStyle, HatchColor(L, TCellPaintRules()));
+    PaintCellBackground(P, L.BrushStyle, HatchColor(L, rules));
     if (OnDrawCell) {
         font();
         if (FireDrawCell(P)) {
+            // A handler that takes the drawing over keeps the lines.
             PaintCellBorders(P);
             hint();
-            PaintCellButtons(canvas, P.CellRect, L.CellType);
+            buttons();
             return false;
         }
     }
@@ -435,29 +465,30 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
     const TRect frameRect = cell ? InsideFrames(L, cr) : TRect{cr.Left + 1, cr.Top + 1, cr.Right - 1, cr.Bottom - 1};
     TRect pictureRect;
     bool pictureDone = false;
-    auto picture = [&] { pictureDone = DrawCellGraphic(canvas, L, cr, pictureRect); };
-    if (L.Ctl3D) {
+    auto picture = [&] { pictureDone = PaintCellPicture(canvas, L, cr, device, rules, pictureRect); };
+    if (FaceReplacesLines(L, rules, P.Monochrome)) {
         // A 3D cell has no borders; its face rises where the cell before it is 3D too.
-        TRect face = cr;
-        if (PrecedingRow3D(P.Row, P.Col)) face.Top += 1;
-        if (PrecedingCol3D(P.Row, P.Col)) face.Left += 1;
-        DrawButtonFace(canvas, face, FaceColor(L, TCellPaintRules(), brush->GetColor()));
+        if (cell || !rules.Slot3DNeedsGridLines || rules.SlotLines) {
+            const TRect face = device.MapInset(cr, Preceding3D(P.Row, P.Col, false, rules) ? 1 : 0,
+                                               Preceding3D(P.Row, P.Col, true, rules) ? 1 : 0);
+            DrawButtonFace(canvas, face, FaceColor(L, rules, brush->GetColor()));
+        }
         picture();
     } else {
         picture();
-        PaintCellBorders(P);
+        if (P.Lines) PaintCellBorders(P);
     }
     hint();
     if (L.CellType == ctRadioButton || pictureDone) return false;
     brush->SetStyle(bsClear);
+    if (P.Text) return P.Text(P);
 
     const Word lm = L.TextMargins[0], tm = L.TextMargins[1], rm = L.TextMargins[2], bm = L.TextMargins[3];
     if (cell) {
         const WideString leftText = cell->GetLeftText(), rightText = cell->GetRightText();
         if (!leftText.empty() || !rightText.empty()) {
             // A diagonal line with a text in each of its two corners; the main text is not shown.
-            PaintCornerTexts(canvas, L, cr, leftText, rightText, TRect{lm, tm, rm, bm}, TGridCellDevice(this),
-                             TCellPaintRules());
+            PaintCornerTexts(canvas, L, cr, leftText, rightText, TRect{lm, tm, rm, bm}, device, rules);
             return false;
         }
     }
@@ -472,22 +503,22 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
     if (cell && !L.ShrinkToFit && L.FontAngle % 360 == 0 && !L.CurrencyLines() && flowing) {
         bool result = false;
         if (!BoundCheckCell(L)) result = DrawWrappedText(canvas, L, ShownText(L, true, true), P.CellRect);
-        PaintCellButtons(canvas, P.CellRect, L.CellType);
+        buttons();
         return result;
     }
     const WideString text = ShownText(L, true, true);
     if (!cell && text.empty()) {
-        PaintCellButtons(canvas, P.CellRect, L.CellType);
+        buttons();
         return false;
     }
     font();
     if (!cell && L.ValueType != vtChineseCurrency && flowing) {
         const bool result = DrawWrappedText(canvas, L, text, P.CellRect);
-        PaintCellButtons(canvas, P.CellRect, L.CellType);
+        buttons();
         return result;
     }
     PaintCellText(P, text, textRect, frameRect);
-    PaintCellButtons(canvas, P.CellRect, L.CellType);
+    buttons();
     return false;
 }
 

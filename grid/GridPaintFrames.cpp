@@ -301,7 +301,8 @@ void TCustomRyxGrid::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const 
             // The looks of the position's sides: lines with the block's record, frames with its own.
             TSideLook looked[4];
             if (Rules.FramesFromLook) {
-                const TCellLook& frames = Device.Look(this, sr, sc, nullptr);
+                // The block's record is the master's own: there one look gives both.
+                const TCellLook& frames = Device.Look(this, sr, sc, r == 0 && c == 0 ? d : nullptr);
                 for (int i = 0; i < 4; ++i)
                     looked[i] = {false, frames.Frames[i], frames.FrameColors[i], frames.FrameStyles[i],
                                  frames.FrameWidths[i]};

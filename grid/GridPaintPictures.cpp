@@ -221,27 +221,34 @@ void TCustomRyxGrid::PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle 
     Canvas->GetPen()->SetStyle(psSolid);
 }
 
-bool TCustomRyxGrid::PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell,
-                                        const TCellDevice& Device, bool Monochrome, bool Clip) {
-    if (!OnDrawCell) return false;
-    const Integer w = std::max(Cell.Width(), 1), h = std::max(Cell.Height(), 1);
+void TCustomRyxGrid::PaintRecorded(TCanvas* Canvas, const TRect& R, const TCellDevice& Device, bool Clip,
+                                   const std::function<void(TCanvas*, const TRect&)>& Draw) {
+    const Integer w = std::max(R.Width(), 1), h = std::max(R.Height(), 1);
     TMetafileEn picture;
     picture.SetWidth(w);
     picture.SetHeight(h);
-    bool handled = false;
     {
         TMetafileCanvasEn recording(&picture, nullptr);
-        if (!Monochrome && recording.GetBrush()->GetColor() != clWhite) recording.FillRect({0, 0, w, h});
-        Device.AssignFont(&recording, L.Font, L.Data);
-        OnDrawCell(this, L.Row, L.Col, &recording, TRect{0, 0, w, h}, handled);
+        Draw(&recording, TRect{0, 0, w, h});
     }
-    const TRect r = Device.Map(Cell);
+    const TRect r = Device.Map(R);
     if (Clip) {
         TClipGuard clip(Canvas, r);
         Canvas->StretchDraw(r, &picture);
     } else {
         Canvas->StretchDraw(r, &picture);
     }
+}
+
+bool TCustomRyxGrid::PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell,
+                                        const TCellDevice& Device, bool Monochrome, bool Clip) {
+    if (!OnDrawCell) return false;
+    bool handled = false;
+    PaintRecorded(Canvas, Cell, Device, Clip, [&](TCanvas* Recording, const TRect& R) {
+        if (!Monochrome && Recording->GetBrush()->GetColor() != clWhite) Recording->FillRect(R);
+        Device.AssignFont(Recording, L.Font, L.Data);
+        OnDrawCell(this, L.Row, L.Col, Recording, R, handled);
+    });
     return handled;
 }
 

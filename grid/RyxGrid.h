@@ -78,6 +78,33 @@ struct TObjectAnchor;
 class TGridObjects;
 class TGridObjectsLink;
 
+// The painter's input for one cell, with or without its object, in the painter's pixels.
+struct TCellPaint {
+    TCanvas* Canvas = nullptr;
+    const TCellLook* Look = nullptr;
+    TCellData* Data = nullptr;  // the override record the look was resolved with
+    const TCellDevice* Device = nullptr;
+    const TCellPaintRules* Rules = nullptr;
+    Integer Row = 0, Col = 0;
+    TPoint Origin;  // subtracted from the grid's cell rectangles
+    TRect CellRect, InnerRect;
+    TColor BackColor = clWhite;
+    TColor SavedBrush = clWhite;
+    bool Monochrome = false;
+    bool Selected = false;
+    bool Focused = false;
+    bool OnScreen = false;
+    bool Tint = false;          // the fill takes the selection tint
+    bool PaintBack = true;      // backgrounds and the focus look are painted
+    bool HintAnywhere = false;  // the hint mark is drawn off screen too
+    // The lines and frames are drawn with the body; a caller that paints every body of a
+    // region before any line (so that no body covers a neighbour's frame) clears it and
+    // paints them through PaintCellLines.
+    bool Lines = true;
+    // The text stage where the caller lays out texts on its own device; empty: the grid's.
+    std::function<bool(TCellPaint&)> Text;
+};
+
 /// The grid control: a sheet of cells with texts, typed values, formulas, frames, pictures
 /// and fonts of their own, title rows and columns, merged areas, editors in the cells, sorting,
 /// filtering and grouping, data binding, grid files and workbooks.
@@ -990,10 +1017,23 @@ public:
     // clipped to the cell when Clip; true when the handler took the drawing over.
     bool PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const TCellDevice& Device,
                             bool Monochrome, bool Clip);
-protected:
-    struct TCellPaint;
-    /// The whole drawing of one cell from its resolved look, with or without a cell object.
+    // What Draw paints on a recording at R's size (the painter's pixels; Draw gets the
+    // recording and its whole rectangle), played onto the device over R, clipped to it when
+    // Clip: a drawing laid out at the grid's size that scales with the page.
+    void PaintRecorded(TCanvas* Canvas, const TRect& R, const TCellDevice& Device, bool Clip,
+                       const std::function<void(TCanvas*, const TRect&)>& Draw);
+    /// The whole drawing of one cell from its resolved look, with or without a cell object;
+    /// true when an automatic row height changed instead.
     bool PaintCell(TCellPaint& P);
+    /// The lines and frames of a cell painted without them, unless its 3-D face replaces them.
+    void PaintCellLines(TCellPaint& P);
+    /// Whether a cell's 3-D face replaces its lines and frames.
+    static bool FaceReplacesLines(const TCellLook& L, const TCellPaintRules& Rules, bool Monochrome);
+    /// Whether the position before (ARow, ACol) across (or down, when Down) is 3-D.
+    bool Preceding3D(Integer ARow, Integer ACol, bool Down, const TCellPaintRules& Rules);
+protected:
+    /// PaintCell on the grid's own pixels by the grid's rules, the look resolved here.
+    bool PaintOwnCell(TCellPaint& P, TCellInfo* Master);
     void PaintCellBorders(TCellPaint& P);
     /// Whether a slot of a grouped column keeps its top and bottom lines inside its group.
     void GroupLines(Integer ARow, Integer ACol, bool& KeepTop, bool& KeepBottom);

@@ -26,6 +26,12 @@ public:
                 Integer (&Off)[8]) const override;
     // Print's look, kept while a region prints.
     const TCellLook& Look(TCustomRyxGrid*, Integer Row, Integer Col, TCellData* Data) const override;
+    // Print's prepared background bitmap, scaled with the page.
+    void BackGround(TCustomRyxGrid*, TCanvas* Canvas, const TRect& Area, TPoint Origin, bool) const override {
+        FPrint->DrawCellBackGround(
+            Canvas, TRect{Area.Left + Origin.X, Area.Top + Origin.Y, Area.Right + Origin.X, Area.Bottom + Origin.Y},
+            Map(Area));
+    }
     void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const override {
         FPrint->AssignFont(Canvas, Font, Data);
     }

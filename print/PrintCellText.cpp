@@ -11,7 +11,6 @@
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
 #include "../grid/VerticalLayout.h"
-#include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Format.h"
 #include "../platform/rtl/FormatSettings.h"
 #include "../platform/rtl/NumberText.h"
@@ -78,11 +77,14 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
     const Integer lm = Integer(ZoomValue(CellTextLMargin(row, col, d))), tm = Integer(ZoomValue(CellTextTMargin(row, col, d)));
     const Integer rm = Integer(ZoomValue(CellTextRMargin(row, col, d))), bm = Integer(ZoomValue(CellTextBMargin(row, col, d)));
 
+    // Every text of the cell in its font at the page's size, in the ink paper's rules give.
+    const TCellPaintRules rules = PaperRules();
+    AssignFont(Canvas, font, d);
+    TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), Master->GetCellType(), rules);
     if (!leftText.empty() || !rightText.empty()) {
-        AssignFont(Canvas, font, d);
         g->PaintCornerTexts(Canvas, PrintLook(row, col, d), {P.Left - SrcX, P.Top - SrcY, P.Right - SrcX, P.Bottom - SrcY},
                             leftText, rightText, TRect{lm, tm, rm, bm},
-                            TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules());
+                            TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), rules);
         return;
     }
 
@@ -91,27 +93,19 @@ void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P,
         // Laid out at the sheet's own size into a recording that is played into the page:
         // the recording keeps the paragraphs, which play lays out again at the page's scale,
         // on paper as in the preview and at any print zoom.
-        const TRect q = PrintMapRect(t, DstX, DstY, AScaleX, AScaleY);
-        if (q.Right > q.Left && q.Bottom > q.Top && t.Width() > 0 && t.Height() > 0) {
-            TMetafileEn picture;
-            picture.SetWidth(t.Width());
-            picture.SetHeight(t.Height());
-            {
-                TMetafileCanvasEn recording(&picture, nullptr);
-                g->PaintRichText(&recording, Master, Master->GetRect().Width(), TRect{0, 0, t.Width(), t.Height()},
+        const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
+        const TRect q = device.Map(t);
+        if (q.Right > q.Left && q.Bottom > q.Top && t.Width() > 0 && t.Height() > 0)
+            g->PaintRecorded(Canvas, t, device, false, [&](TCanvas* Recording, const TRect& Area) {
+                g->PaintRichText(Recording, Master, Master->GetRect().Width(), Area,
                                  Master->GetAutoHeight() || CellWordWrap(row, col, d), B);
-            }
-            Canvas->StretchDraw(q, &picture);
-        }
+            });
         Canvas->GetFont()->SetColor(clBlack);
         return;
     }
-    AssignFont(Canvas, font, d);
-    const TCellPaintRules rules = PaperRules();
-    TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), Master->GetCellType(), rules);
     TRyxColumn* column = g->Columns(col);
     const TValueType vt = Master->GetValueType();
-    const bool ledger = (vt == vtCurrency && CellShowCurrencyLine(row, col, d)) || vt == vtChineseCurrency;
+    const bool ledger = PrintLook(row, col, d).CurrencyLines();
     const bool shrink = CellShrinkToFit(row, col, d), vertical = CellVerticalText(row, col, d);
     const Integer angle = CellFontAngle(row, col, d);
     // Bound check-mark cells: M for a master-data field, D for a body-data field.

@@ -1,8 +1,7 @@
 // The drawing of a page region of the grid: every position's body first, then every
-// position's border lines, so that no body paints over a neighbour's frame. A body, with a
-// cell object or without (a slot's text stage is in PrintEmptyCells.cpp), is its fill,
-// hatch or background picture, the application's OnDrawCell drawing, its 3-D face, picture
-// and text.
+// position's border lines, so that no body paints over a neighbour's frame. Both are the
+// grid's cell painter on the page, by paper's rules; the text stages are print's own
+// (PrintCellText.cpp, PrintEmptyCells.cpp).
 #include <algorithm>
 #include <cmath>
 
@@ -119,105 +118,75 @@ void TRyxPrint::DrawPlacedObjects(TCanvas* Canvas, Integer Width, Integer Height
 
 // --- One cell object ---------------------------------------------------------------------------
 
-TCellInfo* TRyxPrint::BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell, bool Mono) {
+TCellInfo* TRyxPrint::BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell) {
     TCustomRyxGrid* g = FRyxGrid;
     if (!g || !Canvas || !Cell) return nullptr;
     TCellInfo* m = Cell->GetNeedDraw() ? Cell : g->Cells(Cell->GetMergeRow(), Cell->GetMergeCol());
     if (!m) return nullptr;
-    const Integer row = m->GetRow(), col = m->GetCol();
-    g->PrepareCellCanvas(Canvas, PrintLook(row, col, FillCellData(row, col)), PaperRules(), Mono);
+    FillCellData(m->GetRow(), m->GetCol());
     return m;
+}
+
+TCellPaint TRyxPrint::PaperCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX,
+                                Integer SrcY, bool Mono) {
+    TCellPaint p;
+    p.Canvas = Canvas;
+    p.Row = ARow;
+    p.Col = ACol;
+    p.Data = FCellData.get();
+    p.Look = &PrintLook(ARow, ACol, FCellData.get());
+    p.CellRect = Master ? Master->GetPrintRect() : FRyxGrid->GetCellPrintRect(ARow, ACol);
+    Shift(p.CellRect, -SrcX, -SrcY);
+    p.Origin = TPoint{SrcX, SrcY};
+    p.Monochrome = Mono;
+    p.PaintBack = !Mono;
+    // Every body of a region is painted before any line (DrawPrn).
+    p.Lines = false;
+    return p;
 }
 
 void TRyxPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                          double AScaleX, double AScaleY, bool Mono) {
-    if (TCellInfo* m = BeginCellDraw(Canvas, Cell, Mono))
+    if (TCellInfo* m = BeginCellDraw(Canvas, Cell))
         PaintCell(Canvas, m, m->GetRow(), m->GetCol(), SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
 }
 
 void TRyxPrint::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY, Integer DstX,
                               Integer DstY, double AScaleX, double AScaleY, bool Mono) {
-    if (FRyxGrid && Canvas) PaintCell(Canvas, nullptr, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+    if (!FRyxGrid || !Canvas || !FRyxGrid->Columns(ACol)) return;
+    FillCellData(ARow, ACol);
+    PaintCell(Canvas, nullptr, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
 }
 
 void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
                           Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono) {
-    TCustomRyxGrid* g = FRyxGrid;
-    TBrush* brush = Canvas->GetBrush();
-    const bool slot = !Master;
-    // A cell object's record was filled and its colours set by BeginCellDraw.
-    TPrintCellData* data = slot ? FillCellData(ARow, ACol) : FCellData.get();
-    const TRect p = slot ? g->GetCellPrintRect(ARow, ACol) : Master->GetPrintRect();
-    TRect q = p;
-    Shift(q, -SrcX, -SrcY);
-    TRyxColumn* column = g->Columns(ACol);
+    const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
     const TCellPaintRules rules = PaperRules();
-    if (slot) {
-        if (!column) return;
-        g->PrepareCellCanvas(Canvas, PrintLook(ARow, ACol, data), rules, Mono);
-    }
-    const TRect r = PrintMapRect(q, DstX, DstY, AScaleX, AScaleY);
-    const TColor fill = brush->GetColor();
-    const bool printable = CellPrintable(ARow, ACol, data);
-    const bool ctl3D = CellCtl3D(ARow, ACol, data);
-
-    if (!Mono && printable) {
-        TBrushStyle style = CellBrushStyle(ARow, ACol, data);
-        if (style == bsClear) style = bsSolid;
-        brush->SetStyle(style);
-        TPicture* bg = g->GetBackGround();
-        TGraphic* bgGraphic = bg ? bg->GetGraphic() : nullptr;
-        if (bgGraphic && bgGraphic->GetWidth() != 0 && bgGraphic->GetHeight() != 0) {
-            DrawCellBackGround(Canvas, p, r);
-        } else if (!(brush->GetColor() == clWhite && style == bsSolid)) {
-            // A white cell leaves the paper as it is. A 3-D slot leaves its face's light edges.
-            TRect f = r;
-            if (slot && ctl3D) {
-                f.Left += Rha(AScaleX);
-                f.Top += Rha(AScaleY);
-            }
-            TCustomRyxGrid::PaintCellFill(Canvas, f, style,
-                                          TCustomRyxGrid::HatchColor(PrintLook(ARow, ACol, data), rules));
-        }
-    }
-
-    if (g->OnDrawCell && printable) {
-        // A slot's drawing is clipped to it; one that takes the drawing over keeps its lines.
-        if (g->PaintDrawCellEvent(Canvas, PrintLook(ARow, ACol, data), q,
-                                  TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), Mono, slot)) {
-            if (!slot)
-                Rectangle(Canvas, p, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
-            else if (FDrawGridLine)
-                RectangleEmptyCell(Canvas, p, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono,
-                                   g->GetCellTopLine(ARow, ACol), g->GetCellBottomLine(ARow, ACol));
-            return;
-        }
-    }
-
-    // A 3-D face rises where the position before it is 3-D too; a slot shows one only with
-    // the grid lines.
-    bool replaced = false;
-    TCellType kind = ctEdit;
-    if (ctl3D && !Mono && printable) {
-        TRect f = r;
-        if (PrecedingRow3D(ARow, ACol)) f.Top += Rha(AScaleY);
-        if (PrecedingCol3D(ARow, ACol)) f.Left += Rha(AScaleX);
-        if (!slot || !rules.Slot3DNeedsGridLines || rules.SlotLines)
-            DrawButtonFace(Canvas, f, TCustomRyxGrid::FaceColor(PrintLook(ARow, ACol, data), rules, fill));
-    }
-    if (printable) {
-        if (slot) kind = DrawEmptyCellGraphic(Canvas, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, replaced);
-        else replaced = DrawGraphic(Canvas, Master, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
-    }
-    if (!slot) kind = Master->GetCellType();
-    if (!printable || kind == ctRadioButton || replaced) return;
-    if (slot) {
-        DrawEmptyCellText(Canvas, ARow, ACol, data, p, q, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
-        return;
-    }
-    brush->SetStyle(bsClear);
-    DrawCellText(Canvas, Master, p, r, TCustomRyxGrid::InsideFrames(PrintLook(ARow, ACol, data), p), fill, SrcX, SrcY,
-                 DstX, DstY, AScaleX, AScaleY);
+    TCellPaint p = PaperCell(Canvas, Master, ARow, ACol, SrcX, SrcY, Mono);
+    p.Device = &device;
+    p.Rules = &rules;
+    // The text stage lays out at the print zoom on the page. One captured pointer keeps the
+    // stage inside std::function's own storage: no allocation per cell.
+    const struct {
+        TRyxPrint* Print;
+        TCellInfo* Master;
+        Integer DstX, DstY;
+        double ScaleX, ScaleY;
+        const TPaperCellDevice* Device;
+    } stage{this, Master, DstX, DstY, AScaleX, AScaleY, &device};
+    p.Text = [s = &stage](TCellPaint& P) {
+        const TRect whole{P.CellRect.Left + P.Origin.X, P.CellRect.Top + P.Origin.Y, P.CellRect.Right + P.Origin.X,
+                          P.CellRect.Bottom + P.Origin.Y};
+        if (!s->Master)
+            s->Print->DrawEmptyCellText(P.Canvas, P.Row, P.Col, s->Print->FCellData.get(), whole, P.CellRect,
+                                        P.Origin.X, P.Origin.Y, s->DstX, s->DstY, s->ScaleX, s->ScaleY);
+        else
+            s->Print->DrawCellText(P.Canvas, s->Master, whole, s->Device->Map(P.CellRect),
+                                   TCustomRyxGrid::InsideFrames(*P.Look, whole), P.SavedBrush, P.Origin.X,
+                                   P.Origin.Y, s->DstX, s->DstY, s->ScaleX, s->ScaleY);
+        return false;
+    };
+    FRyxGrid->PaintCell(p);
 }
 
 void TRyxPrint::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color) {

@@ -23,8 +23,7 @@ void TRyxPrint::DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, T
     const WideString text = g->ShownText(look, PrintedText(checkField));
     const bool number = ShowsNumber(look.ValueType, look.IsNumber, text);
     AssignFont(Canvas, g->GetFont(), Data);
-    const bool ledger = (column->GetValueType() == vtCurrency && CellShowCurrencyLine(ARow, ACol, Data)) ||
-                        column->GetValueType() == vtChineseCurrency;
+    const bool ledger = look.CurrencyLines();
     TAlignment h;
     TVerAlignment v;
     Integer space;
@@ -45,9 +44,8 @@ void TRyxPrint::DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, T
     brush->SetStyle(bsClear);
     TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), column->GetCellType(), rules);
     const bool shrink = CellShrinkToFit(ARow, ACol, Data), vertical = CellVerticalText(ARow, ACol, Data);
-    Integer angle = column->GetFontAngle();
-    if (Data->TestSet(cdFontAngle)) angle = Data->GetFontAngle();
-    if (!shrink && CellFontAngle(ARow, ACol, Data) % 360 == 0 && !ledger &&
+    const Integer angle = look.FontAngle;
+    if (!shrink && angle % 360 == 0 && !ledger &&
         ((column->GetAutoHeight() && !vertical) || CellWordWrap(ARow, ACol, Data))) {
         DrawEmptyCellAutoText(Canvas, ARow, ACol, column, text, P, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
         return;

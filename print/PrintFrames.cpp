@@ -130,23 +130,25 @@ void TRyxPrint::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer A
 
 void TRyxPrint::DrawCellFrame(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX,
                               Integer DstY, double AScaleX, double AScaleY, bool Mono) {
-    TCellInfo* m = BeginCellDraw(Canvas, Cell, Mono);
-    if (!m) return;
-    const Integer row = m->GetRow(), col = m->GetCol();
-    if (CellCtl3D(row, col, FCellData.get()) && !Mono && CellPrintable(row, col, FCellData.get())) return;
-    Rectangle(Canvas, m->GetPrintRect(), row, col, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+    if (TCellInfo* m = BeginCellDraw(Canvas, Cell))
+        PaintCellLines(Canvas, m, m->GetRow(), m->GetCol(), SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
 }
 
 void TRyxPrint::DrawEmptyCellFrame(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
                                    Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono) {
-    TCustomRyxGrid* g = FRyxGrid;
-    if (!g || !Canvas) return;
+    if (!FRyxGrid || !Canvas) return;
     FillCellData(ARow, ACol);
-    const TRect p = g->GetCellPrintRect(ARow, ACol);
-    g->PrepareCellCanvas(Canvas, PrintLook(ARow, ACol, FCellData.get()), PaperRules(), Mono);
-    const bool top = g->GetCellTopLine(ARow, ACol), bottom = g->GetCellBottomLine(ARow, ACol);
-    if (CellCtl3D(ARow, ACol, FCellData.get()) && !Mono && CellPrintable(ARow, ACol, FCellData.get())) return;
-    RectangleEmptyCell(Canvas, p, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono, top, bottom);
+    PaintCellLines(Canvas, nullptr, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
+}
+
+void TRyxPrint::PaintCellLines(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX,
+                               Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono) {
+    const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
+    const TCellPaintRules rules = PaperRules();
+    TCellPaint p = PaperCell(Canvas, Master, ARow, ACol, SrcX, SrcY, Mono);
+    p.Device = &device;
+    p.Rules = &rules;
+    FRyxGrid->PaintCellLines(p);
 }
 
 }  // namespace tarvex

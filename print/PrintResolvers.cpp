@@ -98,6 +98,7 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.TitlesReplaceTopLine = true;
     r.OffSideInOwnColor = true;
     r.NeighbourSlotOverride = true;
+    r.SlotLineSwitchesHide = true;
     r.MonoOffSidesWhite = true;
     r.HiddenGroupLineKeepsPen = true;
     r.TouchUpCorners = false;
@@ -116,6 +117,14 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.LedgerLinesSwitch = true;
     r.CornerTextsByCellRoom = true;
     r.FaceBeforeEvent = true;
+    r.HonourPrintable = true;
+    r.FillWholeCell = true;
+    r.WhiteLeftToPaper = true;
+    r.DrawCellRecorded = true;
+    r.MonoHidesFace = true;
+    r.FaceRisesUnderPanels = false;
+    r.NeighbourFaceAtMaster = true;
+    r.CellButtons = false;
     r.CellPictures = FColorPrinter;
     r.TransparentOnWhite = true;
     r.TilesOnDevice = true;
@@ -294,38 +303,12 @@ TColor TRyxPrint::GetCellDrawColor(Integer ARow, Integer ACol, TPrintCellData* D
     return FRyxGrid ? FRyxGrid->PositionDrawColor(ARow, ACol, Data) : clWhite;
 }
 
-namespace {
-
-// Whether the position before (ARow, ACol) is 3-D, Row or column wise.
-bool Preceding3D(TCustomRyxGrid* G, TPrintCellData* Temp, Integer ARow, Integer ACol) {
-    bool result = false;
-    Integer r = ARow, c = ACol;
-    if (TCellInfo* cell = G->PeekCell(ARow, ACol)) {
-        TCellInfo* m = cell->GetNeedDraw() ? cell : G->PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
-        if (!m) m = cell;
-        result = m->GetCtl3D();
-        if (!G->OnGetCellData) return result;
-        r = m->GetRow();
-        c = m->GetCol();
-    } else if (!G->OnGetCellData) {
-        return false;
-    }
-    Temp->Init();
-    G->OnGetCellData(G, r, c, Temp);
-    if (Temp->TestSet(cdCtl3D)) result = Temp->GetCtl3D();
-    return result;
-}
-
-}  // namespace
-
 bool TRyxPrint::PrecedingCol3D(Integer ARow, Integer ACol) {
-    if (!FRyxGrid || ACol <= 0) return false;
-    return Preceding3D(FRyxGrid, FTempCellData.get(), ARow, ACol - 1);
+    return FRyxGrid && FRyxGrid->Preceding3D(ARow, ACol, false, PaperRules());
 }
 
 bool TRyxPrint::PrecedingRow3D(Integer ARow, Integer ACol) {
-    if (!FRyxGrid || ARow <= 0) return false;
-    return Preceding3D(FRyxGrid, FTempCellData.get(), ARow - 1, ACol);
+    return FRyxGrid && FRyxGrid->Preceding3D(ARow, ACol, true, PaperRules());
 }
 
 // --- Neighbours -----------------------------------------------------------------------------

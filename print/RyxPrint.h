@@ -18,6 +18,8 @@
 
 namespace tarvex {
 
+struct TCellPaint;
+
 class TCustomRyxGrid;
 class TBitmap;
 class TForm;
@@ -229,14 +231,19 @@ public:
     // --- Cell drawing (PrintCells.cpp, PrintEmptyCells.cpp) ------------------------------
     /// What paper paints differently from the screen, from this component's settings.
     TCellPaintRules PaperRules() const;
-    /// A cell object's master with its override record filled and the canvas's pen and
-    /// brush set for it (its back colour after the events); nil when there is nothing to draw.
-    TCellInfo* BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell, bool Mono);
+    /// A cell object's master with its override record filled; nil when there is nothing to draw.
+    TCellInfo* BeginCellDraw(TCanvas* Canvas, TCellInfo* Cell);
+    /// The grid painter's input for a position (Master its block's, or nil for a slot) on
+    /// the page, its override record filled; device and rules left to the caller.
+    TCellPaint PaperCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
+                         bool Mono);
     void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                   double AScaleX, double AScaleY, bool Mono);
     void DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY, Integer DstX,
                        Integer DstY, double AScaleX, double AScaleY, bool Mono);
     void DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color);
+    /// The background picture's part under P, drawn into R.
+    void DrawCellBackGround(TCanvas* Canvas, const TRect& P, const TRect& R);
     /// The part Src (picture pixels) of a PicWidth x PicHeight picture into Dest, at the
     /// picture's size scaled by ScaleX and ScaleY; tiled or once with the brush around it.
     void DrawBackGround(bool Tile, TCanvas* Canvas, TGraphic* Picture, Integer PicWidth, Integer PicHeight,
@@ -457,10 +464,13 @@ private:
     void SetBackBitmap();
     /// FCellData filled for (ARow, ACol) by the grid's OnGetCellData handler, if any.
     TPrintCellData* FillCellData(Integer ARow, Integer ACol);
-    /// The one painter of a position's body: with its cell object (Master, the area's master,
-    /// prepared by BeginCellDraw) or without (nil: a slot of its column).
+    /// A position's body by the grid's cell painter: with its cell object (Master, the area's
+    /// master, prepared by BeginCellDraw) or without (nil: a slot of its column).
     void PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
                    Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono);
+    /// The same position's lines and frames, the region's second pass.
+    void PaintCellLines(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
+                        Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono);
     /// The text stage of a slot (P its print rectangle, Q that in region coordinates).
     void DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, TPrintCellData* Data, const TRect& P,
                            const TRect& Q, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
@@ -480,11 +490,9 @@ private:
                          TVerAlignment VAlign, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
                          double AScaleY);
     /// The vertical text with the layout measured on Measure (grid print pixels).
-    void DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect,
-                            const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
-                            Integer DstY, double AScaleX, double AScaleY);
-    /// The background picture's part under P, drawn into R.
-    void DrawCellBackGround(TCanvas* Canvas, const TRect& P, const TRect& R);
+    void DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect, const WideString& Text,
+                            TAlignment Align, TVerAlignment VerAlign, Integer DstX, Integer DstY, double AScaleX,
+                            double AScaleY);
 
     TRect FPrintCellArea{};
     bool FAutoFillPageFooter = false;

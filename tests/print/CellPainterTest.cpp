@@ -35,8 +35,9 @@ protected:
         Sheet(4, 4, 64, 24);
     }
     // The whole sheet painted one way onto a recording, played into a picture.
-    TPainted Paint(bool Paper, bool Mono) {
-        const TRect last = Grid->GetCellPrintRect(Grid->GetRows() - 1, Grid->GetCols() - 1);
+    TPainted Paint(bool Paper, bool Mono, Integer Width = 0) {
+        TRect last = Grid->GetCellPrintRect(Grid->GetRows() - 1, Grid->GetCols() - 1);
+        if (Width > 0) last.Right = Width;
         TMetafileEn m;
         m.SetWidth(last.Right + 10);
         m.SetHeight(last.Bottom + 10);
@@ -346,6 +347,15 @@ const TLookRow Rows[] = {
          G->Cells(1, 1)->SetText(u"abc");
      },
      pbAt, {-4, 3}, clYellow, clYellow, clRed, clBlack},
+    // ...the corner texts of a diagonal line too.
+    {"corner texts on a black-and-white printer",
+     [](TRyxGrid* G, TRyxPrint* P) {
+         P->SetColorPrinter(false);
+         G->Cells(1, 1)->GetFont()->SetColor(clRed);
+         G->Cells(1, 1)->SetLeftText(u"a");
+         G->Cells(1, 1)->SetRightText(u"b");
+     },
+     pbAt, {-4, 3}, clWhite, clWhite, clRed, clBlack},
     {"empty slot", [](TRyxGrid* G, TRyxPrint*) { G->Columns(1)->SetBackColor(clAqua); }, pbAt, {-4, 3}, clAqua,
      clAqua},
     // Lines and frames: the left side of (1, 1) is probed.
@@ -378,6 +388,62 @@ const TLookRow Rows[] = {
          G->Columns(1)->SetPrintCurrencyLine(true);
      },
      pbAnywhere, {}, clNone, clRed},
+    // Paper shows nothing of a position whose printable switch is off but its lines.
+    {"not printable",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) {
+                 D->SetBackColor(clRed);
+                 D->SetPrintable(false);
+             }
+         };
+     },
+     pbAt, {-4, 3}, clRed, clWhite},
+    // Paper fills the whole cell, where the lines lie too: without them the fill shows there.
+    {"fill where the lines would be",
+     [](TRyxGrid* G, TRyxPrint* P) {
+         SetBack(G, clYellow);
+         P->SetPrintGridLine(false);
+     },
+     pbAt, {0, 12}, clSilver, clYellow},
+    // The handler's rectangle: inside the cell's lines on the grid's canvas, the whole cell
+    // on paper's recording, whose left column the cell's left line covers.
+    {"OnDrawCell drawing at its rectangle's corner",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->OnDrawCell = [](TObject*, Integer R, Integer C, TCanvas* Canvas, const TRect& Rect, bool&) {
+             if (R != 1 || C != 1) return;
+             Canvas->GetBrush()->SetColor(clRed);
+             Canvas->FillRect(TRect{Rect.Left, Rect.Top + 5, Rect.Left + 1, Rect.Top + 15});
+         };
+     },
+     pbAt, {1, 10}, clRed, clWhite},
+    // Black and white paper shows no 3-D face; the cell keeps its black lines.
+    {"3-D cell in black and white",
+     [](TRyxGrid* G, TRyxPrint*) {
+         Last(G);
+         G->Cells(1, 1)->SetCtl3D(true);
+     },
+     pbAnywhere, {}, Gray, clNone, clNone, clNone, true},
+    // Paper shows no editing buttons, also where OnDrawCell takes the drawing over.
+    {"editing button",
+     [](TRyxGrid* G, TRyxPrint*) {
+         Last(G);
+         TRyxGridOptions o = G->GetOptions();
+         o.Include(agoAlwaysShowButton);
+         G->SetOptions(o);
+         G->Cells(1, 1)->SetCellType(ctCombo);
+         G->OnDrawCell = [](TObject*, Integer, Integer, TCanvas*, const TRect&, bool& Handled) { Handled = true; };
+     },
+     pbAnywhere, {}, Gray, clNone},
+    // Behind a switched-off side both show the neighbour's override colour, as its fill.
+    {"switched-off side next to an override colour",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetLeftLine(false);
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 0) D->SetBackColor(clYellow);
+         };
+     },
+     pbAt, {0, 12}, clYellow, clYellow},
     // Paper draws a slot's lines only with its grid-line switch.
     {"slot lines without grid lines", [](TRyxGrid*, TRyxPrint* P) { P->SetPrintGridLine(false); }, pbAt, {0, 12},
      clSilver, clWhite},
@@ -447,6 +513,60 @@ TEST_F(CellPainterTest, TheAlignmentEventWinsOnPaperAndTheOverrideInTheGrid) {
     ASSERT_GE(paper, 0);
     EXPECT_GT(screen, r.Width() / 2) << "the override's right alignment";
     EXPECT_LT(paper, r.Width() / 2) << "the event's left alignment";
+}
+
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+
+// A slot's switched-off right side at the edge of the region printed shows the colour the
+// neighbour beyond it is filled with, its override record's, as it would inside the region.
+TEST_F(CellPainterTest, PaperPaintsASwitchedOffSideAtTheRegionEdgeInTheNeighboursFill) {
+    Grid->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+        if (R == 1 && C == 1) D->SetRightLine(false);
+        if (R == 1 && C == 2) D->SetBackColor(clYellow);
+    };
+    Print->Init();
+    const TRect r = Grid->GetCellPrintRect(1, 1);
+    const TPainted paper = Paint(true, false, r.Right);
+    EXPECT_EQ(Rgb(paper.Picture->GetCanvas()->GetPixel(r.Right, r.Top + 12)), Rgb(clYellow));
+}
+
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+
+// Whether a 3-D face rises where the position before it is 3-D: the grid's rules and paper's.
+TEST_F(CellPainterTest, AFaceRisesUnderTheGridsPanelsAndOnPaperUnderABlockThreeDByItsMaster) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TRyxGrid*)> Make;
+        Integer Row, Col;
+        bool Down, Grid, Paper;
+    };
+    const TCase cases[] = {
+        {"first row under the top panel", [](TRyxGrid* G) { G->SetGridType(gtExcel); }, 0, 1, true, true, false},
+        {"first column beside the left panel", [](TRyxGrid* G) { G->SetGridType(gtExcel); }, 1, 0, false, true,
+         false},
+        {"under a block 3-D by its master's override",
+         [](TRyxGrid* G) {
+             G->MergeCells(0, 0, 0, 1);
+             G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+                 if (R == 0 && C == 0) D->SetCtl3D(true);
+             };
+         },
+         1, 1, true, false, true},
+        {"beside a 3-D cell", [](TRyxGrid* G) { G->Cells(1, 0)->SetCtl3D(true); }, 1, 1, false, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        c.Make(Grid);
+        Print->Init();
+        EXPECT_EQ(Grid->Preceding3D(c.Row, c.Col, c.Down, TCellPaintRules()), c.Grid) << "grid";
+        EXPECT_EQ(Grid->Preceding3D(c.Row, c.Col, c.Down, Print->PaperRules()), c.Paper) << "paper";
+    }
 }
 
 }  // namespace tarvex::test
