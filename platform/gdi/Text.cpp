@@ -234,6 +234,7 @@ TShapeOrder& ShapeOrder() {
     return order;
 }
 constexpr size_t kMaxCachedLayouts = 20000;
+constexpr size_t kGrowCacheAt = 1024;
 
 // Counts the entries let go from the shaped-text caches, so that a kept pointer to an entry
 // can tell whether it still stands.
@@ -446,6 +447,9 @@ bool IsHan(char16_t C) { return C >= 0x4E00 && C <= 0x9FFF; }
 bool AppendGlyphRun(const PangoGlyphString* Glyphs, int Offset, const std::vector<int>& Units, int Bytes,
                     cairo_scaled_font_t* Scaled, int& x, TShaped& Out) {
     TGlyphRun run;
+    // Sized once: a line kept in the cache holds no spare room, and grows in no steps.
+    run.Glyphs.reserve(size_t(Glyphs->num_glyphs));
+    run.Places.reserve(size_t(Glyphs->num_glyphs));
     int clusterX = 0, cluster = -1, at = x;
     for (int i = 0; i < Glyphs->num_glyphs; ++i) {
         const PangoGlyphInfo& g = Glyphs->glyphs[i];
@@ -894,6 +898,9 @@ TShaped& Shape(TFontFace* F, std::u16string_view S) {
     }
     std::u16string key(S);
     while (order.Count >= kMaxCachedLayouts) EvictOldestShape();
+    // A face that keeps many lines gets its whole table at once: growing it step by step
+    // relinks every entry at each step, a stall in the middle of a page of new texts.
+    if (F->Cache.size() == kGrowCacheAt) F->Cache.reserve(kMaxCachedLayouts);
     TShaped s;
     if (LayoutOnly() || (!ShapeSimple(F, S, s) && !ShapeItems(F, S, s))) {
         PangoRectangle logical;
