@@ -1081,13 +1081,20 @@ void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
         }
     }
     if (S.Plain && F->ScaleX == 1) {
-        cairo_translate(cr, X, Y + F->Ascent);
+        // The glyphs moved rather than the user space: a translation makes cairo let go of
+        // its current scaled font and find it again for every line.
+        static std::vector<cairo_glyph_t> moved;
+        const double base = Y + F->Ascent;
         for (const TGlyphRun& r : S.Runs) {
             if (r.Glyphs.empty()) continue;
+            moved.assign(r.Glyphs.begin(), r.Glyphs.end());
+            for (cairo_glyph_t& g : moved) {
+                g.x += X;
+                g.y += base;
+            }
             cairo_set_scaled_font(cr, r.Font);
-            cairo_show_glyphs(cr, r.Glyphs.data(), int(r.Glyphs.size()));
+            cairo_show_glyphs(cr, moved.data(), int(moved.size()));
         }
-        cairo_translate(cr, -X, -(Y + F->Ascent));
         return;
     }
     if (F->ScaleX != 1) {
