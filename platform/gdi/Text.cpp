@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -62,12 +63,16 @@ struct TShaped {
     // The box the glyphs' ink covers, from the origin on the baseline; made when first asked.
     bool InkKnown = false, InkNone = true;
     double InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
-    // The entry's place in the use order of every face's entries (see Shape), and its key
-    // in its face's cache, so that the least recently used entry can be let go alone.
+    // The entry's place in the use order of every face's entries (see Shape), and its face,
+    // text and hash, by which the shape index finds it.
     TShaped* Newer = nullptr;
     TShaped* Older = nullptr;
     TFontFace* Face = nullptr;
-    const std::u16string* Key = nullptr;
+    size_t Hash = 0;
+    uint32_t Length = 0;
+    // The text is kept right after the entry, in its allocation (see NewShaped): comparing
+    // it reads no other memory.
+    std::u16string_view Text() const { return {reinterpret_cast<const char16_t*>(this + 1), Length}; }
 };
 
 void FreeShaped(TShaped& S) {
@@ -82,16 +87,6 @@ void FreeShaped(TShaped& S) {
     if (S.Layout) g_object_unref(S.Layout);
 }
 
-// Looked up by a view of the text, so that a lookup makes no string.
-struct TTextHash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view S) const { return std::hash<std::u16string_view>()(S); }
-};
-struct TTextEqual {
-    using is_transparent = void;
-    bool operator()(std::u16string_view A, std::u16string_view B) const { return A == B; }
-};
-
 struct TFontFace {
     TTextKind Kind;
     PangoFontDescription* Desc = nullptr;
@@ -100,9 +95,7 @@ struct TFontFace {
     int Ascent = 0, Descent = 0, Height = 0, AveWidth = 0, MaxWidth = 0;
     double ScaleX = 1;  // from lfWidth
     LOGFONTW Log{};
-    std::unordered_map<std::u16string, TShaped, TTextHash, TTextEqual> Cache;
     // The last entry looked up: a text is measured and then drawn, often several times over.
-    const std::u16string* LastKey = nullptr;
     TShaped* Last = nullptr;
     PangoLayout* Scratch = nullptr;  // for one-off measuring
     // A line of printable ASCII is one item of one font, in the Latin script when it has a
@@ -234,7 +227,94 @@ TShapeOrder& ShapeOrder() {
     return order;
 }
 constexpr size_t kMaxCachedLayouts = 20000;
-constexpr size_t kGrowCacheAt = 1024;
+
+// An entry with its text after it, in one allocation.
+TShaped* NewShaped(std::u16string_view S) {
+    static_assert(sizeof(TShaped) % alignof(char16_t) == 0);
+    void* at = ::operator new(sizeof(TShaped) + S.size() * sizeof(char16_t));
+    auto* e = new (at) TShaped();
+    e->Length = uint32_t(S.size());
+    std::memcpy(static_cast<void*>(e + 1), S.data(), S.size() * sizeof(char16_t));
+    return e;
+}
+void DeleteShaped(TShaped* E) {
+    FreeShaped(*E);
+    E->~TShaped();
+    ::operator delete(static_cast<void*>(E));
+}
+struct TDeleteShaped {
+    void operator()(TShaped* E) const { DeleteShaped(E); }
+};
+
+size_t ShapeHash(const TFontFace* F, std::u16string_view S) {
+    return std::hash<std::u16string_view>()(S) ^ (reinterpret_cast<uintptr_t>(F) * 0x9E3779B97F4A7C15ull);
+}
+
+// Every face's shaped lines by face and text, open-addressed: a slot keeps 16 bits of its
+// entry's hash beside it, so that a probe reads no entry whose hash differs, and a text not
+// yet shaped costs a probe or two of one small array. The table starts small and takes, past
+// a thousand lines, the room for the whole cache at once, so that no page of new texts
+// stalls on a regrowth.
+class TShapeIndex {
+public:
+    TShaped* Find(const TFontFace* F, std::u16string_view S, size_t H) const {
+        const uint16_t tag = TagOf(H);
+        for (size_t i = H & FMask;; i = (i + 1) & FMask) {
+            if (FTags[i] == 0) return nullptr;
+            TShaped* e = FEntries[i];
+            if (FTags[i] == tag && e->Hash == H && e->Face == F && e->Text() == S) return e;
+        }
+    }
+    void Add(TShaped* E) {
+        if ((FCount + 1) * 8 > FTags.size() * 5) Grow(FTags.size() < kWhole ? kWhole : FTags.size() * 2);
+        Put(E);
+        ++FCount;
+    }
+    // Takes E out, moving back the entries after it that would otherwise not be found.
+    void Remove(const TShaped* E) {
+        size_t i = E->Hash & FMask;
+        while (FEntries[i] != E) i = (i + 1) & FMask;
+        for (size_t j = (i + 1) & FMask; FTags[j] != 0; j = (j + 1) & FMask) {
+            const size_t home = FEntries[j]->Hash & FMask;
+            const bool stays = i <= j ? i < home && home <= j : i < home || home <= j;
+            if (stays) continue;
+            FTags[i] = FTags[j];
+            FEntries[i] = FEntries[j];
+            i = j;
+        }
+        FTags[i] = 0;
+        FEntries[i] = nullptr;
+        --FCount;
+    }
+
+private:
+    static constexpr size_t kFirst = 2048, kWhole = 32768;
+    static_assert(kMaxCachedLayouts * 8 <= kWhole * 5, "the whole cache fits the grown table");
+    static uint16_t TagOf(size_t H) { return uint16_t(H >> 48) | 1; }
+    void Put(TShaped* E) {
+        size_t i = E->Hash & FMask;
+        while (FTags[i] != 0) i = (i + 1) & FMask;
+        FTags[i] = TagOf(E->Hash);
+        FEntries[i] = E;
+    }
+    void Grow(size_t Slots) {
+        std::vector<TShaped*> old = std::move(FEntries);
+        FTags.assign(Slots, 0);
+        FEntries.assign(Slots, nullptr);
+        FMask = Slots - 1;
+        for (TShaped* e : old)
+            if (e) Put(e);
+    }
+    std::vector<uint16_t> FTags = std::vector<uint16_t>(kFirst, 0);  // 0: an empty slot
+    std::vector<TShaped*> FEntries = std::vector<TShaped*>(kFirst, nullptr);
+    size_t FMask = kFirst - 1;
+    size_t FCount = 0;
+};
+
+TShapeIndex& ShapeIndex() {
+    static auto* index = new TShapeIndex();
+    return *index;
+}
 
 // Counts the entries let go from the shaped-text caches, so that a kept pointer to an entry
 // can tell whether it still stands.
@@ -250,14 +330,9 @@ void EvictOldestShape() {
     ++ShapeGeneration();
     order.Unlink(old);
     --order.Count;
-    TFontFace* f = old->Face;
-    if (f->Last == old) {
-        f->Last = nullptr;
-        f->LastKey = nullptr;
-    }
-    auto it = f->Cache.find(*old->Key);
-    FreeShaped(it->second);
-    f->Cache.erase(it);
+    if (old->Face->Last == old) old->Face->Last = nullptr;
+    ShapeIndex().Remove(old);
+    DeleteShaped(old);
 }
 
 std::u16string FaceName(const LOGFONTW& L) {
@@ -885,37 +960,34 @@ bool ShapeItems(TFontFace* F, std::u16string_view S, TShaped& Out) {
 
 TShaped& Shape(TFontFace* F, std::u16string_view S) {
     TShapeOrder& order = ShapeOrder();
-    if (F->LastKey && *F->LastKey == S) {
+    if (F->Last && F->Last->Text() == S) {
         order.Touch(F->Last);
         return *F->Last;
     }
-    auto it = F->Cache.find(S);
-    if (it != F->Cache.end()) {
-        F->LastKey = &it->first;
-        F->Last = &it->second;
-        order.Touch(&it->second);
-        return it->second;
+    TShapeIndex& index = ShapeIndex();
+    const size_t hash = ShapeHash(F, S);
+    if (TShaped* found = index.Find(F, S, hash)) {
+        F->Last = found;
+        order.Touch(found);
+        return *found;
     }
-    std::u16string key(S);
     while (order.Count >= kMaxCachedLayouts) EvictOldestShape();
-    // A face that keeps many lines gets its whole table at once: growing it step by step
-    // relinks every entry at each step, a stall in the middle of a page of new texts.
-    if (F->Cache.size() == kGrowCacheAt) F->Cache.reserve(kMaxCachedLayouts);
-    TShaped s;
+    // Shaped straight into its entry: no copy of the glyphs is made and let go.
+    std::unique_ptr<TShaped, TDeleteShaped> made(NewShaped(S));
+    TShaped& s = *made;
     if (LayoutOnly() || (!ShapeSimple(F, S, s) && !ShapeItems(F, S, s))) {
         PangoRectangle logical;
         pango_layout_get_pixel_extents(LayoutOf(F, s, S), nullptr, &logical);
         s.Width = logical.width;
     }
-    auto added = F->Cache.emplace(std::move(key), s).first;
-    TShaped* entry = &added->second;
-    entry->Face = F;
-    entry->Key = &added->first;
-    order.PushNewest(entry);
+    s.Face = F;
+    s.Hash = hash;
+    index.Add(&s);
+    made.release();
+    order.PushNewest(&s);
     ++order.Count;
-    F->LastKey = &added->first;
-    F->Last = entry;
-    return *entry;
+    F->Last = &s;
+    return s;
 }
 
 int TextWidth(TFontFace* F, std::u16string_view S) {
