@@ -1429,13 +1429,29 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
         Drawn(d);
         return 1;
     }
+    if (esc == 0) {
+        // The state outside the save keeps the line's font, and the line is placed without
+        // moving the user space: cairo finds its scaled font again whenever the state holding
+        // it is thrown away or the user space moves, and that was once per line.
+        TShaped& sh = Shape(f, s);
+        if (!sh.Prepared) PrepareGlyphs(f, sh);
+        if (sh.Plain && !sh.Runs.empty()) {
+            cairo_set_scaled_font(cr, sh.Runs[0].Font);
+            cairo_get_scaled_font(cr);
+        }
+    }
     cairo_save(cr);
     if ((Options & ETO_CLIPPED) && Rect) {
         cairo_rectangle(cr, Rect->Left, Rect->Top, std::max(0, Rect->Width()), std::max(0, Rect->Height()));
         cairo_clip(cr);
     }
-    cairo_translate(cr, X, Y);
-    if (esc != 0) cairo_rotate(cr, -esc * M_PI / 1800.0);
+    if (esc != 0) {
+        cairo_translate(cr, X, Y);
+        cairo_rotate(cr, -esc * M_PI / 1800.0);
+    } else {
+        ox += X;
+        oy += Y;
+    }
     if (d->S.BkMode == OPAQUE && !opaqueRect) FillBk(d, ox, oy, width, f->Height);
     SetColor(d, d->S.TextColor);
     if (esc != 0) {
