@@ -252,19 +252,21 @@ size_t ShapeHash(const TFontFace* F, std::u16string_view S) {
     return std::hash<std::u16string_view>()(S) ^ (reinterpret_cast<uintptr_t>(F) * 0x9E3779B97F4A7C15ull);
 }
 
-// Every face's shaped lines by face and text, open-addressed: a slot keeps 16 bits of its
-// entry's hash beside it, so that a probe reads no entry whose hash differs, and a text not
-// yet shaped costs a probe or two of one small array. The table starts small and takes, past
+// Every face's shaped lines by face and text, open-addressed: a slot keeps 31 bits of its
+// entry's hash beside it, so that a probe reads no entry whose hash differs, a text not yet
+// shaped costs a probe or two of one small array, and letting a line go moves the lines after
+// it by their slots alone, without reading them. The table starts small and takes, past
 // a thousand lines, the room for the whole cache at once, so that no page of new texts
 // stalls on a regrowth.
 class TShapeIndex {
 public:
     TShaped* Find(const TFontFace* F, std::u16string_view S, size_t H) const {
-        const uint16_t tag = TagOf(H);
+        const uint32_t tag = TagOf(H);
         for (size_t i = H & FMask;; i = (i + 1) & FMask) {
             if (FTags[i] == 0) return nullptr;
+            if (FTags[i] != tag) continue;
             TShaped* e = FEntries[i];
-            if (FTags[i] == tag && e->Hash == H && e->Face == F && e->Text() == S) return e;
+            if (e->Hash == H && e->Face == F && e->Text() == S) return e;
         }
     }
     void Add(TShaped* E) {
@@ -274,10 +276,11 @@ public:
     }
     // Takes E out, moving back the entries after it that would otherwise not be found.
     void Remove(const TShaped* E) {
-        size_t i = E->Hash & FMask;
-        while (FEntries[i] != E) i = (i + 1) & FMask;
+        const uint32_t tag = TagOf(E->Hash);
+        size_t i = tag & FMask;
+        while (FTags[i] != tag || FEntries[i] != E) i = (i + 1) & FMask;
         for (size_t j = (i + 1) & FMask; FTags[j] != 0; j = (j + 1) & FMask) {
-            const size_t home = FEntries[j]->Hash & FMask;
+            const size_t home = FTags[j] & FMask;
             const bool stays = i <= j ? i < home && home <= j : i < home || home <= j;
             if (stays) continue;
             FTags[i] = FTags[j];
@@ -292,22 +295,26 @@ public:
 private:
     static constexpr size_t kFirst = 2048, kWhole = 32768;
     static_assert(kMaxCachedLayouts * 8 <= kWhole * 5, "the whole cache fits the grown table");
-    static uint16_t TagOf(size_t H) { return uint16_t(H >> 48) | 1; }
-    void Put(TShaped* E) {
-        size_t i = E->Hash & FMask;
+    // The hash's low bits, which also give the slot an entry belongs in; the top bit set,
+    // above any slot number, so that no tag is 0.
+    static uint32_t TagOf(size_t H) { return uint32_t(H) | 0x80000000u; }
+    void Put(uint32_t Tag, TShaped* E) {
+        size_t i = Tag & FMask;
         while (FTags[i] != 0) i = (i + 1) & FMask;
-        FTags[i] = TagOf(E->Hash);
+        FTags[i] = Tag;
         FEntries[i] = E;
     }
+    void Put(TShaped* E) { Put(TagOf(E->Hash), E); }
     void Grow(size_t Slots) {
-        std::vector<TShaped*> old = std::move(FEntries);
+        std::vector<uint32_t> tags = std::move(FTags);
+        std::vector<TShaped*> entries = std::move(FEntries);
         FTags.assign(Slots, 0);
         FEntries.assign(Slots, nullptr);
         FMask = Slots - 1;
-        for (TShaped* e : old)
-            if (e) Put(e);
+        for (size_t i = 0; i < tags.size(); ++i)
+            if (tags[i] != 0) Put(tags[i], entries[i]);
     }
-    std::vector<uint16_t> FTags = std::vector<uint16_t>(kFirst, 0);  // 0: an empty slot
+    std::vector<uint32_t> FTags = std::vector<uint32_t>(kFirst, 0);  // 0: an empty slot
     std::vector<TShaped*> FEntries = std::vector<TShaped*>(kFirst, nullptr);
     size_t FMask = kFirst - 1;
     size_t FCount = 0;
