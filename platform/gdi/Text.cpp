@@ -1146,6 +1146,15 @@ bool WholePixelSpace(cairo_t* Cr, double X, double Y) {
     return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && dx == std::floor(dx) && dy == std::floor(dy);
 }
 
+// Sets the line's font in the canvas state before the save the line is drawn in: cairo finds
+// a scaled font again whenever the state holding it is thrown away, which was once per line.
+void HoldLineFont(cairo_t* Cr, TFontFace* F, TShaped& S) {
+    if (!S.Prepared) PrepareGlyphs(F, S);
+    if (!S.Plain || S.Runs.empty()) return;
+    cairo_set_scaled_font(Cr, S.Runs[0].Font);
+    cairo_get_scaled_font(Cr);
+}
+
 // Draws one shaped line with its top-left at (X, Y) in the current user space.
 void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
     cairo_t* cr = D->Cr;
@@ -1438,17 +1447,9 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
         Drawn(d);
         return 1;
     }
-    if (esc == 0) {
-        // The state outside the save keeps the line's font, and the line is placed without
-        // moving the user space: cairo finds its scaled font again whenever the state holding
-        // it is thrown away or the user space moves, and that was once per line.
-        TShaped& sh = Shape(f, s);
-        if (!sh.Prepared) PrepareGlyphs(f, sh);
-        if (sh.Plain && !sh.Runs.empty()) {
-            cairo_set_scaled_font(cr, sh.Runs[0].Font);
-            cairo_get_scaled_font(cr);
-        }
-    }
+    // The line is placed without moving the user space either: a move, too, makes cairo find
+    // the scaled font again.
+    if (esc == 0) HoldLineFont(cr, f, Shape(f, s));
     cairo_save(cr);
     if ((Options & ETO_CLIPPED) && Rect) {
         cairo_rectangle(cr, Rect->Left, Rect->Top, std::max(0, Rect->Width()), std::max(0, Rect->Height()));
@@ -1894,6 +1895,7 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
             y += lh;
             continue;
         }
+        if (!l.Text.empty()) HoldLineFont(cr, f, l.ShapedIn(f));
         clip();
         if (d->S.BkMode == OPAQUE) FillBk(d, x, y, l.Width, lh);
         if (!l.Text.empty()) {
