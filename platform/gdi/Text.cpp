@@ -8,6 +8,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +16,9 @@
 #include <memory>
 #include <new>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 #include "FontTables.h"
@@ -229,6 +232,28 @@ TShapeOrder& ShapeOrder() {
     return order;
 }
 constexpr size_t kMaxCachedLayouts = 20000;
+
+// The shaped lines fill the heap as new texts come in, a page of a grid's texts at a time, and
+// a fresh page of memory costs a fault on its first touch: tens of microseconds each on some
+// virtual machines, a stall on every page of new texts until the cache is full. Where the
+// heap has grown since the last line, the new part is made present in one call instead.
+void MakeHeapGrowthPresent() {
+#ifdef MADV_POPULATE_WRITE
+    static uintptr_t present = 0;
+    static bool works = true;
+    if (!works) return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(page - 1);
+    if (present == 0 || top < present) {
+        present = top;
+        return;
+    }
+    // A larger growth is not the lines' own (a grid made between two lines), and is in use.
+    if (top - present <= 4 * 1024 * 1024 && top > present)
+        works = madvise(reinterpret_cast<void*>(present), top - present, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+    present = top;
+#endif
+}
 
 // An entry with its text after it, in one allocation.
 TShaped* NewShaped(std::u16string_view S) {
@@ -993,6 +1018,7 @@ TShaped& Shape(TFontFace* F, std::u16string_view S) {
     s.Hash = hash;
     index.Add(&s);
     made.release();
+    MakeHeapGrowthPresent();
     order.PushNewest(&s);
     ++order.Count;
     F->Last = &s;
