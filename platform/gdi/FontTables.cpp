@@ -61,6 +61,9 @@ bool LookupTypes(hb_face_t* Face, hb_tag_t Tag, unsigned ExtType, std::vector<un
 
 bool ReadLigatures(hb_face_t* Face, hb_set_t* Lookups,
                    std::unordered_multimap<hb_codepoint_t, std::vector<hb_codepoint_t>>& Out) {
+    // A font without a GSUB table (or without ligature lookups) joins nothing: that is an
+    // answer, not a table that cannot be read.
+    if (hb_set_is_empty(Lookups)) return true;
     TTableBytes t(Face, HB_OT_TAG_GSUB);
     const size_t list = t.U16(8);
     for (hb_codepoint_t i = HB_SET_VALUE_INVALID; t.Ok() && hb_set_next(Lookups, &i);) {

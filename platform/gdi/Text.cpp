@@ -8,11 +8,17 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 #include "FontTables.h"
@@ -62,12 +68,16 @@ struct TShaped {
     // The box the glyphs' ink covers, from the origin on the baseline; made when first asked.
     bool InkKnown = false, InkNone = true;
     double InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
-    // The entry's place in the use order of every face's entries (see Shape), and its key
-    // in its face's cache, so that the least recently used entry can be let go alone.
+    // The entry's place in the use order of every face's entries (see Shape), and its face,
+    // text and hash, by which the shape index finds it.
     TShaped* Newer = nullptr;
     TShaped* Older = nullptr;
     TFontFace* Face = nullptr;
-    const std::u16string* Key = nullptr;
+    size_t Hash = 0;
+    uint32_t Length = 0;
+    // The text is kept right after the entry, in its allocation (see NewShaped): comparing
+    // it reads no other memory.
+    std::u16string_view Text() const { return {reinterpret_cast<const char16_t*>(this + 1), Length}; }
 };
 
 void FreeShaped(TShaped& S) {
@@ -82,16 +92,6 @@ void FreeShaped(TShaped& S) {
     if (S.Layout) g_object_unref(S.Layout);
 }
 
-// Looked up by a view of the text, so that a lookup makes no string.
-struct TTextHash {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view S) const { return std::hash<std::u16string_view>()(S); }
-};
-struct TTextEqual {
-    using is_transparent = void;
-    bool operator()(std::u16string_view A, std::u16string_view B) const { return A == B; }
-};
-
 struct TFontFace {
     TTextKind Kind;
     PangoFontDescription* Desc = nullptr;
@@ -100,9 +100,7 @@ struct TFontFace {
     int Ascent = 0, Descent = 0, Height = 0, AveWidth = 0, MaxWidth = 0;
     double ScaleX = 1;  // from lfWidth
     LOGFONTW Log{};
-    std::unordered_map<std::u16string, TShaped, TTextHash, TTextEqual> Cache;
     // The last entry looked up: a text is measured and then drawn, often several times over.
-    const std::u16string* LastKey = nullptr;
     TShaped* Last = nullptr;
     PangoLayout* Scratch = nullptr;  // for one-off measuring
     // A line of printable ASCII is one item of one font, in the Latin script when it has a
@@ -235,6 +233,123 @@ TShapeOrder& ShapeOrder() {
 }
 constexpr size_t kMaxCachedLayouts = 20000;
 
+// The shaped lines fill the heap as new texts come in, a page of a grid's texts at a time, and
+// a fresh page of memory costs a fault on its first touch: tens of microseconds each on some
+// virtual machines, a stall on every page of new texts until the cache is full. Where the
+// heap has grown since the last line, the new part is made present in one call instead.
+void MakeHeapGrowthPresent() {
+#ifdef MADV_POPULATE_WRITE
+    static uintptr_t present = 0;
+    static bool works = true;
+    if (!works) return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(page - 1);
+    if (present == 0 || top < present) {
+        present = top;
+        return;
+    }
+    // A larger growth is not the lines' own (a grid made between two lines), and is in use.
+    if (top - present <= 4 * 1024 * 1024 && top > present)
+        works = madvise(reinterpret_cast<void*>(present), top - present, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+    present = top;
+#endif
+}
+
+// An entry with its text after it, in one allocation.
+TShaped* NewShaped(std::u16string_view S) {
+    static_assert(sizeof(TShaped) % alignof(char16_t) == 0);
+    void* at = ::operator new(sizeof(TShaped) + S.size() * sizeof(char16_t));
+    auto* e = new (at) TShaped();
+    e->Length = uint32_t(S.size());
+    std::memcpy(static_cast<void*>(e + 1), S.data(), S.size() * sizeof(char16_t));
+    return e;
+}
+void DeleteShaped(TShaped* E) {
+    FreeShaped(*E);
+    E->~TShaped();
+    ::operator delete(static_cast<void*>(E));
+}
+struct TDeleteShaped {
+    void operator()(TShaped* E) const { DeleteShaped(E); }
+};
+
+size_t ShapeHash(const TFontFace* F, std::u16string_view S) {
+    return std::hash<std::u16string_view>()(S) ^ (reinterpret_cast<uintptr_t>(F) * 0x9E3779B97F4A7C15ull);
+}
+
+// Every face's shaped lines by face and text, open-addressed: a slot keeps 31 bits of its
+// entry's hash beside it, so that a probe reads no entry whose hash differs, a text not yet
+// shaped costs a probe or two of one small array, and letting a line go moves the lines after
+// it by their slots alone, without reading them. The table starts small and takes, past
+// a thousand lines, the room for the whole cache at once, so that no page of new texts
+// stalls on a regrowth.
+class TShapeIndex {
+public:
+    TShaped* Find(const TFontFace* F, std::u16string_view S, size_t H) const {
+        const uint32_t tag = TagOf(H);
+        for (size_t i = H & FMask;; i = (i + 1) & FMask) {
+            if (FTags[i] == 0) return nullptr;
+            if (FTags[i] != tag) continue;
+            TShaped* e = FEntries[i];
+            if (e->Hash == H && e->Face == F && e->Text() == S) return e;
+        }
+    }
+    void Add(TShaped* E) {
+        if ((FCount + 1) * 8 > FTags.size() * 5) Grow(FTags.size() < kWhole ? kWhole : FTags.size() * 2);
+        Put(E);
+        ++FCount;
+    }
+    // Takes E out, moving back the entries after it that would otherwise not be found.
+    void Remove(const TShaped* E) {
+        const uint32_t tag = TagOf(E->Hash);
+        size_t i = tag & FMask;
+        while (FTags[i] != tag || FEntries[i] != E) i = (i + 1) & FMask;
+        for (size_t j = (i + 1) & FMask; FTags[j] != 0; j = (j + 1) & FMask) {
+            const size_t home = FTags[j] & FMask;
+            const bool stays = i <= j ? i < home && home <= j : i < home || home <= j;
+            if (stays) continue;
+            FTags[i] = FTags[j];
+            FEntries[i] = FEntries[j];
+            i = j;
+        }
+        FTags[i] = 0;
+        FEntries[i] = nullptr;
+        --FCount;
+    }
+
+private:
+    static constexpr size_t kFirst = 2048, kWhole = 32768;
+    static_assert(kMaxCachedLayouts * 8 <= kWhole * 5, "the whole cache fits the grown table");
+    // The hash's low bits, which also give the slot an entry belongs in; the top bit set,
+    // above any slot number, so that no tag is 0.
+    static uint32_t TagOf(size_t H) { return uint32_t(H) | 0x80000000u; }
+    void Put(uint32_t Tag, TShaped* E) {
+        size_t i = Tag & FMask;
+        while (FTags[i] != 0) i = (i + 1) & FMask;
+        FTags[i] = Tag;
+        FEntries[i] = E;
+    }
+    void Put(TShaped* E) { Put(TagOf(E->Hash), E); }
+    void Grow(size_t Slots) {
+        std::vector<uint32_t> tags = std::move(FTags);
+        std::vector<TShaped*> entries = std::move(FEntries);
+        FTags.assign(Slots, 0);
+        FEntries.assign(Slots, nullptr);
+        FMask = Slots - 1;
+        for (size_t i = 0; i < tags.size(); ++i)
+            if (tags[i] != 0) Put(tags[i], entries[i]);
+    }
+    std::vector<uint32_t> FTags = std::vector<uint32_t>(kFirst, 0);  // 0: an empty slot
+    std::vector<TShaped*> FEntries = std::vector<TShaped*>(kFirst, nullptr);
+    size_t FMask = kFirst - 1;
+    size_t FCount = 0;
+};
+
+TShapeIndex& ShapeIndex() {
+    static auto* index = new TShapeIndex();
+    return *index;
+}
+
 // Counts the entries let go from the shaped-text caches, so that a kept pointer to an entry
 // can tell whether it still stands.
 uint64_t& ShapeGeneration() {
@@ -249,14 +364,9 @@ void EvictOldestShape() {
     ++ShapeGeneration();
     order.Unlink(old);
     --order.Count;
-    TFontFace* f = old->Face;
-    if (f->Last == old) {
-        f->Last = nullptr;
-        f->LastKey = nullptr;
-    }
-    auto it = f->Cache.find(*old->Key);
-    FreeShaped(it->second);
-    f->Cache.erase(it);
+    if (old->Face->Last == old) old->Face->Last = nullptr;
+    ShapeIndex().Remove(old);
+    DeleteShaped(old);
 }
 
 std::u16string FaceName(const LOGFONTW& L) {
@@ -446,6 +556,9 @@ bool IsHan(char16_t C) { return C >= 0x4E00 && C <= 0x9FFF; }
 bool AppendGlyphRun(const PangoGlyphString* Glyphs, int Offset, const std::vector<int>& Units, int Bytes,
                     cairo_scaled_font_t* Scaled, int& x, TShaped& Out) {
     TGlyphRun run;
+    // Sized once: a line kept in the cache holds no spare room, and grows in no steps.
+    run.Glyphs.reserve(size_t(Glyphs->num_glyphs));
+    run.Places.reserve(size_t(Glyphs->num_glyphs));
     int clusterX = 0, cluster = -1, at = x;
     for (int i = 0; i < Glyphs->num_glyphs; ++i) {
         const PangoGlyphInfo& g = Glyphs->glyphs[i];
@@ -881,34 +994,35 @@ bool ShapeItems(TFontFace* F, std::u16string_view S, TShaped& Out) {
 
 TShaped& Shape(TFontFace* F, std::u16string_view S) {
     TShapeOrder& order = ShapeOrder();
-    if (F->LastKey && *F->LastKey == S) {
+    if (F->Last && F->Last->Text() == S) {
         order.Touch(F->Last);
         return *F->Last;
     }
-    auto it = F->Cache.find(S);
-    if (it != F->Cache.end()) {
-        F->LastKey = &it->first;
-        F->Last = &it->second;
-        order.Touch(&it->second);
-        return it->second;
+    TShapeIndex& index = ShapeIndex();
+    const size_t hash = ShapeHash(F, S);
+    if (TShaped* found = index.Find(F, S, hash)) {
+        F->Last = found;
+        order.Touch(found);
+        return *found;
     }
-    std::u16string key(S);
     while (order.Count >= kMaxCachedLayouts) EvictOldestShape();
-    TShaped s;
+    // Shaped straight into its entry: no copy of the glyphs is made and let go.
+    std::unique_ptr<TShaped, TDeleteShaped> made(NewShaped(S));
+    TShaped& s = *made;
     if (LayoutOnly() || (!ShapeSimple(F, S, s) && !ShapeItems(F, S, s))) {
         PangoRectangle logical;
         pango_layout_get_pixel_extents(LayoutOf(F, s, S), nullptr, &logical);
         s.Width = logical.width;
     }
-    auto added = F->Cache.emplace(std::move(key), s).first;
-    TShaped* entry = &added->second;
-    entry->Face = F;
-    entry->Key = &added->first;
-    order.PushNewest(entry);
+    s.Face = F;
+    s.Hash = hash;
+    index.Add(&s);
+    made.release();
+    MakeHeapGrowthPresent();
+    order.PushNewest(&s);
     ++order.Count;
-    F->LastKey = &added->first;
-    F->Last = entry;
-    return *entry;
+    F->Last = &s;
+    return s;
 }
 
 int TextWidth(TFontFace* F, std::u16string_view S) {
@@ -1058,6 +1172,15 @@ bool WholePixelSpace(cairo_t* Cr, double X, double Y) {
     return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && dx == std::floor(dx) && dy == std::floor(dy);
 }
 
+// Sets the line's font in the canvas state before the save the line is drawn in: cairo finds
+// a scaled font again whenever the state holding it is thrown away, which was once per line.
+void HoldLineFont(cairo_t* Cr, TFontFace* F, TShaped& S) {
+    if (!S.Prepared) PrepareGlyphs(F, S);
+    if (!S.Plain || S.Runs.empty()) return;
+    cairo_set_scaled_font(Cr, S.Runs[0].Font);
+    cairo_get_scaled_font(Cr);
+}
+
 // Draws one shaped line with its top-left at (X, Y) in the current user space.
 void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
     cairo_t* cr = D->Cr;
@@ -1074,13 +1197,20 @@ void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
         }
     }
     if (S.Plain && F->ScaleX == 1) {
-        cairo_translate(cr, X, Y + F->Ascent);
+        // The glyphs moved rather than the user space: a translation makes cairo let go of
+        // its current scaled font and find it again for every line.
+        static std::vector<cairo_glyph_t> moved;
+        const double base = Y + F->Ascent;
         for (const TGlyphRun& r : S.Runs) {
             if (r.Glyphs.empty()) continue;
+            moved.assign(r.Glyphs.begin(), r.Glyphs.end());
+            for (cairo_glyph_t& g : moved) {
+                g.x += X;
+                g.y += base;
+            }
             cairo_set_scaled_font(cr, r.Font);
-            cairo_show_glyphs(cr, r.Glyphs.data(), int(r.Glyphs.size()));
+            cairo_show_glyphs(cr, moved.data(), int(moved.size()));
         }
-        cairo_translate(cr, -X, -(Y + F->Ascent));
         return;
     }
     if (F->ScaleX != 1) {
@@ -1343,13 +1473,21 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
         Drawn(d);
         return 1;
     }
+    // The line is placed without moving the user space either: a move, too, makes cairo find
+    // the scaled font again.
+    if (esc == 0) HoldLineFont(cr, f, Shape(f, s));
     cairo_save(cr);
     if ((Options & ETO_CLIPPED) && Rect) {
         cairo_rectangle(cr, Rect->Left, Rect->Top, std::max(0, Rect->Width()), std::max(0, Rect->Height()));
         cairo_clip(cr);
     }
-    cairo_translate(cr, X, Y);
-    if (esc != 0) cairo_rotate(cr, -esc * M_PI / 1800.0);
+    if (esc != 0) {
+        cairo_translate(cr, X, Y);
+        cairo_rotate(cr, -esc * M_PI / 1800.0);
+    } else {
+        ox += X;
+        oy += Y;
+    }
     if (d->S.BkMode == OPAQUE && !opaqueRect) FillBk(d, ox, oy, width, f->Height);
     SetColor(d, d->S.TextColor);
     if (esc != 0) {
@@ -1783,6 +1921,7 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
             y += lh;
             continue;
         }
+        if (!l.Text.empty()) HoldLineFont(cr, f, l.ShapedIn(f));
         clip();
         if (d->S.BkMode == OPAQUE) FillBk(d, x, y, l.Width, lh);
         if (!l.Text.empty()) {

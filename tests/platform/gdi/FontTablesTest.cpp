@@ -91,5 +91,31 @@ TEST(FontTables, LigatureListsAreReadWithinBounds) {
     }
 }
 
+// A font without ligature lookups, with or without a GSUB table, joins nothing: its
+// characters can still be shaped one by one.
+TEST(FontTables, NoLigatureLookupsIsAnEmptyAnswer) {
+    struct Case {
+        const char* Name;
+        bool Gsub;
+    };
+    const Case cases[] = {{"no GSUB table", false}, {"a GSUB without ligature lookups", true}};
+    for (const Case& c : cases) {
+        hb_face_t* face = hb_face_builder_create();
+        if (c.Gsub) {
+            const Bytes t = LigatureTable(1, 1);
+            hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(t.data()), unsigned(t.size()),
+                                             HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
+            hb_face_builder_add_table(face, HB_OT_TAG_GSUB, blob);
+            hb_blob_destroy(blob);
+        }
+        hb_set_t* lookups = hb_set_create();
+        Ligatures out;
+        EXPECT_TRUE(ReadLigatures(face, lookups, out)) << c.Name;
+        EXPECT_TRUE(out.empty()) << c.Name;
+        hb_set_destroy(lookups);
+        hb_face_destroy(face);
+    }
+}
+
 }  // namespace
 }  // namespace tarvex::gdi

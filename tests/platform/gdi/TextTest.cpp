@@ -478,6 +478,25 @@ TEST(TextCache, PastItsBoundOnlyTheLeastRecentlyUsedLineIsLetGo) {
     EXPECT_EQ(gdi::ShapedLineCount(), limit);
 }
 
+// After many lines of two faces have come and gone, every line still kept is found again
+// (measuring it shapes nothing and lets nothing go), and one text in two faces is two lines,
+// each measured in its own face.
+TEST(TextCache, KeptLinesAreFoundAfterManyWereLetGo) {
+    TTextDC small(Font(u"Arial", -11)), big(Font(u"Arial", -22));
+    const size_t limit = gdi::ShapedLineLimit();
+    auto line = [](size_t I) { return u"churn " + WideString(IntToStr(Integer(I))); };
+    const size_t total = limit * 2 + 777;
+    for (size_t i = 0; i < total; ++i) (i % 2 ? big : small).Extent(line(i));
+    ASSERT_EQ(gdi::ShapedLineCount(), limit);
+    const uint64_t before = gdi::ShapedLinesLetGo();
+    for (size_t i = total - limit; i < total; ++i) (i % 2 ? big : small).Extent(line(i));
+    EXPECT_EQ(gdi::ShapedLinesLetGo(), before);
+    const int narrow = small.Extent(line(total - 2)).cx, wide = big.Extent(line(total - 2)).cx;
+    EXPECT_GT(wide, narrow + narrow / 2);
+    EXPECT_EQ(small.Extent(line(total - 2)).cx, narrow);
+    EXPECT_EQ(big.Extent(line(total - 2)).cx, wide);
+}
+
 // A line is shaped from its characters shaped alone where the font changes none of them by
 // its neighbours; neighbours it kerns or joins (the figures of a fraction) keep the line's
 // own shaping. Every two of such characters side by side measure and draw as through a
