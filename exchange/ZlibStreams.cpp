@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../cells/LargeMemory.h"
+#include "ChunkWorkers.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/LargeBlock.h"
 #include "../platform/rtl/NumberText.h"
@@ -319,60 +320,6 @@ bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes) {
 
 // --- Chunks ----------------------------------------------------------------------------
 
-// The threads that work on one stream's chunks, started once for it: a thread started for
-// each chunk costs the system more than the chunk's work.
-class TChunkWorkers {
-public:
-    explicit TChunkWorkers(unsigned Threads) {
-        for (unsigned i = 0; i < Threads; ++i) FThreads.emplace_back([this] { Run(); });
-    }
-    // Runs what was handed in, then ends the threads.
-    ~TChunkWorkers() {
-        {
-            std::lock_guard<std::mutex> hold(FLock);
-            FStop = true;
-        }
-        FWake.notify_all();
-        for (std::thread& t : FThreads) t.join();
-    }
-    TChunkWorkers(const TChunkWorkers&) = delete;
-    TChunkWorkers& operator=(const TChunkWorkers&) = delete;
-
-    template <class F>
-    auto Submit(F&& Work) {
-        using R = decltype(Work());
-        auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(Work));
-        std::future<R> done = task->get_future();
-        {
-            std::lock_guard<std::mutex> hold(FLock);
-            FQueue.emplace_back([task] { (*task)(); });
-        }
-        FWake.notify_one();
-        return done;
-    }
-
-private:
-    void Run() {
-        for (;;) {
-            std::function<void()> work;
-            {
-                std::unique_lock<std::mutex> hold(FLock);
-                FWake.wait(hold, [this] { return FStop || !FQueue.empty(); });
-                if (FQueue.empty()) return;
-                work = std::move(FQueue.front());
-                FQueue.pop_front();
-            }
-            work();
-        }
-    }
-
-    std::mutex FLock;
-    std::condition_variable FWake;
-    std::deque<std::function<void()>> FQueue;
-    bool FStop = false;
-    std::vector<std::thread> FThreads;
-};
-
 // Compressors kept from chunk to chunk of one stream: each is a megabyte or so, whose fresh
 // pages would cost more faults than its chunk costs packing. They go with the stream.
 class TCompressorCache {
@@ -574,6 +521,7 @@ struct TChunkInflater::TUnpacked {
     // its own end, and the decompressor (see TChunkDeflater::TPacked).
     std::string Closed;
     libdeflate_decompressor* Decompressor = nullptr;
+    std::unique_ptr<TChunkResult> Result;
 };
 
 // Room for a chunk's plain bytes at first: what TChunkDeflater's callers put in a chunk, with
@@ -640,14 +588,17 @@ void TChunkInflater::Launch() {
         const std::string_view in = FIn.substr(FBounds[k], FBounds[k + 1] - FBounds[k]);
         if (!into->Decompressor) into->Decompressor = libdeflate_alloc_decompressor();
         if (!into->Decompressor) throw std::bad_alloc();
+        into->Result.reset();
         if (k + 1 != chunks) {
             into->Closed.assign(in);
             into->Closed.append(reinterpret_cast<const char*>(EmptyLastBlock), 2);
         }
         // A chunk of a few bytes (the stream's end, or a run of markers in made-up data) is
         // unpacked when it is asked for, on the reader's thread: a thread costs more.
-        auto work = [in, last = k + 1 == chunks, most = FPlainSize, Into = std::move(into)]() mutable {
+        auto work = [in, last = k + 1 == chunks, most = FPlainSize, hook = FHook, Into = std::move(into)]() mutable {
             Unpack(in, last, most, *Into);
+            if (hook && Into->Sound && Into->Size > 0)
+                Into->Result = hook(std::string_view(reinterpret_cast<const char*>(Into->Data), Into->Size));
             return std::move(Into);
         };
         if (in.size() < 1024) {
@@ -677,7 +628,13 @@ bool TChunkInflater::SoundEnd() {
 }
 
 bool TChunkInflater::Next(std::string_view& Out) {
+    std::unique_ptr<TChunkResult> result;
+    return Next(Out, result);
+}
+
+bool TChunkInflater::Next(std::string_view& Out, std::unique_ptr<TChunkResult>& Result) {
     Out = {};
+    Result.reset();
     if (FFailed) return false;
     if (FCurrent) FSpare.push_back(std::move(FCurrent));
     for (;;) {
@@ -717,6 +674,7 @@ bool TChunkInflater::Next(std::string_view& Out) {
             continue;
         }
         Out = std::string_view(reinterpret_cast<const char*>(done->Data), done->Size);
+        Result = std::move(done->Result);
         FCurrent = std::move(done);
         return true;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../cells/CellTypes.h"
@@ -1768,6 +1769,13 @@ protected:
     void ReadGridProperties(TRecordReader& R, Integer Version);
     /// OuterVersion: the file-format version of the read around this one (14 when none).
     void ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion);
+    struct TFrameRun;
+    struct TFrameWorkers;
+    /// The whole frames at the start of Bytes, a turn's worth; answers the bytes taken.
+    size_t ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
+                        Integer OuterVersion);
+    void TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version, Integer OuterVersion);
+    void ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version, Integer OuterVersion);
 
     /// Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);
