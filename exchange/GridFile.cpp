@@ -607,16 +607,41 @@ void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 
 
 namespace {
 
+// A copy of a file's bytes; one of a run or more in a large run kept from load to load, which
+// costs no fresh pages to fault in and clear.
+class TFileCopy {
+public:
+    TFileCopy() = default;
+    ~TFileCopy() { GiveLargeRun(FRun, FRunSize); }
+    TFileCopy(const TFileCopy&) = delete;
+    TFileCopy& operator=(const TFileCopy&) = delete;
+    char* Make(size_t Size) {
+        if (Size < LargeRunBytes) {
+            FSmall.resize(Size);
+            return FSmall.data();
+        }
+        FRun = TakeLargeRun(Size);
+        FRunSize = Size;
+        return static_cast<char*>(FRun);
+    }
+
+private:
+    std::string FSmall;
+    void* FRun = nullptr;
+    size_t FRunSize = 0;
+};
+
 // The bytes of a grid file: the stream's own memory when it is a memory stream, else a copy.
-std::string_view FileBytes(TStream* Stream, std::string& Copy) {
+std::string_view FileBytes(TStream* Stream, TFileCopy& Copy) {
     const Int64 size = Stream->GetSize();
     if (size > INT32_MAX) throw EReadError(u"Grid data too large");
     if (auto* m = dynamic_cast<TMemoryStream*>(Stream))
         return std::string_view(static_cast<const char*>(m->GetMemory()), size_t(std::max<Int64>(size, 0)));
-    Copy.resize(size_t(std::max<Int64>(size, 0)));
+    const size_t n = size_t(std::max<Int64>(size, 0));
+    char* bytes = Copy.Make(n);
     Stream->SetPosition(0);
-    if (!Copy.empty()) Stream->ReadBuffer(Copy.data(), static_cast<Integer>(Copy.size()));
-    return Copy;
+    if (n > 0) Stream->ReadBuffer(bytes, static_cast<Integer>(n));
+    return std::string_view(bytes, n);
 }
 
 // The body of a grid file with its marker cut off; nil when the data is too short to hold a
@@ -665,14 +690,14 @@ void NameGridFileInError(Exception& E, const WideString& FileName) {
 
 void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
     if (RefusedWhileBound(this)) return;
-    std::string copy;
+    TFileCopy copy;
     std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
     if (!body || !LoadFromBody(*body)) MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
 }
 
 bool TCustomRyxGrid::LoadGridFile(TStream* Stream) {
     if (RefusedWhileBound(this)) return false;
-    std::string copy;
+    TFileCopy copy;
     std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
     // Too short for a version and a magic, the file was cut (an empty one too).
     if (!body) throw ECompressionError(WideString(GridData) + u" ends before its data");
@@ -1122,6 +1147,7 @@ struct TCustomRyxGrid::TFrameRun : TChunkResult {
     // The whole frames at the start of Bytes, up to Most of them.
     void Find(std::string_view Bytes, size_t Most) {
         Frames.clear();
+        Frames.reserve(std::min(Most, Bytes.size() / 256 + 16));
         Used = 0;
         while (Frames.size() < Most && Bytes.size() - Used >= 8) {
             int32_t head[2];
@@ -1129,6 +1155,9 @@ struct TCustomRyxGrid::TFrameRun : TChunkResult {
             if (head[1] < 0 || size_t(head[1]) > Bytes.size() - Used - 8) break;
             Frames.push_back({Used + 8, head[0], head[1]});
             Used += 8 + size_t(head[1]);
+            // The frames lie one after another: the next one is on its way while this one is read.
+            for (size_t line = 0; line < 320 && Used + line < Bytes.size(); line += 64)
+                __builtin_prefetch(Bytes.data() + Used + line);
         }
         Made.clear();
         Made.resize(Frames.size());
@@ -1136,6 +1165,9 @@ struct TCustomRyxGrid::TFrameRun : TChunkResult {
     void Make(TCustomRyxGrid* Grid, std::string_view Bytes, Integer Count, Integer Cols, size_t From, size_t To) {
         for (size_t k = From; k < To; ++k) {
             const TFrameAt& f = Frames[k];
+            if (k + 1 < To)
+                for (size_t line = 0; line < 320 && Frames[k + 1].At + line < Bytes.size(); line += 64)
+                    __builtin_prefetch(Bytes.data() + Frames[k + 1].At + line);
             if (f.Index < 0 || f.Index >= Count || f.Length < 4) continue;
             Made[k].reset(TCellInfo::FromPlainRecord(Grid, f.Index / Cols, f.Index % Cols, Bytes.data() + f.At,
                                                      size_t(f.Length)));
