@@ -29,6 +29,7 @@
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
 #include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/LargeBlock.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/user/MessageBox.h"
@@ -210,9 +211,9 @@ TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
                                   u" bytes of data, more than its packed data can hold");
     FSize = size_t(n);
     FPackedData = Packed.substr(4);
-    // As many threads as the load makes cells on: the cells of a chunk are made where it is
-    // unpacked (SetChunkHook).
-    FChunks = TChunkInflater::Open(FPackedData, FSize, std::max(2u, GridFileThreadsFor(FSize)));
+    // Half as many threads as the load makes cells on: the cells of a chunk are made where it
+    // is unpacked (SetChunkHook), and each chunk under way holds a run of its plain bytes.
+    FChunks = TChunkInflater::Open(FPackedData, FSize, std::max(2u, GridFileThreadsFor(FSize) / 2));
     if (FChunks) return;
     {
         auto whole = std::make_unique<TWholeBody>(FSize);
@@ -607,28 +608,22 @@ void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 
 
 namespace {
 
-// A copy of a file's bytes; one of a run or more in a large run kept from load to load, which
-// costs no fresh pages to fault in and clear.
+// A copy of a file's bytes; a large one mapped on its own in huge pages, which cost a few
+// faults to fill where fresh heap pages cost one each, and go back to the system at once.
 class TFileCopy {
 public:
-    TFileCopy() = default;
-    ~TFileCopy() { GiveLargeRun(FRun, FRunSize); }
-    TFileCopy(const TFileCopy&) = delete;
-    TFileCopy& operator=(const TFileCopy&) = delete;
     char* Make(size_t Size) {
         if (Size < LargeRunBytes) {
             FSmall.resize(Size);
             return FSmall.data();
         }
-        FRun = TakeLargeRun(Size);
-        FRunSize = Size;
-        return static_cast<char*>(FRun);
+        TLargeBlock(Size).Swap(FLarge);
+        return reinterpret_cast<char*>(FLarge.Data());
     }
 
 private:
     std::string FSmall;
-    void* FRun = nullptr;
-    size_t FRunSize = 0;
+    TLargeBlock FLarge;
 };
 
 // The bytes of a grid file: the stream's own memory when it is a memory stream, else a copy.
@@ -1187,7 +1182,8 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
     const Integer count = FCellList->GetCount();
     // Plain cells are made off the grid only where a fresh cell's text needs nothing of it:
     // no bound fields, no editor, no repaint and no formula work while the file loads.
-    const unsigned threads = GridFileThreadsFor(Body.Size());
+    // A body a writer makes as it is read is taken a frame at a time.
+    const unsigned threads = Body.Size() == TGridBodyReader::UnstatedSize ? 1 : GridFileThreadsFor(Body.Size());
     std::unique_ptr<TFrameWorkers> workers;
     if (threads > 1 && Version >= 9 && !FBinding && !FEditorMode && GetAssigning() && IsUpdating() && FCols > 0) {
         workers = std::make_unique<TFrameWorkers>(threads);
