@@ -615,8 +615,9 @@ public:
     /// is no formula: nil for any other record. Made off the grid and touching nothing of
     /// it, so that the reader's threads make cells side by side; the grid takes it into the
     /// slot, or, when the slot is taken by then, reads the record into that cell instead.
+    /// Blocks, of TCellInfo's pool, holds the cells' room taken ahead by the making thread.
     static TCellInfo* FromPlainRecord(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol, const void* Data,
-                                      size_t Size);
+                                      size_t Size, TBlockBatch& Blocks);
     /// Whether ACell, as its getters report it, differs from the built-in defaults (this
     /// cell gives only its grid's colour, the default back colour).
     bool notDefaultCell(const TCellInfo* ACell) const;

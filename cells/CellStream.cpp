@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "CellInfo.h"
 #include "CellParts.h"
@@ -572,7 +573,7 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
 // fails ends the record with the text alone; a field read whole that would give the cell
 // more than its text (a text, items, a picture, a font, rich text) makes it no plain record.
 TCellInfo* TCellInfo::FromPlainRecord(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol, const void* Data,
-                                      size_t Size) {
+                                      size_t Size, TBlockBatch& Blocks) {
     static_assert(std::endian::native == std::endian::little, "UTF-16LE texts are taken as they lie");
     TRecordReader r(Data, Size);
     char tag[4];
@@ -609,7 +610,8 @@ TCellInfo* TCellInfo::FromPlainRecord(TCustomRyxGrid* AOwner, Integer ARow, Inte
         return !r.Blob(bytes) || bytes.empty();
     }();
     if (!plain) return nullptr;
-    auto* cell = new TCellInfo(AOwner, ARow, ACol);
+    // A block of the pool, which TCellInfo's operator delete gives back.
+    auto* cell = ::new (Blocks.Take()) TCellInfo(AOwner, ARow, ACol);
     if (units > 0) {
         cell->FText.resize(units);
         std::memcpy(cell->FText.data(), text, units * 2);

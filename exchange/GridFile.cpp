@@ -1158,6 +1158,7 @@ struct TCustomRyxGrid::TFrameRun : TChunkResult {
         Made.resize(Frames.size());
     }
     void Make(TCustomRyxGrid* Grid, std::string_view Bytes, Integer Count, Integer Cols, size_t From, size_t To) {
+        TBlockBatch blocks(TCellInfo::Pool());
         for (size_t k = From; k < To; ++k) {
             const TFrameAt& f = Frames[k];
             if (k + 1 < To)
@@ -1165,7 +1166,7 @@ struct TCustomRyxGrid::TFrameRun : TChunkResult {
                     __builtin_prefetch(Bytes.data() + Frames[k + 1].At + line);
             if (f.Index < 0 || f.Index >= Count || f.Length < 4) continue;
             Made[k].reset(TCellInfo::FromPlainRecord(Grid, f.Index / Cols, f.Index % Cols, Bytes.data() + f.At,
-                                                     size_t(f.Length)));
+                                                     size_t(f.Length), blocks));
         }
     }
 };
