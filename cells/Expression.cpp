@@ -546,6 +546,17 @@ double ArgumentNumber(const Variant& V) {
 
 double RoundHalfAway(double X) {
     if (!std::isfinite(X) || X == std::trunc(X)) return X;
+    // Where the fraction's four decimals are clear of a tie, or it is an exact half, the
+    // result needs no long-double steps: most scaled coordinates are so.
+    if (const double a = std::fabs(X); a < 1e9) {
+        const double t = std::trunc(a), q = (a - t) * 10000;
+        const bool down = q < 0.4 || (q > 0.6 && q < 4999.4);
+        const bool up = q == 5000 || (q > 5000.6 && q < 9999.4) || q > 9999.6;
+        if (down || up) {
+            const double r = up ? t + 1 : t;
+            return X < 0 ? -r : r;
+        }
+    }
     const long double m = std::fabs(static_cast<long double>(X));
     // Four decimals first, halves to even (the default rounding mode).
     const long double n = std::nearbyint(m * 10000.0L);

@@ -30,7 +30,7 @@ macro(_tarvex_pkg prefix)
   list(APPEND TARVEX_PKG_MODULES ${ARGN})
 endmacro()
 
-_tarvex_pkg(TARVEX_CAIRO cairo cairo-pdf cairo-png cairo-ps)
+_tarvex_pkg(TARVEX_CAIRO cairo cairo-pdf cairo-png cairo-ps pixman-1)
 _tarvex_pkg(TARVEX_PANGO pango pangocairo pangoft2 fontconfig freetype2)
 if(TARVEX_WITH_SCREEN)
   _tarvex_pkg(TARVEX_SDL2 sdl2)

@@ -135,12 +135,14 @@ void TGIFImage::SetWidth(int Value) { SetScreenSize(Value, GetHeight()); }
 void TGIFImage::SetHeight(int Value) { SetScreenSize(GetWidth(), Value); }
 
 void TGIFImage::SetScreenSize(int Width, int Height) {
+    if (Width == GetWidth() && Height == GetHeight()) return;
+    // Only the side that changes is checked against the frames: a later frame read from a file
+    // may lie past the screen, and that must not refuse the other side its change.
     for (int i = 0; i < FImages->Count(); ++i) {
         TGIFSubImage* f = FImages->GetImage(i);
-        if (f->GetLeft() + f->GetWidth() > Width) RaiseGIFError(sBadWidth);
-        if (f->GetTop() + f->GetHeight() > Height) RaiseGIFError(sBadHeight);
+        if (Width != GetWidth() && f->GetLeft() + f->GetWidth() > Width) RaiseGIFError(sBadWidth);
+        if (Height != GetHeight() && f->GetTop() + f->GetHeight() > Height) RaiseGIFError(sBadHeight);
     }
-    if (Width == GetWidth() && Height == GetHeight()) return;
     FHeader->SetWidth(Width);
     FHeader->SetHeight(Height);
     FreeBitmap();

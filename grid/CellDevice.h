@@ -3,18 +3,26 @@
 // that meet in the grid meet on the page, and draws its lines with its own pens.
 #pragma once
 
+#include <memory>
+
 #include "../cells/Expression.h"
 #include "../platform/rtl/Types.h"
 
 namespace tarvex {
 
 class TCanvas;
+class TCellData;
+class TCustomRyxGrid;
+struct TCellLook;
+class TFont;
 
 class TCellDevice {
 public:
     TCellDevice() = default;
     TCellDevice(Integer DstX, Integer DstY, double ScaleX, double ScaleY, Integer Zoom)
         : FDstX(DstX), FDstY(DstY), FScaleX(ScaleX), FScaleY(ScaleY), FZoom(Zoom) {}
+    TCellDevice(const TCellDevice&) = delete;
+    TCellDevice& operator=(const TCellDevice&) = delete;
     virtual ~TCellDevice() = default;
 
     // A length across and down on the device.
@@ -27,19 +35,43 @@ public:
     Integer Unscaled(Integer Width) const { return Integer(RoundHalfAway(Width / FScaleX)); }
     // A length of the grid's own (a ledger column) at the zoom the cell rectangles are laid out at.
     Integer Zoomed(Integer Length) const { return Integer(RoundHalfAway(FZoom * Length / 100.0)); }
+    // The same cut toward zero: a picture's margins and sizes.
+    Integer ZoomedCut(Integer Length) const { return FZoom == 100 ? Length : Integer(Int64(Length) * FZoom / 100); }
+    // A glyph's length of the grid's own (a radio item's box and gaps) zoomed and scaled onto
+    // the device in one step, across and down.
+    Integer GlyphWidth(Integer V) const { return Integer(RoundHalfAway(FZoom * V * FScaleX / 100.0)); }
+    Integer GlyphHeight(Integer V) const { return Integer(RoundHalfAway(FZoom * V * FScaleY / 100.0)); }
 
     // A cell line from A to B in the canvas pen's look; Side 1..4 as the grid's LineTo.
     virtual void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const = 0;
     // A one-pixel rule between a ledger cell's digit columns.
     virtual void Rule(TCanvas* Canvas, TPoint A, TPoint B) const = 0;
+    // A side of a cell's outline, as Line, its two ends moved along it by Off1 and Off2 device
+    // pixels where it meets the lines around; by default moved before the mapping.
+    virtual void FrameLine(TCanvas* Canvas, TPoint A, TPoint B, Integer Side, Integer Off1, Integer Off2) const;
+    // How far the ends of (Row, Col)'s sides move where they meet the lines around, in device
+    // pixels, for the sides Sides marks (left, top, right, bottom): Off holds the left line's
+    // top and bottom end, the top line's left and right, the right line's top and bottom, the
+    // bottom line's left and right. Data is the position's override record, or nil. By default
+    // the grid's own joints, arms beyond the grid absent.
+    virtual void Joints(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
+                        Integer (&Off)[8]) const;
+    // The look of (Row, Col) with the override record Data (nil: OnGetCellData's for the
+    // position) where the painter reads lines and frames from looks; valid until the next call.
+    virtual const TCellLook& Look(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data) const;
+    // The canvas font for a cell's glyph captions: Font with the override record's attributes,
+    // at the device's size.
+    virtual void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const = 0;
 
 protected:
     Integer FDstX = 0, FDstY = 0;
     double FScaleX = 1, FScaleY = 1;
     Integer FZoom = 100;
-};
 
-class TCustomRyxGrid;
+private:
+    // Made on first need; shared_ptr frees a type this light header leaves incomplete.
+    mutable std::shared_ptr<TCellLook> FLook;
+};
 
 // The grid's own pixels, on its window or a printer or metafile canvas through DrawPrn.
 class TGridCellDevice : public TCellDevice {
@@ -47,6 +79,7 @@ public:
     explicit TGridCellDevice(TCustomRyxGrid* Grid) : FGrid(Grid) {}
     void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const override;
     void Rule(TCanvas* Canvas, TPoint A, TPoint B) const override;
+    void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const override;
 
 private:
     TCustomRyxGrid* FGrid;

@@ -8,6 +8,38 @@
 namespace tarvex {
 
 struct TCellPaintRules {
+    // Lines and frames.
+    // A cell object's lines and frames are drawn at all (paper: only with its grid-line switch).
+    bool CellLines = true;
+    // A side's line is read from its position's look with the block's override record, its
+    // frame from the look with the position's own record (paper); the grid reads every side of
+    // a block from its cells with the block's record, a slot's from the record alone.
+    bool FramesFromLook = false;
+    // A block's cells lie where the grid prints them, not where it shows them.
+    bool PrintGeometry = false;
+    // The top line of row 0 is left out where a gtGrid grid prints its column titles above it.
+    bool TitlesReplaceTopLine = false;
+    // A switched-off side is painted in its position's colour, override record included (paper);
+    // the grid paints a cell's own sides in the brush it was filled with and a slot's in its
+    // canvas brush.
+    bool OffSideInOwnColor = false;
+    // A neighbour slot's colour behind a switched-off side takes its override record's back
+    // colour (paper); the grid's stops at OnDrawCellColor.
+    bool NeighbourSlotOverride = false;
+    // Black and white: a switched-off side is painted white (paper); the grid keeps its colour.
+    bool MonoOffSidesWhite = false;
+    // A slot's line hidden between grouped rows keeps its side's pen, switched-off sides
+    // included, in the brush colour (paper); the grid paints a drawn line over one pixel wide.
+    bool HiddenGroupLineKeepsPen = false;
+    // The grid's touch-ups of its own pixels: a corner where two thick frames meet is copied one
+    // step inward, and a slot's bottom line stops a pixel short after a switched-off right side.
+    bool TouchUpCorners = true;
+    // A dashed or dotted line is laid over a solid white one, so its gaps show white.
+    bool BrokenLinesOverWhite = true;
+    // An empty ledger slot is ruled when its print-currency-line switch is on (paper); the grid
+    // rules no slot without a text.
+    bool EmptyLedgerSlotRuled = false;
+
     // A position without a cell object takes OnDrawCellColor after the override record's back
     // colour (paper); otherwise the override wins over the event, as it does for a cell object.
     bool SlotEventAfterOverride = false;
@@ -45,6 +77,20 @@ struct TCellPaintRules {
     // A 3-D face takes the look's colour as it stands before OnDrawCellColor (paper); the grid
     // paints it in the fill colour the event gave.
     bool FaceBeforeEvent = false;
+
+    // Pictures and check boxes.
+    // Whether a cell object shows its picture at all (a printer without colour prints none,
+    // while a slot still prints its column's picture, check boxes and radio items).
+    bool CellPictures = true;
+    // A transparent bitmap is laid over a fresh white bitmap and drawn opaque (paper, which
+    // is white); the grid lets the cell's fill show through it.
+    bool TransparentOnWhite = false;
+    // Tiles are drawn one by one onto the device at its resolution (paper); the grid lays
+    // them out in a bitmap of the picture area first.
+    bool TilesOnDevice = false;
+    // The captions of a radio cell holding the focus turn white while the selection is
+    // active; paper shows no focus.
+    bool FocusedRadioWhite = true;
 };
 
 }  // namespace tarvex

@@ -160,34 +160,7 @@ HPEN TCustomRyxGrid::LinePen(DWORD Style, Integer Width, COLORREF Color) {
 void TCustomRyxGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side) {
     if (!Canvas) return;
     TPen* pen = Canvas->GetPen();
-    const Integer w = pen->GetWidth();
-    const TColor color = pen->GetColor();
-    const TPenStyle style = pen->GetStyle();
-    if (w > 1) {
-        // The square ends reach half the width past the end points: pull them back in.
-        const Integer head = w / 2, tail = w % 2 ? w / 2 : w / 2 - 1;
-        if (Side == 2 || Side == 4) {
-            P1.X += head;
-            P2.X -= tail;
-        } else if (Side == 1 || Side == 3) {
-            P1.Y += head;
-            P2.Y -= tail;
-        }
-    }
-    HDC dc = Canvas->GetHandle();
-    // A geometric pen with square ends covers both end points, so line ends meet at the
-    // junctions. The gaps of a broken line show white, not what was under it: the same
-    // line goes under it in solid white first, end points included.
-    const auto draw = [&](DWORD Style, TColor Color) {
-        HPEN geometric = LinePen(Style, w, ColorToRGB(Color));
-        // A style the system cannot make geometric is drawn with the canvas pen as it is.
-        HGDIOBJ old = geometric ? SelectObject(dc, geometric) : nullptr;
-        MoveToEx(dc, P1.X, P1.Y, nullptr);
-        ::tarvex::LineTo(dc, P2.X, P2.Y);
-        if (geometric) SelectObject(dc, old);
-    };
-    if (style != psSolid && style != psClear && style != psInsideFrame) draw(PS_SOLID, clWhite);
-    draw(DWORD(style), color);
+    PaintCellLine(Canvas, P1, P2, Side, pen->GetWidth(), pen->GetColor(), pen->GetStyle(), TCellPaintRules());
 }
 
 void TCustomRyxGrid::DrawMovingLine(const TPoint& P1, const TPoint& P2) {

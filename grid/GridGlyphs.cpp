@@ -7,6 +7,7 @@
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
 #include "../platform/vcl/ClipGuard.h"
+#include "CellDevice.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "../platform/user/Paint.h"
@@ -26,29 +27,32 @@ struct TRadioPlace {
     Integer Width = 0;   // what the drawing reports when this item is the last
 };
 
-std::vector<TRadioPlace> RadioLayout(TCanvas* Canvas, const TRect& R, TRyxStrings* Items) {
+// The glyphs and gaps are the grid's lengths on the device; the captions are measured there.
+std::vector<TRadioPlace> RadioLayout(TCanvas* Canvas, const TRect& R, TRyxStrings* Items, const TCellDevice& D) {
     std::vector<TRadioPlace> places;
     const Integer count = Items ? Items->GetCount() : 0;
     if (count == 0) return places;
+    const Integer box = D.GlyphWidth(RadioBox), boxDown = D.GlyphHeight(RadioBox), gap = D.GlyphWidth(RadioGap);
+    const Integer step = D.GlyphWidth(RadioBox + 2 * RadioGap), gapDown = D.GlyphHeight(RadioGap);
     const Integer th = CanvasTextHeight(Canvas, u"Wg");
     std::vector<Integer> widths(static_cast<size_t>(count));
-    Integer estimate = -6;
+    Integer estimate = D.GlyphWidth(-2 * RadioGap);
     for (Integer i = 0; i < count; ++i) {
         widths[static_cast<size_t>(i)] = CanvasTextWidth(Canvas, Items->Get(i));
-        estimate += widths[static_cast<size_t>(i)] + RadioBox + 2 * RadioGap;
+        estimate += step + widths[static_cast<size_t>(i)];
     }
-    const Integer lift = (th - 11) / 2;
+    const Integer lift = (th - D.GlyphHeight(11)) / 2;
     places.resize(static_cast<size_t>(count));
     if (R.Width() >= estimate) {
         Integer x = R.Left;
         for (Integer i = 0; i < count; ++i) {
             const Integer w = widths[static_cast<size_t>(i)];
             TRadioPlace& p = places[static_cast<size_t>(i)];
-            p.Glyph = TRect{x, R.Top, x + RadioBox, R.Top + RadioBox};
-            p.Caption = TPoint{x + RadioBox + RadioGap, R.Top - lift};
-            p.Hit = TRect{x, R.Top, x + RadioBox + RadioGap + w, R.Bottom};
-            p.Width = std::min(RadioBox + RadioGap + w, R.Width());
-            x += RadioBox + RadioGap + w + RadioGap;
+            p.Glyph = TRect{x, R.Top, x + box, R.Top + boxDown};
+            p.Caption = TPoint{x + box + gap, R.Top - lift};
+            p.Hit = TRect{x, R.Top, x + box + gap + w, R.Bottom};
+            p.Width = std::min(box + gap + w, R.Width());
+            x += box + gap + w + gap;
         }
         return places;
     }
@@ -56,16 +60,16 @@ std::vector<TRadioPlace> RadioLayout(TCanvas* Canvas, const TRect& R, TRyxString
     for (Integer i = 0; i < count; ++i) {
         widest = std::max(widest, widths[static_cast<size_t>(i)]);
         TRadioPlace& p = places[static_cast<size_t>(i)];
-        p.Glyph = TRect{left, top, left + RadioBox, top + RadioBox};
-        p.Caption = TPoint{left + RadioBox + RadioGap, top - lift};
-        p.Hit = TRect{left, top, left + RadioBox + RadioGap + widest, top + th + 3};
-        p.Width = std::min(left + RadioBox + RadioGap + widest - R.Left, R.Width());
-        if ((top + th + 3) - lift + th >= R.Bottom) {
+        p.Glyph = TRect{left, top, left + box, top + boxDown};
+        p.Caption = TPoint{left + box + gap, top - lift};
+        p.Hit = TRect{left, top, left + box + gap + widest, top + th + gapDown};
+        p.Width = std::min(left + box + gap + widest - R.Left, R.Width());
+        if ((top + th + gapDown) - lift + th >= R.Bottom) {
             top = R.Top;
-            left += RadioBox + RadioGap + widest + RadioGap;
+            left += step + widest;
             widest = 0;
         } else {
-            top += th + 3;
+            top += th + gapDown;
         }
     }
     return places;
@@ -105,8 +109,13 @@ void TCustomRyxGrid::DrawCheckFrame(HDC DC, const TRect& Rect, Integer State, bo
 }
 
 Integer TCustomRyxGrid::DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TRyxStrings* Items, Integer ItemIndex) {
+    return DrawRadioButton(Canvas, Rect, Items, ItemIndex, TGridCellDevice(nullptr));
+}
+
+Integer TCustomRyxGrid::DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TRyxStrings* Items, Integer ItemIndex,
+                                        const TCellDevice& Device) {
     if (!Canvas) return 0;
-    const std::vector<TRadioPlace> places = RadioLayout(Canvas, Rect, Items);
+    const std::vector<TRadioPlace> places = RadioLayout(Canvas, Rect, Items, Device);
     Integer result = 0;
     for (size_t i = 0; i < places.size(); ++i) {
         const TRadioPlace& p = places[i];
@@ -159,7 +168,7 @@ Integer TCustomRyxGrid::GetRadioButton(Integer ARow, Integer ACol, const TPoint&
                             &TCellData::GetGraphicRMargin),
         rect.Bottom - margin(cdGraphicBMargin, cell ? cell->GetGraphicBMargin() : column->GetGraphicBMargin(),
                              &TCellData::GetGraphicBMargin)};
-    const std::vector<TRadioPlace> places = RadioLayout(canvas, area, items);
+    const std::vector<TRadioPlace> places = RadioLayout(canvas, area, items, TGridCellDevice(this));
     for (size_t i = 0; i < places.size(); ++i)
         if (PtInRect(&places[i].Hit, P)) return static_cast<Integer>(i);
     return -1;

@@ -109,20 +109,11 @@ void TCustomRyxGrid::PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColo
         if (P.InnerRect.Left < client.Right && P.InnerRect.Right > client.Left && P.InnerRect.Top < client.Bottom &&
             P.InnerRect.Bottom > client.Top)
             CopyBackGround(canvas, P.InnerRect, P.InnerRect, !P.Monochrome && P.Tint);
-    } else if (Style != bsSolid) {
-        // The hatch is laid in the bias colour over a solid fill of the back colour.
-        brush->SetStyle(bsSolid);
-        canvas->FillRect(P.InnerRect);
-        P.BackColor = brush->GetColor();
-        brush->SetStyle(Style);
-        brush->SetColor(BrushColor(BiasColor, P.Tint));
-        canvas->GetPen()->SetStyle(psClear);
-        canvas->Rectangle(P.InnerRect);
-        canvas->GetPen()->SetStyle(psSolid);
     } else {
-        brush->SetColor(BrushColor(brush->GetColor(), P.Tint));
-        canvas->FillRect(P.InnerRect);
+        // A hatch is laid in the bias colour over the untinted back colour.
+        if (Style == bsSolid) brush->SetColor(BrushColor(brush->GetColor(), P.Tint));
         P.BackColor = brush->GetColor();
+        PaintCellFill(canvas, P.InnerRect, Style, BrushColor(BiasColor, P.Tint));
     }
     if (P.Focused) {
         // The dotted frame inverts every other pixel: its pattern is laid in the DC's back and
@@ -441,12 +432,7 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
 
     // Decorations.
     const TRect& cr = P.CellRect;
-    TRect frameRect{cr.Left + 1, cr.Top + 1, cr.Right - 1, cr.Bottom - 1};
-    if (cell) {
-        // A side with its line and frame on is inset by the frame's width.
-        auto inset = [&L](int Side) { return L.Lines[Side] && L.Frames[Side] ? L.FrameWidths[Side] : 1; };
-        frameRect = TRect{cr.Left + inset(0), cr.Top + inset(1), cr.Right - inset(2), cr.Bottom - inset(3)};
-    }
+    const TRect frameRect = cell ? InsideFrames(L, cr) : TRect{cr.Left + 1, cr.Top + 1, cr.Right - 1, cr.Bottom - 1};
     TRect pictureRect;
     bool pictureDone = false;
     auto picture = [&] { pictureDone = DrawCellGraphic(canvas, L, cr, pictureRect); };

@@ -860,6 +860,9 @@ public:
                                bool FaceFrame);
     /// All items in one row when they fit, else in columns; the width of the drawn items.
     static Integer DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TRyxStrings* Items, Integer ItemIndex);
+    /// The same with Rect on the device and the glyphs and gaps at the device's size.
+    static Integer DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TRyxStrings* Items, Integer ItemIndex,
+                                   const TCellDevice& Device);
     /// The radio item drawn under a client point, -1 for none.
     Integer GetRadioButton(Integer ARow, Integer ACol, const TPoint& P);
     /// The font attributes an OnGetCellData handler assigned.
@@ -871,11 +874,9 @@ public:
 protected:
     /// The picture, check box or radio items of a cell object from its look.
     bool DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
-    bool DrawPictureInArea(TCanvas* Canvas, const TRect& Rect, const TRect& A, TPicture* Picture, Integer ImageIndex,
-                           Integer ARow, Integer ACol, const TPictureLook& Look, TRect& PictureRect);
 public:
 
-    // ===== Cell painting and borders (grid/GridPaintCell.cpp, grid/GridBorders.cpp) ===========
+    // ===== Cell painting and borders (GridPaintCell.cpp, GridPaintFrames.cpp, GridBorders.cpp) =
     /// Each answers true when an automatic row height changed instead; the caller then stops
     /// its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
     virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool Unused);
@@ -928,6 +929,35 @@ public:
     void PaintCornerTexts(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const WideString& LeftText,
                           const WideString& RightText, const TRect& Margins, const TCellDevice& Device,
                           const TCellPaintRules& Rules);
+    // The outline of one cell object (a merged block's) or slot: the sides on its edges as
+    // lines, frames or, switched off, in a background colour, their ends moved where they meet
+    // the lines around (grid/GridPaintFrames.cpp).
+    struct TCellFrame {
+        TRect Rect;                // the block in the painter's pixels
+        TPoint Origin;             // subtracted from the grid's cell rectangles
+        Integer Row = 0, Col = 0;  // the block's master, or the slot
+        bool Slot = false;
+        bool KeepTop = true, KeepBottom = true;  // false: a slot's line hidden between grouped rows
+        bool Monochrome = false, Selected = false, Focused = false;
+        TColor BackColor = clWhite;  // what a selected or focused cell was filled with
+        TCellData* Data = nullptr;   // the master's or slot's override record
+    };
+    void PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const TCellDevice& Device, const TCellPaintRules& Rules);
+    // The end offsets of (Row, Col)'s sides, as TCellDevice::Joints gives them, at a device
+    // scale: at each corner the heaviest of the four arms (read from the device's looks; -2
+    // beyond Area, whose rows run Left..Right and columns Top..Bottom, -1 switched off, 0 a
+    // line, else the frame's width) runs through by half its width scaled by ScaleX across or
+    // ScaleY down, and the others stop short of it by as much.
+    void ScaledJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
+                      const TRect& Area, double ScaleX, double ScaleY, Integer (&Off)[8]);
+    // The heaviest of four arm weights (west, north, east, south), 1..4, the earlier on a tie.
+    static Integer DominantArm(Integer West, Integer North, Integer East, Integer South);
+    // The offset of one end of arm Drawn (1..4 as DominantArm) at a corner of arm weights W.
+    static Integer ScaledCrossOff(Integer Drawn, const Integer (&W)[4], double Scale);
+    // One cell line between two device points in a square-ended pen Width wide, its ends pulled
+    // back by half the width so that it covers exactly P1 to P2; Side 1..4 as LineTo.
+    void PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
+                       TPenStyle Style, const TCellPaintRules& Rules);
     // Word-wrapped text aligned and clipped in Rect; Measured is the text's height on the
     // device when already known, else -1.
     void PaintWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Horz,
@@ -941,6 +971,26 @@ public:
     void PaintLedger(TCanvas* Canvas, const TCellDevice& Device, bool Lines, const TRect& Columns, const TRect& Clip,
                      Integer TextY, TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
                      const WideString& Text, double Value, AnsiChar MaskChar, bool Chinese);
+    // A cell's picture, check box or radio items inside the graphic margins of Rect (the
+    // cell in the painter's pixels), placed, stretched or tiled on the device. PictureRect
+    // and the answer as DrawGraphic's (grid/GridPaintPictures.cpp).
+    bool PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, const TCellDevice& Device,
+                          const TCellPaintRules& Rules, TRect& PictureRect);
+    // Area covered from its top-left corner with Graphic stretched to the tile size, each
+    // tile on the device.
+    static void PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& Area, Integer TileWidth,
+                                  Integer TileHeight, const TCellDevice& Device);
+    // The rectangle inside a cell's lines and frames: a side with its line and frame on is
+    // inset by the frame's width, any other by one pixel.
+    static TRect InsideFrames(const TCellLook& L, const TRect& Cell);
+    // R filled in the brush's colour; a hatch style (bsClear fills solid) then lays its
+    // pattern over the fill in HatchColor, without an outline.
+    static void PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle Style, TColor HatchColor);
+    // The application's OnDrawCell drawing of a cell, recorded at the cell's size (Cell, in
+    // the painter's pixels) on a canvas in the device's font and played onto the device,
+    // clipped to the cell when Clip; true when the handler took the drawing over.
+    bool PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const TCellDevice& Device,
+                            bool Monochrome, bool Clip);
 protected:
     struct TCellPaint;
     /// The whole drawing of one cell from its resolved look, with or without a cell object.
@@ -972,6 +1022,9 @@ protected:
     /// The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
 public:
+    /// The colour of a position as its override record (Data, or OnGetCellData's when nil),
+    /// its cell or slot and OnDrawCellColor on data rows give it, the record first.
+    TColor PositionDrawColor(Integer ARow, Integer ACol, const TCellData* Data);
 
     // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp) =========
     void DrawFocusRect(TCanvas* Canvas);

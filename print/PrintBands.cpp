@@ -17,10 +17,14 @@ HFONT CreateZoomFont(TCanvas* Canvas, TFont* Font, Integer Zoom) {
     lf.lfItalic = st.Contains(fsItalic);
     lf.lfUnderline = st.Contains(fsUnderline);
     lf.lfStrikeOut = st.Contains(fsStrikeOut);
-    TEXTMETRICW tm{};
-    GetTextMetricsW(Canvas->GetHandle(), &tm);
-    const bool trueType = (tm.tmPitchAndFamily & 0x0F & TMPF_TRUETYPE) != 0;
-    lf.lfCharSet = Zoom == 100 || trueType ? Font->GetCharset() : uint8_t(OEM_CHARSET);
+    // Only another zoom asks about the canvas's font: realising it costs a font a cell.
+    bool trueType = true;
+    if (Zoom != 100) {
+        TEXTMETRICW tm{};
+        GetTextMetricsW(Canvas->GetHandle(), &tm);
+        trueType = (tm.tmPitchAndFamily & 0x0F & TMPF_TRUETYPE) != 0;
+    }
+    lf.lfCharSet = trueType ? Font->GetCharset() : uint8_t(OEM_CHARSET);
     WideString face = Font->GetName();
     if (CompareText(face, u"Default") == 0) face = DefFontName();
     std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), lf.lfFaceName);
@@ -48,7 +52,7 @@ WideString ReplaceAll(WideString S, std::u16string_view What, const WideString& 
 
 }  // namespace
 
-void TRyxPrint::AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data) {
+void TRyxPrint::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) {
     TFont* f = Canvas->GetFont();
     f->Assign(Font);
     TCustomRyxGrid::ApplyCellDataFont(f, Data, true);

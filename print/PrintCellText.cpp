@@ -18,27 +18,10 @@
 #include "../platform/rtl/Strings.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "../platform/vcl/Graphics.h"
+#include "PaperCellDevice.h"
 #include "RyxPrint.h"
 
 namespace tarvex {
-
-namespace {
-
-// The page: print's mapping, and its lines drawn with print's pens.
-class TPaperCellDevice : public TCellDevice {
-public:
-    TPaperCellDevice(TRyxPrint* Print, Integer DstX, Integer DstY, double ScaleX, double ScaleY, Integer Zoom)
-        : TCellDevice(DstX, DstY, ScaleX, ScaleY, Zoom), FPrint(Print) {}
-    void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const override {
-        FPrint->LineTo(Canvas, A, B, Side, FDstX, FDstY, FScaleX, FScaleY, 0, 0, 0, 0);
-    }
-    void Rule(TCanvas* Canvas, TPoint A, TPoint B) const override { Line(Canvas, A, B, 1); }
-
-private:
-    TRyxPrint* FPrint;
-};
-
-}  // namespace
 
 // --- Value texts ----------------------------------------------------------------------------
 

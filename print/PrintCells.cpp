@@ -12,10 +12,10 @@
 #include "../embedded/RyxChart.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
-#include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "../platform/vcl/Pictures.h"
+#include "PaperCellDevice.h"
 #include "RyxPrint.h"
 
 namespace tarvex {
@@ -29,30 +29,6 @@ void Shift(TRect& R, Integer DX, Integer DY) {
     R.Right += DX;
     R.Top += DY;
     R.Bottom += DY;
-}
-
-// The application's drawing of a position, recorded at its size and stretched into R;
-// true when the handler took the whole drawing over.
-bool RecordDrawCell(TRyxPrint* P, TCustomRyxGrid* G, TCanvas* Canvas, Integer Row, Integer Col, TFont* Font,
-                    TPrintCellData* Data, const TRect& PrintRect, const TRect& R, bool Mono, bool Clip) {
-    const Integer w = std::max(PrintRect.Width(), 1), h = std::max(PrintRect.Height(), 1);
-    TMetafileEn picture;
-    picture.SetWidth(w);
-    picture.SetHeight(h);
-    bool handled = false;
-    {
-        TMetafileCanvasEn recording(&picture, nullptr);
-        if (!Mono && recording.GetBrush()->GetColor() != clWhite) recording.FillRect({0, 0, w, h});
-        P->AssignFont(&recording, Font, Data);
-        G->OnDrawCell(G, Row, Col, &recording, TRect{0, 0, w, h}, handled);
-    }
-    if (Clip) {
-        TClipGuard clip(Canvas, R);
-        Canvas->StretchDraw(R, &picture);
-    } else {
-        Canvas->StretchDraw(R, &picture);
-    }
-    return handled;
 }
 
 }  // namespace
@@ -168,7 +144,6 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
                           Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono) {
     TCustomRyxGrid* g = FRyxGrid;
     TBrush* brush = Canvas->GetBrush();
-    TPen* pen = Canvas->GetPen();
     const bool slot = !Master;
     // A cell object's record was filled and its colours set by BeginCellDraw.
     TPrintCellData* data = slot ? FillCellData(ARow, ACol) : FCellData.get();
@@ -201,24 +176,15 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
                 f.Left += Rha(AScaleX);
                 f.Top += Rha(AScaleY);
             }
-            if (style == bsSolid) {
-                Canvas->FillRect(f);
-            } else {
-                brush->SetStyle(bsSolid);
-                Canvas->FillRect(f);
-                brush->SetStyle(style);
-                brush->SetColor(TCustomRyxGrid::HatchColor(PrintLook(ARow, ACol, data), rules));
-                pen->SetStyle(psClear);
-                Canvas->Rectangle(f);
-                pen->SetStyle(psSolid);
-            }
+            TCustomRyxGrid::PaintCellFill(Canvas, f, style,
+                                          TCustomRyxGrid::HatchColor(PrintLook(ARow, ACol, data), rules));
         }
     }
 
     if (g->OnDrawCell && printable) {
         // A slot's drawing is clipped to it; one that takes the drawing over keeps its lines.
-        TFont* font = slot ? g->GetFont() : Master->ShownFont();
-        if (RecordDrawCell(this, g, Canvas, ARow, ACol, font, data, p, r, Mono, slot)) {
+        if (g->PaintDrawCellEvent(Canvas, PrintLook(ARow, ACol, data), q,
+                                  TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), Mono, slot)) {
             if (!slot)
                 Rectangle(Canvas, p, ARow, ACol, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY, Mono);
             else if (FDrawGridLine)
@@ -250,17 +216,8 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
         return;
     }
     brush->SetStyle(bsClear);
-    // A side with its line and frame on is inset by the frame's width.
-    auto inset = [&](bool Line, bool Frame, Integer Width) { return Line && Frame ? Width : 1; };
-    const TRect inner{p.Left + inset(CellLeftLine(ARow, ACol, data), CellLeftFrame(ARow, ACol, data),
-                                     CellLeftFrameWidth(ARow, ACol, data)),
-                      p.Top + inset(CellTopLine(ARow, ACol, data), CellTopFrame(ARow, ACol, data),
-                                    CellTopFrameWidth(ARow, ACol, data)),
-                      p.Right - inset(CellRightLine(ARow, ACol, data), CellRightFrame(ARow, ACol, data),
-                                      CellRightFrameWidth(ARow, ACol, data)),
-                      p.Bottom - inset(CellBottomLine(ARow, ACol, data), CellBottomFrame(ARow, ACol, data),
-                                       CellBottomFrameWidth(ARow, ACol, data))};
-    DrawCellText(Canvas, Master, p, r, inner, fill, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+    DrawCellText(Canvas, Master, p, r, TCustomRyxGrid::InsideFrames(PrintLook(ARow, ACol, data), p), fill, SrcX, SrcY,
+                 DstX, DstY, AScaleX, AScaleY);
 }
 
 void TRyxPrint::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color) {

@@ -46,7 +46,6 @@ TRyxPrint::TRyxPrint(TComponent* AOwner) : TGridPrintLink(AOwner) {
 
 TRyxPrint::~TRyxPrint() {
     Destroying();
-    if (FLinePen) DeleteObject(FLinePen);
     if (FRyxGrid) {
         FRyxGrid->SetPrintControl(nullptr);
         FRyxGrid->RemoveFreeNotification(this);

@@ -34,15 +34,15 @@ void TRyxPrint::DrawEmptyCellText(TCanvas* Canvas, Integer ARow, Integer ACol, T
             Q.Right - Integer(ZoomValue(CellTextRMargin(ARow, ACol, Data))),
             Q.Bottom - Integer(ZoomValue(CellTextBMargin(ARow, ACol, Data)))};
     const bool printLines = CellPrintCurrencyLine(ARow, ACol, Data);
+    const TCellPaintRules rules = PaperRules();
     if (text.empty()) {
-        if (!ledger || !printLines) return;
+        if (!ledger || !printLines || !rules.EmptyLedgerSlotRuled) return;
         if (t.Right - t.Left <= 1 || t.Bottom - t.Top <= 1) return;
         DrawLineText(Canvas, WideString(), t, h, v, 0, false, true, printLines, inner, 0,
                      column->GetValueType() == vtChineseCurrency, false, DstX, DstY, AScaleX, AScaleY);
         return;
     }
     brush->SetStyle(bsClear);
-    const TCellPaintRules rules = PaperRules();
     TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), column->GetCellType(), rules);
     const bool shrink = CellShrinkToFit(ARow, ACol, Data), vertical = CellVerticalText(ARow, ACol, Data);
     Integer angle = column->GetFontAngle();

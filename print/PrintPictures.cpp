@@ -1,40 +1,13 @@
-// The graphic content of a printed position: a check box, radio buttons, or a picture from
-// the cell, its column, the bound data field or the grid's image list, placed inside the
-// graphic margins, stretched, fitted, tiled or aligned, at the device's scale.
-#include <algorithm>
-#include <memory>
-
+// The graphic content of a printed position: a check box, radio items, or a picture from the
+// cell, its column, the bound data field or the grid's image list. The grid's cell painter
+// places, stretches and tiles it on the page through the paper device, by paper's rules.
 #include "../cells/CellInfo.h"
 #include "../cells/RyxStrings.h"
-#include "../columns/RyxColumn.h"
-#include "../platform/vcl/ClipGuard.h"
 #include "../grid/RyxGrid.h"
-#include "../grid/TextOutput.h"
-#include "../platform/rtl/Exceptions.h"
-#include "../platform/user/Paint.h"
-#include "../platform/vcl/ImgList.h"
-#include "../platform/vcl/Pictures.h"
+#include "PaperCellDevice.h"
 #include "RyxPrint.h"
 
 namespace tarvex {
-
-namespace {
-
-Integer Rha(double V) { return Integer(RoundHalfAway(V)); }
-
-// A box of Width x Height placed in Area by the graphic alignments.
-TRect Place(const TRect& Area, Integer Width, Integer Height, TAlignment H, TVerAlignment V) {
-    TRect b = Area;
-    if (H == taRightJustify) b.Left = Area.Right - Width;
-    else if (H == taCenter) b.Left = Area.Left + (Area.Right - Area.Left - Width) / 2;
-    if (V == vtaBottom) b.Top = Area.Bottom - Height;
-    else if (V == vtaCenter) b.Top = Area.Top + (Area.Bottom - Area.Top - Height) / 2;
-    b.Right = b.Left + Width;
-    b.Bottom = b.Top + Height;
-    return b;
-}
-
-}  // namespace
 
 void TRyxPrint::DrawCheckBox(HDC DC, const TRect& Rect, Integer State, bool Enabled, bool Flat, bool Down,
                              bool FaceFrame) {
@@ -44,141 +17,8 @@ void TRyxPrint::DrawCheckBox(HDC DC, const TRect& Rect, Integer State, bool Enab
 void TRyxPrint::DrawRadioButton(TCanvas* Canvas, const TRect& R, TRyxStrings* Items, Integer ItemIndex,
                                 double AScaleX, double AScaleY) {
     if (!Canvas || !Items || Items->GetCount() == 0) return;
-    auto z = [this](Integer N, double S) { return Rha(FPrintZoom * N * S / 100.0); };
-    const Integer th = CanvasTextHeight(Canvas, u"Wg");
-    const Integer count = Items->GetCount();
-    Integer need = z(-6, AScaleX);
-    for (Integer i = 0; i < count; ++i) need += z(18, AScaleX) + CanvasTextWidth(Canvas, Items->Get(i));
-    const Integer raise = (th - z(11, AScaleY)) / 2;
-    TRect box{R.Left, R.Top, R.Left, R.Top};
-    auto item = [&](Integer I) {
-        TRect b = box;
-        DrawFrameControl(Canvas->GetHandle(), &b, DFC_BUTTON, DFCS_BUTTONRADIO | (I == ItemIndex ? DFCS_CHECKED : 0));
-        Canvas->GetBrush()->SetStyle(bsClear);
-        CanvasTextOut(Canvas, box.Right + z(3, AScaleX), box.Top - raise, Items->Get(I));
-    };
-    if (R.Right - R.Left >= need) {
-        box.Bottom = R.Top + z(12, AScaleY);
-        for (Integer i = 0; i < count; ++i) {
-            box.Right = box.Left + z(12, AScaleX);
-            item(i);
-            box.Left = box.Right + z(3, AScaleX) + CanvasTextWidth(Canvas, Items->Get(i)) + z(3, AScaleX);
-        }
-        return;
-    }
-    Integer widest = 0;
-    for (Integer i = 0; i < count; ++i) {
-        widest = std::max(widest, CanvasTextWidth(Canvas, Items->Get(i)));
-        box.Right = box.Left + z(12, AScaleX);
-        box.Bottom = box.Top + z(12, AScaleY);
-        item(i);
-        if (R.Bottom > box.Top + th + z(3, AScaleY) - raise + th) {
-            box.Top += th + z(3, AScaleY);
-        } else {
-            box.Top = R.Top;
-            box.Left += z(18, AScaleX) + widest;
-            widest = 0;
-        }
-    }
-}
-
-void TRyxPrint::TileGraphic(TCanvas* Canvas, TGraphic* Graphic, const TRect& Rect, Integer DstX, Integer DstY,
-                            double AScaleX, double AScaleY, Integer TileWidth, Integer TileHeight) {
-    const Integer w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
-    // A tile or an area without extent would never be filled.
-    if (!Graphic || Graphic->GetWidth() == 0 || Graphic->GetHeight() == 0 || TileWidth <= 0 || TileHeight <= 0 ||
-        w <= 0 || h <= 0)
-        return;
-    const TRect device = PrintMapRect(Rect, DstX, DstY, AScaleX, AScaleY);
-    TClipGuard clip(Canvas, device);
-    for (Integer y = 0; y < h; y += TileHeight)
-        for (Integer x = 0; x < w; x += TileWidth)
-            Canvas->StretchDraw(PrintMapRect({Rect.Left + x, Rect.Top + y, Rect.Left + x + TileWidth,
-                                              Rect.Top + y + TileHeight},
-                                             DstX, DstY, AScaleX, AScaleY),
-                                Graphic);
-}
-
-bool TRyxPrint::DrawPicture(TCanvas* Canvas, TPicture* Picture, Integer ImageIndex, bool FromBlob, Integer ARow,
-                            Integer ACol, const TRect& IR, Integer DstX, Integer DstY, double AScaleX,
-                            double AScaleY) {
-    TCustomRyxGrid* g = FRyxGrid;
-    TPrintCellData* d = FCellData.get();
-    const Integer w = IR.Right - IR.Left, h = IR.Bottom - IR.Top;
-    if (w <= 0 || h <= 0) return false;
-    bool blob = false;
-    std::unique_ptr<TGraphic> dataGraphic;
-    std::unique_ptr<TBitmap> work;
-    TGraphic* graphic = nullptr;
-    Integer pw = 0, ph = 0;
-    // A picture that cannot be had or decoded prints nothing; the page goes on.
-    try {
-        if (Picture && Picture->GetWidth() != 0 && Picture->GetHeight() != 0) {
-            graphic = Picture->GetGraphic();
-            pw = graphic->GetWidth();
-            ph = graphic->GetHeight();
-        } else if (FromBlob && g->GetAutoShowBlobField() &&
-                   (dataGraphic = g->GetDBCellGraphic(ARow, ACol)) && !dataGraphic->GetEmpty() &&
-                   dataGraphic->GetWidth() != 0 && dataGraphic->GetHeight() != 0) {
-            graphic = dataGraphic.get();
-            pw = graphic->GetWidth();
-            ph = graphic->GetHeight();
-            blob = true;
-        } else if (TCustomImageList* images = g->GetImages();
-                   images && ImageIndex >= 0 && ImageIndex < images->GetCount()) {
-            pw = images->GetWidth();
-            ph = images->GetHeight();
-            if (pw <= 0 || ph <= 0) return false;
-            work = std::make_unique<TBitmap>();
-            work->SetSize(Integer(ZoomValue(pw)), Integer(ZoomValue(ph)));
-            images->Draw(work->GetCanvas(), 0, 0, ImageIndex);
-            graphic = work.get();
-        }
-    } catch (const Exception&) {
-        return false;
-    }
-    if (!graphic || pw <= 0 || ph <= 0) return false;
-    Integer zw = Integer(ZoomValue(pw)), zh = Integer(ZoomValue(ph));
-    const bool stretch = CellStretch(ARow, ACol, d), fine = CellStretchFine(ARow, ACol, d);
-    if (stretch) {
-        pw = w;
-        ph = h;
-        if (fine) {
-            if (zw <= 0 || zh <= 0) return blob;
-            const double rx = double(zw) / w, ry = double(zh) / h;
-            if (ry >= rx) {
-                ph = h;
-                pw = Integer(Int64(zw) * h / zh);
-            } else {
-                pw = w;
-                ph = Integer(Int64(zh) * w / zw);
-            }
-        }
-        zw = pw;
-        zh = ph;
-    }
-    if (zw <= 0 || zh <= 0) return blob;
-    if (CellTransparent(ARow, ACol, d) && dynamic_cast<TBitmap*>(graphic)) {
-        auto copy = std::make_unique<TBitmap>();
-        copy->SetSize(graphic->GetWidth(), graphic->GetHeight());
-        TCustomRyxGrid::DrawBitmapTransparent(copy->GetCanvas(), 0, 0, static_cast<TBitmap*>(graphic),
-                                              CellTransparentColor(ARow, ACol, d));
-        work = std::move(copy);
-        graphic = work.get();
-    }
-    if (CellTileGraphic(ARow, ACol, d)) {
-        TileGraphic(Canvas, graphic, IR, DstX, DstY, AScaleX, AScaleY, pw, ph);
-        return blob;
-    }
-    if (stretch && !fine) {
-        Canvas->StretchDraw(PrintMapRect({IR.Left, IR.Top, IR.Left + pw, IR.Top + ph}, DstX, DstY, AScaleX, AScaleY),
-                            graphic);
-        return blob;
-    }
-    const TRect b = Place(IR, zw, zh, CellGraphicHorAlign(ARow, ACol, d), CellGraphicVerAlign(ARow, ACol, d));
-    TClipGuard clip(Canvas, PrintMapRect(IR, DstX, DstY, AScaleX, AScaleY));
-    Canvas->StretchDraw(PrintMapRect(b, DstX, DstY, AScaleX, AScaleY), graphic);
-    return blob;
+    TCustomRyxGrid::DrawRadioButton(Canvas, R, Items, ItemIndex,
+                                    TPaperCellDevice(this, 0, 0, AScaleX, AScaleY, FPrintZoom));
 }
 
 bool TRyxPrint::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
@@ -188,35 +28,9 @@ bool TRyxPrint::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Inte
     TRect r = Cell->GetPrintRect();
     if (r.IsEmpty()) return false;
     r = {r.Left - SrcX, r.Top - SrcY, r.Right - SrcX, r.Bottom - SrcY};
-    const Integer row = Cell->GetRow(), col = Cell->GetCol();
-    TPrintCellData* d = FCellData.get();
-    const TRect ir{r.Left + Integer(ZoomValue(CellGraphicLMargin(row, col, d))),
-                   r.Top + Integer(ZoomValue(CellGraphicTMargin(row, col, d))),
-                   r.Right - Integer(ZoomValue(CellGraphicRMargin(row, col, d))),
-                   r.Bottom - Integer(ZoomValue(CellGraphicBMargin(row, col, d)))};
-    switch (Cell->GetCellType()) {
-        case ctCheckBox: {
-            const Integer s = Integer(ZoomValue(11));
-            const TRect b = Place(ir, s, s, CellGraphicHorAlign(row, col, d), CellGraphicVerAlign(row, col, d));
-            DrawCheckBox(Canvas->GetHandle(), PrintMapRect(b, DstX, DstY, AScaleX, AScaleY), Cell->GetChecked() ? 1 : 0,
-                         true, true, false, false);
-            return false;
-        }
-        case ctRadioButton: {
-            TRyxStrings* items = Cell->GetItems();
-            if (!items || items->GetCount() == 0) return false;
-            const TRect device = PrintMapRect(ir, DstX, DstY, AScaleX, AScaleY);
-            TClipGuard clip(Canvas, device);
-            AssignFont(Canvas, Cell->ShownFont(), d);
-            DrawRadioButton(Canvas, device, items, Cell->GetItemIndex(), AScaleX, AScaleY);
-            return false;
-        }
-        default: break;
-    }
-    if (!FColorPrinter) return false;
-    TRyxColumn* column = g->Columns(col);
-    TPicture* picture = Cell->PeekGraphic() ? Cell->GetGraphic() : column ? column->GetGraphic() : nullptr;
-    return DrawPicture(Canvas, picture, Cell->GetImageIndex(), true, row, col, ir, DstX, DstY, AScaleX, AScaleY);
+    TRect drawn;
+    return g->PaintCellPicture(Canvas, PrintLook(Cell->GetRow(), Cell->GetCol(), FCellData.get()), r,
+                               TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules(), drawn);
 }
 
 TCellType TRyxPrint::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
@@ -224,35 +38,14 @@ TCellType TRyxPrint::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer
     Replaced = false;
     TCustomRyxGrid* g = FRyxGrid;
     if (!g || !Canvas) return ctEdit;
-    TRyxColumn* column = g->Columns(ACol);
     const TCellType kind = g->GetCellType(ARow, ACol);
-    if (!column) return kind;
+    if (!g->Columns(ACol)) return kind;
     TRect r = g->GetCellPrintRect(ARow, ACol);
     r = {r.Left - SrcX, r.Top - SrcY, r.Right - SrcX, r.Bottom - SrcY};
-    TPrintCellData* d = FCellData.get();
-    const TRect ir{r.Left + Integer(ZoomValue(CellGraphicLMargin(ARow, ACol, d))),
-                   r.Top + Integer(ZoomValue(CellGraphicTMargin(ARow, ACol, d))),
-                   r.Right - Integer(ZoomValue(CellGraphicRMargin(ARow, ACol, d))),
-                   r.Bottom - Integer(ZoomValue(CellGraphicBMargin(ARow, ACol, d)))};
-    if (kind == ctCheckBox) {
-        const Integer s = Integer(ZoomValue(11));
-        const TRect b = Place(ir, s, s, CellGraphicHorAlign(ARow, ACol, d), CellGraphicVerAlign(ARow, ACol, d));
-        DrawCheckBox(Canvas->GetHandle(), PrintMapRect(b, DstX, DstY, AScaleX, AScaleY),
-                     g->GetCellChecked(ARow, ACol) ? 1 : 0, true, true, false, false);
-        return kind;
-    }
-    if (kind == ctRadioButton) {
-        TRyxStrings* items = column->GetItems();
-        if (!items || items->GetCount() == 0) return kind;
-        const TRect device = PrintMapRect(ir, DstX, DstY, AScaleX, AScaleY);
-        TClipGuard clip(Canvas, device);
-        AssignFont(Canvas, g->GetFont(), d);
-        DrawRadioButton(Canvas, device, items, -1, AScaleX, AScaleY);
-        return kind;
-    }
-    // An empty position prints its column's picture in monochrome too.
-    Replaced = DrawPicture(Canvas, column->GetGraphic(), column->GetImageIndex(), true, ARow, ACol, ir, DstX, DstY,
-                           AScaleX, AScaleY);
+    TRect drawn;
+    Replaced = g->PaintCellPicture(Canvas, PrintLook(ARow, ACol, FCellData.get()), r,
+                                   TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules(),
+                                   drawn);
     return kind;
 }
 

@@ -19,7 +19,7 @@ TPrintCellData* TRyxPrint::FillCellData(Integer ARow, Integer ACol) {
     return d;
 }
 
-const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data) {
+const TCellLook& TRyxPrint::FindPrintLook(Integer ARow, Integer ACol, TPrintCellData* Data) {
     TCustomRyxGrid* g = FRyxGrid;
     TCellLook* kept = nullptr;
     if (FKeepLooks && g) {
@@ -36,17 +36,21 @@ const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData
             auto same = [&key](const TLookKey& K) {
                 return K.Row == key.Row && K.Col == key.Col && K.DataRow == key.DataRow && K.DataCol == key.DataCol;
             };
-            // Attributes are mostly asked for in runs of one position.
-            if (same(FLookKeys[FLastLook])) return FKeptLooks[FLastLook];
-            for (size_t i = 0; i < KeptLooks; ++i)
-                if (same(FLookKeys[i])) {
-                    FLastLook = i;
-                    return FKeptLooks[i];
-                }
-            FLookKeys[FNextLook] = key;
-            FLastLook = FNextLook;
-            kept = &FKeptLooks[FNextLook];
-            FNextLook = (FNextLook + 1) % KeptLooks;
+            const size_t set = size_t(ARow & Integer(LookSetRows - 1)) * LookSetCols + size_t(ACol & Integer(LookSetCols - 1));
+            const size_t way = same(FLookKeys[2 * set]) ? 0 : same(FLookKeys[2 * set + 1]) ? 1 : 2;
+            FLastLookData = Data;
+            FLastLookDataAt = FCellDataAt;
+            if (way < 2) {
+                FLookOlder[set] = uint8_t(1 - way);
+                FLastSlot = 2 * set + way;
+                FLastLook = &FKeptLooks[FLastSlot];
+                return FKeptLooks[FLastSlot];
+            }
+            FLastSlot = 2 * set + FLookOlder[set];
+            FLookOlder[set] ^= 1;
+            FLookKeys[FLastSlot] = key;
+            kept = &FKeptLooks[FLastSlot];
+            FLastLook = kept;
         }
     }
     TCellLook& L = kept ? *kept : *FLook;
@@ -88,6 +92,17 @@ const TCellLook& TRyxPrint::PrintLook(Integer ARow, Integer ACol, TPrintCellData
 
 TCellPaintRules TRyxPrint::PaperRules() const {
     TCellPaintRules r;
+    r.CellLines = FDrawGridLine;
+    r.FramesFromLook = true;
+    r.PrintGeometry = true;
+    r.TitlesReplaceTopLine = true;
+    r.OffSideInOwnColor = true;
+    r.NeighbourSlotOverride = true;
+    r.MonoOffSidesWhite = true;
+    r.HiddenGroupLineKeepsPen = true;
+    r.TouchUpCorners = false;
+    r.BrokenLinesOverWhite = false;
+    r.EmptyLedgerSlotRuled = true;
     r.SlotEventAfterOverride = true;
     r.EventOnDataRowsOnly = false;
     r.Slot3DNeedsGridLines = true;
@@ -101,6 +116,10 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.LedgerLinesSwitch = true;
     r.CornerTextsByCellRoom = true;
     r.FaceBeforeEvent = true;
+    r.CellPictures = FColorPrinter;
+    r.TransparentOnWhite = true;
+    r.TilesOnDevice = true;
+    r.FocusedRadioWhite = false;
     return r;
 }
 
@@ -272,26 +291,7 @@ bool TRyxPrint::CellShowCurrencyLine(Integer ARow, Integer ACol, TPrintCellData*
 }
 
 TColor TRyxPrint::GetCellDrawColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
-    TCustomRyxGrid* g = FRyxGrid;
-    if (!g) return clWhite;
-    if (!Data) {
-        Data = FTempCellData.get();
-        Data->Init();
-        if (g->OnGetCellData) g->OnGetCellData(g, ARow, ACol, Data);
-    }
-    if (Data->TestSet(cdBackColor)) return Data->GetBackColor();
-    if (TCellInfo* cell = g->PeekCell(ARow, ACol)) {
-        TColor c = cell->GetBackColor();
-        const TRowInfo* row = g->GetRowInfo(ARow);
-        if (g->OnDrawCellColor && row && row->RowType == 0) g->OnDrawCellColor(g, ARow, ACol, c);
-        return c;
-    }
-    // An empty position answers its own print colour (the grid canvas's brush would be
-    // whatever its last painting left there).
-    TColor c = g->GetCellBackColor(ARow, ACol);
-    const TRowInfo* row = g->GetRowInfo(ARow);
-    if (g->OnDrawCellColor && row && row->RowType == 0) g->OnDrawCellColor(g, ARow, ACol, c);
-    return c;
+    return FRyxGrid ? FRyxGrid->PositionDrawColor(ARow, ACol, Data) : clWhite;
 }
 
 namespace {

@@ -101,7 +101,7 @@ public:
     Integer GetPageScreenWidth();
     Integer GetPageScreenHeight();
     double Line_Scale(double Value) const;
-    void AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data);
+    void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data);
 
     // --- Pagination (Pagination.cpp) -----------------------------------------------------
     Integer GetPageCount();
@@ -135,7 +135,15 @@ public:
     /// (Data, or a record filled now when Data is nil; without a handler Data is ignored), then
     /// the cell object, then the column; a merged area's lines on its outline only; a position
     /// beyond the columns white and without separators. Valid until the next call.
-    const TCellLook& PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data);
+    const TCellLook& PrintLook(Integer ARow, Integer ACol, TPrintCellData* Data) {
+        // Attributes are mostly asked for in runs of one position: the look last found serves
+        // while its slot still holds it and the override record it depends on is the same.
+        const TLookKey& k = FLookKeys[FLastSlot];
+        if (FKeepLooks && ARow != -1 && k.Row == ARow && k.Col == ACol && Data == FLastLookData &&
+            FCellDataAt.X == FLastLookDataAt.X && FCellDataAt.Y == FLastLookDataAt.Y)
+            return *FLastLook;
+        return FindPrintLook(ARow, ACol, Data);
+    }
     /// Each answers one attribute of that look.
     TAlignment CellHorAlignment(Integer ARow, Integer ACol, TPrintCellData* Data);
     TVerAlignment CellVerAlignment(Integer ARow, Integer ACol, TPrintCellData* Data);
@@ -475,11 +483,6 @@ private:
     void DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect,
                             const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
                             Integer DstY, double AScaleX, double AScaleY);
-    /// The picture stage shared by cell objects and empty positions.
-    bool DrawPicture(TCanvas* Canvas, TPicture* Picture, Integer ImageIndex, bool FromBlob, Integer ARow, Integer ACol,
-                     const TRect& IR, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
-    void TileGraphic(TCanvas* Canvas, TGraphic* Graphic, const TRect& Rect, Integer DstX, Integer DstY,
-                     double AScaleX, double AScaleY, Integer TileWidth, Integer TileHeight);
     /// The background picture's part under P, drawn into R.
     void DrawCellBackGround(TCanvas* Canvas, const TRect& P, const TRect& R);
 
@@ -520,19 +523,22 @@ private:
     std::unique_ptr<TCellLook> FLook;
     /// While a region is drawn, a position's look is resolved once: the border pass asks for
     /// each position and its neighbours many times over. A look is kept with the position
-    /// whose override record it was resolved with.
+    /// whose override record it was resolved with, in one of two ways of the set its row and
+    /// column pick, so that a position and its neighbours never push each other out.
     struct TLookKey {
         Integer Row = -1, Col = -1, DataRow = -1, DataCol = -1;
     };
-    static constexpr size_t KeptLooks = 16;
+    static constexpr size_t LookSetRows = 4, LookSetCols = 8, KeptLooks = 2 * LookSetRows * LookSetCols;
     TLookKey FLookKeys[KeptLooks];
     std::vector<TCellLook> FKeptLooks;
-    size_t FNextLook = 0, FLastLook = 0;
+    uint8_t FLookOlder[KeptLooks / 2] = {};  ///< the way of each set that is replaced next
+    size_t FLastSlot = 0;                    ///< the slot of the look last asked for, and its record
+    const TCellLook* FLastLook = nullptr;
+    TPrintCellData* FLastLookData = nullptr;
+    TPoint FLastLookDataAt{-1, -1};
+    const TCellLook& FindPrintLook(Integer ARow, Integer ACol, TPrintCellData* Data);
     bool FKeepLooks = false;
     TPoint FCellDataAt{-1, -1};  ///< the position FCellData was last filled for
-    HPEN FLinePen = nullptr;     ///< LineTo's pen, kept while lines keep its look
-    DWORD FLinePenStyle = 0, FLinePenWidth = 0;
-    COLORREF FLinePenColor = 0;
     std::unique_ptr<TPrintMessageWindow> FHandle;
 };
 

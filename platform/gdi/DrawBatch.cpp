@@ -62,40 +62,78 @@ void EmitSegments(cairo_t* Cr, TBatchGroup& G) {
         return;
     }
     // Kind 0 horizontal, 1 vertical, 2 neither; each axis segment keeps its ends in order.
-    auto kind = [](const TBatchSegment& e) { return e.Y1 == e.Y2 ? 0 : e.X1 == e.X2 ? 1 : 2; };
-    for (TBatchSegment& e : s) {
-        if (kind(e) == 0 && e.X2 < e.X1) std::swap(e.X1, e.X2);
-        if (kind(e) == 1 && e.Y2 < e.Y1) std::swap(e.Y1, e.Y2);
+    std::vector<TBatchSegment> runs[3];
+    for (TBatchSegment e : s) {
+        const int k = e.Y1 == e.Y2 ? 0 : e.X1 == e.X2 ? 1 : 2;
+        if (k == 0 && e.X2 < e.X1) std::swap(e.X1, e.X2);
+        if (k == 1 && e.Y2 < e.Y1) std::swap(e.Y1, e.Y2);
+        runs[k].push_back(e);
     }
-    std::sort(s.begin(), s.end(), [&](const TBatchSegment& A, const TBatchSegment& B) {
-        const int ka = kind(A), kb = kind(B);
-        if (ka != kb) return ka < kb;
-        if (ka == 0) return A.Y1 != B.Y1 ? A.Y1 < B.Y1 : A.X1 < B.X1;
-        if (ka == 1) return A.X1 != B.X1 ? A.X1 < B.X1 : A.Y1 < B.Y1;
-        return false;
+    std::sort(runs[0].begin(), runs[0].end(), [](const TBatchSegment& A, const TBatchSegment& B) {
+        return A.Y1 != B.Y1 ? A.Y1 < B.Y1 : A.X1 < B.X1;
+    });
+    std::sort(runs[1].begin(), runs[1].end(), [](const TBatchSegment& A, const TBatchSegment& B) {
+        return A.X1 != B.X1 ? A.X1 < B.X1 : A.Y1 < B.Y1;
     });
     const double reach = G.Cap == CAIRO_LINE_CAP_SQUARE ? G.Width : 0;  // both ends' caps together
-    size_t i = 0;
-    while (i < s.size()) {
-        TBatchSegment run = s[i];
-        const int k = kind(run);
-        size_t j = i + 1;
-        if (k != 2) {
-            for (; j < s.size() && kind(s[j]) == k; ++j) {
-                const TBatchSegment& n = s[j];
-                if (k == 0) {
-                    if (n.Y1 != run.Y1 || n.X1 > run.X2 + reach) break;
-                    run.X2 = std::max(run.X2, n.X2);
-                } else {
-                    if (n.X1 != run.X1 || n.Y1 > run.Y2 + reach) break;
-                    run.Y2 = std::max(run.Y2, n.Y2);
+    for (int k = 0; k < 2; ++k) {
+        std::vector<TBatchSegment>& line = runs[k];
+        size_t n = 0;
+        for (const TBatchSegment& e : line) {
+            if (n > 0) {
+                TBatchSegment& run = line[n - 1];
+                if (k == 0 && e.Y1 == run.Y1 && e.X1 <= run.X2 + reach) {
+                    run.X2 = std::max(run.X2, e.X2);
+                    continue;
+                }
+                if (k == 1 && e.X1 == run.X1 && e.Y1 <= run.Y2 + reach) {
+                    run.Y2 = std::max(run.Y2, e.Y2);
+                    continue;
                 }
             }
+            line[n++] = e;
         }
-        cairo_move_to(Cr, run.X1, run.Y1);
-        cairo_line_to(Cr, run.X2, run.Y2);
-        i = j;
+        line.resize(n);
     }
+    // A grid's lines stop short of the crossing lines they meet: where a crossing line of
+    // the group covers the whole gap between two runs on one line, the runs join, and the
+    // page's lines come out as a few long ones over the same ground.
+    const double cap = reach / 2, half = G.Width / 2;
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<TBatchSegment>& across = runs[1 - k];
+        auto covered = [&](double At, double From, double To) {
+            // Crossing runs are sorted by their place along this line's axis.
+            auto first = std::lower_bound(across.begin(), across.end(), To - half, [&](const TBatchSegment& E, double V) {
+                return (k == 0 ? E.X1 : E.Y1) < V;
+            });
+            for (auto e = first; e != across.end(); ++e) {
+                const double place = k == 0 ? e->X1 : e->Y1;
+                if (place - half > From) break;
+                const double lo = k == 0 ? e->Y1 : e->X1, hi = k == 0 ? e->Y2 : e->X2;
+                if (lo - cap <= At - half && hi + cap >= At + half) return true;
+            }
+            return false;
+        };
+        std::vector<TBatchSegment>& line = runs[k];
+        size_t n = 0;
+        for (size_t a = 0; a < line.size(); ++a) {
+            TBatchSegment& last = line[n > 0 ? n - 1 : 0];
+            const TBatchSegment& e = line[a];
+            const bool sameLine = n > 0 && (k == 0 ? e.Y1 == last.Y1 : e.X1 == last.X1);
+            if (sameLine && (k == 0 ? covered(e.Y1, last.X2 + cap, e.X1 - cap) : covered(e.X1, last.Y2 + cap, e.Y1 - cap))) {
+                if (k == 0) last.X2 = std::max(last.X2, e.X2);
+                else last.Y2 = std::max(last.Y2, e.Y2);
+            } else {
+                line[n++] = e;
+            }
+        }
+        line.resize(n);
+    }
+    for (const std::vector<TBatchSegment>& line : runs)
+        for (const TBatchSegment& e : line) {
+            cairo_move_to(Cr, e.X1, e.Y1);
+            cairo_line_to(Cr, e.X2, e.Y2);
+        }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoContext PangoContext;
+typedef union pixman_image pixman_image_t;
 
 namespace tarvex::gdi {
 
@@ -226,6 +227,12 @@ void Rop2Rects(TDC* D, const std::vector<TRect>& Rects, const TPaintSource& Src,
 void Rop2Clipped(TDC* D, const TRect& SurfaceRect, const TPaintSource& Src, int Rop2);
 // The same on the pixels set in an A8 mask covering Bounds.
 void Rop2Mask(TDC* D, cairo_surface_t* Mask, TRect Bounds, const TPaintSource& Src, int Rop2);
+// Lays Color over the surface through an A8 coverage whose top-left is at (X, Y) on the
+// surface, within the DC's clip and Clip (surface coordinates, none when null): the
+// composite cairo makes of a solid source through a mask, without its per-call set-up.
+void CoverageOver(TDC* D, pixman_image_t* Coverage, int X, int Y, const TRect* Clip, COLORREF Color);
+// A pixman view of an A8 image surface's pixels, for CoverageOver (null when it cannot be made).
+pixman_image_t* CoverageImage(cairo_surface_t* A8);
 std::vector<TRect> ClipRects(TDC* D, const TRect& SurfaceRect);
 // Path recording: true when the call went into the open path instead of drawing.
 bool PathMoveTo(TDC* D, TPoint P);

@@ -18,8 +18,9 @@ std::unordered_set<const void*>& Live() {
     return *s;
 }
 // The objects found last: painting a cell selects its pen, brush and font and the ones
-// they replace over and over.
-const void* LastLive[4] = {};
+// they replace over and over, and a grid's lines their own pen besides.
+constexpr unsigned kLastLive = 8;
+const void* LastLive[kLastLive] = {};
 unsigned NextLast = 0;
 }  // namespace
 
@@ -28,7 +29,7 @@ bool IsLiveObject(const void* O) {
     for (const void* l : LastLive)
         if (l == O) return true;
     if (!Live().count(O)) return false;
-    LastLive[NextLast++ % 4] = O;
+    LastLive[NextLast++ % kLastLive] = O;
     return true;
 }
 void RegisterObject(TGdiObj* O) { Live().insert(static_cast<const void*>(O)); }

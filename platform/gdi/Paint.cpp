@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <pixman.h>
+
 #include "GdiInternal.h"
 
 namespace tarvex::gdi {
@@ -44,6 +46,45 @@ inline uint32_t Rop2Px(int Rop, uint32_t P, uint32_t D) {
 inline uint32_t* PixelRow(cairo_surface_t* S, int Y) {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(S) +
                                        size_t(Y) * size_t(cairo_image_surface_get_stride(S)));
+}
+
+// A pixman view of the surface last drawn on through a coverage: a grid's texts all land on
+// one window surface. A view only names the pixels, so one made for an earlier surface with
+// the same pixels, size and layout serves a later one too.
+pixman_image_t* SurfaceImage(cairo_surface_t* S) {
+    static pixman_image_t* image = nullptr;
+    static unsigned char* data = nullptr;
+    static int width = 0, height = 0, stride = 0;
+    static cairo_format_t format = CAIRO_FORMAT_INVALID;
+    unsigned char* const d = cairo_image_surface_get_data(S);
+    const int w = cairo_image_surface_get_width(S), h = cairo_image_surface_get_height(S);
+    const int st = cairo_image_surface_get_stride(S);
+    const cairo_format_t f = cairo_image_surface_get_format(S);
+    if (image && d == data && w == width && h == height && st == stride && f == format) return image;
+    if (image) pixman_image_unref(image);
+    image = d ? pixman_image_create_bits_no_clear(f == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, w, h,
+                                                  reinterpret_cast<uint32_t*>(d), st)
+              : nullptr;
+    data = image ? d : nullptr;
+    width = w;
+    height = h;
+    stride = st;
+    format = f;
+    return image;
+}
+
+// The source of one colour, kept for the colour used last (texts mostly share theirs).
+pixman_image_t* SolidImage(COLORREF C) {
+    static pixman_image_t* image = nullptr;
+    static COLORREF color = 0;
+    if (image && C == color) return image;
+    if (image) pixman_image_unref(image);
+    // The sixteen-bit channels cairo makes of an eight-bit colour.
+    const pixman_color_t c{uint16_t(GetRValue(C) * 257), uint16_t(GetGValue(C) * 257), uint16_t(GetBValue(C) * 257),
+                           0xFFFF};
+    image = pixman_image_create_solid_fill(&c);
+    color = C;
+    return image;
 }
 
 void MarkDirty(cairo_surface_t* S, const std::vector<TRect>& Rects) {
@@ -185,6 +226,39 @@ void Rop2Mask(TDC* D, cairo_surface_t* Mask, TRect Bounds, const TPaintSource& S
     }
     MarkDirty(s, rects);
     Drawn(D);
+}
+
+pixman_image_t* CoverageImage(cairo_surface_t* A8) {
+    if (!A8 || cairo_image_surface_get_format(A8) != CAIRO_FORMAT_A8) return nullptr;
+    cairo_surface_flush(A8);
+    return pixman_image_create_bits_no_clear(PIXMAN_a8, cairo_image_surface_get_width(A8),
+                                             cairo_image_surface_get_height(A8),
+                                             reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(A8)),
+                                             cairo_image_surface_get_stride(A8));
+}
+
+void CoverageOver(TDC* D, pixman_image_t* Coverage, int X, int Y, const TRect* Clip, COLORREF Color) {
+    cairo_surface_t* s = D->Surface;
+    pixman_image_t* target = SurfaceImage(s);
+    pixman_image_t* source = SolidImage(Color);
+    if (!target || !source) return;
+    TRect area{X, Y, X + pixman_image_get_width(Coverage), Y + pixman_image_get_height(Coverage)};
+    if (Clip)
+        area = {std::max(area.Left, Clip->Left), std::max(area.Top, Clip->Top), std::min(area.Right, Clip->Right),
+                std::min(area.Bottom, Clip->Bottom)};
+    if (area.IsEmpty()) return;
+    bool any = false;
+    for (const TRect& e : D->Eff) {
+        const TRect i{std::max(e.Left, area.Left), std::max(e.Top, area.Top), std::min(e.Right, area.Right),
+                      std::min(e.Bottom, area.Bottom)};
+        if (i.IsEmpty()) continue;
+        if (!any) cairo_surface_flush(s);
+        any = true;
+        pixman_image_composite32(PIXMAN_OP_OVER, source, Coverage, target, 0, 0, i.Left - X, i.Top - Y, i.Left, i.Top,
+                                 i.Width(), i.Height());
+        cairo_surface_mark_dirty_rectangle(s, i.Left, i.Top, i.Width(), i.Height());
+    }
+    if (any) Drawn(D);
 }
 
 cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode) {

@@ -3,7 +3,9 @@
 // shaped single-line layouts (shaping costs far more than drawing shaped glyphs).
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <hb-ot.h>
 #include <pango/pangofc-fontmap.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <sys/stat.h>
 #include <unordered_map>
 
+#include "FontTables.h"
 #include "MetafileInternal.h"
 #include "../rtl/Strings.h"
 
@@ -53,6 +56,7 @@ struct TShaped {
     // one composite then draws the line. Its top-left lies at (MaskX, MaskY) from the origin.
     cairo_surface_t* Mask = nullptr;
     cairo_pattern_t* MaskPattern = nullptr;  // over Mask, kept so that a draw makes no pattern
+    pixman_image_t* MaskImage = nullptr;     // over Mask, for drawing straight onto raster surfaces
     int MaskX = 0, MaskY = 0;
     int Draws = 0;
     // The box the glyphs' ink covers, from the origin on the baseline; made when first asked.
@@ -67,6 +71,8 @@ struct TShaped {
 };
 
 void FreeShaped(TShaped& S) {
+    if (S.MaskImage) pixman_image_unref(S.MaskImage);
+    S.MaskImage = nullptr;
     if (S.MaskPattern) cairo_pattern_destroy(S.MaskPattern);
     if (S.Mask) cairo_surface_destroy(S.Mask);
     S.MaskPattern = nullptr;
@@ -108,6 +114,11 @@ struct TFontFace {
     PangoItem* AsciiLetters = nullptr;
     PangoItem* AsciiOthers = nullptr;
     PangoItem* HanOthers = nullptr;
+    // Where Chinese characters and the signs among them are in two fonts (a Latin face with
+    // its fallback for Chinese), a line of them is items of these two analyses in turn (see
+    // ShapeSplit). Null where the face's sample does not split so.
+    PangoItem* HanRun = nullptr;
+    PangoItem* SignRun = nullptr;
     PangoAttrList* ItemAttrs = nullptr;  // the face's description, for itemizing a line
 };
 
@@ -344,7 +355,7 @@ void MeasureFace(TFontFace* f, const LOGFONTW& L, int DpiY, TTextKind Kind, Pang
     if (L.lfWidth > 0 && f->AveWidth > 0) f->ScaleX = double(std::min<LONG>(L.lfWidth, 16384)) / f->AveWidth;
 }
 
-TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
+TFontFace* FindFace(const LOGFONTW& L, int DpiY, TTextKind Kind) {
     TFontFaceKey key = KeyOf(L, DpiY, Kind);
     auto& faces = Faces();
     auto it = faces.find(key);
@@ -353,6 +364,21 @@ TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
     MeasureFace(f, L, DpiY, Kind, Context(Kind));
     f->Scratch = NewLayout(f);
     faces.emplace(std::move(key), f);
+    return f;
+}
+
+TFontFace* FaceFor(const LOGFONTW& L, int DpiY, TTextKind Kind) {
+    // The face found last, by the whole logical font: a grid's cells make a font object of
+    // the same look for each cell.
+    static LOGFONTW lastLog{};
+    static int lastDpi = 0, lastKind = -1;
+    static TFontFace* last = nullptr;
+    if (last && DpiY == lastDpi && int(Kind) == lastKind && std::memcmp(&L, &lastLog, sizeof L) == 0) return last;
+    TFontFace* f = FindFace(L, DpiY, Kind);
+    lastLog = L;
+    lastDpi = DpiY;
+    lastKind = int(Kind);
+    last = f;
     return f;
 }
 
@@ -442,6 +468,298 @@ bool AppendGlyphRun(const PangoGlyphString* Glyphs, int Offset, const std::vecto
     return true;
 }
 
+// Shaping one character at a time, for one font, script and language: a glyph that no
+// lookup of the font's shaping plan changes by its neighbours (joining, context) comes out
+// the same alone as in any line, and a line of such glyphs is its characters shaped alone,
+// one after the other, where no two neighbours kern. Each character is shaped once, when
+// first met, and each pair of kerning characters once, when first met side by side.
+struct TCharGlyphs {
+    PangoFont* Font = nullptr;  // referenced
+    int Script = 0;
+    PangoLanguage* Language = nullptr;
+    PangoShapeFlags Flags = PANGO_SHAPE_NONE;
+    bool Usable = false;           // the font's tables could be read and none shapes by context
+    hb_set_t* Context = nullptr;   // the glyphs some lookup may change by their neighbours
+    hb_set_t* Pairs = nullptr;     // the glyphs of pair adjustments (kerning), which see one neighbour
+    hb_set_t* Joins = nullptr;     // the glyphs of ligatures, which join neighbours that are all of them
+    // Each ligature's glyphs after its first, by its first.
+    std::unordered_multimap<hb_codepoint_t, std::vector<hb_codepoint_t>> Ligatures;
+    struct TEntry {
+        bool Known = false, Usable = false;
+        bool Paired = false;  // in Pairs: a neighbour in Pairs too is checked as a pair
+        bool Joins = false;   // in Joins: a ligature starting here sends the line the longer way
+        hb_codepoint_t Nominal = 0;
+        PangoGlyphInfo Glyph{};
+    };
+    TEntry Ascii[0x7F - 0x20];
+    std::unordered_map<char16_t, TEntry> Han;
+    // Whether two characters of Pairs next to each other shape as each alone, by the two.
+    std::unordered_map<uint32_t, bool> PairsAlone;
+};
+
+// Fills G.Usable and the sets of G from the font's tables: lookups that substitute one glyph
+// alone (single, multiple, alternate) or move one glyph alone are no context; pair
+// adjustments and ligatures go to Pairs and Joins; any other lookup may change the glyphs of
+// its input (a chain's backtrack and lookahead it only reads). Tables that kern or rewrite outside those (AAT, tracking) leave the font unusable,
+// as does the older kerning table where the plan does not kern by GPOS.
+void ReadContext(TCharGlyphs& G, const PangoAnalysis& A) {
+    hb_font_t* font = pango_font_get_hb_font(G.Font);
+    if (!font) return;
+    hb_face_t* face = hb_font_get_face(font);
+    for (const char* t : {"kerx", "morx", "mort", "trak"})
+        if (HasTable(face, t)) return;
+    hb_feature_t features[32];
+    guint n = 0;
+    pango_font_get_features(G.Font, features, G_N_ELEMENTS(features), &n);
+    hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
+    props.direction = HB_DIRECTION_LTR;
+    props.script = hb_script_from_iso15924_tag(g_unicode_script_to_iso15924(GUnicodeScript(A.script)));
+    props.language = hb_language_from_string(pango_language_to_string(A.language), -1);
+    hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &props, features, n, nullptr);
+    if (!plan) return;
+    struct TTable {
+        hb_tag_t Tag;
+        unsigned Ext;
+        std::initializer_list<unsigned> Alone;
+    };
+    const TTable tables[] = {{HB_OT_TAG_GSUB, 7, {1, 2, 3}}, {HB_OT_TAG_GPOS, 9, {1}}};
+    std::vector<unsigned> types;
+    bool ok = true, gposUsed = false;
+    G.Context = hb_set_create();
+    G.Pairs = hb_set_create();
+    G.Joins = hb_set_create();
+    hb_set_t* ligatures = hb_set_create();
+    for (const TTable& t : tables) {
+        hb_set_t* used = hb_set_create();
+        hb_ot_shape_plan_collect_lookups(plan, t.Tag, used);
+        if (!hb_set_is_empty(used)) {
+            gposUsed = gposUsed || t.Tag == HB_OT_TAG_GPOS;
+            ok = ok && LookupTypes(face, t.Tag, t.Ext, types);
+            for (hb_codepoint_t i = HB_SET_VALUE_INVALID; ok && hb_set_next(used, &i);) {
+                if (i >= types.size()) {
+                    ok = false;
+                } else if (std::find(t.Alone.begin(), t.Alone.end(), types[i]) == t.Alone.end()) {
+                    const bool pair = t.Tag == HB_OT_TAG_GPOS && types[i] == 2;
+                    const bool join = t.Tag == HB_OT_TAG_GSUB && types[i] == 4;
+                    if (join) hb_set_add(ligatures, i);
+                    hb_ot_layout_lookup_collect_glyphs(face, t.Tag, i, nullptr,
+                                                       pair ? G.Pairs : join ? G.Joins : G.Context, nullptr, nullptr);
+                }
+            }
+        }
+        hb_set_destroy(used);
+    }
+    hb_shape_plan_destroy(plan);
+    ok = ok && ReadLigatures(face, ligatures, G.Ligatures);
+    hb_set_destroy(ligatures);
+    G.Usable = ok && !(HasTable(face, "kern") && !gposUsed);
+}
+
+// The one-character shaping of an analysis, made when first asked (null where its font is
+// not one cairo draws).
+TCharGlyphs* CharGlyphsOf(const PangoAnalysis& A, PangoShapeFlags Flags) {
+    // Kept as long as the process, as the faces are.
+    static auto* all = new std::vector<TCharGlyphs*>();
+    static TCharGlyphs* last = nullptr;
+    const auto same = [&](const TCharGlyphs* G) {
+        return G->Font == A.font && G->Script == int(A.script) && G->Language == A.language && G->Flags == Flags;
+    };
+    if (last && same(last)) return last;
+    for (TCharGlyphs* g : *all)
+        if (same(g)) return last = g;
+    if (!A.font || (A.level & 1) || A.extra_attrs || A.gravity != PANGO_GRAVITY_SOUTH) return nullptr;
+    auto* g = new TCharGlyphs();
+    g->Font = PANGO_FONT(g_object_ref(A.font));
+    g->Script = int(A.script);
+    g->Language = A.language;
+    g->Flags = Flags;
+    ReadContext(*g, A);
+    all->push_back(g);
+    return last = g;
+}
+
+// Puts C's UTF-8 form in Out, returning its length (C: printable ASCII or basic plane).
+int Utf8Of(char16_t C, char* Out) {
+    if (C < 0x80) {
+        Out[0] = char(C);
+        return 1;
+    }
+    Out[0] = char(0xE0 | (C >> 12));
+    Out[1] = char(0x80 | ((C >> 6) & 0x3F));
+    Out[2] = char(0x80 | (C & 0x3F));
+    return 3;
+}
+
+const TCharGlyphs::TEntry* CharGlyph(TCharGlyphs& G, const PangoAnalysis& A, char16_t C) {
+    TCharGlyphs::TEntry& e = C < 0x7F ? G.Ascii[C - 0x20] : G.Han[C];
+    if (!e.Known) {
+        e.Known = true;
+        char u[3];
+        const int n = Utf8Of(C, u);
+        hb_codepoint_t nominal = 0;
+        hb_font_t* font = pango_font_get_hb_font(G.Font);
+        // A mark could be skipped over by a lookup joining or kerning its neighbours.
+        if (font && hb_font_get_nominal_glyph(font, C, &nominal) && !hb_set_has(G.Context, nominal) &&
+            hb_ot_layout_get_glyph_class(hb_font_get_face(font), nominal) != HB_OT_LAYOUT_GLYPH_CLASS_MARK) {
+            PangoGlyphString* one = pango_glyph_string_new();
+            pango_shape_with_flags(u, n, u, n, &A, one, G.Flags);
+            const PangoGlyphInfo& g = one->glyphs[0];
+            e.Usable = one->num_glyphs == 1 && one->log_clusters[0] == 0 && !(g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) &&
+                       g.glyph != PANGO_GLYPH_EMPTY && !hb_set_has(G.Context, g.glyph) &&
+                       hb_ot_layout_get_glyph_class(hb_font_get_face(font), g.glyph) != HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+            if (e.Usable) {
+                e.Nominal = nominal;
+                e.Glyph = g;
+                e.Paired = hb_set_has(G.Pairs, nominal) || hb_set_has(G.Pairs, g.glyph);
+                e.Joins = hb_set_has(G.Joins, nominal) || hb_set_has(G.Joins, g.glyph);
+            }
+            pango_glyph_string_free(one);
+        }
+    }
+    return e.Usable ? &e : nullptr;
+}
+
+bool SameGlyph(const PangoGlyphInfo& A, const PangoGlyphInfo& B) {
+    return A.glyph == B.glyph && A.geometry.width == B.geometry.width && A.geometry.x_offset == B.geometry.x_offset &&
+           A.geometry.y_offset == B.geometry.y_offset;
+}
+
+// Whether the characters P and C, both of the font's pairs, shape side by side as alone.
+bool PairAlone(TCharGlyphs& G, const PangoAnalysis& A, char16_t P, const TCharGlyphs::TEntry& EP, char16_t C,
+               const TCharGlyphs::TEntry& EC) {
+    const auto [it, fresh] = G.PairsAlone.try_emplace(uint32_t(P) << 16 | C, false);
+    if (!fresh) return it->second;
+    char u[6];
+    const int np = Utf8Of(P, u), n = np + Utf8Of(C, u + np);
+    PangoGlyphString* two = pango_glyph_string_new();
+    pango_shape_with_flags(u, n, u, n, &A, two, G.Flags);
+    it->second = two->num_glyphs == 2 && two->log_clusters[0] == 0 && two->log_clusters[1] == np &&
+                 SameGlyph(two->glyphs[0], EP.Glyph) && SameGlyph(two->glyphs[1], EC.Glyph);
+    pango_glyph_string_free(two);
+    return it->second;
+}
+
+// Whether a ligature of the font could start at the first character of S (E its entry):
+// its glyphs, alone or as the characters after it shape alone, follow it.
+bool LigatureAt(TCharGlyphs& G, const PangoAnalysis& A, std::u16string_view S, const TCharGlyphs::TEntry& E) {
+    for (const hb_codepoint_t first : {E.Nominal, E.Glyph.glyph}) {
+        const auto [from, to] = G.Ligatures.equal_range(first);
+        for (auto it = from; it != to; ++it) {
+            const std::vector<hb_codepoint_t>& rest = it->second;
+            bool match = rest.size() < S.size();
+            for (size_t k = 0; match && k < rest.size(); ++k) {
+                const char16_t c = S[k + 1];
+                const TCharGlyphs::TEntry* e =
+                    (c >= 0x20 && c < 0x7F) || IsHan(c) ? CharGlyph(G, A, c) : nullptr;
+                match = !e || e->Nominal == rest[k] || e->Glyph.glyph == rest[k];
+            }
+            if (match) return true;
+        }
+    }
+    return false;
+}
+
+// Shapes the piece Text[Offset, Offset + Length) of a line (Units: the UTF-16 index of each
+// byte, S the line) from its characters shaped alone, as pango_shape_with_flags would with A;
+// false, with Glyphs undefined, where the piece has a character outside printable ASCII and
+// the basic plane's unified ideographs, or one whose glyph its neighbours could change.
+bool ShapeByCharacter(const PangoAnalysis& A, PangoShapeFlags Flags, std::u16string_view S,
+                      const std::vector<int>& Units, int Offset, int Length, PangoGlyphString* Glyphs) {
+    TCharGlyphs* g = CharGlyphsOf(A, Flags);
+    if (!g || !g->Usable) return false;
+    const size_t first = size_t(Units[size_t(Offset)]), end = size_t(Units[size_t(Offset + Length)]);
+    pango_glyph_string_set_size(Glyphs, int(end - first));
+    int byte = 0;
+    const TCharGlyphs::TEntry* before = nullptr;
+    for (size_t i = first; i < end; ++i) {
+        const char16_t c = S[i];
+        if (!((c >= 0x20 && c < 0x7F) || IsHan(c))) return false;
+        const TCharGlyphs::TEntry* e = CharGlyph(*g, A, c);
+        if (!e || (e->Joins && LigatureAt(*g, A, S.substr(i, end - i), *e)) ||
+            (before && before->Paired && e->Paired && !PairAlone(*g, A, S[i - 1], *before, c, *e)))
+            return false;
+        Glyphs->glyphs[i - first] = e->Glyph;
+        Glyphs->log_clusters[i - first] = byte;
+        byte += c < 0x7F ? 1 : 3;
+        before = e;
+    }
+    return byte == Length;
+}
+
+// Takes F->HanRun and F->SignRun from the sample Han + Signs + More (Signs starting with a
+// space) where it comes out as three items, the Chinese characters in one analysis and the
+// signs in another, left to right in fonts cairo draws.
+void SplitSample(TFontFace* F, const std::string& Han, const std::string& Signs, const std::string& More) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_desc_new(F->Desc));
+    const std::string sample = Han + Signs + More;
+    GList* items = pango_itemize(Context(F->Kind), sample.data(), 0, int(sample.size()), attrs, nullptr);
+    pango_attr_list_unref(attrs);
+    const auto at = [&](int I) { return static_cast<PangoItem*>(g_list_nth_data(items, guint(I))); };
+    const auto drawn = [](const PangoItem* I) {
+        return I->analysis.font && PANGO_IS_CAIRO_FONT(I->analysis.font) && !(I->analysis.level & 1) &&
+               !I->analysis.extra_attrs;
+    };
+    const int han = int(Han.size()), signs = int(Signs.size());
+    if (g_list_length(items) == 3 && at(0)->offset == 0 && at(0)->length == han && at(1)->length == signs &&
+        at(2)->length == int(More.size()) && drawn(at(0)) && drawn(at(1)) && drawn(at(2)) &&
+        at(0)->analysis.font == at(2)->analysis.font && at(0)->analysis.script == at(2)->analysis.script &&
+        at(0)->analysis.language == at(2)->analysis.language && at(1)->analysis.script == at(0)->analysis.script &&
+        at(1)->analysis.language == at(0)->analysis.language) {
+        F->HanRun = at(0);
+        F->SignRun = at(1);
+    }
+    for (GList* l = items; l; l = l->next)
+        if (l->data != F->HanRun && l->data != F->SignRun) pango_item_free(static_cast<PangoItem*>(l->data));
+    g_list_free(items);
+}
+
+// Shapes a line of Chinese characters among ASCII digits, spaces and signs (its UTF-8 form
+// Text, Units the UTF-16 index of each byte) as its items in F->HanRun's and F->SignRun's
+// analyses in turn, as the itemizer would split it; false where it could split otherwise (a
+// space first, a character outside the Chinese font) or a glyph is missing.
+bool ShapeSplit(TFontFace* F, std::u16string_view S, const std::string& Text, const std::vector<int>& Units,
+                PangoShapeFlags Flags, TShaped& Out) {
+    if (S.empty() || S[0] == u' ') return false;
+    for (char16_t c : S)
+        if (IsHan(c) && !pango_font_has_char(F->HanRun->analysis.font, gunichar(c))) return false;
+    // Which of the two each character is in: a space goes with the Chinese characters only
+    // between two of them or after the last.
+    static std::vector<bool> inHan;
+    inHan.assign(S.size(), false);
+    for (size_t i = 0; i < S.size(); ++i) {
+        if (S[i] != u' ') {
+            inHan[i] = IsHan(S[i]);
+            continue;
+        }
+        size_t next = i;
+        while (next < S.size() && S[next] == u' ') ++next;
+        inHan[i] = inHan[i - 1] && (next == S.size() || IsHan(S[next]));
+    }
+    static PangoGlyphString* glyphs = pango_glyph_string_new();
+    const int n = int(Text.size());
+    int x = 0, byte = 0;
+    size_t i = 0;
+    while (i < S.size()) {
+        const bool han = inHan[i];
+        const int from = byte;
+        for (; i < S.size() && inHan[i] == han; ++i) byte += S[i] < 0x80 ? 1 : 3;
+        const PangoAnalysis& a = (han ? F->HanRun : F->SignRun)->analysis;
+        if (!ShapeByCharacter(a, Flags, S, Units, from, byte - from, glyphs))
+            pango_shape_with_flags(Text.data() + from, byte - from, Text.data(), n, &a, glyphs, Flags);
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(a.font));
+        if (!scaled || !AppendGlyphRun(glyphs, from, Units, n, scaled, x, Out)) {
+            for (TGlyphRun& r : Out.Runs) cairo_scaled_font_destroy(r.Font);
+            Out.Runs.clear();
+            return false;
+        }
+    }
+    Out.Width = PANGO_PIXELS_CEIL(x);
+    Out.Prepared = true;
+    Out.Plain = true;
+    return true;
+}
+
 // Shapes a line of printable ASCII, or of Chinese characters (the unified ideographs of the
 // basic plane) among ASCII digits, spaces and signs, as the layout would, without one; false
 // where the line is no such line, a character is not in the sample's font, or a glyph is
@@ -482,18 +800,22 @@ bool ShapeSimple(TFontFace* F, std::u16string_view S, TShaped& Out) {
         F->AsciiOthers = AsciiSample(F, others.c_str());
         // Chinese on both sides of the signs, so that a change either way is in the sample.
         F->HanOthers = AsciiSample(F, ("单元" + others + "合计").c_str());
+        if (!F->HanOthers) SplitSample(F, "单元", others, "合计");
     }
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(Context(F->Kind)) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    if (han && !F->HanOthers && F->HanRun) return ShapeSplit(F, S, text, units, flags, Out);
     PangoItem* item = han ? F->HanOthers : letter ? F->AsciiLetters : F->AsciiOthers;
     if (!item) return false;
-    // The itemizer would give a character outside the sample's font to another font.
-    if (han)
-        for (char16_t c : S)
-            if (IsHan(c) && !pango_font_has_char(item->analysis.font, gunichar(c))) return false;
     static PangoGlyphString* glyphs = pango_glyph_string_new();
     const int n = int(text.size());
-    pango_shape_with_flags(text.data(), n, text.data(), n, &item->analysis, glyphs,
-                           pango_context_get_round_glyph_positions(Context(F->Kind)) ? PANGO_SHAPE_ROUND_POSITIONS
-                                                                                     : PANGO_SHAPE_NONE);
+    if (!ShapeByCharacter(item->analysis, flags, S, units, 0, n, glyphs)) {
+        // The itemizer would give a character outside the sample's font to another font.
+        if (han)
+            for (char16_t c : S)
+                if (IsHan(c) && !pango_font_has_char(item->analysis.font, gunichar(c))) return false;
+        pango_shape_with_flags(text.data(), n, text.data(), n, &item->analysis, glyphs, flags);
+    }
     cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
     if (!scaled) return false;
     int x = 0;
@@ -545,7 +867,9 @@ bool ShapeItems(TFontFace* F, std::u16string_view S, TShaped& Out) {
     for (GList* l = items; l; l = l->next) {
         auto* item = static_cast<PangoItem*>(l->data);
         if ((item->analysis.level & 1) || !item->analysis.font || !PANGO_IS_CAIRO_FONT(item->analysis.font)) return fail();
-        pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), n, &item->analysis, glyphs, flags);
+        if (!ShapeByCharacter(item->analysis, flags, S, units, item->offset, item->length, glyphs))
+            pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), n, &item->analysis, glyphs,
+                                   flags);
         cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
         if (!scaled || !AppendGlyphRun(glyphs, item->offset, units, n, scaled, x, Out)) return fail();
     }
@@ -772,6 +1096,36 @@ void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
     pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(S.Layout, 0));
 }
 
+// Draws a plain line with its top-left at (X, Y) in the DC's logical space straight onto a
+// raster surface through the line's coverage, clipped to Clip (logical) when given: what
+// ShowShaped's mask does, without a cairo clip, save and restore around it. False where the
+// line is to be drawn through cairo (not plain, scaled, off whole pixels, no coverage yet).
+bool CompositeShaped(TDC* D, TFontFace* F, TShaped& S, int X, int Y, const RECT* Clip) {
+    if (F->ScaleX != 1 || !IsRaster(D)) return false;
+    if (!S.Prepared) PrepareGlyphs(F, S);
+    if (!S.Plain) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(D->Cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
+        return false;
+    // The coverage comes with the line's second drawing, as in ShowShaped.
+    if (!S.Mask && S.Draws == 1) {
+        S.Draws = 2;
+        MakeMask(S);
+    }
+    if (!S.Mask) return false;
+    if (!S.MaskImage) S.MaskImage = CoverageImage(S.Mask);
+    if (!S.MaskImage) return false;
+    const int ox = int(m.x0), oy = int(m.y0);
+    TRect clip;
+    if (Clip)
+        clip = {Clip->Left + ox, Clip->Top + oy, Clip->Left + ox + std::max(0, int(Clip->Right - Clip->Left)),
+                Clip->Top + oy + std::max(0, int(Clip->Bottom - Clip->Top))};
+    CoverageOver(D, S.MaskImage, X + ox + S.MaskX, Y + F->Ascent + oy + S.MaskY, Clip ? &clip : nullptr,
+                 MapForTarget(D, D->S.TextColor));
+    return true;
+}
+
 void MeasureInk(TShaped& S) {
     S.InkKnown = true;
     for (const TGlyphRun& r : S.Runs) {
@@ -980,6 +1334,9 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
         BatchShaped(d, f, Shape(f, s), X + ox, Y + oy, (Options & ETO_CLIPPED) ? Rect : nullptr))
         return 1;
     FlushBatch(d);
+    if (Count > 0 && !opaqueRect && d->S.BkMode != OPAQUE && esc == 0 && !Dx &&
+        CompositeShaped(d, f, Shape(f, s), X + int(ox), Y + int(oy), (Options & ETO_CLIPPED) ? Rect : nullptr))
+        return 1;
     cairo_t* cr = d->Cr;
     if (opaqueRect && !Rect->IsEmpty()) FillBk(d, Rect->Left, Rect->Top, Rect->Width(), Rect->Height());
     if (Count == 0) {
@@ -1405,20 +1762,33 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
     }
     if (lines.empty() || !Prepare(d)) return result;
     cairo_t* cr = d->Cr;
-    cairo_save(cr);
-    if (!(Format & DT_NOCLIP)) {
-        cairo_rectangle(cr, Rect->Left, Rect->Top, std::max(0, w), std::max(0, Rect->Bottom - Rect->Top));
-        cairo_clip(cr);
-    }
+    // The cairo clip is set once a line needs cairo: a plain line goes straight to the pixels.
+    bool clipped = false;
+    const auto clip = [&] {
+        if (clipped) return;
+        clipped = true;
+        cairo_save(cr);
+        if (!(Format & DT_NOCLIP)) {
+            cairo_rectangle(cr, Rect->Left, Rect->Top, std::max(0, w), std::max(0, Rect->Bottom - Rect->Top));
+            cairo_clip(cr);
+        }
+    };
     for (auto& l : lines) {
         int x = Rect->Left;
         if (Format & DT_CENTER) x = Rect->Left + (w - l.Width) / 2;
         else if (Format & DT_RIGHT) x = Rect->Right - l.Width;
+        const bool underline = l.Underline >= 0 && size_t(l.Underline) < l.Text.size() && !(Format & DT_HIDEPREFIX);
+        if (d->S.BkMode != OPAQUE && !underline && !l.Text.empty() &&
+            CompositeShaped(d, f, l.ShapedIn(f), x, y, (Format & DT_NOCLIP) ? nullptr : Rect)) {
+            y += lh;
+            continue;
+        }
+        clip();
         if (d->S.BkMode == OPAQUE) FillBk(d, x, y, l.Width, lh);
         if (!l.Text.empty()) {
             SetColor(d, d->S.TextColor);
             ShowShaped(d, f, l.ShapedIn(f), x, y);
-            if (l.Underline >= 0 && size_t(l.Underline) < l.Text.size() && !(Format & DT_HIDEPREFIX)) {
+            if (underline) {
                 std::vector<int> ends = CharEnds(f, l.Text);
                 int x0 = l.Underline > 0 ? ends[size_t(l.Underline) - 1] : 0, x1 = ends[size_t(l.Underline)];
                 cairo_save(cr);
@@ -1430,7 +1800,7 @@ int DrawTextW(HDC DC, const WCHAR* Text, int Count, RECT* Rect, UINT Format) {
         }
         y += lh;
     }
-    cairo_restore(cr);
+    if (clipped) cairo_restore(cr);
     Drawn(d);
     return result;
 }

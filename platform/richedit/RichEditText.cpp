@@ -436,13 +436,38 @@ std::u16string TRichEditor::ShownRangeText(int From, int To, bool CrLf) const {
 std::string TRichEditor::TextBytes(int From, int To, bool Unicode, int CodePage) const {
     std::u16string t = RangeText(From, To, true);
     if (Unicode) return std::string(reinterpret_cast<const char*>(t.data()), t.size() * 2);
-    if (CodePage == 936 || CodePage == 0) return WideToAnsi(t);
+    return InCodePage(t, CodePage);
+}
+
+std::string TRichEditor::InCodePage(std::u16string_view Text, int CodePage, size_t MaxBytes, const char* DefaultChar,
+                                    BOOL* UsedDefault) {
+    // The system's ANSI code page (0) is the simplified-Chinese one here.
+    if (CodePage == 0) CodePage = 936;
+    const std::string_view fallback = DefaultChar && *DefaultChar ? std::string_view(DefaultChar, 1) : "?";
+    if (UsedDefault) *UsedDefault = FALSE;
     std::string out;
-    for (size_t i = 0; i < t.size();) {
-        i += EncodeInCodePage(CodePage, std::u16string_view(t).substr(i), out);
-        if (i < t.size()) {
-            out.push_back('?');
-            i += (t[i] >= 0xD800 && t[i] <= 0xDBFF && i + 1 < t.size()) ? 2 : 1;
+    for (size_t i = 0; i < Text.size();) {
+        const size_t before = out.size();
+        const size_t done = EncodeInCodePage(CodePage, Text.substr(i), out);
+        if (out.size() > MaxBytes) {
+            // Keep only whole characters that fit.
+            out.resize(before);
+            for (size_t k = i; k < i + done;) {
+                const size_t len = (Text[k] >= 0xD800 && Text[k] <= 0xDBFF && k + 1 < i + done) ? 2 : 1;
+                std::string one;
+                EncodeInCodePage(CodePage, Text.substr(k, len), one);
+                if (out.size() + one.size() > MaxBytes) break;
+                out += one;
+                k += len;
+            }
+            return out;
+        }
+        i += done;
+        if (i < Text.size()) {
+            if (out.size() + 1 > MaxBytes) break;
+            out += fallback;
+            if (UsedDefault) *UsedDefault = TRUE;
+            i += (Text[i] >= 0xD800 && Text[i] <= 0xDBFF && i + 1 < Text.size()) ? 2 : 1;
         }
     }
     return out;

@@ -292,12 +292,12 @@ LRESULT TRichEditor::Dispatch(UINT Msg, WPARAM wParam, LPARAM lParam) {
                 out[n] = 0;
                 return LRESULT(n);
             }
-            const std::string bytes = WideToAnsi(t);
-            const size_t n = std::min(bytes.size(), size_t(g->cb) - 1);
+            const std::string bytes =
+                TRichEditor::InCodePage(t, int(g->codepage), size_t(g->cb) - 1, g->lpDefaultChar, g->lpUsedDefChar);
             auto* out = reinterpret_cast<char*>(lParam);
-            std::memcpy(out, bytes.data(), n);
-            out[n] = 0;
-            return LRESULT(n);
+            std::memcpy(out, bytes.data(), bytes.size());
+            out[bytes.size()] = 0;
+            return LRESULT(bytes.size());
         }
         case EM_GETTEXTLENGTHEX: {
             const auto* g = reinterpret_cast<const GETTEXTLENGTHEX*>(wParam);
@@ -305,7 +305,7 @@ LRESULT TRichEditor::Dispatch(UINT Msg, WPARAM wParam, LPARAM lParam) {
             DWORD flags = g ? g->flags : 0;
             UINT cp = g ? g->codepage : 1200;
             std::u16string t = RangeText(0, FDoc.Length(), flags & GTL_USECRLF);
-            if ((flags & GTL_NUMBYTES) && cp != 1200) return LRESULT(WideToAnsi(t).size());
+            if ((flags & GTL_NUMBYTES) && cp != 1200) return LRESULT(TRichEditor::InCodePage(t, int(cp)).size());
             if (flags & GTL_NUMBYTES) return LRESULT(t.size() * 2);
             return LRESULT(t.size());
         }

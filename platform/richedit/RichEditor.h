@@ -87,6 +87,10 @@ private:
     LRESULT StreamIn(WPARAM Format, EDITSTREAM* Stream);
     LRESULT StreamOut(WPARAM Format, EDITSTREAM* Stream);
     std::string TextBytes(int From, int To, bool Unicode, int CodePage) const;
+    // Text in a code page (0: the system's ANSI one), at most MaxBytes of whole characters; a
+    // character without a form there becomes DefaultChar ('?' when none), noted in UsedDefault.
+    static std::string InCodePage(std::u16string_view Text, int CodePage, size_t MaxBytes = std::string::npos,
+                                  const char* DefaultChar = nullptr, BOOL* UsedDefault = nullptr);
     void SetText(std::u16string_view Text);
     void LoadContent(const TRichFragment& Piece, const TRichParaFormat& LastPara, const TRichCharFormat* LastChar);
     std::u16string RangeText(int From, int To, bool CrLf) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "../gdi/ImageCodecs.h"
 #include "../rtl/Exceptions.h"
@@ -231,6 +232,38 @@ void TFont::SetPixelsPerInch(int Value) {
 
 TPen::~TPen() { FreeHandle(); }
 
+namespace {
+
+// Pens and brushes of one look shared by every canvas, kept for the program's life: a grid
+// switches its canvas's colours per cell, and would otherwise make and free an object each
+// time. Shared objects are permanent, so deleting one by its handle leaves it be.
+constexpr size_t kMaxSharedObjects = 1024;
+
+std::unordered_map<uint64_t, HGDIOBJ>& SharedObjects() {
+    static auto* m = new std::unordered_map<uint64_t, HGDIOBJ>();
+    return *m;
+}
+
+uint64_t LookKey(unsigned Kind, unsigned Style, unsigned Width, COLORREF Color) {
+    return uint64_t(Kind) << 62 | uint64_t(Style & 0x3F) << 56 | uint64_t(Width) << 24 | (Color & 0xFFFFFF);
+}
+
+// The shared object of Key, made by Make when first asked.
+template <class THandle, class TMake>
+THandle SharedObject(uint64_t Key, TMake Make) {
+    auto& objects = SharedObjects();
+    auto it = objects.find(Key);
+    if (it != objects.end()) return static_cast<THandle>(it->second);
+    THandle h = Make();
+    if (h && objects.size() < kMaxSharedObjects) {
+        MakeGdiObjectPermanent(h);
+        objects.emplace(Key, h);
+    }
+    return h;
+}
+
+}  // namespace
+
 void TPen::FreeHandle() {
     if (FHandle) DeleteObject(FHandle);
     FHandle = nullptr;
@@ -239,14 +272,15 @@ void TPen::FreeHandle() {
 HPEN TPen::GetHandle() {
     if (FHandle) return FHandle;
     COLORREF c = ColorToRGB(FColor) & 0xFFFFFF;
-    if (FStyle == psAlternate) {
-        LOGBRUSH lb{BS_SOLID, c, 0};
-        FHandle = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr);
-    } else {
+    FHandle = SharedObject<HPEN>(LookKey(0, unsigned(FStyle), unsigned(FWidth), c), [&] {
+        if (FStyle == psAlternate) {
+            LOGBRUSH lb{BS_SOLID, c, 0};
+            return ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr);
+        }
         static const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL,
                                      PS_INSIDEFRAME, PS_SOLID, PS_SOLID};
-        FHandle = CreatePen(styles[FStyle], FWidth, c);
-    }
+        return CreatePen(styles[FStyle], FWidth, c);
+    });
     return FHandle;
 }
 
@@ -307,17 +341,19 @@ void TBrush::FreeHandle() {
 
 HBRUSH TBrush::GetHandle() {
     if (FHandle) return FHandle;
-    COLORREF c = ColorToRGB(FColor) & 0xFFFFFF;
     if (FBitmap && !FBitmap->GetEmpty()) {
         FHandle = CreatePatternBrush(FBitmap->GetHandle());
-    } else if (FStyle == bsSolid) {
-        FHandle = CreateSolidBrush(c);
-    } else if (FStyle == bsClear) {
-        LOGBRUSH lb{BS_NULL, 0, 0};
-        FHandle = CreateBrushIndirect(&lb);
-    } else {
-        FHandle = CreateHatchBrush(HS_HORIZONTAL + (FStyle - bsHorizontal), c);
+        return FHandle;
     }
+    COLORREF c = FStyle == bsClear ? 0 : ColorToRGB(FColor) & 0xFFFFFF;
+    FHandle = SharedObject<HBRUSH>(LookKey(1, unsigned(FStyle), 0, c), [&] {
+        if (FStyle == bsSolid) return CreateSolidBrush(c);
+        if (FStyle == bsClear) {
+            LOGBRUSH lb{BS_NULL, 0, 0};
+            return CreateBrushIndirect(&lb);
+        }
+        return CreateHatchBrush(HS_HORIZONTAL + (FStyle - bsHorizontal), c);
+    });
     return FHandle;
 }
 

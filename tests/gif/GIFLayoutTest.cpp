@@ -429,6 +429,13 @@ TEST(GIFLayout, ALaterFramePastTheScreenLeavesTheScreenAsItIs) {
     ASSERT_NO_THROW(img.Draw(paper.GetCanvas(), TRect{0, 0, 8, 8}));
     EXPECT_EQ(paper.GetCanvas()->GetPixel(1, 1) & 0xFFFFFF, TColor(RGB(255, 0, 0)));
     EXPECT_EQ(paper.GetCanvas()->GetPixel(6, 6) & 0xFFFFFF, TColor(RGB(0, 0, 255)));
+    // The screen's size can be set again, and one side changed, with that frame still past the
+    // other side; a side that would cut a frame is refused.
+    EXPECT_NO_THROW(img.SetWidth(4));
+    EXPECT_NO_THROW(img.SetHeight(6));
+    EXPECT_EQ(img.GetHeight(), 6);
+    EXPECT_THROW(img.SetWidth(5), GIFException);
+    EXPECT_EQ(img.GetWidth(), 4);
 }
 
 TEST(GIFLayout, PixelsOutsideTheTableAreRefusedBeforeAnythingIsWritten) {

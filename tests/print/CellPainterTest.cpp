@@ -102,6 +102,16 @@ constexpr TColor Gray = TColor(0x808080);
 
 void SetBack(TRyxGrid* G, TColor C) { G->Cells(1, 1)->SetBackColor(C); }
 
+// A picture of one colour, W by H pixels, for a cell's or a column's graphic.
+template <class TGraphicOwner>
+void SolidPicture(TGraphicOwner* Graphic, Integer W, Integer H, TColor C) {
+    TBitmap b;
+    b.SetSize(W, H);
+    b.GetCanvas()->GetBrush()->SetColor(C);
+    b.GetCanvas()->FillRect({0, 0, W, H});
+    Graphic->SetBitmap(&b);
+}
+
 // (1, 1) as the last position, so that no neighbour's lines cover its right and bottom edges.
 void Last(TRyxGrid* G) {
     G->SetRows(2);
@@ -194,11 +204,7 @@ const TLookRow Rows[] = {
      pbAnywhere, {}, clRed, clRed},
     {"picture",
      [](TRyxGrid* G, TRyxPrint*) {
-         TBitmap b;
-         b.SetSize(20, 10);
-         b.GetCanvas()->GetBrush()->SetColor(clRed);
-         b.GetCanvas()->FillRect({0, 0, 20, 10});
-         G->Cells(1, 1)->GetGraphic()->SetBitmap(&b);
+         SolidPicture(G->Cells(1, 1)->GetGraphic(), 20, 10, clRed);
      },
      pbAnywhere, {}, clRed, clRed},
     {"check box",
@@ -207,6 +213,82 @@ const TLookRow Rows[] = {
          G->Cells(1, 1)->SetChecked(true);
      },
      pbAnywhere, {}, clBlack, clBlack},
+    // Tiles cover the picture area from its corner, on the device or through a bitmap alike.
+    {"tiled picture",
+     [](TRyxGrid* G, TRyxPrint*) {
+         SolidPicture(G->Cells(1, 1)->GetGraphic(), 8, 8, clRed);
+         G->Cells(1, 1)->SetTileGraphic(true);
+     },
+     pbAt, {6, 4}, clRed, clRed},
+    // A printer without colour prints no picture of a cell object...
+    {"picture without colour",
+     [](TRyxGrid* G, TRyxPrint* P) {
+         P->SetColorPrinter(false);
+         SolidPicture(G->Cells(1, 1)->GetGraphic(), 20, 10, clRed);
+     },
+     pbAnywhere, {}, clRed, clNone},
+    // ...but a slot's column picture all the same.
+    {"column picture of a slot without colour",
+     [](TRyxGrid* G, TRyxPrint* P) {
+         P->SetColorPrinter(false);
+         SolidPicture(G->Columns(1)->GetGraphic(), 20, 10, clRed);
+     },
+     pbAnywhere, {}, clRed, clRed},
+    // The transparent colour shows the fill in the grid and white paper on paper.
+    {"transparent picture",
+     [](TRyxGrid* G, TRyxPrint*) {
+         SetBack(G, clYellow);
+         SolidPicture(G->Cells(1, 1)->GetGraphic(), 20, 10, clBlue);
+         G->Cells(1, 1)->SetTransparent(true);
+         G->Cells(1, 1)->SetTransparentColor(clBlue);
+     },
+     pbAt, {26, 10}, clYellow, clWhite},
+    // Radio captions in the cell's font, with the override's colour, on both.
+    {"radio items",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetCellType(ctRadioButton);
+         G->Cells(1, 1)->GetItems()->Add(u"a");
+         G->Cells(1, 1)->GetItems()->Add(u"b");
+         G->Cells(1, 1)->SetItemIndex(1);
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) D->SetFontColor(clRed);
+         };
+     },
+     pbAt, {-4, -3}, clWhite, clWhite, clRed, clRed},
+    // A handler that takes the drawing over leaves only its own drawing, on both.
+    {"drawing taken over by OnDrawCell",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetText(u"abc");
+         G->OnDrawCell = [](TObject*, Integer R, Integer C, TCanvas* Canvas, const TRect& Rect, bool& Handled) {
+             if (R != 1 || C != 1) return;
+             Canvas->GetBrush()->SetColor(clRed);
+             Canvas->FillRect(Rect);
+             Handled = true;
+         };
+     },
+     pbAt, {-4, 3}, clRed, clRed},
+    // The handler draws in the cell's font with the override's attributes, on both.
+    {"OnDrawCell in the override's font",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->OnGetCellData = [](TObject*, Integer R, Integer C, TCellData* D) {
+             if (R == 1 && C == 1) D->SetFontColor(clRed);
+         };
+         G->OnDrawCell = [](TObject*, Integer R, Integer C, TCanvas* Canvas, const TRect& Rect, bool& Handled) {
+             if (R != 1 || C != 1) return;
+             Canvas->GetBrush()->SetStyle(bsClear);
+             Canvas->TextOut(Rect.Left + 2, Rect.Top + 2, u"WW");
+             Handled = true;
+         };
+     },
+     pbAnywhere, {}, clRed, clRed},
+    // Both hatch a cell of the bias colour over its back colour.
+    {"hatch over a back colour",
+     [](TRyxGrid* G, TRyxPrint*) {
+         SetBack(G, clYellow);
+         G->Cells(1, 1)->SetBrushStyle(bsVertical);
+         G->Cells(1, 1)->SetBiasColor(clBlue);
+     },
+     pbAnywhere, {}, clYellow, clYellow},
     // A cell object takes the override over the event on both.
     {"event and override colours of a cell",
      [](TRyxGrid* G, TRyxPrint*) {
@@ -266,6 +348,36 @@ const TLookRow Rows[] = {
      pbAt, {-4, 3}, clYellow, clYellow, clRed, clBlack},
     {"empty slot", [](TRyxGrid* G, TRyxPrint*) { G->Columns(1)->SetBackColor(clAqua); }, pbAt, {-4, 3}, clAqua,
      clAqua},
+    // Lines and frames: the left side of (1, 1) is probed.
+    {"frame",
+     [](TRyxGrid* G, TRyxPrint*) {
+         TCellInfo* c = G->Cells(1, 1);
+         c->SetLeftFrame(true);
+         c->SetLeftFrameWidth(2);
+         c->SetLeftFrameColor(clRed);
+     },
+     pbAt, {0, 12}, clRed, clRed},
+    {"switched-off side",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Columns(0)->SetBackColor(clYellow);
+         G->Cells(1, 1)->SetLeftLine(false);
+     },
+     pbAt, {0, 12}, clYellow, clYellow},
+    // Black and white paper paints a switched-off side white.
+    {"switched-off side in black and white",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Columns(0)->SetBackColor(clAqua);
+         G->Cells(1, 1)->SetLeftLine(false);
+     },
+     pbAt, {0, 12}, clAqua, clWhite, clNone, clNone, true},
+    // Paper rules an empty ledger slot whose print-currency-line switch is on.
+    {"empty ledger slot",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Columns(1)->SetValueType(vtCurrency);
+         G->Columns(1)->SetShowCurrencyLine(true);
+         G->Columns(1)->SetPrintCurrencyLine(true);
+     },
+     pbAnywhere, {}, clNone, clRed},
     // Paper draws a slot's lines only with its grid-line switch.
     {"slot lines without grid lines", [](TRyxGrid*, TRyxPrint* P) { P->SetPrintGridLine(false); }, pbAt, {0, 12},
      clSilver, clWhite},

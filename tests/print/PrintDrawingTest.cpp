@@ -7,6 +7,9 @@
 #include "grid/TextOutput.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Restore.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Pictures.h"
 #include "PdfTools.h"
 
 namespace tarvex::test {
@@ -421,6 +424,91 @@ TEST_F(PrintDrawTest, DrawRectAndRadioFit) {
             EXPECT_EQ(t[0].X, t[1].X);
         }
     }
+}
+
+// A check box is 11 pixels at print zoom 100, zoomed and cut toward zero, centred in the
+// graphic margins; radio glyphs follow the same zoom.
+TEST_F(PrintDrawTest, CheckBoxAndRadioGlyphsFollowThePrintZoom) {
+    const struct {
+        Integer Zoom, Side;
+    } cases[] = {{100, 11}, {137, 15}, {200, 22}, {63, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Zoom);
+        TearDown();
+        SetUp();
+        Sheet(3, 3, 70, 30);
+        Print->SetPrintZoom(c.Zoom);
+        Grid->Cells(1, 1)->SetCellType(ctCheckBox);
+        Grid->Cells(1, 1)->SetChecked(true);
+        const TRect r = Grid->GetCellPrintRect(1, 1);
+        auto m = Region(1.0);
+        auto picture = Picture(m.get());
+        // The flat box's frame is in the button-shadow grey.
+        TRect box{r.Right, r.Bottom, r.Left, r.Top};
+        for (Integer y = r.Top + 1; y < r.Bottom; ++y)
+            for (Integer x = r.Left + 1; x < r.Right; ++x)
+                if ((ColorToRGB(picture->GetCanvas()->GetPixel(x, y)) & 0xFFFFFF) == 0x808080) {
+                    box.Left = std::min(box.Left, x);
+                    box.Top = std::min(box.Top, y);
+                    box.Right = std::max(box.Right, x + 1);
+                    box.Bottom = std::max(box.Bottom, y + 1);
+                }
+        EXPECT_EQ(box.Width(), c.Side);
+        EXPECT_EQ(box.Height(), c.Side);
+        const Integer lm = 4 * c.Zoom / 100, rm = 4 * c.Zoom / 100;
+        EXPECT_EQ(box.Left, r.Left + lm + (r.Width() - lm - rm - c.Side) / 2);
+        // A radio caption starts after the zoomed glyph box and gap; the next item after a
+        // zoomed gap.
+        TRyxStrings items;
+        items.Add(u"Aa");
+        items.Add(u"Bbb");
+        TMetafileEn radio;
+        radio.SetWidth(800);
+        radio.SetHeight(200);
+        Integer first = 0;
+        {
+            TMetafileCanvasEn canvas(&radio, nullptr);
+            first = CanvasTextWidth(&canvas, u"Aa");
+            Print->DrawRadioButton(&canvas, {10, 10, 790, 190}, &items, 0, 1.0, 1.0);
+        }
+        const std::vector<TLogText> t = TextLog(&radio);
+        ASSERT_EQ(t.size(), 2u);
+        const Integer glyph = (12 * c.Zoom + 50) / 100, gap = (3 * c.Zoom + 50) / 100;
+        EXPECT_EQ(t[0].X, 10 + glyph + gap);
+        EXPECT_EQ(t[1].X, t[0].X + first + gap + glyph + gap);
+    }
+}
+
+// A picture whose data does not decode prints nothing, plain, stretched or tiled, and the
+// rest of the region prints on.
+TEST_F(PrintDrawTest, BadPictureDataPrintsNothingAndTheRegionGoesOn) {
+    Sheet(3, 3, 70, 30);
+    const std::string inputs[] = {
+        std::string("BM\x10\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00", 16),
+        std::string("BM") + std::string(60, '\xFF'),
+        std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00", 15),
+        std::string("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR", 16),
+        std::string("garbage"),
+    };
+    TCellInfo* c = Grid->Cells(1, 1);
+    Grid->Cells(2, 2)->SetText(u"after");
+    for (const std::string& bytes : inputs)
+        for (bool stretch : {false, true}) {
+            TMemoryStream ms;
+            ms.Write(bytes.data(), static_cast<Integer>(bytes.size()));
+            ms.SetPosition(0);
+            try {
+                c->GetGraphic()->LoadFromStream(&ms);
+            } catch (const Exception&) {
+            }
+            c->SetStretch(stretch);
+            c->SetTileGraphic(stretch);
+            std::unique_ptr<TMetafileEn> m;
+            ASSERT_NO_THROW(m = Region(6.25));
+            bool after = false;
+            for (const TLogText& t : TextLog(m.get())) after = after || t.Text == u"after";
+            EXPECT_TRUE(after) << bytes.size() << " " << stretch;
+        }
 }
 
 // Printing the pages of a large sparse grid makes no cell object.

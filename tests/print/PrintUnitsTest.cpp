@@ -17,6 +17,36 @@ TEST(PrintRounding, HalfAwayFromZeroOnFourDecimals) {
     for (auto c : cases) EXPECT_EQ(Int64(RoundHalfAway(c.X)), c.Want) << c.X;
 }
 
+// The rule written out plainly: four decimals rounded half to even, then half away from zero.
+double FourDecimalsThenHalfAway(double X) {
+    if (!std::isfinite(X) || X == std::trunc(X)) return X;
+    const long double m = std::fabs(static_cast<long double>(X));
+    const long double n = std::nearbyint(m * 10000.0L);
+    const long double d = std::fmod(n, 10000.0L);
+    const long double r = d == 0 ? n / 10000.0L : std::trunc(m) + (d >= 5000 ? 1 : 0);
+    return static_cast<double>(X < 0 ? -r : r);
+}
+
+TEST(PrintRounding, AgreesWithTheFourDecimalRuleAcrossFractions) {
+    // Whole parts small and large, fractions on a fine grid and beside every edge of a step.
+    const double wholes[] = {0, 1, 7, 599, 4961, 123456, 99999999, 999999999, 1e9, 3e12};
+    const double edges[] = {0.00004, 0.00005, 0.00006, 0.001, 0.4999, 0.49994, 0.49995, 0.49996, 0.499,
+                            0.5, 0.501, 0.5001, 0.50004, 0.50005, 0.50006, 0.999, 0.9999, 0.99994, 0.99995,
+                            0.99996, 0.25, 0.75, 1e-12, 1 - 1e-12};
+    for (double w : wholes) {
+        for (int k = 0; k <= 2000; ++k) {
+            const double x = w + k / 2000.0;
+            for (double v : {x, -x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)})
+                ASSERT_EQ(RoundHalfAway(v), FourDecimalsThenHalfAway(v)) << v;
+        }
+        for (double e : edges)
+            for (double v : {w + e, -(w + e), std::nextafter(w + e, 0.0), std::nextafter(w + e, 1e300)})
+                ASSERT_EQ(RoundHalfAway(v), FourDecimalsThenHalfAway(v)) << v;
+    }
+    for (double v : {0.6 * 96 / 72, 600 / 96.0 * 13, 72 / 600.0 * 5, -1e-300, 1e300})
+        EXPECT_EQ(RoundHalfAway(v), FourDecimalsThenHalfAway(v)) << v;
+}
+
 std::vector<WideString> Pages(const WideString& Text, Integer Count) {
     TStringList l;
     ParsePageNumbers(Text, &l, Count);

@@ -88,6 +88,33 @@ TEST_F(PrinterPage, CellBordersOfOnePenAreOnePath) {
     EXPECT_TRUE(Light(page.At(1150, 1150)));
 }
 
+TEST_F(PrinterPage, LinesStoppingShortOfACoveringCrossLineAreOneSegment) {
+    if (!test::HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    // A printed grid's columns stop short of the row lines they meet, whose width fills the
+    // gap; a line at the right broken where no row line reaches keeps its gap.
+    Pen(Black, 6);
+    for (int r = 0; r <= 10; ++r) Line(100, 100 + r * 100, 1100, 100 + r * 100);
+    for (int c = 0; c <= 10; ++c)
+        for (int r = 0; r < 10; ++r) Line(100 + c * 100, 100 + r * 100 + 6, 100 + c * 100, 100 + r * 100 + 94);
+    Line(1150, 100, 1150, 600);
+    Line(1150, 700, 1150, 1100);
+    const std::string file = File;
+    const test::TPdfRaster page = Finish();
+    const std::string s = test::PdfStreams(file);
+    EXPECT_EQ(test::PdfOperatorCount(s, "S"), 1);
+    EXPECT_EQ(test::PdfOperatorCount(s, "m"), 11 + 11 + 2);
+    ASSERT_EQ(page.Width, PageW);
+    // Each column dark through every crossing and between them.
+    for (int c = 0; c <= 10; ++c)
+        for (int r = 1; r < 10; ++r)
+            for (int y : {100 + r * 100 - 4, 100 + r * 100, 100 + r * 100 + 4, 150 + r * 100})
+                EXPECT_TRUE(Dark(page.At(100 + c * 100, y))) << c << "," << y;
+    EXPECT_TRUE(Dark(page.At(1150, 300)));
+    EXPECT_TRUE(Dark(page.At(1150, 900)));
+    EXPECT_TRUE(Light(page.At(1150, 650)));
+    EXPECT_TRUE(Light(page.At(150, 150)));
+}
+
 TEST_F(PrinterPage, DrawingInBetweenKeepsTheOrderDrawn) {
     if (!test::HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
     Pen(Black, 20);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "FontFiles.h"
@@ -418,7 +419,9 @@ TEST(TextOut, AnAsciiOrChineseLineMeasuresAndDrawsAsAnyOtherLine) {
     const std::u16string lines[] = {u"AVAVAV", u"Tomorrow, Wave", u"12345.67", u"t977", u"office fi ffl",
                                     u"(a) [b] {c} ~!@#$%^&*", u" x ", u"单元 1500123", u"12单元",
                                     u"合计: (1,234.50) ~", u"一二三", u"鿿龥 9", u"Total 合计 AV", u"é à ü, naïve",
-                                    u"Ωmega 単 カタカナ", u"(合计)"};
+                                    u"Ωmega 単 カタカナ", u"(合计)", u"1/2 3/4 1/4", u"单元 1/2", u"11 111 17",
+                                    u"单元 11", u"T1 A7 L' V.", u"12 单元", u"单 元  1 2", u"(合计) 12", u" 单元",
+                                    u"单元 ", u"1单2元3", u"1/2单元"};
     const std::string pdf = (std::filesystem::temp_directory_path() /
                              ("tarvex-ascii-" + std::to_string(getpid()) + ".pdf")).string();
     HDC printer = CreatePdfDC(pdf, 1200, 1200, 600);
@@ -473,4 +476,106 @@ TEST(TextCache, PastItsBoundOnlyTheLeastRecentlyUsedLineIsLetGo) {
     t.Extent(line(1));  // the one let go: shaped again, in place of the next oldest
     EXPECT_EQ(gdi::ShapedLinesLetGo(), before + 2);
     EXPECT_EQ(gdi::ShapedLineCount(), limit);
+}
+
+// A line is shaped from its characters shaped alone where the font changes none of them by
+// its neighbours; neighbours it kerns or joins (the figures of a fraction) keep the line's
+// own shaping. Every two of such characters side by side measure and draw as through a
+// layout, in a face without kerning, one that kerns figures and one that kerns letters.
+TEST(TextOut, EveryTwoNeighboursShapeAsThroughALayout) {
+    // With letters, and without: Chinese among figures and signs alone is its own case.
+    const std::u16string sets[] = {u"0123456789 .,-/:()%$AVTfi单元合计", u"0123456789 .,-/:()%$单元合计"};
+    for (const char16_t* face : {u"宋体", u"Tahoma", u"Arial"})
+        for (const std::u16string& chars : sets)
+            for (const char16_t a : chars) {
+                std::u16string line;
+                for (const char16_t b : chars) line += std::u16string{a, b, u' '};
+                SCOPED_TRACE(WideToUtf8(std::u16string(face) + u" / " + line));
+                const std::u16string general = line + u"\u200B";
+                TTextDC t(Font(face, -12), 900, 20), u(Font(face, -12), 900, 20);
+                SetBkMode(t.DC, TRANSPARENT);
+                SetBkMode(u.DC, TRANSPARENT);
+                gdi::ShapeThroughLayoutOnly(true);
+                const int generalWidth = u.Extent(general).cx;
+                TextOutW(u.DC, 2, 2, general.data(), int(general.size()));
+                gdi::ShapeThroughLayoutOnly(false);
+                EXPECT_EQ(t.Extent(line).cx, generalWidth);
+                TextOutW(t.DC, 2, 2, line.data(), int(line.size()));
+                EXPECT_EQ(t.Snapshot(), u.Snapshot());
+            }
+}
+
+// A line drawn again comes from the coverage kept of its glyphs, laid straight onto the
+// pixels: it shows what its first drawing showed, within the same clip (the DC's region,
+// ExtTextOut's rectangle, DrawText's rectangle), at the same origin and alignment.
+TEST(TextOut, ALineDrawnAgainShowsThePixelsOfItsFirstDrawing) {
+    struct TCase {
+        const char* Name;
+        std::function<void(HDC, const std::u16string&)> Draw;
+        RECT Blank;  // stays white: outside the clip
+    };
+    const auto text = [](HDC DC, int X, int Y, const std::u16string& S) {
+        TextOutW(DC, X, Y, S.data(), int(S.size()));
+    };
+    const TCase cases[] = {
+        {"plain", [&](HDC DC, const std::u16string& S) { text(DC, 3, 4, S); }, {0, 0, 3, 40}},
+        {"clipped rectangle",
+         [](HDC DC, const std::u16string& S) {
+             RECT r{10, 2, 50, 14};
+             ExtTextOutW(DC, 3, 4, ETO_CLIPPED, &r, S.data(), UINT(S.size()), nullptr);
+         },
+         {50, 0, 120, 40}},
+        {"region of two rectangles",
+         [&](HDC DC, const std::u16string& S) {
+             HRGN a = CreateRectRgn(0, 0, 30, 40), b = CreateRectRgn(45, 0, 120, 40);
+             CombineRgn(a, a, b, RGN_OR);
+             ExtSelectClipRgn(DC, a, RGN_COPY);
+             text(DC, 3, 4, S);
+             SelectClipRgn(DC, nullptr);
+             DeleteObject(a);
+             DeleteObject(b);
+         },
+         {30, 0, 45, 40}},
+        {"moved origin",
+         [&](HDC DC, const std::u16string& S) {
+             SetViewportOrgEx(DC, 7, 3, nullptr);
+             IntersectClipRect(DC, 5, 0, 60, 12);
+             text(DC, 0, 0, S);
+             SelectClipRgn(DC, nullptr);
+             SetViewportOrgEx(DC, 0, 0, nullptr);
+         },
+         {67, 0, 120, 40}},
+        {"centred on the baseline",
+         [&](HDC DC, const std::u16string& S) {
+             SetTextAlign(DC, TA_CENTER | TA_BASELINE);
+             text(DC, 60, 20, S);
+             SetTextAlign(DC, TA_LEFT | TA_TOP);
+         },
+         {0, 25, 120, 40}},
+        {"DrawText",
+         [](HDC DC, const std::u16string& S) {
+             RECT r{5, 5, 45, 15};
+             DrawTextW(DC, S.data(), int(S.size()), &r, DT_SINGLELINE);
+         },
+         {45, 0, 120, 40}},
+    };
+    int n = 0;
+    for (const char16_t* face : {u"宋体", u"Tahoma", u"Arial"})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(WideToUtf8(std::u16string(face)) + " / " + c.Name);
+            // A line of its own, never drawn before.
+            const std::u16string line = u"覆盖 AVfi " + WideString(IntToStr(Integer(++n)));
+            TTextDC t(Font(face, -13), 120, 40);
+            SetBkMode(t.DC, TRANSPARENT);
+            SetTextColor(t.DC, RGB(200, 30, 60));
+            c.Draw(t.DC, line);
+            const std::vector<COLORREF> first = t.Snapshot();
+            EXPECT_GT(t.Count(RGB(200, 30, 60)), 5);
+            EXPECT_EQ(t.Count(kWhite, c.Blank), (c.Blank.Right - c.Blank.Left) * (c.Blank.Bottom - c.Blank.Top));
+            for (int again = 0; again < 2; ++again) {
+                t.Clear(kWhite);
+                c.Draw(t.DC, line);
+                EXPECT_EQ(t.Snapshot(), first);
+            }
+        }
 }

@@ -1,4 +1,6 @@
 // The rich edit window driven by messages and input.
+#include <cstring>
+
 #include "RichEditFixture.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Selection.h"
@@ -245,6 +247,41 @@ TEST_F(Engine, TheShownTextLeavesALinksHiddenInstructionOut) {
     g = GETTEXTEX{8, GT_SELECTION | GT_NOHIDDENTEXT, 1200, nullptr, nullptr};
     EXPECT_EQ(Send(EM_GETTEXTEX, WPARAM(&g), LPARAM(wide)), 3);   // as much as the buffer holds
     EXPECT_EQ(std::u16string(wide), u"see");
+}
+
+// Bytes come in the code page asked for, whole characters only where the buffer ends, and a
+// character the page lacks becomes the default character the caller gave.
+TEST_F(Engine, TextComesInTheCodePageAskedFor) {
+    SetText("\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9");   // 中文 café
+    struct Case {
+        UINT CodePage;
+        DWORD Size;
+        const char* Default;
+        std::string Bytes;
+        BOOL UsedDefault;
+    };
+    const Case cases[] = {
+        {65001, 64, nullptr, "\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9", FALSE},
+        {936, 64, nullptr, "\xd6\xd0\xce\xc4 caf\xa8\xa6", FALSE},
+        {0, 64, nullptr, "\xd6\xd0\xce\xc4 caf\xa8\xa6", FALSE},
+        {1252, 64, nullptr, "?? caf\xe9", TRUE},
+        {1252, 64, "#", "## caf\xe9", TRUE},
+        {936, 4, nullptr, "\xd6\xd0", FALSE},      // 3 bytes of room: the second character does not fit
+        {65001, 6, nullptr, "\xe4\xb8\xad", FALSE},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        std::memset(out, 'x', sizeof out);
+        BOOL used = 2;
+        GETTEXTEX g{c.Size, GT_DEFAULT, c.CodePage, c.Default, &used};
+        EXPECT_EQ(Send(EM_GETTEXTEX, WPARAM(&g), LPARAM(out)), LRESULT(c.Bytes.size())) << c.CodePage << " " << c.Size;
+        EXPECT_EQ(std::string(out), c.Bytes) << c.CodePage << " " << c.Size;
+        EXPECT_EQ(used, c.UsedDefault) << c.CodePage << " " << c.Size;
+        if (c.Size == 64) {
+            GETTEXTLENGTHEX l{GTL_NUMBYTES, c.CodePage};
+            EXPECT_EQ(Send(EM_GETTEXTLENGTHEX, WPARAM(&l), 0), LRESULT(c.Bytes.size())) << c.CodePage;
+        }
+    }
 }
 
 TEST_F(Engine, LinkClicksReachTheHostWithTheLinkRange) {

@@ -139,6 +139,57 @@ TEST(PenAndBrush, HandlesFollowTheProperties) {
     EXPECT_EQ(q.GetColor(), clBtnShadow);
 }
 
+TEST(PenAndBrush, OneLookSharesOneObjectThatOutlivesItsUsers) {
+    struct TLook {
+        TColor Color;
+        TBrushStyle Brush;
+        TPenStyle Pen;
+        int Width;
+    };
+    for (const TLook& l : {TLook{clRed, bsSolid, psSolid, 1}, TLook{clBtnShadow, bsCross, psDash, 1},
+                           TLook{TColor(0x123456), bsClear, psSolid, 3}}) {
+        auto a = std::make_unique<TBrush>();
+        TBrush b;
+        a->SetStyle(l.Brush);
+        b.SetColor(clLime);  // a handle made and let go on the way
+        (void)b.GetHandle();
+        b.SetStyle(l.Brush);
+        if (l.Brush != bsClear) {
+            a->SetColor(l.Color);
+            b.SetColor(l.Color);
+        }
+        const HBRUSH shared = b.GetHandle();
+        EXPECT_EQ(a->GetHandle(), shared);
+        DeleteObject(a->GetHandle());
+        a.reset();
+        LOGBRUSH lb{};
+        ASSERT_EQ(GetObjectType(shared), DWORD(OBJ_BRUSH));
+        GetObjectW(shared, sizeof lb, &lb);
+        EXPECT_EQ(lb.lbStyle, UINT(l.Brush == bsClear ? BS_NULL : l.Brush == bsSolid ? BS_SOLID : BS_HATCHED));
+        if (l.Brush != bsClear) {
+            EXPECT_EQ(lb.lbColor, ColorToRGB(l.Color));
+        }
+
+        auto p = std::make_unique<TPen>();
+        TPen q;
+        for (TPen* pen : {p.get(), &q}) {
+            pen->SetColor(l.Color);
+            pen->SetStyle(l.Pen);
+            pen->SetWidth(l.Width);
+        }
+        const HPEN pen = q.GetHandle();
+        EXPECT_EQ(p->GetHandle(), pen);
+        p.reset();
+        LOGPEN lp{};
+        ASSERT_NE(GetObjectType(pen), DWORD(0));
+        GetObjectW(pen, sizeof lp, &lp);
+        EXPECT_EQ(lp.lopnColor, ColorToRGB(l.Color));
+        EXPECT_EQ(lp.lopnWidth.X, l.Width);
+        q.SetWidth(l.Width + 1);  // another look, another object
+        EXPECT_NE(q.GetHandle(), pen);
+    }
+}
+
 TEST(Canvas, PenBrushAndFontStayInStepWithTheDC) {
     auto b = White(40, 40);
     TCanvas* c = b->GetCanvas();
