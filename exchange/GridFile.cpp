@@ -4,6 +4,7 @@
 #include "GridFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -211,9 +212,9 @@ TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
                                   u" bytes of data, more than its packed data can hold");
     FSize = size_t(n);
     FPackedData = Packed.substr(4);
-    // Half as many threads as the load makes cells on: the cells of a chunk are made where it
-    // is unpacked (SetChunkHook), and each chunk under way holds a run of its plain bytes.
-    FChunks = TChunkInflater::Open(FPackedData, FSize, std::max(2u, GridFileThreadsFor(FSize) / 2));
+    // As many threads as the load makes cells on: the cells of a chunk are made where it is
+    // unpacked (SetChunkHook), which is most of a load's work.
+    FChunks = TChunkInflater::Open(FPackedData, FSize, std::max(2u, GridFileThreadsFor(FSize)));
     if (FChunks) return;
     {
         auto whole = std::make_unique<TWholeBody>(FSize);
@@ -708,6 +709,11 @@ void TCustomRyxGrid::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
 }
 
 bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
+    // Plain cells are made as the chunks are unpacked from the first on, before the sheet's
+    // shape is read; with one thread, or bound to a dataset, the load reads every cell itself.
+    const auto shape = std::make_shared<TCellShape>();
+    if (!FBinding && Body.Size() != TGridBodyReader::UnstatedSize && GridFileThreadsFor(Body.Size()) > 1)
+        SetCellHook(Body, shape);
     // The version and the magic are checked before anything of the grid changes.
     TRecordReader r(nullptr, 0);
     Integer version;
@@ -739,7 +745,7 @@ bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
             GridFileVersion = version;
             if (version < 4) ReadLegacyStructure(Body);
             else ReadGridBlock(Body, version);
-            ReadFrames(Body, version, outer);
+            ReadFrames(Body, version, outer, *shape);
         }
         FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
         FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
@@ -1164,12 +1170,43 @@ struct TCustomRyxGrid::TFrameRun : TChunkResult {
             if (k + 1 < To)
                 for (size_t line = 0; line < 320 && Frames[k + 1].At + line < Bytes.size(); line += 64)
                     __builtin_prefetch(Bytes.data() + Frames[k + 1].At + line);
-            if (f.Index < 0 || f.Index >= Count || f.Length < 4) continue;
-            Made[k].reset(TCellInfo::FromPlainRecord(Grid, f.Index / Cols, f.Index % Cols, Bytes.data() + f.At,
-                                                     size_t(f.Length), blocks));
+            if (f.Index < 0 || (Placed && f.Index >= Count) || f.Length < 4) continue;
+            Made[k].reset(TCellInfo::FromPlainRecord(Grid, Placed ? f.Index / Cols : 0, Placed ? f.Index % Cols : 0,
+                                                     Bytes.data() + f.At, size_t(f.Length), blocks));
         }
     }
+    // False while the sheet's shape is not known: the cells are made at row and column 0, and
+    // placed (or let go, when outside the sheet) as they are taken.
+    bool Placed = true;
 };
+
+// What the threads that unpack a body's chunks make of their plain cells. Their hook is set
+// before the first chunk is unpacked, while the sheet's shape is still unknown; it becomes known
+// once the grid block is read, or the making stops where the load takes cells otherwise.
+struct TCustomRyxGrid::TCellShape {
+    enum TState : int { csUnknown, csKnown, csNone };
+    std::atomic<int> State{csUnknown};
+    Integer Count = 0, Cols = 0;   // set before State becomes csKnown
+
+    void Know(Integer ACount, Integer ACols) {
+        Count = ACount;
+        Cols = ACols;
+        State.store(csKnown, std::memory_order_release);
+    }
+};
+
+void TCustomRyxGrid::SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape) {
+    Body.SetChunkHook([this, Shape](std::string_view Plain) -> std::unique_ptr<TChunkResult> {
+        const int state = Shape->State.load(std::memory_order_acquire);
+        if (state == TCellShape::csNone) return nullptr;
+        auto run = std::make_unique<TFrameRun>();
+        run->Find(Plain, SIZE_MAX);
+        run->Placed = state == TCellShape::csKnown;
+        if (run->Placed) run->Make(this, Plain, Shape->Count, Shape->Cols, 0, run->Frames.size());
+        else run->Make(this, Plain, 0, 1, 0, run->Frames.size());
+        return run;
+    });
+}
 
 // The load's own threads, for frames found on the reading thread.
 struct TCustomRyxGrid::TFrameWorkers {
@@ -1179,7 +1216,7 @@ struct TCustomRyxGrid::TFrameWorkers {
     TFrameRun Run;
 };
 
-void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion) {
+void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion, TCellShape& Shape) {
     const Integer count = FCellList->GetCount();
     // Plain cells are made off the grid only where a fresh cell's text needs nothing of it:
     // no bound fields, no editor, no repaint and no formula work while the file loads.
@@ -1190,12 +1227,9 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
         workers = std::make_unique<TFrameWorkers>(threads);
         // A chunk the saving packed apart starts with a frame: its frames are found and their
         // cells made where it is unpacked, and taken when the reading reaches its start.
-        Body.SetChunkHook([this, count, cols = FCols](std::string_view Plain) {
-            auto run = std::make_unique<TFrameRun>();
-            run->Find(Plain, SIZE_MAX);
-            run->Make(this, Plain, count, cols, 0, run->Frames.size());
-            return run;
-        });
+        Shape.Know(count, FCols);
+    } else {
+        Shape.State.store(TCellShape::csNone, std::memory_order_release);
     }
     TRecordReader r(nullptr, 0);
     for (;;) {
@@ -1262,6 +1296,14 @@ void TCustomRyxGrid::TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Intege
                                   Integer OuterVersion) {
     for (size_t k = 0; k < Run.Frames.size(); ++k) {
         const TFrameRun::TFrameAt& f = Run.Frames[k];
+        if (Run.Made[k] && !Run.Placed) {
+            if (f.Index < Count) {
+                Run.Made[k]->SetRow(f.Index / FCols);
+                Run.Made[k]->SetCol(f.Index % FCols);
+            } else {
+                Run.Made[k].reset();
+            }
+        }
         if (Run.Made[k] && !FCellList->Get(f.Index)) {
             FCellList->Put(f.Index, Run.Made[k].release());
             continue;

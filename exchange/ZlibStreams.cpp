@@ -496,18 +496,18 @@ void TChunkDeflater::Finish() {
     FDest->WriteBuffer(check, 4);
 }
 
-// Its room is made of large runs, which go back to be kept for the next load: no fresh pages
-// from one load to the next.
+// Its room is made of large runs, which serve the chunks of one load and then go back to the
+// system: kept, they would stay resident beside the sheet the load made.
 struct TChunkInflater::TUnpacked {
     TUnpacked() = default;
     ~TUnpacked() {
-        GiveLargeRun(Data, Capacity);
+        ReleaseLargeRun(Data, Capacity);
         if (Decompressor) libdeflate_free_decompressor(Decompressor);
     }
     TUnpacked(const TUnpacked&) = delete;
     TUnpacked& operator=(const TUnpacked&) = delete;
     void Reserve(size_t Bytes) {
-        GiveLargeRun(Data, Capacity);
+        ReleaseLargeRun(Data, Capacity);
         Data = nullptr;
         Capacity = 0;
         Data = static_cast<Byte*>(TakeLargeRun(Bytes));
@@ -556,10 +556,18 @@ std::unique_ptr<TChunkInflater> TChunkInflater::Open(std::string_view In, size_t
     const auto cmf = Byte(In[0]), flg = Byte(In[1]);
     if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20)) return nullptr;
     std::vector<size_t> bounds{2};
-    const std::string_view marker(reinterpret_cast<const char*>(SyncMarker), 4);
     const size_t checkAt = In.size() - 4;
-    for (size_t at = In.find(marker, 2); at != std::string_view::npos && at + 4 <= checkAt; at = In.find(marker, at + 1))
-        if (at + 4 > bounds.back()) bounds.push_back(at + 4);
+    // By the marker's two 0xFF, which packed bytes hold far more rarely than the zeros it starts with.
+    static_assert(SyncMarker[0] == 0 && SyncMarker[1] == 0 && SyncMarker[2] == 0xFF && SyncMarker[3] == 0xFF);
+    const char* const data = In.data();
+    for (size_t ff = 4; ff + 2 <= checkAt;) {
+        const void* hit = std::memchr(data + ff, 0xFF, checkAt - 1 - ff);
+        if (!hit) break;
+        ff = size_t(static_cast<const char*>(hit) - data);
+        if (Byte(data[ff + 1]) == 0xFF && data[ff - 1] == 0 && data[ff - 2] == 0 && ff + 2 > bounds.back())
+            bounds.push_back(ff + 2);
+        ++ff;
+    }
     if (bounds.size() < 2) return nullptr;
     if (bounds.back() != checkAt) bounds.push_back(checkAt);
     return std::unique_ptr<TChunkInflater>(
@@ -576,7 +584,7 @@ TChunkInflater::~TChunkInflater() {
 
 void TChunkInflater::Launch() {
     const size_t chunks = FBounds.size() - 1;
-    while (FPending.size() < FThreads && FNextLaunch < chunks) {
+    while (FPending.size() < 2 * FThreads && FNextLaunch < chunks) {
         const size_t k = FNextLaunch++;
         std::unique_ptr<TUnpacked> into;
         if (!FSpare.empty()) {

@@ -170,7 +170,8 @@ public:
 
     // In is not copied and must outlive the object. Threads 0: two, which keep ahead of a
     // reader that makes cells of the bytes (unpacking is the faster by far); more would only
-    // hold more chunks in memory.
+    // hold more chunks in memory. Twice as many chunks as threads are under way, so that the
+    // threads keep on while the reader is busy with what lies between chunks.
     static std::unique_ptr<TChunkInflater> Open(std::string_view In, size_t PlainSize, unsigned Threads = 0);
     ~TChunkInflater();
     TChunkInflater(const TChunkInflater&) = delete;

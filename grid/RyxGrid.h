@@ -1821,9 +1821,12 @@ protected:
     void ReadGridBlock(TGridBodyReader& Body, Integer Version);
     void ReadGridProperties(TRecordReader& R, Integer Version);
     /// OuterVersion: the file-format version of the read around this one (14 when none).
-    void ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion);
+    struct TCellShape;
+    void ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion, TCellShape& Shape);
     struct TFrameRun;
     struct TFrameWorkers;
+    /// Plain cells made on the threads that unpack Body's chunks, once Shape says where.
+    void SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape);
     /// The whole frames at the start of Bytes, a turn's worth; answers the bytes taken.
     size_t ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
                         Integer OuterVersion);

@@ -149,6 +149,43 @@ TEST_F(GridFileThreads, OddFramesLoadAsOnOneThread) {
     }
 }
 
+// Cells of a chunk unpacked before the sheet's shape is read are placed as they are taken: a
+// second chunk of frames for fresh cells, cells read before and positions outside the sheet
+// loads as on one thread.
+TEST_F(GridFileThreads, FramesOfAChunkUnpackedBeforeTheShapeLoadAsOnOneThread) {
+    FillEveryKind(Grid);
+    std::string base = Save(Grid);
+    base.resize(base.size() - 7);
+    TBytes frames;
+    for (Integer k = 0; k < 400; ++k) {
+        const WideString text = u"late " + IntToStr(k * 7919 % 1000);
+        TBytes record;
+        record.Raw("Cel_").Text(text.c_str());
+        // Fresh cells (column 4 of every third row), cells read before, and outside the sheet.
+        const Integer at[] = {(k % 800) * 30 + 4, k * 59 % 24000, 24000 + k, -1 - k};
+        frames.Append(CellFrame(at[k % 4], record.Str()));
+    }
+    TMemoryStream s;
+    const int32_t n = int32_t(base.size() + frames.Str().size());
+    s.WriteBuffer(&n, 4);
+    {
+        TChunkDeflater z(GridFilePackLevel, &s, 2);
+        std::string first = base, second = frames.Str();
+        z.Put(first);
+        z.Put(second);
+        z.Finish();
+    }
+    s.WriteBuffer("Encrypt", 7);
+    const std::string file(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
+    const std::string one = LoadOn(1, file);
+    const std::vector<std::string> oneCells = Cells;
+    EXPECT_EQ(Other->GetCellText(12, 4), u"late 676");
+    for (unsigned threads : {2u, 8u}) {
+        EXPECT_TRUE(SameBytes(LoadOn(threads, file), one)) << threads;
+        EXPECT_EQ(Cells, oneCells) << threads;
+    }
+}
+
 // A fault in a chunk unpacked where cells are made: the error names the byte that zlib,
 // reading the stream from its start, stops at, whichever the threads; the cells before stay.
 TEST_F(GridFileThreads, ADamagedChunkNamesTheByteTheStreamingReaderStopsAt) {
