@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../cells/CellTypes.h"
+#include "../cells/LargeMemory.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../cells/Expression.h"
 #include "../cells/RyxStrings.h"
@@ -1903,7 +1904,9 @@ protected:
     } FLinePen;
     std::unique_ptr<TBrush> FSaveBrush;
     HCURSOR FCursorHandle = nullptr;     ///< the screen's cursor table owns it
-    std::vector<TRowInfo> FRowHeights;
+    /// In large runs, kept from one sheet to the next: a large sheet's row table made afresh
+    /// faults in and clears every page.
+    std::vector<TRowInfo, TLargeAllocator<TRowInfo>> FRowHeights;
     std::vector<TRowInfo> FPrintRowHeights;
     std::vector<TPrintColWidth> FPrintColWidths;
     std::vector<uint8_t> FCustomRows;   ///< rows with a height of their own while assigning
