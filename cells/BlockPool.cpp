@@ -11,6 +11,15 @@ TBlockPool::TBlockPool(size_t BlockSize)
 
 void* TBlockPool::Take() {
     std::lock_guard<TSpinLock> lock(FLock);
+    return TakeHeld();
+}
+
+void TBlockPool::TakeMany(void** Out, size_t N) {
+    std::lock_guard<TSpinLock> lock(FLock);
+    for (size_t i = 0; i < N; ++i) Out[i] = TakeHeld();
+}
+
+void* TBlockPool::TakeHeld() {
     if (FFree) {
         TFree* b = FFree;
         FFree = b->Next;

@@ -20,6 +20,9 @@ public:
     TBlockPool& operator=(const TBlockPool&) = delete;
 
     void* Take();
+    // N blocks into Out at one taking of the lock, for a thread that makes many objects in a
+    // row while others do the same.
+    void TakeMany(void** Out, size_t N);
     void Give(void* Block) noexcept;
     size_t GetBlockSize() const { return FBlockSize; }
 
@@ -41,6 +44,7 @@ private:
         std::atomic<bool> FHeld{false};
     };
     static constexpr size_t SlabBytes = 256 * 1024;
+    void* TakeHeld();   // with the lock held
 
     const size_t FBlockSize;
     TSpinLock FLock;
@@ -49,6 +53,32 @@ private:
     char* FCut = nullptr;   // the next uncut block of the newest slab
     char* FEnd = nullptr;
     size_t FLive = 0;
+};
+
+// Blocks of a pool taken a batch at a time by the one thread that uses it; those left go back
+// with it.
+class TBlockBatch {
+public:
+    explicit TBlockBatch(TBlockPool& Pool) : FPool(Pool) {}
+    ~TBlockBatch() {
+        while (FNext < FCount) FPool.Give(FBlocks[FNext++]);
+    }
+    TBlockBatch(const TBlockBatch&) = delete;
+    TBlockBatch& operator=(const TBlockBatch&) = delete;
+    void* Take() {
+        if (FNext == FCount) {
+            FPool.TakeMany(FBlocks, BatchSize);
+            FCount = BatchSize;
+            FNext = 0;
+        }
+        return FBlocks[FNext++];
+    }
+
+private:
+    static constexpr size_t BatchSize = 64;
+    TBlockPool& FPool;
+    void* FBlocks[BatchSize];
+    size_t FCount = 0, FNext = 0;
 };
 
 // A class's own pool of blocks of its size; larger derived objects use the heap. The pool is

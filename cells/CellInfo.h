@@ -610,6 +610,14 @@ public:
     enum TRecordKind : uint8_t { rkFull, rkGridFile, rkTexts };
     /// The readers over bytes in memory; answers the bytes taken.
     size_t LoadFromRecord(const void* Data, size_t Size, bool ApplySize, TRecordKind Kind);
+    /// The cell the grid file's reader makes of a "Cel_" record (UTF-16 texts, version 9 on)
+    /// in a slot still empty while a file loads, when all the record gives it is a text that
+    /// is no formula: nil for any other record. Made off the grid and touching nothing of
+    /// it, so that the reader's threads make cells side by side; the grid takes it into the
+    /// slot, or, when the slot is taken by then, reads the record into that cell instead.
+    /// Blocks, of TCellInfo's pool, holds the cells' room taken ahead by the making thread.
+    static TCellInfo* FromPlainRecord(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol, const void* Data,
+                                      size_t Size, TBlockBatch& Blocks);
     /// Whether ACell, as its getters report it, differs from the built-in defaults (this
     /// cell gives only its grid's colour, the default back colour).
     bool notDefaultCell(const TCellInfo* ACell) const;

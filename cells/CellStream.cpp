@@ -1,7 +1,10 @@
 // The cell record: writing a cell, and its three readers (the whole record through the
 // setters, the grid file's reader that keeps cells without attribute record so, and the
 // texts alone).
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "CellInfo.h"
 #include "CellParts.h"
@@ -564,6 +567,56 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
         !enumField(&TCellInfo::SetCharCase, ecLowerCase))
         return r.Position();
     return r.Position();
+}
+
+// What LoadFromRecord does with such a record in a fresh cell, step by step: a read that
+// fails ends the record with the text alone; a field read whole that would give the cell
+// more than its text (a text, items, a picture, a font, rich text) makes it no plain record.
+TCellInfo* TCellInfo::FromPlainRecord(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol, const void* Data,
+                                      size_t Size, TBlockBatch& Blocks) {
+    static_assert(std::endian::native == std::endian::little, "UTF-16LE texts are taken as they lie");
+    TRecordReader r(Data, Size);
+    char tag[4];
+    if (!r.Tag(tag) || !r.IsTag(tag, "Cel_")) return nullptr;
+    const Byte* text = nullptr;
+    size_t units = 0;
+    // The steps after the text: false where the record is no plain one.
+    const bool plain = [&] {
+        int32_t n;
+        if (!r.I32(n)) return true;
+        units = n > 0 ? size_t(n) / 2 : 0;
+        if (units * 2 > r.Left()) {
+            units = 0;
+            return true;
+        }
+        text = r.Here();
+        r.Skip(units * 2);
+        if (units >= 2 && text[0] == u'=' && text[1] == 0 && !(text[2] == u'=' && text[3] == 0)) return false;
+        // Left and right text, name, tag, mask; then the items, whose count of -1 empties a
+        // list of the cell's own.
+        for (int k = 0; k < 6; ++k) {
+            if (!r.I32(n)) return true;
+            if (n > 1 || (k == 5 && n == EmptyOwnItems)) return false;
+        }
+        std::string_view bytes;
+        if (!r.Blob(bytes)) return true;
+        if (!bytes.empty()) return false;
+        if (!r.I32(n)) return true;
+        if (n > 1) return false;
+        // The font's size, charset, colour and styles, the attributes, the sizes, the layout.
+        if (!r.Skip(4 + 1 + 4 + 4) || !r.Skip(CellAttributeBytes) || !r.Skip(8) || !r.Skip(CellLayoutBytes))
+            return true;
+        if (!r.I32(n) || !r.Skip(size_t(std::max(n, 0)) + 14)) return true;
+        return !r.Blob(bytes) || bytes.empty();
+    }();
+    if (!plain) return nullptr;
+    // A block of the pool, which TCellInfo's operator delete gives back.
+    auto* cell = ::new (Blocks.Take()) TCellInfo(AOwner, ARow, ACol);
+    if (units > 0) {
+        cell->FText.resize(units);
+        std::memcpy(cell->FText.data(), text, units * 2);
+    }
+    return cell;
 }
 
 // Rich text bytes of a record: none empties the cell's rich text, which is kept.

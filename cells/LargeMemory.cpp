@@ -18,13 +18,25 @@ class TKeptRuns {
 public:
     void* Take(size_t Size) {
         std::lock_guard<std::mutex> hold(FLock);
-        // The newest first: its pages are the likeliest to be still there.
+        // The newest, whose pages are the likeliest to be still there, of those at most twice
+        // the size; else the smallest that holds it. A large list's run is not cut up for
+        // pieces while runs near their size are kept: fresh, it would cost the next large
+        // list a fault and a clearing per page.
+        size_t best = SIZE_MAX;
         for (size_t i = FRuns.size(); i-- > 0;) {
-            auto& [run, size] = FRuns[i];
+            const size_t size = FRuns[i].second;
             if (size < Size) continue;
+            if (size / 2 <= Size) {
+                best = i;
+                break;
+            }
+            if (best == SIZE_MAX || size < FRuns[best].second) best = i;
+        }
+        if (best != SIZE_MAX) {
+            auto& [run, size] = FRuns[best];
             char* at = static_cast<char*>(run);
             if (size == Size) {
-                FRuns[i] = FRuns.back();
+                FRuns[best] = FRuns.back();
                 FRuns.pop_back();
             } else {
                 run = at + Size;   // the rest stays kept, still aligned to a run
@@ -84,6 +96,10 @@ void GiveLargeRun(void* Run, size_t Bytes) noexcept {
     if (!Run) return;
     const size_t size = WholeRuns(Bytes);
     if (!KeptRuns().Keep(Run, size)) munmap(Run, size);
+}
+
+void ReleaseLargeRun(void* Run, size_t Bytes) noexcept {
+    if (Run) munmap(Run, WholeRuns(Bytes));
 }
 
 void* TGrowingArena::Take(size_t Bytes) {

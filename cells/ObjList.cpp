@@ -1,8 +1,10 @@
 #include "ObjList.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
+#include "LargeMemory.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Format.h"
 #include "../platform/rtl/RtlConsts.h"
@@ -130,10 +132,25 @@ void TObjList::SetCapacity(Integer Value) {
         Error(SListCapacityError, Value);
         return;
     }
-    if (Value != FCapacity) {
+    if (Value == FCapacity) return;
+    // A list of a run or more (a large sheet's cells) lives in large runs, which the sheet
+    // before it gave back: no fresh pages to fault in and clear on every load.
+    const size_t bytes = size_t(Value) * sizeof(void*), had = size_t(FCapacity) * sizeof(void*);
+    if (bytes >= LargeRunBytes || had >= LargeRunBytes) {
+        void** list = nullptr;
+        try {
+            list = bytes >= LargeRunBytes ? static_cast<void**>(TakeLargeRun(bytes)) : ReallocPointers(nullptr, Value);
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory("Out of memory");
+        }
+        if (FCount > 0) std::memcpy(list, FList, size_t(FCount) * sizeof(void*));
+        if (had >= LargeRunBytes) GiveLargeRun(FList, had);
+        else ReallocPointers(FList, 0);
+        FList = list;
+    } else {
         FList = ReallocPointers(FList, Value);
-        FCapacity = Value;
     }
+    FCapacity = Value;
 }
 
 void TObjList::Grow() { SetCapacity(FCapacity + ListGrowDelta(FCapacity)); }

@@ -4,10 +4,13 @@
 #include "GridFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <future>
+#include <thread>
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellRecord.h"
@@ -20,12 +23,14 @@
 #include "../columns/RyxColumn.h"
 #include "../embedded/ChartObject.h"
 #include "../embedded/GridObjects.h"
+#include "ChunkWorkers.h"
 #include "ZlibStreams.h"
 #include "../grid/PrintLink.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
 #include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/LargeBlock.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/user/MessageBox.h"
@@ -207,7 +212,9 @@ TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
                                   u" bytes of data, more than its packed data can hold");
     FSize = size_t(n);
     FPackedData = Packed.substr(4);
-    FChunks = TChunkInflater::Open(FPackedData, FSize);
+    // As many threads as the load makes cells on: the cells of a chunk are made where it is
+    // unpacked (SetChunkHook), which is most of a load's work.
+    FChunks = TChunkInflater::Open(FPackedData, FSize, std::max(2u, GridFileThreadsFor(FSize)));
     if (FChunks) return;
     {
         auto whole = std::make_unique<TWholeBody>(FSize);
@@ -243,9 +250,10 @@ void TGridBodyReader::StartInflater(size_t Skip) {
 std::string_view TGridBodyReader::NextPiece() {
     if (FSource) return FSource->Next();
     try {
+        FPieceResult.reset();
         if (FChunks) {
             std::string_view piece;
-            if (FChunks->Next(piece)) {
+            if (FChunks->Next(piece, FPieceResult)) {
                 FPulled += piece.size();
                 return piece;
             }
@@ -307,6 +315,26 @@ bool TGridBodyReader::TakePieces(size_t Count, TRecordReader& Out) {
     FStart = Count;
     FTaken += Count;
     return true;
+}
+
+void TGridBodyReader::SetChunkHook(std::function<std::unique_ptr<TChunkResult>(std::string_view Plain)> Hook) {
+    if (FChunks) FChunks->SetHook(std::move(Hook));
+}
+
+std::string_view TGridBodyReader::Ahead() {
+    if (FSource || Left() < 8) return {};
+    if (!FChunks && !FInflater) return FPlain.substr(FTaken);
+    if (FStart != FEnd) return {};
+    if (FPieceAt == FPiece.size()) {
+        FPiece = NextPiece();
+        FPieceAt = 0;
+    }
+    return FPiece.substr(FPieceAt, std::min(FPiece.size() - FPieceAt, Left()));
+}
+
+void TGridBodyReader::Skip(size_t Count) {
+    FTaken += Count;
+    if (FChunks || FInflater) FPieceAt += Count;
 }
 
 bool TGridBodyReader::Take(size_t Count, TRecordReader& Out) {
@@ -581,16 +609,35 @@ void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 
 
 namespace {
 
+// A copy of a file's bytes; a large one mapped on its own in huge pages, which cost a few
+// faults to fill where fresh heap pages cost one each, and go back to the system at once.
+class TFileCopy {
+public:
+    char* Make(size_t Size) {
+        if (Size < LargeRunBytes) {
+            FSmall.resize(Size);
+            return FSmall.data();
+        }
+        TLargeBlock(Size).Swap(FLarge);
+        return reinterpret_cast<char*>(FLarge.Data());
+    }
+
+private:
+    std::string FSmall;
+    TLargeBlock FLarge;
+};
+
 // The bytes of a grid file: the stream's own memory when it is a memory stream, else a copy.
-std::string_view FileBytes(TStream* Stream, std::string& Copy) {
+std::string_view FileBytes(TStream* Stream, TFileCopy& Copy) {
     const Int64 size = Stream->GetSize();
     if (size > INT32_MAX) throw EReadError(u"Grid data too large");
     if (auto* m = dynamic_cast<TMemoryStream*>(Stream))
         return std::string_view(static_cast<const char*>(m->GetMemory()), size_t(std::max<Int64>(size, 0)));
-    Copy.resize(size_t(std::max<Int64>(size, 0)));
+    const size_t n = size_t(std::max<Int64>(size, 0));
+    char* bytes = Copy.Make(n);
     Stream->SetPosition(0);
-    if (!Copy.empty()) Stream->ReadBuffer(Copy.data(), static_cast<Integer>(Copy.size()));
-    return Copy;
+    if (n > 0) Stream->ReadBuffer(bytes, static_cast<Integer>(n));
+    return std::string_view(bytes, n);
 }
 
 // The body of a grid file with its marker cut off; nil when the data is too short to hold a
@@ -639,14 +686,14 @@ void NameGridFileInError(Exception& E, const WideString& FileName) {
 
 void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
     if (RefusedWhileBound(this)) return;
-    std::string copy;
+    TFileCopy copy;
     std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
     if (!body || !LoadFromBody(*body)) MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
 }
 
 bool TCustomRyxGrid::LoadGridFile(TStream* Stream) {
     if (RefusedWhileBound(this)) return false;
-    std::string copy;
+    TFileCopy copy;
     std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
     // Too short for a version and a magic, the file was cut (an empty one too).
     if (!body) throw ECompressionError(WideString(GridData) + u" ends before its data");
@@ -662,6 +709,11 @@ void TCustomRyxGrid::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
 }
 
 bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
+    // Plain cells are made as the chunks are unpacked from the first on, before the sheet's
+    // shape is read; with one thread, or bound to a dataset, the load reads every cell itself.
+    const auto shape = std::make_shared<TCellShape>();
+    if (!FBinding && Body.Size() != TGridBodyReader::UnstatedSize && GridFileThreadsFor(Body.Size()) > 1)
+        SetCellHook(Body, shape);
     // The version and the magic are checked before anything of the grid changes.
     TRecordReader r(nullptr, 0);
     Integer version;
@@ -693,7 +745,7 @@ bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
             GridFileVersion = version;
             if (version < 4) ReadLegacyStructure(Body);
             else ReadGridBlock(Body, version);
-            ReadFrames(Body, version, outer);
+            ReadFrames(Body, version, outer, *shape);
         }
         FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
         FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
@@ -1072,42 +1124,223 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
     BackGroundChange(FBackGround.get());
 }
 
-void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion) {
+unsigned GridFileCellThreads = 0;
+
+unsigned GridFileThreadsFor(size_t BodySize) {
+    if (GridFileCellThreads > 0) return std::min(GridFileCellThreads, MaxCellThreads);
+    // Below this a thread's start costs more than its share of the cells.
+    if (BodySize < (size_t(4) << 20)) return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, MaxCellThreads);
+}
+
+// The frames of plain cells are made side by side on worker threads (on those that unpack
+// the chunks, else on threads of the load's own); everything that touches the grid, and the
+// order of it, stays on the reading thread.
+struct TCustomRyxGrid::TFrameRun : TChunkResult {
+    struct TFrameAt {
+        size_t At;   // the payload's first byte
+        Integer Index, Length;
+    };
+    std::vector<TFrameAt> Frames;
+    std::vector<std::unique_ptr<TCellInfo>> Made;
+    size_t Used = 0;   // the bytes of the frames
+
+    // The whole frames at the start of Bytes, up to Most of them.
+    void Find(std::string_view Bytes, size_t Most) {
+        Frames.clear();
+        Frames.reserve(std::min(Most, Bytes.size() / 256 + 16));
+        Used = 0;
+        while (Frames.size() < Most && Bytes.size() - Used >= 8) {
+            int32_t head[2];
+            std::memcpy(head, Bytes.data() + Used, 8);
+            if (head[1] < 0 || size_t(head[1]) > Bytes.size() - Used - 8) break;
+            Frames.push_back({Used + 8, head[0], head[1]});
+            Used += 8 + size_t(head[1]);
+            // The frames lie one after another: the next one is on its way while this one is read.
+            for (size_t line = 0; line < 320 && Used + line < Bytes.size(); line += 64)
+                __builtin_prefetch(Bytes.data() + Used + line);
+        }
+        Made.clear();
+        Made.resize(Frames.size());
+    }
+    void Make(TCustomRyxGrid* Grid, std::string_view Bytes, Integer Count, Integer Cols, size_t From, size_t To) {
+        TBlockBatch blocks(TCellInfo::Pool());
+        for (size_t k = From; k < To; ++k) {
+            const TFrameAt& f = Frames[k];
+            if (k + 1 < To)
+                for (size_t line = 0; line < 320 && Frames[k + 1].At + line < Bytes.size(); line += 64)
+                    __builtin_prefetch(Bytes.data() + Frames[k + 1].At + line);
+            if (f.Index < 0 || (Placed && f.Index >= Count) || f.Length < 4) continue;
+            Made[k].reset(TCellInfo::FromPlainRecord(Grid, Placed ? f.Index / Cols : 0, Placed ? f.Index % Cols : 0,
+                                                     Bytes.data() + f.At, size_t(f.Length), blocks));
+        }
+    }
+    // False while the sheet's shape is not known: the cells are made at row and column 0, and
+    // placed (or let go, when outside the sheet) as they are taken.
+    bool Placed = true;
+};
+
+// What the threads that unpack a body's chunks make of their plain cells. Their hook is set
+// before the first chunk is unpacked, while the sheet's shape is still unknown; it becomes known
+// once the grid block is read, or the making stops where the load takes cells otherwise.
+struct TCustomRyxGrid::TCellShape {
+    enum TState : int { csUnknown, csKnown, csNone };
+    std::atomic<int> State{csUnknown};
+    Integer Count = 0, Cols = 0;   // set before State becomes csKnown
+
+    void Know(Integer ACount, Integer ACols) {
+        Count = ACount;
+        Cols = ACols;
+        State.store(csKnown, std::memory_order_release);
+    }
+};
+
+void TCustomRyxGrid::SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape) {
+    Body.SetChunkHook([this, Shape](std::string_view Plain) -> std::unique_ptr<TChunkResult> {
+        const int state = Shape->State.load(std::memory_order_acquire);
+        if (state == TCellShape::csNone) return nullptr;
+        auto run = std::make_unique<TFrameRun>();
+        run->Find(Plain, SIZE_MAX);
+        run->Placed = state == TCellShape::csKnown;
+        if (run->Placed) run->Make(this, Plain, Shape->Count, Shape->Cols, 0, run->Frames.size());
+        else run->Make(this, Plain, 0, 1, 0, run->Frames.size());
+        return run;
+    });
+}
+
+// The load's own threads, for frames found on the reading thread.
+struct TCustomRyxGrid::TFrameWorkers {
+    explicit TFrameWorkers(unsigned Threads) : Threads(Threads), Workers(Threads - 1) {}
+    const unsigned Threads;
+    TChunkWorkers Workers;
+    TFrameRun Run;
+};
+
+void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion, TCellShape& Shape) {
     const Integer count = FCellList->GetCount();
+    // Plain cells are made off the grid only where a fresh cell's text needs nothing of it:
+    // no bound fields, no editor, no repaint and no formula work while the file loads.
+    // A body a writer makes as it is read is taken a frame at a time.
+    const unsigned threads = Body.Size() == TGridBodyReader::UnstatedSize ? 1 : GridFileThreadsFor(Body.Size());
+    std::unique_ptr<TFrameWorkers> workers;
+    if (threads > 1 && Version >= 9 && !FBinding && !FEditorMode && GetAssigning() && IsUpdating() && FCols > 0) {
+        workers = std::make_unique<TFrameWorkers>(threads);
+        // A chunk the saving packed apart starts with a frame: its frames are found and their
+        // cells made where it is unpacked, and taken when the reading reaches its start.
+        Shape.Know(count, FCols);
+    } else {
+        Shape.State.store(TCellShape::csNone, std::memory_order_release);
+    }
     TRecordReader r(nullptr, 0);
     for (;;) {
+        if (workers) {
+            const std::string_view ahead = Body.Ahead();
+            auto* made = dynamic_cast<TFrameRun*>(Body.AheadResult());
+            if (made && made->Used > 0) {
+                TakeFrameRun(*made, ahead, count, Version, OuterVersion);
+                Body.Skip(made->Used);
+                continue;
+            }
+            const size_t used = ReadFrameRun(*workers, ahead, count, Version, OuterVersion);
+            if (used > 0) {
+                Body.Skip(used);
+                continue;
+            }
+        }
+        // A frame across pieces, or without worker threads.
         Integer index, length;
         if (!Body.Take(8, r) || !r.I32(index) || !r.I32(length)) return;
         if (length < 0 || size_t(length) > Body.Left()) Malformed("frame past the data");
         Body.Take(size_t(length), r);
-        const Byte* p = r.Here();
-        if (length < 4) continue;
-        if (std::memcmp(p, "Cell", 4) == 0 || std::memcmp(p, "Cel_", 4) == 0) {
-            // A frame for a position outside the sheet is passed over.
-            if (index < 0 || index >= count || FCols <= 0) continue;
-            TCellInfo* cell = Cells(index / FCols, index % FCols);
-            cell->LoadFromRecord(p, size_t(length), false, TCellInfo::rkGridFile);
-            if (Version < 6 && cell->PeekFont() && cell->ShownFont()->GetName() == u"MS Sans Serif")
-                cell->GetFont()->SetName(u"Arial");
-        } else if (std::memcmp(p, "OleD", 4) == 0) {
-            GetPlacedObjects().LoadOleFrame(p, size_t(length));
-        } else if (std::memcmp(p, "ChtD", 4) == 0) {
-            GetPlacedObjects().LoadChartFrame(p, size_t(length));
-        } else if (std::memcmp(p, "PrnD", 4) == 0 && FPrintControl) {
-            // Read as the file's version, then back to the version of the read around it.
-            TMemoryStream settings;
-            settings.WriteBuffer(p, length);
-            settings.SetPosition(0);
-            struct TVersionBack {
-                TGridPrintLink* Link;
-                Integer Version;
-                ~TVersionBack() { Link->SetVersion(Version); }
-            } back{FPrintControl, OuterVersion};
-            FPrintControl->SetVersion(Version);
-            FPrintControl->LoadFromStream(&settings);
-        }
-        // Other tags are not ours.
+        ReadFrame(index, r.Here(), length, count, Version, OuterVersion);
     }
+}
+
+size_t TCustomRyxGrid::ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
+                                    Integer OuterVersion) {
+    // A few thousand frames a turn: the threads take their shares of them.
+    TFrameRun& run = Workers.Run;
+    run.Find(Bytes, 8192);
+    const size_t n = run.Frames.size();
+    if (n == 0) return 0;
+    const size_t part = (n + Workers.Threads - 1) / Workers.Threads;
+    std::vector<std::future<void>> parts;
+    for (size_t from = part; from < n; from += part)
+        parts.push_back(Workers.Workers.Submit(
+            [&run, this, Bytes, Count, cols = FCols, from, to = std::min(n, from + part)] {
+                run.Make(this, Bytes, Count, cols, from, to);
+            }));
+    std::exception_ptr failed;
+    try {
+        run.Make(this, Bytes, Count, FCols, 0, std::min(n, part));
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    // Every part ends before anything of them is used or let go.
+    for (auto& p : parts) p.wait();
+    for (auto& p : parts) {
+        try {
+            p.get();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    }
+    if (failed) std::rethrow_exception(failed);
+    TakeFrameRun(run, Bytes, Count, Version, OuterVersion);
+    return run.Used;
+}
+
+// In the file's order: a plain cell into its slot while that is empty (a frame before may have
+// made the cell), any other frame read as one frame alone is.
+void TCustomRyxGrid::TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version,
+                                  Integer OuterVersion) {
+    for (size_t k = 0; k < Run.Frames.size(); ++k) {
+        const TFrameRun::TFrameAt& f = Run.Frames[k];
+        if (Run.Made[k] && !Run.Placed) {
+            if (f.Index < Count) {
+                Run.Made[k]->SetRow(f.Index / FCols);
+                Run.Made[k]->SetCol(f.Index % FCols);
+            } else {
+                Run.Made[k].reset();
+            }
+        }
+        if (Run.Made[k] && !FCellList->Get(f.Index)) {
+            FCellList->Put(f.Index, Run.Made[k].release());
+            continue;
+        }
+        Run.Made[k].reset();
+        ReadFrame(f.Index, reinterpret_cast<const Byte*>(Bytes.data() + f.At), f.Length, Count, Version, OuterVersion);
+    }
+}
+
+void TCustomRyxGrid::ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version,
+                               Integer OuterVersion) {
+    if (Length < 4) return;
+    if (std::memcmp(P, "Cell", 4) == 0 || std::memcmp(P, "Cel_", 4) == 0) {
+        // A frame for a position outside the sheet is passed over.
+        if (Index < 0 || Index >= Count || FCols <= 0) return;
+        TCellInfo* cell = Cells(Index / FCols, Index % FCols);
+        cell->LoadFromRecord(P, size_t(Length), false, TCellInfo::rkGridFile);
+        if (Version < 6 && cell->PeekFont() && cell->ShownFont()->GetName() == u"MS Sans Serif")
+            cell->GetFont()->SetName(u"Arial");
+    } else if (std::memcmp(P, "OleD", 4) == 0) {
+        GetPlacedObjects().LoadOleFrame(P, size_t(Length));
+    } else if (std::memcmp(P, "ChtD", 4) == 0) {
+        GetPlacedObjects().LoadChartFrame(P, size_t(Length));
+    } else if (std::memcmp(P, "PrnD", 4) == 0 && FPrintControl) {
+        // Read as the file's version, then back to the version of the read around it.
+        TMemoryStream settings;
+        settings.WriteBuffer(P, Length);
+        settings.SetPosition(0);
+        struct TVersionBack {
+            TGridPrintLink* Link;
+            Integer Version;
+            ~TVersionBack() { Link->SetVersion(Version); }
+        } back{FPrintControl, OuterVersion};
+        FPrintControl->SetVersion(Version);
+        FPrintControl->LoadFromStream(&settings);
+    }
+    // Other tags are not ours.
 }
 
 }  // namespace tarvex

@@ -4,18 +4,18 @@
 #pragma once
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "../platform/rtl/Streams.h"
+#include "ZlibStreams.h"
 
 namespace tarvex {
 
 class Exception;
-class TChunkDeflater;
-class TChunkInflater;
 class TCompressionStream;
 class TCustomRyxGrid;
 struct TCellRecordValues;
@@ -79,6 +79,15 @@ private:
     TBareColumn* Bare(Integer I, Integer R, Integer C);
 };
 
+// The threads a load makes plain cells on (TCellInfo::FromPlainRecord), its own included: 0
+// as many as the machine has cores (up to 8) for a body of a few megabytes or more, one for
+// a smaller one; 1 its own alone, every record read into its cell in turn; more, that many
+// whatever the body's size. The cells made are the same either way.
+extern unsigned GridFileCellThreads;
+constexpr unsigned MaxCellThreads = 8;
+// What GridFileCellThreads comes to for a body of BodySize bytes.
+unsigned GridFileThreadsFor(size_t BodySize);
+
 // The grid file of Body into Stream, as its whole content, plain or packed, with its end
 // marker. A body measured larger than Limit or than the format holds raises EWriteError
 // before anything is written or packed.
@@ -97,8 +106,8 @@ void UnpackGridStream(TStream* Stream);
 // The same from bytes in memory into Plain.
 void UnpackGridBody(std::string_view Packed, std::vector<Byte>& Plain);
 
-class TDecompressionStream;
 class TRecordReader;
+using TChunkResult = TChunkInflater::TChunkResult;
 
 // The plain body of a grid file as its reader takes it, piece by piece: straight from the
 // bytes of a plain body, or from a packed one unpacked whole (or, where its data is damaged,
@@ -121,6 +130,17 @@ public:
     bool Take(size_t Count, TRecordReader& Out);
     // The plain bytes not taken yet, by the stated length of a packed body.
     size_t Left() const { return FSize - FTaken; }
+    // The bytes ahead that lie in one run, where nothing is gathered across pieces: the rest
+    // of the current piece (the next one when it is used up) or of a body at hand whole; a
+    // caller takes what it uses of them by Skip. Empty for a body a writer makes, or with
+    // fewer than 8 bytes left (Take then answers without reading on).
+    std::string_view Ahead();
+    void Skip(size_t Count);
+    // What Hook made of the piece Ahead answers, while none of that piece is taken: a piece
+    // is a chunk the saving packed apart, and Hook runs on the threads that unpack them (for
+    // chunks unpacked from now on). Nil for other bodies and pieces.
+    void SetChunkHook(std::function<std::unique_ptr<TChunkResult>(std::string_view Plain)> Hook);
+    TChunkResult* AheadResult() const { return FPieceAt == 0 && FStart == FEnd ? FPieceResult.get() : nullptr; }
     size_t Size() const { return FSize; }
 
     // The length a body from a TGridBodyWriter counts as: beyond any stated one, and small
@@ -152,6 +172,7 @@ private:
     // FPieceAt; bytes that cross pieces are gathered in FBuffer from FStart to FEnd.
     TGridBodyWriter* FSource = nullptr;
     std::string_view FPiece;
+    std::unique_ptr<TChunkResult> FPieceResult;
     size_t FPieceAt = 0;
     std::vector<Byte> FBuffer;
     size_t FStart = 0, FEnd = 0;

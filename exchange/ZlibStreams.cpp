@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../cells/LargeMemory.h"
+#include "ChunkWorkers.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/LargeBlock.h"
 #include "../platform/rtl/NumberText.h"
@@ -319,60 +320,6 @@ bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes) {
 
 // --- Chunks ----------------------------------------------------------------------------
 
-// The threads that work on one stream's chunks, started once for it: a thread started for
-// each chunk costs the system more than the chunk's work.
-class TChunkWorkers {
-public:
-    explicit TChunkWorkers(unsigned Threads) {
-        for (unsigned i = 0; i < Threads; ++i) FThreads.emplace_back([this] { Run(); });
-    }
-    // Runs what was handed in, then ends the threads.
-    ~TChunkWorkers() {
-        {
-            std::lock_guard<std::mutex> hold(FLock);
-            FStop = true;
-        }
-        FWake.notify_all();
-        for (std::thread& t : FThreads) t.join();
-    }
-    TChunkWorkers(const TChunkWorkers&) = delete;
-    TChunkWorkers& operator=(const TChunkWorkers&) = delete;
-
-    template <class F>
-    auto Submit(F&& Work) {
-        using R = decltype(Work());
-        auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(Work));
-        std::future<R> done = task->get_future();
-        {
-            std::lock_guard<std::mutex> hold(FLock);
-            FQueue.emplace_back([task] { (*task)(); });
-        }
-        FWake.notify_one();
-        return done;
-    }
-
-private:
-    void Run() {
-        for (;;) {
-            std::function<void()> work;
-            {
-                std::unique_lock<std::mutex> hold(FLock);
-                FWake.wait(hold, [this] { return FStop || !FQueue.empty(); });
-                if (FQueue.empty()) return;
-                work = std::move(FQueue.front());
-                FQueue.pop_front();
-            }
-            work();
-        }
-    }
-
-    std::mutex FLock;
-    std::condition_variable FWake;
-    std::deque<std::function<void()>> FQueue;
-    bool FStop = false;
-    std::vector<std::thread> FThreads;
-};
-
 // Compressors kept from chunk to chunk of one stream: each is a megabyte or so, whose fresh
 // pages would cost more faults than its chunk costs packing. They go with the stream.
 class TCompressorCache {
@@ -549,18 +496,18 @@ void TChunkDeflater::Finish() {
     FDest->WriteBuffer(check, 4);
 }
 
-// Its room is made of large runs, which go back to be kept for the next load: no fresh pages
-// from one load to the next.
+// Its room is made of large runs, which serve the chunks of one load and then go back to the
+// system: kept, they would stay resident beside the sheet the load made.
 struct TChunkInflater::TUnpacked {
     TUnpacked() = default;
     ~TUnpacked() {
-        GiveLargeRun(Data, Capacity);
+        ReleaseLargeRun(Data, Capacity);
         if (Decompressor) libdeflate_free_decompressor(Decompressor);
     }
     TUnpacked(const TUnpacked&) = delete;
     TUnpacked& operator=(const TUnpacked&) = delete;
     void Reserve(size_t Bytes) {
-        GiveLargeRun(Data, Capacity);
+        ReleaseLargeRun(Data, Capacity);
         Data = nullptr;
         Capacity = 0;
         Data = static_cast<Byte*>(TakeLargeRun(Bytes));
@@ -574,6 +521,7 @@ struct TChunkInflater::TUnpacked {
     // its own end, and the decompressor (see TChunkDeflater::TPacked).
     std::string Closed;
     libdeflate_decompressor* Decompressor = nullptr;
+    std::unique_ptr<TChunkResult> Result;
 };
 
 // Room for a chunk's plain bytes at first: what TChunkDeflater's callers put in a chunk, with
@@ -608,10 +556,18 @@ std::unique_ptr<TChunkInflater> TChunkInflater::Open(std::string_view In, size_t
     const auto cmf = Byte(In[0]), flg = Byte(In[1]);
     if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20)) return nullptr;
     std::vector<size_t> bounds{2};
-    const std::string_view marker(reinterpret_cast<const char*>(SyncMarker), 4);
     const size_t checkAt = In.size() - 4;
-    for (size_t at = In.find(marker, 2); at != std::string_view::npos && at + 4 <= checkAt; at = In.find(marker, at + 1))
-        if (at + 4 > bounds.back()) bounds.push_back(at + 4);
+    // By the marker's two 0xFF, which packed bytes hold far more rarely than the zeros it starts with.
+    static_assert(SyncMarker[0] == 0 && SyncMarker[1] == 0 && SyncMarker[2] == 0xFF && SyncMarker[3] == 0xFF);
+    const char* const data = In.data();
+    for (size_t ff = 4; ff + 2 <= checkAt;) {
+        const void* hit = std::memchr(data + ff, 0xFF, checkAt - 1 - ff);
+        if (!hit) break;
+        ff = size_t(static_cast<const char*>(hit) - data);
+        if (Byte(data[ff + 1]) == 0xFF && data[ff - 1] == 0 && data[ff - 2] == 0 && ff + 2 > bounds.back())
+            bounds.push_back(ff + 2);
+        ++ff;
+    }
     if (bounds.size() < 2) return nullptr;
     if (bounds.back() != checkAt) bounds.push_back(checkAt);
     return std::unique_ptr<TChunkInflater>(
@@ -628,7 +584,7 @@ TChunkInflater::~TChunkInflater() {
 
 void TChunkInflater::Launch() {
     const size_t chunks = FBounds.size() - 1;
-    while (FPending.size() < FThreads && FNextLaunch < chunks) {
+    while (FPending.size() < 2 * FThreads && FNextLaunch < chunks) {
         const size_t k = FNextLaunch++;
         std::unique_ptr<TUnpacked> into;
         if (!FSpare.empty()) {
@@ -640,14 +596,17 @@ void TChunkInflater::Launch() {
         const std::string_view in = FIn.substr(FBounds[k], FBounds[k + 1] - FBounds[k]);
         if (!into->Decompressor) into->Decompressor = libdeflate_alloc_decompressor();
         if (!into->Decompressor) throw std::bad_alloc();
+        into->Result.reset();
         if (k + 1 != chunks) {
             into->Closed.assign(in);
             into->Closed.append(reinterpret_cast<const char*>(EmptyLastBlock), 2);
         }
         // A chunk of a few bytes (the stream's end, or a run of markers in made-up data) is
         // unpacked when it is asked for, on the reader's thread: a thread costs more.
-        auto work = [in, last = k + 1 == chunks, most = FPlainSize, Into = std::move(into)]() mutable {
+        auto work = [in, last = k + 1 == chunks, most = FPlainSize, hook = FHook, Into = std::move(into)]() mutable {
             Unpack(in, last, most, *Into);
+            if (hook && Into->Sound && Into->Size > 0)
+                Into->Result = hook(std::string_view(reinterpret_cast<const char*>(Into->Data), Into->Size));
             return std::move(Into);
         };
         if (in.size() < 1024) {
@@ -677,7 +636,13 @@ bool TChunkInflater::SoundEnd() {
 }
 
 bool TChunkInflater::Next(std::string_view& Out) {
+    std::unique_ptr<TChunkResult> result;
+    return Next(Out, result);
+}
+
+bool TChunkInflater::Next(std::string_view& Out, std::unique_ptr<TChunkResult>& Result) {
     Out = {};
+    Result.reset();
     if (FFailed) return false;
     if (FCurrent) FSpare.push_back(std::move(FCurrent));
     for (;;) {
@@ -717,6 +682,7 @@ bool TChunkInflater::Next(std::string_view& Out) {
             continue;
         }
         Out = std::string_view(reinterpret_cast<const char*>(done->Data), done->Size);
+        Result = std::move(done->Result);
         FCurrent = std::move(done);
         return true;
     }

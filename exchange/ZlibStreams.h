@@ -161,9 +161,17 @@ private:
 // checked by the check value at the end only).
 class TChunkInflater {
 public:
+    // What a reader makes of a chunk's plain bytes on the thread that unpacked them, while
+    // they are fresh in its cache; it goes with the chunk to Next.
+    struct TChunkResult {
+        virtual ~TChunkResult() = default;
+    };
+    using TChunkHook = std::function<std::unique_ptr<TChunkResult>(std::string_view Plain)>;
+
     // In is not copied and must outlive the object. Threads 0: two, which keep ahead of a
     // reader that makes cells of the bytes (unpacking is the faster by far); more would only
-    // hold more chunks in memory.
+    // hold more chunks in memory. Twice as many chunks as threads are under way, so that the
+    // threads keep on while the reader is busy with what lies between chunks.
     static std::unique_ptr<TChunkInflater> Open(std::string_view In, size_t PlainSize, unsigned Threads = 0);
     ~TChunkInflater();
     TChunkInflater(const TChunkInflater&) = delete;
@@ -171,6 +179,10 @@ public:
     // The next chunk's plain bytes, valid until the next call; empty at the end, when all was
     // sound. False at the first fault.
     bool Next(std::string_view& Out);
+    // The same with what Hook made of the chunk; nil where it had none or made nothing.
+    bool Next(std::string_view& Out, std::unique_ptr<TChunkResult>& Result);
+    // Run on every sound chunk launched from now on; called on the worker threads.
+    void SetHook(TChunkHook Hook) { FHook = std::move(Hook); }
 
 private:
     struct TUnpacked;
@@ -194,6 +206,7 @@ private:
     bool FFailed = false;
     std::deque<std::future<std::unique_ptr<TUnpacked>>> FPending;
     std::unique_ptr<TUnpacked> FCurrent;
+    TChunkHook FHook;
     std::vector<std::unique_ptr<TUnpacked>> FSpare;
 };
 

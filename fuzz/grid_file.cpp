@@ -1,12 +1,14 @@
 // Grid files from any bytes: a load ends in a loaded grid, a refusal with a message or an
 // error of the library, and in every case leaves a sound sheet, the file-format version as it
 // was and no update bracket open; what loads is written again, and that file loads without
-// a refusal or an error, and so does its packed form, to the same body. Seeds: the demo's
-// samples, plain copies of them, one packed in chunks by zlib's full flush, and older versions.
+// a refusal or an error, and so does its packed form, to the same body; with its cells made on
+// two threads the same sheet loads. Seeds: the demo's samples, plain copies of them, one packed
+// in chunks by zlib's full flush, and older versions.
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "exchange/GridFile.h"
 #include "fuzz/FuzzTarget.h"
 #include "grid/SheetFaults.h"
 #include "platform/backend/Headless.h"
@@ -52,6 +54,25 @@ TARVEX_FUZZ_TARGET(grid_file) {
     form->Show();
     const bool loaded = Load(grid, Data, Size);
     CheckSound(grid);
+    // Its cells made on two threads, the same sheet loads, or the same refusal or error.
+    {
+        const unsigned threads = GridFileCellThreads;
+        GridFileCellThreads = 2;
+        auto* twice = new TProbeGrid(form.get());
+        twice->SetParent(form.get());
+        const bool alike = Load(twice, Data, Size) == loaded;
+        GridFileCellThreads = threads;
+        CheckSound(twice);
+        TARVEX_FUZZ_CHECK(alike, "a load on two threads ends otherwise");
+        if (loaded) {
+            TMemoryStream one, two;
+            grid->SaveToStream(&one, false, true);
+            twice->SaveToStream(&two, false, true);
+            TARVEX_FUZZ_CHECK(one.GetSize() == two.GetSize() &&
+                                  std::memcmp(one.GetMemory(), two.GetMemory(), size_t(one.GetSize())) == 0,
+                              "a load on two threads makes another grid");
+        }
+    }
     if (loaded) {
         TMemoryStream again;
         grid->SaveToStream(&again, false, true);

@@ -67,12 +67,11 @@ void TCustomRyxGrid::InternalSetRows(Integer Value) {
     CheckSheetSize(Value, 0);
     FRows = std::max(Value, 0);
     FGridHeight = FRows * FDefaultRowHeight;
-    FRowHeights.assign(static_cast<size_t>(FRows), TRowInfo{});
-    for (TRowInfo& r : FRowHeights) {
-        r.Height = r.CloneHeight = FDefaultRowHeight;
-        r.PhyHeight = r.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
-        r.Visible = true;
-    }
+    TRowInfo row{};
+    row.Height = row.CloneHeight = FDefaultRowHeight;
+    row.PhyHeight = row.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
+    row.Visible = true;
+    FRowHeights.assign(static_cast<size_t>(FRows), row);
     UpdateControlPos();
 }
 

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../cells/CellTypes.h"
+#include "../cells/LargeMemory.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../cells/Expression.h"
 #include "../cells/RyxStrings.h"
@@ -1860,7 +1862,17 @@ protected:
     void ReadGridBlock(TGridBodyReader& Body, Integer Version);
     void ReadGridProperties(TRecordReader& R, Integer Version);
     /// OuterVersion: the file-format version of the read around this one (14 when none).
-    void ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion);
+    struct TCellShape;
+    void ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion, TCellShape& Shape);
+    struct TFrameRun;
+    struct TFrameWorkers;
+    /// Plain cells made on the threads that unpack Body's chunks, once Shape says where.
+    void SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape);
+    /// The whole frames at the start of Bytes, a turn's worth; answers the bytes taken.
+    size_t ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
+                        Integer OuterVersion);
+    void TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version, Integer OuterVersion);
+    void ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version, Integer OuterVersion);
 
     /// Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);
@@ -1932,7 +1944,9 @@ protected:
     } FLinePen;
     std::unique_ptr<TBrush> FSaveBrush;
     HCURSOR FCursorHandle = nullptr;     ///< the screen's cursor table owns it
-    std::vector<TRowInfo> FRowHeights;
+    /// In large runs, kept from one sheet to the next: a large sheet's row table made afresh
+    /// faults in and clears every page.
+    std::vector<TRowInfo, TLargeAllocator<TRowInfo>> FRowHeights;
     std::vector<TRowInfo> FPrintRowHeights;
     std::vector<TPrintColWidth> FPrintColWidths;
     std::vector<uint8_t> FCustomRows;   ///< rows with a height of their own while assigning

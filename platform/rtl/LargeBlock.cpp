@@ -3,19 +3,31 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
 
 namespace tarvex {
 
+namespace {
+// A huge page covers only an aligned 2 MB: a block starting elsewhere fills its ends page by page.
+constexpr size_t HugePage = size_t(2) << 20;
+}  // namespace
+
 TLargeBlock::TLargeBlock(size_t Size) : FSize(Size) {
     if (Size == 0) return;
-    void* p = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Size > SIZE_MAX - HugePage) throw std::bad_alloc();
+    // One huge page more than asked, so that an aligned start lies inside; the ends go back.
+    void* p = mmap(nullptr, Size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t start = (at + HugePage - 1) & ~uintptr_t(HugePage - 1);
+    if (start > at) munmap(p, start - at);
+    munmap(reinterpret_cast<void*>(start + Size), at + Size + HugePage - (start + Size));
     // Only a hint: without huge pages the block works alike, only slower to fill.
-    madvise(p, Size, MADV_HUGEPAGE);
-    FData = static_cast<uint8_t*>(p);
+    madvise(reinterpret_cast<void*>(start), Size, MADV_HUGEPAGE);
+    FData = reinterpret_cast<uint8_t*>(start);
 }
 
 TLargeBlock::~TLargeBlock() {

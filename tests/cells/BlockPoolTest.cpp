@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 using namespace tarvex;
@@ -46,4 +47,30 @@ TEST(BlockPool, ClassesTakeTheirBlocksFromTheirPool) {
     EXPECT_EQ(s->A + l->C, 4);
     delete l;
     delete s;
+}
+
+// Blocks taken a batch at a time on several threads at once are distinct blocks of the pool,
+// and none of them is handed out again while it is held.
+TEST(BlockPool, BatchesOnSeveralThreadsTakeDistinctBlocks) {
+    TBlockPool pool(24);
+    constexpr int threads = 4, each = 1000;   // not a whole number of batches
+    std::vector<std::vector<void*>> taken(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&pool, &taken, t] {
+            TBlockBatch batch(pool);
+            for (int i = 0; i < each; ++i) {
+                void* b = batch.Take();
+                std::memset(b, t, 24);
+                taken[size_t(t)].push_back(b);
+            }
+        });
+    for (std::thread& w : workers) w.join();
+    std::set<void*> seen;
+    for (const auto& blocks : taken)
+        for (void* b : blocks) EXPECT_TRUE(seen.insert(b).second);
+    EXPECT_EQ(seen.size(), size_t(threads * each));
+    // What the batches left went back: the pool hands it out again, never a block still held.
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(seen.count(pool.Take()), 0u);
+    for (void* b : seen) pool.Give(b);
 }

@@ -61,3 +61,17 @@ TEST(LargeMemory, RunsGivenBackServeTheNextOnes) {
     GiveLargeRun(a, LargeRunBytes);
     GiveLargeRun(b, LargeRunBytes);
 }
+
+TEST(LargeMemory, ALargeRunGivenBackStaysWholeForTheNextLargeList) {
+    // Runs of one taken in between come from runs of their size, not from the large one.
+    auto* small = TakeLargeRun(LargeRunBytes);
+    auto* large = TakeLargeRun(4 * LargeRunBytes);
+    GiveLargeRun(small, LargeRunBytes);
+    GiveLargeRun(large, 4 * LargeRunBytes);
+    void* between = TakeLargeRun(LargeRunBytes);
+    void* again = TakeLargeRun(4 * LargeRunBytes);
+    EXPECT_EQ(again, large);
+    EXPECT_NE(between, large);
+    GiveLargeRun(between, LargeRunBytes);
+    GiveLargeRun(again, 4 * LargeRunBytes);
+}

@@ -274,3 +274,45 @@ TEST(ChunkInflater, StopsSoundAtTheFirstFaultOrADisagreeingEnd) {
         }
     }
 }
+
+namespace {
+
+// What the hook makes of a chunk: its bytes, counted where they were unpacked.
+struct TCopied : TChunkInflater::TChunkResult {
+    explicit TCopied(std::string_view Plain) : Bytes(Plain) {}
+    std::string Bytes;
+};
+
+}  // namespace
+
+// A hook set part way runs on every sound chunk launched after it, on the unpacking threads,
+// and its result comes with that chunk and no other; a damaged chunk brings none.
+TEST(ChunkInflater, AHooksResultComesWithItsOwnChunk) {
+    const std::vector<std::string> chunks = AssortedChunks();
+    const std::string plain = Joined(chunks);
+    const std::string packed = ChunkPacked(chunks, 2);
+    std::string damaged = packed;
+    damaged[packed.size() * 2 / 3] = char(~damaged[packed.size() * 2 / 3]);
+    for (const std::string* bytes : {&packed, static_cast<const std::string*>(&damaged)}) {
+        for (unsigned threads : {1u, 2u, 4u}) {
+            const auto inflater = TChunkInflater::Open(*bytes, plain.size(), threads);
+            ASSERT_NE(inflater, nullptr);
+            std::string_view piece;
+            std::unique_ptr<TChunkInflater::TChunkResult> result;
+            ASSERT_TRUE(inflater->Next(piece, result));
+            inflater->SetHook([](std::string_view Plain) { return std::make_unique<TCopied>(Plain); });
+            size_t withResult = 0, pieces = 1;
+            while (inflater->Next(piece, result) && !piece.empty()) {
+                ++pieces;
+                if (!result) continue;
+                ++withResult;
+                EXPECT_EQ(static_cast<TCopied*>(result.get())->Bytes, piece) << threads;
+            }
+            // The chunks launched before the hook was set come without.
+            if (bytes == &packed) {
+                EXPECT_GE(withResult + threads + 1, pieces) << threads;
+            }
+            EXPECT_LT(withResult, pieces) << threads;
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/rtl/LargeBlock.h"
@@ -30,4 +31,14 @@ TEST(LargeBlock, GrowsKeepingItsFirstBytes) {
     c.Swap(b);
     EXPECT_EQ(b.Data(), nullptr);
     EXPECT_EQ(c.Data()[1], 'a');
+}
+
+// A block starts on a 2 MB boundary, where a huge page can hold its first bytes.
+TEST(LargeBlock, StartsOnAHugePageBoundary) {
+    const size_t mb = size_t(1) << 20;
+    for (size_t size : {size_t(1), 3 * mb, 7 * mb + 5}) {
+        TLargeBlock b(size);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(b.Data()) % (2 * mb), 0u) << size;
+        b.Data()[size - 1] = 1;
+    }
 }

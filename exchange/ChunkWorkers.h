@@ -1,0 +1,68 @@
+// A few threads started once for a whole piece of work (a stream's chunks, a file's cells)
+// and handed its parts: a thread started for each part costs the system more than the part.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarvex {
+
+class TChunkWorkers {
+public:
+    explicit TChunkWorkers(unsigned Threads) {
+        for (unsigned i = 0; i < Threads; ++i) FThreads.emplace_back([this] { Run(); });
+    }
+    // Runs what was handed in, then ends the threads.
+    ~TChunkWorkers() {
+        {
+            std::lock_guard<std::mutex> hold(FLock);
+            FStop = true;
+        }
+        FWake.notify_all();
+        for (std::thread& t : FThreads) t.join();
+    }
+    TChunkWorkers(const TChunkWorkers&) = delete;
+    TChunkWorkers& operator=(const TChunkWorkers&) = delete;
+
+    template <class F>
+    auto Submit(F&& Work) {
+        using R = decltype(Work());
+        auto task = std::make_shared<std::packaged_task<R()>>(std::forward<F>(Work));
+        std::future<R> done = task->get_future();
+        {
+            std::lock_guard<std::mutex> hold(FLock);
+            FQueue.emplace_back([task] { (*task)(); });
+        }
+        FWake.notify_one();
+        return done;
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock<std::mutex> hold(FLock);
+                FWake.wait(hold, [this] { return FStop || !FQueue.empty(); });
+                if (FQueue.empty()) return;
+                work = std::move(FQueue.front());
+                FQueue.pop_front();
+            }
+            work();
+        }
+    }
+
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::deque<std::function<void()>> FQueue;
+    bool FStop = false;
+    std::vector<std::thread> FThreads;
+};
+
+}  // namespace tarvex

@@ -1,0 +1,242 @@
+// A grid file's cells made on several threads: the sheet is the one a load on its own thread
+// makes, from every kind of record, in files packed in chunks, packed whole, plain or damaged.
+#include "GridFileFixture.h"
+#include "cells/CellInfo.h"
+#include "exchange/GridFile.h"
+#include "exchange/ZlibStreams.h"
+#include "grid/SheetInvariants.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
+#include "platform/vcl/Pictures.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+// Some 7 MB of body, five of the saving's chunks: plain cells, and every 97th row cells of
+// every other kind (formulas, merged areas, rich text, pictures, fonts, items, borders shared
+// with the neighbours, texts beside the text), with column and row settings.
+void FillEveryKind(TCustomRyxGrid* G) {
+    constexpr Integer rows = 2400, cols = 10;
+    G->SetCols(cols);
+    G->SetRows(rows);
+    G->BeginUpdate();
+    G->Columns(2)->SetWidth(90);
+    G->Columns(3)->SetBackColor(TColor(0x00E0FF));
+    G->Columns(4)->SetMask(u"999");
+    G->SetTitleRows(1);
+    G->SetFooterRows(1);
+    for (Integer r = 0; r < rows; ++r)
+        for (Integer c = 0; c < cols; ++c)
+            if (c != 4 || r % 3) G->Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
+    TBitmap picture;
+    picture.SetSize(3, 2);
+    for (Integer r = 5; r + 3 < rows; r += 97) {
+        G->SetRowHeight(r, 31);
+        G->Cells(r, 0)->SetText(u"=A" + IntToStr(r) + u"&\"!\"");
+        G->Cells(r, 1)->SetText(u"=LEN(C" + IntToStr(r + 2) + u")");
+        G->MergeCells(r + 1, 2, r + 2, 3);
+        G->Cells(r, 5)->SetRightLine(true);
+        G->Cells(r, 5)->SetBottomFrame(true);
+        G->Cells(r + 1, 5)->GetFont()->SetSize(14);
+        G->Cells(r, 6)->SetLeftText(u"<");
+        G->Cells(r, 6)->GetItems()->SetText(u"a\r\nb\r\n");
+        G->Cells(r, 7)->SetCellType(ctRichEdit);
+        G->Cells(r, 7)->SetText(u"rich " + IntToStr(r));
+        G->Cells(r, 8)->GetGraphic()->SetBitmap(&picture);
+        G->Cells(r + 1, 9)->SetBackColor(TColor(0xFF00FF));
+        G->Cells(r + 2, 9)->SetText(u"==not a formula");
+        G->Cells(r + 3, 9)->SetText(u"");
+    }
+    G->EndUpdate();
+}
+
+}  // namespace
+
+class GridFileThreads : public GridFileTest {
+protected:
+    // Bytes loaded into Other on Threads threads, then saved plain; the error it raised, if any.
+    std::string LoadOn(unsigned Threads, const std::string& Bytes, WideString* Error = nullptr) {
+        const TRestore<unsigned> keep(GridFileCellThreads, Threads);
+        try {
+            Load(Other, Bytes);
+        } catch (const Exception& e) {
+            if (!Error) throw;
+            *Error = e.GetMessage();
+        }
+        EXPECT_TRUE(SheetIsSound(Other)) << Threads;
+        Cells.clear();
+        for (Integer i = 0; i < Other->GetCellCount(); ++i) {
+            const TCellInfo* c = Other->GetCellByIndex(i);
+            Cells.push_back(!c ? "-" : c->IsBare() ? "bare" : c->HasRecordOrValue() ? "record" : "parts");
+            if (c) Cells.back() += ":" + WideToUtf8(Other->CellDisplayText(i / Other->GetCols(), i % Other->GetCols()));
+        }
+        return Save(Other);
+    }
+    std::vector<std::string> Cells;   // what LoadOn found in each slot
+};
+
+TEST_F(GridFileThreads, EveryKindOfRecordLoadsAsOnOneThread) {
+    FillEveryKind(Grid);
+    const std::string plain = Save(Grid), packed = Save(Grid, true);
+    ASSERT_GT(plain.size(), 3 * TPackedBodyWriter::ChunkSize);
+    for (const std::string* file : {&packed, &plain}) {
+        const std::string one = LoadOn(1, *file);
+        const std::vector<std::string> oneCells = Cells;
+        EXPECT_EQ(Other->GetCellText(2399, 9), u"r2399c9");
+        for (unsigned threads : {2u, 3u, 8u}) {
+            EXPECT_TRUE(SameBytes(LoadOn(threads, *file), one)) << threads;
+            EXPECT_EQ(Cells, oneCells) << threads;
+        }
+    }
+    EXPECT_TRUE(SameBytes(plain, Save(Other)));
+}
+
+// Frames a saving never writes, after a small sheet's: read on two threads as on one.
+TEST_F(GridFileThreads, OddFramesLoadAsOnOneThread) {
+    Grid->SetRows(6);
+    Grid->SetCols(3);
+    Grid->Cells(0, 0)->SetText(u"甲");
+    Grid->Cells(1, 1)->SetRightLine(true);
+    Grid->MergeCells(3, 0, 4, 1);
+    std::string base = Save(Grid);
+    base.resize(base.size() - 7);
+    auto cel = [](const char16_t* Text) {
+        TBytes b;
+        b.Raw("Cel_").Text(Text);
+        return b;
+    };
+    auto frame = [](Integer Index, const TBytes& Record) { return CellFrame(Index, Record.Str()); };
+    // A plain record in full: the texts, items, picture and font name empty, then the rest.
+    auto full = [&](const char16_t* Text, Integer Items = 0) {
+        TBytes b = cel(Text);
+        b.I32(0).I32(0).I32(0).I32(0).I32(0).I32(Items).I32(0).I32(0);
+        b.Raw(std::string(13 + CellAttributeBytes + 8 + CellLayoutBytes, '\0')).I32(0).Raw(std::string(14, '\0')).I32(0);
+        return b;
+    };
+    TBytes oddLength;
+    oddLength.Raw("Cel_").I32(5).Raw(std::string("a\0b\0c", 5));
+    TBytes leftText = cel(u"left");
+    leftText.Text(u"<");
+    TBytes shortFrame;
+    shortFrame.I32(7).I32(2).Raw("Ce");
+    struct {
+        const char* Name;
+        TBytes Frames;
+    } cases[] = {
+        {"a second frame for a cell read before", frame(0, full(u"again"))},
+        {"two frames for a fresh cell", frame(7, full(u"one")).Append(frame(7, full(u"two")))},
+        {"a frame into a cell a neighbour's border made", frame(5, full(u"beside"))},
+        {"a frame inside a merged area", frame(10, full(u"inside"))},
+        {"a record ending after its text", frame(8, cel(u"short"))},
+        {"a text of an odd byte count", frame(8, oddLength)},
+        {"a left text", frame(8, leftText)},
+        {"a formula", frame(8, full(u"=1+2"))},
+        {"two equal signs", frame(8, full(u"==x"))},
+        {"an emptied item list", frame(8, full(u"items", EmptyOwnItems))},
+        {"positions outside the sheet", frame(-1, full(u"before")).Append(frame(18, full(u"after")))},
+        {"a frame too short for a tag", shortFrame},
+    };
+    for (const auto& c : cases) {
+        TBytes frames = c.Frames;
+        const std::string file = base + frames.Raw("Decrypt").Str();
+        const std::string one = LoadOn(1, file);
+        const std::vector<std::string> oneCells = Cells;
+        EXPECT_TRUE(SameBytes(LoadOn(2, file), one)) << c.Name;
+        EXPECT_EQ(Cells, oneCells) << c.Name;
+    }
+}
+
+// Cells of a chunk unpacked before the sheet's shape is read are placed as they are taken: a
+// second chunk of frames for fresh cells, cells read before and positions outside the sheet
+// loads as on one thread.
+TEST_F(GridFileThreads, FramesOfAChunkUnpackedBeforeTheShapeLoadAsOnOneThread) {
+    FillEveryKind(Grid);
+    std::string base = Save(Grid);
+    base.resize(base.size() - 7);
+    TBytes frames;
+    for (Integer k = 0; k < 400; ++k) {
+        const WideString text = u"late " + IntToStr(k * 7919 % 1000);
+        TBytes record;
+        record.Raw("Cel_").Text(text.c_str());
+        // Fresh cells (column 4 of every third row), cells read before, and outside the sheet.
+        const Integer at[] = {(k % 800) * 30 + 4, k * 59 % 24000, 24000 + k, -1 - k};
+        frames.Append(CellFrame(at[k % 4], record.Str()));
+    }
+    TMemoryStream s;
+    const int32_t n = int32_t(base.size() + frames.Str().size());
+    s.WriteBuffer(&n, 4);
+    {
+        TChunkDeflater z(GridFilePackLevel, &s, 2);
+        std::string first = base, second = frames.Str();
+        z.Put(first);
+        z.Put(second);
+        z.Finish();
+    }
+    s.WriteBuffer("Encrypt", 7);
+    const std::string file(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
+    const std::string one = LoadOn(1, file);
+    const std::vector<std::string> oneCells = Cells;
+    EXPECT_EQ(Other->GetCellText(12, 4), u"late 676");
+    for (unsigned threads : {2u, 8u}) {
+        EXPECT_TRUE(SameBytes(LoadOn(threads, file), one)) << threads;
+        EXPECT_EQ(Cells, oneCells) << threads;
+    }
+}
+
+// A fault in a chunk unpacked where cells are made: the error names the byte that zlib,
+// reading the stream from its start, stops at, whichever the threads; the cells before stay.
+TEST_F(GridFileThreads, ADamagedChunkNamesTheByteTheStreamingReaderStopsAt) {
+    FillEveryKind(Grid);
+    std::string packed = Save(Grid, true);
+    // The fourth chunk's first block made one of a type that does not exist.
+    size_t at = 6;
+    for (int k = 0; k < 3; ++k) {
+        at = packed.find(std::string("\0\0\xff\xff", 4), at);
+        ASSERT_NE(at, std::string::npos);
+        at += 4;
+    }
+    packed[at] = char(packed[at] | 6);
+    WideString expected;
+    {
+        TMemoryStream source;
+        source.WriteBuffer(packed.data() + 4, Integer(packed.size() - 11));
+        source.SetPosition(0);
+        TDecompressionStream z(&source);
+        std::vector<char> sink(1 << 20);
+        try {
+            while (z.Read(sink.data(), Integer(sink.size())) > 0) {
+            }
+        } catch (const EZlibError& e) {
+            expected = u"The grid data is damaged at byte " + IntToStr(4 + z.GetPackedTaken()) + u": " + e.GetMessage();
+        }
+    }
+    ASSERT_FALSE(expected.empty());
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+        WideString error;
+        LoadOn(threads, packed, &error);
+        EXPECT_EQ(error, expected) << threads;
+        EXPECT_EQ(Other->GetCellText(0, 1), u"r0c1") << threads;
+    }
+}
+
+// A body packed as one stream, as the versions before chunks packed it: read as it goes,
+// with the same cells.
+TEST_F(GridFileThreads, ABodyPackedWholeLoadsAsOnOneThread) {
+    FillEveryKind(Grid);
+    const std::string plain = Save(Grid);
+    const std::string body = plain.substr(0, plain.size() - 7);
+    TMemoryStream s;
+    const int32_t n = int32_t(body.size());
+    s.WriteBuffer(&n, 4);
+    {
+        TCompressionStream z(zlib::clDefault, &s);
+        z.Write(body.data(), Integer(body.size()));
+    }
+    s.WriteBuffer("Encrypt", 7);
+    const std::string file(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
+    ASSERT_EQ(TChunkInflater::Open(std::string_view(file).substr(4, file.size() - 11), body.size()), nullptr);
+    for (unsigned threads : {1u, 8u}) EXPECT_TRUE(SameBytes(LoadOn(threads, file), plain)) << threads;
+}
