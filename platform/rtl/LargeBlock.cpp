@@ -1,6 +1,7 @@
 #include "LargeBlock.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,7 +25,10 @@ TLargeBlock::TLargeBlock(size_t Size) : FSize(Size) {
     const uintptr_t at = reinterpret_cast<uintptr_t>(p);
     const uintptr_t start = (at + HugePage - 1) & ~uintptr_t(HugePage - 1);
     if (start > at) munmap(p, start - at);
-    munmap(reinterpret_cast<void*>(start + Size), at + Size + HugePage - (start + Size));
+    // The tail starts after the block's last page: an address inside a page unmaps nothing.
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t end = start + (Size + page - 1) / page * page;
+    munmap(reinterpret_cast<void*>(end), at + HugePage - start);
     // Only a hint: without huge pages the block works alike, only slower to fill.
     madvise(reinterpret_cast<void*>(start), Size, MADV_HUGEPAGE);
     FData = reinterpret_cast<uint8_t*>(start);

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "platform/rtl/LargeBlock.h"
 
@@ -40,5 +43,39 @@ TEST(LargeBlock, StartsOnAHugePageBoundary) {
         TLargeBlock b(size);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(b.Data()) % (2 * mb), 0u) << size;
         b.Data()[size - 1] = 1;
+    }
+}
+
+namespace {
+
+// Whether any mapping of the process lies within [From, To).
+bool Mapped(uintptr_t From, uintptr_t To) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream in(line);
+        uintptr_t lo = 0, hi = 0;
+        char dash = 0;
+        in >> std::hex >> lo >> dash >> hi;
+        if (lo < To && hi > From) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Whatever its size, a block leaves no mapping behind: the room taken to align it goes back
+// with the block, also where the size is no whole number of pages (a file's length).
+TEST(LargeBlock, LeavesNoMappingBehind) {
+    const size_t mb = size_t(1) << 20;
+    for (size_t size : {size_t(1), 3 * mb, 7 * mb + 5, 2 * mb + 4095}) {
+        uintptr_t at = 0;
+        {
+            TLargeBlock b(size);
+            at = reinterpret_cast<uintptr_t>(b.Data());
+        }
+        // The block's pages and the first page after them, which the room taken lay on.
+        const uintptr_t end = at + (size + 4095) / 4096 * 4096;
+        EXPECT_FALSE(Mapped(at, end + 4096)) << size;
     }
 }
