@@ -188,20 +188,31 @@ void Rop2Rects(TDC* D, const std::vector<TRect>& Rects, const TPaintSource& Src,
     Drawn(D);
 }
 
-void Rop2Clipped(TDC* D, const TRect& R, const TPaintSource& Src, int Rop) {
-    if (R.IsEmpty() || Rop == R2_NOP) return;
+namespace {
+
+// Paints each piece of Area inside the DC's clip straight onto its surface: the surface is
+// flushed before the first piece, each piece marked dirty after it.
+template <class F>
+void EachClipPiece(TDC* D, const TRect& Area, F&& Paint) {
     cairo_surface_t* s = D->Surface;
     bool any = false;
     for (const TRect& e : D->Eff) {
-        const TRect i{std::max(e.Left, R.Left), std::max(e.Top, R.Top), std::min(e.Right, R.Right),
-                      std::min(e.Bottom, R.Bottom)};
+        const TRect i{std::max(e.Left, Area.Left), std::max(e.Top, Area.Top), std::min(e.Right, Area.Right),
+                      std::min(e.Bottom, Area.Bottom)};
         if (i.IsEmpty()) continue;
         if (!any) cairo_surface_flush(s);
         any = true;
-        Rop2Pixels(s, i, Src, Rop);
+        Paint(i);
         cairo_surface_mark_dirty_rectangle(s, i.Left, i.Top, i.Width(), i.Height());
     }
     if (any) Drawn(D);
+}
+
+}  // namespace
+
+void Rop2Clipped(TDC* D, const TRect& R, const TPaintSource& Src, int Rop) {
+    if (R.IsEmpty() || Rop == R2_NOP) return;
+    EachClipPiece(D, R, [&](const TRect& I) { Rop2Pixels(D->Surface, I, Src, Rop); });
 }
 
 void Rop2Mask(TDC* D, cairo_surface_t* Mask, TRect Bounds, const TPaintSource& Src, int Rop) {
@@ -247,18 +258,10 @@ void CoverageOver(TDC* D, pixman_image_t* Coverage, int X, int Y, const TRect* C
         area = {std::max(area.Left, Clip->Left), std::max(area.Top, Clip->Top), std::min(area.Right, Clip->Right),
                 std::min(area.Bottom, Clip->Bottom)};
     if (area.IsEmpty()) return;
-    bool any = false;
-    for (const TRect& e : D->Eff) {
-        const TRect i{std::max(e.Left, area.Left), std::max(e.Top, area.Top), std::min(e.Right, area.Right),
-                      std::min(e.Bottom, area.Bottom)};
-        if (i.IsEmpty()) continue;
-        if (!any) cairo_surface_flush(s);
-        any = true;
-        pixman_image_composite32(PIXMAN_OP_OVER, source, Coverage, target, 0, 0, i.Left - X, i.Top - Y, i.Left, i.Top,
-                                 i.Width(), i.Height());
-        cairo_surface_mark_dirty_rectangle(s, i.Left, i.Top, i.Width(), i.Height());
-    }
-    if (any) Drawn(D);
+    EachClipPiece(D, area, [&](const TRect& I) {
+        pixman_image_composite32(PIXMAN_OP_OVER, source, Coverage, target, 0, 0, I.Left - X, I.Top - Y, I.Left, I.Top,
+                                 I.Width(), I.Height());
+    });
 }
 
 cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode) {
