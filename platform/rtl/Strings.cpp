@@ -361,7 +361,62 @@ UCollator* TertiaryCollator() {
     return tertiary.col;
 }
 
+// Printable ASCII in the collation's order up to the second level: blanks and punctuation,
+// symbols, digits, then letters, a letter's two cases equal. Each has a weight of its own and
+// none contracts or expands with its neighbours, so two such texts order as their characters'
+// ranks do, letter by letter, the shorter first on a tie.
+constexpr std::string_view kAsciiCollationOrder = " _-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$0123456789abcdefghijklmnopqrstuvwxyz";
+
+struct TAsciiRanks {
+    uint8_t Rank[0x80] = {};
+    constexpr TAsciiRanks() {
+        for (size_t i = 0; i < kAsciiCollationOrder.size(); ++i) {
+            const auto c = static_cast<unsigned char>(kAsciiCollationOrder[i]);
+            Rank[c] = uint8_t(i + 1);
+            if (c >= 'a' && c <= 'z') Rank[c - 32] = uint8_t(i + 1);
+        }
+    }
+};
+constexpr TAsciiRanks kAsciiRanks;
+
+bool PrintableAscii(std::u16string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= 0x20 && c < 0x7F; });
+}
+
+bool StartsWithIdeograph(std::u16string_view s) { return !s.empty() && s[0] >= 0x4E00 && s[0] <= 0x9FFF; }
+
+// The comparison at the second level where it needs no collation data: both texts printable
+// ASCII, or one of them printable ASCII and the other led by a CJK ideograph, which the
+// collation puts after every script and symbol. Sorting lists of Latin names (font families,
+// printers, files) then never opens the collator. False where the collator must judge.
+bool CollateWithoutData(std::u16string_view a, std::u16string_view b, int& Result) {
+    const bool asciiA = PrintableAscii(a), asciiB = PrintableAscii(b);
+    if (asciiA && asciiB) {
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t ra = kAsciiRanks.Rank[a[i]], rb = kAsciiRanks.Rank[b[i]];
+            if (ra != rb) {
+                Result = ra < rb ? -1 : 1;
+                return true;
+            }
+        }
+        Result = a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+        return true;
+    }
+    if (asciiA && StartsWithIdeograph(b)) {
+        Result = -1;
+        return true;
+    }
+    if (asciiB && StartsWithIdeograph(a)) {
+        Result = 1;
+        return true;
+    }
+    return false;
+}
+
 int Collate(std::u16string_view a, std::u16string_view b, bool caseSensitive) {
+    int quick = 0;
+    if (!caseSensitive && CollateWithoutData(a, b, quick)) return quick;
     thread_local Collator secondary(UCOL_SECONDARY);
     UCollator* c = caseSensitive ? TertiaryCollator() : secondary.col;
     if (!c) return OrdinalCompare(a, b, !caseSensitive);

@@ -101,6 +101,34 @@ TEST(Comparison, TextEqualityAnswersAsTheCollation) {
             EXPECT_EQ(AnsiTextEqual(x, y), AnsiCompareText(x, y) == 0) << WideToUtf8(x) << " / " << WideToUtf8(y);
 }
 
+// Latin texts (and Latin against Chinese) are ordered without the collator; they must order as
+// the collator does: case-blind, so each pair is checked against the case-sensitive collated
+// comparison of the texts in one case, and against Chinese led texts directly.
+TEST(Comparison, LatinTextsOrderAsTheCollation) {
+    std::vector<std::u16string> texts = {u"",         u"abc",     u"ABC",      u"a b",         u"ab",
+                                         u"a-b",      u"a_b",     u"Ab1",      u"ab10",        u"ab9",
+                                         u"AR PL UMing CN", u"Arial", u"DejaVu Sans", u"DejaVu Sans Mono",
+                                         u"MS Sans Serif", u"Nimbus Sans", u"Nimbus Sans Narrow", u"Z003",
+                                         u"~x",       u"$5",      u"(a)",      u"a.b",         u"a,b"};
+    for (char16_t c = 0x20; c < 0x7F; ++c) texts.push_back(std::u16string(1, c));
+    for (char16_t c = 0x20; c < 0x7F; c += 7) texts.push_back(std::u16string(1, c) + u"m");
+    auto sign = [](int V) { return V < 0 ? -1 : (V > 0 ? 1 : 0); };
+    for (const auto& x : texts)
+        for (const auto& y : texts)
+            ASSERT_EQ(sign(AnsiCompareText(x, y)), sign(AnsiCompareStr(LowerCase(x), LowerCase(y))))
+                << WideToUtf8(x) << " / " << WideToUtf8(y);
+    const std::u16string chinese[] = {u"中", u"黑体", u"宋体", u"新宋体", u"阿", u"一", u"\u9FA5", u"中a"};
+    for (const auto& x : texts)
+        for (const auto& h : chinese) {
+            EXPECT_LT(AnsiCompareText(x, h), 0) << WideToUtf8(x) << " / " << WideToUtf8(h);
+            EXPECT_GT(AnsiCompareText(h, x), 0) << WideToUtf8(h) << " / " << WideToUtf8(x);
+            EXPECT_LT(AnsiCompareStr(x, h), 0) << WideToUtf8(x) << " / " << WideToUtf8(h);
+        }
+    // Texts the collator alone can judge still take it: pinyin order.
+    EXPECT_LT(AnsiCompareText(u"黑体", u"宋体"), 0);
+    EXPECT_LT(AnsiCompareText(u"宋体", u"新宋体"), 0);
+}
+
 TEST(Resources, FoundByTypeAndNameInAnyCase) {
     static const uint8_t data[] = {1, 2, 3};
     RegisterResource(u"BITMAP", u"Sample", data, sizeof data);
