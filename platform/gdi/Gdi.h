@@ -630,8 +630,8 @@ int EnumFontFamiliesW(HDC DC, const WCHAR* Family, FONTENUMPROCW Proc, intptr_t 
 // metrics it measures for each: a list of names opens no font file.
 std::vector<std::u16string> FontFamilyNames();
 // The same names once each, in the order of the system's text comparison, as font lists show
-// them.
-std::vector<std::u16string> SortedFontFamilyNames();
+// them; made on the first call and shared by every list.
+const std::vector<std::u16string>& SortedFontFamilyNames();
 
 // The font family pango resolves for a face name (after the alias file), for diagnostics.
 std::string ResolveFontFamily(const std::u16string& FaceName);

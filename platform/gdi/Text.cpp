@@ -2024,6 +2024,17 @@ const char16_t* const kAliasFamilies[] = {u"宋体", u"新宋体", u"SimSun", u"
                                           u"Tahoma", u"Arial", u"MS Sans Serif", u"Microsoft Sans Serif",
                                           u"Times New Roman", u"Courier New", u"Small Fonts"};
 
+// The Chinese names of that table in the collation's (pinyin) order: hei, song, xin. Font lists
+// order them among themselves by it, so that a list of this system's families, Latin but for
+// these, is sorted without opening the collator.
+const char16_t* const kChineseAliasOrder[] = {u"黑体", u"宋体", u"新宋体"};
+
+int ChineseAliasRank(std::u16string_view Name) {
+    for (size_t i = 0; i < std::size(kChineseAliasOrder); ++i)
+        if (Name == kChineseAliasOrder[i]) return int(i);
+    return -1;
+}
+
 struct TFamily {
     std::u16string Name;
     bool Chinese = false;
@@ -2182,13 +2193,21 @@ std::vector<std::u16string> FontFamilyNames() {
     return names;
 }
 
-std::vector<std::u16string> SortedFontFamilyNames() {
-    std::vector<std::u16string> names = FontFamilyNames();
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::u16string& A, const std::u16string& B) { return AnsiCompareText(A, B) < 0; });
-    return names;
+// The font set is fixed once the font map is made: every font list of the process shares one
+// sorted copy instead of collating the names again each time a list is filled.
+const std::vector<std::u16string>& SortedFontFamilyNames() {
+    static const std::vector<std::u16string> sorted = [] {
+        std::vector<std::u16string> names = FontFamilyNames();
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        std::stable_sort(names.begin(), names.end(), [](const std::u16string& A, const std::u16string& B) {
+            const int a = ChineseAliasRank(A), b = ChineseAliasRank(B);
+            if (a >= 0 && b >= 0) return a < b;
+            return AnsiCompareText(A, B) < 0;
+        });
+        return names;
+    }();
+    return sorted;
 }
 
 int EnumFontFamiliesW(HDC DC, const WCHAR* Family, FONTENUMPROCW Proc, intptr_t LParam) {

@@ -187,6 +187,25 @@ TEST_F(FlatComboTest, FillingTheFontComboOpensNoFontFile) {
     for (int i = 0; i < int(names.size()); ++i) EXPECT_EQ(fonts->GetItems()->Get(i), names[size_t(i)]);
 }
 
+// The sorted names are made once per process: a later combo (a later opening of a form that
+// holds one) gets the same complete list, in order, from the same shared copy.
+TEST_F(FlatComboTest, ALaterFontComboListsTheSameSortedFamiliesFromOneSharedList) {
+    auto* first = new TRyxFlatFontComboBox(Form);
+    std::vector<std::u16string> listed;
+    for (int i = 0; i < first->GetItems()->GetCount(); ++i) listed.push_back(first->GetItems()->Get(i));
+    delete first;
+    EXPECT_EQ(&SortedFontFamilyNames(), &SortedFontFamilyNames());
+    std::vector<std::u16string> names = FontFamilyNames();
+    std::sort(names.begin(), names.end(), [](const auto& A, const auto& B) { return AnsiCompareText(A, B) < 0; });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    EXPECT_EQ(listed, names);
+    TRyxFlatFontComboBox* later = AddFontCombo();
+    headless::Pump();
+    ASSERT_TRUE(later->HandleAllocated());
+    ASSERT_EQ(later->GetItems()->GetCount(), int(names.size()));
+    for (int i = 0; i < int(names.size()); ++i) EXPECT_EQ(later->GetItems()->Get(i), names[size_t(i)]);
+}
+
 TEST_F(FlatComboTest, PictureOfTheFlatControls) {
     AddFontCombo()->SetItemIndex(0);
     auto* disabled = new TRyxFlatComboBox(Form);
