@@ -213,6 +213,9 @@ void DesignCells100k(benchmark::State& State) {
     // the runs between left (the grid-file load's lazily freed room, counted below).
     State.counters["first_peak_over_grid"] = (firstPeak - before) / gridMb;
     State.counters["lazy_free_at_paint_mb"] = lazyFree;
+    // Where the first opening peaks: above zero, after the paint (the design given back and the
+    // grid's cells made anew), not at the designer's first paint.
+    State.counters["first_peak_after_paint_mb"] = firstPeak - peakToPaint;
     // The former measure, which left the grid's window out of the grid's share.
     State.counters["peak_over_grid_heap"] = (peak - before) / gridHeapMb;
     // What the designer adds to the process as it stood at the call, in grids.
