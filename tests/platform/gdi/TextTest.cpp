@@ -1,6 +1,7 @@
 // Font resolution through the alias file, metrics, text output and DrawText layout.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -347,6 +348,22 @@ TEST(Fonts, FamilyNamesAreTheEnumeratedFacesInTheirOrder) {
                       reinterpret_cast<intptr_t>(&enumerated));
     ASSERT_GT(enumerated.size(), 4u);
     EXPECT_EQ(FontFamilyNames(), enumerated);
+}
+
+// Font lists show every family once, in the collated order, the Chinese alias names among the
+// Latin ones included.
+TEST(Fonts, SortedFamilyNamesAreEveryFamilyOnceInCollatedOrder) {
+    const std::vector<std::u16string>& sorted = SortedFontFamilyNames();
+    std::vector<std::u16string> names = FontFamilyNames();
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    ASSERT_EQ(sorted.size(), names.size());
+    EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), names.begin()));
+    for (size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_LT(AnsiCompareStr(LowerCase(sorted[i - 1]), LowerCase(sorted[i])), 0)
+            << WideToUtf8(sorted[i - 1]) << " / " << WideToUtf8(sorted[i]);
+    for (const char16_t* chinese : {u"黑体", u"宋体", u"新宋体"})
+        EXPECT_NE(std::find(sorted.begin(), sorted.end(), chinese), sorted.end()) << WideToUtf8(chinese);
 }
 
 TEST(Fonts, EnumeratedMetricsAreThoseOfTheFamilySelected) {
