@@ -1,7 +1,8 @@
-// A few threads started once for a whole piece of work (a stream's chunks, a file's cells)
-// and handed its parts: a thread started for each part costs the system more than the part.
+// A few threads handed the parts of a piece of work (a stream's chunks, a file's cells): a
+// thread started for each part costs the system more than the part.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,6 +30,15 @@ public:
     }
     TChunkWorkers(const TChunkWorkers&) = delete;
     TChunkWorkers& operator=(const TChunkWorkers&) = delete;
+
+    // The process's workers, started at the first use and never ended: a load started again
+    // and again would otherwise start its threads each time, and each new thread's heap
+    // would fault in afresh what the last one's gave back. Whoever hands work in waits for it
+    // before anything the work uses goes away; no more of its parts than it wants run at once.
+    static TChunkWorkers& Shared() {
+        static TChunkWorkers* workers = new TChunkWorkers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        return *workers;
+    }
 
     template <class F>
     auto Submit(F&& Work) {
