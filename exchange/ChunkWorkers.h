@@ -2,7 +2,6 @@
 // thread started for each part costs the system more than the part.
 #pragma once
 
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -35,10 +34,8 @@ public:
     // and again would otherwise start its threads each time, and each new thread's heap
     // would fault in afresh what the last one's gave back. Whoever hands work in waits for it
     // before anything the work uses goes away; no more of its parts than it wants run at once.
-    static TChunkWorkers& Shared() {
-        static TChunkWorkers* workers = new TChunkWorkers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-        return *workers;
-    }
+    // A child process has none of its parent's threads: it starts workers of its own.
+    static TChunkWorkers& Shared();
 
     template <class F>
     auto Submit(F&& Work) {

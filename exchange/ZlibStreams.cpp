@@ -1,6 +1,7 @@
 #include "ZlibStreams.h"
 
 #include <libdeflate.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -414,6 +415,17 @@ void PackChunk(libdeflate_compressor* C, const std::string& Plain, std::vector<B
 }
 
 }  // namespace
+
+TChunkWorkers& TChunkWorkers::Shared() {
+    static std::mutex lock;
+    // Those of a parent process stay reachable in a child, where their threads are gone.
+    static std::vector<std::pair<pid_t, TChunkWorkers*>>* started = new std::vector<std::pair<pid_t, TChunkWorkers*>>;
+    std::lock_guard<std::mutex> hold(lock);
+    const pid_t self = getpid();
+    if (started->empty() || started->back().first != self)
+        started->emplace_back(self, new TChunkWorkers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    return *started->back().second;
+}
 
 // What a chunk's thread needs is made on the caller's thread: memory a worker allocates stays
 // with its thread's heap after the save, unused.

@@ -1,5 +1,8 @@
 // A grid file's cells made on several threads: the sheet is the one a load on its own thread
 // makes, from every kind of record, in files packed in chunks, packed whole, plain or damaged.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "GridFileFixture.h"
@@ -279,4 +282,27 @@ TEST_F(GridFileThreads, AFileReadInPartsLoadsAsFromMemory) {
             EXPECT_TRUE(SameBytes(fileSheet, plain));
         }
     }
+}
+
+// The workers are kept for the process; a child process started after a load has none of its
+// parent's threads, and loads a packed file all the same.
+TEST_F(GridFileThreads, AChildProcessLoadsAfterItsParentHasLoaded) {
+    FillEveryKind(Grid);
+    const std::string packed = Save(Grid, true);
+    LoadOn(2, packed);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(120);   // a child waiting for workers that are not there ends here
+        try {
+            LoadOn(2, packed);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(Other->GetCellText(2399, 9) == u"r2399c9" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }
