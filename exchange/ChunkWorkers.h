@@ -1,5 +1,5 @@
-// A few threads started once for a whole piece of work (a stream's chunks, a file's cells)
-// and handed its parts: a thread started for each part costs the system more than the part.
+// A few threads handed the parts of a piece of work (a stream's chunks, a file's cells): a
+// thread started for each part costs the system more than the part.
 #pragma once
 
 #include <condition_variable>
@@ -29,6 +29,13 @@ public:
     }
     TChunkWorkers(const TChunkWorkers&) = delete;
     TChunkWorkers& operator=(const TChunkWorkers&) = delete;
+
+    // The process's workers, started at the first use and never ended: a load started again
+    // and again would otherwise start its threads each time, and each new thread's heap
+    // would fault in afresh what the last one's gave back. Whoever hands work in waits for it
+    // before anything the work uses goes away; no more of its parts than it wants run at once.
+    // A child process has none of its parent's threads: it starts workers of its own.
+    static TChunkWorkers& Shared();
 
     template <class F>
     auto Submit(F&& Work) {

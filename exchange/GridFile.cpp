@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "../cells/CellInfo.h"
@@ -315,6 +316,10 @@ bool TGridBodyReader::TakePieces(size_t Count, TRecordReader& Out) {
     FStart = Count;
     FTaken += Count;
     return true;
+}
+
+std::unique_ptr<TChunkResult> TGridBodyReader::TakeAheadResult() {
+    return FPieceAt == 0 && FStart == FEnd ? std::move(FPieceResult) : nullptr;
 }
 
 void TGridBodyReader::SetChunkHook(std::function<std::unique_ptr<TChunkResult>(std::string_view Plain)> Hook) {
@@ -627,6 +632,25 @@ private:
     TLargeBlock FLarge;
 };
 
+// A large file read in parts side by side: the copy's fresh pages are faulted in, and the
+// bytes copied, on several threads at once, before anything of the load can start. False
+// where a part came short: the caller reads again in one go, for the stream's own account.
+bool ReadInParts(const TFileStream& File, char* Bytes, size_t Size) {
+    constexpr size_t PartBytes = size_t(2) << 20;
+    const size_t parts = std::min<size_t>(4, Size / PartBytes);
+    if (parts < 2) return false;
+    const size_t part = (Size + parts - 1) / parts;
+    auto read = [&File, Bytes, Size, part](size_t K) {
+        const size_t from = K * part, n = std::min(part, Size - from);
+        return File.ReadAt(Int64(from), Bytes + from, static_cast<Integer>(n)) == static_cast<Integer>(n);
+    };
+    std::vector<std::future<bool>> others;
+    for (size_t k = 1; k < parts; ++k) others.push_back(TChunkWorkers::Shared().Submit([read, k] { return read(k); }));
+    bool whole = read(0);
+    for (auto& f : others) whole = f.get() && whole;
+    return whole;
+}
+
 // The bytes of a grid file: the stream's own memory when it is a memory stream, else a copy.
 std::string_view FileBytes(TStream* Stream, TFileCopy& Copy) {
     const Int64 size = Stream->GetSize();
@@ -635,8 +659,13 @@ std::string_view FileBytes(TStream* Stream, TFileCopy& Copy) {
         return std::string_view(static_cast<const char*>(m->GetMemory()), size_t(std::max<Int64>(size, 0)));
     const size_t n = size_t(std::max<Int64>(size, 0));
     char* bytes = Copy.Make(n);
-    Stream->SetPosition(0);
-    if (n > 0) Stream->ReadBuffer(bytes, static_cast<Integer>(n));
+    auto* file = dynamic_cast<TFileStream*>(Stream);
+    if (file && ReadInParts(*file, bytes, n)) {
+        Stream->SetPosition(size);
+    } else {
+        Stream->SetPosition(0);
+        if (n > 0) Stream->ReadBuffer(bytes, static_cast<Integer>(n));
+    }
     return std::string_view(bytes, n);
 }
 
@@ -1133,9 +1162,9 @@ unsigned GridFileThreadsFor(size_t BodySize) {
     return std::clamp(std::thread::hardware_concurrency(), 1u, MaxCellThreads);
 }
 
-// The frames of plain cells are made side by side on worker threads (on those that unpack
-// the chunks, else on threads of the load's own); everything that touches the grid, and the
-// order of it, stays on the reading thread.
+// The frames of plain cells are made side by side on worker threads (where the chunks are
+// unpacked, else in shares); everything that touches the grid, and the order of it, stays on
+// the reading thread.
 struct TCustomRyxGrid::TFrameRun : TChunkResult {
     struct TFrameAt {
         size_t At;   // the payload's first byte
@@ -1193,13 +1222,31 @@ struct TCustomRyxGrid::TCellShape {
         Cols = ACols;
         State.store(csKnown, std::memory_order_release);
     }
+
+    // The runs the reader has taken go back for chunks to come: their lists, a few hundred
+    // kilobytes a chunk, are then not allocated and faulted in afresh for every chunk.
+    std::unique_ptr<TFrameRun> TakeRun() {
+        std::lock_guard<std::mutex> hold(SpareLock);
+        if (Spare.empty()) return std::make_unique<TFrameRun>();
+        std::unique_ptr<TFrameRun> run = std::move(Spare.back());
+        Spare.pop_back();
+        return run;
+    }
+    void GiveRun(std::unique_ptr<TChunkResult> Run) {
+        if (!Run) return;
+        std::unique_ptr<TFrameRun> run(static_cast<TFrameRun*>(Run.release()));
+        std::lock_guard<std::mutex> hold(SpareLock);
+        Spare.push_back(std::move(run));
+    }
+    std::mutex SpareLock;
+    std::vector<std::unique_ptr<TFrameRun>> Spare;
 };
 
 void TCustomRyxGrid::SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape) {
     Body.SetChunkHook([this, Shape](std::string_view Plain) -> std::unique_ptr<TChunkResult> {
         const int state = Shape->State.load(std::memory_order_acquire);
         if (state == TCellShape::csNone) return nullptr;
-        auto run = std::make_unique<TFrameRun>();
+        std::unique_ptr<TFrameRun> run = Shape->TakeRun();
         run->Find(Plain, SIZE_MAX);
         run->Placed = state == TCellShape::csKnown;
         if (run->Placed) run->Make(this, Plain, Shape->Count, Shape->Cols, 0, run->Frames.size());
@@ -1208,11 +1255,10 @@ void TCustomRyxGrid::SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TC
     });
 }
 
-// The load's own threads, for frames found on the reading thread.
+// Frames found on the reading thread, made in shares by the workers and the reading thread.
 struct TCustomRyxGrid::TFrameWorkers {
-    explicit TFrameWorkers(unsigned Threads) : Threads(Threads), Workers(Threads - 1) {}
+    explicit TFrameWorkers(unsigned Threads) : Threads(Threads) {}
     const unsigned Threads;
-    TChunkWorkers Workers;
     TFrameRun Run;
 };
 
@@ -1237,8 +1283,10 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
             const std::string_view ahead = Body.Ahead();
             auto* made = dynamic_cast<TFrameRun*>(Body.AheadResult());
             if (made && made->Used > 0) {
+                const size_t used = made->Used;
                 TakeFrameRun(*made, ahead, count, Version, OuterVersion);
-                Body.Skip(made->Used);
+                Shape.GiveRun(Body.TakeAheadResult());
+                Body.Skip(used);
                 continue;
             }
             const size_t used = ReadFrameRun(*workers, ahead, count, Version, OuterVersion);
@@ -1266,7 +1314,7 @@ size_t TCustomRyxGrid::ReadFrameRun(TFrameWorkers& Workers, std::string_view Byt
     const size_t part = (n + Workers.Threads - 1) / Workers.Threads;
     std::vector<std::future<void>> parts;
     for (size_t from = part; from < n; from += part)
-        parts.push_back(Workers.Workers.Submit(
+        parts.push_back(TChunkWorkers::Shared().Submit(
             [&run, this, Bytes, Count, cols = FCols, from, to = std::min(n, from + part)] {
                 run.Make(this, Bytes, Count, cols, from, to);
             }));
@@ -1294,22 +1342,27 @@ size_t TCustomRyxGrid::ReadFrameRun(TFrameWorkers& Workers, std::string_view Byt
 // made the cell), any other frame read as one frame alone is.
 void TCustomRyxGrid::TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version,
                                   Integer OuterVersion) {
+    // This is the one part of a load that runs on the reading thread alone, a slot a cell: the
+    // slots are written straight, and looked up again only after a frame read otherwise.
+    void** slots = FCellList->GetList();
     for (size_t k = 0; k < Run.Frames.size(); ++k) {
         const TFrameRun::TFrameAt& f = Run.Frames[k];
-        if (Run.Made[k] && !Run.Placed) {
+        std::unique_ptr<TCellInfo>& made = Run.Made[k];
+        if (made && !Run.Placed) {
             if (f.Index < Count) {
-                Run.Made[k]->SetRow(f.Index / FCols);
-                Run.Made[k]->SetCol(f.Index % FCols);
+                made->SetRow(f.Index / FCols);
+                made->SetCol(f.Index % FCols);
             } else {
-                Run.Made[k].reset();
+                made.reset();
             }
         }
-        if (Run.Made[k] && !FCellList->Get(f.Index)) {
-            FCellList->Put(f.Index, Run.Made[k].release());
+        if (made && f.Index < FCellList->GetCount() && !slots[f.Index]) {
+            slots[f.Index] = made.release();
             continue;
         }
-        Run.Made[k].reset();
+        made.reset();
         ReadFrame(f.Index, reinterpret_cast<const Byte*>(Bytes.data() + f.At), f.Length, Count, Version, OuterVersion);
+        slots = FCellList->GetList();
     }
 }
 

@@ -141,6 +141,8 @@ public:
     // chunks unpacked from now on). Nil for other bodies and pieces.
     void SetChunkHook(std::function<std::unique_ptr<TChunkResult>(std::string_view Plain)> Hook);
     TChunkResult* AheadResult() const { return FPieceAt == 0 && FStart == FEnd ? FPieceResult.get() : nullptr; }
+    // The same, handed over: the caller is done with it (nil where AheadResult is).
+    std::unique_ptr<TChunkResult> TakeAheadResult();
     size_t Size() const { return FSize; }
 
     // The length a body from a TGridBodyWriter counts as: beyond any stated one, and small

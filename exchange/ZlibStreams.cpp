@@ -1,6 +1,7 @@
 #include "ZlibStreams.h"
 
 #include <libdeflate.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -415,6 +416,17 @@ void PackChunk(libdeflate_compressor* C, const std::string& Plain, std::vector<B
 
 }  // namespace
 
+TChunkWorkers& TChunkWorkers::Shared() {
+    static std::mutex lock;
+    // Those of a parent process stay reachable in a child, where their threads are gone.
+    static std::vector<std::pair<pid_t, TChunkWorkers*>>* started = new std::vector<std::pair<pid_t, TChunkWorkers*>>;
+    std::lock_guard<std::mutex> hold(lock);
+    const pid_t self = getpid();
+    if (started->empty() || started->back().first != self)
+        started->emplace_back(self, new TChunkWorkers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+    return *started->back().second;
+}
+
 // What a chunk's thread needs is made on the caller's thread: memory a worker allocates stays
 // with its thread's heap after the save, unused.
 struct TChunkDeflater::TPacked {
@@ -451,8 +463,7 @@ void TChunkDeflater::Put(std::string& Chunk) {
     if (!job->Compressor) throw ECompressionError(u"Not enough memory to pack the data");
     job->Bytes.resize(libdeflate_deflate_compress_bound(job->Compressor, job->Plain.size()) + 5);
     job->Scratch.reset(new Byte[ScratchSize]);
-    if (!FWorkers) FWorkers = std::make_unique<TChunkWorkers>(FThreads);
-    FPending.push_back(FWorkers->Submit([Cache = FCompressors, Job = std::move(job)]() mutable {
+    FPending.push_back(TChunkWorkers::Shared().Submit([Cache = FCompressors, Job = std::move(job)]() mutable {
         struct TGiveBack {
             TCompressorCache* Cache;
             libdeflate_compressor* C;
@@ -555,37 +566,48 @@ std::unique_ptr<TChunkInflater> TChunkInflater::Open(std::string_view In, size_t
     if (In.size() < 2 + 2 + 4) return nullptr;
     const auto cmf = Byte(In[0]), flg = Byte(In[1]);
     if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20)) return nullptr;
-    std::vector<size_t> bounds{2};
-    const size_t checkAt = In.size() - 4;
-    // By the marker's two 0xFF, which packed bytes hold far more rarely than the zeros it starts with.
-    static_assert(SyncMarker[0] == 0 && SyncMarker[1] == 0 && SyncMarker[2] == 0xFF && SyncMarker[3] == 0xFF);
-    const char* const data = In.data();
-    for (size_t ff = 4; ff + 2 <= checkAt;) {
-        const void* hit = std::memchr(data + ff, 0xFF, checkAt - 1 - ff);
-        if (!hit) break;
-        ff = size_t(static_cast<const char*>(hit) - data);
-        if (Byte(data[ff + 1]) == 0xFF && data[ff - 1] == 0 && data[ff - 2] == 0 && ff + 2 > bounds.back())
-            bounds.push_back(ff + 2);
-        ++ff;
-    }
-    if (bounds.size() < 2) return nullptr;
-    if (bounds.back() != checkAt) bounds.push_back(checkAt);
-    return std::unique_ptr<TChunkInflater>(
-        new TChunkInflater(In, std::move(bounds), PlainSize, ThreadsFor(Threads ? Threads : 2, TChunkDeflater::MaxThreads)));
+    std::unique_ptr<TChunkInflater> chunks(
+        new TChunkInflater(In, PlainSize, ThreadsFor(Threads ? Threads : 2, TChunkDeflater::MaxThreads)));
+    // Only the first boundary is looked for now: the first chunks are unpacked while the
+    // reader looks for the others as it launches them.
+    chunks->HaveBound(1);
+    if (chunks->FScanned && chunks->FBounds.size() == 2) return nullptr;
+    return chunks;
 }
 
-TChunkInflater::TChunkInflater(std::string_view In, std::vector<size_t> Bounds, size_t PlainSize, unsigned Threads)
-    : FIn(In), FBounds(std::move(Bounds)), FPlainSize(PlainSize), FThreads(Threads) {}
+TChunkInflater::TChunkInflater(std::string_view In, size_t PlainSize, unsigned Threads)
+    : FIn(In), FBounds{2}, FScanAt(4), FPlainSize(PlainSize), FThreads(Threads) {}
 
 TChunkInflater::~TChunkInflater() {
     for (auto& f : FPending)
         if (f.valid()) f.wait();
 }
 
+bool TChunkInflater::HaveBound(size_t Index) {
+    // By the marker's two 0xFF, which packed bytes hold far more rarely than the zeros it starts with.
+    static_assert(SyncMarker[0] == 0 && SyncMarker[1] == 0 && SyncMarker[2] == 0xFF && SyncMarker[3] == 0xFF);
+    const size_t checkAt = FIn.size() - 4;
+    const char* const data = FIn.data();
+    while (FBounds.size() <= Index && FBounds.back() != checkAt) {
+        const void* hit = FScanAt + 2 <= checkAt ? std::memchr(data + FScanAt, 0xFF, checkAt - 1 - FScanAt) : nullptr;
+        if (!hit) {
+            // The check value ends the last chunk.
+            FBounds.push_back(checkAt);
+            FScanned = true;
+            break;
+        }
+        const size_t ff = size_t(static_cast<const char*>(hit) - data);
+        FScanAt = ff + 1;
+        if (Byte(data[ff + 1]) == 0xFF && data[ff - 1] == 0 && data[ff - 2] == 0 && ff + 2 > FBounds.back())
+            FBounds.push_back(ff + 2);
+    }
+    return FBounds.size() > Index;
+}
+
 void TChunkInflater::Launch() {
-    const size_t chunks = FBounds.size() - 1;
-    while (FPending.size() < 2 * FThreads && FNextLaunch < chunks) {
+    while (FPending.size() < FThreads + std::min(FThreads, 2u) && HaveBound(FNextLaunch + 1)) {
         const size_t k = FNextLaunch++;
+        const bool last = FBounds[k + 1] == FIn.size() - 4;
         std::unique_ptr<TUnpacked> into;
         if (!FSpare.empty()) {
             into = std::move(FSpare.back());
@@ -597,13 +619,13 @@ void TChunkInflater::Launch() {
         if (!into->Decompressor) into->Decompressor = libdeflate_alloc_decompressor();
         if (!into->Decompressor) throw std::bad_alloc();
         into->Result.reset();
-        if (k + 1 != chunks) {
+        if (!last) {
             into->Closed.assign(in);
             into->Closed.append(reinterpret_cast<const char*>(EmptyLastBlock), 2);
         }
         // A chunk of a few bytes (the stream's end, or a run of markers in made-up data) is
         // unpacked when it is asked for, on the reader's thread: a thread costs more.
-        auto work = [in, last = k + 1 == chunks, most = FPlainSize, hook = FHook, Into = std::move(into)]() mutable {
+        auto work = [in, last, most = FPlainSize, hook = FHook, Into = std::move(into)]() mutable {
             Unpack(in, last, most, *Into);
             if (hook && Into->Sound && Into->Size > 0)
                 Into->Result = hook(std::string_view(reinterpret_cast<const char*>(Into->Data), Into->Size));
@@ -612,8 +634,7 @@ void TChunkInflater::Launch() {
         if (in.size() < 1024) {
             FPending.push_back(std::async(std::launch::deferred, std::move(work)));
         } else {
-            if (!FWorkers) FWorkers = std::make_unique<TChunkWorkers>(FThreads);
-            FPending.push_back(FWorkers->Submit(std::move(work)));
+            FPending.push_back(TChunkWorkers::Shared().Submit(std::move(work)));
         }
     }
 }
@@ -654,7 +675,7 @@ bool TChunkInflater::Next(std::string_view& Out, std::unique_ptr<TChunkResult>& 
         }
         std::unique_ptr<TUnpacked> done = FPending.front().get();
         FPending.pop_front();
-        if (!done->Sound && FFirst + 2 < FBounds.size() && FJoined < 16) {
+        if (!done->Sound && HaveBound(FFirst + 2) && FJoined < 16) {
             ++FJoined;
             FBounds.erase(FBounds.begin() + std::ptrdiff_t(FFirst + 1));
             FSpare.push_back(std::move(done));

@@ -111,7 +111,6 @@ void PackWhole(const void* In, size_t InBytes, int Level, TStream* Dest);
 bool UnpackWhole(const void* In, size_t InBytes, void* Out, size_t OutBytes);
 
 class TCompressorCache;
-class TChunkWorkers;
 
 // One zlib stream packed in chunks on worker threads: each chunk's bytes are packed apart
 // (libdeflate, raw deflate) and end on a byte boundary after an empty stored block, as zlib's
@@ -147,7 +146,6 @@ private:
     uint32_t FAdler = 1;
     // Shared with the chunks under way, which may end after the stream when it is left early.
     std::shared_ptr<TCompressorCache> FCompressors;
-    std::unique_ptr<TChunkWorkers> FWorkers;
     std::deque<std::future<std::unique_ptr<TPacked>>> FPending;
     std::vector<std::string> FSpare;
 };
@@ -170,8 +168,9 @@ public:
 
     // In is not copied and must outlive the object. Threads 0: two, which keep ahead of a
     // reader that makes cells of the bytes (unpacking is the faster by far); more would only
-    // hold more chunks in memory. Twice as many chunks as threads are under way, so that the
-    // threads keep on while the reader is busy with what lies between chunks.
+    // hold more chunks in memory. Up to two chunks more than threads are under way, so that
+    // the threads keep on while the reader is busy with what lies between chunks: each one
+    // more is room for a chunk faulted in afresh at every load.
     static std::unique_ptr<TChunkInflater> Open(std::string_view In, size_t PlainSize, unsigned Threads = 0);
     ~TChunkInflater();
     TChunkInflater(const TChunkInflater&) = delete;
@@ -186,22 +185,25 @@ public:
 
 private:
     struct TUnpacked;
-    TChunkInflater(std::string_view In, std::vector<size_t> Bounds, size_t PlainSize, unsigned Threads);
+    TChunkInflater(std::string_view In, size_t PlainSize, unsigned Threads);
     static void Unpack(std::string_view In, bool Last, size_t Most, TUnpacked& Into);
     void Launch();
     bool SoundEnd();
+    // Looks on for boundaries until FBounds has Index + 1 of them; false where it ends first.
+    bool HaveBound(size_t Index);
 
     std::string_view FIn;
-    // Where each chunk starts in FIn, and where the check value does. The marker of a boundary
-    // may stand inside packed data too: a chunk that then does not unpack is read on to the
-    // next boundary, a few times at most.
+    // Where each chunk starts in FIn, and where the check value does, found as far as the
+    // chunks under way need. The marker of a boundary may stand inside packed data too: a
+    // chunk that then does not unpack is read on to the next boundary, a few times at most.
     std::vector<size_t> FBounds;
+    size_t FScanAt;         // where the looking for boundaries goes on
+    bool FScanned = false;  // it came to the end without a marker
     size_t FPlainSize, FDone = 0;
     size_t FFirst = 0;   // the chunk Next answers next
     size_t FNextLaunch = 0;
     int FJoined = 0;
     unsigned FThreads;
-    std::unique_ptr<TChunkWorkers> FWorkers;
     uint32_t FAdler = 1;
     bool FFailed = false;
     std::deque<std::future<std::unique_ptr<TUnpacked>>> FPending;

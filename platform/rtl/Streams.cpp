@@ -233,6 +233,18 @@ Integer TFileStream::Read(void* Buffer, Integer Count) {
     return done;
 }
 
+Integer TFileStream::ReadAt(Int64 Offset, void* Buffer, Integer Count) const {
+    Integer done = 0;
+    auto* p = static_cast<uint8_t*>(Buffer);
+    while (done < Count) {
+        const ssize_t n = ::pread(FHandle, p + done, static_cast<size_t>(Count - done), off_t(Offset + done));
+        if (n > 0) done += static_cast<Integer>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else break;
+    }
+    return done;
+}
+
 Integer TFileStream::Write(const void* Buffer, Integer Count) {
     Integer done = 0;
     auto* p = static_cast<const uint8_t*>(Buffer);

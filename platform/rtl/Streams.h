@@ -98,6 +98,9 @@ public:
 
     const WideString& GetFileName() const { return FFileName; }
     int GetHandle() const { return FHandle; }
+    // Reads at Offset and leaves the position where it is, so that several threads may read
+    // parts of one file at once; fewer bytes than asked at the end of the file or on an error.
+    Integer ReadAt(Int64 Offset, void* Buffer, Integer Count) const;
     // The system's error (errno) of the last Read or Write that moved less than asked for
     // a reason other than the end of the file; 0 when none did.
     int GetError() const { return FError; }

@@ -1,5 +1,10 @@
 // A grid file's cells made on several threads: the sheet is the one a load on its own thread
 // makes, from every kind of record, in files packed in chunks, packed whole, plain or damaged.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "GridFileFixture.h"
 #include "cells/CellInfo.h"
 #include "exchange/GridFile.h"
@@ -8,6 +13,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Restore.h"
+#include "platform/rtl/TempDir.h"
 #include "platform/vcl/Pictures.h"
 
 using namespace tarvex;
@@ -239,4 +245,64 @@ TEST_F(GridFileThreads, ABodyPackedWholeLoadsAsOnOneThread) {
     const std::string file(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
     ASSERT_EQ(TChunkInflater::Open(std::string_view(file).substr(4, file.size() - 11), body.size()), nullptr);
     for (unsigned threads : {1u, 8u}) EXPECT_TRUE(SameBytes(LoadOn(threads, file), plain)) << threads;
+}
+
+// A large file is read in parts side by side: the sheet, and the error or message of a file
+// cut short, are those of the same bytes loaded from memory.
+TEST_F(GridFileThreads, AFileReadInPartsLoadsAsFromMemory) {
+    FillEveryKind(Grid);
+    const std::string plain = Save(Grid);
+    ASSERT_GT(plain.size(), size_t(4) << 20);
+    TempDir dir;
+    const WideString name = dir.WPath("parts.tvd");
+    for (const size_t size : {plain.size(), plain.size() - 7, plain.size() * 3 / 4}) {
+        const std::string bytes = plain.substr(0, size);
+        std::ofstream(WideToUtf8(name), std::ios::binary) << bytes;
+        auto load = [&](bool FromFile) {
+            WideString error;
+            try {
+                if (FromFile) {
+                    TFileStream f(name, fmOpenRead | fmShareDenyNone);
+                    Other->LoadFromStream(&f);
+                } else {
+                    Load(Other, bytes);
+                }
+            } catch (const Exception& e) {
+                error = e.GetMessage();
+            }
+            for (const WideString& shown : Shown()) error += u"|" + shown;
+            return std::make_pair(error, Save(Other));
+        };
+        const auto [memoryError, memorySheet] = load(false);
+        const auto [fileError, fileSheet] = load(true);
+        EXPECT_EQ(fileError, memoryError) << size;
+        EXPECT_TRUE(SameBytes(fileSheet, memorySheet)) << size;
+        if (size == plain.size()) {
+            EXPECT_TRUE(memoryError.empty());
+            EXPECT_TRUE(SameBytes(fileSheet, plain));
+        }
+    }
+}
+
+// The workers are kept for the process; a child process started after a load has none of its
+// parent's threads, and loads a packed file all the same.
+TEST_F(GridFileThreads, AChildProcessLoadsAfterItsParentHasLoaded) {
+    FillEveryKind(Grid);
+    const std::string packed = Save(Grid, true);
+    LoadOn(2, packed);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(120);   // a child waiting for workers that are not there ends here
+        try {
+            LoadOn(2, packed);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(Other->GetCellText(2399, 9) == u"r2399c9" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
 }

@@ -111,6 +111,33 @@ TEST(FileStream, CreateWriteReopenAndReadShort) {
     EXPECT_THROW(f.WriteBuffer("x", 1), EWriteError);
 }
 
+// Reading at an offset leaves the position alone and comes short only at the file's end.
+TEST(FileStream, ReadAtLeavesThePosition) {
+    test::TempDir dir;
+    const WideString name = dir.WPath("parts.bin");
+    {
+        TFileStream f(name, fmCreate);
+        f.WriteBuffer("0123456789", 10);
+    }
+    TFileStream f(name, fmOpenRead | fmShareDenyNone);
+    f.SetPosition(2);
+    struct TCase {
+        Int64 Offset;
+        Integer Count, Got;
+        const char* Bytes;
+    };
+    for (const TCase& c : {TCase{0, 4, 4, "0123"}, TCase{6, 3, 3, "678"}, TCase{8, 5, 2, "89"}, TCase{10, 1, 0, ""},
+                           TCase{40, 4, 0, ""}}) {
+        char buf[8] = {};
+        EXPECT_EQ(f.ReadAt(c.Offset, buf, c.Count), c.Got) << c.Offset;
+        EXPECT_EQ(std::string(buf, size_t(c.Got)), c.Bytes) << c.Offset;
+        EXPECT_EQ(f.GetPosition(), 2) << c.Offset;
+    }
+    char one;
+    EXPECT_EQ(f.Read(&one, 1), 1);
+    EXPECT_EQ(one, '2');
+}
+
 TEST(FileStream, OpenWriteAndSetSize) {
     test::TempDir dir;
     WideString name = dir.WPath("f");
