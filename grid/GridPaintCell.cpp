@@ -507,6 +507,14 @@ void TCustomRyxGrid::PaintCellRichText(TCellPaint& P, const TRect& TextRect) {
     P.Canvas->GetFont()->SetColor(clBlack);
 }
 
+TShownTextOptions TCustomRyxGrid::PaintedText(const TCellPaintRules& Rules, bool Wrapped) {
+    TShownTextOptions o;
+    o.KeepNegInt = Rules.NegIntAsTyped;
+    // Where only both fields leave a wrapped text out, one field alone shows it whole.
+    if (Wrapped && Rules.WrappedCheckNeedsBothFields) o.CheckMark = cmKeep;
+    return o;
+}
+
 bool TCustomRyxGrid::PaintCellTexts(TCellPaint& P) {
     TCanvas* canvas = P.Canvas;
     const TCellLook& L = *P.Look;
@@ -537,19 +545,16 @@ bool TCustomRyxGrid::PaintCellTexts(TCellPaint& P) {
     }
     const bool flowing = (L.AutoHeight && !L.VerticalText) || L.WordWrap;
     const bool cellFlows = !L.ShrinkToFit && L.FontAngle % 360 == 0 && !L.CurrencyLines() && flowing;
-    TShownTextOptions shown;
-    shown.KeepNegInt = rules.NegIntAsTyped;
     if (cell && cellFlows) {
         bool result = false;
         if (rules.WrappedCheckNeedsBothFields ? !BoundCheckInBothFields(L) : !BoundCheckCell(L)) {
-            if (rules.WrappedCheckNeedsBothFields) shown.CheckMark = cmKeep;
             CellTextFont(P);
-            result = DrawWrappedText(canvas, L, ShownText(L, shown), cr, device, rules);
+            result = DrawWrappedText(canvas, L, ShownText(L, PaintedText(rules, true)), cr, device, rules);
         }
         buttons();
         return result;
     }
-    const WideString text = ShownText(L, shown);
+    const WideString text = ShownText(L, PaintedText(rules, false));
     const TRect frameRect = cell ? InsideFrames(L, cr) : TRect{cr.Left + 1, cr.Top + 1, cr.Right - 1, cr.Bottom - 1};
     if (!cell && text.empty()) {
         if (rules.EmptyLedgerSlotRuled && L.CurrencyLines() && L.PrintCurrencyLine) {

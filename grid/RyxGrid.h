@@ -1032,6 +1032,8 @@ public:
     /// PaintCell's text stage, once the body is painted: the corner texts of a diagonal line,
     /// rich, word-wrapped or single-line text; true as PaintCell.
     bool PaintCellTexts(TCellPaint& P);
+    /// How the text stage asks for a shown text by Rules, for word-wrapped text when Wrapped.
+    static TShownTextOptions PaintedText(const TCellPaintRules& Rules, bool Wrapped);
     /// The lines and frames of a cell painted without them, unless its 3-D face replaces them.
     void PaintCellLines(TCellPaint& P);
     /// Whether a cell's 3-D face replaces its lines and frames.

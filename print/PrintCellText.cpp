@@ -1,7 +1,5 @@
 // The text of a printed position is the grid's text stage on the page: what differs from
 // the screen is the device (print's mapping, fonts and vertical layout) and paper's rules.
-#include <algorithm>
-#include <memory>
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
@@ -9,11 +7,6 @@
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
 #include "../grid/VerticalLayout.h"
-#include "../platform/rtl/Format.h"
-#include "../platform/rtl/FormatSettings.h"
-#include "../platform/rtl/NumberText.h"
-#include "../platform/rtl/Strings.h"
-#include "../platform/vcl/ClipGuard.h"
 #include "../platform/vcl/Graphics.h"
 #include "PaperCellDevice.h"
 #include "RyxPrint.h"
@@ -21,13 +14,6 @@
 namespace tarvex {
 
 // --- Value texts ----------------------------------------------------------------------------
-
-TShownTextOptions TRyxPrint::PrintedText(bool CheckMark) {
-    TShownTextOptions o;
-    o.KeepNegInt = true;
-    o.CheckMark = CheckMark ? cmDrop : cmKeep;
-    return o;
-}
 
 void TRyxPrint::AddThousandSept(TCellInfo* Cell, WideString& Text) {
     if (!Cell) return;
@@ -85,9 +71,10 @@ void TRyxPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Int
     const TCellLook& look = PrintLook(Cell->GetRow(), Cell->GetCol(), FCellData.get());
     if (!look.AutoHeight && !look.WordWrap) return;
     const TRect p = Cell->GetPrintRect();
-    g->DrawWrappedText(Canvas, look, g->ShownText(look, PrintedText(false)),
+    const TCellPaintRules rules = PaperRules();
+    g->DrawWrappedText(Canvas, look, g->ShownText(look, TCustomRyxGrid::PaintedText(rules, true)),
                        {p.Left - SrcX, p.Top - SrcY, p.Right - SrcX, p.Bottom - SrcY},
-                       TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules());
+                       TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), rules);
 }
 
 void TRyxPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,

@@ -259,9 +259,6 @@ public:
                          double AScaleY);
 
     // --- Cell text (PrintCellText.cpp) ---------------------------------------------------
-    /// The grid's shown text as print asks for it: a negative integer stays as typed, and a
-    /// bound check-mark cell leaves its value out where CheckMark says so (print's own test).
-    static TShownTextOptions PrintedText(bool CheckMark);
     void DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                       double AScaleX, double AScaleY);
     void DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
