@@ -610,43 +610,68 @@ TEST_F(CellPainterTest, AFaceRisesUnderTheGridsPanelsAndOnPaperUnderABlockThreeD
 
 namespace tarvex::test {
 
+// Column 1 of the grid bound to a text field holding "Y" in each of three records, under
+// one title row.
+class TFlagTable {
+public:
+    explicit TFlagTable(TRyxGrid* Grid) : FGrid(Grid) {
+        const int fd = mkstemp(FName);
+        EXPECT_GE(fd, 0);
+        if (fd >= 0) close(fd);
+        FDb.SetFileName(Utf8ToWide(FName));
+        FDb.Open();
+        FDb.ExecSQL(u"CREATE TABLE T (ID INTEGER PRIMARY KEY, Flag VARCHAR(4))");
+        for (int i = 1; i <= 3; ++i) FDb.ExecSQL(u"INSERT INTO T (ID, Flag) VALUES (?, 'Y')", {Variant(i)});
+        FQuery.SetDatabase(&FDb);
+        FSource.SetDataSet(&FQuery);
+        Grid->SetTitleRows(1);
+        Grid->Columns(1)->SetFieldName(u"Flag");
+        FQuery.GetSQL()->SetText(u"SELECT * FROM T");
+        Grid->SetDataSource(&FSource);
+        FQuery.Open();
+    }
+    ~TFlagTable() {
+        FGrid->SetDataSource(nullptr);
+        std::remove(FName);
+    }
+
+private:
+    TRyxGrid* FGrid;
+    char FName[32] = "/tmp/tarvex-painterXXXXXX";
+    TSQLiteDatabase FDb{nullptr};
+    TSQLiteQuery FQuery{nullptr};
+    TDataSource FSource{nullptr};
+};
+
+bool Wrote(const TPainted& P, const char16_t* Text) {
+    return std::find(P.Texts.begin(), P.Texts.end(), WideString(Text)) != P.Texts.end();
+}
+
 // A word-wrapped cell of a column bound to a check-valued field: the grid shows only its check
 // mark; paper leaves its text out only where the cell's master-data field makes it a check
 // mark as well, and prints it here.
 TEST_F(CellPainterTest, PaperPrintsTheWrappedTextOfACellCheckedByItsBodyFieldAlone) {
-    char name[] = "/tmp/tarvex-painterXXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    {
-        TSQLiteDatabase db(nullptr);
-        db.SetFileName(Utf8ToWide(name));
-        db.Open();
-        db.ExecSQL(u"CREATE TABLE T (ID INTEGER PRIMARY KEY, Flag VARCHAR(4))");
-        for (int i = 1; i <= 3; ++i) db.ExecSQL(u"INSERT INTO T (ID, Flag) VALUES (?, 'Y')", {Variant(i)});
-        TSQLiteQuery q(nullptr);
-        q.SetDatabase(&db);
-        TDataSource source(nullptr);
-        source.SetDataSet(&q);
-        Grid->SetTitleRows(1);
-        Grid->Columns(1)->SetFieldName(u"Flag");
-        Grid->Columns(1)->SetValueChecked(u"Y");
-        Grid->Columns(1)->SetValueUnChecked(u"N");
-        q.GetSQL()->SetText(u"SELECT * FROM T");
-        Grid->SetDataSource(&source);
-        q.Open();
-        ASSERT_TRUE(Grid->IsBodyDBCell(1, 1));
-        Grid->Cells(1, 1)->SetWordWrap(true);
-        Grid->Cells(1, 1)->SetText(u"wrapped");
-        Print->Init();
-        auto has = [](const TPainted& P) {
-            return std::find(P.Texts.begin(), P.Texts.end(), WideString(u"wrapped")) != P.Texts.end();
-        };
-        EXPECT_FALSE(has(Paint(false, false))) << "the grid's painting";
-        EXPECT_TRUE(has(Paint(true, false))) << "print";
-        Grid->SetDataSource(nullptr);
-    }
-    std::remove(name);
+    TFlagTable table(Grid);
+    Grid->Columns(1)->SetValueChecked(u"Y");
+    Grid->Columns(1)->SetValueUnChecked(u"N");
+    ASSERT_TRUE(Grid->IsBodyDBCell(1, 1));
+    Grid->Cells(1, 1)->SetWordWrap(true);
+    Grid->Cells(1, 1)->SetText(u"wrapped");
+    Print->Init();
+    EXPECT_FALSE(Wrote(Paint(false, false), u"wrapped")) << "the grid's painting";
+    EXPECT_TRUE(Wrote(Paint(true, false), u"wrapped")) << "print";
+}
+
+// A slot of a bound check-box column whose field is text and whose check values are alike
+// shows the field's text beside its box, on paper as in the grid.
+TEST_F(CellPainterTest, ABoundCheckBoxColumnOfATextFieldPrintsTheFieldsText) {
+    TFlagTable table(Grid);
+    Grid->Columns(1)->SetCellType(ctCheckBox);
+    ASSERT_TRUE(Grid->IsBodyDBCell(2, 1));
+    ASSERT_EQ(Grid->PeekCell(2, 1), nullptr);
+    Print->Init();
+    EXPECT_TRUE(Wrote(Paint(false, false), u"Y")) << "the grid's painting";
+    EXPECT_TRUE(Wrote(Paint(true, false), u"Y")) << "print";
 }
 
 }  // namespace tarvex::test
