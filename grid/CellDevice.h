@@ -14,6 +14,7 @@ class TCanvas;
 class TCellData;
 class TCustomRyxGrid;
 struct TCellLook;
+struct TVerticalLayout;
 class TFont;
 
 class TCellDevice {
@@ -74,6 +75,10 @@ public:
     // The canvas font for a cell's glyph captions: Font with the override record's attributes,
     // at the device's size.
     virtual void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const = 0;
+    // The columns of a vertical Text in Font, in the painter's pixels, for a box Height
+    // tall. By default measured on Canvas, whose font is already the device's.
+    virtual void LayoutVertical(TCanvas* Canvas, TFont* Font, const WideString& Text, Integer Space, Integer Height,
+                                TVerticalLayout& Layout) const;
 
 protected:
     Integer FDstX = 0, FDstY = 0;

@@ -79,6 +79,19 @@ struct TCellPaintRules {
     // the lower text of a rising line, taller) than its margins (paper); the grid writes one
     // only where it starts more than a pixel inside the margins.
     bool CornerTextsByCellRoom = false;
+    // Texts.
+    // A vtNegInt text stands as it was typed, without the grid's number formatting (paper).
+    bool NegIntAsTyped = false;
+    // A bound check-mark cell's word-wrapped text is left out only where both its master-data
+    // field and its column's body field make it a check mark, and shows its value otherwise
+    // (paper); the grid leaves it out wherever one of them does.
+    bool WrappedCheckNeedsBothFields = false;
+    // A slot's text flows only where a cell object's would: neither shrunk, turned nor ruled
+    // as a ledger (paper); the grid flows every slot text but a Chinese-currency one.
+    bool SlotFlowsLikeCell = false;
+    // A rich text is laid out at the sheet's own size into a recording played onto the
+    // device, so that it scales with the page (paper); the grid renders it onto its canvas.
+    bool RichTextRecorded = false;
     // The cell body.
     // A position whose printable switch is off shows no body, only its lines (paper).
     bool HonourPrintable = false;

@@ -208,11 +208,24 @@ void TCustomRyxGrid::ResolveLook(TCellLook& L, TCellInfo* Cell, Integer ARow, In
     L.Resolve(this, Cell, ARow, ACol, OverrideRecord(ARow, ACol, CellData));
 }
 
+namespace {
+
+bool CheckValued(const TCustomRyxGrid* G, TField* Field, const auto* Owner) {
+    return G->FieldIsBoolean(Field) || Owner->GetValueChecked() != Owner->GetValueUnChecked();
+}
+
+}  // namespace
+
 bool TCustomRyxGrid::BoundCheckCell(const TCellLook& L) const {
-    if (TField* field = MasterDBField(L.Row, L.Col))
-        return FieldIsBoolean(field) || L.Cell->GetValueChecked() != L.Cell->GetValueUnChecked();
+    if (TField* field = MasterDBField(L.Row, L.Col)) return CheckValued(this, field, L.Cell);
     if (!IsBodyDBCell(L.Row, L.Col) || !L.Column) return false;
-    return FieldIsBoolean(L.Column->GetField()) || L.Column->GetValueChecked() != L.Column->GetValueUnChecked();
+    return CheckValued(this, L.Column->GetField(), L.Column);
+}
+
+bool TCustomRyxGrid::BoundCheckInBothFields(const TCellLook& L) const {
+    TField* field = MasterDBField(L.Row, L.Col);
+    return field && L.Cell && CheckValued(this, field, L.Cell) && IsBodyDBCell(L.Row, L.Col) && L.Column &&
+           CheckValued(this, L.Column->GetField(), L.Column);
 }
 
 WideString TCustomRyxGrid::ShownText(const TCellLook& L, bool Painted, bool WithSymbol) {

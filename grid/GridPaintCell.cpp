@@ -14,6 +14,7 @@
 #include "RotatedText.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
+#include "VerticalLayout.h"
 #include "../platform/rtl/Format.h"
 #include "../platform/rtl/FormatSettings.h"
 #include "../platform/rtl/NumberText.h"
@@ -130,12 +131,19 @@ TColor TCustomRyxGrid::FaceColor(const TCellLook& L, const TCellPaintRules& Rule
 }
 
 void TCustomRyxGrid::PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type) {
+    P.Device->AssignFont(P.Canvas, Font, P.Look->Data && P.Look->Data->AnySet() ? P.Look->Data : nullptr);
     TFont* f = P.Canvas->GetFont();
-    f->Assign(Font);
-    if (P.Look->Data && P.Look->Data->AnySet()) ApplyCellDataFont(f, P.Look->Data, true);
     ApplyTextInk(f, Type, *P.Rules);
     // White on the focus colour the single focused cell is filled with.
     if (P.Focused && FMultiSelBegin.Row == -1 && IsSelectionActive()) f->SetColor(clWhite);
+}
+
+void TCustomRyxGrid::CellTextFont(TCellPaint& P) {
+    if (P.FontReady) return;
+    const TCellLook& L = *P.Look;
+    // A slot's font follows its column's own type: a bound check box of a link column is blue.
+    PrepareCellFont(P, L.Font, L.Cell || !L.Column ? L.CellType : L.Column->GetCellType());
+    P.FontReady = true;
 }
 
 bool TCustomRyxGrid::FireDrawCell(TCellPaint& P) {
@@ -171,19 +179,25 @@ void TCustomRyxGrid::PaintCellText(TCellPaint& P, WideString Text, TRect TextRec
     Integer space = 0;
     TextAlignment(L, rules, false, t.Horz, t.Vert, space);
     if (TextRect.Right - TextRect.Left - 1 <= 0 || TextRect.Bottom - TextRect.Top - 1 <= 0) return;
-    if (L.VerticalText && !L.ShrinkToFit) {
-        DrawVerticalText(space, P.Canvas, TextRect, Text, t.Horz, t.Vert);
+    // A slot comes here without a text only to be ruled as a ledger.
+    const bool ruling = !L.Cell && Text.empty();
+    if (L.VerticalText && !L.ShrinkToFit && !ruling) {
+        if (Text.empty()) return;
+        TVerticalLayout layout;
+        P.Device->LayoutVertical(P.Canvas, L.Font, Text, space, TextRect.Bottom - TextRect.Top, layout);
+        PaintVerticalLayout(P.Canvas, layout, space, TextRect, t.Horz, t.Vert, *P.Device);
         return;
     }
     t.Number = ShowsNumber(L.ValueType, L.IsNumber, Text);
     t.Text = std::move(Text);
     t.TextRect = TextRect;
     t.FrameRect = FrameRect;
-    t.Angle = L.FontAngle;
-    t.Shrink = L.ShrinkToFit;
+    t.Angle = ruling ? 0 : L.FontAngle;
+    t.Shrink = L.ShrinkToFit && !ruling;
     t.Ledger = L.CurrencyLines();
+    t.LedgerLines = L.PrintCurrencyLine;
     t.Capital = L.ValueType == vtChineseCurrency;
-    t.PasswordChar = L.PasswordChar;
+    t.PasswordChar = ruling ? AnsiChar(0) : L.PasswordChar;
     PaintLineText(P.Canvas, t, *P.Device, rules);
 }
 
@@ -429,8 +443,6 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
     P.InnerRect.Left += 1;
     P.InnerRect.Top += 1;
     TBrush* brush = canvas->GetBrush();
-    // A slot's font follows its column's own type: a bound check box of a link column is blue.
-    const TCellType fontType = cell || !L.Column ? L.CellType : L.Column->GetCellType();
     auto hint = [&] {
         if ((P.OnScreen || P.HintAnywhere) && FOptions.Contains(agoShowHintSymbol) && L.HasHint)
             DrawHintSymbol(canvas, P.CellRect);
@@ -441,16 +453,10 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
 
     // The focus look of the background takes its colours from the font: a cell object without
     // an OnDrawCell handler prepares its font first, a slot just before its text.
-    // A caller's own text stage sets its own fonts.
-    bool fontReady = false;
-    auto font = [&] {
-        if (!fontReady && !P.Text) PrepareCellFont(P, L.Font, fontType);
-        fontReady = true;
-    };
-    if (cell && !OnDrawCell) font();
+    if (cell && !OnDrawCell) CellTextFont(P);
     PaintCellBackground(P, L.BrushStyle, HatchColor(L, rules));
     if (OnDrawCell) {
-        font();
+        CellTextFont(P);
         if (FireDrawCell(P)) {
             // A handler that takes the drawing over keeps the lines.
             PaintCellBorders(P);
@@ -462,7 +468,6 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
 
     // Decorations.
     const TRect& cr = P.CellRect;
-    const TRect frameRect = cell ? InsideFrames(L, cr) : TRect{cr.Left + 1, cr.Top + 1, cr.Right - 1, cr.Bottom - 1};
     TRect pictureRect;
     bool pictureDone = false;
     auto picture = [&] { pictureDone = PaintCellPicture(canvas, L, cr, device, rules, pictureRect); };
@@ -481,13 +486,53 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
     hint();
     if (L.CellType == ctRadioButton || pictureDone) return false;
     brush->SetStyle(bsClear);
-    if (P.Text) return P.Text(P);
+    return PaintCellTexts(P);
+}
 
-    const Word lm = L.TextMargins[0], tm = L.TextMargins[1], rm = L.TextMargins[2], bm = L.TextMargins[3];
+void TCustomRyxGrid::PaintCellRichText(TCellPaint& P, const TRect& TextRect) {
+    const TCellLook& L = *P.Look;
+    TCellInfo* cell = L.Cell;
+    const Integer width = cell->GetRect().Width();
+    const bool wrap = L.AutoHeight || L.WordWrap;
+    const TColor color = BrushColor(P.SavedBrush, P.Tint);
+    if (!P.Rules->RichTextRecorded) {
+        PaintRichText(P.Canvas, cell, width, TextRect, wrap, color);
+        return;
+    }
+    const TRect q = P.Device->Map(TextRect);
+    if (q.Right > q.Left && q.Bottom > q.Top && TextRect.Width() > 0 && TextRect.Height() > 0)
+        PaintRecorded(P.Canvas, TextRect, *P.Device, false, [&](TCanvas* Recording, const TRect& Area) {
+            PaintRichText(Recording, cell, width, Area, wrap, color);
+        });
+    P.Canvas->GetFont()->SetColor(clBlack);
+}
+
+TShownTextOptions TCustomRyxGrid::PaintedText(const TCellPaintRules& Rules, bool Wrapped) {
+    TShownTextOptions o;
+    o.KeepNegInt = Rules.NegIntAsTyped;
+    // Where only both fields leave a wrapped text out, one field alone shows it whole.
+    if (Wrapped && Rules.WrappedCheckNeedsBothFields) o.CheckMark = cmKeep;
+    return o;
+}
+
+bool TCustomRyxGrid::PaintCellTexts(TCellPaint& P) {
+    TCanvas* canvas = P.Canvas;
+    const TCellLook& L = *P.Look;
+    const TCellDevice& device = *P.Device;
+    const TCellPaintRules& rules = *P.Rules;
+    TCellInfo* cell = L.Cell;
+    const TRect& cr = P.CellRect;
+    auto buttons = [&] {
+        if (rules.CellButtons) PaintCellButtons(canvas, cr, L.CellType);
+    };
+    // The margins are lengths of the grid's, zoomed with the cells they lie in.
+    const Integer lm = device.ZoomedCut(L.TextMargins[0]), tm = device.ZoomedCut(L.TextMargins[1]);
+    const Integer rm = device.ZoomedCut(L.TextMargins[2]), bm = device.ZoomedCut(L.TextMargins[3]);
     if (cell) {
         const WideString leftText = cell->GetLeftText(), rightText = cell->GetRightText();
         if (!leftText.empty() || !rightText.empty()) {
             // A diagonal line with a text in each of its two corners; the main text is not shown.
+            CellTextFont(P);
             PaintCornerTexts(canvas, L, cr, leftText, rightText, TRect{lm, tm, rm, bm}, device, rules);
             return false;
         }
@@ -495,25 +540,33 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
 
     const TRect textRect{cr.Left + lm, cr.Top + tm, cr.Right - rm, cr.Bottom - bm};
     if (cell && L.CellType == ctRichEdit && !GroupBlank(P.Row, P.Col)) {
-        PaintRichText(canvas, cell, cr.Width(), textRect, L.AutoHeight || L.WordWrap,
-                      BrushColor(P.SavedBrush, P.Tint));
+        PaintCellRichText(P, textRect);
         return false;
     }
     const bool flowing = (L.AutoHeight && !L.VerticalText) || L.WordWrap;
-    if (cell && !L.ShrinkToFit && L.FontAngle % 360 == 0 && !L.CurrencyLines() && flowing) {
+    const bool cellFlows = !L.ShrinkToFit && L.FontAngle % 360 == 0 && !L.CurrencyLines() && flowing;
+    if (cell && cellFlows) {
         bool result = false;
-        if (!BoundCheckCell(L)) result = DrawWrappedText(canvas, L, ShownText(L, true, true), P.CellRect);
+        if (rules.WrappedCheckNeedsBothFields ? !BoundCheckInBothFields(L) : !BoundCheckCell(L)) {
+            CellTextFont(P);
+            result = DrawWrappedText(canvas, L, ShownText(L, PaintedText(rules, true)), cr, device, rules);
+        }
         buttons();
         return result;
     }
-    const WideString text = ShownText(L, true, true);
+    const WideString text = ShownText(L, PaintedText(rules, false));
+    const TRect frameRect = cell ? InsideFrames(L, cr) : TRect{cr.Left + 1, cr.Top + 1, cr.Right - 1, cr.Bottom - 1};
     if (!cell && text.empty()) {
+        if (rules.EmptyLedgerSlotRuled && L.CurrencyLines() && L.PrintCurrencyLine) {
+            CellTextFont(P);
+            PaintCellText(P, text, textRect, frameRect);
+        }
         buttons();
         return false;
     }
-    font();
-    if (!cell && L.ValueType != vtChineseCurrency && flowing) {
-        const bool result = DrawWrappedText(canvas, L, text, P.CellRect);
+    CellTextFont(P);
+    if (!cell && (rules.SlotFlowsLikeCell ? cellFlows : L.ValueType != vtChineseCurrency && flowing)) {
+        const bool result = DrawWrappedText(canvas, L, text, cr, device, rules);
         buttons();
         return result;
     }

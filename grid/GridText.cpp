@@ -33,20 +33,24 @@ UINT HorizontalFlag(TAlignment Alignment) {
 
 bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text,
                                      const TRect& Rect) {
+    return DrawWrappedText(Canvas, L, Text, Rect, TGridCellDevice(this), TCellPaintRules());
+}
+
+bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect,
+                                     const TCellDevice& Device, const TCellPaintRules& Rules) {
     TRect r = Rect;
-    r.Left += L.TextMargins[0];
-    r.Top += L.TextMargins[1];
-    r.Right -= L.TextMargins[2];
-    r.Bottom -= L.TextMargins[3];
-    const TRect clip = r;
+    r.Left += Device.ZoomedCut(L.TextMargins[0]);
+    r.Top += Device.ZoomedCut(L.TextMargins[1]);
+    r.Right -= Device.ZoomedCut(L.TextMargins[2]);
+    r.Bottom -= Device.ZoomedCut(L.TextMargins[3]);
 
     TAlignment h;
     TVerAlignment v;
     Integer space;
-    TextAlignment(L, TCellPaintRules(), true, h, v, space);
+    TextAlignment(L, Rules, true, h, v, space);
 
     HDC dc = Canvas->GetHandle();
-    TRect measured = r;
+    TRect measured = Device.Map(r);
     RyxDrawText(dc, Text.c_str(), Integer(Text.size()), measured, MeasureFlags | HorizontalFlag(h));
     const Integer textHeight = measured.Bottom - measured.Top;
     const Integer room = r.Bottom - r.Top;
@@ -63,7 +67,7 @@ bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const 
         }
     }
 
-    PaintWrappedText(Canvas, Text, clip, h, v, TGridCellDevice(this), textHeight);
+    PaintWrappedText(Canvas, Text, r, h, v, Device, textHeight);
     return false;
 }
 

@@ -103,8 +103,7 @@ struct TCellPaint {
     // region before any line (so that no body covers a neighbour's frame) clears it and
     // paints them through PaintCellLines.
     bool Lines = true;
-    // The text stage where the caller lays out texts on its own device; empty: the grid's.
-    std::function<bool(TCellPaint&)> Text;
+    bool FontReady = false;  // the canvas holds the cell's text font
 };
 
 /// The grid control: a sheet of cells with texts, typed values, formulas, frames, pictures
@@ -986,6 +985,9 @@ public:
     // back by half the width so that it covers exactly P1 to P2; Side 1..4 as LineTo.
     void PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
                        TPenStyle Style, const TCellPaintRules& Rules);
+    // DrawWrappedText on a device by its rules; Rect (the cell) in the painter's pixels.
+    bool DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect,
+                         const TCellDevice& Device, const TCellPaintRules& Rules);
     // Word-wrapped text aligned and clipped in Rect; Measured is the text's height on the
     // device when already known, else -1.
     void PaintWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Horz,
@@ -1027,6 +1029,11 @@ public:
     /// The whole drawing of one cell from its resolved look, with or without a cell object;
     /// true when an automatic row height changed instead.
     bool PaintCell(TCellPaint& P);
+    /// PaintCell's text stage, once the body is painted: the corner texts of a diagonal line,
+    /// rich, word-wrapped or single-line text; true as PaintCell.
+    bool PaintCellTexts(TCellPaint& P);
+    /// How the text stage asks for a shown text by Rules, for word-wrapped text when Wrapped.
+    static TShownTextOptions PaintedText(const TCellPaintRules& Rules, bool Wrapped);
     /// The lines and frames of a cell painted without them, unless its 3-D face replaces them.
     void PaintCellLines(TCellPaint& P);
     /// Whether a cell's 3-D face replaces its lines and frames.
@@ -1041,6 +1048,11 @@ protected:
     void GroupLines(Integer ARow, Integer ACol, bool& KeepTop, bool& KeepBottom);
     void PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor);
     void PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type);
+    /// The cell's text font on the canvas, once per cell.
+    void CellTextFont(TCellPaint& P);
+    void PaintCellRichText(TCellPaint& P, const TRect& TextRect);
+    /// Both the master-data field and the column's body field make the position a check mark.
+    bool BoundCheckInBothFields(const TCellLook& L) const;
     bool FireDrawCell(TCellPaint& P);
     void PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType Type);
     void PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect);

@@ -64,6 +64,11 @@ TVerticalLayout LayoutVerticalText(TCanvas* Canvas, const WideString& Text, Inte
     return L;
 }
 
+void TCellDevice::LayoutVertical(TCanvas* Canvas, TFont*, const WideString& Text, Integer Space, Integer Height,
+                                 TVerticalLayout& Layout) const {
+    Layout = LayoutVerticalText(Canvas, Text, Space, Height);
+}
+
 void TCustomRyxGrid::DrawVerticalText(Integer Space, TCanvas* Canvas, const TRect& Rect, const WideString& Text,
                                       TAlignment Alignment, TVerAlignment VerAlignment) {
     if (!Canvas || Text.empty()) return;

@@ -35,6 +35,10 @@ public:
     void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const override {
         FPrint->AssignFont(Canvas, Font, Data);
     }
+    // Measured in grid print pixels, with Font at the print zoom, so that the columns are
+    // placed on the page as they stand in the grid.
+    void LayoutVertical(TCanvas* Canvas, TFont* Font, const WideString& Text, Integer Space, Integer Height,
+                        TVerticalLayout& Layout) const override;
 
 private:
     TRyxPrint* FPrint;

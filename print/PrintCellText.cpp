@@ -1,9 +1,5 @@
-// The text of a printed position: the two corner texts of a diagonal line, word-wrapped
-// text, and single-line text (plain, shrunk, turned, vertical, or the digit columns of a
-// ledger cell). Display texts, number formats and text boxes are the screen's routines; what
-// differs here is the mapping from grid print pixels onto the device.
-#include <algorithm>
-#include <memory>
+// The text of a printed position is the grid's text stage on the page: what differs from
+// the screen is the device (print's mapping, fonts and vertical layout) and paper's rules.
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
@@ -11,11 +7,6 @@
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
 #include "../grid/VerticalLayout.h"
-#include "../platform/rtl/Format.h"
-#include "../platform/rtl/FormatSettings.h"
-#include "../platform/rtl/NumberText.h"
-#include "../platform/rtl/Strings.h"
-#include "../platform/vcl/ClipGuard.h"
 #include "../platform/vcl/Graphics.h"
 #include "PaperCellDevice.h"
 #include "RyxPrint.h"
@@ -23,13 +14,6 @@
 namespace tarvex {
 
 // --- Value texts ----------------------------------------------------------------------------
-
-TShownTextOptions TRyxPrint::PrintedText(bool CheckMark) {
-    TShownTextOptions o;
-    o.KeepNegInt = true;
-    o.CheckMark = CheckMark ? cmDrop : cmKeep;
-    return o;
-}
 
 void TRyxPrint::AddThousandSept(TCellInfo* Cell, WideString& Text) {
     if (!Cell) return;
@@ -64,130 +48,33 @@ TRect TRyxPrint::GetDrawRect(const TRect& Rect, Integer Width, Integer Height, T
     return TCustomRyxGrid::GetDrawRect(Rect, Width, Height, Align, VerAlign);
 }
 
-// --- Cell objects ---------------------------------------------------------------------------
+// --- The text stage ----------------------------------------------------------------------------
+// The grid's own text stage on the page, by paper's rules: these entries build its input.
 
-void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P, const TRect& R, const TRect& I,
-                             TColor B, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
-                             double AScaleY) {
-    TCustomRyxGrid* g = FRyxGrid;
-    TPrintCellData* d = FCellData.get();
-    const Integer row = Master->GetRow(), col = Master->GetCol();
-    TFont* font = Master->ShownFont();
-    const WideString leftText = Master->GetLeftText(), rightText = Master->GetRightText();
-    const Integer lm = Integer(ZoomValue(CellTextLMargin(row, col, d))), tm = Integer(ZoomValue(CellTextTMargin(row, col, d)));
-    const Integer rm = Integer(ZoomValue(CellTextRMargin(row, col, d))), bm = Integer(ZoomValue(CellTextBMargin(row, col, d)));
-
-    // Every text of the cell in its font at the page's size, in the ink paper's rules give.
+void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect&, const TRect&, const TRect&, TColor B,
+                             Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY) {
+    const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
     const TCellPaintRules rules = PaperRules();
-    AssignFont(Canvas, font, d);
-    TCustomRyxGrid::ApplyTextInk(Canvas->GetFont(), Master->GetCellType(), rules);
-    if (!leftText.empty() || !rightText.empty()) {
-        g->PaintCornerTexts(Canvas, PrintLook(row, col, d), {P.Left - SrcX, P.Top - SrcY, P.Right - SrcX, P.Bottom - SrcY},
-                            leftText, rightText, TRect{lm, tm, rm, bm},
-                            TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), rules);
-        return;
-    }
-
-    const TRect t{P.Left - SrcX + lm, P.Top - SrcY + tm, P.Right - SrcX - rm, P.Bottom - SrcY - bm};
-    if (Master->GetCellType() == ctRichEdit && g->CellTextCanDraw(row, col)) {
-        // Laid out at the sheet's own size into a recording that is played into the page:
-        // the recording keeps the paragraphs, which play lays out again at the page's scale,
-        // on paper as in the preview and at any print zoom.
-        const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
-        const TRect q = device.Map(t);
-        if (q.Right > q.Left && q.Bottom > q.Top && t.Width() > 0 && t.Height() > 0)
-            g->PaintRecorded(Canvas, t, device, false, [&](TCanvas* Recording, const TRect& Area) {
-                g->PaintRichText(Recording, Master, Master->GetRect().Width(), Area,
-                                 Master->GetAutoHeight() || CellWordWrap(row, col, d), B);
-            });
-        Canvas->GetFont()->SetColor(clBlack);
-        return;
-    }
-    TRyxColumn* column = g->Columns(col);
-    const TValueType vt = Master->GetValueType();
-    const bool ledger = PrintLook(row, col, d).CurrencyLines();
-    const bool shrink = CellShrinkToFit(row, col, d), vertical = CellVerticalText(row, col, d);
-    const Integer angle = CellFontAngle(row, col, d);
-    // Bound check-mark cells: M for a master-data field, D for a body-data field.
-    TField* masterField = g->MasterDBField(row, col);
-    const bool m = masterField && (g->FieldIsBoolean(masterField) ||
-                                   Master->GetValueChecked() != Master->GetValueUnChecked());
-    const bool dField = column && g->IsBodyDBCell(row, col) &&
-                        (g->FieldIsBoolean(column->GetField()) ||
-                         column->GetValueChecked() != column->GetValueUnChecked());
-    const bool wrapped = (Master->GetAutoHeight() && !vertical) || CellWordWrap(row, col, d);
-    if (!shrink && angle % 360 == 0 && !ledger && wrapped) {
-        if (!(m && dField)) DrawAutoText(Canvas, Master, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
-        return;
-    }
-
-    const TCellLook& look = PrintLook(row, col, d);
-    const WideString text = g->ShownText(look, PrintedText(m || dField));
-    const bool number = ShowsNumber(look.ValueType, look.IsNumber, text);
-    if (t.Right - t.Left - 1 <= 0 || t.Bottom - t.Top - 1 <= 0) return;
-    TAlignment h;
-    TVerAlignment v;
-    Integer space;
-    g->TextAlignment(look, rules, false, h, v, space);
-    if (vertical && !shrink) {
-        DrawVerticalText(space, Canvas, Master, t, text, h, v, DstX, DstY, AScaleX, AScaleY);
-        return;
-    }
-    TRect inner = I;
-    inner.Left -= SrcX;
-    inner.Right -= SrcX;
-    inner.Top -= SrcY;
-    inner.Bottom -= SrcY;
-    DrawLineText(Canvas, text, t, h, v, angle, shrink, ledger, CellPrintCurrencyLine(row, col, d), inner,
-                 Master->GetPasswordChar(), vt == vtChineseCurrency, number, DstX, DstY, AScaleX, AScaleY);
-}
-
-void TRyxPrint::DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignment HAlign, TVerAlignment VAlign,
-                             Integer Angle, bool Shrink, bool Ledger, bool PrintLines, TRect Inner,
-                             AnsiChar PasswordChar, bool Capital, bool Number, Integer DstX, Integer DstY,
-                             double AScaleX, double AScaleY) {
-    TCustomRyxGrid::TLineText t;
-    t.Text = std::move(Text);
-    t.TextRect = T;
-    t.FrameRect = Inner;
-    t.Horz = HAlign;
-    t.Vert = VAlign;
-    t.Angle = Angle;
-    t.Shrink = Shrink;
-    t.Ledger = Ledger;
-    t.LedgerLines = PrintLines;
-    t.Number = Number;
-    t.Capital = Capital;
-    t.PasswordChar = PasswordChar;
-    FRyxGrid->PaintLineText(Canvas, t, TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules());
+    TCellPaint p = PaperCell(Canvas, Master, Master->GetRow(), Master->GetCol(), SrcX, SrcY, false);
+    p.Device = &device;
+    p.Rules = &rules;
+    p.SavedBrush = B;
+    FRyxGrid->PaintCellTexts(p);
 }
 
 // --- Word-wrapped text ----------------------------------------------------------------------
-
-void TRyxPrint::DrawWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& A, TAlignment HAlign,
-                                TVerAlignment VAlign, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
-                                double AScaleX, double AScaleY) {
-    FRyxGrid->PaintWrappedText(Canvas, Text, {A.Left - SrcX, A.Top - SrcY, A.Right - SrcX, A.Bottom - SrcY}, HAlign,
-                               VAlign, TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom));
-}
 
 void TRyxPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                              double AScaleX, double AScaleY) {
     TCustomRyxGrid* g = FRyxGrid;
     if (!g || !Canvas || !Cell) return;
-    TPrintCellData* d = FCellData.get();
-    const Integer row = Cell->GetRow(), col = Cell->GetCol();
-    const WideString text = g->ShownText(PrintLook(row, col, d), PrintedText(false));
+    const TCellLook& look = PrintLook(Cell->GetRow(), Cell->GetCol(), FCellData.get());
+    if (!look.AutoHeight && !look.WordWrap) return;
     const TRect p = Cell->GetPrintRect();
-    const TRect a{p.Left + Integer(ZoomValue(CellTextLMargin(row, col, d))), p.Top + Integer(ZoomValue(CellTextTMargin(row, col, d))),
-                  p.Right - Integer(ZoomValue(CellTextRMargin(row, col, d))),
-                  p.Bottom - Integer(ZoomValue(CellTextBMargin(row, col, d)))};
-    if (!Cell->GetAutoHeight() && !CellWordWrap(row, col, d)) return;
-    TAlignment h;
-    TVerAlignment v;
-    Integer space;
-    g->TextAlignment(PrintLook(row, col, d), PaperRules(), true, h, v, space);
-    DrawWrappedText(Canvas, text, a, h, v, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+    const TCellPaintRules rules = PaperRules();
+    g->DrawWrappedText(Canvas, look, g->ShownText(look, TCustomRyxGrid::PaintedText(rules, true)),
+                       {p.Left - SrcX, p.Top - SrcY, p.Right - SrcX, p.Bottom - SrcY},
+                       TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), rules);
 }
 
 void TRyxPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
@@ -195,17 +82,10 @@ void TRyxPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACo
                                       Integer DstY, double AScaleX, double AScaleY) {
     TCustomRyxGrid* g = FRyxGrid;
     if (!g || !Canvas || !Column) return;
-    TPrintCellData* d = FCellData.get();
-    const TRect a{P.Left + Integer(ZoomValue(CellTextLMargin(ARow, ACol, d))),
-                  P.Top + Integer(ZoomValue(CellTextTMargin(ARow, ACol, d))),
-                  P.Right - Integer(ZoomValue(CellTextRMargin(ARow, ACol, d))),
-                  P.Bottom - Integer(ZoomValue(CellTextBMargin(ARow, ACol, d)))};
-    if (!Column->GetAutoHeight() && !CellWordWrap(ARow, ACol, d)) return;
-    TAlignment h;
-    TVerAlignment v;
-    Integer space;
-    g->TextAlignment(PrintLook(ARow, ACol, d), PaperRules(), true, h, v, space);
-    DrawWrappedText(Canvas, Text, a, h, v, SrcX, SrcY, DstX, DstY, AScaleX, AScaleY);
+    const TCellLook& look = PrintLook(ARow, ACol, FCellData.get());
+    if (!look.AutoHeight && !look.WordWrap) return;
+    g->DrawWrappedText(Canvas, look, Text, {P.Left - SrcX, P.Top - SrcY, P.Right - SrcX, P.Bottom - SrcY},
+                       TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules());
 }
 
 // --- Ledger cells ---------------------------------------------------------------------------
@@ -222,32 +102,31 @@ void TRyxPrint::DrawCurrenyCell(bool PrintLines, TCanvas* Canvas, Integer DstX, 
 
 // --- Vertical text --------------------------------------------------------------------------
 
-void TRyxPrint::DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect,
-                                   const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
-                                   Integer DstY, double AScaleX, double AScaleY) {
-    if (!Canvas || Text.empty() || !FRyxGrid) return;
+void TPaperCellDevice::LayoutVertical(TCanvas*, TFont* Font, const WideString& Text, Integer Space, Integer Height,
+                                      TVerticalLayout& Layout) const {
     TBitmap scratch;
     scratch.SetSize(1, 1);
     TCanvas* mc = scratch.GetCanvas();
-    mc->GetFont()->Assign(Measure);
-    mc->GetFont()->SetHandle(CreateZoomFont(mc, mc->GetFont(), FRyxGrid->GetPrintZoom()));
-    FRyxGrid->PaintVerticalLayout(Canvas, LayoutVerticalText(mc, Text, Spacing, Rect.Bottom - Rect.Top), Spacing, Rect,
-                                  Align, VerAlign, TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom));
+    mc->GetFont()->Assign(Font);
+    mc->GetFont()->SetHandle(CreateZoomFont(mc, mc->GetFont(), FZoom));
+    Layout = LayoutVerticalText(mc, Text, Space, Height);
 }
 
 void TRyxPrint::DrawVerticalText(Integer Spacing, TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect,
                                  const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
                                  Integer DstY, double AScaleX, double AScaleY) {
-    if (!FRyxGrid) return;
-    TFont* font = Cell ? Cell->ShownFont() : FRyxGrid->GetFont();
-    DrawVerticalLayout(Canvas, font, Spacing, Rect, Text, Align, VerAlign, DstX, DstY, AScaleX, AScaleY);
+    if (!FRyxGrid || !Canvas || Text.empty()) return;
+    const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
+    TVerticalLayout layout;
+    device.LayoutVertical(Canvas, Cell ? Cell->ShownFont() : FRyxGrid->GetFont(), Text, Spacing,
+                          Rect.Bottom - Rect.Top, layout);
+    FRyxGrid->PaintVerticalLayout(Canvas, layout, Spacing, Rect, Align, VerAlign, device);
 }
 
 void TRyxPrint::DrawEmptyCellVerticalText(Integer Space, TCanvas* Canvas, const TRect& T, const WideString& Text,
                                           TAlignment HAlign, TVerAlignment VAlign, Integer DstX, Integer DstY,
                                           double AScaleX, double AScaleY) {
-    if (!FRyxGrid) return;
-    DrawVerticalLayout(Canvas, FRyxGrid->GetFont(), Space, T, Text, HAlign, VAlign, DstX, DstY, AScaleX, AScaleY);
+    DrawVerticalText(Space, Canvas, nullptr, T, Text, HAlign, VAlign, DstX, DstY, AScaleX, AScaleY);
 }
 
 }  // namespace tarvex

@@ -1,7 +1,6 @@
 // The drawing of a page region of the grid: every position's body first, then every
 // position's border lines, so that no body paints over a neighbour's frame. Both are the
-// grid's cell painter on the page, by paper's rules; the text stages are print's own
-// (PrintCellText.cpp, PrintEmptyCells.cpp).
+// grid's cell painter on the page, by paper's rules.
 #include <algorithm>
 #include <cmath>
 
@@ -165,27 +164,6 @@ void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Inte
     TCellPaint p = PaperCell(Canvas, Master, ARow, ACol, SrcX, SrcY, Mono);
     p.Device = &device;
     p.Rules = &rules;
-    // The text stage lays out at the print zoom on the page. One captured pointer keeps the
-    // stage inside std::function's own storage: no allocation per cell.
-    const struct {
-        TRyxPrint* Print;
-        TCellInfo* Master;
-        Integer DstX, DstY;
-        double ScaleX, ScaleY;
-        const TPaperCellDevice* Device;
-    } stage{this, Master, DstX, DstY, AScaleX, AScaleY, &device};
-    p.Text = [s = &stage](TCellPaint& P) {
-        const TRect whole{P.CellRect.Left + P.Origin.X, P.CellRect.Top + P.Origin.Y, P.CellRect.Right + P.Origin.X,
-                          P.CellRect.Bottom + P.Origin.Y};
-        if (!s->Master)
-            s->Print->DrawEmptyCellText(P.Canvas, P.Row, P.Col, s->Print->FCellData.get(), whole, P.CellRect,
-                                        P.Origin.X, P.Origin.Y, s->DstX, s->DstY, s->ScaleX, s->ScaleY);
-        else
-            s->Print->DrawCellText(P.Canvas, s->Master, whole, s->Device->Map(P.CellRect),
-                                   TCustomRyxGrid::InsideFrames(*P.Look, whole), P.SavedBrush, P.Origin.X,
-                                   P.Origin.Y, s->DstX, s->DstY, s->ScaleX, s->ScaleY);
-        return false;
-    };
     FRyxGrid->PaintCell(p);
 }
 

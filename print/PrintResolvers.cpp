@@ -104,6 +104,10 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.TouchUpCorners = false;
     r.BrokenLinesOverWhite = false;
     r.EmptyLedgerSlotRuled = true;
+    r.NegIntAsTyped = true;
+    r.WrappedCheckNeedsBothFields = true;
+    r.SlotFlowsLikeCell = true;
+    r.RichTextRecorded = true;
     r.SlotEventAfterOverride = true;
     r.EventOnDataRowsOnly = false;
     r.Slot3DNeedsGridLines = true;

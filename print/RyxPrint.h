@@ -259,9 +259,6 @@ public:
                          double AScaleY);
 
     // --- Cell text (PrintCellText.cpp) ---------------------------------------------------
-    /// The grid's shown text as print asks for it: a negative integer stays as typed, and a
-    /// bound check-mark cell leaves its value out where CheckMark says so (print's own test).
-    static TShownTextOptions PrintedText(bool CheckMark);
     void DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                       double AScaleX, double AScaleY);
     void DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
@@ -479,20 +476,6 @@ private:
     /// borders, B the fill colour).
     void DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect& P, const TRect& R, const TRect& I, TColor B,
                       Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
-    /// The single-line text where cell objects and empty positions meet: T in region
-    /// coordinates; a ledger cell draws its digit columns inside Inner. A Number too wide
-    /// for T prints as a row of '#'.
-    void DrawLineText(TCanvas* Canvas, WideString Text, TRect T, TAlignment HAlign, TVerAlignment VAlign,
-                      Integer Angle, bool Shrink, bool Ledger, bool PrintLines, TRect Inner, AnsiChar PasswordChar,
-                      bool Capital, bool Number, Integer DstX, Integer DstY, double AScaleX, double AScaleY);
-    /// Word-wrapped text in A (grid print pixels, region origin not yet taken off).
-    void DrawWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& A, TAlignment HAlign,
-                         TVerAlignment VAlign, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX,
-                         double AScaleY);
-    /// The vertical text with the layout measured on Measure (grid print pixels).
-    void DrawVerticalLayout(TCanvas* Canvas, TFont* Measure, Integer Spacing, const TRect& Rect, const WideString& Text,
-                            TAlignment Align, TVerAlignment VerAlign, Integer DstX, Integer DstY, double AScaleX,
-                            double AScaleY);
 
     TRect FPrintCellArea{};
     bool FAutoFillPageFooter = false;

@@ -5,11 +5,17 @@
 // paper are documented to have.
 #include "PrintFixture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "grid/RichEditPool.h"
 #include "columns/RyxColumn.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/SQLiteDataSet.h"
+#include "platform/rtl/Strings.h"
 #include "platform/vcl/Pictures.h"
 
 namespace tarvex::test {
@@ -97,6 +103,10 @@ struct TLookRow {
     TColor ScreenInk = clNone, PaperInk = clNone;  // the ink of every text, clNone: not checked
     bool Mono = false;
     TRect Area{};                      // pbAnywhere: the cells searched, (1, 1) when empty
+    // A text only the grid's painting shows and one only print shows, where the two are
+    // documented to write a text differently; nil: both write the same texts.
+    const char16_t* ScreenText = nullptr;
+    const char16_t* PaperText = nullptr;
 };
 
 constexpr TColor Gray = TColor(0x808080);
@@ -388,6 +398,25 @@ const TLookRow Rows[] = {
          G->Columns(1)->SetPrintCurrencyLine(true);
      },
      pbAnywhere, {}, clNone, clRed},
+    // Paper prints a negative integer as it was typed, without the grid's separators.
+    {"negative integer",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Cells(1, 1)->SetValueType(vtNegInt);
+         G->Cells(1, 1)->SetThousandSeparators(true);
+         G->Cells(1, 1)->SetText(u"-1234");
+     },
+     pbAt, {-4, 3}, clWhite, clWhite, clNone, clNone, false, {}, u"-1,234", u"-1234"},
+    // A slot's text flows on paper only where a cell object's would: shrunk, it is written
+    // on one line; the grid wraps it.
+    {"shrunk slot text in a word-wrapped column",
+     [](TRyxGrid* G, TRyxPrint*) {
+         G->Columns(1)->SetWordWrap(true);
+         G->Columns(1)->SetShrinkToFit(true);
+         G->OnGetText = [](TObject*, Integer R, Integer C, WideString& T) {
+             if (R == 1 && C == 1) T = u"WWWW WWWW WWWW";
+         };
+     },
+     pbAt, {-4, 3}, clWhite, clWhite, clNone, clNone, false, {}, u"WWWW", u"WWWW WWWW WWWW"},
     // Paper shows nothing of a position whose printable switch is off but its lines.
     {"not printable",
      [](TRyxGrid* G, TRyxPrint*) {
@@ -474,7 +503,15 @@ TEST_F(CellPainterTest, ScreenPainterAndPrintShowTheSameLookSaveTheDocumentedDif
             T.erase(std::unique(T.begin(), T.end()), T.end());
             return T;
         };
-        EXPECT_EQ(distinct(screen.Texts), distinct(paper.Texts));
+        auto has = [](const TPainted& P, const char16_t* Text) {
+            return std::find(P.Texts.begin(), P.Texts.end(), WideString(Text)) != P.Texts.end();
+        };
+        if (row.ScreenText) {
+            EXPECT_TRUE(has(screen, row.ScreenText) && !has(paper, row.ScreenText)) << "the grid's own text";
+            EXPECT_TRUE(has(paper, row.PaperText) && !has(screen, row.PaperText)) << "print's own text";
+        } else {
+            EXPECT_EQ(distinct(screen.Texts), distinct(paper.Texts));
+        }
         if (row.ScreenInk != clNone) {
             EXPECT_FALSE(screen.Inks.empty());
             for (TColor ink : screen.Inks) EXPECT_EQ(Rgb(ink), Rgb(row.ScreenInk)) << "grid painter ink";
@@ -567,6 +604,74 @@ TEST_F(CellPainterTest, AFaceRisesUnderTheGridsPanelsAndOnPaperUnderABlockThreeD
         EXPECT_EQ(Grid->Preceding3D(c.Row, c.Col, c.Down, TCellPaintRules()), c.Grid) << "grid";
         EXPECT_EQ(Grid->Preceding3D(c.Row, c.Col, c.Down, Print->PaperRules()), c.Paper) << "paper";
     }
+}
+
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+
+// Column 1 of the grid bound to a text field holding "Y" in each of three records, under
+// one title row.
+class TFlagTable {
+public:
+    explicit TFlagTable(TRyxGrid* Grid) : FGrid(Grid) {
+        const int fd = mkstemp(FName);
+        EXPECT_GE(fd, 0);
+        if (fd >= 0) close(fd);
+        FDb.SetFileName(Utf8ToWide(FName));
+        FDb.Open();
+        FDb.ExecSQL(u"CREATE TABLE T (ID INTEGER PRIMARY KEY, Flag VARCHAR(4))");
+        for (int i = 1; i <= 3; ++i) FDb.ExecSQL(u"INSERT INTO T (ID, Flag) VALUES (?, 'Y')", {Variant(i)});
+        FQuery.SetDatabase(&FDb);
+        FSource.SetDataSet(&FQuery);
+        Grid->SetTitleRows(1);
+        Grid->Columns(1)->SetFieldName(u"Flag");
+        FQuery.GetSQL()->SetText(u"SELECT * FROM T");
+        Grid->SetDataSource(&FSource);
+        FQuery.Open();
+    }
+    ~TFlagTable() {
+        FGrid->SetDataSource(nullptr);
+        std::remove(FName);
+    }
+
+private:
+    TRyxGrid* FGrid;
+    char FName[32] = "/tmp/tarvex-painterXXXXXX";
+    TSQLiteDatabase FDb{nullptr};
+    TSQLiteQuery FQuery{nullptr};
+    TDataSource FSource{nullptr};
+};
+
+bool Wrote(const TPainted& P, const char16_t* Text) {
+    return std::find(P.Texts.begin(), P.Texts.end(), WideString(Text)) != P.Texts.end();
+}
+
+// A word-wrapped cell of a column bound to a check-valued field: the grid shows only its check
+// mark; paper leaves its text out only where the cell's master-data field makes it a check
+// mark as well, and prints it here.
+TEST_F(CellPainterTest, PaperPrintsTheWrappedTextOfACellCheckedByItsBodyFieldAlone) {
+    TFlagTable table(Grid);
+    Grid->Columns(1)->SetValueChecked(u"Y");
+    Grid->Columns(1)->SetValueUnChecked(u"N");
+    ASSERT_TRUE(Grid->IsBodyDBCell(1, 1));
+    Grid->Cells(1, 1)->SetWordWrap(true);
+    Grid->Cells(1, 1)->SetText(u"wrapped");
+    Print->Init();
+    EXPECT_FALSE(Wrote(Paint(false, false), u"wrapped")) << "the grid's painting";
+    EXPECT_TRUE(Wrote(Paint(true, false), u"wrapped")) << "print";
+}
+
+// A slot of a bound check-box column whose field is text and whose check values are alike
+// shows the field's text beside its box, on paper as in the grid.
+TEST_F(CellPainterTest, ABoundCheckBoxColumnOfATextFieldPrintsTheFieldsText) {
+    TFlagTable table(Grid);
+    Grid->Columns(1)->SetCellType(ctCheckBox);
+    ASSERT_TRUE(Grid->IsBodyDBCell(2, 1));
+    ASSERT_EQ(Grid->PeekCell(2, 1), nullptr);
+    Print->Init();
+    EXPECT_TRUE(Wrote(Paint(false, false), u"Y")) << "the grid's painting";
+    EXPECT_TRUE(Wrote(Paint(true, false), u"Y")) << "print";
 }
 
 }  // namespace tarvex::test
