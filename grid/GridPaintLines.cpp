@@ -189,13 +189,29 @@ bool TCustomRyxGrid::GatherPlainSides(TCanvas* Canvas, const bool (&Sides)[4], c
     const COLORREF color = ColorToRGB(pen->GetColor());
     if (!lines.Spans.empty() && lines.Color != color) FlushPlainLines();
     lines.Color = color;
+    // A row's cells come one after another: a side the cell before gave already, or the
+    // next piece of a line along the row, joins what the last few spans hold.
+    auto add = [&lines](const TRect& R) {
+        std::vector<TRect>& spans = lines.Spans;
+        const bool across = R.Bottom - R.Top == 1;
+        for (size_t k = spans.size(), n = 0; k > 0 && n < 4; --k, ++n) {
+            TRect& last = spans[k - 1];
+            if (last == R) return;
+            if (across && last.Bottom - last.Top == 1 && last.Top == R.Top && R.Left >= last.Left &&
+                R.Left <= last.Right) {
+                last.Right = std::max(last.Right, R.Right);
+                return;
+            }
+        }
+        spans.push_back(R);
+    };
     for (int i = 0; i < 4; ++i) {
         if (!Sides[i]) continue;
         const TPoint a = Ends[2 * i], b = Ends[2 * i + 1];
         if (a.X == b.X && a.Y == b.Y) continue;   // a line without length draws nothing
         // A one-pixel square-ended line covers both its end points.
-        if (a.X == b.X) lines.Spans.push_back(TRect{a.X, std::min(a.Y, b.Y), a.X + 1, std::max(a.Y, b.Y) + 1});
-        else lines.Spans.push_back(TRect{std::min(a.X, b.X), a.Y, std::max(a.X, b.X) + 1, a.Y + 1});
+        if (a.X == b.X) add(TRect{a.X, std::min(a.Y, b.Y), a.X + 1, std::max(a.Y, b.Y) + 1});
+        else add(TRect{std::min(a.X, b.X), a.Y, std::max(a.X, b.X) + 1, a.Y + 1});
     }
     return true;
 }
