@@ -1,6 +1,10 @@
 // Painting a 1920 x 1080 view of a 100 000 x 30 grid with a text in every cell: the full
 // repaint, the repaint after one line of scrolling, and the repaint after one cell changed.
+// TARVEX_BENCH_PAINT_PNG names a file for the view after the full repaint, to compare the
+// pictures of two builds.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 #include "bench/Viewport.h"
 #include "platform/user/Messages.h"
@@ -17,6 +21,7 @@ void FullRepaint(benchmark::State& State) {
         v.Grid->Invalidate();
         v.PaintNow();
     }
+    if (const char* png = std::getenv("TARVEX_BENCH_PAINT_PNG")) headless::SaveScreenshot(v.Grid->GetHandle(), png);
     State.counters["cells"] = double((v.Grid->GetBottomRow() - v.Grid->GetTopRow() + 1) *
                                      (v.Grid->GetRightCol() - v.Grid->GetLeftCol() + 1));
 }

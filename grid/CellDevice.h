@@ -27,8 +27,9 @@ public:
     virtual ~TCellDevice() = default;
 
     // A length across and down on the device.
-    Integer Width(Integer V) const { return Integer(RoundHalfAway(V * FScaleX)); }
-    Integer Height(Integer V) const { return Integer(RoundHalfAway(V * FScaleY)); }
+    // The screen's own scale is taken as it is: rounding a whole number changes nothing.
+    Integer Width(Integer V) const { return FScaleX == 1.0 ? V : Integer(RoundHalfAway(V * FScaleX)); }
+    Integer Height(Integer V) const { return FScaleY == 1.0 ? V : Integer(RoundHalfAway(V * FScaleY)); }
     Integer X(Integer V) const { return Width(V) + FDstX; }
     Integer Y(Integer V) const { return Height(V) + FDstY; }
     TRect Map(const TRect& R) const { return TRect{X(R.Left), Y(R.Top), X(R.Right), Y(R.Bottom)}; }

@@ -84,6 +84,12 @@ static bool TakesPart(TCustomRyxGrid* G, Integer ARow, Integer ACol) {
     return G->Columns(ACol)->GetAutoHeight();
 }
 
+bool TCustomRyxGrid::RowHasAutoHeight(Integer ARow) {
+    for (Integer c = 0; c < FCols; ++c)
+        if (TakesPart(this, ARow, c)) return true;
+    return false;
+}
+
 bool TCustomRyxGrid::CalAutoHeight_Row(Integer ARow) {
     if (ErrorRow(ARow) || (GetRowHeight(ARow) == 0 && !FAutoHeightUpdating)) return false;
     Integer height = -1;

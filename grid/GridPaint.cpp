@@ -131,6 +131,9 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
     // The body's clip stays on the canvas for what is drawn after the cells.
     TClipGuard saved(dc);
     saved.KeepAtEnd();
+    // The lines of a pass that an event or an open editor may draw into are drawn cell by cell.
+    TPlainLinesPass lines(this, Canvas,
+                          onScreen && X == 0 && Y == 0 && !Monochrome && !OnDrawCell && !OnGetCellData && !FEditorMode);
     const bool fixRows = CheckFixRowCount(), fixCols = CheckFixColCount();
     const Integer lastRow = FRows - 1, lastCol = FCols - 1;
     const Integer topRow = std::max(FLeftTop.Row, 0), bottomRow = std::min(FRightBottom.Row, lastRow);
@@ -151,6 +154,7 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
                 if (r == 0 && FTopPanel) FTopPanel->DrawTopCell(c);
                 if (step(r, c, corner)) return;
             }
+            lines.Flush();
         }
     }
 
@@ -165,6 +169,7 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
                 if (r == 0 && FTopPanel) FTopPanel->DrawTopCell(c);
                 if (step(r, c, rows)) return;
             }
+            lines.Flush();
         }
         saved.Restore();
     }
@@ -177,15 +182,20 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
     const TCellArea body{topRow, leftCol, bottomRow, rightCol};
     const TCellArea frozenCols{topRow, 0, bottomRow, fixCol};
     for (Integer r = topRow; r <= bottomRow; ++r) {
+        lines.BeforeRow(r);
         CalAutoHeight_Row(r);
         if (FLeftPanel) FLeftPanel->DrawLeftCell(r);
         for (Integer c = leftCol; c <= rightCol; ++c) {
             if (!fixRows && r == topRow && FTopPanel) FTopPanel->DrawTopCell(c);
             if (step(r, c, body)) return;
         }
-        if (fixCols)
+        if (fixCols) {
+            // The frozen columns cover the body's cells under them.
+            lines.Flush();
             for (Integer c = 0; c <= fixCol; ++c)
                 if (step(r, c, frozenCols)) return;
+            lines.Flush();
+        }
     }
 
     if (FTopPanel) {
@@ -212,6 +222,7 @@ bool TCustomRyxGrid::PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, 
         if (Intersection(r, *Clip).IsEmpty() || !RectVisible(Canvas->GetHandle(), &r)) return false;
     }
     Canvas->GetBrush()->SetStyle(bsSolid);
+    const TPlainLinesStep inStep(this);
     if (cell) return DrawCell(Canvas, cell, X, Y, Monochrome, false);
     return DrawEmptyCell(Canvas, ARow, ACol, X, Y, Selected(ARow, ACol), Monochrome);
 }

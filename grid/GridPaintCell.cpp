@@ -436,6 +436,7 @@ bool TCustomRyxGrid::PaintCell(TCellPaint& P) {
     const TCellDevice& device = *P.Device;
     const TCellPaintRules& rules = *P.Rules;
     TCellInfo* cell = L.Cell;
+    const TPlainLinesCell plainLines(this, P);
     P.BackColor = PrepareCellCanvas(canvas, L, rules, P.Monochrome);
     if (rules.HonourPrintable && !L.Printable) return false;
     // The rectangle inside the left and top lines.

@@ -568,6 +568,8 @@ public:
     /// Measures a row's automatic-height cells (painting does before it draws the row); true
     /// when its height changed.
     bool CalAutoHeight_Row(Integer ARow);
+    /// A position of the row fits the row's height to its text.
+    bool RowHasAutoHeight(Integer ARow);
     /// Every row, with one re-layout at the end.
     void CalAutoHeight();
     /// The rows measured only in column ACol; true when some height changed.
@@ -1596,6 +1598,48 @@ protected:
     /// One visit of the paint loops; true when a row height changed and the pass must stop.
     bool PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, const TCellArea& Bounds, Integer X,
                        Integer Y, bool Monochrome, const TRect* Clip);
+    /// The plain grid lines of a screen pass over the cells, gathered from the cells whose
+    /// bodies stay inside their lines and drawn together, each pixel once
+    /// (GridPaintLines.cpp). A pass opens it for its whole length; the lines gathered so far
+    /// are drawn before anything that may reach over them, at the end of each row and at
+    /// the end of the pass.
+    class TPlainLinesPass {
+    public:
+        TPlainLinesPass(TCustomRyxGrid* Grid, TCanvas* Canvas, bool Open);
+        ~TPlainLinesPass();
+        TPlainLinesPass(const TPlainLinesPass&) = delete;
+        TPlainLinesPass& operator=(const TPlainLinesPass&) = delete;
+        void Flush();
+        /// Before a row of cells: the row may grow to fit its texts, which lays the sheet
+        /// out again, so the lines gathered before it are drawn first.
+        void BeforeRow(Integer ARow);
+
+    private:
+        TCustomRyxGrid* FGrid;
+    };
+    /// Marks the cell a pass paints now, for as long as it is painted.
+    class TPlainLinesStep {
+    public:
+        explicit TPlainLinesStep(TCustomRyxGrid* Grid);
+        ~TPlainLinesStep();
+        TPlainLinesStep(const TPlainLinesStep&) = delete;
+        TPlainLinesStep& operator=(const TPlainLinesStep&) = delete;
+
+    private:
+        TCustomRyxGrid* FGrid;
+    };
+    /// Whether the cell painted now hands its plain lines to the pass; a cell that may draw
+    /// over lines of others has the lines gathered so far drawn first.
+    class TPlainLinesCell {
+    public:
+        explicit TPlainLinesCell(TCustomRyxGrid* Grid, const TCellPaint& P);
+        ~TPlainLinesCell();
+        TPlainLinesCell(const TPlainLinesCell&) = delete;
+        TPlainLinesCell& operator=(const TPlainLinesCell&) = delete;
+
+    private:
+        TCustomRyxGrid* FGrid;
+    };
     /// One region of a selection repaint; false when a drawing pass had to stop.
     bool RepaintSelectionRegion(const TCellArea& Region, bool Leaving, bool Ctrl, bool Body);
 public:
@@ -1954,6 +1998,36 @@ protected:
         COLORREF Color = 0;
         ~TLinePen();
     } FLinePen;
+    /// The plain lines a screen pass has gathered and not drawn yet (GridPaintLines.cpp).
+    struct TPlainLines {
+        TCanvas* Canvas = nullptr;   // the pass's canvas while a pass is open
+        bool InStep = false;         // the pass paints one of its cells now
+        bool Gathering = false;      // that cell hands its plain lines here
+        COLORREF Color = 0;
+        std::vector<TRect> Spans;    // device pixels, one pixel wide or high
+        // The joints of a position amid positions of plain lines are the same everywhere:
+        // found once a pass. Which positions are plain is kept by row and column.
+        bool JointsKnown = false;
+        Integer Joints[8] = {};
+        struct TPosition {
+            Integer Row = -1, Col = -1;
+            bool Plain = false;
+        };
+        std::vector<TPosition> Positions;
+    } FPlainLines;
+    void FlushPlainLines();
+    /// A position whose four sides are plain lines, no merged block's.
+    bool PlainPosition(Integer Row, Integer Col);
+    /// The joints of a cell's sides as Device gives them, from the pass's where the cell and
+    /// its four neighbours are plain positions.
+    void GatherJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
+                      Integer (&Off)[8]);
+    /// The body of the cell stays inside its four lines: its fill, focus look and text, and
+    /// no picture, face, hint mark, button or diagonal line.
+    bool BodyInsideLines(const TCellPaint& P);
+    /// Takes a cell's four sides when all are plain lines in the pass's pen; false leaves
+    /// them to be drawn as usual.
+    bool GatherPlainSides(TCanvas* Canvas, const bool (&Sides)[4], const TPoint (&Ends)[8]);
     std::unique_ptr<TBrush> FSaveBrush;
     HCURSOR FCursorHandle = nullptr;     ///< the screen's cursor table owns it
     /// In large runs, kept from one sheet to the next: a large sheet's row table made afresh

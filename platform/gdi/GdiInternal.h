@@ -262,5 +262,8 @@ void ShapeThroughLayoutOnly(bool On);
 cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode);
 void FillSurfaceRects(TDC* D, const std::vector<TRect>& Rects, TBrushObj* B, int Rop2,
                       bool HonourBkMode);
+// One surface rectangle, cut to the clip, as FillSurfaceRects fills it: a raster target is
+// painted piece by piece without a list of the pieces.
+void FillSurfaceRect(TDC* D, const TRect& SurfaceRect, TBrushObj* B, int Rop2, bool HonourBkMode);
 
 }  // namespace tarvex::gdi

@@ -324,4 +324,13 @@ void FillSurfaceRects(TDC* D, const std::vector<TRect>& Rects, TBrushObj* B, int
     cairo_pattern_destroy(p);
 }
 
+void FillSurfaceRect(TDC* D, const TRect& SurfaceRect, TBrushObj* B, int Rop, bool HonourBkMode) {
+    if (IsRaster(D)) {
+        TPaintSource src;
+        if (BrushSource(D, B, src, HonourBkMode)) Rop2Clipped(D, SurfaceRect, src, Rop);
+        return;
+    }
+    FillSurfaceRects(D, ClipRects(D, SurfaceRect), B, Rop, HonourBkMode);
+}
+
 }  // namespace tarvex::gdi

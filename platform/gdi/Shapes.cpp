@@ -865,7 +865,7 @@ int FillRect(HDC DC, const RECT* Rect, HBRUSH Brush) {
     if (!d || !Rect || !b) return 0;
     if (!Rect->IsEmpty()) RecFillRect(d, *Rect, b);
     if (Rect->IsEmpty() || !Prepare(d)) return 1;
-    FillSurfaceRects(d, SurfaceRects(d, {*Rect}), b, R2_COPYPEN, true);
+    FillSurfaceRect(d, ToSurface(d, *Rect), b, R2_COPYPEN, true);
     return 1;
 }
 

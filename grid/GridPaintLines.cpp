@@ -1,0 +1,219 @@
+// The plain grid lines of a screen pass drawn together. A line between two plain cells was
+// drawn by the cell on each side, and every line by itself; where a cell's body stays inside
+// its lines, nothing else touches them until a cell that may reach over them is painted, so
+// the lines gathered up to then are drawn first, merged into runs along each row and column.
+// All are in one colour, so the order in which they are laid does not show.
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+#include "../cells/CellInfo.h"
+#include "../cells/CellLook.h"
+#include "../columns/RyxColumn.h"
+#include "RyxGrid.h"
+#include "../platform/vcl/Graphics.h"
+#include "../platform/vcl/Pictures.h"
+
+namespace tarvex {
+
+namespace {
+
+// Runs of one-pixel spans on one line, each pixel once: the horizontal spans first. A
+// column's spans run on across the pixel a row's line leaves between them.
+void MergeSpans(std::vector<TRect>& Spans) {
+    auto across = [](const TRect& R) { return R.Bottom - R.Top == 1; };
+    auto rowOrder = [](const TRect& A, const TRect& B) { return A.Top != B.Top ? A.Top < B.Top : A.Left < B.Left; };
+    std::sort(Spans.begin(), Spans.end(), [&](const TRect& A, const TRect& B) {
+        const bool a = across(A), b = across(B);
+        if (a != b) return a;
+        if (a) return rowOrder(A, B);
+        return A.Left != B.Left ? A.Left < B.Left : A.Top < B.Top;
+    });
+    size_t kept = 0, rows = 0;
+    // Whether the merged horizontal spans cover (X, Y).
+    auto covered = [&](Integer X, Integer Y) {
+        const auto end = Spans.begin() + std::ptrdiff_t(rows);
+        auto it = std::upper_bound(Spans.begin(), end, TRect{X, Y, X, Y}, rowOrder);
+        if (it == Spans.begin()) return false;
+        --it;
+        return it->Top == Y && it->Left <= X && X < it->Right;
+    };
+    for (size_t i = 0; i < Spans.size(); ++i) {
+        const TRect s = Spans[i];
+        const bool a = across(s);
+        if (!a && rows == 0 && (kept == 0 || across(Spans[kept - 1]))) rows = kept;
+        if (kept > 0 && a == across(Spans[kept - 1])) {
+            TRect& last = Spans[kept - 1];
+            if (a && s.Top == last.Top && s.Left <= last.Right) {
+                last.Right = std::max(last.Right, s.Right);
+                continue;
+            }
+            if (!a && s.Left == last.Left && s.Right == last.Right &&
+                (s.Top <= last.Bottom || (s.Top == last.Bottom + 1 && covered(s.Left, last.Bottom)))) {
+                last.Bottom = std::max(last.Bottom, s.Bottom);
+                continue;
+            }
+        }
+        Spans[kept++] = s;
+    }
+    Spans.resize(kept);
+}
+
+}  // namespace
+
+TCustomRyxGrid::TPlainLinesPass::TPlainLinesPass(TCustomRyxGrid* Grid, TCanvas* Canvas, bool Open) : FGrid(Grid) {
+    // A pass inside another (a paint from an event) gathers nothing of its own.
+    if (!Open || FGrid->FPlainLines.Canvas) {
+        FGrid = nullptr;
+        return;
+    }
+    FGrid->FPlainLines.Canvas = Canvas;
+}
+
+TCustomRyxGrid::TPlainLinesPass::~TPlainLinesPass() {
+    if (!FGrid) return;
+    FGrid->FlushPlainLines();
+    TPlainLines& lines = FGrid->FPlainLines;
+    lines.Canvas = nullptr;
+    lines.JointsKnown = false;
+    lines.Positions.clear();
+}
+
+void TCustomRyxGrid::TPlainLinesPass::Flush() {
+    if (FGrid) FGrid->FlushPlainLines();
+}
+
+void TCustomRyxGrid::TPlainLinesPass::BeforeRow(Integer ARow) {
+    if (FGrid && !FGrid->FPlainLines.Spans.empty() && FGrid->RowHasAutoHeight(ARow)) FGrid->FlushPlainLines();
+}
+
+TCustomRyxGrid::TPlainLinesStep::TPlainLinesStep(TCustomRyxGrid* Grid) : FGrid(Grid) {
+    if (FGrid->FPlainLines.Canvas) FGrid->FPlainLines.InStep = true;
+}
+
+TCustomRyxGrid::TPlainLinesStep::~TPlainLinesStep() { FGrid->FPlainLines.InStep = false; }
+
+TCustomRyxGrid::TPlainLinesCell::TPlainLinesCell(TCustomRyxGrid* Grid, const TCellPaint& P) : FGrid(nullptr) {
+    TPlainLines& lines = Grid->FPlainLines;
+    if (!lines.Canvas) return;
+    // Whatever paints inside the cell's own painting (a cell painted from an event) comes
+    // after the lines gathered so far.
+    const bool step = lines.InStep;
+    lines.InStep = false;
+    if (step && !lines.Gathering && P.Canvas == lines.Canvas && Grid->BodyInsideLines(P)) {
+        lines.Gathering = true;
+        FGrid = Grid;
+        return;
+    }
+    Grid->FlushPlainLines();
+}
+
+TCustomRyxGrid::TPlainLinesCell::~TPlainLinesCell() {
+    if (FGrid) FGrid->FPlainLines.Gathering = false;
+}
+
+void TCustomRyxGrid::FlushPlainLines() {
+    TPlainLines& lines = FPlainLines;
+    if (lines.Spans.empty() || !lines.Canvas) return;
+    MergeSpans(lines.Spans);
+    const HDC dc = lines.Canvas->GetHandle();
+    const HBRUSH brush = CreateSolidBrush(lines.Color);
+    for (const TRect& s : lines.Spans) FillRect(dc, &s, brush);
+    DeleteObject(brush);
+    lines.Spans.clear();
+}
+
+bool TCustomRyxGrid::BodyInsideLines(const TCellPaint& P) {
+    const TCellLook& L = *P.Look;
+    if (!P.OnScreen || P.Monochrome || P.Text || !P.Lines || OnDrawCell) return false;
+    if (FaceReplacesLines(L, *P.Rules, P.Monochrome)) return false;
+    switch (L.CellType) {
+        case ctEdit: break;
+        case ctCombo:
+        case ctDate:
+        case ctButton:
+        case ctSpinEdit:
+            if (FOptions.Contains(agoAlwaysShowButton)) return false;
+            break;
+        default: return false;
+    }
+    if (FOptions.Contains(agoShowHintSymbol) && L.HasHint) return false;
+    if (L.AutoHeight || L.WordWrap || L.VerticalText || L.FontAngle % 360 != 0 || L.CurrencyLines()) return false;
+    // The text is clipped a pixel outside its left and right margins.
+    if (L.TextMargins[0] < 2 || L.TextMargins[1] < 1 || L.TextMargins[2] < 1) return false;
+    TCellInfo* cell = L.Cell;
+    if (L.Column) {
+        TPicture* picture = cell && cell->PeekGraphic() ? cell->GetGraphic() : L.Column->GetGraphic();
+        if (picture && picture->GetGraphic()) return false;
+        const Integer image = cell ? cell->GetImageIndex() : L.Column->GetImageIndex();
+        if (FAutoShowBlobField || (FImages && image >= 0)) return false;
+    }
+    if (cell && (!cell->GetLeftText().empty() || !cell->GetRightText().empty())) return false;
+    return true;
+}
+
+bool TCustomRyxGrid::PlainPosition(Integer Row, Integer Col) {
+    std::vector<TPlainLines::TPosition>& kept = FPlainLines.Positions;
+    if (kept.empty()) kept.resize(1024);
+    TPlainLines::TPosition& p = kept[size_t((Row * 61 + Col) & 1023)];
+    if (p.Row == Row && p.Col == Col) return p.Plain;
+    p.Row = Row;
+    p.Col = Col;
+    const TCellInfo* cell = PeekCell(Row, Col);
+    p.Plain = !cell || (cell->GetNeedDraw() && cell->GetRows() == 1 && cell->GetCols() == 1 && cell->GetLeftLine() &&
+                        cell->GetTopLine() && cell->GetRightLine() && cell->GetBottomLine() && !cell->GetLeftFrame() &&
+                        !cell->GetTopFrame() && !cell->GetRightFrame() && !cell->GetBottomFrame());
+    return p.Plain;
+}
+
+void TCustomRyxGrid::GatherJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data,
+                                  const bool (&Sides)[4], Integer (&Off)[8]) {
+    TPlainLines& lines = FPlainLines;
+    const bool amid = Sides[0] && Sides[1] && Sides[2] && Sides[3] && Row >= 1 && Col >= 1 && Row < FRows - 1 &&
+                      Col < FCols - 1 && PlainPosition(Row, Col) && PlainPosition(Row, Col - 1) &&
+                      PlainPosition(Row - 1, Col) && PlainPosition(Row, Col + 1) && PlainPosition(Row + 1, Col);
+    if (amid && lines.JointsKnown) {
+        std::copy(std::begin(lines.Joints), std::end(lines.Joints), std::begin(Off));
+        return;
+    }
+    Device.Joints(this, Row, Col, Data, Sides, Off);
+    if (!amid) return;
+    std::copy(std::begin(Off), std::end(Off), std::begin(lines.Joints));
+    lines.JointsKnown = true;
+}
+
+bool TCustomRyxGrid::GatherPlainSides(TCanvas* Canvas, const bool (&Sides)[4], const TPoint (&Ends)[8]) {
+    TPlainLines& lines = FPlainLines;
+    const TPen* pen = Canvas->GetPen();
+    if (pen->GetStyle() != psSolid || pen->GetWidth() != 1 || pen->GetMode() != pmCopy) return false;
+    const COLORREF color = ColorToRGB(pen->GetColor());
+    if (!lines.Spans.empty() && lines.Color != color) FlushPlainLines();
+    lines.Color = color;
+    // A row's cells come one after another: a side the cell before gave already, or the
+    // next piece of a line along the row, joins what the last few spans hold.
+    auto add = [&lines](const TRect& R) {
+        std::vector<TRect>& spans = lines.Spans;
+        const bool across = R.Bottom - R.Top == 1;
+        for (size_t k = spans.size(), n = 0; k > 0 && n < 4; --k, ++n) {
+            TRect& last = spans[k - 1];
+            if (last == R) return;
+            if (across && last.Bottom - last.Top == 1 && last.Top == R.Top && R.Left >= last.Left &&
+                R.Left <= last.Right) {
+                last.Right = std::max(last.Right, R.Right);
+                return;
+            }
+        }
+        spans.push_back(R);
+    };
+    for (int i = 0; i < 4; ++i) {
+        if (!Sides[i]) continue;
+        const TPoint a = Ends[2 * i], b = Ends[2 * i + 1];
+        if (a.X == b.X && a.Y == b.Y) continue;   // a line without length draws nothing
+        // A one-pixel square-ended line covers both its end points.
+        if (a.X == b.X) add(TRect{a.X, std::min(a.Y, b.Y), a.X + 1, std::max(a.Y, b.Y) + 1});
+        else add(TRect{std::min(a.X, b.X), a.Y, std::max(a.X, b.X) + 1, a.Y + 1});
+    }
+    return true;
+}
+
+}  // namespace tarvex
