@@ -125,7 +125,7 @@ void TCustomRyxGrid::FlushPlainLines() {
 
 bool TCustomRyxGrid::BodyInsideLines(const TCellPaint& P) {
     const TCellLook& L = *P.Look;
-    if (!P.OnScreen || P.Monochrome || P.Text || !P.Lines || OnDrawCell) return false;
+    if (!P.OnScreen || P.Monochrome || !P.Lines || OnDrawCell) return false;
     if (FaceReplacesLines(L, *P.Rules, P.Monochrome)) return false;
     switch (L.CellType) {
         case ctEdit: break;
