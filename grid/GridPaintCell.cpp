@@ -28,13 +28,6 @@ namespace {
 
 Integer RoundAway(double V) { return Integer(RoundHalfAway(V)); }
 
-void Shift(TRect& R, Integer DX, Integer DY) {
-    R.Left += DX;
-    R.Right += DX;
-    R.Top += DY;
-    R.Bottom += DY;
-}
-
 }  // namespace
 
 void TGridCellDevice::Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const {
@@ -298,8 +291,8 @@ bool TCustomRyxGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integ
     FCellData->Init();
     if (OnGetCellData) OnGetCellData(this, p.Row, p.Col, FCellData.get());
     p.CellRect = master->GetRect();
-    Shift(p.CellRect, -X, -Y);
-    if (!onScreen) Shift(p.CellRect, -FLeftMargin, -FTopMargin);
+    p.CellRect.Offset(-X, -Y);
+    if (!onScreen) p.CellRect.Offset(-FLeftMargin, -FTopMargin);
     // An open editor follows its cell, for example while the grid scrolls.
     if (FEditorMode && EditorOnCell(FEditType, p.Row, p.Col)) {
         TRect r;
@@ -327,7 +320,7 @@ bool TCustomRyxGrid::DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool 
     FCellData->Init();
     if (OnGetCellData) OnGetCellData(this, p.Row, p.Col, FCellData.get());
     p.CellRect = master->GetRect();
-    Shift(p.CellRect, -X, -Y);
+    p.CellRect.Offset(-X, -Y);
     p.Origin = TPoint{X + (p.OnScreen ? 0 : FLeftMargin), Y + (p.OnScreen ? 0 : FTopMargin)};
     return PaintOwnCell(p, master);
 }
@@ -348,8 +341,8 @@ bool TCustomRyxGrid::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, 
     FCellData->Init();
     if (OnGetCellData) OnGetCellData(this, ARow, ACol, FCellData.get());
     p.CellRect = GetCellRect(ARow, ACol);
-    Shift(p.CellRect, -X, -Y);
-    if (!p.OnScreen) Shift(p.CellRect, -FLeftMargin, -FTopMargin);
+    p.CellRect.Offset(-X, -Y);
+    if (!p.OnScreen) p.CellRect.Offset(-FLeftMargin, -FTopMargin);
     return PaintOwnCell(p, nullptr);
 }
 

@@ -22,13 +22,6 @@ namespace {
 
 Integer Rha(double V) { return Integer(RoundHalfAway(V)); }
 
-void Shift(TRect& R, Integer DX, Integer DY) {
-    R.Left += DX;
-    R.Right += DX;
-    R.Top += DY;
-    R.Bottom += DY;
-}
-
 }  // namespace
 
 // --- The region ---------------------------------------------------------------------------------
@@ -135,7 +128,7 @@ TCellPaint TRyxPrint::PaperCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow
     p.Data = FCellData.get();
     p.Look = &PrintLook(ARow, ACol, FCellData.get());
     p.CellRect = Master ? Master->GetPrintRect() : FRyxGrid->GetCellPrintRect(ARow, ACol);
-    Shift(p.CellRect, -SrcX, -SrcY);
+    p.CellRect.Offset(-SrcX, -SrcY);
     p.Origin = TPoint{SrcX, SrcY};
     p.Monochrome = Mono;
     p.PaintBack = !Mono;

@@ -14,13 +14,6 @@ namespace {
 
 Integer Trunc(double V) { return Integer(std::trunc(V)); }
 
-void Shift(TRect& R, Integer DX, Integer DY) {
-    R.Left += DX;
-    R.Right += DX;
-    R.Top += DY;
-    R.Bottom += DY;
-}
-
 Integer Weight(bool Line, bool Frame, Integer Width) {
     if (!Line) return Width == -2 ? -2 : -1;
     return Frame ? Width : 0;
@@ -100,7 +93,7 @@ void TRyxPrint::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer ARow, Inte
     if (!cell) return;
     TCustomRyxGrid::TCellFrame f;
     f.Rect = Rect;
-    Shift(f.Rect, -SrcX, -SrcY);
+    f.Rect.Offset(-SrcX, -SrcY);
     f.Origin = TPoint{SrcX, SrcY};
     f.Row = cell->GetRow();
     f.Col = cell->GetCol();
@@ -116,7 +109,7 @@ void TRyxPrint::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer A
     if (!g || !Canvas) return;
     TCustomRyxGrid::TCellFrame f;
     f.Rect = Rect;
-    Shift(f.Rect, -SrcX, -SrcY);
+    f.Rect.Offset(-SrcX, -SrcY);
     f.Origin = TPoint{SrcX, SrcY};
     f.Row = ARow;
     f.Col = ACol;

@@ -90,6 +90,12 @@ struct TRect {
     constexpr Integer Width() const { return Right - Left; }
     constexpr Integer Height() const { return Bottom - Top; }
     constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    constexpr void Offset(Integer DX, Integer DY) {
+        Left += DX;
+        Right += DX;
+        Top += DY;
+        Bottom += DY;
+    }
     constexpr bool Contains(TPoint p) const {
         return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
     }
