@@ -323,10 +323,12 @@ void TGIFSubImage::LoadFromStream(TStream* Stream) {
             FImageDescriptor.Height = Word(header->GetHeight());
             Warning(gsWarning, sScreenSizeExceeded);
         }
-        // The first frame past the logical screen makes the screen larger, as decoders show
-        // such a picture; a later one is cut by the screen when drawn, as they read it.
+        // The first image past the logical screen makes the screen larger, as decoders show
+        // such a picture; a later one is cut by the screen when drawn, as they read it. Frames
+        // of extensions alone before it do not count: a decoder sees no frame there, and a
+        // saved picture writes their extensions with the image.
         if (GetLeft() + GetWidth() > header->GetWidth() || GetTop() + GetHeight() > header->GetHeight()) {
-            if (FGIFImage->GetImages()->Count() == 0) {
+            if (!FGIFImage->GetImages()->HasImage()) {
                 const TImageDescriptor keep = FImageDescriptor;
                 DoSetBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
                 FImageDescriptor = keep;

@@ -150,6 +150,8 @@ public:
     void LoadFromStream(TStream* Stream, TGIFImage* Parent);
     // Pixels of the frames read so far in the current load.
     Int64 GetLoadedPixels() const { return FLoadedPixels; }
+    // Whether a frame holds an image: frames of extensions alone do not.
+    bool HasImage() const;
 
 private:
     Int64 FLoadedPixels = 0;

@@ -573,6 +573,12 @@ void TGIFImageList::SaveToStream(TStream* Stream) {
     }
 }
 
+bool TGIFImageList::HasImage() const {
+    for (int i = 0; i < Count(); ++i)
+        if (!GetImage(i)->GetEmpty()) return true;
+    return false;
+}
+
 void TGIFImageList::LoadFromStream(TStream* Stream, TGIFImage* Parent) {
     FLoadedPixels = 0;
     const Int64 size = std::max<Int64>(1, Stream->GetSize());
@@ -597,9 +603,7 @@ void TGIFImageList::LoadFromStream(TStream* Stream, TGIFImage* Parent) {
             // it; with none before it, the load fails, saying where.
             const std::string what = std::string(E.what()) + " (frame " + std::to_string(Count() + 1) +
                                      ", at byte " + std::to_string(at) + ")";
-            bool shown = false;
-            for (int i = 0; i < Count() && !shown; ++i) shown = !GetImage(i)->GetEmpty();
-            if (!shown) throw GIFException(what.c_str());
+            if (!HasImage()) throw GIFException(what.c_str());
             Warning(gsWarning, what.c_str());
             Stream->SetPosition(Stream->GetSize());
             return;

@@ -398,6 +398,27 @@ TEST(GIFLayout, FramePastTheScreenEnlargesItWithWarnings) {
     EXPECT_TRUE(wb.Has(sScreenSizeExceeded));
 }
 
+// A stray byte after a looping record ends a frame of that record alone; it holds no image, so
+// the image after it is still the first and makes the screen larger, as a decoder shows it and
+// as the saved picture, which writes the record with the image, reads back.
+TEST(GIFLayout, TheFirstImageAfterALoopingRecordEnlargesTheScreen) {
+    Bytes b = GifHeader(2, 2, {0, 0xFFFFFF});
+    Append(b, Bytes{0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0, 0});
+    Append(b, OnePixelFrame(1, 3, 1));
+    b.push_back(0x3B);
+    TGIFImage img;
+    LoadBytes(img, b);
+    ASSERT_EQ(img.GetImages()->Count(), 2);
+    EXPECT_EQ(img.GetWidth(), 4);
+    EXPECT_EQ(img.GetHeight(), 2);
+    TGIFImage back;
+    LoadBytes(back, SaveBytes(img));
+    EXPECT_EQ(back.GetWidth(), 4);
+    EXPECT_EQ(back.GetHeight(), 2);
+    ASSERT_EQ(back.GetImages()->Count(), 1);
+    EXPECT_EQ(back.GetImages()->GetImage(0)->GetBoundsRect(), (TRect{3, 1, 4, 2}));
+}
+
 // Only the first frame makes the screen larger on reading, as decoders show it; a later
 // frame past the screen keeps its place and pixels, the screen stays as the file names it and
 // the frame is cut by it when drawn.
