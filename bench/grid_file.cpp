@@ -5,6 +5,7 @@
 // the same plain body packed by zlib alone at level 9 (its time) and by gzip -9 (its bytes), and
 // by zlib alone at every level.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -39,11 +40,27 @@ const bool Headless = [] {
     return true;
 }();
 
-// The heap's live bytes and their peak since ResetPeak, counted by the operators new and
-// delete below (the library's objects, strings, lists and buffers go through them).
+// The heap's live bytes and their peak, counted by the operators new and delete below (the
+// library's objects, strings, lists and buffers go through them) while a TCountedHeap is
+// open. Only an untimed pass counts: a shared counter bumped by every allocation of every
+// worker thread would time the counting, not the load.
+std::atomic<bool> Counting{false};
 std::atomic<long long> LiveBytes{0}, PeakBytes{0};
-void ResetPeak() { PeakBytes = LiveBytes.load(); }
-double PeakMbSince(long long Before) { return double(PeakBytes.load() - Before) / (1 << 20); }
+
+// Counts the heap from its making to its end; Mb() is the peak above where it started.
+class TCountedHeap {
+public:
+    TCountedHeap() {
+        PeakBytes = LiveBytes.load();
+        FBefore = LiveBytes.load();
+        Counting = true;
+    }
+    ~TCountedHeap() { Counting = false; }
+    double Mb() const { return double(std::max(0LL, PeakBytes.load() - FBefore)) / (1 << 20); }
+
+private:
+    long long FBefore = 0;
+};
 
 std::string TempName(const char* Stem) {
     return (std::filesystem::temp_directory_path() / (std::string(Stem) + std::to_string(::getpid()) + ".tvd")).string();
@@ -64,12 +81,12 @@ void Save(benchmark::State& state) {
     auto grid = MakeGrid(formulas);
     const std::string file = TempName("tarvex-bench-save-");
     const double body = double(PlainBody(grid.get()).size());
+    for (auto _ : state) grid->SaveToFile(Utf8ToWide(file), true);
     double peak = 0;
-    for (auto _ : state) {
-        const long long before = LiveBytes;
-        ResetPeak();
+    {
+        TCountedHeap counted;
         grid->SaveToFile(Utf8ToWide(file), true);
-        peak = std::max(peak, PeakMbSince(before));
+        peak = counted.Mb();
     }
     state.counters["plain_MB/s"] =
         benchmark::Counter(body / 1e6, benchmark::Counter::kIsIterationInvariantRate);
@@ -90,19 +107,22 @@ void Load(benchmark::State& state) {
         body = double(PlainBody(grid.get()).size());
         grid->SaveToFile(Utf8ToWide(file), true);
     }
-    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto grid = std::make_unique<TRyxGrid>(nullptr);
-        const long long before = LiveBytes;
-        ResetPeak();
         state.ResumeTiming();
         grid->LoadFromFile(Utf8ToWide(file));
         state.PauseTiming();
-        peak = std::max(peak, PeakMbSince(before));
         benchmark::DoNotOptimize(grid->GetCellCount());
         grid.reset();
         state.ResumeTiming();
+    }
+    double peak = 0;
+    {
+        auto grid = std::make_unique<TRyxGrid>(nullptr);
+        TCountedHeap counted;
+        grid->LoadFromFile(Utf8ToWide(file));
+        peak = counted.Mb();
     }
     state.counters["plain_MB/s"] =
         benchmark::Counter(body / 1e6, benchmark::Counter::kIsIterationInvariantRate);
@@ -308,25 +328,26 @@ BENCHMARK(UnpackChunks)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->ArgNames({"threads"})->
 
 }  // namespace
 
-// Counting operators: each block carries its size in front. They pair malloc with free
-// themselves; GCC, once it inlines them into a caller, takes free for a mismatch of new.
+// Counting operators: the allocator's own size of each block, so that blocks are the sizes
+// the program asks for whether or not a pass counts. They pair malloc with free themselves;
+// GCC, once it inlines them into a caller, takes free for a mismatch of new.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 void* operator new(std::size_t Size) {
-    void* p = std::malloc(Size + 16);
+    void* p = std::malloc(Size);
     if (!p) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = Size;
-    const long long now = LiveBytes += static_cast<long long>(Size);
-    if (now > PeakBytes) PeakBytes = now;
-    return static_cast<char*>(p) + 16;
+    if (Counting.load(std::memory_order_relaxed)) {
+        const long long now = LiveBytes += static_cast<long long>(malloc_usable_size(p));
+        if (now > PeakBytes) PeakBytes = now;
+    }
+    return p;
 }
 void* operator new[](std::size_t Size) { return operator new(Size); }
 void operator delete(void* P) noexcept {
     if (!P) return;
-    char* base = static_cast<char*>(P) - 16;
-    LiveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(base));
-    std::free(base);
+    if (Counting.load(std::memory_order_relaxed)) LiveBytes -= static_cast<long long>(malloc_usable_size(P));
+    std::free(P);
 }
 void operator delete[](void* P) noexcept { operator delete(P); }
 void operator delete(void* P, std::size_t) noexcept { operator delete(P); }
