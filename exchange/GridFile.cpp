@@ -615,21 +615,28 @@ void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 
 namespace {
 
 // A copy of a file's bytes; a large one mapped on its own in huge pages, which cost a few
-// faults to fill where fresh heap pages cost one each, and go back to the system at once.
+// faults to fill where fresh heap pages cost one each, and go back to the system at once, on a
+// worker (see TChunkWorkers::Discard).
 class TFileCopy {
 public:
+    TFileCopy() = default;
+    TFileCopy(const TFileCopy&) = delete;
+    TFileCopy& operator=(const TFileCopy&) = delete;
+    ~TFileCopy() {
+        if (FLarge) TChunkWorkers::Shared().Discard(std::move(FLarge));
+    }
     char* Make(size_t Size) {
         if (Size < LargeRunBytes) {
             FSmall.resize(Size);
             return FSmall.data();
         }
-        TLargeBlock(Size).Swap(FLarge);
-        return reinterpret_cast<char*>(FLarge.Data());
+        FLarge = std::make_unique<TLargeBlock>(Size);
+        return reinterpret_cast<char*>(FLarge->Data());
     }
 
 private:
     std::string FSmall;
-    TLargeBlock FLarge;
+    std::unique_ptr<TLargeBlock> FLarge;
 };
 
 // A large file read in parts side by side: the copy's fresh pages are faulted in, and the

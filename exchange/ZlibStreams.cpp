@@ -590,6 +590,10 @@ TChunkInflater::TChunkInflater(std::string_view In, size_t PlainSize, unsigned T
 TChunkInflater::~TChunkInflater() {
     for (auto& f : FPending)
         if (f.valid()) f.wait();
+    if (FCurrent) FSpare.push_back(std::move(FCurrent));
+    // What the reader made of them goes here; the rooms themselves on a worker.
+    for (auto& room : FSpare) room->Result.reset();
+    if (!FSpare.empty()) TChunkWorkers::Shared().Discard(std::move(FSpare));
 }
 
 bool TChunkInflater::HaveBound(size_t Index) {
