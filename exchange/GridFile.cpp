@@ -644,9 +644,11 @@ private:
 // where a part came short: the caller reads again in one go, for the stream's own account.
 bool ReadInParts(const TFileStream& File, char* Bytes, size_t Size) {
     constexpr size_t PartBytes = size_t(2) << 20;
-    const size_t parts = std::min<size_t>(4, Size / PartBytes);
-    if (parts < 2) return false;
-    const size_t part = (Size + parts - 1) / parts;
+    if (Size / PartBytes < 2) return false;
+    // Up to four parts of whole huge pages of the copy: a page two threads fill is faulted in
+    // by one of them while the other waits.
+    const size_t part = ((Size + 3) / 4 + PartBytes - 1) / PartBytes * PartBytes;
+    const size_t parts = (Size + part - 1) / part;
     auto read = [&File, Bytes, Size, part](size_t K) {
         const size_t from = K * part, n = std::min(part, Size - from);
         return File.ReadAt(Int64(from), Bytes + from, static_cast<Integer>(n)) == static_cast<Integer>(n);
