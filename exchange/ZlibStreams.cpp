@@ -507,26 +507,23 @@ void TChunkDeflater::Finish() {
     FDest->WriteBuffer(check, 4);
 }
 
-// Its room is mapped afresh, by the thread that unpacks into it, serves the chunks of one load
-// and then goes back to the system. It takes none of the runs kept for the next sheet: the
-// sheet's cells and lists would then be faulted in afresh instead, some on the reader's thread,
-// which all the others wait for; kept, the rooms would stay resident beside the sheet.
+// Its room is made of large runs, which serve the chunks of one load and then go back to the
+// system: kept, they would stay resident beside the sheet the load made.
 struct TChunkInflater::TUnpacked {
     TUnpacked() = default;
     ~TUnpacked() {
+        ReleaseLargeRun(Data, Capacity);
         if (Decompressor) libdeflate_free_decompressor(Decompressor);
     }
     TUnpacked(const TUnpacked&) = delete;
     TUnpacked& operator=(const TUnpacked&) = delete;
     void Reserve(size_t Bytes) {
-        TLargeBlock().Swap(Room);
+        ReleaseLargeRun(Data, Capacity);
         Data = nullptr;
         Capacity = 0;
-        TLargeBlock((Bytes + LargeRunBytes - 1) / LargeRunBytes * LargeRunBytes).Swap(Room);
-        Data = Room.Data();
-        Capacity = Room.Size();
+        Data = static_cast<Byte*>(TakeLargeRun(Bytes));
+        Capacity = (Bytes + LargeRunBytes - 1) / LargeRunBytes * LargeRunBytes;
     }
-    TLargeBlock Room;
     Byte* Data = nullptr;
     size_t Capacity = 0, Size = 0;
     uint32_t Adler = 1;
