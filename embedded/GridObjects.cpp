@@ -128,8 +128,9 @@ void ReadObjectFrameTail(TRecordReader& R, TWinControl* Object, TObjectAnchor& A
         if (border <= bsSizeToolWin) Look->SetBorderStyle(static_cast<TFormBorderStyle>(border));
         Look->SetColor(static_cast<TColor>(color));
     }
-    if (haveWidth) Object->SetWidth(width);
-    if (haveHeight) Object->SetHeight(height);
+    // A size no sheet holds is damage: the object keeps its own, which its drawing can work with.
+    if (haveWidth && width >= 0 && width <= MaxStoredPixels) Object->SetWidth(width);
+    if (haveHeight && height >= 0 && height <= MaxStoredPixels) Object->SetHeight(height);
     if (haveRow) A.Row = row;
     if (haveCol) A.Col = col;
 }

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -48,6 +49,17 @@ public:
         }
         FWake.notify_one();
         return done;
+    }
+
+    // Thing is destroyed on a worker, off the caller's way: the room of a load, which to unmap,
+    // with every thread's view of it put out, takes the load a millisecond or two at its end.
+    // Where no work can be handed in, it goes at once.
+    template <class T>
+    void Discard(T Thing) noexcept {
+        try {
+            Submit([Thing = std::move(Thing)]() mutable { T gone(std::move(Thing)); });
+        } catch (const std::exception&) {
+        }
     }
 
 private:

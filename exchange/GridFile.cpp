@@ -615,21 +615,28 @@ void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 
 namespace {
 
 // A copy of a file's bytes; a large one mapped on its own in huge pages, which cost a few
-// faults to fill where fresh heap pages cost one each, and go back to the system at once.
+// faults to fill where fresh heap pages cost one each, and go back to the system at once, on a
+// worker (see TChunkWorkers::Discard).
 class TFileCopy {
 public:
+    TFileCopy() = default;
+    TFileCopy(const TFileCopy&) = delete;
+    TFileCopy& operator=(const TFileCopy&) = delete;
+    ~TFileCopy() {
+        if (FLarge) TChunkWorkers::Shared().Discard(std::move(FLarge));
+    }
     char* Make(size_t Size) {
         if (Size < LargeRunBytes) {
             FSmall.resize(Size);
             return FSmall.data();
         }
-        TLargeBlock(Size).Swap(FLarge);
-        return reinterpret_cast<char*>(FLarge.Data());
+        FLarge = std::make_unique<TLargeBlock>(Size);
+        return reinterpret_cast<char*>(FLarge->Data());
     }
 
 private:
     std::string FSmall;
-    TLargeBlock FLarge;
+    std::unique_ptr<TLargeBlock> FLarge;
 };
 
 // A large file read in parts side by side: the copy's fresh pages are faulted in, and the
@@ -637,9 +644,11 @@ private:
 // where a part came short: the caller reads again in one go, for the stream's own account.
 bool ReadInParts(const TFileStream& File, char* Bytes, size_t Size) {
     constexpr size_t PartBytes = size_t(2) << 20;
-    const size_t parts = std::min<size_t>(4, Size / PartBytes);
-    if (parts < 2) return false;
-    const size_t part = (Size + parts - 1) / parts;
+    if (Size / PartBytes < 2) return false;
+    // Up to four parts of whole huge pages of the copy: a page two threads fill is faulted in
+    // by one of them while the other waits.
+    const size_t part = ((Size + 3) / 4 + PartBytes - 1) / PartBytes * PartBytes;
+    const size_t parts = (Size + part - 1) / part;
     auto read = [&File, Bytes, Size, part](size_t K) {
         const size_t from = K * part, n = std::min(part, Size - from);
         return File.ReadAt(Int64(from), Bytes + from, static_cast<Integer>(n)) == static_cast<Integer>(n);

@@ -528,9 +528,7 @@ struct TChunkInflater::TUnpacked {
     size_t Capacity = 0, Size = 0;
     uint32_t Adler = 1;
     bool Sound = false;
-    // Made on the reader's thread, as the chunk is launched: a chunk other than the last with
-    // its own end, and the decompressor (see TChunkDeflater::TPacked).
-    std::string Closed;
+    // Made on the reader's thread, as the chunk is launched (see TChunkDeflater::TPacked).
     libdeflate_decompressor* Decompressor = nullptr;
     std::unique_ptr<TChunkResult> Result;
 };
@@ -540,22 +538,33 @@ struct TChunkInflater::TUnpacked {
 constexpr size_t FirstRoom = LargeRunBytes;
 
 // A chunk other than the last is ended by a last empty block of its own, so that it is a whole
-// deflate stream, which must take all its bytes.
+// deflate stream, which must take all its bytes. That copy lies behind the plain bytes, at the
+// end of the room: room of the heap would be faulted in afresh at every load, and the copying
+// is done by the chunk's own thread.
 void TChunkInflater::Unpack(std::string_view In, bool Last, size_t Most, TUnpacked& Into) {
-    if (!Last) In = Into.Closed;
+    const size_t closed = Last ? 0 : In.size() + 2;
     // Nothing larger than the stated length, nor than deflate's largest ratio of the chunk.
-    Most = size_t(std::min<Int64>(Int64(Most), Int64(In.size()) * MaxInflateRatio + 1024));
-    size_t want = std::min(Most, std::max<size_t>(Into.Capacity, FirstRoom));
+    Most = size_t(std::min<Int64>(Int64(Most), Int64(In.size() + (Last ? 0 : 2)) * MaxInflateRatio + 1024));
+    const size_t room = std::max(Into.Capacity, FirstRoom);
+    size_t want = std::min(Most, room > closed + room / 2 ? room - closed : room / 2);
     for (;;) {
-        if (Into.Capacity < want) Into.Reserve(want);
-        size_t in = 0, out = 0;
+        if (Into.Capacity < want + closed) Into.Reserve(want + closed);
+        const size_t space = Into.Capacity - closed;
+        const Byte* in = reinterpret_cast<const Byte*>(In.data());
+        if (!Last) {
+            Byte* copy = Into.Data + space;
+            std::memcpy(copy, In.data(), In.size());
+            std::memcpy(copy + In.size(), EmptyLastBlock, 2);
+            in = copy;
+        }
+        size_t taken = 0, out = 0;
         const libdeflate_result r =
-            libdeflate_deflate_decompress_ex(Into.Decompressor, In.data(), In.size(), Into.Data, Into.Capacity, &in, &out);
-        if (r == LIBDEFLATE_INSUFFICIENT_SPACE && Into.Capacity < Most) {
-            want = std::min(Most, Into.Capacity * 2);
+            libdeflate_deflate_decompress_ex(Into.Decompressor, in, In.size() + (Last ? 0 : 2), Into.Data, space, &taken, &out);
+        if (r == LIBDEFLATE_INSUFFICIENT_SPACE && space < Most) {
+            want = std::min(Most, space * 2);
             continue;
         }
-        Into.Sound = r == LIBDEFLATE_SUCCESS && in == In.size();
+        Into.Sound = r == LIBDEFLATE_SUCCESS && taken == In.size() + (Last ? 0 : 2);
         Into.Size = Into.Sound ? out : 0;
         Into.Adler = libdeflate_adler32(1, Into.Data, Into.Size);
         return;
@@ -581,6 +590,10 @@ TChunkInflater::TChunkInflater(std::string_view In, size_t PlainSize, unsigned T
 TChunkInflater::~TChunkInflater() {
     for (auto& f : FPending)
         if (f.valid()) f.wait();
+    if (FCurrent) FSpare.push_back(std::move(FCurrent));
+    // What the reader made of them goes here; the rooms themselves on a worker.
+    for (auto& room : FSpare) room->Result.reset();
+    if (!FSpare.empty()) TChunkWorkers::Shared().Discard(std::move(FSpare));
 }
 
 bool TChunkInflater::HaveBound(size_t Index) {
@@ -619,10 +632,6 @@ void TChunkInflater::Launch() {
         if (!into->Decompressor) into->Decompressor = libdeflate_alloc_decompressor();
         if (!into->Decompressor) throw std::bad_alloc();
         into->Result.reset();
-        if (!last) {
-            into->Closed.assign(in);
-            into->Closed.append(reinterpret_cast<const char*>(EmptyLastBlock), 2);
-        }
         // A chunk of a few bytes (the stream's end, or a run of markers in made-up data) is
         // unpacked when it is asked for, on the reader's thread: a thread costs more.
         auto work = [in, last, most = FPlainSize, hook = FHook, Into = std::move(into)]() mutable {

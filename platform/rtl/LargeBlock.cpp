@@ -1,7 +1,6 @@
 #include "LargeBlock.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,28 +13,30 @@ namespace tarvex {
 namespace {
 // A huge page covers only an aligned 2 MB: a block starting elsewhere fills its ends page by page.
 constexpr size_t HugePage = size_t(2) << 20;
+// The mapping ends on a huge page too: a last part of the block that stopped short of one would
+// be filled page by page, at a fault each, which on a virtual machine costs as much as a few
+// huge pages (a file of 7.5 MB: over 300 faults on its last 1.5 MB).
+size_t Mapped(size_t Size) { return (Size + HugePage - 1) / HugePage * HugePage; }
 }  // namespace
 
 TLargeBlock::TLargeBlock(size_t Size) : FSize(Size) {
     if (Size == 0) return;
-    if (Size > SIZE_MAX - HugePage) throw std::bad_alloc();
-    // One huge page more than asked, so that an aligned start lies inside; the ends go back.
-    void* p = mmap(nullptr, Size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Size > SIZE_MAX - 2 * HugePage) throw std::bad_alloc();
+    const size_t mapped = Mapped(Size);
+    // One huge page more than that, so that an aligned start lies inside; the ends go back.
+    void* p = mmap(nullptr, mapped + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     const uintptr_t at = reinterpret_cast<uintptr_t>(p);
     const uintptr_t start = (at + HugePage - 1) & ~uintptr_t(HugePage - 1);
     if (start > at) munmap(p, start - at);
-    // The tail starts after the block's last page: an address inside a page unmaps nothing.
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t end = start + (Size + page - 1) / page * page;
-    munmap(reinterpret_cast<void*>(end), at + HugePage - start);
+    munmap(reinterpret_cast<void*>(start + mapped), at + HugePage - start);
     // Only a hint: without huge pages the block works alike, only slower to fill.
-    madvise(reinterpret_cast<void*>(start), Size, MADV_HUGEPAGE);
+    madvise(reinterpret_cast<void*>(start), mapped, MADV_HUGEPAGE);
     FData = reinterpret_cast<uint8_t*>(start);
 }
 
 TLargeBlock::~TLargeBlock() {
-    if (FData) munmap(FData, FSize);
+    if (FData) munmap(FData, Mapped(FSize));
 }
 
 void TLargeBlock::Grow(size_t NewSize, size_t Keep) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "cells/CellInfo.h"
+#include "cells/RecordIO.h"
 #include "embedded/ChartStream.h"
 #include "embedded/PlacedObjects.h"
 #include "embedded/RyxChart.h"
@@ -357,4 +358,44 @@ TEST_F(ObjectFramesTest, AReloadedGridShowsItsIconsItsChartAndItsStandIn) {
 }
 
 }  // namespace
+
+// A chart frame whose stored size no sheet holds (a damaged file: a chart as wide as an Integer
+// reaches overflowed its drawing) loads the chart at its own size; sound sizes are taken.
+TEST_F(ObjectFramesTest, AChartsStoredSizeIsTakenOnlyWithinTheSheetsReach) {
+    const std::string whole = Sample();
+    const TFrameAt broken = FindFrame(whole, "ChtD");
+    const TFrameAt frame = FindFrame(whole, "ChtD", broken.Payload + 4);
+    ASSERT_NE(frame.Payload, std::string::npos);
+    const std::string payload = whole.substr(frame.Payload, frame.Length);
+    // The size is followed by the anchor's row and column.
+    const size_t widthAt = payload.size() - 16, heightAt = payload.size() - 12;
+    const struct {
+        int32_t Width, Height;
+        bool Taken;
+    } cases[] = {
+        {2088065209, 300, false}, {300, 1628598280, false}, {-5, 200, false},
+        {MaxStoredPixels + 1, 200, false}, {321, 123, true}, {MaxStoredPixels, 0, true},
+    };
+    for (const auto& c : cases) {
+        std::string damaged = payload;
+        PutI32(damaged, widthAt, c.Width);
+        PutI32(damaged, heightAt, c.Height);
+        TRyxGrid* g = MakeGrid();
+        Load(g, WithPayload(whole, frame, damaged));
+        TRyxChart* sound = g->GetChart(u"Sound");
+        ASSERT_NE(sound, nullptr) << c.Width << " x " << c.Height;
+        TNewChart* chart = sound->GetChart();
+        if (c.Taken) {
+            EXPECT_EQ(chart->GetWidth(), c.Width);
+            EXPECT_EQ(chart->GetHeight(), c.Height);
+        } else {
+            EXPECT_GE(chart->GetWidth(), 0) << c.Width << " x " << c.Height;
+            EXPECT_LE(chart->GetWidth(), MaxStoredPixels) << c.Width << " x " << c.Height;
+            EXPECT_GE(chart->GetHeight(), 0) << c.Width << " x " << c.Height;
+            EXPECT_LE(chart->GetHeight(), MaxStoredPixels) << c.Width << " x " << c.Height;
+        }
+        delete g;
+    }
+}
+
 }  // namespace tarvex::test

@@ -255,7 +255,10 @@ TEST_F(GridFileThreads, AFileReadInPartsLoadsAsFromMemory) {
     ASSERT_GT(plain.size(), size_t(4) << 20);
     TempDir dir;
     const WideString name = dir.WPath("parts.tvd");
-    for (const size_t size : {plain.size(), plain.size() - 7, plain.size() * 3 / 4}) {
+    // Also at and just past whole huge pages, where the parts end.
+    const size_t mb = size_t(1) << 20;
+    for (const size_t size : {plain.size(), plain.size() - 7, plain.size() * 3 / 4, 4 * mb, 4 * mb + 1, 6 * mb + 1}) {
+        if (size > plain.size()) continue;
         const std::string bytes = plain.substr(0, size);
         std::ofstream(WideToUtf8(name), std::ios::binary) << bytes;
         auto load = [&](bool FromFile) {

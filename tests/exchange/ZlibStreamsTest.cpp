@@ -275,6 +275,36 @@ TEST(ChunkInflater, StopsSoundAtTheFirstFaultOrADisagreeingEnd) {
     }
 }
 
+// Chunks larger than a first room, or whose packed bytes take much of it (bytes that do not
+// pack), come whole: the room grows for them.
+TEST(ChunkInflater, UnpacksChunksThatOutgrowTheirFirstRoom) {
+    const size_t mb = size_t(1) << 20;
+    auto noise = [](size_t Size) {
+        std::string bytes(Size, '\0');
+        uint32_t x = 7;
+        for (char& c : bytes) {
+            x = x * 1103515245u + 12345u;
+            c = char(x >> 24);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* Name;
+        std::vector<std::string> Chunks;
+    } cases[] = {
+        {"text just under the room", {Sample(2 * mb - 64 * 1024), Sample(2 * mb - 64 * 1024)}},
+        {"text over the room", {Sample(3 * mb), Sample(100), Sample(5 * mb)}},
+        {"bytes that do not pack", {noise(2 * mb - 64 * 1024), noise(300000), noise(2 * mb + 5)}},
+        {"both by turns", {noise(mb), Sample(2 * mb), noise(2 * mb), Sample(3 * mb)}},
+    };
+    for (const auto& c : cases) {
+        const std::string plain = Joined(c.Chunks);
+        bool sound = false;
+        EXPECT_EQ(ChunkUnpacked(ChunkPacked(c.Chunks, 2), plain.size(), sound), plain) << c.Name;
+        EXPECT_TRUE(sound) << c.Name;
+    }
+}
+
 namespace {
 
 // What the hook makes of a chunk: its bytes, counted where they were unpacked.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -77,5 +78,29 @@ TEST(LargeBlock, LeavesNoMappingBehind) {
         // The block's pages and the first page after them, which the room taken lay on.
         const uintptr_t end = at + (size + 4095) / 4096 * 4096;
         EXPECT_FALSE(Mapped(at, end + 4096)) << size;
+    }
+}
+
+// A block of a size that is no whole number of huge pages is mapped to the end of its last
+// one, so that the system may give the whole block in huge pages: its last part filled page
+// by page costs a fault each (a few hundred for a file's last 1.5 MB).
+TEST(LargeBlock, IsMappedToTheEndOfItsLastHugePage) {
+    const size_t mb = size_t(1) << 20, huge = 2 * mb;
+    for (size_t size : {size_t(1), 3 * mb, 7 * mb + 5, 2 * mb + 4095, 4 * mb}) {
+        TLargeBlock b(size);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(b.Data());
+        const uintptr_t end = at + (size + huge - 1) / huge * huge;
+        // The mappings that overlap the block's huge pages cover them without a gap.
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        uintptr_t covered = 0;
+        while (std::getline(maps, line)) {
+            std::istringstream in(line);
+            uintptr_t lo = 0, hi = 0;
+            char dash = 0;
+            in >> std::hex >> lo >> dash >> hi;
+            if (lo < end && hi > at) covered += std::min(hi, end) - std::max(lo, at);
+        }
+        EXPECT_EQ(covered, end - at) << size;
     }
 }
