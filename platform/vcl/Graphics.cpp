@@ -151,6 +151,7 @@ HFONT TFont::GetHandle() {
     WideString face = SameText(FName, u"Default") ? DefFontName() : FName;
     for (size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) l.lfFaceName[i] = face[i];
     FHandle = CreateFontIndirectW(&l);
+    FHandleMade = FHandle != nullptr;
     return FHandle;
 }
 
@@ -159,6 +160,7 @@ void TFont::SetHandle(HFONT Value) {
     if (!Value || GetObjectW(Value, sizeof l, &l) != int(sizeof l)) return;
     if (Value != FHandle) FreeHandle();
     FHandle = Value;
+    FHandleMade = false;
     FHeight = l.lfHeight;
     FName = WideString(l.lfFaceName);
     TFontStyles st;
@@ -176,15 +178,21 @@ void TFont::SetHandle(HFONT Value) {
 void TFont::Assign(TPersistent* Source) {
     if (auto* f = dynamic_cast<TFont*>(Source)) {
         if (f == this) return;
-        FName = f->FName;
         // A font for another device keeps the point size, not the pixel height.
-        if (FPixelsPerInch != f->FPixelsPerInch) FHeight = -MulDiv(f->GetSize(), FPixelsPerInch, 72);
-        else FHeight = f->FHeight;
+        const int height =
+            FPixelsPerInch != f->FPixelsPerInch ? -MulDiv(f->GetSize(), FPixelsPerInch, 72) : f->FHeight;
+        // The same look keeps its handle: a grid assigns every cell's font to one canvas, and
+        // making and freeing a font object per cell was a measurable part of a repaint.
+        const bool sameLook = FHandle && FHandleMade && FName == f->FName && FHeight == height &&
+                              FStyle == f->FStyle && FCharset == f->FCharset && FPitch == f->FPitch;
+        FName = f->FName;
+        FHeight = height;
         FStyle = f->FStyle;
         FCharset = f->FCharset;
         FPitch = f->FPitch;
         FColor = f->FColor;
-        DataChanged();
+        if (sameLook) Changed();
+        else DataChanged();
         return;
     }
     TGraphicsObject::Assign(Source);

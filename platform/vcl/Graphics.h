@@ -159,6 +159,7 @@ private:
     void FreeHandle();
     void DataChanged();
     HFONT FHandle = nullptr;
+    bool FHandleMade = false;   // made from the properties, not adopted with a look of its own
     TFontName FName;
     int FHeight = DefFontHeight;
     int FPixelsPerInch = 96;
