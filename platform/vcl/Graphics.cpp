@@ -256,16 +256,32 @@ uint64_t LookKey(unsigned Kind, unsigned Style, unsigned Width, COLORREF Color) 
     return uint64_t(Kind) << 62 | uint64_t(Style & 0x3F) << 56 | uint64_t(Width) << 24 | (Color & 0xFFFFFF);
 }
 
-// The shared object of Key, made by Make when first asked.
+// The shared object of Key, made by Make when first asked; Shared says whether it is one
+// (past the limit a look gets an object of its own, to be deleted).
 template <class THandle, class TMake>
-THandle SharedObject(uint64_t Key, TMake Make) {
+THandle SharedObject(uint64_t Key, TMake Make, bool& Shared) {
+    // The looks asked for last, found again without the map: a grid asks for the same few
+    // cell after cell. No key has its top bit set, so an empty slot matches none.
+    struct TRecent {
+        uint64_t Key = ~uint64_t(0);
+        HGDIOBJ Handle = nullptr;
+    };
+    static TRecent recent[16];
+    TRecent& r = recent[(Key ^ Key >> 24 ^ Key >> 56) & 15];
+    Shared = true;
+    if (r.Key == Key) return static_cast<THandle>(r.Handle);
     auto& objects = SharedObjects();
     auto it = objects.find(Key);
-    if (it != objects.end()) return static_cast<THandle>(it->second);
+    if (it != objects.end()) {
+        r = {Key, it->second};
+        return static_cast<THandle>(it->second);
+    }
     THandle h = Make();
-    if (h && objects.size() < kMaxSharedObjects) {
+    Shared = h && objects.size() < kMaxSharedObjects;
+    if (Shared) {
         MakeGdiObjectPermanent(h);
         objects.emplace(Key, h);
+        r = {Key, h};
     }
     return h;
 }
@@ -273,8 +289,10 @@ THandle SharedObject(uint64_t Key, TMake Make) {
 }  // namespace
 
 void TPen::FreeHandle() {
-    if (FHandle) DeleteObject(FHandle);
+    // A shared object stays; it is permanent, so deleting it would do nothing.
+    if (FHandle && !FShared) DeleteObject(FHandle);
     FHandle = nullptr;
+    FShared = false;
 }
 
 HPEN TPen::GetHandle() {
@@ -288,7 +306,7 @@ HPEN TPen::GetHandle() {
         static const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL,
                                      PS_INSIDEFRAME, PS_SOLID, PS_SOLID};
         return CreatePen(styles[FStyle], FWidth, c);
-    });
+    }, FShared);
     return FHandle;
 }
 
@@ -343,8 +361,10 @@ void TPen::SetMode(TPenMode Value) {
 TBrush::~TBrush() { FreeHandle(); }
 
 void TBrush::FreeHandle() {
-    if (FHandle) DeleteObject(FHandle);
+    // A shared object stays; it is permanent, so deleting it would do nothing.
+    if (FHandle && !FShared) DeleteObject(FHandle);
     FHandle = nullptr;
+    FShared = false;
 }
 
 HBRUSH TBrush::GetHandle() {
@@ -361,7 +381,7 @@ HBRUSH TBrush::GetHandle() {
             return CreateBrushIndirect(&lb);
         }
         return CreateHatchBrush(HS_HORIZONTAL + (FStyle - bsHorizontal), c);
-    });
+    }, FShared);
     return FHandle;
 }
 

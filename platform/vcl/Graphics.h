@@ -192,6 +192,7 @@ public:
 private:
     void FreeHandle();
     HPEN FHandle = nullptr;
+    bool FShared = false;   // FHandle is the look's shared object
     TColor FColor = clBlack;
     int FWidth = 1;
     TPenStyle FStyle = psSolid;
@@ -222,6 +223,7 @@ public:
 private:
     void FreeHandle();
     HBRUSH FHandle = nullptr;
+    bool FShared = false;   // FHandle is the look's shared object
     TColor FColor = clWhite;
     TBrushStyle FStyle = bsSolid;
     TBitmap* FBitmap = nullptr;
