@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
@@ -23,12 +25,35 @@ namespace {
 void MergeSpans(std::vector<TRect>& Spans) {
     auto across = [](const TRect& R) { return R.Bottom - R.Top == 1; };
     auto rowOrder = [](const TRect& A, const TRect& B) { return A.Top != B.Top ? A.Top < B.Top : A.Left < B.Left; };
-    std::sort(Spans.begin(), Spans.end(), [&](const TRect& A, const TRect& B) {
-        const bool a = across(A), b = across(B);
-        if (a != b) return a;
-        if (a) return rowOrder(A, B);
-        return A.Left != B.Left ? A.Left < B.Left : A.Top < B.Top;
+    // Sorted by one number a span rather than by comparing rectangles: a screen's lines are
+    // a couple of thousand spans a paint. Each place takes 31 bits, far beyond any screen.
+    constexpr Integer kReach = Integer(1) << 30;
+    const bool near = std::all_of(Spans.begin(), Spans.end(), [](const TRect& R) {
+        return R.Left > -kReach && R.Left < kReach && R.Top > -kReach && R.Top < kReach;
     });
+    if (!near) {
+        std::sort(Spans.begin(), Spans.end(), [&](const TRect& A, const TRect& B) {
+            const bool a = across(A), b = across(B);
+            if (a != b) return a;
+            if (a) return rowOrder(A, B);
+            return A.Left != B.Left ? A.Left < B.Left : A.Top < B.Top;
+        });
+    } else {
+        auto place = [](Integer V) { return uint64_t(V + kReach); };
+        std::vector<std::pair<uint64_t, uint32_t>> order;
+        order.reserve(Spans.size());
+        for (size_t i = 0; i < Spans.size(); ++i) {
+            const TRect& r = Spans[i];
+            const uint64_t k = across(r) ? place(r.Top) << 31 | place(r.Left)
+                                         : uint64_t(1) << 62 | place(r.Left) << 31 | place(r.Top);
+            order.emplace_back(k, uint32_t(i));
+        }
+        std::sort(order.begin(), order.end());
+        std::vector<TRect> sorted;
+        sorted.reserve(Spans.size());
+        for (const auto& o : order) sorted.push_back(Spans[o.second]);
+        Spans.swap(sorted);
+    }
     size_t kept = 0, rows = 0;
     // Whether the merged horizontal spans cover (X, Y).
     auto covered = [&](Integer X, Integer Y) {

@@ -14,7 +14,6 @@
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoContext PangoContext;
-typedef union pixman_image pixman_image_t;
 
 namespace tarvex::gdi {
 
@@ -227,12 +226,20 @@ void Rop2Rects(TDC* D, const std::vector<TRect>& Rects, const TPaintSource& Src,
 void Rop2Clipped(TDC* D, const TRect& SurfaceRect, const TPaintSource& Src, int Rop2);
 // The same on the pixels set in an A8 mask covering Bounds.
 void Rop2Mask(TDC* D, cairo_surface_t* Mask, TRect Bounds, const TPaintSource& Src, int Rop2);
+// The pixels of an A8 coverage: Width bytes a row, Height rows, Stride bytes apart.
+struct TCoverage {
+    const uint8_t* Bits = nullptr;
+    int Stride = 0, Width = 0, Height = 0;
+};
+// The coverage of an A8 image surface (false for any other surface).
+bool CoverageOf(cairo_surface_t* A8, TCoverage& Out);
 // Lays Color over the surface through an A8 coverage whose top-left is at (X, Y) on the
 // surface, within the DC's clip and Clip (surface coordinates, none when null): the
 // composite cairo makes of a solid source through a mask, without its per-call set-up.
-void CoverageOver(TDC* D, pixman_image_t* Coverage, int X, int Y, const TRect* Clip, COLORREF Color);
-// A pixman view of an A8 image surface's pixels, for CoverageOver (null when it cannot be made).
-pixman_image_t* CoverageImage(cairo_surface_t* A8);
+void CoverageOver(TDC* D, const TCoverage& Coverage, int X, int Y, const TRect* Clip, COLORREF Color);
+// One row of it: N pixels of Dst under the opaque pixel Src through N coverage bytes, each
+// channel Src * c / 255 + Dst * (255 - c) / 255 rounded as pixman does, to the bit.
+void CoverRow(uint32_t* Dst, const uint8_t* Cover, int N, uint32_t Src);
 std::vector<TRect> ClipRects(TDC* D, const TRect& SurfaceRect);
 // Path recording: true when the call went into the open path instead of drawing.
 bool PathMoveTo(TDC* D, TPoint P);

@@ -1,8 +1,10 @@
 // Brush sources and per-pixel raster operations on image surfaces.
 #include <algorithm>
 #include <cstring>
-
-#include <pixman.h>
+#include <cwchar>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "GdiInternal.h"
 
@@ -46,45 +48,6 @@ inline uint32_t Rop2Px(int Rop, uint32_t P, uint32_t D) {
 inline uint32_t* PixelRow(cairo_surface_t* S, int Y) {
     return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(S) +
                                        size_t(Y) * size_t(cairo_image_surface_get_stride(S)));
-}
-
-// A pixman view of the surface last drawn on through a coverage: a grid's texts all land on
-// one window surface. A view only names the pixels, so one made for an earlier surface with
-// the same pixels, size and layout serves a later one too.
-pixman_image_t* SurfaceImage(cairo_surface_t* S) {
-    static pixman_image_t* image = nullptr;
-    static unsigned char* data = nullptr;
-    static int width = 0, height = 0, stride = 0;
-    static cairo_format_t format = CAIRO_FORMAT_INVALID;
-    unsigned char* const d = cairo_image_surface_get_data(S);
-    const int w = cairo_image_surface_get_width(S), h = cairo_image_surface_get_height(S);
-    const int st = cairo_image_surface_get_stride(S);
-    const cairo_format_t f = cairo_image_surface_get_format(S);
-    if (image && d == data && w == width && h == height && st == stride && f == format) return image;
-    if (image) pixman_image_unref(image);
-    image = d ? pixman_image_create_bits_no_clear(f == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, w, h,
-                                                  reinterpret_cast<uint32_t*>(d), st)
-              : nullptr;
-    data = image ? d : nullptr;
-    width = w;
-    height = h;
-    stride = st;
-    format = f;
-    return image;
-}
-
-// The source of one colour, kept for the colour used last (texts mostly share theirs).
-pixman_image_t* SolidImage(COLORREF C) {
-    static pixman_image_t* image = nullptr;
-    static COLORREF color = 0;
-    if (image && C == color) return image;
-    if (image) pixman_image_unref(image);
-    // The sixteen-bit channels cairo makes of an eight-bit colour.
-    const pixman_color_t c{uint16_t(GetRValue(C) * 257), uint16_t(GetGValue(C) * 257), uint16_t(GetBValue(C) * 257),
-                           0xFFFF};
-    image = pixman_image_create_solid_fill(&c);
-    color = C;
-    return image;
 }
 
 void MarkDirty(cairo_surface_t* S, const std::vector<TRect>& Rects) {
@@ -160,6 +123,8 @@ bool BrushSource(TDC* D, TBrushObj* B, TPaintSource& Out, bool HonourBkMode) {
 
 namespace {
 
+static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a pixel is filled as one wide character");
+
 void Rop2Pixels(cairo_surface_t* S, const TRect& R, const TPaintSource& Src, int Rop) {
     // The surface's rows are found once: a vertical line is one pixel per row.
     unsigned char* const data = cairo_image_surface_get_data(S);
@@ -167,7 +132,14 @@ void Rop2Pixels(cairo_surface_t* S, const TRect& R, const TPaintSource& Src, int
     for (int y = R.Top; y < R.Bottom; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
         if (!Src.Tile && Rop == R2_COPYPEN) {
-            std::fill(row + R.Left, row + R.Right, Src.Solid);
+            // The C library's wide fill stores as wide as the processor allows; a grid's
+            // backgrounds are most of the pixels a repaint writes. A narrow piece, a grid
+            // line's pixel a row, is not worth the call.
+            if (R.Right - R.Left > 8)
+                wmemset(reinterpret_cast<wchar_t*>(row + R.Left), static_cast<wchar_t>(Src.Solid),
+                        size_t(R.Right - R.Left));
+            else
+                for (int x = R.Left; x < R.Right; ++x) row[x] = Src.Solid;
             continue;
         }
         for (int x = R.Left; x < R.Right; ++x) {
@@ -239,28 +211,88 @@ void Rop2Mask(TDC* D, cairo_surface_t* Mask, TRect Bounds, const TPaintSource& S
     Drawn(D);
 }
 
-pixman_image_t* CoverageImage(cairo_surface_t* A8) {
-    if (!A8 || cairo_image_surface_get_format(A8) != CAIRO_FORMAT_A8) return nullptr;
-    cairo_surface_flush(A8);
-    return pixman_image_create_bits_no_clear(PIXMAN_a8, cairo_image_surface_get_width(A8),
-                                             cairo_image_surface_get_height(A8),
-                                             reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(A8)),
-                                             cairo_image_surface_get_stride(A8));
+#if defined(__SSE2__)
+namespace {
+
+// x * y / 255 in each sixteen-bit lane, rounded as pixman rounds it.
+inline __m128i MulUn8(__m128i X, __m128i Y) {
+    return _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(X, Y), _mm_set1_epi16(0x80)), _mm_set1_epi16(0x101));
 }
 
-void CoverageOver(TDC* D, pixman_image_t* Coverage, int X, int Y, const TRect* Clip, COLORREF Color) {
+}  // namespace
+#endif
+
+void CoverRow(uint32_t* Dst, const uint8_t* Cover, int N, uint32_t Src) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF);
+    const __m128i src4 = _mm_set1_epi32(int(Src));
+    const __m128i src16 = _mm_unpacklo_epi8(src4, zero);
+    for (; x + 4 <= N; x += 4) {
+        uint32_t m;
+        std::memcpy(&m, Cover + x, 4);
+        if (m == 0) continue;
+        if (m == 0xFFFFFFFFu) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + x), src4);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + x));
+        const __m128i m16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(m)), zero);
+        const __m128i m2 = _mm_unpacklo_epi16(m16, m16);
+        const __m128i mLo = _mm_unpacklo_epi32(m2, m2), mHi = _mm_unpackhi_epi32(m2, m2);
+        const __m128i s = _mm_packus_epi16(MulUn8(src16, mLo), MulUn8(src16, mHi));
+        const __m128i k = _mm_packus_epi16(MulUn8(_mm_unpacklo_epi8(d, zero), _mm_xor_si128(mLo, ff)),
+                                           MulUn8(_mm_unpackhi_epi8(d, zero), _mm_xor_si128(mHi, ff)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + x), _mm_adds_epu8(s, k));
+    }
+#endif
+    auto mul = [](uint32_t A, uint32_t B) {
+        const uint32_t t = A * B + 0x80;
+        return (t + (t >> 8)) >> 8;
+    };
+    for (; x < N; ++x) {
+        const uint32_t m = Cover[x];
+        if (m == 0) continue;
+        const uint32_t d = Dst[x];
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t c = mul((Src >> shift) & 0xFF, m) + mul((d >> shift) & 0xFF, 255 - m);
+            out |= std::min(c, 255u) << shift;
+        }
+        Dst[x] = out;
+    }
+}
+
+bool CoverageOf(cairo_surface_t* A8, TCoverage& Out) {
+    if (!A8 || cairo_image_surface_get_format(A8) != CAIRO_FORMAT_A8) return false;
+    cairo_surface_flush(A8);
+    Out.Bits = cairo_image_surface_get_data(A8);
+    Out.Stride = cairo_image_surface_get_stride(A8);
+    Out.Width = cairo_image_surface_get_width(A8);
+    Out.Height = cairo_image_surface_get_height(A8);
+    return Out.Bits != nullptr;
+}
+
+void CoverageOver(TDC* D, const TCoverage& Coverage, int X, int Y, const TRect* Clip, COLORREF Color) {
     cairo_surface_t* s = D->Surface;
-    pixman_image_t* target = SurfaceImage(s);
-    pixman_image_t* source = SolidImage(Color);
-    if (!target || !source) return;
-    TRect area{X, Y, X + pixman_image_get_width(Coverage), Y + pixman_image_get_height(Coverage)};
+    const cairo_format_t f = cairo_image_surface_get_format(s);
+    if (!Coverage.Bits || (f != CAIRO_FORMAT_ARGB32 && f != CAIRO_FORMAT_RGB24)) return;
+    TRect area{X, Y, X + Coverage.Width, Y + Coverage.Height};
     if (Clip)
         area = {std::max(area.Left, Clip->Left), std::max(area.Top, Clip->Top), std::min(area.Right, Clip->Right),
                 std::min(area.Bottom, Clip->Bottom)};
     if (area.IsEmpty()) return;
+    // A text's coverage is seldom still in the cache when it is drawn again: all its rows
+    // are asked for at once rather than one miss after another.
+    const uint8_t* first = Coverage.Bits + size_t(area.Top - Y) * size_t(Coverage.Stride);
+    const size_t bytes = size_t(area.Height()) * size_t(Coverage.Stride);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
+    const uint32_t src = 0xFF000000u | uint32_t(GetRValue(Color)) << 16 | uint32_t(GetGValue(Color)) << 8 |
+                         uint32_t(GetBValue(Color));
     EachClipPiece(D, area, [&](const TRect& I) {
-        pixman_image_composite32(PIXMAN_OP_OVER, source, Coverage, target, 0, 0, I.Left - X, I.Top - Y, I.Left, I.Top,
-                                 I.Width(), I.Height());
+        for (int y = I.Top; y < I.Bottom; ++y)
+            CoverRow(PixelRow(s, y) + I.Left, Coverage.Bits + size_t(y - Y) * size_t(Coverage.Stride) + (I.Left - X),
+                     I.Width(), src);
     });
 }
 

@@ -5,7 +5,6 @@
 #include <pango/pangocairo.h>
 #include <hb-ot.h>
 #include <pango/pangofc-fontmap.h>
-#include <pixman.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -62,7 +61,7 @@ struct TShaped {
     // one composite then draws the line. Its top-left lies at (MaskX, MaskY) from the origin.
     cairo_surface_t* Mask = nullptr;
     cairo_pattern_t* MaskPattern = nullptr;  // over Mask, kept so that a draw makes no pattern
-    pixman_image_t* MaskImage = nullptr;     // over Mask, for drawing straight onto raster surfaces
+    TCoverage Coverage;                      // Mask's pixels, for drawing straight onto raster surfaces
     int MaskX = 0, MaskY = 0;
     int Draws = 0;
     // The box the glyphs' ink covers, from the origin on the baseline; made when first asked.
@@ -81,8 +80,7 @@ struct TShaped {
 };
 
 void FreeShaped(TShaped& S) {
-    if (S.MaskImage) pixman_image_unref(S.MaskImage);
-    S.MaskImage = nullptr;
+    S.Coverage = {};
     if (S.MaskPattern) cairo_pattern_destroy(S.MaskPattern);
     if (S.Mask) cairo_surface_destroy(S.Mask);
     S.MaskPattern = nullptr;
@@ -1244,14 +1242,13 @@ bool CompositeShaped(TDC* D, TFontFace* F, TShaped& S, int X, int Y, const RECT*
         MakeMask(S);
     }
     if (!S.Mask) return false;
-    if (!S.MaskImage) S.MaskImage = CoverageImage(S.Mask);
-    if (!S.MaskImage) return false;
+    if (!S.Coverage.Bits && !CoverageOf(S.Mask, S.Coverage)) return false;
     const int ox = int(m.x0), oy = int(m.y0);
     TRect clip;
     if (Clip)
         clip = {Clip->Left + ox, Clip->Top + oy, Clip->Left + ox + std::max(0, int(Clip->Right - Clip->Left)),
                 Clip->Top + oy + std::max(0, int(Clip->Bottom - Clip->Top))};
-    CoverageOver(D, S.MaskImage, X + ox + S.MaskX, Y + F->Ascent + oy + S.MaskY, Clip ? &clip : nullptr,
+    CoverageOver(D, S.Coverage, X + ox + S.MaskX, Y + F->Ascent + oy + S.MaskY, Clip ? &clip : nullptr,
                  MapForTarget(D, D->S.TextColor));
     return true;
 }

@@ -151,6 +151,7 @@ HFONT TFont::GetHandle() {
     WideString face = SameText(FName, u"Default") ? DefFontName() : FName;
     for (size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) l.lfFaceName[i] = face[i];
     FHandle = CreateFontIndirectW(&l);
+    FHandleMade = FHandle != nullptr;
     return FHandle;
 }
 
@@ -159,6 +160,7 @@ void TFont::SetHandle(HFONT Value) {
     if (!Value || GetObjectW(Value, sizeof l, &l) != int(sizeof l)) return;
     if (Value != FHandle) FreeHandle();
     FHandle = Value;
+    FHandleMade = false;
     FHeight = l.lfHeight;
     FName = WideString(l.lfFaceName);
     TFontStyles st;
@@ -176,15 +178,21 @@ void TFont::SetHandle(HFONT Value) {
 void TFont::Assign(TPersistent* Source) {
     if (auto* f = dynamic_cast<TFont*>(Source)) {
         if (f == this) return;
-        FName = f->FName;
         // A font for another device keeps the point size, not the pixel height.
-        if (FPixelsPerInch != f->FPixelsPerInch) FHeight = -MulDiv(f->GetSize(), FPixelsPerInch, 72);
-        else FHeight = f->FHeight;
+        const int height =
+            FPixelsPerInch != f->FPixelsPerInch ? -MulDiv(f->GetSize(), FPixelsPerInch, 72) : f->FHeight;
+        // The same look keeps its handle: a grid assigns every cell's font to one canvas, and
+        // making and freeing a font object per cell was a measurable part of a repaint.
+        const bool sameLook = FHandle && FHandleMade && FName == f->FName && FHeight == height &&
+                              FStyle == f->FStyle && FCharset == f->FCharset && FPitch == f->FPitch;
+        FName = f->FName;
+        FHeight = height;
         FStyle = f->FStyle;
         FCharset = f->FCharset;
         FPitch = f->FPitch;
         FColor = f->FColor;
-        DataChanged();
+        if (sameLook) Changed();
+        else DataChanged();
         return;
     }
     TGraphicsObject::Assign(Source);
@@ -248,16 +256,32 @@ uint64_t LookKey(unsigned Kind, unsigned Style, unsigned Width, COLORREF Color) 
     return uint64_t(Kind) << 62 | uint64_t(Style & 0x3F) << 56 | uint64_t(Width) << 24 | (Color & 0xFFFFFF);
 }
 
-// The shared object of Key, made by Make when first asked.
+// The shared object of Key, made by Make when first asked; Shared says whether it is one
+// (past the limit a look gets an object of its own, to be deleted).
 template <class THandle, class TMake>
-THandle SharedObject(uint64_t Key, TMake Make) {
+THandle SharedObject(uint64_t Key, TMake Make, bool& Shared) {
+    // The looks asked for last, found again without the map: a grid asks for the same few
+    // cell after cell. No key has its top bit set, so an empty slot matches none.
+    struct TRecent {
+        uint64_t Key = ~uint64_t(0);
+        HGDIOBJ Handle = nullptr;
+    };
+    static TRecent recent[16];
+    TRecent& r = recent[(Key ^ Key >> 24 ^ Key >> 56) & 15];
+    Shared = true;
+    if (r.Key == Key) return static_cast<THandle>(r.Handle);
     auto& objects = SharedObjects();
     auto it = objects.find(Key);
-    if (it != objects.end()) return static_cast<THandle>(it->second);
+    if (it != objects.end()) {
+        r = {Key, it->second};
+        return static_cast<THandle>(it->second);
+    }
     THandle h = Make();
-    if (h && objects.size() < kMaxSharedObjects) {
+    Shared = h && objects.size() < kMaxSharedObjects;
+    if (Shared) {
         MakeGdiObjectPermanent(h);
         objects.emplace(Key, h);
+        r = {Key, h};
     }
     return h;
 }
@@ -265,8 +289,10 @@ THandle SharedObject(uint64_t Key, TMake Make) {
 }  // namespace
 
 void TPen::FreeHandle() {
-    if (FHandle) DeleteObject(FHandle);
+    // A shared object stays; it is permanent, so deleting it would do nothing.
+    if (FHandle && !FShared) DeleteObject(FHandle);
     FHandle = nullptr;
+    FShared = false;
 }
 
 HPEN TPen::GetHandle() {
@@ -280,7 +306,7 @@ HPEN TPen::GetHandle() {
         static const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL,
                                      PS_INSIDEFRAME, PS_SOLID, PS_SOLID};
         return CreatePen(styles[FStyle], FWidth, c);
-    });
+    }, FShared);
     return FHandle;
 }
 
@@ -335,8 +361,10 @@ void TPen::SetMode(TPenMode Value) {
 TBrush::~TBrush() { FreeHandle(); }
 
 void TBrush::FreeHandle() {
-    if (FHandle) DeleteObject(FHandle);
+    // A shared object stays; it is permanent, so deleting it would do nothing.
+    if (FHandle && !FShared) DeleteObject(FHandle);
     FHandle = nullptr;
+    FShared = false;
 }
 
 HBRUSH TBrush::GetHandle() {
@@ -353,7 +381,7 @@ HBRUSH TBrush::GetHandle() {
             return CreateBrushIndirect(&lb);
         }
         return CreateHatchBrush(HS_HORIZONTAL + (FStyle - bsHorizontal), c);
-    });
+    }, FShared);
     return FHandle;
 }
 

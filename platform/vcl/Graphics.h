@@ -159,6 +159,7 @@ private:
     void FreeHandle();
     void DataChanged();
     HFONT FHandle = nullptr;
+    bool FHandleMade = false;   // made from the properties, not adopted with a look of its own
     TFontName FName;
     int FHeight = DefFontHeight;
     int FPixelsPerInch = 96;
@@ -191,6 +192,7 @@ public:
 private:
     void FreeHandle();
     HPEN FHandle = nullptr;
+    bool FShared = false;   // FHandle is the look's shared object
     TColor FColor = clBlack;
     int FWidth = 1;
     TPenStyle FStyle = psSolid;
@@ -221,6 +223,7 @@ public:
 private:
     void FreeHandle();
     HBRUSH FHandle = nullptr;
+    bool FShared = false;   // FHandle is the look's shared object
     TColor FColor = clWhite;
     TBrushStyle FStyle = bsSolid;
     TBitmap* FBitmap = nullptr;

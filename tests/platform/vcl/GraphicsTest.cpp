@@ -115,6 +115,94 @@ TEST(FontObject, AdoptsAHandleAndItsLogicalFont) {
     EXPECT_EQ(f.GetStyle(), (TFontStyles{fsBold, fsItalic}));
 }
 
+TEST(FontObject, AssigningTheSameLookKeepsTheHandleAndStillReportsAChange) {
+    TFont source, f;
+    source.SetName(u"Tahoma");
+    source.SetSize(9);
+    f.Assign(&source);
+    const HFONT h = f.GetHandle();
+    int n = 0;
+    f.OnChange = [&](TObject*) { ++n; };
+    source.SetColor(clRed);
+    f.Assign(&source);
+    EXPECT_EQ(f.GetHandle(), h);
+    EXPECT_EQ(f.GetColor(), clRed);
+    EXPECT_EQ(n, 1);
+    // Any other look makes a handle of its own.
+    struct TCase {
+        const char* What;
+        void (*Change)(TFont&);
+    };
+    const TCase cases[] = {
+        {"name", [](TFont& F) { F.SetName(u"Arial"); }},
+        {"size", [](TFont& F) { F.SetSize(10); }},
+        {"style", [](TFont& F) { F.SetStyle({fsBold}); }},
+        {"charset", [](TFont& F) { F.SetCharset(GB2312_CHARSET); }},
+        {"pitch", [](TFont& F) { F.SetPitch(fpFixed); }},
+    };
+    for (const TCase& c : cases) {
+        TFont other;
+        other.Assign(&source);
+        c.Change(other);
+        TFont g;
+        g.Assign(&source);
+        g.GetHandle();
+        g.Assign(&other);
+        LOGFONTW l{};
+        ASSERT_EQ(GetObjectW(g.GetHandle(), sizeof l, &l), int(sizeof l)) << c.What;
+        LOGFONTW want{};
+        ASSERT_EQ(GetObjectW(other.GetHandle(), sizeof want, &want), int(sizeof want)) << c.What;
+        EXPECT_EQ(l.lfHeight, want.lfHeight) << c.What;
+        EXPECT_EQ(l.lfWeight, want.lfWeight) << c.What;
+        EXPECT_EQ(l.lfCharSet, want.lfCharSet) << c.What;
+        EXPECT_EQ(l.lfPitchAndFamily, want.lfPitchAndFamily) << c.What;
+        EXPECT_EQ(WideString(l.lfFaceName), WideString(want.lfFaceName)) << c.What;
+    }
+}
+
+TEST(FontObject, AnAdoptedHandleGivesWayToTheAssignedLook) {
+    // An adopted handle may carry what the properties do not say, a turn for one.
+    TFont source;
+    source.SetName(u"Arial");
+    source.SetHeight(-20);
+    LOGFONTW l{};
+    l.lfHeight = -20;
+    l.lfEscapement = l.lfOrientation = 900;
+    const char16_t face[] = u"Arial";
+    std::copy(face, face + 6, l.lfFaceName);
+    TFont f;
+    f.SetHandle(CreateFontIndirectW(&l));
+    f.Assign(&source);
+    LOGFONTW now{};
+    ASSERT_EQ(GetObjectW(f.GetHandle(), sizeof now, &now), int(sizeof now));
+    EXPECT_EQ(now.lfEscapement, 0);
+    EXPECT_EQ(now.lfHeight, -20);
+}
+
+TEST(Canvas, AFontOfTheSameLookInAnotherColourDrawsInThatColour) {
+    auto b = White(60, 30);
+    TCanvas* c = b->GetCanvas();
+    c->GetBrush()->SetStyle(bsClear);
+    TFont red, blue;
+    red.SetName(u"Arial");
+    red.SetSize(14);
+    red.SetColor(clRed);
+    blue.Assign(&red);
+    blue.SetColor(clBlue);
+    c->GetFont()->Assign(&red);
+    c->TextOut(0, 0, u"W");
+    c->GetFont()->Assign(&blue);
+    c->TextOut(30, 0, u"W");
+    int reds = 0, blues = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const TColor p = c->GetPixel(x, y);
+            (x < 30 ? reds : blues) += p == (x < 30 ? clRed : clBlue);
+        }
+    EXPECT_GT(reds, 5);
+    EXPECT_GT(blues, 5);
+}
+
 TEST(PenAndBrush, HandlesFollowTheProperties) {
     TPen p;
     p.SetStyle(psDot);
