@@ -25,35 +25,26 @@ namespace {
 void MergeSpans(std::vector<TRect>& Spans) {
     auto across = [](const TRect& R) { return R.Bottom - R.Top == 1; };
     auto rowOrder = [](const TRect& A, const TRect& B) { return A.Top != B.Top ? A.Top < B.Top : A.Left < B.Left; };
-    // Sorted by one number a span rather than by comparing rectangles: a screen's lines are
-    // a couple of thousand spans a paint. Each place takes 31 bits, far beyond any screen.
-    constexpr Integer kReach = Integer(1) << 30;
-    const bool near = std::all_of(Spans.begin(), Spans.end(), [](const TRect& R) {
-        return R.Left > -kReach && R.Left < kReach && R.Top > -kReach && R.Top < kReach;
-    });
-    if (!near) {
-        std::sort(Spans.begin(), Spans.end(), [&](const TRect& A, const TRect& B) {
-            const bool a = across(A), b = across(B);
-            if (a != b) return a;
-            if (a) return rowOrder(A, B);
-            return A.Left != B.Left ? A.Left < B.Left : A.Top < B.Top;
-        });
-    } else {
-        auto place = [](Integer V) { return uint64_t(V + kReach); };
-        std::vector<std::pair<uint64_t, uint32_t>> order;
-        order.reserve(Spans.size());
+    // Sorted by one number a span rather than by comparing rectangles (a screen's lines are a
+    // couple of thousand spans a paint): the horizontal spans by row, then left; after them
+    // the vertical ones by column, then top. A place keeps its order as an unsigned number.
+    auto place = [](Integer V) { return uint64_t(uint32_t(V) ^ 0x80000000u); };
+    std::vector<std::pair<uint64_t, uint32_t>> order;
+    order.reserve(Spans.size());
+    for (const bool horizontal : {true, false}) {
+        const size_t from = order.size();
         for (size_t i = 0; i < Spans.size(); ++i) {
             const TRect& r = Spans[i];
-            const uint64_t k = across(r) ? place(r.Top) << 31 | place(r.Left)
-                                         : uint64_t(1) << 62 | place(r.Left) << 31 | place(r.Top);
-            order.emplace_back(k, uint32_t(i));
+            if (across(r) != horizontal) continue;
+            order.emplace_back(horizontal ? place(r.Top) << 32 | place(r.Left) : place(r.Left) << 32 | place(r.Top),
+                               uint32_t(i));
         }
-        std::sort(order.begin(), order.end());
-        std::vector<TRect> sorted;
-        sorted.reserve(Spans.size());
-        for (const auto& o : order) sorted.push_back(Spans[o.second]);
-        Spans.swap(sorted);
+        std::sort(order.begin() + std::ptrdiff_t(from), order.end());
     }
+    std::vector<TRect> sorted;
+    sorted.reserve(Spans.size());
+    for (const auto& o : order) sorted.push_back(Spans[o.second]);
+    Spans.swap(sorted);
     size_t kept = 0, rows = 0;
     // Whether the merged horizontal spans cover (X, Y).
     auto covered = [&](Integer X, Integer Y) {
@@ -180,7 +171,7 @@ bool TCustomRyxGrid::BodyInsideLines(const TCellPaint& P) {
 bool TCustomRyxGrid::PlainPosition(Integer Row, Integer Col) {
     std::vector<TPlainLines::TPosition>& kept = FPlainLines.Positions;
     if (kept.empty()) kept.resize(1024);
-    TPlainLines::TPosition& p = kept[size_t((Row * 61 + Col) & 1023)];
+    TPlainLines::TPosition& p = kept[(size_t(Row) * 61 + size_t(Col)) & 1023];
     if (p.Row == Row && p.Col == Col) return p.Plain;
     p.Row = Row;
     p.Col = Col;
