@@ -8,6 +8,7 @@
 #      TARVEX_WITH_SCREEN         Tarvex has the screen display (SDL2, X11)
 # Out: TARVEX_DEPENDENCIES_MISSING  the modules not found
 #      TARVEX_PKG_MODULES          every pkg-config module, for tarvex.pc
+#      TARVEX_DEPENDENCY_TARGETS   the imported targets made here (TarvexFoundDependencies.cmake)
 #      TARVEX_HAVE_CUPS            the CUPS client library is there (TarvexDeps::cups)
 
 if(TARVEX_DEPENDENCIES_QUIET)
@@ -17,6 +18,7 @@ else()
 endif()
 set(TARVEX_DEPENDENCIES_MISSING "")
 set(TARVEX_PKG_MODULES "")
+set(TARVEX_DEPENDENCY_TARGETS "")
 
 find_package(PkgConfig ${_tarvex_mode})
 
@@ -24,7 +26,9 @@ macro(_tarvex_pkg prefix)
   if(PKG_CONFIG_FOUND)
     pkg_check_modules(${prefix} ${_tarvex_mode} IMPORTED_TARGET ${ARGN})
   endif()
-  if(NOT ${prefix}_FOUND)
+  if(${prefix}_FOUND)
+    list(APPEND TARVEX_DEPENDENCY_TARGETS PkgConfig::${prefix})
+  else()
     list(APPEND TARVEX_DEPENDENCIES_MISSING ${ARGN})
   endif()
   list(APPEND TARVEX_PKG_MODULES ${ARGN})
@@ -57,6 +61,7 @@ find_library(TARVEX_CUPS_LIBRARY cups)
 mark_as_advanced(TARVEX_CUPS_INCLUDE_DIR TARVEX_CUPS_LIBRARY)
 if(TARVEX_CUPS_INCLUDE_DIR AND TARVEX_CUPS_LIBRARY)
   set(TARVEX_HAVE_CUPS ON)
+  list(APPEND TARVEX_DEPENDENCY_TARGETS TarvexDeps::cups)
   if(NOT TARGET TarvexDeps::cups)
     add_library(TarvexDeps::cups UNKNOWN IMPORTED)
     set_target_properties(TarvexDeps::cups PROPERTIES

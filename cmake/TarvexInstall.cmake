@@ -24,7 +24,48 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TarvexConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/TarvexConfig.cmake INSTALL_DESTINATION ${TARVEX_CMAKE_DIR})
 # Before 1.0 a minor version may change the interface: only the same minor version matches.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TarvexConfigVersion.cmake COMPATIBILITY SameMinorVersion)
+
+# The dependencies as this build found them, so that a program's find_package(Tarvex) makes
+# their targets without asking pkg-config again (one lookup a module took most of a small
+# project's configure). Used only while every file it names is still there; otherwise the
+# package looks the dependencies up as the build did (TarvexDependencies.cmake).
+set(files "")
+set(targets "")
+foreach(target ${TARVEX_DEPENDENCY_TARGETS})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    string(APPEND targets "  if(NOT TARGET ${target})\n    add_library(${target} INTERFACE IMPORTED)\n  endif()\n")
+  else()
+    string(APPEND targets "  if(NOT TARGET ${target})\n    add_library(${target} UNKNOWN IMPORTED)\n  endif()\n")
+  endif()
+  foreach(property IMPORTED_LOCATION INTERFACE_INCLUDE_DIRECTORIES INTERFACE_LINK_LIBRARIES
+                   INTERFACE_LINK_DIRECTORIES INTERFACE_LINK_OPTIONS INTERFACE_COMPILE_OPTIONS)
+    if(property STREQUAL "IMPORTED_LOCATION" AND type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(value ${target} ${property})
+    if(NOT value)
+      continue()
+    endif()
+    string(APPEND targets "  set_property(TARGET ${target} PROPERTY ${property} [==[${value}]==])\n")
+    if(property MATCHES "LOCATION|INCLUDE_DIRECTORIES|LINK_LIBRARIES")
+      foreach(item ${value})
+        if(IS_ABSOLUTE "${item}")
+          list(APPEND files "${item}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES files)
+file(WRITE ${PROJECT_BINARY_DIR}/TarvexFoundDependencies.cmake
+     "# The libraries Tarvex was built on, as its build found them.\nset(_tarvex_found ON)\n"
+     "set(_tarvex_files [==[${files}]==])\nforeach(_tarvex_file IN LISTS _tarvex_files)\n"
+     "  if(NOT EXISTS \"\${_tarvex_file}\")\n    set(_tarvex_found OFF)\n  endif()\nendforeach()\n"
+     "unset(_tarvex_file)\nunset(_tarvex_files)\nif(_tarvex_found)\n${targets}endif()\n")
+
 install(FILES ${PROJECT_BINARY_DIR}/TarvexConfig.cmake ${PROJECT_BINARY_DIR}/TarvexConfigVersion.cmake
+              ${PROJECT_BINARY_DIR}/TarvexFoundDependencies.cmake
               ${PROJECT_SOURCE_DIR}/cmake/TarvexDependencies.cmake
         DESTINATION ${TARVEX_CMAKE_DIR})
 
