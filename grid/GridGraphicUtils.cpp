@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "../platform/richedit/RichEdit.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "../platform/user/Messages.h"
 #include "../platform/user/VirtualKeys.h"
@@ -52,46 +53,8 @@ HRGN CreateBitmapRegion(TBitmap* Bitmap, TColor Color) {
     return PathToRegion(dc);
 }
 
-namespace {
-
-// The paragraph format record of the rich edit control's EM_SETPARAFORMAT.
-constexpr UINT EM_SETPARAFORMAT = WM_USER + 71;
-constexpr DWORD PFM_LINESPACING = 0x00000100;
-
-#pragma pack(push, 4)
-struct TParaFormat2 {
-    UINT cbSize;
-    DWORD dwMask;
-    WORD wNumbering;
-    WORD wEffects;
-    LONG dxStartIndent;
-    LONG dxRightIndent;
-    LONG dxOffset;
-    WORD wAlignment;
-    SHORT cTabCount;
-    LONG rgxTabs[32];
-    LONG dySpaceBefore;
-    LONG dySpaceAfter;
-    LONG dyLineSpacing;
-    SHORT sStyle;
-    BYTE bLineSpacingRule;
-    BYTE bOutlineLevel;
-    WORD wShadingWeight;
-    WORD wShadingStyle;
-    WORD wNumberingStart;
-    WORD wNumberingStyle;
-    WORD wNumberingTab;
-    WORD wBorderSpace;
-    WORD wBorderWidth;
-    WORD wBorders;
-};
-#pragma pack(pop)
-static_assert(sizeof(TParaFormat2) == 188);
-
-}  // namespace
-
 void SetRichEditLineSpacing(HWND Handle, Integer Spacing) {
-    TParaFormat2 pf{};
+    PARAFORMAT2 pf{};
     pf.cbSize = sizeof(pf);
     pf.dwMask = PFM_LINESPACING;
     if (Spacing != 0) {
