@@ -13,7 +13,7 @@ namespace tarvex {
 
 /// Several TRyxPrint reports printed or previewed as one document, their pages numbered
 /// through. The list does not own its reports.
-class TRyxCompositePrint : public TComponent {
+class TRyxCompositePrint : public TComponent, public TPrintJobOptions {
 public:
     explicit TRyxCompositePrint(TComponent* AOwner);
     ~TRyxCompositePrint() override;
@@ -36,14 +36,6 @@ public:
     void BeforeModal(TObject* Sender);
     HWND GetWindowHandle() const;
 
-    const WideString& GetDocumentName() const { return FDocumentName; }
-    void SetDocumentName(const WideString& Value) { FDocumentName = Value; }
-    bool GetShowProgress() const { return FShowProgress; }
-    void SetShowProgress(bool Value) { FShowProgress = Value; }
-    bool GetModalPreview() const { return FModalPreview; }
-    void SetModalPreview(bool Value) { FModalPreview = Value; }
-    bool GetDisablePrint() const { return FDisablePrint; }
-    void SetDisablePrint(bool Value) { FDisablePrint = Value; }
 
     TRyxPrint* PrintingReport = nullptr;
 
@@ -57,9 +49,7 @@ private:
     /// The loop over the reports; false when a report's page loop failed.
     bool PrintReports(bool Repaginate);
     std::vector<TRyxPrint*> FReportList;
-    WideString FDocumentName;
     bool FTerminated = false;
-    bool FShowProgress = true, FModalPreview = true, FDisablePrint = false;
     std::unique_ptr<TPrintMessageWindow> FHandle;
 };
 

@@ -67,6 +67,25 @@ struct TPageRecordEntry {
 constexpr UINT WM_PRINTREPORT = 0x0400 + 1;
 constexpr UINT WM_SHOWREPORT = 0x0400 + 2;
 
+/// How a print job shows itself: the document's name in the print queue, the progress window,
+/// a modal or modeless preview, and whether the preview may print. One report and several
+/// printed as one (TRyxCompositePrint) have them alike.
+class TPrintJobOptions {
+public:
+    const WideString& GetDocumentName() const { return FDocumentName; }
+    void SetDocumentName(const WideString& Value) { FDocumentName = Value; }
+    bool GetShowProgress() const { return FShowProgress; }
+    void SetShowProgress(bool Value) { FShowProgress = Value; }
+    bool GetModalPreview() const { return FModalPreview; }
+    void SetModalPreview(bool Value) { FModalPreview = Value; }
+    bool GetDisablePrint() const { return FDisablePrint; }
+    void SetDisablePrint(bool Value) { FDisablePrint = Value; }
+
+protected:
+    WideString FDocumentName;
+    bool FShowProgress = true, FModalPreview = true, FDisablePrint = false;
+};
+
 /// Prints a grid, or shows it in the print preview: paper, margins, title rows and columns on
 /// every page, report title, page header and footer texts ("[PAGE#]/[TOTALPAGES]"), zoom and
 /// page breaks.
@@ -76,7 +95,7 @@ constexpr UINT WM_SHOWREPORT = 0x0400 + 2;
 /// `Printer()->SetOutputFile(name)` before it (the file is replaced when the document is
 /// complete). `ShowReport()` opens the preview (TfrmRyxPreview), whose texts are Chinese.
 /// Errors of the printer raise EPrinter.
-class TRyxPrint : public TGridPrintLink {
+class TRyxPrint : public TGridPrintLink, public TPrintJobOptions {
 public:
     explicit TRyxPrint(TComponent* AOwner);
     ~TRyxPrint() override;
@@ -380,14 +399,6 @@ public:
     void SetVertAutoCenter(bool Value) { FVertAutoCenter = Value; }
     bool GetColorPrinter() const { return FColorPrinter; }
     void SetColorPrinter(bool Value) { FColorPrinter = Value; }
-    const WideString& GetDocumentName() const { return FDocumentName; }
-    void SetDocumentName(const WideString& Value) { FDocumentName = Value; }
-    bool GetShowProgress() const { return FShowProgress; }
-    void SetShowProgress(bool Value) { FShowProgress = Value; }
-    bool GetModalPreview() const { return FModalPreview; }
-    void SetModalPreview(bool Value) { FModalPreview = Value; }
-    bool GetDisablePrint() const { return FDisablePrint; }
-    void SetDisablePrint(bool Value) { FDisablePrint = Value; }
     Integer GetVertSpaceToBreak() const { return FVertSpaceToBreak; }
     void SetVertSpaceToBreak(Integer Value) { FVertSpaceToBreak = Value; First = true; }
     Integer GetHorzSpaceToBreak() const { return FHorzSpaceToBreak; }
@@ -498,10 +509,7 @@ private:
     Integer FCopies = 1;
     WideString FPageNumbers;
     TPrintPages FPrintPages = pgAll;
-    WideString FDocumentName;
-    bool FShowProgress = true, FModalPreview = true;
     TForm* FRichParent = nullptr;  ///< owned through the component owner
-    bool FDisablePrint = false;
     TRyxRichEdit* FRichDrawEdit = nullptr;
     TRect FCopyToRect{};
     Integer FHorzSpaceToBreak = 200, FVertSpaceToBreak = 200;
