@@ -40,7 +40,7 @@ public:
     int GetTextTopOff() const;
     TBitmap* GetSortBmp(int ACol) const;
     TBitmap* GetFilterBmp(int ACol) const;
-    // Whether the title of row ARow (Kind 1) or column ACol (Kind 2) is drawn bold: the
+    // Whether the title of row ARow (rkRowTitles) or column ACol (rkColumnTitles) is drawn bold: the
     // focused cell's span or the multi-selection covers it.
     bool BoldText(int ARow, int ACol, int Kind) const;
     bool WholeColSelected(int ACol) const;

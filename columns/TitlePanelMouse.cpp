@@ -28,15 +28,15 @@ void TInnerPanel::SortCol(int ACol, bool Asc) {
     if (old == ACol) {
         if (FOwner->GetSortingColASC() == Asc) return;
         FOwner->SetSortMark(ACol, Asc);
-        FOwner->UpdatePanelRect(2, FOwner->GetCellRect(0, ACol));
+        FOwner->UpdatePanelRect(rkColumnTitles, FOwner->GetCellRect(0, ACol));
         return;
     }
     if (old >= 0 && old < FOwner->GetCols()) {
         FOwner->SetSortMark(-1, FOwner->GetSortingColASC());
-        FOwner->UpdatePanelRect(2, FOwner->GetCellRect(0, old));
+        FOwner->UpdatePanelRect(rkColumnTitles, FOwner->GetCellRect(0, old));
     }
     FOwner->SetSortMark(ACol, Asc);
-    FOwner->UpdatePanelRect(2, FOwner->GetCellRect(0, ACol));
+    FOwner->UpdatePanelRect(rkColumnTitles, FOwner->GetCellRect(0, ACol));
 }
 
 void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -50,7 +50,7 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     const Integer rows = FOwner->GetRows(), cols = FOwner->GetCols();
     const bool multi = FOwner->HasOption(agoMultiSelect);
     const bool focusValid = FOwner->GetRealRow() >= 0 && FOwner->GetRealCol() >= 0;
-    if (FType == 0) {
+    if (FType == ptColumnTitles) {
         if (gp.X <= FOwner->GetTitleWidth()) {
             if (FOwner->HasOption(agoAutoSelectCol) && FOwner->HasOption(agoAutoSelectRow) && multi && rows > 0 && cols > 0)
                 FOwner->SelectCells(0, 0, rows - 1, cols - 1);
@@ -115,7 +115,7 @@ void TInnerPanel::MouseMove(TShiftState Shift, int X, int Y) {
         const TCellArea s = FOwner->GetSelectionArea();
         return s.Row1 == 0 && s.Col1 == 0 && s.Row2 == rows - 1 && s.Col2 == cols - 1;
     };
-    if (FType == 0 && FDowned && LeftHeld() && X != FMovePoint.X && FOwner->HasOption(agoAutoSelectCol) && multi &&
+    if (FType == ptColumnTitles && FDowned && LeftHeld() && X != FMovePoint.X && FOwner->HasOption(agoAutoSelectCol) && multi &&
         !FOwner->HasOption(agoColMoving)) {
         Integer row = -1, col = -1;
         FOwner->RealCellFromPoint(gp, row, col);
@@ -126,7 +126,7 @@ void TInnerPanel::MouseMove(TShiftState Shift, int X, int Y) {
         Invalidate();
         if (wholeGridSelected())
             if (TInnerPanel* left = FOwner->GetLeftPanel()) left->Repaint();
-    } else if (FType == 1 && FDowned && LeftHeld() && Y != FMovePoint.Y && FOwner->HasOption(agoAutoSelectRow) && multi &&
+    } else if (FType == ptRowTitles && FDowned && LeftHeld() && Y != FMovePoint.Y && FOwner->HasOption(agoAutoSelectRow) && multi &&
                !FOwner->HasOption(agoRowMoving)) {
         Integer row = -1, col = -1;
         FOwner->RealCellFromPoint(gp, row, col);
@@ -138,8 +138,8 @@ void TInnerPanel::MouseMove(TShiftState Shift, int X, int Y) {
         if (wholeGridSelected())
             if (TInnerPanel* top = FOwner->GetTopPanel()) top->Repaint();
     } else if (FDowned && LeftHeld() &&
-               ((FType == 0 && FOwner->HasOption(agoColMoving)) || (FType == 1 && FOwner->HasOption(agoRowMoving)))) {
-        const int moved = FType == 0 ? std::abs(FDownPoint.X - X) : std::abs(FDownPoint.Y - Y);
+               ((FType == ptColumnTitles && FOwner->HasOption(agoColMoving)) || (FType == ptRowTitles && FOwner->HasOption(agoRowMoving)))) {
+        const int moved = FType == ptColumnTitles ? std::abs(FDownPoint.X - X) : std::abs(FDownPoint.Y - Y);
         if (!FStarted && moved >= kDragStart) {
             DrawMoveLine();
             FStarted = true;
@@ -167,8 +167,8 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
             wasClick = false;
         }
     }
-    if (FType == 0 && FDownCol != -1 && Button == mbLeft) {
-        FOwner->UpdatePanelRect(2, FOwner->GetCellRect(0, FDownCol));
+    if (FType == ptColumnTitles && FDownCol != -1 && Button == mbLeft) {
+        FOwner->UpdatePanelRect(rkColumnTitles, FOwner->GetCellRect(0, FDownCol));
         if (wasClick) {
             // The first sort goes up, the same title again turns round, another title keeps
             // the direction.
@@ -178,15 +178,15 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
             FOwner->SetSortMark(FOwner->GetSortingColIndex(), asc);
             FOwner->Sort(FDownCol, asc);
         }
-    } else if (FType == 1 && FDownRow != -1 && Button == mbLeft) {
+    } else if (FType == ptRowTitles && FDownRow != -1 && Button == mbLeft) {
         TRect r = FOwner->GetCellRect(FDownRow, 0);
         r.Bottom += 2;
-        FOwner->UpdatePanelRect(1, r);
+        FOwner->UpdatePanelRect(rkRowTitles, r);
     }
-    if (FType == 0 && FDownFilter && Button == mbLeft && FilterDownCol != -1) {
+    if (FType == ptColumnTitles && FDownFilter && Button == mbLeft && FilterDownCol != -1) {
         const TRect R = FOwner->GetCellRect(0, FilterDownCol);
         FDownFilter = false;
-        FOwner->UpdatePanelRect(2, R);
+        FOwner->UpdatePanelRect(rkColumnTitles, R);
         CreateMenus();
         FPopupMenu->SetTag(FilterDownCol);
         if (TRyxColumn* column = FOwner->Columns(FilterDownCol)) {
@@ -207,8 +207,8 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 void TInnerPanel::Click() {
     if (FOwner->GetComponentState().Contains(csDesigning)) return;
     TCustomControl::Click();
-    if (FType == 0 && FDownCol != -1 && FOwner->OnClickColumnTitle) FOwner->OnClickColumnTitle(FOwner, FDownCol);
-    if (FType == 1 && FDownRow != -1 && FOwner->OnClickRowTitle) FOwner->OnClickRowTitle(FOwner, FDownRow);
+    if (FType == ptColumnTitles && FDownCol != -1 && FOwner->OnClickColumnTitle) FOwner->OnClickColumnTitle(FOwner, FDownCol);
+    if (FType == ptRowTitles && FDownRow != -1 && FOwner->OnClickRowTitle) FOwner->OnClickRowTitle(FOwner, FDownRow);
 }
 
 void TInnerPanel::DblClick() {
@@ -234,12 +234,12 @@ void TInnerPanel::WMContextMenu(TMessage& Message) { Message.Result = 1; }
 // --- Drag-moving --------------------------------------------------------------------------------------
 
 void TInnerPanel::CheckDragControl() {
-    if (!FDrag) FDrag = new TDragControl(this, FType == 1 ? u"ArrowRight" : u"ArrowDown");
+    if (!FDrag) FDrag = new TDragControl(this, FType == ptRowTitles ? u"ArrowRight" : u"ArrowDown");
 }
 
 void TInnerPanel::DrawMoveLine() {
     CheckDragControl();
-    const TPoint q = ClientToScreen(FType == 0 ? TPoint{FCurrPoint.X, 0} : TPoint{0, FCurrPoint.Y});
+    const TPoint q = ClientToScreen(FType == ptColumnTitles ? TPoint{FCurrPoint.X, 0} : TPoint{0, FCurrPoint.Y});
     HWND h = FDrag->GetHandle();
     constexpr UINT flags = SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
     if (!IsWindowVisible(h)) {
@@ -257,7 +257,7 @@ void TInnerPanel::EndDragMove(int X, int Y) {
     const TPoint q = PanelToGrid(FCurrPoint);
     Integer row = -1, col = -1;
     FOwner->RealCellFromPoint(q, row, col);
-    if (FType == 0) {
+    if (FType == ptColumnTitles) {
         if (col == -1 || col == FDownCol) return;
         const TRect R = FOwner->GetCellRect(0, col);
         const int mid = R.Right - (R.Right - R.Left) / 2;

@@ -177,12 +177,12 @@ void TCustomRyxGrid::ColWidthChanged(Integer ACol, bool WasZero, bool Visibility
         if (heightsChanged) {
             UpdateTitlePanelSize();
             r = GetClientRect();
-            UpdatePanelRect(2, r);
-            UpdatePanelRect(1, r);
+            UpdatePanelRect(rkColumnTitles, r);
+            UpdatePanelRect(rkRowTitles, r);
         } else if (Visibility) {
             UpdateTitlePanelSize();
             r = Rect(GetMinColsW(ACol - 1) + SheetLeft(), 0, GetClientWidth(), GetClientHeight());
-            UpdatePanelRect(2, r);
+            UpdatePanelRect(rkColumnTitles, r);
         }
         if (heightsChanged || Visibility) {
             SendMessage(GetHandle(), WM_SETREDRAW, 1, 0);

@@ -116,10 +116,10 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 
     FFormulas = NewFormulaEngine(this);
 
-    FLeftPanel = new TInnerPanel(this, 1);
+    FLeftPanel = new TInnerPanel(this, ptRowTitles);
     FLeftPanel->SetParent(this);
     FLeftPanel->SetWidth(0);
-    FTopPanel = new TInnerPanel(this, 0);
+    FTopPanel = new TInnerPanel(this, ptColumnTitles);
     FTopPanel->SetParent(this);
     FTopPanel->SetWidth(0);
 

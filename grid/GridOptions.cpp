@@ -78,12 +78,12 @@ void TCustomRyxGrid::SetGridType(TGridType Value) {
         FLeftOff = FLeftSpace;
         FTopOff = FTopSpace;
         if (!FLeftPanel) {
-            FLeftPanel = new TInnerPanel(this, 1);
+            FLeftPanel = new TInnerPanel(this, ptRowTitles);
             FLeftPanel->SetParent(this);
         }
         FLeftPanel->SetBounds(0, FTitleHeight, FTitleWidth, GetClientHeight() - FTitleHeight);
         if (!FTopPanel) {
-            FTopPanel = new TInnerPanel(this, 0);
+            FTopPanel = new TInnerPanel(this, ptColumnTitles);
             FTopPanel->SetParent(this);
         }
         FTopPanel->SetBounds(0, 0, GetClientWidth(), FTitleHeight);

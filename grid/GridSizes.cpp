@@ -162,7 +162,7 @@ void TCustomRyxGrid::InternalSetRowHeight(Integer ARow, Integer Value) {
         if (GetVisible()) {
             UpdateTitlePanelSize();
             const TRect r = Rect(0, GetMinRowsH(ARow) + FTopMargin + FTopOff, GetClientWidth(), GetClientHeight());
-            UpdatePanelRect(1, r);
+            UpdatePanelRect(rkRowTitles, r);
             SendMessage(FHandle, WM_SETREDRAW, 1, 0);
             InvalidateRect(r, false);
         }
@@ -290,7 +290,7 @@ void TCustomRyxGrid::CalWidth(Integer ACol) {
     if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
         UpdateTitlePanelSize();
         const TRect r = Rect(GetMinColsW(ACol) + FLeftMargin + FLeftOff, 0, GetWidth(), GetHeight());
-        UpdatePanelRect(2, r);
+        UpdatePanelRect(rkColumnTitles, r);
         SendMessage(FHandle, WM_SETREDRAW, 1, 0);
         InvalidateRect(r, false);
     }
@@ -476,7 +476,7 @@ void TCustomRyxGrid::InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase
 
 void TCustomRyxGrid::UpdatePanelRect(Integer Kind, const TRect& Rect) {
     if (FGridType == gtInvoice || FInScroll) return;
-    TInnerPanel* p = Kind == 1 ? FLeftPanel : Kind == 2 ? FTopPanel : nullptr;
+    TInnerPanel* p = Kind == rkRowTitles ? FLeftPanel : Kind == rkColumnTitles ? FTopPanel : nullptr;
     if (!p || !p->HandleAllocated()) return;
     const Integer w = p->GetWidth(), h = p->GetHeight();
     auto fit = [](Integer V, Integer Size) { return V < 0 ? -1 : V > Size ? Size + 1 : V; };

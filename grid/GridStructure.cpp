@@ -164,7 +164,7 @@ void TCustomRyxGrid::ColCountChanged() { ResizeSheet(true, false); }
 void TCustomRyxGrid::RepaintFrom(Integer Kind, Integer Index) {
     const Integer shadow = GetShadowWidth();
     TRect r;
-    if (Kind == 1) r = Rect(0, GetMinRowsH(Index) + FTopMargin + FTopOff, GetWidth() - shadow, GetHeight() - shadow);
+    if (Kind == rkRowTitles) r = Rect(0, GetMinRowsH(Index) + FTopMargin + FTopOff, GetWidth() - shadow, GetHeight() - shadow);
     else r = Rect(GetMinColsW(Index) + FLeftMargin + FLeftOff, 0, GetWidth() - shadow, GetHeight() - shadow);
     UpdatePanelRect(Kind, r);
     if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
@@ -306,7 +306,7 @@ void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
     }
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(1, n - 2);
+    RepaintFrom(rkRowTitles, n - 2);
     UpdateControlPos();
 }
 
@@ -338,7 +338,7 @@ void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
     }
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(2, n - 2);
+    RepaintFrom(rkColumnTitles, n - 2);
     UpdateControlPos();
 }
 
@@ -414,7 +414,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     UpdateTitlePanelSize();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(1, ARow - 1);
+    RepaintFrom(rkRowTitles, ARow - 1);
     UpdateControlPos();
     EditorAfterStructure();
 }
@@ -465,7 +465,7 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     UpdateTitlePanelSize();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(2, ACol - 1);
+    RepaintFrom(rkColumnTitles, ACol - 1);
     UpdateControlPos();
     EditorAfterStructure();
 }
@@ -507,7 +507,7 @@ void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool 
         SendMessage(FHandle, WM_HSCROLL, 255, 0);
         SendMessage(FHandle, WM_VSCROLL, 255, 0);
     } else {
-        RepaintFrom(Rows ? 1 : 2, Index - 1);
+        RepaintFrom(Rows ? rkRowTitles : rkColumnTitles, Index - 1);
     }
     UpdateControlPos();
     EditorAfterStructure();
