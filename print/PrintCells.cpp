@@ -6,8 +6,6 @@
 
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
-#include "../embedded/PlacedObjects.h"
-#include "../embedded/RyxChart.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
 #include "../platform/rtl/Restore.h"
