@@ -762,8 +762,7 @@ private:
         if (W == "pnnumstyle" && dest == dPn) { FPnStyle = WORD(std::clamp(V, 0, 65535)); SetDest(dSkip); return; }
         if (W == "pntxta") { if (dest == dPn) SetDest(dPnTextA); else SetDest(dSkip); return; }
         if (W == "pntxtb") { if (dest == dPn) SetDest(dPnTextB); else SetDest(dSkip); return; }
-        if (star) {
-            // An optional destination this reader does not know.
+        if (star && dest != dNormal) {
             Flush();
             SetDest(dSkip);
             return;
@@ -794,7 +793,12 @@ private:
             return;
         }
         if (dest != dNormal) return;
-        BodyKeyword(W, V, Has);
+        // "\*" makes the rest of the group an optional destination only when this reader does
+        // not know the word after it; a word it knows is read wherever the "\*" stands.
+        if (!BodyKeyword(W, V, Has) && star) {
+            Flush();
+            SetDest(dSkip);
+        }
     }
 
     void FontKeyword(std::string_view W, int V, bool Has) {
@@ -888,17 +892,18 @@ private:
         }
     }
 
-    void BodyKeyword(std::string_view W, int V, bool Has) {
+    // Answers whether this reader knows the word.
+    bool BodyKeyword(std::string_view W, int V, bool Has) {
         TRichCharFormat& c = FCur.C;
         TRichParaFormat& p = FCur.P;
         // Text and paragraph structure.
         if (W == "par" || W == "sect" || W == "page") {
-            if (FCur.InTable) { Special(0x0B); return; }
+            if (FCur.InTable) { Special(0x0B); return true; }
             ParagraphEnd(false);
-            return;
+            return true;
         }
-        if (W == "line") { Special(0x0B); return; }
-        if (W == "tab") { Special(u'\t'); return; }
+        if (W == "line") { Special(0x0B); return true; }
+        if (W == "tab") { Special(u'\t'); return true; }
         if (W == "cell" || W == "nestcell") {
             Flush();
             PutPendingTab();
@@ -906,13 +911,13 @@ private:
             FPendingTabFormat = c;
             FPendingTabTarget = FCur.Target;
             FPendingTabField = !FFields.empty() && FFields.back()->Parent == FCur.Target ? FFields.back().get() : nullptr;
-            return;
+            return true;
         }
-        if (W == "row" || W == "nestrow") { ParagraphEnd(true); return; }
+        if (W == "row" || W == "nestrow") { ParagraphEnd(true); return true; }
         if (W == "u") {
             Special(char16_t(V < 0 ? V + 65536 : V));
             FSkip = std::min(FCur.Uc, kMaxSkip);
-            return;
+            return true;
         }
         static const std::pair<const char*, char16_t> specials[] = {
             {"emdash", 0x2014}, {"endash", 0x2013}, {"emspace", 0x2003}, {"enspace", 0x2002},
@@ -920,76 +925,76 @@ private:
             {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"zwj", 0x200D}, {"zwnj", 0x200C},
             {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B}, {"zwnbo", 0xFEFF}};
         for (const auto& [name, ch] : specials)
-            if (W == name) { Special(ch); return; }
+            if (W == name) { Special(ch); return true; }
 
         // Document settings.
-        if (W == "uc") { FCur.Uc = std::clamp(V, 0, kMaxSkip); return; }
-        if (W == "ansicpg") { if (IsKnownCodePage(V)) FAnsiCp = V; return; }
-        if (W == "ansi") { FAnsiCp = 1252; return; }
-        if (W == "mac") { FAnsiCp = 10000; return; }
-        if (W == "pc" || W == "pca") { FAnsiCp = 437; return; }
-        if (W == "deff") { FDefFont = V; return; }
+        if (W == "uc") { FCur.Uc = std::clamp(V, 0, kMaxSkip); return true; }
+        if (W == "ansicpg") { if (IsKnownCodePage(V)) FAnsiCp = V; return true; }
+        if (W == "ansi") { FAnsiCp = 1252; return true; }
+        if (W == "mac") { FAnsiCp = 10000; return true; }
+        if (W == "pc" || W == "pca") { FAnsiCp = 437; return true; }
+        if (W == "deff") { FDefFont = V; return true; }
 
         Flush();
         // Character formats.
-        if (W == "plain") { c = PlainFormat(); FCur.FontSet = true; FCur.Font = FDefFont; return; }
-        if (W == "b") { Effect(CFE_BOLD, V, Has); return; }
-        if (W == "i") { Effect(CFE_ITALIC, V, Has); return; }
-        if (W == "strike" || W == "striked") { Effect(CFE_STRIKEOUT, V, Has); return; }
-        if (W == "v") { Effect(CFE_HIDDEN, V, Has); return; }
-        if (W == "protect") { Effect(CFE_PROTECTED, V, Has); return; }
-        if (W == "caps") { Effect(CFE_ALLCAPS, V, Has); return; }
-        if (W == "scaps") { Effect(CFE_SMALLCAPS, V, Has); return; }
-        if (W == "outl") { Effect(CFE_OUTLINE, V, Has); return; }
-        if (W == "shad") { Effect(CFE_SHADOW, V, Has); return; }
-        if (W == "embo") { Effect(CFE_EMBOSS, V, Has); return; }
-        if (W == "impr") { Effect(CFE_IMPRINT, V, Has); return; }
-        if (W == "revised") { Effect(CFE_REVISED, V, Has); return; }
-        if (W == "disabled") { Effect(CFE_DISABLED, V, Has); return; }
+        if (W == "plain") { c = PlainFormat(); FCur.FontSet = true; FCur.Font = FDefFont; return true; }
+        if (W == "b") { Effect(CFE_BOLD, V, Has); return true; }
+        if (W == "i") { Effect(CFE_ITALIC, V, Has); return true; }
+        if (W == "strike" || W == "striked") { Effect(CFE_STRIKEOUT, V, Has); return true; }
+        if (W == "v") { Effect(CFE_HIDDEN, V, Has); return true; }
+        if (W == "protect") { Effect(CFE_PROTECTED, V, Has); return true; }
+        if (W == "caps") { Effect(CFE_ALLCAPS, V, Has); return true; }
+        if (W == "scaps") { Effect(CFE_SMALLCAPS, V, Has); return true; }
+        if (W == "outl") { Effect(CFE_OUTLINE, V, Has); return true; }
+        if (W == "shad") { Effect(CFE_SHADOW, V, Has); return true; }
+        if (W == "embo") { Effect(CFE_EMBOSS, V, Has); return true; }
+        if (W == "impr") { Effect(CFE_IMPRINT, V, Has); return true; }
+        if (W == "revised") { Effect(CFE_REVISED, V, Has); return true; }
+        if (W == "disabled") { Effect(CFE_DISABLED, V, Has); return true; }
         if (W == "ul" || W == "ulth" || W == "uldash" || W == "ulldash" || W == "ulthdash") {
             Underline(Toggle(V, Has) ? CFU_UNDERLINE : CFU_UNDERLINENONE);
-            return;
+            return true;
         }
-        if (W == "ulnone") { Underline(CFU_UNDERLINENONE); return; }
-        if (W == "ulw") { Underline(Toggle(V, Has) ? CFU_UNDERLINEWORD : 0); return; }
-        if (W == "uldb") { Underline(Toggle(V, Has) ? CFU_UNDERLINEDOUBLE : 0); return; }
+        if (W == "ulnone") { Underline(CFU_UNDERLINENONE); return true; }
+        if (W == "ulw") { Underline(Toggle(V, Has) ? CFU_UNDERLINEWORD : 0); return true; }
+        if (W == "uldb") { Underline(Toggle(V, Has) ? CFU_UNDERLINEDOUBLE : 0); return true; }
         if (W == "uld" || W == "ulthd" || W == "uldashd" || W == "uldashdd") {
             Underline(Toggle(V, Has) ? CFU_UNDERLINEDOTTED : 0);
-            return;
+            return true;
         }
-        if (W == "ulwave" || W == "ulhwave" || W == "ululdbwave") { Underline(Toggle(V, Has) ? CFU_UNDERLINEWAVE : 0); return; }
-        if (W == "sub") { c.Effects = (c.Effects & ~CFE_SUPERSCRIPT) | CFE_SUBSCRIPT; return; }
-        if (W == "super") { c.Effects = (c.Effects & ~CFE_SUBSCRIPT) | CFE_SUPERSCRIPT; return; }
-        if (W == "nosupersub") { c.Effects &= ~(CFE_SUBSCRIPT | CFE_SUPERSCRIPT); return; }
-        if (W == "up") { c.Offset = std::clamp(Has ? V : 6, -3276, 3276) * 10; return; }
-        if (W == "dn") { c.Offset = -std::clamp(Has ? V : 6, -3276, 3276) * 10; return; }
-        if (W == "fs") { if (Has && V > 0) c.Height = std::clamp(V, 2, 3276) * 10; return; }
+        if (W == "ulwave" || W == "ulhwave" || W == "ululdbwave") { Underline(Toggle(V, Has) ? CFU_UNDERLINEWAVE : 0); return true; }
+        if (W == "sub") { c.Effects = (c.Effects & ~CFE_SUPERSCRIPT) | CFE_SUBSCRIPT; return true; }
+        if (W == "super") { c.Effects = (c.Effects & ~CFE_SUBSCRIPT) | CFE_SUPERSCRIPT; return true; }
+        if (W == "nosupersub") { c.Effects &= ~(CFE_SUBSCRIPT | CFE_SUPERSCRIPT); return true; }
+        if (W == "up") { c.Offset = std::clamp(Has ? V : 6, -3276, 3276) * 10; return true; }
+        if (W == "dn") { c.Offset = -std::clamp(Has ? V : 6, -3276, 3276) * 10; return true; }
+        if (W == "fs") { if (Has && V > 0) c.Height = std::clamp(V, 2, 3276) * 10; return true; }
         if (W == "f") {
             auto it = FFonts.find(V);
             if (it != FFonts.end()) FCur.Font = V, ApplyFont(c, it->second);
             else if (!FCur.FontSet) FCur.Font = FDefFont;   // the text keeps the font it had
             FCur.FontSet = true;
-            return;
+            return true;
         }
         if (W == "cf") {
             auto col = Color(V);
             if (col) c.Effects &= ~CFE_AUTOCOLOR, c.TextColor = *col;
             else c.Effects |= CFE_AUTOCOLOR, c.TextColor = 0;
-            return;
+            return true;
         }
         if (W == "highlight" || W == "cb" || W == "chcbpat") {
             auto col = Color(V);
             if (col) c.Effects &= ~CFE_AUTOBACKCOLOR, c.BackColor = *col;
             else c.Effects |= CFE_AUTOBACKCOLOR, c.BackColor = 0;
-            return;
+            return true;
         }
-        if (W == "expndtw") { c.Spacing = SHORT(std::clamp(V, -32768, 32767)); return; }
-        if (W == "expnd") { c.Spacing = SHORT(std::clamp(V, -6553, 6553) * 5); return; }
-        if (W == "kerning") { c.Kerning = WORD(std::clamp(V, 0, 6553) * 10); return; }
-        if (W == "lang") { c.Lcid = DWORD(std::max(0, V)); return; }
-        if (W == "cs") { c.Style = SHORT(std::clamp(V, -32768, 32767)); return; }
-        if (W == "animtext") { c.Animation = BYTE(std::clamp(V, 0, 255)); return; }
-        if (W == "revauth") { c.RevAuthor = BYTE(std::clamp(V, 0, 255)); return; }
+        if (W == "expndtw") { c.Spacing = SHORT(std::clamp(V, -32768, 32767)); return true; }
+        if (W == "expnd") { c.Spacing = SHORT(std::clamp(V, -6553, 6553) * 5); return true; }
+        if (W == "kerning") { c.Kerning = WORD(std::clamp(V, 0, 6553) * 10); return true; }
+        if (W == "lang") { c.Lcid = DWORD(std::max(0, V)); return true; }
+        if (W == "cs") { c.Style = SHORT(std::clamp(V, -32768, 32767)); return true; }
+        if (W == "animtext") { c.Animation = BYTE(std::clamp(V, 0, 255)); return true; }
+        if (W == "revauth") { c.RevAuthor = BYTE(std::clamp(V, 0, 255)); return true; }
 
         // Paragraph formats.
         if (W == "pard") {
@@ -997,41 +1002,42 @@ private:
             FCur.Li = FCur.Fi = FCur.Sl = FCur.SlMult = 0;
             FCur.InTable = false;
             FCur.TabAlign = FCur.TabLeader = 0;
-            return;
+            return true;
         }
-        if (W == "ql") { p.Alignment = PFA_LEFT; return; }
-        if (W == "qr") { p.Alignment = PFA_RIGHT; return; }
-        if (W == "qc") { p.Alignment = PFA_CENTER; return; }
-        if (W == "qj" || W == "qd") { p.Alignment = PFA_JUSTIFY; return; }
-        if (W == "fi") { FCur.Fi = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return; }
-        if (W == "li") { FCur.Li = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return; }
-        if (W == "ri") { p.RightIndent = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return; }
-        if (W == "sb") { p.SpaceBefore = std::clamp(V, 0, 0x7FFFFF); return; }
-        if (W == "sa") { p.SpaceAfter = std::clamp(V, 0, 0x7FFFFF); return; }
-        if (W == "sl") { FCur.Sl = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return; }
-        if (W == "slmult") { FCur.SlMult = V ? 1 : 0; return; }
-        if (W == "s") { p.Style = SHORT(std::clamp(V, -32768, 32767)); return; }
-        if (W == "outlinelevel") { p.OutlineLevel = BYTE(std::clamp(V, 0, 255)); return; }
-        if (W == "shading") { p.ShadingWeight = WORD(std::clamp(V, 0, 65535)); return; }
-        if (W == "intbl") { FCur.InTable = true; return; }
-        if (W == "trowd") { FCellx.clear(); return; }
-        if (W == "cellx") { if (FCellx.size() < MAX_TAB_STOPS) FCellx.push_back(std::clamp(V, 0, 0xFFFFFF)); return; }
-        if (W == "tqr") { FCur.TabAlign = 2; return; }
-        if (W == "tqc") { FCur.TabAlign = 1; return; }
-        if (W == "tqdec") { FCur.TabAlign = 3; return; }
-        if (W == "tldot") { FCur.TabLeader = 1; return; }
-        if (W == "tlhyph") { FCur.TabLeader = 2; return; }
-        if (W == "tlul") { FCur.TabLeader = 3; return; }
-        if (W == "tlth") { FCur.TabLeader = 4; return; }
-        if (W == "tleq") { FCur.TabLeader = 5; return; }
+        if (W == "ql") { p.Alignment = PFA_LEFT; return true; }
+        if (W == "qr") { p.Alignment = PFA_RIGHT; return true; }
+        if (W == "qc") { p.Alignment = PFA_CENTER; return true; }
+        if (W == "qj" || W == "qd") { p.Alignment = PFA_JUSTIFY; return true; }
+        if (W == "fi") { FCur.Fi = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return true; }
+        if (W == "li") { FCur.Li = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return true; }
+        if (W == "ri") { p.RightIndent = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return true; }
+        if (W == "sb") { p.SpaceBefore = std::clamp(V, 0, 0x7FFFFF); return true; }
+        if (W == "sa") { p.SpaceAfter = std::clamp(V, 0, 0x7FFFFF); return true; }
+        if (W == "sl") { FCur.Sl = std::clamp(V, -0x3FFFFF, 0x3FFFFF); return true; }
+        if (W == "slmult") { FCur.SlMult = V ? 1 : 0; return true; }
+        if (W == "s") { p.Style = SHORT(std::clamp(V, -32768, 32767)); return true; }
+        if (W == "outlinelevel") { p.OutlineLevel = BYTE(std::clamp(V, 0, 255)); return true; }
+        if (W == "shading") { p.ShadingWeight = WORD(std::clamp(V, 0, 65535)); return true; }
+        if (W == "intbl") { FCur.InTable = true; return true; }
+        if (W == "trowd") { FCellx.clear(); return true; }
+        if (W == "cellx") { if (FCellx.size() < MAX_TAB_STOPS) FCellx.push_back(std::clamp(V, 0, 0xFFFFFF)); return true; }
+        if (W == "tqr") { FCur.TabAlign = 2; return true; }
+        if (W == "tqc") { FCur.TabAlign = 1; return true; }
+        if (W == "tqdec") { FCur.TabAlign = 3; return true; }
+        if (W == "tldot") { FCur.TabLeader = 1; return true; }
+        if (W == "tlhyph") { FCur.TabLeader = 2; return true; }
+        if (W == "tlul") { FCur.TabLeader = 3; return true; }
+        if (W == "tlth") { FCur.TabLeader = 4; return true; }
+        if (W == "tleq") { FCur.TabLeader = 5; return true; }
         if (W == "tx" || W == "tb") {
             int align = W == "tb" ? 4 : FCur.TabAlign;
             if (p.TabCount < MAX_TAB_STOPS)
                 p.Tabs[p.TabCount++] = (std::clamp(V, 0, 0xFFFFFF)) | (align << 24) | (FCur.TabLeader << 28);
             FCur.TabAlign = FCur.TabLeader = 0;
-            return;
+            return true;
         }
-        if (W == "ls") { ApplyList(V); return; }
+        if (W == "ls") { ApplyList(V); return true; }
+        return false;
     }
 
     std::string_view FIn;

@@ -197,6 +197,15 @@ std::vector<TCase> Cases() {
         {"special characters", Hdr() + "\\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\~\\-\\_\\tab\\line\\{\\}\\\\}",
          "\u2014\u2013\u2018\u2019\u201c\u201d\u2022\u00a0\u00ad\u2011\t\v{}\\", nullptr},
         {"unknown and ignorable destinations", Hdr() + "{\\*\\foo skip}{\\info{\\title t}}{\\*\\generator g;}a{\\header h}b}", "ab", nullptr},
+        // "\\*" before a word the reader knows, inside a group, as a word processor writes a
+        // character style; an unknown word after it skips the rest of its group only.
+        {"a known word after \\* inside a group is read, and so is the text after it",
+         Hdr() + "{\\i0\\b0\\*\\cs7\\cf1 The fox}{\\*\\b jumps}}", "The foxjumps",
+         [](const TRichDocument& d) {
+             EXPECT_EQ(F(d, 0).TextColor, RGB(255, 0, 0));
+             EXPECT_TRUE(F(d, 7).Effects & CFE_BOLD);
+         }},
+        {"an unknown word after \\* inside a group skips the rest of that group", Hdr() + "{a\\*\\foo b{c}}d}", "ad", nullptr},
         {"paragraph ends and the final mark", Hdr() + "one\\par two\\par\\par}", "one\rtwo\r", nullptr},
         {"escaped line ends are paragraph ends", Hdr() + "one\\\ntwo}", "one\rtwo", nullptr},
         {"list tables as other programs write them",
