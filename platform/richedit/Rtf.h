@@ -19,8 +19,8 @@ struct TRtfContent {
 
 // Reads rich text. Paragraph ends become CR (EolLength 1) or CR LF (2). With Whole the
 // content is a document: a final paragraph end is its last paragraph mark, not a new empty
-// paragraph. Reading stops quietly at damage, at nesting deeper than the reader keeps, or
-// after MaxChars characters; what was read stays. False when the data is no rich text.
+// paragraph. Reading stops quietly at damage or after MaxChars characters; what was read
+// stays. Groups nested however deep keep their text. False when the data is no rich text.
 bool ReadRtf(std::string_view Data, int EolLength, bool Whole, size_t MaxChars, TRtfContent& Out);
 
 // Writes From..To of a document. With Whole the final paragraph mark is written too (the

@@ -13,7 +13,10 @@ namespace tarvex {
 
 namespace {
 
-constexpr size_t kMaxDepth = 512;
+// The group stack keeps a state for each group that opens in another state than the one
+// before it, up to this many; beyond, groups share the last state kept (their text is read,
+// their formats go back to that state at the end of any of them). Bounds the stack's memory.
+constexpr size_t kMaxKeptStates = 4096;
 constexpr size_t kMaxTableEntries = 65536;
 constexpr int kMaxSkip = 64;
 
@@ -34,6 +37,13 @@ struct TState {
     bool StarNext = false;     // "\*" seen: the next keyword is an optional destination
     bool FontSet = false;      // a \f or \plain was read (else the default font applies)
     int Font = -1;             // the number of the font read last
+    bool operator==(const TState&) const = default;
+};
+
+// A state the end of Count nested groups goes back to.
+struct TKeptState {
+    TState State;
+    size_t Count = 1;
 };
 
 struct TFontEntry {
@@ -97,25 +107,23 @@ public:
                 ++FPos;
                 Flush();
                 FSkip = 0;
-                if (FStack.size() >= kMaxDepth) {
-                    FStop = true;
-                    break;
-                }
-                FStack.push_back(FCur);
+                if (!FStack.empty() && (FStack.back().State == FCur || FStack.size() >= kMaxKeptStates))
+                    ++FStack.back().Count;
+                else
+                    FStack.push_back({FCur, 1});
+                ++FDepth;
                 FCur.StarNext = false;
             } else if (c == '}') {
                 ++FPos;
                 Flush();
                 FSkip = 0;
-                if (FStack.empty()) {
+                if (FDepth == 0) {
                     FStop = true;   // the document's closing brace
                     break;
                 }
                 // A cell end read inside a field stays in the field.
-                if (FPendingTab && FPendingTabTarget != FStack.back().Target) PutPendingTab();
+                if (FPendingTab && FPendingTabTarget != Outer().Target) PutPendingTab();
                 EndGroup();
-                FCur = FStack.back();
-                FStack.pop_back();
             } else if (c == '\\') {
                 ++FPos;
                 Control();
@@ -488,16 +496,16 @@ private:
 
     // --- Groups ---------------------------------------------------------------------------------
     void EndGroup() {
-        size_t depth = FStack.size();
+        size_t depth = Depth();
         switch (FCur.Dest) {
             case dFontTable:
                 if (FFontNum >= 0) CommitFont();
-                if (FStack.empty() || FStack.back().Dest != dFontTable) {
+                if (Outer().Dest != dFontTable) {
                     // The table is complete: text without a font of its own takes the default.
                     auto it = FFonts.find(FDefFont);
                     if (it != FFonts.end())
-                        for (TState& s : FStack)
-                            if (!s.FontSet) ApplyFont(s.C, it->second);
+                        for (TKeptState& k : FStack)
+                            if (!k.State.FontSet) ApplyFont(k.State.C, it->second);
                 }
                 break;
             case dPnTextA:
@@ -511,10 +519,11 @@ private:
             EndPict();
         }
         if (FObj && FObj->Depth == depth) EndObject();
+        std::optional<TRichParaFormat> numbered;
         if (FPnDepth == depth) {
             FPnDepth = 0;
             // The numbering leaves this group with the paragraph state around it.
-            TRichParaFormat& p = FStack.back().P;
+            TRichParaFormat& p = numbered.emplace(Outer().P);
             p.Numbering = FCur.P.Numbering;
             p.NumberingStart = FCur.P.NumberingStart;
             p.NumberingTab = FCur.P.NumberingTab;
@@ -547,9 +556,18 @@ private:
         // Fields end with their group, the innermost first; two fields begun in one group both
         // end there, and nothing read later is written into either.
         while (!FFields.empty() && FFields.back()->Depth >= depth) CloseField();
+
+        FCur = Outer();
+        if (numbered) FCur.P = *numbered;
+        if (--FStack.back().Count == 0) FStack.pop_back();
+        --FDepth;
     }
 
     void SetDest(TDest D) { FCur.Dest = D; }
+
+    // How deep the group being read is, and the state its end goes back to.
+    size_t Depth() const { return FDepth; }
+    const TState& Outer() const { return FStack.back().State; }
 
     // --- Control words ----------------------------------------------------------------------
     void Control() {
@@ -690,7 +708,7 @@ private:
             SetDest(dSkip);
             return;
         }
-        if (W == "listtable") { SetDest(dListTable); FListDepth = FStack.size(); return; }
+        if (W == "listtable") { SetDest(dListTable); FListDepth = Depth(); return; }
         if (W == "listoverridetable") { SetDest(dListOverrides); return; }
         if (dest == dListTable || dest == dListOverrides || dest == dLevelText) {
             ListKeyword(W, V, Has);
@@ -700,7 +718,7 @@ private:
             Flush();
             if (dest != dNormal) return;
             auto f = std::make_unique<TField>();
-            f->Depth = FStack.size();
+            f->Depth = Depth();
             f->Parent = FCur.Target;
             f->Result.CharFormats.reserve(1);
             FFields.push_back(std::move(f));
@@ -724,7 +742,7 @@ private:
             Flush();
             if (FPictActive || (dest != dNormal && dest != dObjectResult)) { SetDest(dSkip); return; }
             FPict = TPict{};
-            FPict.Depth = FStack.size();
+            FPict.Depth = Depth();
             FPict.Start = FWordStart;
             FPictFormat = FCur.C;
             FPictActive = true;
@@ -736,7 +754,7 @@ private:
             Flush();
             if (FObj || dest != dNormal) { SetDest(dSkip); return; }
             FObj = std::make_unique<TObj>();
-            FObj->Depth = FStack.size();
+            FObj->Depth = Depth();
             FObj->Start = FWordStart;
             FObj->Format = FCur.C;
             SetDest(dObject);
@@ -750,7 +768,7 @@ private:
             Flush();
             if (dest != dNormal) { SetDest(dSkip); return; }
             SetDest(dPn);
-            FPnDepth = FStack.size();
+            FPnDepth = Depth();
             FPnA.clear();
             FPnB.clear();
             FPnStyle.reset();
@@ -853,13 +871,13 @@ private:
 
     void ListKeyword(std::string_view W, int V, bool) {
         if (FCur.Dest == dListTable) {
-            if (W == "list") { FList = TList{}; FListEntryDepth = FStack.size(); }
-            else if (W == "listlevel") { if (FLevelDepth == 0) { FLevelDepth = FStack.size(); ++FLevelCount; } }
+            if (W == "list") { FList = TList{}; FListEntryDepth = Depth(); }
+            else if (W == "listlevel") { if (FLevelDepth == 0) { FLevelDepth = Depth(); ++FLevelCount; } }
             else if (W == "levelnfc" || W == "levelnfcn") { if (FList.Nfc < 0) FList.Nfc = V; }
             else if (W == "listid") FList.Id = V;
-            else if (W == "leveltext") { FLevelText.clear(); FLevelTextDepth = FStack.size(); SetDest(dLevelText); }
+            else if (W == "leveltext") { FLevelText.clear(); FLevelTextDepth = Depth(); SetDest(dLevelText); }
         } else if (FCur.Dest == dListOverrides) {
-            if (W == "listoverride") { FOverrideDepth = FStack.size(); FOverrideId = 0; FOverrideLs = 0; }
+            if (W == "listoverride") { FOverrideDepth = Depth(); FOverrideId = 0; FOverrideLs = 0; }
             else if (W == "listid") FOverrideId = V;
             else if (W == "ls") FOverrideLs = V;
         } else if (FCur.Dest == dLevelText) {
@@ -1048,7 +1066,8 @@ private:
     bool FStop = false;
     int FSkip = 0;
     TState FCur;
-    std::vector<TState> FStack;
+    std::vector<TKeptState> FStack;
+    size_t FDepth = 0;      // groups open
     TRichFragment* FMain = nullptr;
     TRichFragment* FPendingTabTarget = nullptr;
     bool FLastWasEnd = false;

@@ -222,7 +222,7 @@ std::vector<TCase> Cases() {
         {"a binary count beyond the data stops", Hdr() + "ab\\bin99999 cd}", "ab", nullptr},
         {"numbers beyond range are clamped", Hdr() + "\\fs99999999999999\\li-99999999999 a}", "a",
          [](const TRichDocument& d) { EXPECT_EQ(F(d, 0).Height, 32760); }},
-        {"deep nesting ends quietly", "{\\rtf1 a" + std::string(20000, '{') + "b" + std::string(20000, '}') + "c}", "a", nullptr},
+        {"deep nesting keeps its text", "{\\rtf1 a" + std::string(20000, '{') + "b" + std::string(20000, '}') + "c}", "abc", nullptr},
         // What the writer cannot write back is read in the form it writes.
         {"line spacing in twentieths: below one is single, thirty and forty have their rules",
          Hdr() + "\\sl5\\slmult1 a\\par\\sl361\\slmult1 b\\par\\sl485\\slmult1 c\\par\\sl372\\slmult1 d}", "a\rb\rc\rd",
@@ -335,6 +335,36 @@ TEST(RtfReader, AFontsCodePageDecodesItsText) {
         // Written in the code page of its character set, it reads back the same.
         EXPECT_EQ(ReadDoc(test::WriteDoc(d)).Text(), d.Text());
     }
+}
+
+// Groups nested deeper than the reader keeps states for (a mail program nests one for each
+// tag of its HTML, thousands deep) keep their text; the groups it keeps keep their formats.
+TEST(RtfReader, DeepGroupsKeepTheirTextAndTheKeptOnesTheirFormats) {
+    constexpr int kLevels = 6000;
+    auto size = [](int Level) { return 20 + (Level % 3) * 2; };   // half-points; no two neighbours alike
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs18 ";
+    for (int i = 1; i <= kLevels; ++i) rtf += "{\\fs" + std::to_string(size(i)) + " x{\\*\\tag t}";
+    for (int i = kLevels; i >= 1; --i) rtf += "y}";
+    rtf += "z}";
+    const TRichDocument d = ReadDoc(rtf);
+    ASSERT_EQ(d.Length(), 2 * kLevels + 1);
+    EXPECT_EQ(d.Text(), std::u16string(kLevels, u'x') + std::u16string(kLevels, u'y') + u"z");
+    // The "y" closing level L stands at 2 * kLevels - L; the first 3000 levels keep their sizes.
+    for (int level = 1; level <= 3000; ++level) {
+        ASSERT_EQ(F(d, level - 1).Height, size(level) * 10) << "x of level " << level;
+        ASSERT_EQ(F(d, 2 * kLevels - level).Height, size(level) * 10) << "y of level " << level;
+    }
+    EXPECT_EQ(F(d, 2 * kLevels).Height, 180);
+}
+
+// Groups that open in the state before them cost the reader nothing: a million of them read
+// with their text.
+TEST(RtfReader, AMillionPlainGroupsReadWithTheirText) {
+    constexpr size_t kLevels = 1000000;
+    const TRichDocument d = ReadDoc("{\\rtf1 a" + std::string(kLevels, '{') + "\\b b" + std::string(kLevels, '}') + "c}");
+    EXPECT_EQ(WideToUtf8(d.Text()), "abc");
+    EXPECT_TRUE(F(d, 1).Effects & CFE_BOLD);
+    EXPECT_FALSE(F(d, 2).Effects & CFE_BOLD);
 }
 
 TEST(RtfReader, DataThatIsNoRichTextIsRefused) {
