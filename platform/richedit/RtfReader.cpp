@@ -824,7 +824,9 @@ private:
             if (FFontNum >= 0) CommitFont();
             FFontNum = std::max(0, V);
         } else if (W == "fcharset") {
-            FFontEntry.CharSet = std::clamp(V, 0, 255);
+            // A set no font can have (some writers give 256) says nothing: the document's code
+            // page applies, as for the default set.
+            FFontEntry.CharSet = V >= 0 && V <= 255 ? V : DEFAULT_CHARSET;
         } else if (W == "cpg") {
             if (IsKnownCodePage(V)) FFontEntry.CodePage = V;
         } else if (W == "fprq") {
@@ -950,7 +952,8 @@ private:
         if (W == "ansicpg") { if (IsKnownCodePage(V)) FAnsiCp = V; return true; }
         if (W == "ansi") { FAnsiCp = 1252; return true; }
         if (W == "mac") { FAnsiCp = 10000; return true; }
-        if (W == "pc" || W == "pca") { FAnsiCp = 437; return true; }
+        if (W == "pc") { FAnsiCp = 437; return true; }
+        if (W == "pca") { FAnsiCp = 850; return true; }
         if (W == "deff") { FDefFont = V; return true; }
 
         Flush();

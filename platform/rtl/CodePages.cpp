@@ -19,6 +19,10 @@ const char* IconvName(int CodePage) {
         case 1361: return "JOHAB";
         case 874: return "CP874";
         case 437: return "CP437";
+        case 708: return "ISO-8859-6";     // Arabic (ASMO 708)
+        case 737: return "CP737";
+        case 775: return "CP775";
+        case 819: return "ISO-8859-1";
         case 1250: return "CP1250";
         case 1251: return "CP1251";
         case 1252: return "CP1252";
@@ -29,6 +33,7 @@ const char* IconvName(int CodePage) {
         case 1257: return "CP1257";
         case 1258: return "CP1258";
         case 850: return "CP850";
+        case 858: return "CP858";
         case 852: return "CP852";
         case 855: return "CP855";
         case 857: return "CP857";
@@ -52,6 +57,8 @@ const char* IconvName(int CodePage) {
         case 10079: return "MAC-IS";
         case 20127: return "ASCII";
         case 20866: return "KOI8-R";
+        case 20932: return "EUC-JP";
+        case 20936: return "GB2312";
         case 21866: return "KOI8-U";
         case 28591: return "ISO-8859-1";
         case 28592: return "ISO-8859-2";
@@ -62,8 +69,12 @@ const char* IconvName(int CodePage) {
         case 28597: return "ISO-8859-7";
         case 28598: return "ISO-8859-8";
         case 28599: return "ISO-8859-9";
+        case 28600: return "ISO-8859-10";
         case 28603: return "ISO-8859-13";
+        case 28604: return "ISO-8859-14";
         case 28605: return "ISO-8859-15";
+        case 28606: return "ISO-8859-16";
+        case 38598: return "ISO-8859-8";   // the same letters, in logical order
         case 51932: return "EUC-JP";
         case 51949: return "EUC-KR";
         case 54936: return "GB18030";

@@ -326,6 +326,14 @@ TEST(RtfReader, AFontsCodePageDecodesItsText) {
         {"Hebrew by the user character set", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset181 H;}}\\f0 \\'e0}", "א", u"H"},
         {"Mac Cyrillic as the document's code page", "{\\rtf1\\mac\\ansicpg10007{\\fonttbl{\\f0 C;}}\\f0 \\'80}", "А", u"C"},
         {"an OEM code page as the document's", "{\\rtf1\\pc\\ansicpg850{\\fonttbl{\\f0 C;}}\\f0 \\'9b}", "ø", u"C"},
+        {"\\pca is code page 850", "{\\rtf1\\pca{\\fonttbl{\\f0 C;}}\\f0 \\'9b}", "ø", u"C"},
+        {"a character set no font has leaves Mac Roman, the document's",
+         "{\\rtf1\\mac\\ansicpg10000\\deff0{\\fonttbl{\\f4\\fnil\\fcharset256 Times;}}\\f4 \\'80\\'db\\'a0}", "Ä€†", u"Times"},
+        {"a character set no font has leaves the document's ANSI code page",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset300 T;}}\\f0 \\'80}", "€", u"T"},
+        {"Greek OEM as the document's code page", "{\\rtf1\\ansi\\ansicpg737{\\fonttbl{\\f0 G;}}\\f0 \\'80}", "Α", u"G"},
+        {"Arabic (ASMO 708) as the document's code page", "{\\rtf1\\ansi\\ansicpg708{\\fonttbl{\\f0 A;}}\\f0 \\'c7}", "ا", u"A"},
+        {"Baltic OEM by \\cpg", "{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg775 B;}}\\f0 \\'80}", "Ć", u"B"},
     };
     for (const TCodePageCase& c : cases) {
         SCOPED_TRACE(c.Name);
