@@ -43,6 +43,13 @@ def corpus_files():
                 kind = KINDS.get(os.path.splitext(n)[1].lower())
                 if kind and PART in os.path.join(d, n):
                     out.append((kind, os.path.relpath(os.path.join(d, n), CORPUS)))
+    # Rich text of further projects' tests, compared with the texts kept in EXPECTED_HERE.
+    others = os.path.join(CORPUS, "from-others")
+    for n in os.listdir(others) if os.path.isdir(others) else []:
+        rel = os.path.join("from-others", n)
+        if KINDS.get(os.path.splitext(n)[1].lower()) == "rtf" and PART in os.path.join(CORPUS, rel) \
+                and ("rtf", rel) not in out:
+            out.append(("rtf", rel))
     return sorted(out)
 
 
@@ -374,7 +381,16 @@ def text_of_events(path):
     return "".join(out)
 
 
+# Texts of rich text whose source project keeps none: LibreOffice's text export (7.4), kept
+# here at the file's path in the corpus with .txt for its extension.
+EXPECTED_HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus-expected")
+
+
 def expected_rtf(rel):
+    kept = os.path.join(EXPECTED_HERE, os.path.splitext(rel)[0] + ".txt")
+    if os.path.exists(kept):
+        with open(kept, encoding="utf-8-sig") as f:
+            return f.read()
     repo, path = source_paths().get(rel, ("", ""))
     base = os.path.splitext(path)[0]
     project = repo.split("/")[-1]
