@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -516,7 +517,18 @@ std::string ToUtf8Line(std::u16string_view S) {
     return WideToUtf8(t);
 }
 
-int Scaled(TFontFace* F, int W) { return F->ScaleX == 1 ? W : int(std::lround(W * F->ScaleX)); }
+// Text measures stay below this many pixels, however long the line: callers add widths and
+// margins in int. Far more than any device draws (a line of 16 million wide characters).
+constexpr int64_t kMaxTextWidth = int64_t(1) << 28;
+
+int Scaled(TFontFace* F, int W) {
+    return F->ScaleX == 1 ? W : int(std::clamp<double>(std::round(W * F->ScaleX), -kMaxTextWidth, kMaxTextWidth));
+}
+
+// Pango units to whole pixels, rounded as PANGO_PIXELS and PANGO_PIXELS_CEIL round them, in
+// 64 bits: a line of a few hundred thousand characters is past 2^31 units.
+int PixelsOf(int64_t Units) { return int(std::clamp<int64_t>((Units + 512) >> 10, -kMaxTextWidth, kMaxTextWidth)); }
+int PixelsCeilOf(int64_t Units) { return int(std::clamp<int64_t>((Units + 1023) >> 10, -kMaxTextWidth, kMaxTextWidth)); }
 
 // A line's layout, made when first asked where the line was shaped without one.
 PangoLayout* LayoutOf(TFontFace* F, TShaped& S, std::u16string_view Text) {
@@ -552,12 +564,13 @@ bool IsHan(char16_t C) { return C >= 0x4E00 && C <= 0x9FFF; }
 // Out, placed from x on (which moves past them); false, with nothing appended, where a glyph
 // is missing from the font. Units maps the line's bytes to its UTF-16 units.
 bool AppendGlyphRun(const PangoGlyphString* Glyphs, int Offset, const std::vector<int>& Units, int Bytes,
-                    cairo_scaled_font_t* Scaled, int& x, TShaped& Out) {
+                    cairo_scaled_font_t* Scaled, int64_t& x, TShaped& Out) {
     TGlyphRun run;
     // Sized once: a line kept in the cache holds no spare room, and grows in no steps.
     run.Glyphs.reserve(size_t(Glyphs->num_glyphs));
     run.Places.reserve(size_t(Glyphs->num_glyphs));
-    int clusterX = 0, cluster = -1, at = x;
+    int64_t clusterX = 0, at = x;
+    int cluster = -1;
     for (int i = 0; i < Glyphs->num_glyphs; ++i) {
         const PangoGlyphInfo& g = Glyphs->glyphs[i];
         if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;
@@ -825,6 +838,17 @@ void SplitSample(TFontFace* F, const std::string& Han, const std::string& Signs,
     g_list_free(items);
 }
 
+// Lets go of a kept glyph string that has held a long line: pango reallocates a glyph string
+// to all its room whenever it is used, which was a copy of megabytes per short line after.
+struct TTrimGlyphs {
+    PangoGlyphString*& Glyphs;
+    ~TTrimGlyphs() {
+        if (Glyphs->space <= 4096) return;
+        pango_glyph_string_free(Glyphs);
+        Glyphs = pango_glyph_string_new();
+    }
+};
+
 // Shapes a line of Chinese characters among ASCII digits, spaces and signs (its UTF-8 form
 // Text, Units the UTF-16 index of each byte) as its items in F->HanRun's and F->SignRun's
 // analyses in turn, as the itemizer would split it; false where it could split otherwise (a
@@ -848,8 +872,10 @@ bool ShapeSplit(TFontFace* F, std::u16string_view S, const std::string& Text, co
         inHan[i] = inHan[i - 1] && (next == S.size() || IsHan(S[next]));
     }
     static PangoGlyphString* glyphs = pango_glyph_string_new();
+    const TTrimGlyphs trim{glyphs};
     const int n = int(Text.size());
-    int x = 0, byte = 0;
+    int64_t x = 0;
+    int byte = 0;
     size_t i = 0;
     while (i < S.size()) {
         const bool han = inHan[i];
@@ -865,7 +891,7 @@ bool ShapeSplit(TFontFace* F, std::u16string_view S, const std::string& Text, co
             return false;
         }
     }
-    Out.Width = PANGO_PIXELS_CEIL(x);
+    Out.Width = PixelsCeilOf(x);
     Out.Prepared = true;
     Out.Plain = true;
     return true;
@@ -919,6 +945,7 @@ bool ShapeSimple(TFontFace* F, std::u16string_view S, TShaped& Out) {
     PangoItem* item = han ? F->HanOthers : letter ? F->AsciiLetters : F->AsciiOthers;
     if (!item) return false;
     static PangoGlyphString* glyphs = pango_glyph_string_new();
+    const TTrimGlyphs trim{glyphs};
     const int n = int(text.size());
     if (!ShapeByCharacter(item->analysis, flags, S, units, 0, n, glyphs)) {
         // The itemizer would give a character outside the sample's font to another font.
@@ -929,9 +956,9 @@ bool ShapeSimple(TFontFace* F, std::u16string_view S, TShaped& Out) {
     }
     cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
     if (!scaled) return false;
-    int x = 0;
+    int64_t x = 0;
     if (!AppendGlyphRun(glyphs, 0, units, n, scaled, x, Out)) return false;
-    Out.Width = PANGO_PIXELS_CEIL(x);
+    Out.Width = PixelsCeilOf(x);
     Out.Prepared = true;
     Out.Plain = true;
     return true;
@@ -967,6 +994,7 @@ bool ShapeItems(TFontFace* F, std::u16string_view S, TShaped& Out) {
     } freeItems{items};
     const std::vector<int>& units = UnitsOfBytes(text.data(), text.size());
     static PangoGlyphString* glyphs = pango_glyph_string_new();
+    const TTrimGlyphs trim{glyphs};
     const PangoShapeFlags flags = pango_context_get_round_glyph_positions(Context(F->Kind)) ? PANGO_SHAPE_ROUND_POSITIONS
                                                                                             : PANGO_SHAPE_NONE;
     auto fail = [&Out] {
@@ -974,7 +1002,7 @@ bool ShapeItems(TFontFace* F, std::u16string_view S, TShaped& Out) {
         Out.Runs.clear();
         return false;
     };
-    int x = 0;
+    int64_t x = 0;
     for (GList* l = items; l; l = l->next) {
         auto* item = static_cast<PangoItem*>(l->data);
         if ((item->analysis.level & 1) || !item->analysis.font || !PANGO_IS_CAIRO_FONT(item->analysis.font)) return fail();
@@ -984,10 +1012,21 @@ bool ShapeItems(TFontFace* F, std::u16string_view S, TShaped& Out) {
         cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
         if (!scaled || !AppendGlyphRun(glyphs, item->offset, units, n, scaled, x, Out)) return fail();
     }
-    Out.Width = PANGO_PIXELS_CEIL(x);
+    Out.Width = PixelsCeilOf(x);
     Out.Prepared = true;
     Out.Plain = true;
     return true;
+}
+
+// The advances of a layout's first line added up, in pango units.
+int64_t LineUnits(PangoLayout* Layout) {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(Layout, 0);
+    int64_t sum = 0;
+    for (GSList* l = line ? line->runs : nullptr; l; l = l->next) {
+        const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(l->data)->glyphs;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) sum += glyphs->glyphs[i].geometry.width;
+    }
+    return sum;
 }
 
 TShaped& Shape(TFontFace* F, std::u16string_view S) {
@@ -1009,8 +1048,12 @@ TShaped& Shape(TFontFace* F, std::u16string_view S) {
     TShaped& s = *made;
     if (LayoutOnly() || (!ShapeSimple(F, S, s) && !ShapeItems(F, S, s))) {
         PangoRectangle logical;
-        pango_layout_get_pixel_extents(LayoutOf(F, s, S), nullptr, &logical);
-        s.Width = logical.width;
+        PangoLayout* layout = LayoutOf(F, s, S);
+        pango_layout_get_pixel_extents(layout, nullptr, &logical);
+        // Pango's extents are in int units and wrap past 2^31 (about two million pixels):
+        // such a line is measured by its glyphs' advances.
+        const int64_t units = LineUnits(layout);
+        s.Width = units > INT_MAX / 2 ? PixelsCeilOf(units) : logical.width;
     }
     s.Face = F;
     s.Hash = hash;
@@ -1057,11 +1100,12 @@ void ForEachGlyph(PangoLayout* Layout, Fn&& F) {
     if (!line) return;
     const char* text = pango_layout_get_text(Layout);
     const std::vector<int>& units = UnitsOfBytes(text, std::strlen(text));
-    int runX = 0;
+    int64_t runX = 0;
     for (GSList* l = line->runs; l; l = l->next) {
         auto* run = static_cast<PangoGlyphItem*>(l->data);
         const PangoGlyphString* glyphs = run->glyphs;
-        int x = 0, clusterX = 0, cluster = -1;
+        int64_t x = 0, clusterX = 0;
+        int cluster = -1;
         for (int i = 0; i < glyphs->num_glyphs; ++i) {
             const int byte = std::clamp(run->item->offset + glyphs->log_clusters[i], 0, int(units.size()) - 1);
             if (byte != cluster) {
@@ -1086,7 +1130,7 @@ void PrepareGlyphs(TFontFace* F, TShaped& S) {
     };
     PangoGlyphItem* current = nullptr;
     bool plain = true;
-    ForEachGlyph(S.Layout, [&](PangoGlyphItem* Run, const PangoGlyphInfo& G, int Unit, int ClusterX, int X) {
+    ForEachGlyph(S.Layout, [&](PangoGlyphItem* Run, const PangoGlyphInfo& G, int Unit, int64_t ClusterX, int64_t X) {
         if (!plain) return;
         if (Run != current) {
             current = Run;
@@ -1199,9 +1243,20 @@ void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
         // its current scaled font and find it again for every line.
         static std::vector<cairo_glyph_t> moved;
         const double base = Y + F->Ascent;
+        // Only the glyphs about the clip go to cairo: a line of a few hundred thousand
+        // characters in a cell costs what the cell shows of it.
+        double left, top, right, bottom;
+        cairo_clip_extents(cr, &left, &top, &right, &bottom);
+        const double margin = 2.0 * (F->MaxWidth + F->Height);
+        const double from = left - X - margin, to = right - X + margin;
         for (const TGlyphRun& r : S.Runs) {
-            if (r.Glyphs.empty()) continue;
-            moved.assign(r.Glyphs.begin(), r.Glyphs.end());
+            auto first = r.Glyphs.begin(), last = r.Glyphs.end();
+            if (S.LeftToRight) {
+                first = std::lower_bound(first, last, from, [](const cairo_glyph_t& G, double V) { return G.x < V; });
+                last = std::upper_bound(first, last, to, [](double V, const cairo_glyph_t& G) { return V < G.x; });
+            }
+            if (first == last) continue;
+            moved.assign(first, last);
             for (cairo_glyph_t& g : moved) {
                 g.x += X;
                 g.y += base;
@@ -1336,14 +1391,14 @@ void Advances(TFontFace* F, std::u16string_view S, std::vector<int>& Out) {
     TShaped& sh = Shape(F, S);
     static thread_local std::vector<long long> widths;
     widths.assign(S.size(), 0);
-    ForEachGlyph(LayoutOf(F, sh, S), [&](PangoGlyphItem*, const PangoGlyphInfo& G, int Unit, int, int) {
+    ForEachGlyph(LayoutOf(F, sh, S), [&](PangoGlyphItem*, const PangoGlyphInfo& G, int Unit, int64_t, int64_t) {
         widths[std::min(size_t(std::max(Unit, 0)), S.size() - 1)] += G.geometry.width;
     });
     long long sum = 0;
     int last = 0;
     for (size_t i = 0; i + 1 < S.size(); ++i) {
         sum += widths[i];
-        const int end = std::max(last, Scaled(F, PANGO_PIXELS(sum)));
+        const int end = std::max(last, Scaled(F, PixelsOf(sum)));
         Out[i] = end - last;
         last = end;
     }
@@ -1425,13 +1480,13 @@ BOOL ExtTextOutW(HDC DC, int X, int Y, UINT Options, const RECT* Rect, const WCH
     if (!Dx && d->S.CharExtra != 0 && Count > 0) {
         // Character extra spacing: draw with explicit advances.
         Advances(f, s, extra);
-        for (int& a : extra) a += d->S.CharExtra;
+        for (int& a : extra) a = int(std::clamp(int64_t(a) + d->S.CharExtra, -kMaxTextWidth, kMaxTextWidth));
         Dx = extra.data();
     }
     if (Dx) {
-        int acc = 0;
-        for (UINT i = 0; i < Count; ++i) { acc += Dx[i]; }
-        width = acc;
+        int64_t acc = 0;
+        for (UINT i = 0; i < Count; ++i) acc += Dx[i];
+        width = int(std::clamp(acc, -kMaxTextWidth, kMaxTextWidth));
     } else {
         width = TextWidth(f, s);
     }
@@ -1528,7 +1583,7 @@ BOOL GetTextExtentPoint32W(HDC DC, const WCHAR* Text, int Count, SIZE* Size) {
     if (!d || !Size || Count < 0 || (Count > 0 && !Text)) return 0;
     TFontFace* f = DCFace(d);
     std::u16string_view s(Text ? Text : u"", size_t(Count));
-    Size->cx = TextWidth(f, s) + d->S.CharExtra * Count;
+    Size->cx = int(std::clamp(TextWidth(f, s) + int64_t(d->S.CharExtra) * Count, -kMaxTextWidth, kMaxTextWidth));
     Size->cy = f->Height;
     return 1;
 }
@@ -1682,23 +1737,29 @@ void WrapSpans(TFontFace* F, const std::u16string& Para, int W, bool BreakWords,
         Out.push_back({0, int(Para.size()), TextWidth(F, Para)});
         return;
     }
-    // Left edge of every character in pango units; the end is the line's width.
-    std::vector<int> xs(n + 1, 0);
+    // Left edge of every character in pango units; the end is the line's width. Pango's
+    // places are int and wrap past 2^31 units (a paragraph of a few hundred thousand
+    // characters): each is taken as the nearest to the one before.
+    std::vector<int64_t> xs(n + 1, 0);
     PangoLayoutIter* it = pango_layout_get_iter(layout);
+    int64_t x = 0;
+    uint32_t raw = 0;
     for (size_t k = 0; k < n; ++k) {
         PangoRectangle r;
         pango_layout_iter_get_char_extents(it, &r);
-        xs[k] = r.x;
+        x += int32_t(uint32_t(r.x) - raw);
+        raw = uint32_t(r.x);
+        xs[k] = x;
         pango_layout_iter_next_char(it);
     }
     pango_layout_iter_free(it);
-    xs[n] = sh.Width * PANGO_SCALE;
+    xs[n] = int64_t(sh.Width) * PANGO_SCALE;
     for (size_t k = 1; k <= n; ++k) xs[k] = std::max(xs[k], xs[k - 1]);
     auto trimmedEnd = [&](size_t From, size_t End) {
         while (End > From && attrs[End - 1].is_white) --End;
         return End;
     };
-    auto width = [&](size_t From, size_t End) { return Scaled(F, PANGO_PIXELS(xs[End] - xs[From])); };
+    auto width = [&](size_t From, size_t End) { return Scaled(F, PixelsOf(xs[End] - xs[From])); };
     size_t start = 0;
     while (start < n) {
         size_t end = n, lastBreak = 0;

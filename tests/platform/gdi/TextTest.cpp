@@ -615,3 +615,43 @@ TEST(TextOut, ALineDrawnAgainShowsThePixelsOfItsFirstDrawing) {
             }
         }
 }
+
+// A line of a few hundred thousand characters (a pasted log in one cell) is past 2^31 pango
+// units: it measures its whole width, through every way a line is shaped.
+TEST(TextOut, ALineOfMillionsOfPixelsMeasuresItsWholeWidth) {
+    TTextDC t(Font(u"宋体", -12));
+    const std::u16string digits(400000, u'0');   // 2 400 000 pixels
+    const std::u16string mixed = u"中" + std::u16string(399999, u'a');
+    const std::u16string tabbed = std::u16string(199999, u'0') + u"\t" + std::u16string(200000, u'0');
+    EXPECT_EQ(t.Extent(digits).cx, 2400000);
+    EXPECT_EQ(t.Extent(mixed).cx, 12 + 399999 * 6);
+    EXPECT_GE(t.Extent(tabbed).cx, 2400000);
+    gdi::ShapeThroughLayoutOnly(true);
+    EXPECT_EQ(t.Extent(std::u16string(400001, u'0')).cx, 2400006);
+    gdi::ShapeThroughLayoutOnly(false);
+    RECT r{0, 0, 100, 100};
+    t.Calc(digits, r, DT_SINGLELINE);
+    EXPECT_EQ(r.Right, 2400000);
+    int fit = 0;
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentExPointW(t.DC, digits.data(), int(digits.size()), 2400000 - 6, &fit, nullptr, &size));
+    EXPECT_EQ(size.cx, 2400000);
+    EXPECT_EQ(fit, 399999);
+    // Wrapped between characters, each line holds what fits.
+    r = {0, 0, 600000, 100};
+    EXPECT_EQ(t.Calc(digits, r, DT_WORDBREAK | DT_EDITCONTROL), 4 * 13);
+}
+
+// Drawn far to the left into a small clip, such a line shows the characters that fall there,
+// each where it falls.
+TEST(TextOut, ALineOfMillionsOfPixelsShowsWhatFallsInTheClip) {
+    const std::u16string digits(400000, u'0'), few(30, u'0');
+    TTextDC longLine(Font(u"宋体", -12), 120, 20), shortLine(Font(u"宋体", -12), 120, 20);
+    const RECT clip{0, 0, 120, 20};
+    for (int i = 0; i < 2; ++i) {
+        ExtTextOutW(longLine.DC, -6 * 300000, 2, ETO_CLIPPED, &clip, digits.data(), UINT(digits.size()), nullptr);
+        ExtTextOutW(shortLine.DC, 0, 2, ETO_CLIPPED, &clip, few.data(), UINT(few.size()), nullptr);
+        EXPECT_GT(shortLine.Count(kBlack), 100);
+        EXPECT_EQ(longLine.Snapshot(), shortLine.Snapshot()) << "drawing " << i;
+    }
+}
