@@ -1,4 +1,5 @@
 // Band heights, text heights, the zoomed fonts of printed text and the page-number macros.
+#include <algorithm>
 #include <cmath>
 
 #include "../grid/RyxGrid.h"
@@ -9,9 +10,17 @@
 
 namespace tarvex {
 
+namespace {
+
+// The largest height a zoomed font is given, in pixels either way.
+constexpr double kMaxZoomedHeight = 1 << 20;
+
+}  // namespace
+
 HFONT CreateZoomFont(TCanvas* Canvas, TFont* Font, Integer Zoom) {
     LOGFONTW lf{};
-    lf.lfHeight = LONG(RoundHalfAway(Font->GetHeight() * Zoom / 100.0));
+    // In floating point: a font of any height under any zoom gives a height a font can have.
+    lf.lfHeight = LONG(std::clamp(RoundHalfAway(double(Font->GetHeight()) * Zoom / 100.0), -kMaxZoomedHeight, kMaxZoomedHeight));
     const TFontStyles st = Font->GetStyle();
     lf.lfWeight = st.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = st.Contains(fsItalic);
@@ -37,7 +46,7 @@ namespace {
 // The font's pixel height for a scale: size at 96 dpi times the scale, rounded half away
 // from zero at scale 1 and cut otherwise.
 Integer ScaledHeight(Integer Size, double Scale) {
-    const double h = Size * 96.0 / 72.0 * Scale;
+    const double h = std::clamp(Size * 96.0 / 72.0 * Scale, -kMaxZoomedHeight, kMaxZoomedHeight);
     return Integer(Scale == 1.0 ? RoundHalfAway(h) : std::trunc(h));
 }
 

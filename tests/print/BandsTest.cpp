@@ -1,5 +1,7 @@
 // The band parameters (defaults, copies, adapters, stream records) and what the component
 // makes of them: band heights, text heights, fonts for print canvases, page macros.
+#include <algorithm>
+
 #include "PrintFixture.h"
 
 #include "cells/StreamText.h"
@@ -205,6 +207,33 @@ TEST_F(PrintTest, TextHeightsFollowTheZoomAndScale) {
     Print->ScaleY = 2.0;
     EXPECT_NEAR(Print->GetTextHeight(u"Wg", &f) - 2, 2 * (at100 - 2), 3);
     Print->ScaleY = 1.0;
+}
+
+// A cell font of 33 554 431 points (a damaged file once gave one; a program still may) is
+// zoomed for the page to a height a font can have, and the page draws.
+TEST_F(PrintTest, AFontOfAnySizeZoomsToAHeightAFontCanHave) {
+    TBitmap b;
+    b.SetSize(4, 4);
+    TFont huge;
+    huge.SetName(u"Arial");
+    huge.SetSize(33554431);
+    for (Integer zoom : {100, 150}) {
+        Print->SetPrintZoom(zoom);
+        for (double scale : {1.0, 6.25}) {
+            Print->ScaleY = scale;
+            Print->AssignFont(b.GetCanvas(), &huge, nullptr);
+            LOGFONTW lf{};
+            GetObjectW(b.GetCanvas()->GetFont()->GetHandle(), sizeof lf, &lf);
+            EXPECT_LT(lf.lfHeight, -1000000) << zoom << " " << scale;
+        }
+    }
+    Print->ScaleY = 1.0;
+    Sheet(2, 2, 64, 20, true);
+    Grid->Cells(0, 0)->GetFont()->SetSize(33554431);
+    Print->SetPrintZoom(150);
+    const std::vector<WideString> texts = Texts(Record(1).get());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"2,2"), texts.end());
+    Print->SetPrintZoom(100);
 }
 
 TEST_F(PrintTest, AssignFontScalesAndZooms) {
