@@ -392,7 +392,7 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
     Byte b;
     bool f;
     if (!r.I32(i)) return r.Position();
-    if (PeekFont()) GetFont()->SetSize(i);
+    if (PeekFont() && StoredFontSize(i)) GetFont()->SetSize(i);
     if (!r.U8(b)) return r.Position();
     if (PeekFont()) GetFont()->SetCharset(b);
     if (!r.I32(i)) return r.Position();

@@ -18,6 +18,11 @@ class TStream;
 constexpr Integer MaxStoredPixels = 1 << 20;
 // A stored size worth applying: others are damage and leave the size as it is.
 constexpr bool StoredSize(Integer Pixels) { return Pixels >= 0 && Pixels <= MaxStoredPixels; }
+// The largest font size in points, either way (a negative size is a pixel height), a stored
+// record may give a font: far beyond any font drawn, well within what zooming and printing
+// compute. Others are damage and leave the font's size as it is.
+constexpr Integer MaxStoredFontSize = 16384;
+constexpr bool StoredFontSize(Integer Size) { return Size >= -MaxStoredFontSize && Size <= MaxStoredFontSize; }
 
 class TRecordWriter {
 public:

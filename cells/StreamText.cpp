@@ -106,7 +106,7 @@ bool LoadFontRecord(TFontRecord& Font, TRecordReader& R) {
     Integer v;
     Byte b;
     if (!R.I32(v)) return false;
-    Font.Size = v;
+    if (StoredFontSize(v)) Font.Size = v;
     if (!R.U8(b)) return false;
     Font.Charset = b;
     if (!R.I32(v)) return false;

@@ -43,8 +43,8 @@ void FontToRecord(TFont* Font, TFontRecord& Record);
 void RecordToFont(const TFontRecord& Record, TFont* Font);
 
 void SaveFontToStream(const TFontRecord& Font, TStream* Stream);
-// An empty name in the record keeps Font's name. A stream that ends inside the record
-// leaves the fields that were not read unchanged.
+// An empty name in the record keeps Font's name, and a size beyond MaxStoredFontSize its
+// size. A stream that ends inside the record leaves the fields that were not read unchanged.
 void LoadFontFromStream(TFontRecord& Font, TStream* Stream);
 // The same inside a record being written or read; false when the record ends inside the
 // font record (the fields read before it are kept).

@@ -968,7 +968,7 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
         if (!t.empty()) Font->SetName(t);
         if (Rename && Font->GetName() == u"MS Sans Serif") Font->SetName(u"Arial");
         if (!r.I32(i)) return false;
-        Font->SetSize(i);
+        if (StoredFontSize(i)) Font->SetSize(i);
         if (!r.U8(b)) return false;
         Font->SetCharset(b);
         if (!r.I32(i)) return false;

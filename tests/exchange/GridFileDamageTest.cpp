@@ -2,6 +2,7 @@
 // or a quiet stop, leave a sound sheet, and take no memory beyond the data.
 #include "AllocationProbe.h"
 #include "GridFileFixture.h"
+#include "cells/RecordIO.h"
 #include "cells/RyxConsts.h"
 #include "grid/SheetInvariants.h"
 #include "platform/rtl/Exceptions.h"
@@ -95,6 +96,30 @@ TEST_F(GridFileDamage, AbsurdLengthsAndCounts) {
             std::memcpy(b.data() + i, &v, 4);
             Check(b, "field at " + std::to_string(i) + " = " + std::to_string(v));
         }
+}
+
+// Every font size a font can sensibly have, of either sign, reads and saves again byte for
+// byte; a damaged size (33 554 431 points) leaves the font the size it had.
+TEST_F(GridFileDamage, FontSizesBeyondAnyFontLeaveTheFontItsSize) {
+    Fill(Grid);
+    auto fonts = [](TCustomRyxGrid* G) {
+        return std::vector<TFont*>{G->Cells(0, 1)->GetFont(), G->GetFont(), G->GetColumnTitleFont(),
+                                   G->Columns(1)->GetTitle()->GetFont()};
+    };
+    for (Integer size : {-MaxStoredFontSize, -16, 0, 1, 12, 409, MaxStoredFontSize}) {
+        for (TFont* f : fonts(Grid)) f->SetSize(size);
+        const std::string sane = Save(Grid);
+        ASSERT_EQ(TryLoad(Other, sane), "") << size;
+        for (TFont* f : fonts(Other)) EXPECT_EQ(f->GetSize(), size);
+        EXPECT_EQ(Save(Other), sane) << size;
+    }
+    for (Integer size : {33554431, -33554431, MaxStoredFontSize + 1}) {
+        for (TFont* f : fonts(Grid)) f->SetSize(12);
+        ASSERT_EQ(TryLoad(Other, Save(Grid)), "");
+        for (TFont* f : fonts(Grid)) f->SetSize(size);
+        ASSERT_EQ(TryLoad(Other, Save(Grid)), "") << size;
+        for (TFont* f : fonts(Other)) EXPECT_EQ(f->GetSize(), 12) << size;
+    }
 }
 
 TEST_F(GridFileDamage, AFrameOfLengthZeroIsEmptyNotTheRest) {

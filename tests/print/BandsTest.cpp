@@ -97,6 +97,25 @@ TEST(BandParams, RecordsRoundTripTextsInTheirSlots) {
     EXPECT_EQ(back.GetColor(), clSilver);
 }
 
+// A band font's size beyond any font (a damaged settings file) leaves the font its size.
+TEST(BandParams, AFontSizeBeyondAnyFontLeavesTheFontItsSize) {
+    for (Integer size : {33554431, -33554431, 12}) {
+        TMemoryStream s;
+        Integer c = 0;
+        s.WriteBuffer(&c, 4);
+        TFooterParams f;
+        TFontRecord r;
+        FontToRecord(f.GetFont(), r);
+        r.Size = size;
+        SaveFontToStream(r, &s);
+        s.SetPosition(0);
+        TFooterParams back;
+        const Integer before = back.GetFont()->GetSize();
+        back.LoadFromStream(&s);
+        EXPECT_EQ(back.GetFont()->GetSize(), size == 12 ? 12 : before) << size;
+    }
+}
+
 TEST(BandParams, OldFontsAndAnsiTexts) {
     for (const char16_t* name : {u"MS Sans Serif", u"MS Sans Serif Bold", u""}) {
         TFooterParams f;
