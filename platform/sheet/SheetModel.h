@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../rtl/Exceptions.h"
+#include "NumberFormat.h"
 
 namespace tarvex {
 
@@ -214,43 +215,6 @@ private:
     std::unordered_map<TStyleChange, uint32_t, TStyleChangeHash> FChanges;
     std::unordered_map<std::string, uint32_t> FValueKeys;
 };
-
-// The text a number shows through a format code: sections for positive and negative values,
-// digits, thousands separators, decimals, literal texts, "[$symbol]" and "_x" padding. A
-// General format shows at most 15 significant digits.
-// Dates and times show through codes of y, m, d, h, s and AM/PM, counted in days from the
-// book's date system: 1900 (day 1 is 1900-01-01, day 60 the 29 February that year never had)
-// or 1904 (day 0 is 1904-01-01).
-std::string FormatSheetNumber(double Value, const std::string& Format, bool Date1904 = false);
-// The code of a built-in number format that a file names by its id alone, as the spreadsheet
-// application shows it (the installation-dependent ids 27 to 36 and 50 to 58 as a simplified
-// Chinese one does); empty for General and the ids it does not define.
-std::string SheetBuiltInFormat(unsigned Id);
-
-// How a number shows through a format in terms a grid's number types say: as General does,
-// as a plain number (a minus, digits, thousands separators, decimals; the pads and fills of
-// the format around it and a colour mean nothing to the digits), as a percentage of that
-// kind, or as some other text (dates, times, symbols, texts, brackets), which only the format
-// itself shows.
-struct TSheetNumberLook {
-    enum TKind : uint8_t { nlGeneral, nlPlain, nlPercent, nlOther } Kind = nlGeneral;
-    int Decimals = 0;
-    bool Thousands = false, Currency = false;   // a currency symbol beside the digits
-};
-TSheetNumberLook SheetNumberLook(double Value, const std::string& Format);
-// The parts of a date and time a format code shows a number as (its first section): a day
-// (years, months, days) and a time of day (hours, minutes, seconds, AM/PM, elapsed [h], [m],
-// [s]); neither for a format of numbers.
-struct TSheetDateParts {
-    bool Day = false, Time = false;
-};
-TSheetDateParts SheetDateParts(const std::string& Format);
-// Shortest text of a number as General shows it.
-std::string SheetNumberText(double Value);
-// A number as a text that reads back as the number shown: what its format shows when that is
-// a plain number (a minus, digits with thousands separators, decimals; the blanks and pads of
-// the format around it are no part of it), else the number as General shows it.
-std::string SheetNumberValueText(double Value, const std::string& Format);
 
 // A formula as a cell Rows down and Cols right of the one it was written for means it:
 // relative references move, the parts after "$" stay; a reference moved off the sheet

@@ -132,7 +132,7 @@ TEST(SheetNumberFormat, DatePartsOfFormatCodes) {
 
 // Formats a file names by id alone show as the application shows them: its short date and
 // "mm:ss.0" where the published table differs, the simplified Chinese codes for the ids
-// installations choose, morning and afternoon included; fractions and unknown ids are General.
+// installations choose, morning and afternoon included; unknown ids are General.
 TEST(SheetNumberFormat, BuiltInFormatsShowAsTheApplicationShowsThem) {
     const double day = 44197 + 13.5 / 24;   // 2021-01-01 13:30
     struct {
@@ -142,7 +142,7 @@ TEST(SheetNumberFormat, BuiltInFormatsShowAsTheApplicationShowsThem) {
     } cases[] = {
         {0, 3.25, "3.25"},
         {4, 1234.5, "1,234.50"},
-        {12, 3.25, "3.25"},
+        {12, 3.25, "3 1/4"},
         {14, day, "1/1/2021"},
         {22, day, "1/1/2021 13:30"},
         {27, day, "2021年1月"},
