@@ -119,11 +119,12 @@ WideString NumberText(double Value) {
 
 // A number cell's value and look: the grid's number types where they show the number as the
 // workbook does (the type and digits set before the text, which they would otherwise round),
-// the workbook's shown text where none does (dates, times, texts around the digits).
+// the workbook's shown text for dates and times, which the grid reads as texts, and else the
+// number as General shows it: texts beside or between the digits, exponents or fractions
+// would leave the cell no number to compute with or to write back.
 WideString ImportNumber(TCellInfo* Cell, const TSheetRange& SheetCell, double Value) {
-    const TSheetNumberLook look = SheetNumberLook(Value, WideToUtf8(SheetCell.GetNumberFormatLocal()));
+    const TSheetNumberLook look = SheetCell.GetNumberLook();
     switch (look.Kind) {
-        case TSheetNumberLook::nlGeneral: return NumberText(Value);
         case TSheetNumberLook::nlPlain:
             Cell->SetValueType(look.Currency ? vtCurrency : vtFloat);
             Cell->SetDigits(look.Decimals);
@@ -134,7 +135,8 @@ WideString ImportNumber(TCellInfo* Cell, const TSheetRange& SheetCell, double Va
             Cell->SetDigits(look.Decimals + 2);
             Cell->SetThousandSeparators(look.Thousands);
             return NumberText(Value);
-        default: return SheetCell.GetText();
+        case TSheetNumberLook::nlDate: return SheetCell.GetText();
+        default: return NumberText(Value);
     }
 }
 

@@ -322,6 +322,12 @@ WideString TSheetRange::GetPlainText() const {
     return GetText();
 }
 
+TSheetNumberLook TSheetRange::GetNumberLook() const {
+    const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
+    if (!c || c->Kind != skNumber) return {};
+    return SheetNumberLook(c->Number, FSheet->Book()->Style(c->Style).NumberFormat);
+}
+
 uint32_t TSheetRange::StyleIndex() const {
     const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
     return c ? c->Style : 0;

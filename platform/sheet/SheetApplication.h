@@ -111,6 +111,9 @@ public:
     // The value as a text to compute with: a number as SheetNumberValueText gives it, any
     // other value as Text shows it.
     WideString GetPlainText() const;
+    // How the first cell's number shows through its number format (SheetNumberLook); General
+    // for a cell that holds no number.
+    TSheetNumberLook GetNumberLook() const;
     TSheetFont Font() const { return TSheetFont(FSheet, FArea); }
     // The book's number for the first cell's formats: cells with equal numbers look alike.
     uint32_t StyleIndex() const;

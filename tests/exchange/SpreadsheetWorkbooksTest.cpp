@@ -120,6 +120,45 @@ TEST_F(SpreadsheetWorkbooks, DatesArriveAsTheWorkbookShowsThem) {
     }
 }
 
+// A number under a format no number type of the grid shows (exponents, fractions, texts
+// between or beside the digits, conditions and scaling commas, no digit before the point)
+// arrives as the number General shows, from either kind of workbook, built-in formats named
+// by id alone included: it computes in formulas and leaves again as a number.
+TEST_F(SpreadsheetWorkbooks, NumbersUnderFormatsTheGridCannotShowStayNumbers) {
+    ASSERT_TRUE(Python(R"py(
+import sys, openpyxl, xlwt
+cells = [(198356388, "0.00E+00"), (-1.05, "# ?/?"), (2.5, "# ??/??"), (12345, "##0.0E+0"),
+         (4227200558, "00000\\-00000"), (1021021.02, '[>999999]#,,"M";[>999]#,"K";#'),
+         (19.99, '0\\ "dollars and"\\ .00\\ "cents"'), (0.5, ".00"), (12.5, '0.0 "kg"')]
+x = openpyxl.Workbook()
+xs = x.active
+b = xlwt.Workbook()
+bs = b.add_sheet("S")
+for r, (v, f) in enumerate(cells):
+    c = xs.cell(row=r + 1, column=1, value=v)
+    c.number_format = f
+    bs.write(r, 0, v, xlwt.easyxf(num_format_str=f))
+xs.cell(row=len(cells) + 1, column=1, value="=SUM(A1:A%d)" % len(cells))
+x.save(sys.argv[1] + "/kept.xlsx")
+b.save(sys.argv[1] + "/kept.xls")
+)py"));
+    const char16_t* numbers[] = {u"198356388", u"-1.05",  u"2.5", u"12345", u"4227200558",
+                                 u"1021021.02", u"19.99", u"0.5", u"12.5"};
+    for (const char* name : {"kept.xls", "kept.xlsx"}) {
+        ASSERT_TRUE(Grid->ImportFromExcel(WFile(name), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+        for (Integer r = 0; r < Integer(std::size(numbers)); ++r) {
+            EXPECT_EQ(Text(r, 0), numbers[r]) << name << " " << r;
+            EXPECT_EQ(Grid->Cells(r, 0)->GetDisplayText(), numbers[r]) << name << " " << r;
+        }
+    }
+    Grid->RefreshFormula();
+    EXPECT_DOUBLE_EQ(Grid->Cells(9, 0)->GetFormulaValue().AsDouble(),
+                     198356388 - 1.05 + 2.5 + 12345 + 4227200558 + 1021021.02 + 19.99 + 0.5 + 12.5);
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("back.xlsx"), nullptr));
+    EXPECT_EQ(Ask(File("back.xlsx"), "[c.value for c in wb.active['A']][:9]"),
+              "[198356388, -1.05, 2.5, 12345, 4227200558, 1021021.02, 19.99, 0.5, 12.5]");
+}
+
 // A check box leaves as TRUE or FALSE, or as its column's own texts, and TRUE and FALSE come
 // back as the check box's state.
 TEST_F(SpreadsheetWorkbooks, ACheckBoxLeavesAndReturnsAsItsState) {
