@@ -3,6 +3,7 @@
 tarvex_fuzz_target(chinese_money)
 tarvex_fuzz_target(extended_codec)
 tarvex_fuzz_target(numeric_text)
+tarvex_fuzz_target(number_format)
 tarvex_fuzz_target(text_conversions)
 tarvex_fuzz_target(string_lists)
 tarvex_fuzz_target(ini_files)
