@@ -1050,13 +1050,16 @@ bool TFormat::PlainLook(const TSection& S, double Value, bool Negative, TSheetNu
         return true;
     }
     if (S.Kind != fsNumber || S.Exponent || S.Fraction || S.Scale > 0 || S.Percents > 1) return false;
-    // Texts only around the digits, none between their places.
+    // Texts only around the digits, none between their places and point; a percent sign
+    // after them.
     bool seenPlace = false, textAfterPlace = false;
     for (const TPart& p : S.Parts) {
-        if (p.Kind == pkDigit) {
+        if (p.Kind == pkDigit || p.Kind == pkPoint) {
             if (textAfterPlace) return false;
             seenPlace = true;
-        } else if (p.Kind == pkLiteral && seenPlace) {
+        } else if (p.Kind == pkPercent && !seenPlace) {
+            return false;
+        } else if ((p.Kind == pkLiteral || p.Kind == pkPercent) && seenPlace) {
             textAfterPlace = true;
         }
     }

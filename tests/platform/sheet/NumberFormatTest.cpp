@@ -315,6 +315,9 @@ TEST(SheetNumberFormatGrammar, LooksOfTheGridTypes) {
         {-5, "(0)", L::nlOther, 0, false},
         {5, "[DBNum1]0", L::nlOther, 0, false},
         {1e308, "0%", L::nlOther, 0, false},
+        {0.5, "0.%0", L::nlOther, 0, false},
+        {0.5, "%0", L::nlOther, 0, false},
+        {1.5, "0.[$€-407]00", L::nlOther, 0, false},
     };
     for (const auto& c : cases) {
         const TSheetNumberLook look = SheetNumberLook(c.Value, c.Format);
