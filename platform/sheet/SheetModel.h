@@ -126,6 +126,9 @@ public:
     std::vector<TSheetPicture> Pictures;
     // The selected area; a picture inserted lands at its first cell.
     TSheetArea Selection;
+    // What of the sheet a reader could not take as its file has it (a cell left out, a
+    // formula only its stored result stands for), one line each, for the reader's caller.
+    std::vector<std::string> Warnings;
 
     const TSheetCell* Peek(int32_t Row, int32_t Col) const;
     TSheetCell& Cell(int32_t Row, int32_t Col);   // created on first use

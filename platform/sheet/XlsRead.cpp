@@ -20,6 +20,7 @@
 
 #include "../rtl/Strings.h"
 #include "SheetModel.h"
+#include "XlsFormula.h"
 
 namespace tarvex {
 
@@ -60,14 +61,28 @@ uint16_t U16(const std::string& B, size_t At) {
 }
 uint32_t U32(const std::string& B, size_t At) { return uint32_t(U16(B, At)) | uint32_t(U16(B, At + 2)) << 16; }
 
+// A file that is a workbook stream alone, without a compound file around it, as the formats
+// before 1994 (BIFF2 to BIFF4) wrote worksheets: refused as such, not as a damaged file.
+void RefuseStreamAlone(const std::string& Bytes) {
+    if (Bytes.size() < 8) return;
+    const uint16_t id = U16(Bytes, 0), size = U16(Bytes, 2), type = U16(Bytes, 6);
+    const int version = id == 0x0009 ? 2 : id == 0x0209 ? 3 : id == 0x0409 ? 4 : id == 0x0809 ? 5 : 0;
+    if (version == 0 || size < 4 || size > 32) return;
+    if (type != 0x0005 && type != 0x0010 && type != 0x0020 && type != 0x0040 && type != 0x0100) return;
+    throw ESheetError("The workbook is in an older binary format (BIFF" + std::to_string(version) +
+                      (version == 5 ? " without its compound file" : "") + "), which is not read");
+}
+
 // The workbook stream of the compound file, read only far enough to see how large its sheets
 // claim to be: freexl sets aside a cell for every slot of a sheet's stated size before it
 // reads one, so a few bytes could make it claim hundreds of megabytes.
 class TCompoundFile {
 public:
     explicit TCompoundFile(const std::string& Bytes) : B(Bytes) {
-        if (B.size() < 512 || std::memcmp(B.data(), kCompoundSignature, 8) != 0)
+        if (B.size() < 512 || std::memcmp(B.data(), kCompoundSignature, 8) != 0) {
+            RefuseStreamAlone(B);
             throw ESheetError("The file is not a workbook");
+        }
         const uint16_t shift = U16(B, 0x1E);
         if (shift != 9 && shift != 12) throw ESheetError("The workbook's sector size is damaged");
         FSector = size_t(1) << shift;
@@ -161,15 +176,18 @@ private:
 
 // ----- The records of the workbook stream ------------------------------------------------------
 
-// What the records themselves say, read here: every formula's stored result and every
-// number's cell format (which freexl does not give), whether the book is encrypted, and, for
-// books freexl cannot open, the sheets' texts, numbers and Booleans.
+// What the records themselves say, read here: every formula with its stored result, every
+// number's cell format, Booleans and errors (which freexl does not give), whether the book is
+// encrypted, and, for books freexl cannot open, the sheets' texts and numbers.
 struct TBiffSheet {
     std::string Name;
     uint32_t Offset = 0;
     bool Worksheet = true;
     std::vector<std::pair<std::pair<uint32_t, uint32_t>, TSheetCell>> Cells;
-    std::vector<std::string> Texts;   // the texts of the string cells, by Cell.Text - 1
+    // The texts of the cells (a text, an error, a formula and its text result), by index - 1.
+    std::vector<std::string> Texts;
+    // What of the sheet did not arrive as its file has it, one line a cell.
+    std::vector<std::string> Warnings;
 };
 
 struct TBiffBook {
@@ -196,13 +214,24 @@ private:
         if (FNext > S.size()) throw ESheetError("The workbook is cut short in a record at byte " + std::to_string(FAt));
         return true;
     }
-    // Record data, with continuation records joined on for the shared texts.
     std::string Data() const { return S.substr(FAt + 4, FLen); }
+    void AppendChars(std::u16string& To, const std::string& D, size_t& At, size_t Count, bool Wide) const;
     std::string Text8(const std::string& D, size_t& At, size_t Count, bool Wide) const;
+    // A text of a record: its count (of Count bytes), in BIFF8 its flags byte, its characters.
+    std::string RecordText(const std::string& D, size_t At, size_t CountBytes) const;
     std::string ReadSst();
     void Cell(TBiffSheet& Sheet, const std::string& D);
+    void Formula(TBiffSheet& Sheet, const std::string& D);
+    // The formula of the cell at Row, Col from Tokens, or its stored result where the text
+    // cannot hold them, with a warning.
+    void PutFormula(TBiffSheet& Sheet, size_t Index, std::string_view Tokens, std::string_view Extra);
+    // The stored result of a formula cell as its value, with Why as a warning unless empty.
+    static void StoredResult(TBiffSheet& Sheet, size_t Index, const std::string& Why);
+    void SharedFormula(TBiffSheet& Sheet, const std::string& D);
     static void Number(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint16_t Xf, double Value);
     void ReadFormat(const std::string& D);
+    void ReadName(const std::string& D);
+    void ReadBookReference(const std::string& D);
     // A chart or other part drawn in a sheet comes as a stream of its own inside the sheet's,
     // from its beginning to its end record, numbers of its data included: none of it is cells.
     void SkipSubstream() {
@@ -221,28 +250,61 @@ private:
     // The number formats of the book and its cell formats' number formats.
     std::unordered_map<uint16_t, std::string> FFormats;
     std::vector<uint16_t> FXfFormats;
-    // A formula whose text result follows in a STRING record.
+    // A formula cell whose text result follows in a STRING record, by its index in the
+    // sheet's cells.
     bool FPendingString = false;
-    uint32_t FPendingRow = 0, FPendingCol = 0;
+    size_t FPendingCell = 0;
+    // The first cell of a shared or array formula, whose record of the shared tokens follows.
+    bool FPendingShared = false;
+    size_t FSharedCell = 0;
+    // The sheet's shared and array formulas by their first cell: their range (rows, columns),
+    // whether an array, and their tokens and data.
+    struct TShared {
+        uint32_t Row2 = 0, Col2 = 0;
+        bool Array = false;
+        std::string Tokens, Extra;
+    };
+    std::unordered_map<uint64_t, TShared> FShared;
+    TXlsFormulaBook FFormulaBook;
+    // What of the book's own part did not arrive as its file has it; every sheet says it.
+    std::vector<std::string> FBookWarnings;
 };
 
-// Count characters of 8-bit (code page) or 16-bit text at At, as UTF-8.
-std::string TBiffReader::Text8(const std::string& D, size_t& At, size_t Count, bool Wide) const {
-    std::u16string w;
+// Count characters of 8-bit (code page) or 16-bit text at At.
+void TBiffReader::AppendChars(std::u16string& To, const std::string& D, size_t& At, size_t Count, bool Wide) const {
+    if (Count > (D.size() - std::min(At, D.size())) / (Wide ? 2 : 1)) throw ESheetError("A text of the workbook is cut short");
     std::string ansi;
     for (size_t i = 0; i < Count; ++i) {
         if (Wide) {
-            w += char16_t(U16(D, At));
+            To += char16_t(U16(D, At));
             At += 2;
         } else {
-            if (At >= D.size()) throw ESheetError("A text of the workbook is cut short");
-            if (FBiff8 || FCodePage != 936) w += char16_t(uint8_t(D[At]));
+            if (FBiff8 || FCodePage != 936) To += char16_t(uint8_t(D[At]));
             else ansi += D[At];
             ++At;
         }
     }
-    if (!ansi.empty()) w = AnsiToWide(ansi);
+    if (!ansi.empty()) To += AnsiToWide(ansi);
+}
+
+std::string TBiffReader::Text8(const std::string& D, size_t& At, size_t Count, bool Wide) const {
+    std::u16string w;
+    AppendChars(w, D, At, Count, Wide);
     return WideToUtf8(w);
+}
+
+std::string TBiffReader::RecordText(const std::string& D, size_t At, size_t CountBytes) const {
+    if (At + CountBytes > D.size()) throw ESheetError("A text of the workbook is cut short");
+    const size_t count = CountBytes == 1 ? uint8_t(D[At]) : U16(D, At);
+    At += CountBytes;
+    // A text of no characters may end before its flags byte.
+    if (count == 0) return {};
+    bool wide = false;
+    if (FBiff8) {
+        if (At >= D.size()) throw ESheetError("A text of the workbook is cut short");
+        wide = (D[At++] & 1) != 0;
+    }
+    return Text8(D, At, count, wide);
 }
 
 // The table of shared texts: its record and the continuation records after it, a text's
@@ -273,7 +335,8 @@ std::string TBiffReader::ReadSst() {
         uint32_t ext = 0;
         if (flags & 0x08) need(2), runs = U16(pieces[piece], at), at += 2;
         if (flags & 0x04) need(4), ext = U32(pieces[piece], at), at += 4;
-        std::string text;
+        // The pieces are joined before converting: a character of two units may be split.
+        std::u16string text;
         while (count > 0) {
             if (at >= pieces[piece].size()) {
                 if (piece + 1 >= pieces.size()) throw ESheetError("The workbook's table of texts is damaged");
@@ -286,7 +349,7 @@ std::string TBiffReader::ReadSst() {
             const size_t width = (flags & 1) ? 2 : 1;
             const size_t here = std::min(count, (pieces[piece].size() - at) / width);
             if (here == 0) throw ESheetError("The workbook's table of texts is damaged");
-            text += Text8(pieces[piece], at, here, width == 2);
+            AppendChars(text, pieces[piece], at, here, width == 2);
             count -= here;
         }
         // Formatting runs and phonetic parts follow; they may cross records too.
@@ -300,7 +363,7 @@ std::string TBiffReader::ReadSst() {
             at += here;
             skip -= here;
         }
-        FSst.push_back(std::move(text));
+        FSst.push_back(WideToUtf8(text));
         if (FSst.size() > S.size()) throw ESheetError("The workbook's table of texts is damaged");
     }
     return {};
@@ -332,15 +395,7 @@ void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
         case 0x00FD:   // a shared text
             if (D.size() >= 10 && U32(D, 6) < FSst.size()) text(FSst[U32(D, 6)]);
             break;
-        case 0x0204: {   // a text of its own
-            size_t at = 6;
-            const size_t count = U16(D, at);
-            at += 2;
-            bool wide = false;
-            if (FBiff8) wide = (U16(D, at) & 1) != 0, at += 1;
-            text(Text8(D, at, count, wide));
-            break;
-        }
+        case 0x0204: text(RecordText(D, 6, 2)); break;   // a text of its own
         case 0x0203:
             if (D.size() >= 14) {
                 double v;
@@ -355,24 +410,165 @@ void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
             for (size_t at = 4, k = col; at + 6 <= D.size() - 2; at += 6, ++k)
                 Number(Sheet, row, uint32_t(k), U16(D, at), rk(U32(D, at + 2)));
             break;
-        case 0x0205:
-            if (D.size() >= 8 && D[7] == 0) c.Kind = skBoolean, c.Number = D[6] != 0, put(c);
-            break;
-        case 0x0006:   // a formula: its stored result
-            if (D.size() >= 14) {
-                if (U16(D, 12) != 0xFFFF) {
-                    double v;
-                    std::memcpy(&v, D.data() + 6, 8);
-                    Number(Sheet, row, col, U16(D, 4), v);
-                } else if (D[6] == 0) {
-                    FPendingString = true, FPendingRow = row, FPendingCol = col;
-                } else if (D[6] == 1) {
-                    c.Kind = skBoolean, c.Number = D[8] != 0, put(c);
-                }
+        case 0x0205:   // a Boolean or an error
+            if (D.size() < 8) break;
+            if (D[7] == 0) {
+                c.Kind = skBoolean, c.Number = D[6] != 0, put(c);
+            } else if (const char* e = XlsErrorText(uint8_t(D[6]))) {
+                c.Kind = skError;
+                Sheet.Texts.push_back(e);
+                c.Text = uint32_t(Sheet.Texts.size());
+                put(c);
             }
             break;
+        case 0x0006: Formula(Sheet, D); break;
         default: break;
     }
+}
+
+// A formula cell: its stored result (a text one follows in a STRING record) and its tokens,
+// or the tokens of the shared or array formula it belongs to.
+void TBiffReader::Formula(TBiffSheet& Sheet, const std::string& D) {
+    if (D.size() < 22) return;
+    const uint32_t row = U16(D, 0), col = U16(D, 2);
+    TSheetCell c;
+    c.Kind = skFormula;
+    c.Style = U16(D, 4);
+    if (U16(D, 12) != 0xFFFF) {
+        std::memcpy(&c.Number, D.data() + 6, 8);
+        if (!std::isfinite(c.Number)) return;
+        c.ResultKind = skNumber;
+    } else if (D[6] == 0) {
+        c.ResultKind = skString;   // its text comes in the next STRING record
+    } else if (D[6] == 1) {
+        c.ResultKind = skBoolean, c.Number = D[8] != 0;
+    } else if (D[6] == 2 && XlsErrorText(uint8_t(D[8]))) {
+        c.ResultKind = skError;
+        Sheet.Texts.push_back(XlsErrorText(uint8_t(D[8])));
+        c.Result = uint32_t(Sheet.Texts.size());
+    }
+    const size_t size = U16(D, 20);
+    if (size > D.size() - 22) throw ESheetError("A formula of the workbook is cut short");
+    const std::string_view all(D), tokens = all.substr(22, size), extra = all.substr(22 + size);
+    Sheet.Cells.push_back({{row, col}, c});
+    const size_t index = Sheet.Cells.size() - 1;
+    if (c.ResultKind == skString) FPendingString = true, FPendingCell = index;
+    // One token naming the first cell of a shared or array formula: its tokens are in a record
+    // of their own, after the first cell's.
+    if (size == 5 && tokens[0] == 0x01) {
+        const uint64_t first = uint64_t(U16(D, 23)) << 32 | U16(D, 25);
+        const auto it = FShared.find(first);
+        if (it == FShared.end()) {
+            FPendingShared = true, FSharedCell = index;
+            return;
+        }
+        if (row > it->second.Row2 || col > it->second.Col2) {
+            StoredResult(Sheet, index, "the formula is part of a shared formula the sheet lacks");
+            return;
+        }
+        // Only the array formula's first cell states it; the others hold their results.
+        if (it->second.Array && (first >> 32 != row || (first & 0xFFFF) != col)) {
+            StoredResult(Sheet, index, "");
+            return;
+        }
+        PutFormula(Sheet, index, it->second.Tokens, it->second.Extra);
+        return;
+    }
+    PutFormula(Sheet, index, tokens, extra);
+}
+
+void TBiffReader::PutFormula(TBiffSheet& Sheet, size_t Index, std::string_view Tokens, std::string_view Extra) {
+    auto& [at, cell] = Sheet.Cells[Index];
+    std::string text, why;
+    if (!FBiff8) {
+        why = "the formulas of this older format are not read";
+    } else if (XlsFormulaText(FFormulaBook, Tokens, Extra, at.first, at.second, text, why)) {
+        Sheet.Texts.push_back(std::move(text));
+        cell.Text = uint32_t(Sheet.Texts.size());
+        return;
+    }
+    StoredResult(Sheet, Index, why);
+}
+
+void TBiffReader::StoredResult(TBiffSheet& Sheet, size_t Index, const std::string& Why) {
+    auto& [at, cell] = Sheet.Cells[Index];
+    if (!Why.empty())
+        Sheet.Warnings.push_back(SheetCellLabel(int32_t(at.first), int32_t(at.second)) + ": " + Why +
+                                 "; its stored result stands in for it");
+    TSheetCell value;
+    value.Kind = cell.ResultKind;
+    value.Number = cell.Number;
+    value.Text = cell.Result;
+    value.Style = value.Kind == skNumber ? cell.Style : 0;
+    cell = value;
+}
+
+// The tokens of a shared formula (SHRFMLA) or an array formula (ARRAY) for its range, which
+// begins at the cell of the formula record before it.
+void TBiffReader::SharedFormula(TBiffSheet& Sheet, const std::string& D) {
+    const bool array = FId == 0x0221;
+    const size_t head = array ? 14 : 10;
+    if (D.size() < head) return;
+    TShared shared;
+    shared.Array = array;
+    shared.Row2 = U16(D, 2);
+    shared.Col2 = uint8_t(D[5]);
+    const size_t size = U16(D, head - 2);
+    if (size > D.size() - head) throw ESheetError("A formula of the workbook is cut short");
+    shared.Tokens = D.substr(head, size);
+    shared.Extra = D.substr(head + size);
+    const uint64_t first = uint64_t(U16(D, 0)) << 32 | uint8_t(D[4]);
+    const auto& kept = FShared[first] = std::move(shared);
+    if (FPendingShared) {
+        FPendingShared = false;
+        const auto& at = Sheet.Cells[FSharedCell].first;
+        if (at.first == first >> 32 && at.second == (first & 0xFFFF))
+            PutFormula(Sheet, FSharedCell, kept.Tokens, kept.Extra);
+        else
+            StoredResult(Sheet, FSharedCell, "the formula is part of a shared formula the sheet lacks");
+    }
+}
+
+// A defined name, which formulas name by its place among the book's names; a name of the
+// application's own (a print area) is written as .xlsx files write it.
+void TBiffReader::ReadName(const std::string& D) {
+    static const char* const kBuiltIn[] = {"Consolidate_Area", "Auto_Open",  "Auto_Close",      "Extract",
+                                           "Database",         "Criteria",   "Print_Area",      "Print_Titles",
+                                           "Recorder",         "Data_Form",  "Auto_Activate",   "Auto_Deactivate",
+                                           "Sheet_Title",      "_FilterDatabase"};
+    std::string name;
+    if (D.size() >= 16) {
+        size_t at = 15;
+        const size_t count = uint8_t(D[3]);
+        try {
+            name = Text8(D, at, count, (D[14] & 1) != 0);
+        } catch (const ESheetError&) {
+            name.clear();
+        }
+        if ((U16(D, 0) & 0x20) && name.size() == 1)
+            name = uint8_t(name[0]) < std::size(kBuiltIn) ? std::string("_xlnm.") + kBuiltIn[uint8_t(name[0])] : "";
+    }
+    FFormulaBook.Names.push_back(std::move(name));
+}
+
+// A book the formulas refer to (SUPBOOK: this one, an add-in's functions or another file) and
+// the names of the last one (EXTERNNAME).
+void TBiffReader::ReadBookReference(const std::string& D) {
+    if (FId == 0x01AE) {
+        TXlsFormulaBook::TBookRef book;
+        if (D.size() >= 4 && U16(D, 2) == 0x0401) book.Kind = TXlsFormulaBook::bkOwn;
+        if (D.size() >= 4 && U16(D, 2) == 0x3A01) book.Kind = TXlsFormulaBook::bkAddIn;
+        FFormulaBook.Books.push_back(std::move(book));
+        return;
+    }
+    if (FFormulaBook.Books.empty()) return;
+    std::string name;
+    try {
+        name = RecordText(D, 6, 1);
+    } catch (const ESheetError&) {
+        name.clear();
+    }
+    FFormulaBook.Books.back().Names.push_back(std::move(name));
 }
 
 // A number with the index of its cell format, whose number format shows it.
@@ -400,6 +596,13 @@ void TBiffReader::ReadFormat(const std::string& D) {
         count = uint8_t(D[2]);
         at = 3;
     }
+    // A code cut short keeps the characters there: what it shows is near what was meant.
+    const size_t there = (D.size() - at) / (wide ? 2 : 1);
+    if (count > there) {
+        FBookWarnings.push_back("the number format " + std::to_string(U16(D, 0)) + " is cut short after " +
+                                std::to_string(there) + " of its " + std::to_string(count) + " characters");
+        count = there;
+    }
     FFormats[U16(D, 0)] = Text8(D, at, count, wide);
 }
 
@@ -409,7 +612,7 @@ TBiffBook TBiffReader::Read() {
         throw ESheetError("The file is not a workbook: its stream does not begin with a workbook");
     FBiff8 = FLen >= 2 && U16(S, FAt + 4) == 0x0600;
     // The book's part, up to its end: the sheets and the shared texts.
-    while (Next() && FId != 0x000A) {
+    while (Next() && FId != 0x000A) try {
         const std::string d = Data();
         if (FId == 0x002F) book.Encrypted = true;
         if (FId == 0x0042 && d.size() >= 2) FCodePage = U16(d, 0);
@@ -417,6 +620,11 @@ TBiffBook TBiffReader::Read() {
         if (FId == 0x0022 && d.size() >= 2) book.Date1904 = U16(d, 0) == 1;
         if (FId == 0x041E) ReadFormat(d);
         if (FId == 0x00E0 && d.size() >= 4) FXfFormats.push_back(U16(d, 2));
+        if (FBiff8 && FId == 0x0018) ReadName(d);
+        if (FBiff8 && (FId == 0x01AE || FId == 0x0023)) ReadBookReference(d);
+        if (FBiff8 && FId == 0x0017 && d.size() >= 2)
+            for (size_t i = 0, n = U16(d, 0); i < n && 2 + 6 * i + 6 <= d.size(); ++i)
+                FFormulaBook.SheetRefs.push_back({U16(d, 2 + 6 * i), U16(d, 4 + 6 * i), U16(d, 6 + 6 * i)});
         if (FId == 0x0085 && d.size() >= 7) {
             TBiffSheet sheet;
             sheet.Offset = U32(d, 0);
@@ -426,8 +634,16 @@ TBiffBook TBiffReader::Read() {
             bool wide = false;
             if (FBiff8) wide = at < d.size() && (d[at] & 1), ++at;
             sheet.Name = Text8(d, at, count, wide);
+            FFormulaBook.SheetNames.push_back(sheet.Name);
             book.Sheets.push_back(std::move(sheet));
         }
+    } catch (const ESheetError& E) {
+        // The shared texts and the sheets' list cannot be done without; anything else costs
+        // only itself.
+        if (FId == 0x00FC || FId == 0x0085) throw;
+        FBookWarnings.push_back("a record of the book at byte " + std::to_string(FAt) + ": " +
+                                WideToUtf8(E.GetMessage()) + "; it is left out");
+        if (FBookWarnings.size() > 1000) throw;
     }
     if (book.Encrypted) return book;
     // A book's own format may take an index of the built-in ones.
@@ -438,8 +654,10 @@ TBiffBook TBiffReader::Read() {
     }
     for (TBiffSheet& sheet : book.Sheets) {
         if (!sheet.Worksheet) continue;
+        sheet.Warnings = FBookWarnings;
         FNext = sheet.Offset;
-        FPendingString = false;
+        FPendingString = FPendingShared = false;
+        FShared.clear();
         if (!Next() || (FId != 0x0809 && FId != 0x0209 && FId != 0x0409))
             throw ESheetError("The workbook is damaged: the sheet \"" + sheet.Name + "\" does not begin where the book says");
         while (Next() && FId != 0x000A) {
@@ -448,39 +666,53 @@ TBiffBook TBiffReader::Read() {
                 continue;
             }
             const std::string d = Data();
-            if (FId == 0x0207 && FPendingString) {
-                size_t at = 0;
-                const size_t count = d.size() >= 2 ? U16(d, 0) : 0;
-                at = 2;
-                bool wide = false;
-                if (FBiff8) wide = at < d.size() && (d[at] & 1), ++at;
-                const uint32_t r = FPendingRow, c = FPendingCol;
-                FPendingString = false;
-                TSheetCell cell;
-                cell.Kind = skString;
-                sheet.Texts.push_back(Text8(d, at, count, wide));
-                cell.Text = uint32_t(sheet.Texts.size());
-                sheet.Cells.push_back({{r, c}, cell});
-                continue;
+            // The records of a formula's shared tokens come between it and its text result.
+            const bool formulaPart = FId == 0x04BC || FId == 0x0221 || FId == 0x0236;
+            if (FPendingShared && !formulaPart) {
+                FPendingShared = false;
+                StoredResult(sheet, FSharedCell, "the formula is part of a shared formula the sheet lacks");
             }
-            if (FId != 0x0207) FPendingString = FPendingString && FId == 0x0221;   // an array formula may come between
-            Cell(sheet, d);
+            if (FPendingString && FId != 0x0207 && !formulaPart) FPendingString = false;
+            // A record that cannot be read costs its own cell, not the sheet.
+            try {
+                if (FId == 0x0207 && FPendingString) {
+                    FPendingString = false;
+                    TSheetCell& cell = sheet.Cells[FPendingCell].second;
+                    sheet.Texts.push_back(RecordText(d, 0, 2));
+                    (cell.Kind == skFormula ? cell.Result : cell.Text) = uint32_t(sheet.Texts.size());
+                } else if (FId == 0x04BC || FId == 0x0221) {
+                    SharedFormula(sheet, d);
+                } else {
+                    Cell(sheet, d);
+                }
+            } catch (const ESheetError& E) {
+                const std::string where = d.size() >= 4 && FId != 0x0207 && !formulaPart
+                                              ? SheetCellLabel(U16(d, 0), U16(d, 2))
+                                              : "a cell";
+                sheet.Warnings.push_back(where + ": " + WideToUtf8(E.GetMessage()) + "; it is left out");
+                if (sheet.Warnings.size() > S.size()) throw ESheetError("The workbook is damaged");
+            }
             if (sheet.Cells.size() > S.size()) throw ESheetError("The workbook is damaged");
         }
+        if (FPendingShared) StoredResult(sheet, FSharedCell, "the formula is part of a shared formula the sheet lacks");
     }
     return book;
 }
 
 TBiffBook ReadBiff(const std::string& Bytes) { return TBiffReader(TCompoundFile(Bytes).WorkbookStream()).Read(); }
 
-// The cells of the records as a book holds them: a text among the book's texts, a number in
-// a style of its cell format's number format (a cell format the book lacks is General).
+// The cells of the records as a book holds them: texts among the book's texts, a number or a
+// formula in a style of its cell format's number format (a cell format the book lacks is
+// General).
 class TRecordCells {
 public:
     TRecordCells(TSheetBook& Book, const TBiffBook& Biff) : FBook(Book), FBiff(Biff) {}
     TSheetCell Cell(const TBiffSheet& Sheet, TSheetCell C) {
-        if (C.Kind == skString) C.Text = FBook.AddText(Sheet.Texts[C.Text - 1]);
-        if (C.Kind == skNumber) C.Style = Style(C.Style);
+        // A text result whose record never came is an empty text.
+        auto text = [&](uint32_t At) { return FBook.AddText(At > 0 ? Sheet.Texts[At - 1] : std::string()); };
+        if (C.Kind == skString || C.Kind == skError || C.Kind == skFormula) C.Text = text(C.Text);
+        if (C.Kind == skFormula && (C.ResultKind == skString || C.ResultKind == skError)) C.Result = text(C.Result);
+        C.Style = C.Kind == skNumber || C.Kind == skFormula ? Style(C.Style) : 0;
         return C;
     }
 
@@ -515,6 +747,7 @@ std::unique_ptr<TSheetBook> BookOfRecords(const TBiffBook& Biff) {
                 if (names.insert(name = "Sheet" + std::to_string(n)).second) break;
         book->Sheets.push_back(std::make_unique<TSheetData>(book.get(), name));
         TSheetData& sheet = *book->Sheets.back();
+        sheet.Warnings = s.Warnings;
         for (const auto& [at, cell] : s.Cells) {
             if (at.first >= uint32_t(kSheetMaxRows) || at.second >= uint32_t(kSheetMaxCols)) continue;
             sheet.Cell(int32_t(at.first), int32_t(at.second)) = cells.Cell(s, cell);
@@ -524,9 +757,10 @@ std::unique_ptr<TSheetBook> BookOfRecords(const TBiffBook& Biff) {
     return book;
 }
 
-// What the records give beyond freexl, by sheet name: the stored results of the formulas in
-// the cells freexl left empty, and every number in its cell format (freexl gives a date as
-// an ISO text).
+// What the records give beyond freexl, by sheet name: the formulas freexl leaves empty,
+// every number in its cell format (freexl gives a date as an ISO text), Booleans and errors
+// (which freexl gives as numbers) and the texts as the records hold them. A text freexl read
+// where the records left the cell out stays.
 void AddRecordCells(TSheetBook& Book, const TBiffBook& Biff) {
     Book.Date1904 = Biff.Date1904;
     TRecordCells cells(Book, Biff);
@@ -535,10 +769,9 @@ void AddRecordCells(TSheetBook& Book, const TBiffBook& Biff) {
         for (const auto& d : Book.Sheets)
             if (d->Name == s.Name) sheet = d.get();
         if (!sheet) continue;
+        sheet->Warnings = s.Warnings;
         for (const auto& [at, cell] : s.Cells) {
             if (at.first >= uint32_t(kSheetMaxRows) || at.second >= uint32_t(kSheetMaxCols)) continue;
-            const TSheetCell* old = sheet->Peek(int32_t(at.first), int32_t(at.second));
-            if (old && old->Kind != skEmpty && cell.Kind != skNumber) continue;
             sheet->Cell(int32_t(at.first), int32_t(at.second)) = cells.Cell(s, cell);
         }
     }
@@ -822,8 +1055,10 @@ std::unique_ptr<TSheetBook> ReadXlsBytes(const void* Data, size_t Size) {
 
 std::unique_ptr<TSheetBook> ReadWorkbookFile(const std::string& FileName) {
     const std::string bytes = ReadSheetFileBytes(FileName);
-    if (bytes.size() < sizeof kCompoundSignature || std::memcmp(bytes.data(), kCompoundSignature, 8) != 0)
+    if (bytes.size() < sizeof kCompoundSignature || std::memcmp(bytes.data(), kCompoundSignature, 8) != 0) {
+        RefuseStreamAlone(bytes);
         return ReadXlsxBytes(bytes.data(), bytes.size());
+    }
     return ReadXlsBook(FileName, bytes);
 }
 

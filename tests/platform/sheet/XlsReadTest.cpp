@@ -1,0 +1,346 @@
+// Older binary workbooks (.xls) read into the sheet model: records built here from their
+// documented fields, and files other programs wrote (workbooks/).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/Strings.h"
+#include "platform/sheet/SheetModel.h"
+
+namespace tarvex {
+namespace {
+
+std::string Workbook(const char* Name) {
+    return std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/" + Name;
+}
+
+std::string U16s(uint32_t V) { return {char(V & 0xFF), char(V >> 8 & 0xFF)}; }
+std::string U32s(uint32_t V) { return U16s(V & 0xFFFF) + U16s(V >> 16); }
+std::string F64s(double V) {
+    std::string s(8, '\0');
+    std::memcpy(s.data(), &V, 8);
+    return s;
+}
+std::string Rec(uint16_t Id, const std::string& Data) { return U16s(Id) + U16s(uint32_t(Data.size())) + Data; }
+std::string Bof(uint16_t Type) {
+    return Rec(0x0809, U16s(0x0600) + U16s(Type) + U16s(0x0DBB) + U16s(0x07CC) + U32s(0) + U32s(6));
+}
+// A cell's text: its count, the flags byte (8-bit characters) and the characters.
+std::string Label(uint16_t Row, uint16_t Col, const std::string& Text) {
+    return Rec(0x0204, U16s(Row) + U16s(Col) + U16s(15) + U16s(uint32_t(Text.size())) + std::string(1, '\0') + Text);
+}
+// A formula cell: Result is its stored value's 8 bytes, Tokens its parsed expression and
+// Extra the data that follows it (array constants).
+std::string Formula(uint16_t Row, uint16_t Col, const std::string& Result, const std::string& Tokens,
+                    const std::string& Extra = "") {
+    return Rec(0x0006, U16s(Row) + U16s(Col) + U16s(15) + Result + U16s(0) + U32s(0) + U16s(uint32_t(Tokens.size())) +
+                           Tokens + Extra);
+}
+std::string NumberResult(double V) { return F64s(V); }
+// A stored result that is not a number: its type (0 text, 1 Boolean, 2 error) and value.
+std::string OtherResult(uint8_t Type, uint8_t Value = 0) {
+    return std::string{char(Type), 0, char(Value), 0, 0, 0, char(0xFF), char(0xFF)};
+}
+std::string StringRecord(const std::string& Text) {
+    return Rec(0x0207, U16s(uint32_t(Text.size())) + std::string(1, '\0') + Text);
+}
+
+// The workbook stream of the sheets (name, records) after the book's own records Globals, in
+// a compound file of its own. The sheets' positions are the book's sheet records' offsets.
+std::string Book(const std::vector<std::pair<std::string, std::string>>& Sheets, const std::string& Globals = "") {
+    std::string head = Bof(0x0005) + Rec(0x0042, U16s(1200)) + Globals;
+    size_t sheetRecords = 0;
+    for (const auto& s : Sheets) sheetRecords += 4 + 8 + s.first.size();
+    size_t at = head.size() + sheetRecords + 4;
+    std::string bounds, bodies;
+    for (const auto& [name, records] : Sheets) {
+        bounds += Rec(0x0085, U32s(uint32_t(at)) + U16s(0) + std::string{char(name.size()), 0} + name);
+        const std::string body = Bof(0x0010) + Rec(0x0200, U32s(0) + U32s(20) + U16s(0) + U16s(8) + U16s(0)) +
+                                 records + Rec(0x000A, "");
+        bodies += body;
+        at += body.size();
+    }
+    std::string stream = head + bounds + Rec(0x000A, "") + bodies;
+    // Sectors of 512 bytes: the stream's, then the sector table's, then the directory's.
+    stream.resize(std::max<size_t>(4096, (stream.size() + 511) / 512 * 512), '\0');
+    const uint32_t n = uint32_t(stream.size() / 512), end = 0xFFFFFFFE, free = 0xFFFFFFFF;
+    std::string header = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(16, '\0') + U16s(0x3E) +
+                         U16s(3) + U16s(0xFFFE) + U16s(9) + U16s(6) + std::string(6, '\0') + U32s(0) + U32s(1) +
+                         U32s(n + 1) + U32s(0) + U32s(4096) + U32s(end) + U32s(0) + U32s(end) + U32s(0) + U32s(n);
+    for (int i = 1; i < 109; ++i) header += U32s(free);
+    std::string fat;
+    for (uint32_t i = 0; i < 128; ++i)
+        fat += U32s(i + 1 < n ? i + 1 : i + 1 == n ? end : i == n ? 0xFFFFFFFD : i == n + 1 ? end : free);
+    auto entry = [&](const std::u16string& Name, uint8_t Type, uint32_t Child, uint32_t Start, uint32_t Size) {
+        std::string e;
+        for (const char16_t c : Name) e += U16s(c);
+        e += U16s(0);
+        const uint32_t nameBytes = uint32_t(e.size());
+        e.resize(64, '\0');
+        return e + U16s(nameBytes) + std::string{char(Type), 1} + U32s(free) + U32s(free) + U32s(Child) +
+               std::string(36, '\0') + U32s(Start) + U32s(Size) + U32s(0);
+    };
+    const std::string directory = entry(u"Root Entry", 5, 1, end, 0) +
+                                  entry(u"Workbook", 2, free, 0, uint32_t(stream.size())) + std::string(256, '\0');
+    return header + stream + fat + directory;
+}
+
+std::unique_ptr<TSheetBook> Read(const std::string& Bytes) { return ReadXlsBytes(Bytes.data(), Bytes.size()); }
+
+// What a cell shows as a reader that does not compute sees it: a formula's stored result,
+// else its value, with its kind.
+std::string Shown(const TSheetBook& Book, const TSheetData& Sheet, int32_t Row, int32_t Col) {
+    const TSheetCell* c = Sheet.Peek(Row, Col);
+    if (!c) return "none";
+    const bool formula = c->Kind == skFormula;
+    const TSheetCellKind kind = formula ? c->ResultKind : c->Kind;
+    const uint32_t text = formula ? c->Result : c->Text;
+    switch (kind) {
+        case skNumber: {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.15g", c->Number);
+            return std::string("number:") + buf;
+        }
+        case skBoolean: return c->Number != 0 ? "bool:TRUE" : "bool:FALSE";
+        case skError: return "error:" + Book.Text(text);
+        case skString: return "text:" + Book.Text(text);
+        default: return "empty";
+    }
+}
+
+std::string FormulaAt(const TSheetBook& Book, const TSheetData& Sheet, int32_t Row, int32_t Col) {
+    const TSheetCell* c = Sheet.Peek(Row, Col);
+    return c && c->Kind == skFormula ? Book.Text(c->Text) : std::string();
+}
+
+// Cells other programs wrote, whose values are no plain numbers or texts: Booleans, errors,
+// a shared formula's text result. They arrive with their kind.
+TEST(XlsRead, ValuesArriveWithTheirKind) {
+    const struct {
+        const char* File;
+        int32_t Row, Col;
+        const char* Shown;
+    } cases[] = {
+        {"shared_formulas.xls", 1, 0, "text:ProductionOrderConfirmation"},
+        {"shared_formulas.xls", 2, 0, "text:RequiredAcceptanceDate"},
+        {"13796.xls", 0, 4, "error:#REF!"},
+        {"13796.xls", 0, 1, "text:Total dry production"},
+        {"atp.xls", 2, 1, "bool:FALSE"},
+        {"atp.xls", 3, 1, "bool:TRUE"},
+        {"51498.xls", 7, 6, "bool:FALSE"},
+        {"51498.xls", 7, 8, "number:2"},
+    };
+    for (const auto& c : cases) {
+        const auto book = ReadXlsFile(Workbook(c.File));
+        EXPECT_EQ(Shown(*book, *book->Sheets[0], c.Row, c.Col), c.Shown) << c.File << " " << c.Row << "," << c.Col;
+    }
+}
+
+// Booleans and errors of their own records, and as formulas' results.
+TEST(XlsRead, BooleansAndErrorsKeepTheirKind) {
+    const std::string records =
+        Rec(0x0205, U16s(0) + U16s(0) + U16s(15) + std::string{1, 0}) +
+        Rec(0x0205, U16s(0) + U16s(1) + U16s(15) + std::string{0, 0}) +
+        Rec(0x0205, U16s(0) + U16s(2) + U16s(15) + std::string{7, 1}) +
+        Rec(0x0205, U16s(0) + U16s(3) + U16s(15) + std::string{0x2A, 1}) +
+        Formula(1, 0, OtherResult(1, 1), std::string{0x1D, 1}) +
+        Formula(1, 1, OtherResult(2, 0x07), std::string{0x1E, 1, 0, 0x1E, 0, 0, 0x06}) +
+        Formula(1, 2, OtherResult(3), std::string{0x17, 0, 0});
+    const auto book = Read(Book({{"S", records}}));
+    const TSheetData& sheet = *book->Sheets[0];
+    const std::pair<std::pair<int32_t, int32_t>, const char*> cases[] = {
+        {{0, 0}, "bool:TRUE"},    {{0, 1}, "bool:FALSE"},       {{0, 2}, "error:#DIV/0!"},
+        {{0, 3}, "error:#N/A"},   {{1, 0}, "bool:TRUE"},        {{1, 1}, "error:#DIV/0!"},
+        {{1, 2}, "empty"},
+    };
+    for (const auto& [at, shown] : cases)
+        EXPECT_EQ(Shown(*book, sheet, at.first, at.second), shown) << at.first << "," << at.second;
+}
+
+// A text of no characters is an empty text; the cells after it are read.
+TEST(XlsRead, AnEmptyLabelIsAnEmptyText) {
+    const std::string bare = Rec(0x0204, U16s(0) + U16s(1) + U16s(15) + U16s(0));   // without its flags byte
+    const auto book = Read(Book({{"S", Label(0, 0, "") + bare + Label(0, 2, "after")}}));
+    const TSheetData& sheet = *book->Sheets[0];
+    for (int32_t c = 0; c < 2; ++c) {
+        const std::string shown = Shown(*book, sheet, 0, c);
+        EXPECT_TRUE(shown == "text:" || shown == "none" || shown == "empty") << shown;
+    }
+    EXPECT_EQ(Shown(*book, sheet, 0, 2), "text:after");
+}
+
+// A character outside the basic plane is a pair of UTF-16 units; the table of shared texts may
+// end its record between them.
+TEST(XlsRead, ASurrogatePairSplitBetweenRecordsIsOneCharacter) {
+    const std::string sst = Rec(0x00FC, U32s(2) + U32s(2) + U16s(3) + std::string(1, '\1') + U16s('a') + U16s(0xD83D)) +
+                            Rec(0x003C, std::string(1, '\1') + U16s(0xDE00) + U16s(2) + std::string(1, '\0') + "ok");
+    // A cell past the sheet's stated size, which freexl refuses: the records alone are read.
+    const std::string cells = Rec(0x00FD, U16s(0) + U16s(0) + U16s(15) + U32s(0)) +
+                              Rec(0x00FD, U16s(0) + U16s(1) + U16s(15) + U32s(1)) + Label(30, 9, "past");
+    const auto book = Read(Book({{"S", cells}}, sst));
+    EXPECT_EQ(Shown(*book, *book->Sheets[0], 0, 0), "text:a\xF0\x9F\x98\x80");
+    EXPECT_EQ(Shown(*book, *book->Sheets[0], 0, 1), "text:ok");
+}
+
+// A formula's text result follows its record in a STRING record, after the record of the
+// shared formula, array or data table it belongs to.
+TEST(XlsRead, TextResultsFollowTheirFormulaAcrossItsOwnRecords) {
+    const std::string ref = U16s(0) + U16s(0) + std::string{0, 0};
+    const std::string records =
+        Formula(0, 0, OtherResult(0), std::string{0x02, 0, 0, 0, 0}) +
+        Rec(0x0236, ref + U16s(0) + U16s(1) + U16s(1) + U16s(2) + U16s(2)) + StringRecord("tabled") +
+        Formula(1, 0, OtherResult(0), std::string{0x01, 1, 0, 0, 0}) +
+        Rec(0x04BC, U16s(1) + U16s(1) + std::string{0, 0, 0, 1} + U16s(4) + std::string{0x17, 1, 0, 'x'}) +
+        StringRecord("shared");
+    const auto book = Read(Book({{"S", records}}));
+    EXPECT_EQ(Shown(*book, *book->Sheets[0], 0, 0), "text:tabled");
+    EXPECT_EQ(Shown(*book, *book->Sheets[0], 1, 0), "text:shared");
+}
+
+// Tokens of a parsed formula, as the format lays them out.
+std::string Ref(uint16_t Row, uint16_t Col, bool RowRel = true, bool ColRel = true) {
+    return '\x24' + U16s(Row) + U16s(Col | (RowRel ? 0x8000 : 0) | (ColRel ? 0x4000 : 0));
+}
+std::string Area(uint16_t Row1, uint16_t Row2, uint16_t Col1, uint16_t Col2) {
+    return '\x25' + U16s(Row1) + U16s(Row2) + U16s(Col1 | 0xC000) + U16s(Col2 | 0xC000);
+}
+std::string Int(uint16_t V) { return '\x1E' + U16s(V); }
+std::string Num(double V) { return '\x1F' + F64s(V); }
+std::string Str(const std::string& Text) { return std::string{0x17, char(Text.size()), 0} + Text; }
+std::string Op(char Id) { return std::string(1, Id); }
+std::string Func(uint16_t Index) { return '\x41' + U16s(Index); }
+std::string FuncVar(uint8_t Args, uint16_t Index) { return std::string{0x42, char(Args)} + U16s(Index); }
+std::string Attr(uint8_t Flags, uint16_t Data) { return std::string{0x19, char(Flags)} + U16s(Data); }
+
+// The book's own sheets, an add-in's function and a defined name, as formulas name them.
+std::string FormulaGlobals() {
+    const std::string name = Rec(0x0018, U16s(0) + std::string{0, 4} + U16s(0) + U16s(0) + U16s(0) +
+                                             std::string(4, '\0') + std::string(1, '\0') + "Rate");
+    return Rec(0x01AE, U16s(2) + U16s(0x0401)) + Rec(0x01AE, U16s(1) + U16s(0x3A01)) +
+           Rec(0x0023, U16s(0) + U32s(0) + std::string{5, 0} + "ISODD" + U16s(2) + std::string{0x1C, 0x17}) +
+           Rec(0x0017, U16s(3) + U16s(0) + U16s(0) + U16s(0) + U16s(0) + U16s(1) + U16s(1) + U16s(1) + U16s(0xFFFE) +
+                           U16s(0xFFFE)) +
+           name;
+}
+
+// Each formula's tokens give the text the same formula has in an .xlsx cell.
+TEST(XlsRead, FormulasArriveAsTheirText) {
+    const std::string array = std::string(1, '\x60') + std::string(7, '\0');
+    const std::string arrayValues = std::string{1} + U16s(1) + '\x01' + F64s(1) + '\x01' + F64s(2) + '\x01' + F64s(3) +
+                                    '\x02' + U16s(1) + std::string(1, '\0') + "a";
+    const struct {
+        std::string Tokens, Extra;
+        const char* Text;
+    } cases[] = {
+        {Int(1) + Int(2) + Op(0x03), "", "1+2"},
+        {Ref(0, 0) + Num(2.5) + Op(0x05), "", "A1*2.5"},
+        {Ref(2, 1, false, false) + Ref(2, 1, false, true) + Op(0x04), "", "$B$3-B$3"},
+        {Area(0, 1, 0, 1) + FuncVar(1, 4), "", "SUM(A1:B2)"},
+        {Area(0, 1, 0, 1) + Attr(0x10, 0), "", "SUM(A1:B2)"},
+        {Ref(0, 0) + Int(0) + Op(0x0D) + Attr(0x02, 7) + Str("x") + Attr(0x08, 7) + Str("y") + Attr(0x08, 3) +
+             FuncVar(3, 1),
+         "", "IF(A1>0,\"x\",\"y\")"},
+        {Str("say \"hi\""), "", "\"say \"\"hi\"\"\""},
+        {'\x3A' + U16s(1) + U16s(0) + U16s(0xC000), "", "'Other Sheet'!A1"},
+        {'\x3B' + U16s(0) + U16s(1) + U16s(2) + U16s(0xC001) + U16s(0xC002), "", "Data!B2:C3"},
+        {Int(1) + Int(2) + Op(0x03) + Op(0x15) + Int(3) + Op(0x05), "", "(1+2)*3"},
+        {Ref(0, 0) + Op(0x14) + Op(0x13), "", "-A1%"},
+        {std::string{0x1D, 1}, "", "TRUE"},
+        {std::string{0x1C, 0x2A}, "", "#N/A"},
+        {Ref(0, 0) + Int(2) + Func(27), "", "ROUND(A1,2)"},
+        {'\x43' + U16s(1) + U16s(0), "", "Rate"},
+        {array, arrayValues, "{1,2;3,\"a\"}"},
+        {Ref(0, 0) + Str("x") + Op(0x08) + Str("") + Op(0x0E), "", "A1&\"x\"<>\"\""},
+        {'\x59' + U16s(2) + U16s(1) + U16s(0) + Ref(0, 0) + FuncVar(2, 255), "", "ISODD(A1)"},
+        {Area(0, 0xFFFF, 2, 2) + FuncVar(1, 4), "", "SUM(C:C)"},
+        {'\x2A' + U32s(0) + Int(1) + Op(0x03), "", "#REF!+1"},
+        {Num(1e20) + Num(0.1) + Op(0x03), "", "1E+20+0.1"},
+    };
+    std::string records;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        records += Formula(uint16_t(i), 0, NumberResult(0), cases[i].Tokens, cases[i].Extra);
+    const auto book = Read(Book({{"Data", records}, {"Other Sheet", Label(0, 0, "x")}}, FormulaGlobals()));
+    const TSheetData& sheet = *book->Sheets[0];
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(FormulaAt(*book, sheet, int32_t(i), 0), cases[i].Text) << i;
+    EXPECT_TRUE(sheet.Warnings.empty()) << sheet.Warnings.front();
+    EXPECT_EQ(Shown(*book, sheet, 0, 0), "number:0");
+}
+
+// A formula filled down is stored once for its range, its references relative to each cell;
+// an array formula is stated by its first cell, the others holding their results.
+TEST(XlsRead, SharedAndArrayFormulasGiveEachCellItsFormula) {
+    const std::string exp = '\x01' + U16s(0) + U16s(1);
+    const std::string refN = '\x4C' + U16s(0) + U16s(0xC0FF);   // the cell to the left
+    const std::string arrayExp = '\x01' + U16s(4) + U16s(0);
+    const std::string shared = refN + Int(2) + Op(0x05), sum = Area(0, 1, 0, 0) + FuncVar(1, 4);
+    const std::string records =
+        Formula(0, 1, NumberResult(2), exp) +
+        Rec(0x04BC, U16s(0) + U16s(2) + std::string{1, 1, 0, 3} + U16s(uint32_t(shared.size())) + shared) +
+        Formula(1, 1, NumberResult(4), exp) + Formula(2, 1, NumberResult(6), exp) +
+        Formula(4, 0, NumberResult(3), arrayExp) +
+        Rec(0x0221, U16s(4) + U16s(5) + std::string{0, 0} + U16s(0) + U32s(0) + U16s(uint32_t(sum.size())) + sum) +
+        Formula(5, 0, NumberResult(7), arrayExp);
+    const auto book = Read(Book({{"S", records}}));
+    const TSheetData& sheet = *book->Sheets[0];
+    EXPECT_EQ(FormulaAt(*book, sheet, 0, 1), "A1*2");
+    EXPECT_EQ(FormulaAt(*book, sheet, 1, 1), "A2*2");
+    EXPECT_EQ(FormulaAt(*book, sheet, 2, 1), "A3*2");
+    EXPECT_EQ(Shown(*book, sheet, 2, 1), "number:6");
+    EXPECT_EQ(FormulaAt(*book, sheet, 4, 0), "SUM(A1:A2)");
+    EXPECT_EQ(Shown(*book, sheet, 5, 0), "number:7");
+    EXPECT_EQ(sheet.Peek(5, 0)->Kind, skNumber);
+    EXPECT_TRUE(sheet.Warnings.empty());
+}
+
+// Tokens no formula text states leave the cell its stored result, and the sheet says which.
+TEST(XlsRead, AFormulaNoTextStatesKeepsItsResultWithAWarning) {
+    const std::string records = Formula(0, 2, NumberResult(5), std::string{0x18, 0x01, 0, 0, 0, 0}) +
+                                Formula(1, 0, OtherResult(0), std::string{0x02, 1, 0, 0, 0}) +
+                                Rec(0x0236, U16s(1) + U16s(1) + std::string{0, 0} + std::string(10, '\0')) +
+                                StringRecord("tabled") + Formula(2, 0, NumberResult(1), Int(1));
+    const auto book = Read(Book({{"S", records}}));
+    const TSheetData& sheet = *book->Sheets[0];
+    EXPECT_EQ(sheet.Peek(0, 2)->Kind, skNumber);
+    EXPECT_EQ(Shown(*book, sheet, 0, 2), "number:5");
+    EXPECT_EQ(sheet.Peek(1, 0)->Kind, skString);
+    EXPECT_EQ(Shown(*book, sheet, 1, 0), "text:tabled");
+    EXPECT_EQ(FormulaAt(*book, sheet, 2, 0), "1");
+    ASSERT_EQ(sheet.Warnings.size(), 2u);
+    EXPECT_EQ(sheet.Warnings[0].rfind("C1: ", 0), 0u) << sheet.Warnings[0];
+    EXPECT_EQ(sheet.Warnings[1].rfind("A2: ", 0), 0u) << sheet.Warnings[1];
+}
+
+// A record that cannot be read costs its cell, with a warning, not the workbook.
+TEST(XlsRead, ACellCutShortIsLeftOutAndTheRestRead) {
+    const std::string cutShort = Rec(0x0204, U16s(1) + U16s(0) + U16s(15) + U16s(40) + std::string(1, '\0') + "abc");
+    const auto book = Read(Book({{"S", Label(0, 0, "before") + cutShort + Label(2, 0, "after")}}));
+    const TSheetData& sheet = *book->Sheets[0];
+    EXPECT_EQ(Shown(*book, sheet, 0, 0), "text:before");
+    EXPECT_EQ(Shown(*book, sheet, 2, 0), "text:after");
+    ASSERT_EQ(sheet.Warnings.size(), 1u);
+    EXPECT_EQ(sheet.Warnings[0].rfind("A2: ", 0), 0u) << sheet.Warnings[0];
+
+    const auto govdocs = ReadXlsFile(Workbook("61045_govdocs1_626534.xls"));
+    EXPECT_EQ(Shown(*govdocs, *govdocs->Sheets[0], 5, 0).substr(0, 12), "text:       ");
+    EXPECT_FALSE(govdocs->Sheets[0]->Warnings.empty());
+}
+
+// A worksheet of the formats before 1994 is a workbook stream without a compound file: it is
+// refused as what it is.
+TEST(XlsRead, AnOlderFormatIsNamedAsSuch) {
+    try {
+        ReadWorkbookFile(Workbook("testEXCEL_3.xls"));
+        FAIL() << "read";
+    } catch (const ESheetError& E) {
+        const std::string why = WideToUtf8(E.GetMessage());
+        EXPECT_NE(why.find("older binary format (BIFF3)"), std::string::npos) << why;
+    }
+}
+
+}  // namespace
+}  // namespace tarvex
