@@ -204,8 +204,12 @@ public:
     // Cleared turns true once the grid's old content is gone.
     void Run(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
              Integer SheetIndex, bool& Cleared);
+    // What of the sheet the reader could not take as its file has it; empty when all came.
+    WideString Warnings(const WideString& FileName) const;
 
 private:
+    std::vector<std::string> FWarnings;
+    std::string FSheetName;
     TCustomRyxGrid* G;
     TSpreadsheetRun& FRun;
     TImportFonts FFonts{G};
@@ -219,6 +223,8 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
     app->WorkBooks()->Open(FileName);
     TSheetWorkbook* book = app->ActiveWorkBook();
     TSheetWorksheet* sheet = book->Sheets(std::max<Integer>(SheetIndex, 0) + 1);
+    FWarnings = sheet->Data()->Warnings;
+    FSheetName = sheet->Data()->Name;
 
     const TSheetRange used = sheet->UsedRange();
     const Integer lastRow = used.RowsCount() + used.GetRow() - 1;
@@ -265,6 +271,15 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
         }
 }
 
+WideString TGridImport::Warnings(const WideString& FileName) const {
+    if (FWarnings.empty()) return {};
+    constexpr size_t kShown = 20;
+    WideString text = u"Imported \"" + FileName + u"\" with warnings, in sheet \"" + Utf8ToWide(FSheetName) + u"\":";
+    for (size_t i = 0; i < FWarnings.size() && i < kShown; ++i) text += u"\n" + Utf8ToWide(FWarnings[i]);
+    if (FWarnings.size() > kShown) text += u"\nand " + Utf8ToWide(std::to_string(FWarnings.size() - kShown)) + u" more";
+    return text;
+}
+
 }  // namespace
 
 bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow,
@@ -280,10 +295,11 @@ bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow
     {
         TUpdateBracket bracket(this);
         try {
-            TGridImport(this, run).Run(FileName, FromRow, FromCol, ToRow, ToCol, SheetIndex, cleared);
+            TGridImport import(this, run);
+            import.Run(FileName, FromRow, FromCol, ToRow, ToCol, SheetIndex, cleared);
             run.Finish();
             ok = true;
-            FLastExchangeError.clear();
+            FLastExchangeError = import.Warnings(FileName);
         } catch (...) {
             FLastExchangeError = TSpreadsheetRun::FailureReason(What, FileName);
         }

@@ -1718,8 +1718,8 @@ public:
     bool ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar);
     /// True while an export or import runs: the grid then takes no input and starts no other run.
     bool GetExchanging() const { return FExchanging; }
-    /// Why the last export or import answered False: the file's name and what went wrong.
-    /// Empty after one that succeeded.
+    /// Why the last export or import answered False: the file's name and what went wrong. After
+    /// one that succeeded: empty, or the cells an import could not take as their file has them.
     const WideString& GetLastExchangeError() const { return FLastExchangeError; }
 
     // ===== Structure copy (grid/GridStructureCopy.cpp) ===========================================

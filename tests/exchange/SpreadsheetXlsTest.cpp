@@ -120,14 +120,14 @@ TEST_F(SpreadsheetXls, DamagedFilesAreRefusedAndTheGridKept) {
     }
 }
 
-// Formula cells carry what they computed when saved: that result arrives, shown through the
-// cell's format as the other cells are: a date as a date.
-TEST_F(SpreadsheetXls, FormulaCellsArriveWithTheirStoredResults) {
+// A formula cell arrives as its formula, as from an .xlsx; the date it reads shows as a date.
+TEST_F(SpreadsheetXls, FormulaCellsArriveAsTheirFormulas) {
     const std::string file = std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/formula-date-format.xls";
     ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
     EXPECT_EQ(Grid->GetRows(), 2);
     EXPECT_EQ(Text(0, 0), u"27/02/2017");   // a date of the 1904 system
-    EXPECT_EQ(Text(1, 0), u"28/02/2017");   // =A1+1, formatted d/mm/yyyy
+    EXPECT_EQ(Text(1, 0), u"=A1+1");        // formatted d/mm/yyyy; its stored result 28/02/2017
+    EXPECT_TRUE(Grid->GetLastExchangeError().empty()) << WideToUtf8(Grid->GetLastExchangeError());
 }
 
 // The same cells in the same formats show alike from either kind of workbook: numbers keep
@@ -252,6 +252,59 @@ TEST_F(SpreadsheetXls, AnEncryptedWorkbookIsNamedSo) {
     std::ofstream(File("locked.xls"), std::ios::binary) << locked;
     EXPECT_FALSE(Grid->ImportFromExcel(WFile("locked.xls"), nullptr));
     EXPECT_NE(Grid->GetLastExchangeError().find(u"encrypted"), WideString::npos) << WideToUtf8(Grid->GetLastExchangeError());
+}
+
+std::string Fixture(const char* Name) { return std::string(TARVEX_SOURCE_DIR) + "/tests/platform/sheet/workbooks/" + Name; }
+
+// Booleans and errors arrive as what they are, not as the numbers 1 and 0.
+TEST_F(SpreadsheetXls, BooleansAndErrorsArriveAsWhatTheyAre) {
+    ASSERT_TRUE(Python(R"py(
+import sys, xlwt
+wb = xlwt.Workbook()
+ws = wb.add_sheet("S")
+ws.write(0, 0, True)
+ws.write(0, 1, False)
+ws.row(0).set_cell_error(2, "#DIV/0!")
+ws.row(0).set_cell_error(3, 0x2A)
+wb.save(sys.argv[1] + "/kinds.xls")
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("kinds.xls"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    const std::pair<Integer, bool> flags[] = {{0, true}, {1, false}};
+    for (const auto& [col, on] : flags) {
+        const TCellInfo* cell = Grid->PeekCell(0, col);
+        ASSERT_TRUE(cell) << col;
+        const bool box = cell->GetCellType() == ctCheckBox && cell->GetChecked() == on;
+        EXPECT_TRUE(box || Text(0, col) == (on ? u"TRUE" : u"FALSE")) << col << " " << WideToUtf8(Text(0, col));
+    }
+    EXPECT_EQ(Text(0, 2), u"#DIV/0!");
+    EXPECT_EQ(Text(0, 3), u"#N/A");
+}
+
+// A shared formula gives each cell of its range its own formula.
+TEST_F(SpreadsheetXls, SharedFormulasArriveAsEachCellsFormula) {
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(Fixture("shared_formulas.xls")), nullptr))
+        << WideToUtf8(Grid->GetLastExchangeError());
+    for (Integer r = 1; r <= 3; ++r) EXPECT_EQ(Text(r, 0).substr(0, 1), u"=") << r;
+    EXPECT_NE(Text(1, 0), Text(2, 0));
+}
+
+// A damaged cell costs that cell: the rest arrives, and the import says which was left out.
+TEST_F(SpreadsheetXls, ACellThatCannotBeReadIsLeftOutWithAWarning) {
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(Fixture("61045_govdocs1_626534.xls")), nullptr))
+        << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_NE(Text(5, 0).find(u"DURING THE 12 MONTH PERIOD"), WideString::npos);
+    const WideString why = Grid->GetLastExchangeError();
+    EXPECT_NE(why.find(u"with warnings"), WideString::npos) << WideToUtf8(why);
+    EXPECT_NE(why.find(u"cut short"), WideString::npos) << WideToUtf8(why);
+}
+
+// A worksheet of the formats before 1994 is refused for what it is, not as a damaged file.
+TEST_F(SpreadsheetXls, AnOlderFormatIsNamedAsSuch) {
+    Grid->Cells(0, 0)->SetText(u"keep");
+    EXPECT_FALSE(Grid->ImportFromExcel(Utf8ToWide(Fixture("testEXCEL_3.xls")), nullptr));
+    EXPECT_NE(Grid->GetLastExchangeError().find(u"older binary format"), WideString::npos)
+        << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Text(0, 0), u"keep");
 }
 
 }  // namespace
