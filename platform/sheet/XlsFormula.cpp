@@ -23,7 +23,8 @@
 //        from the cell's, a relative column a signed 8-bit one
 //   0x2E 0x2F memory area / no memory in a shared formula  size(2)
 //   0x39 external name  sheet reference(2) name index(2) unused(2)
-//   0x3A 0x3B reference, area with a sheet reference(2) before it
+//   0x3A 0x3B reference, area with a sheet reference(2) before it (in a shared formula
+//        relative as 0x2C 0x2D are)
 //   0x3C 0x3D their errors  sheet reference(2) then 4 or 8 bytes
 #include "XlsFormula.h"
 
@@ -182,8 +183,9 @@ std::string Quoted(const std::string& Text) {
 
 class TDecoder {
 public:
-    TDecoder(const TXlsFormulaBook& Book, std::string_view Tokens, std::string_view Extra, uint32_t Row, uint32_t Col)
-        : B(Book), T(Tokens), X(Extra), FRow(Row), FCol(Col) {}
+    TDecoder(const TXlsFormulaBook& Book, std::string_view Tokens, std::string_view Extra, uint32_t Row, uint32_t Col,
+             bool Shared)
+        : B(Book), T(Tokens), X(Extra), FRow(Row), FCol(Col), FShared(Shared) {}
     std::string Run();
 
 private:
@@ -236,6 +238,7 @@ private:
     std::string_view T, X;
     size_t FAt = 0, FExtra = 0;
     uint32_t FRow, FCol;
+    bool FShared;
     std::vector<std::string> FStack;
 };
 
@@ -439,12 +442,12 @@ std::string TDecoder::Run() {
             }
             case 0x3A: {
                 const uint16_t ref = U16(), row = U16(), col = U16();
-                Push(SheetPrefix(ref) + Cell(row, col, false));
+                Push(SheetPrefix(ref) + Cell(row, col, FShared));
                 break;
             }
             case 0x3B: {
                 const uint16_t ref = U16(), r1 = U16(), r2 = U16(), c1 = U16(), c2 = U16();
-                Push(SheetPrefix(ref) + Area(r1, r2, c1, c2, false));
+                Push(SheetPrefix(ref) + Area(r1, r2, c1, c2, FShared));
                 break;
             }
             case 0x3C: Skip(6), Push("#REF!"); break;
@@ -459,9 +462,9 @@ std::string TDecoder::Run() {
 }  // namespace
 
 bool XlsFormulaText(const TXlsFormulaBook& Book, std::string_view Tokens, std::string_view Extra, uint32_t Row,
-                    uint32_t Col, std::string& Text, std::string& Why) {
+                    uint32_t Col, bool Shared, std::string& Text, std::string& Why) {
     try {
-        Text = TDecoder(Book, Tokens, Extra, Row, Col).Run();
+        Text = TDecoder(Book, Tokens, Extra, Row, Col, Shared).Run();
         if (Text.empty()) throw TNoText{"the formula is empty"};
         return true;
     } catch (const TNoText& E) {

@@ -31,10 +31,11 @@ struct TXlsFormulaBook {
 const char* XlsErrorText(uint8_t Code);
 
 // The formula text of Tokens (with Extra, the data after them that array constants and
-// memory areas take) for the cell at Row, Col, which references relative to the cell read
-// from. False, with Why, for tokens the text cannot hold (a data table, a reference into
-// another workbook, a token of no published meaning) or damaged ones.
+// memory areas take) for the cell at Row, Col; the tokens of a shared formula (Shared) hold
+// their relative references as offsets from that cell. False, with Why, for tokens the text
+// cannot hold (a data table, a reference into another workbook, a token of no published
+// meaning) or damaged ones.
 bool XlsFormulaText(const TXlsFormulaBook& Book, std::string_view Tokens, std::string_view Extra, uint32_t Row,
-                    uint32_t Col, std::string& Text, std::string& Why);
+                    uint32_t Col, bool Shared, std::string& Text, std::string& Why);
 
 }  // namespace tarvex

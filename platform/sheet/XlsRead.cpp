@@ -224,7 +224,8 @@ private:
     void Formula(TBiffSheet& Sheet, const std::string& D);
     // The formula of the cell at Row, Col from Tokens, or its stored result where the text
     // cannot hold them, with a warning.
-    void PutFormula(TBiffSheet& Sheet, size_t Index, std::string_view Tokens, std::string_view Extra);
+    void PutFormula(TBiffSheet& Sheet, size_t Index, std::string_view Tokens, std::string_view Extra,
+                    bool Shared = false);
     // The stored result of a formula cell as its value, with Why as a warning unless empty.
     static void StoredResult(TBiffSheet& Sheet, size_t Index, const std::string& Why);
     void SharedFormula(TBiffSheet& Sheet, const std::string& D);
@@ -471,18 +472,19 @@ void TBiffReader::Formula(TBiffSheet& Sheet, const std::string& D) {
             StoredResult(Sheet, index, "");
             return;
         }
-        PutFormula(Sheet, index, it->second.Tokens, it->second.Extra);
+        PutFormula(Sheet, index, it->second.Tokens, it->second.Extra, !it->second.Array);
         return;
     }
     PutFormula(Sheet, index, tokens, extra);
 }
 
-void TBiffReader::PutFormula(TBiffSheet& Sheet, size_t Index, std::string_view Tokens, std::string_view Extra) {
+void TBiffReader::PutFormula(TBiffSheet& Sheet, size_t Index, std::string_view Tokens, std::string_view Extra,
+                             bool Shared) {
     auto& [at, cell] = Sheet.Cells[Index];
     std::string text, why;
     if (!FBiff8) {
         why = "the formulas of this older format are not read";
-    } else if (XlsFormulaText(FFormulaBook, Tokens, Extra, at.first, at.second, text, why)) {
+    } else if (XlsFormulaText(FFormulaBook, Tokens, Extra, at.first, at.second, Shared, text, why)) {
         Sheet.Texts.push_back(std::move(text));
         cell.Text = uint32_t(Sheet.Texts.size());
         return;
@@ -523,7 +525,7 @@ void TBiffReader::SharedFormula(TBiffSheet& Sheet, const std::string& D) {
         FPendingShared = false;
         const auto& at = Sheet.Cells[FSharedCell].first;
         if (at.first == first >> 32 && at.second == (first & 0xFFFF))
-            PutFormula(Sheet, FSharedCell, kept.Tokens, kept.Extra);
+            PutFormula(Sheet, FSharedCell, kept.Tokens, kept.Extra, !kept.Array);
         else
             StoredResult(Sheet, FSharedCell, "the formula is part of a shared formula the sheet lacks");
     }

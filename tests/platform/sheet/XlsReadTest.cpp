@@ -285,7 +285,12 @@ TEST(XlsRead, SharedAndArrayFormulasGiveEachCellItsFormula) {
         Formula(4, 0, NumberResult(3), arrayExp) +
         Rec(0x0221, U16s(4) + U16s(5) + std::string{0, 0} + U16s(0) + U32s(0) + U16s(uint32_t(sum.size())) + sum) +
         Formula(5, 0, NumberResult(7), arrayExp);
-    const auto book = Read(Book({{"S", records}}));
+    // References to other sheets move with the cell too.
+    const std::string exp3d = '\x01' + U16s(0) + U16s(2), ref3d = '\x5A' + U16s(1) + U16s(0) + U16s(0xC0FF);
+    const std::string other = Formula(0, 2, NumberResult(0), exp3d) +
+                              Rec(0x04BC, U16s(0) + U16s(1) + std::string{2, 2, 0, 2} + U16s(7) + ref3d) +
+                              Formula(1, 2, NumberResult(0), exp3d);
+    const auto book = Read(Book({{"S", records + other}, {"Other Sheet", ""}}, FormulaGlobals()));
     const TSheetData& sheet = *book->Sheets[0];
     EXPECT_EQ(FormulaAt(*book, sheet, 0, 1), "A1*2");
     EXPECT_EQ(FormulaAt(*book, sheet, 1, 1), "A2*2");
@@ -294,6 +299,8 @@ TEST(XlsRead, SharedAndArrayFormulasGiveEachCellItsFormula) {
     EXPECT_EQ(FormulaAt(*book, sheet, 4, 0), "SUM(A1:A2)");
     EXPECT_EQ(Shown(*book, sheet, 5, 0), "number:7");
     EXPECT_EQ(sheet.Peek(5, 0)->Kind, skNumber);
+    EXPECT_EQ(FormulaAt(*book, sheet, 0, 2), "'Other Sheet'!B1");
+    EXPECT_EQ(FormulaAt(*book, sheet, 1, 2), "'Other Sheet'!B2");
     EXPECT_TRUE(sheet.Warnings.empty());
 }
 
