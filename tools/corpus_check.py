@@ -146,7 +146,8 @@ def expected_xls(path):
                 v = xlrd.error_text_from_code.get(v, "#ERR")
             elif t == xlrd.XL_CELL_NUMBER and float(v).is_integer():
                 v = int(v)
-            cells[(r, c)] = (None, v)
+            # The number as stored beside it: a formula's result is compared with it.
+            cells[(r, c)] = (None, v, cell.value)
     return cells
 
 
@@ -200,9 +201,21 @@ def same_date(f, d, v):
     return (not month or d.month == moment.month) and (not day or d.day == moment.day) and (year or month or day)
 
 
+def result_kind(want, result):
+    """None when a formula's stored result (KIND, VALUE) is what the second reader read."""
+    kind, value = result
+    v = want[1]
+    if kind == "number":
+        return None if not isinstance(v, (bool, str)) and float(value) == float(want[2]) else "result"
+    if kind == "bool":
+        return None if isinstance(v, bool) and value == ("TRUE" if v else "FALSE") else "result"
+    return None if kind in ("error", "text") and isinstance(v, str) and \
+        value.replace("\r\n", "\n") == v.replace("\r\n", "\n") else "result"
+
+
 def cell_kind(want, got):
     """None when the grid's text says what the second reader read, else the kind of difference."""
-    tag, v = want
+    tag, v = want[:2]
     if tag == "formula":
         return None if got == v else "formula"
     if isinstance(v, bool):
@@ -239,11 +252,20 @@ def compare_sheet(kind, rel, lines):
         why = unescape(lines[0][1]) if lines and len(lines[0]) > 1 else "no answer"
         return True, [("refused", why)]
     got = {(int(l[1]), int(l[2])): unescape(l[3]) for l in lines[1:] if l[0] == "cell"}
+    results = {(int(l[1]), int(l[2])): (l[3], unescape(l[4]) if len(l) > 4 else "")
+               for l in lines[1:] if l[0] == "result"}
     kinds = {}
     for key in sorted(set(want) | set(got)):
         g = got.get(key, "")
         if key not in want:
-            k, w = "extra", ""
+            # A formula whose stored result is empty, which the second reader leaves out.
+            empty = kind == "xls" and g.startswith("=") and results.get(key, ("", "x"))[1] == ""
+            k, w = None if empty else "extra", ""
+        elif kind == "xls" and g.startswith("=") and key in results:
+            # The second reader gives an .xls formula's stored result, never its text.
+            k, w = result_kind(want[key], results[key]), want[key][1]
+            if k:
+                g = "%s (%s %s)" % (g, results[key][0], results[key][1])
         else:
             k, w = cell_kind(want[key], g), want[key][1]
         if k:

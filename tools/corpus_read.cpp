@@ -2,7 +2,10 @@
 // what it read as lines of tab-separated fields (UTF-8; "\\", "\t", "\n" and "\r" escaped):
 //   corpus_read sheet FILE   the grid's import of the first sheet: "ok ROWS COLS", then
 //                            "cell ROW COL TEXT" for each cell with text (a check box's
-//                            state as TRUE or FALSE); or "refused REASON"
+//                            state as TRUE or FALSE), and for each formula cell "result ROW
+//                            COL KIND VALUE", what the workbook stored as its result (KIND
+//                            number, bool, error, text or empty; a number to full precision);
+//                            or "refused REASON"
 //   corpus_read gif FILE     the picture: "ok FRAMES WIDTH HEIGHT", "frame LEFT TOP WIDTH HEIGHT",
 //                            "pixels RRGGBB..." of the first frame in the colours it is drawn
 //                            with ("------" for an index outside its colour table), "draw ok"
@@ -21,6 +24,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
+#include "platform/sheet/SheetModel.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Pictures.h"
@@ -46,6 +50,42 @@ std::string Escaped(const std::string& S) {
 
 std::string Escaped(const WideString& S) { return Escaped(WideToUtf8(S)); }
 
+// The stored results of the first sheet's formulas, which a reader that does not compute
+// compares; the grid's import takes the sheet from A1, so its cells are the grid's.
+void PrintResults(const WideString& File) {
+    std::unique_ptr<TSheetBook> book;
+    try {
+        book = ReadWorkbookFile(WideToUtf8(File));
+    } catch (const Exception&) {
+        return;
+    }
+    const TSheetData* sheet = nullptr;
+    for (const auto& s : book->Sheets)
+        if (!sheet && s->Type == stWorksheet) sheet = s.get();
+    if (!sheet) return;
+    for (size_t r = 0; r < sheet->RowCount(); ++r) {
+        const auto& row = sheet->Row(int32_t(r));
+        for (size_t c = 0; c < row.size(); ++c) {
+            const TSheetCell& cell = row[c];
+            if (cell.Kind != skFormula) continue;
+            std::string kind = "empty", value;
+            switch (cell.ResultKind) {
+                case skNumber: {
+                    char buf[40];
+                    std::snprintf(buf, sizeof buf, "%.17g", cell.Number);
+                    kind = "number", value = buf;
+                    break;
+                }
+                case skBoolean: kind = "bool", value = cell.Number != 0 ? "TRUE" : "FALSE"; break;
+                case skError: kind = "error", value = book->Text(cell.Result); break;
+                case skString: kind = "text", value = book->Text(cell.Result); break;
+                default: break;
+            }
+            std::printf("result\t%d\t%d\t%s\t%s\n", int(r), int(c), kind.c_str(), Escaped(value).c_str());
+        }
+    }
+}
+
 int ReadSheet(TForm* Form, const WideString& File) {
     auto* grid = new TRyxGrid(Form);
     grid->SetParent(Form);
@@ -64,6 +104,7 @@ int ReadSheet(TForm* Form, const WideString& File) {
                                         : grid->GetCellText(r, c);
             if (!text.empty()) std::printf("cell\t%d\t%d\t%s\n", int(r), int(c), Escaped(text).c_str());
         }
+    PrintResults(File);
     return 0;
 }
 
