@@ -310,6 +310,14 @@ bool TSheetRange::GetHasFormula() const {
 
 WideString TSheetRange::GetText() const {
     const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
+    // A formula shows what it computed when its file was written.
+    TSheetCell result;
+    if (c && c->Kind == skFormula) {
+        result = *c;
+        result.Kind = c->ResultKind;
+        result.Text = c->Result;
+        c = &result;
+    }
     if (c && c->Kind == skNumber)
         return Utf8ToWide(FormatSheetNumber(c->Number, FSheet->Book()->Style(c->Style).NumberFormat, FSheet->Book()->Date1904));
     return Utf8ToWide(CellValueText(FSheet->Book(), c));

@@ -107,7 +107,7 @@ public:
     void SetFormulaResult(double Value);
     void SetFormulaResult(const WideString& Value);
     bool GetHasFormula() const;
-    WideString GetText() const;       // the value through its number format
+    WideString GetText() const;       // the value (a formula's stored one) through its number format
     // The value as a text to compute with: a number as SheetNumberValueText gives it, any
     // other value as Text shows it.
     WideString GetPlainText() const;

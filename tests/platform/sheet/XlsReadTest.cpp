@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtl/Strings.h"
+#include "platform/sheet/SheetApplication.h"
 #include "platform/sheet/SheetModel.h"
 
 namespace tarvex {
@@ -139,6 +140,16 @@ TEST(XlsRead, ValuesArriveWithTheirKind) {
         const auto book = ReadXlsFile(Workbook(c.File));
         EXPECT_EQ(Shown(*book, *book->Sheets[0], c.Row, c.Col), c.Shown) << c.File << " " << c.Row << "," << c.Col;
     }
+}
+
+// A formula cell shows what it computed when saved, through its number format, as the
+// workbook shows it.
+TEST(XlsRead, AFormulaShowsItsStoredResult) {
+    TSheetWorkbook book(ReadXlsFile(Workbook("formula-date-format.xls")), u"");
+    EXPECT_TRUE(book.Sheets(1)->Cells(2, 1).GetHasFormula());
+    EXPECT_EQ(book.Sheets(1)->Cells(2, 1).GetText(), u"28/02/2017");
+    TSheetWorkbook shared(ReadXlsFile(Workbook("shared_formulas.xls")), u"");
+    EXPECT_EQ(shared.Sheets(1)->Cells(2, 1).GetText(), u"ProductionOrderConfirmation");
 }
 
 // Booleans and errors of their own records, and as formulas' results.
