@@ -282,7 +282,7 @@ wb.save(sys.argv[1] + "/kinds.xls")
 
 // A shared formula gives each cell of its range its own formula.
 TEST_F(SpreadsheetXls, SharedFormulasArriveAsEachCellsFormula) {
-    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(Fixture("shared_formulas.xls")), nullptr))
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(Fixture("shared-formulas.xls")), nullptr))
         << WideToUtf8(Grid->GetLastExchangeError());
     for (Integer r = 1; r <= 3; ++r) EXPECT_EQ(Text(r, 0).substr(0, 1), u"=") << r;
     EXPECT_NE(Text(1, 0), Text(2, 0));
@@ -290,7 +290,7 @@ TEST_F(SpreadsheetXls, SharedFormulasArriveAsEachCellsFormula) {
 
 // A damaged cell costs that cell: the rest arrives, and the import says which was left out.
 TEST_F(SpreadsheetXls, ACellThatCannotBeReadIsLeftOutWithAWarning) {
-    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(Fixture("61045_govdocs1_626534.xls")), nullptr))
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(Fixture("format-code-cut-short.xls")), nullptr))
         << WideToUtf8(Grid->GetLastExchangeError());
     EXPECT_NE(Text(5, 0).find(u"DURING THE 12 MONTH PERIOD"), WideString::npos);
     const WideString why = Grid->GetLastExchangeError();
@@ -301,7 +301,7 @@ TEST_F(SpreadsheetXls, ACellThatCannotBeReadIsLeftOutWithAWarning) {
 // A worksheet of the formats before 1994 is refused for what it is, not as a damaged file.
 TEST_F(SpreadsheetXls, AnOlderFormatIsNamedAsSuch) {
     Grid->Cells(0, 0)->SetText(u"keep");
-    EXPECT_FALSE(Grid->ImportFromExcel(Utf8ToWide(Fixture("testEXCEL_3.xls")), nullptr));
+    EXPECT_FALSE(Grid->ImportFromExcel(Utf8ToWide(Fixture("biff3-worksheet.xls")), nullptr));
     EXPECT_NE(Grid->GetLastExchangeError().find(u"older binary format"), WideString::npos)
         << WideToUtf8(Grid->GetLastExchangeError());
     EXPECT_EQ(Text(0, 0), u"keep");

@@ -127,14 +127,14 @@ TEST(XlsRead, ValuesArriveWithTheirKind) {
         int32_t Row, Col;
         const char* Shown;
     } cases[] = {
-        {"shared_formulas.xls", 1, 0, "text:ProductionOrderConfirmation"},
-        {"shared_formulas.xls", 2, 0, "text:RequiredAcceptanceDate"},
-        {"13796.xls", 0, 4, "error:#REF!"},
-        {"13796.xls", 0, 1, "text:Total dry production"},
-        {"atp.xls", 2, 1, "bool:FALSE"},
-        {"atp.xls", 3, 1, "bool:TRUE"},
-        {"51498.xls", 7, 6, "bool:FALSE"},
-        {"51498.xls", 7, 8, "number:2"},
+        {"shared-formulas.xls", 1, 0, "text:ProductionOrderConfirmation"},
+        {"shared-formulas.xls", 2, 0, "text:RequiredAcceptanceDate"},
+        {"formula-errors.xls", 0, 4, "error:#REF!"},
+        {"formula-errors.xls", 0, 1, "text:Total dry production"},
+        {"add-in-functions.xls", 2, 1, "bool:FALSE"},
+        {"add-in-functions.xls", 3, 1, "bool:TRUE"},
+        {"booleans-among-numbers.xls", 7, 6, "bool:FALSE"},
+        {"booleans-among-numbers.xls", 7, 8, "number:2"},
     };
     for (const auto& c : cases) {
         const auto book = ReadXlsFile(Workbook(c.File));
@@ -148,7 +148,7 @@ TEST(XlsRead, AFormulaShowsItsStoredResult) {
     TSheetWorkbook book(ReadXlsFile(Workbook("formula-date-format.xls")), u"");
     EXPECT_TRUE(book.Sheets(1)->Cells(2, 1).GetHasFormula());
     EXPECT_EQ(book.Sheets(1)->Cells(2, 1).GetText(), u"28/02/2017");
-    TSheetWorkbook shared(ReadXlsFile(Workbook("shared_formulas.xls")), u"");
+    TSheetWorkbook shared(ReadXlsFile(Workbook("shared-formulas.xls")), u"");
     EXPECT_EQ(shared.Sheets(1)->Cells(2, 1).GetText(), u"ProductionOrderConfirmation");
 }
 
@@ -343,16 +343,16 @@ TEST(XlsRead, ACellCutShortIsLeftOutAndTheRestRead) {
     ASSERT_EQ(sheet.Warnings.size(), 1u);
     EXPECT_EQ(sheet.Warnings[0].rfind("A2: ", 0), 0u) << sheet.Warnings[0];
 
-    const auto govdocs = ReadXlsFile(Workbook("61045_govdocs1_626534.xls"));
-    EXPECT_EQ(Shown(*govdocs, *govdocs->Sheets[0], 5, 0).substr(0, 12), "text:       ");
-    EXPECT_FALSE(govdocs->Sheets[0]->Warnings.empty());
+    const auto cutFormat = ReadXlsFile(Workbook("format-code-cut-short.xls"));
+    EXPECT_EQ(Shown(*cutFormat, *cutFormat->Sheets[0], 5, 0).substr(0, 12), "text:       ");
+    EXPECT_FALSE(cutFormat->Sheets[0]->Warnings.empty());
 }
 
 // A worksheet of the formats before 1994 is a workbook stream without a compound file: it is
 // refused as what it is.
 TEST(XlsRead, AnOlderFormatIsNamedAsSuch) {
     try {
-        ReadWorkbookFile(Workbook("testEXCEL_3.xls"));
+        ReadWorkbookFile(Workbook("biff3-worksheet.xls"));
         FAIL() << "read";
     } catch (const ESheetError& E) {
         const std::string why = WideToUtf8(E.GetMessage());
