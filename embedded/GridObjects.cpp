@@ -190,6 +190,11 @@ void TGridObjects::ClearObjects() {
     ClearChart();
 }
 
+void TGridObjects::SwapOleAndCharts(TGridObjects& Other) noexcept {
+    FOleObjectList.Swap(Other.FOleObjectList);
+    FChartList.Swap(Other.FChartList);
+}
+
 // --- Names ------------------------------------------------------------------------------------
 // Whether another component or chart already has the name (asked without telling anyone).
 // Chart controls belong to their charts, not to the owner chain: their names are asked apart.

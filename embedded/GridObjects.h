@@ -94,6 +94,8 @@ public:
     // the grid repaints where it was.
     void ForgetPlacedObject(TControl* Control, bool InvalidateArea) override;
     void ClearObjects() override;
+    // The OLE objects and charts exchanged with Other's; the user controls stay where they are.
+    void SwapOleAndCharts(TGridObjects& Other) noexcept;
 
     // The payload of OLE object frame Index of the grid file (empty: nothing to write), and
     // the reading of one; the same for chart frame Index.

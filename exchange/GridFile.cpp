@@ -26,6 +26,7 @@
 #include "../embedded/GridObjects.h"
 #include "ChunkWorkers.h"
 #include "ZlibStreams.h"
+#include "../grid/FormulaEngine.h"
 #include "../grid/PrintLink.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/db/DataSet.h"
@@ -378,7 +379,11 @@ void TCustomRyxGrid::WriteGridBlock(std::string& Out, bool SaveAllRows) {
         for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r) row(r, r);
     for (Integer r = FRows - FFooterRows; r < FRows; ++r) row(r, SaveAllRows ? r : r - FRows + FFooterRows + FTitleRows);
     for (Integer c = 0; c < FCols; ++c) Columns(c)->SaveToRecord(Out);
+    WriteGridProperties(Out);
+}
 
+void TCustomRyxGrid::WriteGridProperties(std::string& Out) {
+    TRecordWriter w(Out);
     w.U8(FGridType);
     w.I32(GetColor());
     w.Bool(GetCtl3D());
@@ -746,6 +751,30 @@ void TCustomRyxGrid::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
     if (!LoadFromBody(body)) MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
 }
 
+// What a load replaces, kept while the file is read into a fresh sheet: the sheet's lists
+// (moved, not copied), its settings as the grid block holds them, where the user stood and
+// the placed OLE objects and charts (the user controls stay placed).
+struct TCustomRyxGrid::TSheetAside {
+    Integer Rows = 0, Cols = 0;
+    std::vector<TRowInfo, TLargeAllocator<TRowInfo>> RowHeights;
+    std::unique_ptr<TOwnedList<TRyxColumn>> Columns;
+    std::unique_ptr<TCellList> CellList;
+    std::unique_ptr<TNameList> NameList, ColumnNameList;
+    std::unique_ptr<TRefList<TCellInfo>> MergeCells;
+    std::unique_ptr<TObjList> AutoHeightRows;
+    std::unique_ptr<TFormulaEngine> Formulas;
+    std::unique_ptr<TGridObjects> Objects;
+    std::string Settings;
+    Integer Row = -1, Col = -1, SaveIndex = -1, FocusIndex = -1;
+    TRowCol SelBegin, SelEnd;
+    Integer HorzPosition = 0, VertPosition = 0;
+};
+
+// The frames that change more than the sheet, kept in the file's order.
+struct TCustomRyxGrid::TLaterFrames {
+    std::vector<std::string> Payloads;
+};
+
 bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
     // Plain cells are made as the chunks are unpacked from the first on, before the sheet's
     // shape is read; with one thread, or bound to a dataset, the load reads every cell itself.
@@ -765,16 +794,23 @@ bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
         TLoadBracket bracket(this);
         {
             TAssigningGuard assigning(this);
-            // A load that fails part way leaves the sheet sound, with what was read.
-            struct TRecover {
+            // The file is read into a fresh sheet; the user's comes back when the reading fails.
+            TSheetAside kept;
+            SetSheetAside(kept);
+            struct TGiveBack {
                 TCustomRyxGrid* Grid;
+                TSheetAside& Kept;
+                bool Armed = true;
                 int Uncaught = std::uncaught_exceptions();
-                ~TRecover() {
-                    if (std::uncaught_exceptions() > Uncaught) Grid->RecoverSheet();
+                ~TGiveBack() {
+                    if (!Armed || std::uncaught_exceptions() <= Uncaught) return;
+                    // The load's own error is the one reported.
+                    try {
+                        Grid->TakeSheetBack(Kept);
+                    } catch (const std::exception&) {
+                    }
                 }
-            } recover{this};
-            if (FNameList) FNameList->Clear();
-            if (FColumnNameList) FColumnNameList->Clear();
+            } giveBack{this, kept};
             SetPosition(0, sbHorizontal);
             SetPosition(0, sbVertical);
             FLeftOff = FLeftSpace;
@@ -783,26 +819,114 @@ bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
             GridFileVersion = version;
             if (version < 4) ReadLegacyStructure(Body);
             else ReadGridBlock(Body, version);
-            ReadFrames(Body, version, outer, *shape);
+            TLaterFrames later;
+            ReadFrames(Body, version, *shape, later);
+            giveBack.Armed = false;
+            LetSheetGo(kept);
+            ApplyLaterFrames(later, version, outer);
         }
-        FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
-        FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
-        FTopOff = FTopSpace;
-        FLeftOff = FLeftSpace;
-        InUpdate = false;
-        CalMergeCell();
-        if (FAutoHeightRows) FAutoHeightRows->Clear();
-        UpdateTitlePanelSize();
-        UpdateScrollRange();
-        CalViewRegion();
-        if (FShowPagesLine) GetPages();
-        // The objects read go to their cells in the layout now complete.
-        UpdateControlPos();
+        FAutoHeightRows->Clear();
+        SettleReadSheet();
     }
     if (FTopPanel) FTopPanel->Invalidate();
     if (FLeftPanel) FLeftPanel->Invalidate();
     if (OnLeftTopChange) OnLeftTopChange(this);
     return true;
+}
+
+void TCustomRyxGrid::SettleReadSheet() {
+    FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
+    FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
+    FTopOff = FTopSpace;
+    FLeftOff = FLeftSpace;
+    InUpdate = false;
+    CalMergeCell();
+    UpdateTitlePanelSize();
+    UpdateScrollRange();
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    // The objects go to their cells in the layout now complete.
+    UpdateControlPos();
+}
+
+// --- The user's sheet while a file is read ------------------------------------------------------
+
+void TCustomRyxGrid::SwapSheet(TSheetAside& Other) noexcept {
+    std::swap(FRows, Other.Rows);
+    std::swap(FCols, Other.Cols);
+    FRowHeights.swap(Other.RowHeights);
+    FColumns.swap(Other.Columns);
+    FCellList.swap(Other.CellList);
+    FNameList.swap(Other.NameList);
+    FColumnNameList.swap(Other.ColumnNameList);
+    FMergeCells.swap(Other.MergeCells);
+    FAutoHeightRows.swap(Other.AutoHeightRows);
+    FFormulas.swap(Other.Formulas);
+}
+
+void TCustomRyxGrid::SetSheetAside(TSheetAside& Kept) {
+    // Everything is made before anything moves: a failure here leaves the grid as it is.
+    WriteGridProperties(Kept.Settings);
+    Kept.Columns = std::make_unique<TOwnedList<TRyxColumn>>();
+    Kept.CellList = std::make_unique<TCellList>();
+    Kept.NameList = std::make_unique<TNameList>(100, HashKey, nullptr);
+    Kept.ColumnNameList = std::make_unique<TNameList>(100, HashKey, nullptr);
+    Kept.MergeCells = std::make_unique<TRefList<TCellInfo>>();
+    Kept.AutoHeightRows = std::make_unique<TObjList>();
+    Kept.Formulas = NewFormulaEngine(this);
+    if (FObjects) Kept.Objects = std::make_unique<TGridObjects>(this);
+    Kept.Row = FRow;
+    Kept.Col = FCol;
+    Kept.SaveIndex = FSaveIndex;
+    Kept.FocusIndex = FFocusIndex;
+    Kept.SelBegin = FMultiSelBegin;
+    Kept.SelEnd = FMultiSelEnd;
+    Kept.HorzPosition = Position(sbHorizontal);
+    Kept.VertPosition = Position(sbVertical);
+    SwapSheet(Kept);
+    if (Kept.Objects) GetPlacedObjects().SwapOleAndCharts(*Kept.Objects);
+}
+
+// A cell leaves the formula lists and the merges of its grid by position: the cells of a
+// sheet set aside are freed while that sheet's own lists are the grid's.
+void TCustomRyxGrid::FreeSheetAside(TSheetAside& Kept) {
+    SwapSheet(Kept);
+    struct TSwapBack {
+        TCustomRyxGrid* Grid;
+        TSheetAside& Kept;
+        ~TSwapBack() { Grid->SwapSheet(Kept); }
+    } back{this, Kept};
+    ClearItem();
+    ClearColumnObj();
+}
+
+void TCustomRyxGrid::LetSheetGo(TSheetAside& Kept) {
+    FreeSheetAside(Kept);
+    Kept.Objects.reset();
+}
+
+void TCustomRyxGrid::TakeSheetBack(TSheetAside& Kept) {
+    SwapSheet(Kept);
+    // Freeing a sheet empties the grid's object lists: the user's objects come back after.
+    FreeSheetAside(Kept);
+    if (Kept.Objects) GetPlacedObjects().SwapOleAndCharts(*Kept.Objects);
+    // The settings as a file of this version gives them, every row keeping its height.
+    FCustomRows.assign(size_t(FRows), 1);
+    FBackGround->SetGraphic(nullptr);
+    TRecordReader r(Kept.Settings.data(), Kept.Settings.size());
+    ReadGridProperties(r, CurrentGridFileVersion);
+    FCustomRows.clear();
+    FRow = Kept.Row;
+    FCol = Kept.Col;
+    FSaveIndex = Kept.SaveIndex;
+    FFocusIndex = Kept.FocusIndex;
+    FMultiSelBegin = Kept.SelBegin;
+    FMultiSelEnd = Kept.SelEnd;
+    CalTotalWH(0, 0);
+    SettleReadSheet();
+    SetPosition(Kept.HorzPosition, sbHorizontal);
+    SetPosition(Kept.VertPosition, sbVertical);
+    CalViewRegion();
 }
 
 // Rows, columns and the cell list of the new shape, once the shape is known to fit.
@@ -817,23 +941,6 @@ void TCustomRyxGrid::ResetShape(Integer Rows, Integer Cols, size_t BodySize) {
     FCustomRows.assign(size_t(Rows), 0);
     ClearItem();
     FCellList->SetCount(Rows * Cols);
-}
-
-void TCustomRyxGrid::RecoverSheet() {
-    // A size out of range counts as too large: the sheet then goes back to small sizes.
-    Int64 h = 0, w = 0;
-    for (const TRowInfo& ri : FRowHeights) h += SanePixels(ri.Height) ? ri.Height : MaxSheetPixels + 1;
-    for (Integer c = 0; c < FCols; ++c)
-        w += SanePixels(Columns(c)->GetWidth()) ? Columns(c)->GetWidth() : MaxSheetPixels + 1;
-    if (h > MaxSheetPixels)
-        for (TRowInfo& ri : FRowHeights) ri.Height = ri.CloneHeight = std::min<Integer>(FDefaultRowHeight, 18);
-    if (w > MaxSheetPixels)
-        for (Integer c = 0; c < FCols; ++c) Columns(c)->FWidth = Columns(c)->CloneWidth = std::min<Integer>(FDefaultColWidth, 60);
-    CalTotalWH(0, 0);
-    FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
-    FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
-    FCustomRows.clear();
-    CalMergeCell();
 }
 
 // Heights and widths as a file gives them must add up to a sheet the grid can measure.
@@ -1271,7 +1378,7 @@ struct TCustomRyxGrid::TFrameWorkers {
     TFrameRun Run;
 };
 
-void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion, TCellShape& Shape) {
+void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShape& Shape, TLaterFrames& Later) {
     const Integer count = FCellList->GetCount();
     // Plain cells are made off the grid only where a fresh cell's text needs nothing of it:
     // no bound fields, no editor, no repaint and no formula work while the file loads.
@@ -1293,12 +1400,12 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
             auto* made = dynamic_cast<TFrameRun*>(Body.AheadResult());
             if (made && made->Used > 0) {
                 const size_t used = made->Used;
-                TakeFrameRun(*made, ahead, count, Version, OuterVersion);
+                TakeFrameRun(*made, ahead, count, Version, Later);
                 Shape.GiveRun(Body.TakeAheadResult());
                 Body.Skip(used);
                 continue;
             }
-            const size_t used = ReadFrameRun(*workers, ahead, count, Version, OuterVersion);
+            const size_t used = ReadFrameRun(*workers, ahead, count, Version, Later);
             if (used > 0) {
                 Body.Skip(used);
                 continue;
@@ -1309,12 +1416,12 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, Integer 
         if (!Body.Take(8, r) || !r.I32(index) || !r.I32(length)) return;
         if (length < 0 || size_t(length) > Body.Left()) Malformed("frame past the data");
         Body.Take(size_t(length), r);
-        ReadFrame(index, r.Here(), length, count, Version, OuterVersion);
+        ReadFrame(index, r.Here(), length, count, Version, Later);
     }
 }
 
 size_t TCustomRyxGrid::ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
-                                    Integer OuterVersion) {
+                                    TLaterFrames& Later) {
     // A few thousand frames a turn: the threads take their shares of them.
     TFrameRun& run = Workers.Run;
     run.Find(Bytes, 8192);
@@ -1343,14 +1450,14 @@ size_t TCustomRyxGrid::ReadFrameRun(TFrameWorkers& Workers, std::string_view Byt
         }
     }
     if (failed) std::rethrow_exception(failed);
-    TakeFrameRun(run, Bytes, Count, Version, OuterVersion);
+    TakeFrameRun(run, Bytes, Count, Version, Later);
     return run.Used;
 }
 
 // In the file's order: a plain cell into its slot while that is empty (a frame before may have
 // made the cell), any other frame read as one frame alone is.
 void TCustomRyxGrid::TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version,
-                                  Integer OuterVersion) {
+                                  TLaterFrames& Later) {
     // This is the one part of a load that runs on the reading thread alone, a slot a cell: the
     // slots are written straight, and looked up again only after a frame read otherwise.
     void** slots = FCellList->GetList();
@@ -1370,13 +1477,13 @@ void TCustomRyxGrid::TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Intege
             continue;
         }
         made.reset();
-        ReadFrame(f.Index, reinterpret_cast<const Byte*>(Bytes.data() + f.At), f.Length, Count, Version, OuterVersion);
+        ReadFrame(f.Index, reinterpret_cast<const Byte*>(Bytes.data() + f.At), f.Length, Count, Version, Later);
         slots = FCellList->GetList();
     }
 }
 
 void TCustomRyxGrid::ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version,
-                               Integer OuterVersion) {
+                               TLaterFrames& Later) {
     if (Length < 4) return;
     if (std::memcmp(P, "Cell", 4) == 0 || std::memcmp(P, "Cel_", 4) == 0) {
         // A frame for a position outside the sheet is passed over.
@@ -1385,24 +1492,34 @@ void TCustomRyxGrid::ReadFrame(Integer Index, const Byte* P, Integer Length, Int
         cell->LoadFromRecord(P, size_t(Length), false, TCellInfo::rkGridFile);
         if (Version < 6 && cell->PeekFont() && cell->ShownFont()->GetName() == u"MS Sans Serif")
             cell->GetFont()->SetName(u"Arial");
-    } else if (std::memcmp(P, "OleD", 4) == 0) {
-        GetPlacedObjects().LoadOleFrame(P, size_t(Length));
-    } else if (std::memcmp(P, "ChtD", 4) == 0) {
-        GetPlacedObjects().LoadChartFrame(P, size_t(Length));
-    } else if (std::memcmp(P, "PrnD", 4) == 0 && FPrintControl) {
-        // Read as the file's version, then back to the version of the read around it.
-        TMemoryStream settings;
-        settings.WriteBuffer(P, Length);
-        settings.SetPosition(0);
-        struct TVersionBack {
-            TGridPrintLink* Link;
-            Integer Version;
-            ~TVersionBack() { Link->SetVersion(Version); }
-        } back{FPrintControl, OuterVersion};
-        FPrintControl->SetVersion(Version);
-        FPrintControl->LoadFromStream(&settings);
+    } else if (std::memcmp(P, "OleD", 4) == 0 || std::memcmp(P, "ChtD", 4) == 0 ||
+               (std::memcmp(P, "PrnD", 4) == 0 && FPrintControl)) {
+        Later.Payloads.emplace_back(reinterpret_cast<const char*>(P), size_t(Length));
     }
     // Other tags are not ours.
+}
+
+void TCustomRyxGrid::ApplyLaterFrames(const TLaterFrames& Later, Integer Version, Integer OuterVersion) {
+    for (const std::string& frame : Later.Payloads) {
+        const auto* p = reinterpret_cast<const Byte*>(frame.data());
+        if (frame.compare(0, 4, "OleD") == 0) {
+            GetPlacedObjects().LoadOleFrame(p, frame.size());
+        } else if (frame.compare(0, 4, "ChtD") == 0) {
+            GetPlacedObjects().LoadChartFrame(p, frame.size());
+        } else if (FPrintControl) {
+            // Read as the file's version, then back to the version of the read around it.
+            TMemoryStream settings;
+            settings.WriteBuffer(p, Integer(frame.size()));
+            settings.SetPosition(0);
+            struct TVersionBack {
+                TGridPrintLink* Link;
+                Integer Version;
+                ~TVersionBack() { Link->SetVersion(Version); }
+            } back{FPrintControl, OuterVersion};
+            FPrintControl->SetVersion(Version);
+            FPrintControl->LoadFromStream(&settings);
+        }
+    }
 }
 
 }  // namespace tarvex

@@ -1,13 +1,15 @@
 // Grid files from any bytes: a load ends in a loaded grid, a refusal with a message or an
 // error of the library, and in every case leaves a sound sheet, the file-format version as it
-// was and no update bracket open; what loads is written again, and that file loads without
-// a refusal or an error, and so does its packed form, to the same body; with its cells made on
-// two threads the same sheet loads. Seeds: the demo's samples, plain copies of them, one packed
-// in chunks by zlib's full flush, and older versions.
+// was and no update bracket open; a load that does not complete leaves the user's sheet as it
+// was, to the byte; what loads is written again, and that file loads without a refusal or an
+// error, and so does its packed form, to the same body; with its cells made on two threads the
+// same sheet loads. Seeds: the demo's samples, plain copies of them, one packed in chunks by
+// zlib's full flush, and older versions.
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "cells/CellInfo.h"
 #include "exchange/GridFile.h"
 #include "fuzz/FuzzTarget.h"
 #include "grid/SheetFaults.h"
@@ -44,6 +46,27 @@ void CheckSound(TProbeGrid* G) {
     TARVEX_FUZZ_CHECK(G->GetUpdateCount() == 0 && !G->GetAssigning(), "a load left the grid updating");
 }
 
+bool SameFile(TProbeGrid* A, const std::string& B) {
+    TMemoryStream s;
+    A->SaveToStream(&s, false, true);
+    return size_t(s.GetSize()) == B.size() && std::memcmp(s.GetMemory(), B.data(), B.size()) == 0;
+}
+
+// Unsaved work of the user's, which a load that does not complete must leave as it is.
+std::string UserWork(TProbeGrid* G) {
+    G->SetRows(3);
+    G->SetCols(3);
+    G->Cells(0, 0)->SetText(u"mine");
+    G->Cells(0, 1)->SetText(u"1.5");
+    G->Cells(0, 2)->SetText(u"=B1*2");
+    G->Cells(1, 1)->GetFont()->SetSize(15);
+    G->SetColWidth(2, 90);
+    G->MergeCells(1, 0, 2, 0);
+    TMemoryStream s;
+    G->SaveToStream(&s, false, true);
+    return std::string(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
+}
+
 }  // namespace
 
 TARVEX_FUZZ_TARGET(grid_file) {
@@ -52,8 +75,10 @@ TARVEX_FUZZ_TARGET(grid_file) {
     auto* grid = new TProbeGrid(form.get());
     grid->SetParent(form.get());
     form->Show();
+    const std::string work = UserWork(grid);
     const bool loaded = Load(grid, Data, Size);
     CheckSound(grid);
+    TARVEX_FUZZ_CHECK(loaded || SameFile(grid, work), "a load that did not complete changed the user's sheet");
     // Its cells made on two threads, the same sheet loads, or the same refusal or error.
     {
         const unsigned threads = GridFileCellThreads;

@@ -1909,26 +1909,40 @@ protected:
     bool LoadFromBody(TGridBodyReader& Body);
     /// LoadFromStream of a file: data that is no grid file raises instead of a message box.
     bool LoadGridFile(TStream* Stream);
+    /// The grid properties of the grid block, as the file holds them.
+    void WriteGridProperties(std::string& Out);
+    /// The user's sheet while a file is read into a fresh one: set aside, let go once the
+    /// whole file has read, taken back as it was when the reading fails.
+    struct TSheetAside;
+    void SetSheetAside(TSheetAside& Kept);
+    void LetSheetGo(TSheetAside& Kept);
+    void TakeSheetBack(TSheetAside& Kept);
+    void SwapSheet(TSheetAside& Other) noexcept;
+    /// Frees the cells and columns of a sheet set aside, with the lists of its own.
+    void FreeSheetAside(TSheetAside& Kept);
+    /// What a read sheet ends with: its sizes, merges, title panels, scroll range and view.
+    void SettleReadSheet();
     void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
     void CheckSheetTotals();
-    /// After a load that failed part way: sizes the grid can measure, totals and merges.
-    void RecoverSheet();
     void ReadLegacyStructure(TGridBodyReader& Body);
     void ReadSizeRecords(TRecordReader& R, bool MarkRows);
     void ReadGridBlock(TGridBodyReader& Body, Integer Version);
     void ReadGridProperties(TRecordReader& R, Integer Version);
     /// OuterVersion: the file-format version of the read around this one (14 when none).
     struct TCellShape;
-    void ReadFrames(TGridBodyReader& Body, Integer Version, Integer OuterVersion, TCellShape& Shape);
+    /// The frames applied once the whole file has read: print settings and placed objects.
+    struct TLaterFrames;
+    void ReadFrames(TGridBodyReader& Body, Integer Version, TCellShape& Shape, TLaterFrames& Later);
+    void ApplyLaterFrames(const TLaterFrames& Later, Integer Version, Integer OuterVersion);
     struct TFrameRun;
     struct TFrameWorkers;
     /// Plain cells made on the threads that unpack Body's chunks, once Shape says where.
     void SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape);
     /// The whole frames at the start of Bytes, a turn's worth; answers the bytes taken.
     size_t ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
-                        Integer OuterVersion);
-    void TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version, Integer OuterVersion);
-    void ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version, Integer OuterVersion);
+                        TLaterFrames& Later);
+    void TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version, TLaterFrames& Later);
+    void ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version, TLaterFrames& Later);
 
     /// Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);

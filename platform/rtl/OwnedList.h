@@ -52,6 +52,7 @@ public:
         if (First < 0 || First > Middle || Middle > Last || Last > GetCount()) return;
         std::rotate(FItems.begin() + First, FItems.begin() + Middle, FItems.begin() + Last);
     }
+    void Swap(TOwnedList& Other) noexcept { FItems.swap(Other.FItems); }
     // Frees every item, last first, each one out of the list before it goes.
     void Clear() {
         while (!FItems.empty()) {

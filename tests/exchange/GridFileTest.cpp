@@ -640,8 +640,9 @@ TEST_F(GridFileTest, APackedFileLargerThanTheReadersPieceComesBackWhole) {
     EXPECT_EQ(Other->GetRows(), 500);
     EXPECT_EQ(Other->PeekCell(499, 9)->GetText(), u"r499c9");
     EXPECT_TRUE(SameBytes(Save(Other, true), packed));
-    // Cut inside the packed data: what came before stays, and the error is the read error.
+    // Cut inside the packed data: the error is the read error, and the grid stays as it was.
     EXPECT_THROW(Load(Other, packed.substr(0, packed.size() / 2) + "Encrypt"), Exception);
+    EXPECT_TRUE(SameBytes(Save(Other, true), packed));
 }
 
 TEST_F(GridFileTest, AFailingFormulaAndCommaSeparatorsKeepEveryFigure) {

@@ -193,7 +193,7 @@ TEST_F(GridFileThreads, FramesOfAChunkUnpackedBeforeTheShapeLoadAsOnOneThread) {
 }
 
 // A fault in a chunk unpacked where cells are made: the error names the byte that zlib,
-// reading the stream from its start, stops at, whichever the threads; the cells before stay.
+// reading the stream from its start, stops at, whichever the threads; the grid stays as it was.
 TEST_F(GridFileThreads, ADamagedChunkNamesTheByteTheStreamingReaderStopsAt) {
     FillEveryKind(Grid);
     std::string packed = Save(Grid, true);
@@ -220,11 +220,13 @@ TEST_F(GridFileThreads, ADamagedChunkNamesTheByteTheStreamingReaderStopsAt) {
         }
     }
     ASSERT_FALSE(expected.empty());
+    Other->Cells(0, 1)->SetText(u"mine");
+    const std::string before = Save(Other);
     for (unsigned threads : {1u, 2u, 3u, 8u}) {
         WideString error;
         LoadOn(threads, packed, &error);
         EXPECT_EQ(error, expected) << threads;
-        EXPECT_EQ(Other->GetCellText(0, 1), u"r0c1") << threads;
+        EXPECT_TRUE(SameBytes(Save(Other), before)) << threads;
     }
 }
 
