@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "../cells/CellInfo.h"
+#include "../cells/CellReference.h"
 #include "../cells/CellRecord.h"
 #include "../cells/LargeMemory.h"
 #include "../cells/NameList.h"
@@ -25,6 +26,7 @@
 #include "../embedded/ChartObject.h"
 #include "../embedded/GridObjects.h"
 #include "ChunkWorkers.h"
+#include "NumberTexts.h"
 #include "ZlibStreams.h"
 #include "../grid/FormulaEngine.h"
 #include "../grid/PrintLink.h"
@@ -410,7 +412,9 @@ void TCustomRyxGrid::WriteGridProperties(std::string& Out) {
     w.I32(FTitleRows);
     w.I32(FSortCol);
     w.Bool(FSortASC);
-    w.I32(0);   // reserved: two empty texts and a zero byte
+    // Reserved, which readers pass over: the separators of the number texts (the cell
+    // texts are written with them, whatever this process uses), an empty text, a zero byte.
+    w.Text(WideString{FileNumberSeparators.Point, FileNumberSeparators.Group});
     w.I32(0);
     w.U8(0);
     w.I32(FDefaultRowHeight);
@@ -485,7 +489,8 @@ struct TGridBodyWriter::TBareColumn {
 };
 
 TGridBodyWriter::TGridBodyWriter(TCustomRyxGrid* Grid, bool SaveAllRows)
-    : FGrid(Grid), FValues(std::make_unique<TCellRecordValues>()) {
+    : FGrid(Grid), FSeparators(ProcessNumberSeparators()), FRetype(FSeparators != FileNumberSeparators),
+      FValues(std::make_unique<TCellRecordValues>()) {
     Grid->WriteBodyHead(FHead, SaveAllRows);
     const Integer cols = Grid->GetCols();
     if (cols > 0) {
@@ -524,6 +529,11 @@ Int64 TGridBodyWriter::Measure() {
     return size;
 }
 
+void TGridBodyWriter::ToFileNumbers(WideString& Text) const {
+    WideString t;
+    if (FRetype && !IsFormulaText(Text) && RetypeNumberText(Text, FSeparators, FileNumberSeparators, t)) Text = std::move(t);
+}
+
 TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(Integer I, Integer R, Integer C) {
     TCellInfo* cell = FGrid->GetCellByIndex(I);
     if (!cell || !cell->IsBare()) return nullptr;
@@ -535,19 +545,26 @@ TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(Integer I, Integer R, Intege
         blank.GetRecordValues(bare->Values);
     }
     cell->GetBareRecordValues(bare->Values);
+    ToFileNumbers(bare->Values.Text);
     return bare.get();
 }
 
 bool TGridBodyWriter::PutRecord(Integer I, Integer R, Integer C, std::string& Out) {
     if (TBareColumn* bare = Bare(I, R, C)) bare->Records.Write(bare->Values, Out);
-    else if (FGrid->GetCellRecordValues(R, C, *FValues)) WriteCellRecord(*FValues, Out);
+    else if (GetRecordValues(R, C)) WriteCellRecord(*FValues, Out);
     else return false;
     return true;
 }
 
 Int64 TGridBodyWriter::RecordSize(Integer I, Integer R, Integer C) {
     if (TBareColumn* bare = Bare(I, R, C)) return Int64(bare->Records.Size(bare->Values));
-    return FGrid->GetCellRecordValues(R, C, *FValues) ? Int64(CellRecordSize(*FValues)) : -1;
+    return GetRecordValues(R, C) ? Int64(CellRecordSize(*FValues)) : -1;
+}
+
+bool TGridBodyWriter::GetRecordValues(Integer R, Integer C) {
+    if (!FGrid->GetCellRecordValues(R, C, *FValues)) return false;
+    ToFileNumbers(FValues->Text);
+    return true;
 }
 
 std::string_view TGridBodyWriter::Next() {
@@ -817,10 +834,12 @@ bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
             FTopOff = FTopSpace;
             const Integer outer = GridFileVersion;
             GridFileVersion = version;
+            WideString numberMarks;
             if (version < 4) ReadLegacyStructure(Body);
-            else ReadGridBlock(Body, version);
+            else ReadGridBlock(Body, version, numberMarks);
             TLaterFrames later;
             ReadFrames(Body, version, *shape, later);
+            RetypeReadNumbers(numberMarks);
             giveBack.Armed = false;
             LetSheetGo(kept);
             ApplyLaterFrames(later, version, outer);
@@ -914,7 +933,7 @@ void TCustomRyxGrid::TakeSheetBack(TSheetAside& Kept) {
     FCustomRows.assign(size_t(FRows), 1);
     FBackGround->SetGraphic(nullptr);
     TRecordReader r(Kept.Settings.data(), Kept.Settings.size());
-    ReadGridProperties(r, CurrentGridFileVersion);
+    ReadGridProperties(r, CurrentGridFileVersion, nullptr);
     FCustomRows.clear();
     FRow = Kept.Row;
     FCol = Kept.Col;
@@ -927,6 +946,31 @@ void TCustomRyxGrid::TakeSheetBack(TSheetAside& Kept) {
     SetPosition(Kept.HorzPosition, sbHorizontal);
     SetPosition(Kept.VertPosition, sbVertical);
     CalViewRegion();
+}
+
+// --- Number texts --------------------------------------------------------------------------------
+
+void TCustomRyxGrid::RetypeReadNumbers(const WideString& NumberMarks) {
+    const TNumberSeparators own = ProcessNumberSeparators();
+    auto each = [this](auto Visit) {
+        for (Integer i = 0, n = FCellList->GetCount(); i < n; ++i)
+            if (TCellInfo* c = FCellList->Get(i))
+                if (const WideString* t = c->PeekText(); t && !t->empty() && !IsFormulaText(*t)) Visit(c, *t);
+    };
+    TNumberSeparators file;
+    if (NumberMarks.size() == 2) {
+        file = {NumberMarks[0], NumberMarks[1]};
+    } else {
+        // A file that does not say them (one of an older version) is judged by its texts.
+        TSeparatorGuess guess;
+        each([&guess](TCellInfo*, const WideString& T) { guess.Add(T); });
+        file = guess.Guess(own);
+    }
+    if (file == own) return;
+    WideString retyped;
+    each([&](TCellInfo* C, const WideString& T) {
+        if (RetypeNumberText(T, file, own, retyped)) C->InternalSetText(retyped);
+    });
 }
 
 // Rows, columns and the cell list of the new shape, once the shape is known to fit.
@@ -994,7 +1038,7 @@ void TCustomRyxGrid::ReadLegacyStructure(TGridBodyReader& Body) {
     CheckSheetTotals();
 }
 
-void TCustomRyxGrid::ReadGridBlock(TGridBodyReader& Body, Integer Version) {
+void TCustomRyxGrid::ReadGridBlock(TGridBodyReader& Body, Integer Version, WideString& NumberMarks) {
     TRecordReader r(nullptr, 0);
     Integer length;
     if (!Body.Take(4, r) || !r.I32(length)) Malformed("no grid block");
@@ -1056,14 +1100,14 @@ void TCustomRyxGrid::ReadGridBlock(TGridBodyReader& Body, Integer Version) {
     if (Version != 4)
         for (Integer i = 0; i < cols; ++i) r.Skip(Columns(i)->LoadFromRecord(r.Here(), r.Left()));
     CheckSheetTotals();
-    ReadGridProperties(r, Version);
+    ReadGridProperties(r, Version, &NumberMarks);
     if (Version == 4)
         for (Integer i = 0; i < cols; ++i) Columns(i)->SetDefault();
 }
 
 // The settings after the columns, in their order. A file of an older version ends
 // earlier: what it lacks keeps the grid's value, with the exceptions noted below.
-void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
+void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version, WideString* NumberMarks) {
     Integer i;
     Byte b;
     bool f;
@@ -1172,8 +1216,11 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version) {
         if (!r.I32(FSortCol) || !r.Bool(FSortASC)) return;
 
         // Reserved: two texts and a byte; missing, the reading goes on at DefaultRowHeight.
+        // The first says the separators of the number texts, in files that say them.
         if (r.Left() >= 4) {
-            if (!r.Text(t, Version) || !r.Text(t, Version) || !r.U8(b)) return;
+            if (!r.Text(t, Version)) return;
+            if (NumberMarks) *NumberMarks = t;
+            if (!r.Text(t, Version) || !r.U8(b)) return;
         }
         const bool haveDefault = r.I32(i);
         if (haveDefault && i <= MaxStoredPixels) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../platform/rtl/Streams.h"
+#include "NumberTexts.h"
 #include "ZlibStreams.h"
 
 namespace tarvex {
@@ -57,6 +58,10 @@ private:
     };
 
     TCustomRyxGrid* FGrid;
+    // The number texts of this process's separators go into the file in the file's.
+    TNumberSeparators FSeparators;
+    bool FRetype;
+    void ToFileNumbers(WideString& Text) const;
     std::string FHead, FTail;
     TRange FRanges[3] = {};
     int FRangeCount = 0;
@@ -75,6 +80,8 @@ private:
     bool PutRecord(Integer I, Integer R, Integer C, std::string& Out);
     // Its size, without making it; -1 when there is none.
     Int64 RecordSize(Integer I, Integer R, Integer C);
+    // The values of the cell at (R, C) in FValues; false when there is none.
+    bool GetRecordValues(Integer R, Integer C);
     // The column's bare values made those of the cell, when it is bare; else nil.
     TBareColumn* Bare(Integer I, Integer R, Integer C);
 };

@@ -1926,8 +1926,11 @@ protected:
     void CheckSheetTotals();
     void ReadLegacyStructure(TGridBodyReader& Body);
     void ReadSizeRecords(TRecordReader& R, bool MarkRows);
-    void ReadGridBlock(TGridBodyReader& Body, Integer Version);
-    void ReadGridProperties(TRecordReader& R, Integer Version);
+    /// NumberMarks: the separators the file says its number texts have, when it says them.
+    void ReadGridBlock(TGridBodyReader& Body, Integer Version, WideString& NumberMarks);
+    void ReadGridProperties(TRecordReader& R, Integer Version, WideString* NumberMarks);
+    /// The number texts of the cells read, from the file's separators to this process's.
+    void RetypeReadNumbers(const WideString& NumberMarks);
     /// OuterVersion: the file-format version of the read around this one (14 when none).
     struct TCellShape;
     /// The frames applied once the whole file has read: print settings and placed objects.
