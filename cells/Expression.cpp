@@ -52,6 +52,13 @@ bool IsClose(const TExpToken* t) { return t->GetTokenType() == ttParenthesis && 
 
 [[noreturn]] void Fail(const char* Message) { throw Exception(Message); }
 
+// A node of one token stands for a value; a bracket or a comma there was left over by a
+// formula that is not whole ("1+(", ")", "(,)"), and its 0 would be a guess.
+void CheckLoneToken(const TExpToken* T) {
+    if (IsClose(T)) Fail("Compile error: parenthesis mismatch.");
+    if (IsOpen(T) || T->GetTokenType() == ttParamDelimitor) Fail("Compile error: syntax fault.");
+}
+
 }  // namespace
 
 TExpressionNesting::TExpressionNesting(const char* Message, int Weight) : FWeight(Weight) {
@@ -265,8 +272,10 @@ void TExpNode::Build() {
     // afterwards, deepest first, which is the order a recursive build takes.
     TExpNode* n = this;
     for (;;) {
+        if (n->TokenCount() == 1) CheckLoneToken(n->FToken);
         if (n->TokenCount() < 2) break;
         n->RemoveSorroundingParenthesis();
+        if (n->TokenCount() == 1) CheckLoneToken(n->FToken);
         if (n->TokenCount() < 2) break;
         int index = n->FindLSOTI();
         if (index < 0) {
@@ -329,6 +338,8 @@ void TExpNode::SplitToChildren(int Index) {
 
 void TExpNode::Split(int Index) {
     const int op = FLo + Index;
+    // Only a sign stands without a left operand ("-5", "+5"); "*3" or "1+*2" lacks one.
+    if (op == FLo && std::strchr("*/^", At(op)->GetText()[0])) Fail("Calculate error: syntax tree fault.");
     AddChild(FLo, op);
     if (op + 1 < FHi) AddChild(op + 1, FHi);
     // The left child holds the remaining operators of this rank, if any, and splits at the

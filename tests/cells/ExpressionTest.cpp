@@ -112,7 +112,7 @@ TEST(Expression, Arithmetic) {
         {"10-2-3", 5}, {"2^3^2", 64}, {"8/2*2", 8}, {"-3!", -6}, {"0!", 1}, {"1!", 1},
         {"5!", 120}, {"2.5!", 6}, {"3!+1", 7}, {"2^3!", 64}, {"-2^2", -4}, {"2*(-3)", -6},
         {"1E-3", 0.001}, {"1.5E-3", 0.0015}, {"ABS(,5)", 0}, {"1+2-3", 0}, {"a+b-c", 0},
-        {"3!!", 720}, {"-0.5!", -1}, {"(((((((1+2)))))))*2", 6},
+        {"3!!", 720}, {"-0.5!", -1}, {"(((((((1+2)))))))*2", 6}, {"+5", 5}, {"2*(+3)", 6},
     };
     for (const Case& c : cases) {
         Variant v = Eval(c.Text);
@@ -122,7 +122,6 @@ TEST(Expression, Arithmetic) {
     ExpectInt("   ", 0);
     ExpectFloat("-5+5", 0);
     ExpectFloat("-5", -5);
-    ExpectFloat("*3", 0);
     ExpectInt("1E5-3", 0);  // one malformed number
     ExpectInt("()", 0);
     ExpectInt("[a] [b]", 0);
@@ -154,6 +153,19 @@ TEST(Expression, Failures) {
         {"5-", "Calculate error: syntax tree fault."},
         {"+", "Calculate error: syntax tree fault."},
         {"!3", "Calculate error: syntax tree fault."},
+        // Only a sign may stand without its left operand.
+        {"*3", "Calculate error: syntax tree fault."},
+        {"1+*2", "Calculate error: syntax tree fault."},
+        {"(/2)", "Calculate error: syntax tree fault."},
+        {"^2", "Calculate error: syntax tree fault."},
+        // A bracket or a comma left where a value belongs.
+        {")", "Compile error: parenthesis mismatch."},
+        {"(", "Compile error: syntax fault."},
+        {"1+(", "Compile error: syntax fault."},
+        {"(()", "Compile error: syntax fault."},
+        {",", "Compile error: syntax fault."},
+        {"(,)", "Compile error: syntax fault."},
+        {"ABS((,))", "Compile error: syntax fault."},
         {"(1+2", "Compile error: syntax fault."},
         {"1 2", "Compile error: syntax fault."},
         {"PI()", "Compile error: syntax fault."},
