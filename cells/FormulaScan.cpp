@@ -1,5 +1,6 @@
 #include "FormulaScan.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "CellReference.h"
@@ -58,13 +59,14 @@ TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range) {
     if (colon == std::u16string_view::npos) return rfNone;
     const int back = FindCharBack(S, {'(', ')', ','}, static_cast<int>(colon) + 1);
     const int forward = FindCharForward(S, {'(', ')', ','}, static_cast<int>(colon) + 1);
-    if (back == 0 || forward == 0) return rfMalformed;
+    // A range without its delimiters reaches to the start or the end of the text.
     Range.From = static_cast<size_t>(back);
-    Range.Length = static_cast<size_t>(forward - back - 1);
+    Range.Length = (forward == 0 ? S.size() : static_cast<size_t>(forward - 1)) - Range.From;
     // Blanks between a separator and the range ("SUM(A1, B1:B3)") are how people type; they are
     // left outside the range. A blank inside it ("A1 : A3") still makes it malformed.
     while (Range.Length > 0 && S[Range.From] <= u' ') ++Range.From, --Range.Length;
     while (Range.Length > 0 && S[Range.From + Range.Length - 1] <= u' ') --Range.Length;
+    if (back == 0 || forward == 0) return rfMalformed;
     const std::u16string_view text = S.substr(Range.From, Range.Length);
     std::string ansi;
     ansi.reserve(text.size());
@@ -99,6 +101,25 @@ TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range) {
         from = p + 1;
     }
     return any ? rfFound : rfMalformed;
+}
+
+WideString MalformedFormula(std::u16string_view S) {
+    // Double quotes pair from the left: an odd one opens a text that runs to the end.
+    const size_t quotes = static_cast<size_t>(std::count(S.begin(), S.end(), u'"'));
+    if (quotes % 2 != 0)
+        return u"Compile error: text \"" + WideString(S.substr(S.rfind(u'"') + 1)) +
+               u"\" has no closing double quote.";
+    if (S.find(u':') == std::u16string_view::npos) return WideString();
+    // Each range found stands as one character in the rest of the scan, as evaluation
+    // puts its values there.
+    WideString s(S);
+    for (;;) {
+        TFormulaRange r;
+        const TRangeFind found = FindFormulaRange(s, r);
+        if (found == rfNone) return WideString();
+        if (found == rfMalformed) return u"Compile error: malformed range \"" + s.substr(r.From, r.Length) + u"\".";
+        s.replace(r.From, r.Length, 1, u'0');
+    }
 }
 
 void SplitFormulaTokens(std::u16string_view S, bool WithColon, std::vector<TTokenSpan>& Tokens) {

@@ -27,8 +27,14 @@ struct TFormulaRange {
     size_t Length = 0;
     Integer Top = 0, Left = 0, Bottom = 0, Right = 0;
 };
+// A malformed range still tells where its text stands.
 enum TRangeFind : uint8_t { rfNone, rfFound, rfMalformed };
 TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range);
+
+// What makes a formula's own text S (its "=" left off, "Above" replaced) malformed: a double
+// quote that opens a text nothing closes, or a range that is none. The message its evaluation
+// raises; empty when S is well formed.
+WideString MalformedFormula(std::u16string_view S);
 
 // Whether a character separates tokens: the operator separators, and ":" when WithColon;
 // characters are classified by their formula byte.

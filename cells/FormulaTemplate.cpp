@@ -87,33 +87,37 @@ PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, I
         if (i < n) t += body[i];
         from = i + 1;
     }
-    if (!plain) {
+    WideString malformed;
+    if (plain) {
+        malformed = MalformedFormula(body);
+    } else {
         t.clear();
         holes.clear();
         for (char16_t c : body) marked = marked || IsMark(c);
         WideString s(body);
         ReplaceAbove(s, ARow, ACol, TitleRows);
+        malformed = MalformedFormula(s);
         // The ranges, left to right, each replaced by the place its values take.
-        for (;;) {
+        while (malformed.empty()) {
             TFormulaRange r;
-            const TRangeFind found = FindFormulaRange(s, r);
-            if (found == rfNone) break;
-            if (found == rfMalformed) {
-                quits = true;
-                break;
-            }
+            if (FindFormulaRange(s, r) != rfFound) break;
             holes.push_back({true, Int64(r.Top) - ARow, Int64(r.Left) - ACol, Int64(r.Bottom) - ARow,
                              Int64(r.Right) - ACol});
             s.replace(r.From, r.Length, 1, kRangeMark);
         }
         ranges = static_cast<Integer>(holes.size());
-        if (!quits) {
-            // The single references; every other token is kept trimmed, as the rewrite keeps it.
-            std::vector<TTokenSpan> tokens;
-            SplitFormulaTokens(s, false, tokens);
-            const std::u16string_view view(s);
-            for (const TTokenSpan& span : tokens) single(TrimView(view.substr(span.first, span.second)));
-        }
+        // The single references; every other token is kept trimmed, as the rewrite keeps it.
+        std::vector<TTokenSpan> tokens;
+        SplitFormulaTokens(s, false, tokens);
+        const std::u16string_view view(s);
+        for (const TTokenSpan& span : tokens) single(TrimView(view.substr(span.first, span.second)));
+    }
+    if (!malformed.empty()) {
+        // Nothing is read: the code is what is malformed.
+        quits = true;
+        t = malformed;
+        holes.clear();
+        ranges = 0;
     }
     // One code for every formula of this template and these relative holes.
     const TCodeKey key{t, quits, holes.data(), holes.size()};

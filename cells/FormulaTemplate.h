@@ -50,7 +50,8 @@ struct TFormulaCode {
     std::shared_ptr<const TFormulaShape> Shape;
     std::u16string Template;   // the text around the holes
     std::vector<TFormulaHole> Holes;
-    // A malformed range ends the evaluation, value 0, once the holes before it are read.
+    // A malformed formula: evaluating it reads nothing and raises the Template, which then
+    // says what is malformed.
     bool Quits = false;
     Integer Ranges = 0;   // the first Ranges holes are ranges
 };

@@ -803,7 +803,8 @@ void TCompiledFormulas::Start(TFrame& F, TRecord& R, const WideString* Text) {
     F.Items = static_cast<uint32_t>(FItems.size());
     F.Begins = static_cast<uint32_t>(FBegins.size());
     F.Texts = static_cast<uint32_t>(FTextCount);
-    if (!code.Quits && (!code.Shape || !code.Shape->Program)) StartText(F);
+    if (code.Quits) throw Exception(code.Template);
+    if (!code.Shape || !code.Shape->Program) StartText(F);
 }
 
 void TCompiledFormulas::StartText(TFrame& F) {
@@ -1003,7 +1004,6 @@ TStep TCompiledFormulas::Advance(TFrame& F, TCellInfo*& Need) {
         ++F.Hole;
         F.Started = false;
     }
-    if (code.Quits) return stQuit;
     FBegins.push_back(static_cast<uint32_t>(FItems.size() - F.Items));
     return stDone;
 }
@@ -1396,6 +1396,7 @@ bool TCompiledFormulas::ShortRuns(const std::vector<AnsiString>& Texts, bool Non
 }
 
 Variant TCompiledFormulas::Evaluate(const WideString& Expression) {
+    if (const WideString malformed = MalformedFormula(Expression); !malformed.empty()) throw Exception(malformed);
     TFrame f;
     f.Text = true;
     f.State = std::make_unique<TTextState>();

@@ -6,6 +6,7 @@
 #include "cells/CellReference.h"
 #include "cells/FormulaScan.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
 
 using namespace tarvex;
 
@@ -119,4 +120,23 @@ TEST(FormulaText, ReferenceTokensReadAsTheirAnsiForm) {
             EXPECT_EQ(c2, c1) << t;
         }
     }
+}
+
+TEST(FormulaText, MalformedFormulasSayWhatIsMalformed) {
+    const struct {
+        const char16_t* Text;   // a formula's own text, its "=" left off
+        const char16_t* Message;
+    } cases[] = {
+        {u"SUM(A1:A3)+B1*2", u""},
+        {u"SUM(A1:A3, C1:C2)", u""},
+        {u"\"a\"&\"b\"", u""},
+        {u"SUM(A1:A3", u"Compile error: malformed range \"A1:A3\"."},
+        {u"SUM(A1:", u"Compile error: malformed range \"A1:\"."},
+        {u"A1:A3", u"Compile error: malformed range \"A1:A3\"."},
+        {u"SUM(A1:A3)+SUM(B1 :B2)", u"Compile error: malformed range \"B1 :B2\"."},
+        {u"SUM(A1:1)", u"Compile error: malformed range \"A1:1\"."},
+        {u"\"abc", u"Compile error: text \"abc\" has no closing double quote."},
+        {u"\"a\"&\"b", u"Compile error: text \"b\" has no closing double quote."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MalformedFormula(c.Text), c.Message) << WideToUtf8(c.Text);
 }

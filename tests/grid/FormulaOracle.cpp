@@ -135,6 +135,7 @@ public:
         if (!Cell || Cell->GetCellType() == ctRichEdit || !IsFormulaText(Formula)) return;
         WideString s = Formula.substr(1);
         ReplaceAbove(s, Cell->GetRow(), Cell->GetCol(), G->GetTitleRows());
+        if (!MalformedFormula(s).empty()) return;
         std::vector<TFormulaRef> found;
         for (;;) {
             TFormulaRange r;
@@ -605,6 +606,7 @@ std::exception_ptr TOracle::Run(TCellInfo* Cell) {
         C->SetFormulaValue(Variant(0));
         F.S = Text.substr(1);
         ReplaceAbove(F.S, C->GetRow(), C->GetCol(), G->GetTitleRows());
+        if (const WideString malformed = MalformedFormula(F.S); !malformed.empty()) throw Exception(malformed);
     };
 
     const WideString text = Cell->GetText();
@@ -668,6 +670,7 @@ std::exception_ptr TOracle::Run(TCellInfo* Cell) {
 }
 
 Variant TOracle::Evaluate(const WideString& Expression) {
+    if (const WideString malformed = MalformedFormula(Expression); !malformed.empty()) throw Exception(malformed);
     TEvalFrame f;
     f.S = Expression;
     TCellInfo* need = nullptr;

@@ -102,14 +102,15 @@ TEST_F(FormulaTest, ReferencesRangesAndNumbers) {
         double Value;
     } cases[] = {
         {u"=SUM(A1:A3)", 6},      {u"=A1+A2*A3", 7},       {u"=a1+1", 2},
-        {u"=A1:A3", 0},           {u"=SUM(A1 : A3)", 0},   {u"=SUM(A3:A1)", 6},
-        {u"=SUM(A1:A2:A3)", 6},   {u"=SUM( A1 , A2 )", 3}, {u"=MAX(A1:A3)*2", 6},
-        {u"=SUM(A1, A2:A3)", 6},  {u"=SUM( A1:A3 )", 6},   {u"=SUM(A1,A1 :A3)", 0},
+        {u"=SUM(A3:A1)", 6},      {u"=SUM(A1:A2:A3)", 6},  {u"=SUM( A1 , A2 )", 3},
+        {u"=MAX(A1:A3)*2", 6},    {u"=SUM(A1, A2:A3)", 6}, {u"=SUM( A1:A3 )", 6},
+        // Empty arguments count nothing, as in spreadsheets.
+        {u"=SUM(A1,,)", 1},       {u"=SUM(A1, ,A3)", 4},
     };
     for (const Case& c : cases) {
         Set(0, 3, c.Formula);
         EXPECT_DOUBLE_EQ(Number(0, 3), c.Value) << std::string(c.Formula, c.Formula + 14);
-        EXPECT_EQ(Cell(0, 3)->GetIsNumber(), c.Value != 0);  // an early end sets no flag
+        EXPECT_TRUE(Cell(0, 3)->GetIsNumber());
     }
     Set(0, 0, u"-2");
     Set(0, 3, u"=10-A1");
@@ -373,7 +374,8 @@ TEST_F(FormulaTest, DeletingTheFirstRowEmptiesItsReferences) {
     EXPECT_DOUBLE_EQ(Number(5, 1), 3);
     Grid->DeleteRow(0);
     EXPECT_EQ(Cell(4, 1)->GetText(), u"=SUM(:A2)");
-    EXPECT_EQ(Value(4, 1), Variant(0));
+    // A range that lost its first row is malformed: no sum is guessed.
+    EXPECT_EQ(FormulaErrorOf(Value(4, 1)), fekValue);
     ExpectSoundLists();
 }
 
@@ -411,7 +413,8 @@ TEST_F(FormulaTest, FreeExpressionsTakeStoredValues) {
     Set(1, 0, u"2");
     Set(2, 0, u"3");
     EXPECT_DOUBLE_EQ(Grid->Evaluate(u"SUM(A1:A3)*2").AsDouble(), 12);
-    EXPECT_EQ(Grid->Evaluate(u"SUM(A1:A3"), Variant(0));
+    EXPECT_THROW(Grid->Evaluate(u"SUM(A1:A3"), Exception);
+    EXPECT_THROW(Grid->Evaluate(u"\"abc"), Exception);
     Set(0, 0, u"=5");
     Cell(0, 0)->SetFormulaValue(Variant(9));  // stale on purpose
     EXPECT_DOUBLE_EQ(Grid->Evaluate(u"SUM(A1:A3)").AsDouble(), 14);
@@ -816,10 +819,22 @@ TEST_F(FormulaTest, EveryFormulaErrorFollowsOneRuleHoweverItArrives) {
     const struct {
         const char16_t* Formula;
         const char16_t* Shown;
+        const char16_t* Says;   // what the report names after the cell
     } cases[] = {
-        {u"=1/0", u"#DIV/0!"},
-        {u"=C3", u"#REF!"},   // C3 itself: a circular reference
-        {u"=C3+1", u"#REF!"},
+        {u"=1/0", u"#DIV/0!", u"division by zero"},
+        {u"=C3", u"#REF!", u""},   // C3 itself: a circular reference
+        {u"=C3+1", u"#REF!", u""},
+        // Malformed formulas: none computes a guess.
+        {u"=SUM(A1:A3", u"#VALUE!", u"malformed range \"A1:A3\""},
+        {u"=SUM(A1:", u"#VALUE!", u"malformed range \"A1:\""},
+        {u"=A1:A3", u"#VALUE!", u"malformed range \"A1:A3\""},
+        {u"=SUM(A1 : A3)", u"#VALUE!", u"malformed range \"A1 : A3\""},
+        {u"=\"abc", u"#VALUE!", u"text \"abc\" has no closing double quote"},
+        {u"=1+*2", u"#VALUE!", u"syntax tree fault"},
+        {u"=1+", u"#VALUE!", u"syntax tree fault"},
+        {u"=)", u"#VALUE!", u"parenthesis mismatch"},
+        {u"=1+(", u"#VALUE!", u"syntax fault"},
+        {u"=2*(A1+1", u"#VALUE!", u"syntax fault"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.Formula));
@@ -828,6 +843,7 @@ TEST_F(FormulaTest, EveryFormulaErrorFollowsOneRuleHoweverItArrives) {
         // Entered: the entry reports it, naming the cell; the cell and its dependant show it.
         const std::u16string message = EntryMessage([&] { Set(2, 2, c.Formula); });
         EXPECT_EQ(message.rfind(u"C3: ", 0), 0u) << WideToUtf8(message);
+        EXPECT_NE(message.find(c.Says), std::u16string::npos) << WideToUtf8(message);
         EXPECT_EQ(Grid->CellDisplayText(2, 2), c.Shown);
         EXPECT_EQ(Grid->CellDisplayText(4, 1), c.Shown);
         EXPECT_EQ(EntryMessage([&] { Set(4, 0, u"3"); }), u"");
