@@ -48,9 +48,23 @@ void TCustomRyxGrid::PaintLedger(TCanvas* Canvas, const TCellDevice& Device, boo
         if (Lines && Clip.Left <= Device.X(x)) Device.Rule(Canvas, TPoint{x, Columns.Top}, TPoint{x, Columns.Bottom});
     };
 
-    if (Value != 0) {
+    // The boxes wholly inside the clip, and those the figure takes: its digits and its sign.
+    const WideChar point = DecimalSeparator, comma = ThousandSeparator;
+    Integer boxes = 0;
+    while (Clip.Left <= Device.X(Columns.Right - (boxes + 1) * cw)) ++boxes;
+    Integer figures = 0;
+    for (const WideChar c : Text) figures += c != point && c != comma ? 1 : 0;
+
+    if (Value != 0 && figures > boxes) {
+        // A figure cut to its last digits would read as another: every box says it does not fit.
+        const WideString mark = u"#";
+        const Integer at = (cw - Device.Unscaled(CanvasTextWidth(Canvas, mark))) / 2 + 1;
+        for (Integer i = 0; i < boxes; ++i) {
+            step();
+            CanvasTextRect(Canvas, Clip, Device.X(x + at), TextY, mark);
+        }
+    } else if (Value != 0) {
         const WideString mask = MaskChar != 0 ? AnsiToWide(AnsiString(1, MaskChar)) : WideString();
-        const WideChar point = DecimalSeparator, comma = ThousandSeparator;
         for (size_t i = Text.size(); i-- > 0;) {
             const WideChar c = Text[i];
             if (c == point) {
@@ -65,7 +79,7 @@ void TCustomRyxGrid::PaintLedger(TCanvas* Canvas, const TCellDevice& Device, boo
             else shown = WideString(1, c);
             CanvasTextRect(Canvas, Clip, Device.X(x + offset), TextY, shown);
         }
-        if (!Symbol.empty()) {
+        if (!Symbol.empty() && figures < boxes) {
             step();
             const WideString symbol = AnsiToWide(Symbol);
             const Integer sw = Device.Unscaled(CanvasTextWidth(Canvas, symbol));

@@ -1,6 +1,7 @@
 // Ledger currency cells: the digit columns, their line colours, the glyph in each column,
 // masks, signs, symbols and the smallest column width.
 #include "grid/TextOutput.h"
+#include "platform/rtl/Strings.h"
 #include "tests/grid/CellPiecesFixture.h"
 
 namespace tarvex::test {
@@ -139,6 +140,36 @@ TEST_F(LedgerTest, DecimalDigitsMoveTheDecimalLine) {
     EXPECT_EQ(Pixel(108, 4), Silver);
     EXPECT_EQ(Pixel(96, 4), Red);
     EXPECT_EQ(Pixel(60, 4), Green);
+}
+
+// A figure takes a box per digit and one for its sign; one with more than the ten boxes is
+// never cut to its last digits: every box shows a hash mark, symbol or not.
+TEST_F(LedgerTest, AFigureWiderThanItsBoxesFillsThemWithHashMarks) {
+    const struct {
+        const char16_t* Text;
+        double Value;
+        const char16_t* Shown;   // the boxes right to left; "#" when it does not fit
+    } cases[] = {
+        {u"12345678.90", 12345678.9, u"0987654321"},
+        {u"-1234567.89", -1234567.89, u"987654321-"},
+        {u"123456789.00", 123456789, u"#"},
+        {u"-12345678.90", -12345678.9, u"#"},
+        {u"100000000000.00", 1e11, u"#"},
+    };
+    for (const auto& c : cases) {
+        for (const AnsiString& symbol : {AnsiString(), AnsiString("$")}) {
+            SCOPED_TRACE(WideToUtf8(c.Text) + " " + symbol);
+            Clear(clWhite);
+            Canvas()->GetBrush()->SetStyle(bsClear);
+            Draw(c.Text, c.Value, 0, false, symbol);
+            const std::u16string_view shown(c.Shown);
+            for (size_t i = 0; i < std::size(Lines); ++i) {
+                const WideString glyph(1, shown.size() == 1 ? shown[0] : shown[i]);
+                ExpectColumn(Lines[i], Offset(glyph == u"#" ? glyph : u"9"), glyph);
+            }
+            EXPECT_EQ(Pixel(Lines[9], 4), LineColours[9]);   // the ruling stays
+        }
+    }
 }
 
 TEST_F(LedgerTest, ColumnWidthBelowOneCountsAsOne) {

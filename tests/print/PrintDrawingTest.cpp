@@ -362,6 +362,26 @@ TEST_F(PrintDrawTest, LedgerLog) {
         ASSERT_EQ(texts.size(), 4u);
         EXPECT_EQ(WideToUtf8(texts[0] + texts[1] + texts[2]), "伍零叁");
     }
+    // Ten boxes: a figure of ten fills them (no room is left for the symbol); one of more is
+    // never cut to its last ten digits, with or without lines: each box prints a hash mark.
+    const struct {
+        bool Lines;
+        const char16_t* Text;
+        double Value;
+        const char* Printed;
+    } fits[] = {
+        {true, u"12345678.90", 12345678.9, "0987654321"},
+        {true, u"123456789.00", 123456789, "##########"},
+        {false, u"123456789.00", 123456789, "##########"},
+        {true, u"-12345678.90", -12345678.9, "##########"},
+    };
+    for (const auto& f : fits) {
+        auto m = draw(f.Lines, f.Text, f.Value, false);
+        std::string printed;
+        for (const WideString& t : Texts(m.get())) printed += WideToUtf8(t);
+        EXPECT_EQ(printed, f.Printed) << WideToUtf8(f.Text);
+        EXPECT_EQ(Lines(m.get()).size(), f.Lines ? 10u : 0u);
+    }
 }
 
 // On paper a ledger cell reads its amount with the separators in force: grouped as typed,

@@ -3,6 +3,7 @@
 // document read back with pdfinfo and pdftotext.
 #include "PrintFixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -194,6 +195,28 @@ TEST_F(PrintJobTest, ANumberTooWideForItsColumnPrintsAsHashMarks) {
     for (size_t at = text.find("###"); at != std::string::npos; at = text.find('\n', at), at = text.find("###", at)) ++rows;
     EXPECT_EQ(rows, 3u) << text;
     EXPECT_NE(text.find("42"), std::string::npos) << text;
+}
+
+// A ledger amount with more digits than its boxes prints a hash mark in each box, never its
+// last digits; one that fits prints its digits.
+TEST_F(PrintJobTest, ALedgerAmountTooWideForItsBoxesPrintsHashMarks) {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    Sheet(2, 1, 60, 20);
+    Grid->SetCurrencyCellWidth(12);
+    const char16_t* amounts[] = {u"1000", u"35"};   // 100000 and 3500 in boxes of cents
+    for (Integer r = 0; r < 2; ++r) {
+        TCellInfo* c = Grid->Cells(r, 0);
+        c->SetValueType(vtCurrency);
+        c->SetShowCurrencyLine(true);
+        c->SetText(amounts[r]);
+    }
+    Print->Init();
+    Print->PrintReport();
+    const std::string text = PdfText(File(), 1);
+    EXPECT_GE(std::count(text.begin(), text.end(), '#'), 3) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '0'), 2) << text;   // those of 3500 only
+    EXPECT_EQ(text.find('1'), std::string::npos) << text;
+    EXPECT_NE(text.find('3'), std::string::npos) << text;
 }
 
 // A page of cells reaches the document as a few paths and glyph runs, not as four lines and
