@@ -28,6 +28,8 @@ public:
     }
 
     bool Group(const WideString& Keys, Integer SortCol, bool Asc);
+    // Why the last Group answered false; empty after one that grouped.
+    const WideString& GetLastGroupError() const { return FLastGroupError; }
     void ReGroup();
     void SetGroupedFalse();
     // The running totals a footer or the grand total shows.
@@ -63,6 +65,7 @@ private:
     TCustomRyxGrid* FGrid;
     bool FGrouped = false;
     Integer FGroupHeaderRow = -1, FGroupFooterRow = -1;
+    WideString FLastGroupError;
 };
 
 }  // namespace tarvex

@@ -91,6 +91,10 @@ void JoinClosedEdge(TCustomRyxGrid* G, bool Rows, Integer Index) {
     }
 }
 
+// Rows are added and taken away once the grid has a window; a sort or a grouping under way
+// places its own rows window or not, so that a report that is only printed groups too.
+bool RowsChange(const TCustomRyxGrid& G) { return G.HandleAllocated() || G.GetSortting(); }
+
 }  // namespace
 
 // --- Slots ----------------------------------------------------------------------------------------
@@ -271,7 +275,7 @@ void TCustomRyxGrid::FillEmptyCols(Integer Count) {
 // --- Appending ----------------------------------------------------------------------------------------
 
 void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
-    if (!HandleAllocated() || Count < 1) return;
+    if (!RowsChange(*this) || Count < 1) return;
     CheckSheetSize(static_cast<Int64>(FRows) + Count, FCols);
     if (ActiveBodyDataSet()) NumberDataRows();
     ClearSelection();
@@ -345,7 +349,7 @@ void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
 // --- Inserting ------------------------------------------------------------------------------------------
 
 void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
-    if (!HandleAllocated() || Count < 1) return;
+    if (!RowsChange(*this) || Count < 1) return;
     if (GetGrouped()) {
         MessageBox(u"Can not insert row on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
@@ -516,7 +520,7 @@ void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool 
 // --- Deleting -------------------------------------------------------------------------------------------
 
 void TCustomRyxGrid::DeleteRow(Integer ARow) {
-    if (!HandleAllocated()) return;
+    if (!RowsChange(*this)) return;
     if (GetGrouped()) {
         MessageBox(u"Can not delete row on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;

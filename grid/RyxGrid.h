@@ -1355,7 +1355,10 @@ public:
     /// The grid's outline object holds the grouping and does its work; these members hand on.
     TGridOutline& GetOutline() { return FOutline; }
     using TFooterFormulaData = TGridOutline::TFooterFormulaData;
+    /// Groups the rows of the sort range by the columns of Keys ("col:ASC|DESC:True|False;...").
+    /// False when it cannot, with the reason in GetLastGroupError().
     bool Group(const WideString& Keys, Integer SortCol, bool Asc) { return FOutline.Group(Keys, SortCol, Asc); }
+    const WideString& GetLastGroupError() const { return FOutline.GetLastGroupError(); }
     void ReGroup() { FOutline.ReGroup(); }
     void SetGroupedFalse() { FOutline.SetGroupedFalse(); }
     void SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow, const TFooterFormulaData& Data) {

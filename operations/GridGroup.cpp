@@ -32,10 +32,11 @@ struct TGroupCol {
     bool ShowFooter = true;
 };
 
-// The items of a grouping text ("col:ASC|DESC:True|False;..."); false for an empty one, a
-// number that does not convert, a column outside the grid or one named twice.
-bool ParseGroupKeys(const WideString& Keys, Integer Cols, std::vector<TGroupCol>& Items) {
+// The items of a grouping text ("col:ASC|DESC:True|False;..."); false, with the reason, for
+// an empty one, a number that does not convert, a column outside the grid or one named twice.
+bool ParseGroupKeys(const WideString& Keys, Integer Cols, std::vector<TGroupCol>& Items, WideString& Reason) {
     Items.clear();
+    Reason = u"The grouping names no column.";
     if (Keys.empty()) return false;
     TStringList parts;
     ParseString(Keys, u";", &parts);
@@ -43,9 +44,15 @@ bool ParseGroupKeys(const WideString& Keys, Integer Cols, std::vector<TGroupCol>
         const WideString item = parts.Get(i);
         const size_t c1 = item.find(u':');
         TGroupCol g;
-        if (!TryStrToInt(item.substr(0, c1), g.Col) || g.Col < 0 || g.Col >= Cols) return false;
+        if (!TryStrToInt(item.substr(0, c1), g.Col) || g.Col < 0 || g.Col >= Cols) {
+            Reason = Format(u"The grouping item \"%s\" names no column of the grid (0 to %d).", {item, Cols - 1});
+            return false;
+        }
         for (const TGroupCol& e : Items)
-            if (e.Col == g.Col) return false;
+            if (e.Col == g.Col) {
+                Reason = Format(u"The grouping names column %d twice.", {g.Col});
+                return false;
+            }
         if (c1 != WideString::npos) {
             const size_t c2 = item.find(u':', c1 + 1);
             g.ASC = CompareText(item.substr(c1 + 1, c2 == WideString::npos ? WideString::npos : c2 - c1 - 1), u"ASC") == 0;
@@ -154,14 +161,23 @@ void TGridOutline::SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow,
 }
 
 bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
-    // Every refusal comes before anything changes.
+    // Every refusal comes before anything changes, and says why. A grid groups alike with or
+    // without a window: a report that is only printed groups as one on screen.
     TCustomRyxGrid& G = *FGrid;
-    if (G.GetRows() <= 1 || G.GetSortting() || !G.HandleAllocated()) return false;
+    FLastGroupError.clear();
+    auto refuse = [this](const WideString& Reason) {
+        FLastGroupError = Reason;
+        return false;
+    };
+    if (G.GetSortting()) return refuse(u"A sort or a grouping of the grid is under way.");
     Integer first = 0, last = 0;
     G.SortRange(first, last);
-    if (last - first + 1 < 2) return false;
+    if (G.GetRows() <= 1 || last - first + 1 < 2)
+        return refuse(Format(u"The sort range (rows %d to %d of %d) holds fewer than two rows to group.",
+                             {first, last, G.GetRows()}));
     std::vector<TGroupCol> items;
-    if (!ParseGroupKeys(Keys, G.GetCols(), items)) return false;
+    WideString reason;
+    if (!ParseGroupKeys(Keys, G.GetCols(), items, reason)) return refuse(reason);
     // Group rows go between single rows: blocks of rows merged together, which a sort
     // moves whole, cannot be grouped.
     auto spansRows = [&] {
@@ -172,7 +188,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
     };
     if (G.FindErrorMerge() || spansRows()) {
         G.MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
-        return false;
+        return refuse(SNeedIdentMergeCell());
     }
 
     // Formulas are evaluated once, on the grouped rows: a place a moved column passes through

@@ -40,17 +40,23 @@ TEST_F(GroupTest, GroupingTextsParseOrAreRefused) {
         bool Ok;
         bool Asc;
         bool Footers;
+        const char16_t* Reason = u"";   // what GetLastGroupError says of a refusal
     };
-    const TCase cases[] = {{u"1", true, true, true},         {u"1:desc", true, false, true},
-                           {u"1:ASC:false", true, true, false}, {u"1:asc:TRUE", true, true, true},
-                           {u"1;1", false, false, false},      {u"x", false, false, false},
-                           {u"", false, false, false},         {u"9", false, false, false},
+    const TCase cases[] = {{u"1", true, true, true},
+                           {u"1:desc", true, false, true},
+                           {u"1:ASC:false", true, true, false},
+                           {u"1:asc:TRUE", true, true, true},
+                           {u"1;1", false, false, false, u"The grouping names column 1 twice."},
+                           {u"x", false, false, false, u"The grouping item \"x\" names no column of the grid (0 to 4)."},
+                           {u"", false, false, false, u"The grouping names no column."},
+                           {u"9", false, false, false, u"The grouping item \"9\" names no column of the grid (0 to 4)."},
                            {u"1;", true, true, true}};
     for (const TCase& c : cases) {
         SixRows();
         if (Grid->GetGrouped()) Grid->CancelGroup();
         const Integer rows = Grid->GetRows();
         EXPECT_EQ(Grid->Group(c.Keys, -1, true), c.Ok) << WideToUtf8(c.Keys);
+        EXPECT_EQ(Grid->GetLastGroupError(), c.Reason) << WideToUtf8(c.Keys);
         if (!c.Ok) {
             EXPECT_EQ(Grid->GetRows(), rows);
             EXPECT_FALSE(Grid->GetGrouped());
@@ -61,6 +67,67 @@ TEST_F(GroupTest, GroupingTextsParseOrAreRefused) {
         EXPECT_EQ(Grid->Columns(0)->FGroupHasFooter, c.Footers) << WideToUtf8(c.Keys);
         Grid->CancelGroup();
     }
+}
+
+// A report that is only printed never shows its grid: without a window the grid groups, opens
+// its groups and totals them exactly as one on screen does.
+TEST_F(GroupTest, AGridWithoutAWindowGroupsAsOneOnScreen) {
+    struct TOutcome {
+        std::vector<Integer> Types, Visible;
+        std::vector<std::vector<WideString>> Shown;
+        bool operator==(const TOutcome&) const = default;
+    };
+    auto group = [&](TProbeGrid* G) {
+        TProbeGrid* const kept = Grid;
+        Grid = G;
+        SixRows();
+        TOutcome o;
+        EXPECT_TRUE(Grid->Group(u"1", -1, true)) << WideToUtf8(Grid->GetLastGroupError());
+        EXPECT_EQ(Grid->GetLastGroupError(), u"");
+        Grid->ExpandAllNode();
+        o.Types = RowTypes();
+        o.Visible = VisibleRows();
+        for (Integer r = 0; r < Grid->GetRows(); ++r) {
+            o.Shown.emplace_back();
+            for (Integer c = 0; c < Grid->GetCols(); ++c) o.Shown.back().push_back(Grid->CellDisplayText(r, c));
+        }
+        Grid = kept;
+        return o;
+    };
+    const TOutcome onScreen = group(Grid);
+    ASSERT_EQ(onScreen.Visible.size(), 13u);   // every group open
+    EXPECT_EQ(onScreen.Shown[12][2], u"21");   // the grand total
+    // A form never shown, and a grid with no parent at all.
+    auto* hidden = new TForm(nullptr);
+    auto* inForm = new TProbeGrid(hidden);
+    inForm->SetParent(hidden);
+    auto* alone = new TProbeGrid(nullptr);
+    for (TProbeGrid* g : {inForm, alone}) {
+        ASSERT_FALSE(g->HandleAllocated());
+        EXPECT_EQ(group(g), onScreen);
+        EXPECT_FALSE(g->HandleAllocated());
+    }
+    delete alone;
+    delete hidden;
+}
+
+// A grouping that cannot be made says why, and changes nothing.
+TEST_F(GroupTest, ARefusedGroupingSaysWhy) {
+    Sheet(1, 3);
+    EXPECT_FALSE(Grid->Group(u"0", -1, true));
+    EXPECT_EQ(Grid->GetLastGroupError(), u"The sort range (rows 0 to 0 of 1) holds fewer than two rows to group.");
+    SixRows();
+    Grid->SetSortBeginRow(5);
+    EXPECT_FALSE(Grid->Group(u"1", -1, true));
+    EXPECT_EQ(Grid->GetLastGroupError(), u"The sort range (rows 5 to 5 of 6) holds fewer than two rows to group.");
+    Grid->SetSortBeginRow(0);
+    Grid->MergeCells(0, 0, 1, 0);
+    EXPECT_FALSE(Grid->Group(u"1", -1, true));
+    EXPECT_EQ(Grid->GetLastGroupError(), SNeedIdentMergeCell());
+    Grid->SetRows(0);
+    SixRows();
+    EXPECT_TRUE(Grid->Group(u"1", -1, true));
+    EXPECT_EQ(Grid->GetLastGroupError(), u"");
 }
 
 // Three groups with footers and the grand total: 3 headers, 3 footers and 1 total row are
@@ -261,6 +328,7 @@ TEST_F(GroupTest, AGroupingStartedWhileSortingChangesNothing) {
     };
     Grid->Sort(0, true);
     EXPECT_FALSE(inner);
+    EXPECT_EQ(Grid->GetLastGroupError(), u"A sort or a grouping of the grid is under way.");
     EXPECT_EQ(Texts(0), before);
     EXPECT_FALSE(Grid->GetGrouped());
     Grid->OnSorted = nullptr;
