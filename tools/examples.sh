@@ -120,7 +120,13 @@ PY
 # carries an X surface of its own, so cairo and the X libraries it needs load libX11; nothing
 # else the program loads may, and SDL2 nowhere.
 "$printout/printout" "$out/printout.pdf"
-pdftotext "$out/printout.pdf" - | grep -q "Price list" || fail "printout.pdf lacks its title"
+pdftotext -layout "$out/printout.pdf" "$work/printout.txt"
+grep -q "Price list" "$work/printout.txt" || fail "printout.pdf lacks its title"
+# Grouped without a window, its groups open: every kind heads its articles, each article and
+# the grand total print.
+for word in Garden Kitchen Tools "Article 40" "Article 1 " "Kind *No. *Article *Price" Total 1,435.00; do
+  grep -q "$word" "$work/printout.txt" || fail "printout.pdf lacks \"$word\""
+done
 /usr/bin/python3 - "$printout/printout" <<'PY' || fail "printout links a screen library"
 import re, subprocess, sys
 program = sys.argv[1]

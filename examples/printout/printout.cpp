@@ -1,5 +1,6 @@
-// A price list printed to a PDF without any window on screen: a grid made in code, printed
-// by a print component to the file named on the command line.
+// A price list printed to a PDF without any window on screen: a grid made in code, grouped by
+// the kind of article with a subtotal under each kind and a grand total, its groups open, and
+// printed by a print component to the file named on the command line.
 //   printout [FILE.pdf]   (default: printout.pdf in the current folder)
 #include <cstdio>
 
@@ -26,27 +27,39 @@ int main(int argc, char** argv) {
         auto* grid = new TRyxGrid(form);         // the form owns the grid
         grid->SetParent(form);
         const Integer items = 40;
-        grid->SetRows(items + 2);
-        grid->SetCols(3);
+        const char16_t* const kinds[] = {u"Tools", u"Garden", u"Kitchen"};
+        grid->SetRows(items + 1);
+        grid->SetCols(4);
         grid->SetColWidth(1, 200);
-        grid->Columns(2)->SetAlignment(taRightJustify);
         grid->Cells(0, 0)->SetText(u"No.");
         grid->Cells(0, 1)->SetText(u"Article");
-        grid->Cells(0, 2)->SetText(u"Price");
-        for (Integer c = 0; c < 3; ++c) grid->Cells(0, c)->GetFont()->SetStyle(TFontStyles{fsBold});
+        grid->Cells(0, 2)->SetText(u"Kind");
+        grid->Cells(0, 3)->SetText(u"Price");
+        for (Integer c = 0; c < 4; ++c) grid->Cells(0, c)->GetFont()->SetStyle(TFontStyles{fsBold});
         for (Integer r = 1; r <= items; ++r) {
             grid->Cells(r, 0)->SetText(IntToStr(r));
             grid->Cells(r, 1)->SetText(u"Article " + IntToStr(r));
-            TCellInfo* price = grid->Cells(r, 2);
-            price->SetText(Format(u"%.2f", {r * 1.75}));
-            price->SetValueType(vtFloat);
-            price->SetDigits(2);
+            grid->Cells(r, 2)->SetText(kinds[r % 3]);
+            grid->Cells(r, 3)->SetText(Format(u"%.2f", {r * 1.75}));
         }
-        grid->Cells(items + 1, 1)->SetText(u"Total");
-        TCellInfo* total = grid->Cells(items + 1, 2);
-        total->SetText(Format(u"=SUM(C2:C%d)", {items + 1}));
-        total->SetValueType(vtFloat);
-        total->SetDigits(2);
+        // The price column's total: the group footers and the grand total sum it.
+        TRyxColumn* price = grid->Columns(3);
+        price->SetAlignment(taRightJustify);
+        price->SetFormulaType(ftSum);
+
+        // Grouping sorts the rows from the sort begin row down: the heading row stays out. The
+        // key column (Kind) moves to the front, and the groups open closed: opened here, every
+        // article prints. A grid without a window groups as one on screen does.
+        grid->SetSortBeginRow(1);
+        if (!grid->Group(u"2", -1, true)) throw Exception(grid->GetLastGroupError());
+        grid->ExpandAllNode();
+        for (Integer r = 1; r < grid->GetRows(); ++r) {   // prices, subtotals and total, below the heading
+            grid->Cells(r, 3)->SetValueType(vtFloat);
+            grid->Cells(r, 3)->SetDigits(2);
+        }
+        const Integer totalRow = grid->GetGroupFooterRow() + 1;   // the grand-total row
+        grid->Cells(totalRow, 2)->SetText(u"Total");
+        TCellInfo* total = grid->Cells(totalRow, 3);
 
         SetPrinterSource(prBuiltIn);   // the built-in PDF printer, whatever the machine has
         auto* print = new TRyxPrint(form);
