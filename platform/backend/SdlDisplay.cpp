@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "Backend.h"
 #include "BackendKind.h"
@@ -178,6 +179,7 @@ public:
         // A window manager of the EWMH kind is asked to activate the window; any other, or
         // none, leaves the keyboard to us.
         SDL_RaiseWindow(it->second.Sdl);
+        RaiseOwned(Wnd);
         KeyboardTo(Wnd);
     }
 
@@ -307,6 +309,20 @@ private:
         bool Placed = false;
         TXWindow X = 0;   // on X, the window there
     };
+
+    // The tool windows and dialogs a window owns stay above it on the screen as in our own
+    // order (no window manager keeps them there, and twm does not either): a window raised
+    // over them would hide one that still takes the clicks meant for it.
+    void RaiseOwned(HWND Wnd) {
+        if (!FX.Bound()) return;
+        std::vector<TXWindow> owned;   // topmost first
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            const auto it = FWindows.find(h);
+            if (it != FWindows.end() && h != Wnd && GetWindow(h, GW_OWNER) == Wnd && IsWindowVisible(h) && !NeverActive(h))
+                owned.push_back(it->second.X);
+        }
+        for (auto x = owned.rbegin(); x != owned.rend(); ++x) FX.Raise(*x);
+    }
 
     // Gives the window the keyboard on X; a window not viewable yet takes it once it is.
     void KeyboardTo(HWND Wnd) {
@@ -461,7 +477,7 @@ private:
                 break;
             case SDL_KEYUP: FKeyboard.Handle(e); break;
             case SDL_MOUSEMOTION:
-                if (Owner(e.motion.windowID)) InputMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y));
+                if (HWND h = Owner(e.motion.windowID)) InputMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y), h);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -475,7 +491,9 @@ private:
                         HWND to = !NeverActive(h) && IsWindowEnabled(h) ? h : GetActiveWindow();
                         if (to) KeyboardTo(to);
                     }
-                    InputMouseButton(b, down, ScreenPoint(e.button.windowID, e.button.x, e.button.y));
+                    // The press goes to the window the person sees under the pointer, whatever
+                    // our own order of the windows says.
+                    InputMouseButton(b, down, ScreenPoint(e.button.windowID, e.button.x, e.button.y), h);
                 } else if (!down) {
                     // The window pressed in is gone; the button is still let go of.
                     TPoint p;

@@ -32,6 +32,7 @@ WORD KeyToVk(SDL_Keycode k) {
         case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
         case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
         case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+        case SDLK_APPLICATION: case SDLK_MENU: return VK_APPS;
         case SDLK_CAPSLOCK: return VK_CAPITAL;
         case SDLK_SEMICOLON: return VK_OEM_1;
         case SDLK_EQUALS: return VK_OEM_PLUS;

@@ -136,6 +136,13 @@ void TXClient::Map(TXWindow W, bool Shown) const {
     XFlush(d);
 }
 
+void TXClient::Raise(TXWindow W) const {
+    if (!FDisplay || W <= kXPointerRoot) return;
+    auto* d = static_cast<Display*>(FDisplay);
+    XRaiseWindow(d, W);
+    XFlush(d);
+}
+
 bool TXClient::Origin(TXWindow W, int& X, int& Y) const {
     if (!FDisplay || W <= kXPointerRoot) return false;
     auto* d = static_cast<Display*>(FDisplay);

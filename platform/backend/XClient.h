@@ -66,6 +66,8 @@ public:
     bool Viewable(TXWindow W) const;
     // Maps the window raised, or unmaps it, without moving the keyboard.
     void Map(TXWindow W, bool Shown) const;
+    // Puts the window above its siblings (a framed one's frame, through its window manager).
+    void Raise(TXWindow W) const;
     // The innermost window under the pointer; 0 when there is none.
     TXWindow UnderPointer() const;
     // Where the window's top-left corner is on the screen; false when it cannot be told.

@@ -654,7 +654,11 @@ LRESULT TRichEditor::Dispatch(UINT Msg, WPARAM wParam, LPARAM lParam) {
         case EM_DISPLAYBAND: return FALSE;
 
         // --- Input ------------------------------------------------------------------------------------
-        case WM_KEYDOWN: KeyDown(wParam, lParam); return 0;
+        case WM_KEYDOWN:
+            // The menu key is the window's to answer with its context menu.
+            if (wParam == VK_APPS) return DefWindowProc(FWnd, Msg, wParam, lParam);
+            KeyDown(wParam, lParam);
+            return 0;
         case WM_CHAR:
         case WM_IME_CHAR:
             Char(wParam);

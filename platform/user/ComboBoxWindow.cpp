@@ -452,6 +452,8 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             if (FList && (Msg == WM_CANCELMODE || GetCapture() != FWnd)) CloseUp(false);
             return 0;
         case WM_KEYDOWN:
+            // The menu key is the window's to answer with its context menu.
+            if (wParam == VK_APPS) break;
             if (FList) KeyDropped(wParam);
             else KeyClosed(wParam);
             return 0;

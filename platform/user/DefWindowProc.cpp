@@ -161,9 +161,15 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
                     return 0;
             }
             return 0;
+        case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29)))
+            if (Msg == WM_SYSKEYDOWN && wParam == VK_F4 && (lParam & (LPARAM(1) << 29)))
                 SendMessage(Root(w)->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            // The menu key and Shift+F10 ask for the context menu from the keyboard: at no
+            // point, for the window to place it where its focus is.
+            else if (wParam == VK_APPS || (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000) &&
+                                           !(GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000)))
+                SendMessage(Wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Wnd), PointToLParam({-1, -1}));
             return 0;
         case WM_CANCELMODE:
             if (GetCapture() == Wnd) ReleaseCapture();

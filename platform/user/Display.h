@@ -118,14 +118,16 @@ TRect GetWindowFrameExtents(HWND Wnd);
 // --- Input, as a display (or a test) reports it ------------------------------------------------
 // Raw events go into the input queue in order and become window messages when the queue
 // reaches them, so capture and focus changes made by earlier messages decide where later
-// events go. Screen coordinates throughout.
+// events go. Screen coordinates throughout. A display that knows the top-level window the
+// pointer is in (the one the person sees there) names it in Over: the event goes to it even
+// where another top-level window stands above it in our own order.
 enum TInputMouseButton : uint8_t { imbLeft, imbRight, imbMiddle };
 
 void InputKey(WORD VirtKey, bool Down, bool TextFollows = false);
 // Characters typed (committed input-method text included), delivered as WM_CHAR.
 void InputText(std::u16string_view Text);
-void InputMouseMove(TPoint ScreenPoint);
-void InputMouseButton(TInputMouseButton Button, bool Down, TPoint ScreenPoint);
+void InputMouseMove(TPoint ScreenPoint, HWND Over = nullptr);
+void InputMouseButton(TInputMouseButton Button, bool Down, TPoint ScreenPoint, HWND Over = nullptr);
 void InputMouseWheel(int Delta, TPoint ScreenPoint, bool Horizontal = false);
 // The state the next input will see (a display that learns of modifiers only with keys).
 bool InputPending();

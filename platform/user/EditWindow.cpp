@@ -737,7 +737,11 @@ LRESULT TEdit::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             Redraw();
             Notify(EN_KILLFOCUS);
             return 0;
-        case WM_KEYDOWN: KeyDown(static_cast<WORD>(wParam)); return 0;
+        case WM_KEYDOWN:
+            // The menu key is the window's to answer with its context menu.
+            if (wParam == VK_APPS) break;
+            KeyDown(static_cast<WORD>(wParam));
+            return 0;
         case WM_CHAR: Char(static_cast<char16_t>(wParam)); return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {

@@ -381,6 +381,8 @@ LRESULT TListBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_KEYDOWN: {
+            // The menu key is the window's to answer with its context menu.
+            if (wParam == VK_APPS) break;
             int i = FCurSel;
             switch (wParam) {
                 case VK_UP: i = FCurSel < 0 ? 0 : FCurSel - 1; break;

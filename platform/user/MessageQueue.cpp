@@ -173,7 +173,7 @@ bool Cook() {
             if (TWnd* cap = Live(st.Capture)) {
                 w = cap;
             } else {
-                w = WindowFromScreenPoint(r.Pt, nullptr);
+                w = WindowFromScreenPoint(r.Pt, nullptr, r.Over);
                 while (w) {
                     HWND h = w->Handle;
                     hit = SendMessage(h, WM_NCHITTEST, 0, PointToLParam(r.Pt));
@@ -665,20 +665,22 @@ void InputText(std::u16string_view Text) {
     }
 }
 
-void InputMouseMove(TPoint ScreenPoint) {
+void InputMouseMove(TPoint ScreenPoint, HWND Over) {
     TRawInput r;
     r.Kind = rkMove;
     r.Pt = ScreenPoint;
+    r.Over = Over;
     Queue(r);
 }
 
-void InputMouseButton(TInputMouseButton Button, bool Down, TPoint ScreenPoint) {
+void InputMouseButton(TInputMouseButton Button, bool Down, TPoint ScreenPoint, HWND Over) {
     ApplyKey(S().AsyncKeyState, ButtonKey(Button), Down);
     TRawInput r;
     r.Kind = rkButton;
     r.Button = Button;
     r.Down = Down;
     r.Pt = ScreenPoint;
+    r.Over = Over;
     Queue(r);
 }
 

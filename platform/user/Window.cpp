@@ -82,11 +82,11 @@ static TWnd* ChildAt(TWnd* W, TPoint ScreenPt, bool SkipDisabled) {
     return W;
 }
 
-TWnd* WindowFromScreenPoint(TPoint Pt, const TWnd* Skip) {
-    for (TWnd* t : S().TopLevels) {
-        if (t == Skip || !t->Visible() || t->MessageOnly || !t->Rect.Contains(Pt)) continue;
-        return ChildAt(t, Pt, true);
-    }
+TWnd* WindowFromScreenPoint(TPoint Pt, const TWnd* Skip, HWND Over) {
+    auto at = [&](TWnd* T) { return T && T != Skip && !T->Parent && T->Visible() && !T->MessageOnly && T->Rect.Contains(Pt); };
+    if (TWnd* o = Over ? Live(Over) : nullptr; at(o)) return ChildAt(o, Pt, true);
+    for (TWnd* t : S().TopLevels)
+        if (at(t)) return ChildAt(t, Pt, true);
     return nullptr;
 }
 

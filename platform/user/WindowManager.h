@@ -116,6 +116,7 @@ struct TRawInput {
     int Delta = 0;
     bool Horizontal = false;
     TPoint Pt;
+    HWND Over = nullptr;   // the top-level window the display saw the pointer in
     DWORD Time = 0;
 };
 
@@ -171,7 +172,8 @@ TPoint ClientOrigin(const TWnd* W);         // screen position of the client's t
 TPoint OffsetInRoot(const TWnd* W);         // window's top-left in its top-level window
 TRect WindowRectInRoot(const TWnd* W);
 TRect ClientRectInRoot(const TWnd* W);
-TWnd* WindowFromScreenPoint(TPoint Pt, const TWnd* Skip);
+// In Over when it is a shown top-level window at Pt (the one the display saw the pointer in).
+TWnd* WindowFromScreenPoint(TPoint Pt, const TWnd* Skip, HWND Over = nullptr);
 
 LRESULT Send(TWnd* W, UINT Msg, WPARAM wParam, LPARAM lParam);
 void RecalcClient(TWnd* W, bool SendSize);

@@ -400,6 +400,84 @@ TEST_F(UserTest, MouseGoesToTheChildUnderThePointWithHitTestAndCursorFirst) {
     EXPECT_EQ(Messages(c, {WM_LBUTTONDBLCLK}).size(), 1u);
 }
 
+// A display that knows the window the pointer is in (the one the person sees there) has
+// the press and the move go to it, even where another window stands above it in our order;
+// one it does not know, or one not under the point, leaves the choice to that order.
+TEST_F(UserTest, ThePointerGoesToTheWindowTheDisplaySawItIn) {
+    HWND below = Top(10, 10, 300, 200);
+    HWND above = Top(100, 50, 300, 200);
+    ProcessPendingMessages();
+    ASSERT_EQ(GetTopWindow(nullptr), above);
+    const TPoint both{150, 100};
+    struct TCase {
+        const char* Name;
+        HWND Over;
+        HWND Gets;
+    };
+    const TCase cases[] = {
+        {"seen in the lower window", below, below},
+        {"seen in the upper window", above, above},
+        {"not told", nullptr, above},
+        {"told a window not under the point", Top(600, 400, 50, 50), above},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ProcessPendingMessages();
+        Log.clear();
+        InputMouseMove(both, c.Over);
+        InputMouseButton(imbLeft, true, both, c.Over);
+        InputMouseButton(imbLeft, false, both, c.Over);
+        ProcessPendingMessages();
+        EXPECT_EQ(Messages(c.Gets, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+                  (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+        const HWND other = c.Gets == below ? above : below;
+        EXPECT_TRUE(Messages(other, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+        AdvanceClock(1000);   // the next press is no double click
+    }
+}
+
+// The menu key and Shift+F10 ask the window for its context menu with no point (-1, -1);
+// F10 alone and with Ctrl or Alt do not.
+TEST_F(UserTest, TheMenuKeyAndShiftF10AskForTheContextMenu) {
+    HWND t = Top(10, 10, 300, 200);
+    HWND c = Child(t, 0, 0, 100, 100);
+    ProcessPendingMessages();
+    SetFocus(c);
+    struct TCase {
+        const char* Name;
+        std::vector<WORD> Held;
+        WORD Key;
+        bool Asks;
+    };
+    const TCase cases[] = {
+        {"menu key", {}, VK_APPS, true},
+        {"Shift+F10", {VK_SHIFT}, VK_F10, true},
+        {"F10", {}, VK_F10, false},
+        {"Ctrl+Shift+F10", {VK_CONTROL, VK_SHIFT}, VK_F10, false},
+        {"Shift+F9", {VK_SHIFT}, VK_F9, false},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Log.clear();
+        for (WORD h : k.Held) InputKey(h, true);
+        InputKey(k.Key, true);
+        InputKey(k.Key, false);
+        for (WORD h : k.Held) InputKey(h, false);
+        ProcessPendingMessages();
+        std::vector<LPARAM> asked;
+        for (const TLogEntry& e : Log)
+            if (e.Msg == WM_CONTEXTMENU && e.Wnd == c) asked.push_back(e.lParam);
+        if (!k.Asks) {
+            EXPECT_TRUE(asked.empty());
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(LParamToPoint(asked[0]), (TPoint{-1, -1}));
+        // Unanswered, the child passes the question on to its parent.
+        EXPECT_EQ(Messages(t, {WM_CONTEXTMENU}).size(), 1u);
+    }
+}
+
 TEST_F(UserTest, InvalidationIsPaintedOnceAsTheUnionAndErasedOnlyWhenAsked) {
     HWND h = Top(0, 0, 200, 100);
     ProcessPendingMessages();
