@@ -505,10 +505,10 @@ int AbortDoc(HDC DC) {
     return 1;
 }
 
-std::string DocumentFileName(const WideString& Device, const WideString& Title) {
+std::string DocumentFileName(const WideString& Device, const WideString& Title, const WideString& Folder) {
     TPrinterInfo info;
     if (!FindPrinter(Device, info) || info.Driver == u"Queue") return std::string();
-    return NumberedDocumentFile(info.Port.empty() ? WideString(u".") : info.Port, Title,
+    return NumberedDocumentFile(!Folder.empty() ? Folder : info.Port.empty() ? WideString(u".") : info.Port, Title,
                                 info.Driver == u"PostScript" ? ".ps" : ".pdf");
 }
 

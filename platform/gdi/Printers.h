@@ -152,8 +152,8 @@ int EndDoc(HDC DC);
 int AbortDoc(HDC DC);
 // Where a document of Title goes on a file printer (PDF or PostScript) that names no output
 // file, were it to start now: in the print folder, numbered past the files there. Empty
-// for a queue or an unknown printer.
-std::string DocumentFileName(const WideString& Device, const WideString& Title);
+// for a queue or an unknown printer. Folder, when given, stands for the print folder.
+std::string DocumentFileName(const WideString& Device, const WideString& Title, const WideString& Folder = WideString());
 // The file the open document is written to (its temporary name), empty outside one.
 std::string GetDocumentFile(HDC DC);
 // Why the last StartDocW or EndDoc on DC could not write its document: the folder and the

@@ -203,6 +203,17 @@ WideString GetTempPath() {
     return IncludeTrailingPathDelimiter(Utf8ToWide(dir));
 }
 
+WideString GetDocumentsFolder() {
+    const char* home = std::getenv("HOME");
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    if (documents && *documents && DirectoryExists(Utf8ToWide(documents)))
+        return ExcludeTrailingPathDelimiter(Utf8ToWide(documents));
+    if (!home || !*home) return WideString();
+    const WideString h = ExcludeTrailingPathDelimiter(Utf8ToWide(home));
+    if (DirectoryExists(h + u"/Documents")) return h + u"/Documents";
+    return h;
+}
+
 WideString GetTempFileName(const WideString& Path, const WideString& Prefix) {
     WideString dir = Path.empty() ? WideString() : IncludeTrailingPathDelimiter(Path);
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -51,6 +51,9 @@ WideString ExcludeTrailingPathDelimiter(const WideString& S);
 
 // The user's temporary folder ($TMPDIR, else /tmp), always with the trailing delimiter.
 WideString GetTempPath();
+// The user's documents folder ($XDG_DOCUMENTS_DIR, else Documents in the home folder), else
+// the home folder when that is not there; no trailing delimiter. Empty without a home.
+WideString GetDocumentsFolder();
 // Creates a new empty file Path + Prefix + eight hex digits + ".tmp" and answers its
 // name; empty when no file could be created.
 WideString GetTempFileName(const WideString& Path, const WideString& Prefix);

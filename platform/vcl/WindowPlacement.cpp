@@ -53,4 +53,20 @@ TRect PlaceClearOf(const TRect& Wanted, const TRect& Avoid, const TRect& Work) {
     return *best;
 }
 
+TRect PlaceBesideOthers(Integer Width, Integer Height, const std::vector<TRect>& Placed, const TRect& Work, Integer Gap) {
+    TRect best = KeepInWorkArea(Bounds(Work.Left, Work.Top, Width, Height), Work);
+    int64_t bestCovered = -1;
+    for (const TRect& p : Placed)
+        for (const TRect& wanted : {Bounds(p.Right + Gap, p.Top, Width, Height), Bounds(p.Left, p.Bottom + Gap, Width, Height)}) {
+            const TRect r = KeepInWorkArea(wanted, Work);
+            int64_t covered = 0;
+            for (const TRect& o : Placed) covered += OverlapArea(r, o);
+            if (bestCovered >= 0 && (covered > bestCovered || (covered == bestCovered && (r.Top > best.Top || (r.Top == best.Top && r.Left >= best.Left)))))
+                continue;
+            best = r;
+            bestCovered = covered;
+        }
+    return best;
+}
+
 }  // namespace tarvex

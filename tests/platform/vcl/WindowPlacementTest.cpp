@@ -2,6 +2,8 @@
 // where there is room, else where it covers the least of it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/vcl/WindowPlacement.h"
 
 using namespace tarvex;
@@ -46,6 +48,30 @@ TEST(WindowPlacement, ClearOfTheOtherWindowNearestWhereItWasWanted) {
         {"nowhere clear", Bounds(1500, 100, 235, 370), Bounds(0, 0, 1500, 860), Bounds(1365, 100, 235, 370)},
     };
     for (const TCase& c : cases) EXPECT_EQ(PlaceClearOf(c.Wanted, c.Avoid, work), c.Want) << c.What;
+}
+
+// Beside the windows already placed: where the work area has room, overlapping none (the
+// highest free place right of or under one of them, then the leftmost); else covering the
+// least of them.
+TEST(WindowPlacement, BesideTheOthersWhereTheScreenHasRoom) {
+    const TRect invoice = Bounds(20, 20, 700, 500), viewer = Bounds(1000, 800, 280, 224);
+    struct TCase {
+        const char* What;
+        TRect Work;
+        std::vector<TRect> Placed;
+        Integer Width, Height;
+        TRect Want;
+    };
+    const TCase cases[] = {
+        {"right of it", Rect(0, 0, 1600, 900), {invoice}, 600, 400, Bounds(732, 20, 600, 400)},
+        {"too wide for beside: under it", Rect(0, 0, 1280, 1024), {invoice}, 600, 400, Bounds(20, 532, 600, 400)},
+        {"the third beside the second", Rect(0, 0, 1280, 1024), {invoice, Bounds(20, 532, 500, 400)}, 600, 300,
+         Bounds(532, 532, 600, 300)},
+        {"clear of a window in the corner", Rect(0, 0, 1280, 1024), {invoice, viewer}, 400, 450, Bounds(732, 20, 400, 450)},
+        // No room: against the screen's right edge, over the least of the other.
+        {"nowhere free", Rect(0, 0, 1280, 1024), {Bounds(20, 20, 775, 740)}, 768, 461, Bounds(512, 20, 768, 461)},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(PlaceBesideOthers(c.Width, c.Height, c.Placed, c.Work, 12), c.Want) << c.What;
 }
 
 }  // namespace
