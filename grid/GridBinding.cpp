@@ -458,7 +458,8 @@ bool TGridBinding::DataCellReadOnly(Integer ARow, Integer ACol) const {
 
 WideString TGridBinding::GetFieldText(TField* Field) {
     if (!Field) return WideString();
-    if (!IsTextField(Field)) return Field->GetDisplayText();
+    // An empty picture or BLOB shows as an empty cell, not as the name of its kind.
+    if (!IsTextField(Field)) return Field->IsBlob() && Field->GetIsNull() && !Field->OnGetText ? WideString() : Field->GetDisplayText();
     if (Field->OnGetText) {
         WideString t;
         Field->OnGetText(Field, t, false);

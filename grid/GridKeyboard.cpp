@@ -1,6 +1,8 @@
 // Keys: the key table (moves, block extension, scrolling, cancel, clipboard, insert and
 // delete, select all, find, edit), Enter by the cell's own next-cell target or the grid's
 // direction, and the searches for the cell a move may enter.
+#include <algorithm>
+
 #include "../cells/CellInfo.h"
 #include "../cells/RyxConsts.h"
 #include "../cells/RyxStrings.h"
@@ -32,6 +34,14 @@ void TCustomRyxGrid::KeyDown(WORD& Key, TShiftState Shift) {
 void TCustomRyxGrid::KeyUp(WORD& Key, TShiftState Shift) {
     if (FListVisible) DoPopupListKeyUp(Key, Shift);
     else TCustomControl::KeyUp(Key, Shift);
+}
+
+TPoint TCustomRyxGrid::KeyboardMenuPoint() {
+    if (ErrorRowCol(FRow, FCol)) return ClientToScreen(TPoint{0, 0});
+    // The cell's lower left corner, kept within the part of the grid that shows.
+    const TRect r = GetCellRect(FRow, FCol);
+    const int w = std::max(GetClientWidth() - 1, 0), h = std::max(GetClientHeight() - 1, 0);
+    return ClientToScreen(TPoint{std::clamp<int>(r.Left, 0, w), std::clamp<int>(r.Bottom, 0, h)});
 }
 
 void TCustomRyxGrid::DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag) {

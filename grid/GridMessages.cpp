@@ -127,6 +127,10 @@ void TCustomRyxGrid::Dispatch(TMessage& Message) {
         case WM_USER + 111:
             if (!FDestroying) InternalShowEditor();
             return;
+        case WM_CONTEXTMENU:
+            // Asked for from the keyboard (no point): the menu opens at the focus cell.
+            if (LParamToPoint(Message.LParam) == TPoint{-1, -1}) Message.LParam = PointToLParam(KeyboardMenuPoint());
+            break;
     }
     TCustomControl::Dispatch(Message);
 }

@@ -41,13 +41,19 @@ Integer SpanSearch(Integer Pos, Integer Lo, Integer Hi, Integer Last, TEdges Edg
 
 // --- Bars -------------------------------------------------------------------------------------------
 
+bool TCustomRyxGrid::BarShown(TScrollBarKind Kind) const {
+    return FScrollBars == ssBoth || FScrollBars == (Kind == sbVertical ? ssVertical : ssHorizontal);
+}
+
 Integer TCustomRyxGrid::Position(TScrollBarKind Kind) const {
     if (!HandleAllocated()) return 0;
+    if (!BarShown(Kind)) return FHiddenBars[Kind].Pos;
     return GetScrollPos(FHandle, BarOf(Kind));
 }
 
 Integer TCustomRyxGrid::GetRang(TScrollBarKind Kind) const {
     if (!HandleAllocated()) return 0;
+    if (!BarShown(Kind)) return FHiddenBars[Kind].Range;
     SCROLLINFO si;
     si.fMask = SIF_RANGE;
     if (!GetScrollInfo(FHandle, BarOf(Kind), si)) return 0;
@@ -56,6 +62,7 @@ Integer TCustomRyxGrid::GetRang(TScrollBarKind Kind) const {
 
 Integer TCustomRyxGrid::RealRange(TScrollBarKind Kind) const {
     if (!HandleAllocated()) return 0;
+    if (!BarShown(Kind)) return FHiddenBars[Kind].Range;
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE;
     if (!GetScrollInfo(FHandle, BarOf(Kind), si)) return 0;
@@ -66,7 +73,8 @@ Integer TCustomRyxGrid::RealRange(TScrollBarKind Kind) const {
 void TCustomRyxGrid::SetPosition(Integer Value, TScrollBarKind Kind) {
     if (!HandleAllocated()) return;
     Value = std::clamp(Value, 0, RealRange(Kind));
-    if (Value != Position(Kind)) SetScrollPos(FHandle, BarOf(Kind), Value, TRUE);
+    if (!BarShown(Kind)) FHiddenBars[Kind].Pos = Value;
+    else if (Value != Position(Kind)) SetScrollPos(FHandle, BarOf(Kind), Value, TRUE);
 }
 
 Integer TCustomRyxGrid::ControlSize(TScrollBarKind Kind, bool ControlSB, bool AssumeSB) {
@@ -84,6 +92,11 @@ Integer TCustomRyxGrid::ControlSize(TScrollBarKind Kind, bool ControlSB, bool As
 void TCustomRyxGrid::SetScrollPageSize(TScrollBarKind Bar, Integer Range) {
     if (!HandleAllocated()) return;
     Range = std::max(Range, 0);
+    if (!BarShown(Bar)) {
+        FHiddenBars[Bar].Range = Range;
+        FHiddenBars[Bar].Pos = std::min(FHiddenBars[Bar].Pos, Range);
+        return;
+    }
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE;
     si.nMin = 0;
@@ -98,8 +111,6 @@ void TCustomRyxGrid::SetScrollPageSize(TScrollBarKind Bar, Integer Range) {
 void TCustomRyxGrid::UpdateScrollRange() {
     if (FCreating || FShowCelling || !HandleAllocated()) return;
     const Integer V = Position(sbVertical), H = Position(sbHorizontal);
-    const bool horz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
-    const bool vert = FScrollBars == ssVertical || FScrollBars == ssBoth;
     Integer W = 0, Hh = 0;
     {
         TFlagScope updating(FUpdateScroll);
@@ -111,8 +122,8 @@ void TCustomRyxGrid::UpdateScrollRange() {
             const Integer fullH = GetClientHeight() + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
             if ((style & (WS_HSCROLL | WS_VSCROLL)) && FGridWidth + FLeftSpace + FRightSpace <= fullW &&
                 FGridHeight + FTopSpace + FBottomSpace <= fullH) {
-                if (horz) SetScrollPageSize(sbHorizontal, 0);
-                if (vert) SetScrollPageSize(sbVertical, 0);
+                SetScrollPageSize(sbHorizontal, 0);
+                SetScrollPageSize(sbVertical, 0);
             }
         }
         // A bar that appears or goes changes the client area, and with it the other range.
@@ -120,8 +131,8 @@ void TCustomRyxGrid::UpdateScrollRange() {
             const Integer cw = GetClientWidth(), ch = GetClientHeight();
             W = std::max<Integer>(FGridWidth + FLeftSpace + FRightSpace - cw, 0);
             Hh = std::max<Integer>(FGridHeight + FTopSpace + FBottomSpace - ch, 0);
-            if (horz) SetScrollPageSize(sbHorizontal, W);
-            if (vert) SetScrollPageSize(sbVertical, Hh);
+            SetScrollPageSize(sbHorizontal, W);
+            SetScrollPageSize(sbVertical, Hh);
             if (GetClientWidth() == cw && GetClientHeight() == ch) break;
         }
         {
@@ -421,8 +432,7 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
     };
     auto grow = [&](Integer P) {
         if (sheet && P > RealRange(FKind)) {
-            const bool enabled = FScrollBars == ssBoth || (vert ? FScrollBars == ssVertical : FScrollBars == ssHorizontal);
-            if (enabled && HandleAllocated()) {
+            if (BarShown(FKind) && HandleAllocated()) {
                 SCROLLINFO si;
                 si.fMask = SIF_RANGE | SIF_PAGE;
                 GetScrollInfo(FHandle, BarOf(FKind), si);

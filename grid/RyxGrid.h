@@ -687,6 +687,8 @@ public:
     /// The largest position the bar allows.
     Integer RealRange(TScrollBarKind Kind) const;
     void SetScrollPageSize(TScrollBarKind Bar, Integer Range);
+    /// Whether ScrollBars shows the bar; one it leaves out keeps its place in FHiddenBars.
+    bool BarShown(TScrollBarKind Kind) const;
     Integer ControlSize(TScrollBarKind Kind, bool ControlSB, bool AssumeSB);
     void CalViewRegion();
     void UpdateScrollRange();
@@ -1182,6 +1184,8 @@ public:
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyUp(WORD& Key, TShiftState Shift) override;
     void KeyPress(WideChar& Key) override;
+    /// Where a context menu asked for from the keyboard opens: under the focus cell.
+    TPoint KeyboardMenuPoint();
     void DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag);
     bool FindLeftEnterCell(Integer& ARow, Integer& ACol);
     bool FindRightEnterCell(Integer& ARow, Integer& ACol);
@@ -2210,6 +2214,11 @@ protected:
     bool TimerUpdate = false;
     bool FUpdateShowCell = false;
     bool FShowCelling = false, FShowH = false, FShowW = false;
+    /// The place and range of a bar ScrollBars leaves out (by TScrollBarKind): the view
+    /// scrolls without it, to the focus cell and with the wheel.
+    struct THiddenBar {
+        Integer Pos = 0, Range = 0;
+    } FHiddenBars[2];
     bool FAutoHeightUpdating = false;
     bool FAutoShowBlobField = false;
     bool Assigning = false;

@@ -4,12 +4,14 @@
 #include "grid/GridInputFixture.h"
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "cells/RyxConsts.h"
 #include "cells/RyxStrings.h"
 #include "platform/user/MessageBox.h"
 #include "platform/vcl/Edit.h"
+#include "platform/vcl/Menus.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -402,4 +404,78 @@ TEST_F(GridInputTest, KeysWithoutAFocusCellDoNothing) {
     EXPECT_FALSE(Grid->GetEditorMode());
     Key('A', kmCtrl);   // needs no focus cell
     EXPECT_EQ(Grid->GetSelectionArea(), (TCellArea{0, 0, 39, 11}));
+}
+
+// The focus cell stays in view as the keys move it, whichever scroll bars the grid shows,
+// and the wheel scrolls a grid with more than it shows, bars or none.
+TEST_F(GridInputTest, TheFocusCellStaysInViewWhateverTheScrollBars) {
+    for (TScrollStyle bars : {ssNone, ssVertical, ssHorizontal, ssBoth}) {
+        SCOPED_TRACE(int(bars));
+        Grid->SetScrollBars(bars);
+        Grid->SetFocus();
+        Focus(0, 0);
+        Grid->SetTopRow(0);
+        Grid->SetLeftCol(0);
+        headless::Pump();
+        auto inView = [this] {
+            const TRect r = Grid->GetCellRect(Grid->GetRow(), Grid->GetCol());
+            return r.Left >= 0 && r.Top >= 0 && r.Right <= Grid->GetClientWidth() && r.Bottom <= Grid->GetClientHeight();
+        };
+        for (int i = 0; i < 39; ++i) Key(VK_DOWN);
+        for (int i = 0; i < 11; ++i) Key(VK_RIGHT);
+        EXPECT_EQ(Grid->GetRow(), 39);
+        EXPECT_EQ(Grid->GetCol(), 11);
+        EXPECT_TRUE(inView()) << "the view did not follow the focus";
+        for (int i = 0; i < 39; ++i) Key(VK_UP);
+        for (int i = 0; i < 11; ++i) Key(VK_LEFT);
+        EXPECT_TRUE(inView());
+        EXPECT_EQ(Grid->GetTopRow(), 0);
+        headless::MouseWheel(H(), Mid(2, 2), -WHEEL_DELTA);
+        headless::Pump();
+        EXPECT_GT(Grid->GetTopRow(), 0) << "the wheel did not scroll";
+    }
+}
+
+// The menu key and Shift+F10 open the grid's menu under the focus cell, while a cell is
+// being edited too; other keys with F10 open nothing.
+TEST_F(GridInputTest, TheMenuKeyAndShiftF10OpenTheMenuAtTheFocusCell) {
+    TPopupMenu menu(nullptr);
+    auto item = std::make_unique<TMenuItem>(nullptr);
+    item->SetCaption(u"Format");
+    menu.GetItems()->Add(std::move(item));
+    Grid->SetPopupMenu(&menu);
+    AddOption(agoEditing);
+    Focus(3, 2);
+    const TRect cell = Grid->GetCellRect(3, 2);
+    const TPoint under = Grid->ClientToScreen(TPoint{cell.Left, cell.Bottom});
+    struct TCase {
+        const char* Name;
+        WORD Key;
+        UINT Mods;
+        bool Editing;
+        int Opens;
+    };
+    const TCase cases[] = {
+        {"menu key", VK_APPS, 0, false, 1},
+        {"Shift+F10", VK_F10, kmShift, false, 1},
+        {"menu key while editing", VK_APPS, 0, true, 1},
+        {"Shift+F10 while editing", VK_F10, kmShift, true, 1},
+        {"Ctrl+Shift+F10", VK_F10, kmShift | kmCtrl, false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Editing) {
+            Key(VK_F2);
+            ASSERT_TRUE(Grid->GetEditorMode());
+        }
+        const int before = menu.GetPopupCount();
+        Key(c.Key, c.Mods);
+        EXPECT_EQ(menu.GetPopupCount() - before, c.Opens);
+        if (c.Opens) {
+            EXPECT_EQ(menu.GetPopupPoint(), under);
+        }
+        EXPECT_EQ(Grid->GetEditorMode(), c.Editing) << "the editor closed under the menu";
+        if (Grid->GetEditorMode()) Key(VK_ESCAPE);
+    }
+    Grid->SetPopupMenu(nullptr);
 }
