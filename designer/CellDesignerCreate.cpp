@@ -22,6 +22,7 @@
 #include "../platform/vcl/ProgressBar.h"
 #include "../platform/vcl/StdCtrls.h"
 #include "../platform/vcl/ToolBar.h"
+#include "../platform/vcl/WindowPlacement.h"
 #include "../print/RyxPrint.h"
 
 namespace tarvex {
@@ -569,14 +570,17 @@ void TfrmDesign::FormShow(TObject*) {
 
 void TfrmDesign::CMLogin(TMessage&) {
     Application()->ProcessMessages();
-    // Near the designer's right edge under its tool bar, where the designer now is (a layout
-    // kept from before takes over as it shows).
-    const TPoint client = ClientToScreen(TPoint{0, 0});
-    const TRect work = Screen()->GetWorkAreaRect();
-    const int w = frmInspForm->GetWidth(), h = frmInspForm->GetHeight();
-    frmInspForm->SetBounds(std::clamp(client.X + GetClientWidth() - w - 50, work.Left, std::max(work.Left, work.Right - w)),
-                           std::clamp(client.Y + CoolBar1->GetHeight() + 50, work.Top, std::max(work.Top, work.Bottom - h)),
-                           w, h);
+    // Beside the designer, level with the top of the design, where the screen has room; else
+    // where it covers the least of the design: a click on a cell must never land in it
+    // unseen (a layout kept from before takes over as it shows).
+    const TRect work = Screen()->GetWorkAreaRect(), outer = GetBoundsRect();
+    TRect design = RyxGrid1->GetClientRect();
+    const TPoint at = RyxGrid1->ClientToScreen(TPoint{0, 0});
+    OffsetRect(&design, at.X, at.Y);
+    const TRect wanted = Bounds(outer.Right, design.Top, frmInspForm->GetWidth(), frmInspForm->GetHeight());
+    TRect place = PlaceClearOf(wanted, outer, work);
+    if (TRect over; IntersectRect(&over, &place, &design)) place = PlaceClearOf(wanted, design, work);
+    frmInspForm->SetBoundsRect(place);
     frmInspForm->Show();
     SetForegroundWindow(GetHandle());
     menInspector->SetChecked(true);

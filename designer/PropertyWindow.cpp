@@ -82,6 +82,12 @@ void TfrmInspForm::CreateParams(TCreateParams& Params) {
     Params.WndParent = FParentHandle;
 }
 
+void TfrmInspForm::CMShowingChanged(TMessage& Message) {
+    if (!GetShowing()) return TForm::CMShowingChanged(Message);
+    DoShow();
+    ShowWindow(GetHandle(), SW_SHOWNOACTIVATE);
+}
+
 TInspector* TfrmInspForm::ActiveInspector() const {
     TTabSheet* page = PageControl1->GetActivePage();
     if (page == TabCell) return FCellInspector;

@@ -35,6 +35,8 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
+    // Shown, it leaves the keyboard on the design: the person goes to it with a click.
+    void CMShowingChanged(TMessage& Message) override;
 
 private:
     void FormResize(TObject* Sender);

@@ -2,7 +2,10 @@
 // window beside it with its four tables, the start-up once shown.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <memory>
 
 #include "cells/RyxConsts.h"
 #include "controls/RyxDialogs.h"
@@ -14,6 +17,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/Display.h"
 #include "platform/user/User.h"
 #include "platform/vcl/CoolBar.h"
 #include "platform/vcl/ImgList.h"
@@ -91,6 +95,57 @@ TEST_F(DesignerTest, ThePropertyWindowOpensClearOfTheDesignsFirstCells) {
     TRect design;
     GetWindowRect(Design->GetHandle(), design);
     EXPECT_GT(insp.Right, design.Left + design.Width() / 2) << "near the designer's right edge";
+}
+
+// On a first start the property window opens beside the designer where the screen has
+// room, covering no cell of the design; shown, it leaves the designer active and the
+// keyboard on the design.
+TEST(DesignerStart, ThePropertyWindowOpensBesideTheDesignAndLeavesItTheKeyboard) {
+    struct TScreenOf : TMemoryDisplay {
+        TRect Screen;
+        TRect ScreenRect() const override { return Screen; }
+        TRect WorkArea() const override { return Screen; }
+    };
+    for (const TRect screen : {Rect(0, 0, 1600, 1000), Rect(0, 0, 1280, 1024)}) {
+        SCOPED_TRACE(std::to_string(screen.Width()) + "x" + std::to_string(screen.Height()));
+        const std::filesystem::path store =
+            std::filesystem::temp_directory_path() / ("tarvex-designer-start-" + std::to_string(getpid()));
+        std::filesystem::remove(store);
+        SetRegistryFileName(Utf8ToWide(store.string()));
+        auto display = std::make_unique<TScreenOf>();
+        display->Screen = screen;
+        SetDisplay(std::move(display));
+        {
+            TfrmDesign design(nullptr);
+            design.Show();
+            headless::Pump();
+            TfrmInspForm* w = design.GetInspectorForm();
+            ASSERT_TRUE(w->GetVisible());
+            const TRect insp = w->GetBoundsRect();
+            EXPECT_TRUE(insp.Left >= screen.Left && insp.Top >= screen.Top && insp.Right <= screen.Right &&
+                        insp.Bottom <= screen.Bottom);
+            TCustomRyxGrid* g = design.RyxGrid1;
+            TRect cells = g->GetClientRect(), both;
+            const TPoint o = g->ClientToScreen(TPoint{0, 0});
+            OffsetRect(&cells, o.X, o.Y);
+            EXPECT_FALSE(IntersectRect(&both, &cells, &insp))
+                << "the property window at " << insp.Left << "," << insp.Top << " covers the design";
+            EXPECT_EQ(GetActiveWindow(), design.GetHandle());
+            EXPECT_EQ(GetFocus(), g->GetHandle());
+            // Hidden and shown again with F11: the keyboard stays on the design.
+            for (bool shown : {false, true}) {
+                headless::PressKey(VK_F11);
+                headless::Pump();
+                EXPECT_EQ(w->GetVisible(), shown);
+                EXPECT_EQ(GetActiveWindow(), design.GetHandle());
+                EXPECT_EQ(GetFocus(), g->GetHandle());
+            }
+        }
+        headless::Pump();
+        SetDisplay(nullptr);
+        SetRegistryFileName(u"");
+        std::filesystem::remove(store);
+    }
 }
 
 TEST_F(DesignerTest, TextsComeFromTheMessageTable) {
