@@ -423,6 +423,9 @@ public:
     int AskToKeepChanges(bool Leaving);
     /// New and Open: true once an unsaved change was saved or given up as the user chose.
     bool MayReplaceDesign();
+    /// Where the dialogs that write a file open: the design's folder, else the user's
+    /// documents folder (else the home folder).
+    WideString DialogFolder() const;
 
     // --- Fields ---------------------------------------------------------------------------
     /// The form's menus, bars and strips (built in code before FormCreate runs).

@@ -4,6 +4,7 @@
 // inspector window, the pop-up menu, and leaving the designer with OK, Cancel or the close box.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "../cells/CellInfo.h"
@@ -42,13 +43,6 @@ void RefreshSize(TfrmDesign* D) {
     insp->SetPropValueByName(u"Cols", Variant(D->RyxGrid1->GetCols()));
     insp->SetPropValueByName(u"Rows", Variant(D->RyxGrid1->GetRows()));
     insp->ItemsChanged();
-}
-
-// A count typed by the user: a whole number of 1 or more.
-Integer PositiveCount(const WideString& Text) {
-    const Integer n = StrToInt(Trim(Text));
-    if (n < 1) throw EConvertError(u"'" + Text + u"' is not a valid count");
-    return n;
 }
 
 // The name a file is saved under: Ext appended when the name itself (not its folder) has no
@@ -276,6 +270,7 @@ void TfrmDesign::btnSaveClick(TObject*) {
 
 void TfrmDesign::menSaveASClick(TObject*) {
     TOnExit focus([this] { FocusGrid(); });
+    SaveGrid->SetInitialDir(WideToAnsi(DialogFolder()));
     SaveGrid->SetFileName(WideToAnsi(FFileName));
     if (!SaveGrid->Execute()) return;
     WideString file = AnsiToWide(SaveGrid->GetFileName());
@@ -293,8 +288,7 @@ void TfrmDesign::menFileNewClick(TObject*) {
     if (!MayReplaceDesign()) return;
     auto dlg = std::make_unique<TfrmTableRC>(nullptr);
     if (dlg->ShowModal() != mrOk) return;
-    const Integer rows = PositiveCount(dlg->edtRows->GetText());
-    const Integer cols = PositiveCount(dlg->edtCols->GetText());
+    const Integer rows = dlg->GetRowCount(), cols = dlg->GetColCount();
     {
         TCustomRyxGrid::TUpdateBracket bracket(RyxGrid1);
         RyxGrid1->SetRows(rows);
@@ -315,6 +309,15 @@ bool TfrmDesign::MayReplaceDesign() {
     return answer == IDNO || (answer == IDYES && SaveDesign());
 }
 
+WideString TfrmDesign::DialogFolder() const {
+    if (!FFileName.empty()) {
+        std::error_code ec;
+        const std::filesystem::path file = std::filesystem::absolute(WideToUtf8(FFileName), ec);
+        if (!ec && std::filesystem::is_directory(file.parent_path(), ec)) return Utf8ToWide(file.parent_path().string());
+    }
+    return GetDocumentsFolder();
+}
+
 bool TfrmDesign::SaveDesign() {
     btnSaveClick(btnSave);
     // A cancelled Save As leaves the design unsaved (and modified, in file mode).
@@ -323,6 +326,7 @@ bool TfrmDesign::SaveDesign() {
 
 void TfrmDesign::btnExportClick(TObject*) {
     TOnExit focus([this] { FocusGrid(); });
+    ExportDialog->SetInitialDir(WideToAnsi(DialogFolder()));
     if (!ExportDialog->Execute()) return;
     ProgressBar->SetPosition(0);
     ProgressBar->SetVisible(true);
@@ -449,7 +453,7 @@ void TfrmDesign::menColumnStyleClick(TObject*) {
 }
 
 void TfrmDesign::menPrintClick(TObject*) {
-    if (AskPrintFile(this, FRyxPrint->GetDocumentName())) FRyxPrint->PrintReport();
+    if (AskPrintFile(this, FRyxPrint->GetDocumentName(), DialogFolder())) FRyxPrint->PrintReport();
 }
 
 void TfrmDesign::btnPrintClick(TObject*) {
@@ -491,7 +495,6 @@ void TfrmDesign::menInspectorClick(TObject*) {
     menInspector->SetChecked(on);
     if (on) {
         frmInspForm->Show();
-        SetForegroundWindow(frmInspForm->GetHandle());
     } else {
         frmInspForm->Hide();
     }

@@ -2,7 +2,9 @@
 
 #include "../cells/RyxConsts.h"
 #include "../platform/rtl/Format.h"
+#include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
 #include "../platform/user/VirtualKeys.h"
 #include "../platform/vcl/Containers.h"
 #include "../platform/vcl/DialogLayout.h"
@@ -137,6 +139,20 @@ void TfrmFieldNames::ListBox1DblClick(TObject*) { SetModalResult(mrOk); }
 
 // --- New sheet size -----------------------------------------------------------------------------
 
+namespace {
+
+// A count typed by the user: a whole number of 1 or more.
+Integer PositiveCount(const WideString& Text) {
+    const Integer n = StrToInt(Trim(Text));
+    if (n < 1) throw EConvertError(u"'" + Text + u"' is not a valid count");
+    return n;
+}
+
+}  // namespace
+
+Integer TfrmTableRC::GetRowCount() const { return PositiveCount(edtRows->GetText()); }
+Integer TfrmTableRC::GetColCount() const { return PositiveCount(edtCols->GetText()); }
+
 TfrmTableRC::TfrmTableRC(TComponent* AOwner) : TForm(AOwner) {
     DialogForm(this, 279, 98);
     SetPosition(Screen()->GetMonitorCount() == 1 ? poDesktopCenter : poScreenCenter);
@@ -170,6 +186,22 @@ TfrmTableRC::TfrmTableRC(TComponent* AOwner) : TForm(AOwner) {
     btnOK->SetCaption(SOK());
     btnCancel->SetCaption(SCancel());
     SetActiveControl(edtRows);
+    // A count that is no count is answered as any bad number is, and the box stays open
+    // with it selected for the correction.
+    OnCloseQuery = [this](TObject*, bool& CanClose) {
+        if (GetModalResult() != mrOk) return;
+        for (TEdit* e : {edtRows, edtCols}) {
+            try {
+                PositiveCount(e->GetText());
+            } catch (const EConvertError& x) {
+                CanClose = false;
+                e->SetFocus();
+                e->SelectAll();
+                Application()->ShowException(x);
+                return;
+            }
+        }
+    };
 }
 
 }  // namespace tarvex

@@ -68,6 +68,9 @@ public:
 class TfrmTableRC : public TForm {
 public:
     explicit TfrmTableRC(TComponent* AOwner);
+    // The counts typed, whole numbers of at least one; OK leaves the box only with both.
+    Integer GetRowCount() const;
+    Integer GetColCount() const;
     TPanel* Panel1;
     TLabel* lblRows;
     TEdit* edtRows;

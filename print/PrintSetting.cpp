@@ -38,16 +38,20 @@ constexpr char16_t PrintToFileTitle[] = u"打印到文件";
 
 }  // namespace
 
-bool AskPrintFile(TComponent* Owner, const WideString& Title) {
+bool AskPrintFile(TComponent* Owner, const WideString& Title, const WideString& Folder) {
     if (!PrinterInstalled()) return true;
     TPrinter* p = Printer();
     if (!p->GetOutputFile().empty()) return true;
     WideString device, driver, port;
     HGLOBAL mode = nullptr;
     p->GetPrinter(device, driver, port, mode);
-    const std::string proposed = DocumentFileName(device, Title);
-    if (proposed.empty()) return true;
+    // A printer that writes into the program's working folder (none was chosen for it)
+    // offers Folder instead.
     std::error_code ec;
+    const bool working = !Folder.empty() && std::filesystem::equivalent(WideToUtf8(port.empty() ? WideString(u".") : port),
+                                                                        std::filesystem::current_path(ec), ec);
+    const std::string proposed = DocumentFileName(device, Title, working ? Folder : WideString());
+    if (proposed.empty()) return true;
     const std::filesystem::path where = std::filesystem::absolute(proposed, ec);
     const bool ps = driver == u"PostScript";
     TSaveDialog dialog(Owner);

@@ -55,8 +55,10 @@ private:
 // Before a document the user asked for prints on a built-in file printer (the stand-in for
 // a printer) that has no output file from the program: a save dialog shows where it goes,
 // lets the user choose, and asks before it replaces a file; the choice is the printer's
-// output file. False when the user cancelled; true at once for any other printer.
-bool AskPrintFile(TComponent* Owner, const WideString& Title);
+// output file. False when the user cancelled; true at once for any other printer. Folder,
+// when given, is where the dialog opens in place of a printer writing into the program's
+// working folder.
+bool AskPrintFile(TComponent* Owner, const WideString& Title, const WideString& Folder = WideString());
 
 // The printer icon and the collated and uncollated pictures of the dialog.
 void DrawPrinterIcon(TBitmap* Bitmap);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "cells/CellInfo.h"
@@ -132,6 +133,8 @@ TEST_F(DesignerCommands, SeveralRowsTakeTheTypedCountOrOneAndNothingBelowOne) {
     }
 }
 
+// A bad count is answered in the box, which stays open: the command makes no sheet and
+// throws nothing once the box is cancelled.
 TEST_F(DesignerCommands, FileNewTakesCountsOfOneOrMoreAndLeavesTheGridOtherwise) {
     const struct {
         const char16_t *Rows, *Cols;
@@ -140,19 +143,21 @@ TEST_F(DesignerCommands, FileNewTakesCountsOfOneOrMoreAndLeavesTheGridOtherwise)
     for (const auto& c : cases) {
         const Integer rows = Grid->GetRows(), cols = Grid->GetCols();
         Design->FModified = false;
+        MessageBoxResponder().Clear();
         TCustomForm::ModalResponder() = [&](TCustomForm* F) {
-            if (auto* d = dynamic_cast<TfrmTableRC*>(F)) {
-                d->edtRows->SetText(c.Rows);
-                d->edtCols->SetText(c.Cols);
-            }
-            F->SetModalResult(mrOk);
+            auto* d = dynamic_cast<TfrmTableRC*>(F);
+            ASSERT_NE(d, nullptr);
+            d->edtRows->SetText(c.Rows);
+            d->edtCols->SetText(c.Cols);
+            headless::Click(d->btnOK->GetHandle(), TPoint{10, 10});
         };
         if (c.Taken) {
             Design->menFileNewClick(nullptr);
             EXPECT_EQ(Grid->GetRows(), StrToInt(WideString(c.Rows)));
             EXPECT_EQ(Grid->GetCols(), StrToInt(WideString(c.Cols)));
         } else {
-            EXPECT_THROW(Design->menFileNewClick(nullptr), EConvertError);
+            EXPECT_NO_THROW(Design->menFileNewClick(nullptr));
+            EXPECT_EQ(MessageBoxResponder().Shown().size(), 1u) << "the bad count was not answered";
             EXPECT_EQ(Grid->GetRows(), rows);
             EXPECT_EQ(Grid->GetCols(), cols);
         }
@@ -352,5 +357,77 @@ TEST_F(DesignerCommands, PrintOnThePdfPrinterAsksWhereTheDocumentGoes) {
         EXPECT_EQ(FileExists(Path("invoice (2).pdf")), chosen);
         std::ifstream f(Folder / "invoice.pdf");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()), "mine");
+    }
+}
+
+// The dialogs that write a file (Save As, export, print to file) open in the design's
+// folder; for a design of no file, in the user's documents folder, else the home folder.
+TEST_F(DesignerCommands, TheDialogsThatWriteOpenInTheDesignsFolder) {
+    const fs::path home = Folder / "home", designs = Folder / "designs";
+    fs::create_directories(home);
+    fs::create_directories(designs);
+    struct TEnv {
+        std::string Name;
+        std::optional<std::string> Kept;
+        explicit TEnv(const char* N) : Name(N) {
+            if (const char* v = getenv(N)) Kept = v;
+        }
+        ~TEnv() {
+            if (Kept) setenv(Name.c_str(), Kept->c_str(), 1);
+            else unsetenv(Name.c_str());
+        }
+    } keptHome("HOME"), keptDocuments("XDG_DOCUMENTS_DIR");
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    const TPrinterSource source = GetPrinterSource();
+    const std::string printFolder = GetPrintFolder();
+    SetPrinterSource(prBuiltIn);
+    // The printer writes into the program's working folder, as it does unless told otherwise.
+    SetPrintFolder(fs::current_path().string());
+    SetPrinterObject(nullptr);
+    struct TRestore {
+        TPrinterSource Source;
+        std::string Folder;
+        ~TRestore() {
+            TOpenDialog::Responder() = nullptr;
+            SetPrinterSource(Source);
+            SetPrintFolder(Folder);
+            SetPrinterObject(nullptr);
+        }
+    } restore{source, printFolder};
+    Design->GetRyxPrint()->SetDocumentName(u"invoice");
+    struct TCase {
+        const char* Name;
+        WideString File;
+        bool Documents;
+        fs::path Opens;
+    };
+    const TCase cases[] = {
+        {"a design of a file", Utf8ToWide((designs / "a.tvd").string()), true, designs},
+        {"no file, a documents folder", u"", true, home / "Documents"},
+        {"no file, no documents folder", u"", false, home},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(home / "Documents");
+        if (c.Documents) fs::create_directories(home / "Documents");
+        Design->SetFileName(c.File);
+        std::vector<std::string> opened;
+        auto note = [&opened](TRyxOpenDialog* D) {
+            D->OnShow = [&opened, D](TObject*) {
+                opened.push_back(WideToUtf8(AnsiToWide(D->GetInitialDir())));
+                headless::PressKey(VK_ESCAPE);
+            };
+        };
+        note(Design->SaveGrid);
+        note(Design->ExportDialog);
+        Design->menSaveASClick(nullptr);
+        Design->btnExportClick(nullptr);
+        TOpenDialog::Responder() = [&opened](TOpenDialog* D) {
+            opened.push_back(fs::path(WideToUtf8(D->GetFileName())).parent_path().string());
+            return false;
+        };
+        Design->menPrintClick(nullptr);
+        EXPECT_EQ(opened, (std::vector<std::string>{c.Opens.string(), c.Opens.string(), c.Opens.string()}));
     }
 }

@@ -449,6 +449,42 @@ TEST_F(DesignerDialogs, TheNewSheetCountsStartAtEightByFiveAndTheArrowsStayWithi
     EXPECT_EQ(f.edtRows->GetText(), u"40");
 }
 
+// OK with a count that is no whole number shows the system's message for a bad number and
+// keeps the box open, the bad text selected in its field for the correction.
+TEST_F(DesignerDialogs, TheNewSheetBoxAnswersABadCountAndStaysOpen) {
+    struct TCase {
+        const char16_t *Rows, *Cols;
+        bool RowsBad;
+        const char16_t* Said;
+    };
+    const TCase cases[] = {
+        {u"8", u"form1.tvd", false, u"'form1.tvd' is not a valid integer value"},
+        {u"abc", u"5", true, u"'abc' is not a valid integer value"},
+        {u"0", u"5", true, u"'0'"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Said));
+        MessageBoxResponder().Clear();
+        TfrmTableRC f(nullptr);
+        TEdit* bad = c.RowsBad ? f.edtRows : f.edtCols;
+        // OK is clicked and nothing more comes: a box that stays open is given up in the end.
+        TCustomForm::ModalResponder() = [&](TCustomForm*) {
+            f.edtRows->SetText(c.Rows);
+            f.edtCols->SetText(c.Cols);
+            headless::Click(f.btnOK->GetHandle(), TPoint{10, 10});
+        };
+        EXPECT_EQ(f.ShowModal(), mrCancel) << "the box closed with a bad count";
+        ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+        EXPECT_NE(MessageBoxResponder().Shown()[0].Text.find(c.Said), WideString::npos)
+            << WideToUtf8(MessageBoxResponder().Shown()[0].Text);
+        EXPECT_EQ(f.GetActiveControl(), bad);
+        EXPECT_EQ(bad->GetSelStart(), 0);
+        EXPECT_EQ(bad->GetSelLength(), int(bad->GetText().size())) << "the bad text is not selected";
+    }
+    TCustomForm::ModalResponder() = nullptr;
+    MessageBoxResponder().Clear();
+}
+
 TEST_F(DesignerDialogs, ADoubleClickChoosesAFieldName) {
     TfrmFieldNames f(nullptr);
     for (const char16_t* n : {u"ID", u"名称", u"价格"}) f.ListBox1->GetItems()->Add(n);
