@@ -30,6 +30,7 @@
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clock.h"
+#include "platform/user/Display.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Synch.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -623,8 +624,7 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
         // Room for the whole sheet, its shadow and the grid's border; the window shows
         // all of it, so it needs no scroll bars.
         Grid->SetScrollBars(ssNone);
-        SetClientWidth(Grid->GetGridWidth() + 4 + 2 * Grid->GetLeftSpace());
-        SetClientHeight(Grid->GetGridHeight() + 4 + 2 * Grid->GetTopSpace());
+        HoldClient(Grid->GetGridWidth() + 4 + 2 * Grid->GetLeftSpace(), Grid->GetGridHeight() + 4 + 2 * Grid->GetTopSpace());
     } else if (Sample == smWorksheet) {
         SetText(u"Tarvex 演示：工作表");
         if (FromCode) BuildWorksheet(Grid);
@@ -638,8 +638,7 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
             Grid->GetScroll18Bitmap()->SetBitmap(s18.get());
         }
         (new TRyxHint(this))->SetHintStyle(hsCariHint);
-        SetClientWidth(760);
-        SetClientHeight(400 + GroupStripHeight);
+        HoldClient(760, 400 + GroupStripHeight);
         FScrollOnShow = true;
         // A right click offers the format dialog for the focused cell or its column.
         auto* menu = new TPopupMenu(this);
@@ -652,11 +651,8 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
         TRyxGrid* g = Grid;
         add(SCellStyleCaption() + u"...", [g] { g->CellSetting(g->GetRealRow(), g->GetRealCol()); });
         add(SColumnStyleCaption() + u"...", [g] { g->ColumnSetting(g->GetRealCol()); });
-        Grid->OnMouseUp = [g, menu](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-            if (Button != mbRight) return;
-            const TPoint p = g->ClientToScreen(TPoint{X, Y});
-            menu->Popup(p.X, p.Y);
-        };
+        // As the grid's own menu it opens from the keyboard too (the menu key, Shift+F10).
+        Grid->SetPopupMenu(menu);
     } else {
         SetText(u"Tarvex 演示：商品台账");
         if (FromCode) {
@@ -666,8 +662,7 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
             BindLedger();
         }
         // Every record and the total in view.
-        SetClientWidth(720);
-        SetClientHeight(540);
+        HoldClient(720, 540);
     }
     SetActiveControl(Grid);
 }
@@ -788,6 +783,23 @@ void TSampleForm::ShowTotalsLikeTheirColumns() {
     Grid->EndUpdate();
 }
 
+void TSampleForm::HoldClient(int Width, int Height) {
+    FClientHeld = {Width, Height};
+    FFrameHeld = GetWindowFrameExtents(GetHandle());
+    SetClientWidth(Width);
+    SetClientHeight(Height);
+}
+
+void TSampleForm::Resize() {
+    TForm::Resize();
+    if (FClientHeld.X <= 0 || !HandleAllocated()) return;
+    const TRect frame = GetWindowFrameExtents(GetHandle());
+    if (frame == FFrameHeld) return;
+    FFrameHeld = frame;
+    SetClientWidth(FClientHeld.X);
+    SetClientHeight(FClientHeld.Y);
+}
+
 // The grid scrolls only once it is shown: before that it has no scroll range.
 void TSampleForm::DoShow() {
     TForm::DoShow();
@@ -806,18 +818,22 @@ TDemoWindows OpenDemoWindows() {
     TSampleForm* const sheet = w.Worksheet;
     invoice->SetPosition(poDesigned);
     sheet->SetPosition(poDesigned);
-    invoice->SetLeft(20);
-    invoice->SetTop(20);
-    const int right = invoice->GetLeft() + invoice->GetWidth() + 12;
-    const bool beside = right + sheet->GetWidth() <= Screen()->GetWidth();
-    sheet->SetLeft(beside ? right : invoice->GetLeft() + 60);
-    sheet->SetTop(beside ? 60 : invoice->GetTop() + 90);
+    const TRect work = Screen()->GetWorkAreaRect();
+    invoice->SetLeft(work.Left + 20);
+    invoice->SetTop(work.Top + 20);
     w.Ledger->SetPosition(poDesigned);
+    // Side by side where the screen has room, else where they cover the least of the others.
     // The BLOB viewer, open since the ledger focused its first photo, stands at the work
-    // area's bottom-right corner above the ledger: the ledger keeps clear of it.
-    TRect ledger = Bounds(sheet->GetLeft() + 40, sheet->GetTop() + 120, w.Ledger->GetWidth(), w.Ledger->GetHeight());
-    if (frmViewBlob) ledger = PlaceClearOf(ledger, frmViewBlob->GetBoundsRect(), Screen()->GetWorkAreaRect());
-    w.Ledger->SetBoundsRect(ledger);
+    // area's bottom-right corner above the ledger: the others keep clear of it too.
+    std::vector<TRect> placed{invoice->GetBoundsRect()};
+    if (frmViewBlob) placed.push_back(frmViewBlob->GetBoundsRect());
+    constexpr int Gap = 12;
+    TRect at = PlaceBesideOthers(sheet->GetWidth(), sheet->GetHeight(), placed, work, Gap);
+    sheet->SetBoundsRect(at);
+    placed.push_back(at);
+    at = PlaceBesideOthers(w.Ledger->GetWidth(), w.Ledger->GetHeight(), placed, work, Gap);
+    if (frmViewBlob) at = PlaceClearOf(at, frmViewBlob->GetBoundsRect(), work);
+    w.Ledger->SetBoundsRect(at);
     w.Ledger->Show();
     sheet->Show();
     invoice->Show();

@@ -104,12 +104,18 @@ public:
 
 protected:
     void DoShow() override;
+    void Resize() override;
 
 private:
+    // Sizes the client to Width x Height, and again when a window manager's frame, unknown
+    // as it was sized, takes its room from the client once the window shows.
+    void HoldClient(int Width, int Height);
     void BindLedger();
     void AddGroupButtons();
     void ShowTotalsLikeTheirColumns();
     bool FScrollOnShow = false;
+    TPoint FClientHeld{0, 0};
+    TRect FFrameHeld;   // the window manager's frame as the client was sized
     std::string FDatabaseCopy;
 };
 

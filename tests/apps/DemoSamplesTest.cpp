@@ -325,6 +325,8 @@ TEST_F(DemoSamples, TheLedgerShowsAndEditsItsRecords) {
     TSQLiteQuery* q = Form->Query.get();
     for (q->First(); !q->GetEof(); q->Next()) quantities += q->FieldByName(u"Quantity")->GetAsInteger();
     g->SetFocusCell(FirstRecordRow, PhotoCol);
+    // The second record has no photo: its cell is empty, named by no kind of field.
+    EXPECT_EQ(g->GetCellText(FirstRecordRow + 1, PhotoCol), u"");
     EXPECT_EQ(g->GetCellText(Products + 1, QuantityCol), u"=SUM(D2:D21)") << "clamped to the last record row";
     EXPECT_EQ(g->PeekCell(Products + 1, QuantityCol)->GetFormulaValue().AsInteger(), quantities);
     ASSERT_NE(frmViewBlob, nullptr);
@@ -356,6 +358,7 @@ TEST(DemoWindows, TheLedgerKeepsClearOfTheBlobViewer) {
         {Rect(0, 0, 1600, 900), Rect(0, 0, 1600, 900)},
         {Rect(0, 0, 1600, 900), Rect(0, 32, 1600, 900)},   // a panel along the top
         {Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1040)},
+        {Rect(0, 0, 1280, 1024), Rect(0, 0, 1280, 1024)},
     };
     for (const auto& [screen, work] : screens) {
         SCOPED_TRACE(std::to_string(work.Width()) + "x" + std::to_string(work.Height()));
@@ -378,6 +381,18 @@ TEST(DemoWindows, TheLedgerKeepsClearOfTheBlobViewer) {
             << ledger.Left << "," << ledger.Top << " " << ledger.Width() << "x" << ledger.Height();
         EXPECT_EQ(w.Ledger->GetClientWidth(), 720) << "every column in view";
         EXPECT_EQ(w.Ledger->GetClientHeight(), 540) << "every record and the total in view";
+        // Side by side where the screen has room, the free room used where it has not: no
+        // window leaves the work area, and the worksheet keeps most of itself clear of the
+        // invoice shown over it (all of itself on a screen wide enough for both).
+        for (const TRect& r : {w.Invoice->GetBoundsRect(), w.Worksheet->GetBoundsRect()})
+            EXPECT_TRUE(r.Left >= work.Left && r.Top >= work.Top && r.Right <= work.Right && r.Bottom <= work.Bottom)
+                << r.Left << "," << r.Top << " " << r.Width() << "x" << r.Height() << " leaves the work area";
+        const TRect invoice = w.Invoice->GetBoundsRect(), sheet = w.Worksheet->GetBoundsRect();
+        TRect covered{};
+        IntersectRect(&covered, &invoice, &sheet);
+        const int64_t hidden = int64_t(covered.Width()) * covered.Height(), whole = int64_t(sheet.Width()) * sheet.Height();
+        if (invoice.Width() + sheet.Width() + 40 <= work.Width()) EXPECT_EQ(hidden, 0) << "the worksheet is not beside the invoice";
+        else EXPECT_LT(hidden * 2, whole) << "the worksheet is mostly under the invoice";
         delete w.Ledger;
         delete w.Worksheet;
         delete w.Invoice;

@@ -25,6 +25,7 @@
 #include "cells/CellInfo.h"
 #include "columns/InnerPanel.h"
 #include "designer/CellDesigner.h"
+#include "designer/PropertyWindow.h"
 #include "gif/GIFImage.h"
 #include "grid/EntityStyleForm.h"
 #include "platform/backend/Backend.h"
@@ -609,6 +610,193 @@ TEST_P(TypingOnScreen, TheDesignerTakesTheMenuKeysAndTyping) {
     grid->SetParent(&form);
     grid->LoadFromFile(Utf8ToWide(file.string()));
     EXPECT_EQ(ToUtf8(grid->GetCellText(row, col)), "abc") << "the file does not hold the text";
+    std::filesystem::remove(file);
+}
+
+// The demo with the window manager running from the start: the invoice's client holds its
+// whole sheet; made smaller, it keeps the focus cell in view as the keys move it and
+// scrolls with the wheel. The menu key and Shift+F10 open the worksheet's cell menu.
+TEST_P(TypingOnScreen, SmallerFormsScrollAndTheKeyboardReachesTheMenus) {
+    if (GetParam() == wmTwm) {
+        WindowManager = Server.Start({"twm"});
+        ASSERT_GT(WindowManager, 0) << "twm did not start";
+        for (int i = 0; i < 4000 && !Server.WindowManagerRuns(); ++i) SDL_Delay(5);
+        ASSERT_TRUE(Server.WindowManagerRuns()) << "twm does not manage the screen";
+    }
+    const samples::TDemoWindows w = samples::OpenDemoWindows();
+    using namespace samples::invoice;
+    TSampleForm* invoice = w.Invoice;
+    TRyxGrid* g = invoice->Grid;
+    if (auto* logo = dynamic_cast<TGIFImage*>(g->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
+        logo->SetAnimationSpeed(0);
+    Settle();
+    const TXId x = XWindowOf(invoice);
+    ASSERT_NE(x, 0u) << "the invoice is not where it thinks it is";
+    const TXId sx = XWindowOf(w.Worksheet);
+    ASSERT_NE(sx, 0u);
+    EXPECT_EQ(invoice->GetClientWidth(), g->GetGridWidth() + 4 + 2 * g->GetLeftSpace());
+    EXPECT_EQ(invoice->GetClientHeight(), g->GetGridHeight() + 4 + 2 * g->GetTopSpace())
+        << "the window manager's frame took its room from the sheet";
+
+    // Made smaller: the keys keep the focus cell in view, the wheel scrolls.
+    invoice->SetBounds(invoice->GetLeft(), invoice->GetTop(), 400, 300);
+    Settle();
+    ClickAt(Centre(CellOnScreen(g, FirstItemRow, 1)));
+    ASSERT_TRUE(KeyboardSettlesOn(x));
+    auto inView = [g] {
+        const TRect r = g->CellRect(g->GetRow(), g->GetCol());
+        return r.Left >= 0 && r.Top >= 0 && r.Right <= g->GetClientWidth() && r.Bottom <= g->GetClientHeight();
+    };
+    for (int i = 0; i < 6; ++i) Keys({"Right"});
+    EXPECT_TRUE(inView()) << "the view did not follow to column " << g->GetCol();
+    for (int i = 0; i < 6; ++i) Keys({"Down"});
+    EXPECT_TRUE(inView()) << "the view did not follow to row " << g->GetRow();
+    for (int i = 0; i < 12; ++i) Keys({"Left"});
+    for (int i = 0; i < 12; ++i) Keys({"Up"});
+    EXPECT_TRUE(inView());
+    Keys({"Escape"});   // no editor open: the wheel scrolls the sheet
+    const Integer top = g->CellRect(RemarksRow, 1).Top;
+    const TPoint middle = g->ClientToScreen(TPoint{g->GetClientWidth() / 2, g->GetClientHeight() / 2});
+    Xdo({"mousemove", std::to_string(middle.X), std::to_string(middle.Y), "click", "5", "click", "5"});
+    EXPECT_LT(g->CellRect(RemarksRow, 1).Top, top) << "the wheel did not scroll";
+
+    // The worksheet's cell menu from the keyboard, with the cell being edited too.
+    TRyxGrid* sheet = w.Worksheet->Grid;
+    const Integer row = samples::worksheet::TopRow + 1, col = samples::worksheet::QuantityCol;
+    ClickAt(Centre(CellOnScreen(sheet, row, col)));
+    ASSERT_TRUE(KeyboardSettlesOn(sx));
+    for (const char* key : {"Menu", "shift+F10"}) {
+        SCOPED_TRACE(key);
+        const std::vector<TXId> before = Server.ShownClients();
+        bool opened = false;
+        WhileOpen([&] { Keys({key}); },
+                  [&](TXServer& View) {
+                      const TXId menu = NewWindow(View, before);
+                      opened = menu != 0;
+                      if (!opened) return;
+                      // At the focus cell: its top left corner under the cell's lower left.
+                      const std::vector<int> m = View.Bounds(menu);
+                      const TRect cell = CellOnScreen(sheet, row, col);
+                      EXPECT_NEAR(m[0], cell.Left, 2);
+                      EXPECT_NEAR(m[1], cell.Bottom, 2);
+                      EXPECT_TRUE(EscapeCloses(View, menu)) << "Esc did not reach the menu";
+                  });
+        Settle();
+        EXPECT_TRUE(opened) << "no menu opened";
+        EXPECT_EQ(Server.ShownClients(), before) << "the menu stayed open";
+    }
+
+    delete w.Ledger;
+    delete w.Worksheet;
+    delete invoice;
+    Application()->SetMainForm(nullptr);
+    Settle();
+}
+
+// The designer's property window on a first start (no layout kept), the window manager
+// running from the start: it opens where it covers nothing of the design and stays above
+// the designer; a click goes to the window the person sees at the pointer, never to one
+// hidden under it; F11 hides and shows it with the keyboard left on the design.
+TEST_P(TypingOnScreen, TheDesignersPropertyWindowStaysInSightAndTakesOnlyItsClicks) {
+    InstallCellDesigner();
+    if (GetParam() == wmTwm) {
+        WindowManager = Server.Start({"twm"});
+        ASSERT_GT(WindowManager, 0) << "twm did not start";
+        for (int i = 0; i < 4000 && !Server.WindowManagerRuns(); ++i) SDL_Delay(5);
+        ASSERT_TRUE(Server.WindowManagerRuns()) << "twm does not manage the screen";
+    }
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tarvex-inspector-" + std::to_string(getpid()) + ".tvd");
+    std::filesystem::copy_file(samples::SampleFile(TSampleForm::smWorksheet), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    bool ran = false;
+    TfrmDesign* d = nullptr;
+    TTimer watch(nullptr);
+    watch.SetInterval(20);
+    int ticks = 0;
+    watch.SetOnTimer([&](TObject*) {
+        for (int f = 0; f < Screen()->GetFormCount(); ++f)
+            if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
+        if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle() ||
+            !d->GetInspectorForm()->GetVisible()) {
+            if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
+            return;
+        }
+        watch.SetEnabled(false);
+        ran = true;
+        struct TClose {
+            TfrmDesign* D;
+            ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
+        } close{d};
+        TfrmInspForm* insp = d->GetInspectorForm();
+        TCustomRyxGrid* g = d->RyxGrid1;
+        const TXId x = XWindowOf(d), ix = XWindowOf(insp);
+        ASSERT_NE(x, 0u) << "the designer is not where it thinks it is";
+        ASSERT_NE(ix, 0u) << "the property window is not where it thinks it is";
+        // The cells the design shows, on the screen.
+        TRect design = g->GetClientRect();
+        const TPoint o = g->ClientToScreen(TPoint{0, 0});
+        OffsetRect(&design, o.X, o.Y);
+        TRect shown, both;
+        GetWindowRect(insp->GetHandle(), shown);
+        EXPECT_FALSE(IntersectRect(&both, &shown, &design)) << "the property window covers the design";
+        EXPECT_EQ(Server.ClientAt(Centre(shown).X, Centre(shown).Y), ix) << "the property window is hidden";
+        // The cell of the design at a screen point.
+        auto cellAt = [g](TPoint P) {
+            const TPoint c = g->ScreenToClient(P);
+            for (Integer r = 0; r < g->GetRows(); ++r)
+                for (Integer k = 0; k < g->GetCols(); ++k)
+                    if (g->CellRect(r, k).Contains(c)) return std::pair<Integer, Integer>{r, k};
+            return std::pair<Integer, Integer>{-1, -1};
+        };
+        const TPoint clear = Centre(CellOnScreen(g, 3, 0));
+
+        // Moved over the design by the person, it stays above the designer as it comes to the
+        // front again.
+        insp->SetBounds(design.Right - 300, design.Top + 10, insp->GetWidth(), insp->GetHeight());
+        Settle();
+        GetWindowRect(insp->GetHandle(), shown);
+        ClickAt(clear);
+        EXPECT_EQ(GetActiveWindow(), d->GetHandle());
+        const TPoint under{shown.Left + 40, shown.Top + 120};
+        EXPECT_EQ(Server.ClientAt(under.X, under.Y), ix) << "the designer came up over its property window";
+
+        // Put under the designer behind the program's back (as a window manager may), the
+        // property window takes no click: the cell the person sees at the pointer does.
+        Xdo({"windowraise", std::to_string(x)});
+        ASSERT_EQ(Server.ClientAt(under.X, under.Y), x);
+        const auto [row, col] = cellAt(under);
+        ASSERT_GE(row, 0) << "no cell under the property window";
+        ClickAt(under);
+        EXPECT_EQ(g->GetRow(), row) << "the click went to the hidden window";
+        EXPECT_EQ(g->GetCol(), col) << "the click went to the hidden window";
+        EXPECT_EQ(GetActiveWindow(), d->GetHandle());
+        ClickAt(clear);
+        ASSERT_TRUE(KeyboardSettlesOn(x));
+        Type("5");
+        Keys({"Return"});
+        EXPECT_EQ(ToUtf8(g->GetCellText(3, 0)), "5");
+
+        // F11 hides and shows it; the keyboard stays on the design throughout.
+        ClickAt(clear);
+        Keys({"F11"});
+        EXPECT_FALSE(insp->GetVisible());
+        Keys({"F11"});
+        EXPECT_TRUE(insp->GetVisible());
+        EXPECT_EQ(GetActiveWindow(), d->GetHandle());
+        EXPECT_EQ(Server.Focus(), x) << "showing the property window took the keyboard";
+        Type("7");
+        Keys({"Return"});
+        EXPECT_EQ(ToUtf8(g->GetCellText(3, 0)), "7");
+    });
+    MessageBoxResponder().Clear();
+    MessageBoxResponder().Queue(IDNO);
+    MessageBoxResponder().Always = true;
+    DesignGridFile(Utf8ToWide(file.string()));
+    MessageBoxResponder().Always = false;
+    watch.SetEnabled(false);
+    MessageBoxResponder().Clear();
+    EXPECT_TRUE(ran) << "the designer did not show with its property window";
     std::filesystem::remove(file);
 }
 
