@@ -128,6 +128,8 @@ TEST_F(InspFormTest, ClosingHidesTheWindowAndSavesItsLayout) {
 
 TEST_F(InspFormTest, TheWheelScrollsTheInspectorOfThePageShown) {
     Insp->Show();
+    // Shown, it leaves the keyboard where it was: the person has gone to it.
+    SetActiveWindow(Insp->GetHandle());
     headless::Pump();
     TInspector* cells = Insp->GetCellInspector();
     cells->BeginUpdate();
