@@ -540,6 +540,7 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
         cell.SetNumberFormatLocal(format);
         run = {from, one.StyleIndex(), format};
     }
+    if (state != kText) cell.SetStyleName(kCheckBoxStyle);
     double number = 0;
     if (state != kText) {
         cell.SetBooleanValue(state == kChecked);

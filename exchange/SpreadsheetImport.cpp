@@ -157,9 +157,10 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
         } else if (sheetCell.GetNumberValue(number)) {
             value = ImportNumber(Cell, sheetCell, number);
         } else if (sheetCell.GetBooleanValue(checked)) {
-            // TRUE and FALSE are a check box's state.
-            checkBox = true;
-            value.clear();
+            // The grid's own check boxes come back as their state; any other TRUE or FALSE
+            // is what the workbook shows, in a column of whatever it holds.
+            checkBox = sheetCell.GetStyleName() == kCheckBoxStyle;
+            value = checkBox ? WideString() : sheetCell.GetText();
         } else {
             value = sheetCell.GetText();
             if (value.empty()) value = sheetCell.GetValue();

@@ -13,6 +13,10 @@ namespace tarvex {
 
 class TProgressBar;
 
+// The named cell style that marks the grid's check boxes in a workbook: other programs show
+// such a cell as its TRUE or FALSE, and only a cell of it comes back as a check box.
+constexpr char16_t kCheckBoxStyle[] = u"Tarvex Check Box";
+
 class TSpreadsheetRun {
 public:
     // False from Begin when another run of this grid is going on.

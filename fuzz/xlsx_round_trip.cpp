@@ -1,7 +1,7 @@
 // Workbooks built cell by cell from the input: numbers, texts of any characters ("_xHHHH_"
 // among them), Booleans, errors, formulas with what they computed, comments and number
-// formats. Written and read back, every text, number, formula and comment is the same, and a
-// number's text to compute with reads as a number.
+// formats and named cell styles. Written and read back, every text, number, formula, comment
+// and style name is the same, and a number's text to compute with reads as a number.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +50,9 @@ const char* const kFormats[] = {
     "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", "@", "\"No. \"0", "0.00E+00",
 };
 
+// Named cell styles: none, the grid's check box mark, one with characters XML escapes.
+const char* const kStyleNames[] = {"", "Tarvex Check Box", "旗 \"&<>'"};
+
 // Numbers are written with 16 significant digits; the others come back as they were.
 bool SameNumber(double A, double B) { return A == B || std::fabs(A - B) <= std::fabs(A) * 1e-15; }
 
@@ -77,6 +80,7 @@ void CheckSame(const TSheetBook& A, const TSheetBook& B) {
                     continue;
                 }
                 TARVEX_FUZZ_CHECK(y && y->Kind == WrittenKind(x.Kind), "a cell changes its kind");
+                TARVEX_FUZZ_CHECK(A.Style(x.Style).Name == B.Style(y->Style).Name, "a cell's style name changes");
                 switch (x.Kind) {
                     case skNumber:
                         TARVEX_FUZZ_CHECK(SameNumber(x.Number, y->Number), "a number changes");
@@ -171,6 +175,7 @@ TARVEX_FUZZ_TARGET(xlsx_round_trip) {
             TSheetStyle style;
             const int f = in.Int(0, int(std::size(kFormats)));
             style.NumberFormat = f < int(std::size(kFormats)) ? kFormats[f] : Text(in);
+            style.Name = kStyleNames[in.Int(0, int(std::size(kStyleNames)) - 1)];
             cell.Style = book.InternStyle(style);
         }
     }

@@ -19,7 +19,7 @@ namespace {
 enum : uint32_t {
     saNumberFormat, saFontName, saFontSize, saFontColor, saBold, saItalic, saStrike, saUnderline, saHAlign,
     saVAlign, saWrap, saShrink, saFill, saBorderStyle, saBorderWeight = saBorderStyle + 4,
-    saBorderColor = saBorderWeight + 4,
+    saBorderColor = saBorderWeight + 4, saStyleName = saBorderColor + 4,
 };
 
 constexpr int64_t kMaxRangeCells = 16 << 20;
@@ -203,6 +203,18 @@ void TSheetRange::SetNumberFormatLocal(const WideString& Value) {
 WideString TSheetRange::GetNumberFormatLocal() const {
     const auto& f = FirstStyle(FSheet, FArea).NumberFormat;
     return f.empty() ? u"General" : Utf8ToWide(f);
+}
+
+void TSheetRange::SetStyleName(const WideString& Value) {
+    std::string name = WideToUtf8(Value);
+    if (name == "Normal") name.clear();
+    if (name.size() > 255) throw ESheetError("The style name is too long");
+    ChangeStyle(FSheet, FArea, saStyleName, FSheet->Book()->ValueKey(name), [&](TSheetStyle& S) { S.Name = name; });
+}
+
+WideString TSheetRange::GetStyleName() const {
+    const auto& n = FirstStyle(FSheet, FArea).Name;
+    return n.empty() ? u"Normal" : Utf8ToWide(n);
 }
 
 void TSheetRange::SetValue(const WideString& Value) {

@@ -91,6 +91,10 @@ public:
 
     void SetNumberFormatLocal(const WideString& Value);
     WideString GetNumberFormatLocal() const;
+    // The named cell style of the range: "Normal" for the default one, which other names
+    // leave alone but for the name.
+    void SetStyleName(const WideString& Value);
+    WideString GetStyleName() const;
     // A text put as value becomes a number unless the cell's format is text ("@").
     void SetValue(const WideString& Value);
     WideString GetValue() const;

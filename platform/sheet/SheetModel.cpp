@@ -16,6 +16,7 @@ uint64_t CellKey(int32_t Row, int32_t Col) { return uint64_t(uint32_t(Row)) << 3
 
 size_t HashStyle(const TSheetStyle& S) {
     size_t h = std::hash<std::string>()(S.NumberFormat) * 31 + std::hash<std::string>()(S.FontName);
+    h = h * 31 + std::hash<std::string>()(S.Name);
     auto mix = [&h](uint64_t V) { h = (h ^ V) * 0x100000001B3ull; };
     mix(uint64_t(S.FontSize * 100));
     mix(uint32_t(S.FontColor));

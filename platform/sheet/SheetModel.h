@@ -57,6 +57,9 @@ struct TSheetStyle {
     bool WrapText = false, ShrinkToFit = false;
     int32_t FillColor = kSheetAutomatic;   // automatic: no fill
     TSheetBorderLine Borders[4];          // left, top, bottom, right (edge index - 7)
+    // The named cell style the format belongs to, as a file of the book names it; empty for
+    // the default style and the application's built-in ones.
+    std::string Name;
     bool operator==(const TSheetStyle&) const = default;
 };
 

@@ -351,9 +351,19 @@ std::vector<uint32_t> ReadStyles(TZipReader& Zip, const std::string& Part, TShee
         e[3] = ReadBorderLine(side("right", "end"));
         borders.push_back(e);
     }
+    // The names of the book's own cell styles by their formats' numbers; the built-in ones
+    // are known to every reader by their number and are not kept.
+    std::unordered_map<unsigned, std::string> named;
+    for (auto n : Child(root, "cellStyles").children()) {
+        const std::string name = n.attribute("name").value();
+        if (Is(n, "cellStyle") && !n.attribute("builtinId") && !name.empty() && name != "Normal" && name.size() <= 255)
+            named.emplace(n.attribute("xfId").as_uint(), name);
+    }
     for (auto x : Child(root, "cellXfs").children()) {
         if (!Is(x, "xf")) continue;
         TSheetStyle s;
+        if (const auto id = x.attribute("xfId"))
+            if (const auto name = named.find(id.as_uint()); name != named.end()) s.Name = name->second;
         const unsigned numFmt = x.attribute("numFmtId").as_uint();
         const auto custom = numFmts.find(numFmt);
         s.NumberFormat = custom != numFmts.end() ? custom->second : SheetBuiltInFormat(numFmt);

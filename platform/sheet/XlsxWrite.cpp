@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <pugixml.hpp>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -160,8 +162,17 @@ public:
     }
     // The style's number in the file, made now.
     void Number(uint32_t Style) {
-        if (lxw_format* f = Of(Style); f && FNumbers[Style] < 0) FNumbers[Style] = lxw_format_get_xf_index(f);
+        if (lxw_format* f = Of(Style); f && FNumbers[Style] < 0) {
+            FNumbers[Style] = lxw_format_get_xf_index(f);
+            if (!FBook.Style(Style).Name.empty()) FNamed.push_back(Style);
+        }
     }
+    bool HasNamed() const { return !FNamed.empty(); }
+    // The library knows no named cell styles and gives a named style the number of its look
+    // alone: the styles part written by the library, with a copy of that format for each
+    // named style used, after the library's formats and of the named style, which it then
+    // numbers.
+    std::string WithNamedStyles(const std::string& Xml);
     // After the book is closed: the number taken before.
     int32_t NumberOf(uint32_t Style) const {
         if (!Formatted(Style)) return 0;
@@ -174,7 +185,48 @@ private:
     const TSheetBook& FBook;
     std::vector<lxw_format*> FFormats;
     std::vector<int32_t> FNumbers;
+    std::vector<uint32_t> FNamed;   // styles with a name, in the order their numbers were taken
 };
+
+std::string TFormats::WithNamedStyles(const std::string& Xml) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(Xml.data(), Xml.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8))
+        throw ESheetError("The frame of the workbook's styles cannot be read");
+    const pugi::xml_node root = doc.child("styleSheet");
+    pugi::xml_node parents = root.child("cellStyleXfs"), formats = root.child("cellXfs"),
+                   styles = root.child("cellStyles");
+    if (!parents || !formats || !styles) throw ESheetError("The frame of the workbook's styles lacks its lists");
+    std::vector<pugi::xml_node> library;
+    for (const pugi::xml_node x : formats.children("xf")) library.push_back(x);
+    auto parentCount = uint32_t(std::distance(parents.children("xf").begin(), parents.children("xf").end()));
+    auto formatCount = uint32_t(library.size());
+    auto styleCount = uint32_t(std::distance(styles.children().begin(), styles.children().end()));
+    std::unordered_map<std::string, uint32_t> parentOf;
+    for (const uint32_t style : FNamed) {
+        const std::string& name = FBook.Style(style).Name;
+        if (std::any_of(name.begin(), name.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20; }))
+            throw ESheetError("The cell style \"" + name + "\" holds characters a workbook cannot carry");
+        const auto [parent, added] = parentOf.try_emplace(name, parentCount);
+        if (added) {
+            pugi::xml_node x = parents.append_child("xf");
+            for (const char* a : {"numFmtId", "fontId", "fillId", "borderId"}) x.append_attribute(a) = 0;
+            pugi::xml_node n = styles.append_child("cellStyle");
+            n.append_attribute("name") = name.c_str();
+            n.append_attribute("xfId") = parent->second;
+            ++parentCount, ++styleCount;
+        }
+        if (size_t(FNumbers[style]) >= library.size()) throw ESheetError("A cell format of the workbook was not written");
+        pugi::xml_node copy = formats.append_copy(library[size_t(FNumbers[style])]);
+        (copy.attribute("xfId") ? copy.attribute("xfId") : copy.append_attribute("xfId")) = parent->second;
+        FNumbers[style] = int32_t(formatCount++);
+    }
+    parents.attribute("count") = parentCount;
+    formats.attribute("count") = formatCount;
+    styles.attribute("count") = styleCount;
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return out.str();
+}
 
 // What a cell becomes in the file: nothing, or an element of one of these kinds.
 enum TWritten : uint8_t { wNone, wBlank, wNumber, wBoolean, wFormula, wString };
@@ -740,6 +792,14 @@ void Assemble(const std::string& FramePath, const std::string& OutPath, const TS
     zip_fileinfo keptInfo = {};
     TUnzip frame{unzOpen64(FramePath.c_str())};
     if (!frame.Handle) throw ESheetError("Cannot read the frame of the workbook");
+    // The sheets name the named styles' numbers, which the styles part gives them first.
+    const std::string stylesPart = "xl/styles.xml";
+    std::string styles;
+    if (Formats.HasNamed()) {
+        if (unzLocateFile(frame.Handle, stylesPart.c_str(), 1) != UNZ_OK)
+            throw ESheetError("The frame of the workbook lacks its styles");
+        styles = Formats.WithNamedStyles(ReadEntry(frame.Handle, stylesPart));
+    }
     TZip out{zipOpen64(OutPath.c_str(), APPEND_STATUS_CREATE)};
     if (!out.Handle) throw ESheetError("Cannot write the workbook");
     for (int rc = unzGoToFirstFile(frame.Handle); rc == UNZ_OK; rc = unzGoToNextFile(frame.Handle)) {
@@ -780,6 +840,8 @@ void Assemble(const std::string& FramePath, const std::string& OutPath, const TS
                         types += "<Override PartName=\"/" + XmlAttr(k.Names.at("/" + p.Name)) + "\" ContentType=\"" +
                                  XmlAttr(p.ContentType) + "\"/>";
             PutPart(out.Handle, part, zi, Inserted(ReadEntry(frame.Handle, part), "</Types>", types));
+        } else if (part == stylesPart && !styles.empty()) {
+            PutPart(out.Handle, part, zi, styles);
         } else if (part == "xl/sharedStrings.xml" && !Texts.Empty()) {
             TPartWriter w(out.Handle, name, zi, kLevel, false);
             WriteSharedTexts(w, Book, Texts);

@@ -177,6 +177,9 @@ TEST_F(SpreadsheetWorkbooks, ACheckBoxLeavesAndReturnsAsItsState) {
     ASSERT_TRUE(Grid->ExportToExcel(WFile("paid.xlsx"), nullptr));
     EXPECT_EQ(Ask(File("paid.xlsx"), "[c.value for c in wb.active['A']]"), "[True, False, True]");
     EXPECT_EQ(Ask(File("paid.xlsx"), "wb.active['B1'].value"), "是");
+    // Marked by a cell style of their own, which readers show as they show any style.
+    EXPECT_EQ(Ask(File("paid.xlsx"), "[c.style for c in wb.active['A']] + [wb.active['B1'].style]"),
+              "['Tarvex Check Box', 'Tarvex Check Box', 'Tarvex Check Box', 'Normal']");
     Grid->Clear();
     ASSERT_TRUE(Grid->ImportFromExcel(WFile("paid.xlsx"), nullptr));
     for (Integer r = 0; r < 3; ++r) {
@@ -184,6 +187,35 @@ TEST_F(SpreadsheetWorkbooks, ACheckBoxLeavesAndReturnsAsItsState) {
         EXPECT_EQ(Grid->Cells(r, 0)->GetChecked(), r != 1) << r;
     }
     EXPECT_EQ(Text(0, 1), u"是");
+}
+
+// TRUE and FALSE of another program's workbook show as it shows them, in a column of texts;
+// only a cell of the grid's check box style comes back as a check box.
+TEST_F(SpreadsheetWorkbooks, TrueAndFalseShowAsTheWorkbookShowsThem) {
+    ASSERT_TRUE(Python(R"py(
+import sys, openpyxl
+from openpyxl.styles import NamedStyle, Font
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"], ws["A2"], ws["A3"], ws["A4"] = True, False, True, False
+wb.add_named_style(NamedStyle(name="Tarvex Check Box"))
+wb.add_named_style(NamedStyle(name="Flags", font=Font(bold=True)))
+ws["A3"].style = "Tarvex Check Box"
+ws["A4"].style = "Flags"
+wb.save(sys.argv[1] + "/flags.xlsx")
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("flags.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    const struct {
+        const char16_t* Text;
+        TCellType Type;
+        bool Checked;
+    } cells[] = {{u"TRUE", ctEdit, false}, {u"FALSE", ctEdit, false}, {u"", ctCheckBox, true}, {u"FALSE", ctEdit, false}};
+    for (Integer r = 0; r < Integer(std::size(cells)); ++r) {
+        EXPECT_EQ(Text(r, 0), cells[r].Text) << r;
+        EXPECT_EQ(Grid->Cells(r, 0)->GetCellType(), cells[r].Type) << r;
+        EXPECT_EQ(Grid->GetCellChecked(r, 0), cells[r].Checked) << r;
+    }
+    EXPECT_TRUE(Grid->GetLastExchangeError().empty());
 }
 
 // Numbers typed with a comma as decimal separator leave as numbers.

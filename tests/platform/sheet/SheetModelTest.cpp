@@ -460,6 +460,50 @@ TEST_F(SheetFiles, StylesTheFileCannotTellApartShareAFormat) {
     }
 }
 
+void WriteZip(const std::string& File, const std::vector<std::pair<std::string, std::string>>& Parts) {
+    zipFile z = zipOpen(File.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, data] : Parts) {
+        ASSERT_EQ(zipOpenNewFileInZip(z, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(z, data.data(), unsigned(data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+}
+
+// Named cell styles go into the file and come back by name, looks of their own or alike with
+// another cell's; the default style is "Normal"; a name XML cannot carry is refused.
+TEST_F(SheetFiles, NamedCellStylesReadBackByName) {
+    auto app = CreateAutomationObject(u"Excel.Application");
+    TSheetWorkbook* book = app->WorkBooks()->Add();
+    TSheetWorksheet* sheet = book->Sheets(1);
+    const struct {
+        const char16_t* Name;
+        bool Bold;
+    } cells[] = {{u"Tarvex Check Box", false}, {u"Tarvex Check Box", true}, {u"旗 \"&<>", false},
+                 {u"Normal", false}, {u"Normal", true}};
+    for (int32_t r = 0; r < int32_t(std::size(cells)); ++r) {
+        TSheetRange cell = sheet->Cells(r + 1, 1);
+        cell.SetBooleanValue(r % 2 == 0);
+        cell.SetStyleName(cells[r].Name);
+        if (cells[r].Bold) cell.Font().SetBold(true);
+    }
+    book->SaveAs(Utf8ToWide(File("named.xlsx")));
+    app->Quit();
+    app = CreateAutomationObject(u"Excel.Application");
+    TSheetWorksheet* s = app->WorkBooks()->Open(Utf8ToWide(File("named.xlsx")))->Sheets(1);
+    for (int32_t r = 0; r < int32_t(std::size(cells)); ++r) {
+        EXPECT_EQ(s->Cells(r + 1, 1).GetStyleName(), cells[r].Name) << r;
+        EXPECT_EQ(s->Cells(r + 1, 1).Font().GetBold(), cells[r].Bold) << r;
+        bool value = false;
+        EXPECT_TRUE(s->Cells(r + 1, 1).GetBooleanValue(value) && value == (r % 2 == 0)) << r;
+    }
+    s->Cells(1, 2).SetStyleName(u"tab\there");
+    EXPECT_THROW(app->ActiveWorkBook()->SaveAs(Utf8ToWide(File("bad.xlsx"))), ESheetError);
+}
+
 // Ranges put and read through the application, saved and opened again.
 TEST_F(SheetFiles, WhatIsPutReadsBackFromTheFile) {
     auto app = CreateAutomationObject(u"Excel.Application");
@@ -588,19 +632,6 @@ TEST_F(SheetFiles, FormulasKeepTheirComputedValues) {
     sheet->Cells(2, 1).SetValue(u"x");
     sheet->Cells(2, 1).SetFormulaResult(3);
     EXPECT_EQ(sheet->Cells(2, 1).GetValue(), u"x");
-}
-
-void WriteZip(const std::string& File, const std::vector<std::pair<std::string, std::string>>& Parts) {
-    zipFile z = zipOpen(File.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, data] : Parts) {
-        ASSERT_EQ(zipOpenNewFileInZip(z, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_DEFAULT_COMPRESSION),
-                  ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(z, data.data(), unsigned(data.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
 }
 
 // Another program's workbook: one escaped text in a shared string, an inline string, a
