@@ -3,6 +3,7 @@
 // wrapping, font, fill and frame lines.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "../cells/CellInfo.h"
@@ -205,16 +206,33 @@ public:
     // Cleared turns true once the grid's old content is gone.
     void Run(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
              Integer SheetIndex, bool& Cleared);
-    // What of the sheet the reader could not take as its file has it; empty when all came.
+    // What of the sheet the reader could not take as its file has it, and what of the book
+    // the import left behind or took in place of what was asked; empty when all came.
     WideString Warnings(const WideString& FileName) const;
 
 private:
-    std::vector<std::string> FWarnings;
+    TSheetWorksheet* SheetToImport(TSheetWorkbook* Book, Integer SheetIndex);
+    std::vector<std::string> FWarnings, FBookWarnings;
     std::string FSheetName;
     TCustomRyxGrid* G;
     TSpreadsheetRun& FRun;
     TImportFonts FFonts{G};
 };
+
+// The sheet asked for; for a macro sheet, which the book keeps as its file had it, the
+// book's first worksheet.
+TSheetWorksheet* TGridImport::SheetToImport(TSheetWorkbook* Book, Integer SheetIndex) {
+    TSheetWorksheet* asked = Book->Sheets(std::max<Integer>(SheetIndex, 0) + 1);
+    if (asked->Data()->Type != stMacrosheet) return asked;
+    for (int32_t i = 1; i <= Book->SheetsCount(); ++i) {
+        TSheetWorksheet* sheet = Book->Sheets(i);
+        if (sheet->Data()->Type != stWorksheet) continue;
+        FBookWarnings.push_back("The sheet \"" + asked->Data()->Name + "\" is a macro sheet: the worksheet \"" +
+                            sheet->Data()->Name + "\" is imported in its place");
+        return sheet;
+    }
+    return asked;
+}
 
 void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
                       Integer SheetIndex, bool& Cleared) {
@@ -223,7 +241,8 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
     TSheetApplication* app = FRun.App();
     app->WorkBooks()->Open(FileName);
     TSheetWorkbook* book = app->ActiveWorkBook();
-    TSheetWorksheet* sheet = book->Sheets(std::max<Integer>(SheetIndex, 0) + 1);
+    FBookWarnings = book->Book()->Warnings;
+    TSheetWorksheet* sheet = SheetToImport(book, SheetIndex);
     FWarnings = sheet->Data()->Warnings;
     FSheetName = sheet->Data()->Name;
 
@@ -273,9 +292,11 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
 }
 
 WideString TGridImport::Warnings(const WideString& FileName) const {
-    if (FWarnings.empty()) return {};
+    if (FWarnings.empty() && FBookWarnings.empty()) return {};
     constexpr size_t kShown = 20;
-    WideString text = u"Imported \"" + FileName + u"\" with warnings, in sheet \"" + Utf8ToWide(FSheetName) + u"\":";
+    WideString text = u"Imported \"" + FileName + u"\" with warnings" +
+                      (FWarnings.empty() ? WideString(u":") : u", in sheet \"" + Utf8ToWide(FSheetName) + u"\":");
+    for (const std::string& w : FBookWarnings) text += u"\n" + Utf8ToWide(w);
     for (size_t i = 0; i < FWarnings.size() && i < kShown; ++i) text += u"\n" + Utf8ToWide(FWarnings[i]);
     if (FWarnings.size() > kShown) text += u"\nand " + Utf8ToWide(std::to_string(FWarnings.size() - kShown)) + u" more";
     return text;

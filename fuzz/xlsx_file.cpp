@@ -60,10 +60,11 @@ TARVEX_FUZZ_TARGET(xlsx_file) {
         return 0;
     }
     CheckSound(*book);
-    // The application's reads over the start of every sheet answer without failing.
+    // The application's reads over the start of every sheet of cells answer without failing.
     TSheetWorkbook workbook(std::move(book), u"");
     for (int32_t s = 1; s <= workbook.SheetsCount(); ++s) {
         TSheetWorksheet* sheet = workbook.Sheets(s);
+        if (sheet->Data()->Type != stWorksheet) continue;   // chart, dialog and macro sheets are kept as they are
         const TSheetRange used = sheet->UsedRange();
         TARVEX_FUZZ_CHECK(used.RowsCount() >= 1 && used.ColumnsCount() >= 1, "a used range without cells");
         for (int32_t r = 1; r <= 8; ++r)

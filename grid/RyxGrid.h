@@ -1726,7 +1726,8 @@ public:
     /// True while an export or import runs: the grid then takes no input and starts no other run.
     bool GetExchanging() const { return FExchanging; }
     /// Why the last export or import answered False: the file's name and what went wrong. After
-    /// one that succeeded: empty, or the cells an import could not take as their file has them.
+    /// one that succeeded: empty, or the cells an import could not take as their file has them,
+    /// the sheets it left out and the worksheet it took in place of a macro sheet.
     const WideString& GetLastExchangeError() const { return FLastExchangeError; }
 
     // ===== Structure copy (grid/GridStructureCopy.cpp) ===========================================

@@ -180,6 +180,9 @@ public:
     bool CarriesAll = true;
     // The date system of the book's numbers: days counted from 1904 rather than 1900.
     bool Date1904 = false;
+    // What the reader of the book's file left behind and why, one sentence each: a sheet
+    // that could not be read while the others could.
+    std::vector<std::string> Warnings;
 
     uint32_t AddText(std::string Text);
     const std::string& Text(uint32_t Index) const { return FTexts[Index]; }

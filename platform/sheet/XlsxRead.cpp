@@ -973,10 +973,16 @@ std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
         std::string rid;
         for (auto a : s.attributes())
             if (EndsWith(a.name(), ":id") || std::strcmp(a.name(), "id") == 0) rid = a.value();
-        const auto it = rels.find(rid);
-        if (it == rels.end() || !zip.Has(it->second.second)) throw ESheetError("The workbook lacks one of its sheets");
         std::string name = s.attribute("name").value();
         if (name.empty() || !names.insert(name).second) throw ESheetError("The workbook's sheet names are damaged");
+        // A sheet the file lacks leaves the others readable; the book, short of it, is not
+        // written back.
+        const auto it = rels.find(rid);
+        if (it == rels.end() || !zip.Has(it->second.second)) {
+            book->Warnings.push_back("The sheet \"" + name + "\" is left out: the workbook lacks its part");
+            book->CarriesAll = false;
+            continue;
+        }
         if (std::strcmp(s.attribute("state").value(), "hidden") == 0 ||
             std::strcmp(s.attribute("state").value(), "veryHidden") == 0)
             book->CarriesAll = false;
@@ -986,7 +992,8 @@ std::unique_ptr<TSheetBook> ReadXlsxBytes(const void* Data, size_t Size) {
         if (sheet.Type == stWorksheet) ReadSheet(zip, it->second.second, *book, sheet, strings, styles);
         else sheet.Kept = ReadKeptSheet(zip, types, it->second.first, it->second.second, kept);
     }
-    if (book->Sheets.empty()) throw ESheetError("The workbook has no sheet");
+    if (book->Sheets.empty())
+        throw ESheetError(book->Warnings.empty() ? "The workbook has no sheet" : "The workbook lacks its sheets");
     for (const auto& n : zip.Names())
         if (!KnownPart(n) && !kept.count(TZipReader::Folded(n))) book->CarriesAll = false;
     return book;

@@ -218,6 +218,59 @@ wb.save(sys.argv[1] + "/flags.xlsx")
     EXPECT_TRUE(Grid->GetLastExchangeError().empty());
 }
 
+// A sheet the workbook lacks, and a macro sheet before the worksheet: the worksheet imports,
+// and the import says what it left out or took instead.
+TEST_F(SpreadsheetWorkbooks, ASheetThatCannotBeReadIsNamedAndTheOthersImport) {
+    ASSERT_TRUE(Python(R"py(
+import sys, zipfile, openpyxl
+wb = openpyxl.Workbook()
+wb.active.title = "Data"
+wb.active["A1"] = "kept"
+wb.create_sheet("Module")["A1"] = 1
+wb.save(sys.argv[1] + "/base.xlsx")
+macro = ('<xm:macrosheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+         'xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main"><sheetData><row r="1">'
+         '<c r="A1" t="str"><f>RETURN()</f><v></v></c></row></sheetData></xm:macrosheet>')
+def rezip(name, change, extra={}):
+    src = zipfile.ZipFile(sys.argv[1] + "/base.xlsx")
+    with zipfile.ZipFile(sys.argv[1] + "/" + name, "w") as out:
+        for i in src.infolist():
+            out.writestr(i, change(i.filename, src.read(i).decode()))
+        for n, t in extra.items():
+            out.writestr(n, t)
+rezip("lacking.xlsx", lambda n, t: t.replace('r:id="rId2"', 'r:id=""') if n == "xl/workbook.xml" else t)
+def with_macro(n, t):
+    if n == "xl/workbook.xml":
+        return t.replace("<sheets>", '<sheets><sheet xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/'
+                         'relationships" name="Macro1" sheetId="9" r:id="rIdM"/>')
+    if n == "xl/_rels/workbook.xml.rels":
+        return t.replace("</Relationships>", '<Relationship Id="rIdM" Type="http://schemas.microsoft.com/office/'
+                         '2006/relationships/xlMacrosheet" Target="macrosheets/sheet1.xml"/></Relationships>')
+    if n == "[Content_Types].xml":
+        return t.replace("</Types>", '<Override PartName="/xl/macrosheets/sheet1.xml" '
+                         'ContentType="application/vnd.ms-excel.macrosheet+xml"/></Types>')
+    return t
+rezip("macro.xlsx", with_macro, {"xl/macrosheets/sheet1.xml": macro})
+)py"));
+    const struct {
+        const char* File;
+        const char16_t* Warning;
+    } books[] = {
+        {"lacking.xlsx", u"The sheet \"Module\" is left out: the workbook lacks its part"},
+        {"macro.xlsx", u"The sheet \"Macro1\" is a macro sheet: the worksheet \"Data\" is imported in its place"},
+    };
+    for (const auto& b : books) {
+        Grid->Clear();
+        ASSERT_TRUE(Grid->ImportFromExcel(WFile(b.File), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+        EXPECT_EQ(Text(0, 0), u"kept") << b.File;
+        const WideString error = Grid->GetLastExchangeError();
+        EXPECT_NE(error.find(WFile(b.File)), WideString::npos) << WideToUtf8(error);
+        EXPECT_NE(error.find(b.Warning), WideString::npos) << WideToUtf8(error);
+    }
+    // The book short of a sheet is not written back over its file.
+    EXPECT_FALSE(Grid->ExportToExcel(WFile("lacking.xlsx"), nullptr));
+}
+
 // Numbers typed with a comma as decimal separator leave as numbers.
 TEST_F(SpreadsheetWorkbooks, NumbersInTheSeparatorsInForceLeaveAsNumbers) {
     const TFormatSettings saved = FormatSettings;

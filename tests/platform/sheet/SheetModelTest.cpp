@@ -504,6 +504,42 @@ TEST_F(SheetFiles, NamedCellStylesReadBackByName) {
     EXPECT_THROW(app->ActiveWorkBook()->SaveAs(Utf8ToWide(File("bad.xlsx"))), ESheetError);
 }
 
+// A sheet whose part the file lacks, or whose relationship is empty or missing, is left out
+// with a warning naming it; the sheets that read are there, and the book is not written back.
+TEST_F(SheetFiles, ASheetTheFileLacksIsLeftOutWithAWarning) {
+    const std::string ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                           R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    auto workbook = [&](const std::string& Sheets) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"xl/workbook.xml", "<workbook " + ns + "><sheets>" + Sheets + "</sheets></workbook>"},
+            {"xl/_rels/workbook.xml.rels",
+             R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+             R"(<Relationship Id="rId1" Type=")" + rel + R"(worksheet" Target="worksheets/sheet1.xml"/>)"
+             R"(<Relationship Id="rId2" Type=")" + rel + R"(worksheet" Target="worksheets/gone.xml"/>)"
+             "</Relationships>"},
+            {"xl/worksheets/sheet1.xml", "<worksheet " + ns + R"(><sheetData><row r="1"><c r="A1"><v>7</v></c>)"
+                                         "</row></sheetData></worksheet>"}};
+    };
+    WriteZip(File("partial.xlsx"), workbook(R"(<sheet name="Empty id" sheetId="2" r:id=""/>)"
+                                            R"(<sheet name="Data" sheetId="1" r:id="rId1"/>)"
+                                            R"(<sheet name="Gone" sheetId="3" r:id="rId2"/>)"
+                                            R"(<sheet name="No id" sheetId="4"/>)"));
+    const auto book = ReadXlsxFile(File("partial.xlsx"));
+    ASSERT_EQ(book->Sheets.size(), 1u);
+    EXPECT_EQ(book->Sheets[0]->Name, "Data");
+    EXPECT_EQ(book->Sheets[0]->Peek(0, 0)->Number, 7);
+    EXPECT_FALSE(book->CarriesAll);
+    const std::vector<std::string> warned = {
+        "The sheet \"Empty id\" is left out: the workbook lacks its part",
+        "The sheet \"Gone\" is left out: the workbook lacks its part",
+        "The sheet \"No id\" is left out: the workbook lacks its part"};
+    EXPECT_EQ(book->Warnings, warned);
+    // With no sheet to read, the book is refused.
+    WriteZip(File("none.xlsx"), workbook(R"(<sheet name="Gone" sheetId="3" r:id="rId2"/>)"));
+    EXPECT_THROW(ReadXlsxFile(File("none.xlsx")), ESheetError);
+}
+
 // Ranges put and read through the application, saved and opened again.
 TEST_F(SheetFiles, WhatIsPutReadsBackFromTheFile) {
     auto app = CreateAutomationObject(u"Excel.Application");
