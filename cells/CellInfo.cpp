@@ -379,6 +379,10 @@ TCellType TCellInfo::GetCellType() const {
     return FData ? static_cast<TCellType>(FData->Get(cbCellType)) : FOwner->GetDefaultCellType(FRow, FCol);
 }
 
+const WideString& TCellInfo::GetNumberFormat() const {
+    return FData ? FData->Text(&TCellTexts::NumberFormat) : EmptyText;
+}
+
 WideString TCellInfo::GetName() const { return FData ? FData->Text(&TCellTexts::Name) : WideString(); }
 
 WideString TCellInfo::GetMask() const {

@@ -87,7 +87,7 @@ constexpr TCellBits cbPasswordChar{3, 0, 8}, cbLeftFrameWidth{3, 8, 8},
 /// formatted cells have none.
 struct TCellTexts {
     WideString LeftText, RightText, Name, Mask, Tag, Hint, ValueChecked, ValueUnChecked,
-        FieldName;
+        FieldName, NumberFormat;
 };
 
 /// What few records hold, in one block made when one of it is set: the texts, the Tab
@@ -333,6 +333,11 @@ public:
     void SetValueUnChecked(const WideString& Value);
     WideString GetFieldName() const;
     void SetFieldName(const WideString& Value);
+    /// A workbook's number format code ("0.00E+00", "# ?/?") that the cell's number shows
+    /// through where no value type shows it as the workbook does; the text stays the number.
+    /// Empty for none: a cell without one makes no record for it.
+    const WideString& GetNumberFormat() const;
+    void SetNumberFormat(const WideString& Value);
     bool GetTrimZero() const;
     void SetTrimZero(bool Value);
     TValueType GetValueType() const;

@@ -170,6 +170,7 @@ void TCellInfo::FullCopy(TCellInfo* Source, bool Internal) {
         q.Set(cbBrushStyle, Source->GetBrushStyle());
         q.SetText(&TCellTexts::ValueChecked, Source->GetValueChecked());
         q.SetText(&TCellTexts::ValueUnChecked, Source->GetValueUnChecked());
+        q.SetText(&TCellTexts::NumberFormat, Source->GetNumberFormat());
         q.SetBool(cbTrimZero, Source->GetTrimZero());
         q.FFontAngle = Source->GetFontAngle();
         if (!Internal) SetNumber(Source->GetIsNumber());

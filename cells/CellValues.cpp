@@ -113,6 +113,12 @@ void TCellInfo::SetValueUnChecked(const WideString& Value) {
     DrawSelf();
 }
 
+void TCellInfo::SetNumberFormat(const WideString& Value) {
+    if (GetNumberFormat() == Value) return;
+    StoreText(&TCellTexts::NumberFormat, Value);
+    DrawSelf();
+}
+
 void TCellInfo::SetFieldName(const WideString& Value) {
     if (GetFieldName() == Value) return;
     StoreText(&TCellTexts::FieldName, Value);

@@ -48,6 +48,10 @@ constexpr char PackedMarker[] = "Encrypt";
 constexpr char PlainMarker[] = "Decrypt";
 constexpr size_t MarkerSize = 7;
 constexpr size_t RowRecordSize = 56;
+// The frame of a cell's workbook number format: the tag, then the code as a stream text.
+constexpr std::string_view NumberFormatTag = "NumF";
+// Longer codes are none a workbook holds.
+constexpr size_t MaxNumberFormat = 255;
 
 // The running totals of the sheet stay well inside an Integer, margins added.
 constexpr Int64 MaxSheetPixels = INT32_MAX / 2;
@@ -524,6 +528,7 @@ Int64 TGridBodyWriter::Measure() {
             const Integer r = i / cols, c = i % cols;
             if (!FGrid->CellChanged(FGrid->GetCellByIndex(i), r, c)) continue;
             size += 8 + std::max<Int64>(RecordSize(i, r, c), 0);
+            if (const WideString* code = NumberFormatOf(i)) size += 8 + Int64(NumberFormatTag.size()) + 4 + 2 * Int64(code->size());
         }
     }
     return size;
@@ -547,6 +552,11 @@ TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(Integer I, Integer R, Intege
     cell->GetBareRecordValues(bare->Values);
     ToFileNumbers(bare->Values.Text);
     return bare.get();
+}
+
+const WideString* TGridBodyWriter::NumberFormatOf(Integer I) const {
+    const TCellInfo* cell = FGrid->GetCellByIndex(I);
+    return cell && !cell->GetNumberFormat().empty() ? &cell->GetNumberFormat() : nullptr;
 }
 
 bool TGridBodyWriter::PutRecord(Integer I, Integer R, Integer C, std::string& Out) {
@@ -594,6 +604,14 @@ bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
             w.I32(0);
             PutRecord(i, r, c, Piece);
             w.PatchI32(at, static_cast<int32_t>(Piece.size() - at - 4));
+            // A workbook's number format follows in a frame of its own, which readers that
+            // know no such frame pass over: the record keeps its layout.
+            if (const WideString* code = NumberFormatOf(i)) {
+                w.I32(i - range.Shift);
+                w.I32(static_cast<int32_t>(NumberFormatTag.size() + 4 + 2 * code->size()));
+                w.Tag(NumberFormatTag);
+                w.Text(*code);
+            }
             if (Piece.size() >= Size) return true;
         }
         if (++FRange < FRangeCount) FIndex = FRanges[FRange].From;
@@ -1539,6 +1557,11 @@ void TCustomRyxGrid::ReadFrame(Integer Index, const Byte* P, Integer Length, Int
         cell->LoadFromRecord(P, size_t(Length), false, TCellInfo::rkGridFile);
         if (Version < 6 && cell->PeekFont() && cell->ShownFont()->GetName() == u"MS Sans Serif")
             cell->GetFont()->SetName(u"Arial");
+    } else if (std::memcmp(P, NumberFormatTag.data(), 4) == 0) {
+        if (Index < 0 || Index >= Count || FCols <= 0) return;
+        TRecordReader r(P + 4, size_t(Length) - 4);
+        WideString code;
+        if (r.Text(code, Version) && code.size() <= MaxNumberFormat) Cells(Index / FCols, Index % FCols)->SetNumberFormat(code);
     } else if (std::memcmp(P, "OleD", 4) == 0 || std::memcmp(P, "ChtD", 4) == 0 ||
                (std::memcmp(P, "PrnD", 4) == 0 && FPrintControl)) {
         Later.Payloads.emplace_back(reinterpret_cast<const char*>(P), size_t(Length));

@@ -82,6 +82,8 @@ private:
     Int64 RecordSize(Integer I, Integer R, Integer C);
     // The values of the cell at (R, C) in FValues; false when there is none.
     bool GetRecordValues(Integer R, Integer C);
+    // The workbook number format of the cell at I; nil for none.
+    const WideString* NumberFormatOf(Integer I) const;
     // The column's bare values made those of the cell, when it is bare; else nil.
     TBareColumn* Bare(Integer I, Integer R, Integer C);
 };

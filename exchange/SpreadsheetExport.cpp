@@ -430,6 +430,8 @@ WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, 
     bool isString = false;
     if (G->OnExportCell) G->OnExportCell(G, Row, Col, isString);
     if (isString) return u"@";
+    // A workbook's format the cell keeps goes back with its number.
+    if (const WideString& code = Cell->GetNumberFormat(); !code.empty()) return code;
     const TValueType vt = Cell->GetValueType();
     const Integer digits = Cell->GetDigits();
     const bool trim = Cell->GetTrimZero();

@@ -121,8 +121,9 @@ WideString NumberText(double Value) {
 // A number cell's value and look: the grid's number types where they show the number as the
 // workbook does (the type and digits set before the text, which they would otherwise round),
 // the workbook's shown text for dates and times, which the grid reads as texts, and else the
-// number as General shows it: texts beside or between the digits, exponents or fractions
-// would leave the cell no number to compute with or to write back.
+// number with the workbook's format code, which shows it as the workbook does (exponents,
+// fractions, texts beside or between the digits): a shown text in place of the number would
+// leave the cell no number to compute with or to write back.
 WideString ImportNumber(TCellInfo* Cell, const TSheetRange& SheetCell, double Value) {
     const TSheetNumberLook look = SheetCell.GetNumberLook();
     switch (look.Kind) {
@@ -137,6 +138,9 @@ WideString ImportNumber(TCellInfo* Cell, const TSheetRange& SheetCell, double Va
             Cell->SetThousandSeparators(look.Thousands);
             return NumberText(Value);
         case TSheetNumberLook::nlDate: return SheetCell.GetText();
+        case TSheetNumberLook::nlOther:
+            Cell->SetNumberFormat(SheetCell.GetNumberFormatLocal());
+            return NumberText(Value);
         default: return NumberText(Value);
     }
 }

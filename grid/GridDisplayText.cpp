@@ -19,6 +19,7 @@
 #include "../platform/rtl/FormatSettings.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
+#include "../platform/sheet/NumberFormat.h"
 
 namespace tarvex {
 
@@ -168,6 +169,17 @@ void CutDigits(WideString& Text, Integer Digits) {
     if (Text.size() - (p + 1) > size_t(Digits)) Text.resize(p + 1 + size_t(Digits));
 }
 
+// Text, a number, as the cell's workbook number format shows it; false, Text unchanged, for a
+// cell without one or a text that is no number.
+bool WorkbookFormatted(const TCellLook& L, WideString& Text) {
+    if (!L.Cell) return false;
+    const WideString& code = L.Cell->GetNumberFormat();
+    double number = 0;
+    if (code.empty() || !ReadTypedNumber(Text, number)) return false;
+    Text = Utf8ToWide(FormatSheetNumber(number, WideToUtf8(code)));
+    return true;
+}
+
 WideString Masked(AnsiChar Ch, size_t Length) {
     const WideString c = AnsiToWide(std::string_view(&Ch, 1));
     return WideString(Length, c.size() == 1 ? c[0] : u'?');
@@ -260,6 +272,10 @@ WideString TCustomRyxGrid::ShownText(const TCellLook& L, const TShownTextOptions
     if (OnGetText) OnGetText(this, L.Row, L.Col, text);
     // A failed formula shows its error as it is: formatted as a number it would read 0.
     if (text.empty() || (failed && FormulaErrorOf(Variant(text)) != fekNone)) return text;
+    if (WorkbookFormatted(L, text)) {
+        if (L.PasswordChar != 0) AddPassWord(L.PasswordChar, text);
+        return text;
+    }
     // Ledger cells draw their digits column by column from the raw text; a slot of a ledger
     // column keeps the raw text as its display text too.
     const bool ledger = Painted ? L.CurrencyLines() : !L.Cell && L.ValueType == vtCurrency && L.ShowCurrencyLine;

@@ -558,6 +558,59 @@ TEST_F(GridFileTest, FramesOfOtherKindsArePassedOver) {
     EXPECT_EQ(again.find("ChtD"), std::string::npos);
 }
 
+// A cell's workbook number format follows its record in a frame of its own ("NumF" and the code
+// as a stream text), which readers that know no such frame pass over: the records keep their
+// layout, and the number its text.
+TEST_F(GridFileTest, AWorkbookNumberFormatFollowsItsCellInAFrameOfItsOwn) {
+    Grid->SetRows(2);
+    Grid->SetCols(2);
+    const struct {
+        Integer Row, Col;
+        const char16_t *Text, *Code, *Shown;
+    } cells[] = {{0, 0, u"0.79", u"0.00E+00", u"7.90E-01"}, {1, 1, u"4227200558", u"00000\\-00000", u"42272-00558"}};
+    for (const auto& c : cells) {
+        Cell(c.Row, c.Col)->SetText(c.Text);
+        Cell(c.Row, c.Col)->SetNumberFormat(u"0");   // a record, as the code will give
+        Cell(c.Row, c.Col)->SetNumberFormat(u"");
+    }
+    const std::string without = Save(Grid);
+    size_t frames = 0;
+    for (const auto& c : cells) {
+        Cell(c.Row, c.Col)->SetNumberFormat(c.Code);
+        TBytes payload;
+        payload.Raw("NumF").Text(c.Code);
+        frames += CellFrame(c.Row * 2 + c.Col, payload.Str()).Size();
+    }
+    const std::string with = Save(Grid);
+    EXPECT_EQ(with.size(), without.size() + frames);
+    for (const auto& c : cells) {
+        TBytes payload;
+        payload.Raw("NumF").Text(c.Code);
+        EXPECT_NE(with.find(CellFrame(c.Row * 2 + c.Col, payload.Str()).Str()), std::string::npos);
+    }
+    for (const bool packed : {false, true}) {
+        Load(Other, Save(Grid, packed));
+        for (const auto& c : cells) {
+            EXPECT_EQ(Other->Cells(c.Row, c.Col)->GetText(), c.Text);
+            EXPECT_EQ(Other->Cells(c.Row, c.Col)->GetNumberFormat(), c.Code);
+            EXPECT_EQ(Other->CellDisplayText(c.Row, c.Col), c.Shown) << packed;
+        }
+        EXPECT_TRUE(Other->Cells(0, 1)->GetNumberFormat().empty());
+    }
+    // A frame for a place outside the sheet, or with a code longer than a workbook's, changes nothing.
+    TBytes block;
+    block.I32(1).I32(1).Append(ShortColumn(u"a", false));
+    TBytes cel, far, longer;
+    cel.Raw("Cel_").Text(u"0.5");
+    far.Raw("NumF").Text(u"0.0E+0");
+    longer.Raw("NumF").Text(WideString(256, u'0'));
+    TBytes body;
+    body.Append(CellFrame(0, cel.Str())).Append(CellFrame(5, far.Str())).Append(CellFrame(0, longer.Str()));
+    Load(Other, PlainFile(14, block, body));
+    EXPECT_TRUE(Other->Cells(0, 0)->GetNumberFormat().empty());
+    EXPECT_EQ(Other->CellDisplayText(0, 0), u"0.5");
+}
+
 TEST_F(GridFileTest, RowsOutsideTheSheetAndOddOptionSizesAreTakenSafely) {
     TBytes block;
     block.I32(2).I32(1);

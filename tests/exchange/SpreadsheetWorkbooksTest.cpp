@@ -122,8 +122,8 @@ TEST_F(SpreadsheetWorkbooks, DatesArriveAsTheWorkbookShowsThem) {
 
 // A number under a format no number type of the grid shows (exponents, fractions, texts
 // between or beside the digits, conditions and scaling commas, no digit before the point)
-// arrives as the number General shows, from either kind of workbook, built-in formats named
-// by id alone included: it computes in formulas and leaves again as a number.
+// arrives as the number, from either kind of workbook, and shows as the workbook shows it: it
+// computes in formulas and leaves again as a number in its format.
 TEST_F(SpreadsheetWorkbooks, NumbersUnderFormatsTheGridCannotShowStayNumbers) {
     ASSERT_TRUE(Python(R"py(
 import sys, openpyxl, xlwt
@@ -144,11 +144,13 @@ b.save(sys.argv[1] + "/kept.xls")
 )py"));
     const char16_t* numbers[] = {u"198356388", u"-1.05",  u"2.5", u"12345", u"4227200558",
                                  u"1021021.02", u"19.99", u"0.5", u"12.5"};
+    const char16_t* shown[] = {u"1.98E+08", u"-1    ", u"2  1/2 ", u"12.3E+3", u"42272-00558",
+                               u"1M", u"19 dollars and .99 cents", u".50", u"12.5 kg"};
     for (const char* name : {"kept.xls", "kept.xlsx"}) {
         ASSERT_TRUE(Grid->ImportFromExcel(WFile(name), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
         for (Integer r = 0; r < Integer(std::size(numbers)); ++r) {
             EXPECT_EQ(Text(r, 0), numbers[r]) << name << " " << r;
-            EXPECT_EQ(Grid->Cells(r, 0)->GetDisplayText(), numbers[r]) << name << " " << r;
+            EXPECT_EQ(Grid->Cells(r, 0)->GetDisplayText(), shown[r]) << name << " " << r;
         }
     }
     Grid->RefreshFormula();
@@ -157,6 +159,14 @@ b.save(sys.argv[1] + "/kept.xls")
     ASSERT_TRUE(Grid->ExportToExcel(WFile("back.xlsx"), nullptr));
     EXPECT_EQ(Ask(File("back.xlsx"), "[c.value for c in wb.active['A']][:9]"),
               "[198356388, -1.05, 2.5, 12345, 4227200558, 1021021.02, 19.99, 0.5, 12.5]");
+    EXPECT_EQ(Ask(File("back.xlsx"), "[c.number_format for c in wb.active['A']][:9]"),
+              R"(['0.00E+00', '# ?/?', '# ??/??', '##0.0E+0', '00000\\-00000', '[>999999]#,,"M";[>999]#,"K";#', )"
+              R"('0\\ "dollars and"\\ .00\\ "cents"', '.00', '0.0 "kg"'])");
+    // The grid file keeps the formats: loaded again, the cells show as before.
+    Grid->SaveToFile(WFile("kept.grd"), true);
+    Grid->Clear();
+    Grid->LoadFromFile(WFile("kept.grd"));
+    for (Integer r = 0; r < Integer(std::size(numbers)); ++r) EXPECT_EQ(Grid->Cells(r, 0)->GetDisplayText(), shown[r]) << r;
 }
 
 // A check box leaves as TRUE or FALSE, or as its column's own texts, and TRUE and FALSE come

@@ -167,6 +167,22 @@ TEST_F(PrintJobTest, ThePdfReadsBack) {
     EXPECT_EQ(p2.find("季度报表"), std::string::npos);  // the title is on the first sheet only
 }
 
+// A number under a workbook's number format prints as the grid shows it, not as its digits.
+TEST_F(PrintJobTest, ANumberInAWorkbookFormatPrintsAsItShows) {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    Sheet(2, 1, 300, 20);
+    Grid->Cells(0, 0)->SetText(u"0.79");
+    Grid->Cells(0, 0)->SetNumberFormat(u"0.00E+00");
+    Grid->Cells(1, 0)->SetText(u"19.99");
+    Grid->Cells(1, 0)->SetNumberFormat(u"0\\ \"dollars and\"\\ .00\\ \"cents\"");
+    Print->Init();
+    Print->PrintReport();
+    const std::string text = PdfText(File(), 1);
+    EXPECT_NE(text.find("7.90E-01"), std::string::npos) << text;
+    EXPECT_NE(text.find("19 dollars and .99 cents"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0.79"), std::string::npos) << text;
+}
+
 // On paper as on screen, a number wider than its column shows as a row of hash marks, never
 // as the digits that fit.
 TEST_F(PrintJobTest, ANumberTooWideForItsColumnPrintsAsHashMarks) {
