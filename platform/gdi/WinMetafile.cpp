@@ -392,6 +392,19 @@ public:
     uint32_t MaxRecord = 3;
 };
 
+// Records whose coordinates are read through the window when they are played.
+bool PlacesInWindow(uint16_t Fn) {
+    switch (Fn) {
+        case META_MOVETO: case META_LINETO: case META_SETPIXEL: case META_RECTANGLE: case META_ELLIPSE:
+        case META_ROUNDRECT: case META_ARC: case META_PIE: case META_CHORD: case META_POLYGON: case META_POLYLINE:
+        case META_POLYPOLYGON: case META_TEXTOUT: case META_EXTTEXTOUT: case META_PATBLT: case META_STRETCHDIB:
+        case META_DIBSTRETCHBLT: case META_INTERSECTCLIPRECT: case META_EXCLUDECLIPRECT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int16_t Clamp16(double V) { return V >= -32768.0 && V <= 32767.0 ? int16_t(std::lround(V)) : V > 0 ? 32767 : -32768; }
 
 std::vector<uint16_t> Bytes16(const uint8_t* P, size_t N) {
@@ -407,24 +420,24 @@ HENHMETAFILE SetWinMetaFileBits(UINT Size, const uint8_t* Data, HDC Ref, const M
     TWmfReader head(Data, Size);
     const uint16_t type = head.U(0), headerWords = head.U(1);
     if ((type != 1 && type != 2) || headerWords != 9) return nullptr;
-    // The window the picture is drawn in: the first origin and extent records, else the
-    // extents the caller gives.
+    // The window the picture is drawn in: the origin and extent standing when the first
+    // thing is placed (a later record replaces an earlier one, as players do; a fixed map
+    // mode keeps its own extents), else the extents the caller gives.
     TPoint org{}, ext{Pict && Pict->xExt ? int(Pict->xExt) : 0, Pict && Pict->yExt ? int(Pict->yExt) : 0};
-    bool haveOrg = false, haveExt = false;
+    bool scalable = true;
     for (size_t at = 18; at + 6 <= Size;) {
         TWmfReader r(Data + at, Size - at);
         const uint32_t words = r.U32(0);
         const uint16_t fn = r.U(2);
         if (words < 3 || uint64_t(words) * 2 > Size - at) break;
-        if (fn == META_EOF) break;
-        if (fn == META_SETWINDOWORG && !haveOrg && words >= 5) {
-            org = {r.S(4), r.S(3)};
-            haveOrg = true;
+        if (fn == META_EOF || PlacesInWindow(fn)) break;
+        if (fn == META_SETMAPMODE && words >= 4) {
+            const int mode = r.S(3);
+            if (mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) scalable = true;
+            else if (FixedUnitsPerMm(mode) > 0) scalable = false;
         }
-        if (fn == META_SETWINDOWEXT && !haveExt && words >= 5) {
-            ext = {r.S(4), r.S(3)};
-            haveExt = true;
-        }
+        if (fn == META_SETWINDOWORG && words >= 5) org = {r.S(4), r.S(3)};
+        if (fn == META_SETWINDOWEXT && words >= 5 && scalable && r.S(4) != 0 && r.S(3) != 0) ext = {r.S(4), r.S(3)};
         at += size_t(words) * 2;
     }
     if (ext.X == 0) ext.X = 1000;

@@ -279,7 +279,8 @@ struct TWmfRec {
     std::vector<int16_t> Params;
 };
 
-std::vector<uint8_t> BuildWmf(const std::vector<TWmfRec>& Records) {
+// Window: the first window records come from here, else the records set their own.
+std::vector<uint8_t> BuildWmf(const std::vector<TWmfRec>& Records, bool Window = true) {
     std::vector<uint16_t> w{1, 9, 0x300, 0, 0, 8, 0, 0, 0};
     auto rec = [&](uint16_t Fn, const std::vector<int16_t>& P) {
         const uint32_t size = uint32_t(3 + P.size());
@@ -289,8 +290,10 @@ std::vector<uint8_t> BuildWmf(const std::vector<TWmfRec>& Records) {
         for (int16_t v : P) w.push_back(uint16_t(v));
         w[6] = std::max<uint16_t>(w[6], uint16_t(size));
     };
-    rec(0x020B, {0, 0});      // window origin
-    rec(0x020C, {100, 100});  // window extent
+    if (Window) {
+        rec(0x020B, {0, 0});      // window origin
+        rec(0x020C, {100, 100});  // window extent
+    }
     for (const TWmfRec& r : Records) rec(r.Fn, r.Params);
     rec(0, {});
     w[3] = uint16_t(w.size());
@@ -318,6 +321,7 @@ struct TWmfCase {
     const char* Name;
     std::vector<TWmfRec> Records;
     std::vector<TProbe> Probes;
+    bool OwnWindow = false;  // the records set the first window themselves
 };
 
 const TWmfCase kWmfCases[] = {
@@ -345,6 +349,17 @@ const TWmfCase kWmfCases[] = {
     {"twips from a moved origin", WmfFilled({{0x0103, {6}}, {0x020B, {-150, 150}}, WmfRect(300, -300, 1350, -1350)}),
      Square()},
     // The upper right quarter of a circle, counter-clockwise from three o'clock to twelve.
+    // Clip art that sets a window of 1 x 1 twice before its real one: the window standing
+    // when the drawing starts is the picture's.
+    {"window set three times before drawing",
+     {{0x0103, {8}}, {0x020B, {0, 0}}, {0x020C, {1, 1}}, {0x0103, {8}}, {0x020B, {0, 0}}, {0x020C, {1, 1}},
+      {0x020C, {1000, 1000}}, {0x020B, {0, 0}}, kWmfRedBrush, {0x012D, {0}}, kWmfNoPen, {0x012D, {1}},
+      WmfRect(100, 100, 800, 800)},
+     Square(), true},
+    // An origin set once the drawing has started moves what comes after it only.
+    {"origin set after drawing",
+     WmfFilled({{0x020C, {100, 100}}, WmfRect(10, 10, 80, 80), {0x020B, {500, 500}}, WmfRect(10, 10, 80, 80)}),
+     Square(), true},
     {"pie", WmfFilled({{0x081A, {10, 45, 45, 80, 80, 80, 10, 10}}}),
      {{{60, 25, 61, 26}, kRed, true}, {{20, 50, 40, 70}, kRed, false}, {{50, 50, 70, 70}, kRed, false}}},
 };
@@ -352,7 +367,7 @@ const TWmfCase kWmfCases[] = {
 TEST(MetafilePlay, WindowsMetafilesMapThroughTheirWindowAndViewport) {
     for (const TWmfCase& t : kWmfCases) {
         SCOPED_TRACE(t.Name);
-        const std::vector<uint8_t> bits = BuildWmf(t.Records);
+        const std::vector<uint8_t> bits = BuildWmf(t.Records, !t.OwnWindow);
         METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, nullptr};
         HENHMETAFILE mf = SetWinMetaFileBits(UINT(bits.size()), bits.data(), nullptr, &pict);
         ASSERT_NE(mf, nullptr);
