@@ -66,6 +66,10 @@ UINT GetEnhMetaFileBits(HENHMETAFILE Metafile, UINT Size, uint8_t* Buffer);
 // A metafile from its bytes; null when they are not a well-formed enhanced metafile (the
 // header's sizes, the signature and every record's size are checked against Size).
 HENHMETAFILE SetEnhMetaFileBits(UINT Size, const uint8_t* Data);
+// How many of Size bytes hold an enhanced metafile's header and the well-formed records
+// after it, up to its end record; 0 when the header is not whole. Of a file cut short, or
+// whose header claims more bytes than were written, these are the records it has.
+UINT GetEnhMetaFileWholeBytes(UINT Size, const uint8_t* Data);
 UINT GetEnhMetaFilePaletteEntries(HENHMETAFILE Metafile, UINT Count, PALETTEENTRY* Entries);
 // The characters of each text record, in the order they are drawn (a record whose string
 // lies outside it is left out).

@@ -22,24 +22,46 @@ HENHMETAFILE NewMetafile(std::vector<uint8_t> Bits) {
     return static_cast<HENHMETAFILE>(Handle(m));
 }
 
+namespace {
+
+// Where the header and the well-formed records after it end within the first Limit bytes
+// of Data, the end record included; 0 when the header is not whole there.
+size_t WholeRecordsEnd(const uint8_t* Data, size_t Limit, bool& Ended) {
+    Ended = false;
+    if (!Data || Limit < 88) return 0;
+    TRecordReader r(Data, Limit);
+    const uint32_t nSize = r.U32(4);
+    if (r.U32(0) != EMR_HEADER || r.U32(40) != ENHMETA_SIGNATURE) return 0;
+    if (nSize < 88 || nSize > Limit || nSize % 4 != 0) return 0;
+    size_t at = nSize;
+    while (at < Limit && !Ended) {
+        if (Limit - at < 8) break;
+        const uint32_t type = r.U32(at), size = r.U32(at + 4);
+        if (size < 8 || size % 4 != 0 || size > Limit - at) break;
+        at += size;
+        Ended = type == EMR_EOF;
+    }
+    return at;
+}
+
+}  // namespace
+
 bool ValidEnhMetafile(const uint8_t* Data, size_t Size) {
     if (!Data || Size < 88) return false;
-    TRecordReader r(Data, Size);
-    const uint32_t nSize = r.U32(4), nBytes = r.U32(48);
-    if (r.U32(0) != EMR_HEADER || r.U32(40) != ENHMETA_SIGNATURE) return false;
-    if (nSize < 88 || nSize > nBytes || nBytes > Size || nSize % 4 != 0) return false;
-    size_t at = nSize;
-    while (at < nBytes) {
-        if (nBytes - at < 8) return false;
-        const uint32_t type = r.U32(at), size = r.U32(at + 4);
-        if (size < 8 || size % 4 != 0 || size > nBytes - at) return false;
-        at += size;
-        if (type == EMR_EOF) break;
-    }
-    return true;
+    uint32_t nBytes;
+    std::memcpy(&nBytes, Data + 48, 4);
+    if (nBytes > Size) return false;
+    bool ended;
+    const size_t end = WholeRecordsEnd(Data, nBytes, ended);
+    return end > 0 && (ended || end == nBytes);
 }
 
 }  // namespace gdi
+
+UINT GetEnhMetaFileWholeBytes(UINT Size, const uint8_t* Data) {
+    bool ended;
+    return UINT(WholeRecordsEnd(Data, Size, ended));
+}
 
 HENHMETAFILE SetEnhMetaFileBits(UINT Size, const uint8_t* Data) {
     if (!ValidEnhMetafile(Data, Size)) return nullptr;

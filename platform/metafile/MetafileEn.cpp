@@ -2,6 +2,8 @@
 #include "../rtl/Restore.h"
 #include "MetafileEn.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -62,6 +64,24 @@ struct TPlaceableHeader {
 };
 
 [[noreturn]] void InvalidMetafile() { throw EInvalidGraphic(SInvalidMetafile()); }
+
+Integer ClampToInteger(double V) {
+    return V >= 2147483647.0 ? 2147483647 : V <= -2147483648.0 ? Integer(-2147483647 - 1) : Integer(std::llround(V));
+}
+
+// The picture's size in hundredths of a millimetre from a header's frame: corners anywhere
+// in 32 bits, given in either order; a side no Integer holds is cut to the largest one.
+void FrameSize(const RECTL& Frame, Integer& Width, Integer& Height) {
+    Width = ClampToInteger(std::abs(double(Frame.right) - Frame.left));
+    Height = ClampToInteger(std::abs(double(Frame.bottom) - Frame.top));
+}
+
+// Pixels of the device a metafile was recorded on to so many hundredths of a millimetre;
+// the screen's when the header names no device of a size.
+TDeviceScale DeviceScale(Integer Pixels, Integer Millimetres) {
+    if (Pixels > 0 && Millimetres > 0) return {double(Pixels), double(Millimetres) * 100.0};
+    return {double(MetafileScreenPixelsPerInch()), 2540.0};
+}
 
 }  // namespace
 
@@ -159,54 +179,47 @@ void TMetafileEn::Draw(TCanvas* ACanvas, const TRect& R) {
     if (old) SelectPalette(dc, old, 1);
 }
 
+TDeviceScale TMetafileEn::PixelScale(bool Vertical) const {
+    const TMetafileImage* i = FImage.get();
+    if (!i || i->FInch || !i->FHandle) return DeviceScale(0, 0);
+    ENHMETAHEADER h{};
+    GetEnhMetaFileHeader(i->FHandle, sizeof h, &h);
+    return Vertical ? DeviceScale(h.szlDevice.cy, h.szlMillimeters.cy)
+                    : DeviceScale(h.szlDevice.cx, h.szlMillimeters.cx);
+}
+
 int TMetafileEn::GetWidth() const {
-    auto* self = const_cast<TMetafileEn*>(this);
-    TMetafileImage* i = self->Image();
-    if (i->FInch) return MulDiv(i->FWidth, MetafileScreenPixelsPerInch(), 2540);
-    if (i->FHandle) {
-        ENHMETAHEADER h{};
-        GetEnhMetaFileHeader(i->FHandle, sizeof h, &h);
-        return MulDiv(i->FWidth, h.szlDevice.cx, h.szlMillimeters.cx * 100);
-    }
-    return i->FTempWidth;
+    TMetafileImage* i = const_cast<TMetafileEn*>(this)->Image();
+    if (!i->FInch && !i->FHandle) return i->FTempWidth;
+    const TDeviceScale s = PixelScale(false);
+    return ClampToInteger(double(i->FWidth) * s.Pixels / s.Hundredths);
 }
 
 int TMetafileEn::GetHeight() const {
-    auto* self = const_cast<TMetafileEn*>(this);
-    TMetafileImage* i = self->Image();
-    if (i->FInch) return MulDiv(i->FHeight, MetafileScreenPixelsPerInch(), 2540);
-    if (i->FHandle) {
-        ENHMETAHEADER h{};
-        GetEnhMetaFileHeader(i->FHandle, sizeof h, &h);
-        return MulDiv(i->FHeight, h.szlDevice.cy, h.szlMillimeters.cy * 100);
-    }
-    return i->FTempHeight;
+    TMetafileImage* i = const_cast<TMetafileEn*>(this)->Image();
+    if (!i->FInch && !i->FHandle) return i->FTempHeight;
+    const TDeviceScale s = PixelScale(true);
+    return ClampToInteger(double(i->FHeight) * s.Pixels / s.Hundredths);
 }
 
 void TMetafileEn::SetWidth(int Value) {
     TMetafileImage* i = Image();
-    if (i->FInch) {
-        SetMMWidth(MulDiv(Value, 2540, MetafileScreenPixelsPerInch()));
-    } else if (i->FHandle) {
-        ENHMETAHEADER h{};
-        GetEnhMetaFileHeader(i->FHandle, sizeof h, &h);
-        SetMMWidth(MulDiv(Value, h.szlMillimeters.cx * 100, h.szlDevice.cx));
-    } else {
+    if (!i->FInch && !i->FHandle) {
         i->FTempWidth = Value;
+        return;
     }
+    const TDeviceScale s = PixelScale(false);
+    SetMMWidth(ClampToInteger(double(Value) * s.Hundredths / s.Pixels));
 }
 
 void TMetafileEn::SetHeight(int Value) {
     TMetafileImage* i = Image();
-    if (i->FInch) {
-        SetMMHeight(MulDiv(Value, 2540, MetafileScreenPixelsPerInch()));
-    } else if (i->FHandle) {
-        ENHMETAHEADER h{};
-        GetEnhMetaFileHeader(i->FHandle, sizeof h, &h);
-        SetMMHeight(MulDiv(Value, h.szlMillimeters.cy * 100, h.szlDevice.cy));
-    } else {
+    if (!i->FInch && !i->FHandle) {
         i->FTempHeight = Value;
+        return;
     }
+    const TDeviceScale s = PixelScale(true);
+    SetMMHeight(ClampToInteger(double(Value) * s.Hundredths / s.Pixels));
 }
 
 Integer TMetafileEn::GetMMWidth() { return Image()->FWidth; }
@@ -261,10 +274,7 @@ void TMetafileEn::SetHandle(HENHMETAFILE Value) {
     FImage->FPalette = nullptr;
     FImage->FHandle = Value;
     FImage->FTempWidth = FImage->FTempHeight = 0;
-    if (Value) {
-        FImage->FWidth = h.rclFrame.right - h.rclFrame.left;
-        FImage->FHeight = h.rclFrame.bottom - h.rclFrame.top;
-    }
+    if (Value) FrameSize(h.rclFrame, FImage->FWidth, FImage->FHeight);
     if (GetPalette()) PaletteChanged();
     Changed(this);
 }
@@ -311,34 +321,42 @@ bool TMetafileEn::TestEMF(TStream* Stream) {
 }
 
 void TMetafileEn::LoadFromStream(TStream* Stream) {
-    if (TestEMF(Stream)) ReadEMFStream(Stream);
-    else ReadWMFStream(Stream, Stream->GetSize() - Stream->GetPosition());
+    const Int64 rest = Stream->GetSize() - Stream->GetPosition();
+    if (TestEMF(Stream)) ReadEMFStream(Stream, rest);
+    else ReadWMFStream(Stream, rest);
     if (GetPalette()) PaletteChanged();
     Changed(this);
 }
 
-void TMetafileEn::ReadEMFStream(TStream* Stream) {
+void TMetafileEn::ReadEMFStream(TStream* Stream, Int64 Length) {
     NewImage();
+    const Int64 held = std::min(Length, Stream->GetSize() - Stream->GetPosition());
+    if (held < Int64(kEmfHeader)) InvalidMetafile();
     uint8_t head[kEmfHeader];
     Stream->ReadBuffer(head, Integer(kEmfHeader));
     uint32_t sig, bytes;
     std::memcpy(&sig, head + 40, 4);
     std::memcpy(&bytes, head + 48, 4);
-    if (sig != ENHMETA_SIGNATURE) InvalidMetafile();
-    // The total is checked against the data before anything is made of that size.
-    const Int64 rest = Stream->GetSize() - Stream->GetPosition();
-    if (bytes < kEmfHeader || Int64(bytes) - Int64(kEmfHeader) > rest) InvalidMetafile();
-    std::vector<uint8_t> data(bytes);
+    if (sig != ENHMETA_SIGNATURE || bytes < kEmfHeader) InvalidMetafile();
+    // A header claiming more bytes than the data holds (a file cut short, a total written
+    // wrong) keeps the whole records there are; nothing is made of the size it claims.
+    const size_t size = size_t(std::min<Int64>(bytes, held));
+    std::vector<uint8_t> data(size);
     std::memcpy(data.data(), head, kEmfHeader);
-    if (bytes > kEmfHeader) Stream->ReadBuffer(data.data() + kEmfHeader, Integer(bytes - kEmfHeader));
-    HENHMETAFILE h = SetEnhMetaFileBits(bytes, data.data());
+    if (size > kEmfHeader) Stream->ReadBuffer(data.data() + kEmfHeader, Integer(size - kEmfHeader));
+    if (size < bytes) {
+        const uint32_t whole = GetEnhMetaFileWholeBytes(UINT(size), data.data());
+        if (whole == 0) InvalidMetafile();
+        std::memcpy(data.data() + 48, &whole, 4);
+        data.resize(whole);
+    }
+    HENHMETAFILE h = SetEnhMetaFileBits(UINT(data.size()), data.data());
     if (!h) InvalidMetafile();
     FImage->FHandle = h;
     FImage->FInch = 0;
-    int32_t frame[4];
-    std::memcpy(frame, head + 24, 16);
-    FImage->FWidth = frame[2] - frame[0];
-    FImage->FHeight = frame[3] - frame[1];
+    RECTL frame;
+    std::memcpy(&frame, head + 24, 16);
+    FrameSize(frame, FImage->FWidth, FImage->FHeight);
     FEnhanced = true;
 }
 
@@ -425,7 +443,7 @@ void TMetafileEn::ReadData(TStream* Stream) {
         Assign(nullptr);
         return;
     }
-    if (TestEMF(Stream)) ReadEMFStream(Stream);
+    if (TestEMF(Stream)) ReadEMFStream(Stream, length - 4);
     else ReadWMFStream(Stream, length - 4);
     if (GetPalette()) PaletteChanged();
     Changed(this);
@@ -439,8 +457,7 @@ void TMetafileEn::LoadFromClipboardFormat(UINT, const std::vector<uint8_t>&, HPA
     if (!h || GetEnhMetaFileHeader(h, sizeof head, &head) == 0) throw EInvalidGraphic(SUnknownClipboardFormat());
     NewImage();
     FImage->FHandle = CopyEnhMetaFileW(h, nullptr);
-    FImage->FWidth = head.rclFrame.right - head.rclFrame.left;
-    FImage->FHeight = head.rclFrame.bottom - head.rclFrame.top;
+    FrameSize(head.rclFrame, FImage->FWidth, FImage->FHeight);
     FImage->FInch = 0;
     FEnhanced = true;
     if (GetPalette()) PaletteChanged();

@@ -12,6 +12,11 @@
 
 namespace tarvex {
 
+// So many pixels of a device to so many hundredths of a millimetre.
+struct TDeviceScale {
+    double Pixels, Hundredths;
+};
+
 // The shared part of a picture: the metafile and its sizes.
 class TMetafileImage : public TObject {
 public:
@@ -81,11 +86,15 @@ private:
     void UniqueImage();
     void NewImage();
     TMetafileImage* Image();  // made when missing
-    void ReadEMFStream(TStream* Stream);
+    // Length: the bytes the metafile may take from the stream's position.
+    void ReadEMFStream(TStream* Stream, Int64 Length);
     void ReadWMFStream(TStream* Stream, Int64 Length);
     void WriteEMFStream(TStream* Stream);
     void WriteWMFStream(TStream* Stream);
     void PaletteChanged();
+    // Of the device the metafile was recorded on, or the screen's for a placeable metafile
+    // and a picture without one.
+    TDeviceScale PixelScale(bool Vertical) const;
     std::shared_ptr<TMetafileImage> FImage;
     bool FEnhanced = true;
 };

@@ -151,8 +151,7 @@ TEST(MetafilePicture, BadDataIsRefusedBeforeAnythingIsMade) {
     } cases[] = {
         {"100 bytes are too few for an enhanced metafile", std::vector<uint8_t>(emf.begin(), emf.begin() + 100)},
         {"enhanced total below its header", [&] { auto b = emf; uint32_t n = 60; std::memcpy(b.data() + 48, &n, 4); return b; }()},
-        {"enhanced total past the data", [&] { auto b = emf; uint32_t n = 0x7FFFFFF0; std::memcpy(b.data() + 48, &n, 4); return b; }()},
-        {"enhanced data cut short", std::vector<uint8_t>(emf.begin(), emf.end() - 8)},
+        {"enhanced header cut short", std::vector<uint8_t>(emf.begin(), emf.begin() + 104)},
         {"placeable checksum one bit off", [&] { auto b = wmf; b[20] ^= 1; return b; }()},
         {"placeable key wrong", [&] { auto b = wmf; b[0] ^= 1; return b; }()},
         {"placeable header cut", std::vector<uint8_t>(wmf.begin(), wmf.begin() + 21)},
@@ -167,6 +166,118 @@ TEST(MetafilePicture, BadDataIsRefusedBeforeAnythingIsMade) {
         TMetafileEn p;
         EXPECT_THROW(p.LoadFromStream(&s), Exception);
         EXPECT_FALSE(p.HandleAllocated());
+    }
+}
+// Bytes loaded as a picture; null when they are refused.
+std::unique_ptr<TMetafileEn> Loaded(const std::vector<uint8_t>& Bytes) {
+    TMemoryStream s;
+    if (!Bytes.empty()) s.WriteBuffer(Bytes.data(), Integer(Bytes.size()));
+    s.SetPosition(0);
+    auto p = std::make_unique<TMetafileEn>();
+    try {
+        p->LoadFromStream(&s);
+    } catch (const EInvalidGraphic&) {
+        return nullptr;
+    }
+    return p;
+}
+
+// A file cut short, or whose header claims more bytes than were written, plays the records
+// it has: the picture is made of what the data holds, never of the size claimed.
+TEST(MetafilePicture, AHeaderClaimingMoreThanTheDataPlaysTheRecordsThereAre) {
+    auto m = Square();
+    const std::vector<uint8_t> emf = Saved(m.get());
+    auto claiming = [&](uint32_t Total, size_t Keep) {
+        std::vector<uint8_t> b(emf.begin(), emf.begin() + long(Keep));
+        std::memcpy(b.data() + 48, &Total, 4);
+        return b;
+    };
+    struct Case {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+    } cases[] = {
+        {"a total far past the data", claiming(0x7FFFFFF0, emf.size())},
+        {"a total of 24 times the data", claiming(uint32_t(emf.size() * 24), emf.size())},
+        {"the end record cut", std::vector<uint8_t>(emf.begin(), emf.end() - 8)},
+        {"the end record missing", std::vector<uint8_t>(emf.begin(), emf.end() - 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto p = Loaded(c.Bytes);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetWidth(), 200);
+        EXPECT_EQ(DrawnAt(p.get(), TRect{0, 0, 200, 100}, 40, 40), RGB(255, 0, 0));
+        // Saved, its header counts what it holds.
+        const std::vector<uint8_t> again = Saved(p.get());
+        uint32_t total;
+        std::memcpy(&total, again.data() + 48, 4);
+        EXPECT_EQ(total, again.size());
+        EXPECT_LE(again.size(), c.Bytes.size());
+    }
+    // In the host form's stream the metafile takes no more than its record.
+    TMemoryStream s;
+    const int32_t length = int32_t(emf.size() + 4), after = 0x5A5A5A5A;
+    s.WriteBuffer(&length, 4);
+    const std::vector<uint8_t> claimed = claiming(uint32_t(emf.size() + 8), emf.size());
+    s.WriteBuffer(claimed.data(), Integer(claimed.size()));
+    s.WriteBuffer(&after, 4);
+    s.WriteBuffer(&after, 4);
+    s.SetPosition(0);
+    TMetafileEn p;
+    p.ReadData(&s);
+    EXPECT_EQ(DrawnAt(&p, TRect{0, 0, 200, 100}, 40, 40), RGB(255, 0, 0));
+    int32_t next = 0;
+    s.ReadBuffer(&next, 4);
+    EXPECT_EQ(next, after);
+}
+
+// Headers of other writers: frame corners anywhere in 32 bits and in either order, a
+// reference device of no size or of an absurd one. The picture's sizes are worked out
+// without overflow and are never negative.
+TEST(MetafilePicture, AnyHeaderGivesASizeOfNoLessThanNothing) {
+    auto m = Square();
+    const std::vector<uint8_t> emf = Saved(m.get());
+    const int32_t mmWidth = m->GetMMWidth(), mmHeight = m->GetMMHeight();
+    int32_t top, bottom;
+    std::memcpy(&top, emf.data() + 28, 4);
+    std::memcpy(&bottom, emf.data() + 36, 4);
+    struct Case {
+        const char* What;
+        std::vector<std::pair<size_t, int32_t>> Fields;  // offset in the header, value
+        int32_t MMWidth, MMHeight;
+        bool ScreenScale;  // the picture's pixels at the screen's scale
+    } cases[] = {
+        {"frame corners a whole 32 bits apart", {{24, INT32_MIN}, {32, 1251}}, INT32_MAX, mmHeight, false},
+        {"frame corners at both ends", {{24, INT32_MIN}, {28, INT32_MIN}, {32, INT32_MAX}, {36, INT32_MAX}},
+         INT32_MAX, INT32_MAX, false},
+        {"frame upside down", {{28, bottom}, {36, top}}, mmWidth, mmHeight, false},
+        {"device of no millimetres", {{80, 0}, {84, -5}}, mmWidth, mmHeight, true},
+        {"device of absurd millimetres", {{80, INT32_MAX}, {84, 30000000}}, mmWidth, mmHeight, false},
+        {"device of negative pixels", {{72, -1024}, {76, -768}}, mmWidth, mmHeight, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<uint8_t> b = emf;
+        for (auto [at, v] : c.Fields) std::memcpy(b.data() + at, &v, 4);
+        // Read from a stream, and taken as a handle.
+        auto p = Loaded(b);
+        ASSERT_NE(p, nullptr);
+        TMetafileEn q;
+        q.SetHandle(SetEnhMetaFileBits(UINT(b.size()), b.data()));
+        for (TMetafileEn* pic : {p.get(), &q}) {
+            EXPECT_EQ(pic->GetMMWidth(), c.MMWidth);
+            EXPECT_EQ(pic->GetMMHeight(), c.MMHeight);
+            EXPECT_GE(pic->GetWidth(), 0);
+            EXPECT_GE(pic->GetHeight(), 0);
+            if (c.ScreenScale) {
+                EXPECT_EQ(pic->GetWidth(), MulDiv(c.MMWidth, MetafileScreenPixelsPerInch(), 2540));
+                EXPECT_EQ(pic->GetHeight(), MulDiv(c.MMHeight, MetafileScreenPixelsPerInch(), 2540));
+            }
+            pic->SetWidth(300);
+            pic->SetHeight(INT32_MAX);
+            EXPECT_GE(pic->GetMMWidth(), 0);
+            EXPECT_GE(pic->GetMMHeight(), 0);
+        }
     }
 }
 
