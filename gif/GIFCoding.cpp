@@ -409,11 +409,19 @@ TLZWResult LZWDecode(const uint8_t* Data, size_t Size, int CodeSize, uint8_t* Ou
 
 // --- The frame's data -------------------------------------------------------------------------------
 
+Int64 MostLZWPixels(Int64 DataBytes, int CodeSize) {
+    // A code's string is at most one pixel longer than the longest before it, and no string
+    // is longer than the table (4096): the table fills at codes of at least CodeSize + 1 bits
+    // (one bit for the first of code size 0), and the codes after it are 12 bits wide.
+    const Int64 bits = DataBytes * 8 + 1, width = std::max(2, CodeSize + 1);
+    const Int64 growing = std::min<Int64>(bits / width, 4096);
+    return growing * (growing + 1) / 2 + (bits - growing * width) / 12 * 4096;
+}
+
 void TGIFSubImage::CheckLoadBudget(Int64 Pixels, Int64 DataBytes, int CodeSize) {
-    // Codes are at least CodeSize + 1 bits wide, and one gives at most 4096 pixels.
-    const Int64 codes = DataBytes * 8 / std::max(2, CodeSize + 1);
-    const Int64 loaded = FGIFImage ? FGIFImage->GetImages()->GetLoadedPixels() : 0;
-    if (Pixels <= codes * 4096 || loaded + Pixels <= GIFMaxUnjustifiedPixels) return;
+    if (Pixels <= MostLZWPixels(DataBytes, CodeSize)) return;
+    // A frame cut short shows what came, within a budget for the whole picture.
+    if (FGIFImage ? FGIFImage->GetImages()->TakeUnjustifiedPixels(Pixels) : Pixels <= GIFMaxUnjustifiedPixels) return;
     RaiseGIFError(sBadDimension);
 }
 

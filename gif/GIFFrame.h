@@ -148,13 +148,14 @@ public:
     TGIFSubImage* GetImage(int Index) const { return GetItem(Index); }
     void SaveToStream(TStream* Stream);
     void LoadFromStream(TStream* Stream, TGIFImage* Parent);
-    // Pixels of the frames read so far in the current load.
-    Int64 GetLoadedPixels() const { return FLoadedPixels; }
+    // Takes Pixels from the current load's budget of pixels without data to fill them
+    // (GIFMaxUnjustifiedPixels); false when it has not so many left.
+    bool TakeUnjustifiedPixels(Int64 Pixels);
     // Whether a frame holds an image: frames of extensions alone do not.
     bool HasImage() const;
 
 private:
-    Int64 FLoadedPixels = 0;
+    Int64 FUnjustifiedPixels = 0;
 };
 
 // The masked blit of transparent frames: destination pixels stay where the mask is set.

@@ -206,14 +206,15 @@ void TGIFImage::SetPalette(HPALETTE Value) {
 
 void TGIFImage::CheckScreenBudget() const {
     const Int64 pixels = Int64(GetWidth()) * GetHeight();
-    if (pixels <= GIFMaxUnjustifiedPixels) return;
-    Int64 held = 0, codes = 0;
+    if (pixels <= GIFMaxScreenPixels) return;
+    // What a screen shows beyond its frames is background: a screen far larger than its
+    // frames would cost its bitmap for nothing the data holds.
+    Int64 held = 0;
     for (int i = 0; i < FImages->Count(); ++i) {
         const TGIFSubImage* f = FImages->GetImage(i);
         held += Int64(f->GetWidth()) * f->GetHeight();
-        codes += f->GetDataBytes() * 8 / 3;
     }
-    if (pixels <= held || pixels <= codes * 4096) return;
+    if (pixels <= GIFScreenPerFramePixels * held) return;
     RaiseGIFError(sBadDimension);
 }
 

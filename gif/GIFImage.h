@@ -128,7 +128,8 @@ public:
     void ReportProgress(TProgressStage Stage, Byte PercentDone, bool RedrawNow, const TRect& R, const char* Msg);
     bool GetPaletteModified() const { return FPaletteModified; }
     void SetPaletteModified(bool Value) { FPaletteModified = Value; }
-    /// Pixels of the logical screen may be allocated: within the budget of the frames' data.
+    /// Pixels of the logical screen may be allocated: within the budget, or not far more
+    /// than its frames hold.
     void CheckScreenBudget() const;
 
     TGIFWarning OnWarning;

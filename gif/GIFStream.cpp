@@ -573,6 +573,12 @@ void TGIFImageList::SaveToStream(TStream* Stream) {
     }
 }
 
+bool TGIFImageList::TakeUnjustifiedPixels(Int64 Pixels) {
+    if (FUnjustifiedPixels + Pixels > GIFMaxUnjustifiedPixels) return false;
+    FUnjustifiedPixels += Pixels;
+    return true;
+}
+
 bool TGIFImageList::HasImage() const {
     for (int i = 0; i < Count(); ++i)
         if (!GetImage(i)->GetEmpty()) return true;
@@ -580,7 +586,7 @@ bool TGIFImageList::HasImage() const {
 }
 
 void TGIFImageList::LoadFromStream(TStream* Stream, TGIFImage* Parent) {
-    FLoadedPixels = 0;
+    FUnjustifiedPixels = 0;
     const Int64 size = std::max<Int64>(1, Stream->GetSize());
     for (;;) {
         int b;
@@ -608,7 +614,6 @@ void TGIFImageList::LoadFromStream(TStream* Stream, TGIFImage* Parent) {
             Stream->SetPosition(Stream->GetSize());
             return;
         }
-        FLoadedPixels += Int64(frame->GetWidth()) * frame->GetHeight();
         Add(std::move(frame));
         if (Parent)
             Parent->ReportProgress(psRunning, Byte(std::clamp<Int64>(Stream->GetPosition() * 100 / size, 0, 100)),

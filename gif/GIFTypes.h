@@ -134,10 +134,15 @@ extern bool GIFImageRenderOnLoad;
 extern bool GIFImageOptimizeOnStream;
 extern Word CF_GIF;
 
-// Most pixels that all frames of a picture may hold without data to justify them: above
-// it, a frame needs 4096 pixels' worth of codes for each of its pixels (the longest string
-// one LZW code can give).
-constexpr Int64 GIFMaxUnjustifiedPixels = 16 * 1024 * 1024;
+// Most pixels that the frames of a picture whose codes cannot fill them (MostLZWPixels) may
+// hold together: a picture cut short shows what came, at a cost bounded whatever the data.
+constexpr Int64 GIFMaxUnjustifiedPixels = 4 * 1024 * 1024;
+// Most pixels of a logical screen however small its frames; above it, a screen holds at most
+// so many times the pixels of its frames.
+constexpr Int64 GIFMaxScreenPixels = 16 * 1024 * 1024;
+constexpr Int64 GIFScreenPerFramePixels = 16;
+// The most pixels so many bytes of LZW codes can decode to.
+Int64 MostLZWPixels(Int64 DataBytes, int CodeSize);
 
 // --- Small routines -----------------------------------------------------------------------------
 int ColorCountToBits(int ColorCount);

@@ -164,6 +164,67 @@ TEST(GIFDamage, HugeSizesWithoutDataAreRefusedBeforeAllocating) {
     EXPECT_THROW(LoadBytes(img2, z), GIFException);
 }
 
+// What a picture costs stays in proportion to what its data can hold: a frame far larger
+// than its codes can fill, or a logical screen far larger than its frames, is refused with
+// the reason before anything of that size is made. Screens of a usual size around small
+// frames, as decoders show them, still load and draw.
+TEST(GIFDamage, CostStaysInProportionToTheData) {
+    struct TCase {
+        const char* Name;
+        Bytes Data;
+        const char16_t* Refused;  // null: loads
+        int Frames = 1;           // when it loads
+    };
+    auto picture = [](int ScreenW, int ScreenH, int W, int H, size_t DataBytes) {
+        Bytes b = GifHeader(ScreenW, ScreenH, GreyRamp(4));
+        Append(b, GifFrame(0, 0, W, H, 2, Bytes(DataBytes, 0)));
+        b.push_back(0x3B);
+        return b;
+    };
+    const TCase cases[] = {
+        // A screen of no height that its first frame makes 17993 x 2848, around frames of
+        // 32 x 2848 whose 5 KB of codes could give far more pixels than the frames hold.
+        {"screen far larger than its frames", picture(17993, 0, 32, 2848, 5000), u"Invalid image dimensions", 0},
+        // 26 million pixels from 2 400 bytes: at most about 11 million pixels' worth of codes.
+        {"frame far larger than its codes can fill", picture(65535, 400, 65535, 400, 2400),
+         u"Invalid image dimensions (frame 1, at byte 25)", 0},
+        {"frames cut short past the budget", [] {
+             Bytes b = GifHeader(2048, 2048, GreyRamp(4));
+             Append(b, GifFrame(0, 0, 2048, 1024, 2, Bytes(10, 0)));
+             Append(b, GifFrame(0, 1024, 2048, 1025, 2, Bytes(10, 0)));
+             b.push_back(0x3B);
+             return b;
+         }(), nullptr},
+        {"long screen around a small frame", picture(32, 65312, 2, 33, 40), nullptr},
+        {"frame cut short within the budget", picture(1024, 1024, 1024, 1024, 10), nullptr},
+    };
+    // Drawing makes a few bitmaps of the screen's size.
+    constexpr int64_t drawCap = 40 * GIFMaxUnjustifiedPixels + 8 * 1024 * 1024;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool loaded = false;
+        int frames = 0;
+        const int64_t peak = PeakBytes([&] {
+            TGIFImage img;
+            img.OnWarning = [](TObject*, TGIFSeverity, const AnsiString&) {};
+            try {
+                LoadBytes(img, c.Data);
+                loaded = true;
+                frames = img.GetImages()->Count();
+                TBitmap paper;
+                paper.SetSize(32, 32);
+                paper.GetCanvas()->StretchDraw(TRect{0, 0, 32, 32}, &img);
+            } catch (const GIFException& E) {
+                if (c.Refused) EXPECT_EQ(E.GetMessage(), c.Refused);
+                else ADD_FAILURE() << E.what();
+            }
+        });
+        EXPECT_EQ(loaded, c.Refused == nullptr);
+        EXPECT_EQ(frames, c.Frames);
+        EXPECT_LT(peak, drawCap);
+    }
+}
+
 // Damage in a frame after one that holds an image ends the picture there, as decoders show
 // it: the frames before it stay, with a warning that says what and where. Damage before any
 // image fails the load, saying where.
@@ -196,18 +257,18 @@ TEST(GIFDamage, FramesBeforeTheDamageAreKept) {
 }
 
 TEST(GIFDamage, ACutLargeFrameWithinTheBudgetShowsWhatCame) {
-    // 3000 x 3000 with a few codes: within the budget of unjustified pixels.
-    Bytes b = GifHeader(3000, 3000, GreyRamp(4));
+    // 1000 x 1000 with a few codes: within the budget of unjustified pixels.
+    Bytes b = GifHeader(1000, 1000, GreyRamp(4));
     TCodeWriter w;
     w.Put(4, 3);
     w.Put(3, 3);
-    Append(b, GifFrame(0, 0, 3000, 3000, 2, w.Finish()));
+    Append(b, GifFrame(0, 0, 1000, 1000, 2, w.Finish()));
     TGIFImage img;
     TWarnings warnings(img);
     LoadBytes(img, b);
     ASSERT_EQ(img.GetImages()->Count(), 1);
     EXPECT_EQ(img.GetImages()->GetImage(0)->GetPixel(0, 0), 3);
-    EXPECT_EQ(img.GetImages()->GetImage(0)->GetPixel(2999, 2999), 0);
+    EXPECT_EQ(img.GetImages()->GetImage(0)->GetPixel(999, 999), 0);
     EXPECT_TRUE(warnings.Has(sDecodeTooFewBits));
 }
 
