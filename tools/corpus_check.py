@@ -17,6 +17,8 @@ from concurrent.futures import ThreadPoolExecutor, ProcessPoolExecutor
 
 READER, CORPUS, KNOWN, JOBS = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 PART = sys.argv[5] if len(sys.argv) > 5 else ""
+# Cells whose shown text is pinned beyond what the second readers tell (corpus-check.md).
+FACTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus-facts.txt")
 TIME_LIMIT = 60                     # seconds of processor time per file
 # The clock's bound is far looser: at the lowest priority beside other work a file may wait
 # long for a processor; a reader blocked for good still ends.
@@ -32,24 +34,27 @@ if SANITIZED:
 # The second readers' remarks on what they skip are no finding of this check.
 warnings.simplefilter("ignore")
 
-KINDS = {".xlsx": "xlsx", ".xlsm": "xlsx", ".xls": "xls", ".gif": "gif", ".rtf": "rtf"}
+KINDS = {".xlsx": "xlsx", ".xlsm": "xlsx", ".xls": "xls", ".gif": "gif", ".rtf": "rtf", ".wmf": "metafile",
+         ".emf": "metafile"}
 
 
 def corpus_files():
     out = []
+    # Metafiles of the other folders have their own check (tools/check-metafile-reference.sh).
     for top in ("xlsx", "xls", "gif", "rtf", "repros"):
         for d, _, names in os.walk(os.path.join(CORPUS, top)):
             for n in names:
                 kind = KINDS.get(os.path.splitext(n)[1].lower())
-                if kind and PART in os.path.join(d, n):
+                if kind and kind != "metafile" and PART in os.path.join(d, n):
                     out.append((kind, os.path.relpath(os.path.join(d, n), CORPUS)))
-    # Rich text of further projects' tests, compared with the texts kept in EXPECTED_HERE.
+    # Files of further projects' tests; the rich text and the metafiles are compared with what
+    # EXPECTED_HERE keeps.
     others = os.path.join(CORPUS, "from-others")
     for n in os.listdir(others) if os.path.isdir(others) else []:
         rel = os.path.join("from-others", n)
-        if KINDS.get(os.path.splitext(n)[1].lower()) == "rtf" and PART in os.path.join(CORPUS, rel) \
-                and ("rtf", rel) not in out:
-            out.append(("rtf", rel))
+        kind = KINDS.get(os.path.splitext(n)[1].lower())
+        if kind and PART in os.path.join(CORPUS, rel) and (kind, rel) not in out:
+            out.append((kind, rel))
     return sorted(out)
 
 
@@ -243,14 +248,59 @@ def cell_kind(want, got):
     return None if got.replace("\r\n", "\n") == str(v).replace("\r\n", "\n") else "text"
 
 
+def load_facts():
+    """{path: [(cell, text)]}: a cell's text as the workbook shows it ("A2"), or the import
+    succeeding with a warning ("import", "warns")."""
+    facts = {}
+    if os.path.exists(FACTS):
+        with open(FACTS, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("#") or not line.strip():
+                    continue
+                path, cell, text = line.rstrip("\n").split("\t")
+                facts.setdefault(path, []).append((cell, text))
+    return facts
+
+
+FACT_LIST = load_facts()
+
+
+def cell_of(ref):
+    m = re.fullmatch(r"([A-Z]+)(\d+)", ref)
+    col = 0
+    for ch in m.group(1):
+        col = col * 26 + ord(ch) - 64
+    return int(m.group(2)) - 1, col - 1
+
+
+def fact_kinds(rel, lines):
+    """The facts of the file that do not hold, as (kind, detail)."""
+    ok = bool(lines) and lines[0][0] == "ok"
+    got = {(int(l[1]), int(l[2])): unescape(l[3]) for l in lines[1:] if l[0] == "cell"} if ok else {}
+    boxes = {(int(l[1]), int(l[2])) for l in lines[1:] if l[0] == "checkbox"} if ok else set()
+    warned = ok and any(l[0] == "warning" for l in lines)
+    out = []
+    for cell, text in FACT_LIST.get(rel, []):
+        if cell == "import":
+            if not warned:
+                out.append(("warns", "the import is %s without a warning" % ("read" if ok else "refused")))
+            continue
+        key = cell_of(cell)
+        shown = got.get(key, "")
+        if shown != text or key in boxes:
+            out.append(("shown-" + cell, "%r%s, not %r" % (shown, " (a check box)" if key in boxes else "", text)))
+    return out
+
+
 def compare_sheet(kind, rel, lines):
     try:
         want = (expected_xlsx if kind == "xlsx" else expected_xls)(os.path.join(CORPUS, rel))
     except Exception as e:
         return False, []   # the second reader refuses it too
+    facts = fact_kinds(rel, lines)
     if not lines or lines[0][0] != "ok":
         why = unescape(lines[0][1]) if lines and len(lines[0]) > 1 else "no answer"
-        return True, [("refused", why)]
+        return True, [("refused", why)] + facts
     got = {(int(l[1]), int(l[2])): unescape(l[3]) for l in lines[1:] if l[0] == "cell"}
     results = {(int(l[1]), int(l[2])): (l[3], unescape(l[4]) if len(l) > 4 else "")
                for l in lines[1:] if l[0] == "result"}
@@ -270,7 +320,7 @@ def compare_sheet(kind, rel, lines):
             k, w = cell_kind(want[key], g), want[key][1]
         if k:
             kinds.setdefault(k, []).append("%s%d %r, not %r" % (column_name(key[1]), key[0] + 1, g, w))
-    return True, [(k, "%d cells, e.g. %s" % (len(v), "; ".join(v[:2]))) for k, v in sorted(kinds.items())]
+    return True, [(k, "%d cells, e.g. %s" % (len(v), "; ".join(v[:2]))) for k, v in sorted(kinds.items())] + facts
 
 
 def column_name(c):
@@ -453,12 +503,46 @@ def compare_rtf(rel, lines):
     return True, [("text", "from character %d: %r, not %r" % (i, got[i:i + 24], want[i:i + 24]))]
 
 
+# --- Metafiles -------------------------------------------------------------------------------
+
+def expected_ink(rel):
+    """The box around what the reference rendering draws, in fractions of the picture, kept
+    in EXPECTED_HERE; None when no rendering is kept, () when it draws nothing."""
+    kept = os.path.join(EXPECTED_HERE, os.path.splitext(rel)[0] + ".txt")
+    if not os.path.exists(kept):
+        return None
+    with open(kept, encoding="utf-8") as f:
+        words = f.read().split()
+    return tuple(float(w) for w in words[1:]) if words[1:] != ["none"] else ()
+
+
+INK_TOLERANCE = 0.04
+
+
+def compare_metafile(rel, lines):
+    want = expected_ink(rel)
+    if want is None:
+        return False, []
+    if not lines or lines[0][0] != "ok":
+        why = unescape(lines[0][1]) if lines and len(lines[0]) > 1 else "no answer"
+        return True, [("refused", why)]
+    rows = {l[0]: l[1:] for l in lines}
+    ink = rows.get("ink", ["none"])
+    got = () if ink[0] == "none" else tuple(float(x) for x in ink)
+    if len(got) != len(want) or any(abs(a - b) > INK_TOLERANCE for a, b in zip(got, want)):
+        show = lambda b: "(%.2f, %.2f)-(%.2f, %.2f)" % b if b else "nothing"
+        return True, [("ink", "draws %s, not %s" % (show(got), show(want)))]
+    return True, []
+
+
 def second(job):
     kind, rel, lines = job
     if kind in ("xlsx", "xls"):
         return compare_sheet(kind, rel, lines)
     if kind == "gif":
         return compare_gif(rel, lines)
+    if kind == "metafile":
+        return compare_metafile(rel, lines)
     return compare_rtf(rel, lines)
 
 
@@ -512,7 +596,7 @@ def main():
     print("| format | source | files tried | read by the second reader | read by us | agreeing "
           "| known differences | other differences |")
     print("|---|---|---|---|---|---|---|---|")
-    order = {"xlsx": 0, "xls": 1, "gif": 2, "rtf": 3}
+    order = {"xlsx": 0, "xls": 1, "gif": 2, "rtf": 3, "metafile": 4}
     for (kind, source), row in sorted(table.items(), key=lambda i: (order[i[0][0]], i[0][1] == "all", i[0][1].lower())):
         print("| %s | %s | %s |" % (kind, "**all**" if source == "all" else source, " | ".join(map(str, row))))
     if faults:

@@ -1,17 +1,25 @@
 // Reads one file as a program using the library would, for tools/corpus-check.sh, and prints
 // what it read as lines of tab-separated fields (UTF-8; "\\", "\t", "\n" and "\r" escaped):
-//   corpus_read sheet FILE   the grid's import of the first sheet: "ok ROWS COLS", then
-//                            "cell ROW COL TEXT" for each cell with text (a check box's
-//                            state as TRUE or FALSE), and for each formula cell "result ROW
-//                            COL KIND VALUE", what the workbook stored as its result (KIND
-//                            number, bool, error, text or empty; a number to full precision);
-//                            or "refused REASON"
+//   corpus_read sheet FILE   the grid's import of the first sheet: "ok ROWS COLS", "warning
+//                            TEXT" when the import says something, then "cell ROW COL TEXT"
+//                            for each cell with text (a check box's state as TRUE or FALSE,
+//                            and "checkbox ROW COL" after it), and for each formula cell
+//                            "result ROW COL KIND VALUE", what the workbook stored as its
+//                            result (KIND number, bool, error, text or empty; a number to full
+//                            precision); or "refused REASON"
 //   corpus_read gif FILE     the picture: "ok FRAMES WIDTH HEIGHT", "frame LEFT TOP WIDTH HEIGHT",
 //                            "pixels RRGGBB..." of the first frame in the colours it is drawn
 //                            with ("------" for an index outside its colour table), "draw ok"
 //                            or "draw failed REASON"; or "refused"
 //   corpus_read rtf FILE     the rich text control's text after loading the file: "text TEXT"
+//   corpus_read metafile FILE  the metafile picture: "ok WIDTH HEIGHT" (its pixels), then "ink
+//                            LEFT TOP RIGHT BOTTOM": the box around what it draws stretched
+//                            over a white bitmap of its proportions (at most 400 pixels a
+//                            side), in fractions of the picture ("ink none" for nothing); or
+//                            "refused REASON"
 // A crash, a hang or a blow-up shows as the process's end; the caller bounds time and memory.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,7 +30,9 @@
 #include "gif/GIFImage.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
+#include "platform/metafile/MetafileEn.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/sheet/SheetModel.h"
 #include "platform/vcl/Forms.h"
@@ -95,16 +105,55 @@ int ReadSheet(TForm* Form, const WideString& File) {
         return 0;
     }
     std::printf("ok\t%d\t%d\n", int(grid->GetRows()), int(grid->GetCols()));
+    if (!grid->GetLastExchangeError().empty())
+        std::printf("warning\t%s\n", Escaped(grid->GetLastExchangeError()).c_str());
     for (Integer r = 0; r < grid->GetRows(); ++r)
         for (Integer c = 0; c < grid->GetCols(); ++c) {
             // A check box shows its state, not a text: TRUE or FALSE of the workbook.
             const TCellInfo* cell = grid->PeekCell(r, c);
-            const WideString text = cell && cell->GetCellType() == ctCheckBox
-                                        ? WideString(cell->GetChecked() ? u"TRUE" : u"FALSE")
-                                        : grid->GetCellText(r, c);
+            const bool box = cell && cell->GetCellType() == ctCheckBox;
+            const WideString text = box ? WideString(cell->GetChecked() ? u"TRUE" : u"FALSE") : grid->GetCellText(r, c);
             if (!text.empty()) std::printf("cell\t%d\t%d\t%s\n", int(r), int(c), Escaped(text).c_str());
+            if (box) std::printf("checkbox\t%d\t%d\n", int(r), int(c));
         }
     PrintResults(File);
+    return 0;
+}
+
+int ReadMetafile(const WideString& File) {
+    StartMetafileUnit();
+    TMetafileEn picture;
+    try {
+        TFileStream s(File, fmOpenRead);
+        picture.LoadFromStream(&s);
+    } catch (const Exception& e) {
+        std::printf("refused\t%s\n", Escaped(std::string(e.what())).c_str());
+        return 0;
+    }
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    std::printf("ok\t%d\t%d\n", w, h);
+    const double scale = 400.0 / std::max({w, h, 1});
+    const int bw = std::clamp(int(std::lround(w * scale)), 1, 400);
+    const int bh = std::clamp(int(std::lround(h * scale)), 1, 400);
+    TBitmap b;
+    b.SetSize(bw, bh);
+    TCanvas* c = b.GetCanvas();
+    c->GetBrush()->SetColor(clWhite);
+    c->FillRect(TRect{0, 0, bw, bh});
+    c->StretchDraw(TRect{0, 0, bw, bh}, &picture);
+    int l = bw, t = bh, r = -1, bottom = -1;
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x)
+            if ((c->GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                l = std::min(l, x);
+                r = std::max(r, x + 1);
+                t = std::min(t, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    if (r < 0) std::printf("ink\tnone\n");
+    else
+        std::printf("ink\t%.4f\t%.4f\t%.4f\t%.4f\n", double(l) / bw, double(t) / bh, double(r) / bw,
+                    double(bottom) / bh);
     return 0;
 }
 
@@ -201,12 +250,13 @@ int ReadRtf(TForm* Form, const WideString& File) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: corpus_read sheet|gif|rtf FILE\n");
+        std::fprintf(stderr, "usage: corpus_read sheet|gif|rtf|metafile FILE\n");
         return 2;
     }
     const std::string kind = argv[1];
     const WideString file = Utf8ToWide(argv[2]);
     if (kind == "gif") return ReadGif(file);
+    if (kind == "metafile") return ReadMetafile(file);
     std::unique_ptr<TForm> form(new TForm(nullptr));
     form->SetBounds(0, 0, 800, 600);
     form->Show();
