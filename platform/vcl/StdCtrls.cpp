@@ -359,6 +359,9 @@ TComboBox::TComboBox(TComponent* AOwner)
     FTabStop = true;
     FParentColor = false;
     FColor = clWindow;
+    // Its click is the choice of an item (CBN_SELCHANGE), not a release of the button: a
+    // handler that takes the choice would otherwise run at every press into the field.
+    FControlStyle.Exclude(csClickEvents);
     FItems->OnChange = [this](TObject* Sender) { ItemsChanged(Sender); };
 }
 

@@ -187,6 +187,36 @@ TEST_F(DialogFormTest, AClickOnTheArrowLeavesTheListOpenForTheNextClick) {
     EXPECT_EQ(c->GetItemIndex(), 1);
 }
 
+// A combo box reports a click when an item is chosen, not on every press: a handler that
+// takes the choice and moves the focus on must not fire when the field is clicked to type.
+TEST_F(DialogFormTest, AComboBoxReportsAClickOnlyWhenAnItemIsChosen) {
+    TComboBox* c = Dialog->Combo;
+    c->SetStyle(csDropDown);
+    int clicks = 0;
+    c->OnClick = [&](TObject*) {
+        ++clicks;
+        Dialog->Edit->SetFocus();
+    };
+    Run([&](TSampleDialog* D) {
+        headless::Pump();
+        headless::Click(c->GetHandle(), {20, c->GetHeight() / 2});
+        headless::Pump();
+        EXPECT_EQ(clicks, 0);
+        EXPECT_TRUE(c->Focused());
+        headless::Click(c->GetHandle(), {c->GetWidth() - 6, c->GetHeight() / 2});
+        headless::Pump();
+        EXPECT_EQ(clicks, 0);
+        EXPECT_TRUE(c->GetDroppedDown());
+        const TPoint item = headless::ClientToScreenPoint(c->GetHandle(), {20, c->GetHeight() + 1 + c->GetItemHeight() * 5 / 2});
+        headless::MouseButtonScreen(item, imbLeft, true);
+        headless::MouseButtonScreen(item, imbLeft, false);
+        headless::Pump();
+        EXPECT_EQ(clicks, 1);
+        headless::Click(D->Cancel->GetHandle(), {30, 12});
+    });
+    EXPECT_EQ(c->GetItemIndex(), 2);
+}
+
 TEST_F(DialogFormTest, AnOwnerDrawnComboBoxDrawsItsFieldAndListThroughItsOwner) {
     TComboBox* c = Dialog->Combo;
     c->SetStyle(csOwnerDrawFixed);
