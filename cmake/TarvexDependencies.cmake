@@ -48,6 +48,8 @@ _tarvex_pkg(TARVEX_DEFLATE libdeflate)
 _tarvex_pkg(TARVEX_SQLITE sqlite3)
 _tarvex_pkg(TARVEX_ICU icu-uc icu-i18n)
 _tarvex_pkg(TARVEX_GIO gio-2.0)
+# HTML another program puts on the clipboard, read by libxml2's HTML parser.
+_tarvex_pkg(TARVEX_XML libxml-2.0)
 # Spreadsheet files: written through libxlsxwriter, read with minizip and pugixml; older
 # binary workbooks read through freexl.
 _tarvex_pkg(TARVEX_XLSX xlsxwriter minizip pugixml freexl)

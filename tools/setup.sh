@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth libx11-dev poppler-utils xdotool xclip twm
   libgif-dev python3-pil
   libxlsxwriter-dev libminizip-dev libpugixml-dev libfreexl-dev python3-openpyxl python3-xlwt
-  libgsf-1-dev libdeflate-dev doxygen
+  libgsf-1-dev libdeflate-dev libxml2-dev doxygen
   python3-xlrd
   clang-16 libclang-rt-16-dev
 )

@@ -296,7 +296,9 @@ void AddForeignFormats(const std::vector<std::string>& Names) {
     for (const char* n : kTextNames)
         if (has(n)) add(CF_UNICODETEXT, n);
     if (has("text/html")) add(CF_UNICODETEXT, "text/html");
+    // A table is cells whatever its width: the grid pastes it from "CSV".
     if (has("text/csv")) add(RegisterClipboardFormat(u"CSV"), "text/csv");
+    else if (has("text/html")) add(RegisterClipboardFormat(u"CSV"), "text/html");
     for (const char* n : kRtfNames)
         if (has(n)) add(RegisterClipboardFormat(u"Rich Text Format"), n);
     if (has("image/gif")) add(RegisterClipboardFormat(u"GIF Image"), "image/gif");
@@ -313,18 +315,21 @@ HANDLE ReadForeign(const TEntry& E) {
     std::string bytes;
     if (!GetDisplay().ReadClipboard(E.Source, bytes)) return nullptr;
     const std::string& n = E.Source;
+    if (n == "text/html") {
+        std::vector<std::vector<WideString>> rows;
+        std::string error;
+        if (!ReadHtmlTable(bytes, rows, error)) return nullptr;
+        if (E.Format == CF_UNICODETEXT) return MakeUnicode(TabTextOf(rows));
+        const WideString csv = CsvOf(rows);
+        return BlockOf(csv.data(), csv.size() * 2);
+    }
     if (E.Format == CF_UNICODETEXT) {
-        WideString text;
-        if (n == "text/html") {
-            std::string error;
-            if (!ReadHtmlTable(bytes, text, error)) return nullptr;
-        } else {
-            if (size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
-            text = n == "STRING" ? FromLatin1(bytes) : FromDesktopText(bytes);
-        }
-        return MakeUnicode(text);
+        if (size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
+        return MakeUnicode(n == "STRING" ? FromLatin1(bytes) : FromDesktopText(bytes));
     }
     if (n == "text/csv") {
+        // Our CSV ends at its first null: a null inside another program's is dropped, not an end.
+        std::erase(bytes, '\0');
         const WideString rows = FromDesktopText(bytes);
         return BlockOf(rows.data(), rows.size() * 2);
     }

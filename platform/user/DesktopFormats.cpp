@@ -1,10 +1,16 @@
 #include "DesktopFormats.h"
 
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "../rtl/Strings.h"
 
@@ -63,7 +69,7 @@ std::vector<std::vector<WideString>> ReadCsvRows(std::u16string_view Csv) {
     std::vector<WideString> row;
     WideString field;
     bool quoted = false, any = false;
-    for (size_t i = 0; i < Csv.size(); ++i) {
+    for (size_t i = !Csv.empty() && Csv[0] == u'\uFEFF' ? 1 : 0; i < Csv.size(); ++i) {
         const char16_t c = Csv[i];
         any = true;
         if (quoted) {
@@ -91,6 +97,33 @@ std::vector<std::vector<WideString>> ReadCsvRows(std::u16string_view Csv) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+void AppendCsvField(WideString& Csv, std::u16string_view Field, bool Last) {
+    Csv += u'"';
+    for (char16_t c : Field) {
+        if (c == u'"') Csv += u'"';
+        Csv += c;
+    }
+    Csv += Last ? u"\"\r\n" : u"\",";
+}
+
+WideString CsvOf(const std::vector<std::vector<WideString>>& Rows) {
+    WideString csv;
+    for (const auto& row : Rows) {
+        for (size_t i = 0; i < row.size(); ++i) AppendCsvField(csv, row[i], i + 1 == row.size());
+        if (row.empty()) csv += u"\r\n";
+    }
+    return csv;
+}
+
+WideString TabTextOf(const std::vector<std::vector<WideString>>& Rows) {
+    WideString text;
+    for (const auto& row : Rows) {
+        for (size_t i = 0; i < row.size(); ++i) text += (i ? u"\t" : u"") + row[i];
+        text += u"\r\n";
+    }
+    return text;
 }
 
 std::string HtmlTableOf(const std::vector<std::vector<WideString>>& Rows) {
@@ -127,73 +160,8 @@ bool StartsWithNoCase(std::string_view S, size_t At, std::string_view Word) {
     return true;
 }
 
-void AppendCodePoint(std::string& Out, uint32_t C) {
-    if (C == 0 || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) C = 0xFFFD;
-    if (C < 0x80) {
-        Out += char(C);
-    } else if (C < 0x800) {
-        Out += char(0xC0 | (C >> 6));
-        Out += char(0x80 | (C & 0x3F));
-    } else if (C < 0x10000) {
-        Out += char(0xE0 | (C >> 12));
-        Out += char(0x80 | ((C >> 6) & 0x3F));
-        Out += char(0x80 | (C & 0x3F));
-    } else {
-        Out += char(0xF0 | (C >> 18));
-        Out += char(0x80 | ((C >> 12) & 0x3F));
-        Out += char(0x80 | ((C >> 6) & 0x3F));
-        Out += char(0x80 | (C & 0x3F));
-    }
-}
-
-// An entity at S[At] ('&'): appends what it stands for and answers its length; 0 when it is
-// none we know (the '&' then stands for itself).
-size_t Entity(std::string_view S, size_t At, std::string& Out) {
-    static const std::pair<std::string_view, uint32_t> named[] = {
-        {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}, {"nbsp;", ' '}};
-    for (const auto& [name, code] : named)
-        if (S.substr(At + 1, name.size()) == name) {
-            AppendCodePoint(Out, code);
-            return name.size() + 1;
-        }
-    if (At + 2 >= S.size() || S[At + 1] != '#') return 0;
-    size_t i = At + 2;
-    const bool hex = S[i] == 'x' || S[i] == 'X';
-    if (hex) ++i;
-    uint32_t code = 0;
-    size_t digits = 0;
-    for (; i < S.size() && digits < 8; ++i, ++digits) {
-        const char c = S[i];
-        int v = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (v < 0) break;
-        code = code * (hex ? 16 : 10) + uint32_t(v);
-    }
-    if (digits == 0) return 0;
-    if (i < S.size() && S[i] == ';') ++i;
-    AppendCodePoint(Out, code == 0xA0 ? ' ' : code);
-    return i - At;
-}
-
-// The value of a tag's attribute (colspan="3"), or empty.
-std::string Attribute(std::string_view Tag, std::string_view Name) {
-    for (size_t i = 0; i + Name.size() < Tag.size(); ++i) {
-        if (!StartsWithNoCase(Tag, i, Name) || (i > 0 && std::isalnum(static_cast<unsigned char>(Tag[i - 1]))))
-            continue;
-        size_t j = i + Name.size();
-        while (j < Tag.size() && Tag[j] == ' ') ++j;
-        if (j >= Tag.size() || Tag[j] != '=') continue;
-        ++j;
-        while (j < Tag.size() && Tag[j] == ' ') ++j;
-        std::string v;
-        const char quote = j < Tag.size() && (Tag[j] == '"' || Tag[j] == '\'') ? Tag[j++] : 0;
-        while (j < Tag.size() && (quote ? Tag[j] != quote : !std::isspace(static_cast<unsigned char>(Tag[j])) && Tag[j] != '>'))
-            v += Tag[j++];
-        return v;
-    }
-    return {};
-}
-
-// UTF-16 (as some programs give text/html, with its byte order mark) becomes UTF-8.
+// UTF-16 (as some programs give text/html, with its byte order mark) becomes UTF-8; bytes
+// that are no UTF-8 become U+FFFD, so the parser never guesses another encoding midway.
 std::string Utf8Of(std::string_view Bytes) {
     if (Bytes.size() >= 2 && uint8_t(Bytes[0]) == 0xFF && uint8_t(Bytes[1]) == 0xFE) {
         WideString w((Bytes.size() - 2) / 2, u'\0');
@@ -201,123 +169,105 @@ std::string Utf8Of(std::string_view Bytes) {
             w[i] = char16_t(uint8_t(Bytes[2 + 2 * i]) | (uint8_t(Bytes[3 + 2 * i]) << 8));
         return WideToUtf8(w);
     }
-    return std::string(Bytes);
+    return WideToUtf8(Utf8ToWide(Bytes));
 }
+
+bool IsElement(const xmlNode* N, const char* Name) {
+    return N->type == XML_ELEMENT_NODE && N->name && std::strcmp(reinterpret_cast<const char*>(N->name), Name) == 0;
+}
+
+bool IsCell(const xmlNode* N) { return IsElement(N, "td") || IsElement(N, "th"); }
+
+// The next node in document order below Top, stepping over the subtree of N when Skip.
+const xmlNode* Next(const xmlNode* N, const xmlNode* Top, bool Skip) {
+    if (!Skip && N->children) return N->children;
+    for (; N && N != Top; N = N->parent)
+        if (N->next) return N->next;
+    return nullptr;
+}
+
+// A cell's text: the text of its nodes with white space joined into single spaces, a line
+// break, a paragraph or an inner table's cell a space; scripts and styles are no text.
+WideString CellText(const xmlNode* Cell) {
+    std::string text;
+    bool space = false;
+    for (const xmlNode* n = Cell->children; n; ) {
+        const bool hidden = IsElement(n, "script") || IsElement(n, "style");
+        if (n->type == XML_ELEMENT_NODE &&
+            (IsElement(n, "br") || IsElement(n, "p") || IsElement(n, "div") || IsElement(n, "tr") || IsCell(n)))
+            space = true;
+        if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content) {
+            for (const char* c = reinterpret_cast<const char*>(n->content); *c; ++c) {
+                if (std::isspace(static_cast<unsigned char>(*c))) {
+                    space = true;
+                    continue;
+                }
+                if (space && !text.empty()) text += ' ';
+                space = false;
+                // A no-break space stands as a space of its own.
+                if (uint8_t(c[0]) == 0xC2 && uint8_t(c[1]) == 0xA0) text += ' ', ++c;
+                else text += *c;
+            }
+        }
+        n = Next(n, Cell, hidden);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return Utf8ToWide(text);
+}
+
+// The columns a cell spans (colspan="3"), 1 to 256.
+size_t Span(const xmlNode* Cell) {
+    xmlChar* v = xmlGetProp(Cell, reinterpret_cast<const xmlChar*>("colspan"));
+    if (!v) return 1;
+    const std::string s(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return 1;
+    return std::clamp<size_t>(size_t(std::atoi(s.substr(i, 4).c_str())), 1, 256);
+}
+
+struct TDocFree {
+    void operator()(xmlDoc* D) const { xmlFreeDoc(D); }
+};
 
 }  // namespace
 
-bool ReadHtmlTable(std::string_view Bytes, WideString& Rows, std::string& Error) {
+bool ReadHtmlTable(std::string_view Bytes, std::vector<std::vector<WideString>>& Rows, std::string& Error) {
     Rows.clear();
-    const std::string html = Utf8Of(Bytes);
-    const std::string_view s = html;
-    std::string out, cell;
-    int depth = 0;              // tables open; only the outermost one's cells count
-    bool inRow = false, inCell = false, found = false, space = false;
-    size_t cellsInRow = 0, span = 1;
-    auto endCell = [&] {
-        if (!inCell) return;
-        while (!cell.empty() && cell.back() == ' ') cell.pop_back();
-        if (cellsInRow++) out += '\t';
-        out += cell;
-        for (size_t k = 1; k < span; ++k, ++cellsInRow) out += '\t';
-        cell.clear();
-        inCell = false;
-    };
-    auto endRow = [&] {
-        endCell();
-        if (inRow) out += "\r\n";
-        inRow = false;
-        cellsInRow = 0;
-    };
-    for (size_t i = 0; i < s.size();) {
-        if (s[i] == '<') {
-            if (s.substr(i, 4) == "<!--") {
-                const size_t e = s.find("-->", i + 4);
-                i = e == std::string_view::npos ? s.size() : e + 3;
-                continue;
-            }
-            const size_t e = s.find('>', i);
-            if (e == std::string_view::npos) break;
-            const std::string_view tag = s.substr(i + 1, e - i - 1);
-            i = e + 1;
-            const bool closing = !tag.empty() && tag[0] == '/';
-            size_t n = closing ? 1 : 0;
-            std::string name;
-            while (n < tag.size() && std::isalnum(static_cast<unsigned char>(tag[n])))
-                name += char(std::tolower(static_cast<unsigned char>(tag[n++])));
-            if (name == "script" || name == "style") {
-                if (!closing) {
-                    const size_t end = s.find("</", i);
-                    i = end == std::string_view::npos ? s.size() : end;
-                }
-                continue;
-            }
-            if (name == "table") {
-                if (!closing) {
-                    found = true;
-                    if (++depth > 1) space = true;
-                } else if (depth > 0 && --depth == 0) {
-                    endRow();
-                    break;
-                }
-                continue;
-            }
-            if (depth != 1) {
-                if (inCell && (name == "br" || name == "p" || name == "div" || name == "td" || name == "th" ||
-                               name == "tr"))
-                    space = true;
-                continue;
-            }
-            if (name == "tr") {
-                endRow();
-                inRow = !closing;
-            } else if (name == "td" || name == "th") {
-                endCell();
-                if (!closing) {
-                    if (!inRow) inRow = true;
-                    inCell = true;
-                    space = false;
-                    const std::string c = Attribute(tag, "colspan");
-                    span = 1;
-                    if (!c.empty() && std::isdigit(static_cast<unsigned char>(c[0])))
-                        span = std::clamp<size_t>(size_t(std::atoi(c.substr(0, 4).c_str())), 1, 256);
-                }
-            } else if (inCell && (name == "br" || name == "p" || name == "div")) {
-                space = true;
-            }
-            continue;
-        }
-        if (!inCell) {
-            ++i;
-            continue;
-        }
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (std::isspace(c)) {
-            space = true;
-            ++i;
-            continue;
-        }
-        if (space && !cell.empty()) cell += ' ';
-        space = false;
-        if (c == '&') {
-            std::string decoded;
-            if (const size_t n = Entity(s, i, decoded)) {
-                for (char& d : decoded)
-                    if (d == '\t' || d == '\r' || d == '\n') d = ' ';
-                cell += decoded;
-                i += n;
-                continue;
-            }
-        }
-        cell += char(c);
-        ++i;
-    }
-    endRow();
-    if (!found) {
+    std::string html = Utf8Of(Bytes);
+    std::erase(html, '\0');
+    static std::once_flag init;
+    std::call_once(init, [] { xmlInitParser(); });
+    std::unique_ptr<xmlDoc, TDocFree> doc;
+    if (!html.empty() && html.size() <= size_t(INT_MAX))
+        doc.reset(htmlReadMemory(html.data(), int(html.size()), nullptr, "UTF-8",
+                                 HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                                     HTML_PARSE_IGNORE_ENC | HTML_PARSE_COMPACT));
+    const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    const xmlNode* table = root;
+    while (table && !IsElement(table, "table")) table = Next(table, nullptr, false);
+    if (!table) {
         Error = "no table in the HTML (" + std::to_string(Bytes.size()) + " bytes)";
         return false;
     }
-    Rows = Utf8ToWide(out);
+    // Its rows, in whatever sections; cells outside a row make one of their own. Tables inside
+    // its cells are the cells' text.
+    const xmlNode* row = nullptr;
+    for (const xmlNode* n = table->children; n;) {
+        const bool cell = IsCell(n);
+        if (cell) {
+            const xmlNode* owner = n->parent && IsElement(n->parent, "tr") ? n->parent : nullptr;
+            if (Rows.empty() || owner != row) Rows.emplace_back();
+            row = owner;
+            Rows.back().push_back(CellText(n));
+            Rows.back().resize(Rows.back().size() + Span(n) - 1);
+        } else if (IsElement(n, "tr")) {
+            Rows.emplace_back();
+            row = n;
+        }
+        n = Next(n, table, cell || IsElement(n, "table"));
+    }
     return true;
 }
 
