@@ -73,6 +73,17 @@ void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, Wid
     }
 }
 
+bool MxFormatAccepts(std::u16string_view Text, TValueType ValueType, int Digits) {
+    const bool text = ValueType == vtString || ValueType == vtChineseDate;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        WideChar key = Text[i];
+        if (key < 32 && !text) return false;
+        MxFormatKeyPress(Text.substr(0, i), int(i), 0, key, ValueType, Digits, true);
+        if (key == 0) return false;
+    }
+    return true;
+}
+
 bool IsNumber(std::string_view S) {
     if (S.empty()) return false;
     int points = 0;

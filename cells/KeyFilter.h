@@ -14,6 +14,10 @@ namespace tarvex {
 void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, WideChar& Key,
                       TValueType ValueType, int Digits, bool AllowLeadingPoint);
 
+// Whether Text could be typed key by key into an empty editor of the value type (a paste's
+// leading point allowed); a line end or other control character is no number's.
+bool MxFormatAccepts(std::u16string_view Text, TValueType ValueType, int Digits);
+
 // An optional leading sign, digits and at most one point; no blanks, no exponent.
 bool IsNumber(std::string_view S);
 

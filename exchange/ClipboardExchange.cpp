@@ -2,11 +2,15 @@
 // "Cells" block followed by a flag byte (1 after a cut). A cut moves its cells only when the
 // block comes back into the grid it was cut from with the clipboard unchanged since; any
 // other paste of it is a copy.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "../cells/CellInfo.h"
+#include "../cells/KeyFilter.h"
 #include "../cells/RecordIO.h"
+#include "../cells/RyxConsts.h"
 #include "../columns/RyxColumn.h"
 #include "CellBlock.h"
 #include "ClipboardText.h"
@@ -17,7 +21,10 @@
 #include "../platform/rtl/Restore.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/rtl/Streams.h"
+#include "../platform/gdi/Metafile.h"
+#include "../platform/user/DesktopFormats.h"
 #include "../platform/user/GlobalMemory.h"
+#include "../platform/user/MessageBox.h"
 #include "../platform/vcl/Clipboard.h"
 #include "../platform/vcl/Pictures.h"
 
@@ -28,41 +35,53 @@ namespace tarvex {
 void AppendClipboardCell(const WideString& Text, bool Last, WideString& Tab, WideString& Csv) {
     Tab += Text;
     Tab += Last ? u"\r\n" : u"\t";
-    Csv += u'"';
-    for (WideChar ch : Text) {
-        if (ch == u'"') Csv += u'"';
-        Csv += ch;
-    }
-    Csv += Last ? u"\"\r\n" : u"\",";
+    AppendCsvField(Csv, Text, Last);
 }
 
-std::vector<WideString> SplitClipboardLines(const WideString& Text) {
-    std::vector<WideString> lines;
-    bool quoted = false;
-    size_t start = 0;
-    for (size_t i = 0; i < Text.size(); ++i) {
-        const WideChar ch = Text[i];
-        if (ch == u'"') quoted = !quoted;
-        else if (!quoted && ch == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') {
-            lines.emplace_back(Text, start, i - start);
-            start = ++i + 1;
+std::vector<std::vector<WideString>> SplitClipboardText(std::u16string_view Text) {
+    std::vector<std::vector<WideString>> rows;
+    std::vector<WideString> row;
+    const size_t n = Text.size();
+    auto lineEnd = [&](size_t I) { return I + 1 < n && Text[I] == u'\r' && Text[I + 1] == u'\n'; };
+    size_t i = 0, lineStart = 0;
+    while (i < n) {
+        WideString field;
+        bool quoted = false;
+        if (Text[i] == u'"') {
+            // Quoted only when the closing quote ends the field.
+            WideString inside;
+            for (size_t j = i + 1; j < n; ++j) {
+                if (Text[j] != u'"') {
+                    inside += Text[j];
+                } else if (j + 1 < n && Text[j + 1] == u'"') {
+                    inside += u'"';
+                    ++j;
+                } else {
+                    if (j + 1 == n || Text[j + 1] == u'\t' || lineEnd(j + 1)) {
+                        field = std::move(inside);
+                        quoted = true;
+                        i = j + 1;
+                    }
+                    break;
+                }
+            }
         }
+        if (!quoted)
+            for (; i < n && Text[i] != u'\t' && !lineEnd(i); ++i) field += Text[i];
+        if (i < n && Text[i] == u'\t') {
+            row.push_back(std::move(field));
+            ++i;
+            continue;
+        }
+        // The row's end: a TAB before it leaves no empty last field.
+        if (quoted || !field.empty()) row.push_back(std::move(field));
+        rows.push_back(std::move(row));
+        row.clear();
+        if (i < n) i += 2;
+        lineStart = i;
     }
-    if (start < Text.size()) lines.emplace_back(Text, start);
-    return lines;
-}
-
-std::vector<WideString> SplitClipboardFields(const WideString& Line, WideChar Separator) {
-    std::vector<WideString> fields;
-    WideString field;
-    bool quoted = false;
-    for (WideChar ch : Line) {
-        if (ch == u'"') quoted = !quoted;
-        else if (!quoted && ch == Separator) fields.push_back(std::move(field)), field.clear();
-        else field += ch;
-    }
-    if (!field.empty()) fields.push_back(std::move(field));
-    return fields;
+    if (lineStart < n) rows.push_back(std::move(row));
+    return rows;
 }
 
 // --- Raw transfer ----------------------------------------------------------------------------------
@@ -282,6 +301,24 @@ void TCustomRyxGrid::CopyCells(bool Cut) {
 
 namespace {
 
+// The bytes of a picture format: a metafile's own bits, else its global memory.
+std::vector<uint8_t> ClipboardPictureBytes(UINT Format) {
+    HANDLE h = GetClipboardData(Format);
+    if (!h) return {};
+    if (Format == CF_ENHMETAFILE) {
+        auto* mf = static_cast<HENHMETAFILE>(static_cast<HGDIOBJ>(h));
+        std::vector<uint8_t> bits(GetEnhMetaFileBits(mf, 0, nullptr));
+        if (bits.empty() || !GetEnhMetaFileBits(mf, UINT(bits.size()), bits.data())) return {};
+        return bits;
+    }
+    auto* g = static_cast<HGLOBAL>(h);
+    const auto* p = static_cast<const uint8_t*>(GlobalLock(g));
+    if (!p) return {};
+    std::vector<uint8_t> bytes(p, p + GlobalSize(g));
+    GlobalUnlock(g);
+    return bytes;
+}
+
 // The first picture on the clipboard a picture class reads (GIF ahead of a bitmap, as the
 // clipboard lists them) becomes the cell's picture.
 void PasteClipboardPicture(TCellInfo* Cell) {
@@ -290,11 +327,8 @@ void PasteClipboardPicture(TCellInfo* Cell) {
     TOnExit close([clip] { clip->Close(); });
     for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
         if (f == CF_BITMAP || !TPicture::SupportsClipboardFormat(f)) continue;
-        auto* h = static_cast<HGLOBAL>(GetClipboardData(f));
-        const auto* p = h ? static_cast<const uint8_t*>(GlobalLock(h)) : nullptr;
-        if (!p) continue;
-        std::vector<uint8_t> bytes(p, p + GlobalSize(h));
-        GlobalUnlock(h);
+        const std::vector<uint8_t> bytes = ClipboardPictureBytes(f);
+        if (bytes.empty()) continue;
         TPicture picture;
         picture.LoadFromClipboardFormat(f, bytes, nullptr);
         Cell->SetGraphic(&picture);
@@ -302,7 +336,69 @@ void PasteClipboardPicture(TCellInfo* Cell) {
     }
 }
 
+// The block's header and every entry its rectangle names, the reader left right after them.
+bool ReadWholeCellBlock(TRecordReader& Rd, TCellBlockHeader& H) {
+    if (!ReadCellBlockHeader(Rd, H)) return false;
+    const int64_t count = (int64_t(H.Bottom) - H.Top + 1) * (int64_t(H.Right) - H.Left + 1);
+    if (count <= 0 || H.Bottom < H.Top) return false;
+    for (int64_t i = 0; i < count; ++i)
+        if (!SkipCellBlockEntry(Rd)) return false;
+    return true;
+}
+
+// The "CSV" data up to its first null (the block may be longer than the text).
+WideString ReadClipboardCsv() {
+    TMemoryStream s;
+    LoadFromClipBoard(&s, Word(TCustomRyxGrid::CF_CSV));
+    WideString csv(size_t(s.GetSize()) / 2, u'\0');
+    if (!csv.empty()) std::memcpy(csv.data(), s.GetMemory(), csv.size() * 2);
+    if (const size_t nul = csv.find(u'\0'); nul != WideString::npos) csv.resize(nul);
+    return csv;
+}
+
+// The cell takes the text when it could be typed there; otherwise it keeps its value and the
+// answer names the text as the conversion of a typed value does.
+WideString PasteCellText(TCustomRyxGrid* G, TCellInfo* Cell, const WideString& Text) {
+    const TValueType type = G->TypedValueType(Cell->GetRow(), Cell->GetCol());
+    if (MxFormatAccepts(Text, type, Cell->GetDigits())) {
+        Cell->SetText(Text);
+        return {};
+    }
+    const bool whole = type == vtWord || type == vtInteger || type == vtNegInt;
+    return u"'" + Text + (whole ? u"' is not a valid integer value" : u"' is not a valid floating point value");
+}
+
 }  // namespace
+
+std::vector<std::vector<WideString>> TCustomRyxGrid::ReadClipboardTable() {
+    TClipboard* clip = Clipboard();
+    if (clip->HasFormat(CF_CSV))
+        if (auto rows = ReadCsvRows(ReadClipboardCsv()); !rows.empty()) return rows;
+    if (clip->HasFormat(CF_TEXT) || clip->HasFormat(CF_UNICODETEXT)) {
+        const WideString t = ReadClipboardText();
+        if (t.find(u'\t') != WideString::npos) return SplitClipboardText(t);
+    }
+    return {};
+}
+
+bool TCustomRyxGrid::ClipboardTableSize(Integer& ARows, Integer& ACols) {
+    ARows = ACols = 0;
+    TClipboard* clip = Clipboard();
+    if (clip->HasFormat(ClipFormat)) {
+        TMemoryStream s;
+        LoadFromClipBoard(&s, Word(ClipFormat));
+        TRecordReader rd(static_cast<const Byte*>(s.GetMemory()), size_t(s.GetSize()));
+        TCellBlockHeader h;
+        if (!ReadWholeCellBlock(rd, h)) return false;
+        ARows = Integer(std::min<int64_t>(int64_t(h.Bottom) - h.Top + 1, INT32_MAX));
+        ACols = Integer(std::min<int64_t>(int64_t(h.Right) - h.Left + 1, INT32_MAX));
+        return true;
+    }
+    const auto rows = ReadClipboardTable();
+    for (const auto& row : rows) ACols = std::max(ACols, Integer(std::min<size_t>(row.size(), INT32_MAX)));
+    ARows = Integer(std::min<size_t>(rows.size(), INT32_MAX));
+    return !rows.empty();
+}
 
 void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) {
     if (FRow == -1 || FCol == -1 || !FOptions.Contains(agoEditing)) return;
@@ -315,24 +411,21 @@ void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) {
         if (TCustomEdit* e = OpenEditor(FEdit, FMemoEdit, FRichEdit)) e->PasteFromClipboard();
         return;
     }
-    const bool text = clip->HasFormat(CF_TEXT) || clip->HasFormat(CF_UNICODETEXT);
-    if (clip->HasFormat(CF_CSV)) {
-        PasteTextGrid(ReadClipboardText());
+    if (const auto rows = ReadClipboardTable(); !rows.empty()) {
+        PasteTextGrid(rows);
         return;
-    }
-    if (text) {
-        const WideString t = ReadClipboardText();
-        if (t.find(u'\t') != WideString::npos) {
-            PasteTextGrid(t);
-            return;
-        }
     }
     TCellInfo* cell = GetSelCell();
     if (!cell || InternalCellReadOnly(cell->GetRow(), cell->GetCol())) return;
     // A rich text cell takes rich text or plain text, as its rich edit accepts it.
-    if (cell->GetCellType() == ctRichEdit) cell->PasteFromClipboard();
-    else if (text) cell->SetText(ReadClipboardText());
-    else PasteClipboardPicture(cell);
+    if (cell->GetCellType() == ctRichEdit) {
+        cell->PasteFromClipboard();
+    } else if (clip->HasFormat(CF_TEXT) || clip->HasFormat(CF_UNICODETEXT)) {
+        const WideString refused = PasteCellText(this, cell, ReadClipboardText());
+        if (!refused.empty()) MessageBox(refused, SErrorCaption(), MB_ICONINFORMATION);
+    } else {
+        PasteClipboardPicture(cell);
+    }
 }
 
 bool TCustomRyxGrid::PasteCellBlock(bool OnlyText) {
@@ -348,16 +441,10 @@ bool TCustomRyxGrid::PasteCellBlock(bool OnlyText) {
     const auto* data = static_cast<const Byte*>(s.GetMemory());
     TRecordReader rd(data, size_t(s.GetSize()));
     TCellBlockHeader h;
-    bool move = false;
-    if (ReadCellBlockHeader(rd, h)) {
-        const int64_t count = (int64_t(h.Bottom) - h.Top + 1) * (int64_t(h.Right) - h.Left + 1);
-        bool whole = count > 0;
-        for (int64_t i = 0; whole && i < count; ++i) whole = SkipCellBlockEntry(rd);
-        Byte flag = 0;
-        move = whole && rd.U8(flag) && flag == 1 && FCutSequence != 0 &&
-               FCutSequence == GetClipboardSequenceNumber() && !ErrorRowCol(h.Top, h.Left) &&
-               !ErrorRowCol(h.Bottom, h.Right);
-    }
+    Byte flag = 0;
+    const bool move = ReadWholeCellBlock(rd, h) && rd.U8(flag) && flag == 1 && FCutSequence != 0 &&
+                      FCutSequence == GetClipboardSequenceNumber() && !ErrorRowCol(h.Top, h.Left) &&
+                      !ErrorRowCol(h.Bottom, h.Right);
     if (move) {
         TUpdateBracket bracket(this);
         for (Integer r = h.Top; r <= h.Bottom; ++r)
@@ -374,39 +461,43 @@ bool TCustomRyxGrid::PasteCellBlock(bool OnlyText) {
     return true;
 }
 
-void TCustomRyxGrid::PasteTextGrid(const WideString& Text) {
-    const std::vector<WideString> lines = SplitClipboardLines(Text);
-    TUpdateBracket bracket(this);
-    auto covered = [this](Integer R, Integer C) {
-        const TCellInfo* cell = PeekCell(R, C);
-        return cell && !cell->GetNeedDraw();
-    };
-    auto rowUsable = [this](Integer R) { return GetRowHeight(R) > 0 && GetRowVisible(R); };
-    auto colUsable = [this](Integer C) { return GetColWidth(C) > 0 && GetColVisible(C); };
-    Integer r = FRow;
-    for (const WideString& line : lines) {
-        if (ErrorRow(r)) break;
-        const std::vector<WideString> fields = SplitClipboardFields(line, u'\t');
-        const bool oneField = fields.size() == 1;
-        for (Integer i = r; i < FRows; ++i)
-            if (rowUsable(i) && !(oneField && covered(i, FCol))) {
-                r = i;
-                break;
-            }
-        if (!rowUsable(r)) break;
-        Integer c = FCol;
-        for (const WideString& field : fields) {
-            for (Integer j = c; j < FCols; ++j)
-                if (colUsable(j) && !(lines.size() == 1 && covered(r, j))) {
-                    c = j;
+void TCustomRyxGrid::PasteTextGrid(const std::vector<std::vector<WideString>>& Rows) {
+    WideString refused;
+    {
+        TUpdateBracket bracket(this);
+        auto covered = [this](Integer R, Integer C) {
+            const TCellInfo* cell = PeekCell(R, C);
+            return cell && !cell->GetNeedDraw();
+        };
+        auto rowUsable = [this](Integer R) { return GetRowHeight(R) > 0 && GetRowVisible(R); };
+        auto colUsable = [this](Integer C) { return GetColWidth(C) > 0 && GetColVisible(C); };
+        Integer r = FRow;
+        for (const std::vector<WideString>& fields : Rows) {
+            if (ErrorRow(r)) break;
+            const bool oneField = fields.size() == 1;
+            for (Integer i = r; i < FRows; ++i)
+                if (rowUsable(i) && !(oneField && covered(i, FCol))) {
+                    r = i;
                     break;
                 }
-            if (ErrorRowCol(r, c) || !colUsable(c)) break;
-            if (!InternalCellReadOnly(r, c)) Cells(r, c)->SetText(field);
-            ++c;
+            if (!rowUsable(r)) break;
+            Integer c = FCol;
+            for (const WideString& field : fields) {
+                for (Integer j = c; j < FCols; ++j)
+                    if (colUsable(j) && !(Rows.size() == 1 && covered(r, j))) {
+                        c = j;
+                        break;
+                    }
+                if (ErrorRowCol(r, c) || !colUsable(c)) break;
+                if (!InternalCellReadOnly(r, c))
+                    if (WideString why = PasteCellText(this, Cells(r, c), field); refused.empty()) refused = std::move(why);
+                ++c;
+            }
+            ++r;
         }
-        ++r;
     }
+    // Said once, when the cells show what they now hold.
+    if (!refused.empty()) MessageBox(refused, SErrorCaption(), MB_ICONINFORMATION);
 }
 
 }  // namespace tarvex

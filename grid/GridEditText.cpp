@@ -1,11 +1,35 @@
 // The memo editor's commit (the single-line editor's steps), the read-only test of a
-// position, the spin editor's creation, and Delete emptying the selected cells.
+// position, the value type typed text is checked against, the spin editor's creation, and
+// Delete emptying the selected cells.
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
+#include "../platform/db/Field.h"
 #include "InplaceSpinEditor.h"
 #include "RyxGrid.h"
 
 namespace tarvex {
+
+namespace {
+
+// The value type a bound field's data type gives the key filter.
+TValueType FieldValueType(const TField* Field) {
+    switch (Field->GetDataType()) {
+        case ftSmallint:
+        case ftInteger: return vtInteger;
+        case ftWord: return vtWord;
+        case ftFloat: return vtFloat;
+        case ftCurrency: return vtCurrency;
+        default: return vtString;
+    }
+}
+
+}  // namespace
+
+TValueType TCustomRyxGrid::TypedValueType(Integer ARow, Integer ACol) {
+    if (TField* f = MasterDBField(ARow, ACol)) return FieldValueType(f);
+    if (IsBodyDBCell(ARow, ACol) && Columns(ACol)->GetField()) return FieldValueType(Columns(ACol)->GetField());
+    return Cells(ARow, ACol)->GetValueType();
+}
 
 void TCustomRyxGrid::SetMemoText(Integer ACol, Integer ARow, WideString Text, bool Force) {
     SetEditText(ACol, ARow, std::move(Text), Force);

@@ -2,31 +2,13 @@
 
 #include "../cells/CellInfo.h"
 #include "../cells/KeyFilter.h"
-#include "../columns/RyxColumn.h"
 #include "RyxGrid.h"
-#include "../platform/db/Field.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/user/EditWindow.h"
 #include "../platform/vcl/Clipboard.h"
 
 namespace tarvex {
-
-namespace {
-
-// The value type a bound field's data type gives the key filter.
-TValueType FieldValueType(const TField* Field) {
-    switch (Field->GetDataType()) {
-        case ftSmallint:
-        case ftInteger: return vtInteger;
-        case ftWord: return vtWord;
-        case ftFloat: return vtFloat;
-        case ftCurrency: return vtCurrency;
-        default: return vtString;
-    }
-}
-
-}  // namespace
 
 TInplaceEditor::TInplaceEditor(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
     FHideSelection = false;
@@ -96,10 +78,7 @@ bool TInplaceEditor::EditCanModify() { return CanModifyCell(FMaxLength); }
 void TInplaceEditor::FilterValueType(WideChar& Key, bool AllowLeadingPoint) {
     TCellInfo* cell = EditedCell();
     if (!cell) return;
-    TValueType vt = cell->GetValueType();
-    if (TField* f = FGrid->MasterDBField(FRow, FCol)) vt = FieldValueType(f);
-    else if (FGrid->IsBodyDBCell(FRow, FCol) && FGrid->Columns(FCol)->GetField())
-        vt = FieldValueType(FGrid->Columns(FCol)->GetField());
+    const TValueType vt = FGrid->TypedValueType(FRow, FCol);
     const HWND h = GetHandle();
     DWORD s = 0, e = 0;
     SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));

@@ -1269,6 +1269,12 @@ public:
     void CopyToClipBoard();
     void CutToClipBoard();
     void PasteFromClipBoard(bool OnlyText);
+    /// The rows and columns a paste would fill from the focus cell: a cells block's, or those
+    /// of a table of texts; false when a paste would place no table.
+    bool ClipboardTableSize(Integer& ARows, Integer& ACols);
+    /// The value type the keys typed into a cell are checked against: a bound field's type
+    /// where the cell shows one, else the cell's own.
+    TValueType TypedValueType(Integer ARow, Integer ACol);
 
     // ===== Title panels (the titles' change handler: GridProperties.cpp) ========================
     void TitleChange(TObject* Sender);
@@ -1817,8 +1823,11 @@ protected:
     /// The rectangle a copy takes; EditorCopied when the open editor takes the copy instead.
     TCellArea BlockSelectionArea(bool& EditorCopied);
     void CopyCells(bool Cut);
-    /// Spreads tab-separated lines over the cells from the focus on.
-    void PasteTextGrid(const WideString& Text);
+    /// Spreads rows of texts over the cells from the focus on; a text a cell's value type
+    /// refuses is left out, and the first one is named once the paste is done.
+    void PasteTextGrid(const std::vector<std::vector<WideString>>& Rows);
+    /// The table a paste places: the "CSV" data, else a text holding a TAB; empty when none.
+    std::vector<std::vector<WideString>> ReadClipboardTable();
     bool PasteCellBlock(bool OnlyText);
 
     /// The formula engine, and a way for tests to put another in its place (before any

@@ -1,8 +1,9 @@
 // Cells, rich text and pictures through the desktop's clipboard, on an X server of the test's
 // own with no window manager and under twm: a block copied in the grid is read by xclip in
-// every format; what xclip puts there (a spreadsheet's table, tab text with LF, RTF, a PNG)
-// pastes into the grid, a rich text cell and a picture cell; a second program of ours pastes
-// the grid's own block with its frames, fonts and formulas.
+// every format; what xclip puts there (a spreadsheet's table, tab text with LF, CSV, RTF, a
+// PNG, a metafile) pastes into the grid, a rich text cell and a picture cell, and a number
+// cell refuses a text as typing does; a second program of ours pastes the grid's own block
+// with its frames, fonts and formulas.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -16,16 +17,20 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "XServer.h"
+#include "apps/tarvex/Samples.h"
 #include "cells/CellInfo.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Backend.h"
 #include "platform/gdi/ImageCodecs.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Display.h"
+#include "platform/user/MessageBox.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Pictures.h"
 
@@ -156,6 +161,94 @@ TEST_P(GridDesktopClipboard, ASpreadsheetsTableAndItsTabTextPasteAsCells) {
         EXPECT_EQ(WideToUtf8(Text(2, 1)), "2") << c.Target;
         EXPECT_EQ(WideToUtf8(Text(2, 2)), "3") << c.Target;
     }
+}
+
+// Tables other programs offer in one format alone paste cell for cell, whatever their width
+// and whatever quotes their cells hold.
+TEST_P(GridDesktopClipboard, OtherProgramsTablesPasteCellForCell) {
+    struct TCase {
+        const char* What;
+        const char* Target;
+        std::string Data;
+        std::vector<std::tuple<Integer, Integer, const char*>> Cells;
+    };
+    const TCase cases[] = {
+        {"a quote in an HTML cell", "text/html",
+         "<table><tr><td>x</td><td>y</td></tr><tr><td>\"中文</td><td>a</td></tr><tr><td>Zz</td><td>中文</td></tr></table>",
+         {{1, 1, "x"}, {2, 1, "\"中文"}, {2, 2, "a"}, {3, 1, "Zz"}, {3, 2, "中文"}}},
+        {"a quote in tab text", "UTF8_STRING", "Size\tItem\n5\"\tscreen\n7\ttablet\n",
+         {{1, 1, "Size"}, {2, 1, "5\""}, {2, 2, "screen"}, {3, 1, "7"}, {3, 2, "tablet"}}},
+        {"a one-column HTML table", "text/html", "<table><tr><td>a</td></tr><tr><td>Zz</td></tr><tr><td>中文</td></tr></table>",
+         {{1, 1, "a"}, {2, 1, "Zz"}, {3, 1, "中文"}}},
+        {"HTML a browser writes", "text/html",
+         "<meta charset=\"utf-8\"><table><tr><td title=\"a > b\">caf&eacute;</td><td>v<script>if (a</b) x();</script></td>"
+         "<td>&copy;</td></tr></table>",
+         {{1, 1, "café"}, {1, 2, "v"}, {1, 3, "©"}}},
+        {"CSV with CR LF", "text/csv", "7.25,\"a,b\"\r\n8,中文\r\n", {{1, 1, "7.25"}, {1, 2, "a,b"}, {2, 1, "8"}, {2, 2, "中文"}}},
+        {"CSV with a mark and LF", "text/csv", "\xef\xbb\xbf" "7.25,\"a,b\"\n8,中文",
+         {{1, 1, "7.25"}, {1, 2, "a,b"}, {2, 1, "8"}, {2, 2, "中文"}}},
+        {"CSV with a line end in a field", "text/csv", "\"two\nlines\",\"say \"\"hi\"\"\"\n",
+         {{1, 1, "two\r\nlines"}, {1, 2, "say \"hi\""}, {2, 1, ""}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (Integer r = 1; r <= 4; ++r)
+            for (Integer k = 1; k <= 4; ++k) Grid()->Cells(r, k)->SetText(WideString());
+        XclipPuts(c.Target, c.Data);
+        PasteAt(1, 1);
+        for (const auto& [r, k, text] : c.Cells) EXPECT_EQ(WideToUtf8(Text(r, k)), text) << r << "," << k;
+    }
+}
+
+// A metafile offered alone becomes the cell's picture.
+TEST_P(GridDesktopClipboard, AMetafileAlonePastesAsTheCellsPicture) {
+    RECT frame{0, 0, 847, 423};   // 32 x 16 pixels
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    RECT all{0, 0, 32, 16};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    HENHMETAFILE made = CloseEnhMetaFile(dc);
+    ASSERT_TRUE(made);
+    std::string bytes(GetEnhMetaFileBits(made, 0, nullptr), '\0');
+    GetEnhMetaFileBits(made, UINT(bytes.size()), reinterpret_cast<uint8_t*>(bytes.data()));
+    DeleteEnhMetaFile(made);
+    for (const char* target : {"image/x-emf", "image/emf"}) {
+        Grid()->Cells(4, 4)->SetGraphic(nullptr);
+        XclipPuts(target, bytes);
+        PasteAt(4, 4);
+        EXPECT_EQ(Grid()->Cells(4, 4)->GetGraphic()->GetWidth(), 32) << target;
+        EXPECT_EQ(Grid()->Cells(4, 4)->GetGraphic()->GetHeight(), 16) << target;
+    }
+}
+
+// Another program's text pasted over the worksheet's city and its sales figure: the figure
+// refuses the text as typing does, keeps and shows its value, and the paste says so once.
+TEST_P(GridDesktopClipboard, APasteIntoTheWorksheetsSalesFollowsTheColumnsRule) {
+    samples::BuildWorksheet(Grid());
+    Application()->ProcessMessages();
+    Integer row = -1;
+    for (Integer r = 1; r < Grid()->GetRows() && row < 0; ++r)
+        if (Text(r, 0) == u"长沙") row = r;
+    ASSERT_GE(row, 0);
+    const WideString sales = Text(row, samples::worksheet::AmountCol);
+    const WideString shown = Grid()->CellDisplayText(row, samples::worksheet::AmountCol);
+    ASSERT_NE(shown, u"0.00");
+    MessageBoxResponder().Clear();
+    MessageBoxResponder().Always = true;
+    XclipPuts("UTF8_STRING", "L1a\tL1b");
+    PasteAt(row, 0);
+    MessageBoxResponder().Always = false;
+    EXPECT_EQ(WideToUtf8(Text(row, 0)), "L1a");
+    EXPECT_EQ(Text(row, samples::worksheet::AmountCol), sales);
+    EXPECT_EQ(Grid()->CellDisplayText(row, samples::worksheet::AmountCol), shown);
+    ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+    EXPECT_EQ(WideToUtf8(MessageBoxResponder().Shown()[0].Text), "'L1b' is not a valid floating point value");
+    // Ctrl+C on the figure gives what it shows.
+    Grid()->SetFocusCell(row, samples::worksheet::AmountCol);
+    Grid()->CopyToClipBoard();
+    EXPECT_EQ(Xclip("UTF8_STRING"), WideToUtf8(sales) + "\n");
+    MessageBoxResponder().Clear();
 }
 
 TEST_P(GridDesktopClipboard, RtfPastesIntoARichTextCellAndAPngIntoAPictureCell) {

@@ -1,5 +1,6 @@
 // Copy, cut and paste of cells through the clipboard: the bytes of the three formats, moves,
-// copies, text spread over cells, and text from other programs.
+// copies, text spread over cells, tables and pictures from other programs, and the value
+// types a paste follows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "exchange/ClipboardText.h"
 #include "grid/GridInputFixture.h"
 #include "platform/gdi/ImageCodecs.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/user/MessageBox.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/GlobalMemory.h"
 #include "platform/vcl/Clipboard.h"
@@ -195,9 +198,16 @@ TEST_F(ClipboardTest, TextFromOtherProgramsSpreadsOverCells) {
         {u"a\tb\t", 1, 1, {{1, 1, u"a"}, {1, 2, u"b"}, {1, 3, u""}}},
         {u"a\tb\r\n\r\nc\t\r\n", 1, 1, {{1, 1, u"a"}, {2, 1, u""}, {3, 1, u"c"}}},
         {u"x\ty\tz\r\nu\tv\r\n", 1, 10, {{1, 10, u"x"}, {1, 11, u"y"}, {2, 10, u"u"}, {2, 11, u"v"}}},
-        {u"say \"hi\"\tb", 1, 1, {{1, 1, u"say hi"}, {1, 2, u"b"}}},
         {u"\"two\r\nlines\"\tb", 1, 1, {{1, 1, u"two\r\nlines"}, {1, 2, u"b"}}},
         {u"one\r\nline", 1, 1, {{1, 1, u"one\r\nline"}, {2, 1, u""}}},
+        // A quote is a character of its own unless it stands around a whole field.
+        {u"say \"hi\"\tb", 1, 1, {{1, 1, u"say \"hi\""}, {1, 2, u"b"}}},
+        {u"Size\tItem\r\n5\"\tscreen\r\n7\ttablet", 1, 1,
+         {{1, 1, u"Size"}, {2, 1, u"5\""}, {2, 2, u"screen"}, {3, 1, u"7"}, {3, 2, u"tablet"}}},
+        {u"x\ty\r\n\"中文\ta\r\nZz\t中文\r\n", 1, 1,
+         {{2, 1, u"\"中文"}, {2, 2, u"a"}, {3, 1, u"Zz"}, {3, 2, u"中文"}}},
+        {u"5\"\"\t\"a \"\"b\"\"\"\r\n\"x\"y\tz\t\"\"", 1, 1,
+         {{1, 1, u"5\"\""}, {1, 2, u"a \"b\""}, {2, 1, u"\"x\"y"}, {2, 2, u"z"}, {2, 3, u""}}},
     };
     for (const TTextPaste& k : cases) {
         SCOPED_TRACE(WideToUtf8(k.Clip));
@@ -209,6 +219,79 @@ TEST_F(ClipboardTest, TextFromOtherProgramsSpreadsOverCells) {
         Grid->PasteFromClipBoard(false);
         for (const auto& [r, c, t] : k.Expect) EXPECT_EQ(WideToUtf8(Text(r, c)), WideToUtf8(t)) << r << "," << c;
     }
+}
+
+// "CSV" alone, as another program offers a table: quotes, separators and line ends in
+// fields, a byte order mark, LF or CR LF, the padding after the text.
+TEST_F(ClipboardTest, CsvAlonePastesAsCells) {
+    const TTextPaste cases[] = {
+        {u"7.25,\"a,b\"\r\n8,中文\r\n", 1, 1, {{1, 1, u"7.25"}, {1, 2, u"a,b"}, {2, 1, u"8"}, {2, 2, u"中文"}}},
+        {u"\uFEFF7.25,\"a,b\"\n8,中文", 1, 1, {{1, 1, u"7.25"}, {1, 2, u"a,b"}, {2, 1, u"8"}, {2, 2, u"中文"}}},
+        {u"\"x\r\n\"\"y\"\"\",z\r\n", 1, 1, {{1, 1, u"x\r\n\"y\""}, {1, 2, u"z"}, {2, 1, u""}}},
+        {u"a\r\nZz\r\n中文\r\n", 1, 1, {{1, 1, u"a"}, {2, 1, u"Zz"}, {3, 1, u"中文"}}},
+    };
+    for (const TTextPaste& k : cases) {
+        SCOPED_TRACE(WideToUtf8(k.Clip));
+        for (Integer r = 0; r < 5; ++r)
+            for (Integer c = 0; c < 12; ++c)
+                if (TCellInfo* cell = Grid->PeekCell(r, c)) cell->SetText(WideString());
+        PutOnClipboard(TCustomRyxGrid::CF_CSV, Utf16(k.Clip) + std::string(4, '\0'));
+        Focus(k.Row, k.Col);
+        Grid->PasteFromClipBoard(false);
+        for (const auto& [r, c, t] : k.Expect) EXPECT_EQ(WideToUtf8(Text(r, c)), WideToUtf8(t)) << r << "," << c;
+    }
+}
+
+// A paste follows the value types as typing does: a text a number cell refuses leaves the
+// cell as it was, and the paste says so once.
+TEST_F(ClipboardTest, ATextANumberCellRefusesIsNotPasted) {
+    struct TCase {
+        const char16_t* Clip;
+        const char16_t* Number;   // what the number cell at (1, 2) holds afterwards
+        const char16_t* Said;     // the message, or nothing
+    };
+    const TCase cases[] = {
+        {u"L1a\tL1b", u"182345.60", u"'L1b' is not a valid floating point value"},
+        {u"L1a\tL1b\tx\r\nL2a\tL2b", u"182345.60", u"'L1b' is not a valid floating point value"},
+        {u"L1a\t-12.5", u"-12.5", nullptr},
+        {u"L1a\t=B3*2", u"=B3*2", nullptr},
+        {u"L1a\t.5", u".5", nullptr},
+        {u"L1a\t12.345", u"182345.60", u"'12.345' is not a valid floating point value"},
+        {u"L1a\t\"1\r\n2\"", u"182345.60", u"'1\r\n2' is not a valid floating point value"},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(WideToUtf8(k.Clip));
+        MessageBoxResponder().Clear();
+        TCellInfo* number = Grid->Cells(1, 2);
+        number->SetValueType(vtFloat);
+        number->SetDigits(2);
+        number->SetText(u"182345.60");
+        Grid->Cells(2, 2)->SetValueType(vtFloat);
+        Clipboard()->SetAsText(k.Clip);
+        Focus(1, 1);
+        Grid->PasteFromClipBoard(false);
+        EXPECT_EQ(WideToUtf8(Text(1, 1)), "L1a");
+        EXPECT_EQ(WideToUtf8(number->GetText()), WideToUtf8(k.Number));
+        const auto& shown = MessageBoxResponder().Shown();
+        ASSERT_EQ(shown.size(), k.Said ? 1u : 0u);
+        if (k.Said) {
+            EXPECT_EQ(WideToUtf8(shown[0].Text), WideToUtf8(k.Said));
+        }
+    }
+    // A single text takes the same test.
+    MessageBoxResponder().Clear();
+    Grid->Cells(3, 3)->SetValueType(vtInteger);
+    Grid->Cells(3, 3)->SetText(u"7");
+    Clipboard()->SetAsText(u"abc");
+    Focus(3, 3);
+    Grid->PasteFromClipBoard(false);
+    EXPECT_EQ(WideToUtf8(Text(3, 3)), "7");
+    ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+    EXPECT_EQ(WideToUtf8(MessageBoxResponder().Shown()[0].Text), "'abc' is not a valid integer value");
+    Clipboard()->SetAsText(u"42");
+    Grid->PasteFromClipBoard(false);
+    EXPECT_EQ(WideToUtf8(Text(3, 3)), "42");
+    MessageBoxResponder().Clear();
 }
 
 TEST_F(ClipboardTest, TextSpreadStepsOverHiddenLines) {
@@ -272,18 +355,28 @@ TEST_F(ClipboardTest, DamagedBlocksOnTheClipboard) {
     }
 }
 
-TEST(ClipboardTextSplit, LinesAndFields) {
-    using V = std::vector<WideString>;
-    EXPECT_EQ(SplitClipboardLines(u""), V{});
-    EXPECT_EQ(SplitClipboardLines(u"a\r\n"), V{u"a"});
-    EXPECT_EQ(SplitClipboardLines(u"a\r\n\r\nb"), (V{u"a", u"", u"b"}));
-    EXPECT_EQ(SplitClipboardLines(u"\"x\r\ny\"\r\nz\r"), (V{u"\"x\r\ny\"", u"z\r"}));
-    EXPECT_EQ(SplitClipboardLines(u"a\nb\rc"), V{u"a\nb\rc"});
-    EXPECT_EQ(SplitClipboardFields(u"", u'\t'), V{});
-    EXPECT_EQ(SplitClipboardFields(u"a\tb\t", u'\t'), (V{u"a", u"b"}));
-    EXPECT_EQ(SplitClipboardFields(u"\ta", u'\t'), (V{u"", u"a"}));
-    EXPECT_EQ(SplitClipboardFields(u"\"a\tb\"\tc", u'\t'), (V{u"a\tb", u"c"}));
-    EXPECT_EQ(SplitClipboardFields(u"\"\"", u'\t'), V{});
+TEST(ClipboardTextSplit, RowsAndFields) {
+    using V = std::vector<std::vector<WideString>>;
+    struct TCase {
+        const char16_t* Text;
+        V Rows;
+    };
+    const TCase cases[] = {
+        {u"", {}},
+        {u"a\r\n", {{u"a"}}},
+        {u"a\r\n\r\nb", {{u"a"}, {}, {u"b"}}},
+        {u"\"x\r\ny\"\r\nz\r", {{u"x\r\ny"}, {u"z\r"}}},
+        {u"a\nb\rc", {{u"a\nb\rc"}}},
+        {u"a\tb\t", {{u"a", u"b"}}},
+        {u"\ta", {{u"", u"a"}}},
+        {u"\"a\tb\"\tc", {{u"a\tb", u"c"}}},
+        {u"\"\"", {{u""}}},
+        {u"\"中文\ta\r\nZz", {{u"\"中文", u"a"}, {u"Zz"}}},
+        {u"\"a\"b\tc\"", {{u"\"a\"b", u"c\""}}},
+        {u"\"\"\"q\"\"\"\t\"", {{u"\"q\"", u"\""}}},
+        {u"\"open\r\nnever closed", {{u"\"open"}, {u"never closed"}}},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(SplitClipboardText(c.Text), c.Rows) << WideToUtf8(c.Text);
 }
 
 }  // namespace
@@ -312,6 +405,28 @@ TEST_F(ClipboardTest, APictureWithoutTextBecomesTheCellsPicture) {
     EXPECT_EQ(p->GetWidth(), 3);
     EXPECT_EQ(p->GetHeight(), 2);
     EXPECT_EQ(WideToUtf8(Grid->Cells(3, 3)->GetText()), "kept");
+}
+
+// Another program's metafile, alone on the clipboard, becomes the cell's picture.
+TEST_F(ClipboardTest, AMetafileWithoutTextBecomesTheCellsPicture) {
+    RECT frame{0, 0, 847, 423};   // 32 x 16 pixels
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    RECT all{0, 0, 32, 16};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    ASSERT_TRUE(emf);
+    Clipboard()->Open();
+    Clipboard()->Clear();
+    SetClipboardData(CF_ENHMETAFILE, emf);
+    Clipboard()->Close();
+    Focus(3, 3);
+    Grid->PasteFromClipBoard(false);
+    TPicture* p = Grid->Cells(3, 3)->GetGraphic();
+    ASSERT_NE(p->GetGraphic(), nullptr);
+    EXPECT_EQ(p->GetWidth(), 32);
+    EXPECT_EQ(p->GetHeight(), 16);
 }
 
 }  // namespace
