@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "../cells/CellInfo.h"
@@ -361,7 +362,36 @@ void TfrmDesign::btnImportClick(TObject*) {
 
 void TfrmDesign::btnCopyClick(TObject*) { RyxGrid1->CopyToClipBoard(); }
 
+namespace {
+
+// The lines a paste fills from First on, Count of them: those the sheet lacks are appended
+// (hidden lines are stepped over, as the paste does). True when it grew.
+bool GrowFor(Integer First, Integer Count, Integer Lines, const std::function<bool(Integer)>& Usable,
+             const std::function<void(Integer)>& Append) {
+    Integer have = 0;
+    for (Integer i = First; i < Lines && have < Count; ++i)
+        if (Usable(i)) ++have;
+    if (have >= Count) return false;
+    Append(Count - have);
+    return true;
+}
+
+}  // namespace
+
+// The design is the user's to size: a paste larger than it makes it larger, rather than drop
+// what does not fit.
 void TfrmDesign::btnPasteClick(TObject*) {
+    Integer rows = 0, cols = 0;
+    TCustomRyxGrid* g = RyxGrid1;
+    if (g->GetRow() >= 0 && g->GetCol() >= 0 && g->ClipboardTableSize(rows, cols)) {
+        const bool taller = GrowFor(
+            g->GetRow(), rows, g->GetRows(), [g](Integer R) { return g->GetRowHeight(R) > 0 && g->GetRowVisible(R); },
+            [g](Integer N) { g->AppendRow(N, false); });
+        const bool wider = GrowFor(
+            g->GetCol(), cols, g->GetCols(), [g](Integer C) { return g->GetColWidth(C) > 0 && g->GetColVisible(C); },
+            [g](Integer N) { g->AppendCol(N, false); });
+        if (taller || wider) RefreshSize(this);
+    }
     RyxGrid1->PasteFromClipBoard(false);
     RyxGrid1AfterSelectCell(RyxGrid1, RyxGrid1->GetRealRow(), RyxGrid1->GetRealCol());
     SetModifiedTrue();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include "cells/RyxConsts.h"
 #include "controls/RyxDialogs.h"
 #include "designer/CellDesigner.h"
+#include "designer/PropertyGrid.h"
+#include "designer/PropertyWindow.h"
 #include "designer/SmallDialogs.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Files.h"
@@ -19,6 +22,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Messages.h"
+#include "platform/vcl/Clipboard.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/Printers.h"
@@ -97,6 +101,47 @@ TEST_F(DesignerCommands, DeleteRowsRemovesExactlyTheBlocksRows) {
     const char16_t* left[] = {u"r0", u"r1", u"r2", u"r6", u"r7"};
     for (Integer r = 0; r < 5; ++r) EXPECT_EQ(Grid->Cells(r, 0)->GetText(), WideString(left[r]));
     EXPECT_TRUE(Design->FModified);
+}
+
+// A paste larger than the design makes it larger: nothing pasted is dropped.
+TEST_F(DesignerCommands, APasteLargerThanTheDesignExtendsIt) {
+    struct TCase {
+        const char* What;
+        std::function<void()> Copy;   // puts three rows of two columns on the clipboard
+    };
+    const TCase cases[] = {
+        {"another program's text", [] { Clipboard()->SetAsText(u"广州\t1\r\n深圳\t2\r\n杭州\t3\r\n"); }},
+        {"the grid's own cells",
+         [this] {
+             Grid->SetRows(8);
+             for (Integer r = 5; r < 8; ++r) Grid->Cells(r, 4)->SetText(WideString(r == 5 ? u"广州" : r == 6 ? u"深圳" : u"杭州"));
+             Grid->SelectCells(5, 4, 7, 5);
+             Grid->CopyToClipBoard();
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Copy();
+        Grid->SetRows(4);
+        Grid->SetCols(6);
+        Grid->Cells(3, 0)->SetText(u"合计");
+        Grid->SetFocusCell(2, 5);
+        Design->btnPasteClick(nullptr);
+        EXPECT_EQ(Grid->GetRows(), 5);
+        EXPECT_EQ(Grid->GetCols(), 7);
+        EXPECT_EQ(WideToUtf8(Grid->Cells(2, 5)->GetText()), "广州");
+        EXPECT_EQ(WideToUtf8(Grid->Cells(3, 5)->GetText()), "深圳");
+        EXPECT_EQ(WideToUtf8(Grid->Cells(4, 5)->GetText()), "杭州");
+        EXPECT_EQ(WideToUtf8(Grid->Cells(3, 0)->GetText()), "合计");
+        EXPECT_EQ(Design->frmInspForm->GetGridInspector()->GetPropValueByName(u"Rows").AsInteger(), 5);
+    }
+    // A paste that fits leaves the size alone.
+    Clipboard()->SetAsText(u"a\tb");
+    Grid->SetFocusCell(0, 0);
+    Design->btnPasteClick(nullptr);
+    EXPECT_EQ(Grid->GetRows(), 5);
+    EXPECT_EQ(Grid->GetCols(), 7);
+    Clipboard()->Clear();
 }
 
 TEST_F(DesignerCommands, OuterFrameSparesTheCentreAndNoFrameKeepsTheLines) {
