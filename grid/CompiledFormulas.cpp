@@ -29,6 +29,7 @@
 #include "../cells/RyxConsts.h"
 #include "ChunkedVector.h"
 #include "FormulaEngine.h"
+#include "GridFormulas.h"
 #include "FormulaPositions.h"
 #include "GridUtils.h"
 #include "RyxGrid.h"
@@ -1014,10 +1015,9 @@ TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Si
         FItems.push_back({TExpItem::ikBlank, 1, {}});
         return ikItem;
     };
-    if (G->FormulaHiddenRow(ARow) || ACol >= G->GetCols() || G->FormulaHiddenCol(ACol)) return blank();
-    const TRowInfo* info = G->GetRowInfo(ARow);
+    if (!FormulaReads(G, ARow, ACol)) return blank();
     TCellInfo* cell = G->PeekCell(ARow, ACol);
-    if ((info && info->RowType != 0) || (cell && !cell->GetNeedDraw())) return blank();
+    if (cell && !cell->GetNeedDraw()) return blank();
     if (!cell) return Plain(F, G->GetCellText(ARow, ACol), Single);
     WideString copy;
     const WideString* text = cell->PeekText();
@@ -1157,14 +1157,9 @@ bool TCompiledFormulas::Finish(TFrame& F, Variant& Value, bool& Number) {
 TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
     TTextState& T = *F.State;
     auto read = [&](Integer ARow, Integer ACol, bool Single, WideString& Out) -> TItemKind {
-        if (G->FormulaHiddenRow(ARow) || ACol >= G->GetCols() || G->FormulaHiddenCol(ACol)) {
-            if (!Single) return ikNone;
-            Out = kPlaceholder;
-            return ikItem;
-        }
-        const TRowInfo* info = G->GetRowInfo(ARow);
-        TCellInfo* cell = G->PeekCell(ARow, ACol);
-        if ((info && info->RowType != 0) || (cell && !cell->GetNeedDraw())) {
+        const bool reads = FormulaReads(G, ARow, ACol);
+        TCellInfo* cell = reads ? G->PeekCell(ARow, ACol) : nullptr;
+        if (!reads || (cell && !cell->GetNeedDraw())) {
             if (!Single) return ikNone;
             Out = kPlaceholder;
             return ikItem;

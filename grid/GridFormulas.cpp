@@ -152,4 +152,14 @@ WideString IncFormulaRow(const TCustomRyxGrid*, std::u16string_view Formula, Int
     return IncFormulaRow(Formula, Delta);
 }
 
+bool FormulaReadsRow(const TCustomRyxGrid* Grid, Integer ARow) {
+    if (Grid->FormulaHiddenRow(ARow)) return false;
+    const TRowInfo* info = Grid->GetRowInfo(ARow);
+    return !info || info->RowType == 0;
+}
+
+bool FormulaReads(const TCustomRyxGrid* Grid, Integer ARow, Integer ACol) {
+    return ACol < Grid->GetCols() && !Grid->FormulaHiddenCol(ACol) && FormulaReadsRow(Grid, ARow);
+}
+
 }  // namespace tarvex

@@ -14,4 +14,11 @@ class TCustomRyxGrid;
 // reference moved above the first row becomes the empty text.
 WideString IncFormulaRow(const TCustomRyxGrid* Grid, std::u16string_view Formula, Integer Delta);
 
+// Whether formulas read the cells of a row: a data row, shown or counted while hidden; group
+// headers, footers and totals read as empty cells.
+bool FormulaReadsRow(const TCustomRyxGrid* Grid, Integer ARow);
+// Whether a formula reads the position's value: a row read, a column inside the grid, shown
+// or counted while hidden.
+bool FormulaReads(const TCustomRyxGrid* Grid, Integer ARow, Integer ACol);
+
 }  // namespace tarvex
