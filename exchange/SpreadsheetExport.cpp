@@ -3,14 +3,15 @@
 // merged area, comment and frame lines.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellReference.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "SpreadsheetFormulas.h"
 #include "SpreadsheetRun.h"
-#include "../grid/GridFormulas.h"
 #include "../grid/GridUtils.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Files.h"
@@ -263,6 +264,21 @@ void FormulaResult(TSheetRange& Cell, const Variant& Value) {
     }
 }
 
+// What the grid computed, as the cell's value, where the sheet cannot compute it alike.
+void ComputedValue(TSheetRange& Cell, const Variant& Value) {
+    if (TCustomRyxGrid::IsStringValue(Value)) {
+        Cell.SetValue(Value.AsWideString());
+        return;
+    }
+    if (!Value.IsPlain() || Value.Type() == varEmpty || Value.Type() == varNull) return;
+    try {
+        const double v = Value.AsDouble();
+        if (std::isfinite(v)) Cell.SetNumberValue(v);
+    } catch (const Exception&) {
+        // A value without a number leaves the cell empty, as the grid shows it.
+    }
+}
+
 class TGridExport {
 public:
     TGridExport(TCustomRyxGrid* Grid, TSpreadsheetRun& Run, bool ExportPicture)
@@ -293,6 +309,7 @@ private:
     TBitmap FScratch, FPicture;
     double FPPI = 96;
     int32_t FRowOffset = 0;
+    std::optional<TSheetFormulaWriter> FFormulas;
     std::vector<Integer> FRows, FCols;           // exported grid rows and columns in order
     std::vector<int32_t> FRowIndex, FColIndex;   // grid -> exported position, -1 when left out
     std::unordered_map<TLookKey, uint32_t, TLookHash> FLooks;   // -> the formats it ends in
@@ -544,11 +561,16 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
     }
     if (state != kText) cell.SetStyleName(kCheckBoxStyle);
     double number = 0;
+    WideString formula;
     if (state != kText) {
         cell.SetBooleanValue(state == kChecked);
     } else if (IsFormulaText(text)) {
-        cell.SetFormula(FRowOffset != 0 ? IncFormulaRow(G, text, FRowOffset) : text);
-        FormulaResult(cell, Cell->GetFormulaValue());
+        if (FFormulas->Write(text, Row, Col, formula)) {
+            cell.SetFormula(formula);
+            FormulaResult(cell, Cell->GetFormulaValue());
+        } else {
+            ComputedValue(cell, Cell->GetFormulaValue());
+        }
     } else if (format != u"@" && ReadGroupedNumber(text, number)) {
         // A number typed with the separators in force is the number, not its text.
         cell.SetNumberValue(number);
@@ -611,6 +633,7 @@ void TGridExport::Run(const WideString& FileName, const WideString& Title, TFont
     FRun.Start(cols + rows + rows * cols);
     FPPI = TSpreadsheetRun::ScreenPPI(nullptr);
     Sizes(sheet, Title);
+    FFormulas.emplace(G, FRowIndex, FColIndex, FRowOffset);
     Titles(sheet, Title, TitleFont);
     Body(sheet, ExportGridLine);
     if (existed) book->Save();
