@@ -1,7 +1,7 @@
 // Number format codes as workbooks bring them, against any number: a code always shows
 // something, the same thing every time, of a length in proportion to the code; a look the
 // grid takes over shows the decimals it claims; the text to compute with always reads as a
-// number; and General stays General.
+// number; General stays General; and a date's text reads back as a date shown alike.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -67,5 +67,9 @@ TARVEX_FUZZ_TARGET(number_format) {
     const std::string plain = SheetNumberValueText(value, code);
     TARVEX_FUZZ_CHECK(!std::isfinite(value) || ReadsAsNumber(plain), "the text to compute with is no number");
     SheetDateParts(code);
+    // A date shown reads back as a number the code shows alike.
+    double back = 0;
+    if (ReadSheetDate(shown, code, back, date1904))
+        TARVEX_FUZZ_CHECK(FormatSheetNumber(back, code, date1904) == shown, "a date text reads back as another date");
     return 0;
 }

@@ -625,6 +625,16 @@ void CivilFromDays(int64_t Days, int64_t& Y, unsigned& M, unsigned& D) {
     Y += M <= 2;
 }
 
+// A year, month and day as days since 1970-01-01: CivilFromDays the other way round.
+int64_t DaysFromCivil(int64_t Y, unsigned M, unsigned D) {
+    Y -= M <= 2;
+    const int64_t era = (Y >= 0 ? Y : Y - 399) / 400;
+    const auto yoe = unsigned(Y - era * 400);
+    const unsigned doy = (153 * (M > 2 ? M - 3 : M + 9) + 2) / 5 + D - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + int64_t(doe) - 719468;
+}
+
 const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
 const char* const kDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -769,6 +779,8 @@ public:
     void Append(std::string& Out, double Value, bool Date1904) const;
     TSheetNumberLook Look(double Value) const;
     TSheetDateParts DateParts() const;
+    // The number a date code shows as Text; false for no date code or no such text.
+    bool ReadDate(std::string_view Text, bool Date1904, double& Value) const;
 
 private:
     // The section that shows Value, and whether it shows Value's minus; none where the code
@@ -1023,6 +1035,7 @@ void TFormat::Append(std::string& Out, double Value, bool Date1904) const {
 }
 
 bool TFormat::PlainLook(const TSection& S, double Value, bool Negative, TSheetNumberLook& Look) const {
+    std::string symbol;
     auto blankWithout = [&](std::string Text, bool& Currency) {
         if (Negative) std::erase_if(Text, [](char C) { return C == '-' || C == '(' || C == ')'; });
         // A currency symbol is the grid's currency, shown where the grid shows its own: one in
@@ -1032,6 +1045,7 @@ bool TFormat::PlainLook(const TSection& S, double Value, bool Negative, TSheetNu
             const size_t at = Symbol.empty() ? std::string::npos : Text.find(Symbol);
             if (at == std::string::npos) return false;
             Text.erase(at, Symbol.size());
+            symbol = Symbol;
             return true;
         };
         if (!S.Symbol.empty()) Currency = take(S.Symbol);
@@ -1080,6 +1094,7 @@ bool TFormat::PlainLook(const TSection& S, double Value, bool Negative, TSheetNu
     Look.Decimals = shown;
     Look.Thousands = S.Grouping;
     Look.Currency = currency;
+    Look.Symbol = currency ? symbol : std::string();
     return true;
 }
 
@@ -1102,7 +1117,8 @@ TSheetNumberLook TFormat::Look(double Value) const {
     if (Value < 0 && FSections.size() >= 2) {
         TSheetNumberLook negative;
         if (!PlainLook(FSections[1], a, true, negative) || negative.Kind != positive.Kind ||
-            negative.Currency != positive.Currency || negative.Decimals != positive.Decimals ||
+            negative.Currency != positive.Currency || negative.Symbol != positive.Symbol ||
+            negative.Decimals != positive.Decimals ||
             negative.Thousands != positive.Thousands)
             return look;
     }
@@ -1117,6 +1133,95 @@ TSheetDateParts TFormat::DateParts() const {
         else if (p.Kind >= pkHour && p.Kind <= pkAmPm) parts.Time = true;
     }
     return parts;
+}
+
+bool TFormat::ReadDate(std::string_view Text, bool Date1904, double& Value) const {
+    if (FGeneral || FSections.empty() || FSections[0].Kind != fsDate) return false;
+    const TSection& S = FSections[0];
+    int64_t year = -1, month = -1, day = -1, hour = 0, minute = 0, second = 0, elapsed = 0;
+    char elapsedUnit = 0;
+    int afternoon = -1;
+    size_t at = 0;
+    auto number = [&](size_t Min, size_t Max, int64_t& V) {
+        size_t n = 0;
+        for (V = 0; n < Max && at < Text.size() && Text[at] >= '0' && Text[at] <= '9'; ++n, ++at) V = V * 10 + (Text[at] - '0');
+        return n >= Min;
+    };
+    auto word = [&](std::string_view W) {
+        if (Text.substr(at, W.size()) != W) return false;
+        at += W.size();
+        return true;
+    };
+    // The first of the names (their first Length characters) the text goes on with.
+    auto name = [&](const char* const* Names, int Count, size_t Length, int64_t& Index) {
+        for (int k = 0; k < Count; ++k)
+            if (word(std::string_view(Names[k]).substr(0, Length))) return Index = k + 1, true;
+        return false;
+    };
+    for (const TPart& p : S.Parts) {
+        int64_t ignored = 0;
+        bool ok = true;
+        switch (p.Kind) {
+            case pkLiteral: ok = word(p.Text); break;
+            case pkYear2:
+                ok = number(2, 2, year);
+                year += year < 30 ? 2000 : 1900;
+                break;
+            case pkYear4: ok = number(4, 4, year); break;
+            case pkMonth: ok = number(1, 2, month); break;
+            case pkMonth2: ok = number(2, 2, month); break;
+            case pkMonthAbbr: ok = name(kMonthNames, 12, 3, month); break;
+            case pkMonthName: ok = name(kMonthNames, 12, std::string_view::npos, month); break;
+            case pkDay: ok = number(1, 2, day); break;
+            case pkDay2: ok = number(2, 2, day); break;
+            // The weekday follows from the day: the text shown again tells whether it is the right one.
+            case pkDayAbbr: ok = name(kDayNames, 7, 3, ignored); break;
+            case pkDayName: ok = name(kDayNames, 7, std::string_view::npos, ignored); break;
+            case pkHour: ok = number(1, 2, hour); break;
+            case pkHour2: ok = number(2, 2, hour); break;
+            case pkMinute: ok = number(1, 2, minute); break;
+            case pkMinute2: ok = number(2, 2, minute); break;
+            case pkSecond:
+            case pkSecond2: ok = p.Count == 0 && number(p.Kind == pkSecond ? 1 : 2, 2, second); break;
+            case pkElapsedHours:
+            case pkElapsedMinutes:
+            case pkElapsedSeconds:
+                ok = elapsedUnit == 0 && number(1, 12, elapsed);
+                elapsedUnit = p.Kind == pkElapsedHours ? 'h' : p.Kind == pkElapsedMinutes ? 'm' : 's';
+                break;
+            case pkAmPm: {
+                const std::string_view marks[4][2] = {{"AM", "PM"}, {"上午", "下午"}, {"A", "P"}, {"a", "p"}};
+                const auto& m = marks[p.Ch == 'A' ? 0 : p.Ch == 'C' ? 1 : p.Ch == 'P' ? 2 : 3];
+                afternoon = word(m[0]) ? 0 : word(m[1]) ? 1 : -1;
+                ok = afternoon >= 0;
+                break;
+            }
+            default: ok = false; break;
+        }
+        if (!ok) return false;
+    }
+    if (at != Text.size()) return false;
+    double days = 0;
+    if (year >= 0 || month >= 0 || day >= 0) {
+        // A day without its year names no one date.
+        if (year < 0 || month > 12 || day > 31 || month == 0 || day == 0) return false;
+        const auto m = unsigned(month < 0 ? 1 : month), d = unsigned(day < 0 ? 1 : day);
+        const int64_t fromEpoch = DaysFromCivil(year, m, d);
+        if (Date1904) days = double(fromEpoch + 24107);
+        else if (year == 1900 && m == 2 && d == 29) days = 60;
+        else days = double(fromEpoch + 25569 - (fromEpoch + 25569 < 61 ? 1 : 0));
+    }
+    if (afternoon >= 0) {
+        if (hour < 1 || hour > 12) return false;
+        hour = hour % 12 + 12 * afternoon;
+    }
+    int64_t seconds = hour * 3600 + minute * 60 + second;
+    if (elapsedUnit != 0) seconds += elapsed * (elapsedUnit == 'h' ? 3600 : elapsedUnit == 'm' ? 60 : 1);
+    Value = days + double(seconds) / 86400.0;
+    // Shown as a whole, the sections chosen by the number as ever.
+    std::string shown;
+    Append(shown, Value, Date1904);
+    return shown == Text;
 }
 
 // The parsed code, read on its first use in this thread and kept: a sheet names few codes for
@@ -1174,6 +1279,10 @@ TSheetNumberLook SheetNumberLook(double Value, const std::string& Format) {
 TSheetDateParts SheetDateParts(const std::string& Format) {
     if (IsGeneralFormat(Format)) return {};
     return Parsed(Format).DateParts();
+}
+
+bool ReadSheetDate(const std::string& Text, const std::string& Format, double& Value, bool Date1904) {
+    return !IsGeneralFormat(Format) && Parsed(Format).ReadDate(Text, Date1904, Value);
 }
 
 std::string SheetNumberValueText(double Value, const std::string& Format) {

@@ -35,6 +35,7 @@ struct TSheetNumberLook {
     enum TKind : uint8_t { nlGeneral, nlPlain, nlPercent, nlOther, nlDate } Kind = nlGeneral;
     int Decimals = 0;   // the decimals the number shows (trailing optional places left out)
     bool Thousands = false, Currency = false;   // a currency symbol beside the digits
+    std::string Symbol;                         // that symbol
 };
 TSheetNumberLook SheetNumberLook(double Value, const std::string& Format);
 // The parts of a date and time a format code shows a number as (its first section): a day
@@ -44,6 +45,11 @@ struct TSheetDateParts {
     bool Day = false, Time = false;
 };
 TSheetDateParts SheetDateParts(const std::string& Format);
+// The number (days counted in the book's date system, a time of day or an elapsed time as
+// their fraction) that a date or time code shows as Text, exactly as FormatSheetNumber shows
+// it; false when Text is no such number's text, and for a code that shows a day without its
+// year or a fraction of a second.
+bool ReadSheetDate(const std::string& Text, const std::string& Format, double& Value, bool Date1904 = false);
 // Shortest text of a number as General shows it.
 std::string SheetNumberText(double Value);
 // A number as a text that reads back as the number shown: what its format shows when that is

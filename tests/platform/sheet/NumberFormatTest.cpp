@@ -328,6 +328,69 @@ TEST(SheetNumberFormatGrammar, LooksOfTheGridTypes) {
     }
 }
 
+// The currency symbol a look takes its currency from, bracketed or written as it is.
+TEST(SheetNumberFormatGrammar, CurrencyLooksNameTheirSymbol) {
+    const struct {
+        double Value;
+        const char* Format;
+        const char* Symbol;
+    } cases[] = {
+        {1000, "\\$#,##0", "$"},
+        {-8, "[$¥-804]#,##0.00;[$¥-804]-#,##0.00", "¥"},
+        {2.5, "#,##0.00 €", "€"},
+        {2.5, "#,##0.00", ""},
+    };
+    for (const auto& c : cases) {
+        const TSheetNumberLook look = SheetNumberLook(c.Value, c.Format);
+        EXPECT_EQ(look.Kind, TSheetNumberLook::nlPlain) << c.Format;
+        EXPECT_EQ(look.Currency, *c.Symbol != 0) << c.Format;
+        EXPECT_EQ(look.Symbol, c.Symbol) << c.Format;
+    }
+}
+
+// A date or time text read back through the code that shows it: the number it shows, or
+// nothing where the text is not one the code shows.
+TEST(SheetNumberFormatGrammar, DateTextsReadBackAsTheNumbersTheyShow) {
+    const struct {
+        const char* Text;
+        const char* Format;
+        double Value;   // -1: no number shows so
+        bool Date1904 = false;
+    } cases[] = {
+        {"2013-01-13", "yyyy-mm-dd", 41287},
+        {"2013-1-3", "yyyy-m-d", 41277},
+        {"January 13 2013", "mmmm\\ d\\ yyyy", 41287},
+        {"13-Jan-13", "d-mmm-yy", 41287},
+        {"Sunday, January 13, 2013", "dddd, mmmm d, yyyy", 41287},
+        {"Monday, January 13, 2013", "dddd, mmmm d, yyyy", -1},
+        {"1900-01-01", "yyyy-mm-dd", 1},
+        {"1900-02-29", "yyyy-mm-dd", 60},
+        {"1900-03-01", "yyyy-mm-dd", 61},
+        {"2013-01-13", "yyyy-mm-dd", 39825, true},
+        {"2013年1月13日", "yyyy\"年\"m\"月\"d\"日\"", 41287},
+        {"255:10:10", "[h]:mm:ss", 10 + (15 * 3600 + 10 * 60 + 10) / 86400.0},
+        {"3:30 PM", "h:mm AM/PM", 15.5 / 24},
+        {"12:05 AM", "h:mm AM/PM", 5 / 1440.0},
+        {"下午3时30分", "上午/下午h\"时\"mm\"分\"", 15.5 / 24},
+        {"2013-01-13 12:00:00", "yyyy-mm-dd hh:mm:ss", 41287.5},
+        {"2013-02-30", "yyyy-mm-dd", -1},
+        {"2013-01-13 ", "yyyy-mm-dd", -1},
+        {"13-Jan", "d-mmm", -1},
+        {"25:00", "h:mm", -1},
+        {"12:00:00.5", "h:mm:ss.0", -1},
+        {"5", "0", -1},
+        {"5", "General", -1},
+    };
+    for (const auto& c : cases) {
+        double v = -1;
+        const bool read = ReadSheetDate(c.Text, c.Format, v, c.Date1904);
+        EXPECT_EQ(read, c.Value >= 0) << c.Text << " through " << c.Format;
+        if (read && c.Value >= 0) {
+            EXPECT_NEAR(v, c.Value, 1e-9) << c.Text << " through " << c.Format;
+        }
+    }
+}
+
 // Workbooks of other programs' test suites (the shared corpus, where there is one): cells in
 // exponents, conditions with scaling commas, texts between digits and fractions show as the
 // application that wrote them shows them. FormatKM.xls holds what each number shows beside it.
