@@ -344,8 +344,11 @@ WideString TSheetRange::GetPlainText() const {
 
 TSheetNumberLook TSheetRange::GetNumberLook() const {
     const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
-    if (!c || c->Kind != skNumber) return {};
-    return SheetNumberLook(c->Number, FSheet->Book()->Style(c->Style).NumberFormat);
+    if (!c) return {};
+    const std::string& format = FSheet->Book()->Style(c->Style).NumberFormat;
+    if (c->Kind == skNumber) return SheetNumberLook(c->Number, format);
+    if (c->Kind != skFormula || (c->ResultKind != skNumber && c->ResultKind != skEmpty)) return {};
+    return SheetNumberLook(c->ResultKind == skNumber ? c->Number : 0, format);
 }
 
 uint32_t TSheetRange::StyleIndex() const {

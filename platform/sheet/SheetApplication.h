@@ -115,8 +115,9 @@ public:
     // The value as a text to compute with: a number as SheetNumberValueText gives it, any
     // other value as Text shows it.
     WideString GetPlainText() const;
-    // How the first cell's number shows through its number format (SheetNumberLook); General
-    // for a cell that holds no number.
+    // How the first cell's number shows through its number format (SheetNumberLook), a
+    // formula's by the number it computed (nothing computed: by zero); General for a cell that
+    // holds no number.
     TSheetNumberLook GetNumberLook() const;
     TSheetFont Font() const { return TSheetFont(FSheet, FArea); }
     // The book's number for the first cell's formats: cells with equal numbers look alike.
