@@ -14,11 +14,14 @@
 #include "SpreadsheetRun.h"
 #include "../grid/GridUtils.h"
 #include "../grid/RyxGrid.h"
+#include "../platform/rtl/DateTime.h"
 #include "../platform/rtl/Files.h"
+#include "../platform/rtl/Format.h"
 #include "../platform/rtl/FormatSettings.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/rtl/Variant.h"
+#include "../platform/sheet/NumberFormat.h"
 #include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
@@ -279,6 +282,19 @@ void ComputedValue(TSheetRange& Cell, const Variant& Value) {
     }
 }
 
+// The codes a date cell's text is read through, in turn: the grid's own date and time texts
+// first, then the built-in codes of workbooks, whose texts an imported date keeps. The first
+// that shows the text as it is gives the cell its number and code.
+constexpr const char* kDateCodes[] = {
+    "yyyy-mm-dd", "yyyy-m-d", "yyyy-mm-dd h:mm:ss", "yyyy-m-d h:mm:ss", "yyyy-mm-dd h:mm",
+    "mmmm d yyyy", "yyyy\"年\"m\"月\"d\"日\"", "yyyy\"年\"m\"月\"",
+    "h:mm:ss", "[h]:mm:ss", "h:mm", "[h]:mm", "h:mm AM/PM", "h:mm:ss AM/PM", "mm:ss",
+    "h\"时\"mm\"分\"", "h\"时\"mm\"分\"ss\"秒\"", "上午/下午h\"时\"mm\"分\"", "上午/下午h\"时\"mm\"分\"ss\"秒\"",
+    "m/d/yyyy", "m/d/yyyy h:mm", "d-mmm-yy", "mmm-yy", "m-d-yy",
+};
+// The code of Chinese dates, which the grid writes in Chinese numerals.
+constexpr const char* kChineseDateCode = "yyyy\"年\"m\"月\"d\"日\"";
+
 class TGridExport {
 public:
     TGridExport(TCustomRyxGrid* Grid, TSpreadsheetRun& Run, bool ExportPicture)
@@ -298,6 +314,10 @@ private:
     // The look of a merged area, or of a one-cell area of a look not met before.
     void PutLook(TSheetRange& Range, TCellInfo* Cell, TColor Background);
     WideString NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, const WideString& Text);
+    // A date or time of a date cell (its cell type ctDate, or value type vtChineseDate): the
+    // number and the code a sheet shows it by; false for any other cell or text.
+    bool DateValue(TCellInfo* Cell, Integer Row, Integer Col, const WideString& Text, double& Value,
+                   WideString& Format);
     void Picture(TSheetWorksheet* Sheet, const TSheetRange& Range, Integer Row, Integer Col, TColor Background);
     // How many exported rows or columns a span starting at First covers.
     static int32_t ExportedIn(const std::vector<int32_t>& Index, Integer First, Integer Count);
@@ -309,6 +329,7 @@ private:
     TBitmap FScratch, FPicture;
     double FPPI = 96;
     int32_t FRowOffset = 0;
+    bool FDate1904 = false;
     std::optional<TSheetFormulaWriter> FFormulas;
     std::vector<Integer> FRows, FCols;           // exported grid rows and columns in order
     std::vector<int32_t> FRowIndex, FColIndex;   // grid -> exported position, -1 when left out
@@ -466,6 +487,15 @@ WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, 
             const int n = SignificantDecimals(s);
             f = n > 0 ? base + u"." + zeros(n) + pad : base;
         }
+    } else if (vt == vtPercent) {
+        // As the grid shows it: a hundred times the number, Digits - 2 decimals.
+        const double v = ReadTypedNumberDef(s, 0.0) * 100;
+        const Integer places = std::max<Integer>(digits - 2, 0);
+        const int n = trim ? SignificantDecimals(Format(u"%.*f", {places, v})) : int(places);
+        f = (Cell->GetThousandSeparators() ? u"#,##0" : u"0") + (n > 0 ? u"." + zeros(n) : WideString()) + u"%";
+    } else if (vt == vtString) {
+        // A text that is a number shows as typed: as General shows it.
+        f = u"General";
     } else {
         if (IsCardinalText(ansi) || IsIntegerText(ansi)) f = base + u"_ ";
         else f = base + u"." + zeros(DecimalPlaces(Text)) + u"_ ";
@@ -473,6 +503,33 @@ WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, 
     const WideString& symbol = G->GetCurrencySymbol();
     if (vt == vtCurrency && !symbol.empty()) f = u"[$" + symbol + u"]" + f + u";[$" + symbol + u"]-" + f;
     return f;
+}
+
+bool TGridExport::DateValue(TCellInfo* Cell, Integer Row, Integer Col, const WideString& Text, double& Value,
+                            WideString& Format) {
+    const bool chinese = Cell->GetValueType() == vtChineseDate;
+    if ((!chinese && G->GetCellType(Row, Col) != ctDate) || Text.empty() || IsFormulaText(Text)) return false;
+    const char* code = nullptr;
+    if (chinese) {
+        TDateTime day = 0;
+        if (!TryStrToDate(Text, day) ||
+            !ReadSheetDate(WideToUtf8(FormatDateTime(u"yyyy-mm-dd", day)), "yyyy-mm-dd", Value, FDate1904))
+            return false;
+        code = kChineseDateCode;
+    } else {
+        const std::string text = WideToUtf8(Text);
+        for (const char* c : kDateCodes)
+            if (ReadSheetDate(text, c, Value, FDate1904)) {
+                code = c;
+                break;
+            }
+        if (!code) return false;
+    }
+    bool isString = false;
+    if (G->OnExportCell) G->OnExportCell(G, Row, Col, isString);
+    if (isString) return false;
+    Format = Utf8ToWide(code);
+    return true;
 }
 
 void TGridExport::PutLook(TSheetRange& Range, TCellInfo* Cell, TColor Background) {
@@ -550,7 +607,12 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
     }
     // Down a column the same formats mostly take the same number format: the sheet is asked
     // once for each change, and the cells after it take the formats it answered.
-    const WideString format = state != kText ? WideString(u"General") : NumberFormat(Cell, Row, Col, text);
+    double date = 0;
+    WideString dateFormat;
+    const bool isDate = state == kText && DateValue(Cell, Row, Col, text, date, dateFormat);
+    const WideString format = state != kText ? WideString(u"General")
+                              : isDate       ? dateFormat
+                                             : NumberFormat(Cell, Row, Col, text);
     TFormatRun& run = FFormatRuns[size_t(SheetCol - 1)];
     const uint32_t from = one.StyleIndex();
     if (run.To != kNoStyle && run.From == from && run.Format == format) {
@@ -564,6 +626,8 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
     WideString formula;
     if (state != kText) {
         cell.SetBooleanValue(state == kChecked);
+    } else if (isDate) {
+        cell.SetNumberValue(date);
     } else if (IsFormulaText(text)) {
         if (FFormulas->Write(text, Row, Col, formula)) {
             cell.SetFormula(formula);
@@ -632,6 +696,7 @@ void TGridExport::Run(const WideString& FileName, const WideString& Title, TFont
     const Integer cols = G->GetCols(), rows = G->GetRows();
     FRun.Start(cols + rows + rows * cols);
     FPPI = TSpreadsheetRun::ScreenPPI(nullptr);
+    FDate1904 = book->Book()->Date1904;
     Sizes(sheet, Title);
     FFormulas.emplace(G, FRowIndex, FColIndex, FRowOffset);
     Titles(sheet, Title, TitleFont);

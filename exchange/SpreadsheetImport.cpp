@@ -118,35 +118,59 @@ WideString NumberText(double Value) {
     return text;
 }
 
-// A number cell's value and look: the grid's number types where they show the number as the
-// workbook does (the type and digits set before the text, which they would otherwise round),
-// the workbook's shown text for dates and times, which the grid reads as texts, and else the
-// number with the workbook's format code, which shows it as the workbook does (exponents,
-// fractions, texts beside or between the digits): a shown text in place of the number would
-// leave the cell no number to compute with or to write back.
-WideString ImportNumber(TCellInfo* Cell, const TSheetRange& SheetCell, double Value) {
-    const TSheetNumberLook look = SheetCell.GetNumberLook();
-    switch (look.Kind) {
-        case TSheetNumberLook::nlPlain:
-            Cell->SetValueType(look.Currency ? vtCurrency : vtFloat);
-            Cell->SetDigits(look.Decimals);
-            Cell->SetThousandSeparators(look.Thousands);
-            return NumberText(Value);
-        case TSheetNumberLook::nlPercent:
-            Cell->SetValueType(vtPercent);
-            Cell->SetDigits(look.Decimals + 2);
-            Cell->SetThousandSeparators(look.Thousands);
-            return NumberText(Value);
-        case TSheetNumberLook::nlDate: return SheetCell.GetText();
-        case TSheetNumberLook::nlOther:
-            Cell->SetNumberFormat(SheetCell.GetNumberFormatLocal());
-            return NumberText(Value);
-        default: return NumberText(Value);
+// The number looks of the sheet as the grid's number types show them, set before the text,
+// which they would otherwise round. A currency shows as the grid shows its currency: its
+// symbol (the grid's one symbol, the first the sheet shows) before the grouped digits, not in
+// ledger boxes; a currency of another symbol shows its digits alone.
+class TImportLooks {
+public:
+    explicit TImportLooks(TCustomRyxGrid* Grid) : G(Grid) {}
+    // False for a look no grid number type shows.
+    bool Apply(TCellInfo* Cell, const TSheetNumberLook& Look) {
+        switch (Look.Kind) {
+            case TSheetNumberLook::nlPlain: {
+                if (Look.Currency && !FSymbolTaken) {
+                    G->SetCurrencySymbol(Utf8ToWide(Look.Symbol));
+                    FSymbolTaken = true;
+                }
+                const bool currency = Look.Currency && Utf8ToWide(Look.Symbol) == G->GetCurrencySymbol();
+                Cell->SetValueType(currency ? vtCurrency : vtFloat);
+                if (currency) Cell->SetShowCurrencyLine(false);
+                Cell->SetDigits(Look.Decimals);
+                Cell->SetThousandSeparators(Look.Thousands);
+                return true;
+            }
+            case TSheetNumberLook::nlPercent:
+                Cell->SetValueType(vtPercent);
+                Cell->SetDigits(Look.Decimals + 2);
+                Cell->SetThousandSeparators(Look.Thousands);
+                return true;
+            default: return false;
+        }
     }
+
+private:
+    TCustomRyxGrid* G;
+    bool FSymbolTaken = false;
+};
+
+// A number cell's value and look: the grid's number types where they show the number as the
+// workbook does, the workbook's shown text for dates and times, which the grid holds as the
+// texts of date cells, and else the number with the workbook's format code, which shows it as
+// the workbook does (exponents, fractions, texts beside or between the digits): a shown text
+// in place of the number would leave the cell no number to compute with or to write back.
+WideString ImportNumber(TCellInfo* Cell, const TSheetRange& SheetCell, double Value, TImportLooks& Looks,
+                        bool& Date) {
+    const TSheetNumberLook look = SheetCell.GetNumberLook();
+    Date = look.Kind == TSheetNumberLook::nlDate;
+    if (Date) return SheetCell.GetText();
+    if (look.Kind == TSheetNumberLook::nlOther) Cell->SetNumberFormat(SheetCell.GetNumberFormatLocal());
+    else Looks.Apply(Cell, look);
+    return NumberText(Value);
 }
 
 void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int32_t SR, int32_t SC, Integer I,
-                Integer J, TImportFonts& Fonts) {
+                Integer J, TImportFonts& Fonts, TImportLooks& Looks) {
     const TSheetRange sheetCell = Sheet->Cells(SR, SC);
     bool handled = false;
     WideString value;
@@ -155,12 +179,14 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
         G->OnImportCell(G, SR - 1, SC - 1, value, handled);
     }
     double number = 0;
-    bool checked = false, checkBox = false;
+    bool checked = false, checkBox = false, date = false;
     if (!handled) {
         if (sheetCell.GetHasFormula()) {
+            // A formula shows what it computes through its cell's format.
+            Looks.Apply(Cell, sheetCell.GetNumberLook());
             value = sheetCell.GetFormula();
         } else if (sheetCell.GetNumberValue(number)) {
-            value = ImportNumber(Cell, sheetCell, number);
+            value = ImportNumber(Cell, sheetCell, number, Looks, date);
         } else if (sheetCell.GetBooleanValue(checked)) {
             // The grid's own check boxes come back as their state; any other TRUE or FALSE
             // is what the workbook shows, in a column of whatever it holds.
@@ -173,7 +199,7 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
     }
     if (auto comment = sheetCell.Comment()) Cell->SetHint(comment->GetText());
     Cell->SetText(value);
-    Cell->SetCellType(checkBox ? ctCheckBox : ctEdit);
+    Cell->SetCellType(checkBox ? ctCheckBox : date ? ctDate : ctEdit);
     if (checkBox) Cell->SetChecked(checked);
     // The range the cell's label names is the sheet cell itself: no label is made and read.
     const TSheetRange& range = sheetCell;
@@ -221,6 +247,7 @@ private:
     TCustomRyxGrid* G;
     TSpreadsheetRun& FRun;
     TImportFonts FFonts{G};
+    TImportLooks FLooks{G};
 };
 
 // The sheet asked for; for a macro sheet, which the book keeps as its file had it, the
@@ -287,7 +314,7 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
         for (Integer j = 0; j < G->GetCols(); ++j) {
             const auto sr = int32_t(i + FromRow + 1), sc = int32_t(j + FromCol + 1);
             TCellInfo* cell = G->Cells(i, j);
-            if (cell->GetNeedDraw()) ImportCell(G, cell, sheet, sr, sc, i, j, FFonts);
+            if (cell->GetNeedDraw()) ImportCell(G, cell, sheet, sr, sc, i, j, FFonts, FLooks);
             const TSheetRange range = sheet->Cells(sr, sc);
             for (const int32_t edge : {xlEdgeLeft, xlEdgeTop, xlEdgeRight, xlEdgeBottom})
                 ImportCellFrames(G, cell, edge, range);

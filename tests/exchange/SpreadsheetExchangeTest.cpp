@@ -44,7 +44,7 @@ TEST_F(SpreadsheetExchange, ValuesAndFormulasReachTheSheet) {
     EXPECT_EQ(m["Sheet1!A1.fmt"], "@");
     EXPECT_EQ(m["Sheet1!B1.value"], "42");
     EXPECT_EQ(m["Sheet1!B1.type"], "n");
-    EXPECT_EQ(m["Sheet1!B1.fmt"], "0_ ");
+    EXPECT_EQ(m["Sheet1!B1.fmt"], "General");   // a number typed in a text cell shows as typed
     EXPECT_EQ(m["Sheet1!C1.value"], "-3.25");
     EXPECT_EQ(m["Sheet1!C1.type"], "n");
     EXPECT_EQ(m["Sheet1!A2.value"], "1234567890123456");
@@ -117,7 +117,7 @@ TEST_F(SpreadsheetExchange, AnExportedGridImportsBack) {
     EXPECT_EQ(Grid->GetRows(), 3);
     EXPECT_EQ(Grid->GetCols(), 2);
     EXPECT_EQ(Text(0, 0), u"abc");
-    EXPECT_EQ(Text(0, 1), u"12");   // without the pad blank of its format "0_ "
+    EXPECT_EQ(Text(0, 1), u"12");
     EXPECT_EQ(Text(2, 1), u"=B1*3");
     // A grid without a window yet measures on the screen.
     TRyxGrid loose(nullptr);
@@ -329,7 +329,7 @@ TEST_F(SpreadsheetExchange, NumberFormatsFollowValueTypeDigitsAndSeparators) {
         {vtFloat, 2, true, false, u"1234.5", "#,##0.00_ "},
         {vtCurrency, 2, true, false, u"12.5", "[$¥]#,##0.00;[$¥]-#,##0.00"},
         {vtInteger, 0, false, false, u"42", "0_ "},
-        {vtString, 0, false, false, u"3.14159", "0.00000_ "},
+        {vtString, 0, false, false, u"3.14159", "General"},
         {vtFloat, 4, false, true, u"2.50", "0.0_ "},
         {vtFloat, 0, true, false, u"7", "#,##0_ "},
         {vtString, 0, false, false, u"abc", "@"},

@@ -20,6 +20,7 @@ public:
         TRyxGrid::Invalidate();
     }
     using TCustomRyxGrid::FCellList;
+    using TCustomRyxGrid::FormatCellText;
     using TCustomRyxGrid::FColumnNameList;
     using TCustomRyxGrid::FCol;
     using TCustomRyxGrid::FFocusIndex;
