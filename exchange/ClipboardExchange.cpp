@@ -357,15 +357,14 @@ WideString ReadClipboardCsv() {
 }
 
 // The cell takes the text when it could be typed there; otherwise it keeps its value and the
-// answer names the text as the conversion of a typed value does.
+// answer is the grid's own message for data it cannot take.
 WideString PasteCellText(TCustomRyxGrid* G, TCellInfo* Cell, const WideString& Text) {
     const TValueType type = G->TypedValueType(Cell->GetRow(), Cell->GetCol());
     if (MxFormatAccepts(Text, type, Cell->GetDigits())) {
         Cell->SetText(Text);
         return {};
     }
-    const bool whole = type == vtWord || type == vtInteger || type == vtNegInt;
-    return u"'" + Text + (whole ? u"' is not a valid integer value" : u"' is not a valid floating point value");
+    return SInvalidDataType();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "XServer.h"
 #include "apps/tarvex/Samples.h"
 #include "cells/CellInfo.h"
+#include "cells/RyxConsts.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Backend.h"
 #include "platform/gdi/ImageCodecs.h"
@@ -243,7 +244,7 @@ TEST_P(GridDesktopClipboard, APasteIntoTheWorksheetsSalesFollowsTheColumnsRule) 
     EXPECT_EQ(Text(row, samples::worksheet::AmountCol), sales);
     EXPECT_EQ(Grid()->CellDisplayText(row, samples::worksheet::AmountCol), shown);
     ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
-    EXPECT_EQ(WideToUtf8(MessageBoxResponder().Shown()[0].Text), "'L1b' is not a valid floating point value");
+    EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, SInvalidDataType());
     // Ctrl+C on the figure gives what it shows.
     Grid()->SetFocusCell(row, samples::worksheet::AmountCol);
     Grid()->CopyToClipBoard();

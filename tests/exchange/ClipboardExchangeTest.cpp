@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RecordBytes.h"
+#include "cells/RyxConsts.h"
 #include "columns/RyxColumn.h"
 #include "exchange/ClipboardText.h"
 #include "grid/GridInputFixture.h"
@@ -248,16 +249,16 @@ TEST_F(ClipboardTest, ATextANumberCellRefusesIsNotPasted) {
     struct TCase {
         const char16_t* Clip;
         const char16_t* Number;   // what the number cell at (1, 2) holds afterwards
-        const char16_t* Said;     // the message, or nothing
+        bool Refused;            // the paste says so
     };
     const TCase cases[] = {
-        {u"L1a\tL1b", u"182345.60", u"'L1b' is not a valid floating point value"},
-        {u"L1a\tL1b\tx\r\nL2a\tL2b", u"182345.60", u"'L1b' is not a valid floating point value"},
-        {u"L1a\t-12.5", u"-12.5", nullptr},
-        {u"L1a\t=B3*2", u"=B3*2", nullptr},
-        {u"L1a\t.5", u".5", nullptr},
-        {u"L1a\t12.345", u"182345.60", u"'12.345' is not a valid floating point value"},
-        {u"L1a\t\"1\r\n2\"", u"182345.60", u"'1\r\n2' is not a valid floating point value"},
+        {u"L1a\tL1b", u"182345.60", true},
+        {u"L1a\tL1b\tx\r\nL2a\tL2b", u"182345.60", true},
+        {u"L1a\t-12.5", u"-12.5", false},
+        {u"L1a\t=B3*2", u"=B3*2", false},
+        {u"L1a\t.5", u".5", false},
+        {u"L1a\t12.345", u"182345.60", true},
+        {u"L1a\t\"1\r\n2\"", u"182345.60", true},
     };
     for (const TCase& k : cases) {
         SCOPED_TRACE(WideToUtf8(k.Clip));
@@ -273,9 +274,9 @@ TEST_F(ClipboardTest, ATextANumberCellRefusesIsNotPasted) {
         EXPECT_EQ(WideToUtf8(Text(1, 1)), "L1a");
         EXPECT_EQ(WideToUtf8(number->GetText()), WideToUtf8(k.Number));
         const auto& shown = MessageBoxResponder().Shown();
-        ASSERT_EQ(shown.size(), k.Said ? 1u : 0u);
-        if (k.Said) {
-            EXPECT_EQ(WideToUtf8(shown[0].Text), WideToUtf8(k.Said));
+        ASSERT_EQ(shown.size(), k.Refused ? 1u : 0u);
+        if (k.Refused) {
+            EXPECT_EQ(shown[0].Text, SInvalidDataType());
         }
     }
     // A single text takes the same test.
@@ -287,7 +288,7 @@ TEST_F(ClipboardTest, ATextANumberCellRefusesIsNotPasted) {
     Grid->PasteFromClipBoard(false);
     EXPECT_EQ(WideToUtf8(Text(3, 3)), "7");
     ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
-    EXPECT_EQ(WideToUtf8(MessageBoxResponder().Shown()[0].Text), "'abc' is not a valid integer value");
+    EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, SInvalidDataType());
     Clipboard()->SetAsText(u"42");
     Grid->PasteFromClipBoard(false);
     EXPECT_EQ(WideToUtf8(Text(3, 3)), "42");
