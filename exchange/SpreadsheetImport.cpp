@@ -182,8 +182,11 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
     bool checked = false, checkBox = false, date = false;
     if (!handled) {
         if (sheetCell.GetHasFormula()) {
-            // A formula shows what it computes through its cell's format.
-            Looks.Apply(Cell, sheetCell.GetNumberLook());
+            // A formula shows what it computes through its cell's format, a grid number type
+            // where one shows it alike, else the workbook's code.
+            const TSheetNumberLook look = sheetCell.GetNumberLook();
+            if (look.Kind == TSheetNumberLook::nlOther) Cell->SetNumberFormat(sheetCell.GetNumberFormatLocal());
+            else Looks.Apply(Cell, look);
             value = sheetCell.GetFormula();
         } else if (sheetCell.GetNumberValue(number)) {
             value = ImportNumber(Cell, sheetCell, number, Looks, date);

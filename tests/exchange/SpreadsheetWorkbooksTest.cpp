@@ -139,6 +139,9 @@ for r, (v, f) in enumerate(cells):
     c.number_format = f
     bs.write(r, 0, v, xlwt.easyxf(num_format_str=f))
 xs.cell(row=len(cells) + 1, column=1, value="=SUM(A1:A%d)" % len(cells))
+# A formula under such a format shows what it computes through it.
+xs.cell(row=len(cells) + 2, column=1, value="=A1").number_format = "0.00E+00"
+bs.write(len(cells) + 1, 0, xlwt.Formula("A1"), xlwt.easyxf(num_format_str="0.00E+00"))
 x.save(sys.argv[1] + "/kept.xlsx")
 b.save(sys.argv[1] + "/kept.xls")
 )py"));
@@ -152,6 +155,9 @@ b.save(sys.argv[1] + "/kept.xls")
             EXPECT_EQ(Text(r, 0), numbers[r]) << name << " " << r;
             EXPECT_EQ(Grid->Cells(r, 0)->GetDisplayText(), shown[r]) << name << " " << r;
         }
+        Grid->RefreshFormula();
+        EXPECT_EQ(Text(10, 0), u"=A1") << name;
+        EXPECT_EQ(Grid->Cells(10, 0)->GetDisplayText(), u"1.98E+08") << name;
     }
     Grid->RefreshFormula();
     EXPECT_DOUBLE_EQ(Grid->Cells(9, 0)->GetFormulaValue().AsDouble(),
