@@ -277,6 +277,8 @@ def fact_kinds(rel, lines):
     """The facts of the file that do not hold, as (kind, detail)."""
     ok = bool(lines) and lines[0][0] == "ok"
     got = {(int(l[1]), int(l[2])): unescape(l[3]) for l in lines[1:] if l[0] == "cell"} if ok else {}
+    # A fact is what a person sees in the cell: a formula's value, a number through its format.
+    got.update({(int(l[1]), int(l[2])): unescape(l[3]) for l in lines[1:] if l[0] == "shown"} if ok else {})
     boxes = {(int(l[1]), int(l[2])) for l in lines[1:] if l[0] == "checkbox"} if ok else set()
     warned = ok and any(l[0] == "warning" for l in lines)
     out = []

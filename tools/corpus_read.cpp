@@ -115,6 +115,9 @@ int ReadSheet(TForm* Form, const WideString& File) {
             const WideString text = box ? WideString(cell->GetChecked() ? u"TRUE" : u"FALSE") : grid->GetCellText(r, c);
             if (!text.empty()) std::printf("cell\t%d\t%d\t%s\n", int(r), int(c), Escaped(text).c_str());
             if (box) std::printf("checkbox\t%d\t%d\n", int(r), int(c));
+            // What a person sees: a formula's value, a number through its format.
+            if (!box && !text.empty())
+                std::printf("shown\t%d\t%d\t%s\n", int(r), int(c), Escaped(grid->CellDisplayText(r, c)).c_str());
         }
     PrintResults(File);
     return 0;
