@@ -75,8 +75,8 @@ bool SameValue(const WideString& A, const WideString& B) {
     return TextToFloat(A, x) && TextToFloat(B, y) && x == y;
 }
 
-// A sheet writes a range with its top left corner first: "=SUM(A4:A1)" leaves as
-// "=SUM(A1:A4)", which reads the same cells.
+// A sheet writes a range with its top left corner first and a range of one cell as that
+// cell: "=SUM(A4:A1)" leaves as "=SUM(A1:A4)", "=SUM(A1:A1)" as "=SUM(A1)".
 WideString SheetOrder(const WideString& F) {
     const WideString head = u"=SUM(";
     if (F.compare(0, head.size(), head) != 0 || F.back() != u')') return F;
@@ -90,6 +90,7 @@ WideString SheetOrder(const WideString& F) {
     int r1, r2;
     split(F.substr(head.size(), colon - head.size()), c1, r1);
     split(F.substr(colon + 1, F.size() - colon - 2), c2, r2);
+    if (c1 == c2 && r1 == r2) return head + WideString(1, c1) + IntToStr(r1) + u")";
     return head + WideString(1, std::min(c1, c2)) + IntToStr(std::min(r1, r2)) + u":" + WideString(1, std::max(c1, c2)) +
            IntToStr(std::max(r1, r2)) + u")";
 }
