@@ -1110,18 +1110,19 @@ TSheetNumberLook TFormat::Look(double Value) const {
         look.Kind = TSheetNumberLook::nlDate;
         return look;
     }
-    // The first section decides, for zero too; a negative number's own section must show
-    // the same with a minus or brackets.
+    // The first section decides; a negative number's own section must show the same with a
+    // minus or brackets, and zero's own section the same (an accounting dash, a word for
+    // nothing, is the workbook's code to show, not the grid's look).
     TSheetNumberLook positive;
     if (!PlainLook(FSections[0], a, false, positive)) return look;
-    if (Value < 0 && FSections.size() >= 2) {
-        TSheetNumberLook negative;
-        if (!PlainLook(FSections[1], a, true, negative) || negative.Kind != positive.Kind ||
-            negative.Currency != positive.Currency || negative.Symbol != positive.Symbol ||
-            negative.Decimals != positive.Decimals ||
-            negative.Thousands != positive.Thousands)
-            return look;
-    }
+    auto sameThrough = [&](const TSection& S, bool Negative) {
+        TSheetNumberLook other;
+        return PlainLook(S, a, Negative, other) && other.Kind == positive.Kind && other.Currency == positive.Currency &&
+               other.Symbol == positive.Symbol && other.Decimals == positive.Decimals &&
+               other.Thousands == positive.Thousands;
+    };
+    if (Value < 0 && FSections.size() >= 2 && !sameThrough(FSections[1], true)) return look;
+    if (Value == 0 && FSections.size() >= 3 && !sameThrough(FSections[2], false)) return look;
     return positive;
 }
 

@@ -318,6 +318,12 @@ TEST(SheetNumberFormatGrammar, LooksOfTheGridTypes) {
         {0.5, "0.%0", L::nlOther, 0, false},
         {0.5, "%0", L::nlOther, 0, false},
         {1.5, "0.[$€-407]00", L::nlOther, 0, false},
+        // Zero through a section of its own: the grid's look only where that section shows
+        // zero as the first one would.
+        {0, "#,##0.00;-#,##0.00;\"nil\"", L::nlOther, 0, false},
+        {0, "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)", L::nlOther, 0, false},
+        {0, "#,##0.00;-#,##0.00;#,##0.00", L::nlPlain, 2, true},
+        {7, "#,##0.00;-#,##0.00;\"nil\"", L::nlPlain, 2, true},
     };
     for (const auto& c : cases) {
         const TSheetNumberLook look = SheetNumberLook(c.Value, c.Format);
