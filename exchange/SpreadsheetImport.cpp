@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "../cells/CellInfo.h"
+#include "../cells/FormulaErrors.h"
 #include "SpreadsheetRun.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/FormatSettings.h"
@@ -169,7 +171,8 @@ WideString ImportNumber(TCellInfo* Cell, const TSheetRange& SheetCell, double Va
     return NumberText(Value);
 }
 
-void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int32_t SR, int32_t SC, Integer I,
+// The cell's value, look and place; true when the cell took the workbook's formula.
+bool ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int32_t SR, int32_t SC, Integer I,
                 Integer J, TImportFonts& Fonts, TImportLooks& Looks) {
     const TSheetRange sheetCell = Sheet->Cells(SR, SC);
     bool handled = false;
@@ -179,9 +182,10 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
         G->OnImportCell(G, SR - 1, SC - 1, value, handled);
     }
     double number = 0;
-    bool checked = false, checkBox = false, date = false;
+    bool checked = false, checkBox = false, date = false, formula = false;
     if (!handled) {
         if (sheetCell.GetHasFormula()) {
+            formula = true;
             // A formula shows what it computes through its cell's format, a grid number type
             // where one shows it alike, else the workbook's code.
             const TSheetNumberLook look = sheetCell.GetNumberLook();
@@ -231,6 +235,7 @@ void ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
     Cell->SetShrinkToFit(range.GetShrinkToFit());
     Fonts.Apply(Cell, range);
     Cell->SetBackColor(TColor(range.Interior().GetColor()));
+    return formula;
 }
 
 class TGridImport {
@@ -242,11 +247,20 @@ public:
     // What of the sheet the reader could not take as its file has it, and what of the book
     // the import left behind or took in place of what was asked; empty when all came.
     WideString Warnings(const WideString& FileName) const;
+    // A formula the grid computes an error for where the workbook stored a result (a function
+    // the grid lacks, a reference the workbook had already lost) shows that result, and the
+    // import says so. With ReadersToo false, a formula that reads another such formula is
+    // left for later: it may compute once that one shows its result. True when any changed.
+    bool ShowStoredResults(bool ReadersToo);
 
 private:
     TSheetWorksheet* SheetToImport(TSheetWorkbook* Book, Integer SheetIndex);
     std::vector<std::string> FWarnings, FBookWarnings;
     std::string FSheetName;
+    TSheetWorksheet* FSheet = nullptr;
+    // The grid cells that took a formula, and where the imported rectangle begins in the sheet.
+    std::vector<std::pair<Integer, Integer>> FFormulaCells;
+    Integer FFromRow = 0, FFromCol = 0;
     TCustomRyxGrid* G;
     TSpreadsheetRun& FRun;
     TImportFonts FFonts{G};
@@ -279,6 +293,7 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
     TSheetWorksheet* sheet = SheetToImport(book, SheetIndex);
     FWarnings = sheet->Data()->Warnings;
     FSheetName = sheet->Data()->Name;
+    FSheet = sheet;
 
     const TSheetRange used = sheet->UsedRange();
     const Integer lastRow = used.RowsCount() + used.GetRow() - 1;
@@ -295,6 +310,8 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
     if (int64_t(rowCount) * colCount > std::max<int64_t>(int64_t(1) << 20, 16 * held))
         throw ESheetError("The sheet's used area is far larger than what it holds");
 
+    FFromRow = FromRow;
+    FFromCol = FromCol;
     FRun.Start(rowCount + colCount + rowCount * colCount);
     G->SetColor(clWhite);
     // A grid without a window yet measures on the screen.
@@ -317,12 +334,65 @@ void TGridImport::Run(const WideString& FileName, Integer FromRow, Integer FromC
         for (Integer j = 0; j < G->GetCols(); ++j) {
             const auto sr = int32_t(i + FromRow + 1), sc = int32_t(j + FromCol + 1);
             TCellInfo* cell = G->Cells(i, j);
-            if (cell->GetNeedDraw()) ImportCell(G, cell, sheet, sr, sc, i, j, FFonts, FLooks);
+            if (cell->GetNeedDraw() && ImportCell(G, cell, sheet, sr, sc, i, j, FFonts, FLooks))
+                FFormulaCells.emplace_back(i, j);
             const TSheetRange range = sheet->Cells(sr, sc);
             for (const int32_t edge : {xlEdgeLeft, xlEdgeTop, xlEdgeRight, xlEdgeBottom})
                 ImportCellFrames(G, cell, edge, range);
             FRun.Step();
         }
+}
+
+bool TGridImport::ShowStoredResults(bool ReadersToo) {
+    auto key = [](Integer R, Integer C) { return uint64_t(uint32_t(R)) << 32 | uint32_t(C); };
+    std::vector<size_t> failing;
+    std::unordered_set<uint64_t> failingAt;
+    for (size_t k = 0; k < FFormulaCells.size(); ++k) {
+        const auto [i, j] = FFormulaCells[k];
+        const TCellInfo* cell = G->PeekCell(i, j);
+        const TFormulaErrorKind error = cell ? FormulaErrorOf(cell->GetFormulaValue()) : fekNone;
+        if (error == fekNone) continue;
+        const TSheetRange sheetCell = FSheet->Cells(int32_t(i + FFromRow + 1), int32_t(j + FFromCol + 1));
+        double number = 0;
+        const TSheetCellKind stored = sheetCell.GetFormulaResult(number);
+        // Nothing stored, or the workbook showed the same failure: the formula stays.
+        if (stored == skEmpty || sheetCell.GetText() == FormulaErrorText(error)) continue;
+        failing.push_back(k);
+        failingAt.insert(key(i, j));
+    }
+    if (failing.empty()) return false;
+    TCustomRyxGrid::TUpdateBracket bracket(G);
+    std::vector<TFormulaRef> reads;
+    bool changed = false;
+    for (const size_t k : failing) {
+        const auto [i, j] = FFormulaCells[k];
+        TCellInfo* cell = G->Cells(i, j);
+        const WideString formula = cell->GetText();
+        if (!ReadersToo) {
+            reads.clear();
+            G->GetFormulaCellList(cell, formula, reads);
+            if (std::any_of(reads.begin(), reads.end(), [&](const TFormulaRef& R) {
+                    return failingAt.count(key(R.Row, R.Col)) && !(R.Row == i && R.Col == j);
+                }))
+                continue;
+        }
+        const auto sr = int32_t(i + FFromRow), sc = int32_t(j + FFromCol);
+        const TSheetRange sheetCell = FSheet->Cells(sr + 1, sc + 1);
+        FWarnings.push_back(SheetCellLabel(sr, sc) + ": the grid computes " +
+                            WideToUtf8(FormulaErrorText(FormulaErrorOf(cell->GetFormulaValue()))) + " for " +
+                            WideToUtf8(formula) + "; its stored result stands in for it");
+        double number = 0;
+        if (sheetCell.GetFormulaResult(number) == skNumber) {
+            bool date = false;
+            cell->SetText(ImportNumber(cell, sheetCell, number, FLooks, date));
+            if (date) cell->SetCellType(ctDate);
+        } else {
+            cell->SetText(sheetCell.GetText());
+        }
+        FFormulaCells[k] = {-1, -1};
+        changed = true;
+    }
+    return changed;
 }
 
 WideString TGridImport::Warnings(const WideString& FileName) const {
@@ -348,15 +418,25 @@ bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow
     }
     if (FEditorMode) HideEditor();
     bool ok = false, cleared = false;
+    TGridImport import(this, run);
     {
         TUpdateBracket bracket(this);
         try {
-            TGridImport import(this, run);
             import.Run(FileName, FromRow, FromCol, ToRow, ToCol, SheetIndex, cleared);
-            run.Finish();
             ok = true;
+        } catch (...) {
+            FLastExchangeError = TSpreadsheetRun::FailureReason(What, FileName);
+        }
+    }
+    if (ok) {
+        // The grid computed the formulas as its bracket closed; the book is still open.
+        try {
+            import.ShowStoredResults(false);
+            import.ShowStoredResults(true);
+            run.Finish();
             FLastExchangeError = import.Warnings(FileName);
         } catch (...) {
+            ok = false;
             FLastExchangeError = TSpreadsheetRun::FailureReason(What, FileName);
         }
     }

@@ -320,6 +320,13 @@ bool TSheetRange::GetHasFormula() const {
     return c && c->Kind == skFormula;
 }
 
+TSheetCellKind TSheetRange::GetFormulaResult(double& Number) const {
+    const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
+    if (!c || c->Kind != skFormula) return skEmpty;
+    Number = c->Number;
+    return c->ResultKind;
+}
+
 WideString TSheetRange::GetText() const {
     const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
     // A formula shows what it computed when its file was written.

@@ -111,6 +111,9 @@ public:
     void SetFormulaResult(double Value);
     void SetFormulaResult(const WideString& Value);
     bool GetHasFormula() const;
+    // The kind of result the formula's file stored (skEmpty where nothing is known, and for a
+    // cell without a formula); Number takes a stored number or Boolean.
+    TSheetCellKind GetFormulaResult(double& Number) const;
     WideString GetText() const;       // the value (a formula's stored one) through its number format
     // The value as a text to compute with: a number as SheetNumberValueText gives it, any
     // other value as Text shows it.

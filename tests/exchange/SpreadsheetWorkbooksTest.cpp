@@ -234,6 +234,73 @@ wb.save(sys.argv[1] + "/flags.xlsx")
     EXPECT_TRUE(Grid->GetLastExchangeError().empty());
 }
 
+// A formula the grid computes an error for where the workbook stored a result (a function the
+// grid lacks, a reference the workbook had already lost) shows that stored result and the
+// import says so; a formula reading it keeps its formula and computes from it; a formula that
+// fails as the workbook's did, or whose workbook stored nothing, stays; a function the program
+// answers through OnEvaluate is computed.
+TEST_F(SpreadsheetWorkbooks, FormulasTheGridCannotComputeShowTheirStoredResults) {
+    ASSERT_TRUE(Python(R"py(
+import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+cells = ('<c r="A1"><v>2</v></c>'
+         '<c r="B1" t="b"><f>ISODD(A1)</f><v>0</v></c>'
+         '<c r="C1" t="str"><f>B1</f><v>FALSE</v></c>'
+         '<c r="D1" t="e"><f>#REF!*2</f><v>#REF!</v></c>'
+         '<c r="E1"><f>MROUND(A1,3)*10</f><v>30</v></c>'
+         '<c r="F1"><f>E1+1</f><v>31</v></c>'
+         '<c r="G1" t="e"><f>1/0</f><v>#DIV/0!</v></c>'
+         '<c r="H1"><f>SUM(A1,A1)</f><v>4</v></c>'
+         '<c r="I1"><f>FOO(1)</f></c>')
+with zipfile.ZipFile(sys.argv[1] + "/stored.xlsx", "w") as z:
+    z.writestr("[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+               '<Default Extension="xml" ContentType="application/xml"/>'
+               '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+               '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>')
+    z.writestr("_rels/.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Id="rId1" Type="' + rel + 'officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    z.writestr("xl/workbook.xml", '<workbook ' + ns + '><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Id="rId1" Type="' + rel + 'worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    z.writestr("xl/worksheets/sheet1.xml", '<worksheet ' + ns + '><sheetData><row r="1">' + cells + '</row></sheetData></worksheet>')
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("stored.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    const struct {
+        const char16_t* Text;    // what the cell holds
+        const char16_t* Shown;
+    } cells[] = {{u"2", u"2"},
+                 {u"FALSE", u"FALSE"},
+                 {u"=B1", u"FALSE"},
+                 {u"#REF!", u"#REF!"},
+                 {u"30", u"30"},
+                 {u"=E1+1", u"31"},
+                 {u"=1/0", u"#DIV/0!"},
+                 {u"=SUM(A1,A1)", u"4"},
+                 {u"=FOO(1)", u"#NAME?"}};
+    for (Integer c = 0; c < Integer(std::size(cells)); ++c) {
+        EXPECT_EQ(Text(0, c), cells[c].Text) << c;
+        EXPECT_EQ(Grid->CellDisplayText(0, c), cells[c].Shown) << c;
+    }
+    const std::string warnings = WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_NE(warnings.find("B1: the grid computes #NAME? for =ISODD(A1); its stored result stands in for it"),
+              std::string::npos) << warnings;
+    for (const char* cell : {"D1: ", "E1: "}) EXPECT_NE(warnings.find(cell), std::string::npos) << cell;
+    for (const char* cell : {"C1: ", "F1: ", "G1: ", "H1: ", "I1: "}) EXPECT_EQ(warnings.find(cell), std::string::npos) << cell;
+
+    // A function the program computes itself is no failure.
+    Grid->OnEvaluate = [](TObject*, const WideString& Name, const TVariantArray& Args, Integer, Variant& Value,
+                          bool& Done) {
+        if (UpperCase(Name) != u"ISODD" || Args.empty()) return;
+        Value = Variant(Args[0].AsInteger() % 2 ? u"TRUE" : u"FALSE");
+        Done = true;
+    };
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("stored.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Text(0, 1), u"=ISODD(A1)");
+    EXPECT_EQ(Grid->CellDisplayText(0, 1), u"FALSE");
+}
+
 // A sheet the workbook lacks, and a macro sheet before the worksheet: the worksheet imports,
 // and the import says what it left out or took instead.
 TEST_F(SpreadsheetWorkbooks, ASheetThatCannotBeReadIsNamedAndTheOthersImport) {
