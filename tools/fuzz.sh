@@ -7,6 +7,8 @@
 #   tools/fuzz.sh all [SECONDS]    every target, SECONDS each (20 when not given), side by side
 #                                  on TARVEX_FUZZ_JOBS cores (all when unset), shortened so that
 #                                  the whole run stays within TARVEX_FUZZ_BUDGET seconds (180)
+#   TARVEX_FUZZ_TIMEOUT            seconds one input may take before it counts as a hang (10);
+#                                  more on a machine whose cores are all busy
 #   tools/fuzz.sh list             the targets
 # Each target starts from its seeds (fuzz/seeds/TARGET) and the inputs that once broke
 # something (tests/*/fuzz-regressions/TARGET), with its dictionary (fuzz/TARGET.dict) and
@@ -20,7 +22,7 @@ jobs="${TARVEX_FUZZ_JOBS:-$(nproc)}"
 budget="${TARVEX_FUZZ_BUDGET:-180}"
 
 usage() {
-  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 }
 [ $# -ge 1 ] || usage
@@ -50,7 +52,7 @@ run() {
   local inputs=("$corpus")
   [ -d "$root/fuzz/seeds/$name" ] && inputs+=("$root/fuzz/seeds/$name")
   while IFS= read -r d; do inputs+=("$d"); done < <(find "$root/tests" -type d -path "*/fuzz-regressions/$name" | sort)
-  local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  local options=(-max_total_time="$seconds" -timeout="${TARVEX_FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -print_final_stats=1
                  -artifact_prefix="$findings/")
   [ -f "$root/fuzz/$name.dict" ] && options+=(-dict="$root/fuzz/$name.dict")
   if [ -f "$root/fuzz/$name.options" ]; then
