@@ -103,6 +103,8 @@ TARVEX_FUZZ_TARGET(gif_picture) {
         // A logical screen larger than its frames' data justifies is not made into a bitmap.
     } catch (const EOutOfResources&) {
         // Nor is one wider or taller than a bitmap can be.
+    } catch (const EInvalidGraphic&) {
+        // Nor a frame wider or taller than a bitmap can be: its bitmap is refused.
     }
     return 0;
 }

@@ -72,10 +72,18 @@ TDIBWriter::TDIBWriter(TBitmap* ABitmap, TPixelFormat APixelFormat, int AWidth, 
 }
 
 TDIBWriter::~TDIBWriter() {
+    if (FClosed) return;
+    // Only for a writer left unclosed, as when its rows were cut short by an exception: a
+    // destructor must not raise, so a failure here goes unreported; Close reports it.
     try {
         UpdateBitmap();
     } catch (...) {
     }
+}
+
+void TDIBWriter::Close() {
+    FClosed = true;
+    UpdateBitmap();
 }
 
 void TDIBWriter::CreateDIB() {
@@ -568,6 +576,7 @@ std::unique_ptr<TBitmap> ReduceColors(TBitmap* Bitmap, TColorReduction ColorRedu
             }
             engine->NextLine();
         }
+        writer.Close();
     }
     return result;
 }

@@ -44,13 +44,18 @@ public:
 };
 
 // A new 8-bit (with the palette's colour table) or 24-bit DIB in the writer's own memory,
-// handed to the bitmap when the writer is destroyed.
+// handed to the bitmap by Close. A writer destroyed unclosed hands it over then, but can
+// report no failure there.
 class TDIBWriter : public TDIB {
 public:
     TDIBWriter(TBitmap* ABitmap, TPixelFormat APixelFormat, int AWidth, int AHeight, HPALETTE APalette);
     ~TDIBWriter() override;
     uint8_t* GetScanline(int Row) override;
     void UpdateBitmap();
+    // Hands the rows written to the bitmap and ends the writing; raises what the bitmap
+    // raises (EInvalidGraphic for a DIB no bitmap can hold), and the destructor then tries
+    // no more.
+    void Close();
     int GetWidth() const { return FWidth; }
     int GetHeight() const { return FHeight; }
     HPALETTE GetPalette() const { return FPalette; }
@@ -62,6 +67,7 @@ private:
     std::unique_ptr<TDib> FDib;
     HPALETTE FPalette;
     int FWidth, FHeight;
+    bool FClosed = false;
 };
 
 // The 216 web-safe colours, red slowest, blue fastest; the caller owns the palette.

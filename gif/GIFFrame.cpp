@@ -280,6 +280,7 @@ void TGIFSubImage::DoGetBitmap(bool Dither) {
             ditherer->NextLine();
         }
         if (mask && mask->Any) MakeMask(mask->Bits);
+        writer.Close();
     }
     FBitmap = std::move(bmp);
 }

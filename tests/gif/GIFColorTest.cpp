@@ -422,6 +422,40 @@ TEST(GIFColor, AnIconsFullyTransparentPixelsBecomeTheFramesTransparency) {
     EXPECT_EQ(f->GetColorMap()->GetColor(f->GetPixel(0, 0)), clRed);
 }
 
+// A frame wider than any bitmap can be loads (its pixels are kept), but making its bitmap
+// fails: that failure reaches the caller, and the frame keeps no bitmap it did not get.
+TEST(GIFColor, AFrameNoBitmapCanHoldRaisesWhenItsBitmapIsMade) {
+    Bytes b = GifHeader(40000, 1, GreyRamp(2));
+    Append(b, GifFrame(0, 0, 40000, 1, 2, Bytes{0x4C, 0x01}));
+    b.push_back(0x3B);
+    TGIFImage img;
+    ASSERT_NO_THROW(LoadBytes(img, b));
+    TGIFSubImage* f = img.GetImages()->GetImage(0);
+    ASSERT_EQ(f->GetWidth(), 40000);
+    EXPECT_THROW(f->GetBitmap(), EInvalidGraphic);
+    EXPECT_THROW(f->GetBitmap(), EInvalidGraphic);
+}
+
+// Close hands the rows to the bitmap and raises what the bitmap refuses; a writer destroyed
+// unclosed still hands its rows over, without raising.
+TEST(GIFColor, AWriterHandsItsRowsOverOnCloseAndReportsAFailureThere) {
+    TPaletteHandle palette(WebPalette());
+    auto write = [&](TBitmap* B, int W, int H, bool Close) {
+        TDIBWriter writer(B, pf8bit, W, H, palette.H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < std::min(W, 8); ++x) writer.GetScanline(y)[x] = uint8_t(10 * y + x);
+        if (Close) writer.Close();
+    };
+    for (const bool close : {true, false}) {
+        TBitmap b;
+        write(&b, 3, 2, close);
+        EXPECT_EQ(Indices(&b), (std::vector<uint8_t>{0, 1, 2, 10, 11, 12})) << close;
+    }
+    TBitmap wide;
+    EXPECT_THROW(write(&wide, 40000, 1, true), EInvalidGraphic);
+    EXPECT_TRUE(wide.GetEmpty());
+}
+
 TEST(GIFColor, DesignTimeRegistrationStopsLooping) {
     const TGIFDrawOptions before = GIFImageDefaultDrawOptions;
     ASSERT_TRUE(before.Contains(goLoop));
