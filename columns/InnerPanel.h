@@ -1,13 +1,14 @@
-// A title panel of the grid: type 0 along the top (column titles), type 1 along the left
-// (row titles). A child window of gtExcel and gtGrid grids. It draws the titles (letters
-// with small index numbers or captions, row numbers, the corner, the sort mark and the
-// filter buttons, the selected and pressed looks), turns presses on it into sizing,
-// selecting, sorting, filtering and drag-moving, and hands every other press, move and
-// release to the grid's own mouse handling.
+// A title panel of the grid: ptColumnTitles along the top, ptRowTitles along the left. A
+// child window of gtExcel and gtGrid grids. It draws the titles (letters with small index
+// numbers or captions, row numbers, the corner, the sort mark and the filter buttons, the
+// selected and pressed looks), turns presses on it into sizing, selecting, sorting, filtering
+// and drag-moving, and hands every other press, move and release to the grid's own mouse
+// handling.
 #pragma once
 
 #include <memory>
 
+#include "../grid/GridTypes.h"
 #include "../platform/vcl/Controls.h"
 
 namespace tarvex {
@@ -20,10 +21,10 @@ class TDragControl;
 
 class TInnerPanel : public TCustomControl {
 public:
-    TInnerPanel(TCustomRyxGrid* AGrid, int AType);
+    TInnerPanel(TCustomRyxGrid* AGrid, TTitlePanelType AType);
     ~TInnerPanel() override;
     TCustomRyxGrid* GetGrid() const { return FOwner; }
-    int GetPanelType() const { return FType; }
+    TTitlePanelType GetPanelType() const { return FType; }
 
     // --- Painting ------------------------------------------------------------------------------
     // The grid's paint draws the title cells of what it draws, through these.
@@ -40,9 +41,9 @@ public:
     int GetTextTopOff() const;
     TBitmap* GetSortBmp(int ACol) const;
     TBitmap* GetFilterBmp(int ACol) const;
-    // Whether the title of row ARow (rkRowTitles) or column ACol (rkColumnTitles) is drawn bold: the
+    // Whether the title of row ARow (ptRowTitles) or column ACol (ptColumnTitles) is drawn bold: the
     // focused cell's span or the multi-selection covers it.
-    bool BoldText(int ARow, int ACol, int Kind) const;
+    bool BoldText(int ARow, int ACol, TTitlePanelType Panel) const;
     bool WholeColSelected(int ACol) const;
     bool WholeRowSelected(int ARow) const;
     // A title button is held down.
@@ -96,7 +97,7 @@ private:
     TPoint PanelToGrid(TPoint P);
 
     TCustomRyxGrid* FOwner;
-    int FType;
+    TTitlePanelType FType;
     TPoint FDownPoint{-1, -1};
     int FDownRow = -1;
     int FDownCol = -1;

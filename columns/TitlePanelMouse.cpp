@@ -28,15 +28,15 @@ void TInnerPanel::SortCol(int ACol, bool Asc) {
     if (old == ACol) {
         if (FOwner->GetSortingColASC() == Asc) return;
         FOwner->SetSortMark(ACol, Asc);
-        FOwner->UpdatePanelRect(rkColumnTitles, FOwner->GetCellRect(0, ACol));
+        FOwner->UpdatePanelRect(ptColumnTitles, FOwner->GetCellRect(0, ACol));
         return;
     }
     if (old >= 0 && old < FOwner->GetCols()) {
         FOwner->SetSortMark(-1, FOwner->GetSortingColASC());
-        FOwner->UpdatePanelRect(rkColumnTitles, FOwner->GetCellRect(0, old));
+        FOwner->UpdatePanelRect(ptColumnTitles, FOwner->GetCellRect(0, old));
     }
     FOwner->SetSortMark(ACol, Asc);
-    FOwner->UpdatePanelRect(rkColumnTitles, FOwner->GetCellRect(0, ACol));
+    FOwner->UpdatePanelRect(ptColumnTitles, FOwner->GetCellRect(0, ACol));
 }
 
 void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -168,7 +168,7 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
         }
     }
     if (FType == ptColumnTitles && FDownCol != -1 && Button == mbLeft) {
-        FOwner->UpdatePanelRect(rkColumnTitles, FOwner->GetCellRect(0, FDownCol));
+        FOwner->UpdatePanelRect(ptColumnTitles, FOwner->GetCellRect(0, FDownCol));
         if (wasClick) {
             // The first sort goes up, the same title again turns round, another title keeps
             // the direction.
@@ -181,12 +181,12 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     } else if (FType == ptRowTitles && FDownRow != -1 && Button == mbLeft) {
         TRect r = FOwner->GetCellRect(FDownRow, 0);
         r.Bottom += 2;
-        FOwner->UpdatePanelRect(rkRowTitles, r);
+        FOwner->UpdatePanelRect(ptRowTitles, r);
     }
     if (FType == ptColumnTitles && FDownFilter && Button == mbLeft && FilterDownCol != -1) {
         const TRect R = FOwner->GetCellRect(0, FilterDownCol);
         FDownFilter = false;
-        FOwner->UpdatePanelRect(rkColumnTitles, R);
+        FOwner->UpdatePanelRect(ptColumnTitles, R);
         CreateMenus();
         FPopupMenu->SetTag(FilterDownCol);
         if (TRyxColumn* column = FOwner->Columns(FilterDownCol)) {

@@ -27,7 +27,7 @@ bool Shows(int Lo, int Hi, int Extent) { return Lo < Hi && Lo < Extent && Hi > 0
 
 }  // namespace
 
-TInnerPanel::TInnerPanel(TCustomRyxGrid* AGrid, int AType)
+TInnerPanel::TInnerPanel(TCustomRyxGrid* AGrid, TTitlePanelType AType)
     : TCustomControl(AGrid),
       FOwner(AGrid),
       FType(AType),
@@ -63,7 +63,7 @@ TBitmap* TInnerPanel::GetFilterBmp(int ACol) const {
     return FDownFilter ? FFilterDownBmp.get() : FFilterUpBmp.get();
 }
 
-bool TInnerPanel::BoldText(int ARow, int ACol, int Kind) const {
+bool TInnerPanel::BoldText(int ARow, int ACol, TTitlePanelType Panel) const {
     const Integer row = FOwner->GetRealRow(), col = FOwner->GetRealCol();
     if (row < 0 || col < 0 || FOwner->GetGridType() == gtInvoice) return false;
     TCellInfo* cell = FOwner->PeekCell(row, col);
@@ -72,12 +72,12 @@ bool TInnerPanel::BoldText(int ARow, int ACol, int Kind) const {
     const Integer rows = cell ? cell->GetRows() : 1, cols = cell ? cell->GetCols() : 1;
     const TCellArea sel = FOwner->GetSelectionArea();
     const bool noSelection = sel.Row1 == -1 || sel.Col1 == -1 || sel.Row2 == -1 || sel.Col2 == -1;
-    if (Kind == rkRowTitles) {
+    if (Panel == ptRowTitles) {
         if (!FOwner->GetLeftPanel()) return false;
         if (ARow >= r && ARow <= r + rows - 1) return true;
         return !noSelection && sel.Row1 <= ARow && ARow <= sel.Row2;
     }
-    if (Kind == rkColumnTitles) {
+    if (Panel == ptColumnTitles) {
         if (!FOwner->GetTopPanel()) return false;
         if (ACol >= c && ACol <= c + cols - 1) return true;
         return !noSelection && sel.Col1 <= ACol && ACol <= sel.Col2;
@@ -125,7 +125,7 @@ void TInnerPanel::DrawColumnTitle(int ACol, const TRect& T, bool IsExcelTitle) {
     if (!column) return;
     TRyxColumnTitle* title = column->GetTitle();
     TCanvas* canvas = GetCanvas();
-    const bool bold = BoldText(0, ACol, rkColumnTitles);
+    const bool bold = BoldText(0, ACol, ptColumnTitles);
     const TRect r{T.Left + 1, T.Top, T.Right + 1, T.Bottom};
     if (IsExcelTitle) {
         DrawTitleCell(FOwner, this, canvas, FOwner->GetTitleLineColor(), r, FOwner->ColToText(ACol), GetTextTopOff(), bold,
@@ -153,7 +153,7 @@ void TInnerPanel::DrawLeftCell(int ARow) {
     const int th = FOwner->GetTitleHeight();
     DrawTitleCell(FOwner, this, GetCanvas(), FOwner->GetTitleLineColor(),
                   TRect{0, R.Top + 1 - th, FOwner->GetTitleWidth(), R.Bottom - th}, IntToStr(ARow + 1), 0,
-                  BoldText(ARow, 0, rkRowTitles), taCenter, FOwner->GetFont(), nullptr, FOwner->GetTitleColor(), nullptr,
+                  BoldText(ARow, 0, ptRowTitles), taCenter, FOwner->GetFont(), nullptr, FOwner->GetTitleColor(), nullptr,
                   WholeRowSelected(ARow), false, TColor(-1));
 }
 
@@ -187,7 +187,7 @@ void TInnerPanel::DrawLastRow() {
     FillBack(canvas, TRect{0, T.Top + 1 - th, GetWidth(), FOwner->GetGridHeight()});
     DrawTitleCell(FOwner, this, canvas, FOwner->GetTitleLineColor(),
                   TRect{T.Left, T.Top + 1 - th, T.Right, T.Bottom - th + 2}, IntToStr(rows), 0,
-                  BoldText(rows - 1, 0, rkRowTitles), taCenter, FOwner->GetFont(), nullptr, FOwner->GetTitleColor(), nullptr,
+                  BoldText(rows - 1, 0, ptRowTitles), taCenter, FOwner->GetFont(), nullptr, FOwner->GetTitleColor(), nullptr,
                   WholeRowSelected(rows - 1), false, TColor(-1));
     canvas->GetBrush()->SetStyle(bsSolid);
     canvas->GetBrush()->SetColor(FOwner->GetBackColor());

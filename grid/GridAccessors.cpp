@@ -554,7 +554,7 @@ void TCustomRyxGrid::CalHeight(Integer ARow) {
     if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
         UpdateTitlePanelSize();
         const TRect r = Rect(0, GetMinRowsH(ARow - 1) + FTopMargin + FTopOff, GetWidth(), GetHeight());
-        UpdatePanelRect(rkRowTitles, r);
+        UpdatePanelRect(ptRowTitles, r);
         SendMessage(FHandle, WM_SETREDRAW, 1, 0);
         InvalidateRect(r, false);
     }

@@ -177,12 +177,12 @@ void TCustomRyxGrid::ColWidthChanged(Integer ACol, bool WasZero, bool Visibility
         if (heightsChanged) {
             UpdateTitlePanelSize();
             r = GetClientRect();
-            UpdatePanelRect(rkColumnTitles, r);
-            UpdatePanelRect(rkRowTitles, r);
+            UpdatePanelRect(ptColumnTitles, r);
+            UpdatePanelRect(ptRowTitles, r);
         } else if (Visibility) {
             UpdateTitlePanelSize();
             r = Rect(GetMinColsW(ACol - 1) + SheetLeft(), 0, GetClientWidth(), GetClientHeight());
-            UpdatePanelRect(rkColumnTitles, r);
+            UpdatePanelRect(ptColumnTitles, r);
         }
         if (heightsChanged || Visibility) {
             SendMessage(GetHandle(), WM_SETREDRAW, 1, 0);

@@ -162,7 +162,7 @@ void TCustomRyxGrid::InternalSetRowHeight(Integer ARow, Integer Value) {
         if (GetVisible()) {
             UpdateTitlePanelSize();
             const TRect r = Rect(0, GetMinRowsH(ARow) + FTopMargin + FTopOff, GetClientWidth(), GetClientHeight());
-            UpdatePanelRect(rkRowTitles, r);
+            UpdatePanelRect(ptRowTitles, r);
             SendMessage(FHandle, WM_SETREDRAW, 1, 0);
             InvalidateRect(r, false);
         }
@@ -290,7 +290,7 @@ void TCustomRyxGrid::CalWidth(Integer ACol) {
     if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
         UpdateTitlePanelSize();
         const TRect r = Rect(GetMinColsW(ACol) + FLeftMargin + FLeftOff, 0, GetWidth(), GetHeight());
-        UpdatePanelRect(rkColumnTitles, r);
+        UpdatePanelRect(ptColumnTitles, r);
         SendMessage(FHandle, WM_SETREDRAW, 1, 0);
         InvalidateRect(r, false);
     }
@@ -474,14 +474,14 @@ void TCustomRyxGrid::InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase
     InternalUpdate(Handle, &Rect, Erase);
 }
 
-void TCustomRyxGrid::UpdatePanelRect(Integer Kind, const TRect& Rect) {
+void TCustomRyxGrid::UpdatePanelRect(TTitlePanelType Panel, const TRect& Rect) {
     if (FGridType == gtInvoice || FInScroll) return;
-    TInnerPanel* p = Kind == rkRowTitles ? FLeftPanel : Kind == rkColumnTitles ? FTopPanel : nullptr;
+    TInnerPanel* p = Panel == ptRowTitles ? FLeftPanel : Panel == ptColumnTitles ? FTopPanel : nullptr;
     if (!p || !p->HandleAllocated()) return;
     const Integer w = p->GetWidth(), h = p->GetHeight();
     auto fit = [](Integer V, Integer Size) { return V < 0 ? -1 : V > Size ? Size + 1 : V; };
     TRect r;
-    if (Kind == 1) r = tarvex::Rect(0, fit(Rect.Top - FTitleHeight, h), w, fit(Rect.Bottom + 2 - FTitleHeight, h));
+    if (Panel == ptRowTitles) r = tarvex::Rect(0, fit(Rect.Top - FTitleHeight, h), w, fit(Rect.Bottom + 2 - FTitleHeight, h));
     else r = tarvex::Rect(fit(Rect.Left, w), 0, fit(Rect.Right + 1, w), h);
     tarvex::InvalidateRect(p->GetHandle(), &r, FALSE);
 }

@@ -165,12 +165,12 @@ void TCustomRyxGrid::RowCountChanged() { ResizeSheet(false, true); }
 
 void TCustomRyxGrid::ColCountChanged() { ResizeSheet(true, false); }
 
-void TCustomRyxGrid::RepaintFrom(Integer Kind, Integer Index) {
+void TCustomRyxGrid::RepaintFrom(TTitlePanelType Panel, Integer Index) {
     const Integer shadow = GetShadowWidth();
     TRect r;
-    if (Kind == rkRowTitles) r = Rect(0, GetMinRowsH(Index) + FTopMargin + FTopOff, GetWidth() - shadow, GetHeight() - shadow);
+    if (Panel == ptRowTitles) r = Rect(0, GetMinRowsH(Index) + FTopMargin + FTopOff, GetWidth() - shadow, GetHeight() - shadow);
     else r = Rect(GetMinColsW(Index) + FLeftMargin + FLeftOff, 0, GetWidth() - shadow, GetHeight() - shadow);
-    UpdatePanelRect(Kind, r);
+    UpdatePanelRect(Panel, r);
     if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
         SendMessage(FHandle, WM_SETREDRAW, 1, 0);
         InvalidateRect(r, false);
@@ -310,7 +310,7 @@ void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
     }
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(rkRowTitles, n - 2);
+    RepaintFrom(ptRowTitles, n - 2);
     UpdateControlPos();
 }
 
@@ -342,7 +342,7 @@ void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
     }
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(rkColumnTitles, n - 2);
+    RepaintFrom(ptColumnTitles, n - 2);
     UpdateControlPos();
 }
 
@@ -418,7 +418,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     UpdateTitlePanelSize();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(rkRowTitles, ARow - 1);
+    RepaintFrom(ptRowTitles, ARow - 1);
     UpdateControlPos();
     EditorAfterStructure();
 }
@@ -469,7 +469,7 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     UpdateTitlePanelSize();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(rkColumnTitles, ACol - 1);
+    RepaintFrom(ptColumnTitles, ACol - 1);
     UpdateControlPos();
     EditorAfterStructure();
 }
@@ -511,7 +511,7 @@ void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool 
         SendMessage(FHandle, WM_HSCROLL, 255, 0);
         SendMessage(FHandle, WM_VSCROLL, 255, 0);
     } else {
-        RepaintFrom(Rows ? rkRowTitles : rkColumnTitles, Index - 1);
+        RepaintFrom(Rows ? ptRowTitles : ptColumnTitles, Index - 1);
     }
     UpdateControlPos();
     EditorAfterStructure();

@@ -20,11 +20,9 @@ class TCellData;
 // --- Types --------------------------------------------------------------------------------
 
 enum TGridType : uint8_t { gtExcel, gtInvoice, gtGrid };
-/// The grid's two title panels. A panel is made with its type (TInnerPanel), counted from 0;
-/// the grid's repaint calls (UpdatePanelRect, RepaintFrom) name the side they repaint, counted
-/// from 1. Both numberings are the component's public ones.
+/// The grid's two title panels: the one a panel is made as (TInnerPanel), the one a repaint
+/// (UpdatePanelRect) or a title's bold test (TInnerPanel::BoldText) is for.
 enum TTitlePanelType : int { ptColumnTitles = 0, ptRowTitles = 1 };
-enum TTitleRepaintKind : int { rkRowTitles = 1, rkColumnTitles = 2 };
 /// Where a column-width layout is kept.
 enum TLocation : uint8_t { slRegistry, slIniFile };
 enum TUnitType : uint8_t { utPixel, utMillimeter, utInch };

@@ -451,7 +451,7 @@ public:
     bool ShowCell(Integer ARow, Integer ACol);
     void RestoreDraw();
     void InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase);
-    void UpdatePanelRect(Integer Kind, const TRect& Rect);
+    void UpdatePanelRect(TTitlePanelType Panel, const TRect& Rect);
     TColor GetLineColor() const { return FLineColor; }
     void SetLineColor(TColor Value);
     double GetRTFLineSpace() const { return FRTFLineSpace; }
@@ -1984,7 +1984,7 @@ protected:
     void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);
     void FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc);
     void ColCountChanged();
-    void RepaintFrom(Integer Kind, Integer Index);
+    void RepaintFrom(TTitlePanelType Panel, Integer Index);
     void CopyFormats(bool Rows, Integer Source, Integer First, Integer Count);
     void NumberDataRows();
     void EditorAfterStructure();
