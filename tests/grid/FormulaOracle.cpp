@@ -50,6 +50,76 @@ WideString FormulaKey(Integer ARow, Integer ACol) {
 constexpr std::u16string_view kPlaceholder = u"\\*_*\\";
 constexpr Integer kRecentDependants = 64;
 
+// The reference rewrite worked out here from its rules alone, without the engine's token
+// scanner, reference reader or labels, so that a fault in those shows as a difference.
+
+// A formula character is classified by its low byte; the highest code points count as "*".
+bool MovesAtSeparator(char16_t C) {
+    const char16_t b = C > 0xF8F5 ? u'*' : static_cast<char16_t>(C & 0xFF);
+    return std::u16string_view(u"!%&()*+,-/^:").find(b) != std::u16string_view::npos;
+}
+
+// Letters then digits, both present, nothing else: the row counted from 0 and the column.
+// A row or a column past 32 bits names no cell.
+bool ReadReference(std::u16string_view Token, Int64& ARow, Int64& ACol) {
+    size_t letters = 0;
+    while (letters < Token.size() && ((Token[letters] | 0x20) >= u'a' && (Token[letters] | 0x20) <= u'z')) ++letters;
+    if (letters == 0 || letters == Token.size()) return false;
+    Int64 col = 0, row = 0;
+    for (size_t i = 0; i < letters; ++i) {
+        col = col * 26 + ((Token[i] | 0x20) - u'a' + 1);
+        if (col > Int64(INT32_MAX) + 1) return false;
+    }
+    for (size_t i = letters; i < Token.size(); ++i) {
+        if (Token[i] < u'0' || Token[i] > u'9') return false;
+        row = row * 10 + (Token[i] - u'0');
+        if (row > INT32_MAX) return false;
+    }
+    ARow = row - 1;
+    ACol = col - 1;
+    return true;
+}
+
+std::u16string Letters(Int64 ACol) {
+    std::u16string prefix = ACol >= 26 ? Letters(ACol / 26 - 1) : std::u16string();
+    return prefix + static_cast<char16_t>(u'A' + ACol % 26);
+}
+
+// The text of Formula with its references moved for Count rows (Kind 1, 3) or columns (2, 4)
+// inserted (1, 2) or deleted (3, 4) at Index, or pulled up to LastBodyRow (Clamp). A
+// deletion sets Recalc when it moves a reference.
+WideString MovedReferences(const WideString& Formula, Integer Index, Integer Count, Integer Kind, bool Clamp,
+                           Int64 LastBodyRow, bool& Recalc) {
+    WideString text = u"=";
+    std::u16string_view rest = std::u16string_view(Formula).substr(1);
+    for (;;) {
+        size_t cut = 0;
+        while (cut < rest.size() && !MovesAtSeparator(rest[cut])) ++cut;
+        const std::u16string_view token = rest.substr(0, cut);
+        Int64 r, c;
+        if (!ReadReference(token, r, c)) {
+            text += token;
+        } else {
+            const bool rows = Kind == 1 || Kind == 3;
+            Int64& moved = rows ? r : c;
+            if (Clamp) {
+                r = std::min(r, LastBodyRow);
+            } else if ((Kind == 1 || Kind == 2) && moved >= Index) {
+                moved += Count;
+            } else if ((Kind == 3 || Kind == 4) && moved >= Index) {
+                moved -= Count;
+                Recalc = true;
+            }
+            if (r >= 0 && c >= 0 && r < INT32_MAX && c < INT32_MAX)
+                text += Letters(c) + AnsiToWide(std::to_string(r + 1));
+        }
+        if (cut == rest.size()) break;
+        text += rest[cut];
+        rest.remove_prefix(cut + 1);
+    }
+    return text;
+}
+
 enum TScanStep : uint8_t { ssDone, ssQuit, ssNeed };
 enum TItemKind : uint8_t { ikItem, ikNone, ikNeed };
 
@@ -336,7 +406,6 @@ public:
 
     bool RewriteReferences(Integer Index, Integer Count, Integer Kind, bool Clamp) override {
         bool recalc = false;
-        std::vector<TTokenSpan> tokens;
         for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i) {
             if (i >= FFormulaList->GetCount()) {
                 i = FFormulaList->GetCount();
@@ -350,34 +419,8 @@ public:
             const WideString old = cell->GetText();
             if (cell->GetCellType() == ctRichEdit || !IsFormulaText(old)) continue;
             if (FindAbove(old, 0) != std::u16string_view::npos) recalc = true;
-            const std::u16string_view body = std::u16string_view(old).substr(1);
-            SplitFormulaTokens(body, true, tokens);
-            WideString text = u"=";
-            for (const TTokenSpan& t : tokens) {
-                const std::u16string_view token = body.substr(t.first, t.second);
-                Integer row, col;
-                if (!ParseFormulaReference(token, row, col)) {
-                    text += token;
-                    continue;
-                }
-                Int64 r = row, c = col;
-                if (Clamp) {
-                    const Int64 last = static_cast<Int64>(G->GetRows()) - G->GetFooterRows() - 1;
-                    if (r > last) r = last;
-                } else if (Kind == 1 && r >= Index) {
-                    r += Count;
-                } else if (Kind == 2 && c >= Index) {
-                    c += Count;
-                } else if (Kind == 3 && r >= Index) {
-                    r -= Count;
-                    recalc = true;
-                } else if (Kind == 4 && c >= Index) {
-                    c -= Count;
-                    recalc = true;
-                }
-                if (r >= 0 && c >= 0 && r < INT32_MAX && c < INT32_MAX)
-                    text += CellLabel(static_cast<Integer>(r), static_cast<Integer>(c));
-            }
+            const Int64 lastBodyRow = static_cast<Int64>(G->GetRows()) - G->GetFooterRows() - 1;
+            const WideString text = MovedReferences(old, Index, Count, Kind, Clamp, lastBodyRow, recalc);
             cell->InternalSetText(text);
         }
         FFormulaCellList->Clear();
