@@ -44,7 +44,7 @@ export TARVEX_BACKEND=headless TARVEX_PRINTERS=builtin
 
 # A warning in a program's build, from its code or from Tarvex's headers, fails it.
 warnings=(-Wall -Wextra -Wshadow -Wpedantic -Werror)
-for ex in report ledger form own-headers hostloop; do
+for ex in report ledger form own-headers hostloop keys; do
   quiet cmake -S "$root/examples/$ex" -B "$work/$ex" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
   quiet cmake --build "$work/$ex" -j "$jobs"
@@ -104,12 +104,20 @@ grep -q "first record in the table: Stationery and toner" "$work/ledger.txt" || 
 "$work/form/form" "$out/form.png"
 "$work/hostloop/hostloop" "$out/hostloop.png" | tee "$work/hostloop.txt"
 grep -q "5 amounts arrived, total 37.5" "$work/hostloop.txt" || fail "hostloop's own loop did not run the grid"
+"$work/keys/keys" "$out/keys.png" | tee "$work/keys.txt"
+# Each key did what the guide says: the cell keys edit, take back and empty; Insert, Ctrl+Delete
+# and Down on the last row change the rows; Ctrl+C and Ctrl+V copy a cell.
+for line in "Escape .* Pencils x12, Paper x5, Stapler  (" "Delete .* Pencils x12, Paper, Stapler  (" \
+  "Insert .* Pencils x12, -, Paper, Stapler  (focus on row 3)" "Ctrl+Delete .* Pencils x12, -, Stapler  (" \
+  "Down on the last row .* Stapler, -  (focus on row 4)" "Ctrl+V on the last row .* Stapler, Pencils x3  ("; do
+  grep -q "^$line" "$work/keys.txt" || fail "keys: no line \"$line\""
+done
 (cd "$out" && "$sub/hello" && mv hello.png hello-subdirectory.png)
 (cd "$out" && "$work/hello-pkg-config" && mv hello.png hello-pkg-config.png)
 
 /usr/bin/python3 - "$out" <<'PY' || fail "a picture is missing or too small"
 import os, struct, sys
-for name in ("report.png", "ledger.png", "form.png", "hostloop.png", "hello-subdirectory.png", "hello-pkg-config.png"):
+for name in ("report.png", "ledger.png", "form.png", "hostloop.png", "keys.png", "hello-subdirectory.png", "hello-pkg-config.png"):
     with open(os.path.join(sys.argv[1], name), "rb") as f:
         head = f.read(24)
     assert head[:8] == b"\x89PNG\r\n\x1a\n", (name, "no PNG")
