@@ -62,13 +62,15 @@ def main():
         index = ET.parse(os.path.join(xml_dir, "index.xml")).getroot()
     except (OSError, ET.ParseError) as e:
         sys.exit(f"docs_check: cannot read Doxygen's XML index in {xml_dir}: {e}")
-    classes, namespaces = {}, []
+    classes, namespaces, files = {}, [], []
     for c in index.findall("compound"):
         kind, name = c.get("kind"), c.findtext("name", "")
         if kind in ("class", "struct", "union"):
             classes[short(name)] = c.get("refid")
         elif kind == "namespace":
             namespaces.append(c.get("refid"))
+        elif kind == "file":
+            files.append(c.get("refid"))
 
     def compound(refid):
         return ET.parse(os.path.join(xml_dir, refid + ".xml")).getroot().find("compounddef")
@@ -91,7 +93,9 @@ def main():
         if entry.endswith(".h"):
             members = by_file.get(entry)
             if members is None:
-                problems.append((list_file, number, f"{entry}: not in the reference (is it in INPUT?)"))
+                # A header that declares only classes has no namespace members to check.
+                if not any(location(compound(refid))[0] == entry for refid in files):
+                    problems.append((list_file, number, f"{entry}: not in the reference (is it in INPUT?)"))
                 continue
             for m, ns, documented in members:
                 if documented:
@@ -114,7 +118,7 @@ def main():
         print(f"{file}:{line}: {what}", file=sys.stderr)
     if problems:
         print(f"docs_check: {len(set(problems))} members of the {checked} entries of {list_file} "
-              "lack their text", file=sys.stderr)
+              "lack their text or their page", file=sys.stderr)
         return 1
     return 0
 
