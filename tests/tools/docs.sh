@@ -15,7 +15,7 @@ base() {
   mkdir -p "$work/tree/docs" "$work/tree/sample"
   { cat "$root/docs/Doxyfile"; printf 'INPUT = docs/tarvex.dox sample/Sample.h\nUSE_MDFILE_AS_MAINPAGE =\n'; } \
     >"$work/tree/docs/Doxyfile"
-  cp "$root/docs/tarvex.dox" "$work/tree/docs/"
+  cp "$root/docs/tarvex.dox" "$root/docs/DoxygenLayout.xml" "$work/tree/docs/"
   printf 'TSample  # the class\nsample/Sample.h\n' >"$work/tree/docs/reference-classes.txt"
   {
   cat <<'HEADER'
@@ -44,6 +44,10 @@ public:
 HEADER
   printf '%b\n' "$1"
   cat <<'HEADER'
+protected:
+    void PaintStep();
+    int FProtected = 0;
+
 private:
     void Helper();
     int FPrivate = 0;
@@ -89,7 +93,7 @@ check '};\n/// Another class.\nclass TOther {\npublic:\n    void Open();' pass
 base ''
 "$root/tools/docs.sh" "$work/out" "$work/tree" >/dev/null 2>&1
 page="$work/out/html/classtarvex_1_1TSample.html"
-grep -q 'SetValue' "$page" && ! grep -qE 'Paint|FCount|Helper|FPrivate' "$page" \
+grep -q 'SetValue' "$page" && ! grep -qE 'Paint|FCount|FProtected|Helper|FPrivate' "$page" \
   || { echo "FAILED: the class page lacks its API or shows its internals" >&2; failures=$((failures + 1)); }
 for f in search/search.js classes.html functions.html namespacemembers.html; do
   [ -f "$work/out/html/$f" ] || { echo "FAILED: the reference has no $f" >&2; failures=$((failures + 1)); }
