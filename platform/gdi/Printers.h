@@ -21,6 +21,10 @@ namespace tarvex {
 
 struct HWND__;
 
+/// \cond INTERNAL
+// The device modes, papers, device contexts and spooler calls that the printer object and
+// the print component are built on.
+
 // --- Device modes -----------------------------------------------------------------------
 constexpr int CCHDEVICENAME = 32;
 constexpr int CCHFORMNAME = 32;
@@ -86,36 +90,48 @@ struct TPaperInfo {
 const std::vector<TPaperInfo>& PaperTable();
 // The size of a paper code; false for a code the table does not hold.
 bool PaperSizeOf(int Code, int& Width, int& Length);
+/// \endcond
 
 // --- The printer list -------------------------------------------------------------------
+/// Which printers the process has (see SetPrinterSource()).
 enum TPrinterSource : uint8_t {
-    prNone,     // no printer installed
-    prBuiltIn,  // the PDF and PostScript devices only
-    prSystem    // the built-in devices and the system's print queues
+    prNone,     ///< no printer at all: printing raises EPrinter
+    prBuiltIn,  ///< the built-in "Tarvex PDF" (the default) and "Tarvex PostScript" printers,
+                ///< which write files into the print folder
+    prSystem    ///< the built-in printers and the system's print queues (when this build can
+                ///< reach them); the system's default queue is the default printer
 };
 
+/// A printer of GetPrinterList().
 struct TPrinterInfo {
-    WideString Name;
-    WideString Driver;  // "PDF", "PostScript" or "Queue"
-    WideString Port;    // the folder documents go to, or the queue's name
+    WideString Name;    ///< the name a program chooses it by ("Tarvex PDF")
+    WideString Driver;  ///< "PDF", "PostScript" or "Queue"
+    WideString Port;    ///< the folder a built-in printer writes to, or the queue's name
 };
 
-// Which printers exist: the environment's TARVEX_PRINTERS ("none", "builtin", "system")
-// until a program sets it; without either, the built-in devices and the system's queues.
+/// Sets which printers exist, for the whole process, from now on: the printer list is read
+/// again. Until a program calls it, the environment variable TARVEX_PRINTERS decides ("none",
+/// "builtin" or "system"), and without it prSystem. A printer object made before keeps its
+/// list until TPrinter::Refresh() or SetPrinterObject(nullptr).
 void SetPrinterSource(TPrinterSource Source);
+/// Which printers exist (see SetPrinterSource()).
 TPrinterSource GetPrinterSource();
-// The folder of the built-in devices: TARVEX_PRINT_FOLDER, else the current folder. A
-// document takes the folder set when it starts, on a printer chosen before as well.
+/// Sets the folder the built-in printers write their files to, as UTF-8; a document takes
+/// the folder set when it starts. The default is TARVEX_PRINT_FOLDER, else the current folder.
 void SetPrintFolder(const std::string& Utf8Folder);
+/// The folder the built-in printers write to (see SetPrintFolder()).
 std::string GetPrintFolder();
-// The printers, the default first among them when the system names none.
+/// The printers there are: the built-in ones first, then the system's queues; empty with
+/// prNone.
 std::vector<TPrinterInfo> GetPrinterList();
-// Index in GetPrinterList of the default printer; -1 without printers.
+/// The index in GetPrinterList() of the default printer; -1 without printers.
 int GetDefaultPrinterIndex();
+/// Finds a printer by its name. \return false when no printer has that name.
 bool FindPrinter(const WideString& Device, TPrinterInfo& Info);
-// Whether the system's print queues can be reached in this build.
+/// Whether this build can reach the system's print queues (the spooler library was there).
 bool SystemQueuesAvailable();
 
+/// \cond INTERNAL
 // The device mode a printer starts with (A4 portrait, automatic source, one copy).
 bool GetDefaultDevMode(const WideString& Device, DEVMODEW& Mode);
 // Mode's fields named by its field bits laid over Base (paper, size, source, orientation,
@@ -194,5 +210,6 @@ LONG DocumentPropertiesW(HWND__* Owner, HPRINTER Printer, const WCHAR* Device, D
 // It edits Mode and answers whether the user confirmed.
 using TPrinterPrompt = std::function<bool(HWND__* Owner, const WideString& Device, DEVMODEW& Mode)>;
 TPrinterPrompt& PrinterPropertiesPrompt();
+/// \endcond
 
 }  // namespace tarvex

@@ -13,19 +13,58 @@ namespace tarvex {
 
 class THintWindow;
 
-enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum TPosition : uint8_t {
-    poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
-    poMainFormCenter, poOwnerFormCenter
+/// The frame of a form's window.
+enum TFormBorderStyle : uint8_t {
+    bsNone,        ///< no frame and no caption
+    bsSingle,      ///< a thin frame that does not resize
+    bsSizeable,    ///< a frame that resizes (the default)
+    bsDialog,      ///< a dialog's frame, no resizing
+    bsToolWindow,  ///< a tool window's small caption, no resizing
+    bsSizeToolWin  ///< a tool window's small caption, resizing
 };
-enum TFormStyle : uint8_t { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
-enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+/// Where a form's window is placed when it is first shown.
+enum TPosition : uint8_t {
+    poDesigned,         ///< at its own Left and Top, with its own size (the default)
+    poDefault,          ///< as poDesigned: the window system chooses no place of its own
+    poDefaultPosOnly,   ///< as poDesigned
+    poDefaultSizeOnly,  ///< as poDesigned
+    poScreenCenter,     ///< centred in the screen's work area
+    poDesktopCenter,    ///< centred in the screen's work area (one screen)
+    poMainFormCenter,   ///< centred in the screen's work area
+    poOwnerFormCenter   ///< centred in the screen's work area
+};
+/// How a form's window stands among the others.
+enum TFormStyle : uint8_t {
+    fsNormal,     ///< an ordinary window
+    fsMDIChild,   ///< kept for old forms: an ordinary window that cannot be shown modally
+    fsMDIForm,    ///< kept for old forms: an ordinary window
+    fsStayOnTop   ///< stays above the other windows
+};
+/// What closing a form does to it; an OnClose handler may change it.
+enum TCloseAction : uint8_t {
+    caNone,     ///< the form stays open
+    caHide,     ///< the form is hidden (the default)
+    caFree,     ///< the form is freed
+    caMinimize  ///< the form is minimised
+};
 
+/// The answer of a modal form or message box: one of the mr... values.
 using TModalResult = int;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-                       mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+constexpr TModalResult mrNone = 0;      ///< no answer yet: a modal form keeps running
+constexpr TModalResult mrOk = 1;        ///< OK
+constexpr TModalResult mrCancel = 2;    ///< Cancel, or the form was closed
+constexpr TModalResult mrAbort = 3;     ///< Abort
+constexpr TModalResult mrRetry = 4;     ///< Retry
+constexpr TModalResult mrIgnore = 5;    ///< Ignore
+constexpr TModalResult mrYes = 6;       ///< Yes
+constexpr TModalResult mrNo = 7;        ///< No
+constexpr TModalResult mrAll = 8;       ///< All
+constexpr TModalResult mrNoToAll = 9;   ///< No to all
+constexpr TModalResult mrYesToAll = 10; ///< Yes to all
 
+/// A form is closing: the handler may change Action (see TCloseAction).
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+/// A form is asked whether it may close: set CanClose to false to keep it open.
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 class TCustomForm : public TWinControl {
@@ -123,23 +162,40 @@ public:
     using TCustomForm::TCustomForm;
 };
 
+/// The message queue is empty: set Done to false to be called again at once instead of
+/// waiting for the next message.
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+/// An exception escaped an event handler while the message loop ran it.
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
-// Help asked for: Command and Data as the help system takes them; CallHelp false keeps the
-// application from going on to its own help.
+/// The help command of a context number, as THelpEvent receives it.
 constexpr WORD HELP_CONTEXT = 0x0001;
+/// Help asked for: Command (HELP_CONTEXT) and Data (the context number) as a help system takes
+/// them; answers whether it showed help. Setting CallHelp to false keeps the application from
+/// going on to help of its own.
 using THelpEvent = std::function<bool(WORD Command, intptr_t Data, bool& CallHelp)>;
-// A hook of the application window: true when it took the message.
+/// A hook of the application window's messages: answers true when it took the message.
 using TWindowHook = std::function<bool(TMessage& Message)>;
 
+/// The application: the display, the message loop that delivers input, painting, timers and
+/// posted messages, the main form, and the handling of exceptions that event handlers throw.
+/// A program reaches the one object through Application(): it calls Initialize() first, makes
+/// its forms (owned by the application), then runs the loop with Run() or, inside a loop of
+/// its own, ProcessMessages(); DoneApplication() frees it all at the end. Everything here runs
+/// on the thread that called Initialize().
 class TApplication : public TComponent {
 public:
+    /// Made by Application(); a program does not make another.
     explicit TApplication(TComponent* AOwner);
+    /// Frees the forms and components the application owns.
     ~TApplication() override;
 
-    // Starts the display: a real screen when one is there and WantScreen is set (or the
-    // environment says TARVEX_BACKEND=sdl), memory otherwise.
+    /// Starts the display: windows on the screen when WantScreen is set and a screen is there
+    /// (or the environment sets TARVEX_BACKEND=sdl), otherwise in memory, where they paint into
+    /// pictures and take simulated input (the headless calls). Call it once, before the first
+    /// window.
     void Initialize(bool WantScreen = false);
+    /// Makes a form of class T owned by the application; the first form made so becomes the
+    /// main form. \return the form, which the application frees.
     template <class T>
     T* CreateForm() {
         T* f = new T(this);
@@ -147,54 +203,104 @@ public:
         if (!FMainForm) FMainForm = f;
         return f;
     }
+    /// Shows the main form and runs the message loop until Terminate() or closing the main
+    /// form ends it, or the main form is freed. An exception an event handler throws goes to
+    /// HandleException() and the loop goes on.
     void Run();
+    /// Handles every message waiting (input, painting, timers, posted messages) and returns
+    /// at once: for a program that runs its own loop (see the guide). An exception an event
+    /// handler throws leaves it to the caller.
     void ProcessMessages();
+    /// Handles one message, or when none waits runs OnIdle and then waits for one; exceptions
+    /// go to HandleException().
     void HandleMessage();
+    /// Asks the message loop to end: GetTerminated() answers true once the loop reaches the
+    /// request.
     void Terminate();
+    /// The message loop has ended (Terminate(), or the main form closed).
     bool GetTerminated() const { return FTerminated; }
+    /// Reports an exception as the message loop does: OnException when set, else
+    /// ShowException(); an EAbort is ignored.
     void HandleException(TObject* Sender, const Exception& E);
+    /// Shows the exception's message in a message box with the application's title.
     void ShowException(const Exception& E);
+    /// Shows a message box over the active window, the other windows disabled meanwhile, and
+    /// gives the keyboard back to the control that had it.
+    /// \param Text the message
+    /// \param Caption the box's title
+    /// \param Flags MB_... buttons and icon (MB_OK, MB_YESNO, MB_ICONSTOP, ...)
+    /// \return the button chosen: IDOK, IDCANCEL, IDYES, IDNO, ...
     int MessageBox(const WideString& Text, const WideString& Caption, UINT Flags);
+    /// The application's own hidden window, made on first use.
     HWND GetHandle();
+    /// The main form: closing it ends Run(); null before the first form.
     TCustomForm* GetMainForm() const { return FMainForm; }
+    /// Sets the main form (see GetMainForm()).
     void SetMainForm(TCustomForm* Value) { FMainForm = Value; }
+    /// The title of the application's message boxes ("Tarvex").
     const WideString& GetTitle() const { return FTitle; }
+    /// Sets the title of the application's message boxes (see GetTitle()).
     void SetTitle(const WideString& Value) { FTitle = Value; }
+    /// Whether controls show their hints (true).
     bool GetShowHint() const { return FShowHint; }
-    // Off frees the hint window; on makes a new one of the class HintWindowClass makes.
+    /// Turns hints on or off for every control; off hides a hint shown.
     void SetShowHint(bool Value);
+    /// How long a hint stays up, in milliseconds (2500); 0 keeps it until the mouse moves on.
     int GetHintHidePause() const { return FHintHidePause; }
+    /// Sets how long a hint stays up (see GetHintHidePause()).
     void SetHintHidePause(int Value) { FHintHidePause = Value; }
+    /// How long the mouse rests on a control before its hint shows, in milliseconds (500).
     int GetHintPause() const { return FHintPause; }
+    /// Sets how long the mouse rests before a hint shows (see GetHintPause()).
     void SetHintPause(int Value) { FHintPause = Value; }
+    /// The shorter rest, in milliseconds (50), before the next control's hint when a hint was
+    /// just up.
     int GetHintShortPause() const { return FHintShortPause; }
+    /// Sets the shorter rest (see GetHintShortPause()).
     void SetHintShortPause(int Value) { FHintShortPause = Value; }
+    /// \cond INTERNAL
     // The window every control's hint shows in; null while ShowHint is off.
     THintWindow* GetHintWindow();
     // Input on a control: resting on one that has a hint shows it after HintPause (after
     // HintShortPause when another hint was just up) for HintHidePause; a press, a key or a
     // move onto another control ends it.
     void HintMouseMessage(TControl* Control, const TMessage& Message);
+    /// \endcond
+    /// Hides the hint shown, if any.
     void CancelHint();
+    /// \cond INTERNAL
     // A control that goes away stops being the one whose hint is timed.
     void ForgetHintControl(TControl* Control);
     // The hint timers of the application window.
     void HintTimerExpired(UINT_PTR Id);
     bool UseRightToLeftReading() const { return false; }
+    /// \endcond
+    /// Whether Initialize() opened windows on a real screen (false: in memory).
     bool GetScreenBackend() const { return FScreenBackend; }
+    /// \cond INTERNAL
     // A modeless dialog window whose keyboard the message loop hands to the dialog manager.
     HWND GetDialogHandle() const { return FDialogHandle; }
     void SetDialogHandle(HWND Value) { FDialogHandle = Value; }
+    /// \endcond
 
-    // Help for a context number: OnHelp with HELP_CONTEXT; false when nothing answered.
+    /// Asks for help on a context number: OnHelp with HELP_CONTEXT. \return false when no
+    /// OnHelp is set or it showed none.
     bool HelpContext(int Context);
-    // Hooks see the messages of the application window first, the last one hooked first.
+    /// Lets Hook see the messages of the application window before it does, the last hook
+    /// added first. The hook stays the caller's; unhook it before it goes.
     void HookMainWindow(TWindowHook* Hook);
+    /// Removes a hook added by HookMainWindow(); does nothing for one not added.
     void UnhookMainWindow(TWindowHook* Hook);
+    /// \cond INTERNAL
     bool RunWindowHooks(TMessage& Message);
+    /// \endcond
 
+    /// Called when the message queue is empty, before the loop waits (see TIdleEvent).
     TIdleEvent OnIdle;
+    /// Called with an exception an event handler threw in the message loop, in place of the
+    /// message box ShowException() shows.
     TExceptionEvent OnException;
+    /// Called by HelpContext().
     THelpEvent OnHelp;
 
 protected:
@@ -247,12 +353,14 @@ private:
     std::vector<TCustomForm*> FForms;
 };
 
-// The process's application and screen objects, made on first use.
-// The application object when one was made; none is made here.
+/// The application object when one was made, null otherwise; never makes one.
 TApplication* PeekApplication();
+/// The process's application object, made on first use; DoneApplication() frees it.
 TApplication* Application();
+/// The process's screen object (its size, the cursor, the forms shown), made on first use.
 TScreen* Screen();
-// Frees the application (and the forms it owns) and the screen.
+/// Frees the application (with the forms and components it owns) and the screen object: the
+/// last call of a program. A later Application() makes a new one.
 void DoneApplication();
 
 }  // namespace tarvex
