@@ -46,9 +46,11 @@ class TImageList;
 class TProgressBar;
 class TCellInfo;
 
-/// The designer's private messages, posted to its own window.
-constexpr UINT CM_DESIGNERLOGIN = WM_USER + 101;  ///< the rest of the start-up, once shown
+/// \cond INTERNAL
+// The designer's private messages, posted to its own window.
+constexpr UINT CM_DESIGNERLOGIN = WM_USER + 101;  // the rest of the start-up, once shown
 constexpr UINT CM_DESIGNERPAGELINE = WM_USER + 102;
+/// \endcond
 
 /// The Cell Designer's window. A program does not make it itself: it calls
 /// `InstallCellDesigner()` once, then `TCustomRyxGrid::DesignCells(true, u"")` opens the designer
@@ -56,23 +58,41 @@ constexpr UINT CM_DESIGNERPAGELINE = WM_USER + 102;
 /// menus, tool bars and property window are in Chinese.
 class TfrmDesign : public TForm, public ICellDesigner {
 public:
+    /// Builds the designer's window, menus, tool bars and property window, owned by AOwner
+    /// (InstallCellDesigner()'s factory gives the application).
     explicit TfrmDesign(TComponent* AOwner);
+    /// Frees the designer's windows and its grid.
     ~TfrmDesign() override;
 
     // --- What the grid and a host use ---------------------------------------------------
+    /// Whether OK gives the design back to the calling grid (see SetInternalDesign()).
     bool GetInternalDesign() const { return FInternalDesign; }
     /// Apply-back mode: OK gives the design back to the caller's grid (its OK command and the
     /// separator before it are shown only then).
     void SetInternalDesign(bool Value) override;
+    /// The grid file the design is saved to; empty until the user saves or opens one.
     const WideString& GetFileName() const { return FFileName; }
+    /// Sets the grid file Save writes to without asking (see GetFileName()).
     void SetFileName(const WideString& Value) override { FFileName = Value; }
+    /// The designer's grid, the one the user edits.
     TCustomRyxGrid* GetDesignGrid() override;
     /// Runs the designer modally. Its windows go as it closes: what follows (the grid taking
     /// the design back) needs none of them, and can use the memory they held.
+    /// \return mrOk when the user confirmed (OK, or keeping the changes on leaving), mrCancel
+    /// otherwise.
     TModalResult ShowDesigner() override;
+    /// The design was changed since it was opened or last saved.
     bool GetModified() const { return FModified; }
+    /// \cond INTERNAL
     TfrmInspForm* GetInspectorForm() const { return frmInspForm; }
+    /// \endcond
+    /// The designer's print component: the report settings of its Report tab, the page setup
+    /// and the preview of its File menu.
     TRyxPrint* GetRyxPrint() const { return FRyxPrint; }
+
+    /// \cond INTERNAL
+    // What follows is the designer's own: its services, event handlers, commands and the
+    // controls of its window.
 
     // --- Shared services ----------------------------------------------------------------
     /// Every question and notice of the designer: shown over the designer on the monitor of
@@ -488,6 +508,7 @@ public:
     /// The printer the last page setup chose.
     WideString FDevice, FDriver, FPort;
     TCustomRyxGrid* RyxGrid1 = nullptr;
+    /// \endcond
 
 protected:
     void Dispatch(TMessage& Message) override;
@@ -523,7 +544,9 @@ private:
     void SizeKeyPress(TRyxFlatEdit* Box, bool Columns, WideChar& Key);
 };
 
-/// Makes DesignCells open this designer.
+/// Makes `TCustomRyxGrid::DesignCells()` open the library's Cell Designer (TfrmDesign): call
+/// it once, before the first DesignCells; without it DesignCells answers false. Replaces a
+/// designer registered before (RegisterCellDesigner()).
 void InstallCellDesigner();
 
 }  // namespace tarvex

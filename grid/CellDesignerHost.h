@@ -12,23 +12,35 @@ namespace tarvex {
 
 class TCustomRyxGrid;
 
-/// A Cell Designer as the grid sees it; `InstallCellDesigner()` (designer/CellDesigner.h)
-/// registers the library's own.
+/// A Cell Designer as the grid sees it: `TCustomRyxGrid::DesignCells()` gets one from the
+/// registered factory, fills its grid, runs it and takes the design back. A program calls
+/// `InstallCellDesigner()` (designer/CellDesigner.h) to register the library's own, or
+/// RegisterCellDesigner() with a designer of its own that implements this.
 class ICellDesigner {
 public:
+    /// Frees the designer and its windows.
     virtual ~ICellDesigner() = default;
+    /// Apply-back mode: true when OK is to give the design back to the calling grid (the
+    /// designer then shows its OK command); false when the design is only saved to its file.
     virtual void SetInternalDesign(bool Value) = 0;
+    /// The grid file the designer saves to (and that DesignCells loaded, when not in apply-back
+    /// mode); empty for none.
     virtual void SetFileName(const WideString& Value) = 0;
-    /// The grid the designer edits.
+    /// The designer's own grid, the one the user edits: DesignCells copies the calling grid
+    /// into it before ShowDesigner() and back from it after OK.
     virtual TCustomRyxGrid* GetDesignGrid() = 0;
-    /// Runs the designer modally: mrOk when the user confirmed.
+    /// Runs the designer modally. \return mrOk when the user confirmed, another mr... value
+    /// (mrCancel) otherwise.
     virtual int ShowDesigner() = 0;
 };
 
+/// Makes a new designer each time DesignCells opens one.
 using TCellDesignerFactory = std::function<std::unique_ptr<ICellDesigner>()>;
 
-/// The factory DesignCells uses; none registered makes DesignCells answer False.
+/// Registers the factory DesignCells uses, in place of any before; an empty one unregisters.
+/// Without one, DesignCells answers false and opens nothing.
 void RegisterCellDesigner(TCellDesignerFactory Factory);
+/// The factory registered by RegisterCellDesigner(); empty when none is.
 const TCellDesignerFactory& CellDesignerFactory();
 
 }  // namespace tarvex
