@@ -63,86 +63,163 @@ private:
     std::vector<std::unique_ptr<TFieldDef>> FItems;
 };
 
+/// The record cursor every dataset shares: opening and closing, moving among the records,
+/// editing, inserting and deleting them, its fields, and the events around each step. A
+/// program uses a concrete dataset (TSQLiteQuery) and binds controls and grids to it through a
+/// TDataSource. Errors raise EDatabaseError, its message prefixed with the dataset's name
+/// ("Query1: ..."): an operation on a closed dataset, editing a read-only one, a field that
+/// does not exist, and whatever the record source reports.
 class TDataSet : public TComponent {
 public:
+    /// Makes a closed dataset owned by AOwner (freed by it; null: the caller frees it).
     explicit TDataSet(TComponent* AOwner);
-    // A concrete dataset closes itself in its own destructor; this one detaches the data
-    // sources (their DataSet becomes nil) and frees the fields.
+    /// Detaches the data sources (their dataset becomes null) and frees the fields.
     ~TDataSet() override;
 
     // --- opening and state -------------------------------------------------------------
+    /// The dataset is open.
     bool GetActive() const { return FState != dsInactive && FState != dsOpening; }
+    /// Opens (true) or closes (false) the dataset; nothing when it is so already. Opening
+    /// reads the records' fields and the first records, with BeforeOpen and AfterOpen around;
+    /// closing drops an edit in progress, with BeforeClose and AfterClose.
+    /// \throws EDatabaseError when the record source cannot be opened; the dataset stays closed.
     void SetActive(bool Value);
+    /// Opens the dataset: SetActive(true).
     void Open() { SetActive(true); }
+    /// Closes the dataset: SetActive(false).
     void Close() { SetActive(false); }
+    /// What the dataset is doing: dsInactive (closed), dsBrowse, dsEdit, dsInsert, ...
     TDataSetState GetState() const { return FState; }
+    /// A field of the record being edited or inserted was changed.
     bool GetModified() const { return FModified; }
+    /// Records may be edited, inserted and deleted (false for a read-only or unidirectional
+    /// dataset).
     virtual bool GetCanModify() const { return !FIsUniDirectional; }
+    /// The dataset reads forward only: no Prior(), Last(), bookmarks or editing.
     bool IsUnidirectional() const { return FIsUniDirectional; }
+    /// The dataset holds no record (or is closed).
     bool IsEmpty() const { return FActiveRecord >= FRecordCount; }
+    /// The cursor is at the first record: after First(), or a move back that reached the start.
     bool GetBof() const { return FBOF; }
+    /// The cursor is past the last record: after Last(), or a move that reached the end.
     bool GetEof() const { return FEOF; }
+    /// Whether OnCalcFields runs at each change of a field while editing (true).
     bool GetAutoCalcFields() const { return FAutoCalcFields; }
+    /// Sets whether OnCalcFields runs at each change (see GetAutoCalcFields()).
     void SetAutoCalcFields(bool Value) { FAutoCalcFields = Value; }
+    /// \throws EDatabaseError "Cannot perform this operation on a closed dataset" when closed.
     void CheckActive() const;
+    /// Ends an edit in progress: posts it when a field changed, cancels it otherwise.
+    /// \throws EDatabaseError when the dataset is closed, or from the post.
     void CheckBrowseMode();
 
     // --- fields ------------------------------------------------------------------------
+    /// The fields of the current record, made from the record source's columns when it opens.
     TFields* GetFields() const { return FFields.get(); }
+    /// The number of fields.
     int GetFieldCount() const { return FFields->GetCount(); }
+    /// The record source's columns, from which the fields are made.
     TFieldDefs* GetFieldDefs() { return FFieldDefs.get(); }
+    /// The field of that name (case-insensitive); null when there is none.
     TField* FindField(const WideString& FieldName) const { return FFields->FindField(FieldName); }
-    // EDatabaseError "Field 'X' not found" when there is no such field.
+    /// The field of that name (case-insensitive).
+    /// \throws EDatabaseError "Field 'X' not found" when there is no such field.
     TField* FieldByName(const WideString& FieldName) const;
-    // The fields' names, or while no field exists the columns' (read from the record
-    // source when closed).
+    /// Fills List with the fields' names, or while no field exists the columns' (read from
+    /// the record source when closed).
     void GetFieldNames(TStrings* List);
-    // Several fields named "A;B": a Variant array; one field: its value.
+    /// The values of the fields named "A;B" as a Variant array; of one field, its value.
+    /// \throws EDatabaseError for a name no field has.
     Variant GetFieldValues(const WideString& FieldNames) const;
+    /// Sets the fields named "A;B" from a Variant array (missing elements: Null); one field
+    /// from the value itself. The dataset must be editing or inserting.
+    /// \throws EDatabaseError for a name no field has, a read-only field, or when not editing.
     void SetFieldValues(const WideString& FieldNames, const Variant& Values);
 
     // --- navigation --------------------------------------------------------------------
+    /// Moves to the first record (an edit in progress is posted first, see CheckBrowseMode()).
     void First();
+    /// Moves to the last record. \throws EDatabaseError on a unidirectional dataset.
     void Last();
+    /// Moves to the next record; GetEof() turns true at the end.
     void Next() { MoveBy(1); }
+    /// Moves to the record before; GetBof() turns true at the start.
     void Prior() { MoveBy(-1); }
-    // Moves by Distance records and answers how far it got (negative backwards).
+    /// Moves by Distance records (negative: backwards), stopping at either end.
+    /// \return how far it got, negative backwards.
     int MoveBy(int Distance);
+    /// The number of records; -1 when the dataset cannot tell.
     virtual int GetRecordCount() const { return -1; }
-    // 1-based; -1 when the current record has no number (an empty dataset, a new record).
+    /// The current record's number, 1-based; -1 when it has none (an empty dataset, a new record).
     virtual int GetRecNo() const { return -1; }
+    /// Moves to the record of that number, 1-based; does nothing when the current record or
+    /// Value has no number.
     virtual void SetRecNo(int Value);
+    /// A bookmark of the current record, to come back to it with GotoBookmark(); empty when
+    /// there is none (a new record, an empty dataset).
     TBookmark GetBookmark() const;
+    /// Moves to a bookmarked record: GotoBookmark().
     void SetBookmark(const TBookmark& Value) { GotoBookmark(Value); }
+    /// Moves to a bookmarked record; an empty bookmark does nothing.
+    /// \throws EDatabaseError when closed, on a unidirectional dataset, or when the record is
+    /// gone.
     void GotoBookmark(const TBookmark& Bookmark);
+    /// Empties a bookmark (a bookmark is a value: nothing is freed).
     void FreeBookmark(TBookmark& Bookmark) const { Bookmark.clear(); }
+    /// The bookmarked record still exists.
     virtual bool BookmarkValid(const TBookmark& /*Bookmark*/) const { return false; }
-    // Negative, 0 or positive by the records' order; an empty bookmark sorts first.
+    /// Compares two bookmarks by the records' order. \return negative, 0 or positive; an empty
+    /// bookmark sorts first.
     virtual int CompareBookmarks(const TBookmark& A, const TBookmark& B) const;
-    // KeyFields "A;B" with KeyValues a Variant array (one field: the value itself).
+    /// Moves to the first record whose fields match, searching from the first record.
+    /// \param KeyFields the fields, "A;B"
+    /// \param KeyValues their values: a Variant array, or for one field the value itself
+    /// \param Options loCaseInsensitive and loPartialKey (a text field beginning with the value)
+    /// \return false when no record matches; the current record then stays.
     bool Locate(const WideString& KeyFields, const Variant& KeyValues, TLocateOptions Options);
-    // The ResultFields of the first record matching exactly; Null when none. The current
-    // record stays.
+    /// The values of ResultFields ("A;B") in the first record whose KeyFields match KeyValues
+    /// exactly, as GetFieldValues() answers them; the current record stays.
+    /// \return Null when no record matches.
     Variant Lookup(const WideString& KeyFields, const Variant& KeyValues, const WideString& ResultFields);
 
     // --- editing -----------------------------------------------------------------------
+    /// Starts editing the current record (state dsEdit; on an empty dataset it inserts one);
+    /// nothing when editing already. \throws EDatabaseError when closed or read-only.
     void Edit();
+    /// Inserts a new, empty record before the current one (state dsInsert); OnNewRecord may
+    /// fill it. An edit in progress is ended first (CheckBrowseMode()). \throws EDatabaseError when closed or
+    /// read-only.
     void Insert();
+    /// As Insert(), the new record going after the last one.
     void Append();
+    /// Writes the record being edited or inserted to the record source, with BeforePost and
+    /// AfterPost around; OnPostError may retry or abort a failure.
+    /// \throws EDatabaseError when not editing, for a required field left empty, or from the
+    /// record source; the record stays in edit.
     virtual void Post();
+    /// Drops the edit or insertion in progress; nothing when not editing.
     void Cancel();
+    /// Deletes the current record (a record being inserted is dropped instead).
+    /// \throws EDatabaseError when closed, empty or read-only, or from the record source.
     void Delete();
+    /// Reads the records again from the record source, keeping the current one where it can.
     void Refresh();
-    // Refills the record window around the cursor.
+    /// Refills the records around the cursor: with rmExact the current record must still be
+    /// there, with rmCenter it is placed in the middle of the records the controls show.
     void Resync(TResyncMode Mode);
-    // Asks the data links to write pending control values into the record.
+    /// Asks the bound controls to write their pending values into the record.
+    /// \throws EDatabaseError when not editing.
     void UpdateRecord();
 
     // --- controls ----------------------------------------------------------------------
+    /// Stops telling the bound controls and grids of changes, for a series of moves or edits;
+    /// calls nest.
     void DisableControls();
-    // The last one sends the state change and a dataset change missed while disabled.
+    /// Ends a DisableControls(); the last one tells the controls once of what changed.
     void EnableControls();
+    /// Inside DisableControls().
     bool ControlsDisabled() const { return FDisableCount != 0; }
+    /// \cond INTERNAL
     // Sizes the record window for the data links (the largest of their buffer counts).
     void UpdateBufferCount();
     int GetBufferCount() const { return FBufferCount; }
@@ -164,14 +241,31 @@ public:
     virtual void InternalPost() = 0;
     virtual void FreeFieldBuffers() {}
     void SetState(TDataSetState Value);
+    /// \endcond
 
-    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
-    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
-    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
-    TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
-    TDataSetNotifyEvent BeforeRefresh, AfterRefresh;
-    TDataSetNotifyEvent OnCalcFields, OnNewRecord;
-    TDataSetErrorEvent OnPostError, OnEditError, OnDeleteError;
+    TDataSetNotifyEvent BeforeOpen;     ///< before the dataset opens
+    TDataSetNotifyEvent AfterOpen;      ///< after it opened
+    TDataSetNotifyEvent BeforeClose;    ///< before it closes
+    TDataSetNotifyEvent AfterClose;     ///< after it closed
+    TDataSetNotifyEvent BeforeInsert;   ///< before Insert() or Append(); raising stops it (EAbort silently)
+    TDataSetNotifyEvent AfterInsert;    ///< after a record was inserted
+    TDataSetNotifyEvent BeforeEdit;     ///< before Edit(); raising stops it (EAbort silently)
+    TDataSetNotifyEvent AfterEdit;      ///< after editing began
+    TDataSetNotifyEvent BeforePost;     ///< before Post() writes; raising stops it
+    TDataSetNotifyEvent AfterPost;      ///< after the record was written
+    TDataSetNotifyEvent BeforeCancel;   ///< before Cancel() drops an edit
+    TDataSetNotifyEvent AfterCancel;    ///< after the edit was dropped
+    TDataSetNotifyEvent BeforeDelete;   ///< before Delete(); raising stops it (EAbort silently)
+    TDataSetNotifyEvent AfterDelete;    ///< after the record was deleted
+    TDataSetNotifyEvent BeforeScroll;   ///< before the cursor moves to another record
+    TDataSetNotifyEvent AfterScroll;    ///< after it moved
+    TDataSetNotifyEvent BeforeRefresh;  ///< before Refresh()
+    TDataSetNotifyEvent AfterRefresh;   ///< after Refresh()
+    TDataSetNotifyEvent OnCalcFields;   ///< sets the calculated fields of a record
+    TDataSetNotifyEvent OnNewRecord;    ///< fills a record just inserted or appended
+    TDataSetErrorEvent OnPostError;     ///< a post failed: fail, abort or retry (TDataAction)
+    TDataSetErrorEvent OnEditError;     ///< Edit() failed: fail, abort or retry
+    TDataSetErrorEvent OnDeleteError;   ///< a delete failed: fail, abort or retry
 
 protected:
     // --- what a concrete dataset provides ----------------------------------------------
