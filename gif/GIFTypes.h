@@ -15,36 +15,84 @@ namespace tarvex {
 class TStringList;
 
 // --- Enumerations ---------------------------------------------------------------------------
-enum TGIFVersion : uint8_t { gvUnknown, gv87a, gv89a };
-enum TGIFSeverity : uint8_t { gsInfo, gsWarning, gsError };
-enum TDisposalMethod : uint8_t { dmNone, dmNoDisposal, dmBackground, dmPrevious };
-
-enum TGIFDrawOption : uint8_t {
-    goAsync,            // animate in a thread of its own
-    goTransparent,      // honour transparent pixels
-    goAnimate,          // play all frames
-    goLoop,             // honour the loop extension
-    goLoopContinously,  // loop for ever
-    goValidateCanvas,   // stop when the target device context dies
-    goDirectDraw,       // paint straight onto the target instead of into the cached bitmap
-    goClearOnLoop,      // clear to the background at the start of each pass
-    goTile,             // repeat the picture over the target rectangle
-    goDither,           // dither on palette devices
-    goAutoDither        // dither only when the screen is a palette device
+/// The GIF version a picture needs (TGIFImage::GetVersion()).
+enum TGIFVersion : uint8_t {
+    gvUnknown,  ///< no frame yet
+    gv87a,      ///< GIF87a: no extension needs more
+    gv89a       ///< GIF89a: transparency, delays, comments or loops
 };
+/// How serious a reader's warning is (TGIFImage::OnWarning).
+enum TGIFSeverity : uint8_t {
+    gsInfo,     ///< for information
+    gsWarning,  ///< data cut short or wrong was mended or skipped (a frame's codes, a colour
+                ///< index); what could be read is kept
+    gsError     ///< an error reported without raising
+};
+/// What becomes of a frame's area before the next frame is drawn.
+enum TDisposalMethod : uint8_t {
+    dmNone,        ///< not said: left as it is
+    dmNoDisposal,  ///< left as it is
+    dmBackground,  ///< cleared to the background
+    dmPrevious     ///< put back as it was before the frame
+};
+
+/// How a picture is drawn (TGIFImage::SetDrawOptions(), TGIFImage::Paint()).
+enum TGIFDrawOption : uint8_t {
+    goAsync,            ///< animate in a thread of its own
+    goTransparent,      ///< honour transparent pixels
+    goAnimate,          ///< play all frames
+    goLoop,             ///< honour the loop extension
+    goLoopContinously,  ///< loop for ever
+    goValidateCanvas,   ///< stop when the target device context dies
+    goDirectDraw,       ///< paint straight onto the target instead of into the cached bitmap
+    goClearOnLoop,      ///< clear to the background at the start of each pass
+    goTile,             ///< repeat the picture over the target rectangle
+    goDither,           ///< dither on palette devices
+    goAutoDither        ///< dither only when the screen is a palette device
+};
+/// A set of TGIFDrawOption.
 using TGIFDrawOptions = TSet<TGIFDrawOption, uint16_t>;
 
+/// The colours a bitmap is reduced to when it becomes a frame (at most 256).
 enum TColorReduction : uint8_t {
-    rmNone, rmWindows20, rmWindows256, rmWindowsGray, rmMonochrome, rmGrayScale, rmNetscape, rmQuantize,
-    rmQuantizeWindows, rmPalette
+    rmNone,             ///< no reduction: the bitmap must have 256 colours or fewer
+    rmWindows20,        ///< the 20 colours of the system palette
+    rmWindows256,       ///< the 256-colour halftone palette
+    rmWindowsGray,      ///< four greys: black, dark and light grey, white
+    rmMonochrome,       ///< black and white
+    rmGrayScale,        ///< 256 greys
+    rmNetscape,         ///< the 216 colours of the web palette
+    rmQuantize,         ///< the best 2^ReductionBits colours of the bitmap
+    rmQuantizeWindows,  ///< the best 256 colours of the bitmap, the system's 20 among them
+    rmPalette           ///< the colours of a palette the program gives
 };
+/// How a bitmap's colours are mapped to the reduced ones.
 enum TDitherMode : uint8_t {
-    dmNearest, dmFloydSteinberg, dmStucki, dmSierra, dmJaJuNI, dmSteveArche, dmBurkes
+    dmNearest,         ///< each pixel takes the nearest colour: no dithering
+    dmFloydSteinberg,  ///< Floyd-Steinberg error diffusion
+    dmStucki,          ///< Stucki error diffusion
+    dmSierra,          ///< Sierra error diffusion
+    dmJaJuNI,          ///< Jarvis, Judice and Ninke error diffusion
+    dmSteveArche,      ///< Stevenson and Arce error diffusion
+    dmBurkes           ///< Burkes error diffusion
 };
-enum TGIFCompression : uint8_t { gcLZW, gcRLE };
-enum TGIFOptimizeOption : uint8_t { ooCrop, ooMerge, ooCleanup, ooColorMap, ooReduceColors };
+/// How frames are compressed when written.
+enum TGIFCompression : uint8_t {
+    gcLZW,  ///< LZW, as GIF readers expect
+    gcRLE   ///< runs of equal pixels in plain LZW codes: any GIF reader reads them; larger files
+};
+/// What TGIFImage::Optimize() does.
+enum TGIFOptimizeOption : uint8_t {
+    ooCrop,         ///< crops transparent borders of transparent frames; drops frames left empty
+    ooMerge,        ///< merges each frame with the one it is drawn over
+    ooCleanup,      ///< drops comments, texts, unknown extensions and needless control blocks
+    ooColorMap,     ///< sorts and shrinks the colour tables
+    ooReduceColors  ///< reduces nothing at present
+};
+/// A set of TGIFOptimizeOption.
 using TGIFOptimizeOptions = TSet<TGIFOptimizeOption, uint8_t>;
 
+/// \cond INTERNAL
 // --- Colours ------------------------------------------------------------------------------------
 struct TGIFColor {
     uint8_t Red = 0, Green = 0, Blue = 0;
@@ -60,14 +108,21 @@ struct TUsageCount {
 using TColormapHistogram = TUsageCount[256];
 using TColormapReverse = uint8_t[256];
 
+/// \endcond
+
 // --- Errors and warnings ------------------------------------------------------------------------
+/// What the GIF codec raises: bad or cut-short data, a size a frame does not fit, a colour
+/// index outside its table.
 class GIFException : public EInvalidGraphic {
 public:
+    /// Makes the exception with its message.
     using EInvalidGraphic::EInvalidGraphic;
 };
 
+/// A reader's warning: Severity and Message (in English) say what was found.
 using TGIFWarning = std::function<void(TObject* Sender, TGIFSeverity Severity, const AnsiString& Message)>;
 
+/// \cond INTERNAL
 [[noreturn]] void RaiseGIFError(const char* Message);
 
 // The unit's messages.
@@ -115,24 +170,33 @@ extern const char* const sProgressRendering;
 extern const char* const sProgressCopying;
 extern const char* const sProgressOptimizing;
 
+/// \endcond
+
 // --- Unit settings ------------------------------------------------------------------------------
-extern int GIFDelayExp;          // milliseconds per delay unit
-extern int GIFDefaultDelay;      // delay units of a frame without a delay
-extern int GIFMinimumDelay;
-extern int GIFMaximumDelay;      // synchronous painting only
+/// \name Settings of the GIF pictures
+/// Process-wide; a picture takes the GIFImageDefault... values when it is made.
+///@{
+extern int GIFDelayExp;          ///< milliseconds per delay unit of a frame (12)
+extern int GIFDefaultDelay;      ///< delay units of a frame that has no delay (10)
+extern int GIFMinimumDelay;      ///< the shortest delay a frame is shown, in delay units (3)
+extern int GIFMaximumDelay;      ///< the longest wait of a synchronous animation, in delay units (1000)
+/// \cond INTERNAL
 extern const char GIFVersions[3][4];   // "", "87a", "89a" by TGIFVersion
-extern TGIFDrawOptions GIFImageDefaultDrawOptions;
-extern TColorReduction GIFImageDefaultColorReduction;
-extern int GIFImageDefaultColorReductionBits;
-extern TDitherMode GIFImageDefaultDitherMode;
-extern TGIFCompression GIFImageDefaultCompression;
-extern uint8_t GIFImageDefaultThreadPriority;   // a TThreadPriority
-extern int GIFImageDefaultAnimationSpeed;
-extern bool DoAutoDither;
-extern bool PaletteDevice;
-extern bool GIFImageRenderOnLoad;
-extern bool GIFImageOptimizeOnStream;
-extern Word CF_GIF;
+/// \endcond
+extern TGIFDrawOptions GIFImageDefaultDrawOptions;   ///< goAsync, goTransparent, goAnimate, goLoop, goDither, goAutoDither
+extern TColorReduction GIFImageDefaultColorReduction;   ///< rmNetscape
+extern int GIFImageDefaultColorReductionBits;   ///< 8 (3 to 8)
+extern TDitherMode GIFImageDefaultDitherMode;   ///< dmNearest
+extern TGIFCompression GIFImageDefaultCompression;   ///< gcLZW
+extern uint8_t GIFImageDefaultThreadPriority;   ///< the animation thread's TThreadPriority (3, normal)
+extern int GIFImageDefaultAnimationSpeed;   ///< 100 (per cent)
+extern bool DoAutoDither;   ///< goAutoDither dithers: set by StartGIFUnit() when the screen is a palette device
+extern bool PaletteDevice;   ///< the screen has 256 colours or fewer (StartGIFUnit())
+extern bool GIFImageRenderOnLoad;   ///< loading redraws the picture's progress as frames come (false)
+extern bool GIFImageOptimizeOnStream;   ///< Optimize() runs before a picture is stored in a form stream (false)
+extern Word CF_GIF;   ///< the "GIF Image" clipboard format, registered by StartGIFUnit()
+///@}
+/// \cond INTERNAL
 
 // Most pixels that the frames of a picture whose codes cannot fill them (MostLZWPixels) may
 // hold together: a picture cut short shows what came, at a cost bounded whatever the data.
@@ -161,10 +225,14 @@ bool ReadSubBlocks(TStream* Stream, std::vector<AnsiString>& Lines);
 // first.
 bool SkipSubBlocks(TStream* Stream);
 
-// Start-up of the unit, once per process: the "GIF" file format and the "GIF Image"
-// clipboard format of TGIFImage, and whether the screen is a palette device.
+/// \endcond
+
+/// Registers TGIFImage with TPicture for ".gif" files and the "GIF Image" clipboard format, and
+/// notes whether the screen is a palette device; once per process (later calls do nothing).
+/// Making a grid calls it.
 void StartGIFUnit();
-// The design-time entry point: animations do not loop at design time.
+/// For a form designer: animations do not loop at design time (goLoop leaves
+/// GIFImageDefaultDrawOptions).
 void Register();
 
 }  // namespace tarvex
