@@ -115,6 +115,18 @@ def expected_xlsx(path):
     return cells
 
 
+def cached_xlsx(path, keys):
+    """The results the workbook stored for the formulas at keys, as openpyxl reads them."""
+    import openpyxl
+    wb = openpyxl.load_workbook(path, data_only=True)
+    ws = wb[wb.sheetnames[0]]
+    out = {}
+    for r, c in keys:
+        v = ws.cell(row=r + 1, column=c + 1).value
+        out[(r, c)] = None if v is None or v == "" else v
+    return out
+
+
 def expected_xls(path):
     import xlrd
     try:
@@ -306,10 +318,20 @@ def compare_sheet(kind, rel, lines):
     got = {(int(l[1]), int(l[2])): unescape(l[3]) for l in lines[1:] if l[0] == "cell"}
     results = {(int(l[1]), int(l[2])): (l[3], unescape(l[4]) if len(l) > 4 else "")
                for l in lines[1:] if l[0] == "result"}
+    # A formula the grid cannot compute arrives as the result the workbook stored: compared
+    # with that result as the second reader reads it.
+    stored = [key for key in want if want[key][0] == "formula" and key in results and not got.get(key, "").startswith("=")]
+    if stored and kind == "xlsx":
+        cached = cached_xlsx(os.path.join(CORPUS, rel), stored)
+        for key in stored:
+            want[key] = (None, cached.get(key))
     kinds = {}
     for key in sorted(set(want) | set(got)):
         g = got.get(key, "")
-        if key not in want:
+        if key in want and want[key][1] is None:
+            # Stored as nothing the second reader shows: the cell shows nothing.
+            k, w = (None if g == "" else "text"), ""
+        elif key not in want:
             # A formula whose stored result is empty, which the second reader leaves out.
             empty = kind == "xls" and g.startswith("=") and results.get(key, ("", "x"))[1] == ""
             k, w = None if empty else "extra", ""
