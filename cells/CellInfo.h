@@ -551,6 +551,7 @@ public:
     /// Copies Value into the cell's own picture (see GetGraphic) and repaints.
     void SetGraphic(TPicture* Value);
     /// \cond INTERNAL
+    // Whether the cell has a font of its own (or a shared one); makes none.
     bool PeekFont() const { return FontPart() != nullptr; }
     /// \endcond
     /// The font the cell shows: its own (or the one it shares), else the grid's. For reading;
@@ -911,6 +912,7 @@ public:
     /// master draws the area).
     bool GetNeedDraw() const;
     /// \cond INTERNAL
+    // Mark and release the cells a merged area covers (the span setters call them).
     void CalNeedDraw();
     void RestoreNeedDraw();
     /// \endcond
@@ -922,6 +924,7 @@ public:
     /// none), in the grid's client pixels.
     TRect GetRect() const;
     /// \cond INTERNAL
+    // The merged area's rectangle in the grid's print pixels, for the print component.
     TRect GetPrintRect() const;
     /// \endcond
     /// Whether the cell is in the grid's selection.
@@ -982,6 +985,7 @@ public:
     /// As LoadFromStream, taking only the record's Text, LeftText and RightText.
     void CopyTextFromStream(TStream* Stream);
     /// \cond INTERNAL
+    // The record readers over bytes in memory, for the grid file's reader and the cell blocks.
     enum TRecordKind : uint8_t { rkFull, rkGridFile, rkTexts };
     /// The readers over bytes in memory; answers the bytes taken.
     size_t LoadFromRecord(const void* Data, size_t Size, bool ApplySize, TRecordKind Kind);
