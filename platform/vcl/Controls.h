@@ -17,22 +17,68 @@ namespace tarvex {
 class TWinControl;
 class TCustomForm;
 
+/// A colour: $00BBGGRR, or a system colour $FF0000nn (clBtnFace, clWindow, ...), resolved only
+/// when drawn.
 using TColor = int32_t;
+/// A mouse cursor: crDefault (0), crHandPoint, crIBeam and the other cr constants.
 using TCursor = int16_t;
+/// \cond INTERNAL
+// The cursors' numbers.
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSize = -22,
                   crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10,
                   crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
                   crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
                   crHandPoint = -21, crSizeAll = -22;
+                  /// \endcond
 
-enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+/// A key or mouse button held with a key or mouse event (TShiftState).
+enum TShiftStateItem : uint8_t {
+    ssShift,    ///< Shift
+    ssAlt,      ///< Alt
+    ssCtrl,     ///< Ctrl
+    ssLeft,     ///< the left mouse button
+    ssRight,    ///< the right mouse button
+    ssMiddle,   ///< the middle mouse button
+    ssDouble    ///< the press is a double click
+};
+/// The keys and mouse buttons held with a key or mouse event.
 using TShiftState = TSet<TShiftStateItem, uint8_t>;
-enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+/// The mouse button a press or release is about.
+enum TMouseButton : uint8_t {
+    mbLeft,    ///< the left button
+    mbRight,   ///< the right button
+    mbMiddle   ///< the middle button
+};
+/// \cond INTERNAL
+// Where a control sits in its parent.
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
-enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
-enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
-enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+/// \endcond
+/// A horizontal alignment of a text or picture.
+enum TAlignment : uint8_t {
+    taLeftJustify,    ///< at the left
+    taRightJustify,   ///< at the right
+    taCenter          ///< centred
+};
+/// The scroll bars a control shows (TCustomRyxGrid::SetScrollBars).
+enum TScrollStyle : uint8_t {
+    ssNone,         ///< none
+    ssHorizontal,   ///< the horizontal one
+    ssVertical,     ///< the vertical one
+    ssBoth          ///< both
+};
+/// One of a control's two scroll bars.
+enum TScrollBarKind : uint8_t {
+    sbHorizontal,   ///< the horizontal bar, along the bottom
+    sbVertical      ///< the vertical bar, along the right
+};
+/// The letter case an edit gives typed text.
+enum TEditCharCase : uint8_t {
+    ecNormal,      ///< as typed
+    ecUpperCase,   ///< in capitals
+    ecLowerCase    ///< in small letters
+};
+/// \cond INTERNAL
+// The control classes and their helpers: the platform's own, outside the reference.
 // Owner-drawn list items.
 enum TOwnerDrawStateItem : uint8_t {
     odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive,
@@ -457,5 +503,6 @@ void DrawOwnerItem(TWinControl* Control, TCanvas* Canvas, TColor Color, const DR
 void FreeDeviceContexts();
 // The control under the mouse, for CM_MOUSEENTER and CM_MOUSELEAVE.
 TControl* GetMouseControl();
+/// \endcond
 
 }  // namespace tarvex

@@ -16,6 +16,8 @@
 
 namespace tarvex {
 
+/// \cond INTERNAL
+// Colours, colour names and fonts' types: the reference gives TColor with the controls.
 struct TDib;
 
 // --- Colours ----------------------------------------------------------------------------
@@ -97,17 +99,44 @@ enum TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
 using TFontCharset = uint8_t;
 using TFontName = WideString;
 
+/// \endcond
+
+/// The style of a pen: of a cell's frames and diagonal line (TCellInfo::SetLeftFrameStyle,
+/// SetBiasStyle).
 enum TPenStyle : uint8_t {
-    psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate
+    psSolid,        ///< a solid line
+    psDash,         ///< dashes
+    psDot,          ///< dots
+    psDashDot,      ///< dash and dot
+    psDashDotDot,   ///< dash and two dots
+    psClear,        ///< no line
+    psInsideFrame,  ///< a solid line, inside the frame of the shape drawn
+    psUserStyle,    ///< a solid line
+    psAlternate     ///< every other pixel
 };
+/// \cond INTERNAL
+// How a pen combines with what is drawn already.
 enum TPenMode : uint8_t {
     pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot, pmMergeNotPen,
     pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
 };
+/// \endcond
+
+/// The style of a brush: of a cell's background fill (TCellInfo::SetBrushStyle), whose hatch
+/// lines take the cell's bias colour over its background colour.
 enum TBrushStyle : uint8_t {
-    bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
+    bsSolid,        ///< a solid fill
+    bsClear,        ///< no fill (a cell is filled solid all the same)
+    bsHorizontal,   ///< horizontal hatch lines
+    bsVertical,     ///< vertical hatch lines
+    bsFDiagonal,    ///< diagonal hatch lines falling from left to right
+    bsBDiagonal,    ///< diagonal hatch lines rising from left to right
+    bsCross,        ///< horizontal and vertical hatch lines
+    bsDiagCross     ///< both diagonal hatch lines
 };
 
+/// \cond INTERNAL
+// The drawing objects, the canvas and the graphics: the platform's own, outside the reference.
 // A new palette with the entries of Palette (null for null); the caller owns it.
 HPALETTE CopyPalette(HPALETTE Palette);
 // The 16 colours of the standard VGA palette, owned by the library (never delete it).
@@ -479,5 +508,6 @@ private:
 
 // The text height (tmHeight) of Font on the screen.
 int FontTextHeight(TFont* Font);
+/// \endcond
 
 }  // namespace tarvex
