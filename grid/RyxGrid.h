@@ -719,7 +719,9 @@ public:
     /// Inches down in screen pixels, rounded.
     Integer YInchToPixel(double Value) const { return tarvex::YInchToPixel(Value); }
 
+    /// \cond INTERNAL
     // ===== Frame and line lookups (cells/CellFrames.cpp) ======================================
+    // What the painter and the print engine ask of a cell's lines and frames.
     bool CellTopLine(Integer Row, Integer Col, TCellData* CellData);
     bool CellLeftLine(Integer Row, Integer Col, TCellData* CellData);
     bool CellRightLine(Integer Row, Integer Col, TCellData* CellData);
@@ -754,7 +756,9 @@ public:
     TCellData* GetCellDataGet() const { return FCellDataGet.get(); }
     TCellData* GetCellData() const { return FCellData.get(); }
     TCellData* GetTempCellData() const { return FTempCellData.get(); }
+    /// \endcond
 
+    /// \cond INTERNAL
     // ===== Cell texts: display text, layout, vertical text (GridDisplayText.cpp, GridText.cpp,
     // VerticalText.cpp) ==========================================================================
     /// Formats Text for the cell's value type; a nil CellData asks OnGetCellData afresh.
@@ -791,6 +795,7 @@ public:
     /// KeepNegInt leaves a negative integer as typed; CheckMark decides instead of the look
     /// whether a bound check-mark cell's value is left out.
     WideString ShownText(const TCellLook& L, const TShownTextOptions& Options);
+    /// \endcond
 protected:
     /// Group member rows show nothing in their grouped column, footers nothing left of theirs.
     bool GroupBlank(Integer ARow, Integer ACol) const;
@@ -811,114 +816,216 @@ protected:
 public:
 
     // ===== Automatic row height (GridAutoHeight.cpp) ================================================
-    /// The pixel height the cell's text needs; DefaultRowHeight at least.
+    /// The height in pixels Text needs in the cell at (ARow, ACol) with the cell's font,
+    /// width and margins, word-wrapped; GetDefaultRowHeight() at least, and out of range.
     Integer GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text);
+    /// \cond INTERNAL
     /// The height Text needs in a position with its look.
     Integer MeasureAutoHeight(const TCellLook& L, const WideString& Text);
     /// The height the text of a position needs as it is painted.
     Integer AutoHeightOf(Integer ARow, Integer ACol);
     Integer GetMaxRowAutoHeightIndex(Integer ARow);
-    /// Measures a row's automatic-height cells (painting does before it draws the row); true
-    /// when its height changed.
+    /// \endcond
+    /// Fits the row's height to the cells in it that fit their row to their text (painting
+    /// does this before it draws a row); true when the height changed.
     bool CalAutoHeight_Row(Integer ARow);
-    /// A position of the row fits the row's height to its text.
+    /// True when a position of the row fits the row's height to its text.
     bool RowHasAutoHeight(Integer ARow);
-    /// Every row, with one re-layout at the end.
+    /// Fits every row that has such cells, with one re-layout and repaint at the end.
     void CalAutoHeight();
-    /// The rows measured only in column ACol; true when some height changed.
+    /// As CalAutoHeight(), measuring only the cells of column ACol (after its width
+    /// changed); true when some height changed.
     bool CalAutoHeight_Col(Integer ACol);
-    /// The cell and column format dialog; an invalid position or column does nothing.
+    /// Opens the cell format dialog on the cell (fonts, frames, value type, ...); does
+    /// nothing out of range.
     void CellSetting(Integer ARow, Integer ACol);
+    /// Opens the format dialog on column ACol's settings; does nothing out of range.
     void ColumnSetting(Integer ACol);
 
     // ===== Appearance and other published properties (GridProperties.cpp) =====================
+    /// The colour the focus frame and the selection tint are taken from (clHighlight).
     TColor GetFocusColor() const { return FFocusColor; }
+    /// Sets the focus and selection colour (see GetFocusColor); repaints.
     void SetFocusColor(TColor Value);
+    /// The face colour of the title cells (clBtnFace).
     TColor GetTitleColor() const { return FTitleColor; }
+    /// Sets the title cells' face colour, every column's title included; repaints.
     void SetTitleColor(TColor Value);
+    /// The colour of the page's shadow (gtInvoice with agoShadow).
     TColor GetShadowColor() const { return FShadowColor; }
+    /// Sets the shadow's colour; repaints.
     void SetShadowColor(TColor Value);
+    /// The picture under the cells (owned by the grid; empty for none).
     TPicture* GetBackGround() const { return FBackGround.get(); }
+    /// Copies Value into the background picture.
     void SetBackGround(TPicture* Value);
+    /// Whether the background picture is repeated to cover the sheet (else drawn once).
     bool GetTileBackGround() const { return FTileBackGround; }
+    /// Sets whether the background picture is tiled; repaints.
     void SetTileBackGround(bool Value);
+    /// Whether the background stays in place under the title panels while the cells scroll
+    /// (gtExcel and gtGrid; the page of gtInvoice always carries it along).
     bool GetLockBackGround() const { return FLockBackGround; }
+    /// Sets whether the background stays in place (see GetLockBackGround).
     void SetLockBackGround(bool Value);
+    /// The glyph strip of the skinned scroll bars' 16-pixel parts (owned by the grid). With
+    /// both strips set the grid and its editors draw skinned bars.
     TPicture* GetScroll16Bitmap() const { return FScroll16Bitmap.get(); }
+    /// Copies Value into the 16-pixel glyph strip (see GetScroll16Bitmap).
     void SetScroll16Bitmap(TPicture* Value);
+    /// The glyph strip of the skinned scroll bars' 18-pixel parts (see GetScroll16Bitmap).
     TPicture* GetScroll18Bitmap() const { return FScroll18Bitmap.get(); }
+    /// Copies Value into the 18-pixel glyph strip.
     void SetScroll18Bitmap(TPicture* Value);
+    /// The font of the column titles (owned by the grid).
     TFont* GetColumnTitleFont() const { return FColumnTitleFont.get(); }
+    /// Copies Value into the column-title font.
     void SetColumnTitleFont(TFont* Value);
     /// A font equal to Like, kept by the grid for as long as it lives, for many cells to share
     /// (TCellInfo::ShareFont).
     TFont* SharedFont(TFont* Like);
+    /// The columns' title captions, one line a column; empty when no column has one. The list
+    /// is the grid's, refilled at each call.
     TRyxStrings* GetColumnTitles();
+    /// Takes the lines of Value as the column titles' text; repaints the title panel.
     void SetColumnTitles(TStrings* Value);
+    /// The alignment of the column titles (taCenter).
     TAlignment GetColumnTitleAlign() const { return FColumnTitleAlign; }
+    /// Sets the alignment of the column titles.
     void SetColumnTitleAlign(TAlignment Value);
+    /// The print scale in percent (100: as on screen).
     Integer GetPrintZoom() const { return FPrintZoom; }
+    /// Sets the print scale in percent (SetZoom).
     void SetPrintZoom(Integer Value) { SetZoom(Value); }
+    /// Sets the print scale in percent and works out the scaled row heights and column widths
+    /// the print engine lays pages out with.
     void SetZoom(Integer Value);
+    /// The column-title height at the print scale, in pixels.
     Integer GetPrintTitleHeight() const;
+    /// The row-title width at the print scale, in pixels.
     Integer GetPrintTitleWidth() const;
+    /// The symbol shown before amounts of currency-ruled (ledger) cells.
     const WideString& GetCurrencySymbol() const { return FCurrencySymbol; }
+    /// Sets the ledger cells' currency symbol; repaints.
     void SetCurrencySymbol(const WideString& Value);
+    /// The colour of the ledger cells' rule at the decimal point (red).
     TColor GetCurrencyDecimalSeparatorColor() const { return FDecimalSeparatorColor; }
+    /// Sets the colour of the rule at the decimal point; repaints.
     void SetDecimalSeparatorColor(TColor Value);
+    /// The colour of the ledger cells' rules between thousands (green).
     TColor GetCurrencyThousandSeparatorColor() const { return FThousandSeparatorColor; }
+    /// Sets the colour of the rules between thousands; repaints.
     void SetThousandSeparatorColor(TColor Value);
+    /// The colour of the other rules between a ledger cell's digit columns (silver).
     TColor GetCurrencySeparatorColor() const { return FCurrencySeparatorColor; }
+    /// Sets the colour of the other digit rules; repaints.
     void SetCurrencySeparatorColor(TColor Value);
+    /// The width of one digit column of a ledger cell, in pixels (12).
     Integer GetCurrencyCellWidth() const { return FCurrencyCellWidth; }
+    /// Sets the digit column width in pixels; 1 at least.
     void SetCurrencyCellWidth(Integer Value);
+    /// The number of decimals of a ledger cell's digit columns (2).
     Integer GetCurrencyDigits() const { return FCurrencyDigits; }
+    /// Sets the ledger cells' number of decimals; repaints.
     void SetCurrencyDigits(Integer Value);
+    /// Where Enter moves the focus: mdBottom (the default), mdRight, mdTop, mdLeft, or mdNone
+    /// (Enter opens and closes the editor and the focus stays).
     TMoveDirectory GetMoveDirEnter() const { return FMoveDirEnter; }
+    /// Sets where Enter moves the focus (see GetMoveDirEnter).
     void SetMoveDirEnter(TMoveDirectory Value) { FMoveDirEnter = Value; }
+    /// Whether grouping adds the grand-total row under the grouped rows (true).
     bool GetShowGroupFooter() const { return FShowGroupFooter; }
+    /// Sets whether grouping adds the grand-total row; a grouped grid groups again.
     void SetShowGroupFooter(bool Value);
+    /// Whether the BLOB viewer opens by itself on a cell bound to a BLOB field (false).
     bool GetAutoShowBlobField() const { return FAutoShowBlobField; }
+    /// Sets whether the BLOB viewer follows the current cell; false hides it.
     void SetAutoShowBlobField(bool Value);
+    /// Whether a workbook export writes hidden rows (true).
     bool GetExportHiddenRow() const { return FExportHiddenRow; }
+    /// Sets whether a workbook export writes hidden rows.
     void SetExportHiddenRow(bool Value) { FExportHiddenRow = Value; }
+    /// Whether a workbook export writes hidden columns (true).
     bool GetExportHiddenCol() const { return FExportHiddenCol; }
+    /// Sets whether a workbook export writes hidden columns.
     void SetExportHiddenCol(bool Value) { FExportHiddenCol = Value; }
+    /// Whether placing a cells block writes into read-only cells too (true; a paste turns it
+    /// off while it runs, so read-only cells keep their content).
     bool GetPasteReadOnly() const { return FPasteReadOnly; }
+    /// Sets whether a placed cells block writes into read-only cells.
     void SetPasteReadOnly(bool Value) { FPasteReadOnly = Value; }
+    /// The first row that sorting and grouping rearrange (0).
     Integer GetSortBeginRow() const { return FSortBeginRow; }
+    /// Sets the first row of the sort range, kept inside the grid.
     void SetSortBeginRow(Integer Value);
+    /// The last row of the sort range; -1 (the default) for the last row of the grid.
     Integer GetSortEndRow() const { return FSortEndRow; }
+    /// Sets the last row of the sort range (negative: -1, the last row; kept inside the grid).
     void SetSortEndRow(Integer Value);
+    /// The first row the auto-filter hides and shows (0).
     Integer GetFilterBeginRow() const { return FFilterBeginRow; }
+    /// Sets the first row of the filter range, kept inside the grid.
     void SetFilterBeginRow(Integer Value);
+    /// The last row of the filter range; -1 (the default) for the last row of the grid.
     Integer GetFilterEndRow() const { return FFilterEndRow; }
+    /// Sets the last row of the filter range (negative: -1; kept inside the grid).
     void SetFilterEndRow(Integer Value);
-    /// The data sources are kept by the grid's binding (grid/GridBinding.cpp).
+    /// The data source whose records fill the body rows (between the title and footer rows);
+    /// nil when unbound.
     TDataSource* GetDataSource() const;
+    /// Binds the body rows to a data source's records (nil unbinds). When the dataset opens,
+    /// a grid without title or footer rows whose columns the program did not define gets
+    /// one column per visible field.
     void SetDataSource(TDataSource* Value);
+    /// The data source of the master record shown in the title and footer cells bound to
+    /// fields; nil for none.
     TDataSource* GetMasterDataSource() const;
+    /// Binds the master cells to a data source (nil unbinds).
     void SetMasterDataSource(TDataSource* Value);
 
     // ===== Merged cells and fixed areas (GridMerge.cpp) =======================================
-    /// Merges the block with the given corners; an invalid or 1 x 1 block is left alone.
+    /// Merges the block with corners (ARow1, ACol1) and (ARow2, ACol2) into one cell whose
+    /// master is the top-left cell; a selection is widened over it. An invalid, reversed or
+    /// 1 x 1 block is left alone. A master's TCellInfo::SetRows(1) and SetCols(1) undo it.
     void MergeCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
+    /// Merges the selected block (MergeCells); nothing without a selection.
     void MergeSelection();
+    /// \cond INTERNAL
     void CalFixViewRegion();
+    /// \endcond
+    /// The number of leading rows that stay in place while the rest scrolls (gtExcel and
+    /// gtGrid; 0 for none).
     Integer GetFixRowCount() const { return FFixRowCount; }
+    /// Sets the number of frozen rows (see GetFixRowCount); negative values are ignored.
     void SetFixRowCount(Integer Value);
+    /// The number of leading columns that stay in place while the rest scrolls (gtExcel and
+    /// gtGrid; 0 for none).
     Integer GetFixColCount() const { return FFixColCount; }
+    /// Sets the number of frozen columns (see GetFixColCount); negative values are ignored.
     void SetFixColCount(Integer Value);
+    /// True when rows are frozen in effect: a type other than gtInvoice and a count above 0.
     bool CheckFixRowCount() const;
+    /// True when columns are frozen in effect (see CheckFixRowCount).
     bool CheckFixColCount() const;
+    /// The number of rows above the bound records (the form's head); 0 by default.
     Integer GetTitleRows() const { return FTitleRows; }
+    /// Sets the number of title rows, kept between 0 and the rows not taken by footer rows;
+    /// a bound grid lays its records out again.
     void SetTitleRows(Integer Value);
+    /// The number of rows below the bound records (the form's foot); 0 by default.
     Integer GetFooterRows() const { return FFooterRows; }
+    /// Sets the number of footer rows (as SetTitleRows).
     void SetFooterRows(Integer Value);
+    /// The row whose column borders size the columns when there are no column titles (0).
     Integer GetMovingOnRow() const { return FMovingOnRow; }
+    /// Sets the row that carries the column-sizing borders; negative counts as 0.
     void SetMovingOnRow(Integer Value);
+    /// The column whose row borders size the rows when there are no row titles (0).
     Integer GetMovingOnCol() const { return FMovingOnCol; }
+    /// Sets the column that carries the row-sizing borders; negative counts as 0.
     void SetMovingOnCol(Integer Value);
+    /// \cond INTERNAL
+    // Upkeep of the list of merged masters as cells merge, split, move and go.
     void AddMergeCell(TCellInfo* Cell);
     void DeleteMergeCell(TCellInfo* Cell);
     void CalMergeCell();
@@ -928,15 +1035,23 @@ public:
     Integer GetMinRowsH(Integer ARow) const;
     Integer GetMinColsW(Integer ACol) const;
     void UpdateCrossFlag();
+    /// \endcond
+    /// The number of merged areas.
     Integer GetMergeCount() const;
     /// The master of a merged area by its place in the list of masters; nil outside it.
     TCellInfo* GetMergeCell(Integer Index) const;
 
     // ===== Scrolling and view region (GridScroll.cpp) ===========================================
+    /// \cond INTERNAL
     /// Moves the thumb only; callers re-place the view with the scroll code 255.
     void SetPosition(Integer Value, TScrollBarKind Kind);
+    /// \endcond
+    /// The scroll position of a bar in pixels (kept for a bar GetScrollBars() hides); 0
+    /// without a window.
     Integer Position(TScrollBarKind Kind) const;
+    /// The scroll range of a bar in pixels; 0 without a window.
     Integer GetRang(TScrollBarKind Kind) const;
+    /// \cond INTERNAL
     /// The largest position the bar allows.
     Integer RealRange(TScrollBarKind Kind) const;
     void SetScrollPageSize(TScrollBarKind Bar, Integer Range);
@@ -970,29 +1085,59 @@ public:
     Integer GetLeftFixSpace() const;
     Integer GetTopFixSpace() const;
     TCellArea CalPrintViewRegion(Integer Width, Integer Height, Integer OffsetX, Integer OffsetY) const;
+    /// \endcond
+    /// The first column in view (right of the frozen columns).
     Integer GetLeftCol() const { return FLeftTop.Col; }
+    /// The first row in view (below the frozen rows).
     Integer GetTopRow() const { return FLeftTop.Row; }
+    /// The last column in view, even partly.
     Integer GetRightCol() const { return FRightBottom.Col; }
+    /// The last row in view, even partly.
     Integer GetBottomRow() const { return FRightBottom.Row; }
+    /// Scrolls so that column Value is the first in view; nothing out of range.
     void SetLeftCol(Integer Value);
+    /// Scrolls so that row Value is the first in view; nothing out of range.
     void SetTopRow(Integer Value);
-    /// Keep and restore both scroll positions around a refill of the rows.
+    /// Keeps both scroll positions, for RestoreBookmark after the rows are filled again.
     void SaveBookmark();
+    /// Scrolls back to the positions SaveBookmark kept; nothing without a window.
     void RestoreBookmark();
 
     // ===== Selection and focus (GridSelection.cpp) ==============================================
+    /// The block spanned by two corners (in any order), widened over every merged area it
+    /// touches.
     TCellArea InternalGetSelection(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) const;
+    /// True when the position lies in the selected block.
     bool Selected(Integer ARow, Integer ACol) const;
+    /// Removes the selection (the current cell stays); repaints what was selected.
     void ClearSelection();
+    /// \cond INTERNAL
     void InternalClearSelection();
+    /// \endcond
+    /// Makes (ARow, ACol) the current cell and scrolls it into view. OnLeaveCell fires for the
+    /// cell left, then OnBeforeEnterCell (its refusal leaves the focus where it was), then
+    /// OnAfterEnterCell. Nothing out of range.
     void SetFocusCell(Integer ARow, Integer ACol);
+    /// Moves the focus to the next cell a user may enter, right then down (as Tab does).
     void SelectNext() { InternalSelectNext(false); }
+    /// \cond INTERNAL
     void InternalSelectNext(bool AFlag);
+    /// \endcond
+    /// Makes row Value current in the current column, with the events of SetFocusCell; -1
+    /// (any negative value) leaves no current cell. Nothing beyond the last row.
     void SetRow(Integer Value);
+    /// Makes column Value current in the current row (as SetRow).
     void SetCol(Integer Value);
+    /// Whether the cell of slot Index can take the focus: it is in range and at least 2 x 2
+    /// pixels; with DoEvent, OnBeforeEnterCell may still refuse it.
     bool CellCanSetFocus(Integer Index, bool DoEvent);
+    /// \cond INTERNAL
     void GetNearSelectCell(bool SetIndex);
+    /// \endcond
+    /// Selects the block spanned by two corners (widened over merged areas); the current cell
+    /// moves to its top-left corner when it lies outside. Nothing when a corner is out of range.
     void SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
+    /// True when the grid or one of its editors has the keyboard focus.
     bool IsSelectionActive() const;
 protected:
     /// A selection left past the last row or column by rows or columns that went is pulled
@@ -1001,21 +1146,43 @@ protected:
 public:
 
     // ===== Row and column structure (GridStructure.cpp) =========================================
+    // Rows and columns change only on a grid with a window: without one these do nothing.
+    /// Adds one empty row at the bottom (AppendRow(1, false)).
     void AppendRow() { AppendRow(1, false); }
+    /// Adds Count rows at the bottom at the last row's height; with CopyFormat they take the
+    /// last row's formats. Nothing without a window or for Count < 1.
+    /// \throws EListError when the sheet would exceed the cell list's capacity.
     void AppendRow(Integer Count, bool CopyFormat);
+    /// Adds one empty column at the right (AppendCol(1, false)).
     void AppendCol() { AppendCol(1, false); }
+    /// Adds Count columns at the right; with CopyFormat they take the last column's formats.
+    /// Nothing without a window or for Count < 1.
+    /// \throws EListError as AppendRow.
     void AppendCol(Integer Count, bool CopyFormat);
+    /// Inserts Count rows before row ARow (kept inside the grid); formulas, merged areas and
+    /// names follow. With CopyFormat the new rows take the formats of the row above (of the
+    /// row below when inserting at row 0). Refused
+    /// with a message box on a grouped grid; nothing without a window or for Count < 1.
+    /// \throws EListError as AppendRow.
     void InsertRow(Integer ARow, Integer Count, bool CopyFormat);
+    /// Inserts Count columns before column ACol (kept inside the grid), with the width and
+    /// formats of the column before (at column 0: after); as InsertRow otherwise.
     void InsertCol(Integer ACol, Integer Count);
+    /// Deletes row ARow (kept inside the grid) with its cells; formulas that referenced it
+    /// follow. A bound grid never deletes a row showing a record here (it deletes a title or
+    /// footer row). Refused with a message box on a grouped grid; nothing without a window.
     void DeleteRow(Integer ARow);
+    /// Deletes column ACol (kept inside the grid) with its cells; as DeleteRow otherwise.
     void DeleteCol(Integer ACol);
     /// Takes out every row marked in Gone (a flag per row) in one pass: merged areas that
     /// reach into them keep the rows that stay, closed up; the current cell, the selection
     /// and the formulas follow.
     void DeleteMarkedRows(const std::vector<bool>& Gone);
+    /// \cond INTERNAL
     /// Frees the cell of a slot and removes the slot; DeleteItem2 leaves the slot empty.
     void DeleteItem(Integer Index);
     void DeleteItem2(Integer Index);
+    /// \endcond
 
     // ===== Hit testing (GridHitTest.cpp) ========================================================
     /// The cell under a client point, a covered cell answered by its master; never created.
