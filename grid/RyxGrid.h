@@ -1185,19 +1185,30 @@ public:
     /// \endcond
 
     // ===== Hit testing (GridHitTest.cpp) ========================================================
-    /// The cell under a client point, a covered cell answered by its master; never created.
+    /// The cell under client point P (a point off the sheet counts as its nearest cell), a
+    /// covered cell answered by its master, with its position in ARow and ACol; never makes
+    /// a cell object (nil for an untouched position).
     TCellInfo* InternalCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
-    /// The same, making the cell object of an empty slot.
+    /// The cell object under client point P, made when needed; a covered cell answers its
+    /// master. Nil when the grid has no cells.
     TCellInfo* CellFromPoint(const TPoint& P);
+    /// \cond INTERNAL
     /// The same without pulling the point into the sheet: nil and (-1, -1) outside it.
     TCellInfo* HintCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
+    /// \endcond
+    /// True when a cell object exists under client point P.
     bool PeekCell(const TPoint& P);
+    /// Turns a covered position into its merged master's, in place; other positions stay.
     void GetRealRowCol(Integer& ARow, Integer& ACol) const;
-    /// The cell under a point as itself, a covered cell not mapped to its master.
+    /// The position under client point P as itself, a covered cell not mapped to its master;
+    /// (-1, -1) when the grid has no cells.
     void RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol);
 
     // ===== Formulas (GridFormulas.cpp; the engine behind them: grid/FormulaEngine.h) =========
+    /// Recalculates every formula cell; does nothing inside an update bracket, nor without
+    /// Force while agoAutoCalFormula is off.
     void UpdateFormula(bool Force);
+    /// \cond INTERNAL
     /// Runs the evaluation of Cell and of the referenced formulas it needs first, with an
     /// explicit work list so that long chains cannot exhaust the stack.
     void EvaluateCellFormula(TCellInfo* Cell);
@@ -1205,7 +1216,11 @@ public:
     /// entry to report once it is complete; null when it calculated. Failures of the formulas
     /// it reads show in their cells and are not its own.
     std::exception_ptr EvaluateEnteredFormula(TCellInfo* Cell);
+    /// \endcond
+    /// Recalculates every formula cell, agoAutoCalFormula or not (UpdateFormula(true)).
     void RefreshFormula() { UpdateFormula(true); }
+    /// \cond INTERNAL
+    // The formula engine's registers of formula cells and the cells they read.
     void AddFormulaCell(TCellInfo* Cell);
     void DeleteFormulaCell(TCellInfo* Cell);
     /// The positions Formula references as seen from Cell, in the order met; nothing at all
@@ -1217,21 +1232,35 @@ public:
     void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
     /// The dependency table afresh from every formula's text and position (after cells moved).
     void RebuildFormulaDependencies();
-    /// A free expression (no leading "=") over this grid's cells; referenced formulas give
-    /// their stored values.
+    /// \endcond
+    /// Computes a free expression (no leading "=", as "A1*2+SUM(B1:B3)") over this grid's
+    /// cells; referenced formulas give their stored values. See docs/formulas.md.
+    /// \throws Exception naming the fault for a malformed expression; EUnknownName for a name
+    ///         nothing resolves.
     Variant Evaluate(const WideString& Expression);
+    /// \cond INTERNAL
+    // The formula component's hook for functions it does not know: hands them to OnEvaluate.
     void DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args, Integer ArgCount,
                     Variant& Value, bool& Done);
     // A name in a formula that nothing resolved: raises EUnknownName unless it is one of the
     // grid's own names, which count 0.
     void UnknownFormulaName(const WideString& Name) const;
+    /// \endcond
+    /// The cell named Name (TCellInfo::SetName; case does not matter); nil when none.
     TCellInfo* CellByName(const WideString& Name) const;
+    /// The column named Name (TRyxColumn::SetName; case does not matter); nil when none.
     TRyxColumn* ColumnByName(const WideString& Name) const;
+    /// The number of formula cells.
     Integer GetFormulaCount() const;
+    /// True when Text is a formula: "=" followed by anything but a second "=".
     static bool IsFormulaText(std::u16string_view Text);
+    /// The letters of a column ("A" for 0, "AA" for 26).
     WideString ColToText(Integer ACol) const;
+    /// The column of letters ("A" is 0, case does not matter); -1 past the largest column.
+    /// Text holding anything but letters answers no meaningful column.
     Integer TextToCol(const WideString& Text) const;
 
+    /// \cond INTERNAL
     /// What the formula engine reads and writes of the grid.
     /// Hidden rows and columns are left out of formulas unless grouped or asked to include them.
     bool FormulaHiddenRow(Integer ARow) const;
@@ -1244,8 +1273,12 @@ public:
     void RepaintFormulaCell(TCellInfo* Cell);
     /// Whether a repaint of the view draws the cell at (ARow, ACol) of one row and column.
     bool CellInView(Integer ARow, Integer ACol) const;
+    /// \endcond
 
+    /// \cond INTERNAL
     // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
+    // The painter's pieces, and the painting of a cell on screen, on a printer page or in a
+    // recording; the print engine and the designer call them too.
     /// (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
     ///  grid/GridLedger.cpp)
     /// The fill of a cell: selected cells blend towards the focus colour, or towards grey
@@ -1503,7 +1536,10 @@ public:
     /// its cell or slot and OnDrawCellColor on data rows give it, the record first.
     TColor PositionDrawColor(Integer ARow, Integer ACol, const TCellData* Data);
 
+    /// \endcond
+
     // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp) =========
+    /// \cond INTERNAL
     void DrawFocusRect(TCanvas* Canvas);
     void DrawPagesLine(TCanvas* Canvas);
     /// The page outlines from the bound print component; none without one.
@@ -1515,7 +1551,12 @@ public:
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
     HPEN LinePen(DWORD Style, Integer Width, COLORREF Color);
     TRect GetSelRect();
+    /// \endcond
+    /// The text the cell shows: OnGetText, the value type's format (separators, decimals,
+    /// dates, amounts), a formula's value; empty out of range and for group rows' blanks.
     WideString CellDisplayText(Integer ARow, Integer ACol);
+    /// \cond INTERNAL
+    // Change notices of the grid's pictures and fonts.
     void BackGroundChange(TObject* Sender);
     void ColumnTitleFontChange(TObject* Sender);
     void Scroll16BitmapChange(TObject* Sender);
@@ -1523,41 +1564,65 @@ public:
     /// Skinned scroll bars on the grid and its editors while both glyph pictures are set, off
     /// otherwise; editors made later join when they are made.
     void ApplyScrollSkin();
+    /// \endcond
+    /// True while an in-place editor is open on the current cell.
     bool GetEditorMode() const { return FEditorMode; }
+    /// Whether the user may not edit Cell (as GetCellReadOnly); true for nil.
     bool CellReadOnly(TCellInfo* Cell);
 
     // ===== In-place editors: opening, placing, storing, closing (GridEditors.cpp) ===============
-    /// Opens the editor on the current cell when it may be edited.
+    /// Opens the editor on the current cell and gives the grid the focus; does nothing when
+    /// the cell is read-only, a check box or radio cell, or an editor is already open.
     void Edit();
-    /// Opens the editor from a typed character and types it.
+    /// Opens the editor as a typed Key does and types it over the cell's text.
     void ShowEditorChar(WideChar Key);
-    /// Opens the editor now, or through WM_USER + 111 while a key is being handled.
+    /// Opens the editor on the current cell without the checks of Edit(): now, or through
+    /// WM_USER + 111 while a key is being handled.
     void ShowEditor();
+    /// \cond INTERNAL
     void InternalShowEditor();
     void UpdateEdit();
     TInplaceEditorList* CreateEditor();
+    /// \endcond
+    /// The client rectangle of the cell (a merged area whole); empty out of range.
     TRect CellRect(Integer ARow, Integer ACol);
+    /// \cond INTERNAL
     void CellEditRect(Integer ACol, Integer ARow, TRect& Rect);
     /// The text an editor starts with: OnGetText, the thousand separators out, OnEditText.
     WideString GetEditText(TCellInfo* Cell, const WideString& Text);
     TEditStyle GetEditStyle(Integer ACol, Integer ARow);
     TEditStyle GetSelfEditStyle(Integer ACol, Integer ARow);
+    /// \endcond
+    /// True when an editor could open on the position (its master in a merged area).
     bool CellCanEdit(Integer ARow, Integer ACol);
+    /// \cond INTERNAL
     bool CanEditShow();
     void UpdateText();
     void SetEditText(Integer ACol, Integer ARow, WideString Value, bool Force);
     void UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol);
     void HideEdit();
+    /// \endcond
+    /// Closes the open editor, storing its text (OnSetText, then OnUpdateData and OnAfterEdit
+    /// when the text changed); does nothing when none is open. A failure of the store (a
+    /// formula that does not compute, a bound field that refuses) propagates, the editor
+    /// closed.
     void HideEditor();
-    /// The editors and what they ask of the grid.
+    /// The single-line editor, nil before its first use.
     TInplaceEditorList* GetInplaceEditor() const { return FEdit; }
+    /// The multi-line editor of memo cells, nil before its first use.
     TInplaceMemo* GetMemoEditor() const { return FMemoEdit; }
     /// The control of an editor kind, nil before its first use.
     TWinControl* EditorControl(TEditControlType Kind) const;
+    /// \cond INTERNAL
     /// True when Wnd is the window of one of the grid's editors; Visible asks it to be shown.
     bool IsEditorWindow(HWND Wnd, bool Visible) const;
+    /// \endcond
+    /// The kind of the editor last opened: ectEdit, ectMemo or ectRichEdit.
     TEditControlType GetEditType() const { return FEditType; }
+    /// True when the open editor was started by typing into the cell (arrow keys then leave
+    /// the cell).
     bool GetDirectInputEdit() const { return FDirectInputEdit; }
+    /// \cond INTERNAL
     void SetDirectInputEdit(bool Value) { FDirectInputEdit = Value; }
     void SetInCombo(bool Value) { FInCombo = Value; }
     /// The editor's text is being loaded: its change notifications are no changes.
@@ -1595,38 +1660,67 @@ public:
     void SetRichEditText(Integer ACol, Integer ARow);
     bool InternalCellReadOnly(Integer ARow, Integer ACol);
     TInplaceSpinEditor* CreateSpinEditor();
-    /// Delete: empties the selected cells (or the focus cell) that may be edited.
+    /// \endcond
+    /// Empties the selected cells, or the current cell when nothing is selected and no editor
+    /// is open, as the Delete key does; read-only cells keep their text. Nothing without
+    /// agoEditing.
     void DeleteSelection();
+    /// \cond INTERNAL
     void UpdateBoldText() {}
+    /// \endcond
 
     // ===== Keyboard (GridKeyboard.cpp) ============================================================
-    /// The grid's key handlers; the in-place editors hand them their keys.
+    /// The grid's key handler (the in-place editors hand it their keys): moving, selecting,
+    /// editing, clipboard and record keys. Key is set to 0 when the grid took it.
     void KeyDown(WORD& Key, TShiftState Shift) override;
+    /// The grid's key-release handler.
     void KeyUp(WORD& Key, TShiftState Shift) override;
+    /// A typed character: opens the editor on the current cell with it.
     void KeyPress(WideChar& Key) override;
+    /// \cond INTERNAL
     /// Where a context menu asked for from the keyboard opens: under the focus cell.
     TPoint KeyboardMenuPoint();
     void DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag);
+    /// \endcond
+    /// The next cell left of (ARow, ACol) that the user may enter, stepping over hidden and
+    /// covered cells (wrapping to the row before with agoAutoNextRowCol); ARow and ACol are
+    /// set to it. False when there is none.
     bool FindLeftEnterCell(Integer& ARow, Integer& ACol);
+    /// As FindLeftEnterCell, to the right (wrapping to the next row).
     bool FindRightEnterCell(Integer& ARow, Integer& ACol);
+    /// As FindLeftEnterCell, upwards (wrapping to the column before).
     bool FindTopEnterCell(Integer& ARow, Integer& ACol);
+    /// As FindLeftEnterCell, downwards (wrapping to the next column).
     bool FindBottomEnterCell(Integer& ARow, Integer& ACol);
+    /// \cond INTERNAL
     bool CellFixed(TCellInfo* Cell) const;
     bool IsLastTabCell(Integer ARow, Integer ACol);
-    /// Undoes the edit in the open editor and closes it.
+    /// \endcond
+    /// Undoes the edit in the open editor and closes it, the cell keeping its text; nothing
+    /// when no editor is open.
     void Cancel();
 
     // ===== Mouse (GridMouse.cpp) ===================================================================
     /// The grid's mouse handlers, in client coordinates; the title panels hand them what they
     /// do not take themselves.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    /// \copydoc MouseDown
     void MouseMove(TShiftState Shift, int X, int Y) override;
+    /// \copydoc MouseDown
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    /// A click: OnClick, then a click on a group header's expand box opens or closes the group.
     void Click() override;
+    /// A double click: OnDblClick; then on a column's sizing border the column fits its
+    /// texts, on a group header's grouped cell the group opens or closes.
     void DblClick() override;
+    /// The mouse wheel, as the control handles it (OnMouseWheel); true when handled.
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+    /// A wheel step down: OnMouseWheelDown, else the view scrolls one line down (across over
+    /// the horizontal scroll bar); true when handled.
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+    /// A wheel step up (as DoMouseWheelDown).
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    /// \cond INTERNAL
     /// One tick of the auto-scroll of a drag selection.
     void Timer(TObject* Sender);
     TCellType TestCellType(Integer ARow, Integer ACol, TRect& ARect);
@@ -1668,6 +1762,8 @@ public:
     void IncCellText(TCellInfo* Cell);
     void DecCellText(TCellInfo* Cell);
     void OnSpinTimer(TObject* Sender);
+
+    /// \endcond
 
     // ===== "Cells" blocks and cells files (exchange/CellBlocks.cpp) ===========================
     /// The block of the rectangle; nothing is written for a rectangle outside the grid.
