@@ -1766,24 +1766,45 @@ public:
     /// \endcond
 
     // ===== "Cells" blocks and cells files (exchange/CellBlocks.cpp) ===========================
-    /// The block of the rectangle; nothing is written for a rectangle outside the grid.
+    /// Writes the cells of the RowCount x ColCount rectangle at (ARow, ACol) as a cells block
+    /// (texts, formats, merges, sizes) to Stream; nothing is written for a rectangle that
+    /// does not lie wholly in the grid.
     void SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, TStream* Stream);
     /// The block of the selection; with the editor open and no block selected, the cell's
     /// text goes to the clipboard instead.
     void SaveSelectionToStream(TStream* Stream);
     /// Places the block at the stream's position with its first entry at (ARow, ACol); the
-    /// stream is left after the block's last entry.
+    /// stream is left after the block's last entry. Data that is no cells block, an empty
+    /// stream or a position out of range places nothing.
+    /// \param ApplySize the rows and columns also take the block's heights and widths.
+    /// \param SkipHidden hidden rows and columns are stepped over, the block landing on the
+    ///        shown ones.
     void LoadCellsFromStream(TStream* Stream, Integer ARow, Integer ACol, bool ApplySize, bool SkipHidden);
+    /// As LoadCellsFromStream, placing only the texts: the cells keep their formats.
     void LoadCellsFromStream_OnlyText(TStream* Stream, Integer ARow, Integer ACol);
+    /// SaveCellsToStream into the file FileName (created or replaced).
+    /// \throws EFCreateError when the file cannot be created.
     void SaveCellsToFile(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, const WideString& FileName);
+    /// SaveSelectionToStream into the file FileName (created or replaced).
+    /// \throws EFCreateError when the file cannot be created.
     void SaveSelectionToFile(const WideString& FileName);
+    /// Places the cells block of the file FileName at (ARow, ACol), as LoadCellsFromStream;
+    /// the editor closes first.
+    /// \throws EFOpenError when the file cannot be opened.
     void LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize);
 
     // ===== Clipboard exchange (exchange/ClipboardExchange.cpp) =================================
-    /// Copy and cut place "CSV", Unicode text and the grid's block; a cut block moves its cells
-    /// when it is pasted back into this grid with the clipboard unchanged since.
+    /// Copies the selection (else the current cell) to the clipboard as "CSV", Unicode text
+    /// and the grid's cells block; with an editor open, its selected text instead.
     void CopyToClipBoard();
+    /// As CopyToClipBoard; the block's cells move when it is pasted back into this grid with
+    /// the clipboard unchanged since.
     void CutToClipBoard();
+    /// Pastes at the current cell: a cells block (only its texts when OnlyText), else a table
+    /// of texts ("CSV" or tab-separated) spread from the current cell, else plain text or a
+    /// picture into the cell; with an editor open, into the editor. Read-only cells and texts
+    /// a cell's value type refuses are left out (named in a message box). Nothing without
+    /// agoEditing or a current cell.
     void PasteFromClipBoard(bool OnlyText);
     /// The rows and columns a paste would fill from the focus cell: a cells block's, or those
     /// of a table of texts; false when a paste would place no table.
@@ -1793,10 +1814,15 @@ public:
     TValueType TypedValueType(Integer ARow, Integer ACol);
 
     // ===== Title panels (the titles' change handler: GridProperties.cpp) ========================
+    /// \cond INTERNAL
     void TitleChange(TObject* Sender);
+    /// \endcond
+    /// The row-title panel (gtExcel, gtGrid); nil before the grid first had one.
     TInnerPanel* GetLeftPanel() const { return FLeftPanel; }
+    /// The column-title panel (gtExcel, gtGrid); nil before the grid first had one.
     TInnerPanel* GetTopPanel() const { return FTopPanel; }
 
+    /// \cond INTERNAL
     // ===== What the title panels read and hand on (columns/TitlePanelSupport.cpp) =================
     TRowCol GetFixRightBottom() const { return FFixRightBottom; }
     TBitmap* GetSortUpBmp() const { return FSortUpBmp.get(); }
@@ -1816,9 +1842,19 @@ public:
     bool AutoWidthAtBorder(const TPoint& P);
     void HideSizeHint();
 
+    /// \endcond
+
     // ===== Sorting (operations/GridSort.cpp) =====================================================
-    /// Sorts the rows of the sort range by column ACol; on a grouped grid regroups instead.
+    /// Sorts the rows of the sort range (GetSortBeginRow to GetSortEndRow; a bound grid's
+    /// record rows) by the texts of column ACol: as numbers when every non-empty key is one,
+    /// else as text, ascending when Asc; equal keys keep their order and OnSortCompareFunc may
+    /// decide instead. Rows keep their cells, formats and records; formulas follow; the sort
+    /// mark shows on the column and OnSorted fires. On a grouped grid it groups again with
+    /// ACol as the sort column.
+    /// \return false when nothing was sorted: ACol out of range, a sort already running, or
+    ///         merged areas of unequal sizes in the range (after a message box).
     bool Sort(Integer ACol, bool Asc);
+    /// \cond INTERNAL
     /// Sorts List stably by Compare: equal entries keep their order.
     void QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<bool>& IsNumber);
     Integer Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<bool>& IsNumber);
@@ -1826,15 +1862,23 @@ public:
     bool FindErrorMerge();
     /// One entry per row of the filter range, sorted; true when every non-empty key is a number.
     bool GetSortData(Integer ACol, bool ASC, std::vector<TSortData>& List);
+    /// \endcond
+    /// The column the rows were last sorted by (the sort mark's); -1 for none, or once a
+    /// text in that column was edited.
     Integer GetSortingColIndex() const { return FSortCol; }
+    /// Whether the last sort was ascending.
     bool GetSortingColASC() const { return FSortASC; }
     /// The sort mark's column and direction, without repainting or sorting.
     void SetSortMark(Integer ACol, bool Asc) {
         FSortCol = ACol;
         FSortASC = Asc;
     }
+    /// True once the rows were sorted or grouped; SetRows and rows rebuilt from records
+    /// clear it.
     bool GetSorted() const { return FSorted; }
+    /// True while a sort, grouping or filter rearranges the rows.
     bool GetSortting() const { return FSortting; }
+    /// \cond INTERNAL
     /// The sorting flag and the busy cursor for a long row operation, both taken back on
     /// every way out.
     class TSortingScope {
@@ -1867,55 +1911,111 @@ public:
     void ShiftSortEndRow(Integer By) {
         if (FSortEndRow != -1) FSortEndRow += By;
     }
+    /// \endcond
 protected:
     void ExchangeRows(Integer A, Integer B);
 public:
 
     // ===== Auto-filter (operations/GridFilter.cpp) ================================================
+    /// Applies the columns' filters (TRyxColumn::FilterType and its values) to the data rows
+    /// of the filter range: a row that fails one is hidden, one that passes all is shown.
+    /// OnBeforeFilter may refuse; OnFiltered follows. Does nothing on a grouped grid.
     void DoFilter();
-    /// Every column's filter kind back to ftAll; true when one had another.
+    /// Every column's filter kind back to ftAll; true when one had another. Call DoFilter()
+    /// to show the rows again.
     bool ResetFilter();
 
     // ===== Grouping and the outline (grid/GridOutline.h: operations/GridGroup.cpp, ====================
     //       operations/GridOutline.cpp) ===========================================================
+    /// \cond INTERNAL
     /// The grid's outline object holds the grouping and does its work; these members hand on.
     TGridOutline& GetOutline() { return FOutline; }
+    /// \endcond
+    /// The running totals SetFooterFormula writes into a footer cell.
     using TFooterFormulaData = TGridOutline::TFooterFormulaData;
-    /// Groups the rows of the sort range by the columns of Keys ("col:ASC|DESC:True|False;...").
-    /// False when it cannot, with the reason in GetLastGroupError().
+    /// Groups the rows of the sort range into an outline. The grouping columns move to the
+    /// front in the order Keys names them, the rows are sorted by them, and each group gets a
+    /// header row (showing the group's value, with an open/close box) and, when asked, a
+    /// footer row; with GetShowGroupFooter() a grand-total row follows the grouped rows. The
+    /// grid is left with every group closed: only the outermost headers show.
+    /// \param Keys the grouping columns, items separated by ";", each
+    ///        "col:ASC|DESC:True|False": the 0-based column index, its sort order (ASC or DESC,
+    ///        any case; ASC when left out) and whether its groups get a footer row (True or
+    ///        False; True when left out). Example: "2:ASC:True;0:DESC:False".
+    /// \param SortCol a further column the rows of each group are sorted by (-1 for none).
+    /// \param Asc the order of SortCol.
+    /// \return false, the grid unchanged and the reason in GetLastGroupError(), when Keys
+    ///         is empty or names a column outside the grid or one twice, the sort range
+    ///         holds fewer than two rows, a sort or grouping is running, or merged areas span
+    ///         rows there (the last also shown in a message box).
     bool Group(const WideString& Keys, Integer SortCol, bool Asc) { return FOutline.Group(Keys, SortCol, Asc); }
+    /// Why the last Group() answered false; empty after one that grouped.
     const WideString& GetLastGroupError() const { return FOutline.GetLastGroupError(); }
+    /// Groups again by the present grouping columns (after their data changed); nothing
+    /// when the grid is not grouped.
     void ReGroup() { FOutline.ReGroup(); }
+    /// \cond INTERNAL
+    // Forgets the grouping columns without touching the rows (the grid file and the
+    // shape setters).
     void SetGroupedFalse() { FOutline.SetGroupedFalse(); }
     void SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow, const TFooterFormulaData& Data) {
         FOutline.SetFooterFormula(ARow, ACol, FromRow, ToRow, Data);
     }
+    /// \endcond
+    /// True while the rows are grouped.
     bool GetGrouped() const { return FOutline.GetGrouped(); }
+    /// The first row of the grouped area (while GetGrouped()).
     Integer GetGroupHeaderRow() const { return FOutline.GetGroupHeaderRow(); }
+    /// The last row of the grouped area (the grand-total row follows it; while GetGrouped()).
     Integer GetGroupFooterRow() const { return FOutline.GetGroupFooterRow(); }
+    /// True when the group header at ARow is open (see RowType()); false for other rows.
     bool Expanded(Integer ARow) const { return FOutline.Expanded(ARow); }
+    /// \cond INTERNAL
     void SetRowState(Integer ARow, bool Value) { FOutline.SetRowState(ARow, Value); }
-    /// Opens or closes the header at the current cell.
+    /// \endcond
+    /// Opens the group header at ARow when closed, closes it when open; nothing for another
+    /// row.
     void ClickGroupHeader(Integer ARow) { FOutline.ClickGroupHeader(ARow); }
+    /// Opens the group header at ARow, showing its rows (inner groups as they were left);
+    /// nothing unless ARow is a closed header.
     void ExpandNode(Integer ARow) { FOutline.ExpandNode(ARow); }
+    /// Closes the group header at ARow, hiding its rows; nothing unless ARow is an open
+    /// header.
     void CloseNode(Integer ARow) { FOutline.CloseNode(ARow); }
+    /// Opens every group.
     void ExpandAllNode() { FOutline.ExpandAllNode(); }
+    /// Closes every group.
     void CloseAllNode() { FOutline.CloseAllNode(); }
+    /// Takes the grouping away: the header, footer and total rows go, every data row shows
+    /// again (in the grouped order). Nothing when not grouped.
     void CancelGroup() { FOutline.CancelGroup(); }
+    /// \cond INTERNAL
     /// Shows (or only measures) the rows of a group; the number of rows below its header.
     Integer InternalExpandNode(Integer ARow, bool Expand) { return FOutline.InternalExpandNode(ARow, Expand); }
     /// The outline markers of a group afresh; the same count.
     Integer SetExpandNode(Integer ARow) { return FOutline.SetExpandNode(ARow); }
     /// Whether the printed cell shows its text (grouping columns only in their headers).
     bool CellTextCanDraw(Integer ARow, Integer ACol) const { return FOutline.CellTextCanDraw(ARow, ACol); }
+    /// \endcond
 
     // ===== Moving columns and rows (operations/GridMove.cpp) ========================================
+    /// Moves the ACount columns from AFrom with their cells, widths and formats so that the
+    /// block starts at ATo (moving left) or ends at ATo (moving right); merged areas cut by
+    /// the move are split, formulas follow, OnColMoved fires.
+    /// \return true when moved (or AFrom equals ATo); false when ACount < 1, ATo lies inside
+    ///         the block, or a column is out of range.
     bool MoveCol(Integer AFrom, Integer ACount, Integer ATo);
+    /// Moves ACount rows as MoveCol moves columns (OnRowMoved fires; the sort mark goes).
+    /// On a bound grid a move that touches title or footer rows makes them data rows.
     bool MoveRow(Integer AFrom, Integer ACount, Integer ATo);
+    /// Where column ACol stands after MoveCol(AFrom, ACount, ATo); ACol is updated.
     void GetToNewCol(Integer AFrom, Integer ACount, Integer& ACol, Integer ATo) const;
+    /// Where row ARow stands after MoveRow(AFrom, ACount, ATo); ARow is updated.
     void GetToNewRow(Integer AFrom, Integer ACount, Integer& ARow, Integer ATo) const;
+    /// \cond INTERNAL
     void ResetColOfMergeCell(Integer ACol, Integer ACount);
     void ResetRowOfMergeCell(Integer ARow, Integer ACount);
+    /// \endcond
 protected:
     /// Rewrites the references of every formula after a move (Cols: a column move).
     void FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo);
