@@ -2023,69 +2023,130 @@ protected:
 public:
 
     // ===== Find (operations/GridFind.cpp) ==============================================================
+    /// Opens the grid's find dialog, which searches the current column from the current cell.
     void ShowFindDialog();
+    /// \cond INTERNAL
     /// One search step of the find dialog in the current column.
     void DoFind(TObject* Sender);
+    /// \endcond
+    /// The grid's find dialog (made with the grid).
     TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
 
     // ===== Objects placed on the grid (embedded/ObjectAnchors.cpp) ===============================
-    /// The objects and their lists are kept by TGridObjects (embedded/GridObjects.h), made on
-    /// the first call of a member below; each member hands its call to it.
-    /// OLE objects: nil when the name is taken (after the message) or the dialog is cancelled.
+    // The objects and their lists are kept by TGridObjects (embedded/GridObjects.h), made on
+    // the first call of a member below; each member hands its call to it. Every object is
+    // anchored to a cell (or a client point) and moves with it as the view scrolls and the
+    // sizes change; FixPosSize (Fix) keeps the user from moving or sizing it with the mouse.
+    /// Inserts an OLE object anchored at the cell's top-left corner, named AName (empty: no
+    /// name); with ShowDialog the insert-object dialog picks its content.
+    /// \return the new container, owned by the grid; nil when another object already has
+    ///         the name (after a message box) or the dialog is cancelled.
     TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
+    /// As InsertOleObject, at client point (X, Y).
     TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog);
+    /// The OLE object at Index (0-based); nil out of range.
     TRyxOleContainer* GetOleObject(Integer Index) const;
+    /// The OLE object named AName (case does not matter); nil when none.
     TRyxOleContainer* GetOleObject(const WideString& AName) const;
+    /// The number of OLE objects.
     Integer GetOleObjectCount() const;
+    /// Deletes and frees the OLE object at Index; nothing out of range.
     void DeleteOleObject(Integer Index);
+    /// Deletes and frees the OLE object named AName; nothing when none.
     void DeleteOleObject(const WideString& AName);
+    /// Deletes and frees every OLE object.
     void ClearOleObject();
+    /// The index of AControl among the OLE objects; -1 when it is none of them.
     Integer FindOleObject(TControl* AControl) const;
+    /// The OLE object that has the focus; nil when none.
     TRyxOleContainer* ActivedOleObject() const;
+    /// The index of the OLE object that has the focus; -1 when none.
     Integer ActivedOleObject2() const;
+    /// Repaints the OLE objects over the current cell.
     void UpdateOle();
+    /// Lets every OLE object draw again and repaints it (after an update bracket).
     void EndUpdateOle();
-    /// User controls: any windowed control made a child of the grid, anchored like an object.
+    /// Places AControl (any windowed control; not owned) on the grid anchored at the cell's
+    /// top-left corner (at (0, 0) for an invalid cell); a control already placed moves there.
     void InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize);
+    /// As InsertUserControl, at client point (X, Y).
     void InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize);
+    /// Places AControl at its own left and top (InsertUserControlByPos); charts are left out.
     void AddControl(TWinControl* AControl);
+    /// Moves a placed control to client point (X, Y), anchoring it to the cell there.
     void SetUserControlPos(TWinControl* AControl, Integer X, Integer Y);
+    /// Stops anchoring AControl (the control itself stays the program's); nothing when it is
+    /// not placed.
     void RemoveUserControl(TWinControl* AControl);
+    /// The index of AControl among the placed controls; -1 when it is none of them.
     Integer FindUserControl(TControl* AControl) const;
+    /// The placed control at Index; nil out of range.
     TWinControl* GetUserControl(Integer Index) const;
+    /// The number of placed controls.
     Integer GetUserControlCount() const;
+    /// Sets whether the user may move and size the placed control (Fix: not).
     void FixUserControl(TWinControl* AControl, bool Fix);
+    /// As FixUserControl, by index; nothing out of range.
     void FixUserControl(Integer Index, bool Fix);
+    /// Stops anchoring every placed control.
     void ClearUserControl();
+    /// The placed control that has the focus; nil when none.
     TWinControl* ActivedUserControl() const;
+    /// The index of the placed control that has the focus; -1 when none.
     Integer ActivedUserControl2() const;
+    /// Repaints the placed controls over the current cell.
     void UpdateUserControl();
+    /// Lets every placed control draw again and repaints it (after an update bracket).
     void EndUpdateUserControl();
-    /// Charts: a chart control anchored like an object; nil when the name is taken.
+    /// Inserts a chart anchored at the cell's top-left corner, named AName (empty: no name).
+    /// \return the chart, owned by the grid; nil when another object already has the name.
     TRyxChart* InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize);
+    /// As InsertChart, at client point (X, Y).
     TRyxChart* InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize);
+    /// The chart at Index; nil out of range.
     TRyxChart* GetChart(Integer Index) const;
+    /// The chart named AName; nil when none.
     TRyxChart* GetChart(const WideString& AName) const;
+    /// The number of charts.
     Integer GetRyxChartCount() const;
+    /// The index of AChart; -1 when it is not the grid's.
     Integer FindChart(const TRyxChart* AChart) const;
+    /// The index of the chart named AName; -1 when none.
     Integer FindChart(const WideString& AName) const;
+    /// The index of the chart whose control is AControl; -1 when none.
     Integer FindRyxChart(const TControl* AControl) const;
+    /// Moves AChart to client point (X, Y), anchoring it to the cell there; nothing when it
+    /// is not the grid's.
     void SetChartPos(const TRyxChart* AChart, Integer X, Integer Y);
+    /// As SetChartPos, by index.
     void SetChartPos(Integer Index, Integer X, Integer Y);
+    /// As SetChartPos, by name.
     void SetChartPos(const WideString& AName, Integer X, Integer Y);
+    /// Sets whether the user may move and size the chart (Fix: not).
     void FixChart(const TRyxChart* AChart, bool Fix);
+    /// As FixChart, by index.
     void FixChart(Integer Index, bool Fix);
+    /// As FixChart, by name.
     void FixChart(const WideString& AName, bool Fix);
+    /// Deletes and frees the chart at Index; nothing out of range.
     void DeleteChart(Integer Index);
+    /// Deletes and frees AChart; nothing when it is not the grid's.
     void DeleteChart(const TRyxChart* AChart);
+    /// Deletes and frees the chart named AName; nothing when none.
     void DeleteChart(const WideString& AName);
+    /// Deletes and frees every chart.
     void ClearChart();
+    /// The chart that has the focus; nil when none.
     TRyxChart* ActivedChart() const;
+    /// The index of the chart that has the focus; -1 when none.
     Integer ActivedChart2() const;
+    /// Repaints the charts over the current cell.
     void UpdateChart();
+    /// Lets every chart draw again and repaints it (after an update bracket).
     void EndUpdateChart();
-    /// Every object put back at its cell plus its offset (grid/GridCreate.cpp).
+    /// Puts every placed object back at its anchor cell plus its offset.
     void UpdateControlPos();
+    /// \cond INTERNAL
     /// The title panels brought to the front.
     void ControlChange();
     /// True when AComponent or one of its owners has a component of that name.
@@ -2108,53 +2169,91 @@ public:
     void LeaveCellForObject();
     /// A click on the grid ends the activation in place of its objects; true when one was active.
     bool DeactivateObjectsInPlace();
+    /// \endcond
 
     // ===== Rows and cells bound to records (grid/GridBinding.cpp) ===============================
-    /// The binding's state and work are the grid's TGridBinding (grid/GridBinding.h), made with
-    /// the first source; each member here hands its work to it, and an unbound grid answers
-    /// without one.
+    // The binding's state and work are the grid's TGridBinding (grid/GridBinding.h), made with
+    // the first source; each member here hands its work to it, and an unbound grid answers
+    // without one.
+    /// \cond INTERNAL
     TGridBinding* GetBinding() const { return FBinding.get(); }   // nil until a source is given
     /// A link's dataset opened (Value) or closed.
     virtual void LinkActive(TDataLink* DataLink, bool Value);
     /// The rows around the records rebuilt, title and footer cells kept; true when changed.
     bool UpdateRows(Integer ARows, Integer ATitleRows, Integer AFooterRows);
+    // The data links' notices.
     void DataChanged(TDataLink* DataLink);
     void DataScroll(TDataLink* DataLink);
     void LayoutChanged(TDataLink* DataLink);
     void LinkEditingChanged(TDataLink* DataLink);
     void LinkFocusControl(TDataLink* DataLink, TField*& Field);
     void LinkUpdateData(TDataLink* DataLink);
+    /// \endcond
     /// The grid row showing a slot of the body link's window; -1 when none does.
     Integer GetRowByActiveRecord(Integer ActiveRecord) const;
+    /// True when the position shows a bound field: a master cell or a record's cell.
     bool IsDBCell(Integer ARow, Integer ACol) const;
+    /// True when the master data source's dataset is open.
     bool MasterDataSetActive() const;
+    /// The body dataset's field named FieldName; nil when none or unbound.
     TField* FindField(const WideString& FieldName) const;
+    /// The body field of the current column; nil when none.
     TField* GetSelectedField() const;
+    /// Makes the column bound to Field current; nil leaves no current column. Nothing when no
+    /// column shows Field.
     void SetSelectedField(TField* Field);
+    /// Sets the text of a position: the cell object's text (TCellInfo::SetText) when there is
+    /// one, else the bound field of its record when it may be changed; otherwise nothing.
+    /// \throws the dataset's error when the record refuses the write (its edit is cancelled).
     void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
+    /// The check state of a position: the cell object's, else its bound Boolean field's;
+    /// false otherwise.
     bool GetCellChecked(Integer ARow, Integer ACol);
     /// The horizontal alignment of a position's text: its cell object's, else its column's.
     TAlignment GetCellAlignment(Integer ARow, Integer ACol) const;
-    /// Posts the body dataset's pending record, keeping the link's window in its order.
+    /// Posts the body dataset's pending record, keeping the link's window in its order;
+    /// nothing when unbound.
+    /// \throws the dataset's error when the post fails.
     void PostDataSet();
+    /// The data link of the body data source; nil when unbound.
     TDataLink* GetDataLink() const;
+    /// The data link of the master data source; nil when none.
     TDataLink* GetMasterDataLink() const;
 
     // ===== Database binding (grid/GridBinding.cpp, as above) ====================================
+    /// The master field bound to a title or footer position; nil when none.
     TField* MasterDBField(Integer ARow, Integer ACol) const;
+    /// True when the position shows a master field.
     bool IsMasterDBCell(Integer ARow, Integer ACol) const;
+    /// True when the position lies in the record rows and its column is bound to a field.
     bool IsBodyDBCell(Integer ARow, Integer ACol) const;
+    /// True when the row shows a record of the open body dataset.
     bool InDBBody(Integer ARow, Integer ACol) const;
+    /// The 0-based record (slot of the link's window) the position shows; -1 when it shows
+    /// no bound field.
     Integer GetDBNo(Integer ARow, Integer ACol) const;
+    /// True when the position's bound field cannot be edited in place (a lookup or BLOB field).
     bool DataCellReadOnly(Integer ARow, Integer ACol) const;
+    /// The text of Field as the grid shows it: its OnGetText's or its value as text (an empty
+    /// BLOB: empty); empty for nil.
     WideString GetFieldText(TField* Field) const;
+    /// Writes Text into Field of the current record as the grid does: through its OnSetText
+    /// or as a string, numbers and dates as edit text; nothing for nil.
+    /// \throws the field's conversion error for a text it cannot take.
     void SetFieldText(TField* Field, const WideString& Text);
+    /// The text of a position: the cell object's text when there is one, else its bound
+    /// field's text in its record; empty otherwise.
     WideString GetCellText(Integer ARow, Integer ACol);
     /// The bound dataset when it is open; nil otherwise.
     TDataSet* ActiveBodyDataSet() const;
+    /// True when DataSet holds records or is inserting one; false for nil.
     static bool DataSetRecordCount(TDataSet* DataSet);
+    /// The 1-based record number the row shows (after a sort: the record it was given).
     Integer GetActiveRow(Integer ARow) const;
+    /// Makes record RecNo (1-based) the dataset's current one, posting a pending change and
+    /// dropping an untouched inserted record; nothing when unbound or RecNo < 1.
     void SetActiveRecNo(Integer RecNo);
+    /// \cond INTERNAL
     /// Down on the last record row: an untouched inserted record is left alone, else a new
     /// record is appended when the grid may; true when the key is done.
     bool DownOnLastRecord();
@@ -2192,6 +2291,7 @@ public:
     /// The body source set aside while loading (which refuses while rows come from records)
     /// without unlinking it; answers the one it held.
     TDataSource* ExchangeDataSource(TDataSource* Value);
+    /// \endcond
 
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================
     /// (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp)
