@@ -80,6 +80,7 @@ struct TObjectAnchor;
 class TGridObjects;
 class TGridObjectsLink;
 
+/// \cond INTERNAL
 // The painter's input for one cell, with or without its object, in the painter's pixels.
 struct TCellPaint {
     TCanvas* Canvas = nullptr;
@@ -105,6 +106,7 @@ struct TCellPaint {
     bool Lines = true;
     bool FontReady = false;  // the canvas holds the cell's text font
 };
+/// \endcond
 
 /// The grid control: a sheet of cells with texts, typed values, formulas, frames, pictures
 /// and fonts of their own, title rows and columns, merged areas, editors in the cells, sorting,
@@ -797,6 +799,7 @@ public:
     WideString ShownText(const TCellLook& L, const TShownTextOptions& Options);
     /// \endcond
 protected:
+    /// \cond INTERNAL
     /// Group member rows show nothing in their grouped column, footers nothing left of theirs.
     bool GroupBlank(Integer ARow, Integer ACol) const;
     TCellData* OverrideRecord(Integer ARow, Integer ACol, TCellData* CellData);
@@ -813,6 +816,7 @@ protected:
     /// Text word-wrapped inside Rect with the look's margins and alignments; true when the
     /// row height changed instead and nothing was drawn.
     bool DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect);
+    /// \endcond
 public:
 
     // ===== Automatic row height (GridAutoHeight.cpp) ================================================
@@ -1140,9 +1144,11 @@ public:
     /// True when the grid or one of its editors has the keyboard focus.
     bool IsSelectionActive() const;
 protected:
+    /// \cond INTERNAL
     /// A selection left past the last row or column by rows or columns that went is pulled
     /// back inside the sheet and widened over the merged areas it then touches.
     void ClampSelection();
+    /// \endcond
 public:
 
     // ===== Row and column structure (GridStructure.cpp) =========================================
@@ -1356,8 +1362,10 @@ public:
                          TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol, const WideString& Text,
                          double Value, AnsiChar MaskChar, bool Chinese);
 protected:
+    /// \cond INTERNAL
     /// The picture, check box or radio items of a cell object from its look.
     bool DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
+    /// \endcond
 public:
 
     // ===== Cell painting and borders (GridPaintCell.cpp, GridPaintFrames.cpp, GridBorders.cpp) =
@@ -1498,6 +1506,7 @@ public:
     /// Whether the position before (ARow, ACol) across (or down, when Down) is 3-D.
     bool Preceding3D(Integer ARow, Integer ACol, bool Down, const TCellPaintRules& Rules);
 protected:
+    /// \cond INTERNAL
     /// PaintCell on the grid's own pixels by the grid's rules, the look resolved here.
     bool PaintOwnCell(TCellPaint& P, TCellInfo* Master);
     void PaintCellBorders(TCellPaint& P);
@@ -1516,12 +1525,14 @@ protected:
 
     // ===== Rich text cells (GridRichText.cpp) =====================================================
     std::unique_ptr<TPooledRichEdit> MakePooledRichEdit();
+    /// \endcond
 public:
     /// The cell's rich text laid out at Width and clipped to TextRect, at the canvas's pixels
     /// per inch (cell painting, and printing through a screen-sized recording).
     void PaintRichText(TCanvas* Canvas, TCellInfo* Cell, Integer Width, const TRect& TextRect, bool Wrap,
                        TColor Color);
 protected:
+    /// \cond INTERNAL
     /// The height a rich text cell needs at Width; DefaultRowHeight at least.
     Integer MeasureRichHeight(TCellInfo* Cell, Integer Width);
     /// The rich text editor, made with its grid, parent and selection event on first need.
@@ -1531,6 +1542,7 @@ protected:
     void KeepRichBefore(TCellInfo* Cell);
     /// The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
+    /// \endcond
 public:
     /// The colour of a position as its override record (Data, or OnGetCellData's when nil),
     /// its cell or slot and OnDrawCellColor on data rows give it, the record first.
@@ -1776,6 +1788,9 @@ public:
     /// Places the block at the stream's position with its first entry at (ARow, ACol); the
     /// stream is left after the block's last entry. Data that is no cells block, an empty
     /// stream or a position out of range places nothing.
+    /// \param Stream the block, read from its position.
+    /// \param ARow the row the block's first row lands on.
+    /// \param ACol the column the block's first column lands on.
     /// \param ApplySize the rows and columns also take the block's heights and widths.
     /// \param SkipHidden hidden rows and columns are stepped over, the block landing on the
     ///        shown ones.
@@ -1913,7 +1928,9 @@ public:
     }
     /// \endcond
 protected:
+    /// \cond INTERNAL
     void ExchangeRows(Integer A, Integer B);
+    /// \endcond
 public:
 
     // ===== Auto-filter (operations/GridFilter.cpp) ================================================
@@ -2017,9 +2034,11 @@ public:
     void ResetRowOfMergeCell(Integer ARow, Integer ACount);
     /// \endcond
 protected:
+    /// \cond INTERNAL
     /// Rewrites the references of every formula after a move (Cols: a column move).
     void FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo);
     void CutMergedAreas(bool Rows, Integer Index);
+    /// \endcond
 public:
 
     // ===== Find (operations/GridFind.cpp) ==============================================================
@@ -2294,17 +2313,25 @@ public:
     /// \endcond
 
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================
-    /// (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp)
-    /// Draws the frozen regions and the body; X, Y are subtracted from every cell's position.
+    // (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp)
+    /// Draws the grid's cells (frozen regions and body) on Canvas as the screen shows them,
+    /// each cell's position less (X, Y); Monochrome draws black on white. Nothing inside an
+    /// update bracket when Canvas is the grid's own.
     void DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochrome);
+    /// \cond INTERNAL
     /// Fills Rect minus ExcludeRect with the canvas brush; the column at ExcludeRect.Right stays.
     void FillExcludeRect(TCanvas* Canvas, const TRect& Rect, const TRect& ExcludeRect);
     /// The drag selection has reached (ARow, ACol): repaints the cells that change state.
     void DrawSelection(TCellInfo* Cell, Integer ARow, Integer ACol);
     /// The dotted XOR line of sizing and moving; drawn twice it is gone.
     void DrawMovingLine(const TPoint& P1, const TPoint& P2);
+    /// \endcond
+    /// Whether the page breaks of the bound print component are drawn over the sheet as
+    /// dotted lines.
     bool GetShowPagesLine() const { return FShowPagesLine; }
+    /// Sets whether the page breaks show (see GetShowPagesLine); repaints.
     void SetShowPagesLine(bool Value);
+    /// \cond INTERNAL
     /// Draws the sheet region at sheet pixel (X, Y), Width x Height, with its corner at (0, 0),
     /// the objects placed over it included.
     void DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer X, Integer Y, bool Monochrome);
@@ -2323,7 +2350,9 @@ public:
     /// The user controls, charts and OLE objects placed over the region, each drawn as its
     /// PaintTo draws it, recorded first so that it scales with the canvas.
     void DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How);
+    /// \endcond
 protected:
+    /// \cond INTERNAL
     /// One visit of the paint loops; true when a row height changed and the pass must stop.
     bool PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, const TCellArea& Bounds, Integer X,
                        Integer Y, bool Monochrome, const TRect* Clip);
@@ -2371,6 +2400,7 @@ protected:
     };
     /// One region of a selection repaint; false when a drawing pass had to stop.
     bool RepaintSelectionRegion(const TCellArea& Region, bool Leaving, bool Ctrl, bool Body);
+    /// \endcond
 public:
 
     // ===== Grid files (exchange/GridFile.cpp, exchange/CellSave.cpp, exchange/GridDataFiles.cpp,
@@ -2394,9 +2424,11 @@ public:
     /// on this grid's cells, handed to the designer and given back on OK when InternalDesign, or
     /// on the grid data file AFileName. True when the user confirmed.
     bool DesignCells(bool InternalDesign, const WideString& AFileName);
+    /// True for the Cell Designer's own grid (see SetDesigning).
     bool GetDesigning() const { return FDesigning; }
     /// The designer's own grid: fixed cells are edited like any other.
     void SetDesigning(bool Value) { FDesigning = Value; }
+    /// \cond INTERNAL
     /// Whether the grid file keeps the position (Cell nil: no cell object there).
     bool CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol);
     /// Whether Cell's record holds exactly what a fresh cell at (ARow, ACol) shows, whether the
@@ -2417,12 +2449,19 @@ public:
     void DefineProperties(TFiler* Filer) override;
     void WriteBinaryData(TStream* Stream);
     void ReadBinaryData(TStream* Stream);
-    /// The kind of a stored picture from its first bytes.
+    /// \endcond
+    /// True when Stream holds a BMP picture; read from the stream's start, where the stream
+    /// is left.
     static bool IsBitmap(TStream* Stream);
+    /// True when Stream holds a JPEG picture (as IsBitmap).
     static bool IsJpegImage(TStream* Stream);
+    /// True when Stream holds a GIF picture (as IsBitmap).
     static bool IsGifImage(TStream* Stream);
+    /// True when Stream holds an enhanced metafile from its position, which is kept.
     static bool IsEmfImage(TStream* Stream);
+    /// True when Stream holds a placeable Windows metafile (as IsEmfImage).
     static bool IsWmfImage(TStream* Stream);
+    /// True when Stream holds an icon (as IsBitmap).
     static bool IsIconImage(TStream* Stream);
     /// Loads stored picture bytes as the kind the tests find; a picture that cannot be
     /// loaded leaves Picture as it was.
@@ -2430,20 +2469,49 @@ public:
     /// The bytes a stored picture is kept as: its graphic in its own format; none for an
     /// empty picture or one without width or height.
     static std::string StoredPictureBytes(TPicture* Picture);
-    /// Column widths in a section of an ini file or a registry key.
+    /// Writes every column's width in pixels into Section of an ini file (slIniFile: FileOrKey
+    /// is its path) or of the registry store (slRegistry: FileOrKey is the key); the section
+    /// is emptied first.
+    /// \throws the store's error when it cannot be written.
     void SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
+    /// Gives the columns the widths SaveLayout wrote; missing or impossible values leave a
+    /// column as it is.
     void LoadLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
 
     // ===== Spreadsheet files (exchange/SpreadsheetExport.cpp, exchange/SpreadsheetImport.cpp) ====
     /// The grid into one sheet of an .xlsx workbook, through the spreadsheet application; False
     /// when any step failed, the file then left as it was, and GetLastExchangeError says why.
+    /// OnExportCell is asked for each cell and OnImportExportProgress reports the work.
+    /// \param FileName the workbook; an existing one keeps its other sheets.
+    /// \param Title a text put in the first row above the cells (empty: none).
+    /// \param TitleFont the title's font (nil: the sheet's).
+    /// \param ExportGridLine the grid lines are written as thin cell borders.
+    /// \param ProgressBar shows the progress when given (nil: none).
+    /// \param ExportPicture the cells' pictures are written too.
+    /// \param SheetIndex the 0-based sheet written; in an existing workbook that sheet is
+    ///        replaced, and sheets are added up to it.
+    /// \param SheetName the sheet's new name (empty: kept).
     bool ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont, bool ExportGridLine,
                        TProgressBar* ProgressBar, bool ExportPicture, Integer SheetIndex, const WideString& SheetName);
+    /// The grid into the first sheet of FileName with its pictures, no title and no grid
+    /// lines; as the full ExportToExcel otherwise.
     bool ExportToExcel(const WideString& FileName, TProgressBar* ProgressBar);
     /// The grid rebuilt from a rectangle of one sheet; False when any step failed (a file that
     /// cannot be read leaves the grid as it was), and GetLastExchangeError says why.
+    /// OnImportCell may change each value as it comes in.
+    /// \param FileName the workbook read.
+    /// \param FromRow the rectangle's first sheet row, 0-based (kept inside the sheet's used
+    ///        range).
+    /// \param FromCol the rectangle's first sheet column, 0-based (likewise).
+    /// \param ToRow the last sheet row, 0-based; -1 (or beyond the used range) for the last
+    ///        used one.
+    /// \param ToCol the last sheet column, 0-based; -1 as ToRow.
+    /// \param SheetIndex the 0-based sheet read.
+    /// \param ProgressBar shows the progress when given (nil: none).
     bool ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
                          Integer SheetIndex, TProgressBar* ProgressBar);
+    /// The whole used range of the first sheet of FileName, the open editor closed first; as
+    /// the full ImportFromExcel otherwise.
     bool ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar);
     /// True while an export or import runs: the grid then takes no input and starts no other run.
     bool GetExchanging() const { return FExchanging; }
@@ -2460,8 +2528,11 @@ public:
                        Integer DestCol, bool WithText);
 
     // ===== Copying ===============================================================================
+    /// \cond INTERNAL
+    // Set while another grid is copied into this one: size events stay silent.
     bool GetAssigning() const { return Assigning; }
     void SetAssigning(bool Value) { Assigning = Value; }
+    /// \endcond
 
     // ===== Events =================================================================================
     /// \name Events
@@ -2489,48 +2560,80 @@ public:
     /// Exchange: OnImportCell and OnExportCell for each cell of a workbook import or export,
     /// OnSaveProgress and OnImportExportProgress as the work goes on.
     ///@{
-    TGridEvent OnUpdateData, OnButtonClick, OnAfterEdit, OnChange, OnShowEditor;
+    TGridEvent OnUpdateData,  ///< An edit was stored in the cell (after OnSetText), before OnAfterEdit.
+        OnButtonClick,        ///< The button of an ellipsis cell was pressed.
+        OnAfterEdit,          ///< An edit was stored and the formulas recalculated (last of a commit).
+        OnChange,             ///< The open editor's text changed, or Delete emptied the cell.
+        OnShowEditor;         ///< An editor opened on the cell.
     TGridEvent FOnAfterSelectCell;    ///< OnAfterEnterCell
     TGridBeforeEvent FOnBeforeSelectCell;   ///< OnBeforeEnterCell
     TGridEvent FOnUnSelectCell;       ///< OnLeaveCell
-    TTextEvent OnGetText, OnSetText, OnEditText;
-    TSaveProgressEvent OnSaveProgress, OnImportExportProgress;
+    TTextEvent OnGetText,  ///< Text may change the text shown (and printed, exported) for the cell.
+        OnSetText,         ///< Text may change the edited text before the cell stores it.
+        OnEditText;        ///< Text may change the text an editor opens with.
+    TSaveProgressEvent OnSaveProgress,  ///< A grid file save reached cell slot Pos of Count.
+        OnImportExportProgress;         ///< A workbook export or import did step Pos of Count.
+    /// Decides the order of two sort keys of column Col: Result arrives as the grid's
+    /// ascending comparison (below 0, 0, above 0) and may be changed.
     TOnCompareFunc OnSortCompareFunc;
-    TChangeEvent OnRowVisibleChanged, OnColVisibleChanged, OnRowHeightChanged, OnColWidthChanged,
-        OnRowMoved, OnColMoved, OnSorted;
-    TSizeChangeEvent OnBeforeColumnWidthChange, OnBeforeRowHeightChange;
-    TNotifyEvent OnFiltered, OnLeftTopChange, OnRichEditSelectionChange;
-    TFilterEvent OnBeforeFilter;
-    TDrawItemEvent OnDrawComboItem;
+    TChangeEvent OnRowVisibleChanged,  ///< Row Index was hidden or shown.
+        OnColVisibleChanged,           ///< Column Index was hidden or shown.
+        OnRowHeightChanged,            ///< Row Index changed its height.
+        OnColWidthChanged,             ///< Column Index changed its width.
+        OnRowMoved,                    ///< Rows moved from Index (MoveRow, or a drag).
+        OnColMoved,                    ///< Columns moved from Index (MoveCol, or a drag).
+        OnSorted;                      ///< The rows were sorted by column Index.
+    TSizeChangeEvent OnBeforeColumnWidthChange,  ///< The user is about to size column Index; CanChange false refuses.
+        OnBeforeRowHeightChange;                 ///< The user is about to size row Index; CanChange false refuses.
+    TNotifyEvent OnFiltered,        ///< DoFilter applied the filters.
+        OnLeftTopChange,            ///< The first row or column in view changed (scrolling).
+        OnRichEditSelectionChange;  ///< The selection in the open rich text editor changed.
+    TFilterEvent OnBeforeFilter;    ///< DoFilter is about to run; CanFilter false refuses.
+    TDrawItemEvent OnDrawComboItem;  ///< Draws an item of a combo cell's drop-down list (owner drawing).
+    /// Measures an item of a combo cell's drop-down list (with OnDrawComboItem).
     TMeasureItemEvent OnMeasureComboItem;
+    /// Draws the cell on Canvas inside R instead of the grid; setting Handled true leaves the
+    /// grid's own drawing of the body out.
     TDrawCellEvent OnDrawCell;
-    TDrawCellColorEvent OnDrawCellColor;
+    TDrawCellColorEvent OnDrawCellColor;  ///< BKColor may change the fill of a data row's cell.
+    /// The mouse is over the cell at client point (X, Y); ACursor may change the cursor shown.
     TSetCursorEvent OnSetCursor;
+    /// Computes a function a formula uses that the grid does not know: set Value and Done.
     TOnEvaluate OnEvaluate;
-    TRowTitleEvent OnClickRowTitle;
-    TColumnTitleEvent OnClickColumnTitle;
-    TGetPageBreakEvent OnGetPageBreak;
+    TRowTitleEvent OnClickRowTitle;        ///< The title of row Row was clicked.
+    TColumnTitleEvent OnClickColumnTitle;  ///< The title of column Col was clicked.
+    TGetPageBreakEvent OnGetPageBreak;     ///< Printing: ToBreak true starts a new page at row Row.
+    /// HorzAlign and VertAlign may change the alignment of the cell's text as it is drawn.
     TGetAlignmentEvent OnGetAlignment;
-    TGetReadOnlyEvent OnGetReadOnly;
+    TGetReadOnlyEvent OnGetReadOnly;  ///< ReadOnly may change whether the user may edit the cell.
+    /// Fills CellData with looks (colours, font, frames, hint, cursor, ...) that override the
+    /// cell's own for drawing and printing; the cell itself is not changed.
     TGetCellDataEvent OnGetCellData;
+    /// A workbook import is about to take sheet cell (Row, Col), 0-based; Value holds its
+    /// formula or value text; Handled true stores Value as it is.
     TImportCellEvent OnImportCell;
-    TExportCellEvent OnExportCell;
-    TDrawGridRectEvent OnDrawGridBackground, OnDrawGridForeground, OnDrawTitle;
-    /// The published names of the three focus-move events.
+    TExportCellEvent OnExportCell;  ///< A workbook export writes the cell; IsString true writes it as text.
+    TDrawGridRectEvent OnDrawGridBackground,  ///< Draws on Canvas under the cells (Rect: the client area).
+        OnDrawGridForeground,                 ///< Draws on Canvas over the cells (Rect: the sheet).
+        OnDrawTitle;                          ///< Draws behind the title panels (Rect: in grid client pixels).
+    /// Fires once the focus has moved to the cell (Row, Col).
     TGridEvent& OnAfterEnterCell = FOnAfterSelectCell;
+    /// Fires before the focus moves to the cell (Row, Col); CanSelect false keeps it where it was.
     TGridBeforeEvent& OnBeforeEnterCell = FOnBeforeSelectCell;
+    /// Fires for the cell (Row, Col) the focus is leaving.
     TGridEvent& OnLeaveCell = FOnUnSelectCell;
     ///@}
 
-    /// Plain published fields.
-    bool HorzScrollTracking = false;
-    bool VertScrollTracking = false;
+    bool HorzScrollTracking = false;  ///< The view follows the horizontal thumb while it is dragged.
+    bool VertScrollTracking = false;  ///< The view follows the vertical thumb while it is dragged.
 
-    /// Registered clipboard formats of the grid's block and of CSV text.
+    /// The registered clipboard format of the grid's cells block ("RyxGridFormat").
     static UINT ClipFormat;
+    /// The registered clipboard format "CSV".
     static UINT CF_CSV;
 
 protected:
+    /// \cond INTERNAL
     /// Block placement: every attribute, stepping over hidden lines, or the texts alone.
     enum TBlockPlacement : uint8_t { bpFull, bpSkipHidden, bpTexts };
     void PlaceCellBlock(TStream* Stream, Integer ARow, Integer ACol, TBlockPlacement How, bool ApplySize);
@@ -2949,14 +3052,17 @@ protected:
     bool FAutoShowBlobField = false;
     bool Assigning = false;
     Integer FFormulaPasses = 0;   ///< full recalculation passes run, for tests and benchmarks
+    /// \endcond
 };
 
 /// The published grid: the properties and events of TCustomRyxGrid.
 class TRyxGrid : public TCustomRyxGrid {
 public:
+    /// Makes an empty grid owned by AOwner (see TCustomRyxGrid::TCustomRyxGrid).
     explicit TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {}
 };
 
+/// \cond INTERNAL
 // ===== Title cell face (grid/TitleCell.cpp) ==================================================
 /// One title cell of a title panel: face (or the application's OnDrawTitle drawing), filter
 /// and sort bitmaps, the right and bottom title lines and the caption. SkipFillColor -1
@@ -2965,5 +3071,6 @@ void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColo
                    const WideString& Caption, Integer TextTopOff, bool Bold, TAlignment Alignment, TFont* Font,
                    TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected, bool ColumnTitle,
                    TColor SkipFillColor);
+/// \endcond
 
 }  // namespace tarvex
