@@ -347,7 +347,7 @@ public:
     /// Brackets nest; TUpdateBracket closes one on every way out of a scope.
     void BeginUpdate();
     /// Closes a bracket; the outermost one recalculates the formulas, settles the sizes and
-    /// repaints the grid once. An unmatched call only recalculates.
+    /// repaints the grid once. An unmatched call does the same.
     void EndUpdate();
     /// As EndUpdate(), repainting only R (client pixels; empty: all) after handling the
     /// pending messages.
@@ -593,7 +593,7 @@ public:
     /// A height in the current unit in screen pixels, rounded.
     Integer PhyToPixelHeight(double Value) const;
     /// Sets the row's height in pixels (0 hides it; a positive height shows a hidden row);
-    /// OnRowHeightChanged fires. Nothing out of range.
+    /// on a grid with a window OnRowHeightChanged fires. Nothing out of range.
     void SetRowHeight(Integer ARow, Integer Value);
     /// Sets the row's height in the current unit (negative counts as 0); as SetRowHeight.
     void SetPhyRowHeight(Integer ARow, double Value);
@@ -1687,7 +1687,8 @@ public:
     void KeyDown(WORD& Key, TShiftState Shift) override;
     /// The grid's key-release handler.
     void KeyUp(WORD& Key, TShiftState Shift) override;
-    /// A typed character: opens the editor on the current cell with it.
+    /// A typed character: Space toggles a check-box cell; Enter stores an open edit and moves
+    /// the focus as GetMoveDirEnter() says.
     void KeyPress(WideChar& Key) override;
     /// \cond INTERNAL
     /// Where a context menu asked for from the keyboard opens: under the focus cell.
@@ -1782,8 +1783,8 @@ public:
     /// (texts, formats, merges, sizes) to Stream; nothing is written for a rectangle that
     /// does not lie wholly in the grid.
     void SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, TStream* Stream);
-    /// The block of the selection; with the editor open and no block selected, the cell's
-    /// text goes to the clipboard instead.
+    /// Writes the selected block (else the current cell) as SaveCellsToStream does; with the
+    /// editor open and no block selected, the cell's text goes to the clipboard instead.
     void SaveSelectionToStream(TStream* Stream);
     /// Places the block at the stream's position with its first entry at (ARow, ACol); the
     /// stream is left after the block's last entry. Data that is no cells block, an empty
@@ -1891,7 +1892,7 @@ public:
     /// True once the rows were sorted or grouped; SetRows and rows rebuilt from records
     /// clear it.
     bool GetSorted() const { return FSorted; }
-    /// True while a sort, grouping or filter rearranges the rows.
+    /// True while a sort or grouping rearranges the rows.
     bool GetSortting() const { return FSortting; }
     /// \cond INTERNAL
     /// The sorting flag and the busy cursor for a long row operation, both taken back on
@@ -1947,9 +1948,9 @@ public:
     /// \cond INTERNAL
     /// The grid's outline object holds the grouping and does its work; these members hand on.
     TGridOutline& GetOutline() { return FOutline; }
-    /// \endcond
-    /// The running totals SetFooterFormula writes into a footer cell.
+    // The running totals SetFooterFormula writes into a footer cell.
     using TFooterFormulaData = TGridOutline::TFooterFormulaData;
+    /// \endcond
     /// Groups the rows of the sort range into an outline. The grouping columns move to the
     /// front in the order Keys names them, the rows are sorted by them, and each group gets a
     /// header row (showing the group's value, with an open/close box) and, when asked, a
@@ -2414,19 +2415,23 @@ public:
     /// and for data that is no grid file; damaged data raises a stream or zlib error and
     /// leaves what was read up to there.
     void LoadFromStream(TStream* Stream);
-    /// Writes beside the file and takes its place only when complete: a failed save keeps
-    /// the old file; a read-only file raises EFCreateError.
+    /// Saves the grid as a packed grid file (SaveToStream) named FileName. The file is written
+    /// beside the old one and takes its place only when complete: a failed save keeps the
+    /// old file.
+    /// \throws EFCreateError when the file is read-only or cannot be written (naming it);
+    ///         EWriteError when the disk fails during the write.
     void SaveToFile(const WideString& FileName, bool SaveAllRows);
+    /// Reads the grid file FileName (as LoadFromStream); true when it was read.
     /// A missing file is no error and changes nothing (false); false too when refused while
     /// bound. Anything else there that is no grid file, or cannot be read, raises naming it.
     bool LoadFromFile(const WideString& FileName);
-    /// Opens the Cell Designer (registered with RegisterCellDesigner; grid/GridDesignCells.cpp):
-    /// on this grid's cells, handed to the designer and given back on OK when InternalDesign, or
-    /// on the grid data file AFileName. True when the user confirmed.
+    /// Opens the Cell Designer (registered with RegisterCellDesigner) on this grid's cells,
+    /// handed to the designer and given back on OK when InternalDesign, or on the grid data
+    /// file AFileName. True when the user confirmed; false when no designer is registered.
     bool DesignCells(bool InternalDesign, const WideString& AFileName);
     /// True for the Cell Designer's own grid (see SetDesigning).
     bool GetDesigning() const { return FDesigning; }
-    /// The designer's own grid: fixed cells are edited like any other.
+    /// Marks the grid as the Cell Designer's own: fixed cells are edited like any other.
     void SetDesigning(bool Value) { FDesigning = Value; }
     /// \cond INTERNAL
     /// Whether the grid file keeps the position (Cell nil: no cell object there).
@@ -2463,8 +2468,8 @@ public:
     static bool IsWmfImage(TStream* Stream);
     /// True when Stream holds an icon (as IsBitmap).
     static bool IsIconImage(TStream* Stream);
-    /// Loads stored picture bytes as the kind the tests find; a picture that cannot be
-    /// loaded leaves Picture as it was.
+    /// Loads stored picture bytes into Picture as the kind IsBitmap, IsJpegImage, ... find;
+    /// a picture that cannot be loaded leaves Picture as it was.
     static void LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size);
     /// The bytes a stored picture is kept as: its graphic in its own format; none for an
     /// empty picture or one without width or height.
@@ -2565,9 +2570,11 @@ public:
         OnAfterEdit,          ///< An edit was stored and the formulas recalculated (last of a commit).
         OnChange,             ///< The open editor's text changed, or Delete emptied the cell.
         OnShowEditor;         ///< An editor opened on the cell.
-    TGridEvent FOnAfterSelectCell;    ///< OnAfterEnterCell
-    TGridBeforeEvent FOnBeforeSelectCell;   ///< OnBeforeEnterCell
-    TGridEvent FOnUnSelectCell;       ///< OnLeaveCell
+    /// \cond INTERNAL
+    TGridEvent FOnAfterSelectCell;    // OnAfterEnterCell
+    TGridBeforeEvent FOnBeforeSelectCell;   // OnBeforeEnterCell
+    TGridEvent FOnUnSelectCell;       // OnLeaveCell
+    /// \endcond
     TTextEvent OnGetText,  ///< Text may change the text shown (and printed, exported) for the cell.
         OnSetText,         ///< Text may change the edited text before the cell stores it.
         OnEditText;        ///< Text may change the text an editor opens with.
