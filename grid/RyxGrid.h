@@ -2119,7 +2119,8 @@ public:
     /// Lets every placed control draw again and repaints it (after an update bracket).
     void EndUpdateUserControl();
     /// Inserts a chart anchored at the cell's top-left corner, named AName (empty: no name).
-    /// \return the chart, owned by the grid; nil when another object already has the name.
+    /// \return the chart, owned by the grid; nil when another object already has the name
+    ///         (after a message box).
     TRyxChart* InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize);
     /// As InsertChart, at client point (X, Y).
     TRyxChart* InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize);
