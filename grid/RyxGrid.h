@@ -247,8 +247,11 @@ public:
     void UpdateEditorPos(TEditControlType Kind, const TRect& R);
     void LoadRichEditor(TMemoryStream* Stream);
     void SaveRichEditor(TMemoryStream* Stream);
-    /// The pool of hidden rich edits that convert and measure rich text (three kept).
+    /// \endcond
+    /// The grid's pool of hidden rich edits for converting and measuring rich text (three
+    /// kept); borrow one with TRichEditLoan and give it back by leaving its scope.
     TRichEditList& GetTempRichList();
+    /// \cond INTERNAL
     WideString ReadClipboardText();
     /// Bound-field details the cells use (grid/GridDataFields.cpp, grid/GridBinding.cpp).
     bool FieldIsBoolean(TField* Field) const;
@@ -1770,10 +1773,19 @@ public:
     void DoDropDownKeys(WORD& Key, TShiftState Shift);
     void DoPopupListKeyDown(WORD& Key, TShiftState Shift);
     void DoPopupListKeyUp(WORD& /*Key*/, TShiftState /*Shift*/) {}
+    /// \endcond
+    /// Cell's text read as a number, as the spin buttons step it: a whole number for an
+    /// integer value type, separators typed in force accepted; 0 for a text that is no number
+    /// (a formula's text included: its value is TCellInfo::GetFormulaValue()).
     long double GetCellValue(TCellInfo* Cell);
+    /// Writes Value into Cell as text: rounded to a whole number for an integer value type
+    /// (kept inside the 64-bit range), else as it is; nothing for NaN in a whole-number cell.
     void SetCellValue(TCellInfo* Cell, long double Value);
+    /// Steps Cell's number up by its increment (TCellInfo::GetIncrement), as the spin button.
     void IncCellText(TCellInfo* Cell);
+    /// Steps Cell's number down by its increment, as the spin button.
     void DecCellText(TCellInfo* Cell);
+    /// \cond INTERNAL
     void OnSpinTimer(TObject* Sender);
 
     /// \endcond
@@ -2177,11 +2189,15 @@ public:
     /// grid file); made on first use.
     TGridObjects& GetPlacedObjects() const;
 
-    /// What placed objects ask of the grid: the rectangle of an anchor cell, the anchor of a
-    /// client point, placing an object at its anchor, taking one in as a child (placed, or
-    /// only made a child), taking the focus from one that goes, and leaving the current cell
-    /// when an object is clicked. A child taken in is never counted as a user control.
+    /// \endcond
+    /// The client rectangle of the cell (a merged area whole) that objects anchored at
+    /// (ARow, ACol) are placed against.
     TRect AnchorRect(Integer ARow, Integer ACol) const;
+    /// \cond INTERNAL
+    // What placed objects ask of the grid: the anchor of a client point, placing an object
+    // at its anchor, taking one in as a child (placed, or only made a child), taking the
+    // focus from one that goes, and leaving the current cell when an object is clicked. A
+    // child taken in is never counted as a user control.
     void AnchorAtPoint(TPoint P, TObjectAnchor& Anchor);
     void PlaceObject(TWinControl* Object, TObjectAnchor& Anchor);
     void AdoptObject(TWinControl* Object, TObjectAnchor& Anchor, bool SetParentToGrid);
