@@ -474,8 +474,8 @@ public:
     /// What a row is in a grouped grid.
     /// \param ARow the row.
     /// \param State set to the header's state for a group header (bit 0 set: open), else 0.
-    /// \param GroupCol set to the grouped column the row belongs to while the grid is grouped,
-    ///        else -1.
+    /// \param GroupCol set to the 0-based grouped column of a group header or footer row while
+    ///        the grid is grouped, else -1.
     /// \return 0 an ordinary row (and out of range), 1 a group header, 2 a group footer,
     ///         3 the grand-total row under the grouped rows.
     Integer RowType(Integer ARow, Integer& State, Integer& GroupCol) const;
@@ -1125,7 +1125,8 @@ public:
     /// cell left, then OnBeforeEnterCell (its refusal leaves the focus where it was), then
     /// OnAfterEnterCell. Nothing out of range.
     void SetFocusCell(Integer ARow, Integer ACol);
-    /// Moves the focus to the next cell a user may enter, right then down (as Tab does).
+    /// Moves the focus to the next cell right that a user may enter (FindRightEnterCell),
+    /// with the events of SetFocusCell; nothing when there is none.
     void SelectNext() { InternalSelectNext(false); }
     /// \cond INTERNAL
     void InternalSelectNext(bool AFlag);
@@ -1699,8 +1700,9 @@ public:
     void DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag);
     /// \endcond
     /// The next cell left of (ARow, ACol) that the user may enter, stepping over hidden and
-    /// covered cells (wrapping to the row before with agoAutoNextRowCol); ARow and ACol are
-    /// set to it. False when there is none.
+    /// fixed cells, the start's own merged area and cells OnBeforeEnterCell refuses (wrapping
+    /// to the row before with agoAutoNextRowCol); ARow and ACol are set to it. False when
+    /// there is none (ARow and ACol then mean nothing).
     bool FindLeftEnterCell(Integer& ARow, Integer& ACol);
     /// As FindLeftEnterCell, to the right (wrapping to the next row).
     bool FindRightEnterCell(Integer& ARow, Integer& ACol);
@@ -1971,7 +1973,7 @@ public:
     /// \param Keys the grouping columns, items separated by ";", each
     ///        "col:ASC|DESC:True|False": the 0-based column index, its sort order (ASC or DESC,
     ///        any case; ASC when left out) and whether its groups get a footer row (True or
-    ///        False; True when left out). Example: "2:ASC:True;0:DESC:False".
+    ///        False, any case; True when left out). Example: "2:ASC:True;0:DESC:False".
     /// \param SortCol a further column the rows of each group are sorted by (-1 for none).
     /// \param Asc the order of SortCol.
     /// \return false, the grid unchanged and the reason in GetLastGroupError(), when Keys
