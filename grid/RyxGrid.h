@@ -287,11 +287,11 @@ public:
     void SetGridType(TGridType Value);
     /// The width of the page's shadow in pixels: 3 for gtInvoice with agoShadow, else 0.
     Integer GetShadowWidth() const;
-    /// The height of the column-title panel in pixels (gtExcel, gtGrid).
+    /// The height of the column-title panel in pixels (gtExcel, gtGrid; 20).
     Integer GetTitleHeight() const { return FTitleHeight; }
     /// Sets the column-title panel's height in pixels; a negative value counts as 0.
     void SetTitleHeight(Integer Value);
-    /// The width of the row-title panel in pixels (gtExcel, gtGrid).
+    /// The width of the row-title panel in pixels (gtExcel, gtGrid; 40).
     Integer GetTitleWidth() const { return FTitleWidth; }
     /// Sets the row-title panel's width in pixels; a negative value counts as 0.
     void SetTitleWidth(Integer Value);
@@ -299,11 +299,11 @@ public:
     // The sheet's offsets and title panels follow a change of the title sizes.
     void ChangeTitleWH();
     /// \endcond
-    /// The colour of the lines between title cells.
+    /// The colour of the lines between title cells (grey).
     TColor GetTitleLineColor() const { return FTitleLineColor; }
     /// Sets the colour of the lines between title cells.
     void SetTitleLineColor(TColor Value);
-    /// The colour around the sheet (gtInvoice: the desk the page lies on).
+    /// The colour around the sheet (gtInvoice: the desk the page lies on; clAppWorkSpace).
     TColor GetBackColor() const { return FBackColor; }
     /// Sets the colour around the sheet; repaints.
     void SetBackColor(TColor Value);
@@ -323,7 +323,8 @@ public:
     // The image list's change notice: repaints.
     void ImageListChange(TObject* Sender);
     /// \endcond
-    /// Whether formulas read hidden rows and columns (false: they count as absent).
+    /// Whether formulas read hidden rows and columns (false, the default: they count as
+    /// absent).
     bool GetIncludeHiddenData() const { return FIncludeHiddenData; }
     /// Sets whether formulas read hidden rows and columns; recalculates them.
     void SetIncludeHiddenData(bool Value);
@@ -697,7 +698,7 @@ public:
     void InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase);
     void UpdatePanelRect(TTitlePanelType Panel, const TRect& Rect);
     /// \endcond
-    /// The colour of the grid lines between cells.
+    /// The colour of the grid lines between cells (silver).
     TColor GetLineColor() const { return FLineColor; }
     /// Sets the colour of the grid lines; repaints.
     void SetLineColor(TColor Value);
@@ -866,12 +867,12 @@ public:
     TPicture* GetBackGround() const { return FBackGround.get(); }
     /// Copies Value into the background picture.
     void SetBackGround(TPicture* Value);
-    /// Whether the background picture is repeated to cover the sheet (else drawn once).
+    /// Whether the background picture is repeated to cover the sheet (false: drawn once).
     bool GetTileBackGround() const { return FTileBackGround; }
     /// Sets whether the background picture is tiled; repaints.
     void SetTileBackGround(bool Value);
     /// Whether the background stays in place under the title panels while the cells scroll
-    /// (gtExcel and gtGrid; the page of gtInvoice always carries it along).
+    /// (gtExcel and gtGrid; true by default; the page of gtInvoice always carries it along).
     bool GetLockBackGround() const { return FLockBackGround; }
     /// Sets whether the background stays in place (see GetLockBackGround).
     void SetLockBackGround(bool Value);
@@ -2347,7 +2348,7 @@ public:
     void DrawMovingLine(const TPoint& P1, const TPoint& P2);
     /// \endcond
     /// Whether the page breaks of the bound print component are drawn over the sheet as
-    /// dotted lines.
+    /// dotted lines (false).
     bool GetShowPagesLine() const { return FShowPagesLine; }
     /// Sets whether the page breaks show (see GetShowPagesLine); repaints.
     void SetShowPagesLine(bool Value);
