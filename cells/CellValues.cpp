@@ -2,6 +2,7 @@
 // attributes, and the cell's rich text kept as RTF bytes.
 #include <algorithm>
 
+#include "CellColumn.h"
 #include "CellInfo.h"
 #include "CellParts.h"
 #include "../columns/RyxColumn.h"
@@ -64,8 +65,12 @@ void TCellInfo::SetFormulaValue(const Variant& Value) { FData.SetValue(Value); }
 // --- Lists and value attributes ------------------------------------------------------------------
 
 void TCellInfo::SetItemIndex(Integer Value) {
+    // Without items to choose from there is nothing to set, and no list of its own to make:
+    // every record read sets the index.
+    const TRyxStrings* shown = ItemsPart() ? ItemsPart() : Column()->GetItems();
+    if (!shown || shown->GetCount() == 0) return;
     TRyxStrings* items = GetItems();
-    if (items->GetCount() == 0 || Value == GetItemIndex()) return;
+    if (Value == GetItemIndex()) return;
     CheckNil();
     const Integer index = Value < 0 ? -1 : std::min(Value, items->GetCount() - 1);
     FData->FItemIndex = index;

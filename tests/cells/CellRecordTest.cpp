@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Pictures.h"
 
 using namespace tarvex;
@@ -362,6 +363,23 @@ TEST_F(GridTest, SharedFontsAreCopiedOnTheFirstChange) {
     EXPECT_EQ(Cell(2, 2)->ShownFont()->GetName(), u"Arial");
     Cell(2, 2)->GetFont()->SetName(u"Tahoma");
     EXPECT_EQ(b->ShownFont()->GetName(), u"Arial");
+}
+
+// A record read sets the item index; without items to choose from, neither the cell's nor its
+// column's, the cell makes no list of its own for it.
+TEST_F(GridTest, ARecordReadMakesNoItemListWithoutItems) {
+    TMemoryStream record;
+    Cell(0, 0)->SetBackColor(clRed);
+    Cell(0, 0)->SaveToStream(&record);
+    Cell(1, 0)->LoadFromStream(&record, false);
+    EXPECT_EQ(Cell(1, 0)->GetBackColor(), clRed);
+    EXPECT_FALSE(Cell(1, 0)->PeekItems());
+    EXPECT_EQ(Cell(1, 0)->GetItemIndex(), -1);
+    Column(1)->GetItems()->Add(u"one");
+    record.SetPosition(0);
+    Cell(1, 1)->LoadFromStream(&record, false);
+    EXPECT_TRUE(Cell(1, 1)->PeekItems());
+    EXPECT_EQ(Cell(1, 1)->GetItems()->GetCount(), 1);
 }
 
 // A reset gives the attributes back to the column; the cell's place in a merged area is the
