@@ -80,9 +80,12 @@ public:
         FLimit = std::max<uint64_t>(uint64_t(64) << 20, uint64_t(Size) * 200);
         FLimit = std::min<uint64_t>(FLimit, uint64_t(1) << 30);
         for (int rc = unzGoToFirstFile(FFile); rc == UNZ_OK; rc = unzGoToNextFile(FFile)) {
-            char name[512];
+            // The name's length first: a name filling the buffer would come without its end.
             unz_file_info64 info;
-            if (unzGetCurrentFileInfo64(FFile, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            if (unzGetCurrentFileInfo64(FFile, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+                throw ESheetError("The workbook's zip directory is damaged");
+            std::string name(size_t(info.size_filename), '\0');
+            if (unzGetCurrentFileInfo64(FFile, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
                 throw ESheetError("The workbook's zip directory is damaged");
             FNames.insert(name);
             // Part names ignore case: a relationship may name a part in other letters.
