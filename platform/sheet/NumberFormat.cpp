@@ -1054,6 +1054,8 @@ bool TFormat::PlainLook(const TSection& S, double Value, bool Negative, TSheetNu
                 if ((Currency = take(sign))) break;
         return Text.find_first_not_of(' ') == std::string::npos;
     };
+    // A symbol of digits would read as more of the number beside it.
+    if (S.Symbol.find_first_of("0123456789") != std::string::npos) return false;
     std::string around;
     for (const TPart& p : S.Parts)
         if (p.Kind == pkLiteral) around += p.Text;

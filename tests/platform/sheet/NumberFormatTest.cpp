@@ -324,6 +324,7 @@ TEST(SheetNumberFormatGrammar, LooksOfTheGridTypes) {
         {0, "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)", L::nlOther, 0, false},
         {0, "#,##0.00;-#,##0.00;#,##0.00", L::nlPlain, 2, true},
         {7, "#,##0.00;-#,##0.00;\"nil\"", L::nlPlain, 2, true},
+        {1.5, "0.000[$2-004]", L::nlOther, 0, false},   // a "currency" of digits
     };
     for (const auto& c : cases) {
         const TSheetNumberLook look = SheetNumberLook(c.Value, c.Format);
