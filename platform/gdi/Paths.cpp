@@ -105,7 +105,9 @@ HRGN PathToRegion(HDC DC) {
         }
     std::vector<TRect> rects;
     int dx = d->S.ViewportOrg.X - d->S.WindowOrg.X, dy = d->S.ViewportOrg.Y - d->S.WindowOrg.Y;
-    if (l < r && t < b && int64_t(r - l) * (b - t) <= (int64_t(1) << 26)) {
+    // Within the sizes an image surface takes, and bounded in area.
+    const int64_t w = int64_t(r) - l, h = int64_t(b) - t;
+    if (w > 0 && h > 0 && w <= 32767 && h <= 32767 && w * h <= (int64_t(1) << 26)) {
         cairo_surface_t* m = cairo_image_surface_create(CAIRO_FORMAT_A8, r - l, b - t);
         cairo_t* cr = cairo_create(m);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -117,7 +119,7 @@ HRGN PathToRegion(HDC DC) {
         cairo_surface_flush(m);
         const unsigned char* data = cairo_image_surface_get_data(m);
         int stride = cairo_image_surface_get_stride(m);
-        for (int y = 0; y < b - t; ++y) {
+        for (int y = 0; data && y < b - t; ++y) {
             const unsigned char* row = data + size_t(y) * size_t(stride);
             for (int x = 0; x < r - l;) {
                 while (x < r - l && row[x] < 128) ++x;
