@@ -499,7 +499,7 @@ public:
     /// Writes the rich text (RTF bytes) at Stream's position; writes nothing when the cell has
     /// none or Stream is nil.
     void SaveRichTextToStream(TStream* Stream) const;
-    /// As LoadRichTextFromStream, with an RTF file; does nothing when the file does not exist.
+    /// As LoadRichTextFromStream, with an RTF file; a missing file leaves the rich text as it is.
     /// \throws EFOpenError when the file cannot be opened.
     void LoadRichTextFromFile(const WideString& FileName);
     /// Writes the rich text to an RTF file, replacing it; does nothing when the cell has none.

@@ -486,8 +486,8 @@ public:
     /// keeps the old file.
     /// \throws EFCreateError when the file cannot be written.
     void SaveToFile(const WideString& FileName);
-    /// Reads a record of the current version from FileName (see LoadFromStream()); does nothing
-    /// when the file does not exist.
+    /// Reads a record of the current version from FileName (see LoadFromStream()); a missing
+    /// file leaves the settings as they are.
     /// \throws EFOpenError when the file cannot be opened.
     void LoadFromFile(const WideString& FileName);
     /// \cond INTERNAL
