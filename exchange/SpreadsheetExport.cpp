@@ -8,6 +8,7 @@
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellReference.h"
+#include "../cells/FormulaErrors.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "SpreadsheetFormulas.h"
@@ -255,6 +256,10 @@ struct TLookHash {
 
 // What the grid computed for a formula, for readers of the file that do not compute.
 void FormulaResult(TSheetRange& Cell, const Variant& Value) {
+    if (const TFormulaErrorKind error = FormulaErrorOf(Value); error != fekNone) {
+        Cell.SetFormulaError(FormulaErrorText(error));
+        return;
+    }
     if (TCustomRyxGrid::IsStringValue(Value)) {
         Cell.SetFormulaResult(Value.AsWideString());
         return;

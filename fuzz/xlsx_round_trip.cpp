@@ -56,12 +56,10 @@ const char* const kStyleNames[] = {"", "Tarvex Check Box", "旗 \"&<>'"};
 // Numbers are written with 16 significant digits; the others come back as they were.
 bool SameNumber(double A, double B) { return A == B || std::fabs(A - B) <= std::fabs(A) * 1e-15; }
 
-// What a cell reads back as: errors are written as texts, formulas that computed nothing or a
-// Boolean carry a number.
+// What a cell reads back as: an error value is written as a text; a formula keeps the kind of
+// what it computed, and one that computed nothing carries a number.
 TSheetCellKind WrittenKind(TSheetCellKind K) { return K == skError ? skString : K; }
-TSheetCellKind WrittenResult(TSheetCellKind K) {
-    return K == skString || K == skError ? skString : skNumber;
-}
+TSheetCellKind WrittenResult(TSheetCellKind K) { return K == skEmpty ? skNumber : K; }
 
 void CheckSame(const TSheetBook& A, const TSheetBook& B) {
     TARVEX_FUZZ_CHECK(A.Sheets.size() == B.Sheets.size(), "a sheet is lost");

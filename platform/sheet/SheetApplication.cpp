@@ -315,6 +315,14 @@ void TSheetRange::SetFormulaResult(const WideString& Value) {
     });
 }
 
+void TSheetRange::SetFormulaError(const WideString& Value) {
+    const uint32_t text = FSheet->Book()->AddText(WideToUtf8(Value));
+    ChangeFormulas(FSheet, FArea, [&](TSheetCell& C) {
+        C.ResultKind = skError;
+        C.Result = text;
+    });
+}
+
 bool TSheetRange::GetHasFormula() const {
     const TSheetCell* c = FSheet->Peek(FArea.Row1, FArea.Col1);
     return c && c->Kind == skFormula;

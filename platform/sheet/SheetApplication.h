@@ -110,6 +110,8 @@ public:
     // nothing for cells without a formula.
     void SetFormulaResult(double Value);
     void SetFormulaResult(const WideString& Value);
+    // A failure the formula computed ("#DIV/0!"), stored as an error rather than a text.
+    void SetFormulaError(const WideString& Value);
     bool GetHasFormula() const;
     // The kind of result the formula's file stored (skEmpty where nothing is known, and for a
     // cell without a formula); Number takes a stored number or Boolean.

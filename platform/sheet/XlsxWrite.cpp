@@ -598,10 +598,17 @@ void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook&
                     const bool number = (cell.ResultKind == skNumber || cell.ResultKind == skBoolean) &&
                                         std::isfinite(cell.Number);
                     const bool text = !number && (cell.ResultKind == skString || cell.ResultKind == skError);
-                    Out.Put(text ? " t=\"str\"><f>" : "><f>");
+                    // A Boolean or an error keeps its kind, so that a reader sees TRUE or
+                    // #DIV/0! rather than 1 or a text.
+                    const char* kind = "><f>";
+                    if (number && cell.ResultKind == skBoolean) kind = " t=\"b\"><f>";
+                    else if (cell.ResultKind == skError) kind = " t=\"e\"><f>";
+                    else if (text) kind = " t=\"str\"><f>";
+                    Out.Put(kind);
                     Out.PutEscaped(EscapedText(Book.Text(cell.Text)));
                     Out.Put("</f><v>");
-                    if (number) Out.PutDouble(cell.Number);
+                    if (number && cell.ResultKind == skBoolean) Out.Put(cell.Number != 0 ? '1' : '0');
+                    else if (number) Out.PutDouble(cell.Number);
                     else if (text) Out.PutEscaped(EscapedText(Book.Text(cell.Result)));
                     else Out.Put('0');
                     Out.Put("</v></c>");

@@ -56,6 +56,21 @@ TEST_F(SpreadsheetExchange, ValuesAndFormulasReachTheSheet) {
     EXPECT_EQ(m["Sheet1!B3.type"], "f");
 }
 
+// A formula that failed goes out with its error as an error, not as a text that reads alike.
+TEST_F(SpreadsheetExchange, AFailedFormulaKeepsItsErrorKind) {
+    Sheet(1, 3);
+    Put(0, 0, u"0");
+    EXPECT_THROW(Put(0, 1, u"=5/A1"), Exception);   // the entry says it failed; the cell keeps the error
+    Put(0, 2, u"=A1+1");
+    const std::string file = File("failed.xlsx");
+    ASSERT_TRUE(Grid->ExportToExcel(Utf8ToWide(file), nullptr));
+    auto m = Dump(file);
+    EXPECT_EQ(m["Sheet1!B1.cached"], "#DIV/0!");
+    EXPECT_EQ(m["Sheet1!B1.cachedtype"], "e");
+    EXPECT_EQ(m["Sheet1!C1.cached"], "1");
+    EXPECT_EQ(m["Sheet1!C1.cachedtype"], "n");
+}
+
 TEST_F(SpreadsheetExchange, TitleAndColumnTitlesShiftRowsAndFormulas) {
     Sheet(2, 2);
     Grid->SetGridType(gtGrid);

@@ -19,7 +19,7 @@ namespace tarvex::test {
 // Per cell of every sheet: "<sheet>!<cell>.<what>" for value, type, fmt, font, fill, align,
 // wrap, shrink, border and comment; "<sheet>!col.<letters>" and "<sheet>!row.<n>" for sizes;
 // "<sheet>!merges" and "sheets" for the lists; "<sheet>!<cell>.cached" for what a formula
-// computed, as a reader that does not compute sees it.
+// computed, as a reader that does not compute sees it, and "<sheet>!<cell>.cachedtype" its kind.
 constexpr const char* kDumpScript = R"py(
 import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])
@@ -46,6 +46,7 @@ for ws in wb.worksheets:
             if c.data_type == "f":
                 v = values[n][c.coordinate].value
                 out.append((p + "cached", "" if v is None else str(v)))
+                out.append((p + "cachedtype", values[n][c.coordinate].data_type))
             out.append((p + "fmt", c.number_format))
             f = c.font
             out.append((p + "font", "%s|%g|%s|%d|%d|%d|%s" % (f.name, f.sz or 0, rgb(f.color), bool(f.b), bool(f.i), bool(f.strike), f.u or "none")))

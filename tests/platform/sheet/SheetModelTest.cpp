@@ -653,6 +653,8 @@ TEST_F(SheetFiles, FormulasKeepTheirComputedValues) {
     sheet->Cells(1, 2).SetFormula(u"=\"a\"&\"b\"");
     sheet->Cells(1, 2).SetFormulaResult(u"ab");
     sheet->Cells(1, 3).SetFormula(u"=A1");   // nothing computed
+    sheet->Cells(1, 4).SetFormula(u"=1/0");
+    sheet->Cells(1, 4).SetFormulaError(u"#DIV/0!");
     book->SaveAs(Utf8ToWide(File("results.xlsx")));
     const auto read = ReadXlsxFile(File("results.xlsx"));
     const TSheetData& s = *read->Sheets[0];
@@ -664,6 +666,9 @@ TEST_F(SheetFiles, FormulasKeepTheirComputedValues) {
     EXPECT_EQ(read->Text(s.Peek(0, 1)->Result), "ab");
     EXPECT_EQ(read->Text(s.Peek(0, 1)->Text), "\"a\"&\"b\"");
     EXPECT_EQ(s.Peek(0, 2)->ResultKind, skNumber);   // written as 0, as the file format has it
+    ASSERT_TRUE(s.Peek(0, 3));
+    EXPECT_EQ(s.Peek(0, 3)->ResultKind, skError);
+    EXPECT_EQ(read->Text(s.Peek(0, 3)->Result), "#DIV/0!");
     // A value put on a cell without a formula changes nothing.
     sheet->Cells(2, 1).SetValue(u"x");
     sheet->Cells(2, 1).SetFormulaResult(3);
@@ -720,6 +725,16 @@ TEST_F(SheetFiles, AnotherWritersTextsAndFormulaValuesRead) {
     EXPECT_EQ(s.Peek(0, 5)->Number, 1);
     EXPECT_EQ(s.Peek(0, 6)->ResultKind, skError);
     EXPECT_EQ(book->Text(s.Peek(0, 6)->Result), "#DIV/0!");
+    // Saved again, the Boolean and the error keep their kinds.
+    auto app = CreateAutomationObject(u"Excel.Application");
+    app->WorkBooks()->Open(Utf8ToWide(File("other.xlsx")))->SaveAs(Utf8ToWide(File("again.xlsx")));
+    const auto again = ReadXlsxFile(File("again.xlsx"));
+    const TSheetData& a = *again->Sheets[0];
+    ASSERT_TRUE(a.Peek(0, 5) && a.Peek(0, 6));
+    EXPECT_EQ(a.Peek(0, 5)->ResultKind, skBoolean);
+    EXPECT_EQ(a.Peek(0, 5)->Number, 1);
+    EXPECT_EQ(a.Peek(0, 6)->ResultKind, skError);
+    EXPECT_EQ(again->Text(a.Peek(0, 6)->Result), "#DIV/0!");
 }
 
 TEST_F(SheetFiles, UnknownClassNamesAndBadPutsFail) {
