@@ -162,12 +162,22 @@ TRegion TRegion::FromRects(const std::vector<TRect>& Rects) {
     for (auto& r : src) { ys.push_back(r.Top); ys.push_back(r.Bottom); }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    // One sweep down the bands: each band looks only at the rectangles it crosses, so a
+    // path's region of a rectangle per pixel row costs its rows, not rows times rectangles.
+    std::stable_sort(src.begin(), src.end(), [](const TRect& A, const TRect& B) { return A.Top < B.Top; });
+    std::vector<TRect> active;
+    std::vector<std::pair<int, int>> iv;
+    TSpans s;
+    size_t next = 0;
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
-        std::vector<std::pair<int, int>> iv;
-        for (auto& r : src)
-            if (r.Top <= ys[i] && r.Bottom > ys[i]) iv.push_back({r.Left, r.Right});
+        const int y = ys[i];
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const TRect& R) { return R.Bottom <= y; }),
+                     active.end());
+        while (next < src.size() && src[next].Top <= y) active.push_back(src[next++]);
+        iv.clear();
+        for (const TRect& r : active) iv.push_back({r.Left, r.Right});
         std::sort(iv.begin(), iv.end());
-        TSpans s;
+        s.clear();
         for (auto& p : iv) {
             if (!s.empty() && p.first <= s.back().second) s.back().second = std::max(s.back().second, p.second);
             else s.push_back(p);

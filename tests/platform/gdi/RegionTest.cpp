@@ -1,5 +1,8 @@
 // Regions as rectangle lists: combining, hit tests and comparisons.
+#include <algorithm>
+
 #include "GdiTestUtil.h"
+#include "platform/gdi/Region.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -48,6 +51,27 @@ TEST(Regions, EqualityIgnoresHowTheAreaWasBuilt) {
     HRGN sw = CreateRectRgn(10, 10, 0, 0);
     EXPECT_TRUE(EqualRgn(a, sw));
     for (HRGN r : {a, left, right, u, sw}) DeleteObject(r);
+}
+
+// Rectangles in any order, overlapping or apart, make the region of their union.
+TEST(Regions, RectangleListsMakeTheirUnion) {
+    std::vector<TRect> rects;
+    uint32_t seed = 7;
+    auto next = [&seed](int N) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(N));
+    };
+    for (int i = 0; i < 80; ++i) {
+        const int l = next(60), t = next(60);
+        rects.push_back({l, t, l + 1 + next(20), t + 1 + next(20)});
+    }
+    rects.push_back({5, 5, 5, 30});   // empty: adds nothing
+    TRegion u;
+    for (const TRect& r : rects)
+        if (!r.IsEmpty()) u = TRegion::Combine(u, TRegion(r), TRegion::opOr);
+    EXPECT_TRUE(TRegion::FromRects(rects) == u);
+    std::reverse(rects.begin(), rects.end());
+    EXPECT_TRUE(TRegion::FromRects(rects) == u);
 }
 
 TEST(Regions, EllipseAndPolygonRegions) {
