@@ -25,6 +25,14 @@ public:
     TCellDevice(const TCellDevice&) = delete;
     TCellDevice& operator=(const TCellDevice&) = delete;
     virtual ~TCellDevice() = default;
+    // The device moved and scaled anew: a page's regions each land elsewhere.
+    void Place(Integer DstX, Integer DstY, double ScaleX, double ScaleY, Integer Zoom) {
+        FDstX = DstX;
+        FDstY = DstY;
+        FScaleX = ScaleX;
+        FScaleY = ScaleY;
+        FZoom = Zoom;
+    }
 
     // A length across and down on the device.
     // The screen's own scale is taken as it is: rounding a whole number changes nothing.

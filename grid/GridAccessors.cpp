@@ -11,6 +11,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "GridUtils.h"
+#include "CellPainter.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/RtlMath.h"
 #include "../platform/user/Paint.h"
@@ -457,37 +458,9 @@ TColor TCustomRyxGrid::GetTransColor(TColor Color) const {
     return static_cast<TColor>(mix(c, FRValue) | (mix(c >> 8, FGValue) << 8) | (mix(c >> 16, FBValue) << 16));
 }
 
-bool TCustomRyxGrid::Preceding3D(Integer ARow, Integer ACol, bool Down, const TCellPaintRules& Rules) {
-    Integer r = Down ? ARow - 1 : ARow, c = Down ? ACol : ACol - 1;
-    if (r < 0 || c < 0) {
-        if (!Rules.FaceRisesUnderPanels) return false;
-        return Down ? FTopPanel && FTopPanel->GetHeight() > 0 : FLeftPanel && FLeftPanel->GetWidth() > 0;
-    }
-    bool result = false;
-    if (TCellInfo* cell = PeekCell(r, c)) {
-        TCellInfo* m = cell->GetNeedDraw() ? cell : PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
-        if (!m) m = cell;
-        result = m->GetCtl3D();
-        if (Rules.NeighbourFaceAtMaster) {
-            r = m->GetRow();
-            c = m->GetCol();
-        }
-    }
-    if (OnGetCellData) {
-        FTempCellData->Init();
-        OnGetCellData(this, r, c, FTempCellData.get());
-        if (FTempCellData->TestSet(cdCtl3D)) result = FTempCellData->GetCtl3D();
-    }
-    return result;
-}
+bool TCustomRyxGrid::PrecedingCol3D(Integer ARow, Integer ACol) { return Painter().Preceding3D(ARow, ACol, false); }
 
-bool TCustomRyxGrid::PrecedingCol3D(Integer ARow, Integer ACol) {
-    return Preceding3D(ARow, ACol, false, TCellPaintRules());
-}
-
-bool TCustomRyxGrid::PrecedingRow3D(Integer ARow, Integer ACol) {
-    return Preceding3D(ARow, ACol, true, TCellPaintRules());
-}
+bool TCustomRyxGrid::PrecedingRow3D(Integer ARow, Integer ACol) { return Painter().Preceding3D(ARow, ACol, true); }
 
 TInplaceRichEdit* TCustomRyxGrid::GetRichEdit() const {
     return FEditType == ectRichEdit && FEditorMode && EditorOnCell(ectRichEdit, FRow, FCol) ? FRichEdit : nullptr;

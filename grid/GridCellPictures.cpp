@@ -1,5 +1,5 @@
 // The grid's entries to a cell's picture, check box or radio items (painted by the step in
-// GridPaintPictures.cpp), the picture of a cell rendered for export, the override record's
+// CellPainterPictures.cpp), the picture of a cell rendered for export, the override record's
 // font attributes, and the transparent bitmap blit.
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
+#include "CellPainter.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/Field.h"
@@ -38,7 +39,7 @@ void TCustomRyxGrid::ApplyCellDataFont(TFont* Font, const TCellData* Data, bool 
 }
 
 bool TCustomRyxGrid::DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect) {
-    return PaintCellPicture(Canvas, L, Rect, TGridCellDevice(this), TCellPaintRules(), PictureRect);
+    return Painter().PaintCellPicture(Canvas, L, Rect, PictureRect);
 }
 
 bool TCustomRyxGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer,

@@ -5,6 +5,7 @@
 
 #include "../cells/CellInfo.h"
 #include "../cells/ObjList.h"
+#include "CellPainter.h"
 #include "RyxGrid.h"
 #include "../platform/user/User.h"
 #include "../platform/user/VirtualKeys.h"
@@ -160,7 +161,7 @@ HPEN TCustomRyxGrid::LinePen(DWORD Style, Integer Width, COLORREF Color) {
 void TCustomRyxGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side) {
     if (!Canvas) return;
     TPen* pen = Canvas->GetPen();
-    PaintCellLine(Canvas, P1, P2, Side, pen->GetWidth(), pen->GetColor(), pen->GetStyle(), TCellPaintRules());
+    Painter().PaintCellLine(Canvas, P1, P2, Side, pen->GetWidth(), pen->GetColor(), pen->GetStyle());
 }
 
 void TCustomRyxGrid::DrawMovingLine(const TPoint& P1, const TPoint& P2) {

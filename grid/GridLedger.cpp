@@ -2,6 +2,7 @@
 // lines at the decimal point and between groups of three integer digits.
 #include <algorithm>
 
+#include "CellPainter.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "../platform/rtl/FormatSettings.h"
@@ -18,21 +19,21 @@ constexpr char16_t ChineseDigits[] = u"零壹贰叁肆伍陆柒捌玖";
 void TCustomRyxGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, const TRect& TextRect, Integer Y,
                                      TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
                                      const WideString& Text, double Value, AnsiChar MaskChar, bool Chinese) {
-    PaintLedger(Canvas, TGridCellDevice(this), true, TRect{TextRect.Left, LineRect.Top, TextRect.Right + 2, LineRect.Bottom},
-                TextRect, Y, DecimalColor, ThousandColor, Symbol, Text, Value, MaskChar, Chinese);
+    Painter().PaintLedger(Canvas, true, TRect{TextRect.Left, LineRect.Top, TextRect.Right + 2, LineRect.Bottom},
+                          TextRect, Y, DecimalColor, ThousandColor, Symbol, Text, Value, MaskChar, Chinese);
 }
 
-void TCustomRyxGrid::PaintLedger(TCanvas* Canvas, const TCellDevice& Device, bool Lines, const TRect& Columns,
-                                 const TRect& Clip, Integer TextY, TColor DecimalColor, TColor ThousandColor,
-                                 const AnsiString& Symbol, const WideString& Text, double Value, AnsiChar MaskChar,
-                                 bool Chinese) {
+void TCellPainter::PaintLedger(TCanvas* Canvas, bool Lines, const TRect& Columns, const TRect& Clip, Integer TextY,
+                               TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
+                               const WideString& Text, double Value, AnsiChar MaskChar, bool Chinese) const {
+    const TCellDevice& Device = *FDevice;
     if (!Canvas) return;
     // A column narrower than a pixel would never reach the left edge.
-    const Integer cw = std::max<Integer>(Device.Zoomed(FCurrencyCellWidth), 1);
+    const Integer cw = std::max<Integer>(Device.Zoomed(FGrid->GetCurrencyCellWidth()), 1);
     const Integer glyph = Device.Unscaled(CanvasTextWidth(Canvas, Chinese ? WideString(u"壹") : WideString(u"9")));
     const Integer offset = (cw - glyph) / 2 + 1;
     Integer x = Columns.Right;
-    Integer group = FCurrencyDigits, k = 0;
+    Integer group = FGrid->GetCurrencyDigits(), k = 0;
     TColor pending = DecimalColor;
     auto step = [&] {
         ++k;
@@ -43,7 +44,7 @@ void TCustomRyxGrid::PaintLedger(TCanvas* Canvas, const TCellDevice& Device, boo
             k = 0;
             pending = ThousandColor;
         } else {
-            Canvas->GetPen()->SetColor(FCurrencySeparatorColor);
+            Canvas->GetPen()->SetColor(FGrid->GetCurrencySeparatorColor());
         }
         if (Lines && Clip.Left <= Device.X(x)) Device.Rule(Canvas, TPoint{x, Columns.Top}, TPoint{x, Columns.Bottom});
     };

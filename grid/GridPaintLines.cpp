@@ -12,6 +12,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
+#include "CellPainter.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Graphics.h"
 #include "../platform/vcl/Pictures.h"
@@ -109,14 +110,15 @@ TCustomRyxGrid::TPlainLinesStep::TPlainLinesStep(TCustomRyxGrid* Grid) : FGrid(G
 
 TCustomRyxGrid::TPlainLinesStep::~TPlainLinesStep() { FGrid->FPlainLines.InStep = false; }
 
-TCustomRyxGrid::TPlainLinesCell::TPlainLinesCell(TCustomRyxGrid* Grid, const TCellPaint& P) : FGrid(nullptr) {
+TCustomRyxGrid::TPlainLinesCell::TPlainLinesCell(TCustomRyxGrid* Grid, const TCellPainter& Painter, const TCellPaint& P)
+    : FGrid(nullptr) {
     TPlainLines& lines = Grid->FPlainLines;
     if (!lines.Canvas) return;
     // Whatever paints inside the cell's own painting (a cell painted from an event) comes
     // after the lines gathered so far.
     const bool step = lines.InStep;
     lines.InStep = false;
-    if (step && !lines.Gathering && P.Canvas == lines.Canvas && Grid->BodyInsideLines(P)) {
+    if (step && !lines.Gathering && P.Canvas == lines.Canvas && Painter.BodyInsideLines(P)) {
         lines.Gathering = true;
         FGrid = Grid;
         return;
@@ -137,35 +139,6 @@ void TCustomRyxGrid::FlushPlainLines() {
     for (const TRect& s : lines.Spans) FillRect(dc, &s, brush);
     DeleteObject(brush);
     lines.Spans.clear();
-}
-
-bool TCustomRyxGrid::BodyInsideLines(const TCellPaint& P) {
-    const TCellLook& L = *P.Look;
-    if (!P.OnScreen || P.Monochrome || !P.Lines || OnDrawCell) return false;
-    if (FaceReplacesLines(L, *P.Rules, P.Monochrome)) return false;
-    switch (L.CellType) {
-        case ctEdit: break;
-        case ctCombo:
-        case ctDate:
-        case ctButton:
-        case ctSpinEdit:
-            if (FOptions.Contains(agoAlwaysShowButton)) return false;
-            break;
-        default: return false;
-    }
-    if (FOptions.Contains(agoShowHintSymbol) && L.HasHint) return false;
-    if (L.AutoHeight || L.WordWrap || L.VerticalText || L.FontAngle % 360 != 0 || L.CurrencyLines()) return false;
-    // The text is clipped a pixel outside its left and right margins.
-    if (L.TextMargins[0] < 2 || L.TextMargins[1] < 1 || L.TextMargins[2] < 1) return false;
-    TCellInfo* cell = L.Cell;
-    if (L.Column) {
-        TPicture* picture = cell && cell->PeekGraphic() ? cell->GetGraphic() : L.Column->GetGraphic();
-        if (picture && picture->GetGraphic()) return false;
-        const Integer image = cell ? cell->GetImageIndex() : L.Column->GetImageIndex();
-        if (FAutoShowBlobField || (FImages && image >= 0)) return false;
-    }
-    if (cell && (!cell->GetLeftText().empty() || !cell->GetRightText().empty())) return false;
-    return true;
 }
 
 bool TCustomRyxGrid::PlainPosition(Integer Row, Integer Col) {

@@ -10,6 +10,7 @@
 #include "../columns/RyxColumn.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "RotatedText.h"
+#include "CellPainter.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "../platform/vcl/Graphics.h"
@@ -33,11 +34,12 @@ UINT HorizontalFlag(TAlignment Alignment) {
 
 bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text,
                                      const TRect& Rect) {
-    return DrawWrappedText(Canvas, L, Text, Rect, TGridCellDevice(this), TCellPaintRules());
+    return Painter().DrawWrappedText(Canvas, L, Text, Rect);
 }
 
-bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect,
-                                     const TCellDevice& Device, const TCellPaintRules& Rules) {
+bool TCellPainter::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect) {
+    const TCellDevice& Device = *FDevice;
+    TCustomRyxGrid* g = FGrid;
     TRect r = Rect;
     r.Left += Device.ZoomedCut(L.TextMargins[0]);
     r.Top += Device.ZoomedCut(L.TextMargins[1]);
@@ -47,7 +49,7 @@ bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const 
     TAlignment h;
     TVerAlignment v;
     Integer space;
-    TextAlignment(L, Rules, true, h, v, space);
+    TextAlignment(L, true, h, v, space);
 
     HDC dc = Canvas->GetHandle();
     TRect measured = Device.Map(r);
@@ -57,23 +59,23 @@ bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const 
 
     // Only the screen resizes rows; a difference of two pixels is left alone so that a row
     // does not flicker between heights.
-    const TRowInfo* row = GetRowInfo(L.Row);
-    if (Canvas == FCanvas.get() && !Text.empty() && L.AutoHeight && row && row->Height > 0 &&
-        std::abs(textHeight - room) > 2 && GetMaxRowAutoHeightIndex(L.Row) == L.Col) {
-        const Integer needed = GetRowAutoHeight(L.Row, L.Col, Text);
+    const TRowInfo* row = g->GetRowInfo(L.Row);
+    if (g->IsOwnCanvas(Canvas) && !Text.empty() && L.AutoHeight && row && row->Height > 0 &&
+        std::abs(textHeight - room) > 2 && g->GetMaxRowAutoHeightIndex(L.Row) == L.Col) {
+        const Integer needed = g->GetRowAutoHeight(L.Row, L.Col, Text);
         if (needed != row->Height) {
-            SetRowHeight(L.Row, needed);
+            g->SetRowHeight(L.Row, needed);
             return true;
         }
     }
 
-    PaintWrappedText(Canvas, Text, r, h, v, Device, textHeight);
+    PaintWrappedText(Canvas, Text, r, h, v, textHeight);
     return false;
 }
 
-void TCustomRyxGrid::PaintWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Horz,
-                                      TVerAlignment Vert, const TCellDevice& Device, Integer Measured) {
-    const TRect clip = Device.Map(Rect);
+void TCellPainter::PaintWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Horz,
+                                    TVerAlignment Vert, Integer Measured) const {
+    const TRect clip = FDevice->Map(Rect);
     TRect r = clip;
     HDC dc = Canvas->GetHandle();
     if (Measured < 0) {

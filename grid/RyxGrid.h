@@ -16,8 +16,6 @@
 #include "../cells/Expression.h"
 #include "../cells/RyxStrings.h"
 #include "../cells/ValueTypes.h"
-#include "CellDevice.h"
-#include "CellPaintRules.h"
 #include "GridOutline.h"
 #include "GridTypes.h"
 #include "InplaceState.h"
@@ -79,34 +77,10 @@ class TRyxChart;
 struct TObjectAnchor;
 class TGridObjects;
 class TGridObjectsLink;
-
-/// \cond INTERNAL
-// The painter's input for one cell, with or without its object, in the painter's pixels.
-struct TCellPaint {
-    TCanvas* Canvas = nullptr;
-    const TCellLook* Look = nullptr;
-    TCellData* Data = nullptr;  // the override record the look was resolved with
-    const TCellDevice* Device = nullptr;
-    const TCellPaintRules* Rules = nullptr;
-    Integer Row = 0, Col = 0;
-    TPoint Origin;  // subtracted from the grid's cell rectangles
-    TRect CellRect, InnerRect;
-    TColor BackColor = clWhite;
-    TColor SavedBrush = clWhite;
-    bool Monochrome = false;
-    bool Selected = false;
-    bool Focused = false;
-    bool OnScreen = false;
-    bool Tint = false;          // the fill takes the selection tint
-    bool PaintBack = true;      // backgrounds and the focus look are painted
-    bool HintAnywhere = false;  // the hint mark is drawn off screen too
-    // The lines and frames are drawn with the body; a caller that paints every body of a
-    // region before any line (so that no body covers a neighbour's frame) clears it and
-    // paints them through PaintCellLines.
-    bool Lines = true;
-    bool FontReady = false;  // the canvas holds the cell's text font
-};
-/// \endcond
+struct TCellPaint;
+class TCellPainter;
+class TCellDevice;
+class TGridCellDevice;
 
 /// The grid control: a sheet of cells with texts, typed values, formulas, frames, pictures
 /// and fonts of their own, title rows and columns, merged areas, editors in the cells, sorting,
@@ -801,11 +775,14 @@ public:
     /// KeepNegInt leaves a negative integer as typed; CheckMark decides instead of the look
     /// whether a bound check-mark cell's value is left out.
     WideString ShownText(const TCellLook& L, const TShownTextOptions& Options);
+    // Asked by the cell painter as well.
+    /// Group member rows show nothing in their grouped column, footers nothing left of theirs.
+    bool GroupBlank(Integer ARow, Integer ACol) const;
+    /// A bound Boolean or check-valued cell shows a check glyph instead of its text.
+    bool BoundCheckCell(const TCellLook& L) const;
     /// \endcond
 protected:
     /// \cond INTERNAL
-    /// Group member rows show nothing in their grouped column, footers nothing left of theirs.
-    bool GroupBlank(Integer ARow, Integer ACol) const;
     TCellData* OverrideRecord(Integer ARow, Integer ACol, TCellData* CellData);
     /// The display text of a cell object; WithSymbol puts the currency symbol in front.
     WideString FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol);
@@ -815,8 +792,6 @@ protected:
     WideString ShownText(const TCellLook& L, bool Painted, bool WithSymbol);
     /// The text an automatic row height is measured by: the text as painted.
     WideString AutoHeightText(const TCellLook& L);
-    /// A bound Boolean or check-valued cell shows a check glyph instead of its text.
-    bool BoundCheckCell(const TCellLook& L) const;
     /// Text word-wrapped inside Rect with the look's margins and alignments; true when the
     /// row height changed instead and nothing was drawn.
     bool DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect);
@@ -1373,7 +1348,7 @@ protected:
     /// \endcond
 public:
 
-    // ===== Cell painting and borders (GridPaintCell.cpp, GridPaintFrames.cpp, GridBorders.cpp) =
+    // ===== Cell painting and borders (GridPaintCell.cpp, GridBorders.cpp) ===================
     /// Each answers true when an automatic row height changed instead; the caller then stops
     /// its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
     virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool Unused);
@@ -1386,147 +1361,22 @@ public:
     void RectangleEmptyCell(TCanvas* Canvas, const TRect& R, Integer ARow, Integer ACol, bool KeepBottom,
                             bool KeepTop, Integer X, Integer Y, bool Unused, bool Monochrome, bool Selected,
                             bool Focused, TColor BackColor);
-    // The colour a cell is filled with: its look's back colour, OnDrawCellColor and the
-    // override record's colour in the order Rules give.
-    TColor CellFillColor(const TCellLook& L, const TCellPaintRules& Rules);
-    // The canvas made ready for one cell: solid pen and brush in copy mode, the pen one pixel
-    // in the line colour and the brush in the fill colour, black on white when Monochrome.
-    // Answers the fill colour.
-    TColor PrepareCellCanvas(TCanvas* Canvas, const TCellLook& L, const TCellPaintRules& Rules, bool Monochrome);
-    // The colour a cell's hatch is laid in: its bias colour, or the rules' colour for a slot
-    // whose override record leaves the bias colour alone.
-    static TColor HatchColor(const TCellLook& L, const TCellPaintRules& Rules);
-    // The alignments and vertical spacing of a cell's text: its look's, OnGetAlignment's and
-    // the override record's, in the order Rules give.
-    void TextAlignment(const TCellLook& L, const TCellPaintRules& Rules, bool Wrapped, TAlignment& Horz,
-                       TVerAlignment& Vert, Integer& Space);
-    // One line of a cell's text: plain, shrunk, turned or in a ledger's digit columns.
-    struct TLineText {
-        WideString Text;
-        TRect TextRect;   // inside the text margins
-        TRect FrameRect;  // inside the lines and frames
-        TAlignment Horz = taLeftJustify;
-        TVerAlignment Vert = vtaTop;
-        Integer Angle = 0;
-        bool Shrink = false;
-        bool Ledger = false;
-        bool LedgerLines = false;  // the cell's print-currency-line switch
-        bool Number = false;       // a number narrowed to fit rather than cut
-        bool Capital = false;      // the digits as capital Chinese numerals
-        AnsiChar PasswordChar = 0;
-    };
-    void PaintLineText(TCanvas* Canvas, TLineText T, const TCellDevice& Device, const TCellPaintRules& Rules);
-    // The ink of a cell's text: a hyperlink's in the rules' link colour, any in black where
-    // the rules ask for it.
-    static void ApplyTextInk(TFont* Font, TCellType Type, const TCellPaintRules& Rules);
-    // The colour of a cell's 3-D face; Fill is the colour the cell was filled with.
-    static TColor FaceColor(const TCellLook& L, const TCellPaintRules& Rules, TColor Fill);
-    // The diagonal line of a cell with a text in each of its two corners, in the look's bias pen;
-    // Margins holds the four text margins.
-    void PaintCornerTexts(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const WideString& LeftText,
-                          const WideString& RightText, const TRect& Margins, const TCellDevice& Device,
-                          const TCellPaintRules& Rules);
-    // The outline of one cell object (a merged block's) or slot: the sides on its edges as
-    // lines, frames or, switched off, in a background colour, their ends moved where they meet
-    // the lines around (grid/GridPaintFrames.cpp).
-    struct TCellFrame {
-        TRect Rect;                // the block in the painter's pixels
-        TPoint Origin;             // subtracted from the grid's cell rectangles
-        Integer Row = 0, Col = 0;  // the block's master, or the slot
-        bool Slot = false;
-        bool KeepTop = true, KeepBottom = true;  // false: a slot's line hidden between grouped rows
-        bool Monochrome = false, Selected = false, Focused = false;
-        TColor BackColor = clWhite;  // what a selected or focused cell was filled with
-        TCellData* Data = nullptr;   // the master's or slot's override record
-    };
-    void PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const TCellDevice& Device, const TCellPaintRules& Rules);
-    // The end offsets of (Row, Col)'s sides, as TCellDevice::Joints gives them, at a device
-    // scale: at each corner the heaviest of the four arms (read from the device's looks; -2
-    // beyond Area, whose rows run Left..Right and columns Top..Bottom, -1 switched off, 0 a
-    // line, else the frame's width) runs through by half its width scaled by ScaleX across or
-    // ScaleY down, and the others stop short of it by as much.
-    void ScaledJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
-                      const TRect& Area, double ScaleX, double ScaleY, Integer (&Off)[8]);
-    // The heaviest of four arm weights (west, north, east, south), 1..4, the earlier on a tie.
-    static Integer DominantArm(Integer West, Integer North, Integer East, Integer South);
-    // The offset of one end of arm Drawn (1..4 as DominantArm) at a corner of arm weights W.
-    static Integer ScaledCrossOff(Integer Drawn, const Integer (&W)[4], double Scale);
-    // One cell line between two device points in a square-ended pen Width wide, its ends pulled
-    // back by half the width so that it covers exactly P1 to P2; Side 1..4 as LineTo.
-    void PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
-                       TPenStyle Style, const TCellPaintRules& Rules);
-    // DrawWrappedText on a device by its rules; Rect (the cell) in the painter's pixels.
-    bool DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect,
-                         const TCellDevice& Device, const TCellPaintRules& Rules);
-    // Word-wrapped text aligned and clipped in Rect; Measured is the text's height on the
-    // device when already known, else -1.
-    void PaintWrappedText(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Horz,
-                          TVerAlignment Vert, const TCellDevice& Device, Integer Measured = -1);
-    // Text laid out in vertical columns (measured at the painter's size), placed in Rect.
-    void PaintVerticalLayout(TCanvas* Canvas, const TVerticalLayout& Layout, Integer Space, const TRect& Rect,
-                             TAlignment Horz, TVerAlignment Vert, const TCellDevice& Device);
-    // A ledger's digit columns, ruled leftward from Columns.Right over Columns' height;
-    // Clip and TextY on the device.
-    // Without Lines the columns are not ruled and the decimal point is written.
-    void PaintLedger(TCanvas* Canvas, const TCellDevice& Device, bool Lines, const TRect& Columns, const TRect& Clip,
-                     Integer TextY, TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
-                     const WideString& Text, double Value, AnsiChar MaskChar, bool Chinese);
-    // A cell's picture, check box or radio items inside the graphic margins of Rect (the
-    // cell in the painter's pixels), placed, stretched or tiled on the device. PictureRect
-    // and the answer as DrawGraphic's (grid/GridPaintPictures.cpp).
-    bool PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, const TCellDevice& Device,
-                          const TCellPaintRules& Rules, TRect& PictureRect);
-    // Area covered from its top-left corner with Graphic stretched to the tile size, each
-    // tile on the device.
-    static void PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& Area, Integer TileWidth,
-                                  Integer TileHeight, const TCellDevice& Device);
-    // The rectangle inside a cell's lines and frames: a side with its line and frame on is
-    // inset by the frame's width, any other by one pixel.
-    static TRect InsideFrames(const TCellLook& L, const TRect& Cell);
-    // R filled in the brush's colour; a hatch style (bsClear fills solid) then lays its
-    // pattern over the fill in HatchColor, without an outline.
-    static void PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle Style, TColor HatchColor);
-    // The application's OnDrawCell drawing of a cell, recorded at the cell's size (Cell, in
-    // the painter's pixels) on a canvas in the device's font and played onto the device,
-    // clipped to the cell when Clip; true when the handler took the drawing over.
-    bool PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, const TCellDevice& Device,
-                            bool Monochrome, bool Clip);
-    // What Draw paints on a recording at R's size (the painter's pixels; Draw gets the
-    // recording and its whole rectangle), played onto the device over R, clipped to it when
-    // Clip: a drawing laid out at the grid's size that scales with the page.
-    void PaintRecorded(TCanvas* Canvas, const TRect& R, const TCellDevice& Device, bool Clip,
-                       const std::function<void(TCanvas*, const TRect&)>& Draw);
-    /// The whole drawing of one cell from its resolved look, with or without a cell object;
-    /// true when an automatic row height changed instead.
-    bool PaintCell(TCellPaint& P);
-    /// PaintCell's text stage, once the body is painted: the corner texts of a diagonal line,
-    /// rich, word-wrapped or single-line text; true as PaintCell.
-    bool PaintCellTexts(TCellPaint& P);
-    /// How the text stage asks for a shown text by Rules, for word-wrapped text when Wrapped.
-    static TShownTextOptions PaintedText(const TCellPaintRules& Rules, bool Wrapped);
-    /// The lines and frames of a cell painted without them, unless its 3-D face replaces them.
-    void PaintCellLines(TCellPaint& P);
-    /// Whether a cell's 3-D face replaces its lines and frames.
-    static bool FaceReplacesLines(const TCellLook& L, const TCellPaintRules& Rules, bool Monochrome);
-    /// Whether the position before (ARow, ACol) across (or down, when Down) is 3-D.
-    bool Preceding3D(Integer ARow, Integer ACol, bool Down, const TCellPaintRules& Rules);
+    /// \cond INTERNAL
+    /// The grid's cell painter: its own pixels by its own rules, made on first need
+    /// (CellPainter.cpp, CellPainterFrames.cpp, CellPainterPictures.cpp).
+    TCellPainter& Painter();
+    /// Whether a focused cell shows in the focus colour, white text on it: a single cell
+    /// selected while the selection is active.
+    bool FocusCellFilled() const;
+    /// Whether Canvas is the grid's own window canvas.
+    bool IsOwnCanvas(const TCanvas* Canvas) const { return Canvas == FCanvas.get(); }
+    /// Both the master-data field and the column's body field make the position a check mark.
+    bool BoundCheckInBothFields(const TCellLook& L) const;
+    /// \endcond
 protected:
     /// \cond INTERNAL
     /// PaintCell on the grid's own pixels by the grid's rules, the look resolved here.
     bool PaintOwnCell(TCellPaint& P, TCellInfo* Master);
-    void PaintCellBorders(TCellPaint& P);
-    /// Whether a slot of a grouped column keeps its top and bottom lines inside its group.
-    void GroupLines(Integer ARow, Integer ACol, bool& KeepTop, bool& KeepBottom);
-    void PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor BiasColor);
-    void PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type);
-    /// The cell's text font on the canvas, once per cell.
-    void CellTextFont(TCellPaint& P);
-    void PaintCellRichText(TCellPaint& P, const TRect& TextRect);
-    /// Both the master-data field and the column's body field make the position a check mark.
-    bool BoundCheckInBothFields(const TCellLook& L) const;
-    bool FireDrawCell(TCellPaint& P);
-    void PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType Type);
-    void PaintCellText(TCellPaint& P, WideString Text, TRect TextRect, const TRect& FrameRect);
 
     // ===== Rich text cells (GridRichText.cpp) =====================================================
     std::unique_ptr<TPooledRichEdit> MakePooledRichEdit();
@@ -1545,10 +1395,12 @@ protected:
     void RichEditSelectionChange(TObject* Sender);
     /// FBeforeStream takes the cell's rich text as the editor opens on it.
     void KeepRichBefore(TCellInfo* Cell);
+    /// \endcond
+public:
+    /// \cond INTERNAL
     /// The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
     TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
     /// \endcond
-public:
     /// The colour of a position as its override record (Data, or OnGetCellData's when nil),
     /// its cell or slot and OnDrawCellColor on data rows give it, the record first.
     TColor PositionDrawColor(Integer ARow, Integer ACol, const TCellData* Data);
@@ -2407,11 +2259,14 @@ protected:
     private:
         TCustomRyxGrid* FGrid;
     };
+    /// \endcond
+public:
+    /// \cond INTERNAL
     /// Whether the cell painted now hands its plain lines to the pass; a cell that may draw
     /// over lines of others has the lines gathered so far drawn first.
     class TPlainLinesCell {
     public:
-        explicit TPlainLinesCell(TCustomRyxGrid* Grid, const TCellPaint& P);
+        TPlainLinesCell(TCustomRyxGrid* Grid, const TCellPainter& Painter, const TCellPaint& P);
         ~TPlainLinesCell();
         TPlainLinesCell(const TPlainLinesCell&) = delete;
         TPlainLinesCell& operator=(const TPlainLinesCell&) = delete;
@@ -2419,6 +2274,21 @@ protected:
     private:
         TCustomRyxGrid* FGrid;
     };
+    /// A cell's lines go to the screen pass's gathered plain lines now (GridPaintLines.cpp).
+    bool GatheringPlainLines() const { return FPlainLines.Gathering; }
+    void FlushPlainLines();
+    /// A position whose four sides are plain lines, no merged block's.
+    bool PlainPosition(Integer Row, Integer Col);
+    /// The joints of a cell's sides as Device gives them, from the pass's where the cell and
+    /// its four neighbours are plain positions.
+    void GatherJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
+                      Integer (&Off)[8]);
+    /// Takes a cell's four sides when all are plain lines in the pass's pen; false leaves
+    /// them to be drawn as usual.
+    bool GatherPlainSides(TCanvas* Canvas, const bool (&Sides)[4], const TPoint (&Ends)[8]);
+    /// \endcond
+protected:
+    /// \cond INTERNAL
     /// One region of a selection repaint; false when a drawing pass had to stop.
     bool RepaintSelectionRegion(const TCellArea& Region, bool Leaving, bool Ctrl, bool Body);
     /// \endcond
@@ -2895,19 +2765,9 @@ protected:
         };
         std::vector<TPosition> Positions;
     } FPlainLines;
-    void FlushPlainLines();
-    /// A position whose four sides are plain lines, no merged block's.
-    bool PlainPosition(Integer Row, Integer Col);
-    /// The joints of a cell's sides as Device gives them, from the pass's where the cell and
-    /// its four neighbours are plain positions.
-    void GatherJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
-                      Integer (&Off)[8]);
-    /// The body of the cell stays inside its four lines: its fill, focus look and text, and
-    /// no picture, face, hint mark, button or diagonal line.
-    bool BodyInsideLines(const TCellPaint& P);
-    /// Takes a cell's four sides when all are plain lines in the pass's pen; false leaves
-    /// them to be drawn as usual.
-    bool GatherPlainSides(TCanvas* Canvas, const bool (&Sides)[4], const TPoint (&Ends)[8]);
+    /// The cell painter of the grid's own pixels and its device (Painter()).
+    std::unique_ptr<TGridCellDevice> FPaintDevice;
+    std::unique_ptr<TCellPainter> FPainter;
     std::unique_ptr<TBrush> FSaveBrush;
     HCURSOR FCursorHandle = nullptr;     ///< the screen's cursor table owns it
     /// In large runs, kept from one sheet to the next: a large sheet's row table made afresh

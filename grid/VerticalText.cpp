@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RotatedText.h"
+#include "CellPainter.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "VerticalLayout.h"
@@ -73,16 +74,16 @@ void TCustomRyxGrid::DrawVerticalText(Integer Space, TCanvas* Canvas, const TRec
                                       TAlignment Alignment, TVerAlignment VerAlignment) {
     if (!Canvas || Text.empty()) return;
     const TVerticalLayout layout = LayoutVerticalText(Canvas, Text, Space, Rect.Bottom - Rect.Top);
-    PaintVerticalLayout(Canvas, layout, Space, Rect, Alignment, VerAlignment, TGridCellDevice(this));
+    Painter().PaintVerticalLayout(Canvas, layout, Space, Rect, Alignment, VerAlignment);
 }
 
-void TCustomRyxGrid::PaintVerticalLayout(TCanvas* Canvas, const TVerticalLayout& Layout, Integer Space,
-                                         const TRect& Rect, TAlignment Horz, TVerAlignment Vert,
-                                         const TCellDevice& Device) {
+void TCellPainter::PaintVerticalLayout(TCanvas* Canvas, const TVerticalLayout& Layout, Integer Space, const TRect& Rect,
+                                       TAlignment Horz, TVerAlignment Vert) const {
+    const TCellDevice& Device = *FDevice;
     const std::vector<TVerticalChar>& chars = Layout.Chars;
     const Integer columns = Layout.Columns();
     const TRect clip = Device.Map(Rect);
-    const TRect box = Device.Map(GetDrawRect(Rect, Layout.BlockWidth(), Layout.Tallest, Horz, Vert));
+    const TRect box = Device.Map(TCustomRyxGrid::GetDrawRect(Rect, Layout.BlockWidth(), Layout.Tallest, Horz, Vert));
     const Integer columnWidth = Device.Width(Layout.ColumnWidth), lastHeight = Device.Height(Layout.LastHeight);
     HDC dc = Canvas->GetHandle();
     for (Integer j = 0; j < columns; ++j) {

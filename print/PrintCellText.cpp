@@ -4,6 +4,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/CellPainter.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
 #include "../grid/VerticalLayout.h"
@@ -53,13 +54,11 @@ TRect TRyxPrint::GetDrawRect(const TRect& Rect, Integer Width, Integer Height, T
 
 void TRyxPrint::DrawCellText(TCanvas* Canvas, TCellInfo* Master, const TRect&, const TRect&, const TRect&, TColor B,
                              Integer SrcX, Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY) {
-    const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
-    const TCellPaintRules rules = PaperRules();
+    TCellPainter* painter = PaperPainter(DstX, DstY, AScaleX, AScaleY);
+    if (!painter) return;
     TCellPaint p = PaperCell(Canvas, Master, Master->GetRow(), Master->GetCol(), SrcX, SrcY, false);
-    p.Device = &device;
-    p.Rules = &rules;
     p.SavedBrush = B;
-    FRyxGrid->PaintCellTexts(p);
+    painter->PaintCellTexts(p);
 }
 
 // --- Word-wrapped text ----------------------------------------------------------------------
@@ -71,10 +70,9 @@ void TRyxPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Int
     const TCellLook& look = PrintLook(Cell->GetRow(), Cell->GetCol(), FCellData.get());
     if (!look.AutoHeight && !look.WordWrap) return;
     const TRect p = Cell->GetPrintRect();
-    const TCellPaintRules rules = PaperRules();
-    g->DrawWrappedText(Canvas, look, g->ShownText(look, TCustomRyxGrid::PaintedText(rules, true)),
-                       {p.Left - SrcX, p.Top - SrcY, p.Right - SrcX, p.Bottom - SrcY},
-                       TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), rules);
+    TCellPainter* painter = PaperPainter(DstX, DstY, AScaleX, AScaleY);
+    painter->DrawWrappedText(Canvas, look, g->ShownText(look, painter->PaintedText(true)),
+                             {p.Left - SrcX, p.Top - SrcY, p.Right - SrcX, p.Bottom - SrcY});
 }
 
 void TRyxPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
@@ -84,8 +82,8 @@ void TRyxPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACo
     if (!g || !Canvas || !Column) return;
     const TCellLook& look = PrintLook(ARow, ACol, FCellData.get());
     if (!look.AutoHeight && !look.WordWrap) return;
-    g->DrawWrappedText(Canvas, look, Text, {P.Left - SrcX, P.Top - SrcY, P.Right - SrcX, P.Bottom - SrcY},
-                       TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules());
+    PaperPainter(DstX, DstY, AScaleX, AScaleY)
+        ->DrawWrappedText(Canvas, look, Text, {P.Left - SrcX, P.Top - SrcY, P.Right - SrcX, P.Bottom - SrcY});
 }
 
 // --- Ledger cells ---------------------------------------------------------------------------
@@ -95,9 +93,9 @@ void TRyxPrint::DrawCurrenyCell(bool PrintLines, TCanvas* Canvas, Integer DstX, 
                                 TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
                                 const WideString& Text, double Value, AnsiChar PasswordChar, bool Capital) {
     if (!FRyxGrid) return;
-    FRyxGrid->PaintLedger(Canvas, TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PrintLines,
-                          TRect{Rect.Left, Rect.Top - 1, Rect.Right, Rect.Bottom}, ClipRect, TextY, DecimalColor,
-                          ThousandColor, Symbol, Text, Value, PasswordChar, Capital);
+    PaperPainter(DstX, DstY, AScaleX, AScaleY)
+        ->PaintLedger(Canvas, PrintLines, TRect{Rect.Left, Rect.Top - 1, Rect.Right, Rect.Bottom}, ClipRect, TextY,
+                      DecimalColor, ThousandColor, Symbol, Text, Value, PasswordChar, Capital);
 }
 
 // --- Vertical text --------------------------------------------------------------------------
@@ -116,11 +114,11 @@ void TRyxPrint::DrawVerticalText(Integer Spacing, TCanvas* Canvas, TCellInfo* Ce
                                  const WideString& Text, TAlignment Align, TVerAlignment VerAlign, Integer DstX,
                                  Integer DstY, double AScaleX, double AScaleY) {
     if (!FRyxGrid || !Canvas || Text.empty()) return;
-    const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
+    TCellPainter* painter = PaperPainter(DstX, DstY, AScaleX, AScaleY);
     TVerticalLayout layout;
-    device.LayoutVertical(Canvas, Cell ? Cell->ShownFont() : FRyxGrid->GetFont(), Text, Spacing,
-                          Rect.Bottom - Rect.Top, layout);
-    FRyxGrid->PaintVerticalLayout(Canvas, layout, Spacing, Rect, Align, VerAlign, device);
+    painter->Device().LayoutVertical(Canvas, Cell ? Cell->ShownFont() : FRyxGrid->GetFont(), Text, Spacing,
+                                     Rect.Bottom - Rect.Top, layout);
+    painter->PaintVerticalLayout(Canvas, layout, Spacing, Rect, Align, VerAlign);
 }
 
 void TRyxPrint::DrawEmptyCellVerticalText(Integer Space, TCanvas* Canvas, const TRect& T, const WideString& Text,

@@ -6,6 +6,7 @@
 
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/CellPainter.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
 #include "../platform/rtl/Restore.h"
@@ -150,12 +151,21 @@ void TRyxPrint::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integ
 
 void TRyxPrint::PaintCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
                           Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono) {
-    const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
-    const TCellPaintRules rules = PaperRules();
+    TCellPainter* painter = PaperPainter(DstX, DstY, AScaleX, AScaleY);
+    if (!painter) return;
     TCellPaint p = PaperCell(Canvas, Master, ARow, ACol, SrcX, SrcY, Mono);
-    p.Device = &device;
-    p.Rules = &rules;
-    FRyxGrid->PaintCell(p);
+    painter->PaintCell(p);
+}
+
+TCellPainter* TRyxPrint::PaperPainter(Integer DstX, Integer DstY, double AScaleX, double AScaleY) {
+    if (!FRyxGrid) return nullptr;
+    if (!FPaperDevice)
+        FPaperDevice = std::make_unique<TPaperCellDevice>(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
+    else FPaperDevice->Place(DstX, DstY, AScaleX, AScaleY, FPrintZoom);
+    if (!FPaperPainter || FPaperPainter->Grid() != FRyxGrid)
+        FPaperPainter = std::make_unique<TCellPainter>(FRyxGrid, *FPaperDevice, PaperRules());
+    else FPaperPainter->SetRules(PaperRules());
+    return FPaperPainter.get();
 }
 
 void TRyxPrint::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color) {

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "../cells/CellLook.h"
+#include "../grid/CellPainter.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/user/GlobalMemory.h"
 #include "../platform/vcl/Forms.h"
 #include "MessageWindow.h"
+#include "PaperCellDevice.h"
 #include "RyxPrint.h"
 
 namespace tarvex {

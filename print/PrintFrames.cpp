@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../cells/CellInfo.h"
+#include "../grid/CellPainter.h"
 #include "../grid/RyxGrid.h"
 #include "PaperCellDevice.h"
 #include "RyxPrint.h"
@@ -24,14 +25,14 @@ Integer Weight(bool Line, bool Frame, Integer Width) {
 // --- Joints ---------------------------------------------------------------------------------
 
 Integer TRyxPrint::DominantArm(Integer West, Integer North, Integer East, Integer South) {
-    return TCustomRyxGrid::DominantArm(West, North, East, South);
+    return TCellPainter::DominantArm(West, North, East, South);
 }
 
-#define TARVEX_PRINT_CROSS(Name, Drawn, ScaleField)                                                         \
-    Integer TRyxPrint::Name(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3, bool F3,     \
-                            Integer W3, bool L4, bool F4, Integer W4) {                                     \
-        const Integer w[4] = {Weight(L1, F1, W1), Weight(L2, F2, W2), Weight(L3, F3, W3), Weight(L4, F4, W4)}; \
-        return TCustomRyxGrid::ScaledCrossOff(Drawn, w, Line_Scale(ScaleField));                            \
+#define TARVEX_PRINT_CROSS(Name, Drawn, ScaleField)                                                                   \
+    Integer TRyxPrint::Name(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3, bool F3, Integer W3, \
+                            bool L4, bool F4, Integer W4) {                                                           \
+        const Integer w[4] = {Weight(L1, F1, W1), Weight(L2, F2, W2), Weight(L3, F3, W3), Weight(L4, F4, W4)};        \
+        return TCellPainter::ScaledCrossOff(Drawn, w, Line_Scale(ScaleField));                                        \
     }
 TARVEX_PRINT_CROSS(Cross_LeftOff, 1, ScaleX)
 TARVEX_PRINT_CROSS(Cross_TopOff, 2, ScaleY)
@@ -69,13 +70,13 @@ void TRyxPrint::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Kind, Inte
     const Integer w = Trunc(pen->GetWidth() * Line_Scale(vertical ? AScaleY : AScaleX));
     const TPoint a{Trunc(P1.X * AScaleX + DstX + dX1), Trunc(P1.Y * AScaleY + DstY + dY1)};
     const TPoint b{Trunc(P2.X * AScaleX + DstX + dX2), Trunc(P2.Y * AScaleY + DstY + dY2)};
-    FRyxGrid->PaintCellLine(Canvas, a, b, Kind, w, pen->GetColor(), pen->GetStyle(), PaperRules());
+    PaperPainter(DstX, DstY, AScaleX, AScaleY)->PaintCellLine(Canvas, a, b, Kind, w, pen->GetColor(), pen->GetStyle());
 }
 
 void TPaperCellDevice::Joints(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data,
                               const bool (&Sides)[4], Integer (&Off)[8]) const {
-    Grid->ScaledJoints(*this, Row, Col, Data, Sides, FPrint->GetPrintCellArea(), FPrint->Line_Scale(FPrint->ScaleX),
-                       FPrint->Line_Scale(FPrint->ScaleY), Off);
+    TCellPainter::ScaledJoints(*this, Grid, Row, Col, Data, Sides, FPrint->GetPrintCellArea(),
+                               FPrint->Line_Scale(FPrint->ScaleX), FPrint->Line_Scale(FPrint->ScaleY), Off);
 }
 
 const TCellLook& TPaperCellDevice::Look(TCustomRyxGrid*, Integer Row, Integer Col, TCellData* Data) const {
@@ -91,7 +92,7 @@ void TRyxPrint::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer ARow, Inte
     if (!g || !Canvas) return;
     TCellInfo* cell = g->Cells(ARow, ACol);
     if (!cell) return;
-    TCustomRyxGrid::TCellFrame f;
+    TCellPainter::TCellFrame f;
     f.Rect = Rect;
     f.Rect.Offset(-SrcX, -SrcY);
     f.Origin = TPoint{SrcX, SrcY};
@@ -99,7 +100,7 @@ void TRyxPrint::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer ARow, Inte
     f.Col = cell->GetCol();
     f.Monochrome = Mono;
     f.Data = FCellData.get();
-    g->PaintCellFrame(Canvas, f, TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules());
+    PaperPainter(DstX, DstY, AScaleX, AScaleY)->PaintCellFrame(Canvas, f);
 }
 
 void TRyxPrint::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer ARow, Integer ACol, Integer SrcX,
@@ -107,7 +108,7 @@ void TRyxPrint::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer A
                                    bool TopLine, bool BottomLine) {
     TCustomRyxGrid* g = FRyxGrid;
     if (!g || !Canvas) return;
-    TCustomRyxGrid::TCellFrame f;
+    TCellPainter::TCellFrame f;
     f.Rect = Rect;
     f.Rect.Offset(-SrcX, -SrcY);
     f.Origin = TPoint{SrcX, SrcY};
@@ -118,7 +119,7 @@ void TRyxPrint::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer A
     f.KeepBottom = BottomLine;
     f.Monochrome = Mono;
     f.Data = FCellData.get();
-    g->PaintCellFrame(Canvas, f, TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules());
+    PaperPainter(DstX, DstY, AScaleX, AScaleY)->PaintCellFrame(Canvas, f);
 }
 
 void TRyxPrint::DrawCellFrame(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX,
@@ -136,12 +137,10 @@ void TRyxPrint::DrawEmptyCellFrame(TCanvas* Canvas, Integer ARow, Integer ACol, 
 
 void TRyxPrint::PaintCellLines(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX,
                                Integer SrcY, Integer DstX, Integer DstY, double AScaleX, double AScaleY, bool Mono) {
-    const TPaperCellDevice device(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom);
-    const TCellPaintRules rules = PaperRules();
+    TCellPainter* painter = PaperPainter(DstX, DstY, AScaleX, AScaleY);
+    if (!painter) return;
     TCellPaint p = PaperCell(Canvas, Master, ARow, ACol, SrcX, SrcY, Mono);
-    p.Device = &device;
-    p.Rules = &rules;
-    FRyxGrid->PaintCellLines(p);
+    painter->PaintCellLines(p);
 }
 
 }  // namespace tarvex

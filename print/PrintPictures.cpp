@@ -3,6 +3,7 @@
 // places, stretches and tiles it on the page through the paper device, by paper's rules.
 #include "../cells/CellInfo.h"
 #include "../cells/RyxStrings.h"
+#include "../grid/CellPainter.h"
 #include "../grid/RyxGrid.h"
 #include "PaperCellDevice.h"
 #include "RyxPrint.h"
@@ -29,8 +30,8 @@ bool TRyxPrint::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Inte
     if (r.IsEmpty()) return false;
     r = {r.Left - SrcX, r.Top - SrcY, r.Right - SrcX, r.Bottom - SrcY};
     TRect drawn;
-    return g->PaintCellPicture(Canvas, PrintLook(Cell->GetRow(), Cell->GetCol(), FCellData.get()), r,
-                               TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules(), drawn);
+    return PaperPainter(DstX, DstY, AScaleX, AScaleY)
+        ->PaintCellPicture(Canvas, PrintLook(Cell->GetRow(), Cell->GetCol(), FCellData.get()), r, drawn);
 }
 
 TCellType TRyxPrint::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
@@ -43,9 +44,8 @@ TCellType TRyxPrint::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer
     TRect r = g->GetCellPrintRect(ARow, ACol);
     r = {r.Left - SrcX, r.Top - SrcY, r.Right - SrcX, r.Bottom - SrcY};
     TRect drawn;
-    Replaced = g->PaintCellPicture(Canvas, PrintLook(ARow, ACol, FCellData.get()), r,
-                                   TPaperCellDevice(this, DstX, DstY, AScaleX, AScaleY, FPrintZoom), PaperRules(),
-                                   drawn);
+    Replaced = PaperPainter(DstX, DstY, AScaleX, AScaleY)
+                   ->PaintCellPicture(Canvas, PrintLook(ARow, ACol, FCellData.get()), r, drawn);
     return kind;
 }
 

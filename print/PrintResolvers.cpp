@@ -6,7 +6,9 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/CellPainter.h"
 #include "../grid/RyxGrid.h"
+#include "PaperCellDevice.h"
 #include "RyxPrint.h"
 
 namespace tarvex {
@@ -307,13 +309,15 @@ TColor TRyxPrint::GetCellDrawColor(Integer ARow, Integer ACol, TPrintCellData* D
     return FRyxGrid ? FRyxGrid->PositionDrawColor(ARow, ACol, Data) : clWhite;
 }
 
-bool TRyxPrint::PrecedingCol3D(Integer ARow, Integer ACol) {
-    return FRyxGrid && FRyxGrid->Preceding3D(ARow, ACol, false, PaperRules());
+// A painter of its own: the page's painter may be placed for a region being drawn.
+bool TRyxPrint::PaperPreceding3D(Integer ARow, Integer ACol, bool Down) {
+    const TPaperCellDevice device(this, 0, 0, ScaleX, ScaleY, FPrintZoom);
+    return TCellPainter(FRyxGrid, device, PaperRules()).Preceding3D(ARow, ACol, Down);
 }
 
-bool TRyxPrint::PrecedingRow3D(Integer ARow, Integer ACol) {
-    return FRyxGrid && FRyxGrid->Preceding3D(ARow, ACol, true, PaperRules());
-}
+bool TRyxPrint::PrecedingCol3D(Integer ARow, Integer ACol) { return FRyxGrid && PaperPreceding3D(ARow, ACol, false); }
+
+bool TRyxPrint::PrecedingRow3D(Integer ARow, Integer ACol) { return FRyxGrid && PaperPreceding3D(ARow, ACol, true); }
 
 // --- Neighbours -----------------------------------------------------------------------------
 

@@ -19,6 +19,8 @@
 namespace tarvex {
 
 struct TCellPaint;
+class TCellPainter;
+class TPaperCellDevice;
 
 class TCustomRyxGrid;
 class TBitmap;
@@ -372,6 +374,11 @@ public:
     /// the page, its override record filled; device and rules left to the caller.
     TCellPaint PaperCell(TCanvas* Canvas, TCellInfo* Master, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY,
                          bool Mono);
+    /// This component's cell painter on the page at (DstX, DstY) and the scale given, by
+    /// paper's rules as the settings stand now; nil without a grid.
+    TCellPainter* PaperPainter(Integer DstX, Integer DstY, double AScaleX, double AScaleY);
+    /// Whether the position before (ARow, ACol) across (or down) is 3-D by paper's rules.
+    bool PaperPreceding3D(Integer ARow, Integer ACol, bool Down);
     void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Integer SrcY, Integer DstX, Integer DstY,
                   double AScaleX, double AScaleY, bool Mono);
     void DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer SrcX, Integer SrcY, Integer DstX,
@@ -800,6 +807,9 @@ private:
     bool FKeepLooks = false;
     TPoint FCellDataAt{-1, -1};  ///< the position FCellData was last filled for
     std::unique_ptr<TPrintMessageWindow> FHandle;
+    /// The page's cell painter and its device, placed afresh for each entry (PaperPainter).
+    std::unique_ptr<TPaperCellDevice> FPaperDevice;
+    std::unique_ptr<TCellPainter> FPaperPainter;
 };
 
 }  // namespace tarvex

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "grid/CellPainter.h"
 #include "grid/RichEditPool.h"
 #include "columns/RyxColumn.h"
 #include "platform/db/DataSource.h"
@@ -601,8 +602,8 @@ TEST_F(CellPainterTest, AFaceRisesUnderTheGridsPanelsAndOnPaperUnderABlockThreeD
         SetUp();
         c.Make(Grid);
         Print->Init();
-        EXPECT_EQ(Grid->Preceding3D(c.Row, c.Col, c.Down, TCellPaintRules()), c.Grid) << "grid";
-        EXPECT_EQ(Grid->Preceding3D(c.Row, c.Col, c.Down, Print->PaperRules()), c.Paper) << "paper";
+        EXPECT_EQ(Grid->Painter().Preceding3D(c.Row, c.Col, c.Down), c.Grid) << "grid";
+        EXPECT_EQ(Print->PaperPreceding3D(c.Row, c.Col, c.Down), c.Paper) << "paper";
     }
 }
 

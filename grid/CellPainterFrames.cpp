@@ -11,6 +11,7 @@
 #include "../cells/CellData.h"
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
+#include "CellPainter.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Graphics.h"
 
@@ -43,13 +44,13 @@ struct TSideAccess {
     TCellDataAttr LineBit, FrameBit, ColorBit, StyleBit, WidthBit;
 };
 
-#define TARVEX_SIDE(S)                                                                                    \
-    TSideAccess {                                                                                         \
-        &TCellInfo::Get##S##Line, &TCellInfo::Get##S##Frame, &TCellInfo::Get##S##FrameColor,              \
-            &TCellInfo::Get##S##FrameStyle, &TCellInfo::Get##S##FrameWidth, &TCellData::Get##S##Line,     \
-            &TCellData::Get##S##Frame, &TCellData::Get##S##FrameColor, &TCellData::Get##S##FrameStyle,    \
-            &TCellData::Get##S##FrameWidth, cd##S##Line, cd##S##Frame, cd##S##FrameColor,                 \
-            cd##S##FrameStyle, cd##S##FrameWidth                                                          \
+#define TARVEX_SIDE(S)                                                                                       \
+    TSideAccess {                                                                                            \
+        &TCellInfo::Get##S##Line, &TCellInfo::Get##S##Frame, &TCellInfo::Get##S##FrameColor,                 \
+            &TCellInfo::Get##S##FrameStyle, &TCellInfo::Get##S##FrameWidth, &TCellData::Get##S##Line,        \
+            &TCellData::Get##S##Frame, &TCellData::Get##S##FrameColor, &TCellData::Get##S##FrameStyle,       \
+            &TCellData::Get##S##FrameWidth, cd##S##Line, cd##S##Frame, cd##S##FrameColor, cd##S##FrameStyle, \
+            cd##S##FrameWidth                                                                                \
     }
 // Indexed by side code - 1.
 const TSideAccess SideAccess[4] = {TARVEX_SIDE(Left), TARVEX_SIDE(Top), TARVEX_SIDE(Right), TARVEX_SIDE(Bottom)};
@@ -130,8 +131,8 @@ void TCellDevice::Joints(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellDa
     if (Sides[3]) Off[6] = Grid->BottomLine_LeftOff(Row, Col, Data), Off[7] = Grid->BottomLine_RightOff(Row, Col, Data);
 }
 
-void TCustomRyxGrid::PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
-                                   TPenStyle Style, const TCellPaintRules& Rules) {
+void TCellPainter::PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
+                                 TPenStyle Style) const {
     if (!Canvas) return;
     if (Style > psAlternate) Style = psSolid;
     if (Width > 1) {
@@ -149,28 +150,28 @@ void TCustomRyxGrid::PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Intege
     // A geometric pen with square ends covers both end points, so line ends meet at the
     // junctions.
     const auto draw = [&](DWORD PenStyle, TColor PenColor) {
-        HPEN geometric = LinePen(PenStyle, std::max(Width, 1), ColorToRGB(PenColor));
+        HPEN geometric = FGrid->LinePen(PenStyle, std::max(Width, 1), ColorToRGB(PenColor));
         // A style the system cannot make geometric is drawn with the canvas pen as it is.
         HGDIOBJ old = geometric ? SelectObject(dc, geometric) : nullptr;
         MoveToEx(dc, P1.X, P1.Y, nullptr);
         ::tarvex::LineTo(dc, P2.X, P2.Y);
         if (geometric) SelectObject(dc, old);
     };
-    if (Rules.BrokenLinesOverWhite && Style != psSolid && Style != psClear && Style != psInsideFrame)
+    if (FRules.BrokenLinesOverWhite && Style != psSolid && Style != psClear && Style != psInsideFrame)
         draw(PS_SOLID, clWhite);
     draw(DWORD(Style), Color);
 }
 
 // --- Joints at a device scale -------------------------------------------------------------------
 
-Integer TCustomRyxGrid::DominantArm(Integer West, Integer North, Integer East, Integer South) {
+Integer TCellPainter::DominantArm(Integer West, Integer North, Integer East, Integer South) {
     if (West >= North && West >= East && West >= South) return 1;
     if (North > West && North >= East && North >= South) return 2;
     if (East > West && East > North && East >= South) return 3;
     return 4;
 }
 
-Integer TCustomRyxGrid::ScaledCrossOff(Integer Drawn, const Integer (&W)[4], double Scale) {
+Integer TCellPainter::ScaledCrossOff(Integer Drawn, const Integer (&W)[4], double Scale) {
     const Integer d = DominantArm(W[0], W[1], W[2], W[3]);
     const bool horizontal = Drawn == 1 || Drawn == 3;
     // The arms crossing the drawn one; a plain line counts one pixel.
@@ -178,28 +179,28 @@ Integer TCustomRyxGrid::ScaledCrossOff(Integer Drawn, const Integer (&W)[4], dou
     if (a == 0) a = 1;
     if (b == 0) b = 1;
     const bool dominant = d == Drawn;
-    const bool ends = Drawn == 1 || Drawn == 2;   // the arm ends at the corner (west, north)
+    const bool ends = Drawn == 1 || Drawn == 2;  // the arm ends at the corner (west, north)
     if (a <= 0 && b <= 0) return ends ? (dominant ? 0 : -1) : (dominant ? 0 : 1);
     const Integer h = Integer(std::trunc(std::max(a, b) * Scale));
     if (ends) return dominant ? (h + 1) / 2 - 1 : -(h / 2) - 1;
     return dominant ? -(h / 2) : (h + 1) / 2;
 }
 
-void TCustomRyxGrid::ScaledJoints(const TCellDevice& Device, Integer R, Integer C, TCellData* Data,
-                                  const bool (&Sides)[4], const TRect& Area, double ScaleX, double ScaleY,
-                                  Integer (&Off)[8]) {
+void TCellPainter::ScaledJoints(const TCellDevice& Device, TCustomRyxGrid* Grid, Integer R, Integer C, TCellData* Data,
+                                const bool (&Sides)[4], const TRect& Area, double ScaleX, double ScaleY,
+                                Integer (&Off)[8]) {
     const Integer Row1 = Area.Left, Col1 = Area.Top, Row2 = Area.Right, Col2 = Area.Bottom;
     // The weight of side S (0..3: left, top, right, bottom) of (Row, Col); Own reads it with Data.
     auto arm = [&](Integer Row, Integer Col, int S, bool Own, bool Absent) -> Integer {
         if (Absent) return -2;
-        const TCellLook& l = Device.Look(this, Row, Col, Own ? Data : nullptr);
+        const TCellLook& l = Device.Look(Grid, Row, Col, Own ? Data : nullptr);
         if (!l.Lines[S]) return -1;
         return l.Frames[S] ? l.FrameWidths[S] : 0;
     };
     std::fill(std::begin(Off), std::end(Off), 0);
     if (Sides[0] || Sides[1]) {
-        const Integer w[4] = {arm(R, C - 1, 1, false, C <= Col1), arm(R - 1, C, 0, false, R <= Row1), arm(R, C, 1, true, false),
-                              arm(R, C, 0, true, false)};
+        const Integer w[4] = {arm(R, C - 1, 1, false, C <= Col1), arm(R - 1, C, 0, false, R <= Row1),
+                              arm(R, C, 1, true, false), arm(R, C, 0, true, false)};
         if (Sides[0]) Off[0] = ScaledCrossOff(4, w, ScaleY);
         if (Sides[1]) Off[2] = ScaledCrossOff(3, w, ScaleX);
     }
@@ -223,74 +224,47 @@ void TCustomRyxGrid::ScaledJoints(const TCellDevice& Device, Integer R, Integer 
     }
 }
 
-// --- Colours behind switched-off sides ------------------------------------------------------------
-
-TColor TCustomRyxGrid::NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid) {
-    Valid = !ErrorRowCol(ARow, ACol);
-    if (!Valid) return clNone;
-    if (TCellInfo* c = PeekCell(ARow, ACol)) {
-        TCellInfo* m = c->GetNeedDraw() ? c : PeekCell(c->GetMergeRow(), c->GetMergeCol());
-        return GetCellDrawColor(m ? m : c);
-    }
-    TColor color = GetCellBackColor(ARow, ACol);
-    const TRowInfo* r = GetRowInfo(ARow);
-    if (OnDrawCellColor && r && r->RowType == 0) OnDrawCellColor(this, ARow, ACol, color);
-    return color;
-}
-
-TColor TCustomRyxGrid::PositionDrawColor(Integer ARow, Integer ACol, const TCellData* Data) {
-    if (!Data && OnGetCellData) {
-        FTempCellData->Init();
-        OnGetCellData(this, ARow, ACol, FTempCellData.get());
-        Data = FTempCellData.get();
-    }
-    if (Data && Data->TestSet(cdBackColor)) return Data->GetBackColor();
-    const TCellInfo* cell = PeekCell(ARow, ACol);
-    TColor color = cell ? cell->GetBackColor() : GetCellBackColor(ARow, ACol);
-    const TRowInfo* row = GetRowInfo(ARow);
-    if (OnDrawCellColor && row && row->RowType == 0) OnDrawCellColor(this, ARow, ACol, color);
-    return color;
-}
-
 // --- The outline ------------------------------------------------------------------------------------
 
-void TCustomRyxGrid::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const TCellDevice& Device,
-                                    const TCellPaintRules& Rules) {
+void TCellPainter::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F) {
+    const TCellDevice& Device = *FDevice;
+    const TCellPaintRules& Rules = FRules;
+    TCustomRyxGrid* g = FGrid;
     const TRect& R = F.Rect;
     if (!Canvas || R.IsEmpty()) return;
-    TCellInfo* master = F.Slot ? nullptr : PeekCell(F.Row, F.Col);
+    TCellInfo* master = F.Slot ? nullptr : g->PeekCell(F.Row, F.Col);
     if (F.Slot ? !Rules.SlotLines : !master || !Rules.CellLines) return;
     const Integer rows = master ? std::max(master->GetRows(), 1) : 1;
     const Integer cols = master ? std::max(master->GetCols(), 1) : 1;
     TPen* pen = Canvas->GetPen();
     const TKeptPen kept(pen);
     TCellData* d = F.Data;
-    const bool titles = Rules.TitlesReplaceTopLine && FGridType == gtGrid && FTitleHeight != 0;
+    const bool titles = Rules.TitlesReplaceTopLine && g->GetGridType() == gtGrid && g->GetTitleHeight() != 0;
 
     // The master of the position's block, or the position.
-    auto masterAt = [this](Integer ARow, Integer ACol) {
-        TCellInfo* c = PeekCell(ARow, ACol);
+    auto masterAt = [g](Integer ARow, Integer ACol) {
+        TCellInfo* c = g->PeekCell(ARow, ACol);
         if (!c || c->GetNeedDraw()) return TPoint{ACol, ARow};
-        TCellInfo* m = PeekCell(c->GetMergeRow(), c->GetMergeCol());
+        TCellInfo* m = g->PeekCell(c->GetMergeRow(), c->GetMergeCol());
         return m ? TPoint{m->GetCol(), m->GetRow()} : TPoint{ACol, ARow};
     };
     // The colour of a neighbour position behind a switched-off side; Valid false beyond the grid.
     auto neighbour = [&](Integer ARow, Integer ACol, bool& Valid) {
-        if (!Rules.NeighbourSlotOverride) return NeighbourDrawColor(ARow, ACol, Valid);
-        Valid = !ErrorRowCol(ARow, ACol);
+        if (!Rules.NeighbourSlotOverride) return g->NeighbourDrawColor(ARow, ACol, Valid);
+        Valid = !g->ErrorRowCol(ARow, ACol);
         if (!Valid) return TColor(clNone);
         const TPoint m = masterAt(ARow, ACol);
-        return PositionDrawColor(m.Y, m.X, nullptr);
+        return g->PositionDrawColor(m.Y, m.X, nullptr);
     };
 
     for (Integer r = 0; r < rows; ++r)
         for (Integer c = 0; c < cols; ++c) {
             if (r > 0 || c > 0) kept.Restore(pen);
             const Integer sr = F.Row + r, sc = F.Col + c;
-            TCellInfo* slot = F.Slot ? nullptr : PeekCell(sr, sc);
+            TCellInfo* slot = F.Slot ? nullptr : g->PeekCell(sr, sc);
             TRect s = R;
             if (!F.Slot) {
-                s = Rules.PrintGeometry ? GetCellPrintRect(sr, sc) : slot ? slot->GetFR() : GetCellRect(sr, sc);
+                s = Rules.PrintGeometry ? g->GetCellPrintRect(sr, sc) : slot ? slot->GetFR() : g->GetCellRect(sr, sc);
                 s = {Clamp(s.Left - F.Origin.X, R.Left, R.Right), Clamp(s.Top - F.Origin.Y, R.Top, R.Bottom),
                      Clamp(s.Right - F.Origin.X, R.Left, R.Right), Clamp(s.Bottom - F.Origin.Y, R.Top, R.Bottom)};
             }
@@ -302,11 +276,11 @@ void TCustomRyxGrid::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const 
             TSideLook looked[4];
             if (Rules.FramesFromLook) {
                 // The block's record is the master's own: there one look gives both.
-                const TCellLook& frames = Device.Look(this, sr, sc, r == 0 && c == 0 ? d : nullptr);
+                const TCellLook& frames = Device.Look(g, sr, sc, r == 0 && c == 0 ? d : nullptr);
                 for (int i = 0; i < 4; ++i)
                     looked[i] = {false, frames.Frames[i], frames.FrameColors[i], frames.FrameStyles[i],
                                  frames.FrameWidths[i]};
-                const TCellLook& lines = Device.Look(this, sr, sc, d);
+                const TCellLook& lines = Device.Look(g, sr, sc, d);
                 for (int i = 0; i < 4; ++i) {
                     looked[i].Line = lines.Lines[i];
                     looked[i].Frame = looked[i].Line && looked[i].Frame;
@@ -316,34 +290,34 @@ void TCustomRyxGrid::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const 
             // The position whose colour shows behind a switched-off side of its own.
             auto ownColor = [&](TSideCode Side, bool Fallback) {
                 if (Rules.OffSideInOwnColor) {
-                    if (F.Slot) return PositionDrawColor(sr, sc, Side == scLeft ? d : nullptr);
-                    if (Fallback) return PositionDrawColor(sr, sc, nullptr);
+                    if (F.Slot) return g->PositionDrawColor(sr, sc, Side == scLeft ? d : nullptr);
+                    if (Fallback) return g->PositionDrawColor(sr, sc, nullptr);
                     const TPoint m = masterAt(sr, sc);
-                    return PositionDrawColor(m.Y, m.X, nullptr);
+                    return g->PositionDrawColor(m.Y, m.X, nullptr);
                 }
                 if (F.Slot) {
                     if (Side == scLeft && d->TestSet(cdBackColor)) return d->GetBackColor();
-                    return GetCellDrawColor(nullptr);
+                    return g->GetCellDrawColor(nullptr);
                 }
-                return Fallback ? GetCellDrawColor(slot ? slot : master) : Canvas->GetBrush()->GetColor();
+                return Fallback ? g->GetCellDrawColor(slot ? slot : master) : Canvas->GetBrush()->GetColor();
             };
             bool rightTookNeighbour = false;
 
             auto draw = [&](TSideCode Side, TPoint From, TPoint To, Integer Off1, Integer Off2, bool Keep) {
                 const TSideLook l = look(Side);
                 if (l.Frame) {
-                    if (!F.Monochrome) pen->SetColor(F.Selected ? GetTransColor(l.Color) : l.Color);
+                    if (!F.Monochrome) pen->SetColor(F.Selected ? g->GetTransColor(l.Color) : l.Color);
                     pen->SetStyle(l.Style);
                     pen->SetWidth(l.Width);
                     if (l.Style == psClear) {
                         pen->SetStyle(psSolid);
-                        pen->SetColor(FLineColor);
+                        pen->SetColor(g->GetLineColor());
                     }
                 } else if (!l.Line) {
                     pen->SetWidth(1);
                     TColor color = Canvas->GetBrush()->GetColor();
-                    const bool fromNeighbour = F.Slot ? Side == scRight || Side == scBottom
-                                                      : Side == scLeft || Side == scTop;
+                    const bool fromNeighbour =
+                        F.Slot ? Side == scRight || Side == scBottom : Side == scLeft || Side == scTop;
                     if (!F.Slot && (F.Selected || F.Focused)) {
                         color = F.BackColor;
                     } else if (!F.Slot || !F.Selected) {
@@ -379,17 +353,17 @@ void TCustomRyxGrid::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const 
             };
 
             Integer off[8] = {};
-            if (FPlainLines.Gathering) GatherJoints(Device, sr, sc, r == 0 && c == 0 ? d : nullptr, sides, off);
-            else Device.Joints(this, sr, sc, r == 0 && c == 0 ? d : nullptr, sides, off);
+            if (g->GatheringPlainLines()) g->GatherJoints(Device, sr, sc, r == 0 && c == 0 ? d : nullptr, sides, off);
+            else Device.Joints(g, sr, sc, r == 0 && c == 0 ? d : nullptr, sides, off);
             const Integer lt = off[0], lb = off[1], tl = off[2], tr = off[3], rt = off[4], rb = off[5], bl = off[6];
             Integer br = off[7];
-            if (FPlainLines.Gathering) {
+            if (g->GatheringPlainLines()) {
                 // Plain lines in the canvas pen, with no corner to touch up, go to the screen
                 // pass; anything else is drawn now, after the lines it gathered so far.
                 bool plain = rows == 1 && cols == 1 && !F.Monochrome;
                 for (int i = 0; i < 8 && plain; ++i) plain = std::abs(off[i]) < 2;
                 const bool keep[4] = {true, F.KeepTop, true, F.KeepBottom};
-                const bool known = (!d || !d->AnySet()) && PlainPosition(sr, sc);
+                const bool known = (!d || !d->AnySet()) && g->PlainPosition(sr, sc);
                 for (int i = 0; i < 4 && plain; ++i) {
                     if (!sides[i]) continue;
                     if (!keep[i]) plain = false;
@@ -398,12 +372,12 @@ void TCustomRyxGrid::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F, const 
                     plain = l.Line && !l.Frame;
                 }
                 const TPoint ends[8] = {
-                    {Device.X(s.Left), Device.Y(s.Top + lt)},  {Device.X(s.Left), Device.Y(s.Bottom + lb)},
-                    {Device.X(s.Left + tl), Device.Y(s.Top)},  {Device.X(s.Right + tr), Device.Y(s.Top)},
-                    {Device.X(s.Right), Device.Y(s.Top + rt)}, {Device.X(s.Right), Device.Y(s.Bottom + rb)},
+                    {Device.X(s.Left), Device.Y(s.Top + lt)},    {Device.X(s.Left), Device.Y(s.Bottom + lb)},
+                    {Device.X(s.Left + tl), Device.Y(s.Top)},    {Device.X(s.Right + tr), Device.Y(s.Top)},
+                    {Device.X(s.Right), Device.Y(s.Top + rt)},   {Device.X(s.Right), Device.Y(s.Bottom + rb)},
                     {Device.X(s.Left + bl), Device.Y(s.Bottom)}, {Device.X(s.Right + br), Device.Y(s.Bottom)}};
-                if (plain && GatherPlainSides(Canvas, sides, ends)) continue;
-                FlushPlainLines();
+                if (plain && g->GatherPlainSides(Canvas, sides, ends)) continue;
+                g->FlushPlainLines();
             }
             if (sides[0]) draw(scLeft, TPoint{s.Left, s.Top}, TPoint{s.Left, s.Bottom}, lt, lb, true);
             if (sides[1]) draw(scTop, TPoint{s.Left, s.Top}, TPoint{s.Right, s.Top}, tl, tr, F.KeepTop);

@@ -16,6 +16,7 @@
 #include "../platform/vcl/Pictures.h"
 #include "CellDevice.h"
 #include "CellPaintRules.h"
+#include "CellPainter.h"
 #include "RyxGrid.h"
 
 namespace tarvex {
@@ -34,6 +35,19 @@ Integer PlaceY(const TRect& A, Integer H, TVerAlignment Align) {
     return A.Top;
 }
 
+// The grid's assigning flag, on for as long as the scope lasts: a picture changed while
+// painting tells no one.
+class TAssigningScope {
+public:
+    explicit TAssigningScope(TCustomRyxGrid* Grid) : FGrid(Grid) { FGrid->SetAssigning(true); }
+    ~TAssigningScope() { FGrid->SetAssigning(false); }
+    TAssigningScope(const TAssigningScope&) = delete;
+    TAssigningScope& operator=(const TAssigningScope&) = delete;
+
+private:
+    TCustomRyxGrid* FGrid;
+};
+
 }  // namespace
 
 void TGridCellDevice::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const {
@@ -41,8 +55,9 @@ void TGridCellDevice::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* 
     TCustomRyxGrid::ApplyCellDataFont(Canvas->GetFont(), Data, true);
 }
 
-void TCustomRyxGrid::PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& Area, Integer TileWidth,
-                                       Integer TileHeight, const TCellDevice& Device) {
+void TCellPainter::PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& Area, Integer TileWidth,
+                                     Integer TileHeight) const {
+    const TCellDevice& Device = *FDevice;
     const Integer w = Area.Width(), h = Area.Height();
     // A tile or an area without extent would never be covered.
     if (!Canvas || !Graphic || Graphic->GetWidth() == 0 || Graphic->GetHeight() == 0 || TileWidth <= 0 ||
@@ -51,13 +66,15 @@ void TCustomRyxGrid::PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const
     TClipGuard clip(Canvas, Device.Map(Area));
     for (Integer y = 0; y < h; y += TileHeight)
         for (Integer x = 0; x < w; x += TileWidth)
-            Canvas->StretchDraw(Device.Map(TRect{Area.Left + x, Area.Top + y, Area.Left + x + TileWidth,
-                                                 Area.Top + y + TileHeight}),
-                                Graphic);
+            Canvas->StretchDraw(
+                Device.Map(TRect{Area.Left + x, Area.Top + y, Area.Left + x + TileWidth, Area.Top + y + TileHeight}),
+                Graphic);
 }
 
-bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const TRect& Rect,
-                                      const TCellDevice& Device, const TCellPaintRules& Rules, TRect& PictureRect) {
+bool TCellPainter::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect) {
+    const TCellDevice& Device = *FDevice;
+    const TCellPaintRules& Rules = FRules;
+    TCustomRyxGrid* grid = FGrid;
     if (!Canvas || Rect.IsEmpty() || !L.Column) return false;
     TCellInfo* cell = L.Cell;
     const TPictureLook& look = L.Picture;
@@ -70,10 +87,10 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
         PictureRect = TRect{x - Rect.Left, y - Rect.Top, s, s};
         // A slot reads its state from its bound field; every other empty slot shows an
         // unchecked box.
-        const bool bound = !cell && IsBodyDBCell(L.Row, L.Col);
-        const bool checked = cell ? cell->GetChecked() : bound && ReadBodyFieldChecked(L.Row, L.Col, false);
-        DrawCheckFrame(Canvas->GetHandle(), Device.Map(TRect{x, y, x + s, y + s}), checked ? 1 : 0, true, true, false,
-                       false);
+        const bool bound = !cell && grid->IsBodyDBCell(L.Row, L.Col);
+        const bool checked = cell ? cell->GetChecked() : bound && grid->ReadBodyFieldChecked(L.Row, L.Col, false);
+        grid->DrawCheckFrame(Canvas->GetHandle(), Device.Map(TRect{x, y, x + s, y + s}), checked ? 1 : 0, true, true,
+                             false, false);
         return false;
     }
     if (L.CellType == ctRadioButton) {
@@ -84,10 +101,11 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
         Device.AssignFont(Canvas, L.Font, L.Data);
         if (Rules.FocusedRadioWhite) {
             const Integer rows = cell ? cell->GetRows() : 1, cols = cell ? cell->GetCols() : 1;
-            const bool holdsFocus = FRow >= L.Row && FRow < L.Row + rows && FCol >= L.Col && FCol < L.Col + cols;
-            if (holdsFocus && FMultiSelBegin.Row == -1 && IsSelectionActive()) Canvas->GetFont()->SetColor(clWhite);
+            const bool holdsFocus = grid->CurrentRow() >= L.Row && grid->CurrentRow() < L.Row + rows &&
+                                    grid->CurrentCol() >= L.Col && grid->CurrentCol() < L.Col + cols;
+            if (holdsFocus && grid->FocusCellFilled()) Canvas->GetFont()->SetColor(clWhite);
         }
-        const Integer width = DrawRadioButton(Canvas, area, items, cell ? cell->GetItemIndex() : -1, Device);
+        const Integer width = grid->DrawRadioButton(Canvas, area, items, cell ? cell->GetItemIndex() : -1, Device);
         PictureRect = TRect{a.Left - Rect.Left, a.Top - Rect.Top, width, a.Height()};
         return false;
     }
@@ -107,8 +125,8 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
         if (picture && picture->GetGraphic() && picture->GetWidth() > 0 && picture->GetHeight() > 0) {
             g = picture->GetGraphic();
         } else {
-            if (FAutoShowBlobField) {
-                temp = GetDBCellGraphic(L.Row, L.Col);
+            if (grid->GetAutoShowBlobField()) {
+                temp = grid->GetDBCellGraphic(L.Row, L.Col);
                 if (temp && temp->GetWidth() > 0 && temp->GetHeight() > 0) {
                     g = temp.get();
                     db = true;
@@ -124,14 +142,15 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
                     temp.reset();
                 }
             }
-            if (!g && FImages && image >= 0 && image < FImages->GetCount() && FImages->GetWidth() > 0 &&
-                FImages->GetHeight() > 0) {
-                pw = FImages->GetWidth();
-                ph = FImages->GetHeight();
+            TCustomImageList* images = grid->GetImages();
+            if (!g && images && image >= 0 && image < images->GetCount() && images->GetWidth() > 0 &&
+                images->GetHeight() > 0) {
+                pw = images->GetWidth();
+                ph = images->GetHeight();
                 auto bmp = std::make_unique<TBitmap>();
                 bmp->SetSize(Device.ZoomedCut(pw), Device.ZoomedCut(ph));
                 bmp->GetCanvas()->FillRect(TRect{0, 0, bmp->GetWidth(), bmp->GetHeight()});
-                FImages->Draw(bmp->GetCanvas(), 0, 0, image);
+                images->Draw(bmp->GetCanvas(), 0, 0, image);
                 temp = std::move(bmp);
                 g = temp.get();
             }
@@ -156,8 +175,7 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
             if (zw <= 0 || zh <= 0) return db;
             if (static_cast<double>(zw) / W <= static_cast<double>(zh) / H)
                 tw = static_cast<Integer>(static_cast<Int64>(zw) * H / zh);
-            else
-                th = static_cast<Integer>(static_cast<Int64>(zh) * W / zw);
+            else th = static_cast<Integer>(static_cast<Int64>(zh) * W / zw);
         }
         zw = tw;
         zh = th;
@@ -169,10 +187,10 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
             if (Rules.TransparentOnWhite) {
                 opaque = std::make_unique<TBitmap>();
                 opaque->SetSize(bmp->GetWidth(), bmp->GetHeight());
-                DrawBitmapTransparent(opaque->GetCanvas(), 0, 0, bmp, look.TransparentColor);
+                grid->DrawBitmapTransparent(opaque->GetCanvas(), 0, 0, bmp, look.TransparentColor);
                 g = opaque.get();
             } else {
-                TFlagScope assigning(Assigning);
+                const TAssigningScope assigning(grid);
                 bmp->SetTransparentColor(look.TransparentColor);
                 bmp->SetTransparent(true);
             }
@@ -181,8 +199,8 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
     // A picture whose data cannot be drawn leaves its area as it was.
     try {
         if (look.Tile) {
-            if (Rules.TilesOnDevice) PaintPictureTiles(Canvas, g, a, tw, th, Device);
-            else DrawGraphicTiles(Canvas, g, a, tw, th);
+            if (Rules.TilesOnDevice) PaintPictureTiles(Canvas, g, a, tw, th);
+            else grid->DrawGraphicTiles(Canvas, g, a, tw, th);
             PictureRect = TRect{a.Left - Rect.Left, a.Top - Rect.Top, W, H};
         } else if (look.Stretch && !look.StretchFine) {
             Canvas->StretchDraw(Device.Map(a), g);
@@ -195,17 +213,16 @@ bool TCustomRyxGrid::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const
             }
             PictureRect = TRect{x - Rect.Left, y - Rect.Top, zw, zh};
         }
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
     return db;
 }
 
-TRect TCustomRyxGrid::InsideFrames(const TCellLook& L, const TRect& Cell) {
+TRect TCellPainter::InsideFrames(const TCellLook& L, const TRect& Cell) {
     auto inset = [&L](int Side) { return L.Lines[Side] && L.Frames[Side] ? L.FrameWidths[Side] : 1; };
     return TRect{Cell.Left + inset(0), Cell.Top + inset(1), Cell.Right - inset(2), Cell.Bottom - inset(3)};
 }
 
-void TCustomRyxGrid::PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle Style, TColor HatchColor) {
+void TCellPainter::PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle Style, TColor HatchColor) {
     TBrush* brush = Canvas->GetBrush();
     if (Style == bsClear || Style == bsSolid) {
         brush->SetStyle(bsSolid);
@@ -221,8 +238,9 @@ void TCustomRyxGrid::PaintCellFill(TCanvas* Canvas, const TRect& R, TBrushStyle 
     Canvas->GetPen()->SetStyle(psSolid);
 }
 
-void TCustomRyxGrid::PaintRecorded(TCanvas* Canvas, const TRect& R, const TCellDevice& Device, bool Clip,
-                                   const std::function<void(TCanvas*, const TRect&)>& Draw) {
+void TCellPainter::PaintRecorded(TCanvas* Canvas, const TRect& R, bool Clip,
+                                 const std::function<void(TCanvas*, const TRect&)>& Draw) const {
+    const TCellDevice& Device = *FDevice;
     const Integer w = std::max(R.Width(), 1), h = std::max(R.Height(), 1);
     TMetafileEn picture;
     picture.SetWidth(w);
@@ -240,14 +258,16 @@ void TCustomRyxGrid::PaintRecorded(TCanvas* Canvas, const TRect& R, const TCellD
     }
 }
 
-bool TCustomRyxGrid::PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell,
-                                        const TCellDevice& Device, bool Monochrome, bool Clip) {
-    if (!OnDrawCell) return false;
+bool TCellPainter::PaintDrawCellEvent(TCanvas* Canvas, const TCellLook& L, const TRect& Cell, bool Monochrome,
+                                      bool Clip) {
+    const TCellDevice& Device = *FDevice;
+    TCustomRyxGrid* g = FGrid;
+    if (!g->OnDrawCell) return false;
     bool handled = false;
-    PaintRecorded(Canvas, Cell, Device, Clip, [&](TCanvas* Recording, const TRect& R) {
+    PaintRecorded(Canvas, Cell, Clip, [&](TCanvas* Recording, const TRect& R) {
         if (!Monochrome && Recording->GetBrush()->GetColor() != clWhite) Recording->FillRect(R);
         Device.AssignFont(Recording, L.Font, L.Data);
-        OnDrawCell(this, L.Row, L.Col, Recording, R, handled);
+        g->OnDrawCell(g, L.Row, L.Col, Recording, R, handled);
     });
     return handled;
 }
