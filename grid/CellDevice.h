@@ -7,6 +7,7 @@
 
 #include "../cells/Expression.h"
 #include "../platform/rtl/Types.h"
+#include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
 
@@ -16,6 +17,42 @@ class TCustomRyxGrid;
 struct TCellLook;
 struct TVerticalLayout;
 class TFont;
+
+// How a device renders, apart from where its drawing lands: the grid's own pixels by
+// default; paper sets its own.
+struct TCellRendering {
+    // A dashed or dotted line is laid over a solid white one, so that its gaps show white;
+    // paper leaves the gaps to the paper.
+    bool BrokenLinesOverWhite = true;
+    // A corner where two thick frames meet is copied one step inward, and a slot's bottom line
+    // stops a pixel short after a switched-off right side: touch-ups of the grid's own pixels.
+    bool TouchUpCorners = true;
+    // The corners of a turned text box are rounded half away from zero (paper), else half to even.
+    bool TurnRoundsHalfAway = false;
+    // A rich text is laid out at the sheet's own size into a recording played onto the
+    // device, so that it scales with the page (paper); else rendered onto the canvas.
+    bool RichTextRecorded = false;
+    // OnDrawCell draws on a recording at the cell's size, played onto the device so that it
+    // scales with the page, clipped to the cell for a slot (paper); else the handler gets the
+    // canvas clipped inside the cell's left and top lines.
+    bool DrawCellRecorded = false;
+    // Tiles are drawn one by one onto the device at its resolution (paper); else laid out in
+    // a bitmap of the picture area first.
+    bool TilesOnDevice = false;
+    // A solid white fill is left to the paper, which is white already.
+    bool WhiteLeftToPaper = false;
+    // A transparent bitmap is laid over a fresh white bitmap and drawn opaque (paper, which
+    // is white); else the cell's fill shows through it.
+    bool TransparentOnWhite = false;
+    // A face in the first row or column rises where the grid's top or left panel shows
+    // (paper has no panels).
+    bool FaceRisesUnderPanels = true;
+    // The captions of a radio cell holding the focus turn white while the selection is
+    // active (paper shows no focus).
+    bool FocusedRadioWhite = true;
+    // The editing buttons agoAlwaysShowButton shows (paper shows none).
+    bool CellButtons = true;
+};
 
 class TCellDevice {
 public:
@@ -34,6 +71,7 @@ public:
         FZoom = Zoom;
     }
 
+    const TCellRendering& Rendering() const { return FRendering; }
     // A length across and down on the device.
     // The screen's own scale is taken as it is: rounding a whole number changes nothing.
     Integer Width(Integer V) const { return FScaleX == 1.0 ? V : Integer(RoundHalfAway(V * FScaleX)); }
@@ -62,6 +100,10 @@ public:
 
     // A cell line from A to B in the canvas pen's look; Side 1..4 as the grid's LineTo.
     virtual void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const = 0;
+    // One cell line between two device points in a square-ended pen Width wide, its ends
+    // pulled back by half the width so that it covers exactly P1 to P2; Side as Line.
+    void Stroke(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
+                TPenStyle Style) const;
     // A one-pixel rule between a ledger cell's digit columns.
     virtual void Rule(TCanvas* Canvas, TPoint A, TPoint B) const = 0;
     // A side of a cell's outline, as Line, its two ends moved along it by Off1 and Off2 device
@@ -93,10 +135,17 @@ protected:
     Integer FDstX = 0, FDstY = 0;
     double FScaleX = 1, FScaleY = 1;
     Integer FZoom = 100;
+    TCellRendering FRendering;
+
+    // A square-ended geometric pen for Stroke; by default the last one made is kept for the
+    // next line, as neighbouring lines mostly share theirs.
+    virtual HPEN LinePen(DWORD Style, Integer Width, COLORREF Color) const;
 
 private:
+    struct TLinePen;
     // Made on first need; shared_ptr frees a type this light header leaves incomplete.
     mutable std::shared_ptr<TCellLook> FLook;
+    mutable std::shared_ptr<TLinePen> FPen;
 };
 
 // The grid's own pixels, on its window or a printer or metafile canvas through DrawPrn.
@@ -106,6 +155,10 @@ public:
     void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const override;
     void Rule(TCanvas* Canvas, TPoint A, TPoint B) const override;
     void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const override;
+
+protected:
+    // The grid's own pen, which its focus and moving lines share.
+    HPEN LinePen(DWORD Style, Integer Width, COLORREF Color) const override;
 
 private:
     TCustomRyxGrid* FGrid;

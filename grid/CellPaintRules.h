@@ -36,11 +36,6 @@ struct TCellPaintRules {
     // A slot's line hidden between grouped rows keeps its side's pen, switched-off sides
     // included, in the brush colour (paper); the grid paints a drawn line over one pixel wide.
     bool HiddenGroupLineKeepsPen = false;
-    // The grid's touch-ups of its own pixels: a corner where two thick frames meet is copied one
-    // step inward, and a slot's bottom line stops a pixel short after a switched-off right side.
-    bool TouchUpCorners = true;
-    // A dashed or dotted line is laid over a solid white one, so its gaps show white.
-    bool BrokenLinesOverWhite = true;
     // An empty ledger slot is ruled when its print-currency-line switch is on (paper); the grid
     // rules no slot without a text.
     bool EmptyLedgerSlotRuled = false;
@@ -66,8 +61,6 @@ struct TCellPaintRules {
     // Shrinking to fit steps the font from its set height toward 0 (paper); the grid starts a
     // default-sized font from its measured height and keeps at least one pixel.
     bool ShrinkTowardZero = false;
-    // The corners of a turned text box are rounded half away from zero (paper), else half to even.
-    bool TurnRoundsHalfAway = false;
     // A ledger cell's digit columns are ruled leftward from the right edge of the rectangle
     // inside its frames, from one pixel above it (paper); the grid rules them from two pixels
     // right of its text, over the rectangle inside the frames.
@@ -89,9 +82,6 @@ struct TCellPaintRules {
     // A slot's text flows only where a cell object's would: neither shrunk, turned nor ruled
     // as a ledger (paper); the grid flows every slot text but a Chinese-currency one.
     bool SlotFlowsLikeCell = false;
-    // A rich text is laid out at the sheet's own size into a recording played onto the
-    // device, so that it scales with the page (paper); the grid renders it onto its canvas.
-    bool RichTextRecorded = false;
     // The cell body.
     // A position whose printable switch is off shows no body, only its lines (paper).
     bool HonourPrintable = false;
@@ -99,22 +89,11 @@ struct TCellPaintRules {
     // slot's, which keeps its face's light edges (paper); the grid fills inside the left and
     // top lines.
     bool FillWholeCell = false;
-    // A solid white fill is left to the paper, which is white already (paper).
-    bool WhiteLeftToPaper = false;
-    // OnDrawCell draws on a recording at the cell's size, played onto the device so that it
-    // scales with the page, clipped to the cell for a slot (paper); the grid hands the handler
-    // its canvas clipped inside the cell's left and top lines.
-    bool DrawCellRecorded = false;
     // Black and white shows no 3-D face: the cell keeps its lines (paper).
     bool MonoHidesFace = false;
-    // A face in the first row or column rises where the grid's top or left panel shows
-    // (the grid; paper has no panels).
-    bool FaceRisesUnderPanels = true;
     // A neighbour inside a merged block is 3-D by its master's override record (paper); the
     // grid asks the neighbour's own position.
     bool NeighbourFaceAtMaster = false;
-    // The editing buttons agoAlwaysShowButton shows (paper shows none).
-    bool CellButtons = true;
     // A 3-D face takes the look's colour as it stands before OnDrawCellColor (paper); the grid
     // paints it in the fill colour the event gave.
     bool FaceBeforeEvent = false;
@@ -123,15 +102,6 @@ struct TCellPaintRules {
     // Whether a cell object shows its picture at all (a printer without colour prints none,
     // while a slot still prints its column's picture, check boxes and radio items).
     bool CellPictures = true;
-    // A transparent bitmap is laid over a fresh white bitmap and drawn opaque (paper, which
-    // is white); the grid lets the cell's fill show through it.
-    bool TransparentOnWhite = false;
-    // Tiles are drawn one by one onto the device at its resolution (paper); the grid lays
-    // them out in a bitmap of the picture area first.
-    bool TilesOnDevice = false;
-    // The captions of a radio cell holding the focus turn white while the selection is
-    // active; paper shows no focus.
-    bool FocusedRadioWhite = true;
 };
 
 }  // namespace tarvex

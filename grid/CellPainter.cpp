@@ -81,7 +81,7 @@ void TCellPainter::PaintCellBackground(TCellPaint& P, TBrushStyle Style, TColor 
         // A hatch is laid in the bias colour over the untinted back colour.
         if (Style == bsSolid) brush->SetColor(FGrid->BrushColor(brush->GetColor(), P.Tint));
         P.BackColor = brush->GetColor();
-        if (!(rules.WhiteLeftToPaper && Style == bsSolid && P.BackColor == clWhite)) {
+        if (!(FDevice->Rendering().WhiteLeftToPaper && Style == bsSolid && P.BackColor == clWhite)) {
             const bool inside = !whole || (!P.Look->Cell && P.Look->Ctl3D);
             PaintCellFill(canvas, inside ? device.MapInset(P.CellRect, 1, 1) : device.Map(P.CellRect), Style,
                           FGrid->BrushColor(BiasColor, P.Tint));
@@ -126,7 +126,8 @@ void TCellPainter::CellTextFont(TCellPaint& P) {
 
 bool TCellPainter::FireDrawCell(TCellPaint& P) {
     TCanvas* canvas = P.Canvas;
-    if (FRules.DrawCellRecorded) return PaintDrawCellEvent(canvas, *P.Look, P.CellRect, P.Monochrome, !P.Look->Cell);
+    if (FDevice->Rendering().DrawCellRecorded)
+        return PaintDrawCellEvent(canvas, *P.Look, P.CellRect, P.Monochrome, !P.Look->Cell);
     TPen pen;
     pen.Assign(canvas->GetPen());
     bool handled = false;
@@ -236,7 +237,7 @@ void TCellPainter::PaintLineText(TCanvas* Canvas, TLineText T) {
                     WideToAnsi(FGrid->GetCurrencySymbol()), T.Text, value, T.PasswordChar, T.Capital);
     } else if (angle % 360 != 0) {
         Integer w = CanvasTextWidth(Canvas, T.Text), h = CanvasTextHeight(Canvas, T.Text), dx = 0, dy = 0;
-        CalcRotatedExtent(w, h, angle, dx, dy, FRules.TurnRoundsHalfAway ? RoundAway : nullptr);
+        CalcRotatedExtent(w, h, angle, dx, dy, FDevice->Rendering().TurnRoundsHalfAway ? RoundAway : nullptr);
         HDC dc = Canvas->GetHandle();
         HFONT turned = CreateAngleFont(Canvas->GetFont(), angle);
         HGDIOBJ old = SelectObject(dc, turned);
@@ -318,7 +319,7 @@ bool TCellPainter::Preceding3D(Integer ARow, Integer ACol, bool Down) {
     TCustomRyxGrid* g = FGrid;
     Integer r = Down ? ARow - 1 : ARow, c = Down ? ACol : ACol - 1;
     if (r < 0 || c < 0) {
-        if (!FRules.FaceRisesUnderPanels) return false;
+        if (!FDevice->Rendering().FaceRisesUnderPanels) return false;
         TInnerPanel* panel = Down ? g->GetTopPanel() : g->GetLeftPanel();
         return panel && (Down ? panel->GetHeight() : panel->GetWidth()) > 0;
     }
@@ -390,7 +391,7 @@ bool TCellPainter::PaintCell(TCellPaint& P) {
             FGrid->DrawHintSymbol(canvas, P.CellRect);
     };
     auto buttons = [&] {
-        if (rules.CellButtons) PaintCellButtons(canvas, P.CellRect, L.CellType);
+        if (FDevice->Rendering().CellButtons) PaintCellButtons(canvas, P.CellRect, L.CellType);
     };
 
     // The focus look of the background takes its colours from the font: a cell object without
@@ -437,7 +438,7 @@ void TCellPainter::PaintCellRichText(TCellPaint& P, const TRect& TextRect) {
     const Integer width = cell->GetRect().Width();
     const bool wrap = L.AutoHeight || L.WordWrap;
     const TColor color = FGrid->BrushColor(P.SavedBrush, P.Tint);
-    if (!FRules.RichTextRecorded) {
+    if (!FDevice->Rendering().RichTextRecorded) {
         FGrid->PaintRichText(P.Canvas, cell, width, TextRect, wrap, color);
         return;
     }
@@ -465,7 +466,7 @@ bool TCellPainter::PaintCellTexts(TCellPaint& P) {
     TCellInfo* cell = L.Cell;
     const TRect& cr = P.CellRect;
     auto buttons = [&] {
-        if (rules.CellButtons) PaintCellButtons(canvas, cr, L.CellType);
+        if (FDevice->Rendering().CellButtons) PaintCellButtons(canvas, cr, L.CellType);
     };
     // The margins are lengths of the grid's, zoomed with the cells they lie in.
     const Integer lm = device.ZoomedCut(L.TextMargins[0]), tm = device.ZoomedCut(L.TextMargins[1]);

@@ -93,10 +93,6 @@ public:
         TCellData* Data = nullptr;  // the master's or slot's override record
     };
     void PaintCellFrame(TCanvas* Canvas, const TCellFrame& F);
-    // One cell line between two device points in a square-ended pen Width wide, its ends pulled
-    // back by half the width so that it covers exactly P1 to P2; Side 1..4 as the grid's LineTo.
-    void PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
-                       TPenStyle Style) const;
     // The end offsets of (Row, Col)'s sides, as TCellDevice::Joints gives them, at a device
     // scale: at each corner the heaviest of the four arms (read from Device's looks; -2
     // beyond Area, whose rows run Left..Right and columns Top..Bottom, -1 switched off, 0 a

@@ -131,8 +131,31 @@ void TCellDevice::Joints(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellDa
     if (Sides[3]) Off[6] = Grid->BottomLine_LeftOff(Row, Col, Data), Off[7] = Grid->BottomLine_RightOff(Row, Col, Data);
 }
 
-void TCellPainter::PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
-                                 TPenStyle Style) const {
+struct TCellDevice::TLinePen {
+    HPEN Handle = nullptr;
+    DWORD Style = 0;
+    Integer Width = 0;
+    COLORREF Color = 0;
+    ~TLinePen() {
+        if (Handle) DeleteObject(Handle);
+    }
+};
+
+HPEN TCellDevice::LinePen(DWORD Style, Integer Width, COLORREF Color) const {
+    if (!FPen) FPen = std::make_shared<TLinePen>();
+    TLinePen& p = *FPen;
+    if (p.Handle && p.Style == Style && p.Width == Width && p.Color == Color) return p.Handle;
+    if (p.Handle) DeleteObject(p.Handle);
+    const LOGBRUSH lb{BS_SOLID, Color, 0};
+    p.Handle = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | Style, DWORD(Width), &lb, 0, nullptr);
+    p.Style = Style;
+    p.Width = Width;
+    p.Color = Color;
+    return p.Handle;
+}
+
+void TCellDevice::Stroke(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,
+                         TPenStyle Style) const {
     if (!Canvas) return;
     if (Style > psAlternate) Style = psSolid;
     if (Width > 1) {
@@ -150,14 +173,14 @@ void TCellPainter::PaintCellLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer 
     // A geometric pen with square ends covers both end points, so line ends meet at the
     // junctions.
     const auto draw = [&](DWORD PenStyle, TColor PenColor) {
-        HPEN geometric = FGrid->LinePen(PenStyle, std::max(Width, 1), ColorToRGB(PenColor));
+        HPEN geometric = LinePen(PenStyle, std::max(Width, 1), ColorToRGB(PenColor));
         // A style the system cannot make geometric is drawn with the canvas pen as it is.
         HGDIOBJ old = geometric ? SelectObject(dc, geometric) : nullptr;
         MoveToEx(dc, P1.X, P1.Y, nullptr);
         ::tarvex::LineTo(dc, P2.X, P2.Y);
         if (geometric) SelectObject(dc, old);
     };
-    if (FRules.BrokenLinesOverWhite && Style != psSolid && Style != psClear && Style != psInsideFrame)
+    if (FRendering.BrokenLinesOverWhite && Style != psSolid && Style != psClear && Style != psInsideFrame)
         draw(PS_SOLID, clWhite);
     draw(DWORD(Style), Color);
 }
@@ -382,9 +405,9 @@ void TCellPainter::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F) {
             if (sides[0]) draw(scLeft, TPoint{s.Left, s.Top}, TPoint{s.Left, s.Bottom}, lt, lb, true);
             if (sides[1]) draw(scTop, TPoint{s.Left, s.Top}, TPoint{s.Right, s.Top}, tl, tr, F.KeepTop);
             if (sides[2]) draw(scRight, TPoint{s.Right, s.Top}, TPoint{s.Right, s.Bottom}, rt, rb, true);
-            if (F.Slot && rightTookNeighbour && Rules.TouchUpCorners) br -= 1;
+            if (F.Slot && rightTookNeighbour && Device.Rendering().TouchUpCorners) br -= 1;
             if (sides[3]) draw(scBottom, TPoint{s.Left, s.Bottom}, TPoint{s.Right, s.Bottom}, bl, br, F.KeepBottom);
-            if (!Rules.TouchUpCorners) continue;
+            if (!Device.Rendering().TouchUpCorners) continue;
             if (sides[0] && sides[1]) TouchCorner(Canvas, s.Left, s.Top, 1, 1, lt, tl);
             if (sides[2] && sides[1]) TouchCorner(Canvas, s.Right, s.Top, -1, 1, tr, rt);
             if (sides[2] && sides[3]) TouchCorner(Canvas, s.Right, s.Bottom, -1, -1, rb, br);

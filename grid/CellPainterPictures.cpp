@@ -99,7 +99,7 @@ bool TCellPainter::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const T
         const TRect area = Device.Map(a);
         TClipGuard clip(Canvas, area);
         Device.AssignFont(Canvas, L.Font, L.Data);
-        if (Rules.FocusedRadioWhite) {
+        if (Device.Rendering().FocusedRadioWhite) {
             const Integer rows = cell ? cell->GetRows() : 1, cols = cell ? cell->GetCols() : 1;
             const bool holdsFocus = grid->CurrentRow() >= L.Row && grid->CurrentRow() < L.Row + rows &&
                                     grid->CurrentCol() >= L.Col && grid->CurrentCol() < L.Col + cols;
@@ -184,7 +184,7 @@ bool TCellPainter::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const T
     std::unique_ptr<TBitmap> opaque;
     if (look.Transparent) {
         if (auto* bmp = dynamic_cast<TBitmap*>(g)) {
-            if (Rules.TransparentOnWhite) {
+            if (Device.Rendering().TransparentOnWhite) {
                 opaque = std::make_unique<TBitmap>();
                 opaque->SetSize(bmp->GetWidth(), bmp->GetHeight());
                 grid->DrawBitmapTransparent(opaque->GetCanvas(), 0, 0, bmp, look.TransparentColor);
@@ -199,7 +199,7 @@ bool TCellPainter::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const T
     // A picture whose data cannot be drawn leaves its area as it was.
     try {
         if (look.Tile) {
-            if (Rules.TilesOnDevice) PaintPictureTiles(Canvas, g, a, tw, th);
+            if (Device.Rendering().TilesOnDevice) PaintPictureTiles(Canvas, g, a, tw, th);
             else grid->DrawGraphicTiles(Canvas, g, a, tw, th);
             PictureRect = TRect{a.Left - Rect.Left, a.Top - Rect.Top, W, H};
         } else if (look.Stretch && !look.StretchFine) {

@@ -161,7 +161,7 @@ HPEN TCustomRyxGrid::LinePen(DWORD Style, Integer Width, COLORREF Color) {
 void TCustomRyxGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side) {
     if (!Canvas) return;
     TPen* pen = Canvas->GetPen();
-    Painter().PaintCellLine(Canvas, P1, P2, Side, pen->GetWidth(), pen->GetColor(), pen->GetStyle());
+    Painter().Device().Stroke(Canvas, P1, P2, Side, pen->GetWidth(), pen->GetColor(), pen->GetStyle());
 }
 
 void TCustomRyxGrid::DrawMovingLine(const TPoint& P1, const TPoint& P2) {

@@ -13,13 +13,20 @@
 namespace tarvex {
 
 void TGridCellDevice::Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const {
-    FGrid->LineTo(Canvas, TPoint{X(A.X), Y(A.Y)}, TPoint{X(B.X), Y(B.Y)}, Side);
+    if (!Canvas) return;
+    TPen* pen = Canvas->GetPen();
+    Stroke(Canvas, TPoint{X(A.X), Y(A.Y)}, TPoint{X(B.X), Y(B.Y)}, Side, pen->GetWidth(), pen->GetColor(),
+           pen->GetStyle());
 }
 
 void TCellDevice::BackGround(TCustomRyxGrid* Grid, TCanvas* Canvas, const TRect& Area, TPoint, bool Tint) const {
     const TRect r = Map(Area), client = Grid->GetClientRect();
     if (r.Left < client.Right && r.Right > client.Left && r.Top < client.Bottom && r.Bottom > client.Top)
         Grid->CopyBackGround(Canvas, r, r, Tint);
+}
+
+HPEN TGridCellDevice::LinePen(DWORD Style, Integer Width, COLORREF Color) const {
+    return FGrid->LinePen(Style, Width, Color);
 }
 
 void TGridCellDevice::Rule(TCanvas* Canvas, TPoint A, TPoint B) const {

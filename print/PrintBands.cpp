@@ -6,6 +6,7 @@
 #include "../grid/TextOutput.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
+#include "PaperCellDevice.h"
 #include "RyxPrint.h"
 
 namespace tarvex {
@@ -62,12 +63,24 @@ WideString ReplaceAll(WideString S, std::u16string_view What, const WideString& 
 }  // namespace
 
 void TRyxPrint::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) {
+    TPaperCellDevice(this, 0, 0, ScaleX, ScaleY, FPrintZoom).AssignFont(Canvas, Font, Data);
+}
+
+void TPaperCellDevice::TakeSizes() {
+    FLineScaleX = FPrint->Line_Scale(FScaleX);
+    FLineScaleY = FPrint->Line_Scale(FScaleY);
+    FSizeFonts = !FPrint->Printing;
+    FFontScale = FPrint->ScaleY;
+    const TCustomRyxGrid* grid = FPrint->GetRyxGrid();
+    FFontZoom = grid ? grid->GetPrintZoom() : 100;
+}
+
+void TPaperCellDevice::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const {
     TFont* f = Canvas->GetFont();
     f->Assign(Font);
     TCustomRyxGrid::ApplyCellDataFont(f, Data, true);
-    // The preview and measuring scale the font themselves; a printer canvas sizes it.
-    if (!Printing) f->SetHeight(-ScaledHeight(f->GetSize(), ScaleY));
-    f->SetHandle(CreateZoomFont(Canvas, f, FRyxGrid ? FRyxGrid->GetPrintZoom() : 100));
+    if (FSizeFonts) f->SetHeight(-ScaledHeight(f->GetSize(), FFontScale));
+    f->SetHandle(CreateZoomFont(Canvas, f, FFontZoom));
 }
 
 Integer TRyxPrint::GetTextHeight(const WideString& Text, TFont* Font) {

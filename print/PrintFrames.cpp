@@ -64,13 +64,19 @@ TARVEX_PRINT_JOINT(BottomLine_RightOff, 3, 7)
 
 void TRyxPrint::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Kind, Integer DstX, Integer DstY,
                        double AScaleX, double AScaleY, Integer dX1, Integer dY1, Integer dX2, Integer dY2) {
-    if (!Canvas || !FRyxGrid) return;
+    if (!Canvas || !PaperPainter(DstX, DstY, AScaleX, AScaleY)) return;
+    FPaperDevice->PageLine(Canvas, P1, P2, Kind, dX1, dY1, dX2, dY2);
+}
+
+void TPaperCellDevice::PageLine(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer dX1, Integer dY1,
+                                Integer dX2, Integer dY2) const {
+    if (!Canvas) return;
     TPen* pen = Canvas->GetPen();
-    const bool vertical = Kind == 1 || Kind == 3;
-    const Integer w = Trunc(pen->GetWidth() * Line_Scale(vertical ? AScaleY : AScaleX));
-    const TPoint a{Trunc(P1.X * AScaleX + DstX + dX1), Trunc(P1.Y * AScaleY + DstY + dY1)};
-    const TPoint b{Trunc(P2.X * AScaleX + DstX + dX2), Trunc(P2.Y * AScaleY + DstY + dY2)};
-    PaperPainter(DstX, DstY, AScaleX, AScaleY)->PaintCellLine(Canvas, a, b, Kind, w, pen->GetColor(), pen->GetStyle());
+    const bool vertical = Side == 1 || Side == 3;
+    const Integer w = Trunc(pen->GetWidth() * (vertical ? FLineScaleY : FLineScaleX));
+    const TPoint a{Trunc(P1.X * FScaleX + FDstX + dX1), Trunc(P1.Y * FScaleY + FDstY + dY1)};
+    const TPoint b{Trunc(P2.X * FScaleX + FDstX + dX2), Trunc(P2.Y * FScaleY + FDstY + dY2)};
+    Stroke(Canvas, a, b, Side, w, pen->GetColor(), pen->GetStyle());
 }
 
 void TPaperCellDevice::Joints(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data,

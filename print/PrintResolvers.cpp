@@ -103,13 +103,10 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.SlotLineSwitchesHide = true;
     r.MonoOffSidesWhite = true;
     r.HiddenGroupLineKeepsPen = true;
-    r.TouchUpCorners = false;
-    r.BrokenLinesOverWhite = false;
     r.EmptyLedgerSlotRuled = true;
     r.NegIntAsTyped = true;
     r.WrappedCheckNeedsBothFields = true;
     r.SlotFlowsLikeCell = true;
-    r.RichTextRecorded = true;
     r.SlotEventAfterOverride = true;
     r.EventOnDataRowsOnly = false;
     r.Slot3DNeedsGridLines = true;
@@ -118,23 +115,15 @@ TCellPaintRules TRyxPrint::PaperRules() const {
     r.SlotBiasColor = clBlack;
     r.AlignmentEventWins = true;
     r.ShrinkTowardZero = true;
-    r.TurnRoundsHalfAway = true;
     r.LedgerFromFrameRight = true;
     r.LedgerLinesSwitch = true;
     r.CornerTextsByCellRoom = true;
     r.FaceBeforeEvent = true;
     r.HonourPrintable = true;
     r.FillWholeCell = true;
-    r.WhiteLeftToPaper = true;
-    r.DrawCellRecorded = true;
     r.MonoHidesFace = true;
-    r.FaceRisesUnderPanels = false;
     r.NeighbourFaceAtMaster = true;
-    r.CellButtons = false;
     r.CellPictures = FColorPrinter;
-    r.TransparentOnWhite = true;
-    r.TilesOnDevice = true;
-    r.FocusedRadioWhite = false;
     return r;
 }
 
