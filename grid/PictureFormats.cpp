@@ -3,7 +3,7 @@
 #include <new>
 
 #include "../gif/GIFTypes.h"
-#include "../grid/RyxGrid.h"
+#include "RyxGrid.h"
 #include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Strings.h"

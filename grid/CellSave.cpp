@@ -2,7 +2,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellRecord.h"
 #include "../columns/RyxColumn.h"
-#include "../grid/RyxGrid.h"
+#include "RyxGrid.h"
 #include "../platform/vcl/Pictures.h"
 
 namespace tarvex {

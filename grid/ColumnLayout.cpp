@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "../cells/RecordIO.h"
-#include "../grid/RyxGrid.h"
+#include "RyxGrid.h"
 #include "../platform/rtl/IniFiles.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Registry.h"
