@@ -1,5 +1,6 @@
 // The BLOB viewer: the focused cell's BLOB field shown in the viewer every grid shares.
 #include "../columns/RyxColumn.h"
+#include "GridExchange.h"
 #include "ViewBlobForm.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/db/DBCtrls.h"
@@ -13,23 +14,24 @@
 
 namespace tarvex {
 
-void TCustomRyxGrid::ShowBlob() {
+void TGridExchange::ShowBlob() {
     // The viewer is shared by every grid: only one that shows BLOB fields of its data has a
     // say in it.
-    if (!FAutoShowBlobField || FDesigning || GetComponentState().Contains(csDesigning) ||
-        (!GetDataSource() && !GetMasterDataSource()))
+    if (!G.GetAutoShowBlobField() || G.GetDesigning() || G.GetComponentState().Contains(csDesigning) ||
+        (!G.GetDataSource() && !G.GetMasterDataSource()))
         return;
     if (frmViewBlob) frmViewBlob->Clear();
-    if (ErrorRowCol(FRow, FCol)) return;
-    TField* field = MasterDBField(FRow, FCol);
-    TDataSource* source = GetMasterDataSource();
-    if (!field && IsBodyDBCell(FRow, FCol)) {
-        field = BodyField(FCol);
-        source = GetDataSource();
+    const Integer row = G.CurrentRow(), col = G.CurrentCol();
+    if (G.ErrorRowCol(row, col)) return;
+    TField* field = G.MasterDBField(row, col);
+    TDataSource* source = G.GetMasterDataSource();
+    if (!field && G.IsBodyDBCell(row, col)) {
+        field = G.BodyField(col);
+        source = G.GetDataSource();
     }
     if (!dynamic_cast<TBlobField*>(field)) return;
     if (!frmViewBlob) {
-        frmViewBlob = new TfrmViewBlob(this);
+        frmViewBlob = new TfrmViewBlob(&G);
         TRect work{};
         SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
         frmViewBlob->SetBounds(work.Right - frmViewBlob->GetWidth(), work.Bottom - frmViewBlob->GetHeight(),
@@ -37,7 +39,7 @@ void TCustomRyxGrid::ShowBlob() {
     }
     TfrmViewBlob* v = frmViewBlob;
     v->FField = field;
-    if (IsParadoxGraphic(field)) {
+    if (TCustomRyxGrid::IsParadoxGraphic(field)) {
         v->DBImage1->SetDataSource(source);
         v->DBImage1->SetDataField(field->GetFieldName());
         v->DBImage1->SetVisible(true);
@@ -47,7 +49,7 @@ void TCustomRyxGrid::ShowBlob() {
         v->DBMemo1->SetVisible(true);
     } else {
         std::unique_ptr<TGraphic> g;
-        if (IsGraphiField(field, g)) {
+        if (TCustomRyxGrid::IsGraphiField(field, g)) {
             v->Image1->GetPicture()->SetGraphic(g.get());
             v->Image1->SetVisible(true);
         } else {
@@ -59,7 +61,7 @@ void TCustomRyxGrid::ShowBlob() {
     if (!v->GetVisible()) v->Show();
 }
 
-void TCustomRyxGrid::ReleaseBlobViewer() {
+void TGridExchange::ReleaseBlobViewer() {
     if (!frmViewBlob) return;
     frmViewBlob->DBMemo1->SetDataField(WideString());
     frmViewBlob->DBMemo1->SetDataSource(nullptr);
@@ -67,15 +69,8 @@ void TCustomRyxGrid::ReleaseBlobViewer() {
     frmViewBlob->DBImage1->SetDataSource(nullptr);
 }
 
-void TCustomRyxGrid::SetAutoShowBlobField(bool Value) {
-    if (FAutoShowBlobField == Value) return;
-    FAutoShowBlobField = Value;
-    if (Value) {
-        if (!FDesigning) ShowBlob();
-    } else if (frmViewBlob) {
-        frmViewBlob->Hide();
-    }
-    if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) Invalidate();
+void TGridExchange::HideBlobViewer() {
+    if (frmViewBlob) frmViewBlob->Hide();
 }
 
 }  // namespace tarvex

@@ -6,6 +6,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/RecordIO.h"
 #include "CellBlock.h"
+#include "GridExchange.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/rtl/Streams.h"
@@ -28,10 +29,9 @@ bool SkipCellBlockEntry(TRecordReader& R) {
     return n <= 0 || R.Skip(size_t(n));
 }
 
-void TCustomRyxGrid::SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount,
-                                       TStream* Stream) {
-    if (RowCount <= 0 || ColCount <= 0 || ErrorRowCol(ARow, ACol) ||
-        ErrorRowCol(ARow + RowCount - 1, ACol + ColCount - 1))
+void TGridExchange::SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, TStream* Stream) {
+    if (RowCount <= 0 || ColCount <= 0 || G.ErrorRowCol(ARow, ACol) ||
+        G.ErrorRowCol(ARow + RowCount - 1, ACol + ColCount - 1))
         return;
     std::string out;
     TRecordWriter w(out);
@@ -44,7 +44,7 @@ void TCustomRyxGrid::SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCo
         for (Integer c = ACol; c < ACol + ColCount; ++c) {
             const size_t at = w.Size();
             w.I32(0);
-            Cells(r, c)->SaveToRecord(out);
+            G.Cells(r, c)->SaveToRecord(out);
             w.PatchI32(at, int32_t(out.size() - at - 4));
         }
     Stream->SetSize(0);
@@ -52,43 +52,41 @@ void TCustomRyxGrid::SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCo
     Stream->SetPosition(0);
 }
 
-TCellArea TCustomRyxGrid::BlockSelectionArea(bool& EditorCopied) {
+TCellArea TGridExchange::BlockSelectionArea(bool& EditorCopied) {
     EditorCopied = false;
-    if (FMultiSelBegin.Row != -1 && FMultiSelBegin.Col != -1 && FMultiSelEnd.Row != -1 && FMultiSelEnd.Col != -1)
-        return {FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col};
-    if (FEditorMode) {
+    const TCellArea sel = G.GetSelectionArea();
+    if (sel.Row1 != -1 && sel.Col1 != -1 && sel.Row2 != -1 && sel.Col2 != -1) return sel;
+    if (G.GetEditorMode()) {
         EditorCopied = true;
         return {};
     }
-    return {FRow, FCol, FRow, FCol};
+    return {G.CurrentRow(), G.CurrentCol(), G.CurrentRow(), G.CurrentCol()};
 }
 
-void TCustomRyxGrid::SaveSelectionToStream(TStream* Stream) {
+void TGridExchange::SaveSelectionToStream(TStream* Stream) {
     bool editor = false;
     const TCellArea a = BlockSelectionArea(editor);
     if (editor) {
-        if (TCellInfo* cell = GetSelCell()) Clipboard()->SetAsText(cell->GetText());
+        if (TCellInfo* cell = G.GetSelCell()) Clipboard()->SetAsText(cell->GetText());
         return;
     }
     SaveCellsToStream(a.Row1, a.Col1, a.Row2 - a.Row1 + 1, a.Col2 - a.Col1 + 1, Stream);
 }
 
-void TCustomRyxGrid::LoadCellsFromStream(TStream* Stream, Integer ARow, Integer ACol, bool ApplySize,
-                                         bool SkipHidden) {
+void TGridExchange::LoadCellsFromStream(TStream* Stream, Integer ARow, Integer ACol, bool ApplySize, bool SkipHidden) {
     PlaceCellBlock(Stream, ARow, ACol, SkipHidden ? bpSkipHidden : bpFull, ApplySize);
 }
 
-void TCustomRyxGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer ARow, Integer ACol) {
+void TGridExchange::LoadCellsFromStream_OnlyText(TStream* Stream, Integer ARow, Integer ACol) {
     PlaceCellBlock(Stream, ARow, ACol, bpTexts, false);
 }
 
 // A line a block may land on when hidden lines are stepped over.
 static bool UsableLine(Integer Size, bool Visible) { return Size > 0 && Visible; }
 
-void TCustomRyxGrid::PlaceCellBlock(TStream* Stream, Integer ARow, Integer ACol, TBlockPlacement How,
-                                    bool ApplySize) {
-    if (ErrorRowCol(ARow, ACol) || Stream->GetSize() == 0) return;
-    HideEditor();
+void TGridExchange::PlaceCellBlock(TStream* Stream, Integer ARow, Integer ACol, TBlockPlacement How, bool ApplySize) {
+    if (G.ErrorRowCol(ARow, ACol) || Stream->GetSize() == 0) return;
+    G.HideEditor();
     std::string buffer;
     const std::string_view data = StreamRest(Stream, buffer);
     TRecordReader rd(data.data(), data.size());
@@ -97,8 +95,8 @@ void TCustomRyxGrid::PlaceCellBlock(TStream* Stream, Integer ARow, Integer ACol,
         // The stream moves on by what was read, so that what follows the block (the
         // clipboard's flag byte) stays for the caller, also when a damaged block ends the read.
         TOnExit moveOn([&] { TakeBytes(Stream, rd.Position()); });
-        TUpdateBracket bracket(this);
-        TFlagScope assigning(Assigning);
+        TCustomRyxGrid::TUpdateBracket bracket(&G);
+        TAssigningGuard assigning(&G);
         TCellBlockHeader h;
         if (!ReadCellBlockHeader(rd, h)) {
             rd.SetPosition(data.size());
@@ -106,11 +104,11 @@ void TCustomRyxGrid::PlaceCellBlock(TStream* Stream, Integer ARow, Integer ACol,
         }
         PlaceCellEntries(rd, h, ARow, ACol, How, ApplySize);
     }
-    if (FShowPagesLine) GetPages();
+    if (G.GetShowPagesLine()) G.GetPages();
 }
 
-void TCustomRyxGrid::PlaceCellEntries(TRecordReader& Rd, const TCellBlockHeader& H, Integer ARow, Integer ACol,
-                                      TBlockPlacement How, bool ApplySize) {
+void TGridExchange::PlaceCellEntries(TRecordReader& Rd, const TCellBlockHeader& H, Integer ARow, Integer ACol,
+                                     TBlockPlacement How, bool ApplySize) {
     // The rectangle's extent may be anything; the entries left bound the loops.
     const int64_t rows = int64_t(H.Bottom) - H.Top + 1, cols = int64_t(H.Right) - H.Left + 1;
     if (rows <= 0 || cols <= 0) return;
@@ -118,15 +116,15 @@ void TCustomRyxGrid::PlaceCellEntries(TRecordReader& Rd, const TCellBlockHeader&
     const size_t end = Rd.Position() + Rd.Left();
     Integer r = ARow;
     for (int64_t i = 0; i < rows && Rd.Left() > 0; ++i, ++r) {
-        if (skip && !ErrorRow(r)) {
-            r = GetNextVisibleRow(r);
-            if (!UsableLine(GetRowHeight(r), GetRowVisible(r))) return;
+        if (skip && !G.ErrorRow(r)) {
+            r = G.GetNextVisibleRow(r);
+            if (!UsableLine(G.GetRowHeight(r), G.GetRowVisible(r))) return;
         }
         Integer c = ACol;
         int64_t j = 0;
         for (; j < cols; ++j, ++c) {
-            if (skip && !ErrorCol(c)) c = GetNextVisibleCol(c);
-            if (ErrorRowCol(r, c) || (skip && !UsableLine(GetColWidth(c), GetColVisible(c)))) break;
+            if (skip && !G.ErrorCol(c)) c = G.GetNextVisibleCol(c);
+            if (G.ErrorRowCol(r, c) || (skip && !UsableLine(G.GetColWidth(c), G.GetColVisible(c)))) break;
             int32_t n = 0;
             if (!Rd.I32(n)) return;
             if (n > 0 && size_t(n) > Rd.Left()) {   // a damaged block: the read ends here
@@ -136,8 +134,8 @@ void TCustomRyxGrid::PlaceCellEntries(TRecordReader& Rd, const TCellBlockHeader&
             const Byte* rec = Rd.Here();
             if (n > 0) Rd.Skip(size_t(n));
             if (How != bpTexts && n <= 0) continue;
-            if (!FPasteReadOnly && InternalCellReadOnly(r, c)) continue;
-            TCellInfo* cell = Cells(r, c);
+            if (!G.GetPasteReadOnly() && G.InternalCellReadOnly(r, c)) continue;
+            TCellInfo* cell = G.Cells(r, c);
             if (n > 0)
                 cell->LoadFromRecord(rec, size_t(n), ApplySize, How == bpTexts ? TCellInfo::rkTexts : TCellInfo::rkFull);
         }
@@ -151,19 +149,19 @@ void TCustomRyxGrid::PlaceCellEntries(TRecordReader& Rd, const TCellBlockHeader&
 
 // --- Files --------------------------------------------------------------------------------------
 
-void TCustomRyxGrid::SaveCellsToFile(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount,
-                                     const WideString& FileName) {
+void TGridExchange::SaveCellsToFile(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount,
+                                    const WideString& FileName) {
     TFileStream f(FileName, fmCreate);
     SaveCellsToStream(ARow, ACol, RowCount, ColCount, &f);
 }
 
-void TCustomRyxGrid::SaveSelectionToFile(const WideString& FileName) {
+void TGridExchange::SaveSelectionToFile(const WideString& FileName) {
     TFileStream f(FileName, fmCreate);
     SaveSelectionToStream(&f);
 }
 
-void TCustomRyxGrid::LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize) {
-    HideEditor();
+void TGridExchange::LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize) {
+    G.HideEditor();
     TFileStream f(FileName, fmOpenRead | fmShareDenyNone);
     LoadCellsFromStream(&f, ARow, ACol, ApplySize, false);
 }

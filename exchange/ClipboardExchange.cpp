@@ -14,6 +14,7 @@
 #include "../columns/RyxColumn.h"
 #include "CellBlock.h"
 #include "ClipboardText.h"
+#include "GridExchange.h"
 #include "../grid/InplaceEditorList.h"
 #include "../grid/InplaceMemo.h"
 #include "../grid/InplaceRichEdit.h"
@@ -114,7 +115,7 @@ void LoadFromClipBoard(TMemoryStream* Stream, Word Format) {
 }
 
 // Unicode text, else ANSI text converted, up to the terminator or the data's end.
-WideString TCustomRyxGrid::ReadClipboardText() {
+WideString TGridExchange::ReadClipboardText() {
     TClipboard* clip = Clipboard();
     clip->Open();
     TOnExit close([clip] { clip->Close(); });
@@ -140,13 +141,6 @@ WideString TCustomRyxGrid::ReadClipboardText() {
 // --- Copy and cut ----------------------------------------------------------------------------------
 
 namespace {
-
-TCustomEdit* OpenEditor(TInplaceEditorList* Edit, TInplaceMemo* Memo, TInplaceRichEdit* Rich) {
-    if (Rich && Rich->Visible()) return Rich;
-    if (Memo && Memo->Visible()) return Memo;
-    if (Edit && Edit->Visible()) return Edit;
-    return nullptr;
-}
 
 // A cut cell as its column would make it, in the order its attributes are reset.
 void ResetCutCell(TCustomRyxGrid* G, TCellInfo* C) {
@@ -245,28 +239,26 @@ void ResetCutCell(TCustomRyxGrid* G, TCellInfo* C) {
 
 }  // namespace
 
-void TCustomRyxGrid::CopyToClipBoard() { CopyCells(false); }
-void TCustomRyxGrid::CutToClipBoard() { CopyCells(true); }
-
-void TCustomRyxGrid::CopyCells(bool Cut) {
+void TGridExchange::CopyCells(bool Cut) {
     bool editor = false;
     TCellArea a = BlockSelectionArea(editor);
     if (editor) {
-        if (TCustomEdit* e = OpenEditor(FEdit, FMemoEdit, FRichEdit)) e->CopyToClipboard();
+        if (TCustomEdit* e = G.ShownEditor()) e->CopyToClipboard();
         return;
     }
-    if (FMultiSelBegin.Row == -1 || FMultiSelBegin.Col == -1 || FMultiSelEnd.Row == -1 || FMultiSelEnd.Col == -1) {
-        if (ErrorRowCol(FRow, FCol)) return;
-        TCellInfo* cell = Cells(FRow, FCol);
+    if (const TCellArea sel = G.GetSelectionArea();
+        sel.Row1 == -1 || sel.Col1 == -1 || sel.Row2 == -1 || sel.Col2 == -1) {
+        if (G.ErrorRowCol(G.CurrentRow(), G.CurrentCol())) return;
+        TCellInfo* cell = G.Cells(G.CurrentRow(), G.CurrentCol());
         if (!cell->GetNeedDraw()) a = {cell->GetMergeRow(), cell->GetMergeCol(), cell->GetMergeRow(), cell->GetMergeCol()};
     }
-    if (ErrorRowCol(a.Row1, a.Col1) || ErrorRowCol(a.Row2, a.Col2)) return;
+    if (G.ErrorRowCol(a.Row1, a.Col1) || G.ErrorRowCol(a.Row2, a.Col2)) return;
 
     WideString tab, csv, text;
     for (Integer r = a.Row1; r <= a.Row2; ++r)
         for (Integer c = a.Col1; c <= a.Col2; ++c) {
-            text = GetCellText(r, c);
-            if (OnGetText) OnGetText(this, r, c, text);
+            text = G.GetCellText(r, c);
+            if (G.OnGetText) G.OnGetText(&G, r, c, text);
             AppendClipboardCell(text, c == a.Col2, tab, csv);
         }
 
@@ -278,7 +270,7 @@ void TCustomRyxGrid::CopyCells(bool Cut) {
         TMemoryStream s;
         if (!csv.empty()) {
             s.WriteBuffer(csv.data(), Integer(csv.size() * 2));
-            CopyToClipbrd(&s, Word(CF_CSV));
+            CopyToClipbrd(&s, Word(TCustomRyxGrid::CF_CSV));
         }
         if (!tab.empty()) {
             s.Clear();
@@ -291,7 +283,7 @@ void TCustomRyxGrid::CopyCells(bool Cut) {
             const Byte flag = Cut ? 1 : 0;
             s.SetPosition(s.GetSize());
             s.WriteBuffer(&flag, 1);
-            CopyToClipbrd(&s, Word(ClipFormat));
+            CopyToClipbrd(&s, Word(TCustomRyxGrid::ClipFormat));
         }
     }
     FCutSequence = Cut ? GetClipboardSequenceNumber() : 0;
@@ -369,9 +361,9 @@ WideString PasteCellText(TCustomRyxGrid* G, TCellInfo* Cell, const WideString& T
 
 }  // namespace
 
-std::vector<std::vector<WideString>> TCustomRyxGrid::ReadClipboardTable() {
+std::vector<std::vector<WideString>> TGridExchange::ReadClipboardTable() {
     TClipboard* clip = Clipboard();
-    if (clip->HasFormat(CF_CSV))
+    if (clip->HasFormat(TCustomRyxGrid::CF_CSV))
         if (auto rows = ReadCsvRows(ReadClipboardCsv()); !rows.empty()) return rows;
     if (clip->HasFormat(CF_TEXT) || clip->HasFormat(CF_UNICODETEXT)) {
         const WideString t = ReadClipboardText();
@@ -380,12 +372,12 @@ std::vector<std::vector<WideString>> TCustomRyxGrid::ReadClipboardTable() {
     return {};
 }
 
-bool TCustomRyxGrid::ClipboardTableSize(Integer& ARows, Integer& ACols) {
+bool TGridExchange::ClipboardTableSize(Integer& ARows, Integer& ACols) {
     ARows = ACols = 0;
     TClipboard* clip = Clipboard();
-    if (clip->HasFormat(ClipFormat)) {
+    if (clip->HasFormat(TCustomRyxGrid::ClipFormat)) {
         TMemoryStream s;
-        LoadFromClipBoard(&s, Word(ClipFormat));
+        LoadFromClipBoard(&s, Word(TCustomRyxGrid::ClipFormat));
         TRecordReader rd(static_cast<const Byte*>(s.GetMemory()), size_t(s.GetSize()));
         TCellBlockHeader h;
         if (!ReadWholeCellBlock(rd, h)) return false;
@@ -399,41 +391,41 @@ bool TCustomRyxGrid::ClipboardTableSize(Integer& ARows, Integer& ACols) {
     return !rows.empty();
 }
 
-void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) {
-    if (FRow == -1 || FCol == -1 || !FOptions.Contains(agoEditing)) return;
+void TGridExchange::PasteFromClipBoard(bool OnlyText) {
+    if (G.CurrentRow() == -1 || G.CurrentCol() == -1 || !G.GetOptions().Contains(agoEditing)) return;
     TClipboard* clip = Clipboard();
-    if (clip->HasFormat(ClipFormat)) {
+    if (clip->HasFormat(TCustomRyxGrid::ClipFormat)) {
         PasteCellBlock(OnlyText);
         return;
     }
-    if (FEditorMode) {
-        if (TCustomEdit* e = OpenEditor(FEdit, FMemoEdit, FRichEdit)) e->PasteFromClipboard();
+    if (G.GetEditorMode()) {
+        if (TCustomEdit* e = G.ShownEditor()) e->PasteFromClipboard();
         return;
     }
     if (const auto rows = ReadClipboardTable(); !rows.empty()) {
         PasteTextGrid(rows);
         return;
     }
-    TCellInfo* cell = GetSelCell();
-    if (!cell || InternalCellReadOnly(cell->GetRow(), cell->GetCol())) return;
+    TCellInfo* cell = G.GetSelCell();
+    if (!cell || G.InternalCellReadOnly(cell->GetRow(), cell->GetCol())) return;
     // A rich text cell takes rich text or plain text, as its rich edit accepts it.
     if (cell->GetCellType() == ctRichEdit) {
         cell->PasteFromClipboard();
     } else if (clip->HasFormat(CF_TEXT) || clip->HasFormat(CF_UNICODETEXT)) {
-        const WideString refused = PasteCellText(this, cell, ReadClipboardText());
-        if (!refused.empty()) MessageBox(refused, SErrorCaption(), MB_ICONINFORMATION);
+        const WideString refused = PasteCellText(&G, cell, ReadClipboardText());
+        if (!refused.empty()) G.MessageBox(refused, SErrorCaption(), MB_ICONINFORMATION);
     } else {
         PasteClipboardPicture(cell);
     }
 }
 
-bool TCustomRyxGrid::PasteCellBlock(bool OnlyText) {
-    HideEditor();
+bool TGridExchange::PasteCellBlock(bool OnlyText) {
+    G.HideEditor();
     // Read-only targets keep their content while the paste runs.
-    FPasteReadOnly = false;
-    TOnExit readOnly([this] { FPasteReadOnly = true; });
+    G.SetPasteReadOnly(false);
+    TOnExit readOnly([this] { G.SetPasteReadOnly(true); });
     TMemoryStream s;
-    LoadFromClipBoard(&s, Word(ClipFormat));
+    LoadFromClipBoard(&s, Word(TCustomRyxGrid::ClipFormat));
     if (s.GetSize() == 0) return false;
     // The flag is the byte right after the block's last entry (the clipboard's block may be
     // longer than what was placed).
@@ -442,17 +434,17 @@ bool TCustomRyxGrid::PasteCellBlock(bool OnlyText) {
     TCellBlockHeader h;
     Byte flag = 0;
     const bool move = ReadWholeCellBlock(rd, h) && rd.U8(flag) && flag == 1 && FCutSequence != 0 &&
-                      FCutSequence == GetClipboardSequenceNumber() && !ErrorRowCol(h.Top, h.Left) &&
-                      !ErrorRowCol(h.Bottom, h.Right);
+                      FCutSequence == GetClipboardSequenceNumber() && !G.ErrorRowCol(h.Top, h.Left) &&
+                      !G.ErrorRowCol(h.Bottom, h.Right);
     if (move) {
-        TUpdateBracket bracket(this);
+        TCustomRyxGrid::TUpdateBracket bracket(&G);
         for (Integer r = h.Top; r <= h.Bottom; ++r)
             for (Integer c = h.Left; c <= h.Right; ++c)
-                if (TCellInfo* cell = PeekCell(r, c)) ResetCutCell(this, cell);
+                if (TCellInfo* cell = G.PeekCell(r, c)) ResetCutCell(&G, cell);
     }
     s.SetPosition(0);
-    if (OnlyText) LoadCellsFromStream_OnlyText(&s, FRow, FCol);
-    else LoadCellsFromStream(&s, FRow, FCol, true, true);
+    if (OnlyText) LoadCellsFromStream_OnlyText(&s, G.CurrentRow(), G.CurrentCol());
+    else LoadCellsFromStream(&s, G.CurrentRow(), G.CurrentCol(), true, true);
     if (move) {
         Clipboard()->Clear();
         FCutSequence = 0;
@@ -460,43 +452,44 @@ bool TCustomRyxGrid::PasteCellBlock(bool OnlyText) {
     return true;
 }
 
-void TCustomRyxGrid::PasteTextGrid(const std::vector<std::vector<WideString>>& Rows) {
+void TGridExchange::PasteTextGrid(const std::vector<std::vector<WideString>>& Rows) {
     WideString refused;
     {
-        TUpdateBracket bracket(this);
+        TCustomRyxGrid::TUpdateBracket bracket(&G);
         auto covered = [this](Integer R, Integer C) {
-            const TCellInfo* cell = PeekCell(R, C);
+            const TCellInfo* cell = G.PeekCell(R, C);
             return cell && !cell->GetNeedDraw();
         };
-        auto rowUsable = [this](Integer R) { return GetRowHeight(R) > 0 && GetRowVisible(R); };
-        auto colUsable = [this](Integer C) { return GetColWidth(C) > 0 && GetColVisible(C); };
-        Integer r = FRow;
+        auto rowUsable = [this](Integer R) { return G.GetRowHeight(R) > 0 && G.GetRowVisible(R); };
+        auto colUsable = [this](Integer C) { return G.GetColWidth(C) > 0 && G.GetColVisible(C); };
+        Integer r = G.CurrentRow();
         for (const std::vector<WideString>& fields : Rows) {
-            if (ErrorRow(r)) break;
+            if (G.ErrorRow(r)) break;
             const bool oneField = fields.size() == 1;
-            for (Integer i = r; i < FRows; ++i)
-                if (rowUsable(i) && !(oneField && covered(i, FCol))) {
+            for (Integer i = r; i < G.GetRows(); ++i)
+                if (rowUsable(i) && !(oneField && covered(i, G.CurrentCol()))) {
                     r = i;
                     break;
                 }
             if (!rowUsable(r)) break;
-            Integer c = FCol;
+            Integer c = G.CurrentCol();
             for (const WideString& field : fields) {
-                for (Integer j = c; j < FCols; ++j)
+                for (Integer j = c; j < G.GetCols(); ++j)
                     if (colUsable(j) && !(Rows.size() == 1 && covered(r, j))) {
                         c = j;
                         break;
                     }
-                if (ErrorRowCol(r, c) || !colUsable(c)) break;
-                if (!InternalCellReadOnly(r, c))
-                    if (WideString why = PasteCellText(this, Cells(r, c), field); refused.empty()) refused = std::move(why);
+                if (G.ErrorRowCol(r, c) || !colUsable(c)) break;
+                if (!G.InternalCellReadOnly(r, c))
+                    if (WideString why = PasteCellText(&G, G.Cells(r, c), field); refused.empty())
+                        refused = std::move(why);
                 ++c;
             }
             ++r;
         }
     }
     // Said once, when the cells show what they now hold.
-    if (!refused.empty()) MessageBox(refused, SErrorCaption(), MB_ICONINFORMATION);
+    if (!refused.empty()) G.MessageBox(refused, SErrorCaption(), MB_ICONINFORMATION);
 }
 
 }  // namespace tarvex

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "GridExchange.h"
 #include "GridFile.h"
 #include "../grid/GridUtils.h"
 #include "../grid/RyxGrid.h"
@@ -23,7 +24,7 @@ WideString SaveError(const WideString& FileName, int Err) {
 
 }  // namespace
 
-void TCustomRyxGrid::SaveToFile(const WideString& FileName, bool SaveAllRows) {
+void TGridExchange::SaveToFile(const WideString& FileName, bool SaveAllRows) {
     // The new file is written beside the old one and takes its place only when complete, so
     // a failed save keeps the old file. A read-only file is not replaced.
     if (FileIsReadOnly(FileName)) throw EFCreateError(SaveError(FileName, EACCES));
@@ -43,7 +44,7 @@ void TCustomRyxGrid::SaveToFile(const WideString& FileName, bool SaveAllRows) {
     temp.Name.clear();
 }
 
-bool TCustomRyxGrid::LoadFromFile(const WideString& FileName) {
+bool TGridExchange::LoadFromFile(const WideString& FileName) {
     // Only a name with nothing behind it passes quietly: a folder or an unreadable file
     // fails to open with the system's reason.
     std::error_code ec;

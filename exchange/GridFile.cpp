@@ -26,6 +26,7 @@
 #include "../embedded/ChartObject.h"
 #include "../embedded/GridObjects.h"
 #include "ChunkWorkers.h"
+#include "GridExchange.h"
 #include "NumberTexts.h"
 #include "ZlibStreams.h"
 #include "../grid/FormulaEngine.h"
@@ -47,33 +48,6 @@ namespace {
 constexpr char PackedMarker[] = "Encrypt";
 constexpr char PlainMarker[] = "Decrypt";
 constexpr size_t MarkerSize = 7;
-constexpr size_t RowRecordSize = 56;
-// The frame of a cell's workbook number format: the tag, then the code as a stream text.
-constexpr std::string_view NumberFormatTag = "NumF";
-// Longer codes are none a workbook holds.
-constexpr size_t MaxNumberFormat = 255;
-
-// The running totals of the sheet stay well inside an Integer, margins added.
-constexpr Int64 MaxSheetPixels = INT32_MAX / 2;
-// A file may describe a sheet larger than its bytes (rows and cells are stored sparsely),
-// but not without bound: its rows, slots and columns may take this much memory, or this
-// many times the size of the body, whichever is more.
-constexpr Int64 SheetFloorBytes = 8 << 20;
-constexpr Int64 SheetBytesPerBodyByte = 4096;
-
-Int64 SheetBytes(Int64 Rows, Int64 Cols) {
-    return Rows * (Int64(sizeof(TRowInfo)) + 1) + Rows * Cols * Int64(sizeof(void*)) + Cols * 1024;
-}
-
-// The reader's messages name what they read so; a file's reader names the file instead.
-constexpr std::u16string_view GridData = u"The grid data";
-
-[[noreturn]] void Malformed(const char* What) {
-    throw EReadError(WideString(GridData) + u" is damaged: " + AnsiToWide(What));
-}
-
-bool SanePixels(Integer V) { return V >= 0 && V <= MaxStoredPixels; }
-bool SaneLength(double V) { return std::isfinite(V) && V >= 0 && V < 1e6; }
 
 // Raises the grid's update count for a whole load and gives back the file-format version
 // when the load ends, also when it ends in an error (then an error of EndUpdate itself is
@@ -100,22 +74,6 @@ private:
     Integer FVersion;
     int FUncaught = std::uncaught_exceptions();
 };
-
-// Ends the grid's assigning state when the reading of the file ends.
-struct TAssigningGuard {
-    TCustomRyxGrid* Grid;
-    explicit TAssigningGuard(TCustomRyxGrid* G) : Grid(G) { Grid->SetAssigning(true); }
-    ~TAssigningGuard() { Grid->SetAssigning(false); }
-};
-
-void WriteFontBlock(TRecordWriter& W, TFont* Font) {
-    W.Text(Font->GetName());
-    W.I32(Font->GetSize());
-    W.U8(Font->GetCharset());
-    W.I32(Font->GetColor());
-    const TFontStyles s = Font->GetStyle();
-    for (TFontStyle f : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) W.Bool(s.Contains(f));
-}
 
 }  // namespace
 
@@ -362,126 +320,8 @@ bool TGridBodyReader::Take(size_t Count, TRecordReader& Out) {
 
 // --- Writing ---------------------------------------------------------------------------------
 
-void TCustomRyxGrid::WriteGridBlock(std::string& Out, bool SaveAllRows) {
-    TRecordWriter w(Out);
-    w.I32(SaveAllRows ? FRows : FTitleRows + FFooterRows);
-    w.I32(FCols);
-    auto row = [&](Integer R, Integer Index) {
-        const TRowInfo& ri = FRowHeights[size_t(R)];
-        if (FUnitType == utPixel && ri.Height == FDefaultRowHeight && ri.RowType == 0) return;
-        TRowInfo copy = ri;
-        copy.DBRecNo = 0;
-        Byte bytes[RowRecordSize] = {};
-        std::memcpy(bytes, &copy, RowRecordSize);
-        bytes[12] = copy.Visible ? 1 : 0;
-        std::memset(bytes + 13, 0, 3);
-        std::memset(bytes + 36, 0, 4);
-        w.I32(Index);
-        w.Tag("RowD");
-        w.Bytes(bytes, RowRecordSize);
-    };
-    for (Integer r = 0; r < FTitleRows; ++r) row(r, r);
-    if (SaveAllRows)
-        for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r) row(r, r);
-    for (Integer r = FRows - FFooterRows; r < FRows; ++r) row(r, SaveAllRows ? r : r - FRows + FFooterRows + FTitleRows);
-    for (Integer c = 0; c < FCols; ++c) Columns(c)->SaveToRecord(Out);
-    WriteGridProperties(Out);
-}
-
-void TCustomRyxGrid::WriteGridProperties(std::string& Out) {
-    TRecordWriter w(Out);
-    w.U8(FGridType);
-    w.I32(GetColor());
-    w.Bool(GetCtl3D());
-    w.I32(FFixRowCount);
-    w.I32(FFixColCount);
-    for (Integer m : {FLeftMargin, FTopMargin, FRightMargin, FBottomMargin}) w.I32(m);
-    w.I32(FBackColor);
-    w.I32(FLineColor);
-    w.U8(FBorderStyle);
-    for (Integer s : {FLeftSpace, FTopSpace, FRightSpace, FBottomSpace}) w.I32(s);
-    w.I32(FShadowColor);
-    w.I32(FMovingOnRow);
-    w.I32(FMovingOnCol);
-    w.I32(4);
-    w.I32(static_cast<int32_t>(FOptions.Bits()));
-    w.Text(GetColumnTitles()->GetText());
-    w.U8(FColumnTitleAlign);
-    WriteFontBlock(w, FColumnTitleFont.get());
-    w.I32(FSortBeginRow);
-    w.I32(FSortEndRow);
-    w.Bool(GetShowHint());
-    WriteFontBlock(w, GetFont());
-    w.I32(FFooterRows);
-    w.I32(FTitleRows);
-    w.I32(FSortCol);
-    w.Bool(FSortASC);
-    // Reserved, which readers pass over: the separators of the number texts (the cell
-    // texts are written with them, whatever this process uses), an empty text, a zero byte.
-    w.Text(WideString{FileNumberSeparators.Point, FileNumberSeparators.Group});
-    w.I32(0);
-    w.U8(0);
-    w.I32(FDefaultRowHeight);
-    w.I32(FDefaultColWidth);
-    w.F64(FRTFLineSpace);
-    w.Bool(FShowGroupFooter);
-    w.Bool(FShowPagesLine);
-    w.Bool(FAutoShowBlobField);
-    w.Blob(StoredPictureBytes(FBackGround.get()));
-    w.I32(0);   // reserved
-    w.I32(0);
-    w.U8(0);
-    w.Bool(FColumnUserDefined);
-    w.Bool(FIncludeHiddenData);
-    w.Bool(GetGrouped());
-    w.I32(GetGroupHeaderRow());
-    w.I32(GetGroupFooterRow());
-    w.Text(FCurrencySymbol);
-    w.I32(FCurrencyCellWidth);
-    w.I32(FCurrencyDigits);
-    w.I32(FDecimalSeparatorColor);
-    w.I32(FThousandSeparatorColor);
-    w.I32(FTitleColor);
-    w.I32(FTitleHeight);
-    w.I32(FTitleWidth);
-    w.I32(FCurrencySeparatorColor);
-    w.Bool(FTileBackGround);
-    w.I32(FFocusColor);
-    w.Bool(FLockBackGround);
-    w.Bool(HorzScrollTracking);
-    w.Bool(VertScrollTracking);
-    w.U8(FMoveDirEnter);
-    w.I32(FTitleLineColor);
-    w.U8(FUnitType);
-    for (double m : {FPhyLeftMargin, FPhyRightMargin, FPhyTopMargin, FPhyBottomMargin}) w.F64(m);
-}
-
-void TCustomRyxGrid::WriteBodyHead(std::string& Out, bool SaveAllRows) {
-    FTitleRows = std::clamp(FTitleRows, 0, FRows);
-    FFooterRows = std::clamp(FFooterRows, 0, FRows);
-    if (FTitleRows + FFooterRows > FRows) FFooterRows = FRows - FTitleRows;
-
-    TRecordWriter w(Out);
-    w.I32(CurrentGridFileVersion);
-    w.Tag("RGRD");
-    const size_t lengthAt = w.Size();
-    w.I32(0);
-    WriteGridBlock(Out, SaveAllRows);
-    w.PatchI32(lengthAt, static_cast<int32_t>(Out.size() - lengthAt - 4));
-    // The print settings of the bound print component, first of the frames.
-    if (FPrintControl) {
-        TMemoryStream settings;
-        FPrintControl->SaveToStream(&settings);
-        if (settings.GetSize() > 0) {
-            w.I32(0);
-            w.I32(static_cast<int32_t>(settings.GetSize()));
-            w.Bytes(settings.GetMemory(), size_t(settings.GetSize()));
-        }
-    }
-}
-
-void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows) {
-    TGridBodyWriter body(this, SaveAllRows);
+void TGridExchange::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows) {
+    TGridBodyWriter body(&G, SaveAllRows);
     WriteGridFile(body, Stream, Compress);
 }
 
@@ -762,15 +602,15 @@ void NameGridFileInError(Exception& E, const WideString& FileName) {
     else E.SetMessage(name + u": " + m);
 }
 
-void TCustomRyxGrid::LoadFromStream(TStream* Stream) {
-    if (RefusedWhileBound(this)) return;
+void TGridExchange::LoadFromStream(TStream* Stream) {
+    if (RefusedWhileBound(&G)) return;
     TFileCopy copy;
     std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
-    if (!body || !LoadFromBody(*body)) MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
+    if (!body || !LoadFromBody(*body)) G.MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
 }
 
-bool TCustomRyxGrid::LoadGridFile(TStream* Stream) {
-    if (RefusedWhileBound(this)) return false;
+bool TGridExchange::LoadGridFile(TStream* Stream) {
+    if (RefusedWhileBound(&G)) return false;
     TFileCopy copy;
     std::unique_ptr<TGridBodyReader> body = OpenBody(FileBytes(Stream, copy));
     // Too short for a version and a magic, the file was cut (an empty one too).
@@ -779,42 +619,18 @@ bool TCustomRyxGrid::LoadGridFile(TStream* Stream) {
     return true;
 }
 
-void TCustomRyxGrid::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
+void TGridExchange::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
     TGridBodyWriter source(Source, SaveAllRows);
-    if (RefusedWhileBound(this)) return;
+    if (RefusedWhileBound(&G)) return;
     TGridBodyReader body(source);
-    if (!LoadFromBody(body)) MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
+    if (!LoadFromBody(body)) G.MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
 }
 
-// What a load replaces, kept while the file is read into a fresh sheet: the sheet's lists
-// (moved, not copied), its settings as the grid block holds them, where the user stood and
-// the placed OLE objects and charts (the user controls stay placed).
-struct TCustomRyxGrid::TSheetAside {
-    Integer Rows = 0, Cols = 0;
-    std::vector<TRowInfo, TLargeAllocator<TRowInfo>> RowHeights;
-    std::unique_ptr<TOwnedList<TRyxColumn>> Columns;
-    std::unique_ptr<TCellList> CellList;
-    std::unique_ptr<TNameList> NameList, ColumnNameList;
-    std::unique_ptr<TRefList<TCellInfo>> MergeCells;
-    std::unique_ptr<TObjList> AutoHeightRows;
-    std::unique_ptr<TFormulaEngine> Formulas;
-    std::unique_ptr<TGridObjects> Objects;
-    std::string Settings;
-    Integer Row = -1, Col = -1, SaveIndex = -1, FocusIndex = -1;
-    TRowCol SelBegin, SelEnd;
-    Integer HorzPosition = 0, VertPosition = 0;
-};
-
-// The frames that change more than the sheet, kept in the file's order.
-struct TCustomRyxGrid::TLaterFrames {
-    std::vector<std::string> Payloads;
-};
-
-bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
+bool TGridExchange::LoadFromBody(TGridBodyReader& Body) {
     // Plain cells are made as the chunks are unpacked from the first on, before the sheet's
     // shape is read; with one thread, or bound to a dataset, the load reads every cell itself.
     const auto shape = std::make_shared<TCellShape>();
-    if (!FBinding && Body.Size() != TGridBodyReader::UnstatedSize && GridFileThreadsFor(Body.Size()) > 1)
+    if (!G.GetBinding() && Body.Size() != TGridBodyReader::UnstatedSize && GridFileThreadsFor(Body.Size()) > 1)
         SetCellHook(Body, shape);
     // The version and the magic are checked before anything of the grid changes.
     TRecordReader r(nullptr, 0);
@@ -824,155 +640,79 @@ bool TCustomRyxGrid::LoadFromBody(TGridBodyReader& Body) {
     // Rich text cells of the file may hold charts.
     RegisterChartObjectClass();
 
-    if (FEditorMode) HideEditor();
+    if (G.GetEditorMode()) G.HideEditor();
     {
-        TLoadBracket bracket(this);
+        TLoadBracket bracket(&G);
         {
-            TAssigningGuard assigning(this);
+            TAssigningGuard assigning(&G);
             // The file is read into a fresh sheet; the user's comes back when the reading fails.
-            TSheetAside kept;
+            TCustomRyxGrid::TSheetAside kept;
             SetSheetAside(kept);
             struct TGiveBack {
-                TCustomRyxGrid* Grid;
-                TSheetAside& Kept;
+                TGridExchange* Part;
+                TCustomRyxGrid::TSheetAside& Kept;
                 bool Armed = true;
                 int Uncaught = std::uncaught_exceptions();
                 ~TGiveBack() {
                     if (!Armed || std::uncaught_exceptions() <= Uncaught) return;
                     // The load's own error is the one reported.
                     try {
-                        Grid->TakeSheetBack(Kept);
+                        Part->TakeSheetBack(Kept);
                     } catch (const std::exception&) {
                     }
                 }
             } giveBack{this, kept};
-            SetPosition(0, sbHorizontal);
-            SetPosition(0, sbVertical);
-            FLeftOff = FLeftSpace;
-            FTopOff = FTopSpace;
+            G.ScrollToOrigin();
             const Integer outer = GridFileVersion;
             GridFileVersion = version;
             WideString numberMarks;
             if (version < 4) ReadLegacyStructure(Body);
             else ReadGridBlock(Body, version, numberMarks);
-            TLaterFrames later;
+            TCustomRyxGrid::TLaterFrames later;
             ReadFrames(Body, version, *shape, later);
             RetypeReadNumbers(numberMarks);
             giveBack.Armed = false;
             LetSheetGo(kept);
             ApplyLaterFrames(later, version, outer);
         }
-        FAutoHeightRows->Clear();
-        SettleReadSheet();
+        G.SettleLoadedSheet();
     }
-    if (FTopPanel) FTopPanel->Invalidate();
-    if (FLeftPanel) FLeftPanel->Invalidate();
-    if (OnLeftTopChange) OnLeftTopChange(this);
+    if (TInnerPanel* top = G.GetTopPanel()) top->Invalidate();
+    if (TInnerPanel* left = G.GetLeftPanel()) left->Invalidate();
+    if (G.OnLeftTopChange) G.OnLeftTopChange(&G);
     return true;
-}
-
-void TCustomRyxGrid::SettleReadSheet() {
-    FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
-    FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
-    FTopOff = FTopSpace;
-    FLeftOff = FLeftSpace;
-    InUpdate = false;
-    CalMergeCell();
-    UpdateTitlePanelSize();
-    UpdateScrollRange();
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
-    // The objects go to their cells in the layout now complete.
-    UpdateControlPos();
 }
 
 // --- The user's sheet while a file is read ------------------------------------------------------
 
-void TCustomRyxGrid::SwapSheet(TSheetAside& Other) noexcept {
-    std::swap(FRows, Other.Rows);
-    std::swap(FCols, Other.Cols);
-    FRowHeights.swap(Other.RowHeights);
-    FColumns.swap(Other.Columns);
-    FCellList.swap(Other.CellList);
-    FNameList.swap(Other.NameList);
-    FColumnNameList.swap(Other.ColumnNameList);
-    FMergeCells.swap(Other.MergeCells);
-    FAutoHeightRows.swap(Other.AutoHeightRows);
-    FFormulas.swap(Other.Formulas);
+// The placed OLE objects and charts are set aside with the sheet: made before anything moves,
+// and swapped once the sheet's lists are.
+void TGridExchange::SetSheetAside(TCustomRyxGrid::TSheetAside& Kept) {
+    if (G.HasPlacedObjects()) Kept.Objects = std::make_unique<TGridObjects>(&G);
+    G.SetSheetAside(Kept);
+    if (Kept.Objects) G.GetPlacedObjects().SwapOleAndCharts(*Kept.Objects);
 }
 
-void TCustomRyxGrid::SetSheetAside(TSheetAside& Kept) {
-    // Everything is made before anything moves: a failure here leaves the grid as it is.
-    WriteGridProperties(Kept.Settings);
-    Kept.Columns = std::make_unique<TOwnedList<TRyxColumn>>();
-    Kept.CellList = std::make_unique<TCellList>();
-    Kept.NameList = std::make_unique<TNameList>(100, HashKey, nullptr);
-    Kept.ColumnNameList = std::make_unique<TNameList>(100, HashKey, nullptr);
-    Kept.MergeCells = std::make_unique<TRefList<TCellInfo>>();
-    Kept.AutoHeightRows = std::make_unique<TObjList>();
-    Kept.Formulas = NewFormulaEngine(this);
-    if (FObjects) Kept.Objects = std::make_unique<TGridObjects>(this);
-    Kept.Row = FRow;
-    Kept.Col = FCol;
-    Kept.SaveIndex = FSaveIndex;
-    Kept.FocusIndex = FFocusIndex;
-    Kept.SelBegin = FMultiSelBegin;
-    Kept.SelEnd = FMultiSelEnd;
-    Kept.HorzPosition = Position(sbHorizontal);
-    Kept.VertPosition = Position(sbVertical);
-    SwapSheet(Kept);
-    if (Kept.Objects) GetPlacedObjects().SwapOleAndCharts(*Kept.Objects);
-}
-
-// A cell leaves the formula lists and the merges of its grid by position: the cells of a
-// sheet set aside are freed while that sheet's own lists are the grid's.
-void TCustomRyxGrid::FreeSheetAside(TSheetAside& Kept) {
-    SwapSheet(Kept);
-    struct TSwapBack {
-        TCustomRyxGrid* Grid;
-        TSheetAside& Kept;
-        ~TSwapBack() { Grid->SwapSheet(Kept); }
-    } back{this, Kept};
-    ClearItem();
-    ClearColumnObj();
-}
-
-void TCustomRyxGrid::LetSheetGo(TSheetAside& Kept) {
-    FreeSheetAside(Kept);
+void TGridExchange::LetSheetGo(TCustomRyxGrid::TSheetAside& Kept) {
+    G.FreeSheetAside(Kept);
     Kept.Objects.reset();
 }
 
-void TCustomRyxGrid::TakeSheetBack(TSheetAside& Kept) {
-    SwapSheet(Kept);
+void TGridExchange::TakeSheetBack(TCustomRyxGrid::TSheetAside& Kept) {
+    G.SwapSheet(Kept);
     // Freeing a sheet empties the grid's object lists: the user's objects come back after.
-    FreeSheetAside(Kept);
-    if (Kept.Objects) GetPlacedObjects().SwapOleAndCharts(*Kept.Objects);
-    // The settings as a file of this version gives them, every row keeping its height.
-    FCustomRows.assign(size_t(FRows), 1);
-    FBackGround->SetGraphic(nullptr);
-    TRecordReader r(Kept.Settings.data(), Kept.Settings.size());
-    ReadGridProperties(r, CurrentGridFileVersion, nullptr);
-    FCustomRows.clear();
-    FRow = Kept.Row;
-    FCol = Kept.Col;
-    FSaveIndex = Kept.SaveIndex;
-    FFocusIndex = Kept.FocusIndex;
-    FMultiSelBegin = Kept.SelBegin;
-    FMultiSelEnd = Kept.SelEnd;
-    CalTotalWH(0, 0);
-    SettleReadSheet();
-    SetPosition(Kept.HorzPosition, sbHorizontal);
-    SetPosition(Kept.VertPosition, sbVertical);
-    CalViewRegion();
+    G.FreeSheetAside(Kept);
+    if (Kept.Objects) G.GetPlacedObjects().SwapOleAndCharts(*Kept.Objects);
+    G.RestoreSheetAside(Kept);
 }
 
 // --- Number texts --------------------------------------------------------------------------------
 
-void TCustomRyxGrid::RetypeReadNumbers(const WideString& NumberMarks) {
+void TGridExchange::RetypeReadNumbers(const WideString& NumberMarks) {
     const TNumberSeparators own = ProcessNumberSeparators();
     auto each = [this](auto Visit) {
-        for (Integer i = 0, n = FCellList->GetCount(); i < n; ++i)
-            if (TCellInfo* c = FCellList->Get(i))
+        for (Integer i = 0, n = G.GetCellCount(); i < n; ++i)
+            if (TCellInfo* c = G.GetCellByIndex(i))
                 if (const WideString* t = c->PeekText(); t && !t->empty() && !IsFormulaText(*t)) Visit(c, *t);
     };
     TNumberSeparators file;
@@ -991,347 +731,25 @@ void TCustomRyxGrid::RetypeReadNumbers(const WideString& NumberMarks) {
     });
 }
 
-// Rows, columns and the cell list of the new shape, once the shape is known to fit.
-void TCustomRyxGrid::ResetShape(Integer Rows, Integer Cols, size_t BodySize) {
-    if (Rows < 0 || Cols < 0) Malformed("negative row or column count");
-    if (SheetBytes(Rows, Cols) > std::max<Int64>(SheetFloorBytes, SheetBytesPerBodyByte * Int64(BodySize)))
-        Malformed("sheet far larger than its data");
-    CheckSheetSize(Rows, Cols);
-    Clear();
-    InternalSetRows(Rows);
-    InternalSetCols(Cols);
-    FCustomRows.assign(size_t(Rows), 0);
-    ClearItem();
-    FCellList->SetCount(Rows * Cols);
-}
-
-// Heights and widths as a file gives them must add up to a sheet the grid can measure.
-void TCustomRyxGrid::CheckSheetTotals() {
-    Int64 h = 0, w = 0;
-    for (const TRowInfo& ri : FRowHeights) h += ri.Height;
-    for (Integer c = 0; c < FCols; ++c) w += Columns(c)->GetWidth();
-    if (h > MaxSheetPixels || w > MaxSheetPixels) Malformed("sheet too large to measure");
-    CalTotalWH(0, 0);
-}
-
-// The 16-byte records of older files, one per row and then one per column: a size (Height
-// or Width), a running total that is computed again, the kept size and visibility.
-void TCustomRyxGrid::ReadSizeRecords(TRecordReader& R, bool MarkRows) {
-    auto read = [&R](Integer& Size, Integer& Clone, bool& Visible) {
-        Integer total;
-        R.I32(Size);
-        R.I32(total);
-        R.I32(Clone);
-        R.Bool(Visible);
-        R.Skip(3);
-    };
-    // The callers have checked that every record is there.
-    Integer size = 0, clone = 0;
-    bool visible = true;
-    for (Integer i = 0; i < FRows; ++i) {
-        read(size, clone, visible);
-        if (MarkRows) FCustomRows[size_t(i)] = 1;
-        TRowInfo& ri = FRowHeights[size_t(i)];
-        ri.Height = SanePixels(size) ? size : FDefaultRowHeight;
-        ri.CloneHeight = SanePixels(clone) ? clone : ri.Height;
-        ri.Visible = visible;
-    }
-    for (Integer i = 0; i < FCols; ++i) {
-        read(size, clone, visible);
-        TRyxColumn* c = Columns(i);
-        c->FWidth = SanePixels(size) ? size : FDefaultColWidth;
-        c->CloneWidth = SanePixels(clone) ? clone : c->FWidth;
-        c->FVisible = visible;
-    }
-}
-
-void TCustomRyxGrid::ReadLegacyStructure(TGridBodyReader& Body) {
+void TGridExchange::ReadLegacyStructure(TGridBodyReader& Body) {
     TRecordReader r(nullptr, 0);
     Integer rows, cols;
-    if (!Body.Take(8, r) || !r.I32(rows) || !r.I32(cols)) Malformed("no row and column counts");
-    if (rows < 0 || cols < 0 || (Int64(rows) + cols) * 16 > Int64(Body.Left())) Malformed("counts past the data");
-    ResetShape(rows, cols, Body.Size());
+    if (!Body.Take(8, r) || !r.I32(rows) || !r.I32(cols)) GridFileMalformed("no row and column counts");
+    if (rows < 0 || cols < 0 || (Int64(rows) + cols) * 16 > Int64(Body.Left()))
+        GridFileMalformed("counts past the data");
+    G.ResetShape(rows, cols, Body.Size());
     Body.Take(size_t(Int64(rows) + cols) * 16, r);
-    ReadSizeRecords(r, false);
-    CheckSheetTotals();
+    G.ReadSizeRecords(r, false);
+    G.CheckSheetTotals();
 }
 
-void TCustomRyxGrid::ReadGridBlock(TGridBodyReader& Body, Integer Version, WideString& NumberMarks) {
+void TGridExchange::ReadGridBlock(TGridBodyReader& Body, Integer Version, WideString& NumberMarks) {
     TRecordReader r(nullptr, 0);
     Integer length;
-    if (!Body.Take(4, r) || !r.I32(length)) Malformed("no grid block");
-    if (length < 0 || size_t(length) > Body.Left()) Malformed("grid block past the data");
+    if (!Body.Take(4, r) || !r.I32(length)) GridFileMalformed("no grid block");
+    if (length < 0 || size_t(length) > Body.Left()) GridFileMalformed("grid block past the data");
     Body.Take(size_t(length), r);
-
-    Integer rows, cols;
-    if (!r.I32(rows) || !r.I32(cols)) Malformed("no row and column counts");
-    // Every column has a record of at least its length.
-    if (cols < 0 || Int64(cols) * (Version == 4 ? 16 : 4) > Int64(r.Left())) Malformed("columns past the data");
-    ResetShape(rows, cols, Body.Size());
-
-    if (Version == 4) {
-        if (Int64(rows) * 16 + Int64(cols) * 16 > Int64(r.Left())) Malformed("rows past the data");
-        ReadSizeRecords(r, true);
-    } else {
-        const size_t size = Version == 5 ? 16 : Version <= 11 ? 36 : RowRecordSize;
-        for (;;) {
-            const size_t at = r.Position();
-            Integer index;
-            char tag[4];
-            if (!r.I32(index) || !r.Tag(tag) || !r.IsTag(tag, "RowD")) {
-                r.SetPosition(at);
-                break;
-            }
-            if (r.Left() < size) Malformed("row record past the data");
-            const Byte* p = r.Here();
-            r.Skip(size);
-            // A row outside the sheet is passed over.
-            if (index < 0 || index >= rows) continue;
-            auto i32 = [p](size_t At) {
-                int32_t v;
-                std::memcpy(&v, p + At, 4);
-                return v;
-            };
-            // Checked before it is taken: the sheet a failed load leaves must stay measurable.
-            if (!SanePixels(i32(0)) || !SanePixels(i32(8))) Malformed("row height out of range");
-            FCustomRows[size_t(index)] = 1;
-            TRowInfo& ri = FRowHeights[size_t(index)];
-            ri.Height = i32(0);
-            ri.CloneHeight = i32(8);
-            ri.Visible = p[12] != 0;
-            if (size >= 36) {
-                ri.DBRecNo = i32(16);
-                ri.RowType = i32(20);
-                ri.GroupedCol = i32(24);
-                ri.State = i32(28);
-                ri.Reserved = i32(32);
-            }
-            if (size == RowRecordSize) {
-                std::memcpy(&ri.PhyHeight, p + 40, 8);
-                std::memcpy(&ri.PhyCloneHeight, p + 48, 8);
-            }
-            if (size != RowRecordSize || !SaneLength(ri.PhyHeight)) ri.PhyHeight = ri.Height;
-            if (size != RowRecordSize || !SaneLength(ri.PhyCloneHeight)) ri.PhyCloneHeight = ri.CloneHeight;
-        }
-    }
-
-    if (Version != 4)
-        for (Integer i = 0; i < cols; ++i) r.Skip(Columns(i)->LoadFromRecord(r.Here(), r.Left()));
-    CheckSheetTotals();
-    ReadGridProperties(r, Version, &NumberMarks);
-    if (Version == 4)
-        for (Integer i = 0; i < cols; ++i) Columns(i)->SetDefault();
-}
-
-// The settings after the columns, in their order. A file of an older version ends
-// earlier: what it lacks keeps the grid's value, with the exceptions noted below.
-void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version, WideString* NumberMarks) {
-    Integer i;
-    Byte b;
-    bool f;
-    double d;
-    WideString t;
-    // Runs the steps of the font block that are present; false when it ends early.
-    auto fontBlock = [&](TFont* Font, bool Rename) {
-        if (!r.Text(t, Version)) return false;
-        if (!t.empty()) Font->SetName(t);
-        if (Rename && Font->GetName() == u"MS Sans Serif") Font->SetName(u"Arial");
-        if (!r.I32(i)) return false;
-        if (StoredFontSize(i)) Font->SetSize(i);
-        if (!r.U8(b)) return false;
-        Font->SetCharset(b);
-        if (!r.I32(i)) return false;
-        Font->SetColor(i);
-        for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) {
-            if (!r.Bool(f)) return false;
-            Font->SetStyle(f ? Font->GetStyle() + TFontStyles{s} : Font->GetStyle() - TFontStyles{s});
-        }
-        return true;
-    };
-    auto pixels = [&](void (TCustomRyxGrid::*Set)(Integer)) {
-        if (!r.I32(i)) return false;
-        if (SanePixels(i)) (this->*Set)(i);
-        return true;
-    };
-
-    bool haveSymbol = false, haveUserDefined = false;
-    // The reading in table order; every return leaves the properties after it as they were.
-    [&] {
-        if (!r.U8(b)) return;
-        if (b <= gtGrid) SetGridType(static_cast<TGridType>(b));
-        if (!r.I32(i)) return;
-        SetColor(i);
-        if (!r.Bool(f)) return;
-        SetCtl3D(f);
-        if (!r.I32(i)) return;
-        SetFixRowCount(std::min(i, FRows));
-        if (!r.I32(i)) return;
-        SetFixColCount(std::min(i, FCols));
-        if (!pixels(&TCustomRyxGrid::SetLeftMargin) || !pixels(&TCustomRyxGrid::SetTopMargin) ||
-            !pixels(&TCustomRyxGrid::SetRightMargin) || !pixels(&TCustomRyxGrid::SetBottomMargin))
-            return;
-        if (!r.I32(i)) return;
-        SetBackColor(i);
-        if (!r.I32(i)) return;
-        SetLineColor(i);
-        if (!r.U8(b)) return;
-        if (b <= bsSizeToolWin) SetBorderStyle(static_cast<TFormBorderStyle>(b));
-        if (!pixels(&TCustomRyxGrid::SetLeftSpace) || !pixels(&TCustomRyxGrid::SetTopSpace) ||
-            !pixels(&TCustomRyxGrid::SetRightSpace) || !pixels(&TCustomRyxGrid::SetBottomSpace))
-            return;
-        if (!r.I32(i)) return;
-        SetShadowColor(i);
-        if (!r.I32(i)) return;
-        SetMovingOnRow(i);
-        if (!r.I32(i)) return;
-        SetMovingOnCol(i);
-        // Options: a word of bits, two bytes before version 7; later versions add options
-        // that did not exist when the file was written.
-        uint32_t bits = 0;
-        if (Version >= 7) {
-            Integer n;
-            if (!r.I32(n)) return;
-            const size_t take = size_t(std::clamp(n, 0, 4));
-            if (r.Left() < take) return;
-            std::memcpy(&bits, r.Here(), take);
-            r.Skip(take);
-            if (n > 4 && !r.Skip(size_t(n) - 4)) return;
-        } else {
-            if (r.Left() < 2) return;
-            bits = uint32_t(r.Here()[0]) | uint32_t(r.Here()[1]) << 8;
-            r.Skip(2);
-        }
-        TRyxGridOptions options = TRyxGridOptions::FromBits(bits);
-        SetOptions(options);
-        if (Version < 8) SetOptions(options.Include(agoAutoCalFormula));
-        if (Version < 10) SetOptions(options.Include(agoAutoSelectRow).Include(agoAutoSelectCol));
-        if (Version < 11) SetOptions(options.Include(agoShowHintSymbol));
-        if (Version < 12) SetOptions(options.Include(agoShowSizeInfo));
-        if (Version < 13) SetOptions(options.Include(agoAutoNextRowCol));
-
-        if (!r.Text(t, Version)) return;
-        FColumnTitles->Clear();
-        FColumnTitles->SetText(t);
-        if (!r.U8(b)) return;
-        if (b <= taCenter) SetColumnTitleAlign(static_cast<TAlignment>(b));
-        if (!fontBlock(FColumnTitleFont.get(), false)) return;
-        if (Version == 4) {
-            for (Integer c = 0; c < FCols; ++c) {
-                TRyxColumnTitle* title = Columns(c)->GetTitle();
-                title->GetFont()->Assign(FColumnTitleFont.get());
-                title->SetCaption(c < FColumnTitles->GetCount() ? FColumnTitles->Get(c) : WideString());
-                title->SetAlignment(FColumnTitleAlign);
-            }
-            if (FColumnTitles->GetCount() > 0) SetGridType(gtGrid);
-        }
-        if (!r.I32(FSortBeginRow) || !r.I32(FSortEndRow) || !r.Bool(f)) return;
-        SetShowHint(f);
-        if (!fontBlock(GetFont(), true)) return;
-        if (!r.I32(i)) return;
-        SetFooterRows(i);
-        if (!r.I32(i)) return;
-        SetTitleRows(i);
-        if (!r.I32(FSortCol) || !r.Bool(FSortASC)) return;
-
-        // Reserved: two texts and a byte; missing, the reading goes on at DefaultRowHeight.
-        // The first says the separators of the number texts, in files that say them.
-        if (r.Left() >= 4) {
-            if (!r.Text(t, Version)) return;
-            if (NumberMarks) *NumberMarks = t;
-            if (!r.Text(t, Version) || !r.U8(b)) return;
-        }
-        const bool haveDefault = r.I32(i);
-        if (haveDefault && i <= MaxStoredPixels) {
-            // The rows at the old default take the new one unless that makes the sheet too tall.
-            Int64 total = 0;
-            for (size_t k = 0; k < FRowHeights.size(); ++k)
-                total += !FCustomRows[k] && FRowHeights[k].Height == FDefaultRowHeight ? i : FRowHeights[k].Height;
-            if (total <= MaxSheetPixels) SetDefaultRowHeight(i);
-        }
-        FCustomRows.clear();
-        if (!haveDefault) return;
-        if (!r.I32(i)) return;
-        if (SanePixels(i)) FDefaultColWidth = i;
-
-        // Without a line space, the reading goes on at the second reserved group.
-        if (r.F64(d)) {
-            if (std::isfinite(d) && std::fabs(d) < 1e6) SetRTFLineSpace(d);
-            if (!r.Bool(FShowGroupFooter) || !r.Bool(FShowPagesLine) || !r.Bool(FAutoShowBlobField)) return;
-            Integer n;
-            if (!r.I32(n)) return;
-            if (n < 0 || size_t(n) > r.Left()) Malformed("background picture past the data");
-            if (n > 0) LoadStoredPicture(FBackGround.get(), r.Here(), size_t(n));
-            r.Skip(size_t(n));
-        }
-        if (r.Left() >= 4) {
-            if (!r.Text(t, Version) || !r.Text(t, Version) || !r.U8(b)) return;
-        }
-        if (!r.Bool(FColumnUserDefined)) return;
-        haveUserDefined = true;
-        if (!r.Bool(FIncludeHiddenData)) return;
-        bool grouped = GetGrouped();
-        Integer groupHeader = GetGroupHeaderRow(), groupFooter = GetGroupFooterRow();
-        const bool groupRead = r.Bool(grouped) && r.I32(groupHeader) && r.I32(groupFooter);
-        FOutline.Restore(grouped, groupHeader, groupFooter);
-        if (!groupRead) return;
-        if (!r.Text(t, Version)) return;
-        FCurrencySymbol = t;
-        haveSymbol = true;
-        if (!r.I32(i)) return;
-        if (SanePixels(i)) FCurrencyCellWidth = i;
-        if (!r.I32(i)) return;
-        if (i >= 0 && i <= 20) FCurrencyDigits = i;
-        if (!r.I32(FDecimalSeparatorColor) || !r.I32(FThousandSeparatorColor) || !r.I32(FTitleColor)) return;
-        if (!r.I32(i)) return;
-        if (SanePixels(i)) FTitleHeight = i;
-        if (!r.I32(i)) return;
-        if (SanePixels(i)) FTitleWidth = i;
-        ChangeTitleWH();
-        if (!r.I32(FCurrencySeparatorColor) || !r.Bool(FTileBackGround) || !r.I32(i)) return;
-        // The old default focus colour became the system's highlight colour.
-        SetFocusColor(Version <= 13 && i == 0xCAB2A9 ? TColor(clHighlight) : TColor(i));
-        if (!r.Bool(FLockBackGround) || !r.Bool(HorzScrollTracking) || !r.Bool(VertScrollTracking) || !r.U8(b))
-            return;
-        if (b <= mdBottom) FMoveDirEnter = static_cast<TMoveDirectory>(b);
-        if (!r.I32(FTitleLineColor) || !r.U8(b)) return;
-        if (b <= utInch) FUnitType = static_cast<TUnitType>(b);
-        for (double* m : {&FPhyLeftMargin, &FPhyRightMargin, &FPhyTopMargin, &FPhyBottomMargin}) {
-            if (!r.F64(d)) return;
-            if (SaneLength(d)) *m = d;
-        }
-    }();
-    FCustomRows.clear();
-    // Files older than this setting count their columns as the user's own.
-    if (!haveUserDefined) FColumnUserDefined = true;
-    if (!haveSymbol) return;
-
-    // The physical sizes decide in a grid not measured in pixels. Older files hold pixel
-    // sizes only, which become sizes in the grid's unit.
-    const bool pixelsOnly = Version <= 11;
-    if (pixelsOnly) {
-        FPhyLeftMargin = PixelToPhyWidth(FLeftMargin);
-        FPhyRightMargin = PixelToPhyWidth(FRightMargin);
-        FPhyTopMargin = PixelToPhyHeight(FTopMargin);
-        FPhyBottomMargin = PixelToPhyHeight(FBottomMargin);
-        for (TRowInfo& ri : FRowHeights) {
-            ri.PhyHeight = PixelToPhyHeight(ri.Height);
-            ri.PhyCloneHeight = PixelToPhyHeight(ri.CloneHeight);
-        }
-    }
-    if (FUnitType != utPixel) {
-        SetPhyLeftMargin(FPhyLeftMargin);
-        SetPhyTopMargin(FPhyTopMargin);
-        SetPhyRightMargin(FPhyRightMargin);
-        SetPhyBottomMargin(FPhyBottomMargin);
-        for (Integer c = 0; c < FCols; ++c) {
-            TRyxColumn* col = Columns(c);
-            col->SetPhyWidth(pixelsOnly ? PixelToPhyWidth(col->GetWidth()) : col->GetPhyWidth());
-            // A hidden column's record keeps the width to show it at in pixels only.
-            if (!col->FVisible) col->FPhyCloneWidth = PixelToPhyWidth(col->CloneWidth);
-        }
-        CheckSheetTotals();
-    }
-    BackGroundChange(FBackGround.get());
+    G.ReadGridBlock(r, Version, NumberMarks, Body.Size());
 }
 
 unsigned GridFileCellThreads = 0;
@@ -1346,7 +764,7 @@ unsigned GridFileThreadsFor(size_t BodySize) {
 // The frames of plain cells are made side by side on worker threads (where the chunks are
 // unpacked, else in shares); everything that touches the grid, and the order of it, stays on
 // the reading thread.
-struct TCustomRyxGrid::TFrameRun : TChunkResult {
+struct TGridExchange::TFrameRun : TChunkResult {
     struct TFrameAt {
         size_t At;   // the payload's first byte
         Integer Index, Length;
@@ -1393,7 +811,7 @@ struct TCustomRyxGrid::TFrameRun : TChunkResult {
 // What the threads that unpack a body's chunks make of their plain cells. Their hook is set
 // before the first chunk is unpacked, while the sheet's shape is still unknown; it becomes known
 // once the grid block is read, or the making stops where the load takes cells otherwise.
-struct TCustomRyxGrid::TCellShape {
+struct TGridExchange::TCellShape {
     enum TState : int { csUnknown, csKnown, csNone };
     std::atomic<int> State{csUnknown};
     Integer Count = 0, Cols = 0;   // set before State becomes csKnown
@@ -1423,38 +841,40 @@ struct TCustomRyxGrid::TCellShape {
     std::vector<std::unique_ptr<TFrameRun>> Spare;
 };
 
-void TCustomRyxGrid::SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape) {
-    Body.SetChunkHook([this, Shape](std::string_view Plain) -> std::unique_ptr<TChunkResult> {
+void TGridExchange::SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape) {
+    Body.SetChunkHook([grid = &G, Shape](std::string_view Plain) -> std::unique_ptr<TChunkResult> {
         const int state = Shape->State.load(std::memory_order_acquire);
         if (state == TCellShape::csNone) return nullptr;
         std::unique_ptr<TFrameRun> run = Shape->TakeRun();
         run->Find(Plain, SIZE_MAX);
         run->Placed = state == TCellShape::csKnown;
-        if (run->Placed) run->Make(this, Plain, Shape->Count, Shape->Cols, 0, run->Frames.size());
-        else run->Make(this, Plain, 0, 1, 0, run->Frames.size());
+        if (run->Placed) run->Make(grid, Plain, Shape->Count, Shape->Cols, 0, run->Frames.size());
+        else run->Make(grid, Plain, 0, 1, 0, run->Frames.size());
         return run;
     });
 }
 
 // Frames found on the reading thread, made in shares by the workers and the reading thread.
-struct TCustomRyxGrid::TFrameWorkers {
+struct TGridExchange::TFrameWorkers {
     explicit TFrameWorkers(unsigned Threads) : Threads(Threads) {}
     const unsigned Threads;
     TFrameRun Run;
 };
 
-void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShape& Shape, TLaterFrames& Later) {
-    const Integer count = FCellList->GetCount();
+void TGridExchange::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShape& Shape,
+                               TCustomRyxGrid::TLaterFrames& Later) {
+    const Integer count = G.GetCellCount();
     // Plain cells are made off the grid only where a fresh cell's text needs nothing of it:
     // no bound fields, no editor, no repaint and no formula work while the file loads.
     // A body a writer makes as it is read is taken a frame at a time.
     const unsigned threads = Body.Size() == TGridBodyReader::UnstatedSize ? 1 : GridFileThreadsFor(Body.Size());
     std::unique_ptr<TFrameWorkers> workers;
-    if (threads > 1 && Version >= 9 && !FBinding && !FEditorMode && GetAssigning() && IsUpdating() && FCols > 0) {
+    if (threads > 1 && Version >= 9 && !G.GetBinding() && !G.GetEditorMode() && G.GetAssigning() && G.IsUpdating() &&
+        G.GetCols() > 0) {
         workers = std::make_unique<TFrameWorkers>(threads);
         // A chunk the saving packed apart starts with a frame: its frames are found and their
         // cells made where it is unpacked, and taken when the reading reaches its start.
-        Shape.Know(count, FCols);
+        Shape.Know(count, G.GetCols());
     } else {
         Shape.State.store(TCellShape::csNone, std::memory_order_release);
     }
@@ -1479,14 +899,14 @@ void TCustomRyxGrid::ReadFrames(TGridBodyReader& Body, Integer Version, TCellSha
         // A frame across pieces, or without worker threads.
         Integer index, length;
         if (!Body.Take(8, r) || !r.I32(index) || !r.I32(length)) return;
-        if (length < 0 || size_t(length) > Body.Left()) Malformed("frame past the data");
+        if (length < 0 || size_t(length) > Body.Left()) GridFileMalformed("frame past the data");
         Body.Take(size_t(length), r);
-        ReadFrame(index, r.Here(), length, count, Version, Later);
+        G.ReadFrame(index, r.Here(), length, count, Version, Later);
     }
 }
 
-size_t TCustomRyxGrid::ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
-                                    TLaterFrames& Later) {
+size_t TGridExchange::ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
+                                   TCustomRyxGrid::TLaterFrames& Later) {
     // A few thousand frames a turn: the threads take their shares of them.
     TFrameRun& run = Workers.Run;
     run.Find(Bytes, 8192);
@@ -1496,12 +916,12 @@ size_t TCustomRyxGrid::ReadFrameRun(TFrameWorkers& Workers, std::string_view Byt
     std::vector<std::future<void>> parts;
     for (size_t from = part; from < n; from += part)
         parts.push_back(TChunkWorkers::Shared().Submit(
-            [&run, this, Bytes, Count, cols = FCols, from, to = std::min(n, from + part)] {
-                run.Make(this, Bytes, Count, cols, from, to);
+            [&run, grid = &G, Bytes, Count, cols = G.GetCols(), from, to = std::min(n, from + part)] {
+                run.Make(grid, Bytes, Count, cols, from, to);
             }));
     std::exception_ptr failed;
     try {
-        run.Make(this, Bytes, Count, FCols, 0, std::min(n, part));
+        run.Make(&G, Bytes, Count, G.GetCols(), 0, std::min(n, part));
     } catch (...) {
         failed = std::current_exception();
     }
@@ -1521,62 +941,40 @@ size_t TCustomRyxGrid::ReadFrameRun(TFrameWorkers& Workers, std::string_view Byt
 
 // In the file's order: a plain cell into its slot while that is empty (a frame before may have
 // made the cell), any other frame read as one frame alone is.
-void TCustomRyxGrid::TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version,
-                                  TLaterFrames& Later) {
+void TGridExchange::TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version,
+                                 TCustomRyxGrid::TLaterFrames& Later) {
     // This is the one part of a load that runs on the reading thread alone, a slot a cell: the
     // slots are written straight, and looked up again only after a frame read otherwise.
-    void** slots = FCellList->GetList();
+    void** slots = G.CellSlots();
     for (size_t k = 0; k < Run.Frames.size(); ++k) {
         const TFrameRun::TFrameAt& f = Run.Frames[k];
         std::unique_ptr<TCellInfo>& made = Run.Made[k];
         if (made && !Run.Placed) {
             if (f.Index < Count) {
-                made->SetRow(f.Index / FCols);
-                made->SetCol(f.Index % FCols);
+                made->SetRow(f.Index / G.GetCols());
+                made->SetCol(f.Index % G.GetCols());
             } else {
                 made.reset();
             }
         }
-        if (made && f.Index < FCellList->GetCount() && !slots[f.Index]) {
+        if (made && f.Index < G.GetCellCount() && !slots[f.Index]) {
             slots[f.Index] = made.release();
             continue;
         }
         made.reset();
-        ReadFrame(f.Index, reinterpret_cast<const Byte*>(Bytes.data() + f.At), f.Length, Count, Version, Later);
-        slots = FCellList->GetList();
+        G.ReadFrame(f.Index, reinterpret_cast<const Byte*>(Bytes.data() + f.At), f.Length, Count, Version, Later);
+        slots = G.CellSlots();
     }
 }
 
-void TCustomRyxGrid::ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version,
-                               TLaterFrames& Later) {
-    if (Length < 4) return;
-    if (std::memcmp(P, "Cell", 4) == 0 || std::memcmp(P, "Cel_", 4) == 0) {
-        // A frame for a position outside the sheet is passed over.
-        if (Index < 0 || Index >= Count || FCols <= 0) return;
-        TCellInfo* cell = Cells(Index / FCols, Index % FCols);
-        cell->LoadFromRecord(P, size_t(Length), false, TCellInfo::rkGridFile);
-        if (Version < 6 && cell->PeekFont() && cell->ShownFont()->GetName() == u"MS Sans Serif")
-            cell->GetFont()->SetName(u"Arial");
-    } else if (std::memcmp(P, NumberFormatTag.data(), 4) == 0) {
-        if (Index < 0 || Index >= Count || FCols <= 0) return;
-        TRecordReader r(P + 4, size_t(Length) - 4);
-        WideString code;
-        if (r.Text(code, Version) && code.size() <= MaxNumberFormat) Cells(Index / FCols, Index % FCols)->SetNumberFormat(code);
-    } else if (std::memcmp(P, "OleD", 4) == 0 || std::memcmp(P, "ChtD", 4) == 0 ||
-               (std::memcmp(P, "PrnD", 4) == 0 && FPrintControl)) {
-        Later.Payloads.emplace_back(reinterpret_cast<const char*>(P), size_t(Length));
-    }
-    // Other tags are not ours.
-}
-
-void TCustomRyxGrid::ApplyLaterFrames(const TLaterFrames& Later, Integer Version, Integer OuterVersion) {
+void TGridExchange::ApplyLaterFrames(const TCustomRyxGrid::TLaterFrames& Later, Integer Version, Integer OuterVersion) {
     for (const std::string& frame : Later.Payloads) {
         const auto* p = reinterpret_cast<const Byte*>(frame.data());
         if (frame.compare(0, 4, "OleD") == 0) {
-            GetPlacedObjects().LoadOleFrame(p, frame.size());
+            G.GetPlacedObjects().LoadOleFrame(p, frame.size());
         } else if (frame.compare(0, 4, "ChtD") == 0) {
-            GetPlacedObjects().LoadChartFrame(p, frame.size());
-        } else if (FPrintControl) {
+            G.GetPlacedObjects().LoadChartFrame(p, frame.size());
+        } else if (G.GetPrintControl()) {
             // Read as the file's version, then back to the version of the read around it.
             TMemoryStream settings;
             settings.WriteBuffer(p, Integer(frame.size()));
@@ -1585,9 +983,9 @@ void TCustomRyxGrid::ApplyLaterFrames(const TLaterFrames& Later, Integer Version
                 TGridPrintLink* Link;
                 Integer Version;
                 ~TVersionBack() { Link->SetVersion(Version); }
-            } back{FPrintControl, OuterVersion};
-            FPrintControl->SetVersion(Version);
-            FPrintControl->LoadFromStream(&settings);
+            } back{G.GetPrintControl(), OuterVersion};
+            G.GetPrintControl()->SetVersion(Version);
+            G.GetPrintControl()->LoadFromStream(&settings);
         }
     }
 }

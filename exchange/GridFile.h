@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../grid/GridSheetFile.h"
 #include "../platform/rtl/Streams.h"
 #include "NumberTexts.h"
 #include "ZlibStreams.h"
@@ -21,8 +22,7 @@ class TCompressionStream;
 class TCustomRyxGrid;
 struct TCellRecordValues;
 
-// The version every grid file is written in.
-constexpr Integer CurrentGridFileVersion = 14;
+// CurrentGridFileVersion, the version every grid file is written in: grid/GridSheetFile.h.
 // The level of the packed body, libdeflate's (PackWhole). Any level reads back alike.
 constexpr int GridFilePackLevel = 6;
 // The largest plain body of a grid file: a packed one states its length in 32 signed bits,

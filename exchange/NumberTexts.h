@@ -5,18 +5,12 @@
 
 #include <string_view>
 
+#include "../grid/GridSheetFile.h"
 #include "../platform/rtl/Types.h"
 
 namespace tarvex {
 
-struct TNumberSeparators {
-    WideChar Point = u'.';
-    WideChar Group = u',';   // 0: no grouping
-    bool operator==(const TNumberSeparators&) const = default;
-};
-
-// The form of the number texts of a grid file.
-constexpr TNumberSeparators FileNumberSeparators{u'.', u','};
+// TNumberSeparators and the grid file's FileNumberSeparators: grid/GridSheetFile.h.
 
 // Those the process reads and writes typed numbers with (FormatSettings).
 TNumberSeparators ProcessNumberSeparators();

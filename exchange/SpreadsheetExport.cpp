@@ -12,6 +12,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "SpreadsheetFormulas.h"
+#include "GridExchange.h"
 #include "SpreadsheetRun.h"
 #include "../grid/GridUtils.h"
 #include "../grid/RyxGrid.h"
@@ -712,17 +713,17 @@ void TGridExport::Run(const WideString& FileName, const WideString& Title, TFont
 
 }  // namespace
 
-bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont,
-                                   bool ExportGridLine, TProgressBar* ProgressBar, bool ExportPicture,
-                                   Integer SheetIndex, const WideString& SheetName) {
+bool TGridExchange::ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont,
+                                  bool ExportGridLine, TProgressBar* ProgressBar, bool ExportPicture,
+                                  Integer SheetIndex, const WideString& SheetName) {
     static constexpr char16_t What[] = u"Cannot export to %s";
-    TSpreadsheetRun run(this, ProgressBar);
+    TSpreadsheetRun run(&G, ProgressBar);
     if (!run.Begin(FExchanging)) {
         FLastExchangeError = TSpreadsheetRun::BusyReason(What, FileName);
         return false;
     }
     try {
-        TGridExport(this, run, ExportPicture).Run(FileName, Title, TitleFont, ExportGridLine, SheetIndex, SheetName);
+        TGridExport(&G, run, ExportPicture).Run(FileName, Title, TitleFont, ExportGridLine, SheetIndex, SheetName);
         run.Finish();
         FLastExchangeError.clear();
         return true;
@@ -730,10 +731,6 @@ bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, const WideString&
         FLastExchangeError = TSpreadsheetRun::FailureReason(What, FileName);
         return false;
     }
-}
-
-bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, TProgressBar* ProgressBar) {
-    return ExportToExcel(FileName, WideString(), nullptr, false, ProgressBar, true, 0, WideString());
 }
 
 }  // namespace tarvex

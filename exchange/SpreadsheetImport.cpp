@@ -9,6 +9,7 @@
 
 #include "../cells/CellInfo.h"
 #include "../cells/FormulaErrors.h"
+#include "GridExchange.h"
 #include "SpreadsheetRun.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/FormatSettings.h"
@@ -408,19 +409,19 @@ WideString TGridImport::Warnings(const WideString& FileName) const {
 
 }  // namespace
 
-bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow,
-                                     Integer ToCol, Integer SheetIndex, TProgressBar* ProgressBar) {
+bool TGridExchange::ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow,
+                                    Integer ToCol, Integer SheetIndex, TProgressBar* ProgressBar) {
     static constexpr char16_t What[] = u"Cannot import %s";
-    TSpreadsheetRun run(this, ProgressBar);
+    TSpreadsheetRun run(&G, ProgressBar);
     if (!run.Begin(FExchanging)) {
         FLastExchangeError = TSpreadsheetRun::BusyReason(What, FileName);
         return false;
     }
-    if (FEditorMode) HideEditor();
+    if (G.GetEditorMode()) G.HideEditor();
     bool ok = false, cleared = false;
-    TGridImport import(this, run);
+    TGridImport import(&G, run);
     {
-        TUpdateBracket bracket(this);
+        TCustomRyxGrid::TUpdateBracket bracket(&G);
         try {
             import.Run(FileName, FromRow, FromCol, ToRow, ToCol, SheetIndex, cleared);
             ok = true;
@@ -441,20 +442,12 @@ bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow
         }
     }
     if (ok || cleared) {
-        SetPosition(0, sbHorizontal);
-        SetPosition(0, sbVertical);
-        FLeftOff = FLeftSpace;
-        FTopOff = FTopSpace;
-        CalViewRegion();
-        if (FShowPagesLine) GetPages();
-        Invalidate();
+        G.ScrollToOrigin();
+        G.CalViewRegion();
+        if (G.GetShowPagesLine()) G.GetPages();
+        G.Invalidate();
     }
     return ok;
-}
-
-bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar) {
-    if (FEditorMode) HideEditor();
-    return ImportFromExcel(FileName, 0, 0, -1, -1, 0, ProgressBar);
 }
 
 }  // namespace tarvex

@@ -5,6 +5,7 @@
 #include "../columns/RyxColumn.h"
 #include "../gif/GIFImage.h"
 #include "GridDataLink.h"
+#include "GridExchangePart.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/Field.h"
@@ -98,4 +99,16 @@ std::unique_ptr<TGraphic> TCustomRyxGrid::GetDBCellGraphic(Integer ARow, Integer
     TActiveRecordScope at(GetDataLink(), no);
     return FieldGraphic(f);
 }
+
+void TCustomRyxGrid::SetAutoShowBlobField(bool Value) {
+    if (FAutoShowBlobField == Value) return;
+    FAutoShowBlobField = Value;
+    if (Value) {
+        if (!FDesigning) ShowBlob();
+    } else {
+        ExchangePart().HideBlobViewer();
+    }
+    if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) Invalidate();
+}
+
 }  // namespace tarvex

@@ -17,6 +17,7 @@
 #include "CellPainter.h"
 #include "FormulaEngine.h"
 #include "GridBinding.h"
+#include "GridExchangePart.h"
 #include "GridObjectsLink.h"
 #include "PrintLink.h"
 #include "RichEditPool.h"

@@ -754,4 +754,11 @@ void TCustomRyxGrid::UpdateEditorPos(TEditControlType Kind, const TRect& R) {
     else if (Kind == ectRichEdit && FRichEdit) FRichEdit->UpdatePos(R);
 }
 
+TCustomEdit* TCustomRyxGrid::ShownEditor() const {
+    if (FRichEdit && FRichEdit->Visible()) return FRichEdit;
+    if (FMemoEdit && FMemoEdit->Visible()) return FMemoEdit;
+    if (FEdit && FEdit->Visible()) return FEdit;
+    return nullptr;
+}
+
 }  // namespace tarvex

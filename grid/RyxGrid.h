@@ -69,9 +69,9 @@ class TField;
 class TGridPrintLink;
 class TFiler;
 class TRecordReader;
-struct TCellBlockHeader;
-class TGridBodyReader;
 struct TCellRecordValues;
+class TGridExchangePart;
+class TCustomEdit;
 class TRyxOleContainer;
 class TRyxChart;
 struct TObjectAnchor;
@@ -1314,7 +1314,7 @@ public:
     /// Bmp at its own size, without the pixels of TransColor (clDefault: of its bottom-left
     /// pixel; clNone: a plain copy).
     static void DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor);
-    /// BLOB pictures (exchange/BlobFields.cpp).
+    /// BLOB pictures (BlobPictures.cpp).
     /// The picture in the bound BLOB field of the cell's record, read by content; nil when
     /// AutoShowBlobField is off, the cell is not bound or the field holds no picture.
     std::unique_ptr<TGraphic> GetDBCellGraphic(Integer ARow, Integer ACol);
@@ -1645,7 +1645,7 @@ public:
 
     /// \endcond
 
-    // ===== "Cells" blocks and cells files (exchange/CellBlocks.cpp) ===========================
+    // ===== "Cells" blocks and cells files (GridExchangeForwards.cpp; exchange/CellBlocks.cpp) ==
     /// Writes the cells of the RowCount x ColCount rectangle at (ARow, ACol) as a cells block
     /// (texts, formats, merges, sizes) to Stream; nothing is written for a rectangle that
     /// does not lie wholly in the grid.
@@ -1676,7 +1676,7 @@ public:
     /// \throws EFOpenError when the file cannot be opened.
     void LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize);
 
-    // ===== Clipboard exchange (exchange/ClipboardExchange.cpp) =================================
+    // ===== Clipboard exchange (GridExchangeForwards.cpp; exchange/ClipboardExchange.cpp) =======
     /// Copies the selection (else the current cell) to the clipboard as "CSV", Unicode text
     /// and the grid's cells block; with an editor open, its selected text instead.
     void CopyToClipBoard();
@@ -2158,7 +2158,7 @@ public:
     /// Chained before the dataset's own AfterRefresh handler.
     void DBAfterRefresh(TDataSet* DataSet);
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
-    /// The blob viewer (exchange/BlobFields.cpp): the field of the current cell shown, and the
+    /// The blob viewer (GridExchangeForwards.cpp): the field of the current cell shown, and the
     /// viewer's data-aware controls letting go of their dataset.
     void ShowBlob();
     void ReleaseBlobViewer();
@@ -2294,8 +2294,8 @@ protected:
     /// \endcond
 public:
 
-    // ===== Grid files (exchange/GridFile.cpp, exchange/CellSave.cpp, exchange/GridDataFiles.cpp,
-    //       exchange/PictureFormats.cpp, exchange/ColumnLayout.cpp) ===========================
+    // ===== Grid files (GridExchangeForwards.cpp, GridSheetFile.cpp, CellSave.cpp,
+    //       GridStoredCells.cpp, PictureFormats.cpp, ColumnLayout.cpp; exchange/GridFile.cpp) ===
     /// The grid file, packed or plain, as the whole content of Stream. SaveAllRows false
     /// leaves out the body rows between the title and the footer rows (the rows of a bound
     /// dataset), and their cells.
@@ -2344,6 +2344,49 @@ public:
     void DefineProperties(TFiler* Filer) override;
     void WriteBinaryData(TStream* Stream);
     void ReadBinaryData(TStream* Stream);
+    /// The grid file of Source read as LoadFromStream reads it, made piece by piece while it
+    /// is read, so that it is never held whole.
+    void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows);
+    // The grid's own share of its grid file (GridSheetFile.cpp), for the file's reader and
+    // writer in exchange/.
+    void WriteGridBlock(std::string& Out, bool SaveAllRows);
+    /// The grid properties of the grid block, as the file holds them.
+    void WriteGridProperties(std::string& Out);
+    /// The user's sheet while a file is read into a fresh one: set aside (its placed objects
+    /// by the reader), let go once the whole file has read, taken back as it was when the
+    /// reading fails (GridSheetFile.h).
+    struct TSheetAside;
+    void SetSheetAside(TSheetAside& Kept);
+    void SwapSheet(TSheetAside& Other) noexcept;
+    /// Frees the cells and columns of a sheet set aside, with the lists of its own.
+    void FreeSheetAside(TSheetAside& Kept);
+    /// The settings, focus, selection and view of a sheet taken back.
+    void RestoreSheetAside(TSheetAside& Kept);
+    /// What a read sheet ends with: its sizes, merges, title panels, scroll range and view.
+    void SettleReadSheet();
+    /// The same for a sheet a load read, its rows waiting for an automatic height dropped.
+    void SettleLoadedSheet();
+    /// The view at the sheet's top left, the scroll positions at 0.
+    void ScrollToOrigin();
+    void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
+    void CheckSheetTotals();
+    void ReadSizeRecords(TRecordReader& R, bool MarkRows);
+    /// The grid block after its length, R holding the whole block; NumberMarks: the
+    /// separators the file says its number texts have, when it says them.
+    void ReadGridBlock(TRecordReader& R, Integer Version, WideString& NumberMarks, size_t BodySize);
+    void ReadGridProperties(TRecordReader& R, Integer Version, WideString* NumberMarks);
+    /// The frames applied once the whole file has read: print settings and placed objects.
+    struct TLaterFrames;
+    void ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version, TLaterFrames& Later);
+    /// The slots of the cell list (row x GetCols() + column), for a reader that fills empty
+    /// ones with the cells it made.
+    void** CellSlots();
+    /// True once the grid has made its list of OLE objects and charts.
+    bool HasPlacedObjects() const { return FObjects != nullptr; }
+    /// The in-place editor control that is showing (rich edit, memo, then the edit); nil for none.
+    TCustomEdit* ShownEditor() const;
+    /// The part that does the grid's exchange work, made on first use (GridParts.h).
+    TGridExchangePart& ExchangePart();
     /// \endcond
     /// True when Stream holds a BMP picture; read from the stream's start, where the stream
     /// is left.
@@ -2373,7 +2416,7 @@ public:
     /// column as it is.
     void LoadLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
 
-    // ===== Spreadsheet files (exchange/SpreadsheetExport.cpp, exchange/SpreadsheetImport.cpp) ====
+    // ===== Spreadsheet files (GridExchangeForwards.cpp; exchange/Spreadsheet*.cpp) ===============
     /// The grid into one sheet of an .xlsx workbook, through the spreadsheet application; False
     /// when any step failed, the file then left as it was, and GetLastExchangeError says why.
     /// OnExportCell is asked for each cell and OnImportExportProgress reports the work.
@@ -2409,11 +2452,11 @@ public:
     /// the full ImportFromExcel otherwise.
     bool ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar);
     /// True while an export or import runs: the grid then takes no input and starts no other run.
-    bool GetExchanging() const { return FExchanging; }
+    bool GetExchanging() const;
     /// Why the last export or import answered False: the file's name and what went wrong. After
     /// one that succeeded: empty, or the cells an import could not take as their file has them,
     /// the sheets it left out and the worksheet it took in place of a macro sheet.
-    const WideString& GetLastExchangeError() const { return FLastExchangeError; }
+    const WideString& GetLastExchangeError() const;
 
     // ===== Structure copy (grid/GridStructureCopy.cpp) ===========================================
     /// Gives the block at (DestRow, DestCol) the formats of the block at (SrcRow, SrcCol), and
@@ -2531,21 +2574,6 @@ public:
 
 protected:
     /// \cond INTERNAL
-    /// Block placement: every attribute, stepping over hidden lines, or the texts alone.
-    enum TBlockPlacement : uint8_t { bpFull, bpSkipHidden, bpTexts };
-    void PlaceCellBlock(TStream* Stream, Integer ARow, Integer ACol, TBlockPlacement How, bool ApplySize);
-    void PlaceCellEntries(TRecordReader& Rd, const TCellBlockHeader& H, Integer ARow, Integer ACol,
-                          TBlockPlacement How, bool ApplySize);
-    /// The rectangle a copy takes; EditorCopied when the open editor takes the copy instead.
-    TCellArea BlockSelectionArea(bool& EditorCopied);
-    void CopyCells(bool Cut);
-    /// Spreads rows of texts over the cells from the focus on; a text a cell's value type
-    /// refuses is left out, and the first one is named once the paste is done.
-    void PasteTextGrid(const std::vector<std::vector<WideString>>& Rows);
-    /// The table a paste places: the "CSV" data, else a text holding a TAB; empty when none.
-    std::vector<std::vector<WideString>> ReadClipboardTable();
-    bool PasteCellBlock(bool OnlyText);
-
     /// The formula engine, and a way for tests to put another in its place (before any
     /// formula is entered).
     TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
@@ -2631,54 +2659,6 @@ protected:
     /// The grid's own children (title panels, chart controls, editors), never user controls
     /// (embedded/ObjectAnchors.cpp).
     bool IsOwnChild(TControl* Control) const;
-
-    /// Helpers of the grid file (exchange/GridFile.cpp).
-    void WriteGridBlock(std::string& Out, bool SaveAllRows);
-    /// The grid file of Source read as LoadFromStream reads it, made piece by piece while it
-    /// is read, so that it is never held whole.
-    void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows);
-    /// LoadFromStream after its refusal of a bound grid: from the version and the magic on;
-    /// false, the grid untouched, when they are not a grid file's.
-    bool LoadFromBody(TGridBodyReader& Body);
-    /// LoadFromStream of a file: data that is no grid file raises instead of a message box.
-    bool LoadGridFile(TStream* Stream);
-    /// The grid properties of the grid block, as the file holds them.
-    void WriteGridProperties(std::string& Out);
-    /// The user's sheet while a file is read into a fresh one: set aside, let go once the
-    /// whole file has read, taken back as it was when the reading fails.
-    struct TSheetAside;
-    void SetSheetAside(TSheetAside& Kept);
-    void LetSheetGo(TSheetAside& Kept);
-    void TakeSheetBack(TSheetAside& Kept);
-    void SwapSheet(TSheetAside& Other) noexcept;
-    /// Frees the cells and columns of a sheet set aside, with the lists of its own.
-    void FreeSheetAside(TSheetAside& Kept);
-    /// What a read sheet ends with: its sizes, merges, title panels, scroll range and view.
-    void SettleReadSheet();
-    void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
-    void CheckSheetTotals();
-    void ReadLegacyStructure(TGridBodyReader& Body);
-    void ReadSizeRecords(TRecordReader& R, bool MarkRows);
-    /// NumberMarks: the separators the file says its number texts have, when it says them.
-    void ReadGridBlock(TGridBodyReader& Body, Integer Version, WideString& NumberMarks);
-    void ReadGridProperties(TRecordReader& R, Integer Version, WideString* NumberMarks);
-    /// The number texts of the cells read, from the file's separators to this process's.
-    void RetypeReadNumbers(const WideString& NumberMarks);
-    /// OuterVersion: the file-format version of the read around this one (14 when none).
-    struct TCellShape;
-    /// The frames applied once the whole file has read: print settings and placed objects.
-    struct TLaterFrames;
-    void ReadFrames(TGridBodyReader& Body, Integer Version, TCellShape& Shape, TLaterFrames& Later);
-    void ApplyLaterFrames(const TLaterFrames& Later, Integer Version, Integer OuterVersion);
-    struct TFrameRun;
-    struct TFrameWorkers;
-    /// Plain cells made on the threads that unpack Body's chunks, once Shape says where.
-    void SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape);
-    /// The whole frames at the start of Bytes, a turn's worth; answers the bytes taken.
-    size_t ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
-                        TLaterFrames& Later);
-    void TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version, TLaterFrames& Later);
-    void ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version, TLaterFrames& Later);
 
     /// Private helpers of the sections above.
     TRyxColumn* NewColumn(Integer Index, Integer Width);
@@ -2779,6 +2759,8 @@ protected:
     /// The binding, made here on first need by the members that start one.
     TGridBinding& Binding();
     std::unique_ptr<TGridBinding> FBinding;
+    /// Files, blocks, the clipboard, workbooks and the BLOB viewer: ExchangePart().
+    std::unique_ptr<TGridExchangePart> FExchangePart;
     std::unique_ptr<TFileStream> FDFMStream;
     WideString FDFMFile;
     THintPanel* FHintPanel = nullptr;
@@ -2833,11 +2815,8 @@ protected:
     // ===== Printing and export =========================================================================
     Integer FPrintZoom = 100;
     bool FExportHiddenRow = true, FExportHiddenCol = true;
-    bool FExchanging = false;
-    WideString FLastExchangeError;
     bool FIncludeHiddenData = false;
     bool FPasteReadOnly = true;
-    DWORD FCutSequence = 0;   ///< the clipboard's sequence number right after this grid's cut
 
     // ===== Background =====================================================================================
     bool FTileBackGround = false;
@@ -2946,7 +2925,8 @@ protected:
 class TRyxGrid : public TCustomRyxGrid {
 public:
     /// Makes an empty grid owned by AOwner (see TCustomRyxGrid::TCustomRyxGrid).
-    explicit TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {}
+    // Defined in parts/GridParts.cpp, which installs the parts the libraries above the grid give.
+    explicit TRyxGrid(TComponent* AOwner);
 };
 
 /// \cond INTERNAL

@@ -53,9 +53,11 @@ SYSTEM = {
     # The grid's members that sort, filter, group, move and find: the grid calls them, but
     # nothing here includes them.
     "operations": GROUP,
-    # Grid files, spreadsheet files, the clipboard and blocks of cells: grid members too, that
-    # nothing below includes.
+    # Grid files, spreadsheet files, the clipboard and blocks of cells: the grid's exchange
+    # part (grid/GridExchangePart.h), which nothing below includes.
     "exchange": GROUP + ["embedded"],
+    # The published grid, given the parts the folders above the grid make.
+    "parts": GROUP + ["exchange", "embedded", "operations"],
     "print": GROUP + ["embedded"],
     "designer": ["print"],
 }

@@ -1,0 +1,18 @@
+// The parts of a grid's work that live in the libraries above it. Each library gives a maker;
+// a grid makes its part the first time it needs it.
+#pragma once
+
+#include <memory>
+
+namespace tarvex {
+
+class TCustomRyxGrid;
+class TGridExchangePart;
+
+struct TGridPartMakers {
+    std::unique_ptr<TGridExchangePart> (*Exchange)(TCustomRyxGrid&) = nullptr;
+};
+
+TGridPartMakers& GridPartMakers();   // defined in grid/
+
+}  // namespace tarvex

@@ -1,0 +1,13 @@
+// The published grid: the libraries above the grid give it their parts.
+#include "../exchange/GridExchange.h"
+#include "../grid/GridParts.h"
+#include "../grid/RyxGrid.h"
+
+namespace tarvex {
+
+TRyxGrid::TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {
+    TGridPartMakers& makers = GridPartMakers();
+    if (!makers.Exchange) makers.Exchange = MakeGridExchange;
+}
+
+}  // namespace tarvex
