@@ -1,7 +1,7 @@
 // The grouping and the outline of one grid: which rows the grouping holds, and the work of
 // grouping, opening and closing groups and taking the grouping away. It changes the grid
-// only through the grid's public operations. The work is defined in
-// operations/GridGroup.cpp and operations/GridOutline.cpp.
+// only through the grid's public operations. The work is defined in grid/GridGroup.cpp and
+// grid/GridOutline.cpp.
 #pragma once
 
 #include "../platform/rtl/Types.h"

@@ -1810,8 +1810,7 @@ public:
     /// to show the rows again.
     bool ResetFilter();
 
-    // ===== Grouping and the outline (grid/GridOutline.h: operations/GridGroup.cpp, ====================
-    //       operations/GridOutline.cpp) ===========================================================
+    // ===== Grouping and the outline (grid/GridOutline.h: grid/GridGroup.cpp, grid/GridOutline.cpp) ==
     /// \cond INTERNAL
     /// The grid's outline object holds the grouping and does its work; these members hand on.
     TGridOutline& GetOutline() { return FOutline; }

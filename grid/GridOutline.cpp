@@ -6,8 +6,8 @@
 
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
-#include "../grid/GridOutline.h"
-#include "../grid/RyxGrid.h"
+#include "GridOutline.h"
+#include "RyxGrid.h"
 
 namespace tarvex {
 
