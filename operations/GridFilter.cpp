@@ -85,16 +85,6 @@ bool TRyxColumn::Filter(const WideString& Text, bool AllDigits) const {
     return true;
 }
 
-void TCustomRyxGrid::SetFilterBeginRow(Integer Value) {
-    if (Value == FFilterBeginRow) return;
-    FFilterBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
-}
-
-void TCustomRyxGrid::SetFilterEndRow(Integer Value) {
-    if (Value == FFilterEndRow) return;
-    FFilterEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
-}
-
 bool TCustomRyxGrid::ResetFilter() {
     bool any = false;
     for (Integer c = 0; c < FCols; ++c)

@@ -1,0 +1,171 @@
+// What sorting and grouping ask of the grid's rows: the sort and filter ranges, the flag and
+// busy cursor of a long rearrangement, the rows exchanged in place by a sorted list, the
+// check for merged areas that forbid it, and what follows once the rows stand in new places.
+#include <algorithm>
+#include <numeric>
+
+#include "../cells/CellInfo.h"
+#include "../cells/ObjList.h"
+#include "../columns/InnerPanel.h"
+#include "../columns/RyxColumn.h"
+#include "../columns/SortData.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/vcl/Forms.h"
+
+namespace tarvex {
+
+void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric) {
+    if (!Numeric) return;
+    if (Text.empty()) {
+        Value = 0;
+        return;
+    }
+    double v = 0;
+    if (TextToFloat(Text, v) || ReadTypedNumber(Trim(Text), v)) Value = v;
+    else Numeric = false;
+}
+
+TCustomRyxGrid::TSortingScope::TSortingScope(TCustomRyxGrid* G) : FGrid(G), FCursor(Screen()->GetCursor()) {
+    FGrid->FSortting = true;
+    Screen()->SetCursor(crAppStart);
+}
+
+TCustomRyxGrid::TSortingScope::~TSortingScope() {
+    FGrid->FSortting = false;
+    Screen()->SetCursor(FCursor);
+}
+
+bool TCustomRyxGrid::NumberBoundRows() {
+    const bool bound = DataSetRecordCount(ActiveBodyDataSet());
+    if (bound) NumberDataRows();
+    return bound;
+}
+
+void TCustomRyxGrid::FinishRearrange(bool Bound) {
+    if (Bound && !ErrorRow(FRow)) SetActiveRecNo(FRowHeights[size_t(FRow)].DBRecNo);
+    if (FShowPagesLine) GetPages();
+    FSorted = true;
+}
+
+void TCustomRyxGrid::AnnounceSorted(Integer ACol, bool Asc) {
+    if (FTopPanel) FTopPanel->SortCol(ACol, Asc);
+    SetSortMark(ACol, Asc);
+    if (OnSorted) OnSorted(this, ACol);
+}
+
+void TCustomRyxGrid::SetSortBeginRow(Integer Value) {
+    if (Value == FSortBeginRow) return;
+    FSortBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
+}
+
+void TCustomRyxGrid::SetSortEndRow(Integer Value) {
+    if (Value == FSortEndRow) return;
+    FSortEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
+}
+
+void TCustomRyxGrid::SortRange(Integer& First, Integer& Last) {
+    First = FSortBeginRow;
+    Last = FSortEndRow == -1 ? FRows - 1 : FSortEndRow;
+    if (DataSetRecordCount(ActiveBodyDataSet())) {
+        First = std::max(First, FTitleRows);
+        if (Last > FRows - FFooterRows - 1) Last = FRows - FFooterRows - 1;
+    }
+    // Rows taken away after the range was set leave it reaching past the sheet.
+    First = std::max(First, 0);
+    Last = std::min(Last, FRows - 1);
+}
+
+WideString TCustomRyxGrid::SortKeyText(Integer ARow, Integer ACol) {
+    if (TCellInfo* cell = PeekCell(ARow, ACol)) return cell->GetText();
+    if (IsBodyDBCell(ARow, ACol)) return GetCellText(ARow, ACol);
+    WideString text;
+    if (OnGetText) OnGetText(this, ARow, ACol, text);
+    return text;
+}
+
+bool TCustomRyxGrid::FindErrorMerge() {
+    Integer first = 0, last = 0;
+    SortRange(first, last);
+    // Group header rows span all columns; they never stand in the way.
+    auto headerSpan = [this](Integer ARow, TCellInfo* Cell) {
+        return FRowHeights[size_t(ARow)].RowType == 1 && Cell && (!Cell->GetNeedDraw() || Cell->GetCols() > 1);
+    };
+    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
+        auto* m = FMergeCells->Get(i);
+        if (!m) continue;
+        const Integer mr = m->GetRow(), mc = m->GetCol(), rs = m->GetRows(), cs = m->GetCols();
+        if (ErrorRowCol(mr, mc)) continue;
+        // A group header spans the columns of its own row only; an area that also spans rows
+        // from a header row is checked like any other.
+        if (cs > 1 && rs == 1 && FRowHeights[size_t(mr)].RowType == 1) continue;
+        if (rs > 1 && ((mr < first && mr + rs - 1 >= first) || (mr >= first && mr <= last && mr + rs - 1 > last)))
+            return true;
+        if (mr < first || mr > last || (rs < 2 && cs < 2)) continue;
+        for (Integer r = first; r <= last; ++r) {
+            TCellInfo* c = PeekCell(r, mc);
+            if (headerSpan(r, c)) continue;
+            if (!c) return true;
+            if (c->GetNeedDraw() && ((cs > 1 && c->GetCols() != cs) || (rs > 1 && c->GetRows() != rs))) return true;
+        }
+        if (rs > 1)
+            for (Integer col = 0; col < FCols; ++col) {
+                TCellInfo* c = PeekCell(mr, col);
+                if (headerSpan(mr, c)) continue;
+                if (!c) return true;
+                if (c->GetNeedDraw() && c->GetRows() != rs) return true;
+            }
+    }
+    return false;
+}
+
+void TCustomRyxGrid::ExchangeRows(Integer A, Integer B) {
+    std::swap(FRowHeights[size_t(A)], FRowHeights[size_t(B)]);
+    void** slots = FCellList->GetList();
+    for (Integer c = 0; c < FCols; ++c) {
+        const size_t ia = size_t(A) * size_t(FCols) + size_t(c), ib = size_t(B) * size_t(FCols) + size_t(c);
+        std::swap(slots[ia], slots[ib]);
+        if (auto* cell = static_cast<TCellInfo*>(slots[ia])) {
+            cell->SetRow(A);
+            ResetCellFrame(cell);
+        }
+        if (auto* cell = static_cast<TCellInfo*>(slots[ib])) {
+            cell->SetRow(B);
+            ResetCellFrame(cell);
+        }
+    }
+}
+
+void TCustomRyxGrid::RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block) {
+    // CurRow: where the row that stood at an index before now stands; SavedRow: which row
+    // from before stands at an index now.
+    std::vector<Integer> curRow(static_cast<size_t>(FRows), 0), savedRow(static_cast<size_t>(FRows), 0);
+    std::iota(curRow.begin(), curRow.end(), 0);
+    std::iota(savedRow.begin(), savedRow.end(), 0);
+    for (size_t i = 0; i < List.size(); ++i) {
+        const Integer target = First + Integer(i) * Block;
+        const Integer source = curRow[size_t(List[i].Row)];
+        if (target == source) continue;
+        for (Integer k = 0; k < Block; ++k) {
+            const Integer a = target + k, b = source + k;
+            if (ErrorRow(a) || ErrorRow(b)) continue;
+            ExchangeRows(a, b);
+            curRow[size_t(savedRow[size_t(a)])] = b;
+            curRow[size_t(savedRow[size_t(b)])] = a;
+            std::swap(savedRow[size_t(a)], savedRow[size_t(b)]);
+        }
+    }
+}
+
+void TCustomRyxGrid::SetFilterBeginRow(Integer Value) {
+    if (Value == FFilterBeginRow) return;
+    FFilterBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
+}
+
+void TCustomRyxGrid::SetFilterEndRow(Integer Value) {
+    if (Value == FFilterEndRow) return;
+    FFilterEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
+}
+
+}  // namespace tarvex
