@@ -19,6 +19,7 @@
 #include "GridBinding.h"
 #include "GridExchangePart.h"
 #include "GridObjectsLink.h"
+#include "GridOperationsPart.h"
 #include "PrintLink.h"
 #include "RichEditPool.h"
 #include "RyxGrid.h"

@@ -8,9 +8,11 @@ namespace tarvex {
 
 class TCustomRyxGrid;
 class TGridExchangePart;
+class TGridOperationsPart;
 
 struct TGridPartMakers {
     std::unique_ptr<TGridExchangePart> (*Exchange)(TCustomRyxGrid&) = nullptr;
+    std::unique_ptr<TGridOperationsPart> (*Operations)(TCustomRyxGrid&) = nullptr;
 };
 
 TGridPartMakers& GridPartMakers();   // defined in grid/

@@ -168,4 +168,33 @@ void TCustomRyxGrid::SetFilterEndRow(Integer Value) {
     FFilterEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
 }
 
+// The columns lo..hi turned so that pivot comes first, cells and column objects alike.
+void TCustomRyxGrid::RotateCols(Integer lo, Integer pivot, Integer hi) {
+    void** slots = FCellList->GetList();
+    for (Integer r = 0; r < FRows; ++r) {
+        void** row = slots + size_t(r) * size_t(FCols);
+        std::rotate(row + lo, row + pivot, row + hi + 1);
+        for (Integer c = lo; c <= hi; ++c)
+            if (auto* cell = static_cast<TCellInfo*>(row[c])) cell->SetCol(c);
+    }
+    FColumns->Rotate(lo, pivot, hi + 1);
+    for (Integer c = lo; c <= hi; ++c) Columns(c)->FIndex = c;
+}
+
+// The rows lo..hi turned so that pivot comes first, cells and row records alike.
+void TCustomRyxGrid::RotateRows(Integer lo, Integer pivot, Integer hi) {
+    void** slots = FCellList->GetList();
+    const size_t w = size_t(FCols);
+    std::rotate(slots + size_t(lo) * w, slots + size_t(pivot) * w, slots + size_t(hi + 1) * w);
+    std::rotate(FRowHeights.begin() + lo, FRowHeights.begin() + pivot, FRowHeights.begin() + hi + 1);
+    for (Integer r = lo; r <= hi; ++r)
+        for (Integer c = 0; c < FCols; ++c)
+            if (auto* cell = static_cast<TCellInfo*>(slots[size_t(r) * w + size_t(c)])) cell->SetRow(r);
+}
+
+void TCustomRyxGrid::TakeTitleFooterRows(Integer AFrom, Integer ATo) {
+    if (AFrom < FTitleRows || ATo < FTitleRows) FTitleRows = 0;
+    if (AFrom >= FRows - FFooterRows || ATo >= FRows - FFooterRows) FFooterRows = 0;
+}
+
 }  // namespace tarvex

@@ -77,6 +77,12 @@ void TCustomRyxGrid::SetPosition(Integer Value, TScrollBarKind Kind) {
     else if (Value != Position(Kind)) SetScrollPos(FHandle, BarOf(Kind), Value, TRUE);
 }
 
+void TCustomRyxGrid::RewindView(TScrollBarKind Kind) {
+    SetPosition(0, Kind);
+    if (Kind == sbHorizontal) FLeftOff = FLeftSpace;
+    else FTopOff = FTopSpace;
+}
+
 Integer TCustomRyxGrid::ControlSize(TScrollBarKind Kind, bool ControlSB, bool AssumeSB) {
     Integer size = Kind == sbVertical ? GetClientHeight() : GetClientWidth();
     if (ControlSB || !HandleAllocated()) return size;

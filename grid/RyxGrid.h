@@ -81,6 +81,7 @@ struct TCellPaint;
 class TCellPainter;
 class TCellDevice;
 class TGridCellDevice;
+class TGridOperationsPart;
 
 /// The grid control: a sheet of cells with texts, typed values, formulas, frames, pictures
 /// and fonts of their own, title rows and columns, merged areas, editors in the cells, sorting,
@@ -337,6 +338,8 @@ public:
     void DecUpdateCount();
     /// Raises the count without switching the window's redrawing off (the cell readers).
     void IncUpdateCount() { ++FUpdateCount; }
+    /// Lowers the count alone, for a hold that repaints by itself; the count left.
+    Integer LowerUpdateCount() { return --FUpdateCount; }
     /// \endcond
     /// True inside an update bracket.
     bool GetLocking() const { return FUpdateCount > 0; }
@@ -599,6 +602,9 @@ public:
     void CalTotalWH(Integer Kind, Integer From);
     void SetWidthHeight();
     void CalWidth(Integer ACol);
+    /// Recomputes the sheet's width and/or height and the scroll ranges, with InUpdate set
+    /// meanwhile so that the scroll handling does not re-enter the size calculation.
+    void ResizeSheet(bool Width, bool Height);
     /// \endcond
     /// Sets the page's left margin in pixels (gtInvoice only; negative values are ignored).
     void SetLeftMargin(Integer Value);
@@ -1028,6 +1034,8 @@ public:
     /// \cond INTERNAL
     /// Moves the thumb only; callers re-place the view with the scroll code 255.
     void SetPosition(Integer Value, TScrollBarKind Kind);
+    /// The view back at the start of one axis: the thumb at 0, the sheet at its margin space.
+    void RewindView(TScrollBarKind Kind);
     /// \endcond
     /// The scroll position of a bar in pixels (kept for a bar GetScrollBars() hides); 0
     /// without a window.
@@ -1218,6 +1226,8 @@ public:
     void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
     /// The dependency table afresh from every formula's text and position (after cells moved).
     void RebuildFormulaDependencies();
+    /// The formula engine (its formula cells, for rewriting their references).
+    TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
     /// \endcond
     /// Computes a free expression (no leading "=", as "A1*2+SUM(B1:B3)") over this grid's
     /// cells; referenced formulas give their stored values. See docs/formulas.md.
@@ -1727,7 +1737,7 @@ public:
 
     /// \endcond
 
-    // ===== Sorting (operations/GridSort.cpp) =====================================================
+    // ===== Sorting (grid/GridRearrange.cpp; forwarded to operations/GridSort.cpp) ===================
     /// Sorts the rows of the sort range (GetSortBeginRow to GetSortEndRow; a bound grid's
     /// record rows) by the texts of column ACol: as numbers when every non-empty key is one,
     /// else as text, ascending when Asc; equal keys keep their order and OnSortCompareFunc may
@@ -1794,6 +1804,13 @@ public:
     void ShiftSortEndRow(Integer By) {
         if (FSortEndRow != -1) FSortEndRow += By;
     }
+    /// The cells and row records of rows lo..hi (columns lo..hi: cells and column objects)
+    /// turned so that pivot comes first.
+    void RotateRows(Integer lo, Integer pivot, Integer hi);
+    void RotateCols(Integer lo, Integer pivot, Integer hi);
+    /// On a bound grid, title or footer rows that a move from AFrom to ATo touches become
+    /// data rows.
+    void TakeTitleFooterRows(Integer AFrom, Integer ATo);
     /// \endcond
 protected:
     /// \cond INTERNAL
@@ -1801,7 +1818,7 @@ protected:
     /// \endcond
 public:
 
-    // ===== Auto-filter (operations/GridFilter.cpp) ================================================
+    // ===== Auto-filter (forwarded to operations/GridFilter.cpp) =====================================
     /// Applies the columns' filters (TRyxColumn::FilterType and its values) to the data rows
     /// of the filter range: a row that fails one is hidden, one that passes all is shown.
     /// OnBeforeFilter may refuse; OnFiltered follows. Does nothing on a grouped grid.
@@ -1882,7 +1899,7 @@ public:
     bool CellTextCanDraw(Integer ARow, Integer ACol) const { return FOutline.CellTextCanDraw(ARow, ACol); }
     /// \endcond
 
-    // ===== Moving columns and rows (operations/GridMove.cpp) ========================================
+    // ===== Moving columns and rows (forwarded to operations/GridMove.cpp; grid/GridMerge.cpp) =======
     /// Moves the ACount columns from AFrom with their cells, widths and formats so that the
     /// block starts at ATo (moving left) or ends at ATo (moving right); merged areas cut by
     /// the move are split, formulas follow, OnColMoved fires.
@@ -1902,13 +1919,11 @@ public:
     /// \endcond
 protected:
     /// \cond INTERNAL
-    /// Rewrites the references of every formula after a move (Cols: a column move).
-    void FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo);
     void CutMergedAreas(bool Rows, Integer Index);
     /// \endcond
 public:
 
-    // ===== Find (operations/GridFind.cpp) ==============================================================
+    // ===== Find (forwarded to operations/GridFind.cpp) ==============================================
     /// Opens the grid's find dialog, which searches the current column from the current cell.
     void ShowFindDialog();
     /// \cond INTERNAL
@@ -2573,9 +2588,7 @@ public:
 
 protected:
     /// \cond INTERNAL
-    /// The formula engine, and a way for tests to put another in its place (before any
-    /// formula is entered).
-    TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
+    /// A way for tests to put another formula engine in place (before any formula is entered).
     void SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine);
 
     void CreateParams(TCreateParams& Params) override;
@@ -2668,9 +2681,6 @@ protected:
     void InsertColumnSlots(Integer At, Integer Count);
     void RemoveColumnSlot(Integer At);
     void FreeSlot(Integer Index);
-    /// Recomputes the sheet's width and/or height and the scroll ranges, with InUpdate set
-    /// meanwhile so that the scroll handling does not re-enter the size calculation.
-    void ResizeSheet(bool Width, bool Height);
     void CloseUpdate(const TRect& R);
     /// The row totals a grid without a window left waiting inside an update bracket.
     void SettleRowTotals();
@@ -2704,6 +2714,8 @@ protected:
     std::unique_ptr<TObjList> FAutoHeightRows;
     /// OLE objects, user controls and charts: none until the first is asked for.
     mutable std::unique_ptr<TGridObjectsLink> FObjects;
+    /// Sorting, filtering, moving and finding: made the first time one is asked for.
+    mutable std::unique_ptr<TGridOperationsPart> FOperationsPart;
     /// Hidden rich edits lent to draw rich text cells (five kept) and for other work (three).
     std::unique_ptr<TRichEditList> FDrawRichList, FTempRichList;
     std::unique_ptr<TOwnedList<TRyxColumn>> FColumns;
@@ -2757,6 +2769,8 @@ protected:
     std::vector<uint8_t> FCustomRows;   ///< rows with a height of their own while assigning
     /// The binding, made here on first need by the members that start one.
     TGridBinding& Binding();
+    /// The operations part, made by the installed maker on first need (grid/GridParts.h).
+    TGridOperationsPart& OperationsPart() const;
     std::unique_ptr<TGridBinding> FBinding;
     /// Files, blocks, the clipboard, workbooks and the BLOB viewer: ExchangePart().
     std::unique_ptr<TGridExchangePart> FExchangePart;

@@ -7,6 +7,7 @@
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
 #include "../grid/RyxGrid.h"
+#include "GridOperations.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/RtlMath.h"
 #include "../platform/rtl/Strings.h"
@@ -85,20 +86,20 @@ bool TRyxColumn::Filter(const WideString& Text, bool AllDigits) const {
     return true;
 }
 
-bool TCustomRyxGrid::ResetFilter() {
+bool TGridOperations::ResetFilter() {
     bool any = false;
-    for (Integer c = 0; c < FCols; ++c)
-        if (TRyxColumn* col = Columns(c); col && col->FilterType != ftAll) {
+    for (Integer c = 0; c < FGrid.GetCols(); ++c)
+        if (TRyxColumn* col = FGrid.Columns(c); col && col->FilterType != ftAll) {
             col->FilterType = ftAll;
             any = true;
         }
     return any;
 }
 
-void TCustomRyxGrid::DoFilter() {
-    if (GetGrouped()) return;
+void TGridOperations::DoFilter() {
+    if (FGrid.GetGrouped()) return;
     bool can = true;
-    if (OnBeforeFilter) OnBeforeFilter(this, can);
+    if (FGrid.OnBeforeFilter) FGrid.OnBeforeFilter(&FGrid, can);
     if (!can) return;
 
     // Cursor, key lists and the update count come back however the run ends.
@@ -109,19 +110,20 @@ void TCustomRyxGrid::DoFilter() {
         bool Held = false;
         ~TFilterRun() {
             for (TRyxColumn* c : Columns) c->FSortDataList.reset();
-            if (Held && --Grid->FUpdateCount == 0 && Grid->GetVisible() && Grid->HandleAllocated()) {
+            if (Held && Grid->LowerUpdateCount() == 0 && Grid->GetVisible() && Grid->HandleAllocated()) {
                 SendMessage(Grid->GetHandle(), WM_SETREDRAW, 1, 0);
                 Grid->Invalidate();
             }
             Screen()->SetCursor(Cursor);
         }
-    } run{this, Screen()->GetCursor(), {}};
+    } run{&FGrid, Screen()->GetCursor(), {}};
     Screen()->SetCursor(crHourGlass);
 
-    const Integer first = std::max(FFilterBeginRow, 0);
-    const Integer last = std::min(FFilterEndRow == -1 ? FRows - 1 : FFilterEndRow, FRows - 1);
-    for (Integer c = 0; c < FCols; ++c) {
-        TRyxColumn* col = Columns(c);
+    const Integer first = std::max(FGrid.GetFilterBeginRow(), 0);
+    const Integer last = std::min(FGrid.GetFilterEndRow() == -1 ? FGrid.GetRows() - 1 : FGrid.GetFilterEndRow(),
+                                  FGrid.GetRows() - 1);
+    for (Integer c = 0; c < FGrid.GetCols(); ++c) {
+        TRyxColumn* col = FGrid.Columns(c);
         if (!col || col->FilterType == ftAll) continue;
         run.Columns.push_back(col);
         if (col->FilterType == ftTop10) {
@@ -129,20 +131,20 @@ void TCustomRyxGrid::DoFilter() {
             col->FIsAllDigits = GetSortData(c, !col->Top10Filter.MaxTop, *col->FSortDataList);
         }
     }
-    ++FUpdateCount;
+    FGrid.IncUpdateCount();
     run.Held = true;
 
     for (Integer r = first; r <= last; ++r) {
-        TRowInfo& row = FRowHeights[size_t(r)];
+        TRowInfo& row = *FGrid.EditRowInfo(r);
         if (row.RowType != 0) continue;
         bool pass = true;
         for (TRyxColumn* col : run.Columns) {
             const Integer c = col->GetIndex();
             WideString text;
-            if (TCellInfo* cell = PeekCell(r, c)) {
+            if (TCellInfo* cell = FGrid.PeekCell(r, c)) {
                 if (cell->GetNeedDraw()) text = cell->GetText();
             } else {
-                text = SortKeyText(r, c);
+                text = FGrid.SortKeyText(r, c);
             }
             if (!col->Filter(text, col->FIsAllDigits)) {
                 pass = false;
@@ -155,13 +157,13 @@ void TCustomRyxGrid::DoFilter() {
         row.PhyHeight = pass ? row.PhyCloneHeight : 0;
     }
 
-    CalTotalWH(1, 0);
-    ResizeSheet(false, true);
-    CalViewRegion();
-    UpdateControlPos();
-    if (FShowPagesLine) GetPages();
-    if (FUpdateCount < 2) UpdateFormula(false);
-    if (OnFiltered) OnFiltered(this);
+    FGrid.CalTotalWH(1, 0);
+    FGrid.ResizeSheet(false, true);
+    FGrid.CalViewRegion();
+    FGrid.UpdateControlPos();
+    if (FGrid.GetShowPagesLine()) FGrid.GetPages();
+    if (FGrid.GetUpdateCount() < 2) FGrid.UpdateFormula(false);
+    if (FGrid.OnFiltered) FGrid.OnFiltered(&FGrid);
 }
 
 }  // namespace tarvex

@@ -12,6 +12,7 @@
 #include "../grid/GridUtils.h"
 #include "../grid/FormulaEngine.h"
 #include "../grid/RyxGrid.h"
+#include "GridOperations.h"
 #include "../platform/db/DataSource.h"
 #include "../platform/rtl/Strings.h"
 
@@ -97,18 +98,18 @@ void Tokenize(std::u16string_view Body, std::vector<TFormulaToken>& Tokens) {
 
 }  // namespace
 
-void TCustomRyxGrid::GetToNewCol(Integer AFrom, Integer ACount, Integer& ACol, Integer ATo) const {
+void TGridOperations::GetToNewCol(Integer AFrom, Integer ACount, Integer& ACol, Integer ATo) const {
     ACol = NewIndex(AFrom, ACount, ACol, ATo);
 }
 
-void TCustomRyxGrid::GetToNewRow(Integer AFrom, Integer ACount, Integer& ARow, Integer ATo) const {
+void TGridOperations::GetToNewRow(Integer AFrom, Integer ACount, Integer& ARow, Integer ATo) const {
     ARow = NewIndex(AFrom, ACount, ARow, ATo);
 }
 
-void TCustomRyxGrid::FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo) {
+void TGridOperations::FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo) {
     std::vector<TFormulaToken> tokens;
     std::vector<TCellInfo*> cells;
-    FFormulas->GetFormulaCells(cells);
+    FGrid.GetFormulaEngine()->GetFormulaCells(cells);
     for (TCellInfo* cell : cells) {
         const WideString old = cell->GetText();
         if (!IsFormulaText(old) || cell->GetCellType() == ctRichEdit) continue;
@@ -137,103 +138,84 @@ void TCustomRyxGrid::FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACou
                                             : (newOther + (self - other) == newSelf || newSelf >= other);
                 moved = follow ? newSelf : self;
             }
-            text += Cols ? GetCellLabel(t.Row, moved) : GetCellLabel(moved, t.Col);
+            text += Cols ? FGrid.GetCellLabel(t.Row, moved) : FGrid.GetCellLabel(moved, t.Col);
         }
         if (text != old) cell->InternalSetText(text);
     }
-    RebuildFormulaDependencies();
-    UpdateFormula(false);
+    FGrid.RebuildFormulaDependencies();
+    FGrid.UpdateFormula(false);
 }
 
-bool TCustomRyxGrid::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
+bool TGridOperations::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
     if (AFrom == ATo) return true;
     if (ACount < 1 || (ATo >= AFrom && ATo <= AFrom + ACount - 1)) return false;
-    if (ErrorCol(AFrom) || ErrorCol(AFrom + ACount - 1) || ErrorCol(ATo)) return false;
-    if (FEditorMode) HideEditor();
-    const Integer oldSort = FSortCol;
+    if (FGrid.ErrorCol(AFrom) || FGrid.ErrorCol(AFrom + ACount - 1) || FGrid.ErrorCol(ATo)) return false;
+    if (FGrid.GetEditorMode()) FGrid.HideEditor();
+    const Integer oldSort = FGrid.GetSortingColIndex();
     {
-        TUpdateBracket bracket(this);
+        TCustomRyxGrid::TUpdateBracket bracket(&FGrid);
         // Cut where the block lands first, in the places of before: the block's own edges
         // never lie there, so each area is then either wholly in the block or wholly out.
-        ResetColOfMergeCell(AFrom < ATo ? ATo + 1 : ATo, ACount);
-        DelColOfMergeCell(AFrom, ACount);
+        FGrid.ResetColOfMergeCell(AFrom < ATo ? ATo + 1 : ATo, ACount);
+        FGrid.DelColOfMergeCell(AFrom, ACount);
         // The block and the columns it passes trade places in every row: the result of
         // carrying each moved column there by swaps with its neighbour.
         const Integer lo = std::min(AFrom, ATo), hi = std::max(AFrom + ACount - 1, ATo);
         const Integer pivot = AFrom < ATo ? AFrom + ACount : AFrom;
-        void** slots = FCellList->GetList();
-        for (Integer r = 0; r < FRows; ++r) {
-            void** row = slots + size_t(r) * size_t(FCols);
-            std::rotate(row + lo, row + pivot, row + hi + 1);
-            for (Integer c = lo; c <= hi; ++c)
-                if (auto* cell = static_cast<TCellInfo*>(row[c])) cell->SetCol(c);
-        }
-        FColumns->Rotate(lo, pivot, hi + 1);
-        for (Integer c = lo; c <= hi; ++c) Columns(c)->FIndex = c;
-        CalTotalWH(2, AFrom < ATo ? AFrom : 0);
-        SetPosition(0, sbHorizontal);
-        FLeftOff = FLeftSpace;
-        CalViewRegion();
-        if (FShowPagesLine) GetPages();
-        FSortCol = oldSort == -1 ? -1 : NewIndex(AFrom, ACount, oldSort, ATo);
-        if (FTopPanel) FTopPanel->Invalidate();
+        FGrid.RotateCols(lo, pivot, hi);
+        FGrid.CalTotalWH(2, AFrom < ATo ? AFrom : 0);
+        FGrid.RewindView(sbHorizontal);
+        FGrid.CalViewRegion();
+        if (FGrid.GetShowPagesLine()) FGrid.GetPages();
+        FGrid.SetSortMark(oldSort == -1 ? -1 : NewIndex(AFrom, ACount, oldSort, ATo), FGrid.GetSortingColASC());
+        if (TInnerPanel* top = FGrid.GetTopPanel()) top->Invalidate();
         const Integer t = ATo < AFrom ? ATo + ACount - 1 : ATo - ACount + 1;
-        for (Integer r = 0; r < FRows; ++r)
-            for (Integer c : {lo, hi, t}) ResetCellFrame(PeekCell(r, c));
+        for (Integer r = 0; r < FGrid.GetRows(); ++r)
+            for (Integer c : {lo, hi, t}) FGrid.ResetCellFrame(FGrid.PeekCell(r, c));
         for (Integer c = lo; c <= hi; ++c) {
-            ResetCellFrame(PeekCell(0, c));
-            ResetCellFrame(PeekCell(FRows - 1, c));
+            FGrid.ResetCellFrame(FGrid.PeekCell(0, c));
+            FGrid.ResetCellFrame(FGrid.PeekCell(FGrid.GetRows() - 1, c));
         }
-        CalMergeCell();
+        FGrid.CalMergeCell();
         FixFormulasAfterMove(true, AFrom, ACount, ATo);
     }
-    if (OnColMoved) OnColMoved(this, AFrom);
-    if (FDesigning && GetDataSource() && GetDataSource()->GetDataSet()) FColumnUserDefined = true;
+    if (FGrid.OnColMoved) FGrid.OnColMoved(&FGrid, AFrom);
+    if (FGrid.GetDesigning() && FGrid.GetDataSource() && FGrid.GetDataSource()->GetDataSet())
+        FGrid.SetColumnUserDefined(true);
     return true;
 }
 
-bool TCustomRyxGrid::MoveRow(Integer AFrom, Integer ACount, Integer ATo) {
+bool TGridOperations::MoveRow(Integer AFrom, Integer ACount, Integer ATo) {
     if (AFrom == ATo) return true;
     if (ACount < 1 || (ATo >= AFrom && ATo <= AFrom + ACount - 1)) return false;
-    if (ErrorRow(AFrom) || ErrorRow(AFrom + ACount - 1) || ErrorRow(ATo)) return false;
-    if (FEditorMode) HideEditor();
-    if (DataSetRecordCount(ActiveBodyDataSet())) {
-        NumberDataRows();
-        if (AFrom < FTitleRows || ATo < FTitleRows) FTitleRows = 0;
-        if (AFrom >= FRows - FFooterRows || ATo >= FRows - FFooterRows) FFooterRows = 0;
-    }
+    if (FGrid.ErrorRow(AFrom) || FGrid.ErrorRow(AFrom + ACount - 1) || FGrid.ErrorRow(ATo)) return false;
+    if (FGrid.GetEditorMode()) FGrid.HideEditor();
+    if (FGrid.NumberBoundRows()) FGrid.TakeTitleFooterRows(AFrom, ATo);
     {
-        TUpdateBracket bracket(this);
-        ResetRowOfMergeCell(AFrom < ATo ? ATo + 1 : ATo, ACount);
-        DelRowOfMergeCell(AFrom, ACount);
+        TCustomRyxGrid::TUpdateBracket bracket(&FGrid);
+        FGrid.ResetRowOfMergeCell(AFrom < ATo ? ATo + 1 : ATo, ACount);
+        FGrid.DelRowOfMergeCell(AFrom, ACount);
         const Integer lo = std::min(AFrom, ATo), hi = std::max(AFrom + ACount - 1, ATo);
         const Integer pivot = AFrom < ATo ? AFrom + ACount : AFrom;
-        void** slots = FCellList->GetList();
-        const size_t w = size_t(FCols);
-        std::rotate(slots + size_t(lo) * w, slots + size_t(pivot) * w, slots + size_t(hi + 1) * w);
-        std::rotate(FRowHeights.begin() + lo, FRowHeights.begin() + pivot, FRowHeights.begin() + hi + 1);
-        for (Integer r = lo; r <= hi; ++r)
-            for (Integer c = 0; c < FCols; ++c)
-                if (auto* cell = static_cast<TCellInfo*>(slots[size_t(r) * w + size_t(c)])) cell->SetRow(r);
+        FGrid.RotateRows(lo, pivot, hi);
         const Integer t = ATo < AFrom ? ATo + ACount - 1 : ATo - ACount + 1;
-        for (Integer c = 0; c < FCols; ++c)
-            for (Integer r : {lo, hi, t}) ResetCellFrame(PeekCell(r, c));
+        for (Integer c = 0; c < FGrid.GetCols(); ++c)
+            for (Integer r : {lo, hi, t}) FGrid.ResetCellFrame(FGrid.PeekCell(r, c));
         for (Integer r = lo; r <= hi; ++r) {
-            ResetCellFrame(PeekCell(r, 0));
-            ResetCellFrame(PeekCell(r, FCols - 1));
+            FGrid.ResetCellFrame(FGrid.PeekCell(r, 0));
+            FGrid.ResetCellFrame(FGrid.PeekCell(r, FGrid.GetCols() - 1));
         }
-        CalMergeCell();
-        CalTotalWH(1, lo);
-        SetPosition(0, sbVertical);
-        FTopOff = FTopSpace;
-        CalViewRegion();
-        if (FShowPagesLine) GetPages();
+        FGrid.CalMergeCell();
+        FGrid.CalTotalWH(1, lo);
+        FGrid.RewindView(sbVertical);
+        FGrid.CalViewRegion();
+        if (FGrid.GetShowPagesLine()) FGrid.GetPages();
         FixFormulasAfterMove(false, AFrom, ACount, ATo);
         // A row move ends the sort order.
-        FSortCol = -1;
-        if (FTopPanel) FTopPanel->Invalidate();
+        FGrid.SetSortMark(-1, FGrid.GetSortingColASC());
+        if (TInnerPanel* top = FGrid.GetTopPanel()) top->Invalidate();
     }
-    if (OnRowMoved) OnRowMoved(this, AFrom);
+    if (FGrid.OnRowMoved) FGrid.OnRowMoved(&FGrid, AFrom);
     return true;
 }
 

@@ -6,16 +6,13 @@
 #include <numeric>
 
 #include "../cells/CellInfo.h"
-#include "../cells/ObjList.h"
 #include "../cells/RyxConsts.h"
-#include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
 #include "../grid/RyxGrid.h"
-#include "../platform/rtl/NumberText.h"
+#include "GridOperations.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/user/MessageBox.h"
-#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 
@@ -32,16 +29,16 @@ int CompareKey(const WideString& T1, double V1, const std::string& K1, const Wid
 
 }  // namespace
 
-Integer TCustomRyxGrid::Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<bool>& IsNumber) {
+Integer TGridOperations::Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<bool>& IsNumber) {
     const Integer d = Item1.RowInfo.RowType - Item2.RowInfo.RowType;
     if (d != 0) return d;
     auto one = [&](const WideString& T1, double V1, const std::string& K1, const WideString& T2, double V2,
                    const std::string& K2, bool Asc, Integer Col, bool Number) {
         Integer r = CompareKey(T1, V1, K1, T2, V2, K2, Asc, Number);
-        if (OnSortCompareFunc) {
+        if (FGrid.OnSortCompareFunc) {
             // The handler sees the ascending answer whatever the direction.
             if (!Asc) r = -r;
-            OnSortCompareFunc(this, Col, T1, T2, r);
+            FGrid.OnSortCompareFunc(&FGrid, Col, T1, T2, r);
             if (!Asc) r = -r;
         }
         return r;
@@ -58,75 +55,76 @@ Integer TCustomRyxGrid::Compare(const TSortData& Item1, const TSortData& Item2, 
     return 0;
 }
 
-void TCustomRyxGrid::QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<bool>& IsNumber) {
+void TGridOperations::QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<bool>& IsNumber) {
     const auto n = Integer(List.size());
     if (L < 0 || R < 0 || L >= n || R >= n || L > R) return;
     std::stable_sort(List.begin() + L, List.begin() + R + 1,
                      [&](const TSortData& A, const TSortData& B) { return Compare(A, B, IsNumber) < 0; });
 }
 
-bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) {
-    if (GetGrouped()) {
-        const WideString keys = FOutline.GroupKeys(ACol, Asc);
-        if (!keys.empty()) return Group(keys, ACol, Asc);
+bool TGridOperations::Sort(Integer ACol, bool Asc) {
+    if (FGrid.GetGrouped()) {
+        const WideString keys = FGrid.GetOutline().GroupKeys(ACol, Asc);
+        if (!keys.empty()) return FGrid.Group(keys, ACol, Asc);
     }
-    if (ErrorCol(ACol) || FRows <= 0 || FCols <= 0 || FSortting) return false;
-    TSortingScope sorting(this);
-    if (FindErrorMerge()) {
-        MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
+    if (FGrid.ErrorCol(ACol) || FGrid.GetRows() <= 0 || FGrid.GetCols() <= 0 || FGrid.GetSortting()) return false;
+    TCustomRyxGrid::TSortingScope sorting(&FGrid);
+    if (FGrid.FindErrorMerge()) {
+        FGrid.MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
         return false;
     }
-    HideEditor();
+    FGrid.HideEditor();
     Integer first = 0, last = 0;
-    SortRange(first, last);
-    const bool bound = NumberBoundRows();
+    FGrid.SortRange(first, last);
+    const bool bound = FGrid.NumberBoundRows();
 
     std::vector<TSortData> list;
     list.reserve(size_t(std::max(last - first + 1, 0)));
     bool numeric = true;
     for (Integer r = first; r <= last; ++r) {
-        TCellInfo* cell = PeekCell(r, ACol);
+        TCellInfo* cell = FGrid.PeekCell(r, ACol);
         if (cell && !cell->GetNeedDraw()) continue;
         TSortData& d = list.emplace_back();
         d.ASC = Asc;
         d.Col = ACol;
         d.Row = r;
-        d.RowInfo = FRowHeights[size_t(r)];
-        d.Text = SortKeyText(r, ACol);
+        d.RowInfo = *FGrid.GetRowInfo(r);
+        d.Text = FGrid.SortKeyText(r, ACol);
         TakeSortNumber(d.Text, d.Value, numeric);
     }
     if (!numeric)
         for (TSortData& d : list) d.Key = AnsiSortKey(d.Text);
-    const TCellInfo* head = ErrorRow(first) ? nullptr : PeekCell(first, ACol);
+    const TCellInfo* head = FGrid.ErrorRow(first) ? nullptr : FGrid.PeekCell(first, ACol);
     const Integer block = head ? std::max<Integer>(head->GetRows(), 1) : 1;
     QuickSort(list, 0, Integer(list.size()) - 1, {numeric});
     {
-        TUpdateBracket bracket(this);
-        RearrangeRows(list, first, block);
+        TCustomRyxGrid::TUpdateBracket bracket(&FGrid);
+        FGrid.RearrangeRows(list, first, block);
         // The formulas keep their texts; the positions they are recorded under moved.
-        RebuildFormulaDependencies();
-        CalTotalWH(1, 0);
-        CalMergeCell();
-        CalViewRegion();
-        FinishRearrange(bound);
+        FGrid.RebuildFormulaDependencies();
+        FGrid.CalTotalWH(1, 0);
+        FGrid.CalMergeCell();
+        FGrid.CalViewRegion();
+        FGrid.FinishRearrange(bound);
     }
-    AnnounceSorted(ACol, Asc);
+    FGrid.AnnounceSorted(ACol, Asc);
     return true;
 }
 
-bool TCustomRyxGrid::GetSortData(Integer ACol, bool ASC, std::vector<TSortData>& List) {
-    const Integer first = FFilterBeginRow, last = FFilterEndRow == -1 ? FRows - 1 : FFilterEndRow;
+bool TGridOperations::GetSortData(Integer ACol, bool ASC, std::vector<TSortData>& List) {
+    const Integer first = FGrid.GetFilterBeginRow(),
+                  last = FGrid.GetFilterEndRow() == -1 ? FGrid.GetRows() - 1 : FGrid.GetFilterEndRow();
     bool numeric = true;
     List.clear();
     List.reserve(size_t(std::max(last - first + 1, 0)));
-    for (Integer r = std::max(first, 0); r <= last && r < FRows; ++r) {
+    for (Integer r = std::max(first, 0); r <= last && r < FGrid.GetRows(); ++r) {
         TSortData& d = List.emplace_back();
         d.ASC = ASC;
         d.Col = ACol;
         d.Row = r;
         d.RowInfo.RowType = 0;
-        TCellInfo* cell = PeekCell(r, ACol);
-        if (!(cell && !cell->GetNeedDraw())) d.Text = SortKeyText(r, ACol);
+        TCellInfo* cell = FGrid.PeekCell(r, ACol);
+        if (!(cell && !cell->GetNeedDraw())) d.Text = FGrid.SortKeyText(r, ACol);
         TakeSortNumber(d.Text, d.Value, numeric);
     }
     if (!numeric)

@@ -2,12 +2,14 @@
 #include "../exchange/GridExchange.h"
 #include "../grid/GridParts.h"
 #include "../grid/RyxGrid.h"
+#include "../operations/GridOperations.h"
 
 namespace tarvex {
 
 TRyxGrid::TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {
     TGridPartMakers& makers = GridPartMakers();
     if (!makers.Exchange) makers.Exchange = MakeGridExchange;
+    if (!makers.Operations) makers.Operations = MakeGridOperations;
 }
 
 }  // namespace tarvex

@@ -50,13 +50,13 @@ SYSTEM = {
     # The objects placed on a grid (OLE objects, user controls, charts): they link themselves
     # to the grid through grid/GridObjectsLink.h, so the grid includes nothing of them.
     "embedded": GROUP,
-    # The grid's members that sort, filter, group, move and find: the grid calls them, but
-    # nothing here includes them.
+    # The grid's sorting, filtering, moving and finding: a part the grid makes through
+    # grid/GridOperationsPart.h, so the grid includes nothing of it.
     "operations": GROUP,
     # Grid files, spreadsheet files, the clipboard and blocks of cells: the grid's exchange
     # part (grid/GridExchangePart.h), which nothing below includes.
     "exchange": GROUP + ["embedded"],
-    # The published grid, given the parts the folders above the grid make.
+    # The published grid, which installs the makers of the parts above the grid.
     "parts": GROUP + ["exchange", "embedded", "operations"],
     "print": GROUP + ["embedded"],
     "designer": ["print"],

@@ -1,0 +1,62 @@
+// The grid's sorting, filtering, moving and finding, handed on to its operations part
+// (operations/GridOperations.h), made by the installed maker the first time one is asked for.
+#include <vector>
+
+#include "../columns/SortData.h"
+#include "GridOperationsPart.h"
+#include "GridParts.h"
+#include "RyxGrid.h"
+#include "../platform/rtl/Exceptions.h"
+
+namespace tarvex {
+
+TGridOperationsPart& TCustomRyxGrid::OperationsPart() const {
+    if (!FOperationsPart) {
+        auto make = GridPartMakers().Operations;
+        if (!make)
+            throw Exception(u"The grid's sorting, filtering, moving and finding were asked for, but no maker of "
+                            u"them is installed (a TRyxGrid installs it)");
+        FOperationsPart = make(*const_cast<TCustomRyxGrid*>(this));
+    }
+    return *FOperationsPart;
+}
+
+bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) { return OperationsPart().Sort(ACol, Asc); }
+
+void TCustomRyxGrid::QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<bool>& IsNumber) {
+    OperationsPart().QuickSort(List, L, R, IsNumber);
+}
+
+Integer TCustomRyxGrid::Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<bool>& IsNumber) {
+    return OperationsPart().Compare(Item1, Item2, IsNumber);
+}
+
+bool TCustomRyxGrid::GetSortData(Integer ACol, bool ASC, std::vector<TSortData>& List) {
+    return OperationsPart().GetSortData(ACol, ASC, List);
+}
+
+void TCustomRyxGrid::DoFilter() { OperationsPart().DoFilter(); }
+
+bool TCustomRyxGrid::ResetFilter() { return OperationsPart().ResetFilter(); }
+
+bool TCustomRyxGrid::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
+    return OperationsPart().MoveCol(AFrom, ACount, ATo);
+}
+
+bool TCustomRyxGrid::MoveRow(Integer AFrom, Integer ACount, Integer ATo) {
+    return OperationsPart().MoveRow(AFrom, ACount, ATo);
+}
+
+void TCustomRyxGrid::GetToNewCol(Integer AFrom, Integer ACount, Integer& ACol, Integer ATo) const {
+    OperationsPart().GetToNewCol(AFrom, ACount, ACol, ATo);
+}
+
+void TCustomRyxGrid::GetToNewRow(Integer AFrom, Integer ACount, Integer& ARow, Integer ATo) const {
+    OperationsPart().GetToNewRow(AFrom, ACount, ARow, ATo);
+}
+
+void TCustomRyxGrid::ShowFindDialog() { OperationsPart().ShowFindDialog(); }
+
+void TCustomRyxGrid::DoFind(TObject* Sender) { OperationsPart().DoFind(Sender); }
+
+}  // namespace tarvex
