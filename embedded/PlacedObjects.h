@@ -7,20 +7,12 @@
 #include <string>
 
 #include "OleContainer.h"
+#include "../grid/ObjectAnchor.h"
 
 namespace tarvex {
 
 class TCustomRyxGrid;
 class TRyxChart;
-
-// Where an object sits: its anchor cell, its offset, whether the mouse may move it, and
-// whether it is placing itself (its own window-position messages are then ignored).
-struct TObjectAnchor {
-    Integer Row = -1, Col = -1;
-    Integer X = 0, Y = 0;
-    bool FixPosSize = false;
-    bool Updating = false;
-};
 
 // An object frame of the grid file whose object could not be read. Its bytes go back to the
 // file as they came while its stand-in (an empty container, a chart without series) stays
