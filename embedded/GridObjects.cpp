@@ -499,6 +499,10 @@ void TGridObjects::ForgetPlacedObject(TControl* Control, bool InvalidateArea) {
     }
 }
 
+bool TGridObjects::IsChartControl(const TControl* Control) const {
+    return dynamic_cast<const TNewChart*>(Control) != nullptr;
+}
+
 // --- Object frames of the grid file ------------------------------------------------------------
 // An object that cannot be read costs the grid only itself: a stand-in takes its place and
 // its frame's bytes are kept for the next save.

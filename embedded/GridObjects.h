@@ -28,63 +28,63 @@ public:
     TGridObjects& operator=(const TGridObjects&) = delete;
 
     // OLE objects: nil when the name is taken (after the message) or the dialog is cancelled.
-    TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
-    TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog);
-    TRyxOleContainer* GetOleObject(Integer Index) const;
-    TRyxOleContainer* GetOleObject(const WideString& AName) const;
-    Integer GetOleObjectCount() const;
-    void DeleteOleObject(Integer Index);
-    void DeleteOleObject(const WideString& AName);
-    void ClearOleObject();
-    Integer FindOleObject(const TControl* AControl) const;
-    TRyxOleContainer* ActivedOleObject() const;
-    Integer ActivedOleObject2() const;
-    void EndUpdateOle();
+    TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog) override;
+    TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog) override;
+    TRyxOleContainer* GetOleObject(Integer Index) const override;
+    TRyxOleContainer* GetOleObject(const WideString& AName) const override;
+    Integer GetOleObjectCount() const override;
+    void DeleteOleObject(Integer Index) override;
+    void DeleteOleObject(const WideString& AName) override;
+    void ClearOleObject() override;
+    Integer FindOleObject(const TControl* AControl) const override;
+    TRyxOleContainer* ActivedOleObject() const override;
+    Integer ActivedOleObject2() const override;
+    void EndUpdateOle() override;
 
     // User controls: the controls are the application's; only their wrappers are freed here.
-    void InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize);
-    void InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize);
-    void AddControl(TWinControl* AControl);
-    void SetUserControlPos(TWinControl* AControl, Integer X, Integer Y);
-    void RemoveUserControl(TWinControl* AControl);
-    Integer FindUserControl(const TControl* AControl) const;
-    TWinControl* GetUserControl(Integer Index) const;
-    Integer GetUserControlCount() const;
-    void FixUserControl(TWinControl* AControl, bool Fix);
-    void FixUserControl(Integer Index, bool Fix);
-    void ClearUserControl();
-    TWinControl* ActivedUserControl() const;
-    Integer ActivedUserControl2() const;
-    void EndUpdateUserControl();
+    void InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize) override;
+    void InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize) override;
+    void AddControl(TWinControl* AControl) override;
+    void SetUserControlPos(TWinControl* AControl, Integer X, Integer Y) override;
+    void RemoveUserControl(TWinControl* AControl) override;
+    Integer FindUserControl(const TControl* AControl) const override;
+    TWinControl* GetUserControl(Integer Index) const override;
+    Integer GetUserControlCount() const override;
+    void FixUserControl(TWinControl* AControl, bool Fix) override;
+    void FixUserControl(Integer Index, bool Fix) override;
+    void ClearUserControl() override;
+    TWinControl* ActivedUserControl() const override;
+    Integer ActivedUserControl2() const override;
+    void EndUpdateUserControl() override;
 
     // Charts: a chart control anchored like an object; nil when the name is taken.
-    TRyxChart* InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize);
-    TRyxChart* InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize);
-    TRyxChart* GetChart(Integer Index) const;
-    TRyxChart* GetChart(const WideString& AName) const;
-    Integer GetRyxChartCount() const;
-    Integer FindChart(const TRyxChart* AChart) const;
-    Integer FindChart(const WideString& AName) const;
-    Integer FindRyxChart(const TControl* AControl) const;
-    void SetChartPos(const TRyxChart* AChart, Integer X, Integer Y);
-    void SetChartPos(Integer Index, Integer X, Integer Y);
-    void SetChartPos(const WideString& AName, Integer X, Integer Y);
-    void FixChart(const TRyxChart* AChart, bool Fix);
-    void FixChart(Integer Index, bool Fix);
-    void FixChart(const WideString& AName, bool Fix);
-    void DeleteChart(Integer Index);
-    void DeleteChart(const TRyxChart* AChart);
-    void DeleteChart(const WideString& AName);
-    void ClearChart();
-    TRyxChart* ActivedChart() const;
-    Integer ActivedChart2() const;
-    void EndUpdateChart();
+    TRyxChart* InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize) override;
+    TRyxChart* InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize) override;
+    TRyxChart* GetChart(Integer Index) const override;
+    TRyxChart* GetChart(const WideString& AName) const override;
+    Integer GetRyxChartCount() const override;
+    Integer FindChart(const TRyxChart* AChart) const override;
+    Integer FindChart(const WideString& AName) const override;
+    Integer FindRyxChart(const TControl* AControl) const override;
+    void SetChartPos(const TRyxChart* AChart, Integer X, Integer Y) override;
+    void SetChartPos(Integer Index, Integer X, Integer Y) override;
+    void SetChartPos(const WideString& AName, Integer X, Integer Y) override;
+    void FixChart(const TRyxChart* AChart, bool Fix) override;
+    void FixChart(Integer Index, bool Fix) override;
+    void FixChart(const WideString& AName, bool Fix) override;
+    void DeleteChart(Integer Index) override;
+    void DeleteChart(const TRyxChart* AChart) override;
+    void DeleteChart(const WideString& AName) override;
+    void ClearChart() override;
+    TRyxChart* ActivedChart() const override;
+    Integer ActivedChart2() const override;
+    void EndUpdateChart() override;
 
     // Repaint at once the objects that lie over cell (ARow, ACol), the grid's current cell:
     // the OLE objects; the user controls, then the charts; the charts.
-    void UpdateOle(Integer ARow, Integer ACol) const;
-    void UpdateUserControl(Integer ARow, Integer ACol) const;
-    void UpdateChart(Integer ARow, Integer ACol) const;
+    void UpdateOle(Integer ARow, Integer ACol) const override;
+    void UpdateUserControl(Integer ARow, Integer ACol) const override;
+    void UpdateChart(Integer ARow, Integer ACol) const override;
 
     // Every object put back at its cell plus its offset.
     void UpdateControlPos() override;
@@ -93,6 +93,8 @@ public:
     // A control that left the grid or is being destroyed loses its entry; with InvalidateArea
     // the grid repaints where it was.
     void ForgetPlacedObject(TControl* Control, bool InvalidateArea) override;
+    // A chart's own control, which the grid never takes in as a user control.
+    bool IsChartControl(const TControl* Control) const override;
     void ClearObjects() override;
     // The OLE objects and charts exchanged with Other's; the user controls stay where they are.
     void SwapOleAndCharts(TGridObjects& Other) noexcept;
