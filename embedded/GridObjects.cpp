@@ -184,6 +184,14 @@ TGridObjects::TGridObjects(TCustomRyxGrid* AGrid) : FGrid(AGrid) {
 
 TGridObjects::~TGridObjects() { ClearObjects(); }
 
+std::unique_ptr<TGridObjectsLink> MakeGridObjects(TCustomRyxGrid& Grid) {
+    return std::make_unique<TGridObjects>(&Grid);
+}
+
+TGridObjects& PlacedObjectsOf(const TCustomRyxGrid& Grid) {
+    return static_cast<TGridObjects&>(Grid.GetPlacedObjects());
+}
+
 void TGridObjects::ClearObjects() {
     ClearOleObject();
     ClearUserControl();

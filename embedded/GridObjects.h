@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "../grid/GridObjectsLink.h"
@@ -124,5 +125,10 @@ private:
     TOwnedList<TInnerControl> FControlList;   // one wrapper per user control
     TOwnedList<TInnerControl> FChartList;     // one wrapper per chart, owning its chart
 };
+
+// The maker of a grid's objects (GridPartMakers().Objects).
+std::unique_ptr<TGridObjectsLink> MakeGridObjects(TCustomRyxGrid& Grid);
+// The objects of Grid, made on first use: a grid's objects are always made by MakeGridObjects.
+TGridObjects& PlacedObjectsOf(const TCustomRyxGrid& Grid);
 
 }  // namespace tarvex

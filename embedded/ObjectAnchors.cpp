@@ -7,11 +7,13 @@
 #include "GridObjects.h"
 #include "PlacedObjects.h"
 #include "RyxChart.h"
+#include "../grid/GridParts.h"
 #include "../grid/InplaceEditorList.h"
 #include "../grid/InplaceMemo.h"
 #include "../grid/InplaceRichEdit.h"
 #include "../grid/RichEditPool.h"
 #include "../grid/RyxGrid.h"
+#include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/user/User.h"
 
@@ -120,9 +122,13 @@ void TCustomRyxGrid::CMControlChange(TMessage& Message) {
 
 // --- The grid's members for its objects ---------------------------------------------------------
 // The objects are made here, on the first call that needs them, and linked to the grid.
-TGridObjects& TCustomRyxGrid::GetPlacedObjects() const {
-    if (!FObjects) FObjects = std::make_unique<TGridObjects>(const_cast<TCustomRyxGrid*>(this));
-    return static_cast<TGridObjects&>(*FObjects);
+TGridObjectsLink& TCustomRyxGrid::GetPlacedObjects() const {
+    if (!FObjects) {
+        auto make = GridPartMakers().Objects;
+        if (!make) throw Exception("The grid's placed objects (OLE objects, user controls, charts) are not installed");
+        FObjects = make(const_cast<TCustomRyxGrid&>(*this));
+    }
+    return *FObjects;
 }
 
 TRyxOleContainer* TCustomRyxGrid::InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog) {

@@ -353,7 +353,7 @@ TGridBodyWriter::TGridBodyWriter(TCustomRyxGrid* Grid, bool SaveAllRows)
         w.I32(static_cast<int32_t>(Payload.size()));
         w.Bytes(Payload.data(), Payload.size());
     };
-    TGridObjects& objects = Grid->GetPlacedObjects();
+    TGridObjects& objects = PlacedObjectsOf(*Grid);
     for (Integer k = 0; k < objects.GetOleObjectCount(); ++k) frame(k, objects.OleFramePayload(k));
     for (Integer k = 0; k < objects.GetRyxChartCount(); ++k) frame(k, objects.ChartFramePayload(k));
 }
@@ -690,7 +690,7 @@ bool TGridExchange::LoadFromBody(TGridBodyReader& Body) {
 void TGridExchange::SetSheetAside(TCustomRyxGrid::TSheetAside& Kept) {
     if (G.HasPlacedObjects()) Kept.Objects = std::make_unique<TGridObjects>(&G);
     G.SetSheetAside(Kept);
-    if (Kept.Objects) G.GetPlacedObjects().SwapOleAndCharts(*Kept.Objects);
+    if (Kept.Objects) PlacedObjectsOf(G).SwapOleAndCharts(*Kept.Objects);
 }
 
 void TGridExchange::LetSheetGo(TCustomRyxGrid::TSheetAside& Kept) {
@@ -702,7 +702,7 @@ void TGridExchange::TakeSheetBack(TCustomRyxGrid::TSheetAside& Kept) {
     G.SwapSheet(Kept);
     // Freeing a sheet empties the grid's object lists: the user's objects come back after.
     G.FreeSheetAside(Kept);
-    if (Kept.Objects) G.GetPlacedObjects().SwapOleAndCharts(*Kept.Objects);
+    if (Kept.Objects) PlacedObjectsOf(G).SwapOleAndCharts(*Kept.Objects);
     G.RestoreSheetAside(Kept);
 }
 
@@ -971,9 +971,9 @@ void TGridExchange::ApplyLaterFrames(const TCustomRyxGrid::TLaterFrames& Later, 
     for (const std::string& frame : Later.Payloads) {
         const auto* p = reinterpret_cast<const Byte*>(frame.data());
         if (frame.compare(0, 4, "OleD") == 0) {
-            G.GetPlacedObjects().LoadOleFrame(p, frame.size());
+            PlacedObjectsOf(G).LoadOleFrame(p, frame.size());
         } else if (frame.compare(0, 4, "ChtD") == 0) {
-            G.GetPlacedObjects().LoadChartFrame(p, frame.size());
+            PlacedObjectsOf(G).LoadChartFrame(p, frame.size());
         } else if (G.GetPrintControl()) {
             // Read as the file's version, then back to the version of the read around it.
             TMemoryStream settings;

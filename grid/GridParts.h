@@ -9,10 +9,12 @@ namespace tarvex {
 class TCustomRyxGrid;
 class TGridExchangePart;
 class TGridOperationsPart;
+class TGridObjectsLink;
 
 struct TGridPartMakers {
     std::unique_ptr<TGridExchangePart> (*Exchange)(TCustomRyxGrid&) = nullptr;
     std::unique_ptr<TGridOperationsPart> (*Operations)(TCustomRyxGrid&) = nullptr;
+    std::unique_ptr<TGridObjectsLink> (*Objects)(TCustomRyxGrid&) = nullptr;
 };
 
 TGridPartMakers& GridPartMakers();   // defined in grid/

@@ -12,6 +12,8 @@
 
 namespace tarvex {
 
+class TGridObjects;   // embedded/GridObjects.h; only exchange/ makes and frees one here
+
 // The version every grid file is written in.
 constexpr Integer CurrentGridFileVersion = 14;
 

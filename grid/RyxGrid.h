@@ -75,7 +75,6 @@ class TCustomEdit;
 class TRyxOleContainer;
 class TRyxChart;
 struct TObjectAnchor;
-class TGridObjects;
 class TGridObjectsLink;
 struct TCellPaint;
 class TCellPainter;
@@ -2055,8 +2054,9 @@ public:
     static bool ValidateName(TComponent* AComponent, const WideString& AName);
 
     /// The grid's placed objects, for what the members above do not offer (their frames of the
-    /// grid file); made on first use.
-    TGridObjects& GetPlacedObjects() const;
+    /// grid file); made on first use through GridPartMakers().Objects.
+    /// \throws Exception when no maker of them is installed (a bare TCustomRyxGrid).
+    TGridObjectsLink& GetPlacedObjects() const;
 
     /// \endcond
     /// The client rectangle of the cell (a merged area whole) that objects anchored at

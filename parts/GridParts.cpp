@@ -1,4 +1,5 @@
 // The published grid: the libraries above the grid give it their parts.
+#include "../embedded/GridObjects.h"
 #include "../exchange/GridExchange.h"
 #include "../grid/GridParts.h"
 #include "../grid/RyxGrid.h"
@@ -10,6 +11,7 @@ TRyxGrid::TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {
     TGridPartMakers& makers = GridPartMakers();
     if (!makers.Exchange) makers.Exchange = MakeGridExchange;
     if (!makers.Operations) makers.Operations = MakeGridOperations;
+    if (!makers.Objects) makers.Objects = MakeGridObjects;
 }
 
 }  // namespace tarvex
