@@ -1932,7 +1932,7 @@ public:
     /// The grid's find dialog (made with the grid).
     TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
 
-    // ===== Objects placed on the grid (embedded/ObjectAnchors.cpp) ===============================
+    // ===== Objects placed on the grid (grid/GridObjectForwards.cpp, GridObjectAnchors.cpp) ========
     // The objects and their lists are kept by TGridObjects (embedded/GridObjects.h), made on
     // the first call of a member below; each member hands its call to it. Every object is
     // anchored to a cell (or a client point) and moves with it as the view scrolls and the
@@ -2669,7 +2669,7 @@ protected:
 
 
     /// The grid's own children (title panels, chart controls, editors), never user controls
-    /// (embedded/ObjectAnchors.cpp).
+    /// (grid/GridObjectAnchors.cpp).
     bool IsOwnChild(TControl* Control) const;
 
     /// Private helpers of the sections above.

@@ -47,8 +47,9 @@ SYSTEM = {
     # The support controls stand on the class library alone; the grid reaches down to them.
     "controls": ["platform/vcl"],
     **{f: [g for g in GROUP if g != f] + ["gif", "controls"] + PLATFORM_ALL for f in GROUP},
-    # The objects placed on a grid (OLE objects, user controls, charts): they link themselves
-    # to the grid through grid/GridObjectsLink.h, so the grid includes nothing of them.
+    # The objects placed on a grid (OLE objects, user controls, charts): the grid makes them
+    # through the maker parts/ installs and reaches them through grid/GridObjectsLink.h, so
+    # the grid includes nothing of them.
     "embedded": GROUP,
     # The grid's sorting, filtering, moving and finding: a part the grid makes through
     # grid/GridOperationsPart.h, so the grid includes nothing of it.
