@@ -1,6 +1,10 @@
-// A new grid's defaults, its window parameters, destruction and the process-wide start-up.
+// A new grid's defaults, its window parameters, destruction, the process-wide start-up and a
+// grid with no maker of its parts.
 #include "grid/GridFixture.h"
 
+#include <string>
+
+#include "grid/GridParts.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/user/Cursors.h"
 #include "platform/user/User.h"
@@ -107,6 +111,25 @@ TEST(GridLife, CrossCursorOutlivesTheGridThatInstalledIt) {
     TRyxGrid b(nullptr);
     EXPECT_EQ(Screen()->GetCursors(crCross), first);
     EXPECT_TRUE(GetCursorInfo(Screen()->GetCursors(crCross), info));
+}
+
+TEST(GridLife, GridWithNoMakerOfItsObjectsSaysWhatWasAsked) {
+    // A bare grid with no maker of its placed objects installed. Freeing a grid clears its
+    // objects: the makers a TRyxGrid installs are put back before the bare grid goes.
+    { TRyxGrid installs(nullptr); }
+    TCustomRyxGrid grid(nullptr);
+    struct TReinstall {
+        TGridPartMakers Installed = GridPartMakers();
+        ~TReinstall() { GridPartMakers() = Installed; }
+    } reinstall;
+    GridPartMakers().Objects = nullptr;
+    try {
+        grid.GetOleObjectCount();
+        FAIL() << "a grid with no maker answered for its objects";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("placed objects"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(grid.GetRows(), 4);
 }
 
 TEST_F(GridTest, BorderStyleDecidesTheFrame) {

@@ -23,3 +23,20 @@ TEST_F(GridTest, BareGridNamesTheMissingExchangePart) {
     makers.Exchange = kept;
     EXPECT_NE(message.find("exchange part"), std::string::npos) << message;
 }
+
+TEST_F(GridTest, BareGridNamesTheMissingObjectsPart) {
+    TGridPartMakers& makers = GridPartMakers();
+    const auto kept = makers.Objects;
+    makers.Objects = nullptr;
+    auto* bare = new TCustomRyxGrid(Form);
+    bare->SetParent(Form);
+    std::string message;
+    try {
+        bare->GetOleObjectCount();
+    } catch (const Exception& e) {
+        message = e.what();
+    }
+    // Freeing the grid clears its objects: the maker is back before the form goes.
+    makers.Objects = kept;
+    EXPECT_NE(message.find("placed objects"), std::string::npos) << message;
+}
