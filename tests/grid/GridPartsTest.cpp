@@ -8,35 +8,37 @@
 using namespace tarvex;
 using namespace tarvex::test;
 
-TEST_F(GridTest, BareGridNamesTheMissingExchangePart) {
+// Each part's maker taken away in turn: a grid asked for that part's work names what it lacks.
+TEST_F(GridTest, ABareGridNamesThePartItLacks) {
     TGridPartMakers& makers = GridPartMakers();
-    const auto kept = makers.Exchange;
-    makers.Exchange = nullptr;
-    auto* bare = new TCustomRyxGrid(Form);
-    bare->SetParent(Form);
-    std::string message;
-    try {
-        bare->CopyToClipBoard();
-    } catch (const Exception& e) {
-        message = e.what();
+    const TGridPartMakers installed = makers;
+    // The fixture's grid installed them.
+    ASSERT_TRUE(installed.Exchange && installed.Operations && installed.Objects);
+    struct Case {
+        const char* Part;
+        void (*Remove)(TGridPartMakers&);
+        void (*Ask)(TCustomRyxGrid&);
+    } cases[] = {
+        {"exchange part", [](TGridPartMakers& M) { M.Exchange = nullptr; },
+         [](TCustomRyxGrid& G) { G.CopyToClipBoard(); }},
+        {"placed objects", [](TGridPartMakers& M) { M.Objects = nullptr; },
+         [](TCustomRyxGrid& G) { G.GetOleObjectCount(); }},
+        {"sorting", [](TGridPartMakers& M) { M.Operations = nullptr; },
+         [](TCustomRyxGrid& G) { G.Sort(0, true); }},
+    };
+    for (const Case& c : cases) {
+        c.Remove(makers);
+        auto* bare = new TCustomRyxGrid(Form);
+        bare->SetParent(Form);
+        std::string message;
+        try {
+            c.Ask(*bare);
+        } catch (const Exception& e) {
+            message = e.what();
+        }
+        // Freeing a grid clears its objects: the makers are back before the form frees it.
+        makers = installed;
+        EXPECT_NE(message.find(c.Part), std::string::npos) << c.Part << ": " << message;
     }
-    makers.Exchange = kept;
-    EXPECT_NE(message.find("exchange part"), std::string::npos) << message;
-}
-
-TEST_F(GridTest, BareGridNamesTheMissingObjectsPart) {
-    TGridPartMakers& makers = GridPartMakers();
-    const auto kept = makers.Objects;
-    makers.Objects = nullptr;
-    auto* bare = new TCustomRyxGrid(Form);
-    bare->SetParent(Form);
-    std::string message;
-    try {
-        bare->GetOleObjectCount();
-    } catch (const Exception& e) {
-        message = e.what();
-    }
-    // Freeing the grid clears its objects: the maker is back before the form goes.
-    makers.Objects = kept;
-    EXPECT_NE(message.find("placed objects"), std::string::npos) << message;
+    EXPECT_TRUE(Grid->Sort(0, true));
 }
