@@ -50,6 +50,8 @@ const char* const kFormats[] = {
     "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", "@", "\"No. \"0", "0.00E+00",
 };
 
+const char* const kErrors[] = {"#DIV/0!", "#N/A", "#NAME?", "#REF!", "#VALUE!", "#NUM!", "#NULL!", "#SPILL!"};
+
 // Named cell styles: none, the grid's check box mark, one with characters XML escapes.
 const char* const kStyleNames[] = {"", "Tarvex Check Box", "旗 \"&<>'"};
 
@@ -57,9 +59,14 @@ const char* const kStyleNames[] = {"", "Tarvex Check Box", "旗 \"&<>'"};
 bool SameNumber(double A, double B) { return A == B || std::fabs(A - B) <= std::fabs(A) * 1e-15; }
 
 // What a cell reads back as: an error value is written as a text; a formula keeps the kind of
-// what it computed, and one that computed nothing carries a number.
+// what it computed, and one that computed nothing carries a number. A formula's failure that
+// is no spreadsheet's error value comes back as its text.
 TSheetCellKind WrittenKind(TSheetCellKind K) { return K == skError ? skString : K; }
-TSheetCellKind WrittenResult(TSheetCellKind K) { return K == skEmpty ? skNumber : K; }
+TSheetCellKind WrittenResult(const TSheetBook& Book, const TSheetCell& C) {
+    if (C.ResultKind == skEmpty) return skNumber;
+    if (C.ResultKind == skError && !IsSheetErrorText(Book.Text(C.Result))) return skString;
+    return C.ResultKind;
+}
 
 void CheckSame(const TSheetBook& A, const TSheetBook& B) {
     TARVEX_FUZZ_CHECK(A.Sheets.size() == B.Sheets.size(), "a sheet is lost");
@@ -86,7 +93,7 @@ void CheckSame(const TSheetBook& A, const TSheetBook& B) {
                     case skBoolean: TARVEX_FUZZ_CHECK(y->Number == (x.Number != 0), "a Boolean changes"); break;
                     case skFormula:
                         TARVEX_FUZZ_CHECK(A.Text(x.Text) == B.Text(y->Text), "a formula changes");
-                        TARVEX_FUZZ_CHECK(y->ResultKind == WrittenResult(x.ResultKind), "a formula's value changes kind");
+                        TARVEX_FUZZ_CHECK(y->ResultKind == WrittenResult(A, x), "a formula's value changes kind");
                         if (x.ResultKind == skString || x.ResultKind == skError)
                             TARVEX_FUZZ_CHECK(A.Text(x.Result) == B.Text(y->Result), "a formula's text changes");
                         else if (x.ResultKind == skNumber)
@@ -163,7 +170,9 @@ TARVEX_FUZZ_TARGET(xlsx_round_trip) {
                     cell.Number = result == 1 ? Number(in) : in.Bool();
                 } else if (result >= 3) {
                     cell.ResultKind = result == 3 ? skString : skError;
-                    cell.Result = book.AddText(Text(in));
+                    // A failure is mostly one of the error values, now and then any text.
+                    cell.Result = book.AddText(result == 4 && in.Bool() ? kErrors[in.Int(0, int(std::size(kErrors)) - 1)]
+                                                                        : Text(in));
                 }
                 break;
             }

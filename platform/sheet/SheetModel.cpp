@@ -336,6 +336,15 @@ std::string ShiftSheetFormula(std::string_view F, int32_t Rows, int32_t Cols) {
 
 // ----- Labels ----------------------------------------------------------------------------------
 
+bool IsSheetErrorText(std::string_view Text) {
+    static constexpr std::string_view kErrors[] = {
+        "#NULL!", "#DIV/0!", "#VALUE!",  "#REF!",     "#NAME?",   "#NUM!",     "#N/A",    "#GETTING_DATA",
+        "#SPILL!", "#CALC!", "#FIELD!",  "#BLOCKED!", "#CONNECT!", "#BUSY!",   "#UNKNOWN!", "#EXTERNAL!",
+        "#PYTHON!",
+    };
+    return std::find(std::begin(kErrors), std::end(kErrors), Text) != std::end(kErrors);
+}
+
 std::string SheetColumnLetters(int32_t Col) {
     std::string s;
     for (int64_t c = int64_t(Col) + 1; c > 0; c = (c - 1) / 26) s.insert(s.begin(), char('A' + (c - 1) % 26));

@@ -230,6 +230,10 @@ private:
 // becomes #REF!. Texts in quotes, quoted sheet names and bracketed parts are left alone.
 std::string ShiftSheetFormula(std::string_view Formula, int32_t Rows, int32_t Cols);
 
+// Whether Text is one of the error values a spreadsheet file can hold ("#DIV/0!", "#N/A",
+// "#SPILL!", ...), in the case spreadsheets write them.
+bool IsSheetErrorText(std::string_view Text);
+
 // Column letters of a 0-based column ("A", "AB"); cell labels "B3" and areas "B3:C4".
 std::string SheetColumnLetters(int32_t Col);
 std::string SheetCellLabel(int32_t Row, int32_t Col);

@@ -599,10 +599,13 @@ void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook&
                                         std::isfinite(cell.Number);
                     const bool text = !number && (cell.ResultKind == skString || cell.ResultKind == skError);
                     // A Boolean or an error keeps its kind, so that a reader sees TRUE or
-                    // #DIV/0! rather than 1 or a text.
+                    // #DIV/0! rather than 1 or a text. A failure no spreadsheet names goes
+                    // as its text: a file that says "error" of anything else is damaged
+                    // to every reader.
                     const char* kind = "><f>";
                     if (number && cell.ResultKind == skBoolean) kind = " t=\"b\"><f>";
-                    else if (cell.ResultKind == skError) kind = " t=\"e\"><f>";
+                    else if (cell.ResultKind == skError && IsSheetErrorText(Book.Text(cell.Result)))
+                        kind = " t=\"e\"><f>";
                     else if (text) kind = " t=\"str\"><f>";
                     Out.Put(kind);
                     Out.PutEscaped(EscapedText(Book.Text(cell.Text)));

@@ -655,6 +655,14 @@ TEST_F(SheetFiles, FormulasKeepTheirComputedValues) {
     sheet->Cells(1, 3).SetFormula(u"=A1");   // nothing computed
     sheet->Cells(1, 4).SetFormula(u"=1/0");
     sheet->Cells(1, 4).SetFormulaError(u"#DIV/0!");
+    // A failure no spreadsheet names (or no text at all) cannot go out as an error: it goes
+    // as its text, so that the file stays readable and the text is kept.
+    sheet->Cells(1, 5).SetFormula(u"=1/0");
+    sheet->Cells(1, 5).SetFormulaError(u" ");
+    sheet->Cells(1, 6).SetFormula(u"=1/0");
+    sheet->Cells(1, 6).SetFormulaError(u"Division durch 0");
+    sheet->Cells(1, 7).SetFormula(u"=SEQUENCE(2)");
+    sheet->Cells(1, 7).SetFormulaError(u"#SPILL!");
     book->SaveAs(Utf8ToWide(File("results.xlsx")));
     const auto read = ReadXlsxFile(File("results.xlsx"));
     const TSheetData& s = *read->Sheets[0];
@@ -669,6 +677,13 @@ TEST_F(SheetFiles, FormulasKeepTheirComputedValues) {
     ASSERT_TRUE(s.Peek(0, 3));
     EXPECT_EQ(s.Peek(0, 3)->ResultKind, skError);
     EXPECT_EQ(read->Text(s.Peek(0, 3)->Result), "#DIV/0!");
+    const std::pair<TSheetCellKind, const char*> failures[] = {
+        {skString, " "}, {skString, "Division durch 0"}, {skError, "#SPILL!"}};
+    for (int32_t c = 4; c < 7; ++c) {
+        ASSERT_TRUE(s.Peek(0, c)) << c;
+        EXPECT_EQ(s.Peek(0, c)->ResultKind, failures[c - 4].first) << c;
+        EXPECT_EQ(read->Text(s.Peek(0, c)->Result), failures[c - 4].second) << c;
+    }
     // A value put on a cell without a formula changes nothing.
     sheet->Cells(2, 1).SetValue(u"x");
     sheet->Cells(2, 1).SetFormulaResult(3);
