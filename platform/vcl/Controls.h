@@ -59,6 +59,15 @@ enum TAlignment : uint8_t {
     taRightJustify,   ///< at the right
     taCenter          ///< centred
 };
+/// The frame of a form's window, and of the edits and list boxes that take the same values.
+enum TFormBorderStyle : uint8_t {
+    bsNone,        ///< no frame and no caption
+    bsSingle,      ///< a thin frame that does not resize
+    bsSizeable,    ///< a frame that resizes (the default)
+    bsDialog,      ///< a dialog's frame, no resizing
+    bsToolWindow,  ///< a tool window's small caption, no resizing
+    bsSizeToolWin  ///< a tool window's small caption, resizing
+};
 /// The scroll bars a control shows (TCustomRyxGrid::SetScrollBars).
 enum TScrollStyle : uint8_t {
     ssNone,         ///< none

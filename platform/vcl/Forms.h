@@ -13,15 +13,6 @@ namespace tarvex {
 
 class THintWindow;
 
-/// The frame of a form's window.
-enum TFormBorderStyle : uint8_t {
-    bsNone,        ///< no frame and no caption
-    bsSingle,      ///< a thin frame that does not resize
-    bsSizeable,    ///< a frame that resizes (the default)
-    bsDialog,      ///< a dialog's frame, no resizing
-    bsToolWindow,  ///< a tool window's small caption, no resizing
-    bsSizeToolWin  ///< a tool window's small caption, resizing
-};
 /// Where a form's window is placed when it is first shown.
 enum TPosition : uint8_t {
     poDesigned,         ///< at its own Left and Top, with its own size (the default)
