@@ -12,6 +12,7 @@
 
 #include "../platform/rtl/Types.h"
 #include "../platform/rtl/Variant.h"
+#include "ExpressionEvents.h"
 
 namespace tarvex {
 
@@ -24,15 +25,6 @@ enum TTokenType : uint8_t {
     ttParamDelimitor,
     ttVariable
 };
-
-using TVariantArray = std::vector<Variant>;
-
-// Eval is the function name as written, Args the calculated arguments in order.
-using TOnEvaluate = std::function<void(TObject* Sender, const WideString& Eval,
-                                       const TVariantArray& Args, Integer ArgCount,
-                                       Variant& Value, bool& Done)>;
-using TOnVariable = std::function<void(TObject* Sender, const AnsiString& Variable,
-                                       Variant& Value, bool& Done)>;
 
 class TExpToken : public TObject {
 public:
