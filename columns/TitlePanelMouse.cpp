@@ -7,6 +7,7 @@
 #include "InnerPanel.h"
 #include "RyxColumn.h"
 #include "../grid/RyxGrid.h"
+#include "../platform/rtl/Exceptions.h"
 #include "../platform/user/Paint.h"
 #include "../platform/user/User.h"
 #include "../platform/vcl/Graphics.h"

@@ -10,6 +10,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "CellPaintRules.h"
 #include "GridUtils.h"
 #include "CellPainter.h"
 #include "RyxGrid.h"

@@ -9,6 +9,7 @@
 #include "RyxGrid.h"
 #include "../platform/user/User.h"
 #include "../platform/user/VirtualKeys.h"
+#include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 

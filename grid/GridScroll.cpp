@@ -13,6 +13,7 @@
 #include "../platform/user/Paint.h"
 #include "../platform/user/ScrollBar.h"
 #include "../platform/user/SysColors.h"
+#include "../platform/vcl/Forms.h"
 #include "../platform/vcl/Pictures.h"
 
 namespace tarvex {

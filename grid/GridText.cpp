@@ -9,6 +9,8 @@
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
 #include "../platform/vcl/ClipGuard.h"
+#include "CellDevice.h"
+#include "CellPaintRules.h"
 #include "RotatedText.h"
 #include "CellPainter.h"
 #include "RyxGrid.h"

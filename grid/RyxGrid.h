@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,16 +14,13 @@
 #include "../cells/CellTypes.h"
 #include "../cells/LargeMemory.h"
 #include "../platform/rtl/OwnedList.h"
-#include "../cells/Expression.h"
-#include "../cells/RyxStrings.h"
+#include "../cells/ExpressionEvents.h"
 #include "../cells/ValueTypes.h"
 #include "GridOutline.h"
 #include "GridTypes.h"
 #include "InplaceState.h"
-#include "../platform/rtl/Streams.h"
 #include "../platform/rtl/Variant.h"
 #include "../platform/vcl/Controls.h"
-#include "../platform/vcl/Forms.h"
 #include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
@@ -81,6 +79,13 @@ class TCellPainter;
 class TCellDevice;
 class TGridCellDevice;
 class TGridOperationsPart;
+/// Named here and declared by the streams and the string lists, which a program that
+/// includes the grid need not parse.
+class TStream;
+class TMemoryStream;
+class TFileStream;
+class TStrings;
+class TRyxStrings;
 
 /// The grid control: a sheet of cells with texts, typed values, formulas, frames, pictures
 /// and fonts of their own, title rows and columns, merged areas, editors in the cells, sorting,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "CellDevice.h"
 #include "RotatedText.h"
 #include "CellPainter.h"
 #include "RyxGrid.h"
