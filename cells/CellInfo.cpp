@@ -2,6 +2,7 @@
 // cell has one, else from its column, the grid or a constant.
 #include "CellInfo.h"
 
+#include <algorithm>
 #include <bit>
 #include "CellColumn.h"
 #include "CellParts.h"

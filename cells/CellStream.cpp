@@ -1,6 +1,7 @@
 // The cell record: writing a cell, and its three readers (the whole record through the
 // setters, the grid file's reader that keeps cells without attribute record so, and the
 // texts alone).
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,7 @@
 // The column record: a byte count and a payload beginning "_Col" ("ACol" in older files)
 // with the title, every cell default, the picture, width and visibility, the filters, the
 // field, grouping and print settings. Older, shorter records end early.
+#include <algorithm>
 #include <cmath>
 
 #include "../cells/RecordIO.h"

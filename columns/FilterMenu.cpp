@@ -1,5 +1,6 @@
 // The filter drop-down of a column title: five kinds of filter, two of them asking for their
 // settings in a dialog, stored in the column and applied at once.
+#include <algorithm>
 #include <memory>
 
 #include "../cells/RyxConsts.h"

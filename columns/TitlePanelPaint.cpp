@@ -2,6 +2,8 @@
 // captions (gtGrid), row numbers, the corner, the area after the last column or row, the
 // sort mark, the filter buttons, the selected face of wholly selected rows and columns and
 // the pressed look of a held title. Every title cell's face is DrawTitleCell's.
+#include <algorithm>
+
 #include "../cells/CellInfo.h"
 #include "../cells/CellReference.h"
 #include "DragControl.h"

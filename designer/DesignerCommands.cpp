@@ -2,6 +2,7 @@
 // presets, files (new, open, save, save as, spreadsheet export and import), the clipboard,
 // fitting an invoice to the printer page, the format dialogs, printing, page lines, the
 // inspector window, the pop-up menu, and leaving the designer with OK, Cancel or the close box.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>

@@ -20,6 +20,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/OwnedList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clipboard.h"

@@ -11,6 +11,7 @@
 // the dependants. Referenced formulas are evaluated first on an explicit work list, and
 // dependants are recalculated depth first on another, so that neither a long chain of
 // references nor a long chain of dependants needs a deep stack.
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>

@@ -14,6 +14,7 @@
 #include "GridUtils.h"
 #include "CellPainter.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/RtlMath.h"
 #include "../platform/user/Paint.h"
 
@@ -45,6 +46,8 @@ TCellInfo* TCustomRyxGrid::PeekCell(Integer ARow, Integer ACol) const {
 TCellInfo* TCustomRyxGrid::GetCellByIndex(Integer Index) const { return FCellList ? FCellList->Get(Index) : nullptr; }
 
 Integer TCustomRyxGrid::GetCellCount() const { return FCellList ? FCellList->GetCount() : 0; }
+
+TRyxColumn* TCustomRyxGrid::Columns(Integer Index) const { return FColumns ? FColumns->Get(Index) : nullptr; }
 
 const TRowInfo* TCustomRyxGrid::GetRowInfo(Integer ARow) const {
     if (ARow < 0 || ARow >= static_cast<Integer>(FRowHeights.size())) return nullptr;

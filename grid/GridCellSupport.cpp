@@ -10,6 +10,7 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/user/Paint.h"
 #include "../platform/vcl/Graphics.h"

@@ -7,6 +7,7 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/OwnedList.h"
 
 namespace tarvex {
 

@@ -26,6 +26,7 @@
 #include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Files.h"
 #include "../platform/rtl/FormatSettings.h"
+#include "../platform/rtl/OwnedList.h"
 #include "../platform/user/Clipboard.h"
 #include "../platform/user/Cursors.h"
 #include "../platform/user/SysColors.h"

@@ -8,6 +8,7 @@
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
 #include "../platform/db/Field.h"
+#include "../platform/rtl/OwnedList.h"
 
 namespace tarvex {
 

@@ -9,6 +9,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/OwnedList.h"
 #include "../platform/user/Paint.h"
 
 namespace tarvex {

@@ -11,6 +11,7 @@
 #include "InplaceRichEdit.h"
 #include "PopupMonthCalendar.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/user/Cursors.h"
 #include "../platform/user/MessageBox.h"

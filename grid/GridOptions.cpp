@@ -1,6 +1,8 @@
 // The option set and its side effects, the grid types and the switch between a form
 // sheet with page margins and a worksheet with title panels, and the small setters of
 // the title sizes, colours, border, image list and hidden-data flag.
+#include <algorithm>
+
 #include "../columns/InnerPanel.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/ImgList.h"

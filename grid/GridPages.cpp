@@ -4,6 +4,7 @@
 #include "../cells/ObjList.h"
 #include "PrintLink.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/OwnedList.h"
 
 namespace tarvex {
 

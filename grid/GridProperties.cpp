@@ -8,6 +8,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/RtlMath.h"
 #include "../platform/vcl/Pictures.h"
 

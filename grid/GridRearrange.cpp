@@ -11,6 +11,7 @@
 #include "../columns/SortData.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/vcl/Forms.h"
 

@@ -9,6 +9,7 @@
 
 #include "../cells/LargeMemory.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/OwnedList.h"
 
 namespace tarvex {
 

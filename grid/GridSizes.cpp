@@ -9,6 +9,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "../platform/rtl/OwnedList.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/RtlMath.h"

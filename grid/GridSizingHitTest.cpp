@@ -1,6 +1,7 @@
 // The border hit tests of sizing: which column (row) border lies under a point, in the band
 // where borders size (the title panel's, or the row ResizeColOnRow names), and which of the
 // columns meeting at one border is sized.
+#include <algorithm>
 #include <cstdlib>
 
 #include "../columns/RyxColumn.h"

@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/db/DataSource.h"
 #include "../platform/rtl/RtlConsts.h"

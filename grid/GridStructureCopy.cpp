@@ -1,5 +1,7 @@
 // Copying the formats, and optionally the texts, of a block of cells to another place of the
 // grid through a "Cells" block in memory.
+#include <algorithm>
+
 #include "../cells/CellInfo.h"
 #include "../cells/RecordIO.h"
 #include "RyxGrid.h"

@@ -1,6 +1,7 @@
 // The update bracket and the two ways the grid asks for a repaint: a rectangle added to
 // the window's update region, or single cells painted at once on the control's canvas,
 // clipped off the frozen rows and columns.
+#include <algorithm>
 #include <optional>
 
 #include "../cells/CellInfo.h"

@@ -13,7 +13,6 @@
 
 #include "../cells/CellTypes.h"
 #include "../cells/LargeMemory.h"
-#include "../platform/rtl/OwnedList.h"
 #include "../cells/ExpressionEvents.h"
 #include "../cells/ValueTypes.h"
 #include "GridOutline.h"
@@ -79,13 +78,17 @@ class TCellPainter;
 class TCellDevice;
 class TGridCellDevice;
 class TGridOperationsPart;
-/// Named here and declared by the streams and the string lists, which a program that
-/// includes the grid need not parse.
+/// Named here and declared by the streams, the string lists and the owning lists, which a
+/// program that includes the grid need not parse.
 class TStream;
 class TMemoryStream;
 class TFileStream;
 class TStrings;
 class TRyxStrings;
+template <class T>
+class TOwnedList;
+template <class T>
+class TRefList;
 
 /// The grid control: a sheet of cells with texts, typed values, formulas, frames, pictures
 /// and fonts of their own, title rows and columns, merged areas, editors in the cells, sorting,
@@ -429,7 +432,7 @@ public:
     Integer GetCellCount() const;
     /// The column object of column Index (0-based), whose settings its cells follow until
     /// they have their own; nil out of range.
-    TRyxColumn* Columns(Integer Index) const { return FColumns ? FColumns->Get(Index) : nullptr; }
+    TRyxColumn* Columns(Integer Index) const;
     /// True when ARow is no row of the grid (or the grid has no cells).
     bool ErrorRow(Integer ARow) const;
     /// True when ACol is no column of the grid (or the grid has no cells).

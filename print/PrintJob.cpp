@@ -1,5 +1,6 @@
 // The print job: paper and title for the printer, one document with the selected pages,
 // copies and collation, inside the progress window or directly, and the preview.
+#include <algorithm>
 #include <vector>
 
 #include "../grid/RyxGrid.h"

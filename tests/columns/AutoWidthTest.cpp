@@ -1,5 +1,7 @@
 // A column fitted to its widest displayed text: plain, word-wrapped and multi-line texts,
 // vertical and angled text, merged cells, the handler's overrides and the title.
+#include <algorithm>
+
 #include "ColumnsFixture.h"
 
 #include "cells/CellData.h"

@@ -1,6 +1,7 @@
 // Skinned scroll bars: attaching and detaching a window, the diverted routines that keep the
 // panels in step, the bar's geometry and hit order, the tiles each part is painted with, and
 // the loops that run while an arrow, a page area or the thumb is held.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "grid/SheetInvariants.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/OwnedList.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/TempDir.h"
 #include "platform/vcl/Pictures.h"

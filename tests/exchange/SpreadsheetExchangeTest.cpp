@@ -2,6 +2,7 @@
 // formulas, formats, sizes, merges, comments and frames, damaged files and the run itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "FileModes.h"

@@ -1,4 +1,5 @@
 // Check-box and radio glyphs, the radio layout and the hit test that repeats it.
+#include <algorithm>
 #include <vector>
 
 #include "grid/TextOutput.h"

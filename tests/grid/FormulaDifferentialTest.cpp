@@ -5,6 +5,7 @@
 // cells, title rows, and rows and columns inserted and deleted in between. After every
 // operation both must hold the same texts, values, number flags and formula lists, have
 // raised the same error, and have asked the event the same questions in the same order.
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <sstream>

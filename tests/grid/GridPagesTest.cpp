@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/rtl/OwnedList.h"
 #include "platform/vcl/Containers.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Pictures.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "grid/SheetInvariants.h"
+#include "platform/rtl/OwnedList.h"
 
 using namespace tarvex;
 using namespace tarvex::test;

@@ -8,6 +8,7 @@
 #include "cells/RyxConsts.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/SQLiteDataSet.h"
+#include "platform/rtl/OwnedList.h"
 
 using namespace tarvex;
 using namespace tarvex::test;

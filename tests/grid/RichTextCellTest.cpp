@@ -1,6 +1,7 @@
 // Rich text cells: type changes both ways, drawing through the laid-out rich text, automatic
 // heights, the rich text editor opened, typed into, formatted, cancelled and committed, and
 // the pools the grid lends its hidden rich edits from.
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/ProbeGrid.h"
+#include "platform/rtl/OwnedList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 

@@ -10,6 +10,7 @@
 #include "grid/FormulaEngine.h"
 #include "grid/SheetInvariants.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/OwnedList.h"
 #include "platform/rtl/Restore.h"
 
 #include "platform/vcl/Pictures.h"

@@ -2,6 +2,7 @@
 // cancelling, and the list's care of its reports.
 #include "PrintFixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 

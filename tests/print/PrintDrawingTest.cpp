@@ -1,6 +1,8 @@
 // The print drawing of grid positions: border joints, frames and switched-off lines read
 // from the recording's command log at scale 1 and 6.25, the print attributes' precedence,
 // value texts, ledger cells, and what printing leaves alone.
+#include <algorithm>
+
 #include "PrintFixture.h"
 
 #include "columns/RyxColumn.h"

@@ -2,6 +2,7 @@
 // block that plays back formatted at any scale and survives the metafile's bytes; the printed
 // 600-dpi PDF carries the text, the bold face and the red run where pdftotext finds them, and
 // leaves hidden runs out.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
