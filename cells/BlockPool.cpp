@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace tarvex {
+
+void TBlockPool::TSpinLock::lock() noexcept {
+    while (FHeld.exchange(true, std::memory_order_acquire))
+        while (FHeld.load(std::memory_order_relaxed)) std::this_thread::yield();
+}
 
 TBlockPool::TBlockPool(size_t BlockSize)
     : FBlockSize(std::max((BlockSize + 7) / 8 * 8, sizeof(TFree))) {}

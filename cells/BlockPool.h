@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <thread>
 #include <vector>
 
 #include "LargeMemory.h"
@@ -34,10 +33,7 @@ private:
     // by one thread at a time, so a spin costs less than a mutex on every block.
     class TSpinLock {
     public:
-        void lock() noexcept {
-            while (FHeld.exchange(true, std::memory_order_acquire))
-                while (FHeld.load(std::memory_order_relaxed)) std::this_thread::yield();
-        }
+        void lock() noexcept;   // only the pool's own file takes it
         void unlock() noexcept { FHeld.store(false, std::memory_order_release); }
 
     private:
