@@ -13,6 +13,7 @@
 #include "../platform/rtl/Types.h"
 #include "../platform/rtl/Variant.h"
 #include "ExpressionEvents.h"
+#include "Rounding.h"
 
 namespace tarvex {
 
@@ -198,10 +199,6 @@ public:
 private:
     int FSaved;
 };
-
-// The rounding of the ROUND function and of the "!" operator: to four decimals half to
-// even first, then half away from zero by the first decimal.
-double RoundHalfAway(double X);
 
 // n! in floating point: 1 for n <= 1, +Inf past 170.
 double FactorialOf(double N);

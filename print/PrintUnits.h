@@ -3,7 +3,7 @@
 // text helpers printing shares with cell painting.
 #pragma once
 
-#include "../cells/Expression.h"
+#include "../cells/Rounding.h"
 #include "../grid/TextOutput.h"
 #include "../platform/gdi/Gdi.h"
 #include "../platform/rtl/Currency.h"
@@ -15,7 +15,7 @@ class TCanvas;
 class TFont;
 class TStrings;
 
-// The print unit rounds as the formulas' ROUND does (RoundHalfAway of cells/Expression.h):
+// The print unit rounds as the formulas' ROUND does (RoundHalfAway of cells/Rounding.h):
 // half away from zero, decided on X first rounded to four decimals (half to even).
 
 // The screen's conversions (PixelToXmm, XmmToPixel and the rest) are the grid's, in
