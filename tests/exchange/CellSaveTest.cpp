@@ -55,6 +55,7 @@ TEST_F(GridFileTest, ACellIsKeptWhenAnyAttributeDiffersFromAFreshCells) {
         {"ValueChecked", [](TCellInfo* c) { c->SetValueChecked(u"y"); }, true},
         {"FontAngle", [](TCellInfo* c) { c->SetFontAngle(30); }, true},
         {"TrimZero", [](TCellInfo* c) { c->SetTrimZero(true); }, true},
+        {"NumberFormat", [](TCellInfo* c) { c->SetNumberFormat(u"0.00E+00"); }, true},
         {"own font", [](TCellInfo* c) { c->GetFont(); }, true},
         {"items", [](TCellInfo* c) { c->GetItems()->Add(u"a"); }, true},
         {"empty own items", [](TCellInfo* c) { c->GetItems(); }, false},

@@ -316,3 +316,63 @@ TEST_F(GridFileTest, AMergedAreaFramedBesideItsFirstCellOnlyLoadsNoRecordsAcross
         EXPECT_TRUE(Save(Other) == file);
     }
 }
+
+// A cell formatted before anything is typed into it (a column of amounts or dates prepared
+// ahead) comes back from the file with every setting it was given, and a number typed into it
+// after the load shows as it would have before the save. A cell emptied of its text holds
+// nothing and is written as a cell never touched.
+TEST_F(GridFileTest, AFormattedCellWithoutAValueComesBackFromTheFile) {
+    struct Case {
+        const char* Name;
+        std::function<void(TCellInfo*)> Set;
+        const char16_t* Typed;   // what "1234.5" typed after the load shows
+        bool Kept;               // a cell object comes back
+    };
+    const Case cases[] = {
+        {"workbook format of amounts", [](TCellInfo* c) { c->SetNumberFormat(u"#,##0.00"); }, u"1,234.50", true},
+        {"workbook format of dates", [](TCellInfo* c) { c->SetNumberFormat(u"yyyy-mm-dd"); }, u"1903-05-18", true},
+        {"workbook format over a column of its own",
+         [](TCellInfo* c) {
+             c->GetOwner()->Columns(c->GetCol())->SetValueType(vtFloat);
+             c->SetNumberFormat(u"0.00E+00");
+         },
+         u"1.23E+03", true},
+        {"value type", [](TCellInfo* c) { c->SetValueType(vtCurrency); }, u"1,234.50", true},
+        {"digits", [](TCellInfo* c) { c->SetValueType(vtFloat), c->SetDigits(3); }, u"1,234.500", true},
+        {"thousand separators off", [](TCellInfo* c) { c->SetValueType(vtFloat), c->SetThousandSeparators(false); },
+         u"1234.50", true},
+        {"font", [](TCellInfo* c) { c->GetFont()->SetColor(clRed); }, u"1234.5", true},
+        {"back colour", [](TCellInfo* c) { c->SetBackColor(clYellow); }, u"1234.5", true},
+        {"alignment", [](TCellInfo* c) { c->SetAlignment(taRightJustify); }, u"1234.5", true},
+        {"frame", [](TCellInfo* c) { c->SetLeftFrame(true), c->SetLeftFrameWidth(2); }, u"1234.5", true},
+        {"a text emptied", [](TCellInfo* c) { c->SetText(u"x"), c->SetText(u""); }, u"1234.5", false},
+        {"a workbook format removed", [](TCellInfo* c) { c->SetNumberFormat(u"0%"), c->SetNumberFormat(u""); },
+         u"1234.5", false},
+    };
+    Grid->SetRows(4);
+    Grid->SetCols(3);
+    const std::string untouched = Save(Grid);
+    for (const Case& k : cases) {
+        for (const bool packed : {false, true}) {
+            SCOPED_TRACE(std::string(k.Name) + (packed ? ", packed" : ""));
+            Grid->SetCols(0);
+            Grid->SetCols(3);
+            k.Set(Cell(1, 2));
+            const WideString format = Cell(1, 2)->GetNumberFormat();
+            const std::string file = Save(Grid, packed);
+            Load(Other, file);
+            ASSERT_TRUE(Shown().empty());
+            EXPECT_EQ(Other->PeekCell(1, 2) != nullptr, k.Kept);
+            EXPECT_EQ(ShownPositions(Other), ShownPositions(Grid));
+            EXPECT_EQ(Other->Cells(1, 2)->GetNumberFormat(), format);
+            EXPECT_EQ(Save(Other, packed), file);
+            if (!k.Kept && !packed) {
+                EXPECT_EQ(file, untouched);
+            }
+            Grid->Cells(1, 2)->SetText(u"1234.5");
+            Other->Cells(1, 2)->SetText(u"1234.5");
+            EXPECT_EQ(Grid->CellDisplayText(1, 2), k.Typed);
+            EXPECT_EQ(Other->CellDisplayText(1, 2), k.Typed);
+        }
+    }
+}
