@@ -1,10 +1,11 @@
 // A grid built through its own operations from the input: every attribute the cell record
 // holds, set on cells and on columns, merged areas, rows and columns inserted and deleted,
-// the default row height changed, cells reset, and a text handler that supplies nothing (so
-// that positions without a cell object are written from their columns). Written and read into
-// a fresh grid, every position shows the same values, field by field; without the handler the
-// loaded grid writes the same bytes, and a grid read from what a loaded grid wrote writes them
-// once more.
+// the default row height changed, cells reset, workbook number formats (which follow a cell's
+// record in a frame of their own) on cells with or without anything else, and a text handler
+// that supplies nothing (so that positions without a cell object are written from their
+// columns). Written and read into a fresh grid, every position shows the same values, field
+// by field; without the handler the loaded grid writes the same bytes, and a grid read from
+// what a loaded grid wrote writes them once more.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -40,9 +41,15 @@ TColor Color(fuzz::TFuzzInput& In) {
     return kColors[In.Int(0, 6)];
 }
 
-// One attribute of a cell, from the input.
-void SetCell(TCellInfo* C, fuzz::TFuzzInput& In) {
-    switch (In.Int(0, 71)) {
+// Workbook number formats, of amounts, dates and numbers; empty removes one.
+WideString NumberFormat(fuzz::TFuzzInput& In) {
+    static const char16_t* const kFormats[] = {u"", u"#,##0.00", u"yyyy-mm-dd", u"0.00E+00", u"0%"};
+    return kFormats[In.Int(0, 4)];
+}
+
+// One attribute of a cell, from the input; a workbook number format only when Formats is set.
+void SetCell(TCellInfo* C, fuzz::TFuzzInput& In, bool Formats) {
+    switch (In.Int(0, Formats ? 72 : 71)) {
         case 0: C->SetText(Text(In)); break;
         case 1: C->SetLeftText(Text(In)); break;
         case 2: C->SetRightText(Text(In)); break;
@@ -114,7 +121,8 @@ void SetCell(TCellInfo* C, fuzz::TFuzzInput& In) {
         case 68: C->SetPrintable(In.Bool()); break;
         case 69: C->SetVerticalTextSpace(In.Int(0, 6)); break;
         case 70: C->SetShowCurrencyLine(In.Bool()); break;
-        default: C->SetDropDownCount(In.Int(1, 12)); break;
+        case 71: C->SetDropDownCount(In.Int(1, 12)); break;
+        default: C->SetNumberFormat(NumberFormat(In)); break;
     }
 }
 
@@ -144,7 +152,7 @@ void SetColumn(TRyxColumn* C, fuzz::TFuzzInput& In) {
     }
 }
 
-void Step(TProbeGrid* G, fuzz::TFuzzInput& In) {
+void Step(TProbeGrid* G, fuzz::TFuzzInput& In, bool Formats) {
     const Integer row = In.Int(0, kMaxRows - 1), col = In.Int(0, kMaxCols - 1);
     switch (In.Int(0, 15)) {
         case 0: G->InsertRow(row, In.Int(1, 2), In.Bool()); break;
@@ -159,7 +167,7 @@ void Step(TProbeGrid* G, fuzz::TFuzzInput& In) {
             if (!G->ErrorCol(col)) SetColumn(G->Columns(col), In);
             break;
         default:
-            if (!G->ErrorRowCol(row, col)) SetCell(G->Cells(row, col), In);
+            if (!G->ErrorRowCol(row, col)) SetCell(G->Cells(row, col), In, Formats);
             break;
     }
     // The sheet stays small: each step costs what the sheet holds.
@@ -181,8 +189,8 @@ void Load(TProbeGrid* G, const std::string& Bytes) {
     TARVEX_FUZZ_CHECK(MessageBoxResponder().Shown().empty(), "a written grid file is refused");
 }
 
-// What a position shows, as its record carries it; a position without a cell object answers
-// its column's values.
+// What a position shows, as its record and its workbook number format carry it; a position
+// without a cell object answers its column's values.
 std::string Shown(TProbeGrid* G, Integer R, Integer C) {
     TCellRecordValues v;
     if (TCellInfo* c = G->PeekCell(R, C)) {
@@ -194,6 +202,10 @@ std::string Shown(TProbeGrid* G, Integer R, Integer C) {
     v.HasRecord = false;
     std::string bytes;
     WriteCellRecord(v, bytes);
+    if (const TCellInfo* c = G->PeekCell(R, C)) {
+        const WideString& code = c->GetNumberFormat();
+        bytes.append(reinterpret_cast<const char*>(code.data()), 2 * code.size());
+    }
     return bytes;
 }
 
@@ -229,9 +241,12 @@ TARVEX_FUZZ_TARGET(grid_round_trip) {
     form->Show();
     grid->SetRows(in.Int(1, kMaxRows));
     grid->SetCols(in.Int(1, kMaxCols));
-    const bool handler = in.Bool();
+    // The lowest bit: a text handler; the highest: workbook number formats among the cell
+    // attributes. Inputs made before the formats came have it clear and keep their meaning.
+    const uint8_t setup = in.Byte();
+    const bool handler = setup & 1, formats = setup & 0x80;
     if (handler) grid->OnGetText = [](TObject*, Integer, Integer, WideString&) {};
-    for (int steps = 0; steps < 64 && !in.Empty(); ++steps) Step(grid, in);
+    for (int steps = 0; steps < 64 && !in.Empty(); ++steps) Step(grid, in, formats);
     // What a step refused is not kept: the grid stays as it was.
     MessageBoxResponder().Clear();
     headless::Pump();
