@@ -8,6 +8,15 @@
 namespace tarvex {
 
 struct TCellPaintRules {
+    // Looks: what wins over every source of a resolved look (TCellPainter::SettleLook).
+    // A position beyond the columns without a cell object shows white, without thousand
+    // separators (paper); the grid paints no such position.
+    bool BeyondColumnsWhite = false;
+    // The sides inside a merged block have no lines, whatever the override record says
+    // (paper, which reads each side from its position's look); the grid draws a block's
+    // outline alone.
+    bool MergedLinesOnOutline = false;
+
     // Lines and frames.
     // A cell object's lines and frames are drawn at all (paper: only with its grid-line switch).
     bool CellLines = true;

@@ -31,6 +31,23 @@ Integer RoundAway(double V) { return Integer(RoundHalfAway(V)); }
 
 }  // namespace
 
+// --- Looks -----------------------------------------------------------------------------------------
+
+void TCellPainter::SettleLook(const TCellPaintRules& Rules, TCustomRyxGrid* Grid, TCellLook& L) {
+    const TCellInfo* cell = L.Cell;
+    if (Rules.BeyondColumnsWhite && !cell && !L.Column) {
+        L.BackColor = clWhite;
+        L.ThousandSeparators = false;
+    }
+    if (!Rules.MergedLinesOnOutline || !cell) return;
+    const TCellInfo* m = cell->GetNeedDraw() ? cell : Grid->PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
+    if (!m) return;
+    if (L.Col != m->GetCol()) L.Lines[0] = false;
+    if (L.Row != m->GetRow()) L.Lines[1] = false;
+    if (L.Col != m->GetCol() + m->GetCols() - 1) L.Lines[2] = false;
+    if (L.Row != m->GetRow() + m->GetRows() - 1) L.Lines[3] = false;
+}
+
 // --- Shared steps ----------------------------------------------------------------------------------
 
 TColor TCellPainter::CellFillColor(const TCellLook& L) {

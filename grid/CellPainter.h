@@ -59,6 +59,11 @@ public:
     // Print's settings change between jobs: it hands the painter its rules afresh.
     void SetRules(const TCellPaintRules& Rules) { FRules = Rules; }
 
+    // --- Looks ---------------------------------------------------------------------------------------
+    // L, resolved for its position, settled by what Rules decide over all of its sources.
+    // Print settles its looks once, where its attribute reads share them with its painter.
+    static void SettleLook(const TCellPaintRules& Rules, TCustomRyxGrid* Grid, TCellLook& L);
+
     // --- Whole cells ---------------------------------------------------------------------------
     // The whole drawing of one cell from its resolved look, with or without a cell object;
     // true when an automatic row height changed instead.

@@ -74,26 +74,14 @@ const TCellLook& TRyxPrint::FindPrintLook(Integer ARow, Integer ACol, TPrintCell
         over = Data;
     }
     L.Resolve(g, cell, ARow, ACol, over);
-    // A position beyond the columns prints white, without separators.
-    if (!cell && !L.Column) {
-        L.BackColor = clWhite;
-        L.ThousandSeparators = false;
-    }
-    // A merged area has lines on its outline only, whatever the override says.
-    if (cell) {
-        const TCellInfo* m = cell->GetNeedDraw() ? cell : g->PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
-        if (m) {
-            if (ACol != m->GetCol()) L.Lines[0] = false;
-            if (ARow != m->GetRow()) L.Lines[1] = false;
-            if (ACol != m->GetCol() + m->GetCols() - 1) L.Lines[2] = false;
-            if (ARow != m->GetRow() + m->GetRows() - 1) L.Lines[3] = false;
-        }
-    }
+    TCellPainter::SettleLook(PaperRules(), g, L);
     return L;
 }
 
 TCellPaintRules TRyxPrint::PaperRules() const {
     TCellPaintRules r;
+    r.BeyondColumnsWhite = true;
+    r.MergedLinesOnOutline = true;
     r.CellLines = FDrawGridLine;
     r.FramesFromLook = true;
     r.PrintGeometry = true;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "cells/CellData.h"
+#include "cells/CellLook.h"
 #include "grid/CellPainter.h"
 #include "grid/RichEditPool.h"
 #include "columns/RyxColumn.h"
@@ -673,6 +675,56 @@ TEST_F(CellPainterTest, ABoundCheckBoxColumnOfATextFieldPrintsTheFieldsText) {
     Print->Init();
     EXPECT_TRUE(Wrote(Paint(false, false), u"Y")) << "the grid's painting";
     EXPECT_TRUE(Wrote(Paint(true, false), u"Y")) << "print";
+}
+
+// What paper's rules decide over every source of a look, and the grid's leave as resolved: a
+// position beyond the columns is white without separators, and a merged block's inner sides
+// have no lines though the override record turns them on. Print's attribute reads answer
+// with the settled look.
+TEST_F(CellPainterTest, PaperRulesSettleALookOverAllItsSources) {
+    Grid->MergeCells(1, 1, 2, 2);
+    Grid->OnGetCellData = [](TObject*, Integer, Integer, TCellData* D) {
+        D->SetRightLine(true);
+        D->SetBottomLine(true);
+    };
+    Print->Init();
+    struct TSettled {
+        const char* Look;
+        Integer Row, Col;
+        std::function<bool(const TCellLook&)> Holds;
+        bool Screen, Paper;
+        std::function<bool(TRyxPrint*, Integer, Integer)> Read;
+    } const cases[] = {
+        {"beyond the columns", 1, 4, [](const TCellLook& L) { return L.BackColor == clWhite && !L.ThousandSeparators; },
+         false, true,
+         [](TRyxPrint* P, Integer R, Integer C) {
+             return P->CellBackColor(R, C, nullptr) == clWhite && !P->CellThousandSeparators(R, C, nullptr);
+         }},
+        {"inner sides of a block's master", 1, 1, [](const TCellLook& L) { return !L.Lines[2] && !L.Lines[3]; }, false,
+         true,
+         [](TRyxPrint* P, Integer R, Integer C) {
+             return !P->CellRightLine(R, C, nullptr) && !P->CellBottomLine(R, C, nullptr);
+         }},
+        {"outer sides of a block's last cell", 2, 2, [](const TCellLook& L) { return L.Lines[2] && L.Lines[3]; }, true,
+         true,
+         [](TRyxPrint* P, Integer R, Integer C) {
+             return P->CellRightLine(R, C, nullptr) && P->CellBottomLine(R, C, nullptr);
+         }},
+    };
+    for (const TSettled& k : cases) {
+        SCOPED_TRACE(k.Look);
+        TCellData data;
+        Grid->OnGetCellData(Grid, k.Row, k.Col, &data);
+        for (const bool paper : {false, true}) {
+            TCellLook look;
+            look.Resolve(Grid, Grid->PeekCell(k.Row, k.Col), k.Row, k.Col, &data);
+            TCellPainter::SettleLook(paper ? Print->PaperRules() : TCellPaintRules(), Grid, look);
+            EXPECT_EQ(k.Holds(look), paper ? k.Paper : k.Screen) << (paper ? "paper" : "screen");
+        }
+        if (k.Read) {
+            EXPECT_TRUE(k.Read(Print, k.Row, k.Col)) << "print's attribute reads";
+        }
+    }
 }
 
 }  // namespace tarvex::test
