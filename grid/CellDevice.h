@@ -52,6 +52,9 @@ struct TCellRendering {
     bool FocusedRadioWhite = true;
     // The editing buttons agoAlwaysShowButton shows (paper shows none).
     bool CellButtons = true;
+    // A title cell draws its whole outline, from its bottom-left corner round (paper); else
+    // its right and bottom lines, the title before it and the panel's edge giving the others.
+    bool TitleOutlineClosed = false;
 };
 
 class TCellDevice {

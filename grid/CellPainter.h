@@ -12,9 +12,11 @@
 
 namespace tarvex {
 
+class TBitmap;
 class TCanvas;
 class TCellData;
 class TCellInfo;
+class TControl;
 class TCustomRyxGrid;
 class TFont;
 class TGraphic;
@@ -43,6 +45,26 @@ struct TCellPaint {
     // paints them through PaintCellLines.
     bool Lines = true;
     bool FontReady = false;  // the canvas holds the cell's text font
+};
+
+// The painter's input for one title cell, of a title panel or of paper's title band, on the
+// device. The panels and print decide what goes in; the painter draws it one way.
+struct TTitlePaint {
+    TCanvas* Canvas = nullptr;
+    TControl* Panel = nullptr;  // the title panel, under which OnDrawTitle's drawing shows; nil: none
+    TRect Rect;
+    WideString Caption;
+    Integer TextTopOff = 0;  // room kept above the caption: non-zero puts it on the bottom line
+    TAlignment Alignment = taCenter;
+    TFont* Font = nullptr;  // nil: the canvas font stays
+    TBitmap* SortBmp = nullptr;
+    TBitmap* FilterBmp = nullptr;
+    TColor FaceColor = clBtnFace;
+    TColor LineColor = clBlack;
+    TColor SkipFillColor = TColor(-1);  // the face is not filled in this colour; -1 always fills
+    bool Selected = false;  // the title's whole row or column is selected
+    bool ColumnTitle = true;
+    bool Monochrome = false;  // no face, lines in black
 };
 
 class TCellPainter {
@@ -134,6 +156,11 @@ public:
     // cell in the painter's pixels), placed, stretched or tiled on the device. PictureRect
     // and the answer as the grid's DrawGraphic.
     bool PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
+
+    // --- Titles (TitleCell.cpp) ---------------------------------------------------------------------
+    // One title cell: its face (or the application's OnDrawTitle drawing), filter and sort
+    // bitmaps, its lines and its caption, in the device's font.
+    void PaintTitleCell(const TTitlePaint& T);
 
 private:
     // One line of a cell's text: plain, shrunk, turned or in a ledger's digit columns.

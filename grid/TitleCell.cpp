@@ -1,5 +1,7 @@
-// The face of one title cell of a title panel. An OnDrawTitle handler paints all titles on
-// one grid-sized bitmap in grid coordinates; each title cell copies its own piece of it.
+// The face of one title cell, of a title panel or of paper's title band. An OnDrawTitle
+// handler paints all titles on one grid-sized bitmap in grid coordinates; each title cell of
+// a panel copies its own piece of it.
+#include "CellPainter.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "../platform/vcl/Graphics.h"
@@ -12,39 +14,45 @@ constexpr TColor SelectedTitleFace = 0x2D4249;
 
 }  // namespace
 
-void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
-                   const WideString& Caption, Integer TextTopOff, bool, TAlignment Alignment, TFont* Font,
-                   TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected, bool ColumnTitle,
-                   TColor SkipFillColor) {
+void TCellPainter::PaintTitleCell(const TTitlePaint& T) {
+    TCanvas* Canvas = T.Canvas;
     if (!Canvas) return;
+    const TRect& R = T.Rect;
     TBrush* brush = Canvas->GetBrush();
     TPen* pen = Canvas->GetPen();
     brush->SetStyle(bsSolid);
     pen->SetWidth(1);
     pen->SetStyle(psSolid);
     pen->SetMode(pmCopy);
-    brush->SetColor(Selected ? SelectedTitleFace : FaceColor);
+    brush->SetColor(T.Selected ? SelectedTitleFace : T.FaceColor);
 
-    if (SkipFillColor == TColor(-1) || SkipFillColor != brush->GetColor()) {
+    if (!T.Monochrome && (T.SkipFillColor == TColor(-1) || T.SkipFillColor != brush->GetColor())) {
         Canvas->FillRect(R);
-        if (Grid) Grid->CopyTitleDrawing(Panel, Canvas, R);
+        if (FGrid) FGrid->CopyTitleDrawing(T.Panel, Canvas, R);
     }
-    if (FilterBmp)
-        TCustomRyxGrid::DrawBitmapTransparent(Canvas, R.Right - 3 - FilterBmp->GetWidth(),
-                                              R.Bottom - 3 - FilterBmp->GetHeight(), FilterBmp,
-                                              FilterBmp->GetCanvas()->GetPixel(2, 2));
-    if (SortBmp) {
-        const Integer x = FilterBmp ? R.Left + 3 : R.Right - 13;
-        TCustomRyxGrid::DrawBitmapTransparent(Canvas, x, R.Bottom - 12, SortBmp, SortBmp->GetCanvas()->GetPixel(0, 0));
+    if (TBitmap* filter = T.FilterBmp)
+        TCustomRyxGrid::DrawBitmapTransparent(Canvas, R.Right - 3 - filter->GetWidth(),
+                                              R.Bottom - 3 - filter->GetHeight(), filter,
+                                              filter->GetCanvas()->GetPixel(2, 2));
+    if (TBitmap* sort = T.SortBmp) {
+        const Integer x = T.FilterBmp ? R.Left + 3 : R.Right - 13;
+        TCustomRyxGrid::DrawBitmapTransparent(Canvas, x, R.Bottom - 12, sort, sort->GetCanvas()->GetPixel(0, 0));
     }
 
-    pen->SetColor(Selected ? TColor(0x000000) : LineColor);
-    Canvas->MoveTo(R.Right, R.Top);
+    pen->SetColor(T.Selected || T.Monochrome ? TColor(0x000000) : T.LineColor);
+    const bool closed = FDevice->Rendering().TitleOutlineClosed;
+    if (closed) {
+        Canvas->MoveTo(R.Left, R.Bottom);
+        Canvas->LineTo(R.Left, R.Top);
+        Canvas->LineTo(R.Right, R.Top);
+    } else {
+        Canvas->MoveTo(R.Right, R.Top);
+    }
     Canvas->LineTo(R.Right, R.Bottom);
-    Canvas->LineTo(R.Left - 1, R.Bottom);
-    if (Selected) {
+    Canvas->LineTo(closed ? R.Left : R.Left - 1, R.Bottom);
+    if (T.Selected) {
         pen->SetColor(TColor(0xFFFFFF));
-        if (ColumnTitle) {
+        if (T.ColumnTitle) {
             Canvas->MoveTo(R.Right, R.Top);
             Canvas->LineTo(R.Right, R.Bottom);
         } else {
@@ -53,13 +61,14 @@ void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColo
         }
     }
 
-    if (Caption.empty() || R.Width() <= 0 || R.Height() <= 0) return;
+    if (T.Caption.empty() || R.Width() <= 0 || R.Height() <= 0) return;
     brush->SetStyle(bsClear);
-    if (Font) Canvas->GetFont()->Assign(Font);
-    if (Selected) Canvas->GetFont()->SetColor(TColor(0xFFFFFF));
+    if (T.Font) FDevice->AssignFont(Canvas, T.Font, nullptr);
+    if (T.Selected) Canvas->GetFont()->SetColor(TColor(0xFFFFFF));
+    if (FRules.BlackText) Canvas->GetFont()->SetColor(clBlack);
     TRect text = R;
     UINT flags = DT_SINGLELINE;
-    switch (Alignment) {
+    switch (T.Alignment) {
         case taLeftJustify:
             text.Left += 2;
             flags |= DT_LEFT;
@@ -70,8 +79,33 @@ void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColo
             break;
         default: flags |= DT_CENTER; break;
     }
-    flags |= TextTopOff != 0 ? DT_BOTTOM : DT_VCENTER;
-    RyxDrawText(Canvas->GetHandle(), Caption.c_str(), Integer(Caption.size()), text, flags);
+    flags |= T.TextTopOff != 0 ? DT_BOTTOM : DT_VCENTER;
+    RyxDrawText(Canvas->GetHandle(), T.Caption.c_str(), Integer(T.Caption.size()), text, flags);
+}
+
+void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
+                   const WideString& Caption, Integer TextTopOff, bool, TAlignment Alignment, TFont* Font,
+                   TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected, bool ColumnTitle,
+                   TColor SkipFillColor) {
+    TTitlePaint t;
+    t.Canvas = Canvas;
+    t.Panel = Panel;
+    t.Rect = R;
+    t.Caption = Caption;
+    t.TextTopOff = TextTopOff;
+    t.Alignment = Alignment;
+    t.Font = Font;
+    t.SortBmp = SortBmp;
+    t.FilterBmp = FilterBmp;
+    t.FaceColor = FaceColor;
+    t.LineColor = LineColor;
+    t.SkipFillColor = SkipFillColor;
+    t.Selected = Selected;
+    t.ColumnTitle = ColumnTitle;
+    if (Grid) return Grid->Painter().PaintTitleCell(t);
+    // Without a grid, the grid's own pixels all the same.
+    const TGridCellDevice device(nullptr);
+    TCellPainter(nullptr, device, TCellPaintRules()).PaintTitleCell(t);
 }
 
 }  // namespace tarvex

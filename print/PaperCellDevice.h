@@ -23,6 +23,7 @@ public:
         FRendering.FaceRisesUnderPanels = false;
         FRendering.FocusedRadioWhite = false;
         FRendering.CellButtons = false;
+        FRendering.TitleOutlineClosed = true;
         TakeSizes();
     }
     // Placed for another region, print's line and font sizes taken afresh.

@@ -1,6 +1,6 @@
 // The drawing of a page region of the grid: every position's body first, then every
 // position's border lines, so that no body paints over a neighbour's frame. Both are the
-// grid's cell painter on the page, by paper's rules.
+// grid's cell painter on the page, by paper's rules, as are the column titles above a region.
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +8,6 @@
 #include "../columns/RyxColumn.h"
 #include "../grid/CellPainter.h"
 #include "../grid/RyxGrid.h"
-#include "../grid/TextOutput.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "../platform/vcl/Pictures.h"
@@ -212,43 +211,28 @@ void TRyxPrint::DrawBackGround(bool Tile, TCanvas* Canvas, TGraphic* Picture, In
 // --- Column titles -----------------------------------------------------------------------------
 
 void TRyxPrint::DrawColumnTitles(TCanvas* Canvas, const TRect& R, Integer SrcLeft) {
+    if (!Canvas) return;
+    // The band is the title row's height at the print zoom, already on the device; across it
+    // the titles stand where the page places their columns.
+    TCellPainter* painter = PaperPainter(R.Left, R.Top, ScaleX, ScaleY);
+    if (!painter) return;
+    const TCellDevice& device = painter->Device();
     TCustomRyxGrid* g = FRyxGrid;
-    if (!g || !Canvas) return;
-    TBrush* brush = Canvas->GetBrush();
-    TPen* pen = Canvas->GetPen();
+    TTitlePaint t;
+    t.Canvas = Canvas;
+    t.LineColor = g->GetTitleLineColor();
+    t.Monochrome = !FColorPrinter;
     for (Integer c = 0; c < g->GetCols(); ++c) {
         TRyxColumn* column = g->Columns(c);
         if (!column) continue;
         TRyxColumnTitle* title = column->GetTitle();
         const TRect e = g->GetCellPrintRect(0, c);
-        // The band is the title row's height at the print zoom, already on the device.
-        TRect cell{Rha((e.Left - SrcLeft) * ScaleX) + R.Left, R.Top, Rha((e.Right - SrcLeft) * ScaleX) + R.Left,
-                   R.Bottom};
-        brush->SetStyle(bsSolid);
-        pen->SetWidth(1);
-        pen->SetStyle(psSolid);
-        pen->SetMode(pmCopy);
-        brush->SetColor(title->GetColor());
-        if (FColorPrinter) Canvas->FillRect(cell);
-        pen->SetColor(FColorPrinter ? g->GetTitleLineColor() : clBlack);
-        Canvas->MoveTo(cell.Left, cell.Bottom);
-        Canvas->LineTo(cell.Left, cell.Top);
-        Canvas->LineTo(cell.Right, cell.Top);
-        Canvas->LineTo(cell.Right, cell.Bottom);
-        Canvas->LineTo(cell.Left, cell.Bottom);
-        const WideString caption = title->GetCaption();
-        if (caption.empty() || cell.Right <= cell.Left || cell.Bottom <= cell.Top) continue;
-        brush->SetStyle(bsClear);
-        Canvas->GetFont()->Assign(title->GetFont());
-        AssignFont(Canvas, title->GetFont(), nullptr);
-        if (!FColorPrinter) Canvas->GetFont()->SetColor(clBlack);
-        UINT flags = DT_VCENTER | DT_SINGLELINE;
-        switch (title->GetAlignment()) {
-            case taLeftJustify: flags |= DT_LEFT; cell.Left += 2; break;
-            case taRightJustify: flags |= DT_RIGHT; cell.Right -= 2; break;
-            default: flags |= DT_CENTER; break;
-        }
-        RyxDrawText(Canvas->GetHandle(), caption.c_str(), Integer(caption.size()), cell, flags);
+        t.Rect = TRect{device.X(e.Left - SrcLeft), R.Top, device.X(e.Right - SrcLeft), R.Bottom};
+        t.Caption = title->GetCaption();
+        t.Alignment = title->GetAlignment();
+        t.Font = title->GetFont();
+        t.FaceColor = title->GetColor();
+        painter->PaintTitleCell(t);
     }
 }
 

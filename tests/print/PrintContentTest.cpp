@@ -3,6 +3,8 @@
 // characters, and the column titles of a gtGrid grid.
 #include "PrintFixture.h"
 
+#include <algorithm>
+
 #include "columns/RyxColumn.h"
 #include "platform/vcl/Pictures.h"
 
@@ -26,6 +28,21 @@ uint32_t U32(const std::vector<uint8_t>& B, size_t At) {
     uint32_t v;
     std::memcpy(&v, B.data() + At, 4);
     return v;
+}
+
+// The text colour in force where the recording writes Text; clNone when it writes none.
+TColor CaptionInk(TMetafileEn* M, const WideString& Text) {
+    const std::vector<uint8_t> b = Bytes(M);
+    TColor ink = clBlack;
+    for (size_t at = U32(b, 4); at + 8 <= b.size(); at += U32(b, at + 4)) {
+        if (U32(b, at) == 24) ink = TColor(U32(b, at + 8));  // EMR_SETTEXTCOLOR
+        if (U32(b, at) != 84) continue;  // EMR_EXTTEXTOUTW
+        const uint32_t n = U32(b, at + 44), off = U32(b, at + 48);
+        WideString s(n, u'\0');
+        std::memcpy(s.data(), b.data() + at + off, n * 2);
+        if (s == Text) return ink;
+    }
+    return clNone;
 }
 
 // Picture copies (BitBlt and StretchBlt with SRCCOPY); fills are pattern copies and left out.
@@ -185,6 +202,46 @@ TEST_F(PrintTest, ColumnTitlesOfAGridGrid) {
     EXPECT_EQ(WideToUtf8(texts[0]), "Name");
     auto bmp = Picture(&m);
     EXPECT_EQ(bmp->GetCanvas()->GetPixel(5, 35), clYellow);
+}
+
+// A title on paper draws its whole outline, as no panel edge or title before it gives one;
+// without colour its face is left to the paper and its lines and caption are black.
+TEST_F(PrintTest, ColumnTitlesOnPaperDrawTheirWholeOutline) {
+    Sheet(3, 2);
+    Grid->SetGridType(gtGrid);
+    Grid->SetTitleHeight(20);
+    Grid->SetTitleLineColor(clBlue);
+    TRyxColumnTitle* title = Grid->Columns(0)->GetTitle();
+    title->SetCaption(u"Name");
+    title->SetColor(clYellow);
+    title->GetFont()->SetColor(clRed);
+    struct {
+        bool Colour;
+        TColor Face, Line, Ink;
+    } const cases[] = {{true, clYellow, clBlue, clRed}, {false, clWhite, clBlack, clBlack}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Colour ? "colour" : "black and white");
+        Print->SetColorPrinter(k.Colour);
+        TMetafileEn m;
+        m.SetWidth(200);
+        m.SetHeight(60);
+        {
+            TMetafileCanvasEn c(&m, nullptr);
+            Print->DrawColumnTitles(&c, {10, 10, 150, 30}, 0);
+        }
+        // The first title stands at 10..74 across, 10..30 down: left, top, right, bottom.
+        const std::vector<TLogLine> lines = Lines(&m);
+        const TLogLine outline[] = {{10, 30, 10, 10}, {10, 10, 74, 10}, {74, 10, 74, 30}, {74, 30, 10, 30}};
+        for (const TLogLine& side : outline) {
+            const bool drawn = std::any_of(lines.begin(), lines.end(), [&](const TLogLine& l) {
+                return l.X1 == side.X1 && l.Y1 == side.Y1 && l.X2 == side.X2 && l.Y2 == side.Y2 &&
+                       (ColorToRGB(l.Color) & 0xFFFFFF) == (ColorToRGB(k.Line) & 0xFFFFFF);
+            });
+            EXPECT_TRUE(drawn) << side.X1 << "," << side.Y1 << " to " << side.X2 << "," << side.Y2;
+        }
+        EXPECT_EQ(Picture(&m)->GetCanvas()->GetPixel(13, 13), k.Face);
+        EXPECT_EQ(ColorToRGB(CaptionInk(&m, u"Name")) & 0xFFFFFF, ColorToRGB(k.Ink) & 0xFFFFFF);
+    }
 }
 
 }  // namespace tarvex::test
