@@ -238,10 +238,18 @@ void TRyxPrint::DrawPage(Integer Page, TCanvas* Canvas, const TRect& Rect) {
             DrawFillRows(Canvas, {body.Left, body.Bottom, body.Right, body.Bottom + fill}, page.Left, page.Right,
                          fillRows);
         if (columnTitleH > 0) {
-            const TRect t{out.Left, gridTop - columnTitleH, out.Right, gridTop};
-            const Integer d = Delta(ScaleX);
-            TClipGuard clip(Canvas->GetHandle(), TRect{t.Left, t.Top, t.Right + d, t.Bottom + d});
-            DrawColumnTitles(Canvas, t, page.Left);
+            // Each part of the region carries the titles of the columns it shows: the repeated
+            // title columns, the page's own, the repeated footer columns. A part's titles stop
+            // where the next part's start, the last ones widened as the region is.
+            const Integer top = gridTop - columnTitleH, d = Delta(ScaleX);
+            auto titles = [&](Integer Left, Integer Right, Integer SrcLeft, bool Last) {
+                TClipGuard clip(Canvas->GetHandle(), TRect{Left, top, Last ? Right + d : Right, gridTop + d});
+                DrawColumnTitles(Canvas, TRect{Left, top, Right, gridTop}, SrcLeft);
+            };
+            const bool footer = fw > 0;
+            if (tw > 0) titles(out.Left, body.Left, TitleColumnList[0].Left, false);
+            titles(body.Left, footer ? body.Right : out.Right, page.Left, !footer);
+            if (footer) titles(body.Right, out.Right, FooterColumnList[0].Left, true);
         }
         {
             const Integer d = Delta(ScaleX);

@@ -3,7 +3,9 @@
 #include "PrintFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "columns/RyxColumn.h"
 #include "platform/gdi/Gdi.h"
 
 namespace tarvex::test {
@@ -153,6 +155,41 @@ TEST_F(PrintTest, RepeatedRowsAndColumnsOnLaterPages) {
     EXPECT_TRUE(Has(t, u"1,1"));
     EXPECT_TRUE(Has(t, u"120,1"));
     EXPECT_FALSE(Has(t, u"119,1"));
+}
+
+// Each column title of a gtGrid grid stands over its column on every page across: the
+// repeated title and footer columns carry their own titles, and the page's columns theirs
+// after them.
+TEST_F(PrintTest, ColumnTitlesStandOverTheirColumnsBesideRepeatedColumns) {
+    Sheet(4, 12, 100, 20, true);
+    Grid->SetGridType(gtGrid);
+    Grid->SetTitleHeight(20);
+    for (Integer c = 0; c < 12; ++c) {
+        Grid->Columns(c)->GetTitle()->SetCaption(u"T" + IntToStr(c + 1));
+        Grid->Columns(c)->GetTitle()->SetAlignment(taLeftJustify);
+    }
+    Print->SetTitleColumns(1);
+    Print->SetFooterColumns(1);
+    Print->Init();
+    ASSERT_GE(Print->GetPageCount(), 2);
+    ASSERT_EQ(Print->VertPages, 1);
+    for (Integer page = 1; page <= Print->GetPageCount(); ++page) {
+        SCOPED_TRACE(page);
+        const std::vector<TLogText> log = TextLog(Record(page).get());
+        Integer columns = 0;
+        for (Integer c = 1; c <= 12; ++c) {
+            const WideString cell = u"2," + IntToStr(c), title = u"T" + IntToStr(c);
+            for (const TLogText& t : log) {
+                if (t.Text != cell) continue;
+                ++columns;
+                const bool over = std::any_of(log.begin(), log.end(), [&](const TLogText& u) {
+                    return u.Text == title && std::abs(u.X - t.X) <= 4 && u.Y < t.Y;
+                });
+                EXPECT_TRUE(over) << WideToUtf8(title) << " over column " << c;
+            }
+        }
+        EXPECT_GE(columns, 3);
+    }
 }
 
 }  // namespace
