@@ -8,17 +8,25 @@
 # (`void TCustomRyxGrid::Paint() {` in embedded/) uses the folder of the class's header as an
 # include would: it must be one the defining folder may use, or an exception listed below with
 # its reason. Fails naming the file, the line and the edge that breaks a layer.
-# Usage: tools/layers.sh [--graph | --members] [ROOT]
+# With a build tree, the object files say what the sources do not: a file that uses (calls,
+# reads, takes the type of) a name defined in a folder it may not use breaks the layers as an
+# include would, and a member of a class of grid/ defined outside grid/ breaks them too (the
+# libraries above the grid are linked only by the programs that use them; what they do for the
+# grid they do through the parts it owns). Fails naming the symbol and both files.
+# Usage: tools/layers.sh [--graph | --members] [--build BUILD] [ROOT]
 #   --graph    prints which folders each folder includes (its direct edges) and checks nothing
 #   --members  prints, per folder, the classes of other folders it defines members of, how many
 #              and whether the layers allow them, and checks nothing
+#   --build    reads the symbols of BUILD's object files too (a CMake build tree of ROOT, built)
 #   ROOT     the source tree to read (the one this script lies in when not given)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exec /usr/bin/python3 - "$root" "$@" <<'PY'
 import collections
+import functools
 import os
 import re
+import subprocess
 import sys
 
 # What each folder may include directly, besides itself; what those may include it may
@@ -59,7 +67,8 @@ SYSTEM = {
     "exchange": GROUP + ["embedded"],
     # The published grid, which installs the makers of the parts above the grid.
     "parts": GROUP + ["exchange", "embedded", "operations"],
-    "print": GROUP + ["embedded"],
+    # Printing makes published grids, whose constructor is the one parts/ defines.
+    "print": GROUP + ["embedded", "parts"],
     "designer": ["print"],
 }
 
@@ -70,9 +79,25 @@ APPS = {
 
 ALLOWED = {**PLATFORM, **SYSTEM, **APPS}
 
-# Members defined in a folder that may not use their class's folder, each kept for a reason:
-# (defining file, class) -> why. An entry no definition needs any more fails the check too.
+# Folders whose classes have every member defined in the folder itself, as the object files
+# show (--build).
+CLOSED = ["grid"]
+
+# Members defined in a folder that may not use their class's folder, or outside a closed
+# folder, each kept for a reason: (defining file, class) -> why. An entry that matches no
+# definition any more fails the check too.
 MEMBER_EXCEPTIONS = {
+    ("parts/GridParts.cpp", "TRyxGrid"):
+        "the published grid's constructor installs the makers of the grid's parts, which live above grid/",
+}
+
+# Uses of a name defined in a folder the using file may not use (--build), each kept for a
+# reason: (using file, defining file) -> why. An entry that matches no use any more fails too.
+USE_EXCEPTIONS = {
+    ("embedded/ChartObjectClass.cpp", "parts/GridParts.cpp"):
+        "the chart's Edit window shows its points in a published grid, whose constructor parts/ "
+        "defines: the embedded and parts libraries call each other until the window's sheet needs "
+        "no maker of parts/",
 }
 
 # Top-level folders that hold no library code of their own.
@@ -145,6 +170,7 @@ def source_files(root, folders):
                     yield f, os.path.relpath(os.path.join(dirpath, name), root)
 
 
+@functools.cache
 def class_folders(root, folders):
     """Each class of the tree and the files that define it."""
     found = {}
@@ -170,7 +196,7 @@ def member_definitions(root, rel):
 
 def check_members(root, folders, allowed, problems):
     """Members defined outside their class's folder: (allowed by the layers, listed exceptions)."""
-    classes = class_folders(root, folders)
+    classes = class_folders(root, frozenset(folders))
     kinds = {"allowed": 0, "exception": 0}
     families = collections.Counter()
     used = set()
@@ -186,13 +212,12 @@ def check_members(root, folders, allowed, problems):
                                 f"several folders ({where}); tools/layers.sh cannot place it")
                 continue
             (owner, header), = owners
+            if (rel, cls) in MEMBER_EXCEPTIONS:
+                used.add((rel, cls))
+                kinds["exception"] += 1
+                families[(f, cls, header, "exception")] += 1
+                continue
             if f in allowed and owner not in allowed[f]:
-                reason = MEMBER_EXCEPTIONS.get((rel, cls))
-                if reason:
-                    used.add((rel, cls))
-                    kinds["exception"] += 1
-                    families[(f, cls, header, "exception")] += 1
-                    continue
                 may = ", ".join(sorted(allowed[f])) or "nothing outside itself"
                 problems.append(f"{rel}:{number}: {f} -> {owner} (defines {cls}::{member} of {header}) "
                                 f"breaks the layers; {f} may use only: {may}")
@@ -200,10 +225,142 @@ def check_members(root, folders, allowed, problems):
                 continue
             kinds["allowed"] += 1
             families[(f, cls, header, "allowed")] += 1
-    for rel, cls in sorted(set(MEMBER_EXCEPTIONS) - used):
+    # An exception of a file the tree does not hold (a small tree of the check's own tests)
+    # is not this tree's to use.
+    for rel, cls in sorted(k for k in set(MEMBER_EXCEPTIONS) - used if os.path.isfile(os.path.join(root, k[0]))):
         problems.append(f"{rel}: the exception for {cls} in tools/layers.sh is no longer needed; remove it")
     kinds["families"] = families
     return kinds
+
+
+def object_files(root, build, folders):
+    """The object file of each source of the folders, the newest where an older target left one."""
+    found = {}
+    base = os.path.join(build, "CMakeFiles")
+    if not os.path.isdir(base):
+        return {}
+    for target in os.scandir(base):
+        if not target.name.endswith(".dir") or not target.is_dir():
+            continue
+        for dirpath, _, files in os.walk(target.path):
+            for name in files:
+                if not name.endswith(".o"):
+                    continue
+                path = os.path.join(dirpath, name)
+                rel = os.path.relpath(path[:-2], target.path)
+                if folder_of(rel) not in folders or not os.path.isfile(os.path.join(root, rel)):
+                    continue
+                mtime = os.stat(path).st_mtime
+                if rel not in found or mtime > found[rel][0]:
+                    found[rel] = (mtime, path)
+    return {rel: path for rel, (_, path) in found.items()}
+
+
+# Symbols an object defines for other objects to use (global ones: not the weak copies of
+# inline functions and templates every user of a header holds), and the ones it uses from
+# others. readelf reads the symbol tables several times faster than nm.
+def read_symbols(objects):
+    """(defined: symbol -> files, used: file -> symbols) of the object files."""
+    by_path = {path: rel for rel, path in objects.items()}
+    paths = sorted(by_path)
+    chunks = [paths[i::3] for i in range(3) if paths[i::3]]
+    # Only the global symbols leave readelf's pipe: the local ones are most of its output.
+    script = 'readelf -W --syms "$@" | grep -E "^File: | GLOBAL "; exit ${PIPESTATUS[0]}'
+    runs = [(subprocess.Popen(["bash", "-c", script, "readelf", *chunk], stdout=subprocess.PIPE, text=True), chunk)
+            for chunk in chunks]
+    defined = collections.defaultdict(set)
+    used = collections.defaultdict(set)
+    for run, chunk in runs:
+        out, _ = run.communicate()
+        if run.returncode:
+            raise SystemExit("tarvex layers: readelf failed on the object files of the build")
+        # readelf names each file it reads only when it reads several.
+        rel = by_path[chunk[0]] if len(chunk) == 1 else None
+        for line in out.splitlines():
+            if line.startswith("File: "):
+                rel = by_path.get(line[6:])
+                continue
+            if rel is None:
+                continue
+            # Num: Value Size Type Bind Vis Ndx Name
+            fields = line.split()
+            if len(fields) < 8:
+                continue
+            if fields[6] == "UND":
+                used[rel].add(fields[7])
+            else:
+                defined[fields[7]].add(rel)
+    return defined, used
+
+
+# The first name inside namespace tarvex of a mangled nested name (_ZN6tarvex5TGrid5PaintEv,
+# _ZNK6tarvex..., a constructor _ZN6tarvex5TGridC2E...), when more names follow it: the class
+# whose member the symbol is.
+NESTED = re.compile(r"_ZN[rVKRO]*6tarvex(\d+)")
+
+
+def class_of(symbol):
+    m = NESTED.match(symbol)
+    if not m:
+        return None
+    start = m.end()
+    name = symbol[start:start + int(m.group(1))]
+    rest = symbol[start + int(m.group(1)):]
+    return name if rest and rest[0] != "E" else None
+
+
+def demangle(symbols):
+    out = subprocess.run(["c++filt"], input="\n".join(symbols), capture_output=True, text=True).stdout
+    names = out.splitlines()
+    return dict(zip(symbols, names)) if len(names) == len(symbols) else {s: s for s in symbols}
+
+
+def check_symbols(root, build, folders, allowed, problems):
+    """Uses across the layers and members of closed folders' classes defined outside them, as
+    the object files of the build tree say. Returns how many object files were read."""
+    objects = object_files(root, build, folders)
+    if not objects:
+        problems.append(f"{build}: no object files of the tree's sources; build it first")
+        return 0
+    defined, used = read_symbols(objects)
+    classes = class_folders(root, frozenset(folders))
+    found = []   # (file, symbol, text with {} for the symbol's name)
+    excepted = set()
+    for rel in sorted(used):
+        f = folder_of(rel)
+        if f not in allowed:
+            continue
+        for symbol in sorted(used[rel]):
+            owners = defined.get(symbol)
+            if not owners or any(folder_of(o) == f or folder_of(o) in allowed[f] for o in owners):
+                continue
+            owner = min(owners)
+            if (rel, owner) in USE_EXCEPTIONS:
+                excepted.add((rel, owner))
+                continue
+            found.append((rel, symbol, f"{rel}: {f} -> {folder_of(owner)} (uses {{}}, defined in {owner}) "
+                                       f"breaks the layers"))
+    for symbol in sorted(defined):
+        cls = class_of(symbol)
+        homes = {o for o, _ in classes.get(cls, ())}
+        if len(homes) != 1 or not homes <= set(CLOSED):
+            continue
+        (home, header), = classes[cls]
+        for rel in sorted(defined[symbol]):
+            # The folders the closed one may use are one library with it.
+            if folder_of(rel) == home or folder_of(rel) in allowed[home]:
+                continue
+            if (rel, cls) in MEMBER_EXCEPTIONS:
+                continue
+            found.append((rel, symbol, f"{rel}: defines {{}}, a member of {cls} of {header}; a member of a "
+                                       f"class of {home}/ is defined in {home}/ or a folder it may use"))
+    names = demangle(sorted({symbol for _, symbol, _ in found}))
+    for rel, symbol, text in found:
+        problems.append(text.format(names[symbol]))
+    for rel, owner in sorted(k for k in set(USE_EXCEPTIONS) - excepted if os.path.isfile(os.path.join(root, k[0]))):
+        problems.append(f"{rel}: the exception for its use of {owner} in tools/layers.sh is no longer needed; "
+                        "remove it")
+    return len(objects)
 
 
 def main(argv):
@@ -212,6 +369,14 @@ def main(argv):
     graph = "--graph" in args
     members = "--members" in args
     args = [a for a in args if a not in ("--graph", "--members")]
+    build = None
+    if "--build" in args:
+        i = args.index("--build")
+        if i + 1 >= len(args):
+            print("tarvex layers: --build needs the build tree", file=sys.stderr)
+            return 2
+        build = os.path.abspath(args[i + 1])
+        del args[i:i + 2]
     if args:
         root = os.path.abspath(args[0])
     problems = []
@@ -250,6 +415,7 @@ def main(argv):
                             problems.append(f"{rel}:{number}: {f} -> {target} (#include {shown}) "
                                             f"breaks the layers; {f} may include only: {may}")
     kinds = check_members(root, folders, allowed, problems)
+    objects = check_symbols(root, build, folders, allowed, problems) if build and not (members or graph) else 0
     if members:
         for (f, cls, header, kind), n in sorted(kinds["families"].items()):
             print(f"{f}: {n} member(s) of {cls} ({header}): {kind}")
@@ -261,11 +427,12 @@ def main(argv):
     for p in problems:
         print(p, file=sys.stderr)
     if problems:
-        print(f"tarvex layers: {len(problems)} include(s) against the layers", file=sys.stderr)
+        print(f"tarvex layers: {len(problems)} break(s) of the layers", file=sys.stderr)
         return 1
     print(f"tarvex layers: {len(folders)} folders include only along their layers; members defined "
           f"outside their class's folder: {kinds['allowed']} allowed by the layers, "
-          f"{kinds['exception']} listed exceptions")
+          f"{kinds['exception']} listed exceptions"
+          + (f"; the symbols of {objects} object files use and define only along them" if build else ""))
     return 0
 
 

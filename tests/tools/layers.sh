@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # tools/layers.sh over small trees: each case adds one file to a tree that keeps its layers
 # and expects the check to pass, or to fail naming the file, the line and the edge.
+# Usage: tests/tools/layers.sh [BUILD]   (BUILD: the built tree of this one, whose symbols are
+# checked too). CXX: the compiler of the small trees' objects.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/tarvex-layers-XXXXXX)
@@ -92,7 +94,62 @@ grep -qF "print: 2 member(s) of TGrid (grid/Grid.h): allowed" <<<"$out" || {
   failures=$((failures + 1))
 }
 
-# The tree itself keeps its layers.
+# With a build tree, the symbols of the object files: a tree whose grid/ includes nothing above
+# it may still define a grid member above grid/, or call from grid/ a name defined above it.
+# Each case compiles the tree's sources into a build tree laid out as CMake lays it out.
+cxx=${CXX:-c++}
+symbols_base() {
+  rm -rf "$work/sym"
+  mkdir -p "$work/sym"/{tree/grid,tree/exchange,tree/cells,build/CMakeFiles}
+  printf 'namespace tarvex {\nclass TGrid {\npublic:\n    void Paint();\n    void Save();\n};\n}\n' \
+    >"$work/sym/tree/grid/Grid.h"
+  printf '#include "Grid.h"\nnamespace tarvex {\nvoid TGrid::Paint() {}\n}\n' >"$work/sym/tree/grid/Grid.cpp"
+  # Cells and the grid are one library: each defines the other's members and calls the other.
+  printf '#include "../grid/Grid.h"\nnamespace tarvex {\nint CellCount() { return 1; }\nvoid TGrid::Save() {}\n}\n' \
+    >"$work/sym/tree/cells/Cells.cpp"
+  printf '#include "../grid/Grid.h"\nnamespace tarvex {\nvoid WriteGridFile(TGrid& Grid) { Grid.Paint(); }\n}\n' \
+    >"$work/sym/tree/exchange/GridFile.cpp"
+}
+
+# symcheck FILE CONTENT EXPECTED: as check, over the symbols of the compiled tree.
+symcheck() {
+  local file=$1 content=$2 expected=$3 out status src obj
+  symbols_base
+  printf '%b' "$content" >>"$work/sym/tree/$file"
+  for src in "$work"/sym/tree/*/*.cpp; do
+    obj="$work/sym/build/CMakeFiles/tarvex_lib.dir/${src#"$work/sym/tree/"}.o"
+    mkdir -p "$(dirname "$obj")"
+    "$cxx" -std=c++20 -c "$src" -o "$obj" || { failures=$((failures + 1)); return; }
+  done
+  out=$("$root/tools/layers.sh" --build "$work/sym/build" "$work/sym/tree" 2>&1)
+  status=$?
+  if [ "$expected" = pass ]; then
+    [ $status -eq 0 ] && return
+  elif [ $status -ne 0 ] && grep -qF -- "$expected" <<<"$out"; then
+    return
+  fi
+  echo "FAILED: symbols of $file with '$content' (status $status), expected: $expected" >&2
+  echo "$out" >&2
+  failures=$((failures + 1))
+}
+
+symcheck grid/More.cpp 'namespace tarvex {\nint CellCount();\nint Count() { return CellCount(); }\n}\n' pass
+symcheck exchange/More.cpp '#include "../grid/Grid.h"\nnamespace tarvex {\nvoid Print(TGrid& G) { G.Save(); }\n}\n' pass
+symcheck exchange/GridFile.cpp 'namespace tarvex {\nvoid TGrid::Save() {}\n}\n' \
+  'exchange/GridFile.cpp: defines tarvex::TGrid::Save(), a member of TGrid of grid/Grid.h; a member of a class of grid/ is defined in grid/ or a folder it may use'
+symcheck grid/Grid.cpp 'namespace tarvex {\nvoid WriteGridFile(TGrid& Grid);\nvoid Store(TGrid& G) { WriteGridFile(G); }\n}\n' \
+  'grid/Grid.cpp: grid -> exchange (uses tarvex::WriteGridFile(tarvex::TGrid&), defined in exchange/GridFile.cpp) breaks the layers'
+# A build tree without the tree's objects checks nothing: it fails.
+symbols_base
+out=$("$root/tools/layers.sh" --build "$work/sym/build" "$work/sym/tree" 2>&1) && {
+  echo "FAILED: an empty build tree passed: $out" >&2
+  failures=$((failures + 1))
+}
+
+# The tree itself keeps its layers, and with the build tree the test runs in, its symbols too.
 "$root/tools/layers.sh" >/dev/null || failures=$((failures + 1))
+if [ -n "${1:-}" ]; then
+  "$root/tools/layers.sh" --build "$1" >/dev/null || failures=$((failures + 1))
+fi
 [ $failures -eq 0 ] || { echo "tools/layers.sh: $failures case(s) failed" >&2; exit 1; }
 echo "tools/layers.sh: every case as expected"
