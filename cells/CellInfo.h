@@ -961,6 +961,9 @@ public:
     /// \cond INTERNAL
     /// Appends the record to Out.
     void SaveToRecord(std::string& Out);
+    /// Appends the entry of a "Cells" block: the record, then the workbook number format's
+    /// frame when the cell has one.
+    void SaveToBlockEntry(std::string& Out);
     /// The values the record of this cell holds.
     void GetRecordValues(TCellRecordValues& V);
     /// Neither an attribute record, a formula value nor parts: the cell answers its column's
@@ -989,6 +992,9 @@ public:
     enum TRecordKind : uint8_t { rkFull, rkGridFile, rkTexts };
     /// The readers over bytes in memory; answers the bytes taken.
     size_t LoadFromRecord(const void* Data, size_t Size, bool ApplySize, TRecordKind Kind);
+    /// Reads an entry SaveToBlockEntry wrote. Past the texts the entry decides the number
+    /// format too: an entry without one (as every block of earlier builds) removes the cell's.
+    void LoadFromBlockEntry(const void* Data, size_t Size, bool ApplySize, TRecordKind Kind);
     /// The cell the grid file's reader makes of a "Cel_" record (UTF-16 texts, version 9 on)
     /// in a slot still empty while a file loads, when all the record gives it is a text that
     /// is no formula: nil for any other record. Made off the grid and touching nothing of

@@ -82,6 +82,19 @@ struct TCellRecordValues {
     bool operator==(const TCellRecordValues&) const = default;
 };
 
+// The frame of a cell's workbook number format: the tag, then the code as a stream text. A
+// grid file gives it a frame of its own after the cell's; a cell block's entry holds it after
+// the record, where a reader of the record alone has stopped.
+constexpr std::string_view NumberFormatTag = "NumF";
+// Longer codes are none a workbook holds.
+constexpr size_t MaxNumberFormat = 255;
+
+class TRecordReader;
+class TRecordWriter;
+void WriteNumberFormatFrame(TRecordWriter& W, const WideString& Code);
+// Reads the code that follows the tag; false, and Code untouched, when it is damaged or too long.
+bool ReadNumberFormatCode(TRecordReader& R, Integer Version, WideString& Code);
+
 // Appends the record of V to Out.
 void WriteCellRecord(const TCellRecordValues& V, std::string& Out);
 // The bytes WriteCellRecord appends for V.

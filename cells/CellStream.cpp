@@ -298,6 +298,37 @@ void TCellInfo::SaveToRecord(std::string& Out) {
     WriteCellRecord(v, Out);
 }
 
+void WriteNumberFormatFrame(TRecordWriter& W, const WideString& Code) {
+    W.Tag(NumberFormatTag);
+    W.Text(Code);
+}
+
+bool ReadNumberFormatCode(TRecordReader& R, Integer Version, WideString& Code) {
+    WideString code;
+    if (!R.Text(code, Version) || code.size() > MaxNumberFormat) return false;
+    Code = std::move(code);
+    return true;
+}
+
+void TCellInfo::SaveToBlockEntry(std::string& Out) {
+    SaveToRecord(Out);
+    if (const WideString& code = GetNumberFormat(); !code.empty()) {
+        TRecordWriter w(Out);
+        WriteNumberFormatFrame(w, code);
+    }
+}
+
+void TCellInfo::LoadFromBlockEntry(const void* Data, size_t Size, bool ApplySize, TRecordKind Kind) {
+    const size_t taken = LoadFromRecord(Data, Size, ApplySize, Kind);
+    if (Kind == rkTexts) return;
+    // Earlier builds read the record alone and pass over the rest of the entry.
+    TRecordReader r(static_cast<const Byte*>(Data) + taken, Size - taken);
+    char tag[4];
+    WideString code;
+    if (r.Tag(tag) && r.IsTag(tag, NumberFormatTag)) ReadNumberFormatCode(r, GridFileVersion, code);
+    SetNumberFormat(code);
+}
+
 void TCellInfo::SaveToStream(TStream* Stream) {
     std::string record;
     SaveToRecord(record);

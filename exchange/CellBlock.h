@@ -1,5 +1,6 @@
 // The frame of a "Cells" block: the signature and the rectangle of the source grid, then one
-// entry per position (an Int32 length and that many bytes of cell record).
+// entry per position (an Int32 length and that many bytes: the cell record, then for a cell
+// with a workbook number format its frame, which readers of the record alone pass over).
 #pragma once
 
 #include <cstddef>

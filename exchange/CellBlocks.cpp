@@ -1,5 +1,6 @@
 // "Cells" blocks: a rectangle of cells as one stream (signature, rectangle, one length-prefixed
-// cell record per position), written from the grid and placed back into it; and cells files.
+// entry per position: the cell record and its number format's frame), written from the grid
+// and placed back into it; and cells files.
 #include <cstring>
 #include <string>
 
@@ -44,7 +45,7 @@ void TGridExchange::SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCou
         for (Integer c = ACol; c < ACol + ColCount; ++c) {
             const size_t at = w.Size();
             w.I32(0);
-            G.Cells(r, c)->SaveToRecord(out);
+            G.Cells(r, c)->SaveToBlockEntry(out);
             w.PatchI32(at, int32_t(out.size() - at - 4));
         }
     Stream->SetSize(0);
@@ -137,7 +138,7 @@ void TGridExchange::PlaceCellEntries(TRecordReader& Rd, const TCellBlockHeader& 
             if (!G.GetPasteReadOnly() && G.InternalCellReadOnly(r, c)) continue;
             TCellInfo* cell = G.Cells(r, c);
             if (n > 0)
-                cell->LoadFromRecord(rec, size_t(n), ApplySize, How == bpTexts ? TCellInfo::rkTexts : TCellInfo::rkFull);
+                cell->LoadFromBlockEntry(rec, size_t(n), ApplySize, How == bpTexts ? TCellInfo::rkTexts : TCellInfo::rkFull);
         }
         for (; j < cols; ++j)   // entries past the grid's edge are read past and dropped
             if (!SkipCellBlockEntry(Rd)) {

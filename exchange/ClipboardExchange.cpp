@@ -225,6 +225,7 @@ void ResetCutCell(TCustomRyxGrid* G, TCellInfo* C) {
     C->SetValueUnChecked(col->GetValueUnChecked());
     C->SetFieldName(WideString());
     C->SetTrimZero(false);
+    C->SetNumberFormat(WideString());
     C->SetFontAngle(0);
     C->SetShrinkToFit(false);
     C->SetPrintable(true);

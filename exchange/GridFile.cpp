@@ -449,8 +449,7 @@ bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
             if (const WideString* code = NumberFormatOf(i)) {
                 w.I32(i - range.Shift);
                 w.I32(static_cast<int32_t>(NumberFormatTag.size() + 4 + 2 * code->size()));
-                w.Tag(NumberFormatTag);
-                w.Text(*code);
+                WriteNumberFormatFrame(w, *code);
             }
             if (Piece.size() >= Size) return true;
         }

@@ -1,7 +1,7 @@
 // "Cells" blocks from any bytes, placed by the full reader (with and without stepping over
 // hidden lines) and the text-only reader at a position the input chooses: the read ends in a
 // sound sheet with no update bracket open, never past the data; the placed texts, written as
-// a block and read into a fresh grid, come back the same.
+// a block and read into a fresh grid, come back the same, number formats included.
 #include <memory>
 #include <string>
 
@@ -71,9 +71,12 @@ TARVEX_FUZZ_TARGET(cells_block) {
     copy->LoadCellsFromStream(&again, 0, 0, false, false);
     CheckSound(copy);
     for (Integer r = 0; r < kRows; ++r)
-        for (Integer c = 0; c < kCols; ++c)
+        for (Integer c = 0; c < kCols; ++c) {
             TARVEX_FUZZ_CHECK(grid->Cells(r, c)->GetText() == copy->Cells(r, c)->GetText(),
                               "a placed text does not come back through a block");
+            TARVEX_FUZZ_CHECK(grid->Cells(r, c)->GetNumberFormat() == copy->Cells(r, c)->GetNumberFormat(),
+                              "a placed number format does not come back through a block");
+        }
     form.reset();
     headless::Pump();
     return 0;

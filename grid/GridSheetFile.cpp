@@ -25,8 +25,6 @@ namespace tarvex {
 namespace {
 
 constexpr size_t RowRecordSize = 56;
-// Longer codes are none a workbook holds.
-constexpr size_t MaxNumberFormat = 255;
 
 // The running totals of the sheet stay well inside an Integer, margins added.
 constexpr Int64 MaxSheetPixels = INT32_MAX / 2;
@@ -624,7 +622,7 @@ void TCustomRyxGrid::ReadFrame(Integer Index, const Byte* P, Integer Length, Int
         if (Index < 0 || Index >= Count || FCols <= 0) return;
         TRecordReader r(P + 4, size_t(Length) - 4);
         WideString code;
-        if (r.Text(code, Version) && code.size() <= MaxNumberFormat) Cells(Index / FCols, Index % FCols)->SetNumberFormat(code);
+        if (ReadNumberFormatCode(r, Version, code)) Cells(Index / FCols, Index % FCols)->SetNumberFormat(code);
     } else if (std::memcmp(P, "OleD", 4) == 0 || std::memcmp(P, "ChtD", 4) == 0 ||
                (std::memcmp(P, "PrnD", 4) == 0 && FPrintControl)) {
         Later.Payloads.emplace_back(reinterpret_cast<const char*>(P), size_t(Length));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../cells/CellRecord.h"
 #include "../cells/LargeMemory.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
@@ -17,9 +18,6 @@ class TGridObjects;   // embedded/GridObjects.h; only exchange/ makes and frees 
 
 // The version every grid file is written in.
 constexpr Integer CurrentGridFileVersion = 14;
-
-// The frame of a cell's workbook number format: the tag, then the code as a stream text.
-constexpr std::string_view NumberFormatTag = "NumF";
 
 // The reader's messages name what they read so; a file's reader names the file instead.
 constexpr std::u16string_view GridData = u"The grid data";

@@ -33,7 +33,7 @@ void TCustomRyxGrid::CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCo
                 TCellInfo* cell = Cells(SrcRow + r, SrcCol + c);
                 const size_t at = w.Size();
                 w.I32(0);
-                cell->SaveToRecord(block);
+                cell->SaveToBlockEntry(block);
                 w.PatchI32(at, static_cast<int32_t>(block.size() - at - 4));
                 // The name goes with the copy.
                 cell->SetName(WideString());
@@ -53,7 +53,7 @@ void TCustomRyxGrid::CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCo
                 if (!rd.I32(n) || n < 0 || size_t(n) > rd.Left()) return;
                 TCellInfo* cell = Cells(DestRow + r, DestCol + c);
                 if (cell) {
-                    cell->LoadFromRecord(rd.Here(), size_t(n), false, TCellInfo::rkFull);
+                    cell->LoadFromBlockEntry(rd.Here(), size_t(n), false, TCellInfo::rkFull);
                     if (!WithText) cell->SetText(WideString());
                 }
                 rd.Skip(size_t(n));

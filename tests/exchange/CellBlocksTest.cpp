@@ -12,6 +12,7 @@
 
 #include "RecordBytes.h"
 #include "cells/CellInfo.h"
+#include "exchange/CellBlock.h"
 #include "grid/GridFixture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -101,6 +102,45 @@ TEST_F(CellBlockTest, BlockRoundTripsEveryAttribute) {
     c->SaveToRecord(a);
     Grid->Cells(3, 2)->SaveToRecord(b);
     EXPECT_TRUE(SameBytes(a, b));
+}
+
+// A cell's workbook number format travels after its record inside the entry, where a reader
+// of the record alone stops: a block without one keeps the layout above.
+TEST_F(CellBlockTest, NumberFormatFollowsTheRecordInsideItsEntry) {
+    Source->Cells(2, 3)->SetNumberFormat(u"yyyy-mm-dd");
+    const std::string b = Block(2, 3, 2, 3);
+    std::string record;
+    Source->Cells(2, 3)->SaveToRecord(record);
+    TBytes frame;
+    frame.Raw("NumF").Text(u"yyyy-mm-dd");
+    TBytes want;
+    want.Raw("Cells").I32(2).I32(3).I32(2).I32(3).I32(int32_t(record.size() + frame.Str().size())).Raw(record).Append(frame);
+    EXPECT_TRUE(SameBytes(b, want.Str()));
+    const std::string entry = b.substr(CellBlockHeaderSize + 4);
+    EXPECT_EQ(Grid->Cells(0, 0)->LoadFromRecord(entry.data(), entry.size(), false, TCellInfo::rkFull), record.size());
+}
+
+TEST_F(CellBlockTest, NumberFormatsArePlacedWithTheirCells) {
+    struct TCase {
+        const char* Name;
+        const char16_t *Source, *Target;   // the formats before the placement
+        bool OnlyText;
+        const char16_t* Expect;
+    } cases[] = {
+        {"a format comes along", u"yyyy-mm-dd", u"", false, u"yyyy-mm-dd"},
+        {"it replaces the target's", u"#,##0.00", u"0%", false, u"#,##0.00"},
+        {"a cell without one clears the target's", u"", u"yyyy-mm-dd", false, u""},
+        {"texts alone keep the target's", u"#,##0.00", u"0%", true, u"0%"},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        Source->Cells(1, 1)->SetText(u"44927");
+        Source->Cells(1, 1)->SetNumberFormat(k.Source);
+        Grid->Cells(3, 2)->SetNumberFormat(k.Target);
+        Place(Block(1, 1, 1, 1), 3, 2, false, k.OnlyText);
+        EXPECT_EQ(Grid->Cells(3, 2)->GetNumberFormat(), k.Expect);
+        EXPECT_EQ(T(3, 2), u"44927");
+    }
 }
 
 // The placement rules, one row per case: the target grid is prepared, a block of Source's

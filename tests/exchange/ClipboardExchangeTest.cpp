@@ -120,6 +120,22 @@ TEST_F(ClipboardTest, CutChangesNothingUntilPastedThenMoves) {
     EXPECT_EQ(Grid->ReadClipboardText(), u"");
 }
 
+TEST_F(ClipboardTest, NumberFormatsAreCopiedAndCutWithTheirCells) {
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "copy");
+        Put(1, 1, u"44927");
+        Grid->Cells(1, 1)->SetNumberFormat(u"yyyy-mm-dd");
+        Focus(1, 1);
+        if (cut) Grid->CutToClipBoard();
+        else Grid->CopyToClipBoard();
+        Focus(5, 3);
+        Grid->PasteFromClipBoard(false);
+        EXPECT_EQ(Grid->Cells(5, 3)->GetNumberFormat(), u"yyyy-mm-dd");
+        EXPECT_EQ(Grid->Cells(1, 1)->GetNumberFormat(), cut ? u"" : u"yyyy-mm-dd");
+        Grid->Cells(5, 3)->SetNumberFormat(u"");
+    }
+}
+
 TEST_F(ClipboardTest, OverlappingMoveShowsThePastedCells) {
     Put(1, 1, u"a");
     Put(1, 2, u"b");

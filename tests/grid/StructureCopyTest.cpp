@@ -12,6 +12,7 @@ TEST_F(GridTest, CopyStructureGivesTheBlockTheFormatsAndMovesNames) {
     Cell(0, 0)->SetBackColor(clYellow);
     Cell(0, 0)->SetText(u"a");
     Cell(0, 1)->SetDigits(4);
+    Cell(0, 1)->SetNumberFormat(u"yyyy-mm-dd");
     Cell(1, 0)->SetName(u"Total");
     Cell(1, 1)->GetFont()->SetSize(15);
     Cell(1, 1)->SetText(u"d");
@@ -19,6 +20,7 @@ TEST_F(GridTest, CopyStructureGivesTheBlockTheFormatsAndMovesNames) {
     EXPECT_EQ(Peek(5, 5)->GetBackColor(), clYellow);
     EXPECT_EQ(Peek(5, 5)->GetText(), u"");
     EXPECT_EQ(Peek(5, 6)->GetDigits(), 4);
+    EXPECT_EQ(Peek(5, 6)->GetNumberFormat(), u"yyyy-mm-dd");
     EXPECT_EQ(Peek(6, 6)->GetFont()->GetSize(), 15);
     EXPECT_EQ(Peek(6, 6)->GetText(), u"");
     EXPECT_EQ(Peek(6, 5)->GetName(), u"Total");
