@@ -469,14 +469,17 @@ int32_t TGridExport::ExportedIn(const std::vector<int32_t>& Index, Integer First
 WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, const WideString& Text) {
     const bool formula = IsFormulaText(Text);
     const AnsiString ansi = WideToAnsi(Text);
-    if (!formula && (ExceedsPrecision(Text) || !(IsFloatText(Text) || IsCardinalText(ansi) || IsIntegerText(ansi))))
+    const TValueType vt = Cell->GetValueType();
+    // An empty cell with a number's look keeps it, so that a number typed there stays a number.
+    const bool blank = Text.empty() && (!Cell->GetNumberFormat().empty() || (vt >= vtWord && vt <= vtPercent));
+    if (!formula && !blank &&
+        (ExceedsPrecision(Text) || !(IsFloatText(Text) || IsCardinalText(ansi) || IsIntegerText(ansi))))
         return u"@";
     bool isString = false;
     if (G->OnExportCell) G->OnExportCell(G, Row, Col, isString);
     if (isString) return u"@";
     // A workbook's format the cell keeps goes back with its number.
     if (const WideString& code = Cell->GetNumberFormat(); !code.empty()) return code;
-    const TValueType vt = Cell->GetValueType();
     const Integer digits = Cell->GetDigits();
     const bool trim = Cell->GetTrimZero();
     const WideString base = Cell->GetThousandSeparators() && vt >= vtWord && vt <= vtCurrency ? u"#,##0" : u"0";
@@ -503,7 +506,7 @@ WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, 
         // A text that is a number shows as typed: as General shows it.
         f = u"General";
     } else {
-        if (IsCardinalText(ansi) || IsIntegerText(ansi)) f = base + u"_ ";
+        if (blank || IsCardinalText(ansi) || IsIntegerText(ansi)) f = base + u"_ ";
         else f = base + u"." + zeros(DecimalPlaces(Text)) + u"_ ";
     }
     const WideString& symbol = G->GetCurrencySymbol();

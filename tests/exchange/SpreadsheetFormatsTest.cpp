@@ -91,6 +91,42 @@ TEST_F(SpreadsheetFormats, DatesCurrenciesAndGeneralNumbersLeaveAsTheyShow) {
     }
 }
 
+// An empty cell leaves with the number format a number typed into it would show through, so
+// that the spreadsheet takes such a number as a number; others stay text cells.
+TEST_F(SpreadsheetFormats, EmptyCellsLeaveWithTheirNumberLook) {
+    Grid->SetCurrencySymbol(u"$");
+    const struct {
+        const char* Name;
+        const char16_t* Code;   // the workbook number format
+        TValueType ValueType;
+        Integer Digits;
+        bool Thousands;
+        const char* Sheet;      // openpyxl's value and code
+    } cases[] = {
+        {"nothing", u"", vtString, 2, false, "None\t@"},
+        {"a workbook's format", u"yyyy-mm-dd", vtString, 2, false, "None\tyyyy-mm-dd"},
+        {"a currency", u"", vtCurrency, 2, false, "None\t[$$]0.00;[$$]-0.00"},
+        {"decimals with separators", u"", vtFloat, 3, true, "None\t#,##0.000_ "},
+        {"whole numbers", u"", vtInteger, 2, false, "None\t0_ "},
+        {"a percentage", u"", vtPercent, 3, false, "None\t0.0%"},
+    };
+    const auto n = Integer(std::size(cases));
+    Grid->SetRows(1);
+    Grid->SetCols(n);
+    for (Integer i = 0; i < n; ++i) {
+        TCellInfo* c = Cell(0, i);
+        c->SetNumberFormat(cases[i].Code);
+        c->SetValueType(cases[i].ValueType);
+        c->SetDigits(cases[i].Digits);
+        c->SetThousandSeparators(cases[i].Thousands);
+        c->SetShowCurrencyLine(false);
+    }
+    const std::string file = File("empty.xlsx");
+    ASSERT_TRUE(Grid->ExportToExcel(Utf8ToWide(file), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    auto m = Values(file);
+    for (Integer i = 0; i < n; ++i) EXPECT_EQ(m[SheetCellLabel(0, i)], cases[i].Sheet) << cases[i].Name;
+}
+
 // A workbook's money column: a currency with its symbol and grouping, not ledger boxes; the
 // total's formula shows through its own cell's format; dates stay dates when written again.
 TEST_F(SpreadsheetFormats, AWorkbookCurrencyImportsWithItsSymbol) {
