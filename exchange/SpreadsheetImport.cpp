@@ -157,6 +157,16 @@ private:
     bool FSymbolTaken = false;
 };
 
+// The look a workbook cell gives numbers: a grid number type where one shows them alike, else
+// the workbook's code (Dates: for dates too, which a cell holding a date shows as its text).
+void ImportLook(TCellInfo* Cell, const TSheetRange& SheetCell, TImportLooks& Looks, bool Dates) {
+    const TSheetNumberLook look = SheetCell.GetNumberLook();
+    if (look.Kind == TSheetNumberLook::nlOther || (Dates && look.Kind == TSheetNumberLook::nlDate))
+        Cell->SetNumberFormat(SheetCell.GetNumberFormatLocal());
+    else
+        Looks.Apply(Cell, look);
+}
+
 // A number cell's value and look: the grid's number types where they show the number as the
 // workbook does, the workbook's shown text for dates and times, which the grid holds as the
 // texts of date cells, and else the number with the workbook's format code, which shows it as
@@ -189,9 +199,7 @@ bool ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
             formula = true;
             // A formula shows what it computes through its cell's format, a grid number type
             // where one shows it alike, else the workbook's code.
-            const TSheetNumberLook look = sheetCell.GetNumberLook();
-            if (look.Kind == TSheetNumberLook::nlOther) Cell->SetNumberFormat(sheetCell.GetNumberFormatLocal());
-            else Looks.Apply(Cell, look);
+            ImportLook(Cell, sheetCell, Looks, false);
             value = sheetCell.GetFormula();
         } else if (sheetCell.GetNumberValue(number)) {
             value = ImportNumber(Cell, sheetCell, number, Looks, date);
@@ -203,6 +211,8 @@ bool ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
         } else {
             value = sheetCell.GetText();
             if (value.empty()) value = sheetCell.GetValue();
+            // An empty cell keeps the look a number typed there would take.
+            if (value.empty()) ImportLook(Cell, sheetCell, Looks, true);
         }
     }
     if (auto comment = sheetCell.Comment()) Cell->SetHint(comment->GetText());

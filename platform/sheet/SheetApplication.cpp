@@ -362,6 +362,7 @@ TSheetNumberLook TSheetRange::GetNumberLook() const {
     if (!c) return {};
     const std::string& format = FSheet->Book()->Style(c->Style).NumberFormat;
     if (c->Kind == skNumber) return SheetNumberLook(c->Number, format);
+    if (c->Kind == skEmpty) return SheetNumberLook(0, format);   // what a number typed there shows as
     if (c->Kind != skFormula || (c->ResultKind != skNumber && c->ResultKind != skEmpty)) return {};
     return SheetNumberLook(c->ResultKind == skNumber ? c->Number : 0, format);
 }

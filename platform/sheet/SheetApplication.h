@@ -121,8 +121,8 @@ public:
     // other value as Text shows it.
     WideString GetPlainText() const;
     // How the first cell's number shows through its number format (SheetNumberLook), a
-    // formula's by the number it computed (nothing computed: by zero); General for a cell that
-    // holds no number.
+    // formula's by the number it computed (nothing computed: by zero), an empty cell's as a
+    // number typed there would show; General for a cell that holds another value.
     TSheetNumberLook GetNumberLook() const;
     TSheetFont Font() const { return TSheetFont(FSheet, FArea); }
     // The book's number for the first cell's formats: cells with equal numbers look alike.

@@ -125,6 +125,18 @@ TEST_F(SpreadsheetFormats, EmptyCellsLeaveWithTheirNumberLook) {
     ASSERT_TRUE(Grid->ExportToExcel(Utf8ToWide(file), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
     auto m = Values(file);
     for (Integer i = 0; i < n; ++i) EXPECT_EQ(m[SheetCellLabel(0, i)], cases[i].Sheet) << cases[i].Name;
+
+    // And they come back so.
+    Grid->Clear();
+    Grid->SetCurrencySymbol(u"");
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), nullptr));
+    for (Integer i = 0; i < n; ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        EXPECT_EQ(Grid->GetCellText(0, i), u"");
+        EXPECT_EQ(Cell(0, i)->GetNumberFormat(), cases[i].Code);
+        EXPECT_EQ(Cell(0, i)->GetValueType(), cases[i].ValueType == vtInteger ? vtFloat : cases[i].ValueType);
+    }
+    EXPECT_EQ(Grid->GetCurrencySymbol(), u"$");
 }
 
 // A workbook's money column: a currency with its symbol and grouping, not ledger boxes; the
