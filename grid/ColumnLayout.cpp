@@ -21,6 +21,7 @@ WideString ColKey(Integer Index) { return u"Col" + IntToStr(Index); }
 
 }  // namespace
 
+/// \throws the store's error when it cannot be written.
 void TCustomRyxGrid::SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location) {
     std::unique_ptr<TCustomIniFile> store = OpenLayout(FileOrKey, Location);
     // Values of columns the grid no longer has must not stay.

@@ -25,6 +25,8 @@ namespace tarvex {
 bool TCustomRyxGrid::ErrorRow(Integer ARow) const { return FRows < 1 || FCols < 1 || ARow < 0 || ARow > FRows - 1; }
 bool TCustomRyxGrid::ErrorCol(Integer ACol) const { return FRows < 1 || FCols < 1 || ACol < 0 || ACol > FCols - 1; }
 
+/// \details A position covered by a merged area answers its own object: its master is at TCellInfo::GetMergeRow() /
+/// GetMergeCol().
 TCellInfo* TCustomRyxGrid::Cells(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return nullptr;
     const Integer index = ARow * FCols + ACol;
@@ -38,6 +40,7 @@ TCellInfo* TCustomRyxGrid::Cells(Integer ARow, Integer ACol) {
     return c;
 }
 
+/// \details Reading through it keeps a large sheet small.
 TCellInfo* TCustomRyxGrid::PeekCell(Integer ARow, Integer ACol) const {
     if (ErrorRowCol(ARow, ACol) || !FCellList) return nullptr;
     return FCellList->Get(ARow * FCols + ACol);
@@ -49,6 +52,7 @@ Integer TCustomRyxGrid::GetCellCount() const { return FCellList ? FCellList->Get
 
 TRyxColumn* TCustomRyxGrid::Columns(Integer Index) const { return FColumns ? FColumns->Get(Index) : nullptr; }
 
+/// \details Read only: change rows through SetRowHeight, SetRowVisible, ...
 const TRowInfo* TCustomRyxGrid::GetRowInfo(Integer ARow) const {
     if (ARow < 0 || ARow >= static_cast<Integer>(FRowHeights.size())) return nullptr;
     return &FRowHeights[static_cast<size_t>(ARow)];
@@ -149,6 +153,7 @@ void TCustomRyxGrid::SetColVisible(Integer ACol, bool Value) {
     if (TRyxColumn* c = Columns(ACol)) c->SetVisible(Value);
 }
 
+/// \details Closes the editor; formulas reading the row follow and OnRowVisibleChanged fires. Nothing out of range.
 void TCustomRyxGrid::SetRowVisible(Integer ARow, bool Value) {
     if (ErrorRow(ARow)) return;
     TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
@@ -172,6 +177,12 @@ void TCustomRyxGrid::SetRowVisible(Integer ARow, bool Value) {
     if (!Assigning && OnRowVisibleChanged) OnRowVisibleChanged(this, ARow);
 }
 
+/// \param ARow the row.
+/// \param State set to the header's state for a group header (bit 0 set: open), else 0.
+/// \param GroupCol set to the 0-based grouped column of a group header or footer row while the grid is grouped, else
+///         -1.
+/// \return 0 an ordinary row (and out of range), 1 a group header, 2 a group footer, 3 the grand-total row under the
+///         grouped rows.
 Integer TCustomRyxGrid::RowType(Integer ARow, Integer& State, Integer& GroupCol) const {
     State = 0;
     GroupCol = -1;
@@ -328,6 +339,7 @@ bool TCustomRyxGrid::CellIsReadOnly(Integer ARow, Integer ACol) const {
     return c && c->FColGrouped && InGroupRows(ARow);
 }
 
+/// \details True out of range.
 bool TCustomRyxGrid::GetCellReadOnly(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return true;
     if (TCellInfo* c = PeekCell(ARow, ACol)) return CellReadOnly(c);

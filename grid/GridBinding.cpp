@@ -631,6 +631,8 @@ TGridBinding& TCustomRyxGrid::Binding() {
 }
 
 TDataSource* TCustomRyxGrid::GetDataSource() const { return FBinding ? FBinding->GetDataSource() : nullptr; }
+/// \details When the dataset opens, a grid without title or footer rows whose columns the program did not define gets
+/// one column per visible field.
 void TCustomRyxGrid::SetDataSource(TDataSource* Value) {
     if (Value != GetDataSource()) Binding().SetDataSource(Value);
 }
@@ -687,14 +689,17 @@ TField* TCustomRyxGrid::FindField(const WideString& FieldName) const {
     return FBinding ? FBinding->FindField(FieldName) : nullptr;
 }
 TField* TCustomRyxGrid::GetSelectedField() const { return FBinding ? FBinding->GetSelectedField() : nullptr; }
+/// \details Nothing when no column shows Field.
 void TCustomRyxGrid::SetSelectedField(TField* Field) { TGridBinding::SetSelectedField(*this, Field); }
 TField* TCustomRyxGrid::BodyFieldByName(const WideString& Name) const {
     return FBinding ? FBinding->BodyFieldByName(Name) : nullptr;
 }
 
 WideString TCustomRyxGrid::GetFieldText(TField* Field) const { return TGridBinding::GetFieldText(Field); }
+/// \throws the field's conversion error for a text it cannot take.
 void TCustomRyxGrid::SetFieldText(TField* Field, const WideString& Text) { TGridBinding::SetFieldText(Field, Text); }
 WideString TCustomRyxGrid::GetCellText(Integer ARow, Integer ACol) { return TGridBinding::GetCellText(*this, ARow, ACol); }
+/// \throws the dataset's error when the record refuses the write (its edit is cancelled).
 void TCustomRyxGrid::SetCellText(Integer ARow, Integer ACol, const WideString& Text) {
     TGridBinding::SetCellText(*this, ARow, ACol, Text);
 }
@@ -712,6 +717,7 @@ void TCustomRyxGrid::WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Valu
     if (FBinding) FBinding->WriteBodyFieldChecked(ARow, ACol, Value);
 }
 
+/// \throws the dataset's error when the post fails.
 void TCustomRyxGrid::PostDataSet() {
     if (FBinding) FBinding->PostDataSet();
 }

@@ -11,6 +11,8 @@
 
 namespace tarvex {
 
+/// \details Does nothing for a negative Value or while a bound dataset with records fills the rows.
+/// \throws EListError when rows x columns would exceed the cell list's capacity.
 void TCustomRyxGrid::SetRows(Integer Value) {
     if (Value < 0 || DataSetRecordCount(ActiveBodyDataSet())) return;
     InterSetRows(Value);
@@ -38,6 +40,8 @@ void TCustomRyxGrid::InterSetRows(Integer Value) {
     UpdateControlPos();
 }
 
+/// \details Does nothing for a negative Value.
+/// \throws EListError when rows x columns would exceed the cell list's capacity.
 void TCustomRyxGrid::SetCols(Integer Value) {
     if (Value < 0 || Value == FCols) return;
     CheckSheetSize(FRows, Value);

@@ -33,6 +33,7 @@ void RegisterCellDesigner(TCellDesignerFactory Value) { Factory() = std::move(Va
 
 const TCellDesignerFactory& CellDesignerFactory() { return Factory(); }
 
+/// \details True when the user confirmed; false when no designer is registered.
 bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileName) {
     if (!Factory()) return false;
     HideEditor();

@@ -46,6 +46,7 @@ bool TCustomRyxGrid::InternalCellReadOnly(Integer ARow, Integer ACol) {
 
 TInplaceSpinEditor* TCustomRyxGrid::CreateSpinEditor() { return new TInplaceSpinEditor(this); }
 
+/// \details Nothing without agoEditing.
 void TCustomRyxGrid::DeleteSelection() {
     if (!FOptions.Contains(agoEditing)) return;
     TCellArea block;

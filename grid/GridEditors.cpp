@@ -580,6 +580,8 @@ void TCustomRyxGrid::HideEdit() {
     }
 }
 
+/// \details A failure of the store (a formula that does not compute, a bound field that refuses) propagates, the editor
+/// closed.
 void TCustomRyxGrid::HideEditor() {
     if (!FEditorMode) return;
     FEditorMode = false;

@@ -18,16 +18,26 @@ TGridExchangePart& TCustomRyxGrid::ExchangePart() {
 
 // --- Grid files ---------------------------------------------------------------------------------
 
+/// \details SaveAllRows false leaves out the body rows between the title and the footer rows (the rows of a bound
+/// dataset), and their cells.
 void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows) {
     ExchangePart().SaveToStream(Stream, Compress, SaveAllRows);
 }
+/// \details Refused with a message box, the grid unchanged, while bound to a dataset with records and for data that is
+/// no grid file; damaged data raises a stream or zlib error and leaves what was read up to there.
 void TCustomRyxGrid::LoadFromStream(TStream* Stream) { ExchangePart().LoadFromStream(Stream); }
 void TCustomRyxGrid::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
     ExchangePart().LoadFromGrid(Source, SaveAllRows);
 }
+/// \details The file is written beside the old one and takes its place only when complete: a failed save keeps the old
+/// file.
+/// \throws EFCreateError when the file is read-only or cannot be written (naming it); EWriteError when the disk fails
+///         during the write.
 void TCustomRyxGrid::SaveToFile(const WideString& FileName, bool SaveAllRows) {
     ExchangePart().SaveToFile(FileName, SaveAllRows);
 }
+/// \details A missing file is no error and changes nothing (false); false too when refused while bound. Anything else
+/// there that is no grid file, or cannot be read, raises naming it.
 bool TCustomRyxGrid::LoadFromFile(const WideString& FileName) { return ExchangePart().LoadFromFile(FileName); }
 
 // --- Cells blocks -------------------------------------------------------------------------------
@@ -37,17 +47,26 @@ void TCustomRyxGrid::SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCo
     ExchangePart().SaveCellsToStream(ARow, ACol, RowCount, ColCount, Stream);
 }
 void TCustomRyxGrid::SaveSelectionToStream(TStream* Stream) { ExchangePart().SaveSelectionToStream(Stream); }
+/// \details Data that is no cells block, an empty stream or a position out of range places nothing.
+/// \param Stream the block, read from its position.
+/// \param ARow the row the block's first row lands on.
+/// \param ACol the column the block's first column lands on.
+/// \param ApplySize the rows and columns also take the block's heights and widths.
+/// \param SkipHidden hidden rows and columns are stepped over, the block landing on the shown ones.
 void TCustomRyxGrid::LoadCellsFromStream(TStream* Stream, Integer ARow, Integer ACol, bool ApplySize, bool SkipHidden) {
     ExchangePart().LoadCellsFromStream(Stream, ARow, ACol, ApplySize, SkipHidden);
 }
 void TCustomRyxGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer ARow, Integer ACol) {
     ExchangePart().LoadCellsFromStream_OnlyText(Stream, ARow, ACol);
 }
+/// \throws EFCreateError when the file cannot be created.
 void TCustomRyxGrid::SaveCellsToFile(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount,
                                      const WideString& FileName) {
     ExchangePart().SaveCellsToFile(ARow, ACol, RowCount, ColCount, FileName);
 }
+/// \throws EFCreateError when the file cannot be created.
 void TCustomRyxGrid::SaveSelectionToFile(const WideString& FileName) { ExchangePart().SaveSelectionToFile(FileName); }
+/// \throws EFOpenError when the file cannot be opened.
 void TCustomRyxGrid::LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize) {
     ExchangePart().LoadCellsFromFile(FileName, ARow, ACol, ApplySize);
 }
@@ -56,6 +75,8 @@ void TCustomRyxGrid::LoadCellsFromFile(const WideString& FileName, Integer ARow,
 
 void TCustomRyxGrid::CopyToClipBoard() { ExchangePart().CopyCells(false); }
 void TCustomRyxGrid::CutToClipBoard() { ExchangePart().CopyCells(true); }
+/// \details Read-only cells and texts a cell's value type refuses are left out (named in a message box). Nothing
+/// without agoEditing or a current cell.
 void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) { ExchangePart().PasteFromClipBoard(OnlyText); }
 bool TCustomRyxGrid::ClipboardTableSize(Integer& ARows, Integer& ACols) {
     return ExchangePart().ClipboardTableSize(ARows, ACols);
@@ -64,6 +85,16 @@ WideString TCustomRyxGrid::ReadClipboardText() { return ExchangePart().ReadClipb
 
 // --- Workbooks ----------------------------------------------------------------------------------
 
+/// \details OnExportCell is asked for each cell and OnImportExportProgress reports the work.
+/// \param FileName the workbook; an existing one keeps its other sheets.
+/// \param Title a text put in the first row above the cells (empty: none).
+/// \param TitleFont the title's font (nil: the sheet's).
+/// \param ExportGridLine the grid lines are written as thin cell borders.
+/// \param ProgressBar shows the progress when given (nil: none).
+/// \param ExportPicture the cells' pictures are written too.
+/// \param SheetIndex the 0-based sheet written; in an existing workbook that sheet is replaced, and sheets are added up
+///         to it.
+/// \param SheetName the sheet's new name (empty: kept).
 bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont,
                                    bool ExportGridLine, TProgressBar* ProgressBar, bool ExportPicture,
                                    Integer SheetIndex, const WideString& SheetName) {
@@ -75,6 +106,14 @@ bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, TProgressBar* Pro
     return ExportToExcel(FileName, WideString(), nullptr, false, ProgressBar, true, 0, WideString());
 }
 
+/// \details OnImportCell may change each value as it comes in.
+/// \param FileName the workbook read.
+/// \param FromRow the rectangle's first sheet row, 0-based (kept inside the sheet's used range).
+/// \param FromCol the rectangle's first sheet column, 0-based (likewise).
+/// \param ToRow the last sheet row, 0-based; -1 (or beyond the used range) for the last used one.
+/// \param ToCol the last sheet column, 0-based; -1 as ToRow.
+/// \param SheetIndex the 0-based sheet read.
+/// \param ProgressBar shows the progress when given (nil: none).
 bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow,
                                      Integer ToCol, Integer SheetIndex, TProgressBar* ProgressBar) {
     return ExchangePart().ImportFromExcel(FileName, FromRow, FromCol, ToRow, ToCol, SheetIndex, ProgressBar);
@@ -88,6 +127,8 @@ bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, TProgressBar* P
 // A grid that never ran one has no part to ask.
 bool TCustomRyxGrid::GetExchanging() const { return FExchangePart && FExchangePart->GetExchanging(); }
 
+/// \details After one that succeeded: empty, or the cells an import could not take as their file has them, the sheets
+/// it left out and the worksheet it took in place of a macro sheet.
 const WideString& TCustomRyxGrid::GetLastExchangeError() const {
     static const WideString none;
     return FExchangePart ? FExchangePart->GetLastExchangeError() : none;

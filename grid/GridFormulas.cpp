@@ -71,6 +71,8 @@ std::exception_ptr TCustomRyxGrid::EvaluateEnteredFormula(TCellInfo* Cell) {
     return nullptr;
 }
 
+/// \details See docs/formulas.md.
+/// \throws Exception naming the fault for a malformed expression; EUnknownName for a name nothing resolves.
 Variant TCustomRyxGrid::Evaluate(const WideString& Expression) { return FFormulas->Evaluate(Expression); }
 
 void TCustomRyxGrid::DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args,
@@ -146,6 +148,7 @@ bool TCustomRyxGrid::IsFormulaText(std::u16string_view Text) { return tarvex::Is
 
 WideString TCustomRyxGrid::ColToText(Integer ACol) const { return AnsiToWide(ColToColText(ACol)); }
 
+/// \details Text holding anything but letters answers no meaningful column.
 Integer TCustomRyxGrid::TextToCol(const WideString& Text) const { return ColTextToCol(WideToAnsi(Text)); }
 
 WideString IncFormulaRow(const TCustomRyxGrid*, std::u16string_view Formula, Integer Delta) {

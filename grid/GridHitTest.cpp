@@ -64,6 +64,7 @@ TCellInfo* TCustomRyxGrid::InternalCellFromPoint(const TPoint& P, Integer& ARow,
     return cell;
 }
 
+/// \details Nil when the grid has no cells.
 TCellInfo* TCustomRyxGrid::CellFromPoint(const TPoint& P) {
     Integer r, c;
     if (!LocatePoint(this, P, true, r, c)) return nullptr;

@@ -20,6 +20,7 @@
 
 namespace tarvex {
 
+/// \details Key is set to 0 when the grid took it.
 void TCustomRyxGrid::KeyDown(WORD& Key, TShiftState Shift) {
     if (FListVisible) {
         DoPopupListKeyDown(Key, Shift);
@@ -397,6 +398,7 @@ static bool FindEnterCell(TCustomRyxGrid* G, Integer& ARow, Integer& ACol, bool 
 }
 
 bool TCustomRyxGrid::FindRightEnterCell(Integer& ARow, Integer& ACol) { return FindEnterCell(this, ARow, ACol, true, true); }
+/// \details False when there is none (ARow and ACol then mean nothing).
 bool TCustomRyxGrid::FindLeftEnterCell(Integer& ARow, Integer& ACol) { return FindEnterCell(this, ARow, ACol, true, false); }
 bool TCustomRyxGrid::FindBottomEnterCell(Integer& ARow, Integer& ACol) {
     return FindEnterCell(this, ARow, ACol, false, true);

@@ -20,6 +20,7 @@
 
 namespace tarvex {
 
+/// \return the pressed button's identifier (IDOK, IDYES, ...).
 Integer TCustomRyxGrid::MessageBox(const WideString& Text, const WideString& Caption, Integer Flags) {
     const HWND owner = HandleAllocated() ? FHandle : nullptr;
     const HWND active = GetActiveWindow();

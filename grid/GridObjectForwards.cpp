@@ -18,6 +18,8 @@ TGridObjectsLink& TCustomRyxGrid::GetPlacedObjects() const {
     return *FObjects;
 }
 
+/// \return the new container, owned by the grid; nil when another object already has the name (after a message box) or
+///         the dialog is cancelled.
 TRyxOleContainer* TCustomRyxGrid::InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog) {
     return GetPlacedObjects().InsertOleObject(ARow, ACol, AName, ShowDialog);
 }
@@ -56,6 +58,7 @@ Integer TCustomRyxGrid::ActivedUserControl2() const { return GetPlacedObjects().
 void TCustomRyxGrid::UpdateUserControl() { GetPlacedObjects().UpdateUserControl(FRow, FCol); }
 void TCustomRyxGrid::EndUpdateUserControl() { GetPlacedObjects().EndUpdateUserControl(); }
 
+/// \return the chart, owned by the grid; nil when another object already has the name (after a message box).
 TRyxChart* TCustomRyxGrid::InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize) {
     return GetPlacedObjects().InsertChart(AName, ARow, ACol, FixPosSize);
 }

@@ -21,6 +21,10 @@ TGridOperationsPart& TCustomRyxGrid::OperationsPart() const {
     return *FOperationsPart;
 }
 
+/// \details Rows keep their cells, formats and records; formulas follow; the sort mark shows on the column and OnSorted
+/// fires. On a grouped grid it groups again with ACol as the sort column.
+/// \return false when nothing was sorted: ACol out of range, a sort already running, or merged areas of unequal sizes
+///         in the range (after a message box).
 bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) { return OperationsPart().Sort(ACol, Asc); }
 
 void TCustomRyxGrid::QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<bool>& IsNumber) {
@@ -35,14 +39,19 @@ bool TCustomRyxGrid::GetSortData(Integer ACol, bool ASC, std::vector<TSortData>&
     return OperationsPart().GetSortData(ACol, ASC, List);
 }
 
+/// \details OnBeforeFilter may refuse; OnFiltered follows. Does nothing on a grouped grid.
 void TCustomRyxGrid::DoFilter() { OperationsPart().DoFilter(); }
 
+/// \details Call DoFilter() to show the rows again.
 bool TCustomRyxGrid::ResetFilter() { return OperationsPart().ResetFilter(); }
 
+/// \return true when moved (or AFrom equals ATo); false when ACount < 1, ATo lies inside the block, or a column is out
+///         of range.
 bool TCustomRyxGrid::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
     return OperationsPart().MoveCol(AFrom, ACount, ATo);
 }
 
+/// \details On a bound grid a move that touches title or footer rows makes them data rows.
 bool TCustomRyxGrid::MoveRow(Integer AFrom, Integer ACount, Integer ATo) {
     return OperationsPart().MoveRow(AFrom, ACount, ATo);
 }

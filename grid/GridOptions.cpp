@@ -13,6 +13,7 @@ Integer TCustomRyxGrid::GetShadowWidth() const {
     return FGridType == gtInvoice && FOptions.Contains(agoShadow) ? 3 : 0;
 }
 
+/// \details A grouped grid never takes agoShowFilter.
 void TCustomRyxGrid::SetOptions(TRyxGridOptions Value) {
     TRyxGridOptions nw = Value;
     if (GetGrouped()) nw.Exclude(agoShowFilter);
@@ -61,6 +62,7 @@ void TCustomRyxGrid::SetOptions(TRyxGridOptions Value) {
     if (repaint) Invalidate();
 }
 
+/// \details Leaving gtInvoice drops the page margins; going back to it sets 30-pixel margins and 10-pixel spaces.
 void TCustomRyxGrid::SetGridType(TGridType Value) {
     if (Value == FGridType) return;
     const TGridType old = FGridType;

@@ -113,6 +113,7 @@ void TCustomRyxGrid::Paint() {
     DrawPagesLine(canvas);
 }
 
+/// \details Nothing inside an update bracket when Canvas is the grid's own.
 void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochrome) {
     if (!Canvas || FCellList->GetCount() == 0) return;
     const bool onScreen = Canvas == FCanvas.get();

@@ -62,6 +62,7 @@ TFont* TCustomRyxGrid::SharedFont(TFont* Like) {
     return FSharedFonts.back().get();
 }
 
+/// \details The list is the grid's, refilled at each call.
 TRyxStrings* TCustomRyxGrid::GetColumnTitles() {
     {
         TUpdateHold hold(this);

@@ -670,6 +670,7 @@ void TCustomRyxGrid::SetTopRow(Integer Value) {
     if (HandleAllocated()) SendMessage(FHandle, WM_VSCROLL, 255, 0);
 }
 
+/// \return true when the view scrolled; false without a window or when neither the row nor the column is valid.
 bool TCustomRyxGrid::ShowCell(Integer ARow, Integer ACol) {
     const bool rowOk = !ErrorRow(ARow), colOk = !ErrorCol(ACol);
     if (!rowOk && !colOk) return false;

@@ -77,6 +77,7 @@ void TCustomRyxGrid::ClampSelection() {
     FMultiSelEnd = MaxMoveSelRowCol = OldMaxMoveSelRowCol = RowCol(a.Row2, a.Col2);
 }
 
+/// \details Nothing when a corner is out of range.
 void TCustomRyxGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) {
     if (ErrorRowCol(ARow1, ACol1) || ErrorRowCol(ARow2, ACol2)) return;
     const TCellArea a = InternalGetSelection(ARow1, ACol1, ARow2, ACol2);
@@ -178,6 +179,8 @@ void TCustomRyxGrid::EnterTail() {
     ShowBlob();
 }
 
+/// \details OnLeaveCell fires for the cell left, then OnBeforeEnterCell (its refusal leaves the focus where it was),
+/// then OnAfterEnterCell. Nothing out of range.
 void TCustomRyxGrid::SetFocusCell(Integer ARow, Integer ACol) {
     if (FRows <= 0 || ErrorRowCol(ARow, ACol)) return;
     const bool oldValid = FFocusIndex >= 0 && FFocusIndex < GetCellCount();
@@ -278,6 +281,7 @@ void TCustomRyxGrid::SetCol(Integer Value) {
     }
 }
 
+/// \details Nothing beyond the last row.
 void TCustomRyxGrid::SetRow(Integer Value) {
     if (Value < -1) Value = -1;
     if (FRows <= 0 || FCols <= 0 || Value > FRows - 1 || Value == FRow) return;

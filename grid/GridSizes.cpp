@@ -117,6 +117,7 @@ void TCustomRyxGrid::SetUnitType(TUnitType Value) {
 
 // --- Row heights and column widths ------------------------------------------------------------------
 
+/// \details Nothing out of range.
 void TCustomRyxGrid::SetRowHeight(Integer ARow, Integer Value) {
     if (ErrorRow(ARow)) return;
     TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
@@ -183,6 +184,7 @@ void TCustomRyxGrid::SetPhyColWidth(Integer ACol, double Value) {
     if (TRyxColumn* c = ErrorCol(ACol) ? nullptr : Columns(ACol)) c->SetPhyWidth(Value);
 }
 
+/// \details Values below 1 are ignored.
 void TCustomRyxGrid::SetDefaultColWidth(Integer Value) {
     if (Value < 1 || Value == FDefaultColWidth) return;
     {
@@ -203,6 +205,7 @@ void TCustomRyxGrid::SetDefaultColWidth(Integer Value) {
     FDefaultColWidth = Value;
 }
 
+/// \details Values below 1 are ignored.
 void TCustomRyxGrid::SetDefaultRowHeight(Integer Value) {
     if (Value < 1 || Value == FDefaultRowHeight) return;
     {

@@ -275,6 +275,8 @@ void TCustomRyxGrid::FillEmptyCols(Integer Count) {
 
 // --- Appending ----------------------------------------------------------------------------------------
 
+/// \details Nothing without a window or for Count < 1.
+/// \throws EListError when the sheet would exceed the cell list's capacity.
 void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
     if (!RowsChange(*this) || Count < 1) return;
     CheckSheetSize(static_cast<Int64>(FRows) + Count, FCols);
@@ -315,6 +317,8 @@ void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
     UpdateControlPos();
 }
 
+/// \details Nothing without a window or for Count < 1.
+/// \throws EListError as AppendRow.
 void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
     if (!HandleAllocated() || Count < 1) return;
     CheckSheetSize(FRows, static_cast<Int64>(FCols) + Count);
@@ -349,6 +353,9 @@ void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
 
 // --- Inserting ------------------------------------------------------------------------------------------
 
+/// \details With CopyFormat the new rows take the formats of the row above (of the row below when inserting at row 0).
+/// Refused with a message box on a grouped grid; nothing without a window or for Count < 1.
+/// \throws EListError as AppendRow.
 void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     if (!RowsChange(*this) || Count < 1) return;
     if (GetGrouped()) {
@@ -520,6 +527,8 @@ void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool 
 
 // --- Deleting -------------------------------------------------------------------------------------------
 
+/// \details A bound grid never deletes a row showing a record here (it deletes a title or footer row). Refused with a
+/// message box on a grouped grid; nothing without a window.
 void TCustomRyxGrid::DeleteRow(Integer ARow) {
     if (!RowsChange(*this)) return;
     if (GetGrouped()) {

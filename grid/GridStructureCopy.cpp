@@ -8,6 +8,7 @@
 
 namespace tarvex {
 
+/// \details Nothing happens unless both blocks lie in the sheet.
 void TCustomRyxGrid::CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCount, Integer ColCount,
                                    Integer DestRow, Integer DestCol, bool WithText) {
     if (RowCount <= 0 || ColCount <= 0) return;

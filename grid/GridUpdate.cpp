@@ -15,6 +15,7 @@
 
 namespace tarvex {
 
+/// \details Brackets nest; TUpdateBracket closes one on every way out of a scope.
 void TCustomRyxGrid::BeginUpdate() {
     if (GetVisible()) {
         RestoreFocus();
@@ -23,6 +24,7 @@ void TCustomRyxGrid::BeginUpdate() {
     ++FUpdateCount;
 }
 
+/// \details An unmatched call does the same.
 void TCustomRyxGrid::EndUpdate() {
     if (FUpdateCount > 0) {
         DecUpdateCount();
@@ -108,6 +110,7 @@ void TCustomRyxGrid::UpdateTitlePanelSize() {
     if (FEditorMode) UpdateEdit();
 }
 
+/// \details Erase is not used.
 void TCustomRyxGrid::InvalidateRect(const TRect& R, bool Erase) {
     if (!HandleAllocated()) return;
     RestoreFocus();

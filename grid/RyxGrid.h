@@ -256,16 +256,14 @@ public:
     // ===== Options and grid type (GridOptions.cpp) ========================================
     /// The set of agoXXX switches (editing, sizing, moving, clipboard, sorting, ...).
     TRyxGridOptions GetOptions() const { return FOptions; }
-    /// Sets the switches (see GetOptions); closes an open editor first. A grouped grid never
-    /// takes agoShowFilter.
+    /// Sets the switches (see GetOptions); closes an open editor first.
     void SetOptions(TRyxGridOptions Value);
     /// True when the switch O is on.
     bool HasOption(TRyxGridOption O) const { return FOptions.Contains(O); }
     /// The look: gtInvoice (a form sheet on a page with margins, the default), gtExcel
     /// (lettered column titles and numbered row titles) or gtGrid (title panels, no margins).
     TGridType GetGridType() const { return FGridType; }
-    /// Sets the look (see GetGridType); scrolls to the top left. Leaving gtInvoice drops the
-    /// page margins; going back to it sets 30-pixel margins and 10-pixel spaces.
+    /// Sets the look (see GetGridType); scrolls to the top left.
     void SetGridType(TGridType Value);
     /// The width of the page's shadow in pixels: 3 for gtInvoice with agoShadow, else 0.
     Integer GetShadowWidth() const;
@@ -330,10 +328,9 @@ public:
 
     // ===== Update bracket and repaint requests (GridUpdate.cpp) =============================
     /// Opens an update bracket: the window stops redrawing until the matching EndUpdate.
-    /// Brackets nest; TUpdateBracket closes one on every way out of a scope.
     void BeginUpdate();
     /// Closes a bracket; the outermost one recalculates the formulas, settles the sizes and
-    /// repaints the grid once. An unmatched call does the same.
+    /// repaints the grid once.
     void EndUpdate();
     /// As EndUpdate(), repainting only R (client pixels; empty: all) after handling the
     /// pending messages.
@@ -358,7 +355,7 @@ public:
     void UpdateTitlePanelSize();
     /// \endcond
     /// Asks for a repaint of R (client pixels, widened by 2 for the frames; empty: the whole
-    /// client area); does nothing without a window. Erase is not used.
+    /// client area); does nothing without a window.
     void InvalidateRect(const TRect& R, bool Erase);
     /// \cond INTERNAL
     // Repaint requests, focus-frame restoring and single-cell redraws of the grid's own code.
@@ -385,7 +382,6 @@ public:
     // ===== Window messages (GridMessages.cpp) ================================================
     /// Shows a modal message box owned by the grid (MB_XXX Flags) and gives the grid the keys
     /// back afterwards.
-    /// \return the pressed button's identifier (IDOK, IDYES, ...).
     Integer MessageBox(const WideString& Text, const WideString& Caption, Integer Flags);
 
     // ===== Cells, rows and columns (GridAccessors.cpp, GridCounts.cpp) =======================
@@ -393,14 +389,11 @@ public:
     Integer GetRows() const { return FRows; }
     /// Makes the grid Value rows high, every cell emptied (their objects freed), row heights
     /// at the default, grouping and sorting dropped; the editor closes.
-    /// Does nothing for a negative Value or while a bound dataset with records fills the rows.
-    /// \throws EListError when rows x columns would exceed the cell list's capacity.
     void SetRows(Integer Value);
     /// The number of columns.
     Integer GetCols() const { return FCols; }
     /// Makes the grid Value columns wide with fresh columns at the default width, every cell
-    /// emptied; the editor closes and the current cell goes. Does nothing for a negative Value.
-    /// \throws EListError when rows x columns would exceed the cell list's capacity.
+    /// emptied; the editor closes and the current cell goes.
     void SetCols(Integer Value);
     /// \cond INTERNAL
     // SetRows without the bound-dataset refusal (the binding rebuilds rows with it).
@@ -420,11 +413,10 @@ public:
     void ClearColumnObj();
     /// \endcond
     /// The cell object at (ARow, ACol), 0-based, made on first access and owned by the grid;
-    /// nil out of range. A position covered by a merged area answers its own object: its
-    /// master is at TCellInfo::GetMergeRow() / GetMergeCol().
+    /// nil out of range.
     TCellInfo* Cells(Integer ARow, Integer ACol);
     /// The cell object when one exists; never makes one (nil for an untouched position or
-    /// out of range). Reading through it keeps a large sheet small.
+    /// out of range).
     TCellInfo* PeekCell(Integer ARow, Integer ACol) const;
     /// The cell object of slot Index (row x GetCols() + column), nil when none was made.
     TCellInfo* GetCellByIndex(Integer Index) const;
@@ -440,7 +432,7 @@ public:
     /// True when (ARow, ACol) is no position of the grid.
     bool ErrorRowCol(Integer ARow, Integer ACol) const { return ErrorRow(ARow) || ErrorCol(ACol); }
     /// The row's record (height, visibility, group row type, bound record number); nil out
-    /// of range. Read only: change rows through SetRowHeight, SetRowVisible, ...
+    /// of range.
     const TRowInfo* GetRowInfo(Integer ARow) const;
     /// \cond INTERNAL
     /// The row's record to change in place; nil out of range. The sheet's sizes follow
@@ -449,20 +441,13 @@ public:
     /// \endcond
     /// Whether the row is shown (not hidden by SetRowVisible); true out of range.
     bool GetRowVisible(Integer ARow) const;
-    /// Hides or shows a row; a shown row gets back the height it had. Closes the editor;
-    /// formulas reading the row follow and OnRowVisibleChanged fires. Nothing out of range.
+    /// Hides or shows a row; a shown row gets back the height it had.
     void SetRowVisible(Integer ARow, bool Value);
     /// Whether the column is shown; true out of range.
     bool GetColVisible(Integer ACol) const;
     /// Hides or shows a column (TRyxColumn::SetVisible); nothing out of range.
     void SetColVisible(Integer ACol, bool Value);
     /// What a row is in a grouped grid.
-    /// \param ARow the row.
-    /// \param State set to the header's state for a group header (bit 0 set: open), else 0.
-    /// \param GroupCol set to the 0-based grouped column of a group header or footer row while
-    ///        the grid is grouped, else -1.
-    /// \return 0 an ordinary row (and out of range), 1 a group header, 2 a group footer,
-    ///         3 the grand-total row under the grouped rows.
     Integer RowType(Integer ARow, Integer& State, Integer& GroupCol) const;
     /// ARow when it is shown, else the next shown row below it (ARow itself when none).
     Integer GetNextVisibleRow(Integer ARow) const;
@@ -528,7 +513,7 @@ public:
     bool CellIsReadOnly(Integer ARow, Integer ACol) const;
     /// \endcond
     /// Whether the user may not edit the position: the cell's own flag, agoEditing off, a
-    /// read-only bound field, a group row, then OnGetReadOnly's answer. True out of range.
+    /// read-only bound field, a group row, then OnGetReadOnly's answer.
     bool GetCellReadOnly(Integer ARow, Integer ACol);
     /// \cond INTERNAL
     TAlignment GetDefaultAlignment(Integer ARow, Integer ACol) const;
@@ -581,7 +566,7 @@ public:
     /// A height in the current unit in screen pixels, rounded.
     Integer PhyToPixelHeight(double Value) const;
     /// Sets the row's height in pixels (0 hides it; a positive height shows a hidden row);
-    /// on a grid with a window OnRowHeightChanged fires. Nothing out of range.
+    /// on a grid with a window OnRowHeightChanged fires.
     void SetRowHeight(Integer ARow, Integer Value);
     /// Sets the row's height in the current unit (negative counts as 0); as SetRowHeight.
     void SetPhyRowHeight(Integer ARow, double Value);
@@ -597,12 +582,11 @@ public:
     /// The width in pixels of a new column (60 by default).
     Integer GetDefaultColWidth() const { return FDefaultColWidth; }
     /// Sets the default column width in pixels; columns at the old default take the new one.
-    /// Values below 1 are ignored.
     void SetDefaultColWidth(Integer Value);
     /// The height in pixels of a new row, and the least height of a row fitted to its text.
     Integer GetDefaultRowHeight() const { return FDefaultRowHeight; }
     /// Sets the default row height in pixels; rows at the old default take the new one and
-    /// rows fitted to their text are fitted again. Values below 1 are ignored.
+    /// rows fitted to their text are fitted again.
     void SetDefaultRowHeight(Integer Value);
     /// \cond INTERNAL
     // Running totals of the sizes and the re-layout that follows a size change.
@@ -677,8 +661,6 @@ public:
     /// (Row2, Col2), merged areas taken whole; empty when any index is -1.
     TRect RegionRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) const;
     /// Scrolls the view so that the cell is in sight.
-    /// \return true when the view scrolled; false without a window or when neither the row
-    ///         nor the column is valid.
     bool ShowCell(Integer ARow, Integer ACol);
     /// \cond INTERNAL
     void RestoreDraw();
@@ -880,8 +862,7 @@ public:
     /// A font equal to Like, kept by the grid for as long as it lives, for many cells to share
     /// (TCellInfo::ShareFont).
     TFont* SharedFont(TFont* Like);
-    /// The columns' title captions, one line a column; empty when no column has one. The list
-    /// is the grid's, refilled at each call.
+    /// The columns' title captions, one line a column; empty when no column has one.
     TRyxStrings* GetColumnTitles();
     /// Takes the lines of Value as the column titles' text; repaints the title panel.
     void SetColumnTitles(TStrings* Value);
@@ -969,9 +950,7 @@ public:
     /// The data source whose records fill the body rows (between the title and footer rows);
     /// nil when unbound.
     TDataSource* GetDataSource() const;
-    /// Binds the body rows to a data source's records (nil unbinds). When the dataset opens,
-    /// a grid without title or footer rows whose columns the program did not define gets
-    /// one column per visible field.
+    /// Binds the body rows to a data source's records (nil unbinds).
     void SetDataSource(TDataSource* Value);
     /// The data source of the master record shown in the title and footer cells bound to
     /// fields; nil for none.
@@ -981,8 +960,7 @@ public:
 
     // ===== Merged cells and fixed areas (GridMerge.cpp) =======================================
     /// Merges the block with corners (ARow1, ACol1) and (ARow2, ACol2) into one cell whose
-    /// master is the top-left cell; a selection is widened over it. An invalid, reversed or
-    /// 1 x 1 block is left alone. A master's TCellInfo::SetRows(1) and SetCols(1) undo it.
+    /// master is the top-left cell; a selection is widened over it.
     void MergeCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
     /// Merges the selected block (MergeCells); nothing without a selection.
     void MergeSelection();
@@ -1112,9 +1090,7 @@ public:
     /// \cond INTERNAL
     void InternalClearSelection();
     /// \endcond
-    /// Makes (ARow, ACol) the current cell and scrolls it into view. OnLeaveCell fires for the
-    /// cell left, then OnBeforeEnterCell (its refusal leaves the focus where it was), then
-    /// OnAfterEnterCell. Nothing out of range.
+    /// Makes (ARow, ACol) the current cell and scrolls it into view.
     void SetFocusCell(Integer ARow, Integer ACol);
     /// Moves the focus to the next cell right that a user may enter (FindRightEnterCell),
     /// with the events of SetFocusCell; nothing when there is none.
@@ -1123,7 +1099,7 @@ public:
     void InternalSelectNext(bool AFlag);
     /// \endcond
     /// Makes row Value current in the current column, with the events of SetFocusCell; -1
-    /// (any negative value) leaves no current cell. Nothing beyond the last row.
+    /// (any negative value) leaves no current cell.
     void SetRow(Integer Value);
     /// Makes column Value current in the current row (as SetRow).
     void SetCol(Integer Value);
@@ -1134,7 +1110,7 @@ public:
     void GetNearSelectCell(bool SetIndex);
     /// \endcond
     /// Selects the block spanned by two corners (widened over merged areas); the current cell
-    /// moves to its top-left corner when it lies outside. Nothing when a corner is out of range.
+    /// moves to its top-left corner when it lies outside.
     void SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
     /// True when the grid or one of its editors has the keyboard focus.
     bool IsSelectionActive() const;
@@ -1151,27 +1127,20 @@ public:
     /// Adds one empty row at the bottom (AppendRow(1, false)).
     void AppendRow() { AppendRow(1, false); }
     /// Adds Count rows at the bottom at the last row's height; with CopyFormat they take the
-    /// last row's formats. Nothing without a window or for Count < 1.
-    /// \throws EListError when the sheet would exceed the cell list's capacity.
+    /// last row's formats.
     void AppendRow(Integer Count, bool CopyFormat);
     /// Adds one empty column at the right (AppendCol(1, false)).
     void AppendCol() { AppendCol(1, false); }
     /// Adds Count columns at the right; with CopyFormat they take the last column's formats.
-    /// Nothing without a window or for Count < 1.
-    /// \throws EListError as AppendRow.
     void AppendCol(Integer Count, bool CopyFormat);
     /// Inserts Count rows before row ARow (kept inside the grid); formulas, merged areas and
-    /// names follow. With CopyFormat the new rows take the formats of the row above (of the
-    /// row below when inserting at row 0). Refused
-    /// with a message box on a grouped grid; nothing without a window or for Count < 1.
-    /// \throws EListError as AppendRow.
+    /// names follow.
     void InsertRow(Integer ARow, Integer Count, bool CopyFormat);
     /// Inserts Count columns before column ACol (kept inside the grid), with the width and
     /// formats of the column before (at column 0: after); as InsertRow otherwise.
     void InsertCol(Integer ACol, Integer Count);
     /// Deletes row ARow (kept inside the grid) with its cells; formulas that referenced it
-    /// follow. A bound grid never deletes a row showing a record here (it deletes a title or
-    /// footer row). Refused with a message box on a grouped grid; nothing without a window.
+    /// follow.
     void DeleteRow(Integer ARow);
     /// Deletes column ACol (kept inside the grid) with its cells; as DeleteRow otherwise.
     void DeleteCol(Integer ACol);
@@ -1191,7 +1160,7 @@ public:
     /// a cell object (nil for an untouched position).
     TCellInfo* InternalCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
     /// The cell object under client point P, made when needed; a covered cell answers its
-    /// master. Nil when the grid has no cells.
+    /// master.
     TCellInfo* CellFromPoint(const TPoint& P);
     /// \cond INTERNAL
     /// The same without pulling the point into the sheet: nil and (-1, -1) outside it.
@@ -1237,9 +1206,7 @@ public:
     TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
     /// \endcond
     /// Computes a free expression (no leading "=", as "A1*2+SUM(B1:B3)") over this grid's
-    /// cells; referenced formulas give their stored values. See docs/formulas.md.
-    /// \throws Exception naming the fault for a malformed expression; EUnknownName for a name
-    ///         nothing resolves.
+    /// cells; referenced formulas give their stored values.
     Variant Evaluate(const WideString& Expression);
     /// \cond INTERNAL
     // The formula component's hook for functions it does not know: hands them to OnEvaluate.
@@ -1260,7 +1227,6 @@ public:
     /// The letters of a column ("A" for 0, "AA" for 26).
     WideString ColToText(Integer ACol) const;
     /// The column of letters ("A" is 0, case does not matter); -1 past the largest column.
-    /// Text holding anything but letters answers no meaningful column.
     Integer TextToCol(const WideString& Text) const;
 
     /// \cond INTERNAL
@@ -1279,7 +1245,8 @@ public:
     /// \endcond
 
     /// \cond INTERNAL
-    // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger ===================
+    // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger (GridTint.cpp,
+    //       GridCellButtons.cpp, GridCellPictures.cpp, BlobPictures.cpp, GridGlyphs.cpp, GridLedger.cpp) ==
     // The painter's pieces, and the painting of a cell on screen, on a printer page or in a
     // recording; the print engine and the designer call them too.
     /// (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
@@ -1489,9 +1456,7 @@ public:
     void HideEdit();
     /// \endcond
     /// Closes the open editor, storing its text (OnSetText, then OnUpdateData and OnAfterEdit
-    /// when the text changed); does nothing when none is open. A failure of the store (a
-    /// formula that does not compute, a bound field that refuses) propagates, the editor
-    /// closed.
+    /// when the text changed); does nothing when none is open.
     void HideEditor();
     /// The single-line editor, nil before its first use.
     TInplaceEditorList* GetInplaceEditor() const { return FEdit; }
@@ -1548,8 +1513,7 @@ public:
     TInplaceSpinEditor* CreateSpinEditor();
     /// \endcond
     /// Empties the selected cells, or the current cell when nothing is selected and no editor
-    /// is open, as the Delete key does; read-only cells keep their text. Nothing without
-    /// agoEditing.
+    /// is open, as the Delete key does; read-only cells keep their text.
     void DeleteSelection();
     /// \cond INTERNAL
     void UpdateBoldText() {}
@@ -1557,7 +1521,7 @@ public:
 
     // ===== Keyboard (GridKeyboard.cpp) ============================================================
     /// The grid's key handler (the in-place editors hand it their keys): moving, selecting,
-    /// editing, clipboard and record keys. Key is set to 0 when the grid took it.
+    /// editing, clipboard and record keys.
     void KeyDown(WORD& Key, TShiftState Shift) override;
     /// The grid's key-release handler.
     void KeyUp(WORD& Key, TShiftState Shift) override;
@@ -1571,8 +1535,7 @@ public:
     /// \endcond
     /// The next cell left of (ARow, ACol) that the user may enter, stepping over hidden and
     /// fixed cells, the start's own merged area and cells OnBeforeEnterCell refuses (wrapping
-    /// to the row before with agoAutoNextRowCol); ARow and ACol are set to it. False when
-    /// there is none (ARow and ACol then mean nothing).
+    /// to the row before with agoAutoNextRowCol); ARow and ACol are set to it.
     bool FindLeftEnterCell(Integer& ARow, Integer& ACol);
     /// As FindLeftEnterCell, to the right (wrapping to the next row).
     bool FindRightEnterCell(Integer& ARow, Integer& ACol);
@@ -1671,26 +1634,16 @@ public:
     /// editor open and no block selected, the cell's text goes to the clipboard instead.
     void SaveSelectionToStream(TStream* Stream);
     /// Places the block at the stream's position with its first entry at (ARow, ACol); the
-    /// stream is left after the block's last entry. Data that is no cells block, an empty
-    /// stream or a position out of range places nothing.
-    /// \param Stream the block, read from its position.
-    /// \param ARow the row the block's first row lands on.
-    /// \param ACol the column the block's first column lands on.
-    /// \param ApplySize the rows and columns also take the block's heights and widths.
-    /// \param SkipHidden hidden rows and columns are stepped over, the block landing on the
-    ///        shown ones.
+    /// stream is left after the block's last entry.
     void LoadCellsFromStream(TStream* Stream, Integer ARow, Integer ACol, bool ApplySize, bool SkipHidden);
     /// As LoadCellsFromStream, placing only the texts: the cells keep their formats.
     void LoadCellsFromStream_OnlyText(TStream* Stream, Integer ARow, Integer ACol);
     /// SaveCellsToStream into the file FileName (created or replaced).
-    /// \throws EFCreateError when the file cannot be created.
     void SaveCellsToFile(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, const WideString& FileName);
     /// SaveSelectionToStream into the file FileName (created or replaced).
-    /// \throws EFCreateError when the file cannot be created.
     void SaveSelectionToFile(const WideString& FileName);
     /// Places the cells block of the file FileName at (ARow, ACol), as LoadCellsFromStream;
     /// the editor closes first.
-    /// \throws EFOpenError when the file cannot be opened.
     void LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize);
 
     // ===== Clipboard exchange (GridExchangeForwards.cpp; exchange/ClipboardExchange.cpp) =======
@@ -1702,9 +1655,7 @@ public:
     void CutToClipBoard();
     /// Pastes at the current cell: a cells block (only its texts when OnlyText), else a table
     /// of texts ("CSV" or tab-separated) spread from the current cell, else plain text or a
-    /// picture into the cell; with an editor open, into the editor. Read-only cells and texts
-    /// a cell's value type refuses are left out (named in a message box). Nothing without
-    /// agoEditing or a current cell.
+    /// picture into the cell; with an editor open, into the editor.
     void PasteFromClipBoard(bool OnlyText);
     /// The rows and columns a paste would fill from the focus cell: a cells block's, or those
     /// of a table of texts; false when a paste would place no table.
@@ -1748,11 +1699,7 @@ public:
     /// Sorts the rows of the sort range (GetSortBeginRow to GetSortEndRow; a bound grid's
     /// record rows) by the texts of column ACol: as numbers when every non-empty key is one,
     /// else as text, ascending when Asc; equal keys keep their order and OnSortCompareFunc may
-    /// decide instead. Rows keep their cells, formats and records; formulas follow; the sort
-    /// mark shows on the column and OnSorted fires. On a grouped grid it groups again with
-    /// ACol as the sort column.
-    /// \return false when nothing was sorted: ACol out of range, a sort already running, or
-    ///         merged areas of unequal sizes in the range (after a message box).
+    /// decide instead.
     bool Sort(Integer ACol, bool Asc);
     /// \cond INTERNAL
     /// Sorts List stably by Compare: equal entries keep their order.
@@ -1825,13 +1772,11 @@ protected:
     /// \endcond
 public:
 
-    // ===== Auto-filter (forwarded to operations/GridFilter.cpp) =====================================
+    // ===== Auto-filter (GridOperationsForwards.cpp, forwarded to operations/GridFilter.cpp) ========
     /// Applies the columns' filters (TRyxColumn::FilterType and its values) to the data rows
     /// of the filter range: a row that fails one is hidden, one that passes all is shown.
-    /// OnBeforeFilter may refuse; OnFiltered follows. Does nothing on a grouped grid.
     void DoFilter();
-    /// Every column's filter kind back to ftAll; true when one had another. Call DoFilter()
-    /// to show the rows again.
+    /// Every column's filter kind back to ftAll; true when one had another.
     bool ResetFilter();
 
     // ===== Grouping and the outline (grid/GridOutline.h: grid/GridGroup.cpp, grid/GridOutline.cpp) ==
@@ -1910,11 +1855,8 @@ public:
     /// Moves the ACount columns from AFrom with their cells, widths and formats so that the
     /// block starts at ATo (moving left) or ends at ATo (moving right); merged areas cut by
     /// the move are split, formulas follow, OnColMoved fires.
-    /// \return true when moved (or AFrom equals ATo); false when ACount < 1, ATo lies inside
-    ///         the block, or a column is out of range.
     bool MoveCol(Integer AFrom, Integer ACount, Integer ATo);
     /// Moves ACount rows as MoveCol moves columns (OnRowMoved fires; the sort mark goes).
-    /// On a bound grid a move that touches title or footer rows makes them data rows.
     bool MoveRow(Integer AFrom, Integer ACount, Integer ATo);
     /// Where column ACol stands after MoveCol(AFrom, ACount, ATo); ACol is updated.
     void GetToNewCol(Integer AFrom, Integer ACount, Integer& ACol, Integer ATo) const;
@@ -1930,7 +1872,7 @@ protected:
     /// \endcond
 public:
 
-    // ===== Find (forwarded to operations/GridFind.cpp) ==============================================
+    // ===== Find (GridOperationsForwards.cpp, forwarded to operations/GridFind.cpp) ==================
     /// Opens the grid's find dialog, which searches the current column from the current cell.
     void ShowFindDialog();
     /// \cond INTERNAL
@@ -1947,8 +1889,6 @@ public:
     // sizes change; FixPosSize (Fix) keeps the user from moving or sizing it with the mouse.
     /// Inserts an OLE object anchored at the cell's top-left corner, named AName (empty: no
     /// name); with ShowDialog the insert-object dialog picks its content.
-    /// \return the new container, owned by the grid; nil when another object already has
-    ///         the name (after a message box) or the dialog is cancelled.
     TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
     /// As InsertOleObject, at client point (X, Y).
     TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog);
@@ -2007,8 +1947,6 @@ public:
     /// Lets every placed control draw again and repaints it (after an update bracket).
     void EndUpdateUserControl();
     /// Inserts a chart anchored at the cell's top-left corner, named AName (empty: no name).
-    /// \return the chart, owned by the grid; nil when another object already has the name
-    ///         (after a message box).
     TRyxChart* InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize);
     /// As InsertChart, at client point (X, Y).
     TRyxChart* InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize);
@@ -2113,12 +2051,10 @@ public:
     TField* FindField(const WideString& FieldName) const;
     /// The body field of the current column; nil when none.
     TField* GetSelectedField() const;
-    /// Makes the column bound to Field current; nil leaves no current column. Nothing when no
-    /// column shows Field.
+    /// Makes the column bound to Field current; nil leaves no current column.
     void SetSelectedField(TField* Field);
     /// Sets the text of a position: the cell object's text (TCellInfo::SetText) when there is
     /// one, else the bound field of its record when it may be changed; otherwise nothing.
-    /// \throws the dataset's error when the record refuses the write (its edit is cancelled).
     void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
     /// The check state of a position: the cell object's, else its bound Boolean field's;
     /// false otherwise.
@@ -2127,7 +2063,6 @@ public:
     TAlignment GetCellAlignment(Integer ARow, Integer ACol) const;
     /// Posts the body dataset's pending record, keeping the link's window in its order;
     /// nothing when unbound.
-    /// \throws the dataset's error when the post fails.
     void PostDataSet();
     /// The data link of the body data source; nil when unbound.
     TDataLink* GetDataLink() const;
@@ -2153,7 +2088,6 @@ public:
     WideString GetFieldText(TField* Field) const;
     /// Writes Text into Field of the current record as the grid does: through its OnSetText
     /// or as a string, numbers and dates as edit text; nothing for nil.
-    /// \throws the field's conversion error for a text it cannot take.
     void SetFieldText(TField* Field, const WideString& Text);
     /// The text of a position: the cell object's text when there is one, else its bound
     /// field's text in its record; empty otherwise.
@@ -2210,8 +2144,7 @@ public:
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================
     // (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp)
     /// Draws the grid's cells (frozen regions and body) on Canvas as the screen shows them,
-    /// each cell's position less (X, Y); Monochrome draws black on white. Nothing inside an
-    /// update bracket when Canvas is the grid's own.
+    /// each cell's position less (X, Y); Monochrome draws black on white.
     void DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochrome);
     /// \cond INTERNAL
     /// Fills Rect minus ExcludeRect with the canvas brush; the column at ExcludeRect.Right stays.
@@ -2318,28 +2251,17 @@ public:
 
     // ===== Grid files (GridExchangeForwards.cpp, GridSheetFile.cpp, CellSave.cpp,
     //       GridStoredCells.cpp, PictureFormats.cpp, ColumnLayout.cpp; exchange/GridFile.cpp) ===
-    /// The grid file, packed or plain, as the whole content of Stream. SaveAllRows false
-    /// leaves out the body rows between the title and the footer rows (the rows of a bound
-    /// dataset), and their cells.
+    /// The grid file, packed or plain, as the whole content of Stream.
     void SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows);
     /// Structure, settings, cells and kept objects from the grid file that fills Stream.
-    /// Refused with a message box, the grid unchanged, while bound to a dataset with records
-    /// and for data that is no grid file; damaged data raises a stream or zlib error and
-    /// leaves what was read up to there.
     void LoadFromStream(TStream* Stream);
-    /// Saves the grid as a packed grid file (SaveToStream) named FileName. The file is written
-    /// beside the old one and takes its place only when complete: a failed save keeps the
-    /// old file.
-    /// \throws EFCreateError when the file is read-only or cannot be written (naming it);
-    ///         EWriteError when the disk fails during the write.
+    /// Saves the grid as a packed grid file (SaveToStream) named FileName.
     void SaveToFile(const WideString& FileName, bool SaveAllRows);
     /// Reads the grid file FileName (as LoadFromStream); true when it was read.
-    /// A missing file is no error and changes nothing (false); false too when refused while
-    /// bound. Anything else there that is no grid file, or cannot be read, raises naming it.
     bool LoadFromFile(const WideString& FileName);
     /// Opens the Cell Designer (registered with RegisterCellDesigner) on this grid's cells,
     /// handed to the designer and given back on OK when InternalDesign, or on the grid data
-    /// file AFileName. True when the user confirmed; false when no designer is registered.
+    /// file AFileName.
     bool DesignCells(bool InternalDesign, const WideString& AFileName);
     /// True for the Cell Designer's own grid (see SetDesigning).
     bool GetDesigning() const { return FDesigning; }
@@ -2432,7 +2354,6 @@ public:
     /// Writes every column's width in pixels into Section of an ini file (slIniFile: FileOrKey
     /// is its path) or of the registry store (slRegistry: FileOrKey is the key); the section
     /// is emptied first.
-    /// \throws the store's error when it cannot be written.
     void SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
     /// Gives the columns the widths SaveLayout wrote; missing or impossible values leave a
     /// column as it is.
@@ -2441,16 +2362,6 @@ public:
     // ===== Spreadsheet files (GridExchangeForwards.cpp; exchange/Spreadsheet*.cpp) ===============
     /// The grid into one sheet of an .xlsx workbook, through the spreadsheet application; False
     /// when any step failed, the file then left as it was, and GetLastExchangeError says why.
-    /// OnExportCell is asked for each cell and OnImportExportProgress reports the work.
-    /// \param FileName the workbook; an existing one keeps its other sheets.
-    /// \param Title a text put in the first row above the cells (empty: none).
-    /// \param TitleFont the title's font (nil: the sheet's).
-    /// \param ExportGridLine the grid lines are written as thin cell borders.
-    /// \param ProgressBar shows the progress when given (nil: none).
-    /// \param ExportPicture the cells' pictures are written too.
-    /// \param SheetIndex the 0-based sheet written; in an existing workbook that sheet is
-    ///        replaced, and sheets are added up to it.
-    /// \param SheetName the sheet's new name (empty: kept).
     bool ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont, bool ExportGridLine,
                        TProgressBar* ProgressBar, bool ExportPicture, Integer SheetIndex, const WideString& SheetName);
     /// The grid into the first sheet of FileName with its pictures, no title and no grid
@@ -2458,16 +2369,6 @@ public:
     bool ExportToExcel(const WideString& FileName, TProgressBar* ProgressBar);
     /// The grid rebuilt from a rectangle of one sheet; False when any step failed (a file that
     /// cannot be read leaves the grid as it was), and GetLastExchangeError says why.
-    /// OnImportCell may change each value as it comes in.
-    /// \param FileName the workbook read.
-    /// \param FromRow the rectangle's first sheet row, 0-based (kept inside the sheet's used
-    ///        range).
-    /// \param FromCol the rectangle's first sheet column, 0-based (likewise).
-    /// \param ToRow the last sheet row, 0-based; -1 (or beyond the used range) for the last
-    ///        used one.
-    /// \param ToCol the last sheet column, 0-based; -1 as ToRow.
-    /// \param SheetIndex the 0-based sheet read.
-    /// \param ProgressBar shows the progress when given (nil: none).
     bool ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
                          Integer SheetIndex, TProgressBar* ProgressBar);
     /// The whole used range of the first sheet of FileName, the open editor closed first; as
@@ -2475,19 +2376,16 @@ public:
     bool ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar);
     /// True while an export or import runs: the grid then takes no input and starts no other run.
     bool GetExchanging() const;
-    /// Why the last export or import answered False: the file's name and what went wrong. After
-    /// one that succeeded: empty, or the cells an import could not take as their file has them,
-    /// the sheets it left out and the worksheet it took in place of a macro sheet.
+    /// Why the last export or import answered False: the file's name and what went wrong.
     const WideString& GetLastExchangeError() const;
 
     // ===== Structure copy (grid/GridStructureCopy.cpp) ===========================================
     /// Gives the block at (DestRow, DestCol) the formats of the block at (SrcRow, SrcCol), and
-    /// the texts when WithText; names move with the copy. Nothing happens unless both blocks
-    /// lie in the sheet.
+    /// the texts when WithText; names move with the copy.
     void CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCount, Integer ColCount, Integer DestRow,
                        Integer DestCol, bool WithText);
 
-    // ===== Copying ===============================================================================
+    // ===== Copying another grid in (defined here) ================================================
     /// \cond INTERNAL
     // Set while another grid is copied into this one: size events stay silent.
     bool GetAssigning() const { return Assigning; }
@@ -2586,6 +2484,7 @@ public:
     TGridEvent& OnLeaveCell = FOnUnSelectCell;
     ///@}
 
+    // ===== Scroll-bar tracking and clipboard formats (the formats: GridCreate.cpp) ===============
     bool HorzScrollTracking = false;  ///< The view follows the horizontal thumb while it is dragged.
     bool VertScrollTracking = false;  ///< The view follows the vertical thumb while it is dragged.
 
@@ -2594,15 +2493,19 @@ public:
     /// The registered clipboard format "CSV".
     static UINT CF_CSV;
 
+    // ===== The formula engine's test hook (GridFormulas.cpp) ====================================
 protected:
     /// \cond INTERNAL
     /// A way for tests to put another formula engine in place (before any formula is entered).
     void SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine);
 
+    // ===== Control overrides and window messages (GridMessages.cpp; the life cycle: GridCreate.cpp,
+    //       Loaded: GridStoredCells.cpp, Paint: GridPaint.cpp, the scroll bars: GridScroll.cpp) ====
+
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
-    void CMControlChange(TMessage& Message) override;
+    void CMControlChange(TMessage& Message) override;   // GridObjectAnchors.cpp
     void Loaded() override;
     void Paint() override;
     void WMPaint(TWMPaint& Message) override;
@@ -2631,6 +2534,9 @@ protected:
     void WMWindowPosChanged(TWMWindowPosMsg& Message) override;
     /// The editor standing on the current cell follows the cell's rectangle.
     void PlaceOpenEditor();
+
+    // ===== Keyboard steps, entering a cell, storing an edit (GridKeyboard.cpp, GridSelection.cpp,
+    //       GridEditors.cpp) ===========================================================================
     /// The move keys of DoKeyDown.
     void MoveFocus(WORD Key, bool EnterFlag);
     void ExtendBlock(WORD Key);
@@ -2651,6 +2557,9 @@ protected:
     bool MasterLinkWritable() const;
     TEditStyle EditStyleOf(Integer ACol, Integer ARow, bool& UseDataList);
     bool BodyLinkWritable() const;
+
+    // ===== Mouse steps, the cells' hint, the format dialog, border hit tests (GridMouse.cpp,
+    //       GridCellHint.cpp, EntityStyleForm.cpp, GridSizingHitTest.cpp) ========================
     /// The mouse's pieces (GridMouse.cpp).
     void PressOnCell(Integer R, Integer C, TMouseButton Button, TShiftState Shift, bool ReferenceMode, bool LeftHeld);
     void InsertReference(Integer R, Integer C);
@@ -2675,12 +2584,12 @@ protected:
     bool ToMove(bool Cols, const TPoint& P, Integer& Index);
     Integer MoveIndex(bool Cols, Integer Pos, Integer Index, Integer Other);
 
-
+    // ===== Structure helpers (GridCreate.cpp, GridStructure.cpp, GridUpdate.cpp, GridMerge.cpp) ======
     /// The grid's own children (title panels, chart controls, editors), never user controls
     /// (grid/GridObjectAnchors.cpp).
     bool IsOwnChild(TControl* Control) const;
 
-    /// Private helpers of the sections above.
+    /// Fresh columns and rows (GridCreate.cpp).
     TRyxColumn* NewColumn(Integer Index, Integer Width);
     void FreshRow(TRowInfo& R, Integer Index) const;
     /// Helpers of the row and column structure (GridStructure.cpp).
@@ -2689,12 +2598,13 @@ protected:
     void InsertColumnSlots(Integer At, Integer Count);
     void RemoveColumnSlot(Integer At);
     void FreeSlot(Integer Index);
+    /// Closing an update bracket (GridUpdate.cpp).
     void CloseUpdate(const TRect& R);
     /// The row totals a grid without a window left waiting inside an update bracket.
     void SettleRowTotals();
     void RowCountChanged();
     void RenameCoveredCells(bool Rows, Integer From);
-    void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);
+    void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);   // GridMerge.cpp
     void FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc);
     void ColCountChanged();
     void RepaintFrom(TTitlePanelType Panel, Integer Index);
