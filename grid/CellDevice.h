@@ -17,6 +17,7 @@ class TCustomRyxGrid;
 struct TCellLook;
 struct TVerticalLayout;
 class TFont;
+class TLinePenCache;
 
 // How a device renders, apart from where its drawing lands: the grid's own pixels by
 // default; paper sets its own.
@@ -140,15 +141,13 @@ protected:
     Integer FZoom = 100;
     TCellRendering FRendering;
 
-    // A square-ended geometric pen for Stroke; by default the last one made is kept for the
-    // next line, as neighbouring lines mostly share theirs.
-    virtual HPEN LinePen(DWORD Style, Integer Width, COLORREF Color) const;
+    // A square-ended geometric pen for Stroke, kept for the next line of the same kind.
+    HPEN LinePen(DWORD Style, Integer Width, COLORREF Color) const;
 
 private:
-    struct TLinePen;
     // Made on first need; shared_ptr frees a type this light header leaves incomplete.
     mutable std::shared_ptr<TCellLook> FLook;
-    mutable std::shared_ptr<TLinePen> FPen;
+    mutable std::shared_ptr<TLinePenCache> FPen;
 };
 
 // The grid's own pixels, on its window or a printer or metafile canvas through DrawPrn.
@@ -158,10 +157,6 @@ public:
     void Line(TCanvas* Canvas, TPoint A, TPoint B, Integer Side) const override;
     void Rule(TCanvas* Canvas, TPoint A, TPoint B) const override;
     void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const override;
-
-protected:
-    // The grid's own pen, which its focus and moving lines share.
-    HPEN LinePen(DWORD Style, Integer Width, COLORREF Color) const override;
 
 private:
     TCustomRyxGrid* FGrid;

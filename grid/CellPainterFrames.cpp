@@ -12,6 +12,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "CellPainter.h"
+#include "LinePenCache.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Graphics.h"
 
@@ -131,27 +132,9 @@ void TCellDevice::Joints(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellDa
     if (Sides[3]) Off[6] = Grid->BottomLine_LeftOff(Row, Col, Data), Off[7] = Grid->BottomLine_RightOff(Row, Col, Data);
 }
 
-struct TCellDevice::TLinePen {
-    HPEN Handle = nullptr;
-    DWORD Style = 0;
-    Integer Width = 0;
-    COLORREF Color = 0;
-    ~TLinePen() {
-        if (Handle) DeleteObject(Handle);
-    }
-};
-
 HPEN TCellDevice::LinePen(DWORD Style, Integer Width, COLORREF Color) const {
-    if (!FPen) FPen = std::make_shared<TLinePen>();
-    TLinePen& p = *FPen;
-    if (p.Handle && p.Style == Style && p.Width == Width && p.Color == Color) return p.Handle;
-    if (p.Handle) DeleteObject(p.Handle);
-    const LOGBRUSH lb{BS_SOLID, Color, 0};
-    p.Handle = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | Style, DWORD(Width), &lb, 0, nullptr);
-    p.Style = Style;
-    p.Width = Width;
-    p.Color = Color;
-    return p.Handle;
+    if (!FPen) FPen = std::make_shared<TLinePenCache>();
+    return FPen->Get(Style, Width, Color);
 }
 
 void TCellDevice::Stroke(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side, Integer Width, TColor Color,

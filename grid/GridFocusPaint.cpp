@@ -141,24 +141,6 @@ TRect TCustomRyxGrid::GetSelRect() {
     return RegionRect(b.Row1, b.Col1, b.Row2, b.Col2);
 }
 
-TCustomRyxGrid::TLinePen::~TLinePen() {
-    if (Handle) DeleteObject(Handle);
-}
-
-// A square-ended geometric pen; the last one made is kept, as neighbouring lines mostly
-// share theirs.
-HPEN TCustomRyxGrid::LinePen(DWORD Style, Integer Width, COLORREF Color) {
-    TLinePen& p = FLinePen;
-    if (p.Handle && p.Style == Style && p.Width == Width && p.Color == Color) return p.Handle;
-    if (p.Handle) DeleteObject(p.Handle);
-    const LOGBRUSH lb{BS_SOLID, Color, 0};
-    p.Handle = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | Style, DWORD(Width), &lb, 0, nullptr);
-    p.Style = Style;
-    p.Width = Width;
-    p.Color = Color;
-    return p.Handle;
-}
-
 void TCustomRyxGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side) {
     if (!Canvas) return;
     TPen* pen = Canvas->GetPen();

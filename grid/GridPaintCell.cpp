@@ -25,10 +25,6 @@ void TCellDevice::BackGround(TCustomRyxGrid* Grid, TCanvas* Canvas, const TRect&
         Grid->CopyBackGround(Canvas, r, r, Tint);
 }
 
-HPEN TGridCellDevice::LinePen(DWORD Style, Integer Width, COLORREF Color) const {
-    return FGrid->LinePen(Style, Width, Color);
-}
-
 void TGridCellDevice::Rule(TCanvas* Canvas, TPoint A, TPoint B) const {
     Canvas->MoveTo(X(A.X), Y(A.Y));
     Canvas->LineTo(X(B.X), Y(B.Y));

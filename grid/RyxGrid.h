@@ -1402,7 +1402,6 @@ public:
     TGridPrintLink* GetPrintControl() const { return FPrintControl; }
     void SetPrintControl(TGridPrintLink* Value);
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
-    HPEN LinePen(DWORD Style, Integer Width, COLORREF Color);
     TRect GetSelRect();
     /// \endcond
     /// The text the cell shows: OnGetText, the value type's format (separators, decimals,
@@ -2649,14 +2648,6 @@ protected:
     TInplaceRichEdit* FRichEdit = nullptr;
     TInplaceEditorList* FEdit = nullptr;
     std::unique_ptr<TPen> FSavePen;
-    /// The geometric pen of the last border line, kept for the next line of the same kind.
-    struct TLinePen {
-        HPEN Handle = nullptr;
-        DWORD Style = 0;
-        Integer Width = 0;
-        COLORREF Color = 0;
-        ~TLinePen();
-    } FLinePen;
     /// The plain lines a screen pass has gathered and not drawn yet (GridPaintLines.cpp).
     struct TPlainLines {
         TCanvas* Canvas = nullptr;   // the pass's canvas while a pass is open
