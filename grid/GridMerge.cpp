@@ -294,14 +294,14 @@ void TCustomRyxGrid::CalFixViewRegion() {
 }
 
 void TCustomRyxGrid::UpdateCrossFlag() {
-    FCrossFixRow = FCrossFixCol = false;
+    FScrollState.FCrossFixRow = FScrollState.FCrossFixCol = false;
     if (FGridType == gtInvoice || (FFixRowCount <= 0 && FFixColCount <= 0)) return;
     for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
         auto* m = FMergeCells->Get(i);
         if (!m) continue;
-        if (FFixRowCount > 0 && m->GetRow() + m->GetRows() - 1 > FFixRowCount - 1) FCrossFixRow = true;
-        if (FFixColCount > 0 && m->GetCol() + m->GetCols() - 1 > FFixColCount - 1) FCrossFixCol = true;
-        if ((FCrossFixRow || FFixRowCount <= 0) && (FCrossFixCol || FFixColCount <= 0)) break;
+        if (FFixRowCount > 0 && m->GetRow() + m->GetRows() - 1 > FFixRowCount - 1) FScrollState.FCrossFixRow = true;
+        if (FFixColCount > 0 && m->GetCol() + m->GetCols() - 1 > FFixColCount - 1) FScrollState.FCrossFixCol = true;
+        if ((FScrollState.FCrossFixRow || FFixRowCount <= 0) && (FScrollState.FCrossFixCol || FFixColCount <= 0)) break;
     }
 }
 

@@ -48,13 +48,13 @@ bool TCustomRyxGrid::BarShown(TScrollBarKind Kind) const {
 
 Integer TCustomRyxGrid::Position(TScrollBarKind Kind) const {
     if (!HandleAllocated()) return 0;
-    if (!BarShown(Kind)) return FHiddenBars[Kind].Pos;
+    if (!BarShown(Kind)) return FScrollState.FHiddenBars[Kind].Pos;
     return GetScrollPos(FHandle, BarOf(Kind));
 }
 
 Integer TCustomRyxGrid::GetRang(TScrollBarKind Kind) const {
     if (!HandleAllocated()) return 0;
-    if (!BarShown(Kind)) return FHiddenBars[Kind].Range;
+    if (!BarShown(Kind)) return FScrollState.FHiddenBars[Kind].Range;
     SCROLLINFO si;
     si.fMask = SIF_RANGE;
     if (!GetScrollInfo(FHandle, BarOf(Kind), si)) return 0;
@@ -63,7 +63,7 @@ Integer TCustomRyxGrid::GetRang(TScrollBarKind Kind) const {
 
 Integer TCustomRyxGrid::RealRange(TScrollBarKind Kind) const {
     if (!HandleAllocated()) return 0;
-    if (!BarShown(Kind)) return FHiddenBars[Kind].Range;
+    if (!BarShown(Kind)) return FScrollState.FHiddenBars[Kind].Range;
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE;
     if (!GetScrollInfo(FHandle, BarOf(Kind), si)) return 0;
@@ -74,7 +74,7 @@ Integer TCustomRyxGrid::RealRange(TScrollBarKind Kind) const {
 void TCustomRyxGrid::SetPosition(Integer Value, TScrollBarKind Kind) {
     if (!HandleAllocated()) return;
     Value = std::clamp(Value, 0, RealRange(Kind));
-    if (!BarShown(Kind)) FHiddenBars[Kind].Pos = Value;
+    if (!BarShown(Kind)) FScrollState.FHiddenBars[Kind].Pos = Value;
     else if (Value != Position(Kind)) SetScrollPos(FHandle, BarOf(Kind), Value, TRUE);
 }
 
@@ -100,8 +100,8 @@ void TCustomRyxGrid::SetScrollPageSize(TScrollBarKind Bar, Integer Range) {
     if (!HandleAllocated()) return;
     Range = std::max(Range, 0);
     if (!BarShown(Bar)) {
-        FHiddenBars[Bar].Range = Range;
-        FHiddenBars[Bar].Pos = std::min(FHiddenBars[Bar].Pos, Range);
+        FScrollState.FHiddenBars[Bar].Range = Range;
+        FScrollState.FHiddenBars[Bar].Pos = std::min(FScrollState.FHiddenBars[Bar].Pos, Range);
         return;
     }
     SCROLLINFO si;
@@ -120,7 +120,7 @@ void TCustomRyxGrid::UpdateScrollRange() {
     const Integer V = Position(sbVertical), H = Position(sbHorizontal);
     Integer W = 0, Hh = 0;
     {
-        TFlagScope updating(FUpdateScroll);
+        TFlagScope updating(FScrollState.FUpdateScroll);
         // Two bars that stand only because of each other both go: a sheet that fits the
         // client area without bars needs neither.
         {
@@ -426,7 +426,7 @@ static Integer SnapToCell(TCustomRyxGrid* G, TBarView V, Integer P, bool EndRule
 }
 
 bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
-    const bool vert = FKind == sbVertical;
+    const bool vert = FScrollState.FKind == sbVertical;
     TBarView v{vert, vert ? FTopOff : FLeftOff, vert ? FTopSpace : FLeftSpace, vert ? GetTSpace() : GetLSpace()};
     const Integer count = vert ? FRows : FCols;
     const Integer extent = vert ? GetClientHeight() : GetClientWidth();
@@ -438,34 +438,35 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
                     : GetCellRect(0, FCols - 1).Right <= GetClientWidth();
     };
     auto grow = [&](Integer P) {
-        if (sheet && P > RealRange(FKind)) {
-            if (BarShown(FKind) && HandleAllocated()) {
+        if (sheet && P > RealRange(FScrollState.FKind)) {
+            if (BarShown(FScrollState.FKind) && HandleAllocated()) {
                 SCROLLINFO si;
                 si.fMask = SIF_RANGE | SIF_PAGE;
-                GetScrollInfo(FHandle, BarOf(FKind), si);
+                GetScrollInfo(FHandle, BarOf(FScrollState.FKind), si);
                 si.fMask = SIF_RANGE;
                 si.nMin = 0;
                 const Int64 page = si.nPage > 0 ? static_cast<Int64>(si.nPage) - 1 : 0;
                 si.nMax = static_cast<int>(std::min<Int64>(static_cast<Int64>(P) + page, INT32_MAX));
-                SetScrollInfo(FHandle, BarOf(FKind), si, TRUE);
+                SetScrollInfo(FHandle, BarOf(FScrollState.FKind), si, TRUE);
             }
         }
-        SetPosition(P, FKind);
+        SetPosition(P, FScrollState.FKind);
     };
     auto snap = [&](Integer P, bool EndRule) { return SnapToCell(this, v, P, EndRule, count, extent, total); };
     auto trackPos = [&] {
         SCROLLINFO si;
         si.fMask = SIF_TRACKPOS;
-        if (HandleAllocated() && GetScrollInfo(FHandle, BarOf(FKind), si)) return static_cast<Integer>(si.nTrackPos);
+        if (HandleAllocated() && GetScrollInfo(FHandle, BarOf(FScrollState.FKind), si))
+            return static_cast<Integer>(si.nTrackPos);
         return static_cast<Integer>(Msg.Message.WParamHi());
     };
     const Integer code = static_cast<WORD>(Msg.ScrollCode());
-    const Integer pos = Position(FKind);
+    const Integer pos = Position(FScrollState.FKind);
 
     if (code == SB_THUMBTRACK) {
         if (!sheet) {
             if (count >= 5000) return false;
-            SetPosition(trackPos(), FKind);
+            SetPosition(trackPos(), FScrollState.FKind);
             return true;
         }
         if (!(vert ? VertScrollTracking : HorzScrollTracking)) return false;
@@ -473,13 +474,13 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
     if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK || code == 255) {
         Integer p = code == 255 ? pos : trackPos();
         if (p > pos && atEnd()) return false;
-        if (sheet && count > 0) p = snap(p, p == RealRange(FKind));
+        if (sheet && count > 0) p = snap(p, p == RealRange(FScrollState.FKind));
         grow(p);
         return true;
     }
     if (code == SB_BOTTOM) {
         if (atEnd()) return false;
-        Integer p = RealRange(FKind);
+        Integer p = RealRange(FScrollState.FKind);
         if (sheet && count > 0) p = snap(p, true);
         grow(p);
         return true;
@@ -496,7 +497,7 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
     switch (code) {
         case SB_LINEUP:
         case SB_PAGEUP:
-            SetPosition(pos - step, FKind);
+            SetPosition(pos - step, FScrollState.FKind);
             CheckScroll();
             return true;
         case SB_LINEDOWN:
@@ -506,14 +507,14 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
         case SB_PAGEDOWN: {
             if (atEnd()) return false;
             Integer p = pos + step;
-            if (p > RealRange(FKind)) {
-                p = RealRange(FKind);
+            if (p > RealRange(FScrollState.FKind)) {
+                p = RealRange(FScrollState.FKind);
                 if (sheet && count > 0) p = snap(p, true);
             }
             grow(p);
             return true;
         }
-        case SB_TOP: SetPosition(0, FKind); return true;
+        case SB_TOP: SetPosition(0, FScrollState.FKind); return true;
         case SB_ENDSCROLL: FUpdateShowCell = true; return true;
         default: return true;
     }
@@ -521,11 +522,11 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
 
 void TCustomRyxGrid::CheckScroll() {
     if (FGridType == gtInvoice) return;
-    const bool vert = FKind == sbVertical;
+    const bool vert = FScrollState.FKind == sbVertical;
     if ((vert ? FRows : FCols) <= 0) return;
     Integer& off = vert ? FTopOff : FLeftOff;
     const Integer space = vert ? FTopSpace : FLeftSpace, edge = vert ? GetTSpace() : GetLSpace();
-    Integer p = Position(FKind);
+    Integer p = Position(FScrollState.FKind);
     const Integer saved = off;
     off = space - p;
     Integer first = InternalFirstCell(edge, !vert, -1, -1);
@@ -535,7 +536,7 @@ void TCustomRyxGrid::CheckScroll() {
     off = saved;
     if (start != edge) {
         p += start - edge;
-        SetPosition(p, FKind);
+        SetPosition(p, FScrollState.FKind);
     }
 }
 
@@ -576,7 +577,7 @@ void TCustomRyxGrid::ScrollHandler(TScrollBarKind Kind, TWMScroll& Message) {
             }
         }
     }
-    FKind = Kind;
+    FScrollState.FKind = Kind;
     if (!ScrollMessage(Message)) return;
     const bool vert = Kind == sbVertical;
     Integer& offset = vert ? FTopOff : FLeftOff;
@@ -586,10 +587,10 @@ void TCustomRyxGrid::ScrollHandler(TScrollBarKind Kind, TWMScroll& Message) {
     const Integer shift = off - offset;
     offset = off;
     CalViewRegion();
-    TRestore<bool> inScroll(FInScroll, true);
+    TRestore<bool> inScroll(FScrollState.FInScroll, true);
     if (FUpdateCount == 0) {
         const bool embedded = GetOleObjectCount() > 0 || GetUserControlCount() > 0 || GetRyxChartCount() > 0;
-        if (!(vert ? FCrossFixRow : FCrossFixCol) && (FGridType == gtInvoice || !embedded)) {
+        if (!(vert ? FScrollState.FCrossFixRow : FScrollState.FCrossFixCol) && (FGridType == gtInvoice || !embedded)) {
             // The frozen part and the title panel keep their pixels. The line on the frozen
             // edge is the scrolled cells' own first line, which they draw over the frozen
             // cells' last one: it moves with them.
@@ -726,15 +727,15 @@ bool TCustomRyxGrid::ShowCell(Integer ARow, Integer ACol) {
 // --- Bookmarks ------------------------------------------------------------------------------------
 
 void TCustomRyxGrid::SaveBookmark() {
-    FOldVertBookmark = Position(sbVertical);
-    FOldHorzBookmark = Position(sbHorizontal);
+    FScrollState.FOldVertBookmark = Position(sbVertical);
+    FScrollState.FOldHorzBookmark = Position(sbHorizontal);
 }
 
 void TCustomRyxGrid::RestoreBookmark() {
     if (!HandleAllocated()) return;
-    SetPosition(FOldVertBookmark, sbVertical);
+    SetPosition(FScrollState.FOldVertBookmark, sbVertical);
     SendMessage(FHandle, WM_VSCROLL, 255, 0);
-    SetPosition(FOldHorzBookmark, sbHorizontal);
+    SetPosition(FScrollState.FOldHorzBookmark, sbHorizontal);
     SendMessage(FHandle, WM_HSCROLL, 255, 0);
 }
 

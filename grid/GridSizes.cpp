@@ -479,7 +479,7 @@ void TCustomRyxGrid::InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase
 }
 
 void TCustomRyxGrid::UpdatePanelRect(TTitlePanelType Panel, const TRect& Rect) {
-    if (FGridType == gtInvoice || FInScroll) return;
+    if (FGridType == gtInvoice || FScrollState.FInScroll) return;
     TInnerPanel* p = Panel == ptRowTitles ? FLeftPanel : Panel == ptColumnTitles ? FTopPanel : nullptr;
     if (!p || !p->HandleAllocated()) return;
     const Integer w = p->GetWidth(), h = p->GetHeight();

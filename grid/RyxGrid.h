@@ -18,6 +18,8 @@
 #include "GridOutline.h"
 #include "GridTypes.h"
 #include "InplaceState.h"
+#include "PlainLines.h"
+#include "ScrollState.h"
 #include "../platform/rtl/Variant.h"
 #include "../platform/vcl/Controls.h"
 #include "../platform/vcl/Graphics.h"
@@ -1031,13 +1033,13 @@ public:
     /// The largest position the bar allows.
     Integer RealRange(TScrollBarKind Kind) const;
     void SetScrollPageSize(TScrollBarKind Bar, Integer Range);
-    /// Whether ScrollBars shows the bar; one it leaves out keeps its place in FHiddenBars.
+    /// Whether ScrollBars shows the bar; one it leaves out keeps its place in the scroll state.
     bool BarShown(TScrollBarKind Kind) const;
     Integer ControlSize(TScrollBarKind Kind, bool ControlSB, bool AssumeSB);
     void CalViewRegion();
     void UpdateScrollRange();
     bool CalPosition(TScrollBarKind Kind);
-    /// Applies a scroll code to the bar FKind; false when the view is not to change.
+    /// Applies a scroll code to the bar being handled; false when the view is not to change.
     bool ScrollMessage(TWMScroll& Msg);
     void CheckScroll();
     /// Both scroll handlers: one scroll code applied to one bar, then the view re-placed.
@@ -2648,23 +2650,7 @@ protected:
     TInplaceRichEdit* FRichEdit = nullptr;
     TInplaceEditorList* FEdit = nullptr;
     std::unique_ptr<TPen> FSavePen;
-    /// The plain lines a screen pass has gathered and not drawn yet (GridPaintLines.cpp).
-    struct TPlainLines {
-        TCanvas* Canvas = nullptr;   // the pass's canvas while a pass is open
-        bool InStep = false;         // the pass paints one of its cells now
-        bool Gathering = false;      // that cell hands its plain lines here
-        COLORREF Color = 0;
-        std::vector<TRect> Spans;    // device pixels, one pixel wide or high
-        // The joints of a position amid positions of plain lines are the same everywhere:
-        // found once a pass. Which positions are plain is kept by row and column.
-        bool JointsKnown = false;
-        Integer Joints[8] = {};
-        struct TPosition {
-            Integer Row = -1, Col = -1;
-            bool Plain = false;
-        };
-        std::vector<TPosition> Positions;
-    } FPlainLines;
+    TPlainLines FPlainLines;   ///< grid/PlainLines.h
     /// The cell painter of the grid's own pixels and its device (Painter()).
     std::unique_ptr<TGridCellDevice> FPaintDevice;
     std::unique_ptr<TCellPainter> FPainter;
@@ -2811,14 +2797,10 @@ protected:
     Integer FDownHorzPosition = 0, FDownVertPosition = 0;
     TPoint MoveDownPoint{-1, -1}, OldMovingPoint{-1, -1};
 
-    // ===== View region ======================================================================================
+    // ===== View region (the scrolling's own state: grid/ScrollState.h) ======================================
     TRowCol FLeftTop{0, 0}, FRightBottom{0, 0}, FFixLeftTop{0, 0}, FFixRightBottom{0, 0};
-    bool FInScroll = false;
-    TScrollBarKind FKind = sbHorizontal;   ///< the bar whose message is being handled
-    bool FUpdateScroll = false;
-    bool FPainting = false;                ///< set by painting while it paints
-    Integer FOldVertBookmark = 0, FOldHorzBookmark = 0;
-    bool FCrossFixRow = false, FCrossFixCol = false;
+    bool FPainting = false;   ///< set by painting while it paints
+    TScrollState FScrollState;
 
     // ===== Update and life cycle ============================================================================
     Integer FUpdateCount = 0;
@@ -2831,11 +2813,6 @@ protected:
     bool TimerUpdate = false;
     bool FUpdateShowCell = false;
     bool FShowCelling = false, FShowH = false, FShowW = false;
-    /// The place and range of a bar ScrollBars leaves out (by TScrollBarKind): the view
-    /// scrolls without it, to the focus cell and with the wheel.
-    struct THiddenBar {
-        Integer Pos = 0, Range = 0;
-    } FHiddenBars[2];
     bool FAutoHeightUpdating = false;
     bool FAutoShowBlobField = false;
     bool Assigning = false;
