@@ -151,10 +151,19 @@ const std::string& TBareRecordWriter::Tail(const TCellRecordValues& V) {
 
 void TBareRecordWriter::Write(const TCellRecordValues& V, std::string& Out) {
     const std::string& tail = Tail(V);
-    Append(Out, [&](auto& w) {
+    // The head placed apart and both appended: no room cleared before it is written over.
+    TRecordCounter c;
+    PutCellRecordHead(V, c);
+    char head[512];
+    if (c.Size() <= sizeof head) {
+        TRecordPlacer p(head);
+        PutCellRecordHead(V, p);
+        Out.append(head, c.Size());
+    } else {
+        TRecordWriter w(Out);
         PutCellRecordHead(V, w);
-        w.Bytes(tail.data(), tail.size());
-    });
+    }
+    Out.append(tail);
 }
 
 size_t TBareRecordWriter::Size(const TCellRecordValues& V) {
