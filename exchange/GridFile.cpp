@@ -425,9 +425,12 @@ std::string_view TGridBodyWriter::Next() {
 bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
     Piece.clear();
     if (FStage == wsDone) return false;
+    // Room for the piece at once: grown as it fills, it would be copied on each growth.
+    if (Piece.capacity() < Size) Piece.reserve(Size + PieceSlack);
     // The head goes with the first cells and the tail with the last: a small body is one piece.
     if (FStage == wsHead) {
-        Piece.swap(FHead);
+        Piece.append(FHead);
+        FHead = std::string();
         FStage = wsCells;
     }
     TRecordWriter w(Piece);

@@ -51,6 +51,8 @@ public:
     bool NextInto(std::string& Piece, size_t Size = PieceSize);
 
     static constexpr size_t PieceSize = 1 << 20;
+    // What a piece may take past its size: its last frame, mostly.
+    static constexpr size_t PieceSlack = 64 << 10;
 
 private:
     struct TRange {

@@ -367,51 +367,231 @@ constexpr Byte SyncMarker[4] = {0x00, 0x00, 0xFF, 0xFF};
 // A last block of fixed codes holding nothing: it ends the stream after the last chunk.
 constexpr Byte EmptyLastBlock[2] = {0x03, 0x00};
 
-constexpr uInt ScratchSize = 1 << 16;
+// Where a raw deflate stream's blocks lie, found by reading its codes without making its bytes:
+// a packed chunk's last block must be told from the others to be reopened, and libdeflate does
+// not say where its blocks start. Answers false for data that is no sound deflate stream of
+// Plain bytes.
+class TBlockWalker {
+public:
+    TBlockWalker(const Byte* In, size_t Size) : FIn(In), FSize(Size) {}
+    bool Walk(size_t Plain, size_t& LastHeader, size_t& EndBit);
 
-// Raw deflate of Plain into Out (of the bound's size and 5 bytes more), made to end as a sync
-// flush ends: libdeflate marks its last block as the stream's last, so the block boundaries
-// are walked (zlib stops at each with Z_BLOCK) to find that mark and clear it, and the empty
-// stored block is put behind the end. The walk unpacks the chunk, which checks it on the way.
-void PackChunk(libdeflate_compressor* C, const std::string& Plain, std::vector<Byte>& Out, Byte* Scratch) {
-    const size_t bound = Out.size() - 5;
-    const size_t n = libdeflate_deflate_compress(C, Plain.data(), Plain.size(), Out.data(), bound);
-    if (n == 0) throw ECompressionError(u"The packed data does not fit its bound");
-
-    z_stream z{};
-    Check(inflateInit2(&z, -15), &z);
-    TInflateEnd end{&z};
-    z.next_in = Out.data();
-    z.avail_in = uInt(n);
-    size_t lastHeader = 0, endBit = 0;
-    bool ended = false;
-    while (!ended) {
-        z.next_out = Scratch;
-        z.avail_out = ScratchSize;
-        const int r = inflate(&z, Z_BLOCK);
-        if (r < 0 && !(r == Z_BUF_ERROR && z.avail_out == 0)) Check(r == Z_BUF_ERROR ? Z_DATA_ERROR : r, &z);
-        if (r == Z_STREAM_END) throw ECompressionError(u"A packed chunk ends without its block boundary");
-        // At a boundary, data_type holds the bits of the last byte taken not yet used, 64 when
-        // the block just ended was the last, and 128.
-        if (z.data_type & 128) {
-            const size_t at = size_t(z.total_in) * 8 - size_t(z.data_type & 63);
-            if (z.data_type & 64) {
-                endBit = at;
-                ended = true;
-            } else {
-                lastHeader = at;
-            }
+private:
+    // A code of up to 15 bits: the short ones looked up at once, longer ones bit by bit.
+    struct THuffman {
+        static constexpr unsigned FastBits = 10;
+        uint16_t Fast[1 << FastBits];   // symbol << 4 | length, 0 where the code is longer
+        uint16_t Count[16];
+        uint16_t Symbol[288];
+        bool Build(const Byte* Lengths, unsigned N);
+    };
+    uint64_t Position() const { return FPos * 8 - FCount; }
+    void Fill() {
+        if (FPos + 8 <= FSize) {
+            uint64_t v;
+            std::memcpy(&v, FIn + FPos, 8);   // the machine is little-endian, as the stream's bits
+            FBits |= v << FCount;
+            const unsigned take = (63 - FCount) >> 3;
+            FPos += take;
+            FCount += take * 8;
+            return;
+        }
+        // Past the end the stream reads as zeros; Position then tells the overrun.
+        while (FCount <= 56) {
+            FBits |= uint64_t(FPos < FSize ? FIn[FPos] : 0) << FCount;
+            ++FPos;
+            FCount += 8;
         }
     }
-    if (z.total_out != Plain.size()) throw ECompressionError(u"A packed chunk unpacks to another length");
+    uint32_t Take(unsigned N) {
+        if (FCount < N) Fill();
+        const uint32_t v = uint32_t(FBits & ((uint64_t(1) << N) - 1));
+        FBits >>= N;
+        FCount -= N;
+        return v;
+    }
+    int Decode(const THuffman& H);
+    bool Codes(const THuffman& Lit, const THuffman& Dist, size_t Plain, size_t& Out);
+    bool Dynamic(THuffman& Lit, THuffman& Dist);
+
+    const Byte* FIn;
+    size_t FSize, FPos = 0;
+    uint64_t FBits = 0;
+    unsigned FCount = 0;
+};
+
+bool TBlockWalker::THuffman::Build(const Byte* Lengths, unsigned N) {
+    std::memset(Count, 0, sizeof Count);
+    for (unsigned s = 0; s < N; ++s) ++Count[Lengths[s]];
+    int left = 1;
+    for (unsigned len = 1; len < 16; ++len) {
+        left = left * 2 - Count[len];
+        if (left < 0) return false;   // more codes than the lengths allow
+    }
+    uint16_t offs[16];
+    offs[1] = 0;
+    for (unsigned len = 1; len < 15; ++len) offs[len + 1] = uint16_t(offs[len] + Count[len]);
+    for (unsigned s = 0; s < N; ++s)
+        if (Lengths[s]) Symbol[offs[Lengths[s]]++] = uint16_t(s);
+    std::memset(Fast, 0, sizeof Fast);
+    unsigned code = 0, index = 0;
+    for (unsigned len = 1; len <= FastBits; ++len) {
+        for (unsigned k = 0; k < Count[len]; ++k, ++code, ++index) {
+            // Codes go first bit first, the stream's lowest bit.
+            unsigned rev = 0;
+            for (unsigned b = 0; b < len; ++b) rev |= ((code >> b) & 1u) << (len - 1 - b);
+            for (unsigned e = rev; e < (1u << FastBits); e += 1u << len) Fast[e] = uint16_t(Symbol[index] << 4 | len);
+        }
+        code <<= 1;
+    }
+    return true;
+}
+
+int TBlockWalker::Decode(const THuffman& H) {
+    if (FCount < 15) Fill();
+    const uint16_t e = H.Fast[FBits & ((1u << THuffman::FastBits) - 1)];
+    if (e) {
+        FBits >>= e & 15;
+        FCount -= e & 15;
+        return e >> 4;
+    }
+    int code = 0, first = 0, index = 0;
+    for (unsigned len = 1; len < 16; ++len) {
+        code |= int(Take(1));
+        const int count = H.Count[len];
+        if (code - count < first) return H.Symbol[index + (code - first)];
+        index += count;
+        first = (first + count) << 1;
+        code <<= 1;
+    }
+    return -1;
+}
+
+bool TBlockWalker::Codes(const THuffman& Lit, const THuffman& Dist, size_t Plain, size_t& Out) {
+    static constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr uint8_t LengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static constexpr uint16_t DistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                              193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static constexpr uint8_t DistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    const uint64_t end = uint64_t(FSize) * 8;
+    for (;;) {
+        const int sym = Decode(Lit);
+        if (sym < 256) {
+            if (sym < 0 || ++Out > Plain) return false;
+        } else if (sym == 256) {
+            return Position() <= end;
+        } else {
+            const int k = sym - 257;
+            if (k >= 29) return false;
+            const size_t length = LengthBase[k] + Take(LengthExtra[k]);
+            const int d = Decode(Dist);
+            if (d < 0 || d >= 30) return false;
+            const size_t distance = DistBase[d] + Take(DistExtra[d]);
+            // A chunk refers to nothing before it.
+            if (distance > Out || length > Plain - Out) return false;
+            Out += length;
+        }
+        if (Position() > end) return false;
+    }
+}
+
+bool TBlockWalker::Dynamic(THuffman& Lit, THuffman& Dist) {
+    static constexpr uint8_t Order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    const unsigned nlen = Take(5) + 257, ndist = Take(5) + 1, ncode = Take(4) + 4;
+    if (nlen > 286 || ndist > 30) return false;
+    Byte lengths[320] = {};
+    for (unsigned i = 0; i < ncode; ++i) lengths[Order[i]] = Byte(Take(3));
+    THuffman& lencode = Dist;   // Dist is built after the lengths are read
+    if (!lencode.Build(lengths, 19)) return false;
+    for (unsigned i = 0; i < nlen + ndist;) {
+        const int sym = Decode(lencode);
+        if (sym < 0) return false;
+        if (sym < 16) {
+            lengths[i++] = Byte(sym);
+            continue;
+        }
+        Byte len = 0;
+        unsigned repeat;
+        if (sym == 16) {
+            if (i == 0) return false;
+            len = lengths[i - 1];
+            repeat = 3 + Take(2);
+        } else if (sym == 17) {
+            repeat = 3 + Take(3);
+        } else {
+            repeat = 11 + Take(7);
+        }
+        if (i + repeat > nlen + ndist) return false;
+        while (repeat--) lengths[i++] = len;
+    }
+    if (lengths[256] == 0) return false;   // a block must be able to end
+    return Lit.Build(lengths, nlen) && Dist.Build(lengths + nlen, ndist);
+}
+
+bool TBlockWalker::Walk(size_t Plain, size_t& LastHeader, size_t& EndBit) {
+    THuffman lit, dist;
+    size_t out = 0;
+    for (;;) {
+        const uint64_t header = Position();
+        const bool last = Take(1) != 0;
+        const unsigned type = Take(2);
+        if (type == 0) {
+            Take(unsigned(FCount % 8));   // to the byte boundary
+            const uint32_t len = Take(16), nlen = Take(16);
+            if ((len ^ 0xFFFFu) != nlen) return false;
+            const uint64_t from = Position() / 8;
+            if (from + len > FSize || len > Plain - out) return false;
+            FPos = size_t(from) + len;
+            FBits = 0;
+            FCount = 0;
+            out += len;
+        } else if (type == 1) {
+            static const auto fixed = [] {
+                auto h = std::make_unique<std::pair<THuffman, THuffman>>();
+                Byte lengths[288];
+                std::memset(lengths, 8, 144);
+                std::memset(lengths + 144, 9, 112);
+                std::memset(lengths + 256, 7, 24);
+                std::memset(lengths + 280, 8, 8);
+                h->first.Build(lengths, 288);
+                std::memset(lengths, 5, 30);
+                h->second.Build(lengths, 30);
+                return h;
+            }();
+            if (!Codes(fixed->first, fixed->second, Plain, out)) return false;
+        } else if (type == 2) {
+            if (!Dynamic(lit, dist) || !Codes(lit, dist, Plain, out)) return false;
+        } else {
+            return false;
+        }
+        if (last) {
+            LastHeader = size_t(header);
+            EndBit = size_t(Position());
+            return out == Plain && Position() <= uint64_t(FSize) * 8;
+        }
+    }
+}
+
+// Raw deflate of Plain into Out (of the bound's size and 5 bytes more), made to end as a sync
+// flush ends: libdeflate marks its last block as the stream's last, so that mark is cleared, and
+// the empty stored block is put behind the end. Answers the packed size.
+size_t PackChunk(libdeflate_compressor* C, const std::string& Plain, Byte* Out, size_t Room) {
+    const size_t n = libdeflate_deflate_compress(C, Plain.data(), Plain.size(), Out, Room - 5);
+    if (n == 0) throw ECompressionError(u"The packed data does not fit its bound");
+    size_t lastHeader = 0, endBit = 0;
+    if (!TBlockWalker(Out, n).Walk(Plain.size(), lastHeader, endBit))
+        throw ECompressionError(u"A packed chunk does not read back as its bytes");
     Out[lastHeader / 8] &= Byte(~(1u << (lastHeader % 8)));
     size_t size = (endBit + 7) / 8;
     const unsigned used = endBit % 8;
     if (used) Out[size - 1] &= Byte((1u << used) - 1);
     // The stored block's three header bits, all zero, then the rest of their byte.
     if (used == 0 || used > 5) Out[size++] = 0;
-    std::memcpy(Out.data() + size, SyncMarker, 4);
-    Out.resize(size + 4);
+    std::memcpy(Out + size, SyncMarker, 4);
+    return size + 4;
 }
 
 }  // namespace
@@ -428,14 +608,31 @@ TChunkWorkers& TChunkWorkers::Shared() {
 }
 
 // What a chunk's thread needs is made on the caller's thread: memory a worker allocates stays
-// with its thread's heap after the save, unused.
+// with its thread's heap after the save, unused. Its rooms go from chunk to chunk of a save,
+// and are never cleared: only the pages the packed bytes reach are touched.
 struct TChunkDeflater::TPacked {
+    // Room for packing Bytes plain bytes with C; what it held is not kept.
+    void Room(libdeflate_compressor* C, size_t Bytes) {
+        const size_t need = libdeflate_deflate_compress_bound(C, Bytes) + 5;
+        if (need <= OutRoom) return;
+        Out.reset();
+        OutRoom = 0;
+        Out.reset(new Byte[need]);
+        OutRoom = need;
+    }
     std::string Plain;
-    std::vector<Byte> Bytes;
-    std::unique_ptr<Byte[]> Scratch;
+    std::unique_ptr<Byte[]> Out;
+    size_t OutRoom = 0, OutSize = 0;
     libdeflate_compressor* Compressor = nullptr;
     uint32_t Adler = 1;
 };
+
+std::unique_ptr<TChunkDeflater::TPacked> TChunkDeflater::TakeRoom() {
+    if (FSpare.empty()) return std::make_unique<TPacked>();
+    std::unique_ptr<TPacked> room = std::move(FSpare.back());
+    FSpare.pop_back();
+    return room;
+}
 
 TChunkDeflater::TChunkDeflater(int Level, TStream* Dest, unsigned Threads)
     : FLevel(std::clamp(Level, 1, 12)),
@@ -452,25 +649,20 @@ void TChunkDeflater::Put(std::string& Chunk) {
     if (Chunk.empty()) return;
     WriteHead();
     while (FPending.size() >= FThreads) WriteFirst();
-    auto job = std::make_unique<TPacked>();
+    std::unique_ptr<TPacked> job = TakeRoom();
+    // The chunk's bytes go with the job; the job's former room comes back to be filled.
     job->Plain.swap(Chunk);
-    if (!FSpare.empty()) {
-        Chunk.swap(FSpare.back());
-        FSpare.pop_back();
-        Chunk.clear();
-    }
+    Chunk.clear();
     job->Compressor = FCompressors->Take();
     if (!job->Compressor) throw ECompressionError(u"Not enough memory to pack the data");
-    job->Bytes.resize(libdeflate_deflate_compress_bound(job->Compressor, job->Plain.size()) + 5);
-    job->Scratch.reset(new Byte[ScratchSize]);
+    job->Room(job->Compressor, job->Plain.size());
     FPending.push_back(TChunkWorkers::Shared().Submit([Cache = FCompressors, Job = std::move(job)]() mutable {
         struct TGiveBack {
             TCompressorCache* Cache;
             libdeflate_compressor* C;
             ~TGiveBack() { Cache->Give(C); }
         } back{Cache.get(), Job->Compressor};
-        PackChunk(Job->Compressor, Job->Plain, Job->Bytes, Job->Scratch.get());
-        Job->Scratch.reset();
+        Job->OutSize = PackChunk(Job->Compressor, Job->Plain, Job->Out.get(), Job->OutRoom);
         Job->Adler = libdeflate_adler32(1, Job->Plain.data(), Job->Plain.size());
         return std::move(Job);
     }));
@@ -480,12 +672,13 @@ void TChunkDeflater::WriteFirst() {
     std::unique_ptr<TPacked> done = FPending.front().get();
     FPending.pop_front();
     FAdler = uint32_t(adler32_combine(FAdler, done->Adler, z_off_t(done->Plain.size())));
-    for (size_t at = 0; at < done->Bytes.size();) {
-        const size_t step = std::min<size_t>(done->Bytes.size() - at, size_t(1) << 30);
-        FDest->WriteBuffer(done->Bytes.data() + at, static_cast<Integer>(step));
+    for (size_t at = 0; at < done->OutSize;) {
+        const size_t step = std::min<size_t>(done->OutSize - at, size_t(1) << 30);
+        FDest->WriteBuffer(done->Out.get() + at, static_cast<Integer>(step));
         at += step;
     }
-    FSpare.push_back(std::move(done->Plain));
+    done->Plain.clear();
+    FSpare.push_back(std::move(done));
 }
 
 void TChunkDeflater::WriteHead() {

@@ -138,6 +138,7 @@ private:
     struct TPacked;
     void WriteHead();
     void WriteFirst();
+    std::unique_ptr<TPacked> TakeRoom();
 
     int FLevel;
     TStream* FDest;
@@ -147,7 +148,7 @@ private:
     // Shared with the chunks under way, which may end after the stream when it is left early.
     std::shared_ptr<TCompressorCache> FCompressors;
     std::deque<std::future<std::unique_ptr<TPacked>>> FPending;
-    std::vector<std::string> FSpare;
+    std::vector<std::unique_ptr<TPacked>> FSpare;
 };
 
 // The chunks of a zlib stream that TChunkDeflater wrote, found by their boundaries and

@@ -175,9 +175,9 @@ std::vector<std::string> AssortedChunks() {
     return chunks;
 }
 
-std::string ChunkPacked(const std::vector<std::string>& Chunks, unsigned Threads) {
+std::string ChunkPacked(const std::vector<std::string>& Chunks, unsigned Threads, int Level = 6) {
     TMemoryStream out;
-    TChunkDeflater z(6, &out, Threads);
+    TChunkDeflater z(Level, &out, Threads);
     for (std::string chunk : Chunks) z.Put(chunk);
     z.Finish();
     return std::string(static_cast<const char*>(out.GetMemory()), size_t(out.GetSize()));
@@ -222,6 +222,25 @@ TEST(ChunkDeflater, PlainZlibUnpacksTheChunksAsOneStream) {
     Bytef none[1];
     EXPECT_EQ(uncompress(none, &n, static_cast<const Bytef*>(out.GetMemory()), uLong(out.GetSize())), Z_OK);
     EXPECT_EQ(n, 0u);
+}
+
+// Every level lays its blocks otherwise (fixed codes, stored runs, long and short blocks): each
+// chunk's last block is still found and reopened, and the whole is one stream.
+TEST(ChunkDeflater, EveryLevelJoinsIntoOneStream) {
+    std::vector<std::string> chunks = AssortedChunks();
+    chunks.push_back(std::string(700000, 'z'));
+    std::string mixed;
+    for (int i = 0; i < 40000; ++i) mixed += "row " + std::to_string(i * 7919 % 100003) + std::string(size_t(i % 37), 'q');
+    chunks.push_back(mixed);
+    const std::string plain = Joined(chunks);
+    for (int level = 1; level <= 12; ++level) {
+        const std::string packed = ChunkPacked(chunks, 3, level);
+        std::vector<Bytef> back(plain.size() + 1);
+        uLongf n = back.size();
+        ASSERT_EQ(uncompress(back.data(), &n, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())), Z_OK)
+            << level;
+        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(back.data()), n) == plain) << level;
+    }
 }
 
 TEST(ChunkInflater, UnpacksTheChunksApartAndReadsOnPastAFalseMarker) {
