@@ -973,6 +973,8 @@ public:
     /// column: only the fields that follow the row or the text are asked of this cell and
     /// written over V's.
     void GetBareRecordValues(TCellRecordValues& V) { GetPlacedRecordValues(V); }
+    /// Of those only the texts, which alone make one bare record's size differ from another's.
+    void GetBareRecordTexts(TCellRecordValues& V);
     /// \endcond
     /// Reads one cell record, as SaveToStream writes it, from Stream's position into the cell
     /// through its setters, and moves the stream past it. A record that ends early stops the

@@ -107,6 +107,7 @@ size_t CellRecordSize(const TCellRecordValues& V);
 class TBareRecordWriter {
 public:
     void Write(const TCellRecordValues& V, std::string& Out);
+    // Of V only the head's texts need be the cell's own (TCellInfo::GetBareRecordTexts).
     size_t Size(const TCellRecordValues& V);
 
 private:

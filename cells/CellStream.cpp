@@ -169,7 +169,8 @@ void TBareRecordWriter::Write(const TCellRecordValues& V, std::string& Out) {
 size_t TBareRecordWriter::Size(const TCellRecordValues& V) {
     TRecordCounter c;
     PutCellRecordHead(V, c);
-    return c.Size() + Tail(V).size();
+    // The own fields are of fixed sizes: any tail of the column is as long.
+    return c.Size() + (FHasTail ? FTail.size() : Tail(V).size());
 }
 
 namespace {
@@ -287,13 +288,18 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     V.CharCase = GetCharCase();
 }
 
-void TCellInfo::GetPlacedRecordValues(TCellRecordValues& V) {
+void TCellInfo::GetBareRecordTexts(TCellRecordValues& V) {
     TCustomRyxGrid* g = FOwner;
     // Copied into the room V already has: a record per cell allocates nothing.
     if (const WideString* t = PeekText()) V.Text = *t;
     else V.Text = GetText();
     if (V.Text.empty() && g->OnGetText) g->OnGetText(g, FRow, FCol, V.Text);
     V.Mask = GetMask();
+}
+
+void TCellInfo::GetPlacedRecordValues(TCellRecordValues& V) {
+    TCustomRyxGrid* g = FOwner;
+    GetBareRecordTexts(V);
     V.HorAlignment = GetAlignment();
     V.CellType = GetCellType();
     V.Checked = GetChecked();

@@ -379,7 +379,7 @@ void TGridBodyWriter::ToFileNumbers(WideString& Text) const {
     if (FRetype && !IsFormulaText(Text) && RetypeNumberText(Text, FSeparators, FileNumberSeparators, t)) Text = std::move(t);
 }
 
-TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(Integer I, Integer R, Integer C) {
+TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(Integer I, Integer R, Integer C, bool TextsOnly) {
     TCellInfo* cell = FGrid->GetCellByIndex(I);
     if (!cell || !cell->IsBare()) return nullptr;
     if (FBare.size() <= size_t(C)) FBare.resize(size_t(FGrid->GetCols()));
@@ -389,7 +389,8 @@ TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(Integer I, Integer R, Intege
         TCellInfo blank(FGrid, R, C);
         blank.GetRecordValues(bare->Values);
     }
-    cell->GetBareRecordValues(bare->Values);
+    if (TextsOnly) cell->GetBareRecordTexts(bare->Values);
+    else cell->GetBareRecordValues(bare->Values);
     ToFileNumbers(bare->Values.Text);
     return bare.get();
 }
@@ -407,7 +408,7 @@ bool TGridBodyWriter::PutRecord(Integer I, Integer R, Integer C, std::string& Ou
 }
 
 Int64 TGridBodyWriter::RecordSize(Integer I, Integer R, Integer C) {
-    if (TBareColumn* bare = Bare(I, R, C)) return Int64(bare->Records.Size(bare->Values));
+    if (TBareColumn* bare = Bare(I, R, C, true)) return Int64(bare->Records.Size(bare->Values));
     return GetRecordValues(R, C) ? Int64(CellRecordSize(*FValues)) : -1;
 }
 

@@ -86,8 +86,9 @@ private:
     bool GetRecordValues(Integer R, Integer C);
     // The workbook number format of the cell at I; nil for none.
     const WideString* NumberFormatOf(Integer I) const;
-    // The column's bare values made those of the cell, when it is bare; else nil.
-    TBareColumn* Bare(Integer I, Integer R, Integer C);
+    // The column's bare values made those of the cell, when it is bare; else nil. TextsOnly:
+    // only its texts, enough to measure its record.
+    TBareColumn* Bare(Integer I, Integer R, Integer C, bool TextsOnly = false);
 };
 
 // The threads a load makes plain cells on (TCellInfo::FromPlainRecord), its own included: 0
