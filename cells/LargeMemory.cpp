@@ -98,10 +98,6 @@ void GiveLargeRun(void* Run, size_t Bytes) noexcept {
     if (!KeptRuns().Keep(Run, size)) munmap(Run, size);
 }
 
-void ReleaseLargeRun(void* Run, size_t Bytes) noexcept {
-    if (Run) munmap(Run, WholeRuns(Bytes));
-}
-
 void* TGrowingArena::Take(size_t Bytes) {
     Bytes = (Bytes + 15) / 16 * 16;
     if (FHeapTaken + Bytes <= kHeapBytes) {

@@ -18,9 +18,6 @@ constexpr size_t LargeRunBytes = size_t(2) << 20;
 // Bytes rounded up to whole runs; std::bad_alloc when the system refuses them.
 void* TakeLargeRun(size_t Bytes);
 void GiveLargeRun(void* Run, size_t Bytes) noexcept;
-// Back to the system at once, not kept: for room only a passing task uses, which kept would
-// stay in the process's resident size.
-void ReleaseLargeRun(void* Run, size_t Bytes) noexcept;
 
 // Pieces handed out one after another and given back all at once: from the heap while the
 // arena holds little, then cut from large runs.

@@ -35,7 +35,6 @@
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
 #include "../platform/rtl/Exceptions.h"
-#include "../platform/rtl/LargeBlock.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/user/MessageBox.h"
@@ -497,29 +496,28 @@ void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 
 
 namespace {
 
-// A copy of a file's bytes; a large one mapped on its own in huge pages, which cost a few
-// faults to fill where fresh heap pages cost one each, and go back to the system at once, on a
-// worker (see TChunkWorkers::Discard).
+// A copy of a file's bytes; a large one in large runs kept from the last load (cells/LargeMemory.h):
+// fresh, its pages would cost a fault and a clearing each at every load.
 class TFileCopy {
 public:
     TFileCopy() = default;
     TFileCopy(const TFileCopy&) = delete;
     TFileCopy& operator=(const TFileCopy&) = delete;
-    ~TFileCopy() {
-        if (FLarge) TChunkWorkers::Shared().Discard(std::move(FLarge));
-    }
+    ~TFileCopy() { GiveLargeRun(FLarge, FLargeSize); }
     char* Make(size_t Size) {
         if (Size < LargeRunBytes) {
             FSmall.resize(Size);
             return FSmall.data();
         }
-        FLarge = std::make_unique<TLargeBlock>(Size);
-        return reinterpret_cast<char*>(FLarge->Data());
+        FLarge = TakeLargeRun(Size);
+        FLargeSize = Size;
+        return static_cast<char*>(FLarge);
     }
 
 private:
     std::string FSmall;
-    std::unique_ptr<TLargeBlock> FLarge;
+    void* FLarge = nullptr;
+    size_t FLargeSize = 0;
 };
 
 // A large file read in parts side by side: the copy's fresh pages are faulted in, and the
@@ -825,13 +823,33 @@ struct TGridExchange::TCellShape {
         State.store(csKnown, std::memory_order_release);
     }
 
-    // The runs the reader has taken go back for chunks to come: their lists, a few hundred
-    // kilobytes a chunk, are then not allocated and faulted in afresh for every chunk.
+    // The runs the reader has taken go back for chunks to come, and from one load to the next:
+    // their lists, a few hundred kilobytes a chunk, are then not allocated and faulted in
+    // afresh for every chunk. Freed, they would also let the unpacking threads' heaps give
+    // back the room of the cells' texts, which the next load would fault in again.
+    ~TCellShape() {
+        std::lock_guard<std::mutex> hold(KeptLock());
+        for (auto& run : Spare) {
+            if (Kept().size() >= MaxKeptRuns) break;
+            if (run->Frames.capacity() > MaxKeptFrames) continue;
+            run->Frames.clear();
+            run->Made.clear();
+            Kept().push_back(std::move(run));
+        }
+    }
     std::unique_ptr<TFrameRun> TakeRun() {
-        std::lock_guard<std::mutex> hold(SpareLock);
-        if (Spare.empty()) return std::make_unique<TFrameRun>();
-        std::unique_ptr<TFrameRun> run = std::move(Spare.back());
-        Spare.pop_back();
+        {
+            std::lock_guard<std::mutex> hold(SpareLock);
+            if (!Spare.empty()) {
+                std::unique_ptr<TFrameRun> run = std::move(Spare.back());
+                Spare.pop_back();
+                return run;
+            }
+        }
+        std::lock_guard<std::mutex> hold(KeptLock());
+        if (Kept().empty()) return std::make_unique<TFrameRun>();
+        std::unique_ptr<TFrameRun> run = std::move(Kept().back());
+        Kept().pop_back();
         return run;
     }
     void GiveRun(std::unique_ptr<TChunkResult> Run) {
@@ -842,6 +860,20 @@ struct TGridExchange::TCellShape {
     }
     std::mutex SpareLock;
     std::vector<std::unique_ptr<TFrameRun>> Spare;
+
+    // As many as a load on the most threads has under way; a run of a chunk of tiny frames,
+    // whose lists grew large, is not kept.
+    static constexpr size_t MaxKeptRuns = 2 * MaxCellThreads;
+    static constexpr size_t MaxKeptFrames = size_t(1) << 16;
+    // Never destroyed: a load may end during static destruction.
+    static std::mutex& KeptLock() {
+        static auto* lock = new std::mutex;
+        return *lock;
+    }
+    static std::vector<std::unique_ptr<TFrameRun>>& Kept() {
+        static auto* kept = new std::vector<std::unique_ptr<TFrameRun>>;
+        return *kept;
+    }
 };
 
 void TGridExchange::SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape) {

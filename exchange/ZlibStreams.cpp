@@ -700,18 +700,18 @@ void TChunkDeflater::Finish() {
     FDest->WriteBuffer(check, 4);
 }
 
-// Its room is made of large runs, which serve the chunks of one load and then go back to the
-// system: kept, they would stay resident beside the sheet the load made.
+// Its room is made of large runs, kept for the next load (or the next sheet's cells) when it is
+// done: fresh, each would cost a fault and a clearing per page at every load.
 struct TChunkInflater::TUnpacked {
     TUnpacked() = default;
     ~TUnpacked() {
-        ReleaseLargeRun(Data, Capacity);
+        GiveLargeRun(Data, Capacity);
         if (Decompressor) libdeflate_free_decompressor(Decompressor);
     }
     TUnpacked(const TUnpacked&) = delete;
     TUnpacked& operator=(const TUnpacked&) = delete;
     void Reserve(size_t Bytes) {
-        ReleaseLargeRun(Data, Capacity);
+        GiveLargeRun(Data, Capacity);
         Data = nullptr;
         Capacity = 0;
         Data = static_cast<Byte*>(TakeLargeRun(Bytes));
