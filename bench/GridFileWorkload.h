@@ -1,6 +1,6 @@
 // The grid of the grid-file and printing benchmarks: 100 000 rows x 10 columns; column A the
 // row number, B a float with two decimals, C "item" and the row number, the rest alternating
-// integers and short texts; with Formulas, column J holds =A{n}+B{n}.
+// integers and short texts; with Formulas, column J holds =A{n}+B{n}. Fewer rows on asking.
 #pragma once
 
 #include <cstdio>
@@ -15,13 +15,13 @@ namespace tarvex::bench {
 
 constexpr Integer Rows = 100000, Cols = 10;
 
-inline std::unique_ptr<TRyxGrid> MakeGrid(bool Formulas) {
+inline std::unique_ptr<TRyxGrid> MakeGrid(bool Formulas, Integer GridRows = Rows) {
     auto g = std::make_unique<TRyxGrid>(nullptr);
     g->SetCols(Cols);
-    g->SetRows(Rows);
+    g->SetRows(GridRows);
     g->BeginUpdate();
     char buf[32];
-    for (Integer r = 0; r < Rows; ++r) {
+    for (Integer r = 0; r < GridRows; ++r) {
         const Integer n = r + 1;
         g->Cells(r, 0)->SetText(IntToStr(n));
         std::snprintf(buf, sizeof buf, "%.2f", n * 1.25 + 0.37);

@@ -98,6 +98,19 @@ void Save(benchmark::State& state) {
 // The packing runs on worker threads: the CPU time is the whole process's, the time the wall's.
 BENCHMARK(Save)->Arg(0)->Arg(1)->ArgNames({"formulas"})->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
+// A smaller grid of the same columns saved again and again, as a user saves as they work: what
+// a save costs beyond packing its bytes (rooms, threads, the first chunks) weighs more here.
+void SaveRows(benchmark::State& state) {
+    auto grid = MakeGrid(false, Integer(state.range(0)));
+    const std::string file = TempName("tarvex-bench-save-rows-");
+    const double body = double(PlainBody(grid.get()).size());
+    for (auto _ : state) grid->SaveToFile(Utf8ToWide(file), true);
+    state.counters["plain_bytes"] = body;
+    state.counters["file_bytes"] = double(std::filesystem::file_size(file));
+    std::filesystem::remove(file);
+}
+BENCHMARK(SaveRows)->Arg(10000)->ArgNames({"rows"})->Unit(benchmark::kMillisecond)->Iterations(10)->MeasureProcessCPUTime()->UseRealTime();
+
 void Load(benchmark::State& state) {
     const bool formulas = state.range(0) != 0;
     const std::string file = TempName("tarvex-bench-load-");
