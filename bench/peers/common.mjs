@@ -15,7 +15,12 @@ export const round2 = (x) => Math.round(x * 100) / 100;
 
 export const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 
+// PEERS_PIN (run.sh --pin) names the one core every process of the run is held to, ours and the
+// peers alike, so that a busy machine's other work shares that core with both sides the same way.
+export const pinnedCore = process.env.PEERS_PIN || '';
+
 export function run(command, args, env) {
+  if (pinnedCore) [command, args] = ['taskset', ['-c', pinnedCore, command, ...args]];
   const r = spawnSync(command, args, { encoding: 'utf8', maxBuffer: 1 << 26, env: { ...process.env, ...env } });
   if (r.error) throw new Error(`${command}: ${r.error.message}`);
   if (r.status !== 0) throw new Error(`${command} ${args.join(' ')}: exit ${r.status}: ${r.stderr}`);

@@ -11,17 +11,24 @@
 // reader: ours_ms and peer_ms of the save and the load are wall times (what a user waits; the
 // yardstick is one thread), with the CPU time of the whole process beside them, all threads
 // counted, and the load average of each round. The designer's stages stay CPU times.
+// Pinned (run.sh --pin), every process is held to one core, where the save's and the load's
+// threads take turns: their CPU time is then what is weighed, the wall's beside it, and a
+// 10 000-row save (SaveRows) is timed too, without a peer.
 import path from 'node:path';
-import { benchRuns, loadAverage, median, report, round2 } from './common.mjs';
+import { benchRuns, loadAverage, median, pinnedCore, report, round2 } from './common.mjs';
 
-// Ours may take up to 1.2 times libdeflate alone on the same body, both ways.
+// Ours may take up to 1.2 times libdeflate alone on the same body, both ways, by the wall; pinned,
+// the save up to 1.2 times its CPU and the load twice.
 const FILE_RATIO = 1 / 1.2;
+const PINNED_LOAD_RATIO = 1 / 2;
+// A 10 000-row save, pinned, in CPU milliseconds at most.
+const SMALL_SAVE_MS = 50;
 // The designer's peak resident size, over the grid's own share of the process, at most.
 const DESIGNER_PEAK_OVER_GRID = 2;
 
 function compare(dir, rounds) {
   const fileBench = path.join(dir, 'bench_grid_file'), designerBench = path.join(dir, 'bench_cell_designer');
-  const save = { ours: [], zlib: [], loads: [] }, load = { ours: [], peer: [] }, design = [];
+  const save = { ours: [], zlib: [], loads: [] }, load = { ours: [], peer: [] }, design = [], small = [];
   for (let round = 0; round < rounds; ++round) {
     save.loads.push(loadAverage());
     const [s] = benchRuns(fileBench, '^Save/formulas:0/');
@@ -32,6 +39,10 @@ function compare(dir, rounds) {
     const [u] = benchRuns(fileBench, '^UnpackAlone/libdeflate:1/');
     load.ours.push({ cpu: l.cpu_time, wall: l.real_time });
     load.peer.push({ cpu: u.cpu_time, wall: u.real_time });
+    if (pinnedCore) {
+      const [r] = benchRuns(fileBench, '^SaveRows/rows:10000/');
+      small.push({ cpu: r.cpu_time, wall: r.real_time });
+    }
     const loadNow = loadAverage();
     const [d] = benchRuns(designerBench, '^DesignCells100k/');
     design.push({ ...d, load: loadNow });
@@ -44,23 +55,31 @@ function compare(dir, rounds) {
       `peak ${round2(d.peak_over_grid)} x the grid; load ${save.loads[round]}\n`);
   }
 
-  const oursWall = median(save.ours.map((x) => x.wall)), zlibWall = median(save.zlib.map((x) => x.wall));
-  report('grid-file save', oursWall, 'libdeflate level 6 alone on the same body', zlibWall,
-         `ratio >= ${round2(FILE_RATIO)} (ours <= 1.2x libdeflate)`, zlibWall / oursWall >= FILE_RATIO, {
-           clock: 'wall', runs: rounds,
-           ours_cpu_ms: round2(median(save.ours.map((x) => x.cpu))),
-           peer_cpu_ms: round2(median(save.zlib.map((x) => x.cpu))),
-           plain_bytes: save.ours[0].plain, ours_file_bytes: save.ours[0].bytes, peer_bytes: save.zlib[0].bytes,
-           ours_runs_ms: save.ours.map((x) => round2(x.wall)), peer_runs_ms: save.zlib.map((x) => round2(x.wall)),
-           load: save.loads });
-  const loadWall = median(load.ours.map((x) => x.wall)), unpackWall = median(load.peer.map((x) => x.wall));
-  report('grid-file load', loadWall, 'libdeflate alone unpacking the same body', unpackWall,
-         `ratio >= ${round2(FILE_RATIO)} (ours <= 1.2x libdeflate)`, unpackWall / loadWall >= FILE_RATIO, {
-           clock: 'wall', runs: rounds,
-           ours_cpu_ms: round2(median(load.ours.map((x) => x.cpu))),
-           peer_cpu_ms: round2(median(load.peer.map((x) => x.cpu))),
-           ours_runs_ms: load.ours.map((x) => round2(x.wall)), peer_runs_ms: load.peer.map((x) => round2(x.wall)),
-           load: save.loads });
+  const med = (runs, clock) => median(runs.map((x) => x[clock]));
+  const fileReport = (workload, ours, peerName, peer, ratio, goalText, extra) => {
+    const clock = pinnedCore ? 'cpu' : 'wall', other = pinnedCore ? 'wall' : 'cpu';
+    const oursMs = med(ours, clock), peerMs = med(peer, clock);
+    report(workload, oursMs, peerName, peerMs, goalText, peerMs / oursMs >= ratio, {
+      clock, runs: rounds,
+      [`ours_${other}_ms`]: round2(med(ours, other)), [`peer_${other}_ms`]: round2(med(peer, other)),
+      ...extra,
+      ours_runs_ms: ours.map((x) => round2(x[clock])), peer_runs_ms: peer.map((x) => round2(x[clock])),
+      load: save.loads, ...(pinnedCore ? { pinned_core: Number(pinnedCore) } : {}) });
+  };
+  fileReport('grid-file save', save.ours, 'libdeflate level 6 alone on the same body', save.zlib, FILE_RATIO,
+             `ratio >= ${round2(FILE_RATIO)} (ours <= 1.2x libdeflate${pinnedCore ? ' in CPU' : ''})`, {
+               plain_bytes: save.ours[0].plain, ours_file_bytes: save.ours[0].bytes, peer_bytes: save.zlib[0].bytes });
+  const loadRatio = pinnedCore ? PINNED_LOAD_RATIO : FILE_RATIO;
+  fileReport('grid-file load', load.ours, 'libdeflate alone unpacking the same body', load.peer, loadRatio,
+             `ratio >= ${round2(loadRatio)} (ours <= ${pinnedCore ? '2x libdeflate in CPU' : '1.2x libdeflate'})`, {});
+  if (pinnedCore) {
+    const cpu = med(small, 'cpu');
+    console.log(JSON.stringify({
+      workload: 'grid-file save, 10 000 rows', ours_ms: round2(cpu), peer: null, peer_ms: null, ratio: null,
+      goal: `<= ${SMALL_SAVE_MS} ms CPU`, met: cpu <= SMALL_SAVE_MS, clock: 'cpu', runs: rounds,
+      ours_wall_ms: round2(med(small, 'wall')), ours_runs_ms: small.map((x) => round2(x.cpu)), load: save.loads,
+      pinned_core: Number(pinnedCore) }));
+  }
 
   // Memory: the worst run's peak resident size over the grid's share of the process.
   const peakOverGrid = Math.max(...design.map((d) => d.peak_over_grid));

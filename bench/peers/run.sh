@@ -18,7 +18,11 @@
 #   formulas  the four formula workloads beside hyperformula (formulas.mjs)
 #   repaint   the full repaint of the 100 000-row viewport grid beside Qt 5's QTableView, the
 #             shared qt-grid peer (repaint.mjs; QT_PEER, ../shared/peers/qt-grid/run.sh by default)
-# Usage: bench/peers/run.sh [ROUNDS]    (or ROUNDS=n in the environment)
+# Usage: bench/peers/run.sh [--pin[=CORE]] [ROUNDS]    (or ROUNDS=n in the environment)
+#   --pin   every process of the run, ours and the peers', held to one core (the last one, or
+#           CORE) with taskset: one-threaded work meets the same share of a busy machine on both
+#           sides, and ours gets no more cores than the peer; the grid-file rows are then weighed
+#           in CPU time (the wall's beside it) and a 10 000-row save is timed as well.
 # Tarvex's benchmarks are built in build/rel (TARVEX_BENCH_BUILD_DIR), only those the chosen
 # workloads need; missing Debian packages are installed when run as root; npm packages go into
 # a temporary folder (PEERS_TMP), and the files of a run (workbooks, PDFs, LibreOffice's profile)
@@ -26,6 +30,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/bench/peers"
+pin=
+case "${1:-}" in
+  --pin) pin=$(($(nproc) - 1)); shift ;;
+  --pin=*) pin="${1#--pin=}"; shift ;;
+esac
+case "$pin" in *[!0-9]*) echo "run.sh: --pin takes a core number, not '$pin'" >&2; exit 2 ;; esac
+if [ -n "$pin" ] && [ "$pin" -ge "$(nproc)" ]; then echo "run.sh: there is no core $pin (cores 0 to $(($(nproc) - 1)))" >&2; exit 2; fi
 rounds="${1:-${ROUNDS:-3}}"
 build="${TARVEX_BENCH_BUILD_DIR:-$root/build/rel}"
 PEERS_TMP="${PEERS_TMP:-${TMPDIR:-/tmp}/tarvex-peers}"
@@ -57,6 +68,8 @@ need_debian() {   # command package
 }
 need_debian node nodejs
 need_debian /usr/bin/time time
+[ -z "$pin" ] || need_debian taskset util-linux
+export PEERS_PIN="$pin"
 targets=()
 if wants print; then
   need_debian soffice libreoffice-calc-nogui
@@ -96,7 +109,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvex-peers-run-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
 host=$(sed -n 's/^model name[[:space:]]*:[[:space:]]*//p' /proc/cpuinfo | head -1)
-echo "run.sh: start $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $rounds rounds, load $(loadavg), host ${host:-unknown}" >&2
+echo "run.sh: start $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $rounds rounds, load $(loadavg), host ${host:-unknown}${pin:+, pinned to core $pin}" >&2
 if wants print; then
   mkdir "$work/print"
   node "$here/print.mjs" "$build/bench_print" "$work/print" "$rounds"

@@ -40,7 +40,7 @@ def main(paths):
     rows = []
     for number, line in enumerate(lines, 1):
         line = line.strip()
-        if m := re.match(r"run\.sh: start (.+ UTC), (\d+) cores, (\d+) rounds?, load (.+?)(?:, host (.+))?$", line):
+        if m := re.match(r"run\.sh: start (.+ UTC), (\d+) cores, (\d+) rounds?, load (.+?)(?:, host (.+?))?(?:, pinned to core (\d+))?$", line):
             start = m.groups()
         elif m := re.match(r"run\.sh: end (.+ UTC), load (.+)$", line):
             end = m.groups()
@@ -53,11 +53,13 @@ def main(paths):
         sys.exit("table.py: no JSON lines of run.sh in the input")
 
     if start:
-        when, cores, rounds, load, host = start
+        when, cores, rounds, load, host, pinned = start
         if end:
             when = when.removesuffix(" UTC") + "–" + end[0].split()[-2] + " UTC"
         runs = "one round" if rounds == "1" else f"medians of {rounds} rounds"
-        heading = f"{when}, {cores} cores" + (f" ({host})" if host else "") + f", {runs}, load average {load} at the start"
+        heading = f"{when}, {cores} cores" + (f" ({host})" if host else "") + f", {runs}"
+        heading += f", every process pinned to core {pinned}" if pinned else ""
+        heading += f", load average {load} at the start"
         print(heading + (f", {end[1]} at the end." if end else "."))
         print()
     print("| workload | ours | peer | ratio | goal | met | load |")
@@ -72,6 +74,11 @@ def main(paths):
         flag = "–" if r.get("met") is None else "yes" if r["met"] else "**no**"
         ours = duration(r["ours_ms"], clock)
         peer = "–" if r.get("peer") is None else f"{r['peer']}: {duration(r['peer_ms'], clock)}"
+        # A CPU time with the wall's beside it, where the row has both.
+        if clock == "cpu" and "ours_wall_ms" in r:
+            ours += f" ({duration(r['ours_wall_ms'], 'wall')} wall)"
+            if r.get("peer") is not None and "peer_wall_ms" in r:
+                peer += f" ({duration(r['peer_wall_ms'], 'wall')} wall)"
         ratio = "–" if r.get("ratio") is None else f"{r['ratio']:.2f}×"
         # Key frames: the median, then the 99th percentile and the worst beside it.
         if "worst_ms" in r:
