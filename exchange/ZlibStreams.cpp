@@ -609,7 +609,8 @@ TChunkWorkers& TChunkWorkers::Shared() {
 
 // What a chunk's thread needs is made on the caller's thread: memory a worker allocates stays
 // with its thread's heap after the save, unused. Its rooms go from chunk to chunk of a save,
-// and are never cleared: only the pages the packed bytes reach are touched.
+// and on to the next save, and are never cleared: only the pages the packed bytes reach are
+// touched.
 struct TChunkDeflater::TPacked {
     // Room for packing Bytes plain bytes with C; what it held is not kept.
     void Room(libdeflate_compressor* C, size_t Bytes) {
@@ -627,10 +628,37 @@ struct TChunkDeflater::TPacked {
     uint32_t Adler = 1;
 };
 
+struct TChunkDeflater::TKeptRooms {
+    // As many as a stream on the most threads has in use; a room grown past a chunk's usual
+    // size is not kept.
+    static constexpr size_t MaxRooms = MaxThreads + 1;
+    static constexpr size_t MaxPlain = size_t(4) << 20;
+    std::mutex Lock;
+    std::vector<std::unique_ptr<TPacked>> Rooms;
+};
+
+// Never destroyed: a stream may end during static destruction. Its list never grows past its
+// first room, so that keeping allocates nothing in a destructor.
+TChunkDeflater::TKeptRooms& TChunkDeflater::Kept() {
+    static auto* kept = [] {
+        auto* k = new TKeptRooms;
+        k->Rooms.reserve(TKeptRooms::MaxRooms);
+        return k;
+    }();
+    return *kept;
+}
+
 std::unique_ptr<TChunkDeflater::TPacked> TChunkDeflater::TakeRoom() {
-    if (FSpare.empty()) return std::make_unique<TPacked>();
-    std::unique_ptr<TPacked> room = std::move(FSpare.back());
-    FSpare.pop_back();
+    if (!FSpare.empty()) {
+        std::unique_ptr<TPacked> room = std::move(FSpare.back());
+        FSpare.pop_back();
+        return room;
+    }
+    TKeptRooms& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.Lock);
+    if (kept.Rooms.empty()) return std::make_unique<TPacked>();
+    std::unique_ptr<TPacked> room = std::move(kept.Rooms.back());
+    kept.Rooms.pop_back();
     return room;
 }
 
@@ -643,6 +671,13 @@ TChunkDeflater::TChunkDeflater(int Level, TStream* Dest, unsigned Threads)
 TChunkDeflater::~TChunkDeflater() {
     for (auto& f : FPending)
         if (f.valid()) f.wait();
+    TKeptRooms& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.Lock);
+    for (auto& room : FSpare) {
+        if (kept.Rooms.size() >= TKeptRooms::MaxRooms) break;
+        if (room->Plain.capacity() > TKeptRooms::MaxPlain || room->OutRoom > 2 * TKeptRooms::MaxPlain) continue;
+        kept.Rooms.push_back(std::move(room));
+    }
 }
 
 void TChunkDeflater::Put(std::string& Chunk) {
