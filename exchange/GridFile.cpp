@@ -370,7 +370,13 @@ Int64 TGridBodyWriter::Measure() {
             if (const WideString* code = NumberFormatOf(i)) size += 8 + Int64(NumberFormatTag.size()) + 4 + 2 * Int64(code->size());
         }
     }
+    if (FStage == wsHead) FLeft = size;
     return size;
+}
+
+bool TGridBodyWriter::Made(size_t Bytes) {
+    if (FLeft >= 0) FLeft = std::max<Int64>(FLeft - Int64(Bytes), 0);
+    return Bytes > 0;
 }
 
 void TGridBodyWriter::ToFileNumbers(WideString& Text) const {
@@ -425,8 +431,13 @@ std::string_view TGridBodyWriter::Next() {
 bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
     Piece.clear();
     if (FStage == wsDone) return false;
-    // Room for the piece at once: grown as it fills, it would be copied on each growth.
-    if (Piece.capacity() < Size) Piece.reserve(Size + PieceSlack);
+    // Room for the piece at once: grown as it fills, it would be copied on each growth. No
+    // more than the rest of a measured body: a small grid saved again and again would take
+    // and give back a piece's whole room every time.
+    if (FLeft >= 0) {
+        const size_t room = size_t(std::min<Int64>(FLeft, Int64(Size + PieceSlack)));
+        if (Piece.capacity() < room) Piece.reserve(room);
+    }
     // The head goes with the first cells and the tail with the last: a small body is one piece.
     if (FStage == wsHead) {
         Piece.append(FHead);
@@ -454,14 +465,14 @@ bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
                 w.I32(static_cast<int32_t>(NumberFormatTag.size() + 4 + 2 * code->size()));
                 WriteNumberFormatFrame(w, *code);
             }
-            if (Piece.size() >= Size) return true;
+            if (Piece.size() >= Size) return Made(Piece.size());
         }
         if (++FRange < FRangeCount) FIndex = FRanges[FRange].From;
     }
     Piece.append(FTail);
     FTail = std::string();
     FStage = wsDone;
-    return !Piece.empty();
+    return Made(Piece.size());
 }
 
 void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 Limit) {

@@ -71,6 +71,10 @@ private:
     enum TStage { wsHead, wsCells, wsDone } FStage = wsHead;
     int FRange = 0;
     Integer FIndex = 0;
+    // The bytes of the body not made yet, as measured; -1 before it is measured.
+    Int64 FLeft = -1;
+    // Counts a piece of Bytes made; true when it holds any.
+    bool Made(size_t Bytes);
     std::string FPiece;
     // One record's values, their texts' room kept from cell to cell.
     std::unique_ptr<TCellRecordValues> FValues;

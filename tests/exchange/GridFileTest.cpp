@@ -314,6 +314,20 @@ TEST_F(GridFileTest, TheBodyMadePieceByPieceIsTheSavedBody) {
     }
 }
 
+// A grid saved again and again takes room for its own body, not for a large one's piece.
+TEST_F(GridFileTest, ASmallGridIsSavedInRoomOfItsOwnSize) {
+    Grid->Cells(1, 1)->SetText(u"small");
+    Grid->Cells(2, 2)->SetBackColor(TColor(0x00FFFF));
+    for (bool packed : {false, true}) {
+        const std::string first = Save(Grid, packed);
+        TAllocationProbe watch;
+        EXPECT_EQ(Save(Grid, packed), first);
+        if (watch.Works()) {
+            EXPECT_LT(watch.Largest(), TGridBodyWriter::PieceSize) << (packed ? "packed" : "plain");
+        }
+    }
+}
+
 TEST_F(GridFileTest, ABodyPastTheLimitIsRefusedBeforeAnythingIsPackedOrWritten) {
     Grid->Cells(1, 1)->SetText(u"x");
     const Int64 size = TGridBodyWriter(Grid, true).Measure();
