@@ -471,6 +471,9 @@ TEST_P(TypingOnScreen, SpaceCtrlTabAndEscDoWhatTheySay) {
     // The format dialog: its pages as the keys turn them, noted as they change.
     {
         std::vector<int> turned;
+        // The keys go once the pages are watched: on a busy machine the dialog can take the
+        // focus before the watch has found it.
+        std::atomic<bool> watching{false};
         TTimer watch(nullptr);
         watch.SetInterval(20);
         watch.SetOnTimer([&](TObject*) {
@@ -479,6 +482,7 @@ TEST_P(TypingOnScreen, SpaceCtrlTabAndEscDoWhatTheySay) {
                     TPageControl* pages = d->PageControl1;
                     pages->OnChange = [&turned, pages](TObject*) { turned.push_back(pages->GetActivePageIndex()); };
                     watch.SetEnabled(false);
+                    watching = true;
                 }
         });
         const std::vector<TXId> before = Server.ShownClients();
@@ -486,7 +490,7 @@ TEST_P(TypingOnScreen, SpaceCtrlTabAndEscDoWhatTheySay) {
                   [&](TXServer& View) {
                       const TXId dialog = NewWindow(View, before);
                       ASSERT_NE(dialog, 0u) << "no format dialog opened";
-                      for (int i = 0; i < 4000 && View.Focus() != dialog; ++i)
+                      for (int i = 0; i < 4000 && (View.Focus() != dialog || !watching); ++i)
                           std::this_thread::sleep_for(std::chrono::milliseconds(5));
                       const std::vector<int> b = View.Bounds(dialog);
                       const std::vector<uint32_t> first = View.Read(b[0], b[1], b[2], b[3]);
@@ -658,6 +662,11 @@ TEST_P(TypingOnScreen, SmallerFormsScrollAndTheKeyboardReachesTheMenus) {
     const Integer top = g->CellRect(RemarksRow, 1).Top;
     const TPoint middle = g->ClientToScreen(TPoint{g->GetClientWidth() / 2, g->GetClientHeight() / 2});
     Xdo({"mousemove", std::to_string(middle.X), std::to_string(middle.Y), "click", "5", "click", "5"});
+    // The wheel's events may reach the program a moment after xdotool ends.
+    for (int i = 0; i < 400 && g->CellRect(RemarksRow, 1).Top >= top; ++i) {
+        SDL_Delay(5);
+        Settle();
+    }
     EXPECT_LT(g->CellRect(RemarksRow, 1).Top, top) << "the wheel did not scroll";
 
     // The worksheet's cell menu from the keyboard, with the cell being edited too.
