@@ -35,6 +35,7 @@
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
 #include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/KeptList.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/user/MessageBox.h"
@@ -839,14 +840,12 @@ struct TGridExchange::TCellShape {
     // afresh for every chunk. Freed, they would also let the unpacking threads' heaps give
     // back the room of the cells' texts, which the next load would fault in again.
     ~TCellShape() {
-        std::lock_guard<std::mutex> hold(KeptLock());
-        for (auto& run : Spare) {
-            if (Kept().size() >= MaxKeptRuns) break;
-            if (run->Frames.capacity() > MaxKeptFrames) continue;
-            run->Frames.clear();
-            run->Made.clear();
-            Kept().push_back(std::move(run));
-        }
+        TKeptRuns::Give(Spare, [](TFrameRun& Run) {
+            if (Run.Frames.capacity() > MaxKeptFrames) return false;
+            Run.Frames.clear();
+            Run.Made.clear();
+            return true;
+        });
     }
     std::unique_ptr<TFrameRun> TakeRun() {
         {
@@ -857,11 +856,8 @@ struct TGridExchange::TCellShape {
                 return run;
             }
         }
-        std::lock_guard<std::mutex> hold(KeptLock());
-        if (Kept().empty()) return std::make_unique<TFrameRun>();
-        std::unique_ptr<TFrameRun> run = std::move(Kept().back());
-        Kept().pop_back();
-        return run;
+        if (std::unique_ptr<TFrameRun> run = TKeptRuns::Take()) return run;
+        return std::make_unique<TFrameRun>();
     }
     void GiveRun(std::unique_ptr<TChunkResult> Run) {
         if (!Run) return;
@@ -874,17 +870,8 @@ struct TGridExchange::TCellShape {
 
     // As many as a load on the most threads has under way; a run of a chunk of tiny frames,
     // whose lists grew large, is not kept.
-    static constexpr size_t MaxKeptRuns = 2 * MaxCellThreads;
+    using TKeptRuns = TKeptList<TFrameRun, 2 * MaxCellThreads>;
     static constexpr size_t MaxKeptFrames = size_t(1) << 16;
-    // Never destroyed: a load may end during static destruction.
-    static std::mutex& KeptLock() {
-        static auto* lock = new std::mutex;
-        return *lock;
-    }
-    static std::vector<std::unique_ptr<TFrameRun>>& Kept() {
-        static auto* kept = new std::vector<std::unique_ptr<TFrameRun>>;
-        return *kept;
-    }
 };
 
 void TGridExchange::SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape) {

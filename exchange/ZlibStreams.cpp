@@ -14,6 +14,7 @@
 #include "../cells/LargeMemory.h"
 #include "ChunkWorkers.h"
 #include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/KeptList.h"
 #include "../platform/rtl/LargeBlock.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
@@ -628,25 +629,14 @@ struct TChunkDeflater::TPacked {
     uint32_t Adler = 1;
 };
 
-struct TChunkDeflater::TKeptRooms {
-    // As many as a stream on the most threads has in use; a room grown past a chunk's usual
-    // size is not kept.
-    static constexpr size_t MaxRooms = MaxThreads + 1;
-    static constexpr size_t MaxPlain = size_t(4) << 20;
-    std::mutex Lock;
-    std::vector<std::unique_ptr<TPacked>> Rooms;
-};
+namespace {
 
-// Never destroyed: a stream may end during static destruction. Its list never grows past its
-// first room, so that keeping allocates nothing in a destructor.
-TChunkDeflater::TKeptRooms& TChunkDeflater::Kept() {
-    static auto* kept = [] {
-        auto* k = new TKeptRooms;
-        k->Rooms.reserve(TKeptRooms::MaxRooms);
-        return k;
-    }();
-    return *kept;
-}
+// The rooms of former streams, for the next one (a user saves again and again): as many as a
+// stream on the most threads has in use; a room grown past a chunk's usual size is not kept.
+constexpr size_t MaxKeptRooms = TChunkDeflater::MaxThreads + 1;
+constexpr size_t MaxKeptPlain = size_t(4) << 20;
+
+}  // namespace
 
 std::unique_ptr<TChunkDeflater::TPacked> TChunkDeflater::TakeRoom() {
     if (!FSpare.empty()) {
@@ -654,12 +644,8 @@ std::unique_ptr<TChunkDeflater::TPacked> TChunkDeflater::TakeRoom() {
         FSpare.pop_back();
         return room;
     }
-    TKeptRooms& kept = Kept();
-    std::lock_guard<std::mutex> hold(kept.Lock);
-    if (kept.Rooms.empty()) return std::make_unique<TPacked>();
-    std::unique_ptr<TPacked> room = std::move(kept.Rooms.back());
-    kept.Rooms.pop_back();
-    return room;
+    if (std::unique_ptr<TPacked> room = TKeptList<TPacked, MaxKeptRooms>::Take()) return room;
+    return std::make_unique<TPacked>();
 }
 
 TChunkDeflater::TChunkDeflater(int Level, TStream* Dest, unsigned Threads)
@@ -671,13 +657,9 @@ TChunkDeflater::TChunkDeflater(int Level, TStream* Dest, unsigned Threads)
 TChunkDeflater::~TChunkDeflater() {
     for (auto& f : FPending)
         if (f.valid()) f.wait();
-    TKeptRooms& kept = Kept();
-    std::lock_guard<std::mutex> hold(kept.Lock);
-    for (auto& room : FSpare) {
-        if (kept.Rooms.size() >= TKeptRooms::MaxRooms) break;
-        if (room->Plain.capacity() > TKeptRooms::MaxPlain || room->OutRoom > 2 * TKeptRooms::MaxPlain) continue;
-        kept.Rooms.push_back(std::move(room));
-    }
+    TKeptList<TPacked, MaxKeptRooms>::Give(FSpare, [](const TPacked& Room) {
+        return Room.Plain.capacity() <= MaxKeptPlain && Room.OutRoom <= 2 * MaxKeptPlain;
+    });
 }
 
 void TChunkDeflater::Put(std::string& Chunk) {

@@ -136,10 +136,6 @@ public:
 
 private:
     struct TPacked;
-    // The rooms of former streams, for the next one (a user saves again and again): fresh, the
-    // pages of a chunk's room would cost a fault and a clearing each at every save.
-    struct TKeptRooms;
-    static TKeptRooms& Kept();
     void WriteHead();
     void WriteFirst();
     std::unique_ptr<TPacked> TakeRoom();
