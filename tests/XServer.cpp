@@ -140,6 +140,20 @@ void TXServer::MovePointer(int X, int Y) {
     XSync(d, False);
 }
 
+void TXServer::Cover(int X, int Y, int Width, int Height) {
+    auto* d = static_cast<Display*>(FConnection);
+    if (!d) return;
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = BlackPixel(d, DefaultScreen(d));
+    const Window w = XCreateWindow(d, DefaultRootWindow(d), X, Y, unsigned(Width), unsigned(Height), 0, CopyFromParent,
+                                   InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, w);
+    XSync(d, False);
+    XDestroyWindow(d, w);
+    XSync(d, False);
+}
+
 void TXServer::FocusWindowAt(int X, int Y) {
     auto* d = static_cast<Display*>(FConnection);
     if (!d) return;

@@ -36,6 +36,9 @@ public:
     void FocusWindowAt(int X, int Y);
     // The screen's pixels in the rectangle, 0xRRGGBB row by row; empty when it cannot be read.
     std::vector<uint32_t> Read(int X, int Y, int Width, int Height);
+    // Shows a window no window manager frames over the rectangle and takes it away again:
+    // the windows under it are exposed.
+    void Cover(int X, int Y, int Width, int Height);
 
     // The window X sends the keys to: 0 for none, 1 for the one under the pointer.
     TXId Focus();

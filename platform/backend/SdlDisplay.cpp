@@ -308,6 +308,12 @@ private:
         int W = 0, H = 0;
         bool Placed = false;
         TXWindow X = 0;   // on X, the window there
+        // A move asked of X and not yet seen done: where the window was, and when it was asked.
+        // A window manager carries the move out in its own time, and until it does X still
+        // has the window where it was.
+        bool Moving = false;
+        int FromX = 0, FromY = 0;
+        Uint64 MovedAt = 0;
     };
 
     // The tool windows and dialogs a window owns stay above it on the screen as in our own
@@ -340,9 +346,17 @@ private:
         int x, y;
         TRect r;
         if (it == FWindows.end() || !FX.Origin(it->second.X, x, y) || !GetWindowRect(Wnd, r)) return false;
-        if ((x != r.Left || y != r.Top) && FX.Viewable(it->second.X)) InputWindowMoved(Wnd, x, y);
+        TWin& w = it->second;
+        if (w.Moving) {
+            // The place from before a move asked for is no news, unless the window manager
+            // has kept the window there for longer than any would take to move it.
+            if (x == w.FromX && y == w.FromY && SDL_GetTicks64() - w.MovedAt < kMoveTimeout) return true;
+            w.Moving = false;
+        }
+        if ((x != r.Left || y != r.Top) && FX.Viewable(w.X)) InputWindowMoved(Wnd, x, y);
         return true;
     }
+    static constexpr Uint64 kMoveTimeout = 1000;   // ms
 
     // Moves the window to R: where a window manager frames it, its frame goes around R (the
     // window asked it to keep the window in place).
@@ -350,7 +364,15 @@ private:
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end()) return;
         if (!FX.Bound()) return SDL_SetWindowPosition(it->second.Sdl, R.Left, R.Top);
-        FX.Move(it->second.X, R.Left, R.Top);
+        TWin& w = it->second;
+        int x, y;
+        if (FX.Origin(w.X, x, y) && (x != R.Left || y != R.Top)) {
+            w.Moving = true;
+            w.FromX = x;
+            w.FromY = y;
+            w.MovedAt = SDL_GetTicks64();
+        }
+        FX.Move(w.X, R.Left, R.Top);
     }
 
     bool Ours(TXWindow X) const {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -125,6 +126,40 @@ TEST_P(WindowFramesOnScreen, APlaceReadAndSavedIsThePlaceRestored) {
     ASSERT_NE(y, 0u);
     EXPECT_EQ(BoundsOf(next), saved) << "the restored form is not where the saved one was";
     EXPECT_EQ(Server.OuterBounds(y), saved);
+}
+
+// A form moved before the window manager has carried the move out goes where it was sent:
+// X still has it at its old place for that moment and says so when the form is exposed, and
+// that old place never takes the form back (it would be saved there when it closes).
+TEST_P(WindowFramesOnScreen, AFormMovedStaysWhereItWasSentWhileTheMoveIsCarriedOut) {
+    TForm* first = NewForm();
+    first->SetBounds(40, 30, 420, 300);
+    ASSERT_NE(Shown(first), 0u);
+    TForm* form = NewForm();
+    form->SetBounds(300, 90, 235, 370);
+    ASSERT_NE(Shown(form), 0u);
+    const std::vector<int> sent{520, 127, 235, 370};
+    if (WindowManager) kill(WindowManager, SIGSTOP);   // the move waits for the window manager
+    form->SetBounds(sent[0], sent[1], sent[2], sent[3]);
+    Server.Cover(250, 60, 300, 420);
+    Settle();
+    const std::vector<int> meanwhile = BoundsOf(form);
+    if (WindowManager) kill(WindowManager, SIGCONT);
+    EXPECT_EQ(meanwhile, sent) << "the form went back to where X still had it";
+    TXId x = 0;
+    for (int i = 0; i < 4000 && !x; ++i) {
+        Settle();
+        TRect r;
+        GetWindowRect(form->GetHandle(), r);
+        for (TXId w : Server.ShownClients())
+            if (Server.Bounds(w) == std::vector<int>{r.Left, r.Top, r.Width(), r.Height()} &&
+                (GetParam() == wmNone || Server.Framed(w)))
+                x = w;
+        if (!x) SDL_Delay(5);
+    }
+    ASSERT_NE(x, 0u) << "the frame never reached the place sent to";
+    EXPECT_EQ(BoundsOf(form), sent);
+    EXPECT_EQ(Server.OuterBounds(x), sent);
 }
 
 // The designer's inspector keeps its place from one run to the next: shown, moved by the
