@@ -84,6 +84,8 @@ foreach(lib ${libs})
     string(APPEND TARVEX_PC_LIBS " -l${out}")
   endif()
 endforeach()
+# The grid's parts install their makers as the program starts (see tarvex_core).
+string(PREPEND TARVEX_PC_LIBS " -Wl,--undefined=tarvex_grid_parts_installed")
 # Shared libraries are found where they were installed, without LD_LIBRARY_PATH.
 if(BUILD_SHARED_LIBS)
   string(PREPEND TARVEX_PC_LIBS " -Wl,-rpath,\${libdir}")

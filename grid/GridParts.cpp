@@ -1,4 +1,4 @@
-// The makers of the grid's parts, installed by the published grid (parts/GridParts.cpp).
+// The makers of the grid's parts, installed as the program starts (parts/GridParts.cpp).
 #include "GridParts.h"
 
 namespace tarvex {

@@ -2824,8 +2824,7 @@ protected:
 class TRyxGrid : public TCustomRyxGrid {
 public:
     /// Makes an empty grid owned by AOwner (see TCustomRyxGrid::TCustomRyxGrid).
-    // Defined in parts/GridParts.cpp, which installs the parts the libraries above the grid give.
-    explicit TRyxGrid(TComponent* AOwner);
+    explicit TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {}
 };
 
 /// \cond INTERNAL

@@ -87,17 +87,11 @@ CLOSED = ["grid"]
 # folder, each kept for a reason: (defining file, class) -> why. An entry that matches no
 # definition any more fails the check too.
 MEMBER_EXCEPTIONS = {
-    ("parts/GridParts.cpp", "TRyxGrid"):
-        "the published grid's constructor installs the makers of the grid's parts, which live above grid/",
 }
 
 # Uses of a name defined in a folder the using file may not use (--build), each kept for a
 # reason: (using file, defining file) -> why. An entry that matches no use any more fails too.
 USE_EXCEPTIONS = {
-    ("embedded/ChartObjectClass.cpp", "parts/GridParts.cpp"):
-        "the chart's Edit window shows its points in a published grid, whose constructor parts/ "
-        "defines: the embedded and parts libraries call each other until the window's sheet needs "
-        "no maker of parts/",
 }
 
 # Top-level folders that hold no library code of their own.

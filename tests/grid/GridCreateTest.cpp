@@ -115,8 +115,7 @@ TEST(GridLife, CrossCursorOutlivesTheGridThatInstalledIt) {
 
 TEST(GridLife, GridWithNoMakerOfItsObjectsSaysWhatWasAsked) {
     // A bare grid with no maker of its placed objects installed. Freeing a grid clears its
-    // objects: the makers a TRyxGrid installs are put back before the bare grid goes.
-    { TRyxGrid installs(nullptr); }
+    // objects: the makers installed as the program started are put back before it goes.
     TCustomRyxGrid grid(nullptr);
     struct TReinstall {
         TGridPartMakers Installed = GridPartMakers();

@@ -12,7 +12,7 @@ using namespace tarvex::test;
 TEST_F(GridTest, ABareGridNamesThePartItLacks) {
     TGridPartMakers& makers = GridPartMakers();
     const TGridPartMakers installed = makers;
-    // The fixture's grid installed them.
+    // Installed as the program started.
     ASSERT_TRUE(installed.Exchange && installed.Operations && installed.Objects);
     struct Case {
         const char* Part;
