@@ -50,6 +50,10 @@ double StatusMb(const char* Key) {
     return 0;
 }
 double PeakRssMb() { return StatusMb("VmHWM:"); }
+size_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 double RssMb() { return StatusMb("VmRSS:"); }
 
 // The workbook the import reads: at TARVEX_BENCH_XLSX_FILE when that is set, and kept there for
@@ -93,12 +97,13 @@ BENCHMARK(XlsxExport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions
 
 void XlsxImport(benchmark::State& state) {
     const std::string& file = ExportedFile();
-    double peak = 0;
+    double peak = 0, perCell = 0, records = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto grid = std::make_unique<TRyxGrid>(nullptr);
         ResetPeakRss();
         const double before = RssMb();
+        const size_t heapBefore = HeapInUse();
         state.ResumeTiming();
         const bool ok = grid->ImportFromExcel(Utf8ToWide(file), nullptr);
         state.PauseTiming();
@@ -107,12 +112,23 @@ void XlsxImport(benchmark::State& state) {
             break;
         }
         peak = std::max(peak, PeakRssMb() - before);
+        // What the imported grid keeps on the heap per cell (the cell blocks lie outside it),
+        // and how many of its cells carry an attribute record.
+        const double cells = double(grid->GetRows()) * grid->GetCols();
+        perCell = (double(HeapInUse()) - double(heapBefore)) / cells;
+        size_t withRecord = 0;
+        for (Integer r = 0; r < grid->GetRows(); ++r)
+            for (Integer c = 0; c < grid->GetCols(); ++c)
+                if (const TCellInfo* cell = grid->PeekCell(r, c); cell && cell->GetData()) ++withRecord;
+        records = double(withRecord);
         benchmark::DoNotOptimize(grid->GetCellCount());
         grid.reset();
         state.ResumeTiming();
     }
     state.counters["file_bytes"] = double(std::filesystem::file_size(file));
     state.counters["peak_MB"] = peak;
+    state.counters["heap_bytes_per_cell"] = perCell;
+    state.counters["cells_with_record"] = records;
 }
 BENCHMARK(XlsxImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

@@ -1,8 +1,10 @@
 // The grid's sheet and cell model: making a 10 000 x 50 grid, reading one attribute of
 // every cell of a 1 000 x 100 grid (empty slots, cell objects without a record, cells with
-// one), and the memory an empty slot, a cell object and a cell with a record take.
+// one), and the memory an empty slot, a cell object, a cell with a record and a formatted
+// cell take.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/prctl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,9 @@
 
 #include "cells/CellInfo.h"
 #include "grid/RyxGrid.h"
+#include "platform/backend/Headless.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 
 using namespace tarvex;
 
@@ -102,6 +107,69 @@ void MemoryPerCell(benchmark::State& state) {
     state.counters["sizeof_TCellRec"] = sizeof(TCellRec);
 }
 BENCHMARK(MemoryPerCell)->Arg(fEmpty)->Arg(fObjects)->Arg(fRecords)->ArgNames({"fill"})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+long StatusKb(const char* Field);
+
+// Bytes per formatted cell, measured on 100 000 cells of one text, a fill and two looks (bold
+// Arial 12 in red on the even rows, plain Arial 12 on the odd ones), formatted either way a
+// program or the designer does it: through each cell's GetFont, or by handing every cell the
+// grid's shared font of its look. The message queue runs once after the formatting, as it
+// would between a user's edits. Counted from the heap, and from the resident size in pages
+// of 4 KB (huge pages refused), which holds the cell blocks as well; run it alone
+// (--benchmark_filter=MemoryPerFormattedCell/shared:N) so that no freed memory is reused.
+void MemoryPerFormattedCell(benchmark::State& state) {
+    const bool throughGetFont = state.range(0) == 0;
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+    double perCell = 0, residentPerCell = 0;
+    for (auto _ : state) {
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 800, 600);
+        auto* shown = new TRyxGrid(&form);
+        shown->SetParent(&form);
+        form.Show();
+        headless::Pump();
+        TRyxGrid& grid = *shown;
+        grid.SetCols(100);
+        const size_t before = HeapInUse();
+        const long rssBefore = StatusKb("VmRSS:");
+        grid.SetRows(1000);
+        TFont bold, plain;
+        for (TFont* f : {&bold, &plain}) {
+            f->Assign(grid.GetFont());
+            f->SetName(u"Arial");
+            f->SetSize(12);
+        }
+        bold.SetStyle(TFontStyles{fsBold});
+        bold.SetColor(clRed);
+        grid.BeginUpdate();
+        for (Integer r = 0; r < 1000; ++r)
+            for (Integer c = 0; c < 100; ++c) {
+                TCellInfo* cell = grid.Cells(r, c);
+                cell->SetText(u"item");
+                cell->SetBackColor(clYellow);
+                TFont* look = r % 2 ? &plain : &bold;
+                if (!throughGetFont) {
+                    cell->ShareFont(grid.SharedFont(look));
+                    continue;
+                }
+                TFont* own = cell->GetFont();
+                own->SetName(look->GetName());
+                own->SetSize(look->GetSize());
+                own->SetStyle(look->GetStyle());
+                own->SetColor(look->GetColor());
+            }
+        grid.EndUpdate();
+        headless::Pump();
+        const size_t rows = 1000 * sizeof(TRowInfo);
+        perCell = (static_cast<double>(HeapInUse() - before) - rows) / 100000.0;
+        // Pages the heap holds free (what the formatting used for a while) go back first.
+        malloc_trim(0);
+        residentPerCell = (static_cast<double>(StatusKb("VmRSS:") - rssBefore) * 1024.0 - rows) / 100000.0;
+    }
+    state.counters["heap_bytes_per_cell"] = perCell;
+    state.counters["resident_bytes_per_cell"] = residentPerCell;
+}
+BENCHMARK(MemoryPerFormattedCell)->Arg(0)->Arg(1)->ArgNames({"shared"})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A field of /proc/self/status in kB.
 long StatusKb(const char* Field) {
