@@ -1,5 +1,6 @@
 // The viewport workload: a form headless with a worksheet grid whose client area is 1920 x
-// 1080, 100 000 rows by 30 columns with a text in every cell, shown from row 50 000.
+// 1080, 100 000 rows by 30 columns with a text in every cell, shown from row 50 000 (or the
+// row given).
 #pragma once
 
 #include <cstdlib>
@@ -36,7 +37,7 @@ inline TRyxGrid* ViewGrid(std::unique_ptr<TForm>& Form) {
 struct TViewport {
     std::unique_ptr<TForm> Form;
     TRyxGrid* Grid;
-    TViewport() {
+    explicit TViewport(Integer TopRow = 50000) {
         Grid = ViewGrid(Form);
         Grid->SetCols(30);
         Grid->SetRows(100000);
@@ -44,7 +45,7 @@ struct TViewport {
         for (Integer r = 0; r < 100000; ++r)
             for (Integer c = 0; c < 30; ++c) Grid->Cells(r, c)->SetText(u"单元 " + IntToWide(r * 30 + c));
         Grid->EndUpdate();
-        Grid->SetTopRow(50000);
+        Grid->SetTopRow(TopRow);
         headless::Pump();
     }
     static WideString IntToWide(Integer V) {

@@ -1,7 +1,8 @@
 // Keys on the viewport grid: each key injected as the keyboard would send it and the queue
 // pumped until idle, its repaint included. Down held for 1 000 repeats, PgDn held for 200,
-// 100 characters typed into an open editor, and typing into closed cells with Enter after
-// each. Each run reports the median, the 99th percentile and the worst time of one keystroke.
+// PgDn held for 200 from the top of a grid just opened, 100 characters typed into an open
+// editor, and typing into closed cells with Enter after each. Each run reports the median, the
+// 99th percentile and the worst time of one keystroke.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -64,6 +65,26 @@ BENCHMARK(DownHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PageDownHeld(benchmark::State& State) { HeldKey(State, VK_NEXT, 200); }
 BENCHMARK(PageDownHeld)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The pages a user meets first: a grid of its own, opened and painted at its top, then PgDn
+// held. Its texts are new to every cache, so the figures hold for a fresh process only: run it
+// alone (--benchmark_filter=PageDownFromTop).
+void PageDownFromTop(benchmark::State& State) {
+    std::vector<double> times;
+    for (auto _ : State) {
+        State.PauseTiming();
+        TViewport v(0);
+        v.Grid->SetFocus();
+        v.Grid->SetFocusCell(0, 1);
+        headless::Pump();
+        State.ResumeTiming();
+        for (int i = 0; i < 200; ++i) times.push_back(Keystroke([&] { InputKey(VK_NEXT, true); }));
+        InputKey(VK_NEXT, false);
+        headless::Pump();
+    }
+    Report(State, times);
+}
+BENCHMARK(PageDownFromTop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void TypeIntoOpenEditor(benchmark::State& State) {
     std::vector<double> times;

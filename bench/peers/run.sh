@@ -13,8 +13,8 @@
 #   gridfile  the grid-file save beside zlib level 6 alone on the same body, and DesignCells to
 #             its first paint and back on OK beside a grid-file load of the same grid (gridfile.mjs)
 #   xlsx      the .xlsx export and import beside python3-openpyxl and SheetJS (xlsx.mjs)
-#   keys      PgDn held on the 100 000-row viewport grid: median, 99th percentile and worst time
-#             of a page (keys.mjs); no peer
+#   keys      PgDn held on the 100 000-row viewport grid, from its middle and from the top of a
+#             grid just opened: median, 99th percentile and worst time of a page (keys.mjs); no peer
 #   formulas  the four formula workloads beside hyperformula (formulas.mjs)
 #   repaint   the full repaint of the 100 000-row viewport grid beside Qt 5's QTableView, the
 #             shared qt-grid peer (repaint.mjs; QT_PEER, ../shared/peers/qt-grid/run.sh by default)
