@@ -44,7 +44,24 @@ struct TGlyphPlace {
 struct TGlyphRun {
     cairo_scaled_font_t* Font = nullptr;   // referenced
     std::vector<cairo_glyph_t> Glyphs;
-    std::vector<TGlyphPlace> Places;       // one per glyph
+    // One per glyph; none where the glyphs are one to a character from FirstUnit on, each at
+    // its character's start, as in most lines: a line kept shaped holds no more than it needs.
+    std::vector<TGlyphPlace> Places;
+    int FirstUnit = 0;
+
+    TGlyphPlace PlaceOf(size_t I) const { return Places.empty() ? TGlyphPlace{FirstUnit + int(I), 0} : Places[I]; }
+    // Adds a glyph at (X, Y) from the line's origin, in the character at Unit, Lead past its start.
+    void Add(const PangoGlyphInfo& G, double X, double Y, int Unit, double Lead) {
+        Glyphs.push_back({G.glyph, X, Y});
+        const size_t i = Glyphs.size() - 1;
+        if (Places.empty()) {
+            if (i == 0) FirstUnit = Unit;
+            if (Unit == FirstUnit + int(i) && Lead == 0) return;
+            Places.reserve(Glyphs.capacity());
+            for (size_t k = 0; k < i; ++k) Places.push_back({FirstUnit + int(k), 0});
+        }
+        Places.push_back({Unit, Lead});
+    }
 };
 
 struct TFontFace;
@@ -568,7 +585,6 @@ bool AppendGlyphRun(const PangoGlyphString* Glyphs, int Offset, const std::vecto
     TGlyphRun run;
     // Sized once: a line kept in the cache holds no spare room, and grows in no steps.
     run.Glyphs.reserve(size_t(Glyphs->num_glyphs));
-    run.Places.reserve(size_t(Glyphs->num_glyphs));
     int64_t clusterX = 0, at = x;
     int cluster = -1;
     for (int i = 0; i < Glyphs->num_glyphs; ++i) {
@@ -581,8 +597,7 @@ bool AppendGlyphRun(const PangoGlyphString* Glyphs, int Offset, const std::vecto
         }
         if (g.glyph != PANGO_GLYPH_EMPTY) {
             const double gx = double(at + g.geometry.x_offset) / PANGO_SCALE;
-            run.Glyphs.push_back({g.glyph, gx, double(g.geometry.y_offset) / PANGO_SCALE});
-            run.Places.push_back({unit, gx - double(clusterX) / PANGO_SCALE});
+            run.Add(g, gx, double(g.geometry.y_offset) / PANGO_SCALE, unit, gx - double(clusterX) / PANGO_SCALE);
         }
         at += g.geometry.width;
     }
@@ -1142,7 +1157,7 @@ void PrepareGlyphs(TFontFace* F, TShaped& S) {
                 return;
             }
             if (Run->item->analysis.level & 1) S.LeftToRight = false;
-            S.Runs.push_back({cairo_scaled_font_reference(scaled), {}, {}});
+            S.Runs.push_back({cairo_scaled_font_reference(scaled), {}, {}, 0});
         }
         if (G.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
             plain = false;
@@ -1151,8 +1166,7 @@ void PrepareGlyphs(TFontFace* F, TShaped& S) {
         if (G.glyph == PANGO_GLYPH_EMPTY) return;
         TGlyphRun& out = S.Runs.back();
         const double x = double(X + G.geometry.x_offset) / PANGO_SCALE;
-        out.Glyphs.push_back({G.glyph, x, double(G.geometry.y_offset) / PANGO_SCALE});
-        out.Places.push_back({Unit, x - double(ClusterX) / PANGO_SCALE});
+        out.Add(G, x, double(G.geometry.y_offset) / PANGO_SCALE, Unit, x - double(ClusterX) / PANGO_SCALE);
     });
     if (!plain) {
         drop();
@@ -1359,7 +1373,7 @@ bool ShowPlaced(TDC* D, TFontFace* F, TShaped& S, double X, double Y, const int*
         x += Dx[i];
     }
     auto placed = [&](const TGlyphRun& R, size_t I) {
-        const TGlyphPlace& p = R.Places[I];
+        const TGlyphPlace p = R.PlaceOf(I);
         return at[std::min(size_t(std::max(p.Unit, 0)), N - 1)] + p.Lead;
     };
     // Where the places are the face's own (the same face, whole pixels), the line is drawn as

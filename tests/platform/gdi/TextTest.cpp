@@ -308,6 +308,30 @@ TEST(TextOut, CharacterExtraSpacingWidensMeasuringAndDrawing) {
     EXPECT_GT(t.Count(kBlack, {16, 0, 28, 20}), 10);
 }
 
+// Text drawn at given character places (as a metafile plays it back) lands where the face
+// puts it when the places are the face's own: lines of one glyph a character, a combining mark
+// sharing its character's place, Chinese among digits.
+TEST(TextOut, TextAtItsOwnPlacesDrawsAsWithoutPlaces) {
+    for (const std::u16string text : {u"abc 123", u"e\u0301te\u0301!", u"中文 12", u"a\u0308\u0301o"}) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        TTextDC placed(Font(u"Arial", -16), 120, 24), plain(Font(u"Arial", -16), 120, 24);
+        const int n = int(text.size());
+        std::vector<int> ends(text.size()), dx(text.size());
+        int fit = 0;
+        SIZE size{};
+        GetTextExtentExPointW(plain.DC, text.data(), n, 100000, &fit, ends.data(), &size);
+        for (int i = 0; i < n; ++i) dx[size_t(i)] = ends[size_t(i)] - (i ? ends[size_t(i) - 1] : 0);
+        for (TTextDC* t : {&placed, &plain}) SetBkMode(t->DC, TRANSPARENT);
+        ExtTextOutW(placed.DC, 4, 2, 0, nullptr, text.data(), UINT(n), dx.data());
+        ExtTextOutW(plain.DC, 4, 2, 0, nullptr, text.data(), UINT(n), nullptr);
+        int differ = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 120; ++x) differ += placed.At(x, y) != plain.At(x, y);
+        EXPECT_EQ(differ, 0);
+        EXPECT_LT(plain.Count(kWhite), 120 * 24 - 20);  // something was drawn
+    }
+}
+
 struct TListed {
     std::vector<std::pair<LOGFONTW, TEXTMETRICW>> Entries;
     static int Add(const LOGFONTW* L, const TEXTMETRICW* M, DWORD, intptr_t P) {
