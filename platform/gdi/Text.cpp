@@ -20,6 +20,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVEX_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVEX_ADDRESS_CHECKED 1
+#endif
+#endif
+#ifdef TARVEX_ADDRESS_CHECKED
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "FontTables.h"
 #include "MetafileInternal.h"
@@ -33,6 +45,101 @@ namespace gdi {
 
 enum TTextKind { tkScreen, tkScreenMono, tkPrint, tkCount };
 
+// The memory of the shaped lines: blocks kept for the process, handed out in sizes rounded up
+// to 16 bytes, a let-go line's memory going to its size's free list for the next line. Each
+// block is made present in one call when it is made: on hosts where a fresh 4 KB page costs
+// tens of microseconds, lines grown on the heap paid a fault per few lines on every page of
+// new texts until the cache was full. Huge pages would cost less in all, but a whole 2 MB
+// cleared (or compacted for) in one go stalls the frame it lands in.
+class TShapeHeap {
+public:
+    void* Get(size_t Bytes) {
+        if (Bytes > kLargest) return ::operator new(Bytes);
+        const size_t c = ClassOf(Bytes), size = (c + 1) * kGrain;
+        void* p = FFree[c];
+        if (p) {
+            Unpoison(p, sizeof(TFree));
+            FFree[c] = FFree[c]->Next;
+            Poison(p, size);
+        } else {
+            if (size_t(FEnd - FAt) < size) NewBlock();
+            p = FAt;
+            FAt += size;
+        }
+        Unpoison(p, Bytes);
+        return p;
+    }
+    void Put(void* P, size_t Bytes) {
+        if (!P) return;
+        if (Bytes > kLargest) return ::operator delete(P);
+        const size_t c = ClassOf(Bytes);
+        Poison(P, (c + 1) * kGrain);
+        Unpoison(P, sizeof(TFree));
+        FFree[c] = new (P) TFree{FFree[c]};
+        Poison(P, sizeof(TFree));
+    }
+
+private:
+    static constexpr size_t kGrain = 16, kLargest = 1024, kFirstBlock = 64 * 1024, kBlock = 256 * 1024;
+    struct TFree {
+        TFree* Next;
+    };
+    static size_t ClassOf(size_t Bytes) { return (std::max<size_t>(Bytes, 1) - 1) / kGrain; }
+    // A program that shows a few texts keeps a small block.
+    size_t NextBlockSize() {
+        const size_t size = std::min(kBlock, kFirstBlock << std::min<size_t>(FBlocks, 4));
+        ++FBlocks;
+        return size;
+    }
+#ifdef TARVEX_ADDRESS_CHECKED
+    // The address checker keeps watching the lines: a block comes from the heap, where the
+    // leak checker finds what the lines hold, and memory not handed out stays poisoned.
+    static void Poison(void* P, size_t N) { __asan_poison_memory_region(P, N); }
+    static void Unpoison(void* P, size_t N) { __asan_unpoison_memory_region(P, N); }
+    void NewBlock() {
+        const size_t size = NextBlockSize();
+        FAt = static_cast<char*>(::operator new(size));
+        FHeld.push_back(FAt);
+        FEnd = FAt + size;
+        Poison(FAt, size);
+    }
+    std::vector<void*> FHeld;
+#else
+    static void Poison(void*, size_t) {}
+    static void Unpoison(void*, size_t) {}
+    void NewBlock() {
+        const size_t size = NextBlockSize();
+        void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_POPULATE_WRITE
+        madvise(at, size, MADV_POPULATE_WRITE);
+#endif
+        FAt = static_cast<char*>(at);
+        FEnd = FAt + size;
+    }
+#endif
+    TFree* FFree[kLargest / kGrain] = {};
+    char* FAt = nullptr;
+    char* FEnd = nullptr;
+    size_t FBlocks = 0;
+};
+
+TShapeHeap& ShapeHeap() {
+    static auto* heap = new TShapeHeap();
+    return *heap;
+}
+
+template <class T>
+struct TShapeAlloc {
+    using value_type = T;
+    TShapeAlloc() = default;
+    template <class U>
+    TShapeAlloc(const TShapeAlloc<U>&) {}
+    T* allocate(size_t N) { return static_cast<T*>(ShapeHeap().Get(N * sizeof(T))); }
+    void deallocate(T* P, size_t N) { ShapeHeap().Put(P, N * sizeof(T)); }
+    friend bool operator==(const TShapeAlloc&, const TShapeAlloc&) { return true; }
+};
+
 // Where a glyph belongs in its text: the UTF-16 index its cluster starts at, and the glyph's
 // distance from that cluster's start, so that text can be drawn at given character places.
 struct TGlyphPlace {
@@ -43,10 +150,10 @@ struct TGlyphPlace {
 // The glyphs of one run of a shaped line, placed from the line's origin on its baseline.
 struct TGlyphRun {
     cairo_scaled_font_t* Font = nullptr;   // referenced
-    std::vector<cairo_glyph_t> Glyphs;
+    std::vector<cairo_glyph_t, TShapeAlloc<cairo_glyph_t>> Glyphs;
     // One per glyph; none where the glyphs are one to a character from FirstUnit on, each at
     // its character's start, as in most lines: a line kept shaped holds no more than it needs.
-    std::vector<TGlyphPlace> Places;
+    std::vector<TGlyphPlace, TShapeAlloc<TGlyphPlace>> Places;
     int FirstUnit = 0;
 
     TGlyphPlace PlaceOf(size_t I) const { return Places.empty() ? TGlyphPlace{FirstUnit + int(I), 0} : Places[I]; }
@@ -74,7 +181,7 @@ struct TShaped {
     bool Prepared = false;
     bool Plain = false;
     bool LeftToRight = true;  // every run left to right: glyphs can go to character places
-    std::vector<TGlyphRun> Runs;
+    std::vector<TGlyphRun, TShapeAlloc<TGlyphRun>> Runs;
     // The coverage of all glyphs on their own, made on the second drawing on a raster target:
     // one composite then draws the line. Its top-left lies at (MaskX, MaskY) from the origin.
     cairo_surface_t* Mask = nullptr;
@@ -249,10 +356,10 @@ TShapeOrder& ShapeOrder() {
 }
 constexpr size_t kMaxCachedLayouts = 20000;
 
-// The shaped lines fill the heap as new texts come in, a page of a grid's texts at a time, and
-// a fresh page of memory costs a fault on its first touch: tens of microseconds each on some
-// virtual machines, a stall on every page of new texts until the cache is full. Where the
-// heap has grown since the last line, the new part is made present in one call instead.
+// What comes with new lines beyond their own memory (the coverage of lines drawn twice, long
+// lines) still fills the heap, a page of a grid's texts at a time, and a fresh page of memory
+// costs a fault on its first touch: tens of microseconds each on some virtual machines. Where
+// the heap has grown since the last line, the new part is made present in one call instead.
 void MakeHeapGrowthPresent() {
 #ifdef MADV_POPULATE_WRITE
     static uintptr_t present = 0;
@@ -274,7 +381,7 @@ void MakeHeapGrowthPresent() {
 // An entry with its text after it, in one allocation.
 TShaped* NewShaped(std::u16string_view S) {
     static_assert(sizeof(TShaped) % alignof(char16_t) == 0);
-    void* at = ::operator new(sizeof(TShaped) + S.size() * sizeof(char16_t));
+    void* at = ShapeHeap().Get(sizeof(TShaped) + S.size() * sizeof(char16_t));
     auto* e = new (at) TShaped();
     e->Length = uint32_t(S.size());
     std::memcpy(static_cast<void*>(e + 1), S.data(), S.size() * sizeof(char16_t));
@@ -282,8 +389,9 @@ TShaped* NewShaped(std::u16string_view S) {
 }
 void DeleteShaped(TShaped* E) {
     FreeShaped(*E);
+    const size_t bytes = sizeof(TShaped) + E->Length * sizeof(char16_t);
     E->~TShaped();
-    ::operator delete(static_cast<void*>(E));
+    ShapeHeap().Put(E, bytes);
 }
 struct TDeleteShaped {
     void operator()(TShaped* E) const { DeleteShaped(E); }
