@@ -20,16 +20,23 @@ TDrawBatch& BatchOf(TDC* D) {
     return *D->Batch;
 }
 
-// The group the next operation joins: the last one when it matches, else a fresh one.
+// How far back glyphs look for their group among glyphs of their colour: a row of cells
+// alternates between a few fonts and clips at most.
+constexpr size_t kGlyphReach = 8;
+
+// The group the next operation joins: the last one when it matches, else a fresh one. Glyphs
+// may also join an older group past newer groups of glyphs in their colour: opaque glyphs of
+// one colour cover the same whatever their order.
 template <class Matches>
 TBatchGroup& GroupFor(TDrawBatch& B, bool Glyphs, const cairo_matrix_t& M, COLORREF Color, Matches&& Same,
                       bool& Fresh) {
-    if (B.Used > 0) {
-        TBatchGroup& last = B.Groups[B.Used - 1];
-        if (last.Glyphs == Glyphs && last.Color == Color && SameMatrix(last.Matrix, M) && Same(last)) {
+    for (size_t i = B.Used, seen = 0; i > 0 && seen < kGlyphReach; --i, ++seen) {
+        TBatchGroup& g = B.Groups[i - 1];
+        if (g.Glyphs == Glyphs && g.Color == Color && SameMatrix(g.Matrix, M) && Same(g)) {
             Fresh = false;
-            return last;
+            return g;
         }
+        if (!Glyphs || !g.Glyphs || g.Color != Color) break;
     }
     if (B.Used == B.Groups.size()) B.Groups.emplace_back();
     TBatchGroup& g = B.Groups[B.Used++];
@@ -38,6 +45,7 @@ TBatchGroup& GroupFor(TDrawBatch& B, bool Glyphs, const cairo_matrix_t& M, COLOR
     g.Color = Color;
     g.Segments.clear();
     g.Run.clear();
+    g.Clipped = false;
     Fresh = true;
     return g;
 }
@@ -157,6 +165,11 @@ void FlushBatch(TDC* D) {
             cairo_set_matrix(cr, &g.Matrix);
             SetSourceColor(cr, g.Color);
             if (g.Glyphs) {
+                if (g.Clipped) {
+                    cairo_new_path(cr);
+                    cairo_rectangle(cr, g.Box.Left, g.Box.Top, std::max(0, g.Box.Width()), std::max(0, g.Box.Height()));
+                    cairo_clip(cr);
+                }
                 cairo_set_scaled_font(cr, g.Font);
                 cairo_show_glyphs(cr, g.Run.data(), int(g.Run.size()));
             } else {
@@ -206,7 +219,7 @@ bool BatchStroke(TDC* D, double X1, double Y1, double X2, double Y2, double Widt
 }
 
 bool BatchGlyphs(TDC* D, cairo_scaled_font_t* Font, COLORREF Color, const cairo_glyph_t* Glyphs, size_t Count,
-                 double DX, double DY) {
+                 double DX, double DY, const RECT* Clip) {
     if (!Batching(D)) {
         FlushBatch(D);
         return false;
@@ -216,8 +229,19 @@ bool BatchGlyphs(TDC* D, cairo_scaled_font_t* Font, COLORREF Color, const cairo_
     cairo_get_matrix(D->Cr, &m);
     TDrawBatch& b = BatchOf(D);
     bool fresh = false;
-    TBatchGroup& g = GroupFor(b, true, m, Color, [&](const TBatchGroup& G) { return G.Font == Font; }, fresh);
-    if (fresh) g.Font = cairo_scaled_font_reference(Font);
+    TBatchGroup& g = GroupFor(b, true, m, Color, [&](const TBatchGroup& G) {
+        if (G.Font != Font || G.Clipped != (Clip != nullptr)) return false;
+        return !Clip || (G.Box.Left == Clip->Left && G.Box.Right == Clip->Right);
+    }, fresh);
+    if (fresh) {
+        g.Font = cairo_scaled_font_reference(Font);
+        g.Clipped = Clip != nullptr;
+        if (Clip) g.Box = *Clip;
+    }
+    if (Clip) {
+        g.Box.Top = std::min(g.Box.Top, Clip->Top);
+        g.Box.Bottom = std::max(g.Box.Bottom, Clip->Bottom);
+    }
     for (size_t i = 0; i < Count; ++i) g.Run.push_back({Glyphs[i].index, Glyphs[i].x + DX, Glyphs[i].y + DY});
     return true;
 }

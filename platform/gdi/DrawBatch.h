@@ -2,8 +2,9 @@
 // a document surface keeps every operation until the page ends and pays per operation (its
 // extents merged into a region, its numbers formatted), so a page of cells drawn line by line
 // and text by text costs far more than the same page drawn as a few paths and glyph runs.
-// Only consecutive operations of one kind and look join; anything else drawn on the DC, and
-// any change of its clip, first draws what is held, so the page comes out in the order drawn.
+// Only consecutive operations of one kind and look join (glyphs of one colour also join past
+// other glyphs of that colour, which cover the same in any order); anything else drawn on the
+// DC, and any change of its clip, first draws what is held, so the page looks as drawn.
 #pragma once
 
 #include <cairo.h>
@@ -34,6 +35,11 @@ struct TBatchGroup {
     // Glyphs.
     cairo_scaled_font_t* Font = nullptr;  // referenced
     std::vector<cairo_glyph_t> Run;
+    // Glyphs cut at the sides of their boxes, which all share those sides. Each line's ink
+    // lies inside its own box from top to bottom, so that one box around them all cuts every
+    // line as its own box would: the group needs one clip.
+    bool Clipped = false;
+    RECT Box{};
 };
 
 struct TDrawBatch {
@@ -54,8 +60,9 @@ void DropBatch(TDC* D);
 // the DC does not batch.
 bool BatchStroke(TDC* D, double X1, double Y1, double X2, double Y2, double Width, cairo_line_cap_t Cap,
                  cairo_line_join_t Join, const std::vector<double>& Dashes, COLORREF Color);
-// Adds glyphs placed at (DX, DY) from the current user space's origin.
+// Adds glyphs placed at (DX, DY) from the current user space's origin; with Clip, cut at its
+// left and right edges (the caller has seen that their ink lies between its top and bottom).
 bool BatchGlyphs(TDC* D, cairo_scaled_font_t* Font, COLORREF Color, const cairo_glyph_t* Glyphs, size_t Count,
-                 double DX, double DY);
+                 double DX, double DY, const RECT* Clip = nullptr);
 
 }  // namespace tarvex::gdi

@@ -1448,20 +1448,24 @@ void MeasureInk(TShaped& S) {
 
 // Hands a plain line with its top-left at (X, Y) to the DC's held-back drawing; false when
 // the DC does not hold drawing back or the line cannot join it. A line clipped to Clip joins
-// only when its ink lies inside Clip (a pixel to spare), where the clip would change nothing.
+// only when its ink lies between Clip's top and bottom (a pixel to spare); unclipped where it
+// lies between the sides too, where the clip would change nothing.
 bool BatchShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y, const RECT* Clip) {
     if (!Batching(D)) return false;
     if (!S.Prepared) PrepareGlyphs(F, S);
     if (!S.Plain || F->ScaleX != 1) return false;
     const double base = Y + F->Ascent;
+    // A line wider than its box keeps the clip at the box's sides; one taller than it draws
+    // on its own.
+    bool cut = false;
     if (Clip) {
         if (!S.InkKnown) MeasureInk(S);
-        if (!S.InkNone && (X + S.InkLeft < Clip->Left + 1 || X + S.InkRight > Clip->Right - 1 ||
-                           base + S.InkTop < Clip->Top + 1 || base + S.InkBottom > Clip->Bottom - 1))
-            return false;
+        if (!S.InkNone && (base + S.InkTop < Clip->Top + 1 || base + S.InkBottom > Clip->Bottom - 1)) return false;
+        cut = !S.InkNone && (X + S.InkLeft < Clip->Left + 1 || X + S.InkRight > Clip->Right - 1);
     }
     const COLORREF color = MapForTarget(D, D->S.TextColor);
-    for (const TGlyphRun& r : S.Runs) BatchGlyphs(D, r.Font, color, r.Glyphs.data(), r.Glyphs.size(), X, base);
+    for (const TGlyphRun& r : S.Runs)
+        BatchGlyphs(D, r.Font, color, r.Glyphs.data(), r.Glyphs.size(), X, base, cut ? Clip : nullptr);
     return true;
 }
 

@@ -192,5 +192,56 @@ TEST_F(PrinterPage, TextsOfOneFontAreOneRunAndStayInsideTheirClip) {
     EXPECT_GT(first, 0);
 }
 
+TEST_F(PrinterPage, TextsWiderThanTheirBoxesInOneColumnShareOneClip) {
+    if (!test::HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    LOGFONTW lf{};
+    lf.lfHeight = -40;
+    std::u16string face = u"Arial";
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    HFONT font = CreateFontIndirectW(&lf);
+    Made.push_back(font);
+    SelectObject(DC, font);
+    SetTextColor(DC, Black);
+    // Ten rows of three cells, as a ledger prints them: the middle text is wider than its
+    // column and is cut at the column's sides; the last row's middle box is lower than its text.
+    const int rows = 10, rowH = 80;
+    auto box = [&](int Row, int Col) {
+        const int l = Col == 0 ? 100 : Col == 1 ? 300 : 800, t = 100 + Row * rowH;
+        return TRect{l, t, l + (Col == 1 ? 150 : 200), t + (Row == rows - 1 && Col == 1 ? 20 : rowH - 10)};
+    };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const TRect b = box(r, c);
+            const std::u16string text = c == 1 ? u"HHHHHHHHHH" : u"HH";
+            ExtTextOutW(DC, b.Left + 5, b.Top + 5, ETO_CLIPPED, &b, text.c_str(), UINT(text.size()), nullptr);
+        }
+    const std::string file = File;
+    const test::TPdfRaster page = Finish();
+    const std::string s = test::PdfStreams(file);
+    // The page's own clip, the column's, the low box's.
+    EXPECT_LE(test::PdfOperatorCount(s, "W"), 3);
+    EXPECT_LE(test::PdfOperatorCount(s, "BT"), 4);
+    ASSERT_EQ(page.Width, PageW);
+    auto dark = [&](const TRect& R) {
+        int n = 0;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            for (int x = R.Left; x < R.Right; ++x) n += Dark(page.At(x, y));
+        return n;
+    };
+    auto clean = [&](const TRect& R) {
+        for (int y = R.Top; y < R.Bottom; ++y)
+            for (int x = R.Left; x < R.Right; ++x)
+                if (!Light(page.At(x, y))) return false;
+        return true;
+    };
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < 3; ++c) EXPECT_GT(dark(box(r, c)), 0) << r << "," << c;
+        const TRect b = box(r, 1);
+        EXPECT_TRUE(clean({b.Right, b.Top, box(r, 2).Left, b.Top + rowH})) << "beyond the column, row " << r;
+    }
+    const TRect low = box(rows - 1, 1);
+    EXPECT_TRUE(clean({low.Left, low.Bottom, low.Right, low.Top + rowH})) << "below the low box";
+}
+
 }  // namespace
 }  // namespace tarvex
