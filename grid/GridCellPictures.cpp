@@ -70,10 +70,28 @@ bool TCustomRyxGrid::GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, 
     return true;
 }
 
+namespace {
+
+// Whether the painter could draw anything into the cell's picture area: a picture of the cell's
+// own or its column's, a field's, an image of the list, a check box or radio items. A run over
+// every cell (the export) asks the painter only for the few cells that can.
+bool MayDrawPicture(const TCustomRyxGrid* G, TCellInfo* Cell, Integer ARow, Integer ACol) {
+    if (G->OnGetCellData || G->GetAutoShowBlobField() || G->GetImages()) return true;
+    const TRyxColumn* column = G->Columns(ACol);
+    if (!column) return false;
+    if (Cell && Cell->PeekGraphic()) return true;
+    if (const TPicture* own = column->GetGraphic(); own && own->GetGraphic()) return true;
+    const TCellType type = G->GetCellType(ARow, ACol);
+    return type == ctCheckBox || type == ctRadioButton;
+}
+
+}  // namespace
+
 bool TCustomRyxGrid::GetCellPictureBitmap(Integer ARow, Integer ACol, TBitmap* Scratch, TColor Background,
                                           TBitmap* Bmp, TRect& Place) {
     if (!Scratch || !Bmp || ErrorRowCol(ARow, ACol)) return false;
     TCellInfo* cell = PeekCell(ARow, ACol);
+    if (!MayDrawPicture(this, cell, ARow, ACol)) return false;
     const TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
     const Integer w = r.Width(), h = r.Height();
     if (w <= 0 || h <= 0) return false;
