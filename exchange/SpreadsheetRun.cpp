@@ -1,7 +1,10 @@
 #include "SpreadsheetRun.h"
 
 #include <exception>
+#include <memory_resource>
+#include <new>
 
+#include "../cells/LargeMemory.h"
 #include "../platform/gdi/Gdi.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Format.h"
@@ -12,7 +15,32 @@
 
 namespace tarvex {
 
+namespace {
+
+// A workbook's bulk (a million cells' rows, their texts) in large runs once its pieces are
+// large: pages of huge size back them, and runs the last workbook gave back serve the next,
+// so that an export or import faults in few fresh pages.
+class TLargeRunMemory : public std::pmr::memory_resource {
+    static constexpr size_t kRunFrom = 256 * 1024;
+    void* do_allocate(size_t Bytes, size_t Align) override {
+        return Bytes >= kRunFrom ? TakeLargeRun(Bytes) : ::operator new(Bytes, std::align_val_t(Align));
+    }
+    void do_deallocate(void* P, size_t Bytes, size_t Align) override {
+        if (Bytes >= kRunFrom) GiveLargeRun(P, Bytes);
+        else ::operator delete(P, std::align_val_t(Align));
+    }
+    bool do_is_equal(const std::pmr::memory_resource& Other) const noexcept override { return this == &Other; }
+};
+
+}  // namespace
+
 bool TSpreadsheetRun::Begin(bool& Flag) {
+    static TLargeRunMemory* const bulk = [] {
+        auto* memory = new TLargeRunMemory;   // never destroyed: books may outlive any scope
+        SetSheetBulkMemory(memory);
+        return memory;
+    }();
+    (void)bulk;
     if (Flag) return false;
     Flag = true;
     FFlag = &Flag;

@@ -1,6 +1,7 @@
 #include "SheetModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -33,7 +34,17 @@ size_t HashStyle(const TSheetStyle& S) {
     return h;
 }
 
+std::atomic<std::pmr::memory_resource*> BulkMemory{nullptr};
+
 }  // namespace
+
+void SetSheetBulkMemory(std::pmr::memory_resource* Resource) { BulkMemory = Resource; }
+
+// Small at first, so that the many small books of a busy program cost little.
+TSheetBulk::TSheetBulk() : std::pmr::monotonic_buffer_resource(16 * 1024, [] {
+    std::pmr::memory_resource* r = BulkMemory;
+    return r ? r : std::pmr::new_delete_resource();
+}()) {}
 
 const TSheetCell* TSheetData::Peek(int32_t Row, int32_t Col) const {
     if (Row < 0 || Col < 0 || size_t(Row) >= FRows.size()) return nullptr;
@@ -65,6 +76,11 @@ void TSheetData::ReserveRow(int32_t Row, int32_t Width) {
     FRows[size_t(Row)].reserve(size_t(std::max(Width, 0)));
 }
 
+void TSheetData::ReserveRows(int32_t Rows) {
+    if (Rows > kSheetMaxRows) throw ESheetError("The cell lies outside the sheet");
+    FRows.reserve(size_t(std::max(Rows, 0)));
+}
+
 size_t TSheetData::CellCount() const {
     size_t n = 0;
     for (const auto& row : FRows)
@@ -74,9 +90,11 @@ size_t TSheetData::CellCount() const {
 
 void TSheetData::Clear() {
     FRows.clear();
+    FRows.shrink_to_fit();
     FSlots = 0;
     ColWidths.clear();
     RowHeights.clear();
+    FBulk.release();
     FMerges.clear();
     Comments.clear();
     Pictures.clear();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -101,6 +102,19 @@ struct TSheetPicture {
 
 class TSheetBook;
 
+// Where the bulk of books made from now on is cut from (their sheets' rows of cells and row
+// heights, their texts): the heap unless the program names a resource that serves large
+// pieces better. The resource outlives every book made with it.
+void SetSheetBulkMemory(std::pmr::memory_resource* Resource);
+
+// The bulk of one book or sheet: pieces cut one after another and given back all at once.
+class TSheetBulk : public std::pmr::monotonic_buffer_resource {
+public:
+    TSheetBulk();
+};
+
+using TSheetRowCells = std::pmr::vector<TSheetCell>;
+
 // What a sheet is: only worksheets hold cells; the others are kept as their file had them.
 enum TSheetType : uint8_t { stWorksheet, stChartsheet, stDialogsheet, stMacrosheet };
 
@@ -118,13 +132,15 @@ struct TKeptSheet {
 };
 
 class TSheetData {
+    TSheetBulk FBulk;   // first: what is cut from it goes before it
+
 public:
     explicit TSheetData(TSheetBook* Book, std::string AName) : Name(std::move(AName)), FBook(Book) {}
     std::string Name;
     TSheetType Type = stWorksheet;
     std::shared_ptr<const TKeptSheet> Kept;   // for any other type
     std::map<int32_t, TSheetSize> ColWidths;
-    std::map<int32_t, TSheetSize> RowHeights;
+    std::pmr::map<int32_t, TSheetSize> RowHeights{&FBulk};
     std::map<std::pair<int32_t, int32_t>, std::string> Comments;
     std::vector<TSheetPicture> Pictures;
     // The selected area; a picture inserted lands at its first cell.
@@ -138,11 +154,13 @@ public:
     // Room for the row's first Width cells at once, for a reader that knows a row's width
     // before its cells; the cells there stay.
     void ReserveRow(int32_t Row, int32_t Width);
+    // Room for Rows rows, for a writer that knows how many it fills.
+    void ReserveRows(int32_t Rows);
     size_t RowCount() const { return FRows.size(); }
     // The cells held (with content or style), however far apart they lie.
     size_t CellCount() const;
     size_t SlotCount() const { return FSlots; }   // cells kept in rows, empty ones between included
-    const std::vector<TSheetCell>& Row(int32_t R) const { return FRows[size_t(R)]; }
+    const TSheetRowCells& Row(int32_t R) const { return FRows[size_t(R)]; }
     void Clear();
     // The smallest area holding every cell with content, style, comment or merge; false when none.
     bool UsedArea(TSheetArea& Area) const;
@@ -156,7 +174,7 @@ public:
 
 private:
     TSheetBook* FBook;
-    std::vector<std::vector<TSheetCell>> FRows;
+    std::pmr::vector<TSheetRowCells> FRows{&FBulk};
     std::vector<TSheetArea> FMerges;
     size_t FSlots = 0;
     // Every cell of the smaller merges -> its merge; the larger ones are searched in turn.
@@ -207,8 +225,9 @@ public:
     size_t StyleCount() const { return FStyles.size(); }
 
 private:
+    TSheetBulk FBulk;
     // A deque: a sheet adds a text per cell, and growing never moves the texts held.
-    std::deque<std::string> FTexts;
+    std::pmr::deque<std::string> FTexts{&FBulk};
     std::vector<TSheetStyle> FStyles;
     std::unordered_multimap<size_t, uint32_t> FStyleIndex;
     struct TStyleChange {
