@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <pugixml.hpp>
 #include <set>
@@ -329,6 +330,14 @@ private:
     size_t FCount = 0;
 };
 
+// What the library makes of a row's height: its size and whether it is hidden.
+using TRowLook = std::pair<uint64_t, bool>;
+TRowLook RowLookOf(const TSheetSize& H) {
+    uint64_t bits;
+    std::memcpy(&bits, &H.Size, sizeof bits);
+    return {bits, H.Hidden || H.Size <= 0};
+}
+
 // The frame of one sheet: everything but its cells, as the library writes it.
 lxw_worksheet* WriteFrame(lxw_workbook* Wb, const TSheetData& Sheet) {
     lxw_worksheet* ws = workbook_add_worksheet(Wb, Sheet.Name.c_str());
@@ -338,7 +347,14 @@ lxw_worksheet* WriteFrame(lxw_workbook* Wb, const TSheetData& Sheet) {
         o.hidden = w.Hidden || w.Size <= 0;
         Check(worksheet_set_column_opt(ws, lxw_col_t(col), lxw_col_t(col), w.Size, nullptr, &o));
     }
+    // A row's attributes follow from its height alone: the library is given the first row of
+    // each height, and the sheet's XML gives the others that row's attributes. Comments and
+    // pictures are placed by the heights of the rows they span: with them it gets every row.
+    const bool placed = !Sheet.Comments.empty() || !Sheet.Pictures.empty();
+    std::set<TRowLook> seen;
     for (const auto& [row, h] : Sheet.RowHeights) {
+        if (lxw_row_t(row) >= LXW_ROW_MAX) Check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+        if (!seen.insert(RowLookOf(h)).second && !placed) continue;
         lxw_row_col_options o = {};
         o.hidden = h.Hidden || h.Size <= 0;
         Check(worksheet_set_row_opt(ws, lxw_row_t(row), h.Size, nullptr, &o));
@@ -531,7 +547,19 @@ void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook&
         while (next < Frame.Rows.size() && Frame.Rows[next].first < R) ++next;
         return next < Frame.Rows.size() && Frame.Rows[next].first == R ? &Frame.Rows[next].second : nullptr;
     };
-    const size_t rows = std::max<size_t>(Plan.RowMin.size(), Frame.Rows.empty() ? 0 : Frame.Rows.back().first + 1);
+    // A row of a height takes the attributes the frame wrote for the first row of that height.
+    auto height = Sheet.RowHeights.begin();
+    std::map<TRowLook, const std::string*> looks;
+    auto rowAttrs = [&](lxw_row_t R) -> const std::string* {
+        const std::string* attrs = frameRow(R);
+        while (height != Sheet.RowHeights.end() && lxw_row_t(height->first) < R) ++height;
+        if (height == Sheet.RowHeights.end() || lxw_row_t(height->first) != R) return attrs;
+        const auto [look, first] = looks.try_emplace(RowLookOf(height->second), attrs);
+        if (first && !attrs) throw ESheetError("The frame of a sheet lacks a row of a height");
+        return look->second;
+    };
+    const size_t rows = std::max<size_t>({Plan.RowMin.size(), Frame.Rows.empty() ? 0 : Frame.Rows.back().first + 1,
+                                          Sheet.RowHeights.empty() ? 0 : size_t(Sheet.RowHeights.rbegin()->first) + 1});
     std::vector<std::string> letters;
     std::string number;
     bool any = false;
@@ -541,7 +569,7 @@ void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook&
     };
     for (size_t r = 0; r < rows; ++r) {
         const bool cells = r < Plan.RowMin.size() && Plan.RowMin[r] != LXW_COL_MAX;
-        const std::string* attrs = frameRow(lxw_row_t(r));
+        const std::string* attrs = rowAttrs(lxw_row_t(r));
         if (attrs && Placeholder && r == 0 && !cells && !Sheet.RowHeights.count(0)) attrs = nullptr;
         if (!cells && !attrs) continue;
         open();
@@ -560,8 +588,8 @@ void WriteSheetPart(TPartWriter& Out, const TFramePart& Frame, const TSheetBook&
             Out.Put('"');
         }
         if (attrs) Out.Put(*attrs);
-        static const std::vector<TSheetCell> none;
-        const std::vector<TSheetCell>& row = r < Sheet.RowCount() ? Sheet.Row(int32_t(r)) : none;
+        static const TSheetRowCells none;
+        const TSheetRowCells& row = r < Sheet.RowCount() ? Sheet.Row(int32_t(r)) : none;
         bool written = false;
         for (size_t c = 0; c < row.size(); ++c) {
             const TSheetCell& cell = row[c];
