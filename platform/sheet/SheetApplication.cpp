@@ -233,7 +233,7 @@ void TSheetRange::SetValue(const WideString& Value) {
                 cell.Number = number;
             } else {
                 cell.Kind = skString;
-                cell.Text = book->AddText(text);
+                cell.Text = book->InternText(text);
             }
         }
 }

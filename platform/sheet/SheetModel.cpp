@@ -219,6 +219,32 @@ uint32_t TSheetBook::AddText(std::string Text) {
     return uint32_t(FTexts.size() - 1);
 }
 
+uint32_t TSheetBook::InternText(std::string_view Text) {
+    if (Text.empty()) return 0;
+    if ((FInternedCount + 1) * 2 > FInterned.size()) {
+        std::vector<uint32_t> slots(std::max<size_t>(1024, FInterned.size() * 2), 0);
+        const size_t mask = slots.size() - 1;
+        for (const uint32_t t : FInterned) {
+            if (t == 0) continue;
+            size_t i = std::hash<std::string_view>()(FTexts[t]) & mask;
+            while (slots[i] != 0) i = (i + 1) & mask;
+            slots[i] = t;
+        }
+        FInterned.swap(slots);
+    }
+    const size_t mask = FInterned.size() - 1;
+    for (size_t i = std::hash<std::string_view>()(Text) & mask;; i = (i + 1) & mask) {
+        const uint32_t t = FInterned[i];
+        if (t != 0 && FTexts[t] == Text) return t;
+        if (t == 0) {
+            FTexts.emplace_back(Text);
+            FInterned[i] = uint32_t(FTexts.size() - 1);
+            ++FInternedCount;
+            return FInterned[i];
+        }
+    }
+}
+
 uint32_t TSheetBook::InternStyle(const TSheetStyle& Style) {
     const size_t h = HashStyle(Style);
     for (auto [it, end] = FStyleIndex.equal_range(h); it != end; ++it)

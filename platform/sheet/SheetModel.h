@@ -203,6 +203,9 @@ public:
     std::vector<std::string> Warnings;
 
     uint32_t AddText(std::string Text);
+    // The number of a text equal to Text put in before through InternText, else of Text added:
+    // a sheet's many equal values hold their text once.
+    uint32_t InternText(std::string_view Text);
     const std::string& Text(uint32_t Index) const { return FTexts[Index]; }
     size_t TextCount() const { return FTexts.size(); }
     uint32_t InternStyle(const TSheetStyle& Style);
@@ -228,6 +231,9 @@ private:
     TSheetBulk FBulk;
     // A deque: a sheet adds a text per cell, and growing never moves the texts held.
     std::pmr::deque<std::string> FTexts{&FBulk};
+    // Open addressing over the interned texts' numbers; 0 (the empty text) marks a free slot.
+    std::vector<uint32_t> FInterned;
+    size_t FInternedCount = 0;
     std::vector<TSheetStyle> FStyles;
     std::unordered_multimap<size_t, uint32_t> FStyleIndex;
     struct TStyleChange {
