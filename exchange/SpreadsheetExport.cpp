@@ -671,6 +671,7 @@ void TGridExport::Picture(TSheetWorksheet* Sheet, const TSheetRange& Range, Inte
 void TGridExport::Body(TSheetWorksheet* Sheet, bool ExportGridLine) {
     TCellInfo transient(G, 0, 0);
     FFormatRuns.assign(FCols.size(), TFormatRun());
+    Sheet->Data()->ReserveRows(std::min<int32_t>(int32_t(FRows.size()) + FRowOffset + 1, kSheetMaxRows));
     for (size_t ri = 0; ri < FRows.size(); ++ri) {
         const Integer row = FRows[ri];
         const auto sheetRow = int32_t(ri) + FRowOffset + 1;
