@@ -330,6 +330,66 @@ TEST_F(SheetFiles, CellsPutRowByRowAndWrittenAllocateNothingEach) {
     EXPECT_EQ(back->Sheets[0]->Peek(kRows - 1, 0)->Number, kRows - 1);
 }
 
+// Values put as text: equal ones share one text of the book, whatever number of texts came
+// between, and each cell reads back its own.
+TEST_F(SheetFiles, EqualValuesShareOneText) {
+    auto app = CreateAutomationObject(u"Excel.Application");
+    TSheetWorkbook* wb = app->WorkBooks()->Add();
+    TSheetWorksheet* ws = wb->Sheets(1);
+    constexpr int32_t kRows = 3000;
+    for (int32_t r = 1; r <= kRows; ++r) {
+        ws->Cells(r, 1).SetValue(u"t" + Utf8ToWide(std::to_string(r % 7)));
+        ws->Cells(r, 2).SetValue(u"own " + Utf8ToWide(std::to_string(r)));
+    }
+    const TSheetBook& book = *wb->Book();
+    const TSheetData& sheet = *book.Sheets[0];
+    EXPECT_EQ(sheet.Peek(0, 0)->Text, sheet.Peek(7, 0)->Text);
+    EXPECT_EQ(sheet.Peek(kRows - 1, 0)->Text, sheet.Peek(kRows - 8, 0)->Text);
+    EXPECT_NE(sheet.Peek(0, 0)->Text, sheet.Peek(1, 0)->Text);
+    EXPECT_EQ(book.TextCount(), size_t(1 + 7 + kRows));
+    for (int32_t r : {1, 2, 8, 1024, kRows}) {
+        EXPECT_EQ(ws->Cells(r, 1).GetValue(), u"t" + Utf8ToWide(std::to_string(r % 7)));
+        EXPECT_EQ(ws->Cells(r, 2).GetValue(), u"own " + Utf8ToWide(std::to_string(r)));
+    }
+}
+
+// Rows of a few heights among many, hidden ones among them: another reader finds each row's
+// height and state where it was put, and rows without a height have none.
+TEST_F(SheetFiles, EveryRowKeepsItsHeight) {
+    TSheetBook book;
+    book.Sheets.push_back(std::make_unique<TSheetData>(&book, "S"));
+    TSheetData& sheet = *book.Sheets[0];
+    const TSheetSize kinds[] = {{20, false}, {0, true}, {33.5, false}, {20, true}};
+    for (int32_t r = 2; r < 40; ++r)
+        if (r % 5 != 0) sheet.RowHeights[r] = kinds[(r * 7) % 4];
+    sheet.Cell(0, 0).Kind = skNumber;
+    sheet.Cell(39, 2).Kind = skString;
+    sheet.Cell(39, 2).Text = book.AddText("last");
+    WriteXlsxFile(book, File("rows.xlsx"));
+    std::string expected;
+    for (int32_t r = 0; r < 40; ++r) {
+        const auto it = sheet.RowHeights.find(r);
+        if (it == sheet.RowHeights.end()) continue;
+        const TSheetSize& h = it->second;
+        char line[64];
+        std::snprintf(line, sizeof line, "%d %s %s\n", r + 1, h.Size > 0 ? std::to_string(h.Size).substr(0, 4).c_str() : "None",
+                      h.Hidden || h.Size <= 0 ? "True" : "False");
+        expected += line;
+    }
+    std::string out;
+    const std::string cmd = "/usr/bin/python3 -c 'import sys, openpyxl\n"
+                            "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                            "for r, d in sorted(ws.row_dimensions.items()):\n"
+                            "    if d.height or d.hidden: print(r, str(d.height)[:4], d.hidden)' " +
+                            File("rows.xlsx") + " 2>&1";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    EXPECT_EQ(out, expected);
+}
+
 // A picture lands at the selection's first cell, moves by points, and comes back from the
 // file where it was; a file that is no picture is refused.
 TEST_F(SheetFiles, PicturesInsertedMovedAndReadBack) {
