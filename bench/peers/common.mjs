@@ -41,8 +41,11 @@ export function timed(command, args, env) {
 }
 
 // The iterations of one Google Benchmark run whose names match filter; a failed one is an error.
+// A counter of the same value in every repetition has a spread of 0 / 0, which Google Benchmark
+// writes as NaN (an endless one as inf), no JSON number: it reads as null.
 export function parseBench(stdout, filter) {
-  const runs = JSON.parse(stdout).benchmarks.filter((b) => b.run_type === 'iteration');
+  const json = stdout.replace(/(:\s*)-?(nan|inf|infinity)\b/gi, '$1null');
+  const runs = JSON.parse(json).benchmarks.filter((b) => b.run_type === 'iteration');
   if (!runs.length) throw new Error(`${filter}: no benchmark ran`);
   const failed = runs.find((b) => b.error_occurred);
   if (failed) throw new Error(`${failed.run_name}: ${failed.error_message}`);
