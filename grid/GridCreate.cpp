@@ -14,6 +14,7 @@
 #include "../controls/RyxDialogs.h"
 #include "../controls/RyxScroll.h"
 #include "../gif/GIFTypes.h"
+#include "CellDropDowns.h"
 #include "CellPainter.h"
 #include "FormulaEngine.h"
 #include "GridBinding.h"

@@ -423,11 +423,6 @@ TEditStyle TCustomRyxGrid::GetEditStyle(Integer ACol, Integer ARow) {
     return s;
 }
 
-TEditStyle TCustomRyxGrid::GetSelfEditStyle(Integer ACol, Integer ARow) {
-    if (ErrorRowCol(ARow, ACol)) return esSimple;
-    return EditStyleOf(ACol, ARow, FUseDataList);
-}
-
 // --- Storing and closing ------------------------------------------------------------------------------
 
 void TCustomRyxGrid::UpdateText() {

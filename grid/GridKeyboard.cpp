@@ -8,6 +8,7 @@
 #include "../cells/RyxStrings.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "CellDropDowns.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "RyxGrid.h"
@@ -22,8 +23,8 @@ namespace tarvex {
 
 /// \details Key is set to 0 when the grid took it.
 void TCustomRyxGrid::KeyDown(WORD& Key, TShiftState Shift) {
-    if (FListVisible) {
-        DoPopupListKeyDown(Key, Shift);
+    if (DropDowns().GetListVisible()) {
+        DropDowns().DoPopupListKeyDown(Key, Shift);
         return;
     }
     TCustomControl::KeyDown(Key, Shift);
@@ -33,7 +34,7 @@ void TCustomRyxGrid::KeyDown(WORD& Key, TShiftState Shift) {
 }
 
 void TCustomRyxGrid::KeyUp(WORD& Key, TShiftState Shift) {
-    if (FListVisible) DoPopupListKeyUp(Key, Shift);
+    if (DropDowns().GetListVisible()) DropDowns().DoPopupListKeyUp(Key, Shift);
     else TCustomControl::KeyUp(Key, Shift);
 }
 
@@ -300,8 +301,7 @@ void TCustomRyxGrid::DeleteRowKey() {
 }
 
 void TCustomRyxGrid::KeyPress(WideChar& Key) {
-    if (FDoKeyExit) {
-        FDoKeyExit = false;
+    if (DropDowns().TakeKeyExit()) {
         Key = 0;
         return;
     }

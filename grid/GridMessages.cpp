@@ -6,6 +6,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "CellDropDowns.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
@@ -115,12 +116,7 @@ void TCustomRyxGrid::WMWindowPosChanged(TWMWindowPosMsg& Message) {
 void TCustomRyxGrid::WndProc(TMessage& Message) {
     TCustomControl::WndProc(Message);
     if (Message.Msg != WM_KEYDOWN && Message.Msg != WM_CHAR && Message.Msg != WM_SYSKEYDOWN) return;
-    if (FDestroying || FEditStyle != esPickList || !FListVisible) return;
-    WORD key = static_cast<WORD>(Message.WParam);
-    if (key == VK_DOWN || key == VK_UP) return;
-    DoDropDownKeys(key, KeyDataToShiftState(LONG(Message.LParam)));
-    if (key != 0 && FListVisible && FActiveList && FActiveList->HandleAllocated())
-        SendMessage(FActiveList->GetHandle(), Message.Msg, key, Message.LParam);
+    if (!FDestroying) DropDowns().PassKey(Message);
 }
 
 void TCustomRyxGrid::Dispatch(TMessage& Message) {
@@ -140,11 +136,8 @@ void TCustomRyxGrid::Dispatch(TMessage& Message) {
 void TCustomRyxGrid::WMKillFocus(TWMKillFocus& Message) {
     TCustomControl::WMKillFocus(Message);
     if (FDestroying) return;
-    if (FPopupCalendarVisible && FPopupCalendar) {
-        FPopupCalendarVisible = false;
-        FPopupCalendar->HidePopup();
-    }
-    CloseUp(false);
+    DropDowns().HideCalendar();
+    DropDowns().CloseUp(false);
     if (TCustomForm* form = GetParentForm(this))
         if (TWinControl* active = form->GetActiveControl(); active && active->GetParent() == this) RestoreFocus();
     const HWND to = Message.FocusedWnd();
@@ -218,12 +211,12 @@ void TCustomRyxGrid::WMCancelMode(TWMCancelMode& Message) {
 }
 
 void TCustomRyxGrid::CMCancelMode(TMessage& Message) {
-    if (FPopupCalendarVisible && FPopupCalendar) {
+    if (DropDowns().GetPopupCalendarVisible() && DropDowns().GetPopupCalendar()) {
         if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
-        FPopupCalendarVisible = false;
-        FPopupCalendar->HidePopup();
+        DropDowns().HideCalendar();
     }
-    if (reinterpret_cast<TControl*>(Message.LParam) != FActiveList || !FActiveList) CloseUp(false);
+    if (TWinControl* list = DropDowns().GetActiveList(); reinterpret_cast<TControl*>(Message.LParam) != list || !list)
+        DropDowns().CloseUp(false);
     if (FEditorMode) {
         if (FEditType == ectEdit && FEdit) FEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
         else if (FEditType == ectMemo && FMemoEdit) FMemoEdit->Perform(Message.Msg, Message.WParam, Message.LParam);

@@ -9,6 +9,7 @@
 #include "../cells/RyxStrings.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "CellDropDowns.h"
 #include "DropDownLists.h"
 #include "GridUtils.h"
 #include "HintPanel.h"
@@ -174,11 +175,8 @@ TCellType TCustomRyxGrid::TestCellType(Integer ARow, Integer ACol, TRect& ARect)
 
 void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     FChangingCell = true;
-    if (FPopupCalendarVisible && FPopupCalendar) {
-        FPopupCalendarVisible = false;
-        FPopupCalendar->HidePopup();
-    }
-    CloseUp(false);
+    DropDowns().HideCalendar();
+    DropDowns().CloseUp(false);
     if (!Shift.Contains(ssDouble)) FMouseDowned = FSelfMouseDowned = true;
     FMouseDownPoint = {X, Y};
     FDownVertPosition = Position(sbVertical);
@@ -441,8 +439,8 @@ void TCustomRyxGrid::ReleaseCellButton(Integer X, Integer Y) {
         case ctCombo: {
             PaintButton(canvas, client, esPickList, false);
             if (!over || !CellCanEdit(r, c)) break;
-            InitPopupList(r, c);
-            DropDownPopupList();
+            DropDowns().InitPopupList(r, c);
+            DropDowns().DropDownPopupList();
             TCellInfo* cell = PeekCell(r, c);
             const bool ownItems = cell && cell->PeekItems() && cell->GetItems()->GetCount() > 0;
             if (OnButtonClick && !ownItems) OnButtonClick(this, r, c);
@@ -451,13 +449,7 @@ void TCustomRyxGrid::ReleaseCellButton(Integer X, Integer Y) {
         case ctDate: {
             PaintButton(canvas, client, esPickList, false);
             if (!over || !CellCanEdit(r, c)) break;
-            CreatePopupCalendar();
-            FPopupCalendar->SetCell(r, c);
-            const WideString text = PeekCell(r, c) ? PeekCell(r, c)->GetText() : WideString();
-            FPopupCalendar->SetDate(CalendarDate(text));
-            const TPoint p = ClientToScreen({client.Left, client.Top});
-            ShowDropDown(FPopupCalendar, Bounds(p.X, p.Y, client.Width(), client.Height()));
-            FPopupCalendarVisible = true;
+            DropDowns().DropDownCalendar(r, c, client);
             break;
         }
         case ctButton:
@@ -636,9 +628,9 @@ bool TCustomRyxGrid::HorzScrollBarContains(const TPoint& ScreenPoint) {
 
 // One notch scrolls one line; over the horizontal bar, sideways.
 bool TCustomRyxGrid::WheelLine(bool Handled, TPoint MousePos, WORD Code) {
-    if (FListVisible && FActiveList) {
-        if (FActiveList->HandleAllocated() && IsWindowVisible(FActiveList->GetHandle()))
-            SendMessage(FActiveList->GetHandle(), WM_VSCROLL, Code, 0);
+    if (TWinControl* list = DropDowns().GetActiveList(); DropDowns().GetListVisible() && list) {
+        if (list->HandleAllocated() && IsWindowVisible(list->GetHandle()))
+            SendMessage(list->GetHandle(), WM_VSCROLL, Code, 0);
         return Handled;
     }
     if (FEdit && FEdit->GetListVisible() && FEdit->GetActiveList()) {

@@ -1,6 +1,7 @@
 #include "PopupEditListbox.h"
 
 #include "../cells/CellInfo.h"
+#include "CellDropDowns.h"
 #include "DropDownLists.h"
 #include "InplaceEditorList.h"
 #include "RyxGrid.h"
@@ -77,7 +78,7 @@ void TPopupEditListbox::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     TCustomListBox::MouseUp(Button, Shift, X, Y);
     const bool accept = X >= 0 && X < GetWidth() && Y >= 0 && Y < GetHeight();
     if (FEditor) FEditor->CloseUp(accept);
-    else if (FGrid) FGrid->CloseUp(accept);
+    else if (FGrid) FGrid->DropDowns().CloseUp(accept);
 }
 
 void TPopupEditListbox::MouseMove(TShiftState Shift, int X, int Y) {

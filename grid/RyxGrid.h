@@ -56,8 +56,7 @@ class TInplaceMemo;
 class TPooledRichEdit;
 class TRichEditList;
 class TPopupEditListbox;
-class TPopupMonthCalendar;
-class TPopupDataList;
+class TCellDropDowns;
 class TInplaceRichEdit;
 class THintPanel;
 class TGridBinding;
@@ -1445,7 +1444,7 @@ public:
     /// The text an editor starts with: OnGetText, the thousand separators out, OnEditText.
     WideString GetEditText(TCellInfo* Cell, const WideString& Text);
     TEditStyle GetEditStyle(Integer ACol, Integer ARow);
-    TEditStyle GetSelfEditStyle(Integer ACol, Integer ARow);
+    TEditStyle EditStyleOf(Integer ACol, Integer ARow, bool& UseDataList);
     /// \endcond
     /// True when an editor could open on the position (its master in a merged area).
     bool CellCanEdit(Integer ARow, Integer ACol);
@@ -1593,22 +1592,9 @@ public:
     /// Hidden rows may be shown: the grid is neither grouped nor filtered.
     bool CanShowHidden() const;
 
-    // ===== The grid's own drop-downs and spin buttons (GridDropDown.cpp) ============================
-    void CreatePopupCalendar();
-    TPopupMonthCalendar* GetPopupCalendar() const { return FPopupCalendar; }
-    bool GetPopupCalendarVisible() const { return FPopupCalendarVisible; }
-    TPopupEditListbox* GetPickList(Integer ARow, Integer ACol);
-    TPopupEditListbox* PeekPickList() const { return FPickList; }
-    TPopupDataList* GetDataList() const { return FDataList; }
-    bool GetListVisible() const { return FListVisible; }
-    void InitPopupList(Integer ARow, Integer ACol);
-    void DropDownPopupList();
-    void CloseUp(bool Accept);
-    void UpdateDataList(const WideString& KeyValue);
-    void ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    void DoDropDownKeys(WORD& Key, TShiftState Shift);
-    void DoPopupListKeyDown(WORD& Key, TShiftState Shift);
-    void DoPopupListKeyUp(WORD& /*Key*/, TShiftState /*Shift*/) {}
+    // ===== The grid's own drop-downs (grid/CellDropDowns.h) and spin buttons (GridDropDown.cpp) =====
+    /// The drop-downs of a cell's button while no editor is open, made on first need.
+    TCellDropDowns& DropDowns();
     /// \endcond
     /// Cell's text read as a number, as the spin buttons step it: a whole number for an
     /// integer value type, separators typed in force accepted; 0 for a text that is no number
@@ -2556,7 +2542,6 @@ protected:
     void SetLinkModified(bool Master, bool Value);
     bool EditLinkedDataSet(bool Master);
     bool MasterLinkWritable() const;
-    TEditStyle EditStyleOf(Integer ACol, Integer ARow, bool& UseDataList);
     bool BodyLinkWritable() const;
 
     // ===== Mouse steps, the cells' hint, the format dialog, border hit tests (GridMouse.cpp,
@@ -2754,20 +2739,11 @@ protected:
     bool FInserting = false;
     bool FKeyFired = false;
     bool FRestoreFocused = false;
-    bool FUseDataList = false;
-    bool FDoKeyExit = false;
-    bool FListVisible = false;
     bool FInCombo = false;
     bool FDirectInputEdit = false;
     bool FMasterLinkModified = false, FBodyLinkModified = false;   ///< the data links' marks
     bool FEditHiding = false;
-    TPopupMonthCalendar* FPopupCalendar = nullptr;   ///< owned as a component
-    bool FPopupCalendarVisible = false;
-    TPopupEditListbox* FPickList = nullptr;           ///< owned as a component
-    TPopupDataList* FDataList = nullptr;              ///< owned as a component
-    TDataSource* FLookupSource = nullptr;             ///< owned as a component
-    TWinControl* FActiveList = nullptr;
-    TEditStyle FEditStyle = esSimple;
+    std::unique_ptr<TCellDropDowns> FDropDowns;   ///< grid/CellDropDowns.h
     bool FCellButtonPress = false;
     Integer FCellPressRow = -1, FCellPressCol = -1;
     bool FCellPressUp = false, FCellPressDown = false;

@@ -9,6 +9,7 @@
 
 #include "cells/RyxStrings.h"
 #include "columns/RyxColumn.h"
+#include "grid/CellDropDowns.h"
 #include "grid/InplaceSpinEditor.h"
 #include "grid/PopupEditListbox.h"
 #include "grid/PopupMonthCalendar.h"
@@ -296,9 +297,9 @@ TEST_F(DropDownTest, TheGridsOwnCalendarLeavesTheFocusWithTheGrid) {
     Focus(5, 3);
     const TRect r = Grid->GetCellRect(5, 3);
     ClickAt({r.Right - 6, (r.Top + r.Bottom) / 2});
-    TPopupMonthCalendar* cal = Grid->GetPopupCalendar();
+    TPopupMonthCalendar* cal = Grid->DropDowns().GetPopupCalendar();
     ASSERT_TRUE(Shown(cal));
-    EXPECT_TRUE(Grid->GetPopupCalendarVisible());
+    EXPECT_TRUE(Grid->DropDowns().GetPopupCalendarVisible());
     EXPECT_FALSE(Grid->GetEditorMode());
     EXPECT_EQ(cal->GetDate(), Date());
     ExpectFocusKept(Grid->GetHandle());
@@ -333,9 +334,9 @@ TEST_F(DropDownTest, TheGridsOwnListWritesTheCellAndRaisesTheButtonEvent) {
     Focus(5, 3);
     const TRect r = Grid->GetCellRect(5, 3);
     ClickAt({r.Right - 6, (r.Top + r.Bottom) / 2});
-    TPopupEditListbox* list = Grid->PeekPickList();
+    TPopupEditListbox* list = Grid->DropDowns().PeekPickList();
     ASSERT_TRUE(Shown(list));
-    EXPECT_TRUE(Grid->GetListVisible());
+    EXPECT_TRUE(Grid->DropDowns().GetListVisible());
     EXPECT_EQ(clicks, 1);   // the cell has no items of its own
     ExpectFocusKept(Grid->GetHandle());
     Key(VK_DOWN);
@@ -354,7 +355,7 @@ TEST_F(DropDownTest, TheGridsOwnListWritesTheCellAndRaisesTheButtonEvent) {
     list->SetItemIndex(2);
     Key(VK_ESCAPE);
     EXPECT_EQ(c->GetText(), u"north");
-    EXPECT_FALSE(Grid->GetListVisible());
+    EXPECT_FALSE(Grid->DropDowns().GetListVisible());
 }
 
 // The grid's list stays usable after the single-line editor was replaced by a spin editor and back.
@@ -368,14 +369,14 @@ TEST_F(DropDownTest, TheGridsOwnListOutlivesTheEditorsOfOtherCells) {
     Key(VK_F2);
     Key(VK_ESCAPE);
     ClickAt(button);
-    ASSERT_TRUE(Shown(Grid->PeekPickList()));
+    ASSERT_TRUE(Shown(Grid->DropDowns().PeekPickList()));
     Key(VK_ESCAPE);
     Focus(8, 1);
     Key(VK_F2);
     ASSERT_NE(dynamic_cast<TInplaceSpinEditor*>(Editor()), nullptr);
     Key(VK_ESCAPE);
     ClickAt(button);
-    TPopupEditListbox* list = Grid->PeekPickList();
+    TPopupEditListbox* list = Grid->DropDowns().PeekPickList();
     ASSERT_TRUE(Shown(list));
     EXPECT_EQ(list->GetCount(), 2);
     Key(VK_DOWN);
@@ -391,12 +392,12 @@ TEST_F(DropDownTest, AChoiceForARowThatWentAwayUnderTheListWritesNothing) {
     Focus(38, 1);
     const TRect r = Grid->GetCellRect(38, 3);
     ClickAt({r.Right - 6, (r.Top + r.Bottom) / 2});
-    ASSERT_TRUE(Grid->GetListVisible());
+    ASSERT_TRUE(Grid->DropDowns().GetListVisible());
     Key(VK_DOWN);
     Grid->SetRows(10);
     Key(VK_RETURN);
-    EXPECT_FALSE(Grid->GetListVisible());
-    EXPECT_FALSE(Shown(Grid->PeekPickList()));
+    EXPECT_FALSE(Grid->DropDowns().GetListVisible());
+    EXPECT_FALSE(Shown(Grid->DropDowns().PeekPickList()));
     EXPECT_EQ(Grid->GetRows(), 10);
 }
 
@@ -604,7 +605,7 @@ TEST_F(LookupDropDownTest, TheGridsOwnLookupListOutlivesTheEditorsOfOtherCells) 
     Key(VK_F2);
     Key(VK_ESCAPE);
     ClickAt(button);
-    ASSERT_TRUE(Grid->GetListVisible());
+    ASSERT_TRUE(Grid->DropDowns().GetListVisible());
     Key(VK_ESCAPE);
     Focus(8, 1);
     Key(VK_F2);
@@ -612,9 +613,9 @@ TEST_F(LookupDropDownTest, TheGridsOwnLookupListOutlivesTheEditorsOfOtherCells) 
     Key(VK_ESCAPE);
     Focus(5, 3);
     ClickAt(button);
-    ASSERT_TRUE(Grid->GetListVisible());
+    ASSERT_TRUE(Grid->DropDowns().GetListVisible());
     Key(VK_ESCAPE);
-    EXPECT_FALSE(Grid->GetListVisible());
+    EXPECT_FALSE(Grid->DropDowns().GetListVisible());
     EXPECT_EQ(People->FieldByName(u"Dept")->GetAsInteger(), 1);
 }
 
@@ -631,14 +632,14 @@ TEST_F(LookupDropDownTest, ALookupChoiceForARowThatWentAwayUnderTheListWritesNot
     Focus(2, 1);
     const TRect r = Grid->GetCellRect(2, 3);
     ClickAt({r.Right - 6, (r.Top + r.Bottom) / 2});
-    ASSERT_TRUE(Grid->GetListVisible());
+    ASSERT_TRUE(Grid->DropDowns().GetListVisible());
     // The dataset refilled with fewer records while the list is down.
     Db->ExecSQL(u"DELETE FROM People WHERE ID > 1");
     People->Refresh();
     EXPECT_EQ(Grid->GetRows(), 1);
-    EXPECT_TRUE(Grid->GetListVisible());
+    EXPECT_TRUE(Grid->DropDowns().GetListVisible());
     Key(VK_RETURN);
-    EXPECT_FALSE(Grid->GetListVisible());
+    EXPECT_FALSE(Grid->DropDowns().GetListVisible());
     EXPECT_EQ(People->FieldByName(u"Dept")->GetAsInteger(), 1);
     Grid->SetDataSource(nullptr);
 }
