@@ -15,20 +15,20 @@ bool TCustomRyxGrid::TitleSizingDown(const TPoint& GP) {
     Integer index = -1;
     const bool cols = FOptions.Contains(agoColSizing) && ToMoveCol(GP, index);
     if (!cols && !(FOptions.Contains(agoRowSizing) && ToMoveRow(GP, index))) return false;
-    FMouseDowned = true;
+    FMouse.FMouseDowned = true;
     StartSizing(cols, index, GP.X, GP.Y);
     return true;
 }
 
 void TCustomRyxGrid::TitleSizingUp(TMouseButton Button, const TPoint& GP) {
     if (State == gsRowSizing || State == gsColSizing) {
-        FMouseDowned = false;
+        FMouse.FMouseDowned = false;
         EndSizing(GP.X, GP.Y);
     }
     if (State == gsSelecting || Button != mbLeft) return;
-    FMovingCol = FMovingRow = -1;
+    FMouse.FMovingCol = FMouse.FMovingRow = -1;
     OldMaxMoveSelRowCol = OldMinMoveSelRowCol = OldMoveSelRowCol;
-    FDownPoint = OldPoint = {-1, -1};
+    FMouse.FDownPoint = FMouse.OldPoint = {-1, -1};
     State = gsNormal;
 }
 

@@ -128,10 +128,10 @@ void TCustomRyxGrid::Clear() {
     ClearColumnObj();
     CalTotalWH(0, 0);
     FFocusIndex = -1;
-    FPtInRect = false;
-    FPtIndex = FMovingCol = FMovingRow = -1;
-    FDownPoint = OldPoint = Point(-1, -1);
-    MoveDownRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = RowCol(-1, -1);
+    FMouse.FPtInRect = false;
+    FMouse.FPtIndex = FMouse.FMovingCol = FMouse.FMovingRow = -1;
+    FMouse.FDownPoint = FMouse.OldPoint = Point(-1, -1);
+    FMouse.MoveDownRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = RowCol(-1, -1);
     State = gsNormal;
     UpdateTitlePanelSize();
     ClearOleObject();
@@ -158,9 +158,9 @@ void TCustomRyxGrid::ClearRow() {
     FRowHeights.clear();
     CalTotalWH(1, 0);
     FFocusIndex = -1;
-    FPtInRect = false;
-    FPtIndex = FMovingCol = FMovingRow = -1;
-    FDownPoint = OldPoint = Point(-1, -1);
+    FMouse.FPtInRect = false;
+    FMouse.FPtIndex = FMouse.FMovingCol = FMouse.FMovingRow = -1;
+    FMouse.FDownPoint = FMouse.OldPoint = Point(-1, -1);
     State = gsNormal;
     UpdateTitlePanelSize();
     if (FSortCol != -1) {
@@ -184,9 +184,9 @@ void TCustomRyxGrid::ClearCol() {
     ClearColumnObj();
     CalTotalWH(2, 0);
     FFocusIndex = -1;
-    FPtInRect = false;
-    FPtIndex = FMovingCol = FMovingRow = -1;
-    FDownPoint = OldPoint = Point(-1, -1);
+    FMouse.FPtInRect = false;
+    FMouse.FPtIndex = FMouse.FMovingCol = FMouse.FMovingRow = -1;
+    FMouse.FDownPoint = FMouse.OldPoint = Point(-1, -1);
     State = gsNormal;
     UpdateTitlePanelSize();
     if (FSortCol != -1) {

@@ -302,13 +302,13 @@ TRyxColumn* TCustomRyxGrid::NewColumn(Integer Index, Integer Width) {
 
 void TCustomRyxGrid::Init() {
     FRow = FSaveIndex = FCol = FFocusIndex = -1;
-    FPtInRect = false;
-    FPtIndex = FMovingCol = FMovingRow = -1;
+    FMouse.FPtInRect = false;
+    FMouse.FPtIndex = FMouse.FMovingCol = FMouse.FMovingRow = -1;
     OldMaxMoveSelRowCol = RowCol(-1, -1);
     OldMinMoveSelRowCol = OldMaxMoveSelRowCol;
-    FDownPoint = Point(-1, -1);
-    OldPoint = FDownPoint;
-    MoveDownRowCol = OldMaxMoveSelRowCol;
+    FMouse.FDownPoint = Point(-1, -1);
+    FMouse.OldPoint = FMouse.FDownPoint;
+    FMouse.MoveDownRowCol = OldMaxMoveSelRowCol;
     State = gsNormal;
     if (FEditorMode) HideEditor();
 }

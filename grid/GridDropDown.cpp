@@ -77,10 +77,10 @@ void TCustomRyxGrid::IncCellText(TCellInfo* Cell) { SetCellValue(Cell, GetCellVa
 void TCustomRyxGrid::DecCellText(TCellInfo* Cell) { SetCellValue(Cell, GetCellValue(Cell) - Cell->GetIncrement()); }
 
 void TCustomRyxGrid::OnSpinTimer(TObject*) {
-    if (!FCellButtonPress) return;
-    TCellInfo* cell = Cells(FCellPressRow, FCellPressCol);
+    if (!FMouse.FCellButtonPress) return;
+    TCellInfo* cell = Cells(FMouse.FCellPressRow, FMouse.FCellPressCol);
     if (!cell) return;
-    if (FCellPressUp) IncCellText(cell);
+    if (FMouse.FCellPressUp) IncCellText(cell);
     else DecCellText(cell);
 }
 

@@ -189,7 +189,7 @@ void TCustomRyxGrid::WMChar(TWMChar& Message) {
 
 void TCustomRyxGrid::WMNCHitTest(TWMNCHitTest& Message) {
     TCustomControl::WMNCHitTest(Message);
-    FHitTest = Message.Pos();
+    FMouse.FHitTest = Message.Pos();
 }
 
 void TCustomRyxGrid::WMLButtonDown(TWMMouse& Message) {
@@ -245,12 +245,12 @@ void TCustomRyxGrid::WMSetCursor(TWMSetCursor& Message) {
     bool chosen = false, showHint = false;
     TCursor cursor = crDefault;
     WideString hint;
-    const HWND under = WindowFromPoint(FHitTest);
+    const HWND under = WindowFromPoint(FMouse.FHitTest);
     const bool ours = under == FHandle || (FLeftPanel && FLeftPanel->HandleAllocated() && under == FLeftPanel->GetHandle()) ||
                       (FTopPanel && FTopPanel->HandleAllocated() && under == FTopPanel->GetHandle());
     if (Message.HitTest() == HTCLIENT && ours) {
         chosen = true;
-        const TPoint p = ScreenToClient(FHitTest);
+        const TPoint p = ScreenToClient(FMouse.FHitTest);
         Integer index = -1;
         if (State == gsNormal || State == gsSelection) {
             if (FOptions.Contains(agoColSizing) && ToMoveCol(p, index)) {
@@ -265,14 +265,14 @@ void TCustomRyxGrid::WMSetCursor(TWMSetCursor& Message) {
                     return p.X >= cr.Right - 7 && p.X <= cr.Right && p.Y >= cr.Top && p.Y <= cr.Top + 7;
                 };
                 const bool symbol = FOptions.Contains(agoShowHintSymbol) && !FOptions.Contains(agoQuickShowHint);
-                if (GetShowHint() && FHintCell != RowCol(-1, -1) && RowCol(r, c) != FHintCell) {
-                    FHintCell = RowCol(-1, -1);
+                if (GetShowHint() && FMouse.FHintCell != RowCol(-1, -1) && RowCol(r, c) != FMouse.FHintCell) {
+                    FMouse.FHintCell = RowCol(-1, -1);
                     CancelCellHint();
-                } else if (symbol && RowCol(r, c) == FHintCell && FHintCell.Row != -1 && !inMark()) {
-                    FHintCell = RowCol(-1, -1);
+                } else if (symbol && RowCol(r, c) == FMouse.FHintCell && FMouse.FHintCell.Row != -1 && !inMark()) {
+                    FMouse.FHintCell = RowCol(-1, -1);
                     CancelCellHint();
                 }
-                if (r != -1 && RowCol(r, c) != FHintCell) {
+                if (r != -1 && RowCol(r, c) != FMouse.FHintCell) {
                     hint = cell ? cell->GetHint() : Columns(c)->GetHint();
                     if (OnGetCellData) {
                         FCellData->Init();
@@ -280,7 +280,7 @@ void TCustomRyxGrid::WMSetCursor(TWMSetCursor& Message) {
                         if (FCellData->TestSet(cdHint)) hint = FCellData->GetHint();
                     }
                     if (!hint.empty() && (!symbol || inMark())) {
-                        FHintCell = RowCol(r, c);
+                        FMouse.FHintCell = RowCol(r, c);
                         showHint = true;
                     }
                 }
@@ -307,7 +307,7 @@ void TCustomRyxGrid::WMSetCursor(TWMSetCursor& Message) {
     } else {
         TCustomControl::WMSetCursor(Message);
     }
-    if (showHint) ShowCellHint(hint, FHitTest);
+    if (showHint) ShowCellHint(hint, FMouse.FHitTest);
 }
 
 }  // namespace tarvex

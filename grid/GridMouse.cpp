@@ -98,19 +98,21 @@ void TCustomRyxGrid::CheckHintPanel() {
 
 // --- Sizing ----------------------------------------------------------------------------------------
 
-// The dotted line of a sizing drag at OldPoint; drawn twice it is gone.
+// The dotted line of a sizing drag at FMouse.OldPoint; drawn twice it is gone.
 void TCustomRyxGrid::DrawSizingLine() {
     const Integer shadow = GetShadowWidth();
     if (State == gsColSizing)
-        DrawMovingLine({OldPoint.X, FTopMargin + FTopOff}, {OldPoint.X, FGridHeight - shadow - FBottomMargin + FTopOff});
+        DrawMovingLine({FMouse.OldPoint.X, FTopMargin + FTopOff},
+                       {FMouse.OldPoint.X, FGridHeight - shadow - FBottomMargin + FTopOff});
     else if (State == gsRowSizing)
-        DrawMovingLine({FLeftMargin + FLeftOff, OldPoint.Y}, {FGridWidth - shadow - FRightMargin + FLeftOff, OldPoint.Y});
+        DrawMovingLine({FLeftMargin + FLeftOff, FMouse.OldPoint.Y},
+                       {FGridWidth - shadow - FRightMargin + FLeftOff, FMouse.OldPoint.Y});
 }
 
 void TCustomRyxGrid::StartSizing(bool Cols, Integer Index, Integer X, Integer Y) {
     State = Cols ? gsColSizing : gsRowSizing;
-    (Cols ? FMovingCol : FMovingRow) = Index;
-    FDownPoint = OldPoint = {X, Y};
+    (Cols ? FMouse.FMovingCol : FMouse.FMovingRow) = Index;
+    FMouse.FDownPoint = FMouse.OldPoint = {X, Y};
     DrawSizingLine();
     if (!FDesigning && !FOptions.Contains(agoShowSizeInfo)) return;
     CheckHintPanel();
@@ -123,13 +125,13 @@ void TCustomRyxGrid::StartSizing(bool Cols, Integer Index, Integer X, Integer Y)
 }
 
 void TCustomRyxGrid::EndSizing(Integer X, Integer Y) {
-    if (State == gsRowSizing && !ErrorRow(FMovingRow)) {
+    if (State == gsRowSizing && !ErrorRow(FMouse.FMovingRow)) {
         DrawSizingLine();
-        SetRowHeight(FMovingRow, GetRowHeight(FMovingRow) + Y - FDownPoint.Y);
+        SetRowHeight(FMouse.FMovingRow, GetRowHeight(FMouse.FMovingRow) + Y - FMouse.FDownPoint.Y);
         SelectRow();
-    } else if (State == gsColSizing && !ErrorCol(FMovingCol)) {
+    } else if (State == gsColSizing && !ErrorCol(FMouse.FMovingCol)) {
         DrawSizingLine();
-        SetColWidth(FMovingCol, GetColWidth(FMovingCol) + X - FDownPoint.X);
+        SetColWidth(FMouse.FMovingCol, GetColWidth(FMouse.FMovingCol) + X - FMouse.FDownPoint.X);
         SelectRow();
     }
 }
@@ -149,10 +151,10 @@ void TCustomRyxGrid::CancelMode() {
             ::tarvex::SetCursor(Screen()->GetCursors(crCross));
         }
     } normal{this};
-    if (OldPoint != TPoint{-1, -1}) DrawSizingLine();
-    FMovingCol = FMovingRow = -1;
+    if (FMouse.OldPoint != TPoint{-1, -1}) DrawSizingLine();
+    FMouse.FMovingCol = FMouse.FMovingRow = -1;
     OldMaxMoveSelRowCol = OldMinMoveSelRowCol = OldMoveSelRowCol;
-    FDownPoint = OldPoint = {-1, -1};
+    FMouse.FDownPoint = FMouse.OldPoint = {-1, -1};
     if (FHintPanel && FHintPanel->HandleAllocated()) ShowWindow(FHintPanel->GetHandle(), SW_HIDE);
 }
 
@@ -177,10 +179,10 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     FChangingCell = true;
     DropDowns().HideCalendar();
     DropDowns().CloseUp(false);
-    if (!Shift.Contains(ssDouble)) FMouseDowned = FSelfMouseDowned = true;
-    FMouseDownPoint = {X, Y};
-    FDownVertPosition = Position(sbVertical);
-    FDownHorzPosition = Position(sbHorizontal);
+    if (!Shift.Contains(ssDouble)) FMouse.FMouseDowned = FMouse.FSelfMouseDowned = true;
+    FMouse.FMouseDownPoint = {X, Y};
+    FMouse.FDownVertPosition = Position(sbVertical);
+    FMouse.FDownHorzPosition = Position(sbHorizontal);
     const TPoint p{X, Y};
 
     // A formula being typed takes a clicked cell's name.
@@ -227,21 +229,21 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         }
     }
     InternalClearSelection();
-    FCellButtonPress = FCellPressUp = FCellPressDown = false;
+    FMouse.FCellButtonPress = FMouse.FCellPressUp = FMouse.FCellPressDown = false;
 
     if (Button == mbLeft && FOptions.Contains(agoAlwaysShowButton) && !ErrorRowCol(r, c)) {
         TRect rect;
         const TCellType t = TestCellType(r, c, rect);
         if ((t == ctCombo || t == ctDate || t == ctButton || t == ctSpinEdit) && OverCellButton(rect, p)) {
-            FCellButtonPress = true;
-            FCellPressRow = r;
-            FCellPressCol = c;
+            FMouse.FCellButtonPress = true;
+            FMouse.FCellPressRow = r;
+            FMouse.FCellPressCol = c;
             TCanvas* canvas = GetCanvas();
             if (t == ctSpinEdit) {
                 bool down = false, up = false;
                 OverCellSpinButton(rect, p, down, up);
-                FCellPressUp = up;
-                FCellPressDown = down;
+                FMouse.FCellPressUp = up;
+                FMouse.FCellPressDown = down;
                 PaintSpinButton(canvas, GetRectInClient(rect), up, down);
                 if (CellCanEdit(r, c)) {
                     OnSpinTimer(nullptr);
@@ -267,8 +269,8 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
             return;
         }
         if (held) StartDrag(FRow, FCol, p);
-        FPtInRect = true;
-        FPtIndex = FFocusIndex;
+        FMouse.FPtInRect = true;
+        FMouse.FPtIndex = FFocusIndex;
         TCustomControl::MouseDown(Button, Shift, X, Y);
         SelectRow();
         if (Button == mbLeft) startTimer();
@@ -278,7 +280,7 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         TCustomControl::MouseDown(Button, Shift, X, Y);
         return;
     }
-    FLinkDownPoint = {r, c};
+    FMouse.FLinkDownPoint = {r, c};
     if (ref) {
         InsertReference(r, c);
         return;
@@ -288,10 +290,10 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 }
 
 void TCustomRyxGrid::StartDrag(Integer R, Integer C, TPoint P) {
-    OldMoveSelRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = MoveDownRowCol = RowCol(R, C);
+    OldMoveSelRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = FMouse.MoveDownRowCol = RowCol(R, C);
     FOldSelectionArea = {R, C, R, C};
     State = gsSelecting;
-    MoveDownPoint = OldMovingPoint = P;
+    FMouse.MoveDownPoint = FMouse.OldMovingPoint = P;
 }
 
 void TCustomRyxGrid::InsertReference(Integer R, Integer C) {
@@ -317,16 +319,16 @@ void TCustomRyxGrid::InsertReference(Integer R, Integer C) {
 void TCustomRyxGrid::PressOnCell(Integer R, Integer C, TMouseButton Button, TShiftState Shift, bool, bool LeftHeld) {
     TCellInfo* cell = PeekCell(R, C);
     if (cell && cell->GetFixCell() && !FDesigning) {
-        TCustomControl::MouseDown(Button, Shift, FMouseDownPoint.X, FMouseDownPoint.Y);
+        TCustomControl::MouseDown(Button, Shift, FMouse.FMouseDownPoint.X, FMouse.FMouseDownPoint.Y);
         SelectRow();
         return;
     }
-    if (LeftHeld) StartDrag(R, C, FMouseDownPoint);
-    FPtInRect = false;
-    const TPoint p = FMouseDownPoint;
+    if (LeftHeld) StartDrag(R, C, FMouse.FMouseDownPoint);
+    FMouse.FPtInRect = false;
+    const TPoint p = FMouse.FMouseDownPoint;
     if (R == FRow && C == FCol) {
-        FPtInRect = true;
-        FPtIndex = FFocusIndex;
+        FMouse.FPtInRect = true;
+        FMouse.FPtIndex = FFocusIndex;
         TCustomControl::MouseDown(Button, Shift, p.X, p.Y);
         return;
     }
@@ -408,17 +410,17 @@ void TCustomRyxGrid::MouseMove(TShiftState Shift, int X, int Y) {
     if (State == gsRowSizing || State == gsColSizing) {
         const bool rows = State == gsRowSizing;
         DrawSizingLine();
-        OldPoint = {X, Y};
+        FMouse.OldPoint = {X, Y};
         DrawSizingLine();
         CheckHintPanel();
-        FHintPanel->SetHintPanelText(rows ? HeightInfo(GetRowHeight(FMovingRow) + Y - FDownPoint.Y)
-                                          : WidthInfo(GetColWidth(FMovingCol) + X - FDownPoint.X));
-    } else if (FSelfMouseDowned && LeftHeld() && !FEditorMode && !FOptions.Contains(agoMultiSelect) &&
+        FHintPanel->SetHintPanelText(rows ? HeightInfo(GetRowHeight(FMouse.FMovingRow) + Y - FMouse.FDownPoint.Y)
+                                          : WidthInfo(GetColWidth(FMouse.FMovingCol) + X - FMouse.FDownPoint.X));
+    } else if (FMouse.FSelfMouseDowned && LeftHeld() && !FEditorMode && !FOptions.Contains(agoMultiSelect) &&
                HandleAllocated()) {
         // Dragging without block selection pans the sheet.
-        SetPosition(FMouseDownPoint.Y - Y + FDownVertPosition, sbVertical);
+        SetPosition(FMouse.FMouseDownPoint.Y - Y + FMouse.FDownVertPosition, sbVertical);
         SendMessage(FHandle, WM_VSCROLL, 255, 0);
-        SetPosition(FMouseDownPoint.X - X + FDownHorzPosition, sbHorizontal);
+        SetPosition(FMouse.FMouseDownPoint.X - X + FMouse.FDownHorzPosition, sbHorizontal);
         SendMessage(FHandle, WM_HSCROLL, 255, 0);
     }
     TCustomControl::MouseMove(Shift, X, Y);
@@ -427,8 +429,8 @@ void TCustomRyxGrid::MouseMove(TShiftState Shift, int X, int Y) {
 // --- Release ------------------------------------------------------------------------------------------------
 
 void TCustomRyxGrid::ReleaseCellButton(Integer X, Integer Y) {
-    const Integer r = FCellPressRow, c = FCellPressCol;
-    FCellButtonPress = FCellPressUp = FCellPressDown = false;
+    const Integer r = FMouse.FCellPressRow, c = FMouse.FCellPressCol;
+    FMouse.FCellButtonPress = FMouse.FCellPressUp = FMouse.FCellPressDown = false;
     if (ErrorRowCol(r, c)) return;
     TRect rect;
     const TCellType t = TestCellType(r, c, rect);
@@ -466,18 +468,18 @@ void TCustomRyxGrid::ReleaseCellButton(Integer X, Integer Y) {
 
 void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     FChangingCell = false;
-    const bool downed = FMouseDowned;
-    FMouseDowned = false;
+    const bool downed = FMouse.FMouseDowned;
+    FMouse.FMouseDowned = false;
     HideSizeHint();
     if (HandleAllocated()) KillTimer(FHandle, kAutoScrollTimer);
-    FSelfMouseDowned = false;
+    FMouse.FSelfMouseDowned = false;
     if (HandleAllocated()) GetCanvas()->GetPen()->SetMode(pmCopy);
     const TPoint p{X, Y};
     struct TLinkDone {
         TCustomRyxGrid* G;
-        ~TLinkDone() { G->FLinkDownPoint = {-1, -1}; }
+        ~TLinkDone() { G->FMouse.FLinkDownPoint = {-1, -1}; }
     } linkDone{this};
-    if (FCellButtonPress) {
+    if (FMouse.FCellButtonPress) {
         ReleaseCellButton(X, Y);
         TCustomControl::MouseUp(Button, Shift, X, Y);
         return;
@@ -486,9 +488,9 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     else if (downed) Click();
     if (State != gsSelecting && State != gsSelection) {
         if (Button == mbLeft) {
-            FMovingCol = FMovingRow = -1;
+            FMouse.FMovingCol = FMouse.FMovingRow = -1;
             OldMaxMoveSelRowCol = OldMinMoveSelRowCol = OldMoveSelRowCol;
-            FDownPoint = OldPoint = {-1, -1};
+            FMouse.FDownPoint = FMouse.OldPoint = {-1, -1};
             State = gsNormal;
         }
     } else if (!ErrorRowCol(OldMoveSelRowCol.Row, OldMoveSelRowCol.Col)) {
@@ -498,14 +500,14 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         } else {
             State = gsSelection;
         }
-        MoveDownRowCol = OldMoveSelRowCol;
+        FMouse.MoveDownRowCol = OldMoveSelRowCol;
     }
 
-    if (FPtIndex >= 0 && FPtIndex < GetCellCount() && FPtInRect) {
-        Integer r = GetRowByIndex(FPtIndex), c = GetColByIndex(FPtIndex);
+    if (FMouse.FPtIndex >= 0 && FMouse.FPtIndex < GetCellCount() && FMouse.FPtInRect) {
+        Integer r = GetRowByIndex(FMouse.FPtIndex), c = GetColByIndex(FMouse.FPtIndex);
         GetRealRowCol(r, c);
         if (CellRect(r, c).Contains(p)) {
-            FPtInRect = false;
+            FMouse.FPtInRect = false;
             if (Button == mbLeft) {
                 RestoreFocus();
                 TCellInfo* cell = PeekCell(r, c);
@@ -521,12 +523,12 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                     DrawFocusRect(GetCanvas());
                 }
             }
-            FPtIndex = -1;
+            FMouse.FPtIndex = -1;
         }
-    } else if (FLinkDownPoint.X >= 0 && Button == mbLeft && !Shift.Contains(ssCtrl) &&
-               !ErrorRowCol(FLinkDownPoint.X, FLinkDownPoint.Y) &&
-               CellRect(FLinkDownPoint.X, FLinkDownPoint.Y).Contains(p)) {
-        const Integer r = FLinkDownPoint.X, c = FLinkDownPoint.Y;
+    } else if (FMouse.FLinkDownPoint.X >= 0 && Button == mbLeft && !Shift.Contains(ssCtrl) &&
+               !ErrorRowCol(FMouse.FLinkDownPoint.X, FMouse.FLinkDownPoint.Y) &&
+               CellRect(FMouse.FLinkDownPoint.X, FMouse.FLinkDownPoint.Y).Contains(p)) {
+        const Integer r = FMouse.FLinkDownPoint.X, c = FMouse.FLinkDownPoint.Y;
         TCellInfo* cell = PeekCell(r, c);
         if (cell ? cell->GetCellType() == ctHyperLink : Columns(c)->GetCellType() == ctHyperLink)
             OpenHyperLink(r, c, cell);
@@ -551,9 +553,10 @@ void TCustomRyxGrid::Timer(TObject*) {
     TPoint p;
     GetCursorPos(p);
     p = ScreenToClient(p);
-    if (MoveDownPoint != TPoint{-1, -1}) {
-        if (std::abs(p.X - MoveDownPoint.X) < kDragStart && std::abs(p.Y - MoveDownPoint.Y) < kDragStart) return;
-        MoveDownPoint = {-1, -1};
+    if (FMouse.MoveDownPoint != TPoint{-1, -1}) {
+        if (std::abs(p.X - FMouse.MoveDownPoint.X) < kDragStart && std::abs(p.Y - FMouse.MoveDownPoint.Y) < kDragStart)
+            return;
+        FMouse.MoveDownPoint = {-1, -1};
     }
     TRestore<bool> updating(TimerUpdate, true);
     if (!LeftHeld()) return;
@@ -564,19 +567,19 @@ void TCustomRyxGrid::Timer(TObject*) {
     while (r < FFixRowCount - 1 && PeekCell(r, c) && PeekCell(r, c)->GetFixCell()) ++r;
     while (c < FFixColCount - 1 && PeekCell(r, c) && PeekCell(r, c)->GetFixCell()) ++c;
     cell = PeekCell(r, c);
-    if (CheckFixRowCount() && OldMovingPoint.Y <= GetTopFixSpace() && p.Y > OldMovingPoint.Y &&
+    if (CheckFixRowCount() && FMouse.OldMovingPoint.Y <= GetTopFixSpace() && p.Y > FMouse.OldMovingPoint.Y &&
         FLeftTop.Row > FFixRowCount) {
         ShowCell(FFixRowCount, 0);
         return;
     }
-    if (CheckFixColCount() && OldMovingPoint.X <= GetLeftFixSpace() && p.X > OldMovingPoint.X &&
+    if (CheckFixColCount() && FMouse.OldMovingPoint.X <= GetLeftFixSpace() && p.X > FMouse.OldMovingPoint.X &&
         FLeftTop.Col > FFixColCount) {
         ShowCell(0, FFixColCount);
         return;
     }
     if (cell && cell->GetFixCell() && !FDesigning) return;
-    if (RowCol(r, c) != MoveDownRowCol) {
-        MoveDownRowCol = RowCol(r, c);
+    if (RowCol(r, c) != FMouse.MoveDownRowCol) {
+        FMouse.MoveDownRowCol = RowCol(r, c);
         DrawSelection(cell, r, c);
         UpdatePanel(1);
         UpdatePanel(2);
@@ -600,7 +603,7 @@ void TCustomRyxGrid::Timer(TObject*) {
         SetPosition(Position(sbVertical) + (R.Bottom - ch + GetNextRowHeight()), sbVertical);
         vert = true;
     }
-    OldMovingPoint = p;
+    FMouse.OldMovingPoint = p;
     if (!horz && !vert) return;
     TimerUpdate = false;
     if (vert) SendMessage(FHandle, WM_VSCROLL, 255, 0);
@@ -665,7 +668,7 @@ void TCustomRyxGrid::Click() {
     TPoint now;
     GetCursorPos(now);
     now = ScreenToClient(now);
-    if (box.Contains(FMouseDownPoint) && box.Contains(now)) ClickGroupHeader(FRow);
+    if (box.Contains(FMouse.FMouseDownPoint) && box.Contains(now)) ClickGroupHeader(FRow);
 }
 
 bool TCustomRyxGrid::AutoWidthAtBorder(const TPoint& P) {

@@ -39,7 +39,7 @@ void TCustomRyxGrid::Paint() {
     struct TSizingLineOnTop {
         TCustomRyxGrid* G;
         ~TSizingLineOnTop() {
-            if ((G->State == gsColSizing || G->State == gsRowSizing) && G->OldPoint != TPoint{-1, -1})
+            if ((G->State == gsColSizing || G->State == gsRowSizing) && G->FMouse.OldPoint != TPoint{-1, -1})
                 G->DrawSizingLine();
         }
     } sizingLine{this};

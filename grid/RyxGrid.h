@@ -18,6 +18,7 @@
 #include "GridOutline.h"
 #include "GridTypes.h"
 #include "InplaceState.h"
+#include "MouseState.h"
 #include "PlainLines.h"
 #include "ScrollState.h"
 #include "../platform/rtl/Variant.h"
@@ -1665,7 +1666,7 @@ public:
     TRowCol GetFixRightBottom() const { return FFixRightBottom; }
     TBitmap* GetSortUpBmp() const { return FSortUpBmp.get(); }
     TBitmap* GetSortDownBmp() const { return FSortDownBmp.get(); }
-    void SetHitTest(TPoint P) { FHitTest = P; }
+    void SetHitTest(TPoint P) { FMouse.FHitTest = P; }
     /// Presses, moves and releases of the title panels that go on to the grid, in grid
     /// client coordinates.
     void TitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
@@ -2744,9 +2745,6 @@ protected:
     bool FMasterLinkModified = false, FBodyLinkModified = false;   ///< the data links' marks
     bool FEditHiding = false;
     std::unique_ptr<TCellDropDowns> FDropDowns;   ///< grid/CellDropDowns.h
-    bool FCellButtonPress = false;
-    Integer FCellPressRow = -1, FCellPressCol = -1;
-    bool FCellPressUp = false, FCellPressDown = false;
     WideString FBeforeText;
     WideString FEditText;
 
@@ -2756,22 +2754,12 @@ protected:
     Integer FSaveIndex = -1;
     TState State = gsNormal;
     bool InUpdate = false;
-    bool FPtInRect = false;
-    Integer FPtIndex = -1;
-    Integer FMovingCol = -1, FMovingRow = -1;
     Integer FMovingOnRow = 0, FMovingOnCol = 0;
-    TRowCol FHintCell;
     TRowCol FMultiSelBegin, FMultiSelEnd;
     TCellArea FOldSelectionArea;
     TRowCol MinMoveSelRowCol, MaxMoveSelRowCol;
-    TRowCol OldMoveSelRowCol, OldMaxMoveSelRowCol, OldMinMoveSelRowCol, MoveDownRowCol;
-    TPoint FDownPoint{-1, -1}, OldPoint{-1, -1}, FLinkDownPoint{-1, -1};
-    TPoint FHitTest;
-    TPoint FMouseDownPoint;
-    bool FMouseDowned = false;
-    bool FSelfMouseDowned = false;
-    Integer FDownHorzPosition = 0, FDownVertPosition = 0;
-    TPoint MoveDownPoint{-1, -1}, OldMovingPoint{-1, -1};
+    TRowCol OldMoveSelRowCol, OldMaxMoveSelRowCol, OldMinMoveSelRowCol;
+    TMouseState FMouse;   ///< grid/MouseState.h
 
     // ===== View region (the scrolling's own state: grid/ScrollState.h) ======================================
     TRowCol FLeftTop{0, 0}, FRightBottom{0, 0}, FFixLeftTop{0, 0}, FFixRightBottom{0, 0};
