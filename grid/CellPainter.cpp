@@ -395,7 +395,7 @@ bool TCellPainter::PaintCell(TCellPaint& P) {
     const TCellDevice& device = *FDevice;
     const TCellPaintRules& rules = FRules;
     TCellInfo* cell = L.Cell;
-    const TCustomRyxGrid::TPlainLinesCell plainLines(FGrid, *this, P);
+    const TPlainLines::TCell plainLines(FGrid->PlainLines(), *this, P);
     P.BackColor = PrepareCellCanvas(canvas, L, P.Monochrome);
     if (rules.HonourPrintable && !L.Printable) return false;
     // The rectangle inside the left and top lines.

@@ -359,17 +359,18 @@ void TCellPainter::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F) {
             };
 
             Integer off[8] = {};
-            if (g->GatheringPlainLines()) g->GatherJoints(Device, sr, sc, r == 0 && c == 0 ? d : nullptr, sides, off);
+            if (g->PlainLines().GetGathering())
+                g->PlainLines().GatherJoints(Device, sr, sc, r == 0 && c == 0 ? d : nullptr, sides, off);
             else Device.Joints(g, sr, sc, r == 0 && c == 0 ? d : nullptr, sides, off);
             const Integer lt = off[0], lb = off[1], tl = off[2], tr = off[3], rt = off[4], rb = off[5], bl = off[6];
             Integer br = off[7];
-            if (g->GatheringPlainLines()) {
+            if (g->PlainLines().GetGathering()) {
                 // Plain lines in the canvas pen, with no corner to touch up, go to the screen
                 // pass; anything else is drawn now, after the lines it gathered so far.
                 bool plain = rows == 1 && cols == 1 && !F.Monochrome;
                 for (int i = 0; i < 8 && plain; ++i) plain = std::abs(off[i]) < 2;
                 const bool keep[4] = {true, F.KeepTop, true, F.KeepBottom};
-                const bool known = (!d || !d->AnySet()) && g->PlainPosition(sr, sc);
+                const bool known = (!d || !d->AnySet()) && g->PlainLines().PlainPosition(sr, sc);
                 for (int i = 0; i < 4 && plain; ++i) {
                     if (!sides[i]) continue;
                     if (!keep[i]) plain = false;
@@ -382,8 +383,8 @@ void TCellPainter::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F) {
                     {Device.X(s.Left + tl), Device.Y(s.Top)},    {Device.X(s.Right + tr), Device.Y(s.Top)},
                     {Device.X(s.Right), Device.Y(s.Top + rt)},   {Device.X(s.Right), Device.Y(s.Bottom + rb)},
                     {Device.X(s.Left + bl), Device.Y(s.Bottom)}, {Device.X(s.Right + br), Device.Y(s.Bottom)}};
-                if (plain && g->GatherPlainSides(Canvas, sides, ends)) continue;
-                g->FlushPlainLines();
+                if (plain && g->PlainLines().GatherPlainSides(Canvas, sides, ends)) continue;
+                g->PlainLines().Flush();
             }
             if (sides[0]) draw(scLeft, TPoint{s.Left, s.Top}, TPoint{s.Left, s.Bottom}, lt, lb, true);
             if (sides[1]) draw(scTop, TPoint{s.Left, s.Top}, TPoint{s.Right, s.Top}, tl, tr, F.KeepTop);

@@ -133,8 +133,9 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
     TClipGuard saved(dc);
     saved.KeepAtEnd();
     // The lines of a pass that an event or an open editor may draw into are drawn cell by cell.
-    TPlainLinesPass lines(this, Canvas,
-                          onScreen && X == 0 && Y == 0 && !Monochrome && !OnDrawCell && !OnGetCellData && !FEditorMode);
+    TPlainLines::TPass lines(
+        FPlainLines, Canvas,
+        onScreen && X == 0 && Y == 0 && !Monochrome && !OnDrawCell && !OnGetCellData && !FEditorMode);
     const bool fixRows = CheckFixRowCount(), fixCols = CheckFixColCount();
     const Integer lastRow = FRows - 1, lastCol = FCols - 1;
     const Integer topRow = std::max(FLeftTop.Row, 0), bottomRow = std::min(FRightBottom.Row, lastRow);
@@ -223,7 +224,7 @@ bool TCustomRyxGrid::PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, 
         if (Intersection(r, *Clip).IsEmpty() || !RectVisible(Canvas->GetHandle(), &r)) return false;
     }
     Canvas->GetBrush()->SetStyle(bsSolid);
-    const TPlainLinesStep inStep(this);
+    const TPlainLines::TStep inStep(FPlainLines);
     if (cell) return DrawCell(Canvas, cell, X, Y, Monochrome, false);
     return DrawEmptyCell(Canvas, ARow, ACol, X, Y, Selected(ARow, ACol), Monochrome);
 }

@@ -2172,63 +2172,11 @@ protected:
     /// One visit of the paint loops; true when a row height changed and the pass must stop.
     bool PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, const TCellArea& Bounds, Integer X,
                        Integer Y, bool Monochrome, const TRect* Clip);
-    /// The plain grid lines of a screen pass over the cells, gathered from the cells whose
-    /// bodies stay inside their lines and drawn together, each pixel once
-    /// (GridPaintLines.cpp). A pass opens it for its whole length; the lines gathered so far
-    /// are drawn before anything that may reach over them, at the end of each row and at
-    /// the end of the pass.
-    class TPlainLinesPass {
-    public:
-        TPlainLinesPass(TCustomRyxGrid* Grid, TCanvas* Canvas, bool Open);
-        ~TPlainLinesPass();
-        TPlainLinesPass(const TPlainLinesPass&) = delete;
-        TPlainLinesPass& operator=(const TPlainLinesPass&) = delete;
-        void Flush();
-        /// Before a row of cells: the row may grow to fit its texts, which lays the sheet
-        /// out again, so the lines gathered before it are drawn first.
-        void BeforeRow(Integer ARow);
-
-    private:
-        TCustomRyxGrid* FGrid;
-    };
-    /// Marks the cell a pass paints now, for as long as it is painted.
-    class TPlainLinesStep {
-    public:
-        explicit TPlainLinesStep(TCustomRyxGrid* Grid);
-        ~TPlainLinesStep();
-        TPlainLinesStep(const TPlainLinesStep&) = delete;
-        TPlainLinesStep& operator=(const TPlainLinesStep&) = delete;
-
-    private:
-        TCustomRyxGrid* FGrid;
-    };
     /// \endcond
 public:
     /// \cond INTERNAL
-    /// Whether the cell painted now hands its plain lines to the pass; a cell that may draw
-    /// over lines of others has the lines gathered so far drawn first.
-    class TPlainLinesCell {
-    public:
-        TPlainLinesCell(TCustomRyxGrid* Grid, const TCellPainter& Painter, const TCellPaint& P);
-        ~TPlainLinesCell();
-        TPlainLinesCell(const TPlainLinesCell&) = delete;
-        TPlainLinesCell& operator=(const TPlainLinesCell&) = delete;
-
-    private:
-        TCustomRyxGrid* FGrid;
-    };
-    /// A cell's lines go to the screen pass's gathered plain lines now (GridPaintLines.cpp).
-    bool GatheringPlainLines() const { return FPlainLines.Gathering; }
-    void FlushPlainLines();
-    /// A position whose four sides are plain lines, no merged block's.
-    bool PlainPosition(Integer Row, Integer Col);
-    /// The joints of a cell's sides as Device gives them, from the pass's where the cell and
-    /// its four neighbours are plain positions.
-    void GatherJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
-                      Integer (&Off)[8]);
-    /// Takes a cell's four sides when all are plain lines in the pass's pen; false leaves
-    /// them to be drawn as usual.
-    bool GatherPlainSides(TCanvas* Canvas, const bool (&Sides)[4], const TPoint (&Ends)[8]);
+    /// The plain grid lines a screen pass gathers and draws together (grid/PlainLines.h).
+    TPlainLines& PlainLines() { return FPlainLines; }
     /// \endcond
 protected:
     /// \cond INTERNAL
@@ -2636,7 +2584,7 @@ protected:
     TInplaceRichEdit* FRichEdit = nullptr;
     TInplaceEditorList* FEdit = nullptr;
     std::unique_ptr<TPen> FSavePen;
-    TPlainLines FPlainLines;   ///< grid/PlainLines.h
+    TPlainLines FPlainLines{*this};   ///< grid/PlainLines.h
     /// The cell painter of the grid's own pixels and its device (Painter()).
     std::unique_ptr<TGridCellDevice> FPaintDevice;
     std::unique_ptr<TCellPainter> FPainter;

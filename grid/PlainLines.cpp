@@ -12,7 +12,9 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
+#include "CellDevice.h"
 #include "CellPainter.h"
+#include "PlainLines.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Graphics.h"
 #include "../platform/vcl/Pictures.h"
@@ -78,41 +80,40 @@ void MergeSpans(std::vector<TRect>& Spans) {
 
 }  // namespace
 
-TCustomRyxGrid::TPlainLinesPass::TPlainLinesPass(TCustomRyxGrid* Grid, TCanvas* Canvas, bool Open) : FGrid(Grid) {
+TPlainLines::TPass::TPass(TPlainLines& Lines, TCanvas* Canvas, bool Open) : FLines(&Lines) {
     // A pass inside another (a paint from an event) gathers nothing of its own.
-    if (!Open || FGrid->FPlainLines.Canvas) {
-        FGrid = nullptr;
+    if (!Open || FLines->Canvas) {
+        FLines = nullptr;
         return;
     }
-    FGrid->FPlainLines.Canvas = Canvas;
+    FLines->Canvas = Canvas;
 }
 
-TCustomRyxGrid::TPlainLinesPass::~TPlainLinesPass() {
-    if (!FGrid) return;
-    FGrid->FlushPlainLines();
-    TPlainLines& lines = FGrid->FPlainLines;
+TPlainLines::TPass::~TPass() {
+    if (!FLines) return;
+    FLines->Flush();
+    TPlainLines& lines = *FLines;
     lines.Canvas = nullptr;
     lines.JointsKnown = false;
     lines.Positions.clear();
 }
 
-void TCustomRyxGrid::TPlainLinesPass::Flush() {
-    if (FGrid) FGrid->FlushPlainLines();
+void TPlainLines::TPass::Flush() {
+    if (FLines) FLines->Flush();
 }
 
-void TCustomRyxGrid::TPlainLinesPass::BeforeRow(Integer ARow) {
-    if (FGrid && !FGrid->FPlainLines.Spans.empty() && FGrid->RowHasAutoHeight(ARow)) FGrid->FlushPlainLines();
+void TPlainLines::TPass::BeforeRow(Integer ARow) {
+    if (FLines && !FLines->Spans.empty() && FLines->FGrid.RowHasAutoHeight(ARow)) FLines->Flush();
 }
 
-TCustomRyxGrid::TPlainLinesStep::TPlainLinesStep(TCustomRyxGrid* Grid) : FGrid(Grid) {
-    if (FGrid->FPlainLines.Canvas) FGrid->FPlainLines.InStep = true;
+TPlainLines::TStep::TStep(TPlainLines& Lines) : FLines(Lines) {
+    if (FLines.Canvas) FLines.InStep = true;
 }
 
-TCustomRyxGrid::TPlainLinesStep::~TPlainLinesStep() { FGrid->FPlainLines.InStep = false; }
+TPlainLines::TStep::~TStep() { FLines.InStep = false; }
 
-TCustomRyxGrid::TPlainLinesCell::TPlainLinesCell(TCustomRyxGrid* Grid, const TCellPainter& Painter, const TCellPaint& P)
-    : FGrid(nullptr) {
-    TPlainLines& lines = Grid->FPlainLines;
+TPlainLines::TCell::TCell(TPlainLines& Lines, const TCellPainter& Painter, const TCellPaint& P) : FLines(nullptr) {
+    TPlainLines& lines = Lines;
     if (!lines.Canvas) return;
     // Whatever paints inside the cell's own painting (a cell painted from an event) comes
     // after the lines gathered so far.
@@ -120,18 +121,18 @@ TCustomRyxGrid::TPlainLinesCell::TPlainLinesCell(TCustomRyxGrid* Grid, const TCe
     lines.InStep = false;
     if (step && !lines.Gathering && P.Canvas == lines.Canvas && Painter.BodyInsideLines(P)) {
         lines.Gathering = true;
-        FGrid = Grid;
+        FLines = &Lines;
         return;
     }
-    Grid->FlushPlainLines();
+    Lines.Flush();
 }
 
-TCustomRyxGrid::TPlainLinesCell::~TPlainLinesCell() {
-    if (FGrid) FGrid->FPlainLines.Gathering = false;
+TPlainLines::TCell::~TCell() {
+    if (FLines) FLines->Gathering = false;
 }
 
-void TCustomRyxGrid::FlushPlainLines() {
-    TPlainLines& lines = FPlainLines;
+void TPlainLines::Flush() {
+    TPlainLines& lines = *this;
     if (lines.Spans.empty() || !lines.Canvas) return;
     MergeSpans(lines.Spans);
     const HDC dc = lines.Canvas->GetHandle();
@@ -141,42 +142,43 @@ void TCustomRyxGrid::FlushPlainLines() {
     lines.Spans.clear();
 }
 
-bool TCustomRyxGrid::PlainPosition(Integer Row, Integer Col) {
-    std::vector<TPlainLines::TPosition>& kept = FPlainLines.Positions;
+bool TPlainLines::PlainPosition(Integer Row, Integer Col) {
+    std::vector<TPlainLines::TPosition>& kept = Positions;
     if (kept.empty()) kept.resize(1024);
     TPlainLines::TPosition& p = kept[(size_t(Row) * 61 + size_t(Col)) & 1023];
     if (p.Row == Row && p.Col == Col) return p.Plain;
     p.Row = Row;
     p.Col = Col;
-    const TCellInfo* cell = PeekCell(Row, Col);
+    const TCellInfo* cell = FGrid.PeekCell(Row, Col);
     p.Plain = !cell || (cell->GetNeedDraw() && cell->GetRows() == 1 && cell->GetCols() == 1 && cell->GetLeftLine() &&
                         cell->GetTopLine() && cell->GetRightLine() && cell->GetBottomLine() && !cell->GetLeftFrame() &&
                         !cell->GetTopFrame() && !cell->GetRightFrame() && !cell->GetBottomFrame());
     return p.Plain;
 }
 
-void TCustomRyxGrid::GatherJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data,
-                                  const bool (&Sides)[4], Integer (&Off)[8]) {
-    TPlainLines& lines = FPlainLines;
-    const bool amid = Sides[0] && Sides[1] && Sides[2] && Sides[3] && Row >= 1 && Col >= 1 && Row < FRows - 1 &&
-                      Col < FCols - 1 && PlainPosition(Row, Col) && PlainPosition(Row, Col - 1) &&
-                      PlainPosition(Row - 1, Col) && PlainPosition(Row, Col + 1) && PlainPosition(Row + 1, Col);
+void TPlainLines::GatherJoints(const TCellDevice& Device, Integer Row, Integer Col, TCellData* Data,
+                               const bool (&Sides)[4], Integer (&Off)[8]) {
+    TPlainLines& lines = *this;
+    const bool amid = Sides[0] && Sides[1] && Sides[2] && Sides[3] && Row >= 1 && Col >= 1 &&
+                      Row < FGrid.GetRows() - 1 && Col < FGrid.GetCols() - 1 && PlainPosition(Row, Col) &&
+                      PlainPosition(Row, Col - 1) && PlainPosition(Row - 1, Col) && PlainPosition(Row, Col + 1) &&
+                      PlainPosition(Row + 1, Col);
     if (amid && lines.JointsKnown) {
         std::copy(std::begin(lines.Joints), std::end(lines.Joints), std::begin(Off));
         return;
     }
-    Device.Joints(this, Row, Col, Data, Sides, Off);
+    Device.Joints(&FGrid, Row, Col, Data, Sides, Off);
     if (!amid) return;
     std::copy(std::begin(Off), std::end(Off), std::begin(lines.Joints));
     lines.JointsKnown = true;
 }
 
-bool TCustomRyxGrid::GatherPlainSides(TCanvas* Canvas, const bool (&Sides)[4], const TPoint (&Ends)[8]) {
-    TPlainLines& lines = FPlainLines;
+bool TPlainLines::GatherPlainSides(TCanvas* Canvas, const bool (&Sides)[4], const TPoint (&Ends)[8]) {
+    TPlainLines& lines = *this;
     const TPen* pen = Canvas->GetPen();
     if (pen->GetStyle() != psSolid || pen->GetWidth() != 1 || pen->GetMode() != pmCopy) return false;
     const COLORREF color = ColorToRGB(pen->GetColor());
-    if (!lines.Spans.empty() && lines.Color != color) FlushPlainLines();
+    if (!lines.Spans.empty() && lines.Color != color) Flush();
     lines.Color = color;
     // A row's cells come one after another: a side the cell before gave already, or the
     // next piece of a line along the row, joins what the last few spans hold.
