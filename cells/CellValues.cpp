@@ -6,6 +6,7 @@
 #include "CellInfo.h"
 #include "CellParts.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridExchangePart.h"
 #include "../grid/RichEditPool.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Exceptions.h"
@@ -247,7 +248,7 @@ void TCellInfo::PasteFromClipboard() {
     TCustomRyxGrid* g = FOwner;
     if (GetCellType() != ctRichEdit) {
         if (IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT))
-            SetText(g->ReadClipboardText());
+            SetText(g->ExchangePart().ReadClipboardText());
         return;
     }
     {

@@ -4,6 +4,7 @@
 
 #include "../cells/RyxConsts.h"
 #include "../gif/GIFImage.h"
+#include "../grid/GridExchangePart.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/db/DBCtrls.h"
 #include "../platform/db/DataSet.h"
@@ -193,7 +194,7 @@ void TfrmViewBlob::LoadField(bool BlobOnly) {
     if (blob) blob->LoadFromFile(name);
     ds->Post();
     // The plain image shows a copy: it is read again from the field.
-    if (auto* grid = dynamic_cast<TCustomRyxGrid*>(GetOwner())) grid->ShowBlob();
+    if (auto* grid = dynamic_cast<TCustomRyxGrid*>(GetOwner())) grid->ExchangePart().ShowBlob();
 }
 
 void TfrmViewBlob::SaveFieldAs(bool GraphicOnly) {

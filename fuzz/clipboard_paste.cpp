@@ -9,6 +9,7 @@
 
 #include "exchange/ClipboardText.h"
 #include "fuzz/FuzzTarget.h"
+#include "grid/GridExchangePart.h"
 #include "grid/SheetFaults.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/DesktopFormats.h"
@@ -142,7 +143,7 @@ TARVEX_FUZZ_TARGET(clipboard_paste) {
             TARVEX_FUZZ_CHECK(grid->Cells(row, col)->GetText() == whole, "a text pasted otherwise");
     }
 
-    const WideString text = grid->ReadClipboardText();
+    const WideString text = grid->ExchangePart().ReadClipboardText();
     TARVEX_FUZZ_CHECK(Characters(SplitClipboardText(text)) <= text.size(), "fields hold more than the text");
 
     if (OpenClipboard(nullptr)) {

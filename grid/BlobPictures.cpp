@@ -104,7 +104,7 @@ void TCustomRyxGrid::SetAutoShowBlobField(bool Value) {
     if (FAutoShowBlobField == Value) return;
     FAutoShowBlobField = Value;
     if (Value) {
-        if (!FDesigning) ShowBlob();
+        if (!FDesigning) ExchangePart().ShowBlob();
     } else {
         ExchangePart().HideBlobViewer();
     }

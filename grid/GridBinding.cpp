@@ -10,6 +10,7 @@
 #include "../cells/RyxConsts.h"
 #include "../columns/RyxColumn.h"
 #include "GridDataLink.h"
+#include "GridExchangePart.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
@@ -165,7 +166,7 @@ void TGridBinding::LinkActive(TDataLink* DataLink, bool Value) {
             }
         }
     }
-    G->ReleaseBlobViewer();
+    G->ExchangePart().ReleaseBlobViewer();
     UpdateRows(*G, G->GetRows(), G->GetTitleRows(), G->GetFooterRows());
     if (Value && ds) {
         const Integer body = G->GetRows() - G->GetTitleRows() - G->GetFooterRows();

@@ -164,7 +164,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 
     FFindDialog = new TRyxFindDialog(this);
     FWScroll = new TWScroll(this);
-    FFindDialog->OnFind = [this](TObject* Sender) { DoFind(Sender); };
+    FFindDialog->OnFind = [this](TObject* Sender) { OperationsPart().DoFind(Sender); };
 
     FFatExp = new TFatExpression(this);
     FFatExp->OnEvaluate = [this](TObject* Sender, const WideString& Eval, const TVariantArray& Args,

@@ -3,6 +3,7 @@
 // registers, so the grid knows nothing of it.
 #include "CellDesignerHost.h"
 #include "GridDataLink.h"
+#include "GridExchangePart.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
@@ -48,7 +49,7 @@ bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileNam
     } else {
         design->Clear();
         // Read as it is made: the grid is never held a third time as a whole body.
-        design->LoadFromGrid(this, SavesAllRows(this));
+        design->ExchangePart().LoadFromGrid(this, SavesAllRows(this));
         TDataSource* body = GetDataSource();
         TDataSource* master = GetMasterDataSource();
         if (body && body->GetDataSet()) design->SetDataSource(body);
@@ -61,7 +62,7 @@ bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileNam
             // Loading refuses while rows come from a dataset: the source is away meanwhile.
             TDataSource* source = ExchangeDataSource(nullptr);
             TOnExit restore([&] { ExchangeDataSource(source); });
-            LoadFromGrid(design, SavesAllRows(design));
+            ExchangePart().LoadFromGrid(design, SavesAllRows(design));
         }
         {
             ++FUpdateCount;

@@ -26,9 +26,6 @@ void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRo
 /// \details Refused with a message box, the grid unchanged, while bound to a dataset with records and for data that is
 /// no grid file; damaged data raises a stream or zlib error and leaves what was read up to there.
 void TCustomRyxGrid::LoadFromStream(TStream* Stream) { ExchangePart().LoadFromStream(Stream); }
-void TCustomRyxGrid::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
-    ExchangePart().LoadFromGrid(Source, SaveAllRows);
-}
 /// \details The file is written beside the old one and takes its place only when complete: a failed save keeps the old
 /// file.
 /// \throws EFCreateError when the file is read-only or cannot be written (naming it); EWriteError when the disk fails
@@ -81,7 +78,6 @@ void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) { ExchangePart().PasteFro
 bool TCustomRyxGrid::ClipboardTableSize(Integer& ARows, Integer& ACols) {
     return ExchangePart().ClipboardTableSize(ARows, ACols);
 }
-WideString TCustomRyxGrid::ReadClipboardText() { return ExchangePart().ReadClipboardText(); }
 
 // --- Workbooks ----------------------------------------------------------------------------------
 
@@ -133,10 +129,5 @@ const WideString& TCustomRyxGrid::GetLastExchangeError() const {
     static const WideString none;
     return FExchangePart ? FExchangePart->GetLastExchangeError() : none;
 }
-
-// --- The BLOB viewer ----------------------------------------------------------------------------
-
-void TCustomRyxGrid::ShowBlob() { ExchangePart().ShowBlob(); }
-void TCustomRyxGrid::ReleaseBlobViewer() { ExchangePart().ReleaseBlobViewer(); }
 
 }  // namespace tarvex

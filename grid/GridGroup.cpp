@@ -12,6 +12,7 @@
 #include "../cells/RyxConsts.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
+#include "GridOperationsPart.h"
 #include "GridOutline.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/FloatText.h"
@@ -278,7 +279,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         for (size_t k = 0; k < keys.size(); ++k)
             if (!numeric[k])
                 for (TSortData& d : list) d.Values[k].Key = AnsiSortKey(d.Values[k].Text);
-        G.QuickSort(list, 0, Integer(list.size()) - 1, numeric);
+        G.OperationsPart().QuickSort(list, 0, Integer(list.size()) - 1, numeric);
 
         // The walk: a header above each new key text of a level (and of every level below
         // it), a footer below each group that ends, where its level asks for one.

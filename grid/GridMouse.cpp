@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "CellDropDowns.h"
 #include "DropDownLists.h"
+#include "GridExchangePart.h"
 #include "GridUtils.h"
 #include "HintPanel.h"
 #include "InplaceEditorList.h"
@@ -357,7 +358,7 @@ void TCustomRyxGrid::PressOnCell(Integer R, Integer C, TMouseButton Button, TShi
     }
     if (!ErrorRowCol(FRow, FCol)) {
         if (FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-        ShowBlob();
+        ExchangePart().ShowBlob();
     }
     if (always) Click();
     TCustomControl::MouseDown(Button, Shift, p.X, p.Y);

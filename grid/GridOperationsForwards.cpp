@@ -27,18 +27,6 @@ TGridOperationsPart& TCustomRyxGrid::OperationsPart() const {
 ///         in the range (after a message box).
 bool TCustomRyxGrid::Sort(Integer ACol, bool Asc) { return OperationsPart().Sort(ACol, Asc); }
 
-void TCustomRyxGrid::QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<bool>& IsNumber) {
-    OperationsPart().QuickSort(List, L, R, IsNumber);
-}
-
-Integer TCustomRyxGrid::Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<bool>& IsNumber) {
-    return OperationsPart().Compare(Item1, Item2, IsNumber);
-}
-
-bool TCustomRyxGrid::GetSortData(Integer ACol, bool ASC, std::vector<TSortData>& List) {
-    return OperationsPart().GetSortData(ACol, ASC, List);
-}
-
 /// \details OnBeforeFilter may refuse; OnFiltered follows. Does nothing on a grouped grid.
 void TCustomRyxGrid::DoFilter() { OperationsPart().DoFilter(); }
 
@@ -65,7 +53,5 @@ void TCustomRyxGrid::GetToNewRow(Integer AFrom, Integer ACount, Integer& ARow, I
 }
 
 void TCustomRyxGrid::ShowFindDialog() { OperationsPart().ShowFindDialog(); }
-
-void TCustomRyxGrid::DoFind(TObject* Sender) { OperationsPart().DoFind(Sender); }
 
 }  // namespace tarvex

@@ -7,6 +7,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "GridExchangePart.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Restore.h"
@@ -176,7 +177,7 @@ void TCustomRyxGrid::EnterTail() {
         RestoreFocus();
         ShowEditor();
     }
-    ShowBlob();
+    ExchangePart().ShowBlob();
 }
 
 /// \details OnLeaveCell fires for the cell left, then OnBeforeEnterCell (its refusal leaves the focus where it was),

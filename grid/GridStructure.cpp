@@ -10,6 +10,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
+#include "GridExchangePart.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Restore.h"
@@ -512,7 +513,7 @@ void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool 
     if (Announce) {
         SelectRow();
         if (!ErrorRowCol(FRow, FCol) && FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-        ShowBlob();
+        ExchangePart().ShowBlob();
     }
     UpdateTitlePanelSize();
     if (moved) {

@@ -236,7 +236,6 @@ public:
     /// kept); borrow one with TRichEditLoan and give it back by leaving its scope.
     TRichEditList& GetTempRichList();
     /// \cond INTERNAL
-    WideString ReadClipboardText();
     /// Bound-field details the cells use (grid/GridDataFields.cpp, grid/GridBinding.cpp).
     bool FieldIsBoolean(TField* Field) const;
     bool FieldIsDate(TField* Field) const;
@@ -1683,20 +1682,18 @@ public:
 
     /// \endcond
 
-    // ===== Sorting (grid/GridRearrange.cpp; forwarded to operations/GridSort.cpp) ===================
+    // ===== Sorting (GridOperationsForwards.cpp, forwarded to operations/GridSort.cpp; GridRearrange.cpp) ==
     /// Sorts the rows of the sort range (GetSortBeginRow to GetSortEndRow; a bound grid's
     /// record rows) by the texts of column ACol: as numbers when every non-empty key is one,
     /// else as text, ascending when Asc; equal keys keep their order and OnSortCompareFunc may
     /// decide instead.
     bool Sort(Integer ACol, bool Asc);
     /// \cond INTERNAL
-    /// Sorts List stably by Compare: equal entries keep their order.
-    void QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<bool>& IsNumber);
-    Integer Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<bool>& IsNumber);
+    /// The part that sorts, filters, moves and finds, made by the installed maker on first
+    /// need (grid/GridParts.h).
+    TGridOperationsPart& OperationsPart() const;
     /// True when merged cells of unequal sizes forbid sorting the sort range.
     bool FindErrorMerge();
-    /// One entry per row of the filter range, sorted; true when every non-empty key is a number.
-    bool GetSortData(Integer ACol, bool ASC, std::vector<TSortData>& List);
     /// \endcond
     /// The column the rows were last sorted by (the sort mark's); -1 for none, or once a
     /// text in that column was edited.
@@ -1863,10 +1860,6 @@ public:
     // ===== Find (GridOperationsForwards.cpp, forwarded to operations/GridFind.cpp) ==================
     /// Opens the grid's find dialog, which searches the current column from the current cell.
     void ShowFindDialog();
-    /// \cond INTERNAL
-    /// One search step of the find dialog in the current column.
-    void DoFind(TObject* Sender);
-    /// \endcond
     /// The grid's find dialog (made with the grid).
     TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
 
@@ -2102,10 +2095,6 @@ public:
     /// Chained before the dataset's own AfterRefresh handler.
     void DBAfterRefresh(TDataSet* DataSet);
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
-    /// The blob viewer (GridExchangeForwards.cpp): the field of the current cell shown, and the
-    /// viewer's data-aware controls letting go of their dataset.
-    void ShowBlob();
-    void ReleaseBlobViewer();
     /// What the binding reads and sets of the grid besides the operations above.
     Integer CurrentRow() const { return FRow; }
     Integer CurrentCol() const { return FCol; }
@@ -2224,9 +2213,6 @@ public:
     void DefineProperties(TFiler* Filer) override;
     void WriteBinaryData(TStream* Stream);
     void ReadBinaryData(TStream* Stream);
-    /// The grid file of Source read as LoadFromStream reads it, made piece by piece while it
-    /// is read, so that it is never held whole.
-    void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows);
     // The grid's own share of its grid file (GridSheetFile.cpp), for the file's reader and
     // writer in exchange/.
     void WriteGridBlock(std::string& Out, bool SaveAllRows);
@@ -2598,8 +2584,6 @@ protected:
     std::vector<uint8_t> FCustomRows;   ///< rows with a height of their own while assigning
     /// The binding, made here on first need by the members that start one.
     TGridBinding& Binding();
-    /// The operations part, made by the installed maker on first need (grid/GridParts.h).
-    TGridOperationsPart& OperationsPart() const;
     std::unique_ptr<TGridBinding> FBinding;
     /// Files, blocks, the clipboard, workbooks and the BLOB viewer: ExchangePart().
     std::unique_ptr<TGridExchangePart> FExchangePart;

@@ -10,6 +10,7 @@
 #include "cells/RyxConsts.h"
 #include "columns/RyxColumn.h"
 #include "exchange/ClipboardText.h"
+#include "grid/GridExchangePart.h"
 #include "grid/GridInputFixture.h"
 #include "platform/gdi/ImageCodecs.h"
 #include "platform/gdi/Metafile.h"
@@ -86,7 +87,7 @@ TEST_F(ClipboardTest, TextsOfABlockWithQuotesAndOnGetText) {
     };
     Grid->SelectCells(1, 1, 2, 2);
     Grid->CopyToClipBoard();
-    EXPECT_EQ(Grid->ReadClipboardText(), u"say \"hi\"\t\r\nfrom event\tx\r\n");
+    EXPECT_EQ(Grid->ExchangePart().ReadClipboardText(), u"say \"hi\"\t\r\nfrom event\tx\r\n");
     const std::string csv = ClipBytes(TCustomRyxGrid::CF_CSV);
     const std::string want = Utf16(u"\"say \"\"hi\"\"\",\"\"\r\n\"from event\",\"x\"\r\n");
     EXPECT_EQ(csv.substr(0, want.size()), want);
@@ -98,7 +99,7 @@ TEST_F(ClipboardTest, CopyInAMergedAreaTakesItsMaster) {
     Grid->Cells(4, 4)->SetRows(2);
     Focus(5, 5);
     Grid->CopyToClipBoard();
-    EXPECT_EQ(Grid->ReadClipboardText(), u"master\r\n");
+    EXPECT_EQ(Grid->ExchangePart().ReadClipboardText(), u"master\r\n");
 }
 
 TEST_F(ClipboardTest, CutChangesNothingUntilPastedThenMoves) {
@@ -117,7 +118,7 @@ TEST_F(ClipboardTest, CutChangesNothingUntilPastedThenMoves) {
     EXPECT_EQ(Text(1, 2), u"");
     EXPECT_EQ(Grid->Cells(1, 1)->GetBackColor(), Grid->Columns(1)->GetBackColor());
     EXPECT_FALSE(HasBlock()) << "a cut block is pasted once";
-    EXPECT_EQ(Grid->ReadClipboardText(), u"");
+    EXPECT_EQ(Grid->ExchangePart().ReadClipboardText(), u"");
 }
 
 TEST_F(ClipboardTest, NumberFormatsAreCopiedAndCutWithTheirCells) {
@@ -341,16 +342,16 @@ TEST_F(ClipboardTest, CopyInTheEditorTakesTheEditorsSelection) {
     Grid->GetInplaceEditor()->SelectAll();
     Grid->CopyToClipBoard();
     EXPECT_FALSE(HasBlock());
-    EXPECT_EQ(Grid->ReadClipboardText(), u"hello");
+    EXPECT_EQ(Grid->ExchangePart().ReadClipboardText(), u"hello");
     Grid->CutToClipBoard();
     EXPECT_EQ(EditorText(), u"hello") << "a cut in the editor copies";
 }
 
 TEST_F(ClipboardTest, ClipboardTextWithoutTerminatorEndsAtTheData) {
     PutOnClipboard(CF_UNICODETEXT, Utf16(u"abcd"));
-    EXPECT_EQ(Grid->ReadClipboardText(), u"abcd");
+    EXPECT_EQ(Grid->ExchangePart().ReadClipboardText(), u"abcd");
     PutOnClipboard(CF_TEXT, "12345678");
-    EXPECT_EQ(Grid->ReadClipboardText(), u"12345678");
+    EXPECT_EQ(Grid->ExchangePart().ReadClipboardText(), u"12345678");
 }
 
 TEST_F(ClipboardTest, DamagedBlocksOnTheClipboard) {

@@ -3,6 +3,7 @@
 #include "columns/ColumnsFixture.h"
 
 #include "controls/RyxDialogs.h"
+#include "grid/GridOperationsPart.h"
 #include "platform/user/ButtonWindow.h"
 #include "platform/user/CommonDialogs.h"
 #include "platform/user/Dialogs.h"
@@ -23,7 +24,7 @@ protected:
     Integer Find(const char* Text, TFindOptions Options) {
         Grid->GetFindDialog()->SetFindText(Text);
         Grid->GetFindDialog()->SetOptions(Options);
-        Grid->DoFind(Grid->GetFindDialog());
+        Grid->OperationsPart().DoFind(Grid->GetFindDialog());
         return Grid->GetRealRow();
     }
 };
