@@ -652,21 +652,8 @@ TDataSet* TCustomRyxGrid::ActiveBodyDataSet() const { return FBinding ? FBinding
 bool TCustomRyxGrid::MasterDataSetActive() const { return FBinding && FBinding->MasterDataSetActive(); }
 bool TCustomRyxGrid::DataSetRecordCount(TDataSet* DataSet) { return TGridBinding::DataSetRecordCount(DataSet); }
 
-void TCustomRyxGrid::LinkActive(TDataLink* DataLink, bool Value) { Binding().LinkActive(DataLink, Value); }
-bool TCustomRyxGrid::UpdateRows(Integer ARows, Integer ATitleRows, Integer AFooterRows) {
-    return TGridBinding::UpdateRows(*this, ARows, ATitleRows, AFooterRows);
-}
-void TCustomRyxGrid::DataChanged(TDataLink* DataLink) { Binding().DataChanged(DataLink); }
 void TCustomRyxGrid::InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows) {
     if (FBinding) FBinding->InternalDataChanged(DataLink, ATitleRows, AFooterRows);
-}
-void TCustomRyxGrid::DataScroll(TDataLink* DataLink) { Binding().DataScroll(DataLink); }
-void TCustomRyxGrid::LayoutChanged(TDataLink* DataLink) { Binding().LayoutChanged(DataLink); }
-void TCustomRyxGrid::LinkEditingChanged(TDataLink* DataLink) { Binding().LinkEditingChanged(DataLink); }
-void TCustomRyxGrid::LinkFocusControl(TDataLink* DataLink, TField*& Field) { Binding().LinkFocusControl(DataLink, Field); }
-void TCustomRyxGrid::LinkUpdateData(TDataLink* DataLink) { Binding().LinkUpdateData(DataLink); }
-void TCustomRyxGrid::DBAfterRefresh(TDataSet* DataSet) {
-    if (FBinding) FBinding->DBAfterRefresh(DataSet);
 }
 
 Integer TCustomRyxGrid::GetActiveRow(Integer ARow) const { return TGridBinding::GetActiveRow(*this, ARow); }

@@ -2,6 +2,7 @@
 // and, on OK, takes the design back. The designer is found through the factory its library
 // registers, so the grid knows nothing of it.
 #include "CellDesignerHost.h"
+#include "GridBinding.h"
 #include "GridDataLink.h"
 #include "GridExchangePart.h"
 #include "RyxGrid.h"
@@ -70,7 +71,7 @@ bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileNam
             UpdateFields();
         }
         TDataSource* body = GetDataSource();
-        if (body && body->GetDataSet() && body->GetDataSet()->GetActive()) LinkActive(GetDataLink(), true);
+        if (body && body->GetDataSet() && body->GetDataSet()->GetActive()) Binding().LinkActive(GetDataLink(), true);
     }
     return true;
 }

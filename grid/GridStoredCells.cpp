@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "../columns/InnerPanel.h"
+#include "GridBinding.h"
 #include "GridUtils.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
@@ -82,7 +83,7 @@ void TCustomRyxGrid::Loaded() {
         DecUpdateCount();
         TDataSet* ds = GetDataSource() ? GetDataSource()->GetDataSet() : nullptr;
         // The body rows are rebuilt between the title and footer rows just read.
-        if (ds && ds->GetActive()) LinkActive(GetDataLink(), true);
+        if (ds && ds->GetActive()) Binding().LinkActive(GetDataLink(), true);
         EndUpdate();
         if (loaded) CalViewRegion();
     } catch (const std::exception&) {

@@ -2010,17 +2010,8 @@ public:
     // without one.
     /// \cond INTERNAL
     TGridBinding* GetBinding() const { return FBinding.get(); }   // nil until a source is given
-    /// A link's dataset opened (Value) or closed.
-    virtual void LinkActive(TDataLink* DataLink, bool Value);
-    /// The rows around the records rebuilt, title and footer cells kept; true when changed.
-    bool UpdateRows(Integer ARows, Integer ATitleRows, Integer AFooterRows);
-    // The data links' notices.
-    void DataChanged(TDataLink* DataLink);
-    void DataScroll(TDataLink* DataLink);
-    void LayoutChanged(TDataLink* DataLink);
-    void LinkEditingChanged(TDataLink* DataLink);
-    void LinkFocusControl(TDataLink* DataLink, TField*& Field);
-    void LinkUpdateData(TDataLink* DataLink);
+    /// The binding, made here on first need (the data links hand it their notices).
+    TGridBinding& Binding();
     /// \endcond
     /// The grid row showing a slot of the body link's window; -1 when none does.
     Integer GetRowByActiveRecord(Integer ActiveRecord) const;
@@ -2092,8 +2083,6 @@ public:
     /// Row heights of bound columns follow their records: nothing to do while body cells
     /// keep the default height.
     void UpdateDBColumnAutoHeight() {}
-    /// Chained before the dataset's own AfterRefresh handler.
-    void DBAfterRefresh(TDataSet* DataSet);
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
     /// What the binding reads and sets of the grid besides the operations above.
     Integer CurrentRow() const { return FRow; }
@@ -2582,8 +2571,6 @@ protected:
     std::vector<TRowInfo> FPrintRowHeights;
     std::vector<TPrintColWidth> FPrintColWidths;
     std::vector<uint8_t> FCustomRows;   ///< rows with a height of their own while assigning
-    /// The binding, made here on first need by the members that start one.
-    TGridBinding& Binding();
     std::unique_ptr<TGridBinding> FBinding;
     /// Files, blocks, the clipboard, workbooks and the BLOB viewer: ExchangePart().
     std::unique_ptr<TGridExchangePart> FExchangePart;
