@@ -12,6 +12,7 @@
 #include "../columns/RyxColumn.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "RotatedText.h"
+#include "CellButtons.h"
 #include "CellPainter.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
@@ -160,9 +161,9 @@ void TCellPainter::PaintCellButtons(TCanvas* Canvas, const TRect& R, TCellType T
     if (!FGrid->GetOptions().Contains(agoAlwaysShowButton)) return;
     switch (Type) {
         case ctCombo:
-        case ctDate: FGrid->PaintButton(Canvas, R, esPickList, false); break;
-        case ctButton: FGrid->PaintButton(Canvas, R, esEllipsis, false); break;
-        case ctSpinEdit: FGrid->PaintSpinButton(Canvas, R, false, false); break;
+        case ctDate: FGrid->CellButtons().PaintButton(Canvas, R, esPickList, false); break;
+        case ctButton: FGrid->CellButtons().PaintButton(Canvas, R, esEllipsis, false); break;
+        case ctSpinEdit: FGrid->CellButtons().PaintSpinButton(Canvas, R, false, false); break;
         default: break;
     }
 }
@@ -405,7 +406,7 @@ bool TCellPainter::PaintCell(TCellPaint& P) {
     TBrush* brush = canvas->GetBrush();
     auto hint = [&] {
         if ((P.OnScreen || P.HintAnywhere) && FGrid->GetOptions().Contains(agoShowHintSymbol) && L.HasHint)
-            FGrid->DrawHintSymbol(canvas, P.CellRect);
+            FGrid->CellButtons().DrawHintSymbol(canvas, P.CellRect);
     };
     auto buttons = [&] {
         if (FDevice->Rendering().CellButtons) PaintCellButtons(canvas, P.CellRect, L.CellType);
@@ -436,7 +437,7 @@ bool TCellPainter::PaintCell(TCellPaint& P) {
         if (cell || !rules.Slot3DNeedsGridLines || rules.SlotLines) {
             const TRect face =
                 device.MapInset(cr, Preceding3D(P.Row, P.Col, false) ? 1 : 0, Preceding3D(P.Row, P.Col, true) ? 1 : 0);
-            FGrid->DrawButtonFace(canvas, face, FaceColor(L, brush->GetColor()));
+            FGrid->CellButtons().DrawButtonFace(canvas, face, FaceColor(L, brush->GetColor()));
         }
         picture();
     } else {

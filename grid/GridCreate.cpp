@@ -14,6 +14,7 @@
 #include "../controls/RyxDialogs.h"
 #include "../controls/RyxScroll.h"
 #include "../gif/GIFTypes.h"
+#include "CellButtons.h"
 #include "CellDropDowns.h"
 #include "CellPainter.h"
 #include "FormulaEngine.h"
@@ -117,7 +118,8 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FSpinTimer->SetInterval(100);
     FSpinTimer->SetEnabled(false);
     FSpinTimer->OnTimer = [this](TObject* Sender) { OnSpinTimer(Sender); };
-    FButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
+    FCellButtons = std::make_unique<TCellButtons>(*this);
+    FCellButtons->SetButtonWidth(GetSystemMetrics(SM_CXVSCROLL));
 
     FFormulas = NewFormulaEngine(this);
 
@@ -132,7 +134,6 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FCellDataGet = std::make_unique<TCellData>();
     FCellData = std::make_unique<TCellData>();
     FTempCellData = std::make_unique<TCellData>();
-    FDownArrowBmp = std::make_unique<TBitmap>();
     FColumnNameList = std::make_unique<TNameList>(100, HashKey, nullptr);
     GetFont()->SetName(u"Tahoma");
 
@@ -224,7 +225,6 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     FCellDataGet.reset();
     FCellData.reset();
     FTempCellData.reset();
-    FDownArrowBmp.reset();
     if (FBackGround) FBackGround->OnChange = nullptr;
     if (FScroll16Bitmap) FScroll16Bitmap->OnChange = nullptr;
     if (FScroll18Bitmap) FScroll18Bitmap->OnChange = nullptr;

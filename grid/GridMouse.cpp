@@ -9,6 +9,7 @@
 #include "../cells/RyxStrings.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "CellButtons.h"
 #include "CellDropDowns.h"
 #include "DropDownLists.h"
 #include "GridExchangePart.h"
@@ -235,23 +236,24 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (Button == mbLeft && FOptions.Contains(agoAlwaysShowButton) && !ErrorRowCol(r, c)) {
         TRect rect;
         const TCellType t = TestCellType(r, c, rect);
-        if ((t == ctCombo || t == ctDate || t == ctButton || t == ctSpinEdit) && OverCellButton(rect, p)) {
+        if ((t == ctCombo || t == ctDate || t == ctButton || t == ctSpinEdit) &&
+            CellButtons().OverCellButton(rect, p)) {
             FMouse.FCellButtonPress = true;
             FMouse.FCellPressRow = r;
             FMouse.FCellPressCol = c;
             TCanvas* canvas = GetCanvas();
             if (t == ctSpinEdit) {
                 bool down = false, up = false;
-                OverCellSpinButton(rect, p, down, up);
+                CellButtons().OverCellSpinButton(rect, p, down, up);
                 FMouse.FCellPressUp = up;
                 FMouse.FCellPressDown = down;
-                PaintSpinButton(canvas, GetRectInClient(rect), up, down);
+                CellButtons().PaintSpinButton(canvas, GetRectInClient(rect), up, down);
                 if (CellCanEdit(r, c)) {
                     OnSpinTimer(nullptr);
                     FSpinTimer->SetEnabled(true);
                 }
             } else {
-                PaintButton(canvas, GetRectInClient(rect), t == ctButton ? esEllipsis : esPickList, true);
+                CellButtons().PaintButton(canvas, GetRectInClient(rect), t == ctButton ? esEllipsis : esPickList, true);
             }
             return;
         }
@@ -435,12 +437,12 @@ void TCustomRyxGrid::ReleaseCellButton(Integer X, Integer Y) {
     if (ErrorRowCol(r, c)) return;
     TRect rect;
     const TCellType t = TestCellType(r, c, rect);
-    const bool over = OverCellButton(rect, {X, Y});
+    const bool over = CellButtons().OverCellButton(rect, {X, Y});
     TCanvas* canvas = GetCanvas();
     const TRect client = GetRectInClient(rect);
     switch (t) {
         case ctCombo: {
-            PaintButton(canvas, client, esPickList, false);
+            CellButtons().PaintButton(canvas, client, esPickList, false);
             if (!over || !CellCanEdit(r, c)) break;
             DropDowns().InitPopupList(r, c);
             DropDowns().DropDownPopupList();
@@ -450,17 +452,17 @@ void TCustomRyxGrid::ReleaseCellButton(Integer X, Integer Y) {
             break;
         }
         case ctDate: {
-            PaintButton(canvas, client, esPickList, false);
+            CellButtons().PaintButton(canvas, client, esPickList, false);
             if (!over || !CellCanEdit(r, c)) break;
             DropDowns().DropDownCalendar(r, c, client);
             break;
         }
         case ctButton:
-            PaintButton(canvas, client, esEllipsis, false);
+            CellButtons().PaintButton(canvas, client, esEllipsis, false);
             if (over && CellCanEdit(r, c) && OnButtonClick) OnButtonClick(this, r, c);
             break;
         case ctSpinEdit:
-            PaintSpinButton(canvas, client, false, false);
+            CellButtons().PaintSpinButton(canvas, client, false, false);
             FSpinTimer->SetEnabled(false);
             break;
         default: break;

@@ -5,6 +5,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/RyxStrings.h"
 #include "../columns/RyxColumn.h"
+#include "CellButtons.h"
 #include "DropDownLists.h"
 #include "GridUtils.h"
 #include "PopupEditListbox.h"
@@ -266,7 +267,7 @@ void TInplaceEditorList::PaintWindow(HDC DC) {
     if (FEditStyle != esSimple && FGrid) {
         TCanvas canvas;
         canvas.SetHandle(DC);
-        FGrid->PaintButtonFace(&canvas, ButtonRect(), FEditStyle, FPressed);
+        FGrid->CellButtons().PaintButtonFace(&canvas, ButtonRect(), FEditStyle, FPressed);
         canvas.SetHandle(nullptr);
         TRect r = ButtonRect();
         InflateRect(&r, -1, -1);

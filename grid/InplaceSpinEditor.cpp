@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "../cells/CellInfo.h"
+#include "CellButtons.h"
 #include "GridUtils.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/Restore.h"
@@ -126,8 +127,8 @@ void TInplaceSpinEditor::PaintWindow(HDC DC) {
     const Integer mid = r.Top + r.Height() / 2;
     TCanvas canvas;
     canvas.SetHandle(DC);
-    TCustomRyxGrid::DrawSpinButtonFace(&canvas, true, {r.Left, r.Top, r.Right, mid}, FSpinPressed && FPressUpBtn);
-    TCustomRyxGrid::DrawSpinButtonFace(&canvas, false, {r.Left, mid, r.Right, mid + (mid - r.Top)},
+    TCellButtons::DrawSpinButtonFace(&canvas, true, {r.Left, r.Top, r.Right, mid}, FSpinPressed && FPressUpBtn);
+    TCellButtons::DrawSpinButtonFace(&canvas, false, {r.Left, mid, r.Right, mid + (mid - r.Top)},
                                        FSpinPressed && !FPressUpBtn);
     canvas.SetHandle(nullptr);
     ExcludeClipRect(DC, r.Left, r.Top, r.Right, r.Bottom);

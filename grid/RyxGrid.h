@@ -57,6 +57,7 @@ class TInplaceMemo;
 class TPooledRichEdit;
 class TRichEditList;
 class TPopupEditListbox;
+class TCellButtons;
 class TCellDropDowns;
 class TInplaceRichEdit;
 class THintPanel;
@@ -1246,12 +1247,10 @@ public:
     /// \endcond
 
     /// \cond INTERNAL
-    // ===== Pieces drawn inside cells: tint, buttons, pictures, glyphs, ledger (GridTint.cpp,
-    //       GridCellButtons.cpp, GridCellPictures.cpp, BlobPictures.cpp, GridGlyphs.cpp, GridLedger.cpp) ==
+    // ===== Pieces drawn inside cells: tint, pictures, glyphs, ledger, buttons (GridTint.cpp,
+    //       GridCellPictures.cpp, BlobPictures.cpp, GridGlyphs.cpp, GridLedger.cpp; grid/CellButtons.h) ==
     // The painter's pieces, and the painting of a cell on screen, on a printer page or in a
     // recording; the print engine and the designer call them too.
-    /// (grid/GridTint.cpp, grid/GridCellButtons.cpp, grid/GridCellPictures.cpp, grid/GridGlyphs.cpp,
-    ///  grid/GridLedger.cpp)
     /// The fill of a cell: selected cells blend towards the focus colour, or towards grey
     /// while the grid is not active.
     TColor BrushColor(TColor Color, bool Selected);
@@ -1265,22 +1264,8 @@ public:
     /// R covered with copies of Graphic stretched to the tile size, from the top-left corner.
     static void DrawGraphicTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Integer TileWidth,
                                  Integer TileHeight);
-    /// The drop-down or ellipsis button at the cell's right edge (left edge right to left).
-    void PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, bool Pressed);
-    /// The same face drawn on the button rectangle B itself (the editors' buttons).
-    void PaintButtonFace(TCanvas* Canvas, TRect B, TEditStyle EditStyle, bool Pressed);
-    bool OverCellButton(const TRect& R, const TPoint& P) const;
-    void PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPressed, bool DownPressed);
-    /// Down and Up both false off the button; the middle line belongs to the up half.
-    void OverCellSpinButton(const TRect& R, const TPoint& P, bool& Down, bool& Up) const;
-    /// One half of a spin button: the face and a small black triangle pointing up or down.
-    static void DrawSpinButtonFace(TCanvas* Canvas, bool Up, const TRect& R, bool Pressed);
-    TRect CellButtonRect(const TRect& R) const;
-    TRect CellSpinRect(const TRect& R) const;
-    /// The drop-down arrow glyph, drawn here when none was loaded.
-    TBitmap* DownArrowGlyph();
-    void DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color);
-    void DrawHintSymbol(TCanvas* Canvas, const TRect& R);
+    /// The buttons, faces and hint triangle drawn over cells (grid/CellButtons.h).
+    TCellButtons& CellButtons() { return *FCellButtons; }
     /// The cell's picture, check box or radio items inside its graphic margins. PictureRect
     /// gets the drawn area relative to Rect's corner, with its width and height in Right and
     /// Bottom. True only when the picture came from the bound database field.
@@ -2530,7 +2515,7 @@ protected:
     TInnerPanel* FLeftPanel = nullptr;
     TInnerPanel* FTopPanel = nullptr;
     TCariHint* FRyxHint = nullptr;
-    std::unique_ptr<TBitmap> FDrawBmp, FDownArrowBmp, FBackFocusBmp, FBackBmp, FTitleBack, FSortDownBmp,
+    std::unique_ptr<TBitmap> FDrawBmp, FBackFocusBmp, FBackBmp, FTitleBack, FSortDownBmp,
         FSortUpBmp;
     std::unique_ptr<TCellData> FCellDataGet, FCellData, FTempCellData;
     std::unique_ptr<TNameList> FColumnNameList;
@@ -2560,6 +2545,7 @@ protected:
     TInplaceEditorList* FEdit = nullptr;
     std::unique_ptr<TPen> FSavePen;
     TPlainLines FPlainLines{*this};   ///< grid/PlainLines.h
+    std::unique_ptr<TCellButtons> FCellButtons;   ///< grid/CellButtons.h
     /// The cell painter of the grid's own pixels and its device (Painter()).
     std::unique_ptr<TGridCellDevice> FPaintDevice;
     std::unique_ptr<TCellPainter> FPainter;
@@ -2598,7 +2584,6 @@ protected:
     Integer FLeftSpace = 10, FTopSpace = 10, FRightSpace = 10, FBottomSpace = 10;
     Integer FLeftOff = 10, FTopOff = 10;
     Integer FTitleHeight = 20, FTitleWidth = 40;
-    Integer FButtonWidth = 0;
     Integer FGridWidth = 0, FGridHeight = 0;
 
     // ===== Options, colours and looks ====================================================================

@@ -6,6 +6,7 @@
 
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/CellButtons.h"
 #include "../grid/CellPainter.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Restore.h"
@@ -168,7 +169,7 @@ TCellPainter* TRyxPrint::PaperPainter(Integer DstX, Integer DstY, double AScaleX
 }
 
 void TRyxPrint::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color) {
-    if (FRyxGrid) FRyxGrid->DrawButtonFace(Canvas, R, Color);
+    if (FRyxGrid) FRyxGrid->CellButtons().DrawButtonFace(Canvas, R, Color);
 }
 
 void TRyxPrint::DrawCellBackGround(TCanvas* Canvas, const TRect& P, const TRect& R) {

@@ -1,4 +1,5 @@
 // Buttons and marks drawn inside cells, and the hit tests that press them.
+#include "grid/CellButtons.h"
 #include "tests/grid/CellPiecesFixture.h"
 
 namespace tarvex::test {
@@ -11,16 +12,16 @@ const TRect CellR{10, 10, 110, 30};
 
 }  // namespace
 
-TEST_F(CellPiecesTest, ButtonIsScrollBarWide) { EXPECT_EQ(Grid->FButtonWidth, 17); }
+TEST_F(CellPiecesTest, ButtonIsScrollBarWide) { EXPECT_EQ(Grid->CellButtons().GetButtonWidth(), 17); }
 
 TEST_F(CellPiecesTest, SimpleStyleDrawsNoButton) {
-    Grid->PaintButton(Canvas(), CellR, esSimple, false);
+    Grid->CellButtons().PaintButton(Canvas(), CellR, esSimple, false);
     EXPECT_FALSE(Any(TRect{0, 0, 120, 40}, Face));
 }
 
 TEST_F(CellPiecesTest, RaisedButtonSitsInsideTheCellLines) {
     // Button rectangle (94, 11, 110, 30); its face (95, 11, 109, 29).
-    Grid->PaintButton(Canvas(), CellR, esPickList, false);
+    Grid->CellButtons().PaintButton(Canvas(), CellR, esPickList, false);
     EXPECT_EQ(Pixel(95, 20), Face);      // light left edge
     EXPECT_EQ(Pixel(100, 11), Face);     // light top edge
     EXPECT_EQ(Pixel(109, 20), Shadow);   // dark right edge
@@ -32,7 +33,7 @@ TEST_F(CellPiecesTest, RaisedButtonSitsInsideTheCellLines) {
 }
 
 TEST_F(CellPiecesTest, PressedButtonSwapsItsEdges) {
-    Grid->PaintButton(Canvas(), CellR, esEllipsis, true);
+    Grid->CellButtons().PaintButton(Canvas(), CellR, esEllipsis, true);
     EXPECT_EQ(Pixel(95, 20), Shadow);
     EXPECT_EQ(Pixel(100, 11), Shadow);
     EXPECT_EQ(Pixel(109, 20), Face);
@@ -41,7 +42,7 @@ TEST_F(CellPiecesTest, PressedButtonSwapsItsEdges) {
 
 TEST_F(CellPiecesTest, PickListArrowIsCentredAndMovesWhenPressed) {
     // Face 14 x 18 at (95, 11): the 7 x 4 arrow box at (99, 19).
-    Grid->PaintButton(Canvas(), CellR, esPickList, false);
+    Grid->CellButtons().PaintButton(Canvas(), CellR, esPickList, false);
     EXPECT_EQ(Pixel(99, 19), clBlack);
     EXPECT_EQ(Pixel(105, 19), clBlack);
     EXPECT_EQ(Pixel(102, 22), clBlack);   // the tip
@@ -49,7 +50,7 @@ TEST_F(CellPiecesTest, PickListArrowIsCentredAndMovesWhenPressed) {
     EXPECT_EQ(Pixel(98, 19), Face);
     EXPECT_FALSE(Any(TRect{95, 11, 109, 29}, clFuchsia));
     Clear(clWhite);
-    Grid->PaintButton(Canvas(), CellR, esPickList, true);
+    Grid->CellButtons().PaintButton(Canvas(), CellR, esPickList, true);
     EXPECT_EQ(Pixel(99, 19), Face);
     EXPECT_EQ(Pixel(100, 20), clBlack);
     EXPECT_EQ(Pixel(103, 23), clBlack);
@@ -57,7 +58,7 @@ TEST_F(CellPiecesTest, PickListArrowIsCentredAndMovesWhenPressed) {
 
 TEST_F(CellPiecesTest, EllipsisOfSeventeenPixelButtonHasTwoPixelDots) {
     // Centre (101, 19); dots of 2 at x 97, 101 and 105.
-    Grid->PaintButton(Canvas(), CellR, esEllipsis, false);
+    Grid->CellButtons().PaintButton(Canvas(), CellR, esEllipsis, false);
     for (Integer x : {97, 98, 101, 102, 105, 106}) {
         EXPECT_EQ(Pixel(x, 19), clBlack) << x;
         EXPECT_EQ(Pixel(x, 20), clBlack) << x;
@@ -66,15 +67,15 @@ TEST_F(CellPiecesTest, EllipsisOfSeventeenPixelButtonHasTwoPixelDots) {
     EXPECT_EQ(Pixel(101, 18), Face);
     EXPECT_EQ(Pixel(101, 21), Face);
     Clear(clWhite);
-    Grid->PaintButton(Canvas(), CellR, esEllipsis, true);
+    Grid->CellButtons().PaintButton(Canvas(), CellR, esEllipsis, true);
     EXPECT_EQ(Pixel(97, 19), Face);
     EXPECT_EQ(Pixel(98, 20), clBlack);
     EXPECT_EQ(Pixel(103, 21), clBlack);
 }
 
 TEST_F(CellPiecesTest, NarrowButtonKeepsOnePixelDots) {
-    Grid->FButtonWidth = 7;
-    Grid->PaintButton(Canvas(), CellR, esEllipsis, false);
+    Grid->CellButtons().SetButtonWidth(7);
+    Grid->CellButtons().PaintButton(Canvas(), CellR, esEllipsis, false);
     // Face (105, 11, 109, 29): centre (106, 19), dots of 1 at 104, 106 and 108.
     EXPECT_EQ(Pixel(106, 19), clBlack);
     EXPECT_EQ(Pixel(107, 19), Face);
@@ -84,15 +85,15 @@ TEST_F(CellPiecesTest, NarrowButtonKeepsOnePixelDots) {
 TEST_F(CellPiecesTest, RightToLeftGridPutsButtonsAtTheLeftEdge) {
     Grid->SetBiDiMode(bdRightToLeft);
     // Button rectangle (10, 11, 27, 30); its face (11, 11, 26, 29).
-    Grid->PaintButton(Canvas(), CellR, esPickList, false);
+    Grid->CellButtons().PaintButton(Canvas(), CellR, esPickList, false);
     EXPECT_EQ(Pixel(11, 20), Face);
     EXPECT_EQ(Pixel(26, 20), Shadow);
     EXPECT_EQ(Pixel(10, 20), clWhite);
     EXPECT_FALSE(Any(TRect{90, 10, 120, 31}, Shadow));
-    EXPECT_TRUE(Grid->OverCellButton(CellR, TPoint{15, 20}));
-    EXPECT_FALSE(Grid->OverCellButton(CellR, TPoint{100, 20}));
+    EXPECT_TRUE(Grid->CellButtons().OverCellButton(CellR, TPoint{15, 20}));
+    EXPECT_FALSE(Grid->CellButtons().OverCellButton(CellR, TPoint{100, 20}));
     bool down = false, up = false;
-    Grid->OverCellSpinButton(CellR, TPoint{15, 25}, down, up);
+    Grid->CellButtons().OverCellSpinButton(CellR, TPoint{15, 25}, down, up);
     EXPECT_TRUE(down);
     EXPECT_FALSE(up);
 }
@@ -107,7 +108,8 @@ TEST_F(CellPiecesTest, ButtonHitTestGrowsByOnePixel) {
         {{100, 10}, true}, {{100, 9}, false}, {{100, 30}, true}, {{100, 31}, false},
         {{50, 20}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(Grid->OverCellButton(CellR, c.P), c.Over) << c.P.X << "," << c.P.Y;
+    for (const auto& c : cases)
+        EXPECT_EQ(Grid->CellButtons().OverCellButton(CellR, c.P), c.Over) << c.P.X << "," << c.P.Y;
 }
 
 TEST_F(CellPiecesTest, SpinHitTestSplitsAtTheMiddleLine) {
@@ -124,7 +126,7 @@ TEST_F(CellPiecesTest, SpinHitTestSplitsAtTheMiddleLine) {
     };
     for (const auto& c : cases) {
         bool down = true, up = true;
-        Grid->OverCellSpinButton(CellR, c.P, down, up);
+        Grid->CellButtons().OverCellSpinButton(CellR, c.P, down, up);
         EXPECT_EQ(up, c.Up) << c.P.X << "," << c.P.Y;
         EXPECT_EQ(down, c.Down) << c.P.X << "," << c.P.Y;
     }
@@ -132,7 +134,7 @@ TEST_F(CellPiecesTest, SpinHitTestSplitsAtTheMiddleLine) {
 
 TEST_F(CellPiecesTest, SpinButtonDrawsTwoHalvesWithTriangles) {
     // Upper half (93, 11, 110, 20), lower half (93, 20, 110, 29).
-    Grid->PaintSpinButton(Canvas(), CellR, true, false);
+    Grid->CellButtons().PaintSpinButton(Canvas(), CellR, true, false);
     EXPECT_EQ(Pixel(101, 15), clBlack);   // up triangle around (101, 15)
     EXPECT_EQ(Pixel(101, 14), clBlack);
     EXPECT_EQ(Pixel(101, 24), clBlack);   // down triangle around (101, 24)
@@ -143,7 +145,7 @@ TEST_F(CellPiecesTest, SpinButtonDrawsTwoHalvesWithTriangles) {
     EXPECT_EQ(Pixel(109, 24), Shadow);
     EXPECT_EQ(Pixel(92, 15), clWhite);
     Clear(clWhite);
-    Grid->PaintSpinButton(Canvas(), CellR, false, true);
+    Grid->CellButtons().PaintSpinButton(Canvas(), CellR, false, true);
     EXPECT_EQ(Pixel(94, 15), Face);
     EXPECT_EQ(Pixel(94, 24), Shadow);
 }
@@ -152,7 +154,7 @@ TEST_F(CellPiecesTest, ButtonFaceIsLightTopLeftAndDarkOnTheLines) {
     Canvas()->GetPen()->SetColor(clLime);
     Canvas()->GetBrush()->SetColor(clAqua);
     const TRect r{10, 10, 50, 30};
-    Grid->DrawButtonFace(Canvas(), r, clYellow);
+    Grid->CellButtons().DrawButtonFace(Canvas(), r, clYellow);
     EXPECT_EQ(Pixel(30, 20), clYellow);
     EXPECT_EQ(Pixel(10, 20), clWhite);
     EXPECT_EQ(Pixel(30, 10), clWhite);
@@ -166,7 +168,7 @@ TEST_F(CellPiecesTest, ButtonFaceIsLightTopLeftAndDarkOnTheLines) {
 
 TEST_F(CellPiecesTest, HintTriangleCoversTheTopRightCorner) {
     const TRect r{10, 10, 50, 30};
-    Grid->DrawHintSymbol(Canvas(), r);
+    Grid->CellButtons().DrawHintSymbol(Canvas(), r);
     EXPECT_EQ(Pixel(48, 12), clRed);
     EXPECT_EQ(Pixel(46, 11), clRed);
     EXPECT_EQ(Pixel(49, 14), clRed);

@@ -21,8 +21,6 @@ public:
     using TRyxGrid::TRyxGrid;
     using TCustomRyxGrid::FBackBmp;
     using TCustomRyxGrid::FBackFocusBmp;
-    using TCustomRyxGrid::FButtonWidth;
-    using TCustomRyxGrid::FDownArrowBmp;
     using TCustomRyxGrid::FMultiSelBegin;
     using TCustomRyxGrid::FMultiSelEnd;
     using TCustomRyxGrid::FCurrencyCellWidth;

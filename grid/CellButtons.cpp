@@ -3,26 +3,33 @@
 // tests the mouse handling presses the buttons with.
 #include <algorithm>
 
+#include "CellButtons.h"
 #include "GridUtils.h"
-#include "RyxGrid.h"
+#include "../platform/vcl/Controls.h"
 
 namespace tarvex {
 
-TRect TCustomRyxGrid::CellButtonRect(const TRect& R) const {
+TCellButtons::TCellButtons(const TControl& Control) : FControl(Control), FDownArrowBmp(std::make_unique<TBitmap>()) {}
+
+TCellButtons::~TCellButtons() = default;
+
+bool TCellButtons::UseRightToLeftAlignment() const { return FControl.UseRightToLeftAlignment(); }
+
+TRect TCellButtons::CellButtonRect(const TRect& R) const {
     if (UseRightToLeftAlignment()) return TRect{R.Left, R.Top + 1, R.Left + FButtonWidth, R.Bottom};
     return TRect{R.Right - FButtonWidth + 1, R.Top + 1, R.Right, R.Bottom};
 }
 
-TRect TCustomRyxGrid::CellSpinRect(const TRect& R) const {
+TRect TCellButtons::CellSpinRect(const TRect& R) const {
     if (UseRightToLeftAlignment()) return TRect{R.Left, R.Top + 1, R.Left + FButtonWidth, R.Bottom};
     return TRect{R.Right - FButtonWidth, R.Top + 1, R.Right, R.Bottom};
 }
 
-void TCustomRyxGrid::PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, bool Pressed) {
+void TCellButtons::PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, bool Pressed) {
     PaintButtonFace(Canvas, CellButtonRect(R), EditStyle, Pressed);
 }
 
-void TCustomRyxGrid::PaintButtonFace(TCanvas* Canvas, TRect B, TEditStyle EditStyle, bool Pressed) {
+void TCellButtons::PaintButtonFace(TCanvas* Canvas, TRect B, TEditStyle EditStyle, bool Pressed) {
     if (!Canvas || EditStyle == esSimple) return;
     TRect& b = B;
     InflateRect(&b, -1, -1);
@@ -61,7 +68,7 @@ void TCustomRyxGrid::PaintButtonFace(TCanvas* Canvas, TRect B, TEditStyle EditSt
     }
 }
 
-TBitmap* TCustomRyxGrid::DownArrowGlyph() {
+TBitmap* TCellButtons::DownArrowGlyph() {
     if (FDownArrowBmp->GetEmpty()) {
         // Without a loaded glyph the arrow is drawn here: a black triangle 7 wide and 4 high
         // on the transparent colour.
@@ -75,11 +82,11 @@ TBitmap* TCustomRyxGrid::DownArrowGlyph() {
     return FDownArrowBmp.get();
 }
 
-bool TCustomRyxGrid::OverCellButton(const TRect& R, const TPoint& P) const {
+bool TCellButtons::OverCellButton(const TRect& R, const TPoint& P) const {
     return PtInCellRect(CellButtonRect(R), P);
 }
 
-void TCustomRyxGrid::DrawSpinButtonFace(TCanvas* Canvas, bool Up, const TRect& R, bool Pressed) {
+void TCellButtons::DrawSpinButtonFace(TCanvas* Canvas, bool Up, const TRect& R, bool Pressed) {
     if (!Canvas) return;
     TRect b = R;
     InflateRect(&b, -1, -1);
@@ -103,7 +110,7 @@ void TCustomRyxGrid::DrawSpinButtonFace(TCanvas* Canvas, bool Up, const TRect& R
     else Canvas->Polygon({TPoint{cx, cy + 1}, TPoint{cx + 2, cy - 1}, TPoint{cx - 2, cy - 1}});
 }
 
-void TCustomRyxGrid::PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPressed, bool DownPressed) {
+void TCellButtons::PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPressed, bool DownPressed) {
     if (!Canvas) return;
     const TRect s = CellSpinRect(R);
     const Integer mid = (s.Bottom - s.Top) / 2 + s.Top, h = mid - s.Top;
@@ -111,7 +118,7 @@ void TCustomRyxGrid::PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPre
     DrawSpinButtonFace(Canvas, false, TRect{s.Left, mid, s.Right, mid + h}, DownPressed);
 }
 
-void TCustomRyxGrid::OverCellSpinButton(const TRect& R, const TPoint& P, bool& Down, bool& Up) const {
+void TCellButtons::OverCellSpinButton(const TRect& R, const TPoint& P, bool& Down, bool& Up) const {
     Down = false;
     Up = false;
     const TRect s = CellSpinRect(R);
@@ -121,7 +128,7 @@ void TCustomRyxGrid::OverCellSpinButton(const TRect& R, const TPoint& P, bool& D
     Down = !Up;
 }
 
-void TCustomRyxGrid::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color) {
+void TCellButtons::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Color) {
     if (!Canvas) return;
     TPen savePen;
     TBrush saveBrush;
@@ -141,7 +148,7 @@ void TCustomRyxGrid::DrawButtonFace(TCanvas* Canvas, const TRect& R, TColor Colo
     Canvas->SetBrush(&saveBrush);
 }
 
-void TCustomRyxGrid::DrawHintSymbol(TCanvas* Canvas, const TRect& R) {
+void TCellButtons::DrawHintSymbol(TCanvas* Canvas, const TRect& R) {
     if (!Canvas) return;
     Canvas->GetPen()->SetColor(clRed);
     Canvas->GetBrush()->SetColor(clRed);
