@@ -380,12 +380,7 @@ bool TCellPainter::BodyInsideLines(const TCellPaint& P) const {
     // The text is clipped a pixel outside its left and right margins.
     if (L.TextMargins[0] < 2 || L.TextMargins[1] < 1 || L.TextMargins[2] < 1) return false;
     TCellInfo* cell = L.Cell;
-    if (L.Column) {
-        TPicture* picture = cell && cell->PeekGraphic() ? cell->GetGraphic() : L.Column->GetGraphic();
-        if (picture && picture->GetGraphic()) return false;
-        const Integer image = cell ? cell->GetImageIndex() : L.Column->GetImageIndex();
-        if (g->GetAutoShowBlobField() || (g->GetImages() && image >= 0)) return false;
-    }
+    if (L.Column && MayShowPicture(g, cell, *L.Column)) return false;
     if (cell && (!cell->GetLeftText().empty() || !cell->GetRightText().empty())) return false;
     return true;
 }

@@ -20,6 +20,7 @@ class TControl;
 class TCustomRyxGrid;
 class TFont;
 class TGraphic;
+class TRyxColumn;
 struct TCellLook;
 struct TVerticalLayout;
 
@@ -156,6 +157,10 @@ public:
     // cell in the painter's pixels), placed, stretched or tiled on the device. PictureRect
     // and the answer as the grid's DrawGraphic.
     bool PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
+    // Whether a picture may show in a cell of Column (Cell, when the cell has an object): its own
+    // or its column's, its field's, or an image of the grid's list. Check boxes and radio items
+    // are the cell type's.
+    static bool MayShowPicture(const TCustomRyxGrid* Grid, TCellInfo* Cell, const TRyxColumn& Column);
 
     // --- Titles (TitleCell.cpp) ---------------------------------------------------------------------
     // One title cell: its face (or the application's OnDrawTitle drawing), filter and sort

@@ -71,6 +71,13 @@ void TCellPainter::PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const T
                 Graphic);
 }
 
+bool TCellPainter::MayShowPicture(const TCustomRyxGrid* Grid, TCellInfo* Cell, const TRyxColumn& Column) {
+    const TPicture* picture = Cell && Cell->PeekGraphic() ? Cell->GetGraphic() : Column.GetGraphic();
+    if (picture && picture->GetGraphic()) return true;
+    const Integer image = Cell ? Cell->GetImageIndex() : Column.GetImageIndex();
+    return Grid->GetAutoShowBlobField() || (Grid->GetImages() && image >= 0);
+}
+
 bool TCellPainter::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect) {
     const TCellDevice& Device = *FDevice;
     const TCellPaintRules& Rules = FRules;

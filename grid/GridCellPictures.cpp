@@ -72,15 +72,13 @@ bool TCustomRyxGrid::GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, 
 
 namespace {
 
-// Whether the painter could draw anything into the cell's picture area: a picture of the cell's
-// own or its column's, a field's, an image of the list, a check box or radio items. A run over
-// every cell (the export) asks the painter only for the few cells that can.
+// Whether the painter could draw anything into the cell's picture area. A run over every cell
+// (the export) asks the painter only for the few cells that can.
 bool MayDrawPicture(const TCustomRyxGrid* G, TCellInfo* Cell, Integer ARow, Integer ACol) {
-    if (G->OnGetCellData || G->GetAutoShowBlobField() || G->GetImages()) return true;
+    if (G->OnGetCellData) return true;
     const TRyxColumn* column = G->Columns(ACol);
     if (!column) return false;
-    if (Cell && Cell->PeekGraphic()) return true;
-    if (const TPicture* own = column->GetGraphic(); own && own->GetGraphic()) return true;
+    if (TCellPainter::MayShowPicture(G, Cell, *column)) return true;
     const TCellType type = G->GetCellType(ARow, ACol);
     return type == ctCheckBox || type == ctRadioButton;
 }
