@@ -9,6 +9,28 @@
 
 namespace tarvex {
 
+namespace {
+
+// A button's face inside R (a pixel in, one up): filled with the face colour and lit at its top
+// and left, or at its bottom and right when Pressed. Answers the face's rectangle.
+TRect PaintRaisedFace(TCanvas* Canvas, TRect R, bool Pressed) {
+    InflateRect(&R, -1, -1);
+    R.Top -= 1;
+    const TColor light = clSilver, dark = clBtnShadow;
+    Canvas->GetBrush()->SetColor(clBtnFace);
+    Canvas->FillRect(R);
+    Canvas->GetPen()->SetColor(Pressed ? dark : light);
+    Canvas->MoveTo(R.Left, R.Bottom);
+    Canvas->LineTo(R.Left, R.Top);
+    Canvas->LineTo(R.Right, R.Top);
+    Canvas->GetPen()->SetColor(Pressed ? light : dark);
+    Canvas->LineTo(R.Right, R.Bottom);
+    Canvas->LineTo(R.Left, R.Bottom);
+    return R;
+}
+
+}  // namespace
+
 TCellButtons::TCellButtons(const TControl& Control) : FControl(Control), FDownArrowBmp(std::make_unique<TBitmap>()) {}
 
 TCellButtons::~TCellButtons() = default;
@@ -31,19 +53,7 @@ void TCellButtons::PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditS
 
 void TCellButtons::PaintButtonFace(TCanvas* Canvas, TRect B, TEditStyle EditStyle, bool Pressed) {
     if (!Canvas || EditStyle == esSimple) return;
-    TRect& b = B;
-    InflateRect(&b, -1, -1);
-    b.Top -= 1;
-    const TColor light = clSilver, dark = clBtnShadow;
-    Canvas->GetPen()->SetColor(Pressed ? dark : light);
-    Canvas->GetBrush()->SetColor(clBtnFace);
-    Canvas->FillRect(b);
-    Canvas->MoveTo(b.Left, b.Bottom);
-    Canvas->LineTo(b.Left, b.Top);
-    Canvas->LineTo(b.Right, b.Top);
-    Canvas->GetPen()->SetColor(Pressed ? light : dark);
-    Canvas->LineTo(b.Right, b.Bottom);
-    Canvas->LineTo(b.Left, b.Bottom);
+    const TRect b = PaintRaisedFace(Canvas, B, Pressed);
 
     if (EditStyle == esPickList) {
         TBitmap* arrow = DownArrowGlyph();
@@ -88,20 +98,8 @@ bool TCellButtons::OverCellButton(const TRect& R, const TPoint& P) const {
 
 void TCellButtons::DrawSpinButtonFace(TCanvas* Canvas, bool Up, const TRect& R, bool Pressed) {
     if (!Canvas) return;
-    TRect b = R;
-    InflateRect(&b, -1, -1);
-    b.Top -= 1;
-    const TColor light = clSilver, dark = clBtnShadow;
     Canvas->GetBrush()->SetStyle(bsSolid);
-    Canvas->GetBrush()->SetColor(clBtnFace);
-    Canvas->FillRect(b);
-    Canvas->GetPen()->SetColor(Pressed ? dark : light);
-    Canvas->MoveTo(b.Left, b.Bottom);
-    Canvas->LineTo(b.Left, b.Top);
-    Canvas->LineTo(b.Right, b.Top);
-    Canvas->GetPen()->SetColor(Pressed ? light : dark);
-    Canvas->LineTo(b.Right, b.Bottom);
-    Canvas->LineTo(b.Left, b.Bottom);
+    PaintRaisedFace(Canvas, R, Pressed);
 
     const Integer cx = R.Left + (R.Right - R.Left) / 2, cy = R.Top + (R.Bottom - R.Top) / 2;
     Canvas->GetPen()->SetColor(clBlack);
