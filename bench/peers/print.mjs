@@ -6,10 +6,13 @@
 //   node print.mjs BENCH_PRINT WORK_DIR ROUNDS
 // The workbook, the peer's profile and both PDFs stay in WORK_DIR. ours_ms is the print as the
 // benchmark times it, peer_ms the peer's whole process, both wall times (what a user waits
-// for); the whole of our process and both CPU times go beside them.
+// for); the whole of our process and both CPU times go beside them. Pinned (run.sh --pin), the
+// one core is shared with whatever else the machine runs, and a wall time counts that work as
+// much as ours: both rows are then weighed in CPU time, our whole process against the peer's
+// (start-up and reading included on both sides), the wall times beside them.
 import { existsSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { parseBench, loadAverage, median, report, round2, run, timed } from './common.mjs';
+import { parseBench, loadAverage, median, pinnedCore, report, round2, run, timed } from './common.mjs';
 
 const GOAL = 1.5;   // ours at least 1.5 times as fast as the peer
 const PAGE_GOAL = 1.2;   // and a page of ours at least 1.2 times as fast as one of the peer's
@@ -54,6 +57,24 @@ function compare(benchPrint, work, rounds) {
                          `${peer[round].pages} pages; load ${loads[round]}\n`);
   }
   const version = run('soffice', ['--version']).trim().split(' ').slice(0, 2).join(' ');
+  if (pinnedCore) {
+    const pinned = { pinned_core: Number(pinnedCore) };
+    const oursCpu = median(ours.map((x) => x.processCpu)), peerCpu = median(peer.map((x) => x.cpu));
+    report('print report to PDF', oursCpu, `${version} headless, .xlsx to PDF`, peerCpu,
+           `ratio >= ${GOAL} (in CPU)`, peerCpu / oursCpu >= GOAL, {
+             clock: 'cpu', runs: rounds,
+             ours_wall_ms: round2(median(ours.map((x) => x.processMs))), peer_wall_ms: round2(median(peer.map((x) => x.ms))),
+             ours_pages: ours[0].pages, peer_pages: peer[0].pages,
+             ours_runs_ms: ours.map((x) => round2(x.processCpu)), peer_runs_ms: peer.map((x) => round2(x.cpu)),
+             load: loads, ...pinned });
+    const oursPage = median(ours.map((x) => x.processCpu / x.pages)), peerPage = median(peer.map((x) => x.cpu / x.pages));
+    report('print report to PDF, a page', oursPage, `${version}, a page`, peerPage, `ratio >= ${PAGE_GOAL} (in CPU)`,
+           peerPage / oursPage >= PAGE_GOAL, {
+             clock: 'cpu', runs: rounds, ours_pages: ours[0].pages, peer_pages: peer[0].pages,
+             ours_runs_ms: ours.map((x) => round2(x.processCpu / x.pages)),
+             peer_runs_ms: peer.map((x) => round2(x.cpu / x.pages)), load: loads, ...pinned });
+    return;
+  }
   const oursMs = median(ours.map((x) => x.ms)), peerMs = median(peer.map((x) => x.ms));
   const processMs = median(ours.map((x) => x.processMs));
   report('print report to PDF', oursMs, `${version} headless, .xlsx to PDF`, peerMs, `ratio >= ${GOAL}`,
