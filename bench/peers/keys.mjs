@@ -4,9 +4,12 @@
 // one process (bench_input PageDownHeld), and from the top of a grid just opened in a process of
 // its own, where every text is new to the caches (PageDownFromTop). No peer: the goals are that
 // no page from the middle takes more than a frame of 16 ms, and that 99 in 100 pages from the top
-// take no more. Started by bench/peers/run.sh, which builds the benchmark:
+// take no more. Pinned (run.sh --pin), the one core is shared with the machine's other work and
+// a key's wall time counts that work too: the goals are then weighed in the process's CPU time
+// per key, the wall's figures beside them. Started by bench/peers/run.sh, which builds the
+// benchmark:
 //   node keys.mjs BENCH_INPUT ROUNDS
-import { benchRuns, loadAverage, median, round2 } from './common.mjs';
+import { benchRuns, loadAverage, median, pinnedCore, round2 } from './common.mjs';
 
 const FRAME_MS = 16;
 
@@ -24,10 +27,14 @@ function measure(benchInput, rounds) {
     cases.forEach((c, i) => {
       loads[i].push(loadAverage());
       const [b] = benchRuns(benchInput, c.filter);
-      const r = { median: b.median_us / 1000, p99: b.p99_us / 1000, worst: b.worst_us / 1000, keys: b.keys };
+      const wall = { median: b.median_us / 1000, p99: b.p99_us / 1000, worst: b.worst_us / 1000 };
+      const cpu = { median: b.cpu_median_us / 1000, p99: b.cpu_p99_us / 1000, worst: b.cpu_worst_us / 1000 };
+      const r = { ...(pinnedCore ? cpu : wall), other: pinnedCore ? wall : cpu, keys: b.keys };
       runs[i].push(r);
       process.stderr.write(`keys: round ${round + 1}: ${c.name}: median ${round2(r.median)} ms, 99th percentile ` +
-                           `${round2(r.p99)} ms, worst ${round2(r.worst)} ms; load ${loads[i][round]}\n`);
+                           `${round2(r.p99)} ms, worst ${round2(r.worst)} ms ${pinnedCore ? 'CPU' : 'wall'} ` +
+                           `(${pinnedCore ? 'wall' : 'CPU'} ${round2(r.other.median)}, ${round2(r.other.p99)}, ` +
+                           `${round2(r.other.worst)} ms); load ${loads[i][round]}\n`);
     });
   }
   cases.forEach((c, i) => {
@@ -36,7 +43,12 @@ function measure(benchInput, rounds) {
                       worst: median(rs.map((r) => r.worst)) };
     console.log(JSON.stringify({
       workload: c.workload, ours_ms: round2(summary.median), peer: null, peer_ms: null, ratio: null, goal: c.goal,
-      met: c.met(summary), clock: 'wall', runs: rounds, p99_ms: round2(summary.p99), worst_ms: round2(summary.worst),
+      met: c.met(summary), clock: pinnedCore ? 'cpu' : 'wall', runs: rounds, p99_ms: round2(summary.p99),
+      worst_ms: round2(summary.worst),
+      [pinnedCore ? 'wall' : 'cpu']: { median_ms: round2(median(rs.map((r) => r.other.median))),
+                                       p99_ms: round2(median(rs.map((r) => r.other.p99))),
+                                       worst_ms: round2(median(rs.map((r) => r.other.worst))) },
+      ...(pinnedCore ? { pinned_core: Number(pinnedCore) } : {}),
       keys_per_run: rs[0].keys, median_runs_ms: rs.map((r) => round2(r.median)),
       p99_runs_ms: rs.map((r) => round2(r.p99)), worst_runs_ms: rs.map((r) => round2(r.worst)), load: loads[i] }));
   });
