@@ -44,7 +44,8 @@ enum : uint32_t {
     kSetViewportOrg = 12, kSetMapMode = 17, kSetMetaRgn = 28, kIntersectClip = 30, kExtSelectClipRgn = 75, kScaleViewportExt = 31, kSaveDC = 33,
     kRestoreDC = 34, kSetWorldTransform = 35, kModifyWorldTransform = 36, kMoveTo = 27, kSelectObject = 37,
     kCreatePen = 38, kCreateBrush = 39, kRectangle = 43, kAngleArc = 41, kLineTo = 54, kArcTo = 55, kExtTextOutA = 83,
-    kSmallTextOut = 108, kPolyBezier16 = 85, kPolygon16 = 86, kPolyline16 = 87, kPolyPolygon16 = 91
+    kSmallTextOut = 108, kPolyBezier16 = 85, kPolygon16 = 86, kPolyline16 = 87, kPolyPolygon16 = 91,
+    kBeginPath = 59, kEndPath = 60, kCloseFigure = 61, kFillPath = 62, kSelectClipPath = 67
 };
 
 std::vector<uint8_t> Build(const std::vector<TRec>& Records) {
@@ -249,6 +250,19 @@ const TCase kCases[] = {
      Filled({{kSaveDC, {}}, {kIntersectClip, {10, 10, 80, 80}}, {kSetMetaRgn, {}}, {kRestoreDC, {-1}},
              {kExtSelectClipRgn, {0, 5}}, {kRectangle, {0, 0, 100, 100}}}),
      {{{2, 2, 3, 3}, kRed, true}, {{90, 90, 91, 91}, kRed, true}}},
+    // A clip taken from a path, as pictures with effects round a shape are drawn: a ring of two
+    // figures in one path, filled through the square (10, 10)-(80, 80), shows only its part
+    // inside the square; the state restored, the square clips no more.
+    {"ring filled through a clip path",
+     Filled({{kSaveDC, {}}, {kBeginPath, {}}, {kMoveTo, {10, 10}}, {kLineTo, {80, 10}}, {kLineTo, {80, 80}},
+             {kLineTo, {10, 80}}, {kCloseFigure, {}}, {kEndPath, {}}, {kSelectClipPath, {5}},
+             {kBeginPath, {}}, {kMoveTo, {0, 0}}, {kLineTo, {100, 0}}, {kLineTo, {100, 100}}, {kLineTo, {0, 100}},
+             {kCloseFigure, {}}, {kMoveTo, {20, 20}}, {kLineTo, {20, 70}}, {kLineTo, {70, 70}}, {kLineTo, {70, 20}},
+             {kCloseFigure, {}}, {kEndPath, {}}, {kFillPath, {0, 0, 100, 100}}, {kRestoreDC, {-1}},
+             {kRectangle, {85, 85, 99, 99}}}),
+     {{{12, 45, 13, 46}, kRed, true}, {{75, 45, 76, 46}, kRed, true}, {{45, 12, 46, 13}, kRed, true},
+      {{45, 45, 46, 46}, kRed, false}, {{0, 0, 9, 100}, kRed, false}, {{0, 0, 100, 9}, kRed, false},
+      {{81, 0, 100, 84}, kRed, false}, {{0, 81, 84, 100}, kRed, false}, {{90, 90, 91, 91}, kRed, true}}},
     // Counts past the record draw nothing.
     {"short text, count past the record", {{kSmallTextOut, {10, 10, 1000, 0x300, 1, F32(1), F32(1), 0x4948}}},
      {{{0, 0, 100, 100}, kBlack, false}}},
