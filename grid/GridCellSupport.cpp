@@ -87,8 +87,8 @@ void TCustomRyxGrid::ResetRichEditor(TMemoryStream* Stream) {
 // --- Marks, formulas and lists the cells keep in step -----------------------------------------------
 
 void TCustomRyxGrid::SortBroken(Integer ACol) {
-    if (ACol != FSortCol) return;
-    FSortCol = -1;
+    if (ACol != FSort.FSortCol) return;
+    FSort.FSortCol = -1;
     if (FTopPanel) FTopPanel->Invalidate();
 }
 

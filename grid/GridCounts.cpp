@@ -21,7 +21,7 @@ void TCustomRyxGrid::SetRows(Integer Value) {
 void TCustomRyxGrid::InterSetRows(Integer Value) {
     if (Value < 0 || Value == FRows) return;
     CheckSheetSize(Value, FCols);
-    FSorted = false;
+    FSort.FSorted = false;
     SetGroupedFalse();
     if (FEditorMode) HideEditor();
     ClearSelection();
@@ -136,8 +136,8 @@ void TCustomRyxGrid::Clear() {
     UpdateTitlePanelSize();
     ClearOleObject();
     ClearChart();
-    if (FSortCol != -1) {
-        FSortCol = -1;
+    if (FSort.FSortCol != -1) {
+        FSort.FSortCol = -1;
         if (FTopPanel) FTopPanel->Invalidate();
     }
     if (FShowPagesLine) GetPages();
@@ -163,8 +163,8 @@ void TCustomRyxGrid::ClearRow() {
     FMouse.FDownPoint = FMouse.OldPoint = Point(-1, -1);
     State = gsNormal;
     UpdateTitlePanelSize();
-    if (FSortCol != -1) {
-        FSortCol = -1;
+    if (FSort.FSortCol != -1) {
+        FSort.FSortCol = -1;
         if (FTopPanel) FTopPanel->Invalidate();
     }
     if (FShowPagesLine) GetPages();
@@ -189,8 +189,8 @@ void TCustomRyxGrid::ClearCol() {
     FMouse.FDownPoint = FMouse.OldPoint = Point(-1, -1);
     State = gsNormal;
     UpdateTitlePanelSize();
-    if (FSortCol != -1) {
-        FSortCol = -1;
+    if (FSort.FSortCol != -1) {
+        FSort.FSortCol = -1;
         if (FTopPanel) FTopPanel->Invalidate();
     }
     if (FShowPagesLine) GetPages();

@@ -452,7 +452,7 @@ void TCustomRyxGrid::SetEditText(Integer ACol, Integer ARow, WideString Value, b
     }
     if (!FChanging && OnSetText) OnSetText(this, cell->GetRow(), cell->GetCol(), Value);
     cell->StoreEditedText(Value);
-    if (cell->GetCol() == FSortCol && Value != FBeforeText) SortBroken(cell->GetCol());
+    if (cell->GetCol() == FSort.FSortCol && Value != FBeforeText) SortBroken(cell->GetCol());
     if (!FChanging) UpdateRoundCell(GetCanvas(), cell->GetRow(), cell->GetCol());
     if (FChanging && OnChange) OnChange(this, cell->GetRow(), cell->GetCol());
     FEditText = Value;

@@ -29,12 +29,12 @@ void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric) {
 }
 
 TCustomRyxGrid::TSortingScope::TSortingScope(TCustomRyxGrid* G) : FGrid(G), FCursor(Screen()->GetCursor()) {
-    FGrid->FSortting = true;
+    FGrid->FSort.FSortting = true;
     Screen()->SetCursor(crAppStart);
 }
 
 TCustomRyxGrid::TSortingScope::~TSortingScope() {
-    FGrid->FSortting = false;
+    FGrid->FSort.FSortting = false;
     Screen()->SetCursor(FCursor);
 }
 
@@ -47,7 +47,7 @@ bool TCustomRyxGrid::NumberBoundRows() {
 void TCustomRyxGrid::FinishRearrange(bool Bound) {
     if (Bound && !ErrorRow(FRow)) SetActiveRecNo(FRowHeights[size_t(FRow)].DBRecNo);
     if (FShowPagesLine) GetPages();
-    FSorted = true;
+    FSort.FSorted = true;
 }
 
 void TCustomRyxGrid::AnnounceSorted(Integer ACol, bool Asc) {
@@ -57,18 +57,18 @@ void TCustomRyxGrid::AnnounceSorted(Integer ACol, bool Asc) {
 }
 
 void TCustomRyxGrid::SetSortBeginRow(Integer Value) {
-    if (Value == FSortBeginRow) return;
-    FSortBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
+    if (Value == FSort.FSortBeginRow) return;
+    FSort.FSortBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
 }
 
 void TCustomRyxGrid::SetSortEndRow(Integer Value) {
-    if (Value == FSortEndRow) return;
-    FSortEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
+    if (Value == FSort.FSortEndRow) return;
+    FSort.FSortEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
 }
 
 void TCustomRyxGrid::SortRange(Integer& First, Integer& Last) {
-    First = FSortBeginRow;
-    Last = FSortEndRow == -1 ? FRows - 1 : FSortEndRow;
+    First = FSort.FSortBeginRow;
+    Last = FSort.FSortEndRow == -1 ? FRows - 1 : FSort.FSortEndRow;
     if (DataSetRecordCount(ActiveBodyDataSet())) {
         First = std::max(First, FTitleRows);
         if (Last > FRows - FFooterRows - 1) Last = FRows - FFooterRows - 1;
@@ -160,13 +160,13 @@ void TCustomRyxGrid::RearrangeRows(const std::vector<TSortData>& List, Integer F
 }
 
 void TCustomRyxGrid::SetFilterBeginRow(Integer Value) {
-    if (Value == FFilterBeginRow) return;
-    FFilterBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
+    if (Value == FSort.FFilterBeginRow) return;
+    FSort.FFilterBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
 }
 
 void TCustomRyxGrid::SetFilterEndRow(Integer Value) {
-    if (Value == FFilterEndRow) return;
-    FFilterEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
+    if (Value == FSort.FFilterEndRow) return;
+    FSort.FFilterEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
 }
 
 // The columns lo..hi turned so that pivot comes first, cells and column objects alike.

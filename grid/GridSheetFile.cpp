@@ -104,14 +104,14 @@ void TCustomRyxGrid::WriteGridProperties(std::string& Out) {
     w.Text(GetColumnTitles()->GetText());
     w.U8(FColumnTitleAlign);
     WriteFontBlock(w, FColumnTitleFont.get());
-    w.I32(FSortBeginRow);
-    w.I32(FSortEndRow);
+    w.I32(FSort.FSortBeginRow);
+    w.I32(FSort.FSortEndRow);
     w.Bool(GetShowHint());
     WriteFontBlock(w, GetFont());
     w.I32(FFooterRows);
     w.I32(FTitleRows);
-    w.I32(FSortCol);
-    w.Bool(FSortASC);
+    w.I32(FSort.FSortCol);
+    w.Bool(FSort.FSortASC);
     // Reserved, which readers pass over: the separators of the number texts (the cell
     // texts are written with them, whatever this process uses), an empty text, a zero byte.
     w.Text(WideString{FileNumberSeparators.Point, FileNumberSeparators.Group});
@@ -494,14 +494,14 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version, WideS
             }
             if (FColumnTitles->GetCount() > 0) SetGridType(gtGrid);
         }
-        if (!r.I32(FSortBeginRow) || !r.I32(FSortEndRow) || !r.Bool(f)) return;
+        if (!r.I32(FSort.FSortBeginRow) || !r.I32(FSort.FSortEndRow) || !r.Bool(f)) return;
         SetShowHint(f);
         if (!fontBlock(GetFont(), true)) return;
         if (!r.I32(i)) return;
         SetFooterRows(i);
         if (!r.I32(i)) return;
         SetTitleRows(i);
-        if (!r.I32(FSortCol) || !r.Bool(FSortASC)) return;
+        if (!r.I32(FSort.FSortCol) || !r.Bool(FSort.FSortASC)) return;
 
         // Reserved: two texts and a byte; missing, the reading goes on at DefaultRowHeight.
         // The first says the separators of the number texts, in files that say them.

@@ -180,10 +180,10 @@ void TCustomRyxGrid::RepaintFrom(TTitlePanelType Panel, Integer Index) {
 }
 
 void TCustomRyxGrid::NumberDataRows() {
-    if (!FSorted)
+    if (!FSort.FSorted)
         for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r)
             FRowHeights[static_cast<size_t>(r)].DBRecNo = r - FTitleRows + 1;
-    FSorted = true;
+    FSort.FSorted = true;
 }
 
 void TCustomRyxGrid::EditorAfterStructure() {
@@ -540,7 +540,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
         ARow = std::clamp(ARow, 0, FRows - 1);
         if (ARow >= FTitleRows && ARow < FRows - FFooterRows) {
             // A row that shows a record is never deleted here.
-            if (!FSorted || FRowHeights[static_cast<size_t>(ARow)].DBRecNo > 0) return;
+            if (!FSort.FSorted || FRowHeights[static_cast<size_t>(ARow)].DBRecNo > 0) return;
         } else if (ARow < FTitleRows) {
             --FTitleRows;
         } else {

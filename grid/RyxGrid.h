@@ -21,6 +21,7 @@
 #include "MouseState.h"
 #include "PlainLines.h"
 #include "ScrollState.h"
+#include "SortState.h"
 #include "../platform/rtl/Variant.h"
 #include "../platform/vcl/Controls.h"
 #include "../platform/vcl/Graphics.h"
@@ -934,19 +935,19 @@ public:
     /// Sets whether a placed cells block writes into read-only cells.
     void SetPasteReadOnly(bool Value) { FPasteReadOnly = Value; }
     /// The first row that sorting and grouping rearrange (0).
-    Integer GetSortBeginRow() const { return FSortBeginRow; }
+    Integer GetSortBeginRow() const { return FSort.FSortBeginRow; }
     /// Sets the first row of the sort range, kept inside the grid.
     void SetSortBeginRow(Integer Value);
     /// The last row of the sort range; -1 (the default) for the last row of the grid.
-    Integer GetSortEndRow() const { return FSortEndRow; }
+    Integer GetSortEndRow() const { return FSort.FSortEndRow; }
     /// Sets the last row of the sort range (negative: -1, the last row; kept inside the grid).
     void SetSortEndRow(Integer Value);
     /// The first row the auto-filter hides and shows (0).
-    Integer GetFilterBeginRow() const { return FFilterBeginRow; }
+    Integer GetFilterBeginRow() const { return FSort.FFilterBeginRow; }
     /// Sets the first row of the filter range, kept inside the grid.
     void SetFilterBeginRow(Integer Value);
     /// The last row of the filter range; -1 (the default) for the last row of the grid.
-    Integer GetFilterEndRow() const { return FFilterEndRow; }
+    Integer GetFilterEndRow() const { return FSort.FFilterEndRow; }
     /// Sets the last row of the filter range (negative: -1; kept inside the grid).
     void SetFilterEndRow(Integer Value);
     /// The data source whose records fill the body rows (between the title and footer rows);
@@ -1682,19 +1683,19 @@ public:
     /// \endcond
     /// The column the rows were last sorted by (the sort mark's); -1 for none, or once a
     /// text in that column was edited.
-    Integer GetSortingColIndex() const { return FSortCol; }
+    Integer GetSortingColIndex() const { return FSort.FSortCol; }
     /// Whether the last sort was ascending.
-    bool GetSortingColASC() const { return FSortASC; }
+    bool GetSortingColASC() const { return FSort.FSortASC; }
     /// The sort mark's column and direction, without repainting or sorting.
     void SetSortMark(Integer ACol, bool Asc) {
-        FSortCol = ACol;
-        FSortASC = Asc;
+        FSort.FSortCol = ACol;
+        FSort.FSortASC = Asc;
     }
     /// True once the rows were sorted or grouped; SetRows and rows rebuilt from records
     /// clear it.
-    bool GetSorted() const { return FSorted; }
+    bool GetSorted() const { return FSort.FSorted; }
     /// True while a sort or grouping rearranges the rows.
-    bool GetSortting() const { return FSortting; }
+    bool GetSortting() const { return FSort.FSortting; }
     /// \cond INTERNAL
     /// The sorting flag and the busy cursor for a long row operation, both taken back on
     /// every way out.
@@ -1726,7 +1727,7 @@ public:
     /// A sort range that ends before the last row grows (shrinks) with rows added (taken)
     /// inside it.
     void ShiftSortEndRow(Integer By) {
-        if (FSortEndRow != -1) FSortEndRow += By;
+        if (FSort.FSortEndRow != -1) FSort.FSortEndRow += By;
     }
     /// The cells and row records of rows lo..hi (columns lo..hi: cells and column objects)
     /// turned so that pivot comes first.
@@ -2079,7 +2080,7 @@ public:
         FFocusIndex = ARow * FCols + (ACol > 0 ? ACol : 0);
     }
     /// Rows rebuilt from the records are in record order again.
-    void ClearSorted() { FSorted = false; }
+    void ClearSorted() { FSort.FSorted = false; }
     bool GetColumnUserDefined() const { return FColumnUserDefined; }
     void SetColumnUserDefined(bool Value) { FColumnUserDefined = Value; }
     /// Raised while the grid itself starts a record's edit, so the link's notice of it is ignored.
@@ -2621,12 +2622,7 @@ protected:
     bool FLockBackGround = true;
 
     // ===== Sorting, filtering, grouping, titles ============================================================
-    Integer FSortCol = -1;
-    bool FSortASC = true;
-    bool FSortting = false;
-    bool FSorted = false;
-    Integer FSortBeginRow = 0, FSortEndRow = -1;
-    Integer FFilterBeginRow = 0, FFilterEndRow = -1;
+    TSortState FSort;   ///< grid/SortState.h
     bool FShowGroupFooter = true;
     TGridOutline FOutline{this};   ///< the grouped rows, and the work of grouping
     TAlignment FColumnTitleAlign = taCenter;

@@ -63,13 +63,13 @@ TEST_F(BoundGridTest, SortedRowsShowTheirRecordNumbers) {
     Ledger();
     Open();
     for (Integer r = 1; r <= 10; ++r) Grid->FRowHeights[size_t(r)].DBRecNo = 11 - r;
-    Grid->FSorted = true;
+    Grid->FSort.FSorted = true;
     EXPECT_EQ(T(1, 0), "n10");
     EXPECT_EQ(T(10, 0), "n1");
     EXPECT_EQ(Grid->GetRowByActiveRecord(9), 1);
     EXPECT_EQ(Grid->GetRowByActiveRecord(0), 10);
     EXPECT_EQ(Grid->GetActiveRow(3), 8);
-    Grid->FSorted = false;
+    Grid->FSort.FSorted = false;
 }
 
 TEST_F(BoundGridTest, WritingAnotherRecordPostsAndReturns) {

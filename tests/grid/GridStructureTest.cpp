@@ -613,7 +613,7 @@ TEST_F(BoundStructureTest, DataRowsStayWhileTitleAndFooterRowsGo) {
 
 TEST_F(BoundStructureTest, AppendingNumbersTheRecordsAndOnlyRowsWithoutOneCanGo) {
     Grid->AppendRow(1, false);
-    EXPECT_TRUE(Grid->FSorted);
+    EXPECT_TRUE(Grid->GetSorted());
     EXPECT_EQ(Grid->GetRowInfo(1)->DBRecNo, 1);
     EXPECT_EQ(Grid->GetRowInfo(4)->DBRecNo, 4);
     EXPECT_EQ(Grid->GetRowInfo(6)->DBRecNo, 0);

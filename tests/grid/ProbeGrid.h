@@ -50,7 +50,7 @@ public:
     using TCustomRyxGrid::FLeftTop;
     using TCustomRyxGrid::FRightBottom;
     using TCustomRyxGrid::FOldSelectionArea;
-    using TCustomRyxGrid::FSorted;
+    using TCustomRyxGrid::FSort;
     using TCustomRyxGrid::FChangingCell;
     using TCustomRyxGrid::FEditorMode;
 };
