@@ -15,6 +15,8 @@ namespace tarvex {
 
 class TRecordReader;
 struct TCellBlockHeader;
+struct TSheetAside;
+struct TLaterFrames;
 class TGridBodyReader;
 
 class TGridExchange final : public TGridExchangePart {
@@ -61,27 +63,27 @@ private:
     // LoadFromStream of a file: data that is no grid file raises instead of a message box.
     bool LoadGridFile(TStream* Stream);
     // The grid's sheet set aside, let go and taken back, with its placed objects.
-    void SetSheetAside(TCustomRyxGrid::TSheetAside& Kept);
-    void LetSheetGo(TCustomRyxGrid::TSheetAside& Kept);
-    void TakeSheetBack(TCustomRyxGrid::TSheetAside& Kept);
+    void SetSheetAside(TSheetAside& Kept);
+    void LetSheetGo(TSheetAside& Kept);
+    void TakeSheetBack(TSheetAside& Kept);
     void ReadLegacyStructure(TGridBodyReader& Body);
     // NumberMarks: the separators the file says its number texts have, when it says them.
     void ReadGridBlock(TGridBodyReader& Body, Integer Version, WideString& NumberMarks);
     // The number texts of the cells read, from the file's separators to this process's.
     void RetypeReadNumbers(const WideString& NumberMarks);
     struct TCellShape;
-    void ReadFrames(TGridBodyReader& Body, Integer Version, TCellShape& Shape, TCustomRyxGrid::TLaterFrames& Later);
+    void ReadFrames(TGridBodyReader& Body, Integer Version, TCellShape& Shape, TLaterFrames& Later);
     // OuterVersion: the file-format version of the read around this one (14 when none).
-    void ApplyLaterFrames(const TCustomRyxGrid::TLaterFrames& Later, Integer Version, Integer OuterVersion);
+    void ApplyLaterFrames(const TLaterFrames& Later, Integer Version, Integer OuterVersion);
     struct TFrameRun;
     struct TFrameWorkers;
     // Plain cells made on the threads that unpack Body's chunks, once Shape says where.
     void SetCellHook(TGridBodyReader& Body, const std::shared_ptr<TCellShape>& Shape);
     // The whole frames at the start of Bytes, a turn's worth; answers the bytes taken.
     size_t ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
-                        TCustomRyxGrid::TLaterFrames& Later);
+                        TLaterFrames& Later);
     void TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version,
-                      TCustomRyxGrid::TLaterFrames& Later);
+                      TLaterFrames& Later);
 
     // Cells blocks and the clipboard.
     // The rectangle a copy takes; EditorCopied when the open editor takes the copy instead.

@@ -335,7 +335,7 @@ struct TGridBodyWriter::TBareColumn {
 TGridBodyWriter::TGridBodyWriter(TCustomRyxGrid* Grid, bool SaveAllRows)
     : FGrid(Grid), FSeparators(ProcessNumberSeparators()), FRetype(FSeparators != FileNumberSeparators),
       FValues(std::make_unique<TCellRecordValues>()) {
-    Grid->WriteBodyHead(FHead, SaveAllRows);
+    Grid->SheetFile().WriteBodyHead(FHead, SaveAllRows);
     const Integer cols = Grid->GetCols();
     if (cols > 0) {
         const Integer n = Grid->GetRows() * cols, title = Grid->GetTitleRows() * cols,
@@ -659,11 +659,11 @@ bool TGridExchange::LoadFromBody(TGridBodyReader& Body) {
         {
             TAssigningGuard assigning(&G);
             // The file is read into a fresh sheet; the user's comes back when the reading fails.
-            TCustomRyxGrid::TSheetAside kept;
+            TSheetAside kept;
             SetSheetAside(kept);
             struct TGiveBack {
                 TGridExchange* Part;
-                TCustomRyxGrid::TSheetAside& Kept;
+                TSheetAside& Kept;
                 bool Armed = true;
                 int Uncaught = std::uncaught_exceptions();
                 ~TGiveBack() {
@@ -681,14 +681,14 @@ bool TGridExchange::LoadFromBody(TGridBodyReader& Body) {
             WideString numberMarks;
             if (version < 4) ReadLegacyStructure(Body);
             else ReadGridBlock(Body, version, numberMarks);
-            TCustomRyxGrid::TLaterFrames later;
+            TLaterFrames later;
             ReadFrames(Body, version, *shape, later);
             RetypeReadNumbers(numberMarks);
             giveBack.Armed = false;
             LetSheetGo(kept);
             ApplyLaterFrames(later, version, outer);
         }
-        G.SettleLoadedSheet();
+        G.SheetFile().SettleLoadedSheet();
     }
     if (TInnerPanel* top = G.GetTopPanel()) top->Invalidate();
     if (TInnerPanel* left = G.GetLeftPanel()) left->Invalidate();
@@ -700,23 +700,23 @@ bool TGridExchange::LoadFromBody(TGridBodyReader& Body) {
 
 // The placed OLE objects and charts are set aside with the sheet: made before anything moves,
 // and swapped once the sheet's lists are.
-void TGridExchange::SetSheetAside(TCustomRyxGrid::TSheetAside& Kept) {
+void TGridExchange::SetSheetAside(TSheetAside& Kept) {
     if (G.HasPlacedObjects()) Kept.Objects = std::make_unique<TGridObjects>(&G);
-    G.SetSheetAside(Kept);
+    G.SheetFile().SetSheetAside(Kept);
     if (Kept.Objects) PlacedObjectsOf(G).SwapOleAndCharts(*Kept.Objects);
 }
 
-void TGridExchange::LetSheetGo(TCustomRyxGrid::TSheetAside& Kept) {
-    G.FreeSheetAside(Kept);
+void TGridExchange::LetSheetGo(TSheetAside& Kept) {
+    G.SheetFile().FreeSheetAside(Kept);
     Kept.Objects.reset();
 }
 
-void TGridExchange::TakeSheetBack(TCustomRyxGrid::TSheetAside& Kept) {
-    G.SwapSheet(Kept);
+void TGridExchange::TakeSheetBack(TSheetAside& Kept) {
+    G.SheetFile().SwapSheet(Kept);
     // Freeing a sheet empties the grid's object lists: the user's objects come back after.
-    G.FreeSheetAside(Kept);
+    G.SheetFile().FreeSheetAside(Kept);
     if (Kept.Objects) PlacedObjectsOf(G).SwapOleAndCharts(*Kept.Objects);
-    G.RestoreSheetAside(Kept);
+    G.SheetFile().RestoreSheetAside(Kept);
 }
 
 // --- Number texts --------------------------------------------------------------------------------
@@ -750,10 +750,10 @@ void TGridExchange::ReadLegacyStructure(TGridBodyReader& Body) {
     if (!Body.Take(8, r) || !r.I32(rows) || !r.I32(cols)) GridFileMalformed("no row and column counts");
     if (rows < 0 || cols < 0 || (Int64(rows) + cols) * 16 > Int64(Body.Left()))
         GridFileMalformed("counts past the data");
-    G.ResetShape(rows, cols, Body.Size());
+    G.SheetFile().ResetShape(rows, cols, Body.Size());
     Body.Take(size_t(Int64(rows) + cols) * 16, r);
-    G.ReadSizeRecords(r, false);
-    G.CheckSheetTotals();
+    G.SheetFile().ReadSizeRecords(r, false);
+    G.SheetFile().CheckSheetTotals();
 }
 
 void TGridExchange::ReadGridBlock(TGridBodyReader& Body, Integer Version, WideString& NumberMarks) {
@@ -762,7 +762,7 @@ void TGridExchange::ReadGridBlock(TGridBodyReader& Body, Integer Version, WideSt
     if (!Body.Take(4, r) || !r.I32(length)) GridFileMalformed("no grid block");
     if (length < 0 || size_t(length) > Body.Left()) GridFileMalformed("grid block past the data");
     Body.Take(size_t(length), r);
-    G.ReadGridBlock(r, Version, NumberMarks, Body.Size());
+    G.SheetFile().ReadGridBlock(r, Version, NumberMarks, Body.Size());
 }
 
 unsigned GridFileCellThreads = 0;
@@ -895,7 +895,7 @@ struct TGridExchange::TFrameWorkers {
 };
 
 void TGridExchange::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShape& Shape,
-                               TCustomRyxGrid::TLaterFrames& Later) {
+                               TLaterFrames& Later) {
     const Integer count = G.GetCellCount();
     // Plain cells are made off the grid only where a fresh cell's text needs nothing of it:
     // no bound fields, no editor, no repaint and no formula work while the file loads.
@@ -934,12 +934,12 @@ void TGridExchange::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShap
         if (!Body.Take(8, r) || !r.I32(index) || !r.I32(length)) return;
         if (length < 0 || size_t(length) > Body.Left()) GridFileMalformed("frame past the data");
         Body.Take(size_t(length), r);
-        G.ReadFrame(index, r.Here(), length, count, Version, Later);
+        G.SheetFile().ReadFrame(index, r.Here(), length, count, Version, Later);
     }
 }
 
 size_t TGridExchange::ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
-                                   TCustomRyxGrid::TLaterFrames& Later) {
+                                   TLaterFrames& Later) {
     // A few thousand frames a turn: the threads take their shares of them.
     TFrameRun& run = Workers.Run;
     run.Find(Bytes, 8192);
@@ -975,10 +975,10 @@ size_t TGridExchange::ReadFrameRun(TFrameWorkers& Workers, std::string_view Byte
 // In the file's order: a plain cell into its slot while that is empty (a frame before may have
 // made the cell), any other frame read as one frame alone is.
 void TGridExchange::TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer Count, Integer Version,
-                                 TCustomRyxGrid::TLaterFrames& Later) {
+                                 TLaterFrames& Later) {
     // This is the one part of a load that runs on the reading thread alone, a slot a cell: the
     // slots are written straight, and looked up again only after a frame read otherwise.
-    void** slots = G.CellSlots();
+    void** slots = G.SheetFile().CellSlots();
     for (size_t k = 0; k < Run.Frames.size(); ++k) {
         const TFrameRun::TFrameAt& f = Run.Frames[k];
         std::unique_ptr<TCellInfo>& made = Run.Made[k];
@@ -995,12 +995,13 @@ void TGridExchange::TakeFrameRun(TFrameRun& Run, std::string_view Bytes, Integer
             continue;
         }
         made.reset();
-        G.ReadFrame(f.Index, reinterpret_cast<const Byte*>(Bytes.data() + f.At), f.Length, Count, Version, Later);
-        slots = G.CellSlots();
+        G.SheetFile().ReadFrame(f.Index, reinterpret_cast<const Byte*>(Bytes.data() + f.At), f.Length, Count, Version,
+                                Later);
+        slots = G.SheetFile().CellSlots();
     }
 }
 
-void TGridExchange::ApplyLaterFrames(const TCustomRyxGrid::TLaterFrames& Later, Integer Version, Integer OuterVersion) {
+void TGridExchange::ApplyLaterFrames(const TLaterFrames& Later, Integer Version, Integer OuterVersion) {
     for (const std::string& frame : Later.Payloads) {
         const auto* p = reinterpret_cast<const Byte*>(frame.data());
         if (frame.compare(0, 4, "OleD") == 0) {

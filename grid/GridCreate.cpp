@@ -22,6 +22,7 @@
 #include "GridExchangePart.h"
 #include "GridObjectsLink.h"
 #include "GridOperationsPart.h"
+#include "GridSheetFile.h"
 #include "PrintLink.h"
 #include "RichEditPool.h"
 #include "RyxGrid.h"
@@ -264,8 +265,7 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     FSavePen.reset();
     FSaveBrush.reset();
 
-    FDFMStream.reset();
-    if (!FDFMFile.empty() && FileExists(FDFMFile)) DeleteFile(FDFMFile);
+    FSheetFile.reset();
 
     FMergeCells.reset();
     FAutoHeightRows.reset();

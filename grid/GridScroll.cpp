@@ -84,6 +84,13 @@ void TCustomRyxGrid::RewindView(TScrollBarKind Kind) {
     else FTopOff = FTopSpace;
 }
 
+void TCustomRyxGrid::ScrollToOrigin() {
+    SetPosition(0, sbHorizontal);
+    SetPosition(0, sbVertical);
+    FLeftOff = FLeftSpace;
+    FTopOff = FTopSpace;
+}
+
 Integer TCustomRyxGrid::ControlSize(TScrollBarKind Kind, bool ControlSB, bool AssumeSB) {
     Integer size = Kind == sbVertical ? GetClientHeight() : GetClientWidth();
     if (ControlSB || !HandleAllocated()) return size;

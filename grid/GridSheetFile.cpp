@@ -56,15 +56,20 @@ void GridFileMalformed(const char* What) {
     throw EReadError(WideString(GridData) + u" is damaged: " + AnsiToWide(What));
 }
 
+TCustomRyxGrid::TSheetFile& TCustomRyxGrid::SheetFile() {
+    if (!FSheetFile) FSheetFile = std::make_unique<TSheetFile>(*this);
+    return *FSheetFile;
+}
+
 // --- Writing ---------------------------------------------------------------------------------
 
-void TCustomRyxGrid::WriteGridBlock(std::string& Out, bool SaveAllRows) {
+void TCustomRyxGrid::TSheetFile::WriteGridBlock(std::string& Out, bool SaveAllRows) {
     TRecordWriter w(Out);
-    w.I32(SaveAllRows ? FRows : FTitleRows + FFooterRows);
-    w.I32(FCols);
+    w.I32(SaveAllRows ? G.FRows : G.FTitleRows + G.FFooterRows);
+    w.I32(G.FCols);
     auto row = [&](Integer R, Integer Index) {
-        const TRowInfo& ri = FRowHeights[size_t(R)];
-        if (FUnitType == utPixel && ri.Height == FDefaultRowHeight && ri.RowType == 0) return;
+        const TRowInfo& ri = G.FRowHeights[size_t(R)];
+        if (G.FUnitType == utPixel && ri.Height == G.FDefaultRowHeight && ri.RowType == 0) return;
         TRowInfo copy = ri;
         copy.DBRecNo = 0;
         Byte bytes[RowRecordSize] = {};
@@ -76,86 +81,87 @@ void TCustomRyxGrid::WriteGridBlock(std::string& Out, bool SaveAllRows) {
         w.Tag("RowD");
         w.Bytes(bytes, RowRecordSize);
     };
-    for (Integer r = 0; r < FTitleRows; ++r) row(r, r);
+    for (Integer r = 0; r < G.FTitleRows; ++r) row(r, r);
     if (SaveAllRows)
-        for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r) row(r, r);
-    for (Integer r = FRows - FFooterRows; r < FRows; ++r) row(r, SaveAllRows ? r : r - FRows + FFooterRows + FTitleRows);
-    for (Integer c = 0; c < FCols; ++c) Columns(c)->SaveToRecord(Out);
+        for (Integer r = G.FTitleRows; r < G.FRows - G.FFooterRows; ++r) row(r, r);
+    for (Integer r = G.FRows - G.FFooterRows; r < G.FRows; ++r)
+        row(r, SaveAllRows ? r : r - G.FRows + G.FFooterRows + G.FTitleRows);
+    for (Integer c = 0; c < G.FCols; ++c) G.Columns(c)->SaveToRecord(Out);
     WriteGridProperties(Out);
 }
 
-void TCustomRyxGrid::WriteGridProperties(std::string& Out) {
+void TCustomRyxGrid::TSheetFile::WriteGridProperties(std::string& Out) {
     TRecordWriter w(Out);
-    w.U8(FGridType);
-    w.I32(GetColor());
-    w.Bool(GetCtl3D());
-    w.I32(FFixRowCount);
-    w.I32(FFixColCount);
-    for (Integer m : {FLeftMargin, FTopMargin, FRightMargin, FBottomMargin}) w.I32(m);
-    w.I32(FBackColor);
-    w.I32(FLineColor);
-    w.U8(FBorderStyle);
-    for (Integer s : {FLeftSpace, FTopSpace, FRightSpace, FBottomSpace}) w.I32(s);
-    w.I32(FShadowColor);
-    w.I32(FMovingOnRow);
-    w.I32(FMovingOnCol);
+    w.U8(G.FGridType);
+    w.I32(G.GetColor());
+    w.Bool(G.GetCtl3D());
+    w.I32(G.FFixRowCount);
+    w.I32(G.FFixColCount);
+    for (Integer m : {G.FLeftMargin, G.FTopMargin, G.FRightMargin, G.FBottomMargin}) w.I32(m);
+    w.I32(G.FBackColor);
+    w.I32(G.FLineColor);
+    w.U8(G.FBorderStyle);
+    for (Integer s : {G.FLeftSpace, G.FTopSpace, G.FRightSpace, G.FBottomSpace}) w.I32(s);
+    w.I32(G.FShadowColor);
+    w.I32(G.FMovingOnRow);
+    w.I32(G.FMovingOnCol);
     w.I32(4);
-    w.I32(static_cast<int32_t>(FOptions.Bits()));
-    w.Text(GetColumnTitles()->GetText());
-    w.U8(FColumnTitleAlign);
-    WriteFontBlock(w, FColumnTitleFont.get());
-    w.I32(FSort.FSortBeginRow);
-    w.I32(FSort.FSortEndRow);
-    w.Bool(GetShowHint());
-    WriteFontBlock(w, GetFont());
-    w.I32(FFooterRows);
-    w.I32(FTitleRows);
-    w.I32(FSort.FSortCol);
-    w.Bool(FSort.FSortASC);
+    w.I32(static_cast<int32_t>(G.FOptions.Bits()));
+    w.Text(G.GetColumnTitles()->GetText());
+    w.U8(G.FColumnTitleAlign);
+    WriteFontBlock(w, G.FColumnTitleFont.get());
+    w.I32(G.FSort.FSortBeginRow);
+    w.I32(G.FSort.FSortEndRow);
+    w.Bool(G.GetShowHint());
+    WriteFontBlock(w, G.GetFont());
+    w.I32(G.FFooterRows);
+    w.I32(G.FTitleRows);
+    w.I32(G.FSort.FSortCol);
+    w.Bool(G.FSort.FSortASC);
     // Reserved, which readers pass over: the separators of the number texts (the cell
     // texts are written with them, whatever this process uses), an empty text, a zero byte.
     w.Text(WideString{FileNumberSeparators.Point, FileNumberSeparators.Group});
     w.I32(0);
     w.U8(0);
-    w.I32(FDefaultRowHeight);
-    w.I32(FDefaultColWidth);
-    w.F64(FRTFLineSpace);
-    w.Bool(FShowGroupFooter);
-    w.Bool(FShowPagesLine);
-    w.Bool(FAutoShowBlobField);
-    w.Blob(StoredPictureBytes(FBackGround.get()));
+    w.I32(G.FDefaultRowHeight);
+    w.I32(G.FDefaultColWidth);
+    w.F64(G.FRTFLineSpace);
+    w.Bool(G.FShowGroupFooter);
+    w.Bool(G.FShowPagesLine);
+    w.Bool(G.FAutoShowBlobField);
+    w.Blob(StoredPictureBytes(G.FBackGround.get()));
     w.I32(0);   // reserved
     w.I32(0);
     w.U8(0);
-    w.Bool(FColumnUserDefined);
-    w.Bool(FIncludeHiddenData);
-    w.Bool(GetGrouped());
-    w.I32(GetGroupHeaderRow());
-    w.I32(GetGroupFooterRow());
-    w.Text(FCurrencySymbol);
-    w.I32(FCurrencyCellWidth);
-    w.I32(FCurrencyDigits);
-    w.I32(FDecimalSeparatorColor);
-    w.I32(FThousandSeparatorColor);
-    w.I32(FTitleColor);
-    w.I32(FTitleHeight);
-    w.I32(FTitleWidth);
-    w.I32(FCurrencySeparatorColor);
-    w.Bool(FTileBackGround);
-    w.I32(FFocusColor);
-    w.Bool(FLockBackGround);
-    w.Bool(HorzScrollTracking);
-    w.Bool(VertScrollTracking);
-    w.U8(FMoveDirEnter);
-    w.I32(FTitleLineColor);
-    w.U8(FUnitType);
-    for (double m : {FPhyLeftMargin, FPhyRightMargin, FPhyTopMargin, FPhyBottomMargin}) w.F64(m);
+    w.Bool(G.FColumnUserDefined);
+    w.Bool(G.FIncludeHiddenData);
+    w.Bool(G.GetGrouped());
+    w.I32(G.GetGroupHeaderRow());
+    w.I32(G.GetGroupFooterRow());
+    w.Text(G.FCurrencySymbol);
+    w.I32(G.FCurrencyCellWidth);
+    w.I32(G.FCurrencyDigits);
+    w.I32(G.FDecimalSeparatorColor);
+    w.I32(G.FThousandSeparatorColor);
+    w.I32(G.FTitleColor);
+    w.I32(G.FTitleHeight);
+    w.I32(G.FTitleWidth);
+    w.I32(G.FCurrencySeparatorColor);
+    w.Bool(G.FTileBackGround);
+    w.I32(G.FFocusColor);
+    w.Bool(G.FLockBackGround);
+    w.Bool(G.HorzScrollTracking);
+    w.Bool(G.VertScrollTracking);
+    w.U8(G.FMoveDirEnter);
+    w.I32(G.FTitleLineColor);
+    w.U8(G.FUnitType);
+    for (double m : {G.FPhyLeftMargin, G.FPhyRightMargin, G.FPhyTopMargin, G.FPhyBottomMargin}) w.F64(m);
 }
 
-void TCustomRyxGrid::WriteBodyHead(std::string& Out, bool SaveAllRows) {
-    FTitleRows = std::clamp(FTitleRows, 0, FRows);
-    FFooterRows = std::clamp(FFooterRows, 0, FRows);
-    if (FTitleRows + FFooterRows > FRows) FFooterRows = FRows - FTitleRows;
+void TCustomRyxGrid::TSheetFile::WriteBodyHead(std::string& Out, bool SaveAllRows) {
+    G.FTitleRows = std::clamp(G.FTitleRows, 0, G.FRows);
+    G.FFooterRows = std::clamp(G.FFooterRows, 0, G.FRows);
+    if (G.FTitleRows + G.FFooterRows > G.FRows) G.FFooterRows = G.FRows - G.FTitleRows;
 
     TRecordWriter w(Out);
     w.I32(CurrentGridFileVersion);
@@ -165,9 +171,9 @@ void TCustomRyxGrid::WriteBodyHead(std::string& Out, bool SaveAllRows) {
     WriteGridBlock(Out, SaveAllRows);
     w.PatchI32(lengthAt, static_cast<int32_t>(Out.size() - lengthAt - 4));
     // The print settings of the bound print component, first of the frames.
-    if (FPrintControl) {
+    if (G.FPrintControl) {
         TMemoryStream settings;
-        FPrintControl->SaveToStream(&settings);
+        G.FPrintControl->SaveToStream(&settings);
         if (settings.GetSize() > 0) {
             w.I32(0);
             w.I32(static_cast<int32_t>(settings.GetSize()));
@@ -178,49 +184,42 @@ void TCustomRyxGrid::WriteBodyHead(std::string& Out, bool SaveAllRows) {
 
 // --- Reading ---------------------------------------------------------------------------------
 
-void TCustomRyxGrid::SettleReadSheet() {
-    FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
-    FGridHeight = GetRowsH(FRows - 1) + FTopMargin + FBottomMargin + GetShadowWidth();
-    FTopOff = FTopSpace;
-    FLeftOff = FLeftSpace;
-    InUpdate = false;
-    CalMergeCell();
-    UpdateTitlePanelSize();
-    UpdateScrollRange();
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
+void TCustomRyxGrid::TSheetFile::SettleReadSheet() {
+    G.FGridWidth = G.GetColsW(G.FCols - 1) + G.FLeftMargin + G.FRightMargin + G.GetShadowWidth();
+    G.FGridHeight = G.GetRowsH(G.FRows - 1) + G.FTopMargin + G.FBottomMargin + G.GetShadowWidth();
+    G.FTopOff = G.FTopSpace;
+    G.FLeftOff = G.FLeftSpace;
+    G.InUpdate = false;
+    G.CalMergeCell();
+    G.UpdateTitlePanelSize();
+    G.UpdateScrollRange();
+    G.CalViewRegion();
+    if (G.FShowPagesLine) G.GetPages();
     // The objects go to their cells in the layout now complete.
-    UpdateControlPos();
+    G.UpdateControlPos();
 }
 
-void TCustomRyxGrid::SettleLoadedSheet() {
-    FAutoHeightRows->Clear();
+void TCustomRyxGrid::TSheetFile::SettleLoadedSheet() {
+    G.FAutoHeightRows->Clear();
     SettleReadSheet();
-}
-
-void TCustomRyxGrid::ScrollToOrigin() {
-    SetPosition(0, sbHorizontal);
-    SetPosition(0, sbVertical);
-    FLeftOff = FLeftSpace;
-    FTopOff = FTopSpace;
 }
 
 // --- The user's sheet while a file is read ------------------------------------------------------
 
-void TCustomRyxGrid::SwapSheet(TSheetAside& Other) noexcept {
-    std::swap(FRows, Other.Rows);
-    std::swap(FCols, Other.Cols);
-    FRowHeights.swap(Other.RowHeights);
-    FColumns.swap(Other.Columns);
-    FCellList.swap(Other.CellList);
-    FNameList.swap(Other.NameList);
-    FColumnNameList.swap(Other.ColumnNameList);
-    FMergeCells.swap(Other.MergeCells);
-    FAutoHeightRows.swap(Other.AutoHeightRows);
-    FFormulas.swap(Other.Formulas);
+void TCustomRyxGrid::TSheetFile::SwapSheet(TSheetAside& Other) noexcept {
+    std::swap(G.FRows, Other.Rows);
+    std::swap(G.FCols, Other.Cols);
+    G.FRowHeights.swap(Other.RowHeights);
+    G.FColumns.swap(Other.Columns);
+    G.FCellList.swap(Other.CellList);
+    G.FNameList.swap(Other.NameList);
+    G.FColumnNameList.swap(Other.ColumnNameList);
+    G.FMergeCells.swap(Other.MergeCells);
+    G.FAutoHeightRows.swap(Other.AutoHeightRows);
+    G.FFormulas.swap(Other.Formulas);
 }
 
-void TCustomRyxGrid::SetSheetAside(TSheetAside& Kept) {
+void TCustomRyxGrid::TSheetFile::SetSheetAside(TSheetAside& Kept) {
     // Everything is made before anything moves: a failure here leaves the grid as it is.
     WriteGridProperties(Kept.Settings);
     Kept.Columns = std::make_unique<TOwnedList<TRyxColumn>>();
@@ -229,81 +228,81 @@ void TCustomRyxGrid::SetSheetAside(TSheetAside& Kept) {
     Kept.ColumnNameList = std::make_unique<TNameList>(100, HashKey, nullptr);
     Kept.MergeCells = std::make_unique<TRefList<TCellInfo>>();
     Kept.AutoHeightRows = std::make_unique<TObjList>();
-    Kept.Formulas = NewFormulaEngine(this);
-    Kept.Row = FRow;
-    Kept.Col = FCol;
-    Kept.SaveIndex = FSaveIndex;
-    Kept.FocusIndex = FFocusIndex;
-    Kept.SelBegin = FMultiSelBegin;
-    Kept.SelEnd = FMultiSelEnd;
-    Kept.HorzPosition = Position(sbHorizontal);
-    Kept.VertPosition = Position(sbVertical);
+    Kept.Formulas = NewFormulaEngine(&G);
+    Kept.Row = G.FRow;
+    Kept.Col = G.FCol;
+    Kept.SaveIndex = G.FSaveIndex;
+    Kept.FocusIndex = G.FFocusIndex;
+    Kept.SelBegin = G.FMultiSelBegin;
+    Kept.SelEnd = G.FMultiSelEnd;
+    Kept.HorzPosition = G.Position(sbHorizontal);
+    Kept.VertPosition = G.Position(sbVertical);
     SwapSheet(Kept);
 }
 
 // A cell leaves the formula lists and the merges of its grid by position: the cells of a
 // sheet set aside are freed while that sheet's own lists are the grid's.
-void TCustomRyxGrid::FreeSheetAside(TSheetAside& Kept) {
+void TCustomRyxGrid::TSheetFile::FreeSheetAside(TSheetAside& Kept) {
     SwapSheet(Kept);
     struct TSwapBack {
-        TCustomRyxGrid* Grid;
+        TSheetFile* File;
         TSheetAside& Kept;
-        ~TSwapBack() { Grid->SwapSheet(Kept); }
+        ~TSwapBack() { File->SwapSheet(Kept); }
     } back{this, Kept};
-    ClearItem();
-    ClearColumnObj();
+    G.ClearItem();
+    G.ClearColumnObj();
 }
 
 // The settings, the focus, the selection and the view of a sheet taken back, as they were
 // when it was set aside.
-void TCustomRyxGrid::RestoreSheetAside(TSheetAside& Kept) {
+void TCustomRyxGrid::TSheetFile::RestoreSheetAside(TSheetAside& Kept) {
     // The settings as a file of this version gives them, every row keeping its height.
-    FCustomRows.assign(size_t(FRows), 1);
-    FBackGround->SetGraphic(nullptr);
+    G.FCustomRows.assign(size_t(G.FRows), 1);
+    G.FBackGround->SetGraphic(nullptr);
     TRecordReader r(Kept.Settings.data(), Kept.Settings.size());
     ReadGridProperties(r, CurrentGridFileVersion, nullptr);
-    FCustomRows.clear();
-    FRow = Kept.Row;
-    FCol = Kept.Col;
-    FSaveIndex = Kept.SaveIndex;
-    FFocusIndex = Kept.FocusIndex;
-    FMultiSelBegin = Kept.SelBegin;
-    FMultiSelEnd = Kept.SelEnd;
-    CalTotalWH(0, 0);
+    G.FCustomRows.clear();
+    G.FRow = Kept.Row;
+    G.FCol = Kept.Col;
+    G.FSaveIndex = Kept.SaveIndex;
+    G.FFocusIndex = Kept.FocusIndex;
+    G.FMultiSelBegin = Kept.SelBegin;
+    G.FMultiSelEnd = Kept.SelEnd;
+    G.CalTotalWH(0, 0);
     SettleReadSheet();
-    SetPosition(Kept.HorzPosition, sbHorizontal);
-    SetPosition(Kept.VertPosition, sbVertical);
-    CalViewRegion();
+    G.SetPosition(Kept.HorzPosition, sbHorizontal);
+    G.SetPosition(Kept.VertPosition, sbVertical);
+    G.CalViewRegion();
 }
 
 // --- The grid block -------------------------------------------------------------------------------
 
 // Rows, columns and the cell list of the new shape, once the shape is known to fit.
-void TCustomRyxGrid::ResetShape(Integer Rows, Integer Cols, size_t BodySize) {
+void TCustomRyxGrid::TSheetFile::ResetShape(Integer Rows, Integer Cols, size_t BodySize) {
     if (Rows < 0 || Cols < 0) GridFileMalformed("negative row or column count");
     if (SheetBytes(Rows, Cols) > std::max<Int64>(SheetFloorBytes, SheetBytesPerBodyByte * Int64(BodySize)))
         GridFileMalformed("sheet far larger than its data");
-    CheckSheetSize(Rows, Cols);
-    Clear();
-    InternalSetRows(Rows);
-    InternalSetCols(Cols);
-    FCustomRows.assign(size_t(Rows), 0);
-    ClearItem();
-    FCellList->SetCount(Rows * Cols);
+    G.CheckSheetSize(Rows, Cols);
+    G.Clear();
+    G.InternalSetRows(Rows);
+    G.InternalSetCols(Cols);
+    G.FCustomRows.assign(size_t(Rows), 0);
+    G.ClearItem();
+    G.FCellList->SetCount(Rows * Cols);
 }
 
 // Heights and widths as a file gives them must add up to a sheet the grid can measure.
-void TCustomRyxGrid::CheckSheetTotals() {
+void TCustomRyxGrid::TSheetFile::CheckSheetTotals() {
     Int64 h = 0, w = 0;
-    for (const TRowInfo& ri : FRowHeights) h += ri.Height;
-    for (Integer c = 0; c < FCols; ++c) w += Columns(c)->GetWidth();
+    for (const TRowInfo& ri : G.FRowHeights) h += ri.Height;
+    for (Integer c = 0; c < G.FCols; ++c) w += G.Columns(c)->GetWidth();
     if (h > MaxSheetPixels || w > MaxSheetPixels) GridFileMalformed("sheet too large to measure");
-    CalTotalWH(0, 0);
+    G.CalTotalWH(0, 0);
 }
 
 // The 16-byte records of older files, one per row and then one per column: a size (Height
 // or Width), a running total that is computed again, the kept size and visibility.
-void TCustomRyxGrid::ReadSizeRecords(TRecordReader& R, bool MarkRows) {
+void TCustomRyxGrid::TSheetFile::ReadSizeRecords(TRecordReader& R, bool MarkRows) {
     auto read = [&R](Integer& Size, Integer& Clone, bool& Visible) {
         Integer total;
         R.I32(Size);
@@ -315,24 +314,25 @@ void TCustomRyxGrid::ReadSizeRecords(TRecordReader& R, bool MarkRows) {
     // The callers have checked that every record is there.
     Integer size = 0, clone = 0;
     bool visible = true;
-    for (Integer i = 0; i < FRows; ++i) {
+    for (Integer i = 0; i < G.FRows; ++i) {
         read(size, clone, visible);
-        if (MarkRows) FCustomRows[size_t(i)] = 1;
-        TRowInfo& ri = FRowHeights[size_t(i)];
-        ri.Height = SanePixels(size) ? size : FDefaultRowHeight;
+        if (MarkRows) G.FCustomRows[size_t(i)] = 1;
+        TRowInfo& ri = G.FRowHeights[size_t(i)];
+        ri.Height = SanePixels(size) ? size : G.FDefaultRowHeight;
         ri.CloneHeight = SanePixels(clone) ? clone : ri.Height;
         ri.Visible = visible;
     }
-    for (Integer i = 0; i < FCols; ++i) {
+    for (Integer i = 0; i < G.FCols; ++i) {
         read(size, clone, visible);
-        TRyxColumn* c = Columns(i);
-        c->FWidth = SanePixels(size) ? size : FDefaultColWidth;
+        TRyxColumn* c = G.Columns(i);
+        c->FWidth = SanePixels(size) ? size : G.FDefaultColWidth;
         c->CloneWidth = SanePixels(clone) ? clone : c->FWidth;
         c->FVisible = visible;
     }
 }
 
-void TCustomRyxGrid::ReadGridBlock(TRecordReader& r, Integer Version, WideString& NumberMarks, size_t BodySize) {
+void TCustomRyxGrid::TSheetFile::ReadGridBlock(TRecordReader& r, Integer Version, WideString& NumberMarks,
+                                               size_t BodySize) {
     Integer rows, cols;
     if (!r.I32(rows) || !r.I32(cols)) GridFileMalformed("no row and column counts");
     // Every column has a record of at least its length.
@@ -364,8 +364,8 @@ void TCustomRyxGrid::ReadGridBlock(TRecordReader& r, Integer Version, WideString
             };
             // Checked before it is taken: the sheet a failed load leaves must stay measurable.
             if (!SanePixels(i32(0)) || !SanePixels(i32(8))) GridFileMalformed("row height out of range");
-            FCustomRows[size_t(index)] = 1;
-            TRowInfo& ri = FRowHeights[size_t(index)];
+            G.FCustomRows[size_t(index)] = 1;
+            TRowInfo& ri = G.FRowHeights[size_t(index)];
             ri.Height = i32(0);
             ri.CloneHeight = i32(8);
             ri.Visible = p[12] != 0;
@@ -386,16 +386,16 @@ void TCustomRyxGrid::ReadGridBlock(TRecordReader& r, Integer Version, WideString
     }
 
     if (Version != 4)
-        for (Integer i = 0; i < cols; ++i) r.Skip(Columns(i)->LoadFromRecord(r.Here(), r.Left()));
+        for (Integer i = 0; i < cols; ++i) r.Skip(G.Columns(i)->LoadFromRecord(r.Here(), r.Left()));
     CheckSheetTotals();
     ReadGridProperties(r, Version, &NumberMarks);
     if (Version == 4)
-        for (Integer i = 0; i < cols; ++i) Columns(i)->SetDefault();
+        for (Integer i = 0; i < cols; ++i) G.Columns(i)->SetDefault();
 }
 
 // The settings after the columns, in their order. A file of an older version ends
 // earlier: what it lacks keeps the grid's value, with the exceptions noted below.
-void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version, WideString* NumberMarks) {
+void TCustomRyxGrid::TSheetFile::ReadGridProperties(TRecordReader& r, Integer Version, WideString* NumberMarks) {
     Integer i;
     Byte b;
     bool f;
@@ -420,7 +420,7 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version, WideS
     };
     auto pixels = [&](void (TCustomRyxGrid::*Set)(Integer)) {
         if (!r.I32(i)) return false;
-        if (SanePixels(i)) (this->*Set)(i);
+        if (SanePixels(i)) (G.*Set)(i);
         return true;
     };
 
@@ -428,33 +428,33 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version, WideS
     // The reading in table order; every return leaves the properties after it as they were.
     [&] {
         if (!r.U8(b)) return;
-        if (b <= gtGrid) SetGridType(static_cast<TGridType>(b));
+        if (b <= gtGrid) G.SetGridType(static_cast<TGridType>(b));
         if (!r.I32(i)) return;
-        SetColor(i);
+        G.SetColor(i);
         if (!r.Bool(f)) return;
-        SetCtl3D(f);
+        G.SetCtl3D(f);
         if (!r.I32(i)) return;
-        SetFixRowCount(std::min(i, FRows));
+        G.SetFixRowCount(std::min(i, G.FRows));
         if (!r.I32(i)) return;
-        SetFixColCount(std::min(i, FCols));
+        G.SetFixColCount(std::min(i, G.FCols));
         if (!pixels(&TCustomRyxGrid::SetLeftMargin) || !pixels(&TCustomRyxGrid::SetTopMargin) ||
             !pixels(&TCustomRyxGrid::SetRightMargin) || !pixels(&TCustomRyxGrid::SetBottomMargin))
             return;
         if (!r.I32(i)) return;
-        SetBackColor(i);
+        G.SetBackColor(i);
         if (!r.I32(i)) return;
-        SetLineColor(i);
+        G.SetLineColor(i);
         if (!r.U8(b)) return;
-        if (b <= bsSizeToolWin) SetBorderStyle(static_cast<TFormBorderStyle>(b));
+        if (b <= bsSizeToolWin) G.SetBorderStyle(static_cast<TFormBorderStyle>(b));
         if (!pixels(&TCustomRyxGrid::SetLeftSpace) || !pixels(&TCustomRyxGrid::SetTopSpace) ||
             !pixels(&TCustomRyxGrid::SetRightSpace) || !pixels(&TCustomRyxGrid::SetBottomSpace))
             return;
         if (!r.I32(i)) return;
-        SetShadowColor(i);
+        G.SetShadowColor(i);
         if (!r.I32(i)) return;
-        SetMovingOnRow(i);
+        G.SetMovingOnRow(i);
         if (!r.I32(i)) return;
-        SetMovingOnCol(i);
+        G.SetMovingOnCol(i);
         // Options: a word of bits, two bytes before version 7; later versions add options
         // that did not exist when the file was written.
         uint32_t bits = 0;
@@ -472,36 +472,36 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version, WideS
             r.Skip(2);
         }
         TRyxGridOptions options = TRyxGridOptions::FromBits(bits);
-        SetOptions(options);
-        if (Version < 8) SetOptions(options.Include(agoAutoCalFormula));
-        if (Version < 10) SetOptions(options.Include(agoAutoSelectRow).Include(agoAutoSelectCol));
-        if (Version < 11) SetOptions(options.Include(agoShowHintSymbol));
-        if (Version < 12) SetOptions(options.Include(agoShowSizeInfo));
-        if (Version < 13) SetOptions(options.Include(agoAutoNextRowCol));
+        G.SetOptions(options);
+        if (Version < 8) G.SetOptions(options.Include(agoAutoCalFormula));
+        if (Version < 10) G.SetOptions(options.Include(agoAutoSelectRow).Include(agoAutoSelectCol));
+        if (Version < 11) G.SetOptions(options.Include(agoShowHintSymbol));
+        if (Version < 12) G.SetOptions(options.Include(agoShowSizeInfo));
+        if (Version < 13) G.SetOptions(options.Include(agoAutoNextRowCol));
 
         if (!r.Text(t, Version)) return;
-        FColumnTitles->Clear();
-        FColumnTitles->SetText(t);
+        G.FColumnTitles->Clear();
+        G.FColumnTitles->SetText(t);
         if (!r.U8(b)) return;
-        if (b <= taCenter) SetColumnTitleAlign(static_cast<TAlignment>(b));
-        if (!fontBlock(FColumnTitleFont.get(), false)) return;
+        if (b <= taCenter) G.SetColumnTitleAlign(static_cast<TAlignment>(b));
+        if (!fontBlock(G.FColumnTitleFont.get(), false)) return;
         if (Version == 4) {
-            for (Integer c = 0; c < FCols; ++c) {
-                TRyxColumnTitle* title = Columns(c)->GetTitle();
-                title->GetFont()->Assign(FColumnTitleFont.get());
-                title->SetCaption(c < FColumnTitles->GetCount() ? FColumnTitles->Get(c) : WideString());
-                title->SetAlignment(FColumnTitleAlign);
+            for (Integer c = 0; c < G.FCols; ++c) {
+                TRyxColumnTitle* title = G.Columns(c)->GetTitle();
+                title->GetFont()->Assign(G.FColumnTitleFont.get());
+                title->SetCaption(c < G.FColumnTitles->GetCount() ? G.FColumnTitles->Get(c) : WideString());
+                title->SetAlignment(G.FColumnTitleAlign);
             }
-            if (FColumnTitles->GetCount() > 0) SetGridType(gtGrid);
+            if (G.FColumnTitles->GetCount() > 0) G.SetGridType(gtGrid);
         }
-        if (!r.I32(FSort.FSortBeginRow) || !r.I32(FSort.FSortEndRow) || !r.Bool(f)) return;
-        SetShowHint(f);
-        if (!fontBlock(GetFont(), true)) return;
+        if (!r.I32(G.FSort.FSortBeginRow) || !r.I32(G.FSort.FSortEndRow) || !r.Bool(f)) return;
+        G.SetShowHint(f);
+        if (!fontBlock(G.GetFont(), true)) return;
         if (!r.I32(i)) return;
-        SetFooterRows(i);
+        G.SetFooterRows(i);
         if (!r.I32(i)) return;
-        SetTitleRows(i);
-        if (!r.I32(FSort.FSortCol) || !r.Bool(FSort.FSortASC)) return;
+        G.SetTitleRows(i);
+        if (!r.I32(G.FSort.FSortCol) || !r.Bool(G.FSort.FSortASC)) return;
 
         // Reserved: two texts and a byte; missing, the reading goes on at DefaultRowHeight.
         // The first says the separators of the number texts, in files that say them.
@@ -514,117 +514,118 @@ void TCustomRyxGrid::ReadGridProperties(TRecordReader& r, Integer Version, WideS
         if (haveDefault && i <= MaxStoredPixels) {
             // The rows at the old default take the new one unless that makes the sheet too tall.
             Int64 total = 0;
-            for (size_t k = 0; k < FRowHeights.size(); ++k)
-                total += !FCustomRows[k] && FRowHeights[k].Height == FDefaultRowHeight ? i : FRowHeights[k].Height;
-            if (total <= MaxSheetPixels) SetDefaultRowHeight(i);
+            for (size_t k = 0; k < G.FRowHeights.size(); ++k)
+                total +=
+                    !G.FCustomRows[k] && G.FRowHeights[k].Height == G.FDefaultRowHeight ? i : G.FRowHeights[k].Height;
+            if (total <= MaxSheetPixels) G.SetDefaultRowHeight(i);
         }
-        FCustomRows.clear();
+        G.FCustomRows.clear();
         if (!haveDefault) return;
         if (!r.I32(i)) return;
-        if (SanePixels(i)) FDefaultColWidth = i;
+        if (SanePixels(i)) G.FDefaultColWidth = i;
 
         // Without a line space, the reading goes on at the second reserved group.
         if (r.F64(d)) {
-            if (std::isfinite(d) && std::fabs(d) < 1e6) SetRTFLineSpace(d);
-            if (!r.Bool(FShowGroupFooter) || !r.Bool(FShowPagesLine) || !r.Bool(FAutoShowBlobField)) return;
+            if (std::isfinite(d) && std::fabs(d) < 1e6) G.SetRTFLineSpace(d);
+            if (!r.Bool(G.FShowGroupFooter) || !r.Bool(G.FShowPagesLine) || !r.Bool(G.FAutoShowBlobField)) return;
             Integer n;
             if (!r.I32(n)) return;
             if (n < 0 || size_t(n) > r.Left()) GridFileMalformed("background picture past the data");
-            if (n > 0) LoadStoredPicture(FBackGround.get(), r.Here(), size_t(n));
+            if (n > 0) LoadStoredPicture(G.FBackGround.get(), r.Here(), size_t(n));
             r.Skip(size_t(n));
         }
         if (r.Left() >= 4) {
             if (!r.Text(t, Version) || !r.Text(t, Version) || !r.U8(b)) return;
         }
-        if (!r.Bool(FColumnUserDefined)) return;
+        if (!r.Bool(G.FColumnUserDefined)) return;
         haveUserDefined = true;
-        if (!r.Bool(FIncludeHiddenData)) return;
-        bool grouped = GetGrouped();
-        Integer groupHeader = GetGroupHeaderRow(), groupFooter = GetGroupFooterRow();
+        if (!r.Bool(G.FIncludeHiddenData)) return;
+        bool grouped = G.GetGrouped();
+        Integer groupHeader = G.GetGroupHeaderRow(), groupFooter = G.GetGroupFooterRow();
         const bool groupRead = r.Bool(grouped) && r.I32(groupHeader) && r.I32(groupFooter);
-        FOutline.Restore(grouped, groupHeader, groupFooter);
+        G.FOutline.Restore(grouped, groupHeader, groupFooter);
         if (!groupRead) return;
         if (!r.Text(t, Version)) return;
-        FCurrencySymbol = t;
+        G.FCurrencySymbol = t;
         haveSymbol = true;
         if (!r.I32(i)) return;
-        if (SanePixels(i)) FCurrencyCellWidth = i;
+        if (SanePixels(i)) G.FCurrencyCellWidth = i;
         if (!r.I32(i)) return;
-        if (i >= 0 && i <= 20) FCurrencyDigits = i;
-        if (!r.I32(FDecimalSeparatorColor) || !r.I32(FThousandSeparatorColor) || !r.I32(FTitleColor)) return;
+        if (i >= 0 && i <= 20) G.FCurrencyDigits = i;
+        if (!r.I32(G.FDecimalSeparatorColor) || !r.I32(G.FThousandSeparatorColor) || !r.I32(G.FTitleColor)) return;
         if (!r.I32(i)) return;
-        if (SanePixels(i)) FTitleHeight = i;
+        if (SanePixels(i)) G.FTitleHeight = i;
         if (!r.I32(i)) return;
-        if (SanePixels(i)) FTitleWidth = i;
-        ChangeTitleWH();
-        if (!r.I32(FCurrencySeparatorColor) || !r.Bool(FTileBackGround) || !r.I32(i)) return;
+        if (SanePixels(i)) G.FTitleWidth = i;
+        G.ChangeTitleWH();
+        if (!r.I32(G.FCurrencySeparatorColor) || !r.Bool(G.FTileBackGround) || !r.I32(i)) return;
         // The old default focus colour became the system's highlight colour.
-        SetFocusColor(Version <= 13 && i == 0xCAB2A9 ? TColor(clHighlight) : TColor(i));
-        if (!r.Bool(FLockBackGround) || !r.Bool(HorzScrollTracking) || !r.Bool(VertScrollTracking) || !r.U8(b))
+        G.SetFocusColor(Version <= 13 && i == 0xCAB2A9 ? TColor(clHighlight) : TColor(i));
+        if (!r.Bool(G.FLockBackGround) || !r.Bool(G.HorzScrollTracking) || !r.Bool(G.VertScrollTracking) || !r.U8(b))
             return;
-        if (b <= mdBottom) FMoveDirEnter = static_cast<TMoveDirectory>(b);
-        if (!r.I32(FTitleLineColor) || !r.U8(b)) return;
-        if (b <= utInch) FUnitType = static_cast<TUnitType>(b);
-        for (double* m : {&FPhyLeftMargin, &FPhyRightMargin, &FPhyTopMargin, &FPhyBottomMargin}) {
+        if (b <= mdBottom) G.FMoveDirEnter = static_cast<TMoveDirectory>(b);
+        if (!r.I32(G.FTitleLineColor) || !r.U8(b)) return;
+        if (b <= utInch) G.FUnitType = static_cast<TUnitType>(b);
+        for (double* m : {&G.FPhyLeftMargin, &G.FPhyRightMargin, &G.FPhyTopMargin, &G.FPhyBottomMargin}) {
             if (!r.F64(d)) return;
             if (SaneLength(d)) *m = d;
         }
     }();
-    FCustomRows.clear();
+    G.FCustomRows.clear();
     // Files older than this setting count their columns as the user's own.
-    if (!haveUserDefined) FColumnUserDefined = true;
+    if (!haveUserDefined) G.FColumnUserDefined = true;
     if (!haveSymbol) return;
 
     // The physical sizes decide in a grid not measured in pixels. Older files hold pixel
     // sizes only, which become sizes in the grid's unit.
     const bool pixelsOnly = Version <= 11;
     if (pixelsOnly) {
-        FPhyLeftMargin = PixelToPhyWidth(FLeftMargin);
-        FPhyRightMargin = PixelToPhyWidth(FRightMargin);
-        FPhyTopMargin = PixelToPhyHeight(FTopMargin);
-        FPhyBottomMargin = PixelToPhyHeight(FBottomMargin);
-        for (TRowInfo& ri : FRowHeights) {
-            ri.PhyHeight = PixelToPhyHeight(ri.Height);
-            ri.PhyCloneHeight = PixelToPhyHeight(ri.CloneHeight);
+        G.FPhyLeftMargin = G.PixelToPhyWidth(G.FLeftMargin);
+        G.FPhyRightMargin = G.PixelToPhyWidth(G.FRightMargin);
+        G.FPhyTopMargin = G.PixelToPhyHeight(G.FTopMargin);
+        G.FPhyBottomMargin = G.PixelToPhyHeight(G.FBottomMargin);
+        for (TRowInfo& ri : G.FRowHeights) {
+            ri.PhyHeight = G.PixelToPhyHeight(ri.Height);
+            ri.PhyCloneHeight = G.PixelToPhyHeight(ri.CloneHeight);
         }
     }
-    if (FUnitType != utPixel) {
-        SetPhyLeftMargin(FPhyLeftMargin);
-        SetPhyTopMargin(FPhyTopMargin);
-        SetPhyRightMargin(FPhyRightMargin);
-        SetPhyBottomMargin(FPhyBottomMargin);
-        for (Integer c = 0; c < FCols; ++c) {
-            TRyxColumn* col = Columns(c);
-            col->SetPhyWidth(pixelsOnly ? PixelToPhyWidth(col->GetWidth()) : col->GetPhyWidth());
+    if (G.FUnitType != utPixel) {
+        G.SetPhyLeftMargin(G.FPhyLeftMargin);
+        G.SetPhyTopMargin(G.FPhyTopMargin);
+        G.SetPhyRightMargin(G.FPhyRightMargin);
+        G.SetPhyBottomMargin(G.FPhyBottomMargin);
+        for (Integer c = 0; c < G.FCols; ++c) {
+            TRyxColumn* col = G.Columns(c);
+            col->SetPhyWidth(pixelsOnly ? G.PixelToPhyWidth(col->GetWidth()) : col->GetPhyWidth());
             // A hidden column's record keeps the width to show it at in pixels only.
-            if (!col->FVisible) col->FPhyCloneWidth = PixelToPhyWidth(col->CloneWidth);
+            if (!col->FVisible) col->FPhyCloneWidth = G.PixelToPhyWidth(col->CloneWidth);
         }
         CheckSheetTotals();
     }
-    BackGroundChange(FBackGround.get());
+    G.BackGroundChange(G.FBackGround.get());
 }
 
 // --- Frames ---------------------------------------------------------------------------------------
 
-void** TCustomRyxGrid::CellSlots() { return FCellList->GetList(); }
+void** TCustomRyxGrid::TSheetFile::CellSlots() { return G.FCellList->GetList(); }
 
-void TCustomRyxGrid::ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version,
+void TCustomRyxGrid::TSheetFile::ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version,
                                TLaterFrames& Later) {
     if (Length < 4) return;
     if (std::memcmp(P, "Cell", 4) == 0 || std::memcmp(P, "Cel_", 4) == 0) {
         // A frame for a position outside the sheet is passed over.
-        if (Index < 0 || Index >= Count || FCols <= 0) return;
-        TCellInfo* cell = Cells(Index / FCols, Index % FCols);
+        if (Index < 0 || Index >= Count || G.FCols <= 0) return;
+        TCellInfo* cell = G.Cells(Index / G.FCols, Index % G.FCols);
         cell->LoadFromRecord(P, size_t(Length), false, TCellInfo::rkGridFile);
         if (Version < 6 && cell->PeekFont() && cell->ShownFont()->GetName() == u"MS Sans Serif")
             cell->GetFont()->SetName(u"Arial");
     } else if (std::memcmp(P, NumberFormatTag.data(), 4) == 0) {
-        if (Index < 0 || Index >= Count || FCols <= 0) return;
+        if (Index < 0 || Index >= Count || G.FCols <= 0) return;
         TRecordReader r(P + 4, size_t(Length) - 4);
         WideString code;
-        if (ReadNumberFormatCode(r, Version, code)) Cells(Index / FCols, Index % FCols)->SetNumberFormat(code);
+        if (ReadNumberFormatCode(r, Version, code)) G.Cells(Index / G.FCols, Index % G.FCols)->SetNumberFormat(code);
     } else if (std::memcmp(P, "OleD", 4) == 0 || std::memcmp(P, "ChtD", 4) == 0 ||
-               (std::memcmp(P, "PrnD", 4) == 0 && FPrintControl)) {
+               (std::memcmp(P, "PrnD", 4) == 0 && G.FPrintControl)) {
         Later.Payloads.emplace_back(reinterpret_cast<const char*>(P), size_t(Length));
     }
     // Other tags are not ours.

@@ -1,5 +1,5 @@
-// What the grid's own share of a grid file (GridSheetFile.cpp) and the file's reader and
-// writer in exchange/ (exchange/GridFile.h) share.
+// The grid's own share of its grid file (GridSheetFile.cpp), and what it and the file's reader
+// and writer in exchange/ (exchange/GridFile.h) share.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "../cells/LargeMemory.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
+#include "../platform/rtl/Streams.h"
 
 namespace tarvex {
 
@@ -37,7 +38,7 @@ constexpr TNumberSeparators FileNumberSeparators{u'.', u','};
 // What a load replaces, kept while the file is read into a fresh sheet: the sheet's lists
 // (moved, not copied), its settings as the grid block holds them, where the user stood and
 // the placed OLE objects and charts (the user controls stay placed).
-struct TCustomRyxGrid::TSheetAside {
+struct TSheetAside {
     Integer Rows = 0, Cols = 0;
     std::vector<TRowInfo, TLargeAllocator<TRowInfo>> RowHeights;
     std::unique_ptr<TOwnedList<TRyxColumn>> Columns;
@@ -54,8 +55,64 @@ struct TCustomRyxGrid::TSheetAside {
 };
 
 // The frames that change more than the sheet, kept in the file's order.
-struct TCustomRyxGrid::TLaterFrames {
+struct TLaterFrames {
     std::vector<std::string> Payloads;
+};
+
+// The grid's side of its grid file: the grid block written and read, the user's sheet set
+// aside while a file is read into a fresh one, the frames read into the sheet, and the grid
+// file a hosting form's stream handed over (GridStoredCells.cpp), kept until the form has
+// loaded. The grid makes one on first use (SheetFile()).
+class TCustomRyxGrid::TSheetFile {
+public:
+    explicit TSheetFile(TCustomRyxGrid& Grid) : G(Grid) {}
+    ~TSheetFile();
+    TSheetFile(const TSheetFile&) = delete;
+    TSheetFile& operator=(const TSheetFile&) = delete;
+
+    /// The plain grid file up to its frames: version, magic, grid block and the print
+    /// settings' frame. First brings the title and footer rows into range, in the grid itself.
+    void WriteBodyHead(std::string& Out, bool SaveAllRows);
+    void WriteGridBlock(std::string& Out, bool SaveAllRows);
+    /// The grid properties of the grid block, as the file holds them.
+    void WriteGridProperties(std::string& Out);
+    /// The user's sheet while a file is read into a fresh one: set aside (its placed objects
+    /// by the reader), let go once the whole file has read, taken back as it was when the
+    /// reading fails.
+    void SetSheetAside(TSheetAside& Kept);
+    void SwapSheet(TSheetAside& Other) noexcept;
+    /// Frees the cells and columns of a sheet set aside, with the lists of its own.
+    void FreeSheetAside(TSheetAside& Kept);
+    /// The settings, focus, selection and view of a sheet taken back.
+    void RestoreSheetAside(TSheetAside& Kept);
+    /// What a read sheet ends with: its sizes, merges, title panels, scroll range and view.
+    void SettleReadSheet();
+    /// The same for a sheet a load read, its rows waiting for an automatic height dropped.
+    void SettleLoadedSheet();
+    void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
+    void CheckSheetTotals();
+    void ReadSizeRecords(TRecordReader& R, bool MarkRows);
+    /// The grid block after its length, R holding the whole block; NumberMarks: the
+    /// separators the file says its number texts have, when it says them.
+    void ReadGridBlock(TRecordReader& R, Integer Version, WideString& NumberMarks, size_t BodySize);
+    void ReadGridProperties(TRecordReader& R, Integer Version, WideString* NumberMarks);
+    /// A frame read into the sheet; the frames that change more than the sheet wait in Later.
+    void ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version, TLaterFrames& Later);
+    /// The slots of the cell list (row x GetCols() + column), for a reader that fills empty
+    /// ones with the cells it made.
+    void** CellSlots();
+
+    /// The form's grid file (ReadBinaryData), kept in a temporary file until Loaded applies it.
+    void KeepFormCells(TStream* Stream);
+    /// The kept grid file; nil when none waits.
+    TStream* FormCells() const { return FDFMStream.get(); }
+    /// The kept bytes and their file let go.
+    void DropFormCells();
+
+private:
+    TCustomRyxGrid& G;
+    std::unique_ptr<TFileStream> FDFMStream;
+    WideString FDFMFile;
 };
 
 }  // namespace tarvex

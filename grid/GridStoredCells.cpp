@@ -5,6 +5,7 @@
 #include "../columns/InnerPanel.h"
 #include "GridBinding.h"
 #include "GridUtils.h"
+#include "GridSheetFile.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
@@ -35,7 +36,9 @@ void TCustomRyxGrid::WriteBinaryData(TStream* Stream) {
     SaveToStream(Stream, true, !BoundWithRecords(GetDataSource()));
 }
 
-void TCustomRyxGrid::ReadBinaryData(TStream* Stream) {
+void TCustomRyxGrid::ReadBinaryData(TStream* Stream) { SheetFile().KeepFormCells(Stream); }
+
+void TCustomRyxGrid::TSheetFile::KeepFormCells(TStream* Stream) {
     if (!FDFMStream) {
         FDFMFile = AnsiToWide(MakeTempFileName());
         FDFMStream = std::make_unique<TFileStream>(FDFMFile, fmCreate);
@@ -49,29 +52,34 @@ void TCustomRyxGrid::ReadBinaryData(TStream* Stream) {
     FDFMStream->SetPosition(0);
 }
 
+void TCustomRyxGrid::TSheetFile::DropFormCells() {
+    FDFMStream.reset();
+    if (!FDFMFile.empty() && FileExists(FDFMFile)) DeleteFile(FDFMFile);
+    FDFMFile.clear();
+}
+
+TCustomRyxGrid::TSheetFile::~TSheetFile() { DropFormCells(); }
+
 void TCustomRyxGrid::Loaded() {
     TCustomControl::Loaded();
     if (GetParent()) HandleNeeded();
     ApplyScrollSkin();
     if (FLeftPanel) FLeftPanel->BringToFront();
     if (FTopPanel) FTopPanel->BringToFront();
-    if (!FDFMStream) return;
+    TStream* kept = FSheetFile ? FSheetFile->FormCells() : nullptr;
+    if (!kept) return;
     // The kept bytes and their file go whatever happens below.
     struct TDropKept {
-        TCustomRyxGrid* Grid;
-        ~TDropKept() {
-            Grid->FDFMStream.reset();
-            if (!Grid->FDFMFile.empty() && FileExists(Grid->FDFMFile)) DeleteFile(Grid->FDFMFile);
-            Grid->FDFMFile.clear();
-        }
-    } drop{this};
+        TSheetFile* File;
+        ~TDropKept() { File->DropFormCells(); }
+    } drop{FSheetFile.get()};
     // Errors are not reported: a form is made even when its grid's stored cells cannot be
     // read. The grid's dataset is set aside meanwhile, so that its records cannot refuse the
     // load, and is bound again whether or not the load succeeded.
     bool loaded = false;
     TDataSource* source = ExchangeDataSource(nullptr);
     try {
-        LoadFromStream(FDFMStream.get());
+        LoadFromStream(kept);
         loaded = true;
     } catch (const std::exception&) {
     }

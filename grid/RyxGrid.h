@@ -1024,6 +1024,8 @@ public:
     void SetPosition(Integer Value, TScrollBarKind Kind);
     /// The view back at the start of one axis: the thumb at 0, the sheet at its margin space.
     void RewindView(TScrollBarKind Kind);
+    /// The view at the sheet's top left, the scroll positions at 0.
+    void ScrollToOrigin();
     /// \endcond
     /// The scroll position of a bar in pixels (kept for a bar GetScrollBars() hides); 0
     /// without a window.
@@ -2180,48 +2182,15 @@ public:
     /// The values of that record, every field set; false (V untouched) for a position
     /// without column, which has no record.
     bool GetCellRecordValues(Integer ARow, Integer ACol, TCellRecordValues& V);
-    /// The plain grid file up to its frames: version, magic, grid block and the print
-    /// settings' frame. First brings the title and footer rows into range, in the grid itself.
-    void WriteBodyHead(std::string& Out, bool SaveAllRows);
-    /// The form-stream property "GridCells": a packed grid file, kept in a temporary file
-    /// when read and applied in Loaded.
+    /// The form-stream property "GridCells": a packed grid file, kept by the sheet file when
+    /// read and applied in Loaded.
     void DefineProperties(TFiler* Filer) override;
     void WriteBinaryData(TStream* Stream);
     void ReadBinaryData(TStream* Stream);
-    // The grid's own share of its grid file (GridSheetFile.cpp), for the file's reader and
-    // writer in exchange/.
-    void WriteGridBlock(std::string& Out, bool SaveAllRows);
-    /// The grid properties of the grid block, as the file holds them.
-    void WriteGridProperties(std::string& Out);
-    /// The user's sheet while a file is read into a fresh one: set aside (its placed objects
-    /// by the reader), let go once the whole file has read, taken back as it was when the
-    /// reading fails (GridSheetFile.h).
-    struct TSheetAside;
-    void SetSheetAside(TSheetAside& Kept);
-    void SwapSheet(TSheetAside& Other) noexcept;
-    /// Frees the cells and columns of a sheet set aside, with the lists of its own.
-    void FreeSheetAside(TSheetAside& Kept);
-    /// The settings, focus, selection and view of a sheet taken back.
-    void RestoreSheetAside(TSheetAside& Kept);
-    /// What a read sheet ends with: its sizes, merges, title panels, scroll range and view.
-    void SettleReadSheet();
-    /// The same for a sheet a load read, its rows waiting for an automatic height dropped.
-    void SettleLoadedSheet();
-    /// The view at the sheet's top left, the scroll positions at 0.
-    void ScrollToOrigin();
-    void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
-    void CheckSheetTotals();
-    void ReadSizeRecords(TRecordReader& R, bool MarkRows);
-    /// The grid block after its length, R holding the whole block; NumberMarks: the
-    /// separators the file says its number texts have, when it says them.
-    void ReadGridBlock(TRecordReader& R, Integer Version, WideString& NumberMarks, size_t BodySize);
-    void ReadGridProperties(TRecordReader& R, Integer Version, WideString* NumberMarks);
-    /// The frames applied once the whole file has read: print settings and placed objects.
-    struct TLaterFrames;
-    void ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version, TLaterFrames& Later);
-    /// The slots of the cell list (row x GetCols() + column), for a reader that fills empty
-    /// ones with the cells it made.
-    void** CellSlots();
+    /// The grid's own share of its grid file, for the file's reader and writer in exchange/
+    /// (grid/GridSheetFile.h); made on first use.
+    class TSheetFile;
+    TSheetFile& SheetFile();
     /// True once the grid has made its list of OLE objects and charts.
     bool HasPlacedObjects() const { return FObjects != nullptr; }
     /// The in-place editor control that is showing (rich edit, memo, then the edit); nil for none.
@@ -2561,8 +2530,7 @@ protected:
     std::unique_ptr<TGridBinding> FBinding;
     /// Files, blocks, the clipboard, workbooks and the BLOB viewer: ExchangePart().
     std::unique_ptr<TGridExchangePart> FExchangePart;
-    std::unique_ptr<TFileStream> FDFMStream;
-    WideString FDFMFile;
+    std::unique_ptr<TSheetFile> FSheetFile;   ///< grid/GridSheetFile.h
     THintPanel* FHintPanel = nullptr;
     bool FOwnerHintPanel = false;
     TCustomImageList* FImages = nullptr;
