@@ -70,7 +70,7 @@ std::vector<bool> ReadRows(const TCustomRyxGrid* G, size_t Count) {
 
 std::vector<bool> ReadColumns(const TCustomRyxGrid* G, size_t Count) {
     std::vector<bool> reads(Count);
-    for (size_t i = 0; i < Count; ++i) reads[i] = !G->FormulaHiddenCol(Integer(i));
+    for (size_t i = 0; i < Count; ++i) reads[i] = !FormulaHiddenCol(G, Integer(i));
     return reads;
 }
 

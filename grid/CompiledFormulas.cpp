@@ -542,7 +542,7 @@ bool TCompiledFormulas::Blocks(TCellInfo* Cell, const WideString& Formula, std::
         TFormulaBlock b = Absolute(code->Holes[static_cast<size_t>(i)], Cell->GetRow(), Cell->GetCol());
         if (i < code->Ranges) {
             b = Widened(b);
-            if (!G->FormulaBlockFits(b.Top, b.Left, b.Bottom, b.Right)) {
+            if (!FormulaBlockFits(G, b.Top, b.Left, b.Bottom, b.Right)) {
                 Out.clear();
                 return false;
             }
@@ -889,7 +889,7 @@ std::exception_ptr TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Tex
                 }
                 done->SetFormulaValue(value);
                 done->SetNumber(number);
-                G->RepaintFormulaCell(done);
+                RepaintFormulaCell(G, done);
             }
             Leave(w);
             DropFrame();
@@ -913,7 +913,7 @@ std::exception_ptr TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Tex
             if (memory) continue;
             cell->SetFormulaValue(FormulaErrorValue(kind));
             cell->SetNumber(false);
-            G->RepaintFormulaCell(cell);
+            RepaintFormulaCell(G, cell);
             if (FWaits.size() > base) MarkDone(cell->GetRow(), cell->GetCol());
         }
         if (memory) throw;
@@ -955,7 +955,7 @@ TStep TCompiledFormulas::Advance(TFrame& F, TCellInfo*& Need) {
         if (!F.Started) {
             if (static_cast<Integer>(F.Hole) < code.Ranges) {
                 const TFormulaBlock b = Widened(Absolute(hole, F.Row, F.Col));
-                if (!G->FormulaBlockFits(b.Top, b.Left, b.Bottom, b.Right)) return stQuit;
+                if (!FormulaBlockFits(G, b.Top, b.Left, b.Bottom, b.Right)) return stQuit;
                 F.Block = b;
                 F.R = b.Top;
                 F.C = b.Left;
@@ -983,7 +983,7 @@ TStep TCompiledFormulas::Advance(TFrame& F, TCellInfo*& Need) {
                     // shows gives an empty item. They come as one run.
                     const Integer last = F.R < 0 ? std::min(b.Bottom, -1) : b.Bottom;
                     Int64 shown = 0;
-                    for (Integer c = std::max(b.Left, 0); c <= lastCol; ++c) shown += G->FormulaHiddenCol(c) ? 0 : 1;
+                    for (Integer c = std::max(b.Left, 0); c <= lastCol; ++c) shown += FormulaHiddenCol(G, c) ? 0 : 1;
                     const Int64 count = (Int64(last) - F.R + 1) * shown;
                     if (count > 0) {
                         TExpItem item;
@@ -1213,7 +1213,7 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
                 r.Left = b.Left;
                 r.Bottom = b.Bottom;
                 r.Right = b.Right;
-                if (!G->FormulaBlockFits(r.Top, r.Left, r.Bottom, r.Right)) return stQuit;
+                if (!FormulaBlockFits(G, r.Top, r.Left, r.Bottom, r.Right)) return stQuit;
                 T.Range = r;
                 T.R = r.Top;
                 T.C = r.Left;
@@ -1229,7 +1229,7 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
                     const Integer last = T.R < 0 ? std::min(T.Range.Bottom, -1) : T.Range.Bottom;
                     Int64 shown = 0;
                     for (Integer c = std::max(T.Range.Left, 0); c <= lastCol; ++c)
-                        shown += G->FormulaHiddenCol(c) ? 0 : 1;
+                        shown += FormulaHiddenCol(G, c) ? 0 : 1;
                     const Int64 count = (Int64(last) - T.R + 1) * shown;
                     if (count > 0) {
                         if (T.AnyItem) T.Items += u',';

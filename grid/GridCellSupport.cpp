@@ -98,16 +98,16 @@ void TCustomRyxGrid::FormulaTextChanged(Integer ARow, Integer ACol) {
 
 void TCustomRyxGrid::RecalcDependants(Integer ARow, Integer ACol) {
     FFormulas->ClearUpdated();
-    UpdateFormulaFromCell(ARow, ACol);
+    FFormulas->UpdateFormulaFromCell(ARow, ACol);
     FFormulas->ClearUpdated();
 }
 
 void TCustomRyxGrid::LineVisibilityChanged(bool Rows, Integer Index) {
     FFormulas->ClearUpdated();
     if (Rows)
-        for (Integer c = 0; c < FCols; ++c) UpdateFormulaFromCell(Index, c);
+        for (Integer c = 0; c < FCols; ++c) FFormulas->UpdateFormulaFromCell(Index, c);
     else
-        for (Integer r = 0; r < FRows; ++r) UpdateFormulaFromCell(r, Index);
+        for (Integer r = 0; r < FRows; ++r) FFormulas->UpdateFormulaFromCell(r, Index);
     FFormulas->ClearUpdated();
 }
 

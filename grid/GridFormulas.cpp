@@ -38,8 +38,6 @@ void TCustomRyxGrid::DeleteFormulaCellList(Integer ARow, Integer ACol, const Wid
     if (FFormulas) FFormulas->DeleteFormulaCellList(ARow, ACol, Formula, Purge);
 }
 
-void TCustomRyxGrid::UpdateFormulaFromCell(Integer ARow, Integer ACol) { FFormulas->UpdateFormulaFromCell(ARow, ACol); }
-
 void TCustomRyxGrid::UpdateFormula(bool Force) {
     if (FUpdateCount > 0 || (!Force && !FOptions.Contains(agoAutoCalFormula))) return;
     ++FFormulaPasses;
@@ -54,9 +52,7 @@ void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bo
 // at its cell and its references recorded anew, nothing shifted.
 void TCustomRyxGrid::RebuildFormulaDependencies() { FFormulas->RewriteReferences(0, 0, 0, false); }
 
-void TCustomRyxGrid::EvaluateCellFormula(TCellInfo* Cell) { FFormulas->EvaluateFormula(Cell); }
-
-void TCellInfo::EvaluateFormula() { FOwner->EvaluateCellFormula(this); }
+void TCellInfo::EvaluateFormula() { FOwner->GetFormulaEngine()->EvaluateFormula(this); }
 
 std::exception_ptr TCustomRyxGrid::EvaluateEnteredFormula(TCellInfo* Cell) {
     try {
@@ -93,42 +89,46 @@ void TCustomRyxGrid::SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine) { 
 
 // --- What the engine reads and writes -----------------------------------------------------------------
 
-bool TCustomRyxGrid::FormulaHiddenRow(Integer ARow) const {
-    if (GetGrouped() || FIncludeHiddenData) return false;
-    const TRowInfo* r = GetRowInfo(ARow);
+bool FormulaHiddenRow(const TCustomRyxGrid* Grid, Integer ARow) {
+    if (Grid->GetGrouped() || Grid->GetIncludeHiddenData()) return false;
+    const TRowInfo* r = Grid->GetRowInfo(ARow);
     return r && r->Height <= 0;
 }
 
-bool TCustomRyxGrid::FormulaHiddenCol(Integer ACol) const {
-    if (GetGrouped() || FIncludeHiddenData || ACol < 0 || ACol >= FCols) return false;
-    TRyxColumn* c = Columns(ACol);
+bool FormulaHiddenCol(const TCustomRyxGrid* Grid, Integer ACol) {
+    if (Grid->GetGrouped() || Grid->GetIncludeHiddenData() || ACol < 0 || ACol >= Grid->GetCols()) return false;
+    TRyxColumn* c = Grid->Columns(ACol);
     return c && c->GetWidth() <= 0;
 }
 
-bool TCustomRyxGrid::FormulaBlockFits(Integer Top, Integer Left, Integer Bottom, Integer Right) const {
+bool FormulaBlockFits(const TCustomRyxGrid* Grid, Integer Top, Integer Left, Integer Bottom, Integer Right) {
     const Int64 area = (static_cast<Int64>(Bottom) - Top + 1) * (static_cast<Int64>(Right) - Left + 1);
-    return area <= static_cast<Int64>(FRows) * FCols + (Int64(1) << 20);
+    return area <= static_cast<Int64>(Grid->GetRows()) * Grid->GetCols() + (Int64(1) << 20);
 }
 
-void TCustomRyxGrid::RepaintFormulaCell(TCellInfo* Cell) {
-    if (!HandleAllocated() || FDestroying) return;
-    // Most recalculated cells are far outside the view: a cell of one row and column is
-    // passed over by its row and column alone, before any rectangle is worked out.
-    if (Cell->GetNeedDraw() && Cell->GetRows() < 2 && Cell->GetCols() < 2 && !CellInView(Cell->GetRow(), Cell->GetCol()))
-        return;
-    UpdateCell(GetCanvas(), Cell, 0, 0, false, false);
-}
+namespace {
 
-bool TCustomRyxGrid::CellInView(Integer ARow, Integer ACol) const {
+bool CellInView(const TCustomRyxGrid* Grid, Integer ARow, Integer ACol) {
     // The rows and columns a repaint of the view may draw: the frozen ones and the scrolled
     // region between its first and last (partly) shown row and column.
-    const bool row = (ARow >= FLeftTop.Row && ARow <= FRightBottom.Row) ||
-                     (CheckFixRowCount() && ARow >= 0 && ARow < FFixRowCount);
-    const bool col = (ACol >= FLeftTop.Col && ACol <= FRightBottom.Col) ||
-                     (CheckFixColCount() && ACol >= 0 && ACol < FFixColCount);
+    const bool row = (ARow >= Grid->GetTopRow() && ARow <= Grid->GetBottomRow()) ||
+                     (Grid->CheckFixRowCount() && ARow >= 0 && ARow < Grid->GetFixRowCount());
+    const bool col = (ACol >= Grid->GetLeftCol() && ACol <= Grid->GetRightCol()) ||
+                     (Grid->CheckFixColCount() && ACol >= 0 && ACol < Grid->GetFixColCount());
     return row && col;
 }
 
+}  // namespace
+
+void RepaintFormulaCell(TCustomRyxGrid* Grid, TCellInfo* Cell) {
+    if (!Grid->HandleAllocated() || Grid->GetDestroying()) return;
+    // Most recalculated cells are far outside the view: a cell of one row and column is
+    // passed over by its row and column alone, before any rectangle is worked out.
+    if (Cell->GetNeedDraw() && Cell->GetRows() < 2 && Cell->GetCols() < 2 &&
+        !CellInView(Grid, Cell->GetRow(), Cell->GetCol()))
+        return;
+    Grid->UpdateCell(Grid->GetCanvas(), Cell, 0, 0, false, false);
+}
 
 // --- Names and the unit's formula routines ------------------------------------------------------------
 
@@ -156,13 +156,13 @@ WideString IncFormulaRow(const TCustomRyxGrid*, std::u16string_view Formula, Int
 }
 
 bool FormulaReadsRow(const TCustomRyxGrid* Grid, Integer ARow) {
-    if (Grid->FormulaHiddenRow(ARow)) return false;
+    if (FormulaHiddenRow(Grid, ARow)) return false;
     const TRowInfo* info = Grid->GetRowInfo(ARow);
     return !info || info->RowType == 0;
 }
 
 bool FormulaReads(const TCustomRyxGrid* Grid, Integer ARow, Integer ACol) {
-    return ACol < Grid->GetCols() && !Grid->FormulaHiddenCol(ACol) && FormulaReadsRow(Grid, ARow);
+    return ACol < Grid->GetCols() && !FormulaHiddenCol(Grid, ACol) && FormulaReadsRow(Grid, ARow);
 }
 
 }  // namespace tarvex

@@ -1184,9 +1184,6 @@ public:
     /// Force while agoAutoCalFormula is off.
     void UpdateFormula(bool Force);
     /// \cond INTERNAL
-    /// Runs the evaluation of Cell and of the referenced formulas it needs first, with an
-    /// explicit work list so that long chains cannot exhaust the stack.
-    void EvaluateCellFormula(TCellInfo* Cell);
     /// A formula just entered evaluated: its failure, its message naming the cell, for the
     /// entry to report once it is complete; null when it calculated. Failures of the formulas
     /// it reads show in their cells and are not its own.
@@ -1203,12 +1200,13 @@ public:
     void GetFormulaCellList(TCellInfo* Cell, const WideString& Formula, std::vector<TFormulaRef>& List);
     void AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula);
     void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge);
-    void UpdateFormulaFromCell(Integer ARow, Integer ACol);
     void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
     /// The dependency table afresh from every formula's text and position (after cells moved).
     void RebuildFormulaDependencies();
     /// The formula engine (its formula cells, for rewriting their references).
     TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
+    /// The expression component the formula engines compile and run formulas with.
+    TFatExpression* GetFormulaParser() const { return FFatExp; }
     /// \endcond
     /// Computes a free expression (no leading "=", as "A1*2+SUM(B1:B3)") over this grid's
     /// cells; referenced formulas give their stored values.
@@ -1234,20 +1232,6 @@ public:
     /// The column of letters ("A" is 0, case does not matter); -1 past the largest column.
     Integer TextToCol(const WideString& Text) const;
 
-    /// \cond INTERNAL
-    /// What the formula engine reads and writes of the grid.
-    /// Hidden rows and columns are left out of formulas unless grouped or asked to include them.
-    bool FormulaHiddenRow(Integer ARow) const;
-    bool FormulaHiddenCol(Integer ACol) const;
-    /// Whether a range block is small enough to be read: positions beyond the sheet count as
-    /// empty cells, and a block reaching far beyond it would only spell out millions of them.
-    bool FormulaBlockFits(Integer Top, Integer Left, Integer Bottom, Integer Right) const;
-    TFatExpression* GetFormulaParser() const { return FFatExp; }
-    /// Paints a cell whose formula value changed at once (nothing while the grid goes).
-    void RepaintFormulaCell(TCellInfo* Cell);
-    /// Whether a repaint of the view draws the cell at (ARow, ACol) of one row and column.
-    bool CellInView(Integer ARow, Integer ACol) const;
-    /// \endcond
 
     /// \cond INTERNAL
     // ===== Pieces drawn inside cells: tint, pictures, glyphs, ledger, buttons (GridTint.cpp,

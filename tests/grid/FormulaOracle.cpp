@@ -16,6 +16,7 @@
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "cells/RyxConsts.h"
+#include "grid/GridFormulas.h"
 #include "grid/GridUtils.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
@@ -219,7 +220,7 @@ public:
                 r.Bottom = a.Row2;
                 r.Right = a.Col2;
             }
-            if (!G->FormulaBlockFits(r.Top, r.Left, r.Bottom, r.Right)) return;
+            if (!FormulaBlockFits(G, r.Top, r.Left, r.Bottom, r.Right)) return;
             for (Integer row = r.Top; row <= r.Bottom; ++row)
                 for (Integer col = r.Left; col <= r.Right; ++col) found.push_back({row, col});
             s.erase(r.From, r.Length);
@@ -481,7 +482,7 @@ private:
                         r.Bottom = a.Row2;
                         r.Right = a.Col2;
                     }
-                    if (!G->FormulaBlockFits(r.Top, r.Left, r.Bottom, r.Right)) return ssQuit;
+                    if (!FormulaBlockFits(G, r.Top, r.Left, r.Bottom, r.Right)) return ssQuit;
                     F.Range = r;
                     F.R = r.Top;
                     F.C = r.Left;
@@ -568,7 +569,7 @@ private:
 
     TItemKind Item(TEvalFrame& F, Integer ARow, Integer ACol, bool Single, WideString& Out, TCellInfo*& Need,
                    bool Free) {
-        if (G->FormulaHiddenRow(ARow) || ACol >= G->GetCols() || G->FormulaHiddenCol(ACol)) {
+        if (FormulaHiddenRow(G, ARow) || ACol >= G->GetCols() || FormulaHiddenCol(G, ACol)) {
             if (!Single) return ikNone;
             Out = kPlaceholder;
             return ikItem;
@@ -680,7 +681,7 @@ std::exception_ptr TOracle::Run(TCellInfo* Cell) {
                 const Variant value = Calculate(f, number);
                 done->SetFormulaValue(value);
                 done->SetNumber(number);
-                G->RepaintFormulaCell(done);
+                RepaintFormulaCell(G, done);
             }
             leave(f);
             frames.pop_back();
@@ -704,7 +705,7 @@ std::exception_ptr TOracle::Run(TCellInfo* Cell) {
             frames.pop_back();
             cell->SetFormulaValue(FormulaErrorValue(kind));
             cell->SetNumber(false);
-            G->RepaintFormulaCell(cell);
+            RepaintFormulaCell(G, cell);
             if (!frames.empty()) FFormulaUpdatedList->Insert(FormulaKey(cell->GetRow(), cell->GetCol()), nullptr);
         }
         return failed;
