@@ -141,7 +141,8 @@ public:
     bool GetCreating() const { return FCreating; }
 
     /// \cond INTERNAL
-    // ===== What the grid's cells, columns and title panels ask of it (GridCellSupport.cpp) ======
+    // ===== What the grid's cells, columns and title panels ask of it (GridCellSupport.cpp; the
+    //       fields: GridDataFields.cpp, GridBinding.cpp; rich text: GridRichText.cpp) ==============
     /// Inside an update bracket, or a quiet change that repaints once when it is done.
     bool IsUpdating() const { return FUpdateCount > 0; }
     /// An editor of the kind is open on the cell.
@@ -554,7 +555,7 @@ public:
     void CalHeight(Integer ARow);
     /// \endcond
 
-    // ===== Sizes, units, margins and spaces (GridSizes.cpp) ===================================
+    // ===== Sizes, units, margins and spaces (GridSizes.cpp; ShowCell: GridScroll.cpp) ==========
     /// The unit of the Phy sizes and margins: utPixel (the default), utMillimeter or utInch.
     TUnitType GetUnitType() const { return FUnitType; }
     /// Sets the unit (see GetUnitType); the sizes kept in the unit are converted, the pixel
@@ -823,7 +824,9 @@ public:
     /// Opens the format dialog on column ACol's settings; does nothing out of range.
     void ColumnSetting(Integer ACol);
 
-    // ===== Appearance and other published properties (GridProperties.cpp) =====================
+    // ===== Appearance and other published properties (GridProperties.cpp, GridAppearance.cpp;
+    //       the sort and filter ranges: GridRearrange.cpp; data sources: GridBinding.cpp;
+    //       the BLOB field: BlobPictures.cpp) ====================================================
     /// The colour the focus frame and the selection tint are taken from (clHighlight).
     TColor GetFocusColor() const { return FFocusColor; }
     /// Sets the focus and selection colour (see GetFocusColor); repaints.
@@ -1305,7 +1308,7 @@ protected:
     /// \endcond
 public:
 
-    // ===== Cell painting and borders (GridPaintCell.cpp, GridBorders.cpp) ===================
+    // ===== Cell painting and borders (GridPaintCell.cpp, GridBorders.cpp, GridDisplayText.cpp) ==
     /// Each answers true when an automatic row height changed instead; the caller then stops
     /// its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
     virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool Unused);
@@ -1335,7 +1338,7 @@ protected:
     /// PaintCell on the grid's own pixels by the grid's rules, the look resolved here.
     bool PaintOwnCell(TCellPaint& P, TCellInfo* Master);
 
-    // ===== Rich text cells (GridRichText.cpp) =====================================================
+    // ===== Rich text cells (GridRichText.cpp; their neighbours' colours: GridBorders.cpp) ========
     std::unique_ptr<TPooledRichEdit> MakePooledRichEdit();
     /// \endcond
 public:
@@ -1364,7 +1367,8 @@ public:
 
     /// \endcond
 
-    // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp) =========
+    // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp,
+    //       GridDisplayText.cpp, GridAccessors.cpp) ==================================================
     /// \cond INTERNAL
     void DrawFocusRect(TCanvas* Canvas);
     void DrawPagesLine(TCanvas* Canvas);
@@ -1605,7 +1609,7 @@ public:
     /// the editor closes first.
     void LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize);
 
-    // ===== Clipboard exchange (GridExchangeForwards.cpp; exchange/ClipboardExchange.cpp) =======
+    // ===== Clipboard exchange (GridExchangeForwards.cpp, GridEditText.cpp; exchange/ClipboardExchange.cpp) ==
     /// Copies the selection (else the current cell) to the clipboard as "CSV", Unicode text
     /// and the grid's cells block; with an editor open, its selected text instead.
     void CopyToClipBoard();
@@ -1633,7 +1637,8 @@ public:
     TInnerPanel* GetTopPanel() const { return FTopPanel; }
 
     /// \cond INTERNAL
-    // ===== What the title panels read and hand on (columns/TitlePanelSupport.cpp) =================
+    // ===== What the title panels read and hand on (columns/TitlePanelSupport.cpp; the presses
+    //       handed on: GridMouse.cpp) ==================================================================
     TRowCol GetFixRightBottom() const { return FFixRightBottom; }
     TBitmap* GetSortUpBmp() const { return FSortUpBmp.get(); }
     TBitmap* GetSortDownBmp() const { return FSortDownBmp.get(); }
@@ -1654,7 +1659,8 @@ public:
 
     /// \endcond
 
-    // ===== Sorting (GridOperationsForwards.cpp, forwarded to operations/GridSort.cpp; GridRearrange.cpp) ==
+    // ===== Sorting (GridOperationsForwards.cpp, forwarded to operations/GridSort.cpp; GridRearrange.cpp;
+    //       the state: grid/SortState.h) ================================================================
     /// Sorts the rows of the sort range (GetSortBeginRow to GetSortEndRow; a bound grid's
     /// record rows) by the texts of column ACol: as numbers when every non-empty key is one,
     /// else as text, ascending when Asc; equal keys keep their order and OnSortCompareFunc may
@@ -1808,7 +1814,8 @@ public:
     bool CellTextCanDraw(Integer ARow, Integer ACol) const { return FOutline.CellTextCanDraw(ARow, ACol); }
     /// \endcond
 
-    // ===== Moving columns and rows (forwarded to operations/GridMove.cpp; grid/GridMerge.cpp) =======
+    // ===== Moving columns and rows (GridOperationsForwards.cpp, forwarded to operations/GridMove.cpp;
+    //       grid/GridMerge.cpp) ================================================================
     /// Moves the ACount columns from AFrom with their cells, widths and formats so that the
     /// block starts at ATo (moving left) or ends at ATo (moving right); merged areas cut by
     /// the move are split, formulas follow, OnColMoved fires.
@@ -1835,7 +1842,8 @@ public:
     /// The grid's find dialog (made with the grid).
     TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
 
-    // ===== Objects placed on the grid (grid/GridObjectForwards.cpp, GridObjectAnchors.cpp) ========
+    // ===== Objects placed on the grid (grid/GridObjectForwards.cpp, GridObjectAnchors.cpp,
+    //       GridCreate.cpp) =========================================================================
     // The objects and their lists are kept by TGridObjects (embedded/GridObjects.h), made on
     // the first call of a member below; each member hands its call to it. Every object is
     // anchored to a cell (or a client point) and moves with it as the view scrolls and the
@@ -2080,7 +2088,8 @@ public:
     /// \endcond
 
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================
-    // (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp)
+    // (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp;
+    // the placed objects drawn: grid/GridCreate.cpp)
     /// Draws the grid's cells (frozen regions and body) on Canvas as the screen shows them,
     /// each cell's position less (X, Y); Monochrome draws black on white.
     void DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochrome);
@@ -2135,8 +2144,9 @@ protected:
     /// \endcond
 public:
 
-    // ===== Grid files (GridExchangeForwards.cpp, GridSheetFile.cpp, CellSave.cpp,
-    //       GridStoredCells.cpp, PictureFormats.cpp, ColumnLayout.cpp; exchange/GridFile.cpp) ===
+    // ===== Grid files (GridExchangeForwards.cpp, grid/GridSheetFile.h, CellSave.cpp,
+    //       GridStoredCells.cpp, PictureFormats.cpp, ColumnLayout.cpp, GridDesignCells.cpp;
+    //       exchange/GridFile.cpp; ShownEditor: GridEditors.cpp) =================================
     /// The grid file, packed or plain, as the whole content of Stream.
     void SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows);
     /// Structure, settings, cells and kept objects from the grid file that fills Stream.
@@ -2242,7 +2252,7 @@ public:
     void SetAssigning(bool Value) { Assigning = Value; }
     /// \endcond
 
-    // ===== Events =================================================================================
+    // ===== Events (their types: grid/GridTypes.h) =================================================
     /// \name Events
     /// Each is a std::function called with the grid as Sender; an empty one is skipped. Row and
     /// Col name the cell concerned (absolute sheet positions).
@@ -2350,7 +2360,8 @@ protected:
     void SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine);
 
     // ===== Control overrides and window messages (GridMessages.cpp; the life cycle: GridCreate.cpp,
-    //       Loaded: GridStoredCells.cpp, Paint: GridPaint.cpp, the scroll bars: GridScroll.cpp) ====
+    //       Loaded: GridStoredCells.cpp, Paint: GridPaint.cpp, the scroll bars: GridScroll.cpp,
+    //       CMControlChange: GridObjectAnchors.cpp) ==================================================
 
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
@@ -2433,7 +2444,8 @@ protected:
     bool ToMove(bool Cols, const TPoint& P, Integer& Index);
     Integer MoveIndex(bool Cols, Integer Pos, Integer Index, Integer Other);
 
-    // ===== Structure helpers (GridCreate.cpp, GridStructure.cpp, GridUpdate.cpp, GridMerge.cpp) ======
+    // ===== Structure helpers (GridCreate.cpp, GridStructure.cpp, GridUpdate.cpp, GridMerge.cpp,
+    //       GridObjectAnchors.cpp) ===================================================================
     /// The grid's own children (title panels, chart controls, editors), never user controls
     /// (grid/GridObjectAnchors.cpp).
     bool IsOwnChild(TControl* Control) const;
@@ -2463,7 +2475,7 @@ protected:
     void FillEmptyRows(Integer Count);
     void FillEmptyCols(Integer Count);
 
-    // ===== Owned objects ============================================================================
+    // ===== Owned objects (made in GridCreate.cpp) ===================================================
     TTimer* FSpinTimer = nullptr;   ///< owned as a component
     std::unique_ptr<TFormulaEngine> FFormulas;
     TInnerPanel* FLeftPanel = nullptr;
@@ -2573,7 +2585,7 @@ protected:
     bool FTileBackGround = false;
     bool FLockBackGround = true;
 
-    // ===== Sorting, filtering, grouping, titles ============================================================
+    // ===== Sorting, filtering, grouping, titles (grid/SortState.h, grid/GridOutline.h) ======================
     TSortState FSort;   ///< grid/SortState.h
     bool FShowGroupFooter = true;
     TGridOutline FOutline{this};   ///< the grouped rows, and the work of grouping
