@@ -309,7 +309,7 @@ void TCellInfo::FillFromColumn() {
 
 const WideString* TCellInfo::PeekText() const {
     TCustomRyxGrid* g = FOwner;
-    if (WideString editing; g->EditorTextOf(this, editing)) return nullptr;   // an open editor answers
+    if (WideString editing; g->Editors().EditorTextOf(this, editing)) return nullptr;   // an open editor answers
     if (FData && !FData->Text(&TCellTexts::FieldName).empty()) return nullptr;   // bound or blank
     if (g->GetDBNo(FRow, FCol) != -1) return nullptr;
     if (HasRichText() && GetCellType() == ctRichEdit) return nullptr;
@@ -319,7 +319,7 @@ const WideString* TCellInfo::PeekText() const {
 WideString TCellInfo::GetText() const {
     if (const WideString* t = PeekText()) return *t;
     TCustomRyxGrid* g = FOwner;
-    if (WideString editing; g->EditorTextOf(this, editing)) return editing;
+    if (WideString editing; g->Editors().EditorTextOf(this, editing)) return editing;
     if (TField* f = g->MasterDBField(FRow, FCol)) return g->GetFieldText(f);
     if (!GetFieldName().empty()) return WideString();
     if (g->GetDBNo(FRow, FCol) != -1) return g->ReadBodyFieldText(FRow, FCol);

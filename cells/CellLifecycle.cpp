@@ -286,15 +286,15 @@ void TCellInfo::DrawSelf() {
 void TCellInfo::FontChanged(TObject*) {
     if ((FData && FData->GetBool(cbParentFont)) || FOwner->GetAssigning()) return;
     DrawSelf();
-    if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FontPart());
-    else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FontPart());
+    if (EditorOnCell(ectEdit)) FOwner->Editors().SetEditorFont(ectEdit, FontPart());
+    else if (EditorOnCell(ectMemo)) FOwner->Editors().SetEditorFont(ectMemo, FontPart());
 }
 
 void TCellInfo::ItemsChange(TObject*) {
     const TCellType t = GetCellType();
     if (t == ctCombo) {
         if (FData) FData->FItemIndex = -1;
-        if (FOwner->EditingCell(FRow, FCol)) FOwner->SetEditorPickList(ItemsPart());
+        if (FOwner->EditingCell(FRow, FCol)) FOwner->Editors().SetEditorPickList(ItemsPart());
     }
     if (t == ctCombo || t == ctRadioButton) DrawSelf();
 }

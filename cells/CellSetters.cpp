@@ -42,7 +42,7 @@ void TCellInfo::StoreText(WideString TCellTexts::*Field, const WideString& Value
 }
 
 bool TCellInfo::EditorOnCell(int Kind) const {
-    return FOwner->EditorShowing(static_cast<TEditControlType>(Kind), FRow, FCol);
+    return FOwner->Editors().EditorShowing(static_cast<TEditControlType>(Kind), FRow, FCol);
 }
 
 void TCellInfo::HideEditor() {
@@ -122,7 +122,7 @@ void TCellInfo::SetBackColor(TColor Value) {
     FData->FBackColor = Value;
     for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit})
         if (EditorOnCell(k)) {
-            FOwner->SetEditorColor(k, Value);
+            FOwner->Editors().SetEditorColor(k, Value);
             break;
         }
     DrawSelf();
@@ -131,15 +131,15 @@ void TCellInfo::SetBackColor(TColor Value) {
 void TCellInfo::SetWordWrap(bool Value) {
     if (GetWordWrap() == Value) return;
     StoreBool(cbWordWrap, Value, false);
-    if (EditorOnCell(ectRichEdit)) FOwner->SetEditorWordWrap(ectRichEdit, Value);
-    else if (EditorOnCell(ectMemo)) FOwner->SetEditorWordWrap(ectMemo, Value);
+    if (EditorOnCell(ectRichEdit)) FOwner->Editors().SetEditorWordWrap(ectRichEdit, Value);
+    else if (EditorOnCell(ectMemo)) FOwner->Editors().SetEditorWordWrap(ectMemo, Value);
     DrawSelf();
 }
 
 void TCellInfo::SetPasswordChar(AnsiChar Value) {
     if (GetPasswordChar() == Value) return;
     StorePacked(cbPasswordChar, static_cast<uint8_t>(Value), false);
-    if (EditorOnCell(ectEdit)) FOwner->SetEditorPasswordChar(Value);
+    if (EditorOnCell(ectEdit)) FOwner->Editors().SetEditorPasswordChar(Value);
     else DrawSelf();
 }
 
@@ -149,7 +149,7 @@ void TCellInfo::SetMaxLength(Integer Value) {
     FData->FMaxLength = static_cast<uint32_t>(Value);
     for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit})
         if (EditorOnCell(k)) {
-            FOwner->SetEditorMaxLength(k, Value);
+            FOwner->Editors().SetEditorMaxLength(k, Value);
             break;
         }
 }
@@ -166,7 +166,7 @@ void TCellInfo::SetMask(const WideString& Value) {
         return;
     }
     StoreText(&TCellTexts::Mask, Value);
-    if (EditorOnCell(ectEdit)) g->SetEditorEditMask(Value);
+    if (EditorOnCell(ectEdit)) g->Editors().SetEditorEditMask(Value);
 }
 
 void TCellInfo::SetBiasWidth(Integer Value) {
@@ -214,8 +214,8 @@ void TCellInfo::SetRightText(const WideString& Value) {
 
 void TCellInfo::SetFont(TFont* Value) {
     GetFont()->Assign(Value);
-    if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FontPart());
-    else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FontPart());
+    if (EditorOnCell(ectEdit)) FOwner->Editors().SetEditorFont(ectEdit, FontPart());
+    else if (EditorOnCell(ectMemo)) FOwner->Editors().SetEditorFont(ectMemo, FontPart());
     DrawSelf();
 }
 
@@ -225,8 +225,8 @@ void TCellInfo::ShareFont(TFont* Font) {
         return;
     }
     FParts.SetShared(Font);
-    if (EditorOnCell(ectEdit)) FOwner->SetEditorFont(ectEdit, FontPart());
-    else if (EditorOnCell(ectMemo)) FOwner->SetEditorFont(ectMemo, FontPart());
+    if (EditorOnCell(ectEdit)) FOwner->Editors().SetEditorFont(ectEdit, FontPart());
+    else if (EditorOnCell(ectMemo)) FOwner->Editors().SetEditorFont(ectMemo, FontPart());
     DrawSelf();
 }
 
@@ -440,16 +440,16 @@ void TCellInfo::SetSpan(bool Columns, Integer Value) {
     if (g->GetEditorMode()) {
         for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit}) {
             Integer er = FRow, ec = FCol;
-            bool on = g->EditorShowing(k, er, ec);
+            bool on = g->Editors().EditorShowing(k, er, ec);
             if (!on && !GetNeedDraw()) {
                 er = GetMergeRow();
                 ec = GetMergeCol();
-                on = g->EditorShowing(k, er, ec);
+                on = g->Editors().EditorShowing(k, er, ec);
             }
             if (on) {
                 TRect e;
-                g->CellEditRect(ec, er, e);
-                g->UpdateEditorPos(k, e);
+                g->Editors().CellEditRect(ec, er, e);
+                g->Editors().UpdateEditorPos(k, e);
                 break;
             }
         }
@@ -490,7 +490,7 @@ void TCellInfo::WriteBoundText(const WideString& Value) {
         g->WriteBodyFieldText(FRow, FCol, Value);
         written = true;
     }
-    if (written && EditorOnCell(ectEdit)) g->ResetEditorText(ectEdit, Value);
+    if (written && EditorOnCell(ectEdit)) g->Editors().ResetEditorText(ectEdit, Value);
 }
 
 void TCellInfo::SetText(const WideString& Value) {
@@ -518,13 +518,13 @@ void TCellInfo::SetText(const WideString& Value) {
                 CheckNil();
                 FData->FItemIndex = ItemsPart()->IndexOf(FText);
             } else if (t == ctRichEdit) {
-                if (EditorOnCell(ectRichEdit)) grid->ResetEditorText(ectRichEdit, FText);
+                if (EditorOnCell(ectRichEdit)) grid->Editors().ResetEditorText(ectRichEdit, FText);
                 else SetRichText(FText);
             }
         }
         DrawSelf();
-        if (EditorOnCell(ectEdit)) grid->ResetEditorText(ectEdit, FText);
-        else if (EditorOnCell(ectMemo)) grid->ResetEditorText(ectMemo, FText);
+        if (EditorOnCell(ectEdit)) grid->Editors().ResetEditorText(ectEdit, FText);
+        else if (EditorOnCell(ectMemo)) grid->Editors().ResetEditorText(ectMemo, FText);
         if (!grid->GetAssigning()) grid->SortBroken(FCol);
         SetNumber(false);
     });

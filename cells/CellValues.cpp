@@ -94,7 +94,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
     }
     if (t != ctCombo && t != ctRadioButton) return;
     DrawSelf();
-    if (t == ctCombo && EditorOnCell(ectEdit)) g->ResetEditorText(ectEdit, FText);
+    if (t == ctCombo && EditorOnCell(ectEdit)) g->Editors().ResetEditorText(ectEdit, FText);
     if (t == ctRadioButton && !g->GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
         if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
@@ -156,7 +156,7 @@ void TCellInfo::LoadRichTextFromStream(TStream* Stream) {
 void TCellInfo::RichContentChanged() {
     if (GetCellType() != ctRichEdit) return;
     TCustomRyxGrid* g = FOwner;
-    if (EditorOnCell(ectRichEdit)) g->ResetRichEditor(RichPart());
+    if (EditorOnCell(ectRichEdit)) g->Editors().ResetRichEditor(RichPart());
     DrawSelf();
     if (!g->GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
@@ -226,7 +226,7 @@ void TCellInfo::AssignToRich(TRyxCustomRichEdit* RichEdit) {
     // so that a cancelled edit leaves its bytes as they were.
     if (EditorOnCell(ectRichEdit)) {
         TMemoryStream editing;
-        FOwner->SaveRichEditor(&editing);
+        FOwner->Editors().SaveRichEditor(&editing);
         editing.SetPosition(0);
         RichEdit->GetLines()->LoadFromStream(&editing);
         return;

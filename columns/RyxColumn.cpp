@@ -161,8 +161,8 @@ void TRyxColumn::SetBackColor(TColor Value) {
     if (FBackColor == Value) return;
     if (FGrid && FGrid->GetRealCol() == FIndex) {
         for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit})
-            if (FGrid->EditorShowing(k, FGrid->GetRealRow(), FIndex)) {
-                FGrid->SetEditorColor(k, Value);
+            if (FGrid->Editors().EditorShowing(k, FGrid->GetRealRow(), FIndex)) {
+                FGrid->Editors().SetEditorColor(k, Value);
                 break;
             }
     }
@@ -213,8 +213,8 @@ void TRyxColumn::SetVerticalTextSpace(Integer Value) {
 
 void TRyxColumn::SetPasswordChar(AnsiChar Value) {
     if (FPasswordChar == Value) return;
-    if (FGrid && FGrid->EditorShowing(ectEdit, FGrid->GetRealRow(), FIndex))
-        FGrid->SetEditorPasswordChar(Value);
+    if (FGrid && FGrid->Editors().EditorShowing(ectEdit, FGrid->GetRealRow(), FIndex))
+        FGrid->Editors().SetEditorPasswordChar(Value);
     SetCellDefault(FPasswordChar, Value, true,
                    [](TCellRec& R, AnsiChar V) { R.Set(cbPasswordChar, static_cast<uint8_t>(V)); });
 }
@@ -251,8 +251,8 @@ void TRyxColumn::SetIncrement(double Value) {
 
 void TRyxColumn::SetMask(const WideString& Value) {
     if (FMask == Value) return;
-    if (FGrid && FGrid->EditorShowing(ectEdit, FGrid->GetRealRow(), FIndex))
-        FGrid->SetEditorEditMask(Value);
+    if (FGrid && FGrid->Editors().EditorShowing(ectEdit, FGrid->GetRealRow(), FIndex))
+        FGrid->Editors().SetEditorEditMask(Value);
     SetCellDefault(FMask, Value, false, [](TCellRec& R, const WideString& V) { R.SetText(&TCellTexts::Mask, V); });
 }
 
@@ -260,8 +260,8 @@ void TRyxColumn::SetMaxLength(Integer Value) {
     if (FMaxLength == Value) return;
     if (FGrid) {
         for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit})
-            if (FGrid->EditorShowing(k, FGrid->GetRealRow(), FIndex)) {
-                FGrid->SetEditorMaxLength(k, Value);
+            if (FGrid->Editors().EditorShowing(k, FGrid->GetRealRow(), FIndex)) {
+                FGrid->Editors().SetEditorMaxLength(k, Value);
                 break;
             }
     }

@@ -244,7 +244,7 @@ void TGridExchange::CopyCells(bool Cut) {
     bool editor = false;
     TCellArea a = BlockSelectionArea(editor);
     if (editor) {
-        if (TCustomEdit* e = G.ShownEditor()) e->CopyToClipboard();
+        if (TCustomEdit* e = G.Editors().ShownEditor()) e->CopyToClipboard();
         return;
     }
     if (const TCellArea sel = G.GetSelectionArea();
@@ -400,7 +400,7 @@ void TGridExchange::PasteFromClipBoard(bool OnlyText) {
         return;
     }
     if (G.GetEditorMode()) {
-        if (TCustomEdit* e = G.ShownEditor()) e->PasteFromClipboard();
+        if (TCustomEdit* e = G.Editors().ShownEditor()) e->PasteFromClipboard();
         return;
     }
     if (const auto rows = ReadClipboardTable(); !rows.empty()) {

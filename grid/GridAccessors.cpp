@@ -478,10 +478,6 @@ bool TCustomRyxGrid::PrecedingCol3D(Integer ARow, Integer ACol) { return Painter
 
 bool TCustomRyxGrid::PrecedingRow3D(Integer ARow, Integer ACol) { return Painter().Preceding3D(ARow, ACol, true); }
 
-TInplaceRichEdit* TCustomRyxGrid::GetRichEdit() const {
-    return FEditType == ectRichEdit && FEditorMode && EditorOnCell(ectRichEdit, FRow, FCol) ? FRichEdit : nullptr;
-}
-
 // --- Focus, row selection, fields, height re-layout ----------------------------------------------------
 
 void TCustomRyxGrid::InternalSetRow(bool Flag) {
@@ -490,7 +486,7 @@ void TCustomRyxGrid::InternalSetRow(bool Flag) {
     FFocusIndex = FRow * FCols + FCol;
     FCol = GetCol();
     FRow = GetRow();
-    if (FEditorMode) HideEditor();
+    if (GetEditorMode()) HideEditor();
     if (!Flag || !HandleAllocated()) return;
     if (FOptions.Contains(agoAlwaysShowEditor)) {
         if (GetCellReadOnly(FRow, FCol)) {

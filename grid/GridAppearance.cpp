@@ -77,10 +77,11 @@ void TCustomRyxGrid::ApplyScrollSkin() {
         else if (W->HandleAllocated()) FWScroll->UnInitWnd(W->GetHandle());
     };
     apply(this, wtGrid);
-    apply(FEdit, wtNormal);
-    apply(FEdit ? FEdit->PeekPickList() : nullptr, wtNormal);
-    apply(FMemoEdit, wtNormal);
-    apply(FRichEdit, wtNormal);
+    TInplaceEditorList* edit = FEditors.GetInplaceEditor();
+    apply(edit, wtNormal);
+    apply(edit ? edit->PeekPickList() : nullptr, wtNormal);
+    apply(FEditors.EditorControl(ectMemo), wtNormal);
+    apply(FEditors.EditorControl(ectRichEdit), wtNormal);
 }
 
 }  // namespace tarvex

@@ -59,8 +59,8 @@ void InvalidateIdle(TCustomRyxGrid* G) {
 // taken for the user's.
 class TEditChangingScope {
 public:
-    explicit TEditChangingScope(TCustomRyxGrid* G) : FGrid(G) { FGrid->SetEditChanging(true); }
-    ~TEditChangingScope() { FGrid->SetEditChanging(false); }
+    explicit TEditChangingScope(TCustomRyxGrid* G) : FGrid(G) { FGrid->Editors().SetEditChanging(true); }
+    ~TEditChangingScope() { FGrid->Editors().SetEditChanging(false); }
     TEditChangingScope(const TEditChangingScope&) = delete;
     TEditChangingScope& operator=(const TEditChangingScope&) = delete;
 
@@ -316,7 +316,7 @@ void TGridBinding::LayoutChanged(TDataLink* DataLink) {
 
 void TGridBinding::LinkEditingChanged(TDataLink* DataLink) {
     TCustomRyxGrid* G = FGrid;
-    if (G->GetEditChanging()) return;
+    if (G->Editors().GetEditChanging()) return;
     TEditChangingScope changing(G);
     TDataSet* ds = LinkDataSet(DataLink);
     if (!ds || G->ErrorRowCol(G->CurrentRow(), G->CurrentCol())) return;
@@ -352,7 +352,7 @@ void TGridBinding::LinkUpdateData(TDataLink*) {
     if (FGrid->ErrorRowCol(r, c)) return;
     TField* f = MasterDBField(r, c);
     if (!f && IsBodyDBCell(r, c)) f = FGrid->BodyField(c);
-    if (f && f->GetDataSet() && IsEditing(f->GetDataSet())) SetFieldText(f, FGrid->EditedText());
+    if (f && f->GetDataSet() && IsEditing(f->GetDataSet())) SetFieldText(f, FGrid->Editors().EditedText());
 }
 
 // Our SQLite query holds every record from Open, so no fetching to the end is needed first.
@@ -552,7 +552,7 @@ void TGridBinding::WriteBodyFieldText(Integer ARow, Integer ACol, const WideStri
     if (no == -1) return;
     TField* f = FGrid->BodyField(ACol);
     WriteBodyRecord(this, FGrid, FDataLink.get(), no, [&] { SetFieldText(f, Text); });
-    if (FGrid->EditorOnCell(ectEdit, ARow, ACol)) FGrid->ResetEditorText(ectEdit, Text);
+    if (FGrid->Editors().EditorOnCell(ectEdit, ARow, ACol)) FGrid->Editors().ResetEditorText(ectEdit, Text);
     if (TCellInfo* c = FGrid->PeekCell(ARow, ACol)) FGrid->RefreshCell(c);
     else FGrid->RefreshCell(ARow, ACol);
 }

@@ -1,6 +1,5 @@
-// The operations the grid's cells, columns and title panels call: the editor standing on a
-// cell, the name tables, the sort mark, the merged-area list, a column's width reaching the
-// layout, and the update guards.
+// The operations the grid's cells, columns and title panels call: the name tables, the sort
+// mark, the merged-area list, a column's width reaching the layout, and the update guards.
 #include <exception>
 
 #include "../cells/CellInfo.h"
@@ -44,44 +43,6 @@ TCustomRyxGrid::TUpdateBracket::~TUpdateBracket() noexcept(false) {
         FGrid->EndUpdate();
     } catch (...) {
     }
-}
-
-// --- The editor on a cell -------------------------------------------------------------------------
-
-bool TCustomRyxGrid::EditorShowing(TEditControlType Kind, Integer ARow, Integer ACol) const {
-    return FEditorMode && EditorOnCell(Kind, ARow, ACol);
-}
-
-bool TCustomRyxGrid::EditorTextOf(const TCellInfo* Cell, WideString& Text) const {
-    if (!FEditorMode) return false;
-    const Integer r = Cell->GetRow(), c = Cell->GetCol();
-    for (TEditControlType k : {ectEdit, ectMemo})
-        if (EditorOnCell(k, r, c)) {
-            Text = GetEditorText(k);
-            return true;
-        }
-    if (Cell->GetCellType() == ctRichEdit && EditorOnCell(ectRichEdit, r, c)) {
-        Text = GetEditorText(ectRichEdit);
-        return true;
-    }
-    return false;
-}
-
-void TCustomRyxGrid::ResetEditorText(TEditControlType Kind, const WideString& Text) {
-    SetEditorText(Kind, Text);
-    if (Kind == ectRichEdit) {
-        FBeforeStream->Clear();
-        SaveRichEditor(FBeforeStream.get());
-    } else {
-        FBeforeText = Text;
-    }
-}
-
-void TCustomRyxGrid::ResetRichEditor(TMemoryStream* Stream) {
-    FBeforeStream->Clear();
-    FBeforeStream->CopyFrom(Stream, 0);
-    Stream->SetPosition(0);
-    LoadRichEditor(Stream);
 }
 
 // --- Marks, formulas and lists the cells keep in step -----------------------------------------------

@@ -23,7 +23,7 @@ void TCustomRyxGrid::InterSetRows(Integer Value) {
     CheckSheetSize(Value, FCols);
     FSort.FSorted = false;
     SetGroupedFalse();
-    if (FEditorMode) HideEditor();
+    if (GetEditorMode()) HideEditor();
     ClearSelection();
     ClearRow();
     FRows = Value;
@@ -45,7 +45,7 @@ void TCustomRyxGrid::InterSetRows(Integer Value) {
 void TCustomRyxGrid::SetCols(Integer Value) {
     if (Value < 0 || Value == FCols) return;
     CheckSheetSize(FRows, Value);
-    if (FEditorMode) HideEditor();
+    if (GetEditorMode()) HideEditor();
     ClearSelection();
     ClearCol();
     FFocusIndex = -1;
@@ -114,7 +114,7 @@ void TCustomRyxGrid::ClearColumnObj() {
 }
 
 void TCustomRyxGrid::Clear() {
-    if (FEditorMode) HideEditor();
+    if (GetEditorMode()) HideEditor();
     FRows = FCols = 0;
     FRow = FCol = -1;
     FSaveIndex = -1;
@@ -146,7 +146,7 @@ void TCustomRyxGrid::Clear() {
 }
 
 void TCustomRyxGrid::ClearRow() {
-    if (FEditorMode) HideEditor();
+    if (GetEditorMode()) HideEditor();
     FRows = 0;
     FRow = -1;
     FSaveIndex = -1;
@@ -172,7 +172,7 @@ void TCustomRyxGrid::ClearRow() {
 }
 
 void TCustomRyxGrid::ClearCol() {
-    if (FEditorMode) HideEditor();
+    if (GetEditorMode()) HideEditor();
     FCols = 0;
     FCol = -1;
     FSaveIndex = -1;

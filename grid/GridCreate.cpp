@@ -160,7 +160,6 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 
     FCellList = std::make_unique<TCellList>();
     FColumns = std::make_unique<TOwnedList<TRyxColumn>>();
-    FBeforeStream = std::make_unique<TMemoryStream>();
     FImageChangeLink = std::make_unique<TChangeLink>();
     FImageChangeLink->OnChange = [this](TObject* Sender) { ImageListChange(Sender); };
 
@@ -258,7 +257,6 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     ClearRichList(*FTempRichList);
     FDrawRichList.reset();
     FTempRichList.reset();
-    FBeforeStream.reset();
 
     FRowHeights.clear();
     FCellList.reset();
@@ -310,7 +308,7 @@ void TCustomRyxGrid::Init() {
     FMouse.OldPoint = FMouse.FDownPoint;
     FMouse.MoveDownRowCol = OldMaxMoveSelRowCol;
     State = gsNormal;
-    if (FEditorMode) HideEditor();
+    if (GetEditorMode()) HideEditor();
 }
 
 void TCustomRyxGrid::CreateParams(TCreateParams& Params) {

@@ -53,15 +53,6 @@ void TCustomRyxGrid::LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, I
     List->SetItemHeight(ItemHeight);
 }
 
-void TCustomRyxGrid::StoreCalendarDate(Integer ARow, Integer ACol, const WideString& Text) {
-    TCellInfo* cell = Cells(ARow, ACol);
-    if (!cell || Text == cell->GetText()) return;
-    TRestore<bool> changing(FChanging, true);
-    SetEditText(ACol, ARow, Text, true);
-    RefreshCell(ARow, ACol);
-    if (OnUpdateData) OnUpdateData(this, ARow, ACol);
-}
-
 // --- Spin buttons ----------------------------------------------------------------------------------------
 
 long double TCustomRyxGrid::GetCellValue(TCellInfo* Cell) {

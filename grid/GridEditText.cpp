@@ -1,9 +1,10 @@
-// The memo editor's commit (the single-line editor's steps), the read-only test of a
-// position, the value type typed text is checked against, the spin editor's creation, and
-// Delete emptying the selected cells.
+// The memo editor's commit (the single-line editor's steps) and the spin editor's creation;
+// on the grid's side the read-only test of a position, the value type typed text is checked
+// against, and Delete emptying the selected cells.
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
 #include "../platform/db/Field.h"
+#include "GridEditorsPart.h"
 #include "InplaceSpinEditor.h"
 #include "RyxGrid.h"
 
@@ -31,7 +32,7 @@ TValueType TCustomRyxGrid::TypedValueType(Integer ARow, Integer ACol) {
     return Cells(ARow, ACol)->GetValueType();
 }
 
-void TCustomRyxGrid::SetMemoText(Integer ACol, Integer ARow, WideString Text, bool Force) {
+void TGridEditors::SetMemoText(Integer ACol, Integer ARow, WideString Text, bool Force) {
     SetEditText(ACol, ARow, std::move(Text), Force);
 }
 
@@ -44,14 +45,14 @@ bool TCustomRyxGrid::InternalCellReadOnly(Integer ARow, Integer ACol) {
     return readOnly;
 }
 
-TInplaceSpinEditor* TCustomRyxGrid::CreateSpinEditor() { return new TInplaceSpinEditor(this); }
+TInplaceSpinEditor* TGridEditors::CreateSpinEditor() { return new TInplaceSpinEditor(&FGrid); }
 
 /// \details Nothing without agoEditing.
 void TCustomRyxGrid::DeleteSelection() {
     if (!FOptions.Contains(agoEditing)) return;
     TCellArea block;
     if (FMultiSelBegin.Row == -1 || FMultiSelBegin.Col == -1 || FMultiSelEnd.Row == -1 || FMultiSelEnd.Col == -1) {
-        if (FEditorMode || ErrorRowCol(FRow, FCol)) return;
+        if (GetEditorMode() || ErrorRowCol(FRow, FCol)) return;
         Integer r = FRow, c = FCol;
         GetRealRowCol(r, c);
         block = {r, c, r, c};

@@ -1,8 +1,8 @@
 // The grid's side of in-place editing: whether the focus cell may be edited, opening the
 // editor its type calls for and filling and placing it over the cell, storing what is typed
 // (live on every change and when the editor closes), repainting the neighbours a committed
-// cell's thick frames touch, and closing the editor again. The cells reach the open editor
-// through the hooks at the end.
+// cell's thick frames touch, and closing the editor again. The grid's side (whether a cell
+// may be edited, the repaint after a commit, what the editors ask of it) is defined here too.
 #include <algorithm>
 
 #include "../cells/CellData.h"
@@ -10,6 +10,7 @@
 #include "../cells/NameList.h"
 #include "../cells/RyxStrings.h"
 #include "../columns/RyxColumn.h"
+#include "GridEditorsPart.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
@@ -36,6 +37,16 @@ bool EditableType(TCellType T) {
 
 }  // namespace
 
+TGridEditors::TGridEditors(TCustomRyxGrid& Grid) : FGrid(Grid), FBeforeStream(std::make_unique<TMemoryStream>()) {}
+
+TGridEditors::~TGridEditors() = default;
+
+bool TGridEditors::TakeInCombo() {
+    const bool was = FInCombo;
+    FInCombo = false;
+    return was;
+}
+
 // --- Whether a cell may be edited -------------------------------------------------------------------
 
 // The shared check: an empty slot of an editable type gets its cell object, then the
@@ -59,25 +70,28 @@ bool TCustomRyxGrid::CellCanEdit(Integer ARow, Integer ACol) {
     return EditableCell(this, ARow, ACol) != nullptr;
 }
 
-bool TCustomRyxGrid::CanEditShow() {
+bool TGridEditors::CanEditShow() {
     // A form designer holds the grid as a component to place, not to type into; the Cell
     // Designer's own grid is edited like any other.
-    if (!FEditorMode || GetComponentState().Contains(csDesigning) || !HandleAllocated()) return false;
-    return FOptions.Contains(agoAlwaysShowEditor) || IsActiveControl();
+    if (!FEditorMode || FGrid.GetComponentState().Contains(csDesigning) || !FGrid.HandleAllocated()) return false;
+    return FGrid.HasOption(agoAlwaysShowEditor) || FGrid.IsActiveControl();
 }
 
-void TCustomRyxGrid::Edit() {
-    if (FEditorMode || FRow < 0 || FCol < 0 || ErrorRowCol(FRow, FCol)) return;
-    if (!EditableCell(this, FRow, FCol) && !PeekCell(FRow, FCol)) return;
-    Integer r = FRow, c = FCol;
-    GetRealRowCol(r, c);
-    TCellInfo* master = PeekCell(r, c);
-    if (!master || CellReadOnly(master)) return;
+void TGridEditors::Edit() {
+    TCustomRyxGrid* G = &FGrid;
+    const Integer row = G->CurrentRow(), col = G->CurrentCol();
+    if (FEditorMode || row < 0 || col < 0 || G->ErrorRowCol(row, col)) return;
+    if (!EditableCell(G, row, col) && !G->PeekCell(row, col)) return;
+    Integer r = row, c = col;
+    G->GetRealRowCol(r, c);
+    TCellInfo* master = G->PeekCell(r, c);
+    if (!master || G->CellReadOnly(master)) return;
     const TCellType t = master->GetCellType();
     if (t == ctCheckBox || t == ctRadioButton) return;
-    RestoreFocus();
-    if (CanFocus() && HandleAllocated() && IsWindowEnabled(FHandle) && IsWindowVisible(FHandle)) SetFocus();
-    ShowEditor();
+    G->RestoreFocus();
+    if (G->CanFocus() && G->HandleAllocated() && IsWindowEnabled(G->GetHandle()) && IsWindowVisible(G->GetHandle()))
+        G->SetFocus();
+    G->ShowEditor();
 }
 
 void TCustomRyxGrid::ShowEditor() {
@@ -85,20 +99,21 @@ void TCustomRyxGrid::ShowEditor() {
         if (HandleAllocated()) PostMessage(FHandle, WM_USER + 111, 0, 0);
         return;
     }
-    InternalShowEditor();
+    FEditors.InternalShowEditor();
 }
 
-void TCustomRyxGrid::InternalShowEditor() {
-    if (ErrorRowCol(FRow, FCol)) return;
-    Integer r = GetRealRow(), c = GetRealCol();
-    GetRealRowCol(r, c);
-    TCellInfo* cell = EditableCell(this, r, c);
+void TGridEditors::InternalShowEditor() {
+    TCustomRyxGrid* G = &FGrid;
+    if (G->ErrorRowCol(G->CurrentRow(), G->CurrentCol())) return;
+    Integer r = G->GetRealRow(), c = G->GetRealCol();
+    G->GetRealRowCol(r, c);
+    TCellInfo* cell = EditableCell(G, r, c);
     if (!cell) return;
     FEditorMode = true;
     FBeforeText = cell->GetText();
     // A bound field goes into edit state for the editor.
     auto bind = [&](TField* Field, bool Master) {
-        FEditText = GetFieldText(Field);
+        FEditText = G->GetFieldText(Field);
         SetLinkModified(Master, false);
         const bool blob = Field->IsBlob() && Field->GetDataType() != ftMemo && Field->GetDataType() != ftFmtMemo;
         if (Field->GetCanModify() && !blob && Field->GetDataSet()) {
@@ -106,8 +121,8 @@ void TCustomRyxGrid::InternalShowEditor() {
             Field->GetDataSet()->Edit();
         }
     };
-    if (TField* f = MasterDBField(r, c)) bind(f, true);
-    else if (IsBodyDBCell(r, c) && Columns(c)->GetField()) bind(Columns(c)->GetField(), false);
+    if (TField* f = G->MasterDBField(r, c)) bind(f, true);
+    else if (G->IsBodyDBCell(r, c) && G->Columns(c)->GetField()) bind(G->Columns(c)->GetField(), false);
     else FEditText.clear();
     const TCellType t = cell->GetCellType();
     FEditType = t == ctRichEdit ? ectRichEdit : t == ctMemo ? ectMemo : ectEdit;
@@ -117,16 +132,17 @@ void TCustomRyxGrid::InternalShowEditor() {
         UpdateEdit();
     }
     FDirectInputEdit = false;
-    if (OnShowEditor) OnShowEditor(this, r, c);
+    if (G->OnShowEditor) G->OnShowEditor(G, r, c);
 }
 
-void TCustomRyxGrid::ShowEditorChar(WideChar Key) {
-    ShowEditor();
+void TGridEditors::ShowEditorChar(WideChar Key) {
+    TCustomRyxGrid* G = &FGrid;
+    G->ShowEditor();
     if (!FEditorMode) return;
     FDirectInputEdit = true;
-    Integer r = GetRealRow(), c = GetRealCol();
-    GetRealRowCol(r, c);
-    TCellInfo* cell = PeekCell(r, c);
+    Integer r = G->GetRealRow(), c = G->GetRealCol();
+    G->GetRealRowCol(r, c);
+    TCellInfo* cell = G->PeekCell(r, c);
     if (!cell || (!cell->GetDirectInput() && cell->GetCellType() == ctCombo)) return;
     switch (FEditType) {
         case ectEdit:
@@ -147,7 +163,7 @@ void TCustomRyxGrid::ShowEditorChar(WideChar Key) {
             PostMessage(FRichEdit->GetHandle(), WM_CHAR, Key, 0);
             break;
     }
-    if (OnChange) OnChange(this, r, c);
+    if (G->OnChange) G->OnChange(G, r, c);
 }
 
 // --- Filling and placing -----------------------------------------------------------------------------
@@ -228,7 +244,7 @@ static bool FillEdit(TCustomRyxGrid* G, TInplaceEditorList* E, Integer ARow, Int
     }
     E->SetEditMask(cell->GetMask());
     {
-        TCustomRyxGrid::TLoadingText loading(G);
+        TGridEditors::TLoadingText loading(G->Editors());
         E->SetPasswordChar(WideChar(static_cast<unsigned char>(cell->GetPasswordChar())));
     }
     E->SetCharCase(cell->GetCharCase());
@@ -290,14 +306,15 @@ static void FillRich(TCustomRyxGrid* G, TInplaceRichEdit* E, Integer ARow, Integ
     }
 }
 
-void TCustomRyxGrid::UpdateEdit() {
-    Integer r = FRow, c = FCol;
-    GetRealRowCol(r, c);
+void TGridEditors::UpdateEdit() {
+    TCustomRyxGrid* G = &FGrid;
+    Integer r = G->CurrentRow(), c = G->CurrentCol();
+    G->GetRealRowCol(r, c);
     if (!CanEditShow()) return;
     TRect rect;
     switch (FEditType) {
         case ectEdit: {
-            TCellInfo* sel = GetSelCell();
+            TCellInfo* sel = G->GetSelCell();
             const bool spin = sel && sel->GetCellType() == ctSpinEdit;
             if (FEdit && (dynamic_cast<TInplaceSpinEditor*>(FEdit) != nullptr) != spin) {
                 delete FEdit;
@@ -306,14 +323,14 @@ void TCustomRyxGrid::UpdateEdit() {
             bool underMouse = false;
             if (!FEdit) {
                 FEdit = spin ? CreateSpinEditor() : CreateEditor();
-                FEdit->SetGrid(this);
-                FEdit->SetParent(this);
-                ApplyScrollSkin();
-                underMouse = FillEdit(this, FEdit, r, c);
+                FEdit->SetGrid(G);
+                FEdit->SetParent(G);
+                G->ApplyScrollSkin();
+                underMouse = FillEdit(G, FEdit, r, c);
             }
             if (FEdit->GetCol() != c || FEdit->GetRow() != r) {
                 HideEdit();
-                if (CanEditShow()) underMouse = FillEdit(this, FEdit, r, c);
+                if (CanEditShow()) underMouse = FillEdit(G, FEdit, r, c);
             }
             if (auto* s = dynamic_cast<TInplaceSpinEditor*>(FEdit); s && sel) s->SetIncrement(sel->GetIncrement());
             if (!CanEditShow()) return;
@@ -325,14 +342,14 @@ void TCustomRyxGrid::UpdateEdit() {
         case ectMemo: {
             bool underMouse = false;
             if (!FMemoEdit) {
-                FMemoEdit = new TInplaceMemo(this);
-                FMemoEdit->SetGrid(this);
-                FMemoEdit->SetParent(this);
-                ApplyScrollSkin();
-                underMouse = FillMemo(this, FMemoEdit, r, c);
+                FMemoEdit = new TInplaceMemo(G);
+                FMemoEdit->SetGrid(G);
+                FMemoEdit->SetParent(G);
+                G->ApplyScrollSkin();
+                underMouse = FillMemo(G, FMemoEdit, r, c);
             } else if (FMemoEdit->GetCol() != c || FMemoEdit->GetRow() != r) {
                 HideEdit();
-                if (CanEditShow()) underMouse = FillMemo(this, FMemoEdit, r, c);
+                if (CanEditShow()) underMouse = FillMemo(G, FMemoEdit, r, c);
             }
             if (!CanEditShow()) return;
             CellEditRect(c, r, rect);
@@ -343,7 +360,7 @@ void TCustomRyxGrid::UpdateEdit() {
         case ectRichEdit: {
             if (!FRichEdit || FRichEdit->GetCol() != c || FRichEdit->GetRow() != r) {
                 if (FRichEdit) HideEdit();
-                if (CanEditShow()) FillRich(this, RichEditor(), r, c);
+                if (CanEditShow()) FillRich(G, RichEditor(), r, c);
             }
             if (!CanEditShow()) return;
             CellEditRect(c, r, rect);
@@ -353,9 +370,9 @@ void TCustomRyxGrid::UpdateEdit() {
     }
 }
 
-TInplaceEditorList* TCustomRyxGrid::CreateEditor() {
-    auto* e = new TInplaceEditorList(this);
-    if (!FDesigning) e->GetPickList();
+TInplaceEditorList* TGridEditors::CreateEditor() {
+    auto* e = new TInplaceEditorList(&FGrid);
+    if (!FGrid.GetDesigning()) e->GetPickList();
     return e;
 }
 
@@ -365,24 +382,48 @@ TRect TCustomRyxGrid::CellRect(Integer ARow, Integer ACol) {
     return GetCellRect(ARow, ACol);
 }
 
-void TCustomRyxGrid::CellEditRect(Integer ACol, Integer ARow, TRect& Rect) {
-    if (TCellInfo* c = PeekCell(ARow, ACol)) {
+void TGridEditors::CellEditRect(Integer ACol, Integer ARow, TRect& Rect) {
+    if (TCellInfo* c = FGrid.PeekCell(ARow, ACol)) {
         Rect = c->GetRect();
-    } else if (ErrorRowCol(ARow, ACol)) {
+    } else if (FGrid.ErrorRowCol(ARow, ACol)) {
         Rect = TRect{};
         return;
     } else {
-        Rect = GetCellRect(ARow, ACol);
+        Rect = FGrid.GetCellRect(ARow, ACol);
     }
     Rect.Left = std::max(Rect.Left, 0) + 1;
     Rect.Top = std::max(Rect.Top, 0) + 1;
 }
 
-WideString TCustomRyxGrid::GetEditText(TCellInfo* Cell, const WideString& Text) {
+void TGridEditors::PlaceOpenEditor() {
+    if (!FEditorMode) return;
+    const Integer row = FGrid.CurrentRow(), col = FGrid.CurrentCol();
+    TRect r;
+    CellEditRect(col, row, r);
+    if (FEdit && FEdit->GetRow() == row && FEdit->GetCol() == col) FEdit->UpdatePos(r);
+    else if (FMemoEdit && FMemoEdit->GetRow() == row && FMemoEdit->GetCol() == col) FMemoEdit->UpdatePos(r);
+    else if (FRichEdit && FRichEdit->GetRow() == row && FRichEdit->GetCol() == col) FRichEdit->UpdatePos(r);
+}
+
+void TGridEditors::SetClickTime(Integer Time) {
+    if (FEdit) FEdit->SetClickTime(Time);
+    if (FMemoEdit) FMemoEdit->SetClickTime(Time);
+    if (FRichEdit) FRichEdit->SetClickTime(Time);
+}
+
+void TGridEditors::PassCancelMode(TMessage& Message) {
+    if (!FEditorMode) return;
+    if (FEditType == ectEdit && FEdit) FEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
+    else if (FEditType == ectMemo && FMemoEdit) FMemoEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
+    else if (FEditType == ectRichEdit && FRichEdit) FRichEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
+}
+
+WideString TGridEditors::GetEditText(TCellInfo* Cell, const WideString& Text) {
+    TCustomRyxGrid* G = &FGrid;
     WideString r = Text;
-    if (OnGetText) OnGetText(this, Cell->GetRow(), Cell->GetCol(), r);
-    DeleteThousandSept(Cell, r);
-    if (OnEditText) OnEditText(this, Cell->GetRow(), Cell->GetCol(), r);
+    if (G->OnGetText) G->OnGetText(G, Cell->GetRow(), Cell->GetCol(), r);
+    G->DeleteThousandSept(Cell, r);
+    if (G->OnEditText) G->OnEditText(G, Cell->GetRow(), Cell->GetCol(), r);
     return r;
 }
 
@@ -415,17 +456,17 @@ TEditStyle TCustomRyxGrid::EditStyleOf(Integer ACol, Integer ARow, bool& UseData
     }
 }
 
-TEditStyle TCustomRyxGrid::GetEditStyle(Integer ACol, Integer ARow) {
-    if (ErrorRowCol(ARow, ACol)) return esSimple;
+TEditStyle TGridEditors::GetEditStyle(Integer ACol, Integer ARow) {
+    if (FGrid.ErrorRowCol(ARow, ACol)) return esSimple;
     bool use = false;
-    const TEditStyle s = EditStyleOf(ACol, ARow, use);
+    const TEditStyle s = FGrid.EditStyleOf(ACol, ARow, use);
     if (FEdit) FEdit->SetUseDataList(use);
     return s;
 }
 
 // --- Storing and closing ------------------------------------------------------------------------------
 
-void TCustomRyxGrid::UpdateText() {
+void TGridEditors::UpdateText() {
     switch (FEditType) {
         case ectEdit:
             if (FEdit && FEdit->GetCol() != -1 && FEdit->GetRow() != -1)
@@ -442,56 +483,58 @@ void TCustomRyxGrid::UpdateText() {
     }
 }
 
-void TCustomRyxGrid::SetEditText(Integer ACol, Integer ARow, WideString Value, bool Force) {
-    if (ErrorRowCol(ARow, ACol)) return;
-    TCellInfo* cell = Cells(ARow, ACol);
+void TGridEditors::SetEditText(Integer ACol, Integer ARow, WideString Value, bool Force) {
+    TCustomRyxGrid* G = &FGrid;
+    if (G->ErrorRowCol(ARow, ACol)) return;
+    TCellInfo* cell = G->Cells(ARow, ACol);
     // A read-only cell keeps its text: the commit only repaints it.
-    if (CellReadOnly(cell)) {
-        if (!FChanging) UpdateRoundCell(GetCanvas(), cell->GetRow(), cell->GetCol());
+    if (G->CellReadOnly(cell)) {
+        if (!FChanging) G->UpdateRoundCell(G->GetCanvas(), cell->GetRow(), cell->GetCol());
         return;
     }
-    if (!FChanging && OnSetText) OnSetText(this, cell->GetRow(), cell->GetCol(), Value);
+    if (!FChanging && G->OnSetText) G->OnSetText(G, cell->GetRow(), cell->GetCol(), Value);
     cell->StoreEditedText(Value);
-    if (cell->GetCol() == FSort.FSortCol && Value != FBeforeText) SortBroken(cell->GetCol());
-    if (!FChanging) UpdateRoundCell(GetCanvas(), cell->GetRow(), cell->GetCol());
-    if (FChanging && OnChange) OnChange(this, cell->GetRow(), cell->GetCol());
+    if (cell->GetCol() == G->GetSortingColIndex() && Value != FBeforeText) G->SortBroken(cell->GetCol());
+    if (!FChanging) G->UpdateRoundCell(G->GetCanvas(), cell->GetRow(), cell->GetCol());
+    if (FChanging && G->OnChange) G->OnChange(G, cell->GetRow(), cell->GetCol());
     FEditText = Value;
     WriteEditedField(cell->GetRow(), cell->GetCol(), Value, Force);
     if (FChanging) return;
-    if (Value == FBeforeText && !IsFormulaText(Value)) return;
+    if (Value == FBeforeText && !TCustomRyxGrid::IsFormulaText(Value)) return;
     const std::exception_ptr failed = CommitFormula(cell, Value);
     // The events name the cell actually stored.
-    if (OnUpdateData) OnUpdateData(this, cell->GetRow(), cell->GetCol());
-    if (OnAfterEdit) OnAfterEdit(this, cell->GetRow(), cell->GetCol());
+    if (G->OnUpdateData) G->OnUpdateData(G, cell->GetRow(), cell->GetCol());
+    if (G->OnAfterEdit) G->OnAfterEdit(G, cell->GetRow(), cell->GetCol());
     if (failed) std::rethrow_exception(failed);
 }
 
-void TCustomRyxGrid::WriteEditedField(Integer ARow, Integer ACol, const WideString& Value, bool Force) {
-    TField* field = MasterDBField(ARow, ACol);
+void TGridEditors::WriteEditedField(Integer ARow, Integer ACol, const WideString& Value, bool Force) {
+    TField* field = FGrid.MasterDBField(ARow, ACol);
     const bool master = field != nullptr;
-    if (!field && IsBodyDBCell(ARow, ACol)) field = Columns(ACol)->GetField();
-    if (!field || GetFieldText(field) == Value) return;
+    if (!field && FGrid.IsBodyDBCell(ARow, ACol)) field = FGrid.Columns(ACol)->GetField();
+    if (!field || FGrid.GetFieldText(field) == Value) return;
     SetLinkModified(master, true);
     TDataSet* ds = field->GetDataSet();
     if ((!FChanging || Force) && ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert)) {
-        SetFieldText(field, Value);
+        FGrid.SetFieldText(field, Value);
         SetLinkModified(master, false);
     }
 }
 
-std::exception_ptr TCustomRyxGrid::CommitFormula(TCellInfo* Cell, const WideString& Value) {
+std::exception_ptr TGridEditors::CommitFormula(TCellInfo* Cell, const WideString& Value) {
+    TCustomRyxGrid* G = &FGrid;
     const Integer r = Cell->GetRow(), c = Cell->GetCol();
     std::exception_ptr failed;
-    if (IsFormulaText(FBeforeText)) {
-        DeleteFormulaCell(Cell);
-        DeleteFormulaCellList(r, c, FBeforeText, false);
+    if (TCustomRyxGrid::IsFormulaText(FBeforeText)) {
+        G->DeleteFormulaCell(Cell);
+        G->DeleteFormulaCellList(r, c, FBeforeText, false);
     }
-    if (IsFormulaText(Value)) {
-        AddFormulaCell(Cell);
-        AddFormulaCellList(r, c, Value);
-        failed = EvaluateEnteredFormula(Cell);
+    if (TCustomRyxGrid::IsFormulaText(Value)) {
+        G->AddFormulaCell(Cell);
+        G->AddFormulaCellList(r, c, Value);
+        failed = G->EvaluateEnteredFormula(Cell);
     }
-    RecalcDependants(r, c);
+    G->RecalcDependants(r, c);
     return failed;
 }
 
@@ -552,7 +595,7 @@ void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol
     if (R < FRows - 1 && C >= 1 && (L || B)) repaint(R + 1, C - 1);
 }
 
-void TCustomRyxGrid::HideEdit() {
+void TGridEditors::HideEdit() {
     auto close = [this](TWinControl* E, auto* Editor) {
         // The editor leaves its cell even when the commit raises: left showing, it would keep
         // the keyboard and take typing for a cell no longer being edited.
@@ -575,25 +618,30 @@ void TCustomRyxGrid::HideEdit() {
     }
 }
 
-/// \details A failure of the store (a formula that does not compute, a bound field that refuses) propagates, the editor
-/// closed.
-void TCustomRyxGrid::HideEditor() {
-    if (!FEditorMode) return;
+bool TGridEditors::HideEditor() {
+    if (!FEditorMode) return false;
     FEditorMode = false;
     {
         // The flag and the texts are cleared even when the commit raises.
         struct TClear {
-            TCustomRyxGrid* G;
+            TGridEditors* E;
             ~TClear() {
-                G->FBeforeText.clear();
-                G->FEditText.clear();
-                G->FEditHiding = false;
+                E->FBeforeText.clear();
+                E->FEditText.clear();
+                E->FEditHiding = false;
             }
         } clear{this};
         FEditHiding = true;
         HideEdit();
-        UpdateControlPos();
+        FGrid.UpdateControlPos();
     }
+    return true;
+}
+
+/// \details A failure of the store (a formula that does not compute, a bound field that refuses) propagates, the editor
+/// closed.
+void TCustomRyxGrid::HideEditor() {
+    if (!FEditors.HideEditor()) return;
     if (!HandleAllocated()) return;
     if (FOptions.Contains(agoRowSelect)) SelectRow();
     else if (!FChangingCell) DrawFocusRect(GetCanvas());
@@ -609,12 +657,43 @@ void TCustomRyxGrid::DrawCurrentCell() {
 
 TCanvas* TCustomRyxGrid::GetDrawCanvas() { return FDrawBmp->GetCanvas(); }
 
-void TCustomRyxGrid::StorePickedText(Integer ACol, Integer ARow, WideString Text, unsigned Flags) {
+void TGridEditors::StorePickedText(Integer ACol, Integer ARow, WideString Text, unsigned Flags) {
     TRestore<bool> changing(FChanging, true);
-    if ((Flags & pfAskSetText) && OnSetText) OnSetText(this, ARow, ACol, Text);
+    if ((Flags & pfAskSetText) && FGrid.OnSetText) FGrid.OnSetText(&FGrid, ARow, ACol, Text);
     SetEditText(ACol, ARow, Text, (Flags & pfForce) != 0);
     if (Flags & pfKeepAsBefore) FBeforeText = Text;
-    if (OnUpdateData) OnUpdateData(this, ARow, ACol);
+    if (FGrid.OnUpdateData) FGrid.OnUpdateData(&FGrid, ARow, ACol);
+}
+
+void TGridEditors::StoreCalendarDate(Integer ARow, Integer ACol, const WideString& Text) {
+    TCellInfo* cell = FGrid.Cells(ARow, ACol);
+    if (!cell || Text == cell->GetText()) return;
+    TRestore<bool> changing(FChanging, true);
+    SetEditText(ACol, ARow, Text, true);
+    FGrid.RefreshCell(ARow, ACol);
+    if (FGrid.OnUpdateData) FGrid.OnUpdateData(&FGrid, ARow, ACol);
+}
+
+void TGridEditors::StoreChange(HWND From) {
+    if (FLoadText) return;
+    const bool ours = IsEditorWindow(From, true);
+    if (!ours) return;
+    TRestore<bool> changing(FChanging, true);
+    UpdateText();
+}
+
+void TGridEditors::Cancel() {
+    if (!FEditorMode) return;
+    switch (FEditType) {
+        case ectEdit:
+            if (FEdit) FEdit->SetText(FBeforeText);
+            break;
+        case ectMemo:
+            if (FMemoEdit) FMemoEdit->SetText(FBeforeText);
+            break;
+        case ectRichEdit: LoadRichEditor(FBeforeStream.get()); break;
+    }
+    FGrid.HideEditor();
 }
 
 void TCustomRyxGrid::WriteLookupKey(TField* Field, bool Master, const WideString& KeyValue) {
@@ -623,11 +702,11 @@ void TCustomRyxGrid::WriteLookupKey(TField* Field, bool Master, const WideString
     if (key && key->GetCanModify() && EditLinkedDataSet(Master)) key->SetAsString(KeyValue);
 }
 
-// The data links' marks and edit state, kept here for the links' datasets.
-void TCustomRyxGrid::SetLinkModified(bool Master, bool Value) {
+void TGridEditors::SetLinkModified(bool Master, bool Value) {
     (Master ? FMasterLinkModified : FBodyLinkModified) = Value;
 }
 
+// The data links' edit state, kept here for the links' datasets.
 bool TCustomRyxGrid::EditLinkedDataSet(bool Master) {
     TDataSource* source = Master ? GetMasterDataSource() : GetDataSource();
     TDataSet* ds = source ? source->GetDataSet() : nullptr;
@@ -659,103 +738,6 @@ Integer TCustomRyxGrid::DropDownRowCount(Integer ARow, Integer ACol, Integer Def
         if (d->TestSet(cdDropDownCount)) rows = d->GetDropDownCount();
     }
     return rows < 1 ? 7 : rows;
-}
-
-// --- The hooks the cells call -----------------------------------------------------------------------------
-
-TWinControl* TCustomRyxGrid::EditorControl(TEditControlType Kind) const {
-    switch (Kind) {
-        case ectEdit: return FEdit;
-        case ectMemo: return FMemoEdit;
-        case ectRichEdit: return FRichEdit;
-    }
-    return nullptr;
-}
-
-bool TCustomRyxGrid::IsEditorWindow(HWND Wnd, bool Visible) const {
-    if (!Wnd) return false;
-    for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit}) {
-        TWinControl* e = EditorControl(k);
-        if (e && e->HandleAllocated() && e->GetHandle() == Wnd) return !Visible || IsWindowVisible(Wnd);
-    }
-    return false;
-}
-
-bool TCustomRyxGrid::EditorOnCell(TEditControlType Kind, Integer ARow, Integer ACol) const {
-    switch (Kind) {
-        case ectEdit: return FEdit && FEdit->GetRow() == ARow && FEdit->GetCol() == ACol && FEdit->Visible();
-        case ectMemo:
-            return FMemoEdit && FMemoEdit->GetRow() == ARow && FMemoEdit->GetCol() == ACol && FMemoEdit->Visible();
-        case ectRichEdit:
-            return FRichEdit && FRichEdit->GetRow() == ARow && FRichEdit->GetCol() == ACol && FRichEdit->Visible();
-    }
-    return false;
-}
-
-WideString TCustomRyxGrid::GetEditorText(TEditControlType Kind) const {
-    if (Kind == ectEdit && FEdit) return FEdit->GetText();
-    if (Kind == ectMemo && FMemoEdit) return FMemoEdit->GetText();
-    if (Kind == ectRichEdit && FRichEdit) return FRichEdit->GetText();
-    return WideString();
-}
-
-void TCustomRyxGrid::SetEditorText(TEditControlType Kind, const WideString& Text) {
-    TRestore<bool> loading(FLoadText, true);
-    if (Kind == ectEdit && FEdit) FEdit->SetText(Text);
-    else if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetText(Text);
-    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->SetText(Text);
-}
-
-void TCustomRyxGrid::SetEditorColor(TEditControlType Kind, TColor Color) {
-    if (Kind == ectEdit && FEdit) FEdit->SetColor(Color);
-    else if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetColor(Color);
-    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->SetColor(Color);
-}
-
-void TCustomRyxGrid::SetEditorFont(TEditControlType Kind, TFont* Font) {
-    if (Kind == ectEdit && FEdit) FEdit->GetFont()->Assign(Font);
-    else if (Kind == ectMemo && FMemoEdit) FMemoEdit->GetFont()->Assign(Font);
-    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->GetFont()->Assign(Font);
-}
-
-void TCustomRyxGrid::SetEditorPasswordChar(AnsiChar Value) {
-    if (!FEdit) return;
-    TRestore<bool> loading(FLoadText, true);
-    FEdit->SetPasswordChar(WideChar(static_cast<unsigned char>(Value)));
-}
-
-void TCustomRyxGrid::SetEditorMaxLength(TEditControlType Kind, Integer Value) {
-    if (Kind == ectEdit && FEdit) FEdit->SetMaxLength(Value);
-    else if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetMaxLength(Value);
-    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->SetMaxLength(Value);
-}
-
-void TCustomRyxGrid::SetEditorEditMask(const WideString& Value) {
-    if (!FEdit) return;
-    TRestore<bool> loading(FLoadText, true);
-    FEdit->SetEditMask(Value);
-}
-
-void TCustomRyxGrid::SetEditorWordWrap(TEditControlType Kind, bool Value) {
-    if (Kind == ectMemo && FMemoEdit) FMemoEdit->SetWordWrap(Value);
-    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->SetWordWrap(Value);
-}
-
-void TCustomRyxGrid::SetEditorPickList(TStrings* Items) {
-    if (FEdit && Items) FEdit->GetPickList()->GetItems()->Assign(Items);
-}
-
-void TCustomRyxGrid::UpdateEditorPos(TEditControlType Kind, const TRect& R) {
-    if (Kind == ectEdit && FEdit) FEdit->UpdatePos(R);
-    else if (Kind == ectMemo && FMemoEdit) FMemoEdit->UpdatePos(R);
-    else if (Kind == ectRichEdit && FRichEdit) FRichEdit->UpdatePos(R);
-}
-
-TCustomEdit* TCustomRyxGrid::ShownEditor() const {
-    if (FRichEdit && FRichEdit->Visible()) return FRichEdit;
-    if (FMemoEdit && FMemoEdit->Visible()) return FMemoEdit;
-    if (FEdit && FEdit->Visible()) return FEdit;
-    return nullptr;
 }
 
 }  // namespace tarvex

@@ -116,7 +116,7 @@ bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow
 }
 
 bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar) {
-    if (FEditorMode) HideEditor();
+    if (GetEditorMode()) HideEditor();
     return ImportFromExcel(FileName, 0, 0, -1, -1, 0, ProgressBar);
 }
 

@@ -107,7 +107,7 @@ void TCustomRyxGrid::DrawFocusRect(TCanvas* Canvas) {
     }
     FSaveIndex = -1;
     if (FRow < 0 || FCol < 0 || ErrorRowCol(FRow, FCol)) return;
-    if (FOptions.Contains(agoRowSelect) || FUpdateCount > 0 || InUpdate || FEditorMode) return;
+    if (FOptions.Contains(agoRowSelect) || FUpdateCount > 0 || InUpdate || GetEditorMode()) return;
     if (!CellCanSetFocus(FRow * FCols + FCol, false)) return;
 
     TCellInfo* cell = PeekCell(FRow, FCol);

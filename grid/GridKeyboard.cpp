@@ -108,7 +108,7 @@ void TCustomRyxGrid::DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag) {
             if (ctrl && FOptions.Contains(agoCanCut)) CutToClipBoard();
             break;
         case VK_F2:
-            if (focus && !FEditorMode) Edit();
+            if (focus && !GetEditorMode()) Edit();
             break;
     }
 }
@@ -127,10 +127,7 @@ bool TCustomRyxGrid::MoveToTabTarget() {
 
 void TCustomRyxGrid::MoveFocus(WORD Key, bool EnterFlag) {
     if (Key == VK_UP || Key == VK_DOWN) {
-        if (FInCombo) {
-            FInCombo = false;
-            return;
-        }
+        if (FEditors.TakeInCombo()) return;
         TCellInfo* cell = PeekCell(FRow, FCol);
         if (!EnterFlag && cell && cell->GetCellType() == ctRadioButton && cell->PeekItems() &&
             cell->GetItems()->GetCount() >= 1) {
@@ -244,22 +241,8 @@ static void CancelBound(TCustomRyxGrid* G, Integer ARow, Integer ACol, bool AnyO
     if (ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert)) ds->Cancel();
 }
 
-void TCustomRyxGrid::Cancel() {
-    if (!FEditorMode) return;
-    switch (FEditType) {
-        case ectEdit:
-            if (FEdit) FEdit->SetText(FBeforeText);
-            break;
-        case ectMemo:
-            if (FMemoEdit) FMemoEdit->SetText(FBeforeText);
-            break;
-        case ectRichEdit: LoadRichEditor(FBeforeStream.get()); break;
-    }
-    HideEditor();
-}
-
 void TCustomRyxGrid::CancelKey() {
-    if (FEditorMode) {
+    if (GetEditorMode()) {
         Cancel();
         CancelBound(this, FRow, FCol, false);
     } else {
@@ -307,7 +290,7 @@ void TCustomRyxGrid::KeyPress(WideChar& Key) {
     }
     TCustomControl::KeyPress(Key);
     TRestore<bool> fired(FKeyFired, true);
-    if (Key == u' ' && !FEditorMode && !ErrorRowCol(FRow, FCol)) {
+    if (Key == u' ' && !GetEditorMode() && !ErrorRowCol(FRow, FCol)) {
         // Space acts on a focused check box as a click on it does.
         Integer r = FRow, c = FCol;
         GetRealRowCol(r, c);
@@ -322,7 +305,7 @@ void TCustomRyxGrid::KeyPress(WideChar& Key) {
     TCellInfo* cell = PeekCell(FRow, FCol);
     const bool lines = cell && (cell->GetCellType() == ctRichEdit || cell->GetCellType() == ctMemo);
     if (FMoveDirEnter == mdNone) {
-        if (FEditorMode) {
+        if (GetEditorMode()) {
             if (!lines) HideEditor();
         } else if (!(cell && cell->GetFixCell())) {
             Edit();
@@ -332,7 +315,7 @@ void TCustomRyxGrid::KeyPress(WideChar& Key) {
         Key = 0;
         return;
     }
-    if (FEditorMode && cell) {
+    if (GetEditorMode() && cell) {
         if (lines) return;
         HideEditor();
     }

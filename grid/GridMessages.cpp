@@ -55,7 +55,7 @@ void TCustomRyxGrid::WMSize(TWMSize& Message) {
     if (!InUpdate && !GetComponentState().Contains(csLoading)) UpdateScrollRange();
     UpdateTitlePanelSize();
     Invalidate();
-    PlaceOpenEditor();
+    FEditors.PlaceOpenEditor();
     UpdateControlPos();
 }
 
@@ -98,18 +98,9 @@ void TCustomRyxGrid::CMHintShow(TMessage& Message) { Message.Result = 1; }
 
 // --- The input layer's messages ----------------------------------------------------------------------
 
-void TCustomRyxGrid::PlaceOpenEditor() {
-    if (!FEditorMode) return;
-    TRect r;
-    CellEditRect(FCol, FRow, r);
-    if (FEdit && FEdit->GetRow() == FRow && FEdit->GetCol() == FCol) FEdit->UpdatePos(r);
-    else if (FMemoEdit && FMemoEdit->GetRow() == FRow && FMemoEdit->GetCol() == FCol) FMemoEdit->UpdatePos(r);
-    else if (FRichEdit && FRichEdit->GetRow() == FRow && FRichEdit->GetCol() == FCol) FRichEdit->UpdatePos(r);
-}
-
 void TCustomRyxGrid::WMWindowPosChanged(TWMWindowPosMsg& Message) {
     TCustomControl::WMWindowPosChanged(Message);
-    if (!FDestroying) PlaceOpenEditor();
+    if (!FDestroying) FEditors.PlaceOpenEditor();
 }
 
 // A pick list dropped down by the grid itself takes the keys the grid does not.
@@ -123,7 +114,7 @@ void TCustomRyxGrid::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
         case WM_USER + 110: return;   // releases the mouse: nothing to do
         case WM_USER + 111:
-            if (!FDestroying) InternalShowEditor();
+            if (!FDestroying) FEditors.InternalShowEditor();
             return;
         case WM_CONTEXTMENU:
             // Asked for from the keyboard (no point): the menu opens at the focus cell.
@@ -141,8 +132,8 @@ void TCustomRyxGrid::WMKillFocus(TWMKillFocus& Message) {
     if (TCustomForm* form = GetParentForm(this))
         if (TWinControl* active = form->GetActiveControl(); active && active->GetParent() == this) RestoreFocus();
     const HWND to = Message.FocusedWnd();
-    const bool toEditor = IsEditorWindow(to, false);
-    if (FEditorMode && !toEditor) HideEditor();
+    const bool toEditor = FEditors.IsEditorWindow(to, false);
+    if (GetEditorMode() && !toEditor) HideEditor();
     if (FMultiSelBegin.Row != -1) Invalidate();
     else if (!ErrorRowCol(FRow, FCol) && !FChangingCell) RefreshCell(FRow, FCol);
 }
@@ -151,12 +142,13 @@ void TCustomRyxGrid::WMSetFocus(TWMSetFocus& Message) {
     TCustomControl::WMSetFocus(Message);
     if (FDestroying) return;
     const HWND from = Message.FocusedWnd();
-    const bool fromEditor = IsEditorWindow(from, false);
-    if (FEditorMode && !fromEditor) UpdateEdit();
+    const bool fromEditor = FEditors.IsEditorWindow(from, false);
+    if (GetEditorMode() && !fromEditor) FEditors.UpdateEdit();
     if (FMultiSelBegin.Row != -1) {
         Invalidate();
-    } else if (!ErrorRowCol(FRow, FCol) && !FEditorMode && !FEditHiding && !(GetKeyState(VK_LBUTTON) & 0x8000) &&
-               !(GetKeyState(VK_MBUTTON) & 0x8000) && !(GetKeyState(VK_RBUTTON) & 0x8000)) {
+    } else if (!ErrorRowCol(FRow, FCol) && !GetEditorMode() && !FEditors.GetEditHiding() &&
+               !(GetKeyState(VK_LBUTTON) & 0x8000) && !(GetKeyState(VK_MBUTTON) & 0x8000) &&
+               !(GetKeyState(VK_RBUTTON) & 0x8000)) {
         RefreshCell(FRow, FCol);
     }
 }
@@ -195,10 +187,7 @@ void TCustomRyxGrid::WMNCHitTest(TWMNCHitTest& Message) {
 void TCustomRyxGrid::WMLButtonDown(TWMMouse& Message) {
     TCustomControl::WMLButtonDown(Message);
     if (FDestroying) return;
-    const Integer time = GetMessageTime();
-    if (FEdit) FEdit->SetClickTime(time);
-    if (FMemoEdit) FMemoEdit->SetClickTime(time);
-    if (FRichEdit) FRichEdit->SetClickTime(time);
+    FEditors.SetClickTime(GetMessageTime());
 }
 
 void TCustomRyxGrid::WMTimer(TWMTimer& Message) {
@@ -217,11 +206,7 @@ void TCustomRyxGrid::CMCancelMode(TMessage& Message) {
     }
     if (TWinControl* list = DropDowns().GetActiveList(); reinterpret_cast<TControl*>(Message.LParam) != list || !list)
         DropDowns().CloseUp(false);
-    if (FEditorMode) {
-        if (FEditType == ectEdit && FEdit) FEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
-        else if (FEditType == ectMemo && FMemoEdit) FMemoEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
-        else if (FEditType == ectRichEdit && FRichEdit) FRichEdit->Perform(Message.Msg, Message.WParam, Message.LParam);
-    }
+    FEditors.PassCancelMode(Message);
     TCustomControl::CMCancelMode(Message);
     CancelMode();
 }
@@ -229,12 +214,8 @@ void TCustomRyxGrid::CMCancelMode(TMessage& Message) {
 // Every change in an editor is stored into its cell at once.
 void TCustomRyxGrid::WMCommand(TWMCommand& Message) {
     TCustomControl::WMCommand(Message);
-    if (FLoadText || FDestroying || Message.NotifyCode() != EN_CHANGE) return;
-    const HWND from = Message.Ctl();
-    const bool ours = IsEditorWindow(from, true);
-    if (!ours) return;
-    TRestore<bool> changing(FChanging, true);
-    UpdateText();
+    if (FDestroying || Message.NotifyCode() != EN_CHANGE) return;
+    FEditors.StoreChange(Message.Ctl());
 }
 
 void TCustomRyxGrid::WMSetCursor(TWMSetCursor& Message) {

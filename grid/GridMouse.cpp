@@ -189,14 +189,14 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
     // A formula being typed takes a clicked cell's name.
     bool ref = false;
-    if (FEditorMode) {
+    if (GetEditorMode()) {
         TCellInfo* edited = PeekCell(FRow, FCol);
-        const WideString text = GetEditorText(FEditType);
+        const WideString text = FEditors.GetEditorText(FEditors.GetEditType());
         ref = edited && edited->GetCellType() != ctRichEdit && !text.empty() && text[0] == u'=';
         if (!ref) HideEditor();
     }
-    if (FEditorMode) {
-        TWinControl* editor = EditorControl(FEditType);
+    if (GetEditorMode()) {
+        TWinControl* editor = FEditors.EditorControl(FEditors.GetEditType());
         if (editor && !editor->GetEnabled() && editor->GetBoundsRect().Contains(p)) return;
     }
     if (!FDesigning) {
@@ -302,8 +302,8 @@ void TCustomRyxGrid::StartDrag(Integer R, Integer C, TPoint P) {
 void TCustomRyxGrid::InsertReference(Integer R, Integer C) {
     TCustomEdit* editor = nullptr;
     TCellInfo* edited = PeekCell(FRow, FCol);
-    if (edited && edited->GetCellType() == ctEdit && FEditType == ectEdit) editor = FEdit;
-    else if (edited && edited->GetCellType() == ctMemo && FEditType == ectMemo) editor = FMemoEdit;
+    if (edited && edited->GetCellType() == ctEdit && GetEditType() == ectEdit) editor = FEditors.GetInplaceEditor();
+    else if (edited && edited->GetCellType() == ctMemo && GetEditType() == ectMemo) editor = FEditors.GetMemoEditor();
     if (!editor) return;
     const HWND h = editor->GetHandle();
     // What follows the last operator before the caret goes.
@@ -418,7 +418,7 @@ void TCustomRyxGrid::MouseMove(TShiftState Shift, int X, int Y) {
         CheckHintPanel();
         FHintPanel->SetHintPanelText(rows ? HeightInfo(GetRowHeight(FMouse.FMovingRow) + Y - FMouse.FDownPoint.Y)
                                           : WidthInfo(GetColWidth(FMouse.FMovingCol) + X - FMouse.FDownPoint.X));
-    } else if (FMouse.FSelfMouseDowned && LeftHeld() && !FEditorMode && !FOptions.Contains(agoMultiSelect) &&
+    } else if (FMouse.FSelfMouseDowned && LeftHeld() && !GetEditorMode() && !FOptions.Contains(agoMultiSelect) &&
                HandleAllocated()) {
         // Dragging without block selection pans the sheet.
         SetPosition(FMouse.FMouseDownPoint.Y - Y + FMouse.FDownVertPosition, sbVertical);
@@ -639,11 +639,12 @@ bool TCustomRyxGrid::WheelLine(bool Handled, TPoint MousePos, WORD Code) {
             SendMessage(list->GetHandle(), WM_VSCROLL, Code, 0);
         return Handled;
     }
-    if (FEdit && FEdit->GetListVisible() && FEdit->GetActiveList()) {
-        SendMessage(FEdit->GetActiveList()->GetHandle(), WM_VSCROLL, Code, 0);
+    if (TInplaceEditorList* edit = FEditors.GetInplaceEditor();
+        edit && edit->GetListVisible() && edit->GetActiveList()) {
+        SendMessage(edit->GetActiveList()->GetHandle(), WM_VSCROLL, Code, 0);
         return Handled;
     }
-    if (FEditorMode || Handled) return Handled;
+    if (GetEditorMode() || Handled) return Handled;
     if (!FPainting && HandleAllocated())
         SendMessage(FHandle, HorzScrollBarContains(MousePos) ? WM_HSCROLL : WM_VSCROLL, Code, 0);
     return true;

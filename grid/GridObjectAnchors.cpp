@@ -93,7 +93,8 @@ void TCustomRyxGrid::ControlChange() {
 bool TCustomRyxGrid::IsOwnChild(TControl* Control) const {
     if (dynamic_cast<TInnerPanel*>(Control)) return true;
     if (FObjects && FObjects->IsChartControl(Control)) return true;
-    if (Control == FEdit || Control == FRichEdit || Control == FMemoEdit) return true;
+    for (TEditControlType k : {ectEdit, ectRichEdit, ectMemo})
+        if (Control == FEditors.EditorControl(k)) return true;
     if (auto* pooled = dynamic_cast<TPooledRichEdit*>(Control)) return pooled->GetSelfCreate();
     return false;
 }

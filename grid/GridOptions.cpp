@@ -44,7 +44,7 @@ void TCustomRyxGrid::SetOptions(TRyxGridOptions Value) {
         }
         ChangeTitleWH();
     }
-    if (changed.Contains(agoEditing) && FEditorMode) HideEditor();
+    if (changed.Contains(agoEditing) && GetEditorMode()) HideEditor();
     if (changed.Contains(agoShowFilter)) UpdatePanel(2);
     if (changed.Contains(agoSorting)) UpdatePanel(2);
     if (changed.Contains(agoRowSelect)) {

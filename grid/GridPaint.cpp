@@ -135,7 +135,7 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
     // The lines of a pass that an event or an open editor may draw into are drawn cell by cell.
     TPlainLines::TPass lines(
         FPlainLines, Canvas,
-        onScreen && X == 0 && Y == 0 && !Monochrome && !OnDrawCell && !OnGetCellData && !FEditorMode);
+        onScreen && X == 0 && Y == 0 && !Monochrome && !OnDrawCell && !OnGetCellData && !GetEditorMode());
     const bool fixRows = CheckFixRowCount(), fixCols = CheckFixColCount();
     const Integer lastRow = FRows - 1, lastCol = FCols - 1;
     const Integer topRow = std::max(FLeftTop.Row, 0), bottomRow = std::min(FRightBottom.Row, lastRow);

@@ -55,10 +55,10 @@ bool TCustomRyxGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integ
     p.CellRect.Offset(-X, -Y);
     if (!onScreen) p.CellRect.Offset(-FLeftMargin, -FTopMargin);
     // An open editor follows its cell, for example while the grid scrolls.
-    if (FEditorMode && EditorOnCell(FEditType, p.Row, p.Col)) {
+    if (FEditors.GetEditorMode() && FEditors.EditorOnCell(FEditors.GetEditType(), p.Row, p.Col)) {
         TRect r;
-        CellEditRect(p.Col, p.Row, r);
-        UpdateEditorPos(FEditType, r);
+        FEditors.CellEditRect(p.Col, p.Row, r);
+        FEditors.UpdateEditorPos(FEditors.GetEditType(), r);
     }
     p.Origin = TPoint{X + (onScreen ? 0 : FLeftMargin), Y + (onScreen ? 0 : FTopMargin)};
     return PaintOwnCell(p, master);

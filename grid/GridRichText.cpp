@@ -5,6 +5,7 @@
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
+#include "GridEditorsPart.h"
 #include "InplaceRichEdit.h"
 #include "RyxGrid.h"
 #include "../platform/richedit/RichEdit.h"
@@ -74,23 +75,24 @@ Integer TCustomRyxGrid::MeasureRichHeight(TCellInfo* Cell, Integer Width) {
 
 // --- The rich text editor ---------------------------------------------------------------------------------------
 
-TInplaceRichEdit* TCustomRyxGrid::RichEditor() {
+TInplaceRichEdit* TGridEditors::RichEditor() {
     if (!FRichEdit) {
-        FRichEdit = new TInplaceRichEdit(this);
-        FRichEdit->SetGrid(this);
-        FRichEdit->SetParent(this);
+        FRichEdit = new TInplaceRichEdit(&FGrid);
+        FRichEdit->SetGrid(&FGrid);
+        FRichEdit->SetParent(&FGrid);
         FRichEdit->OnSelectionChange = [this](TObject* Sender) { RichEditSelectionChange(Sender); };
-        ApplyScrollSkin();
+        FGrid.ApplyScrollSkin();
     }
     return FRichEdit;
 }
 
-void TCustomRyxGrid::RichEditSelectionChange(TObject*) {
-    if (OnRichEditSelectionChange && FEditorMode && FEditType == ectRichEdit) OnRichEditSelectionChange(this);
+void TGridEditors::RichEditSelectionChange(TObject*) {
+    if (FGrid.OnRichEditSelectionChange && FEditorMode && FEditType == ectRichEdit)
+        FGrid.OnRichEditSelectionChange(&FGrid);
 }
 
 // What the editor holds when it opens: the cell's rich text, else an empty document.
-void TCustomRyxGrid::KeepRichBefore(TCellInfo* Cell) {
+void TGridEditors::KeepRichBefore(TCellInfo* Cell) {
     FBeforeStream->Clear();
     if (Cell->HasRichText()) {
         Cell->SaveRichTextToStream(FBeforeStream.get());
@@ -102,32 +104,33 @@ void TCustomRyxGrid::KeepRichBefore(TCellInfo* Cell) {
     e->GetLines()->SaveToStream(FBeforeStream.get());
 }
 
-void TCustomRyxGrid::SetRichEditText(Integer ACol, Integer ARow) {
-    if (ErrorRowCol(ARow, ACol) || FShowingEdit || !FRichEdit) return;
-    TCellInfo* cell = Cells(ARow, ACol);
+void TGridEditors::SetRichEditText(Integer ACol, Integer ARow) {
+    TCustomRyxGrid* G = &FGrid;
+    if (G->ErrorRowCol(ARow, ACol) || FShowingEdit || !FRichEdit) return;
+    TCellInfo* cell = G->Cells(ARow, ACol);
     // An editor left unchanged keeps the cell's bytes as they were stored.
-    if (!CellReadOnly(cell) && !FChanging &&
+    if (!G->CellReadOnly(cell) && !FChanging &&
         (FRichEdit->GetModified() || GetRichString(cell->GetRichStream()) != GetRichString(FBeforeStream.get())))
         cell->AssignRich(FRichEdit);
-    if (!FChanging) UpdateRoundCell(GetCanvas(), cell->GetRow(), cell->GetCol());
+    if (!FChanging) G->UpdateRoundCell(G->GetCanvas(), cell->GetRow(), cell->GetCol());
     if (FChanging) {
-        if (OnChange) OnChange(this, FRichEdit->GetRow(), FRichEdit->GetCol());
+        if (G->OnChange) G->OnChange(G, FRichEdit->GetRow(), FRichEdit->GetCol());
         return;
     }
     if (!cell->HasRichText() && FBeforeStream->GetSize() == 0) return;
     // Every byte counts: a change of format alone is a change.
     if (GetRichString(cell->GetRichStream()) == GetRichString(FBeforeStream.get())) return;
-    if (OnUpdateData) OnUpdateData(this, FRichEdit->GetRow(), FRichEdit->GetCol());
-    if (OnAfterEdit) OnAfterEdit(this, FRichEdit->GetRow(), FRichEdit->GetCol());
+    if (G->OnUpdateData) G->OnUpdateData(G, FRichEdit->GetRow(), FRichEdit->GetCol());
+    if (G->OnAfterEdit) G->OnAfterEdit(G, FRichEdit->GetRow(), FRichEdit->GetCol());
 }
 
-void TCustomRyxGrid::LoadRichEditor(TMemoryStream* Stream) {
+void TGridEditors::LoadRichEditor(TMemoryStream* Stream) {
     if (!FRichEdit || !Stream) return;
     Stream->SetPosition(0);
     FRichEdit->GetLines()->LoadFromStream(Stream);
 }
 
-void TCustomRyxGrid::SaveRichEditor(TMemoryStream* Stream) {
+void TGridEditors::SaveRichEditor(TMemoryStream* Stream) {
     if (FRichEdit && Stream) FRichEdit->GetLines()->SaveToStream(Stream);
 }
 

@@ -547,7 +547,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
             --FFooterRows;
         }
     }
-    if (FEditorMode) HideEditor();
+    if (GetEditorMode()) HideEditor();
     ClearSelection();
     if (FRows <= 1) {
         ClearRow();
@@ -672,7 +672,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
         MessageBox(u"Can not delete column on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
-    if (FEditorMode) HideEditor();
+    if (GetEditorMode()) HideEditor();
     ClearSelection();
     auto designed = [this] {
         if (GetComponentState().Contains(csDesigning) && GetDataSource() && GetDataSource()->GetDataSet())

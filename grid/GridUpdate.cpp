@@ -74,10 +74,10 @@ void TCustomRyxGrid::CloseUpdate(const TRect& R) {
         EndUpdateChart();
         if (R.IsEmpty()) Invalidate();
         else InvalidateRect(R, false);
-        if (FEditorMode) {
+        if (FEditors.GetEditorMode()) {
             TRect r;
-            CellEditRect(FCol, FRow, r);
-            UpdateEditorPos(FEditType, r);
+            FEditors.CellEditRect(FCol, FRow, r);
+            FEditors.UpdateEditorPos(FEditors.GetEditType(), r);
         }
     }
 }
@@ -107,7 +107,7 @@ void TCustomRyxGrid::UpdateTitlePanelSize() {
         FLeftPanel->SetBounds(0, FTitleHeight, FTitleWidth <= 0 ? 0 : FTitleWidth + 1,
                               GetClientHeight() - FTitleHeight + 3);
     if (FTopPanel) FTopPanel->SetBounds(0, 0, GetClientWidth() + 3, FTitleHeight <= 0 ? 0 : FTitleHeight + 1);
-    if (FEditorMode) UpdateEdit();
+    if (FEditors.GetEditorMode()) FEditors.UpdateEdit();
 }
 
 /// \details Erase is not used.

@@ -115,7 +115,7 @@ void TInplaceEditor::KeyUp(WORD& Key, TShiftState Shift) {
 }
 
 void TInplaceEditor::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (FGrid) FGrid->SetDirectInputEdit(false);
+    if (FGrid) FGrid->Editors().SetDirectInputEdit(false);
     TCustomMaskEdit::MouseDown(Button, Shift, X, Y);
 }
 
@@ -190,10 +190,10 @@ void TInplaceEditor::BoundsChanged() {
 void TInplaceEditor::UpdateContents() {
     TCellInfo* cell = EditedCell();
     if (!cell) return;
-    TCustomRyxGrid::TLoadingText loading(FGrid);
+    TGridEditors::TLoadingText loading(FGrid->Editors());
     SetText(WideString());
     SetEditMask(cell->GetMask());
-    SetText(FGrid->GetEditText(cell, cell->GetText()));
+    SetText(FGrid->Editors().GetEditText(cell, cell->GetText()));
     SetMaxLength(cell->GetMaxLength());
 }
 

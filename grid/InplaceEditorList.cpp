@@ -63,7 +63,7 @@ void TInplaceEditorList::UpdateContents() {
     TCellInfo* cell = EditedCell();
     if (!cell) return;
     FActiveList = nullptr;
-    FEditStyle = FGrid->GetEditStyle(FGrid->GetCol(), FGrid->GetRow());
+    FEditStyle = FGrid->Editors().GetEditStyle(FGrid->GetCol(), FGrid->GetRow());
     if (CellItems()) FActiveList = GetPickList();
     else if (cell->GetCellType() == ctDate) FActiveList = FMonthCalendar;
     TInplaceEditor::UpdateContents();
@@ -164,7 +164,7 @@ void TInplaceEditorList::Commit(const WideString& Text, bool MarkModified) {
     } else {
         SetEditText(Text);
     }
-    FGrid->StorePickedText(FCol, FRow, Text, pfAskSetText | pfForce);
+    FGrid->Editors().StorePickedText(FCol, FRow, Text, pfAskSetText | pfForce);
 }
 
 void TInplaceEditorList::UpdateDataList(const WideString& KeyValue) {
@@ -173,7 +173,7 @@ void TInplaceEditorList::UpdateDataList(const WideString& KeyValue) {
     if (!field) return;
     SetWindowText(GetHandle(), KeyValue);
     SendMessage(GetHandle(), EM_SETMODIFY, TRUE, 0);
-    FGrid->StorePickedText(FCol, FRow, KeyValue, pfAskSetText | pfKeepAsBefore);
+    FGrid->Editors().StorePickedText(FCol, FRow, KeyValue, pfAskSetText | pfKeepAsBefore);
     FGrid->WriteLookupKey(field, master, KeyValue);
 }
 
@@ -220,7 +220,7 @@ void TInplaceEditorList::ListMouseUp(TObject*, TMouseButton Button, TShiftState,
 
 void TInplaceEditorList::RestoreContents() {
     Reset();
-    if (FGrid) FGrid->UpdateText();
+    if (FGrid) FGrid->Editors().UpdateText();
 }
 
 void TInplaceEditorList::WndProc(TMessage& Message) {
@@ -296,7 +296,7 @@ void TInplaceEditorList::KeyDown(WORD& Key, TShiftState Shift) {
         !FGrid->CellReadOnly(cell) && FPickList->GetCount() > 0) {
         const Integer next = FPickList->Step(GetEditText(), Key == VK_UP);
         if (next >= 0) Commit(FPickList->GetItems()->Get(next), false);
-        FGrid->SetInCombo(true);
+        FGrid->Editors().SetInCombo(true);
     }
     TInplaceEditor::KeyDown(Key, Shift);
 }

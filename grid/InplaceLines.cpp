@@ -69,7 +69,7 @@ void TInplaceLines<TBase>::KeyUp(WORD& Key, TShiftState Shift) {
 
 template <class TBase>
 void TInplaceLines<TBase>::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (FGrid) FGrid->SetDirectInputEdit(false);
+    if (FGrid) FGrid->Editors().SetDirectInputEdit(false);
     TBase::MouseDown(Button, Shift, X, Y);
 }
 

@@ -15,7 +15,7 @@ void TInplaceMemo::BoundsChanged() { SendMessage(GetHandle(), WM_USER + 49, 0, 0
 void TInplaceMemo::UpdateContents() {
     TCellInfo* cell = EditedCell();
     if (!cell) return;
-    GetLines()->SetText(FGrid->GetEditText(cell, cell->GetText()));
+    GetLines()->SetText(FGrid->Editors().GetEditText(cell, cell->GetText()));
 }
 
 }  // namespace tarvex

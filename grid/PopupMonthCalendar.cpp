@@ -34,7 +34,7 @@ void TPopupMonthCalendar::WndProc(TMessage& Message) {
         if (HWND cap = GetCapture()) SendMessage(cap, WM_CANCELMODE, 0, 0);
         const WideString text = DateToStr(GetDate());
         HidePopup();
-        grid->StoreCalendarDate(FRow, FCol, text);
+        grid->Editors().StoreCalendarDate(FRow, FCol, text);
     }
 }
 

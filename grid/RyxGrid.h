@@ -15,6 +15,7 @@
 #include "../cells/LargeMemory.h"
 #include "../cells/ExpressionEvents.h"
 #include "../cells/ValueTypes.h"
+#include "GridEditorsPart.h"
 #include "GridOutline.h"
 #include "GridTypes.h"
 #include "InplaceState.h"
@@ -145,17 +146,10 @@ public:
     //       fields: GridDataFields.cpp, GridBinding.cpp; rich text: GridRichText.cpp) ==============
     /// Inside an update bracket, or a quiet change that repaints once when it is done.
     bool IsUpdating() const { return FUpdateCount > 0; }
-    /// An editor of the kind is open on the cell.
-    bool EditorShowing(TEditControlType Kind, Integer ARow, Integer ACol) const;
     /// The editor is open on the focus cell and the focus cell is (ARow, ACol).
-    bool EditingCell(Integer ARow, Integer ACol) const { return FEditorMode && FRow == ARow && FCol == ACol; }
-    /// The text an open editor holds for the cell (the rich text editor only for a rich text
-    /// cell); false when no editor is open on it.
-    bool EditorTextOf(const TCellInfo* Cell, WideString& Text) const;
-    /// An open editor of the kind shows Text, and takes it as the text it started with.
-    void ResetEditorText(TEditControlType Kind, const WideString& Text);
-    /// The rich text editor shows the content of Stream and takes it as its starting content.
-    void ResetRichEditor(TMemoryStream* Stream);
+    bool EditingCell(Integer ARow, Integer ACol) const {
+        return FEditors.GetEditorMode() && FRow == ARow && FCol == ACol;
+    }
     /// A cell of the sorted column changed: the sort mark goes.
     void SortBroken(Integer ACol);
     /// The text at (ARow, ACol) changed: the formulas that read it follow, unless a bracket
@@ -219,22 +213,6 @@ public:
         int FExceptions;
     };
 
-    /// \cond INTERNAL
-    /// Editor hooks: whether an editor of the kind stands on the cell, and its properties.
-    bool EditorOnCell(TEditControlType Kind, Integer ARow, Integer ACol) const;
-    WideString GetEditorText(TEditControlType Kind) const;
-    void SetEditorText(TEditControlType Kind, const WideString& Text);
-    void SetEditorColor(TEditControlType Kind, TColor Color);
-    void SetEditorFont(TEditControlType Kind, TFont* Font);
-    void SetEditorPasswordChar(AnsiChar Value);
-    void SetEditorMaxLength(TEditControlType Kind, Integer Value);
-    void SetEditorEditMask(const WideString& Value);
-    void SetEditorWordWrap(TEditControlType Kind, bool Value);
-    void SetEditorPickList(TStrings* Items);
-    void UpdateEditorPos(TEditControlType Kind, const TRect& R);
-    void LoadRichEditor(TMemoryStream* Stream);
-    void SaveRichEditor(TMemoryStream* Stream);
-    /// \endcond
     /// The grid's pool of hidden rich edits for converting and measuring rich text (three
     /// kept); borrow one with TRichEditLoan and give it back by leaving its scope.
     TRichEditList& GetTempRichList();
@@ -547,7 +525,7 @@ public:
     bool PrecedingRow3D(Integer ARow, Integer ACol);
     /// \endcond
     /// The rich text editor while it is open on the current cell; nil otherwise.
-    TInplaceRichEdit* GetRichEdit() const;
+    TInplaceRichEdit* GetRichEdit() const { return FEditors.GetRichEdit(); }
     /// \cond INTERNAL
     void InternalSetRow(bool Flag);
     void SelectRow();
@@ -1350,11 +1328,6 @@ protected:
     /// \cond INTERNAL
     /// The height a rich text cell needs at Width; DefaultRowHeight at least.
     Integer MeasureRichHeight(TCellInfo* Cell, Integer Width);
-    /// The rich text editor, made with its grid, parent and selection event on first need.
-    TInplaceRichEdit* RichEditor();
-    void RichEditSelectionChange(TObject* Sender);
-    /// FBeforeStream takes the cell's rich text as the editor opens on it.
-    void KeepRichBefore(TCellInfo* Cell);
     /// \endcond
 public:
     /// \cond INTERNAL
@@ -1395,82 +1368,57 @@ public:
     void ApplyScrollSkin();
     /// \endcond
     /// True while an in-place editor is open on the current cell.
-    bool GetEditorMode() const { return FEditorMode; }
+    bool GetEditorMode() const { return FEditors.GetEditorMode(); }
     /// Whether the user may not edit Cell (as GetCellReadOnly); true for nil.
     bool CellReadOnly(TCellInfo* Cell);
 
-    // ===== In-place editors: opening, placing, storing, closing (GridEditors.cpp) ===============
+    // ===== In-place editors (grid/GridEditorsPart.h); the grid's side: GridEditors.cpp, GridEditText.cpp,
+    //       the combo items: GridDropDown.cpp ==================================================================
     /// Opens the editor on the current cell and gives the grid the focus; does nothing when
     /// the cell is read-only, a check box or radio cell, or an editor is already open.
-    void Edit();
+    void Edit() { FEditors.Edit(); }
     /// Opens the editor as a typed Key does and types it over the cell's text.
-    void ShowEditorChar(WideChar Key);
+    void ShowEditorChar(WideChar Key) { FEditors.ShowEditorChar(Key); }
     /// Opens the editor on the current cell without the checks of Edit(): now, or through
     /// WM_USER + 111 while a key is being handled.
     void ShowEditor();
     /// \cond INTERNAL
-    void InternalShowEditor();
-    void UpdateEdit();
-    TInplaceEditorList* CreateEditor();
+    /// The in-place editors: opening, placing, storing, closing, and what the cells ask of them.
+    TGridEditors& Editors() { return FEditors; }
+    const TGridEditors& Editors() const { return FEditors; }
     /// \endcond
     /// The client rectangle of the cell (a merged area whole); empty out of range.
     TRect CellRect(Integer ARow, Integer ACol);
     /// \cond INTERNAL
-    void CellEditRect(Integer ACol, Integer ARow, TRect& Rect);
-    /// The text an editor starts with: OnGetText, the thousand separators out, OnEditText.
-    WideString GetEditText(TCellInfo* Cell, const WideString& Text);
-    TEditStyle GetEditStyle(Integer ACol, Integer ARow);
+    /// The style decided for the bound lookup field, else by the cell's type; UseDataList says
+    /// the lookup list serves the cell.
     TEditStyle EditStyleOf(Integer ACol, Integer ARow, bool& UseDataList);
     /// \endcond
     /// True when an editor could open on the position (its master in a merged area).
     bool CellCanEdit(Integer ARow, Integer ACol);
     /// \cond INTERNAL
-    bool CanEditShow();
-    void UpdateText();
-    void SetEditText(Integer ACol, Integer ARow, WideString Value, bool Force);
+    /// A committed cell and the neighbours its thick frames touch are repainted.
     void UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol);
-    void HideEdit();
     /// \endcond
     /// Closes the open editor, storing its text (OnSetText, then OnUpdateData and OnAfterEdit
     /// when the text changed); does nothing when none is open.
     void HideEditor();
     /// The single-line editor, nil before its first use.
-    TInplaceEditorList* GetInplaceEditor() const { return FEdit; }
+    TInplaceEditorList* GetInplaceEditor() const { return FEditors.GetInplaceEditor(); }
     /// The multi-line editor of memo cells, nil before its first use.
-    TInplaceMemo* GetMemoEditor() const { return FMemoEdit; }
+    TInplaceMemo* GetMemoEditor() const { return FEditors.GetMemoEditor(); }
     /// The control of an editor kind, nil before its first use.
-    TWinControl* EditorControl(TEditControlType Kind) const;
-    /// \cond INTERNAL
-    /// True when Wnd is the window of one of the grid's editors; Visible asks it to be shown.
-    bool IsEditorWindow(HWND Wnd, bool Visible) const;
-    /// \endcond
+    TWinControl* EditorControl(TEditControlType Kind) const { return FEditors.EditorControl(Kind); }
     /// The kind of the editor last opened: ectEdit, ectMemo or ectRichEdit.
-    TEditControlType GetEditType() const { return FEditType; }
+    TEditControlType GetEditType() const { return FEditors.GetEditType(); }
     /// True when the open editor was started by typing into the cell (arrow keys then leave
     /// the cell).
-    bool GetDirectInputEdit() const { return FDirectInputEdit; }
+    bool GetDirectInputEdit() const { return FEditors.GetDirectInputEdit(); }
     /// \cond INTERNAL
-    void SetDirectInputEdit(bool Value) { FDirectInputEdit = Value; }
-    void SetInCombo(bool Value) { FInCombo = Value; }
-    /// The editor's text is being loaded: its change notifications are no changes.
-    class TLoadingText {
-    public:
-        explicit TLoadingText(TCustomRyxGrid* G) : FGrid(G), FOld(G->FLoadText) { G->FLoadText = true; }
-        ~TLoadingText() { FGrid->FLoadText = FOld; }
-        TLoadingText(const TLoadingText&) = delete;
-        TLoadingText& operator=(const TLoadingText&) = delete;
-
-    private:
-        TCustomRyxGrid* FGrid;
-        bool FOld;
-    };
     /// Repaints the current cell at once (the cell under an editor).
     void DrawCurrentCell();
     /// The off-screen canvas that texts are measured on.
     TCanvas* GetDrawCanvas();
-    /// A value picked in a drop-down or stepped by a spin button, stored with FChanging set
-    /// (pf flags above), then OnUpdateData.
-    void StorePickedText(Integer ACol, Integer ARow, WideString Text, unsigned Flags);
     /// A lookup choice: the key field of the cell's bound field takes the value.
     void WriteLookupKey(TField* Field, bool Master, const WideString& KeyValue);
     /// The item list of a combo cell (its own, else its column's) when it holds items.
@@ -1479,14 +1427,7 @@ public:
     void LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, Integer ItemHeight);
     /// The rows a drop-down shows for the cell: OnGetCellData's count, the cell's, Default.
     Integer DropDownRowCount(Integer ARow, Integer ACol, Integer Default);
-    /// A day picked in the grid's own calendar goes into the cell.
-    void StoreCalendarDate(Integer ARow, Integer ACol, const WideString& Text);
-
-    // ===== Editor text transfer and selection deletion (GridEditText.cpp) =======================
-    void SetMemoText(Integer ACol, Integer ARow, WideString Text, bool Force);
-    void SetRichEditText(Integer ACol, Integer ARow);
     bool InternalCellReadOnly(Integer ARow, Integer ACol);
-    TInplaceSpinEditor* CreateSpinEditor();
     /// \endcond
     /// Empties the selected cells, or the current cell when nothing is selected and no editor
     /// is open, as the Delete key does; read-only cells keep their text.
@@ -1525,7 +1466,7 @@ public:
     /// \endcond
     /// Undoes the edit in the open editor and closes it, the cell keeping its text; nothing
     /// when no editor is open.
-    void Cancel();
+    void Cancel() { FEditors.Cancel(); }
 
     // ===== Mouse (GridMouse.cpp) ===================================================================
     /// The grid's mouse handlers, in client coordinates; the title panels hand them what they
@@ -2077,11 +2018,6 @@ public:
     void ClearSorted() { FSort.FSorted = false; }
     bool GetColumnUserDefined() const { return FColumnUserDefined; }
     void SetColumnUserDefined(bool Value) { FColumnUserDefined = Value; }
-    /// Raised while the grid itself starts a record's edit, so the link's notice of it is ignored.
-    bool GetEditChanging() const { return FEditChanging; }
-    void SetEditChanging(bool Value) { FEditChanging = Value; }
-    /// The text the editor hands to a bound field.
-    const WideString& EditedText() const { return FEditText; }
     /// The body source set aside while loading (which refuses while rows come from records)
     /// without unlinking it; answers the one it held.
     TDataSource* ExchangeDataSource(TDataSource* Value);
@@ -2187,8 +2123,6 @@ public:
     TSheetFile& SheetFile();
     /// True once the grid has made its list of OLE objects and charts.
     bool HasPlacedObjects() const { return FObjects != nullptr; }
-    /// The in-place editor control that is showing (rich edit, memo, then the edit); nil for none.
-    TCustomEdit* ShownEditor() const;
     /// The part that does the grid's exchange work, made on first use (GridParts.h).
     TGridExchangePart& ExchangePart();
     /// \endcond
@@ -2393,11 +2327,9 @@ protected:
     void CMCancelMode(TMessage& Message) override;
     void WMCommand(TWMCommand& Message) override;
     void WMWindowPosChanged(TWMWindowPosMsg& Message) override;
-    /// The editor standing on the current cell follows the cell's rectangle.
-    void PlaceOpenEditor();
 
-    // ===== Keyboard steps, entering a cell, storing an edit (GridKeyboard.cpp, GridSelection.cpp,
-    //       GridEditors.cpp) ===========================================================================
+    // ===== Keyboard steps, entering a cell, the data links' edit state (GridKeyboard.cpp,
+    //       GridSelection.cpp, GridEditors.cpp) ==================================================
     /// The move keys of DoKeyDown.
     void MoveFocus(WORD Key, bool EnterFlag);
     void ExtendBlock(WORD Key);
@@ -2410,10 +2342,7 @@ protected:
     void EnterTail();
     /// Only the focus frame shows on the cell (no editor opens there with agoAlwaysShowEditor).
     bool FocusFrameOnly(Integer ARow, Integer ACol);
-    /// Storing an edited text (GridEditors.cpp).
-    void WriteEditedField(Integer ARow, Integer ACol, const WideString& Value, bool Force);
-    [[nodiscard]] std::exception_ptr CommitFormula(TCellInfo* Cell, const WideString& Value);
-    void SetLinkModified(bool Master, bool Value);
+    /// The data links' edit state (GridEditors.cpp).
     bool EditLinkedDataSet(bool Master);
     bool MasterLinkWritable() const;
     bool BodyLinkWritable() const;
@@ -2503,12 +2432,8 @@ protected:
     std::unique_ptr<TFont> FColumnTitleFont;
     std::vector<std::unique_ptr<TFont>> FSharedFonts;
     std::unique_ptr<TRyxStrings> FColumnTitles;
-    std::unique_ptr<TMemoryStream> FBeforeStream;
     std::unique_ptr<TChangeLink> FImageChangeLink;
     TFatExpression* FFatExp = nullptr;   ///< owned as a component
-    TInplaceMemo* FMemoEdit = nullptr;
-    TInplaceRichEdit* FRichEdit = nullptr;
-    TInplaceEditorList* FEdit = nullptr;
     std::unique_ptr<TPen> FSavePen;
     TPlainLines FPlainLines{*this};   ///< grid/PlainLines.h
     std::unique_ptr<TCellButtons> FCellButtons;   ///< grid/CellButtons.h
@@ -2591,26 +2516,15 @@ protected:
     TGridOutline FOutline{this};   ///< the grouped rows, and the work of grouping
     TAlignment FColumnTitleAlign = taCenter;
     bool FColumnUserDefined = false;
-    bool FLoadText = false;
 
     // ===== Editing and moving ==============================================================================
     TMoveDirectory FMoveDirEnter = mdBottom;
-    bool FEditorMode = false;
-    TEditControlType FEditType = ectEdit;
-    bool FShowingEdit = false;
-    bool FChanging = false;
+    TGridEditors FEditors{*this};   ///< grid/GridEditorsPart.h
     bool FChangingCell = false;
-    bool FEditChanging = false;
     bool FInserting = false;
     bool FKeyFired = false;
     bool FRestoreFocused = false;
-    bool FInCombo = false;
-    bool FDirectInputEdit = false;
-    bool FMasterLinkModified = false, FBodyLinkModified = false;   ///< the data links' marks
-    bool FEditHiding = false;
     std::unique_ptr<TCellDropDowns> FDropDowns;   ///< grid/CellDropDowns.h
-    WideString FBeforeText;
-    WideString FEditText;
 
     // ===== Current cell, selection and mouse state ============================================================
     Integer FRow = -1, FCol = -1;

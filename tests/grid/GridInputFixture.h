@@ -25,7 +25,6 @@ class TInputGrid : public TRyxGrid {
 public:
     using TRyxGrid::TRyxGrid;
     using TCustomRyxGrid::FCol;
-    using TCustomRyxGrid::FInCombo;
     using TCustomRyxGrid::FOldSelectionArea;
     using TCustomRyxGrid::FRow;
     using TCustomRyxGrid::MaxMoveSelRowCol;

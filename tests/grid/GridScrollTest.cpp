@@ -314,12 +314,12 @@ TEST_F(ScrollTest, TheGridsOwnReplacingLeavesTheKeyboardFocusAlone) {
 
 TEST_F(ScrollTest, AnOpenEditorClosesOnlyWhenTheViewMoves) {
     Sheet(100, 4);
-    Grid->FEditorMode = true;
+    Grid->Editors().SetEditorMode(true);
     Grid->SetBounds(0, 0, 420, 320);   // re-placed, not moved
     headless::Pump();
-    EXPECT_TRUE(Grid->FEditorMode);
+    EXPECT_TRUE(Grid->GetEditorMode());
     V(SB_LINEDOWN);
-    EXPECT_FALSE(Grid->FEditorMode);
+    EXPECT_FALSE(Grid->GetEditorMode());
 }
 
 TEST_F(ScrollTest, ThePrintViewRegionCoversTheGivenRectangle) {

@@ -52,7 +52,6 @@ public:
     using TCustomRyxGrid::FOldSelectionArea;
     using TCustomRyxGrid::FSort;
     using TCustomRyxGrid::FChangingCell;
-    using TCustomRyxGrid::FEditorMode;
 };
 
 }  // namespace tarvex::test
