@@ -292,8 +292,8 @@ void TGridBodyReader::SetChunkHook(std::function<std::unique_ptr<TChunkResult>(s
 }
 
 std::string_view TGridBodyReader::Ahead() {
-    if (FSource || Left() < 8) return {};
-    if (!FChunks && !FInflater) return FPlain.substr(FTaken);
+    if (Left() < 8) return {};
+    if (!FSource && !FChunks && !FInflater) return FPlain.substr(FTaken);
     if (FStart != FEnd) return {};
     if (FPieceAt == FPiece.size()) {
         FPiece = NextPiece();
@@ -304,7 +304,7 @@ std::string_view TGridBodyReader::Ahead() {
 
 void TGridBodyReader::Skip(size_t Count) {
     FTaken += Count;
-    if (FChunks || FInflater) FPieceAt += Count;
+    if (FSource || FChunks || FInflater) FPieceAt += Count;
 }
 
 bool TGridBodyReader::Take(size_t Count, TRecordReader& Out) {
@@ -899,10 +899,12 @@ void TGridExchange::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShap
     const Integer count = G.GetCellCount();
     // Plain cells are made off the grid only where a fresh cell's text needs nothing of it:
     // no bound fields, no editor, no repaint and no formula work while the file loads.
-    // A body a writer makes as it is read is taken a frame at a time.
-    const unsigned threads = Body.Size() == TGridBodyReader::UnstatedSize ? 1 : GridFileThreadsFor(Body.Size());
+    // A body a writer makes as it is read (a grid copied into another) is taken in runs on the
+    // reading thread alone: its pieces are made there, between the runs.
+    const bool fromWriter = Body.Size() == TGridBodyReader::UnstatedSize;
+    const unsigned threads = fromWriter ? 1 : GridFileThreadsFor(Body.Size());
     std::unique_ptr<TFrameWorkers> workers;
-    if (threads > 1 && Version >= 9 && !G.GetBinding() && !G.GetEditorMode() && G.GetAssigning() && G.IsUpdating() &&
+    if ((threads > 1 || fromWriter) && Version >= 9 && !G.GetBinding() && !G.GetEditorMode() && G.GetAssigning() && G.IsUpdating() &&
         G.GetCols() > 0) {
         workers = std::make_unique<TFrameWorkers>(threads);
         // A chunk the saving packed apart starts with a frame: its frames are found and their

@@ -148,8 +148,8 @@ public:
     size_t Left() const { return FSize - FTaken; }
     // The bytes ahead that lie in one run, where nothing is gathered across pieces: the rest
     // of the current piece (the next one when it is used up) or of a body at hand whole; a
-    // caller takes what it uses of them by Skip. Empty for a body a writer makes, or with
-    // fewer than 8 bytes left (Take then answers without reading on).
+    // caller takes what it uses of them by Skip. Empty with fewer than 8 bytes left (Take then
+    // answers without reading on).
     std::string_view Ahead();
     void Skip(size_t Count);
     // What Hook made of the piece Ahead answers, while none of that piece is taken: a piece

@@ -9,6 +9,7 @@
 #include "cells/CellInfo.h"
 #include "exchange/GridFile.h"
 #include "exchange/ZlibStreams.h"
+#include "grid/GridExchangePart.h"
 #include "grid/SheetInvariants.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberText.h"
@@ -73,13 +74,18 @@ protected:
             *Error = e.GetMessage();
         }
         EXPECT_TRUE(SheetIsSound(Other)) << Threads;
-        Cells.clear();
-        for (Integer i = 0; i < Other->GetCellCount(); ++i) {
-            const TCellInfo* c = Other->GetCellByIndex(i);
-            Cells.push_back(!c ? "-" : c->IsBare() ? "bare" : c->HasRecordOrValue() ? "record" : "parts");
-            if (c) Cells.back() += ":" + WideToUtf8(Other->CellDisplayText(i / Other->GetCols(), i % Other->GetCols()));
-        }
+        Cells = Inventory(Other);
         return Save(Other);
+    }
+    // What each slot of G holds.
+    static std::vector<std::string> Inventory(TCustomRyxGrid* G) {
+        std::vector<std::string> cells;
+        for (Integer i = 0; i < G->GetCellCount(); ++i) {
+            const TCellInfo* c = G->GetCellByIndex(i);
+            cells.push_back(!c ? "-" : c->IsBare() ? "bare" : c->HasRecordOrValue() ? "record" : "parts");
+            if (c) cells.back() += ":" + WideToUtf8(G->CellDisplayText(i / G->GetCols(), i % G->GetCols()));
+        }
+        return cells;
     }
     std::vector<std::string> Cells;   // what LoadOn found in each slot
 };
@@ -98,6 +104,20 @@ TEST_F(GridFileThreads, EveryKindOfRecordLoadsAsOnOneThread) {
         }
     }
     EXPECT_TRUE(SameBytes(plain, Save(Other)));
+}
+
+// A grid read from another as its body is made (the Cell Designer's copy and its way back) is
+// the sheet a load of that body on one thread makes.
+TEST_F(GridFileThreads, AGridReadFromAnotherIsTheSheetALoadOnOneThreadMakes) {
+    FillEveryKind(Grid);
+    const std::string plain = Save(Grid);
+    const std::string one = LoadOn(1, plain);
+    const std::vector<std::string> oneCells = Cells;
+    Other->ExchangePart().LoadFromGrid(Grid, true);
+    EXPECT_TRUE(SheetIsSound(Other));
+    EXPECT_TRUE(SameBytes(Save(Other), one));
+    EXPECT_EQ(Inventory(Other), oneCells);
+    EXPECT_TRUE(SameBytes(Save(Grid), plain));
 }
 
 // Frames a saving never writes, after a small sheet's: read on two threads as on one.
