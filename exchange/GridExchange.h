@@ -25,7 +25,7 @@ public:
 
     void SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows) override;
     void LoadFromStream(TStream* Stream) override;
-    void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) override;
+    void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows, bool SourceGoes) override;
     void SaveToFile(const WideString& FileName, bool SaveAllRows) override;
     bool LoadFromFile(const WideString& FileName) override;
 

@@ -453,19 +453,21 @@ bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
             const Integer i = FIndex++;
             if (FGrid->OnSaveProgress) FGrid->OnSaveProgress(FGrid, last, i);
             const Integer r = i / cols, c = i % cols;
-            if (!FGrid->CellChanged(FGrid->GetCellByIndex(i), r, c)) continue;
-            w.I32(i - range.Shift);
-            const size_t at = w.Size();
-            w.I32(0);
-            PutRecord(i, r, c, Piece);
-            w.PatchI32(at, static_cast<int32_t>(Piece.size() - at - 4));
-            // A workbook's number format follows in a frame of its own, which readers that
-            // know no such frame pass over: the record keeps its layout.
-            if (const WideString* code = NumberFormatOf(i)) {
+            if (FGrid->CellChanged(FGrid->GetCellByIndex(i), r, c)) {
                 w.I32(i - range.Shift);
-                w.I32(static_cast<int32_t>(NumberFormatTag.size() + 4 + 2 * code->size()));
-                WriteNumberFormatFrame(w, *code);
+                const size_t at = w.Size();
+                w.I32(0);
+                PutRecord(i, r, c, Piece);
+                w.PatchI32(at, static_cast<int32_t>(Piece.size() - at - 4));
+                // A workbook's number format follows in a frame of its own, which readers that
+                // know no such frame pass over: the record keeps its layout.
+                if (const WideString* code = NumberFormatOf(i)) {
+                    w.I32(i - range.Shift);
+                    w.I32(static_cast<int32_t>(NumberFormatTag.size() + 4 + 2 * code->size()));
+                    WriteNumberFormatFrame(w, *code);
+                }
             }
+            if (FLetGo) FGrid->SheetFile().LetWrittenCellGo(i);
             if (Piece.size() >= Size) return Made(Piece.size());
         }
         if (++FRange < FRangeCount) FIndex = FRanges[FRange].From;
@@ -632,9 +634,10 @@ bool TGridExchange::LoadGridFile(TStream* Stream) {
     return true;
 }
 
-void TGridExchange::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
+void TGridExchange::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows, bool SourceGoes) {
     TGridBodyWriter source(Source, SaveAllRows);
     if (RefusedWhileBound(&G)) return;
+    if (SourceGoes) source.LetCellsGo();
     TGridBodyReader body(source);
     if (!LoadFromBody(body)) G.MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
 }

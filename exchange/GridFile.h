@@ -49,6 +49,10 @@ public:
     // The same made in Piece (its bytes replaced, its room kept), about Size bytes or one
     // frame more; false at the end.
     bool NextInto(std::string& Piece, size_t Size = PieceSize);
+    // For a grid given away as its body is read into another: each cell that nothing else
+    // points to is freed once its record is made (TCustomRyxGrid::TSheetFile::LetWrittenCellGo),
+    // so that the other grid's cells take its room instead of fresh memory.
+    void LetCellsGo() { FLetGo = true; }
 
     static constexpr size_t PieceSize = 1 << 20;
     // What a piece may take past its size: its last frame, mostly.
@@ -60,6 +64,7 @@ private:
     };
 
     TCustomRyxGrid* FGrid;
+    bool FLetGo = false;
     // The number texts of this process's separators go into the file in the file's.
     TNumberSeparators FSeparators;
     bool FRetype;

@@ -50,7 +50,7 @@ bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileNam
     } else {
         design->Clear();
         // Read as it is made: the grid is never held a third time as a whole body.
-        design->ExchangePart().LoadFromGrid(this, SavesAllRows(this));
+        design->ExchangePart().LoadFromGrid(this, SavesAllRows(this), false);
         TDataSource* body = GetDataSource();
         TDataSource* master = GetMasterDataSource();
         if (body && body->GetDataSet()) design->SetDataSource(body);
@@ -63,7 +63,8 @@ bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileNam
             // Loading refuses while rows come from a dataset: the source is away meanwhile.
             TDataSource* source = ExchangeDataSource(nullptr);
             TOnExit restore([&] { ExchangeDataSource(source); });
-            ExchangePart().LoadFromGrid(design, SavesAllRows(design));
+            // The designer's grid is done with: its cells' room serves the grid's new ones.
+            ExchangePart().LoadFromGrid(design, SavesAllRows(design), true);
         }
         {
             ++FUpdateCount;

@@ -17,7 +17,9 @@ public:
     // Grid files.
     virtual void SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows) = 0;
     virtual void LoadFromStream(TStream* Stream) = 0;
-    virtual void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) = 0;
+    // SourceGoes: Source is given away, and its cells go as they are read (the Cell Designer's
+    // grid as its design comes back).
+    virtual void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows, bool SourceGoes) = 0;
     virtual void SaveToFile(const WideString& FileName, bool SaveAllRows) = 0;
     virtual bool LoadFromFile(const WideString& FileName) = 0;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "../cells/CellInfo.h"
+#include "../cells/CellReference.h"
 #include "../cells/NameList.h"
 #include "../cells/ObjList.h"
 #include "../cells/RecordIO.h"
@@ -608,6 +609,16 @@ void TCustomRyxGrid::TSheetFile::ReadGridProperties(TRecordReader& r, Integer Ve
 // --- Frames ---------------------------------------------------------------------------------------
 
 void** TCustomRyxGrid::TSheetFile::CellSlots() { return G.FCellList->GetList(); }
+
+bool TCustomRyxGrid::TSheetFile::LetWrittenCellGo(Integer Index) {
+    TCellInfo* c = G.FCellList->Get(Index);
+    // A merged area's cells point to its first one, an open editor to its cell, the formula
+    // engine to the cells of formulas.
+    if (!c || !c->IsBare() || G.GetEditorMode() || G.GetMergeCount() > 0 || !c->GetNeedDraw()) return false;
+    if (const WideString* t = c->PeekText(); t && IsFormulaText(*t)) return false;
+    G.FreeSlot(Index);
+    return true;
+}
 
 void TCustomRyxGrid::TSheetFile::ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version,
                                TLaterFrames& Later) {

@@ -101,6 +101,11 @@ public:
     /// The slots of the cell list (row x GetCols() + column), for a reader that fills empty
     /// ones with the cells it made.
     void** CellSlots();
+    /// Frees the cell object at Index of a grid given away as its file is made, once its record
+    /// is written, so that its room serves the grid the file is read into: only a bare cell that
+    /// nothing else of the sheet points to (no formula, no merged area, no open editor).
+    /// True when it went.
+    bool LetWrittenCellGo(Integer Index);
 
     /// The form's grid file (ReadBinaryData), kept in a temporary file until Loaded applies it.
     void KeepFormCells(TStream* Stream);

@@ -3,6 +3,8 @@
 // mode the designer opens the file and the grid is not touched.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RecordBytes.h"
 #include "designer/CellDesigner.h"
 #include "designer/PropertyWindow.h"
@@ -155,6 +157,62 @@ TEST_F(DesignCellsTest, StylesMergesFormulasAndPicturesComeBackUnchanged) {
     EXPECT_EQ(Grid->GetRowHeight(2), 31);
     EXPECT_EQ(Grid->Columns(3)->GetBackColor(), TColor(0xEEDDCC));
     EXPECT_EQ(Grid->PeekCell(4, 3)->GetGraphic()->GetHeight(), 2);
+}
+
+// What OK gives back is the design as the designer leaves it, as its file holds it, whatever
+// the user did there: the design's plain cells go as they are taken back, the others stay.
+TEST_F(DesignCellsTest, OkGivesBackTheDesignAsTheDesignerLeftIt) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TCustomRyxGrid*)> Edit;
+    } cases[] = {
+        {"nothing", [](TCustomRyxGrid*) {}},
+        {"texts typed and cleared",
+         [](TCustomRyxGrid* G) {
+             G->Cells(0, 0)->SetText(u"typed");
+             G->Cells(5, 2)->SetText(u"");
+             G->Cells(7, 3)->SetText(u"1.5");
+         }},
+        {"formulas",
+         [](TCustomRyxGrid* G) {
+             G->Cells(8, 0)->SetText(u"=A2+B2");
+             G->Cells(8, 1)->SetText(u"=SUM(A1:A3)");
+         }},
+        {"looks of their own",
+         [](TCustomRyxGrid* G) {
+             G->Cells(2, 2)->GetFont()->SetStyle(TFontStyles{fsBold});
+             G->Cells(3, 3)->SetBackColor(TColor(0x00FF00));
+             G->Cells(4, 1)->SetNumberFormat(u"0.00%");
+         }},
+        {"an editor left open",
+         [](TCustomRyxGrid* G) {
+             G->SetRow(6);
+             G->SetCol(1);
+             G->ShowEditor();
+         }},
+    };
+    for (const TCase& c : cases) {
+        Grid->SetRows(10);
+        Grid->SetCols(4);
+        Grid->BeginUpdate();
+        for (Integer r = 0; r < 10; ++r)
+            for (Integer col = 0; col < 4; ++col) Cell(r, col)->SetText(u"c" + IntToStr(r * 4 + col));
+        Grid->EndUpdate();
+        std::string design;
+        Answer(mrOk, [&](TCustomRyxGrid* G) {
+            c.Edit(G);
+            design = Plain(G);
+        });
+        EXPECT_TRUE(Grid->DesignCells(true, u"")) << c.Name;
+        // The design's file read into a grid of the grid's kind: the designer's grid alone
+        // writes the print settings of its report.
+        TRyxGrid read(nullptr);
+        TMemoryStream s;
+        s.WriteBuffer(design.data(), Integer(design.size()));
+        s.SetPosition(0);
+        read.LoadFromStream(&s);
+        EXPECT_TRUE(test::SameBytes(Plain(Grid), Plain(&read))) << c.Name;
+    }
 }
 
 TEST_F(DesignCellsTest, ABoundGridKeepsItsSourceAndItsRecords) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "GridFileFixture.h"
 #include "cells/CellInfo.h"
@@ -107,17 +109,64 @@ TEST_F(GridFileThreads, EveryKindOfRecordLoadsAsOnOneThread) {
 }
 
 // A grid read from another as its body is made (the Cell Designer's copy and its way back) is
-// the sheet a load of that body on one thread makes.
+// the sheet a load of that body on one thread makes, whether the other grid is kept or given
+// away.
 TEST_F(GridFileThreads, AGridReadFromAnotherIsTheSheetALoadOnOneThreadMakes) {
     FillEveryKind(Grid);
     const std::string plain = Save(Grid);
     const std::string one = LoadOn(1, plain);
     const std::vector<std::string> oneCells = Cells;
-    Other->ExchangePart().LoadFromGrid(Grid, true);
-    EXPECT_TRUE(SheetIsSound(Other));
-    EXPECT_TRUE(SameBytes(Save(Other), one));
-    EXPECT_EQ(Inventory(Other), oneCells);
+    auto third = std::make_unique<TProbeGrid>(Form);
+    for (bool goes : {false, true}) {
+        third->ExchangePart().LoadFromGrid(Grid, true, false);
+        Other->ExchangePart().LoadFromGrid(third.get(), true, goes);
+        EXPECT_TRUE(SheetIsSound(Other)) << goes;
+        EXPECT_TRUE(SameBytes(Save(Other), one)) << goes;
+        EXPECT_EQ(Inventory(Other), oneCells) << goes;
+    }
     EXPECT_TRUE(SameBytes(Save(Grid), plain));
+}
+
+// A grid given away as it is read into another lets go the bare cells nothing else points to
+// once their records are made: not a formula's cell, a cell with a look of its own, nor any
+// cell of a sheet with a merged area or an open editor; the sheet read is the same.
+TEST_F(GridFileThreads, AGridGivenAwayLetsGoOnlyCellsNothingPointsTo) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TCustomRyxGrid*)> Also;
+        bool BareGo;
+    } cases[] = {
+        {"plain sheet", [](TCustomRyxGrid*) {}, true},
+        {"a merged area", [](TCustomRyxGrid* G) { G->MergeCells(3, 0, 4, 1); }, false},
+        {"an open editor",
+         [](TCustomRyxGrid* G) {
+             G->SetRow(1);
+             G->SetCol(0);
+             G->ShowEditor();
+         },
+         false},
+    };
+    for (const TCase& c : cases) {
+        auto source = std::make_unique<TProbeGrid>(Form);
+        source->SetParent(Form);
+        source->SetRows(6);
+        source->SetCols(3);
+        source->Cells(1, 0)->SetText(u"bare");
+        source->Cells(1, 1)->SetText(u"=1+2");
+        source->Cells(1, 2)->SetText(u"own");
+        source->Cells(1, 2)->SetBackColor(TColor(0x00FF00));
+        source->Cells(2, 0)->SetText(u"");
+        c.Also(source.get());
+        EXPECT_EQ(source->GetEditorMode(), std::string(c.Name) == "an open editor") << c.Name;
+        const std::string plain = Save(source.get());
+        Other->ExchangePart().LoadFromGrid(source.get(), true, true);
+        EXPECT_TRUE(SameBytes(Save(Other), plain)) << c.Name;
+        EXPECT_EQ(source->PeekCell(1, 0) == nullptr, c.BareGo) << c.Name;
+        EXPECT_EQ(source->PeekCell(2, 0) == nullptr, c.BareGo) << c.Name;
+        EXPECT_NE(source->PeekCell(1, 1), nullptr) << c.Name;
+        EXPECT_NE(source->PeekCell(1, 2), nullptr) << c.Name;
+        EXPECT_EQ(Other->GetCellText(1, 0), u"bare") << c.Name;
+    }
 }
 
 // Frames a saving never writes, after a small sheet's: read on two threads as on one.
