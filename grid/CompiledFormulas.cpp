@@ -569,7 +569,8 @@ void TCompiledFormulas::AddFormulaCellList(Integer ARow, Integer ACol, const Wid
 }
 
 void TCompiledFormulas::DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge) {
-    if (G->ErrorRowCol(ARow, ACol)) return;
+    // Asked of every cell that goes: a plain text lists nothing, and says so without the cell.
+    if (!IsFormulaText(Formula) || G->ErrorRowCol(ARow, ACol)) return;
     std::vector<TFormulaBlock> blocks;
     if (!Blocks(G->PeekCell(ARow, ACol), Formula, blocks) || blocks.empty()) return;
     if (!Purge) {
