@@ -198,6 +198,11 @@ void DesignCells100k(benchmark::State& State) {
     State.counters["apply_back_cpu_ms"] = Median(backCpu);
     State.counters["file_load_ms"] = Median(load);
     State.counters["file_load_cpu_ms"] = Median(loadCpu);
+    // The first run alone: the opening in a fresh process, whose copy finds no cell blocks of a
+    // former one, and the load after it.
+    State.counters["first_to_first_paint_cpu_ms"] = openCpu.front();
+    State.counters["first_apply_back_cpu_ms"] = backCpu.front();
+    State.counters["first_file_load_cpu_ms"] = loadCpu.front();
     // Resident sizes of the first run: at the call, at the first paint (and the peak until
     // then), after OK; and the peak of any run.
     State.counters["rss_at_call_mb"] = atCall;

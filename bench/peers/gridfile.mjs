@@ -98,6 +98,10 @@ function compare(dir, rounds) {
              peak_over_grid: round2(peakOverGrid),
              growth_over_grid: round2(Math.max(...design.map((d) => d.growth_over_grid))),
              ours_runs_ms: oursRuns.map(round2), peer_runs_ms: loadCpu.map(round2),
+             // Each round's first opening, in its fresh process, and the load after it.
+             ours_first_runs_ms: design.map((d) => round2(d[`first_${key}_cpu_ms`])),
+             peer_first_runs_ms: design.map((d) => round2(d.first_file_load_cpu_ms)),
+             first_peak_over_grid: round2(Math.max(...design.map((d) => d.first_peak_over_grid))),
              load: design.map((d) => d.load) });
   }
 }
