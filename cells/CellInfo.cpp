@@ -6,6 +6,8 @@
 #include <bit>
 #include "CellColumn.h"
 #include "CellParts.h"
+#include "CellReference.h"
+#include "FormulaText.h"
 
 #include "ObjList.h"
 #include "../columns/RyxColumn.h"
@@ -195,7 +197,44 @@ void TCellInfo::CheckNil() {
 
 void TCellInfo::StoreEditedText(const WideString& Value) {
     CheckNil();
-    AssignText(FText, Value);
+    KeepText(Value);
+}
+
+void TCellInfo::InternalSetText(const WideString& Value) { KeepText(Value); }
+
+void TCellInfo::KeepText(const WideString& Value) {
+    // Taken before the old text goes: Value may be what the cell holds.
+    const TFormulaText* shared = IsFormulaText(Value) ? FOwner->FormulaTexts().Acquire(Value, FRow, FCol) : nullptr;
+    DropShared();
+    if (!shared) {
+        AssignText(FText, Value);
+        return;
+    }
+    FText.~WideString();
+    FShared = {shared, FRow, FCol};
+    FSharedText = true;
+}
+
+void TCellInfo::DropShared() noexcept {
+    if (!FSharedText) return;
+    FOwner->FormulaTexts().Release(FShared.Text);
+    FSharedText = false;
+    ::new (&FText) WideString();
+}
+
+void TCellInfo::OwnText() {
+    if (!FSharedText) return;
+    WideString s;
+    FShared.Text->WriteAt(FShared.Row, FShared.Col, s);
+    DropShared();
+    AssignText(FText, s);
+}
+
+WideString TCellInfo::StoredText() const {
+    if (!FSharedText) return FText;
+    WideString s;
+    FShared.Text->WriteAt(FShared.Row, FShared.Col, s);
+    return s;
 }
 
 void TCellInfo::SetDefault() {
@@ -307,17 +346,47 @@ void TCellInfo::FillFromColumn() {
 
 // --- Text ----------------------------------------------------------------------------------
 
-const WideString* TCellInfo::PeekText() const {
+bool TCellInfo::StoredTextAnswers() const {
     TCustomRyxGrid* g = FOwner;
-    if (WideString editing; g->Editors().EditorTextOf(this, editing)) return nullptr;   // an open editor answers
-    if (FData && !FData->Text(&TCellTexts::FieldName).empty()) return nullptr;   // bound or blank
-    if (g->GetDBNo(FRow, FCol) != -1) return nullptr;
-    if (HasRichText() && GetCellType() == ctRichEdit) return nullptr;
+    if (WideString editing; g->Editors().EditorTextOf(this, editing)) return false;   // an open editor answers
+    if (FData && !FData->Text(&TCellTexts::FieldName).empty()) return false;   // bound or blank
+    if (g->GetDBNo(FRow, FCol) != -1) return false;
+    return !(HasRichText() && GetCellType() == ctRichEdit);
+}
+
+const WideString* TCellInfo::PeekText() const {
+    if (!StoredTextAnswers()) return nullptr;
+    // Only the representation changes: the cell answers the same text.
+    const_cast<TCellInfo*>(this)->OwnText();
     return &FText;
 }
 
+const WideString* TCellInfo::PeekText(WideString& Scratch) const { return PeekStoredText().Written(Scratch); }
+
+TCellInfo::TStoredText TCellInfo::PeekStoredText() const {
+    if (!StoredTextAnswers()) return {};
+    if (FSharedText) return {nullptr, FShared.Text, FShared.Row, FShared.Col};
+    return {&FText};
+}
+
+const WideString* TCellInfo::TStoredText::Written(WideString& Scratch) const {
+    if (!Shared) return Text;
+    Shared->WriteAt(Row, Col, Scratch);
+    return &Scratch;
+}
+
+bool TCellInfo::TextIsFormula() const {
+    if (StoredTextAnswers()) return FSharedText || IsFormulaText(FText);
+    return IsFormulaText(GetText());
+}
+
+bool TCellInfo::TextIsEmpty() const {
+    if (StoredTextAnswers()) return !FSharedText && FText.empty();
+    return GetText().empty();
+}
+
 WideString TCellInfo::GetText() const {
-    if (const WideString* t = PeekText()) return *t;
+    if (StoredTextAnswers()) return StoredText();
     TCustomRyxGrid* g = FOwner;
     if (WideString editing; g->Editors().EditorTextOf(this, editing)) return editing;
     if (TField* f = g->MasterDBField(FRow, FCol)) return g->GetFieldText(f);
@@ -325,7 +394,7 @@ WideString TCellInfo::GetText() const {
     if (g->GetDBNo(FRow, FCol) != -1) return g->ReadBodyFieldText(FRow, FCol);
     // A rich text cell without rich content still answers its text.
     if (GetCellType() == ctRichEdit && HasRichText()) return const_cast<TCellInfo*>(this)->RichPlainText();
-    return FText;
+    return StoredText();
 }
 
 WideString TCellInfo::GetDisplayText() const { return FOwner->CellDisplayText(FRow, FCol); }

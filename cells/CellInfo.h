@@ -31,6 +31,7 @@ class TStream;
 class TRyxCustomRichEdit;
 struct TCellRecordValues;
 struct TCellParts;
+class TFormulaText;
 
 /// \cond INTERNAL
 // The storage behind a cell: its parts slot, the packed attribute record and its layout, and
@@ -318,8 +319,25 @@ public:
     WideString GetText() const;
     /// \cond INTERNAL
     /// The stored text when it is what GetText answers (no editor, bound field or rich content
-    /// answers instead), without a copy; nil otherwise.
+    /// answers instead), without a copy; nil otherwise. A formula the cell shares with other
+    /// cells (cells/FormulaText.h) becomes the cell's own for this, so that the text lives as
+    /// long as the cell keeps it; the grid's own readers take the forms below instead.
     const WideString* PeekText() const;
+    /// As PeekText, with a text the cell shares with others written out into Scratch.
+    const WideString* PeekText(WideString& Scratch) const;
+    /// The stored text as PeekText finds it, a shared one not written out: Text, or Shared
+    /// and the place it was written at; both nil when something else answers GetText.
+    struct TStoredText {
+        const WideString* Text = nullptr;
+        const TFormulaText* Shared = nullptr;
+        Integer Row = 0, Col = 0;
+        /// The text, a shared one written out into Scratch; nil as above.
+        const WideString* Written(WideString& Scratch) const;
+    };
+    TStoredText PeekStoredText() const;
+    /// Whether GetText answers a formula / an empty text; a shared one is not written out to tell.
+    bool TextIsFormula() const;
+    bool TextIsEmpty() const;
     /// \endcond
     /// Sets the cell's text as typed; a text starting with "=" (but not "==") is a formula.
     ///
@@ -337,7 +355,7 @@ public:
     void StoreEditedText(const WideString& Value);
     /// The stored text replaced as it stands: no bound field, formulas, events or repaint
     /// (the grid rewrites formulas after a structure change this way).
-    void InternalSetText(const WideString& Value) { AssignText(FText, Value); }
+    void InternalSetText(const WideString& Value);
     /// \endcond
     /// The text the grid shows for the cell: the formula value, or the text formatted for the
     /// value type with thousand separators, digits, the number format and password masking.
@@ -1054,6 +1072,17 @@ private:
     void StorePacked(TCellBits B, uint32_t Value, bool Repaint);
     void StoreText(WideString TCellTexts::*Field, const WideString& Value);
     bool EditorOnCell(int Kind) const;
+    /// No editor, bound field or rich content answers the text in place of the stored one.
+    bool StoredTextAnswers() const;
+    /// The stored text, written out when it is shared.
+    WideString StoredText() const;
+    /// A shared text written out into the cell, no longer shared.
+    void OwnText();
+    /// Lets go of a shared text; FText is then an empty text of the cell's own.
+    void DropShared() noexcept;
+    /// Replaces the stored text; a formula is kept shared with the grid's other cells
+    /// (cells/FormulaText.h).
+    void KeepText(const WideString& Value);
     /// The formula steps around a change of the stored text: the old formula's
     /// registrations go, Store runs, the new formula is registered and evaluated and the
     /// dependants are recalculated. The new formula's failure is returned, for the caller to
@@ -1093,11 +1122,20 @@ private:
 
     TCustomRyxGrid* FOwner;
     Integer FRow;
-    Integer FCol : 31;
+    Integer FCol : 30;
     bool FLoading : 1 = false;
+    bool FSharedText : 1 = false;   ///< the text is FShared, not FText
     TCellRecordSlot FData;
     TCellPartsSlot FParts;
-    WideString FText;
+    /// A formula held once for the grid, and the place its references are counted from.
+    struct TSharedText {
+        const TFormulaText* Text;
+        Integer Row, Col;
+    };
+    union {
+        WideString FText;
+        TSharedText FShared;
+    };
 };
 
 }  // namespace tarvex

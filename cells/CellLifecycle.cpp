@@ -15,14 +15,14 @@
 namespace tarvex {
 
 TCellInfo::TCellInfo(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol)
-    : FOwner(AOwner), FRow(ARow), FCol(ACol) {}
+    : FOwner(AOwner), FRow(ARow), FCol(ACol), FText() {}
 
 TCellInfo::~TCellInfo() {
     TCustomRyxGrid* g = FOwner;
     if (!g->GetDestroying()) {
         g->DeleteMergeCell(this);
         g->DeleteFormulaCell(this);
-        g->DeleteFormulaCellList(FRow, FCol, FText, false);
+        g->DeleteFormulaCellList(FRow, FCol, StoredText(), false);
     }
     if (FData) g->RemoveCellName(FData->Text(&TCellTexts::Name), this);
     if (TCellParts* p = FParts.Parts()) {
@@ -30,6 +30,8 @@ TCellInfo::~TCellInfo() {
         if (p->Items) p->Items->OnChange = nullptr;
         if (p->Graphic) p->Graphic->OnChange = nullptr;
     }
+    DropShared();
+    FText.~WideString();
 }
 
 TCellPartsSlot::~TCellPartsSlot() { delete Parts(); }

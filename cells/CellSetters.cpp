@@ -497,7 +497,7 @@ void TCellInfo::SetText(const WideString& Value) {
     // The text before any change: the bound field below may already answer the new one.
     // A stored text is read in place (it is only read before the new one is stored).
     WideString copy;
-    const WideString* stored = PeekText();
+    const WideString* stored = PeekText(copy);
     const WideString& old = stored ? *stored : (copy = GetText());
     if (old == Value) return;
     TCustomRyxGrid* g = FOwner;
@@ -507,8 +507,8 @@ void TCellInfo::SetText(const WideString& Value) {
     // allocating.
     const std::exception_ptr failed = ChangeFormulaText(old, Value, [this, &Value] {
         TCustomRyxGrid* grid = FOwner;
-        AssignText(FText, Value);
-        if (!FText.empty() && FData) {
+        KeepText(Value);
+        if (!Value.empty() && FData) {
             FData->SetText(&TCellTexts::LeftText, WideString());
             FData->SetText(&TCellTexts::RightText, WideString());
         }
@@ -516,15 +516,15 @@ void TCellInfo::SetText(const WideString& Value) {
             const TCellType t = GetCellType();
             if (t == ctCombo && ItemsPart()) {
                 CheckNil();
-                FData->FItemIndex = ItemsPart()->IndexOf(FText);
+                FData->FItemIndex = ItemsPart()->IndexOf(Value);
             } else if (t == ctRichEdit) {
-                if (EditorOnCell(ectRichEdit)) grid->Editors().ResetEditorText(ectRichEdit, FText);
-                else SetRichText(FText);
+                if (EditorOnCell(ectRichEdit)) grid->Editors().ResetEditorText(ectRichEdit, Value);
+                else SetRichText(Value);
             }
         }
         DrawSelf();
-        if (EditorOnCell(ectEdit)) grid->Editors().ResetEditorText(ectEdit, FText);
-        else if (EditorOnCell(ectMemo)) grid->Editors().ResetEditorText(ectMemo, FText);
+        if (EditorOnCell(ectEdit)) grid->Editors().ResetEditorText(ectEdit, Value);
+        else if (EditorOnCell(ectMemo)) grid->Editors().ResetEditorText(ectMemo, Value);
         if (!grid->GetAssigning()) grid->SortBroken(FCol);
         SetNumber(false);
     });
@@ -553,7 +553,8 @@ void TCellInfo::SetValueType(TValueType Value) {
     if (GetValueType() == Value) return;
     StorePacked(cbValueType, Value, false);
     // A record being read holds the text as the cell kept it.
-    if (FText.empty() || FOwner->GetAssigning() || FLoading || IsFormulaText(FText)) return;
+    // A shared text is a formula.
+    if (FSharedText || FText.empty() || FOwner->GetAssigning() || FLoading || IsFormulaText(FText)) return;
     switch (Value) {
         case vtWord: {
             WideString s = IntToStr(TypedInteger(FText));
@@ -593,7 +594,7 @@ void TCellInfo::SetDigits(Integer Value) {
     const bool numeric = vt == vtFloat || vt == vtNegInt || vt == vtPosFloat || vt == vtNegFloat || vt == vtCurrency;
     // An empty cell stays empty: formatting it would invent a value. A record being read
     // holds the text as the cell kept it.
-    if (numeric && !FLoading && !FText.empty() && !IsFormulaText(FText)) {
+    if (numeric && !FLoading && !FSharedText && !FText.empty() && !IsFormulaText(FText)) {
         WideString fmt = d == 0 ? WideString(u"%.f") : u"%." + IntToStr(d) + u"f";
         FText = Format(fmt, {ReadTypedNumberDef(FText, 0)});
     }

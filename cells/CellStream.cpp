@@ -291,8 +291,11 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
 void TCellInfo::GetBareRecordTexts(TCellRecordValues& V) {
     TCustomRyxGrid* g = FOwner;
     // Copied into the room V already has: a record per cell allocates nothing.
-    if (const WideString* t = PeekText()) V.Text = *t;
-    else V.Text = GetText();
+    if (const WideString* t = PeekText(V.Text)) {
+        if (t != &V.Text) V.Text = *t;
+    } else {
+        V.Text = GetText();
+    }
     if (V.Text.empty() && g->OnGetText) g->OnGetText(g, FRow, FCol, V.Text);
     V.Mask = GetMask();
 }

@@ -81,7 +81,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
         WideString text = index >= 0 ? items->Get(index) : WideString();
         if (g->OnSetText) g->OnSetText(g, FRow, FCol, text);
         // The chosen item replaces the text as a typed text would, formulas included.
-        const std::exception_ptr failed = ChangeFormulaText(GetText(), text, [&] { AssignText(FText, text); });
+        const std::exception_ptr failed = ChangeFormulaText(GetText(), text, [&] { KeepText(text); });
         if (TField* f = g->MasterDBField(FRow, FCol)) {
             if (g->FieldCanModify(f)) {
                 g->EditFieldDataSet(f);
@@ -94,7 +94,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
     }
     if (t != ctCombo && t != ctRadioButton) return;
     DrawSelf();
-    if (t == ctCombo && EditorOnCell(ectEdit)) g->Editors().ResetEditorText(ectEdit, FText);
+    if (t == ctCombo && EditorOnCell(ectEdit)) g->Editors().ResetEditorText(ectEdit, StoredText());
     if (t == ctRadioButton && !g->GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
         if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
@@ -193,7 +193,7 @@ void TCellInfo::RichFromPlain(const WideString& Text, TFont* Font) {
     AssignRich(e.Get());
 }
 
-void TCellInfo::ConvertPlainToRich() { RichFromPlain(FText, FontPart() ? FontPart() : FOwner->GetFont()); }
+void TCellInfo::ConvertPlainToRich() { RichFromPlain(StoredText(), FontPart() ? FontPart() : FOwner->GetFont()); }
 
 WideString TCellInfo::RichPlainText() {
     TRichEditLoan e(FOwner->GetTempRichList(), 3);

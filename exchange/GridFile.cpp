@@ -729,7 +729,8 @@ void TGridExchange::RetypeReadNumbers(const WideString& NumberMarks) {
     auto each = [this](auto Visit) {
         for (Integer i = 0, n = G.GetCellCount(); i < n; ++i)
             if (TCellInfo* c = G.GetCellByIndex(i))
-                if (const WideString* t = c->PeekText(); t && !t->empty() && !IsFormulaText(*t)) Visit(c, *t);
+                if (const WideString* t = c->PeekStoredText().Text; t && !t->empty() && !IsFormulaText(*t))
+                    Visit(c, *t);
     };
     TNumberSeparators file;
     if (NumberMarks.size() == 2) {

@@ -9,10 +9,7 @@ namespace tarvex {
 
 namespace {
 
-bool HasText(const TCellInfo* C) {
-    if (const WideString* t = C->PeekText()) return !t->empty();
-    return !C->GetText().empty();
-}
+bool HasText(const TCellInfo* C) { return !C->TextIsEmpty(); }
 
 // Whether a cell differs from what a fresh grid shows, by the fixed defaults.
 bool DiffersFromDefaults(const TCellInfo* C, TColor GridColor) {

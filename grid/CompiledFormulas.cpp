@@ -617,6 +617,7 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
     const size_t outer = levels.size();
     std::vector<TFormulaDependants::TDependant>& found = FFound;
     const size_t base = FDeps.size();
+    WideString scratch;
     auto descend = [&](Integer R, Integer C) {
         if (TPositionEntry* e = FPositions.Find(R, C); e && e->InProgress) return;
         if (!FDependants.Collect(R, C, found)) return;
@@ -650,7 +651,7 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
         bool formula = false;
         const WideString* stored = nullptr;
         if (cell && cell->GetCellType() != ctRichEdit) {
-            stored = cell->PeekText();
+            stored = cell->PeekText(scratch);
             formula = stored ? IsFormulaText(*stored) : IsFormulaText(cell->GetText());
         }
         if (!formula) {
@@ -683,22 +684,20 @@ void TCompiledFormulas::UpdateFormula() {
         Unlist(R);
         DeleteFormulaCellList(R.Cell->GetRow(), R.Cell->GetCol(), Text, false);
     };
+    WideString copy;
     for (size_t i = FList.size(); i-- > 0;) {
         if (i >= FList.size()) continue;
         const uint32_t id = FList[i];
         if (!id) continue;
         TCellInfo* cell = FRecords[id - 1].Cell;
-        WideString copy;
-        const WideString* stored = cell->PeekText();
-        const WideString& text = stored ? *stored : (copy = cell->GetText());
-        if (!IsFormulaText(text) || cell->GetCellType() == ctRichEdit) {
-            drop(FRecords[id - 1], WideString(text));
+        if (cell->GetCellType() == ctRichEdit || !cell->TextIsFormula()) {
+            drop(FRecords[id - 1], cell->GetText());
             continue;
         }
         if (Done(cell->GetRow(), cell->GetCol())) continue;
         // A failing formula keeps its error value and stays listed, to be calculated again
         // when what it reads changes.
-        Run(cell, stored);
+        Run(cell, cell->PeekText(copy));
         MarkDone(cell->GetRow(), cell->GetCol());
     }
     ClearUpdated();
@@ -795,7 +794,7 @@ void TCompiledFormulas::Leave(TWait& F) {
 
 void TCompiledFormulas::Start(TFrame& F, TRecord& R, const WideString* Text) {
     F.Cell->SetFormulaValue(Variant(0));
-    const WideString* stored = Text ? Text : F.Cell->PeekText();
+    const WideString* stored = Text ? Text : F.Cell->PeekText(FScratch);
     if (!stored) FScratch = F.Cell->GetText();
     const TFormulaCode& code = CodeOf(R, stored ? *stored : FScratch);
     F.Code = R.Code;
@@ -824,9 +823,9 @@ void TCompiledFormulas::StartText(TFrame& F) {
 }
 
 void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
-    const WideString* stored = Cell->PeekText();
-    if (Cell->GetCellType() == ctRichEdit || !(stored ? IsFormulaText(*stored) : IsFormulaText(Cell->GetText()))) return;
-    if (const std::exception_ptr failed = Run(Cell, stored)) std::rethrow_exception(failed);
+    if (Cell->GetCellType() == ctRichEdit || !Cell->TextIsFormula()) return;
+    WideString scratch;
+    if (const std::exception_ptr failed = Run(Cell, Cell->PeekText(scratch))) std::rethrow_exception(failed);
 }
 
 void TCompiledFormulas::StartFrame(TWait& W, const WideString* Text) {
@@ -1021,10 +1020,12 @@ TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Si
     TCellInfo* cell = G->PeekCell(ARow, ACol);
     if (cell && !cell->GetNeedDraw()) return blank();
     if (!cell) return Plain(F, G->GetCellText(ARow, ACol), Single);
-    WideString copy;
-    const WideString* text = cell->PeekText();
-    if (!text) text = &(copy = cell->GetText());
-    if (!IsFormulaText(*text) || cell->GetCellType() == ctRichEdit) return Plain(F, *text, Single);
+    if (cell->GetCellType() == ctRichEdit || !cell->TextIsFormula()) {
+        WideString copy;
+        const WideString* text = cell->PeekText(copy);
+        if (!text) text = &(copy = cell->GetText());
+        return Plain(F, *text, Single);
+    }
     const TItemKind state = FormulaState(cell, false, Need);
     if (state != ikItem) return state;
     Variant scratch;

@@ -7,6 +7,7 @@
 #include "../cells/CellData.h"
 #include "../cells/CellInfo.h"
 #include "../cells/FatExpression.h"
+#include "../cells/FormulaText.h"
 #include "../cells/NameList.h"
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"

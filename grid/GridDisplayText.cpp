@@ -196,8 +196,8 @@ void TCustomRyxGrid::CutDecimals(WideString& Text, Integer Digits) { CutDigits(T
 
 WideString TCustomRyxGrid::CellValueText(TCellInfo* Cell) {
     if (!Cell) return WideString();
-    const WideString text = Cell->GetText();
-    return IsFormulaText(text) ? FormulaValueText(Cell->GetFormulaValue()) : ConvertCellText(text);
+    if (Cell->TextIsFormula()) return FormulaValueText(Cell->GetFormulaValue());
+    return ConvertCellText(Cell->GetText());
 }
 
 bool TCustomRyxGrid::GroupBlank(Integer ARow, Integer ACol) const {

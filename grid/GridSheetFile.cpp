@@ -615,7 +615,8 @@ bool TCustomRyxGrid::TSheetFile::LetWrittenCellGo(Integer Index) {
     // A merged area's cells point to its first one, an open editor to its cell, the formula
     // engine to the cells of formulas.
     if (!c || !c->IsBare() || G.GetEditorMode() || G.GetMergeCount() > 0 || !c->GetNeedDraw()) return false;
-    if (const WideString* t = c->PeekText(); t && IsFormulaText(*t)) return false;
+    const TCellInfo::TStoredText t = c->PeekStoredText();
+    if (t.Shared || (t.Text && IsFormulaText(*t.Text))) return false;
     G.FreeSlot(Index);
     return true;
 }

@@ -39,6 +39,7 @@ class TNameList;
 class TRyxColumn;
 class TFatExpression;
 class TFormulaEngine;
+class TFormulaTexts;
 class TTimer;
 class TPicture;
 class TCustomImageList;
@@ -846,6 +847,10 @@ public:
     /// A font equal to Like, kept by the grid for as long as it lives, for many cells to share
     /// (TCellInfo::ShareFont).
     TFont* SharedFont(TFont* Like);
+    /// \cond INTERNAL
+    /// The formula texts the grid's cells share (cells/FormulaText.h).
+    TFormulaTexts& FormulaTexts();
+    /// \endcond
     /// The columns' title captions, one line a column; empty when no column has one.
     TRyxStrings* GetColumnTitles();
     /// Takes the lines of Value as the column titles' text; repaints the title panel.
@@ -2405,6 +2410,8 @@ protected:
     void FillEmptyCols(Integer Count);
 
     // ===== Owned objects (made in GridCreate.cpp) ===================================================
+    /// First, so that it outlives every cell sharing its texts.
+    std::unique_ptr<TFormulaTexts> FFormulaTexts;
     TTimer* FSpinTimer = nullptr;   ///< owned as a component
     std::unique_ptr<TFormulaEngine> FFormulas;
     TInnerPanel* FLeftPanel = nullptr;
