@@ -145,6 +145,7 @@ const TFormulaText* TFormulaTexts::Acquire(std::u16string_view Text, Integer Row
     made->FRefs = s.FRefs;
     made->FHash = s.FHash;
     made->FUses = 1;
+    made->FSerial = ++FSerials;
     FTexts.insert(made.get());
     return made.release();
 }

@@ -22,6 +22,8 @@ class TFormulaText {
 public:
     // The text as written at (Row, Col), into Out.
     void WriteAt(Integer Row, Integer Col, WideString& Out) const;
+    // Names this text among all its grid ever held: an address may come back for another.
+    uint64_t Serial() const { return FSerial; }
 
 private:
     friend class TFormulaTexts;
@@ -37,6 +39,7 @@ private:
     std::u16string FPieces;   // the text without the references
     std::vector<TRef> FRefs;
     size_t FHash = 0;
+    uint64_t FSerial = 0;
     mutable uint32_t FUses = 0;
 };
 
@@ -67,6 +70,7 @@ private:
     std::unordered_set<TFormulaText*, THash, TEqual> FTexts;
     // The text being looked up, kept so that a known text is found without allocating.
     TFormulaText FScratch;
+    uint64_t FSerials = 0;
 };
 
 }  // namespace tarvex

@@ -25,6 +25,7 @@
 #include "../cells/FatExpression.h"
 #include "../cells/FormulaErrors.h"
 #include "../cells/FormulaScan.h"
+#include "../cells/FormulaText.h"
 #include "../cells/FormulaTemplate.h"
 #include "../cells/LargeMemory.h"
 #include "../cells/RyxConsts.h"
@@ -179,9 +180,13 @@ WideString NumberItem(double V) {
 // A formula's own text, the place of its cell and the grid's title rows (what its compiled
 // form follows) hashed with a key of this process: a formula cannot be made to pass for
 // another whose code is kept.
-uint64_t TextHash(std::u16string_view S, Integer Row, Integer Col, Integer TitleRows) {
+uint64_t ProcessKey() {
     static const uint64_t key = std::random_device{}() * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
-    uint64_t h = key ^ (S.size() * 0xFF51AFD7ED558CCDull);
+    return key;
+}
+
+uint64_t TextHash(std::u16string_view S, Integer Row, Integer Col, Integer TitleRows) {
+    uint64_t h = ProcessKey() ^ (S.size() * 0xFF51AFD7ED558CCDull);
     auto mix = [&h](uint64_t V) {
         h = (h ^ V) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
@@ -196,6 +201,28 @@ uint64_t TextHash(std::u16string_view S, Integer Row, Integer Col, Integer Title
         h ^= h >> 29;
     }
     return h;
+}
+
+// The same for a text kept once for many cells (cells/FormulaText.h), named by its serial and
+// the place it was written at, so that a cell's code is found again without the text.
+uint64_t SharedTextHash(uint64_t Serial, Integer WrittenRow, Integer WrittenCol, Integer Row, Integer Col,
+                        Integer TitleRows) {
+    uint64_t h = ProcessKey() ^ 0xC2B2AE3D27D4EB4Full;   // apart from every text's hash
+    auto mix = [&h](uint64_t V) {
+        h = (h ^ V) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    mix(Serial);
+    mix(uint64_t(uint32_t(WrittenRow)) << 32 | uint32_t(WrittenCol));
+    mix(uint64_t(uint32_t(Row)) << 32 | uint32_t(Col));
+    mix(uint32_t(TitleRows));
+    return h;
+}
+
+// Whether a cell's stored text as peeked, or else its text, is a formula.
+bool IsFormula(const TCellInfo* Cell, const TCellInfo::TStoredText& S) {
+    if (S.Shared) return true;
+    return S.Text ? IsFormulaText(*S.Text) : IsFormulaText(Cell->GetText());
 }
 
 // Which way the rewrite of a formula goes on: finished, ended early (value 0), waiting for a
@@ -275,6 +302,9 @@ private:
     uint32_t NewRecord(TCellInfo* Cell);
     void FreeRecord(uint32_t Id);
     const TFormulaCode& CodeOf(TRecord& R, std::u16string_view Text);
+    // The code of the record's cell from its stored text as peeked: a shared text is written
+    // out only when the code kept is not known to be its own.
+    const TFormulaCode& CodeOf(TRecord& R, const TCellInfo::TStoredText& Text);
     bool Done(Integer Row, Integer Col) {
         TPositionEntry* e = FPositions.Find(Row, Col);
         return e && e->Done == FMark;
@@ -290,12 +320,12 @@ private:
     TFormulaBlock Widened(TFormulaBlock B) const;
 
     // --- Evaluation ---
-    // Evaluates a cell known to hold a formula; Text is its stored text when the caller
-    // has read it already, so that it is not looked up again. A failure leaves every formula
-    // of the evaluation with its error value; the one that arose in Cell's own formula (or a
-    // circle through it) is returned for the entry that made it to report.
-    std::exception_ptr Run(TCellInfo* Cell, const WideString* Text);
-    void Start(TFrame& F, TRecord& R, const WideString* Text);
+    // Evaluates a cell known to hold a formula; Text is its stored text as peeked when the
+    // caller has done so already, so that it is not looked up again. A failure leaves every
+    // formula of the evaluation with its error value; the one that arose in Cell's own formula
+    // (or a circle through it) is returned for the entry that made it to report.
+    std::exception_ptr Run(TCellInfo* Cell, const TCellInfo::TStoredText* Text);
+    void Start(TFrame& F, TRecord& R, const TCellInfo::TStoredText* Text);
     void StartText(TFrame& F);
     TStep Advance(TFrame& F, TCellInfo*& Need);
     TStep AdvanceText(TFrame& F, TCellInfo*& Need, bool Free);
@@ -319,7 +349,7 @@ private:
     void Leave(TWait& W);
     TRecord* WaitRecord(TWait& W, bool Create);
     // The wait on top gets its frame, started.
-    void StartFrame(TWait& W, const WideString* Text);
+    void StartFrame(TWait& W, const TCellInfo::TStoredText* Text);
     // Nothing read yet: the frame can go and start over later.
     bool Unread(const TFrame& F) const {
         return !F.Text && F.Hole == 0 && FItems.size() == F.Items && FTextCount == F.Texts;
@@ -430,6 +460,22 @@ const TFormulaCode& TCompiledFormulas::CodeOf(TRecord& R, std::u16string_view Te
         R.Code = FCompiler.Compile(Text, row, col, title);
         R.Hash = hash;
     }
+    return *R.Code;
+}
+
+const TFormulaCode& TCompiledFormulas::CodeOf(TRecord& R, const TCellInfo::TStoredText& Text) {
+    if (!Text.Shared) {
+        if (Text.Text) return CodeOf(R, *Text.Text);
+        FScratch = R.Cell->GetText();
+        return CodeOf(R, FScratch);
+    }
+    const uint64_t key = SharedTextHash(Text.Shared->Serial(), Text.Row, Text.Col, R.Cell->GetRow(), R.Cell->GetCol(),
+                                        G->GetTitleRows());
+    if (R.Code && R.Hash == key) return *R.Code;
+    // The code kept may be of this very text, compiled from it when it was entered.
+    Text.Shared->WriteAt(Text.Row, Text.Col, FScratch);
+    CodeOf(R, FScratch);
+    R.Hash = key;
     return *R.Code;
 }
 
@@ -617,7 +663,6 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
     const size_t outer = levels.size();
     std::vector<TFormulaDependants::TDependant>& found = FFound;
     const size_t base = FDeps.size();
-    WideString scratch;
     auto descend = [&](Integer R, Integer C) {
         if (TPositionEntry* e = FPositions.Find(R, C); e && e->InProgress) return;
         if (!FDependants.Collect(R, C, found)) return;
@@ -649,10 +694,10 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
         if (G->ErrorRowCol(d.Row, d.Col)) continue;
         TCellInfo* cell = G->PeekCell(d.Row, d.Col);
         bool formula = false;
-        const WideString* stored = nullptr;
+        TCellInfo::TStoredText stored;
         if (cell && cell->GetCellType() != ctRichEdit) {
-            stored = cell->PeekText(scratch);
-            formula = stored ? IsFormulaText(*stored) : IsFormulaText(cell->GetText());
+            stored = cell->PeekStoredText();
+            formula = IsFormula(cell, stored);
         }
         if (!formula) {
             // The dependency went stale.
@@ -660,7 +705,7 @@ void TCompiledFormulas::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
             continue;
         }
         if (Done(d.Row, d.Col)) continue;
-        Run(cell, stored);
+        Run(cell, &stored);
         MarkDone(d.Row, d.Col);
         // A level whose last dependant this was is left before going down: a chain of
         // dependants as long as the sheet is then walked one level deep, in the room of the
@@ -684,20 +729,20 @@ void TCompiledFormulas::UpdateFormula() {
         Unlist(R);
         DeleteFormulaCellList(R.Cell->GetRow(), R.Cell->GetCol(), Text, false);
     };
-    WideString copy;
     for (size_t i = FList.size(); i-- > 0;) {
         if (i >= FList.size()) continue;
         const uint32_t id = FList[i];
         if (!id) continue;
         TCellInfo* cell = FRecords[id - 1].Cell;
-        if (cell->GetCellType() == ctRichEdit || !cell->TextIsFormula()) {
+        const TCellInfo::TStoredText stored = cell->PeekStoredText();
+        if (!IsFormula(cell, stored) || cell->GetCellType() == ctRichEdit) {
             drop(FRecords[id - 1], cell->GetText());
             continue;
         }
         if (Done(cell->GetRow(), cell->GetCol())) continue;
         // A failing formula keeps its error value and stays listed, to be calculated again
         // when what it reads changes.
-        Run(cell, cell->PeekText(copy));
+        Run(cell, &stored);
         MarkDone(cell->GetRow(), cell->GetCol());
     }
     ClearUpdated();
@@ -792,11 +837,9 @@ void TCompiledFormulas::Leave(TWait& F) {
     F.RefEntries = 0;
 }
 
-void TCompiledFormulas::Start(TFrame& F, TRecord& R, const WideString* Text) {
+void TCompiledFormulas::Start(TFrame& F, TRecord& R, const TCellInfo::TStoredText* Text) {
     F.Cell->SetFormulaValue(Variant(0));
-    const WideString* stored = Text ? Text : F.Cell->PeekText(FScratch);
-    if (!stored) FScratch = F.Cell->GetText();
-    const TFormulaCode& code = CodeOf(R, stored ? *stored : FScratch);
+    const TFormulaCode& code = CodeOf(R, Text ? *Text : F.Cell->PeekStoredText());
     F.Code = R.Code;
     F.Row = F.Cell->GetRow();
     F.Col = F.Cell->GetCol();
@@ -823,12 +866,12 @@ void TCompiledFormulas::StartText(TFrame& F) {
 }
 
 void TCompiledFormulas::EvaluateFormula(TCellInfo* Cell) {
-    if (Cell->GetCellType() == ctRichEdit || !Cell->TextIsFormula()) return;
-    WideString scratch;
-    if (const std::exception_ptr failed = Run(Cell, Cell->PeekText(scratch))) std::rethrow_exception(failed);
+    const TCellInfo::TStoredText stored = Cell->PeekStoredText();
+    if (Cell->GetCellType() == ctRichEdit || !IsFormula(Cell, stored)) return;
+    if (const std::exception_ptr failed = Run(Cell, &stored)) std::rethrow_exception(failed);
 }
 
-void TCompiledFormulas::StartFrame(TWait& W, const WideString* Text) {
+void TCompiledFormulas::StartFrame(TWait& W, const TCellInfo::TStoredText* Text) {
     TFrame& f = FFrames.emplace_back();
     f.Cell = W.Cell;
     W.Framed = true;
@@ -843,7 +886,7 @@ void TCompiledFormulas::DropFrame() {
     FFrames.pop_back();
 }
 
-std::exception_ptr TCompiledFormulas::Run(TCellInfo* Cell, const WideString* Text) {
+std::exception_ptr TCompiledFormulas::Run(TCellInfo* Cell, const TCellInfo::TStoredText* Text) {
     // This evaluation's waits and frames lie above those it started on; both are pushed and
     // popped at the end only, so a reference to one stays good while others are pushed.
     const size_t base = FWaits.size();
@@ -1020,10 +1063,12 @@ TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Si
     TCellInfo* cell = G->PeekCell(ARow, ACol);
     if (cell && !cell->GetNeedDraw()) return blank();
     if (!cell) return Plain(F, G->GetCellText(ARow, ACol), Single);
-    if (cell->GetCellType() == ctRichEdit || !cell->TextIsFormula()) {
-        WideString copy;
-        const WideString* text = cell->PeekText(copy);
-        if (!text) text = &(copy = cell->GetText());
+    const TCellInfo::TStoredText stored = cell->PeekStoredText();
+    WideString copy;
+    const WideString* text = stored.Text;
+    if (!text && !stored.Shared) text = &(copy = cell->GetText());
+    if (!(stored.Shared || IsFormulaText(*text)) || cell->GetCellType() == ctRichEdit) {
+        if (stored.Shared) text = stored.Written(copy);
         return Plain(F, *text, Single);
     }
     const TItemKind state = FormulaState(cell, false, Need);
