@@ -1,11 +1,15 @@
 // Formula text: the first line is an expression, every further line a user function
 // definition ("f(a, b) = a * 2 + b"). Any text compiles and calculates to a value or raises
 // the engine's error; the tokenizer reads every text to its end or to an illegal character.
+// Kept once for many cells, the expression reads back as written wherever it was written.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cells/Expression.h"
 #include "cells/FatExpression.h"
+#include "cells/FormulaText.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
@@ -29,6 +33,23 @@ TARVEX_FUZZ_TARGET(formula_text) {
         // an illegal character
     }
     TARVEX_FUZZ_CHECK(length <= text.size(), "the tokens hold more than the text");
+
+    {
+        const WideString wide = AnsiToWide(text);
+        TFormulaTexts texts;
+        const Integer places[][2] = {{0, 0}, {41, 3}, {999999, 16383}, {INT32_MAX - 1, 134217726}};
+        std::vector<const TFormulaText*> held;
+        WideString out;
+        for (const auto& p : places) {
+            const TFormulaText* t = texts.Acquire(wide, p[0], p[1]);
+            if (!t) continue;
+            held.push_back(t);
+            t->WriteAt(p[0], p[1], out);
+            TARVEX_FUZZ_CHECK(out == wide, "a shared formula text reads back otherwise");
+        }
+        for (const TFormulaText* t : held) texts.Release(t);
+        TARVEX_FUZZ_CHECK(texts.Count() == 0, "a shared formula text outlives its uses");
+    }
 
     for (TEvaluateOrder order : {eoInternalFirst, eoEventFirst}) {
         TFatExpression e;
