@@ -237,6 +237,23 @@ bool CoverageOf(cairo_surface_t* A8, TCoverage& Out);
 // surface, within the DC's clip and Clip (surface coordinates, none when null): the
 // composite cairo makes of a solid source through a mask, without its per-call set-up.
 void CoverageOver(TDC* D, const TCoverage& Coverage, int X, int Y, const TRect* Clip, COLORREF Color);
+// A glyph's coverage, with the pixels it gave when last laid in Src over a plain Under: a
+// glyph on a plain fill is copied from there instead of blended again.
+struct TKeptCoverage {
+    TCoverage Coverage;
+    uint32_t Src = 0, Under = 0;
+    std::unique_ptr<uint32_t[]> Over;  // Stride x Height pixels, made on first use
+};
+// A kept coverage whose top-left lies at (X, Y) from a line's origin.
+struct TPlacedCoverage {
+    TKeptCoverage* Kept;
+    int X, Y;
+};
+// Lays Color through N placed coverages, none of whose inked pixels overlap another's, with
+// the line's origin at (X, Y) on the surface; Box (from the origin) holds them all. Clipped
+// as CoverageOver: the same pixels as the coverages added up into one and laid once.
+void CoveragesOver(TDC* D, const TPlacedCoverage* Covers, size_t N, int X, int Y, const TRect& Box, const TRect* Clip,
+                   COLORREF Color);
 // One row of it: N pixels of Dst under the opaque pixel Src through N coverage bytes, each
 // channel Src * c / 255 + Dst * (255 - c) / 255 rounded as pixman does, to the bit.
 void CoverRow(uint32_t* Dst, const uint8_t* Cover, int N, uint32_t Src);
@@ -264,6 +281,9 @@ uint64_t ShapedLinesLetGo();
 // While on, lines are shaped through a layout only, never by the shorter ways: the measure
 // those are checked against. Off by default.
 void ShapeThroughLayoutOnly(bool On);
+// While on, lines are drawn through cairo's glyph drawing only, never from kept coverages:
+// the pixels those are checked against. Off by default.
+void DrawLinesThroughCairoOnly(bool On);
 
 // Cairo helpers: a pattern for a brush honouring the brush origin (null for a null brush).
 cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode);

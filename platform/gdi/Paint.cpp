@@ -296,6 +296,64 @@ void CoverageOver(TDC* D, const TCoverage& Coverage, int X, int Y, const TRect* 
     });
 }
 
+namespace {
+
+// Lays Src through K's coverage with its top-left at (CX, CY) on the pixels (Bits, Stride bytes a
+// row), within I: copied from K's kept pixels where the pixels beneath are all one colour.
+void LayKept(TKeptCoverage& K, uint8_t* Bits, size_t Stride, int CX, int CY, const TRect& I, uint32_t Src) {
+    const TCoverage& c = K.Coverage;
+    const int l = std::max(I.Left, CX), r = std::min(I.Right, CX + c.Width);
+    const int t = std::max(I.Top, CY), b = std::min(I.Bottom, CY + c.Height);
+    if (l >= r || t >= b) return;
+    const int n = r - l;
+    const auto row = [&](int Y) { return reinterpret_cast<uint32_t*>(Bits + size_t(Y) * Stride) + l; };
+    const uint32_t under = row(t)[0];
+    uint32_t differ = 0;
+    for (int y = t; y < b; ++y) {
+        const uint32_t* d = row(y);
+        for (int x = 0; x < n; ++x) differ |= d[x] ^ under;
+    }
+    if (differ) {
+        for (int y = t; y < b; ++y) CoverRow(row(y), c.Bits + size_t(y - CY) * size_t(c.Stride) + (l - CX), n, Src);
+        return;
+    }
+    const size_t all = size_t(c.Stride) * size_t(c.Height);
+    if (!K.Over || K.Src != Src || K.Under != under) {
+        if (!K.Over) K.Over = std::make_unique<uint32_t[]>(all);
+        std::fill_n(K.Over.get(), all, under);
+        for (int y = 0; y < c.Height; ++y)
+            CoverRow(K.Over.get() + size_t(y) * size_t(c.Stride), c.Bits + size_t(y) * size_t(c.Stride), c.Width, Src);
+        K.Src = Src;
+        K.Under = under;
+    }
+    for (int y = t; y < b; ++y) {
+        const uint32_t* from = K.Over.get() + size_t(y - CY) * size_t(c.Stride) + (l - CX);
+        uint32_t* to = row(y);
+        for (int x = 0; x < n; ++x) to[x] = from[x];
+    }
+}
+
+}  // namespace
+
+void CoveragesOver(TDC* D, const TPlacedCoverage* Covers, size_t N, int X, int Y, const TRect& Box, const TRect* Clip,
+                   COLORREF Color) {
+    cairo_surface_t* s = D->Surface;
+    const cairo_format_t f = cairo_image_surface_get_format(s);
+    if (N == 0 || (f != CAIRO_FORMAT_ARGB32 && f != CAIRO_FORMAT_RGB24)) return;
+    TRect area{X + Box.Left, Y + Box.Top, X + Box.Right, Y + Box.Bottom};
+    if (Clip)
+        area = {std::max(area.Left, Clip->Left), std::max(area.Top, Clip->Top), std::min(area.Right, Clip->Right),
+                std::min(area.Bottom, Clip->Bottom)};
+    if (area.IsEmpty()) return;
+    const uint32_t src = 0xFF000000u | uint32_t(GetRValue(Color)) << 16 | uint32_t(GetGValue(Color)) << 8 |
+                         uint32_t(GetBValue(Color));
+    EachClipPiece(D, area, [&](const TRect& I) {
+        uint8_t* bits = cairo_image_surface_get_data(s);
+        const size_t stride = size_t(cairo_image_surface_get_stride(s));
+        for (size_t k = 0; k < N; ++k) LayKept(*Covers[k].Kept, bits, stride, X + Covers[k].X, Y + Covers[k].Y, I, src);
+    });
+}
+
 cairo_pattern_t* BrushPattern(TDC* D, TBrushObj* B, bool HonourBkMode) {
     if (!B || B->Style == BS_NULL) return nullptr;
     if (B->Style == BS_SOLID) {

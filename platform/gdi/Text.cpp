@@ -189,6 +189,12 @@ struct TShaped {
     TCoverage Coverage;                      // Mask's pixels, for drawing straight onto raster surfaces
     int MaskX = 0, MaskY = 0;
     int Draws = 0;
+    // The line as its glyphs' own coverages (see PlaceCovers), laid straight onto raster
+    // surfaces from the first drawing on, Mask and Coverage never made. CoversTried once
+    // placed; CoversFit where every glyph could be placed so.
+    bool CoversTried = false, CoversFit = false;
+    std::vector<TPlacedCoverage, TShapeAlloc<TPlacedCoverage>> Covers;
+    TRect CoverBox;  // around the covers, from the origin on the baseline
     // The box the glyphs' ink covers, from the origin on the baseline; made when first asked.
     bool InkKnown = false, InkNone = true;
     double InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
@@ -1089,6 +1095,11 @@ bool ShapeSimple(TFontFace* F, std::u16string_view S, TShaped& Out) {
 
 const std::vector<int>& UnitsOfBytes(const char* Utf8, size_t Bytes);
 
+bool& CairoOnly() {
+    static bool on = false;
+    return on;
+}
+
 bool& LayoutOnly() {
     static bool on = false;
     return on;
@@ -1327,6 +1338,128 @@ void MakeMask(TShaped& S) {
     S.MaskY = top;
 }
 
+// A glyph's coverage alone as cairo lays it on a raster surface, its top-left at (Left, Top)
+// from the glyph's origin, its rows padded with empty bytes to whole groups of four pixels
+// (CoverRow's step); InkWidth the columns that may hold ink. No bits for a glyph without ink.
+struct TGlyphCover {
+    TKeptCoverage Kept;
+    int Left = 0, Top = 0, InkWidth = 0;
+    bool Colour = false;  // drawn in its own colours: no coverage stands for it
+    std::unique_ptr<uint8_t[]> Bits;
+};
+
+void MakeGlyphCover(cairo_scaled_font_t* Font, unsigned long Glyph, TGlyphCover& Out) {
+    cairo_glyph_t g{Glyph, 0, 0};
+    cairo_text_extents_t e;
+    cairo_scaled_font_glyph_extents(Font, &g, 1, &e);
+    if (e.width <= 0 || e.height <= 0) return;
+    // Room to spare around the extents for antialiased edges; the empty rows and columns are
+    // cut off below.
+    const int left = int(std::floor(e.x_bearing)) - 2, top = int(std::floor(e.y_bearing)) - 2;
+    const int w = int(std::ceil(e.x_bearing + e.width)) + 2 - left, h = int(std::ceil(e.y_bearing + e.height)) + 2 - top;
+    if (w <= 0 || h <= 0 || int64_t(w) * h > 1024 * 1024) {
+        Out.Colour = true;  // no glyph of a text is that large: leave it to cairo
+        return;
+    }
+    // Drawn in opaque red: a glyph of coverage alone comes out as its coverage in alpha and
+    // red and nothing in green and blue, a colour glyph otherwise.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_set_scaled_font(cr, Font);
+    g.x = -left;
+    g.y = -top;
+    cairo_show_glyphs(cr, &g, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || !data) {
+        cairo_surface_destroy(surface);
+        Out.Colour = true;
+        return;
+    }
+    const auto at = [&](int X, int Y) { return reinterpret_cast<const uint32_t*>(data + size_t(Y) * size_t(stride))[X]; };
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = at(x, y);
+            if ((p & 0xFFFF) != 0 || (p >> 24) != ((p >> 16) & 0xFF)) Out.Colour = true;
+            if (p == 0) continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+    if (!Out.Colour && x1 >= 0) {
+        const int inkW = x1 - x0 + 1, rowW = (inkW + 3) & ~3, rows = y1 - y0 + 1;
+        Out.Bits = std::make_unique<uint8_t[]>(size_t(rowW) * size_t(rows));  // zeroed: the padding
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < inkW; ++x) Out.Bits[size_t(y) * size_t(rowW) + size_t(x)] = uint8_t(at(x0 + x, y0 + y) >> 24);
+        Out.Kept.Coverage = {Out.Bits.get(), rowW, rowW, rows};
+        Out.Left = left + x0;
+        Out.Top = top + y0;
+        Out.InkWidth = inkW;
+    }
+    cairo_surface_destroy(surface);
+}
+
+// The coverage of every glyph drawn so, by scaled font and glyph, kept for the process: the
+// texts of a view are made of a few hundred glyphs, whose coverages stay in the processor's
+// cache where each line's own would not, and a line made once costs no coverage of its own.
+TGlyphCover& GlyphCover(cairo_scaled_font_t* Font, unsigned long Glyph) {
+    struct TKeyHash {
+        size_t operator()(const std::pair<cairo_scaled_font_t*, unsigned long>& K) const {
+            return std::hash<const void*>()(K.first) ^ (K.second * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    static auto* covers = new std::unordered_map<std::pair<cairo_scaled_font_t*, unsigned long>, TGlyphCover, TKeyHash>();
+    auto [it, made] = covers->try_emplace({Font, Glyph});
+    if (made) {
+        cairo_scaled_font_reference(Font);  // the key's font stays while its glyphs are kept
+        MakeGlyphCover(Font, Glyph, it->second);
+    }
+    return it->second;
+}
+
+// Places the coverages of a plain line's glyphs; they stand for the line where every glyph
+// lies on whole pixels and is no colour glyph, and no two glyphs' inked boxes overlap (where
+// the coverages would add up). A very long line keeps drawing through cairo, glyph by glyph.
+void PlaceCovers(TShaped& S) {
+    S.CoversTried = true;
+    constexpr size_t kMostGlyphs = 256;
+    size_t n = 0;
+    for (const TGlyphRun& r : S.Runs) n += r.Glyphs.size();
+    if (n > kMostGlyphs) return;
+    struct TInk {
+        int Left, Top, Right, Bottom;
+    };
+    TInk ink[kMostGlyphs];
+    std::vector<TPlacedCoverage, TShapeAlloc<TPlacedCoverage>> covers;
+    covers.reserve(n);
+    TRect box;
+    for (const TGlyphRun& r : S.Runs)
+        for (const cairo_glyph_t& g : r.Glyphs) {
+            if (g.x != std::floor(g.x) || g.y != std::floor(g.y) || std::fabs(g.x) > 1e6 || std::fabs(g.y) > 1e6) return;
+            TGlyphCover& c = GlyphCover(r.Font, g.index);
+            if (c.Colour) return;
+            const TCoverage& k = c.Kept.Coverage;
+            if (!k.Bits) continue;
+            const int x = int(g.x) + c.Left, y = int(g.y) + c.Top;
+            const TInk i{x, y, x + c.InkWidth, y + k.Height};
+            for (size_t k = 0; k < covers.size(); ++k)
+                if (i.Left < ink[k].Right && ink[k].Left < i.Right && i.Top < ink[k].Bottom && ink[k].Top < i.Bottom) return;
+            ink[covers.size()] = i;
+            box = covers.empty() ? TRect{i.Left, i.Top, x + k.Width, i.Bottom}
+                                 : TRect{std::min(box.Left, i.Left), std::min(box.Top, i.Top),
+                                         std::max(box.Right, x + k.Width), std::max(box.Bottom, i.Bottom)};
+            covers.push_back({&c.Kept, x, y});
+        }
+    S.Covers = std::move(covers);
+    S.CoverBox = box;
+    S.CoversFit = true;
+}
+
 // Whether user space is the device's pixels moved by whole pixels, where a coverage mask
 // lands exactly where the glyphs would.
 bool WholePixelSpace(cairo_t* Cr, double X, double Y) {
@@ -1349,7 +1482,7 @@ void HoldLineFont(cairo_t* Cr, TFontFace* F, TShaped& S) {
 void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
     cairo_t* cr = D->Cr;
     if (!S.Prepared) PrepareGlyphs(F, S);
-    if (S.Plain && F->ScaleX == 1 && IsRaster(D) && WholePixelSpace(cr, X, Y + F->Ascent)) {
+    if (S.Plain && F->ScaleX == 1 && IsRaster(D) && !CairoOnly() && WholePixelSpace(cr, X, Y + F->Ascent)) {
         if (!S.Mask && ++S.Draws == 2) MakeMask(S);
         if (S.Mask) {
             // What cairo_mask_surface does, without a pattern made and freed per draw.
@@ -1406,25 +1539,31 @@ void ShowShaped(TDC* D, TFontFace* F, TShaped& S, double X, double Y) {
 // ShowShaped's mask does, without a cairo clip, save and restore around it. False where the
 // line is to be drawn through cairo (not plain, scaled, off whole pixels, no coverage yet).
 bool CompositeShaped(TDC* D, TFontFace* F, TShaped& S, int X, int Y, const RECT* Clip) {
-    if (F->ScaleX != 1 || !IsRaster(D)) return false;
+    if (F->ScaleX != 1 || !IsRaster(D) || CairoOnly()) return false;
     if (!S.Prepared) PrepareGlyphs(F, S);
     if (!S.Plain) return false;
     cairo_matrix_t m;
     cairo_get_matrix(D->Cr, &m);
     if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
         return false;
-    // The coverage comes with the line's second drawing, as in ShowShaped.
+    const int ox = int(m.x0), oy = int(m.y0);
+    TRect clip;
+    if (Clip)
+        clip = {Clip->Left + ox, Clip->Top + oy, Clip->Left + ox + std::max(0, int(Clip->Right - Clip->Left)),
+                Clip->Top + oy + std::max(0, int(Clip->Bottom - Clip->Top))};
+    if (!S.CoversTried) PlaceCovers(S);
+    if (S.CoversFit) {
+        CoveragesOver(D, S.Covers.data(), S.Covers.size(), X + ox, Y + F->Ascent + oy, S.CoverBox,
+                      Clip ? &clip : nullptr, MapForTarget(D, D->S.TextColor));
+        return true;
+    }
+    // Otherwise the line's own coverage comes with its second drawing, as in ShowShaped.
     if (!S.Mask && S.Draws == 1) {
         S.Draws = 2;
         MakeMask(S);
     }
     if (!S.Mask) return false;
     if (!S.Coverage.Bits && !CoverageOf(S.Mask, S.Coverage)) return false;
-    const int ox = int(m.x0), oy = int(m.y0);
-    TRect clip;
-    if (Clip)
-        clip = {Clip->Left + ox, Clip->Top + oy, Clip->Left + ox + std::max(0, int(Clip->Right - Clip->Left)),
-                Clip->Top + oy + std::max(0, int(Clip->Bottom - Clip->Top))};
     CoverageOver(D, S.Coverage, X + ox + S.MaskX, Y + F->Ascent + oy + S.MaskY, Clip ? &clip : nullptr,
                  MapForTarget(D, D->S.TextColor));
     return true;
@@ -1568,6 +1707,7 @@ size_t ShapedLineCount() { return ShapeOrder().Count; }
 size_t ShapedLineLimit() { return kMaxCachedLayouts; }
 uint64_t ShapedLinesLetGo() { return ShapeGeneration() - 1; }
 void ShapeThroughLayoutOnly(bool On) { LayoutOnly() = On; }
+void DrawLinesThroughCairoOnly(bool On) { CairoOnly() = On; }
 
 int TextKindOf(TDC* D) { return KindOf(D); }
 int TextKindOf(TDeviceKind Kind) { return Kind == dkPrinter || Kind == dkMetafile ? tkPrint : tkScreen; }

@@ -640,6 +640,48 @@ TEST(TextOut, ALineDrawnAgainShowsThePixelsOfItsFirstDrawing) {
         }
 }
 
+// A line is laid from its glyphs' kept coverages, at its first drawing and after: it shows
+// to the bit what cairo's own glyph drawing shows, on a plain fill of any colour and across
+// fills that change under it, clipped or not, where glyphs touch and where they do not.
+TEST(TextOut, GlyphCoveragesLayWhatCairoDraws) {
+    struct TBackground {
+        const char* Name;
+        COLORREF Left, Right;  // the fill left and right of x = 40
+    };
+    const TBackground backgrounds[] = {
+        {"white", kWhite, kWhite}, {"grey", RGB(212, 208, 200), RGB(212, 208, 200)}, {"two fills", kWhite, RGB(0, 0, 128)}};
+    const char16_t* const texts[] = {u"单元 1234567", u"AVfi ffl Wy", u"覆盖.,;:!? []"};
+    int n = 0;
+    for (const char16_t* face : {u"宋体", u"Tahoma", u"Arial"})
+        for (const TBackground& b : backgrounds)
+            for (const char16_t* text : texts)
+                for (const bool clipped : {false, true}) {
+                    // A line of its own, never drawn before, in each way.
+                    const std::u16string line = text + WideString(IntToStr(Integer(++n)));
+                    SCOPED_TRACE(WideToUtf8(std::u16string(face)) + " / " + b.Name + " / " + WideToUtf8(line) +
+                                 (clipped ? " / clipped" : ""));
+                    TTextDC t(Font(face, -13), 120, 24);
+                    SetBkMode(t.DC, TRANSPARENT);
+                    SetTextColor(t.DC, RGB(200, 30, 60));
+                    const auto draw = [&] {
+                        t.Clear(b.Left);
+                        HBRUSH right = CreateSolidBrush(b.Right);
+                        RECT half{40, 0, 120, 24};
+                        FillRect(t.DC, &half, right);
+                        DeleteObject(right);
+                        RECT r{2, 3, 70, 17};
+                        ExtTextOutW(t.DC, 4, 4, clipped ? UINT(ETO_CLIPPED) : 0u, &r, line.data(), UINT(line.size()), nullptr);
+                        return t.Snapshot();
+                    };
+                    gdi::DrawLinesThroughCairoOnly(true);
+                    const std::vector<COLORREF> cairo = draw();
+                    gdi::DrawLinesThroughCairoOnly(false);
+                    EXPECT_GT(t.Count(RGB(200, 30, 60)), 5);
+                    EXPECT_EQ(draw(), cairo);
+                    EXPECT_EQ(draw(), cairo);
+                }
+}
+
 // A line of a few hundred thousand characters (a pasted log in one cell) is past 2^31 pango
 // units: it measures its whole width, through every way a line is shaped.
 TEST(TextOut, ALineOfMillionsOfPixelsMeasuresItsWholeWidth) {
