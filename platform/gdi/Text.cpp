@@ -208,6 +208,10 @@ struct TShaped {
     // The text is kept right after the entry, in its allocation (see NewShaped): comparing
     // it reads no other memory.
     std::u16string_view Text() const { return {reinterpret_cast<const char16_t*>(this + 1), Length}; }
+    // Compared as bytes: the character traits' comparison goes unit by unit.
+    bool HasText(std::u16string_view S) const {
+        return Length == S.size() && std::memcmp(this + 1, S.data(), S.size() * sizeof(char16_t)) == 0;
+    }
 };
 
 void FreeShaped(TShaped& S) {
@@ -421,7 +425,7 @@ public:
             if (FTags[i] == 0) return nullptr;
             if (FTags[i] != tag) continue;
             TShaped* e = FEntries[i];
-            if (e->Hash == H && e->Face == F && e->Text() == S) return e;
+            if (e->Hash == H && e->Face == F && e->HasText(S)) return e;
         }
     }
     void Add(TShaped* E) {
@@ -1165,7 +1169,7 @@ int64_t LineUnits(PangoLayout* Layout) {
 
 TShaped& Shape(TFontFace* F, std::u16string_view S) {
     TShapeOrder& order = ShapeOrder();
-    if (F->Last && F->Last->Text() == S) {
+    if (F->Last && F->Last->HasText(S)) {
         order.Touch(F->Last);
         return *F->Last;
     }
