@@ -11,9 +11,11 @@ namespace {
 
 size_t WholeRuns(size_t Bytes) { return (Bytes + LargeRunBytes - 1) / LargeRunBytes * LargeRunBytes; }
 
-// Runs given back are kept, up to a bound, for the next sheet: the system may take their
-// pages back when it needs memory (MADV_FREE), and until then reusing them costs no fault,
-// where fresh pages cost a fault and a clearing each.
+// Runs given back are kept, up to a bound, for the next sheet: reusing them costs no fault,
+// where fresh pages cost a fault and a clearing each. The first ones stay the process's as the
+// heap keeps what is freed; those past them the system may take back when it needs memory
+// (MADV_FREE), which on a machine whose page cache is always full it does within moments, so
+// that the next sheet would fault them in again, as huge pages compacted for it on the spot.
 class TKeptRuns {
 public:
     void* Take(size_t Size) {
@@ -50,7 +52,7 @@ public:
     bool Keep(void* Run, size_t Size) noexcept {
         std::lock_guard<std::mutex> hold(FLock);
         if (FBytes + Size > kMaxBytes || FRuns.size() == FRuns.capacity()) return false;
-        madvise(Run, Size, MADV_FREE);
+        if (FBytes + Size > kResidentBytes) madvise(Run, Size, MADV_FREE);
         FRuns.emplace_back(Run, Size);
         FBytes += Size;
         return true;
@@ -58,6 +60,8 @@ public:
 
 private:
     static constexpr size_t kMaxBytes = size_t(512) << 20;
+    // About what a load of a million cells and a copy of them take.
+    static constexpr size_t kResidentBytes = size_t(256) << 20;
     std::mutex FLock;
     std::vector<std::pair<void*, size_t>> FRuns = [] {
         std::vector<std::pair<void*, size_t>> runs;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -74,4 +75,40 @@ TEST(LargeMemory, ALargeRunGivenBackStaysWholeForTheNextLargeList) {
     EXPECT_NE(between, large);
     GiveLargeRun(between, LargeRunBytes);
     GiveLargeRun(again, 4 * LargeRunBytes);
+}
+
+namespace {
+
+// The pages of the mapping holding At that the system may take back at will (MADV_FREE), in kB.
+long LazyFreeKb(const void* At) {
+    std::FILE* f = std::fopen("/proc/self/smaps", "r");
+    if (!f) return -1;
+    const auto at = reinterpret_cast<uintptr_t>(At);
+    bool inside = false;
+    long kb = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned long from = 0, to = 0;
+        if (std::sscanf(line, "%lx-%lx ", &from, &to) == 2 && std::strchr(line, '-') < std::strchr(line, ' ')) {
+            inside = at >= from && at < to;
+        } else if (inside && std::sscanf(line, "LazyFree: %ld kB", &kb) == 1) {
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb;
+}
+
+}  // namespace
+
+TEST(LargeMemory, ARunGivenBackStaysTheProcessesForTheNextSheet) {
+    // Left to the system at will, its pages would be taken back on a busy machine and faulted in
+    // again by the next sheet.
+    auto* run = static_cast<char*>(TakeLargeRun(LargeRunBytes));
+    std::memset(run, 3, LargeRunBytes);
+    GiveLargeRun(run, LargeRunBytes);
+    EXPECT_EQ(LazyFreeKb(run), 0);
+    auto* again = static_cast<char*>(TakeLargeRun(LargeRunBytes));
+    EXPECT_EQ(again, run);
+    GiveLargeRun(again, LargeRunBytes);
 }
