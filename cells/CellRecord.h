@@ -107,6 +107,8 @@ size_t CellRecordSize(const TCellRecordValues& V);
 class TBareRecordWriter {
 public:
     void Write(const TCellRecordValues& V, std::string& Out);
+    // The same behind Index and the record's length, as a frame of the grid file holds it.
+    void WriteFrame(Integer Index, const TCellRecordValues& V, std::string& Out);
     // Of V only the head's texts need be the cell's own (TCellInfo::GetBareRecordTexts).
     size_t Size(const TCellRecordValues& V);
 
@@ -121,6 +123,9 @@ private:
         bool operator==(const TOwnFields&) const = default;
     };
     const std::string& Tail(const TCellRecordValues& V);
+    // Buffer's first Used bytes, then V's head of Head bytes and the tail (made first), appended.
+    using TPlaced = char[512];
+    void Place(const TCellRecordValues& V, size_t Head, TPlaced& Buffer, size_t Used, std::string& Out);
     std::string FTail;
     TOwnFields FTailOf{};
     bool FHasTail = false;

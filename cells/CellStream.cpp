@@ -109,6 +109,12 @@ void PutCellRecordTail(const TCellRecordValues& V, W& w) {
     w.U8(V.CharCase);
 }
 
+size_t HeadSize(const TCellRecordValues& V) {
+    TRecordCounter c;
+    PutCellRecordHead(V, c);
+    return c.Size();
+}
+
 template <class W>
 void PutCellRecord(const TCellRecordValues& V, W& w) {
     PutCellRecordHead(V, w);
@@ -149,28 +155,39 @@ const std::string& TBareRecordWriter::Tail(const TCellRecordValues& V) {
     return FTail;
 }
 
-void TBareRecordWriter::Write(const TCellRecordValues& V, std::string& Out) {
-    const std::string& tail = Tail(V);
-    // The head placed apart and both appended: no room cleared before it is written over.
-    TRecordCounter c;
-    PutCellRecordHead(V, c);
-    char head[512];
-    if (c.Size() <= sizeof head) {
-        TRecordPlacer p(head);
+void TBareRecordWriter::Place(const TCellRecordValues& V, size_t Head, TPlaced& Buffer, size_t Used, std::string& Out) {
+    // The head placed apart behind what Buffer holds, and appended with it: no room cleared
+    // before it is written over.
+    if (Used + Head <= sizeof Buffer) {
+        TRecordPlacer p(Buffer + Used);
         PutCellRecordHead(V, p);
-        Out.append(head, c.Size());
+        Out.append(Buffer, Used + Head);
     } else {
+        Out.append(Buffer, Used);
         TRecordWriter w(Out);
         PutCellRecordHead(V, w);
     }
-    Out.append(tail);
+    Out.append(FTail);
+}
+
+void TBareRecordWriter::Write(const TCellRecordValues& V, std::string& Out) {
+    Tail(V);
+    TPlaced head;
+    Place(V, HeadSize(V), head, 0, Out);
+}
+
+void TBareRecordWriter::WriteFrame(Integer Index, const TCellRecordValues& V, std::string& Out) {
+    const size_t head = HeadSize(V), size = head + Tail(V).size();
+    TPlaced frame;
+    TRecordPlacer p(frame);
+    p.I32(Index);
+    p.I32(static_cast<int32_t>(size));
+    Place(V, head, frame, 8, Out);
 }
 
 size_t TBareRecordWriter::Size(const TCellRecordValues& V) {
-    TRecordCounter c;
-    PutCellRecordHead(V, c);
     // The own fields are of fixed sizes: any tail of the column is as long.
-    return c.Size() + (FHasTail ? FTail.size() : Tail(V).size());
+    return HeadSize(V) + (FHasTail ? FTail.size() : Tail(V).size());
 }
 
 namespace {

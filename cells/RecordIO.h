@@ -54,7 +54,7 @@ public:
     void PatchI32(size_t At, int32_t V) {
         const uint32_t u = static_cast<uint32_t>(V);
         const char b[4] = {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
-        FOut.replace(At, 4, b, 4);
+        std::memcpy(FOut.data() + At, b, 4);
     }
 
 private:

@@ -366,9 +366,11 @@ Int64 TGridBodyWriter::Measure() {
     for (int k = 0; k < FRangeCount; ++k) {
         for (Integer i = FRanges[k].From; i < FRanges[k].To; ++i) {
             const Integer r = i / cols, c = i % cols;
-            if (!FGrid->CellChanged(FGrid->GetCellByIndex(i), r, c)) continue;
-            size += 8 + std::max<Int64>(RecordSize(i, r, c), 0);
-            if (const WideString* code = NumberFormatOf(i)) size += 8 + Int64(NumberFormatTag.size()) + 4 + 2 * Int64(code->size());
+            TCellInfo* cell = FGrid->GetCellByIndex(i);
+            if (!FGrid->CellChanged(cell, r, c)) continue;
+            size += 8 + std::max<Int64>(RecordSize(cell, r, c), 0);
+            if (const WideString* code = NumberFormatOf(cell))
+                size += 8 + Int64(NumberFormatTag.size()) + 4 + 2 * Int64(code->size());
         }
     }
     if (FStage == wsHead) FLeft = size;
@@ -385,9 +387,8 @@ void TGridBodyWriter::ToFileNumbers(WideString& Text) const {
     if (FRetype && !IsFormulaText(Text) && RetypeNumberText(Text, FSeparators, FileNumberSeparators, t)) Text = std::move(t);
 }
 
-TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(Integer I, Integer R, Integer C, bool TextsOnly) {
-    TCellInfo* cell = FGrid->GetCellByIndex(I);
-    if (!cell || !cell->IsBare()) return nullptr;
+TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(TCellInfo* Cell, Integer R, Integer C, bool TextsOnly) {
+    if (!Cell || !Cell->IsBare()) return nullptr;
     if (FBare.size() <= size_t(C)) FBare.resize(size_t(FGrid->GetCols()));
     std::unique_ptr<TBareColumn>& bare = FBare[size_t(C)];
     if (!bare) {
@@ -395,26 +396,31 @@ TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(Integer I, Integer R, Intege
         TCellInfo blank(FGrid, R, C);
         blank.GetRecordValues(bare->Values);
     }
-    if (TextsOnly) cell->GetBareRecordTexts(bare->Values);
-    else cell->GetBareRecordValues(bare->Values);
+    if (TextsOnly) Cell->GetBareRecordTexts(bare->Values);
+    else Cell->GetBareRecordValues(bare->Values);
     ToFileNumbers(bare->Values.Text);
     return bare.get();
 }
 
-const WideString* TGridBodyWriter::NumberFormatOf(Integer I) const {
-    const TCellInfo* cell = FGrid->GetCellByIndex(I);
-    return cell && !cell->GetNumberFormat().empty() ? &cell->GetNumberFormat() : nullptr;
+const WideString* TGridBodyWriter::NumberFormatOf(const TCellInfo* Cell) {
+    return Cell && !Cell->GetNumberFormat().empty() ? &Cell->GetNumberFormat() : nullptr;
 }
 
-bool TGridBodyWriter::PutRecord(Integer I, Integer R, Integer C, std::string& Out) {
-    if (TBareColumn* bare = Bare(I, R, C)) bare->Records.Write(bare->Values, Out);
-    else if (GetRecordValues(R, C)) WriteCellRecord(*FValues, Out);
-    else return false;
-    return true;
+void TGridBodyWriter::PutFrame(Integer Index, TCellInfo* Cell, Integer R, Integer C, std::string& Out) {
+    if (TBareColumn* bare = Bare(Cell, R, C)) {
+        bare->Records.WriteFrame(Index, bare->Values, Out);
+        return;
+    }
+    TRecordWriter w(Out);
+    w.I32(Index);
+    const size_t at = w.Size();
+    w.I32(0);
+    if (GetRecordValues(R, C)) WriteCellRecord(*FValues, Out);
+    w.PatchI32(at, static_cast<int32_t>(Out.size() - at - 4));
 }
 
-Int64 TGridBodyWriter::RecordSize(Integer I, Integer R, Integer C) {
-    if (TBareColumn* bare = Bare(I, R, C, true)) return Int64(bare->Records.Size(bare->Values));
+Int64 TGridBodyWriter::RecordSize(TCellInfo* Cell, Integer R, Integer C) {
+    if (TBareColumn* bare = Bare(Cell, R, C, true)) return Int64(bare->Records.Size(bare->Values));
     return GetRecordValues(R, C) ? Int64(CellRecordSize(*FValues)) : -1;
 }
 
@@ -453,15 +459,12 @@ bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
             const Integer i = FIndex++;
             if (FGrid->OnSaveProgress) FGrid->OnSaveProgress(FGrid, last, i);
             const Integer r = i / cols, c = i % cols;
-            if (FGrid->CellChanged(FGrid->GetCellByIndex(i), r, c)) {
-                w.I32(i - range.Shift);
-                const size_t at = w.Size();
-                w.I32(0);
-                PutRecord(i, r, c, Piece);
-                w.PatchI32(at, static_cast<int32_t>(Piece.size() - at - 4));
+            TCellInfo* cell = FGrid->GetCellByIndex(i);
+            if (FGrid->CellChanged(cell, r, c)) {
+                PutFrame(i - range.Shift, cell, r, c, Piece);
                 // A workbook's number format follows in a frame of its own, which readers that
                 // know no such frame pass over: the record keeps its layout.
-                if (const WideString* code = NumberFormatOf(i)) {
+                if (const WideString* code = NumberFormatOf(cell)) {
                     w.I32(i - range.Shift);
                     w.I32(static_cast<int32_t>(NumberFormatTag.size() + 4 + 2 * code->size()));
                     WriteNumberFormatFrame(w, *code);
@@ -478,6 +481,34 @@ bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
     return Made(Piece.size());
 }
 
+namespace {
+
+// The room a save makes its pieces in, kept for the next save (a user saves again and again):
+// fresh, its pages cost a fault each at every save. The packer hands back a room of its own
+// for each piece it takes, which is the one kept then.
+class TPieceRoom {
+public:
+    TPieceRoom() : FRoom(TKept::Take()) {
+        if (!FRoom) FRoom = std::make_unique<std::string>();
+    }
+    ~TPieceRoom() {
+        TKept::Give(FRoom, [](std::string& Room) {
+            Room.clear();
+            return Room.capacity() <= MaxKept;
+        });
+    }
+    TPieceRoom(const TPieceRoom&) = delete;
+    TPieceRoom& operator=(const TPieceRoom&) = delete;
+    std::string& Bytes() { return *FRoom; }
+
+private:
+    using TKept = TKeptList<std::string, 1>;
+    static constexpr size_t MaxKept = size_t(4) << 20;
+    std::unique_ptr<std::string> FRoom;
+};
+
+}  // namespace
+
 void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 Limit) {
     // A reader takes a plain file, its marker included, of up to the same size.
     Limit = std::min(Limit, Compress ? MaxGridBodySize : MaxGridBodySize - Int64(MarkerSize));
@@ -493,7 +524,8 @@ void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 
     if (Compress) packer = std::make_unique<TPackedBodyWriter>(Stream);
     Int64 written = 0;
     // Packed, each piece is a chunk of its own, taken as it is made.
-    std::string piece;
+    TPieceRoom room;
+    std::string& piece = room.Bytes();
     while (Body.NextInto(piece, Compress ? TPackedBodyWriter::ChunkSize : TGridBodyWriter::PieceSize)) {
         // A grid whose OnGetText answers longer texts now than when it was counted.
         if (written + Int64(piece.size()) > Limit) refuse(written + Int64(piece.size()));

@@ -19,6 +19,7 @@ namespace tarvex {
 
 class Exception;
 class TCompressionStream;
+class TCellInfo;
 class TCustomRyxGrid;
 struct TCellRecordValues;
 
@@ -87,17 +88,18 @@ private:
     // of the column's bare cells are made without asking each of them every field.
     struct TBareColumn;
     std::vector<std::unique_ptr<TBareColumn>> FBare;
-    // The record of the cell at I (R, C), appended to Out; false when there is none.
-    bool PutRecord(Integer I, Integer R, Integer C, std::string& Out);
-    // Its size, without making it; -1 when there is none.
-    Int64 RecordSize(Integer I, Integer R, Integer C);
+    // The frame of Cell, the cell object (or nil) at (R, C): Index, the record's length and
+    // the record, appended to Out; a position without a record gets a frame of none.
+    void PutFrame(Integer Index, TCellInfo* Cell, Integer R, Integer C, std::string& Out);
+    // The size of its record, without making it; -1 when there is none.
+    Int64 RecordSize(TCellInfo* Cell, Integer R, Integer C);
     // The values of the cell at (R, C) in FValues; false when there is none.
     bool GetRecordValues(Integer R, Integer C);
-    // The workbook number format of the cell at I; nil for none.
-    const WideString* NumberFormatOf(Integer I) const;
-    // The column's bare values made those of the cell, when it is bare; else nil. TextsOnly:
-    // only its texts, enough to measure its record.
-    TBareColumn* Bare(Integer I, Integer R, Integer C, bool TextsOnly = false);
+    // Cell's workbook number format; nil for none.
+    static const WideString* NumberFormatOf(const TCellInfo* Cell);
+    // The column's bare values made those of Cell, when it is bare; else nil. TextsOnly: only
+    // its texts, enough to measure its record.
+    TBareColumn* Bare(TCellInfo* Cell, Integer R, Integer C, bool TextsOnly = false);
 };
 
 // The threads a load makes plain cells on (TCellInfo::FromPlainRecord), its own included: 0

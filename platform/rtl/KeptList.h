@@ -34,6 +34,12 @@ public:
             if (item && Keep(*item)) k.FItems.push_back(std::move(item));
         }
     }
+    template <class TKeep>
+    static void Give(std::unique_ptr<T>& Item, TKeep Keep) {
+        TKeptList& k = Instance();
+        std::lock_guard<std::mutex> hold(k.FLock);
+        if (k.FItems.size() < Max && Item && Keep(*Item)) k.FItems.push_back(std::move(Item));
+    }
 
 private:
     static TKeptList& Instance() {
