@@ -14,6 +14,10 @@
 
 namespace tarvex {
 
+// The cores this process may run on (its affinity, which a user or a benchmark may narrow), at
+// least one: threads beyond them only take turns, each with rooms and a heap of its own.
+unsigned UsableCores();
+
 class TChunkWorkers {
 public:
     explicit TChunkWorkers(unsigned Threads) {

@@ -803,11 +803,25 @@ void TGridExchange::ReadGridBlock(TGridBodyReader& Body, Integer Version, WideSt
 
 unsigned GridFileCellThreads = 0;
 
+namespace {
+
+// Below this a thread's start costs more than its share of the cells.
+constexpr size_t MinBodyForCellThreads = size_t(4) << 20;
+
+// Whether the plain cells of a body are made apart from the grid, in runs (TFrameRun), on the
+// threads GridFileThreadsFor answers: on one alone too where that is all the process may use,
+// for the making apart costs less than reading each record into its cell.
+bool CellsMadeApart(size_t BodySize) {
+    if (GridFileCellThreads > 0) return GridFileCellThreads > 1;
+    return BodySize >= MinBodyForCellThreads;
+}
+
+}  // namespace
+
 unsigned GridFileThreadsFor(size_t BodySize) {
     if (GridFileCellThreads > 0) return std::min(GridFileCellThreads, MaxCellThreads);
-    // Below this a thread's start costs more than its share of the cells.
-    if (BodySize < (size_t(4) << 20)) return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, MaxCellThreads);
+    if (BodySize < MinBodyForCellThreads) return 1;
+    return std::clamp(UsableCores(), 1u, MaxCellThreads);
 }
 
 // The frames of plain cells are made side by side on worker threads (where the chunks are
@@ -938,11 +952,11 @@ void TGridExchange::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShap
     // A body a writer makes as it is read (a grid copied into another) is taken in runs on the
     // reading thread alone: its pieces are made there, between the runs.
     const bool fromWriter = Body.Size() == TGridBodyReader::UnstatedSize;
-    const unsigned threads = fromWriter ? 1 : GridFileThreadsFor(Body.Size());
+    const bool apart = fromWriter || CellsMadeApart(Body.Size());
     std::unique_ptr<TFrameWorkers> workers;
-    if ((threads > 1 || fromWriter) && Version >= 9 && !G.GetBinding() && !G.GetEditorMode() && G.GetAssigning() && G.IsUpdating() &&
+    if (apart && Version >= 9 && !G.GetBinding() && !G.GetEditorMode() && G.GetAssigning() && G.IsUpdating() &&
         G.GetCols() > 0) {
-        workers = std::make_unique<TFrameWorkers>(threads);
+        workers = std::make_unique<TFrameWorkers>(fromWriter ? 1u : GridFileThreadsFor(Body.Size()));
         // A chunk the saving packed apart starts with a frame: its frames are found and their
         // cells made where it is unpacked, and taken when the reading reaches its start.
         Shape.Know(count, G.GetCols());

@@ -103,7 +103,7 @@ private:
 };
 
 // The threads a load makes plain cells on (TCellInfo::FromPlainRecord), its own included: 0
-// as many as the machine has cores (up to 8) for a body of a few megabytes or more, one for
+// as many as the cores the process may use (up to 8) for a body of a few megabytes or more, one for
 // a smaller one; 1 its own alone, every record read into its cell in turn; more, that many
 // whatever the body's size. The cells made are the same either way.
 extern unsigned GridFileCellThreads;
@@ -208,7 +208,7 @@ private:
 // any reader of the format unpacks, and which this reader unpacks in chunks again.
 class TPackedBodyWriter {
 public:
-    // Threads 0: as many as the machine has cores.
+    // Threads 0: as many as the cores the process may use (UsableCores).
     explicit TPackedBodyWriter(TStream* Dest, unsigned Threads = 0);
     ~TPackedBodyWriter();
     TPackedBodyWriter(const TPackedBodyWriter&) = delete;

@@ -1,6 +1,7 @@
 #include "ZlibStreams.h"
 
 #include <libdeflate.h>
+#include <sched.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -358,7 +359,7 @@ private:
 namespace {
 
 unsigned ThreadsFor(unsigned Threads, unsigned Most) {
-    if (Threads == 0) Threads = std::thread::hardware_concurrency();
+    if (Threads == 0) Threads = UsableCores();
     return std::clamp(Threads, 1u, Most);
 }
 
@@ -597,6 +598,13 @@ size_t PackChunk(libdeflate_compressor* C, const std::string& Plain, Byte* Out, 
 
 }  // namespace
 
+unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 TChunkWorkers& TChunkWorkers::Shared() {
     static std::mutex lock;
     // Those of a parent process stay reachable in a child, where their threads are gone.
@@ -604,7 +612,7 @@ TChunkWorkers& TChunkWorkers::Shared() {
     std::lock_guard<std::mutex> hold(lock);
     const pid_t self = getpid();
     if (started->empty() || started->back().first != self)
-        started->emplace_back(self, new TChunkWorkers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+        started->emplace_back(self, new TChunkWorkers(std::clamp(UsableCores(), 1u, 8u)));
     return *started->back().second;
 }
 

@@ -119,7 +119,7 @@ class TCompressorCache;
 // finds the boundaries may unpack the chunks apart too (TChunkInflater).
 class TChunkDeflater {
 public:
-    // Threads 0: as many as the machine has cores, up to MaxThreads.
+    // Threads 0: as many as the cores the process may use, up to MaxThreads.
     TChunkDeflater(int Level, TStream* Dest, unsigned Threads = 0);
     // Waits for the chunks under way; what they made is dropped unless Finish ran.
     ~TChunkDeflater();
