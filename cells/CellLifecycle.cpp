@@ -22,7 +22,10 @@ TCellInfo::~TCellInfo() {
     if (!g->GetDestroying()) {
         g->DeleteMergeCell(this);
         g->DeleteFormulaCell(this);
-        g->DeleteFormulaCellList(FRow, FCol, StoredText(), false);
+        // A text of the cell's own goes as it lies, uncopied: every cell of a sheet being freed
+        // passes here.
+        if (FSharedText) g->DeleteFormulaCellList(FRow, FCol, StoredText(), false);
+        else g->DeleteFormulaCellList(FRow, FCol, FText, false);
     }
     if (FData) g->RemoveCellName(FData->Text(&TCellTexts::Name), this);
     if (TCellParts* p = FParts.Parts()) {
