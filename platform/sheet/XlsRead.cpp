@@ -1,7 +1,8 @@
 // Reads the texts and numbers of an older binary workbook (.xls) through freexl and the
 // book's own records, which give what freexl does not: each number's format (the rest of a
-// cell's style stays the default). Which reader a workbook file needs is told by its first
-// bytes, not its name.
+// cell's style stays the default). A worksheet of the formats before BIFF5, a stream of
+// records without a compound file, is read from its records alone. Which reader a workbook
+// file needs is told by its first bytes, not its name.
 #include <fcntl.h>
 #include <freexl.h>
 #include <poll.h>
@@ -18,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../rtl/CodePages.h"
 #include "../rtl/Strings.h"
 #include "SheetModel.h"
 #include "XlsFormula.h"
@@ -61,16 +63,26 @@ uint16_t U16(const std::string& B, size_t At) {
 }
 uint32_t U32(const std::string& B, size_t At) { return uint32_t(U16(B, At)) | uint32_t(U16(B, At + 2)) << 16; }
 
-// A file that is a workbook stream alone, without a compound file around it, as the formats
-// before 1994 (BIFF2 to BIFF4) wrote worksheets: refused as such, not as a damaged file.
-void RefuseStreamAlone(const std::string& Bytes) {
-    if (Bytes.size() < 8) return;
+// The version (2 to 5) of a file that is a workbook stream alone, without a compound file
+// around it, as the formats before 1994 (BIFF2 to BIFF4) wrote worksheets; 0 for any other.
+int StreamAloneVersion(const std::string& Bytes) {
+    if (Bytes.size() < 8) return 0;
     const uint16_t id = U16(Bytes, 0), size = U16(Bytes, 2), type = U16(Bytes, 6);
     const int version = id == 0x0009 ? 2 : id == 0x0209 ? 3 : id == 0x0409 ? 4 : id == 0x0809 ? 5 : 0;
-    if (version == 0 || size < 4 || size > 32) return;
-    if (type != 0x0005 && type != 0x0010 && type != 0x0020 && type != 0x0040 && type != 0x0100) return;
-    throw ESheetError("The workbook is in an older binary format (BIFF" + std::to_string(version) +
-                      (version == 5 ? " without its compound file" : "") + "), which is not read");
+    if (version == 0 || size < 4 || size > 32) return 0;
+    if (type != 0x0005 && type != 0x0010 && type != 0x0020 && type != 0x0040 && type != 0x0100) return 0;
+    return version;
+}
+
+bool IsOlderWorksheet(const std::string& Bytes) {
+    const int version = StreamAloneVersion(Bytes);
+    return version >= 2 && version <= 4;
+}
+
+// A BIFF5 stream without its compound file is refused as such, not as a damaged file.
+void RefuseStreamAlone(const std::string& Bytes) {
+    if (StreamAloneVersion(Bytes) == 5)
+        throw ESheetError("The workbook is in an older binary format (BIFF5 without its compound file), which is not read");
 }
 
 // The workbook stream of the compound file, read only far enough to see how large its sheets
@@ -203,6 +215,8 @@ class TBiffReader {
 public:
     explicit TBiffReader(const std::string& Stream) : S(Stream) {}
     TBiffBook Read();
+    // A worksheet of the formats before BIFF5: the stream alone, its formats before its cells.
+    TBiffBook ReadWorksheetStream();
 
 private:
     bool Next() {
@@ -221,7 +235,18 @@ private:
     std::string RecordText(const std::string& D, size_t At, size_t CountBytes) const;
     std::string ReadSst();
     void Cell(TBiffSheet& Sheet, const std::string& D);
+    static void PutText(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, std::string Text);
+    static void BoolErr(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint8_t Value, bool Error);
+    // A formula cell with the stored result whose 8 bytes begin at At (a text one follows in a
+    // STRING record); false where the result is a number that is none.
+    static bool StoredValue(TBiffSheet& Sheet, const std::string& D, size_t At, TSheetCell& C);
+    // The text result of the formula before, from its STRING record (FPendingCell).
+    void StringResult(TBiffSheet& Sheet, std::string Text);
     void Formula(TBiffSheet& Sheet, const std::string& D);
+    void OlderRecord(TBiffSheet& Sheet, const std::string& D);
+    void OlderFormula(TBiffSheet& Sheet, const std::string& D, uint16_t Style, size_t ResultAt);
+    // The number format of every cell format, from the book's formats and its built-in ones.
+    void BookFormats(TBiffBook& Book) const;
     // The formula of the cell at Row, Col from Tokens, or its stored result where the text
     // cannot hold them, with a warning.
     void PutFormula(TBiffSheet& Sheet, size_t Index, std::string_view Tokens, std::string_view Extra,
@@ -246,7 +271,11 @@ private:
     size_t FAt = 0, FNext = 0;
     uint16_t FId = 0, FLen = 0;
     bool FBiff8 = true;
+    int FVersion = 8;
     uint16_t FCodePage = 1252;
+    // Formats before BIFF5 are numbered by their place among the book's formats.
+    uint16_t FFormatCount = 0;
+    bool FDate1904 = false;
     std::vector<std::string> FSst;
     // The number formats of the book and its cell formats' number formats.
     std::unordered_map<uint16_t, std::string> FFormats;
@@ -280,12 +309,16 @@ void TBiffReader::AppendChars(std::u16string& To, const std::string& D, size_t& 
             To += char16_t(U16(D, At));
             At += 2;
         } else {
-            if (FBiff8 || FCodePage != 936) To += char16_t(uint8_t(D[At]));
+            // BIFF8's 8-bit texts are UTF-16 with their high bytes left out.
+            if (FBiff8) To += char16_t(uint8_t(D[At]));
             else ansi += D[At];
             ++At;
         }
     }
-    if (!ansi.empty()) To += AnsiToWide(ansi);
+    // The formats before BIFF5 name the Western and the Macintosh code pages by values of
+    // their own; an unknown one reads as the Western one.
+    if (!ansi.empty())
+        To += CodePageToWide(FCodePage == 0x8000 ? 10000 : FCodePage == 0x8001 ? 1252 : FCodePage, ansi);
 }
 
 std::string TBiffReader::Text8(const std::string& D, size_t& At, size_t Count, bool Wide) const {
@@ -373,14 +406,7 @@ std::string TBiffReader::ReadSst() {
 void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
     if (D.size() < 6) return;
     const uint32_t row = U16(D, 0), col = U16(D, 2);
-    auto put = [&](TSheetCell C) { Sheet.Cells.push_back({{row, col}, C}); };
-    auto text = [&](std::string T) {
-        TSheetCell c;
-        c.Kind = skString;
-        Sheet.Texts.push_back(std::move(T));
-        c.Text = uint32_t(Sheet.Texts.size());
-        Sheet.Cells.push_back({{row, col}, c});
-    };
+    auto text = [&](std::string T) { PutText(Sheet, row, col, std::move(T)); };
     auto rk = [](uint32_t V) {
         double d;
         if (V & 2) {
@@ -391,7 +417,6 @@ void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
         }
         return V & 1 ? d / 100 : d;
     };
-    TSheetCell c;
     switch (FId) {
         case 0x00FD:   // a shared text
             if (D.size() >= 10 && U32(D, 6) < FSst.size()) text(FSst[U32(D, 6)]);
@@ -412,19 +437,57 @@ void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
                 Number(Sheet, row, uint32_t(k), U16(D, at), rk(U32(D, at + 2)));
             break;
         case 0x0205:   // a Boolean or an error
-            if (D.size() < 8) break;
-            if (D[7] == 0) {
-                c.Kind = skBoolean, c.Number = D[6] != 0, put(c);
-            } else if (const char* e = XlsErrorText(uint8_t(D[6]))) {
-                c.Kind = skError;
-                Sheet.Texts.push_back(e);
-                c.Text = uint32_t(Sheet.Texts.size());
-                put(c);
-            }
+            if (D.size() >= 8) BoolErr(Sheet, row, col, uint8_t(D[6]), D[7] != 0);
             break;
         case 0x0006: Formula(Sheet, D); break;
         default: break;
     }
+}
+
+void TBiffReader::PutText(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, std::string Text) {
+    TSheetCell c;
+    c.Kind = skString;
+    Sheet.Texts.push_back(std::move(Text));
+    c.Text = uint32_t(Sheet.Texts.size());
+    Sheet.Cells.push_back({{Row, Col}, c});
+}
+
+void TBiffReader::BoolErr(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint8_t Value, bool Error) {
+    TSheetCell c;
+    if (!Error) {
+        c.Kind = skBoolean, c.Number = Value != 0;
+    } else if (const char* e = XlsErrorText(Value)) {
+        c.Kind = skError;
+        Sheet.Texts.push_back(e);
+        c.Text = uint32_t(Sheet.Texts.size());
+    } else {
+        return;
+    }
+    Sheet.Cells.push_back({{Row, Col}, c});
+}
+
+bool TBiffReader::StoredValue(TBiffSheet& Sheet, const std::string& D, size_t At, TSheetCell& C) {
+    C.Kind = skFormula;
+    if (U16(D, At + 6) != 0xFFFF) {
+        std::memcpy(&C.Number, D.data() + At, 8);
+        if (!std::isfinite(C.Number)) return false;
+        C.ResultKind = skNumber;
+    } else if (D[At] == 0) {
+        C.ResultKind = skString;
+    } else if (D[At] == 1) {
+        C.ResultKind = skBoolean, C.Number = D[At + 2] != 0;
+    } else if (D[At] == 2 && XlsErrorText(uint8_t(D[At + 2]))) {
+        C.ResultKind = skError;
+        Sheet.Texts.push_back(XlsErrorText(uint8_t(D[At + 2])));
+        C.Result = uint32_t(Sheet.Texts.size());
+    }
+    return true;
+}
+
+void TBiffReader::StringResult(TBiffSheet& Sheet, std::string Text) {
+    TSheetCell& cell = Sheet.Cells[FPendingCell].second;
+    Sheet.Texts.push_back(std::move(Text));
+    (cell.Kind == skFormula ? cell.Result : cell.Text) = uint32_t(Sheet.Texts.size());
 }
 
 // A formula cell: its stored result (a text one follows in a STRING record) and its tokens,
@@ -433,21 +496,8 @@ void TBiffReader::Formula(TBiffSheet& Sheet, const std::string& D) {
     if (D.size() < 22) return;
     const uint32_t row = U16(D, 0), col = U16(D, 2);
     TSheetCell c;
-    c.Kind = skFormula;
     c.Style = U16(D, 4);
-    if (U16(D, 12) != 0xFFFF) {
-        std::memcpy(&c.Number, D.data() + 6, 8);
-        if (!std::isfinite(c.Number)) return;
-        c.ResultKind = skNumber;
-    } else if (D[6] == 0) {
-        c.ResultKind = skString;   // its text comes in the next STRING record
-    } else if (D[6] == 1) {
-        c.ResultKind = skBoolean, c.Number = D[8] != 0;
-    } else if (D[6] == 2 && XlsErrorText(uint8_t(D[8]))) {
-        c.ResultKind = skError;
-        Sheet.Texts.push_back(XlsErrorText(uint8_t(D[8])));
-        c.Result = uint32_t(Sheet.Texts.size());
-    }
+    if (!StoredValue(Sheet, D, 6, c)) return;
     const size_t size = U16(D, 20);
     if (size > D.size() - 22) throw ESheetError("A formula of the workbook is cut short");
     const std::string_view all(D), tokens = all.substr(22, size), extra = all.substr(22 + size);
@@ -583,10 +633,11 @@ void TBiffReader::Number(TBiffSheet& Sheet, uint32_t Row, uint32_t Col, uint16_t
     Sheet.Cells.push_back({{Row, Col}, c});
 }
 
-// A number format of the book (BIFF5 and BIFF8): its index and its code.
+// A number format of the book: its index and its code. Before BIFF5 the index is the
+// format's place among the book's formats, and BIFF4 keeps an unused word before the code.
 void TBiffReader::ReadFormat(const std::string& D) {
-    if (D.size() < 3) return;
-    size_t at = 2;
+    const uint16_t index = FVersion >= 5 ? (D.size() >= 2 ? U16(D, 0) : 0) : FFormatCount++;
+    size_t at = FId == 0x041E ? 2 : 0;
     size_t count = 0;
     bool wide = false;
     if (FBiff8) {
@@ -595,17 +646,26 @@ void TBiffReader::ReadFormat(const std::string& D) {
         wide = (D[4] & 1) != 0;
         at = 5;
     } else {
-        count = uint8_t(D[2]);
-        at = 3;
+        if (D.size() < at + 1) return;
+        count = uint8_t(D[at++]);
     }
     // A code cut short keeps the characters there: what it shows is near what was meant.
     const size_t there = (D.size() - at) / (wide ? 2 : 1);
     if (count > there) {
-        FBookWarnings.push_back("the number format " + std::to_string(U16(D, 0)) + " is cut short after " +
+        FBookWarnings.push_back("the number format " + std::to_string(index) + " is cut short after " +
                                 std::to_string(there) + " of its " + std::to_string(count) + " characters");
         count = there;
     }
-    FFormats[U16(D, 0)] = Text8(D, at, count, wide);
+    FFormats[index] = Text8(D, at, count, wide);
+}
+
+void TBiffReader::BookFormats(TBiffBook& Book) const {
+    // A book's own format may take an index of the built-in ones.
+    Book.XfFormats.reserve(FXfFormats.size());
+    for (const uint16_t f : FXfFormats) {
+        const auto own = FFormats.find(f);
+        Book.XfFormats.push_back(own != FFormats.end() ? own->second : SheetBuiltInFormat(f));
+    }
 }
 
 TBiffBook TBiffReader::Read() {
@@ -613,6 +673,7 @@ TBiffBook TBiffReader::Read() {
     if (!Next() || (FId != 0x0809 && FId != 0x0209 && FId != 0x0409))
         throw ESheetError("The file is not a workbook: its stream does not begin with a workbook");
     FBiff8 = FLen >= 2 && U16(S, FAt + 4) == 0x0600;
+    FVersion = FBiff8 ? 8 : 5;
     // The book's part, up to its end: the sheets and the shared texts.
     while (Next() && FId != 0x000A) try {
         const std::string d = Data();
@@ -648,12 +709,7 @@ TBiffBook TBiffReader::Read() {
         if (FBookWarnings.size() > 1000) throw;
     }
     if (book.Encrypted) return book;
-    // A book's own format may take an index of the built-in ones.
-    book.XfFormats.reserve(FXfFormats.size());
-    for (const uint16_t f : FXfFormats) {
-        const auto own = FFormats.find(f);
-        book.XfFormats.push_back(own != FFormats.end() ? own->second : SheetBuiltInFormat(f));
-    }
+    BookFormats(book);
     for (TBiffSheet& sheet : book.Sheets) {
         if (!sheet.Worksheet) continue;
         sheet.Warnings = FBookWarnings;
@@ -679,9 +735,7 @@ TBiffBook TBiffReader::Read() {
             try {
                 if (FId == 0x0207 && FPendingString) {
                     FPendingString = false;
-                    TSheetCell& cell = sheet.Cells[FPendingCell].second;
-                    sheet.Texts.push_back(RecordText(d, 0, 2));
-                    (cell.Kind == skFormula ? cell.Result : cell.Text) = uint32_t(sheet.Texts.size());
+                    StringResult(sheet, RecordText(d, 0, 2));
                 } else if (FId == 0x04BC || FId == 0x0221) {
                     SharedFormula(sheet, d);
                 } else {
@@ -698,6 +752,130 @@ TBiffBook TBiffReader::Read() {
         }
         if (FPendingShared) StoredResult(sheet, FSharedCell, "the formula is part of a shared formula the sheet lacks");
     }
+    return book;
+}
+
+// ----- Worksheets of the formats before BIFF5 --------------------------------------------------
+
+// The records of the older worksheets read here, each with the least data it must hold.
+struct TOlderRecord {
+    uint16_t Id;
+    uint8_t Least;
+    const char* Name;
+};
+constexpr TOlderRecord kOlderRecords[] = {
+    {0x0042, 2, "CODEPAGE"}, {0x0022, 2, "DATEMODE"}, {0x001E, 1, "FORMAT"},   {0x041E, 3, "FORMAT"},
+    {0x0043, 3, "XF"},       {0x0243, 2, "XF"},       {0x0443, 2, "XF"},       {0x0002, 9, "INTEGER"},
+    {0x0003, 15, "NUMBER"},  {0x0004, 8, "LABEL"},    {0x0005, 9, "BOOLERR"},  {0x0006, 17, "FORMULA"},
+    {0x0007, 1, "STRING"},   {0x0203, 14, "NUMBER"},  {0x0204, 8, "LABEL"},    {0x027E, 10, "RK"},
+    {0x0205, 8, "BOOLERR"},  {0x0206, 18, "FORMULA"}, {0x0406, 18, "FORMULA"}, {0x0207, 2, "STRING"},
+};
+
+// BIFF2 to BIFF4 sheets have 256 columns.
+constexpr uint32_t kOlderColumns = 256;
+
+void TBiffReader::OlderFormula(TBiffSheet& Sheet, const std::string& D, uint16_t Style, size_t ResultAt) {
+    TSheetCell c;
+    c.Style = Style;
+    if (!StoredValue(Sheet, D, ResultAt, c)) return;
+    Sheet.Cells.push_back({{U16(D, 0), U16(D, 2)}, c});
+    const size_t index = Sheet.Cells.size() - 1;
+    if (c.ResultKind == skString) FPendingString = true, FPendingCell = index;
+    StoredResult(Sheet, index, "the formulas of this older format are not read");
+}
+
+// One record of an older worksheet. A BIFF2 cell states its number format itself (the low
+// six bits of its second attribute byte); a later one names a cell format (XF).
+void TBiffReader::OlderRecord(TBiffSheet& Sheet, const std::string& D) {
+    // A formula's text result comes in the record right after it.
+    if (FId != 0x0007 && FId != 0x0207) FPendingString = false;
+    const TOlderRecord* known = nullptr;
+    for (const TOlderRecord& r : kOlderRecords)
+        if (r.Id == FId) known = &r;
+    if (!known) return;
+    if (D.size() < known->Least)
+        throw ESheetError(std::string("its ") + known->Name + " record holds " + std::to_string(D.size()) +
+                          " bytes of the " + std::to_string(known->Least) + " it needs");
+    switch (FId) {
+        case 0x0042: FCodePage = U16(D, 0); return;
+        case 0x0022: FDate1904 = U16(D, 0) == 1; return;
+        case 0x001E:
+        case 0x041E: ReadFormat(D); return;
+        case 0x0043: FXfFormats.push_back(uint8_t(D[2]) & 0x3F); return;
+        case 0x0243:
+        case 0x0443: FXfFormats.push_back(uint8_t(D[1])); return;
+        case 0x0007:
+        case 0x0207:
+            if (FPendingString) {
+                FPendingString = false;
+                StringResult(Sheet, RecordText(D, 0, FId == 0x0007 ? 1 : 2));
+            }
+            return;
+        default: break;
+    }
+    const uint32_t row = U16(D, 0), col = U16(D, 2);
+    if (col >= kOlderColumns) throw ESheetError("its cell lies beyond the sheet's 256 columns");
+    const uint16_t format = uint8_t(D[5]) & 0x3F;
+    double number = 0;
+    switch (FId) {
+        case 0x0002: Number(Sheet, row, col, format, U16(D, 7)); break;
+        case 0x0003:
+            std::memcpy(&number, D.data() + 7, 8);
+            Number(Sheet, row, col, format, number);
+            break;
+        case 0x0004: PutText(Sheet, row, col, RecordText(D, 7, 1)); break;
+        case 0x0005: BoolErr(Sheet, row, col, uint8_t(D[7]), D[8] != 0); break;
+        case 0x0006: OlderFormula(Sheet, D, format, 7); break;
+        case 0x0206:
+        case 0x0406: OlderFormula(Sheet, D, U16(D, 4), 6); break;
+        default: Cell(Sheet, D); break;   // the same as BIFF5's
+    }
+}
+
+TBiffBook TBiffReader::ReadWorksheetStream() {
+    TBiffBook book;
+    Next();   // the beginning, which made the stream one of these
+    FVersion = FId == 0x0009 ? 2 : FId == 0x0209 ? 3 : 4;
+    FBiff8 = false;
+    const std::string format = "BIFF" + std::to_string(FVersion);
+    const uint16_t type = U16(S, FAt + 6);
+    if (type != 0x0010) {
+        const char* what = type == 0x0020 ? "chart" : type == 0x0040 ? "macro sheet" : "workbook of several sheets";
+        throw ESheetError("The file is a " + format + " " + what + ", which is not read");
+    }
+    book.Sheets.emplace_back();
+    TBiffSheet& sheet = book.Sheets.back();
+    bool ended = false;
+    while (!ended && Next()) {
+        if (FId == 0x000A) {
+            ended = true;
+        } else if (FId == 0x002F) {
+            throw ESheetError("The workbook is encrypted: it cannot be read without its password");
+        } else if (FId == 0x0009 || FId == 0x0209 || FId == 0x0409 || FId == 0x0809) {
+            SkipSubstream();
+        } else {
+            const std::string d = Data();
+            // A record that cannot be read costs itself, not the sheet.
+            try {
+                OlderRecord(sheet, d);
+            } catch (const ESheetError& E) {
+                std::string where = "the record at byte " + std::to_string(FAt);
+                if (FId != 0x0007 && FId != 0x0207 && d.size() >= 4)
+                    where += " (cell " + SheetCellLabel(U16(d, 0), std::min<uint16_t>(U16(d, 2), kSheetMaxCols - 1)) + ")";
+                sheet.Warnings.push_back(where + ": " + WideToUtf8(E.GetMessage()) + "; it is left out");
+            }
+        }
+    }
+    if (!ended)
+        sheet.Warnings.push_back("the sheet ends at byte " + std::to_string(S.size()) + " without its end record");
+    sheet.Warnings.insert(sheet.Warnings.begin(), FBookWarnings.begin(), FBookWarnings.end());
+    book.Date1904 = FDate1904;
+    // A BIFF2 cell names its number format itself: each format stands for itself.
+    if (FVersion == 2) {
+        FXfFormats.clear();
+        for (uint16_t f = 0; f < 64; ++f) FXfFormats.push_back(f);
+    }
+    BookFormats(book);
     return book;
 }
 
@@ -1021,8 +1199,10 @@ std::unique_ptr<TSheetBook> ReadCheckedXls(const std::string& FileName, size_t F
 
 
 // The book freexl reads with the formulas' results from the records, or the records' book
-// where freexl cannot open a sound workbook; an encrypted one is refused as such.
+// where freexl cannot open a sound workbook or the book is an older worksheet; an encrypted
+// one is refused as such.
 std::unique_ptr<TSheetBook> ReadXlsBook(const std::string& FileName, const std::string& Bytes) {
+    if (IsOlderWorksheet(Bytes)) return BookOfRecords(TBiffReader(Bytes).ReadWorksheetStream());
     CheckStatedSizes(Bytes);
     const TBiffBook biff = ReadBiff(Bytes);
     if (biff.Encrypted) throw ESheetError("The workbook is encrypted: it cannot be read without its password");
@@ -1058,6 +1238,7 @@ std::unique_ptr<TSheetBook> ReadXlsBytes(const void* Data, size_t Size) {
 std::unique_ptr<TSheetBook> ReadWorkbookFile(const std::string& FileName) {
     const std::string bytes = ReadSheetFileBytes(FileName);
     if (bytes.size() < sizeof kCompoundSignature || std::memcmp(bytes.data(), kCompoundSignature, 8) != 0) {
+        if (IsOlderWorksheet(bytes)) return ReadXlsBook(FileName, bytes);
         RefuseStreamAlone(bytes);
         return ReadXlsxBytes(bytes.data(), bytes.size());
     }

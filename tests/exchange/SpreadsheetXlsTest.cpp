@@ -298,11 +298,24 @@ TEST_F(SpreadsheetXls, ACellThatCannotBeReadIsLeftOutWithAWarning) {
     EXPECT_NE(why.find(u"cut short"), WideString::npos) << WideToUtf8(why);
 }
 
-// A worksheet of the formats before 1994 is refused for what it is, not as a damaged file.
+// A worksheet of the formats before 1994 arrives, its numbers through their formats.
+TEST_F(SpreadsheetXls, AnOlderWorksheetArrives) {
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(Fixture("biff3-worksheet.xls")), nullptr))
+        << WideToUtf8(Grid->GetLastExchangeError());
+    EXPECT_EQ(Text(1, 2), u"California");
+    EXPECT_EQ(Text(5, 0), u"1977/78");
+    EXPECT_EQ(Text(5, 2), u"376.2");
+    EXPECT_EQ(Text(32, 9), u"489");
+}
+
+// A workbook of several sheets of the formats before 1994 is refused for what it is, not as a
+// damaged file.
 TEST_F(SpreadsheetXls, AnOlderFormatIsNamedAsSuch) {
     Grid->Cells(0, 0)->SetText(u"keep");
-    EXPECT_FALSE(Grid->ImportFromExcel(Utf8ToWide(Fixture("biff3-worksheet.xls")), nullptr));
-    EXPECT_NE(Grid->GetLastExchangeError().find(u"older binary format"), WideString::npos)
+    const std::string bof{0x09, 0x04, 6, 0, 0, 4, 0, 1, 0, 0};
+    std::ofstream(File("biff4-workbook.xls"), std::ios::binary) << bof + std::string{0x0A, 0, 0, 0};
+    EXPECT_FALSE(Grid->ImportFromExcel(WFile("biff4-workbook.xls"), nullptr));
+    EXPECT_NE(Grid->GetLastExchangeError().find(u"BIFF4 workbook of several sheets"), WideString::npos)
         << WideToUtf8(Grid->GetLastExchangeError());
     EXPECT_EQ(Text(0, 0), u"keep");
 }

@@ -348,15 +348,180 @@ TEST(XlsRead, ACellCutShortIsLeftOutAndTheRestRead) {
     EXPECT_FALSE(cutFormat->Sheets[0]->Warnings.empty());
 }
 
-// A worksheet of the formats before 1994 is a workbook stream without a compound file: it is
-// refused as what it is.
-TEST(XlsRead, AnOlderFormatIsNamedAsSuch) {
+// ----- Worksheets of the formats before BIFF5: one stream of records, no compound file ---------
+
+// The stream of a worksheet of Version (2, 3 or 4): its beginning (of Type), Records, its end.
+std::string OlderStream(int Version, const std::string& Records, uint16_t Type = 0x0010) {
+    const uint16_t bof = Version == 2 ? 0x0009 : Version == 3 ? 0x0209 : 0x0409;
+    return Rec(bof, U16s(uint32_t(Version) << 8) + U16s(Type) + (Version > 2 ? U16s(0) : "")) + Records +
+           Rec(0x000A, "");
+}
+
+// A cell's beginning: its place, then in BIFF2 three attribute bytes, the first holding the
+// index of its cell format (XF), the second that of its number format; later the index of
+// the cell format alone. Cell format n stands for number format n here.
+std::string OlderHead(int Version, uint16_t Row, uint16_t Col, uint8_t Format) {
+    return U16s(Row) + U16s(Col) + (Version == 2 ? std::string{char(Format), char(Format), 0} : U16s(Format));
+}
+std::string OlderFormat(int Version, const std::string& Code) {
+    return Rec(Version == 4 ? 0x041E : 0x001E, (Version == 4 ? U16s(0) : "") + char(Code.size()) + Code);
+}
+// Cell formats 0, 1, 2 over number formats 0, 1, 2 (BIFF2 cells name the number formats).
+std::string OlderXfs(int Version) {
+    std::string out;
+    for (char f = 0; f < 3; ++f)
+        out += Version == 2   ? Rec(0x0043, std::string{0, 0, f, 0})
+               : Version == 3 ? Rec(0x0243, std::string{0, f} + std::string(10, '\0'))
+                              : Rec(0x0443, std::string{0, f} + std::string(14, '\0'));
+    return out;
+}
+std::string OlderNumber(int Version, uint16_t Row, uint8_t Format, double V) {
+    return Rec(Version == 2 ? 0x0003 : 0x0203, OlderHead(Version, Row, 0, Format) + F64s(V));
+}
+std::string OlderLabel(int Version, uint16_t Row, const std::string& Bytes) {
+    return Rec(Version == 2 ? 0x0004 : 0x0204,
+               OlderHead(Version, Row, 0, 0) + (Version == 2 ? std::string(1, char(Bytes.size())) : U16s(uint32_t(Bytes.size()))) +
+                   Bytes);
+}
+std::string OlderBoolErr(int Version, uint16_t Row, uint8_t Value, bool Error) {
+    return Rec(Version == 2 ? 0x0005 : 0x0205, OlderHead(Version, Row, 0, 0) + std::string{char(Value), char(Error)});
+}
+// A formula of the tokens 1+1 with its stored Result's 8 bytes.
+std::string OlderFormula(int Version, uint16_t Row, uint8_t Format, const std::string& Result) {
+    const std::string tokens{0x1E, 1, 0, 0x1E, 1, 0, 0x03};
+    if (Version == 2) return Rec(0x0006, OlderHead(2, Row, 0, Format) + Result + '\0' + char(tokens.size()) + tokens);
+    return Rec(Version == 3 ? 0x0206 : 0x0406, OlderHead(Version, Row, 0, Format) + Result + U16s(0) +
+                                                   U16s(uint32_t(tokens.size())) + tokens);
+}
+std::string OlderString(int Version, const std::string& Text) {
+    return Version == 2 ? Rec(0x0007, char(Text.size()) + Text) : Rec(0x0207, U16s(uint32_t(Text.size())) + Text);
+}
+
+// Every kind of cell of the three older formats, numbers and formulas' results shown through
+// their formats, texts in the book's code page.
+TEST(XlsRead, OlderWorksheetsArriveWithTheirValuesAndFormats) {
+    // A text in each version's code page: Macintosh, the Western one, Cyrillic.
+    const struct {
+        uint16_t CodePage;
+        const char* Bytes;
+        const char* Text;
+    } texts[] = {{0x8000, "\x8E" "t\x8E", "\xC3\xA9t\xC3\xA9"},
+                 {0x8001, "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},
+                 {1251, "\xCF\xF0\xE8", "\xD0\x9F\xD1\x80\xD0\xB8"}};
+    for (int version = 2; version <= 4; ++version) {
+        const auto& text = texts[version - 2];
+        std::string records = Rec(0x0042, U16s(text.CodePage)) + OlderFormat(version, "General") +
+                              OlderFormat(version, "0.00%") + OlderFormat(version, "d/m/yyyy") + OlderXfs(version);
+        records += OlderNumber(version, 0, 0, 2.5);
+        // A whole number: BIFF2's INTEGER, later an RK of an integer and one of hundredths.
+        if (version == 2) records += Rec(0x0002, OlderHead(2, 1, 0, 0) + U16s(7));
+        else records += Rec(0x027E, OlderHead(version, 1, 0, 0) + U32s(7 << 2 | 2)) +
+                        Rec(0x027E, OlderHead(version, 2, 0, 0) + U32s(125 << 2 | 3));
+        records += OlderLabel(version, 3, text.Bytes) + OlderBoolErr(version, 4, 1, false) +
+                   OlderBoolErr(version, 5, 0x07, true) + OlderFormula(version, 6, 0, NumberResult(42)) +
+                   OlderFormula(version, 7, 0, OtherResult(0)) + OlderString(version, "done") +
+                   OlderFormula(version, 8, 0, OtherResult(1, 0)) + OlderNumber(version, 9, 2, 45000) +
+                   OlderNumber(version, 10, 1, 0.125) + OlderFormula(version, 11, 2, NumberResult(45001));
+        const std::string bytes = OlderStream(version, records);
+        auto read = Read(bytes);
+        const TSheetData& sheet = *read->Sheets[0];
+        const struct {
+            int32_t Row;
+            std::string Shown, Text;
+        } cases[] = {
+            {0, "number:2.5", "2.5"},
+            {1, "number:7", "7"},
+            {2, version == 2 ? "none" : "number:1.25", version == 2 ? "" : "1.25"},
+            {3, std::string("text:") + text.Text, text.Text},
+            {4, "bool:TRUE", "TRUE"},
+            {5, "error:#DIV/0!", "#DIV/0!"},
+            {6, "number:42", "42"},
+            {7, "text:done", "done"},
+            {8, "bool:FALSE", "FALSE"},
+            {9, "number:45000", "15/3/2023"},
+            {10, "number:0.125", "12.50%"},
+            {11, "number:45001", "16/3/2023"},
+        };
+        for (const auto& c : cases) EXPECT_EQ(Shown(*read, sheet, c.Row, 0), c.Shown) << version << " " << c.Row;
+        // The formulas' stored results stand in for them, as for BIFF5's formulas.
+        EXPECT_EQ(sheet.Peek(6, 0)->Kind, skNumber);
+        ASSERT_EQ(sheet.Warnings.size(), 4u) << version;
+        EXPECT_EQ(sheet.Warnings[0].rfind("A7: ", 0), 0u) << sheet.Warnings[0];
+        EXPECT_FALSE(read->CarriesAll);
+        TSheetWorkbook book(std::move(read), u"");
+        for (const auto& c : cases)
+            EXPECT_EQ(WideToUtf8(book.Sheets(1)->Cells(c.Row + 1, 1).GetText()), c.Text) << version << " " << c.Row;
+    }
+}
+
+// A worksheet another program wrote in BIFF3 reads as the second reader reads it.
+TEST(XlsRead, AnOlderWorksheetOfAnotherProgramArrives) {
+    TSheetWorkbook book(ReadWorkbookFile(Workbook("biff3-worksheet.xls")), u"");
+    TSheetWorksheet* sheet = book.Sheets(1);
+    EXPECT_EQ(WideToUtf8(sheet->Cells(1, 1).GetText()), "Table C-13--Lemons: Utilization of production, by State, 1977/78 to date");
+    EXPECT_EQ(WideToUtf8(sheet->Cells(6, 1).GetText()), "1977/78");
+    double number = 0;
+    EXPECT_TRUE(sheet->Cells(6, 3).GetNumberValue(number));
+    EXPECT_EQ(number, 376.2);
+    EXPECT_EQ(WideToUtf8(sheet->Cells(6, 3).GetNumberFormatLocal()), "#,##0___________)");
+    EXPECT_TRUE(sheet->Cells(33, 10).GetNumberValue(number));
+    EXPECT_EQ(number, 489);
+}
+
+// Damage in an older worksheet: a record too short for its cell, a text longer than its
+// record, costs that cell, with a warning naming its place in the file, and so does a
+// missing end; a record reaching past the end refuses the file, saying where.
+TEST(XlsRead, AnOlderWorksheetsDamageIsNamedWithItsPlace) {
+    const std::string before = OlderLabel(3, 0, "before");
+    const std::string shortNumber = Rec(0x0203, OlderHead(3, 1, 0, 0) + std::string(4, '\0'));
+    const std::string longText = Rec(0x0204, OlderHead(3, 2, 0, 0) + U16s(9) + "abc");
+    const std::string after = OlderLabel(3, 3, "after");
+    std::string stream = OlderStream(3, before + shortNumber + longText + after);
+    stream.resize(stream.size() - 4);   // no end record
+    const auto book = Read(stream);
+    const TSheetData& sheet = *book->Sheets[0];
+    EXPECT_EQ(Shown(*book, sheet, 0, 0), "text:before");
+    EXPECT_EQ(Shown(*book, sheet, 1, 0), "none");
+    EXPECT_EQ(Shown(*book, sheet, 2, 0), "none");
+    EXPECT_EQ(Shown(*book, sheet, 3, 0), "text:after");
+    const size_t at = 10 + before.size();
+    const std::string warned[] = {
+        "the record at byte " + std::to_string(at) + " (cell A2): its NUMBER record holds 10 bytes of the 14 it needs",
+        "the record at byte " + std::to_string(at + shortNumber.size()) + " (cell A3): A text of the workbook is cut short",
+        "the sheet ends at byte " + std::to_string(stream.size()) + " without its end record",
+    };
+    ASSERT_EQ(sheet.Warnings.size(), std::size(warned));
+    for (size_t i = 0; i < std::size(warned); ++i)
+        EXPECT_EQ(sheet.Warnings[i].rfind(warned[i], 0), 0u) << sheet.Warnings[i];
+
     try {
-        ReadWorkbookFile(Workbook("biff3-worksheet.xls"));
+        Read(OlderStream(2, OlderLabel(2, 0, "x")).substr(0, 14));
         FAIL() << "read";
     } catch (const ESheetError& E) {
         const std::string why = WideToUtf8(E.GetMessage());
-        EXPECT_NE(why.find("older binary format (BIFF3)"), std::string::npos) << why;
+        EXPECT_NE(why.find("cut short in a record at byte 8"), std::string::npos) << why;
+    }
+}
+
+// What is still not read is refused as what it is: a BIFF4 workbook of several sheets, a
+// BIFF5 stream without its compound file, an older chart.
+TEST(XlsRead, AnOlderFormatIsNamedAsSuch) {
+    const struct {
+        std::string Bytes;
+        const char* Says;
+    } cases[] = {
+        {OlderStream(4, "", 0x0100), "BIFF4 workbook of several sheets"},
+        {OlderStream(3, "", 0x0020), "BIFF3 chart"},
+        {Bof(0x0010) + Rec(0x000A, ""), "older binary format (BIFF5 without its compound file)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Read(c.Bytes);
+            ADD_FAILURE() << "read: " << c.Says;
+        } catch (const ESheetError& E) {
+            const std::string why = WideToUtf8(E.GetMessage());
+            EXPECT_NE(why.find(c.Says), std::string::npos) << why;
+        }
     }
 }
 
