@@ -1133,8 +1133,8 @@ private:
         Integer Row, Col;
     };
     union {
-        WideString FText;
-        TSharedText FShared;
+        WideString FText;      ///< the cell's own text
+        TSharedText FShared;   ///< a formula kept once for the grid
     };
 };
 
