@@ -84,11 +84,9 @@ TFormulaTexts::~TFormulaTexts() {
     for (TFormulaText* t : FTexts) delete t;
 }
 
-const TFormulaText* TFormulaTexts::Acquire(std::u16string_view Text, Integer Row, Integer Col) {
-    if (Text.size() <= kKeptInString || Text.size() > UINT32_MAX) return nullptr;
-    TFormulaText& s = FScratch;
-    s.FPieces.clear();
-    s.FRefs.clear();
+bool TFormulaText::Read(std::u16string_view Text, Integer Row, Integer Col) {
+    FPieces.clear();
+    FRefs.clear();
     const size_t n = Text.size();
     size_t i = 0, literal = 0;
     while (i < n) {
@@ -105,53 +103,63 @@ const TFormulaText* TFormulaTexts::Acquire(std::u16string_view Text, Integer Row
             while (i < n && IsWord(Text[i])) ++i;
             continue;
         }
-        TFormulaText::TRef r;
+        TRef r;
         const bool colDollar = i > 0 && Text[i - 1] == u'$';
         r.Flags = uint8_t((colDollar ? kColAsWritten : 0) | (rowDollar ? kRowAsWritten : 0) | (small ? kSmall : 0));
         const int64_t c64 = colDollar ? col : col - Col, r64 = rowDollar ? row : row - Row;
-        if (!FitsInt32(c64) || !FitsInt32(r64)) return nullptr;
+        if (!FitsInt32(c64) || !FitsInt32(r64)) return false;
         r.Col = static_cast<int32_t>(c64);
         r.Row = static_cast<int32_t>(r64);
-        s.FPieces.append(Text.substr(literal, i - literal));
-        r.At = static_cast<uint32_t>(s.FPieces.size());
-        s.FRefs.push_back(r);
+        FPieces.append(Text.substr(literal, i - literal));
+        r.At = static_cast<uint32_t>(FPieces.size());
+        FRefs.push_back(r);
         i += length;
         literal = i;
     }
-    s.FPieces.append(Text.substr(literal));
+    FPieces.append(Text.substr(literal));
 
-    uint64_t h = 0xCBF29CE484222325ull ^ s.FPieces.size();
+    uint64_t h = 0xCBF29CE484222325ull ^ FPieces.size();
     auto mix = [&h](uint64_t V) {
         h = (h ^ V) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
     };
-    const std::u16string& p = s.FPieces;
+    const std::u16string& p = FPieces;
     size_t k = 0;
     for (; k + 4 <= p.size(); k += 4)
         mix(uint64_t(p[k]) | uint64_t(p[k + 1]) << 16 | uint64_t(p[k + 2]) << 32 | uint64_t(p[k + 3]) << 48);
     for (; k < p.size(); ++k) mix(p[k]);
-    for (const TFormulaText::TRef& r : s.FRefs) {
+    for (const TRef& r : FRefs) {
         mix(uint64_t(uint32_t(r.Col)) << 32 | uint32_t(r.Row));
         mix(uint64_t(r.At) << 8 | r.Flags);
     }
-    s.FHash = static_cast<size_t>(h);
+    FHash = static_cast<size_t>(h);
+    return true;
+}
 
-    if (auto it = FTexts.find(&s); it != FTexts.end()) {
-        ++(*it)->FUses;
+std::unique_ptr<TFormulaText> TFormulaText::Kept(uint64_t Serial) const {
+    auto made = std::make_unique<TFormulaText>();
+    made->FPieces = FPieces;
+    made->FRefs = FRefs;
+    made->FHash = FHash;
+    made->FSerial = Serial;
+    made->FUses = 1;
+    return made;
+}
+
+const TFormulaText* TFormulaTexts::Acquire(std::u16string_view Text, Integer Row, Integer Col) {
+    if (Text.size() <= kKeptInString || Text.size() > UINT32_MAX) return nullptr;
+    if (!FScratch.Read(Text, Row, Col)) return nullptr;
+    if (auto it = FTexts.find(&FScratch); it != FTexts.end()) {
+        (*it)->AddUse();
         return *it;
     }
-    auto made = std::make_unique<TFormulaText>();
-    made->FPieces = s.FPieces;
-    made->FRefs = s.FRefs;
-    made->FHash = s.FHash;
-    made->FUses = 1;
-    made->FSerial = ++FSerials;
+    std::unique_ptr<TFormulaText> made = FScratch.Kept(++FSerials);
     FTexts.insert(made.get());
     return made.release();
 }
 
 void TFormulaTexts::Release(const TFormulaText* Text) noexcept {
-    if (!Text || --Text->FUses > 0) return;
+    if (!Text || !Text->DropUse()) return;
     auto* t = const_cast<TFormulaText*>(Text);
     FTexts.erase(t);
     delete t;

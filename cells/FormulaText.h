@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -25,8 +26,20 @@ public:
     // Names this text among all its grid ever held: an address may come back for another.
     uint64_t Serial() const { return FSerial; }
 
+    // Takes Text as written at (Row, Col), its references counted from there (after a "$", as
+    // written); false when one lies too far from the place to be counted so.
+    bool Read(std::u16string_view Text, Integer Row, Integer Col);
+    size_t Hash() const { return FHash; }
+    bool SameText(const TFormulaText& Other) const {
+        return FHash == Other.FHash && FPieces == Other.FPieces && FRefs == Other.FRefs;
+    }
+    // A copy to keep, named Serial, with one use.
+    std::unique_ptr<TFormulaText> Kept(uint64_t Serial) const;
+    void AddUse() const { ++FUses; }
+    // One use fewer; true when that was the last.
+    bool DropUse() const { return --FUses == 0; }
+
 private:
-    friend class TFormulaTexts;
     // A cell reference of the text: letters and digits, each relative to the place or, after
     // a "$", as written; the letters all capitals or all small. At: where it stands in the
     // text without the references.
@@ -60,11 +73,11 @@ public:
 
 private:
     struct THash {
-        size_t operator()(const TFormulaText* T) const { return T->FHash; }
+        size_t operator()(const TFormulaText* T) const { return T->Hash(); }
     };
     struct TEqual {
         bool operator()(const TFormulaText* A, const TFormulaText* B) const {
-            return A == B || (A->FHash == B->FHash && A->FPieces == B->FPieces && A->FRefs == B->FRefs);
+            return A == B || A->SameText(*B);
         }
     };
     std::unordered_set<TFormulaText*, THash, TEqual> FTexts;
