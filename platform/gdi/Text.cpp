@@ -34,6 +34,7 @@
 #endif
 
 #include "FontTables.h"
+#include "../rtl/LargeBlock.h"
 #include "MetafileInternal.h"
 #include "../rtl/Strings.h"
 
@@ -49,8 +50,8 @@ enum TTextKind { tkScreen, tkScreenMono, tkPrint, tkCount };
 // to 16 bytes, a let-go line's memory going to its size's free list for the next line. Each
 // block is made present in one call when it is made: on hosts where a fresh 4 KB page costs
 // tens of microseconds, lines grown on the heap paid a fault per few lines on every page of
-// new texts until the cache was full. Huge pages would cost less in all, but a whole 2 MB
-// cleared (or compacted for) in one go stalls the frame it lands in.
+// new texts until the cache was full. Once a view's worth of lines is in, the room of a full
+// cache is taken at once (see Reserve).
 class TShapeHeap {
 public:
     void* Get(size_t Bytes) {
@@ -69,6 +70,22 @@ public:
         Unpoison(p, Bytes);
         return p;
     }
+    // Bytes handed out from blocks so far, lines let go included.
+    size_t Taken() const { return FTaken + size_t(FAt - FBlockStart); }
+    // Takes Bytes more at once, in huge pages where the system grants them, made present now.
+    // Lines written into fresh 4 KB pages, present or not, cost about twice what they cost in
+    // huge pages (the first 30 pages of a grid paged through: 4.5 against 2.3 ms a page), so
+    // the frame that reserves pays once for what every page after it would have. Only once:
+    // a huge page cleared or compacted for in a later frame stalls that frame.
+    void Reserve(size_t Bytes) {
+        if (Bytes <= size_t(FEnd - FAt)) return;
+        Bytes = (Bytes + kHugePage - 1) / kHugePage * kHugePage;
+        try {
+            StartBlock(NewArena(Bytes), Bytes);
+        } catch (const std::bad_alloc&) {
+            // The lines take blocks as they go.
+        }
+    }
     void Put(void* P, size_t Bytes) {
         if (!P) return;
         if (Bytes > kLargest) return ::operator delete(P);
@@ -80,7 +97,8 @@ public:
     }
 
 private:
-    static constexpr size_t kGrain = 16, kLargest = 1024, kFirstBlock = 64 * 1024, kBlock = 256 * 1024;
+    static constexpr size_t kGrain = 16, kLargest = 1024, kFirstBlock = 64 * 1024, kBlock = 256 * 1024,
+                            kHugePage = size_t(2) << 20;
     struct TFree {
         TFree* Next;
     };
@@ -98,10 +116,17 @@ private:
     static void Unpoison(void* P, size_t N) { __asan_unpoison_memory_region(P, N); }
     void NewBlock() {
         const size_t size = NextBlockSize();
-        FAt = static_cast<char*>(::operator new(size));
-        FHeld.push_back(FAt);
-        FEnd = FAt + size;
-        Poison(FAt, size);
+        char* at = static_cast<char*>(::operator new(size));
+        FHeld.push_back(at);
+        Poison(at, size);
+        StartBlock(at, size);
+    }
+    char* NewArena(size_t Bytes) {
+        FHeld.reserve(FHeld.size() + 1);
+        char* at = static_cast<char*>(::operator new(Bytes));
+        FHeld.push_back(at);
+        Poison(at, Bytes);
+        return at;
     }
     std::vector<void*> FHeld;
 #else
@@ -111,17 +136,37 @@ private:
         const size_t size = NextBlockSize();
         void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (at == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_POPULATE_WRITE
-        madvise(at, size, MADV_POPULATE_WRITE);
-#endif
-        FAt = static_cast<char*>(at);
-        FEnd = FAt + size;
+        MakePresent(at, size);
+        StartBlock(static_cast<char*>(at), size);
     }
+    char* NewArena(size_t Bytes) {
+        FArenas.reserve(FArenas.size() + 1);
+        auto arena = std::make_unique<TLargeBlock>(Bytes);
+        MakePresent(arena->Data(), Bytes);
+        FArenas.push_back(std::move(arena));
+        return reinterpret_cast<char*>(FArenas.back()->Data());
+    }
+    std::vector<std::unique_ptr<TLargeBlock>> FArenas;
 #endif
+    static void MakePresent(void* At, size_t Bytes) {
+#ifdef MADV_POPULATE_WRITE
+        madvise(At, Bytes, MADV_POPULATE_WRITE);
+#else
+        (void)At, (void)Bytes;
+#endif
+    }
+    // The rest of the block before stays unused.
+    void StartBlock(char* At, size_t Bytes) {
+        FTaken += size_t(FAt - FBlockStart);
+        FBlockStart = FAt = At;
+        FEnd = At + Bytes;
+    }
     TFree* FFree[kLargest / kGrain] = {};
+    char* FBlockStart = nullptr;
     char* FAt = nullptr;
     char* FEnd = nullptr;
     size_t FBlocks = 0;
+    size_t FTaken = 0;
 };
 
 TShapeHeap& ShapeHeap() {
@@ -364,7 +409,7 @@ TShapeOrder& ShapeOrder() {
     static TShapeOrder order;
     return order;
 }
-constexpr size_t kMaxCachedLayouts = 20000;
+constexpr size_t kMaxCachedLayouts = 20000, kReserveLinesAt = 1024;
 
 // What comes with new lines beyond their own memory (the coverage of lines drawn twice, long
 // lines) still fills the heap, a page of a grid's texts at a time, and a fresh page of memory
@@ -1199,7 +1244,13 @@ TShaped& Shape(TFontFace* F, std::u16string_view S) {
     made.release();
     MakeHeapGrowthPresent();
     order.PushNewest(&s);
-    ++order.Count;
+    if (++order.Count == kReserveLinesAt) {
+        // A view's worth of new texts: scrolling on fills the cache. Its room is taken now for
+        // lines like these, with half as much again for longer texts and uneven sizes (a
+        // grid's numbers growing by a digit took 1.4 times the room of its first view's).
+        TShapeHeap& heap = ShapeHeap();
+        heap.Reserve(heap.Taken() / kReserveLinesAt * (kMaxCachedLayouts - kReserveLinesAt) / 2 * 3);
+    }
     F->Last = &s;
     return s;
 }
