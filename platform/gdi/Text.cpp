@@ -961,6 +961,13 @@ bool LigatureAt(TCharGlyphs& G, const PangoAnalysis& A, std::u16string_view S, c
     return false;
 }
 
+// Sizes a kept glyph string for N glyphs: pango's own sizing reallocates both its arrays on
+// every call, even where they have the room, which was two reallocations a line shaped.
+void SizeGlyphs(PangoGlyphString* G, int N) {
+    if (N <= G->space) G->num_glyphs = N;
+    else pango_glyph_string_set_size(G, N);
+}
+
 // Shapes the piece Text[Offset, Offset + Length) of a line (Units: the UTF-16 index of each
 // byte, S the line) from its characters shaped alone, as pango_shape_with_flags would with A;
 // false, with Glyphs undefined, where the piece has a character outside printable ASCII and
@@ -970,7 +977,7 @@ bool ShapeByCharacter(const PangoAnalysis& A, PangoShapeFlags Flags, std::u16str
     TCharGlyphs* g = CharGlyphsOf(A, Flags);
     if (!g || !g->Usable) return false;
     const size_t first = size_t(Units[size_t(Offset)]), end = size_t(Units[size_t(Offset + Length)]);
-    pango_glyph_string_set_size(Glyphs, int(end - first));
+    SizeGlyphs(Glyphs, int(end - first));
     int byte = 0;
     const TCharGlyphs::TEntry* before = nullptr;
     for (size_t i = first; i < end; ++i) {
