@@ -79,11 +79,11 @@ private:
 
 // --- Packing ---------------------------------------------------------------------------------
 
-TPackedBodyWriter::TPackedBodyWriter(TStream* Dest, unsigned Threads)
+TPackedBodyWriter::TPackedBodyWriter(TStream* Dest, unsigned Threads, size_t Expected)
     : FDest(Dest), FStart(Dest->GetPosition()) {
     const Byte zero[4] = {};
     FDest->WriteBuffer(zero, 4);
-    FDeflater = std::make_unique<TChunkDeflater>(GridFilePackLevel, Dest, Threads);
+    FDeflater = std::make_unique<TChunkDeflater>(GridFilePackLevel, Dest, Threads, Expected);
 }
 
 TPackedBodyWriter::~TPackedBodyWriter() = default;
@@ -521,7 +521,7 @@ void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 
     if (measured > Limit) refuse(measured);
     Stream->SetPosition(0);
     std::unique_ptr<TPackedBodyWriter> packer;
-    if (Compress) packer = std::make_unique<TPackedBodyWriter>(Stream);
+    if (Compress) packer = std::make_unique<TPackedBodyWriter>(Stream, 0, size_t(measured));
     Int64 written = 0;
     // Packed, each piece is a chunk of its own, taken as it is made.
     TPieceRoom room;

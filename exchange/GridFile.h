@@ -208,8 +208,9 @@ private:
 // any reader of the format unpacks, and which this reader unpacks in chunks again.
 class TPackedBodyWriter {
 public:
-    // Threads 0: as many as the cores the process may use (UsableCores).
-    explicit TPackedBodyWriter(TStream* Dest, unsigned Threads = 0);
+    // Threads 0: as many as the cores the process may use (UsableCores). Expected: the plain
+    // bytes to come where they are known (TChunkDeflater), else 0.
+    explicit TPackedBodyWriter(TStream* Dest, unsigned Threads = 0, size_t Expected = 0);
     ~TPackedBodyWriter();
     TPackedBodyWriter(const TPackedBodyWriter&) = delete;
     TPackedBodyWriter& operator=(const TPackedBodyWriter&) = delete;

@@ -635,7 +635,40 @@ struct TChunkDeflater::TPacked {
     size_t OutRoom = 0, OutSize = 0;
     libdeflate_compressor* Compressor = nullptr;
     uint32_t Adler = 1;
+    // A chunk of the last stream whose bytes this one has again: written as it was packed.
+    std::unique_ptr<TKeptChunk> Again;
 };
+
+// A chunk as it was packed, with its plain bytes to know it again by.
+struct TChunkDeflater::TKeptChunk {
+    std::string Plain, Packed;
+    uint32_t Adler = 1;
+};
+
+struct TChunkDeflater::TKeptStream {
+    int Level = 0;
+    size_t Bytes = 0;
+    std::vector<std::unique_ptr<TKeptChunk>> Chunks;
+};
+
+namespace {
+
+// The chunks of the last stream finished, for the next (one at a time takes them), up to a
+// bound on their plain bytes: beyond it a stream's chunks are packed afresh each time.
+constexpr size_t MaxKeptStream = size_t(32) << 20;
+
+std::mutex& KeptStreamLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+}  // namespace
+
+// Made on first use and never destroyed: a stream may end during static destruction.
+std::unique_ptr<TChunkDeflater::TKeptStream>& TChunkDeflater::KeptStream() {
+    static auto* kept = new std::unique_ptr<TKeptStream>;
+    return *kept;
+}
 
 namespace {
 
@@ -656,11 +689,17 @@ std::unique_ptr<TChunkDeflater::TPacked> TChunkDeflater::TakeRoom() {
     return std::make_unique<TPacked>();
 }
 
-TChunkDeflater::TChunkDeflater(int Level, TStream* Dest, unsigned Threads)
+TChunkDeflater::TChunkDeflater(int Level, TStream* Dest, unsigned Threads, size_t Expected)
     : FLevel(std::clamp(Level, 1, 12)),
       FDest(Dest),
       FThreads(ThreadsFor(Threads, MaxThreads)),
-      FCompressors(std::make_shared<TCompressorCache>(FLevel)) {}
+      FCompressors(std::make_shared<TCompressorCache>(FLevel)),
+      FKept(std::make_unique<TKeptStream>()),
+      FKeeping(Expected > 0 && Expected <= MaxKeptStream) {
+    FKept->Level = FLevel;
+    std::lock_guard<std::mutex> hold(KeptStreamLock());
+    if (KeptStream() && KeptStream()->Level == FLevel) FLast = std::move(KeptStream());
+}
 
 TChunkDeflater::~TChunkDeflater() {
     for (auto& f : FPending)
@@ -668,6 +707,11 @@ TChunkDeflater::~TChunkDeflater() {
     TKeptList<TPacked, MaxKeptRooms>::Give(FSpare, [](const TPacked& Room) {
         return Room.Plain.capacity() <= MaxKeptPlain && Room.OutRoom <= 2 * MaxKeptPlain;
     });
+    // Only a stream written whole is known again; the one it replaces is freed outside the lock.
+    if (FFinished && !FKept->Chunks.empty()) {
+        std::lock_guard<std::mutex> hold(KeptStreamLock());
+        KeptStream().swap(FKept);
+    }
 }
 
 void TChunkDeflater::Put(std::string& Chunk) {
@@ -675,6 +719,24 @@ void TChunkDeflater::Put(std::string& Chunk) {
     WriteHead();
     while (FPending.size() >= FThreads) WriteFirst();
     std::unique_ptr<TPacked> job = TakeRoom();
+    std::unique_ptr<TKeptChunk> was;
+    if (FLast && FPut < FLast->Chunks.size()) was = std::move(FLast->Chunks[FPut]);
+    ++FPut;
+    if (was && was->Plain == Chunk) {
+        // Packed as before; Chunk keeps its room to be filled again.
+        Chunk.clear();
+        job->Again = std::move(was);
+        std::promise<std::unique_ptr<TPacked>> done;
+        done.set_value(std::move(job));
+        FPending.push_back(done.get_future());
+        return;
+    }
+    // A chunk that changed, or one kept before, gives its room to the next one.
+    if (was && job->Plain.capacity() < was->Plain.capacity()) job->Plain.swap(was->Plain);
+    if (job->Plain.capacity() == 0 && !FSparePlain.empty()) {
+        job->Plain.swap(FSparePlain.back());
+        FSparePlain.pop_back();
+    }
     // The chunk's bytes go with the job; the job's former room comes back to be filled.
     job->Plain.swap(Chunk);
     Chunk.clear();
@@ -696,14 +758,43 @@ void TChunkDeflater::Put(std::string& Chunk) {
 void TChunkDeflater::WriteFirst() {
     std::unique_ptr<TPacked> done = FPending.front().get();
     FPending.pop_front();
-    FAdler = uint32_t(adler32_combine(FAdler, done->Adler, z_off_t(done->Plain.size())));
-    for (size_t at = 0; at < done->OutSize;) {
-        const size_t step = std::min<size_t>(done->OutSize - at, size_t(1) << 30);
-        FDest->WriteBuffer(done->Out.get() + at, static_cast<Integer>(step));
+    const TKeptChunk* again = done->Again.get();
+    const size_t plain = again ? again->Plain.size() : done->Plain.size();
+    FAdler = uint32_t(adler32_combine(FAdler, again ? again->Adler : done->Adler, z_off_t(plain)));
+    const Byte* out = again ? reinterpret_cast<const Byte*>(again->Packed.data()) : done->Out.get();
+    const size_t size = again ? again->Packed.size() : done->OutSize;
+    for (size_t at = 0; at < size;) {
+        const size_t step = std::min<size_t>(size - at, size_t(1) << 30);
+        FDest->WriteBuffer(out + at, static_cast<Integer>(step));
         at += step;
     }
+    Keep(*done);
     done->Plain.clear();
     FSpare.push_back(std::move(done));
+}
+
+// The chunk just written joins this stream's kept chunks; a stream past the bound keeps none,
+// and what it kept becomes room for its chunks to come.
+void TChunkDeflater::Keep(TPacked& Done) {
+    std::unique_ptr<TKeptChunk> chunk = std::move(Done.Again);
+    const size_t bytes = chunk ? chunk->Plain.size() : Done.Plain.size();
+    if (FKeeping && FKept->Bytes + bytes > MaxKeptStream) {
+        FKeeping = false;
+        for (auto& kept : FKept->Chunks) FSparePlain.push_back(std::move(kept->Plain));
+        FKept->Chunks.clear();
+    }
+    if (!FKeeping) {
+        if (chunk) FSparePlain.push_back(std::move(chunk->Plain));
+        return;
+    }
+    if (!chunk) {
+        chunk = std::make_unique<TKeptChunk>();
+        chunk->Plain.swap(Done.Plain);
+        chunk->Packed.assign(reinterpret_cast<const char*>(Done.Out.get()), Done.OutSize);
+        chunk->Adler = Done.Adler;
+    }
+    FKept->Bytes += bytes;
+    FKept->Chunks.push_back(std::move(chunk));
 }
 
 void TChunkDeflater::WriteHead() {
@@ -723,6 +814,7 @@ void TChunkDeflater::Finish() {
     FDest->WriteBuffer(EmptyLastBlock, 2);
     const Byte check[4] = {Byte(FAdler >> 24), Byte(FAdler >> 16), Byte(FAdler >> 8), Byte(FAdler)};
     FDest->WriteBuffer(check, 4);
+    FFinished = true;
 }
 
 // Its room is made of large runs, kept for the next load (or the next sheet's cells) when it is

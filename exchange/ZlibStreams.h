@@ -119,15 +119,20 @@ class TCompressorCache;
 // finds the boundaries may unpack the chunks apart too (TChunkInflater).
 class TChunkDeflater {
 public:
-    // Threads 0: as many as the cores the process may use, up to MaxThreads.
-    TChunkDeflater(int Level, TStream* Dest, unsigned Threads = 0);
+    // Threads 0: as many as the cores the process may use, up to MaxThreads. Expected: the
+    // plain bytes to come where they are known, else 0; a stream known to be small enough is
+    // kept for the next (see Put).
+    TChunkDeflater(int Level, TStream* Dest, unsigned Threads = 0, size_t Expected = 0);
     // Waits for the chunks under way; what they made is dropped unless Finish ran.
     ~TChunkDeflater();
     TChunkDeflater(const TChunkDeflater&) = delete;
     TChunkDeflater& operator=(const TChunkDeflater&) = delete;
     // The bytes of Chunk are the next chunk: taken, not copied (Chunk comes back empty, its
     // room perhaps from a former chunk). The packed chunks are written to Dest in order as
-    // they are done; no more chunks than threads are under way at once.
+    // they are done; no more chunks than threads are under way at once. A chunk whose bytes
+    // are those of the chunk at its place in the last stream kept (one finished at the same
+    // level, known ahead to take at most 32 MB) is not packed again: its packed bytes were
+    // kept (a user saves the same sheet again and again).
     void Put(std::string& Chunk);
     // Writes what is left and the stream's end; Dest stands behind it.
     void Finish();
@@ -136,8 +141,12 @@ public:
 
 private:
     struct TPacked;
+    struct TKeptChunk;
+    struct TKeptStream;
     void WriteHead();
     void WriteFirst();
+    void Keep(TPacked& Done);
+    static std::unique_ptr<TKeptStream>& KeptStream();
     std::unique_ptr<TPacked> TakeRoom();
 
     int FLevel;
@@ -149,6 +158,12 @@ private:
     std::shared_ptr<TCompressorCache> FCompressors;
     std::deque<std::future<std::unique_ptr<TPacked>>> FPending;
     std::vector<std::unique_ptr<TPacked>> FSpare;
+    // The chunks of the last stream, by place, and this stream's, kept for the next one while
+    // they are few enough.
+    std::unique_ptr<TKeptStream> FLast, FKept;
+    std::vector<std::string> FSparePlain;
+    size_t FPut = 0;
+    bool FKeeping, FFinished = false;
 };
 
 // The chunks of a zlib stream that TChunkDeflater wrote, found by their boundaries and

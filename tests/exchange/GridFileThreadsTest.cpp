@@ -299,6 +299,30 @@ TEST_F(GridFileThreads, ADamagedChunkNamesTheByteTheStreamingReaderStopsAt) {
     }
 }
 
+// Saved again and again, as a user saves as they work: a cell changed between two saves,
+// whether its text keeps its length or not, is in the file of the second.
+TEST_F(GridFileThreads, AGridSavedAgainAfterAChangeLoadsChanged) {
+    FillEveryKind(Grid);
+    ASSERT_GT(Save(Grid).size(), 3 * TPackedBodyWriter::ChunkSize);
+    struct {
+        const char* Name;
+        Integer Row;
+        const char16_t* Text;
+    } changes[] = {
+        {"same length, in a middle chunk", 1200, u"R1200c1"},
+        {"longer, near the start", 3, u"a longer text"},
+        {"same length, in the last chunk", 2399, u"R2399c1"},
+        {"nothing changed", 2399, u"R2399c1"},
+    };
+    Save(Grid, true);
+    for (const auto& c : changes) {
+        Grid->Cells(c.Row, 1)->SetText(c.Text);
+        Load(Other, Save(Grid, true));
+        EXPECT_EQ(Other->GetCellText(c.Row, 1), c.Text) << c.Name;
+        EXPECT_TRUE(SameBytes(Save(Other), Save(Grid))) << c.Name;
+    }
+}
+
 // A body packed as one stream, as the versions before chunks packed it: read as it goes,
 // with the same cells.
 TEST_F(GridFileThreads, ABodyPackedWholeLoadsAsOnOneThread) {

@@ -175,18 +175,18 @@ std::vector<std::string> AssortedChunks() {
     return chunks;
 }
 
-std::string ChunkPacked(const std::vector<std::string>& Chunks, unsigned Threads, int Level = 6) {
-    TMemoryStream out;
-    TChunkDeflater z(Level, &out, Threads);
-    for (std::string chunk : Chunks) z.Put(chunk);
-    z.Finish();
-    return std::string(static_cast<const char*>(out.GetMemory()), size_t(out.GetSize()));
-}
-
 std::string Joined(const std::vector<std::string>& Chunks) {
     std::string all;
     for (const std::string& c : Chunks) all += c;
     return all;
+}
+
+std::string ChunkPacked(const std::vector<std::string>& Chunks, unsigned Threads, int Level = 6) {
+    TMemoryStream out;
+    TChunkDeflater z(Level, &out, Threads, Joined(Chunks).size());
+    for (std::string chunk : Chunks) z.Put(chunk);
+    z.Finish();
+    return std::string(static_cast<const char*>(out.GetMemory()), size_t(out.GetSize()));
 }
 
 // The chunks as TChunkInflater answers them, joined; Sound says whether it got to the end.
@@ -222,6 +222,47 @@ TEST(ChunkDeflater, PlainZlibUnpacksTheChunksAsOneStream) {
     Bytef none[1];
     EXPECT_EQ(uncompress(none, &n, static_cast<const Bytef*>(out.GetMemory()), uLong(out.GetSize())), Z_OK);
     EXPECT_EQ(n, 0u);
+}
+
+// A user saves the same sheet again and again: the chunks the last stream had at the same
+// place come out as they were packed, the others packed afresh, and the stream is the one a
+// fresh packing makes, whatever changed.
+TEST(ChunkDeflater, AStreamAfterAnotherIsTheStreamAFreshPackingMakes) {
+    const std::vector<std::string> before = AssortedChunks();
+    auto changed = [&](auto Change) {
+        std::vector<std::string> c = before;
+        Change(c);
+        return c;
+    };
+    struct {
+        const char* Name;
+        std::vector<std::string> Chunks;
+    } cases[] = {
+        {"the same chunks", before},
+        {"a byte changed in the middle of one", changed([](auto& c) { c[3][c[3].size() / 2] ^= 1; })},
+        {"its last byte changed", changed([](auto& c) { c[4].back() ^= 1; })},
+        {"one a byte longer", changed([](auto& c) { c[2] += 'x'; })},
+        {"one a byte shorter", changed([](auto& c) { c[0].pop_back(); })},
+        {"one chunk fewer", changed([](auto& c) { c.pop_back(); })},
+        {"one chunk more", changed([](auto& c) { c.push_back(Sample(40000)); })},
+        {"the first left out", changed([](auto& c) { c.erase(c.begin()); })},
+    };
+    for (const auto& c : cases) {
+        for (unsigned threads : {1u, 3u}) {
+            ChunkPacked(before, threads);
+            const std::string again = ChunkPacked(c.Chunks, threads);
+            // Another level's stream in between: the next is packed whole afresh.
+            ChunkPacked(before, threads, 1);
+            EXPECT_EQ(again, ChunkPacked(c.Chunks, threads)) << c.Name << ", " << threads << " threads";
+            const std::string plain = Joined(c.Chunks);
+            std::vector<Bytef> back(plain.size() + 1);
+            uLongf n = back.size();
+            ASSERT_EQ(uncompress(back.data(), &n, reinterpret_cast<const Bytef*>(again.data()), uLong(again.size())),
+                      Z_OK)
+                << c.Name;
+            EXPECT_TRUE(std::string(reinterpret_cast<const char*>(back.data()), n) == plain) << c.Name;
+        }
+    }
 }
 
 // Every level lays its blocks otherwise (fixed codes, stored runs, long and short blocks): each
