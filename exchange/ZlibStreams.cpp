@@ -639,22 +639,47 @@ struct TChunkDeflater::TPacked {
     std::unique_ptr<TKeptChunk> Again;
 };
 
-// A chunk as it was packed, with its plain bytes to know it again by.
+// A chunk as it was packed. Only its packed bytes are kept, and a chunk is known again by
+// unpacking them: its plain bytes kept beside would be as much fresh memory as the sheet's
+// body at the first save, which costs more than packing on some hosts.
 struct TChunkDeflater::TKeptChunk {
-    std::string Plain, Packed;
+    std::string Packed;   // with the two bytes of a last empty block behind, to unpack alone
+    size_t PlainSize = 0;
     uint32_t Adler = 1;
+    // Whether Plain is what Packed unpacks to, unpacked into Room.
+    bool Holds(std::string_view Plain, libdeflate_decompressor* D, std::unique_ptr<Byte[]>& Room, size_t& RoomSize) const;
 };
 
 struct TChunkDeflater::TKeptStream {
     int Level = 0;
-    size_t Bytes = 0;
     std::vector<std::unique_ptr<TKeptChunk>> Chunks;
+    // What the next stream unpacks the chunks into.
+    std::unique_ptr<Byte[]> Room;
+    size_t RoomSize = 0;
+    libdeflate_decompressor* Decompressor = nullptr;
+    ~TKeptStream() {
+        if (Decompressor) libdeflate_free_decompressor(Decompressor);
+    }
 };
+
+bool TChunkDeflater::TKeptChunk::Holds(std::string_view Plain, libdeflate_decompressor* D, std::unique_ptr<Byte[]>& Room,
+                                       size_t& RoomSize) const {
+    if (Plain.size() != PlainSize || libdeflate_adler32(1, Plain.data(), Plain.size()) != Adler) return false;
+    if (RoomSize < PlainSize) {
+        Room.reset();
+        Room.reset(new Byte[PlainSize]);
+        RoomSize = PlainSize;
+    }
+    size_t got = 0;
+    return libdeflate_deflate_decompress(D, Packed.data(), Packed.size(), Room.get(), PlainSize, &got) ==
+               LIBDEFLATE_SUCCESS &&
+           got == PlainSize && std::memcmp(Room.get(), Plain.data(), PlainSize) == 0;
+}
 
 namespace {
 
-// The chunks of the last stream finished, for the next (one at a time takes them), up to a
-// bound on their plain bytes: beyond it a stream's chunks are packed afresh each time.
+// The chunks of the last stream finished, for the next (one at a time takes them), where the
+// stream was known ahead to be at most this long; longer ones are packed afresh each time.
 constexpr size_t MaxKeptStream = size_t(32) << 20;
 
 std::mutex& KeptStreamLock() {
@@ -709,6 +734,11 @@ TChunkDeflater::~TChunkDeflater() {
     });
     // Only a stream written whole is known again; the one it replaces is freed outside the lock.
     if (FFinished && !FKept->Chunks.empty()) {
+        if (FLast) {
+            FKept->Room.swap(FLast->Room);
+            std::swap(FKept->RoomSize, FLast->RoomSize);
+            std::swap(FKept->Decompressor, FLast->Decompressor);
+        }
         std::lock_guard<std::mutex> hold(KeptStreamLock());
         KeptStream().swap(FKept);
     }
@@ -722,7 +752,8 @@ void TChunkDeflater::Put(std::string& Chunk) {
     std::unique_ptr<TKeptChunk> was;
     if (FLast && FPut < FLast->Chunks.size()) was = std::move(FLast->Chunks[FPut]);
     ++FPut;
-    if (was && was->Plain == Chunk) {
+    if (was && !FLast->Decompressor) FLast->Decompressor = libdeflate_alloc_decompressor();
+    if (was && FLast->Decompressor && was->Holds(Chunk, FLast->Decompressor, FLast->Room, FLast->RoomSize)) {
         // Packed as before; Chunk keeps its room to be filled again.
         Chunk.clear();
         job->Again = std::move(was);
@@ -730,12 +761,6 @@ void TChunkDeflater::Put(std::string& Chunk) {
         done.set_value(std::move(job));
         FPending.push_back(done.get_future());
         return;
-    }
-    // A chunk that changed, or one kept before, gives its room to the next one.
-    if (was && job->Plain.capacity() < was->Plain.capacity()) job->Plain.swap(was->Plain);
-    if (job->Plain.capacity() == 0 && !FSparePlain.empty()) {
-        job->Plain.swap(FSparePlain.back());
-        FSparePlain.pop_back();
     }
     // The chunk's bytes go with the job; the job's former room comes back to be filled.
     job->Plain.swap(Chunk);
@@ -759,10 +784,10 @@ void TChunkDeflater::WriteFirst() {
     std::unique_ptr<TPacked> done = FPending.front().get();
     FPending.pop_front();
     const TKeptChunk* again = done->Again.get();
-    const size_t plain = again ? again->Plain.size() : done->Plain.size();
+    const size_t plain = again ? again->PlainSize : done->Plain.size();
     FAdler = uint32_t(adler32_combine(FAdler, again ? again->Adler : done->Adler, z_off_t(plain)));
     const Byte* out = again ? reinterpret_cast<const Byte*>(again->Packed.data()) : done->Out.get();
-    const size_t size = again ? again->Packed.size() : done->OutSize;
+    const size_t size = again ? again->Packed.size() - sizeof EmptyLastBlock : done->OutSize;
     for (size_t at = 0; at < size;) {
         const size_t step = std::min<size_t>(size - at, size_t(1) << 30);
         FDest->WriteBuffer(out + at, static_cast<Integer>(step));
@@ -773,27 +798,18 @@ void TChunkDeflater::WriteFirst() {
     FSpare.push_back(std::move(done));
 }
 
-// The chunk just written joins this stream's kept chunks; a stream past the bound keeps none,
-// and what it kept becomes room for its chunks to come.
+// The chunk just written joins this stream's kept chunks.
 void TChunkDeflater::Keep(TPacked& Done) {
     std::unique_ptr<TKeptChunk> chunk = std::move(Done.Again);
-    const size_t bytes = chunk ? chunk->Plain.size() : Done.Plain.size();
-    if (FKeeping && FKept->Bytes + bytes > MaxKeptStream) {
-        FKeeping = false;
-        for (auto& kept : FKept->Chunks) FSparePlain.push_back(std::move(kept->Plain));
-        FKept->Chunks.clear();
-    }
-    if (!FKeeping) {
-        if (chunk) FSparePlain.push_back(std::move(chunk->Plain));
-        return;
-    }
+    if (!FKeeping) return;
     if (!chunk) {
         chunk = std::make_unique<TKeptChunk>();
-        chunk->Plain.swap(Done.Plain);
+        chunk->Packed.reserve(Done.OutSize + sizeof EmptyLastBlock);
         chunk->Packed.assign(reinterpret_cast<const char*>(Done.Out.get()), Done.OutSize);
+        chunk->Packed.append(reinterpret_cast<const char*>(EmptyLastBlock), sizeof EmptyLastBlock);
+        chunk->PlainSize = Done.Plain.size();
         chunk->Adler = Done.Adler;
     }
-    FKept->Bytes += bytes;
     FKept->Chunks.push_back(std::move(chunk));
 }
 

@@ -158,10 +158,8 @@ private:
     std::shared_ptr<TCompressorCache> FCompressors;
     std::deque<std::future<std::unique_ptr<TPacked>>> FPending;
     std::vector<std::unique_ptr<TPacked>> FSpare;
-    // The chunks of the last stream, by place, and this stream's, kept for the next one while
-    // they are few enough.
+    // The chunks of the last stream, by place, and this stream's, kept for the next one.
     std::unique_ptr<TKeptStream> FLast, FKept;
-    std::vector<std::string> FSparePlain;
     size_t FPut = 0;
     bool FKeeping, FFinished = false;
 };
