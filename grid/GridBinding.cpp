@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "GridDataLink.h"
 #include "GridExchangePart.h"
+#include "GridShape.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
@@ -213,7 +214,7 @@ bool TGridBinding::UpdateRows(TCustomRyxGrid& G, Integer ARows, Integer ATitleRo
     {
         // InternalEndUpdate closes the bracket on every way out.
         TOnExit end([&G] { G.InternalEndUpdate(); });
-        G.InterSetRows(G.GetTitleRows() + n + G.GetFooterRows());
+        TCustomRyxGrid::TShape::InterSetRows(G, G.GetTitleRows() + n + G.GetFooterRows());
         G.ClearSorted();
         titles.SetPosition(0);
         G.LoadCellsFromStream(&titles, 0, 0, true, false);

@@ -6,6 +6,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
+#include "GridShape.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 
@@ -15,29 +16,29 @@ namespace tarvex {
 /// \throws EListError when rows x columns would exceed the cell list's capacity.
 void TCustomRyxGrid::SetRows(Integer Value) {
     if (Value < 0 || DataSetRecordCount(ActiveBodyDataSet())) return;
-    InterSetRows(Value);
+    TShape::InterSetRows(*this, Value);
 }
 
-void TCustomRyxGrid::InterSetRows(Integer Value) {
-    if (Value < 0 || Value == FRows) return;
-    CheckSheetSize(Value, FCols);
-    FSort.FSorted = false;
-    SetGroupedFalse();
-    if (GetEditorMode()) HideEditor();
-    ClearSelection();
-    ClearRow();
-    FRows = Value;
-    FRowHeights.assign(static_cast<size_t>(FRows), TRowInfo{});
-    for (Integer i = 0; i < FRows; ++i) FreshRow(FRowHeights[static_cast<size_t>(i)], i);
-    ResizeSheet(false, true);
-    ClearItem();
-    FCellList->SetCapacity(FRows * FCols);
-    FCellList->SetCount(FRows * FCols);
-    UpdateTitlePanelSize();
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
-    Invalidate();
-    UpdateControlPos();
+void TCustomRyxGrid::TShape::InterSetRows(TCustomRyxGrid& G, Integer Value) {
+    if (Value < 0 || Value == G.FRows) return;
+    G.CheckSheetSize(Value, G.FCols);
+    G.FSort.FSorted = false;
+    G.SetGroupedFalse();
+    if (G.GetEditorMode()) G.HideEditor();
+    G.ClearSelection();
+    ClearRow(G);
+    G.FRows = Value;
+    G.FRowHeights.assign(static_cast<size_t>(G.FRows), TRowInfo{});
+    for (Integer i = 0; i < G.FRows; ++i) G.FreshRow(G.FRowHeights[static_cast<size_t>(i)], i);
+    G.ResizeSheet(false, true);
+    ClearItem(G);
+    G.FCellList->SetCapacity(G.FRows * G.FCols);
+    G.FCellList->SetCount(G.FRows * G.FCols);
+    G.UpdateTitlePanelSize();
+    G.CalViewRegion();
+    if (G.FShowPagesLine) G.GetPages();
+    G.Invalidate();
+    G.UpdateControlPos();
 }
 
 /// \details Does nothing for a negative Value.
@@ -47,7 +48,7 @@ void TCustomRyxGrid::SetCols(Integer Value) {
     CheckSheetSize(FRows, Value);
     if (GetEditorMode()) HideEditor();
     ClearSelection();
-    ClearCol();
+    TShape::ClearCol(*this);
     FFocusIndex = -1;
     Init();
     FCols = Value;
@@ -58,7 +59,7 @@ void TCustomRyxGrid::SetCols(Integer Value) {
         FColumns->Add(c);
     }
     ResizeSheet(true, false);
-    ClearItem();
+    TShape::ClearItem(*this);
     FCellList->SetCapacity(FRows * FCols);
     FCellList->SetCount(FRows * FCols);
     UpdateTitlePanelSize();
@@ -68,49 +69,49 @@ void TCustomRyxGrid::SetCols(Integer Value) {
     UpdateControlPos();
 }
 
-void TCustomRyxGrid::InternalSetRows(Integer Value) {
-    CheckSheetSize(Value, 0);
-    FRows = std::max(Value, 0);
-    FGridHeight = FRows * FDefaultRowHeight;
+void TCustomRyxGrid::TShape::InternalSetRows(TCustomRyxGrid& G, Integer Value) {
+    G.CheckSheetSize(Value, 0);
+    G.FRows = std::max(Value, 0);
+    G.FGridHeight = G.FRows * G.FDefaultRowHeight;
     TRowInfo row{};
-    row.Height = row.CloneHeight = FDefaultRowHeight;
-    row.PhyHeight = row.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
+    row.Height = row.CloneHeight = G.FDefaultRowHeight;
+    row.PhyHeight = row.PhyCloneHeight = G.PixelToPhyHeight(G.FDefaultRowHeight);
     row.Visible = true;
-    FRowHeights.assign(static_cast<size_t>(FRows), row);
-    UpdateControlPos();
+    G.FRowHeights.assign(static_cast<size_t>(G.FRows), row);
+    G.UpdateControlPos();
 }
 
-void TCustomRyxGrid::InternalSetCols(Integer Value) {
-    CheckSheetSize(0, Value);
-    ClearSelection();
-    FFocusIndex = -1;
-    Init();
-    FCols = std::max(Value, 0);
-    FGridWidth = FCols * FDefaultColWidth;
-    for (Integer i = 0; i < FCols; ++i) FColumns->Add(NewColumn(FColumns->GetCount(), FDefaultColWidth));
-    UpdateControlPos();
+void TCustomRyxGrid::TShape::InternalSetCols(TCustomRyxGrid& G, Integer Value) {
+    G.CheckSheetSize(0, Value);
+    G.ClearSelection();
+    G.FFocusIndex = -1;
+    G.Init();
+    G.FCols = std::max(Value, 0);
+    G.FGridWidth = G.FCols * G.FDefaultColWidth;
+    for (Integer i = 0; i < G.FCols; ++i) G.FColumns->Add(G.NewColumn(G.FColumns->GetCount(), G.FDefaultColWidth));
+    G.UpdateControlPos();
 }
 
-void TCustomRyxGrid::ClearItem() {
-    FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = RowCol(0, 0);
-    if (FCellList) {
+void TCustomRyxGrid::TShape::ClearItem(TCustomRyxGrid& G) {
+    G.FLeftTop = G.FRightBottom = G.FFixLeftTop = G.FFixRightBottom = RowCol(0, 0);
+    if (G.FCellList) {
         // Every cell goes, so the lists that refer to cells go as a whole first.
-        if (FMergeCells) FMergeCells->Clear();
-        if (FFormulas) FFormulas->Clear();
-        for (Integer i = FCellList->GetCount() - 1; i >= 0; --i) {
-            TCellInfo* c = FCellList->Get(i);
+        if (G.FMergeCells) G.FMergeCells->Clear();
+        if (G.FFormulas) G.FFormulas->Clear();
+        for (Integer i = G.FCellList->GetCount() - 1; i >= 0; --i) {
+            TCellInfo* c = G.FCellList->Get(i);
             if (!c) continue;
-            FCellList->Put(i, nullptr);
+            G.FCellList->Put(i, nullptr);
             delete c;
         }
-        FCellList->Clear();
+        G.FCellList->Clear();
     }
-    ClearOleObject();
-    ClearChart();
+    G.ClearOleObject();
+    G.ClearChart();
 }
 
-void TCustomRyxGrid::ClearColumnObj() {
-    if (FColumns) FColumns->Clear();
+void TCustomRyxGrid::TShape::ClearColumnObj(TCustomRyxGrid& G) {
+    if (G.FColumns) G.FColumns->Clear();
 }
 
 void TCustomRyxGrid::Clear() {
@@ -123,9 +124,9 @@ void TCustomRyxGrid::Clear() {
     SetPosition(0, sbHorizontal);
     SetPosition(0, sbVertical);
     FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = RowCol(0, 0);
-    ClearItem();
+    TShape::ClearItem(*this);
     FRowHeights.clear();
-    ClearColumnObj();
+    TShape::ClearColumnObj(*this);
     CalTotalWH(0, 0);
     FFocusIndex = -1;
     FMouse.FPtInRect = false;
@@ -145,57 +146,57 @@ void TCustomRyxGrid::Clear() {
     Invalidate();
 }
 
-void TCustomRyxGrid::ClearRow() {
-    if (GetEditorMode()) HideEditor();
-    FRows = 0;
-    FRow = -1;
-    FSaveIndex = -1;
-    FTopOff = FTopSpace;
-    FLeftOff = FLeftSpace;
-    SetPosition(0, sbHorizontal);
-    SetPosition(0, sbVertical);
-    ClearItem();
-    FRowHeights.clear();
-    CalTotalWH(1, 0);
-    FFocusIndex = -1;
-    FMouse.FPtInRect = false;
-    FMouse.FPtIndex = FMouse.FMovingCol = FMouse.FMovingRow = -1;
-    FMouse.FDownPoint = FMouse.OldPoint = Point(-1, -1);
-    State = gsNormal;
-    UpdateTitlePanelSize();
-    if (FSort.FSortCol != -1) {
-        FSort.FSortCol = -1;
-        if (FTopPanel) FTopPanel->Invalidate();
+void TCustomRyxGrid::TShape::ClearRow(TCustomRyxGrid& G) {
+    if (G.GetEditorMode()) G.HideEditor();
+    G.FRows = 0;
+    G.FRow = -1;
+    G.FSaveIndex = -1;
+    G.FTopOff = G.FTopSpace;
+    G.FLeftOff = G.FLeftSpace;
+    G.SetPosition(0, sbHorizontal);
+    G.SetPosition(0, sbVertical);
+    ClearItem(G);
+    G.FRowHeights.clear();
+    G.CalTotalWH(1, 0);
+    G.FFocusIndex = -1;
+    G.FMouse.FPtInRect = false;
+    G.FMouse.FPtIndex = G.FMouse.FMovingCol = G.FMouse.FMovingRow = -1;
+    G.FMouse.FDownPoint = G.FMouse.OldPoint = Point(-1, -1);
+    G.State = gsNormal;
+    G.UpdateTitlePanelSize();
+    if (G.FSort.FSortCol != -1) {
+        G.FSort.FSortCol = -1;
+        if (G.FTopPanel) G.FTopPanel->Invalidate();
     }
-    if (FShowPagesLine) GetPages();
-    Invalidate();
+    if (G.FShowPagesLine) G.GetPages();
+    G.Invalidate();
 }
 
-void TCustomRyxGrid::ClearCol() {
-    if (GetEditorMode()) HideEditor();
-    FCols = 0;
-    FCol = -1;
-    FSaveIndex = -1;
-    FTopOff = FTopSpace;
-    FLeftOff = FLeftSpace;
-    SetPosition(0, sbHorizontal);
-    SetPosition(0, sbVertical);
-    ClearItem();
-    ClearColumnObj();
-    CalTotalWH(2, 0);
-    FFocusIndex = -1;
-    FMouse.FPtInRect = false;
-    FMouse.FPtIndex = FMouse.FMovingCol = FMouse.FMovingRow = -1;
-    FMouse.FDownPoint = FMouse.OldPoint = Point(-1, -1);
-    State = gsNormal;
-    UpdateTitlePanelSize();
-    if (FSort.FSortCol != -1) {
-        FSort.FSortCol = -1;
-        if (FTopPanel) FTopPanel->Invalidate();
+void TCustomRyxGrid::TShape::ClearCol(TCustomRyxGrid& G) {
+    if (G.GetEditorMode()) G.HideEditor();
+    G.FCols = 0;
+    G.FCol = -1;
+    G.FSaveIndex = -1;
+    G.FTopOff = G.FTopSpace;
+    G.FLeftOff = G.FLeftSpace;
+    G.SetPosition(0, sbHorizontal);
+    G.SetPosition(0, sbVertical);
+    ClearItem(G);
+    ClearColumnObj(G);
+    G.CalTotalWH(2, 0);
+    G.FFocusIndex = -1;
+    G.FMouse.FPtInRect = false;
+    G.FMouse.FPtIndex = G.FMouse.FMovingCol = G.FMouse.FMovingRow = -1;
+    G.FMouse.FDownPoint = G.FMouse.OldPoint = Point(-1, -1);
+    G.State = gsNormal;
+    G.UpdateTitlePanelSize();
+    if (G.FSort.FSortCol != -1) {
+        G.FSort.FSortCol = -1;
+        if (G.FTopPanel) G.FTopPanel->Invalidate();
     }
-    if (FShowPagesLine) GetPages();
-    FColumnUserDefined = false;
-    Invalidate();
+    if (G.FShowPagesLine) G.GetPages();
+    G.FColumnUserDefined = false;
+    G.Invalidate();
 }
 
 }  // namespace tarvex

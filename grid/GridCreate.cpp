@@ -26,6 +26,7 @@
 #include "GridSheetFile.h"
 #include "PrintLink.h"
 #include "RichEditPool.h"
+#include "GridShape.h"
 #include "RyxGrid.h"
 #include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Files.h"
@@ -251,7 +252,7 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     // ClearItem finds them empty.
     if (FObjects) FObjects->ClearObjects();
 
-    ClearItem();
+    TShape::ClearItem(*this);
     FObjects.reset();
 
     ClearRichList(*FDrawRichList);
@@ -270,7 +271,7 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     FAutoHeightRows.reset();
     FColumnTitles->OnChange = nullptr;
     FColumnTitles.reset();
-    ClearColumnObj();
+    TShape::ClearColumnObj(*this);
     FColumns.reset();
     FNameList.reset();
     FColumnNameList.reset();

@@ -16,6 +16,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
+#include "GridShape.h"
 #include "PrintLink.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Strings.h"
@@ -250,8 +251,8 @@ void TCustomRyxGrid::TSheetFile::FreeSheetAside(TSheetAside& Kept) {
         TSheetAside& Kept;
         ~TSwapBack() { File->SwapSheet(Kept); }
     } back{this, Kept};
-    G.ClearItem();
-    G.ClearColumnObj();
+    TShape::ClearItem(G);
+    TShape::ClearColumnObj(G);
 }
 
 // The settings, the focus, the selection and the view of a sheet taken back, as they were
@@ -285,10 +286,10 @@ void TCustomRyxGrid::TSheetFile::ResetShape(Integer Rows, Integer Cols, size_t B
         GridFileMalformed("sheet far larger than its data");
     G.CheckSheetSize(Rows, Cols);
     G.Clear();
-    G.InternalSetRows(Rows);
-    G.InternalSetCols(Cols);
+    TShape::InternalSetRows(G, Rows);
+    TShape::InternalSetCols(G, Cols);
     G.FCustomRows.assign(size_t(Rows), 0);
-    G.ClearItem();
+    TShape::ClearItem(G);
     G.FCellList->SetCount(Rows * Cols);
 }
 

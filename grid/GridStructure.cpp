@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "GridExchangePart.h"
+#include "GridShape.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Restore.h"
@@ -125,15 +126,15 @@ void TCustomRyxGrid::FreeSlot(Integer Index) {
     delete c;
 }
 
-void TCustomRyxGrid::DeleteItem(Integer Index) {
-    if (Index < 0 || Index >= GetCellCount()) return;
-    FreeSlot(Index);
-    FCellList->Delete(Index);
+void TCustomRyxGrid::TShape::DeleteItem(TCustomRyxGrid& G, Integer Index) {
+    if (Index < 0 || Index >= G.GetCellCount()) return;
+    G.FreeSlot(Index);
+    G.FCellList->Delete(Index);
 }
 
-void TCustomRyxGrid::DeleteItem2(Integer Index) {
-    if (Index < 0 || Index >= GetCellCount()) return;
-    FreeSlot(Index);
+void TCustomRyxGrid::TShape::DeleteItem2(TCustomRyxGrid& G, Integer Index) {
+    if (Index < 0 || Index >= G.GetCellCount()) return;
+    G.FreeSlot(Index);
 }
 
 // Count empty slots before column At of every row; the column count is the caller's.
@@ -241,7 +242,7 @@ void TCustomRyxGrid::CopyFormats(bool Rows, Integer Source, Integer First, Integ
 void TCustomRyxGrid::FillEmptyRows(Integer Count) {
     CheckSheetSize(Count, FCols);
     FRows = Count;
-    ClearItem();
+    TShape::ClearItem(*this);
     FRowHeights.assign(static_cast<size_t>(FRows), TRowInfo{});
     for (Integer i = 0; i < FRows; ++i) FreshRow(FRowHeights[static_cast<size_t>(i)], i);
     FCellList->SetCount(FRows * FCols);
@@ -256,8 +257,8 @@ void TCustomRyxGrid::FillEmptyRows(Integer Count) {
 
 void TCustomRyxGrid::FillEmptyCols(Integer Count) {
     CheckSheetSize(FRows, Count);
-    ClearColumnObj();
-    ClearItem();
+    TShape::ClearColumnObj(*this);
+    TShape::ClearItem(*this);
     FCols = Count;
     for (Integer i = 0; i < FCols; ++i) {
         TRyxColumn* c = NewColumn(i, FDefaultColWidth);
@@ -550,7 +551,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     if (GetEditorMode()) HideEditor();
     ClearSelection();
     if (FRows <= 1) {
-        ClearRow();
+        TShape::ClearRow(*this);
         UpdateControlPos();
         return;
     }
@@ -569,7 +570,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
         }
         FCellList->SetCount(count - FCols);
     } else {
-        for (Integer c = FCols - 1; c >= 0; --c) DeleteItem(from + c);
+        for (Integer c = FCols - 1; c >= 0; --c) TShape::DeleteItem(*this, from + c);
     }
     FRowHeights.erase(FRowHeights.begin() + ARow);
     FRows = oldRows - 1;
@@ -679,7 +680,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
             FColumnUserDefined = true;
     };
     if (FCols <= 1) {
-        ClearCol();
+        TShape::ClearCol(*this);
         UpdateControlPos();
         designed();
         return;

@@ -367,7 +367,8 @@ public:
     /// back afterwards.
     Integer MessageBox(const WideString& Text, const WideString& Caption, Integer Flags);
 
-    // ===== Cells, rows and columns (GridAccessors.cpp, GridCounts.cpp) =======================
+    // ===== Cells, rows and columns (GridAccessors.cpp, GridCounts.cpp; setting the counts
+    //       without checks, freeing cells and slots: grid/GridShape.h) =====================
     /// The number of rows, title and footer rows included.
     Integer GetRows() const { return FRows; }
     /// Makes the grid Value rows high, every cell emptied (their objects freed), row heights
@@ -379,22 +380,11 @@ public:
     /// emptied; the editor closes and the current cell goes.
     void SetCols(Integer Value);
     /// \cond INTERNAL
-    // SetRows without the bound-dataset refusal (the binding rebuilds rows with it).
-    void InterSetRows(Integer Value);
-    /// The grid-file loader's setters: no checks and no clearing of cells.
-    void InternalSetRows(Integer Value);
-    void InternalSetCols(Integer Value);
+    /// The counts set without checks, the cells, columns and slots freed.
+    struct TShape;
     /// \endcond
     /// Takes every row, column and cell away: the grid is 0 x 0 with no current cell.
     void Clear();
-    /// \cond INTERNAL
-    // The row (column) half of Clear, used while the shape is being rebuilt.
-    void ClearRow();
-    void ClearCol();
-    /// Frees every cell object, leaving empty slots.
-    void ClearItem();
-    void ClearColumnObj();
-    /// \endcond
     /// The cell object at (ARow, ACol), 0-based, made on first access and owned by the grid;
     /// nil out of range.
     TCellInfo* Cells(Integer ARow, Integer ACol);
@@ -1113,7 +1103,7 @@ protected:
     /// \endcond
 public:
 
-    // ===== Row and column structure (GridStructure.cpp) =========================================
+    // ===== Row and column structure (GridStructure.cpp; a slot taken out: grid/GridShape.h) =====
     // Rows and columns change only on a grid with a window: without one these do nothing.
     /// Adds one empty row at the bottom (AppendRow(1, false)).
     void AppendRow() { AppendRow(1, false); }
@@ -1139,11 +1129,6 @@ public:
     /// reach into them keep the rows that stay, closed up; the current cell, the selection
     /// and the formulas follow.
     void DeleteMarkedRows(const std::vector<bool>& Gone);
-    /// \cond INTERNAL
-    /// Frees the cell of a slot and removes the slot; DeleteItem2 leaves the slot empty.
-    void DeleteItem(Integer Index);
-    void DeleteItem2(Integer Index);
-    /// \endcond
 
     // ===== Hit testing (GridHitTest.cpp) ========================================================
     /// The cell under client point P (a point off the sheet counts as its nearest cell), a

@@ -7,6 +7,7 @@
 #include "cells/CellRecord.h"
 #include "cells/RecordIO.h"
 #include "grid/GridFixture.h"
+#include "grid/GridShape.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Pictures.h"
 
@@ -224,7 +225,7 @@ TEST_F(GridTest, EveryAttributeComesBackThroughTheRecord) {
             TCellInfo* dst = Cell(gridFile ? 8 : 4, 2);
             LoadInto(dst, bytes, false, gridFile);
             EXPECT_TRUE(k.Same(dst)) << k.Name << (gridFile ? " (grid file)" : "");
-            Grid->DeleteItem2(dst->GetRow() * Grid->GetCols() + dst->GetCol());
+            TCustomRyxGrid::TShape::DeleteItem2(*Grid, dst->GetRow() * Grid->GetCols() + dst->GetCol());
         }
         Grid->SetRows(0);
         Grid->SetRows(12);
@@ -468,7 +469,7 @@ TEST_F(GridTest, ABorderTheCellAlreadyShowsLeavesItsNeighboursAlone) {
     c->SetRows(1);
     c->SetCols(1);
     Cell(0, 0);
-    Grid->DeleteItem2(0);
+    TCustomRyxGrid::TShape::DeleteItem2(*Grid, 0);
     TCellInfo* above = Cell(0, 0);
     above->SetText(u"甲");
     LoadInto(c, rec, false, true);

@@ -1,5 +1,6 @@
 // Index, size and state queries of the grid, and the selection tint.
 #include "grid/GridFixture.h"
+#include "grid/GridShape.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -109,7 +110,7 @@ TEST_F(GridTest, PrintRectAtZoom) {
 }
 
 TEST_F(GridTest, NoCellIsMadeWhereTheListHasNoSlot) {
-    Grid->ClearItem();  // empties the cell list but keeps the shape
+    TCustomRyxGrid::TShape::ClearItem(*Grid);  // empties the cell list but keeps the shape
     EXPECT_EQ(Grid->Cells(0, 0), nullptr);
     EXPECT_EQ(Grid->PeekCell(0, 0), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 
+#include "grid/GridShape.h"
 #include "grid/SheetInvariants.h"
 
 #include "cells/RyxConsts.h"
@@ -710,12 +711,12 @@ TEST_F(StructureTest, GroupRowsDecideTheirLinesFirst) {
 TEST_F(StructureTest, FreeingSlots) {
     TCellInfo* named = Cell(1, 1);
     named->SetName(u"Total");
-    Grid->DeleteItem2(1 * 4 + 1);
+    TCustomRyxGrid::TShape::DeleteItem2(*Grid, 1 * 4 + 1);
     EXPECT_EQ(Peek(1, 1), nullptr);
     EXPECT_EQ(Grid->CellByName(u"Total"), nullptr);
     EXPECT_EQ(Grid->GetCellCount(), 24);
-    Grid->DeleteItem(23);
+    TCustomRyxGrid::TShape::DeleteItem(*Grid, 23);
     EXPECT_EQ(Grid->GetCellCount(), 23);
-    Grid->DeleteItem(99);
+    TCustomRyxGrid::TShape::DeleteItem(*Grid, 99);
     EXPECT_EQ(Grid->GetCellCount(), 23);
 }
