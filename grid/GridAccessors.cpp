@@ -13,6 +13,7 @@
 #include "CellPaintRules.h"
 #include "GridUtils.h"
 #include "CellPainter.h"
+#include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/RtlMath.h"
@@ -170,7 +171,7 @@ void TCustomRyxGrid::SetRowVisible(Integer ARow, bool Value) {
         if (Value) r.PhyHeight = PixelToPhyHeight(r.Height);
     }
     CalTotalWH(1, ARow);
-    CalHeight(ARow);
+    TSizing::CalHeight(*this, ARow);
     if (wasZero != (r.Height == 0)) {
         LineVisibilityChanged(true, ARow);
     }
@@ -213,38 +214,38 @@ Integer TCustomRyxGrid::GetNextVisibleCol(Integer ACol) const {
     return ACol;
 }
 
-Integer TCustomRyxGrid::GetFirstNoHeightRow(Integer ARow) const {
+Integer TCustomRyxGrid::TSizing::GetFirstNoHeightRow(const TCustomRyxGrid& G, Integer ARow) {
     Integer result = ARow;
-    for (Integer i = ARow - 1; i >= 0 && i < FRows; --i) {
-        if (RowShown(FRowHeights[static_cast<size_t>(i)])) break;
+    for (Integer i = ARow - 1; i >= 0 && i < G.FRows; --i) {
+        if (RowShown(G.FRowHeights[static_cast<size_t>(i)])) break;
         result = i;
     }
     return result;
 }
 
-Integer TCustomRyxGrid::GetLastNoHeightRow(Integer ARow) const {
+Integer TCustomRyxGrid::TSizing::GetLastNoHeightRow(const TCustomRyxGrid& G, Integer ARow) {
     Integer result = ARow;
-    for (Integer i = ARow + 1; i >= 0 && i < FRows; ++i) {
-        if (RowShown(FRowHeights[static_cast<size_t>(i)])) break;
+    for (Integer i = ARow + 1; i >= 0 && i < G.FRows; ++i) {
+        if (RowShown(G.FRowHeights[static_cast<size_t>(i)])) break;
         result = i;
     }
     return result;
 }
 
-Integer TCustomRyxGrid::GetFirstNoWidthCol(Integer ACol) const {
+Integer TCustomRyxGrid::TSizing::GetFirstNoWidthCol(const TCustomRyxGrid& G, Integer ACol) {
     Integer result = ACol;
-    for (Integer i = ACol - 1; i >= 0 && i < FCols; --i) {
-        const TRyxColumn* c = Columns(i);
+    for (Integer i = ACol - 1; i >= 0 && i < G.FCols; --i) {
+        const TRyxColumn* c = G.Columns(i);
         if (c->FWidth != 0 && c->FVisible) break;
         result = i;
     }
     return result;
 }
 
-Integer TCustomRyxGrid::GetLastNoWidthCol(Integer ACol) const {
+Integer TCustomRyxGrid::TSizing::GetLastNoWidthCol(const TCustomRyxGrid& G, Integer ACol) {
     Integer result = ACol;
-    for (Integer i = ACol + 1; i >= 0 && i < FCols; ++i) {
-        const TRyxColumn* c = Columns(i);
+    for (Integer i = ACol + 1; i >= 0 && i < G.FCols; ++i) {
+        const TRyxColumn* c = G.Columns(i);
         if (c->FWidth != 0 && c->FVisible) break;
         result = i;
     }
@@ -532,18 +533,18 @@ void TCustomRyxGrid::UpdateFields() {
     }
 }
 
-void TCustomRyxGrid::CalHeight(Integer ARow) {
-    ResizeSheet(false, true);
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
-    if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
-        UpdateTitlePanelSize();
-        const TRect r = Rect(0, GetMinRowsH(ARow - 1) + FTopMargin + FTopOff, GetWidth(), GetHeight());
-        UpdatePanelRect(ptRowTitles, r);
-        SendMessage(FHandle, WM_SETREDRAW, 1, 0);
-        InvalidateRect(r, false);
+void TCustomRyxGrid::TSizing::CalHeight(TCustomRyxGrid& G, Integer ARow) {
+    G.ResizeSheet(false, true);
+    G.CalViewRegion();
+    if (G.FShowPagesLine) G.GetPages();
+    if (G.FUpdateCount == 0 && G.GetVisible() && G.HandleAllocated()) {
+        G.UpdateTitlePanelSize();
+        const TRect r = Rect(0, G.GetMinRowsH(ARow - 1) + G.FTopMargin + G.FTopOff, G.GetWidth(), G.GetHeight());
+        G.UpdatePanelRect(ptRowTitles, r);
+        SendMessage(G.FHandle, WM_SETREDRAW, 1, 0);
+        G.InvalidateRect(r, false);
     }
-    UpdateControlPos();
+    G.UpdateControlPos();
 }
 
 }  // namespace tarvex

@@ -7,6 +7,7 @@
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
 #include "RotatedText.h"
+#include "GridSizing.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "../platform/rtl/Restore.h"
@@ -103,7 +104,7 @@ bool TCustomRyxGrid::CalAutoHeight_Row(Integer ARow) {
 // Ends a bulk pass: the heights were stored alone, the sheet is laid out once now.
 static void SettleHeights(TCustomRyxGrid* G) {
     G->CalTotalWH(1, 0);
-    G->SetWidthHeight();
+    TCustomRyxGrid::TSizing::SetWidthHeight(*G);
 }
 
 void TCustomRyxGrid::CalAutoHeight() {

@@ -8,6 +8,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
+#include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Strings.h"
@@ -132,7 +133,7 @@ void TCustomRyxGrid::ColWidthChanged(Integer ACol, bool WasZero, bool Visibility
         CalViewRegion();
         if (FShowPagesLine) GetPages();
     } else {
-        CalWidth(ACol);
+        TSizing::CalWidth(*this, ACol);
     }
     if (FUpdateCount == 0 && GetVisible()) {
         TRect r;

@@ -27,6 +27,7 @@
 #include "PrintLink.h"
 #include "RichEditPool.h"
 #include "GridShape.h"
+#include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Files.h"
@@ -332,7 +333,7 @@ void TCustomRyxGrid::CreateParams(TCreateParams& Params) {
 void TCustomRyxGrid::CreateWnd() {
     TCustomControl::CreateWnd();
     // Sizes set before there was a window were stored; the layout they need comes now.
-    SetWidthHeight();
+    TSizing::SetWidthHeight(*this);
     CalViewRegion();
 }
 

@@ -14,6 +14,7 @@
 #include "../columns/SortData.h"
 #include "GridOperationsPart.h"
 #include "GridOutline.h"
+#include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/FloatText.h"
 #include "../platform/rtl/Format.h"
@@ -440,7 +441,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
 
         G.CalTotalWH(1, 0);
         G.CalMergeCell();
-        G.CalHeight(0);
+        TCustomRyxGrid::TSizing::CalHeight(G, 0);
         for (size_t i = 0; i < leftover; ++i) G.DeleteRow(last - Integer(i));
         // A range that ends before the last row grows and shrinks with the group rows, so
         // that the next grouping takes in the same rows.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "../columns/InnerPanel.h"
+#include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/ImgList.h"
 
@@ -28,7 +29,7 @@ void TCustomRyxGrid::SetOptions(TRyxGridOptions Value) {
         SetPosition(0, sbVertical);
         FLeftOff = FLeftSpace;
         FTopOff = FTopSpace;
-        SetWidthHeight();
+        TSizing::SetWidthHeight(*this);
         CalViewRegion();
         repaint = true;
         UpdateControlPos();
@@ -42,7 +43,7 @@ void TCustomRyxGrid::SetOptions(TRyxGridOptions Value) {
             FTitleWidth = 0;
             FTitleHeight = 0;
         }
-        ChangeTitleWH();
+        TSizing::ChangeTitleWH(*this);
     }
     if (changed.Contains(agoEditing) && GetEditorMode()) HideEditor();
     if (changed.Contains(agoShowFilter)) UpdatePanel(2);
@@ -115,32 +116,34 @@ void TCustomRyxGrid::SetTitleHeight(Integer Value) {
     Value = std::max(Value, 0);
     if (Value == FTitleHeight) return;
     FTitleHeight = Value;
-    ChangeTitleWH();
+    TSizing::ChangeTitleWH(*this);
 }
 
 void TCustomRyxGrid::SetTitleWidth(Integer Value) {
     Value = std::max(Value, 0);
     if (Value == FTitleWidth) return;
     FTitleWidth = Value;
-    ChangeTitleWH();
+    TSizing::ChangeTitleWH(*this);
 }
 
-void TCustomRyxGrid::ChangeTitleWH() {
-    if (FGridType == gtInvoice) return;
-    FLeftSpace = FTitleWidth;
-    FRightSpace = 0;
-    FTopSpace = FTitleHeight;
-    FBottomSpace = 0;
-    FLeftOff = FLeftSpace;
-    FTopOff = FTopSpace;
-    SetPosition(0, sbHorizontal);
-    SetPosition(0, sbVertical);
-    if (FLeftPanel) FLeftPanel->SetBounds(FLeftPanel->GetLeft(), FTitleHeight, FTitleWidth + 1, GetClientHeight() - FTitleHeight);
-    if (FTopPanel) FTopPanel->SetBounds(0, 0, GetClientWidth(), FTitleHeight + 1);
-    ResizeSheet(false, false);
-    UpdateTitlePanelSize();
-    CalViewRegion();
-    Invalidate();
+void TCustomRyxGrid::TSizing::ChangeTitleWH(TCustomRyxGrid& G) {
+    if (G.FGridType == gtInvoice) return;
+    G.FLeftSpace = G.FTitleWidth;
+    G.FRightSpace = 0;
+    G.FTopSpace = G.FTitleHeight;
+    G.FBottomSpace = 0;
+    G.FLeftOff = G.FLeftSpace;
+    G.FTopOff = G.FTopSpace;
+    G.SetPosition(0, sbHorizontal);
+    G.SetPosition(0, sbVertical);
+    if (G.FLeftPanel)
+        G.FLeftPanel->SetBounds(G.FLeftPanel->GetLeft(), G.FTitleHeight, G.FTitleWidth + 1,
+                                G.GetClientHeight() - G.FTitleHeight);
+    if (G.FTopPanel) G.FTopPanel->SetBounds(0, 0, G.GetClientWidth(), G.FTitleHeight + 1);
+    G.ResizeSheet(false, false);
+    G.UpdateTitlePanelSize();
+    G.CalViewRegion();
+    G.Invalidate();
 }
 
 void TCustomRyxGrid::SetTitleLineColor(TColor Value) {

@@ -7,6 +7,7 @@
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
 #include "GridOutline.h"
+#include "GridSizing.h"
 #include "RyxGrid.h"
 
 namespace tarvex {
@@ -122,7 +123,7 @@ void TGridOutline::ExpandNode(Integer ARow) {
         SetHeaderPicture(ARow, true);
     }
     FGrid->CalTotalWH(1, ARow);
-    FGrid->CalHeight(ARow);
+    TCustomRyxGrid::TSizing::CalHeight(*FGrid, ARow);
 }
 
 void TGridOutline::CloseNode(Integer ARow) {
@@ -143,7 +144,7 @@ void TGridOutline::CloseNode(Integer ARow) {
         SetHeaderPicture(ARow, false);
     }
     FGrid->CalTotalWH(1, ARow);
-    FGrid->CalHeight(ARow);
+    TCustomRyxGrid::TSizing::CalHeight(*FGrid, ARow);
 }
 
 // Every header from the first one on opened (every row shown) or closed (only the outermost
@@ -172,7 +173,7 @@ void TGridOutline::SetAllNodes(bool Open) {
     }
     if (firstHeader < 0) return;
     FGrid->CalTotalWH(1, firstHeader);
-    FGrid->CalHeight(firstHeader);
+    TCustomRyxGrid::TSizing::CalHeight(*FGrid, firstHeader);
 }
 
 void TGridOutline::CancelGroup() {
@@ -207,7 +208,7 @@ void TGridOutline::CancelGroup() {
     // Rows of the area shown again may stand above the first group row (the grid may have
     // been edited since it was grouped): the running sums are rebuilt from the area's top.
     FGrid->CalTotalWH(1, from);
-    FGrid->CalHeight(from);
+    TCustomRyxGrid::TSizing::CalHeight(*FGrid, from);
 }
 
 bool TGridOutline::CellTextCanDraw(Integer ARow, Integer ACol) const {

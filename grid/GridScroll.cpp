@@ -8,6 +8,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/user/Paint.h"
@@ -214,7 +215,7 @@ Integer TCustomRyxGrid::InternalFirstCell(Integer Pos, bool Horz, Integer Lo, In
     if (Hi < 0) Hi = last;
     Hi = std::min(Hi, last);
     return SpanSearch(Pos, Lo, Hi, last, [&](Integer I) {
-        const TRect r = Horz ? InternalCellRect(0, I) : InternalCellRect(I, 0);
+        const TRect r = Horz ? TSizing::InternalCellRect(*this, 0, I) : TSizing::InternalCellRect(*this, I, 0);
         return Horz ? std::pair{r.Left, r.Right} : std::pair{r.Top, r.Bottom};
     });
 }
@@ -260,8 +261,10 @@ void TCustomRyxGrid::CalViewRegion() {
         if (c >= 0) FLeftTop.Col = c;
         // A hidden run just above the first row shown belongs to the view, the frozen
         // rows never do.
-        FLeftTop.Row = std::max(GetFirstNoHeightRow(FLeftTop.Row), fixRows ? std::min(FFixRowCount, lastRow) : 0);
-        FLeftTop.Col = std::max(GetFirstNoWidthCol(FLeftTop.Col), fixCols ? std::min(FFixColCount, lastCol) : 0);
+        FLeftTop.Row =
+            std::max(TSizing::GetFirstNoHeightRow(*this, FLeftTop.Row), fixRows ? std::min(FFixRowCount, lastRow) : 0);
+        FLeftTop.Col =
+            std::max(TSizing::GetFirstNoWidthCol(*this, FLeftTop.Col), fixCols ? std::min(FFixColCount, lastCol) : 0);
         // The row (column) cut by the client's far edge: the first whose far edge reaches it.
         const Integer ch = GetClientHeight(), cw = GetClientWidth();
         auto firstReaching = [](Integer From, Integer Last, Integer Edge, auto FarEdge) {
@@ -426,7 +429,8 @@ static Integer SnapToCell(TCustomRyxGrid* G, TBarView V, Integer P, bool EndRule
     Integer first = G->InternalFirstCell(V.Edge, !V.Vert, -1, -1);
     if (first < 0) first = 0;
     if (EndRule && Total(Count - 1) - Total(first - 1) > Extent - V.Edge) first = std::min(first + 1, Count - 1);
-    const TRect r = V.Vert ? G->InternalCellRect(first, 0) : G->InternalCellRect(0, first);
+    const TRect r = V.Vert ? TCustomRyxGrid::TSizing::InternalCellRect(*G, first, 0)
+                           : TCustomRyxGrid::TSizing::InternalCellRect(*G, 0, first);
     P += (V.Vert ? r.Top : r.Left) - V.Edge;
     V.Off = saved;
     return P;
@@ -434,7 +438,8 @@ static Integer SnapToCell(TCustomRyxGrid* G, TBarView V, Integer P, bool EndRule
 
 bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
     const bool vert = FScrollState.FKind == sbVertical;
-    TBarView v{vert, vert ? FTopOff : FLeftOff, vert ? FTopSpace : FLeftSpace, vert ? GetTSpace() : GetLSpace()};
+    TBarView v{vert, vert ? FTopOff : FLeftOff, vert ? FTopSpace : FLeftSpace,
+               vert ? TSizing::GetTSpace(*this) : TSizing::GetLSpace(*this)};
     const Integer count = vert ? FRows : FCols;
     const Integer extent = vert ? GetClientHeight() : GetClientWidth();
     auto total = [this, vert](Integer I) { return vert ? GetRowsH(I) : GetColsW(I); };
@@ -532,13 +537,14 @@ void TCustomRyxGrid::CheckScroll() {
     const bool vert = FScrollState.FKind == sbVertical;
     if ((vert ? FRows : FCols) <= 0) return;
     Integer& off = vert ? FTopOff : FLeftOff;
-    const Integer space = vert ? FTopSpace : FLeftSpace, edge = vert ? GetTSpace() : GetLSpace();
+    const Integer space = vert ? FTopSpace : FLeftSpace,
+                  edge = vert ? TSizing::GetTSpace(*this) : TSizing::GetLSpace(*this);
     Integer p = Position(FScrollState.FKind);
     const Integer saved = off;
     off = space - p;
     Integer first = InternalFirstCell(edge, !vert, -1, -1);
     if (first < 0) first = 0;
-    const TRect r = vert ? InternalCellRect(first, 0) : InternalCellRect(0, first);
+    const TRect r = vert ? TSizing::InternalCellRect(*this, first, 0) : TSizing::InternalCellRect(*this, 0, first);
     const Integer start = vert ? r.Top : r.Left;
     off = saved;
     if (start != edge) {
@@ -697,16 +703,17 @@ bool TCustomRyxGrid::ShowCell(Integer ARow, Integer ACol) {
     // that a whole row (column) begins the scrolling part, never past the cell itself.
     auto alignFar = [&](bool Vert, Integer Index, Integer Far) {
         Integer& off = Vert ? FTopOff : FLeftOff;
-        const Integer space = Vert ? FTopSpace : FLeftSpace, edge = Vert ? GetTSpace() : GetLSpace();
+        const Integer space = Vert ? FTopSpace : FLeftSpace,
+                      edge = Vert ? TSizing::GetTSpace(*this) : TSizing::GetLSpace(*this);
         const Integer d = Position(Vert ? sbVertical : sbHorizontal) + Far - (Vert ? GetClientHeight() : GetClientWidth());
         const Integer saved = off;
         off = space - d;
         Integer f = InternalFirstCell(edge, !Vert, -1, -1);
         if (f < 0) f = 0;
-        TRect r = Vert ? InternalCellRect(f, 0) : InternalCellRect(0, f);
+        TRect r = Vert ? TSizing::InternalCellRect(*this, f, 0) : TSizing::InternalCellRect(*this, 0, f);
         if ((Vert ? r.Top : r.Left) < edge && f < Index) {
             ++f;
-            r = Vert ? InternalCellRect(f, 0) : InternalCellRect(0, f);
+            r = Vert ? TSizing::InternalCellRect(*this, f, 0) : TSizing::InternalCellRect(*this, 0, f);
         }
         Integer p = d + (Vert ? r.Top : r.Left) - edge;
         off = saved;

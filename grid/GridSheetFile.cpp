@@ -16,6 +16,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
+#include "GridSizing.h"
 #include "GridShape.h"
 #include "PrintLink.h"
 #include "../platform/rtl/Exceptions.h"
@@ -559,7 +560,7 @@ void TCustomRyxGrid::TSheetFile::ReadGridProperties(TRecordReader& r, Integer Ve
         if (SanePixels(i)) G.FTitleHeight = i;
         if (!r.I32(i)) return;
         if (SanePixels(i)) G.FTitleWidth = i;
-        G.ChangeTitleWH();
+        TSizing::ChangeTitleWH(G);
         if (!r.I32(G.FCurrencySeparatorColor) || !r.Bool(G.FTileBackGround) || !r.I32(i)) return;
         // The old default focus colour became the system's highlight colour.
         G.SetFocusColor(Version <= 13 && i == 0xCAB2A9 ? TColor(clHighlight) : TColor(i));

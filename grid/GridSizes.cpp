@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/vcl/ClipGuard.h"
+#include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/RtlMath.h"
 #include "../platform/user/Paint.h"
@@ -122,58 +123,59 @@ void TCustomRyxGrid::SetRowHeight(Integer ARow, Integer Value) {
     if (ErrorRow(ARow)) return;
     TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
     r.PhyHeight = r.PhyCloneHeight = Value >= 0 ? PixelToPhyHeight(Value) : 0;
-    InternalSetRowHeight(ARow, Value);
+    TSizing::InternalSetRowHeight(*this, ARow, Value);
 }
 
 void TCustomRyxGrid::SetPhyRowHeight(Integer ARow, double Value) {
     if (ErrorRow(ARow)) return;
     TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
     r.PhyHeight = r.PhyCloneHeight = Value < 0.0 ? 0.0 : Value;
-    InternalSetRowHeight(ARow, PhyToPixelHeight(r.PhyHeight));
+    TSizing::InternalSetRowHeight(*this, ARow, PhyToPixelHeight(r.PhyHeight));
 }
 
-void TCustomRyxGrid::InternalSetRowHeight(Integer ARow, Integer Value) {
-    if (ErrorRow(ARow)) return;
-    TRowInfo& row = FRowHeights[static_cast<size_t>(ARow)];
+void TCustomRyxGrid::TSizing::InternalSetRowHeight(TCustomRyxGrid& G, Integer ARow, Integer Value) {
+    if (G.ErrorRow(ARow)) return;
+    TRowInfo& row = G.FRowHeights[static_cast<size_t>(ARow)];
     const bool wasZero = row.Height == 0;
-    if (!HandleAllocated()) {
+    if (!G.HandleAllocated()) {
         // A height set before there is a window is kept like a column width; the layout,
         // formulas and events come with the window.
         if (Value > 0) row.Visible = true;
         row.Height = row.CloneHeight = std::max(Value, 0);
         // Inside an update bracket the running totals wait for its end, as they do with a
         // window: set row by row they would be summed again from each row to the last.
-        if (FUpdateCount > 0) {
-            FNeedReCalHeight = true;
+        if (G.FUpdateCount > 0) {
+            G.FNeedReCalHeight = true;
             return;
         }
-        CalTotalWH(1, ARow);
-        FGridHeight = GetGridHeight();
+        G.CalTotalWH(1, ARow);
+        G.FGridHeight = G.GetGridHeight();
         return;
     }
-    RestoreFocus();
+    G.RestoreFocus();
     if (Value > 0) row.Visible = true;
     row.Height = row.CloneHeight = std::max(Value, 0);
-    if (FAutoHeightUpdating || FUpdateCount > 0) {
-        if (FUpdateCount > 0) FNeedReCalHeight = true;
+    if (G.FAutoHeightUpdating || G.FUpdateCount > 0) {
+        if (G.FUpdateCount > 0) G.FNeedReCalHeight = true;
     } else {
-        CalTotalWH(1, ARow);
-        ResizeSheet(false, true);
-        CalViewRegion();
-        if (FShowPagesLine) GetPages();
-        if (GetVisible()) {
-            UpdateTitlePanelSize();
-            const TRect r = Rect(0, GetMinRowsH(ARow) + FTopMargin + FTopOff, GetClientWidth(), GetClientHeight());
-            UpdatePanelRect(ptRowTitles, r);
-            SendMessage(FHandle, WM_SETREDRAW, 1, 0);
-            InvalidateRect(r, false);
+        G.CalTotalWH(1, ARow);
+        G.ResizeSheet(false, true);
+        G.CalViewRegion();
+        if (G.FShowPagesLine) G.GetPages();
+        if (G.GetVisible()) {
+            G.UpdateTitlePanelSize();
+            const TRect r =
+                Rect(0, G.GetMinRowsH(ARow) + G.FTopMargin + G.FTopOff, G.GetClientWidth(), G.GetClientHeight());
+            G.UpdatePanelRect(ptRowTitles, r);
+            SendMessage(G.FHandle, WM_SETREDRAW, 1, 0);
+            G.InvalidateRect(r, false);
         }
-        UpdateControlPos();
+        G.UpdateControlPos();
     }
     if (wasZero != (row.Height == 0)) {
-        LineVisibilityChanged(true, ARow);
+        G.LineVisibilityChanged(true, ARow);
     }
-    if (!Assigning && OnRowHeightChanged) OnRowHeightChanged(this, ARow);
+    if (!G.Assigning && G.OnRowHeightChanged) G.OnRowHeightChanged(&G, ARow);
 }
 
 void TCustomRyxGrid::SetColWidth(Integer ACol, Integer Value) {
@@ -200,7 +202,7 @@ void TCustomRyxGrid::SetDefaultColWidth(Integer Value) {
             }
         }
         CalTotalWH(2, 0);
-        CalWidth(0);
+        TSizing::CalWidth(*this, 0);
     }
     FDefaultColWidth = Value;
 }
@@ -228,7 +230,7 @@ void TCustomRyxGrid::SetDefaultRowHeight(Integer Value) {
         }
         if (changed) {
             CalTotalWH(1, 0);
-            CalHeight(0);
+            TSizing::CalHeight(*this, 0);
         }
     }
     FDefaultRowHeight = Value;
@@ -242,7 +244,7 @@ void TCustomRyxGrid::SetDefaultRowHeight(Integer Value) {
     }
     if (fitted) {
         CalTotalWH(1, 0);
-        SetWidthHeight();
+        TSizing::SetWidthHeight(*this);
     }
 }
 
@@ -285,20 +287,20 @@ void TCustomRyxGrid::ResizeSheet(bool Width, bool Height) {
     UpdateScrollRange();
 }
 
-void TCustomRyxGrid::SetWidthHeight() { ResizeSheet(true, true); }
+void TCustomRyxGrid::TSizing::SetWidthHeight(TCustomRyxGrid& G) { G.ResizeSheet(true, true); }
 
-void TCustomRyxGrid::CalWidth(Integer ACol) {
-    ResizeSheet(true, false);
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
-    if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
-        UpdateTitlePanelSize();
-        const TRect r = Rect(GetMinColsW(ACol) + FLeftMargin + FLeftOff, 0, GetWidth(), GetHeight());
-        UpdatePanelRect(ptColumnTitles, r);
-        SendMessage(FHandle, WM_SETREDRAW, 1, 0);
-        InvalidateRect(r, false);
+void TCustomRyxGrid::TSizing::CalWidth(TCustomRyxGrid& G, Integer ACol) {
+    G.ResizeSheet(true, false);
+    G.CalViewRegion();
+    if (G.FShowPagesLine) G.GetPages();
+    if (G.FUpdateCount == 0 && G.GetVisible() && G.HandleAllocated()) {
+        G.UpdateTitlePanelSize();
+        const TRect r = Rect(G.GetMinColsW(ACol) + G.FLeftMargin + G.FLeftOff, 0, G.GetWidth(), G.GetHeight());
+        G.UpdatePanelRect(ptColumnTitles, r);
+        SendMessage(G.FHandle, WM_SETREDRAW, 1, 0);
+        G.InvalidateRect(r, false);
     }
-    UpdateControlPos();
+    G.UpdateControlPos();
 }
 
 // --- Margins and spaces ----------------------------------------------------------------------------------
@@ -306,74 +308,74 @@ void TCustomRyxGrid::CalWidth(Integer ACol) {
 void TCustomRyxGrid::SetLeftMargin(Integer Value) {
     if (FGridType != gtInvoice || Value < 0 || Value == FLeftMargin) return;
     FPhyLeftMargin = PixelToPhyWidth(Value);
-    InternalSetLeftMargin(Value);
+    TSizing::InternalSetLeftMargin(*this, Value);
 }
 void TCustomRyxGrid::SetTopMargin(Integer Value) {
     if (FGridType != gtInvoice || Value < 0 || Value == FTopMargin) return;
     FPhyTopMargin = PixelToPhyHeight(Value);
-    InternalSetTopMargin(Value);
+    TSizing::InternalSetTopMargin(*this, Value);
 }
 void TCustomRyxGrid::SetRightMargin(Integer Value) {
     if (FGridType != gtInvoice || Value < 0 || Value == FRightMargin) return;
     FPhyRightMargin = PixelToPhyWidth(Value);
-    InternalSetRightMargin(Value);
+    TSizing::InternalSetRightMargin(*this, Value);
 }
 void TCustomRyxGrid::SetBottomMargin(Integer Value) {
     if (FGridType != gtInvoice || Value < 0 || Value == FBottomMargin) return;
     FPhyBottomMargin = PixelToPhyHeight(Value);
-    InternalSetBottomMargin(Value);
+    TSizing::InternalSetBottomMargin(*this, Value);
 }
 
 void TCustomRyxGrid::SetPhyLeftMargin(double Value) {
     if (FGridType != gtInvoice || Value < 0.0) return;
     FPhyLeftMargin = Value;
-    InternalSetLeftMargin(PhyToPixelWidth(Value));
+    TSizing::InternalSetLeftMargin(*this, PhyToPixelWidth(Value));
 }
 void TCustomRyxGrid::SetPhyTopMargin(double Value) {
     if (FGridType != gtInvoice || Value < 0.0) return;
     FPhyTopMargin = Value;
-    InternalSetTopMargin(PhyToPixelHeight(Value));
+    TSizing::InternalSetTopMargin(*this, PhyToPixelHeight(Value));
 }
 void TCustomRyxGrid::SetPhyRightMargin(double Value) {
     if (FGridType != gtInvoice || Value < 0.0) return;
     FPhyRightMargin = Value;
-    InternalSetRightMargin(PhyToPixelWidth(Value));
+    TSizing::InternalSetRightMargin(*this, PhyToPixelWidth(Value));
 }
 void TCustomRyxGrid::SetPhyBottomMargin(double Value) {
     if (FGridType != gtInvoice || Value < 0.0) return;
     FPhyBottomMargin = Value;
-    InternalSetBottomMargin(PhyToPixelHeight(Value));
+    TSizing::InternalSetBottomMargin(*this, PhyToPixelHeight(Value));
 }
 
-void TCustomRyxGrid::InternalSetLeftMargin(Integer Value) {
-    FLeftMargin = Value;
-    SetWidthHeight();
-    UpdateTitlePanelSize();
-    CalViewRegion();
-    Invalidate();
-    UpdateControlPos();
+void TCustomRyxGrid::TSizing::InternalSetLeftMargin(TCustomRyxGrid& G, Integer Value) {
+    G.FLeftMargin = Value;
+    SetWidthHeight(G);
+    G.UpdateTitlePanelSize();
+    G.CalViewRegion();
+    G.Invalidate();
+    G.UpdateControlPos();
 }
-void TCustomRyxGrid::InternalSetTopMargin(Integer Value) {
-    FTopMargin = Value;
-    SetWidthHeight();
-    UpdateTitlePanelSize();
-    CalViewRegion();
-    Invalidate();
-    UpdateControlPos();
+void TCustomRyxGrid::TSizing::InternalSetTopMargin(TCustomRyxGrid& G, Integer Value) {
+    G.FTopMargin = Value;
+    SetWidthHeight(G);
+    G.UpdateTitlePanelSize();
+    G.CalViewRegion();
+    G.Invalidate();
+    G.UpdateControlPos();
 }
-void TCustomRyxGrid::InternalSetRightMargin(Integer Value) {
-    FRightMargin = Value;
-    SetWidthHeight();
-    CalViewRegion();
-    Invalidate();
-    UpdateControlPos();
+void TCustomRyxGrid::TSizing::InternalSetRightMargin(TCustomRyxGrid& G, Integer Value) {
+    G.FRightMargin = Value;
+    SetWidthHeight(G);
+    G.CalViewRegion();
+    G.Invalidate();
+    G.UpdateControlPos();
 }
-void TCustomRyxGrid::InternalSetBottomMargin(Integer Value) {
-    FBottomMargin = Value;
-    SetWidthHeight();
-    CalViewRegion();
-    Invalidate();
-    UpdateControlPos();
+void TCustomRyxGrid::TSizing::InternalSetBottomMargin(TCustomRyxGrid& G, Integer Value) {
+    G.FBottomMargin = Value;
+    SetWidthHeight(G);
+    G.CalViewRegion();
+    G.Invalidate();
+    G.UpdateControlPos();
 }
 
 void TCustomRyxGrid::SetLeftSpace(Integer Value) {
@@ -381,7 +383,7 @@ void TCustomRyxGrid::SetLeftSpace(Integer Value) {
     FLeftSpace = Value;
     FLeftOff = FLeftSpace;
     SetPosition(0, sbHorizontal);
-    SetWidthHeight();
+    TSizing::SetWidthHeight(*this);
     CalViewRegion();
     UpdateTitlePanelSize();
     Invalidate();
@@ -392,7 +394,7 @@ void TCustomRyxGrid::SetTopSpace(Integer Value) {
     FTopSpace = Value;
     FTopOff = FTopSpace;
     SetPosition(0, sbVertical);
-    SetWidthHeight();
+    TSizing::SetWidthHeight(*this);
     CalViewRegion();
     UpdateTitlePanelSize();
     Invalidate();
@@ -401,7 +403,7 @@ void TCustomRyxGrid::SetTopSpace(Integer Value) {
 void TCustomRyxGrid::SetRightSpace(Integer Value) {
     if (FGridType != gtInvoice || Value < 0 || Value == FRightSpace) return;
     FRightSpace = Value;
-    SetWidthHeight();
+    TSizing::SetWidthHeight(*this);
     CalViewRegion();
     Invalidate();
     UpdateControlPos();
@@ -409,20 +411,20 @@ void TCustomRyxGrid::SetRightSpace(Integer Value) {
 void TCustomRyxGrid::SetBottomSpace(Integer Value) {
     if (FGridType != gtInvoice || Value < 0 || Value == FBottomSpace) return;
     FBottomSpace = Value;
-    SetWidthHeight();
+    TSizing::SetWidthHeight(*this);
     CalViewRegion();
     Invalidate();
     UpdateControlPos();
 }
 
-Integer TCustomRyxGrid::GetLSpace() const {
-    if (FGridType == gtInvoice) return FLeftSpace;
-    return (FFixColCount > 0 ? GetColsW(FFixColCount - 1) : 0) + FLeftSpace;
+Integer TCustomRyxGrid::TSizing::GetLSpace(const TCustomRyxGrid& G) {
+    if (G.FGridType == gtInvoice) return G.FLeftSpace;
+    return (G.FFixColCount > 0 ? G.GetColsW(G.FFixColCount - 1) : 0) + G.FLeftSpace;
 }
 
-Integer TCustomRyxGrid::GetTSpace() const {
-    if (FGridType == gtInvoice) return FTopSpace;
-    return (FFixRowCount > 0 ? GetRowsH(FFixRowCount - 1) : 0) + FTopSpace;
+Integer TCustomRyxGrid::TSizing::GetTSpace(const TCustomRyxGrid& G) {
+    if (G.FGridType == gtInvoice) return G.FTopSpace;
+    return (G.FFixRowCount > 0 ? G.GetRowsH(G.FFixRowCount - 1) : 0) + G.FTopSpace;
 }
 
 Integer TCustomRyxGrid::GetInnerWidth() const { return GetColsW(FCols - 1); }
@@ -450,9 +452,9 @@ TRect TCustomRyxGrid::GetCellRect(Integer ARow, Integer ACol) const {
                 GetColsW(ACol) + FLeftMargin + hOff, GetRowsH(ARow) + FTopMargin + vOff);
 }
 
-TRect TCustomRyxGrid::InternalCellRect(Integer ARow, Integer ACol) const {
-    return Rect(GetColsW(ACol - 1) + FLeftMargin + FLeftOff, GetRowsH(ARow - 1) + FTopMargin + FTopOff,
-                GetColsW(ACol) + FLeftMargin + FLeftOff, GetRowsH(ARow) + FTopMargin + FTopOff);
+TRect TCustomRyxGrid::TSizing::InternalCellRect(const TCustomRyxGrid& G, Integer ARow, Integer ACol) {
+    return Rect(G.GetColsW(ACol - 1) + G.FLeftMargin + G.FLeftOff, G.GetRowsH(ARow - 1) + G.FTopMargin + G.FTopOff,
+                G.GetColsW(ACol) + G.FLeftMargin + G.FLeftOff, G.GetRowsH(ARow) + G.FTopMargin + G.FTopOff);
 }
 
 TRect TCustomRyxGrid::RegionRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) const {

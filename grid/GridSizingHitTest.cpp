@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "../columns/RyxColumn.h"
+#include "GridSizing.h"
 #include "RyxGrid.h"
 
 namespace tarvex {
@@ -109,7 +110,8 @@ bool TCustomRyxGrid::ToMove(bool Cols, const TPoint& P, Integer& Index) {
     bool byNext = false;
     bool hit = false;
     if (frozen) {
-        const Integer last = Cols ? GetLastNoWidthCol(fix - 1) : GetLastNoHeightRow(fix - 1);
+        const Integer last =
+            Cols ? TSizing::GetLastNoWidthCol(*this, fix - 1) : TSizing::GetLastNoHeightRow(*this, fix - 1);
         hit = search(std::min(last, count - 1), 0, found, byNext);
     }
     if (!hit) {

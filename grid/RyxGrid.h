@@ -236,7 +236,8 @@ public:
     void WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value);
     /// \endcond
 
-    // ===== Options and grid type (GridOptions.cpp) ========================================
+    // ===== Options and grid type (GridOptions.cpp; the layout following the title sizes:
+    //       grid/GridSizing.h) ===============================================================
     /// The set of agoXXX switches (editing, sizing, moving, clipboard, sorting, ...).
     TRyxGridOptions GetOptions() const { return FOptions; }
     /// Sets the switches (see GetOptions); closes an open editor first.
@@ -258,10 +259,6 @@ public:
     Integer GetTitleWidth() const { return FTitleWidth; }
     /// Sets the row-title panel's width in pixels; a negative value counts as 0.
     void SetTitleWidth(Integer Value);
-    /// \cond INTERNAL
-    // The sheet's offsets and title panels follow a change of the title sizes.
-    void ChangeTitleWH();
-    /// \endcond
     /// The colour of the lines between title cells (grey).
     TColor GetTitleLineColor() const { return FTitleLineColor; }
     /// Sets the colour of the lines between title cells.
@@ -426,13 +423,6 @@ public:
     Integer GetNextVisibleRow(Integer ARow) const;
     /// ACol when it is shown, else the next shown column right of it (ACol when none).
     Integer GetNextVisibleCol(Integer ACol) const;
-    /// \cond INTERNAL
-    // Ends of a run of hidden rows or columns next to a border (sizing hit tests).
-    Integer GetFirstNoHeightRow(Integer ARow) const;
-    Integer GetFirstNoWidthCol(Integer ACol) const;
-    Integer GetLastNoHeightRow(Integer ARow) const;
-    Integer GetLastNoWidthCol(Integer ACol) const;
-    /// \endcond
     /// The row of slot Index; -1 for a negative Index or a grid without columns.
     Integer GetRowByIndex(Integer Index) const;
     /// The column of slot Index; -1 as GetRowByIndex.
@@ -521,10 +511,10 @@ public:
     void InternalSetRow(bool Flag);
     void SelectRow();
     void UpdateFields();
-    void CalHeight(Integer ARow);
     /// \endcond
 
-    // ===== Sizes, units, margins and spaces (GridSizes.cpp; ShowCell: GridScroll.cpp) ==========
+    // ===== Sizes, units, margins and spaces (GridSizes.cpp; ShowCell: GridScroll.cpp; sizes set
+    //       without checks, the spaces, runs of hidden lines: grid/GridSizing.h) ===========
     /// The unit of the Phy sizes and margins: utPixel (the default), utMillimeter or utInch.
     TUnitType GetUnitType() const { return FUnitType; }
     /// Sets the unit (see GetUnitType); the sizes kept in the unit are converted, the pixel
@@ -543,10 +533,6 @@ public:
     void SetRowHeight(Integer ARow, Integer Value);
     /// Sets the row's height in the current unit (negative counts as 0); as SetRowHeight.
     void SetPhyRowHeight(Integer ARow, double Value);
-    /// \cond INTERNAL
-    // SetRowHeight without touching the size kept in the current unit.
-    void InternalSetRowHeight(Integer ARow, Integer Value);
-    /// \endcond
     /// Sets the column's width in pixels (TRyxColumn::SetWidth); nothing out of range.
     void SetColWidth(Integer ACol, Integer Value);
     /// Sets the column's width in the current unit (TRyxColumn::SetPhyWidth); nothing out
@@ -564,8 +550,6 @@ public:
     /// \cond INTERNAL
     // Running totals of the sizes and the re-layout that follows a size change.
     void CalTotalWH(Integer Kind, Integer From);
-    void SetWidthHeight();
-    void CalWidth(Integer ACol);
     /// Recomputes the sheet's width and/or height and the scroll ranges, with InUpdate set
     /// meanwhile so that the scroll handling does not re-enter the size calculation.
     void ResizeSheet(bool Width, bool Height);
@@ -595,13 +579,6 @@ public:
     void SetPhyRightMargin(double Value);
     /// Sets the page's bottom margin in the current unit (as SetPhyLeftMargin).
     void SetPhyBottomMargin(double Value);
-    /// \cond INTERNAL
-    // The margin setters' common work, without the checks.
-    void InternalSetLeftMargin(Integer Value);
-    void InternalSetTopMargin(Integer Value);
-    void InternalSetRightMargin(Integer Value);
-    void InternalSetBottomMargin(Integer Value);
-    /// \endcond
     /// Sets the space in pixels left of the first column (gtInvoice only; negative values
     /// are ignored).
     void SetLeftSpace(Integer Value);
@@ -612,9 +589,8 @@ public:
     /// Sets the space in pixels below the last row (as SetLeftSpace).
     void SetBottomSpace(Integer Value);
     /// \cond INTERNAL
-    // The left (top) space with the frozen columns (rows) added.
-    Integer GetLSpace() const;
-    Integer GetTSpace() const;
+    /// Sizes set without checks, the spaces beside the frozen lines, runs of hidden lines.
+    struct TSizing;
     /// \endcond
     /// The width of all columns in pixels.
     Integer GetInnerWidth() const;
@@ -627,9 +603,6 @@ public:
     /// The rectangle of the slot (ARow, ACol) in client pixels as the view is scrolled now
     /// (a merged master's own slot: TCellInfo::GetRect() gives the whole area).
     TRect GetCellRect(Integer ARow, Integer ACol) const;
-    /// \cond INTERNAL
-    TRect InternalCellRect(Integer ARow, Integer ACol) const;
-    /// \endcond
     /// The client rectangle from the top-left corner of (Row1, Col1) to the bottom-right of
     /// (Row2, Col2), merged areas taken whole; empty when any index is -1.
     TRect RegionRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) const;

@@ -1,6 +1,7 @@
 // Scrolling: ranges, line and page steps with the end rule of worksheet grids, thumb
 // tracking with the 32-bit track position, the view region and its event, frozen parts,
 // scrolling a cell into view and the bookmarks.
+#include "grid/GridSizing.h"
 #include "grid/SheetInvariants.h"
 
 #include "platform/backend/Headless.h"
@@ -30,7 +31,9 @@ protected:
     Integer VPos() { return Grid->Position(sbVertical); }
     Integer HPos() { return Grid->Position(sbHorizontal); }
     // The first scrolling row begins exactly where the scrolling part does.
-    bool RowAligned() { return Grid->GetCellRect(Grid->GetTopRow(), 0).Top == Grid->GetTSpace(); }
+    bool RowAligned() {
+        return Grid->GetCellRect(Grid->GetTopRow(), 0).Top == TCustomRyxGrid::TSizing::GetTSpace(*Grid);
+    }
     // Drags the vertical thumb to the end of its track; Release lets it go there.
     void DragThumbToEnd(bool Release) {
         SCROLLBARINFO sbi;
@@ -241,7 +244,7 @@ TEST_F(ScrollTest, ShowCellBringsACellWhollyIntoView) {
     EXPECT_TRUE(Grid->ShowCell(50, 15));
     const TRect r = Grid->GetCellRect(50, 15);
     EXPECT_LE(r.Bottom, Grid->GetClientHeight());
-    EXPECT_GE(r.Top, Grid->GetTSpace());
+    EXPECT_GE(r.Top, TCustomRyxGrid::TSizing::GetTSpace(*Grid));
     EXPECT_LE(r.Right, Grid->GetClientWidth());
     EXPECT_TRUE(RowAligned());
     EXPECT_FALSE(Grid->ShowCell(50, 15));   // already there
