@@ -13,6 +13,7 @@
 #include "CellPaintRules.h"
 #include "GridUtils.h"
 #include "CellPainter.h"
+#include "GridRepaintRequests.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
@@ -521,7 +522,7 @@ void TCustomRyxGrid::SelectRow() {
     if (!HandleAllocated()) return;
     FInvalidating = true;
     const TRect s = GetSelRect();
-    const TRect r = GetRectInClient(Rect(s.Left - 2, s.Top - 2, s.Right + 2, s.Bottom + 2));
+    const TRect r = TRepaintRequests::GetRectInClient(*this, Rect(s.Left - 2, s.Top - 2, s.Right + 2, s.Bottom + 2));
     if (!r.IsEmpty()) tarvex::InvalidateRect(FHandle, &r, FALSE);
     FInvalidating = false;
 }

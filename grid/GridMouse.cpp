@@ -18,6 +18,7 @@
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "PopupMonthCalendar.h"
+#include "GridRepaintRequests.h"
 #include "RyxGrid.h"
 #include "../platform/db/Field.h"
 #include "../platform/rtl/DateTime.h"
@@ -247,13 +248,14 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
                 CellButtons().OverCellSpinButton(rect, p, down, up);
                 FMouse.FCellPressUp = up;
                 FMouse.FCellPressDown = down;
-                CellButtons().PaintSpinButton(canvas, GetRectInClient(rect), up, down);
+                CellButtons().PaintSpinButton(canvas, TRepaintRequests::GetRectInClient(*this, rect), up, down);
                 if (CellCanEdit(r, c)) {
                     OnSpinTimer(nullptr);
                     FSpinTimer->SetEnabled(true);
                 }
             } else {
-                CellButtons().PaintButton(canvas, GetRectInClient(rect), t == ctButton ? esEllipsis : esPickList, true);
+                CellButtons().PaintButton(canvas, TRepaintRequests::GetRectInClient(*this, rect),
+                                          t == ctButton ? esEllipsis : esPickList, true);
             }
             return;
         }
@@ -439,7 +441,7 @@ void TCustomRyxGrid::ReleaseCellButton(Integer X, Integer Y) {
     const TCellType t = TestCellType(r, c, rect);
     const bool over = CellButtons().OverCellButton(rect, {X, Y});
     TCanvas* canvas = GetCanvas();
-    const TRect client = GetRectInClient(rect);
+    const TRect client = TRepaintRequests::GetRectInClient(*this, rect);
     switch (t) {
         case ctCombo: {
             CellButtons().PaintButton(canvas, client, esPickList, false);
@@ -584,8 +586,8 @@ void TCustomRyxGrid::Timer(TObject*) {
     if (RowCol(r, c) != FMouse.MoveDownRowCol) {
         FMouse.MoveDownRowCol = RowCol(r, c);
         DrawSelection(cell, r, c);
-        UpdatePanel(1);
-        UpdatePanel(2);
+        TRepaintRequests::UpdatePanel(*this, 1);
+        TRepaintRequests::UpdatePanel(*this, 2);
     }
     const TRect R = CellRect(r, c);
     const Integer cw = GetClientWidth(), ch = GetClientHeight();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "../columns/InnerPanel.h"
+#include "GridRepaintRequests.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/ImgList.h"
@@ -34,7 +35,7 @@ void TCustomRyxGrid::SetOptions(TRyxGridOptions Value) {
         repaint = true;
         UpdateControlPos();
     }
-    if (changed.Contains(agoShowColIndex)) UpdatePanel(2);
+    if (changed.Contains(agoShowColIndex)) TRepaintRequests::UpdatePanel(*this, 2);
     if (changed.Contains(agoShowExcelTitle)) {
         if (nw.Contains(agoShowExcelTitle)) {
             FTitleWidth = 40;
@@ -46,8 +47,8 @@ void TCustomRyxGrid::SetOptions(TRyxGridOptions Value) {
         TSizing::ChangeTitleWH(*this);
     }
     if (changed.Contains(agoEditing) && GetEditorMode()) HideEditor();
-    if (changed.Contains(agoShowFilter)) UpdatePanel(2);
-    if (changed.Contains(agoSorting)) UpdatePanel(2);
+    if (changed.Contains(agoShowFilter)) TRepaintRequests::UpdatePanel(*this, 2);
+    if (changed.Contains(agoSorting)) TRepaintRequests::UpdatePanel(*this, 2);
     if (changed.Contains(agoRowSelect)) {
         RestoreFocus();
         ClearSelection();
@@ -150,8 +151,8 @@ void TCustomRyxGrid::SetTitleLineColor(TColor Value) {
     if (Value == FTitleLineColor) return;
     FTitleLineColor = Value;
     if (FUpdateCount == 0) {
-        UpdatePanel(1);
-        UpdatePanel(2);
+        TRepaintRequests::UpdatePanel(*this, 1);
+        TRepaintRequests::UpdatePanel(*this, 2);
     }
 }
 

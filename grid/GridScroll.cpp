@@ -8,6 +8,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "GridRepaintRequests.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/Restore.h"
@@ -634,7 +635,7 @@ bool TCustomRyxGrid::CanScrollByCopy() const {
 void TCustomRyxGrid::ScrollRegion(bool Vert, Integer Shift, const TRect& Region) {
     const Integer extent = Vert ? Region.Height() : Region.Width();
     if (Shift == 0 || std::abs(Shift) >= extent || !CanScrollByCopy()) {
-        InternalUpdate(FHandle, &Region, false);
+        TRepaintRequests::InternalUpdate(*this, FHandle, &Region, false);
         return;
     }
     // The pixels that stay visible move; only the strip the move uncovers is painted, reaching
@@ -663,7 +664,7 @@ void TCustomRyxGrid::ScrollRegion(bool Vert, Integer Shift, const TRect& Region)
         TRect focus = cell ? cell->GetRect() : GetCellRect(FRow, FCol);
         if (IntersectRect(&focus, &focus, &Region)) tarvex::InvalidateRect(FHandle, &focus, FALSE);
     }
-    InternalUpdate(FHandle, &strip, false);
+    TRepaintRequests::InternalUpdate(*this, FHandle, &strip, false);
 }
 
 // --- Scrolling to a place -------------------------------------------------------------------------
@@ -697,7 +698,7 @@ bool TCustomRyxGrid::ShowCell(Integer ARow, Integer ACol) {
         if (Position(Kind) == before) return;
         scrolled = true;
         SendMessage(FHandle, Kind == sbVertical ? WM_VSCROLL : WM_HSCROLL, 255, 0);
-        UpdatePanel(Kind == sbVertical ? 1 : 2);
+        TRepaintRequests::UpdatePanel(*this, Kind == sbVertical ? 1 : 2);
     };
     // The position at which the cell's far edge meets the client's far edge, moved on so
     // that a whole row (column) begins the scrolling part, never past the cell itself.

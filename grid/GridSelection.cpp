@@ -8,6 +8,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "GridExchangePart.h"
+#include "GridRepaintRequests.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Restore.h"
@@ -101,7 +102,7 @@ void TCustomRyxGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
     if (!HandleAllocated()) return;
     const TRect s = GetSelRect();
     const TRect r = Rect(s.Left - 2, s.Top - 2, s.Right + 2, s.Bottom + 2);
-    InternalUpdate(FHandle, &r, false);
+    TRepaintRequests::InternalUpdate(*this, FHandle, &r, false);
 }
 
 bool TCustomRyxGrid::IsSelectionActive() const {

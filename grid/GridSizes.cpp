@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/vcl/ClipGuard.h"
+#include "GridRepaintRequests.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/RtlMath.h"
@@ -467,17 +468,17 @@ TRect TCustomRyxGrid::RegionRect(Integer Row1, Integer Col1, Integer Row2, Integ
     return Rect(a.Left, a.Top, b.Right, b.Bottom);
 }
 
-void TCustomRyxGrid::RestoreDraw() {
-    for (Integer i = 0; i < FMergeCells->GetCount(); ++i)
-        if (auto* m = FMergeCells->Get(i)) m->RestoreNeedDraw();
+void TCustomRyxGrid::TRepaintRequests::RestoreDraw(TCustomRyxGrid& G) {
+    for (Integer i = 0; i < G.FMergeCells->GetCount(); ++i)
+        if (auto* m = G.FMergeCells->Get(i)) m->RestoreNeedDraw();
 }
 
-void TCustomRyxGrid::InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase) {
-    RestoreFocus();
+void TCustomRyxGrid::TRepaintRequests::InternalInvalidateRect(TCustomRyxGrid& G, HWND Handle, TRect& Rect, bool Erase) {
+    G.RestoreFocus();
     Rect = tarvex::Rect(Rect.Left - 2, Rect.Top - 2, Rect.Right + 2, Rect.Bottom + 2);
-    if (!HandleAllocated()) return;
-    TClipGuard clip(GetCanvas());
-    InternalUpdate(Handle, &Rect, Erase);
+    if (!G.HandleAllocated()) return;
+    TClipGuard clip(G.GetCanvas());
+    InternalUpdate(G, Handle, &Rect, Erase);
 }
 
 void TCustomRyxGrid::UpdatePanelRect(TTitlePanelType Panel, const TRect& Rect) {

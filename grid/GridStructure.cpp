@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "GridExchangePart.h"
+#include "GridRepaintRequests.h"
 #include "GridShape.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
@@ -376,7 +377,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
         return;
     }
     HideEditor();
-    RestoreDraw();
+    TRepaintRequests::RestoreDraw(*this);
     ARow = std::clamp(ARow, 0, FRows - 1);
     if (FRow >= 0) RestoreFocus();
 
@@ -447,7 +448,7 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
         return;
     }
     HideEditor();
-    RestoreDraw();
+    TRepaintRequests::RestoreDraw(*this);
     ACol = std::clamp(ACol, 0, FCols - 1);
     if (FCol >= 0) RestoreFocus();
 

@@ -8,6 +8,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../platform/vcl/ClipGuard.h"
+#include "GridRepaintRequests.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/user/Paint.h"
@@ -116,36 +117,36 @@ void TCustomRyxGrid::InvalidateRect(const TRect& R, bool Erase) {
     RestoreFocus();
     TRect r = R;
     if (!r.IsEmpty()) r = Rect(r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom + 2);
-    InternalUpdate(FHandle, &r, Erase);
+    TRepaintRequests::InternalUpdate(*this, FHandle, &r, Erase);
 }
 
-bool TCustomRyxGrid::InternalUpdate(HWND Wnd, const TRect* R, bool) {
-    TFlagScope invalidating(FInvalidating);
+bool TCustomRyxGrid::TRepaintRequests::InternalUpdate(TCustomRyxGrid& G, HWND Wnd, const TRect* R, bool) {
+    TFlagScope invalidating(G.FInvalidating);
     bool result = true;
     if (!R || R->IsEmpty()) {
         tarvex::InvalidateRect(Wnd, nullptr, FALSE);
     } else {
-        const TRect r = GetRectInClient(*R);
+        const TRect r = GetRectInClient(G, *R);
         if (r.IsEmpty()) result = false;
         else tarvex::InvalidateRect(Wnd, &r, FALSE);
     }
-    if (HandleAllocated()) DrawFocusRect(GetCanvas());
+    if (G.HandleAllocated()) G.DrawFocusRect(G.GetCanvas());
     return result;
 }
 
-TRect TCustomRyxGrid::GetRectInClient(const TRect& R) {
-    const TRect c = Rect(0, 0, GetClientWidth(), GetClientHeight());
+TRect TCustomRyxGrid::TRepaintRequests::GetRectInClient(TCustomRyxGrid& G, const TRect& R) {
+    const TRect c = Rect(0, 0, G.GetClientWidth(), G.GetClientHeight());
     TRect r = Rect(std::max(R.Left, c.Left), std::max(R.Top, c.Top), std::min(R.Right, c.Right),
                    std::min(R.Bottom, c.Bottom));
     if (r.IsEmpty()) return TRect{};
     return r;
 }
 
-void TCustomRyxGrid::UpdateSelection() { InvalidateRect(GetSelRect(), false); }
+void TCustomRyxGrid::TRepaintRequests::UpdateSelection(TCustomRyxGrid& G) { G.InvalidateRect(G.GetSelRect(), false); }
 
-void TCustomRyxGrid::UpdatePanel(Integer Kind) {
-    if (FGridType == gtInvoice) return;
-    TInnerPanel* p = Kind == 1 ? FLeftPanel : Kind == 2 ? FTopPanel : nullptr;
+void TCustomRyxGrid::TRepaintRequests::UpdatePanel(TCustomRyxGrid& G, Integer Kind) {
+    if (G.FGridType == gtInvoice) return;
+    TInnerPanel* p = Kind == 1 ? G.FLeftPanel : Kind == 2 ? G.FTopPanel : nullptr;
     if (!p || !p->HandleAllocated()) return;
     const TRect r = Rect(0, 0, p->GetWidth(), p->GetHeight());
     tarvex::InvalidateRect(p->GetHandle(), &r, FALSE);
@@ -190,58 +191,59 @@ void TCustomRyxGrid::RefreshCell(TCellInfo* Cell) {
 
 void TCustomRyxGrid::UpdateCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2) {
     if (!Cell || !Canvas) return;
-    if (GetRectInClient(Cell->GetRect()).IsEmpty()) return;
+    if (TRepaintRequests::GetRectInClient(*this, Cell->GetRect()).IsEmpty()) return;
     std::optional<TClipGuard> clip;
-    if (TRect r; FrozenClip(Cell->GetRow(), Cell->GetCol(), r)) clip.emplace(GetCanvas(), r);
+    if (TRect r; TRepaintRequests::FrozenClip(*this, Cell->GetRow(), Cell->GetCol(), r)) clip.emplace(GetCanvas(), r);
     DrawCell(Canvas, Cell, A, B, F1, F2);
 }
 
 void TCustomRyxGrid::UpdateEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1,
                                      bool F2) {
     if (!Canvas) return;
-    if (GetRectInClient(GetCellRect(ARow, ACol)).IsEmpty()) return;
+    if (TRepaintRequests::GetRectInClient(*this, GetCellRect(ARow, ACol)).IsEmpty()) return;
     std::optional<TClipGuard> clip;
-    if (TRect r; FrozenClip(ARow, ACol, r)) clip.emplace(GetCanvas(), r);
+    if (TRect r; TRepaintRequests::FrozenClip(*this, ARow, ACol, r)) clip.emplace(GetCanvas(), r);
     DrawEmptyCell(Canvas, ARow, ACol, A, B, F1, F2);
 }
 
-bool TCustomRyxGrid::SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Integer& Status) {
+bool TCustomRyxGrid::TRepaintRequests::SaveUpdateRegion(TCustomRyxGrid& G, Integer ARow, Integer ACol, HRGN& Rgn,
+                                                        Integer& Status) {
     TRect clip;
-    if (!FrozenClip(ARow, ACol, clip)) return false;
-    HDC dc = GetCanvas()->GetHandle();
+    if (!FrozenClip(G, ARow, ACol, clip)) return false;
+    HDC dc = G.GetCanvas()->GetHandle();
     Rgn = CreateRectRgn(0, 0, 0, 0);
     Status = GetClipRgn(dc, Rgn);
     IntersectClipRect(dc, clip.Left, clip.Top, clip.Right, clip.Bottom);
     return true;
 }
 
-bool TCustomRyxGrid::FrozenClip(Integer ARow, Integer ACol, TRect& Clip) {
-    const bool fixRows = CheckFixRowCount(), fixCols = CheckFixColCount();
+bool TCustomRyxGrid::TRepaintRequests::FrozenClip(TCustomRyxGrid& G, Integer ARow, Integer ACol, TRect& Clip) {
+    const bool fixRows = G.CheckFixRowCount(), fixCols = G.CheckFixColCount();
     if (!fixRows && !fixCols) return false;
-    if (TCellInfo* c = PeekCell(ARow, ACol); c && !c->GetNeedDraw()) {
+    if (TCellInfo* c = G.PeekCell(ARow, ACol); c && !c->GetNeedDraw()) {
         ARow = c->GetMergeRow();
         ACol = c->GetMergeCol();
     }
-    const bool inFixRows = ARow < FFixRowCount, inFixCols = ACol < FFixColCount;
-    if (FFixRowCount == 0 && inFixCols) return false;
-    if (FFixColCount == 0 && inFixRows) return false;
-    if (FFixRowCount > 0 && FFixColCount > 0 && inFixRows && inFixCols) return false;
-    if (!HandleAllocated()) return false;
-    const Integer colEdge = fixCols ? GetCellRect(0, FFixColCount - 1).Right : 0;
-    const Integer rowEdge = fixRows ? GetCellRect(FFixRowCount - 1, 0).Bottom : 0;
-    const Integer left0 = GetCellRect(0, 0).Left, top0 = GetCellRect(0, 0).Top;
+    const bool inFixRows = ARow < G.FFixRowCount, inFixCols = ACol < G.FFixColCount;
+    if (G.FFixRowCount == 0 && inFixCols) return false;
+    if (G.FFixColCount == 0 && inFixRows) return false;
+    if (G.FFixRowCount > 0 && G.FFixColCount > 0 && inFixRows && inFixCols) return false;
+    if (!G.HandleAllocated()) return false;
+    const Integer colEdge = fixCols ? G.GetCellRect(0, G.FFixColCount - 1).Right : 0;
+    const Integer rowEdge = fixRows ? G.GetCellRect(G.FFixRowCount - 1, 0).Bottom : 0;
+    const Integer left0 = G.GetCellRect(0, 0).Left, top0 = G.GetCellRect(0, 0).Top;
     TRect& clip = Clip;
-    if (fixCols && !fixRows) clip = Rect(colEdge, top0, GetClientWidth(), GetClientHeight());
-    else if (fixRows && !fixCols) clip = Rect(left0, rowEdge, GetClientWidth(), GetClientHeight());
-    else if (!inFixRows && !inFixCols) clip = Rect(colEdge, rowEdge, GetClientWidth(), GetClientHeight());
-    else if (inFixCols) clip = Rect(left0, rowEdge, GetClientWidth(), GetClientHeight());
-    else clip = Rect(colEdge, top0, GetClientWidth(), GetClientHeight());
+    if (fixCols && !fixRows) clip = Rect(colEdge, top0, G.GetClientWidth(), G.GetClientHeight());
+    else if (fixRows && !fixCols) clip = Rect(left0, rowEdge, G.GetClientWidth(), G.GetClientHeight());
+    else if (!inFixRows && !inFixCols) clip = Rect(colEdge, rowEdge, G.GetClientWidth(), G.GetClientHeight());
+    else if (inFixCols) clip = Rect(left0, rowEdge, G.GetClientWidth(), G.GetClientHeight());
+    else clip = Rect(colEdge, top0, G.GetClientWidth(), G.GetClientHeight());
     return true;
 }
 
-void TCustomRyxGrid::RestoreUpdateRegion(HRGN Rgn, Integer Status) {
-    if (HandleAllocated()) {
-        HDC dc = GetCanvas()->GetHandle();
+void TCustomRyxGrid::TRepaintRequests::RestoreUpdateRegion(TCustomRyxGrid& G, HRGN Rgn, Integer Status) {
+    if (G.HandleAllocated()) {
+        HDC dc = G.GetCanvas()->GetHandle();
         if (Status == 0) SelectClipRgn(dc, nullptr);
         else if (Status > 0) SelectClipRgn(dc, Rgn);
     }

@@ -306,7 +306,8 @@ public:
     /// The space in pixels below the last row (gtInvoice; 0 otherwise).
     Integer GetBottomSpace() const { return FBottomSpace; }
 
-    // ===== Update bracket and repaint requests (GridUpdate.cpp) =============================
+    // ===== Update bracket and repaint requests (GridUpdate.cpp; the grid's own requests:
+    //       grid/GridRepaintRequests.h) ====================================================
     /// Opens an update bracket: the window stops redrawing until the matching EndUpdate.
     void BeginUpdate();
     /// Closes a bracket; the outermost one recalculates the formulas, settles the sizes and
@@ -338,12 +339,10 @@ public:
     /// client area); does nothing without a window.
     void InvalidateRect(const TRect& R, bool Erase);
     /// \cond INTERNAL
-    // Repaint requests, focus-frame restoring and single-cell redraws of the grid's own code.
-    bool InternalUpdate(HWND Wnd, const TRect* R, bool Erase);
-    TRect GetRectInClient(const TRect& R);
-    void UpdateSelection();
-    void UpdatePanel(Integer Kind);
+    // Focus-frame restoring and single-cell redraws of the grid's own code.
     void RestoreFocus();
+    /// Repaint requests of a part of the client area, the title panels and the selection.
+    struct TRepaintRequests;
     /// \endcond
     /// Redraws the cell at (ARow, ACol) at once; does nothing out of range or without a window.
     void RefreshCell(Integer ARow, Integer ACol);
@@ -352,11 +351,6 @@ public:
     /// \cond INTERNAL
     void UpdateCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2);
     void UpdateEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1, bool F2);
-    bool SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Integer& Status);
-    void RestoreUpdateRegion(HRGN Rgn, Integer Status);
-    /// The clip that keeps a scrolled cell off the frozen rows and columns; false when the
-    /// cell needs none.
-    bool FrozenClip(Integer ARow, Integer ACol, TRect& Clip);
     /// \endcond
 
     // ===== Window messages (GridMessages.cpp) ================================================
@@ -609,8 +603,6 @@ public:
     /// Scrolls the view so that the cell is in sight.
     bool ShowCell(Integer ARow, Integer ACol);
     /// \cond INTERNAL
-    void RestoreDraw();
-    void InternalInvalidateRect(HWND Handle, TRect& Rect, bool Erase);
     void UpdatePanelRect(TTitlePanelType Panel, const TRect& Rect);
     /// \endcond
     /// The colour of the grid lines between cells (silver).
