@@ -14,6 +14,7 @@
 #include "GridUtils.h"
 #include "CellPainter.h"
 #include "GridRepaintRequests.h"
+#include "GridSelecting.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
@@ -98,10 +99,10 @@ TCellInfo* TCustomRyxGrid::GetSelCell() {
     return c;
 }
 
-bool TCustomRyxGrid::EqualCellRect(Integer Index1, Integer Index2) {
-    auto rectOf = [this](Integer Index) {
-        if (TCellInfo* c = GetCellByIndex(Index)) return c->GetRect();
-        return GetCellRect(GetRowByIndex(Index), GetColByIndex(Index));
+bool TCustomRyxGrid::TSelecting::EqualCellRect(TCustomRyxGrid& G, Integer Index1, Integer Index2) {
+    auto rectOf = [&G](Integer Index) {
+        if (TCellInfo* c = G.GetCellByIndex(Index)) return c->GetRect();
+        return G.GetCellRect(G.GetRowByIndex(Index), G.GetColByIndex(Index));
     };
     return rectOf(Index1) == rectOf(Index2);
 }
@@ -482,49 +483,49 @@ bool TCustomRyxGrid::PrecedingRow3D(Integer ARow, Integer ACol) { return Painter
 
 // --- Focus, row selection, fields, height re-layout ----------------------------------------------------
 
-void TCustomRyxGrid::InternalSetRow(bool Flag) {
-    if (FCol == -1) return;
-    RestoreFocus();
-    FFocusIndex = FRow * FCols + FCol;
-    FCol = GetCol();
-    FRow = GetRow();
-    if (GetEditorMode()) HideEditor();
-    if (!Flag || !HandleAllocated()) return;
-    if (FOptions.Contains(agoAlwaysShowEditor)) {
-        if (GetCellReadOnly(FRow, FCol)) {
-            FSaveIndex = -1;
-            DrawFocusRect(GetCanvas());
+void TCustomRyxGrid::TSelecting::InternalSetRow(TCustomRyxGrid& G, bool Flag) {
+    if (G.FCol == -1) return;
+    G.RestoreFocus();
+    G.FFocusIndex = G.FRow * G.FCols + G.FCol;
+    G.FCol = G.GetCol();
+    G.FRow = G.GetRow();
+    if (G.GetEditorMode()) G.HideEditor();
+    if (!Flag || !G.HandleAllocated()) return;
+    if (G.FOptions.Contains(agoAlwaysShowEditor)) {
+        if (G.GetCellReadOnly(G.FRow, G.FCol)) {
+            G.FSaveIndex = -1;
+            G.DrawFocusRect(G.GetCanvas());
         }
-    } else if (TCellInfo* c = PeekCell(FRow, FCol)) {
+    } else if (TCellInfo* c = G.PeekCell(G.FRow, G.FCol)) {
         const TCellType t = c->GetCellType();
         if (t == ctCheckBox || t == ctRadioButton) {
-            FSaveIndex = -1;
-            DrawFocusRect(GetCanvas());
+            G.FSaveIndex = -1;
+            G.DrawFocusRect(G.GetCanvas());
         }
     }
 }
 
-void TCustomRyxGrid::SelectRow() {
-    if (!FOptions.Contains(agoRowSelect)) return;
-    InternalClearSelection();
-    if (!ErrorRowCol(FRow, FCol)) {
-        const TCellArea a = InternalGetSelection(FRow, 0, FRow, FCols - 1);
-        FMultiSelBegin = RowCol(a.Row1, a.Col1);
-        FMultiSelEnd = RowCol(a.Row2, a.Col2);
-        FOldSelectionArea = {FRow, 0, FRow, FCols - 1};
+void TCustomRyxGrid::TSelecting::SelectRow(TCustomRyxGrid& G) {
+    if (!G.FOptions.Contains(agoRowSelect)) return;
+    InternalClearSelection(G);
+    if (!G.ErrorRowCol(G.FRow, G.FCol)) {
+        const TCellArea a = G.InternalGetSelection(G.FRow, 0, G.FRow, G.FCols - 1);
+        G.FMultiSelBegin = RowCol(a.Row1, a.Col1);
+        G.FMultiSelEnd = RowCol(a.Row2, a.Col2);
+        G.FOldSelectionArea = {G.FRow, 0, G.FRow, G.FCols - 1};
     } else {
-        FMultiSelBegin = FMultiSelEnd = RowCol(-1, -1);
+        G.FMultiSelBegin = G.FMultiSelEnd = RowCol(-1, -1);
     }
-    OldMinMoveSelRowCol = FMultiSelBegin;
-    OldMaxMoveSelRowCol = FMultiSelEnd;
-    if (FMultiSelBegin.Row == -1) return;
-    State = gsSelection;
-    if (!HandleAllocated()) return;
-    FInvalidating = true;
-    const TRect s = GetSelRect();
-    const TRect r = TRepaintRequests::GetRectInClient(*this, Rect(s.Left - 2, s.Top - 2, s.Right + 2, s.Bottom + 2));
-    if (!r.IsEmpty()) tarvex::InvalidateRect(FHandle, &r, FALSE);
-    FInvalidating = false;
+    G.OldMinMoveSelRowCol = G.FMultiSelBegin;
+    G.OldMaxMoveSelRowCol = G.FMultiSelEnd;
+    if (G.FMultiSelBegin.Row == -1) return;
+    G.State = gsSelection;
+    if (!G.HandleAllocated()) return;
+    G.FInvalidating = true;
+    const TRect s = G.GetSelRect();
+    const TRect r = TRepaintRequests::GetRectInClient(G, Rect(s.Left - 2, s.Top - 2, s.Right + 2, s.Bottom + 2));
+    if (!r.IsEmpty()) tarvex::InvalidateRect(G.FHandle, &r, FALSE);
+    G.FInvalidating = false;
 }
 
 void TCustomRyxGrid::UpdateFields() {

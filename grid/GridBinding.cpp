@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "GridDataLink.h"
 #include "GridExchangePart.h"
+#include "GridSelecting.h"
 #include "GridShape.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
@@ -300,7 +301,8 @@ void TGridBinding::DataScroll(TDataLink* DataLink) {
     FInSetRow = false;
     if (G->CurrentRow() >= 0 && G->CurrentCol() >= 0) G->ShowCell(G->CurrentRow(), G->CurrentCol());
     if (IsEditing(ds)) {
-        if (G->GetOptions().Contains(agoRowSelect) && ds->GetState() == dsInsert) G->SelectRow();
+        if (G->GetOptions().Contains(agoRowSelect) && ds->GetState() == dsInsert)
+            TCustomRyxGrid::TSelecting::SelectRow(*G);
         G->Edit();
     }
 }

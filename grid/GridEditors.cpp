@@ -16,6 +16,7 @@
 #include "InplaceRichEdit.h"
 #include "InplaceSpinEditor.h"
 #include "PopupEditListbox.h"
+#include "GridSelecting.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataLink.h"
 #include "../platform/db/DataSet.h"
@@ -643,7 +644,7 @@ bool TGridEditors::HideEditor() {
 void TCustomRyxGrid::HideEditor() {
     if (!FEditors.HideEditor()) return;
     if (!HandleAllocated()) return;
-    if (FOptions.Contains(agoRowSelect)) SelectRow();
+    if (FOptions.Contains(agoRowSelect)) TSelecting::SelectRow(*this);
     else if (!FChangingCell) DrawFocusRect(GetCanvas());
     DrawPagesLine(GetCanvas());
 }

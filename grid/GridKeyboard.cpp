@@ -11,6 +11,7 @@
 #include "CellDropDowns.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
+#include "GridSelecting.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
@@ -119,7 +120,7 @@ bool TCustomRyxGrid::MoveToTabTarget() {
     const Integer r = cell->GetTabNextRow(), c = cell->GetTabNextCol();
     if (r == -1 || c == -1 || ErrorRowCol(r, c)) return false;
     if (TCellInfo* t = PeekCell(r, c); t && t->GetFixCell()) return false;
-    if (EqualCellRect(FRow * FCols + FCol, r * FCols + c)) return false;
+    if (TSelecting::EqualCellRect(*this, FRow * FCols + FCol, r * FCols + c)) return false;
     if (!CellCanSetFocus(r * FCols + c, true)) return false;
     SetFocusCell(r, c);
     return true;
@@ -165,15 +166,15 @@ void TCustomRyxGrid::MoveFocus(WORD Key, bool EnterFlag) {
             SetActiveRecNo(GetActiveRow(r));
         }
         if (r * FCols + c != oldIndex) HideEditor();
-        InternalClearSelection();
+        TSelecting::InternalClearSelection(*this);
         FRow = r;
         FCol = c;
     }
-    GetNearSelectCell(false);
-    SelectRow();
+    TSelecting::GetNearSelectCell(*this, false);
+    TSelecting::SelectRow(*this);
     if (FRow * FCols + FCol == oldIndex) return;
     ShowCell(FRow, FCol);
-    InternalSetRow(true);
+    TSelecting::InternalSetRow(*this, true);
     if (HandleAllocated()) {
         if (!FOptions.Contains(agoAlwaysShowEditor) || FocusFrameOnly(FRow, FCol)) DrawFocusRect(GetCanvas());
         UpdateWindow(FHandle);
@@ -226,7 +227,7 @@ void TCustomRyxGrid::ExtendBlock(WORD Key) {
         }
         block = InternalGetSelection(FRow, FCol, a.Row, a.Col);
     } while (block == current && !atEdge());
-    InternalClearSelection();
+    TSelecting::InternalClearSelection(*this);
     SelectCells(block.Row1, block.Col1, block.Row2, block.Col2);
     FOldSelectionArea.Row2 = a.Row;
     FOldSelectionArea.Col2 = a.Col;
@@ -348,7 +349,8 @@ static bool FindEnterCell(TCustomRyxGrid* G, Integer& ARow, Integer& ACol, bool 
     auto fits = [&](Integer r, Integer c) {
         TCellInfo* cell = G->PeekCell(r, c);
         const Integer index = r * cols + c;
-        return (!cell || !G->CellFixed(cell)) && !G->EqualCellRect(start, index) && G->CellCanSetFocus(index, true);
+        return (!cell || !G->CellFixed(cell)) && !TCustomRyxGrid::TSelecting::EqualCellRect(*G, start, index) &&
+               G->CellCanSetFocus(index, true);
     };
     const Integer step = Forward ? 1 : -1;
     const Integer lineLen = Horz ? cols : rows;
@@ -371,7 +373,8 @@ static bool FindEnterCell(TCustomRyxGrid* G, Integer& ARow, Integer& ACol, bool 
             TCellInfo* cell = G->PeekCell(r, c);
             if (cell && !cell->GetNeedDraw() && (Horz ? cell->GetMergeRow() : cell->GetMergeCol()) == mergeLine) continue;
             if (cell && G->CellFixed(cell)) continue;
-            if (!G->EqualCellRect(start, r * cols + c) && G->CellCanSetFocus(r * cols + c, true)) {
+            if (!TCustomRyxGrid::TSelecting::EqualCellRect(*G, start, r * cols + c) &&
+                G->CellCanSetFocus(r * cols + c, true)) {
                 (Horz ? ACol : ARow) = k;
                 return true;
             }

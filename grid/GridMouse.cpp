@@ -19,6 +19,7 @@
 #include "InplaceMemo.h"
 #include "PopupMonthCalendar.h"
 #include "GridRepaintRequests.h"
+#include "GridSelecting.h"
 #include "RyxGrid.h"
 #include "../platform/db/Field.h"
 #include "../platform/rtl/DateTime.h"
@@ -131,11 +132,11 @@ void TCustomRyxGrid::EndSizing(Integer X, Integer Y) {
     if (State == gsRowSizing && !ErrorRow(FMouse.FMovingRow)) {
         DrawSizingLine();
         SetRowHeight(FMouse.FMovingRow, GetRowHeight(FMouse.FMovingRow) + Y - FMouse.FDownPoint.Y);
-        SelectRow();
+        TSelecting::SelectRow(*this);
     } else if (State == gsColSizing && !ErrorCol(FMouse.FMovingCol)) {
         DrawSizingLine();
         SetColWidth(FMouse.FMovingCol, GetColWidth(FMouse.FMovingCol) + X - FMouse.FDownPoint.X);
-        SelectRow();
+        TSelecting::SelectRow(*this);
     }
 }
 
@@ -231,7 +232,7 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
             return;
         }
     }
-    InternalClearSelection();
+    TSelecting::InternalClearSelection(*this);
     FMouse.FCellButtonPress = FMouse.FCellPressUp = FMouse.FCellPressDown = false;
 
     if (Button == mbLeft && FOptions.Contains(agoAlwaysShowButton) && !ErrorRowCol(r, c)) {
@@ -270,14 +271,14 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         TCellInfo* focus = PeekCell(FRow, FCol);
         if (focus && focus->GetFixCell() && !FDesigning) {
             TCustomControl::MouseDown(Button, Shift, X, Y);
-            SelectRow();
+            TSelecting::SelectRow(*this);
             return;
         }
         if (held) StartDrag(FRow, FCol, p);
         FMouse.FPtInRect = true;
         FMouse.FPtIndex = FFocusIndex;
         TCustomControl::MouseDown(Button, Shift, X, Y);
-        SelectRow();
+        TSelecting::SelectRow(*this);
         if (Button == mbLeft) startTimer();
         return;
     }
@@ -325,7 +326,7 @@ void TCustomRyxGrid::PressOnCell(Integer R, Integer C, TMouseButton Button, TShi
     TCellInfo* cell = PeekCell(R, C);
     if (cell && cell->GetFixCell() && !FDesigning) {
         TCustomControl::MouseDown(Button, Shift, FMouse.FMouseDownPoint.X, FMouse.FMouseDownPoint.Y);
-        SelectRow();
+        TSelecting::SelectRow(*this);
         return;
     }
     if (LeftHeld) StartDrag(R, C, FMouse.FMouseDownPoint);
@@ -342,7 +343,7 @@ void TCustomRyxGrid::PressOnCell(Integer R, Integer C, TMouseButton Button, TShi
         bool can = true;
         FOnBeforeSelectCell(this, R, C, can);
         if (!can) {
-            SelectRow();
+            TSelecting::SelectRow(*this);
             return;
         }
     }
@@ -351,8 +352,8 @@ void TCustomRyxGrid::PressOnCell(Integer R, Integer C, TMouseButton Button, TShi
     FFocusIndex = R * FCols + C;
     FRow = R;
     FCol = C;
-    SelectRow();
-    GetNearSelectCell(true);
+    TSelecting::SelectRow(*this);
+    TSelecting::GetNearSelectCell(*this, true);
     const bool always = FOptions.Contains(agoAlwaysShowEditor);
     if (always && Button == mbLeft && !InternalCellReadOnly(FRow, FCol)) {
         ToggleOnPress(FRow, FCol, PeekCell(FRow, FCol), GetCellType(FRow, FCol), Shift, p, true);

@@ -5,6 +5,7 @@
 
 #include "../columns/InnerPanel.h"
 #include "GridRepaintRequests.h"
+#include "GridSelecting.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/ImgList.h"
@@ -52,7 +53,7 @@ void TCustomRyxGrid::SetOptions(TRyxGridOptions Value) {
     if (changed.Contains(agoRowSelect)) {
         RestoreFocus();
         ClearSelection();
-        SelectRow();
+        TSelecting::SelectRow(*this);
         repaint = true;
     }
     if (changed.Contains(agoShowHintSymbol)) repaint = true;

@@ -9,6 +9,7 @@
 #include "../columns/RyxColumn.h"
 #include "GridExchangePart.h"
 #include "GridRepaintRequests.h"
+#include "GridSelecting.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Restore.h"
@@ -62,21 +63,23 @@ void TCustomRyxGrid::ClearSelection() {
     InvalidateRect(r, false);
 }
 
-void TCustomRyxGrid::InternalClearSelection() { ClearSelection(); }
+void TCustomRyxGrid::TSelecting::InternalClearSelection(TCustomRyxGrid& G) { G.ClearSelection(); }
 
-void TCustomRyxGrid::ClampSelection() {
-    const TRowCol b = FMultiSelBegin, e = FMultiSelEnd;
+void TCustomRyxGrid::TSelecting::ClampSelection(TCustomRyxGrid& G) {
+    const TRowCol b = G.FMultiSelBegin, e = G.FMultiSelEnd;
     if (b == RowCol(-1, -1) && e == RowCol(-1, -1)) return;
-    if (FRows <= 0 || FCols <= 0) {
-        ClearSelection();
+    if (G.FRows <= 0 || G.FCols <= 0) {
+        G.ClearSelection();
         return;
     }
-    auto inside = [this](TRowCol P) { return RowCol(std::clamp(P.Row, 0, FRows - 1), std::clamp(P.Col, 0, FCols - 1)); };
+    auto inside = [&G](TRowCol P) {
+        return RowCol(std::clamp(P.Row, 0, G.FRows - 1), std::clamp(P.Col, 0, G.FCols - 1));
+    };
     if (inside(b) == b && inside(e) == e) return;
     const TRowCol nb = inside(b), ne = inside(e);
-    const TCellArea a = InternalGetSelection(nb.Row, nb.Col, ne.Row, ne.Col);
-    FMultiSelBegin = MinMoveSelRowCol = OldMinMoveSelRowCol = RowCol(a.Row1, a.Col1);
-    FMultiSelEnd = MaxMoveSelRowCol = OldMaxMoveSelRowCol = RowCol(a.Row2, a.Col2);
+    const TCellArea a = G.InternalGetSelection(nb.Row, nb.Col, ne.Row, ne.Col);
+    G.FMultiSelBegin = G.MinMoveSelRowCol = G.OldMinMoveSelRowCol = RowCol(a.Row1, a.Col1);
+    G.FMultiSelEnd = G.MaxMoveSelRowCol = G.OldMaxMoveSelRowCol = RowCol(a.Row2, a.Col2);
 }
 
 /// \details Nothing when a corner is out of range.
@@ -128,36 +131,36 @@ bool TCustomRyxGrid::CellCanSetFocus(Integer Index, bool DoEvent) {
     return result;
 }
 
-void TCustomRyxGrid::GetNearSelectCell(bool SetIndex) {
-    if (FRow < 0 || FCol < 0 || ErrorRowCol(FRow, FCol)) return;
-    const TRect r = GetCellRect(FRow, FCol);
+void TCustomRyxGrid::TSelecting::GetNearSelectCell(TCustomRyxGrid& G, bool SetIndex) {
+    if (G.FRow < 0 || G.FCol < 0 || G.ErrorRowCol(G.FRow, G.FCol)) return;
+    const TRect r = G.GetCellRect(G.FRow, G.FCol);
     bool moved = false;
-    if ((r.Width() <= 0 || r.Height() <= 0) && CellCanSetFocus(FRow * FCols + FCol, true)) {
+    if ((r.Width() <= 0 || r.Height() <= 0) && G.CellCanSetFocus(G.FRow * G.FCols + G.FCol, true)) {
         if (r.Height() <= 0) {
-            for (Integer i = FRow + 1; i < FRows; ++i)
-                if (FRowHeights[static_cast<size_t>(i)].Height != 0) {
-                    FRow = i;
+            for (Integer i = G.FRow + 1; i < G.FRows; ++i)
+                if (G.FRowHeights[static_cast<size_t>(i)].Height != 0) {
+                    G.FRow = i;
                     moved = true;
                     break;
                 }
         } else {
-            for (Integer i = FCol + 1; i < FCols; ++i)
-                if (Columns(i)->FWidth != 0) {
-                    FCol = i;
+            for (Integer i = G.FCol + 1; i < G.FCols; ++i)
+                if (G.Columns(i)->FWidth != 0) {
+                    G.FCol = i;
                     moved = true;
                     break;
                 }
         }
     }
     if (moved) {
-        TCellInfo* cell = PeekCell(FRow, FCol);
-        if (cell && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
+        TCellInfo* cell = G.PeekCell(G.FRow, G.FCol);
+        if (cell && !cell->GetNeedDraw() && !G.ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
             const Integer mr = cell->GetMergeRow(), mc = cell->GetMergeCol();
-            FRow = mr;
-            FCol = mc;
+            G.FRow = mr;
+            G.FCol = mc;
         }
     }
-    if (SetIndex) FFocusIndex = FRow * FCols + FCol;
+    if (SetIndex) G.FFocusIndex = G.FRow * G.FCols + G.FCol;
 }
 
 // --- Moving the focus ---------------------------------------------------------------------------------
@@ -202,9 +205,9 @@ void TCustomRyxGrid::SetFocusCell(Integer ARow, Integer ACol) {
     FFocusIndex = newIndex;
     FRow = ARow;
     FCol = ACol;
-    SelectRow();
+    TSelecting::SelectRow(*this);
     RestoreFocus();
-    GetNearSelectCell(true);
+    TSelecting::GetNearSelectCell(*this, true);
     ShowCell(FRow, FCol);
     if (HandleAllocated()) {
         if (!FOptions.Contains(agoAlwaysShowEditor) || FocusFrameOnly(FRow, FCol)) DrawFocusRect(GetCanvas());
@@ -214,39 +217,43 @@ void TCustomRyxGrid::SetFocusCell(Integer ARow, Integer ACol) {
     EnterTail();
 }
 
-void TCustomRyxGrid::InternalSelectNext(bool) {
-    if (FRows <= 0 || ErrorRowCol(FRow, FCol)) return;
-    const Integer oldIndex = FFocusIndex;
-    const Integer oldRow = FRow, oldCol = FCol;
-    if (FFocusIndex < GetCellCount() - 1) {
-        Integer r = FRow, c = FCol;
-        if (FindRightEnterCell(r, c)) {
-            if (FOnUnSelectCell) FOnUnSelectCell(this, oldRow, oldCol);
+void TCustomRyxGrid::SelectNext() { TSelecting::InternalSelectNext(*this, false); }
+
+void TCustomRyxGrid::TSelecting::InternalSelectNext(TCustomRyxGrid& G, bool) {
+    if (G.FRows <= 0 || G.ErrorRowCol(G.FRow, G.FCol)) return;
+    const Integer oldIndex = G.FFocusIndex;
+    const Integer oldRow = G.FRow, oldCol = G.FCol;
+    if (G.FFocusIndex < G.GetCellCount() - 1) {
+        Integer r = G.FRow, c = G.FCol;
+        if (G.FindRightEnterCell(r, c)) {
+            if (G.FOnUnSelectCell) G.FOnUnSelectCell(&G, oldRow, oldCol);
             bool can = true;
-            if (FOnBeforeSelectCell) FOnBeforeSelectCell(this, r, c, can);
+            if (G.FOnBeforeSelectCell) G.FOnBeforeSelectCell(&G, r, c, can);
             if (!can) return;
-            InternalClearSelection();
-            RestoreFocus();
-            if (r != oldRow && !IsMasterDBCell(r, c) && InDBBody(r, c)) SetActiveRecNo(GetActiveRow(r));
-            if (r * FCols + c != oldIndex) HideEditor();
-            FFocusIndex = r * FCols + c;
-            FRow = r;
-            FCol = c;
-            SelectRow();
+            InternalClearSelection(G);
+            G.RestoreFocus();
+            if (r != oldRow && !G.IsMasterDBCell(r, c) && G.InDBBody(r, c)) G.SetActiveRecNo(G.GetActiveRow(r));
+            if (r * G.FCols + c != oldIndex) G.HideEditor();
+            G.FFocusIndex = r * G.FCols + c;
+            G.FRow = r;
+            G.FCol = c;
+            SelectRow(G);
         }
-        RestoreFocus();
-        GetNearSelectCell(true);
+        G.RestoreFocus();
+        GetNearSelectCell(G, true);
     }
-    ShowCell(FRow, FCol);
-    if (HandleAllocated()) {
-        if (!FOptions.Contains(agoAlwaysShowEditor) || FocusFrameOnly(FRow, FCol)) DrawFocusRect(GetCanvas());
-        UpdateWindow(FHandle);
-        if (FLeftPanel && FLeftPanel->HandleAllocated()) UpdateWindow(FLeftPanel->GetHandle());
-        if (FTopPanel && FTopPanel->HandleAllocated()) UpdateWindow(FTopPanel->GetHandle());
-        if (GetCellRect(FRow, FCol).Right >= GetClientWidth()) SendMessage(FHandle, WM_HSCROLL, SB_LINERIGHT, 0);
+    G.ShowCell(G.FRow, G.FCol);
+    if (G.HandleAllocated()) {
+        if (!G.FOptions.Contains(agoAlwaysShowEditor) || G.FocusFrameOnly(G.FRow, G.FCol))
+            G.DrawFocusRect(G.GetCanvas());
+        UpdateWindow(G.FHandle);
+        if (G.FLeftPanel && G.FLeftPanel->HandleAllocated()) UpdateWindow(G.FLeftPanel->GetHandle());
+        if (G.FTopPanel && G.FTopPanel->HandleAllocated()) UpdateWindow(G.FTopPanel->GetHandle());
+        if (G.GetCellRect(G.FRow, G.FCol).Right >= G.GetClientWidth())
+            SendMessage(G.FHandle, WM_HSCROLL, SB_LINERIGHT, 0);
     }
-    if (FFocusIndex == oldIndex) return;
-    EnterTail();
+    if (G.FFocusIndex == oldIndex) return;
+    G.EnterTail();
 }
 
 // The focus index names a cell only when both the row and the column do.
@@ -275,8 +282,8 @@ void TCustomRyxGrid::SetCol(Integer Value) {
         FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
         FCol = GetCol();
         FRow = GetRow();
-        GetNearSelectCell(true);
-        SelectRow();
+        TSelecting::GetNearSelectCell(*this, true);
+        TSelecting::SelectRow(*this);
         FSaveIndex = -1;
         if (HandleAllocated()) DrawFocusRect(GetCanvas());
         EnterTail();
@@ -300,11 +307,11 @@ void TCustomRyxGrid::SetRow(Integer Value) {
     ClearSelection();
     FRow = Value;
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
-    GetNearSelectCell(false);
+    TSelecting::GetNearSelectCell(*this, false);
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
     if (FRow == -1) FCol = FFocusIndex = -1;
-    SelectRow();
-    InternalSetRow(true);
+    TSelecting::SelectRow(*this);
+    TSelecting::InternalSetRow(*this, true);
     EnterTail();
 }
 

@@ -12,6 +12,7 @@
 #include "FormulaEngine.h"
 #include "GridExchangePart.h"
 #include "GridRepaintRequests.h"
+#include "GridSelecting.h"
 #include "GridShape.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
@@ -513,7 +514,7 @@ void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool 
     if (FShowPagesLine) GetPages();
     // Handlers see the sheet complete again.
     if (Announce) {
-        SelectRow();
+        TSelecting::SelectRow(*this);
         if (!ErrorRowCol(FRow, FCol) && FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
         ExchangePart().ShowBlob();
     }
@@ -664,7 +665,7 @@ void TCustomRyxGrid::DeleteMarkedRows(const std::vector<bool>& Gone) {
         closed = false;
         ++at;
     }
-    ClampSelection();
+    TSelecting::ClampSelection(*this);
     RebuildFormulaDependencies();
 }
 

@@ -359,7 +359,8 @@ public:
     Integer MessageBox(const WideString& Text, const WideString& Caption, Integer Flags);
 
     // ===== Cells, rows and columns (GridAccessors.cpp, GridCounts.cpp; setting the counts
-    //       without checks, freeing cells and slots: grid/GridShape.h) =====================
+    //       without checks, freeing cells and slots: grid/GridShape.h; the selection's own
+    //       steps: grid/GridSelecting.h) ===============================================
     /// The number of rows, title and footer rows included.
     Integer GetRows() const { return FRows; }
     /// Makes the grid Value rows high, every cell emptied (their objects freed), row heights
@@ -432,9 +433,6 @@ public:
     /// The cell object of the current cell (the master when it lies in a merged area),
     /// made when needed; nil when there is no current cell.
     TCellInfo* GetSelCell();
-    /// \cond INTERNAL
-    bool EqualCellRect(Integer Index1, Integer Index2);
-    /// \endcond
     /// The spreadsheet name of a position: column letters and 1-based row ("B3" for (2, 1));
     /// empty for a negative row or column.
     WideString GetCellLabel(Integer ARow, Integer ACol) const;
@@ -502,8 +500,8 @@ public:
     /// The rich text editor while it is open on the current cell; nil otherwise.
     TInplaceRichEdit* GetRichEdit() const { return FEditors.GetRichEdit(); }
     /// \cond INTERNAL
-    void InternalSetRow(bool Flag);
-    void SelectRow();
+    /// The focus placed and a row selected whole.
+    struct TSelecting;
     void UpdateFields();
     /// \endcond
 
@@ -1025,7 +1023,7 @@ public:
     /// Scrolls back to the positions SaveBookmark kept; nothing without a window.
     void RestoreBookmark();
 
-    // ===== Selection and focus (GridSelection.cpp) ==============================================
+    // ===== Selection and focus (GridSelection.cpp; its own steps: grid/GridSelecting.h) =========
     /// The block spanned by two corners (in any order), widened over every merged area it
     /// touches.
     TCellArea InternalGetSelection(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) const;
@@ -1033,17 +1031,11 @@ public:
     bool Selected(Integer ARow, Integer ACol) const;
     /// Removes the selection (the current cell stays); repaints what was selected.
     void ClearSelection();
-    /// \cond INTERNAL
-    void InternalClearSelection();
-    /// \endcond
     /// Makes (ARow, ACol) the current cell and scrolls it into view.
     void SetFocusCell(Integer ARow, Integer ACol);
     /// Moves the focus to the next cell right that a user may enter (FindRightEnterCell),
     /// with the events of SetFocusCell; nothing when there is none.
-    void SelectNext() { InternalSelectNext(false); }
-    /// \cond INTERNAL
-    void InternalSelectNext(bool AFlag);
-    /// \endcond
+    void SelectNext();
     /// Makes row Value current in the current column, with the events of SetFocusCell; -1
     /// (any negative value) leaves no current cell.
     void SetRow(Integer Value);
@@ -1052,21 +1044,11 @@ public:
     /// Whether the cell of slot Index can take the focus: it is in range and at least 2 x 2
     /// pixels; with DoEvent, OnBeforeEnterCell may still refuse it.
     bool CellCanSetFocus(Integer Index, bool DoEvent);
-    /// \cond INTERNAL
-    void GetNearSelectCell(bool SetIndex);
-    /// \endcond
     /// Selects the block spanned by two corners (widened over merged areas); the current cell
     /// moves to its top-left corner when it lies outside.
     void SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
     /// True when the grid or one of its editors has the keyboard focus.
     bool IsSelectionActive() const;
-protected:
-    /// \cond INTERNAL
-    /// A selection left past the last row or column by rows or columns that went is pulled
-    /// back inside the sheet and widened over the merged areas it then touches.
-    void ClampSelection();
-    /// \endcond
-public:
 
     // ===== Row and column structure (GridStructure.cpp; a slot taken out: grid/GridShape.h) =====
     // Rows and columns change only on a grid with a window: without one these do nothing.

@@ -1,5 +1,6 @@
 // Index, size and state queries of the grid, and the selection tint.
 #include "grid/GridFixture.h"
+#include "grid/GridSelecting.h"
 #include "grid/GridShape.h"
 
 using namespace tarvex;
@@ -36,8 +37,8 @@ TEST_F(GridTest, SelCellOfMergedAreaIsItsMaster) {
     master->SetRows(2);
     Grid->SetFocusCell(2, 2);
     EXPECT_EQ(Grid->GetSelCell(), master);
-    EXPECT_TRUE(Grid->EqualCellRect(1 * 4 + 1, 2 * 4 + 2));
-    EXPECT_FALSE(Grid->EqualCellRect(0, 1));
+    EXPECT_TRUE(TCustomRyxGrid::TSelecting::EqualCellRect(*Grid, 1 * 4 + 1, 2 * 4 + 2));
+    EXPECT_FALSE(TCustomRyxGrid::TSelecting::EqualCellRect(*Grid, 0, 1));
 }
 
 TEST_F(GridTest, DrawRectNeverStartsLeftOfTheRectangle) {
